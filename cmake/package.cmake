@@ -1,0 +1,50 @@
+# bd_package(NAME [DEPS pkg...] [LIBS target...] [TEST_LIBS target...] [TEST_RESOURCES dir])
+#
+# One static library per package folder: every .cpp below the folder except the
+# *_test.cpp files. The *_test.cpp files form the package's one test program,
+# registered with CTest. New files are picked up without editing any CMake file.
+function(bd_package name)
+  cmake_parse_arguments(P "" "TEST_RESOURCES" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(lib_sources)
+  set(test_sources)
+  foreach(src IN LISTS all_sources)
+    if(src MATCHES "_test\\.cpp$")
+      list(APPEND test_sources ${src})
+    elseif(src MATCHES "/testdata/")
+      # fixtures only
+    else()
+      list(APPEND lib_sources ${src})
+    endif()
+  endforeach()
+
+  set(target bd_${name})
+  if(lib_sources)
+    add_library(${target} STATIC ${lib_sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${target} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${target} ${scope} ${CMAKE_SOURCE_DIR}/internal)
+  foreach(dep IN LISTS P_DEPS)
+    target_link_libraries(${target} ${scope} bd_${dep})
+  endforeach()
+  if(P_LIBS)
+    target_link_libraries(${target} ${scope} ${P_LIBS})
+  endif()
+
+  if(BD_TESTS AND test_sources)
+    add_executable(${name}_test ${test_sources})
+    target_link_libraries(${name}_test PRIVATE ${target} ${P_TEST_LIBS} GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name}_test PRIVATE BD_TESTDATA="${dir}/testdata" BD_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+    if(P_TEST_RESOURCES)
+      bd_embed_resources(${name}_test ${P_TEST_RESOURCES})
+    endif()
+    gtest_discover_tests(${name}_test
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS ${name})
+  endif()
+endfunction()
