@@ -1,0 +1,44 @@
+// Reading and writing picture files: PNG, GIF and WebP in, PNG out.
+// Every decoder checks the pixel count before it allocates the picture:
+// pictures come from the server and from files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "img/image.h"
+
+namespace bd::img {
+
+// The default limit on width × height of a decoded picture.
+inline constexpr int64_t kDefaultMaxPixels = 40'000'000;
+
+struct DecodeOptions {
+  int64_t maxPixels = kDefaultMaxPixels;
+};
+
+// Decode reads a PNG, GIF (first frame) or WebP picture from memory; the
+// format is told by its signature. The result's bounds start at (0,0).
+Result<Image> Decode(std::string_view data, DecodeOptions opts = {});
+
+// DecodeFile reads a picture file with Decode.
+Result<Image> DecodeFile(const std::filesystem::path& path, DecodeOptions opts = {});
+
+// DecodeGIFFrames reads every frame of a GIF, each composed onto the full
+// logical screen.
+Result<std::vector<Image>> DecodeGIFFrames(std::string_view data, DecodeOptions opts = {});
+
+// EncodePNG writes a picture as PNG (RGBA, 8 bits per channel).
+Result<std::string> EncodePNG(const Image& im);
+// EncodePNG writes a gray picture as an 8-bit gray PNG.
+Result<std::string> EncodePNG(const Gray& im);
+
+// WritePNG encodes and writes the picture to path (whole file, then rename).
+Result<void> WritePNG(const std::filesystem::path& path, const Image& im);
+Result<void> WritePNG(const std::filesystem::path& path, const Gray& im);
+
+}  // namespace bd::img
