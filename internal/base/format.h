@@ -1,0 +1,102 @@
+// Value formatting as the program's log lines and errors write values: durations
+// as "250ms" or "2m0s", quoted strings as "%q" writes them, and lists as "[a b c]".
+#pragma once
+
+#include <chrono>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+namespace bd {
+
+// FormatDuration writes d as "72h3m0.5s", "1.5s", "250ms", "1.5µs", "0s": the
+// largest unit first, the fraction trimmed of trailing zeros.
+std::string FormatDuration(std::chrono::nanoseconds d);
+
+// Dur formats a duration with FormatDuration: fmt::format("{}", Dur{250ms}).
+struct Dur {
+  std::chrono::nanoseconds d;
+
+  template <class Rep, class Period>
+  constexpr Dur(std::chrono::duration<Rep, Period> v)  // NOLINT: implicit on purpose
+      : d(std::chrono::duration_cast<std::chrono::nanoseconds>(v)) {}
+};
+
+// Quote writes s in double quotes with escapes for quotes, backslashes, control
+// characters, invalid UTF-8 (\xNN) and non-printable characters (\uNNNN, \UNNNNNNNN);
+// printable UTF-8 is kept as it is.
+std::string Quote(std::string_view s);
+
+// Q formats a string with Quote: fmt::format("open {}", Q{name}).
+struct Q {
+  std::string_view s;
+};
+
+// ListOf formats the elements of a range as "[a b c]", each with its own
+// formatter; strings are written unquoted and nested ranges as nested lists.
+// It refers to the range, so use it within the expression that formats it.
+template <class R>
+struct ListOf {
+  const R& range;
+};
+
+// List wraps a range for formatting: fmt::format("{}", List(names)).
+template <class R>
+ListOf<R> List(const R& r) {
+  return ListOf<R>{r};
+}
+
+// FormatList returns the "[a b c]" form of a range.
+template <class R>
+std::string FormatList(const R& r) {
+  return fmt::format("{}", List(r));
+}
+
+namespace detail {
+template <class E>
+concept NestedList = !std::is_convertible_v<const E&, std::string_view> && requires(const E& e) {
+  std::begin(e);
+  std::end(e);
+};
+}  // namespace detail
+
+}  // namespace bd
+
+template <>
+struct fmt::formatter<bd::Dur> : fmt::formatter<std::string_view> {
+  auto format(const bd::Dur& v, fmt::format_context& ctx) const {
+    return fmt::formatter<std::string_view>::format(bd::FormatDuration(v.d), ctx);
+  }
+};
+
+template <>
+struct fmt::formatter<bd::Q> : fmt::formatter<std::string_view> {
+  auto format(const bd::Q& v, fmt::format_context& ctx) const {
+    return fmt::formatter<std::string_view>::format(bd::Quote(v.s), ctx);
+  }
+};
+
+template <class R>
+struct fmt::formatter<bd::ListOf<R>> {
+  constexpr auto parse(fmt::format_parse_context& ctx) { return ctx.begin(); }
+
+  auto format(const bd::ListOf<R>& l, fmt::format_context& ctx) const {
+    auto out = ctx.out();
+    *out++ = '[';
+    bool first = true;
+    for (const auto& e : l.range) {
+      if (!first) *out++ = ' ';
+      first = false;
+      if constexpr (bd::detail::NestedList<std::remove_cvref_t<decltype(e)>>) {
+        out = fmt::format_to(out, "{}", bd::List(e));
+      } else {
+        out = fmt::format_to(out, "{}", e);
+      }
+    }
+    *out++ = ']';
+    return out;
+  }
+};
