@@ -1,0 +1,31 @@
+// The per-format codecs behind codec.h. Each reads the picture's dimensions
+// from its own header walk and checks them with CheckPixels before any pixel
+// buffer exists: the libraries are not trusted to enforce our limit.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "img/codec.h"
+#include "img/image.h"
+
+namespace bd::img::detail {
+
+// CheckPixels fails when a w × h picture is over the limit (or has no pixels).
+Result<void> CheckPixels(int64_t w, int64_t h, int64_t maxPixels);
+
+Result<Image> DecodePNG(std::string_view data, const DecodeOptions& opts);
+Result<Image> DecodeWebP(std::string_view data, const DecodeOptions& opts);
+
+// DecodeGIF composes frames onto the logical screen; it stops after
+// maxFrames frames (Decode wants only the first).
+Result<std::vector<Image>> DecodeGIF(std::string_view data, const DecodeOptions& opts,
+                                     std::size_t maxFrames);
+
+// EncodePNGRows writes rows of 1 (gray) or 4 (RGBA) bytes per pixel.
+Result<std::string> EncodePNGRows(const uint8_t* first, std::ptrdiff_t stride, int w, int h,
+                                  int channels);
+
+}  // namespace bd::img::detail
