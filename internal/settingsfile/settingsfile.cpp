@@ -1,0 +1,30 @@
+#include "settingsfile/settingsfile.h"
+
+#include "base/url.h"
+
+namespace bd::settingsfile {
+namespace {
+
+std::string_view TrimSpace(std::string_view s) {
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
+  const std::size_t first = s.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
+}  // namespace
+
+bool ValidServerURL(std::string_view address) {
+  address = TrimSpace(address);
+  // ParseURL drops a fragment and splits off the query, so both are refused
+  // here on the text itself; an empty "?" or "#" counts as one too.
+  if (address.find_first_of("?#") != std::string_view::npos) return false;
+  auto u = url::ParseURL(address);  // refuses user information and empty hosts
+  if (!u) return false;
+  // The path is compared unescaped, so "/%61pi/" is caught as well.
+  auto path = url::PathUnescape(u->path);
+  if (!path) return false;
+  return path->find("/api/") == std::string::npos;
+}
+
+}  // namespace bd::settingsfile
