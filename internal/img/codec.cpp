@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -15,8 +16,10 @@ namespace bd::img {
 namespace detail {
 
 Result<void> CheckPixels(int64_t w, int64_t h, int64_t maxPixels) {
-  // Dimensions come from 16-, 24- or 32-bit header fields, so w * h fits.
-  if (w * h > maxPixels) {
+  // PNG's 32-bit fields can make w * h overflow, hence the division. Each
+  // side must also fit the int coordinates of Image.
+  constexpr int64_t kMaxSide = INT32_MAX / 4;
+  if ((w != 0 && h > maxPixels / w) || w > kMaxSide || h > kMaxSide) {
     return Failf("img: picture of {}x{} is over the {}-pixel limit", w, h, maxPixels);
   }
   return Ok();

@@ -257,6 +257,14 @@ TEST(DecodeTest, LimitIsInclusive) {
   auto refused = Decode(png, {.maxPixels = 15});
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().Message(), "img: picture of 4x4 is over the 15-pixel limit");
+
+  // The largest sizes a PNG header can state, with a limit that would allow
+  // the product if it were computed with wrap-around.
+  std::string huge = kPNGSignature + IHDR(0xffffffff, 0xffffffff, 8, 6) + Chunk("IEND", "");
+  auto h = Decode(huge, {.maxPixels = INT64_MAX});
+  ASSERT_FALSE(h.has_value());
+  EXPECT_EQ(h.error().Message(),
+            "img: picture of 4294967295x4294967295 is over the 9223372036854775807-pixel limit");
 }
 
 TEST(PNGTest, EmptyPictureCannotBeEncoded) {
