@@ -1,0 +1,74 @@
+#include "win/fold.h"
+
+#include <glib.h>
+
+namespace bd::win::detail {
+namespace {
+
+// Next reads the code point at the front of s and how many bytes it takes;
+// an invalid or cut sequence gives its first byte alone, flagged as not a
+// character.
+struct Rune {
+  gunichar c;
+  size_t size;
+  bool valid;
+};
+
+Rune Next(std::string_view s) {
+  gunichar c = g_utf8_get_char_validated(s.data(), static_cast<gssize>(s.size()));
+  if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+    return {static_cast<unsigned char>(s[0]), 1, false};
+  }
+  const char* next = g_utf8_next_char(s.data());
+  return {c, static_cast<size_t>(next - s.data()), true};
+}
+
+// Fold maps a code point to one representative of its case class: going
+// through upper case first joins pairs such as final and medial sigma, or the
+// long s and s, that lower case alone keeps apart.
+gunichar Fold(gunichar c) { return g_unichar_tolower(g_unichar_toupper(c)); }
+
+}  // namespace
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  while (!a.empty() && !b.empty()) {
+    Rune ra = Next(a), rb = Next(b);
+    if (ra.valid != rb.valid) return false;
+    if (ra.valid ? Fold(ra.c) != Fold(rb.c) : ra.c != rb.c) return false;
+    a.remove_prefix(ra.size);
+    b.remove_prefix(rb.size);
+  }
+  return a.empty() && b.empty();
+}
+
+std::string Lower(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  while (!s.empty()) {
+    Rune r = Next(s);
+    if (r.valid) {
+      char buf[6];
+      int n = g_unichar_to_utf8(g_unichar_tolower(r.c), buf);
+      out.append(buf, static_cast<size_t>(n));
+    } else {
+      out.push_back(s[0]);
+    }
+    s.remove_prefix(r.size);
+  }
+  return out;
+}
+
+std::string_view CutUtf16(std::string_view s, int maxUnits) {
+  size_t at = 0;
+  int units = 0;
+  while (at < s.size()) {
+    Rune r = Next(s.substr(at));
+    int need = r.valid && r.c >= 0x10000 ? 2 : 1;
+    if (units + need > maxUnits) break;
+    units += need;
+    at += r.size;
+  }
+  return s.substr(0, at);
+}
+
+}  // namespace bd::win::detail

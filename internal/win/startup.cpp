@@ -1,0 +1,27 @@
+#include "win/startup.h"
+
+#include "platform/platform.h"
+
+namespace bd::win {
+
+const Error& ErrAnotherClient() {
+  static const Error e = Error::Sentinel("another Brannockdale client is running on this PC");
+  return e;
+}
+
+Result<Single> AcquireSingle(std::string_view name) {
+  auto lock = platform::Get().AcquireSingleInstance(name);
+  if (lock) return Single(std::move(*lock));
+  // A lock that may not be opened belongs to a client of another session or
+  // with other rights: it is running all the same.
+  if (lock.error().Is(platform::ErrInstanceRunning()) || lock.error().Is(platform::ErrInstanceAccess())) {
+    return Fail(ErrAnotherClient());
+  }
+  return Fail(lock.error());
+}
+
+void AttachParentConsole() { platform::Get().AttachParentConsole(); }
+
+void EnableDPIAwareness() { platform::Get().EnableDpiAwareness(); }
+
+}  // namespace bd::win
