@@ -1,0 +1,59 @@
+#include "testkit/frame.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "img/codec.h"
+#include "testkit/draw_canvas.h"
+
+namespace bd::testkit {
+namespace {
+
+// The scene behind the interface: sky down to a ground line, ground below it
+// (units from the virtual screen's bottom-left corner). Its colours are none
+// that the recognition looks for, and never black, so that only letterbox
+// bars read as bars.
+constexpr double kGroundY = -168, kGroundEdge = 4;
+constexpr img::RGBA kSkyTop{112, 160, 214, 255}, kSkyBottom{176, 206, 232, 255};
+constexpr img::RGBA kGroundEdgeColour{72, 112, 52, 255};
+constexpr img::RGBA kGroundTop{100, 146, 76, 255}, kGroundBottom{84, 116, 62, 255};
+constexpr img::RGBA kBarBlack{0, 0, 0, 255};
+
+void DrawScene(Canvas& c, const VirtualScreen& vs) {
+  const UnitMap m = vs.BottomLeft();
+  const img::Rect game = vs.game;
+  int ground = std::clamp(m.Y(kGroundY), game.y0, game.y1);
+  c.FillRows({game.x0, game.y0, game.x1, ground}, kSkyTop, kSkyBottom);
+  c.FillRows({game.x0, ground, game.x1, game.y1}, kGroundTop, kGroundBottom);
+  img::Rect edge = m.Place(0, kGroundY, 0, kGroundEdge);
+  c.Fill({game.x0, edge.y0, game.x1, edge.y1}, kGroundEdgeColour);
+}
+
+}  // namespace
+
+Result<Frame> DrawFrame(const FrameSpec& spec) {
+  if (spec.width < 1 || spec.height < 1 ||
+      int64_t{spec.width} * spec.height > img::kDefaultMaxPixels) {
+    return Failf("testkit: bad client size {}x{}", spec.width, spec.height);
+  }
+  const img::Rect client =
+      img::Rect::XYWH(spec.origin.x, spec.origin.y, spec.width, spec.height);
+  FrameGeometry g;
+  g.screen = BD_TRY(PlaceVirtualScreen(client, spec.scale, spec.letterbox));
+  Canvas c = BD_TRY(Canvas::Make(client));
+
+  DrawScene(c, g.screen);
+  if (spec.statusBar) g.statusBar = BD_TRY(DrawStatusBar(c, g.screen, *spec.statusBar));
+  g.minimap = BD_TRY(DrawMinimap(c, g.screen, spec.minimap));
+
+  // The bars go on last: the game draws nothing beside its picture.
+  for (img::Rect bar : {img::Rect{client.x0, client.y0, g.screen.game.x0, client.y1},
+                        img::Rect{g.screen.game.x1, client.y0, client.x1, client.y1}}) {
+    if (bar.Empty()) continue;
+    c.Fill(bar, kBarBlack);
+    g.bars.push_back(bar);
+  }
+  return Frame{c.ToImage(), std::move(g)};
+}
+
+}  // namespace bd::testkit

@@ -1,0 +1,51 @@
+// Synthetic game frames: a picture of the game's client area drawn from the
+// geometry, colours and texts that the recognition expects, because we have
+// no screenshots of the game. The frames are honest stand-ins: recognition
+// that passes on them proves the pipeline, not its accuracy on the real game.
+//
+// A frame is built from a FrameSpec (client size and place, interface scale,
+// what the interface shows) and comes with its FrameGeometry: where each
+// element landed in screen pixels, for tests to assert against.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "base/error.h"
+#include "img/image.h"
+#include "testkit/frame_layout.h"
+#include "testkit/frame_minimap.h"
+#include "testkit/frame_statusbar.h"
+
+namespace bd::testkit {
+
+// What a frame shows.
+struct FrameSpec {
+  int width = 1366;   // the client area, pixels
+  int height = 768;
+  img::Point origin;  // the client area's top-left corner on the screen
+  double scale = 0;   // interface scale; 0: the game's default for the client height
+  bool letterbox = true;  // black bars beside the game picture where it is narrower
+  std::optional<StatusBarSpec> statusBar = StatusBarSpec{};  // none: no status bar
+  MinimapSpec minimap;
+};
+
+// Where a frame's elements landed, in screen pixels.
+struct FrameGeometry {
+  VirtualScreen screen;          // the interface's placement
+  std::vector<img::Rect> bars;   // black letterbox bars, left before right
+  std::optional<StatusBarGeometry> statusBar;
+  MinimapGeometry minimap;
+};
+
+struct Frame {
+  img::Image image;  // bounds: the client area at its screen origin
+  FrameGeometry geometry;
+};
+
+// DrawFrame draws the client area of spec. The same spec always gives the
+// same pixels. Fails for a client area that is empty or above 40 megapixels,
+// a bad scale, values the interface cannot show, or a missing font.
+Result<Frame> DrawFrame(const FrameSpec& spec);
+
+}  // namespace bd::testkit
