@@ -1,0 +1,52 @@
+// Capture: two ways of copying the screen into pictures. The duplication path
+// hands out whole-output images as the compositor produces them; the copy
+// path copies a rectangle on request. Both show the screen as the user sees
+// it (layered windows blended in) except the windows kept out of capture, and
+// neither draws the mouse pointer.
+#pragma once
+
+#include <memory>
+
+#include "base/error.h"
+#include "img/image.h"
+#include "platform/types.h"
+
+namespace bd::platform {
+
+// Duplication follows one output (monitor). It serves one thread at a time and
+// must not outlive the platform that opened it.
+class Duplication {
+ public:
+  virtual ~Duplication() = default;
+
+  // Bounds is the output's rectangle on the screen.
+  virtual Rect Bounds() const = 0;
+
+  // Next copies the newest desktop image of the output into frame, never
+  // waiting. frame must be as large as the output (its own bounds may start
+  // anywhere); pixels are RGBA with alpha 255.
+  // Returns true when a new image was copied and false when the desktop showed
+  // nothing new since the last image (frame is left alone). ErrNoFrameYet when
+  // no image has arrived since the duplication was opened. Any other error
+  // means the duplication is lost (the output changed, the compositor
+  // restarted): every later call fails too, and a new one must be opened.
+  virtual Result<bool> Next(const img::Image& frame) = 0;
+};
+
+class Capture {
+ public:
+  virtual ~Capture() = default;
+
+  // Duplicate opens the duplication of output number `output`, counted in the
+  // order of Desktop::Monitors. An error when there is no such output or the
+  // duplication facility fails. Safe from any thread.
+  virtual Result<std::unique_ptr<Duplication>> Duplicate(int output) = 0;
+
+  // CopyScreen copies rectangle r of the screen into a new picture with bounds
+  // from (0, 0) to r's size, alpha 255; parts of r on no monitor are black. An
+  // empty r gives an empty picture. An error when the copy fails. Safe from any
+  // thread.
+  virtual Result<img::Image> CopyScreen(Rect r) = 0;
+};
+
+}  // namespace bd::platform

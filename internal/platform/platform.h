@@ -1,0 +1,51 @@
+// The platform layer: everything the program asks of the operating system and
+// its desktop goes through one Platform. Get() is the process's backend; a
+// test installs its own for a scope with ScopedPlatform.
+//
+// Topics, one header each:
+//   desktop.h  windows, z-order, hit tests, monitors, cursor
+//   capture.h  screen duplication and rectangle copies
+//   system.h   single instance, folders, secrets, key store, programs, stacks
+//   types.h    handles and records;  errors.h  errors to test for
+#pragma once
+
+#include <memory>
+
+#include "platform/capture.h"
+#include "platform/desktop.h"
+#include "platform/errors.h"
+#include "platform/system.h"
+#include "platform/types.h"
+
+namespace bd::platform {
+
+class Platform : public Desktop, public Capture, public System {
+ public:
+  ~Platform() override = default;
+};
+
+// Get returns the platform installed by the innermost live ScopedPlatform, else
+// the process's default backend, made on first use. For the simulated desktop
+// that is where the scenario named by the environment variable BD_DESKTOP is
+// loaded; a bad scenario is reported on standard error and the desktop starts
+// empty.
+Platform& Get();
+
+// NewDefaultPlatform makes a new instance of the default backend the way Get()
+// makes its own (BD_DESKTOP included); for tools and tests of start-up.
+std::unique_ptr<Platform> NewDefaultPlatform();
+
+// ScopedPlatform makes Get() return p until it is destroyed. Scopes nest; they
+// are meant for tests and tools and must end in reverse order.
+class ScopedPlatform {
+ public:
+  explicit ScopedPlatform(Platform& p);
+  ~ScopedPlatform();
+  ScopedPlatform(const ScopedPlatform&) = delete;
+  ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+ private:
+  Platform* previous_;
+};
+
+}  // namespace bd::platform

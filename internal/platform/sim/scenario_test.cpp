@@ -1,0 +1,172 @@
+#include "platform/sim/scenario.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "img/codec.h"
+#include "platform/platform.h"
+#include "platform/platform_test_env.h"
+#include "platform/sim/sim_platform.h"
+
+namespace bd::platform::sim {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempDir;
+
+const std::filesystem::path kScenes = std::filesystem::path(BD_SOURCE_ROOT) / "testdata" / "scenes";
+
+void WriteText(const std::filesystem::path& p, std::string_view text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+TEST(Scenario, ExampleLoadsAsWritten) {
+  auto s = ReadScenario(kScenes / "example.json");
+  ASSERT_TRUE(s.has_value()) << s.error().Message();
+  Desktop d;
+  auto ids = Apply(d, *s);
+
+  // Listed topmost first; the topmost band stays above the normal one.
+  std::vector<Handle> want;
+  for (const char* id : {"hud", "widget", "chat", "notes", "game", "locked", "browser"}) want.push_back(ids.at(id));
+  EXPECT_EQ(d.Windows(), want);
+  EXPECT_EQ(d.Foreground(), ids.at("game"));
+  EXPECT_EQ(d.CursorPos().value(), (Point{900, 500}));
+
+  WindowInfo game = d.Window(ids.at("game")).value();
+  EXPECT_EQ(game.pid, 7120u);
+  EXPECT_EQ(game.title, "MapleStory");
+  EXPECT_EQ(game.className, "MapleStoryClass");
+  EXPECT_EQ(game.client, Rect::XYWH(208, 131, 1366, 768));
+  EXPECT_EQ(d.ProcessImage(7120).value(), "MapleStory.exe");
+  EXPECT_FALSE(d.ProcessImage(d.Window(ids.at("locked"))->pid).has_value());
+  EXPECT_TRUE(d.Window(ids.at("locked"))->minimized);
+
+  WindowInfo hud = d.Window(ids.at("hud")).value();
+  EXPECT_TRUE(hud.style.layered && hud.style.transparent && hud.style.topmost && hud.style.toolWindow);
+  EXPECT_EQ(hud.alpha, std::optional<uint8_t>(220));
+  EXPECT_EQ(d.DisplayAffinity(ids.at("widget")).value(), Affinity::kExcludeFromCapture);
+  EXPECT_EQ(d.Window(ids.at("widget"))->pid, static_cast<uint32_t>(::getpid()));
+
+  // The game's picture fills its client area: the status bar's EXP line.
+  img::Image pic = img::DecodeFile(kScenes / "game.png").value();
+  img::Image shot = d.CopyScreen(game.client).value();
+  EXPECT_EQ(shot.At(683, 750), pic.At(683, 750));
+}
+
+TEST(Scenario, CursorNullMakesItUnreadable) {
+  auto s = ParseScenario(R"({"cursor": null})", ".");
+  ASSERT_TRUE(s.has_value()) << s.error().Message();
+  Desktop d;
+  Apply(d, *s);
+  EXPECT_FALSE(d.CursorPos().has_value());
+}
+
+TEST(Scenario, BadFilesGiveClearErrors) {
+  TempDir dir;
+  WriteText(dir / "junk.png", "not a picture");
+  const struct {
+    const char* text;
+    const char* error;  // a part of the message
+  } cases[] = {
+      {"{", "not valid JSON"},
+      {"[]", "JSON object"},
+      {R"({"windowz": []})", "unknown key \"windowz\""},
+      {R"({"windows": {}})", "windows: want a list"},
+      {R"({"windows": [{"id": "a"}]})", "windows[0]: missing \"rect\""},
+      {R"({"windows": [{"rect": {"x": 0, "y": 0, "w": 1, "h": 1}}]})", "missing \"id\""},
+      {R"({"windows": [{"id": "a", "rect": {"x": 0, "y": 0, "w": -1, "h": 1}}]})", "windows[0].rect.w"},
+      {R"({"windows": [{"id": "a", "rect": {"x": "0", "y": 0, "w": 1, "h": 1}}]})", "want an integer"},
+      {R"({"windows": [{"id": "a", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}, "alpha": 300}]})", "out of range"},
+      {R"({"windows": [{"id": "a", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}, "fill": "red"}]})", "not a colour"},
+      {R"({"windows": [{"id": "a", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}, "titel": "x"}]})",
+       "unknown key \"titel\""},
+      {R"({"windows": [{"id": "a", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}, "picture": "../x.png"}]})",
+       "inside the scenario's folder"},
+      {R"({"windows": [{"id": "a", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}, "picture": "/etc/x.png"}]})",
+       "inside the scenario's folder"},
+      {R"({"windows": [{"id": "a", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}, "picture": "missing.png"}]})",
+       "windows[0].picture"},
+      {R"({"windows": [{"id": "a", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}, "picture": "junk.png"}]})",
+       "windows[0].picture"},
+      {R"({"windows": [{"id": "a", "own": true, "exe": "x.exe", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}}]})",
+       "own window"},
+      {R"({"windows": [{"id": "a", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}},
+                       {"id": "a", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}}]})",
+       "used twice"},
+      {R"({"windows": [{"id": "b", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}},
+                       {"id": "a", "owner": "b", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}}]})",
+       "not a window listed below it"},
+      {R"({"foreground": "nobody"})", "no window has the id"},
+      {R"({"monitors": []})", "at least one monitor"},
+      {R"({"monitors": [{"rect": {"x": 0, "y": 0, "w": 0, "h": 10}}]})", "needs a size"},
+      {R"({"cursor": [1, 2]})", "cursor: want an object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto s = ParseScenario(c.text, dir.path());
+    ASSERT_FALSE(s.has_value());
+    EXPECT_NE(s.error().Message().find(c.error), std::string::npos) << s.error().Message();
+  }
+}
+
+TEST(Scenario, OwnersResolveToHandles) {
+  auto s = ParseScenario(R"({"windows": [
+      {"id": "tip", "owner": "main", "rect": {"x": 0, "y": 0, "w": 5, "h": 5}},
+      {"id": "main", "rect": {"x": 0, "y": 0, "w": 50, "h": 50}}]})",
+                         ".");
+  ASSERT_TRUE(s.has_value()) << s.error().Message();
+  Desktop d;
+  auto ids = Apply(d, *s);
+  EXPECT_EQ(d.Window(ids.at("tip"))->owner, ids.at("main"));
+}
+
+TEST(Scenario, MissingFileNamesIt) {
+  auto s = ReadScenario("/nonexistent/scene.json");
+  ASSERT_FALSE(s.has_value());
+  EXPECT_NE(s.error().Message().find("/nonexistent/scene.json"), std::string::npos);
+}
+
+// The program's default backend loads the scenario that BD_DESKTOP names.
+TEST(DefaultPlatform, LoadsTheScenarioNamedByTheEnvironment) {
+  ScopedEnv env("BD_DESKTOP", (kScenes / "example.json").string());
+  auto p = NewDefaultPlatform();
+  std::vector<std::string> titles;
+  for (Handle h : p->Windows()) titles.push_back(p->Window(h)->title);
+  EXPECT_EQ(titles.size(), 7u);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "MapleStory"), titles.end());
+  EXPECT_EQ(p->CursorPos().value(), (Point{900, 500}));
+}
+
+TEST(DefaultPlatform, BadScenarioIsReportedAndTheDesktopStartsEmpty) {
+  TempDir dir;
+  WriteText(dir / "bad.json", R"({"windows": [{"id": 1}]})");
+  ScopedEnv env("BD_DESKTOP", (dir / "bad.json").string());
+  ::testing::internal::CaptureStderr();
+  auto p = NewDefaultPlatform();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(p->Windows().empty());
+  EXPECT_NE(err.find("BD_DESKTOP"), std::string::npos) << err;
+  EXPECT_NE(err.find("bad.json"), std::string::npos) << err;
+  EXPECT_NE(err.find("windows[0]"), std::string::npos) << err;
+}
+
+TEST(DefaultPlatform, WithoutTheVariableTheDesktopIsEmpty) {
+  ScopedEnv env("BD_DESKTOP", std::nullopt);
+  auto p = NewDefaultPlatform();
+  EXPECT_TRUE(p->Windows().empty());
+  EXPECT_EQ(p->Monitors().size(), 1u);
+}
+
+TEST(DefaultPlatform, ScopedPlatformReplacesGetForItsScope) {
+  SimPlatform mine;
+  {
+    ScopedPlatform scope(mine);
+    EXPECT_EQ(&Get(), &mine);
+  }
+  EXPECT_NE(&Get(), &mine);
+}
+
+}  // namespace
+}  // namespace bd::platform::sim
