@@ -7,6 +7,10 @@
 // handler, with async-signal-safe calls only, on an alternate signal stack so
 // that a stack overflow can still be reported. The crash handlers are
 // installed only when asked for, so that sanitizers keep theirs otherwise.
+//
+// A dump interrupts each registered thread briefly: blocking calls that the
+// system does not restart after a handled signal (poll, nanosleep, timed
+// waits) return EINTR there, which their callers must treat as "try again".
 #pragma once
 
 #include <filesystem>

@@ -55,9 +55,9 @@ img::Image Desktop::ComposeLocked(Rect r, bool forCapture) const {
       Rect part = w.window.Intersect(area);
       for (int y = part.y0; y < part.y1; ++y) {
         for (int x = part.x0; x < part.x1; ++x) {
-          int a = AlphaAt(w, x, y);
-          if (a == 0) continue;
           img::RGBA s = SurfaceAt(w, x, y);
+          int a = w.style.layered ? (s.a * w.alpha + 127) / 255 : 255;
+          if (a == 0) continue;
           uint8_t* d = out.PixelAt(x - r.x0, y - r.y0);
           d[0] = Mix(s.r, d[0], a);
           d[1] = Mix(s.g, d[1], a);
