@@ -1,0 +1,43 @@
+// Times written and read as text: log line stamps, RFC 3339 for the wire, and
+// the local date that names daily files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/clock.h"
+#include "base/error.h"
+
+namespace bd {
+
+// A calendar date in the process's time zone.
+struct LocalDate {
+  int year;
+  int month;    // 1..12
+  int day;      // 1..31
+  int weekday;  // 0 = Sunday .. 6 = Saturday
+};
+
+// FormatLogTime writes t in the process's time zone with milliseconds and the
+// offset: "2026-03-05T14:07:09.042+01:00", or "...Z" where the offset is zero.
+std::string FormatLogTime(WallTime t);
+
+// FormatRFC3339 writes t with up to nine fraction digits, trailing zeros
+// dropped: "2026-03-05T13:07:09.5Z". utc=false writes the local time and offset.
+std::string FormatRFC3339(WallTime t, bool utc = true);
+
+// FormatRFC3339Seconds writes t in UTC without a fraction: "2026-03-05T13:07:09Z".
+std::string FormatRFC3339Seconds(WallTime t);
+
+// ParseRFC3339 reads "YYYY-MM-DDThh:mm:ss[.fraction](Z|±hh:mm)" with 'T' or 't'
+// and a fraction of 1 to 9 digits; anything else is an error. Times that the
+// nanosecond clock cannot hold (before 1678 or after 2262) are errors too.
+Result<WallTime> ParseRFC3339(std::string_view s);
+
+// LocalDateOf returns the date of t in the process's time zone.
+LocalDate LocalDateOf(WallTime t);
+
+// WeekdayName returns "Sunday" for 0 through "Saturday" for 6.
+std::string WeekdayName(int weekday);
+
+}  // namespace bd
