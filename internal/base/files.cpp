@@ -1,0 +1,154 @@
+#include "base/files.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bd {
+namespace {
+
+// errnoText writes an errno value as the program's error texts do: in lower case
+// ("no such file or directory").
+std::string errnoText(int err) {
+  const char* d = strerrordesc_np(err);
+  if (d == nullptr) return "errno " + std::to_string(err);
+  std::string s(d);
+  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z' && !(s.size() > 1 && s[1] >= 'A' && s[1] <= 'Z')) {
+    s[0] = static_cast<char>(s[0] - 'A' + 'a');
+  }
+  return s;
+}
+
+// displayName is the name errors show: the file without its folder, which
+// keeps user folder names out of log lines.
+std::string displayName(const std::filesystem::path& p) {
+  std::string n = p.filename().string();
+  return n.empty() ? p.string() : n;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // closeNow closes the descriptor now and returns close's errno (0 when fine).
+  int closeNow() {
+    int r = ::close(fd_);
+    fd_ = -1;
+    return r == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+int writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// syncFolder makes a rename inside folder durable. Best effort: the rename has
+// happened and readers see the new file, so a folder that cannot be flushed
+// (some file systems refuse) does not turn the write into a failure.
+void syncFolder(const std::filesystem::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
+                             std::filesystem::perms mode, TempName temp) {
+  const std::string name = displayName(path);
+  if (!path.has_filename()) return Failf("write {}: no file name", name);
+  const std::string tmpName =
+      temp == TempName::DotPrefix ? "." + path.filename().string() + ".tmp"
+                                  : path.filename().string() + ".tmp";
+  const std::filesystem::path folder = path.parent_path();
+  const std::filesystem::path tmp = folder / tmpName;
+  const mode_t bits = static_cast<mode_t>(mode) & 07777;
+
+  auto fail = [&](std::string_view step, int err) {
+    return Failf("write {}: {} {}: {}", name, step, tmpName, errnoText(err));
+  };
+
+  // O_NOFOLLOW: a link planted at the temporary name must not redirect the write.
+  Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, bits));
+  if (fd.get() < 0) return fail("create", errno);
+
+  // From here on the temporary file is ours and is removed on any failure.
+  auto failAndRemove = [&](std::string_view step, int err) {
+    if (fd.get() >= 0) fd.closeNow();
+    ::unlink(tmp.c_str());
+    return fail(step, err);
+  };
+
+  // The creation mode went through the umask, and an old temporary file kept
+  // its own mode: set the exact one.
+  if (::fchmod(fd.get(), bits) != 0) return failAndRemove("chmod", errno);
+  if (int err = writeAll(fd.get(), data)) return failAndRemove("write", err);
+  if (::fsync(fd.get()) != 0) return failAndRemove("sync", errno);
+  if (int err = fd.closeNow()) return failAndRemove("close", err);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return failAndRemove("rename", errno);
+  syncFolder(folder);
+  return Ok();
+}
+
+const Error& ErrNotExist() {
+  static const Error e = Error::Sentinel("file does not exist");
+  return e;
+}
+
+Result<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
+  const std::string name = displayName(path);
+  // O_NONBLOCK: a FIFO in place of the file must not hang the reader; it has
+  // no effect on regular files.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) {
+    int err = errno;
+    if (err == ENOENT) return Failf("read {}: {}", name, ErrNotExist());
+    return Failf("read {}: {}", name, errnoText(err));
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return Failf("read {}: {}", name, errnoText(errno));
+  if (S_ISDIR(st.st_mode)) return Failf("read {}: {}", name, errnoText(EISDIR));
+  if (!S_ISREG(st.st_mode)) return Failf("read {}: not a regular file", name);
+  auto tooLarge = [&] { return Failf("read {}: file is larger than {} bytes", name, maxBytes); };
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
+
+  // The size is a hint only: the file may grow while it is read, and some
+  // files report 0. Read to the end, one byte past the limit at most.
+  std::string out;
+  out.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Failf("read {}: {}", name, errnoText(errno));
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+}  // namespace bd
