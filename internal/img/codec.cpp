@@ -1,15 +1,8 @@
 #include "img/codec.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <random>
-#include <sstream>
 
+#include "base/files.h"
 #include "img/formats.h"
 
 namespace bd::img {
@@ -29,6 +22,13 @@ Result<void> CheckPixels(int64_t w, int64_t h, int64_t maxPixels) {
 
 namespace {
 
+// A picture file larger than this is refused before it is read; an 8-bit RGBA
+// PNG at the default pixel limit stays below it even stored uncompressed.
+constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
+
+// Saved pictures hold nothing secret, so they get the usual 0644.
+constexpr auto kFileMode = static_cast<std::filesystem::perms>(0644);
+
 enum class Format { kUnknown, kPNG, kGIF, kWebP };
 
 Format Sniff(std::string_view d) {
@@ -36,40 +36,6 @@ Format Sniff(std::string_view d) {
   if (d.starts_with("GIF87a") || d.starts_with("GIF89a")) return Format::kGIF;
   if (d.size() >= 12 && d.starts_with("RIFF") && d.substr(8, 4) == "WEBP") return Format::kWebP;
   return Format::kUnknown;
-}
-
-// WriteWhole writes data to a temporary sibling of path, flushes it and
-// renames it over path, so a reader never sees half a file and a failed write
-// leaves the old file as it was.
-Result<void> WriteWhole(const std::filesystem::path& path, std::string_view data) {
-  std::filesystem::path tmp = path;
-  tmp += fmt::format(".tmp{:08x}", std::random_device{}());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return Failf("img: write {}: {}", path.string(), std::strerror(errno));
-  auto fail = [&](const char* step) {
-    int e = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return Failf("img: write {}: {}: {}", path.string(), step, std::strerror(e));
-  };
-  for (std::size_t done = 0; done < data.size();) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail("write");
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail("flush");
-  if (::close(fd) != 0) {
-    int e = errno;
-    ::unlink(tmp.c_str());
-    return Failf("img: write {}: close: {}", path.string(), std::strerror(e));
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int e = errno;
-    ::unlink(tmp.c_str());
-    return Failf("img: write {}: rename: {}", path.string(), std::strerror(e));
-  }
-  return Ok();
 }
 
 }  // namespace
@@ -88,12 +54,8 @@ Result<Image> Decode(std::string_view data, DecodeOptions opts) {
 }
 
 Result<Image> DecodeFile(const std::filesystem::path& path, DecodeOptions opts) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failf("img: read {}: {}", path.string(), std::strerror(errno));
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return Failf("img: read {}: read error", path.string());
-  Result<Image> im = Decode(buf.view(), opts);
+  std::string data = BD_TRYF(ReadFile(path, kMaxFileBytes), "img: {}");
+  Result<Image> im = Decode(data, opts);
   if (!im) return Failf("{}: {}", path.string(), im.error());
   return im;
 }
@@ -115,12 +77,14 @@ Result<std::string> EncodePNG(const Gray& im) {
 
 Result<void> WritePNG(const std::filesystem::path& path, const Image& im) {
   std::string png = BD_TRY(EncodePNG(im));
-  return WriteWhole(path, png);
+  BD_TRYF(WriteFileAtomic(path, png, kFileMode), "img: {}");
+  return Ok();
 }
 
 Result<void> WritePNG(const std::filesystem::path& path, const Gray& im) {
   std::string png = BD_TRY(EncodePNG(im));
-  return WriteWhole(path, png);
+  BD_TRYF(WriteFileAtomic(path, png, kFileMode), "img: {}");
+  return Ok();
 }
 
 }  // namespace bd::img

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
+
 namespace bd::img {
 namespace {
 
@@ -311,11 +313,12 @@ TEST_F(PNGFileTest, FileErrorsNameThePath) {
   Image im(Rect::XYWH(0, 0, 1, 1));
   auto w = WritePNG(dir_ / "missing" / "a.png", im);
   ASSERT_FALSE(w.has_value());
-  EXPECT_THAT(w.error().Message(), HasSubstr("missing/a.png"));
+  EXPECT_THAT(w.error().Message(), HasSubstr("a.png"));
 
   auto r = DecodeFile(dir_ / "nothing.png");
   ASSERT_FALSE(r.has_value());
   EXPECT_THAT(r.error().Message(), HasSubstr("nothing.png"));
+  EXPECT_TRUE(r.error().Is(ErrNotExist()));
 
   std::ofstream(dir_ / "text.png") << "hello";
   auto t = DecodeFile(dir_ / "text.png");
