@@ -1,0 +1,133 @@
+// Wire records: the JSON shapes of the server's API as plain structs, each with
+// one declarative field list, and one generic encoder/decoder for all of them.
+//
+//   // point.h
+//   struct Point { int64_t x = 0; std::string name; std::vector<Sub> subs; };
+//   BD_WIRE_RECORD(Point);
+//
+//   // point.cpp, in Point's namespace
+//   BD_WIRE_FIELDS(Point,
+//       BD_FIELD(x, "x"),
+//       BD_FIELD(name, "name", bd::wire::OmitEmpty),
+//       BD_FIELD(subs, "subs", bd::wire::NullEmpty));
+//
+// Members may be bool, any integer type, float, double, std::string, Raw,
+// another record, or std::optional / std::vector / std::map<std::string, ...>
+// of those. A header that declares a Raw member includes <nlohmann/json.hpp>;
+// this header itself stays at json_fwd weight.
+//
+// Decoding, as the server's own (Go) encoding/json does it:
+//  - each key of the object goes to the field with exactly that key, else to
+//    the first field whose key matches without regard to ASCII case; unknown
+//    keys are ignored, missing keys leave the member as it was, and when a key
+//    repeats the last one wins;
+//  - null leaves a plain member (scalar, string, record) unchanged, makes an
+//    optional empty and empties a vector or map; a Raw member keeps the null;
+//  - a vector is replaced by the array; a map keeps entries the object does
+//    not mention; an optional holding a value is decoded into in place;
+//  - integers are exact in 64 bits: a number with a fraction or exponent, or
+//    one out of the member's range, is an error; a float member accepts any
+//    number that fits a float;
+//  - a value of the wrong JSON type is an error naming the record, the key and
+//    the member's type: `json: cannot read string into Point.x (int64)`.
+//    After an error the target is left partly decoded.
+// Encoding writes the fields in declared order and map keys in sorted order.
+// Text is dumped with invalid UTF-8 replaced by U+FFFD (as Go does), so
+// dumping never fails; NaN and infinities are written as null. Byte vectors
+// are arrays of numbers, not base64.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "base/wire_codec.h"
+
+namespace bd::wire {
+
+// Raw holds a member's JSON as parsed (objects keep their key order) and is
+// written back unchanged. A default Raw (null) counts as absent.
+using Raw = Json;
+
+// Field flags.
+inline constexpr uint8_t Always = 0;
+// OmitEmpty leaves the field out when it is false, 0, 0.0, "", an empty
+// vector or map, an absent optional or a null Raw. An optional holding 0 is
+// written; a nested record is always written.
+inline constexpr uint8_t OmitEmpty = 1 << 0;
+// NullEmpty writes an empty vector or map as null, the way a nil list reads.
+inline constexpr uint8_t NullEmpty = 1 << 1;
+
+// Field describes one member of record Self under a JSON key. Self defaults
+// to the class that declares Member; BD_FIELD passes the listed record, so a
+// record may list members it inherits (a struct the server embeds).
+template <auto Member, class Self = typename detail::MemberTraits<decltype(Member)>::Owner>
+constexpr FieldDesc Field(std::string_view key, uint8_t flags = Always) {
+  using Type = typename detail::MemberTraits<decltype(Member)>::Type;
+  return FieldDesc{key, flags, &detail::kCodec<Type>, &detail::MemberOf<Member, Self>};
+}
+
+namespace detail {
+// The loops of wire.cpp, behind the templates below.
+Json EncodeValue(const Codec& c, const void* value);
+Result<void> DecodeValue(const Codec& c, const Json& j, void* out);
+std::string MarshalValue(const Codec& c, const void* value);
+Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out);
+}  // namespace detail
+
+// ParseJSON parses one JSON text; errors read "json: <reason>". Nesting
+// deeper than kMaxDepth is refused so hostile input cannot exhaust the stack.
+inline constexpr int kMaxDepth = 1000;
+Result<Json> ParseJSON(std::string_view text);
+
+// Unmarshal parses text and decodes it into a fresh T.
+template <class T>
+Result<T> Unmarshal(std::string_view text) {
+  T out{};
+  BD_TRY(detail::UnmarshalValue(detail::kCodec<T>, text, &out));
+  return out;
+}
+
+// Decode reads a parsed value into out (see the rules above).
+template <class T>
+Result<void> Decode(const Json& j, T& out) {
+  return detail::DecodeValue(detail::kCodec<T>, j, &out);
+}
+
+// Marshal writes v as compact JSON.
+template <class T>
+std::string Marshal(const T& v) {
+  return detail::MarshalValue(detail::kCodec<T>, &v);
+}
+
+// Encode returns v as a Json value. (Declared auto so that only callers, who
+// hold a Json anyway, need the full JSON header.)
+template <class T>
+auto Encode(const T& v) {
+  return detail::EncodeValue(detail::kCodec<T>, &v);
+}
+
+// MarshalIndent writes j over several lines, indent spaces per level.
+std::string MarshalIndent(const Json& j, int indent = 2);
+
+}  // namespace bd::wire
+
+// BD_WIRE_RECORD(Type) declares Type a record; put it after the struct, in the
+// struct's namespace. The field list is defined once with BD_WIRE_FIELDS.
+#define BD_WIRE_RECORD(Type) const ::bd::wire::RecordDesc& BdWireRecord(const Type*)
+
+// BD_WIRE_FIELDS(Type, BD_FIELD(...), ...) defines Type's field list, in
+// Type's namespace, in one .cpp file.
+#define BD_WIRE_FIELDS(Type, ...)                                         \
+  const ::bd::wire::RecordDesc& BdWireRecord(const Type*) {               \
+    using BdWireSelf = Type;                                              \
+    static constexpr ::bd::wire::FieldDesc kFields[] = {__VA_ARGS__};     \
+    static constexpr ::bd::wire::RecordDesc kRecord{#Type, kFields};      \
+    return kRecord;                                                       \
+  }                                                                       \
+  static_assert(true)
+
+// BD_FIELD(member, "key"[, flags]) is one entry of a BD_WIRE_FIELDS list.
+#define BD_FIELD(member, key, ...) \
+  ::bd::wire::Field<&BdWireSelf::member, BdWireSelf>(key __VA_OPT__(, ) __VA_ARGS__)
