@@ -1,0 +1,158 @@
+#include "applog/writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "applog/detail.h"
+#include "base/timefmt.h"
+
+namespace bd::applog {
+namespace {
+
+// WriteAll writes the whole text or gives up at the first error: a log line
+// that cannot be written has nowhere to be reported.
+void WriteAll(int fd, std::string_view s) {
+  while (!s.empty()) {
+    ssize_t n = ::write(fd, s.data(), s.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    s.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+Error SysError(std::string_view op, const std::filesystem::path& path, int err) {
+  return Error(fmt::format("{} {}: {}", op, path.string(), std::strerror(err)));
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string LocalText(WallTime t, const char* format) {
+  std::time_t secs = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
+  std::tm tm{};
+  ::localtime_r(&secs, &tm);
+  char buf[64];
+  size_t n = std::strftime(buf, sizeof buf, format, &tm);
+  return std::string(buf, n);
+}
+
+std::string LocalDay(WallTime t) {
+  LocalDate d = LocalDateOf(t);
+  return fmt::format("{:04}-{:02}-{:02}", d.year, d.month, d.day);
+}
+
+std::string ShortWeekday(WallTime t) { return WeekdayName(LocalDateOf(t).weekday).substr(0, 3); }
+
+Leveled CutLevel(std::string_view msg) {
+  for (std::string_view level : {"ERROR", "WARN", "NOTE", "DEBUG"}) {
+    if (msg.size() > level.size() && msg.starts_with(level) && msg[level.size()] == ' ') {
+      return {level, msg.substr(level.size() + 1)};
+    }
+  }
+  return {"INFO", msg};
+}
+
+std::string FormatLine(WallTime t, std::string_view msg) {
+  Leveled l = CutLevel(msg);
+  std::string line = fmt::format("{} {:<5} {}", FormatLogTime(t), l.level, l.msg);
+  if (line.back() != '\n') line.push_back('\n');
+  return line;
+}
+
+Result<void> MakeDirs(const std::filesystem::path& dir) {
+  if (dir.empty()) return Ok();
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return Ok();
+    return Fail(Error(fmt::format("mkdir {}: not a directory", dir.string())));
+  }
+  if (dir.has_parent_path() && dir.parent_path() != dir) BD_TRY(MakeDirs(dir.parent_path()));
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return Fail(SysError("mkdir", dir, errno));
+  return Ok();
+}
+
+std::optional<WallTime> ModTime(const std::filesystem::path& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return WallTime(std::chrono::duration_cast<WallTime::duration>(
+      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+}
+
+Result<int> OpenDayFile(const std::filesystem::path& path, WallTime t) {
+  int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+  if (auto mod = ModTime(path); mod && LocalDay(*mod) != LocalDay(t)) flags |= O_TRUNC;
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) return Fail(SysError("open", path, errno));
+  return fd;
+}
+
+}  // namespace detail
+
+std::string DailyFileName(std::string_view comp, WallTime t) {
+  return fmt::format("{}-{}.log", comp, detail::ShortWeekday(t));
+}
+
+Writer::Writer(std::filesystem::path dir, std::string comp, std::shared_ptr<Output> mirror, NowFunc now)
+    : dir_(std::move(dir)),
+      comp_(std::move(comp)),
+      mirror_(std::move(mirror)),
+      now_(now ? std::move(now) : NowFunc([] { return bd::Now(); })) {}
+
+Writer::~Writer() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result<std::shared_ptr<Writer>> NewWriter(const std::filesystem::path& dir, std::string comp,
+                                          std::shared_ptr<Output> mirror, NowFunc now) {
+  BD_TRY(detail::MakeDirs(dir));
+  return std::make_shared<Writer>(dir, std::move(comp), std::move(mirror), std::move(now));
+}
+
+void Writer::Write(std::string_view line) {
+  std::lock_guard g(mu_);
+  WallTime t = now_();
+  if (detail::LocalDay(t) != day_) {
+    if (auto opened = openLocked(t); !opened && mirror_) {
+      mirror_->Write(fmt::format("applog: {}\n", opened.error()));
+    }
+  }
+  std::string text = detail::FormatLine(t, line);
+  if (fd_ >= 0) WriteAll(fd_, text);
+  if (mirror_) mirror_->Write(text);
+}
+
+Result<void> Writer::Open(WallTime t) {
+  std::lock_guard g(mu_);
+  return openLocked(t);
+}
+
+Result<void> Writer::openLocked(WallTime t) {
+  std::filesystem::path path = dir_ / DailyFileName(comp_, t);
+  int fd = BD_TRY(detail::OpenDayFile(path, t));
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  path_ = std::move(path);
+  day_ = detail::LocalDay(t);
+  return Ok();
+}
+
+std::filesystem::path Writer::Path() const { return dir_ / DailyFileName(comp_, now_()); }
+
+Result<void> Writer::Close() {
+  std::lock_guard g(mu_);
+  if (fd_ < 0) return Ok();
+  int fd = std::exchange(fd_, -1);
+  day_.clear();
+  if (::close(fd) != 0) return Fail(SysError("close", path_, errno));
+  return Ok();
+}
+
+}  // namespace bd::applog
