@@ -1,0 +1,14 @@
+#include "protocol/item.h"
+
+namespace bd::protocol {
+
+BD_WIRE_FIELDS(ItemStat,
+               BD_FIELD(label, "label"),
+               BD_FIELD(value, "value"));
+
+BD_WIRE_FIELDS(ItemBase,
+               BD_FIELD(id, "id"),
+               BD_FIELD(name, "name"),
+               BD_FIELD(stats, "stats", wire::OmitEmpty));
+
+}  // namespace bd::protocol
