@@ -24,7 +24,9 @@ using testing::TempDir;
 using testing::WriteText;
 using Event = detail::HangLook::Event;
 
-int64_t Nanos(WallTime t) { return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count(); }
+int64_t Nanos(WallTime t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
 
 TEST(HangLook, StallIsReportedOnceAndItsReturnWithItsLength) {
   WallTime t0 = Local(2026, 3, 5, 14, 0, 0);

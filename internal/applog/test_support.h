@@ -111,6 +111,7 @@ class Capture final : public Output {
 class TestPlatform : public platform::sim::SimPlatform {
  public:
   std::filesystem::path exe = "/nowhere/prog/client";
+  bool exeUnknown = false;
   std::optional<std::filesystem::path> work;  // nullopt: the folder cannot be read
   std::optional<std::filesystem::path> cache;
   std::map<std::string, std::string> env;
@@ -120,7 +121,10 @@ class TestPlatform : public platform::sim::SimPlatform {
   std::vector<std::filesystem::path> changedTo;
   std::vector<std::filesystem::path> crashFiles;
 
-  Result<std::filesystem::path> ExecutablePath() override { return exe; }
+  Result<std::filesystem::path> ExecutablePath() override {
+    if (exeUnknown) return Fail(Error("executable: /proc/self/exe: no such file"));
+    return exe;
+  }
   Result<std::filesystem::path> WorkingFolder() override {
     if (!work) return Fail(Error("getwd: no such folder"));
     return *work;
