@@ -79,9 +79,9 @@ Result<std::filesystem::path> Dump(const std::filesystem::path& dir, std::string
   std::string stacks = BD_TRY(platform::Get().DumpStacks());
   BD_TRY(detail::MakeDirs(dir));
   std::string text = fmt::format(
-      "{} last answered at {}, {} before this dump at {}.\n"
-      "The stack of every task of the process follows. The windows run on the task that is bound "
-      "to its own OS thread: the one that runs the widget's message loop.\n\n{}",
+      "{0} last answered at {1}, {2} before this dump at {3}.\n"
+      "The stack of every task of the process follows; {0} is the task that runs the widget's "
+      "message loop, the one that owns the windows.\n\n{4}",
       what, FormatLogTime(since), Dur(Round(t - since, 1ms)), FormatLogTime(t), stacks);
   std::filesystem::path path = dir / HangFileName(comp, t);
   BD_TRY(WriteFileAtomic(path, text, std::filesystem::perms(0644), TempName::Suffix));

@@ -109,7 +109,7 @@ TEST_F(HangWatchTest, BlockedWindowThreadLeavesOneHangFileAndSaysWhenItIsBack) {
   std::string text = ReadText(hang);
   EXPECT_THAT(text, StartsWith("the window thread last answered at 2026-03-05T14:07:10.000+01:00, 4s before this "
                                "dump at 2026-03-05T14:07:14.000+01:00.\n"));
-  EXPECT_THAT(text, HasSubstr("bound to its own OS thread"));
+  EXPECT_THAT(text, HasSubstr("the window thread is the task that runs the widget's message loop"));
   EXPECT_THAT(text, HasSubstr("\n\nthread 1 \"main\"\n  #0 poll\n"));
 
   for (int s = 6; s <= 11; s++) Tick();
