@@ -1,0 +1,461 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "base/url.h"
+#include "ctl/ctl.h"
+#include "testkit/server.h"
+
+namespace bd::ctl {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testkit::Answer;
+using testkit::FakeServer;
+using testkit::Match;
+
+struct Pong {
+  std::string mapId;
+  int64_t uptimeSec = 0;
+};
+BD_WIRE_RECORD(Pong);
+BD_WIRE_FIELDS(Pong, BD_FIELD(mapId, "mapId"), BD_FIELD(uptimeSec, "uptimeSec"));
+
+struct Ping {
+  std::string note;
+};
+BD_WIRE_RECORD(Ping);
+BD_WIRE_FIELDS(Ping, BD_FIELD(note, "note"));
+
+constexpr std::string_view kToken = "tok-secret-1234";
+
+bool HasClientHeaders(const testkit::Request& r) {
+  return r.headers.contains("x-vistrel-token") || r.headers.contains("x-vistrel-client") ||
+         r.headers.contains("x-vistrel-version");
+}
+
+// RawCapture takes one request on a loopback port and keeps its bytes as sent.
+// (The fake server's HTTP library drops headers with an empty value, and an
+// empty token header is exactly what one test looks for.)
+class RawCapture {
+ public:
+  RawCapture() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(fd_, 1) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+      throw std::runtime_error("no loopback port");
+    }
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      const int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      char buf[4096];
+      while (text_.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        text_.append(buf, static_cast<std::size_t>(n));
+      }
+      constexpr std::string_view kAnswer = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
+      (void)send(c, kAnswer.data(), kAnswer.size(), 0);
+      close(c);
+    });
+  }
+  ~RawCapture() {
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string URL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // The request's bytes; call after the exchange.
+  std::string Text() {
+    if (thread_.joinable()) thread_.join();
+    return text_;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::string text_;
+};
+
+TEST(Call, SendsTheThreeHeadersAndDecodesTheAnswer) {
+  FakeServer srv;
+  srv.Handle("GET", "/api/client/status", Answer::JSON(R"({"MAPID":"100","uptimeSec":7,"extra":[1]})"));
+  auto c = Client::New(srv.URL() + "///", std::string(kToken), "inst-1");
+  EXPECT_EQ(c->BaseURL(), srv.URL());
+
+  Pong p;
+  ASSERT_TRUE(c->Call("GET", "/api/client/status", {}, Into(p)));
+  EXPECT_EQ(p.mapId, "100");
+  EXPECT_EQ(p.uptimeSec, 7);
+
+  const auto r = srv.Last();
+  EXPECT_EQ(r.path, "/api/client/status");
+  EXPECT_EQ(r.Header("X-Vistrel-Token"), kToken);
+  EXPECT_EQ(r.Header("X-Vistrel-Client"), "inst-1");
+  EXPECT_EQ(r.Header("X-Vistrel-Version"), "0.1.123");
+  EXPECT_FALSE(r.headers.contains("content-type"));
+}
+
+TEST(Call, EmptyTokenIsSentWithAnEmptyValue) {
+  RawCapture raw;
+  ASSERT_TRUE(Client::New(raw.URL(), "", "inst")->Call("POST", "/api/stats/measurements"));
+  const std::string text = raw.Text();
+  EXPECT_THAT(text, HasSubstr("\r\nX-Vistrel-Token:\r\n"));
+  EXPECT_THAT(text, HasSubstr("\r\nX-Vistrel-Client: inst\r\n"));
+}
+
+TEST(Call, ContentTypeOnlyWithABody) {
+  FakeServer srv;
+  srv.Handle("POST", "/api/stats/measurements", Answer::JSON("", 204));
+  srv.Handle("POST", "/api/control/restart", Answer::JSON("", 204));
+  auto c = Client::New(srv.URL(), "", "inst");
+
+  ASSERT_TRUE(c->Call("POST", "/api/stats/measurements", JSON(Ping{"héllo"})));
+  auto r = srv.Last();
+  EXPECT_EQ(r.Header("Content-Type"), "application/json");
+  EXPECT_EQ(r.body, R"({"note":"héllo"})");
+
+  ASSERT_TRUE(c->Call("POST", "/api/control/restart"));
+  r = srv.Last();
+  EXPECT_EQ(r.body, "");
+  EXPECT_FALSE(r.headers.contains("content-type"));
+  EXPECT_EQ(r.Header("Content-Length"), "0");
+}
+
+TEST(Call, NoContentAnswer) {
+  FakeServer srv;
+  srv.Handle("PUT", "/api/settings", Answer::JSON("", 204));
+  srv.Handle("GET", "/api/empty200", Answer::JSON("", 200));
+  auto c = Client::New(srv.URL(), std::string(kToken), "i");
+
+  EXPECT_TRUE(c->Call("PUT", "/api/settings"));
+  Pong p;
+  auto r = c->Call("PUT", "/api/settings", {}, Into(p));
+  ASSERT_FALSE(r);
+  EXPECT_THAT(r.error().Message(), HasSubstr("json:"));
+  EXPECT_FALSE(c->Call("GET", "/api/empty200", {}, Into(p)));
+}
+
+TEST(Call, WrongAnswerShapeIsAnErrorNotACrash) {
+  FakeServer srv;
+  srv.Handle("GET", "/a", Answer::JSON(R"({"mapId":5})"));
+  srv.Handle("GET", "/b", Answer::JSON(R"([1,2)"));
+  auto c = Client::New(srv.URL(), "", "i");
+  Pong p;
+  auto r = c->Call("GET", "/a", {}, Into(p));
+  ASSERT_FALSE(r);
+  EXPECT_THAT(r.error().Message(), HasSubstr("mapId"));
+  EXPECT_FALSE(c->Call("GET", "/b", {}, Into(p)));
+}
+
+TEST(Call, ErrorStatusBecomesHTTPError) {
+  FakeServer srv;
+  srv.Handle("GET", "/api/stats/maps", Answer::Text("  no stats here\n", 500));
+  srv.Handle("GET", "/big", Answer::Text(std::string(1024, 'x'), 502));
+  // 199 ASCII bytes, then a two-byte character straddling the 200-byte cut.
+  srv.Handle("GET", "/utf8", Answer::Text(std::string(199, 'a') + "é and more", 400));
+  srv.Handle("GET", "/moved", Answer{.status = 304});
+  auto c = Client::New(srv.URL(), std::string(kToken), "i");
+
+  auto r = c->Call("GET", "/api/stats/maps?x=1");
+  ASSERT_FALSE(r);
+  const auto* h = r.error().As<HTTPError>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->method, "GET");
+  EXPECT_EQ(h->path, "/api/stats/maps?x=1");
+  EXPECT_EQ(h->status, 500);
+  EXPECT_EQ(h->msg, "no stats here");
+  EXPECT_EQ(r.error().Message(), "GET /api/stats/maps?x=1: 500 no stats here");
+
+  r = c->Call("GET", "/big");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().As<HTTPError>()->msg, std::string(200, 'x'));
+
+  r = c->Call("GET", "/utf8");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().As<HTTPError>()->msg, std::string(199, 'a'));
+
+  r = c->Call("GET", "/moved");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().As<HTTPError>()->status, 304);
+}
+
+TEST(Unsupported, OnlyFor404And405ThroughWraps) {
+  FakeServer srv;
+  srv.Handle("GET", "/405", Answer::Text("", 405));
+  srv.Handle("GET", "/403", Answer::Text("", 403));
+  auto c = Client::New(srv.URL(), "", "i");
+
+  auto e404 = c->Call("GET", "/nowhere");  // no route: the fake server answers 404
+  auto e405 = c->Call("GET", "/405");
+  auto e403 = c->Call("GET", "/403");
+  ASSERT_FALSE(e404);
+  ASSERT_FALSE(e405);
+  ASSERT_FALSE(e403);
+  EXPECT_TRUE(Unsupported(e404.error()));
+  EXPECT_TRUE(Unsupported(e405.error()));
+  EXPECT_TRUE(Unsupported(Errorf("news: {}", e404.error())));
+  EXPECT_FALSE(Unsupported(e403.error()));
+  EXPECT_FALSE(Unsupported(Error("GET /x: 404 Not Found")));  // text alone is no HTTPError
+}
+
+TEST(Call, TransportFailuresAreNotHTTPErrors) {
+  std::string gone;
+  {
+    FakeServer srv;
+    gone = srv.URL();
+  }
+  auto c = Client::New(gone, std::string(kToken), "i");
+  auto r = c->Call("GET", "/api/client/status");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().As<HTTPError>(), nullptr);
+  EXPECT_FALSE(Unsupported(r.error()));
+  EXPECT_THAT(r.error().Message(), HasSubstr("connection refused"));
+  EXPECT_THAT(r.error().Message(), Not(HasSubstr(kToken)));
+}
+
+TEST(Call, DotSegmentsReachTheServerAsWritten) {
+  FakeServer srv;
+  srv.Handle("GET", "/", Answer::JSON("{}"), Match::kPrefix);
+  auto c = Client::New(srv.URL(), "", "i");
+  ASSERT_TRUE(c->Call("GET", "/api/kb/maps/" + url::PathEscape("..")));
+  EXPECT_EQ(srv.Last().path, "/api/kb/maps/%2E%2E");
+  ASSERT_TRUE(c->Call("GET", "/api/kb/../quests/./x"));
+  EXPECT_EQ(srv.Last().path, "/api/kb/../quests/./x");
+}
+
+TEST(Call, MalformedURLFailsBeforeSending) {
+  FakeServer srv;
+  auto c = Client::New(srv.URL(), std::string(kToken), "i");
+  // Text glued to the base must not turn into user info and another host.
+  EXPECT_FALSE(c->Call("GET", "@evil.example/x"));
+  EXPECT_FALSE(c->Call("GET", "/a b"));
+  EXPECT_FALSE(Client::New("not a url", "", "")->Call("GET", "/x"));
+  EXPECT_EQ(srv.Requests().size(), 0u);
+}
+
+TEST(Call, TokenNeverGoesOverPlainHttpToARemoteHost) {
+  // .invalid never resolves: the call must fail on the rule, before any lookup.
+  auto c = Client::New("http://example.invalid", std::string(kToken), "i");
+  auto r = c->Call("GET", "/api/client/status");
+  ASSERT_FALSE(r);
+  EXPECT_THAT(r.error().Message(), HasSubstr("refusing to send the server token over plain http"));
+  EXPECT_THAT(r.error().Message(), Not(HasSubstr(kToken)));
+
+  auto viaHeaders = c->HTTPClient(std::chrono::seconds(10))->Do({.url = "http://example.invalid/images/a.png"});
+  ASSERT_FALSE(viaHeaders);
+  EXPECT_THAT(viaHeaders.error().Message(), HasSubstr("plain http"));
+}
+
+TEST(Call, CrossOriginRedirectLosesTheHeaders) {
+  FakeServer srv;
+  FakeServer other;
+  srv.Handle("GET", "/api/kb/worldmap", Answer{.status = 302, .headers = {{"Location", other.URL() + "/land"}}});
+  srv.Handle("GET", "/api/here", Answer{.status = 307, .headers = {{"Location", "/api/there"}}});
+  srv.Handle("GET", "/api/there", Answer::JSON(R"({"mapId":"7"})"));
+  other.Handle("GET", "/land", Answer::JSON(R"({"mapId":"9"})"));
+  auto c = Client::New(srv.URL(), std::string(kToken), "i");
+
+  Pong p;
+  ASSERT_TRUE(c->Call("GET", "/api/kb/worldmap", {}, Into(p)));
+  EXPECT_EQ(p.mapId, "9");
+  ASSERT_EQ(other.Requests().size(), 1u);
+  EXPECT_FALSE(HasClientHeaders(other.Last()));
+
+  ASSERT_TRUE(c->Call("GET", "/api/here", {}, Into(p)));
+  EXPECT_EQ(p.mapId, "7");
+  EXPECT_EQ(srv.Last().path, "/api/there");
+  EXPECT_EQ(srv.Last().Header("X-Vistrel-Token"), kToken);
+}
+
+TEST(HTTPClient, HeadersOnlyOnTheServersOwnOrigin) {
+  FakeServer srv;
+  FakeServer other;
+  const std::string localhostSamePort = "http://localhost:" + std::to_string(srv.Port());
+  srv.Handle("GET", "/images/a.png", Answer::Text("png"));
+  srv.Handle("GET", "/images/away.png", Answer{.status = 301, .headers = {{"Location", other.URL() + "/p.png"}}});
+  srv.Handle("GET", "/images/alias.png",
+             Answer{.status = 302, .headers = {{"Location", localhostSamePort + "/images/a.png"}}});
+  other.Handle("GET", "/p.png", Answer::Text("png"));
+  other.Handle("GET", "/back.png", Answer{.status = 302, .headers = {{"Location", srv.URL() + "/images/a.png"}}});
+  auto c = Client::New(srv.URL(), std::string(kToken), "inst");
+  auto http = c->HTTPClient(std::chrono::seconds(10));
+
+  struct Case {
+    std::string url;
+  };
+  const Case cases[] = {
+      {srv.URL() + "/images/a.png"},
+      {srv.URL() + "/images/away.png"},   // on to another port
+      {srv.URL() + "/images/alias.png"},  // on to the same port under another host name
+      {other.URL() + "/back.png"},        // from elsewhere back to the server
+  };
+  for (const Case& tc : cases) {
+    const auto before = srv.Requests().size();
+    const auto otherBefore = other.Requests().size();
+    auto resp = http->Do({.url = tc.url});
+    ASSERT_TRUE(resp) << tc.url << ": " << resp.error().Message();
+    EXPECT_EQ(resp->status, 200) << tc.url;
+    EXPECT_EQ(resp->body, "png") << tc.url;
+    const auto own = srv.Requests();
+    for (std::size_t i = before; i < own.size(); ++i) {
+      // Only the hop on the exact origin (127.0.0.1 and this port) carries them.
+      const bool ownOrigin = own[i].Header("Host") == "127.0.0.1:" + std::to_string(srv.Port());
+      EXPECT_EQ(HasClientHeaders(own[i]), ownOrigin) << tc.url << " hop " << own[i].path;
+      if (ownOrigin) {
+        EXPECT_EQ(own[i].Header("X-Vistrel-Token"), kToken);
+      }
+    }
+    const auto away = other.Requests();
+    for (std::size_t i = otherBefore; i < away.size(); ++i) EXPECT_FALSE(HasClientHeaders(away[i])) << tc.url;
+  }
+  // A plain HTTP client (no credentials) sends none at all.
+  HTTP plain(std::chrono::seconds(10));
+  ASSERT_TRUE(plain.Do({.url = srv.URL() + "/images/a.png"}));
+  EXPECT_FALSE(HasClientHeaders(srv.Last()));
+}
+
+TEST(HTTP, RedirectsChangeMethodAsBrowsersDoAndStopAfterTen) {
+  FakeServer srv;
+  srv.Handle("POST", "/see", Answer{.status = 303, .headers = {{"Location", "/done"}}});
+  srv.Handle("POST", "/keep", Answer{.status = 308, .headers = {{"Location", "/done"}}});
+  srv.Handle("GET", "/done", Answer::JSON("{}"));
+  srv.Handle("POST", "/done", Answer::JSON("{}"));
+  srv.Handle("GET", "/loop", Answer{.status = 302, .headers = {{"Location", "/loop"}}});
+  HTTP http(std::chrono::seconds(5));
+
+  auto r = http.Do({.method = "POST", .url = srv.URL() + "/see", .headers = {{"Content-Type", "application/json"}},
+                    .body = "{\"a\":1}"});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(srv.Last().method, "GET");
+  EXPECT_EQ(srv.Last().body, "");
+
+  r = http.Do({.method = "POST", .url = srv.URL() + "/keep", .body = "{\"a\":1}"});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(srv.Last().method, "POST");
+  EXPECT_EQ(srv.Last().body, "{\"a\":1}");
+
+  r = http.Do({.url = srv.URL() + "/loop"});
+  ASSERT_FALSE(r);
+  EXPECT_THAT(r.error().Message(), HasSubstr("stopped after 10 redirects"));
+  EXPECT_EQ(srv.Count("GET", "/loop"), 11u);
+}
+
+TEST(HTTP, BodyLimit) {
+  FakeServer srv;
+  srv.Handle("GET", "/big", Answer::Text(std::string(5000, 'b')));
+  srv.Handle("GET", "/exact", Answer::Text(std::string(1000, 'e')));
+  HTTP http(std::chrono::seconds(5));
+
+  auto r = http.Do({.url = srv.URL() + "/big", .limit = 1000});
+  ASSERT_FALSE(r);
+  const auto* big = r.error().As<TooLarge>();
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->limit, 1000u);
+  EXPECT_THAT(r.error().Message(), HasSubstr("answer larger than 1000 bytes"));
+
+  r = http.Do({.url = srv.URL() + "/exact", .limit = 1000});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body.size(), 1000u);
+  EXPECT_FALSE(r->cut);
+
+  // A body nobody wants is cut off without an error.
+  r = http.Do({.url = srv.URL() + "/big", .limit = 1000, .keep = false});
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->body.empty());
+  EXPECT_TRUE(r->cut);
+}
+
+TEST(HTTP, TimeoutBoundsTheExchange) {
+  FakeServer srv;
+  srv.Handle("GET", "/slow", Answer{.status = 200, .body = "{}", .delay = std::chrono::milliseconds(3000)});
+  HTTP http(std::chrono::milliseconds(200));
+  auto r = http.Do({.url = srv.URL() + "/slow"});
+  ASSERT_FALSE(r);
+  EXPECT_THAT(r.error().Message(), HasSubstr("i/o timeout"));
+}
+
+TEST(HTTP, HeaderValuesCannotSmuggleLines) {
+  FakeServer srv;
+  HTTP http(std::chrono::seconds(5));
+  EXPECT_FALSE(http.Do({.url = srv.URL() + "/", .headers = {{"If-None-Match", "a\r\nX-Evil: 1"}}}));
+  auto auth = std::make_shared<Auth>(Auth{*OriginOf(srv.URL()), "tok\nX-Evil: 1", "i"});
+  EXPECT_FALSE(HTTP(std::chrono::seconds(5), auth).Do({.url = srv.URL() + "/"}));
+  EXPECT_EQ(srv.Requests().size(), 0u);
+}
+
+TEST(Call, ManyThreadsShareOneClient) {
+  FakeServer srv;
+  srv.Handle("GET", "/api/client/status", Answer::JSON(R"({"mapId":"1"})"));
+  auto c = Client::New(srv.URL(), std::string(kToken), "i");
+  std::atomic<int> ok{0};
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([&] {
+        for (int i = 0; i < 20; ++i) {
+          Pong p;
+          if (c->Call("GET", "/api/client/status", {}, Into(p)) && p.mapId == "1") ++ok;
+        }
+      });
+    }
+  }
+  EXPECT_EQ(ok.load(), 160);
+}
+
+TEST(IsLocal, LoopbackHostsAsWritten) {
+  struct Case {
+    std::string base;
+    bool local;
+  };
+  const Case cases[] = {
+      {"http://localhost:8080", true},
+      {"http://localhost", true},
+      {"https://localhost:9/prefix/", true},
+      {"http://127.0.0.5:80", true},
+      {"http://[::1]:8080", true},
+      {"http://[::ffff:127.0.0.1]:8080", true},
+      {"http://LOCALHOST:8080", false},
+      {"http://192.168.1.20:8080", false},
+      {"http://localhost.example.com", false},
+      {"http://128.0.0.1", false},
+      {"not a url", false},
+  };
+  for (const Case& tc : cases) EXPECT_EQ(Client::New(tc.base, "", "")->IsLocal(), tc.local) << tc.base;
+  EXPECT_FALSE(IsLocal(nullptr));
+}
+
+TEST(CutUTF8, NeverEndsInsideACharacter) {
+  struct Case {
+    std::string in;
+    std::size_t n;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"abc", 10, "abc"},
+      {"abcdef", 3, "abc"},
+      {"ab\xC3\xA9", 3, "ab"},               // é cut after its first byte
+      {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
+      {"a\xE2\x82\xAC", 3, "a"},             // € cut after two of three bytes
+      {"a\xF0\x9F\x98\x80z", 4, "a"},        // emoji cut after three of four bytes
+      {"a\xF0\x9F\x98\x80z", 5, "a\xF0\x9F\x98\x80"},
+      {"", 0, ""},
+  };
+  for (const Case& tc : cases) EXPECT_EQ(CutUTF8(tc.in, tc.n), tc.want) << tc.in << " " << tc.n;
+}
+
+}  // namespace
+}  // namespace bd::ctl
