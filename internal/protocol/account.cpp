@@ -2,6 +2,9 @@
 
 namespace bd::protocol {
 
+using wire::NullEmpty;
+using wire::OmitEmpty;
+
 BD_WIRE_FIELDS(LanguageBody, BD_FIELD(language, "language"));
 BD_WIRE_FIELDS(PriceSourceBody, BD_FIELD(source, "source"));
 BD_WIRE_FIELDS(JoinPhasesBody, BD_FIELD(joinPhases, "joinPhases"));
@@ -15,5 +18,46 @@ BD_WIRE_FIELDS(DeviceTokenRequest,
 BD_WIRE_FIELDS(DeviceTokenAnswer,
                BD_FIELD(token, "Token"),
                BD_FIELD(email, "Email"));
+
+BD_WIRE_FIELDS(ShareRequest,
+               BD_FIELD(mapId, "mapId"),
+               BD_FIELD(to, "to"),
+               BD_FIELD(questId, "questId", OmitEmpty));
+
+BD_WIRE_FIELDS(ShareResult,
+               BD_FIELD(shared, "shared", NullEmpty),
+               BD_FIELD(notFound, "notFound", NullEmpty),
+               BD_FIELD(failed, "failed", OmitEmpty),
+               BD_FIELD(note, "note"));
+
+BD_WIRE_FIELDS(Favourite,
+               BD_FIELD(mapId, "mapId"),
+               BD_FIELD(alias, "alias", OmitEmpty),
+               BD_FIELD(addedAt, "addedAt"),
+               BD_FIELD(name, "name", OmitEmpty));
+
+BD_WIRE_FIELDS(Favourites,
+               BD_FIELD(maps, "maps", NullEmpty),
+               BD_FIELD(max, "max"));
+
+BD_WIRE_FIELDS(FavouriteStar, BD_FIELD(alias, "alias"));
+
+BD_WIRE_FIELDS(FavouritesOrder, BD_FIELD(order, "order", NullEmpty));
+
+BD_WIRE_FIELDS(QuestPin,
+               BD_FIELD(id, "id"),
+               BD_FIELD(pinnedAt, "pinnedAt"),
+               BD_FIELD(name, "name", OmitEmpty),
+               BD_FIELD(lvMin, "lvMin", OmitEmpty),
+               BD_FIELD(lvMax, "lvMax", OmitEmpty));
+
+BD_WIRE_FIELDS(QuestPins,
+               BD_FIELD(character, "character"),
+               BD_FIELD(pins, "pins", NullEmpty),
+               BD_FIELD(max, "max"));
+
+BD_WIRE_FIELDS(QuestPinsOrder,
+               BD_FIELD(character, "character"),
+               BD_FIELD(order, "order", NullEmpty));
 
 }  // namespace bd::protocol

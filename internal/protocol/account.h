@@ -1,10 +1,11 @@
-// Account bodies: the account settings the client changes and the device
-// token exchange of the PC sign-in.
+// The account: the settings the client changes, the device token exchange of
+// the PC sign-in, favourite maps, pinned quests and sharing with other players.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/wire.h"
 
@@ -60,5 +61,95 @@ struct DeviceTokenAnswer {
   bool operator==(const DeviceTokenAnswer&) const = default;
 };
 BD_WIRE_RECORD(DeviceTokenAnswer);
+
+// ShareRequest shares a map or a quest with other players; a quest share
+// sends an empty map id.
+struct ShareRequest {
+  std::string mapId;
+  std::string to;  // the players to share with
+  std::string questId;
+
+  bool operator==(const ShareRequest&) const = default;
+};
+BD_WIRE_RECORD(ShareRequest);
+
+// ShareResult is how a share went, player by player.
+struct ShareResult {
+  std::vector<std::string> shared;
+  std::vector<std::string> notFound;
+  std::vector<std::string> failed;
+  std::string note;
+
+  bool operator==(const ShareResult&) const = default;
+};
+BD_WIRE_RECORD(ShareResult);
+
+// Favourite is one favourite map.
+struct Favourite {
+  std::string mapId;
+  std::string alias;  // the user's name for it
+  int64_t addedAt = 0;  // Unix ms
+  std::string name;     // the map's name
+
+  bool operator==(const Favourite&) const = default;
+};
+BD_WIRE_RECORD(Favourite);
+
+// Favourites is the account's favourite maps.
+struct Favourites {
+  std::vector<Favourite> maps;
+  int64_t max = 0;  // the most favourites the account may keep
+
+  bool operator==(const Favourites&) const = default;
+};
+BD_WIRE_RECORD(Favourites);
+
+// FavouriteStar is the body of starring a map with an alias; a star without
+// an alias has no body at all.
+struct FavouriteStar {
+  std::string alias;
+
+  bool operator==(const FavouriteStar&) const = default;
+};
+BD_WIRE_RECORD(FavouriteStar);
+
+// FavouritesOrder is the body of ordering the favourites.
+struct FavouritesOrder {
+  std::vector<std::string> order;  // map ids
+
+  bool operator==(const FavouritesOrder&) const = default;
+};
+BD_WIRE_RECORD(FavouritesOrder);
+
+// QuestPin is one pinned quest.
+struct QuestPin {
+  std::string id;
+  int64_t pinnedAt = 0;  // Unix ms
+  std::string name;
+  int64_t lvMin = 0;
+  int64_t lvMax = 0;
+
+  bool operator==(const QuestPin&) const = default;
+};
+BD_WIRE_RECORD(QuestPin);
+
+// QuestPins is a character's pinned quests.
+struct QuestPins {
+  std::string character;
+  std::vector<QuestPin> pins;
+  int64_t max = 0;  // the most pins allowed
+
+  bool operator==(const QuestPins&) const = default;
+};
+BD_WIRE_RECORD(QuestPins);
+
+// QuestPinsOrder is the body of ordering a character's pins.
+struct QuestPinsOrder {
+  std::string character;
+  std::vector<std::string> order;  // quest ids
+
+  bool operator==(const QuestPinsOrder&) const = default;
+};
+BD_WIRE_RECORD(QuestPinsOrder);
 
 }  // namespace bd::protocol
