@@ -21,14 +21,14 @@ BD_WIRE_FIELDS(RouteStep,
                BD_FIELD(picH, "picH", OmitEmpty));
 
 // The route's keys, shared by the route and the route to the nearest place.
-#define BD_ROUTE_FIELDS                                          \
-  BD_EMBEDDED_FIELD(Route, from, "from"),                        \
-      BD_EMBEDDED_FIELD(Route, to, "to"),                        \
-      BD_EMBEDDED_FIELD(Route, toName, "toName", OmitEmpty),     \
-      BD_EMBEDDED_FIELD(Route, found, "found"),                  \
-      BD_EMBEDDED_FIELD(Route, noWay, "noWay", OmitEmpty),       \
-      BD_EMBEDDED_FIELD(Route, special, "special", OmitEmpty),   \
-      BD_EMBEDDED_FIELD(Route, weight, "weight", OmitEmpty),     \
+#define BD_ROUTE_FIELDS                                        \
+  BD_EMBEDDED_FIELD(Route, from, "from"),                      \
+      BD_EMBEDDED_FIELD(Route, to, "to"),                      \
+      BD_EMBEDDED_FIELD(Route, toName, "toName", OmitEmpty),   \
+      BD_EMBEDDED_FIELD(Route, found, "found"),                \
+      BD_EMBEDDED_FIELD(Route, noWay, "noWay", OmitEmpty),     \
+      BD_EMBEDDED_FIELD(Route, special, "special", OmitEmpty), \
+      BD_EMBEDDED_FIELD(Route, weight, "weight", OmitEmpty),   \
       BD_EMBEDDED_FIELD(Route, steps, "steps", OmitEmpty)
 
 BD_WIRE_FIELDS(Route, BD_ROUTE_FIELDS);
@@ -77,9 +77,9 @@ BD_WIRE_FIELDS(WorldRegion,
                BD_FIELD(spots, "spots", NullEmpty));
 
 // The world map's keys, shared by the world map and the world-map answer.
-#define BD_WORLD_MAP_FIELDS                                              \
-  BD_EMBEDDED_FIELD(WorldMap, fetchedAt, "fetchedAt", OmitEmpty),        \
-      BD_EMBEDDED_FIELD(WorldMap, regions, "regions", NullEmpty),        \
+#define BD_WORLD_MAP_FIELDS                                       \
+  BD_EMBEDDED_FIELD(WorldMap, fetchedAt, "fetchedAt", OmitEmpty), \
+      BD_EMBEDDED_FIELD(WorldMap, regions, "regions", NullEmpty), \
       BD_EMBEDDED_FIELD(WorldMap, pictures, "pictures", NullEmpty)
 
 BD_WIRE_FIELDS(WorldMap, BD_WORLD_MAP_FIELDS);
