@@ -1,0 +1,107 @@
+// sender: queues the capture loop's snapshots and posts them in batches to the
+// server's ingest endpoint. It has no task of its own: the capture loop calls
+// Push on its thread, and Push posts at most one batch, synchronously, unless
+// a back-off is running. It also makes the client's instance id, which every
+// request to the server carries, and keeps the link state the widget shows.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "base/clock.h"
+#include "base/error.h"
+#include "ctl/http.h"
+#include "protocol/snapshot.h"
+
+namespace bd::sender {
+
+// Link is the state of the road to the server, as the last post left it.
+enum class Link : int32_t {
+  kConnecting = 0,  // a new sender: nothing posted yet
+  kConnected = 1,
+  kPaused = 2,       // the server takes snapshots but has paused readings
+  kOffline = 3,      // transport failure, time-out or an unexpected status
+  kClosed = 4,       // the server is closed to clients
+  kOtherClient = 5,  // another client (this PC or this account) is active
+  kSignedOut = 6,
+};
+
+// String is the link's text for the widget and the log.
+std::string_view String(Link l);
+
+// The errors of a post that callers compare against with Error::Is.
+const Error& ErrMalformed();    // 400
+const Error& ErrSignedOut();    // 401, 403
+const Error& ErrOtherClient();  // 409
+const Error& ErrClosed();       // 423
+
+// The ingest's limits: the newest kMaxQueued snapshots wait; one post carries
+// at most kBatch, so a long outage costs bounded memory and drains by kBatch
+// per tick once the server answers again.
+inline constexpr std::size_t kMaxQueued = 7200;
+inline constexpr std::size_t kBatch = 120;
+inline constexpr std::chrono::seconds kTimeout{2};
+inline constexpr std::chrono::seconds kMinBackoff{1};
+inline constexpr std::chrono::seconds kMaxBackoff{10};
+// How long posts wait after an answer that needs the user (closed, another
+// client, not signed in).
+inline constexpr std::chrono::seconds kUserWait{5};
+
+// Sender belongs to the capture loop's thread; only Link and Queued may be
+// read from other threads.
+class Sender {
+ public:
+  // A sender for the server at base (trailing "/" removed) posting to
+  // base + "/api/ingest" with token, a fresh instance id and its own 2 s client.
+  Sender(std::string_view base, std::string token);
+  Sender(const Sender&) = delete;
+  Sender& operator=(const Sender&) = delete;
+
+  // Push queues a snapshot (dropping the oldest beyond kMaxQueued) and, unless
+  // a back-off runs, posts the oldest batch.
+  void Push(protocol::Snapshot s);
+
+  // Instance is this sender's instance id, sent as "X-Vistrel-Client".
+  const std::string& Instance() const { return instance_; }
+
+  // Link is the current link state. Any thread.
+  sender::Link Link() const { return static_cast<sender::Link>(link_.load()); }
+
+  // Queued is the queue's length after the last Push. Any thread.
+  int64_t Queued() const { return queued_.load(); }
+
+ private:
+  // post sends one batch; true when the server answered paused.
+  Result<bool> post(std::size_t n) const;
+  void setLink(sender::Link l, const Error* err);
+
+  std::string url_;
+  std::string instance_;
+  std::unique_ptr<ctl::HTTP> http_;
+  std::deque<protocol::Snapshot> queue_;
+  MonoTime nextTry_{};
+  std::chrono::nanoseconds backoff_{0};
+  std::atomic<int32_t> link_{0};
+  std::atomic<int64_t> queued_{0};
+};
+
+// NewInstanceID makes an instance id: the current Unix milliseconds in base
+// 36, "-", and 24 hex digits of 12 random bytes.
+std::string NewInstanceID();
+
+}  // namespace bd::sender
+
+template <>
+struct fmt::formatter<bd::sender::Link> : fmt::formatter<std::string_view> {
+  auto format(bd::sender::Link l, fmt::format_context& ctx) const {
+    return fmt::formatter<std::string_view>::format(bd::sender::String(l), ctx);
+  }
+};
