@@ -1,0 +1,138 @@
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+
+#include "applog/log.h"
+#include "base/files.h"
+#include "base/format.h"
+#include "base/url.h"
+#include "clientapp/config.h"
+#include "platform/platform.h"
+#include "settingsfile/settingsfile.h"
+
+namespace bd::clientapp {
+namespace {
+
+// The two keys of the defaults file beside the program that a distributed
+// build uses to pin its server.
+struct FixedDefaults {
+  std::string serverUrl;
+  bool fixedServer = false;
+};
+BD_WIRE_RECORD(FixedDefaults);
+BD_WIRE_FIELDS(FixedDefaults, BD_FIELD(serverUrl, "serverUrl"), BD_FIELD(fixedServer, "fixedServer"));
+
+std::string_view TrimSpace(std::string_view s) {
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
+  const std::size_t first = s.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
+std::string_view TrimTrailingSlashes(std::string_view s) {
+  while (s.ends_with('/')) s.remove_suffix(1);
+  return s;
+}
+
+// ServerAddress is an address as the configuration keeps it.
+std::string ServerAddress(std::string_view address) { return std::string(TrimTrailingSlashes(TrimSpace(address))); }
+
+bool EqualFoldASCII(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+bool LoopbackIP(const std::string& host) {
+  std::array<unsigned char, 16> ip{};
+  if (inet_pton(AF_INET, host.c_str(), ip.data()) == 1) return ip[0] == 127;
+  if (inet_pton(AF_INET6, host.c_str(), ip.data()) != 1) return false;
+  static constexpr std::array<unsigned char, 16> kLoopback6 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  static constexpr std::array<unsigned char, 12> kMapped4 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  if (ip == kLoopback6) return true;
+  // An IPv4 address written as IPv6 (::ffff:127.0.0.1) reaches the same host.
+  return std::memcmp(ip.data(), kMapped4.data(), kMapped4.size()) == 0 && ip[12] == 127;
+}
+
+}  // namespace
+
+bool sameServerURL(std::string_view a, std::string_view b) {
+  return EqualFoldASCII(TrimTrailingSlashes(a), TrimTrailingSlashes(b));
+}
+
+bool remoteServer(std::string_view address) {
+  auto u = url::ParseURL(address);
+  if (!u) return false;
+  std::string host = u->host;  // lower case, without the port
+  if (host.starts_with('[')) host = host.substr(1, host.size() - 2);
+  if (host == "localhost") return false;
+  return !LoopbackIP(host);
+}
+
+Config applyFixedServer(const std::filesystem::path& defaultsPath, Config cfg) {
+  auto text = ReadFile(defaultsPath);
+  if (!text) return cfg;
+  auto defaults = wire::Unmarshal<FixedDefaults>(*text);
+  if (!defaults || !defaults->fixedServer || !settingsfile::ValidServerURL(defaults->serverUrl)) return cfg;
+
+  // A fixed server is reached without a hand-given token: the build's own
+  // sign-in gives the PC its device token.
+  cfg.serverUrl = ServerAddress(defaults->serverUrl);
+  cfg.token.clear();
+  cfg.tokenFile.clear();
+  cfg.fixedServer = true;
+  if (sameServerURL(cfg.deviceServer, kFormerFixedServer) && sameServerURL(cfg.serverUrl, kFixedServer)) {
+    cfg.deviceServer = cfg.serverUrl;
+  }
+  return cfg;
+}
+
+Config mergeConnection(const std::filesystem::path& path, std::string_view address, std::string_view token,
+                       Config cfg) {
+  const std::string addr = ServerAddress(address);
+  if (addr.empty()) return cfg;
+  if (!settingsfile::ValidServerURL(addr)) {
+    applog::Logf("client: ignoring installer server address {} (expected http://host:port)", Q{addr});
+    return cfg;
+  }
+  cfg.serverUrl = addr;
+  cfg.token = std::string(TrimSpace(token));
+  if (auto saved = saveFields(path, {{"serverUrl", cfg.serverUrl}, {"token", cfg.token}}); !saved) {
+    applog::Errorf("client: save installer connection: {}", saved.error());
+  }
+  return cfg;
+}
+
+Config applyInstallerConnection(const std::filesystem::path& path, Config cfg) {
+  auto& system = platform::Get();
+  // A value the installer did not leave reads as empty; a key store that
+  // cannot be read at all is left alone, like a registry key that won't open.
+  auto read = [&](std::string_view name) -> Result<std::string> {
+    auto v = system.ReadUserValue(name);
+    if (!v && v.error().Is(ErrNotExist())) return std::string();
+    return v;
+  };
+  auto address = read("ServerUrl");
+  auto token = read("ServerToken");
+  if (!address || !token) return cfg;
+  return mergeConnection(path, *address, *token, std::move(cfg));
+}
+
+Result<std::string> readToken(const std::filesystem::path& file) {
+  std::string text = BD_TRY(ReadFile(file));
+  std::string token(TrimSpace(text));
+  if (token.empty()) return Failf("token file is empty");
+  return token;
+}
+
+Result<std::string> clientToken(const Config& cfg, const DeviceTokenOpener& openDeviceToken) {
+  if (!cfg.deviceToken.empty() && sameServerURL(cfg.deviceServer, cfg.serverUrl) && openDeviceToken) {
+    // A token sealed by another user or on another PC counts as none.
+    if (auto opened = openDeviceToken(cfg.deviceToken); opened && !opened->empty()) return *opened;
+  }
+  if (auto token = TrimSpace(cfg.token); !token.empty()) return std::string(token);
+  return readToken(cfg.tokenFile);
+}
+
+}  // namespace bd::clientapp
