@@ -1,0 +1,231 @@
+#include "reader/meter.h"
+
+#include <utility>
+
+#include "applog/log.h"
+#include "protocol/check.h"
+
+namespace bd::reader {
+
+namespace {
+
+using std::chrono::seconds;
+
+// A map the server reports for less than this is taken for a glitch of the
+// server's map, not a map change.
+constexpr seconds kAwayFor{10};
+
+// The last good reading seeds a new run only while it is this fresh, so that
+// EXP gained while nothing was read is not counted in the new run.
+constexpr int64_t kSeedWithinMs = 60000;
+
+// A run that began on a map the server did not know adopts the map once it
+// is known, unless a channel change was seen and the run has lasted this long.
+constexpr double kAdoptWithinSec = 60;
+
+// The environment of a meter that the controller has not bound yet: it sends
+// nothing and says so.
+class Unbound final : public MeterEnv {
+ public:
+  bool BarMissing() override { return false; }
+  void LogLine(std::string_view line) override { applog::Logf("{}", line); }
+  bool Paused() override { return false; }
+  bd::reader::SendConfig SendConfig() override { return {}; }
+  Result<void> SendMeasurement(const protocol::Measurement&) override {
+    return Fail(Error("meter: not bound"));
+  }
+  void Stored() override {}
+  std::string Tracking() override { return {}; }
+};
+
+}  // namespace
+
+MeterEnv& Meter::env() const {
+  static Unbound unbound;
+  return env_ != nullptr ? *env_ : unbound;
+}
+
+bool Meter::paused() const { return env().Paused(); }
+
+SendConfig Meter::config() const { return env().SendConfig(); }
+
+int64_t Meter::millis(WallTime t) { return UnixMillis(t); }
+
+// --- Runs -------------------------------------------------------------------
+
+void Meter::replaceRun(measure::Measurement next) {
+  meas_.emplace(std::move(next));
+  problemLogged_ = false;
+}
+
+void Meter::newMeasurement(std::string_view mapID, std::string_view mapName, WallTime now) {
+  blackSeen_ = false;
+  replaceRun(measure::Measurement(std::string(mapID), std::string(mapName), millis(now)));
+  if (paused()) meas_->Pause(millis(now));
+}
+
+void Meter::seedRun(WallTime now) {
+  if (!meas_ || !goodOK_ || goodChar_ != meas_->Character()) return;
+  if (millis(now) - good_.ts > kSeedWithinMs) return;
+  meas_->Seed(good_);
+}
+
+void Meter::restart(WallTime now) {
+  if (!meas_) return;
+  const std::string id = meas_->MapID(), name = meas_->MapName(), who = meas_->Character();
+  newMeasurement(id, name, now);
+  meas_->SetCharacter(who);
+}
+
+void Meter::newInterval(std::string_view mapID, std::string_view mapName, WallTime now,
+                        bool seed) {
+  // The names may point into the run that a send replaces.
+  const std::string id(mapID), name(mapName);
+  std::string who;
+  if (meas_) {
+    if (config().OnMapChange && WorthSending(now)) {
+      Held ended{meas_->Summary(millis(now)), meas_->PctGain(), "Auto-sent previous map"};
+      if (sendClosed(std::move(ended), problemLogged_, now) == Outcome::Stored) KeepGood();
+    }
+    who = meas_->Character();
+  }
+  newMeasurement(id, name, now);
+  meas_->SetCharacter(who);
+  if (seed) seedRun(now);
+}
+
+void Meter::Track(std::string_view mapID, std::string_view mapName, WallTime now) {
+  if (!meas_) {
+    newInterval(mapID, mapName, now, true);
+    return;
+  }
+  if (meas_->MapID() == mapID) {
+    away_.reset();
+    if (awayPaused_) {
+      awayPaused_ = false;
+      meas_->Rebase();
+      if (!paused()) meas_->Resume(millis(now));
+    }
+    meas_->Rename(std::string(mapName));
+    return;
+  }
+  if (meas_->MapID() == "unknown") {
+    away_.reset();
+    awayPaused_ = false;
+    const bool young = meas_->Summary(millis(now)).durationSec < kAdoptWithinSec;
+    if (protocol::Measurable(mapID, mapName) && (!blackSeen_ || young)) {
+      meas_->SetMap(std::string(mapID), std::string(mapName));
+      blackSeen_ = false;
+    } else {
+      newInterval(mapID, mapName, now, true);
+    }
+    return;
+  }
+  if (!away_) away_ = now;
+  if (now - *away_ < kAwayFor) return;
+  if (config().Timer() && !timerDone_) {
+    // The timer measures one stretch of play: leaving its map pauses it.
+    if (!awayPaused_) {
+      awayPaused_ = true;
+      meas_->Pause(millis(now));
+    }
+    return;
+  }
+  away_.reset();
+  awayPaused_ = false;
+  newInterval(mapID, mapName, now, true);
+}
+
+void Meter::Character(std::string_view name, WallTime now) {
+  if (!meas_ || name.empty() || name == meas_->Character()) return;
+  if (!meas_->Character().empty()) {
+    const std::string id = meas_->MapID(), map = meas_->MapName();
+    newInterval(id, map, now, false);
+  }
+  meas_->SetCharacter(std::string(name));
+}
+
+measure::Sample Meter::Add(int64_t tsMs, int level, bool levelRead, int64_t exp, double pct,
+                           WallTime now) {
+  if (!meas_) return {};
+  const measure::Sample s = meas_->Add(tsMs, level, levelRead, exp, pct);
+  if (!s.levelUp) return s;
+
+  measure::Measurement next = meas_->SplitLevelUp(s);
+  std::string note = fmt::format("Level {}! New interval started", s.level);
+  if (!config().Timer()) {
+    // The closed part goes at once; when it cannot go now it waits like any
+    // other run for the next attempt, and the note tells why.
+    Held closed{meas_->Summary(millis(now)), meas_->PctGain(), fmt::format("Level {}!", s.level)};
+    bool logged = problemLogged_;
+    if (sendClosed(std::move(closed), logged, now) != Outcome::Never) note = note_;
+  }
+  replaceRun(std::move(next));
+  timerDone_ = false;
+  if (waiting_.empty()) nextAuto_.reset();
+  SetNote(note, now);
+  return s;
+}
+
+void Meter::Pause(int64_t tsMs) {
+  if (meas_) meas_->Pause(tsMs);
+  good_.ts = 0;
+}
+
+void Meter::Place(bool holdRun, int64_t tsMs) {
+  if (holdRun) {
+    Pause(tsMs);
+    return;
+  }
+  if (meas_ && !awayPaused_) meas_->Resume(tsMs);
+}
+
+void Meter::KeepGood() {
+  if (!meas_ || meas_->Paused() || meas_->Rebasing()) return;
+  const measure::Sample* s = meas_->Current();
+  if (s == nullptr) return;
+  good_ = *s;
+  goodChar_ = meas_->Character();
+  goodOK_ = true;
+}
+
+void Meter::Reset(WallTime now) {
+  if (awayPaused_ || away_) {
+    meas_.reset();
+    away_.reset();
+    awayPaused_ = false;
+  } else {
+    restart(now);
+  }
+  timerDone_ = false;
+  frozen_.reset();
+  nextAuto_.reset();
+}
+
+void Meter::ModeChanged(WallTime now) {
+  timerDone_ = false;
+  nextAuto_.reset();
+  if (!frozen_) return;
+  frozen_.reset();
+  restart(now);
+  SetNote("New interval started", now);
+}
+
+void Meter::Drop() {
+  if (!waiting_.empty()) {
+    env().Logf("meter: {} unsent run(s) dropped with the server switch", waiting_.size());
+  }
+  waiting_.clear();
+  meas_.reset();
+  away_.reset();
+  awayPaused_ = false;
+}
+
+std::string Meter::Note(WallTime now) const { return now < noteUntil_ ? note_ : std::string(); }
+
+void Meter::SetNote(std::string_view text, WallTime now) {
+  note_ = std::string(text);
+  noteUntil_ = now + kNoteFor;
+}
+
+}  // namespace bd::reader

@@ -1,0 +1,162 @@
+// Sending runs: the automatic send by time, send-now, the send before closing
+// or switching server, and the runs kept after a failed send.
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "protocol/check.h"
+#include "reader/meter.h"
+
+namespace bd::reader {
+
+namespace {
+
+// A run must last this long, and gain something, to be worth a send of its own
+// when it ends by a map change, at closing or at a switch of server.
+constexpr double kWorthSec = 60;
+
+// number writes a float as the log's "%v" does: NaN, +Inf, -Inf or the
+// shortest digits.
+std::string number(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
+  return fmt::format("{}", v);
+}
+
+// withNames writes a run with its field names, as the log's "%+v" writes a
+// record, so that a refused run can be read back from the log in full.
+std::string withNames(const protocol::Measurement& m) {
+  return fmt::format(
+      "{{Character:{} MapID:{} MapName:{} StartedAt:{} EndedAt:{} DurationSec:{} Samples:{} "
+      "TotalGain:{} AvgPerSec:{} AvgPerMin:{} PerHour:{} MaxPerMin:{} MinPerMin:{} "
+      "FullMinutes:{} LevelUps:{} Deaths:{} Suspects:{} LevelStart:{} LevelEnd:{} PctGain:{} "
+      "PartyOnMap:{}}}",
+      m.character, m.mapId, m.mapName, m.startedAt, m.endedAt, number(m.durationSec), m.samples,
+      m.totalGain, number(m.avgPerSec), number(m.avgPerMin), number(m.perHour), m.maxPerMin,
+      m.minPerMin, m.fullMinutes, m.levelUps, m.deaths, m.suspects, m.levelStart, m.levelEnd,
+      number(m.pctGain), m.partyOnMap);
+}
+
+}  // namespace
+
+void Meter::noteStoredRates(const protocol::Measurement& sum, double pct) {
+  if (sum.durationSec < 60) return;
+  const double pctPerMin = pct / (sum.durationSec / 60);
+  if (pctPerMin > 0) lastPctPerMin_ = pctPerMin;
+  if (sum.avgPerMin > 0) lastPerMin_ = sum.avgPerMin;
+}
+
+Meter::Outcome Meter::post(const protocol::Measurement& sum, double pct, std::string_view label,
+                           bool& problemLogged, WallTime now) {
+  if (paused()) {
+    SetNote("Paused – resume to send", now);
+    return Outcome::Later;
+  }
+  const std::string tracking = env().Tracking();
+  if (!tracking.empty()) {
+    SetNote(TrackingNote(tracking), now);
+    return Outcome::Later;
+  }
+  if (!protocol::Measurable(sum.mapId, sum.mapName)) {
+    SetNote(kNoteMapUnknown, now);
+    return Outcome::Never;
+  }
+  if (sum.totalGain <= 0 || sum.durationSec <= 0) {
+    SetNote("Nothing to send yet", now);
+    return Outcome::Never;
+  }
+  if (const std::string problem = protocol::Problem(sum); !problem.empty()) {
+    // Once per run: the automatic send asks again every 30 s while the run grows.
+    if (!problemLogged) env().Logf("measurement not sent ({}): {}", problem, withNames(sum));
+    problemLogged = true;
+    SetNote("Send failed – kept locally", now);
+    return Outcome::Never;
+  }
+  if (auto sent = env().SendMeasurement(sum); !sent) {
+    SetNote("Send failed – kept locally", now);
+    return Outcome::Later;
+  }
+  SetNote(fmt::format("{} ✓ +{} EXP", label, Thousands(sum.totalGain)), now);
+  noteStoredRates(sum, pct);
+  env().Stored();
+  return Outcome::Stored;
+}
+
+std::optional<protocol::Measurement> Meter::sendRun(WallTime now, std::string_view label) {
+  if (!meas_) return std::nullopt;
+  protocol::Measurement sum = meas_->Summary(millis(now));
+  if (post(sum, meas_->PctGain(), label, problemLogged_, now) != Outcome::Stored) {
+    return std::nullopt;
+  }
+  KeepGood();
+  newMeasurement(sum.mapId, sum.mapName, now);
+  meas_->SetCharacter(sum.character);
+  seedRun(now);
+  return sum;
+}
+
+Meter::Outcome Meter::sendClosed(Held h, bool& problemLogged, WallTime now) {
+  const Outcome o = post(h.sum, h.pct, h.label, problemLogged, now);
+  if (o == Outcome::Later) {
+    waiting_.push_back(std::move(h));
+    nextAuto_ = now + kRetryAfter;
+  }
+  return o;
+}
+
+bool Meter::flushWaiting(WallTime now) {
+  while (!waiting_.empty()) {
+    Held& h = waiting_.front();
+    bool logged = true;  // its figures were checked when it was first sent
+    if (post(h.sum, h.pct, h.label, logged, now) == Outcome::Later) return false;
+    waiting_.erase(waiting_.begin());
+  }
+  return true;
+}
+
+void Meter::AutoSend(WallTime now) {
+  if (nextAuto_ && now < *nextAuto_) return;
+  if (!flushWaiting(now)) {
+    nextAuto_ = now + kRetryAfter;
+    return;
+  }
+  if (!meas_) return;
+  const SendConfig cfg = config();
+  if (cfg.Timer() && timerDone_) return;
+  if (!protocol::Measurable(meas_->MapID(), meas_->MapName())) return;
+  const protocol::Measurement due = meas_->Summary(millis(now));
+  if (due.durationSec < cfg.Minutes() * 60.0) return;
+  if (due.totalGain < 1) {
+    restart(now);  // an idle run is thrown away
+    return;
+  }
+  const double pct = meas_->PctGain();
+  const auto sent = sendRun(now, cfg.Timer() ? "Timer sent" : "Auto-sent");
+  if (!sent) {
+    nextAuto_ = now + kRetryAfter;
+    return;
+  }
+  if (cfg.Timer()) {
+    timerDone_ = true;
+    frozen_ = Frozen{*sent, pct};
+  }
+}
+
+void Meter::SendNow(WallTime now) {
+  if (!flushWaiting(now)) return;
+  if (sendRun(now, "Sent")) timerDone_ = false;
+}
+
+bool Meter::SendWorth(WallTime now, std::string_view label) {
+  if (!flushWaiting(now)) return false;
+  if (!WorthSending(now)) return true;
+  return sendRun(now, label).has_value();
+}
+
+bool Meter::WorthSending(WallTime now) const {
+  if (!meas_ || !protocol::Measurable(meas_->MapID(), meas_->MapName())) return false;
+  const protocol::Measurement sum = meas_->Summary(millis(now));
+  return sum.durationSec >= kWorthSec && sum.totalGain > 0;
+}
+
+}  // namespace bd::reader
