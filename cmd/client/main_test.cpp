@@ -75,12 +75,6 @@ Outcome RunClient(const Workspace& ws, const std::vector<std::string>& args,
             std::map<std::string, std::string> env = {}, const fs::path& program = BD_CLIENT) {
   env.emplace("XDG_RUNTIME_DIR", ws.runtime().string());
   env.emplace("XDG_CONFIG_HOME", (ws.root() / "config").string());
-  // The platform's crash report keeps an alternate signal stack for the rest
-  // of the process on purpose; the leak checker of sanitized builds would
-  // otherwise turn every clean exit into a failure.
-  const fs::path suppressions = ws.root() / "lsan.supp";
-  std::ofstream(suppressions) << "leak:bd::platform::posix::InstallCrashReport\n";
-  env.emplace("LSAN_OPTIONS", fmt::format("suppressions={}:print_suppressions=0", suppressions.string()));
   std::vector<std::string> envText;
   for (char** e = environ; *e; ++e) {
     std::string_view kv(*e);

@@ -371,8 +371,9 @@ Result<void> InstallCrashReport(const std::filesystem::path& crashFile) {
   BD_TRY(handlers);
   // The installing thread (usually the main one) gets its alternate stack
   // for the rest of the process.
-  static AltStack* mainAlt = new AltStack();
-  (void)mainAlt;
+  // A static object rather than a leaked pointer: the optimiser may drop an
+  // unread static pointer and leave the allocation looking leaked.
+  [[maybe_unused]] static AltStack mainAlt;
   return Ok();
 }
 
