@@ -7,7 +7,7 @@
 
 #include "base/error.h"
 #include "capture/capture.h"
-#include "platform/capture.h"
+#include "platform/platform.h"
 
 namespace bd::capture::detail {
 
@@ -18,7 +18,7 @@ class DuplicationBackend : public Capturer, public Viewer {};
 // NewDxgi makes the DXGI backend on the platform's duplication path. It opens
 // no duplication until its first grab, and then the one of the output that
 // holds the grabbed rectangles' centre.
-std::unique_ptr<DuplicationBackend> NewDxgi(platform::Capture& platform);
+std::unique_ptr<DuplicationBackend> NewDxgi(platform::Platform& platform);
 
 // NewGdi makes the GDI backend on the platform's rectangle copy path.
 std::unique_ptr<Capturer> NewGdi(platform::Capture& platform);

@@ -10,7 +10,7 @@ namespace bd::capture {
 const Error& ErrNoFrameYet() { return platform::ErrNoFrameYet(); }
 
 Result<std::unique_ptr<Capturer>> New(std::string_view backend) {
-  platform::Capture& p = platform::Get();
+  platform::Platform& p = platform::Get();
   if (backend == "gdi") return detail::NewGdi(p);
   if (backend == "dxgi") return std::unique_ptr<Capturer>(detail::NewDxgi(p));
   if (backend == "auto" || backend.empty()) {

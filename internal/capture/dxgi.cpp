@@ -2,6 +2,7 @@
 // the size of that output, and rectangles cut from it. One refresh serves all
 // the rectangles of a grab, and an unchanged desktop reuses the held image
 // instead of waiting for a new one.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -11,7 +12,7 @@
 namespace bd::capture::detail {
 namespace {
 
-// Adapters have at most this many outputs worth looking at.
+// The outputs of one adapter that are looked at.
 constexpr int kMaxOutputs = 8;
 
 std::string PointText(img::Point p) { return fmt::format("({},{})", p.x, p.y); }
@@ -42,7 +43,7 @@ img::Point Centre(img::Rect r) {
 
 class DxgiCapturer final : public DuplicationBackend {
  public:
-  explicit DxgiCapturer(platform::Capture& platform) : platform_(platform) {}
+  explicit DxgiCapturer(platform::Platform& platform) : platform_(platform) {}
 
   void Close() override { Release(); }
 
@@ -97,10 +98,12 @@ class DxgiCapturer final : public DuplicationBackend {
     return Fail(fresh.error());
   }
 
-  // OpenFor opens the duplication of the first output that holds p.
+  // OpenFor opens the duplication of the first output that holds p. Only
+  // outputs that exist are tried, as an adapter enumerates only those.
   Result<void> OpenFor(img::Point p) {
     Release();
-    for (int i = 0; i < kMaxOutputs; ++i) {
+    const int outputs = std::min(kMaxOutputs, static_cast<int>(platform_.Monitors().size()));
+    for (int i = 0; i < outputs; ++i) {
       auto dup = platform_.Duplicate(i);
       if (!dup || !(*dup)->Bounds().Contains(p)) continue;
       dup_ = std::move(*dup);
@@ -116,7 +119,7 @@ class DxgiCapturer final : public DuplicationBackend {
     haveFrame_ = false;
   }
 
-  platform::Capture& platform_;
+  platform::Platform& platform_;
   std::unique_ptr<platform::Duplication> dup_;
   img::Rect bounds_;        // the output's rectangle on the screen
   img::Image frame_;        // the output's newest image, bounds from (0, 0)
@@ -125,7 +128,7 @@ class DxgiCapturer final : public DuplicationBackend {
 
 }  // namespace
 
-std::unique_ptr<DuplicationBackend> NewDxgi(platform::Capture& platform) {
+std::unique_ptr<DuplicationBackend> NewDxgi(platform::Platform& platform) {
   return std::make_unique<DxgiCapturer>(platform);
 }
 
