@@ -1,0 +1,152 @@
+// The Tesseract engine behind ocr::Engine.
+#include <tesseract/baseapi.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "img/codec.h"
+#include "ocr/ocr.h"
+
+namespace bd::ocr {
+namespace {
+
+// Tesseract keeps box coordinates in 16-bit integers; a larger side is
+// refused here instead of being misread or crashing inside it.
+constexpr int kMaxSide = 32767;
+
+// One reading mode's fixed settings.
+struct ModeSettings {
+  std::string_view name;
+  tesseract::PageSegMode psm;
+  const char* whitelist;  // nullptr: every character
+};
+
+// Indexed by Mode. The whitelists keep each mode's reads to the characters
+// its regions can show, which also keeps the parsers' work small.
+constexpr std::array<ModeSettings, 4> kModes = {{
+    {"text", tesseract::PSM_SINGLE_BLOCK, nullptr},
+    {"num", tesseract::PSM_SINGLE_LINE, "0123456789,.[]%"},
+    {"word", tesseract::PSM_SINGLE_LINE,
+     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ()/"},
+    {"line", tesseract::PSM_SINGLE_LINE, nullptr},
+}};
+constexpr std::size_t kText = 0, kNum = 1, kWord = 2, kLine = 3;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view TrimSpace(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool Uniform(const img::Gray& pic) {
+  const uint8_t first = pic.At(pic.Bounds().x0, pic.Bounds().y0);
+  for (int y = pic.Bounds().y0; y < pic.Bounds().y1; ++y) {
+    const uint8_t* row = pic.Row(y);
+    for (int x = 0; x < pic.Width(); ++x) {
+      if (row[x] != first) return false;
+    }
+  }
+  return true;
+}
+
+// One Tesseract handle. Its language data is loaded at its first read, so an
+// engine is cheap to make and a mode that is never used costs nothing.
+class Handle {
+ public:
+  Handle(const ModeSettings& settings, const std::filesystem::path& dataDir)
+      : settings_(settings), dataDir_(dataDir.string()), api_(new tesseract::TessBaseAPI) {}
+
+  ~Handle() { End(); }
+
+  void End() {
+    if (api_ == nullptr) return;
+    api_->End();
+    api_.reset();
+  }
+
+  Result<std::string> Read(const img::Gray& picture) {
+    if (api_ == nullptr) return Failf("ocr: engine closed");
+    if (!ready_) BD_TRY(Init());
+    api_->SetImage(picture.Row(picture.Bounds().y0), picture.Width(), picture.Height(), 1,
+                   int(picture.Stride()));
+    // Prepared pictures carry no resolution; this is the value Tesseract
+    // assumes for them anyway, given here so it does not warn on every read.
+    api_->SetSourceResolution(kAssumedDPI);
+    if (api_->Recognize(nullptr) != 0) {
+      api_->Clear();
+      return Failf("ocr: {}: recognition failed", settings_.name);
+    }
+    std::unique_ptr<char[]> text(api_->GetUTF8Text());
+    api_->Clear();
+    if (text == nullptr) return Failf("ocr: {}: no text result", settings_.name);
+    return std::string(TrimSpace(text.get()));
+  }
+
+ private:
+  static constexpr int kAssumedDPI = 70;
+
+  Result<void> Init() {
+    const char* path = dataDir_.empty() ? nullptr : dataDir_.c_str();
+    if (api_->Init(path, "eng") != 0) {
+      return Failf("ocr: {}: cannot load the language \"eng\" from {}", settings_.name,
+                   dataDir_.empty() ? std::string("Tesseract's default folder") : dataDir_);
+    }
+    api_->SetPageSegMode(settings_.psm);
+    if (settings_.whitelist != nullptr &&
+        !api_->SetVariable("tessedit_char_whitelist", settings_.whitelist)) {
+      return Failf("ocr: {}: cannot set the character whitelist", settings_.name);
+    }
+    ready_ = true;
+    return Ok();
+  }
+
+  const ModeSettings& settings_;
+  std::string dataDir_;
+  std::unique_ptr<tesseract::TessBaseAPI> api_;
+  bool ready_ = false;
+};
+
+class Tesseract final : public Engine {
+ public:
+  explicit Tesseract(const std::filesystem::path& dataDir)
+      : handles_{Handle(kModes[kText], dataDir), Handle(kModes[kNum], dataDir),
+                 Handle(kModes[kWord], dataDir), Handle(kModes[kLine], dataDir)} {}
+
+  Result<void> Close() override {
+    closed_ = true;
+    for (std::size_t i : {kText, kWord, kLine, kNum}) handles_[i].End();
+    return Ok();
+  }
+
+  Result<std::string> Read(const img::Gray& picture, Mode mode) override {
+    if (closed_) return Failf("ocr: engine closed");
+    if (picture.Empty()) return Failf("ocr: empty picture");
+    if (picture.Width() > kMaxSide || picture.Height() > kMaxSide ||
+        int64_t(picture.Width()) * picture.Height() > img::kDefaultMaxPixels) {
+      return Failf("ocr: picture of {}x{} pixels is too large", picture.Width(),
+                   picture.Height());
+    }
+    // A picture of one value holds no text; Tesseract would only log page
+    // statistics about it.
+    if (Uniform(picture)) return std::string();
+    auto m = std::size_t(mode);
+    return handles_[m < kModes.size() ? m : kText].Read(picture);
+  }
+
+ private:
+  std::array<Handle, 4> handles_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
+  return std::make_unique<Tesseract>(dataDir);
+}
+
+}  // namespace bd::ocr
