@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "base/url.h"
 #include "ctl/ctl.h"
@@ -41,53 +43,82 @@ bool HasClientHeaders(const testkit::Request& r) {
          r.headers.contains("x-vistrel-version");
 }
 
-// RawCapture takes one request on a loopback port and keeps its bytes as sent.
-// (The fake server's HTTP library drops headers with an empty value, and an
-// empty token header is exactly what one test looks for.)
-class RawCapture {
+// RawServer answers every request on a loopback port with one fixed answer
+// written in a single piece, keeps each request's bytes as sent and counts the
+// connections it accepted. (The fake server's HTTP library drops headers with
+// an empty value, and an empty token header is what one test looks for.)
+class RawServer {
  public:
-  RawCapture() {
+  RawServer() {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(fd_, 1) != 0 ||
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(fd_, 8) != 0 ||
         getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
       throw std::runtime_error("no loopback port");
     }
     port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] {
-      const int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) return;
-      char buf[4096];
-      while (text_.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        text_.append(buf, static_cast<std::size_t>(n));
+    accepter_ = std::thread([this] {
+      for (;;) {
+        const int c = accept(fd_, nullptr, nullptr);
+        if (c < 0) return;
+        std::lock_guard g(mu_);
+        conns_.push_back(c);
+        serving_.emplace_back([this, c] { serve(c); });
       }
-      constexpr std::string_view kAnswer = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
-      (void)send(c, kAnswer.data(), kAnswer.size(), 0);
-      close(c);
     });
   }
-  ~RawCapture() {
+  ~RawServer() {
     shutdown(fd_, SHUT_RDWR);
     close(fd_);
-    if (thread_.joinable()) thread_.join();
+    accepter_.join();
+    std::lock_guard g(mu_);
+    for (int c : conns_) shutdown(c, SHUT_RDWR);
+    for (auto& t : serving_) t.join();
+    for (int c : conns_) close(c);
   }
   std::string URL() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  // The request's bytes; call after the exchange.
-  std::string Text() {
-    if (thread_.joinable()) thread_.join();
-    return text_;
+  std::size_t Connections() {
+    std::lock_guard g(mu_);
+    return conns_.size();
+  }
+  std::vector<std::string> Requests() {
+    std::lock_guard g(mu_);
+    return requests_;
   }
 
  private:
+  void serve(int c) {
+    std::string pending;
+    char buf[4096];
+    for (;;) {
+      const std::size_t end = pending.find("\r\n\r\n");
+      if (end != std::string::npos) {
+        {
+          std::lock_guard g(mu_);
+          requests_.push_back(pending.substr(0, end + 4));
+        }
+        pending.erase(0, end + 4);
+        constexpr std::string_view kAnswer =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+        (void)send(c, kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL);
+        continue;
+      }
+      const ssize_t n = recv(c, buf, sizeof buf, 0);
+      if (n <= 0) return;
+      pending.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+
   int fd_ = -1;
   int port_ = 0;
-  std::thread thread_;
-  std::string text_;
+  std::thread accepter_;
+  std::mutex mu_;
+  std::vector<int> conns_;
+  std::vector<std::thread> serving_;
+  std::vector<std::string> requests_;
 };
 
 TEST(Call, SendsTheThreeHeadersAndDecodesTheAnswer) {
@@ -110,11 +141,24 @@ TEST(Call, SendsTheThreeHeadersAndDecodesTheAnswer) {
 }
 
 TEST(Call, EmptyTokenIsSentWithAnEmptyValue) {
-  RawCapture raw;
+  RawServer raw;
   ASSERT_TRUE(Client::New(raw.URL(), "", "inst")->Call("POST", "/api/stats/measurements"));
-  const std::string text = raw.Text();
+  ASSERT_EQ(raw.Requests().size(), 1u);
+  const std::string text = raw.Requests()[0];
   EXPECT_THAT(text, HasSubstr("\r\nX-Vistrel-Token:\r\n"));
   EXPECT_THAT(text, HasSubstr("\r\nX-Vistrel-Client: inst\r\n"));
+}
+
+TEST(Call, ConnectionsAreKeptAlive) {
+  RawServer raw;
+  auto c = Client::New(raw.URL(), "", "inst");
+  Pong p;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(c->Call("GET", "/api/client/status", {}, Into(p)));
+    ASSERT_TRUE(c->Call("POST", "/api/client/meter", JSON(Ping{"x"})));
+  }
+  EXPECT_EQ(raw.Requests().size(), 10u);
+  EXPECT_EQ(raw.Connections(), 1u);
 }
 
 TEST(Call, ContentTypeOnlyWithABody) {
