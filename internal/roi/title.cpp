@@ -121,36 +121,43 @@ img::Gray PrepareSmooth(const img::Image& crop, int scale, ValueOf value) {
   img::Gray out(img::Rect{0, 0, (w + 2 * detail::kMargin) * s, (h + 2 * detail::kMargin) * s}, 255);
   if (crop.Empty()) return out;
 
-  std::vector<uint8_t> values(static_cast<size_t>(w) * static_cast<size_t>(h));
+  // Every crop row is first blended across into the output's columns; each
+  // output row then blends the two rows it lies between.
+  const std::vector<Tap> cols = Taps(w, s), rows = Taps(h, s);
+  const size_t W = static_cast<size_t>(w) * s;
+  std::vector<uint8_t> values(static_cast<size_t>(w));
+  std::vector<double> across(static_cast<size_t>(h) * W);
   for (int y = 0; y < h; ++y) {
     const uint8_t* p = crop.Row(crop.Bounds().y0 + y);
-    for (int x = 0; x < w; ++x, p += 4)
-      values[static_cast<size_t>(y) * w + x] = value(p[0], p[1], p[2]);
+    for (int x = 0; x < w; ++x, p += 4) values[x] = value(p[0], p[1], p[2]);
+    double* a = across.data() + y * W;
+    for (size_t X = 0; X < W; ++X) {
+      const Tap& tx = cols[X];
+      a[X] = values[tx.first] * (1 - tx.frac) + values[tx.second] * tx.frac;
+    }
   }
 
-  // The enlarged values go straight into the picture's inside, which is then
+  // The values go straight into the picture's inside, which is then
   // thresholded in place.
-  const std::vector<Tap> cols = Taps(w, s), rows = Taps(h, s);
   const int m = detail::kMargin * s;
   detail::Histogram hist{};
   for (int Y = 0; Y < h * s; ++Y) {
     const Tap& ty = rows[Y];
-    const uint8_t* up = values.data() + static_cast<size_t>(ty.first) * w;
-    const uint8_t* down = values.data() + static_cast<size_t>(ty.second) * w;
+    const double* upper = across.data() + ty.first * W;
+    const double* lower = across.data() + ty.second * W;
     uint8_t* o = out.Row(m + Y) + m;
-    for (int X = 0; X < w * s; ++X) {
-      const Tap& tx = cols[X];
-      const double upper = up[tx.first] * (1 - tx.frac) + up[tx.second] * tx.frac;
-      const double lower = down[tx.first] * (1 - tx.frac) + down[tx.second] * tx.frac;
-      const double v = lower * ty.frac + upper * (1 - ty.frac);
+    for (size_t X = 0; X < W; ++X) {
+      const double v = lower[X] * ty.frac + upper[X] * (1 - ty.frac);
       o[X] = static_cast<uint8_t>(std::clamp(static_cast<int>(v), 0, 255));
       ++hist[o[X]];
     }
   }
   const int t = detail::Otsu(hist, uint64_t(w) * uint64_t(h) * uint64_t(s) * uint64_t(s));
+  uint8_t ink[256];
+  for (int v = 0; v < 256; ++v) ink[v] = v > t ? 0 : 255;
   for (int Y = 0; Y < h * s; ++Y) {
     uint8_t* o = out.Row(m + Y) + m;
-    for (int X = 0; X < w * s; ++X) o[X] = o[X] > t ? 0 : 255;
+    for (size_t X = 0; X < W; ++X) o[X] = ink[o[X]];
   }
   return out;
 }
