@@ -184,6 +184,75 @@ bool HasHeader(const std::vector<std::pair<std::string, std::string>>& headers, 
   return std::ranges::any_of(headers, [&](const auto& h) { return EqualFold(h.first, name); });
 }
 
+// Perform makes one hop's exchange on handle h, which it leaves holding no
+// pointer into this call's data.
+Result<Response> Perform(CURL* h, const Target& target, const Request& req,
+                         const std::vector<std::pair<std::string, std::string>>& headers,
+                         std::chrono::milliseconds left) {
+  const std::string& where = target.text;
+  Slist list;
+  for (const auto& [name, value] : headers) {
+    // "Name;" is libcurl's spelling of a header sent with an empty value.
+    list.Add(value.empty() ? name + ";" : name + ": " + value);
+  }
+  // No "Expect: 100-continue" pause before larger bodies, and never a
+  // content type that the caller did not set.
+  list.Add("Expect:");
+  if (!HasHeader(headers, "Content-Type")) list.Add("Content-Type:");
+
+  curl_easy_reset(h);
+  Transfer t;
+  t.h = h;
+  t.req = &req;
+  char errbuf[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(h, CURLOPT_CURLU, target.url.h.get());
+  curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.list);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+  const bool bodyMethod = req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
+  if (req.body || bodyMethod) {
+    // A body-carrying method without a body still says "Content-Length: 0",
+    // so the server does not wait for one.
+    const std::string_view body = req.body ? std::string_view(*req.body) : std::string_view("");
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    if (req.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+  } else if (req.method == "GET") {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else if (req.method == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+  }
+
+  const CURLcode rc = curl_easy_perform(h);
+  long code = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+  curl_easy_setopt(h, CURLOPT_CURLU, nullptr);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+
+  if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.over)) {
+    return Failf("{} {}: {}", req.method, Q{where}, Phrase(rc, errbuf));
+  }
+  Response resp = std::move(t.resp);
+  resp.status = static_cast<int>(code);
+  resp.cut = t.over;
+  if (t.over && resp.status >= 200 && resp.status <= 299 && req.keep) {
+    return Fail(Error::WithPayload(fmt::format("{} {}: answer larger than {} bytes", req.method, Q{where}, req.limit),
+                                   TooLarge(req.limit)));
+  }
+  return resp;
+}
+
 }  // namespace
 
 std::string Response::Header(std::string_view name) const {
@@ -261,70 +330,12 @@ Result<Response> HTTP::Do(Request req) const {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Mono());
     if (left.count() <= 0) return Failf("{} {}: i/o timeout (no answer within {})", req.method, Q{where}, Dur{timeout_});
 
-    Slist list;
-    for (const auto& [name, value] : headers) {
-      // "Name;" is libcurl's spelling of a header sent with an empty value.
-      list.Add(value.empty() ? name + ";" : name + ": " + value);
-    }
-    // No "Expect: 100-continue" pause before larger bodies, and never a
-    // content type that the caller did not set.
-    list.Add("Expect:");
-    if (!HasHeader(headers, "Content-Type")) list.Add("Content-Type:");
-
     CURL* h = pool_->Take();
     if (h == nullptr) return Failf("{} {}: cannot make a connection handle", req.method, Q{where});
-    curl_easy_reset(h);
-    Transfer t;
-    t.h = h;
-    t.req = &req;
-    char errbuf[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(h, CURLOPT_CURLU, target.url.h.get());
-    curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.list);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-    const bool bodyMethod = req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
-    if (req.body || bodyMethod) {
-      // A body-carrying method without a body still says "Content-Length: 0",
-      // so the server does not wait for one.
-      const std::string_view body = req.body ? std::string_view(*req.body) : std::string_view("");
-      curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-      curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
-      if (req.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
-    } else if (req.method == "GET") {
-      curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    } else if (req.method == "HEAD") {
-      curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-    } else {
-      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
-    }
-
-    const CURLcode rc = curl_easy_perform(h);
-    long code = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
-    // The handle must not point at this hop's URL handle or buffers once returned.
-    curl_easy_setopt(h, CURLOPT_CURLU, nullptr);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    auto answer = Perform(h, target, req, headers, left);
     pool_->Give(h);
-
-    if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.over)) {
-      return Failf("{} {}: {}", req.method, Q{where}, Phrase(rc, errbuf));
-    }
-    Response resp = std::move(t.resp);
-    resp.status = static_cast<int>(code);
-    resp.cut = t.over;
-    if (t.over && resp.status >= 200 && resp.status <= 299 && req.keep) {
-      return Fail(Error::WithPayload(
-          fmt::format("{} {}: answer larger than {} bytes", req.method, Q{where}, req.limit), TooLarge(req.limit)));
-    }
+    if (!answer) return Fail(answer.error());
+    Response resp = std::move(*answer);
 
     const std::string location = resp.Header("Location");
     if (!IsRedirect(resp.status) || location.empty()) return resp;
