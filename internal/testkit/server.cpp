@@ -133,6 +133,9 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
   impl->http.Delete(".*", serve);
   impl->http.Options(".*", serve);
 
+  // Answers go out as a header write and a body write; without TCP_NODELAY a
+  // kept-alive client waits on delayed acknowledgement for every answer.
+  impl->http.set_tcp_nodelay(true);
   impl->port = impl->http.bind_to_any_port("127.0.0.1");
   if (impl->port < 0) throw std::runtime_error("testkit: cannot bind a port on 127.0.0.1");
   impl->thread = std::thread([impl] {
