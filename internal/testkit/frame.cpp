@@ -45,6 +45,7 @@ Result<Frame> DrawFrame(const FrameSpec& spec) {
   DrawScene(c, g.screen);
   if (spec.statusBar) g.statusBar = BD_TRY(DrawStatusBar(c, g.screen, *spec.statusBar));
   g.minimap = BD_TRY(DrawMinimap(c, g.screen, spec.minimap));
+  if (spec.party) g.party = BD_TRY(DrawParty(c, g.screen, *spec.party));
 
   // The bars go on last: the game draws nothing beside its picture.
   for (img::Rect bar : {img::Rect{client.x0, client.y0, g.screen.game.x0, client.y1},

@@ -15,6 +15,7 @@
 #include "img/image.h"
 #include "testkit/frame_layout.h"
 #include "testkit/frame_minimap.h"
+#include "testkit/frame_party.h"
 #include "testkit/frame_statusbar.h"
 
 namespace bd::testkit {
@@ -28,6 +29,7 @@ struct FrameSpec {
   bool letterbox = true;  // black bars beside the game picture where it is narrower
   std::optional<StatusBarSpec> statusBar = StatusBarSpec{};  // none: no status bar
   MinimapSpec minimap;
+  std::optional<PartySpec> party;  // none: no party window
 };
 
 // Where a frame's elements landed, in screen pixels.
@@ -36,6 +38,7 @@ struct FrameGeometry {
   std::vector<img::Rect> bars;   // black letterbox bars, left before right
   std::optional<StatusBarGeometry> statusBar;
   MinimapGeometry minimap;
+  std::optional<PartyGeometry> party;
 };
 
 struct Frame {

@@ -1,0 +1,136 @@
+#include "party/party.h"
+
+#include <gtest/gtest.h>
+
+#include "testkit/frame.h"
+
+namespace bd::party {
+namespace {
+
+using testkit::PartyMember;
+
+struct Scale {
+  int width, height;
+  double s;
+};
+constexpr Scale kScales[] = {{1366, 768, 1}, {2049, 1152, 1.5}, {2732, 1536, 2}};
+
+testkit::Frame Draw(const Scale& sc, std::vector<PartyMember> members, double x = 1160) {
+  testkit::FrameSpec spec;
+  spec.width = sc.width;
+  spec.height = sc.height;
+  spec.party = testkit::PartySpec{std::move(members), x, 120};
+  auto f = testkit::DrawFrame(spec);
+  EXPECT_TRUE(f.has_value()) << f.error().Message();
+  return std::move(*f);
+}
+
+std::vector<PartyMember> Members(std::initializer_list<bool> onMap) {
+  std::vector<PartyMember> m;
+  for (bool b : onMap) m.push_back({b, 0.8, 64});
+  return m;
+}
+
+TEST(Count, MembersOnThisMapAndElsewhereAtEveryScale) {
+  struct Case {
+    std::vector<bool> onMap;
+    int wantOnMap, wantTotal;
+  };
+  const Case cases[] = {
+      {{true, true}, 2, 2},
+      {{true, false, false}, 1, 3},
+      {{true, true, true}, 3, 3},
+      {{false, true, false, true}, 2, 4},
+      {{true, false, true, false, true}, 3, 5},
+      {{true, true, false, false, true, true}, 4, 6},
+  };
+  for (const Scale& sc : kScales) {
+    for (const Case& c : cases) {
+      std::vector<PartyMember> m;
+      for (bool b : c.onMap) m.push_back({b, 0.7, 64});
+      testkit::Frame f = Draw(sc, m);
+      Result r = Count(f.image, sc.s);
+      SCOPED_TRACE(testing::Message() << "scale " << sc.s << " members " << c.onMap.size());
+      EXPECT_TRUE(r.Found);
+      EXPECT_EQ(r.OnMap, c.wantOnMap);
+      EXPECT_EQ(r.Total, c.wantTotal);
+      ASSERT_EQ(r.Rows.size(), f.geometry.party->rims.size());
+      for (size_t i = 0; i < r.Rows.size(); ++i) {
+        EXPECT_EQ(r.Rows[i].x0, f.geometry.party->rims[i].x0);
+        EXPECT_EQ(r.Rows[i].y0, f.geometry.party->rims[i].y0);
+        EXPECT_EQ(r.Rows[i].Dy(), 1);
+      }
+    }
+  }
+}
+
+TEST(Count, NoWindowOrASingleRowIsThePlayerAlone) {
+  for (const Scale& sc : kScales) {
+    testkit::FrameSpec spec;
+    spec.width = sc.width;
+    spec.height = sc.height;
+    testkit::Frame plain = *testkit::DrawFrame(spec);
+    EXPECT_EQ(Count(plain.image, sc.s), NoParty());
+    EXPECT_EQ(Count(Draw(sc, Members({true})).image, sc.s), NoParty());
+  }
+  EXPECT_EQ(Count(img::Image{}, 1), NoParty());
+}
+
+TEST(Count, RejectsColumnsWithoutRedOrWithTwoBadRowsInside) {
+  // No member on the map: nothing red anywhere.
+  EXPECT_FALSE(Count(Draw(kScales[0], Members({false, false, false})).image, 1).Found);
+  // Rows with an empty fill (HP 0 on this map) are neither red nor greyed.
+  std::vector<PartyMember> m{{true, 0.8, 64}, {true, 0, 64}, {true, 0, 64}, {true, 0.8, 64}};
+  EXPECT_FALSE(Count(Draw(kScales[0], m).image, 1).Found);
+  // One bad row inside is tolerated.
+  m = {{true, 0.8, 64}, {true, 0, 64}, {true, 0.8, 64}};
+  Result r = Count(Draw(kScales[0], m).image, 1);
+  EXPECT_EQ(r.Total, 3);
+  EXPECT_EQ(r.OnMap, 2);
+}
+
+TEST(Count, BarWidthsMustBeUniform) {
+  auto widths = [](int a, int b, int c) {
+    return std::vector<PartyMember>{{true, 0.8, a}, {false, 1, b}, {false, 1, c}};
+  };
+  // Median 62, tolerance 4: 70 lies too far above it.
+  EXPECT_FALSE(Count(Draw(kScales[0], widths(60, 62, 70)).image, 1).Found);
+  EXPECT_EQ(Count(Draw(kScales[0], widths(60, 62, 64)).image, 1).Total, 3);
+  // Bars narrower than 58 units are not party bars.
+  EXPECT_FALSE(Count(Draw(kScales[0], widths(50, 50, 50)).image, 1).Found);
+}
+
+TEST(Count, SevenRowsReportSix) {
+  Result r = Count(Draw(kScales[0], Members({true, true, false, true, false, true, true})).image, 1);
+  EXPECT_EQ(r.Total, 6);
+  EXPECT_EQ(r.Rows.size(), 6u);
+  EXPECT_EQ(r.OnMap, 4);
+}
+
+TEST(Stable, AMovedWindowNeedsTwoLooksThatAgree) {
+  const Scale sc = kScales[0];
+  Result at = Count(Draw(sc, Members({true, false, false})).image, 1);
+  Result moved = Count(Draw(sc, Members({true, true, false}), 1163).image, 1);
+  ASSERT_TRUE(at.Found);
+  ASSERT_TRUE(moved.Found);
+
+  // Nothing shown yet: a first look is not trusted alone.
+  Result shown = Stable(Result{}, 1, at, Result{});
+  EXPECT_EQ(shown, NoParty());
+  shown = Stable(at, 1, at, shown);
+  EXPECT_EQ(shown, at);
+  // 3 pixels away (tolerance 2): the old answer stays for one look.
+  shown = Stable(at, 1, moved, shown);
+  EXPECT_EQ(shown, at);
+  shown = Stable(moved, 1, moved, shown);
+  EXPECT_EQ(shown, moved);
+  // A change of OnMap alone, in the same place, shows at once.
+  Result fewer = moved;
+  fewer.OnMap = 1;
+  EXPECT_EQ(Stable(moved, 1, fewer, shown), fewer);
+  // A look without a window is taken at once.
+  EXPECT_EQ(Stable(moved, 1, NoParty(), shown), NoParty());
+}
+
+}  // namespace
+}  // namespace bd::party
