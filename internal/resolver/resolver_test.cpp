@@ -108,6 +108,8 @@ TEST(Similarity, NumbersDecideAndGarbageIsForgiven) {
       // number and the read keeps a stray "2".
       {"other numbering", "Hunting Ground 2", "Hunting Ground II", (1 - 2.0 / 16) * 0.99},
       {"number glued on", "Ant Tunne|2", "Ant Tunnel 2", 1},
+      // Only the number after the name's word is the name's number.
+      {"a number elsewhere", "Zone 5 Ant Tunnel 2", "Ant Tunnel 2", 1 - 7.0 / 19},
       // Trailing garbage without numbers: the cut keeps 10 of 15 bytes.
       {"trailing garbage", "Ant Tunnel xqzv", "Ant Tunnel", 0.85 + 0.15 * 10 / 15},
       // Garbage that looks like a number is not cut away.

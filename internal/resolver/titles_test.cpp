@@ -47,6 +47,13 @@ TEST(Score, JudgesReadTitlesAgainstTheKnownOnes) {
        "Sleepywood : Ant Tunnel",
        false,
        1},
+      // With the twins left out, the same name in a street that matches
+      // clearly worse is no rival either.
+      {"twins and the same name elsewhere",
+       {{"1", "Sleepywood", "Ant Tunnel"}, {"2", "Sleepywood", "Ant Tunnel 2"}, {"3", "Perion", "Ant Tunnel"}},
+       "Sleepywood : Ant Tunnel",
+       false,
+       1},
       {"one of the twins",
        {{"1", "Sleepywood", "Ant Tunnel"}, {"2", "Sleepywood", "Ant Tunnel 2"}, {"3", "Sleepywood", "Ant Tunnel 3"}},
        "Sleepywood : Ant Tunne|2",
