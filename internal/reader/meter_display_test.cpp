@@ -206,15 +206,17 @@ TEST(MeterFill, AMeasuredRun) {
 TEST(MeterFill, TheLastSentRunsRateStandsInWhileTheRunIsShort) {
   MeterRig r;
   r.Tick(0, "105050000", "Ant Tunnel I", "Ayla", 1000, 30);
-  r.Tick(60, "105050000", "Ant Tunnel I", "Ayla", 1600, 30);
-  r.Tick(120, "105050000", "Ant Tunnel I", "Ayla", 2200, 30);
-  r.meter.SendNow(r.Go(120));  // 600 EXP a minute
-  r.Tick(130, "105050000", "Ant Tunnel I", "Ayla", 2300, 30);
+  r.Tick(60, "105050000", "Ant Tunnel I", "Ayla", 1060, 30);
+  r.Tick(120, "105050000", "Ant Tunnel I", "Ayla", 1120, 30);
+  r.meter.SendNow(r.Go(120));  // 60 EXP a minute
+  // 1134 EXP shows as 1.18 %, almost 5 EXP short: the estimate counts EXP,
+  // not the rounded percent (which would give 94570 s).
+  r.Tick(130, "105050000", "Ant Tunnel I", "Ayla", 1134, 30);
   MeterDisplay d;
   r.meter.Fill(d, r.At(130));
   EXPECT_TRUE(d.EtaOK);
-  EXPECT_EQ(d.EtaSec, 9340);  // 93400 EXP missing at 600 a minute
-  EXPECT_NEAR(d.PctPerMin, 600.0 / 95700 * 100, 1e-9);
+  EXPECT_EQ(d.EtaSec, 94566);  // 94566 EXP missing at 60 a minute
+  EXPECT_NEAR(d.PctPerMin, 60.0 / 95700 * 100, 1e-9);
 }
 
 TEST(MeterFill, NotesBesideTheEXP) {

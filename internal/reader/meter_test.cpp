@@ -253,6 +253,19 @@ TEST(MeterLevelUp, WaitingRunsGoFirstAtSendNowAndAreDroppedWithTheServer) {
   ASSERT_EQ(r.env.lines.size(), 1u);
 }
 
+TEST(MeterLevelUp, ClosingSendsTheWaitingRunsToo) {
+  MeterRig r;
+  r.env.down = true;
+  r.Tick(0, kAnt, kAntName, "Ayla", 1000, 10);
+  r.Tick(10, kAnt, kAntName, "Ayla", 1600, 10);
+  r.Tick(20, kAnt, kAntName, "Ayla", 50, 11);
+  r.env.down = false;
+  EXPECT_TRUE(r.meter.SendWorth(r.Go(25), "Auto-sent on exit"));
+  ASSERT_EQ(r.env.Delivered().size(), 1u) << "the new run is not worth a send of its own";
+  EXPECT_EQ(r.env.Delivered()[0].levelEnd, 10);
+  EXPECT_EQ(r.meter.Waiting(), 0u);
+}
+
 TEST(MeterMap, ABriefOtherMapIsIgnored) {
   MeterRig r;
   Farm(r, 0, 100, 1000, 100);
@@ -279,6 +292,7 @@ TEST(MeterMap, AnotherMapFor10sSendsTheRunAndSeedsTheNext) {
       {"worth it and fresh", 100, true, true, 500},
       {"switched off", 100, false, false, 500},
       {"reading over a minute old", 40, false, false, 0},
+      {"nothing read since the reading", 100, false, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,6 +301,8 @@ TEST(MeterMap, AnotherMapFor10sSendsTheRunAndSeedsTheNext) {
     // A run that lasts past a minute even when its readings stop early.
     Farm(r, 0, c.lastReading, 1000, 100);
     const int64_t lastExp = 1000 + 100 * (c.lastReading / 10);
+    // The game minimized for a moment: what happened meanwhile is unseen.
+    if (c.name == "nothing read since the reading") r.meter.Pause(r.Ms(100.5));
     r.Tick(101, kField, kFieldName, "Ayla", std::nullopt, 30);
     r.Tick(111, kField, kFieldName, "Ayla", std::nullopt, 30);
     EXPECT_EQ(r.env.posted.size(), c.sent ? 1u : 0u);
@@ -416,6 +432,19 @@ TEST(MeterTimer, FreezesTheSentSummaryUntilTheModeChanges) {
   EXPECT_FALSE(after.Frozen);
   EXPECT_EQ(after.Gain, 0);
   EXPECT_EQ(after.SendLeftSec, 600);
+}
+
+TEST(MeterTimer, ALevelUpLetsTheTimerCountAgain) {
+  MeterRig r;
+  r.env.cfg.Mode = "timer";
+  Farm(r, 0, 600, 1000, 100);
+  ASSERT_EQ(r.env.posted.size(), 1u);
+  r.Tick(610, kAnt, kAntName, "Ayla", 95600, 30);  // the last kills of level 30
+  r.Tick(620, kAnt, kAntName, "Ayla", 100, 31);
+  EXPECT_EQ(r.env.posted.size(), 1u) << "timer mode sends no closed part";
+  for (int t = 630; t <= 1220; t += 10) r.Tick(t, kAnt, kAntName, "Ayla", 100 + (t - 620), 31);
+  ASSERT_EQ(r.env.posted.size(), 2u);
+  EXPECT_EQ(r.env.posted[1].startedAt, r.Ms(620));
 }
 
 TEST(MeterTimer, SendNowLetsTheTimerCountAgain) {
