@@ -46,6 +46,9 @@ Result<Frame> DrawFrame(const FrameSpec& spec) {
   if (spec.statusBar) g.statusBar = BD_TRY(DrawStatusBar(c, g.screen, *spec.statusBar));
   g.minimap = BD_TRY(DrawMinimap(c, g.screen, spec.minimap));
   if (spec.party) g.party = BD_TRY(DrawParty(c, g.screen, *spec.party));
+  if (spec.changeChannel) {
+    g.changeChannel = BD_TRY(DrawChangeChannel(c, g.screen, *spec.changeChannel));
+  }
 
   // The bars go on last: the game draws nothing beside its picture.
   for (img::Rect bar : {img::Rect{client.x0, client.y0, g.screen.game.x0, client.y1},
@@ -54,6 +57,9 @@ Result<Frame> DrawFrame(const FrameSpec& spec) {
     c.Fill(bar, kBarBlack);
     g.bars.push_back(bar);
   }
+  // The login and black screens are the whole window, bars included.
+  if (spec.login) g.login = BD_TRY(DrawLogin(c, *spec.login));
+  if (spec.black) c.Fill(client, kBarBlack);
   return Frame{c.ToImage(), std::move(g)};
 }
 

@@ -13,7 +13,9 @@
 
 #include "base/error.h"
 #include "img/image.h"
+#include "testkit/frame_channel.h"
 #include "testkit/frame_layout.h"
+#include "testkit/frame_login.h"
 #include "testkit/frame_minimap.h"
 #include "testkit/frame_party.h"
 #include "testkit/frame_statusbar.h"
@@ -30,6 +32,11 @@ struct FrameSpec {
   std::optional<StatusBarSpec> statusBar = StatusBarSpec{};  // none: no status bar
   MinimapSpec minimap;
   std::optional<PartySpec> party;  // none: no party window
+  std::optional<ChangeChannelSpec> changeChannel;  // none: no Change Channel dialog
+  // Whole-client screens drawn instead of the game picture: the login screen,
+  // or the black screen of a channel change.
+  std::optional<LoginSpec> login;
+  bool black = false;
 };
 
 // Where a frame's elements landed, in screen pixels.
@@ -39,6 +46,8 @@ struct FrameGeometry {
   std::optional<StatusBarGeometry> statusBar;
   MinimapGeometry minimap;
   std::optional<PartyGeometry> party;
+  std::optional<ChangeChannelGeometry> changeChannel;
+  std::optional<LoginGeometry> login;
 };
 
 struct Frame {
