@@ -212,8 +212,10 @@ void Meter::ModeChanged(WallTime now) {
 }
 
 void Meter::Drop() {
-  if (!waiting_.empty()) {
-    env().Logf("meter: {} unsent run(s) dropped with the server switch", waiting_.size());
+  // Runs the old server could not take do not belong on the new one; the log
+  // keeps their figures.
+  for (const Held& h : waiting_) {
+    env().Logf("EXP run dropped unsent with the old server: {}", FieldsText(h.sum));
   }
   waiting_.clear();
   meas_.reset();

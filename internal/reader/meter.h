@@ -32,6 +32,10 @@ inline constexpr std::chrono::seconds kNoteFor{6};
 // An automatic send that failed is tried again this much later.
 inline constexpr std::chrono::seconds kRetryAfter{30};
 
+// FieldsText writes a run with its field names ("{Character:Ayla MapID:...}")
+// for log lines that must keep a run's figures in full.
+std::string FieldsText(const protocol::Measurement& m);
+
 class Meter {
  public:
   // SetEnv binds the meter to the controller's services; env must outlive

@@ -23,9 +23,9 @@ std::string number(double v) {
   return fmt::format("{}", v);
 }
 
-// withNames writes a run with its field names, as the log's "%+v" writes a
-// record, so that a refused run can be read back from the log in full.
-std::string withNames(const protocol::Measurement& m) {
+}  // namespace
+
+std::string FieldsText(const protocol::Measurement& m) {
   return fmt::format(
       "{{Character:{} MapID:{} MapName:{} StartedAt:{} EndedAt:{} DurationSec:{} Samples:{} "
       "TotalGain:{} AvgPerSec:{} AvgPerMin:{} PerHour:{} MaxPerMin:{} MinPerMin:{} "
@@ -36,8 +36,6 @@ std::string withNames(const protocol::Measurement& m) {
       m.minPerMin, m.fullMinutes, m.levelUps, m.deaths, m.suspects, m.levelStart, m.levelEnd,
       number(m.pctGain), m.partyOnMap);
 }
-
-}  // namespace
 
 void Meter::noteStoredRates(const protocol::Measurement& sum, double pct) {
   if (sum.durationSec < 60) return;
@@ -67,7 +65,7 @@ Meter::Outcome Meter::post(const protocol::Measurement& sum, double pct, std::st
   }
   if (const std::string problem = protocol::Problem(sum); !problem.empty()) {
     // Once per run: the automatic send asks again every 30 s while the run grows.
-    if (!problemLogged) env().Logf("measurement not sent ({}): {}", problem, withNames(sum));
+    if (!problemLogged) env().Logf("measurement not sent ({}): {}", problem, FieldsText(sum));
     problemLogged = true;
     SetNote("Send failed – kept locally", now);
     return Outcome::Never;

@@ -1,6 +1,7 @@
 #include "reader/meter.h"
 
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,26 @@ TEST(MeterLevelUp, WaitingRunsGoFirstAtSendNowAndAreDroppedWithTheServer) {
   EXPECT_EQ(r.meter.Waiting(), 0u);
   EXPECT_EQ(r.meter.Measurement(), nullptr);
   ASSERT_EQ(r.env.lines.size(), 1u);
+  EXPECT_TRUE(r.env.lines[0].starts_with(
+      "EXP run dropped unsent with the old server: {Character:Ayla MapID:105050000 "))
+      << r.env.lines[0];
+}
+
+TEST(MeterSend, FieldsTextKeepsEveryFigure) {
+  protocol::Measurement m;
+  m.character = "Ayla";
+  m.mapId = "105050000";
+  m.mapName = "Ant Tunnel I";
+  m.durationSec = std::numeric_limits<double>::quiet_NaN();
+  m.avgPerSec = 2.5;
+  m.perHour = std::numeric_limits<double>::infinity();
+  m.pctGain = -1;
+  m.partyOnMap = 6;
+  EXPECT_EQ(FieldsText(m),
+            "{Character:Ayla MapID:105050000 MapName:Ant Tunnel I StartedAt:0 EndedAt:0 "
+            "DurationSec:NaN Samples:0 TotalGain:0 AvgPerSec:2.5 AvgPerMin:0 PerHour:+Inf "
+            "MaxPerMin:0 MinPerMin:0 FullMinutes:0 LevelUps:0 Deaths:0 Suspects:0 LevelStart:0 "
+            "LevelEnd:0 PctGain:-1 PartyOnMap:6}");
 }
 
 TEST(MeterLevelUp, ClosingSendsTheWaitingRunsToo) {
