@@ -1,0 +1,369 @@
+#include "scanner/scanner.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "measure/exptable.h"
+#include "parse/parse.h"
+#include "roi/roi.h"
+#include "roi/title.h"
+#include "scanner/detail.h"
+
+namespace bd::scanner {
+
+namespace {
+
+// A region's variants: 1×, 2×, 3× the base enlargement with the normal
+// preparation, then 1× and 2× with the alternative one.
+constexpr int kVariants = 5;
+// The name region reads on until one name has this many votes.
+constexpr int kNameVotes = 2;
+
+ocr::Mode modeOf(int index) { return index == kLevel || index == kExp ? ocr::Mode::kNumbers : ocr::Mode::kWords; }
+
+std::string valueKey(int index, std::string_view text) {
+  switch (index) {
+    case kLevel:
+      if (auto l = parse::Level(text)) return fmt::format("{}", *l);
+      return "";
+    case kExp:
+      if (auto e = parse::Exp(text)) return fmt::format("{}|{:.2f}", e->amount, e->percent);
+      return "";
+    case kJob:
+      return std::string(parse::Job(text));
+    case kName:
+      return parse::Name(text);
+    default:
+      return std::string(text);
+  }
+}
+
+}  // namespace
+
+struct Scanner::Read {
+  std::string text;
+  std::string key;  // empty for a read that is not valid
+  int scale = 0;
+  int v = 0;
+  img::Gray prep;
+};
+
+const roi::Region& Regions::At(int index) const {
+  switch (index) {
+    case kMapExpanded: return mapExpanded;
+    case kMapMinimized: return mapMinimized;
+    case kLevel: return level;
+    case kExp: return exp;
+    case kJob: return job;
+    default: return name;
+  }
+}
+
+Regions DefaultRegions() {
+  return Regions{roi::regions::kMapExpanded, roi::regions::kMapMinimized, roi::regions::kLevel,
+                 roi::regions::kExp,         roi::regions::kJob,          roi::regions::kName};
+}
+
+Scanner::Scanner(ocr::Engine& eng, int scale, Regions regs, GlyphReader glyphs)
+    : eng_(&eng), scale_(scale < 1 ? 3 : scale), regs_(std::move(regs)), glyphs_(std::move(glyphs)) {}
+
+void Scanner::Reset() { mem_ = {}; }
+
+void Scanner::SetAccuracy(int n) { accuracy_ = std::clamp(n, 1, 5); }
+
+void Scanner::SetTitleJudge(TitleJudge judge) { titles_ = std::move(judge); }
+
+bool Scanner::TitleMissed(int index) const {
+  return (index == kMapExpanded || index == kMapMinimized) && mem_[index].missed;
+}
+
+const img::Gray& Scanner::Picture(int index) const {
+  static const img::Gray kNone;
+  return index >= 0 && index < kRegions ? mem_[index].image : kNone;
+}
+
+double Scanner::JudgeTitle(std::string_view text, bool expanded) const {
+  if (titles_) return titles_(text, expanded);
+  return TitleScore(text) / 100.0;
+}
+
+void Clean(int index, const img::Image& crop, int maskWidth) {
+  if (crop.Empty()) return;
+  switch (index) {
+    case kMapExpanded: roi::TrimPanel(crop); return;
+    case kMapMinimized: roi::CleanTitleBar(crop); return;
+    default: roi::Mask(crop, maskWidth);
+  }
+}
+
+img::Gray Prepare(int index, const img::Image& crop, int scale) {
+  img::Gray g = index == kLevel ? roi::PrepareWhite(crop, scale) : roi::Prepare(crop, scale);
+  roi::DropLines(g);
+  return g;
+}
+
+bool Valid(int index, std::string_view text) {
+  switch (index) {
+    case kLevel: return parse::Level(text).has_value();
+    case kExp: return parse::Exp(text).has_value();
+    case kJob: return !parse::Job(text).empty();
+    case kName: return !parse::Name(text).empty();
+    default: return true;
+  }
+}
+
+namespace detail {
+
+img::Gray PrepareVariant(int index, const img::Image& crop, int scale, bool alternative) {
+  if (!alternative) return Prepare(index, crop, scale);
+  img::Gray g = index == kLevel ? roi::Prepare(crop, scale) : roi::PrepareWhite(crop, scale);
+  roi::DropLines(g);
+  return g;
+}
+
+int FitScale(int scale, int regionHeight, int cropHeight) {
+  // Text of a large client is already big: enlarge it less, so every client
+  // size reaches OCR at about the same text height.
+  if (regionHeight > 0 && regionHeight < cropHeight) {
+    return std::max(1, (scale * regionHeight + cropHeight / 2) / cropHeight);
+  }
+  return scale;
+}
+
+std::optional<ExpParts> SplitExp(const img::Image& crop) {
+  if (crop.Empty()) return std::nullopt;
+  const img::Rect b = crop.Bounds();
+  const int h = crop.Height(), w = crop.Width();
+  // The EXP line's brackets are the game's green; the digits are white.
+  const int need = std::max(2, h / 8);
+  std::vector<bool> marked(w, false);
+  for (int x = 0; x < w; ++x) {
+    int n = 0;
+    for (int y = b.y0; y < b.y1; ++y) {
+      const img::RGBA p = crop.At(b.x0 + x, y);
+      if (p.g - p.r > 25 && p.g - p.b > 60) ++n;
+    }
+    marked[x] = n >= need;
+  }
+  struct Run {
+    int start, end;  // columns, inclusive
+  };
+  std::vector<Run> runs;
+  for (int x = 0; x < w; ++x) {
+    if (!marked[x]) continue;
+    if (!runs.empty() && runs.back().end == x - 1) {
+      runs.back().end = x;
+    } else {
+      runs.push_back({x, x});
+    }
+  }
+  if (runs.size() != 2) return std::nullopt;
+  const int widest = std::max(3, h / 3);
+  for (const Run& r : runs) {
+    if (r.end - r.start + 1 > widest) return std::nullopt;
+  }
+  if (runs[0].start < 2 || runs[1].start - runs[0].end < 4) return std::nullopt;
+  auto part = [&](int x0, int x1) {  // columns x0..x1-1, a copy from (0, 0)
+    return crop.View(img::Rect{b.x0 + x0, b.y0, b.x0 + x1, b.y1}).Clone().WithOrigin({0, 0});
+  };
+  return ExpParts{part(0, runs[0].start), part(runs[0].end + 1, runs[1].start), part(0, runs[1].end + 1)};
+}
+
+std::string JoinExp(std::string_view number, std::string_view percent) {
+  std::string n, p;
+  for (char c : number) {
+    if ((c >= '0' && c <= '9') || c == ',' || c == '.') n += c;
+  }
+  for (char c : percent) {
+    if ((c >= '0' && c <= '9') || c == '.') p += c;
+    if (c == ',') p += '.';
+  }
+  auto trim = [](std::string& s, std::string_view set) {
+    const auto a = s.find_first_not_of(set);
+    if (a == std::string::npos) {
+      s.clear();
+      return;
+    }
+    s = s.substr(a, s.find_last_not_of(set) - a + 1);
+  };
+  trim(n, ",.");
+  trim(p, ".");
+  // ^\d{1,3}\.\d{2}$
+  const auto dot = p.find('.');
+  const bool pctOK = dot != std::string::npos && dot >= 1 && dot <= 3 && p.size() == dot + 3 &&
+                     p.find('.', dot + 1) == std::string::npos;
+  if (n.empty() || !pctOK) return "";
+  return n + " [" + p + "%]";
+}
+
+}  // namespace detail
+
+std::optional<int> Scanner::levelRead() const {
+  auto l = parse::Level(mem_[kLevel].text);
+  if (l && *l >= 1 && *l <= measure::kTableLevels) return l;
+  return std::nullopt;
+}
+
+bool Scanner::expFits(std::string_view text) const {
+  const auto level = levelRead();
+  if (!level) return true;
+  const auto e = parse::Exp(text);
+  if (!e) return false;
+  for (int l : {*level, *level + 1, *level - 1}) {
+    if (measure::Fits(l, e->amount, e->percent)) return true;
+  }
+  // A misread level: the pair may still prove exactly one level.
+  return e->percent >= 2 && e->amount > 0 && measure::LevelOf(e->amount, e->percent) != 0;
+}
+
+bool Scanner::expNear(std::string_view text) const {
+  const auto level = levelRead();
+  if (!level) return false;
+  const auto e = parse::Exp(text);
+  if (!e) return false;
+  for (int l : {*level, *level + 1, *level - 1}) {
+    if (measure::OneDigitOff(l, e->amount, e->percent)) return true;
+  }
+  return false;
+}
+
+bd::Result<int> Scanner::readBest(int index, const img::Image& crop) {
+  Memory& m = mem_[index];
+  const roi::Region& reg = regs_.At(index);
+
+  std::optional<detail::ExpParts> parts;
+  img::Image work = crop;
+  if (index == kExp) {
+    parts = detail::SplitExp(crop);
+    if (parts) work = parts->whole;
+  }
+  const int h = work.Height();
+
+  std::optional<Read> near;
+  if (index == kExp && glyphs_) {
+    const int gs = detail::FitScale(scale_, reg.h, h);
+    for (bool alt : {false, true}) {
+      img::Gray pic = detail::PrepareVariant(index, work, gs, alt);
+      std::optional<std::string> text = glyphs_(pic);
+      if (!text || !Valid(index, *text)) continue;
+      if (expFits(*text)) {
+        m.text = *text;
+        m.used = gs;
+        m.image = std::move(pic);
+        ++glyphLines_;
+        return 0;
+      }
+      if (!near && expNear(*text)) near = Read{*text, "", gs, alt ? 3 : 0, std::move(pic)};
+    }
+  }
+
+  int calls = 0;
+  std::vector<Read> reads;
+  std::map<std::string, int> counts;
+  std::set<std::pair<int, bool>> done;
+  bool anyValid = false;
+  int topVotes = 0;
+  for (int round = 0; round < kVariants; ++round) {
+    if (round > 0) {
+      const bool more = static_cast<int>(reads.size()) < accuracy_ || !anyValid ||
+                        (index == kName && topVotes < kNameVotes);
+      if (!more) break;
+    }
+    const int v = (round + m.pref) % kVariants;
+    const bool alt = v >= 3;
+    const int enl = detail::FitScale(scale_ * (v % 3 + 1), reg.h, h);
+    if (!done.insert({enl, alt}).second) continue;
+
+    img::Gray pic = detail::PrepareVariant(index, work, enl, alt);
+    std::string text;
+    if (parts) {
+      img::Gray np = detail::PrepareVariant(index, parts->number, enl, alt);
+      auto nt = eng_->Read(np, ocr::Mode::kNumbers);
+      if (!nt) return Fail(nt.error());
+      ++calls;
+      img::Gray pp = detail::PrepareVariant(index, parts->percent, enl, alt);
+      auto pt = eng_->Read(pp, ocr::Mode::kNumbers);
+      if (!pt) return Fail(pt.error());
+      ++calls;
+      text = detail::JoinExp(*nt, *pt);
+    } else {
+      auto t = eng_->Read(pic, modeOf(index));
+      if (!t) return Fail(t.error());
+      ++calls;
+      text = std::move(*t);
+    }
+
+    Read r{std::move(text), "", enl, v, std::move(pic)};
+    const bool valid = Valid(index, r.text) && (index != kExp || expFits(r.text));
+    if (valid) {
+      r.key = valueKey(index, r.text);
+      topVotes = std::max(topVotes, ++counts[r.key]);
+      anyValid = true;
+    } else if (index == kExp && !near && Valid(index, r.text) && expNear(r.text)) {
+      near = r;
+    }
+    reads.push_back(std::move(r));
+  }
+
+  const Read* kept = nullptr;
+  int votes = 0;
+  if (anyValid) {
+    for (const Read& r : reads) {
+      if (r.key.empty()) continue;
+      const int c = counts[r.key];
+      if (c > votes) kept = &r, votes = c;  // ties keep the earlier read
+    }
+    m.pref = kept->v;
+  } else if (near) {
+    kept = &*near;
+  } else if (!reads.empty()) {
+    kept = &reads.front();
+  }
+  if (kept != nullptr) {
+    m.text = kept->text;
+    m.used = kept->scale;
+    m.image = kept->prep;
+  }
+  m.votes = votes;
+  return calls;
+}
+
+bd::Result<Result> Scanner::Scan(std::span<const img::Image> crops) {
+  Result res;
+  for (int i = 0; i < kRegions && i < static_cast<int>(crops.size()); ++i) {
+    const img::Image& crop = crops[i];
+    if (crop.Empty()) continue;
+    const roi::Region& reg = regs_.At(i);
+    const int mask = reg.maskLeft > 0 && reg.w > 0 ? reg.maskLeft * crop.Width() / reg.w : reg.maskLeft;
+    Clean(i, crop, mask);
+    const uint64_t hash = roi::Hash(crop);
+    Memory& m = mem_[i];
+    if (m.seen && hash == m.hash) continue;
+    auto calls = i == kMapExpanded || i == kMapMinimized ? readTitle(i, crop) : readBest(i, crop);
+    if (!calls) return Fail(calls.error());
+    res.ocrCalls += *calls;
+    res.votes[i] = m.votes;
+    m.hash = hash;
+    m.seen = true;
+  }
+  for (int i = 0; i < kRegions; ++i) {
+    res.raw[i] = mem_[i].text;
+    res.scales[i] = mem_[i].used;
+  }
+  if (auto l = parse::Level(res.raw[kLevel])) res.level = *l, res.levelOK = true;
+  if (auto e = parse::Exp(res.raw[kExp])) {
+    res.exp = e->amount;
+    res.expPct = e->percent;
+    res.expOK = expFits(res.raw[kExp]) || expNear(res.raw[kExp]);
+  }
+  res.job = std::string(parse::Job(res.raw[kJob]));
+  res.name = parse::Name(res.raw[kName]);
+  return res;
+}
+
+}  // namespace bd::scanner

@@ -1,0 +1,181 @@
+// The status-bar scanner: reads the game's six status-bar regions (the two
+// map-title forms, level, EXP, job and name) from small crops on every
+// capture tick.
+//
+// OCR is the costly step, so a scanner remembers per region the hash of the
+// crop it last read and reads only crops that changed. A changed region is
+// read under several preparations and enlargements ("variants") and the
+// variants vote: a reading is never trusted singly. The EXP line is first
+// tried with the glyph matcher, which costs no OCR call, and every EXP
+// reading is held against the EXP the read level needs.
+//
+// A Scanner lives for the whole run and serves the capture loop's thread
+// only, with an OCR engine that is not safe for concurrent use; it takes no
+// locks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "img/image.h"
+#include "ocr/ocr.h"
+#include "roi/layout.h"
+
+namespace bd::scanner {
+
+// The six regions, always in this order; the index is used throughout.
+inline constexpr int kRegions = 6;
+inline constexpr int kMapExpanded = 0;   // map title of the expanded minimap (two lines)
+inline constexpr int kMapMinimized = 1;  // map title in the minimized minimap's bar
+inline constexpr int kLevel = 2;
+inline constexpr int kExp = 3;  // like "38,810[13.19%]"
+inline constexpr int kJob = 4;
+inline constexpr int kName = 5;
+
+// The region names, as the configuration's keys and the diagnostics' file
+// names spell them.
+inline constexpr std::array<std::string_view, kRegions> kRegionNames{
+    "mapExpanded", "mapMinimized", "level", "exp", "job", "name"};
+
+// Regions are the six places the scanner reads, in virtual units. The
+// configuration keeps them as its "regions" record; this is the scanner's view
+// of the same values.
+struct Regions {
+  roi::Region mapExpanded;
+  roi::Region mapMinimized;
+  roi::Region level;
+  roi::Region exp;
+  roi::Region job;
+  roi::Region name;
+
+  // At is the region of index 0..5.
+  const roi::Region& At(int index) const;
+
+  friend bool operator==(const Regions&, const Regions&) = default;
+};
+
+// DefaultRegions are the regions as the game draws them.
+Regions DefaultRegions();
+
+// Result is what one scan read.
+struct Result {
+  std::array<std::string, kRegions> raw;  // the kept texts
+  int level = 0;
+  bool levelOK = false;
+  int64_t exp = 0;
+  double expPct = 0;  // 0 to 100
+  bool expOK = false;
+  std::string job;   // as the job table spells it; empty when none
+  std::string name;  // empty when none
+  int ocrCalls = 0;  // OCR engine calls of this scan
+  // The enlargements of the kept reads; 0 for a title region showing no title.
+  std::array<int, kRegions> scales{};
+  // For each region re-read in this scan, the vote count of its kept text; 0
+  // for the others.
+  std::array<int, kRegions> votes{};
+};
+
+// TitleJudge scores a read map title 0..1; expanded is true for the two-line
+// title of the expanded minimap.
+using TitleJudge = std::function<double(std::string_view text, bool expanded)>;
+
+// GlyphReader reads a prepared number line without OCR; nullopt when it
+// cannot.
+using GlyphReader = std::function<std::optional<std::string>(const img::Gray&)>;
+
+class Scanner {
+ public:
+  // The scanner reads with eng (not owned; the caller closes it) at the base
+  // enlargement scale (3 when below 1) and reads the EXP line with glyphs
+  // first when given.
+  Scanner(ocr::Engine& eng, int scale, Regions regs, GlyphReader glyphs = {});
+
+  // New makes the run's scanner with the shared glyph reader of the status
+  // bar; when that is missing it logs "scanner: glyph reader off: %v" and
+  // scans without glyphs.
+  static Scanner New(ocr::Engine& eng, int scale, Regions regs);
+
+  // Scan reads the six crops (an empty picture stands for a region that could
+  // not be grabbed or is covered; missing entries too). The crops are cleaned
+  // in place. The only error is the OCR engine's: the scan stops at once, and
+  // the failing region is read again on the next scan.
+  bd::Result<Result> Scan(std::span<const img::Image> crops);
+
+  // Reset forgets all per-region memory, so every region is read afresh.
+  void Reset();
+
+  // SetAccuracy sets the minimum number of variants read per changed region,
+  // clamped to 1..5.
+  void SetAccuracy(int n);
+
+  // SetTitleJudge sets the map-title judge; an empty one falls back to
+  // TitleScore.
+  void SetTitleJudge(TitleJudge judge);
+
+  // TitleMissed tells whether the last read of title region 0 or 1 scored
+  // below 0.8.
+  bool TitleMissed(int index) const;
+
+  // Picture is the prepared picture of the region's kept read (empty when
+  // none), for diagnostics and calibration.
+  const img::Gray& Picture(int index) const;
+
+  // GlyphLines counts the EXP lines taken from the glyph reader.
+  int GlyphLines() const { return glyphLines_; }
+
+  // JudgeTitle scores a title read with the judge when set, else
+  // TitleScore / 100.
+  double JudgeTitle(std::string_view text, bool expanded) const;
+
+ private:
+  struct Read;
+  struct Memory {
+    uint64_t hash = 0;
+    bool seen = false;
+    std::string text;
+    int pref = 0;
+    bool missed = false;
+    int votes = 0;
+    int used = 0;
+    img::Gray image;
+  };
+
+  bd::Result<int> readBest(int index, const img::Image& crop);
+  bd::Result<int> readTitle(int index, const img::Image& crop);
+  std::optional<int> levelRead() const;
+  bool expFits(std::string_view text) const;
+  bool expNear(std::string_view text) const;
+
+  ocr::Engine* eng_;
+  int scale_;
+  Regions regs_;
+  GlyphReader glyphs_;
+  TitleJudge titles_;
+  int accuracy_ = 1;
+  int glyphLines_ = 0;
+  std::array<Memory, kRegions> mem_;
+};
+
+// Clean readies a crop in place: the expanded title's panel is trimmed, the
+// minimized bar cleaned down to its title, and any other region's left mask
+// width columns cleared (the title regions ignore the width).
+void Clean(int index, const img::Image& crop, int maskWidth);
+
+// Prepare is the normal preparation of a region: white text for the level,
+// bright text for every other region, then ruled lines dropped.
+img::Gray Prepare(int index, const img::Image& crop, int scale);
+
+// Valid tells whether text parses for its region; title texts always do.
+bool Valid(int index, std::string_view text);
+
+// TitleScore is the plausibility of a text as a map title, for the time no
+// map titles are known.
+int TitleScore(std::string_view text);
+
+}  // namespace bd::scanner
