@@ -327,7 +327,9 @@ TEST(MeterMap, AnotherMapFor10sSendsTheRunAndSeedsTheNext) {
     r.Tick(101, kField, kFieldName, "Ayla", std::nullopt, 30);
     r.Tick(111, kField, kFieldName, "Ayla", std::nullopt, 30);
     EXPECT_EQ(r.env.posted.size(), c.sent ? 1u : 0u);
-    if (c.sent) EXPECT_EQ(r.meter.Note(r.At(111)), "Auto-sent previous map ✓ +1,000 EXP");
+    if (c.sent) {
+      EXPECT_EQ(r.meter.Note(r.At(111)), "Auto-sent previous map ✓ +1,000 EXP");
+    }
     ASSERT_EQ(r.meter.Measurement()->MapID(), kField);
     EXPECT_EQ(r.meter.Measurement()->Character(), "Ayla");
     const measure::Sample s = r.Tick(120, kField, kFieldName, "Ayla", lastExp + 500, 30);
