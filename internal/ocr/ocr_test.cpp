@@ -73,7 +73,9 @@ img::Gray Inked(int w, int h, img::Rect ink) {
 struct Size {
   int w, h;
 };
-const Size kSizes[] = {{1366, 768}, {1920, 1080}, {3840, 2160}};
+// Interface scales 1, 2 and 2.8125. The glyph matcher's tests read the
+// number lines of frames of these sizes.
+const Size kSizes[] = {{1366, 768}, {2732, 1536}, {3840, 2160}};
 
 // Synthetic frames at three interface scales: level, job and name read in
 // their modes from their prepared regions and parse to what was drawn.
@@ -89,7 +91,7 @@ TEST(SyntheticFrameOCR, ReadsLevelJobAndNameAtThreeScales) {
   // font ("3" as "5", a lone "7" dropped) at some sizes; these levels are
   // ones it reads at their scale, so the test checks the numbers mode and
   // the preparation rather than Tesseract's accuracy on dot fonts.
-  const Bar bars[] = {{99, "Hermit", "Tamsin"}, {36, "Dragon Knight", "Brimble7"},
+  const Bar bars[] = {{99, "Hermit", "Tamsin"}, {43, "Dragon Knight", "Brimble7"},
                       {113, "Wizard (I/L)", "Orvandel"}};
   for (std::size_t i = 0; i < std::size(kSizes); ++i) {
     const Size z = kSizes[i];
