@@ -37,6 +37,7 @@ TEST(Find, ReadsTheDialogAtThreeScales) {
       {{1}, {}, 1, 0},
       {{12}, {30}, 12, 30},
       {{40}, {3}, 40, 3},
+      {{7}, {}, 7, 0},  // the current channel above the OK button
       {{}, {17}, 17, 0},  // only a blue cell: it is the current channel
   };
   for (Size sz : kSizes) {

@@ -6,7 +6,7 @@ namespace bd::testkit {
 namespace {
 
 // Interface units: buttons 36 × 14 on a pitch of 40 × 18, the band 20 high
-// and 4 above the grid, the OK and Cancel buttons one pitch below it.
+// and 4 above the grid, the OK and Cancel buttons 22 below the last row's top.
 constexpr double kButtonW = 36, kButtonH = 14, kPitchX = 40, kPitchY = 18;
 constexpr double kMargin = 12, kBandH = 20, kBandGap = 4, kTitleH = 22, kBottom = 44;
 constexpr double kWorldSize = 12;
@@ -60,7 +60,9 @@ Result<ChangeChannelGeometry> DrawChangeChannel(Canvas& c, const VirtualScreen& 
     BD_TRY(c.Text(spec.world, m.X(gx + 24), g.band.y0 + (g.band.Dy() - lh) / 2, style, g.band));
   }
   if (spec.buttons) {
-    const double by = gy + spec.rows * kPitchY + 8;
+    // Just under the next row's probe line, so the buttons are not counted
+    // as a sixth row of channels.
+    const double by = gy + spec.rows * kPitchY + 4;
     c.Fill(m.Place(gx + (spec.columns - 2) * kPitchX, by, kButtonW, kButtonH), kPicked);
     c.Fill(m.Place(gx + (spec.columns - 1) * kPitchX, by, kButtonW, kButtonH), kCancel);
   }

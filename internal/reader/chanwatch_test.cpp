@@ -1,0 +1,197 @@
+#include "reader/chanwatch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "testkit/frame.h"
+
+namespace bd::reader {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A stand-in OCR engine that answers with a fixed text and counts reads.
+class CannedEngine : public ocr::Engine {
+ public:
+  explicit CannedEngine(std::string text) : text_(std::move(text)) {}
+  Result<void> Close() override { return Ok(); }
+  Result<std::string> Read(const img::Gray&, ocr::Mode mode) override {
+    ++reads;
+    lastMode = mode;
+    if (fail) return Failf("ocr: broken");
+    return text_;
+  }
+  int reads = 0;
+  bool fail = false;
+  ocr::Mode lastMode = ocr::Mode::kText;
+
+ private:
+  std::string text_;
+};
+
+img::Image Frame(testkit::FrameSpec spec) {
+  auto f = testkit::DrawFrame(spec);
+  EXPECT_TRUE(f.has_value()) << f.error().Message();
+  return f->image;
+}
+
+img::Image DialogFrame(int current, int picked) {
+  testkit::FrameSpec spec;
+  spec.changeChannel = testkit::ChangeChannelSpec{};
+  spec.changeChannel->greyCells = {current};
+  if (picked > 0) spec.changeChannel->blueCells = {picked};
+  return Frame(spec);
+}
+
+img::Image BlackFrame() {
+  testkit::FrameSpec spec;
+  spec.black = true;
+  return Frame(spec);
+}
+
+img::Image GameFrame() { return Frame(testkit::FrameSpec{}); }
+
+const MonoTime t0 = MonoTime{} + 1h;
+
+TEST(WorldWord, LongestRunOfLetters) {
+  struct Case {
+    std::string_view text, want;
+  };
+  const Case cases[] = {
+      {"Scania", "Scania"}, {"Bera 12", "Bera"},   {"ab", ""},
+      {"Khaini Bera", "Khaini"}, {"Bera Zeni", "Bera"},  // equal length: the first
+      {"|Scania.", "Scania"}, {"", ""},          {"abcdefghijklmnopqrstu", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WorldWord(c.text), c.want) << c.text;
+}
+
+TEST(ChanWatch, PickedChannelConfirmedByABlackScreenWithinFourSeconds) {
+  const img::Image dialog = DialogFrame(3, 12), black = BlackFrame();
+  for (auto [after, want] : {std::pair{4000ms, 12}, std::pair{4100ms, 3}}) {
+    ChanWatch w;
+    ChanCheck c = w.Check(dialog, t0, true, false, nullptr);
+    EXPECT_TRUE(c.found);
+    EXPECT_TRUE(c.changed);
+    EXPECT_EQ(w.Channel, 3);
+    c = w.Check(black, t0 + after, true, false, nullptr);
+    EXPECT_TRUE(c.black);
+    EXPECT_TRUE(w.Black());
+    EXPECT_EQ(w.Channel, want) << after.count();
+    EXPECT_EQ(c.changed, want != 3);
+  }
+}
+
+TEST(ChanWatch, ABlackScreenUnderAnotherWindowIsNotBlack) {
+  ChanWatch w;
+  w.Check(DialogFrame(3, 12), t0, true, false, nullptr);
+  ChanCheck c = w.Check(BlackFrame(), t0 + 1s, false, false, nullptr);
+  EXPECT_FALSE(c.black);
+  EXPECT_EQ(w.Channel, 3);
+  // The pick is still waiting: a black screen in the clear confirms it.
+  w.Check(BlackFrame(), t0 + 2s, true, false, nullptr);
+  EXPECT_EQ(w.Channel, 12);
+}
+
+TEST(ChanWatch, WorldReadOnceWhenTheDialogAppearsAndTheNameIsSettled) {
+  CannedEngine eng("Bera 7");
+  ChanWatch w;
+  const img::Image dialog = DialogFrame(5, 0);
+  w.Check(dialog, t0, true, /*settled=*/false, &eng);
+  EXPECT_EQ(eng.reads, 0);
+  EXPECT_EQ(w.World, "");
+  // Still open, now settled: the world is due from its first appearance.
+  w.Check(dialog, t0 + 500ms, true, true, &eng);
+  EXPECT_EQ(eng.reads, 1);
+  EXPECT_EQ(eng.lastMode, ocr::Mode::kLine);
+  EXPECT_EQ(w.World, "Bera");
+  w.Check(dialog, t0 + 1s, true, true, &eng);
+  EXPECT_EQ(eng.reads, 1);
+  // Closed and opened again a while later: read again; a failure keeps it.
+  w.Check(GameFrame(), t0 + 2s, true, true, &eng);
+  eng.fail = true;
+  w.Check(dialog, t0 + 5s, true, true, &eng);
+  EXPECT_EQ(eng.reads, 2);
+  EXPECT_EQ(w.World, "Bera");
+  EXPECT_EQ(w.Channel, 5);
+}
+
+TEST(ChanWatch, LoginScreenTakenOverOnceSettled) {
+  testkit::FrameSpec spec;
+  spec.login = testkit::LoginSpec{"Scania", 21, 40};
+  const img::Image login = Frame(spec);
+  CannedEngine eng("Scania");
+  ChanWatch w;
+  ChanCheck c = w.Check(login, t0, true, false, &eng);
+  EXPECT_TRUE(c.login);
+  EXPECT_FALSE(c.title);
+  EXPECT_EQ(w.Channel, 0);
+  // The same band is not read again.
+  w.Check(login, t0 + 1s, true, false, &eng);
+  EXPECT_EQ(eng.reads, 1);
+  EXPECT_TRUE(w.TakeLogin());
+  EXPECT_EQ(w.Channel, 21);
+  EXPECT_EQ(w.World, "Scania");
+  EXPECT_FALSE(w.TakeLogin());
+}
+
+TEST(ChanWatch, ForgetsOnAnotherCharacterOrTenSecondsWithoutTheBar) {
+  ChanWatch w;
+  ChanCheck first = w.Check(DialogFrame(7, 0), t0, true, false, nullptr);
+  EXPECT_TRUE(first.found) << first.dialog.Current;
+  EXPECT_FALSE(w.Follow("Tamsin", false, t0));
+  EXPECT_EQ(w.Channel, 7);
+  EXPECT_TRUE(w.Follow("Orla", false, t0 + 1s));  // another character
+  EXPECT_EQ(w.Channel, 0);
+  EXPECT_FALSE(w.Follow("Orla", false, t0 + 2s));  // once only
+
+  w.Check(DialogFrame(9, 0), t0 + 3s, true, false, nullptr);
+  w.Check(GameFrame(), t0 + 4s, true, false, nullptr);
+  EXPECT_FALSE(w.Follow("Orla", true, t0 + 5s));
+  EXPECT_FALSE(w.Follow("Orla", true, t0 + 14900ms));
+  EXPECT_EQ(w.Channel, 9);
+  EXPECT_TRUE(w.Follow("Orla", true, t0 + 15s));
+  EXPECT_EQ(w.Channel, 0);
+
+  // While the screen is black the bar's absence does not count.
+  w.Check(DialogFrame(2, 0), t0 + 20s, true, false, nullptr);
+  w.Check(BlackFrame(), t0 + 21s, true, false, nullptr);
+  EXPECT_FALSE(w.Follow("Orla", true, t0 + 21s));
+  EXPECT_FALSE(w.Follow("Orla", true, t0 + 40s));
+  EXPECT_EQ(w.Channel, 2);
+}
+
+TEST(DialogNote, FieldsByName) {
+  channel::Dialog d{12, 30, img::Rect{1, 2, 3, 4}};
+  EXPECT_EQ(DialogNote(d), "Change Channel window: {Current:12 Selected:30 World:(1,2)-(3,4)}\n");
+}
+
+// Real OCR of the two world bands (four reads in all).
+TEST(ReadWorld, TesseractReadsTheSyntheticBands) {
+  std::filesystem::path data = "/usr/share/tesseract-ocr/5/tessdata";
+  if (const char* env = std::getenv("TESSDATA_PREFIX"); env != nullptr && *env != '\0') data = env;
+  if (!std::filesystem::exists(data / "eng.traineddata")) GTEST_SKIP() << "no tessdata";
+  auto eng = ocr::New(data);
+  ASSERT_TRUE(eng.has_value());
+  for (auto [w, h] : {std::pair{1366, 768}, std::pair{2732, 1536}}) {
+    testkit::FrameSpec spec;
+    spec.width = w, spec.height = h;
+    spec.changeChannel = testkit::ChangeChannelSpec{};
+    spec.changeChannel->world = "Khaini";
+    img::Image dialog = Frame(spec);
+    channel::Dialog d;
+    ASSERT_TRUE(channel::Find(dialog, d));
+    EXPECT_EQ(ReadWorld(dialog, d.World, **eng), "Khaini") << w;
+
+    spec.changeChannel.reset();
+    spec.login = testkit::LoginSpec{"Scania", 3, 40};
+    img::Image login = Frame(spec);
+    channel::Login l;
+    ASSERT_TRUE(channel::FindLogin(login, l));
+    EXPECT_EQ(ReadLoginWorld(login, l.World, **eng), "Scania") << w;
+  }
+}
+
+}  // namespace
+}  // namespace bd::reader
