@@ -77,6 +77,9 @@ TEST(ExpDigitFix, FindsTheOneDigitThatMatchesThePercent) {
   EXPECT_EQ(detail::expDigitFix(868, 50.00, 1716), std::optional<int64_t>(858));
   EXPECT_EQ(detail::expDigitFix(580, 29.14, 1716), std::optional<int64_t>(500));
   EXPECT_EQ(detail::expDigitFix(858, 50.00, 1716), std::nullopt) << "nothing to put right";
+  // 100 and 101 of 2048 lie equally far from the percent (exactly, in binary):
+  // the later candidate wins.
+  EXPECT_EQ(detail::expDigitFix(105, 4.9072265625, 2048), std::optional<int64_t>(101));
   EXPECT_EQ(detail::expDigitFix(1300, 20.00, 1716), std::nullopt);
   EXPECT_EQ(detail::expDigitFix(868, 50.00, 0), std::nullopt);
   EXPECT_EQ(detail::expDigitFix(0, 50.00, 1716), std::nullopt);

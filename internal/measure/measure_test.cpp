@@ -116,6 +116,8 @@ TEST_F(MeasureTest, UnaccountableLevelChangesRebase) {
   } cases[] = {
       {10, 12, 1600, 100, 200, 93.24, 3.11, 6.22},
       {11, 10, 100, 1000, 1100, 4.24, 58.28, 64.10},
+      // One level up but more EXP than before: no level-up the run saw.
+      {10, 11, 100, 500, 600, 5.83, 21.19, 25.42},
   };
   for (const Case& c : cases) {
     Measurement m("104040000", "Hunting Ground", kT0);

@@ -59,11 +59,23 @@ TEST_F(SettleTest, OneMisreadPercentDigitIsPutRight) {
                                         "misread digit, using 50.00%"));
 }
 
-TEST_F(SettleTest, PercentIsNotPutRightAfterAnExpJump) {
-  read(10, 850, 49.53);
-  // 1100 is more than 200 EXP past the last reading: the percent may be right
-  // and the EXP wrong in more than one digit.
-  EXPECT_TRUE(read(10, 1100, 58.00).suspect);
+TEST_F(SettleTest, PercentIsPutRightOnlyNearTheLastReading) {
+  struct Case {
+    const char* why;
+    int64_t exp;
+    double pct;
+  } cases[] = {
+      // More than 200 EXP past the last reading: the percent may be right and
+      // the EXP wrong in more than one digit.
+      {"EXP jumped", 1100, 58.00},
+      // A percent within 0.2 of the last one is no misread digit of it.
+      {"percent barely moved", 900, 49.70},
+  };
+  for (const Case& c : cases) {
+    Measurement m("104040000", "Hunting Ground", kT0);
+    m.Add(kT0 + 1000, 10, true, 850, 49.53);
+    EXPECT_TRUE(m.Add(kT0 + 2000, 10, true, c.exp, c.pct).suspect) << c.why;
+  }
 }
 
 TEST_F(SettleTest, RepairIsTrustedOnlyAtTheRunsLevel) {
