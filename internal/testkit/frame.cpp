@@ -45,6 +45,9 @@ Result<Frame> DrawFrame(const FrameSpec& spec) {
   DrawScene(c, g.screen);
   if (spec.statusBar) g.statusBar = BD_TRY(DrawStatusBar(c, g.screen, *spec.statusBar));
   g.minimap = BD_TRY(DrawMinimap(c, g.screen, spec.minimap));
+  if (spec.minimapBand) {
+    g.minimapBand = BD_TRY(DrawMinimapBand(c, g.minimap.view, *spec.minimapBand));
+  }
   if (spec.party) g.party = BD_TRY(DrawParty(c, g.screen, *spec.party));
   if (spec.changeChannel) {
     g.changeChannel = BD_TRY(DrawChangeChannel(c, g.screen, *spec.changeChannel));

@@ -17,6 +17,7 @@
 #include "testkit/frame_layout.h"
 #include "testkit/frame_login.h"
 #include "testkit/frame_minimap.h"
+#include "testkit/frame_minimapband.h"
 #include "testkit/frame_party.h"
 #include "testkit/frame_statusbar.h"
 
@@ -31,6 +32,7 @@ struct FrameSpec {
   bool letterbox = true;  // black bars beside the game picture where it is narrower
   std::optional<StatusBarSpec> statusBar = StatusBarSpec{};  // none: no status bar
   MinimapSpec minimap;
+  std::optional<MinimapBandSpec> minimapBand;  // a map band in the expanded minimap
   std::optional<PartySpec> party;  // none: no party window
   std::optional<ChangeChannelSpec> changeChannel;  // none: no Change Channel dialog
   // Whole-client screens drawn instead of the game picture: the login screen,
@@ -45,6 +47,7 @@ struct FrameGeometry {
   std::vector<img::Rect> bars;   // black letterbox bars, left before right
   std::optional<StatusBarGeometry> statusBar;
   MinimapGeometry minimap;
+  std::optional<MinimapBandGeometry> minimapBand;
   std::optional<PartyGeometry> party;
   std::optional<ChangeChannelGeometry> changeChannel;
   std::optional<LoginGeometry> login;
