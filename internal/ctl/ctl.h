@@ -15,6 +15,7 @@
 
 #include "base/error.h"
 #include "base/wire.h"
+#include "ctl/endpoints.h"
 #include "ctl/http.h"
 
 namespace bd::ctl {
@@ -98,6 +99,129 @@ class Client {
   // Call is CallWith on the client's default HTTP client.
   Result<void> Call(std::string_view method, std::string_view path, Body body = {},
                     const Answer& answer = {}) const;
+
+  // ---- Endpoint methods (endpoints_*.cpp, search.cpp, bulk.cpp) ----
+  // One method per server endpoint: each builds its path (ids from outside
+  // path-escaped per segment), query and body, calls, and hands back the
+  // decoded answer. Errors are those of the common call unless said.
+
+  // Status, account and control.
+  Result<protocol::ClientStatus> Status() const;
+  Result<void> SaveSettings(const protocol::Settings& s) const;
+  // Action posts a server button's action ("start", "pause", "reopen",
+  // "disconnect", "restart", "stop").
+  Result<void> Action(std::string_view action) const;
+  Result<void> SignOut() const;
+  // DeviceToken trades a browser sign-in code for the device token; a 2xx
+  // answer without a token is the error "server returned no token".
+  Result<protocol::DeviceTokenAnswer> DeviceToken(std::string_view code, std::string_view verifier,
+                                                  std::string_view name) const;
+  Result<void> SetLanguage(std::string_view language) const;
+  Result<void> SetPriceSource(int64_t source) const;
+  Result<void> SetJoinPhases(bool join) const;
+  Result<void> SetMapPhaseGroups(bool closed) const;
+  Result<void> PostUsage(const protocol::UsageCounts& counts) const;
+
+  // Readings sent up.
+  Result<void> SendMeasurement(const protocol::Measurement& run) const;
+  Result<void> SendCharacterStats(const protocol::CharacterStatsReport& report) const;
+  Result<void> PostMeter(const protocol::LiveMeter& view) const;
+  Result<void> PostStore(const protocol::LiveStore& view) const;
+  Result<protocol::StoreReply> StoreHeartbeat(const protocol::StoreHeartbeat& heartbeat) const;
+  Result<void> ReportVendorPrice(const protocol::VendorPriceReport& report) const;
+
+  // EXP statistics (the three reads on a 10 s client).
+  Result<protocol::StatsMaps> StatsMaps() const;
+  Result<protocol::MapStatsBundle> MapStats(std::string_view mapId) const;
+  Result<protocol::StatsHistory> StatsHistory() const;
+  Result<void> ResetMapStats(std::string_view mapId) const;
+  Result<void> DeleteAllStats() const;
+  Result<protocol::ExpGoalAnswer> ExpGoal(std::string_view character) const;
+  // SetExpGoal saves the goal, or deletes it when level is 0 or less.
+  Result<protocol::ExpGoalAnswer> SetExpGoal(std::string_view character, int64_t level,
+                                             std::string_view date) const;
+
+  // Maps, monsters, routes and quests.
+  Result<std::vector<protocol::MapTitle>> MapTitles() const;
+  Result<protocol::VistrelView> Vistrel() const;
+  Result<protocol::VistrelView> VistrelMap(std::string_view mapId) const;
+  Result<protocol::CombatView> Combat(std::string_view mapId) const;
+  Result<protocol::Route> Route(std::string_view to, std::string_view from) const;
+  // RouteNear asks for the nearest place of a target (key is its kind, value
+  // its id); from, and min, max and more above 0, are sent when given.
+  Result<protocol::RouteNear> RouteNear(std::string_view key, std::string_view value, std::string_view from,
+                                        int64_t min, int64_t max, int64_t more) const;
+  Result<protocol::WorldMapAnswer> WorldMap() const;
+  // MapPicture fetches a map's picture: none (and no error) when the map has
+  // no picture or the picture cannot be fetched or decoded as PNG.
+  Result<std::optional<img::Image>> MapPicture(std::string_view mapId) const;
+  // Picture fetches a picture of the server's picture store; path must lie
+  // under "/images/" or "/maps/" and hold no "..".
+  Result<std::string> Picture(std::string_view path, std::string_view version) const;
+  Result<skills::Answer> Skills(std::string_view have) const;
+  Result<questtypes::Answer> Quests(std::string_view have) const;
+  Result<questtypes::Detail> QuestDetail(std::string_view questId) const;
+  Result<std::map<std::string, questtypes::ItemSources>> ItemSources(const std::vector<std::string>& ids) const;
+  Result<protocol::QuestPins> QuestPins(std::string_view character) const;
+  Result<protocol::QuestPins> OrderQuestPins(std::string_view character, const std::vector<std::string>& order) const;
+  Result<protocol::QuestPins> PinQuest(std::string_view character, std::string_view questId, bool pin) const;
+  Result<protocol::ShareResult> ShareQuest(std::string_view questId, std::string_view to) const;
+
+  // Favourites, notifications and news.
+  Result<protocol::Favourites> Favourites() const;
+  // StarFavourite sends a body only when an alias is given (an empty one too).
+  Result<protocol::Favourites> StarFavourite(std::string_view mapId, std::optional<std::string> alias) const;
+  Result<protocol::Favourites> RemoveFavourite(std::string_view mapId) const;
+  Result<protocol::Favourites> OrderFavourites(const std::vector<std::string>& order) const;
+  Result<protocol::ShareResult> ShareMap(std::string_view mapId, std::string_view to) const;
+  Result<protocol::NotificationsView> Notifications() const;
+  Result<protocol::NotificationsView> MarkNotifications(std::optional<std::vector<int64_t>> ids, bool read) const;
+  Result<protocol::NotificationsView> ClearNotifications(std::optional<std::vector<int64_t>> ids) const;
+  Result<protocol::NotificationsView> DeleteNotification(int64_t id) const;
+  Result<protocol::NexonNews> NexonNews() const;
+  Result<protocol::NewsRead> NewsRead() const;
+  Result<protocol::NewsRead> MarkNewsRead(std::string_view tab, std::string_view id,
+                                          const std::vector<std::string>& ids, bool all) const;
+  Result<protocol::GameUpdateTopic> GameUpdate(std::string_view build) const;
+
+  // Market and prices.
+  Result<protocol::MarketServers> MarketServers() const;
+  Result<protocol::MarketProfile> ProfileRealm() const;
+  Result<protocol::MarketPage> MarketListings(const protocol::MarketQuery& query) const;
+  Result<std::string> MarketStamp(std::string_view region, std::string_view server) const;
+  Result<protocol::MarketItemView> MarketItem(std::string_view itemId, std::string_view region,
+                                              std::string_view server, std::string_view cursor) const;
+  // MarketTrends asks for the trends board unless it still has tag (a 304).
+  Result<TrendsFetch> MarketTrends(std::string_view region, std::string_view server, std::string_view tag) const;
+  // MarketBoard is the account's stored board layout; none when it is null
+  // or missing.
+  Result<std::optional<wire::Raw>> MarketBoard() const;
+  Result<void> PutMarketBoard(const wire::Raw& board) const;
+  Result<protocol::PriceLookup> PriceLookupIn(std::string_view name, std::string_view character,
+                                              std::string_view bonus, std::string_view region,
+                                              std::string_view server) const;
+
+  // Knowledge-base bulk download and searches.
+  // Bulk asks for many map views and pictures at once; a status other than
+  // 200 is "bulk: %d %s", so callers can tell a server without it by ": 404".
+  Result<BulkData> Bulk(const std::vector<protocol::BulkHave>& maps, bool near, std::optional<std::string> world,
+                        const std::vector<std::string>& pictures) const;
+  Result<std::vector<protocol::Found>> Find(std::string_view kind, std::string_view text) const;
+  Result<std::vector<protocol::Found>> FindWords(std::string_view kind, std::string_view text) const;
+  // FindQuery asks at most 30 hits of a plain text search; a filter, order,
+  // paging or facet key leaves the limit to the query.
+  Result<protocol::FindAnswer> FindQuery(const protocol::KBQuery& query) const;
+  Result<protocol::SearchAll> SearchAll(std::string_view text) const;
+  Result<protocol::MapSearchAnswer> SearchMaps(std::string_view text, std::string_view group,
+                                               std::string_view city) const;
+  Result<protocol::WhereCardAnswer> WhereCard(std::string_view kind, std::string_view id) const;
+  // Cards of an empty list asks nothing and answers nothing.
+  Result<protocol::CardsAnswer> Cards(const std::vector<std::string>& ids) const;
+  // ItemBase looks an item up by name on a client of the given time-out;
+  // none (and no error) when the server answers 404.
+  Result<std::optional<protocol::ItemBase>> ItemBase(std::string_view name,
+                                                     std::chrono::milliseconds timeout) const;
+  // ---- End of endpoint methods ----
 
  private:
   Client(std::string base, std::shared_ptr<const Auth> auth);
