@@ -49,6 +49,7 @@ Result<Frame> DrawFrame(const FrameSpec& spec) {
     g.minimapBand = BD_TRY(DrawMinimapBand(c, g.minimap.view, *spec.minimapBand));
   }
   if (spec.party) g.party = BD_TRY(DrawParty(c, g.screen, *spec.party));
+  if (spec.statWindow) g.statWindow = BD_TRY(DrawStatWindow(c, g.screen, *spec.statWindow));
   if (spec.changeChannel) {
     g.changeChannel = BD_TRY(DrawChangeChannel(c, g.screen, *spec.changeChannel));
   }

@@ -19,6 +19,7 @@
 #include "testkit/frame_minimap.h"
 #include "testkit/frame_minimapband.h"
 #include "testkit/frame_party.h"
+#include "testkit/frame_stats.h"
 #include "testkit/frame_statusbar.h"
 
 namespace bd::testkit {
@@ -35,6 +36,7 @@ struct FrameSpec {
   std::optional<MinimapBandSpec> minimapBand;  // a map band in the expanded minimap
   std::optional<PartySpec> party;  // none: no party window
   std::optional<ChangeChannelSpec> changeChannel;  // none: no Change Channel dialog
+  std::optional<StatWindowSpec> statWindow;  // none: no character stat window
   // Whole-client screens drawn instead of the game picture: the login screen,
   // or the black screen of a channel change.
   std::optional<LoginSpec> login;
@@ -50,6 +52,7 @@ struct FrameGeometry {
   std::optional<MinimapBandGeometry> minimapBand;
   std::optional<PartyGeometry> party;
   std::optional<ChangeChannelGeometry> changeChannel;
+  std::optional<StatWindowGeometry> statWindow;
   std::optional<LoginGeometry> login;
 };
 
