@@ -1,4 +1,5 @@
 // The Tesseract engine behind ocr::Engine.
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include <array>
@@ -146,6 +147,12 @@ class Tesseract final : public Engine {
 }  // namespace
 
 Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
+  // Tesseract runs its recognition on OpenMP worker threads that spin while
+  // they wait. The engine reads small pictures on the capture loop beside the
+  // running game: on a busy machine the spinning threads made one read of a
+  // title line take seconds instead of milliseconds, so parallel regions are
+  // turned off for the process (no other part of the program uses OpenMP).
+  omp_set_max_active_levels(0);
   return std::make_unique<Tesseract>(dataDir);
 }
 
