@@ -65,9 +65,8 @@ int ProvenLevel(int64_t exp, bool expRead, int readLevel, int knownLevel, double
   if (expRead) {
     const int p = LevelOf(exp, pct);
     if (p > 0) {
-      // At 10 percent or more the pair can only fit one level by a wide
-      // margin; below it a short EXP fits many levels' early percents, so the
-      // digits must back it up.
+      // Below 10 percent the bar's rounding leaves room for a misread EXP to
+      // fit some other level, so there the digits must back the proof up.
       if (pct >= 10 || p == knownLevel || (readLevel == 0 && knownLevel == 0) ||
           detail::levelDigitsOneOff(p, readLevel) || detail::lostDigit(readLevel, p)) {
         return p;

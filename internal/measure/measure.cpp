@@ -10,12 +10,11 @@ namespace {
 
 constexpr int64_t kMinuteMs = 60000;
 
-// A loss of less than half a percent of a level is the bar's own jitter (a
-// buff ending, a rounding), not a death.
+// A loss of less than half a percent of a level is the bar's jitter, not a death.
 constexpr double kLossJitterPct = 0.5;
-// A death in the game costs up to 10 percent of the level; a larger drop at
-// the same level digits is a level-up the digits have not shown yet, or a
-// reading that moved the mark.
+// A loss of up to 12 percent of a level is taken as a death; a larger drop at
+// the same level digits is a level-up the digits do not show yet, or else a
+// new mark.
 constexpr double kDeathLossPct = 12;
 
 }  // namespace
