@@ -68,7 +68,8 @@ Feature Describe(const img::Gray& pic, const Box& b, int lineTop, double lineH) 
   f.w = w / lineH;
   f.top = (b.y0 - lineTop) / lineH;
   f.bottom = (b.y1 - lineTop + 1) / lineH;
-  // The probe rows and columns, counted from the picture's bounds.
+  // The probe rows in picture coordinates, the probe columns from the
+  // picture's left edge (as a row pointer indexes them).
   std::array<int, kGridRows * kProbes> rows;
   std::array<int, kGridCols * kProbes> cols;
   for (int i = 0; i < kGridRows; ++i) {

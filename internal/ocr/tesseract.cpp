@@ -70,14 +70,11 @@ class Handle {
     api_.reset();
   }
 
+  // Read recognises picture; the handle must not be ended.
   Result<std::string> Read(const img::Gray& picture) {
-    if (api_ == nullptr) return Failf("ocr: engine closed");
     if (!ready_) BD_TRY(Init());
     api_->SetImage(picture.Row(picture.Bounds().y0), picture.Width(), picture.Height(), 1,
                    int(picture.Stride()));
-    // Prepared pictures carry no resolution; this is the value Tesseract
-    // assumes for them anyway, given here so it does not warn on every read.
-    api_->SetSourceResolution(kAssumedDPI);
     if (api_->Recognize(nullptr) != 0) {
       api_->Clear();
       return Failf("ocr: {}: recognition failed", settings_.name);
@@ -89,8 +86,6 @@ class Handle {
   }
 
  private:
-  static constexpr int kAssumedDPI = 70;
-
   Result<void> Init() {
     const char* path = dataDir_.empty() ? nullptr : dataDir_.c_str();
     if (api_->Init(path, "eng") != 0) {
