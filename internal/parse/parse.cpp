@@ -157,13 +157,13 @@ std::optional<int64_t> groupedNumber(std::string_view s) {
   while (start <= s.size()) {
     std::size_t end = s.find_first_of(",.", start);
     if (end == std::string_view::npos) end = s.size();
-    std::string_view piece = s.substr(start, end - start);
+    std::string_view group = s.substr(start, end - start);
     start = end + 1;
-    if (piece.empty()) continue;
-    if (!std::all_of(piece.begin(), piece.end(), IsDigit)) return std::nullopt;
-    if (first ? (piece.size() < 1 || piece.size() > 3) : piece.size() != 3) return std::nullopt;
+    if (group.empty()) continue;
+    if (!std::all_of(group.begin(), group.end(), IsDigit)) return std::nullopt;
+    if (first ? group.size() > 3 : group.size() != 3) return std::nullopt;
     first = false;
-    joined += piece;
+    joined += group;
   }
   if (joined.empty() || joined.size() > kAmountDigitsMax) return std::nullopt;
   return DigitsValue(joined);
