@@ -23,7 +23,8 @@ img::Gray Pic(std::initializer_list<std::string_view> rows, int dot = 1, img::Po
   int y = 0;
   for (std::string_view row : rows) {
     for (int x = 0; x < int(row.size()); ++x) {
-      if (row[x] == '#') g.Fill(img::Rect::XYWH(origin.x + x * dot, origin.y + y * dot, dot, dot), 0);
+      if (row[x] != '#') continue;
+      g.Fill(img::Rect::XYWH(origin.x + x * dot, origin.y + y * dot, dot, dot), 0);
     }
     ++y;
   }

@@ -36,7 +36,9 @@ constexpr std::array<ModeSettings, 4> kModes = {{
 }};
 constexpr std::size_t kText = 0, kNum = 1, kWord = 2, kLine = 3;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view TrimSpace(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);

@@ -14,15 +14,12 @@ namespace {
 // The jobs the status bar can show. The order settles ties between jobs at
 // the same edit distance, so the base jobs come before their advancements.
 constexpr std::array<std::string_view, 44> kJobs = {
-    "Beginner",        "Warrior",         "Fighter",      "Page",        "Spearman",
-    "Crusader",        "White Knight",    "Dragon Knight", "Hero",       "Paladin",
-    "Dark Knight",     "Magician",        "Wizard (F/P)", "Wizard (I/L)", "Cleric",
-    "Mage (F/P)",      "Mage (I/L)",      "Priest",       "Arch Mage (F/P)", "Arch Mage (I/L)",
-    "Bishop",          "Bowman",          "Hunter",       "Crossbowman", "Ranger",
-    "Sniper",          "Bowmaster",       "Marksman",     "Thief",       "Assassin",
-    "Bandit",          "Hermit",          "Chief Bandit", "Night Lord",  "Shadower",
-    "Pirate",          "Brawler",         "Gunslinger",   "Marauder",    "Outlaw",
-    "Buccaneer",       "Corsair",         "GM",           "SuperGM",
+    "Beginner", "Warrior", "Fighter", "Page", "Spearman", "Crusader", "White Knight",
+    "Dragon Knight", "Hero", "Paladin", "Dark Knight", "Magician", "Wizard (F/P)", "Wizard (I/L)",
+    "Cleric", "Mage (F/P)", "Mage (I/L)", "Priest", "Arch Mage (F/P)", "Arch Mage (I/L)", "Bishop",
+    "Bowman", "Hunter", "Crossbowman", "Ranger", "Sniper", "Bowmaster", "Marksman", "Thief",
+    "Assassin", "Bandit", "Hermit", "Chief Bandit", "Night Lord", "Shadower", "Pirate", "Brawler",
+    "Gunslinger", "Marauder", "Outlaw", "Buccaneer", "Corsair", "GM", "SuperGM",
 };
 
 // A name in the game has 2 to 12 characters.
@@ -36,7 +33,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiAlnum(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view TrimSpace(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -84,7 +83,8 @@ std::string letters(std::string_view s) {
 
 // Levenshtein distance over bytes; row and prev are scratch rows reused
 // across the job table.
-int distance(std::string_view a, std::string_view b, std::vector<int>& prev, std::vector<int>& row) {
+int distance(std::string_view a, std::string_view b, std::vector<int>& prev,
+             std::vector<int>& row) {
   prev.resize(b.size() + 1);
   row.resize(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) prev[j] = int(j);
