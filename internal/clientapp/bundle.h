@@ -1,0 +1,64 @@
+// The log bundle: the log files, the two settings files ("client.json" with
+// its tokens masked) and a short report packed into one zip on the Desktop,
+// for the user to send with a problem report.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/error.h"
+
+namespace bd::clientapp {
+
+// Limits of the bundle's log files: per file, and for all of them together.
+inline constexpr int64_t kBundleFileLimit = 32LL << 20;
+inline constexpr int64_t kBundleTotalLimit = 128LL << 20;
+
+// Bundle is a written bundle.
+struct Bundle {
+  std::filesystem::path path;
+  int files = 0;  // log files stored, plus the three settings and report entries
+};
+
+// bundleName is the bundle's file name for time t: "Brannockdale-logs-" and
+// the local date, or the local date and time when a file of the date-only
+// name exists in dest.
+std::string bundleName(const std::filesystem::path& dest, WallTime t);
+
+// redactConfig returns "client.json" as stored in the bundle: "token" and
+// "deviceToken" replaced by "(empty)" or "(set)", sorted keys, two-space
+// indentation; a note in place of a file that is not a JSON object.
+std::string redactConfig(std::string_view clientJson);
+
+// zipLogs writes the bundle into dest from the folder of the configuration
+// file: its "logs" (newest first, within the limits; never a file listed in
+// exclude), "widget.json", the masked "client.json" and the report. Nothing
+// is left in dest on failure.
+Result<Bundle> zipLogs(const std::filesystem::path& dest, const std::filesystem::path& configDir, WallTime t,
+                       const std::vector<std::filesystem::path>& exclude = {});
+
+// desktopDir is the user's Desktop, or fallback when it is unknown.
+std::filesystem::path desktopDir(const std::filesystem::path& fallback);
+
+// Ask shows a question with buttons and returns the chosen button's index
+// (-1 when it could not be shown). The control widget's question comes with a
+// later issue; an empty Ask means no widget runs.
+using Ask = std::function<int(const std::string& text, const std::vector<std::string>& buttons)>;
+
+// saveLogsNow writes the bundle for the configuration file at configPath,
+// logs the outcome and tells the user through ask; "Show the file" shows the
+// bundle in the file browser. exclude names files never packed (the token file).
+void saveLogsNow(const std::filesystem::path& configPath, const Ask& ask,
+                 const std::vector<std::filesystem::path>& exclude = {});
+
+// saveLogs runs saveLogsNow in a one-shot task "save logs".
+[[nodiscard]] std::jthread saveLogs(const std::filesystem::path& configPath, Ask ask,
+                                    std::vector<std::filesystem::path> exclude = {});
+
+}  // namespace bd::clientapp

@@ -1,0 +1,95 @@
+#include <system_error>
+
+#include "applog/log.h"
+#include "applog/task.h"
+#include "base/files.h"
+#include "clientapp/config.h"
+#include "clientapp/settingsio.h"
+
+namespace bd::clientapp {
+namespace fs = std::filesystem;
+
+Result<void> applyPrefs(const SettingsIO& io, const Prefs& p) {
+  PrefsHost& host = *io.prefs;
+  Changes changes;
+  if (p.liveStore) {
+    host.SetLiveStore(*p.liveStore);
+    changes["liveStore"] = *p.liveStore;
+  }
+  if (p.anonymousSeller) {
+    host.SetAnonymous(*p.anonymousSeller);
+    changes["anonymousSeller"] = *p.anonymousSeller;
+  }
+  if (p.showPrices) {
+    host.SetShowPrices(*p.showPrices);
+    changes["showPrices"] = *p.showPrices;
+  }
+  if (p.expInTowns) {
+    host.SetExpInTowns(*p.expInTowns);
+    changes["expInTowns"] = *p.expInTowns;
+  }
+  if (p.readAccuracy) {
+    host.SetAccuracy(*p.readAccuracy);
+    changes["readAccuracy"] = *p.readAccuracy;
+  }
+  if (p.sendMode || p.autoEveryMin || p.timerMin) {
+    // The send settings change as one record, so all three keys are written
+    // with the new record's values.
+    Prefs now = host.Current();
+    std::string mode = p.sendMode.value_or(now.sendMode.value_or(""));
+    int64_t autoMin = p.autoEveryMin.value_or(now.autoEveryMin.value_or(0));
+    int64_t timerMin = p.timerMin.value_or(now.timerMin.value_or(0));
+    host.SetSend(mode, autoMin, timerMin);
+    changes["sendMode"] = mode;
+    changes["autoEveryMin"] = autoMin;
+    changes["timerMin"] = timerMin;
+  }
+  if (changes.empty()) return Ok();
+  if (auto r = saveFields(io.configPath, changes); !r) {
+    applog::Errorf("client: save imported preferences: {}", r.error());
+    return r;
+  }
+  return Ok();
+}
+
+void importSettingsNow(const SettingsIO& io, const fs::path& path) {
+  DecodedSettings d;
+  // A file far too large is refused by its size before it is read whole.
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  if (!ec && size > kMaxSettingsFile) {
+    d.err = Errorf("the file is too large to be a settings file");
+  } else {
+    auto bytes = ReadFile(path, kMaxSettingsFile + 1);
+    if (!bytes) {
+      io.note("Import failed: " + shortErr(bytes.error()));
+      return;
+    }
+    d = decodeSettings(*bytes);
+  }
+  std::optional<Error> err = d.err;
+  if (!err && !d.file.widget.is_null()) {
+    if (auto r = io.widget->ImportSettings(d.file.widget.dump()); !r) err = r.error();
+  }
+  if (err) {
+    applog::Errorf("client: import settings: {}", *err);
+    io.note("Import failed: " + shortErr(*err));
+    return;
+  }
+  // A preference that could not be kept in "client.json" would be lost at
+  // the next start: the import is then reported as failed, not as done.
+  if (d.file.client) {
+    if (auto r = applyPrefs(io, *d.file.client); !r) {
+      io.note("Import failed: " + shortErr(r.error()));
+      return;
+    }
+  }
+  io.note("Settings imported from " + path.filename().string());
+}
+
+std::jthread importSettings(const SettingsIO& io, const fs::path& path) {
+  if (io.widget == nullptr) return {};
+  return applog::Go("import", [io, path](std::stop_token) { importSettingsNow(io, path); });
+}
+
+}  // namespace bd::clientapp

@@ -1,0 +1,224 @@
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "applog/log.h"
+#include "base/clock.h"
+#include "base/files.h"
+#include "clientapp/settingsio.h"
+
+namespace bd::clientapp {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+struct Dir {
+  fs::path path;
+  Dir() {
+    path = fs::temp_directory_path() / fmt::format("settingsio-{}-{}", ::getpid(), n++);
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~Dir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  static inline int n = 0;
+};
+
+struct FakeWidget : SettingsWidget {
+  wire::Json settings = wire::Json::parse(R"({"theme":"dark","opacity":0.8,"pinned":["a","b"]})");
+  std::vector<std::string> imported;
+  Result<void> answer = Ok();
+  wire::Json Settings() const override { return settings; }
+  Result<void> ImportSettings(std::string_view record) override {
+    imported.emplace_back(record);
+    return answer;
+  }
+};
+
+struct FakeHost : PrefsHost {
+  Prefs p{true, false, true, false, 3, "auto", 10, 30};
+  Prefs Current() const override { return p; }
+  void SetLiveStore(bool on) override { p.liveStore = on; }
+  void SetAnonymous(bool on) override { p.anonymousSeller = on; }
+  void SetShowPrices(bool on) override { p.showPrices = on; }
+  void SetExpInTowns(bool on) override { p.expInTowns = on; }
+  void SetAccuracy(int64_t v) override { p.readAccuracy = v; }
+  void SetSend(const std::string& m, int64_t a, int64_t t) override {
+    p.sendMode = m;
+    p.autoEveryMin = a;
+    p.timerMin = t;
+  }
+};
+
+struct SettingsIOTest : ::testing::Test {
+  Dir dir;
+  FakeWidget widget;
+  FakeHost host;
+  std::vector<std::string> notes;
+  SettingsIO io;
+  const std::string config = R"({"serverUrl": "http://127.0.0.1:8765", "readAccuracy": 3, "sendMode": "auto"})";
+
+  void SetUp() override {
+    io.widget = &widget;
+    io.prefs = &host;
+    io.configPath = dir.path / "client.json";
+    io.note = [this](std::string n) { notes.push_back(std::move(n)); };
+    std::ofstream(io.configPath) << config;
+  }
+  fs::path Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir.path / name, std::ios::binary) << bytes;
+    return dir.path / name;
+  }
+  wire::Json Config() { return wire::Json::parse(ReadFile(io.configPath).value()); }
+};
+
+TEST_F(SettingsIOTest, RoundTripWithAByteOrderMark) {
+  FakeClock clock(FromUnixMillis(1'700'000'000'000));
+  ScopedClock scoped(clock);
+  fs::path out = dir.path / "my settings.json";
+  exportSettingsNow(io, widget.Settings(), host.Current(), out);
+  ASSERT_EQ(notes.back(), "Settings exported to my settings.json");
+  std::string bytes = ReadFile(out).value();
+  EXPECT_TRUE(bytes.starts_with("{\n  \"brannockdale\": \"settings\",\n  \"version\": 1,\n  \"exported\": "
+                                "\"2023-11-14T22:13:20Z\",\n  \"widget\": {\n    \"theme\""))
+      << bytes;
+
+  // Another PC: other values, and a BOM in front of the file.
+  FakeHost other;
+  other.p = Prefs{false, true, false, true, 1, "timer", 5, 5};
+  io.prefs = &other;
+  fs::path bom = Write("bom.json", "\xEF\xBB\xBF" + bytes);
+  importSettingsNow(io, bom);
+  EXPECT_EQ(notes.back(), "Settings imported from bom.json");
+  EXPECT_EQ(other.p, host.p);
+  ASSERT_EQ(widget.imported.size(), 1u);
+  EXPECT_EQ(wire::Json::parse(widget.imported[0]), widget.settings);
+  auto cfg = Config();
+  EXPECT_EQ(cfg["serverUrl"], "http://127.0.0.1:8765");
+  EXPECT_EQ(cfg["liveStore"], true);
+  EXPECT_EQ(cfg["timerMin"], 30);
+}
+
+TEST_F(SettingsIOTest, ExportingTwiceDiffersOnlyInTheTime) {
+  FakeClock clock;
+  ScopedClock scoped(clock);
+  std::string a = encodeSettings(widget.settings, Now(), host.p).value();
+  clock.Advance(std::chrono::seconds(61));
+  std::string b = encodeSettings(widget.settings, Now(), host.p).value();
+  auto ja = wire::Json::parse(a), jb = wire::Json::parse(b);
+  EXPECT_NE(ja["exported"], jb["exported"]);
+  ja.erase("exported");
+  jb.erase("exported");
+  EXPECT_EQ(ja, jb);
+}
+
+TEST(SettingsDecode, Checks) {
+  struct Case {
+    std::string bytes;
+    std::string err;  // empty: none
+  } cases[] = {
+      {R"({"brannockdale":"settings","version":1,"client":{"readAccuracy":5,"sendMode":"timer"}})", ""},
+      {R"({"brannockdale":"settings","version":2})", "settings file version 2: this client reads up to 1 (update the client)"},
+      {R"({"brannockdale":"settings"})", "settings file version 0: this client reads up to 1 (update the client)"},
+      {R"({"brannockdale":"other","version":1})", "not a Brannockdale settings file"},
+      {R"({"version":1})", "not a Brannockdale settings file"},
+      {"[1,2", "not a settings file: "},
+      {"[1,2]", "not a settings file: "},
+      {R"({"brannockdale":"settings","version":"1"})", "not a settings file: "},
+      {R"({"brannockdale":"settings","version":1,"client":{"readAccuracy":6}})", "read accuracy must be 1-5"},
+      {R"({"brannockdale":"settings","version":1,"client":{"readAccuracy":0,"sendMode":"x"}})", "read accuracy must be 1-5"},
+      {R"({"brannockdale":"settings","version":1,"client":{"sendMode":"Auto"}})", R"(send mode must be "auto" or "timer")"},
+      {R"({"brannockdale":"settings","version":1,"client":{"timerMin":121}})", "send minutes must be 1-120"},
+      {R"({"brannockdale":"settings","version":1,"client":{"autoEveryMin":0}})", "send minutes must be 1-120"},
+  };
+  for (const auto& c : cases) {
+    auto d = decodeSettings(c.bytes);
+    if (c.err.empty()) {
+      EXPECT_FALSE(d.err) << c.bytes << ": " << d.err->Message();
+    } else {
+      ASSERT_TRUE(d.err) << c.bytes;
+      EXPECT_THAT(d.err->Message(), HasSubstr(c.err)) << c.bytes;
+    }
+  }
+}
+
+TEST_F(SettingsIOTest, TooLargeIsRefusedBeforeDecoding) {
+  std::string big = R"({"brannockdale":"settings","version":1})";
+  big += std::string(kMaxSettingsFile + 1 - big.size(), ' ');
+  EXPECT_EQ(decodeSettings(big.substr(0, kMaxSettingsFile)).err, std::nullopt);
+  applog::ScopedLogCapture log;
+  importSettingsNow(io, Write("big.json", big));
+  EXPECT_EQ(notes.back(), "Import failed: the file is too large to be a settings file");
+  EXPECT_THAT(log.Text(), HasSubstr("client: import settings: the file is too large to be a settings file"));
+  EXPECT_TRUE(widget.imported.empty());
+}
+
+TEST_F(SettingsIOTest, ARefusedFileChangesNothing) {
+  Prefs before = host.p;
+  importSettingsNow(io, Write("bad.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"},)"
+                                          R"("client":{"readAccuracy":6,"showPrices":false}})"));
+  EXPECT_EQ(notes.back(), "Import failed: read accuracy must be 1-5");
+  EXPECT_TRUE(widget.imported.empty());
+  EXPECT_EQ(host.p, before);
+  EXPECT_EQ(ReadFile(io.configPath).value(), config);
+
+  widget.answer = Failf("widget: bad settings");
+  importSettingsNow(io, Write("w.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"},)"
+                                        R"("client":{"showPrices":false}})"));
+  EXPECT_EQ(notes.back(), "Import failed: widget: bad settings");
+  EXPECT_EQ(host.p, before);
+
+  importSettingsNow(io, dir.path / "missing.json");
+  EXPECT_THAT(notes.back(), HasSubstr("Import failed: "));
+}
+
+TEST_F(SettingsIOTest, PartialFiles) {
+  // Only "client": the widget is left alone.
+  importSettingsNow(io, Write("c.json", R"({"brannockdale":"settings","version":1,"client":{"timerMin":45}})"));
+  EXPECT_EQ(notes.back(), "Settings imported from c.json");
+  EXPECT_TRUE(widget.imported.empty());
+  auto cfg = Config();
+  EXPECT_EQ(cfg["sendMode"], "auto");
+  EXPECT_EQ(cfg["autoEveryMin"], 10);
+  EXPECT_EQ(cfg["timerMin"], 45);
+  EXPECT_FALSE(cfg.contains("showPrices"));
+
+  // Only "widget": no preference changes, "client.json" untouched.
+  std::string before = ReadFile(io.configPath).value();
+  Prefs prefs = host.p;
+  importSettingsNow(io, Write("w.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"}})"));
+  EXPECT_EQ(widget.imported.size(), 1u);
+  EXPECT_EQ(host.p, prefs);
+  EXPECT_EQ(ReadFile(io.configPath).value(), before);
+}
+
+TEST_F(SettingsIOTest, AFailedConfigWriteIsAFailedImport) {
+  io.configPath = dir.path / "not-a-file";
+  fs::create_directories(io.configPath);
+  applog::ScopedLogCapture log;
+  importSettingsNow(io, Write("c.json", R"({"brannockdale":"settings","version":1,"client":{"showPrices":false}})"));
+  EXPECT_THAT(notes.back(), HasSubstr("Import failed: "));
+  EXPECT_THAT(log.Text(), HasSubstr("client: save imported preferences: "));
+  EXPECT_EQ(host.p.showPrices, false);  // the running value stays changed
+}
+
+TEST_F(SettingsIOTest, ExportFailureIsReported) {
+  applog::ScopedLogCapture log;
+  exportSettingsNow(io, widget.settings, host.p, dir.path / "no" / "such" / "folder" / "s.json");
+  EXPECT_THAT(notes.back(), HasSubstr("Export failed: "));
+  EXPECT_THAT(log.Text(), HasSubstr("client: export settings: "));
+}
+
+TEST_F(SettingsIOTest, WithoutAWidgetNothingRuns) {
+  io.widget = nullptr;
+  EXPECT_FALSE(exportSettings(io, dir.path / "x.json").joinable());
+  EXPECT_FALSE(importSettings(io, dir.path / "x.json").joinable());
+  EXPECT_TRUE(notes.empty());
+}
+
+}  // namespace
+}  // namespace bd::clientapp
