@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/sim/sim_platform.h"
 #include "reader/frame.h"
+#include "scanner/scanner.h"
 #include "testkit/frame.h"
 
 namespace bd::reader {
@@ -266,6 +267,43 @@ TEST(CheckLayout, LooksWhenDueThroughTheSharedFrame) {
   CheckLayout(w, frame, capt, platform::Handle::kNone, client, t0 + 1s, false, nullptr);
   EXPECT_EQ(capt.grabs, 2);
   EXPECT_TRUE(w.For(client).measured);
+}
+
+// An engine that reads every picture as "38", counting its calls.
+class CountingEngine : public ocr::Engine {
+ public:
+  bd::Result<void> Close() override { return {}; }
+  bd::Result<std::string> Read(const img::Gray&, ocr::Mode) override {
+    ++calls;
+    return "38";
+  }
+  int calls = 0;
+};
+
+TEST(CheckLayout, ResetsTheScannerOnlyForANewLayout) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  const img::Image level(img::Rect{0, 0, 40, 22});
+  std::vector<img::Image> crops(scanner::kRegions);
+  crops[scanner::kLevel] = level;
+  for (double scale : {0.0, 1.2}) {  // 0: the default for the client, measured alike
+    SCOPED_TRACE(scale);
+    const testkit::Frame f = Draw(1920, 1080, scale, {0, 0});
+    const img::Rect client = f.image.Bounds();
+    CountingCapturer capt(f.image);
+    CountingEngine eng;
+    scanner::Scanner sc(eng, 2, scanner::DefaultRegions());
+    ASSERT_TRUE(sc.Scan(crops).has_value());
+    const int first = eng.calls;
+    LayoutWatch w;
+    ClientFrame frame;
+    w.For(client);
+    CheckLayout(w, frame, capt, platform::Handle::kNone, client, t0, false, &sc);
+    CheckLayout(w, frame, capt, platform::Handle::kNone, client, t0 + 1s, false, &sc);
+    ASSERT_TRUE(w.For(client).measured);
+    ASSERT_TRUE(sc.Scan(crops).has_value());
+    EXPECT_EQ(eng.calls - first, scale == 0 ? 0 : first);  // read afresh only after a reset
+  }
 }
 
 }  // namespace
