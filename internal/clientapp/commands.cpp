@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/format.h"
+#include "clientapp/calibrate.h"
 
 namespace bd::clientapp {
 namespace {
@@ -23,13 +24,9 @@ Result<void> runClient(const std::filesystem::path&, bool, const Config&) {
   return Failf("run: the controller is not built yet");
 }
 
-Result<void> runCalibrate(const std::filesystem::path&, const Config&) {
-  return Failf("calibrate: the calibration tool is not built yet");
-}
+Result<void> runCalibrate(const std::filesystem::path& outDir, const Config& cfg) { return calibrate(outDir, cfg); }
 
-Result<void> runOCR(const std::filesystem::path&, const Config&) {
-  return Failf("ocr: the OCR tool is not built yet");
-}
+Result<void> runOCR(const std::filesystem::path& image, const Config& cfg) { return ocrImage(image, cfg); }
 
 std::string windowLines(const std::vector<win::Window>& windows) {
   std::string out;

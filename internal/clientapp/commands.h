@@ -19,12 +19,12 @@ namespace bd::clientapp {
 // until then the command fails saying so and runs nothing.
 Result<void> runClient(const std::filesystem::path& configPath, bool showWidget, const Config& cfg);
 
-// runCalibrate writes the calibration pictures and report into outDir. Not
-// built yet: fails saying so.
+// runCalibrate grabs a frame of the running game and writes the calibration
+// pictures and report into outDir (see calibrate.h).
 Result<void> runCalibrate(const std::filesystem::path& outDir, const Config& cfg);
 
-// runOCR reads the status bar of a screenshot of the game's client area. Not
-// built yet: fails saying so.
+// runOCR reads the status bar of a screenshot of the game's client area and
+// writes the same pictures and report into "calibration" beside it.
 Result<void> runOCR(const std::filesystem::path& image, const Config& cfg);
 
 // listWindows writes one windowLine for each window that win::List returns.

@@ -1,0 +1,158 @@
+#include "clientapp/calibrate.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "applog/log.h"
+#include "base/clock.h"
+#include "base/files.h"
+#include "base/format.h"
+#include "capture/capture.h"
+#include "img/codec.h"
+#include "ocr/ocr.h"
+#include "party/party.h"
+#include "roi/layout.h"
+#include "win/window.h"
+
+namespace bd::clientapp {
+namespace fs = std::filesystem;
+namespace {
+
+// How far a party bar's outline stands off the bar.
+constexpr int kPartyMargin = 3;
+
+constexpr auto kReportMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read;
+
+void Outline(const img::Image& im, img::Rect r, img::RGBA c) {
+  r = r.Intersect(im.Bounds());
+  if (r.Empty()) return;
+  im.Fill({r.x0, r.y0, r.x1, r.y0 + 1}, c);
+  im.Fill({r.x0, r.y1 - 1, r.x1, r.y1}, c);
+  im.Fill({r.x0, r.y0, r.x0 + 1, r.y1}, c);
+  im.Fill({r.x1 - 1, r.y0, r.x1, r.y1}, c);
+}
+
+Result<void> SavePNG(const fs::path& p, const auto& picture) { return img::WritePNG(p, picture); }
+
+}  // namespace
+
+scanner::Regions toScannerRegions(const Regions& r) {
+  auto conv = [](const Region& x) { return roi::Region{x.anchor, x.x, x.y, x.w, x.h, x.maskLeft}; };
+  return {conv(r.mapExpanded), conv(r.mapMinimized), conv(r.level), conv(r.exp), conv(r.job), conv(r.name)};
+}
+
+int pictureScale(int ocrScale, int h, int cropHeight) {
+  if (h <= 0 || h >= cropHeight) return ocrScale;
+  return std::max(1, (h * ocrScale + cropHeight / 2) / cropHeight);
+}
+
+std::string calibrationReport(img::Rect frame, const fs::path& outDir, double scale, const scanner::Result& r) {
+  std::string out;
+  for (int i = 0; i < scanner::kRegions; i++) {
+    out += fmt::format("{:<13} {}\n", scanner::kRegionNames[i], Quote(r.raw[i]));
+  }
+  out += fmt::format("parsed        level={}(ok={}) exp={} pct={:.2f}(ok={}) job={} name={}\n", r.level, r.levelOK,
+                     r.exp, r.expPct, r.expOK, Quote(r.job), Quote(r.name));
+  out += "enlarged     ";
+  for (int i = 0; i < scanner::kRegions; i++) out += fmt::format(" {}={}x", scanner::kRegionNames[i], r.scales[i]);
+  out += "\n";
+  out += fmt::format("client        {}x{} (scale {:.3f} of {}x{})\n", frame.Dx(), frame.Dy(), scale,
+                     roi::kVirtualWidth, roi::kVirtualHeight);
+  std::error_code ec;
+  fs::path abs = fs::absolute(outDir, ec);
+  out += fmt::format("images        {}\n", (ec ? outDir : abs).string());
+  return out;
+}
+
+Result<void> analyse(const img::Image& frame, const fs::path& outDir, const Config& cfg) {
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
+  if (ec) return Failf("create {}: {}", outDir.string(), ec.message());
+
+  std::optional<roi::Layout> found = roi::Locate(frame);
+  roi::Layout layout = found ? *found : roi::DefaultLayout(frame.Bounds());
+  applog::Logf("calibrate: status bar found={}, UI scale {:.3f}, corner ({:.0f}, {:.0f})", found.has_value(),
+               layout.scale, layout.x, layout.y);
+
+  scanner::Regions regs = toScannerRegions(cfg.regions);
+  int ocrScale = static_cast<int>(cfg.ocrScale);
+  img::Image outlined = frame.Clone();
+  std::vector<img::Image> crops;
+  for (int i = 0; i < scanner::kRegions; i++) {
+    const roi::Region& reg = regs.At(i);
+    img::Rect r = reg.At(layout).Intersect(frame.Bounds());
+    img::Image crop = r.Empty() ? img::Image() : frame.View(r).WithOrigin({0, 0});
+    Outline(outlined, r, kRegionOutline);
+    img::Image cleaned = crop.Clone();
+    int maskWidth = reg.maskLeft * crop.Width() / std::max(reg.w, 1);
+    int scale = pictureScale(ocrScale, reg.h, crop.Height());
+    if (!cleaned.Empty()) scanner::Clean(i, cleaned, maskWidth);
+    img::Gray prepared = scanner::Prepare(i, cleaned, scale);
+    BD_TRY(SavePNG(outDir / (std::string(scanner::kRegionNames[i]) + ".png"), prepared));
+    crops.push_back(std::move(crop));
+  }
+  BD_TRY(SavePNG(outDir / "regions.png", outlined));
+  BD_TRY(SavePNG(outDir / "frame.png", frame));
+
+  party::Result pty = party::Count(frame, layout.scale);
+  img::Image partyPic = frame.Clone();
+  for (const img::Rect& row : pty.Rows) {
+    Outline(partyPic, {row.x0 - kPartyMargin, row.y0 - kPartyMargin, row.x1 + kPartyMargin, row.y1 + kPartyMargin},
+            kPartyOutline);
+  }
+  applog::Logf("calibrate: party found={} on map={} total={}", pty.Found, pty.OnMap, pty.Total);
+  BD_TRY(SavePNG(outDir / "party.png", partyPic));
+
+  auto eng = ocr::New(cfg.tessdata);
+  if (!eng) {
+    applog::Logf("calibrate: {} (images written to {})", eng.error(), outDir.string());
+    return Ok();
+  }
+  struct CloseEngine {
+    ocr::Engine& e;
+    ~CloseEngine() { (void)e.Close(); }
+  } closer{**eng};
+  scanner::Scanner sc = scanner::Scanner::New(**eng, ocrScale, regs);
+  scanner::Result res = BD_TRY(sc.Scan(crops));
+  std::string report = calibrationReport(frame.Bounds(), outDir, layout.scale, res);
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  std::fflush(stdout);
+  return WriteFileAtomic(outDir / "report.txt", report, kReportMode);
+}
+
+Result<void> calibrate(const fs::path& outDir, const Config& cfg) {
+  auto w = win::Find(cfg.exeNames, cfg.titleContains);
+  if (!w) return Failf("game window not found; run `client windows` and set exeNames/titleContains");
+  img::Rect client = BD_TRY(win::ClientRect(w->hwnd));
+  std::unique_ptr<capture::Capturer> cap = BD_TRY(capture::New(cfg.backend));
+  struct CloseCapturer {
+    capture::Capturer& c;
+    ~CloseCapturer() { c.Close(); }
+  } closer{*cap};
+
+  img::Image frame;
+  for (int attempt = 1;; attempt++) {
+    auto got = cap->Grab(std::span<const img::Rect>(&client, 1));
+    if (got && !got->empty()) {
+      frame = std::move(got->front());
+      break;
+    }
+    if (got) return Failf("calibrate: the capture gave no picture");
+    if (!got.error().Is(capture::ErrNoFrameYet()) || attempt >= kCalibrateTries) return Fail(got.error());
+    SleepFor(kCalibratePause);
+  }
+  applog::Logf("calibrate: {} client {}x{} via {}", Quote(w->title), client.Dx(), client.Dy(), cap->Name());
+  return analyse(frame.WithOrigin({0, 0}), outDir, cfg);
+}
+
+Result<void> ocrImage(const fs::path& image, const Config& cfg) {
+  if (image.empty()) return Failf("-image is required");
+  img::Image pic = BD_TRY(img::DecodeFile(image));
+  img::Image frame = pic.WithOrigin({0, 0});
+  return analyse(frame, image.parent_path() / "calibration", cfg);
+}
+
+}  // namespace bd::clientapp

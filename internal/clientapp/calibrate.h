@@ -1,0 +1,51 @@
+// The calibration and OCR tools: one frame of the game's client area (grabbed
+// from the running game, or read from a screenshot) analysed the way the
+// capture loop reads it, with the pictures the reader sees and a text report
+// written into an output folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "base/error.h"
+#include "clientapp/config.h"
+#include "img/image.h"
+#include "scanner/scanner.h"
+
+namespace bd::clientapp {
+
+// How often and how far apart calibrate grabs while the capture has no first
+// image yet.
+inline constexpr int kCalibrateTries = 20;
+inline constexpr std::chrono::milliseconds kCalibratePause{100};
+
+// Outline colours: the status-bar regions, and the party bars.
+inline constexpr img::RGBA kRegionOutline{255, 0, 255, 255};
+inline constexpr img::RGBA kPartyOutline{0, 255, 255, 255};
+
+// calibrate grabs one frame of the game window found by the configuration
+// and analyses it into outDir.
+Result<void> calibrate(const std::filesystem::path& outDir, const Config& cfg);
+
+// ocrImage analyses a screenshot of the client area (PNG, GIF or WebP) into
+// the folder "calibration" beside it.
+Result<void> ocrImage(const std::filesystem::path& image, const Config& cfg);
+
+// analyse writes the regions' prepared pictures, "regions.png", "frame.png",
+// "party.png" and, when the OCR engine can be made, "report.txt" (also
+// printed to standard output) into outDir.
+Result<void> analyse(const img::Image& frame, const std::filesystem::path& outDir, const Config& cfg);
+
+// calibrationReport is the report's text.
+std::string calibrationReport(img::Rect frame, const std::filesystem::path& outDir, double scale,
+                              const scanner::Result& r);
+
+// pictureScale is the enlargement of a region's saved picture: ocrScale, or
+// when the region's unit height h is below the crop's pixel height, h times
+// ocrScale over the crop height rounded, at least 1.
+int pictureScale(int ocrScale, int h, int cropHeight);
+
+// scannerRegions converts the configuration's regions to the scanner's.
+scanner::Regions toScannerRegions(const Regions& r);
+
+}  // namespace bd::clientapp
