@@ -1,0 +1,99 @@
+#include "clientapp/testframe.h"
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "base/timefmt.h"
+#include "ctl/http.h"
+#include "img/codec.h"
+
+namespace bd::clientapp {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr auto kInfoMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::others_read;
+
+}  // namespace
+
+void FrameDue::Request(WallTime now) {
+  due_.store(UnixMillis(now) + std::chrono::duration_cast<std::chrono::milliseconds>(kFrameDelay).count());
+}
+
+bool FrameDue::Take(WallTime now) {
+  int64_t due = due_.load();
+  return due != 0 && UnixMillis(now) >= due && due_.compare_exchange_strong(due, 0);
+}
+
+bool FrameDue::Late(WallTime now) {
+  int64_t due = due_.load();
+  return due != 0 && UnixMillis(now) - due >= kFrameLate.count() && due_.compare_exchange_strong(due, 0);
+}
+
+fs::path framesDir(const fs::path& configPath) { return configPath.parent_path() / "logs" / "frames"; }
+
+std::string frameName(WallTime t, const std::string& label) {
+  std::time_t tt = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return label.empty() ? std::string(buf) : fmt::format("{}-{}", buf, label);
+}
+
+std::string frameInfo(img::Rect rect, const roi::Layout& layout, const scanner::Result& r, bool covered, WallTime t,
+                      const std::string& extra) {
+  std::string out = fmt::format("Brannockdale client {}\n", ctl::kVersion);
+  out += fmt::format("time {}\n", FormatRFC3339(std::chrono::floor<std::chrono::seconds>(t), false));
+  out += fmt::format("client {}x{} at ({},{})\n", rect.Dx(), rect.Dy(), rect.x0, rect.y0);
+  out += fmt::format("ui scale {:.3f} measured {}, corner ({:.0f},{:.0f})\n", layout.scale, layout.measured, layout.x,
+                     layout.y);
+  if (covered) out += "a window covers part of the game\n";
+  for (int i = 0; i < scanner::kRegions; i++) out += fmt::format("{}: {}\n", scanner::kRegionNames[i], Quote(r.raw[i]));
+  out += fmt::format("level {} ({}), exp {} {:.2f}% ({}), job {}, name {}\n", r.level, r.levelOK, r.exp, r.expPct,
+                     r.expOK, Quote(r.job), Quote(r.name));
+  out += extra;
+  return out;
+}
+
+Result<fs::path> saveTestFrame(const fs::path& dir, const std::string& label, const img::Image& picture,
+                               const std::string& info, WallTime t) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return Failf("create {}: {}", dir.string(), ec.message());
+  std::string name = frameName(t, label);
+  fs::path png = dir / (name + ".png");
+  BD_TRY(img::WritePNG(png, picture));
+  BD_TRY(WriteFileAtomic(dir / (name + ".txt"), info, kInfoMode));
+  BD_TRY(rotateFrames(dir));
+  return png;
+}
+
+Result<void> rotateFrames(const fs::path& dir) {
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return Failf("list {}: {}", dir.string(), ec.message());
+  std::vector<std::string> names;
+  for (const auto& e : it) {
+    std::string n = e.path().filename().string();
+    if (n.ends_with(".txt")) names.push_back(n.substr(0, n.size() - 4));
+  }
+  std::ranges::sort(names);
+  if (names.size() <= kKeptFrames) return Ok();
+  for (size_t i = 0; i < names.size() - kKeptFrames; i++) {
+    for (const char* ext : {".txt", ".png"}) {
+      fs::path p = dir / (names[i] + ext);
+      if (!fs::remove(p, ec) && ec && ec != std::errc::no_such_file_or_directory) {
+        return Failf("remove {}: {}", p.filename().string(), ec.message());
+      }
+    }
+  }
+  return Ok();
+}
+
+}  // namespace bd::clientapp

@@ -1,0 +1,65 @@
+// Test frames: a saved picture of the game's client area with a text file
+// that says what the client read in it, in "logs/frames" beside the
+// configuration file, which keeps the newest 50.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "base/clock.h"
+#include "base/error.h"
+#include "img/image.h"
+#include "roi/layout.h"
+#include "scanner/scanner.h"
+
+namespace bd::clientapp {
+
+// How many frames the folder keeps, and how long after the request a frame
+// is due and then may wait for a reading tick.
+inline constexpr int kKeptFrames = 50;
+inline constexpr std::chrono::seconds kFrameDelay{5};
+inline constexpr std::chrono::milliseconds kFrameLate{2000};
+
+// FrameDue is the time a requested test frame is due (Unix milliseconds, 0
+// for none). The UI thread sets it; the capture tick takes it once.
+class FrameDue {
+ public:
+  // Request makes a frame due kFrameDelay after now; a newer request replaces
+  // one not yet taken.
+  void Request(WallTime now);
+  // Take tells whether a reading tick at now takes the due frame; true once
+  // per request.
+  bool Take(WallTime now);
+  // Late tells whether the due frame is kFrameLate overdue at now, and then
+  // forgets it: true once per request.
+  bool Late(WallTime now);
+
+ private:
+  std::atomic<int64_t> due_{0};
+};
+
+// framesDir is "logs/frames" beside the configuration file.
+std::filesystem::path framesDir(const std::filesystem::path& configPath);
+
+// frameName is the base name of a frame taken at t: local
+// "YYYYMMDD-hhmmss", and "-label" for a labelled one.
+std::string frameName(WallTime t, const std::string& label);
+
+// frameInfo is a frame's information text; extra (a labelled frame's own
+// text) follows the reading.
+std::string frameInfo(img::Rect rect, const roi::Layout& layout, const scanner::Result& reading, bool covered,
+                      WallTime t, const std::string& extra = "");
+
+// saveTestFrame writes "<name>.png" and "<name>.txt" into dir and rotates the
+// folder; returns the ".png" path, or the first error (a failed rotation
+// included, although the frame was written).
+Result<std::filesystem::path> saveTestFrame(const std::filesystem::path& dir, const std::string& label,
+                                            const img::Image& picture, const std::string& info, WallTime t);
+
+// rotateFrames removes the oldest frames (".txt" and ".png" pairs, by name)
+// beyond kKeptFrames. A ".png" without its ".txt" is never removed.
+Result<void> rotateFrames(const std::filesystem::path& dir);
+
+}  // namespace bd::clientapp

@@ -1,0 +1,83 @@
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/clock.h"
+#include "clientapp/testframe.h"
+
+namespace bd::clientapp {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(TestFrame, DueIsTakenOrReportedLateOnce) {
+  WallTime t0 = FromUnixMillis(1'000'000);
+  FrameDue due;
+  EXPECT_FALSE(due.Take(t0));
+  due.Request(t0);
+  EXPECT_FALSE(due.Take(t0 + std::chrono::milliseconds(4999)));
+  EXPECT_FALSE(due.Late(t0 + std::chrono::milliseconds(6999)));
+  EXPECT_TRUE(due.Take(t0 + std::chrono::seconds(5)));
+  EXPECT_FALSE(due.Take(t0 + std::chrono::seconds(6)));
+  EXPECT_FALSE(due.Late(t0 + std::chrono::seconds(60)));
+
+  due.Request(t0);  // the game stays away: late 2 s after it was due, once
+  EXPECT_TRUE(due.Late(t0 + std::chrono::seconds(7)));
+  EXPECT_FALSE(due.Late(t0 + std::chrono::seconds(8)));
+  EXPECT_FALSE(due.Take(t0 + std::chrono::seconds(8)));
+}
+
+TEST(TestFrame, InfoText) {
+  roi::Layout l;
+  l.scale = 1.40625;
+  l.x = 12.4;
+  l.y = 0;
+  l.measured = true;
+  scanner::Result r;
+  r.raw = {"Henesys", "", "38", "1,234[5.00%]", "Her\"mit", "A\\B"};
+  r.level = 38;
+  r.levelOK = true;
+  r.exp = 1234;
+  r.expPct = 5;
+  r.job = "Hermit";
+  std::string info = frameInfo(img::Rect::XYWH(100, 50, 1920, 1080), l, r, true, FromUnixMillis(0), "extra\n");
+  EXPECT_THAT(info, HasSubstr("Brannockdale client 0.1.123\ntime "));
+  EXPECT_THAT(info, HasSubstr("\nclient 1920x1080 at (100,50)\nui scale 1.406 measured true, corner (12,0)\n"
+                              "a window covers part of the game\nmapExpanded: \"Henesys\"\nmapMinimized: \"\"\n"
+                              "level: \"38\"\nexp: \"1,234[5.00%]\"\njob: \"Her\\\"mit\"\nname: \"A\\\\B\"\n"
+                              "level 38 (true), exp 1234 5.00% (false), job \"Hermit\", name \"\"\nextra\n"));
+  EXPECT_THAT(frameInfo({}, l, r, false, FromUnixMillis(0)), Not(HasSubstr("covers")));
+}
+
+TEST(TestFrame, RotationKeepsTheNewestFifty) {
+  fs::path dir = fs::temp_directory_path() / fmt::format("frames-{}", ::getpid());
+  fs::remove_all(dir);
+  img::Image pic(img::Rect::XYWH(0, 0, 4, 4));
+  WallTime t = FromUnixMillis(1'700'000'000'000);
+  fs::create_directories(dir);
+  std::ofstream(dir / "00000000-000000.png") << "a png without its txt";
+  for (int i = 0; i < 51; i++) {
+    auto p = saveTestFrame(dir, i == 50 ? "channel" : "", pic, "info\n", t + std::chrono::seconds(i));
+    ASSERT_TRUE(p) << p.error().Message();
+    EXPECT_EQ(p->extension(), ".png");
+  }
+  int txt = 0, png = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    txt += e.path().extension() == ".txt";
+    png += e.path().extension() == ".png";
+  }
+  EXPECT_EQ(txt, 50);
+  EXPECT_EQ(png, 51);
+  EXPECT_TRUE(fs::exists(dir / "00000000-000000.png"));
+  EXPECT_FALSE(fs::exists(dir / (frameName(t, "") + ".txt")));
+  EXPECT_FALSE(fs::exists(dir / (frameName(t, "") + ".png")));
+  EXPECT_TRUE(fs::exists(dir / (frameName(t + std::chrono::seconds(50), "channel") + ".png")));
+  EXPECT_EQ(frameName(t, "").size(), 15u);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bd::clientapp
