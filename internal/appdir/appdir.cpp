@@ -1,5 +1,7 @@
 #include "appdir/appdir.h"
 
+#include "base/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,17 +35,6 @@ Error SysError(std::string_view op, const fs::path& path, int err) {
   return Error(fmt::format("{} {}: {}", op, path.string(), std::strerror(err)));
 }
 
-// MakeDirs makes dir with its missing parents, mode 0755.
-Result<void> MakeDirs(const fs::path& dir) {
-  struct stat st;
-  if (::stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return Ok();
-    return Fail(Error(fmt::format("mkdir {}: not a directory", dir.string())));
-  }
-  if (dir.has_parent_path() && dir.parent_path() != dir) BD_TRY(MakeDirs(dir.parent_path()));
-  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return Fail(SysError("mkdir", dir, errno));
-  return Ok();
-}
 
 // Fd closes a descriptor at the end of its scope unless it was taken.
 struct Fd {
@@ -122,7 +113,7 @@ void startLogs(const fs::path& dir, std::string_view comp) {
 }  // namespace detail
 
 Result<void> Prepare(const fs::path& exeDir, const fs::path& home) {
-  for (const char* sub : {"data", "data/maps", "logs"}) BD_TRY(MakeDirs(home / sub));
+  for (const char* sub : {"data", "data/maps", "logs"}) BD_TRY(bd::MakeDirs(home / sub));
   return detail::copyIfMissing(exeDir / "defaults" / "kb.json", home / "data" / "kb.json");
 }
 

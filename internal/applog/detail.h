@@ -74,8 +74,6 @@ std::string FormatLine(WallTime t, std::string_view msg);
 // to (created when missing), mode 0644. Returns the open descriptor.
 Result<int> OpenDayFile(const std::filesystem::path& path, WallTime t);
 
-// MakeDirs makes dir and its missing parents with mode 0755.
-Result<void> MakeDirs(const std::filesystem::path& dir);
 
 // ModTime returns a file's modification time, nullopt when it cannot be read.
 std::optional<WallTime> ModTime(const std::filesystem::path& path);

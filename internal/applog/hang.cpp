@@ -77,7 +77,7 @@ namespace {
 Result<std::filesystem::path> Dump(const std::filesystem::path& dir, std::string_view comp,
                                    std::string_view what, WallTime t, WallTime since) {
   std::string stacks = BD_TRY(platform::Get().DumpStacks());
-  BD_TRY(detail::MakeDirs(dir));
+  BD_TRY(bd::MakeDirs(dir));
   std::string text = fmt::format(
       "{0} last answered at {1}, {2} before this dump at {3}.\n"
       "The stack of every task of the process follows; {0} is the task that runs the widget's "

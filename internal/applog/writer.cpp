@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "applog/detail.h"
+#include "base/files.h"
 #include "base/timefmt.h"
 
 namespace bd::applog {
@@ -67,18 +68,6 @@ std::string FormatLine(WallTime t, std::string_view msg) {
   return line;
 }
 
-Result<void> MakeDirs(const std::filesystem::path& dir) {
-  if (dir.empty()) return Ok();
-  struct stat st;
-  if (::stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return Ok();
-    return Fail(Error(fmt::format("mkdir {}: not a directory", dir.string())));
-  }
-  if (dir.has_parent_path() && dir.parent_path() != dir) BD_TRY(MakeDirs(dir.parent_path()));
-  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return Fail(SysError("mkdir", dir, errno));
-  return Ok();
-}
-
 std::optional<WallTime> ModTime(const std::filesystem::path& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
@@ -112,7 +101,7 @@ Writer::~Writer() {
 
 Result<std::shared_ptr<Writer>> NewWriter(const std::filesystem::path& dir, std::string comp,
                                           std::shared_ptr<Output> mirror, NowFunc now) {
-  BD_TRY(detail::MakeDirs(dir));
+  BD_TRY(bd::MakeDirs(dir));
   return std::make_shared<Writer>(dir, std::move(comp), std::move(mirror), std::move(now));
 }
 

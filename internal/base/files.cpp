@@ -152,3 +152,21 @@ Result<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxB
 }
 
 }  // namespace bd
+
+namespace bd {
+
+Result<void> MakeDirs(const std::filesystem::path& dir) {
+  if (dir.empty()) return Ok();
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return Ok();
+    return Failf("mkdir {}: not a directory", dir.string());
+  }
+  if (dir.has_parent_path() && dir.parent_path() != dir) BD_TRY(MakeDirs(dir.parent_path()));
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+    return Failf("mkdir {}: {}", dir.string(), errnoText(errno));
+  }
+  return Ok();
+}
+
+}  // namespace bd

@@ -38,3 +38,11 @@ const Error& ErrNotExist();
 Result<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxBytes = 64 << 20);
 
 }  // namespace bd
+
+namespace bd {
+
+// MakeDirs makes dir and its missing parents with mode 0755 (before umask).
+// A path that exists but is not a folder is an error: "mkdir X: not a directory".
+Result<void> MakeDirs(const std::filesystem::path& dir);
+
+}  // namespace bd
