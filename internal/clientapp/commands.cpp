@@ -4,6 +4,7 @@
 
 #include "base/format.h"
 #include "clientapp/calibrate.h"
+#include "clientapp/run.h"
 
 namespace bd::clientapp {
 namespace {
@@ -20,8 +21,8 @@ size_t Columns(std::string_view s) {
 
 }  // namespace
 
-Result<void> runClient(const std::filesystem::path&, bool, const Config&) {
-  return Failf("run: the controller is not built yet");
+Result<void> runClient(const std::filesystem::path& configPath, bool showWidget, const Config& cfg) {
+  return run(configPath, showWidget, cfg);
 }
 
 Result<void> runCalibrate(const std::filesystem::path& outDir, const Config& cfg) { return calibrate(outDir, cfg); }

@@ -15,8 +15,8 @@
 namespace bd::clientapp {
 
 // runClient runs the client: the controller with its capture loop, and the
-// control widget when showWidget. The controller comes with a later issue;
-// until then the command fails saying so and runs nothing.
+// control widget when showWidget (whose windows are not built yet: the
+// client then runs as without it).
 Result<void> runClient(const std::filesystem::path& configPath, bool showWidget, const Config& cfg);
 
 // runCalibrate grabs a frame of the running game and writes the calibration

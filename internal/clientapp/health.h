@@ -1,0 +1,55 @@
+// The guarded tick and the 5-minute health line: how many ticks ran, how
+// long they took, and what the process holds.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/clock.h"
+
+namespace bd::clientapp {
+
+struct Loop;
+
+// A tick that fails this many times in a row ends the program: a loop that
+// can no longer read anything should not sit in the tray pretending to work.
+inline constexpr int kPanicLimit = 20;
+
+// The health line comes this often.
+inline constexpr std::chrono::minutes kHealthEvery{5};
+
+// Health is the bookkeeping behind the health line.
+struct Health {
+  std::optional<MonoTime> next;  // the next line; none before the first tick
+  int64_t ticks = 0;
+  std::chrono::nanoseconds busy{0};
+  std::chrono::nanoseconds slowest{0};
+  int panics = 0;  // failed ticks in a row
+};
+
+// Process is what the health line reports of the process itself.
+struct Process {
+  int64_t residentMiB = 0;  // resident memory
+  int64_t threads = 0;
+  int64_t gdi = 0;
+  int64_t user = 0;
+};
+
+// processFigures reads the process's resident memory and thread count (0 when
+// the system will not tell) and the platform's object counts.
+Process processFigures();
+
+// runTick runs body as one tick under the failure guard "capture tick" with
+// its bookkeeping; false after the kPanicLimit-th failure in a row.
+bool runTick(Loop& l, const std::function<void()>& body);
+
+// logHealth writes the health line when it is due at the tick's start t.
+void logHealth(Loop& l, MonoTime t);
+
+// healthLine is the health line's text.
+std::string healthLine(const Loop& l, const Process& p);
+
+}  // namespace bd::clientapp

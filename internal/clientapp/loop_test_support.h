@@ -1,0 +1,132 @@
+// A controller on a simulated desktop with a fake server and a fake clock,
+// for the tests of the tick, the main loop and the callbacks.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "applog/log.h"
+#include "base/clock.h"
+#include "capture/capture.h"
+#include "clientapp/loop.h"
+#include "clientapp/run.h"
+#include "ocr/ocr.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_platform.h"
+#include "testkit/frame.h"
+#include "testkit/server.h"
+
+namespace bd::clientapp::testing {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kTessdata = "/usr/share/tesseract-ocr/5/tessdata";
+
+// RecordingWidget stands in for the widget and keeps what the tick shows.
+class RecordingWidget : public Widget {
+ public:
+  bool Exists() const override { return true; }
+  void SetClient(const ClientInfo& info) override { infos.push_back(info); }
+  void SetGameWindow(platform::Handle) override {}
+  void SetGameFront(bool) override {}
+  void SetGameAway(bool away) override { aways.push_back(away); }
+  void Notify(std::string_view title, std::string_view) override { notices.emplace_back(title); }
+
+  std::vector<ClientInfo> infos;
+  std::vector<bool> aways;
+  std::vector<std::string> notices;
+};
+
+// Rig is a started controller for a fresh configuration in a temporary
+// folder, pointed at a fake server that takes snapshots and measurements.
+struct Rig {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scopedPlatform{sim};
+  FakeClock clock;
+  ScopedClock scopedClock{clock};
+  testkit::FakeServer server;
+  fs::path dir;
+  std::unique_ptr<Loop> loop = std::make_unique<Loop>();
+  RecordingWidget* widget = nullptr;
+
+  Rig() {
+    dir = fs::temp_directory_path() /
+          ("clientapp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    server.Handle("POST", "/api/ingest", testkit::Answer::JSON("", 204));
+    server.Handle("POST", "/api/stats/measurements", testkit::Answer::JSON(R"({"ok":true})"));
+    std::ofstream(dir / "client.json") << "{}";
+  }
+  ~Rig() {
+    loop.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  Config config() const {
+    Config c = defaultConfig();
+    c.serverUrl = server.URL();
+    c.token = "secret-token";
+    c.readAccuracy = 1;
+    c.ocrScale = 3;
+    return c;
+  }
+
+  // start fills the loop and installs the recording widget.
+  void start(const Config& c) {
+    ASSERT_TRUE(startLoop(*loop, dir / "client.json", c));
+    auto w = std::make_unique<RecordingWidget>();
+    widget = w.get();
+    loop->seams.widget = std::move(w);
+  }
+
+  // status makes the server's last answer place the character on a map.
+  void status(std::string mapId, std::string mapName) {
+    auto st = std::make_shared<protocol::ClientStatus>();
+    st->mapId = std::move(mapId);
+    st->mapName = std::move(mapName);
+    loop->status.store(st);
+  }
+
+  // addGame puts the game's window on the desktop, showing a frame of spec.
+  platform::Handle addGame(testkit::FrameSpec spec = testkit::FrameSpec()) {
+    auto frame = testkit::DrawFrame(spec);
+    EXPECT_TRUE(frame) << (frame ? "" : frame.error().Message());
+    platform::sim::NewWindow w;
+    w.exe = "MapleStory.exe";
+    w.title = "MapleStory";
+    w.window = img::Rect::XYWH(0, 0, spec.width, spec.height);
+    w.picture = frame ? frame->image : img::Image();
+    platform::Handle h = sim.desktop().AddWindow(std::move(w));
+    EXPECT_TRUE(sim.desktop().SetForeground(h));
+    return h;
+  }
+
+  std::string lastLine() const { return widget->infos.empty() ? "" : widget->infos.back().Capture; }
+};
+
+// ScriptedCapturer answers every grab with a failure of the test's choice,
+// or throws, as a broken backend would.
+class ScriptedCapturer : public capture::Capturer {
+ public:
+  void Close() override {}
+  Result<std::vector<img::Image>> Grab(std::span<const img::Rect>) override {
+    grabs++;
+    if (throws) throw std::runtime_error("backend broke");
+    return std::unexpected(error);
+  }
+  std::string Name() const override { return "gdi"; }
+
+  bool throws = false;
+  Error error = Errorf("copy failed");
+  int grabs = 0;
+};
+
+}  // namespace bd::clientapp::testing

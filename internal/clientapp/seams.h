@@ -1,0 +1,212 @@
+// The controller's seams to the parts of the client that later work fills in:
+// the widget and its windows, and each feature controller. The tick, the main
+// loop and the callbacks call only these; each later feature replaces its own
+// seam in place and leaves the tick's order alone.
+//
+// Every seam below ships as its "Unbuilt" implementation, which does nothing
+// and says so: nothing pretends to work before the feature exists.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/clock.h"
+#include "img/image.h"
+#include "platform/types.h"
+#include "protocol/status.h"
+#include "reader/meter_display.h"
+#include "roi/layout.h"
+
+namespace bd::clientapp {
+
+struct Loop;
+
+// ClientInfo is what the widget shows of one tick: the meter's part plus the
+// capture and sign-in state.
+struct ClientInfo : reader::MeterDisplay {
+  std::string Link;     // the sender's link state text
+  int ReadAccuracy = 0;
+  bool MeterPaused = false;
+  bool GameFound = false;
+  bool SignIn = false;
+  std::string User;
+  bool StaySignedIn = false;
+  bool Paused = false;      // paused by the user
+  bool AutoPaused = false;  // paused because the game cannot be looked at
+  std::string Capture;      // the capture line
+  bool SafeMap = false;
+  std::string Map;          // the server's map name
+  int PartyOnMap = 0;
+  int PartyTotal = 0;
+  bool OutsideMap = false;
+};
+
+// Widget is the control widget and its windows, reached by the tick's setters.
+class Widget {
+ public:
+  virtual ~Widget() = default;
+  // Exists tells whether a widget runs; without one the client runs as with
+  // "-nogui" and the tick skips the widget's steps.
+  virtual bool Exists() const = 0;
+  virtual void SetClient(const ClientInfo& info) = 0;
+  virtual void SetGameWindow(platform::Handle h) = 0;
+  virtual void SetGameFront(bool front) = 0;
+  virtual void SetGameAway(bool away) = 0;
+  // Notify shows a tray notice with title and text (already translated).
+  virtual void Notify(std::string_view title, std::string_view text) = 0;
+};
+
+// NoWidget is the client without windows ("-nogui"; also the widget run
+// until the windows are built).
+class NoWidget : public Widget {
+ public:
+  bool Exists() const override { return false; }
+  void SetClient(const ClientInfo&) override {}
+  void SetGameWindow(platform::Handle) override {}
+  void SetGameFront(bool) override {}
+  void SetGameAway(bool) override {}
+  void Notify(std::string_view, std::string_view) override {}
+};
+
+// VistrelFacts are what the monsters window's step learns of one tick.
+struct VistrelFacts {
+  WallTime now;
+  bool signedOut = false;
+  bool windowFound = false;
+  bool allCovered = false;
+  bool barGone = false;
+  bool blind = false;
+  std::shared_ptr<const protocol::ClientStatus> status;
+  int level = 0;
+  bool outsideMap = false;
+  bool scanned = false;
+};
+
+// Monsters is the monsters window's controller.
+class Monsters {
+ public:
+  virtual ~Monsters() = default;
+  virtual void Step(const VistrelFacts&) {}
+  virtual void SetHome(img::Rect, const std::array<img::Rect, 6>&) {}
+};
+class UnbuiltMonsters : public Monsters {};
+
+// The checks a reading tick hands the game to, each keeping its own pace.
+struct CheckArgs {
+  platform::Handle game = platform::Handle::kNone;
+  img::Rect client;
+  WallTime now;
+};
+
+// Store is the player-store tracking: what the tick asks of it when the game
+// cannot be looked at, its per-tick check and its part of the client info.
+class Store {
+ public:
+  virtual ~Store() = default;
+  virtual void GameClosed(WallTime) {}
+  virtual void KeepAlive(std::string_view /*reason*/, WallTime) {}
+  // DisplayAway is why the game's display cannot be read, empty when it can.
+  virtual std::string DisplayAway(platform::Handle) { return {}; }
+  // Open tells whether the own store is open, which pauses the meter.
+  virtual bool Open() const { return false; }
+  virtual void Check(const CheckArgs&) {}
+  virtual void Hold(WallTime, bool /*gameFound*/, bool /*signedOut*/, std::string_view /*reason*/) {}
+  virtual void Fill(ClientInfo&) {}
+  virtual void SendView(WallTime) {}
+};
+class UnbuiltStore : public Store {};
+
+// Prices is the prices-over-the-game feature.
+class Prices {
+ public:
+  virtual ~Prices() = default;
+  virtual void Hide() {}
+  virtual void Missed(WallTime) {}
+};
+class UnbuiltPrices : public Prices {};
+
+// World is the world map and travel: its checks and the navigation arrow.
+class World {
+ public:
+  virtual ~World() = default;
+  virtual void StopNavigation() {}
+  virtual void CheckWorldMap(const CheckArgs&, std::string_view /*mapId*/, std::string_view /*group*/) {}
+  virtual void CheckNavigate(const CheckArgs&, std::string_view /*mapId*/, std::string_view /*expanded*/,
+                             std::string_view /*minimized*/) {}
+};
+class UnbuiltWorld : public World {};
+
+// Quests is the quests and skills feature's checks.
+class Quests {
+ public:
+  virtual ~Quests() = default;
+  virtual void CheckSkills(const CheckArgs&, int /*level*/, std::string_view /*job*/) {}
+  virtual void CheckQuestWindow(const CheckArgs&) {}
+  virtual void HideSkill() {}
+};
+class UnbuiltQuests : public Quests {};
+
+// Readers are the tick's checks of subsystem 3 not built yet: the layout
+// watch, the party count, the channel watch and the character stats.
+class Readers {
+ public:
+  virtual ~Readers() = default;
+  virtual void CheckLayout(const CheckArgs&) {}
+  virtual void CheckParty(const CheckArgs&) {}
+  virtual void CheckChannel(const CheckArgs&) {}
+  virtual void CheckCharStats(const CheckArgs&, std::string_view /*name*/, std::string_view /*job*/) {}
+  // LayoutFor places the game's interface in the client rectangle; until the
+  // layout watch measures it, the game's own default placement is assumed.
+  virtual roi::Layout LayoutFor(img::Rect client) { return roi::DefaultLayout(client); }
+  // Recalibrate measures the layout afresh.
+  virtual void Recalibrate(WallTime) {}
+  // BarMissing tells whether the status bar is still unmeasured long after
+  // the first look; without the layout watch it never is.
+  virtual bool BarMissing(WallTime) { return false; }
+};
+class UnbuiltReaders : public Readers {};
+
+// Stats is the EXP statistics cache: a stored run makes it stale.
+class Stats {
+ public:
+  virtual ~Stats() = default;
+  virtual void Changed() {}
+};
+class UnbuiltStats : public Stats {};
+
+// Server services the next work brings: the server poll's follow-ups, the
+// PC sign-in, the meter relay and the local server's start.
+class Services {
+ public:
+  virtual ~Services() = default;
+  // SignIn runs the PC sign-in; unbuilt, it fails saying so.
+  virtual std::optional<std::string> SignIn() { return "sign-in is not built yet"; }
+  // ForgetDevice drops the device token.
+  virtual void ForgetDevice() {}
+  // SendMeter relays the meter's view while a web page watches it.
+  virtual void SendMeter(WallTime, const ClientInfo&) {}
+  // ReportUsage posts the usage counts gathered so far.
+  virtual void ReportUsage() {}
+  // LaunchServer starts the local server; unbuilt, it fails saying so.
+  virtual std::optional<std::string> LaunchServer() { return "the local server start is not built yet"; }
+};
+class UnbuiltServices : public Services {};
+
+// Seams holds one seam per later part; every one starts unbuilt.
+struct Seams {
+  std::unique_ptr<Widget> widget = std::make_unique<NoWidget>();
+  std::unique_ptr<Monsters> monsters = std::make_unique<UnbuiltMonsters>();
+  std::unique_ptr<Store> store = std::make_unique<UnbuiltStore>();
+  std::unique_ptr<Prices> prices = std::make_unique<UnbuiltPrices>();
+  std::unique_ptr<World> world = std::make_unique<UnbuiltWorld>();
+  std::unique_ptr<Quests> quests = std::make_unique<UnbuiltQuests>();
+  std::unique_ptr<Readers> readers = std::make_unique<UnbuiltReaders>();
+  std::unique_ptr<Stats> stats = std::make_unique<UnbuiltStats>();
+  std::unique_ptr<Services> services = std::make_unique<UnbuiltServices>();
+};
+
+}  // namespace bd::clientapp
