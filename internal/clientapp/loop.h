@@ -30,6 +30,8 @@
 #include "ctl/ctl.h"
 #include "protocol/snapshot.h"
 #include "protocol/status.h"
+#include "reader/frame.h"
+#include "reader/layoutwatch.h"
 #include "reader/meter.h"
 #include "scanner/scanner.h"
 #include "sender/sender.h"
@@ -97,9 +99,21 @@ class Tasks {
   int running_ = 0;
 };
 
+// LayoutReaders is the readers' seam once the layout watch exists: the
+// meter's bar-missing question goes to the watch, on the watch's own steady
+// clock rather than the wall time the meter passes.
+class LayoutReaders : public UnbuiltReaders {
+ public:
+  explicit LayoutReaders(const reader::LayoutWatch& watch) : watch_(watch) {}
+  bool BarMissing(WallTime) override { return watch_.Missing(Mono()); }
+
+ private:
+  const reader::LayoutWatch& watch_;
+};
+
 // Loop is the controller record.
 struct Loop {
-  Loop() = default;
+  Loop() { seams.readers = std::make_unique<LayoutReaders>(layout); }
   ~Loop() { tasks.Wait(); }
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
@@ -154,6 +168,8 @@ struct Loop {
   std::function<bd::Result<std::unique_ptr<capture::Capturer>>()> newCapture;
   std::unique_ptr<scanner::Scanner> sc;
   Watch watch;
+  reader::LayoutWatch layout;  // where the status bar sits in the client area
+  reader::ClientFrame frame;   // the tick's one whole-client picture
   reader::Meter exp;
   measure::LevelMemo levels;
   LoopMeter meterEnv{*this};

@@ -19,7 +19,6 @@
 #include "platform/types.h"
 #include "protocol/status.h"
 #include "reader/meter_display.h"
-#include "roi/layout.h"
 
 namespace bd::clientapp {
 
@@ -150,22 +149,19 @@ class Quests {
 };
 class UnbuiltQuests : public Quests {};
 
-// Readers are the tick's checks of subsystem 3 not built yet: the layout
-// watch, the party count, the channel watch and the character stats.
+// Readers are the tick's checks of the status-bar readers not built yet: the
+// party count, the channel watch and the character stats. The layout watch is
+// built and lives in the controller record; BarMissing asks it there.
 class Readers {
  public:
   virtual ~Readers() = default;
-  virtual void CheckLayout(const CheckArgs&) {}
   virtual void CheckParty(const CheckArgs&) {}
   virtual void CheckChannel(const CheckArgs&) {}
   virtual void CheckCharStats(const CheckArgs&, std::string_view /*name*/, std::string_view /*job*/) {}
-  // LayoutFor places the game's interface in the client rectangle; until the
-  // layout watch measures it, the game's own default placement is assumed.
-  virtual roi::Layout LayoutFor(img::Rect client) { return roi::DefaultLayout(client); }
   // Recalibrate measures the layout afresh.
   virtual void Recalibrate(WallTime) {}
   // BarMissing tells whether the status bar is still unmeasured long after
-  // the first look; without the layout watch it never is.
+  // the first look.
   virtual bool BarMissing(WallTime) { return false; }
 };
 class UnbuiltReaders : public Readers {};

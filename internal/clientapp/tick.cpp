@@ -14,6 +14,8 @@
 #include "i18n/i18n.h"
 #include "measure/exptable.h"
 #include "protocol/check.h"
+#include "reader/layoutwatch.h"
+#include "reader/namegate.h"
 #include "roi/roi.h"
 #include "win/cover.h"
 #include "win/window.h"
@@ -142,7 +144,7 @@ void road(Loop& l, Facts& f) {
     f.info.Capture = i18n::T("Window error");
     return;
   }
-  const roi::Layout layout = l.seams.readers->LayoutFor(*client);
+  const roi::Layout layout = l.layout.For(*client);
   const auto regions = regionsOf(l.cfg);
   std::array<img::Rect, kRegions> rects;
   for (int i = 0; i < kRegions; i++) rects[i] = regions[i].At(layout);
@@ -257,7 +259,9 @@ void road(Loop& l, Facts& f) {
   keepGood(l);
 
   const CheckArgs args{f.game, *client, now};
-  l.seams.readers->CheckLayout(args);
+  // The frame's tick identity is the tick's start, so every check of this
+  // tick shares one capture.
+  reader::CheckLayout(l.layout, l.frame, *l.capt, f.game, *client, f.began, l.excluded, l.sc.get());
   l.seams.readers->CheckParty(args);
   l.seams.readers->CheckChannel(args);
   l.seams.store->Check(args);

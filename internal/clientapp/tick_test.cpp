@@ -86,6 +86,30 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
 }
 
 // Each gate of the tick shows its own line; none of them grabs the game.
+// At an interface scale other than the game's default the status bar is not
+// where the default layout puts it: the tick's looks must measure where it is.
+TEST(Scenario, MeasuresTheLayoutOfAnInterfaceAtAnotherScale) {
+  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  rig.start(rig.config());
+  auto engine = ocr::New(testing::kTessdata.string());
+  ASSERT_TRUE(engine) << (engine ? "" : engine.error().Message());
+  Loop& l = *rig.loop;
+  l.capt = std::move(*capture::New("gdi"));
+  l.sc = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
+  rig.status("104040000", "Henesys Hunting Ground I");
+
+  testkit::FrameSpec spec;
+  spec.scale = 1.25;
+  rig.addGame(spec);
+  for (int i = 0; i < 4; i++) {
+    tick(l);
+    rig.clock.Advance(1s);
+  }
+  EXPECT_TRUE(l.layout.Cur().measured);
+  EXPECT_NEAR(l.layout.Cur().scale, 1.25, 0.01);
+}
+
 TEST(Scenario, EachGateShowsItsLine) {
   struct Case {
     std::string name;
