@@ -13,19 +13,19 @@ struct Size {
 constexpr Size kSizes[] = {{1366, 768}, {2049, 1152}, {2732, 1536}};
 
 testkit::Frame Draw(Size sz, const testkit::FrameSpec& base) {
-  testkit::FrameSpec spec = base;
-  spec.width = sz.width;
-  spec.height = sz.height;
-  auto f = testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec = base;
+  frameSpec.width = sz.width;
+  frameSpec.height = sz.height;
+  auto f = testkit::DrawFrame(frameSpec);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return std::move(*f);
 }
 
 testkit::Frame Dialog(Size sz, testkit::ChangeChannelSpec d) {
-  testkit::FrameSpec spec;
-  spec.origin = {200, 100};
-  spec.changeChannel = std::move(d);
-  return Draw(sz, spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.origin = {200, 100};
+  frameSpec.changeChannel = std::move(d);
+  return Draw(sz, frameSpec);
 }
 
 TEST(Find, ReadsTheDialogAtThreeScales) {
@@ -111,9 +111,9 @@ TEST(Black, NinetySevenPercentOfTheSamples) {
   EXPECT_FALSE(Black(Sampled(1366, 768, 2234)));  // 96.96 %
   EXPECT_FALSE(Black(Sampled(1366, 768, 2212)));  // 96 %
   EXPECT_FALSE(Black(img::Image{}));
-  testkit::FrameSpec spec;
-  spec.black = true;
-  EXPECT_TRUE(Black(Draw(kSizes[1], spec).image));
+  testkit::FrameSpec frameSpec;
+  frameSpec.black = true;
+  EXPECT_TRUE(Black(Draw(kSizes[1], frameSpec).image));
   EXPECT_FALSE(Black(Draw(kSizes[1], testkit::FrameSpec{}).image));
 }
 
@@ -121,10 +121,10 @@ TEST(FindLogin, ChannelAndWorldBandAtThreeScales) {
   for (Size sz : {Size{1366, 768}, Size{1920, 1080}, Size{3840, 2160}}) {
     for (int chosen : {1, 8, 21, 40}) {
       SCOPED_TRACE(testing::Message() << sz.height << " channel " << chosen);
-      testkit::FrameSpec spec;
-      spec.origin = {-300, 40};
-      spec.login = testkit::LoginSpec{"Scania", chosen, 40};
-      testkit::Frame f = Draw(sz, spec);
+      testkit::FrameSpec frameSpec;
+      frameSpec.origin = {-300, 40};
+      frameSpec.login = testkit::LoginSpec{"Scania", chosen, 40};
+      testkit::Frame f = Draw(sz, frameSpec);
       Login got;
       ASSERT_TRUE(FindLogin(f.image, got));
       EXPECT_EQ(got.Channel, chosen);
@@ -136,14 +136,14 @@ TEST(FindLogin, ChannelAndWorldBandAtThreeScales) {
 }
 
 TEST(FindLogin, ButtonCountAndMissingMark) {
-  testkit::FrameSpec spec;
-  spec.login = testkit::LoginSpec{"Scania", 0, 32};
+  testkit::FrameSpec frameSpec;
+  frameSpec.login = testkit::LoginSpec{"Scania", 0, 32};
   Login got;
-  ASSERT_TRUE(FindLogin(Draw(kSizes[0], spec).image, got));
+  ASSERT_TRUE(FindLogin(Draw(kSizes[0], frameSpec).image, got));
   EXPECT_EQ(got.Channel, 0);  // no red mark: no channel, the band still
   EXPECT_FALSE(got.World.Empty());
-  spec.login->buttons = 31;
-  EXPECT_FALSE(FindLogin(Draw(kSizes[0], spec).image, got));
+  frameSpec.login->buttons = 31;
+  EXPECT_FALSE(FindLogin(Draw(kSizes[0], frameSpec).image, got));
   EXPECT_FALSE(FindLogin(Draw(kSizes[0], testkit::FrameSpec{}).image, got));
   EXPECT_FALSE(FindLogin(img::Image{}, got));
 }

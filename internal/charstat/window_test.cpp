@@ -8,11 +8,11 @@ namespace bd::charstat {
 namespace {
 
 testkit::Frame Draw(int w, int h, std::optional<testkit::StatWindowSpec> stats) {
-  testkit::FrameSpec spec;
-  spec.width = w, spec.height = h;
-  spec.origin = {30, 10};
-  spec.statWindow = std::move(stats);
-  auto f = testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.width = w, frameSpec.height = h;
+  frameSpec.origin = {30, 10};
+  frameSpec.statWindow = std::move(stats);
+  auto f = testkit::DrawFrame(frameSpec);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return std::move(*f);
 }
@@ -44,8 +44,8 @@ TEST(Find, TheWindowAndItsDetailPanelAtThreeScales) {
 
 TEST(Hash, ChangesWithTheStatsButNotWithHPAndMP) {
   testkit::StatWindowSpec st;
-  auto hashOf = [](const testkit::StatWindowSpec& spec) {
-    testkit::Frame f = Draw(1366, 768, spec);
+  auto hashOf = [](const testkit::StatWindowSpec& frameSpec) {
+    testkit::Frame f = Draw(1366, 768, frameSpec);
     Window w;
     EXPECT_TRUE(Find(f.image, 1, w));
     return Hash(w, f.image);

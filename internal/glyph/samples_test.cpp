@@ -149,15 +149,15 @@ struct Made {
 };
 
 Result<img::Gray> MakeSample(const SampleSpec& s) {
-  testkit::FrameSpec spec;
-  spec.width = s.width;
-  spec.height = s.height;
-  spec.scale = s.interfaceScale;
-  spec.statusBar->exp = s.exp;
-  spec.statusBar->expPercent = s.percent;
-  if (s.line == Line::kHP) spec.statusBar->hp = spec.statusBar->hpMax = s.points;
-  if (s.line == Line::kMP) spec.statusBar->mp = spec.statusBar->mpMax = s.points;
-  testkit::Frame f = BD_TRY(testkit::DrawFrame(spec));
+  testkit::FrameSpec frameSpec;
+  frameSpec.width = s.width;
+  frameSpec.height = s.height;
+  frameSpec.scale = s.interfaceScale;
+  frameSpec.statusBar->exp = s.exp;
+  frameSpec.statusBar->expPercent = s.percent;
+  if (s.line == Line::kHP) frameSpec.statusBar->hp = frameSpec.statusBar->hpMax = s.points;
+  if (s.line == Line::kMP) frameSpec.statusBar->mp = frameSpec.statusBar->mpMax = s.points;
+  testkit::Frame f = BD_TRY(testkit::DrawFrame(frameSpec));
   std::optional<roi::Layout> layout = roi::Locate(f.image);
   if (!layout) return Failf("{}: the frame's status bar is not found", s.file);
   const roi::Region& region = s.line == Line::kExp  ? roi::regions::kExp
@@ -264,10 +264,10 @@ TEST(SyntheticFrameGlyphs, ReadsTheNumberLinesAtThreeScales) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-    testkit::FrameSpec spec;
-    spec.width = c.width, spec.height = c.height;
-    spec.statusBar = c.bar;
-    auto f = testkit::DrawFrame(spec);
+    testkit::FrameSpec frameSpec;
+    frameSpec.width = c.width, frameSpec.height = c.height;
+    frameSpec.statusBar = c.bar;
+    auto f = testkit::DrawFrame(frameSpec);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     std::optional<roi::Layout> layout = roi::Locate(f->image);
     ASSERT_TRUE(layout.has_value());
@@ -306,10 +306,10 @@ TEST(SyntheticFrameGlyphs, RefusesRatherThanMisreadsAnUnlearntScale) {
                {1920, 1080, 1234567, 45.06}, {1600, 900, 52427, 17.82},
                {2560, 1440, 111, 1.11},      {2560, 1440, 9087, 0.5}};
   for (auto [width, height, exp, pct] : cases) {
-    testkit::FrameSpec spec;
-    spec.width = width, spec.height = height;
-    spec.statusBar->exp = exp, spec.statusBar->expPercent = pct;
-    auto f = testkit::DrawFrame(spec);
+    testkit::FrameSpec frameSpec;
+    frameSpec.width = width, frameSpec.height = height;
+    frameSpec.statusBar->exp = exp, frameSpec.statusBar->expPercent = pct;
+    auto f = testkit::DrawFrame(frameSpec);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     std::optional<roi::Layout> layout = roi::Locate(f->image);
     ASSERT_TRUE(layout.has_value());

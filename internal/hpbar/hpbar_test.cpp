@@ -99,12 +99,12 @@ TEST(GlyphScale, KeepsTheGlyphSizeOfScaleOne) {
 }
 
 testkit::Frame Draw(int width, int height, testkit::StatusBarSpec bar, img::Point origin = {}) {
-  testkit::FrameSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.origin = origin;
-  spec.statusBar = bar;
-  auto f = testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.width = width;
+  frameSpec.height = height;
+  frameSpec.origin = origin;
+  frameSpec.statusBar = bar;
+  auto f = testkit::DrawFrame(frameSpec);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return std::move(*f);
 }
@@ -157,9 +157,9 @@ TEST(Read, NoFrameAndNoBar) {
   const img::Rect client = img::Rect::XYWH(0, 0, 1366, 768);
   const roi::Layout l = roi::DefaultLayout(client);
   EXPECT_EQ(Read(img::Image{}, client, 4, l), Watch{});
-  testkit::FrameSpec spec;
-  spec.statusBar.reset();
-  testkit::Frame f = *testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.statusBar.reset();
+  testkit::Frame f = *testkit::DrawFrame(frameSpec);
   Watch w = ReadMP(f.image, client, 4, l);
   EXPECT_FALSE(w.known);
   EXPECT_FALSE(w.fillSet);

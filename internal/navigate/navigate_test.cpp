@@ -42,11 +42,11 @@ img::Image Periodic(int w, int h, int period) {
 }
 
 testkit::Frame Shown(int width, int height, img::Image picture, double offset) {
-  testkit::FrameSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.minimapBand = testkit::MinimapBandSpec{std::move(picture), offset};
-  auto f = testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.width = width;
+  frameSpec.height = height;
+  frameSpec.minimapBand = testkit::MinimapBandSpec{std::move(picture), offset};
+  auto f = testkit::DrawFrame(frameSpec);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return std::move(*f);
 }

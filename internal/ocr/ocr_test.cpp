@@ -97,12 +97,12 @@ TEST(SyntheticFrameOCR, ReadsLevelJobAndNameAtThreeScales) {
     const Size z = kSizes[i];
     const Bar& bar = bars[i];
     SCOPED_TRACE(testing::Message() << z.w << "x" << z.h);
-    testkit::FrameSpec spec;
-    spec.width = z.w, spec.height = z.h;
-    spec.statusBar->level = bar.level;
-    spec.statusBar->job = bar.job;
-    spec.statusBar->name = bar.name;
-    auto frame = testkit::DrawFrame(spec);
+    testkit::FrameSpec frameSpec;
+    frameSpec.width = z.w, frameSpec.height = z.h;
+    frameSpec.statusBar->level = bar.level;
+    frameSpec.statusBar->job = bar.job;
+    frameSpec.statusBar->name = bar.name;
+    auto frame = testkit::DrawFrame(frameSpec);
     ASSERT_TRUE(frame.has_value()) << frame.error().Message();
     img::Image level = Crop(*frame, roi::regions::kLevel);
     img::Image job = Crop(*frame, roi::regions::kJob);
@@ -144,10 +144,10 @@ TEST(SyntheticFrameOCR, ReadsTheMapTitleAtThreeScales) {
       // Every form at 1366x768, one of each form at the other scales.
       if (z.w != 1366 && ++n % 2 == 0) continue;
       SCOPED_TRACE(testing::Message() << z.w << "x" << z.h << " " << m.name);
-      testkit::FrameSpec spec;
-      spec.width = z.w, spec.height = z.h;
-      spec.minimap = m;
-      auto frame = testkit::DrawFrame(spec);
+      testkit::FrameSpec frameSpec;
+      frameSpec.width = z.w, frameSpec.height = z.h;
+      frameSpec.minimap = m;
+      auto frame = testkit::DrawFrame(frameSpec);
       ASSERT_TRUE(frame.has_value()) << frame.error().Message();
       if (m.form == testkit::MinimapForm::kExpanded) {
         img::Image crop = Crop(*frame, roi::regions::kMapExpanded);
@@ -175,9 +175,9 @@ TEST(SyntheticFrameOCR, WhitelistsKeepEachModeToItsCharacters) {
   REQUIRE_TESSDATA();
   auto eng = MustNew();
   ASSERT_NE(eng, nullptr);
-  testkit::FrameSpec spec;
-  spec.statusBar->job = "Crossbowman";
-  auto frame = testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.statusBar->job = "Crossbowman";
+  auto frame = testkit::DrawFrame(frameSpec);
   ASSERT_TRUE(frame.has_value()) << frame.error().Message();
   img::Gray job = roi::Prepare(Crop(*frame, roi::regions::kJob), 3);
   img::Gray exp = roi::Prepare(Crop(*frame, roi::regions::kExp), 3);
@@ -202,9 +202,9 @@ TEST(OCR, AModeOutsideTheFourReadsLikeText) {
   REQUIRE_TESSDATA();
   auto eng = MustNew();
   ASSERT_NE(eng, nullptr);
-  testkit::FrameSpec spec;
-  spec.minimap = {testkit::MinimapForm::kExpanded, "Victoria Road", "Henesys"};
-  auto frame = testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.minimap = {testkit::MinimapForm::kExpanded, "Victoria Road", "Henesys"};
+  auto frame = testkit::DrawFrame(frameSpec);
   ASSERT_TRUE(frame.has_value()) << frame.error().Message();
   img::Image crop = Crop(*frame, roi::regions::kMapExpanded);
   roi::TrimPanel(crop);
@@ -234,9 +234,9 @@ TEST(OCR, ReadsAViewOfALargerPicture) {
   REQUIRE_TESSDATA();
   auto eng = MustNew();
   ASSERT_NE(eng, nullptr);
-  testkit::FrameSpec spec;
-  spec.statusBar->job = "Bishop";
-  auto frame = testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.statusBar->job = "Bishop";
+  auto frame = testkit::DrawFrame(frameSpec);
   ASSERT_TRUE(frame.has_value()) << frame.error().Message();
   img::Gray job = roi::Prepare(Crop(*frame, roi::regions::kJob), 3);
   img::Gray wide(img::Rect{-50, 10, job.Width() + 150, job.Height() + 40}, 0);

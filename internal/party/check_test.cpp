@@ -24,10 +24,10 @@ TEST(Check, CountsEveryThreeSecondsAndAtOnceAfterAReset) {
 }
 
 TEST(Check, TakesTheStableCountWithOwnWindowsBlackedOut) {
-  testkit::FrameSpec spec;
-  spec.origin = {50, 20};
-  spec.party = testkit::PartySpec{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}, 1160, 120};
-  testkit::Frame f = *testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.origin = {50, 20};
+  frameSpec.party = testkit::PartySpec{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}, 1160, 120};
+  testkit::Frame f = *testkit::DrawFrame(frameSpec);
   Check c;
   EXPECT_EQ(c.Take(f.image.Clone(), {}, 1), NoParty());  // one look is not enough
   const Result& shown = c.Take(f.image.Clone(), {}, 1);

@@ -16,11 +16,11 @@ struct Scale {
 constexpr Scale kScales[] = {{1366, 768, 1}, {2049, 1152, 1.5}, {2732, 1536, 2}};
 
 testkit::Frame Draw(const Scale& sc, std::vector<PartyMember> members, double x = 1160) {
-  testkit::FrameSpec spec;
-  spec.width = sc.width;
-  spec.height = sc.height;
-  spec.party = testkit::PartySpec{std::move(members), x, 120};
-  auto f = testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.width = sc.width;
+  frameSpec.height = sc.height;
+  frameSpec.party = testkit::PartySpec{std::move(members), x, 120};
+  auto f = testkit::DrawFrame(frameSpec);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return std::move(*f);
 }
@@ -66,10 +66,10 @@ TEST(Count, MembersOnThisMapAndElsewhereAtEveryScale) {
 
 TEST(Count, NoWindowOrASingleRowIsThePlayerAlone) {
   for (const Scale& sc : kScales) {
-    testkit::FrameSpec spec;
-    spec.width = sc.width;
-    spec.height = sc.height;
-    testkit::Frame plain = *testkit::DrawFrame(spec);
+    testkit::FrameSpec frameSpec;
+    frameSpec.width = sc.width;
+    frameSpec.height = sc.height;
+    testkit::Frame plain = *testkit::DrawFrame(frameSpec);
     EXPECT_EQ(Count(plain.image, sc.s), NoParty());
     EXPECT_EQ(Count(Draw(sc, Members({true})).image, sc.s), NoParty());
   }

@@ -31,24 +31,24 @@ class CannedEngine : public ocr::Engine {
   std::string text_;
 };
 
-img::Image Frame(testkit::FrameSpec spec) {
-  auto f = testkit::DrawFrame(spec);
+img::Image Frame(testkit::FrameSpec frameSpec) {
+  auto f = testkit::DrawFrame(frameSpec);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return f->image;
 }
 
 img::Image DialogFrame(int current, int picked) {
-  testkit::FrameSpec spec;
-  spec.changeChannel = testkit::ChangeChannelSpec{};
-  spec.changeChannel->greyCells = {current};
-  if (picked > 0) spec.changeChannel->blueCells = {picked};
-  return Frame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.changeChannel = testkit::ChangeChannelSpec{};
+  frameSpec.changeChannel->greyCells = {current};
+  if (picked > 0) frameSpec.changeChannel->blueCells = {picked};
+  return Frame(frameSpec);
 }
 
 img::Image BlackFrame() {
-  testkit::FrameSpec spec;
-  spec.black = true;
-  return Frame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.black = true;
+  return Frame(frameSpec);
 }
 
 img::Image GameFrame() { return Frame(testkit::FrameSpec{}); }
@@ -118,9 +118,9 @@ TEST(ChanWatch, WorldReadOnceWhenTheDialogAppearsAndTheNameIsSettled) {
 }
 
 TEST(ChanWatch, LoginScreenTakenOverOnceSettled) {
-  testkit::FrameSpec spec;
-  spec.login = testkit::LoginSpec{"Scania", 21, 40};
-  const img::Image login = Frame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.login = testkit::LoginSpec{"Scania", 21, 40};
+  const img::Image login = Frame(frameSpec);
   CannedEngine eng("Scania");
   ChanWatch w;
   ChanCheck c = w.Check(login, t0, true, false, &eng);
@@ -175,18 +175,18 @@ TEST(ReadWorld, TesseractReadsTheSyntheticBands) {
   auto eng = ocr::New(data);
   ASSERT_TRUE(eng.has_value());
   for (auto [w, h] : {std::pair{1366, 768}, std::pair{2732, 1536}}) {
-    testkit::FrameSpec spec;
-    spec.width = w, spec.height = h;
-    spec.changeChannel = testkit::ChangeChannelSpec{};
-    spec.changeChannel->world = "Khaini";
-    img::Image dialog = Frame(spec);
+    testkit::FrameSpec frameSpec;
+    frameSpec.width = w, frameSpec.height = h;
+    frameSpec.changeChannel = testkit::ChangeChannelSpec{};
+    frameSpec.changeChannel->world = "Khaini";
+    img::Image dialog = Frame(frameSpec);
     channel::Dialog d;
     ASSERT_TRUE(channel::Find(dialog, d));
     EXPECT_EQ(ReadWorld(dialog, d.World, **eng), "Khaini") << w;
 
-    spec.changeChannel.reset();
-    spec.login = testkit::LoginSpec{"Scania", 3, 40};
-    img::Image login = Frame(spec);
+    frameSpec.changeChannel.reset();
+    frameSpec.login = testkit::LoginSpec{"Scania", 3, 40};
+    img::Image login = Frame(frameSpec);
     channel::Login l;
     ASSERT_TRUE(channel::FindLogin(login, l));
     EXPECT_EQ(ReadLoginWorld(login, l.World, **eng), "Scania") << w;

@@ -19,12 +19,12 @@ using namespace std::chrono_literals;
 const MonoTime t0 = MonoTime{} + 1000h;
 
 testkit::Frame Draw(int w, int h, double scale, img::Point origin = {}) {
-  testkit::FrameSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.scale = scale;
-  spec.origin = origin;
-  auto f = testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.width = w;
+  frameSpec.height = h;
+  frameSpec.scale = scale;
+  frameSpec.origin = origin;
+  auto f = testkit::DrawFrame(frameSpec);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return f ? *std::move(f) : testkit::Frame{};
 }

@@ -97,8 +97,8 @@ TEST(LayoutSame, AllowsOnePercentAndThreePixels) {
   }
 }
 
-testkit::Frame MustDraw(const testkit::FrameSpec& spec) {
-  auto f = testkit::DrawFrame(spec);
+testkit::Frame MustDraw(const testkit::FrameSpec& frameSpec) {
+  auto f = testkit::DrawFrame(frameSpec);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return f ? *std::move(f) : testkit::Frame{};
 }
@@ -123,13 +123,13 @@ TEST(Locate, MeasuresTheScaleOfSyntheticFrames) {
   const Variant variants[] = {{"plain", false, true}, {"bars", true, true}, {"wide", true, false}};
   for (const Size& z : sizes) {
     for (const Variant& v : variants) {
-      testkit::FrameSpec spec;
-      spec.width = v.wider ? int(std::ceil(1366 * z.scale)) + z.w / 4 : z.w;
-      spec.height = z.h;
-      spec.letterbox = v.letterbox;
-      spec.origin = {-z.w / 2, 300};  // the picture's own coordinates are kept
-      SCOPED_TRACE(fmt::format("{}x{} {}", spec.width, spec.height, v.name));
-      testkit::Frame f = MustDraw(spec);
+      testkit::FrameSpec frameSpec;
+      frameSpec.width = v.wider ? int(std::ceil(1366 * z.scale)) + z.w / 4 : z.w;
+      frameSpec.height = z.h;
+      frameSpec.letterbox = v.letterbox;
+      frameSpec.origin = {-z.w / 2, 300};  // the picture's own coordinates are kept
+      SCOPED_TRACE(fmt::format("{}x{} {}", frameSpec.width, frameSpec.height, v.name));
+      testkit::Frame f = MustDraw(frameSpec);
       const testkit::VirtualScreen& vs = f.geometry.screen;
       ASSERT_EQ(v.name == std::string("bars"), !f.geometry.bars.empty());
 
@@ -157,9 +157,9 @@ TEST(Locate, MeasuresTheScaleOfSyntheticFrames) {
 }
 
 TEST(Locate, FindsNothingWithoutTheStatusBar) {
-  testkit::FrameSpec spec;
-  spec.statusBar.reset();
-  EXPECT_FALSE(Locate(MustDraw(spec).image).has_value());
+  testkit::FrameSpec frameSpec;
+  frameSpec.statusBar.reset();
+  EXPECT_FALSE(Locate(MustDraw(frameSpec).image).has_value());
   EXPECT_FALSE(Locate(Image()).has_value());
   EXPECT_FALSE(Locate(Image(Rect{0, 0, 3, 3})).has_value());
 }
@@ -290,11 +290,11 @@ TEST(TitleRegions, ReadTheSyntheticMinimap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{}x{} {}", c.w, c.h, int(c.form)));
-    testkit::FrameSpec spec;
-    spec.width = c.w;
-    spec.height = c.h;
-    spec.minimap = {c.form, "Hidden Street", "Sleepywood Dungeon"};
-    testkit::Frame f = MustDraw(spec);
+    testkit::FrameSpec frameSpec;
+    frameSpec.width = c.w;
+    frameSpec.height = c.h;
+    frameSpec.minimap = {c.form, "Hidden Street", "Sleepywood Dungeon"};
+    testkit::Frame f = MustDraw(frameSpec);
     const Layout l = *Locate(f.image);
     const bool expanded = c.form == testkit::MinimapForm::kExpanded;
     Image crop =

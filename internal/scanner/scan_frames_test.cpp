@@ -64,11 +64,11 @@ TEST_F(SyntheticFrames, OneScanReadsTheStatusBarAtSeveralSizes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{}x{}", c.w, c.h));
-    testkit::FrameSpec spec;
-    spec.width = c.w;
-    spec.height = c.h;
-    spec.statusBar = c.bar;
-    auto f = testkit::DrawFrame(spec);
+    testkit::FrameSpec frameSpec;
+    frameSpec.width = c.w;
+    frameSpec.height = c.h;
+    frameSpec.statusBar = c.bar;
+    auto f = testkit::DrawFrame(frameSpec);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     Scanner sc = Scanner::New(*eng_, 3, DefaultRegions());
     TitleBook book;
@@ -98,11 +98,11 @@ TEST_F(SyntheticFrames, OneScanReadsTheStatusBarAtSeveralSizes) {
 }
 
 TEST_F(SyntheticFrames, TheMinimizedTitleBar) {
-  testkit::FrameSpec spec;
-  spec.minimap.form = testkit::MinimapForm::kMinimized;
-  spec.minimap.street = "Dungeon";
-  spec.minimap.name = "Ant Tunnel 2";
-  auto f = testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.minimap.form = testkit::MinimapForm::kMinimized;
+  frameSpec.minimap.street = "Dungeon";
+  frameSpec.minimap.name = "Ant Tunnel 2";
+  auto f = testkit::DrawFrame(frameSpec);
   ASSERT_TRUE(f.has_value());
   Scanner sc(*eng_, 3, DefaultRegions());
   TitleBook book;

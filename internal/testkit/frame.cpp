@@ -31,27 +31,27 @@ void DrawScene(Canvas& c, const VirtualScreen& vs) {
 
 }  // namespace
 
-Result<Frame> DrawFrame(const FrameSpec& spec) {
-  if (spec.width < 1 || spec.height < 1 ||
-      int64_t{spec.width} * spec.height > img::kDefaultMaxPixels) {
-    return Failf("testkit: bad client size {}x{}", spec.width, spec.height);
+Result<Frame> DrawFrame(const FrameSpec& frameSpec) {
+  if (frameSpec.width < 1 || frameSpec.height < 1 ||
+      int64_t{frameSpec.width} * frameSpec.height > img::kDefaultMaxPixels) {
+    return Failf("testkit: bad client size {}x{}", frameSpec.width, frameSpec.height);
   }
   const img::Rect client =
-      img::Rect::XYWH(spec.origin.x, spec.origin.y, spec.width, spec.height);
+      img::Rect::XYWH(frameSpec.origin.x, frameSpec.origin.y, frameSpec.width, frameSpec.height);
   FrameGeometry g;
-  g.screen = BD_TRY(PlaceVirtualScreen(client, spec.scale, spec.letterbox));
+  g.screen = BD_TRY(PlaceVirtualScreen(client, frameSpec.scale, frameSpec.letterbox));
   Canvas c = BD_TRY(Canvas::Make(client));
 
   DrawScene(c, g.screen);
-  if (spec.statusBar) g.statusBar = BD_TRY(DrawStatusBar(c, g.screen, *spec.statusBar));
-  g.minimap = BD_TRY(DrawMinimap(c, g.screen, spec.minimap));
-  if (spec.minimapBand) {
-    g.minimapBand = BD_TRY(DrawMinimapBand(c, g.minimap.view, *spec.minimapBand));
+  if (frameSpec.statusBar) g.statusBar = BD_TRY(DrawStatusBar(c, g.screen, *frameSpec.statusBar));
+  g.minimap = BD_TRY(DrawMinimap(c, g.screen, frameSpec.minimap));
+  if (frameSpec.minimapBand) {
+    g.minimapBand = BD_TRY(DrawMinimapBand(c, g.minimap.view, *frameSpec.minimapBand));
   }
-  if (spec.party) g.party = BD_TRY(DrawParty(c, g.screen, *spec.party));
-  if (spec.statWindow) g.statWindow = BD_TRY(DrawStatWindow(c, g.screen, *spec.statWindow));
-  if (spec.changeChannel) {
-    g.changeChannel = BD_TRY(DrawChangeChannel(c, g.screen, *spec.changeChannel));
+  if (frameSpec.party) g.party = BD_TRY(DrawParty(c, g.screen, *frameSpec.party));
+  if (frameSpec.statWindow) g.statWindow = BD_TRY(DrawStatWindow(c, g.screen, *frameSpec.statWindow));
+  if (frameSpec.changeChannel) {
+    g.changeChannel = BD_TRY(DrawChangeChannel(c, g.screen, *frameSpec.changeChannel));
   }
 
   // The bars go on last: the game draws nothing beside its picture.
@@ -62,8 +62,8 @@ Result<Frame> DrawFrame(const FrameSpec& spec) {
     g.bars.push_back(bar);
   }
   // The login and black screens are the whole window, bars included.
-  if (spec.login) g.login = BD_TRY(DrawLogin(c, *spec.login));
-  if (spec.black) c.Fill(client, kBarBlack);
+  if (frameSpec.login) g.login = BD_TRY(DrawLogin(c, *frameSpec.login));
+  if (frameSpec.black) c.Fill(client, kBarBlack);
   return Frame{c.ToImage(), std::move(g)};
 }
 

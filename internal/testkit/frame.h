@@ -61,9 +61,9 @@ struct Frame {
   FrameGeometry geometry;
 };
 
-// DrawFrame draws the client area of spec. The same spec always gives the
+// DrawFrame draws the client area of frameSpec. The same frameSpec always gives the
 // same pixels. Fails for a client area that is empty or above 40 megapixels,
 // a bad scale, values the interface cannot show, or a missing font.
-Result<Frame> DrawFrame(const FrameSpec& spec);
+Result<Frame> DrawFrame(const FrameSpec& frameSpec);
 
 }  // namespace bd::testkit

@@ -33,9 +33,9 @@ struct ChangeChannelGeometry {
   img::Rect grid;  // from the first button's corner to the last one's
 };
 
-// DrawChangeChannel paints the dialog of spec. Fails for a cell outside the
+// DrawChangeChannel paints the dialog of frameSpec. Fails for a cell outside the
 // grid or a grid of no rows or columns.
 Result<ChangeChannelGeometry> DrawChangeChannel(Canvas& canvas, const VirtualScreen& vs,
-                                                const ChangeChannelSpec& spec);
+                                                const ChangeChannelSpec& frameSpec);
 
 }  // namespace bd::testkit

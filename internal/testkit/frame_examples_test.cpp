@@ -17,7 +17,7 @@ namespace {
 
 struct Example {
   const char* file;
-  FrameSpec spec;
+  FrameSpec frameSpec;
 };
 
 Example Examples(int i) {
@@ -44,7 +44,7 @@ TEST(ExampleFrames, MatchTheCommittedPictures) {
   for (int i = 0; i < 2; ++i) {
     Example ex = Examples(i);
     SCOPED_TRACE(ex.file);
-    auto frame = DrawFrame(ex.spec);
+    auto frame = DrawFrame(ex.frameSpec);
     ASSERT_TRUE(frame.has_value()) << frame.error().Message();
     ASSERT_TRUE(SaveForLooking(std::filesystem::path(ex.file).stem().string(), frame->image));
     if (update != nullptr && *update != '\0') {

@@ -25,8 +25,8 @@ struct LoginGeometry {
   img::Rect mark;  // the red frame; empty without one
 };
 
-// DrawLogin paints the login screen of spec over the whole canvas. Fails for
+// DrawLogin paints the login screen of frameSpec over the whole canvas. Fails for
 // a chosen channel or button count outside 0 to 40.
-Result<LoginGeometry> DrawLogin(Canvas& canvas, const LoginSpec& spec);
+Result<LoginGeometry> DrawLogin(Canvas& canvas, const LoginSpec& frameSpec);
 
 }  // namespace bd::testkit

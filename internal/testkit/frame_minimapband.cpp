@@ -8,19 +8,19 @@
 namespace bd::testkit {
 
 Result<MinimapBandGeometry> DrawMinimapBand(Canvas& c, img::Rect view,
-                                            const MinimapBandSpec& spec) {
-  if (view.Empty() || spec.picture.Empty() || !(spec.offset >= 0 && spec.offset <= 1)) {
+                                            const MinimapBandSpec& frameSpec) {
+  if (view.Empty() || frameSpec.picture.Empty() || !(frameSpec.offset >= 0 && frameSpec.offset <= 1)) {
     return Failf("testkit: minimap band needs a view, a picture and an offset in 0..1");
   }
   const int w = view.Dx(), h = view.Dy();
-  const double m = std::max(double(w) / spec.picture.Width(), double(h) / spec.picture.Height());
+  const double m = std::max(double(w) / frameSpec.picture.Width(), double(h) / frameSpec.picture.Height());
   MinimapBandGeometry g;
   g.area = view;
-  g.scaledW = int(std::lround(spec.picture.Width() * m));
-  g.scaledH = int(std::lround(spec.picture.Height() * m));
-  const img::Image scaled = img::ScaleBilinear(spec.picture, g.scaledW, g.scaledH);
+  g.scaledW = int(std::lround(frameSpec.picture.Width() * m));
+  g.scaledH = int(std::lround(frameSpec.picture.Height() * m));
+  const img::Image scaled = img::ScaleBilinear(frameSpec.picture, g.scaledW, g.scaledH);
   g.across = g.scaledW - w > g.scaledH - h;
-  g.offset = int(std::lround(spec.offset * std::max(g.scaledW - w, g.scaledH - h)));
+  g.offset = int(std::lround(frameSpec.offset * std::max(g.scaledW - w, g.scaledH - h)));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const int px = x + (g.across ? g.offset : 0), py = y + (g.across ? 0 : g.offset);

@@ -25,6 +25,6 @@ struct MinimapBandGeometry {
 // DrawMinimapBand paints the band into view (the expanded minimap's picture
 // area). Fails without a view or a picture, or for an offset outside 0 to 1.
 Result<MinimapBandGeometry> DrawMinimapBand(Canvas& canvas, img::Rect view,
-                                            const MinimapBandSpec& spec);
+                                            const MinimapBandSpec& frameSpec);
 
 }  // namespace bd::testkit

@@ -32,8 +32,8 @@ struct PartyGeometry {
   std::vector<img::Rect> rims;  // per member: the bar's grey rim (its top edge)
 };
 
-// DrawParty paints the party window of spec. Fails for an HP share outside
+// DrawParty paints the party window of frameSpec. Fails for an HP share outside
 // 0 to 1 or a bar width below 1.
-Result<PartyGeometry> DrawParty(Canvas& canvas, const VirtualScreen& vs, const PartySpec& spec);
+Result<PartyGeometry> DrawParty(Canvas& canvas, const VirtualScreen& vs, const PartySpec& frameSpec);
 
 }  // namespace bd::testkit

@@ -18,8 +18,8 @@ namespace {
 
 using img::RGBA;
 
-Frame MustDraw(const FrameSpec& spec) {
-  auto f = DrawFrame(spec);
+Frame MustDraw(const FrameSpec& frameSpec) {
+  auto f = DrawFrame(frameSpec);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return f ? *std::move(f) : Frame{};
 }
@@ -143,12 +143,12 @@ const Size kTitleSizes[] = {
 };
 
 FrameSpec SpecFor(const Size& z) {
-  FrameSpec spec;
-  spec.width = z.w;
-  spec.height = z.h;
-  spec.scale = z.scale;
-  spec.origin = z.origin;
-  return spec;
+  FrameSpec frameSpec;
+  frameSpec.width = z.w;
+  frameSpec.height = z.h;
+  frameSpec.scale = z.scale;
+  frameSpec.origin = z.origin;
+  return frameSpec;
 }
 
 std::string Name(const Size& z) {
@@ -188,15 +188,15 @@ TEST(FrameRecognition, EveryTextLiesInsideTheRegionThatReadsIt) {
   for (const Size& z : kSizes) {
     for (MinimapForm form : {MinimapForm::kExpanded, MinimapForm::kMinimized}) {
       SCOPED_TRACE(Name(z));
-      FrameSpec spec = SpecFor(z);
-      spec.statusBar->level = 200;
-      spec.statusBar->job = "Arch Mage (F/P)";  // the widest job
-      spec.statusBar->exp = 999999999;          // the longest line that fits
-      spec.statusBar->expPercent = 99.99;
-      spec.statusBar->hp = spec.statusBar->hpMax = 30000;
-      spec.statusBar->mp = spec.statusBar->mpMax = 30000;
-      spec.minimap = {form, "Hidden Street", "Sleepywood Dungeon"};
-      Frame f = MustDraw(spec);
+      FrameSpec frameSpec = SpecFor(z);
+      frameSpec.statusBar->level = 200;
+      frameSpec.statusBar->job = "Arch Mage (F/P)";  // the widest job
+      frameSpec.statusBar->exp = 999999999;          // the longest line that fits
+      frameSpec.statusBar->expPercent = 99.99;
+      frameSpec.statusBar->hp = frameSpec.statusBar->hpMax = 30000;
+      frameSpec.statusBar->mp = frameSpec.statusBar->mpMax = 30000;
+      frameSpec.minimap = {form, "Hidden Street", "Sleepywood Dungeon"};
+      Frame f = MustDraw(frameSpec);
       const VirtualScreen& vs = f.geometry.screen;
       const StatusBarGeometry& sb = *f.geometry.statusBar;
       struct Want {
@@ -292,10 +292,10 @@ TEST(FrameRecognition, GaugesFillWithTheirShare) {
   for (const Size& z : {Size{1366, 768}, Size{3840, 2160}, Size{800, 600}}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(Name(z) + " hp " + testing::PrintToString(c.hp));
-      FrameSpec spec = SpecFor(z);
-      spec.statusBar->hp = c.hp, spec.statusBar->hpMax = c.hpMax;
-      spec.statusBar->mp = c.mp, spec.statusBar->mpMax = c.mpMax;
-      Frame f = MustDraw(spec);
+      FrameSpec frameSpec = SpecFor(z);
+      frameSpec.statusBar->hp = c.hp, frameSpec.statusBar->hpMax = c.hpMax;
+      frameSpec.statusBar->mp = c.mp, frameSpec.statusBar->mpMax = c.mpMax;
+      Frame f = MustDraw(frameSpec);
       const StatusBarGeometry& sb = *f.geometry.statusBar;
       double hp = GaugeFill(f.image, sb.hpGauge, IsRed),
              mp = GaugeFill(f.image, sb.mpGauge, IsBlue);
@@ -343,9 +343,9 @@ TEST(FrameRecognition, TheExpandedTitleCropIsOnThePanel) {
     for (const MinimapSpec& m : kTitles) {
       if (m.form != MinimapForm::kExpanded) continue;
       SCOPED_TRACE(Name(z) + " " + m.name);
-      FrameSpec spec = SpecFor(z);
-      spec.minimap = m;
-      Frame f = MustDraw(spec);
+      FrameSpec frameSpec = SpecFor(z);
+      frameSpec.minimap = m;
+      Frame f = MustDraw(frameSpec);
       img::Image crop = f.image.View(TopLeft(f.geometry.screen, 46, 26, 210, 32));
       const img::Rect b = crop.Bounds();
       EXPECT_EQ(crop.At(b.x0, b.y0), panel);
@@ -381,9 +381,9 @@ TEST(FrameRecognition, TheMinimizedTitleSurvivesTheBarsCleaning) {
     for (const MinimapSpec& m : kTitles) {
       if (m.form != MinimapForm::kMinimized) continue;
       SCOPED_TRACE(Name(z) + " " + m.name);
-      FrameSpec spec = SpecFor(z);
-      spec.minimap = m;
-      Frame f = MustDraw(spec);
+      FrameSpec frameSpec = SpecFor(z);
+      frameSpec.minimap = m;
+      Frame f = MustDraw(frameSpec);
       img::Image crop = f.image.View(TopLeft(f.geometry.screen, 0, 1, 360, 18));
       const img::Rect b = crop.Bounds();
       const int w = b.Dx(), h = b.Dy();

@@ -35,6 +35,6 @@ struct StatWindowGeometry {
 };
 
 Result<StatWindowGeometry> DrawStatWindow(Canvas& canvas, const VirtualScreen& vs,
-                                          const StatWindowSpec& spec);
+                                          const StatWindowSpec& frameSpec);
 
 }  // namespace bd::testkit

@@ -158,8 +158,8 @@ std::string ExpLineText(int64_t exp, double percent) {
 std::string PointsText(int cur, int max) { return fmt::format("[{}/{}]", cur, max); }
 
 Result<StatusBarGeometry> DrawStatusBar(Canvas& c, const VirtualScreen& vs,
-                                        const StatusBarSpec& spec) {
-  BD_TRY(Check(spec));
+                                        const StatusBarSpec& frameSpec) {
+  BD_TRY(Check(frameSpec));
   const UnitMap m = vs.BottomLeft();
   StatusBarGeometry g;
 
@@ -169,33 +169,33 @@ Result<StatusBarGeometry> DrawStatusBar(Canvas& c, const VirtualScreen& vs,
   c.Fill(Place(m, kNamePanel), kNamePanelColour);
 
   // Level, job and name.
-  std::string level = fmt::format("{}", spec.level);
+  std::string level = fmt::format("{}", frameSpec.level);
   g.level = BD_TRY(DrawDigits(c, m, kLevelX, kLevelRow, kLevelDot, level, kWhite));
   int lvWidth = BD_TRY(DigitTextWidth("Lv."));
   BD_TRY(DrawDigits(c, m, kLevelRegion.x - 2 - lvWidth, kLevelRow + 7, 1, "Lv.", kGold));
   TextStyle words{kTextSize * vs.scale, false, kWhite};
-  g.job = BD_TRY(TextIn(c, m, kJobRegion, spec.job, words, g.bar));
+  g.job = BD_TRY(TextIn(c, m, kJobRegion, frameSpec.job, words, g.bar));
   words.bold = true;
-  g.name = BD_TRY(TextIn(c, m, kNameRegion, spec.name, words, g.bar));
+  g.name = BD_TRY(TextIn(c, m, kNameRegion, frameSpec.name, words, g.bar));
 
   // HP, MP and EXP: labels, numbers, gauges.
   TextStyle label{kLabelSize * vs.scale, true, kGold};
   BD_TRY(TextCentred(c, m, kHPLabel, "HP", label));
   BD_TRY(TextCentred(c, m, kMPLabel, "MP", label));
   BD_TRY(TextCentred(c, m, kExpLabel, "EXP", label));
-  g.hp = BD_TRY(DrawPoints(c, m, kHPNumbersX, spec.hp, spec.hpMax));
-  g.mp = BD_TRY(DrawPoints(c, m, kMPNumbersX, spec.mp, spec.mpMax));
+  g.hp = BD_TRY(DrawPoints(c, m, kHPNumbersX, frameSpec.hp, frameSpec.hpMax));
+  g.mp = BD_TRY(DrawPoints(c, m, kMPNumbersX, frameSpec.mp, frameSpec.mpMax));
   g.hpGauge = Place(m, kHPGauge);
   g.mpGauge = Place(m, kMPGauge);
   g.expGauge = Place(m, kExpGauge);
-  g.hpFill = DrawGauge(c, m, kHPGauge, Share(spec.hp, spec.hpMax), kHPColours);
-  g.mpFill = DrawGauge(c, m, kMPGauge, Share(spec.mp, spec.mpMax), kMPColours);
-  g.expFill = DrawGauge(c, m, kExpGauge, spec.expPercent / 100, kExpColours);
+  g.hpFill = DrawGauge(c, m, kHPGauge, Share(frameSpec.hp, frameSpec.hpMax), kHPColours);
+  g.mpFill = DrawGauge(c, m, kMPGauge, Share(frameSpec.mp, frameSpec.mpMax), kMPColours);
+  g.expFill = DrawGauge(c, m, kExpGauge, frameSpec.expPercent / 100, kExpColours);
 
   // The EXP line in four pieces: the amount, a green "[", the percent and a
   // green "]" (the scanner splits the line at its green brackets).
-  const std::string amount = Grouped(spec.exp);
-  const std::string percent = fmt::format("{:.2f}%", spec.expPercent);
+  const std::string amount = Grouped(frameSpec.exp);
+  const std::string percent = fmt::format("{:.2f}%", frameSpec.expPercent);
   struct Piece {
     std::string_view text;
     img::RGBA colour;

@@ -37,15 +37,15 @@ struct StatusBarGeometry {
   img::Rect hpFill, mpFill, expFill;       // their filled parts
 };
 
-// The texts the number lines show for spec, as the game writes them:
+// The texts the number lines show for frameSpec, as the game writes them:
 // "38,810[13.19%]" and "[1386/1386]".
 std::string ExpLineText(int64_t exp, double percent);
 std::string PointsText(int cur, int max);
 
-// DrawStatusBar paints the status bar of spec onto the virtual screen vs.
+// DrawStatusBar paints the status bar of frameSpec onto the virtual screen vs.
 // Fails for values the bar cannot show (a negative number, a level above 999,
 // a percent outside 0 to 100) and for text errors.
 Result<StatusBarGeometry> DrawStatusBar(Canvas& canvas, const VirtualScreen& vs,
-                                        const StatusBarSpec& spec);
+                                        const StatusBarSpec& frameSpec);
 
 }  // namespace bd::testkit

@@ -8,8 +8,8 @@
 namespace bd::testkit {
 namespace {
 
-Frame MustDraw(const FrameSpec& spec) {
-  auto f = DrawFrame(spec);
+Frame MustDraw(const FrameSpec& frameSpec) {
+  auto f = DrawFrame(frameSpec);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return f ? *std::move(f) : Frame{};
 }
@@ -33,10 +33,10 @@ img::Rect DiffBox(const img::Image& a, const img::Image& b) {
 bool Inside(img::Rect inner, img::Rect outer) { return inner.Intersect(outer) == inner; }
 
 TEST(DrawFrame, SameSpecGivesTheSamePixels) {
-  FrameSpec spec;
-  spec.width = 1920;
-  spec.height = 1080;
-  Frame a = MustDraw(spec), b = MustDraw(spec);
+  FrameSpec frameSpec;
+  frameSpec.width = 1920;
+  frameSpec.height = 1080;
+  Frame a = MustDraw(frameSpec), b = MustDraw(frameSpec);
   ASSERT_EQ(a.image.Bounds(), (img::Rect{0, 0, 1920, 1080}));
   EXPECT_TRUE(a.image.SamePixels(b.image));
   for (int y = 0; y < 1080; y += 97) {
@@ -45,11 +45,11 @@ TEST(DrawFrame, SameSpecGivesTheSamePixels) {
 }
 
 TEST(DrawFrame, KeepsTheClientsScreenPosition) {
-  FrameSpec spec;
-  spec.minimap.form = MinimapForm::kMinimized;
-  Frame home = MustDraw(spec);
-  spec.origin = {-1366, 300};  // a monitor left of the primary one
-  Frame moved = MustDraw(spec);
+  FrameSpec frameSpec;
+  frameSpec.minimap.form = MinimapForm::kMinimized;
+  Frame home = MustDraw(frameSpec);
+  frameSpec.origin = {-1366, 300};  // a monitor left of the primary one
+  Frame moved = MustDraw(frameSpec);
   EXPECT_EQ(moved.image.Bounds(), (img::Rect{-1366, 300, 0, 1068}));
   EXPECT_TRUE(moved.image.SamePixels(home.image));
   ASSERT_TRUE(moved.geometry.statusBar && home.geometry.statusBar);
@@ -94,9 +94,9 @@ TEST(DrawFrame, AChangeStaysInsideItsElement) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FrameSpec spec = base;
-    c.change(spec);
-    Frame after = MustDraw(spec);
+    FrameSpec frameSpec = base;
+    c.change(frameSpec);
+    Frame after = MustDraw(frameSpec);
     img::Rect diff = DiffBox(before.image, after.image);
     EXPECT_FALSE(diff.Empty());
     EXPECT_TRUE(Inside(diff, c.area(before, after)))
@@ -105,9 +105,9 @@ TEST(DrawFrame, AChangeStaysInsideItsElement) {
 }
 
 TEST(DrawFrame, WithoutAStatusBarNoLandmarkIsDrawn) {
-  FrameSpec spec;
-  spec.statusBar.reset();
-  Frame f = MustDraw(spec);
+  FrameSpec frameSpec;
+  frameSpec.statusBar.reset();
+  Frame f = MustDraw(frameSpec);
   EXPECT_FALSE(f.geometry.statusBar.has_value());
   const img::Rect r = f.image.Bounds();
   for (int y = r.y1 - r.Dy() / 4; y < r.y1; ++y) {
@@ -134,11 +134,11 @@ TEST(DrawFrame, LetterboxBarsAreBlackAndOnlyWhereThePictureIsNarrower) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.letterbox ? "" : " no bars"));
-    FrameSpec spec;
-    spec.width = c.w;
-    spec.height = c.h;
-    spec.letterbox = c.letterbox;
-    Frame f = MustDraw(spec);
+    FrameSpec frameSpec;
+    frameSpec.width = c.w;
+    frameSpec.height = c.h;
+    frameSpec.letterbox = c.letterbox;
+    Frame f = MustDraw(frameSpec);
     EXPECT_EQ(f.geometry.bars, c.bars);
     const img::Rect r = f.image.Bounds();
     for (int x = r.x0; x < r.x1; ++x) {
@@ -174,9 +174,9 @@ TEST(DrawFrame, RefusesWhatItCannotDraw) {
       {"negative MP", [](FrameSpec& s) { s.statusBar->mpMax = -5; }},
   };
   for (const Case& c : cases) {
-    FrameSpec spec;
-    c.change(spec);
-    EXPECT_FALSE(DrawFrame(spec).has_value()) << c.what;
+    FrameSpec frameSpec;
+    c.change(frameSpec);
+    EXPECT_FALSE(DrawFrame(frameSpec).has_value()) << c.what;
   }
 }
 
