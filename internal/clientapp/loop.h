@@ -33,6 +33,7 @@
 #include "reader/frame.h"
 #include "reader/layoutwatch.h"
 #include "reader/meter.h"
+#include "reader/namegate.h"
 #include "scanner/scanner.h"
 #include "sender/sender.h"
 #include "usage/usage.h"
@@ -170,6 +171,7 @@ struct Loop {
   Watch watch;
   reader::LayoutWatch layout;  // where the status bar sits in the client area
   reader::ClientFrame frame;   // the tick's one whole-client picture
+  reader::NameGate names;      // the character in force, not each read
   reader::Meter exp;
   measure::LevelMemo levels;
   LoopMeter meterEnv{*this};

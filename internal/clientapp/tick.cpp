@@ -61,6 +61,9 @@ void pauseAway(Loop& l, Facts& f, std::string_view line) {
   f.info.AutoPaused = true;
   f.info.Capture = std::string(line);
   expMeter(l).Pause(f.snap.ts);
+  // Another character may come back with the game, so the next name needs
+  // only its votes, not the long wait.
+  l.names.Away();
 }
 
 // road runs the steps up to the checks; a return ends the tick early.
@@ -208,17 +211,19 @@ void road(Loop& l, Facts& f) {
     f.info.ExpNote = "A Brannockdale window covers the map's name · move it";
   }
 
-  // Until the name gate is built, the name read is the settled name.
-  const std::string name = r.name;
-  f.level = provenLevel(l, r, name);
-  f.snap.level = f.level;
-  if (f.level > 0) l.curLevel.store(f.level);
-
   const bool nothingRead = r.name.empty() && r.job.empty() && !r.expOK && !r.levelOK;
+  if (nothingRead) l.names.Away();
   bool ownOverBar = false;
   for (int i = scanner::kLevel; i <= scanner::kName; i++) ownOverBar = ownOverBar || overlapsAny(rects[i], own);
   f.barGone = nothingRead && covered == 0 && !ownOverBar;
   if (f.barGone) l.noBarAt = now;
+
+  // One misread of the name must not start another character's run: the
+  // gate holds the settled name until the new one has earned its votes.
+  const std::string name = l.names.Feed(r.name, r.votes[scanner::kName], f.began);
+  f.level = provenLevel(l, r, name);
+  f.snap.level = f.level;
+  if (f.level > 0) l.curLevel.store(f.level);
 
   f.snap.name = name;
   f.snap.job = r.raw[scanner::kJob];
@@ -253,7 +258,8 @@ void road(Loop& l, Facts& f) {
   if (safe) f.info.Capture = i18n::T("Town or market · EXP not measured");
   if (storeOpen) f.info.Capture = i18n::T("Store open · EXP paused");
 
-  if (r.expOK && kept[scanner::kExp] && !safe && !storeOpen && !l.meterPaused.load() && !expMeter(l).OffMap()) {
+  if (r.expOK && kept[scanner::kExp] && !safe && !storeOpen && !l.meterPaused.load() && !expMeter(l).OffMap() &&
+      !l.names.Switching()) {
     addReading(l, f.snap.ts, r.level, r.levelOK, r.exp, now, r.expPct);
   }
   keepGood(l);

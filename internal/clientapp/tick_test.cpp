@@ -110,6 +110,37 @@ TEST(Scenario, MeasuresTheLayoutOfAnInterfaceAtAnotherScale) {
   EXPECT_NEAR(l.layout.Cur().scale, 1.25, 0.01);
 }
 
+// A single read of another name must not replace the settled character: the
+// snapshot keeps the settled name until the gate takes the new one.
+TEST(Scenario, TheSnapshotCarriesTheSettledNameNotOneRead) {
+  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  rig.start(rig.config());
+  auto engine = ocr::New(testing::kTessdata.string());
+  ASSERT_TRUE(engine) << (engine ? "" : engine.error().Message());
+  Loop& l = *rig.loop;
+  l.capt = std::move(*capture::New("gdi"));
+  l.sc = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
+  rig.status("104040000", "Henesys Hunting Ground I");
+
+  testkit::FrameSpec spec;
+  platform::Handle game = rig.addGame(spec);
+  for (int i = 0; i < 32; i++) {
+    tick(l);
+    rig.clock.Advance(1s);
+  }
+  ASSERT_EQ(l.names.Current(), "Tamsin");
+  ASSERT_EQ(snapshots(rig.server).back()["name"], "Tamsin");
+
+  spec.statusBar->name = "Rowan";
+  auto frame = testkit::DrawFrame(spec);
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(rig.sim.desktop().SetPicture(game, frame->image));
+  tick(l);
+  EXPECT_EQ(l.names.Current(), "Tamsin");
+  EXPECT_EQ(snapshots(rig.server).back()["name"], "Tamsin");
+}
+
 TEST(Scenario, EachGateShowsItsLine) {
   struct Case {
     std::string name;
