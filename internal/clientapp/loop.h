@@ -35,6 +35,7 @@
 #include "reader/meter.h"
 #include "reader/namegate.h"
 #include "scanner/scanner.h"
+#include "scanner/titles.h"
 #include "sender/sender.h"
 #include "usage/usage.h"
 
@@ -168,6 +169,9 @@ struct Loop {
   std::unique_ptr<capture::Capturer> capt;
   std::function<bd::Result<std::unique_ptr<capture::Capturer>>()> newCapture;
   std::unique_ptr<scanner::Scanner> sc;
+  // The known map titles: the "map titles" task fills them, the scanner's
+  // title judge reads them.
+  scanner::TitleBook titles;
   Watch watch;
   reader::LayoutWatch layout;  // where the status bar sits in the client area
   reader::ClientFrame frame;   // the tick's one whole-client picture

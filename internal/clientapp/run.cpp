@@ -9,6 +9,7 @@
 #include "clientapp/poll.h"
 #include "ocr/ocr.h"
 #include "scanner/scanner.h"
+#include "scanner/titles.h"
 
 namespace bd::clientapp {
 namespace fs = std::filesystem;
@@ -118,6 +119,11 @@ Result<void> run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
 
   l->sc = std::make_unique<scanner::Scanner>(
       scanner::Scanner::New(*engine, static_cast<int>(cfg.ocrScale), scannerRegions(cfg.regions)));
+  // The server's known titles judge a read map title better than its shape
+  // alone; until they arrive the book falls back to the shape.
+  l->sc->SetTitleJudge([](std::string_view text, bool expanded) { return l->titles.Judge(text, expanded); });
+  // The task asks for the server at each fetch, so a server switch is followed.
+  std::jthread titles = scanner::StartTitles(stop.get_token(), l->titles, [] { return server(*l); });
 
   applog::Notef("start: Brannockdale client {} {} {}/{}, server {}", kVersion, "g++ " __VERSION__, kOS, kArch,
                 cfg.serverUrl);
