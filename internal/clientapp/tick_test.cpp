@@ -217,7 +217,9 @@ TEST(Scenario, AGameThatStaysAwayIsHeldClosedAndReportedOnce) {
   applog::ScopedLogCapture log;
   for (int i = 0; i < 6; i++) {
     tick(*rig.loop);
-    if (i < 3) EXPECT_EQ(rig.lastLine(), "Auto-paused · no game window") << i;
+    if (i < 3) {
+      EXPECT_EQ(rig.lastLine(), "Auto-paused · no game window") << i;
+    }
     rig.clock.Advance(1s);
   }
   EXPECT_EQ(rig.lastLine(), "Auto-paused · game closed");
