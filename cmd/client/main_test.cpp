@@ -168,9 +168,11 @@ TEST(ClientExit, StatusesAndWhereTheFatalLinesGo) {
       {{"-config"}, 2, "", "flag needs an argument: -config", "", false},
       {{"Run"}, 1, "", "", "unknown command \"Run\" (run | windows | calibrate | ocr -image FILE)\n", true},
       {{"brannockdale"}, 1, "", "", "unknown command \"brannockdale\"", true},
-      {{"calibrate"}, 1, "", "", "calibrate: the calibration tool is not built yet\n", true},
-      {{"ocr", "-image", "shot.png"}, 1, "", "", "ocr: the OCR tool is not built yet\n", true},
-      {{"brannockdale://open", "windows"}, 1, "", "", "run: the controller is not built yet\n", true},
+      {{"calibrate"}, 1, "", "", "game window not found; run `client windows` and set exeNames/titleContains\n", true},
+      {{"ocr", "-image", "shot.png"}, 1, "", "", "shot.png", true},
+      // The link runs "run" with its defaults: the local server, and no token yet.
+      {{"brannockdale://open", "windows"}, 1, "", "",
+       "token (set \"token\" in client.json or copy data/token from the server): ", true},
       {{"windows", "-config", "missing/dir/client.json"}, 1, "", "", "config: ", false},
   };
   for (const Case& c : cases) {
@@ -290,7 +292,7 @@ TEST(ClientRun, SecondClientEndsAndWakesTheFirst) {
   Outcome alone = RunClient(ws, {});
   EXPECT_EQ(alone.status, 1);
   EXPECT_TRUE(fs::exists(ws.work() / "client.json"));
-  EXPECT_THAT(ws.Logs("diag"), HasSubstr("run: the controller is not built yet"));
+  EXPECT_THAT(ws.Logs("diag"), HasSubstr("token (set \"token\" in client.json or copy data/token from the server): "));
 }
 
 }  // namespace

@@ -12,11 +12,15 @@ namespace bd::clientapp {
 namespace {
 namespace fs = std::filesystem;
 
-// saveLater writes keys of the configuration on a task; the choice already
-// stored stays in force for the run when the write fails.
+// saveLater writes keys of the configuration on a task, in the order the
+// changes were made; the choice already stored stays in force for the run
+// when the write fails.
 void saveLater(Loop& l, Changes changes, std::string what) {
-  l.tasks.Start("save " + what, [path = l.cfgPath, changes = std::move(changes), what] {
-    if (auto r = saveFields(path, changes); !r) applog::Errorf("client: save {}: {}", what, r.error());
+  uint64_t ticket = l.saves.Ticket();
+  l.tasks.Start("save " + what, [&l, ticket, path = l.cfgPath, changes = std::move(changes), what] {
+    l.saves.Run(ticket, [&] {
+      if (auto r = saveFields(path, changes); !r) applog::Errorf("client: save {}: {}", what, r.error());
+    });
   });
 }
 

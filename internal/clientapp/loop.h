@@ -101,6 +101,37 @@ class Tasks {
   int running_ = 0;
 };
 
+// SaveOrder makes the configuration saves of the callbacks land in the order
+// the user made the changes: each save runs on a task of its own, and a later
+// choice of a key must not be overwritten by an earlier save finishing last.
+class SaveOrder {
+ public:
+  // Ticket is taken when the change is made, on the caller's thread.
+  uint64_t Ticket() {
+    std::lock_guard lock(mu_);
+    return next_++;
+  }
+  // Run waits for the ticket's turn, runs fn, and lets the next one go.
+  void Run(uint64_t ticket, const std::function<void()>& fn) {
+    std::unique_lock lock(mu_);
+    cv_.wait(lock, [&] { return turn_ == ticket; });
+    struct Next {
+      SaveOrder& o;
+      ~Next() {
+        ++o.turn_;
+        o.cv_.notify_all();
+      }
+    } next{*this};
+    fn();
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  uint64_t next_ = 0;
+  uint64_t turn_ = 0;
+};
+
 // LayoutReaders is the readers' seam once the layout watch exists: the
 // meter's bar-missing question goes to the watch, on the watch's own steady
 // clock rather than the wall time the meter passes.
@@ -191,6 +222,7 @@ struct Loop {
   int party = 0;                       // the shown party; 0 until the party count is built
 
   usage::Pending usage;
+  SaveOrder saves;
   // Last member: its wait in ~Loop runs before any other member goes.
   Tasks tasks;
 };

@@ -95,14 +95,14 @@ struct Rig {
     loop->status.store(st);
   }
 
-  // addGame puts the game's window on the desktop, showing a frame of spec.
-  platform::Handle addGame(testkit::FrameSpec spec = testkit::FrameSpec()) {
-    auto frame = testkit::DrawFrame(spec);
+  // addGame puts the game's window on the desktop, showing a frame of frameSpec.
+  platform::Handle addGame(testkit::FrameSpec frameSpec = testkit::FrameSpec()) {
+    auto frame = testkit::DrawFrame(frameSpec);
     EXPECT_TRUE(frame) << (frame ? "" : frame.error().Message());
     platform::sim::NewWindow w;
     w.exe = "MapleStory.exe";
     w.title = "MapleStory";
-    w.window = img::Rect::XYWH(0, 0, spec.width, spec.height);
+    w.window = img::Rect::XYWH(0, 0, frameSpec.width, frameSpec.height);
     w.picture = frame ? frame->image : img::Image();
     platform::Handle h = sim.desktop().AddWindow(std::move(w));
     EXPECT_TRUE(sim.desktop().SetForeground(h));

@@ -44,14 +44,14 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
   l.sc = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
   rig.status("104040000", "Henesys Hunting Ground I");
 
-  testkit::FrameSpec spec;
-  platform::Handle game = rig.addGame(spec);
+  testkit::FrameSpec frameSpec;
+  platform::Handle game = rig.addGame(frameSpec);
 
   for (int i = 0; i < 75; i++) {
-    spec.statusBar->exp = 38810 + 40 * i;
-    spec.statusBar->expPercent =
-        std::round(spec.statusBar->exp * 10000.0 / static_cast<double>(measure::Requirement(38))) / 100;
-    auto frame = testkit::DrawFrame(spec);
+    frameSpec.statusBar->exp = 38810 + 40 * i;
+    frameSpec.statusBar->expPercent =
+        std::round(frameSpec.statusBar->exp * 10000.0 / static_cast<double>(measure::Requirement(38))) / 100;
+    auto frame = testkit::DrawFrame(frameSpec);
     ASSERT_TRUE(frame);
     ASSERT_TRUE(rig.sim.desktop().SetPicture(game, frame->image));
     tick(l);
@@ -99,9 +99,9 @@ TEST(Scenario, MeasuresTheLayoutOfAnInterfaceAtAnotherScale) {
   l.sc = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
   rig.status("104040000", "Henesys Hunting Ground I");
 
-  testkit::FrameSpec spec;
-  spec.scale = 1.25;
-  rig.addGame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.scale = 1.25;
+  rig.addGame(frameSpec);
   for (int i = 0; i < 4; i++) {
     tick(l);
     rig.clock.Advance(1s);
@@ -123,8 +123,8 @@ TEST(Scenario, TheSnapshotCarriesTheSettledNameNotOneRead) {
   l.sc = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
   rig.status("104040000", "Henesys Hunting Ground I");
 
-  testkit::FrameSpec spec;
-  platform::Handle game = rig.addGame(spec);
+  testkit::FrameSpec frameSpec;
+  platform::Handle game = rig.addGame(frameSpec);
   for (int i = 0; i < 32; i++) {
     tick(l);
     rig.clock.Advance(1s);
@@ -132,8 +132,8 @@ TEST(Scenario, TheSnapshotCarriesTheSettledNameNotOneRead) {
   ASSERT_EQ(l.names.Current(), "Tamsin");
   ASSERT_EQ(snapshots(rig.server).back()["name"], "Tamsin");
 
-  spec.statusBar->name = "Rowan";
-  auto frame = testkit::DrawFrame(spec);
+  frameSpec.statusBar->name = "Rowan";
+  auto frame = testkit::DrawFrame(frameSpec);
   ASSERT_TRUE(frame);
   ASSERT_TRUE(rig.sim.desktop().SetPicture(game, frame->image));
   tick(l);
