@@ -7,6 +7,7 @@
 
 #include "base/files.h"
 #include "clientapp/bundle.h"
+#include "testkit/tempdir.h"
 
 namespace bd::clientapp {
 namespace {
@@ -16,18 +17,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct Dir {
-  fs::path path;
-  Dir() {
-    path = fs::temp_directory_path() / fmt::format("bundle-{}-{}", ::getpid(), n++);
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~Dir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  static inline int n = 0;
+struct Dir : testkit::TempDir {
+  Dir() : testkit::TempDir("bundle") {}
 };
 
 // Entry names and contents of a written zip, in archive order.

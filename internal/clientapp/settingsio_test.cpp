@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "clientapp/settingsio.h"
+#include "testkit/tempdir.h"
 
 namespace bd::clientapp {
 namespace {
@@ -14,18 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct Dir {
-  fs::path path;
-  Dir() {
-    path = fs::temp_directory_path() / fmt::format("settingsio-{}-{}", ::getpid(), n++);
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~Dir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  static inline int n = 0;
+struct Dir : testkit::TempDir {
+  Dir() : testkit::TempDir("settingsio") {}
 };
 
 struct FakeWidget : SettingsWidget {
