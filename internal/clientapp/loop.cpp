@@ -120,6 +120,8 @@ void retarget(Loop& l, WallTime now) {
   l.srv.store(ctl::Client::New(l.cfg.serverUrl, chosen, l.snd->Instance()));
 
   l.status.store(nullptr);
+  // The new server's pages number their meter commands afresh.
+  l.meter.acked.store(0);
   m.Drop();
   l.lastSent.reset();
   l.lastSnap = {};

@@ -25,6 +25,7 @@
 #include "clientapp/config.h"
 #include "clientapp/health.h"
 #include "clientapp/meterhost.h"
+#include "clientapp/meterrelay.h"
 #include "clientapp/seams.h"
 #include "measure/exptable.h"
 #include "ctl/ctl.h"
@@ -37,6 +38,7 @@
 #include "scanner/scanner.h"
 #include "scanner/titles.h"
 #include "sender/sender.h"
+#include "update/run.h"
 #include "usage/usage.h"
 
 namespace bd::clientapp {
@@ -185,6 +187,7 @@ struct Loop {
   std::atomic<bool> liveStore{false};
   std::atomic<bool> anonymousSeller{false};
   std::atomic<bool> vistrelOn{false};
+  std::atomic<bool> pairing{false};  // a PC sign-in waits for the browser
 
   // Numbers and records set by the widget and the tasks.
   std::atomic<int64_t> captureMs{500};
@@ -192,6 +195,7 @@ struct Loop {
   std::atomic<int32_t> accuracy{1};
   std::atomic<int32_t> chanSet{0};
   std::atomic<int32_t> curLevel{0};
+  std::atomic<int64_t> autoPairAt{0};  // Unix ms of the last automatic sign-in's start
   std::atomic<std::shared_ptr<const protocol::ClientStatus>> status;
   std::atomic<std::shared_ptr<const SendSettings>> send;
   std::atomic<std::shared_ptr<const std::string>> pendingNote;
@@ -222,6 +226,10 @@ struct Loop {
   int party = 0;                       // the shown party; 0 until the party count is built
 
   usage::Pending usage;
+  // The server poll's task only: when the news read marks were last asked for.
+  WallTime newsReadAt{};
+  MeterRelay meter;
+  update::Gate updates;
   SaveOrder saves;
   // Last member: its wait in ~Loop runs before any other member goes.
   Tasks tasks;
