@@ -40,6 +40,13 @@ class ThreadTag {
   virtual ~ThreadTag() = default;
 };
 
+// InterruptWatch passes the requests to end the process (the console's
+// Ctrl+C, a logoff or a shutdown) to its function until it is destroyed.
+class InterruptWatch {
+ public:
+  virtual ~InterruptWatch() = default;
+};
+
 // How a started program meets the user.
 enum class Console {
   kInherit,      // shares the program's console (standard streams)
@@ -152,6 +159,11 @@ class System {
 
   // RevealFile shows an existing file in the file browser.
   virtual Result<void> RevealFile(const std::filesystem::path& file) = 0;
+
+  // WatchInterrupt calls onInterrupt, on a thread of its own, once for each
+  // request to end the process, until the watch is destroyed; while it lives
+  // such a request no longer ends the process by itself. One watch at a time.
+  virtual Result<std::unique_ptr<InterruptWatch>> WatchInterrupt(std::function<void()> onInterrupt) = 0;
 
   // --- thread stacks and crash reports ---
 

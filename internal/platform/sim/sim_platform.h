@@ -55,6 +55,7 @@ class SimPlatform : public Platform {
   Result<void> OpenUrl(std::string_view url) override;
   Result<void> OpenFolder(const std::filesystem::path& dir) override;
   Result<void> RevealFile(const std::filesystem::path& file) override;
+  Result<std::unique_ptr<InterruptWatch>> WatchInterrupt(std::function<void()> onInterrupt) override;
   Result<std::unique_ptr<ThreadTag>> RegisterThread(std::string_view name) override;
   Result<std::string> DumpStacks() override;
   Result<void> InstallCrashReport(const std::filesystem::path& crashFile) override;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "platform/posix/folders.h"
+#include "platform/posix/interrupt.h"
 #include "platform/posix/keystore.h"
 #include "platform/posix/lock.h"
 #include "platform/posix/seal.h"
@@ -44,6 +45,9 @@ Result<void> SimPlatform::WriteUserValue(std::string_view name, std::string_view
 }
 
 Result<void> SimPlatform::StartProgram(const Program& p) { return posix::StartProgram(p); }
+Result<std::unique_ptr<InterruptWatch>> SimPlatform::WatchInterrupt(std::function<void()> onInterrupt) {
+  return posix::WatchInterrupt(std::move(onInterrupt));
+}
 Result<void> SimPlatform::OpenUrl(std::string_view url) { return posix::OpenUrl(url); }
 Result<void> SimPlatform::OpenFolder(const fs::path& dir) { return posix::OpenFolder(dir); }
 Result<void> SimPlatform::RevealFile(const fs::path& file) { return posix::RevealFile(file); }
