@@ -5,7 +5,11 @@
 #include "applog/log.h"
 #include "base/url.h"
 #include "clientapp/loop.h"
+#include "clientapp/bundle.h"
 #include "clientapp/notify.h"
+#include "clientapp/prefshost.h"
+#include "clientapp/settingsio.h"
+#include "clientapp/updates.h"
 #include "platform/platform.h"
 
 namespace bd::clientapp {
@@ -56,6 +60,14 @@ std::function<void(A...)> notBuilt() {
 // notTaken stands in a store request slot while the store tracking is not
 // built: nothing takes the request.
 bool notTaken(int) { return false; }
+
+// settingsIO is what an export or import works with. The widget's own
+// settings come with the widget; without it both requests do nothing.
+SettingsIO settingsIO(Loop& l, PrefsHost& prefs) {
+  return SettingsIO{nullptr, &prefs, l.cfgPath, [&l](std::string note) {
+                      l.pendingNote.store(std::make_shared<const std::string>(std::move(note)));
+                    }};
+}
 
 }  // namespace
 
@@ -156,9 +168,14 @@ Callbacks callbacks(Loop& l) {
   c.OnForgetScan = notTaken;
   c.OnRemoveItem = notTaken;
   c.OnRestoreItem = notTaken;
-  c.OnCheckUpdate = notBuilt<>();
+  c.OnCheckUpdate = [&l] { l.tasks.Start("update check", [&l] { checkUpdate(l, true); }); };
   c.OnBeat = [&l] { l.hang.Beat(); };
-  c.OnSaveLogs = notBuilt<>();
+  c.OnSaveLogs = [&l, tokenFile = l.cfg.tokenFile] {
+    std::vector<fs::path> exclude;
+    if (!tokenFile.empty()) exclude.emplace_back(tokenFile);
+    // The question that offers to show the file comes with the widget.
+    l.tasks.Start("save logs", [&l, exclude] { saveLogsNow(l.cfgPath, {}, exclude); });
+  };
   c.OnShowPrices = savedSwitch(l, l.showPrices, "showPrices", "show prices");
   c.OnVistrel = [&l](bool on) { l.vistrelOn.store(on); };
   c.OnVistrelOpen = notBuilt<const std::vector<std::string>&>();
@@ -190,8 +207,21 @@ Callbacks callbacks(Loop& l) {
   c.OnExpGoal = notBuilt<const std::string&, int, const std::string&>();
   c.OnWorldPictures = notBuilt<const std::vector<std::string>&>();
   c.OnStopNavigate = [&l] { l.seams.world->StopNavigation(); };
-  c.OnExport = notBuilt<const std::string&>();
-  c.OnImport = notBuilt<const std::string&>();
+  // Both copies of an export are taken when the user asks, so the file shows
+  // the settings of that moment.
+  auto prefs = std::make_shared<LoopPrefs>(l);
+  c.OnExport = [&l, prefs](const std::string& path) {
+    SettingsIO io = settingsIO(l, *prefs);
+    if (io.widget == nullptr) return;
+    l.tasks.Start("export", [io, widget = io.widget->Settings(), now = prefs->Current(), path, prefs] {
+      exportSettingsNow(io, widget, now, path);
+    });
+  };
+  c.OnImport = [&l, prefs](const std::string& path) {
+    SettingsIO io = settingsIO(l, *prefs);
+    if (io.widget == nullptr) return;
+    l.tasks.Start("import", [io, path, prefs] { importSettingsNow(io, path); });
+  };
   c.OnHideCapture = [&l](bool on) { l.hideCapture.store(on); };
   c.OnExpInTowns = savedSwitch(l, l.expInTowns, "expInTowns", "exp in towns");
   c.OnChannel = [&l](int ch) { l.chanSet.store(ch); };
