@@ -64,7 +64,7 @@ bool Check(const Px& px, int x0, int y0, double s, Window& out) {
 }  // namespace
 
 bool Find(const img::Image& frame, double s, Window& out) {
-  if (s <= 0) s = 1;
+  if (!(s > 0) || !std::isfinite(s)) s = 1;
   if (frame.Empty()) return false;
   const Px px{frame};
   const double w = kLabelW * s;
@@ -99,12 +99,17 @@ bool FindIn(const img::Image& frame, std::span<const img::Rect> covers, double s
   return true;
 }
 
+img::Rect RowRect(const Window& w, double x0, double x1, double t) {
+  return Rect(w, x0, t - 1, x1, t + 12.2);
+}
+
 uint64_t Hash(const Window& w, const img::Image& frame) {
   std::vector<img::Rect> rows;
-  auto row = [&](double x0, double x1, double t) { rows.push_back(Rect(w, x0, t - 1, x1, t + 12.2)); };
-  for (double t : {1.1, 47.3, 119.1, 143.3, 161.1, 179.2, 197.3}) row(50.8, 136, t);
+  auto row = [&](double x0, double x1, double t) { rows.push_back(RowRect(w, x0, x1, t)); };
+  for (double t : {kNameTop, kLevelTop, kFameTop}) row(kLeftX0, kLeftX1, t);
+  for (double t : kPrimaryTop) row(kLeftX0, kLeftX1, t);
   if (w.detail) {
-    for (int k = 0; k <= 9; ++k) row(248.9, 348.4, 36.3 + 18.05 * k);
+    for (int k = 0; k <= 9; ++k) row(kPanelX0, kPanelX1, kAttackTop + kDetailStep * k);
   }
   uint64_t h = 14695981039346656037ull;
   for (img::Rect r : rows) {

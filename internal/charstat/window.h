@@ -20,7 +20,8 @@ struct Window {
   friend bool operator==(const Window&, const Window&) = default;
 };
 
-// Find looks for the stat window at UI scale s (0 or less counts as 1).
+// Find looks for the stat window at UI scale s (0 or less, or not finite,
+// counts as 1).
 bool Find(const img::Image& frame, double s, Window& out);
 
 // FindIn is Find with the detail panel marked unreadable when one of covers
@@ -31,5 +32,19 @@ bool FindIn(const img::Image& frame, std::span<const img::Rect> covers, double s
 // the four primary stats and, with the detail panel, the attack and detail
 // rows. HP and MP are left out, so their changes alone cause no new read.
 uint64_t Hash(const Window& w, const img::Image& frame);
+
+// The window's rows, in units from the anchor. A row at top t spans t − 1 to
+// t + 12.2; the left rows' values stand in the column kLeftX0..kLeftX1, the
+// detail panel's in kPanelX0..kPanelX1.
+inline constexpr double kLeftX0 = 50.8, kLeftX1 = 136;
+inline constexpr double kPanelX0 = 248.9, kPanelX1 = 348.4;
+inline constexpr double kNameTop = 1.1, kLevelTop = 47.3, kHPTop = 65.1, kMPTop = 83.2;
+inline constexpr double kFameTop = 119.1;
+inline constexpr double kPrimaryTop[4] = {143.3, 161.1, 179.2, 197.3};  // STR, DEX, INT, LUK
+inline constexpr double kAttackTop = 36.3, kDetailStep = 18.05;  // detail row k at 36.3 + 18.05k
+
+// RowRect is the frame rectangle of the row at top t in the column x0..x1
+// (units), each corner rounded half away from zero; not clipped.
+img::Rect RowRect(const Window& w, double x0, double x1, double t);
 
 }  // namespace bd::charstat

@@ -1,0 +1,43 @@
+#include "charstat/check.h"
+
+#include "applog/log.h"
+#include "charstat/read.h"
+#include "charstat/window.h"
+
+namespace bd::charstat {
+namespace {
+
+constexpr std::chrono::seconds kLookEvery{2};
+
+}  // namespace
+
+Checker::Checker(std::function<void()> onSent) : sender_(std::move(onSent)) {}
+
+void Checker::Check(std::string_view name, std::string_view job, MonoTime now,
+                    const std::function<std::optional<Look>()>& look, ocr::Engine& engine,
+                    const std::shared_ptr<const ctl::Client>& server) {
+  sender_.Step(name, now, server);
+  if (name.empty() || now < at_) return;
+  at_ = now + kLookEvery;
+
+  std::optional<Look> l = look ? look() : std::nullopt;
+  if (!l || l->frame.Empty()) return;
+  Window w;
+  if (!FindIn(l->frame, l->covers, l->scale, w)) return;
+
+  // An unchanged window is not read again, also when its last read failed.
+  const uint64_t h = Hash(w, l->frame);
+  if (hash_ == h) return;
+  hash_ = h;
+
+  Reading r = Read(l->frame, w, engine);
+  if (r.err) {
+    applog::Logf("client: stat window: {}", r.err->Message());
+    return;
+  }
+  // Offer drops another character's window and an implausible reading, and
+  // sends only a document that differs from the one waiting or last taken.
+  sender_.Offer(name, job, r.stats, now, server);
+}
+
+}  // namespace bd::charstat

@@ -1,0 +1,144 @@
+#include "charstat/check.h"
+
+#include <gtest/gtest.h>
+
+#include "applog/log.h"
+#include "charstat/test_support.h"
+#include "testkit/server.h"
+
+namespace bd::charstat {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Paint;
+using testing::Painted;
+
+constexpr char kPath[] = "/api/character/stats";
+
+class CheckerTest : public ::testing::Test {
+ protected:
+  CheckerTest() : server_(ctl::Client::New(srv_.URL(), "tok", "inst")) {
+    srv_.Handle("POST", kPath, testkit::Answer::JSON("{}"));
+  }
+
+  // Check looks at shown (none: no frame) and waits for the send it starts.
+  void Check(std::string_view name, MonoTime now, const std::optional<Painted>& shown,
+             ocr::Engine& eng) {
+    checker_.Check(name, "Hermit", now, [&]() -> std::optional<Look> {
+      ++looks_;
+      if (!shown) return std::nullopt;
+      return Look{shown->image, shown->covers, 1};
+    }, eng, server_);
+    for (int i = 0; i < 1000 && checker_.Busy(); ++i) std::this_thread::sleep_for(2ms);
+  }
+
+  size_t Posts() const { return srv_.Count("POST", kPath); }
+  protocol::CharacterStatsReport LastReport() const {
+    auto r = protocol::UnmarshalCharacterStatsReport(srv_.Last().body);
+    EXPECT_TRUE(r.has_value());
+    return r ? *r : protocol::CharacterStatsReport{};
+  }
+
+  testkit::FakeServer srv_;
+  std::shared_ptr<const ctl::Client> server_;
+  int sent_ = 0;
+  Checker checker_{[this] { ++sent_; }};
+  int looks_ = 0;
+  const MonoTime t0_ = MonoTime{} + 1h;
+};
+
+class CheckerOCR : public CheckerTest {
+ protected:
+  void SetUp() override {
+    if (testing::SharedEngine() == nullptr) GTEST_SKIP() << "no eng.traineddata";
+  }
+};
+
+TEST_F(CheckerOCR, SendsAWindowOnceAndANewOneForARedFlag) {
+  testing::Recorder eng(*testing::SharedEngine());
+  const Painted shown = Paint(1366, 768, {});
+
+  Check("", t0_, shown, eng);  // no settled name: no look
+  EXPECT_EQ(looks_, 0);
+
+  Check("Tamsin", t0_, shown, eng);
+  ASSERT_EQ(Posts(), 1u);
+  protocol::CharacterStatsReport rep = LastReport();
+  EXPECT_EQ(rep.character, "Tamsin");
+  EXPECT_EQ(rep.stats.level, 38);
+  EXPECT_EQ(rep.stats.job, "Hermit");
+  EXPECT_EQ(rep.stats.hp, 1386);
+  EXPECT_EQ(rep.stats.STR, (protocol::StatValue{45, 5, false}));
+  EXPECT_EQ(rep.stats.LUK, (protocol::StatValue{35, -5, false}));
+  EXPECT_TRUE(rep.stats.attack.empty());
+  EXPECT_EQ(srv_.Last().body.find("wdef"), std::string::npos);
+
+  const size_t reads = eng.calls.size();
+  Check("Tamsin", t0_ + 1900ms, shown, eng);  // looks are 2 s apart
+  EXPECT_EQ(looks_, 1);
+  Check("Tamsin", t0_ + 2s, shown, eng);  // the same window: not read again
+  EXPECT_EQ(looks_, 2);
+  testkit::StatWindowSpec hurt;
+  hurt.hp = "700 / 1386";
+  Check("Tamsin", t0_ + 4s, Paint(1366, 768, hurt), eng);  // HP alone: not read
+  EXPECT_EQ(eng.calls.size(), reads);
+  EXPECT_EQ(Posts(), 1u);
+  EXPECT_EQ(sent_, 1);
+
+  testkit::StatWindowSpec red;
+  red.primaryRed[3] = true;
+  Check("Tamsin", t0_ + 6s, Paint(1366, 768, red), eng);
+  ASSERT_EQ(Posts(), 2u);
+  EXPECT_EQ(LastReport().stats.LUK, (protocol::StatValue{35, -5, true}));
+  EXPECT_EQ(sent_, 2);
+}
+
+TEST_F(CheckerOCR, AnotherCharactersWindowIsNotSent) {
+  testing::Recorder eng(*testing::SharedEngine());
+  const Painted shown = Paint(1366, 768, {});
+  Check("Orla", t0_, shown, eng);
+  EXPECT_GT(eng.calls.size(), 0u);
+  EXPECT_EQ(Posts(), 0u);
+
+  // A slightly misread name is still the same character's.
+  Check("Tamsim", t0_ + 2s, Paint(1366, 768, {.name = "Tamsin", .level = "39"}), eng);
+  EXPECT_EQ(Posts(), 1u);
+}
+
+TEST_F(CheckerOCR, ACoveredDetailPanelIsLeftOut) {
+  testing::Recorder eng(*testing::SharedEngine());
+  Painted shown = Paint(1366, 768, {.detail = true});
+  shown.covers = {img::Rect{}, shown.geometry.panel.Translate(60, 40)};
+  Check("Tamsin", t0_, shown, eng);
+  ASSERT_EQ(Posts(), 1u);
+  EXPECT_EQ(srv_.Last().body.find("attack"), std::string::npos);
+  EXPECT_EQ(srv_.Last().body.find("speed"), std::string::npos);
+  EXPECT_EQ(LastReport().stats.level, 38);
+}
+
+TEST_F(CheckerTest, AnOCRErrorIsLoggedAndTheSameWindowNotReadAgain) {
+  applog::ScopedLogCapture logs;
+  testing::Failing eng;
+  const Painted shown = Paint(1366, 768, {});
+  Check("Tamsin", t0_, shown, eng);
+  EXPECT_NE(logs.Text().find("client: stat window: read 1 failed"), std::string::npos) << logs.Text();
+  const int reads = eng.reads;
+  EXPECT_GT(reads, 0);
+  Check("Tamsin", t0_ + 2s, shown, eng);
+  EXPECT_EQ(eng.reads, reads);
+  EXPECT_EQ(Posts(), 0u);
+}
+
+TEST_F(CheckerTest, NoFrameOrNoWindowReadsNothing) {
+  testing::Failing eng;
+  Check("Tamsin", t0_, std::nullopt, eng);
+  EXPECT_EQ(looks_, 1);
+  Painted empty;
+  empty.image = img::Image(img::Rect{0, 0, 400, 300});
+  Check("Tamsin", t0_ + 2s, empty, eng);
+  EXPECT_EQ(looks_, 2);
+  EXPECT_EQ(eng.reads, 0);
+}
+
+}  // namespace
+}  // namespace bd::charstat
