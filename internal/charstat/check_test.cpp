@@ -121,7 +121,8 @@ TEST_F(CheckerTest, AnOCRErrorIsLoggedAndTheSameWindowNotReadAgain) {
   testing::Failing eng;
   const Painted shown = Paint(1366, 768, {});
   Check("Tamsin", t0_, shown, eng);
-  EXPECT_NE(logs.Text().find("client: stat window: read 1 failed"), std::string::npos) << logs.Text();
+  EXPECT_NE(logs.Text().find("client: stat window: read 1 failed"), std::string::npos)
+      << logs.Text();
   const int reads = eng.reads;
   EXPECT_GT(reads, 0);
   Check("Tamsin", t0_ + 2s, shown, eng);

@@ -69,7 +69,9 @@ class Reader {
   }
 
   img::Rect Left(double t) const { return RowRect(w_, kLeftX0, kLeftX1, t); }
-  img::Rect Panel(int k) const { return RowRect(w_, kPanelX0, kPanelX1, kAttackTop + kDetailStep * k); }
+  img::Rect Panel(int k) const {
+    return RowRect(w_, kPanelX0, kPanelX1, kAttackTop + kDetailStep * k);
+  }
   bool Red(img::Rect r) const { return detail::Red(frame_, r); }
 
   Stats stats;
@@ -88,7 +90,8 @@ Primary ReadPrimary(Reader& rd, img::Rect r) {
   const std::string first = rd.Line(r);
   Primary p = ParsePrimary(first);
   if (first.find('(') != std::string::npos || SumsUp(p)) {
-    p = ParsePrimary(rd.Retry(r, [](const std::string& t) { return SumsUp(ParsePrimary(t)); }, &first));
+    auto sums = [](const std::string& t) { return SumsUp(ParsePrimary(t)); };
+    p = ParsePrimary(rd.Retry(r, sums, &first));
   } else {
     p = ParsePrimary(rd.Voted(r));
   }
@@ -198,7 +201,9 @@ Reading Read(const img::Image& frame, const Window& found, ocr::Engine& engine) 
   s.mpCur = mp.cur, s.mpMax = mp.max;
 
   s.fame = ParseInt(rd.Voted(rd.Left(kFameTop)));
-  for (size_t i = 0; i < s.primary.size(); ++i) s.primary[i] = ReadPrimary(rd, rd.Left(kPrimaryTop[i]));
+  for (size_t i = 0; i < s.primary.size(); ++i) {
+    s.primary[i] = ReadPrimary(rd, rd.Left(kPrimaryTop[i]));
+  }
 
   if (w.detail) {
     s.detail = true;

@@ -177,7 +177,8 @@ TEST_F(ReadPainted, UnsettledReadsAreRetriedThenUncertain) {
   const Case cases[] = {
       {"HP above its max", [](testkit::StatWindowSpec& st) { st.hp = "1500 / 1386"; },
        [](const Stats& s) { return s.hpCur == 1500 && s.hpMax == 1386; }},
-      {"a bracket that does not add up", [](testkit::StatWindowSpec& st) { st.primary[0] = "45 (40+6)"; },
+      {"a bracket that does not add up",
+       [](testkit::StatWindowSpec& st) { st.primary[0] = "45 (40+6)"; },
        [](const Stats& s) { return s.primary[0] == Primary{45, 40, 6}; }},
       {"speed 30", [](testkit::StatWindowSpec& st) { st.detail = true, st.details[kSpeed] = "30"; },
        [](const Stats& s) { return s.details[kSpeed].value == 30; }},

@@ -24,7 +24,8 @@ class EngineEnv : public ::testing::Environment {
  public:
   void SetUp() override {
     std::filesystem::path data = "/usr/share/tesseract-ocr/5/tessdata";
-    if (const char* env = std::getenv("TESSDATA_PREFIX"); env != nullptr && *env != '\0') data = env;
+    const char* env = std::getenv("TESSDATA_PREFIX");
+    if (env != nullptr && *env != '\0') data = env;
     if (!std::filesystem::exists(data / "eng.traineddata")) return;
     if (auto e = ocr::New(data)) engine = std::move(*e);
   }
