@@ -26,15 +26,23 @@
 #include "clientapp/health.h"
 #include "clientapp/meterhost.h"
 #include "clientapp/meterrelay.h"
+#include "clientapp/readers.h"
 #include "clientapp/seams.h"
+#include "clientapp/testframe.h"
 #include "measure/exptable.h"
 #include "ctl/ctl.h"
+#include "ocr/ocr.h"
+#include "party/check.h"
 #include "protocol/snapshot.h"
 #include "protocol/status.h"
+#include "reader/chanwatch.h"
+#include "reader/exprefusal.h"
 #include "reader/frame.h"
 #include "reader/layoutwatch.h"
 #include "reader/meter.h"
 #include "reader/namegate.h"
+#include "reader/outside.h"
+#include "scanner/diag.h"
 #include "scanner/scanner.h"
 #include "scanner/titles.h"
 #include "sender/sender.h"
@@ -134,21 +142,9 @@ class SaveOrder {
   uint64_t turn_ = 0;
 };
 
-// LayoutReaders is the readers' seam once the layout watch exists: the
-// meter's bar-missing question goes to the watch, on the watch's own steady
-// clock rather than the wall time the meter passes.
-class LayoutReaders : public UnbuiltReaders {
- public:
-  explicit LayoutReaders(const reader::LayoutWatch& watch) : watch_(watch) {}
-  bool BarMissing(WallTime) override { return watch_.Missing(Mono()); }
-
- private:
-  const reader::LayoutWatch& watch_;
-};
-
 // Loop is the controller record.
 struct Loop {
-  Loop() { seams.readers = std::make_unique<LayoutReaders>(layout); }
+  Loop() { seams.readers = std::make_unique<LoopReaders>(*this); }
   ~Loop() { tasks.Wait(); }
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
@@ -191,7 +187,6 @@ struct Loop {
 
   // Numbers and records set by the widget and the tasks.
   std::atomic<int64_t> captureMs{500};
-  std::atomic<int64_t> frameDue{0};
   std::atomic<int32_t> accuracy{1};
   std::atomic<int32_t> chanSet{0};
   std::atomic<int32_t> curLevel{0};
@@ -199,11 +194,16 @@ struct Loop {
   std::atomic<std::shared_ptr<const protocol::ClientStatus>> status;
   std::atomic<std::shared_ptr<const SendSettings>> send;
   std::atomic<std::shared_ptr<const std::string>> pendingNote;
+  // A requested test frame's due time: set by the widget, taken once by the
+  // capture loop.
+  FrameDue frameDue;
 
   // Capture loop state: the main thread's only.
   std::unique_ptr<capture::Capturer> capt;
   std::function<bd::Result<std::unique_ptr<capture::Capturer>>()> newCapture;
   std::unique_ptr<scanner::Scanner> sc;
+  ocr::Engine* ocr = nullptr;            // the scanner's engine (not owned), for the world's name
+  std::optional<scanner::Diag> diag;     // dumps of regions that keep failing; none without a folder
   // The known map titles: the "map titles" task fills them, the scanner's
   // title judge reads them.
   scanner::TitleBook titles;
@@ -211,6 +211,10 @@ struct Loop {
   reader::LayoutWatch layout;  // where the status bar sits in the client area
   reader::ClientFrame frame;   // the tick's one whole-client picture
   reader::NameGate names;      // the character in force, not each read
+  reader::OutsideWatch outside;  // whether the player is outside any map
+  reader::ChanWatch chans;       // the channel and world played on
+  reader::ExpRefusal expRefused; // the EXP line refused for a while
+  party::Check party;            // the shown party and its 3 s pace
   reader::Meter exp;
   measure::LevelMemo levels;
   LoopMeter meterEnv{*this};
@@ -222,8 +226,10 @@ struct Loop {
   bool blind = false;
   bool snapNext = false;
   WallTime noBarAt{};
+  MonoTime tickAt{};  // the running tick's start: the key of its one whole-client frame
+  bool onTitle = false;  // the last channel check saw a title screen
+  WallTime loginAt{};    // the last tick whose frame showed a login or title screen
   std::optional<img::Rect> homeGiven;  // the client rectangle last given to the monsters window
-  int party = 0;                       // the shown party; 0 until the party count is built
 
   usage::Pending usage;
   // The server poll's task only: when the news read marks were last asked for.

@@ -20,7 +20,7 @@ namespace {
 std::atomic<bool> gInterrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void onSignal(int) { gInterrupted.store(true); }
+extern "C" void onConsoleSignal(int) { gInterrupted.store(true); }
 
 // How often the signal task looks at the flag.
 constexpr std::chrono::milliseconds kSignalLook{100};
@@ -72,6 +72,9 @@ Result<void> startLoop(Loop& l, const fs::path& cfgPath, const Config& cfg) {
   l.expInTowns.store(cfg.expInTowns);
   l.send.store(std::make_shared<const SendSettings>(
       SendSettings{cfg.sendMode, static_cast<int>(cfg.autoEveryMin), static_cast<int>(cfg.timerMin)}));
+  // Regions that keep failing are dumped beside the logs; the dumps are named
+  // in local time like the logs.
+  l.diag.emplace(cfgPath.parent_path() / "logs" / "ocr");
   return Ok();
 }
 
@@ -102,14 +105,16 @@ Result<void> run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
 
   if (showWidget) {
     applog::Notef("widget: the windows are not built yet; running without them as with -nogui");
+    // The hang watch follows the widget's window thread: start it here with
+    // the widget's run. Without a widget there is no thread to watch.
   }
 
   std::stop_source stop;
   std::jthread poll = applog::Run("server poll", stop.get_token(), [](std::stop_token st) { pollServer(*l, st); });
 
   gInterrupted.store(false);
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
+  std::signal(SIGINT, onConsoleSignal);
+  std::signal(SIGTERM, onConsoleSignal);
   std::jthread signals = applog::Run("console signal", stop.get_token(), [](std::stop_token st) {
     while (!st.stop_requested()) {
       if (gInterrupted.exchange(false)) l->interrupt.TrySend(1);
@@ -121,6 +126,7 @@ Result<void> run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
       scanner::Scanner::New(*engine, static_cast<int>(cfg.ocrScale), scannerRegions(cfg.regions)));
   // The server's known titles judge a read map title better than its shape
   // alone; until they arrive the book falls back to the shape.
+  l->ocr = &*engine;
   l->sc->SetTitleJudge([](std::string_view text, bool expanded) { return l->titles.Judge(text, expanded); });
   // The task asks for the server at each fetch, so a server switch is followed.
   std::jthread titles = scanner::StartTitles(stop.get_token(), l->titles, [] { return server(*l); });

@@ -149,16 +149,19 @@ class Quests {
 };
 class UnbuiltQuests : public Quests {};
 
-// Readers are the tick's checks of the status-bar readers not built yet: the
-// party count, the channel watch and the character stats. The layout watch is
-// built and lives in the controller record; BarMissing asks it there.
+// Readers are the tick's checks of the game picture beyond the status bar:
+// the party count, the channel watch and the character stats, and the
+// recalibration of the reading. The controller's own readers (readers.h)
+// fill all but the character stats, which stay a do-nothing step here until
+// their checker is wired.
 class Readers {
  public:
   virtual ~Readers() = default;
   virtual void CheckParty(const CheckArgs&) {}
   virtual void CheckChannel(const CheckArgs&) {}
   virtual void CheckCharStats(const CheckArgs&, std::string_view /*name*/, std::string_view /*job*/) {}
-  // Recalibrate measures the layout afresh.
+  // Recalibrate forgets what the reading learnt and measures the layout
+  // afresh.
   virtual void Recalibrate(WallTime) {}
   // BarMissing tells whether the status bar is still unmeasured long after
   // the first look.

@@ -10,7 +10,13 @@
 #include "base/format.h"
 #include "base/timefmt.h"
 #include "ctl/http.h"
+#include "applog/log.h"
+#include "capture/capture.h"
+#include "clientapp/loop.h"
+#include "clientapp/notify.h"
 #include "img/codec.h"
+#include "roi/roi.h"
+#include "win/cover.h"
 
 namespace bd::clientapp {
 namespace fs = std::filesystem;
@@ -33,6 +39,53 @@ bool FrameDue::Take(WallTime now) {
 bool FrameDue::Late(WallTime now) {
   int64_t due = due_.load();
   return due != 0 && UnixMillis(now) - due >= kFrameLate.count() && due_.compare_exchange_strong(due, 0);
+}
+
+void requestTestFrame(Loop& l) {
+  l.frameDue.Request(Now());
+  notify(l, "Test frame in 5 seconds", "Show the game now: open the window and hover the item you want saved.");
+}
+
+void takeTestFrame(Loop& l, platform::Handle game, img::Rect client, const scanner::Result& reading, WallTime now) {
+  Result<img::Image> shot = l.capt ? capture::View(*l.capt, client) : Failf("no capturer");
+  if (!shot || shot->Empty()) {
+    notify(l, "Test frame not saved", "The game's picture could not be captured.");
+    return;
+  }
+  // A copy: the capturer may reuse its picture on the next grab, and the
+  // program's own windows are blacked out in it.
+  img::Image picture = shot->Clone();
+  if (!l.excluded) roi::Blank(picture, client, win::OwnRects());
+  const bool covered = !win::Visible(game, client);
+  std::string info = frameInfo(client, l.layout.Cur(), reading, covered, now);
+  l.tasks.Start("test frame", [&l, dir = framesDir(l.cfgPath), picture, info = std::move(info), now] {
+    auto png = saveTestFrame(dir, "", picture, info, now);
+    if (!png) {
+      applog::Errorf("client: test frame: {}", png.error());
+      notify(l, "Test frame not saved", png.error().Message());
+      return;
+    }
+    applog::Logf("client: test frame saved: {}", png->string());
+    notify(l, "Test frame saved", png->string());
+  });
+}
+
+void failLateFrame(Loop& l, WallTime now) {
+  if (l.frameDue.Late(now)) notify(l, "Test frame not saved", "The game is not visible.");
+}
+
+void saveFrame(Loop& l, const img::Image& picture, const std::string& label, const std::string& extra, WallTime now) {
+  if (l.cfgPath.empty()) return;
+  img::Image copy = picture.Clone();
+  std::string info = frameInfo(copy.Bounds(), l.layout.Cur(), scanner::Result{}, l.frame.Others() > 0, now, extra);
+  l.tasks.Start("frame " + label, [dir = framesDir(l.cfgPath), label, copy, info = std::move(info), now] {
+    auto png = saveTestFrame(dir, label, copy, info, now);
+    if (!png) {
+      applog::Errorf("client: frame {}: {}", label, png.error());
+      return;
+    }
+    applog::Logf("client: frame saved: {}", png->string());
+  });
 }
 
 fs::path framesDir(const fs::path& configPath) { return configPath.parent_path() / "logs" / "frames"; }

@@ -11,10 +11,13 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "img/image.h"
+#include "platform/types.h"
 #include "roi/layout.h"
 #include "scanner/scanner.h"
 
 namespace bd::clientapp {
+
+struct Loop;
 
 // How many frames the folder keeps, and how long after the request a frame
 // is due and then may wait for a reading tick.
@@ -39,6 +42,24 @@ class FrameDue {
  private:
   std::atomic<int64_t> due_{0};
 };
+
+// requestTestFrame asks for a test frame kFrameDelay from now and tells the
+// user to show the game meanwhile (the widget's "save frame", any thread).
+void requestTestFrame(Loop& l);
+
+// takeTestFrame saves the client area of a reading tick with what the tick
+// read, on a task, and tells the user where it went or why it did not. The
+// tick calls it once it has taken the due frame.
+void takeTestFrame(Loop& l, platform::Handle game, img::Rect client, const scanner::Result& reading, WallTime now);
+
+// failLateFrame tells the user once that the due frame could not be taken,
+// when no reading tick took it kFrameLate after its time.
+void failLateFrame(Loop& l, WallTime now);
+
+// saveFrame saves picture as a labelled frame with extra after the
+// information (the checks' own frames, such as the channel dialog); only
+// logged, no notice. Nothing happens without a configuration path.
+void saveFrame(Loop& l, const img::Image& picture, const std::string& label, const std::string& extra, WallTime now);
 
 // framesDir is "logs/frames" beside the configuration file.
 std::filesystem::path framesDir(const std::filesystem::path& configPath);

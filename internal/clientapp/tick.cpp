@@ -11,6 +11,8 @@
 #include "capture/capture.h"
 #include "clientapp/loop.h"
 #include "clientapp/notify.h"
+#include "clientapp/readers.h"
+#include "clientapp/testframe.h"
 #include "i18n/i18n.h"
 #include "measure/exptable.h"
 #include "protocol/check.h"
@@ -104,6 +106,9 @@ void road(Loop& l, Facts& f) {
       break;
     case Watch::kBack:
       l.watch.Resume();
+      // Until the bar is read again the player may be anywhere: on the login
+      // screens, or still loading.
+      l.outside.GameBack();
       if (l.sc) l.sc->Reset();
       notify(l, "MapleStory is running again", "Sampling resumed.");
       l.seams.widget->SetGameAway(false);
@@ -199,8 +204,10 @@ void road(Loop& l, Facts& f) {
   }
   const scanner::Result& r = *scanned;
   f.scanned = true;
-  // Saving the crops after a recalibration comes with the calibration tools.
-  l.snapNext = false;
+  if (l.snapNext) {
+    l.snapNext = false;
+    saveSnapshot(l, *client, r);
+  }
 
   f.snap.backend = l.capt->Name();
   f.snap.mapExpanded = r.raw[scanner::kMapExpanded];
@@ -217,6 +224,8 @@ void road(Loop& l, Facts& f) {
   for (int i = scanner::kLevel; i <= scanner::kName; i++) ownOverBar = ownOverBar || overlapsAny(rects[i], own);
   f.barGone = nothingRead && covered == 0 && !ownOverBar;
   if (f.barGone) l.noBarAt = now;
+  // A bar hidden under a window neither puts the player outside nor in.
+  if (!nothingRead || (covered == 0 && !ownOverBar)) l.outside.Step(!nothingRead, f.began);
 
   // One misread of the name must not start another character's run: the
   // gate holds the settled name until the new one has earned its votes.
@@ -228,7 +237,17 @@ void road(Loop& l, Facts& f) {
   f.snap.name = name;
   f.snap.job = r.raw[scanner::kJob];
 
-  l.chanSet.exchange(0);  // taken each tick; the channel watch that uses it comes later
+  if (l.chans.Follow(name, f.barGone, f.began)) {
+    applog::Logf("client: world and channel forgotten (character {})", Quote(name));
+  }
+  // The login screen's channel belongs to the character that comes next:
+  // taken over only once the name is settled.
+  if (l.names.Settled() && l.chans.TakeLogin()) {
+    applog::Logf("client: channel {} (world {}) from the login screen", l.chans.Channel, Quote(l.chans.World));
+  }
+  if (const int32_t picked = l.chanSet.exchange(0); picked > 0) l.chans.Channel = picked;
+  f.snap.channel = l.chans.Channel;
+  f.snap.world = l.chans.World;
 
   f.info.Capture = i18n::F("Capturing · {backend}", {"backend", f.snap.backend});
   f.info.Active = true;
@@ -258,11 +277,21 @@ void road(Loop& l, Facts& f) {
   if (safe) f.info.Capture = i18n::T("Town or market · EXP not measured");
   if (storeOpen) f.info.Capture = i18n::T("Store open · EXP paused");
 
+  bool suspect = false;
   if (r.expOK && kept[scanner::kExp] && !safe && !storeOpen && !l.meterPaused.load() && !expMeter(l).OffMap() &&
       !l.names.Switching()) {
-    addReading(l, f.snap.ts, r.level, r.levelOK, r.exp, now, r.expPct);
+    suspect = addReading(l, f.snap.ts, r.level, r.levelOK, r.exp, now, r.expPct).suspect;
   }
   keepGood(l);
+
+  // A well-formed EXP line that fits no level near the character's: the
+  // user learns why nothing is counted once it has lasted.
+  const bool refused = kept[scanner::kExp] && !r.expOK && scanner::Valid(scanner::kExp, r.raw[scanner::kExp]);
+  const reader::Refusal refusal = l.expRefused.Step(refused, r.raw[scanner::kExp], f.level, f.began);
+  if (!refusal.text.empty()) applog::Logf("client: {}", refusal.text);
+  if (refusal.refusing) f.info.Note = i18n::T("EXP misread · not counted");
+
+  observeFailures(l, suspect || refused, *client, crops, r);
 
   const CheckArgs args{f.game, *client, now};
   // The frame's tick identity is the tick's start, so every check of this
@@ -279,8 +308,11 @@ void road(Loop& l, Facts& f) {
   l.seams.world->CheckWorldMap(args, worldId, group);
   l.seams.world->CheckNavigate(args, worldId, f.snap.mapExpanded, f.snap.mapMinimized);
 
-  f.info.PartyOnMap = l.party;
-  f.info.PartyTotal = l.party;
+  if (l.frameDue.Take(now)) takeTestFrame(l, f.game, *client, r, now);
+
+  const party::Result& shown = l.party.Shown();
+  f.info.PartyOnMap = shown.Found ? shown.OnMap : 0;
+  f.info.PartyTotal = shown.Found ? shown.Total : 0;
   expMeter(l).AutoSend(now);
 }
 
@@ -290,7 +322,7 @@ void endSteps(Loop& l, Facts& f) {
   l.seams.store->Hold(now, f.gameFound, f.signedOut,
                       f.info.Capture.empty() ? std::string_view("no look at the game") : f.info.Capture);
   l.seams.monsters->Step({now, f.signedOut, f.windowFound, f.allCovered, f.barGone, l.blind, l.status.load(),
-                          f.level, false, f.scanned});
+                          f.level, l.outside.Outside(), f.scanned});
   if (!f.windowFound) {
     l.seams.prices->Hide();
     l.seams.quests->HideSkill();
@@ -302,7 +334,7 @@ void endSteps(Loop& l, Facts& f) {
   l.seams.store->Fill(f.info);
   l.seams.services->SendMeter(now, f.info);
   l.seams.store->SendView(now);
-  f.info.OutsideMap = false;  // the outside-map watch comes with the layout watch
+  f.info.OutsideMap = l.outside.Outside();
   if (applog::DebugOn()) {
     applog::Debugf("tick: {}", tickTrace(f.game, f.gameFound, f.snap.foreground, f.windowFound, f.scanned,
                                          Mono() - f.began, f.snap, f.info));
@@ -320,6 +352,7 @@ void tick(Loop& l) {
   Facts f;
   f.now = Now();
   f.began = Mono();
+  l.tickAt = f.began;
   f.snap.ts = UnixMillis(f.now);
   f.info.Link = l.snd ? std::string(sender::String(l.snd->Link())) : std::string();
   f.info.ReadAccuracy = l.accuracy.load();
@@ -328,9 +361,11 @@ void tick(Loop& l) {
     road(l, f);
   } catch (...) {
     endSteps(l, f);
+    failLateFrame(l, f.now);
     throw;
   }
   endSteps(l, f);
+  failLateFrame(l, f.now);
 }
 
 bool safeMap(Loop& l) {

@@ -47,6 +47,11 @@ class LayoutWatch {
   // first look.
   bool Missing(MonoTime now) const;
 
+  // Restart forgets the layout and any measurement, so the next For starts
+  // from the default layout and the next looks measure afresh (the 30 s of
+  // Missing count again from the next look).
+  void Restart() { *this = LayoutWatch{}; }
+
   const roi::Layout& Cur() const { return cur_; }
 
  private:

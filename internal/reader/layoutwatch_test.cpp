@@ -134,6 +134,28 @@ TEST_F(LayoutWatchTest, AMovedWindowStartsOverWithALookDueAtOnce) {
   EXPECT_TRUE(w.Due(t0 + 1s));
 }
 
+// A recalibration restarts the watch: the same window is back on its
+// default layout and must be measured again by two agreeing looks.
+TEST_F(LayoutWatchTest, RestartMeasuresTheSameWindowAfresh) {
+  LayoutWatch w;
+  w.For(client_);
+  ASSERT_TRUE(w.Due(t0));
+  w.Look(frame_.image, client_);
+  ASSERT_TRUE(w.Due(t0 + 1s));
+  ASSERT_TRUE(w.Look(frame_.image, client_));
+  ASSERT_TRUE(w.For(client_).measured);
+
+  w.Restart();
+  EXPECT_EQ(w.For(client_), roi::DefaultLayout(client_));
+  EXPECT_TRUE(w.Due(t0 + 1500ms)) << "a look is due at once";
+  EXPECT_FALSE(w.Look(frame_.image, client_)) << "one look is only the candidate again";
+  EXPECT_FALSE(w.For(client_).measured);
+  EXPECT_TRUE(w.Due(t0 + 2500ms));
+  EXPECT_TRUE(w.Look(frame_.image, client_));
+  EXPECT_TRUE(w.For(client_).measured);
+  EXPECT_FALSE(w.Missing(t0 + 1h));
+}
+
 TEST_F(LayoutWatchTest, MissingThirtySecondsAfterTheFirstLookUntilMeasured) {
   LayoutWatch w;
   w.For(client_);
