@@ -1,11 +1,23 @@
-// The server poll: the task that keeps the controller's picture of the
-// server fresh. For now it asks for the client status and takes the capture
-// interval from it; the status's other follow-ups come with the sign-in and
-// the relays.
+// The server poll: the long-lived task that keeps the controller's picture of
+// the server fresh. It asks for the client status every 2 s, or at once when
+// poked, stores a good answer for the tick and turns it into the follow-ups
+// (the web pages' commands, the bell, the news, usage, the account's
+// settings, the game-data revision, pushed updates, the PC sign-in and the
+// capture interval), and tells the widget after every poll what it knows of
+// the server.
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <stop_token>
+
+#include "base/clock.h"
+#include "clientapp/seams.h"
+#include "protocol/status.h"
+
+namespace bd::ctl {
+class Client;
+}  // namespace bd::ctl
 
 namespace bd::clientapp {
 
@@ -14,10 +26,36 @@ struct Loop;
 // The status is asked for this often, or at once after a poke.
 inline constexpr std::chrono::seconds kPollEvery{2};
 
-// pollOnce asks for the status once and stores it, or none after a failure.
-void pollOnce(Loop& l);
+// The news read marks are asked for at most this often.
+inline constexpr std::chrono::seconds kNewsReadEvery{300};
 
-// pollServer polls until st fires.
-void pollServer(Loop& l, std::stop_token st);
+// PollTask is what one run of the poll task keeps; a task restarted after a
+// failure starts afresh.
+struct PollTask {
+  bool seen = false;    // a good answer arrived since the task started
+  WallTime usageAt{};   // when usage was last reported
+};
+
+// Polled is how one poll went.
+enum class Polled {
+  kGood,    // an answer was stored and followed
+  kFailed,  // no server, no answer or an answer that does not decode: the status is withdrawn
+  // The server was switched while the poll waited: what came back belongs
+  // to the old server and is dropped whole.
+  kStale,
+};
+
+// pollOnce asks the current server for the status once and follows the
+// answer (the good poll's steps, in order), then gives the widget the
+// server information.
+Polled pollOnce(Loop& l, PollTask& t);
+
+// serverInfo is what the widget is told after a poll: st is the good answer,
+// or null after a failed poll.
+ServerInfo serverInfo(const ctl::Client* srv, const protocol::ClientStatus* st, bool seen);
+
+// pollServer polls until stop fires: every kPollEvery and at once after a
+// poke, one poll at a time.
+void pollServer(Loop& l, std::stop_token stop);
 
 }  // namespace bd::clientapp

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/clock.h"
 #include "img/image.h"
@@ -20,9 +22,14 @@
 #include "protocol/status.h"
 #include "reader/meter_display.h"
 
+namespace bd::ctl {
+class Client;
+}  // namespace bd::ctl
+
 namespace bd::clientapp {
 
 struct Loop;
+struct Callbacks;
 
 // ClientInfo is what the widget shows of one tick: the meter's part plus the
 // capture and sign-in state.
@@ -44,6 +51,24 @@ struct ClientInfo : reader::MeterDisplay {
   bool OutsideMap = false;
 };
 
+// ServerInfo is what the control widget shows of the server after a poll.
+struct ServerInfo {
+  bool Local = false;      // the server runs on this PC
+  bool Seen = false;       // the poll reached it since the poll task started
+  bool Reachable = false;  // the last poll reached it
+  bool Paused = false;
+  bool Closed = false;
+  std::string MapID;
+  std::string Map;
+  int64_t UptimeSec = 0;
+  int64_t MapRuns = 0;      // EXP runs stored for the map
+  double MapPerHour = 0;    // the map's EXP per hour
+  int64_t CaptureMs = 0;
+  int64_t UIRefreshMs = 0;
+
+  bool operator==(const ServerInfo&) const = default;
+};
+
 // Widget is the control widget and its windows, reached by the tick's setters.
 class Widget {
  public:
@@ -57,6 +82,27 @@ class Widget {
   virtual void SetGameAway(bool away) = 0;
   // Notify shows a tray notice with title and text (already translated).
   virtual void Notify(std::string_view title, std::string_view text) = 0;
+
+  // What the server poll hands the widget. Until the widget's windows are
+  // built these do nothing.
+  virtual void SetServer(const ServerInfo&) {}
+  // SetBellCount gives the notification bell its unread count and revision.
+  virtual void SetBellCount(int64_t /*unread*/, int64_t /*rev*/) {}
+  // The account's settings as the server holds them, absent values included.
+  virtual void SetAccountLanguage(std::string_view /*code*/) {}
+  virtual void SetAccountPriceSource(std::optional<int64_t>) {}
+  virtual void SetAccountJoinPhases(std::optional<bool>) {}
+  virtual void SetAccountMapGroups(std::optional<bool>) {}
+
+  // The update run's calls. Ask blocks the calling task until the user
+  // chooses a button and returns its index from 0, or -1 when the question
+  // cannot be shown: without windows there is nobody to ask.
+  virtual int Ask(std::string_view /*text*/, const std::vector<std::string>& /*buttons*/) { return -1; }
+  // SetUpdateNote shows an update note in the given tone (0 progress, 1 good
+  // news, 2 a problem) for the given time.
+  virtual void SetUpdateNote(std::string_view /*text*/, int /*tone*/, std::chrono::milliseconds /*shown*/) {}
+  // Close asks the widget to close, which ends the main loop.
+  virtual void Close() {}
 };
 
 // NoWidget is the client without windows ("-nogui"; also the widget run
@@ -116,6 +162,9 @@ class Store {
   virtual void Hold(WallTime, bool /*gameFound*/, bool /*signedOut*/, std::string_view /*reason*/) {}
   virtual void Fill(ClientInfo&) {}
   virtual void SendView(WallTime) {}
+  // FollowStatus takes the web pages' store wishes and commands from a good
+  // status and carries the commands out through the callbacks' store slots.
+  virtual void FollowStatus(const protocol::ClientStatus&, const Callbacks&) {}
 };
 class UnbuiltStore : public Store {};
 
@@ -136,6 +185,9 @@ class World {
   virtual void CheckWorldMap(const CheckArgs&, std::string_view /*mapId*/, std::string_view /*group*/) {}
   virtual void CheckNavigate(const CheckArgs&, std::string_view /*mapId*/, std::string_view /*expanded*/,
                              std::string_view /*minimized*/) {}
+  // FollowDataRev gives the kept map views the server's game-data revision;
+  // true when it changed, so the views are checked again as they are used.
+  virtual bool FollowDataRev(std::string_view /*rev*/) { return false; }
 };
 class UnbuiltWorld : public World {};
 
@@ -146,6 +198,9 @@ class Quests {
   virtual void CheckSkills(const CheckArgs&, int /*level*/, std::string_view /*job*/) {}
   virtual void CheckQuestWindow(const CheckArgs&) {}
   virtual void HideSkill() {}
+  // FollowDataRev records the server's game-data revision for the skills and
+  // the quests.
+  virtual void FollowDataRev(std::string_view /*rev*/) {}
 };
 class UnbuiltQuests : public Quests {};
 
@@ -195,6 +250,18 @@ class Services {
 };
 class UnbuiltServices : public Services {};
 
+// News is What's New and the game news: the game maker's newest patch notes
+// and the read marks, both from the server poll.
+class News {
+ public:
+  virtual ~News() = default;
+  // FollowNexon follows the game maker's newest patch-notes mark.
+  virtual void FollowNexon(std::string_view /*mark*/) {}
+  // ReadNow asks srv for the news read marks; runs on a task of its own.
+  virtual void ReadNow(const ctl::Client& /*srv*/) {}
+};
+class UnbuiltNews : public News {};
+
 // Seams holds one seam per later part; every one starts unbuilt.
 struct Seams {
   std::unique_ptr<Widget> widget = std::make_unique<NoWidget>();
@@ -206,6 +273,7 @@ struct Seams {
   std::unique_ptr<Readers> readers = std::make_unique<UnbuiltReaders>();
   std::unique_ptr<Stats> stats = std::make_unique<UnbuiltStats>();
   std::unique_ptr<Services> services = std::make_unique<UnbuiltServices>();
+  std::unique_ptr<News> news = std::make_unique<UnbuiltNews>();
 };
 
 }  // namespace bd::clientapp

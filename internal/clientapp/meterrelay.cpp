@@ -1,0 +1,119 @@
+#include "clientapp/meterrelay.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "applog/log.h"
+#include "clientapp/callbacks.h"
+#include "clientapp/loop.h"
+#include "protocol/check.h"
+
+namespace bd::clientapp {
+
+int ClampAccuracy(int64_t n) {
+  if (n == 0) return 3;
+  return static_cast<int>(std::clamp<int64_t>(n, 1, 5));
+}
+
+protocol::LiveMeter liveMeter(const ClientInfo& info, WallTime now, int accuracy, bool expInTowns, int64_t acked) {
+  protocol::LiveMeter m;
+  m.ts = UnixMillis(now);
+  // The page shows one line: a meter paused on its own is worth saying
+  // there, since capture itself still runs.
+  m.capture = info.MeterPaused && !info.Paused ? std::string(kMeterPausedLine) : info.Capture;
+  m.active = info.Active;
+  m.paused = info.MeterPaused;
+  m.autoPaused = info.AutoPaused || info.Paused;
+  m.level = info.Level;
+  m.exp = info.Exp;
+  m.pct = info.Pct;
+  m.expOk = info.ExpOK;
+  m.expNote = info.ExpNote;
+  m.map = info.Map;
+  m.measuring = info.Measuring;
+  m.durationSec = info.DurationSec;
+  m.gain = info.Gain;
+  m.pctGain = info.PctGain;
+  m.avgPerMin = info.AvgPerMin;
+  m.perHour = info.PerHour;
+  m.pctPerMin = info.PctPerMin;
+  m.etaSec = info.EtaSec;
+  m.etaOk = info.EtaOK;
+  m.etaClock = info.EtaClock;
+  m.partyOnMap = info.PartyOnMap;
+  m.partyTotal = info.PartyTotal;
+  m.note = info.Note;
+  m.sendMode = info.SendMode;
+  m.sendMinutes = info.SendMinutes;
+  m.sendLeftSec = info.SendLeftSec;
+  m.frozen = info.Frozen;
+  m.readAccuracy = accuracy;
+  m.expInTowns = expInTowns;
+  m.safeMap = info.SafeMap;
+  m.acked = acked;
+  return m;
+}
+
+void sendMeter(Loop& l, WallTime now, const ClientInfo& info) {
+  MeterRelay& r = l.meter;
+  if (!r.wanted.load()) return;
+  const int64_t nowMs = UnixMillis(now);
+  if (nowMs - r.sentAt.load() < kMeterEvery.count()) return;
+  auto srv = server(l);
+  if (!srv) return;
+  bool idle = false;
+  if (!r.sending.compare_exchange_strong(idle, true)) return;
+  r.sentAt.store(nowMs);
+  auto view = liveMeter(info, now, l.accuracy.load(), l.expInTowns.load(), r.acked.load());
+  try {
+    l.tasks.Start("web meter", [&r, srv = std::move(srv), view = std::move(view)] {
+      struct Clear {
+        MeterRelay& r;
+        ~Clear() { r.sending.store(false); }
+      } clear{r};
+      if (auto res = srv->PostMeter(view); !res) applog::Logf("client: web meter: {}", res.error());
+    });
+  } catch (...) {
+    // No task started, so no task will clear the flag.
+    r.sending.store(false);
+    throw;
+  }
+}
+
+void followMeterStatus(Loop& l, const protocol::ClientStatus& st, const Callbacks& cb) {
+  MeterRelay& r = l.meter;
+  r.wanted.store(st.meterWanted);
+  // The server repeats every command until the page sees it acknowledged;
+  // only ids above the last one done are new.
+  for (const protocol::MeterCommand& c : st.meterCommands) {
+    if (c.id <= r.acked.load()) continue;
+    if (!protocol::ValidMeterCommand(c)) continue;
+    r.acked.store(c.id);
+    applog::Logf("client: web meter: {} {} {}", c.action, c.value, c.mode);
+    auto send = l.send.load();
+    std::string mode = send && !send->mode.empty() ? send->mode : std::string("auto");
+    applyMeterCommand(c, mode, cb);
+  }
+}
+
+void applyMeterCommand(const protocol::MeterCommand& c, std::string_view sendMode, const Callbacks& cb) {
+  const std::string_view a = c.action;
+  if (a == "pause" || a == "resume") {
+    if (cb.OnPause) cb.OnPause(a == "pause");
+  } else if (a == "reset") {
+    if (cb.OnResetExp) cb.OnResetExp();
+  } else if (a == "send") {
+    if (cb.OnSend) cb.OnSend();
+  } else if (a == "mode") {
+    if (cb.OnSendMode) cb.OnSendMode(c.mode, 0);
+  } else if (a == "minutes") {
+    if (cb.OnSendMode) cb.OnSendMode(std::string(sendMode), static_cast<int>(c.value));
+  } else if (a == "accuracy") {
+    if (cb.OnReadAccuracy) cb.OnReadAccuracy(ClampAccuracy(c.value));
+  } else if (a == "towns") {
+    if (cb.OnExpInTowns) cb.OnExpInTowns(c.value == 1);
+  }
+}
+
+}  // namespace bd::clientapp

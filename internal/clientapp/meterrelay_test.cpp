@@ -1,0 +1,248 @@
+#include "clientapp/meterrelay.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "clientapp/callbacks.h"
+#include "clientapp/loop_test_support.h"
+
+namespace bd::clientapp {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Rig;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using nlohmann::json;
+
+// Gate holds the fake server's answers until the test opens it.
+struct Gate {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool open = false;
+  void Wait() {
+    std::unique_lock lock(mu);
+    cv.wait(lock, [&] { return open; });
+  }
+  void Open() {
+    std::lock_guard g(mu);
+    open = true;
+    cv.notify_all();
+  }
+};
+
+TEST(MeterRelay, PostsAtMostEveryTwoSecondsAndOneAtATime) {
+  Rig rig;
+  Gate gate;
+  rig.server.Handle("POST", "/api/client/meter", [&gate](const testkit::Request&) {
+    gate.Wait();  // a slow server
+    return testkit::Answer::JSON("", 204);
+  });
+  rig.start(rig.config());
+  Loop& l = *rig.loop;
+  auto posts = [&] { return rig.server.Count("POST", "/api/client/meter"); };
+  const WallTime t0 = Now();
+  ClientInfo info;
+
+  sendMeter(l, t0, info);
+  EXPECT_FALSE(l.meter.sending.load()) << "nothing while no page watches";
+
+  l.meter.wanted.store(true);
+  sendMeter(l, t0, info);
+  sendMeter(l, t0 + 500ms, info);
+  ASSERT_TRUE(rig.server.WaitForRequests(1, 5s));
+  sendMeter(l, t0 + 5s, info);  // the first post still waits for its answer
+  gate.Open();
+  l.tasks.Wait();
+  EXPECT_EQ(posts(), 1u);
+  EXPECT_FALSE(l.meter.sending.load());
+
+  sendMeter(l, t0 + 1999ms, info);
+  l.tasks.Wait();
+  EXPECT_EQ(posts(), 1u);
+  sendMeter(l, t0 + 2s, info);
+  l.tasks.Wait();
+  EXPECT_EQ(posts(), 2u);
+}
+
+TEST(MeterRelay, AFailedPostIsLoggedAndTheNextOneMayGo) {
+  Rig rig;
+  rig.server.Handle("POST", "/api/client/meter", testkit::Answer::JSON(R"({"error":"no"})", 500));
+  rig.start(rig.config());
+  Loop& l = *rig.loop;
+  l.meter.wanted.store(true);
+  applog::ScopedLogCapture logs;
+  sendMeter(l, Now(), ClientInfo());
+  l.tasks.Wait();
+  EXPECT_THAT(logs.Text(), ::testing::HasSubstr("client: web meter: POST /api/client/meter: 500"));
+  EXPECT_FALSE(l.meter.sending.load());
+}
+
+TEST(MeterRelay, LiveMeterCarriesTheTickAndTheController) {
+  Rig rig;
+  rig.server.Handle("POST", "/api/client/meter", testkit::Answer::JSON("", 204));
+  rig.start(rig.config());
+  Loop& l = *rig.loop;
+  l.meter.wanted.store(true);
+  l.meter.acked.store(12);
+  l.accuracy.store(4);
+  l.expInTowns.store(true);
+  ClientInfo info;
+  info.Capture = "Capturing · gdi";
+  info.MeterPaused = true;
+  info.Level = 38;
+  info.Exp = 40000;
+  info.Map = "Henesys";
+  info.SendLeftSec = -1;
+  sendMeter(l, FromUnixMillis(1'700'000'000'000), info);
+  l.tasks.Wait();
+  json body = json::parse(rig.server.Last().body);
+  EXPECT_EQ(body["ts"], 1'700'000'000'000);
+  EXPECT_EQ(body["capture"], "EXP Meter paused");
+  EXPECT_EQ(body["paused"], true);
+  EXPECT_EQ(body["level"], 38);
+  EXPECT_EQ(body["exp"], 40000);
+  EXPECT_EQ(body["map"], "Henesys");
+  EXPECT_EQ(body["sendLeftSec"], -1);
+  EXPECT_EQ(body["readAccuracy"], 4);
+  EXPECT_EQ(body["expInTowns"], true);
+  EXPECT_EQ(body["acked"], 12);
+  EXPECT_FALSE(body.contains("autoPaused"));
+}
+
+TEST(MeterRelay, CaptureLineAndAutoPause) {
+  struct Case {
+    bool meterPaused, clientPaused, autoPaused;
+    std::string capture;
+    bool wantAutoPaused;
+  };
+  const std::vector<Case> cases = {
+      {false, false, false, "Capturing · gdi", false},
+      {true, false, false, "EXP Meter paused", false},
+      {true, true, false, "Paused", true},  // the client's own pause says more
+      {false, false, true, "Capturing · gdi", true},
+  };
+  for (const Case& c : cases) {
+    ClientInfo info;
+    info.Capture = c.clientPaused ? "Paused" : "Capturing · gdi";
+    info.MeterPaused = c.meterPaused;
+    info.Paused = c.clientPaused;
+    info.AutoPaused = c.autoPaused;
+    protocol::LiveMeter m = liveMeter(info, Now(), 3, false, 0);
+    EXPECT_EQ(m.capture, c.capture);
+    EXPECT_EQ(m.autoPaused, c.wantAutoPaused);
+  }
+}
+
+// Calls records what the slots were asked to do.
+struct Calls {
+  std::vector<std::string> done;
+  Callbacks record() {
+    Callbacks c;
+    c.OnPause = [this](bool on) { done.push_back(on ? "pause" : "resume"); };
+    c.OnResetExp = [this] { done.push_back("reset"); };
+    c.OnSend = [this] { done.push_back("send"); };
+    c.OnSendMode = [this](const std::string& mode, int minutes) {
+      done.push_back("mode " + mode + " " + std::to_string(minutes));
+    };
+    c.OnReadAccuracy = [this](int n) { done.push_back("accuracy " + std::to_string(n)); };
+    c.OnExpInTowns = [this](bool on) { done.push_back(on ? "towns on" : "towns off"); };
+    return c;
+  }
+};
+
+protocol::MeterCommand cmd(int64_t id, std::string action, int64_t value = 0, std::string mode = "") {
+  return {id, std::move(action), value, std::move(mode)};
+}
+
+TEST(MeterRelay, InvalidCommandsAreSkippedAndNeverAppliedLater) {
+  Rig rig;
+  rig.start(rig.config());
+  Loop& l = *rig.loop;
+  Calls calls;
+  protocol::ClientStatus st;
+  st.meterWanted = true;
+  st.meterCommands = {cmd(5, "pause"), cmd(6, "minutes", 0), cmd(7, "towns", 1)};
+  applog::ScopedLogCapture logs;
+
+  followMeterStatus(l, st, calls.record());
+  EXPECT_THAT(calls.done, ElementsAre("pause", "towns on"));
+  EXPECT_EQ(l.meter.acked.load(), 7);
+  EXPECT_TRUE(l.meter.wanted.load());
+  EXPECT_THAT(logs.Lines(), ElementsAre("client: web meter: pause 0 ", "client: web meter: towns 1 "));
+
+  // The server repeats its list until the page sees the acknowledgement.
+  calls.done.clear();
+  st.meterCommands = {cmd(5, "pause"), cmd(6, "minutes", 30), cmd(7, "towns", 1), cmd(8, "send")};
+  st.meterWanted = false;
+  followMeterStatus(l, st, calls.record());
+  EXPECT_THAT(calls.done, ElementsAre("send"));
+  EXPECT_EQ(l.meter.acked.load(), 8);
+  EXPECT_FALSE(l.meter.wanted.load());
+}
+
+TEST(MeterRelay, EachActionReachesItsSlot) {
+  struct Case {
+    protocol::MeterCommand c;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {cmd(1, "pause"), "pause"},
+      {cmd(1, "resume"), "resume"},
+      {cmd(1, "reset"), "reset"},
+      {cmd(1, "send"), "send"},
+      {cmd(1, "mode", 0, "timer"), "mode timer 0"},
+      {cmd(1, "minutes", 30), "mode current 30"},
+      {cmd(1, "accuracy", 5), "accuracy 5"},
+      {cmd(1, "accuracy", 0), "accuracy 3"},
+      {cmd(1, "accuracy", 9), "accuracy 5"},
+      {cmd(1, "towns", 0), "towns off"},
+  };
+  for (const Case& c : cases) {
+    Calls calls;
+    applyMeterCommand(c.c, "current", calls.record());
+    EXPECT_THAT(calls.done, ElementsAre(c.want)) << c.c.action << " " << c.c.value;
+  }
+  Callbacks empty;  // empty slots are skipped
+  applyMeterCommand(cmd(1, "pause"), "auto", empty);
+}
+
+TEST(MeterRelay, ClampAccuracyTable) {
+  const std::vector<std::pair<int64_t, int>> cases = {{0, 3}, {1, 1}, {5, 5}, {-4, 1}, {6, 5}, {int64_t{1} << 40, 5}};
+  for (auto [in, want] : cases) EXPECT_EQ(ClampAccuracy(in), want) << in;
+}
+
+// "minutes" changes the minutes of the mode in force: the timer's in timer
+// mode, the automatic send's in auto mode (also when none was ever chosen).
+TEST(MeterRelay, MinutesFollowTheCurrentSendMode) {
+  struct Case {
+    std::shared_ptr<const SendSettings> send;
+    int wantAuto, wantTimer;
+  };
+  const std::vector<Case> cases = {
+      {std::make_shared<const SendSettings>(SendSettings{"timer", 5, 20}), 5, 30},
+      {std::make_shared<const SendSettings>(SendSettings{"auto", 5, 20}), 30, 20},
+      {std::make_shared<const SendSettings>(SendSettings{"", 5, 20}), 30, 20},
+      {nullptr, 30, 0},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.start(rig.config());
+    Loop& l = *rig.loop;
+    l.send.store(c.send);
+    protocol::ClientStatus st;
+    st.meterCommands = {cmd(1, "minutes", 30)};
+    followMeterStatus(l, st, callbacks(l));
+    l.tasks.Wait();
+    ASSERT_TRUE(l.send.load());
+    EXPECT_EQ(l.send.load()->autoMin, c.wantAuto);
+    EXPECT_EQ(l.send.load()->timerMin, c.wantTimer);
+  }
+}
+
+}  // namespace
+}  // namespace bd::clientapp
