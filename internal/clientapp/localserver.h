@@ -2,16 +2,57 @@
 // configured for a local address, and waiting a short while for it.
 #pragma once
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
 #include "base/error.h"
 #include "clientapp/config.h"
+#include "platform/system.h"
 
 namespace bd::clientapp {
+
+// The server's files in the program folder: its deploy script (a development
+// or scripted installation) and its executable.
+inline const std::filesystem::path kServerScript = std::filesystem::path("deploy") / "server.ps1";
+inline constexpr std::string_view kServerExe = "server.exe";
+
+// The wait for a started server: tries, the pause between them, and how long
+// one probe may take.
+inline constexpr int kServerTries = 40;
+inline constexpr std::chrono::milliseconds kServerTryPause{250};
+inline constexpr std::chrono::seconds kServerProbeTimeout{1};
+
+// LocalServerEnv is what the start needs from outside: the program folder,
+// whether the client is installed, and the ways to start a program, to ask
+// the server whether it is up and to pause between tries.
+struct LocalServerEnv {
+  std::filesystem::path exeDir;
+  bool installed = false;
+  std::function<Result<void>(const platform::Program&)> start;
+  std::function<bool(std::string_view address)> up;
+  std::function<void(std::chrono::milliseconds)> pause;
+};
+
+// localServerEnv is the running program's: its folder and install marker,
+// the platform's program start, serverUp and a pause on the installed clock.
+LocalServerEnv localServerEnv();
 
 // ensureLocalServer starts the local server when it is installed, wanted and
 // configured, and waits for it; problems are logged, never returned.
 void ensureLocalServer(const Config& cfg);
+void ensureLocalServer(const Config& cfg, const LocalServerEnv& env);
 
 // launchServer starts the local server without waiting for it.
 Result<void> launchServer();
+Result<void> launchServer(const LocalServerEnv& env);
+
+// deployScript is the deploy script's path in exeDir when it exists, else "".
+std::filesystem::path deployScript(const std::filesystem::path& exeDir);
+
+// serverUp tells whether address answers a GET of address + "/" with status
+// 200 within kServerProbeTimeout.
+bool serverUp(std::string_view address);
 
 }  // namespace bd::clientapp

@@ -1,0 +1,48 @@
+#include "clientapp/protect.h"
+
+#include <optional>
+
+#include <sodium.h>
+
+#include "platform/platform.h"
+
+namespace bd::clientapp {
+namespace {
+
+constexpr int kVariant = sodium_base64_VARIANT_ORIGINAL;
+
+std::string encode(std::string_view bytes) {
+  std::string out(sodium_base64_encoded_len(bytes.size(), kVariant), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    kVariant);
+  out.resize(out.find('\0'));
+  return out;
+}
+
+std::optional<std::string> decode(std::string_view text) {
+  std::string out(text.size(), '\0');  // never more bytes than characters
+  size_t n = 0;
+  const char* end = nullptr;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
+                        &n, &end, kVariant) != 0 ||
+      end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  out.resize(n);
+  return out;
+}
+
+}  // namespace
+
+Result<std::string> Protect(std::string_view text) {
+  if (text.empty()) return Failf("dpapi: nothing to protect");
+  return encode(BD_TRY(platform::Get().Seal(text)));
+}
+
+Result<std::string> Unprotect(std::string_view sealed) {
+  auto raw = decode(sealed);
+  if (!raw || raw->empty()) return Failf("dpapi: bad protected value");
+  return platform::Get().Unseal(*raw);
+}
+
+}  // namespace bd::clientapp
