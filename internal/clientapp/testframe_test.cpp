@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "clientapp/loop_test_support.h"
 #include "clientapp/testframe.h"
+#include "clientapp/tick.h"
 
 namespace bd::clientapp {
 namespace {
@@ -77,6 +79,34 @@ TEST(TestFrame, RotationKeepsTheNewestFifty) {
   EXPECT_TRUE(fs::exists(dir / (frameName(t + std::chrono::seconds(50), "channel") + ".png")));
   EXPECT_EQ(frameName(t, "").size(), 15u);
   fs::remove_all(dir);
+}
+
+// A frame asked for while the game is minimized is never taken: 2 s after its
+// due time the user hears once that the game is not visible.
+TEST(TestFrame, AMinimizedGameGetsTheLateNoticeOnce) {
+  using namespace std::chrono_literals;
+  testing::Rig rig;
+  rig.start(rig.config());
+  rig.loop->capt = std::make_unique<testing::ScriptedCapturer>();
+  ASSERT_TRUE(rig.sim.desktop().SetMinimized(rig.addGame(), true));
+  requestTestFrame(*rig.loop);
+  auto notices = [&] {
+    rig.loop->tasks.Wait();
+    return rig.widget->notices;
+  };
+  rig.clock.Advance(5s);
+  tick(*rig.loop);
+  EXPECT_THAT(notices(), ::testing::ElementsAre("Test frame in 5 seconds"));
+  rig.clock.Advance(1999ms);
+  tick(*rig.loop);
+  EXPECT_THAT(notices(), ::testing::ElementsAre("Test frame in 5 seconds"));
+  rig.clock.Advance(1ms);
+  tick(*rig.loop);
+  EXPECT_THAT(notices(), ::testing::ElementsAre("Test frame in 5 seconds", "Test frame not saved"));
+  rig.clock.Advance(1s);
+  tick(*rig.loop);
+  EXPECT_EQ(notices().size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(rig.dir / "logs" / "frames"));
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "clientapp/tick.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "clientapp/loop_test_support.h"
+#include "clientapp/testframe.h"
 #include "measure/exptable.h"
 #include "scanner/scanner.h"
 
@@ -17,7 +20,9 @@ using namespace std::chrono_literals;
 using testing::Rig;
 using testing::ScriptedCapturer;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 // snapshots gathers every snapshot the fake server received, oldest first.
 std::vector<json> snapshots(const testkit::FakeServer& s) {
@@ -83,6 +88,208 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
   EXPECT_EQ(run["character"], "Tamsin");
   EXPECT_EQ(run["mapId"], "104040000");
   EXPECT_GT(run["totalGain"].get<int64_t>(), 0);
+}
+
+bool haveTessdata() { return fs::exists(testing::kTessdata / "eng.traineddata"); }
+
+// readGame readies rig for ticks that read the game: the OCR engine (returned;
+// it must outlive the ticks), the copy capturer, the scanner and a status
+// that places the character on a hunting map.
+std::unique_ptr<ocr::Engine> readGame(Rig& rig) {
+  rig.start(rig.config());
+  auto engine = ocr::New(testing::kTessdata.string());
+  EXPECT_TRUE(engine) << (engine ? "" : engine.error().Message());
+  if (!engine) return nullptr;
+  Loop& l = *rig.loop;
+  l.capt = std::move(*capture::New("gdi"));
+  l.newCapture = [] { return capture::New("gdi"); };
+  l.sc = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
+  l.ocr = engine->get();
+  rig.status("104040000", "Henesys Hunting Ground I");
+  return std::move(*engine);
+}
+
+void show(Rig& rig, platform::Handle game, const testkit::FrameSpec& spec) {
+  auto frame = testkit::DrawFrame(spec);
+  ASSERT_TRUE(frame) << frame.error().Message();
+  ASSERT_TRUE(rig.sim.desktop().SetPicture(game, frame->image));
+}
+
+// ticks runs n ticks one second apart.
+void ticks(Rig& rig, int n) {
+  for (int i = 0; i < n; i++) {
+    tick(*rig.loop);
+    rig.clock.Advance(1s);
+  }
+}
+
+std::vector<fs::path> filesIn(const fs::path& dir, std::string_view suffix) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    if (e.path().filename().string().ends_with(suffix)) out.push_back(e.path());
+  }
+  return out;
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The whole-client checks of a reading tick: the party window counted into
+// the widget's party figures, the Change Channel dialog's channel into the
+// snapshot (with its one labelled frame), a channel picked in the widget,
+// and a requested test frame saved from the tick's reading.
+TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  auto engine = readGame(rig);
+  ASSERT_TRUE(engine);
+  Loop& l = *rig.loop;
+  applog::ScopedLogCapture log;
+
+  testkit::FrameSpec spec;
+  spec.party = testkit::PartySpec{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}};
+  spec.changeChannel = testkit::ChangeChannelSpec{};
+  spec.changeChannel->greyCells = {12};
+  platform::Handle game = rig.addGame(spec);
+
+  tick(l);
+  // One look is not yet a stable party window.
+  EXPECT_EQ(rig.widget->infos.back().PartyOnMap, 0);
+  EXPECT_EQ(rig.widget->infos.back().PartyTotal, 0);
+  EXPECT_EQ(l.chans.Channel, 12);
+  rig.clock.Advance(1s);
+  tick(l);
+  EXPECT_EQ(rig.widget->infos.back().PartyTotal, 0) << "the party is counted every 3 s";
+  rig.clock.Advance(2s);
+  tick(l);
+  EXPECT_EQ(rig.widget->infos.back().PartyOnMap, 2);
+  EXPECT_EQ(rig.widget->infos.back().PartyTotal, 3);
+  EXPECT_EQ(snapshots(rig.server).back()["channel"], 12);
+  EXPECT_THAT(log.Text(), HasSubstr("client: channel 12 (world "));
+  EXPECT_EQ(l.chans.World, "Bera") << "the world is read once the name is settled";
+
+  // A channel picked in the widget replaces it on the next tick, and the
+  // exchange leaves nothing pending.
+  spec.changeChannel.reset();
+  show(rig, game, spec);
+  l.chanSet.store(5);
+  rig.clock.Advance(1s);
+  tick(l);
+  EXPECT_EQ(l.chanSet.load(), 0);
+  EXPECT_EQ(snapshots(rig.server).back()["channel"], 5);
+
+  requestTestFrame(l);
+  EXPECT_EQ(rig.widget->notices.back(), "Test frame in 5 seconds");
+  rig.clock.Advance(4s);
+  tick(l);
+  l.tasks.Wait();
+  EXPECT_EQ(rig.widget->notices.back(), "Test frame in 5 seconds") << "not due yet";
+  rig.clock.Advance(1s);
+  tick(l);
+  l.tasks.Wait();
+  EXPECT_EQ(rig.widget->notices.back(), "Test frame saved");
+  rig.clock.Advance(3s);
+  tick(l);
+  EXPECT_EQ(rig.widget->notices.back(), "Test frame saved") << "a taken frame is never reported late";
+
+  const fs::path frames = rig.dir / "logs" / "frames";
+  std::vector<fs::path> infos = filesIn(frames, ".txt");
+  ASSERT_EQ(infos.size(), 2u) << "the dialog's frame and the test frame";
+  std::ranges::sort(infos, {}, [](const fs::path& p) { return p.filename().string().ends_with("-channel.txt"); });
+  EXPECT_THAT(slurp(infos[0]), HasSubstr("name: \"Tamsin\"\n"));
+  EXPECT_THAT(slurp(infos[1]), HasSubstr("Change Channel window: {Current:12 "));
+  EXPECT_EQ(filesIn(frames, ".png").size(), 2u);
+}
+
+// The login screen's channel and world wait for the character: they reach
+// the snapshot once the name gate has settled on the character that enters.
+TEST(Scenario, TheLoginScreensChannelIsTakenOverOnceTheCharacterSettles) {
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  auto engine = readGame(rig);
+  ASSERT_TRUE(engine);
+  applog::ScopedLogCapture log;
+
+  testkit::FrameSpec login;
+  login.login = testkit::LoginSpec{"Scania", 7};
+  platform::Handle game = rig.addGame(login);
+  ticks(rig, 2);
+  EXPECT_EQ(snapshots(rig.server).back().value("channel", 0), 0);
+
+  show(rig, game, testkit::FrameSpec());
+  ticks(rig, 3);
+  const json last = snapshots(rig.server).back();
+  EXPECT_EQ(last["channel"], 7);
+  EXPECT_EQ(last["world"], "Scania");
+  EXPECT_THAT(log.Text(), HasSubstr("client: channel 7 (world \"Scania\") from the login screen"));
+}
+
+// An EXP line that reads well but fits no level near the character's: after
+// 10 s the user is told it is not counted, the region is dumped for
+// diagnosis under logs/ocr, and the recovery is logged with its length.
+TEST(Scenario, ARefusedExpLineIsReportedDumpedAndItsRecoveryLogged) {
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  auto engine = readGame(rig);
+  ASSERT_TRUE(engine);
+  applog::ScopedLogCapture log;
+
+  testkit::FrameSpec spec;
+  // Far below what level 38 needs for 13.19 %, and no level's either.
+  spec.statusBar->exp = 3881;
+  spec.statusBar->expPercent = 13.19;
+  platform::Handle game = rig.addGame(spec);
+  ticks(rig, 10);
+  EXPECT_NE(rig.widget->infos.back().Note, "EXP misread · not counted");
+  EXPECT_THAT(log.Text(), Not(HasSubstr("not even one misread digit away")));
+  tick(*rig.loop);  // 10 s after the first refusal
+  EXPECT_EQ(rig.widget->infos.back().Note, "EXP misread · not counted");
+  EXPECT_THAT(log.Text(), ::testing::ContainsRegex("client: the EXP line reads \"[0-9,]+ ?\\[13\\.19%\\]\", which fits no "
+                                                   "level near [0-9]+, not even one misread digit away"));
+  const std::vector<fs::path> dumps = filesIn(rig.dir / "logs" / "ocr", "-exp.txt");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_THAT(slurp(dumps[0]), ::testing::ContainsRegex("text \"[0-9,]+ ?\\[13\\.19%\\]\""));
+  EXPECT_THAT(log.Text(), HasSubstr("client: OCR keeps failing, saved " + dumps[0].string()));
+
+  show(rig, game, testkit::FrameSpec());
+  rig.clock.Advance(4s);
+  tick(*rig.loop);  // 14 s after the first refusal
+  EXPECT_THAT(log.Text(), HasSubstr("client: the EXP line reads right again after 14s"));
+  EXPECT_NE(rig.widget->infos.back().Note, "EXP misread · not counted");
+}
+
+// A recalibration forgets the measured layout, reopens the capture and saves
+// the next good scan's pictures under calibration/last-reset.
+TEST(Scenario, ARecalibrationSavesTheNextScansPictures) {
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  auto engine = readGame(rig);
+  ASSERT_TRUE(engine);
+  Loop& l = *rig.loop;
+  rig.addGame();
+  ticks(rig, 3);
+  ASSERT_TRUE(l.layout.Cur().measured);
+  const capture::Capturer* before = l.capt.get();
+
+  handle(l, Command::kResetExp, Now());
+  EXPECT_FALSE(l.layout.Cur().measured);
+  EXPECT_NE(l.capt.get(), before) << "a new capturer";
+  const fs::path folder = rig.dir / "calibration" / "last-reset";
+  EXPECT_FALSE(fs::exists(folder)) << "saved by the next scan, not the command";
+  tick(l);
+  l.tasks.Wait();
+  for (const char* name : {"level.png", "exp.png", "job.png", "name.png", "report.txt"}) {
+    EXPECT_TRUE(fs::exists(folder / name)) << name;
+  }
+  // Only the first scan after it saves: the folder is not written again.
+  fs::remove_all(folder);
+  rig.clock.Advance(1s);
+  tick(l);
+  l.tasks.Wait();
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 // Each gate of the tick shows its own line; none of them grabs the game.
@@ -231,6 +438,8 @@ TEST(Scenario, AGameThatStaysAwayIsHeldClosedAndReportedOnce) {
   tick(*rig.loop);
   EXPECT_THAT(rig.widget->notices, ::testing::ElementsAre("MapleStory is not running", "MapleStory is running again"));
   EXPECT_THAT(rig.widget->aways, ::testing::ElementsAre(true, false));
+  // Back, the player counts as outside any map until the bar is read.
+  EXPECT_TRUE(rig.widget->infos.back().OutsideMap);
 }
 
 TEST(Push, AnUnchangedSnapshotGoesAtMostEveryFiveSeconds) {
