@@ -50,6 +50,8 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
   rig.status("104040000", "Henesys Hunting Ground I");
 
   testkit::FrameSpec frameSpec;
+  // Two of three party members hunt on this map: the run counts a party of 2.
+  frameSpec.party = testkit::PartySpec{{{true, 1, 64}, {false, 1, 64}, {true, 0.6, 64}}};
   platform::Handle game = rig.addGame(frameSpec);
 
   for (int i = 0; i < 75; i++) {
@@ -87,6 +89,7 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
   }
   EXPECT_EQ(run["character"], "Tamsin");
   EXPECT_EQ(run["mapId"], "104040000");
+  EXPECT_EQ(run["partyOnMap"], 2);
   EXPECT_GT(run["totalGain"].get<int64_t>(), 0);
 }
 
@@ -259,6 +262,29 @@ TEST(Scenario, ARefusedExpLineIsReportedDumpedAndItsRecoveryLogged) {
   tick(*rig.loop);  // 14 s after the first refusal
   EXPECT_THAT(log.Text(), HasSubstr("client: the EXP line reads right again after 14s"));
   EXPECT_NE(rig.widget->infos.back().Note, "EXP misread · not counted");
+}
+
+// The game comes back after it was gone: the player counts as outside any
+// map until the status bar has been read on two ticks in a row.
+TEST(Scenario, AfterTheGameComesBackThePlayerIsOutsideUntilTheBarIsRead) {
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  auto engine = readGame(rig);
+  ASSERT_TRUE(engine);
+  platform::Handle game = rig.addGame();
+  ticks(rig, 2);
+  EXPECT_FALSE(rig.widget->infos.back().OutsideMap);
+
+  ASSERT_TRUE(rig.sim.desktop().Remove(game));
+  ticks(rig, 5);
+  ASSERT_EQ(rig.lastLine(), "Auto-paused · game closed");
+  rig.addGame();
+  tick(*rig.loop);
+  EXPECT_EQ(rig.widget->notices.back(), "MapleStory is running again");
+  EXPECT_TRUE(rig.widget->infos.back().OutsideMap) << "one read is not yet back on a map";
+  rig.clock.Advance(1s);
+  tick(*rig.loop);
+  EXPECT_FALSE(rig.widget->infos.back().OutsideMap);
 }
 
 // A recalibration forgets the measured layout, reopens the capture and saves
