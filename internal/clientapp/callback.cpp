@@ -124,9 +124,10 @@ void CallbackListener::Close() {
     serve_.join();
     return;
   }
-  // A request still in flight ends on its own; the task keeps what it uses.
+  // A request still in flight (browsers open spare connections) ends on its
+  // own within the header limit; the task keeps what it uses.
   lock.unlock();
-  applog::Warnf("client: sign-in callback: a request was still in flight at the shutdown");
+  applog::Debugf("client: sign-in callback: a connection was still open at the shutdown");
   serve_.detach();
 }
 
