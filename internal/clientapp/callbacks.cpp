@@ -3,12 +3,15 @@
 #include <filesystem>
 
 #include "applog/log.h"
+#include "i18n/i18n.h"
 #include "base/url.h"
 #include "clientapp/loop.h"
 #include "clientapp/bundle.h"
+#include "clientapp/localserver.h"
 #include "clientapp/notify.h"
 #include "clientapp/prefshost.h"
 #include "clientapp/settingsio.h"
+#include "clientapp/signin.h"
 #include "clientapp/updates.h"
 #include "platform/platform.h"
 
@@ -108,7 +111,7 @@ Callbacks callbacks(Loop& l) {
   c.OnServerAction = [&l](const std::string& action) {
     if (action == "launch") {
       l.tasks.Start("server launch", [&l] {
-        if (auto err = l.seams.services->LaunchServer()) applog::Errorf("client: server launch: {}", *err);
+        if (auto r = launchServer(); !r) applog::Errorf("client: server launch: {}", r.error());
         SleepFor(std::chrono::milliseconds(500));
         pokePoll(l);
       });
@@ -119,7 +122,13 @@ Callbacks callbacks(Loop& l) {
       pokePoll(l);
     });
   };
-  c.OnOpenUI = notBuilt<>();  // the web page's address comes with the sign-in
+  c.OnOpenUI = [&l] {
+    auto srv = server(l);
+    if (!srv) return;
+    if (auto r = platform::Get().OpenUrl(vistrelURL(srv->BaseURL(), i18n::Lang())); !r) {
+      applog::Errorf("client: open the web page: {}", r.error());
+    }
+  };
   // OnNotifyClick stays empty: a notice has nothing to open.
   c.OnServerChange = [&l](const std::string& address, const std::string& token) -> Result<void> {
     BD_TRY(saveFields(l.cfgPath, {{"serverUrl", wire::Json(address)}, {"token", wire::Json(token)}}));
@@ -141,18 +150,32 @@ Callbacks callbacks(Loop& l) {
                {"timerMin", wire::Json(next.timerMin)}},
               "send mode");
   };
-  c.OnSignIn = [&l](bool) {
+  c.OnSignIn = [&l](bool remember) {
+    auto st = l.status.load();
+    if (!st || !st->signIn) {
+      // The server does not take a PC sign-in now: the browser signs in alone.
+      auto srv = server(l);
+      if (!srv) return;
+      const std::string& base = srv->BaseURL();
+      if (auto r = platform::Get().OpenUrl(base + "/api/auth/signin/google" + signInQuery(base, i18n::Lang(), remember));
+          !r) {
+        applog::Errorf("client: sign in: {}", r.error());
+      }
+      return;
+    }
     l.tasks.Start("sign in", [&l] {
-      if (auto err = l.seams.services->SignIn()) {
-        applog::Errorf("client: sign in: {}", *err);
-        notify(l, "Sign-in did not finish", *err);
+      if (auto r = signIn(l, false); !r) {
+        applog::Errorf("client: sign in: {}", r.error());
+        notify(l, "Sign-in did not finish", r.error().Message());
       }
       pokePoll(l);
     });
   };
   c.OnSignOut = [&l] {
     callTask(l, "POST", "/api/auth/signout", {}, "client: sign out", [&l] {
-      l.seams.services->ForgetDevice();
+      // Dropped whatever the server answered: a sign-out must not depend on
+      // the server being reachable.
+      forgetDevice(l);
       pokePoll(l);
     });
   };

@@ -1,5 +1,6 @@
 #include "clientapp/callbacks.h"
 
+#include <fstream>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -214,6 +215,54 @@ TEST(MeterHost, APendingNoteIsShownOnceForSixSeconds) {
   ClientInfo b;
   fillMeasurement(l, b, Now());
   EXPECT_EQ(b.Note, "");
+}
+
+}  // namespace
+}  // namespace bd::clientapp
+
+namespace bd::clientapp {
+namespace {
+
+// LinkPlatform stands in for the browser: it keeps the addresses opened.
+class LinkPlatform : public platform::sim::SimPlatform {
+ public:
+  Result<void> OpenUrl(std::string_view url) override {
+    opened.emplace_back(url);
+    return Ok();
+  }
+  std::vector<std::string> opened;
+};
+
+TEST(Callbacks, WebPageAndBrowserSignInOpenTheServersPages) {
+  Rig rig;
+  rig.start(rig.config());
+  LinkPlatform links;
+  platform::ScopedPlatform scoped{links};
+  Callbacks cb = callbacks(*rig.loop);
+  cb.OnOpenUI();
+  // No status wants a PC sign-in: the browser signs in by itself and comes
+  // back to the web page.
+  cb.OnSignIn(true);
+  rig.loop->tasks.Wait();
+  const std::string base = rig.server.URL();
+  ASSERT_EQ(links.opened.size(), 2u);
+  EXPECT_EQ(links.opened[0], base + "/vistrel.html");
+  EXPECT_EQ(links.opened[1], base + "/api/auth/signin/google?next=%2Fvistrel.html&remember=1");
+}
+
+TEST(Callbacks, SignOutDropsTheDeviceTokenEvenWhenTheServerFails) {
+  Rig rig;
+  rig.server.Handle("POST", "/api/auth/signout", testkit::Answer::JSON(R"({"error":"down"})", 503));
+  std::ofstream(rig.dir / "client.json") << R"({"deviceToken":"c2VhbGVk","deviceServer":")" << rig.server.URL()
+                                         << R"("})";
+  rig.start(rig.config());
+  Callbacks cb = callbacks(*rig.loop);
+  cb.OnSignOut();
+  rig.loop->tasks.Wait();
+  json f = fileOf(rig);
+  EXPECT_EQ(f["deviceToken"], "");
+  EXPECT_EQ(f["deviceServer"], "");
+  EXPECT_EQ(rig.loop->cmds.TryReceive(), Command::kSwitchServer);
 }
 
 }  // namespace
