@@ -191,7 +191,7 @@ TEST(FrameRecognition, EveryTextLiesInsideTheRegionThatReadsIt) {
       FrameSpec frameSpec = SpecFor(z);
       frameSpec.statusBar->level = 200;
       frameSpec.statusBar->job = "Arch Mage (F/P)";  // the widest job
-      frameSpec.statusBar->exp = 999999999;          // the longest line that fits
+      frameSpec.statusBar->exp = 99999999;           // the longest line that fits: eight digits
       frameSpec.statusBar->expPercent = 99.99;
       frameSpec.statusBar->hp = frameSpec.statusBar->hpMax = 30000;
       frameSpec.statusBar->mp = frameSpec.statusBar->mpMax = 30000;

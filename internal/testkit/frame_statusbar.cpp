@@ -47,7 +47,11 @@ constexpr double kSlotW = 33, kSlotH = 17;
 // bottom, so that the brackets (rows -1 to 7) stay inside the HP and MP
 // regions (10 units from y -30) and the EXP region (16 units from y -34).
 constexpr double kNumbersRow = -29;
-constexpr double kExpTextX = kExpRegionX;
+// The EXP line starts two units inside its region, as the job and the name
+// do: a layout measured from the buttons places the region only to about a
+// pixel, and a line flush with the region's edge would lose its first column.
+constexpr double kExpInset = 2;
+constexpr double kExpTextX = kExpRegionX + kExpInset;
 // The level: two units per dot, inside the level region; "Lv." in front.
 constexpr double kLevelDot = 2, kLevelRow = -24, kLevelX = kLevelRegion.x + 3;
 

@@ -18,7 +18,7 @@ struct StatusBarSpec {
   int level = 38;                 // 0 to 999
   std::string job = "Hermit";
   std::string name = "Tamsin";
-  int64_t exp = 38810;            // thousands commas; ten digits run past the EXP region
+  int64_t exp = 38810;            // thousands commas; nine digits may run past the EXP region
   double expPercent = 13.19;      // 0 to 100, written with two decimals
   int hp = 1386, hpMax = 1386;    // written "[hp/hpMax]"
   int mp = 1064, mpMax = 1064;
