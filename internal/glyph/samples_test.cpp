@@ -290,10 +290,10 @@ TEST(SyntheticFrameGlyphs, ReadsTheNumberLinesAtThreeScales) {
   }
 }
 
-// Between the learnt scales (1600x900, 1920x1080, 2560x1440) the font's dots
-// are one or two pixels wide, unevenly, and some glyphs lie farther than the
-// limit from every learnt shape: the line is then refused, never misread, so
-// that the scanner falls back to OCR.
+// Between the learnt scales (1280x960, 1600x900, 1920x1080, 2560x1440) the
+// font's dots are one or two pixels wide, unevenly, and some glyphs lie
+// farther than the limit from every learnt shape: the line is then refused,
+// never misread, so that the scanner falls back to OCR.
 TEST(SyntheticFrameGlyphs, RefusesRatherThanMisreadsAnUnlearntScale) {
   const Result<Reader>& hud = HUD();
   ASSERT_TRUE(hud.has_value()) << hud.error().Message();
@@ -304,7 +304,8 @@ TEST(SyntheticFrameGlyphs, RefusesRatherThanMisreadsAnUnlearntScale) {
     double pct;
   } cases[] = {{1920, 1080, 9087, 0.5},     {1920, 1080, 38810, 13.19},
                {1920, 1080, 1234567, 45.06}, {1600, 900, 52427, 17.82},
-               {2560, 1440, 111, 1.11},      {2560, 1440, 9087, 0.5}};
+               {2560, 1440, 111, 1.11},      {2560, 1440, 9087, 0.5},
+               {1280, 960, 38810, 13.19},    {1280, 960, 41402, 11.60}};
   for (auto [width, height, exp, pct] : cases) {
     testkit::FrameSpec frameSpec;
     frameSpec.width = width, frameSpec.height = height;
