@@ -131,14 +131,16 @@ void CallbackListener::Close() {
   serve_.detach();
 }
 
-Result<std::string> waitForCode(CallbackListener& ln, std::string_view state, std::chrono::nanoseconds limit) {
+Result<std::string> waitForCode(CallbackListener& ln, std::string_view state, std::chrono::nanoseconds limit,
+                                std::stop_token st) {
   const MonoTime deadline = Mono() + std::chrono::duration_cast<MonoTime::duration>(limit);
   {
     std::lock_guard lock(ln.impl_->mu);
     ln.impl_->expected = std::string(state);
   }
-  auto code = ln.impl_->codes.ReceiveUntil(deadline);
+  auto code = ln.impl_->codes.ReceiveUntil(deadline, st);
   ln.Close();
+  if (!code && st.stop_requested()) return Failf("the client is closing");
   if (!code) return Failf("{}", kCallbackTimeout);
   return *code;
 }

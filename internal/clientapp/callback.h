@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <stop_token>
 #include <thread>
 
 #include "base/error.h"
@@ -44,7 +45,7 @@ class CallbackListener {
 
  private:
   friend Result<std::string> waitForCode(CallbackListener& ln, std::string_view state,
-                                         std::chrono::nanoseconds limit);
+                                         std::chrono::nanoseconds limit, std::stop_token st);
   CallbackListener() = default;
 
   // Shared with the serving task, which may outlive a shutdown that ran out
@@ -56,7 +57,9 @@ class CallbackListener {
 
 // waitForCode serves the callback until a request with state and a code
 // arrives (its code is returned) or limit has passed on the installed clock
-// (kCallbackTimeout); either way the listener is closed.
-Result<std::string> waitForCode(CallbackListener& ln, std::string_view state, std::chrono::nanoseconds limit);
+// (kCallbackTimeout), or st asks to stop (the client is closing); either way
+// the listener is closed.
+Result<std::string> waitForCode(CallbackListener& ln, std::string_view state, std::chrono::nanoseconds limit,
+                                std::stop_token st = {});
 
 }  // namespace bd::clientapp

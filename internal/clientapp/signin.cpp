@@ -86,7 +86,7 @@ Result<void> pairDevice(Loop& l, bool automatic) {
   applog::Logf("client: opening the sign-in page of {} in the browser", base);
   BD_TRYF(platform::Get().OpenUrl(base + "/api/auth/signin/google?" + q.Encode()), "open the browser: {}");
 
-  const std::string code = BD_TRY(waitForCode(*ln, state, kSignInWait));
+  const std::string code = BD_TRY(waitForCode(*ln, state, kSignInWait, l.closing.get_token()));
   BD_TRY(stillServer(l, base));
   std::string host;
   if (auto h = platform::Get().HostName()) host = *h;

@@ -101,7 +101,9 @@ struct SignInRig {
                       testkit::Answer::JSON(R"({"Token":"dev-tok","Email":"ann@example.org"})"));
     rig.start(rig.config());
   }
-  ~SignInRig() { rig.loop->tasks.Wait(); }
+  ~SignInRig() {
+    if (rig.loop) rig.loop->tasks.Wait();
+  }
 
   Loop& loop() { return *rig.loop; }
 };
@@ -466,6 +468,29 @@ TEST(PageAddresses, VistrelPageAndSignInQuery) {
     EXPECT_EQ(vistrelURL(c.server, c.lang), c.vistrel) << c.server << " " << c.lang;
     EXPECT_EQ(signInQuery(c.server, c.lang, c.remember), c.query) << c.server << " " << c.lang;
   }
+}
+
+}  // namespace
+}  // namespace bd::clientapp
+
+namespace bd::clientapp {
+namespace {
+
+// The controller going away must not wait for the browser: the sign-in's
+// wait ends with the record instead of after its ten minutes.
+TEST(SignIn, ASignInWaitingForTheBrowserEndsWhenTheControllerGoes) {
+  SignInRig s;
+  std::atomic<bool> ended{false};
+  std::string err;
+  s.loop().tasks.Start("sign in", [&] {
+    auto r = signIn(s.loop(), false);
+    if (!r) err = r.error().Message();
+    ended.store(true);
+  });
+  ASSERT_FALSE(s.browser.waitForOpen(1).empty());
+  s.rig.loop.reset();  // waits for its tasks, the sign-in among them
+  EXPECT_TRUE(ended.load());
+  EXPECT_EQ(err, "the client is closing");
 }
 
 }  // namespace
