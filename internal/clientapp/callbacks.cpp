@@ -12,6 +12,7 @@
 #include "clientapp/prefshost.h"
 #include "clientapp/settingsio.h"
 #include "clientapp/signin.h"
+#include "clientapp/testframe.h"
 #include "clientapp/updates.h"
 #include "platform/platform.h"
 
@@ -250,7 +251,7 @@ Callbacks callbacks(Loop& l) {
   c.OnChannel = [&l](int ch) { l.chanSet.store(ch); };
   c.OnPlace = notBuilt<>();
   c.OnPricesOff = notBuilt<bool, bool, bool, bool, bool, bool, bool>();
-  c.OnSaveFrame = notBuilt<>();
+  c.OnSaveFrame = [&l] { requestTestFrame(l); };
   c.OnOpenLogs = [&l] {
     std::error_code ec;
     fs::path dir = fs::absolute(l.cfgPath.parent_path() / "logs", ec);

@@ -2,7 +2,10 @@
 
 #include "applog/log.h"
 #include "applog/task.h"
+#include "clientapp/protect.h"
+#include "clientapp/signin.h"
 #include "clientapp/tick.h"
+#include "clientapp/usagereport.h"
 #include "platform/platform.h"
 
 namespace bd::clientapp {
@@ -64,12 +67,9 @@ void pokePoll(Loop& l) { l.poke.TrySend(1); }
 
 std::shared_ptr<const ctl::Client> server(const Loop& l) { return l.srv.load(); }
 
-Result<std::string> openDeviceToken(std::string_view sealed) { return platform::Get().Unseal(sealed); }
+Result<std::string> openDeviceToken(std::string_view sealed) { return Unprotect(sealed); }
 
-bool deviceOn(const Config& cfg) {
-  return !cfg.deviceToken.empty() && sameServerURL(cfg.deviceServer, cfg.serverUrl) &&
-         openDeviceToken(cfg.deviceToken).has_value();
-}
+bool deviceOn(const Config& cfg) { return !deviceToken(cfg).empty(); }
 
 void handle(Loop& l, Command c, WallTime now) {
   reader::Meter& m = expMeter(l);
@@ -131,7 +131,7 @@ void retarget(Loop& l, WallTime now) {
 }
 
 void shutdown(Loop& l) {
-  l.seams.services->ReportUsage();
+  sendUsage(l, server(l).get());
   if (l.cfg.autoSendOnMapChange) expMeter(l).SendWorth(Now(), "Auto-sent on exit");
   auto srv = server(l);
   auto st = l.status.load();

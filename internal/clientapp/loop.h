@@ -14,6 +14,7 @@
 #include <mutex>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "applog/hang.h"
@@ -32,6 +33,7 @@
 #include "measure/exptable.h"
 #include "ctl/ctl.h"
 #include "ocr/ocr.h"
+#include "charstat/check.h"
 #include "party/check.h"
 #include "protocol/snapshot.h"
 #include "protocol/status.h"
@@ -145,7 +147,12 @@ class SaveOrder {
 // Loop is the controller record.
 struct Loop {
   Loop() { seams.readers = std::make_unique<LoopReaders>(*this); }
-  ~Loop() { tasks.Wait(); }
+  // A task that waits on the user (a sign-in waiting for the browser) ends
+  // when the record goes, instead of holding it for minutes.
+  ~Loop() {
+    closing.request_stop();
+    tasks.Wait();
+  }
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
 
@@ -202,6 +209,9 @@ struct Loop {
   std::unique_ptr<capture::Capturer> capt;
   std::function<bd::Result<std::unique_ptr<capture::Capturer>>()> newCapture;
   std::unique_ptr<scanner::Scanner> sc;
+  // The character stats check; the server taking new stats makes the monster
+  // view stale.
+  charstat::Checker charStats{[this] { seams.monsters->StatsTaken(); }};
   ocr::Engine* ocr = nullptr;            // the scanner's engine (not owned), for the world's name
   std::optional<scanner::Diag> diag;     // dumps of regions that keep failing; none without a folder
   // The known map titles: the "map titles" task fills them, the scanner's
@@ -237,6 +247,7 @@ struct Loop {
   MeterRelay meter;
   update::Gate updates;
   SaveOrder saves;
+  std::stop_source closing;
   // Last member: its wait in ~Loop runs before any other member goes.
   Tasks tasks;
 };

@@ -20,6 +20,20 @@ namespace fs = std::filesystem;
 void LoopReaders::CheckParty(const CheckArgs& a) { checkParty(l_, a); }
 void LoopReaders::CheckChannel(const CheckArgs& a) { checkChannel(l_, a); }
 void LoopReaders::Recalibrate(WallTime) { recalibrate(l_); }
+
+void LoopReaders::CheckCharStats(const CheckArgs& a, std::string_view name, std::string_view job) {
+  if (l_.ocr == nullptr) return;
+  Loop& l = l_;
+  l.charStats.Check(
+      name, job, l.tickAt,
+      [&l, &a]() -> std::optional<charstat::Look> {
+        if (!l.capt) return std::nullopt;
+        img::Image pic = l.frame.Get(*l.capt, a.game, a.client, l.tickAt, l.excluded);
+        if (pic.Empty()) return std::nullopt;
+        return charstat::Look{std::move(pic), l.frame.Covers(), l.layout.Cur().scale};
+      },
+      *l.ocr, server(l));
+}
 bool LoopReaders::BarMissing(WallTime) { return l_.layout.Missing(Mono()); }
 
 void checkParty(Loop& l, const CheckArgs& a) {

@@ -17,13 +17,13 @@ namespace bd::clientapp {
 
 struct Loop;
 
-// LoopReaders is the readers' seam as the controller fills it. The character
-// stats check stays the seam's do-nothing step until its checker is wired.
+// LoopReaders is the readers' seam as the controller fills it.
 class LoopReaders : public Readers {
  public:
   explicit LoopReaders(Loop& l) : l_(l) {}
   void CheckParty(const CheckArgs& a) override;
   void CheckChannel(const CheckArgs& a) override;
+  void CheckCharStats(const CheckArgs& a, std::string_view name, std::string_view job) override;
   void Recalibrate(WallTime now) override;
   // BarMissing asks the layout watch, on its own steady clock rather than
   // the wall time the meter passes.

@@ -1,12 +1,12 @@
 #include "clientapp/run.h"
 
-#include <csignal>
-
 #include <fmt/format.h>
 
 #include "applog/applog.h"
 #include "base/format.h"
+#include "clientapp/localserver.h"
 #include "clientapp/poll.h"
+#include "platform/platform.h"
 #include "ocr/ocr.h"
 #include "scanner/scanner.h"
 #include "scanner/titles.h"
@@ -14,16 +14,6 @@
 namespace bd::clientapp {
 namespace fs = std::filesystem;
 namespace {
-
-// The console's end request arrives as a signal; the handler may only set a
-// lock-free flag, which a task turns into the main loop's interrupt.
-std::atomic<bool> gInterrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void onConsoleSignal(int) { gInterrupted.store(true); }
-
-// How often the signal task looks at the flag.
-constexpr std::chrono::milliseconds kSignalLook{100};
 
 scanner::Regions scannerRegions(const Regions& r) {
   auto conv = [](const Region& x) { return roi::Region{x.anchor, x.x, x.y, x.w, x.h, x.maskLeft}; };
@@ -82,6 +72,9 @@ Result<void> run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
   // The Loop lives until the process ends: the callbacks' tasks and the
   // long-lived tasks may still reach it while the process goes down.
   static Loop* const l = new Loop();
+  // A local server is started before the token is chosen: it may be the one
+  // that writes the token file.
+  if (showWidget) ensureLocalServer(cfg);
   BD_TRY(startLoop(*l, cfgPath, cfg));
 
   auto engine = BD_TRY(ocr::New(cfg.tessdata));
@@ -112,15 +105,10 @@ Result<void> run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
   std::stop_source stop;
   std::jthread poll = applog::Run("server poll", stop.get_token(), [](std::stop_token st) { pollServer(*l, st); });
 
-  gInterrupted.store(false);
-  std::signal(SIGINT, onConsoleSignal);
-  std::signal(SIGTERM, onConsoleSignal);
-  std::jthread signals = applog::Run("console signal", stop.get_token(), [](std::stop_token st) {
-    while (!st.stop_requested()) {
-      if (gInterrupted.exchange(false)) l->interrupt.TrySend(1);
-      SleepFor(kSignalLook, st);
-    }
-  });
+  // The console's Ctrl+C, a logoff or a shutdown ends the main loop through
+  // its interrupt source, so the exit work still runs.
+  auto interrupts = platform::Get().WatchInterrupt([] { l->interrupt.TrySend(1); });
+  if (!interrupts) applog::Errorf("client: console signals: {}", interrupts.error());
 
   l->sc = std::make_unique<scanner::Scanner>(
       scanner::Scanner::New(*engine, static_cast<int>(cfg.ocrScale), scannerRegions(cfg.regions)));

@@ -137,6 +137,9 @@ class Monsters {
   virtual ~Monsters() = default;
   virtual void Step(const VistrelFacts&) {}
   virtual void SetHome(img::Rect, const std::array<img::Rect, 6>&) {}
+  // StatsTaken tells that the server took new character stats: the monster
+  // view is asked for again and the cards rebuilt. Called on the send task.
+  virtual void StatsTaken() {}
 };
 class UnbuiltMonsters : public Monsters {};
 
@@ -232,24 +235,6 @@ class Stats {
 };
 class UnbuiltStats : public Stats {};
 
-// Server services the next work brings: the server poll's follow-ups, the
-// PC sign-in, the meter relay and the local server's start.
-class Services {
- public:
-  virtual ~Services() = default;
-  // SignIn runs the PC sign-in; unbuilt, it fails saying so.
-  virtual std::optional<std::string> SignIn() { return "sign-in is not built yet"; }
-  // ForgetDevice drops the device token.
-  virtual void ForgetDevice() {}
-  // SendMeter relays the meter's view while a web page watches it.
-  virtual void SendMeter(WallTime, const ClientInfo&) {}
-  // ReportUsage posts the usage counts gathered so far.
-  virtual void ReportUsage() {}
-  // LaunchServer starts the local server; unbuilt, it fails saying so.
-  virtual std::optional<std::string> LaunchServer() { return "the local server start is not built yet"; }
-};
-class UnbuiltServices : public Services {};
-
 // News is What's New and the game news: the game maker's newest patch notes
 // and the read marks, both from the server poll.
 class News {
@@ -272,7 +257,6 @@ struct Seams {
   std::unique_ptr<Quests> quests = std::make_unique<UnbuiltQuests>();
   std::unique_ptr<Readers> readers = std::make_unique<UnbuiltReaders>();
   std::unique_ptr<Stats> stats = std::make_unique<UnbuiltStats>();
-  std::unique_ptr<Services> services = std::make_unique<UnbuiltServices>();
   std::unique_ptr<News> news = std::make_unique<UnbuiltNews>();
 };
 

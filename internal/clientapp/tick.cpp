@@ -10,6 +10,7 @@
 #include "base/format.h"
 #include "capture/capture.h"
 #include "clientapp/loop.h"
+#include "clientapp/meterrelay.h"
 #include "clientapp/notify.h"
 #include "clientapp/readers.h"
 #include "clientapp/testframe.h"
@@ -332,7 +333,7 @@ void endSteps(Loop& l, Facts& f) {
   push(l, now, f.snap);
   fillMeasurement(l, f.info, now);
   l.seams.store->Fill(f.info);
-  l.seams.services->SendMeter(now, f.info);
+  sendMeter(l, now, f.info);
   l.seams.store->SendView(now);
   f.info.OutsideMap = l.outside.Outside();
   if (applog::DebugOn()) {
