@@ -321,7 +321,7 @@ TEST(Scenario, ARecalibrationSavesTheNextScansPictures) {
 // Each gate of the tick shows its own line; none of them grabs the game.
 // At an interface scale other than the game's default the status bar is not
 // where the default layout puts it: the tick's looks must measure where it is.
-TEST(Scenario, MeasuresTheLayoutOfAnInterfaceAtAnotherScale) {
+TEST(Scenario, MeasuresAndReadsAnInterfaceAtAnotherScale) {
   if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
   Rig rig;
   rig.start(rig.config());
@@ -334,13 +334,22 @@ TEST(Scenario, MeasuresTheLayoutOfAnInterfaceAtAnotherScale) {
 
   testkit::FrameSpec frameSpec;
   frameSpec.scale = 1.25;
+  // Values the OCR reads in our synthetic font at this scale; its EXP line is
+  // not among them (no glyph shapes between scales 1 and 2, and Tesseract
+  // misreads the dotted digits there), so only level, job and name are held.
+  frameSpec.statusBar = {.level = 42, .job = "Hermit", .name = "Tamsin", .exp = 41402, .expPercent = 11.60};
   rig.addGame(frameSpec);
-  for (int i = 0; i < 4; i++) {
+  for (int i = 0; i < 32; i++) {
     tick(l);
     rig.clock.Advance(1s);
   }
   EXPECT_TRUE(l.layout.Cur().measured);
   EXPECT_NEAR(l.layout.Cur().scale, 1.25, 0.01);
+  auto snaps = snapshots(rig.server);
+  ASSERT_FALSE(snaps.empty());
+  EXPECT_EQ(snaps.back()["level"], 42);
+  EXPECT_EQ(snaps.back()["job"], "Hermit");
+  EXPECT_EQ(snaps.back()["name"], "Tamsin");
 }
 
 // A single read of another name must not replace the settled character: the
