@@ -191,6 +191,9 @@ struct Loop {
   std::atomic<bool> anonymousSeller{false};
   std::atomic<bool> vistrelOn{false};
   std::atomic<bool> pairing{false};  // a PC sign-in waits for the browser
+  // The configuration's fixed-server mark, for the tasks: cfg itself is the
+  // main thread's and is replaced whole by a switch of server.
+  std::atomic<bool> fixedServer{false};
 
   // Numbers and records set by the widget and the tasks.
   std::atomic<int64_t> captureMs{500};

@@ -53,6 +53,7 @@ Result<void> startLoop(Loop& l, const fs::path& cfgPath, const Config& cfg) {
   l.target.store(std::make_shared<const Target>(Target{cfg.serverUrl, cfg.token, std::nullopt}));
 
   l.devOn.store(deviceOn(cfg));
+  l.fixedServer.store(cfg.fixedServer);
   l.captureMs.store(cfg.intervalMs);
   l.accuracy.store(static_cast<int32_t>(cfg.readAccuracy));
   l.stay.store(cfg.staySignedIn);

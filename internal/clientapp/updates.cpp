@@ -21,7 +21,7 @@ void checkUpdate(Loop& l, bool manual) {
   if (!w.Exists()) return;
   // Only the owner of a server fixed by the defaults file publishes
   // installers for its clients; any other install is someone else's to update.
-  if (!l.cfg.fixedServer) {
+  if (!l.fixedServer.load()) {
     if (manual) updateNote(l, "This install is updated by its owner", update::Tone::kProblem);
     return;
   }
@@ -57,7 +57,7 @@ void checkUpdate(Loop& l, bool manual) {
 void pushedUpdate(Loop& l, std::string_view version, WallTime now) {
   // The same conditions checkUpdate starts with, so that a status repeating
   // the offer every 2 s does not start a task that ends at once.
-  if (!l.seams.widget->Exists() || !l.cfg.fixedServer) return;
+  if (!l.seams.widget->Exists() || !l.fixedServer.load()) return;
   if (!l.updates.WantPush(version, kVersion, UnixMillis(now))) return;
   l.tasks.Start("update check", [&l] { checkUpdate(l, false); });
 }
