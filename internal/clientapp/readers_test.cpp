@@ -50,11 +50,11 @@ TEST(CheckParty, KeepsItsPaceAndARecalibrationRestartsIt) {
   Rig rig;
   rig.start(rig.config());
   Loop& l = *rig.loop;
-  testkit::FrameSpec spec;
-  spec.party = testkit::PartySpec{{{true, 1, 64}, {true, 1, 64}}};
-  platform::Handle game = rig.addGame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.party = testkit::PartySpec{{{true, 1, 64}, {true, 1, 64}}};
+  platform::Handle game = rig.addGame(frameSpec);
   l.capt = std::move(*capture::New("gdi"));
-  const img::Rect client = img::Rect::XYWH(0, 0, spec.width, spec.height);
+  const img::Rect client = img::Rect::XYWH(0, 0, frameSpec.width, frameSpec.height);
   auto check = [&] {
     l.tickAt = Mono();
     checkParty(l, CheckArgs{game, client, Now()});

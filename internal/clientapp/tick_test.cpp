@@ -112,8 +112,8 @@ std::unique_ptr<ocr::Engine> readGame(Rig& rig) {
   return std::move(*engine);
 }
 
-void show(Rig& rig, platform::Handle game, const testkit::FrameSpec& spec) {
-  auto frame = testkit::DrawFrame(spec);
+void show(Rig& rig, platform::Handle game, const testkit::FrameSpec& frameSpec) {
+  auto frame = testkit::DrawFrame(frameSpec);
   ASSERT_TRUE(frame) << frame.error().Message();
   ASSERT_TRUE(rig.sim.desktop().SetPicture(game, frame->image));
 }
@@ -152,11 +152,11 @@ TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
   Loop& l = *rig.loop;
   applog::ScopedLogCapture log;
 
-  testkit::FrameSpec spec;
-  spec.party = testkit::PartySpec{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}};
-  spec.changeChannel = testkit::ChangeChannelSpec{};
-  spec.changeChannel->greyCells = {12};
-  platform::Handle game = rig.addGame(spec);
+  testkit::FrameSpec frameSpec;
+  frameSpec.party = testkit::PartySpec{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}};
+  frameSpec.changeChannel = testkit::ChangeChannelSpec{};
+  frameSpec.changeChannel->greyCells = {12};
+  platform::Handle game = rig.addGame(frameSpec);
 
   tick(l);
   // One look is not yet a stable party window.
@@ -176,8 +176,8 @@ TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
 
   // A channel picked in the widget replaces it on the next tick, and the
   // exchange leaves nothing pending.
-  spec.changeChannel.reset();
-  show(rig, game, spec);
+  frameSpec.changeChannel.reset();
+  show(rig, game, frameSpec);
   l.chanSet.store(5);
   rig.clock.Advance(1s);
   tick(l);
@@ -240,11 +240,11 @@ TEST(Scenario, ARefusedExpLineIsReportedDumpedAndItsRecoveryLogged) {
   ASSERT_TRUE(engine);
   applog::ScopedLogCapture log;
 
-  testkit::FrameSpec spec;
+  testkit::FrameSpec frameSpec;
   // Far below what level 38 needs for 13.19 %, and no level's either.
-  spec.statusBar->exp = 3881;
-  spec.statusBar->expPercent = 13.19;
-  platform::Handle game = rig.addGame(spec);
+  frameSpec.statusBar->exp = 3881;
+  frameSpec.statusBar->expPercent = 13.19;
+  platform::Handle game = rig.addGame(frameSpec);
   ticks(rig, 10);
   EXPECT_NE(rig.widget->infos.back().Note, "EXP misread · not counted");
   EXPECT_THAT(log.Text(), Not(HasSubstr("not even one misread digit away")));
