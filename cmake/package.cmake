@@ -39,6 +39,11 @@ function(bd_package name)
     add_executable(${name}_test ${test_sources})
     target_link_libraries(${name}_test PRIVATE ${target} ${P_TEST_LIBS} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}_test PRIVATE BD_TESTDATA="${dir}/testdata" BD_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+    # Test files parse the same heavy headers (the test framework, JSON, the
+    # package's own); compiled a few at a time they are parsed once per batch,
+    # which takes about a third off a clean build. Names local to a test file
+    # must therefore be unique within its package's tests.
+    set_target_properties(${name}_test PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
     if(P_TEST_RESOURCES)
       bd_embed_resources(${name}_test ${P_TEST_RESOURCES})
     endif()

@@ -6,20 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/wait_test_support.h"
+
 namespace bd {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A real-time bound for things that should happen at once; generous so a busy
-// machine does not fail the test, while a hang still does.
-constexpr auto kPrompt = 5s;
-
-// stillWaiting tells whether a waiter has not finished after a short real pause.
-template <class T>
-bool stillWaiting(std::future<T>& f) {
-  return f.wait_for(30ms) == std::future_status::timeout;
-}
 
 TEST(FakeClock, MovesOnlyWhenStepped) {
   FakeClock c;

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using fs::perms;
 
-class Files : public testing::Test {
+class Files : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string tmpl = (fs::temp_directory_path() / "bd-files-XXXXXX").string();

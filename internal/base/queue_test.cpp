@@ -9,18 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "base/wakeup.h"
+#include "base/wait_test_support.h"
 
 namespace bd {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto kPrompt = 5s;  // real-time bound for "at once"; a hang still fails
-
-template <class T>
-bool stillWaiting(std::future<T>& f) {
-  return f.wait_for(30ms) == std::future_status::timeout;
-}
 
 using Sent = Queue<int>::SendResult;
 

@@ -42,7 +42,7 @@ TEST(Find, ReadsTheDialogAtThreeScales) {
   };
   for (Size sz : kSizes) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << sz.width << " current " << c.current);
+      SCOPED_TRACE(::testing::Message() << sz.width << " current " << c.current);
       testkit::ChangeChannelSpec d;
       d.greyCells = c.grey;
       d.blueCells = c.blue;
@@ -120,7 +120,7 @@ TEST(Black, NinetySevenPercentOfTheSamples) {
 TEST(FindLogin, ChannelAndWorldBandAtThreeScales) {
   for (Size sz : {Size{1366, 768}, Size{1920, 1080}, Size{3840, 2160}}) {
     for (int chosen : {1, 8, 21, 40}) {
-      SCOPED_TRACE(testing::Message() << sz.height << " channel " << chosen);
+      SCOPED_TRACE(::testing::Message() << sz.height << " channel " << chosen);
       testkit::FrameSpec frameSpec;
       frameSpec.origin = {-300, 40};
       frameSpec.login = testkit::LoginSpec{"Scania", chosen, 40};

@@ -21,7 +21,7 @@ TEST(Find, TheWindowAndItsDetailPanelAtThreeScales) {
   for (auto [w, h, s] : {std::tuple{1366, 768, 1.0}, std::tuple{2049, 1152, 1.5},
                          std::tuple{2732, 1536, 2.0}}) {
     for (bool detail : {false, true}) {
-      SCOPED_TRACE(testing::Message() << h << " detail " << detail);
+      SCOPED_TRACE(::testing::Message() << h << " detail " << detail);
       testkit::StatWindowSpec st;
       st.detail = detail;
       testkit::Frame f = Draw(w, h, st);

@@ -17,10 +17,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct Dir : testkit::TempDir {
-  Dir() : testkit::TempDir("bundle") {}
-};
-
 // Entry names and contents of a written zip, in archive order.
 std::vector<std::pair<std::string, std::string>> ReadZip(const fs::path& p) {
   std::vector<std::pair<std::string, std::string>> out;
@@ -73,7 +69,7 @@ TEST(Redact, MasksOnlyTheTokens) {
 }
 
 TEST(Bundle, EntriesInOrderWithTheConfigMasked) {
-  Dir home, desk;
+  testkit::TempDir home{"bundle"}, desk{"bundle"};
   WriteFile(home.path / "logs" / "client-Monday.log", "old lines", 300);
   WriteFile(home.path / "logs" / "ocr" / "1.txt", "ocr", 100);
   WriteFile(home.path / "logs" / "client-Tuesday.log", "new lines", 10);
@@ -101,7 +97,7 @@ TEST(Bundle, EntriesInOrderWithTheConfigMasked) {
 }
 
 TEST(Bundle, LimitsLeaveFilesOutAndNameThem) {
-  Dir home, desk;
+  testkit::TempDir home{"bundle"}, desk{"bundle"};
   SparseFile(home.path / "logs" / "huge.log", 40LL << 20, 5);   // over the per-file limit
   SparseFile(home.path / "logs" / "a.log", 30LL << 20, 10);     // newest fitting files...
   SparseFile(home.path / "logs" / "b.log", 30LL << 20, 20);
@@ -121,7 +117,7 @@ TEST(Bundle, LimitsLeaveFilesOutAndNameThem) {
 }
 
 TEST(Bundle, SecondBundleOfTheDayCarriesTheTime) {
-  Dir home, desk;
+  testkit::TempDir home{"bundle"}, desk{"bundle"};
   WallTime t = Now();
   auto first = zipLogs(desk.path, home.path, t);
   ASSERT_TRUE(first);
@@ -134,7 +130,7 @@ TEST(Bundle, SecondBundleOfTheDayCarriesTheTime) {
 }
 
 TEST(Bundle, AFailureLeavesNothing) {
-  Dir home;
+  testkit::TempDir home{"bundle"};
   auto b = zipLogs(home.path / "missing-desktop", home.path, Now());
   ASSERT_FALSE(b);
   EXPECT_FALSE(fs::exists(home.path / "missing-desktop"));

@@ -4,6 +4,7 @@
 #include "applog/log.h"
 #include "clientapp/calibrate.h"
 #include "img/codec.h"
+#include "testkit/tempdir.h"
 
 namespace bd::clientapp {
 namespace {
@@ -58,20 +59,8 @@ TEST(Calibrate, OcrNeedsAnImage) {
   EXPECT_EQ(r.error().Message(), "-image is required");
 }
 
-struct Dir {
-  fs::path path = fs::temp_directory_path() / fmt::format("calibrate-{}", ::getpid());
-  Dir() {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~Dir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 TEST(Calibrate, PicturesWithoutAStatusBarUseTheDefaultLayout) {
-  Dir dir;
+  testkit::TempDir dir{"calibrate"};
   img::Image blank(img::Rect::XYWH(0, 0, 800, 600));
   blank.Fill(blank.Bounds(), {20, 20, 20, 255});
   ASSERT_TRUE(img::WritePNG(dir.path / "shot.png", blank));

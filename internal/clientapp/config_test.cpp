@@ -20,8 +20,8 @@ namespace bd::clientapp {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::HasSubstr;
-using testing::Not;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 const fs::path kFixtures = fs::path(BD_TESTDATA) / "config";
 
@@ -51,7 +51,7 @@ std::vector<std::string> TopKeys(const nlohmann::ordered_json& j) {
   return keys;
 }
 
-class ConfigFile : public testing::Test {
+class ConfigFile : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string tmpl = (fs::temp_directory_path() / "clientapp_config_XXXXXX").string();
@@ -168,7 +168,7 @@ TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
 
   const auto lines = log.Lines();
   ASSERT_EQ(lines.size(), 1u) << log.Text();
-  EXPECT_THAT(lines[0], testing::StartsWith("NOTE config: regions: {\"level\""));
+  EXPECT_THAT(lines[0], ::testing::StartsWith("NOTE config: regions: {\"level\""));
   EXPECT_THAT(lines[0], HasSubstr("; regionsVersion: (none) -> 2"));
   EXPECT_THAT(log.Text(), Not(HasSubstr("old-secret")));
 
@@ -203,7 +203,7 @@ TEST_F(ConfigFile, MissingFileIsCreatedFromDefaults) {
   EXPECT_EQ(DirNames(), std::vector<std::string>{"client.json"});
 
   const std::string text = ReadText(path);
-  EXPECT_THAT(text, testing::StartsWith("{\n  \"serverUrl\": \"http://127.0.0.1:8765\",\n  \"tokenFile\": \"data/token\",\n"
+  EXPECT_THAT(text, ::testing::StartsWith("{\n  \"serverUrl\": \"http://127.0.0.1:8765\",\n  \"tokenFile\": \"data/token\",\n"
                                         "  \"exeNames\": [\n    \"MapleStory.exe\"\n  ],\n"));
   EXPECT_THAT(text, HasSubstr("  \"regions\": {\n    \"mapExpanded\": {\n      \"anchor\": \"tl\",\n"));
   // Empty texts of keys left out when empty are not written.
@@ -269,7 +269,7 @@ TEST_F(ConfigFile, BadSeedEndsTheLoad) {
     WriteText(seed, text);
     auto cfg = loadConfig(path, std::vector<fs::path>{seed, kFixtures / "seed.json"});
     ASSERT_FALSE(cfg) << text;
-    EXPECT_THAT(cfg.error().Message(), testing::StartsWith("seed " + seed.string() + ": json: ")) << text;
+    EXPECT_THAT(cfg.error().Message(), ::testing::StartsWith("seed " + seed.string() + ": json: ")) << text;
     EXPECT_FALSE(fs::exists(path)) << text;
   }
 }
@@ -396,7 +396,7 @@ TEST_F(ConfigFile, SaveRefusesAFileItCannotUse) {
     applog::ScopedLogCapture log;
     auto saved = saveFields(path, {{"showPrices", true}});
     ASSERT_FALSE(saved) << c.name;
-    EXPECT_THAT(saved.error().Message(), testing::StartsWith(path.string() + " is not valid JSON: json: ")) << c.name;
+    EXPECT_THAT(saved.error().Message(), ::testing::StartsWith(path.string() + " is not valid JSON: json: ")) << c.name;
     EXPECT_THAT(saved.error().Message(), Not(HasSubstr("s3cret"))) << c.name;
     EXPECT_EQ(ReadText(path), c.text) << c.name;
     EXPECT_EQ(DirNames(), std::vector<std::string>{"client.json"}) << c.name;
@@ -409,7 +409,7 @@ TEST_F(ConfigFile, SaveRefusesAFileItCannotUse) {
   WriteText(path / "keep", "x");
   auto saved = saveFields(path, {{"showPrices", true}});
   ASSERT_FALSE(saved);
-  EXPECT_THAT(saved.error().Message(), testing::StartsWith("nothing saved: read client.json: "));
+  EXPECT_THAT(saved.error().Message(), ::testing::StartsWith("nothing saved: read client.json: "));
   EXPECT_TRUE(fs::is_directory(path));
   EXPECT_EQ(ReadText(path / "keep"), "x");
   EXPECT_EQ(DirNames(), std::vector<std::string>{"client.json"});
@@ -422,7 +422,7 @@ TEST_F(ConfigFile, SaveRefusesAFileItCannotUse) {
   fs::resize_file(path, kHuge);  // sparse: no disk space used
   saved = saveFields(path, {{"showPrices", true}});
   ASSERT_FALSE(saved);
-  EXPECT_THAT(saved.error().Message(), testing::StartsWith("nothing saved: read client.json: "));
+  EXPECT_THAT(saved.error().Message(), ::testing::StartsWith("nothing saved: read client.json: "));
   EXPECT_EQ(fs::file_size(path), kHuge);
   EXPECT_EQ(DirNames(), std::vector<std::string>{"client.json"});
 }
@@ -501,7 +501,7 @@ TEST(ConfigForLog, MasksTokensAndSortsKeys) {
   EXPECT_THAT(text, HasSubstr(R"j("token":"(set)")j"));
   EXPECT_THAT(text, HasSubstr(R"j("deviceToken":"(set)")j"));
   EXPECT_THAT(text, Not(HasSubstr("fixedServer")));
-  EXPECT_THAT(text, testing::StartsWith(R"({"anonymousSeller":false,"autoEveryMin":5,)"));
+  EXPECT_THAT(text, ::testing::StartsWith(R"({"anonymousSeller":false,"autoEveryMin":5,)"));
   EXPECT_THAT(text, HasSubstr(R"("level":{"anchor":"bl","h":22,"w":40,"x":322,"y":-28})"));
 
   c.token.clear();
@@ -691,7 +691,7 @@ TEST_F(ConfigFile, MergeConnectionSaveFailureKeepsTheRecord) {
   EXPECT_EQ(got.serverUrl, "https://game.example.com");
   EXPECT_EQ(got.token, "tok");
   ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_THAT(log.Lines()[0], testing::StartsWith("ERROR client: save installer connection: "));
+  EXPECT_THAT(log.Lines()[0], ::testing::StartsWith("ERROR client: save installer connection: "));
   EXPECT_THAT(log.Text(), Not(HasSubstr("tok\"")));
 }
 

@@ -15,10 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct Dir : testkit::TempDir {
-  Dir() : testkit::TempDir("settingsio") {}
-};
-
 struct FakeWidget : SettingsWidget {
   wire::Json settings = wire::Json::parse(R"({"theme":"dark","opacity":0.8,"pinned":["a","b"]})");
   std::vector<std::string> imported;
@@ -46,7 +42,7 @@ struct FakeHost : PrefsHost {
 };
 
 struct SettingsIOTest : ::testing::Test {
-  Dir dir;
+  testkit::TempDir dir{"settingsio"};
   FakeWidget widget;
   FakeHost host;
   std::vector<std::string> notes;

@@ -263,7 +263,7 @@ TEST(SyntheticFrameGlyphs, ReadsTheNumberLinesAtThreeScales) {
       {800, 600, bar(0, 0, 0, 12, 3690, 4702)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
     testkit::FrameSpec frameSpec;
     frameSpec.width = c.width, frameSpec.height = c.height;
     frameSpec.statusBar = c.bar;

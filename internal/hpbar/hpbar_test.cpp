@@ -112,7 +112,7 @@ testkit::Frame Draw(int width, int height, testkit::StatusBarSpec bar, img::Poin
 TEST(Read, NumbersAndGaugesOnFramesAtThreeScales) {
   const int sizes[][2] = {{1366, 768}, {2732, 1536}, {3840, 2160}};
   for (auto [w, h] : sizes) {
-    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    SCOPED_TRACE(::testing::Message() << w << "x" << h);
     testkit::StatusBarSpec bar;
     bar.hp = 700, bar.hpMax = 1400, bar.mp = 250, bar.mpMax = 1000;
     // The client lies away from the screen's origin: regions are placed in

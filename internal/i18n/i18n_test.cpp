@@ -25,7 +25,7 @@ std::optional<std::string> ReadTestTable(std::string_view path) {
 }
 
 // Each test starts and ends in English with the test tables as the source.
-class I18n : public testing::Test {
+class I18n : public ::testing::Test {
  protected:
   void SetUp() override {
     SetSource([this](std::string_view path) {

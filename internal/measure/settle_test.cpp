@@ -17,15 +17,15 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr int64_t kT0 = 1'772'716'029'000;
+constexpr int64_t kSettleT0 = 1'772'716'029'000;
 
 // Level 10 needs 1716 EXP, level 11 2360, level 20 20216, level 30 95700 and
 // level 35 174216.
 class SettleTest : public ::testing::Test {
  protected:
-  Measurement run{"104040000", "Hunting Ground", kT0};
+  Measurement run{"104040000", "Hunting Ground", kSettleT0};
   applog::ScopedLogCapture logs;
-  int64_t clock = kT0;
+  int64_t clock = kSettleT0;
 
   Sample read(int level, int64_t exp, double pct) { return run.Add(clock += 5000, level, true, exp, pct); }
 
@@ -72,9 +72,9 @@ TEST_F(SettleTest, PercentIsPutRightOnlyNearTheLastReading) {
       {"percent barely moved", 900, 49.70},
   };
   for (const Case& c : cases) {
-    Measurement m("104040000", "Hunting Ground", kT0);
-    m.Add(kT0 + 1000, 10, true, 850, 49.53);
-    EXPECT_TRUE(m.Add(kT0 + 2000, 10, true, c.exp, c.pct).suspect) << c.why;
+    Measurement m("104040000", "Hunting Ground", kSettleT0);
+    m.Add(kSettleT0 + 1000, 10, true, 850, 49.53);
+    EXPECT_TRUE(m.Add(kSettleT0 + 2000, 10, true, c.exp, c.pct).suspect) << c.why;
   }
 }
 
@@ -168,10 +168,10 @@ TEST_F(SettleTest, PutRightLossStreakRestarts) {
       {"clean reading", {{1500, 87.41}, {580, 29.14}}},
   };
   for (const Case& c : cases) {
-    Measurement m("104040000", "Hunting Ground", kT0);
-    m.Add(kT0 + 1000, 10, true, 1500, 87.41);
-    EXPECT_TRUE(m.Add(kT0 + 2000, 10, true, 580, 29.14).suspect) << c.name;
-    int64_t t = kT0 + 3000;
+    Measurement m("104040000", "Hunting Ground", kSettleT0);
+    m.Add(kSettleT0 + 1000, 10, true, 1500, 87.41);
+    EXPECT_TRUE(m.Add(kSettleT0 + 2000, 10, true, 580, 29.14).suspect) << c.name;
+    int64_t t = kSettleT0 + 3000;
     for (auto [exp, pct] : c.between) m.Add(t += 1000, 10, true, exp, pct);
     EXPECT_TRUE(m.Add(t += 1000, 10, true, 580, 29.14).suspect) << c.name << ": the streak started over";
   }

@@ -55,7 +55,7 @@ TEST(FitBand, FindsTheBandOnATexturedPictureAtThreeScales) {
   const img::Image pic = Textured(700, 100);
   for (auto [w, h] : {std::pair{1366, 768}, std::pair{2049, 1152}, std::pair{2732, 1536}}) {
     for (double offset : {0.0, 0.37, 1.0}) {
-      SCOPED_TRACE(testing::Message() << h << " offset " << offset);
+      SCOPED_TRACE(::testing::Message() << h << " offset " << offset);
       testkit::Frame f = Shown(w, h, pic, offset);
       const testkit::MinimapBandGeometry& g = *f.geometry.minimapBand;
       FitResult r = FitBandScored(f.image, g.area, &pic);

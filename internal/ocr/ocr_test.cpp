@@ -96,7 +96,7 @@ TEST(SyntheticFrameOCR, ReadsLevelJobAndNameAtThreeScales) {
   for (std::size_t i = 0; i < std::size(kSizes); ++i) {
     const Size z = kSizes[i];
     const Bar& bar = bars[i];
-    SCOPED_TRACE(testing::Message() << z.w << "x" << z.h);
+    SCOPED_TRACE(::testing::Message() << z.w << "x" << z.h);
     testkit::FrameSpec frameSpec;
     frameSpec.width = z.w, frameSpec.height = z.h;
     frameSpec.statusBar->level = bar.level;
@@ -143,7 +143,7 @@ TEST(SyntheticFrameOCR, ReadsTheMapTitleAtThreeScales) {
     for (const testkit::MinimapSpec& m : maps) {
       // Every form at 1366x768, one of each form at the other scales.
       if (z.w != 1366 && ++n % 2 == 0) continue;
-      SCOPED_TRACE(testing::Message() << z.w << "x" << z.h << " " << m.name);
+      SCOPED_TRACE(::testing::Message() << z.w << "x" << z.h << " " << m.name);
       testkit::FrameSpec frameSpec;
       frameSpec.width = z.w, frameSpec.height = z.h;
       frameSpec.minimap = m;

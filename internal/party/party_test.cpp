@@ -50,7 +50,7 @@ TEST(Count, MembersOnThisMapAndElsewhereAtEveryScale) {
       for (bool b : c.onMap) m.push_back({b, 0.7, 64});
       testkit::Frame f = Draw(sc, m);
       Result r = Count(f.image, sc.s);
-      SCOPED_TRACE(testing::Message() << "scale " << sc.s << " members " << c.onMap.size());
+      SCOPED_TRACE(::testing::Message() << "scale " << sc.s << " members " << c.onMap.size());
       EXPECT_TRUE(r.Found);
       EXPECT_EQ(r.OnMap, c.wantOnMap);
       EXPECT_EQ(r.Total, c.wantTotal);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "testkit/frame.h"
+#include "reader/mono_test_support.h"
 
 namespace bd::reader {
 namespace {
@@ -53,7 +54,6 @@ img::Image BlackFrame() {
 
 img::Image GameFrame() { return Frame(testkit::FrameSpec{}); }
 
-const MonoTime t0 = MonoTime{} + 1h;
 
 TEST(WorldWord, LongestRunOfLetters) {
   struct Case {

@@ -1,6 +1,7 @@
 // The EXP refusal watch: one report after 10 s of refused lines, one when
 // the line reads right again, silence otherwise.
 #include "reader/exprefusal.h"
+#include "reader/mono_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const MonoTime t0 = MonoTime{} + 1000h;
 
 TEST(ExpRefusal, ReportsOnceAfterTenSecondsAndAgainWhenRight) {
   ExpRefusal w;

@@ -10,13 +10,13 @@
 #include "reader/frame.h"
 #include "scanner/scanner.h"
 #include "testkit/frame.h"
+#include "reader/mono_test_support.h"
 
 namespace bd::reader {
 namespace {
 
 using namespace std::chrono_literals;
 
-const MonoTime t0 = MonoTime{} + 1000h;
 
 testkit::Frame Draw(int w, int h, double scale, img::Point origin = {}) {
   testkit::FrameSpec frameSpec;

@@ -6,13 +6,13 @@
 
 #include "reader/namegate.h"
 #include "reader/outside.h"
+#include "reader/mono_test_support.h"
 
 namespace bd::reader {
 namespace {
 
 using namespace std::chrono_literals;
 
-const MonoTime t0 = MonoTime{} + 1000h;
 
 TEST(NameGate, SettlesAndSwitchesOnlyOnRepeatedEvidence) {
   struct Feed {

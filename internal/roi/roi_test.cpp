@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "roi/detail.h"
+#include "img/solid.h"
 
 namespace bd::roi {
 namespace {
@@ -14,12 +15,6 @@ using img::Gray;
 using img::Image;
 using img::Rect;
 using img::RGBA;
-
-Image Uniform(int w, int h, RGBA c) {
-  Image im(Rect{0, 0, w, h});
-  im.Fill(im.Bounds(), c);
-  return im;
-}
 
 // Rows of a grey picture as text, '#' for ink (0) and '.' for ground (255),
 // anything else as '?'.
@@ -120,7 +115,7 @@ TEST(Prepare, PixelValuesDecideInkOnUniformCrops) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Gray g = c.prepare(Uniform(3, 2, c.colour), 2);
+    Gray g = c.prepare(img::Solid(3, 2, c.colour), 2);
     ASSERT_EQ(g.Bounds(), (Rect{0, 0, 22, 20}));
     ASSERT_TRUE(OnlyInkAndGround(g));
     Ink ink = InkOf(g);
@@ -136,7 +131,7 @@ TEST(Prepare, PixelValuesDecideInkOnUniformCrops) {
 TEST(Prepare, EnlargesEachInkPixelToABlockInsideTheMargin) {
   // The crop is a view with bounds far from (0, 0): positions count from its
   // own corner.
-  Image screen = Uniform(40, 30, {20, 20, 20, 255});
+  Image screen = img::Solid(40, 30, {20, 20, 20, 255});
   Image crop = screen.View(Rect{10, 7, 15, 10});
   crop.Set(10, 7, {240, 240, 240, 255});
   crop.Set(14, 9, {240, 240, 240, 255});
@@ -157,7 +152,7 @@ TEST(Prepare, EnlargesEachInkPixelToABlockInsideTheMargin) {
 TEST(Prepare, OtsuSplitsTwoLevelsBetweenThem) {
   // Dark text on a lighter panel: the threshold is the panel's level, so only
   // the text is ink for PrepareDark, and only the panel for Prepare.
-  Image crop = Uniform(4, 1, {180, 180, 180, 255});
+  Image crop = img::Solid(4, 1, {180, 180, 180, 255});
   crop.Set(1, 0, {40, 40, 40, 255});
   crop.Set(2, 0, {40, 40, 40, 255});
   EXPECT_EQ(Rows(PrepareDark(crop, 1))[4], ".....##.....");
@@ -271,7 +266,7 @@ TEST(Mask, ClearsTheLeftColumnsOfEveryRow) {
   };
   for (Case c : {Case{-2, 0}, Case{0, 0}, Case{3, 3}, Case{6, 6}, Case{50, 6}}) {
     SCOPED_TRACE(c.width);
-    Image parent = Uniform(10, 5, {9, 9, 9, 255});
+    Image parent = img::Solid(10, 5, {9, 9, 9, 255});
     Image crop = parent.View(Rect{2, 1, 8, 4});
     Mask(crop, c.width);
     for (int y = 0; y < 5; ++y) {
@@ -337,15 +332,15 @@ TEST(Hash, IsFnv1aOfThePixelBytes) {
 }
 
 TEST(Hash, AViewHashesOnlyItsOwnPixels) {
-  Image parent = Uniform(6, 6, {1, 1, 1, 255});
+  Image parent = img::Solid(6, 6, {1, 1, 1, 255});
   parent.Set(4, 4, {200, 0, 0, 255});
   Image view = parent.View(Rect{1, 1, 4, 4});
   EXPECT_EQ(Hash(view), Hash(view.Clone()));
-  EXPECT_EQ(Hash(view), Hash(Uniform(3, 3, {1, 1, 1, 255})));
+  EXPECT_EQ(Hash(view), Hash(img::Solid(3, 3, {1, 1, 1, 255})));
 }
 
 TEST(Outline, DrawsTheFrameInsideTheRectangle) {
-  Image pic = Uniform(6, 5, {0, 0, 0, 255});
+  Image pic = img::Solid(6, 5, {0, 0, 0, 255});
   Outline(pic, Rect{1, 1, 5, 4}, {255, 0, 0, 128});
   Outline(pic, Rect{-3, -3, 2, 2}, {0, 0, 255, 255});  // mostly off the picture
   const std::vector<std::string> want = {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testkit/frame.h"
+#include "img/solid.h"
 
 namespace bd::roi {
 namespace {
@@ -21,12 +22,6 @@ constexpr RGBA kPanel{153, 187, 204, 255};
 constexpr RGBA kText{40, 40, 40, 255};
 constexpr RGBA kGreen{70, 190, 70, 255};
 constexpr RGBA kOrange{236, 140, 40, 255};
-
-Image Uniform(int w, int h, RGBA c) {
-  Image im(Rect{0, 0, w, h});
-  im.Fill(im.Bounds(), c);
-  return im;
-}
 
 TEST(ShareOf, SamplesEverySecondPixelOfEverySecondRow) {
   struct Case {
@@ -45,7 +40,7 @@ TEST(ShareOf, SamplesEverySecondPixelOfEverySecondRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Image crop = Uniform(c.w, c.h, {0, 0, 0, 255});
+    Image crop = img::Solid(c.w, c.h, {0, 0, 0, 255});
     for (img::Point p : c.grey) crop.Set(p.x, p.y, kGrey);
     EXPECT_DOUBLE_EQ(detail::ShareOf(crop, kGrey, 6), c.want);
   }
@@ -72,7 +67,7 @@ TEST(TitleForms, AreToldApartByTheirColourShares) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Image crop = Uniform(20, 1, {0, 0, 0, 255});
+    Image crop = img::Solid(20, 1, {0, 0, 0, 255});
     for (int i = 0; i < c.near; ++i) crop.Set(2 * i, 0, c.colour);
     EXPECT_EQ(c.test(crop), c.want);
   }

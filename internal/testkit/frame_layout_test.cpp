@@ -33,7 +33,7 @@ TEST(PlaceVirtualScreen, FollowsTheGamesDefaultPlacement) {
       {{0, 0, 1366, 768}, 0.5, true, 0.5, 341.5, 384, {342, 0, 1025, 768}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.client.Dx() << "x" << c.client.Dy() << " at "
+    SCOPED_TRACE(::testing::Message() << c.client.Dx() << "x" << c.client.Dy() << " at "
                                     << c.client.x0 << "," << c.client.y0 << " scale " << c.scale);
     auto vs = PlaceVirtualScreen(c.client, c.scale, c.letterbox);
     ASSERT_TRUE(vs.has_value()) << vs.error().Message();

@@ -12,22 +12,15 @@
 
 #include "testkit/frame.h"
 #include "testkit/frame_png.h"
+#include "testkit/frame_test_support.h"
 
 namespace bd::testkit {
 namespace {
 
 using img::RGBA;
 
-Frame MustDraw(const FrameSpec& frameSpec) {
-  auto f = DrawFrame(frameSpec);
-  EXPECT_TRUE(f.has_value()) << f.error().Message();
-  return f ? *std::move(f) : Frame{};
-}
-
-bool Inside(img::Rect inner, img::Rect outer) { return inner.Intersect(outer) == inner; }
-
 std::string Str(img::Rect r) {
-  return testing::PrintToString(std::vector<int>{r.x0, r.y0, r.x1, r.y1});
+  return ::testing::PrintToString(std::vector<int>{r.x0, r.y0, r.x1, r.y1});
 }
 
 // --- The layout's measurement, written out from its rules. ---
@@ -152,8 +145,8 @@ FrameSpec SpecFor(const Size& z) {
 }
 
 std::string Name(const Size& z) {
-  return testing::PrintToString(z.w) + "x" + testing::PrintToString(z.h) +
-         (z.scale > 0 ? " at " + testing::PrintToString(z.scale) : "");
+  return ::testing::PrintToString(z.w) + "x" + ::testing::PrintToString(z.h) +
+         (z.scale > 0 ? " at " + ::testing::PrintToString(z.scale) : "");
 }
 
 TEST(FrameRecognition, TheLayoutIsMeasuredWhereItWasPlaced) {
@@ -291,7 +284,7 @@ TEST(FrameRecognition, GaugesFillWithTheirShare) {
   };
   for (const Size& z : {Size{1366, 768}, Size{3840, 2160}, Size{800, 600}}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(Name(z) + " hp " + testing::PrintToString(c.hp));
+      SCOPED_TRACE(Name(z) + " hp " + ::testing::PrintToString(c.hp));
       FrameSpec frameSpec = SpecFor(z);
       frameSpec.statusBar->hp = c.hp, frameSpec.statusBar->hpMax = c.hpMax;
       frameSpec.statusBar->mp = c.mp, frameSpec.statusBar->mpMax = c.mpMax;

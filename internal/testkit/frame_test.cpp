@@ -5,14 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/frame_test_support.h"
+
 namespace bd::testkit {
 namespace {
-
-Frame MustDraw(const FrameSpec& frameSpec) {
-  auto f = DrawFrame(frameSpec);
-  EXPECT_TRUE(f.has_value()) << f.error().Message();
-  return f ? *std::move(f) : Frame{};
-}
 
 // The bounding box of the pixels where two frames of the same bounds differ.
 img::Rect DiffBox(const img::Image& a, const img::Image& b) {
@@ -29,8 +25,6 @@ img::Rect DiffBox(const img::Image& a, const img::Image& b) {
   }
   return box;
 }
-
-bool Inside(img::Rect inner, img::Rect outer) { return inner.Intersect(outer) == inner; }
 
 TEST(DrawFrame, SameSpecGivesTheSamePixels) {
   FrameSpec frameSpec;
@@ -133,7 +127,7 @@ TEST(DrawFrame, LetterboxBarsAreBlackAndOnlyWhereThePictureIsNarrower) {
       {1920, 768, true, {{0, 0, 277, 768}, {1643, 0, 1920, 768}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.letterbox ? "" : " no bars"));
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << (c.letterbox ? "" : " no bars"));
     FrameSpec frameSpec;
     frameSpec.width = c.w;
     frameSpec.height = c.h;

@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "img/solid.h"
 #include "platform/sim/desktop.h"
 
 namespace bd::platform::sim {
 namespace {
 
+using img::Solid;
+
 constexpr img::RGBA kGame{10, 200, 30, 255};
 constexpr img::RGBA kWidget{250, 250, 0, 255};
-
-img::Image Solid(int w, int h, img::RGBA c) {
-  img::Image im(Rect::XYWH(0, 0, w, h));
-  im.Fill(im.Bounds(), c);
-  return im;
-}
 
 // A desktop with the game on the primary monitor and the program's own
 // widget over its corner.
@@ -94,7 +91,7 @@ TEST(SimCapture, ComposesWhatTheScreenShows) {
       {{50, 50}, kWidget},
   };
   for (const Want& w : wants) {
-    SCOPED_TRACE(testing::Message() << w.p.x << "," << w.p.y);
+    SCOPED_TRACE(::testing::Message() << w.p.x << "," << w.p.y);
     EXPECT_EQ(shot.At(w.p.x + 10, w.p.y), w.c);
   }
 }

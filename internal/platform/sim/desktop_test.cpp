@@ -7,15 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "img/solid.h"
 
 namespace bd::platform::sim {
 namespace {
 
-img::Image Solid(int w, int h, img::RGBA c) {
-  img::Image im(Rect::XYWH(0, 0, w, h));
-  im.Fill(im.Bounds(), c);
-  return im;
-}
+using img::Solid;
 
 NewWindow Foreign(std::string title, Rect r, std::string exe = "Other.exe") {
   NewWindow w;
