@@ -1,3 +1,44 @@
+# bd_batch_sources(TARGET source...)
+#
+# Test files parse the same heavy headers (the test framework, JSON, the
+# package's own); compiled a few at a time they are parsed once per batch,
+# which takes about a fifth off a clean build. Names local to a test file must
+# therefore be unique within its package's tests.
+#
+# The batch files include their members by paths relative to internal/, not
+# absolute ones as CMake's own unity build writes them: the compiler cache
+# then serves a fresh clone in another folder as well.
+set(BD_BATCH_SIZE 6)
+function(bd_batch_sources target)
+  set(sources ${ARGN})
+  list(SORT sources)
+  set(batch_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
+  set(batches)
+  set(content "")
+  set(count 0)
+  set(index 0)
+  foreach(src IN LISTS sources)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/internal ${src})
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL BD_BATCH_SIZE)
+      file(CONFIGURE OUTPUT ${batch_dir}/batch_${index}.cpp CONTENT "${content}")
+      list(APPEND batches ${batch_dir}/batch_${index}.cpp)
+      set(content "")
+      set(count 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    file(CONFIGURE OUTPUT ${batch_dir}/batch_${index}.cpp CONTENT "${content}")
+    list(APPEND batches ${batch_dir}/batch_${index}.cpp)
+  endif()
+  # The members stay in the target for IDEs and the file list, but only the
+  # batches are compiled.
+  set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
+
 # bd_package(NAME [DEPS pkg...] [LIBS target...] [TEST_LIBS target...] [TEST_RESOURCES dir])
 #
 # One static library per package folder: every .cpp below the folder except the
@@ -37,13 +78,9 @@ function(bd_package name)
 
   if(BD_TESTS AND test_sources)
     add_executable(${name}_test ${test_sources})
+    bd_batch_sources(${name}_test ${test_sources})
     target_link_libraries(${name}_test PRIVATE ${target} ${P_TEST_LIBS} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}_test PRIVATE BD_TESTDATA="${dir}/testdata" BD_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
-    # Test files parse the same heavy headers (the test framework, JSON, the
-    # package's own); compiled a few at a time they are parsed once per batch,
-    # which takes about a third off a clean build. Names local to a test file
-    # must therefore be unique within its package's tests.
-    set_target_properties(${name}_test PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
     if(P_TEST_RESOURCES)
       bd_embed_resources(${name}_test ${P_TEST_RESOURCES})
     endif()
