@@ -35,19 +35,33 @@ std::vector<json> snapshots(const testkit::FakeServer& s) {
   return out;
 }
 
+bool haveTessdata() { return fs::exists(testing::kTessdata / "eng.traineddata"); }
+
+// readGame readies rig for ticks that read the game: the OCR engine (returned;
+// it must outlive the ticks), the copy capturer, the scanner and a status
+// that places the character on a hunting map.
+std::unique_ptr<ocr::Engine> readGame(Rig& rig) {
+  rig.start(rig.config());
+  auto engine = ocr::New(testing::kTessdata.string());
+  EXPECT_TRUE(engine) << (engine ? "" : engine.error().Message());
+  if (!engine) return nullptr;
+  Loop& l = *rig.loop;
+  l.capt = std::move(*capture::New("gdi"));
+  l.newCapture = [] { return capture::New("gdi"); };
+  l.sc = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
+  l.ocr = engine->get();
+  rig.status("104040000", "Henesys Hunting Ground I");
+  return std::move(*engine);
+}
+
 // A whole session: the game found on the desktop, its EXP read as it climbs,
 // snapshots posted, and the run sent to the server on "send now".
 TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
-  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
   Rig rig;
-  Config cfg = rig.config();
-  rig.start(cfg);
-  auto engine = ocr::New(testing::kTessdata.string());
-  ASSERT_TRUE(engine) << (engine ? "" : engine.error().Message());
+  auto engine = readGame(rig);
+  ASSERT_TRUE(engine);
   Loop& l = *rig.loop;
-  l.capt = std::move(*capture::New("gdi"));
-  l.sc = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
-  rig.status("104040000", "Henesys Hunting Ground I");
 
   testkit::FrameSpec frameSpec;
   // Two of three party members hunt on this map: the run counts a party of 2.
@@ -91,25 +105,6 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
   EXPECT_EQ(run["mapId"], "104040000");
   EXPECT_EQ(run["partyOnMap"], 2);
   EXPECT_GT(run["totalGain"].get<int64_t>(), 0);
-}
-
-bool haveTessdata() { return fs::exists(testing::kTessdata / "eng.traineddata"); }
-
-// readGame readies rig for ticks that read the game: the OCR engine (returned;
-// it must outlive the ticks), the copy capturer, the scanner and a status
-// that places the character on a hunting map.
-std::unique_ptr<ocr::Engine> readGame(Rig& rig) {
-  rig.start(rig.config());
-  auto engine = ocr::New(testing::kTessdata.string());
-  EXPECT_TRUE(engine) << (engine ? "" : engine.error().Message());
-  if (!engine) return nullptr;
-  Loop& l = *rig.loop;
-  l.capt = std::move(*capture::New("gdi"));
-  l.newCapture = [] { return capture::New("gdi"); };
-  l.sc = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
-  l.ocr = engine->get();
-  rig.status("104040000", "Henesys Hunting Ground I");
-  return std::move(*engine);
 }
 
 void show(Rig& rig, platform::Handle game, const testkit::FrameSpec& frameSpec) {
@@ -322,15 +317,11 @@ TEST(Scenario, ARecalibrationSavesTheNextScansPictures) {
 // At an interface scale other than the game's default the status bar is not
 // where the default layout puts it: the tick's looks must measure where it is.
 TEST(Scenario, MeasuresAndReadsAnInterfaceAtAnotherScale) {
-  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
   Rig rig;
-  rig.start(rig.config());
-  auto engine = ocr::New(testing::kTessdata.string());
-  ASSERT_TRUE(engine) << (engine ? "" : engine.error().Message());
+  auto engine = readGame(rig);
+  ASSERT_TRUE(engine);
   Loop& l = *rig.loop;
-  l.capt = std::move(*capture::New("gdi"));
-  l.sc = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
-  rig.status("104040000", "Henesys Hunting Ground I");
 
   testkit::FrameSpec frameSpec;
   frameSpec.scale = 1.25;
@@ -355,15 +346,11 @@ TEST(Scenario, MeasuresAndReadsAnInterfaceAtAnotherScale) {
 // A single read of another name must not replace the settled character: the
 // snapshot keeps the settled name until the gate takes the new one.
 TEST(Scenario, TheSnapshotCarriesTheSettledNameNotOneRead) {
-  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
   Rig rig;
-  rig.start(rig.config());
-  auto engine = ocr::New(testing::kTessdata.string());
-  ASSERT_TRUE(engine) << (engine ? "" : engine.error().Message());
+  auto engine = readGame(rig);
+  ASSERT_TRUE(engine);
   Loop& l = *rig.loop;
-  l.capt = std::move(*capture::New("gdi"));
-  l.sc = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
-  rig.status("104040000", "Henesys Hunting Ground I");
 
   testkit::FrameSpec frameSpec;
   platform::Handle game = rig.addGame(frameSpec);
