@@ -15,8 +15,8 @@ Checker::Checker(std::function<void()> onSent) : sender_(std::move(onSent)) {}
 
 void Checker::Check(std::string_view name, std::string_view job, MonoTime now,
                     const std::function<std::optional<Look>()>& look, ocr::Engine& engine,
-                    const std::shared_ptr<const ctl::Client>& server) {
-  sender_.Step(name, now, server);
+                    const Deliver& deliver) {
+  sender_.Step(name, now, deliver);
   if (name.empty() || now < at_) return;
   at_ = now + kLookEvery;
 
@@ -37,7 +37,7 @@ void Checker::Check(std::string_view name, std::string_view job, MonoTime now,
   }
   // Offer drops another character's window and an implausible reading, and
   // sends only a document that differs from the one waiting or last taken.
-  sender_.Offer(name, job, r.stats, now, server);
+  sender_.Offer(name, job, r.stats, now, deliver);
 }
 
 }  // namespace bd::charstat

@@ -15,7 +15,6 @@
 
 #include "base/clock.h"
 #include "charstat/send.h"
-#include "ctl/ctl.h"
 #include "img/image.h"
 #include "ocr/ocr.h"
 
@@ -42,7 +41,7 @@ class Checker {
   // only when a look is due; it gives the frame, or none when there is none.
   void Check(std::string_view name, std::string_view job, MonoTime now,
              const std::function<std::optional<Look>()>& look, ocr::Engine& engine,
-             const std::shared_ptr<const ctl::Client>& server);
+             const Deliver& deliver);
 
   // Busy tells whether a send is in flight.
   bool Busy() const { return sender_.Busy(); }

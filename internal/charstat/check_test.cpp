@@ -4,6 +4,7 @@
 
 #include "applog/log.h"
 #include "charstat/test_support.h"
+#include "ctl/ctl.h"
 #include "testkit/server.h"
 
 namespace bd::charstat {
@@ -28,7 +29,7 @@ class CheckerTest : public ::testing::Test {
       ++looks_;
       if (!shown) return std::nullopt;
       return Look{shown->image, shown->covers, 1};
-    }, eng, server_);
+    }, eng, deliver_);
     for (int i = 0; i < 1000 && checker_.Busy(); ++i) std::this_thread::sleep_for(2ms);
   }
 
@@ -41,6 +42,7 @@ class CheckerTest : public ::testing::Test {
 
   testkit::FakeServer srv_;
   std::shared_ptr<const ctl::Client> server_;
+  Deliver deliver_ = [this](const protocol::CharacterStatsReport& r) { return server_->SendCharacterStats(r); };
   int sent_ = 0;
   Checker checker_{[this] { ++sent_; }};
   int looks_ = 0;

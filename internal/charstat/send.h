@@ -15,16 +15,20 @@
 #include <thread>
 
 #include "base/clock.h"
+#include "base/error.h"
 #include "charstat/charstat.h"
-#include "ctl/ctl.h"
+#include "protocol/charstats.h"
 
 namespace bd::charstat {
 
+// Deliver hands a report to the server; an empty Deliver means there is no
+// server to send to, and the document waits.
+using Deliver = std::function<Result<void>(const protocol::CharacterStatsReport&)>;
+
 class StatSender {
  public:
-  // onSent runs on the send task after the server took a document; the
-  // controller hangs the monsters window's re-ask and the monster card
-  // cache's reset on it (those windows are built later). May be empty.
+  // onSent runs on the send task after the server took a document, for
+  // whoever keeps views that depend on the character's stats. May be empty.
   explicit StatSender(std::function<void()> onSent = {}) : onSent_(std::move(onSent)) {}
   ~StatSender();
 
@@ -32,12 +36,12 @@ class StatSender {
   // job shown on the status bar; another character's window or an
   // implausible reading is dropped. A new document is sent at once.
   void Offer(std::string_view name, std::string_view job, const Stats& s, MonoTime now,
-             const std::shared_ptr<const ctl::Client>& server);
+             const Deliver& deliver);
 
   // Step takes the last send's outcome (a failure is logged as
   // "client: stat window: <error>" and delays the next try by 30 s) and
   // starts a send when a document waits.
-  void Step(std::string_view name, MonoTime now, const std::shared_ptr<const ctl::Client>& server);
+  void Step(std::string_view name, MonoTime now, const Deliver& deliver);
 
   // Busy tells whether a send is in flight.
   bool Busy() const { return busy_.load(); }

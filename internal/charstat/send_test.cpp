@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "applog/log.h"
+#include "ctl/ctl.h"
 #include "testkit/server.h"
 
 namespace bd::charstat {
@@ -28,10 +29,11 @@ TEST(StatSender, PostsOnceAndAgainOnlyForANewDocument) {
   testkit::FakeServer srv;
   srv.Handle("POST", "/api/character/stats", testkit::Answer::JSON("{}"));
   auto server = ctl::Client::New(srv.URL(), "tok", "inst");
+  Deliver deliver = [server](const protocol::CharacterStatsReport& r) { return server->SendCharacterStats(r); };
   int sentCount = 0;
   StatSender s([&] { ++sentCount; });
   const MonoTime t0 = MonoTime{} + 1h;
-  s.Offer("Tamsin", "Hermit", Reading(), t0, server);
+  s.Offer("Tamsin", "Hermit", Reading(), t0, deliver);
   Settle(s);
   ASSERT_EQ(srv.Count("POST", "/api/character/stats"), 1u);
   auto report = protocol::UnmarshalCharacterStatsReport(srv.Last().body);
@@ -40,15 +42,15 @@ TEST(StatSender, PostsOnceAndAgainOnlyForANewDocument) {
   EXPECT_EQ(report->stats.STR, (protocol::StatValue{45, 5, false}));
   EXPECT_EQ(report->stats.job, "Hermit");
 
-  s.Step("Tamsin", t0 + 2s, server);  // takes the outcome
-  s.Offer("Tamsin", "Hermit", Reading(), t0 + 4s, server);
+  s.Step("Tamsin", t0 + 2s, deliver);  // takes the outcome
+  s.Offer("Tamsin", "Hermit", Reading(), t0 + 4s, deliver);
   Settle(s);
   EXPECT_EQ(srv.Count("POST", "/api/character/stats"), 1u);  // the same stats: once
   EXPECT_EQ(sentCount, 1);
 
   Stats red = Reading();
   red.primary[3].red = true;  // a red flag alone is a new document
-  s.Offer("Tamsin", "Hermit", red, t0 + 6s, server);
+  s.Offer("Tamsin", "Hermit", red, t0 + 6s, deliver);
   Settle(s);
   EXPECT_EQ(srv.Count("POST", "/api/character/stats"), 2u);
 }
@@ -57,12 +59,13 @@ TEST(StatSender, DropsOtherCharactersAndImplausibleReadings) {
   testkit::FakeServer srv;
   srv.Handle("POST", "/api/character/stats", testkit::Answer::JSON("{}"));
   auto server = ctl::Client::New(srv.URL(), "tok", "inst");
+  Deliver deliver = [server](const protocol::CharacterStatsReport& r) { return server->SendCharacterStats(r); };
   StatSender s;
   const MonoTime t0 = MonoTime{} + 1h;
-  s.Offer("Orla", "Hermit", Reading(), t0, server);
+  s.Offer("Orla", "Hermit", Reading(), t0, deliver);
   Stats bad = Reading();
   bad.uncertain = true;  // a speed read that never settled, say
-  s.Offer("Tamsin", "Hermit", bad, t0, server);
+  s.Offer("Tamsin", "Hermit", bad, t0, deliver);
   Settle(s);
   EXPECT_EQ(srv.Count("POST", "/api/character/stats"), 0u);
 }
@@ -72,21 +75,22 @@ TEST(StatSender, AFailedSendWaitsThirtySeconds) {
   testkit::FakeServer srv;
   srv.Handle("POST", "/api/character/stats", testkit::Answer::JSON("{}", 500));
   auto server = ctl::Client::New(srv.URL(), "tok", "inst");
+  Deliver deliver = [server](const protocol::CharacterStatsReport& r) { return server->SendCharacterStats(r); };
   StatSender s;
   const MonoTime t0 = MonoTime{} + 1h;
-  s.Offer("Tamsin", "Hermit", Reading(), t0, server);
+  s.Offer("Tamsin", "Hermit", Reading(), t0, deliver);
   Settle(s);
-  s.Step("Tamsin", t0 + 1s, server);  // logs, waits until t0 + 31 s
+  s.Step("Tamsin", t0 + 1s, deliver);  // logs, waits until t0 + 31 s
   EXPECT_NE(logs.Text().find("client: stat window: "), std::string::npos);
-  s.Step("Tamsin", t0 + 30s, server);
+  s.Step("Tamsin", t0 + 30s, deliver);
   Settle(s);
   EXPECT_EQ(srv.Count("POST", "/api/character/stats"), 1u);
   srv.Handle("POST", "/api/character/stats", testkit::Answer::JSON("{}"));
-  s.Step("Tamsin", t0 + 31s, server);
+  s.Step("Tamsin", t0 + 31s, deliver);
   Settle(s);
   EXPECT_EQ(srv.Count("POST", "/api/character/stats"), 2u);
-  s.Step("Tamsin", t0 + 32s, server);
-  s.Step("Tamsin", t0 + 33s, server);
+  s.Step("Tamsin", t0 + 32s, deliver);
+  s.Step("Tamsin", t0 + 33s, deliver);
   Settle(s);
   EXPECT_EQ(srv.Count("POST", "/api/character/stats"), 2u);  // taken: nothing waits
 }

@@ -89,7 +89,8 @@ Result<void> ZipFile(zip_t* z, const LogFile& f) {
     return Failf("{}", ZipError(z));
   }
   zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0);
-  auto sys = std::chrono::time_point_cast<std::chrono::system_clock::duration>(fs::file_time_type::clock::to_sys(f.mtime));
+  auto sys =
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(fs::file_time_type::clock::to_sys(f.mtime));
   zip_file_set_mtime(z, static_cast<zip_uint64_t>(idx), std::chrono::system_clock::to_time_t(sys), 0);
   return Ok();
 }
@@ -144,7 +145,7 @@ Added AddLogs(zip_t* z, const fs::path& logs, const std::vector<fs::path>& exclu
 
 Result<void> AddSettings(zip_t* z, const fs::path& configDir) {
   if (auto w = ReadFile(configDir / "widget.json")) BD_TRY(AddBytes(z, "widget.json", std::move(*w)));
-  if (auto c = ReadFile(configDir / "client.json")) BD_TRY(AddBytes(z, "client.json", redactConfig(*c)));
+  if (auto c = ReadFile(configDir / "client.json")) BD_TRY(AddBytes(z, "client.json", RedactConfig(*c)));
   return Ok();
 }
 
@@ -169,14 +170,14 @@ std::string RandomPart() {
 
 }  // namespace
 
-std::string bundleName(const fs::path& dest, WallTime t) {
+std::string BundleName(const fs::path& dest, WallTime t) {
   std::string name = "Brannockdale-logs-" + Stamp(t, "%Y-%m-%d") + ".zip";
   std::error_code ec;
   if (fs::exists(dest / name, ec)) name = "Brannockdale-logs-" + Stamp(t, "%Y-%m-%d-%H%M%S") + ".zip";
   return name;
 }
 
-std::string redactConfig(std::string_view clientJson) {
+std::string RedactConfig(std::string_view clientJson) {
   nlohmann::json j = nlohmann::json::parse(clientJson, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::string(kNotJSONNote);
   for (const char* key : {"token", "deviceToken"}) {
@@ -188,10 +189,10 @@ std::string redactConfig(std::string_view clientJson) {
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-Result<Bundle> zipLogs(const fs::path& dest, const fs::path& configDir, WallTime t,
+Result<Bundle> ZipLogs(const fs::path& dest, const fs::path& configDir, WallTime t,
                        const std::vector<fs::path>& exclude) {
   if (sodium_init() < 0) return Failf("save logs: the random source could not start");
-  std::string name = bundleName(dest, t);
+  std::string name = BundleName(dest, t);
   fs::path tmp = dest / (".Brannockdale-logs-" + RandomPart() + ".zip");
   struct Remove {
     fs::path p;
@@ -228,16 +229,16 @@ Result<Bundle> zipLogs(const fs::path& dest, const fs::path& configDir, WallTime
   return Bundle{dest / name, added.count + 3};
 }
 
-fs::path desktopDir(const fs::path& fallback) {
+fs::path DesktopDir(const fs::path& fallback) {
   auto d = platform::Get().DesktopFolder();
   if (!d || d->empty()) return fallback;
   return *d;
 }
 
-void saveLogsNow(const fs::path& configPath, const Ask& ask, const std::vector<fs::path>& exclude) {
+void SaveLogsNow(const fs::path& configPath, const Ask& ask, const std::vector<fs::path>& exclude) {
   fs::path configDir = configPath.parent_path();
   if (configDir.empty()) configDir = ".";
-  auto bundle = zipLogs(desktopDir(configDir), configDir, Now(), exclude);
+  auto bundle = ZipLogs(DesktopDir(configDir), configDir, Now(), exclude);
   if (!bundle) {
     applog::Errorf("client: save logs: {}", bundle.error());
     if (ask) ask(i18n::T("The logs could not be saved.") + "\n\n" + bundle.error().Message(), {i18n::T("OK")});
@@ -256,9 +257,9 @@ void saveLogsNow(const fs::path& configPath, const Ask& ask, const std::vector<f
   }
 }
 
-std::jthread saveLogs(const fs::path& configPath, Ask ask, std::vector<fs::path> exclude) {
+std::jthread SaveLogs(const fs::path& configPath, Ask ask, std::vector<fs::path> exclude) {
   return applog::Go("save logs", [configPath, ask = std::move(ask), exclude = std::move(exclude)](std::stop_token) {
-    saveLogsNow(configPath, ask, exclude);
+    SaveLogsNow(configPath, ask, exclude);
   });
 }
 

@@ -26,39 +26,39 @@ struct Bundle {
   int files = 0;  // log files stored, plus the three settings and report entries
 };
 
-// bundleName is the bundle's file name for time t: "Brannockdale-logs-" and
+// BundleName is the bundle's file name for time t: "Brannockdale-logs-" and
 // the local date, or the local date and time when a file of the date-only
 // name exists in dest.
-std::string bundleName(const std::filesystem::path& dest, WallTime t);
+std::string BundleName(const std::filesystem::path& dest, WallTime t);
 
-// redactConfig returns "client.json" as stored in the bundle: "token" and
+// RedactConfig returns "client.json" as stored in the bundle: "token" and
 // "deviceToken" replaced by "(empty)" or "(set)", sorted keys, two-space
 // indentation; a note in place of a file that is not a JSON object.
-std::string redactConfig(std::string_view clientJson);
+std::string RedactConfig(std::string_view clientJson);
 
-// zipLogs writes the bundle into dest from the folder of the configuration
+// ZipLogs writes the bundle into dest from the folder of the configuration
 // file: its "logs" (newest first, within the limits; never a file listed in
 // exclude), "widget.json", the masked "client.json" and the report. Nothing
 // is left in dest on failure.
-Result<Bundle> zipLogs(const std::filesystem::path& dest, const std::filesystem::path& configDir, WallTime t,
+Result<Bundle> ZipLogs(const std::filesystem::path& dest, const std::filesystem::path& configDir, WallTime t,
                        const std::vector<std::filesystem::path>& exclude = {});
 
-// desktopDir is the user's Desktop, or fallback when it is unknown.
-std::filesystem::path desktopDir(const std::filesystem::path& fallback);
+// DesktopDir is the user's Desktop, or fallback when it is unknown.
+std::filesystem::path DesktopDir(const std::filesystem::path& fallback);
 
 // Ask shows a question with buttons and returns the chosen button's index
 // (-1 when it could not be shown). The control widget's question comes with a
 // later issue; an empty Ask means no widget runs.
 using Ask = std::function<int(const std::string& text, const std::vector<std::string>& buttons)>;
 
-// saveLogsNow writes the bundle for the configuration file at configPath,
+// SaveLogsNow writes the bundle for the configuration file at configPath,
 // logs the outcome and tells the user through ask; "Show the file" shows the
 // bundle in the file browser. exclude names files never packed (the token file).
-void saveLogsNow(const std::filesystem::path& configPath, const Ask& ask,
+void SaveLogsNow(const std::filesystem::path& configPath, const Ask& ask,
                  const std::vector<std::filesystem::path>& exclude = {});
 
-// saveLogs runs saveLogsNow in a one-shot task "save logs".
-[[nodiscard]] std::jthread saveLogs(const std::filesystem::path& configPath, Ask ask,
+// SaveLogs runs saveLogsNow in a one-shot task "save logs".
+[[nodiscard]] std::jthread SaveLogs(const std::filesystem::path& configPath, Ask ask,
                                     std::vector<std::filesystem::path> exclude = {});
 
 }  // namespace bd::clientapp

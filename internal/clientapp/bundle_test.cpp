@@ -51,7 +51,7 @@ void SparseFile(const fs::path& p, int64_t size, int ageSeconds) {
 }
 
 TEST(Redact, MasksOnlyTheTokens) {
-  std::string out = redactConfig(
+  std::string out = RedactConfig(
       R"({"token":"","deviceToken":"c2VhbGVk","tokenFile":"C:/t.txt","serverUrl":"https://x","a":1})");
   auto j = nlohmann::json::parse(out);
   EXPECT_EQ(j["token"], "(empty)");
@@ -60,12 +60,12 @@ TEST(Redact, MasksOnlyTheTokens) {
   EXPECT_EQ(j["serverUrl"], "https://x");
   EXPECT_THAT(out, Not(HasSubstr("c2VhbGVk")));
   EXPECT_TRUE(out.starts_with("{\n  \"a\": 1,\n  \"deviceToken\""));
-  EXPECT_EQ(nlohmann::json::parse(redactConfig(R"({"token":null,"deviceToken":7})"))["deviceToken"], "(set)");
-  EXPECT_EQ(nlohmann::json::parse(redactConfig(R"({"token":null})"))["token"], "(empty)");
+  EXPECT_EQ(nlohmann::json::parse(RedactConfig(R"({"token":null,"deviceToken":7})"))["deviceToken"], "(set)");
+  EXPECT_EQ(nlohmann::json::parse(RedactConfig(R"({"token":null})"))["token"], "(empty)");
   for (const char* bad : {"{", "[1]", "", "\"token\""}) {
-    EXPECT_EQ(redactConfig(bad), R"({"note": "client.json is not valid JSON; left out"})") << bad;
+    EXPECT_EQ(RedactConfig(bad), R"({"note": "client.json is not valid JSON; left out"})") << bad;
   }
-  EXPECT_EQ(redactConfig("x").size(), 51u);
+  EXPECT_EQ(RedactConfig("x").size(), 51u);
 }
 
 TEST(Bundle, EntriesInOrderWithTheConfigMasked) {
@@ -77,7 +77,7 @@ TEST(Bundle, EntriesInOrderWithTheConfigMasked) {
   WriteFile(home.path / "client.json", R"({"token":"s3cret","deviceToken":"","serverUrl":"http://h"})", 0);
   WriteFile(home.path / "logs" / "token.txt", "s3cret", 50);  // the token file, kept out
 
-  auto b = zipLogs(desk.path, home.path, Now(), {home.path / "logs" / "token.txt"});
+  auto b = ZipLogs(desk.path, home.path, Now(), {home.path / "logs" / "token.txt"});
   ASSERT_TRUE(b) << b.error().Message();
   EXPECT_EQ(b->files, 6);
   EXPECT_EQ(b->path.parent_path(), desk.path);
@@ -105,7 +105,7 @@ TEST(Bundle, LimitsLeaveFilesOutAndNameThem) {
   SparseFile(home.path / "logs" / "d.log", 30LL << 20, 40);     // ...120 MiB so far
   SparseFile(home.path / "logs" / "e.log", 20LL << 20, 50);     // would pass 128 MiB
   WriteFile(home.path / "logs" / "small.log", "tiny", 60);       // older, still fits
-  auto b = zipLogs(desk.path, home.path, Now());
+  auto b = ZipLogs(desk.path, home.path, Now());
   ASSERT_TRUE(b) << b.error().Message();
   auto entries = ReadZip(b->path);
   std::vector<std::string> names;
@@ -119,10 +119,10 @@ TEST(Bundle, LimitsLeaveFilesOutAndNameThem) {
 TEST(Bundle, SecondBundleOfTheDayCarriesTheTime) {
   testkit::TempDir home{"bundle"}, desk{"bundle"};
   WallTime t = Now();
-  auto first = zipLogs(desk.path, home.path, t);
+  auto first = ZipLogs(desk.path, home.path, t);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->files, 3);  // no logs: the count is the log files plus 3
-  auto second = zipLogs(desk.path, home.path, t);
+  auto second = ZipLogs(desk.path, home.path, t);
   ASSERT_TRUE(second);
   EXPECT_NE(first->path, second->path);
   EXPECT_EQ(first->path.filename().string().size(), std::string("Brannockdale-logs-2026-03-05.zip").size());
@@ -131,7 +131,7 @@ TEST(Bundle, SecondBundleOfTheDayCarriesTheTime) {
 
 TEST(Bundle, AFailureLeavesNothing) {
   testkit::TempDir home{"bundle"};
-  auto b = zipLogs(home.path / "missing-desktop", home.path, Now());
+  auto b = ZipLogs(home.path / "missing-desktop", home.path, Now());
   ASSERT_FALSE(b);
   EXPECT_FALSE(fs::exists(home.path / "missing-desktop"));
 }

@@ -39,17 +39,17 @@ Result<void> SavePNG(const fs::path& p, const auto& picture) { return img::Write
 
 }  // namespace
 
-scanner::Regions toScannerRegions(const Regions& r) {
+scanner::Regions ToScannerRegions(const Regions& r) {
   auto conv = [](const Region& x) { return roi::Region{x.anchor, x.x, x.y, x.w, x.h, x.maskLeft}; };
   return {conv(r.mapExpanded), conv(r.mapMinimized), conv(r.level), conv(r.exp), conv(r.job), conv(r.name)};
 }
 
-int pictureScale(int ocrScale, int h, int cropHeight) {
+int PictureScale(int ocrScale, int h, int cropHeight) {
   if (h <= 0 || h >= cropHeight) return ocrScale;
   return std::max(1, (h * ocrScale + cropHeight / 2) / cropHeight);
 }
 
-std::string calibrationReport(img::Rect frame, const fs::path& outDir, double scale, const scanner::Result& r) {
+std::string CalibrationReport(img::Rect frame, const fs::path& outDir, double scale, const scanner::Result& r) {
   std::string out;
   for (int i = 0; i < scanner::kRegions; i++) {
     out += fmt::format("{:<13} {}\n", scanner::kRegionNames[i], Quote(r.raw[i]));
@@ -67,7 +67,7 @@ std::string calibrationReport(img::Rect frame, const fs::path& outDir, double sc
   return out;
 }
 
-Result<void> analyse(const img::Image& frame, const fs::path& outDir, const Config& cfg) {
+Result<void> Analyse(const img::Image& frame, const fs::path& outDir, const Config& cfg) {
   std::error_code ec;
   fs::create_directories(outDir, ec);
   if (ec) return Failf("create {}: {}", outDir.string(), ec.message());
@@ -77,7 +77,7 @@ Result<void> analyse(const img::Image& frame, const fs::path& outDir, const Conf
   applog::Logf("calibrate: status bar found={}, UI scale {:.3f}, corner ({:.0f}, {:.0f})", found.has_value(),
                layout.scale, layout.x, layout.y);
 
-  scanner::Regions regs = toScannerRegions(cfg.regions);
+  scanner::Regions regs = ToScannerRegions(cfg.regions);
   int ocrScale = static_cast<int>(cfg.ocrScale);
   img::Image outlined = frame.Clone();
   std::vector<img::Image> crops;
@@ -88,7 +88,7 @@ Result<void> analyse(const img::Image& frame, const fs::path& outDir, const Conf
     Outline(outlined, r, kRegionOutline);
     img::Image cleaned = crop.Clone();
     int maskWidth = reg.maskLeft * crop.Width() / std::max(reg.w, 1);
-    int scale = pictureScale(ocrScale, reg.h, crop.Height());
+    int scale = PictureScale(ocrScale, reg.h, crop.Height());
     if (!cleaned.Empty()) scanner::Clean(i, cleaned, maskWidth);
     img::Gray prepared = scanner::Prepare(i, cleaned, scale);
     BD_TRY(SavePNG(outDir / (std::string(scanner::kRegionNames[i]) + ".png"), prepared));
@@ -117,13 +117,13 @@ Result<void> analyse(const img::Image& frame, const fs::path& outDir, const Conf
   } closer{**eng};
   scanner::Scanner sc = scanner::Scanner::New(**eng, ocrScale, regs);
   scanner::Result res = BD_TRY(sc.Scan(crops));
-  std::string report = calibrationReport(frame.Bounds(), outDir, layout.scale, res);
+  std::string report = CalibrationReport(frame.Bounds(), outDir, layout.scale, res);
   std::fwrite(report.data(), 1, report.size(), stdout);
   std::fflush(stdout);
   return WriteFileAtomic(outDir / "report.txt", report, kReportMode);
 }
 
-Result<void> calibrate(const fs::path& outDir, const Config& cfg) {
+Result<void> Calibrate(const fs::path& outDir, const Config& cfg) {
   auto w = win::Find(cfg.exeNames, cfg.titleContains);
   if (!w) return Failf("game window not found; run `client windows` and set exeNames/titleContains");
   img::Rect client = BD_TRY(win::ClientRect(w->hwnd));
@@ -145,14 +145,14 @@ Result<void> calibrate(const fs::path& outDir, const Config& cfg) {
     SleepFor(kCalibratePause);
   }
   applog::Logf("calibrate: {} client {}x{} via {}", Quote(w->title), client.Dx(), client.Dy(), cap->Name());
-  return analyse(frame.WithOrigin({0, 0}), outDir, cfg);
+  return Analyse(frame.WithOrigin({0, 0}), outDir, cfg);
 }
 
-Result<void> ocrImage(const fs::path& image, const Config& cfg) {
+Result<void> OcrImage(const fs::path& image, const Config& cfg) {
   if (image.empty()) return Failf("-image is required");
   img::Image pic = BD_TRY(img::DecodeFile(image));
   img::Image frame = pic.WithOrigin({0, 0});
-  return analyse(frame, image.parent_path() / "calibration", cfg);
+  return Analyse(frame, image.parent_path() / "calibration", cfg);
 }
 
 }  // namespace bd::clientapp

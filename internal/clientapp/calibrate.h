@@ -23,29 +23,29 @@ inline constexpr std::chrono::milliseconds kCalibratePause{100};
 inline constexpr img::RGBA kRegionOutline{255, 0, 255, 255};
 inline constexpr img::RGBA kPartyOutline{0, 255, 255, 255};
 
-// calibrate grabs one frame of the game window found by the configuration
+// Calibrate grabs one frame of the game window found by the configuration
 // and analyses it into outDir.
-Result<void> calibrate(const std::filesystem::path& outDir, const Config& cfg);
+Result<void> Calibrate(const std::filesystem::path& outDir, const Config& cfg);
 
-// ocrImage analyses a screenshot of the client area (PNG, GIF or WebP) into
+// OcrImage analyses a screenshot of the client area (PNG, GIF or WebP) into
 // the folder "calibration" beside it.
-Result<void> ocrImage(const std::filesystem::path& image, const Config& cfg);
+Result<void> OcrImage(const std::filesystem::path& image, const Config& cfg);
 
-// analyse writes the regions' prepared pictures, "regions.png", "frame.png",
+// Analyse writes the regions' prepared pictures, "regions.png", "frame.png",
 // "party.png" and, when the OCR engine can be made, "report.txt" (also
 // printed to standard output) into outDir.
-Result<void> analyse(const img::Image& frame, const std::filesystem::path& outDir, const Config& cfg);
+Result<void> Analyse(const img::Image& frame, const std::filesystem::path& outDir, const Config& cfg);
 
-// calibrationReport is the report's text.
-std::string calibrationReport(img::Rect frame, const std::filesystem::path& outDir, double scale,
+// CalibrationReport is the report's text.
+std::string CalibrationReport(img::Rect frame, const std::filesystem::path& outDir, double scale,
                               const scanner::Result& r);
 
-// pictureScale is the enlargement of a region's saved picture: ocrScale, or
+// PictureScale is the enlargement of a region's saved picture: ocrScale, or
 // when the region's unit height h is below the crop's pixel height, h times
 // ocrScale over the crop height rounded, at least 1.
-int pictureScale(int ocrScale, int h, int cropHeight);
+int PictureScale(int ocrScale, int h, int cropHeight);
 
 // scannerRegions converts the configuration's regions to the scanner's.
-scanner::Regions toScannerRegions(const Regions& r);
+scanner::Regions ToScannerRegions(const Regions& r);
 
 }  // namespace bd::clientapp

@@ -24,7 +24,7 @@ TEST(Calibrate, PictureScale) {
       {4, 16, 36, 2},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(pictureScale(c.ocrScale, c.h, c.cropH), c.want) << c.ocrScale << " " << c.h << " " << c.cropH;
+    EXPECT_EQ(PictureScale(c.ocrScale, c.h, c.cropH), c.want) << c.ocrScale << " " << c.h << " " << c.cropH;
   }
 }
 
@@ -39,7 +39,7 @@ TEST(Calibrate, ReportLines) {
   r.job = "Hermit";
   r.name = "Tamsin";
   r.scales = {3, 0, 3, 2, 3, 3};
-  std::string rep = calibrationReport(img::Rect::XYWH(0, 0, 1366, 768), "/abs/out", 1.0, r);
+  std::string rep = CalibrationReport(img::Rect::XYWH(0, 0, 1366, 768), "/abs/out", 1.0, r);
   EXPECT_EQ(rep,
             "mapExpanded   \"Victoria Road\\nHenesys\"\n"
             "mapMinimized  \"\"\n"
@@ -54,7 +54,7 @@ TEST(Calibrate, ReportLines) {
 }
 
 TEST(Calibrate, OcrNeedsAnImage) {
-  auto r = ocrImage("", defaultConfig());
+  auto r = OcrImage("", DefaultConfig());
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Message(), "-image is required");
 }
@@ -64,10 +64,10 @@ TEST(Calibrate, PicturesWithoutAStatusBarUseTheDefaultLayout) {
   img::Image blank(img::Rect::XYWH(0, 0, 800, 600));
   blank.Fill(blank.Bounds(), {20, 20, 20, 255});
   ASSERT_TRUE(img::WritePNG(dir.path / "shot.png", blank));
-  Config cfg = defaultConfig();
+  Config cfg = DefaultConfig();
   cfg.tessdata = (dir.path / "no-tessdata").string();
   applog::ScopedLogCapture log;
-  auto r = ocrImage(dir.path / "shot.png", cfg);
+  auto r = OcrImage(dir.path / "shot.png", cfg);
   ASSERT_TRUE(r) << r.error().Message();
   EXPECT_THAT(log.Text(), HasSubstr("calibrate: status bar found=false, UI scale 1.000"));
   for (const char* f : {"mapExpanded.png", "mapMinimized.png", "level.png", "exp.png", "job.png", "name.png",

@@ -131,7 +131,7 @@ void CallbackListener::Close() {
   serve_.detach();
 }
 
-Result<std::string> waitForCode(CallbackListener& ln, std::string_view state, std::chrono::nanoseconds limit,
+Result<std::string> WaitForCode(CallbackListener& ln, std::string_view state, std::chrono::nanoseconds limit,
                                 std::stop_token st) {
   const MonoTime deadline = Mono() + std::chrono::duration_cast<MonoTime::duration>(limit);
   {

@@ -44,7 +44,7 @@ class CallbackListener {
   struct Impl;
 
  private:
-  friend Result<std::string> waitForCode(CallbackListener& ln, std::string_view state,
+  friend Result<std::string> WaitForCode(CallbackListener& ln, std::string_view state,
                                          std::chrono::nanoseconds limit, std::stop_token st);
   CallbackListener() = default;
 
@@ -55,11 +55,11 @@ class CallbackListener {
   bool closed_ = false;
 };
 
-// waitForCode serves the callback until a request with state and a code
+// WaitForCode serves the callback until a request with state and a code
 // arrives (its code is returned) or limit has passed on the installed clock
 // (kCallbackTimeout), or st asks to stop (the client is closing); either way
 // the listener is closed.
-Result<std::string> waitForCode(CallbackListener& ln, std::string_view state, std::chrono::nanoseconds limit,
+Result<std::string> WaitForCode(CallbackListener& ln, std::string_view state, std::chrono::nanoseconds limit,
                                 std::stop_token st = {});
 
 }  // namespace bd::clientapp

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/files.h"
-#include "clientapp/loop_test_support.h"
+#include "clientapp/controller_test_support.h"
 
 namespace bd::clientapp {
 namespace {
@@ -29,26 +29,31 @@ TEST(Callbacks, SavedSwitchesStoreAndWriteTheirKey) {
   struct Case {
     std::string key;
     std::function<void(Callbacks&)> call;
-    std::function<bool(Loop&)> stored;
+    std::function<bool(Controller&)> stored;
     json want;
   };
   const std::vector<Case> cases = {
-      {"readAccuracy", [](Callbacks& c) { c.OnReadAccuracy(4); }, [](Loop& l) { return l.accuracy == 4; }, 4},
-      {"expInTowns", [](Callbacks& c) { c.OnExpInTowns(true); }, [](Loop& l) { return l.expInTowns.load(); }, true},
-      {"staySignedIn", [](Callbacks& c) { c.OnStaySignedIn(true); }, [](Loop& l) { return l.stay.load(); }, true},
-      {"showPrices", [](Callbacks& c) { c.OnShowPrices(true); }, [](Loop& l) { return l.showPrices.load(); }, true},
-      {"liveStore", [](Callbacks& c) { c.OnLiveStore(true); }, [](Loop& l) { return l.liveStore.load(); }, true},
+      {"readAccuracy", [](Callbacks& c) { c.OnReadAccuracy(4); },
+       [](Controller& app) { return app.settings.Get()->readAccuracy == 4; }, 4},
+      {"expInTowns", [](Callbacks& c) { c.OnExpInTowns(true); },
+       [](Controller& app) { return app.settings.Get()->expInTowns; }, true},
+      {"staySignedIn", [](Callbacks& c) { c.OnStaySignedIn(true); },
+       [](Controller& app) { return app.settings.Get()->staySignedIn; }, true},
+      {"showPrices", [](Callbacks& c) { c.OnShowPrices(true); },
+       [](Controller& app) { return app.settings.Get()->showPrices; }, true},
+      {"liveStore", [](Callbacks& c) { c.OnLiveStore(true); },
+       [](Controller& app) { return app.settings.Get()->liveStore; }, true},
       {"anonymousSeller", [](Callbacks& c) { c.OnAnonSeller(true); },
-       [](Loop& l) { return l.anonymousSeller.load(); }, true},
+       [](Controller& app) { return app.settings.Get()->anonymousSeller; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     Rig rig;
     rig.start(rig.config());
-    Callbacks cb = callbacks(*rig.loop);
+    Callbacks cb = MakeCallbacks(*rig.app);
     c.call(cb);
-    EXPECT_TRUE(c.stored(*rig.loop));
-    rig.loop->tasks.Wait();
+    EXPECT_TRUE(c.stored(*rig.app));
+    rig.app->tasks.Wait();
     EXPECT_EQ(fileOf(rig)[c.key], c.want);
   }
 }
@@ -56,28 +61,28 @@ TEST(Callbacks, SavedSwitchesStoreAndWriteTheirKey) {
 TEST(Callbacks, CommandSlotsQueueTheirCommand) {
   Rig rig;
   rig.start(rig.config());
-  Callbacks cb = callbacks(*rig.loop);
+  Callbacks cb = MakeCallbacks(*rig.app);
   cb.OnResetExp();
   cb.OnSend();
-  EXPECT_EQ(rig.loop->cmds.TryReceive(), Command::kResetExp);
-  EXPECT_EQ(rig.loop->cmds.TryReceive(), Command::kSendNow);
+  EXPECT_EQ(rig.app->commands.TryReceive(), Command::kResetExp);
+  EXPECT_EQ(rig.app->commands.TryReceive(), Command::kSendNow);
 }
 
 TEST(Callbacks, SendModeKeepsTheMinutesItIsNotGiven) {
   Rig rig;
   rig.start(rig.config());
-  Loop& l = *rig.loop;
-  l.send.store(std::make_shared<const SendSettings>(SendSettings{"auto", 5, 20}));
-  Callbacks cb = callbacks(l);
-  cb.OnSendMode("timer", 0);
-  EXPECT_EQ(l.send.load()->mode, "timer");
-  EXPECT_EQ(l.send.load()->autoMin, 5);
-  EXPECT_EQ(l.send.load()->timerMin, 20);
-  cb.OnSendMode("auto", 10);
-  EXPECT_EQ(l.send.load()->autoMin, 10);
-  EXPECT_EQ(l.send.load()->timerMin, 20);
-  EXPECT_EQ(l.cmds.TryReceive(), Command::kSendModeChanged);
-  l.tasks.Wait();
+  Controller& app = *rig.app;
+  app.settings.Change([&](Switches& sw) { sw.send = SendSettings{"auto", 5, 20}; });
+  Callbacks cb = MakeCallbacks(app);
+  cb.OnSendMode({"timer", 0});
+  EXPECT_EQ(app.settings.Get()->send.mode, "timer");
+  EXPECT_EQ(app.settings.Get()->send.autoMin, 5);
+  EXPECT_EQ(app.settings.Get()->send.timerMin, 20);
+  cb.OnSendMode({"auto", 10});
+  EXPECT_EQ(app.settings.Get()->send.autoMin, 10);
+  EXPECT_EQ(app.settings.Get()->send.timerMin, 20);
+  EXPECT_EQ(app.commands.TryReceive(), Command::kSendModeChanged);
+  app.tasks.Wait();
   json f = fileOf(rig);
   EXPECT_EQ(f["sendMode"], "auto");
   EXPECT_EQ(f["autoEveryMin"], 10);
@@ -87,21 +92,21 @@ TEST(Callbacks, SendModeKeepsTheMinutesItIsNotGiven) {
 TEST(Callbacks, ServerChangeWritesFirstAndSwitchesOnlyAfterAGoodWrite) {
   Rig rig;
   rig.start(rig.config());
-  Loop& l = *rig.loop;
-  auto before = l.target.load();
-  Callbacks cb = callbacks(l);
+  Controller& app = *rig.app;
+  auto before = app.link.target.load();
+  Callbacks cb = MakeCallbacks(app);
 
-  l.cfgPath = rig.dir / "no-such-folder" / "client.json";
-  std::filesystem::create_directories(l.cfgPath);  // a folder where the file should be: the write fails
-  EXPECT_FALSE(cb.OnServerChange("https://example.org", "t2"));
-  EXPECT_EQ(l.target.load(), before);
-  EXPECT_EQ(l.cmds.Size(), 0u);
+  app.configPath = rig.dir / "no-such-folder" / "client.json";
+  std::filesystem::create_directories(app.configPath);  // a folder where the file should be: the write fails
+  EXPECT_FALSE(cb.OnServerChange({"https://example.org", "t2"}));
+  EXPECT_EQ(app.link.target.load(), before);
+  EXPECT_EQ(app.commands.Size(), 0u);
 
-  l.cfgPath = rig.dir / "client.json";
-  ASSERT_TRUE(cb.OnServerChange("https://example.org", "t2"));
-  EXPECT_EQ(l.target.load()->serverUrl, "https://example.org");
-  EXPECT_EQ(l.target.load()->token, "t2");
-  EXPECT_EQ(l.cmds.TryReceive(), Command::kSwitchServer);
+  app.configPath = rig.dir / "client.json";
+  ASSERT_TRUE(cb.OnServerChange({"https://example.org", "t2"}));
+  EXPECT_EQ(app.link.target.load()->serverUrl, "https://example.org");
+  EXPECT_EQ(app.link.target.load()->token, "t2");
+  EXPECT_EQ(app.commands.TryReceive(), Command::kSwitchServer);
   EXPECT_EQ(fileOf(rig)["serverUrl"], "https://example.org");
 }
 
@@ -111,24 +116,24 @@ TEST(Callbacks, StatsAndSettingsGoToTheServerAndPokeThePoll) {
   rig.server.Handle("DELETE", "/api/stats/maps/a%2Fb", testkit::Answer::JSON("", 204));
   rig.server.Handle("PUT", "/api/settings", testkit::Answer::JSON("", 204));
   rig.start(rig.config());
-  Loop& l = *rig.loop;
-  Callbacks cb = callbacks(l);
+  Controller& app = *rig.app;
+  Callbacks cb = MakeCallbacks(app);
 
-  cb.OnStats("delete-all");
-  l.tasks.Wait();
+  cb.OnStats(feature::StatsReset::kAll);
+  app.tasks.Wait();
   EXPECT_EQ(rig.server.Count("DELETE", "/api/stats"), 1u);
-  EXPECT_EQ(l.poke.Size(), 1u);
+  EXPECT_EQ(app.poke.Size(), 1u);
 
   rig.status("a/b", "Somewhere");
-  cb.OnStats("reset-map");
-  l.tasks.Wait();
+  cb.OnStats(feature::StatsReset::kCurrentMap);
+  app.tasks.Wait();
   EXPECT_EQ(rig.server.Count("DELETE", "/api/stats/maps/a%2Fb"), 1u) << "the map is one escaped path segment";
 
   protocol::Settings s;
   s.captureMs = 1000;
   s.uiRefreshMs = 1000;
   cb.OnSettings(s);
-  EXPECT_EQ(l.captureMs, 1000);
+  EXPECT_EQ(app.settings.Get()->captureMs, 1000);
   std::thread advance([&] {
     for (int i = 0; i < 100 && rig.server.Count("PUT", "/api/settings") == 0; i++) {
       rig.clock.Advance(100ms);
@@ -136,7 +141,7 @@ TEST(Callbacks, StatsAndSettingsGoToTheServerAndPokeThePoll) {
     }
     rig.clock.Advance(1s);  // past the 500 ms wait of a server action, should one be running
   });
-  l.tasks.Wait();
+  app.tasks.Wait();
   advance.join();
   EXPECT_EQ(rig.server.Count("PUT", "/api/settings"), 1u);
 }
@@ -144,17 +149,17 @@ TEST(Callbacks, StatsAndSettingsGoToTheServerAndPokeThePoll) {
 TEST(Callbacks, SettingsOutsideTheCaptureRangeAreRefused) {
   Rig rig;
   rig.start(rig.config());
-  Loop& l = *rig.loop;
-  l.captureMs = 500;
-  Callbacks cb = callbacks(l);
+  Controller& app = *rig.app;
+  app.settings.Change([](Switches& sw) { sw.captureMs = 500; });
+  Callbacks cb = MakeCallbacks(app);
   applog::ScopedLogCapture log;
   for (int64_t ms : {0, 199, 5001}) {
     protocol::Settings s;
     s.captureMs = ms;
     cb.OnSettings(s);
-    EXPECT_EQ(l.captureMs, 500) << ms;
+    EXPECT_EQ(app.settings.Get()->captureMs, 500) << ms;
   }
-  l.tasks.Wait();
+  app.tasks.Wait();
   EXPECT_EQ(rig.server.Count("PUT", "/api/settings"), 0u);
   EXPECT_THAT(log.Text(), HasSubstr("client: settings: capture interval 0 ms is outside 200..5000"));
 }
@@ -162,30 +167,31 @@ TEST(Callbacks, SettingsOutsideTheCaptureRangeAreRefused) {
 TEST(Callbacks, SwitchesStoredAtOnce) {
   Rig rig;
   rig.start(rig.config());
-  Loop& l = *rig.loop;
-  Callbacks cb = callbacks(l);
+  Controller& app = *rig.app;
+  Callbacks cb = MakeCallbacks(app);
   cb.OnPause(true);
   cb.OnClientPause(true);
   cb.OnHideCapture(true);
   cb.OnExit(true);
   cb.OnChannel(7);
-  EXPECT_TRUE(l.meterPaused);
-  EXPECT_TRUE(l.paused);
-  EXPECT_TRUE(l.hideCapture);
-  EXPECT_TRUE(l.stopServer);
-  EXPECT_EQ(l.chanSet, 7);
-  EXPECT_FALSE(cb.OnNotifyClick) << "the one slot left empty";
-  EXPECT_FALSE(cb.OnForgetScan(1)) << "no store tracking takes the request yet";
+  EXPECT_TRUE(app.settings.Get()->meterPaused);
+  EXPECT_TRUE(app.settings.Get()->paused);
+  EXPECT_TRUE(app.settings.Get()->hideCapture);
+  EXPECT_TRUE(app.link.stopServer);
+  EXPECT_EQ(app.channelPicked, 7);
+  EXPECT_TRUE(cb.OnSaveFrame) << "the test frames feature binds its slot";
 }
 
 TEST(MeterHost, PausedSendSettingsAndStored) {
-  Loop l;
-  LoopMeter& env = l.meterEnv;
+  Controller app;
+  ControllerMeter& env = app.meterEnv;
   EXPECT_FALSE(env.Paused());
-  l.paused = true;
+  app.settings.Change([](Switches& sw) { sw.paused = true; });
   EXPECT_TRUE(env.Paused());
-  l.paused = false;
-  l.meterPaused = true;
+  app.settings.Change([](Switches& sw) {
+    sw.paused = false;
+    sw.meterPaused = true;
+  });
   EXPECT_TRUE(env.Paused());
 
   reader::SendConfig none = env.SendConfig();
@@ -195,7 +201,7 @@ TEST(MeterHost, PausedSendSettingsAndStored) {
 
   env.Stored();
   env.Stored();
-  EXPECT_EQ(l.poke.Size(), 1u);
+  EXPECT_EQ(app.poke.Size(), 1u);
 
   auto sent = env.SendMeasurement({});
   ASSERT_FALSE(sent);
@@ -205,15 +211,15 @@ TEST(MeterHost, PausedSendSettingsAndStored) {
 TEST(MeterHost, APendingNoteIsShownOnceForSixSeconds) {
   FakeClock clock;
   ScopedClock scoped(clock);
-  Loop l;
-  l.pendingNote.store(std::make_shared<const std::string>("Settings exported"));
+  Controller app;
+  app.pendingNote.store(std::make_shared<const std::string>("Settings exported"));
   ClientInfo a;
-  fillMeasurement(l, a, Now());
+  FillMeasurement(app, a, Now());
   EXPECT_EQ(a.Note, "Settings exported");
-  EXPECT_EQ(l.pendingNote.load(), nullptr);
+  EXPECT_EQ(app.pendingNote.load(), nullptr);
   clock.Advance(7s);
   ClientInfo b;
-  fillMeasurement(l, b, Now());
+  FillMeasurement(app, b, Now());
   EXPECT_EQ(b.Note, "");
 }
 
@@ -238,12 +244,12 @@ TEST(Callbacks, WebPageAndBrowserSignInOpenTheServersPages) {
   rig.start(rig.config());
   LinkPlatform links;
   platform::ScopedPlatform scoped{links};
-  Callbacks cb = callbacks(*rig.loop);
+  Callbacks cb = MakeCallbacks(*rig.app);
   cb.OnOpenUI();
   // No status wants a PC sign-in: the browser signs in by itself and comes
   // back to the web page.
   cb.OnSignIn(true);
-  rig.loop->tasks.Wait();
+  rig.app->tasks.Wait();
   const std::string base = rig.server.URL();
   ASSERT_EQ(links.opened.size(), 2u);
   EXPECT_EQ(links.opened[0], base + "/vistrel.html");
@@ -256,13 +262,13 @@ TEST(Callbacks, SignOutDropsTheDeviceTokenEvenWhenTheServerFails) {
   std::ofstream(rig.dir / "client.json") << R"({"deviceToken":"c2VhbGVk","deviceServer":")" << rig.server.URL()
                                          << R"("})";
   rig.start(rig.config());
-  Callbacks cb = callbacks(*rig.loop);
+  Callbacks cb = MakeCallbacks(*rig.app);
   cb.OnSignOut();
-  rig.loop->tasks.Wait();
+  rig.app->tasks.Wait();
   json f = fileOf(rig);
   EXPECT_EQ(f["deviceToken"], "");
   EXPECT_EQ(f["deviceServer"], "");
-  EXPECT_EQ(rig.loop->cmds.TryReceive(), Command::kSwitchServer);
+  EXPECT_EQ(rig.app->commands.TryReceive(), Command::kSwitchServer);
 }
 
 }  // namespace

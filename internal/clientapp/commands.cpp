@@ -21,15 +21,15 @@ size_t Columns(std::string_view s) {
 
 }  // namespace
 
-Result<void> runClient(const std::filesystem::path& configPath, bool showWidget, const Config& cfg) {
-  return run(configPath, showWidget, cfg);
+Result<void> RunClient(const std::filesystem::path& configPath, bool showWidget, const Config& cfg) {
+  return Run(configPath, showWidget, cfg);
 }
 
-Result<void> runCalibrate(const std::filesystem::path& outDir, const Config& cfg) { return calibrate(outDir, cfg); }
+Result<void> RunCalibrate(const std::filesystem::path& outDir, const Config& cfg) { return Calibrate(outDir, cfg); }
 
-Result<void> runOCR(const std::filesystem::path& image, const Config& cfg) { return ocrImage(image, cfg); }
+Result<void> RunOCR(const std::filesystem::path& image, const Config& cfg) { return OcrImage(image, cfg); }
 
-std::string windowLines(const std::vector<win::Window>& windows) {
+std::string WindowLines(const std::vector<win::Window>& windows) {
   std::string out;
   for (const win::Window& w : windows) {
     size_t pad = kExeColumns > Columns(w.exe) ? kExeColumns - Columns(w.exe) : 0;
@@ -38,8 +38,8 @@ std::string windowLines(const std::vector<win::Window>& windows) {
   return out;
 }
 
-Result<void> listWindows(std::FILE* out) {
-  std::string text = windowLines(win::List());
+Result<void> ListWindows(std::FILE* out) {
+  std::string text = WindowLines(win::List());
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
     return Failf("windows: writing the list failed");
   }

@@ -14,25 +14,25 @@
 
 namespace bd::clientapp {
 
-// runClient runs the client: the controller with its capture loop, and the
+// RunClient runs the client: the controller with its capture loop, and the
 // control widget when showWidget (whose windows are not built yet: the
 // client then runs as without it).
-Result<void> runClient(const std::filesystem::path& configPath, bool showWidget, const Config& cfg);
+Result<void> RunClient(const std::filesystem::path& configPath, bool showWidget, const Config& cfg);
 
-// runCalibrate grabs a frame of the running game and writes the calibration
+// RunCalibrate grabs a frame of the running game and writes the calibration
 // pictures and report into outDir (see calibrate.h).
-Result<void> runCalibrate(const std::filesystem::path& outDir, const Config& cfg);
+Result<void> RunCalibrate(const std::filesystem::path& outDir, const Config& cfg);
 
-// runOCR reads the status bar of a screenshot of the game's client area and
+// RunOCR reads the status bar of a screenshot of the game's client area and
 // writes the same pictures and report into "calibration" beside it.
-Result<void> runOCR(const std::filesystem::path& image, const Config& cfg);
+Result<void> RunOCR(const std::filesystem::path& image, const Config& cfg);
 
-// listWindows writes one windowLine for each window that win::List returns.
-Result<void> listWindows(std::FILE* out);
+// ListWindows writes one windowLine for each window that win::List returns.
+Result<void> ListWindows(std::FILE* out);
 
-// windowLines formats a listing: per window its executable left-aligned in 24
+// WindowLines formats a listing: per window its executable left-aligned in 24
 // columns (longer names are not cut), "pid=" and the process id left-aligned
 // in 6 columns, and the title quoted with escapes; one line each.
-std::string windowLines(const std::vector<win::Window>& windows);
+std::string WindowLines(const std::vector<win::Window>& windows);
 
 }  // namespace bd::clientapp

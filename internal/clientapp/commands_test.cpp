@@ -16,12 +16,12 @@ TEST(WindowLines, ExecutablePidAndQuotedTitle) {
       {platform::Handle{3}, "Élite — Übersicht", "Ärger.exe", 7},
       {platform::Handle{4}, "locked", "", 12},
   };
-  EXPECT_EQ(windowLines(windows),
+  EXPECT_EQ(WindowLines(windows),
             "MapleStory.exe           pid=4242   \"MapleStory\"\n"
             "a-very-long-executable-name.exe pid=1234567 \"say \\\"hi\\\"\\\\now\\t\"\n"
             "Ärger.exe                pid=7      \"Élite — Übersicht\"\n"
             "                         pid=12     \"locked\"\n");
-  EXPECT_EQ(windowLines({}), "");
+  EXPECT_EQ(WindowLines({}), "");
 }
 
 TEST(ListWindows, WritesTheListedWindowsOfTheDesktop) {
@@ -40,7 +40,7 @@ TEST(ListWindows, WritesTheListedWindowsOfTheDesktop) {
 
   std::FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(listWindows(f));
+  ASSERT_TRUE(ListWindows(f));
   std::rewind(f);
   char buf[256] = {};
   size_t n = std::fread(buf, 1, sizeof buf - 1, f);

@@ -78,7 +78,7 @@ Result<void> DecodeOver(std::string_view text, Config& c) {
 // CreateFile makes a new configuration file from the first seed that can be
 // read, else from the defaults.
 Result<Config> CreateFile(const std::filesystem::path& path, std::span<const std::filesystem::path> seeds) {
-  Config c = defaultConfig();
+  Config c = DefaultConfig();
   for (const auto& seed : seeds) {
     auto text = ReadFile(seed);
     if (!text) continue;  // missing or unreadable seeds are skipped
@@ -111,7 +111,7 @@ Result<wire::Json> ParseConfigJSON(std::string_view text) {
 
 }  // namespace detail
 
-Regions defaultRegions() {
+Regions DefaultRegions() {
   return Regions{
       .mapExpanded = {"tl", 46, 26, 210, 32, 0},
       .mapMinimized = {"tl", 0, 1, 360, 18, 40},
@@ -122,7 +122,7 @@ Regions defaultRegions() {
   };
 }
 
-Config defaultConfig() {
+Config DefaultConfig() {
   Config c;
   c.serverUrl = std::string(kLocalServer);
   c.tokenFile = "data/token";
@@ -139,23 +139,23 @@ Config defaultConfig() {
   c.tessdata = "bin/tessdata";
   c.ocrScale = 3;
   c.readAccuracy = 3;
-  c.regions = defaultRegions();
+  c.regions = DefaultRegions();
   return c;
 }
 
-Result<Config> loadConfig(const std::filesystem::path& path, std::span<const std::filesystem::path> seeds) {
+Result<Config> LoadConfig(const std::filesystem::path& path, std::span<const std::filesystem::path> seeds) {
   auto text = ReadFile(path);
   if (!text) {
     if (text.error().Is(ErrNotExist())) return CreateFile(path, seeds);
     return Fail(text.error());
   }
-  Config c = defaultConfig();
+  Config c = DefaultConfig();
   BD_TRY(DecodeOver(*text, c));
   Normalise(c);
   if (c.regionsVersion < kRegionsVersion) {
-    c.regions = defaultRegions();
+    c.regions = DefaultRegions();
     c.regionsVersion = kRegionsVersion;
-    BD_TRY(saveFields(path, {{"regions", wire::Encode(c.regions)}, {"regionsVersion", c.regionsVersion}}));
+    BD_TRY(SaveFields(path, {{"regions", wire::Encode(c.regions)}, {"regionsVersion", c.regionsVersion}}));
   }
   return c;
 }

@@ -95,64 +95,64 @@ inline constexpr std::string_view kLocalServer = "http://127.0.0.1:8765";
 inline constexpr std::string_view kFormerFixedServer = "https://brannockdale.net";
 inline constexpr std::string_view kFixedServer = "https://app.brannockdale.net";
 
-// defaultConfig returns the record of a new file.
-Config defaultConfig();
+// DefaultConfig returns the record of a new file.
+Config DefaultConfig();
 
-// defaultRegions returns the status-bar regions of the current defaults.
-Regions defaultRegions();
+// DefaultRegions returns the status-bar regions of the current defaults.
+Regions DefaultRegions();
 
-// loadConfig reads the file at path. A missing file is created (mode 0600)
+// LoadConfig reads the file at path. A missing file is created (mode 0600)
 // from the first readable seed, or from the defaults when none can be read.
 // Loaded values are normalised in memory; old region defaults are replaced
 // in the file too.
-Result<Config> loadConfig(const std::filesystem::path& path, std::span<const std::filesystem::path> seeds);
+Result<Config> LoadConfig(const std::filesystem::path& path, std::span<const std::filesystem::path> seeds);
 
-// saveFields sets the given keys in the file and leaves every other key as it
+// SaveFields sets the given keys in the file and leaves every other key as it
 // is. A file that exists but cannot be read or is not valid JSON is left
 // untouched and the save fails. Saves are made one at a time.
-Result<void> saveFields(const std::filesystem::path& path, const Changes& changes);
+Result<void> SaveFields(const std::filesystem::path& path, const Changes& changes);
 
-// applyFixedServer returns cfg with the server fixed by the defaults file at
+// ApplyFixedServer returns cfg with the server fixed by the defaults file at
 // defaultsPath when that file says so; the configuration file is not written.
-Config applyFixedServer(const std::filesystem::path& defaultsPath, Config cfg);
+Config ApplyFixedServer(const std::filesystem::path& defaultsPath, Config cfg);
 
-// applyInstallerConnection stores the server address and token the installer
+// ApplyInstallerConnection stores the server address and token the installer
 // left in the user's key store (see mergeConnection).
-Config applyInstallerConnection(const std::filesystem::path& path, Config cfg);
+Config ApplyInstallerConnection(const std::filesystem::path& path, Config cfg);
 
-// mergeConnection makes address and token the configured connection, in cfg
+// MergeConnection makes address and token the configured connection, in cfg
 // and in the file at path. An empty address changes nothing; an invalid one
 // is logged and changes nothing.
-Config mergeConnection(const std::filesystem::path& path, std::string_view address, std::string_view token,
+Config MergeConnection(const std::filesystem::path& path, std::string_view address, std::string_view token,
                        Config cfg);
 
 // DeviceTokenOpener opens a sealed device token.
 using DeviceTokenOpener = std::function<Result<std::string>(std::string_view sealed)>;
 
-// clientToken chooses the token the client sends: the device token when it
+// ClientToken chooses the token the client sends: the device token when it
 // was issued for the configured server and opens, else "token", else the
 // token file.
-Result<std::string> clientToken(const Config& cfg, const DeviceTokenOpener& openDeviceToken);
+Result<std::string> ClientToken(const Config& cfg, const DeviceTokenOpener& openSealed);
 
-// readToken returns the trimmed content of a token file; "token file is
+// ReadToken returns the trimmed content of a token file; "token file is
 // empty" when nothing is left.
-Result<std::string> readToken(const std::filesystem::path& file);
+Result<std::string> ReadToken(const std::filesystem::path& file);
 
-// remoteServer tells whether address names a host other than this machine:
+// RemoteServer tells whether address names a host other than this machine:
 // false for "localhost", loopback addresses and addresses that do not parse.
-bool remoteServer(std::string_view address);
+bool RemoteServer(std::string_view address);
 
-// sameServerURL compares two server addresses without trailing "/" and
+// SameServerURL compares two server addresses without trailing "/" and
 // without regard to letter case.
-bool sameServerURL(std::string_view a, std::string_view b);
+bool SameServerURL(std::string_view a, std::string_view b);
 
-// configForLog returns cfg as compact JSON with sorted keys and the token
+// ConfigForLog returns cfg as compact JSON with sorted keys and the token
 // keys masked, for the log.
-std::string configForLog(const Config& cfg);
+std::string ConfigForLog(const Config& cfg);
 
-// logValue returns how a key's raw JSON value appears in the log: token keys
+// LogValue returns how a key's raw JSON value appears in the log: token keys
 // as "(empty)" or "(set)"; others as the JSON text, cut after 77 bytes with
 // "..." when longer than 80, or "(none)" when absent.
-std::string logValue(std::string_view key, const std::optional<std::string>& raw);
+std::string LogValue(std::string_view key, const std::optional<std::string>& raw);
 
 }  // namespace bd::clientapp

@@ -57,11 +57,11 @@ bool LoopbackIP(const std::string& host) {
 
 }  // namespace
 
-bool sameServerURL(std::string_view a, std::string_view b) {
+bool SameServerURL(std::string_view a, std::string_view b) {
   return EqualFoldASCII(TrimTrailingSlashes(a), TrimTrailingSlashes(b));
 }
 
-bool remoteServer(std::string_view address) {
+bool RemoteServer(std::string_view address) {
   auto u = url::ParseURL(address);
   if (!u) return false;
   std::string host = u->host;  // lower case, without the port
@@ -70,7 +70,7 @@ bool remoteServer(std::string_view address) {
   return !LoopbackIP(host);
 }
 
-Config applyFixedServer(const std::filesystem::path& defaultsPath, Config cfg) {
+Config ApplyFixedServer(const std::filesystem::path& defaultsPath, Config cfg) {
   auto text = ReadFile(defaultsPath);
   if (!text) return cfg;
   auto defaults = wire::Unmarshal<FixedDefaults>(*text);
@@ -82,13 +82,13 @@ Config applyFixedServer(const std::filesystem::path& defaultsPath, Config cfg) {
   cfg.token.clear();
   cfg.tokenFile.clear();
   cfg.fixedServer = true;
-  if (sameServerURL(cfg.deviceServer, kFormerFixedServer) && sameServerURL(cfg.serverUrl, kFixedServer)) {
+  if (SameServerURL(cfg.deviceServer, kFormerFixedServer) && SameServerURL(cfg.serverUrl, kFixedServer)) {
     cfg.deviceServer = cfg.serverUrl;
   }
   return cfg;
 }
 
-Config mergeConnection(const std::filesystem::path& path, std::string_view address, std::string_view token,
+Config MergeConnection(const std::filesystem::path& path, std::string_view address, std::string_view token,
                        Config cfg) {
   const std::string addr = ServerAddress(address);
   if (addr.empty()) return cfg;
@@ -98,13 +98,13 @@ Config mergeConnection(const std::filesystem::path& path, std::string_view addre
   }
   cfg.serverUrl = addr;
   cfg.token = std::string(TrimSpace(token));
-  if (auto saved = saveFields(path, {{"serverUrl", cfg.serverUrl}, {"token", cfg.token}}); !saved) {
+  if (auto saved = SaveFields(path, {{"serverUrl", cfg.serverUrl}, {"token", cfg.token}}); !saved) {
     applog::Errorf("client: save installer connection: {}", saved.error());
   }
   return cfg;
 }
 
-Config applyInstallerConnection(const std::filesystem::path& path, Config cfg) {
+Config ApplyInstallerConnection(const std::filesystem::path& path, Config cfg) {
   auto& system = platform::Get();
   // A value the installer did not leave reads as empty; a key store that
   // cannot be read at all is left alone, like a registry key that won't open.
@@ -116,23 +116,23 @@ Config applyInstallerConnection(const std::filesystem::path& path, Config cfg) {
   auto address = read("ServerUrl");
   auto token = read("ServerToken");
   if (!address || !token) return cfg;
-  return mergeConnection(path, *address, *token, std::move(cfg));
+  return MergeConnection(path, *address, *token, std::move(cfg));
 }
 
-Result<std::string> readToken(const std::filesystem::path& file) {
+Result<std::string> ReadToken(const std::filesystem::path& file) {
   std::string text = BD_TRY(ReadFile(file));
   std::string token(TrimSpace(text));
   if (token.empty()) return Failf("token file is empty");
   return token;
 }
 
-Result<std::string> clientToken(const Config& cfg, const DeviceTokenOpener& openDeviceToken) {
-  if (!cfg.deviceToken.empty() && sameServerURL(cfg.deviceServer, cfg.serverUrl) && openDeviceToken) {
+Result<std::string> ClientToken(const Config& cfg, const DeviceTokenOpener& openSealed) {
+  if (!cfg.deviceToken.empty() && SameServerURL(cfg.deviceServer, cfg.serverUrl) && openSealed) {
     // A token sealed by another user or on another PC counts as none.
-    if (auto opened = openDeviceToken(cfg.deviceToken); opened && !opened->empty()) return *opened;
+    if (auto opened = openSealed(cfg.deviceToken); opened && !opened->empty()) return *opened;
   }
   if (auto token = TrimSpace(cfg.token); !token.empty()) return std::string(token);
-  return readToken(cfg.tokenFile);
+  return ReadToken(cfg.tokenFile);
 }
 
 }  // namespace bd::clientapp

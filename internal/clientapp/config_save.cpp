@@ -20,7 +20,7 @@ constexpr std::size_t kLogValueMax = 80;
 constexpr std::size_t kLogValueCut = 77;
 
 // Saves come from the main thread, background tasks and the widget's
-// callbacks; one lock from the read of the file to the rename keeps two saves
+// Callbacks; one lock from the read of the file to the rename keeps two saves
 // from losing each other's changes. Lock order: saveMu, then the logger's
 // own lock (the change note is logged while saveMu is held).
 std::mutex saveMu;
@@ -36,7 +36,7 @@ std::string_view CutUTF8(std::string_view s, std::size_t n) {
 
 }  // namespace
 
-std::string logValue(std::string_view key, const std::optional<std::string>& raw) {
+std::string LogValue(std::string_view key, const std::optional<std::string>& raw) {
   if (kMaskedKeys.contains(key)) {
     if (!raw || *raw == "null" || *raw == "\"\"") return "(empty)";
     return "(set)";
@@ -46,16 +46,16 @@ std::string logValue(std::string_view key, const std::optional<std::string>& raw
   return std::string(CutUTF8(*raw, kLogValueCut)) + "...";
 }
 
-std::string configForLog(const Config& cfg) {
+std::string ConfigForLog(const Config& cfg) {
   // nlohmann::json keeps object keys sorted, at every level.
   nlohmann::json j = nlohmann::json::parse(wire::Marshal(cfg));
   for (const auto& key : kMaskedKeys) {
-    if (auto it = j.find(key); it != j.end()) *it = logValue(key, it->dump());
+    if (auto it = j.find(key); it != j.end()) *it = LogValue(key, it->dump());
   }
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-Result<void> saveFields(const std::filesystem::path& path, const Changes& changes) {
+Result<void> SaveFields(const std::filesystem::path& path, const Changes& changes) {
   std::lock_guard lock(saveMu);
 
   wire::Json file = wire::Json::object();
@@ -77,7 +77,7 @@ Result<void> saveFields(const std::filesystem::path& path, const Changes& change
     const std::string now = Compact(value);
     std::optional<std::string> before;
     if (auto it = file.find(key); it != file.end()) before = Compact(*it);
-    if (before != now) lines.push_back(fmt::format("{}: {} -> {}", key, logValue(key, before), logValue(key, now)));
+    if (before != now) lines.push_back(fmt::format("{}: {} -> {}", key, LogValue(key, before), LogValue(key, now)));
     file[key] = value;
   }
   if (!lines.empty()) {

@@ -85,7 +85,7 @@ TEST_F(ConfigFile, NormalisesInMemoryOnly) {
   Copy("hand-edited.json");
   const std::string before = ReadText(path);
   applog::ScopedLogCapture log;
-  auto cfg = loadConfig(path, {});
+  auto cfg = LoadConfig(path, {});
   ASSERT_TRUE(cfg) << cfg.error().Message();
   EXPECT_EQ(cfg->intervalMs, 100);
   EXPECT_EQ(cfg->sendMode, "auto");
@@ -130,7 +130,7 @@ TEST_F(ConfigFile, NormalisationOfEachKey) {
   };
   for (const auto& c : ints) {
     WriteText(path, R"({"regionsVersion": 2, )" + c.json + "}");
-    auto cfg = loadConfig(path, {});
+    auto cfg = LoadConfig(path, {});
     ASSERT_TRUE(cfg) << c.json << ": " << cfg.error().Message();
     EXPECT_EQ((*cfg).*c.member, c.want) << c.json;
   }
@@ -138,28 +138,28 @@ TEST_F(ConfigFile, NormalisationOfEachKey) {
       {"timer", "timer"}, {"auto", "auto"}, {"manual", "auto"}, {"Timer", "auto"}, {"", "auto"}};
   for (const auto& [in, want] : modes) {
     WriteText(path, R"({"regionsVersion": 2, "sendMode": ")" + in + "\"}");
-    auto cfg = loadConfig(path, {});
+    auto cfg = LoadConfig(path, {});
     ASSERT_TRUE(cfg);
     EXPECT_EQ(cfg->sendMode, want) << in;
   }
   // A missing "timerMin" is the default 10, unlike 0.
   WriteText(path, R"({"regionsVersion": 2})");
-  EXPECT_EQ(loadConfig(path, {})->timerMin, 10);
+  EXPECT_EQ(LoadConfig(path, {})->timerMin, 10);
 }
 
 TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
   Copy("old-regions.json");
   applog::ScopedLogCapture log;
-  auto cfg = loadConfig(path, {});
+  auto cfg = LoadConfig(path, {});
   ASSERT_TRUE(cfg) << cfg.error().Message();
-  EXPECT_EQ(cfg->regions, defaultRegions());
+  EXPECT_EQ(cfg->regions, DefaultRegions());
   EXPECT_EQ(cfg->regionsVersion, 2);
   EXPECT_EQ(cfg->intervalMs, 100);
 
   const auto file = ReadJSON(path);
   EXPECT_EQ(TopKeys(file),
             (std::vector<std::string>{"futureKey", "intervalMs", "regions", "regionsVersion", "serverUrl", "token"}));
-  EXPECT_EQ(file["regions"], nlohmann::ordered_json::parse(wire::Marshal(defaultRegions())));
+  EXPECT_EQ(file["regions"], nlohmann::ordered_json::parse(wire::Marshal(DefaultRegions())));
   EXPECT_EQ(file["regionsVersion"], 2);
   EXPECT_EQ(file["futureKey"], "kept");
   EXPECT_EQ(file["intervalMs"], 50) << "only the region keys are written";
@@ -175,39 +175,42 @@ TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
   // Once migrated, the next load writes nothing.
   const std::string migrated = ReadText(path);
   applog::ScopedLogCapture again;
-  ASSERT_TRUE(loadConfig(path, {}));
+  ASSERT_TRUE(LoadConfig(path, {}));
   EXPECT_EQ(ReadText(path), migrated);
   EXPECT_EQ(again.Text(), "");
 }
 
 TEST_F(ConfigFile, RegionVersionOneIsMigratedTwoIsKept) {
   WriteText(path, R"({"regionsVersion": 1, "regions": {"exp": {"anchor": "bl", "x": 9, "y": 9, "w": 9, "h": 9}}})");
-  EXPECT_EQ(loadConfig(path, {})->regions, defaultRegions());
+  EXPECT_EQ(LoadConfig(path, {})->regions, DefaultRegions());
   EXPECT_EQ(ReadJSON(path)["regionsVersion"], 2);
 
-  const std::string mine = R"({"regionsVersion": 2, "regions": {"exp": {"anchor": "bl", "x": 9, "y": 9, "w": 9, "h": 9}}})";
+  const std::string mine =
+      R"({"regionsVersion": 2, "regions": {"exp": {"anchor": "bl", "x": 9, "y": 9, "w": 9, "h": 9}}})";
   WriteText(path, mine);
-  auto cfg = loadConfig(path, {});
+  auto cfg = LoadConfig(path, {});
   EXPECT_EQ(cfg->regions.exp, (Region{"bl", 9, 9, 9, 9, 0}));
-  EXPECT_EQ(cfg->regions.level, defaultRegions().level);
+  EXPECT_EQ(cfg->regions.level, DefaultRegions().level);
   EXPECT_EQ(ReadText(path), mine);
 }
 
 TEST_F(ConfigFile, MissingFileIsCreatedFromDefaults) {
-  auto cfg = loadConfig(path, {});
+  auto cfg = LoadConfig(path, {});
   ASSERT_TRUE(cfg) << cfg.error().Message();
-  Config want = defaultConfig();
+  Config want = DefaultConfig();
   want.regionsVersion = 2;
   EXPECT_EQ(wire::Marshal(*cfg), wire::Marshal(want));
   EXPECT_EQ(Mode(path), 0600u);
   EXPECT_EQ(DirNames(), std::vector<std::string>{"client.json"});
 
   const std::string text = ReadText(path);
-  EXPECT_THAT(text, ::testing::StartsWith("{\n  \"serverUrl\": \"http://127.0.0.1:8765\",\n  \"tokenFile\": \"data/token\",\n"
-                                        "  \"exeNames\": [\n    \"MapleStory.exe\"\n  ],\n"));
+  EXPECT_THAT(text,
+              ::testing::StartsWith("{\n  \"serverUrl\": \"http://127.0.0.1:8765\",\n  \"tokenFile\": \"data/token\",\n"
+                                    "  \"exeNames\": [\n    \"MapleStory.exe\"\n  ],\n"));
   EXPECT_THAT(text, HasSubstr("  \"regions\": {\n    \"mapExpanded\": {\n      \"anchor\": \"tl\",\n"));
   // Empty texts of keys left out when empty are not written.
-  for (std::string_view key : {"\"token\"", "deviceToken", "deviceServer", "newsSeenVersion", "newsSeenNexon", "fixedServer"}) {
+  for (std::string_view key :
+       {"\"token\"", "deviceToken", "deviceServer", "newsSeenVersion", "newsSeenNexon", "fixedServer"}) {
     EXPECT_THAT(text, Not(HasSubstr(key))) << key;
   }
   // maskLeft only where it is not zero.
@@ -216,7 +219,7 @@ TEST_F(ConfigFile, MissingFileIsCreatedFromDefaults) {
   EXPECT_EQ(TopKeys(ReadJSON(path)).size(), 21u);
 
   // The created file loads as it was written, without a further write.
-  auto again = loadConfig(path, {});
+  auto again = LoadConfig(path, {});
   ASSERT_TRUE(again);
   EXPECT_EQ(wire::Marshal(*again), wire::Marshal(want));
   EXPECT_EQ(ReadText(path), text);
@@ -240,7 +243,7 @@ TEST_F(ConfigFile, SeedsAreTriedInOrder) {
   };
   for (const auto& c : cases) {
     fs::remove(path);
-    auto cfg = loadConfig(path, c.seeds);
+    auto cfg = LoadConfig(path, c.seeds);
     ASSERT_TRUE(cfg) << c.name << ": " << cfg.error().Message();
     EXPECT_EQ(cfg->serverUrl, c.wantServer) << c.name;
     EXPECT_EQ(ReadJSON(path)["serverUrl"], c.wantServer) << c.name;
@@ -249,7 +252,7 @@ TEST_F(ConfigFile, SeedsAreTriedInOrder) {
 }
 
 TEST_F(ConfigFile, SeedIsUsedAsItIs) {
-  auto cfg = loadConfig(path, std::vector<fs::path>{kFixtures / "seed.json"});
+  auto cfg = LoadConfig(path, std::vector<fs::path>{kFixtures / "seed.json"});
   ASSERT_TRUE(cfg) << cfg.error().Message();
   EXPECT_EQ(cfg->intervalMs, 50) << "a seed is normalised at the next start, not now";
   EXPECT_EQ(cfg->exeNames, (std::vector<std::string>{"MapleStory.exe", "MapleStoryT.exe"}));
@@ -260,14 +263,14 @@ TEST_F(ConfigFile, SeedIsUsedAsItIs) {
   EXPECT_EQ(file["intervalMs"], 50);
   EXPECT_EQ(file["regionsVersion"], 2);
   EXPECT_FALSE(file.contains("fixedServer"));
-  EXPECT_EQ(loadConfig(path, {})->intervalMs, 100);
+  EXPECT_EQ(LoadConfig(path, {})->intervalMs, 100);
 }
 
 TEST_F(ConfigFile, BadSeedEndsTheLoad) {
   for (std::string_view text : {R"({"serverUrl": )", R"({"intervalMs": "fast"})"}) {
     const fs::path seed = dir / "seed.json";
     WriteText(seed, text);
-    auto cfg = loadConfig(path, std::vector<fs::path>{seed, kFixtures / "seed.json"});
+    auto cfg = LoadConfig(path, std::vector<fs::path>{seed, kFixtures / "seed.json"});
     ASSERT_FALSE(cfg) << text;
     EXPECT_THAT(cfg.error().Message(), ::testing::StartsWith("seed " + seed.string() + ": json: ")) << text;
     EXPECT_FALSE(fs::exists(path)) << text;
@@ -290,7 +293,7 @@ TEST_F(ConfigFile, LoadErrorsLeaveTheFileAlone) {
   };
   for (const auto& c : cases) {
     WriteText(path, c.text);
-    auto cfg = loadConfig(path, std::vector<fs::path>{kFixtures / "seed.json"});
+    auto cfg = LoadConfig(path, std::vector<fs::path>{kFixtures / "seed.json"});
     ASSERT_FALSE(cfg) << c.name;
     EXPECT_THAT(cfg.error().Message(), HasSubstr(c.wantError)) << c.name;
     EXPECT_THAT(cfg.error().Message(), Not(HasSubstr("s3cret"))) << c.name;
@@ -298,12 +301,12 @@ TEST_F(ConfigFile, LoadErrorsLeaveTheFileAlone) {
   }
   // A file that exists but cannot be read is not replaced by a new one.
   fs::resize_file(path, std::uintmax_t{65} << 20);
-  auto cfg = loadConfig(path, std::vector<fs::path>{kFixtures / "seed.json"});
+  auto cfg = LoadConfig(path, std::vector<fs::path>{kFixtures / "seed.json"});
   ASSERT_FALSE(cfg);
   EXPECT_EQ(fs::file_size(path), std::uintmax_t{65} << 20);
   fs::remove(path);
   fs::create_directory(path);
-  cfg = loadConfig(path, std::vector<fs::path>{kFixtures / "seed.json"});
+  cfg = LoadConfig(path, std::vector<fs::path>{kFixtures / "seed.json"});
   ASSERT_FALSE(cfg);
   EXPECT_TRUE(fs::is_directory(path));
 }
@@ -313,7 +316,7 @@ TEST_F(ConfigFile, LoadErrorsLeaveTheFileAlone) {
 TEST_F(ConfigFile, SaveKeepsOtherKeysAndSortsTopLevelKeys) {
   WriteText(path, R"({"zeta": {"b": 1, "a": [2, 3]}, "serverUrl": "http://old", "Alpha": null, "beta": 1.5})");
   fs::permissions(path, fs::perms(0644));
-  ASSERT_TRUE(saveFields(path, {{"token", "t"}, {"serverUrl", "http://new"}}));
+  ASSERT_TRUE(SaveFields(path, {{"token", "t"}, {"serverUrl", "http://new"}}));
   EXPECT_EQ(ReadText(path),
             "{\n"
             "  \"Alpha\": null,\n"
@@ -333,11 +336,11 @@ TEST_F(ConfigFile, SaveKeepsOtherKeysAndSortsTopLevelKeys) {
 }
 
 TEST_F(ConfigFile, SaveCreatesAMissingFile) {
-  ASSERT_TRUE(saveFields(path, {{"readAccuracy", 4}}));
+  ASSERT_TRUE(SaveFields(path, {{"readAccuracy", 4}}));
   EXPECT_EQ(ReadText(path), "{\n  \"readAccuracy\": 4\n}");
   EXPECT_EQ(Mode(path), 0600u);
   WriteText(path, "null");
-  ASSERT_TRUE(saveFields(path, {{"readAccuracy", 2}}));
+  ASSERT_TRUE(SaveFields(path, {{"readAccuracy", 2}}));
   EXPECT_EQ(ReadText(path), "{\n  \"readAccuracy\": 2\n}");
 }
 
@@ -353,11 +356,17 @@ TEST_F(ConfigFile, SaveNotesChangesWithMasking) {
   const Case cases[] = {
       {"token cleared", R"({"token": "s3cret-token"})", {{"token", ""}}, "NOTE config: token: (set) -> (empty)"},
       {"token set", R"({})", {{"token", "s3cret-token"}}, "NOTE config: token: (empty) -> (set)"},
-      {"device token", R"({"deviceToken": null})", {{"deviceToken", "c2VhbGVk"}, {"deviceServer", "https://x"}},
+      {"device token",
+       R"({"deviceToken": null})",
+       {{"deviceToken", "c2VhbGVk"}, {"deviceServer", "https://x"}},
        "NOTE config: deviceServer: (none) -> \"https://x\"; deviceToken: (empty) -> (set)"},
-      {"long value", R"({"serverUrl": "http://a"})", {{"serverUrl", longUrl}},
+      {"long value",
+       R"({"serverUrl": "http://a"})",
+       {{"serverUrl", longUrl}},
        "NOTE config: serverUrl: \"http://a\" -> \"" + longUrl.substr(0, 76) + "..."},
-      {"sorted lines", R"({"showPrices": false, "liveStore": false})", {{"showPrices", true}, {"liveStore", true}, {"expInTowns", false}},
+      {"sorted lines",
+       R"({"showPrices": false, "liveStore": false})",
+       {{"showPrices", true}, {"liveStore", true}, {"expInTowns", false}},
        "NOTE config: expInTowns: (none) -> false; liveStore: false -> true; showPrices: false -> true"},
       {"unchanged", R"({"sendMode": "timer", "timerMin": 10})", {{"sendMode", "timer"}, {"timerMin", 10}}, ""},
       {"same token", R"({"token": "s3cret-token"})", {{"token", "s3cret-token"}}, ""},
@@ -365,7 +374,7 @@ TEST_F(ConfigFile, SaveNotesChangesWithMasking) {
   for (const auto& c : cases) {
     WriteText(path, c.file);
     applog::ScopedLogCapture log;
-    ASSERT_TRUE(saveFields(path, c.changes)) << c.name;
+    ASSERT_TRUE(SaveFields(path, c.changes)) << c.name;
     if (c.wantLog.empty()) {
       EXPECT_EQ(log.Text(), "") << c.name;
     } else {
@@ -378,7 +387,7 @@ TEST_F(ConfigFile, SaveNotesChangesWithMasking) {
   }
   // Unchanged values still rewrite the file in the saved form.
   WriteText(path, R"({"b":1,"a":2})");
-  ASSERT_TRUE(saveFields(path, {{"a", 2}}));
+  ASSERT_TRUE(SaveFields(path, {{"a", 2}}));
   EXPECT_EQ(ReadText(path), "{\n  \"a\": 2,\n  \"b\": 1\n}");
 }
 
@@ -394,7 +403,7 @@ TEST_F(ConfigFile, SaveRefusesAFileItCannotUse) {
   for (const auto& c : corrupt) {
     WriteText(path, c.text);
     applog::ScopedLogCapture log;
-    auto saved = saveFields(path, {{"showPrices", true}});
+    auto saved = SaveFields(path, {{"showPrices", true}});
     ASSERT_FALSE(saved) << c.name;
     EXPECT_THAT(saved.error().Message(), ::testing::StartsWith(path.string() + " is not valid JSON: json: ")) << c.name;
     EXPECT_THAT(saved.error().Message(), Not(HasSubstr("s3cret"))) << c.name;
@@ -407,7 +416,7 @@ TEST_F(ConfigFile, SaveRefusesAFileItCannotUse) {
   fs::remove(path);
   fs::create_directory(path);
   WriteText(path / "keep", "x");
-  auto saved = saveFields(path, {{"showPrices", true}});
+  auto saved = SaveFields(path, {{"showPrices", true}});
   ASSERT_FALSE(saved);
   EXPECT_THAT(saved.error().Message(), ::testing::StartsWith("nothing saved: read client.json: "));
   EXPECT_TRUE(fs::is_directory(path));
@@ -420,7 +429,7 @@ TEST_F(ConfigFile, SaveRefusesAFileItCannotUse) {
   WriteText(path, R"({"token": "kept"})");
   constexpr std::uintmax_t kHuge = std::uintmax_t{65} << 20;
   fs::resize_file(path, kHuge);  // sparse: no disk space used
-  saved = saveFields(path, {{"showPrices", true}});
+  saved = SaveFields(path, {{"showPrices", true}});
   ASSERT_FALSE(saved);
   EXPECT_THAT(saved.error().Message(), ::testing::StartsWith("nothing saved: read client.json: "));
   EXPECT_EQ(fs::file_size(path), kHuge);
@@ -432,7 +441,7 @@ TEST_F(ConfigFile, SaveRefusesAFileWithoutReadPermission) {
   const std::string text = R"({"token": "kept"})";
   WriteText(path, text);
   fs::permissions(path, fs::perms::none);
-  auto saved = saveFields(path, {{"showPrices", true}});
+  auto saved = SaveFields(path, {{"showPrices", true}});
   fs::permissions(path, fs::perms(0600));
   ASSERT_FALSE(saved);
   EXPECT_EQ(ReadText(path), text);
@@ -448,7 +457,7 @@ TEST_F(ConfigFile, ConcurrentSavesLoseNothing) {
     for (int t = 0; t < kThreads; ++t) {
       threads.emplace_back([&, t] {
         for (int i = 0; i < kSaves; ++i) {
-          EXPECT_TRUE(saveFields(path, {{fmt::format("k{}_{}", t, i), i}}));
+          EXPECT_TRUE(SaveFields(path, {{fmt::format("k{}_{}", t, i), i}}));
         }
       });
     }
@@ -487,16 +496,16 @@ TEST(LogValue, Forms) {
       {"serverUrl", eightyOne, eightyOne.substr(0, 77) + "..."},
       {"titleContains", accents, "\"" + std::string(74, 'x') + "é..."},
   };
-  for (const auto& c : cases) EXPECT_EQ(logValue(c.key, c.raw), c.want) << c.key << " " << c.raw.value_or("<absent>");
+  for (const auto& c : cases) EXPECT_EQ(LogValue(c.key, c.raw), c.want) << c.key << " " << c.raw.value_or("<absent>");
 }
 
 TEST(ConfigForLog, MasksTokensAndSortsKeys) {
-  Config c = defaultConfig();
+  Config c = DefaultConfig();
   c.token = "hand-secret";
   c.deviceToken = "sealed-secret";
   c.deviceServer = "https://x";
   c.fixedServer = true;
-  const std::string text = configForLog(c);
+  const std::string text = ConfigForLog(c);
   EXPECT_THAT(text, Not(HasSubstr("secret")));
   EXPECT_THAT(text, HasSubstr(R"j("token":"(set)")j"));
   EXPECT_THAT(text, HasSubstr(R"j("deviceToken":"(set)")j"));
@@ -506,7 +515,7 @@ TEST(ConfigForLog, MasksTokensAndSortsKeys) {
 
   c.token.clear();
   c.deviceToken.clear();
-  const std::string bare = configForLog(c);
+  const std::string bare = ConfigForLog(c);
   EXPECT_THAT(bare, Not(HasSubstr("\"token\"")));
   EXPECT_THAT(bare, Not(HasSubstr("deviceToken")));
 }
@@ -528,7 +537,7 @@ TEST_F(ConfigFile, ClientTokenChoice) {
     std::string want;  // or the error's text after "error: "
   };
   auto cfg = [&](std::string server, std::string device, std::string deviceServer, std::string token, fs::path file) {
-    Config c = defaultConfig();
+    Config c = DefaultConfig();
     c.serverUrl = std::move(server);
     c.deviceToken = std::move(device);
     c.deviceServer = std::move(deviceServer);
@@ -551,21 +560,21 @@ TEST_F(ConfigFile, ClientTokenChoice) {
       {"blank token file", cfg("https://a.example", "", "", "", dir / "blank"), opens, "error: token file is empty"},
   };
   for (const auto& c : cases) {
-    auto got = clientToken(c.cfg, c.open);
+    auto got = ClientToken(c.cfg, c.open);
     EXPECT_EQ(got ? *got : "error: " + got.error().Message(), c.want) << c.name;
   }
-  auto missing = clientToken(cfg("https://a.example", "", "", "", dir / "none"), opens);
+  auto missing = ClientToken(cfg("https://a.example", "", "", "", dir / "none"), opens);
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().Is(ErrNotExist())) << missing.error().Message();
 }
 
 TEST(ServerAddresses, SameServerURL) {
-  EXPECT_TRUE(sameServerURL("https://a.example/", "HTTPS://A.Example"));
-  EXPECT_TRUE(sameServerURL("http://a//", "http://a"));
-  EXPECT_TRUE(sameServerURL("", "/"));
-  EXPECT_FALSE(sameServerURL("http://a", "https://a"));
-  EXPECT_FALSE(sameServerURL("http://a:8765", "http://a"));
-  EXPECT_FALSE(sameServerURL("", "http://a"));
+  EXPECT_TRUE(SameServerURL("https://a.example/", "HTTPS://A.Example"));
+  EXPECT_TRUE(SameServerURL("http://a//", "http://a"));
+  EXPECT_TRUE(SameServerURL("", "/"));
+  EXPECT_FALSE(SameServerURL("http://a", "https://a"));
+  EXPECT_FALSE(SameServerURL("http://a:8765", "http://a"));
+  EXPECT_FALSE(SameServerURL("", "http://a"));
 }
 
 TEST(ServerAddresses, RemoteServer) {
@@ -587,13 +596,13 @@ TEST(ServerAddresses, RemoteServer) {
       {"http://128.0.0.1", true},
       {"http://[::2]", true},
   };
-  for (const auto& [address, want] : cases) EXPECT_EQ(remoteServer(address), want) << address;
+  for (const auto& [address, want] : cases) EXPECT_EQ(RemoteServer(address), want) << address;
 }
 
 // --- fixed server and first-start connection ----------------------------------
 
 TEST_F(ConfigFile, FixedServer) {
-  Config base = defaultConfig();
+  Config base = DefaultConfig();
   base.serverUrl = "http://127.0.0.1:8765";
   base.token = "hand";
   base.deviceToken = "S";
@@ -630,7 +639,7 @@ TEST_F(ConfigFile, FixedServer) {
     if (c.defaults) WriteText(defaults, *c.defaults);
     Config in = base;
     in.deviceServer = c.deviceServer;
-    const Config got = applyFixedServer(defaults, in);
+    const Config got = ApplyFixedServer(defaults, in);
     EXPECT_EQ(got.fixedServer, c.wantFixed) << c.name;
     EXPECT_EQ(got.serverUrl, c.wantServer) << c.name;
     EXPECT_EQ(got.deviceServer, c.wantDeviceServer) << c.name;
@@ -644,7 +653,7 @@ TEST_F(ConfigFile, FixedServer) {
 TEST_F(ConfigFile, MergeConnection) {
   Copy("hand-edited.json");
   const std::string before = ReadText(path);
-  const Config base = *loadConfig(path, {});
+  const Config base = *LoadConfig(path, {});
 
   struct Case {
     std::string name;
@@ -661,14 +670,14 @@ TEST_F(ConfigFile, MergeConnection) {
   };
   for (const auto& c : ignored) {
     applog::ScopedLogCapture log;
-    const Config got = mergeConnection(path, c.address, c.token, base);
+    const Config got = MergeConnection(path, c.address, c.token, base);
     EXPECT_EQ(got.serverUrl, base.serverUrl) << c.name;
     EXPECT_EQ(got.token, base.token) << c.name;
     EXPECT_EQ(ReadText(path), before) << c.name;
     EXPECT_EQ(log.Text(), c.wantLog) << c.name;
   }
 
-  const Config got = mergeConnection(path, " https://game.example.com:8443/ \n", " new-token\n", base);
+  const Config got = MergeConnection(path, " https://game.example.com:8443/ \n", " new-token\n", base);
   EXPECT_EQ(got.serverUrl, "https://game.example.com:8443");
   EXPECT_EQ(got.token, "new-token");
   auto file = ReadJSON(path);
@@ -678,7 +687,7 @@ TEST_F(ConfigFile, MergeConnection) {
   EXPECT_EQ(file["pluginSettings"]["z"], 1);
 
   // The local server's connection stores an empty token.
-  mergeConnection(path, kLocalServer, "", got);
+  MergeConnection(path, kLocalServer, "", got);
   file = ReadJSON(path);
   EXPECT_EQ(file["serverUrl"], kLocalServer);
   EXPECT_EQ(file["token"], "");
@@ -687,7 +696,7 @@ TEST_F(ConfigFile, MergeConnection) {
 TEST_F(ConfigFile, MergeConnectionSaveFailureKeepsTheRecord) {
   fs::create_directory(path);
   applog::ScopedLogCapture log;
-  const Config got = mergeConnection(path, "https://game.example.com", "tok", defaultConfig());
+  const Config got = MergeConnection(path, "https://game.example.com", "tok", DefaultConfig());
   EXPECT_EQ(got.serverUrl, "https://game.example.com");
   EXPECT_EQ(got.token, "tok");
   ASSERT_EQ(log.Lines().size(), 1u);
@@ -711,25 +720,25 @@ class KeyStore : public platform::sim::SimPlatform {
 TEST_F(ConfigFile, InstallerConnection) {
   KeyStore store;
   platform::ScopedPlatform scoped(store);
-  ASSERT_TRUE(saveFields(path, {{"serverUrl", std::string(kLocalServer)}}));
-  const Config base = defaultConfig();
+  ASSERT_TRUE(SaveFields(path, {{"serverUrl", std::string(kLocalServer)}}));
+  const Config base = DefaultConfig();
 
   store.values = {{"ServerUrl", "https://game.example.com/"}, {"ServerToken", " installer-token "}};
   store.broken = true;
-  EXPECT_EQ(applyInstallerConnection(path, base).serverUrl, kLocalServer);
+  EXPECT_EQ(ApplyInstallerConnection(path, base).serverUrl, kLocalServer);
 
   store.broken = false;
   store.values = {};
-  EXPECT_EQ(applyInstallerConnection(path, base).serverUrl, kLocalServer);
+  EXPECT_EQ(ApplyInstallerConnection(path, base).serverUrl, kLocalServer);
   EXPECT_EQ(ReadJSON(path)["serverUrl"], kLocalServer);
 
   store.values = {{"ServerUrl", "https://game.example.com/"}};
-  Config got = applyInstallerConnection(path, base);
+  Config got = ApplyInstallerConnection(path, base);
   EXPECT_EQ(got.serverUrl, "https://game.example.com");
   EXPECT_EQ(got.token, "");
 
   store.values = {{"ServerUrl", "https://game.example.com/"}, {"ServerToken", " installer-token "}};
-  got = applyInstallerConnection(path, base);
+  got = ApplyInstallerConnection(path, base);
   EXPECT_EQ(got.serverUrl, "https://game.example.com");
   EXPECT_EQ(got.token, "installer-token");
   EXPECT_EQ(ReadJSON(path)["token"], "installer-token");

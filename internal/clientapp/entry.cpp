@@ -8,7 +8,7 @@
 namespace bd::clientapp {
 namespace fs = std::filesystem;
 
-std::vector<std::string> dropLink(std::vector<std::string> args) {
+std::vector<std::string> DropLink(std::vector<std::string> args) {
   if (args.empty() || args[0].size() < kLinkPrefix.size()) return args;
   std::string_view head = std::string_view(args[0]).substr(0, kLinkPrefix.size());
   bool link = std::equal(head.begin(), head.end(), kLinkPrefix.begin(), [](char a, char b) {
@@ -17,7 +17,7 @@ std::vector<std::string> dropLink(std::vector<std::string> args) {
   return link ? std::vector<std::string>{} : args;
 }
 
-CommandLine chooseCommand(std::vector<std::string> args) {
+CommandLine ChooseCommand(std::vector<std::string> args) {
   // An empty first argument stays in the list, where it ends flag parsing.
   if (args.empty() || args[0].empty() || args[0][0] == '-') return {"run", std::move(args)};
   std::string command = std::move(args[0]);
@@ -25,7 +25,7 @@ CommandLine chooseCommand(std::vector<std::string> args) {
   return {std::move(command), std::move(args)};
 }
 
-bool wantsConsole(std::string_view command, const std::vector<std::string>& args) {
+bool WantsConsole(std::string_view command, const std::vector<std::string>& args) {
   if (command != "run") return true;
   // The widget is the client's face; only an explicit console run of it
   // borrows the terminal it was started from.
@@ -36,7 +36,7 @@ bool wantsConsole(std::string_view command, const std::vector<std::string>& args
 
 bool ShowRunning() { return platform::Get().WakeInstance(kShowMessage).has_value(); }
 
-bool singleInstance(win::Single& lock) {
+bool SingleInstance(win::Single& lock) {
   auto got = win::AcquireSingle(win::kClientLock);
   if (got) {
     lock = std::move(*got);
@@ -51,7 +51,7 @@ bool singleInstance(win::Single& lock) {
   return true;
 }
 
-std::string resolveTessdata(const fs::path& exeDir, const std::string& configured) {
+std::string ResolveTessdata(const fs::path& exeDir, const std::string& configured) {
   std::error_code ec;
   fs::file_status st = fs::status(configured, ec);
   bool missing = ec || st.type() == fs::file_type::not_found;
@@ -59,10 +59,10 @@ std::string resolveTessdata(const fs::path& exeDir, const std::string& configure
   // A relative path is read from the data folder; a portable or freshly
   // installed client has its OCR data beside the program instead.
   fs::path beside = exeDir / "tessdata";
-  return dirExists(beside) ? beside.string() : configured;
+  return DirExists(beside) ? beside.string() : configured;
 }
 
-bool dirExists(const fs::path& path) {
+bool DirExists(const fs::path& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
 }

@@ -1,6 +1,6 @@
 // The start-up steps of the entry that stand on their own: the program's link,
 // the choice of command, the parent console, the single-instance step of the
-// run command and the OCR data folder.
+// Run command and the OCR data folder.
 #pragma once
 
 #include <filesystem>
@@ -20,10 +20,10 @@ inline constexpr std::string_view kLinkPrefix = "brannockdale:";
 // the widget answers it under this name.
 inline constexpr std::string_view kShowMessage = "Brannockdale.Show";
 
-// dropLink returns no arguments when the first one is the program's link, so
+// DropLink returns no arguments when the first one is the program's link, so
 // that a start through the link runs the client with default flags whatever
 // else the link carried; otherwise args unchanged.
-std::vector<std::string> dropLink(std::vector<std::string> args);
+std::vector<std::string> DropLink(std::vector<std::string> args);
 
 // CommandLine is the command and the arguments left for its flags.
 struct CommandLine {
@@ -31,32 +31,32 @@ struct CommandLine {
   std::vector<std::string> args;
 };
 
-// chooseCommand picks the command: "run" when there are no arguments or the
+// ChooseCommand picks the command: "run" when there are no arguments or the
 // first is empty or a flag (the arguments stay whole), else the first
 // argument, taken off the list.
-CommandLine chooseCommand(std::vector<std::string> args);
+CommandLine ChooseCommand(std::vector<std::string> args);
 
-// wantsConsole tells whether the process attaches to its parent's console:
+// WantsConsole tells whether the process attaches to its parent's console:
 // always except for "run", which attaches only when one argument is exactly
 // the switch turning the widget off in one of its four plain spellings.
-bool wantsConsole(std::string_view command, const std::vector<std::string>& args);
+bool WantsConsole(std::string_view command, const std::vector<std::string>& args);
 
 // ShowRunning wakes the running client so that it brings its control widget
 // to the front; true when it answered.
 bool ShowRunning();
 
-// singleInstance takes the client's single-instance lock into lock. When
+// SingleInstance takes the client's single-instance lock into lock. When
 // another client holds it, that client is woken, the outcome logged, and the
 // answer is false: this process must end. Any other failure is logged and
 // start-up goes on without the lock.
-bool singleInstance(win::Single& lock);
+bool SingleInstance(win::Single& lock);
 
-// resolveTessdata returns the OCR data folder to use: the folder "tessdata"
+// ResolveTessdata returns the OCR data folder to use: the folder "tessdata"
 // beside the program instead of a configured relative path that does not
 // exist, when that folder is there; the configured value otherwise.
-std::string resolveTessdata(const std::filesystem::path& exeDir, const std::string& configured);
+std::string ResolveTessdata(const std::filesystem::path& exeDir, const std::string& configured);
 
-// dirExists tells whether path names an existing directory.
-bool dirExists(const std::filesystem::path& path);
+// DirExists tells whether path names an existing directory.
+bool DirExists(const std::filesystem::path& path);
 
 }  // namespace bd::clientapp

@@ -49,7 +49,7 @@ const Error& ErrHelp() {
   return e;
 }
 
-Result<Flags> parseFlags(std::span<const std::string> args) {
+Result<Flags> ParseFlags(std::span<const std::string> args) {
   Flags flags;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -85,7 +85,7 @@ Result<Flags> parseFlags(std::span<const std::string> args) {
   return flags;
 }
 
-std::string flagUsage(std::string_view command) {
+std::string FlagUsage(std::string_view command) {
   const Flags defaults;
   std::string out = fmt::format("Usage of {}:\n", command);
   for (const FlagDef& f : kFlags) {

@@ -35,7 +35,7 @@ TEST(DropLink, OnlyTheProgramsLinkEmptiesTheArguments) {
       {{}, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dropLink(c.args), c.want) << (c.args.empty() ? "" : c.args[0]);
+    EXPECT_EQ(DropLink(c.args), c.want) << (c.args.empty() ? "" : c.args[0]);
   }
 }
 
@@ -55,7 +55,7 @@ TEST(ChooseCommand, RunUnlessTheFirstArgumentNamesACommand) {
       {{"ocr", "-image", "shot.png"}, "ocr", {"-image", "shot.png"}},
   };
   for (const Case& c : cases) {
-    CommandLine got = chooseCommand(c.args);
+    CommandLine got = ChooseCommand(c.args);
     EXPECT_EQ(got.command, c.command);
     EXPECT_EQ(got.args, c.rest);
   }
@@ -82,7 +82,7 @@ TEST(WantsConsole, RunAttachesOnlyForThePlainSwitch) {
       {"Run", {}, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(wantsConsole(c.command, c.args), c.want) << c.command << " " << ::testing::PrintToString(c.args);
+    EXPECT_EQ(WantsConsole(c.command, c.args), c.want) << c.command << " " << ::testing::PrintToString(c.args);
   }
 }
 
@@ -103,12 +103,14 @@ TEST(ParseFlags, OneOrTwoDashesValuesAndTheSwitch) {
       {{"-config", "a.json"}, With([](Flags& f) { f.config = "a.json"; })},
       {{"--config=b.json"}, With([](Flags& f) { f.config = "b.json"; })},
       {{"-config="}, With([](Flags& f) { f.config = ""; })},
-      {{"--image", "--out"}, With([](Flags& f) { f.image = "--out"; })},  // a text flag takes the next argument whatever it is
+      {{"--image", "--out"},
+       With([](Flags& f) { f.image = "--out"; })},  // a text flag takes the next argument whatever it is
       {{"-out=x=y"}, With([](Flags& f) { f.out = "x=y"; })},
       {{"-nogui"}, With([](Flags& f) { f.nogui = true; })},
       {{"--nogui=1"}, With([](Flags& f) { f.nogui = true; })},
       {{"-nogui=F"}, With([](Flags& f) { f.nogui = false; })},
-      {{"-nogui", "false"}, With([](Flags& f) { f.nogui = true; })},  // the switch takes no next argument: "false" ends the flags
+      {{"-nogui", "false"},
+       With([](Flags& f) { f.nogui = true; })},  // the switch takes no next argument: "false" ends the flags
       {{"-config", "c", "-config", "d"}, With([](Flags& f) { f.config = "d"; })},
       {{"windows", "-nogui"}, Flags{}},  // stops at the first argument that is not a flag
       {{"-", "-nogui"}, Flags{}},
@@ -117,7 +119,7 @@ TEST(ParseFlags, OneOrTwoDashesValuesAndTheSwitch) {
       {{"-out", "o", "x", "-bogus"}, With([](Flags& f) { f.out = "o"; })},  // what follows is ignored, errors included
   };
   for (const Case& c : cases) {
-    auto got = parseFlags(c.args);
+    auto got = ParseFlags(c.args);
     ASSERT_TRUE(got) << ::testing::PrintToString(c.args) << ": " << got.error().Message();
     EXPECT_EQ(got->config, c.want.config) << ::testing::PrintToString(c.args);
     EXPECT_EQ(got->image, c.want.image) << ::testing::PrintToString(c.args);
@@ -145,7 +147,7 @@ TEST(ParseFlags, ErrorsAndHelp) {
       {{"-=x"}, false, "bad flag syntax: -=x"},
   };
   for (const Case& c : cases) {
-    auto got = parseFlags(c.args);
+    auto got = ParseFlags(c.args);
     ASSERT_FALSE(got) << ::testing::PrintToString(c.args);
     EXPECT_EQ(got.error().Is(ErrHelp()), c.help) << ::testing::PrintToString(c.args);
     if (!c.help) {
@@ -155,7 +157,7 @@ TEST(ParseFlags, ErrorsAndHelp) {
 }
 
 TEST(FlagUsage, NamesEveryFlagWithItsDefaultAndUsage) {
-  const std::string u = flagUsage("windows");
+  const std::string u = FlagUsage("windows");
   EXPECT_NE(u.find("windows"), std::string::npos);
   for (std::string_view want : {
            "-config", "config file (created with defaults if missing) (default \"client.json\")",
@@ -210,15 +212,15 @@ TEST(ResolveTessdata, FallsBackToTheProgramFolderForAMissingRelativePath) {
       {file, file},  // it exists, even as a file
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(resolveTessdata(exe.path(), c.configured), c.want) << c.configured;
+    EXPECT_EQ(ResolveTessdata(exe.path(), c.configured), c.want) << c.configured;
   }
   // Without the folder beside the program nothing changes.
   fs::remove_all(beside);
   std::ofstream(beside) << "not a folder";
-  EXPECT_EQ(resolveTessdata(exe.path(), "bin/tessdata"), "bin/tessdata");
-  EXPECT_TRUE(dirExists(existing));
-  EXPECT_FALSE(dirExists(file));
-  EXPECT_FALSE(dirExists(missingAbs));
+  EXPECT_EQ(ResolveTessdata(exe.path(), "bin/tessdata"), "bin/tessdata");
+  EXPECT_TRUE(DirExists(existing));
+  EXPECT_FALSE(DirExists(file));
+  EXPECT_FALSE(DirExists(missingAbs));
 }
 
 // A platform whose single-instance lock fails as told and whose wake call
@@ -262,7 +264,7 @@ TEST(SingleInstance, OutcomesAsTheEntryHandlesThem) {
     p.wakeAnswers = c.wakeAnswers;
     applog::ScopedLogCapture log;
     win::Single lock;
-    EXPECT_EQ(singleInstance(lock), c.goOn) << c.line;
+    EXPECT_EQ(SingleInstance(lock), c.goOn) << c.line;
     EXPECT_EQ(lock.Held(), c.held);
     EXPECT_EQ(log.Lines(), std::vector<std::string>{c.line});
     EXPECT_EQ(p.woken, c.woken ? std::vector<std::string>{"Brannockdale.Show"} : std::vector<std::string>{});
@@ -281,25 +283,25 @@ TEST(SingleInstance, SecondClientWakesTheFirst) {
   platform::ScopedPlatform scope(p);
   applog::ScopedLogCapture log;
   win::Single first;
-  ASSERT_TRUE(singleInstance(first));
+  ASSERT_TRUE(SingleInstance(first));
   EXPECT_TRUE(first.Held());
   EXPECT_TRUE(log.Lines().empty());
 
   win::Single second;
-  EXPECT_FALSE(singleInstance(second));
+  EXPECT_FALSE(SingleInstance(second));
   EXPECT_EQ(log.Lines(), std::vector<std::string>{"client: already running (widget brought to front: false)"});
 
   std::atomic<int> wakes{0};
   auto listener = p.ListenForWake(kShowMessage, [&] { ++wakes; });
   ASSERT_TRUE(listener) << listener.error().Message();
   win::Single third;
-  EXPECT_FALSE(singleInstance(third));
+  EXPECT_FALSE(SingleInstance(third));
   EXPECT_EQ(log.Lines().back(), "client: already running (widget brought to front: true)");
   EXPECT_EQ(wakes.load(), 1);
 
   first.Release();
   win::Single fourth;
-  EXPECT_TRUE(singleInstance(fourth));
+  EXPECT_TRUE(SingleInstance(fourth));
   EXPECT_TRUE(fourth.Held());
 
   listener->reset();

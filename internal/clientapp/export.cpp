@@ -12,29 +12,29 @@ namespace fs = std::filesystem;
 constexpr auto kExportMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                              fs::perms::others_read;
 
-Result<void> writeSettingsFile(const fs::path& path, std::string_view bytes) {
+Result<void> WriteSettingsFile(const fs::path& path, std::string_view bytes) {
   return WriteFileAtomic(path, bytes, kExportMode, TempName::Suffix);
 }
 
-void exportSettingsNow(const SettingsIO& io, const wire::Json& widget, const Prefs& prefs, const fs::path& path) {
-  auto bytes = encodeSettings(widget, Now(), prefs);
-  Result<void> written = bytes ? writeSettingsFile(path, *bytes) : Fail(bytes.error());
+void ExportSettingsNow(const SettingsIO& io, const wire::Json& widget, const Prefs& prefs, const fs::path& path) {
+  auto bytes = EncodeSettings(widget, Now(), prefs);
+  Result<void> written = bytes ? WriteSettingsFile(path, *bytes) : Fail(bytes.error());
   if (!written) {
     applog::Errorf("client: export settings: {}", written.error());
-    io.note("Export failed: " + shortErr(written.error()));
+    io.note("Export failed: " + ShortErr(written.error()));
     return;
   }
   io.note("Settings exported to " + path.filename().string());
 }
 
-std::jthread exportSettings(const SettingsIO& io, const fs::path& path) {
+std::jthread ExportSettings(const SettingsIO& io, const fs::path& path) {
   if (io.widget == nullptr) return {};
   // Both copies are taken on the calling thread, so the file shows the
   // settings as they were when the user asked.
   wire::Json widget = io.widget->Settings();
   Prefs prefs = io.prefs->Current();
   return applog::Go("export", [io, widget = std::move(widget), prefs, path](std::stop_token) {
-    exportSettingsNow(io, widget, prefs, path);
+    ExportSettingsNow(io, widget, prefs, path);
   });
 }
 

@@ -8,7 +8,7 @@
 #include "applog/log.h"
 #include "applog/task.h"
 #include "base/format.h"
-#include "clientapp/loop.h"
+#include "clientapp/controller.h"
 #include "win/window.h"
 
 namespace bd::clientapp {
@@ -37,7 +37,7 @@ std::chrono::milliseconds roundMs(std::chrono::nanoseconds d) {
 
 }  // namespace
 
-Process processFigures() {
+Process ProcessFigures() {
   Process p;
   p.residentMiB = statusField("VmRSS") / 1024;  // the file counts kB
   p.threads = std::max<int64_t>(1, statusField("Threads"));
@@ -47,50 +47,51 @@ Process processFigures() {
   return p;
 }
 
-bool runTick(Loop& l, const std::function<void()>& body) {
+bool RunTick(Controller& app, const std::function<void()>& body) {
   const MonoTime start = Mono();
   const bool failed = applog::Guard("capture tick", body);
-  Health& h = l.health;
+  Health& h = app.capture.health;
   h.panics = failed ? h.panics + 1 : 0;
   if (h.panics >= kPanicLimit) return false;
   auto took = Mono() - start;
   h.ticks++;
   h.busy += took;
   h.slowest = std::max<std::chrono::nanoseconds>(h.slowest, took);
-  logHealth(l, start);
+  LogHealth(app, start);
   return true;
 }
 
-void logHealth(Loop& l, MonoTime t) {
-  Health& h = l.health;
+void LogHealth(Controller& app, MonoTime t) {
+  Health& h = app.capture.health;
   if (!h.next) {
     h.next = t + kHealthEvery;
     return;
   }
   if (t < *h.next) return;
   h.next = t + kHealthEvery;
-  applog::Logf("{}", healthLine(l, processFigures()));
+  applog::Logf("{}", HealthLine(app, ProcessFigures()));
   h.ticks = 0;
   h.busy = {};
   h.slowest = {};
 }
 
-std::string healthLine(const Loop& l, const Process& p) {
-  const Health& h = l.health;
+std::string HealthLine(const Controller& app, const Process& p) {
+  const Health& h = app.capture.health;
   auto avg = h.ticks > 0 ? h.busy / h.ticks : std::chrono::nanoseconds{0};
-  auto st = l.status.load();
-  const measure::Measurement* run = l.exp.Measurement();
+  auto st = app.link.status.load();
+  const measure::Measurement* run = app.capture.meter.Measurement();
   int level = 0;
   if (run != nullptr && run->Current() != nullptr) level = run->Current()->level;
-  // The store tracking is not built: it has no state and holds no ticks.
+  // Without store tracking the line reports no store and no ticks held.
   // The runtime figures are the process's own: resident memory and threads
   // stand where a garbage-collected runtime would report heap and tasks.
   return fmt::format(
       "health: capture {}, {} ticks avg {} slowest {}, link {}, map {}, level {}, store {}, {} ticks held, "
       "{} {}, resident {} MB, GDI {}, USER {}",
-      l.capt ? l.capt->Name() : "none", h.ticks, FormatDuration(roundMs(avg)), FormatDuration(roundMs(h.slowest)),
-      l.snd ? sender::String(l.snd->Link()) : "none", Quote(st ? st->mapId : "?"), level, "none", 0, p.threads,
-      p.threads == 1 ? "thread" : "threads", p.residentMiB, p.gdi, p.user);
+      app.capture.capturer ? app.capture.capturer->Name() : "none", h.ticks, FormatDuration(roundMs(avg)),
+      FormatDuration(roundMs(h.slowest)), app.link.sender ? sender::String(app.link.sender->Link()) : "none",
+      Quote(st ? st->mapId : "?"), level, "none", 0, p.threads, p.threads == 1 ? "thread" : "threads", p.residentMiB,
+      p.gdi, p.user);
 }
 
 }  // namespace bd::clientapp

@@ -12,7 +12,7 @@
 
 namespace bd::clientapp {
 
-struct Loop;
+struct Controller;
 
 // A tick that fails this many times in a row ends the program: a loop that
 // can no longer read anything should not sit in the tray pretending to work.
@@ -38,18 +38,18 @@ struct Process {
   int64_t user = 0;
 };
 
-// processFigures reads the process's resident memory and thread count (0 when
+// ProcessFigures reads the process's resident memory and thread count (0 when
 // the system will not tell) and the platform's object counts.
-Process processFigures();
+Process ProcessFigures();
 
-// runTick runs body as one tick under the failure guard "capture tick" with
+// RunTick runs body as one tick under the failure guard "capture tick" with
 // its bookkeeping; false after the kPanicLimit-th failure in a row.
-bool runTick(Loop& l, const std::function<void()>& body);
+bool RunTick(Controller& app, const std::function<void()>& body);
 
-// logHealth writes the health line when it is due at the tick's start t.
-void logHealth(Loop& l, MonoTime t);
+// LogHealth writes the health line when it is due at the tick's start t.
+void LogHealth(Controller& app, MonoTime t);
 
-// healthLine is the health line's text.
-std::string healthLine(const Loop& l, const Process& p);
+// HealthLine is the health line's text.
+std::string HealthLine(const Controller& app, const Process& p);
 
 }  // namespace bd::clientapp

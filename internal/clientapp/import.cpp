@@ -9,7 +9,7 @@
 namespace bd::clientapp {
 namespace fs = std::filesystem;
 
-Result<void> applyPrefs(const SettingsIO& io, const Prefs& p) {
+Result<void> ApplyPrefs(const SettingsIO& io, const Prefs& p) {
   PrefsHost& host = *io.prefs;
   Changes changes;
   if (p.liveStore) {
@@ -45,14 +45,14 @@ Result<void> applyPrefs(const SettingsIO& io, const Prefs& p) {
     changes["timerMin"] = timerMin;
   }
   if (changes.empty()) return Ok();
-  if (auto r = saveFields(io.configPath, changes); !r) {
+  if (auto r = SaveFields(io.configPath, changes); !r) {
     applog::Errorf("client: save imported preferences: {}", r.error());
     return r;
   }
   return Ok();
 }
 
-void importSettingsNow(const SettingsIO& io, const fs::path& path) {
+void ImportSettingsNow(const SettingsIO& io, const fs::path& path) {
   DecodedSettings d;
   // A file far too large is refused by its size before it is read whole.
   std::error_code ec;
@@ -62,10 +62,10 @@ void importSettingsNow(const SettingsIO& io, const fs::path& path) {
   } else {
     auto bytes = ReadFile(path, kMaxSettingsFile + 1);
     if (!bytes) {
-      io.note("Import failed: " + shortErr(bytes.error()));
+      io.note("Import failed: " + ShortErr(bytes.error()));
       return;
     }
-    d = decodeSettings(*bytes);
+    d = DecodeSettings(*bytes);
   }
   std::optional<Error> err = d.err;
   if (!err && !d.file.widget.is_null()) {
@@ -73,23 +73,23 @@ void importSettingsNow(const SettingsIO& io, const fs::path& path) {
   }
   if (err) {
     applog::Errorf("client: import settings: {}", *err);
-    io.note("Import failed: " + shortErr(*err));
+    io.note("Import failed: " + ShortErr(*err));
     return;
   }
   // A preference that could not be kept in "client.json" would be lost at
   // the next start: the import is then reported as failed, not as done.
   if (d.file.client) {
-    if (auto r = applyPrefs(io, *d.file.client); !r) {
-      io.note("Import failed: " + shortErr(r.error()));
+    if (auto r = ApplyPrefs(io, *d.file.client); !r) {
+      io.note("Import failed: " + ShortErr(r.error()));
       return;
     }
   }
   io.note("Settings imported from " + path.filename().string());
 }
 
-std::jthread importSettings(const SettingsIO& io, const fs::path& path) {
+std::jthread ImportSettings(const SettingsIO& io, const fs::path& path) {
   if (io.widget == nullptr) return {};
-  return applog::Go("import", [io, path](std::stop_token) { importSettingsNow(io, path); });
+  return applog::Go("import", [io, path](std::stop_token) { ImportSettingsNow(io, path); });
 }
 
 }  // namespace bd::clientapp

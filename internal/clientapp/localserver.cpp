@@ -28,22 +28,22 @@ std::string_view withoutSlash(std::string_view s) {
 
 }  // namespace
 
-LocalServerEnv localServerEnv() {
+LocalServerEnv ProgramLocalServerEnv() {
   LocalServerEnv env;
   if (auto exe = platform::Get().ExecutablePath()) env.exeDir = exe->parent_path();
   env.installed = !env.exeDir.empty() && present(env.exeDir / kInstalledMarker);
   env.start = [](const platform::Program& p) { return platform::Get().StartProgram(p); };
-  env.up = serverUp;
+  env.up = ServerUp;
   env.pause = [](std::chrono::milliseconds d) { SleepFor(d); };
   return env;
 }
 
-fs::path deployScript(const fs::path& exeDir) {
+fs::path DeployScript(const fs::path& exeDir) {
   fs::path script = exeDir / kServerScript;
   return present(script) ? script : fs::path();
 }
 
-bool serverUp(std::string_view address) {
+bool ServerUp(std::string_view address) {
   ctl::HTTP http(kServerProbeTimeout);
   ctl::Request req;
   req.url = std::string(address) + "/";
@@ -54,11 +54,11 @@ bool serverUp(std::string_view address) {
   return res && res->status == 200;
 }
 
-Result<void> launchServer() { return launchServer(localServerEnv()); }
+Result<void> LaunchServer() { return LaunchServer(ProgramLocalServerEnv()); }
 
-Result<void> launchServer(const LocalServerEnv& env) {
+Result<void> LaunchServer(const LocalServerEnv& env) {
   platform::Program p;
-  if (fs::path script = deployScript(env.exeDir); !script.empty()) {
+  if (fs::path script = DeployScript(env.exeDir); !script.empty()) {
     std::error_code ec;
     fs::path full = fs::absolute(script, ec);
     if (ec) full = script;
@@ -74,10 +74,10 @@ Result<void> launchServer(const LocalServerEnv& env) {
   return env.start(p);
 }
 
-void ensureLocalServer(const Config& cfg) { ensureLocalServer(cfg, localServerEnv()); }
+void EnsureLocalServer(const Config& cfg) { EnsureLocalServer(cfg, ProgramLocalServerEnv()); }
 
-void ensureLocalServer(const Config& cfg, const LocalServerEnv& env) {
-  const bool script = !deployScript(env.exeDir).empty();
+void EnsureLocalServer(const Config& cfg, const LocalServerEnv& env) {
+  const bool script = !DeployScript(env.exeDir).empty();
   if (!script && !present(env.exeDir / kServerExe)) return;
   if (!script && !cfg.autoStartServer) return;
   const std::string address(withoutSlash(cfg.serverUrl));
@@ -85,14 +85,14 @@ void ensureLocalServer(const Config& cfg, const LocalServerEnv& env) {
   if (env.up(address)) return;
 
   applog::Logf("client: starting local server");
-  if (auto r = launchServer(env); !r) {
+  if (auto r = LaunchServer(env); !r) {
     applog::Errorf("client: start server: {}", r.error());
     return;
   }
   for (int i = 0; i < kServerTries; i++) {
     // The server may write the token file only once it runs; the client
     // needs both before its first calls.
-    if (clientToken(cfg, Unprotect) && env.up(address)) return;
+    if (ClientToken(cfg, Unprotect) && env.up(address)) return;
     env.pause(kServerTryPause);
   }
   applog::Warnf("client: local server did not come up");

@@ -35,24 +35,24 @@ struct LocalServerEnv {
   std::function<void(std::chrono::milliseconds)> pause;
 };
 
-// localServerEnv is the running program's: its folder and install marker,
+// ProgramLocalServerEnv is the running program's: its folder and install marker,
 // the platform's program start, serverUp and a pause on the installed clock.
-LocalServerEnv localServerEnv();
+LocalServerEnv ProgramLocalServerEnv();
 
-// ensureLocalServer starts the local server when it is installed, wanted and
+// EnsureLocalServer starts the local server when it is installed, wanted and
 // configured, and waits for it; problems are logged, never returned.
-void ensureLocalServer(const Config& cfg);
-void ensureLocalServer(const Config& cfg, const LocalServerEnv& env);
+void EnsureLocalServer(const Config& cfg);
+void EnsureLocalServer(const Config& cfg, const LocalServerEnv& env);
 
-// launchServer starts the local server without waiting for it.
-Result<void> launchServer();
-Result<void> launchServer(const LocalServerEnv& env);
+// LaunchServer starts the local server without waiting for it.
+Result<void> LaunchServer();
+Result<void> LaunchServer(const LocalServerEnv& env);
 
-// deployScript is the deploy script's path in exeDir when it exists, else "".
-std::filesystem::path deployScript(const std::filesystem::path& exeDir);
+// DeployScript is the deploy script's path in exeDir when it exists, else "".
+std::filesystem::path DeployScript(const std::filesystem::path& exeDir);
 
-// serverUp tells whether address answers a GET of address + "/" with status
+// ServerUp tells whether address answers a GET of address + "/" with status
 // 200 within kServerProbeTimeout.
-bool serverUp(std::string_view address);
+bool ServerUp(std::string_view address);
 
 }  // namespace bd::clientapp

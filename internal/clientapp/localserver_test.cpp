@@ -57,7 +57,7 @@ struct LocalRig {
   }
 
   static Config config(std::string serverUrl, bool autoStart) {
-    Config c = defaultConfig();
+    Config c = DefaultConfig();
     c.serverUrl = std::move(serverUrl);
     c.token = "t0ken";
     c.autoStartServer = autoStart;
@@ -94,7 +94,7 @@ TEST(EnsureLocalServer, WhenTheServerIsStarted) {
     if (c.files == kExe) touch(rig.exe.path / "server.exe");
     if (c.files == kScript) touch(rig.exe.path / "deploy" / "server.ps1");
     if (c.answering) rig.up = [] { return true; };
-    ensureLocalServer(LocalRig::config(c.serverUrl, c.autoStart), rig.env(c.installed));
+    EnsureLocalServer(LocalRig::config(c.serverUrl, c.autoStart), rig.env(c.installed));
     ASSERT_EQ(rig.started.size(), c.wantStart ? 1u : 0u);
     for (const std::string& address : rig.probed) EXPECT_FALSE(address.ends_with("/")) << address;
     if (!c.wantStart) continue;
@@ -120,7 +120,7 @@ TEST(EnsureLocalServer, WaitsFortyTriesOfAQuarterSecondForAServerThatNeverAnswer
   rig.up = [] { return false; };
   const MonoTime before = Mono();
   applog::ScopedLogCapture log;
-  ensureLocalServer(LocalRig::config("http://127.0.0.1:8765", true), rig.env());
+  EnsureLocalServer(LocalRig::config("http://127.0.0.1:8765", true), rig.env());
   EXPECT_EQ(rig.started.size(), 1u);
   EXPECT_EQ(rig.probed.size(), 41u) << "one look before the start, then one per try";
   EXPECT_EQ(rig.pauses, 40);
@@ -143,7 +143,7 @@ TEST(EnsureLocalServer, WaitsForTheTokenFileAsWellAsTheAnswer) {
     }
   };
   applog::ScopedLogCapture log;
-  ensureLocalServer(cfg, rig.env());
+  EnsureLocalServer(cfg, rig.env());
   EXPECT_EQ(rig.started.size(), 1u);
   EXPECT_EQ(rig.pauses, 3);
   EXPECT_THAT(log.Text(), Not(HasSubstr("did not come up")));
@@ -154,7 +154,7 @@ TEST(EnsureLocalServer, AStartThatFailsIsLoggedAndNotWaitedFor) {
   touch(rig.exe.path / "server.exe");
   rig.startResult = Failf("permission denied");
   applog::ScopedLogCapture log;
-  ensureLocalServer(LocalRig::config("http://127.0.0.1:8765", true), rig.env());
+  EnsureLocalServer(LocalRig::config("http://127.0.0.1:8765", true), rig.env());
   EXPECT_EQ(rig.started.size(), 1u);
   EXPECT_EQ(rig.probed.size(), 1u);
   EXPECT_EQ(rig.pauses, 0);
@@ -166,8 +166,8 @@ TEST(EnsureLocalServer, AServerAnswering404IsDownAndGetsTheFullWait) {
   LocalRig rig;
   touch(rig.exe.path / "server.exe");
   LocalServerEnv env = rig.env();
-  env.up = serverUp;
-  ensureLocalServer(LocalRig::config(server.URL(), true), env);
+  env.up = ServerUp;
+  EnsureLocalServer(LocalRig::config(server.URL(), true), env);
   EXPECT_EQ(rig.started.size(), 1u);
   EXPECT_EQ(rig.pauses, 40);
   EXPECT_EQ(server.Count("GET", "/"), 41u);
@@ -175,20 +175,20 @@ TEST(EnsureLocalServer, AServerAnswering404IsDownAndGetsTheFullWait) {
 
 TEST(ServerUp, OnlyA200Counts) {
   testkit::FakeServer server;
-  EXPECT_FALSE(serverUp(server.URL())) << "404";
+  EXPECT_FALSE(ServerUp(server.URL())) << "404";
   server.Handle("GET", "/", testkit::Answer::Text("busy", 503));
-  EXPECT_FALSE(serverUp(server.URL()));
+  EXPECT_FALSE(ServerUp(server.URL()));
   server.Handle("GET", "/", testkit::Answer::Text("<html>ok</html>"));
-  EXPECT_TRUE(serverUp(server.URL()));
-  EXPECT_FALSE(serverUp("http://127.0.0.1:1")) << "nothing listening";
-  EXPECT_FALSE(serverUp("not an address"));
+  EXPECT_TRUE(ServerUp(server.URL()));
+  EXPECT_FALSE(ServerUp("http://127.0.0.1:1")) << "nothing listening";
+  EXPECT_FALSE(ServerUp("not an address"));
 }
 
 TEST(DeployScript, OnlyWhenItExists) {
   testkit::TempDir exe("deployscript");
-  EXPECT_EQ(deployScript(exe.path), fs::path());
+  EXPECT_EQ(DeployScript(exe.path), fs::path());
   touch(exe.path / "deploy" / "server.ps1");
-  EXPECT_EQ(deployScript(exe.path), exe.path / "deploy" / "server.ps1");
+  EXPECT_EQ(DeployScript(exe.path), exe.path / "deploy" / "server.ps1");
 }
 
 }  // namespace

@@ -45,26 +45,26 @@ bool Exists(const fs::path& path) {
 
 Result<void> Dispatch(const std::string& command, const Flags& flags, const fs::path& configPath,
                       const Config& cfg) {
-  if (command == "run") return runClient(configPath, !flags.nogui, cfg);
-  if (command == "windows") return listWindows(stdout);
-  if (command == "calibrate") return runCalibrate(flags.out, cfg);
-  if (command == "ocr") return runOCR(flags.image, cfg);
+  if (command == "run") return RunClient(configPath, !flags.nogui, cfg);
+  if (command == "windows") return ListWindows(stdout);
+  if (command == "calibrate") return RunCalibrate(flags.out, cfg);
+  if (command == "ocr") return RunOCR(flags.image, cfg);
   return Failf("unknown command {} (run | windows | calibrate | ocr -image FILE)", Quote(command));
 }
 
 }  // namespace
 
 int Main(std::vector<std::string> args) {
-  CommandLine cl = chooseCommand(dropLink(std::move(args)));
-  if (wantsConsole(cl.command, cl.args)) win::AttachParentConsole();
+  CommandLine cl = ChooseCommand(DropLink(std::move(args)));
+  if (WantsConsole(cl.command, cl.args)) win::AttachParentConsole();
 
-  auto flags = parseFlags(cl.args);
+  auto flags = ParseFlags(cl.args);
   if (!flags) {
     if (flags.error().Is(ErrHelp())) {
-      fmt::print(stdout, "{}", flagUsage(cl.command));
+      fmt::print(stdout, "{}", FlagUsage(cl.command));
       return kExitOK;
     }
-    fmt::print(stderr, "{}\n{}", flags.error(), flagUsage(cl.command));
+    fmt::print(stderr, "{}\n{}", flags.error(), FlagUsage(cl.command));
     return kExitUsage;
   }
 
@@ -74,21 +74,21 @@ int Main(std::vector<std::string> args) {
 
   // Held until Main returns; the other commands may run beside a client.
   win::Single lock;
-  if (cl.command == "run" && !singleInstance(lock)) return kExitOK;
+  if (cl.command == "run" && !SingleInstance(lock)) return kExitOK;
 
   win::EnableDPIAwareness();
 
   const fs::path configPath = flags->config;
   const bool isNew = NewFile(configPath);
   const std::vector<fs::path> seeds = {exeDir / kDefaultsFile, fs::path("config") / "client.json"};
-  auto cfg = loadConfig(configPath, seeds);
+  auto cfg = LoadConfig(configPath, seeds);
   if (!cfg) return Fatal("config: {}", cfg.error());
   if (isNew) {
-    *cfg = Exists(exeDir / kDeployScript) ? mergeConnection(configPath, kLocalServer, "", std::move(*cfg))
-                                          : applyInstallerConnection(configPath, std::move(*cfg));
+    *cfg = Exists(exeDir / kDeployScript) ? MergeConnection(configPath, kLocalServer, "", std::move(*cfg))
+                                          : ApplyInstallerConnection(configPath, std::move(*cfg));
   }
-  *cfg = applyFixedServer(exeDir / kDefaultsFile, std::move(*cfg));
-  cfg->tessdata = resolveTessdata(exeDir, cfg->tessdata);
+  *cfg = ApplyFixedServer(exeDir / kDefaultsFile, std::move(*cfg));
+  cfg->tessdata = ResolveTessdata(exeDir, cfg->tessdata);
 
   if (auto done = Dispatch(cl.command, *flags, configPath, *cfg); !done) return Fatal("{}", done.error());
   return kExitOK;

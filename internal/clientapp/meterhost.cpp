@@ -1,33 +1,33 @@
 #include "clientapp/meterhost.h"
 
 #include "applog/log.h"
-#include "clientapp/loop.h"
+#include "clientapp/controller.h"
 #include "ctl/ctl.h"
 
 namespace bd::clientapp {
 
-bool LoopMeter::BarMissing() { return l_.seams.readers->BarMissing(Now()); }
+// The layout watch keeps its own steady clock rather than the wall time the
+// meter passes.
+bool ControllerMeter::BarMissing() { return app_.capture.layout.Missing(Mono()); }
 
-void LoopMeter::LogLine(std::string_view line) { applog::Logf("client: {}", line); }
+void ControllerMeter::LogLine(std::string_view line) { applog::Logf("client: {}", line); }
 
-bool LoopMeter::Paused() { return l_.paused.load() || l_.meterPaused.load(); }
+bool ControllerMeter::Paused() { return app_.settings.Get()->paused || app_.settings.Get()->meterPaused; }
 
-reader::SendConfig LoopMeter::SendConfig() {
+reader::SendConfig ControllerMeter::SendConfig() {
   reader::SendConfig c;
-  c.Mode = "auto";
-  if (auto s = l_.send.load()) {
-    c.Mode = s->mode;
-    c.AutoMin = s->autoMin;
-    c.TimerMin = s->timerMin;
-  }
-  c.OnMapChange = l_.cfg.autoSendOnMapChange;
+  const SendSettings& s = app_.settings.Get()->send;
+  c.Mode = s.mode;
+  c.AutoMin = s.autoMin;
+  c.TimerMin = s.timerMin;
+  c.OnMapChange = app_.config.autoSendOnMapChange;
   return c;
 }
 
-Result<void> LoopMeter::SendMeasurement(const protocol::Measurement& run) {
-  auto srv = server(l_);
-  if (!srv) return Failf("no server");
-  auto sent = srv->Call("POST", "/api/stats/measurements", ctl::JSON(run));
+Result<void> ControllerMeter::SendMeasurement(const protocol::Measurement& run) {
+  auto server = Server(app_);
+  if (!server) return Failf("no server");
+  auto sent = server->SendMeasurement(run);
   if (!sent) {
     applog::Errorf("client: send measurement: {}", sent.error());
     return sent;
@@ -35,44 +35,36 @@ Result<void> LoopMeter::SendMeasurement(const protocol::Measurement& run) {
   return Ok();
 }
 
-void LoopMeter::Stored() {
-  l_.seams.stats->Changed();
-  pokePoll(l_);
-}
+void ControllerMeter::Stored() { PokePoll(app_); }
 
-std::string LoopMeter::Tracking() {
-  auto st = l_.status.load();
+std::string ControllerMeter::Tracking() {
+  auto st = app_.link.status.load();
   return st ? st->tracking : std::string();
 }
 
-reader::Meter& expMeter(Loop& l) {
-  if (!l.exp.HasEnv()) l.exp.SetEnv(l.meterEnv);
-  return l.exp;
+reader::Meter& ExpMeter(Controller& app) {
+  if (!app.capture.meter.HasEnv()) app.capture.meter.SetEnv(app.meterEnv);
+  return app.capture.meter;
 }
 
-void trackMap(Loop& l, std::string_view mapId, std::string_view mapName, WallTime now) {
-  expMeter(l).Track(mapId, mapName, now);
+void TrackMap(Controller& app, std::string_view mapId, std::string_view mapName, WallTime now) {
+  ExpMeter(app).Track(mapId, mapName, now);
 }
 
-measure::Sample addReading(Loop& l, int64_t tsMs, int level, bool levelRead, int64_t exp, WallTime now,
+measure::Sample AddReading(Controller& app, int64_t tsMs, int level, bool levelRead, int64_t exp, WallTime now,
                            double pct) {
-  return expMeter(l).Add(tsMs, level, levelRead, exp, pct, now);
+  return ExpMeter(app).Add(tsMs, level, levelRead, exp, pct, now);
 }
 
-void keepGood(Loop& l) { expMeter(l).KeepGood(); }
+void KeepGood(Controller& app) { ExpMeter(app).KeepGood(); }
 
-void followPlace(Loop& l, int64_t tsMs, bool safe, bool storeOpen) {
-  bool hold = safe || storeOpen || l.meterPaused.load();
-  expMeter(l).Place(hold, tsMs);
-}
+void SetNote(Controller& app, std::string_view text, WallTime now) { ExpMeter(app).SetNote(text, now); }
 
-void setNote(Loop& l, std::string_view text, WallTime now) { expMeter(l).SetNote(text, now); }
-
-void fillMeasurement(Loop& l, ClientInfo& info, WallTime now) {
-  reader::Meter& m = expMeter(l);
-  if (auto st = l.status.load(); st && !l.blind) info.Map = st->mapName;
+void FillMeasurement(Controller& app, feature::ClientInfo& info, WallTime now) {
+  reader::Meter& m = ExpMeter(app);
+  if (auto st = app.link.status.load(); st && !app.capture.blind) info.map = st->mapName;
   // Taken out in one exchange, so a note another thread sets is shown once.
-  if (auto note = l.pendingNote.exchange(nullptr)) m.SetNote(*note, now);
+  if (auto note = app.pendingNote.exchange(nullptr)) m.SetNote(*note, now);
   if (std::string note = m.Note(now); !note.empty()) info.Note = note;
   reader::MeterDisplay& shown = info;
   reader::MeterDisplay d = shown;

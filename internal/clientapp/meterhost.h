@@ -13,22 +13,20 @@
 #include "reader/meter.h"
 #include "reader/meter_env.h"
 
+namespace bd::feature {
+struct ClientInfo;
+}  // namespace bd::feature
+
 namespace bd::clientapp {
 
-struct Loop;
-struct ClientInfo;
+using feature::ClientInfo;
 
-// SendSettings are the meter's send settings as the widget last set them.
-struct SendSettings {
-  std::string mode = "auto";
-  int autoMin = 0;
-  int timerMin = 0;
-};
+struct Controller;
 
-// LoopMeter is the controller's side of the meter.
-class LoopMeter : public reader::MeterEnv {
+// ControllerMeter is the controller's side of the meter.
+class ControllerMeter : public reader::MeterEnv {
  public:
-  explicit LoopMeter(Loop& l) : l_(l) {}
+  explicit ControllerMeter(Controller& app) : app_(app) {}
   bool BarMissing() override;
   void LogLine(std::string_view line) override;
   bool Paused() override;
@@ -38,21 +36,18 @@ class LoopMeter : public reader::MeterEnv {
   std::string Tracking() override;
 
  private:
-  Loop& l_;
+  Controller& app_;
 };
 
-// expMeter is the meter, bound to the controller on first use.
-reader::Meter& expMeter(Loop& l);
+// ExpMeter is the meter, bound to the controller on first use.
+reader::Meter& ExpMeter(Controller& app);
 
-void trackMap(Loop& l, std::string_view mapId, std::string_view mapName, WallTime now);
-measure::Sample addReading(Loop& l, int64_t tsMs, int level, bool levelRead, int64_t exp, WallTime now,
+void TrackMap(Controller& app, std::string_view mapId, std::string_view mapName, WallTime now);
+measure::Sample AddReading(Controller& app, int64_t tsMs, int level, bool levelRead, int64_t exp, WallTime now,
                            double pct);
-void keepGood(Loop& l);
-// followPlace pauses the run in a town, a market, an open store or while the
-// user paused the meter, and resumes it elsewhere.
-void followPlace(Loop& l, int64_t tsMs, bool safe, bool storeOpen);
-void setNote(Loop& l, std::string_view text, WallTime now);
-// fillMeasurement fills the meter part of the tick's client information.
-void fillMeasurement(Loop& l, ClientInfo& info, WallTime now);
+void KeepGood(Controller& app);
+void SetNote(Controller& app, std::string_view text, WallTime now);
+// FillMeasurement fills the meter part of the tick's client information.
+void FillMeasurement(Controller& app, feature::ClientInfo& info, WallTime now);
 
 }  // namespace bd::clientapp

@@ -6,7 +6,7 @@
 
 #include "applog/log.h"
 #include "clientapp/callbacks.h"
-#include "clientapp/loop.h"
+#include "clientapp/controller.h"
 #include "protocol/check.h"
 
 namespace bd::clientapp {
@@ -16,21 +16,21 @@ int ClampAccuracy(int64_t n) {
   return static_cast<int>(std::clamp<int64_t>(n, 1, 5));
 }
 
-protocol::LiveMeter liveMeter(const ClientInfo& info, WallTime now, int accuracy, bool expInTowns, int64_t acked) {
+protocol::LiveMeter LiveMeter(const ClientInfo& info, WallTime now, int accuracy, bool expInTowns, int64_t acked) {
   protocol::LiveMeter m;
   m.ts = UnixMillis(now);
   // The page shows one line: a meter paused on its own is worth saying
   // there, since capture itself still runs.
-  m.capture = info.MeterPaused && !info.Paused ? std::string(kMeterPausedLine) : info.Capture;
+  m.capture = info.meterPaused && !info.paused ? std::string(kMeterPausedLine) : info.capture.English();
   m.active = info.Active;
-  m.paused = info.MeterPaused;
-  m.autoPaused = info.AutoPaused || info.Paused;
+  m.paused = info.meterPaused;
+  m.autoPaused = info.autoPaused || info.paused;
   m.level = info.Level;
   m.exp = info.Exp;
   m.pct = info.Pct;
   m.expOk = info.ExpOK;
   m.expNote = info.ExpNote;
-  m.map = info.Map;
+  m.map = info.map;
   m.measuring = info.Measuring;
   m.durationSec = info.DurationSec;
   m.gain = info.Gain;
@@ -41,8 +41,8 @@ protocol::LiveMeter liveMeter(const ClientInfo& info, WallTime now, int accuracy
   m.etaSec = info.EtaSec;
   m.etaOk = info.EtaOK;
   m.etaClock = info.EtaClock;
-  m.partyOnMap = info.PartyOnMap;
-  m.partyTotal = info.PartyTotal;
+  m.partyOnMap = info.partyOnMap;
+  m.partyTotal = info.partyTotal;
   m.note = info.Note;
   m.sendMode = info.SendMode;
   m.sendMinutes = info.SendMinutes;
@@ -50,29 +50,29 @@ protocol::LiveMeter liveMeter(const ClientInfo& info, WallTime now, int accuracy
   m.frozen = info.Frozen;
   m.readAccuracy = accuracy;
   m.expInTowns = expInTowns;
-  m.safeMap = info.SafeMap;
+  m.safeMap = info.safeMap;
   m.acked = acked;
   return m;
 }
 
-void sendMeter(Loop& l, WallTime now, const ClientInfo& info) {
-  MeterRelay& r = l.meter;
+void SendMeter(Controller& app, WallTime now, const ClientInfo& info) {
+  MeterRelay& r = app.link.meter;
   if (!r.wanted.load()) return;
   const int64_t nowMs = UnixMillis(now);
   if (nowMs - r.sentAt.load() < kMeterEvery.count()) return;
-  auto srv = server(l);
-  if (!srv) return;
+  auto server = Server(app);
+  if (!server) return;
   bool idle = false;
   if (!r.sending.compare_exchange_strong(idle, true)) return;
   r.sentAt.store(nowMs);
-  auto view = liveMeter(info, now, l.accuracy.load(), l.expInTowns.load(), r.acked.load());
+  auto view = LiveMeter(info, now, app.settings.Get()->readAccuracy, app.settings.Get()->expInTowns, r.acked.load());
   try {
-    l.tasks.Start("web meter", [&r, srv = std::move(srv), view = std::move(view)] {
+    app.tasks.Start("web meter", [&r, server = std::move(server), view = std::move(view)] {
       struct Clear {
         MeterRelay& r;
         ~Clear() { r.sending.store(false); }
       } clear{r};
-      if (auto res = srv->PostMeter(view); !res) applog::Logf("client: web meter: {}", res.error());
+      if (auto res = server->PostMeter(view); !res) applog::Logf("client: web meter: {}", res.error());
     });
   } catch (...) {
     // No task started, so no task will clear the flag.
@@ -81,8 +81,8 @@ void sendMeter(Loop& l, WallTime now, const ClientInfo& info) {
   }
 }
 
-void followMeterStatus(Loop& l, const protocol::ClientStatus& st, const Callbacks& cb) {
-  MeterRelay& r = l.meter;
+void FollowMeterStatus(Controller& app, const protocol::ClientStatus& st, const Callbacks& cb) {
+  MeterRelay& r = app.link.meter;
   r.wanted.store(st.meterWanted);
   // The server repeats every command until the page sees it acknowledged;
   // only ids above the last one done are new.
@@ -91,13 +91,13 @@ void followMeterStatus(Loop& l, const protocol::ClientStatus& st, const Callback
     if (!protocol::ValidMeterCommand(c)) continue;
     r.acked.store(c.id);
     applog::Logf("client: web meter: {} {} {}", c.action, c.value, c.mode);
-    auto send = l.send.load();
-    std::string mode = send && !send->mode.empty() ? send->mode : std::string("auto");
-    applyMeterCommand(c, mode, cb);
+    const std::string& chosen = app.settings.Get()->send.mode;
+    std::string mode = !chosen.empty() ? chosen : std::string("auto");
+    ApplyMeterCommand(c, mode, cb);
   }
 }
 
-void applyMeterCommand(const protocol::MeterCommand& c, std::string_view sendMode, const Callbacks& cb) {
+void ApplyMeterCommand(const protocol::MeterCommand& c, std::string_view sendMode, const Callbacks& cb) {
   const std::string_view a = c.action;
   if (a == "pause" || a == "resume") {
     if (cb.OnPause) cb.OnPause(a == "pause");
@@ -106,9 +106,9 @@ void applyMeterCommand(const protocol::MeterCommand& c, std::string_view sendMod
   } else if (a == "send") {
     if (cb.OnSend) cb.OnSend();
   } else if (a == "mode") {
-    if (cb.OnSendMode) cb.OnSendMode(c.mode, 0);
+    if (cb.OnSendMode) cb.OnSendMode({c.mode, 0});
   } else if (a == "minutes") {
-    if (cb.OnSendMode) cb.OnSendMode(std::string(sendMode), static_cast<int>(c.value));
+    if (cb.OnSendMode) cb.OnSendMode({std::string(sendMode), static_cast<int>(c.value)});
   } else if (a == "accuracy") {
     if (cb.OnReadAccuracy) cb.OnReadAccuracy(ClampAccuracy(c.value));
   } else if (a == "towns") {

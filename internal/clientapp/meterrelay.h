@@ -12,11 +12,17 @@
 #include "protocol/live.h"
 #include "protocol/status.h"
 
-namespace bd::clientapp {
-
-struct Loop;
+namespace bd::feature {
 struct ClientInfo;
 struct Callbacks;
+}  // namespace bd::feature
+
+namespace bd::clientapp {
+
+using feature::Callbacks;
+using feature::ClientInfo;
+
+struct Controller;
 
 // MeterRelay is shared by the capture thread, the poll task and the send
 // task; every member is atomic.
@@ -37,19 +43,19 @@ inline constexpr std::string_view kMeterPausedLine = "EXP Meter paused";
 // gives the middle level 3, anything else is held to 1..5.
 int ClampAccuracy(int64_t n);
 
-// liveMeter builds the view the web page shows from the tick's information.
-protocol::LiveMeter liveMeter(const ClientInfo& info, WallTime now, int accuracy, bool expInTowns, int64_t acked);
+// LiveMeter builds the view the web page shows from the tick's information.
+protocol::LiveMeter LiveMeter(const ClientInfo& info, WallTime now, int accuracy, bool expInTowns, int64_t acked);
 
-// sendMeter posts the live meter on a task while a page wants it, at most
+// SendMeter posts the live meter on a task while a page wants it, at most
 // every kMeterEvery and one post at a time. Called at the end of every tick.
-void sendMeter(Loop& l, WallTime now, const ClientInfo& info);
+void SendMeter(Controller& app, WallTime now, const ClientInfo& info);
 
-// followMeterStatus takes the page's wish for the live meter from a good
+// FollowMeterStatus takes the page's wish for the live meter from a good
 // status and carries out each valid command newer than the last one done.
-void followMeterStatus(Loop& l, const protocol::ClientStatus& st, const Callbacks& cb);
+void FollowMeterStatus(Controller& app, const protocol::ClientStatus& st, const Callbacks& cb);
 
-// applyMeterCommand carries out one command through the callbacks' slots;
+// ApplyMeterCommand carries out one command through the callbacks' slots;
 // sendMode is the current send mode, which "minutes" changes the minutes of.
-void applyMeterCommand(const protocol::MeterCommand& c, std::string_view sendMode, const Callbacks& cb);
+void ApplyMeterCommand(const protocol::MeterCommand& c, std::string_view sendMode, const Callbacks& cb);
 
 }  // namespace bd::clientapp

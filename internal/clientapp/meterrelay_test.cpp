@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "clientapp/callbacks.h"
-#include "clientapp/loop_test_support.h"
+#include "clientapp/controller_test_support.h"
 
 namespace bd::clientapp {
 namespace {
@@ -43,29 +43,29 @@ TEST(MeterRelay, PostsAtMostEveryTwoSecondsAndOneAtATime) {
     return testkit::Answer::JSON("", 204);
   });
   rig.start(rig.config());
-  Loop& l = *rig.loop;
+  Controller& app = *rig.app;
   auto posts = [&] { return rig.server.Count("POST", "/api/client/meter"); };
   const WallTime t0 = Now();
   ClientInfo info;
 
-  sendMeter(l, t0, info);
-  EXPECT_FALSE(l.meter.sending.load()) << "nothing while no page watches";
+  SendMeter(app, t0, info);
+  EXPECT_FALSE(app.link.meter.sending.load()) << "nothing while no page watches";
 
-  l.meter.wanted.store(true);
-  sendMeter(l, t0, info);
-  sendMeter(l, t0 + 500ms, info);
+  app.link.meter.wanted.store(true);
+  SendMeter(app, t0, info);
+  SendMeter(app, t0 + 500ms, info);
   ASSERT_TRUE(rig.server.WaitForRequests(1, 5s));
-  sendMeter(l, t0 + 5s, info);  // the first post still waits for its answer
+  SendMeter(app, t0 + 5s, info);  // the first post still waits for its answer
   gate.Open();
-  l.tasks.Wait();
+  app.tasks.Wait();
   EXPECT_EQ(posts(), 1u);
-  EXPECT_FALSE(l.meter.sending.load());
+  EXPECT_FALSE(app.link.meter.sending.load());
 
-  sendMeter(l, t0 + 1999ms, info);
-  l.tasks.Wait();
+  SendMeter(app, t0 + 1999ms, info);
+  app.tasks.Wait();
   EXPECT_EQ(posts(), 1u);
-  sendMeter(l, t0 + 2s, info);
-  l.tasks.Wait();
+  SendMeter(app, t0 + 2s, info);
+  app.tasks.Wait();
   EXPECT_EQ(posts(), 2u);
 }
 
@@ -73,33 +73,33 @@ TEST(MeterRelay, AFailedPostIsLoggedAndTheNextOneMayGo) {
   Rig rig;
   rig.server.Handle("POST", "/api/client/meter", testkit::Answer::JSON(R"({"error":"no"})", 500));
   rig.start(rig.config());
-  Loop& l = *rig.loop;
-  l.meter.wanted.store(true);
+  Controller& app = *rig.app;
+  app.link.meter.wanted.store(true);
   applog::ScopedLogCapture logs;
-  sendMeter(l, Now(), ClientInfo());
-  l.tasks.Wait();
+  SendMeter(app, Now(), ClientInfo());
+  app.tasks.Wait();
   EXPECT_THAT(logs.Text(), ::testing::HasSubstr("client: web meter: POST /api/client/meter: 500"));
-  EXPECT_FALSE(l.meter.sending.load());
+  EXPECT_FALSE(app.link.meter.sending.load());
 }
 
 TEST(MeterRelay, LiveMeterCarriesTheTickAndTheController) {
   Rig rig;
   rig.server.Handle("POST", "/api/client/meter", testkit::Answer::JSON("", 204));
   rig.start(rig.config());
-  Loop& l = *rig.loop;
-  l.meter.wanted.store(true);
-  l.meter.acked.store(12);
-  l.accuracy.store(4);
-  l.expInTowns.store(true);
+  Controller& app = *rig.app;
+  app.link.meter.wanted.store(true);
+  app.link.meter.acked.store(12);
+  app.settings.Change([&](Switches& sw) { sw.readAccuracy = 4; });
+  app.settings.Change([&](Switches& sw) { sw.expInTowns = true; });
   ClientInfo info;
-  info.Capture = "Capturing · gdi";
-  info.MeterPaused = true;
+  info.capture = "Capturing · gdi";
+  info.meterPaused = true;
   info.Level = 38;
   info.Exp = 40000;
-  info.Map = "Henesys";
+  info.map = "Henesys";
   info.SendLeftSec = -1;
-  sendMeter(l, FromUnixMillis(1'700'000'000'000), info);
-  l.tasks.Wait();
+  SendMeter(app, FromUnixMillis(1'700'000'000'000), info);
+  app.tasks.Wait();
   json body = json::parse(rig.server.Last().body);
   EXPECT_EQ(body["ts"], 1'700'000'000'000);
   EXPECT_EQ(body["capture"], "EXP Meter paused");
@@ -128,11 +128,11 @@ TEST(MeterRelay, CaptureLineAndAutoPause) {
   };
   for (const Case& c : cases) {
     ClientInfo info;
-    info.Capture = c.clientPaused ? "Paused" : "Capturing · gdi";
-    info.MeterPaused = c.meterPaused;
-    info.Paused = c.clientPaused;
-    info.AutoPaused = c.autoPaused;
-    protocol::LiveMeter m = liveMeter(info, Now(), 3, false, 0);
+    info.capture = c.clientPaused ? "Paused" : "Capturing · gdi";
+    info.meterPaused = c.meterPaused;
+    info.paused = c.clientPaused;
+    info.autoPaused = c.autoPaused;
+    protocol::LiveMeter m = LiveMeter(info, Now(), 3, false, 0);
     EXPECT_EQ(m.capture, c.capture);
     EXPECT_EQ(m.autoPaused, c.wantAutoPaused);
   }
@@ -146,8 +146,8 @@ struct Calls {
     c.OnPause = [this](bool on) { done.push_back(on ? "pause" : "resume"); };
     c.OnResetExp = [this] { done.push_back("reset"); };
     c.OnSend = [this] { done.push_back("send"); };
-    c.OnSendMode = [this](const std::string& mode, int minutes) {
-      done.push_back("mode " + mode + " " + std::to_string(minutes));
+    c.OnSendMode = [this](const feature::SendChoice& choice) {
+      done.push_back("mode " + choice.mode + " " + std::to_string(choice.minutes));
     };
     c.OnReadAccuracy = [this](int n) { done.push_back("accuracy " + std::to_string(n)); };
     c.OnExpInTowns = [this](bool on) { done.push_back(on ? "towns on" : "towns off"); };
@@ -162,27 +162,27 @@ protocol::MeterCommand cmd(int64_t id, std::string action, int64_t value = 0, st
 TEST(MeterRelay, InvalidCommandsAreSkippedAndNeverAppliedLater) {
   Rig rig;
   rig.start(rig.config());
-  Loop& l = *rig.loop;
+  Controller& app = *rig.app;
   Calls calls;
   protocol::ClientStatus st;
   st.meterWanted = true;
   st.meterCommands = {cmd(5, "pause"), cmd(6, "minutes", 0), cmd(7, "towns", 1)};
   applog::ScopedLogCapture logs;
 
-  followMeterStatus(l, st, calls.record());
+  FollowMeterStatus(app, st, calls.record());
   EXPECT_THAT(calls.done, ElementsAre("pause", "towns on"));
-  EXPECT_EQ(l.meter.acked.load(), 7);
-  EXPECT_TRUE(l.meter.wanted.load());
+  EXPECT_EQ(app.link.meter.acked.load(), 7);
+  EXPECT_TRUE(app.link.meter.wanted.load());
   EXPECT_THAT(logs.Lines(), ElementsAre("client: web meter: pause 0 ", "client: web meter: towns 1 "));
 
   // The server repeats its list until the page sees the acknowledgement.
   calls.done.clear();
   st.meterCommands = {cmd(5, "pause"), cmd(6, "minutes", 30), cmd(7, "towns", 1), cmd(8, "send")};
   st.meterWanted = false;
-  followMeterStatus(l, st, calls.record());
+  FollowMeterStatus(app, st, calls.record());
   EXPECT_THAT(calls.done, ElementsAre("send"));
-  EXPECT_EQ(l.meter.acked.load(), 8);
-  EXPECT_FALSE(l.meter.wanted.load());
+  EXPECT_EQ(app.link.meter.acked.load(), 8);
+  EXPECT_FALSE(app.link.meter.wanted.load());
 }
 
 TEST(MeterRelay, EachActionReachesItsSlot) {
@@ -204,11 +204,11 @@ TEST(MeterRelay, EachActionReachesItsSlot) {
   };
   for (const Case& c : cases) {
     Calls calls;
-    applyMeterCommand(c.c, "current", calls.record());
+    ApplyMeterCommand(c.c, "current", calls.record());
     EXPECT_THAT(calls.done, ElementsAre(c.want)) << c.c.action << " " << c.c.value;
   }
   Callbacks empty;  // empty slots are skipped
-  applyMeterCommand(cmd(1, "pause"), "auto", empty);
+  ApplyMeterCommand(cmd(1, "pause"), "auto", empty);
 }
 
 TEST(MeterRelay, ClampAccuracyTable) {
@@ -220,27 +220,26 @@ TEST(MeterRelay, ClampAccuracyTable) {
 // mode, the automatic send's in auto mode (also when none was ever chosen).
 TEST(MeterRelay, MinutesFollowTheCurrentSendMode) {
   struct Case {
-    std::shared_ptr<const SendSettings> send;
+    SendSettings send;
     int wantAuto, wantTimer;
   };
   const std::vector<Case> cases = {
-      {std::make_shared<const SendSettings>(SendSettings{"timer", 5, 20}), 5, 30},
-      {std::make_shared<const SendSettings>(SendSettings{"auto", 5, 20}), 30, 20},
-      {std::make_shared<const SendSettings>(SendSettings{"", 5, 20}), 30, 20},
-      {nullptr, 30, 0},
+      {SendSettings{"timer", 5, 20}, 5, 30},
+      {SendSettings{"auto", 5, 20}, 30, 20},
+      {SendSettings{"", 5, 20}, 30, 20},
+      {SendSettings{}, 30, 0},  // none ever chosen
   };
   for (const Case& c : cases) {
     Rig rig;
     rig.start(rig.config());
-    Loop& l = *rig.loop;
-    l.send.store(c.send);
+    Controller& app = *rig.app;
+    app.settings.Change([&](Switches& sw) { sw.send = c.send; });
     protocol::ClientStatus st;
     st.meterCommands = {cmd(1, "minutes", 30)};
-    followMeterStatus(l, st, callbacks(l));
-    l.tasks.Wait();
-    ASSERT_TRUE(l.send.load());
-    EXPECT_EQ(l.send.load()->autoMin, c.wantAuto);
-    EXPECT_EQ(l.send.load()->timerMin, c.wantTimer);
+    FollowMeterStatus(app, st, MakeCallbacks(app));
+    app.tasks.Wait();
+    EXPECT_EQ(app.settings.Get()->send.autoMin, c.wantAuto);
+    EXPECT_EQ(app.settings.Get()->send.timerMin, c.wantTimer);
   }
 }
 

@@ -17,7 +17,7 @@ void startSodium() {
 
 }  // namespace
 
-std::string base64URL(std::string_view bytes) {
+std::string Base64URL(std::string_view bytes) {
   constexpr int kVariant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
   std::string out(sodium_base64_encoded_len(bytes.size(), kVariant), '\0');
   sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
@@ -26,20 +26,20 @@ std::string base64URL(std::string_view bytes) {
   return out;
 }
 
-std::string random64() {
+std::string Random64() {
   startSodium();
   std::array<uint8_t, 32> raw{};
   randombytes_buf(raw.data(), raw.size());
-  std::string out = base64URL(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
+  std::string out = Base64URL(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
   sodium_memzero(raw.data(), raw.size());
   return out;
 }
 
-std::string codeChallenge(std::string_view verifier) {
+std::string CodeChallenge(std::string_view verifier) {
   startSodium();
   std::array<uint8_t, crypto_hash_sha256_BYTES> digest{};
   crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size());
-  return base64URL(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+  return Base64URL(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
 }  // namespace bd::clientapp

@@ -8,15 +8,15 @@
 
 namespace bd::clientapp {
 
-// random64 returns 32 bytes of the system's cryptographic random source in
+// Random64 returns 32 bytes of the system's cryptographic random source in
 // the URL-safe Base64 alphabet without padding (43 characters).
-std::string random64();
+std::string Random64();
 
-// codeChallenge returns the SHA-256 digest of the verifier's text in the
+// CodeChallenge returns the SHA-256 digest of the verifier's text in the
 // URL-safe Base64 alphabet without padding (43 characters).
-std::string codeChallenge(std::string_view verifier);
+std::string CodeChallenge(std::string_view verifier);
 
-// base64URL writes bytes in the URL-safe Base64 alphabet without padding.
-std::string base64URL(std::string_view bytes);
+// Base64URL writes bytes in the URL-safe Base64 alphabet without padding.
+std::string Base64URL(std::string_view bytes);
 
 }  // namespace bd::clientapp

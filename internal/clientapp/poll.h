@@ -1,10 +1,9 @@
 // The server poll: the long-lived task that keeps the controller's picture of
 // the server fresh. It asks for the client status every 2 s, or at once when
 // poked, stores a good answer for the tick and turns it into the follow-ups
-// (the web pages' commands, the bell, the news, usage, the account's
-// settings, the game-data revision, pushed updates, the PC sign-in and the
-// capture interval), and tells the widget after every poll what it knows of
-// the server.
+// (the web pages' commands, the features, the bell, usage, the account's
+// settings, pushed updates, the PC sign-in and the capture interval), and
+// tells the widget after every poll what it knows of the server.
 #pragma once
 
 #include <chrono>
@@ -12,7 +11,7 @@
 #include <stop_token>
 
 #include "base/clock.h"
-#include "clientapp/seams.h"
+#include "feature/shown.h"
 #include "protocol/status.h"
 
 namespace bd::ctl {
@@ -21,13 +20,10 @@ class Client;
 
 namespace bd::clientapp {
 
-struct Loop;
+struct Controller;
 
 // The status is asked for this often, or at once after a poke.
 inline constexpr std::chrono::seconds kPollEvery{2};
-
-// The news read marks are asked for at most this often.
-inline constexpr std::chrono::seconds kNewsReadEvery{300};
 
 // PollTask is what one run of the poll task keeps; a task restarted after a
 // failure starts afresh.
@@ -45,17 +41,17 @@ enum class Polled {
   kStale,
 };
 
-// pollOnce asks the current server for the status once and follows the
+// PollOnce asks the current server for the status once and follows the
 // answer (the good poll's steps, in order), then gives the widget the
-// server information.
-Polled pollOnce(Loop& l, PollTask& t);
+// Server information.
+Polled PollOnce(Controller& app, PollTask& t);
 
-// serverInfo is what the widget is told after a poll: st is the good answer,
+// MakeServerInfo is what the widget is told after a poll: st is the good answer,
 // or null after a failed poll.
-ServerInfo serverInfo(const ctl::Client* srv, const protocol::ClientStatus* st, bool seen);
+feature::ServerInfo MakeServerInfo(const ctl::Client* server, const protocol::ClientStatus* st, bool seen);
 
-// pollServer polls until stop fires: every kPollEvery and at once after a
+// PollServer polls until stop fires: every kPollEvery and at once after a
 // poke, one poll at a time.
-void pollServer(Loop& l, std::stop_token stop);
+void PollServer(Controller& app, std::stop_token stop);
 
 }  // namespace bd::clientapp

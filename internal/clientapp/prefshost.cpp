@@ -1,35 +1,37 @@
 #include "clientapp/prefshost.h"
 
-#include "clientapp/loop.h"
+#include "clientapp/controller.h"
 
 namespace bd::clientapp {
 
-Prefs LoopPrefs::Current() const {
+Prefs ControllerPrefs::Current() const {
+  const std::shared_ptr<const Switches> s = app_.settings.Get();
   Prefs p;
-  p.liveStore = l_.liveStore.load();
-  p.anonymousSeller = l_.anonymousSeller.load();
-  p.showPrices = l_.showPrices.load();
-  p.expInTowns = l_.expInTowns.load();
-  p.readAccuracy = l_.accuracy.load();
-  auto send = l_.send.load();
-  const SendSettings s = send ? *send : SendSettings{};
-  p.sendMode = s.mode;
-  p.autoEveryMin = s.autoMin;
-  p.timerMin = s.timerMin;
+  p.liveStore = s->liveStore;
+  p.anonymousSeller = s->anonymousSeller;
+  p.showPrices = s->showPrices;
+  p.expInTowns = s->expInTowns;
+  p.readAccuracy = s->readAccuracy;
+  p.sendMode = s->send.mode;
+  p.autoEveryMin = s->send.autoMin;
+  p.timerMin = s->send.timerMin;
   return p;
 }
 
-void LoopPrefs::SetLiveStore(bool on) { l_.liveStore.store(on); }
-void LoopPrefs::SetAnonymous(bool on) { l_.anonymousSeller.store(on); }
-void LoopPrefs::SetShowPrices(bool on) { l_.showPrices.store(on); }
-void LoopPrefs::SetExpInTowns(bool on) { l_.expInTowns.store(on); }
-void LoopPrefs::SetAccuracy(int64_t level) { l_.accuracy.store(static_cast<int32_t>(level)); }
+void ControllerPrefs::SetLiveStore(bool on) { app_.settings.Change([&](Switches& s) { s.liveStore = on; }); }
+void ControllerPrefs::SetAnonymous(bool on) { app_.settings.Change([&](Switches& s) { s.anonymousSeller = on; }); }
+void ControllerPrefs::SetShowPrices(bool on) { app_.settings.Change([&](Switches& s) { s.showPrices = on; }); }
+void ControllerPrefs::SetExpInTowns(bool on) { app_.settings.Change([&](Switches& s) { s.expInTowns = on; }); }
+void ControllerPrefs::SetAccuracy(int64_t level) {
+  app_.settings.Change([&](Switches& s) { s.readAccuracy = static_cast<int>(level); });
+}
 
-void LoopPrefs::SetSend(const std::string& mode, int64_t autoEveryMin, int64_t timerMin) {
+void ControllerPrefs::SetSend(const std::string& mode, int64_t autoEveryMin, int64_t timerMin) {
   // Published whole before the command, so the main loop sees the new settings.
-  l_.send.store(std::make_shared<const SendSettings>(
-      SendSettings{mode, static_cast<int>(autoEveryMin), static_cast<int>(timerMin)}));
-  sendCommand(l_, Command::kSendModeChanged);
+  app_.settings.Change([&](Switches& s) {
+    s.send = SendSettings{mode, static_cast<int>(autoEveryMin), static_cast<int>(timerMin)};
+  });
+  SendCommand(app_, Command::kSendModeChanged);
 }
 
 }  // namespace bd::clientapp

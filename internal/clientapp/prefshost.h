@@ -7,11 +7,11 @@
 
 namespace bd::clientapp {
 
-struct Loop;
+struct Controller;
 
-class LoopPrefs : public PrefsHost {
+class ControllerPrefs : public PrefsHost {
  public:
-  explicit LoopPrefs(Loop& l) : l_(l) {}
+  explicit ControllerPrefs(Controller& app) : app_(app) {}
   Prefs Current() const override;
   void SetLiveStore(bool on) override;
   void SetAnonymous(bool on) override;
@@ -21,7 +21,7 @@ class LoopPrefs : public PrefsHost {
   void SetSend(const std::string& mode, int64_t autoEveryMin, int64_t timerMin) override;
 
  private:
-  Loop& l_;
+  Controller& app_;
 };
 
 }  // namespace bd::clientapp

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "clientapp/loop_test_support.h"
+#include "clientapp/controller_test_support.h"
 
 namespace bd::clientapp {
 namespace {
@@ -12,11 +12,11 @@ using testing::Rig;
 // An import applies a file's preferences through the host: each must land in
 // the switch the tick and the meter read, and the send settings must reach
 // the main loop as one record with its command.
-TEST(LoopPrefs, SettersReachTheRunningControllerAndCurrentReadsThemBack) {
+TEST(ControllerPrefs, SettersReachTheRunningControllerAndCurrentReadsThemBack) {
   Rig rig;
   rig.start(rig.config());
-  Loop& l = *rig.loop;
-  LoopPrefs p(l);
+  Controller& app = *rig.app;
+  ControllerPrefs p(app);
   p.SetLiveStore(true);
   p.SetAnonymous(true);
   p.SetShowPrices(true);
@@ -24,7 +24,7 @@ TEST(LoopPrefs, SettersReachTheRunningControllerAndCurrentReadsThemBack) {
   p.SetAccuracy(4);
   p.SetSend("timer", 15, 45);
 
-  EXPECT_EQ(l.cmds.TryReceive(), Command::kSendModeChanged);
+  EXPECT_EQ(app.commands.TryReceive(), Command::kSendModeChanged);
   Prefs want;
   want.liveStore = true;
   want.anonymousSeller = true;

@@ -9,54 +9,45 @@
 #include <span>
 
 #include "base/clock.h"
-#include "clientapp/seams.h"
+#include "platform/types.h"
 #include "img/image.h"
 #include "scanner/scanner.h"
 
 namespace bd::clientapp {
 
-struct Loop;
+struct Controller;
 
-// LoopReaders is the readers' seam as the controller fills it.
-class LoopReaders : public Readers {
- public:
-  explicit LoopReaders(Loop& l) : l_(l) {}
-  void CheckParty(const CheckArgs& a) override;
-  void CheckChannel(const CheckArgs& a) override;
-  void CheckCharStats(const CheckArgs& a, std::string_view name, std::string_view job) override;
-  void Recalibrate(WallTime now) override;
-  // BarMissing asks the layout watch, on its own steady clock rather than
-  // the wall time the meter passes.
-  bool BarMissing(WallTime now) override;
-
- private:
-  Loop& l_;
+// CheckArgs are what the checks of a reading tick look at.
+struct CheckArgs {
+  platform::Handle game = platform::Handle::kNone;
+  img::Rect client;
+  WallTime now;
 };
 
-// checkParty counts the party window on the tick's whole-client frame every
+// CheckParty counts the party window on the tick's whole-client frame every
 // 3 s, keeps the stable result in the controller and counts the party size
 // into the running measurement.
-void checkParty(Loop& l, const CheckArgs& a);
+void CheckParty(Controller& app, const CheckArgs& a);
 
-// checkChannel runs the channel watch on the tick's whole-client frame: the
+// CheckChannel runs the channel watch on the tick's whole-client frame: the
 // login and title screens, the black screen of a channel change (which makes
 // the server's map untrusted until a map title is read) and the Change
 // Channel dialog, saved once per run as a labelled frame.
-void checkChannel(Loop& l, const CheckArgs& a);
+void CheckChannel(Controller& app, const CheckArgs& a);
 
-// recalibrate forgets what the reading learnt (the scanner's memory, the
+// Recalibrate forgets what the reading learnt (the scanner's memory, the
 // party, the layout), reopens the capture and asks the next good scan to
 // save its pictures.
-void recalibrate(Loop& l);
+void Recalibrate(Controller& app);
 
-// saveSnapshot saves the scanner's prepared pictures and a report into
+// SaveSnapshot saves the scanner's prepared pictures and a report into
 // "calibration/last-reset" beside the configuration file, on a task.
-void saveSnapshot(Loop& l, img::Rect client, const scanner::Result& r);
+void SaveSnapshot(Controller& app, img::Rect client, const scanner::Result& r);
 
-// observeFailures tells the OCR diagnostics which regions failed on this
-// tick; expSuspect: the EXP reading was suspect or refused. crops are the
+// ObserveFailures tells the OCR diagnostics which regions failed on this
+// Tick; expSuspect: the EXP reading was suspect or refused. crops are the
 // scan's cleaned crops.
-void observeFailures(Loop& l, bool expSuspect, img::Rect client, std::span<const img::Image> crops,
+void ObserveFailures(Controller& app, bool expSuspect, img::Rect client, std::span<const img::Image> crops,
                      const scanner::Result& r);
 
 }  // namespace bd::clientapp

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "clientapp/loop_test_support.h"
+#include "clientapp/controller_test_support.h"
 #include "clientapp/tick.h"
 
 namespace bd::clientapp {
@@ -19,29 +19,29 @@ using ::testing::HasSubstr;
 TEST(Recalibrate, ACapturerThatCannotBeMadeLeavesTheOldOneInUse) {
   Rig rig;
   rig.start(rig.config());
-  Loop& l = *rig.loop;
+  Controller& app = *rig.app;
   auto capt = std::make_unique<ScriptedCapturer>();
   ScriptedCapturer* old = capt.get();
-  l.capt = std::move(capt);
+  app.capture.capturer = std::move(capt);
   int made = 0;
-  l.newCapture = [&made]() -> Result<std::unique_ptr<capture::Capturer>> {
+  app.capture.newCapture = [&made]() -> Result<std::unique_ptr<capture::Capturer>> {
     made++;
     return std::unexpected(Errorf("no duplication"));
   };
   applog::ScopedLogCapture log;
-  handle(l, Command::kResetExp, Now());
+  Handle(app, Command::kResetExp, Now());
   EXPECT_EQ(made, 1);
-  EXPECT_EQ(l.capt.get(), old);
+  EXPECT_EQ(app.capture.capturer.get(), old);
   EXPECT_THAT(log.Text(), HasSubstr("client: reopen capture: no duplication (keeping the old one)"));
-  EXPECT_TRUE(l.snapNext);
-  EXPECT_EQ(expMeter(l).Note(Now()), "Measurement reset · recalibrated");
+  EXPECT_TRUE(app.capture.saveNextScan);
+  EXPECT_EQ(ExpMeter(app).Note(Now()), "Measurement reset · recalibrated");
 }
 
 TEST(Recalibrate, WithoutAConfigurationPathNoPicturesAreAskedFor) {
-  Loop l;
-  l.capt = std::make_unique<ScriptedCapturer>();
-  recalibrate(l);
-  EXPECT_FALSE(l.snapNext);
+  Controller app;
+  app.capture.capturer = std::make_unique<ScriptedCapturer>();
+  Recalibrate(app);
+  EXPECT_FALSE(app.capture.saveNextScan);
 }
 
 // The party is counted at most every 3 s, and a recalibration makes the next
@@ -49,31 +49,31 @@ TEST(Recalibrate, WithoutAConfigurationPathNoPicturesAreAskedFor) {
 TEST(CheckParty, KeepsItsPaceAndARecalibrationRestartsIt) {
   Rig rig;
   rig.start(rig.config());
-  Loop& l = *rig.loop;
+  Controller& app = *rig.app;
   testkit::FrameSpec frameSpec;
   frameSpec.party = testkit::PartySpec{{{true, 1, 64}, {true, 1, 64}}};
   platform::Handle game = rig.addGame(frameSpec);
-  l.capt = std::move(*capture::New("gdi"));
+  app.capture.capturer = std::move(*capture::New("gdi"));
   const img::Rect client = img::Rect::XYWH(0, 0, frameSpec.width, frameSpec.height);
   auto check = [&] {
-    l.tickAt = Mono();
-    checkParty(l, CheckArgs{game, client, Now()});
+    app.capture.tickAt = Mono();
+    CheckParty(app, CheckArgs{game, client, Now()});
   };
   check();  // the first look: not yet stable
-  EXPECT_FALSE(l.party.Shown().Found);
+  EXPECT_FALSE(app.capture.party.Shown().Found);
   rig.clock.Advance(1s);
   check();
-  EXPECT_FALSE(l.party.Shown().Found) << "counted once in 3 s";
+  EXPECT_FALSE(app.capture.party.Shown().Found) << "counted once in 3 s";
   rig.clock.Advance(2s);
   check();
-  ASSERT_TRUE(l.party.Shown().Found);
-  EXPECT_EQ(l.party.Shown().Total, 2);
+  ASSERT_TRUE(app.capture.party.Shown().Found);
+  EXPECT_EQ(app.capture.party.Shown().Total, 2);
 
-  recalibrate(l);
-  EXPECT_FALSE(l.party.Shown().Found);
+  Recalibrate(app);
+  EXPECT_FALSE(app.capture.party.Shown().Found);
   rig.clock.Advance(100ms);
   check();
-  EXPECT_TRUE(l.party.Raw().Found) << "counted at once after a recalibration";
+  EXPECT_TRUE(app.capture.party.Raw().Found) << "counted at once after a recalibration";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "applog/applog.h"
 #include "base/format.h"
+#include "clientapp/controller.h"
+#include "clientapp/features.h"
 #include "clientapp/localserver.h"
 #include "clientapp/poll.h"
 #include "platform/platform.h"
@@ -15,7 +17,7 @@ namespace bd::clientapp {
 namespace fs = std::filesystem;
 namespace {
 
-scanner::Regions scannerRegions(const Regions& r) {
+scanner::Regions ScannerRegions(const Regions& r) {
   auto conv = [](const Region& x) { return roi::Region{x.anchor, x.x, x.y, x.w, x.h, x.maskLeft}; };
   return {conv(r.mapExpanded), conv(r.mapMinimized), conv(r.level), conv(r.exp), conv(r.job), conv(r.name)};
 }
@@ -37,61 +39,64 @@ constexpr std::string_view kArch =
 
 }  // namespace
 
-Result<void> startLoop(Loop& l, const fs::path& cfgPath, const Config& cfg) {
-  auto token = clientToken(cfg, openDeviceToken);
+Result<void> StartController(Controller& app, const fs::path& cfgPath, const Config& cfg) {
+  auto token = ClientToken(cfg, OpenDeviceToken);
   if (!token) {
-    if (!remoteServer(cfg.serverUrl)) {
+    if (!RemoteServer(cfg.serverUrl)) {
       return Failf("token (set \"token\" in client.json or copy data/token from the server): {}", token.error());
     }
     applog::Logf("client: no token for {} yet: sign in from the widget", cfg.serverUrl);
   }
   const std::string chosen = token ? *token : std::string();
-  l.cfg = cfg;
-  l.cfgPath = cfgPath;
-  l.snd = std::make_unique<sender::Sender>(cfg.serverUrl, chosen);
-  l.srv.store(ctl::Client::New(cfg.serverUrl, chosen, l.snd->Instance()));
-  l.target.store(std::make_shared<const Target>(Target{cfg.serverUrl, cfg.token, std::nullopt}));
-
-  l.devOn.store(deviceOn(cfg));
-  l.fixedServer.store(cfg.fixedServer);
-  l.captureMs.store(cfg.intervalMs);
-  l.accuracy.store(static_cast<int32_t>(cfg.readAccuracy));
-  l.stay.store(cfg.staySignedIn);
-  l.liveStore.store(cfg.liveStore);
-  l.anonymousSeller.store(cfg.anonymousSeller);
-  l.showPrices.store(cfg.showPrices);
-  l.expInTowns.store(cfg.expInTowns);
-  l.send.store(std::make_shared<const SendSettings>(
-      SendSettings{cfg.sendMode, static_cast<int>(cfg.autoEveryMin), static_cast<int>(cfg.timerMin)}));
+  app.config = cfg;
+  app.configPath = cfgPath;
+  app.link.sender = std::make_unique<sender::Sender>(cfg.serverUrl, chosen);
+  app.link.client.store(ctl::Client::New(cfg.serverUrl, chosen, app.link.sender->Instance()));
+  app.link.target.store(std::make_shared<const Target>(Target{cfg.serverUrl, cfg.token, std::nullopt}));
+  app.link.deviceOn.store(DeviceOn(cfg));
+  app.link.fixedServer.store(cfg.fixedServer);
+  app.settings.Change([&](Switches& s) {
+    s.captureMs = cfg.intervalMs;
+    s.readAccuracy = static_cast<int>(cfg.readAccuracy);
+    s.staySignedIn = cfg.staySignedIn;
+    s.liveStore = cfg.liveStore;
+    s.anonymousSeller = cfg.anonymousSeller;
+    s.showPrices = cfg.showPrices;
+    s.expInTowns = cfg.expInTowns;
+    s.send = SendSettings{cfg.sendMode, static_cast<int>(cfg.autoEveryMin), static_cast<int>(cfg.timerMin)};
+  });
   // Regions that keep failing are dumped beside the logs; the dumps are named
   // in local time like the logs.
-  l.diag.emplace(cfgPath.parent_path() / "logs" / "ocr");
+  app.capture.diag.emplace(cfgPath.parent_path() / "logs" / "ocr");
   return Ok();
 }
 
-Result<void> run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
-  // The Loop lives until the process ends: the callbacks' tasks and the
-  // long-lived tasks may still reach it while the process goes down.
-  static Loop* const l = new Loop();
+Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
+  // Declared before the controller, so the engine outlives the scanner and
+  // every task the controller waits for as it goes.
+  std::unique_ptr<ocr::Engine> engine;
+  struct CloseEngine {
+    std::unique_ptr<ocr::Engine>& e;
+    ~CloseEngine() {
+      if (e) (void)e->Close();
+    }
+  } closeEngine{engine};
+
+  auto app = std::make_unique<Controller>();
   // A local server is started before the token is chosen: it may be the one
   // that writes the token file.
-  if (showWidget) ensureLocalServer(cfg);
-  BD_TRY(startLoop(*l, cfgPath, cfg));
+  if (showWidget) EnsureLocalServer(cfg);
+  BD_TRY(StartController(*app, cfgPath, cfg));
 
-  auto engine = BD_TRY(ocr::New(cfg.tessdata));
-  struct CloseEngine {
-    ocr::Engine& e;
-    ~CloseEngine() { (void)e.Close(); }
-  } closeEngine{*engine};
-
-  l->newCapture = [backend = cfg.backend] { return capture::New(backend); };
-  l->capt = BD_TRY(l->newCapture());
+  engine = BD_TRY(ocr::New(cfg.tessdata));
+  app->capture.newCapture = [backend = cfg.backend] { return capture::New(backend); };
+  app->capture.capturer = BD_TRY(app->capture.newCapture());
   struct CloseCapturer {
-    Loop& l;
+    Controller& app;
     ~CloseCapturer() {
-      if (l.capt) l.capt->Close();
+      if (app.capture.capturer) app.capture.capturer->Close();
     }
-  } closeCapturer{*l};
+  } closeCapturer{*app};
 
   std::error_code ec;
   const fs::path dir = cfgPath.parent_path();
@@ -103,31 +108,47 @@ Result<void> run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
     // the widget's run. Without a widget there is no thread to watch.
   }
 
-  std::stop_source stop;
-  std::jthread poll = applog::Run("server poll", stop.get_token(), [](std::stop_token st) { pollServer(*l, st); });
-
-  // The console's Ctrl+C, a logoff or a shutdown ends the main loop through
-  // its interrupt source, so the exit work still runs.
-  auto interrupts = platform::Get().WatchInterrupt([] { l->interrupt.TrySend(1); });
-  if (!interrupts) applog::Errorf("client: console signals: {}", interrupts.error());
-
-  l->sc = std::make_unique<scanner::Scanner>(
-      scanner::Scanner::New(*engine, static_cast<int>(cfg.ocrScale), scannerRegions(cfg.regions)));
+  app->capture.scanner = std::make_unique<scanner::Scanner>(
+      scanner::Scanner::New(*engine, static_cast<int>(cfg.ocrScale), ScannerRegions(cfg.regions)));
+  app->capture.ocr = engine.get();
   // The server's known titles judge a read map title better than its shape
   // alone; until they arrive the book falls back to the shape.
-  l->ocr = &*engine;
-  l->sc->SetTitleJudge([](std::string_view text, bool expanded) { return l->titles.Judge(text, expanded); });
-  // The task asks for the server at each fetch, so a server switch is followed.
-  std::jthread titles = scanner::StartTitles(stop.get_token(), l->titles, [] { return server(*l); });
+  Controller& self = *app;
+  app->capture.scanner->SetTitleJudge(
+      [&self](std::string_view text, bool expanded) { return self.titles.Judge(text, expanded); });
+
+  AssembleFeatures(*app);
+  app->features.Start(app->host);
+  struct StopFeatures {
+    Controller& app;
+    ~StopFeatures() { app.features.Stop(); }
+  } stopFeatures{*app};
+
+  // Stopped and joined before the features stop and the controller goes.
+  std::stop_source stop;
+  std::jthread poll =
+      applog::Run("server poll", stop.get_token(), [&self](std::stop_token st) { PollServer(self, st); });
+  // The titles are asked of the server in force at each fetch, so a switch
+  // of server is followed.
+  std::jthread titles = scanner::StartTitles(stop.get_token(), app->titles, [&self] {
+    auto server = Server(self);
+    return server ? server->MapTitles() : Result<std::vector<protocol::MapTitle>>(Failf("no server"));
+  });
+
+  // The console's Ctrl+C, a logoff or a shutdown ends the main loop through
+  // its interrupt source, so the exit work still runs. The watch goes before
+  // the controller does.
+  auto interrupts = platform::Get().WatchInterrupt([&self] { self.interrupt.TrySend(1); });
+  if (!interrupts) applog::Errorf("client: console signals: {}", interrupts.error());
 
   applog::Notef("start: Brannockdale client {} {} {}/{}, server {}", kVersion, "g++ " __VERSION__, kOS, kArch,
                 cfg.serverUrl);
   const fs::path logs = dir / "logs";
   applog::RunMarker marker = applog::StartRun(logs, "client", kVersion, Now());
   applog::Notef("client: watching {} -> {}", FormatList(cfg.exeNames), cfg.serverUrl);
-  applog::Notef("config at start ({}): {}", cfgPath.filename().string(), configForLog(cfg));
+  applog::Notef("config at start ({}): {}", cfgPath.filename().string(), ConfigForLog(cfg));
 
-  auto reason = mainLoop(*l);
+  auto reason = MainLoop(*app);
   stop.request_stop();
   if (!reason) return std::unexpected(reason.error());  // the marker stays: this run did not end cleanly
   marker.Done(*reason);

@@ -43,7 +43,7 @@ std::optional<Error> CheckPrefs(const Prefs& p) {
 
 }  // namespace
 
-Result<std::string> encodeSettings(const wire::Json& widget, WallTime exported, const Prefs& prefs) {
+Result<std::string> EncodeSettings(const wire::Json& widget, WallTime exported, const Prefs& prefs) {
   SettingsFile f;
   f.kind = kSettingsKind;
   f.version = kSettingsVersion;
@@ -53,7 +53,7 @@ Result<std::string> encodeSettings(const wire::Json& widget, WallTime exported, 
   return wire::MarshalIndent(wire::Encode(f), 2);
 }
 
-DecodedSettings decodeSettings(std::string_view bytes) {
+DecodedSettings DecodeSettings(std::string_view bytes) {
   DecodedSettings d;
   if (bytes.size() > kMaxSettingsFile) {
     d.err = Errorf("the file is too large to be a settings file");
@@ -84,6 +84,6 @@ DecodedSettings decodeSettings(std::string_view bytes) {
   return d;
 }
 
-std::string shortErr(const Error& err) { return std::string(ctl::CutUTF8(err.Message(), 120)); }
+std::string ShortErr(const Error& err) { return std::string(ctl::CutUTF8(err.Message(), 120)); }
 
 }  // namespace bd::clientapp

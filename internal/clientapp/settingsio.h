@@ -54,9 +54,9 @@ struct SettingsFile {
 };
 BD_WIRE_RECORD(SettingsFile);
 
-// encodeSettings writes the envelope with two-space indentation: the widget's
+// EncodeSettings writes the envelope with two-space indentation: the widget's
 // record, the export time (UTC, RFC 3339 to the second) and the preferences.
-Result<std::string> encodeSettings(const wire::Json& widget, WallTime exported, const Prefs& prefs);
+Result<std::string> EncodeSettings(const wire::Json& widget, WallTime exported, const Prefs& prefs);
 
 // DecodedSettings is what decodeSettings read: the file as far as it could be
 // read, and the first failed check.
@@ -65,9 +65,9 @@ struct DecodedSettings {
   std::optional<Error> err;
 };
 
-// decodeSettings reads a settings file (a leading UTF-8 byte-order mark is
+// DecodeSettings reads a settings file (a leading UTF-8 byte-order mark is
 // skipped) and checks size, kind, version and the preferences' ranges.
-DecodedSettings decodeSettings(std::string_view bytes);
+DecodedSettings DecodeSettings(std::string_view bytes);
 
 // SettingsWidget is what export and import need of the control widget. The
 // widget comes with a later issue; until then the controller passes none and
@@ -107,33 +107,33 @@ struct SettingsIO {
   std::function<void(std::string)> note;
 };
 
-// applyPrefs changes the present preferences in the running controller and
+// ApplyPrefs changes the present preferences in the running controller and
 // writes them to "client.json"; a failed write is logged and returned, and
 // the running values stay changed.
-Result<void> applyPrefs(const SettingsIO& io, const Prefs& p);
+Result<void> ApplyPrefs(const SettingsIO& io, const Prefs& p);
 
-// writeSettingsFile writes bytes through "<path>.tmp" and a rename.
-Result<void> writeSettingsFile(const std::filesystem::path& path, std::string_view bytes);
+// WriteSettingsFile writes bytes through "<path>.tmp" and a rename.
+Result<void> WriteSettingsFile(const std::filesystem::path& path, std::string_view bytes);
 
-// exportSettings writes the settings to path in a one-shot task "export" and
+// ExportSettings writes the settings to path in a one-shot task "export" and
 // reports through the note. Without a widget it does nothing and returns an
 // empty thread.
-[[nodiscard]] std::jthread exportSettings(const SettingsIO& io, const std::filesystem::path& path);
+[[nodiscard]] std::jthread ExportSettings(const SettingsIO& io, const std::filesystem::path& path);
 
-// importSettings reads path in a one-shot task "import", applies what it
+// ImportSettings reads path in a one-shot task "import", applies what it
 // holds and reports through the note. A file that fails a check changes
 // nothing; preferences that could not be written to "client.json" are
 // reported as a failed import. Without a widget it does nothing and returns an empty thread.
-[[nodiscard]] std::jthread importSettings(const SettingsIO& io, const std::filesystem::path& path);
+[[nodiscard]] std::jthread ImportSettings(const SettingsIO& io, const std::filesystem::path& path);
 
-// exportSettingsNow and importSettingsNow are the tasks' work, on the
+// ExportSettingsNow and importSettingsNow are the tasks' work, on the
 // calling thread.
-void exportSettingsNow(const SettingsIO& io, const wire::Json& widget, const Prefs& prefs,
+void ExportSettingsNow(const SettingsIO& io, const wire::Json& widget, const Prefs& prefs,
                        const std::filesystem::path& path);
-void importSettingsNow(const SettingsIO& io, const std::filesystem::path& path);
+void ImportSettingsNow(const SettingsIO& io, const std::filesystem::path& path);
 
-// shortErr is an error's text as a note shows it: at most 120 bytes, cut on
+// ShortErr is an error's text as a note shows it: at most 120 bytes, cut on
 // a character boundary.
-std::string shortErr(const Error& err);
+std::string ShortErr(const Error& err);
 
 }  // namespace bd::clientapp

@@ -67,7 +67,7 @@ TEST_F(SettingsIOTest, RoundTripWithAByteOrderMark) {
   FakeClock clock(FromUnixMillis(1'700'000'000'000));
   ScopedClock scoped(clock);
   fs::path out = dir.path / "my settings.json";
-  exportSettingsNow(io, widget.Settings(), host.Current(), out);
+  ExportSettingsNow(io, widget.Settings(), host.Current(), out);
   ASSERT_EQ(notes.back(), "Settings exported to my settings.json");
   std::string bytes = ReadFile(out).value();
   EXPECT_TRUE(bytes.starts_with("{\n  \"brannockdale\": \"settings\",\n  \"version\": 1,\n  \"exported\": "
@@ -79,7 +79,7 @@ TEST_F(SettingsIOTest, RoundTripWithAByteOrderMark) {
   other.p = Prefs{false, true, false, true, 1, "timer", 5, 5};
   io.prefs = &other;
   fs::path bom = Write("bom.json", "\xEF\xBB\xBF" + bytes);
-  importSettingsNow(io, bom);
+  ImportSettingsNow(io, bom);
   EXPECT_EQ(notes.back(), "Settings imported from bom.json");
   EXPECT_EQ(other.p, host.p);
   ASSERT_EQ(widget.imported.size(), 1u);
@@ -93,9 +93,9 @@ TEST_F(SettingsIOTest, RoundTripWithAByteOrderMark) {
 TEST_F(SettingsIOTest, ExportingTwiceDiffersOnlyInTheTime) {
   FakeClock clock;
   ScopedClock scoped(clock);
-  std::string a = encodeSettings(widget.settings, Now(), host.p).value();
+  std::string a = EncodeSettings(widget.settings, Now(), host.p).value();
   clock.Advance(std::chrono::seconds(61));
-  std::string b = encodeSettings(widget.settings, Now(), host.p).value();
+  std::string b = EncodeSettings(widget.settings, Now(), host.p).value();
   auto ja = wire::Json::parse(a), jb = wire::Json::parse(b);
   EXPECT_NE(ja["exported"], jb["exported"]);
   ja.erase("exported");
@@ -109,7 +109,8 @@ TEST(SettingsDecode, Checks) {
     std::string err;  // empty: none
   } cases[] = {
       {R"({"brannockdale":"settings","version":1,"client":{"readAccuracy":5,"sendMode":"timer"}})", ""},
-      {R"({"brannockdale":"settings","version":2})", "settings file version 2: this client reads up to 1 (update the client)"},
+      {R"({"brannockdale":"settings","version":2})",
+       "settings file version 2: this client reads up to 1 (update the client)"},
       {R"({"brannockdale":"settings"})", "settings file version 0: this client reads up to 1 (update the client)"},
       {R"({"brannockdale":"other","version":1})", "not a Brannockdale settings file"},
       {R"({"version":1})", "not a Brannockdale settings file"},
@@ -117,13 +118,15 @@ TEST(SettingsDecode, Checks) {
       {"[1,2]", "not a settings file: "},
       {R"({"brannockdale":"settings","version":"1"})", "not a settings file: "},
       {R"({"brannockdale":"settings","version":1,"client":{"readAccuracy":6}})", "read accuracy must be 1-5"},
-      {R"({"brannockdale":"settings","version":1,"client":{"readAccuracy":0,"sendMode":"x"}})", "read accuracy must be 1-5"},
-      {R"({"brannockdale":"settings","version":1,"client":{"sendMode":"Auto"}})", R"(send mode must be "auto" or "timer")"},
+      {R"({"brannockdale":"settings","version":1,"client":{"readAccuracy":0,"sendMode":"x"}})",
+       "read accuracy must be 1-5"},
+      {R"({"brannockdale":"settings","version":1,"client":{"sendMode":"Auto"}})",
+       R"(send mode must be "auto" or "timer")"},
       {R"({"brannockdale":"settings","version":1,"client":{"timerMin":121}})", "send minutes must be 1-120"},
       {R"({"brannockdale":"settings","version":1,"client":{"autoEveryMin":0}})", "send minutes must be 1-120"},
   };
   for (const auto& c : cases) {
-    auto d = decodeSettings(c.bytes);
+    auto d = DecodeSettings(c.bytes);
     if (c.err.empty()) {
       EXPECT_FALSE(d.err) << c.bytes << ": " << d.err->Message();
     } else {
@@ -136,9 +139,9 @@ TEST(SettingsDecode, Checks) {
 TEST_F(SettingsIOTest, TooLargeIsRefusedBeforeDecoding) {
   std::string big = R"({"brannockdale":"settings","version":1})";
   big += std::string(kMaxSettingsFile + 1 - big.size(), ' ');
-  EXPECT_EQ(decodeSettings(big.substr(0, kMaxSettingsFile)).err, std::nullopt);
+  EXPECT_EQ(DecodeSettings(big.substr(0, kMaxSettingsFile)).err, std::nullopt);
   applog::ScopedLogCapture log;
-  importSettingsNow(io, Write("big.json", big));
+  ImportSettingsNow(io, Write("big.json", big));
   EXPECT_EQ(notes.back(), "Import failed: the file is too large to be a settings file");
   EXPECT_THAT(log.Text(), HasSubstr("client: import settings: the file is too large to be a settings file"));
   EXPECT_TRUE(widget.imported.empty());
@@ -146,7 +149,7 @@ TEST_F(SettingsIOTest, TooLargeIsRefusedBeforeDecoding) {
 
 TEST_F(SettingsIOTest, ARefusedFileChangesNothing) {
   Prefs before = host.p;
-  importSettingsNow(io, Write("bad.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"},)"
+  ImportSettingsNow(io, Write("bad.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"},)"
                                           R"("client":{"readAccuracy":6,"showPrices":false}})"));
   EXPECT_EQ(notes.back(), "Import failed: read accuracy must be 1-5");
   EXPECT_TRUE(widget.imported.empty());
@@ -154,18 +157,18 @@ TEST_F(SettingsIOTest, ARefusedFileChangesNothing) {
   EXPECT_EQ(ReadFile(io.configPath).value(), config);
 
   widget.answer = Failf("widget: bad settings");
-  importSettingsNow(io, Write("w.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"},)"
+  ImportSettingsNow(io, Write("w.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"},)"
                                         R"("client":{"showPrices":false}})"));
   EXPECT_EQ(notes.back(), "Import failed: widget: bad settings");
   EXPECT_EQ(host.p, before);
 
-  importSettingsNow(io, dir.path / "missing.json");
+  ImportSettingsNow(io, dir.path / "missing.json");
   EXPECT_THAT(notes.back(), HasSubstr("Import failed: "));
 }
 
 TEST_F(SettingsIOTest, PartialFiles) {
   // Only "client": the widget is left alone.
-  importSettingsNow(io, Write("c.json", R"({"brannockdale":"settings","version":1,"client":{"timerMin":45}})"));
+  ImportSettingsNow(io, Write("c.json", R"({"brannockdale":"settings","version":1,"client":{"timerMin":45}})"));
   EXPECT_EQ(notes.back(), "Settings imported from c.json");
   EXPECT_TRUE(widget.imported.empty());
   auto cfg = Config();
@@ -177,7 +180,7 @@ TEST_F(SettingsIOTest, PartialFiles) {
   // Only "widget": no preference changes, "client.json" untouched.
   std::string before = ReadFile(io.configPath).value();
   Prefs prefs = host.p;
-  importSettingsNow(io, Write("w.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"}})"));
+  ImportSettingsNow(io, Write("w.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"}})"));
   EXPECT_EQ(widget.imported.size(), 1u);
   EXPECT_EQ(host.p, prefs);
   EXPECT_EQ(ReadFile(io.configPath).value(), before);
@@ -187,7 +190,7 @@ TEST_F(SettingsIOTest, AFailedConfigWriteIsAFailedImport) {
   io.configPath = dir.path / "not-a-file";
   fs::create_directories(io.configPath);
   applog::ScopedLogCapture log;
-  importSettingsNow(io, Write("c.json", R"({"brannockdale":"settings","version":1,"client":{"showPrices":false}})"));
+  ImportSettingsNow(io, Write("c.json", R"({"brannockdale":"settings","version":1,"client":{"showPrices":false}})"));
   EXPECT_THAT(notes.back(), HasSubstr("Import failed: "));
   EXPECT_THAT(log.Text(), HasSubstr("client: save imported preferences: "));
   EXPECT_EQ(host.p.showPrices, false);  // the running value stays changed
@@ -195,15 +198,15 @@ TEST_F(SettingsIOTest, AFailedConfigWriteIsAFailedImport) {
 
 TEST_F(SettingsIOTest, ExportFailureIsReported) {
   applog::ScopedLogCapture log;
-  exportSettingsNow(io, widget.settings, host.p, dir.path / "no" / "such" / "folder" / "s.json");
+  ExportSettingsNow(io, widget.settings, host.p, dir.path / "no" / "such" / "folder" / "s.json");
   EXPECT_THAT(notes.back(), HasSubstr("Export failed: "));
   EXPECT_THAT(log.Text(), HasSubstr("client: export settings: "));
 }
 
 TEST_F(SettingsIOTest, WithoutAWidgetNothingRuns) {
   io.widget = nullptr;
-  EXPECT_FALSE(exportSettings(io, dir.path / "x.json").joinable());
-  EXPECT_FALSE(importSettings(io, dir.path / "x.json").joinable());
+  EXPECT_FALSE(ExportSettings(io, dir.path / "x.json").joinable());
+  EXPECT_FALSE(ImportSettings(io, dir.path / "x.json").joinable());
   EXPECT_TRUE(notes.empty());
 }
 

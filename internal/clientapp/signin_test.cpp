@@ -14,7 +14,7 @@
 #include "applog/log.h"
 #include "base/url.h"
 #include "clientapp/callback.h"
-#include "clientapp/loop_test_support.h"
+#include "clientapp/controller_test_support.h"
 #include "clientapp/pkce.h"
 #include "clientapp/protect.h"
 #include "ctl/http.h"
@@ -102,25 +102,25 @@ struct SignInRig {
     rig.start(rig.config());
   }
   ~SignInRig() {
-    if (rig.loop) rig.loop->tasks.Wait();
+    if (rig.app) rig.app->tasks.Wait();
   }
 
-  Loop& loop() { return *rig.loop; }
+  Controller& loop() { return *rig.app; }
 };
 
 TEST(Pkce, TheRfcExample) {
   // RFC 7636, appendix B: the verifier's 32 octets, the verifier and its challenge.
   const unsigned char octets[] = {116, 24,  223, 180, 151, 153, 224, 37, 79, 250, 96,  125, 216, 173, 187, 186,
                                   22,  212, 37,  77,  105, 214, 191, 240, 91, 88, 5, 88, 83, 132, 141, 121};
-  EXPECT_EQ(base64URL(std::string_view(reinterpret_cast<const char*>(octets), sizeof octets)),
+  EXPECT_EQ(Base64URL(std::string_view(reinterpret_cast<const char*>(octets), sizeof octets)),
             "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk");
-  EXPECT_EQ(codeChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+  EXPECT_EQ(CodeChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
             "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
 }
 
 TEST(Pkce, RandomValuesAre43UrlSafeCharactersAndDiffer) {
-  const std::string a = random64();
-  const std::string b = random64();
+  const std::string a = Random64();
+  const std::string b = Random64();
   EXPECT_EQ(a.size(), 43u);
   EXPECT_NE(a, b);
   auto urlSafe = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_'; };
@@ -129,9 +129,9 @@ TEST(Pkce, RandomValuesAre43UrlSafeCharactersAndDiffer) {
 
 TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   SignInRig s;
-  Loop& l = s.loop();
+  Controller& app = s.loop();
   applog::ScopedLogCapture log;
-  auto done = std::async(std::launch::async, [&] { return signIn(l, false); });
+  auto done = std::async(std::launch::async, [&] { return SignIn(app, false); });
 
   const std::string opened = s.browser.waitForOpen(1);
   ASSERT_THAT(opened, ::testing::StartsWith(s.rig.server.URL() + "/api/auth/signin/google?"));
@@ -145,7 +145,7 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   const int port = std::stoi(q.Get("device_port"));
 
   // A second click while the browser page is open.
-  auto second = signIn(l, false);
+  auto second = SignIn(app, false);
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error().Message(), kSignInWaiting);
 
@@ -180,7 +180,7 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   ASSERT_EQ(done.wait_for(10s), std::future_status::ready);
   auto r = done.get();
   ASSERT_TRUE(r) << r.error().Message();
-  EXPECT_FALSE(l.pairing.load());
+  EXPECT_FALSE(app.link.pairing.load());
 
   // The code and the verifier went to the server, with the PC's name.
   ASSERT_EQ(s.rig.server.Count("POST", "/api/device/token"), 1u);
@@ -190,7 +190,7 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   }
   EXPECT_EQ(sent["code"], "c0de");
   EXPECT_EQ(sent["name"], "TEST-PC");
-  EXPECT_EQ(codeChallenge(sent["verifier"].get<std::string>()), challenge) << "the verifier of the challenge sent";
+  EXPECT_EQ(CodeChallenge(sent["verifier"].get<std::string>()), challenge) << "the verifier of the challenge sent";
 
   // Sealed, saved for the issuing server, and the switch asked for.
   auto sealed = Protect("dev-tok");
@@ -198,12 +198,12 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   auto file = readJSON(s.rig.dir / "client.json");
   EXPECT_EQ(file["deviceToken"], *sealed);
   EXPECT_EQ(file["deviceServer"], s.rig.server.URL());
-  auto t = l.target.load();
+  auto t = app.link.target.load();
   ASSERT_TRUE(t && t->device);
   EXPECT_EQ(t->serverUrl, s.rig.server.URL());
   EXPECT_EQ(t->token, "secret-token");
   EXPECT_EQ(*t->device, std::make_pair(*sealed, s.rig.server.URL()));
-  EXPECT_EQ(l.cmds.TryReceive(), Command::kSwitchServer);
+  EXPECT_EQ(app.commands.TryReceive(), Command::kSwitchServer);
   EXPECT_THAT(s.rig.widget->notices, ::testing::Contains("Signed in"));
   EXPECT_THAT(log.Text(), HasSubstr("This PC is signed in as ann@example.org."));
 
@@ -222,13 +222,13 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
 
 TEST(SignIn, AServerChangedWhileTheBrowserIsOpenIsAbandonedAndNothingIsSaved) {
   SignInRig s;
-  Loop& l = s.loop();
-  auto done = std::async(std::launch::async, [&] { return signIn(l, false); });
+  Controller& app = s.loop();
+  auto done = std::async(std::launch::async, [&] { return SignIn(app, false); });
   const url::Values q = query(s.browser.waitForOpen(1));
 
   // The user picks another server meanwhile (as the connection editor does).
   auto other = std::make_shared<const Target>(Target{"https://other.example", "t2", std::nullopt});
-  l.target.store(other);
+  app.link.target.store(other);
   get(std::stoi(q.Get("device_port")), "/callback?state=" + q.Get("device_state") + "&code=c0de");
 
   ASSERT_EQ(done.wait_for(10s), std::future_status::ready);
@@ -238,17 +238,17 @@ TEST(SignIn, AServerChangedWhileTheBrowserIsOpenIsAbandonedAndNothingIsSaved) {
   EXPECT_EQ(s.rig.server.Count("POST", "/api/device/token"), 0u);
   auto file = readJSON(s.rig.dir / "client.json");
   EXPECT_FALSE(file.contains("deviceToken"));
-  EXPECT_EQ(l.target.load(), other);
-  EXPECT_FALSE(l.cmds.TryReceive());
-  EXPECT_FALSE(l.pairing.load());
+  EXPECT_EQ(app.link.target.load(), other);
+  EXPECT_FALSE(app.commands.TryReceive());
+  EXPECT_FALSE(app.link.pairing.load());
 }
 
 TEST(SignIn, AFailedTokenRequestSavesNothing) {
   SignInRig s;
-  Loop& l = s.loop();
+  Controller& app = s.loop();
   s.rig.server.Handle("POST", "/api/device/token", testkit::Answer::Text("code already used", 400));
-  auto before = l.target.load();
-  auto done = std::async(std::launch::async, [&] { return signIn(l, false); });
+  auto before = app.link.target.load();
+  auto done = std::async(std::launch::async, [&] { return SignIn(app, false); });
   const url::Values q = query(s.browser.waitForOpen(1));
   get(std::stoi(q.Get("device_port")), "/callback?state=" + q.Get("device_state") + "&code=c0de");
 
@@ -257,9 +257,9 @@ TEST(SignIn, AFailedTokenRequestSavesNothing) {
   ASSERT_FALSE(r);
   EXPECT_THAT(r.error().Message(), HasSubstr("400 code already used"));
   EXPECT_FALSE(readJSON(s.rig.dir / "client.json").contains("deviceToken"));
-  EXPECT_EQ(l.target.load(), before);
-  EXPECT_FALSE(l.cmds.TryReceive());
-  EXPECT_FALSE(l.pairing.load());
+  EXPECT_EQ(app.link.target.load(), before);
+  EXPECT_FALSE(app.commands.TryReceive());
+  EXPECT_FALSE(app.link.pairing.load());
 }
 
 TEST(WaitForCode, EndsWhenTheTimeIsUpAndClosesTheListener) {
@@ -268,7 +268,7 @@ TEST(WaitForCode, EndsWhenTheTimeIsUpAndClosesTheListener) {
   auto ln = CallbackListener::Listen();
   ASSERT_TRUE(ln);
   const int port = (*ln)->Port();
-  auto done = std::async(std::launch::async, [&] { return waitForCode(**ln, "st", kSignInWait); });
+  auto done = std::async(std::launch::async, [&] { return WaitForCode(**ln, "st", kSignInWait); });
   EXPECT_EQ(get(port, "/callback?state=st&code=").status, 400);
   clock.Advance(kSignInWait - 1s);
   EXPECT_EQ(done.wait_for(50ms), std::future_status::timeout);
@@ -287,7 +287,7 @@ TEST(WaitForCode, TheFirstGoodCodeWins) {
   auto ln = CallbackListener::Listen();
   ASSERT_TRUE(ln);
   const int port = (*ln)->Port();
-  auto done = std::async(std::launch::async, [&] { return waitForCode(**ln, "st", 10s); });
+  auto done = std::async(std::launch::async, [&] { return WaitForCode(**ln, "st", 10s); });
   // The first value of each key counts.
   EXPECT_EQ(get(port, "/callback?state=st&code=first&code=second&state=other").status, 200);
   ASSERT_EQ(done.wait_for(5s), std::future_status::ready);
@@ -298,31 +298,31 @@ TEST(WaitForCode, TheFirstGoodCodeWins) {
 
 TEST(ForgetDevice, DropsTheTokenAndSwitches) {
   SignInRig s;
-  Loop& l = s.loop();
-  ASSERT_TRUE(saveFields(s.rig.dir / "client.json",
+  Controller& app = s.loop();
+  ASSERT_TRUE(SaveFields(s.rig.dir / "client.json",
                          {{"deviceToken", wire::Json("sealed:x")}, {"deviceServer", wire::Json(s.rig.server.URL())}}));
-  l.target.store(std::make_shared<const Target>(
+  app.link.target.store(std::make_shared<const Target>(
       Target{s.rig.server.URL(), "secret-token", std::make_pair(std::string("sealed:x"), s.rig.server.URL())}));
-  forgetDevice(l);
+  ForgetDevice(app);
   auto file = readJSON(s.rig.dir / "client.json");
   EXPECT_EQ(file["deviceToken"], "");
   EXPECT_EQ(file["deviceServer"], "");
-  auto t = l.target.load();
+  auto t = app.link.target.load();
   ASSERT_TRUE(t && t->device);
   EXPECT_EQ(*t->device, std::make_pair(std::string(), std::string()));
   EXPECT_EQ(t->token, "secret-token");
-  EXPECT_EQ(l.cmds.TryReceive(), Command::kSwitchServer);
+  EXPECT_EQ(app.commands.TryReceive(), Command::kSwitchServer);
 }
 
 TEST(ForgetDevice, AnUnwritableConfigurationIsLoggedAndTheDropGoesOn) {
   SignInRig s;
-  Loop& l = s.loop();
-  l.cfgPath = s.rig.dir / "missing-folder" / "client.json";
+  Controller& app = s.loop();
+  app.configPath = s.rig.dir / "missing-folder" / "client.json";
   applog::ScopedLogCapture log;
-  forgetDevice(l);
+  ForgetDevice(app);
   EXPECT_THAT(log.Text(), HasSubstr("client: forget device token: "));
-  EXPECT_EQ(l.cmds.TryReceive(), Command::kSwitchServer);
-  ASSERT_TRUE(l.target.load()->device);
+  EXPECT_EQ(app.commands.TryReceive(), Command::kSwitchServer);
+  ASSERT_TRUE(app.link.target.load()->device);
 }
 
 protocol::ClientStatus wantsSignIn() {
@@ -334,26 +334,26 @@ protocol::ClientStatus wantsSignIn() {
 
 TEST(FollowPCSignIn, SignsInAutomaticallyAtMostEveryFifteenMinutes) {
   SignInRig s;
-  Loop& l = s.loop();
+  Controller& app = s.loop();
   s.browser.openError = "no browser here";  // each automatic sign-in ends at the browser
   applog::ScopedLogCapture log;
 
-  followPCSignIn(l, wantsSignIn());
-  l.tasks.Wait();
+  FollowPCSignIn(app, wantsSignIn());
+  app.tasks.Wait();
   ASSERT_EQ(s.browser.opened(), 1u) << "the first time in a run";
   EXPECT_EQ(query(s.browser.waitForOpen(1)).Get("auto"), "1");
   EXPECT_EQ(query(s.browser.waitForOpen(1)).Get("remember"), "1");
   EXPECT_THAT(log.Text(), HasSubstr("client: the browser on this PC is signed in; signing the client in"));
   EXPECT_THAT(log.Text(), HasSubstr("client: automatic sign-in: open the browser: no browser here"));
-  EXPECT_EQ(l.poke.Size(), 1u);
+  EXPECT_EQ(app.poke.Size(), 1u);
 
   s.rig.clock.Advance(kAutoSignInPace - 1s);
-  followPCSignIn(l, wantsSignIn());
-  l.tasks.Wait();
+  FollowPCSignIn(app, wantsSignIn());
+  app.tasks.Wait();
   EXPECT_EQ(s.browser.opened(), 1u);
   s.rig.clock.Advance(1s);
-  followPCSignIn(l, wantsSignIn());
-  l.tasks.Wait();
+  FollowPCSignIn(app, wantsSignIn());
+  app.tasks.Wait();
   EXPECT_EQ(s.browser.opened(), 2u);
 }
 
@@ -371,35 +371,35 @@ TEST(FollowPCSignIn, StatusesThatStartNothing) {
   };
   for (const Case& c : cases) {
     SignInRig s;
-    Loop& l = s.loop();
+    Controller& app = s.loop();
     protocol::ClientStatus st;
     st.signIn = c.signIn;
     st.pcSignedIn = c.pcSignedIn;
     st.user = c.user;
-    l.pairing.store(c.pairing);
-    followPCSignIn(l, st);
-    l.tasks.Wait();
+    app.link.pairing.store(c.pairing);
+    FollowPCSignIn(app, st);
+    app.tasks.Wait();
     EXPECT_EQ(s.browser.opened(), 0u) << c.what;
-    EXPECT_EQ(l.autoPairAt.load(), 0) << c.what;
+    EXPECT_EQ(app.link.autoPairAt.load(), 0) << c.what;
   }
 }
 
 TEST(FollowPCSignIn, ASignOutOnTheServerDropsTheDeviceTokenOnce) {
   SignInRig s;
-  Loop& l = s.loop();
-  l.devOn.store(true);
+  Controller& app = s.loop();
+  app.link.deviceOn.store(true);
   protocol::ClientStatus st;
   st.signIn = true;  // the browser is not signed in either: nothing else happens
   applog::ScopedLogCapture log;
-  followPCSignIn(l, st);
-  followPCSignIn(l, st);
-  EXPECT_FALSE(l.devOn.load());
+  FollowPCSignIn(app, st);
+  FollowPCSignIn(app, st);
+  EXPECT_FALSE(app.link.deviceOn.load());
   const std::string line = "client: this PC was signed out on the server; dropping the device token";
   auto lines = log.Lines();
   auto dropped = [&](const std::string& x) { return x.find(line) != std::string::npos; };
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), dropped), 1);
   EXPECT_EQ(readJSON(s.rig.dir / "client.json")["deviceToken"], "");
-  EXPECT_EQ(l.cmds.Size(), 1u);
+  EXPECT_EQ(app.commands.Size(), 1u);
   EXPECT_EQ(s.browser.opened(), 0u);
 }
 
@@ -424,7 +424,7 @@ TEST(DeviceToken, OnlyForTheConfiguredServer) {
     cfg.serverUrl = c.serverUrl;
     cfg.deviceServer = c.deviceServer;
     cfg.deviceToken = c.deviceToken;
-    EXPECT_EQ(deviceToken(cfg), c.want) << c.what;
+    EXPECT_EQ(DeviceToken(cfg), c.want) << c.what;
   }
 }
 
@@ -465,8 +465,8 @@ TEST(PageAddresses, VistrelPageAndSignInQuery) {
       {"not an address", "fr", false, "not an address/fr/vistrel.html", "?next=%2Ffr%2Fvistrel.html"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(vistrelURL(c.server, c.lang), c.vistrel) << c.server << " " << c.lang;
-    EXPECT_EQ(signInQuery(c.server, c.lang, c.remember), c.query) << c.server << " " << c.lang;
+    EXPECT_EQ(VistrelURL(c.server, c.lang), c.vistrel) << c.server << " " << c.lang;
+    EXPECT_EQ(SignInQuery(c.server, c.lang, c.remember), c.query) << c.server << " " << c.lang;
   }
 }
 
@@ -483,12 +483,12 @@ TEST(SignIn, ASignInWaitingForTheBrowserEndsWhenTheControllerGoes) {
   std::atomic<bool> ended{false};
   std::string err;
   s.loop().tasks.Start("sign in", [&] {
-    auto r = signIn(s.loop(), false);
+    auto r = SignIn(s.loop(), false);
     if (!r) err = r.error().Message();
     ended.store(true);
   });
   ASSERT_FALSE(s.browser.waitForOpen(1).empty());
-  s.rig.loop.reset();  // waits for its tasks, the sign-in among them
+  s.rig.app.reset();  // waits for its tasks, the sign-in among them
   EXPECT_TRUE(ended.load());
   EXPECT_EQ(err, "the client is closing");
 }

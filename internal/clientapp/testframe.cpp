@@ -12,8 +12,8 @@
 #include "ctl/http.h"
 #include "applog/log.h"
 #include "capture/capture.h"
-#include "clientapp/loop.h"
-#include "clientapp/notify.h"
+#include "clientapp/controller.h"
+#include "clientapp/host.h"
 #include "img/codec.h"
 #include "roi/roi.h"
 #include "win/cover.h"
@@ -41,45 +41,58 @@ bool FrameDue::Late(WallTime now) {
   return due != 0 && UnixMillis(now) - due >= kFrameLate.count() && due_.compare_exchange_strong(due, 0);
 }
 
-void requestTestFrame(Loop& l) {
-  l.frameDue.Request(Now());
-  notify(l, "Test frame in 5 seconds", "Show the game now: open the window and hover the item you want saved.");
+void TestFrames::Bind(feature::Callbacks& callbacks) {
+  callbacks.OnSaveFrame = [this] { Request(); };
 }
 
-void takeTestFrame(Loop& l, platform::Handle game, img::Rect client, const scanner::Result& reading, WallTime now) {
-  Result<img::Image> shot = l.capt ? capture::View(*l.capt, client) : Failf("no capturer");
+void TestFrames::Request() {
+  due_.Request(Now());
+  Notify(app_, "Test frame in 5 seconds", "Show the game now: open the window and hover the item you want saved.");
+}
+
+void TestFrames::Read(const feature::TickFacts& facts) {
+  if (facts.reading != nullptr && due_.Take(facts.now)) {
+    TakeTestFrame(app_, facts.game, facts.client, *facts.reading, facts.now);
+  }
+}
+
+void TestFrames::TickEnd(const feature::TickFacts& facts) {
+  if (due_.Late(facts.now)) Notify(app_, "Test frame not saved", "The game is not visible.");
+}
+
+void TakeTestFrame(Controller& app, platform::Handle game, img::Rect client, const scanner::Result& reading,
+                   WallTime now) {
+  Result<img::Image> shot = app.capture.capturer ? capture::View(*app.capture.capturer, client) : Failf("no capturer");
   if (!shot || shot->Empty()) {
-    notify(l, "Test frame not saved", "The game's picture could not be captured.");
+    Notify(app, "Test frame not saved", "The game's picture could not be captured.");
     return;
   }
   // A copy: the capturer may reuse its picture on the next grab, and the
   // program's own windows are blacked out in it.
   img::Image picture = shot->Clone();
-  if (!l.excluded) roi::Blank(picture, client, win::OwnRects());
+  if (!app.capture.excluded) roi::Blank(picture, client, win::OwnRects());
   const bool covered = !win::Visible(game, client);
-  std::string info = frameInfo(client, l.layout.Cur(), reading, covered, now);
-  l.tasks.Start("test frame", [&l, dir = framesDir(l.cfgPath), picture, info = std::move(info), now] {
-    auto png = saveTestFrame(dir, "", picture, info, now);
+  std::string info = FrameInfo(client, app.capture.layout.Cur(), reading, covered, now);
+  app.tasks.Start("test frame", [&app, dir = FramesDir(app.configPath), picture, info = std::move(info), now] {
+    auto png = SaveTestFrame(dir, "", picture, info, now);
     if (!png) {
       applog::Errorf("client: test frame: {}", png.error());
-      notify(l, "Test frame not saved", png.error().Message());
+      Notify(app, "Test frame not saved", png.error().Message());
       return;
     }
     applog::Logf("client: test frame saved: {}", png->string());
-    notify(l, "Test frame saved", png->string());
+    Notify(app, "Test frame saved", png->string());
   });
 }
 
-void failLateFrame(Loop& l, WallTime now) {
-  if (l.frameDue.Late(now)) notify(l, "Test frame not saved", "The game is not visible.");
-}
-
-void saveFrame(Loop& l, const img::Image& picture, const std::string& label, const std::string& extra, WallTime now) {
-  if (l.cfgPath.empty()) return;
+void SaveFrame(Controller& app, const img::Image& picture, const std::string& label, const std::string& extra,
+               WallTime now) {
+  if (app.configPath.empty()) return;
   img::Image copy = picture.Clone();
-  std::string info = frameInfo(copy.Bounds(), l.layout.Cur(), scanner::Result{}, l.frame.Others() > 0, now, extra);
-  l.tasks.Start("frame " + label, [dir = framesDir(l.cfgPath), label, copy, info = std::move(info), now] {
-    auto png = saveTestFrame(dir, label, copy, info, now);
+  std::string info =
+      FrameInfo(copy.Bounds(), app.capture.layout.Cur(), scanner::Result{}, app.capture.frame.Others() > 0, now, extra);
+  app.tasks.Start("frame " + label, [dir = FramesDir(app.configPath), label, copy, info = std::move(info), now] {
+    auto png = SaveTestFrame(dir, label, copy, info, now);
     if (!png) {
       applog::Errorf("client: frame {}: {}", label, png.error());
       return;
@@ -88,9 +101,9 @@ void saveFrame(Loop& l, const img::Image& picture, const std::string& label, con
   });
 }
 
-fs::path framesDir(const fs::path& configPath) { return configPath.parent_path() / "logs" / "frames"; }
+fs::path FramesDir(const fs::path& configPath) { return configPath.parent_path() / "logs" / "frames"; }
 
-std::string frameName(WallTime t, const std::string& label) {
+std::string FrameName(WallTime t, const std::string& label) {
   std::time_t tt = std::chrono::system_clock::to_time_t(t);
   std::tm tm{};
   localtime_r(&tt, &tm);
@@ -99,7 +112,7 @@ std::string frameName(WallTime t, const std::string& label) {
   return label.empty() ? std::string(buf) : fmt::format("{}-{}", buf, label);
 }
 
-std::string frameInfo(img::Rect rect, const roi::Layout& layout, const scanner::Result& r, bool covered, WallTime t,
+std::string FrameInfo(img::Rect rect, const roi::Layout& layout, const scanner::Result& r, bool covered, WallTime t,
                       const std::string& extra) {
   std::string out = fmt::format("Brannockdale client {}\n", ctl::kVersion);
   out += fmt::format("time {}\n", FormatRFC3339(std::chrono::floor<std::chrono::seconds>(t), false));
@@ -114,20 +127,20 @@ std::string frameInfo(img::Rect rect, const roi::Layout& layout, const scanner::
   return out;
 }
 
-Result<fs::path> saveTestFrame(const fs::path& dir, const std::string& label, const img::Image& picture,
+Result<fs::path> SaveTestFrame(const fs::path& dir, const std::string& label, const img::Image& picture,
                                const std::string& info, WallTime t) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return Failf("create {}: {}", dir.string(), ec.message());
-  std::string name = frameName(t, label);
+  std::string name = FrameName(t, label);
   fs::path png = dir / (name + ".png");
   BD_TRY(img::WritePNG(png, picture));
   BD_TRY(WriteFileAtomic(dir / (name + ".txt"), info, kInfoMode));
-  BD_TRY(rotateFrames(dir));
+  BD_TRY(RotateFrames(dir));
   return png;
 }
 
-Result<void> rotateFrames(const fs::path& dir) {
+Result<void> RotateFrames(const fs::path& dir) {
   std::error_code ec;
   fs::directory_iterator it(dir, ec);
   if (ec) return Failf("list {}: {}", dir.string(), ec.message());

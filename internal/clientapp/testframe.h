@@ -10,6 +10,8 @@
 
 #include "base/clock.h"
 #include "base/error.h"
+#include "feature/callbacks.h"
+#include "feature/feature.h"
 #include "img/image.h"
 #include "platform/types.h"
 #include "roi/layout.h"
@@ -17,7 +19,7 @@
 
 namespace bd::clientapp {
 
-struct Loop;
+struct Controller;
 
 // How many frames the folder keeps, and how long after the request a frame
 // is due and then may wait for a reading tick.
@@ -43,44 +45,58 @@ class FrameDue {
   std::atomic<int64_t> due_{0};
 };
 
-// requestTestFrame asks for a test frame kFrameDelay from now and tells the
-// user to show the game meanwhile (the widget's "save frame", any thread).
-void requestTestFrame(Loop& l);
-
-// takeTestFrame saves the client area of a reading tick with what the tick
+// TakeTestFrame saves the client area of a reading tick with what the tick
 // read, on a task, and tells the user where it went or why it did not. The
-// tick calls it once it has taken the due frame.
-void takeTestFrame(Loop& l, platform::Handle game, img::Rect client, const scanner::Result& reading, WallTime now);
+// feature calls it once a reading tick has taken the due frame.
+void TakeTestFrame(Controller& app, platform::Handle game, img::Rect client, const scanner::Result& reading,
+                   WallTime now);
 
-// failLateFrame tells the user once that the due frame could not be taken,
-// when no reading tick took it kFrameLate after its time.
-void failLateFrame(Loop& l, WallTime now);
+// TestFrames is the feature behind the widget's "save frame": a frame is
+// due kFrameDelay after the request and is taken by the next reading tick,
+// or reported late once.
+class TestFrames final : public feature::Feature {
+ public:
+  explicit TestFrames(Controller& app) : app_(app) {}
+  std::string_view Name() const override { return "test frames"; }
+  void Bind(feature::Callbacks& callbacks) override;
+  void Read(const feature::TickFacts& facts) override;
+  void TickEnd(const feature::TickFacts& facts) override;
 
-// saveFrame saves picture as a labelled frame with extra after the
+  // Request asks for a test frame kFrameDelay from now and tells the user to
+  // show the game meanwhile. Any thread.
+  void Request();
+
+ private:
+  Controller& app_;
+  FrameDue due_;
+};
+
+// SaveFrame saves picture as a labelled frame with extra after the
 // information (the checks' own frames, such as the channel dialog); only
 // logged, no notice. Nothing happens without a configuration path.
-void saveFrame(Loop& l, const img::Image& picture, const std::string& label, const std::string& extra, WallTime now);
+void SaveFrame(Controller& app, const img::Image& picture, const std::string& label, const std::string& extra,
+               WallTime now);
 
-// framesDir is "logs/frames" beside the configuration file.
-std::filesystem::path framesDir(const std::filesystem::path& configPath);
+// FramesDir is "logs/frames" beside the configuration file.
+std::filesystem::path FramesDir(const std::filesystem::path& configPath);
 
-// frameName is the base name of a frame taken at t: local
+// FrameName is the base name of a frame taken at t: local
 // "YYYYMMDD-hhmmss", and "-label" for a labelled one.
-std::string frameName(WallTime t, const std::string& label);
+std::string FrameName(WallTime t, const std::string& label);
 
-// frameInfo is a frame's information text; extra (a labelled frame's own
+// FrameInfo is a frame's information text; extra (a labelled frame's own
 // text) follows the reading.
-std::string frameInfo(img::Rect rect, const roi::Layout& layout, const scanner::Result& reading, bool covered,
+std::string FrameInfo(img::Rect rect, const roi::Layout& layout, const scanner::Result& reading, bool covered,
                       WallTime t, const std::string& extra = "");
 
-// saveTestFrame writes "<name>.png" and "<name>.txt" into dir and rotates the
+// SaveTestFrame writes "<name>.png" and "<name>.txt" into dir and rotates the
 // folder; returns the ".png" path, or the first error (a failed rotation
 // included, although the frame was written).
-Result<std::filesystem::path> saveTestFrame(const std::filesystem::path& dir, const std::string& label,
+Result<std::filesystem::path> SaveTestFrame(const std::filesystem::path& dir, const std::string& label,
                                             const img::Image& picture, const std::string& info, WallTime t);
 
-// rotateFrames removes the oldest frames (".txt" and ".png" pairs, by name)
+// RotateFrames removes the oldest frames (".txt" and ".png" pairs, by name)
 // beyond kKeptFrames. A ".png" without its ".txt" is never removed.
-Result<void> rotateFrames(const std::filesystem::path& dir);
+Result<void> RotateFrames(const std::filesystem::path& dir);
 
 }  // namespace bd::clientapp

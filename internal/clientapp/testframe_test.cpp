@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
-#include "clientapp/loop_test_support.h"
+#include "clientapp/callbacks.h"
+#include "clientapp/controller_test_support.h"
 #include "clientapp/testframe.h"
 #include "clientapp/tick.h"
 
@@ -33,11 +34,11 @@ TEST(TestFrame, DueIsTakenOrReportedLateOnce) {
 }
 
 TEST(TestFrame, InfoText) {
-  roi::Layout l;
-  l.scale = 1.40625;
-  l.x = 12.4;
-  l.y = 0;
-  l.measured = true;
+  roi::Layout app;
+  app.scale = 1.40625;
+  app.x = 12.4;
+  app.y = 0;
+  app.measured = true;
   scanner::Result r;
   r.raw = {"Henesys", "", "38", "1,234[5.00%]", "Her\"mit", "A\\B"};
   r.level = 38;
@@ -45,13 +46,13 @@ TEST(TestFrame, InfoText) {
   r.exp = 1234;
   r.expPct = 5;
   r.job = "Hermit";
-  std::string info = frameInfo(img::Rect::XYWH(100, 50, 1920, 1080), l, r, true, FromUnixMillis(0), "extra\n");
+  std::string info = FrameInfo(img::Rect::XYWH(100, 50, 1920, 1080), app, r, true, FromUnixMillis(0), "extra\n");
   EXPECT_THAT(info, HasSubstr("Brannockdale client 0.1.123\ntime "));
   EXPECT_THAT(info, HasSubstr("\nclient 1920x1080 at (100,50)\nui scale 1.406 measured true, corner (12,0)\n"
                               "a window covers part of the game\nmapExpanded: \"Henesys\"\nmapMinimized: \"\"\n"
                               "level: \"38\"\nexp: \"1,234[5.00%]\"\njob: \"Her\\\"mit\"\nname: \"A\\\\B\"\n"
                               "level 38 (true), exp 1234 5.00% (false), job \"Hermit\", name \"\"\nextra\n"));
-  EXPECT_THAT(frameInfo({}, l, r, false, FromUnixMillis(0)), Not(HasSubstr("covers")));
+  EXPECT_THAT(FrameInfo({}, app, r, false, FromUnixMillis(0)), Not(HasSubstr("covers")));
 }
 
 TEST(TestFrame, RotationKeepsTheNewestFifty) {
@@ -62,7 +63,7 @@ TEST(TestFrame, RotationKeepsTheNewestFifty) {
   fs::create_directories(dir);
   std::ofstream(dir / "00000000-000000.png") << "a png without its txt";
   for (int i = 0; i < 51; i++) {
-    auto p = saveTestFrame(dir, i == 50 ? "channel" : "", pic, "info\n", t + std::chrono::seconds(i));
+    auto p = SaveTestFrame(dir, i == 50 ? "channel" : "", pic, "info\n", t + std::chrono::seconds(i));
     ASSERT_TRUE(p) << p.error().Message();
     EXPECT_EQ(p->extension(), ".png");
   }
@@ -74,10 +75,10 @@ TEST(TestFrame, RotationKeepsTheNewestFifty) {
   EXPECT_EQ(txt, 50);
   EXPECT_EQ(png, 51);
   EXPECT_TRUE(fs::exists(dir / "00000000-000000.png"));
-  EXPECT_FALSE(fs::exists(dir / (frameName(t, "") + ".txt")));
-  EXPECT_FALSE(fs::exists(dir / (frameName(t, "") + ".png")));
-  EXPECT_TRUE(fs::exists(dir / (frameName(t + std::chrono::seconds(50), "channel") + ".png")));
-  EXPECT_EQ(frameName(t, "").size(), 15u);
+  EXPECT_FALSE(fs::exists(dir / (FrameName(t, "") + ".txt")));
+  EXPECT_FALSE(fs::exists(dir / (FrameName(t, "") + ".png")));
+  EXPECT_TRUE(fs::exists(dir / (FrameName(t + std::chrono::seconds(50), "channel") + ".png")));
+  EXPECT_EQ(FrameName(t, "").size(), 15u);
   fs::remove_all(dir);
 }
 
@@ -87,24 +88,24 @@ TEST(TestFrame, AMinimizedGameGetsTheLateNoticeOnce) {
   using namespace std::chrono_literals;
   testing::Rig rig;
   rig.start(rig.config());
-  rig.loop->capt = std::make_unique<testing::ScriptedCapturer>();
+  rig.app->capture.capturer = std::make_unique<testing::ScriptedCapturer>();
   ASSERT_TRUE(rig.sim.desktop().SetMinimized(rig.addGame(), true));
-  requestTestFrame(*rig.loop);
+  MakeCallbacks(*rig.app).OnSaveFrame();
   auto notices = [&] {
-    rig.loop->tasks.Wait();
+    rig.app->tasks.Wait();
     return rig.widget->notices;
   };
   rig.clock.Advance(5s);
-  tick(*rig.loop);
+  Tick(*rig.app);
   EXPECT_THAT(notices(), ::testing::ElementsAre("Test frame in 5 seconds"));
   rig.clock.Advance(1999ms);
-  tick(*rig.loop);
+  Tick(*rig.app);
   EXPECT_THAT(notices(), ::testing::ElementsAre("Test frame in 5 seconds"));
   rig.clock.Advance(1ms);
-  tick(*rig.loop);
+  Tick(*rig.app);
   EXPECT_THAT(notices(), ::testing::ElementsAre("Test frame in 5 seconds", "Test frame not saved"));
   rig.clock.Advance(1s);
-  tick(*rig.loop);
+  Tick(*rig.app);
   EXPECT_EQ(notices().size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(rig.dir / "logs" / "frames"));
 }

@@ -1,20 +1,16 @@
 #include "clientapp/tick.h"
 
 #include <algorithm>
-#include <array>
-#include <vector>
 
 #include <fmt/format.h>
 
 #include "applog/log.h"
 #include "base/format.h"
 #include "capture/capture.h"
-#include "clientapp/loop.h"
+#include "clientapp/controller.h"
+#include "clientapp/host.h"
 #include "clientapp/meterrelay.h"
-#include "clientapp/notify.h"
 #include "clientapp/readers.h"
-#include "clientapp/testframe.h"
-#include "i18n/i18n.h"
 #include "measure/exptable.h"
 #include "protocol/check.h"
 #include "reader/layoutwatch.h"
@@ -28,386 +24,439 @@ namespace {
 
 constexpr int kRegions = scanner::kRegions;
 
-roi::Region toRoi(const Region& r) { return {r.anchor, r.x, r.y, r.w, r.h, r.maskLeft}; }
+roi::Region ToRoi(const Region& r) { return {r.anchor, r.x, r.y, r.w, r.h, r.maskLeft}; }
 
-std::array<roi::Region, kRegions> regionsOf(const Config& cfg) {
+std::array<roi::Region, kRegions> RegionsOf(const Config& cfg) {
   const Regions& r = cfg.regions;
-  return {toRoi(r.mapExpanded), toRoi(r.mapMinimized), toRoi(r.level), toRoi(r.exp), toRoi(r.job), toRoi(r.name)};
+  return {ToRoi(r.mapExpanded), ToRoi(r.mapMinimized), ToRoi(r.level), ToRoi(r.exp), ToRoi(r.job), ToRoi(r.name)};
 }
 
-bool overlapsAny(img::Rect r, const std::vector<img::Rect>& own) {
+bool OverlapsAny(img::Rect r, const std::vector<img::Rect>& own) {
   return std::any_of(own.begin(), own.end(), [&](const img::Rect& o) { return !r.Intersect(o).Empty(); });
 }
 
-bool blank(std::string_view s) {
+bool Blank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
-// Facts is what the end steps need to know of the road the tick took.
-struct Facts {
-  WallTime now;
-  MonoTime began;
-  bool gameFound = false;
-  platform::Handle game = platform::Handle::kNone;
-  bool windowFound = false;
-  bool signedOut = false;
-  bool allCovered = false;
-  bool barGone = false;
-  bool scanned = false;
-  int level = 0;
-  protocol::Snapshot snap;
-  ClientInfo info;
+// TickLook hands the features the tick's one whole-client picture.
+class TickLook final : public feature::Look {
+ public:
+  TickLook(Controller& app, const feature::TickFacts& facts) : app_(app), facts_(facts) {}
+  img::Image Picture() override {
+    CaptureState& c = app_.capture;
+    if (!c.capturer) return {};
+    return c.frame.Get(*c.capturer, facts_.game, facts_.client, c.tickAt, c.excluded);
+  }
+  std::vector<img::Rect> Covers() const override { return app_.capture.frame.Covers(); }
+  double Scale() const override { return app_.capture.layout.Cur().scale; }
+  ocr::Engine* Ocr() override { return app_.capture.scanner ? app_.capture.ocr : nullptr; }
+
+ private:
+  Controller& app_;
+  const feature::TickFacts& facts_;
 };
 
-// pauseAway is the common end of a tick that cannot look at the game.
-void pauseAway(Loop& l, Facts& f, std::string_view line) {
-  f.info.AutoPaused = true;
-  f.info.Capture = std::string(line);
-  expMeter(l).Pause(f.snap.ts);
+// PauseAway is the common end of a tick that cannot look at the game.
+void PauseAway(Controller& app, TickRun& run, std::string_view line) {
+  run.info.autoPaused = true;
+  run.info.capture = line;
+  ExpMeter(app).Pause(run.snapshot.ts);
   // Another character may come back with the game, so the next name needs
   // only its votes, not the long wait.
-  l.names.Away();
+  app.capture.names.Away();
 }
 
-// road runs the steps up to the checks; a return ends the tick early.
-void road(Loop& l, Facts& f) {
-  const WallTime now = f.now;
-  auto found = win::Find(l.cfg.exeNames, l.cfg.titleContains);
-  f.gameFound = found.has_value();
-  l.gameGone.store(!f.gameFound);
-  if (found) f.game = found->hwnd;
+// FindGame looks for the game's window.
+void FindGame(Controller& app, TickRun& run) {
+  auto found = win::Find(app.config.exeNames, app.config.titleContains);
+  run.facts.gameFound = found.has_value();
+  app.gameGone.store(!run.facts.gameFound);
+  if (found) run.facts.game = found->hwnd;
+}
 
-  auto st = l.status.load();
+// FollowSignIn fills the sign-in state; false when the user is signed out,
+// which pauses the capture.
+bool FollowSignIn(Controller& app, TickRun& run) {
+  const auto& st = run.facts.status;
   if (st && st->signIn) {
-    f.info.SignIn = true;
-    f.info.User = st->user;
+    run.info.signIn = true;
+    run.info.user = st->user;
   }
-  f.info.StaySignedIn = l.stay.load();
+  run.info.staySignedIn = app.settings.Get()->staySignedIn;
+  run.facts.signedOut = st && st->signIn && st->user.empty();
+  if (!run.facts.signedOut) return true;
+  run.snapshot.paused = true;
+  run.info.capture = kLineSignedOut;
+  ExpMeter(app).Pause(run.snapshot.ts);
+  return false;
+}
 
-  f.signedOut = st && st->signIn && st->user.empty();
-  if (f.signedOut) {
-    f.snap.paused = true;
-    f.info.Capture = std::string(kLineSignedOut);
-    expMeter(l).Pause(f.snap.ts);
-    return;
-  }
-  if (l.paused.load()) {
-    f.snap.paused = true;
-    f.info.Paused = true;
-    f.info.Capture = std::string(kLinePaused);
-    expMeter(l).Pause(f.snap.ts);
-    return;
-  }
+// FollowUserPause: false while the user paused the capture.
+bool FollowUserPause(Controller& app, TickRun& run) {
+  if (!app.settings.Get()->paused) return true;
+  run.snapshot.paused = true;
+  run.info.paused = true;
+  run.info.capture = kLinePaused;
+  ExpMeter(app).Pause(run.snapshot.ts);
+  return false;
+}
 
-  switch (l.watch.Observe(f.gameFound, now)) {
-    case Watch::kGone:
-      notify(l, "MapleStory is not running", "Brannockdale waits in the tray and comes back by itself with the game.");
-      l.seams.world->StopNavigation();
-      l.seams.widget->SetGameAway(true);
+// FollowPresence reports the game gone after the hold, and back once.
+void FollowPresence(Controller& app, TickRun& run) {
+  switch (app.capture.presence.Observe(run.facts.gameFound, run.facts.now)) {
+    case Presence::kGone:
+      Notify(app, "MapleStory is not running",
+             "Brannockdale waits in the tray and comes back by itself with the game.");
+      app.widget->SetGameAway(true);
+      app.features.GameAway(true);
       break;
-    case Watch::kBack:
-      l.watch.Resume();
+    case Presence::kBack:
+      app.capture.presence.Resume();
       // Until the bar is read again the player may be anywhere: on the login
       // screens, or still loading.
-      l.outside.GameBack();
-      if (l.sc) l.sc->Reset();
-      notify(l, "MapleStory is running again", "Sampling resumed.");
-      l.seams.widget->SetGameAway(false);
+      app.capture.outside.GameBack();
+      if (app.capture.scanner) app.capture.scanner->Reset();
+      Notify(app, "MapleStory is running again", "Sampling resumed.");
+      app.widget->SetGameAway(false);
+      app.features.GameAway(false);
       break;
-    case Watch::kNothing:
+    case Presence::kNothing:
       break;
   }
+}
 
-  if (l.watch.Held()) {
-    f.snap.paused = true;
-    l.seams.store->GameClosed(now);
-    pauseAway(l, f, kLineGameClosed);
-    return;
+// GameInView: false when the game is held closed, has no window or is
+// minimized.
+bool GameInView(Controller& app, TickRun& run) {
+  if (app.capture.presence.Held()) {
+    run.snapshot.paused = true;
+    PauseAway(app, run, kLineGameClosed);
+    return false;
   }
-  if (!f.gameFound) {
-    pauseAway(l, f, kLineNoWindow);
-    return;
+  if (!run.facts.gameFound) {
+    PauseAway(app, run, kLineNoWindow);
+    return false;
   }
-  if (win::IsMinimized(f.game)) {
-    l.seams.store->KeepAlive("the game minimized", now);
-    pauseAway(l, f, kLineMinimized);
-    return;
+  if (win::IsMinimized(run.facts.game)) {
+    PauseAway(app, run, kLineMinimized);
+    return false;
   }
-  if (std::string why = l.seams.store->DisplayAway(f.game); !why.empty()) {
-    l.seams.store->KeepAlive(why, now);
-    pauseAway(l, f, "Auto-paused · " + why);
-    return;
-  }
+  return true;
+}
 
-  const bool safe = safeMap(l);
-  f.info.SafeMap = safe;
-  const bool storeOpen = l.seams.store->Open();
-  followPlace(l, f.snap.ts, safe, storeOpen);
+// FollowPlace holds the run in a town or market, or while the meter is paused.
+void FollowPlace(Controller& app, TickRun& run) {
+  run.safe = SafeMap(app);
+  run.info.safeMap = run.safe;
+  ExpMeter(app).Place(run.safe || app.settings.Get()->meterPaused, run.snapshot.ts);
+  run.facts.windowFound = true;
+  run.snapshot.windowFound = true;
+  run.snapshot.foreground = win::IsForeground(run.facts.game);
+}
 
-  f.windowFound = true;
-  f.snap.windowFound = true;
-  f.snap.foreground = win::IsForeground(f.game);
-
-  auto client = win::ClientRect(f.game);
+// PlaceRegions measures where the status-bar regions sit on screen; false
+// when the game's client area cannot be had.
+bool PlaceRegions(Controller& app, TickRun& run) {
+  auto client = win::ClientRect(run.facts.game);
   if (!client) {
-    f.info.Capture = i18n::T("Window error");
-    return;
+    run.info.capture = "Window error";
+    return false;
   }
-  const roi::Layout layout = l.layout.For(*client);
-  const auto regions = regionsOf(l.cfg);
-  std::array<img::Rect, kRegions> rects;
-  for (int i = 0; i < kRegions; i++) rects[i] = regions[i].At(layout);
+  run.facts.client = *client;
+  run.layout = app.capture.layout.For(*client);
+  const auto regions = RegionsOf(app.config);
+  for (int i = 0; i < kRegions; i++) run.rects[i] = regions[i].At(run.layout);
+  return true;
+}
 
-  if (l.seams.widget->Exists() && l.homeGiven != *client) {
-    l.homeGiven = *client;
-    l.seams.monsters->SetHome(*client, rects);
-  }
+// GrabRegions captures the regions and blanks what covers them; false when
+// the capture gave nothing.
+bool GrabRegions(Controller& app, TickRun& run) {
+  const bool hide = app.settings.Get()->hideCapture;
+  app.capture.excluded = win::ExcludeOwnFromCapture(hide) && hide;
 
-  const bool hide = l.hideCapture.load();
-  l.excluded = win::ExcludeOwnFromCapture(hide) && hide;
-
-  auto grabbed = l.capt->Grab(rects);
+  auto grabbed = app.capture.capturer->Grab(run.rects);
   if (!grabbed) {
     if (grabbed.error().Is(capture::ErrNoFrameYet())) {
-      f.info.Capture = i18n::T("Waiting for frame");
+      run.info.capture = "Waiting for frame";
     } else {
-      f.info.Capture = i18n::T("Capture error");
+      run.info.capture = "Capture error";
       applog::Logf("client: capture: {}", grabbed.error());
     }
-    return;
+    return false;
   }
-  std::vector<img::Image> crops = std::move(*grabbed);
-  crops.resize(kRegions);
+  run.crops = std::move(*grabbed);
+  run.crops.resize(kRegions);
 
-  const std::vector<img::Rect> own = l.excluded ? std::vector<img::Rect>{} : win::OwnRects();
-  int covered = 0;
-  std::array<bool, kRegions> kept{};
+  run.own = app.capture.excluded ? std::vector<img::Rect>{} : win::OwnRects();
   for (int i = 0; i < kRegions; i++) {
-    if (win::Visible(f.game, rects[i])) {
-      roi::Blank(crops[i], rects[i], own);
-      kept[i] = true;
+    if (win::Visible(run.facts.game, run.rects[i])) {
+      roi::Blank(run.crops[i], run.rects[i], run.own);
+      run.kept[i] = true;
     } else {
-      crops[i] = img::Image();
-      covered++;
+      run.crops[i] = img::Image();
+      run.covered++;
     }
   }
-  const bool ownOverExp = overlapsAny(rects[scanner::kExp], own);
-  if (kept[scanner::kExp] && ownOverExp) f.info.ExpNote = "A Brannockdale window covers the EXP · move it";
-  if (!kept[scanner::kExp]) f.info.ExpNote = "EXP hidden by a window";
-  f.allCovered = covered == kRegions;
+  const bool ownOverExp = OverlapsAny(run.rects[scanner::kExp], run.own);
+  if (run.kept[scanner::kExp] && ownOverExp) run.info.ExpNote = "A Brannockdale window covers the EXP · move it";
+  if (!run.kept[scanner::kExp]) run.info.ExpNote = "EXP hidden by a window";
+  run.facts.allCovered = run.covered == kRegions;
+  return true;
+}
 
-  l.sc->SetAccuracy(std::clamp<int>(l.accuracy.load(), 1, 5));
-  auto scanned = l.sc->Scan(crops);
+// ScanBar reads the regions; false when the reading failed.
+bool ScanBar(Controller& app, TickRun& run) {
+  app.capture.scanner->SetAccuracy(std::clamp<int>(app.settings.Get()->readAccuracy, 1, 5));
+  auto scanned = app.capture.scanner->Scan(run.crops);
   if (!scanned) {
-    f.info.Capture = i18n::T("OCR error");
+    run.info.capture = "OCR error";
     applog::Logf("client: ocr: {}", scanned.error());
-    return;
+    return false;
   }
-  const scanner::Result& r = *scanned;
-  f.scanned = true;
-  if (l.snapNext) {
-    l.snapNext = false;
-    saveSnapshot(l, *client, r);
+  run.reading = std::move(*scanned);
+  run.facts.reading = &*run.reading;
+  run.facts.scanned = true;
+  if (app.capture.saveNextScan) {
+    app.capture.saveNextScan = false;
+    SaveSnapshot(app, run.facts.client, *run.reading);
   }
+  const scanner::Result& r = *run.reading;
+  run.snapshot.backend = app.capture.capturer->Name();
+  run.snapshot.mapExpanded = r.raw[scanner::kMapExpanded];
+  run.snapshot.mapMinimized = r.raw[scanner::kMapMinimized];
+  return true;
+}
 
-  f.snap.backend = l.capt->Name();
-  f.snap.mapExpanded = r.raw[scanner::kMapExpanded];
-  f.snap.mapMinimized = r.raw[scanner::kMapMinimized];
-  const bool titleBlank = blank(f.snap.mapExpanded + f.snap.mapMinimized);
-  if (f.info.ExpNote.empty() && titleBlank &&
-      (overlapsAny(rects[scanner::kMapExpanded], own) || overlapsAny(rects[scanner::kMapMinimized], own))) {
-    f.info.ExpNote = "A Brannockdale window covers the map's name · move it";
+// NoteHiddenTitle tells the user when the program's own window hides the map's name.
+void NoteHiddenTitle(TickRun& run) {
+  const bool titleBlank = Blank(run.snapshot.mapExpanded + run.snapshot.mapMinimized);
+  if (run.info.ExpNote.empty() && titleBlank &&
+      (OverlapsAny(run.rects[scanner::kMapExpanded], run.own) ||
+       OverlapsAny(run.rects[scanner::kMapMinimized], run.own))) {
+    run.info.ExpNote = "A Brannockdale window covers the map's name · move it";
   }
+}
 
+// FollowBar tells the outside-map watch whether the bar was read.
+void FollowBar(Controller& app, TickRun& run) {
+  const scanner::Result& r = *run.reading;
   const bool nothingRead = r.name.empty() && r.job.empty() && !r.expOK && !r.levelOK;
-  if (nothingRead) l.names.Away();
+  if (nothingRead) app.capture.names.Away();
   bool ownOverBar = false;
-  for (int i = scanner::kLevel; i <= scanner::kName; i++) ownOverBar = ownOverBar || overlapsAny(rects[i], own);
-  f.barGone = nothingRead && covered == 0 && !ownOverBar;
-  if (f.barGone) l.noBarAt = now;
+  for (int i = scanner::kLevel; i <= scanner::kName; i++) ownOverBar = ownOverBar || OverlapsAny(run.rects[i], run.own);
+  run.facts.barGone = nothingRead && run.covered == 0 && !ownOverBar;
+  if (run.facts.barGone) app.capture.noBarAt = run.facts.now;
   // A bar hidden under a window neither puts the player outside nor in.
-  if (!nothingRead || (covered == 0 && !ownOverBar)) l.outside.Step(!nothingRead, f.began);
+  if (!nothingRead || (run.covered == 0 && !ownOverBar)) app.capture.outside.Step(!nothingRead, run.facts.began);
+}
 
+// SettleCharacter settles the name, proves the level and follows the
+// channel the character plays on.
+void SettleCharacter(Controller& app, TickRun& run) {
+  const scanner::Result& r = *run.reading;
+  CaptureState& c = app.capture;
   // One misread of the name must not start another character's run: the
   // gate holds the settled name until the new one has earned its votes.
-  const std::string name = l.names.Feed(r.name, r.votes[scanner::kName], f.began);
-  f.level = provenLevel(l, r, name);
-  f.snap.level = f.level;
-  if (f.level > 0) l.curLevel.store(f.level);
+  run.facts.name = c.names.Feed(r.name, r.votes[scanner::kName], run.facts.began);
+  run.facts.job = r.raw[scanner::kJob];
+  run.facts.level = ProvenLevel(app, r, run.facts.name);
+  run.snapshot.level = run.facts.level;
+  if (run.facts.level > 0) app.currentLevel.store(run.facts.level);
+  run.snapshot.name = run.facts.name;
+  run.snapshot.job = run.facts.job;
 
-  f.snap.name = name;
-  f.snap.job = r.raw[scanner::kJob];
-
-  if (l.chans.Follow(name, f.barGone, f.began)) {
-    applog::Logf("client: world and channel forgotten (character {})", Quote(name));
+  if (c.channels.Follow(run.facts.name, run.facts.barGone, run.facts.began)) {
+    applog::Logf("client: world and channel forgotten (character {})", Quote(run.facts.name));
   }
   // The login screen's channel belongs to the character that comes next:
   // taken over only once the name is settled.
-  if (l.names.Settled() && l.chans.TakeLogin()) {
-    applog::Logf("client: channel {} (world {}) from the login screen", l.chans.Channel, Quote(l.chans.World));
+  if (c.names.Settled() && c.channels.TakeLogin()) {
+    applog::Logf("client: channel {} (world {}) from the login screen", c.channels.Channel,
+                 Quote(c.channels.World));
   }
-  if (const int32_t picked = l.chanSet.exchange(0); picked > 0) l.chans.Channel = picked;
-  f.snap.channel = l.chans.Channel;
-  f.snap.world = l.chans.World;
+  if (const int32_t picked = app.channelPicked.exchange(0); picked > 0) c.channels.Channel = picked;
+  run.snapshot.channel = c.channels.Channel;
+  run.snapshot.world = c.channels.World;
+}
 
-  f.info.Capture = i18n::F("Capturing · {backend}", {"backend", f.snap.backend});
-  f.info.Active = true;
-  if (covered == kRegions) {
-    f.info.Capture = i18n::T("Game covered by another window");
-  } else if (covered > 0) {
-    f.info.Capture = i18n::T("Capturing · partly covered");
-  } else if (!f.snap.foreground) {
-    f.info.Capture = i18n::F("Capturing in background · {backend}", {"backend", f.snap.backend});
+// SetCaptureLine says how the capture went.
+void SetCaptureLine(TickRun& run) {
+  const std::vector<std::pair<std::string, std::string>> backend{{"backend", run.snapshot.backend}};
+  run.info.capture = feature::Text("Capturing · {backend}", backend);
+  run.info.Active = true;
+  if (run.covered == kRegions) {
+    run.info.capture = "Game covered by another window";
+  } else if (run.covered > 0) {
+    run.info.capture = "Capturing · partly covered";
+  } else if (!run.snapshot.foreground) {
+    run.info.capture = feature::Text("Capturing in background · {backend}", backend);
   }
+  const scanner::Result& r = *run.reading;
+  run.info.Level = run.facts.level;
+  run.info.Exp = r.exp;
+  run.info.Pct = r.expPct;
+  run.info.ExpOK = r.expOK;
+}
 
-  f.info.Level = f.level;
-  f.info.Exp = r.exp;
-  f.info.Pct = r.expPct;
-  f.info.ExpOK = r.expOK;
-
-  if (!titleBlank) l.blind = false;
-  std::string mapId = "unknown";
+// CountExp tracks the map and hands the EXP reading to the meter.
+void CountExp(Controller& app, TickRun& run) {
+  const scanner::Result& r = *run.reading;
+  const auto& st = run.facts.status;
+  CaptureState& c = app.capture;
+  if (!Blank(run.snapshot.mapExpanded + run.snapshot.mapMinimized)) c.blind = false;
   std::string mapName = "Unknown map";
-  if (st && !st->mapId.empty() && !l.blind) {
-    mapId = st->mapId;
+  if (st && !st->mapId.empty() && !c.blind) {
+    run.mapId = st->mapId;
     mapName = st->mapName;
   }
-  if (expMeter(l).Measurement() == nullptr || st) trackMap(l, mapId, mapName, now);
-  expMeter(l).Character(name, now);
+  reader::Meter& meter = ExpMeter(app);
+  if (meter.Measurement() == nullptr || st) TrackMap(app, run.mapId, mapName, run.facts.now);
+  meter.Character(run.facts.name, run.facts.now);
 
-  if (safe) f.info.Capture = i18n::T("Town or market · EXP not measured");
-  if (storeOpen) f.info.Capture = i18n::T("Store open · EXP paused");
+  if (run.safe) run.info.capture = "Town or market · EXP not measured";
 
   bool suspect = false;
-  if (r.expOK && kept[scanner::kExp] && !safe && !storeOpen && !l.meterPaused.load() && !expMeter(l).OffMap() &&
-      !l.names.Switching()) {
-    suspect = addReading(l, f.snap.ts, r.level, r.levelOK, r.exp, now, r.expPct).suspect;
+  if (r.expOK && run.kept[scanner::kExp] && !run.safe && !app.settings.Get()->meterPaused && !meter.OffMap() &&
+      !c.names.Switching()) {
+    suspect = AddReading(app, run.snapshot.ts, r.level, r.levelOK, r.exp, run.facts.now, r.expPct).suspect;
   }
-  keepGood(l);
+  KeepGood(app);
 
   // A well-formed EXP line that fits no level near the character's: the
   // user learns why nothing is counted once it has lasted.
-  const bool refused = kept[scanner::kExp] && !r.expOK && scanner::Valid(scanner::kExp, r.raw[scanner::kExp]);
-  const reader::Refusal refusal = l.expRefused.Step(refused, r.raw[scanner::kExp], f.level, f.began);
+  const bool refused = run.kept[scanner::kExp] && !r.expOK && scanner::Valid(scanner::kExp, r.raw[scanner::kExp]);
+  const reader::Refusal refusal = c.expRefused.Step(refused, r.raw[scanner::kExp], run.facts.level, run.facts.began);
   if (!refusal.text.empty()) applog::Logf("client: {}", refusal.text);
-  if (refusal.refusing) f.info.Note = i18n::T("EXP misread · not counted");
+  if (refusal.refusing) run.info.Note = "EXP misread · not counted";
 
-  observeFailures(l, suspect || refused, *client, crops, r);
-
-  const CheckArgs args{f.game, *client, now};
-  // The frame's tick identity is the tick's start, so every check of this
-  // tick shares one capture.
-  reader::CheckLayout(l.layout, l.frame, *l.capt, f.game, *client, f.began, l.excluded, l.sc.get());
-  l.seams.readers->CheckParty(args);
-  l.seams.readers->CheckChannel(args);
-  l.seams.store->Check(args);
-  l.seams.quests->CheckSkills(args, f.level, r.raw[scanner::kJob]);
-  l.seams.readers->CheckCharStats(args, name, r.raw[scanner::kJob]);
-  l.seams.quests->CheckQuestWindow(args);
-  std::string worldId = mapId == "unknown" || !protocol::Measurable(mapId, "") ? std::string() : mapId;
-  std::string group = st && !worldId.empty() ? st->mapGroup : std::string();
-  l.seams.world->CheckWorldMap(args, worldId, group);
-  l.seams.world->CheckNavigate(args, worldId, f.snap.mapExpanded, f.snap.mapMinimized);
-
-  if (l.frameDue.Take(now)) takeTestFrame(l, f.game, *client, r, now);
-
-  const party::Result& shown = l.party.Shown();
-  f.info.PartyOnMap = shown.Found ? shown.OnMap : 0;
-  f.info.PartyTotal = shown.Found ? shown.Total : 0;
-  expMeter(l).AutoSend(now);
+  ObserveFailures(app, suspect || refused, run.facts.client, run.crops, r);
 }
 
-// endSteps run on every way out of the tick, a failure included.
-void endSteps(Loop& l, Facts& f) {
-  const WallTime now = f.now;
-  l.seams.store->Hold(now, f.gameFound, f.signedOut,
-                      f.info.Capture.empty() ? std::string_view("no look at the game") : f.info.Capture);
-  l.seams.monsters->Step({now, f.signedOut, f.windowFound, f.allCovered, f.barGone, l.blind, l.status.load(),
-                          f.level, l.outside.Outside(), f.scanned});
-  if (!f.windowFound) {
-    l.seams.prices->Hide();
-    l.seams.quests->HideSkill();
-  } else if (l.showPrices.load()) {
-    l.seams.prices->Missed(now);
+// CheckClient runs the checks of the whole client area, each at its own
+// pace, then the features.
+void CheckClient(Controller& app, TickRun& run) {
+  CaptureState& c = app.capture;
+  const CheckArgs args{run.facts.game, run.facts.client, run.facts.now};
+  // The frame's tick identity is the tick's start, so every check of this
+  // Tick shares one capture.
+  reader::CheckLayout(c.layout, c.frame, *c.capturer, run.facts.game, run.facts.client, run.facts.began, c.excluded,
+                      c.scanner.get());
+  CheckParty(app, args);
+  CheckChannel(app, args);
+
+  const auto& st = run.facts.status;
+  run.facts.mapId = run.mapId == "unknown" || !protocol::Measurable(run.mapId, "") ? std::string() : run.mapId;
+  run.facts.mapGroup = st && !run.facts.mapId.empty() ? st->mapGroup : std::string();
+  TickLook look(app, run.facts);
+  run.facts.look = &look;
+  app.features.Read(run.facts);
+  run.facts.look = nullptr;
+
+  const party::Result& shown = c.party.Shown();
+  run.info.partyOnMap = shown.Found ? shown.OnMap : 0;
+  run.info.partyTotal = shown.Found ? shown.Total : 0;
+  ExpMeter(app).AutoSend(run.facts.now);
+}
+
+// Road runs the steps up to the checks; a false step ends the tick early.
+void Road(Controller& app, TickRun& run) {
+  FindGame(app, run);
+  if (!FollowSignIn(app, run) || !FollowUserPause(app, run)) return;
+  FollowPresence(app, run);
+  if (!GameInView(app, run)) return;
+  FollowPlace(app, run);
+  if (!PlaceRegions(app, run) || !GrabRegions(app, run) || !ScanBar(app, run)) return;
+  NoteHiddenTitle(run);
+  FollowBar(app, run);
+  SettleCharacter(app, run);
+  SetCaptureLine(run);
+  CountExp(app, run);
+  CheckClient(app, run);
+}
+
+// EndSteps run on every way out of the tick, a failure included.
+void EndSteps(Controller& app, TickRun& run) {
+  const WallTime now = run.facts.now;
+  run.facts.blind = app.capture.blind;
+  run.facts.outsideMap = app.capture.outside.Outside();
+  run.facts.reading = run.reading ? &*run.reading : nullptr;
+  Push(app, now, run.snapshot);
+  FillMeasurement(app, run.info, now);
+  SendMeter(app, now, run.info);
+  run.info.outsideMap = run.facts.outsideMap;
+  if (applog::DebugOn()) applog::Debugf("tick: {}", TickTrace(run, Mono() - run.facts.began));
+  if (app.widget->Exists()) {
+    app.widget->SetClient(run.info);
+    app.widget->SetGameWindow(run.facts.game);
+    app.widget->SetGameFront(run.snapshot.foreground);
   }
-  push(l, now, f.snap);
-  fillMeasurement(l, f.info, now);
-  l.seams.store->Fill(f.info);
-  sendMeter(l, now, f.info);
-  l.seams.store->SendView(now);
-  f.info.OutsideMap = l.outside.Outside();
-  if (applog::DebugOn()) {
-    applog::Debugf("tick: {}", tickTrace(f.game, f.gameFound, f.snap.foreground, f.windowFound, f.scanned,
-                                         Mono() - f.began, f.snap, f.info));
-  }
-  if (l.seams.widget->Exists()) {
-    l.seams.widget->SetClient(f.info);
-    l.seams.widget->SetGameWindow(f.game);
-    l.seams.widget->SetGameFront(f.snap.foreground);
-  }
+  app.features.TickEnd(run.facts);
 }
 
 }  // namespace
 
-void tick(Loop& l) {
-  Facts f;
-  f.now = Now();
-  f.began = Mono();
-  l.tickAt = f.began;
-  f.snap.ts = UnixMillis(f.now);
-  f.info.Link = l.snd ? std::string(sender::String(l.snd->Link())) : std::string();
-  f.info.ReadAccuracy = l.accuracy.load();
-  f.info.MeterPaused = l.meterPaused.load();
+void Tick(Controller& app) {
+  TickRun run;
+  run.facts.now = Now();
+  run.facts.began = Mono();
+  run.facts.status = app.link.status.load();
+  app.capture.tickAt = run.facts.began;
+  run.snapshot.ts = UnixMillis(run.facts.now);
+  run.info.link = app.link.sender ? std::string(sender::String(app.link.sender->Link())) : std::string();
+  run.info.readAccuracy = app.settings.Get()->readAccuracy;
+  run.info.meterPaused = app.settings.Get()->meterPaused;
   try {
-    road(l, f);
+    Road(app, run);
   } catch (...) {
-    endSteps(l, f);
-    failLateFrame(l, f.now);
+    EndSteps(app, run);
     throw;
   }
-  endSteps(l, f);
-  failLateFrame(l, f.now);
+  EndSteps(app, run);
 }
 
-bool safeMap(Loop& l) {
-  if (l.blind) return false;
-  if (auto st = l.status.load()) {
+bool SafeMap(Controller& app) {
+  if (app.capture.blind) return false;
+  if (auto st = app.link.status.load()) {
     bool safe = st->safeMap;
-    if (safe && l.expInTowns.load()) safe = protocol::FreeMarket(st->mapName);
-    l.lastSafe = safe;
+    if (safe && app.settings.Get()->expInTowns) safe = protocol::FreeMarket(st->mapName);
+    app.capture.lastSafe = safe;
   }
-  return l.lastSafe;
+  return app.capture.lastSafe;
 }
 
-void push(Loop& l, WallTime now, const protocol::Snapshot& s) {
+void Push(Controller& app, WallTime now, const protocol::Snapshot& s) {
+  CaptureState& c = app.capture;
   protocol::Snapshot a = s;
-  a.ts = l.lastSnap.ts;
-  if (l.lastSent && a == l.lastSnap && now - *l.lastSent < kResendAfter) return;
-  l.lastSnap = s;
-  l.lastSent = now;
-  if (l.snd) l.snd->Push(s);
+  a.ts = c.lastSnapshot.ts;
+  if (c.lastSent && a == c.lastSnapshot && now - *c.lastSent < kResendAfter) return;
+  c.lastSnapshot = s;
+  c.lastSent = now;
+  if (app.link.sender) app.link.sender->Push(s);
 }
 
-int provenLevel(Loop& l, const scanner::Result& r, std::string_view name) {
+int ProvenLevel(Controller& app, const scanner::Result& r, std::string_view name) {
   int known = 0;
-  if (const measure::Measurement* m = l.exp.Measurement(); m != nullptr && m->Current() != nullptr) {
+  if (const measure::Measurement* m = app.capture.meter.Measurement(); m != nullptr && m->Current() != nullptr) {
     known = m->Current()->level;
   }
-  if (known < 1) known = l.levels.Known(name);
+  if (known < 1) known = app.capture.levels.Known(name);
   int level = measure::ProvenLevel(r.exp, r.expOK, r.levelOK ? r.level : 0, known, r.expPct);
-  if (r.expOK) l.levels.Note(name, level, r.exp, r.expPct);
+  if (r.expOK) app.capture.levels.Note(name, level, r.exp, r.expPct);
   return level;
 }
 
-std::string tickTrace(platform::Handle game, bool found, bool front, bool seen, bool read,
-                      std::chrono::nanoseconds took, const protocol::Snapshot& s, const ClientInfo& info) {
-  std::string out = fmt::format("game {} (0x{:x}) front {} seen {} read {}", found, static_cast<uint64_t>(game),
-                                front, seen, read);
+std::string TickTrace(const TickRun& run, std::chrono::nanoseconds took) {
+  const feature::TickFacts& f = run.facts;
+  const protocol::Snapshot& s = run.snapshot;
+  std::string out = fmt::format("game {} (0x{:x}) front {} seen {} read {}", f.gameFound,
+                                static_cast<uint64_t>(f.game), s.foreground, f.windowFound, f.scanned);
   if (s.paused) out += " paused";
   if (std::string map = s.mapExpanded + s.mapMinimized; !map.empty()) out += fmt::format(" map {}", Quote(map));
   if (s.level > 0) out += fmt::format(" Lv {}", s.level);
   if (!s.job.empty()) out += " " + s.job;
-  if (!info.Capture.empty()) out += " · " + info.Capture;
+  if (!run.info.capture.Empty()) out += " · " + run.info.capture.English();
   out += " · " + FormatDuration(std::chrono::round<std::chrono::milliseconds>(took));
   return out;
 }

@@ -2,18 +2,24 @@
 // for the server and the state the widget shows. Main thread only.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
-#include "clientapp/seams.h"
+#include "feature/feature.h"
+#include "feature/shown.h"
+#include "img/image.h"
 #include "platform/types.h"
 #include "protocol/snapshot.h"
+#include "roi/layout.h"
 #include "scanner/scanner.h"
 
 namespace bd::clientapp {
 
-struct Loop;
+struct Controller;
 
 // An unchanged snapshot still reaches the server this often, so the server
 // hears of a paused or closed game.
@@ -26,21 +32,39 @@ inline constexpr std::string_view kLineGameClosed = "Auto-paused · game closed"
 inline constexpr std::string_view kLineNoWindow = "Auto-paused · no game window";
 inline constexpr std::string_view kLineMinimized = "Auto-paused · game minimized";
 
-// tick runs one pass with the controller's capturer and scanner.
-void tick(Loop& l);
+// TickRun is one tick's working record: the facts every step adds to and
+// the features read, the snapshot for the server and the widget's record.
+struct TickRun {
+  feature::TickFacts facts;
+  protocol::Snapshot snapshot;
+  feature::ClientInfo info;
 
-// safeMap tells whether the character stands where EXP is not measured.
-bool safeMap(Loop& l);
+  // What the status-bar steps learnt, in the order they learn it.
+  roi::Layout layout;
+  std::array<img::Rect, scanner::kRegions> rects{};  // the regions on screen
+  std::vector<img::Image> crops;                     // the grabbed regions, hidden ones empty
+  std::array<bool, scanner::kRegions> kept{};        // the region was in plain view
+  int covered = 0;                                   // regions hidden by other windows
+  std::vector<img::Rect> own;                        // the program's own windows over the game
+  bool safe = false;                                 // a town or market: EXP is not measured
+  std::optional<scanner::Result> reading;
+  std::string mapId = "unknown";  // the map the run is tracked on
+};
 
-// push hands the snapshot to the sender when it changed or kResendAfter has
+// Tick runs one pass with the controller's capturer and scanner.
+void Tick(Controller& app);
+
+// SafeMap tells whether the character stands where EXP is not measured.
+bool SafeMap(Controller& app);
+
+// Push hands the snapshot to the sender when it changed or kResendAfter has
 // passed since the last one.
-void push(Loop& l, WallTime now, const protocol::Snapshot& s);
+void Push(Controller& app, WallTime now, const protocol::Snapshot& s);
 
-// provenLevel is the level the tick reports for a scan.
-int provenLevel(Loop& l, const scanner::Result& r, std::string_view name);
+// ProvenLevel is the level the tick reports for a scan.
+int ProvenLevel(Controller& app, const scanner::Result& r, std::string_view name);
 
-// tickTrace is the text of the debug tick line.
-std::string tickTrace(platform::Handle game, bool found, bool front, bool seen, bool read,
-                      std::chrono::nanoseconds took, const protocol::Snapshot& s, const ClientInfo& info);
+// TickTrace is the text of the debug tick line.
+std::string TickTrace(const TickRun& run, std::chrono::nanoseconds took);
 
 }  // namespace bd::clientapp

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "clientapp/loop_test_support.h"
+#include "clientapp/callbacks.h"
+#include "clientapp/controller_test_support.h"
 #include "clientapp/testframe.h"
 #include "measure/exptable.h"
 #include "scanner/scanner.h"
@@ -45,11 +46,11 @@ std::unique_ptr<ocr::Engine> readGame(Rig& rig) {
   auto engine = ocr::New(testing::kTessdata.string());
   EXPECT_TRUE(engine) << (engine ? "" : engine.error().Message());
   if (!engine) return nullptr;
-  Loop& l = *rig.loop;
-  l.capt = std::move(*capture::New("gdi"));
-  l.newCapture = [] { return capture::New("gdi"); };
-  l.sc = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
-  l.ocr = engine->get();
+  Controller& app = *rig.app;
+  app.capture.capturer = std::move(*capture::New("gdi"));
+  app.capture.newCapture = [] { return capture::New("gdi"); };
+  app.capture.scanner = std::make_unique<scanner::Scanner>(**engine, 3, scanner::DefaultRegions());
+  app.capture.ocr = engine->get();
   rig.status("104040000", "Henesys Hunting Ground I");
   return std::move(*engine);
 }
@@ -61,7 +62,7 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
   Rig rig;
   auto engine = readGame(rig);
   ASSERT_TRUE(engine);
-  Loop& l = *rig.loop;
+  Controller& app = *rig.app;
 
   testkit::FrameSpec frameSpec;
   // Two of three party members hunt on this map: the run counts a party of 2.
@@ -75,11 +76,11 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
     auto frame = testkit::DrawFrame(frameSpec);
     ASSERT_TRUE(frame);
     ASSERT_TRUE(rig.sim.desktop().SetPicture(game, frame->image));
-    tick(l);
+    Tick(app);
     rig.clock.Advance(1s);
   }
   const ClientInfo& info = rig.widget->infos.back();
-  EXPECT_EQ(info.Capture, "Capturing · gdi");
+  EXPECT_EQ(info.capture.English(), "Capturing · gdi");
   EXPECT_EQ(info.Level, 38);
   EXPECT_TRUE(info.ExpOK);
   EXPECT_TRUE(info.Measuring);
@@ -94,8 +95,8 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
   EXPECT_EQ(last["backend"], "gdi");
   for (const auto& r : rig.server.Requests()) EXPECT_EQ(r.Header("X-Vistrel-Token"), "secret-token");
 
-  ASSERT_TRUE(sendCommand(l, Command::kSendNow));
-  handle(l, *l.cmds.TryReceive(), Now());
+  ASSERT_TRUE(SendCommand(app, Command::kSendNow));
+  Handle(app, *app.commands.TryReceive(), Now());
   ASSERT_EQ(rig.server.Count("POST", "/api/stats/measurements"), 1u);
   json run;
   for (const auto& r : rig.server.Requests()) {
@@ -116,7 +117,7 @@ void show(Rig& rig, platform::Handle game, const testkit::FrameSpec& frameSpec) 
 // ticks runs n ticks one second apart.
 void ticks(Rig& rig, int n) {
   for (int i = 0; i < n; i++) {
-    tick(*rig.loop);
+    Tick(*rig.app);
     rig.clock.Advance(1s);
   }
 }
@@ -144,7 +145,7 @@ TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
   Rig rig;
   auto engine = readGame(rig);
   ASSERT_TRUE(engine);
-  Loop& l = *rig.loop;
+  Controller& app = *rig.app;
   applog::ScopedLogCapture log;
 
   testkit::FrameSpec frameSpec;
@@ -153,44 +154,44 @@ TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
   frameSpec.changeChannel->greyCells = {12};
   platform::Handle game = rig.addGame(frameSpec);
 
-  tick(l);
+  Tick(app);
   // One look is not yet a stable party window.
-  EXPECT_EQ(rig.widget->infos.back().PartyOnMap, 0);
-  EXPECT_EQ(rig.widget->infos.back().PartyTotal, 0);
-  EXPECT_EQ(l.chans.Channel, 12);
+  EXPECT_EQ(rig.widget->infos.back().partyOnMap, 0);
+  EXPECT_EQ(rig.widget->infos.back().partyTotal, 0);
+  EXPECT_EQ(app.capture.channels.Channel, 12);
   rig.clock.Advance(1s);
-  tick(l);
-  EXPECT_EQ(rig.widget->infos.back().PartyTotal, 0) << "the party is counted every 3 s";
+  Tick(app);
+  EXPECT_EQ(rig.widget->infos.back().partyTotal, 0) << "the party is counted every 3 s";
   rig.clock.Advance(2s);
-  tick(l);
-  EXPECT_EQ(rig.widget->infos.back().PartyOnMap, 2);
-  EXPECT_EQ(rig.widget->infos.back().PartyTotal, 3);
+  Tick(app);
+  EXPECT_EQ(rig.widget->infos.back().partyOnMap, 2);
+  EXPECT_EQ(rig.widget->infos.back().partyTotal, 3);
   EXPECT_EQ(snapshots(rig.server).back()["channel"], 12);
   EXPECT_THAT(log.Text(), HasSubstr("client: channel 12 (world "));
-  EXPECT_EQ(l.chans.World, "Bera") << "the world is read once the name is settled";
+  EXPECT_EQ(app.capture.channels.World, "Bera") << "the world is read once the name is settled";
 
   // A channel picked in the widget replaces it on the next tick, and the
   // exchange leaves nothing pending.
   frameSpec.changeChannel.reset();
   show(rig, game, frameSpec);
-  l.chanSet.store(5);
+  app.channelPicked.store(5);
   rig.clock.Advance(1s);
-  tick(l);
-  EXPECT_EQ(l.chanSet.load(), 0);
+  Tick(app);
+  EXPECT_EQ(app.channelPicked.load(), 0);
   EXPECT_EQ(snapshots(rig.server).back()["channel"], 5);
 
-  requestTestFrame(l);
+  MakeCallbacks(app).OnSaveFrame();
   EXPECT_EQ(rig.widget->notices.back(), "Test frame in 5 seconds");
   rig.clock.Advance(4s);
-  tick(l);
-  l.tasks.Wait();
+  Tick(app);
+  app.tasks.Wait();
   EXPECT_EQ(rig.widget->notices.back(), "Test frame in 5 seconds") << "not due yet";
   rig.clock.Advance(1s);
-  tick(l);
-  l.tasks.Wait();
+  Tick(app);
+  app.tasks.Wait();
   EXPECT_EQ(rig.widget->notices.back(), "Test frame saved");
   rig.clock.Advance(3s);
-  tick(l);
+  Tick(app);
   EXPECT_EQ(rig.widget->notices.back(), "Test frame saved") << "a taken frame is never reported late";
 
   const fs::path frames = rig.dir / "logs" / "frames";
@@ -243,10 +244,11 @@ TEST(Scenario, ARefusedExpLineIsReportedDumpedAndItsRecoveryLogged) {
   ticks(rig, 10);
   EXPECT_NE(rig.widget->infos.back().Note, "EXP misread · not counted");
   EXPECT_THAT(log.Text(), Not(HasSubstr("not even one misread digit away")));
-  tick(*rig.loop);  // 10 s after the first refusal
+  Tick(*rig.app);  // 10 s after the first refusal
   EXPECT_EQ(rig.widget->infos.back().Note, "EXP misread · not counted");
-  EXPECT_THAT(log.Text(), ::testing::ContainsRegex("client: the EXP line reads \"[0-9,]+ ?\\[13\\.19%\\]\", which fits no "
-                                                   "level near [0-9]+, not even one misread digit away"));
+  EXPECT_THAT(log.Text(),
+              ::testing::ContainsRegex("client: the EXP line reads \"[0-9,]+ ?\\[13\\.19%\\]\", which fits no "
+                                       "level near [0-9]+, not even one misread digit away"));
   const std::vector<fs::path> dumps = filesIn(rig.dir / "logs" / "ocr", "-exp.txt");
   ASSERT_EQ(dumps.size(), 1u);
   EXPECT_THAT(slurp(dumps[0]), ::testing::ContainsRegex("text \"[0-9,]+ ?\\[13\\.19%\\]\""));
@@ -254,7 +256,7 @@ TEST(Scenario, ARefusedExpLineIsReportedDumpedAndItsRecoveryLogged) {
 
   show(rig, game, testkit::FrameSpec());
   rig.clock.Advance(4s);
-  tick(*rig.loop);  // 14 s after the first refusal
+  Tick(*rig.app);  // 14 s after the first refusal
   EXPECT_THAT(log.Text(), HasSubstr("client: the EXP line reads right again after 14s"));
   EXPECT_NE(rig.widget->infos.back().Note, "EXP misread · not counted");
 }
@@ -268,18 +270,18 @@ TEST(Scenario, AfterTheGameComesBackThePlayerIsOutsideUntilTheBarIsRead) {
   ASSERT_TRUE(engine);
   platform::Handle game = rig.addGame();
   ticks(rig, 2);
-  EXPECT_FALSE(rig.widget->infos.back().OutsideMap);
+  EXPECT_FALSE(rig.widget->infos.back().outsideMap);
 
   ASSERT_TRUE(rig.sim.desktop().Remove(game));
   ticks(rig, 5);
   ASSERT_EQ(rig.lastLine(), "Auto-paused · game closed");
   rig.addGame();
-  tick(*rig.loop);
+  Tick(*rig.app);
   EXPECT_EQ(rig.widget->notices.back(), "MapleStory is running again");
-  EXPECT_TRUE(rig.widget->infos.back().OutsideMap) << "one read is not yet back on a map";
+  EXPECT_TRUE(rig.widget->infos.back().outsideMap) << "one read is not yet back on a map";
   rig.clock.Advance(1s);
-  tick(*rig.loop);
-  EXPECT_FALSE(rig.widget->infos.back().OutsideMap);
+  Tick(*rig.app);
+  EXPECT_FALSE(rig.widget->infos.back().outsideMap);
 }
 
 // A recalibration forgets the measured layout, reopens the capture and saves
@@ -289,27 +291,27 @@ TEST(Scenario, ARecalibrationSavesTheNextScansPictures) {
   Rig rig;
   auto engine = readGame(rig);
   ASSERT_TRUE(engine);
-  Loop& l = *rig.loop;
+  Controller& app = *rig.app;
   rig.addGame();
   ticks(rig, 3);
-  ASSERT_TRUE(l.layout.Cur().measured);
-  const capture::Capturer* before = l.capt.get();
+  ASSERT_TRUE(app.capture.layout.Cur().measured);
+  const capture::Capturer* before = app.capture.capturer.get();
 
-  handle(l, Command::kResetExp, Now());
-  EXPECT_FALSE(l.layout.Cur().measured);
-  EXPECT_NE(l.capt.get(), before) << "a new capturer";
+  Handle(app, Command::kResetExp, Now());
+  EXPECT_FALSE(app.capture.layout.Cur().measured);
+  EXPECT_NE(app.capture.capturer.get(), before) << "a new capturer";
   const fs::path folder = rig.dir / "calibration" / "last-reset";
   EXPECT_FALSE(fs::exists(folder)) << "saved by the next scan, not the command";
-  tick(l);
-  l.tasks.Wait();
+  Tick(app);
+  app.tasks.Wait();
   for (const char* name : {"level.png", "exp.png", "job.png", "name.png", "report.txt"}) {
     EXPECT_TRUE(fs::exists(folder / name)) << name;
   }
   // Only the first scan after it saves: the folder is not written again.
   fs::remove_all(folder);
   rig.clock.Advance(1s);
-  tick(l);
-  l.tasks.Wait();
+  Tick(app);
+  app.tasks.Wait();
   EXPECT_FALSE(fs::exists(folder));
 }
 
@@ -321,7 +323,7 @@ TEST(Scenario, MeasuresAndReadsAnInterfaceAtAnotherScale) {
   Rig rig;
   auto engine = readGame(rig);
   ASSERT_TRUE(engine);
-  Loop& l = *rig.loop;
+  Controller& app = *rig.app;
 
   testkit::FrameSpec frameSpec;
   frameSpec.scale = 1.25;
@@ -331,11 +333,11 @@ TEST(Scenario, MeasuresAndReadsAnInterfaceAtAnotherScale) {
   frameSpec.statusBar = {.level = 42, .job = "Hermit", .name = "Tamsin", .exp = 41402, .expPercent = 11.60};
   rig.addGame(frameSpec);
   for (int i = 0; i < 32; i++) {
-    tick(l);
+    Tick(app);
     rig.clock.Advance(1s);
   }
-  EXPECT_TRUE(l.layout.Cur().measured);
-  EXPECT_NEAR(l.layout.Cur().scale, 1.25, 0.01);
+  EXPECT_TRUE(app.capture.layout.Cur().measured);
+  EXPECT_NEAR(app.capture.layout.Cur().scale, 1.25, 0.01);
   auto snaps = snapshots(rig.server);
   ASSERT_FALSE(snaps.empty());
   EXPECT_EQ(snaps.back()["level"], 42);
@@ -350,23 +352,23 @@ TEST(Scenario, TheSnapshotCarriesTheSettledNameNotOneRead) {
   Rig rig;
   auto engine = readGame(rig);
   ASSERT_TRUE(engine);
-  Loop& l = *rig.loop;
+  Controller& app = *rig.app;
 
   testkit::FrameSpec frameSpec;
   platform::Handle game = rig.addGame(frameSpec);
   for (int i = 0; i < 32; i++) {
-    tick(l);
+    Tick(app);
     rig.clock.Advance(1s);
   }
-  ASSERT_EQ(l.names.Current(), "Tamsin");
+  ASSERT_EQ(app.capture.names.Current(), "Tamsin");
   ASSERT_EQ(snapshots(rig.server).back()["name"], "Tamsin");
 
   frameSpec.statusBar->name = "Rowan";
   auto frame = testkit::DrawFrame(frameSpec);
   ASSERT_TRUE(frame);
   ASSERT_TRUE(rig.sim.desktop().SetPicture(game, frame->image));
-  tick(l);
-  EXPECT_EQ(l.names.Current(), "Tamsin");
+  Tick(app);
+  EXPECT_EQ(app.capture.names.Current(), "Tamsin");
   EXPECT_EQ(snapshots(rig.server).back()["name"], "Tamsin");
 }
 
@@ -379,17 +381,21 @@ TEST(Scenario, EachGateShowsItsLine) {
   };
   const std::vector<Case> cases = {
       {"no game", [](Rig&) {}, "Auto-paused · no game window", false},
-      {"paused", [](Rig& r) { r.addGame(); r.loop->paused = true; }, "Paused", true},
+      {"paused",
+       [](Rig& r) {
+         r.addGame();
+         r.app->settings.Change([](Switches& sw) { sw.paused = true; });
+       },
+       "Paused", true},
       {"signed out",
        [](Rig& r) {
          r.addGame();
          auto st = std::make_shared<protocol::ClientStatus>();
          st->signIn = true;
-         r.loop->status.store(st);
+         r.app->link.status.store(st);
        },
        "Signed out · sign in to start", true},
-      {"minimized",
-       [](Rig& r) { ASSERT_TRUE(r.sim.desktop().SetMinimized(r.addGame(), true)); },
+      {"minimized", [](Rig& r) { ASSERT_TRUE(r.sim.desktop().SetMinimized(r.addGame(), true)); },
        "Auto-paused · game minimized", false},
   };
   for (const Case& c : cases) {
@@ -398,9 +404,9 @@ TEST(Scenario, EachGateShowsItsLine) {
     rig.start(rig.config());
     auto capt = std::make_unique<ScriptedCapturer>();
     ScriptedCapturer* grabs = capt.get();
-    rig.loop->capt = std::move(capt);
+    rig.app->capture.capturer = std::move(capt);
     c.setUp(rig);
-    tick(*rig.loop);
+    Tick(*rig.app);
     EXPECT_EQ(rig.lastLine(), c.line);
     EXPECT_EQ(grabs->grabs, 0);
     auto snaps = snapshots(rig.server);
@@ -426,10 +432,10 @@ TEST(Scenario, GrabFailuresTellWaitingFromErrors) {
     rig.start(rig.config());
     auto capt = std::make_unique<ScriptedCapturer>();
     capt->error = c.err;
-    rig.loop->capt = std::move(capt);
+    rig.app->capture.capturer = std::move(capt);
     rig.addGame();
     applog::ScopedLogCapture log;
-    tick(*rig.loop);
+    Tick(*rig.app);
     EXPECT_EQ(rig.lastLine(), c.line);
     EXPECT_EQ(log.Text().find("client: capture: ") != std::string::npos, c.logged) << log.Text();
     // The end steps still ran: the server heard of the found window.
@@ -442,10 +448,10 @@ TEST(Scenario, GrabFailuresTellWaitingFromErrors) {
 TEST(Scenario, AGameThatStaysAwayIsHeldClosedAndReportedOnce) {
   Rig rig;
   rig.start(rig.config());
-  rig.loop->capt = std::make_unique<ScriptedCapturer>();
+  rig.app->capture.capturer = std::make_unique<ScriptedCapturer>();
   applog::ScopedLogCapture log;
   for (int i = 0; i < 6; i++) {
-    tick(*rig.loop);
+    Tick(*rig.app);
     if (i < 3) {
       EXPECT_EQ(rig.lastLine(), "Auto-paused · no game window") << i;
     }
@@ -456,12 +462,12 @@ TEST(Scenario, AGameThatStaysAwayIsHeldClosedAndReportedOnce) {
   EXPECT_THAT(log.Text(), HasSubstr("client: MapleStory is not running - "));
 
   rig.addGame();
-  tick(*rig.loop);
-  tick(*rig.loop);
+  Tick(*rig.app);
+  Tick(*rig.app);
   EXPECT_THAT(rig.widget->notices, ::testing::ElementsAre("MapleStory is not running", "MapleStory is running again"));
   EXPECT_THAT(rig.widget->aways, ::testing::ElementsAre(true, false));
   // Back, the player counts as outside any map until the bar is read.
-  EXPECT_TRUE(rig.widget->infos.back().OutsideMap);
+  EXPECT_TRUE(rig.widget->infos.back().outsideMap);
 }
 
 TEST(Push, AnUnchangedSnapshotGoesAtMostEveryFiveSeconds) {
@@ -469,37 +475,37 @@ TEST(Push, AnUnchangedSnapshotGoesAtMostEveryFiveSeconds) {
   rig.start(rig.config());
   protocol::Snapshot s;
   s.name = "Tamsin";
-  push(*rig.loop, Now(), s);
+  Push(*rig.app, Now(), s);
   rig.clock.Advance(4s);
   s.ts = 4000;  // the time alone is no change
-  push(*rig.loop, Now(), s);
+  Push(*rig.app, Now(), s);
   EXPECT_EQ(snapshots(rig.server).size(), 1u);
   rig.clock.Advance(1s);
-  push(*rig.loop, Now(), s);
+  Push(*rig.app, Now(), s);
   EXPECT_EQ(snapshots(rig.server).size(), 2u);
   s.level = 39;
-  push(*rig.loop, Now(), s);
+  Push(*rig.app, Now(), s);
   EXPECT_EQ(snapshots(rig.server).size(), 3u);
 }
 
 TEST(SafeMap, FollowsTheStatusAndTheTownsSwitch) {
   Rig rig;
   rig.start(rig.config());
-  Loop& l = *rig.loop;
-  EXPECT_FALSE(safeMap(l));
+  Controller& app = *rig.app;
+  EXPECT_FALSE(SafeMap(app));
   auto st = std::make_shared<protocol::ClientStatus>();
   st->safeMap = true;
   st->mapName = "Henesys";
-  l.status.store(st);
-  EXPECT_TRUE(safeMap(l));
-  l.expInTowns = true;
-  EXPECT_FALSE(safeMap(l)) << "with EXP in towns only a Free Market is safe";
-  l.expInTowns = false;
-  EXPECT_TRUE(safeMap(l));
-  l.status.store(nullptr);
-  EXPECT_TRUE(safeMap(l)) << "without a status the last verdict stands";
-  l.blind = true;
-  EXPECT_FALSE(safeMap(l));
+  app.link.status.store(st);
+  EXPECT_TRUE(SafeMap(app));
+  app.settings.Change([](Switches& sw) { sw.expInTowns = true; });
+  EXPECT_FALSE(SafeMap(app)) << "with EXP in towns only a Free Market is safe";
+  app.settings.Change([](Switches& sw) { sw.expInTowns = false; });
+  EXPECT_TRUE(SafeMap(app));
+  app.link.status.store(nullptr);
+  EXPECT_TRUE(SafeMap(app)) << "without a status the last verdict stands";
+  app.capture.blind = true;
+  EXPECT_FALSE(SafeMap(app));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "clientapp/loop_test_support.h"
+#include "clientapp/controller_test_support.h"
 #include "clientapp/run.h"
 
 namespace bd::clientapp {
@@ -24,17 +24,19 @@ using nlohmann::json;
 // holding the question open until the test lets it go, and keeps the notes.
 class AskingWidget : public testing::RecordingWidget {
  public:
-  int Ask(std::string_view, const std::vector<std::string>& buttons) override {
+  int Ask(const feature::Text&, const std::vector<feature::Text>& buttons) override {
     std::unique_lock lock(mu);
     asked++;
-    askedButtons = buttons;
+    askedButtons.clear();
+    for (const feature::Text& b : buttons) askedButtons.push_back(b.English());
     cv.notify_all();
     cv.wait(lock, [&] { return !hold; });
     return answer;
   }
-  void SetUpdateNote(std::string_view text, int tone, std::chrono::milliseconds shown) override {
+  void SetUpdateNote(const feature::Text& text, int tone, std::chrono::milliseconds shown) override {
     std::lock_guard g(mu);
-    notes.push_back(fmt::format("{} [{}] {}s", text, tone, std::chrono::duration_cast<std::chrono::seconds>(shown).count()));
+    notes.push_back(fmt::format("{} [{}] {}s", text.English(), tone,
+                                std::chrono::duration_cast<std::chrono::seconds>(shown).count()));
   }
   void Close() override { closed++; }
 
@@ -82,9 +84,9 @@ struct UpdateRig : Rig {
       auto aw = std::make_unique<AskingWidget>();
       w = aw.get();
       widget = aw.get();
-      loop->seams.widget = std::move(aw);
+      app->widget = std::move(aw);
     } else {
-      loop->seams.widget = std::make_unique<NoWidget>();
+      app->widget = std::make_unique<feature::NoWidget>();
     }
     server.Handle("GET", "/api/version", testkit::Answer::JSON("{}"));
   }
@@ -93,25 +95,25 @@ struct UpdateRig : Rig {
 
 TEST(Updates, NoChecksWithoutTheWidget) {
   UpdateRig rig(/*fixed=*/true, /*withWidget=*/false);
-  checkUpdate(*rig.loop, true);
-  checkUpdate(*rig.loop, false);
+  CheckUpdate(*rig.app, true);
+  CheckUpdate(*rig.app, false);
   EXPECT_EQ(rig.checks(), 0u);
 }
 
 TEST(Updates, AServerThatIsNotFixedIsUpdatedByItsOwner) {
   UpdateRig rig(/*fixed=*/false);
-  checkUpdate(*rig.loop, false);
+  CheckUpdate(*rig.app, false);
   EXPECT_THAT(rig.w->Notes(), IsEmpty());
-  checkUpdate(*rig.loop, true);
+  CheckUpdate(*rig.app, true);
   EXPECT_THAT(rig.w->Notes(), ElementsAre("This install is updated by its owner [2] 8s"));
   EXPECT_EQ(rig.checks(), 0u);
 }
 
 TEST(Updates, ManualCheckShowsItsProgressAndTheAnswer) {
   UpdateRig rig;
-  checkUpdate(*rig.loop, false);
+  CheckUpdate(*rig.app, false);
   EXPECT_THAT(rig.w->Notes(), IsEmpty()) << "an automatic check is quiet when nothing is found";
-  checkUpdate(*rig.loop, true);
+  CheckUpdate(*rig.app, true);
   EXPECT_THAT(rig.w->Notes(), ElementsAre("Checking for updates… [0] 600s",
                                           fmt::format("Brannockdale {} is up to date [1] 8s", kVersion)));
   EXPECT_EQ(rig.checks(), 2u);
@@ -119,38 +121,38 @@ TEST(Updates, ManualCheckShowsItsProgressAndTheAnswer) {
 
 TEST(Updates, RemindMeLaterHoldsPushedOffersForSixHours) {
   UpdateRig rig;
-  Loop& l = *rig.loop;
+  Controller& app = *rig.app;
   rig.server.Handle("GET", "/api/version", testkit::Answer::JSON(kNewer.dump()));
-  pushedUpdate(l, "9.0.0", Now());
-  l.tasks.Wait();
+  PushedUpdate(app, "9.0.0", Now());
+  app.tasks.Wait();
   EXPECT_EQ(rig.w->asked, 1);
   EXPECT_THAT(rig.w->askedButtons, ElementsAre("Update", "Remind me later"));
 
-  pushedUpdate(l, "9.0.0", Now() + 5h);
-  l.tasks.Wait();
+  PushedUpdate(app, "9.0.0", Now() + 5h);
+  app.tasks.Wait();
   EXPECT_EQ(rig.checks(), 1u);
-  checkUpdate(l, true);
+  CheckUpdate(app, true);
   EXPECT_EQ(rig.w->asked, 2) << "the user's own check still asks";
 
   rig.clock.Advance(6h);
-  pushedUpdate(l, "9.0.0", Now());
-  l.tasks.Wait();
+  PushedUpdate(app, "9.0.0", Now());
+  app.tasks.Wait();
   EXPECT_EQ(rig.w->asked, 3);
-  pushedUpdate(l, kVersion, Now());
-  l.tasks.Wait();
+  PushedUpdate(app, kVersion, Now());
+  app.tasks.Wait();
   EXPECT_EQ(rig.checks(), 3u) << "the running version is not pushed";
 }
 
 TEST(Updates, OneRunAtATime) {
   UpdateRig rig;
-  Loop& l = *rig.loop;
+  Controller& app = *rig.app;
   rig.server.Handle("GET", "/api/version", testkit::Answer::JSON(kNewer.dump()));
   rig.w->hold = true;
-  std::thread first([&l] { checkUpdate(l, false); });
+  std::thread first([&app] { CheckUpdate(app, false); });
   ASSERT_TRUE(rig.w->WaitAsked(1));
-  checkUpdate(l, true);  // while the question is open
-  pushedUpdate(l, "9.0.0", Now());
-  l.tasks.Wait();
+  CheckUpdate(app, true);  // while the question is open
+  PushedUpdate(app, "9.0.0", Now());
+  app.tasks.Wait();
   rig.w->Release();
   first.join();
   EXPECT_EQ(rig.checks(), 1u);
@@ -161,14 +163,14 @@ TEST(Updates, OneRunAtATime) {
 // downloaded and the client stays.
 TEST(Updates, AnOfferThatFailsItsSignatureIsNotDownloaded) {
   UpdateRig rig;
-  Loop& l = *rig.loop;
+  Controller& app = *rig.app;
   rig.server.Handle("GET", "/api/version", testkit::Answer::JSON(kNewer.dump()));
   rig.w->answer = 0;  // "Update"
-  checkUpdate(l, true);
+  CheckUpdate(app, true);
   EXPECT_EQ(rig.w->Notes().back(), "Update not verified · get it from the site [2] 8s");
   for (const auto& r : rig.server.Requests()) EXPECT_FALSE(r.path.starts_with("/downloads/")) << r.path;
   EXPECT_EQ(rig.w->closed, 0);
-  EXPECT_FALSE(l.updating.load());
+  EXPECT_FALSE(app.link.updating.load());
 }
 
 }  // namespace

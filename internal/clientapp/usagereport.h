@@ -1,5 +1,5 @@
 // Usage reports: the counts of the windows and tabs used are posted to the
-// server at most once a minute from the server poll's rhythm, and once more
+// Server at most once a minute from the server poll's rhythm, and once more
 // when the client stops.
 #pragma once
 
@@ -13,20 +13,20 @@ class Client;
 
 namespace bd::clientapp {
 
-struct Loop;
+struct Controller;
 
 // Usage is reported at most this often.
 inline constexpr std::chrono::seconds kUsageEvery{60};
 
-// usageDue reports usage to srv when kUsageEvery has passed since lastReport
+// UsageDue reports usage to server when kUsageEvery has passed since lastReport
 // (the zero time at first, so the first good poll reports at once) and moves
 // lastReport to now, also when there was nothing to report. The poll task
 // keeps lastReport, being the one caller.
-void usageDue(Loop& l, const ctl::Client& srv, WallTime now, WallTime& lastReport);
+void UsageDue(Controller& app, const ctl::Client& server, WallTime now, WallTime& lastReport);
 
-// sendUsage posts the counts gathered so far to srv (nothing without a
-// server or without counts). A server without the report drops them quietly;
+// SendUsage posts the counts gathered so far to server (nothing without a
+// Server or without counts). A server without the report drops them quietly;
 // any other failure puts them back for the next report.
-void sendUsage(Loop& l, const ctl::Client* srv);
+void SendUsage(Controller& app, const ctl::Client* server);
 
 }  // namespace bd::clientapp

@@ -12,6 +12,7 @@
 
 #include "base/url.h"
 #include "ctl/ctl.h"
+#include "ctl/endpoints_detail.h"
 #include "testkit/server.h"
 
 namespace bd::ctl {
@@ -128,7 +129,7 @@ TEST(Call, SendsTheThreeHeadersAndDecodesTheAnswer) {
   EXPECT_EQ(c->BaseURL(), srv.URL());
 
   Pong p;
-  ASSERT_TRUE(c->Call("GET", "/api/client/status", {}, Into(p)));
+  ASSERT_TRUE(detail::Access::Call(*c, "GET", "/api/client/status", {}, Into(p)));
   EXPECT_EQ(p.mapId, "100");
   EXPECT_EQ(p.uptimeSec, 7);
 
@@ -142,7 +143,7 @@ TEST(Call, SendsTheThreeHeadersAndDecodesTheAnswer) {
 
 TEST(Call, EmptyTokenIsSentWithAnEmptyValue) {
   RawServer raw;
-  ASSERT_TRUE(Client::New(raw.URL(), "", "inst")->Call("POST", "/api/stats/measurements"));
+  ASSERT_TRUE(detail::Access::Call(*Client::New(raw.URL(), "", "inst"), "POST", "/api/stats/measurements"));
   ASSERT_EQ(raw.Requests().size(), 1u);
   const std::string text = raw.Requests()[0];
   EXPECT_THAT(text, HasSubstr("\r\nX-Vistrel-Token:\r\n"));
@@ -154,8 +155,8 @@ TEST(Call, ConnectionsAreKeptAlive) {
   auto c = Client::New(raw.URL(), "", "inst");
   Pong p;
   for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(c->Call("GET", "/api/client/status", {}, Into(p)));
-    ASSERT_TRUE(c->Call("POST", "/api/client/meter", JSON(Ping{"x"})));
+    ASSERT_TRUE(detail::Access::Call(*c, "GET", "/api/client/status", {}, Into(p)));
+    ASSERT_TRUE(detail::Access::Call(*c, "POST", "/api/client/meter", JSON(Ping{"x"})));
   }
   EXPECT_EQ(raw.Requests().size(), 10u);
   EXPECT_EQ(raw.Connections(), 1u);
@@ -167,12 +168,12 @@ TEST(Call, ContentTypeOnlyWithABody) {
   srv.Handle("POST", "/api/control/restart", Answer::JSON("", 204));
   auto c = Client::New(srv.URL(), "", "inst");
 
-  ASSERT_TRUE(c->Call("POST", "/api/stats/measurements", JSON(Ping{"héllo"})));
+  ASSERT_TRUE(detail::Access::Call(*c, "POST", "/api/stats/measurements", JSON(Ping{"héllo"})));
   auto r = srv.Last();
   EXPECT_EQ(r.Header("Content-Type"), "application/json");
   EXPECT_EQ(r.body, R"({"note":"héllo"})");
 
-  ASSERT_TRUE(c->Call("POST", "/api/control/restart"));
+  ASSERT_TRUE(detail::Access::Call(*c, "POST", "/api/control/restart"));
   r = srv.Last();
   EXPECT_EQ(r.body, "");
   EXPECT_FALSE(r.headers.contains("content-type"));
@@ -185,12 +186,12 @@ TEST(Call, NoContentAnswer) {
   srv.Handle("GET", "/api/empty200", Answer::JSON("", 200));
   auto c = Client::New(srv.URL(), std::string(kToken), "i");
 
-  EXPECT_TRUE(c->Call("PUT", "/api/settings"));
+  EXPECT_TRUE(detail::Access::Call(*c, "PUT", "/api/settings"));
   Pong p;
-  auto r = c->Call("PUT", "/api/settings", {}, Into(p));
+  auto r = detail::Access::Call(*c, "PUT", "/api/settings", {}, Into(p));
   ASSERT_FALSE(r);
   EXPECT_THAT(r.error().Message(), HasSubstr("json:"));
-  EXPECT_FALSE(c->Call("GET", "/api/empty200", {}, Into(p)));
+  EXPECT_FALSE(detail::Access::Call(*c, "GET", "/api/empty200", {}, Into(p)));
 }
 
 TEST(Call, WrongAnswerShapeIsAnErrorNotACrash) {
@@ -199,10 +200,10 @@ TEST(Call, WrongAnswerShapeIsAnErrorNotACrash) {
   srv.Handle("GET", "/b", Answer::JSON(R"([1,2)"));
   auto c = Client::New(srv.URL(), "", "i");
   Pong p;
-  auto r = c->Call("GET", "/a", {}, Into(p));
+  auto r = detail::Access::Call(*c, "GET", "/a", {}, Into(p));
   ASSERT_FALSE(r);
   EXPECT_THAT(r.error().Message(), HasSubstr("mapId"));
-  EXPECT_FALSE(c->Call("GET", "/b", {}, Into(p)));
+  EXPECT_FALSE(detail::Access::Call(*c, "GET", "/b", {}, Into(p)));
 }
 
 TEST(Call, ErrorStatusBecomesHTTPError) {
@@ -214,7 +215,7 @@ TEST(Call, ErrorStatusBecomesHTTPError) {
   srv.Handle("GET", "/moved", Answer{.status = 304});
   auto c = Client::New(srv.URL(), std::string(kToken), "i");
 
-  auto r = c->Call("GET", "/api/stats/maps?x=1");
+  auto r = detail::Access::Call(*c, "GET", "/api/stats/maps?x=1");
   ASSERT_FALSE(r);
   const auto* h = r.error().As<HTTPError>();
   ASSERT_NE(h, nullptr);
@@ -224,15 +225,15 @@ TEST(Call, ErrorStatusBecomesHTTPError) {
   EXPECT_EQ(h->msg, "no stats here");
   EXPECT_EQ(r.error().Message(), "GET /api/stats/maps?x=1: 500 no stats here");
 
-  r = c->Call("GET", "/big");
+  r = detail::Access::Call(*c, "GET", "/big");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().As<HTTPError>()->msg, std::string(200, 'x'));
 
-  r = c->Call("GET", "/utf8");
+  r = detail::Access::Call(*c, "GET", "/utf8");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().As<HTTPError>()->msg, std::string(199, 'a'));
 
-  r = c->Call("GET", "/moved");
+  r = detail::Access::Call(*c, "GET", "/moved");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().As<HTTPError>()->status, 304);
 }
@@ -243,9 +244,9 @@ TEST(Unsupported, OnlyFor404And405ThroughWraps) {
   srv.Handle("GET", "/403", Answer::Text("", 403));
   auto c = Client::New(srv.URL(), "", "i");
 
-  auto e404 = c->Call("GET", "/nowhere");  // no route: the fake server answers 404
-  auto e405 = c->Call("GET", "/405");
-  auto e403 = c->Call("GET", "/403");
+  auto e404 = detail::Access::Call(*c, "GET", "/nowhere");  // no route: the fake server answers 404
+  auto e405 = detail::Access::Call(*c, "GET", "/405");
+  auto e403 = detail::Access::Call(*c, "GET", "/403");
   ASSERT_FALSE(e404);
   ASSERT_FALSE(e405);
   ASSERT_FALSE(e403);
@@ -263,7 +264,7 @@ TEST(Call, TransportFailuresAreNotHTTPErrors) {
     gone = srv.URL();
   }
   auto c = Client::New(gone, std::string(kToken), "i");
-  auto r = c->Call("GET", "/api/client/status");
+  auto r = detail::Access::Call(*c, "GET", "/api/client/status");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().As<HTTPError>(), nullptr);
   EXPECT_FALSE(Unsupported(r.error()));
@@ -275,9 +276,9 @@ TEST(Call, DotSegmentsReachTheServerAsWritten) {
   FakeServer srv;
   srv.Handle("GET", "/", Answer::JSON("{}"), Match::kPrefix);
   auto c = Client::New(srv.URL(), "", "i");
-  ASSERT_TRUE(c->Call("GET", "/api/kb/maps/" + url::PathEscape("..")));
+  ASSERT_TRUE(detail::Access::Call(*c, "GET", "/api/kb/maps/" + url::PathEscape("..")));
   EXPECT_EQ(srv.Last().path, "/api/kb/maps/%2E%2E");
-  ASSERT_TRUE(c->Call("GET", "/api/kb/../quests/./x"));
+  ASSERT_TRUE(detail::Access::Call(*c, "GET", "/api/kb/../quests/./x"));
   EXPECT_EQ(srv.Last().path, "/api/kb/../quests/./x");
 }
 
@@ -285,16 +286,16 @@ TEST(Call, MalformedURLFailsBeforeSending) {
   FakeServer srv;
   auto c = Client::New(srv.URL(), std::string(kToken), "i");
   // Text glued to the base must not turn into user info and another host.
-  EXPECT_FALSE(c->Call("GET", "@evil.example/x"));
-  EXPECT_FALSE(c->Call("GET", "/a b"));
-  EXPECT_FALSE(Client::New("not a url", "", "")->Call("GET", "/x"));
+  EXPECT_FALSE(detail::Access::Call(*c, "GET", "@evil.example/x"));
+  EXPECT_FALSE(detail::Access::Call(*c, "GET", "/a b"));
+  EXPECT_FALSE(detail::Access::Call(*Client::New("not a url", "", ""), "GET", "/x"));
   EXPECT_EQ(srv.Requests().size(), 0u);
 }
 
 TEST(Call, TokenNeverGoesOverPlainHttpToARemoteHost) {
   // .invalid never resolves: the call must fail on the rule, before any lookup.
   auto c = Client::New("http://example.invalid", std::string(kToken), "i");
-  auto r = c->Call("GET", "/api/client/status");
+  auto r = detail::Access::Call(*c, "GET", "/api/client/status");
   ASSERT_FALSE(r);
   EXPECT_THAT(r.error().Message(), HasSubstr("refusing to send the server token over plain http"));
   EXPECT_THAT(r.error().Message(), Not(HasSubstr(kToken)));
@@ -314,12 +315,12 @@ TEST(Call, CrossOriginRedirectLosesTheHeaders) {
   auto c = Client::New(srv.URL(), std::string(kToken), "i");
 
   Pong p;
-  ASSERT_TRUE(c->Call("GET", "/api/kb/worldmap", {}, Into(p)));
+  ASSERT_TRUE(detail::Access::Call(*c, "GET", "/api/kb/worldmap", {}, Into(p)));
   EXPECT_EQ(p.mapId, "9");
   ASSERT_EQ(other.Requests().size(), 1u);
   EXPECT_FALSE(HasClientHeaders(other.Last()));
 
-  ASSERT_TRUE(c->Call("GET", "/api/here", {}, Into(p)));
+  ASSERT_TRUE(detail::Access::Call(*c, "GET", "/api/here", {}, Into(p)));
   EXPECT_EQ(p.mapId, "7");
   EXPECT_EQ(srv.Last().path, "/api/there");
   EXPECT_EQ(srv.Last().Header("X-Vistrel-Token"), kToken);
@@ -452,7 +453,7 @@ TEST(Call, ManyThreadsShareOneClient) {
       threads.emplace_back([&] {
         for (int i = 0; i < 20; ++i) {
           Pong p;
-          if (c->Call("GET", "/api/client/status", {}, Into(p)) && p.mapId == "1") ++ok;
+          if (detail::Access::Call(*c, "GET", "/api/client/status", {}, Into(p)) && p.mapId == "1") ++ok;
         }
       });
     }

@@ -65,6 +65,10 @@ Answer Into(T& out) {
   return [&out](const wire::Json& j) { return wire::Decode(j, out); };
 }
 
+namespace detail {
+struct Access;
+}  // namespace detail
+
 // Client is one server target with its credentials. It never changes after
 // New and is shared freely between tasks; a switch of server, sign-in or
 // sign-out makes a new one.
@@ -87,18 +91,6 @@ class Client {
   // three client headers to requests to the server's own origin (scheme,
   // host and port) and to no other: for pictures, bulk data, trends and updates.
   std::shared_ptr<const HTTP> HTTPClient(std::chrono::milliseconds timeout) const;
-
-  // CallWith is the common call of the endpoint methods: method base+path on
-  // http, with the three client headers (on the server's origin only), the
-  // body as "application/json" when given, and a 2xx answer decoded by answer.
-  // An answer outside 200..299 is an HTTPError; transport failures, malformed
-  // URLs and decoding failures come back as they are.
-  Result<void> CallWith(const HTTP& http, std::string_view method, std::string_view path, Body body = {},
-                        const Answer& answer = {}) const;
-
-  // Call is CallWith on the client's default HTTP client.
-  Result<void> Call(std::string_view method, std::string_view path, Body body = {},
-                    const Answer& answer = {}) const;
 
   // ---- Endpoint methods (endpoints_*.cpp, search.cpp, bulk.cpp) ----
   // One method per server endpoint: each builds its path (ids from outside
@@ -224,7 +216,24 @@ class Client {
   // ---- End of endpoint methods ----
 
  private:
+  // Paths live here only: everything outside the package calls the endpoint
+  // methods, so every request the program makes is one of them.
+  friend struct detail::Access;
+
   Client(std::string base, std::shared_ptr<const Auth> auth);
+
+  // CallWith is the common call of the endpoint methods: method base+path on
+  // http, with the three client headers (on the server's origin only), the
+  // body as "application/json" when given, and a 2xx answer decoded by answer.
+  // An answer outside 200..299 is an HTTPError; transport failures, malformed
+  // URLs and decoding failures come back as they are.
+  Result<void> CallWith(const HTTP& http, std::string_view method, std::string_view path, Body body = {},
+                        const Answer& answer = {}) const;
+
+  // Call is CallWith on the client's default HTTP client.
+  Result<void> Call(std::string_view method, std::string_view path, Body body = {},
+                    const Answer& answer = {}) const;
+
 
   std::string base_;
   std::shared_ptr<const Auth> auth_;

@@ -10,11 +10,23 @@
 
 namespace bd::ctl::detail {
 
+// Access reaches the client's common call for the endpoint files.
+struct Access {
+  static Result<void> Call(const Client& c, std::string_view method, std::string_view path, Body body = {},
+                           const ctl::Answer& answer = {}) {
+    return c.Call(method, path, std::move(body), answer);
+  }
+  static Result<void> CallWith(const Client& c, const HTTP& http, std::string_view method, std::string_view path,
+                               Body body = {}, const ctl::Answer& answer = {}) {
+    return c.CallWith(http, method, path, std::move(body), answer);
+  }
+};
+
 // Fetch calls method path on the default client and decodes the answer into a fresh T.
 template <class T>
 Result<T> Fetch(const Client& c, std::string_view method, std::string_view path, Body body = {}) {
   T out{};
-  BD_TRY(c.Call(method, path, std::move(body), Into(out)));
+  BD_TRY(Access::Call(c, method, path, std::move(body), Into(out)));
   return out;
 }
 
@@ -23,7 +35,7 @@ template <class T>
 Result<T> FetchWith(const Client& c, const HTTP& http, std::string_view method, std::string_view path,
                     Body body = {}) {
   T out{};
-  BD_TRY(c.CallWith(http, method, path, std::move(body), Into(out)));
+  BD_TRY(Access::CallWith(c, http, method, path, std::move(body), Into(out)));
   return out;
 }
 

@@ -95,7 +95,7 @@ bool ValidLanguage(std::string_view code) {
 }
 
 bool Valid(const Settings& s) {
-  return s.captureMs >= 200 && s.captureMs <= 5000 && s.uiRefreshMs >= 250 && s.uiRefreshMs <= 10000 &&
+  return s.captureMs >= kMinCaptureMs && s.captureMs <= kMaxCaptureMs && s.uiRefreshMs >= 250 && s.uiRefreshMs <= 10000 &&
          (s.language.empty() || ValidLanguage(s.language));
 }
 

@@ -12,6 +12,12 @@
 
 namespace bd::protocol {
 
+// The capture interval, in milliseconds: the range every source of it
+// (the configuration file, the server, the widget) is held to, and its default.
+inline constexpr int64_t kMinCaptureMs = 200;
+inline constexpr int64_t kMaxCaptureMs = 5000;
+inline constexpr int64_t kDefaultCaptureMs = 500;
+
 // Settings is the server's settings for the client, and the body of the
 // settings save. A status without "settings" leaves every value zero, which
 // the validity check refuses.

@@ -21,14 +21,13 @@ void TitleBook::Store(std::vector<protocol::MapTitle> list) {
   list_.store(std::make_shared<const std::vector<protocol::MapTitle>>(std::move(list)));
 }
 
-void FetchTitles(std::stop_token stop, TitleBook& book, const ServerFn& server) {
+void FetchTitles(std::stop_token stop, TitleBook& book, const FetchFn& fetch) {
   std::chrono::nanoseconds delay{0};
   for (;;) {
     if (delay > delay.zero() && !SleepFor(delay, stop)) return;
     if (stop.stop_requested()) return;
-    auto srv = server ? server() : nullptr;
     bd::Result<std::vector<protocol::MapTitle>> list =
-        srv ? srv->MapTitles() : bd::Result<std::vector<protocol::MapTitle>>(std::unexpected(Error("no server")));
+        fetch ? fetch() : bd::Result<std::vector<protocol::MapTitle>>(std::unexpected(Error("no server")));
     if (!list) {
       // Once titles are held the judge is good; later failures only delay a
       // refresh and need no log line each time.
@@ -45,9 +44,9 @@ void FetchTitles(std::stop_token stop, TitleBook& book, const ServerFn& server) 
   }
 }
 
-std::jthread StartTitles(std::stop_token stop, TitleBook& book, ServerFn server) {
+std::jthread StartTitles(std::stop_token stop, TitleBook& book, FetchFn fetch) {
   return applog::Run("map titles", stop,
-                     [&book, server = std::move(server)](std::stop_token st) { FetchTitles(st, book, server); });
+                     [&book, fetch = std::move(fetch)](std::stop_token st) { FetchTitles(st, book, fetch); });
 }
 
 }  // namespace bd::scanner

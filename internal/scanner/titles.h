@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "ctl/ctl.h"
+#include "base/error.h"
 #include "protocol/vistrel.h"
 #include "resolver/resolver.h"
 
@@ -46,17 +46,17 @@ class TitleBook {
   std::atomic<std::shared_ptr<const std::vector<protocol::MapTitle>>> list_;
 };
 
-// ServerFn gives the current server client at the moment of each call (it
-// may be swapped between calls); nullptr when there is none.
-using ServerFn = std::function<std::shared_ptr<const ctl::Client>()>;
+// FetchFn asks the server in force for its map titles; an error when there
+// is no server or no answer.
+using FetchFn = std::function<bd::Result<std::vector<protocol::MapTitle>>()>;
 
 // FetchTitles is the body of the "map titles" task: it fetches the titles at
 // once, then every kTitlesRefresh after a good list and every kTitlesRetry
 // after a failed or empty answer, until stop fires. A failure is logged as the
 // warning "client: map titles: %v" only while no titles were ever stored.
-void FetchTitles(std::stop_token stop, TitleBook& book, const ServerFn& server);
+void FetchTitles(std::stop_token stop, TitleBook& book, const FetchFn& fetch);
 
 // StartTitles runs FetchTitles as the restartable task "map titles".
-[[nodiscard]] std::jthread StartTitles(std::stop_token stop, TitleBook& book, ServerFn server);
+[[nodiscard]] std::jthread StartTitles(std::stop_token stop, TitleBook& book, FetchFn fetch);
 
 }  // namespace bd::scanner

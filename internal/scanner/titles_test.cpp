@@ -11,6 +11,7 @@
 
 #include "applog/log.h"
 #include "base/clock.h"
+#include "ctl/ctl.h"
 #include "testkit/server.h"
 
 namespace bd::scanner {
@@ -30,7 +31,7 @@ class TitlesTask : public ::testing::Test {
 
   void Start() {
     auto client = ctl::Client::New(server_.URL(), "", "inst");
-    task_ = StartTitles(stop_.get_token(), book_, [client] { return client; });
+    task_ = StartTitles(stop_.get_token(), book_, [client] { return client->MapTitles(); });
   }
   // Waits until the task asked n times in all and has had the time to take
   // the answer and go back to sleep on the fake clock; false when it did not ask.

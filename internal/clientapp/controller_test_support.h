@@ -13,7 +13,8 @@
 #include "applog/log.h"
 #include "base/clock.h"
 #include "capture/capture.h"
-#include "clientapp/loop.h"
+#include "clientapp/controller.h"
+#include "clientapp/features.h"
 #include "clientapp/run.h"
 #include "ocr/ocr.h"
 #include "platform/platform.h"
@@ -35,7 +36,16 @@ class RecordingWidget : public Widget {
   void SetGameWindow(platform::Handle) override {}
   void SetGameFront(bool) override {}
   void SetGameAway(bool away) override { aways.push_back(away); }
-  void Notify(std::string_view title, std::string_view) override { notices.emplace_back(title); }
+  void Notify(const feature::Text& title, const feature::Text&) override { notices.push_back(title.English()); }
+  void SetServer(const ServerInfo&) override {}
+  void SetBellCount(int64_t, int64_t) override {}
+  void SetAccountLanguage(std::string_view) override {}
+  void SetAccountPriceSource(std::optional<int64_t>) override {}
+  void SetAccountJoinPhases(std::optional<bool>) override {}
+  void SetAccountMapGroups(std::optional<bool>) override {}
+  int Ask(const feature::Text&, const std::vector<feature::Text>&) override { return -1; }
+  void SetUpdateNote(const feature::Text&, int, std::chrono::milliseconds) override {}
+  void Close() override {}
 
   std::vector<ClientInfo> infos;
   std::vector<bool> aways;
@@ -51,7 +61,7 @@ struct Rig {
   ScopedClock scopedClock{clock};
   testkit::FakeServer server;
   fs::path dir;
-  std::unique_ptr<Loop> loop = std::make_unique<Loop>();
+  std::unique_ptr<Controller> app = std::make_unique<Controller>();
   RecordingWidget* widget = nullptr;
 
   Rig() {
@@ -65,13 +75,13 @@ struct Rig {
     std::ofstream(dir / "client.json") << "{}";
   }
   ~Rig() {
-    loop.reset();
+    app.reset();
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
 
   Config config() const {
-    Config c = defaultConfig();
+    Config c = DefaultConfig();
     c.serverUrl = server.URL();
     c.token = "secret-token";
     c.readAccuracy = 1;
@@ -79,12 +89,14 @@ struct Rig {
     return c;
   }
 
-  // start fills the loop and installs the recording widget.
+  // start fills the controller and installs the recording widget.
   void start(const Config& c) {
-    ASSERT_TRUE(startLoop(*loop, dir / "client.json", c));
+    ASSERT_TRUE(StartController(*app, dir / "client.json", c));
+    AssembleFeatures(*app);
+    app->features.Start(app->host);
     auto w = std::make_unique<RecordingWidget>();
     widget = w.get();
-    loop->seams.widget = std::move(w);
+    app->widget = std::move(w);
   }
 
   // status makes the server's last answer place the character on a map.
@@ -92,7 +104,7 @@ struct Rig {
     auto st = std::make_shared<protocol::ClientStatus>();
     st->mapId = std::move(mapId);
     st->mapName = std::move(mapName);
-    loop->status.store(st);
+    app->link.status.store(st);
   }
 
   // addGame puts the game's window on the desktop, showing a frame of frameSpec.
@@ -109,7 +121,7 @@ struct Rig {
     return h;
   }
 
-  std::string lastLine() const { return widget->infos.empty() ? "" : widget->infos.back().Capture; }
+  std::string lastLine() const { return widget->infos.empty() ? "" : widget->infos.back().capture.English(); }
 };
 
 // ScriptedCapturer answers every grab with a failure of the test's choice,

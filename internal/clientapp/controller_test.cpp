@@ -1,4 +1,4 @@
-#include "clientapp/loop.h"
+#include "clientapp/controller.h"
 
 #include <thread>
 
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "clientapp/health.h"
-#include "clientapp/loop_test_support.h"
+#include "clientapp/controller_test_support.h"
 #include "clientapp/tick.h"
 
 namespace bd::clientapp {
@@ -22,46 +22,46 @@ TEST(Presence, HoldsAfterThreeSecondsAndReportsTheReturnOnce) {
   struct Step {
     bool present;
     std::chrono::milliseconds at;
-    Watch::Result want;
+    Presence::Result want;
   };
   const std::vector<Step> steps = {
-      {true, 0ms, Watch::kNothing},     {false, 1000ms, Watch::kNothing}, {false, 3999ms, Watch::kNothing},
-      {false, 4000ms, Watch::kGone},    {false, 9000ms, Watch::kNothing}, {true, 9500ms, Watch::kBack},
-      {true, 10000ms, Watch::kNothing}, {false, 10500ms, Watch::kNothing}, {true, 11000ms, Watch::kBack},
+      {true, 0ms, Presence::kNothing},     {false, 1000ms, Presence::kNothing}, {false, 3999ms, Presence::kNothing},
+      {false, 4000ms, Presence::kGone},    {false, 9000ms, Presence::kNothing}, {true, 9500ms, Presence::kBack},
+      {true, 10000ms, Presence::kNothing}, {false, 10500ms, Presence::kNothing}, {true, 11000ms, Presence::kBack},
   };
-  Watch w;
+  Presence w;
   for (const Step& s : steps) {
     EXPECT_EQ(w.Observe(s.present, t0 + s.at), s.want) << "at " << s.at.count();
   }
   EXPECT_TRUE(w.Held());
   w.Resume();
   EXPECT_FALSE(w.Held());
-  EXPECT_EQ(w.Observe(false, t0 + 12s), Watch::kNothing) << "a resumed watch waits out the hold again";
+  EXPECT_EQ(w.Observe(false, t0 + 12s), Presence::kNothing) << "a resumed watch waits out the hold again";
 }
 
 TEST(Commands, AFullQueueDropsTheCommand) {
-  Loop l;
-  for (size_t i = 0; i < kCommandRoom; i++) EXPECT_TRUE(sendCommand(l, Command::kSendNow)) << i;
-  EXPECT_FALSE(sendCommand(l, Command::kSendNow));
-  EXPECT_EQ(l.cmds.Size(), kCommandRoom);
+  Controller app;
+  for (size_t i = 0; i < kCommandRoom; i++) EXPECT_TRUE(SendCommand(app, Command::kSendNow)) << i;
+  EXPECT_FALSE(SendCommand(app, Command::kSendNow));
+  EXPECT_EQ(app.commands.Size(), kCommandRoom);
 }
 
 TEST(Poke, TwoPokesLeaveOnePending) {
-  Loop l;
-  pokePoll(l);
-  pokePoll(l);
-  EXPECT_EQ(l.poke.Size(), 1u);
+  Controller app;
+  PokePoll(app);
+  PokePoll(app);
+  EXPECT_EQ(app.poke.Size(), 1u);
 }
 
 TEST(GuardedTick, TwentyFailuresInARowEndTheLoopAndOneSuccessResetsTheCount) {
-  Loop l;
+  Controller app;
   applog::ScopedLogCapture log;
   auto fail = [] { throw std::runtime_error("broken"); };
-  for (int i = 0; i < kPanicLimit - 1; i++) ASSERT_TRUE(runTick(l, fail)) << i;
-  EXPECT_TRUE(runTick(l, [] {}));
-  EXPECT_EQ(l.health.panics, 0);
-  for (int i = 0; i < kPanicLimit - 1; i++) ASSERT_TRUE(runTick(l, fail)) << i;
-  EXPECT_FALSE(runTick(l, fail));
+  for (int i = 0; i < kPanicLimit - 1; i++) ASSERT_TRUE(RunTick(app, fail)) << i;
+  EXPECT_TRUE(RunTick(app, [] {}));
+  EXPECT_EQ(app.capture.health.panics, 0);
+  for (int i = 0; i < kPanicLimit - 1; i++) ASSERT_TRUE(RunTick(app, fail)) << i;
+  EXPECT_FALSE(RunTick(app, fail));
   EXPECT_THAT(log.Text(), HasSubstr("panic in capture tick: broken"));
 }
 
@@ -73,12 +73,12 @@ TEST(MainLoop, EndsAfterTwentyBrokenTicks) {
   auto capt = std::make_unique<ScriptedCapturer>();
   capt->throws = true;
   ScriptedCapturer* grabs = capt.get();
-  rig.loop->capt = std::move(capt);
+  rig.app->capture.capturer = std::move(capt);
   rig.addGame();
-  rig.loop->captureMs = 500;
+  rig.app->settings.Change([](Switches& sw) { sw.captureMs = 500; });
   applog::ScopedLogCapture log;
   std::optional<Result<std::string>> out;
-  std::thread t([&] { out = mainLoop(*rig.loop); });
+  std::thread t([&] { out = MainLoop(*rig.app); });
   while (grabs->grabs < kPanicLimit) {
     rig.clock.Advance(500ms);
     std::this_thread::sleep_for(1ms);
@@ -96,11 +96,11 @@ TEST(MainLoop, AnInterruptEndsTheLoopWithItsReasonAfterTheExitWork) {
   st->user = "ann";
   rig.server.Handle("POST", "/api/auth/signout", testkit::Answer::JSON("", 204));
   rig.start(rig.config());
-  rig.loop->capt = std::make_unique<ScriptedCapturer>();
-  rig.loop->status.store(st);
-  rig.loop->stay = false;
-  rig.loop->interrupt.TrySend(1);
-  auto reason = mainLoop(*rig.loop);
+  rig.app->capture.capturer = std::make_unique<ScriptedCapturer>();
+  rig.app->link.status.store(st);
+  rig.app->settings.Change([](Switches& sw) { sw.staySignedIn = false; });
+  rig.app->interrupt.TrySend(1);
+  auto reason = MainLoop(*rig.app);
   ASSERT_TRUE(reason);
   EXPECT_EQ(*reason, kReasonInterrupt);
   EXPECT_EQ(rig.server.Count("POST", "/api/auth/signout"), 1u) << "signed in without stay: signed out on exit";
@@ -109,34 +109,34 @@ TEST(MainLoop, AnInterruptEndsTheLoopWithItsReasonAfterTheExitWork) {
 TEST(Retarget, ALocalServerWithoutTokenKeepsEverythingOnTheOldServer) {
   Rig rig;
   rig.start(rig.config());
-  Loop& l = *rig.loop;
-  auto oldSrv = server(l);
-  sender::Sender* oldSnd = l.snd.get();
-  l.target.store(std::make_shared<const Target>(Target{"http://127.0.0.1:9", "", std::nullopt}));
+  Controller& app = *rig.app;
+  auto oldSrv = Server(app);
+  sender::Sender* oldSnd = app.link.sender.get();
+  app.link.target.store(std::make_shared<const Target>(Target{"http://127.0.0.1:9", "", std::nullopt}));
   applog::ScopedLogCapture log;
-  retarget(l, Now());
-  EXPECT_EQ(server(l), oldSrv);
-  EXPECT_EQ(l.snd.get(), oldSnd);
-  EXPECT_EQ(l.cfg.serverUrl, rig.server.URL());
-  EXPECT_EQ(l.cfg.token, "secret-token");
+  Retarget(app, Now());
+  EXPECT_EQ(Server(app), oldSrv);
+  EXPECT_EQ(app.link.sender.get(), oldSnd);
+  EXPECT_EQ(app.config.serverUrl, rig.server.URL());
+  EXPECT_EQ(app.config.token, "secret-token");
   EXPECT_THAT(log.Text(), HasSubstr("client: switch server: "));
-  EXPECT_EQ(l.exp.Note(Now()), "No token for the new server");
+  EXPECT_EQ(app.capture.meter.Note(Now()), "No token for the new server");
 }
 
 TEST(Retarget, ARemoteServerWithoutTokenSwitchesSignedOut) {
   Rig rig;
   rig.start(rig.config());
-  Loop& l = *rig.loop;
-  auto oldSrv = server(l);
-  l.status.store(std::make_shared<protocol::ClientStatus>());
-  l.target.store(std::make_shared<const Target>(Target{"https://example.org", "", std::nullopt}));
-  retarget(l, Now());
-  ASSERT_NE(server(l), oldSrv);
-  EXPECT_EQ(server(l)->BaseURL(), "https://example.org");
-  EXPECT_EQ(l.cfg.serverUrl, "https://example.org");
-  EXPECT_EQ(l.status.load(), nullptr);
-  EXPECT_EQ(l.poke.Size(), 1u);
-  EXPECT_EQ(l.exp.Note(Now()), "Switched to https://example.org");
+  Controller& app = *rig.app;
+  auto oldSrv = Server(app);
+  app.link.status.store(std::make_shared<protocol::ClientStatus>());
+  app.link.target.store(std::make_shared<const Target>(Target{"https://example.org", "", std::nullopt}));
+  Retarget(app, Now());
+  ASSERT_NE(Server(app), oldSrv);
+  EXPECT_EQ(Server(app)->BaseURL(), "https://example.org");
+  EXPECT_EQ(app.config.serverUrl, "https://example.org");
+  EXPECT_EQ(app.link.status.load(), nullptr);
+  EXPECT_EQ(app.poke.Size(), 1u);
+  EXPECT_EQ(app.capture.meter.Note(Now()), "Switched to https://example.org");
 }
 
 TEST(Start, ALocalServerWithoutAnyTokenIsRefused) {
@@ -144,9 +144,10 @@ TEST(Start, ALocalServerWithoutAnyTokenIsRefused) {
   Config c = rig.config();
   c.token.clear();
   c.tokenFile = (rig.dir / "missing-token").string();
-  auto r = startLoop(*rig.loop, rig.dir / "client.json", c);
+  auto r = StartController(*rig.app, rig.dir / "client.json", c);
   ASSERT_FALSE(r);
-  EXPECT_THAT(r.error().Message(), HasSubstr("token (set \"token\" in client.json or copy data/token from the server): "));
+  EXPECT_THAT(r.error().Message(),
+              HasSubstr("token (set \"token\" in client.json or copy data/token from the server): "));
 }
 
 TEST(Health, TheFirstLineComesFiveMinutesAfterTheFirstTick) {
@@ -154,16 +155,16 @@ TEST(Health, TheFirstLineComesFiveMinutesAfterTheFirstTick) {
   rig.start(rig.config());
   applog::ScopedLogCapture log;
   const MonoTime t0 = Mono();
-  logHealth(*rig.loop, t0);
-  logHealth(*rig.loop, t0 + 4min);
+  LogHealth(*rig.app, t0);
+  LogHealth(*rig.app, t0 + 4min);
   EXPECT_THAT(log.Text(), ::testing::Not(HasSubstr("health:")));
-  rig.loop->health.ticks = 4;
-  rig.loop->health.busy = 140ms;
-  rig.loop->health.slowest = 1204ms;
-  logHealth(*rig.loop, t0 + 5min);
+  rig.app->capture.health.ticks = 4;
+  rig.app->capture.health.busy = 140ms;
+  rig.app->capture.health.slowest = 1204ms;
+  LogHealth(*rig.app, t0 + 5min);
   EXPECT_THAT(log.Text(), HasSubstr("health: capture none, 4 ticks avg 35ms slowest 1.204s, link connecting…, "
                                     "map \"?\", level 0, store none, 0 ticks held, "));
-  EXPECT_EQ(rig.loop->health.ticks, 0);
+  EXPECT_EQ(rig.app->capture.health.ticks, 0);
 }
 
 TEST(Trace, WritesWhatTheTickSaw) {
@@ -172,9 +173,14 @@ TEST(Trace, WritesWhatTheTickSaw) {
   s.mapExpanded = "Henesys";
   s.level = 38;
   s.job = "Hermit";
-  ClientInfo info;
-  info.Capture = "Capturing · gdi";
-  EXPECT_EQ(tickTrace(static_cast<platform::Handle>(0x2a), true, false, true, true, 35400us, s, info),
+  TickRun run;
+  run.facts.game = static_cast<platform::Handle>(0x2a);
+  run.facts.gameFound = true;
+  run.facts.windowFound = true;
+  run.facts.scanned = true;
+  run.snapshot = s;
+  run.info.capture = feature::Text("Capturing · {backend}", {{"backend", "gdi"}});
+  EXPECT_EQ(TickTrace(run, 35400us),
             "game true (0x2a) front false seen true read true paused map \"Henesys\" Lv 38 Hermit · Capturing · gdi · "
             "35ms");
 }

@@ -1,0 +1,24 @@
+#include "charstat/feature.h"
+
+#include "ctl/ctl.h"
+
+namespace bd::charstat {
+
+void StatsFeature::Read(const feature::TickFacts& facts) {
+  if (facts.look == nullptr || facts.look->Ocr() == nullptr) return;
+  feature::Look& look = *facts.look;
+  Deliver deliver;
+  if (auto server = host_ != nullptr ? host_->Server() : nullptr) {
+    deliver = [server](const protocol::CharacterStatsReport& report) { return server->SendCharacterStats(report); };
+  }
+  checker_.Check(
+      facts.name, facts.job, facts.began,
+      [&look]() -> std::optional<Look> {
+        img::Image picture = look.Picture();
+        if (picture.Empty()) return std::nullopt;
+        return Look{std::move(picture), look.Covers(), look.Scale()};
+      },
+      *look.Ocr(), deliver);
+}
+
+}  // namespace bd::charstat

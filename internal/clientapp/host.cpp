@@ -1,0 +1,43 @@
+#include "clientapp/host.h"
+
+#include "applog/log.h"
+#include "clientapp/controller.h"
+
+namespace bd::clientapp {
+
+std::shared_ptr<const ctl::Client> ControllerHost::Server() const { return clientapp::Server(app_); }
+
+void ControllerHost::StartTask(std::string name, std::function<void()> fn) {
+  app_.tasks.Start(std::move(name), std::move(fn));
+}
+
+void ControllerHost::Notify(std::string_view title, std::string_view text) { clientapp::Notify(app_, title, text); }
+
+void ControllerHost::Note(std::string text) {
+  app_.pendingNote.store(std::make_shared<const std::string>(std::move(text)));
+}
+
+void ControllerHost::SaveSetting(std::string key, wire::Json value) {
+  std::string what = key;
+  SaveLater(app_, {{std::move(key), std::move(value)}}, std::move(what));
+}
+
+std::filesystem::path ControllerHost::DataDir() const {
+  return app_.configPath.empty() ? std::filesystem::path() : app_.configPath.parent_path();
+}
+
+void Notify(Controller& app, std::string_view title, std::string_view text) {
+  applog::Logf("client: {} - {}", title, text);
+  if (app.widget->Exists()) app.widget->Notify(feature::Text(title), feature::Text(text));
+}
+
+void SaveLater(Controller& app, Changes changes, std::string what) {
+  uint64_t ticket = app.saves.Ticket();
+  app.tasks.Start("save " + what, [&app, ticket, path = app.configPath, changes = std::move(changes), what] {
+    app.saves.Run(ticket, [&] {
+      if (auto r = SaveFields(path, changes); !r) applog::Errorf("client: save {}: {}", what, r.error());
+    });
+  });
+}
+
+}  // namespace bd::clientapp

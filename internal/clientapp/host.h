@@ -1,0 +1,34 @@
+// The controller as the features' host.
+#pragma once
+
+#include "clientapp/config.h"
+#include "feature/feature.h"
+
+namespace bd::clientapp {
+
+struct Controller;
+
+class ControllerHost final : public feature::Host {
+ public:
+  explicit ControllerHost(Controller& app) : app_(app) {}
+  std::shared_ptr<const ctl::Client> Server() const override;
+  void StartTask(std::string name, std::function<void()> fn) override;
+  void Notify(std::string_view title, std::string_view text) override;
+  void Note(std::string text) override;
+  void SaveSetting(std::string key, wire::Json value) override;
+  std::filesystem::path DataDir() const override;
+
+ private:
+  Controller& app_;
+};
+
+// Notify logs "client: <title> - <text>" in English and shows the notice
+// through the widget, which translates it.
+void Notify(Controller& app, std::string_view title, std::string_view text);
+
+// SaveLater writes keys of the configuration on a task, in the order the
+// changes were made; the choice already in force stays for the run when the
+// write fails. what names the change in the log.
+void SaveLater(Controller& app, Changes changes, std::string what);
+
+}  // namespace bd::clientapp

@@ -1,0 +1,154 @@
+// Features: the parts of the client that plug into the controller (the
+// character stats check, the test frames, and each window's controller as it
+// comes). The controller knows none of them by name: it hands every feature
+// the same read-only facts of each tick and the same news of the server poll,
+// in the fixed order the features were assembled in, and gives each a narrow
+// host to reach the server, start tasks, tell the user and save a setting.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/wire.h"
+#include "img/image.h"
+#include "platform/types.h"
+#include "protocol/status.h"
+
+namespace bd::ctl {
+class Client;
+}  // namespace bd::ctl
+namespace bd::ocr {
+class Engine;
+}  // namespace bd::ocr
+namespace bd::scanner {
+struct Result;
+}  // namespace bd::scanner
+
+namespace bd::feature {
+
+struct Callbacks;
+
+// Look is the tick's one picture of the whole client area, grabbed on first
+// use and shared by every check of the tick. Capture thread only, and only
+// during the tick that handed it out.
+class Look {
+ public:
+  virtual ~Look() = default;
+  // Picture is the client area with the program's own windows blacked out;
+  // empty when it cannot be had.
+  virtual img::Image Picture() = 0;
+  // Covers are the rectangles blacked out in the picture (its coordinates).
+  virtual std::vector<img::Rect> Covers() const = 0;
+  // Scale is the interface scale of the layout in force.
+  virtual double Scale() const = 0;
+  // Ocr is the reading's OCR engine, null when there is none.
+  virtual ocr::Engine* Ocr() = 0;
+};
+
+// TickFacts are what one tick learnt, as every feature sees them.
+struct TickFacts {
+  WallTime now;
+  MonoTime began;  // the tick's start: the key of its one whole-client picture
+
+  bool gameFound = false;
+  platform::Handle game = platform::Handle::kNone;
+  bool signedOut = false;
+  bool windowFound = false;  // the game's window could be looked at
+  bool allCovered = false;   // every status-bar region was hidden
+  bool barGone = false;      // nothing was read with the bar in plain view
+  bool scanned = false;      // the status bar was read
+  bool blind = false;        // the server's map is not trusted (after a black screen)
+  bool outsideMap = false;
+  img::Rect client;          // the game's client area, on screen
+
+  // The reading, on ticks that read the status bar.
+  int level = 0;
+  std::string name;  // the settled character, not each read
+  std::string job;
+  std::shared_ptr<const protocol::ClientStatus> status;  // the server's last good answer
+  std::string mapId;     // the server's map when it is measurable and trusted, else empty
+  std::string mapGroup;  // the server's group of that map
+  const scanner::Result* reading = nullptr;
+  Look* look = nullptr;
+};
+
+// Host is what a feature may use of the controller. Every method may be
+// called from any thread.
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Server is the current server client; null between switches.
+  virtual std::shared_ptr<const ctl::Client> Server() const = 0;
+  // StartTask runs fn on a task of its own under the failure guard; the
+  // controller waits for it before it goes.
+  virtual void StartTask(std::string name, std::function<void()> fn) = 0;
+  // Notify logs "client: <title> - <text>" and shows a tray notice when the
+  // widget runs. Texts are English; the widget translates them.
+  virtual void Notify(std::string_view title, std::string_view text) = 0;
+  // Note shows text on the meter's note line from the next tick on.
+  virtual void Note(std::string text) = 0;
+  // SaveSetting writes one key of "client.json" on a task, in the order the
+  // saves were asked for.
+  virtual void SaveSetting(std::string key, wire::Json value) = 0;
+  // DataDir is the folder of "client.json"; empty when the controller runs
+  // without one (tests).
+  virtual std::filesystem::path DataDir() const = 0;
+};
+
+// Feature is one part that plugs in. Every hook has a do-nothing default, so
+// a feature overrides only what it hears.
+class Feature {
+ public:
+  virtual ~Feature() = default;
+  // Name names the feature in logs.
+  virtual std::string_view Name() const = 0;
+  // Start is called once before the first tick, with the host the feature
+  // keeps; Stop once after the last tick and poll.
+  virtual void Start(Host& /*host*/) {}
+  virtual void Stop() {}
+  // Bind puts the feature's slots into the widget's callbacks.
+  virtual void Bind(Callbacks& /*callbacks*/) {}
+
+  // Read runs on a tick that read the status bar, after the controller's own
+  // checks. Capture thread.
+  virtual void Read(const TickFacts& /*facts*/) {}
+  // TickEnd runs at the end of every tick, on every way out of it.
+  // Capture thread.
+  virtual void TickEnd(const TickFacts& /*facts*/) {}
+  // GameAway tells that the game went away (true) or came back (false).
+  // Capture thread.
+  virtual void GameAway(bool /*away*/) {}
+  // Recalibrated tells that the user asked to measure the reading afresh.
+  // Capture thread.
+  virtual void Recalibrated() {}
+
+  // StatusPolled hands the server's good answer, once per good poll, after
+  // the controller stored it. Poll task.
+  virtual void StatusPolled(const protocol::ClientStatus& /*status*/) {}
+};
+
+// Features is the assembled list, called in the order of assembly.
+class Features {
+ public:
+  void Add(std::unique_ptr<Feature> f) { list_.push_back(std::move(f)); }
+  size_t Size() const { return list_.size(); }
+
+  void Start(Host& host);
+  void Stop();
+  void Bind(Callbacks& callbacks);
+  void Read(const TickFacts& facts);
+  void TickEnd(const TickFacts& facts);
+  void GameAway(bool away);
+  void Recalibrated();
+  void StatusPolled(const protocol::ClientStatus& status);
+
+ private:
+  std::vector<std::unique_ptr<Feature>> list_;
+};
+
+}  // namespace bd::feature

@@ -1,0 +1,91 @@
+#include "feature/feature.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "feature/callbacks.h"
+#include "feature/text.h"
+
+namespace bd::feature {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Ear writes every hook it hears into a shared list, with its name.
+class Ear : public Feature {
+ public:
+  Ear(std::string name, std::vector<std::string>& heard) : name_(std::move(name)), heard_(heard) {}
+  std::string_view Name() const override { return name_; }
+  void Start(Host&) override { heard_.push_back(name_ + " start"); }
+  void Stop() override { heard_.push_back(name_ + " stop"); }
+  void Bind(Callbacks& c) override {
+    if (name_ == "b") c.OnSaveFrame = [] {};
+  }
+  void Read(const TickFacts& f) override { heard_.push_back(name_ + " read " + f.name); }
+  void TickEnd(const TickFacts&) override { heard_.push_back(name_ + " end"); }
+  void GameAway(bool away) override { heard_.push_back(name_ + (away ? " away" : " back")); }
+  void StatusPolled(const protocol::ClientStatus& st) override { heard_.push_back(name_ + " status " + st.mapId); }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& heard_;
+};
+
+class NoHost : public Host {
+ public:
+  std::shared_ptr<const ctl::Client> Server() const override { return nullptr; }
+  void StartTask(std::string, std::function<void()> fn) override { fn(); }
+  void Notify(std::string_view, std::string_view) override {}
+  void Note(std::string) override {}
+  void SaveSetting(std::string, wire::Json) override {}
+  std::filesystem::path DataDir() const override { return {}; }
+};
+
+TEST(Features, HearInTheOrderOfAssemblyAndStopInReverse) {
+  std::vector<std::string> heard;
+  Features list;
+  list.Add(std::make_unique<Ear>("a", heard));
+  list.Add(std::make_unique<Ear>("b", heard));
+  NoHost host;
+  list.Start(host);
+  TickFacts facts;
+  facts.name = "Tamsin";
+  list.Read(facts);
+  list.TickEnd(facts);
+  list.GameAway(true);
+  protocol::ClientStatus st;
+  st.mapId = "100000000";
+  list.StatusPolled(st);
+  list.Stop();
+  EXPECT_THAT(heard, ElementsAre("a start", "b start", "a read Tamsin", "b read Tamsin", "a end", "b end", "a away",
+                                 "b away", "a status 100000000", "b status 100000000", "b stop", "a stop"));
+}
+
+TEST(Features, BindFillsOnlyTheSlotsAFeatureServes) {
+  std::vector<std::string> heard;
+  Features list;
+  Callbacks c;
+  list.Bind(c);
+  EXPECT_FALSE(c.OnSaveFrame) << "no feature, no slot";
+  list.Add(std::make_unique<Ear>("b", heard));
+  list.Bind(c);
+  EXPECT_TRUE(c.OnSaveFrame);
+}
+
+TEST(Text, EnglishFillsEveryPlaceholder) {
+  struct Case {
+    Text text;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {Text("Paused"), "Paused"},
+      {Text("Capturing · {backend}", {{"backend", "gdi"}}), "Capturing · gdi"},
+      {Text("{a} and {a}", {{"a", "x{a}"}}), "x{a} and x{a}"},  // a value is never filled again
+      {Text("{missing}"), "{missing}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text.English(), c.want) << c.text.key;
+}
+
+}  // namespace
+}  // namespace bd::feature

@@ -1,0 +1,38 @@
+#include "feature/feature.h"
+
+namespace bd::feature {
+
+void Features::Start(Host& host) {
+  for (auto& f : list_) f->Start(host);
+}
+
+void Features::Stop() {
+  // In reverse: a feature started after another may rely on it.
+  for (auto it = list_.rbegin(); it != list_.rend(); ++it) (*it)->Stop();
+}
+
+void Features::Bind(Callbacks& callbacks) {
+  for (auto& f : list_) f->Bind(callbacks);
+}
+
+void Features::Read(const TickFacts& facts) {
+  for (auto& f : list_) f->Read(facts);
+}
+
+void Features::TickEnd(const TickFacts& facts) {
+  for (auto& f : list_) f->TickEnd(facts);
+}
+
+void Features::GameAway(bool away) {
+  for (auto& f : list_) f->GameAway(away);
+}
+
+void Features::Recalibrated() {
+  for (auto& f : list_) f->Recalibrated();
+}
+
+void Features::StatusPolled(const protocol::ClientStatus& status) {
+  for (auto& f : list_) f->StatusPolled(status);
+}
+
+}  // namespace bd::feature

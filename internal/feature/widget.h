@@ -1,0 +1,74 @@
+// The control widget as the controller reaches it: setters only, each
+// returning at once (the widget stores the value and posts itself a message).
+// Texts handed over are English; the widget translates them when it draws.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "feature/shown.h"
+#include "feature/text.h"
+#include "platform/types.h"
+
+namespace bd::feature {
+
+class Widget {
+ public:
+  virtual ~Widget() = default;
+  // Exists tells whether a widget runs; without one the client runs as with
+  // "-nogui" and the tick skips the widget's steps.
+  virtual bool Exists() const = 0;
+  virtual void SetClient(const ClientInfo& info) = 0;
+  virtual void SetGameWindow(platform::Handle h) = 0;
+  virtual void SetGameFront(bool front) = 0;
+  virtual void SetGameAway(bool away) = 0;
+  // Notify shows a tray notice with title and text.
+  virtual void Notify(const Text& title, const Text& text) = 0;
+
+  // What the server poll hands the widget after every poll.
+  virtual void SetServer(const ServerInfo&) = 0;
+  // SetBellCount gives the notification bell its unread count and revision.
+  virtual void SetBellCount(int64_t unread, int64_t rev) = 0;
+  // The account's settings as the server holds them, absent values included.
+  virtual void SetAccountLanguage(std::string_view code) = 0;
+  virtual void SetAccountPriceSource(std::optional<int64_t> source) = 0;
+  virtual void SetAccountJoinPhases(std::optional<bool> join) = 0;
+  virtual void SetAccountMapGroups(std::optional<bool> closed) = 0;
+
+  // Ask blocks the calling task (never the UI thread) until the user chooses
+  // a button and returns its index from 0, or -1 when the question cannot be
+  // shown.
+  virtual int Ask(const Text& text, const std::vector<Text>& buttons) = 0;
+  // SetUpdateNote shows an update note in the given tone (0 progress, 1 good
+  // news, 2 a problem) for the given time.
+  virtual void SetUpdateNote(const Text& text, int tone, std::chrono::milliseconds shown) = 0;
+  // Close asks the widget to close, which ends the main loop.
+  virtual void Close() = 0;
+};
+
+// NoWidget is the client without windows ("-nogui"): nothing is shown and
+// no question can be asked.
+class NoWidget final : public Widget {
+ public:
+  bool Exists() const override { return false; }
+  void SetClient(const ClientInfo&) override {}
+  void SetGameWindow(platform::Handle) override {}
+  void SetGameFront(bool) override {}
+  void SetGameAway(bool) override {}
+  void Notify(const Text&, const Text&) override {}
+  void SetServer(const ServerInfo&) override {}
+  void SetBellCount(int64_t, int64_t) override {}
+  void SetAccountLanguage(std::string_view) override {}
+  void SetAccountPriceSource(std::optional<int64_t>) override {}
+  void SetAccountJoinPhases(std::optional<bool>) override {}
+  void SetAccountMapGroups(std::optional<bool>) override {}
+  int Ask(const Text&, const std::vector<Text>&) override { return -1; }
+  void SetUpdateNote(const Text&, int, std::chrono::milliseconds) override {}
+  void Close() override {}
+};
+
+}  // namespace bd::feature
