@@ -95,6 +95,7 @@ bd::Result<int> Scanner::readTitle(int index, const img::Image& crop) {
     m.text.clear();
     m.used = 0;
     m.image = {};
+    m.conf = 0;
     return 0;
   }
   const auto tries = detail::TitleTries(crop.Height());
@@ -119,6 +120,7 @@ bd::Result<int> Scanner::readTitle(int index, const img::Image& crop) {
   }
   m.pref = won;
   m.missed = best < kMissedBelow;
+  m.conf = static_cast<int>(std::clamp(best, 0.0, 1.0) * 100);
   return calls;
 }
 
