@@ -36,9 +36,23 @@ Result<void> ocrImage(const std::filesystem::path& image, const Config& cfg);
 // printed to standard output) into outDir.
 Result<void> analyse(const img::Image& frame, const std::filesystem::path& outDir, const Config& cfg);
 
-// calibrationReport is the report's text.
+// Placement says how the regions were placed: by the layout measured from
+// the status bar, or by the default layout when the bar was not found.
+struct Placement {
+  bool found = true;
+  double x = 0, y = 0;  // the layout's corner
+};
+
+// calibrationReport is the report's text: the raw texts, parsed values and
+// enlargements, the client's size and the images' folder, then which layout
+// placed the regions and, for every region, its raw text, parsed value,
+// confidence and whether it counts (and why not).
 std::string calibrationReport(img::Rect frame, const std::filesystem::path& outDir, double scale,
-                              const scanner::Result& r);
+                              const scanner::Result& r, const Placement& placed = {});
+
+// notFoundWhy is what the report and the log say when the status bar is not
+// found in a frame.
+std::string notFoundWhy(img::Rect frame);
 
 // pictureScale is the enlargement of a region's saved picture: ocrScale, or
 // when the region's unit height h is below the crop's pixel height, h times

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -26,6 +27,22 @@ Result<void> runCalibrate(const std::filesystem::path& outDir, const Config& cfg
 // runOCR reads the status bar of a screenshot of the game's client area and
 // writes the same pictures and report into "calibration" beside it.
 Result<void> runOCR(const std::filesystem::path& image, const Config& cfg);
+
+// commandList is the help text: the commands with what each does and its
+// flag, one a line.
+std::string commandList();
+
+// isHelp tells whether the first argument asks for the command list: "help",
+// "-h", "-help" or "--help".
+bool isHelp(std::string_view first);
+
+// unknownCommand is the error of a command the program does not have; it
+// names the command and lists the ones there are.
+Error unknownCommand(std::string_view command);
+
+// failureLine is the one line a failing command leaves on standard error: the
+// error's words as the log keeps them, line breaks turned into spaces.
+std::string failureLine(const Error& e);
 
 // listWindows writes one windowLine for each window that win::List returns.
 Result<void> listWindows(std::FILE* out);

@@ -230,7 +230,7 @@ void road(Loop& l, Facts& f) {
 
   // One misread of the name must not start another character's run: the
   // gate holds the settled name until the new one has earned its votes.
-  const std::string name = l.names.Feed(r.name, r.votes[scanner::kName], f.began);
+  const std::string name = l.names.Feed(r.name, r.votes[scanner::kName], f.began, r.verdicts[scanner::kName].good);
   f.level = provenLevel(l, r, name);
   f.snap.level = f.level;
   if (f.level > 0) l.curLevel.store(f.level);
