@@ -4,6 +4,7 @@
 // marked good would corrupt a player's EXP runs and statistics.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,6 +13,7 @@
 #include "roi/layout.h"
 #include "scanner/scanner.h"
 #include "testkit/corpus.h"
+#include "testkit/frame_png.h"
 
 namespace bd::scanner {
 namespace {
@@ -56,6 +58,11 @@ TEST(RobustnessCorpus, NeverAWrongValueMarkedGood) {
   Counts all;
   for (const testkit::CorpusFrame& f : *corpus) {
     SCOPED_TRACE(f.what);
+    std::string file = "corpus-" + f.what;
+    for (char& ch : file) {
+      if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-') ch = '_';
+    }
+    ASSERT_TRUE(testkit::SaveForLooking(file, f.image));
     auto r = ScanFrame(**eng, f.image);
     ASSERT_TRUE(r.has_value()) << r.error().Message();
     struct Field {

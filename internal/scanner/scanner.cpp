@@ -430,8 +430,9 @@ void Scanner::judge(Result& res) const {
     if (!res.verdicts[i].good) continue;
     if (res.scales[i] == 0) {
       refuse(i, "no title shown");
-    } else if (mem_[i].missed) {
-      refuse(i, fmt::format("judged {} of 100, below {}", res.verdicts[i].confidence, kTitleConfidence));
+    } else if (titles_ ? mem_[i].missed : res.verdicts[i].confidence < kTitleConfidence) {
+      refuse(i, fmt::format("{} {} of 100, below {}", titles_ ? "judged" : "confidence", res.verdicts[i].confidence,
+                            kTitleConfidence));
     }
   }
 

@@ -68,7 +68,8 @@ Regions DefaultRegions();
 // 95 when it reads them right and 80 or less when it reads them wrong (a
 // JPEG copy's "Branwell" for "Bramwell" 80, Cyrillic and mixed-script names
 // about 60); jobs read right score 95 and misreads about 35. A map title
-// needs the judge's 0.8 that also marks a missed title.
+// needs the judge's 0.8 against the known titles, which also marks a missed
+// title; before the titles are known, OCR's own confidence of 80.
 inline constexpr int kNameConfidence = 86;
 inline constexpr int kJobConfidence = 65;
 inline constexpr int kTitleConfidence = 80;
@@ -169,6 +170,7 @@ class Scanner {
     int used = 0;
     img::Gray image;
     int conf = 0;        // how sure the kept read is, 0..100
+    int ocrConf = 0;     // title regions: OCR's confidence in the kept read
     bool inked = true;   // the level crop holds text-like ink
   };
 

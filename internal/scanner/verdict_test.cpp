@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,40 @@ TEST(Verdicts, UnplacedReadingsCountForNothing) {
   for (const Verdict& v : r->verdicts) {
     EXPECT_FALSE(v.good);
     EXPECT_EQ(v.why, "status bar not found");
+  }
+}
+
+// A map title counts when the judge scores it 0.8 or more against the known
+// titles; before they are known, when OCR is sure of it.
+TEST(Verdicts, MapTitlesByTheJudgeOrOCR) {
+  testkit::FrameSpec spec;
+  auto f = testkit::DrawFrame(spec);
+  ASSERT_TRUE(f.has_value()) << f.error().Message();
+  auto l = roi::Locate(f->image);
+  ASSERT_TRUE(l.has_value());
+  const img::Image title = f->image.View(DefaultRegions().mapExpanded.At(*l)).Clone().WithOrigin({0, 0});
+  struct Case {
+    std::optional<double> judged;  // none: no judge
+    int ocr;
+    bool good;
+    std::string why;
+  };
+  const Case cases[] = {
+      {0.9, 10, true, ""},
+      {0.8, 10, true, ""},
+      {0.79, 99, false, "judged 79 of 100, below 80"},
+      {std::nullopt, 80, true, ""},
+      {std::nullopt, 79, false, "confidence 79 of 100, below 80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("judged {} OCR {}", c.judged.value_or(-1), c.ocr));
+    ScoredEngine eng([&c](const img::Gray&, ocr::Mode) { return ocr::Scored{"Henesys", c.ocr}; });
+    Scanner sc(eng, 3, DefaultRegions());
+    if (c.judged) sc.SetTitleJudge([&c](std::string_view, bool) { return *c.judged; });
+    auto r = sc.Scan(std::vector<img::Image>{title.Clone(), {}, {}, {}, {}, {}});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->verdicts[kMapExpanded].good, c.good) << r->verdicts[kMapExpanded].why;
+    EXPECT_EQ(r->verdicts[kMapExpanded].why, c.why);
   }
 }
 
