@@ -163,10 +163,12 @@ TEST(ClientExit, StatusesAndWhereTheFatalLinesGo) {
   };
   const Case cases[] = {
       {{"-h"}, 0, "-config text", "", "", false},
+      {{"help"}, 0, "  ocr -image FILE ", "", "", false},  // the commands, touching nothing
+      {{"-h"}, 0, "  calibrate [-out DIR] ", "", "", false},
       {{"windows", "--help"}, 0, "Usage of windows", "", "", false},
       {{"windows", "-bogus"}, 2, "", "flag provided but not defined: -bogus", "", false},
       {{"-config"}, 2, "", "flag needs an argument: -config", "", false},
-      {{"Run"}, 1, "", "", "unknown command \"Run\" (run | windows | calibrate | ocr -image FILE)\n", true},
+      {{"Run"}, 1, "", "", "unknown command \"Run\" (run | windows | calibrate | ocr -image FILE | help)\n", true},
       {{"brannockdale"}, 1, "", "", "unknown command \"brannockdale\"", true},
       {{"calibrate"}, 1, "", "", "game window not found; run `client windows` and set exeNames/titleContains\n", true},
       {{"ocr", "-image", "shot.png"}, 1, "", "", "shot.png", true},
@@ -185,10 +187,12 @@ TEST(ClientExit, StatusesAndWhereTheFatalLinesGo) {
     EXPECT_EQ(fs::exists(ws.work() / "client.json"), c.configWritten);
     if (!c.diag.empty()) {
       EXPECT_THAT(ws.Logs("diag"), HasSubstr(c.diag));
-      // A fatal line of the command is an information line: not on the
-      // console and not in the main log.
-      EXPECT_THAT(o.err, ::testing::Not(HasSubstr(c.diag)));
+      // A fatal line of the command is an information line, not in the main
+      // log; whoever typed the command reads it on standard error, once.
       EXPECT_THAT(ws.Logs("client"), ::testing::Not(HasSubstr(c.diag)));
+      const auto at = o.err.find(c.diag);
+      ASSERT_NE(at, std::string::npos) << o.err;
+      EXPECT_EQ(o.err.find(c.diag, at + 1), std::string::npos) << o.err;
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "capture/capture.h"
 #include "img/codec.h"
 #include "ocr/ocr.h"
+#include "parse/parse.h"
 #include "party/party.h"
 #include "roi/layout.h"
 #include "win/window.h"
@@ -49,7 +50,41 @@ int PictureScale(int ocrScale, int h, int cropHeight) {
   return std::max(1, (h * ocrScale + cropHeight / 2) / cropHeight);
 }
 
-std::string CalibrationReport(img::Rect frame, const fs::path& outDir, double scale, const scanner::Result& r) {
+std::string notFoundWhy(img::Rect frame) {
+  return fmt::format(
+      "status bar not found (no Cash Shop and Menu buttons along the bottom); the default layout for {}x{} "
+      "placed the regions, so no reading counts",
+      frame.Dx(), frame.Dy());
+}
+
+namespace {
+
+// parsedText is what a region's raw text parses to, whether it counts or not.
+std::string parsedText(int index, const std::string& raw) {
+  switch (index) {
+    case scanner::kLevel:
+      if (auto app = parse::Level(raw)) return fmt::format("{}", *app);
+      return "none";
+    case scanner::kExp:
+      if (auto e = parse::Exp(raw)) return fmt::format("{} {:.2f}%", e->amount, e->percent);
+      return "none";
+    case scanner::kJob: {
+      std::string_view job = parse::Job(raw);
+      return job.empty() ? "none" : Quote(job);
+    }
+    case scanner::kName: {
+      std::string name = parse::Name(raw);
+      return name.empty() ? "none" : Quote(name);
+    }
+    default:
+      return raw.empty() ? "none" : Quote(raw);
+  }
+}
+
+}  // namespace
+
+std::string CalibrationReport(img::Rect frame, const fs::path& outDir, double scale, const scanner::Result& r,
+                              const Placement& placed) {
   std::string out;
   for (int i = 0; i < scanner::kRegions; i++) {
     out += fmt::format("{:<13} {}\n", scanner::kRegionNames[i], Quote(r.raw[i]));
@@ -64,6 +99,17 @@ std::string CalibrationReport(img::Rect frame, const fs::path& outDir, double sc
   std::error_code ec;
   fs::path abs = fs::absolute(outDir, ec);
   out += fmt::format("images        {}\n", (ec ? outDir : abs).string());
+  if (placed.found) {
+    out += fmt::format("layout        status bar found: scale {:.3f}, corner ({:.0f}, {:.0f})\n", scale, placed.x,
+                       placed.y);
+  } else {
+    out += fmt::format("layout        {}\n", notFoundWhy(frame));
+  }
+  for (int i = 0; i < scanner::kRegions; i++) {
+    const scanner::Verdict& v = r.verdicts[i];
+    out += fmt::format("{:<13} raw {} parsed {} confidence {} {}\n", scanner::kRegionNames[i], Quote(r.raw[i]),
+                       parsedText(i, r.raw[i]), v.confidence, v.good ? "good" : "refused: " + v.why);
+  }
   return out;
 }
 
@@ -76,6 +122,7 @@ Result<void> Analyse(const img::Image& frame, const fs::path& outDir, const Conf
   roi::Layout layout = found ? *found : roi::DefaultLayout(frame.Bounds());
   applog::Logf("calibrate: status bar found={}, UI scale {:.3f}, corner ({:.0f}, {:.0f})", found.has_value(),
                layout.scale, layout.x, layout.y);
+  if (!found) applog::Logf("calibrate: {}", notFoundWhy(frame.Bounds()));
 
   scanner::Regions regs = ToScannerRegions(cfg.regions);
   int ocrScale = static_cast<int>(cfg.ocrScale);
@@ -117,7 +164,10 @@ Result<void> Analyse(const img::Image& frame, const fs::path& outDir, const Conf
   } closer{**eng};
   scanner::Scanner sc = scanner::Scanner::New(**eng, ocrScale, regs);
   scanner::Result res = BD_TRY(sc.Scan(crops));
-  std::string report = CalibrationReport(frame.Bounds(), outDir, layout.scale, res);
+  // Default regions show what the game draws there only when the client
+  // happens to match them; a reading from them alone must not count.
+  if (!found) scanner::Unplaced(res, "status bar not found");
+  std::string report = CalibrationReport(frame.Bounds(), outDir, layout.scale, res, {found.has_value(), layout.x, layout.y});
   std::fwrite(report.data(), 1, report.size(), stdout);
   std::fflush(stdout);
   return WriteFileAtomic(outDir / "report.txt", report, kReportMode);

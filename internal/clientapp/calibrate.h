@@ -23,24 +23,38 @@ inline constexpr std::chrono::milliseconds kCalibratePause{100};
 inline constexpr img::RGBA kRegionOutline{255, 0, 255, 255};
 inline constexpr img::RGBA kPartyOutline{0, 255, 255, 255};
 
-// Calibrate grabs one frame of the game window found by the configuration
+// calibrate grabs one frame of the game window found by the configuration
 // and analyses it into outDir.
 Result<void> Calibrate(const std::filesystem::path& outDir, const Config& cfg);
 
-// OcrImage analyses a screenshot of the client area (PNG, GIF or WebP) into
+// ocrImage analyses a screenshot of the client area (PNG, GIF or WebP) into
 // the folder "calibration" beside it.
 Result<void> OcrImage(const std::filesystem::path& image, const Config& cfg);
 
-// Analyse writes the regions' prepared pictures, "regions.png", "frame.png",
+// analyse writes the regions' prepared pictures, "regions.png", "frame.png",
 // "party.png" and, when the OCR engine can be made, "report.txt" (also
 // printed to standard output) into outDir.
 Result<void> Analyse(const img::Image& frame, const std::filesystem::path& outDir, const Config& cfg);
 
-// CalibrationReport is the report's text.
-std::string CalibrationReport(img::Rect frame, const std::filesystem::path& outDir, double scale,
-                              const scanner::Result& r);
+// Placement says how the regions were placed: by the layout measured from
+// the status bar, or by the default layout when the bar was not found.
+struct Placement {
+  bool found = true;
+  double x = 0, y = 0;  // the layout's corner
+};
 
-// PictureScale is the enlargement of a region's saved picture: ocrScale, or
+// calibrationReport is the report's text: the raw texts, parsed values and
+// enlargements, the client's size and the images' folder, then which layout
+// placed the regions and, for every region, its raw text, parsed value,
+// confidence and whether it counts (and why not).
+std::string CalibrationReport(img::Rect frame, const std::filesystem::path& outDir, double scale,
+                              const scanner::Result& r, const Placement& placed = {});
+
+// notFoundWhy is what the report and the log say when the status bar is not
+// found in a frame.
+std::string notFoundWhy(img::Rect frame);
+
+// pictureScale is the enlargement of a region's saved picture: ocrScale, or
 // when the region's unit height h is below the crop's pixel height, h times
 // ocrScale over the crop height rounded, at least 1.
 int PictureScale(int ocrScale, int h, int cropHeight);

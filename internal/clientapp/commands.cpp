@@ -29,6 +29,31 @@ Result<void> RunCalibrate(const std::filesystem::path& outDir, const Config& cfg
 
 Result<void> RunOCR(const std::filesystem::path& image, const Config& cfg) { return OcrImage(image, cfg); }
 
+std::string commandList() {
+  return "Commands:\n"
+         "  run [-nogui]          the client (the default when no command is given)\n"
+         "  windows               list the visible windows with their programs\n"
+         "  calibrate [-out DIR]  read one frame of the running game; pictures and report into DIR\n"
+         "  ocr -image FILE       read a screenshot of the game; pictures and report beside it\n"
+         "  help                  this list\n";
+}
+
+bool isHelp(std::string_view first) {
+  return first == "help" || first == "-h" || first == "-help" || first == "--help";
+}
+
+Error unknownCommand(std::string_view command) {
+  return Error(fmt::format("unknown command {} (run | windows | calibrate | ocr -image FILE | help)", Quote(command)));
+}
+
+std::string failureLine(const Error& e) {
+  std::string line = e.Message();
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return line + "\n";
+}
+
 std::string WindowLines(const std::vector<win::Window>& windows) {
   std::string out;
   for (const win::Window& w : windows) {

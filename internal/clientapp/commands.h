@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -14,23 +15,39 @@
 
 namespace bd::clientapp {
 
-// RunClient runs the client: the controller with its capture loop, and the
+// runClient runs the client: the controller with its capture loop, and the
 // control widget when showWidget (whose windows are not built yet: the
 // client then runs as without it).
 Result<void> RunClient(const std::filesystem::path& configPath, bool showWidget, const Config& cfg);
 
-// RunCalibrate grabs a frame of the running game and writes the calibration
+// runCalibrate grabs a frame of the running game and writes the calibration
 // pictures and report into outDir (see calibrate.h).
 Result<void> RunCalibrate(const std::filesystem::path& outDir, const Config& cfg);
 
-// RunOCR reads the status bar of a screenshot of the game's client area and
+// runOCR reads the status bar of a screenshot of the game's client area and
 // writes the same pictures and report into "calibration" beside it.
 Result<void> RunOCR(const std::filesystem::path& image, const Config& cfg);
 
-// ListWindows writes one windowLine for each window that win::List returns.
+// commandList is the help text: the commands with what each does and its
+// flag, one a line.
+std::string commandList();
+
+// isHelp tells whether the first argument asks for the command list: "help",
+// "-h", "-help" or "--help".
+bool isHelp(std::string_view first);
+
+// unknownCommand is the error of a command the program does not have; it
+// names the command and lists the ones there are.
+Error unknownCommand(std::string_view command);
+
+// failureLine is the one line a failing command leaves on standard error: the
+// error's words as the log keeps them, line breaks turned into spaces.
+std::string failureLine(const Error& e);
+
+// listWindows writes one windowLine for each window that win::List returns.
 Result<void> ListWindows(std::FILE* out);
 
-// WindowLines formats a listing: per window its executable left-aligned in 24
+// windowLines formats a listing: per window its executable left-aligned in 24
 // columns (longer names are not cut), "pid=" and the process id left-aligned
 // in 6 columns, and the title quoted with escapes; one line each.
 std::string WindowLines(const std::vector<win::Window>& windows);

@@ -9,6 +9,22 @@
 namespace bd::clientapp {
 namespace {
 
+TEST(CommandLineHelp, ListsEveryCommandAndNamesAnUnknownOne) {
+  const std::string list = commandList();
+  for (const char* c : {"\n  run ", "\n  windows ", "\n  calibrate ", "\n  ocr -image FILE ", "\n  help "}) {
+    EXPECT_NE(list.find(c), std::string::npos) << c;
+  }
+  for (const char* h : {"help", "-h", "-help", "--help"}) EXPECT_TRUE(isHelp(h)) << h;
+  for (const char* h : {"Help", "run", "", "-config"}) EXPECT_FALSE(isHelp(h)) << h;
+  EXPECT_EQ(unknownCommand("Run").Message(),
+            "unknown command \"Run\" (run | windows | calibrate | ocr -image FILE | help)");
+}
+
+TEST(CommandLineHelp, AFailureIsOneLineOfTheLogsWords) {
+  EXPECT_EQ(failureLine(Error("img: PNG is cut short")), "img: PNG is cut short\n");
+  EXPECT_EQ(failureLine(Error("config: bad\nvalue\r")), "config: bad value \n");
+}
+
 TEST(WindowLines, ExecutablePidAndQuotedTitle) {
   const std::vector<win::Window> windows = {
       {platform::Handle{1}, "MapleStory", "MapleStory.exe", 4242},

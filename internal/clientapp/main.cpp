@@ -1,5 +1,6 @@
 #include "clientapp/main.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -22,11 +23,17 @@ const fs::path kDefaultsFile = fs::path("defaults") / "client.json";  // seed an
 const fs::path kDeployScript = fs::path("deploy") / "server.ps1";     // the local server's
 
 // Fatal writes the line that ends the process and gives the status. Before the
-// logs are set up it reaches standard error with the time of day; afterwards
-// it is an information line, kept in the diagnostics log only.
-template <class... A>
-int Fatal(fmt::format_string<A...> f, A&&... args) {
-  applog::Logf(f, std::forward<A>(args)...);
+// logs are set up the logger itself writes it to standard error with the time
+// of day; afterwards it is an information line of the diagnostics log, and
+// the same words go to standard error, so that whoever typed the command
+// learns why it failed without opening the log.
+int Fatal(const Error& e, bool logsReady) {
+  applog::Logf("{}", e);
+  if (logsReady) {
+    std::string line = failureLine(e);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  }
   return kExitFatal;
 }
 
@@ -49,7 +56,7 @@ Result<void> Dispatch(const std::string& command, const Flags& flags, const fs::
   if (command == "windows") return ListWindows(stdout);
   if (command == "calibrate") return RunCalibrate(flags.out, cfg);
   if (command == "ocr") return RunOCR(flags.image, cfg);
-  return Failf("unknown command {} (run | windows | calibrate | ocr -image FILE)", Quote(command));
+  return Fail(unknownCommand(command));
 }
 
 }  // namespace
@@ -58,10 +65,15 @@ int Main(std::vector<std::string> args) {
   CommandLine cl = ChooseCommand(DropLink(std::move(args)));
   if (WantsConsole(cl.command, cl.args)) win::AttachParentConsole();
 
+  // A request for help touches nothing: no data folder, no configuration.
+  if (isHelp(cl.command)) {
+    fmt::print(stdout, "{}\n{}", commandList(), FlagUsage("client"));
+    return kExitOK;
+  }
   auto flags = ParseFlags(cl.args);
   if (!flags) {
     if (flags.error().Is(ErrHelp())) {
-      fmt::print(stdout, "{}", FlagUsage(cl.command));
+      fmt::print(stdout, "{}\n{}", commandList(), FlagUsage(cl.command));
       return kExitOK;
     }
     fmt::print(stderr, "{}\n{}", flags.error(), FlagUsage(cl.command));
@@ -69,7 +81,7 @@ int Main(std::vector<std::string> args) {
   }
 
   auto info = appdir::Setup("client");
-  if (!info) return Fatal("data folder: {}", info.error());
+  if (!info) return Fatal(Error(fmt::format("data folder: {}", info.error())), false);
   const fs::path exeDir = info->ExeDir;
 
   // Held until Main returns; the other commands may run beside a client.
@@ -82,7 +94,7 @@ int Main(std::vector<std::string> args) {
   const bool isNew = NewFile(configPath);
   const std::vector<fs::path> seeds = {exeDir / kDefaultsFile, fs::path("config") / "client.json"};
   auto cfg = LoadConfig(configPath, seeds);
-  if (!cfg) return Fatal("config: {}", cfg.error());
+  if (!cfg) return Fatal(Error(fmt::format("config: {}", cfg.error())), true);
   if (isNew) {
     *cfg = Exists(exeDir / kDeployScript) ? MergeConnection(configPath, kLocalServer, "", std::move(*cfg))
                                           : ApplyInstallerConnection(configPath, std::move(*cfg));
@@ -90,7 +102,7 @@ int Main(std::vector<std::string> args) {
   *cfg = ApplyFixedServer(exeDir / kDefaultsFile, std::move(*cfg));
   cfg->tessdata = ResolveTessdata(exeDir, cfg->tessdata);
 
-  if (auto done = Dispatch(cl.command, *flags, configPath, *cfg); !done) return Fatal("{}", done.error());
+  if (auto done = Dispatch(cl.command, *flags, configPath, *cfg); !done) return Fatal(done.error(), true);
   return kExitOK;
 }
 

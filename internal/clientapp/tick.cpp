@@ -259,7 +259,7 @@ void SettleCharacter(Controller& app, TickRun& run) {
   CaptureState& c = app.capture;
   // One misread of the name must not start another character's run: the
   // gate holds the settled name until the new one has earned its votes.
-  run.facts.name = c.names.Feed(r.name, r.votes[scanner::kName], run.facts.began);
+  run.facts.name = c.names.Feed(r.name, r.votes[scanner::kName], run.facts.began, r.verdicts[scanner::kName].good);
   run.facts.job = r.raw[scanner::kJob];
   run.facts.level = ProvenLevel(app, r, run.facts.name);
   run.snapshot.level = run.facts.level;

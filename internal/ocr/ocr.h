@@ -26,6 +26,15 @@ enum class Mode : int {
   kLine = 3,     // one line of any characters, such as one map-title line
 };
 
+// Scored is a read with how sure the engine is of it: 0 (a guess) to 100.
+struct Scored {
+  std::string text;
+  int confidence = 0;
+};
+
+// kSure is the confidence of an engine that cannot tell how sure it is.
+inline constexpr int kSure = 100;
+
 class Engine {
  public:
   virtual ~Engine() = default;
@@ -39,6 +48,15 @@ class Engine {
   // picture, a closed engine, or Tesseract's own errors. A data folder that
   // Tesseract cannot use shows here, at the first read of each mode.
   virtual Result<std::string> Read(const img::Gray& picture, Mode mode) = 0;
+
+  // ReadScored reads like Read and tells how sure the engine is: Tesseract
+  // gives the confidence of its least sure word (0 when it found no word).
+  // An engine that cannot tell answers kSure.
+  virtual Result<Scored> ReadScored(const img::Gray& picture, Mode mode) {
+    auto text = Read(picture, mode);
+    if (!text) return Fail(text.error());
+    return Scored{std::move(*text), kSure};
+  }
 };
 
 // New makes a Tesseract engine for the language "eng" over the folder that

@@ -229,6 +229,40 @@ TEST(OCR, APictureWithoutInkReadsAsEmptyText) {
   }
 }
 
+// A scored read gives the same text as a plain one, sure of a clearly drawn
+// name, unsure of the same picture smeared, and 0 with no text at all.
+TEST(OCR, AScoredReadTellsHowSureItIs) {
+  REQUIRE_TESSDATA();
+  auto eng = MustNew();
+  ASSERT_NE(eng, nullptr);
+  testkit::FrameSpec frameSpec;
+  frameSpec.statusBar->name = "Tamsin";
+  auto frame = testkit::DrawFrame(frameSpec);
+  ASSERT_TRUE(frame.has_value()) << frame.error().Message();
+  img::Image name = Crop(*frame, roi::regions::kName);
+  img::Gray pic = roi::DropLines(roi::Prepare(name, 3));
+  auto plain = eng->Read(pic, Mode::kWords);
+  auto scored = eng->ReadScored(pic, Mode::kWords);
+  ASSERT_TRUE(plain && scored);
+  EXPECT_EQ(scored->text, *plain);
+  EXPECT_EQ(parse::Name(scored->text), "Tamsin");
+  EXPECT_GE(scored->confidence, 90);
+
+  // Every other column of ink dropped: the letters fall apart.
+  img::Gray torn = pic.Clone();
+  for (int y = torn.Bounds().y0; y < torn.Bounds().y1; ++y) {
+    for (int x = torn.Bounds().x0; x < torn.Bounds().x1; x += 2) torn.Set(x, y, 255);
+  }
+  auto doubtful = eng->ReadScored(torn, Mode::kWords);
+  ASSERT_TRUE(doubtful.has_value());
+  EXPECT_LT(doubtful->confidence, scored->confidence - 20) << doubtful->text;
+
+  auto none = eng->ReadScored(img::Gray(img::Rect{0, 0, 120, 40}, 255), Mode::kWords);
+  ASSERT_TRUE(none.has_value());
+  EXPECT_EQ(none->text, "");
+  EXPECT_EQ(none->confidence, 0);
+}
+
 // A view keeps its parent's row stride and need not start at (0, 0).
 TEST(OCR, ReadsAViewOfALargerPicture) {
   REQUIRE_TESSDATA();

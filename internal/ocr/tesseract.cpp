@@ -2,6 +2,7 @@
 #include <omp.h>
 #include <tesseract/baseapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -72,8 +73,9 @@ class Handle {
     api_.reset();
   }
 
-  // Read recognises picture; the handle must not be ended.
-  Result<std::string> Read(const img::Gray& picture) {
+  // Read recognises picture with the confidence of its least sure word; the
+  // handle must not be ended.
+  Result<Scored> Read(const img::Gray& picture) {
     if (!ready_) BD_TRY(Init());
     api_->SetImage(picture.Row(picture.Bounds().y0), picture.Width(), picture.Height(), 1,
                    int(picture.Stride()));
@@ -82,9 +84,15 @@ class Handle {
       return Failf("ocr: {}: recognition failed", settings_.name);
     }
     std::unique_ptr<char[]> text(api_->GetUTF8Text());
+    // A line is only as sure as its weakest word: one doubtful letter in a
+    // name makes the whole name doubtful.
+    int confidence = -1;
+    if (std::unique_ptr<int[]> words(api_->AllWordConfidences()); words != nullptr) {
+      for (int i = 0; words[i] >= 0; ++i) confidence = confidence < 0 ? words[i] : std::min(confidence, words[i]);
+    }
     api_->Clear();
     if (text == nullptr) return Failf("ocr: {}: no text result", settings_.name);
-    return std::string(TrimSpace(text.get()));
+    return Scored{std::string(TrimSpace(text.get())), std::max(confidence, 0)};
   }
 
  private:
@@ -122,6 +130,12 @@ class Tesseract final : public Engine {
   }
 
   Result<std::string> Read(const img::Gray& picture, Mode mode) override {
+    auto scored = ReadScored(picture, mode);
+    if (!scored) return Fail(scored.error());
+    return std::move(scored->text);
+  }
+
+  Result<Scored> ReadScored(const img::Gray& picture, Mode mode) override {
     if (closed_) return Failf("ocr: engine closed");
     if (picture.Empty()) return Failf("ocr: empty picture");
     if (picture.Width() > kMaxSide || picture.Height() > kMaxSide ||
@@ -131,7 +145,7 @@ class Tesseract final : public Engine {
     }
     // A picture of one value holds no text; Tesseract would only log page
     // statistics about it.
-    if (Uniform(picture)) return std::string();
+    if (Uniform(picture)) return Scored{};
     auto m = std::size_t(mode);
     return handles_[m < kModes.size() ? m : kText].Read(picture);
   }

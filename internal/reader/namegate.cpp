@@ -2,8 +2,8 @@
 
 namespace bd::reader {
 
-const std::string& NameGate::Feed(std::string_view name, int votes, MonoTime now) {
-  if (name.empty()) return current_;
+const std::string& NameGate::Feed(std::string_view name, int votes, MonoTime now, bool sure) {
+  if (name.empty() || !sure) return current_;
   if (name == current_) {
     candidate_.clear();
     votes_ = 0;

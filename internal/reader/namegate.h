@@ -25,9 +25,12 @@ inline constexpr int kNameVotes = 2;
 class NameGate {
  public:
   // Feed gives the name read on this tick with its vote count (how many of
-  // the scanner's reads of the crop agreed on it) and returns the name in
-  // force. An empty name changes nothing.
-  const std::string& Feed(std::string_view name, int votes, MonoTime now);
+  // the scanner's reads of the crop agreed on it) and whether the reading was
+  // sure enough to count, and returns the name in force. An empty name, or
+  // one read without confidence, changes nothing: a doubtful read is neither
+  // a candidate nor a vote, however often it comes, so a name that only ever
+  // arrives doubtful never settles.
+  const std::string& Feed(std::string_view name, int votes, MonoTime now, bool sure = true);
 
   // Away notes that the game or the status bar went away.
   void Away() { away_ = true; }

@@ -21,6 +21,7 @@ TEST(NameGate, SettlesAndSwitchesOnlyOnRepeatedEvidence) {
     int votes;
     std::string want;  // the name in force afterwards
     bool away = false;  // call Away before this feed
+    bool sure = true;   // the reading was sure enough to count
   };
   struct Case {
     const char* what;
@@ -42,13 +43,20 @@ TEST(NameGate, SettlesAndSwitchesOnlyOnRepeatedEvidence) {
        {{0, "Tamsin", 2, "Tamsin"}, {1, "Tamsin", 1, "Tamsin", true}, {2, "Bram", 2, "Tamsin"}}},
       {"a third name restarts the count",
        {{0, "Tamsin", 2, "Tamsin"}, {1, "Bram", 1, "Tamsin"}, {20, "Cora", 1, "Tamsin"}, {31, "Bram", 5, "Tamsin"}}},
+      {"a name that only ever comes doubtful never settles",
+       {{0, "Tamsln", 2, "", false, false}, {31, "Tamsln", 2, "", false, false}, {62, "Tamsln", 5, "", true, false}}},
+      {"doubtful reads give a candidate no votes and no age",
+       {{0, "Tamsin", 2, "Tamsin"}, {1, "Bram", 1, "Tamsin", true}, {2, "Bram", 5, "Tamsin", false, false},
+        {40, "Bram", 1, "Bram"}}},
+      {"a doubtful read does not start a candidate's 30 s",
+       {{0, "Tamsin", 2, "Tamsin"}, {1, "Bram", 0, "Tamsin", false, false}, {31, "Bram", 2, "Tamsin"}}},
   };
   for (const Case& c : cases) {
     NameGate g;
     for (const Feed& f : c.feeds) {
       if (f.away) g.Away();
       const auto now = t0 + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(f.at));
-      EXPECT_EQ(g.Feed(f.name, f.votes, now), f.want) << c.what << " at " << f.at;
+      EXPECT_EQ(g.Feed(f.name, f.votes, now, f.sure), f.want) << c.what << " at " << f.at;
     }
   }
 }

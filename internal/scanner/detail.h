@@ -34,6 +34,12 @@ std::optional<ExpParts> SplitExp(const img::Image& crop);
 // "" when the percent lacks its two decimals or the number is empty.
 std::string JoinExp(std::string_view number, std::string_view percent);
 
+// TextLikeInk tells whether a cleaned crop of white text holds ink shaped
+// like text: light, unsaturated strokes that stand apart from their ground
+// and fill little of the box around them. A gauge, a gradient or a coloured
+// texture does not.
+bool TextLikeInk(const img::Image& crop);
+
 // TitleTry is one way to read a map title: an enlargement and a preparation.
 struct TitleTry {
   int scale = 1;

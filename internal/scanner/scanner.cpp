@@ -1,6 +1,8 @@
 #include "scanner/scanner.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
@@ -10,6 +12,7 @@
 
 #include "measure/exptable.h"
 #include "parse/parse.h"
+#include "roi/detail.h"
 #include "roi/roi.h"
 #include "roi/title.h"
 #include "scanner/detail.h"
@@ -51,6 +54,7 @@ struct Scanner::Read {
   int scale = 0;
   int v = 0;
   img::Gray prep;
+  int conf = 0;
 };
 
 const roi::Region& Regions::At(int index) const {
@@ -133,6 +137,47 @@ int FitScale(int scale, int regionHeight, int cropHeight) {
     return std::max(1, (scale * regionHeight + cropHeight / 2) / cropHeight);
   }
   return scale;
+}
+
+bool TextLikeInk(const img::Image& crop) {
+  if (crop.Empty()) return false;
+  const img::Rect b = crop.Bounds();
+  // The white-text value of the level's preparation, split by Otsu's
+  // threshold as the preparation splits it.
+  std::array<uint64_t, 256> hist{};
+  for (int y = b.y0; y < b.y1; ++y) {
+    for (int x = b.x0; x < b.x1; ++x) {
+      const img::RGBA p = crop.At(x, y);
+      ++hist[std::min({p.r, p.g, p.b})];
+    }
+  }
+  const uint64_t total = uint64_t(b.Dx()) * uint64_t(b.Dy());
+  const int t = roi::detail::Otsu(hist, total);
+  uint64_t ink = 0, inkValue = 0, groundValue = 0, inkSaturation = 0;
+  img::Rect box{b.x1, b.y1, b.x0, b.y0};
+  for (int y = b.y0; y < b.y1; ++y) {
+    for (int x = b.x0; x < b.x1; ++x) {
+      const img::RGBA p = crop.At(x, y);
+      const int lo = std::min({p.r, p.g, p.b}), hi = std::max({p.r, p.g, p.b});
+      if (lo <= t) {
+        groundValue += lo;
+        continue;
+      }
+      ++ink;
+      inkValue += lo;
+      inkSaturation += hi - lo;
+      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+    }
+  }
+  if (ink < 4 || ink == total) return false;
+  const double inkMean = double(inkValue) / double(ink);
+  const double groundMean = double(groundValue) / double(total - ink);
+  const double saturation = double(inkSaturation) / double(ink);
+  const double fill = double(ink) / (double(box.Dx()) * double(box.Dy()));
+  // Strokes of white text: well above their ground, nearly grey, and no more
+  // than about half of their own box (a digit's strokes leave holes and gaps
+  // between digits; a gauge or gradient fills its box).
+  return inkMean - groundMean >= 48 && saturation <= 64 && fill <= 0.7;
 }
 
 std::optional<ExpParts> SplitExp(const img::Image& crop) {
@@ -255,10 +300,13 @@ bd::Result<int> Scanner::readBest(int index, const img::Image& crop) {
         m.text = *text;
         m.used = gs;
         m.image = std::move(pic);
+        // The glyph matcher refuses a line with any character far from
+        // every shape it knows, so a line it gives is as sure as it gets.
+        m.conf = ocr::kSure;
         ++glyphLines_;
         return 0;
       }
-      if (!near && expNear(*text)) near = Read{*text, "", gs, alt ? 3 : 0, std::move(pic)};
+      if (!near && expNear(*text)) near = Read{*text, "", gs, alt ? 3 : 0, std::move(pic), ocr::kSure};
     }
   }
 
@@ -281,24 +329,27 @@ bd::Result<int> Scanner::readBest(int index, const img::Image& crop) {
 
     img::Gray pic = detail::PrepareVariant(index, work, enl, alt);
     std::string text;
+    int conf = 0;
     if (parts) {
       img::Gray np = detail::PrepareVariant(index, parts->number, enl, alt);
-      auto nt = eng_->Read(np, ocr::Mode::kNumbers);
+      auto nt = eng_->ReadScored(np, ocr::Mode::kNumbers);
       if (!nt) return Fail(nt.error());
       ++calls;
       img::Gray pp = detail::PrepareVariant(index, parts->percent, enl, alt);
-      auto pt = eng_->Read(pp, ocr::Mode::kNumbers);
+      auto pt = eng_->ReadScored(pp, ocr::Mode::kNumbers);
       if (!pt) return Fail(pt.error());
       ++calls;
-      text = detail::JoinExp(*nt, *pt);
+      text = detail::JoinExp(nt->text, pt->text);
+      conf = std::min(nt->confidence, pt->confidence);
     } else {
-      auto t = eng_->Read(pic, modeOf(index));
+      auto t = eng_->ReadScored(pic, modeOf(index));
       if (!t) return Fail(t.error());
       ++calls;
-      text = std::move(*t);
+      text = std::move(t->text);
+      conf = t->confidence;
     }
 
-    Read r{std::move(text), "", enl, v, std::move(pic)};
+    Read r{std::move(text), "", enl, v, std::move(pic), conf};
     const bool valid = Valid(index, r.text) && (index != kExp || expFits(r.text));
     if (valid) {
       r.key = valueKey(index, r.text);
@@ -328,6 +379,11 @@ bd::Result<int> Scanner::readBest(int index, const img::Image& crop) {
     m.text = kept->text;
     m.used = kept->scale;
     m.image = kept->prep;
+    // A value that several reads agreed on is as sure as its surest read.
+    m.conf = kept->conf;
+    for (const Read& r : reads) {
+      if (!kept->key.empty() && r.key == kept->key) m.conf = std::max(m.conf, r.conf);
+    }
   }
   m.votes = votes;
   return calls;
@@ -344,6 +400,7 @@ bd::Result<Result> Scanner::Scan(std::span<const img::Image> crops) {
     const uint64_t hash = roi::Hash(crop);
     Memory& m = mem_[i];
     if (m.seen && hash == m.hash) continue;
+    if (i == kLevel) m.inked = detail::TextLikeInk(crop);
     auto calls = i == kMapExpanded || i == kMapMinimized ? readTitle(i, crop) : readBest(i, crop);
     if (!calls) return Fail(calls.error());
     res.ocrCalls += *calls;
@@ -355,15 +412,82 @@ bd::Result<Result> Scanner::Scan(std::span<const img::Image> crops) {
     res.raw[i] = mem_[i].text;
     res.scales[i] = mem_[i].used;
   }
+  judge(res);
+  return res;
+}
+
+void Scanner::judge(Result& res) const {
+  auto refuse = [&res](int i, std::string why) {
+    res.verdicts[i].good = false;
+    res.verdicts[i].why = std::move(why);
+  };
+  for (int i = 0; i < kRegions; ++i) {
+    res.verdicts[i] = Verdict{std::clamp(mem_[i].conf, 0, 100), true, ""};
+    if (!mem_[i].seen) refuse(i, "not read");
+  }
+
+  for (int i : {kMapExpanded, kMapMinimized}) {
+    if (!res.verdicts[i].good) continue;
+    if (res.scales[i] == 0) {
+      refuse(i, "no title shown");
+    } else if (titles_ ? mem_[i].missed : res.verdicts[i].confidence < kTitleConfidence) {
+      refuse(i, fmt::format("{} {} of 100, below {}", titles_ ? "judged" : "confidence", res.verdicts[i].confidence,
+                            kTitleConfidence));
+    }
+  }
+
   if (auto l = parse::Level(res.raw[kLevel])) res.level = *l, res.levelOK = true;
   if (auto e = parse::Exp(res.raw[kExp])) {
     res.exp = e->amount;
     res.expPct = e->percent;
     res.expOK = expFits(res.raw[kExp]) || expNear(res.raw[kExp]);
+    if (!res.expOK) refuse(kExp, "fits no level near the level read");
+  } else if (res.verdicts[kExp].good) {
+    refuse(kExp, "no EXP line in the text");
   }
+  if (!res.levelOK) {
+    if (res.verdicts[kLevel].good) refuse(kLevel, "no level in the text");
+  } else if (!mem_[kLevel].inked) {
+    // OCR finds digits in a gauge's texture as readily as in the level's.
+    refuse(kLevel, "no text-like ink in the region");
+  } else if (res.expOK) {
+    // An EXP pair that fits exactly one level outweighs the level digits: a
+    // level read that the pair contradicts is a misread, whatever it parsed
+    // to. The level next to the proven one stays, as the EXP check allows it.
+    const int proven = measure::LevelOf(res.exp, res.expPct);
+    if (proven != 0 && std::abs(proven - res.level) > 1) {
+      refuse(kLevel, fmt::format("the EXP pair proves level {}", proven));
+    }
+  }
+  if (!res.verdicts[kLevel].good) res.levelOK = false;
+  if (!res.verdicts[kExp].good) res.expOK = false;
+
   res.job = std::string(parse::Job(res.raw[kJob]));
+  if (res.job.empty()) {
+    if (res.verdicts[kJob].good) refuse(kJob, "no job matches the text");
+  } else if (res.verdicts[kJob].confidence < kJobConfidence) {
+    refuse(kJob, fmt::format("confidence {} below {}", res.verdicts[kJob].confidence, kJobConfidence));
+  }
+  if (!res.verdicts[kJob].good) res.job.clear();
+
   res.name = parse::Name(res.raw[kName]);
-  return res;
+  if (res.name.empty()) {
+    if (res.verdicts[kName].good) refuse(kName, "no name in the text");
+  } else if (res.verdicts[kName].confidence < kNameConfidence) {
+    refuse(kName, fmt::format("confidence {} below {}", res.verdicts[kName].confidence, kNameConfidence));
+  }
+  if (!res.verdicts[kName].good) res.name.clear();
+}
+
+void Unplaced(Result& r, std::string_view why) {
+  for (Verdict& v : r.verdicts) {
+    v.good = false;
+    v.why = std::string(why);
+  }
+  r.levelOK = false;
+  r.expOK = false;
+  r.job.clear();
+  r.name.clear();
 }
 
 }  // namespace bd::scanner

@@ -63,6 +63,24 @@ struct Regions {
 // DefaultRegions are the regions as the game draws them.
 Regions DefaultRegions();
 
+// How sure a text reading must be (0..100) to count, each set midway in the
+// gap our synthetic frames show. Tesseract gives the status bar's names 91 to
+// 95 when it reads them right and 80 or less when it reads them wrong (a
+// JPEG copy's "Branwell" for "Bramwell" 80, Cyrillic and mixed-script names
+// about 60); jobs read right score 95 and misreads about 35. A map title
+// needs the judge's 0.8 against the known titles, which also marks a missed
+// title; before the titles are known, OCR's own confidence of 80.
+inline constexpr int kNameConfidence = 86;
+inline constexpr int kJobConfidence = 65;
+inline constexpr int kTitleConfidence = 80;
+
+// Verdict is how one region's reading was judged.
+struct Verdict {
+  int confidence = 0;  // 0 (a guess) to 100
+  bool good = false;
+  std::string why;  // why the reading was refused; empty when good
+};
+
 // Result is what one scan read.
 struct Result {
   std::array<std::string, kRegions> raw;  // the kept texts
@@ -79,7 +97,14 @@ struct Result {
   // For each region re-read in this scan, the vote count of its kept text; 0
   // for the others.
   std::array<int, kRegions> votes{};
+  // For every region: how sure the kept reading is and whether it counts.
+  // A refused level or EXP is not ok, a refused job or name is empty.
+  std::array<Verdict, kRegions> verdicts;
 };
+
+// Unplaced refuses every reading of r with why: the regions were placed
+// without a measured layout, so nothing says the crops hold what they should.
+void Unplaced(Result& r, std::string_view why);
 
 // TitleJudge scores a read map title 0..1; expanded is true for the two-line
 // title of the expanded minimap.
@@ -144,6 +169,9 @@ class Scanner {
     int votes = 0;
     int used = 0;
     img::Gray image;
+    int conf = 0;        // how sure the kept read is, 0..100
+    int ocrConf = 0;     // title regions: OCR's confidence in the kept read
+    bool inked = true;   // the level crop holds text-like ink
   };
 
   bd::Result<int> readBest(int index, const img::Image& crop);
@@ -151,6 +179,7 @@ class Scanner {
   std::optional<int> levelRead() const;
   bool expFits(std::string_view text) const;
   bool expNear(std::string_view text) const;
+  void judge(Result& res) const;
 
   ocr::Engine* eng_;
   int scale_;

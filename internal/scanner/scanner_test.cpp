@@ -11,6 +11,7 @@
 
 #include "measure/exptable.h"
 #include "parse/parse.h"
+#include "scanner/crops_test_support.h"
 #include "scanner/detail.h"
 
 namespace bd::scanner {
@@ -76,7 +77,7 @@ TEST(Scan, UnchangedCropsCostNoOCR) {
   });
   Scanner sc(eng, 2, DefaultRegions());
   std::vector<img::Image> crops(kRegions);
-  crops[kLevel] = Plain(40, 22);
+  crops[kLevel] = testing::TextCrop(40, 22);
   crops[kName] = Plain(96, 16, {210, 200, 200, 255});
   auto first = sc.Scan(crops);
   ASSERT_TRUE(first.has_value());

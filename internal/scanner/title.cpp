@@ -60,29 +60,31 @@ img::Gray PrepareTitle(int index, const img::Image& crop, const TitleTry& t) {
 namespace {
 
 // readTitleImage reads one prepared title: the expanded title's two lines one
-// by one when they can be told apart, else the whole picture.
-bd::Result<std::string> readTitleImage(ocr::Engine& eng, int index, const img::Gray& pic, int& calls) {
+// by one when they can be told apart, else the whole picture. The read is as
+// sure as its less sure line.
+bd::Result<ocr::Scored> readTitleImage(ocr::Engine& eng, int index, const img::Gray& pic, int& calls) {
   if (index == kMapExpanded) {
     const int h = pic.Height();
     const auto lines = roi::TextLines(pic, h / 12, h / 24);
     if (lines.size() >= 2) {
-      auto first = eng.Read(pic.View(lines[0]), ocr::Mode::kLine);
+      auto first = eng.ReadScored(pic.View(lines[0]), ocr::Mode::kLine);
       if (!first) return Fail(first.error());
       ++calls;
-      auto second = eng.Read(pic.View(lines[1]), ocr::Mode::kLine);
+      auto second = eng.ReadScored(pic.View(lines[1]), ocr::Mode::kLine);
       if (!second) return Fail(second.error());
       ++calls;
-      return std::string(trimSpace(*first)) + "\n" + std::string(trimSpace(*second));
+      return ocr::Scored{std::string(trimSpace(first->text)) + "\n" + std::string(trimSpace(second->text)),
+                         std::min(first->confidence, second->confidence)};
     }
-    auto t = eng.Read(pic, ocr::Mode::kText);
+    auto t = eng.ReadScored(pic, ocr::Mode::kText);
     if (!t) return Fail(t.error());
     ++calls;
-    return std::string(trimSpace(*t));
+    return ocr::Scored{std::string(trimSpace(t->text)), t->confidence};
   }
-  auto t = eng.Read(pic, ocr::Mode::kLine);
+  auto t = eng.ReadScored(pic, ocr::Mode::kLine);
   if (!t) return Fail(t.error());
   ++calls;
-  return std::string(trimSpace(*t));
+  return ocr::Scored{std::string(trimSpace(t->text)), t->confidence};
 }
 
 }  // namespace
@@ -95,6 +97,7 @@ bd::Result<int> Scanner::readTitle(int index, const img::Image& crop) {
     m.text.clear();
     m.used = 0;
     m.image = {};
+    m.conf = 0;
     return 0;
   }
   const auto tries = detail::TitleTries(crop.Height());
@@ -107,11 +110,12 @@ bd::Result<int> Scanner::readTitle(int index, const img::Image& crop) {
     img::Gray pic = detail::PrepareTitle(index, crop, tries[at]);
     auto text = readTitleImage(*eng_, index, pic, calls);
     if (!text) return Fail(text.error());
-    const double score = JudgeTitle(*text, index == kMapExpanded);
+    const double score = JudgeTitle(text->text, index == kMapExpanded);
     if (score > best) {
       best = score;
       won = at;
-      m.text = std::move(*text);
+      m.text = std::move(text->text);
+      m.ocrConf = text->confidence;
       m.used = tries[at].scale;
       m.image = std::move(pic);
     }
@@ -119,6 +123,9 @@ bd::Result<int> Scanner::readTitle(int index, const img::Image& crop) {
   }
   m.pref = won;
   m.missed = best < kMissedBelow;
+  // With the known titles the judge's score says how sure the reading is;
+  // without them the plausibility score is no measure, and OCR's own is.
+  m.conf = titles_ ? static_cast<int>(std::clamp(best, 0.0, 1.0) * 100) : m.ocrConf;
   return calls;
 }
 

@@ -81,8 +81,9 @@ constexpr GaugeColours kHPColours{{220, 50, 40, 255}, {240, 96, 84, 255}, {58, 3
 constexpr GaugeColours kMPColours{{40, 90, 230, 255}, {92, 140, 250, 255}, {28, 34, 62, 255}};
 constexpr GaugeColours kExpColours{{232, 200, 40, 255}, {248, 226, 110, 255}, {50, 46, 24, 255}};
 
-std::string Grouped(int64_t v) {
+std::string Grouped(int64_t v, bool commas = true) {
   std::string digits = fmt::format("{}", v);
+  if (!commas) return digits;
   std::string out;
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
@@ -173,8 +174,22 @@ Result<StatusBarGeometry> DrawStatusBar(Canvas& c, const VirtualScreen& vs,
   c.Fill(Place(m, kNamePanel), kNamePanelColour);
 
   // Level, job and name.
+  if (frameSpec.levelGauge) {
+    // A textured gauge as some HUDs draw under the level: diagonal stripes
+    // of a light, warm fill with a highlight band.
+    const img::Rect box = Place(m, {kLevelRegion.x, kLevelRegion.y + 3, kLevelRegion.w, kLevelRegion.h - 6});
+    for (int y = box.y0; y < box.y1; ++y) {
+      for (int x = box.x0; x < box.x1; ++x) {
+        const int band = ((x + y) / std::max(1, int(3 * vs.scale))) % 2;
+        const bool top = y < box.y0 + box.Dy() / 4;
+        const img::RGBA p = top ? img::RGBA{250, 236, 170, 255}
+                                : (band ? img::RGBA{236, 196, 60, 255} : img::RGBA{196, 150, 40, 255});
+        c.Fill({x, y, x + 1, y + 1}, p);
+      }
+    }
+  }
   std::string level = fmt::format("{}", frameSpec.level);
-  g.level = BD_TRY(DrawDigits(c, m, kLevelX, kLevelRow, kLevelDot, level, kWhite));
+  if (frameSpec.levelDigits) g.level = BD_TRY(DrawDigits(c, m, kLevelX, kLevelRow, kLevelDot, level, kWhite));
   int lvWidth = BD_TRY(DigitTextWidth("Lv."));
   BD_TRY(DrawDigits(c, m, kLevelRegion.x - 2 - lvWidth, kLevelRow + 7, 1, "Lv.", kGold));
   TextStyle words{kTextSize * vs.scale, false, kWhite};
@@ -198,7 +213,7 @@ Result<StatusBarGeometry> DrawStatusBar(Canvas& c, const VirtualScreen& vs,
 
   // The EXP line in four pieces: the amount, a green "[", the percent and a
   // green "]" (the scanner splits the line at its green brackets).
-  const std::string amount = Grouped(frameSpec.exp);
+  const std::string amount = Grouped(frameSpec.exp, frameSpec.expGrouped);
   const std::string percent = fmt::format("{:.2f}%", frameSpec.expPercent);
   struct Piece {
     std::string_view text;
@@ -207,25 +222,37 @@ Result<StatusBarGeometry> DrawStatusBar(Canvas& c, const VirtualScreen& vs,
   };
   img::Rect amountInk, percentInk;
   double x = kExpTextX;
+  if (!frameSpec.expPrefix.empty()) {
+    TextStyle prefix{kLabelSize * vs.scale, true, kWhite};
+    TextBox size = BD_TRY(c.Measure(frameSpec.expPrefix, prefix));
+    BD_TRY(c.Text(frameSpec.expPrefix, m.X(x), m.Y(kNumbersRow - 1), prefix, g.bar));
+    x += size.advance / vs.scale + 2;
+  }
   for (const Piece& p : {Piece{amount, kWhite, &amountInk}, Piece{"[", kBracketGreen, &g.expOpen},
                          Piece{percent, kWhite, &percentInk},
                          Piece{"]", kBracketGreen, &g.expClose}}) {
+    if (p.text == "]") x += frameSpec.bracketGap;
     *p.ink = BD_TRY(DrawDigits(c, m, x, kNumbersRow, 1, p.text, p.colour));
     x += BD_TRY(DigitTextWidth(p.text)) + 1;
+    if (p.text == "[") x += frameSpec.bracketGap;
   }
   g.exp = Union(Union(amountInk, g.expOpen), Union(percentInk, g.expClose));
 
   // The buttons at the right and the quick slots after them.
   TextStyle buttonText{kButtonTextSize * vs.scale, true, kWhite};
-  g.cashShop = Place(m, kCashShop);
-  g.menu = Place(m, kMenu);
-  g.shortcut = Place(m, kShortcut);
+  const double shift = frameSpec.buttonShift;
+  const Units cashShop{kCashShop.x + shift, kCashShop.y, kCashShop.w, kCashShop.h};
+  const Units menu{kMenu.x + shift, kMenu.y, kMenu.w, kMenu.h};
+  const Units shortcut{kShortcut.x + shift, kShortcut.y, kShortcut.w, kShortcut.h};
+  g.cashShop = Place(m, cashShop);
+  g.menu = Place(m, menu);
+  g.shortcut = Place(m, shortcut);
   c.Fill(g.cashShop, kCashShopRed);
   c.Fill(g.menu, kMenuBlue);
   c.Fill(g.shortcut, kMenuBlue);
-  BD_TRY(TextCentred(c, m, kCashShop, "Cash Shop", buttonText));
-  BD_TRY(TextCentred(c, m, kMenu, "Menu", buttonText));
-  BD_TRY(TextCentred(c, m, kShortcut, "Shortcut", buttonText));
+  BD_TRY(TextCentred(c, m, cashShop, frameSpec.cashShopLabel, buttonText));
+  BD_TRY(TextCentred(c, m, menu, frameSpec.menuLabel, buttonText));
+  BD_TRY(TextCentred(c, m, shortcut, "Shortcut", buttonText));
   for (int row = 0; row < 2; ++row) {
     for (int col = 0; col < 8; ++col) {
       Units slot{kSlotX + col * kSlotPitchX, kSlotY + row * kSlotPitchY, kSlotW, kSlotH};

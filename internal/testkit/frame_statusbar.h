@@ -22,6 +22,17 @@ struct StatusBarSpec {
   double expPercent = 13.19;      // 0 to 100, written with two decimals
   int hp = 1386, hpMax = 1386;    // written "[hp/hpMax]"
   int mp = 1064, mpMax = 1064;
+
+  // Variants that other game clients' HUDs draw; the defaults draw the HUD
+  // the program reads.
+  bool expGrouped = true;   // thousands commas in the EXP amount
+  std::string expPrefix;    // a sans label just before the amount, such as "EXP"
+  int bracketGap = 0;       // empty dots inside each EXP bracket: "[ 13.19% ]"
+  std::string cashShopLabel = "Cash Shop";
+  std::string menuLabel = "Menu";
+  double buttonShift = 0;   // units the landmark buttons stand right of their place
+  bool levelDigits = true;  // the level's digits are drawn
+  bool levelGauge = false;  // a striped gauge texture fills the level box, under the digits
 };
 
 // Where the status bar's parts landed, in screen pixels.
