@@ -229,7 +229,7 @@ Result<Bundle> zipLogs(const fs::path& dest, const fs::path& configDir, WallTime
 }
 
 fs::path desktopDir(const fs::path& fallback) {
-  auto d = platform::Get().DesktopFolder();
+  auto d = platform::Get().System().DesktopFolder();
   if (!d || d->empty()) return fallback;
   return *d;
 }
@@ -251,7 +251,7 @@ void saveLogsNow(const fs::path& configPath, const Ask& ask, const std::vector<f
                    {i18n::T("Show the file"), i18n::T("OK")});
   if (answer == 0) {
     // A failure to open the file browser is not worth a second question.
-    (void)platform::Get().StartProgram(
+    (void)platform::Get().System().StartProgram(
         platform::Program{"explorer.exe", {"/select,", bundle->path.string()}, platform::Console::kHidden});
   }
 }

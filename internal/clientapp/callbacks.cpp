@@ -126,7 +126,7 @@ Callbacks callbacks(Loop& l) {
   c.OnOpenUI = [&l] {
     auto srv = server(l);
     if (!srv) return;
-    if (auto r = platform::Get().OpenUrl(vistrelURL(srv->BaseURL(), i18n::Lang())); !r) {
+    if (auto r = platform::Get().System().OpenUrl(vistrelURL(srv->BaseURL(), i18n::Lang())); !r) {
       applog::Errorf("client: open the web page: {}", r.error());
     }
   };
@@ -158,7 +158,7 @@ Callbacks callbacks(Loop& l) {
       auto srv = server(l);
       if (!srv) return;
       const std::string& base = srv->BaseURL();
-      if (auto r = platform::Get().OpenUrl(base + "/api/auth/signin/google" + signInQuery(base, i18n::Lang(), remember));
+      if (auto r = platform::Get().System().OpenUrl(base + "/api/auth/signin/google" + signInQuery(base, i18n::Lang(), remember));
           !r) {
         applog::Errorf("client: sign in: {}", r.error());
       }
@@ -259,7 +259,7 @@ Callbacks callbacks(Loop& l) {
       applog::Errorf("client: logs folder: {}", ec.message());
       return;
     }
-    if (auto r = platform::Get().OpenFolder(dir); !r) applog::Errorf("client: logs folder: {}", r.error());
+    if (auto r = platform::Get().System().OpenFolder(dir); !r) applog::Errorf("client: logs folder: {}", r.error());
   };
   c.OnNews = notBuilt<bool>();
   c.OnNewsTopic = notBuilt<const std::string&>();

@@ -29,9 +29,9 @@ Result<void> runCalibrate(const std::filesystem::path& outDir, const Config& cfg
 
 Result<void> runOCR(const std::filesystem::path& image, const Config& cfg) { return ocrImage(image, cfg); }
 
-std::string windowLines(const std::vector<win::Window>& windows) {
+std::string windowLines(const std::vector<gamewin::Window>& windows) {
   std::string out;
-  for (const win::Window& w : windows) {
+  for (const gamewin::Window& w : windows) {
     size_t pad = kExeColumns > Columns(w.exe) ? kExeColumns - Columns(w.exe) : 0;
     out += fmt::format("{}{:{}} pid={:<6} {}\n", w.exe, "", pad, w.pid, Quote(w.title));
   }
@@ -39,7 +39,7 @@ std::string windowLines(const std::vector<win::Window>& windows) {
 }
 
 Result<void> listWindows(std::FILE* out) {
-  std::string text = windowLines(win::List());
+  std::string text = windowLines(gamewin::Candidates());
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
     return Failf("windows: writing the list failed");
   }

@@ -10,7 +10,7 @@
 
 #include "base/error.h"
 #include "clientapp/config.h"
-#include "win/window.h"
+#include "gamewin/window.h"
 
 namespace bd::clientapp {
 
@@ -27,12 +27,13 @@ Result<void> runCalibrate(const std::filesystem::path& outDir, const Config& cfg
 // writes the same pictures and report into "calibration" beside it.
 Result<void> runOCR(const std::filesystem::path& image, const Config& cfg);
 
-// listWindows writes one windowLine for each window that win::List returns.
+// listWindows writes one windowLine for each window that gamewin::Candidates
+// returns.
 Result<void> listWindows(std::FILE* out);
 
 // windowLines formats a listing: per window its executable left-aligned in 24
 // columns (longer names are not cut), "pid=" and the process id left-aligned
 // in 6 columns, and the title quoted with escapes; one line each.
-std::string windowLines(const std::vector<win::Window>& windows);
+std::string windowLines(const std::vector<gamewin::Window>& windows);
 
 }  // namespace bd::clientapp

@@ -11,7 +11,7 @@
 #include "clientapp/config.h"
 #include "clientapp/entry.h"
 #include "clientapp/entry_flags.h"
-#include "win/startup.h"
+#include "platform/platform.h"
 
 namespace bd::clientapp {
 namespace fs = std::filesystem;
@@ -56,7 +56,7 @@ Result<void> Dispatch(const std::string& command, const Flags& flags, const fs::
 
 int Main(std::vector<std::string> args) {
   CommandLine cl = chooseCommand(dropLink(std::move(args)));
-  if (wantsConsole(cl.command, cl.args)) win::AttachParentConsole();
+  if (wantsConsole(cl.command, cl.args)) platform::Get().System().AttachParentConsole();
 
   auto flags = parseFlags(cl.args);
   if (!flags) {
@@ -73,10 +73,10 @@ int Main(std::vector<std::string> args) {
   const fs::path exeDir = info->ExeDir;
 
   // Held until Main returns; the other commands may run beside a client.
-  win::Single lock;
+  Single lock;
   if (cl.command == "run" && !singleInstance(lock)) return kExitOK;
 
-  win::EnableDPIAwareness();
+  platform::Get().System().EnableDpiAwareness();
 
   const fs::path configPath = flags->config;
   const bool isNew = NewFile(configPath);

@@ -12,7 +12,7 @@
 #include "clientapp/testframe.h"
 #include "party/check.h"
 #include "reader/chanwatch.h"
-#include "win/cover.h"
+#include "gamewin/cover.h"
 
 namespace bd::clientapp {
 namespace fs = std::filesystem;
@@ -39,7 +39,7 @@ bool LoopReaders::BarMissing(WallTime) { return l_.layout.Missing(Mono()); }
 void checkParty(Loop& l, const CheckArgs& a) {
   if (!l.party.Due(l.tickAt) || !l.capt) return;
   img::Image pic = l.frame.Get(*l.capt, a.game, a.client, l.tickAt, l.excluded);
-  if (pic.Empty() || !win::Visible(a.game, a.client)) return;
+  if (pic.Empty() || !gamewin::Visible(a.game, a.client)) return;
   // The shared frame has the program's own windows blacked out already
   // (unless they are kept out of the capture), so nothing is left to blank.
   const party::Result& shown = l.party.Take(pic, {}, l.layout.Cur().scale);

@@ -108,7 +108,7 @@ Result<void> run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
 
   // The console's Ctrl+C, a logoff or a shutdown ends the main loop through
   // its interrupt source, so the exit work still runs.
-  auto interrupts = platform::Get().WatchInterrupt([] { l->interrupt.TrySend(1); });
+  auto interrupts = platform::Get().System().WatchInterrupt([] { l->interrupt.TrySend(1); });
   if (!interrupts) applog::Errorf("client: console signals: {}", interrupts.error());
 
   l->sc = std::make_unique<scanner::Scanner>(

@@ -16,7 +16,7 @@
 #include "clientapp/notify.h"
 #include "img/codec.h"
 #include "roi/roi.h"
-#include "win/cover.h"
+#include "gamewin/cover.h"
 
 namespace bd::clientapp {
 namespace fs = std::filesystem;
@@ -55,8 +55,8 @@ void takeTestFrame(Loop& l, platform::Handle game, img::Rect client, const scann
   // A copy: the capturer may reuse its picture on the next grab, and the
   // program's own windows are blacked out in it.
   img::Image picture = shot->Clone();
-  if (!l.excluded) roi::Blank(picture, client, win::OwnRects());
-  const bool covered = !win::Visible(game, client);
+  if (!l.excluded) roi::Blank(picture, client, gamewin::OwnRects());
+  const bool covered = !gamewin::Visible(game, client);
   std::string info = frameInfo(client, l.layout.Cur(), reading, covered, now);
   l.tasks.Start("test frame", [&l, dir = framesDir(l.cfgPath), picture, info = std::move(info), now] {
     auto png = saveTestFrame(dir, "", picture, info, now);

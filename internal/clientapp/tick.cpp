@@ -20,8 +20,8 @@
 #include "reader/layoutwatch.h"
 #include "reader/namegate.h"
 #include "roi/roi.h"
-#include "win/cover.h"
-#include "win/window.h"
+#include "gamewin/cover.h"
+#include "gamewin/window.h"
 
 namespace bd::clientapp {
 namespace {
@@ -72,7 +72,7 @@ void pauseAway(Loop& l, Facts& f, std::string_view line) {
 // road runs the steps up to the checks; a return ends the tick early.
 void road(Loop& l, Facts& f) {
   const WallTime now = f.now;
-  auto found = win::Find(l.cfg.exeNames, l.cfg.titleContains);
+  auto found = gamewin::Find(l.cfg.exeNames, l.cfg.titleContains);
   f.gameFound = found.has_value();
   l.gameGone.store(!f.gameFound);
   if (found) f.game = found->hwnd;
@@ -128,7 +128,7 @@ void road(Loop& l, Facts& f) {
     pauseAway(l, f, kLineNoWindow);
     return;
   }
-  if (win::IsMinimized(f.game)) {
+  if (gamewin::IsMinimized(f.game)) {
     l.seams.store->KeepAlive("the game minimized", now);
     pauseAway(l, f, kLineMinimized);
     return;
@@ -146,9 +146,9 @@ void road(Loop& l, Facts& f) {
 
   f.windowFound = true;
   f.snap.windowFound = true;
-  f.snap.foreground = win::IsForeground(f.game);
+  f.snap.foreground = gamewin::IsForeground(f.game);
 
-  auto client = win::ClientRect(f.game);
+  auto client = gamewin::ClientRect(f.game);
   if (!client) {
     f.info.Capture = i18n::T("Window error");
     return;
@@ -164,7 +164,7 @@ void road(Loop& l, Facts& f) {
   }
 
   const bool hide = l.hideCapture.load();
-  l.excluded = win::ExcludeOwnFromCapture(hide) && hide;
+  l.excluded = gamewin::ExcludeOwnFromCapture(hide) && hide;
 
   auto grabbed = l.capt->Grab(rects);
   if (!grabbed) {
@@ -179,11 +179,11 @@ void road(Loop& l, Facts& f) {
   std::vector<img::Image> crops = std::move(*grabbed);
   crops.resize(kRegions);
 
-  const std::vector<img::Rect> own = l.excluded ? std::vector<img::Rect>{} : win::OwnRects();
+  const std::vector<img::Rect> own = l.excluded ? std::vector<img::Rect>{} : gamewin::OwnRects();
   int covered = 0;
   std::array<bool, kRegions> kept{};
   for (int i = 0; i < kRegions; i++) {
-    if (win::Visible(f.game, rects[i])) {
+    if (gamewin::Visible(f.game, rects[i])) {
       roi::Blank(crops[i], rects[i], own);
       kept[i] = true;
     } else {

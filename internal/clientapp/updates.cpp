@@ -39,7 +39,7 @@ void checkUpdate(Loop& l, bool manual) {
   u.ask = [&w](const std::string& text, const std::vector<std::string>& buttons) { return w.Ask(text, buttons); };
   u.note = [&l](const std::string& text, update::Tone tone) { updateNote(l, text, tone); };
   u.launch = [](const std::filesystem::path& installer) {
-    return update::LaunchInstaller(platform::Get(), installer);
+    return update::LaunchInstaller(platform::Get().System(), installer);
   };
   u.exit = [&l, &w] {
     l.updating.store(true);

@@ -2,6 +2,9 @@
 // its desktop goes through one Platform. Get() is the process's backend; a
 // test installs its own for a scope with ScopedPlatform.
 //
+// A Platform is a set of topics, each one interface reached by its accessor
+// (platform::Get().Desktop().Foreground()), so that a backend implements each
+// topic where it belongs and a test replaces one topic without the others.
 // Topics, one header each:
 //   desktop.h  windows, z-order, hit tests, monitors, cursor
 //   capture.h  screen duplication and rectangle copies
@@ -19,9 +22,17 @@
 
 namespace bd::platform {
 
-class Platform : public Desktop, public Capture, public System {
+class Platform {
  public:
-  ~Platform() override = default;
+  virtual ~Platform() = default;
+
+  // The topics. What an accessor hands out stays valid while the platform
+  // lives and is not to be deleted by the caller. The accessors are safe from
+  // any thread, and so are the topics' own operations unless their contracts
+  // say otherwise.
+  virtual platform::Desktop& Desktop() = 0;
+  virtual platform::Capture& Capture() = 0;
+  virtual platform::System& System() = 0;
 };
 
 // Get returns the platform installed by the innermost live ScopedPlatform, else

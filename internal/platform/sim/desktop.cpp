@@ -248,14 +248,14 @@ Rect Desktop::ScreenBounds() const {
   return u;
 }
 
-// --- platform operations ---
+// --- the Desktop topic ---
 
-std::vector<Handle> Desktop::Windows() const {
+std::vector<Handle> Desktop::Windows() {
   std::lock_guard lock(mu_);
   return z_;
 }
 
-Result<WindowInfo> Desktop::Window(Handle h) const {
+Result<WindowInfo> Desktop::Window(Handle h) {
   std::lock_guard lock(mu_);
   const Record* r = Find(h);
   if (!r) return Fail(ErrNoWindow());
@@ -281,14 +281,14 @@ Result<WindowInfo> Desktop::Window(Handle h) const {
   return w;
 }
 
-Handle Desktop::Above(Handle h) const {
+Handle Desktop::Above(Handle h) {
   std::lock_guard lock(mu_);
   size_t i = ZIndex(h);
   if (i == 0 || i >= z_.size()) return Handle::kNone;
   return z_[i - 1];
 }
 
-Hit Desktop::WindowAt(Point p) const {
+Hit Desktop::WindowAt(Point p) {
   std::lock_guard lock(mu_);
   bool onScreen = std::any_of(monitors_.begin(), monitors_.end(),
                               [&](const Monitor& m) { return m.bounds.Contains(p); });
@@ -304,17 +304,17 @@ Hit Desktop::WindowAt(Point p) const {
   return {};
 }
 
-Handle Desktop::Foreground() const {
+Handle Desktop::Foreground() {
   std::lock_guard lock(mu_);
   return foreground_;
 }
 
-std::vector<Monitor> Desktop::Monitors() const {
+std::vector<Monitor> Desktop::Monitors() {
   std::lock_guard lock(mu_);
   return monitors_;
 }
 
-std::optional<Monitor> Desktop::MonitorOf(Handle h) const {
+std::optional<Monitor> Desktop::MonitorOf(Handle h) {
   std::lock_guard lock(mu_);
   const Record* r = Find(h);
   if (!r) return std::nullopt;
@@ -328,13 +328,13 @@ std::optional<Monitor> Desktop::MonitorOf(Handle h) const {
   return *best;
 }
 
-Result<Point> Desktop::CursorPos() const {
+Result<Point> Desktop::CursorPos() {
   std::lock_guard lock(mu_);
   if (!cursor_) return Failf("cursor position: access denied");
   return *cursor_;
 }
 
-Result<std::string> Desktop::ProcessImage(uint32_t pid) const {
+Result<std::string> Desktop::ProcessImage(uint32_t pid) {
   if (pid == static_cast<uint32_t>(::getpid())) {
     auto exe = posix::ExecutablePath();
     if (!exe) return Fail(exe.error());
@@ -349,7 +349,7 @@ Result<std::string> Desktop::ProcessImage(uint32_t pid) const {
   return Failf("open process {}: no such process", pid);
 }
 
-Result<Affinity> Desktop::DisplayAffinity(Handle h) const {
+Result<Affinity> Desktop::DisplayAffinity(Handle h) {
   std::lock_guard lock(mu_);
   const Record* r = Find(h);
   if (!r) return Fail(ErrNoWindow());
@@ -366,7 +366,7 @@ Result<void> Desktop::SetDisplayAffinity(Handle h, Affinity a) {
   return Ok();
 }
 
-GuiObjects Desktop::ObjectCounts() const {
+GuiObjects Desktop::ObjectCounts() {
   std::lock_guard lock(mu_);
   GuiObjects n;
   for (const auto& [h, r] : windows_) {

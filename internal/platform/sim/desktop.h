@@ -1,7 +1,8 @@
 // The simulated desktop: an exact, in-process model of the screen that the sim
 // backend answers from. It holds top-level windows (the program's own and
-// other programs'), the z-order, monitors, the cursor and the foreground, and
-// composes the screen from them for the two capture paths.
+// other programs'), the z-order, monitors, the cursor and the foreground,
+// answers the Desktop topic itself and composes the screen for the Capture
+// topic (sim/capture.h).
 //
 // Besides the platform operations it offers set-up calls for tests, tools and
 // scenario files: add windows with pictures, move them, restack them, present
@@ -19,7 +20,7 @@
 
 #include "base/error.h"
 #include "img/image.h"
-#include "platform/capture.h"
+#include "platform/desktop.h"
 #include "platform/types.h"
 
 namespace bd::platform::sim {
@@ -52,12 +53,12 @@ struct NewWindow {
 // The default desktop colour where no window covers a monitor.
 inline constexpr img::RGBA kDefaultBackground{0, 64, 96, 255};
 
-class Desktop {
+class Desktop : public platform::Desktop {
  public:
   // An empty desktop on one 1920 × 1080 monitor at 96 DPI, the cursor at its
   // centre, no foreground window.
   Desktop();
-  ~Desktop();
+  ~Desktop() override;
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
@@ -113,22 +114,20 @@ class Desktop {
   // ScreenBounds is the smallest rectangle holding every monitor.
   Rect ScreenBounds() const;
 
-  // --- platform operations (see platform/desktop.h and capture.h) ---
+  // --- the Desktop topic (see platform/desktop.h) ---
 
-  std::vector<Handle> Windows() const;
-  Result<WindowInfo> Window(Handle h) const;
-  Handle Above(Handle h) const;
-  Hit WindowAt(Point p) const;
-  Handle Foreground() const;
-  std::vector<Monitor> Monitors() const;
-  std::optional<Monitor> MonitorOf(Handle h) const;
-  Result<Point> CursorPos() const;
-  Result<std::string> ProcessImage(uint32_t pid) const;
-  Result<Affinity> DisplayAffinity(Handle h) const;
-  Result<void> SetDisplayAffinity(Handle h, Affinity a);
-  GuiObjects ObjectCounts() const;
-  Result<std::unique_ptr<Duplication>> Duplicate(int output);
-  Result<img::Image> CopyScreen(Rect r);
+  std::vector<Handle> Windows() override;
+  Result<WindowInfo> Window(Handle h) override;
+  Handle Above(Handle h) override;
+  Hit WindowAt(Point p) override;
+  Handle Foreground() override;
+  std::vector<Monitor> Monitors() override;
+  std::optional<Monitor> MonitorOf(Handle h) override;
+  Result<Point> CursorPos() override;
+  Result<std::string> ProcessImage(uint32_t pid) override;
+  Result<Affinity> DisplayAffinity(Handle h) override;
+  Result<void> SetDisplayAffinity(Handle h, Affinity a) override;
+  GuiObjects ObjectCounts() override;
 
  private:
   // One top-level window. The window system to come adds its class record,
@@ -152,16 +151,8 @@ class Desktop {
     img::Image picture;
     img::RGBA fill;
   };
-  // What one open duplication remembers between images.
-  struct DuplicationState {
-    int output = 0;
-    Rect bounds;
-    uint64_t seen = 0;  // the generation of the last image handed out
-    int delay = 0;      // calls left that report no new image
-    bool delivered = false;
-    bool lost = false;
-  };
-  class SimDuplication;
+  // The Capture topic reads the screen and the injected failures under mu_.
+  friend class Capture;
 
   Record* Find(Handle h);
   const Record* Find(Handle h) const;
@@ -175,7 +166,6 @@ class Desktop {
   // The alpha a window is drawn with at p (0 to 255).
   static int AlphaAt(const Record& r, int x, int y);
   img::Image ComposeLocked(Rect r, bool forCapture) const;
-  Result<bool> NextImage(DuplicationState& d, const img::Image& frame);
 
   mutable std::mutex mu_;
   uint64_t nextHandle_ = 0x10010;
