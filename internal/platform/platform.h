@@ -9,6 +9,8 @@
 //   desktop.h  windows, z-order, hit tests, monitors, cursor
 //   capture.h  screen duplication and rectangle copies
 //   system.h   single instance, folders, secrets, key store, programs, stacks
+//   windows.h  own windows, message queues, timers, layered presentation
+//   input.h    mouse capture, focus, foreground, key state, hotkeys
 //   types.h    handles and records;  errors.h  errors to test for
 #pragma once
 
@@ -17,8 +19,10 @@
 #include "platform/capture.h"
 #include "platform/desktop.h"
 #include "platform/errors.h"
+#include "platform/input.h"
 #include "platform/system.h"
 #include "platform/types.h"
+#include "platform/windows.h"
 
 namespace bd::platform {
 
@@ -33,6 +37,8 @@ class Platform {
   virtual platform::Desktop& Desktop() = 0;
   virtual platform::Capture& Capture() = 0;
   virtual platform::System& System() = 0;
+  virtual platform::Windows& Windows() = 0;
+  virtual platform::Input& Input() = 0;
 };
 
 // Get returns the platform installed by the innermost live ScopedPlatform, else

@@ -180,8 +180,39 @@ Result<void> Desktop::Raise(Handle h) {
   if (!r) return Fail(ErrNoWindow());
   std::erase(z_, h);
   z_.insert(z_.begin() + static_cast<std::ptrdiff_t>(BandTop(r->style.topmost)), h);
+  LiftOwnedLocked(h);  // owned windows come along
   Changed();
   return Ok();
+}
+
+void Desktop::FixOwnedLocked() {
+  // Each pass lifts every owned window that sits below its owner to right
+  // above it; chains of owners settle within as many passes as they are long.
+  for (size_t pass = 0; pass <= z_.size(); ++pass) {
+    bool moved = false;
+    for (size_t i = 0; i < z_.size(); ++i) {
+      const Record& r = *Find(z_[i]);
+      if (r.owner == Handle::kNone || !Find(r.owner)) continue;
+      size_t o = ZIndex(r.owner);
+      if (o > i) continue;  // already above its owner
+      Handle h = z_[i];
+      z_.erase(z_.begin() + static_cast<std::ptrdiff_t>(i));
+      z_.insert(z_.begin() + static_cast<std::ptrdiff_t>(o), h);
+      moved = true;
+    }
+    if (!moved) return;
+  }
+}
+
+void Desktop::LiftOwnedLocked(Handle h) {
+  std::vector<Handle> owned;
+  for (Handle w : z_) {
+    if (Find(w)->owner == h) owned.push_back(w);
+  }
+  if (owned.empty()) return;
+  for (Handle w : owned) std::erase(z_, w);
+  z_.insert(z_.begin() + static_cast<std::ptrdiff_t>(ZIndex(h)), owned.begin(), owned.end());
+  for (Handle w : owned) LiftOwnedLocked(w);
 }
 
 Result<void> Desktop::Lower(Handle h) {
@@ -290,12 +321,16 @@ Handle Desktop::Above(Handle h) {
 
 Hit Desktop::WindowAt(Point p) {
   std::lock_guard lock(mu_);
+  return WindowAtLocked(p);
+}
+
+Hit Desktop::WindowAtLocked(Point p) const {
   bool onScreen = std::any_of(monitors_.begin(), monitors_.end(),
                               [&](const Monitor& m) { return m.bounds.Contains(p); });
   if (!onScreen) return {};
   for (Handle h : z_) {
     const Record& r = *Find(h);
-    if (!r.visible || r.minimized || r.cloaked || !r.window.Contains(p)) continue;
+    if (!r.visible || r.minimized || r.cloaked || !r.window.Contains(p) || !InRegion(r, p.x, p.y)) continue;
     // Layered windows let the mouse through where they are click-through or
     // fully transparent, which is what overlays of other programs rely on.
     if (r.style.layered && (r.style.transparent || AlphaAt(r, p.x, p.y) == 0)) continue;

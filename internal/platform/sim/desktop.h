@@ -15,12 +15,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "base/error.h"
 #include "img/image.h"
 #include "platform/desktop.h"
+#include "platform/windows.h"
 #include "platform/types.h"
 
 namespace bd::platform::sim {
@@ -130,8 +132,8 @@ class Desktop : public platform::Desktop {
   GuiObjects ObjectCounts() override;
 
  private:
-  // One top-level window. The window system to come adds its class record,
-  // message queue, timers and region here.
+  // One top-level window. Windows made through the window system
+  // (sim/window_system.h) also have a thread, a region and a bitmap.
   struct Record {
     Handle handle = Handle::kNone;
     bool own = false;
@@ -150,9 +152,15 @@ class Desktop : public platform::Desktop {
     Handle owner = Handle::kNone;
     img::Image picture;
     img::RGBA fill;
+    std::thread::id thread;  // the creating thread, for windows of the window system
+    bool enabled = true;
+    std::optional<Region> region;
+    Bitmap bitmap;  // the last bitmap presented through the window system
   };
-  // The Capture topic reads the screen and the injected failures under mu_.
+  // The Capture topic reads the screen and the injected failures under mu_;
+  // the window system keeps its windows among the desktop's records.
   friend class Capture;
+  friend class WindowSystem;
 
   Record* Find(Handle h);
   const Record* Find(Handle h) const;
@@ -166,6 +174,14 @@ class Desktop : public platform::Desktop {
   // The alpha a window is drawn with at p (0 to 255).
   static int AlphaAt(const Record& r, int x, int y);
   img::Image ComposeLocked(Rect r, bool forCapture) const;
+  // Whether window r shows at screen point p (its region, if any, holds it).
+  static bool InRegion(const Record& r, int x, int y);
+  // FixOwnedLocked moves owned windows that sit below their owners right
+  // above them; LiftOwnedLocked brings h's owned windows (and theirs) right
+  // above h after h moved in the z-order.
+  void FixOwnedLocked();
+  void LiftOwnedLocked(Handle h);
+  Hit WindowAtLocked(Point p) const;
 
   mutable std::mutex mu_;
   uint64_t nextHandle_ = 0x10010;

@@ -1,11 +1,13 @@
 // The sim backend: the simulated desktop answers the Desktop and Capture
-// topics, and this machine's own operating-system services the System topic.
+// topics, its window system the Windows and Input topics, and this machine's
+// own operating-system services the System topic.
 #pragma once
 
 #include "platform/platform.h"
 #include "platform/posix/system.h"
 #include "platform/sim/capture.h"
 #include "platform/sim/desktop.h"
+#include "platform/sim/window_system.h"
 
 namespace bd::platform::sim {
 
@@ -15,10 +17,14 @@ class SimPlatform : public Platform {
 
   // The desktop behind the platform, for set-up by tests and tools.
   sim::Desktop& desktop() { return desktop_; }
+  // The window system, for scripted input.
+  sim::WindowSystem& windows() { return windows_; }
 
   platform::Desktop& Desktop() override { return desktopTopic_ ? *desktopTopic_ : desktop_; }
   platform::Capture& Capture() override { return captureTopic_ ? *captureTopic_ : capture_; }
   platform::System& System() override { return systemTopic_ ? *systemTopic_ : system_; }
+  platform::Windows& Windows() override { return windows_; }
+  platform::Input& Input() override { return windows_; }
 
   // Replace puts a test's own topic in place of the sim's, often a subclass of
   // the sim's that changes one or two calls; nullptr restores the sim's. The
@@ -32,6 +38,7 @@ class SimPlatform : public Platform {
  private:
   sim::Desktop desktop_;
   sim::Capture capture_{desktop_};
+  sim::WindowSystem windows_{desktop_};
   posix::System system_;
   platform::Desktop* desktopTopic_ = nullptr;
   platform::Capture* captureTopic_ = nullptr;
