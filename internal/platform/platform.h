@@ -11,6 +11,7 @@
 //   system.h   single instance, folders, secrets, key store, programs, stacks
 //   windows.h  own windows, message queues, timers, layered presentation
 //   input.h    mouse capture, focus, foreground, key state, hotkeys
+//   shell.h    tray, popup menus, file and colour dialogs, sound, settings
 //   types.h    handles and records;  errors.h  errors to test for
 #pragma once
 
@@ -20,6 +21,7 @@
 #include "platform/desktop.h"
 #include "platform/errors.h"
 #include "platform/input.h"
+#include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/types.h"
 #include "platform/windows.h"
@@ -39,6 +41,7 @@ class Platform {
   virtual platform::System& System() = 0;
   virtual platform::Windows& Windows() = 0;
   virtual platform::Input& Input() = 0;
+  virtual platform::Shell& Shell() = 0;
 };
 
 // Get returns the platform installed by the innermost live ScopedPlatform, else

@@ -1,12 +1,13 @@
 // The sim backend: the simulated desktop answers the Desktop and Capture
-// topics, its window system the Windows and Input topics, and this machine's
-// own operating-system services the System topic.
+// topics, its window system the Windows and Input topics, its shell the Shell
+// topic, and this machine's own operating-system services the System topic.
 #pragma once
 
 #include "platform/platform.h"
 #include "platform/posix/system.h"
 #include "platform/sim/capture.h"
 #include "platform/sim/desktop.h"
+#include "platform/sim/shell.h"
 #include "platform/sim/window_system.h"
 
 namespace bd::platform::sim {
@@ -19,12 +20,15 @@ class SimPlatform : public Platform {
   sim::Desktop& desktop() { return desktop_; }
   // The window system, for scripted input.
   sim::WindowSystem& windows() { return windows_; }
+  // The shell, for its script and records.
+  sim::Shell& shell() { return shell_; }
 
   platform::Desktop& Desktop() override { return desktopTopic_ ? *desktopTopic_ : desktop_; }
   platform::Capture& Capture() override { return captureTopic_ ? *captureTopic_ : capture_; }
   platform::System& System() override { return systemTopic_ ? *systemTopic_ : system_; }
   platform::Windows& Windows() override { return windows_; }
   platform::Input& Input() override { return windows_; }
+  platform::Shell& Shell() override { return shell_; }
 
   // Replace puts a test's own topic in place of the sim's, often a subclass of
   // the sim's that changes one or two calls; nullptr restores the sim's. The
@@ -39,6 +43,7 @@ class SimPlatform : public Platform {
   sim::Desktop desktop_;
   sim::Capture capture_{desktop_};
   sim::WindowSystem windows_{desktop_};
+  sim::Shell shell_{desktop_, windows_};
   posix::System system_;
   platform::Desktop* desktopTopic_ = nullptr;
   platform::Capture* captureTopic_ = nullptr;

@@ -298,5 +298,67 @@ TEST_F(Demo, RefusedClassesAndUnknownOnes) {
   EXPECT_FALSE(ws().Create({"Nowhere", "", Rect::XYWH(0, 0, 1, 1), {}}));
 }
 
+TEST_F(Demo, TrayRightClickOpensAMenu) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  Shell& shell = sim_.shell();
+  const MessageId callback = msg::kApp + 3;
+  ASSERT_TRUE(Get().Shell().AddTrayIcon({w, 1, callback, "Brannockdale", {}}));
+  EXPECT_FALSE(Get().Shell().AddTrayIcon({w, 1, callback, "again", {}}));
+  const std::vector<MenuItem> items = {{10, "Show", true}, {0, "", false, true}, {20, "Quit"}};
+  std::vector<std::optional<uint32_t>> chosen;
+  widget_.also = [&](const Message& m) {
+    if (m.id != callback || m.l != static_cast<int64_t>(TrayEvent::kRightUp)) return;
+    auto c = Get().Shell().PopupMenu(w, items, {1900, 1060});
+    ASSERT_TRUE(c) << c.error().Message();
+    chosen.push_back(*c);
+  };
+  shell.AnswerMenu(20);
+  shell.AnswerMenu(std::nullopt);
+  ASSERT_TRUE(shell.ClickTray(w, 1, TrayEvent::kRightUp));
+  ASSERT_TRUE(shell.ClickTray(w, 1, TrayEvent::kLeftUp));  // no menu on a left click
+  ASSERT_TRUE(shell.ClickTray(w, 1, TrayEvent::kRightUp));
+  Pump(ws());
+  EXPECT_EQ(chosen, (std::vector<std::optional<uint32_t>>{20, std::nullopt}));
+  EXPECT_EQ(shell.Menus(), (std::vector<std::vector<MenuItem>>{items, items}));
+  // With nothing scripted the menu fails rather than inventing a choice, and
+  // a command not in the menu cannot be chosen.
+  EXPECT_FALSE(Get().Shell().PopupMenu(w, items, {}));
+  shell.AnswerMenu(99);
+  EXPECT_FALSE(Get().Shell().PopupMenu(w, items, {}));
+
+  ASSERT_TRUE(Get().Shell().ShowBalloon(w, 1, "Level up", "You reached level 120"));
+  EXPECT_EQ(shell.Balloons().back().text, "You reached level 120");
+  ASSERT_TRUE(Get().Shell().DeleteTrayIcon(w, 1));
+  EXPECT_FALSE(Get().Shell().ShowBalloon(w, 1, "gone", ""));
+  EXPECT_FALSE(shell.ClickTray(w, 1, TrayEvent::kRightUp));
+  shell.NoTray(true);
+  EXPECT_FALSE(Get().Shell().AddTrayIcon({w, 2, callback, "", {}}));
+}
+
+TEST_F(Demo, DialogsAnswerAsScriptedAndSoundsAreRecorded) {
+  Shell& shell = sim_.shell();
+  EXPECT_FALSE(Get().Shell().OpenFile(Handle::kNone, {}));
+  shell.AnswerFile(std::filesystem::path("/tmp/export.json"));
+  shell.AnswerFile(std::nullopt);
+  EXPECT_EQ(Get().Shell().SaveFile(Handle::kNone, {}).value(), std::filesystem::path("/tmp/export.json"));
+  EXPECT_EQ(Get().Shell().OpenFile(Handle::kNone, {}).value(), std::nullopt);
+  shell.AnswerColour(Colour{1, 2, 3});
+  EXPECT_EQ(Get().Shell().ChooseColour(Handle::kNone, {}).value(), (Colour{1, 2, 3}));
+
+  std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  clock_.Advance(3s);
+  std::thread other([&] { EXPECT_TRUE(Get().Shell().PlaySound(wav)); });
+  other.join();
+  EXPECT_FALSE(Get().Shell().PlaySound({1, 2, 3}));
+  ASSERT_EQ(shell.Sounds().size(), 1u);
+  EXPECT_EQ(shell.Sounds()[0].bytes, 12u);
+  EXPECT_EQ(shell.Sounds()[0].at, clock_.Mono());
+
+  sim_.desktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), {}, 96, true}, {Rect::XYWH(1920, 0, 1280, 1024), {}, 144, false}});
+  EXPECT_EQ(Get().Shell().NearestMonitor({5000, 10}).dpi, 144);
+  EXPECT_EQ(Get().Shell().NearestMonitor({-50, 10}).dpi, 96);
+  EXPECT_TRUE(Get().Shell().ClientAnimations());
+}
+
 }  // namespace
 }  // namespace bd::platform::sim
