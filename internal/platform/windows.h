@@ -36,6 +36,7 @@ inline constexpr MessageId kSetFocus = 0x0007;
 inline constexpr MessageId kKillFocus = 0x0008;  // the focus-lost message
 inline constexpr MessageId kClose = 0x0010;      // default: Destroy
 inline constexpr MessageId kQuit = 0x0012;       // w: the exit code; never dispatched
+inline constexpr MessageId kDisplayChange = 0x007E;  // the monitors changed (watchers only)
 inline constexpr MessageId kMouseActivate = 0x0021;  // answer kNoActivate to keep the activation
 inline constexpr MessageId kNcHitTest = 0x0084;      // point in screen pixels; answer a HitArea
 inline constexpr MessageId kKeyDown = 0x0100;        // w: key code; l: 1 for an auto-repeat
@@ -49,11 +50,16 @@ inline constexpr MessageId kLeftDouble = 0x0203;  // only for classes with doubl
 inline constexpr MessageId kRightDown = 0x0204;
 inline constexpr MessageId kRightUp = 0x0205;
 inline constexpr MessageId kWheel = 0x020A;  // w: the signed delta (120 a notch); point on the screen
+inline constexpr MessageId kPowerBroadcast = 0x0218;  // w: a DisplayPower (watchers only)
 inline constexpr MessageId kCaptureLost = 0x0215;
 inline constexpr MessageId kEnterSizeMove = 0x0231;
 inline constexpr MessageId kExitSizeMove = 0x0232;
 inline constexpr MessageId kMouseLeave = 0x02A3;
+inline constexpr MessageId kDpiChanged = 0x02E0;  // w: the new DPI of the window's monitor
 inline constexpr MessageId kHotkey = 0x0312;  // w: the hotkey id
+// kWindowEvent reports a change of another window to watchers: w a
+// WindowEvent, l the window's handle. The platform's own number, below App.
+inline constexpr MessageId kWindowEvent = 0x7F00;
 inline constexpr MessageId kApp = 0x8000;     // App+n: the program's own messages
 inline constexpr MessageId kRegisteredFirst = 0xC000;
 }  // namespace msg
@@ -73,6 +79,12 @@ struct Message {
   Point point;
   friend bool operator==(const Message&, const Message&) = default;
 };
+
+// What kWindowEvent reports (Windows' event numbers).
+enum class WindowEvent : uint64_t { kForeground = 0x0003, kMinimized = 0x0016, kRestored = 0x0017 };
+
+// What kPowerBroadcast reports about the display.
+enum class DisplayPower : uint64_t { kOff = 0, kOn = 1, kDimmed = 2 };
 
 // The answers to kNcHitTest the program gives; kCaption starts a move loop.
 enum class HitArea : int64_t { kNowhere = 0, kClient = 1, kCaption = 2, kTransparent = -1 };
@@ -234,6 +246,13 @@ class Windows {
   // name (ignoring letter case) the same number, from kRegisteredFirst on. An
   // error for an empty name.
   virtual Result<MessageId> RegisterMessage(std::string_view name) = 0;
+
+  // WatchEvents makes h receive, through its thread's queue, kWindowEvent
+  // for foreground changes and minimizing and restoring of any window,
+  // kDisplayChange when the monitors change, kDpiChanged when the DPI of
+  // h's monitor changes, and kPowerBroadcast when the display turns off, on
+  // or dims; until h is destroyed. Only own windows.
+  virtual Result<void> WatchEvents(Handle h) = 0;
 
   // --- timers ---
 

@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/posix/folders.h"
+#include "platform/sim/window_system.h"
 
 namespace bd::platform::sim {
 namespace {
@@ -117,6 +118,9 @@ Result<void> Desktop::SetMinimized(Handle h, bool minimized) {
   std::lock_guard lock(mu_);
   Record* r = Find(h);
   if (!r) return Fail(ErrNoWindow());
+  if (events_ && r->minimized != minimized) {
+    events_->WindowEventLocked(minimized ? WindowEvent::kMinimized : WindowEvent::kRestored, h);
+  }
   r->minimized = minimized;
   Changed();
   return Ok();
@@ -229,8 +233,14 @@ Result<void> Desktop::Lower(Handle h) {
 Result<void> Desktop::SetForeground(Handle h) {
   std::lock_guard lock(mu_);
   if (h != Handle::kNone && !Find(h)) return Fail(ErrNoWindow());
-  foreground_ = h;
+  ForegroundLocked(h);
   return Ok();
+}
+
+void Desktop::ForegroundLocked(Handle h) {
+  if (foreground_ == h) return;
+  foreground_ = h;
+  if (events_ && h != Handle::kNone) events_->WindowEventLocked(WindowEvent::kForeground, h);
 }
 
 void Desktop::SetCursor(std::optional<Point> p) {
@@ -240,7 +250,9 @@ void Desktop::SetCursor(std::optional<Point> p) {
 
 void Desktop::SetMonitors(std::vector<Monitor> monitors) {
   std::lock_guard lock(mu_);
+  std::vector<Monitor> before = std::move(monitors_);
   monitors_ = std::move(monitors);
+  if (events_) events_->MonitorsChangedLocked(before);
   Changed();
 }
 

@@ -161,6 +161,8 @@ class Desktop : public platform::Desktop {
   // the window system keeps its windows among the desktop's records.
   friend class Capture;
   friend class WindowSystem;
+  class WindowSystem* events_ = nullptr;  // told of changes its watchers hear of
+  void ForegroundLocked(Handle h);       // sets the foreground, telling the watchers
 
   Record* Find(Handle h);
   const Record* Find(Handle h) const;

@@ -22,7 +22,7 @@ void WindowSystem::Activate(Handle h) {
     std::lock_guard lock(desktop_.mu_);
     if (!desktop_.Find(h)) return;
     old = desktop_.foreground_;
-    desktop_.foreground_ = h;
+    desktop_.ForegroundLocked(h);
   }
   if (old != h) {
     if (old != Handle::kNone) CallProc(old, {old, msg::kActivate, 0});
@@ -50,7 +50,7 @@ Result<void> WindowSystem::SetForeground(Handle h) {
     if (!r) return Fail(ErrNoWindow());
     if (refuseForeground_) return Failf("set foreground window {}: refused by the system", h);
     if (!r->own) {
-      desktop_.foreground_ = h;
+      desktop_.ForegroundLocked(h);
       return Ok();
     }
   }
@@ -206,7 +206,7 @@ void WindowSystem::Press(KeyCode button) {
   const Record* r = desktop_.Find(target);
   if (!r) return;
   if (!r->own) {
-    desktop_.foreground_ = target;  // another program's window takes the click
+    desktop_.ForegroundLocked(target);  // another program's window takes the click
     if (focus_ != Handle::kNone) {
       if (const Record* f = desktop_.Find(focus_)) PostLocked(*f, {focus_, msg::kKillFocus});
       focus_ = Handle::kNone;

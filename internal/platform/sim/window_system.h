@@ -28,7 +28,8 @@ namespace bd::platform::sim {
 class WindowSystem : public platform::Windows, public platform::Input {
  public:
   // The desktop must outlive the window system.
-  explicit WindowSystem(Desktop& desktop) : desktop_(desktop) {}
+  explicit WindowSystem(Desktop& desktop);
+  ~WindowSystem() override;
 
   // --- the Windows topic (windows.cpp, present.cpp) ---
   Result<void> RegisterClass(const WindowClass& c) override;
@@ -53,6 +54,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   int RunLoop() override;
   std::optional<int> RunNestedLoop(const std::function<bool()>& done) override;
   Result<MessageId> RegisterMessage(std::string_view name) override;
+  Result<void> WatchEvents(Handle h) override;
   Result<void> SetTimer(Handle h, uint64_t id, std::chrono::milliseconds interval) override;
   Result<void> KillTimer(Handle h, uint64_t id) override;
   Result<void> UpdateLayered(Handle h, const Bitmap& bitmap, uint8_t alpha,
@@ -104,6 +106,8 @@ class WindowSystem : public platform::Windows, public platform::Input {
   void RefuseHotkeys(bool on);
   void RefuseForeground(bool on);
   void RefuseClasses(bool on);
+  // SetDisplayPower plays the display turning off, on or dimming.
+  void SetDisplayPower(DisplayPower p);
 
  private:
   using Record = Desktop::Record;
@@ -160,6 +164,12 @@ class WindowSystem : public platform::Windows, public platform::Input {
   Point ToClient(const Record& r, Point screen) const { return {screen.x - r.window.x0, screen.y - r.window.y0}; }
   void ForgetLocked(Handle h);
   bool ModifiersHeldLocked(const Modifiers& m) const;
+  // The desktop calls these (with its lock held) when what watchers hear of
+  // changes: a window event, or new monitors (old ones given).
+  friend class Desktop;
+  void WindowEventLocked(WindowEvent e, Handle h);
+  void MonitorsChangedLocked(const std::vector<Monitor>& before);
+  void PostToWatchersLocked(MessageId id, uint64_t w = 0, int64_t l = 0);
 
   // Calls h's procedure with m without the lock; nullopt when h is gone.
   std::optional<std::optional<int64_t>> CallProc(Handle h, const Message& m);
@@ -187,6 +197,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   bool refuseHotkeys_ = false;
   bool refuseForeground_ = false;
   bool refuseClasses_ = false;
+  std::set<Handle> watchers_;
 };
 
 }  // namespace bd::platform::sim

@@ -360,5 +360,32 @@ TEST_F(Demo, DialogsAnswerAsScriptedAndSoundsAreRecorded) {
   EXPECT_TRUE(Get().Shell().ClientAnimations());
 }
 
+TEST_F(Demo, WatchersHearOfForegroundMinimizeDisplayAndPower) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  ASSERT_TRUE(ws().WatchEvents(w));
+  NewWindow chat;
+  chat.title = "chat";
+  chat.window = Rect::XYWH(900, 0, 100, 100);
+  Handle other = sim_.desktop().AddWindow(chat);
+  ASSERT_TRUE(sim_.desktop().SetForeground(other));
+  ASSERT_TRUE(sim_.desktop().SetForeground(other));  // no change, no event
+  ASSERT_TRUE(sim_.desktop().SetMinimized(game_, true));
+  ASSERT_TRUE(sim_.desktop().SetMinimized(game_, false));
+  sim_.desktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), {}, 144, true}});
+  ws().SetDisplayPower(DisplayPower::kOff);
+  std::vector<Message> got;
+  while (auto m = ws().Peek()) got.push_back(*m);
+  const auto ev = [&](WindowEvent e, Handle h) {
+    return Message{w, msg::kWindowEvent, static_cast<uint64_t>(e), static_cast<int64_t>(h)};
+  };
+  EXPECT_EQ(got, (std::vector<Message>{ev(WindowEvent::kForeground, other), ev(WindowEvent::kMinimized, game_),
+                                       ev(WindowEvent::kRestored, game_), Message{w, msg::kDisplayChange},
+                                       Message{w, msg::kDpiChanged, 144},
+                                       Message{w, msg::kPowerBroadcast, static_cast<uint64_t>(DisplayPower::kOff)}}));
+  ASSERT_TRUE(ws().Destroy(w));
+  ws().SetDisplayPower(DisplayPower::kOn);  // a destroyed watcher hears nothing
+  EXPECT_FALSE(ws().Peek());
+}
+
 }  // namespace
 }  // namespace bd::platform::sim

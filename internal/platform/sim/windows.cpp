@@ -26,6 +26,16 @@ int64_t DefaultAnswer(const Message& m) {
 
 }  // namespace
 
+WindowSystem::WindowSystem(Desktop& desktop) : desktop_(desktop) {
+  std::lock_guard lock(desktop_.mu_);
+  desktop_.events_ = this;
+}
+
+WindowSystem::~WindowSystem() {
+  std::lock_guard lock(desktop_.mu_);
+  desktop_.events_ = nullptr;
+}
+
 WindowSystem::Record* WindowSystem::Own(Handle h) {
   Record* r = desktop_.Find(h);
   return r && r->own ? r : nullptr;
@@ -120,6 +130,7 @@ void WindowSystem::ForgetLocked(Handle h) {
   if (capture_ == h) capture_ = Handle::kNone;
   if (drag_ && drag_->window == h) drag_.reset();
   leaveTracked_.erase(h);
+  watchers_.erase(h);
   desktop_.Changed();
 }
 
@@ -146,12 +157,14 @@ Result<void> WindowSystem::Show(Handle h, ShowCommand c) {
         break;
       case ShowCommand::kMinimize:
       case ShowCommand::kShowMinimizedNoActivate:
+        if (!r->minimized) WindowEventLocked(WindowEvent::kMinimized, h);
         r->visible = true;
         r->minimized = true;
         if (desktop_.foreground_ == h) desktop_.foreground_ = Handle::kNone;
         if (focus_ == h) focus_ = Handle::kNone;
         break;
       case ShowCommand::kRestore:
+        if (r->minimized) WindowEventLocked(WindowEvent::kRestored, h);
         r->visible = true;
         r->minimized = false;
         activate = !r->style.noActivate;
@@ -449,6 +462,51 @@ Result<MessageId> WindowSystem::RegisterMessage(std::string_view name) {
   auto [it, added] = registered_.try_emplace(LowerAscii(name), nextRegistered_);
   if (added) ++nextRegistered_;
   return it->second;
+}
+
+// --- events ---
+
+Result<void> WindowSystem::WatchEvents(Handle h) {
+  std::lock_guard lock(desktop_.mu_);
+  if (!Own(h)) return Fail(ErrNoWindow());
+  watchers_.insert(h);
+  return Ok();
+}
+
+void WindowSystem::PostToWatchersLocked(MessageId id, uint64_t w, int64_t l) {
+  for (Handle h : watchers_) {
+    if (const Record* r = desktop_.Find(h)) PostLocked(*r, {h, id, w, l});
+  }
+}
+
+void WindowSystem::WindowEventLocked(WindowEvent e, Handle h) {
+  PostToWatchersLocked(msg::kWindowEvent, static_cast<uint64_t>(e), static_cast<int64_t>(h));
+}
+
+void WindowSystem::MonitorsChangedLocked(const std::vector<Monitor>& before) {
+  PostToWatchersLocked(msg::kDisplayChange);
+  // The DPI a window sees is its monitor's: the one it shares most area with.
+  auto dpiOf = [](const std::vector<Monitor>& ms, Rect r) -> std::optional<int> {
+    std::optional<int> dpi;
+    int64_t best = 0;
+    for (const Monitor& m : ms) {
+      Rect common = m.bounds.Intersect(r);
+      int64_t area = common.Empty() ? 0 : int64_t{common.Dx()} * common.Dy();
+      if (area > best) best = area, dpi = m.dpi;
+    }
+    return dpi;
+  };
+  for (Handle h : watchers_) {
+    const Record* r = desktop_.Find(h);
+    if (!r) continue;
+    auto was = dpiOf(before, r->window), now = dpiOf(desktop_.monitors_, r->window);
+    if (now && was != now) PostLocked(*r, {h, msg::kDpiChanged, static_cast<uint64_t>(*now)});
+  }
+}
+
+void WindowSystem::SetDisplayPower(DisplayPower p) {
+  std::lock_guard lock(desktop_.mu_);
+  PostToWatchersLocked(msg::kPowerBroadcast, static_cast<uint64_t>(p));
 }
 
 // --- timers ---
