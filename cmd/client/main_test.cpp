@@ -275,7 +275,7 @@ TEST(ClientRun, SecondClientEndsAndWakesTheFirst) {
   Workspace ws;
   ::setenv("XDG_RUNTIME_DIR", ws.runtime().c_str(), 1);
   bd::platform::sim::SimPlatform first;
-  auto lock = first.AcquireSingleInstance("Global\\Brannockdale.Client");
+  auto lock = first.System().AcquireSingleInstance("Global\\Brannockdale.Client");
   ASSERT_TRUE(lock) << lock.error().Message();
 
   Outcome asleep = RunClient(ws, {"-nogui"});
@@ -283,7 +283,7 @@ TEST(ClientRun, SecondClientEndsAndWakesTheFirst) {
   EXPECT_THAT(ws.Logs("diag"), HasSubstr("client: already running (widget brought to front: false)"));
 
   std::atomic<int> wakes{0};
-  auto listener = first.ListenForWake("Brannockdale.Show", [&] { ++wakes; });
+  auto listener = first.System().ListenForWake("Brannockdale.Show", [&] { ++wakes; });
   ASSERT_TRUE(listener) << listener.error().Message();
   Outcome awake = RunClient(ws, {});
   EXPECT_EQ(awake.status, 0) << awake.err;

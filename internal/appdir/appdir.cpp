@@ -92,7 +92,7 @@ Result<void> copyIfMissing(const fs::path& src, const fs::path& dst) {
 void startLogs(const fs::path& dir, std::string_view comp) {
   if (comp.empty()) return;
   fs::path logDir = dir;
-  if (auto env = platform::Get().LookupEnv(kLogDirVar); env && !env->empty()) logDir = *env;
+  if (auto env = platform::Get().System().LookupEnv(kLogDirVar); env && !env->empty()) logDir = *env;
 
   // Earlier versions wrote one file per component; keep it out of the way.
   fs::path single = logDir / fmt::format("{}.log", comp);
@@ -118,7 +118,7 @@ Result<void> Prepare(const fs::path& exeDir, const fs::path& home) {
 }
 
 Result<Info> Setup(std::string_view comp) {
-  platform::Platform& p = platform::Get();
+  platform::System& p = platform::Get().System();
   fs::path exeDir = BD_TRY(p.ExecutablePath()).parent_path();
   fs::path work;
   if (auto wd = p.WorkingFolder()) work = *wd;

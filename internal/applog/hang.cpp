@@ -76,7 +76,7 @@ namespace {
 // newest few; returns the file's path.
 Result<std::filesystem::path> Dump(const std::filesystem::path& dir, std::string_view comp,
                                    std::string_view what, WallTime t, WallTime since) {
-  std::string stacks = BD_TRY(platform::Get().DumpStacks());
+  std::string stacks = BD_TRY(platform::Get().System().DumpStacks());
   BD_TRY(bd::MakeDirs(dir));
   std::string text = fmt::format(
       "{0} last answered at {1}, {2} before this dump at {3}.\n"

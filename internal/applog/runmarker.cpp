@@ -65,7 +65,7 @@ RunMarker StartRun(const std::filesystem::path& dir, std::string_view comp, std:
   nlohmann::ordered_json j;
   j["version"] = std::string(version);
   j["started"] = FormatRFC3339(started, /*utc=*/false);
-  j["pid"] = platform::Get().ProcessId();
+  j["pid"] = platform::Get().System().ProcessId();
   if (auto written = WriteFileAtomic(path, j.dump(), std::filesystem::perms(0644), TempName::Suffix); !written) {
     Warnf("applog: run marker: {}", written.error());
   }

@@ -60,7 +60,7 @@ Result<std::filesystem::path> PrepareCrashFile(const std::filesystem::path& dir,
   std::filesystem::path path = dir / today;
   int fd = BD_TRY(detail::OpenDayFile(path, now));
   ::close(fd);
-  BD_TRY(platform::Get().InstallCrashReport(path));
+  BD_TRY(platform::Get().System().InstallCrashReport(path));
   return path;
 }
 

@@ -41,7 +41,7 @@ std::string DescribeCurrent() {
 // RegisterSelf names the calling thread in stack dumps; a full table only
 // costs the dumps this thread's name.
 std::unique_ptr<platform::ThreadTag> RegisterSelf(std::string_view name) {
-  auto tag = platform::Get().RegisterThread(name);
+  auto tag = platform::Get().System().RegisterThread(name);
   return tag ? std::move(*tag) : nullptr;
 }
 

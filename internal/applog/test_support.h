@@ -18,7 +18,7 @@
 
 #include "applog/log.h"
 #include "base/clock.h"
-#include "platform/sim/sim_platform.h"
+#include "platform/sim/scripted_system.h"
 
 namespace bd::applog::testing {
 
@@ -108,7 +108,7 @@ class Capture final : public Output {
 // TestPlatform is the sim platform with the services of start-up, stacks and
 // crash reports under the test's control. Nothing here touches the process's
 // own working folder or its signal handlers.
-class TestPlatform : public platform::sim::SimPlatform {
+class TestPlatform : public platform::sim::ScriptedSystem {
  public:
   std::filesystem::path exe = "/nowhere/prog/client";
   bool exeUnknown = false;

@@ -11,13 +11,13 @@ const Error& ErrNoFrameYet() { return platform::ErrNoFrameYet(); }
 
 Result<std::unique_ptr<Capturer>> New(std::string_view backend) {
   platform::Platform& p = platform::Get();
-  if (backend == "gdi") return detail::NewGdi(p);
+  if (backend == "gdi") return detail::NewGdi(p.Capture());
   if (backend == "dxgi") return std::unique_ptr<Capturer>(detail::NewDxgi(p));
   if (backend == "auto" || backend.empty()) {
     auto open = [&p]() -> Result<std::unique_ptr<detail::DuplicationBackend>> {
       return detail::NewDxgi(p);
     };
-    return detail::NewAuto(open, detail::NewGdi(p));
+    return detail::NewAuto(open, detail::NewGdi(p.Capture()));
   }
   return Failf("unknown capture backend {}", Q{backend});
 }

@@ -102,9 +102,9 @@ class DxgiCapturer final : public DuplicationBackend {
   // outputs that exist are tried, as an adapter enumerates only those.
   Result<void> OpenFor(img::Point p) {
     Release();
-    const int outputs = std::min(kMaxOutputs, static_cast<int>(platform_.Monitors().size()));
+    const int outputs = std::min(kMaxOutputs, static_cast<int>(platform_.Desktop().Monitors().size()));
     for (int i = 0; i < outputs; ++i) {
-      auto dup = platform_.Duplicate(i);
+      auto dup = platform_.Capture().Duplicate(i);
       if (!dup || !(*dup)->Bounds().Contains(p)) continue;
       dup_ = std::move(*dup);
       bounds_ = dup_->Bounds();

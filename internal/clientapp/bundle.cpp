@@ -230,7 +230,7 @@ Result<Bundle> ZipLogs(const fs::path& dest, const fs::path& configDir, WallTime
 }
 
 fs::path DesktopDir(const fs::path& fallback) {
-  auto d = platform::Get().DesktopFolder();
+  auto d = platform::Get().System().DesktopFolder();
   if (!d || d->empty()) return fallback;
   return *d;
 }
@@ -252,7 +252,7 @@ void SaveLogsNow(const fs::path& configPath, const Ask& ask, const std::vector<f
                    {i18n::T("Show the file"), i18n::T("OK")});
   if (answer == 0) {
     // A failure to open the file browser is not worth a second question.
-    (void)platform::Get().StartProgram(
+    (void)platform::Get().System().StartProgram(
         platform::Program{"explorer.exe", {"/select,", bundle->path.string()}, platform::Console::kHidden});
   }
 }

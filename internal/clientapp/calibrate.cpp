@@ -15,7 +15,7 @@
 #include "parse/parse.h"
 #include "party/party.h"
 #include "roi/layout.h"
-#include "win/window.h"
+#include "gamewin/window.h"
 
 namespace bd::clientapp {
 namespace fs = std::filesystem;
@@ -174,9 +174,9 @@ Result<void> Analyse(const img::Image& frame, const fs::path& outDir, const Conf
 }
 
 Result<void> Calibrate(const fs::path& outDir, const Config& cfg) {
-  auto w = win::Find(cfg.exeNames, cfg.titleContains);
+  auto w = gamewin::Find(cfg.exeNames, cfg.titleContains);
   if (!w) return Failf("game window not found; run `client windows` and set exeNames/titleContains");
-  img::Rect client = BD_TRY(win::ClientRect(w->hwnd));
+  img::Rect client = BD_TRY(gamewin::ClientRect(w->hwnd));
   std::unique_ptr<capture::Capturer> cap = BD_TRY(capture::New(cfg.backend));
   struct CloseCapturer {
     capture::Capturer& c;

@@ -129,7 +129,7 @@ Callbacks MakeCallbacks(Controller& app) {
   c.OnOpenUI = [&app] {
     auto server = Server(app);
     if (!server) return;
-    if (auto r = platform::Get().OpenUrl(VistrelURL(server->BaseURL(), i18n::Lang())); !r) {
+    if (auto r = platform::Get().System().OpenUrl(VistrelURL(server->BaseURL(), i18n::Lang())); !r) {
       applog::Errorf("client: open the web page: {}", r.error());
     }
   };
@@ -147,7 +147,7 @@ Callbacks MakeCallbacks(Controller& app) {
       if (!server) return;
       const std::string& base = server->BaseURL();
       if (auto r =
-              platform::Get().OpenUrl(base + "/api/auth/signin/google" + SignInQuery(base, i18n::Lang(), remember));
+              platform::Get().System().OpenUrl(base + "/api/auth/signin/google" + SignInQuery(base, i18n::Lang(), remember));
           !r) {
         applog::Errorf("client: sign in: {}", r.error());
       }
@@ -208,7 +208,7 @@ Callbacks MakeCallbacks(Controller& app) {
       applog::Errorf("client: logs folder: {}", ec.message());
       return;
     }
-    if (auto r = platform::Get().OpenFolder(dir); !r) applog::Errorf("client: logs folder: {}", r.error());
+    if (auto r = platform::Get().System().OpenFolder(dir); !r) applog::Errorf("client: logs folder: {}", r.error());
   };
   c.OnUse = [&app](const std::string& feature) { app.link.usage.Add(feature); };
 

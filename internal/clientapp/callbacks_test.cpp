@@ -9,6 +9,7 @@
 
 #include "base/files.h"
 #include "clientapp/controller_test_support.h"
+#include "platform/sim/scripted_system.h"
 
 namespace bd::clientapp {
 namespace {
@@ -230,7 +231,7 @@ namespace bd::clientapp {
 namespace {
 
 // LinkPlatform stands in for the browser: it keeps the addresses opened.
-class LinkPlatform : public platform::sim::SimPlatform {
+class LinkPlatform : public platform::sim::ScriptedSystem {
  public:
   Result<void> OpenUrl(std::string_view url) override {
     opened.emplace_back(url);

@@ -54,9 +54,9 @@ std::string failureLine(const Error& e) {
   return line + "\n";
 }
 
-std::string WindowLines(const std::vector<win::Window>& windows) {
+std::string WindowLines(const std::vector<gamewin::Window>& windows) {
   std::string out;
-  for (const win::Window& w : windows) {
+  for (const gamewin::Window& w : windows) {
     size_t pad = kExeColumns > Columns(w.exe) ? kExeColumns - Columns(w.exe) : 0;
     out += fmt::format("{}{:{}} pid={:<6} {}\n", w.exe, "", pad, w.pid, Quote(w.title));
   }
@@ -64,7 +64,7 @@ std::string WindowLines(const std::vector<win::Window>& windows) {
 }
 
 Result<void> ListWindows(std::FILE* out) {
-  std::string text = WindowLines(win::List());
+  std::string text = WindowLines(gamewin::Candidates());
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
     return Failf("windows: writing the list failed");
   }

@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 #include "clientapp/config.h"
-#include "win/window.h"
+#include "gamewin/window.h"
 
 namespace bd::clientapp {
 
@@ -44,12 +44,12 @@ Error unknownCommand(std::string_view command);
 // error's words as the log keeps them, line breaks turned into spaces.
 std::string failureLine(const Error& e);
 
-// listWindows writes one windowLine for each window that win::List returns.
+// listWindows writes one windowLine for each window that gamewin::List returns.
 Result<void> ListWindows(std::FILE* out);
 
 // windowLines formats a listing: per window its executable left-aligned in 24
 // columns (longer names are not cut), "pid=" and the process id left-aligned
 // in 6 columns, and the title quoted with escapes; one line each.
-std::string WindowLines(const std::vector<win::Window>& windows);
+std::string WindowLines(const std::vector<gamewin::Window>& windows);
 
 }  // namespace bd::clientapp

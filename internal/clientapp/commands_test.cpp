@@ -26,7 +26,7 @@ TEST(CommandLineHelp, AFailureIsOneLineOfTheLogsWords) {
 }
 
 TEST(WindowLines, ExecutablePidAndQuotedTitle) {
-  const std::vector<win::Window> windows = {
+  const std::vector<gamewin::Window> windows = {
       {platform::Handle{1}, "MapleStory", "MapleStory.exe", 4242},
       {platform::Handle{2}, "say \"hi\"\\now\t", "a-very-long-executable-name.exe", 1234567},
       {platform::Handle{3}, "Élite — Übersicht", "Ärger.exe", 7},

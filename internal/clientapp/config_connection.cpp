@@ -105,7 +105,7 @@ Config MergeConnection(const std::filesystem::path& path, std::string_view addre
 }
 
 Config ApplyInstallerConnection(const std::filesystem::path& path, Config cfg) {
-  auto& system = platform::Get();
+  auto& system = platform::Get().System();
   // A value the installer did not leave reads as empty; a key store that
   // cannot be read at all is left alone, like a registry key that won't open.
   auto read = [&](std::string_view name) -> Result<std::string> {

@@ -14,7 +14,7 @@
 
 #include "applog/log.h"
 #include "base/files.h"
-#include "platform/sim/sim_platform.h"
+#include "platform/sim/scripted_system.h"
 
 namespace bd::clientapp {
 namespace {
@@ -706,7 +706,7 @@ TEST_F(ConfigFile, MergeConnectionSaveFailureKeepsTheRecord) {
 
 // KeyStore answers the installer's values from a map; a missing name is
 // ErrNotExist, and broken makes every read fail otherwise.
-class KeyStore : public platform::sim::SimPlatform {
+class KeyStore : public platform::sim::ScriptedSystem {
  public:
   Result<std::string> ReadUserValue(std::string_view name) override {
     if (broken) return Failf("key store: permission denied");

@@ -34,15 +34,15 @@ bool WantsConsole(std::string_view command, const std::vector<std::string>& args
   });
 }
 
-bool ShowRunning() { return platform::Get().WakeInstance(kShowMessage).has_value(); }
+bool ShowRunning() { return platform::Get().System().WakeInstance(kShowMessage).has_value(); }
 
-bool SingleInstance(win::Single& lock) {
-  auto got = win::AcquireSingle(win::kClientLock);
+bool SingleInstance(Single& lock) {
+  auto got = AcquireSingle(kClientLock);
   if (got) {
     lock = std::move(*got);
     return true;
   }
-  if (got.error().Is(win::ErrAnotherClient())) {
+  if (got.error().Is(ErrAnotherClient())) {
     bool woken = ShowRunning();
     applog::Logf("client: already running (widget brought to front: {})", woken);
     return false;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "win/startup.h"
+#include "clientapp/instance.h"
 
 namespace bd::clientapp {
 
@@ -49,7 +49,7 @@ bool ShowRunning();
 // another client holds it, that client is woken, the outcome logged, and the
 // answer is false: this process must end. Any other failure is logged and
 // start-up goes on without the lock.
-bool SingleInstance(win::Single& lock);
+bool SingleInstance(Single& lock);
 
 // ResolveTessdata returns the OCR data folder to use: the folder "tessdata"
 // beside the program instead of a configured relative path that does not

@@ -12,7 +12,7 @@
 #include "applog/log.h"
 #include "clientapp/entry_flags.h"
 #include "platform/errors.h"
-#include "platform/sim/sim_platform.h"
+#include "platform/sim/scripted_system.h"
 
 namespace bd::clientapp {
 namespace {
@@ -225,7 +225,7 @@ TEST(ResolveTessdata, FallsBackToTheProgramFolderForAMissingRelativePath) {
 
 // A platform whose single-instance lock fails as told and whose wake call
 // gives a scripted answer.
-class ScriptedInstance : public platform::sim::SimPlatform {
+class ScriptedInstance : public platform::sim::ScriptedSystem {
  public:
   Result<std::unique_ptr<platform::InstanceLock>> AcquireSingleInstance(std::string_view) override {
     return Fail(lockAnswer);
@@ -263,7 +263,7 @@ TEST(SingleInstance, OutcomesAsTheEntryHandlesThem) {
     p.lockAnswer = c.lockAnswer;
     p.wakeAnswers = c.wakeAnswers;
     applog::ScopedLogCapture log;
-    win::Single lock;
+    Single lock;
     EXPECT_EQ(SingleInstance(lock), c.goOn) << c.line;
     EXPECT_EQ(lock.Held(), c.held);
     EXPECT_EQ(log.Lines(), std::vector<std::string>{c.line});
@@ -282,25 +282,25 @@ TEST(SingleInstance, SecondClientWakesTheFirst) {
   platform::sim::SimPlatform p;
   platform::ScopedPlatform scope(p);
   applog::ScopedLogCapture log;
-  win::Single first;
+  Single first;
   ASSERT_TRUE(SingleInstance(first));
   EXPECT_TRUE(first.Held());
   EXPECT_TRUE(log.Lines().empty());
 
-  win::Single second;
+  Single second;
   EXPECT_FALSE(SingleInstance(second));
   EXPECT_EQ(log.Lines(), std::vector<std::string>{"client: already running (widget brought to front: false)"});
 
   std::atomic<int> wakes{0};
-  auto listener = p.ListenForWake(kShowMessage, [&] { ++wakes; });
+  auto listener = p.System().ListenForWake(kShowMessage, [&] { ++wakes; });
   ASSERT_TRUE(listener) << listener.error().Message();
-  win::Single third;
+  Single third;
   EXPECT_FALSE(SingleInstance(third));
   EXPECT_EQ(log.Lines().back(), "client: already running (widget brought to front: true)");
   EXPECT_EQ(wakes.load(), 1);
 
   first.Release();
-  win::Single fourth;
+  Single fourth;
   EXPECT_TRUE(SingleInstance(fourth));
   EXPECT_TRUE(fourth.Held());
 

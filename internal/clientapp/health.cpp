@@ -9,7 +9,8 @@
 #include "applog/task.h"
 #include "base/format.h"
 #include "clientapp/controller.h"
-#include "win/window.h"
+#include "platform/platform.h"
+#include "gamewin/window.h"
 
 namespace bd::clientapp {
 namespace {
@@ -41,7 +42,7 @@ Process ProcessFigures() {
   Process p;
   p.residentMiB = statusField("VmRSS") / 1024;  // the file counts kB
   p.threads = std::max<int64_t>(1, statusField("Threads"));
-  platform::GuiObjects g = win::GuiObjects();
+  platform::GuiObjects g = platform::Get().Desktop().ObjectCounts();
   p.gdi = g.drawing;
   p.user = g.windows;
   return p;

@@ -30,9 +30,9 @@ std::string_view withoutSlash(std::string_view s) {
 
 LocalServerEnv ProgramLocalServerEnv() {
   LocalServerEnv env;
-  if (auto exe = platform::Get().ExecutablePath()) env.exeDir = exe->parent_path();
+  if (auto exe = platform::Get().System().ExecutablePath()) env.exeDir = exe->parent_path();
   env.installed = !env.exeDir.empty() && present(env.exeDir / kInstalledMarker);
-  env.start = [](const platform::Program& p) { return platform::Get().StartProgram(p); };
+  env.start = [](const platform::Program& p) { return platform::Get().System().StartProgram(p); };
   env.up = ServerUp;
   env.pause = [](std::chrono::milliseconds d) { SleepFor(d); };
   return env;

@@ -12,7 +12,8 @@
 #include "clientapp/config.h"
 #include "clientapp/entry.h"
 #include "clientapp/entry_flags.h"
-#include "win/startup.h"
+#include "clientapp/instance.h"
+#include "platform/platform.h"
 
 namespace bd::clientapp {
 namespace fs = std::filesystem;
@@ -63,7 +64,7 @@ Result<void> Dispatch(const std::string& command, const Flags& flags, const fs::
 
 int Main(std::vector<std::string> args) {
   CommandLine cl = ChooseCommand(DropLink(std::move(args)));
-  if (WantsConsole(cl.command, cl.args)) win::AttachParentConsole();
+  if (WantsConsole(cl.command, cl.args)) platform::Get().System().AttachParentConsole();
 
   // A request for help touches nothing: no data folder, no configuration.
   if (isHelp(cl.command)) {
@@ -85,10 +86,10 @@ int Main(std::vector<std::string> args) {
   const fs::path exeDir = info->ExeDir;
 
   // Held until Main returns; the other commands may run beside a client.
-  win::Single lock;
+  Single lock;
   if (cl.command == "run" && !SingleInstance(lock)) return kExitOK;
 
-  win::EnableDPIAwareness();
+  platform::Get().System().EnableDpiAwareness();
 
   const fs::path configPath = flags->config;
   const bool isNew = NewFile(configPath);

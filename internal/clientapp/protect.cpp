@@ -36,13 +36,13 @@ std::optional<std::string> decode(std::string_view text) {
 
 Result<std::string> Protect(std::string_view text) {
   if (text.empty()) return Failf("dpapi: nothing to protect");
-  return encode(BD_TRY(platform::Get().Seal(text)));
+  return encode(BD_TRY(platform::Get().System().Seal(text)));
 }
 
 Result<std::string> Unprotect(std::string_view sealed) {
   auto raw = decode(sealed);
   if (!raw || raw->empty()) return Failf("dpapi: bad protected value");
-  return platform::Get().Unseal(*raw);
+  return platform::Get().System().Unseal(*raw);
 }
 
 }  // namespace bd::clientapp

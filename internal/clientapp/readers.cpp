@@ -12,7 +12,7 @@
 #include "clientapp/testframe.h"
 #include "party/check.h"
 #include "reader/chanwatch.h"
-#include "win/cover.h"
+#include "gamewin/cover.h"
 
 namespace bd::clientapp {
 namespace fs = std::filesystem;
@@ -21,7 +21,7 @@ void CheckParty(Controller& app, const CheckArgs& a) {
   if (!app.capture.party.Due(app.capture.tickAt) || !app.capture.capturer) return;
   img::Image pic =
       app.capture.frame.Get(*app.capture.capturer, a.game, a.client, app.capture.tickAt, app.capture.excluded);
-  if (pic.Empty() || !win::Visible(a.game, a.client)) return;
+  if (pic.Empty() || !gamewin::Visible(a.game, a.client)) return;
   // The shared frame has the program's own windows blacked out already
   // (unless they are kept out of the capture), so nothing is left to blank.
   const party::Result& shown = app.capture.party.Take(pic, {}, app.capture.layout.Cur().scale);

@@ -138,7 +138,7 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
   // The console's Ctrl+C, a logoff or a shutdown ends the main loop through
   // its interrupt source, so the exit work still runs. The watch goes before
   // the controller does.
-  auto interrupts = platform::Get().WatchInterrupt([&self] { self.interrupt.TrySend(1); });
+  auto interrupts = platform::Get().System().WatchInterrupt([&self] { self.interrupt.TrySend(1); });
   if (!interrupts) applog::Errorf("client: console signals: {}", interrupts.error());
 
   applog::Notef("start: Brannockdale client {} {} {}/{}, server {}", kVersion, "g++ " __VERSION__, kOS, kArch,

@@ -84,12 +84,12 @@ Result<void> PairDevice(Controller& app, bool automatic) {
   if (!server) return Failf("no server to sign in to");
   const std::string base = server->BaseURL();
   applog::Logf("client: opening the sign-in page of {} in the browser", base);
-  BD_TRYF(platform::Get().OpenUrl(base + "/api/auth/signin/google?" + q.Encode()), "open the browser: {}");
+  BD_TRYF(platform::Get().System().OpenUrl(base + "/api/auth/signin/google?" + q.Encode()), "open the browser: {}");
 
   const std::string code = BD_TRY(WaitForCode(*ln, state, kSignInWait, app.closing.get_token()));
   BD_TRY(stillServer(app, base));
   std::string host;
-  if (auto h = platform::Get().HostName()) host = *h;
+  if (auto h = platform::Get().System().HostName()) host = *h;
   auto answer = BD_TRY(server->DeviceToken(code, verifier, host));
   if (answer.token.empty()) return Failf("server returned no token");
   const std::string sealed = BD_TRY(Protect(answer.token));

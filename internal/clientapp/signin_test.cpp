@@ -18,6 +18,7 @@
 #include "clientapp/pkce.h"
 #include "clientapp/protect.h"
 #include "ctl/http.h"
+#include "platform/sim/scripted_system.h"
 
 namespace bd::clientapp {
 namespace {
@@ -29,7 +30,7 @@ using clientapp::testing::Rig;
 
 // BrowserPlatform stands in for the user's browser and the PC's sealing: it
 // records every address opened, seals by a readable prefix and names the PC.
-class BrowserPlatform : public platform::sim::SimPlatform {
+class BrowserPlatform : public platform::sim::ScriptedSystem {
  public:
   Result<void> OpenUrl(std::string_view url) override {
     std::lock_guard lock(mu_);

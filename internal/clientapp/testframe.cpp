@@ -16,7 +16,7 @@
 #include "clientapp/host.h"
 #include "img/codec.h"
 #include "roi/roi.h"
-#include "win/cover.h"
+#include "gamewin/cover.h"
 
 namespace bd::clientapp {
 namespace fs = std::filesystem;
@@ -70,8 +70,8 @@ void TakeTestFrame(Controller& app, platform::Handle game, img::Rect client, con
   // A copy: the capturer may reuse its picture on the next grab, and the
   // program's own windows are blacked out in it.
   img::Image picture = shot->Clone();
-  if (!app.capture.excluded) roi::Blank(picture, client, win::OwnRects());
-  const bool covered = !win::Visible(game, client);
+  if (!app.capture.excluded) roi::Blank(picture, client, gamewin::OwnRects());
+  const bool covered = !gamewin::Visible(game, client);
   std::string info = FrameInfo(client, app.capture.layout.Cur(), reading, covered, now);
   app.tasks.Start("test frame", [&app, dir = FramesDir(app.configPath), picture, info = std::move(info), now] {
     auto png = SaveTestFrame(dir, "", picture, info, now);

@@ -16,8 +16,8 @@
 #include "reader/layoutwatch.h"
 #include "reader/namegate.h"
 #include "roi/roi.h"
-#include "win/cover.h"
-#include "win/window.h"
+#include "gamewin/cover.h"
+#include "gamewin/window.h"
 
 namespace bd::clientapp {
 namespace {
@@ -69,7 +69,7 @@ void PauseAway(Controller& app, TickRun& run, std::string_view line) {
 
 // FindGame looks for the game's window.
 void FindGame(Controller& app, TickRun& run) {
-  auto found = win::Find(app.config.exeNames, app.config.titleContains);
+  auto found = gamewin::Find(app.config.exeNames, app.config.titleContains);
   run.facts.gameFound = found.has_value();
   app.gameGone.store(!run.facts.gameFound);
   if (found) run.facts.game = found->hwnd;
@@ -138,7 +138,7 @@ bool GameInView(Controller& app, TickRun& run) {
     PauseAway(app, run, kLineNoWindow);
     return false;
   }
-  if (win::IsMinimized(run.facts.game)) {
+  if (gamewin::IsMinimized(run.facts.game)) {
     PauseAway(app, run, kLineMinimized);
     return false;
   }
@@ -152,13 +152,13 @@ void FollowPlace(Controller& app, TickRun& run) {
   ExpMeter(app).Place(run.safe || app.settings.Get()->meterPaused, run.snapshot.ts);
   run.facts.windowFound = true;
   run.snapshot.windowFound = true;
-  run.snapshot.foreground = win::IsForeground(run.facts.game);
+  run.snapshot.foreground = gamewin::IsForeground(run.facts.game);
 }
 
 // PlaceRegions measures where the status-bar regions sit on screen; false
 // when the game's client area cannot be had.
 bool PlaceRegions(Controller& app, TickRun& run) {
-  auto client = win::ClientRect(run.facts.game);
+  auto client = gamewin::ClientRect(run.facts.game);
   if (!client) {
     run.info.capture = "Window error";
     return false;
@@ -174,7 +174,7 @@ bool PlaceRegions(Controller& app, TickRun& run) {
 // the capture gave nothing.
 bool GrabRegions(Controller& app, TickRun& run) {
   const bool hide = app.settings.Get()->hideCapture;
-  app.capture.excluded = win::ExcludeOwnFromCapture(hide) && hide;
+  app.capture.excluded = gamewin::ExcludeOwnFromCapture(hide) && hide;
 
   auto grabbed = app.capture.capturer->Grab(run.rects);
   if (!grabbed) {
@@ -189,9 +189,9 @@ bool GrabRegions(Controller& app, TickRun& run) {
   run.crops = std::move(*grabbed);
   run.crops.resize(kRegions);
 
-  run.own = app.capture.excluded ? std::vector<img::Rect>{} : win::OwnRects();
+  run.own = app.capture.excluded ? std::vector<img::Rect>{} : gamewin::OwnRects();
   for (int i = 0; i < kRegions; i++) {
-    if (win::Visible(run.facts.game, run.rects[i])) {
+    if (gamewin::Visible(run.facts.game, run.rects[i])) {
       roi::Blank(run.crops[i], run.rects[i], run.own);
       run.kept[i] = true;
     } else {

@@ -41,7 +41,7 @@ void CheckUpdate(Controller& app, bool manual) {
   };
   u.note = [&app](const std::string& text, update::Tone tone) { UpdateNote(app, text, tone); };
   u.launch = [](const std::filesystem::path& installer) {
-    return update::LaunchInstaller(platform::Get(), installer);
+    return update::LaunchInstaller(platform::Get().System(), installer);
   };
   u.exit = [&app, &w] {
     app.link.updating.store(true);

@@ -98,7 +98,7 @@ bool RTL() {
 }
 
 std::string WindowsLang() {
-  std::string code = platform::Get().UiLanguage();
+  std::string code = platform::Get().System().UiLanguage();
   return Supported(code) ? code : std::string();
 }
 

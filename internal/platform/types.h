@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -25,7 +26,20 @@ struct ExStyle {
   bool layered = false;      // drawn with an alpha (per window and per pixel)
   bool topmost = false;      // lives in the topmost band of the z-order
   bool toolWindow = false;   // kept off the task bar
+  bool noActivate = false;   // never becomes the foreground window by a click or Show
+  bool appWindow = false;    // has a task bar entry even when owned
   friend bool operator==(const ExStyle&, const ExStyle&) = default;
+};
+
+// Bitmap is a 32-bit picture as layered windows take it: rows top to bottom,
+// each pixel the bytes B, G, R, A with colour premultiplied by alpha (cairo's
+// ARGB32 layout on a little-endian machine).
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> bgra;  // width * height * 4 bytes
+  bool Empty() const { return width <= 0 || height <= 0; }
+  friend bool operator==(const Bitmap&, const Bitmap&) = default;
 };
 
 // Whether a window may appear in screen captures.

@@ -1,7 +1,7 @@
 #include "reader/frame.h"
 
 #include "roi/roi.h"
-#include "win/cover.h"
+#include "gamewin/cover.h"
 
 namespace bd::reader {
 
@@ -15,15 +15,15 @@ img::Image ClientFrame::Get(capture::Capturer& capt, platform::Handle game, img:
 
   auto shot = capture::View(capt, client);
   if (!shot || shot->Empty()) return {};
-  const std::vector<img::Rect> others = win::CoveredRects(game, client);
-  if (win::MostlyCovered(client, others)) return {};
+  const std::vector<img::Rect> others = gamewin::CoveredRects(game, client);
+  if (gamewin::MostlyCovered(client, others)) return {};
   // The capturer's view may share its frame with later grabs of this tick;
   // blacking out windows must not reach those.
   img::Image pic = shot->Clone();
   roi::Blank(pic, client, others);
   std::vector<img::Rect> own;
   if (!excluded) {
-    own = win::OwnRects();
+    own = gamewin::OwnRects();
     roi::Blank(pic, client, own);
   }
   const int dx = pic.Bounds().x0 - client.x0, dy = pic.Bounds().y0 - client.y0;

@@ -1,78 +1,85 @@
-// The two capture paths of the simulated desktop.
+#include "platform/sim/capture.h"
+
 #include <cstring>
 
 #include "platform/errors.h"
-#include "platform/sim/desktop.h"
 
 namespace bd::platform::sim {
 
-class Desktop::SimDuplication : public Duplication {
+// One open duplication: what it remembers between images.
+class Capture::SimDuplication : public Duplication {
  public:
-  SimDuplication(Desktop* desktop, DuplicationState state) : desktop_(desktop), state_(state) {}
-  Rect Bounds() const override { return state_.bounds; }
-  Result<bool> Next(const img::Image& frame) override { return desktop_->NextImage(state_, frame); }
+  SimDuplication(Desktop& desktop, int output, Rect bounds, int delay)
+      : desktop_(desktop), output_(output), bounds_(bounds), delay_(delay) {}
+  Rect Bounds() const override { return bounds_; }
+  Result<bool> Next(const img::Image& frame) override;
 
  private:
-  Desktop* desktop_;
-  DuplicationState state_;
+  Desktop& desktop_;
+  int output_;
+  Rect bounds_;
+  int delay_;          // calls left that report no new image
+  uint64_t seen_ = 0;  // the desktop's generation in the last image handed out
+  bool delivered_ = false;
+  bool lost_ = false;
 };
 
-Result<std::unique_ptr<Duplication>> Desktop::Duplicate(int output) {
-  std::lock_guard lock(mu_);
-  if (failDuplication_ > 0) {
-    --failDuplication_;
+Result<std::unique_ptr<Duplication>> Capture::Duplicate(int output) {
+  Desktop& d = desktop_;
+  std::lock_guard lock(d.mu_);
+  if (d.failDuplication_ > 0) {
+    --d.failDuplication_;
     return Failf("duplicate output {}: failed (injected by the test)", output);
   }
-  if (output < 0 || static_cast<size_t>(output) >= monitors_.size()) {
+  if (output < 0 || static_cast<size_t>(output) >= d.monitors_.size()) {
     return Failf("duplicate output {}: no such output", output);
   }
-  DuplicationState s;
-  s.output = output;
-  s.bounds = monitors_[static_cast<size_t>(output)].bounds;
-  s.delay = firstImageDelay_;
-  return std::make_unique<SimDuplication>(this, s);
+  return std::make_unique<SimDuplication>(d, output, d.monitors_[static_cast<size_t>(output)].bounds,
+                                          d.firstImageDelay_);
 }
 
-Result<bool> Desktop::NextImage(DuplicationState& d, const img::Image& frame) {
-  std::lock_guard lock(mu_);
-  if (d.lost) return Failf("duplication of output {}: access lost", d.output);
-  if (failDuplication_ > 0) {
-    --failDuplication_;
-    d.lost = true;
-    return Failf("duplication of output {}: next image failed (injected by the test)", d.output);
+Result<bool> Capture::SimDuplication::Next(const img::Image& frame) {
+  Desktop& d = desktop_;
+  std::lock_guard lock(d.mu_);
+  if (lost_) return Failf("duplication of output {}: access lost", output_);
+  if (d.failDuplication_ > 0) {
+    --d.failDuplication_;
+    lost_ = true;
+    return Failf("duplication of output {}: next image failed (injected by the test)", output_);
   }
   // A real compositor drops its duplications when the display mode changes.
-  if (static_cast<size_t>(d.output) >= monitors_.size() ||
-      monitors_[static_cast<size_t>(d.output)].bounds != d.bounds) {
-    d.lost = true;
-    return Failf("duplication of output {}: access lost (the output changed)", d.output);
+  if (static_cast<size_t>(output_) >= d.monitors_.size() ||
+      d.monitors_[static_cast<size_t>(output_)].bounds != bounds_) {
+    lost_ = true;
+    return Failf("duplication of output {}: access lost (the output changed)", output_);
   }
-  if (frame.Width() != d.bounds.Dx() || frame.Height() != d.bounds.Dy()) {
-    return Failf("duplication of output {}: frame is {}x{}, the output {}x{}", d.output,
-                 frame.Width(), frame.Height(), d.bounds.Dx(), d.bounds.Dy());
+  if (frame.Width() != bounds_.Dx() || frame.Height() != bounds_.Dy()) {
+    return Failf("duplication of output {}: frame is {}x{}, the output {}x{}", output_,
+                 frame.Width(), frame.Height(), bounds_.Dx(), bounds_.Dy());
   }
-  if (d.delay > 0) {  // counts only the first calls, before any image
-    --d.delay;
+  if (delay_ > 0) {  // counts only the first calls, before any image
+    --delay_;
     return Fail(ErrNoFrameYet());
   }
-  if (d.delivered && d.seen == generation_) return false;
-  img::Image screen = ComposeLocked(d.bounds, true);
+  if (delivered_ && seen_ == d.generation_) return false;
+  img::Image screen = d.ComposeLocked(bounds_, true);
   for (int y = 0; y < screen.Height(); ++y) {
     std::memcpy(frame.Row(frame.Bounds().y0 + y), screen.Row(y), 4 * static_cast<size_t>(screen.Width()));
   }
-  d.seen = generation_;
-  d.delivered = true;
+  seen_ = d.generation_;
+  delivered_ = true;
   return true;
 }
 
-Result<img::Image> Desktop::CopyScreen(Rect r) {
-  std::lock_guard lock(mu_);
-  if (failCopy_ > 0) {
-    --failCopy_;
+Result<img::Image> Capture::CopyScreen(Rect r) {
+  Desktop& d = desktop_;
+  std::lock_guard lock(d.mu_);
+  if (d.failCopy_ > 0) {
+    --d.failCopy_;
     return Failf("copy of screen rectangle failed (injected by the test)");
   }
   if (r.Empty()) return img::Image();
-  return ComposeLocked(r, true);
+  return d.ComposeLocked(r, true);
 }
 
 }  // namespace bd::platform::sim

@@ -2,7 +2,7 @@
 
 #include "platform/errors.h"
 #include "img/solid.h"
-#include "platform/sim/desktop.h"
+#include "platform/sim/capture.h"
 
 namespace bd::platform::sim {
 namespace {
@@ -16,6 +16,7 @@ constexpr img::RGBA kWidget{250, 250, 0, 255};
 // widget over its corner.
 struct Scene {
   Desktop d;
+  Capture capture{d};
   Handle game;
   Handle widget;
   Scene() {
@@ -33,8 +34,8 @@ struct Scene {
 };
 
 // Grab takes the primary output's newest image through a fresh duplication.
-img::Image Grab(Desktop& d) {
-  auto dup = d.Duplicate(0).value();
+img::Image Grab(Capture& c) {
+  auto dup = c.Duplicate(0).value();
   img::Image frame(Rect::XYWH(0, 0, dup->Bounds().Dx(), dup->Bounds().Dy()));
   EXPECT_EQ(dup->Next(frame).value(), true);
   return frame;
@@ -44,13 +45,13 @@ TEST(SimCapture, WindowsKeptOutOfCaptureAreAbsentFromBothPaths) {
   Scene s;
   const Point corner{50, 50};
   // Seen first, so the test would notice a capture that always missed it.
-  EXPECT_EQ(s.d.CopyScreen(Rect::XYWH(0, 0, 400, 300))->At(corner.x, corner.y), kWidget);
-  EXPECT_EQ(Grab(s.d).At(corner.x, corner.y), kWidget);
+  EXPECT_EQ(s.capture.CopyScreen(Rect::XYWH(0, 0, 400, 300))->At(corner.x, corner.y), kWidget);
+  EXPECT_EQ(Grab(s.capture).At(corner.x, corner.y), kWidget);
 
   ASSERT_TRUE(s.d.SetDisplayAffinity(s.widget, Affinity::kExcludeFromCapture));
-  img::Image copy = s.d.CopyScreen(Rect::XYWH(0, 0, 400, 300)).value();
+  img::Image copy = s.capture.CopyScreen(Rect::XYWH(0, 0, 400, 300)).value();
   EXPECT_TRUE(copy.SamePixels(Solid(400, 300, kGame)));
-  EXPECT_EQ(Grab(s.d).At(corner.x, corner.y), kGame);
+  EXPECT_EQ(Grab(s.capture).At(corner.x, corner.y), kGame);
   // The user still sees it.
   EXPECT_EQ(s.d.Compose(Rect::XYWH(0, 0, 400, 300), false).At(corner.x, corner.y), kWidget);
 }
@@ -77,7 +78,7 @@ TEST(SimCapture, ComposesWhatTheScreenShows) {
   minimized.minimized = true;
   s.d.AddWindow(minimized);
 
-  img::Image shot = s.d.CopyScreen(Rect::XYWH(-10, 0, 500, 400)).value();
+  img::Image shot = s.capture.CopyScreen(Rect::XYWH(-10, 0, 500, 400)).value();
   ASSERT_EQ(shot.Bounds(), Rect::XYWH(0, 0, 500, 400));
   struct Want {
     Point p;  // screen point
@@ -98,14 +99,14 @@ TEST(SimCapture, ComposesWhatTheScreenShows) {
 
 TEST(SimCapture, CopyOfAnEmptyRectangleIsEmpty) {
   Scene s;
-  auto shot = s.d.CopyScreen(Rect::XYWH(10, 10, 0, 20));
+  auto shot = s.capture.CopyScreen(Rect::XYWH(10, 10, 0, 20));
   ASSERT_TRUE(shot.has_value());
   EXPECT_TRUE(shot->Empty());
 }
 
 TEST(SimCapture, DuplicationTellsNewImagesFromNone) {
   Scene s;
-  auto dup = s.d.Duplicate(0).value();
+  auto dup = s.capture.Duplicate(0).value();
   EXPECT_EQ(dup->Bounds(), Rect::XYWH(0, 0, 1920, 1080));
   img::Image frame(Rect::XYWH(0, 0, 1920, 1080));
   EXPECT_EQ(dup->Next(frame).value(), true);
@@ -116,14 +117,14 @@ TEST(SimCapture, DuplicationTellsNewImagesFromNone) {
 
   img::Image small(Rect::XYWH(0, 0, 10, 10));
   EXPECT_FALSE(dup->Next(small).has_value());
-  EXPECT_FALSE(s.d.Duplicate(1).has_value());
-  EXPECT_FALSE(s.d.Duplicate(-1).has_value());
+  EXPECT_FALSE(s.capture.Duplicate(1).has_value());
+  EXPECT_FALSE(s.capture.Duplicate(-1).has_value());
 }
 
 TEST(SimCapture, NoFrameYetUntilTheFirstImage) {
   Scene s;
   s.d.DelayFirstImage(2);
-  auto dup = s.d.Duplicate(0).value();
+  auto dup = s.capture.Duplicate(0).value();
   img::Image frame(Rect::XYWH(0, 0, 1920, 1080));
   EXPECT_TRUE(dup->Next(frame).error().Is(ErrNoFrameYet()));
   EXPECT_TRUE(dup->Next(frame).error().Is(ErrNoFrameYet()));
@@ -136,8 +137,8 @@ TEST(SimCapture, InjectedDuplicationFailuresLoseTheDuplication) {
   Scene s;
   img::Image frame(Rect::XYWH(0, 0, 1920, 1080));
   s.d.FailDuplication(1);
-  EXPECT_FALSE(s.d.Duplicate(0).has_value());
-  auto dup = s.d.Duplicate(0).value();
+  EXPECT_FALSE(s.capture.Duplicate(0).has_value());
+  auto dup = s.capture.Duplicate(0).value();
   EXPECT_EQ(dup->Next(frame).value(), true);
 
   s.d.FailDuplication(1);
@@ -145,13 +146,13 @@ TEST(SimCapture, InjectedDuplicationFailuresLoseTheDuplication) {
   ASSERT_FALSE(err.has_value());
   EXPECT_FALSE(err.error().Is(ErrNoFrameYet()));
   EXPECT_FALSE(dup->Next(frame).has_value());  // lost for good
-  auto fresh = s.d.Duplicate(0).value();
+  auto fresh = s.capture.Duplicate(0).value();
   EXPECT_EQ(fresh->Next(frame).value(), true);
 }
 
 TEST(SimCapture, ChangedMonitorsLoseTheDuplication) {
   Scene s;
-  auto dup = s.d.Duplicate(0).value();
+  auto dup = s.capture.Duplicate(0).value();
   img::Image frame(Rect::XYWH(0, 0, 1920, 1080));
   ASSERT_TRUE(dup->Next(frame).has_value());
   s.d.SetMonitors({{Rect::XYWH(0, 0, 1280, 720), Rect::XYWH(0, 0, 1280, 680), 96, true}});
@@ -161,9 +162,9 @@ TEST(SimCapture, ChangedMonitorsLoseTheDuplication) {
 TEST(SimCapture, InjectedCopyFailuresCountDown) {
   Scene s;
   s.d.FailCopy(2);
-  EXPECT_FALSE(s.d.CopyScreen(Rect::XYWH(0, 0, 10, 10)).has_value());
-  EXPECT_FALSE(s.d.CopyScreen(Rect::XYWH(0, 0, 10, 10)).has_value());
-  EXPECT_TRUE(s.d.CopyScreen(Rect::XYWH(0, 0, 10, 10)).has_value());
+  EXPECT_FALSE(s.capture.CopyScreen(Rect::XYWH(0, 0, 10, 10)).has_value());
+  EXPECT_FALSE(s.capture.CopyScreen(Rect::XYWH(0, 0, 10, 10)).has_value());
+  EXPECT_TRUE(s.capture.CopyScreen(Rect::XYWH(0, 0, 10, 10)).has_value());
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ int Desktop::AlphaAt(const Record& r, int x, int y) {
   return (SurfaceAt(r, x, y).a * r.alpha + 127) / 255;
 }
 
+bool Desktop::InRegion(const Record& r, int x, int y) {
+  return !r.region || r.region->Contains({x - r.window.x0, y - r.window.y0});
+}
+
 img::Image Desktop::Compose(Rect r, bool forCapture) const {
   std::lock_guard lock(mu_);
   return ComposeLocked(r, forCapture);
@@ -55,6 +59,7 @@ img::Image Desktop::ComposeLocked(Rect r, bool forCapture) const {
       Rect part = w.window.Intersect(area);
       for (int y = part.y0; y < part.y1; ++y) {
         for (int x = part.x0; x < part.x1; ++x) {
+          if (!InRegion(w, x, y)) continue;
           img::RGBA s = SurfaceAt(w, x, y);
           int a = w.style.layered ? (s.a * w.alpha + 127) / 255 : 255;
           if (a == 0) continue;

@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/posix/folders.h"
+#include "platform/sim/window_system.h"
 
 namespace bd::platform::sim {
 namespace {
@@ -117,6 +118,9 @@ Result<void> Desktop::SetMinimized(Handle h, bool minimized) {
   std::lock_guard lock(mu_);
   Record* r = Find(h);
   if (!r) return Fail(ErrNoWindow());
+  if (events_ && r->minimized != minimized) {
+    events_->WindowEventLocked(minimized ? WindowEvent::kMinimized : WindowEvent::kRestored, h);
+  }
   r->minimized = minimized;
   Changed();
   return Ok();
@@ -180,8 +184,39 @@ Result<void> Desktop::Raise(Handle h) {
   if (!r) return Fail(ErrNoWindow());
   std::erase(z_, h);
   z_.insert(z_.begin() + static_cast<std::ptrdiff_t>(BandTop(r->style.topmost)), h);
+  LiftOwnedLocked(h);  // owned windows come along
   Changed();
   return Ok();
+}
+
+void Desktop::FixOwnedLocked() {
+  // Each pass lifts every owned window that sits below its owner to right
+  // above it; chains of owners settle within as many passes as they are long.
+  for (size_t pass = 0; pass <= z_.size(); ++pass) {
+    bool moved = false;
+    for (size_t i = 0; i < z_.size(); ++i) {
+      const Record& r = *Find(z_[i]);
+      if (r.owner == Handle::kNone || !Find(r.owner)) continue;
+      size_t o = ZIndex(r.owner);
+      if (o > i) continue;  // already above its owner
+      Handle h = z_[i];
+      z_.erase(z_.begin() + static_cast<std::ptrdiff_t>(i));
+      z_.insert(z_.begin() + static_cast<std::ptrdiff_t>(o), h);
+      moved = true;
+    }
+    if (!moved) return;
+  }
+}
+
+void Desktop::LiftOwnedLocked(Handle h) {
+  std::vector<Handle> owned;
+  for (Handle w : z_) {
+    if (Find(w)->owner == h) owned.push_back(w);
+  }
+  if (owned.empty()) return;
+  for (Handle w : owned) std::erase(z_, w);
+  z_.insert(z_.begin() + static_cast<std::ptrdiff_t>(ZIndex(h)), owned.begin(), owned.end());
+  for (Handle w : owned) LiftOwnedLocked(w);
 }
 
 Result<void> Desktop::Lower(Handle h) {
@@ -198,8 +233,14 @@ Result<void> Desktop::Lower(Handle h) {
 Result<void> Desktop::SetForeground(Handle h) {
   std::lock_guard lock(mu_);
   if (h != Handle::kNone && !Find(h)) return Fail(ErrNoWindow());
-  foreground_ = h;
+  ForegroundLocked(h);
   return Ok();
+}
+
+void Desktop::ForegroundLocked(Handle h) {
+  if (foreground_ == h) return;
+  foreground_ = h;
+  if (events_ && h != Handle::kNone) events_->WindowEventLocked(WindowEvent::kForeground, h);
 }
 
 void Desktop::SetCursor(std::optional<Point> p) {
@@ -209,7 +250,9 @@ void Desktop::SetCursor(std::optional<Point> p) {
 
 void Desktop::SetMonitors(std::vector<Monitor> monitors) {
   std::lock_guard lock(mu_);
+  std::vector<Monitor> before = std::move(monitors_);
   monitors_ = std::move(monitors);
+  if (events_) events_->MonitorsChangedLocked(before);
   Changed();
 }
 
@@ -248,14 +291,14 @@ Rect Desktop::ScreenBounds() const {
   return u;
 }
 
-// --- platform operations ---
+// --- the Desktop topic ---
 
-std::vector<Handle> Desktop::Windows() const {
+std::vector<Handle> Desktop::Windows() {
   std::lock_guard lock(mu_);
   return z_;
 }
 
-Result<WindowInfo> Desktop::Window(Handle h) const {
+Result<WindowInfo> Desktop::Window(Handle h) {
   std::lock_guard lock(mu_);
   const Record* r = Find(h);
   if (!r) return Fail(ErrNoWindow());
@@ -281,21 +324,25 @@ Result<WindowInfo> Desktop::Window(Handle h) const {
   return w;
 }
 
-Handle Desktop::Above(Handle h) const {
+Handle Desktop::Above(Handle h) {
   std::lock_guard lock(mu_);
   size_t i = ZIndex(h);
   if (i == 0 || i >= z_.size()) return Handle::kNone;
   return z_[i - 1];
 }
 
-Hit Desktop::WindowAt(Point p) const {
+Hit Desktop::WindowAt(Point p) {
   std::lock_guard lock(mu_);
+  return WindowAtLocked(p);
+}
+
+Hit Desktop::WindowAtLocked(Point p) const {
   bool onScreen = std::any_of(monitors_.begin(), monitors_.end(),
                               [&](const Monitor& m) { return m.bounds.Contains(p); });
   if (!onScreen) return {};
   for (Handle h : z_) {
     const Record& r = *Find(h);
-    if (!r.visible || r.minimized || r.cloaked || !r.window.Contains(p)) continue;
+    if (!r.visible || r.minimized || r.cloaked || !r.window.Contains(p) || !InRegion(r, p.x, p.y)) continue;
     // Layered windows let the mouse through where they are click-through or
     // fully transparent, which is what overlays of other programs rely on.
     if (r.style.layered && (r.style.transparent || AlphaAt(r, p.x, p.y) == 0)) continue;
@@ -304,17 +351,17 @@ Hit Desktop::WindowAt(Point p) const {
   return {};
 }
 
-Handle Desktop::Foreground() const {
+Handle Desktop::Foreground() {
   std::lock_guard lock(mu_);
   return foreground_;
 }
 
-std::vector<Monitor> Desktop::Monitors() const {
+std::vector<Monitor> Desktop::Monitors() {
   std::lock_guard lock(mu_);
   return monitors_;
 }
 
-std::optional<Monitor> Desktop::MonitorOf(Handle h) const {
+std::optional<Monitor> Desktop::MonitorOf(Handle h) {
   std::lock_guard lock(mu_);
   const Record* r = Find(h);
   if (!r) return std::nullopt;
@@ -328,13 +375,13 @@ std::optional<Monitor> Desktop::MonitorOf(Handle h) const {
   return *best;
 }
 
-Result<Point> Desktop::CursorPos() const {
+Result<Point> Desktop::CursorPos() {
   std::lock_guard lock(mu_);
   if (!cursor_) return Failf("cursor position: access denied");
   return *cursor_;
 }
 
-Result<std::string> Desktop::ProcessImage(uint32_t pid) const {
+Result<std::string> Desktop::ProcessImage(uint32_t pid) {
   if (pid == static_cast<uint32_t>(::getpid())) {
     auto exe = posix::ExecutablePath();
     if (!exe) return Fail(exe.error());
@@ -349,7 +396,7 @@ Result<std::string> Desktop::ProcessImage(uint32_t pid) const {
   return Failf("open process {}: no such process", pid);
 }
 
-Result<Affinity> Desktop::DisplayAffinity(Handle h) const {
+Result<Affinity> Desktop::DisplayAffinity(Handle h) {
   std::lock_guard lock(mu_);
   const Record* r = Find(h);
   if (!r) return Fail(ErrNoWindow());
@@ -366,7 +413,7 @@ Result<void> Desktop::SetDisplayAffinity(Handle h, Affinity a) {
   return Ok();
 }
 
-GuiObjects Desktop::ObjectCounts() const {
+GuiObjects Desktop::ObjectCounts() {
   std::lock_guard lock(mu_);
   GuiObjects n;
   for (const auto& [h, r] : windows_) {

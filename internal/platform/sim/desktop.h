@@ -1,7 +1,8 @@
 // The simulated desktop: an exact, in-process model of the screen that the sim
 // backend answers from. It holds top-level windows (the program's own and
-// other programs'), the z-order, monitors, the cursor and the foreground, and
-// composes the screen from them for the two capture paths.
+// other programs'), the z-order, monitors, the cursor and the foreground,
+// answers the Desktop topic itself and composes the screen for the Capture
+// topic (sim/capture.h).
 //
 // Besides the platform operations it offers set-up calls for tests, tools and
 // scenario files: add windows with pictures, move them, restack them, present
@@ -14,12 +15,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "base/error.h"
 #include "img/image.h"
-#include "platform/capture.h"
+#include "platform/desktop.h"
+#include "platform/windows.h"
 #include "platform/types.h"
 
 namespace bd::platform::sim {
@@ -52,12 +55,12 @@ struct NewWindow {
 // The default desktop colour where no window covers a monitor.
 inline constexpr img::RGBA kDefaultBackground{0, 64, 96, 255};
 
-class Desktop {
+class Desktop : public platform::Desktop {
  public:
   // An empty desktop on one 1920 × 1080 monitor at 96 DPI, the cursor at its
   // centre, no foreground window.
   Desktop();
-  ~Desktop();
+  ~Desktop() override;
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
@@ -113,26 +116,24 @@ class Desktop {
   // ScreenBounds is the smallest rectangle holding every monitor.
   Rect ScreenBounds() const;
 
-  // --- platform operations (see platform/desktop.h and capture.h) ---
+  // --- the Desktop topic (see platform/desktop.h) ---
 
-  std::vector<Handle> Windows() const;
-  Result<WindowInfo> Window(Handle h) const;
-  Handle Above(Handle h) const;
-  Hit WindowAt(Point p) const;
-  Handle Foreground() const;
-  std::vector<Monitor> Monitors() const;
-  std::optional<Monitor> MonitorOf(Handle h) const;
-  Result<Point> CursorPos() const;
-  Result<std::string> ProcessImage(uint32_t pid) const;
-  Result<Affinity> DisplayAffinity(Handle h) const;
-  Result<void> SetDisplayAffinity(Handle h, Affinity a);
-  GuiObjects ObjectCounts() const;
-  Result<std::unique_ptr<Duplication>> Duplicate(int output);
-  Result<img::Image> CopyScreen(Rect r);
+  std::vector<Handle> Windows() override;
+  Result<WindowInfo> Window(Handle h) override;
+  Handle Above(Handle h) override;
+  Hit WindowAt(Point p) override;
+  Handle Foreground() override;
+  std::vector<Monitor> Monitors() override;
+  std::optional<Monitor> MonitorOf(Handle h) override;
+  Result<Point> CursorPos() override;
+  Result<std::string> ProcessImage(uint32_t pid) override;
+  Result<Affinity> DisplayAffinity(Handle h) override;
+  Result<void> SetDisplayAffinity(Handle h, Affinity a) override;
+  GuiObjects ObjectCounts() override;
 
  private:
-  // One top-level window. The window system to come adds its class record,
-  // message queue, timers and region here.
+  // One top-level window. Windows made through the window system
+  // (sim/window_system.h) also have a thread, a region and a bitmap.
   struct Record {
     Handle handle = Handle::kNone;
     bool own = false;
@@ -151,17 +152,17 @@ class Desktop {
     Handle owner = Handle::kNone;
     img::Image picture;
     img::RGBA fill;
+    std::thread::id thread;  // the creating thread, for windows of the window system
+    bool enabled = true;
+    std::optional<Region> region;
+    Bitmap bitmap;  // the last bitmap presented through the window system
   };
-  // What one open duplication remembers between images.
-  struct DuplicationState {
-    int output = 0;
-    Rect bounds;
-    uint64_t seen = 0;  // the generation of the last image handed out
-    int delay = 0;      // calls left that report no new image
-    bool delivered = false;
-    bool lost = false;
-  };
-  class SimDuplication;
+  // The Capture topic reads the screen and the injected failures under mu_;
+  // the window system keeps its windows among the desktop's records.
+  friend class Capture;
+  friend class WindowSystem;
+  class WindowSystem* events_ = nullptr;  // told of changes its watchers hear of
+  void ForegroundLocked(Handle h);       // sets the foreground, telling the watchers
 
   Record* Find(Handle h);
   const Record* Find(Handle h) const;
@@ -175,7 +176,14 @@ class Desktop {
   // The alpha a window is drawn with at p (0 to 255).
   static int AlphaAt(const Record& r, int x, int y);
   img::Image ComposeLocked(Rect r, bool forCapture) const;
-  Result<bool> NextImage(DuplicationState& d, const img::Image& frame);
+  // Whether window r shows at screen point p (its region, if any, holds it).
+  static bool InRegion(const Record& r, int x, int y);
+  // FixOwnedLocked moves owned windows that sit below their owners right
+  // above them; LiftOwnedLocked brings h's owned windows (and theirs) right
+  // above h after h moved in the z-order.
+  void FixOwnedLocked();
+  void LiftOwnedLocked(Handle h);
+  Hit WindowAtLocked(Point p) const;
 
   mutable std::mutex mu_;
   uint64_t nextHandle_ = 0x10010;

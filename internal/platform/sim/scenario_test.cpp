@@ -51,7 +51,7 @@ TEST(Scenario, ExampleLoadsAsWritten) {
 
   // The game's picture fills its client area: the status bar's EXP line.
   img::Image pic = img::DecodeFile(kScenes / "game.png").value();
-  img::Image shot = d.CopyScreen(game.client).value();
+  img::Image shot = Capture(d).CopyScreen(game.client).value();
   EXPECT_EQ(shot.At(683, 750), pic.At(683, 750));
 }
 
@@ -133,10 +133,10 @@ TEST(DefaultPlatform, LoadsTheScenarioNamedByTheEnvironment) {
   ScopedEnv env("BD_DESKTOP", (kScenes / "example.json").string());
   auto p = NewDefaultPlatform();
   std::vector<std::string> titles;
-  for (Handle h : p->Windows()) titles.push_back(p->Window(h)->title);
+  for (Handle h : p->Desktop().Windows()) titles.push_back(p->Desktop().Window(h)->title);
   EXPECT_EQ(titles.size(), 7u);
   EXPECT_NE(std::find(titles.begin(), titles.end(), "MapleStory"), titles.end());
-  EXPECT_EQ(p->CursorPos().value(), (Point{900, 500}));
+  EXPECT_EQ(p->Desktop().CursorPos().value(), (Point{900, 500}));
 }
 
 TEST(DefaultPlatform, BadScenarioIsReportedAndTheDesktopStartsEmpty) {
@@ -146,7 +146,7 @@ TEST(DefaultPlatform, BadScenarioIsReportedAndTheDesktopStartsEmpty) {
   ::testing::internal::CaptureStderr();
   auto p = NewDefaultPlatform();
   std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(p->Windows().empty());
+  EXPECT_TRUE(p->Desktop().Windows().empty());
   EXPECT_NE(err.find("BD_DESKTOP"), std::string::npos) << err;
   EXPECT_NE(err.find("bad.json"), std::string::npos) << err;
   EXPECT_NE(err.find("windows[0]"), std::string::npos) << err;
@@ -155,8 +155,8 @@ TEST(DefaultPlatform, BadScenarioIsReportedAndTheDesktopStartsEmpty) {
 TEST(DefaultPlatform, WithoutTheVariableTheDesktopIsEmpty) {
   ScopedEnv env("BD_DESKTOP", std::nullopt);
   auto p = NewDefaultPlatform();
-  EXPECT_TRUE(p->Windows().empty());
-  EXPECT_EQ(p->Monitors().size(), 1u);
+  EXPECT_TRUE(p->Desktop().Windows().empty());
+  EXPECT_EQ(p->Desktop().Monitors().size(), 1u);
 }
 
 TEST(DefaultPlatform, ScopedPlatformReplacesGetForItsScope) {

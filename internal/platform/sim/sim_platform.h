@@ -1,9 +1,14 @@
-// The sim backend: the simulated desktop for windows and capture, and the real
-// operating-system services of this machine for everything else.
+// The sim backend: the simulated desktop answers the Desktop and Capture
+// topics, its window system the Windows and Input topics, its shell the Shell
+// topic, and this machine's own operating-system services the System topic.
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/posix/system.h"
+#include "platform/sim/capture.h"
 #include "platform/sim/desktop.h"
+#include "platform/sim/shell.h"
+#include "platform/sim/window_system.h"
 
 namespace bd::platform::sim {
 
@@ -13,55 +18,36 @@ class SimPlatform : public Platform {
 
   // The desktop behind the platform, for set-up by tests and tools.
   sim::Desktop& desktop() { return desktop_; }
+  // The window system, for scripted input.
+  sim::WindowSystem& windows() { return windows_; }
+  // The shell, for its script and records.
+  sim::Shell& shell() { return shell_; }
 
-  // Desktop
-  std::vector<Handle> Windows() override { return desktop_.Windows(); }
-  Result<WindowInfo> Window(Handle h) override { return desktop_.Window(h); }
-  Handle Above(Handle h) override { return desktop_.Above(h); }
-  Hit WindowAt(Point p) override { return desktop_.WindowAt(p); }
-  Handle Foreground() override { return desktop_.Foreground(); }
-  std::vector<Monitor> Monitors() override { return desktop_.Monitors(); }
-  std::optional<Monitor> MonitorOf(Handle h) override { return desktop_.MonitorOf(h); }
-  Result<Point> CursorPos() override { return desktop_.CursorPos(); }
-  Result<std::string> ProcessImage(uint32_t pid) override { return desktop_.ProcessImage(pid); }
-  Result<Affinity> DisplayAffinity(Handle h) override { return desktop_.DisplayAffinity(h); }
-  Result<void> SetDisplayAffinity(Handle h, Affinity a) override { return desktop_.SetDisplayAffinity(h, a); }
-  GuiObjects ObjectCounts() override { return desktop_.ObjectCounts(); }
+  platform::Desktop& Desktop() override { return desktopTopic_ ? *desktopTopic_ : desktop_; }
+  platform::Capture& Capture() override { return captureTopic_ ? *captureTopic_ : capture_; }
+  platform::System& System() override { return systemTopic_ ? *systemTopic_ : system_; }
+  platform::Windows& Windows() override { return windows_; }
+  platform::Input& Input() override { return windows_; }
+  platform::Shell& Shell() override { return shell_; }
 
-  // Capture
-  Result<std::unique_ptr<Duplication>> Duplicate(int output) override { return desktop_.Duplicate(output); }
-  Result<img::Image> CopyScreen(Rect r) override { return desktop_.CopyScreen(r); }
-
-  // System (system.cpp)
-  Result<std::unique_ptr<InstanceLock>> AcquireSingleInstance(std::string_view name) override;
-  Result<std::unique_ptr<WakeListener>> ListenForWake(std::string_view name, std::function<void()> wake) override;
-  Result<void> WakeInstance(std::string_view name) override;
-  void AttachParentConsole() override;
-  void EnableDpiAwareness() override;
-  Result<std::filesystem::path> ExecutablePath() override;
-  Result<std::filesystem::path> WorkingFolder() override;
-  Result<void> ChangeWorkingFolder(const std::filesystem::path& dir) override;
-  Result<std::filesystem::path> CacheFolder() override;
-  Result<std::filesystem::path> DesktopFolder() override;
-  Result<std::string> HostName() override;
-  std::string UiLanguage() override;
-  std::optional<std::string> LookupEnv(std::string_view name) override;
-  uint32_t ProcessId() override;
-  Result<std::string> Seal(std::string_view plain) override;
-  Result<std::string> Unseal(std::string_view sealed) override;
-  Result<std::string> ReadUserValue(std::string_view name) override;
-  Result<void> WriteUserValue(std::string_view name, std::string_view value) override;
-  Result<void> StartProgram(const Program& p) override;
-  Result<void> OpenUrl(std::string_view url) override;
-  Result<void> OpenFolder(const std::filesystem::path& dir) override;
-  Result<void> RevealFile(const std::filesystem::path& file) override;
-  Result<std::unique_ptr<InterruptWatch>> WatchInterrupt(std::function<void()> onInterrupt) override;
-  Result<std::unique_ptr<ThreadTag>> RegisterThread(std::string_view name) override;
-  Result<std::string> DumpStacks() override;
-  Result<void> InstallCrashReport(const std::filesystem::path& crashFile) override;
+  // Replace puts a test's own topic in place of the sim's, often a subclass of
+  // the sim's that changes one or two calls; nullptr restores the sim's. The
+  // replacement is not owned and must outlive its use. A replaced Desktop
+  // leaves the Capture topic on the sim desktop, which desktop() still sets
+  // up. Not safe while other threads use the platform.
+  void Replace(platform::Desktop* topic) { desktopTopic_ = topic; }
+  void Replace(platform::Capture* topic) { captureTopic_ = topic; }
+  void Replace(platform::System* topic) { systemTopic_ = topic; }
 
  private:
   sim::Desktop desktop_;
+  sim::Capture capture_{desktop_};
+  sim::WindowSystem windows_{desktop_};
+  sim::Shell shell_{desktop_, windows_};
+  posix::System system_;
+  platform::Desktop* desktopTopic_ = nullptr;
+  platform::Capture* captureTopic_ = nullptr;
+  platform::System* systemTopic_ = nullptr;
 };
 
 }  // namespace bd::platform::sim

@@ -1,12 +1,12 @@
-#include "win/window.h"
+#include "gamewin/window.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
 #include "platform/sim/sim_platform.h"
-#include "win/fold.h"
+#include "gamewin/fold.h"
 
-namespace bd::win {
+namespace bd::gamewin {
 namespace {
 
 using platform::sim::NewWindow;
@@ -91,8 +91,8 @@ TEST_F(FindTest, CoveredMinimizedOrCloakedGameIsStillFound) {
   EXPECT_EQ(r.error().Message(), "empty client area");
 }
 
-TEST_F(FindTest, ListKeepsVisibleTitledForeignWindowsTopmostFirst) {
-  auto list = List();
+TEST_F(FindTest, CandidatesAreVisibleTitledForeignWindowsTopmostFirst) {
+  auto list = Candidates();
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0].hwnd, browser_);
   EXPECT_EQ(list[1].hwnd, chat_);
@@ -128,12 +128,12 @@ TEST_F(FindTest, ClientRectAndWindowFacts) {
 
 TEST_F(FindTest, CursorPosReportsWhenUnreadable) {
   sim_.desktop().SetCursor(Point{7, 9});
-  EXPECT_EQ(CursorPos(), (Point{7, 9}));
+  EXPECT_EQ(platform::Get().Desktop().CursorPos().value(), (Point{7, 9}));
   sim_.desktop().SetCursor(std::nullopt);
-  EXPECT_FALSE(CursorPos());
+  EXPECT_FALSE(platform::Get().Desktop().CursorPos());
 }
 
-TEST(List, TitlesAreCutAsWindowsHandsThemOut) {
+TEST(Candidates, TitlesAreCutAsWindowsHandsThemOut) {
   platform::sim::SimPlatform sim;
   platform::ScopedPlatform scope(sim);
   // 254 ASCII units leave room for one unit: a character outside the basic
@@ -141,7 +141,7 @@ TEST(List, TitlesAreCutAsWindowsHandsThemOut) {
   std::string title(254, 'a');
   title += "\xF0\x9F\x98\x80tail";
   sim.desktop().AddWindow(Foreign(title, Rect::XYWH(0, 0, 10, 10), "x.exe"));
-  auto list = List();
+  auto list = Candidates();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].title, std::string(254, 'a'));
 }
@@ -179,4 +179,4 @@ TEST(Fold, CutUtf16CountsUnits) {
 }
 
 }  // namespace
-}  // namespace bd::win
+}  // namespace bd::gamewin

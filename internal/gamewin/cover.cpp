@@ -1,10 +1,10 @@
-#include "win/cover.h"
+#include "gamewin/cover.h"
 
 #include <cstdint>
 
-#include "win/enumerate.h"
+#include "gamewin/enumerate.h"
 
-namespace bd::win {
+namespace bd::gamewin {
 namespace {
 
 // Walking up from the game stops after this many windows, as a guard against
@@ -15,8 +15,8 @@ constexpr int kMaxWalk = 1024;
 // captures then show what lies below it.
 constexpr int kSeeThroughAlpha = 2;
 
-bool IsOwn(platform::Platform& p, Handle h, uint32_t ownPid) {
-  auto w = p.Window(h);
+bool IsOwn(platform::Desktop& d, Handle h, uint32_t ownPid) {
+  auto w = d.Window(h);
   return w && w->pid == ownPid;
 }
 
@@ -28,9 +28,9 @@ bool Shows(const platform::WindowInfo& w) {
 // HitAtSomePoint tells whether a click at one of the sample points of r would
 // reach window h: layered overlays of other programs are often click-through
 // or transparent there and then cover nothing.
-bool HitAtSomePoint(platform::Platform& p, Handle h, Rect r) {
+bool HitAtSomePoint(platform::Desktop& d, Handle h, Rect r) {
   for (Point pt : SamplePoints(r)) {
-    if (p.WindowAt(pt).root == h) return true;
+    if (d.WindowAt(pt).root == h) return true;
   }
   return false;
 }
@@ -51,18 +51,18 @@ std::vector<Point> SamplePoints(Rect a) {
 }
 
 std::vector<Rect> CoveredRects(Handle game, Rect area) {
-  platform::Platform& p = platform::Get();
-  const uint32_t own = p.ProcessId();
+  platform::Desktop& d = platform::Get().Desktop();
+  const uint32_t own = platform::Get().System().ProcessId();
   std::vector<Rect> out;
   Handle h = game;
   for (int step = 0; step < kMaxWalk; ++step) {
-    h = p.Above(h);
+    h = d.Above(h);
     if (h == Handle::kNone) break;
-    auto w = p.Window(h);
+    auto w = d.Window(h);
     if (!w || w->pid == own || !Shows(*w)) continue;
     Rect cut = detail::Ordered(w->window).Intersect(area);
     if (cut.Empty()) continue;
-    if (w->style.layered && !HitAtSomePoint(p, h, cut)) continue;
+    if (w->style.layered && !HitAtSomePoint(d, h, cut)) continue;
     out.push_back(cut);
   }
   return out;
@@ -89,21 +89,20 @@ bool MostlyCovered(Rect area, const std::vector<Rect>& rects) {
 }
 
 bool Visible(Handle game, Rect area) {
-  platform::Platform& p = platform::Get();
-  const uint32_t own = p.ProcessId();
+  platform::Desktop& d = platform::Get().Desktop();
+  const uint32_t own = platform::Get().System().ProcessId();
   for (Point pt : SamplePoints(area)) {
-    platform::Hit hit = p.WindowAt(pt);
+    platform::Hit hit = d.WindowAt(pt);
     if (hit.window == Handle::kNone) return false;
-    if (hit.root != game && !IsOwn(p, hit.root, own)) return false;
+    if (hit.root != game && !IsOwn(d, hit.root, own)) return false;
   }
   return true;
 }
 
 std::vector<Rect> OwnRects() {
-  platform::Platform& p = platform::Get();
-  const uint32_t own = p.ProcessId();
+  const uint32_t own = platform::Get().System().ProcessId();
   std::vector<Rect> out;
-  for (const platform::WindowInfo& w : detail::Enumerate(p)) {
+  for (const platform::WindowInfo& w : detail::Enumerate(platform::Get().Desktop())) {
     if (!w.visible || w.pid != own) continue;
     if (w.alpha && *w.alpha <= kSeeThroughAlpha) continue;
     if (w.affinity == platform::Affinity::kExcludeFromCapture) continue;
@@ -120,8 +119,9 @@ bool ExcludeOwnFromCapture(bool on) {
 namespace detail {
 
 bool Exclusions::Apply(platform::Platform& p, bool on) {
-  const std::vector<platform::WindowInfo> windows = Enumerate(p);
-  const uint32_t own = p.ProcessId();
+  platform::Desktop& d = p.Desktop();
+  const std::vector<platform::WindowInfo> windows = Enumerate(d);
+  const uint32_t own = p.System().ProcessId();
   const platform::Affinity want =
       on ? platform::Affinity::kExcludeFromCapture : platform::Affinity::kNone;
 
@@ -132,14 +132,14 @@ bool Exclusions::Apply(platform::Platform& p, bool on) {
     if (w.pid != own) continue;
     seen.insert(w.handle);
     if (!on && !set_.contains(w.handle)) continue;
-    auto current = p.DisplayAffinity(w.handle);
+    auto current = d.DisplayAffinity(w.handle);
     if (current && *current == want) {
       // A window that something else had excluded is not taken as ours, so
       // switching off never lets it back into captures.
       if (!on) set_.erase(w.handle);
       continue;
     }
-    if (!p.SetDisplayAffinity(w.handle, want)) {
+    if (!d.SetDisplayAffinity(w.handle, want)) {
       if (w.visible) ok = false;  // a hidden window shows in no capture anyway
       continue;
     }
@@ -159,4 +159,4 @@ bool Exclusions::Holds(Handle h) const {
 }
 
 }  // namespace detail
-}  // namespace bd::win
+}  // namespace bd::gamewin

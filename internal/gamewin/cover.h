@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "win/window.h"
+#include "gamewin/window.h"
 
-namespace bd::win {
+namespace bd::gamewin {
 
 // SamplePoints are the five points that stand for an area: its centre, then
 // the corners top-left, top-right, bottom-left, bottom-right, each one pixel
@@ -62,4 +62,4 @@ class Exclusions {
 };
 
 }  // namespace detail
-}  // namespace bd::win
+}  // namespace bd::gamewin

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace bd::win::detail {
+namespace bd::gamewin::detail {
 
 // EqualFold tells whether a and b are equal under simple case folding, code
 // point by code point. Bytes that are not valid UTF-8 compare as themselves.
@@ -17,4 +17,4 @@ std::string Lower(std::string_view s);
 // CutUtf16 cuts s to at most maxUnits UTF-16 units on a character boundary.
 std::string_view CutUtf16(std::string_view s, int maxUnits);
 
-}  // namespace bd::win::detail
+}  // namespace bd::gamewin::detail

@@ -1,5 +1,5 @@
-// The entry's start-up services: the machine-wide single-instance lock, the
-// parent console and DPI awareness.
+// The machine-wide single-instance lock that one running client holds, as the
+// entry takes it.
 #pragma once
 
 #include <memory>
@@ -8,7 +8,7 @@
 #include "base/error.h"
 #include "platform/system.h"
 
-namespace bd::win {
+namespace bd::clientapp {
 
 // The name of the lock that one running client holds.
 inline constexpr std::string_view kClientLock = "Global\\Brannockdale.Client";
@@ -48,12 +48,4 @@ class Single {
 // process holds it; any other failure is returned as the platform gave it.
 Result<Single> AcquireSingle(std::string_view name);
 
-// AttachParentConsole lets the standard streams reach the console the program
-// was started from when they reach nowhere yet.
-void AttachParentConsole();
-
-// EnableDPIAwareness asks for screen geometry in physical pixels on every
-// monitor.
-void EnableDPIAwareness();
-
-}  // namespace bd::win
+}  // namespace bd::clientapp

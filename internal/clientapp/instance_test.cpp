@@ -1,4 +1,4 @@
-#include "win/startup.h"
+#include "clientapp/instance.h"
 
 #include <stdlib.h>
 
@@ -9,7 +9,7 @@
 #include "platform/errors.h"
 #include "platform/sim/sim_platform.h"
 
-namespace bd::win {
+namespace bd::clientapp {
 namespace {
 
 // A lock whose releases are counted.
@@ -22,8 +22,8 @@ class CountingLock : public platform::InstanceLock {
   int* releases_;
 };
 
-// A platform whose single-instance lock gives a scripted answer.
-class ScriptedLock : public platform::sim::SimPlatform {
+// A system whose single-instance lock gives a scripted answer.
+class ScriptedLock : public platform::posix::System {
  public:
   Result<std::unique_ptr<platform::InstanceLock>> AcquireSingleInstance(std::string_view name) override {
     asked = std::string(name);
@@ -33,6 +33,15 @@ class ScriptedLock : public platform::sim::SimPlatform {
   std::optional<Error> answer;
   std::string asked;
   int releases = 0;
+};
+
+// ScriptedLockPlatform is the sim platform with that lock, installed for its
+// scope.
+struct ScriptedLockPlatform {
+  ScriptedLockPlatform() { sim.Replace(&lock); }
+  ScriptedLock lock;
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope{sim};
 };
 
 TEST(AcquireSingle, OutcomesOfTheLock) {
@@ -48,11 +57,10 @@ TEST(AcquireSingle, OutcomesOfTheLock) {
       {other, false},
   };
   for (const Case& c : cases) {
-    ScriptedLock p;
-    platform::ScopedPlatform scope(p);
-    p.answer = c.answer;
+    ScriptedLockPlatform p;
+    p.lock.answer = c.answer;
     auto got = AcquireSingle(kClientLock);
-    EXPECT_EQ(p.asked, "Global\\Brannockdale.Client");
+    EXPECT_EQ(p.lock.asked, "Global\\Brannockdale.Client");
     if (!c.answer) {
       ASSERT_TRUE(got);
       EXPECT_TRUE(got->Held());
@@ -69,8 +77,7 @@ TEST(AcquireSingle, OutcomesOfTheLock) {
 }
 
 TEST(AcquireSingle, ReleaseLetsGoOnce) {
-  ScriptedLock p;
-  platform::ScopedPlatform scope(p);
+  ScriptedLockPlatform p;
   {
     auto s = AcquireSingle("x");
     ASSERT_TRUE(s);
@@ -78,7 +85,7 @@ TEST(AcquireSingle, ReleaseLetsGoOnce) {
     s->Release();
     EXPECT_FALSE(s->Held());
   }  // and not again when it goes away
-  EXPECT_EQ(p.releases, 1);
+  EXPECT_EQ(p.lock.releases, 1);
 
   Single none;
   none.Release();
@@ -113,4 +120,4 @@ TEST(AcquireSingle, RealLockIsHeldUntilReleased) {
 }
 
 }  // namespace
-}  // namespace bd::win
+}  // namespace bd::clientapp

@@ -1,8 +1,8 @@
-#include "win/startup.h"
+#include "clientapp/instance.h"
 
 #include "platform/platform.h"
 
-namespace bd::win {
+namespace bd::clientapp {
 
 const Error& ErrAnotherClient() {
   static const Error e = Error::Sentinel("another Brannockdale client is running on this PC");
@@ -10,7 +10,7 @@ const Error& ErrAnotherClient() {
 }
 
 Result<Single> AcquireSingle(std::string_view name) {
-  auto lock = platform::Get().AcquireSingleInstance(name);
+  auto lock = platform::Get().System().AcquireSingleInstance(name);
   if (lock) return Single(std::move(*lock));
   // A lock that may not be opened belongs to a client of another session or
   // with other rights: it is running all the same.
@@ -20,8 +20,4 @@ Result<Single> AcquireSingle(std::string_view name) {
   return Fail(lock.error());
 }
 
-void AttachParentConsole() { platform::Get().AttachParentConsole(); }
-
-void EnableDPIAwareness() { platform::Get().EnableDpiAwareness(); }
-
-}  // namespace bd::win
+}  // namespace bd::clientapp

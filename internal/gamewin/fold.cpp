@@ -1,8 +1,8 @@
-#include "win/fold.h"
+#include "gamewin/fold.h"
 
 #include <glib.h>
 
-namespace bd::win::detail {
+namespace bd::gamewin::detail {
 namespace {
 
 // Next reads the code point at the front of s and how many bytes it takes;
@@ -71,4 +71,4 @@ std::string_view CutUtf16(std::string_view s, int maxUnits) {
   return s.substr(0, at);
 }
 
-}  // namespace bd::win::detail
+}  // namespace bd::gamewin::detail

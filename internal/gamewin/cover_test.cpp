@@ -1,10 +1,10 @@
-#include "win/cover.h"
+#include "gamewin/cover.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/sim/sim_platform.h"
 
-namespace bd::win {
+namespace bd::gamewin {
 namespace {
 
 using platform::sim::NewWindow;
@@ -164,36 +164,37 @@ TEST_F(CoverTest, OwnRectsAreTheOwnWindowsACaptureSees) {
   EXPECT_EQ(OwnRects(), want);
 }
 
-// A platform on which chosen windows refuse a change of display affinity.
-class StubbornAffinity : public platform::sim::SimPlatform {
+// A desktop on which chosen windows refuse a change of display affinity.
+class StubbornAffinity : public platform::sim::Desktop {
  public:
   Result<void> SetDisplayAffinity(Handle h, platform::Affinity a) override {
     if (refuse.contains(h)) return Failf("set display affinity: access denied");
-    return SimPlatform::SetDisplayAffinity(h, a);
+    return Desktop::SetDisplayAffinity(h, a);
   }
   std::unordered_set<Handle> refuse;
 };
 
 class ExclusionTest : public ::testing::Test {
  protected:
-  ExclusionTest() : scope_(sim_) {}
-  platform::Affinity AffinityOf(Handle h) { return sim_.desktop().DisplayAffinity(h).value(); }
+  ExclusionTest() : scope_(sim_) { sim_.Replace(&desktop_); }
+  platform::Affinity AffinityOf(Handle h) { return desktop_.DisplayAffinity(h).value(); }
 
-  StubbornAffinity sim_;
+  StubbornAffinity desktop_;
+  platform::sim::SimPlatform sim_;
   platform::ScopedPlatform scope_;
   detail::Exclusions ex_;
 };
 
 TEST_F(ExclusionTest, SwitchingOffUndoesOnlyItsOwnChanges) {
   using platform::Affinity;
-  Handle shown = sim_.desktop().AddWindow(Own(Rect::XYWH(0, 0, 10, 10)));
+  Handle shown = desktop_.AddWindow(Own(Rect::XYWH(0, 0, 10, 10)));
   NewWindow h = Own(Rect::XYWH(0, 0, 10, 10));
   h.visible = false;
-  Handle hidden = sim_.desktop().AddWindow(h);
+  Handle hidden = desktop_.AddWindow(h);
   NewWindow e = Own(Rect::XYWH(0, 0, 10, 10));
   e.affinity = Affinity::kExcludeFromCapture;
-  Handle already = sim_.desktop().AddWindow(e);
-  Handle foreign = sim_.desktop().AddWindow(Foreign("other", Rect::XYWH(0, 0, 10, 10)));
+  Handle already = desktop_.AddWindow(e);
+  Handle foreign = desktop_.AddWindow(Foreign("other", Rect::XYWH(0, 0, 10, 10)));
 
   EXPECT_TRUE(ex_.Apply(sim_, true));
   EXPECT_EQ(AffinityOf(shown), Affinity::kExcludeFromCapture);
@@ -215,7 +216,7 @@ TEST_F(ExclusionTest, AllExcludedElsewhereStayExcluded) {
   for (int i = 0; i < 3; ++i) {
     NewWindow w = Own(Rect::XYWH(0, 0, 10, 10));
     w.affinity = Affinity::kExcludeFromCapture;
-    own.push_back(sim_.desktop().AddWindow(w));
+    own.push_back(desktop_.AddWindow(w));
   }
   EXPECT_TRUE(ex_.Apply(sim_, true));
   EXPECT_TRUE(ex_.Apply(sim_, false));
@@ -223,36 +224,36 @@ TEST_F(ExclusionTest, AllExcludedElsewhereStayExcluded) {
 }
 
 TEST_F(ExclusionTest, OnlyAVisibleWindowsFailureCounts) {
-  Handle shown = sim_.desktop().AddWindow(Own(Rect::XYWH(0, 0, 10, 10)));
+  Handle shown = desktop_.AddWindow(Own(Rect::XYWH(0, 0, 10, 10)));
   NewWindow h = Own(Rect::XYWH(0, 0, 10, 10));
   h.visible = false;
-  Handle hidden = sim_.desktop().AddWindow(h);
+  Handle hidden = desktop_.AddWindow(h);
 
-  sim_.refuse = {hidden};
+  desktop_.refuse = {hidden};
   EXPECT_TRUE(ex_.Apply(sim_, true));
   EXPECT_FALSE(ex_.Holds(hidden));
 
   EXPECT_TRUE(ex_.Holds(shown));
 
   // A refused change keeps the window in the set, so a later try undoes it.
-  sim_.refuse = {shown};
+  desktop_.refuse = {shown};
   EXPECT_FALSE(ex_.Apply(sim_, false));
   EXPECT_TRUE(ex_.Holds(shown));
   EXPECT_EQ(AffinityOf(shown), platform::Affinity::kExcludeFromCapture);
-  sim_.refuse.clear();
+  desktop_.refuse.clear();
   EXPECT_TRUE(ex_.Apply(sim_, false));
   EXPECT_FALSE(ex_.Holds(shown));
   EXPECT_EQ(AffinityOf(shown), platform::Affinity::kNone);
 }
 
 TEST_F(ExclusionTest, ClosedWindowsLeaveTheSet) {
-  Handle w = sim_.desktop().AddWindow(Own(Rect::XYWH(0, 0, 10, 10)));
+  Handle w = desktop_.AddWindow(Own(Rect::XYWH(0, 0, 10, 10)));
   EXPECT_TRUE(ex_.Apply(sim_, true));
   EXPECT_TRUE(ex_.Holds(w));
-  ASSERT_TRUE(sim_.desktop().Remove(w));
+  ASSERT_TRUE(desktop_.Remove(w));
   EXPECT_TRUE(ex_.Apply(sim_, true));
   EXPECT_FALSE(ex_.Holds(w));
 }
 
 }  // namespace
-}  // namespace bd::win
+}  // namespace bd::gamewin

@@ -1,10 +1,10 @@
-#include "win/window.h"
+#include "gamewin/window.h"
 
 #include "platform/platform.h"
-#include "win/enumerate.h"
-#include "win/fold.h"
+#include "gamewin/enumerate.h"
+#include "gamewin/fold.h"
 
-namespace bd::win {
+namespace bd::gamewin {
 namespace {
 
 // BaseName keeps the last element of an executable's path. Windows paths use
@@ -16,8 +16,8 @@ std::string BaseName(std::string_view path) {
 
 // ExeName is the executable's base name of process pid, empty when the process
 // cannot be opened: such a window can never match by name.
-std::string ExeName(platform::Platform& p, uint32_t pid) {
-  auto image = p.ProcessImage(pid);
+std::string ExeName(platform::Desktop& d, uint32_t pid) {
+  auto image = d.ProcessImage(pid);
   return image ? BaseName(*image) : std::string();
 }
 
@@ -32,22 +32,22 @@ bool NameMatches(const std::vector<std::string>& exeNames, const std::string& ex
 
 }  // namespace
 
-std::vector<Window> List() {
-  platform::Platform& p = platform::Get();
-  const uint32_t own = p.ProcessId();
+std::vector<Window> Candidates() {
+  platform::Desktop& d = platform::Get().Desktop();
+  const uint32_t own = platform::Get().System().ProcessId();
   std::vector<Window> out;
-  for (const platform::WindowInfo& w : detail::Enumerate(p)) {
+  for (const platform::WindowInfo& w : detail::Enumerate(d)) {
     if (!w.visible || w.pid == own) continue;
     std::string_view title = detail::CutUtf16(w.title, kMaxTitleUnits);
     if (title.empty()) continue;
-    out.push_back({w.handle, std::string(title), ExeName(p, w.pid), w.pid});
+    out.push_back({w.handle, std::string(title), ExeName(d, w.pid), w.pid});
   }
   return out;
 }
 
 std::optional<Window> Find(const std::vector<std::string>& exeNames, std::string_view titlePart) {
   const std::string part = detail::Lower(titlePart);
-  for (Window& w : List()) {
+  for (Window& w : Candidates()) {
     if (!NameMatches(exeNames, w.exe)) continue;
     if (!part.empty() && detail::Lower(w.title).find(part) == std::string::npos) continue;
     return std::move(w);
@@ -56,27 +56,19 @@ std::optional<Window> Find(const std::vector<std::string>& exeNames, std::string
 }
 
 Result<Rect> ClientRect(Handle h) {
-  auto w = platform::Get().Window(h);
+  auto w = platform::Get().Desktop().Window(h);
   if (!w) return Fail(w.error());
   if (w->client.Dx() <= 0 || w->client.Dy() <= 0) return Failf("empty client area");
   return w->client;
 }
 
 bool IsMinimized(Handle h) {
-  auto w = platform::Get().Window(h);
+  auto w = platform::Get().Desktop().Window(h);
   return w && w->minimized;
 }
 
-bool IsForeground(Handle h) { return platform::Get().Foreground() == h; }
+bool IsForeground(Handle h) { return platform::Get().Desktop().Foreground() == h; }
 
-bool OnScreen(Handle h) { return platform::Get().MonitorOf(h).has_value(); }
+bool OnScreen(Handle h) { return platform::Get().Desktop().MonitorOf(h).has_value(); }
 
-std::optional<Point> CursorPos() {
-  auto p = platform::Get().CursorPos();
-  if (!p) return std::nullopt;
-  return *p;
-}
-
-platform::GuiObjects GuiObjects() { return platform::Get().ObjectCounts(); }
-
-}  // namespace bd::win
+}  // namespace bd::gamewin

@@ -1,6 +1,6 @@
-// The game window as the rest of the program sees it: the listing of other
-// programs' top-level windows, finding the game among them by executable and
-// title, and the few facts the capture tick asks about one window.
+// The game window as the rest of the program sees it: the windows that could
+// be the game, finding it among them by executable and title, and the few
+// facts the capture tick asks about it.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "base/error.h"
 #include "platform/types.h"
 
-namespace bd::win {
+namespace bd::gamewin {
 
 using platform::Handle;
 using platform::Point;
@@ -29,11 +29,13 @@ struct Window {
 // Windows hands out at most 255 UTF-16 units of a title (a buffer of 256).
 inline constexpr int kMaxTitleUnits = 255;
 
-// List returns the visible top-level windows of other processes that have a
-// title, topmost first.
-std::vector<Window> List();
+// Candidates returns the windows that could be the game: the visible
+// top-level windows of other processes that have a title, topmost first. The
+// "windows" command shows them so that the user can tell which executable and
+// title to configure.
+std::vector<Window> Candidates();
 
-// Find returns the first listed window whose executable is one of exeNames
+// Find returns the first candidate whose executable is one of exeNames
 // (ignoring case) and whose title contains titlePart (ignoring case); an empty
 // list or an empty part accepts every window. nullopt when none matches.
 std::optional<Window> Find(const std::vector<std::string>& exeNames, std::string_view titlePart);
@@ -51,12 +53,4 @@ bool IsForeground(Handle h);
 // OnScreen tells whether h lies on some monitor.
 bool OnScreen(Handle h);
 
-// CursorPos is the mouse pointer's position; nullopt when the system will not
-// tell.
-std::optional<Point> CursorPos();
-
-// GuiObjects counts the drawing and window objects the program holds, for the
-// health line.
-platform::GuiObjects GuiObjects();
-
-}  // namespace bd::win
+}  // namespace bd::gamewin

@@ -1,0 +1,391 @@
+#include "platform/sim/window_system.h"
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "base/clock.h"
+#include "platform/errors.h"
+#include "platform/sim/sim_platform.h"
+
+namespace bd::platform::sim {
+namespace {
+
+using namespace std::chrono_literals;
+
+// DemoWindow is a class whose procedure writes down what it is sent and
+// answers the hit test and the close as a test sets them.
+struct DemoWindow {
+  std::vector<Message> seen;
+  HitArea hit = HitArea::kClient;
+  std::function<void(const Message&)> also;
+
+  WindowClass Class(std::string name) {
+    return {std::move(name), [this](const Message& m) -> std::optional<int64_t> {
+              seen.push_back(m);
+              if (also) also(m);
+              if (m.id == msg::kNcHitTest) return static_cast<int64_t>(hit);
+              return std::nullopt;
+            }};
+  }
+  std::vector<MessageId> Ids(std::initializer_list<MessageId> only) const {
+    std::vector<MessageId> out;
+    for (const Message& m : seen) {
+      for (MessageId id : only) {
+        if (m.id == id) out.push_back(m.id);
+      }
+    }
+    return out;
+  }
+};
+
+// Pump dispatches everything queued for the calling thread.
+void Pump(WindowSystem& ws) {
+  while (auto m = ws.Peek()) {
+    if (m->id == msg::kQuit) {
+      ws.PostQuit(static_cast<int>(m->w));
+      return;
+    }
+    ws.Dispatch(*m);
+  }
+}
+
+// Solid is a premultiplied bitmap of one colour.
+Bitmap Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  Bitmap out{w, h, {}};
+  for (int i = 0; i < w * h; ++i) {
+    out.bgra.insert(out.bgra.end(), {static_cast<uint8_t>(b * a / 255), static_cast<uint8_t>(g * a / 255),
+                                     static_cast<uint8_t>(r * a / 255), a});
+  }
+  return out;
+}
+
+// The demo: the game on the desktop, the program's widget over it, a topmost
+// tool window and a click-through overlay.
+class Demo : public ::testing::Test {
+ protected:
+  Demo() : clock_scope_(clock_), scope_(sim_) {
+    NewWindow game;
+    game.title = "MapleStory";
+    game.exe = "MapleStory.exe";
+    game.window = Rect::XYWH(0, 0, 800, 600);
+    game_ = sim_.desktop().AddWindow(game);
+    EXPECT_TRUE(sim_.desktop().SetForeground(game_));
+    EXPECT_TRUE(ws().RegisterClass(widget_.Class("Widget")));
+    EXPECT_TRUE(ws().RegisterClass(tool_.Class("Tool")));
+    EXPECT_TRUE(ws().RegisterClass(overlay_.Class("Overlay")));
+  }
+  WindowSystem& ws() { return sim_.windows(); }
+  Handle Make(const char* cls, Rect r, ExStyle s, Handle owner = Handle::kNone) {
+    auto h = ws().Create({cls, cls, r, s, owner});
+    EXPECT_TRUE(h) << h.error().Message();
+    return h.value_or(Handle::kNone);
+  }
+
+  FakeClock clock_;
+  ScopedClock clock_scope_;
+  SimPlatform sim_;
+  ScopedPlatform scope_;
+  Handle game_;
+  DemoWindow widget_, tool_, overlay_;
+};
+
+TEST_F(Demo, ShowWithoutActivatingKeepsTheGameInFront) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {.layered = true, .toolWindow = true});
+  EXPECT_EQ(widget_.seen.front().id, msg::kCreate);
+  EXPECT_FALSE(sim_.desktop().Window(w)->visible);
+  ASSERT_TRUE(ws().Show(w, ShowCommand::kShowNoActivate));
+  EXPECT_TRUE(sim_.desktop().Window(w)->visible);
+  EXPECT_EQ(sim_.desktop().Foreground(), game_);
+  EXPECT_TRUE(widget_.Ids({msg::kActivate, msg::kSetFocus}).empty());
+  ASSERT_TRUE(ws().Show(w, ShowCommand::kShow));
+  EXPECT_EQ(sim_.desktop().Foreground(), w);
+  EXPECT_EQ(ws().Focus(), w);
+}
+
+TEST_F(Demo, ZOrderAgainstTheGameAndATopmostToolWindow) {
+  Handle tool = Make("Tool", Rect::XYWH(0, 0, 50, 50), {.topmost = true, .toolWindow = true});
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  Handle child = Make("Widget", Rect::XYWH(120, 120, 20, 20), {}, w);
+  // Top band first; the owned window above its owner; the game below them.
+  EXPECT_EQ(sim_.desktop().Windows(), (std::vector<Handle>{tool, child, w, game_}));
+  // The game brought to the top of the normal band stays below the topmost
+  // tool window; raising the widget brings its owned window along.
+  ASSERT_TRUE(sim_.desktop().Raise(game_));
+  EXPECT_EQ(sim_.desktop().Windows(), (std::vector<Handle>{tool, game_, child, w}));
+  ASSERT_TRUE(ws().SetPosition(w, {ZPlace::kTop}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
+  EXPECT_EQ(sim_.desktop().Windows(), (std::vector<Handle>{tool, child, w, game_}));
+  ASSERT_TRUE(ws().SetPosition(w, {ZPlace::kAfter, game_}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
+  EXPECT_EQ(ws().Below(game_), child);
+  EXPECT_EQ(ws().Below(child), w);
+  ASSERT_TRUE(ws().SetPosition(w, {ZPlace::kTopmost}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
+  EXPECT_EQ(sim_.desktop().Windows().front(), child);
+  EXPECT_TRUE(sim_.desktop().Window(w)->style.topmost);
+  EXPECT_FALSE(ws().SetPosition(w, {ZPlace::kAfter, w}, {}, {}));
+  // Destroying the owner destroys the owned window first.
+  ASSERT_TRUE(ws().Destroy(w));
+  EXPECT_FALSE(sim_.desktop().Window(child));
+  EXPECT_EQ(widget_.Ids({msg::kDestroy}).size(), 2u);
+  EXPECT_EQ(sim_.desktop().Windows(), (std::vector<Handle>{tool, game_}));
+}
+
+TEST_F(Demo, ClickThroughOverlayIsSkippedByHitTestsAndClicks) {
+  Handle overlay = Make("Overlay", Rect::XYWH(0, 0, 800, 600), {.transparent = true, .layered = true, .topmost = true});
+  ASSERT_TRUE(ws().UpdateLayered(overlay, Solid(800, 600, 255, 0, 0, 128), 255));
+  ASSERT_TRUE(ws().Show(overlay, ShowCommand::kShowNoActivate));
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  ASSERT_TRUE(ws().Show(w, ShowCommand::kShowNoActivate));
+  EXPECT_EQ(sim_.desktop().WindowAt({150, 120}).window, w);
+  EXPECT_EQ(sim_.desktop().WindowAt({500, 500}).window, game_);
+  ws().Click({150, 120});
+  Pump(ws());
+  EXPECT_TRUE(overlay_.Ids({msg::kLeftDown, msg::kLeftUp}).empty());
+  EXPECT_EQ(widget_.Ids({msg::kLeftDown, msg::kLeftUp}), (std::vector<MessageId>{msg::kLeftDown, msg::kLeftUp}));
+  auto down = std::find_if(widget_.seen.begin(), widget_.seen.end(), [](auto& m) { return m.id == msg::kLeftDown; });
+  EXPECT_EQ(down->point, (Point{50, 20}));  // client pixels
+  // A click on the game through the overlay makes the game the foreground.
+  ws().Click({500, 500});
+  EXPECT_EQ(sim_.desktop().Foreground(), game_);
+}
+
+TEST_F(Demo, DragByTheCaptionMovesTheWindow) {
+  widget_.hit = HitArea::kCaption;
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  ASSERT_TRUE(ws().Show(w, ShowCommand::kShowNoActivate));
+  ws().MovePointer({110, 105});
+  ws().Press(key::kLeftButton);
+  Pump(ws());
+  ws().MovePointer({160, 145});
+  ws().MovePointer({210, 205});
+  ws().Release(key::kLeftButton);
+  Pump(ws());
+  EXPECT_EQ(sim_.desktop().Window(w)->window, Rect::XYWH(200, 200, 200, 80));
+  EXPECT_EQ(widget_.Ids({msg::kEnterSizeMove, msg::kExitSizeMove, msg::kLeftDown, msg::kLeftUp}),
+            (std::vector<MessageId>{msg::kEnterSizeMove, msg::kExitSizeMove}));
+  EXPECT_EQ(sim_.desktop().Foreground(), w);  // the press activated it
+}
+
+TEST_F(Demo, TimerRestartedAndFiringOnTheFakeClock) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  ASSERT_TRUE(ws().SetTimer(w, 1, 100ms));
+  ASSERT_TRUE(ws().SetTimer(w, 2, 250ms));
+  clock_.Advance(90ms);
+  ASSERT_TRUE(ws().SetTimer(w, 1, 100ms));  // restarted: due at 190 ms now
+  clock_.Advance(20ms);
+  EXPECT_FALSE(ws().Peek());
+  clock_.Advance(80ms);  // 190 ms
+  auto first = ws().Peek();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, (Message{w, msg::kTimer, 1}));
+  EXPECT_FALSE(ws().Peek());
+  clock_.Advance(60ms);  // 250 ms: timer 2; timer 1 is due at 290 ms
+  EXPECT_EQ(ws().Peek()->w, 2u);
+  clock_.Advance(400ms);  // both late: each fires once, the earlier due first
+  EXPECT_EQ(ws().Peek()->w, 1u);
+  EXPECT_EQ(ws().Peek()->w, 2u);
+  EXPECT_FALSE(ws().Peek());
+  ASSERT_TRUE(ws().KillTimer(w, 1));
+  EXPECT_FALSE(ws().KillTimer(w, 1));
+  clock_.Advance(1s);
+  EXPECT_EQ(ws().Peek()->w, 2u);
+  EXPECT_FALSE(ws().Peek());
+}
+
+TEST_F(Demo, AppMessagePostedFromAnotherThreadAndRegisteredNames) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  auto named = ws().RegisterMessage("Brannockdale.Refresh");
+  ASSERT_TRUE(named);
+  EXPECT_GE(*named, msg::kRegisteredFirst);
+  EXPECT_EQ(ws().RegisterMessage("brannockdale.refresh").value(), *named);
+  EXPECT_NE(ws().RegisterMessage("Other").value(), *named);
+  std::atomic<bool> answered{false};
+  std::thread other([&] {
+    EXPECT_TRUE(ws().Post(w, msg::kApp + 7, 42, -1));
+    // A send from another thread is answered by the window's thread.
+    auto answer = ws().Send(w, *named);
+    EXPECT_TRUE(answer) << answer.error().Message();
+    answered = true;
+  });
+  Message m;
+  ASSERT_TRUE(ws().Get(m));  // the post (a send that came first is answered on the way)
+  EXPECT_EQ(m, (Message{w, msg::kApp + 7, 42, -1}));
+  ws().Dispatch(m);
+  while (!answered) {
+    ws().Peek(false);  // answers a pending send
+    std::this_thread::yield();
+  }
+  other.join();
+  EXPECT_EQ(widget_.Ids({msg::kApp + 7}).size(), 1u);
+  // A window that is gone drops posts.
+  ASSERT_TRUE(ws().Destroy(w));
+  EXPECT_TRUE(ws().Post(w, msg::kApp).error().Is(ErrNoWindow()));
+  EXPECT_FALSE(ws().Post(game_, msg::kApp));  // no message reaches another process
+}
+
+TEST_F(Demo, RefusedHotkeyAndARepeatingOne) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  ws().HoldHotkeyElsewhere({.ctrl = true}, 'M');
+  EXPECT_FALSE(ws().RegisterHotkey(w, 1, {.ctrl = true}, 'M'));
+  ws().RefuseHotkeys(true);
+  EXPECT_FALSE(ws().RegisterHotkey(w, 2, {.alt = true}, 'K'));
+  ws().RefuseHotkeys(false);
+  ASSERT_TRUE(ws().RegisterHotkey(w, 2, {.alt = true}, 'K'));
+  ASSERT_TRUE(ws().RegisterHotkey(w, 3, {.alt = true, .noRepeat = true}, 'J'));
+  EXPECT_FALSE(ws().RegisterHotkey(w, 4, {.alt = true}, 'K'));  // taken by id 2
+
+  ws().KeyDown(key::kAlt);
+  ws().KeyDown('K');
+  ws().Repeat('K', 2);
+  ws().KeyUp('K');
+  ws().KeyDown('J');
+  ws().Repeat('J', 3);
+  EXPECT_TRUE(ws().AsyncKeyState('J'));
+  Pump(ws());
+  std::vector<uint64_t> fired;
+  for (const Message& m : widget_.seen) {
+    if (m.id == msg::kHotkey) fired.push_back(m.w);
+  }
+  EXPECT_EQ(fired, (std::vector<uint64_t>{2, 2, 2, 3}));
+  EXPECT_TRUE(ws().KeyState(key::kAlt));
+}
+
+TEST_F(Demo, ModalLoopEndsOnAQuitThatItPostsAgain) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  std::optional<int> nested;
+  widget_.also = [&](const Message& m) {
+    if (m.id != msg::kApp + 1) return;
+    EXPECT_TRUE(ws().Post(w, msg::kApp + 2));
+    ws().PostQuit(5);
+    nested = ws().RunNestedLoop([] { return false; });
+  };
+  ASSERT_TRUE(ws().Post(w, msg::kApp + 1));
+  EXPECT_EQ(ws().RunLoop(), 5);  // the outer loop sees the quit the nested one posted again
+  EXPECT_EQ(nested, 5);
+  EXPECT_EQ(widget_.Ids({msg::kApp + 2}).size(), 1u);  // dispatched by the nested loop before the quit
+}
+
+TEST_F(Demo, PresentedBitmapIsReadBackAndComposed) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 4, 4), {.layered = true});
+  ASSERT_TRUE(ws().Show(w, ShowCommand::kShowNoActivate));
+  Bitmap b = Solid(10, 6, 0, 0, 255, 255);
+  ASSERT_TRUE(ws().UpdateLayered(w, b, 128, Point{20, 30}));
+  EXPECT_EQ(ws().LastBitmap(w).value(), b);
+  EXPECT_EQ(sim_.desktop().Window(w)->window, Rect::XYWH(20, 30, 10, 6));
+  img::Image shot = sim_.desktop().Compose(Rect::XYWH(20, 30, 1, 1), false);
+  // Half the blue over the game's grey frame colour (192).
+  EXPECT_EQ(shot.At(0, 0), (img::RGBA{96, 96, 224, 255}));
+  // Alpha alone changes without a new bitmap.
+  ASSERT_TRUE(ws().SetLayeredAlpha(w, 255));
+  EXPECT_EQ(sim_.desktop().Compose(Rect::XYWH(20, 30, 1, 1), false).At(0, 0), (img::RGBA{0, 0, 255, 255}));
+  // A rounded region hides the corner pixel.
+  ASSERT_TRUE(ws().SetRegion(w, Region{Rect::XYWH(0, 0, 10, 6), 6, 6}));
+  EXPECT_EQ(sim_.desktop().Compose(Rect::XYWH(20, 30, 1, 1), false).At(0, 0), (img::RGBA{192, 192, 192, 255}));
+  EXPECT_EQ(sim_.desktop().WindowAt({20, 30}).window, game_);
+  EXPECT_EQ(sim_.desktop().WindowAt({25, 33}).window, w);
+  // Bad bitmaps are refused.
+  Bitmap notPremultiplied = Solid(1, 1, 0, 0, 0, 10);
+  notPremultiplied.bgra[0] = 200;
+  EXPECT_FALSE(ws().UpdateLayered(w, notPremultiplied, 255));
+  EXPECT_FALSE(ws().UpdateLayered(w, Bitmap{2, 2, {0, 0, 0, 0}}, 255));
+}
+
+TEST_F(Demo, RefusedClassesAndUnknownOnes) {
+  ws().RefuseClasses(true);
+  EXPECT_FALSE(ws().RegisterClass(DemoWindow().Class("Refused")));
+  ws().RefuseClasses(false);
+  EXPECT_FALSE(ws().RegisterClass(widget_.Class("Widget")));  // registered already
+  EXPECT_FALSE(ws().Create({"Nowhere", "", Rect::XYWH(0, 0, 1, 1), {}}));
+}
+
+TEST_F(Demo, TrayRightClickOpensAMenu) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  Shell& shell = sim_.shell();
+  const MessageId callback = msg::kApp + 3;
+  ASSERT_TRUE(Get().Shell().AddTrayIcon({w, 1, callback, "Brannockdale", {}}));
+  EXPECT_FALSE(Get().Shell().AddTrayIcon({w, 1, callback, "again", {}}));
+  const std::vector<MenuItem> items = {{10, "Show", true}, {0, "", false, true}, {20, "Quit"}};
+  std::vector<std::optional<uint32_t>> chosen;
+  widget_.also = [&](const Message& m) {
+    if (m.id != callback || m.l != static_cast<int64_t>(TrayEvent::kRightUp)) return;
+    auto c = Get().Shell().PopupMenu(w, items, {1900, 1060});
+    ASSERT_TRUE(c) << c.error().Message();
+    chosen.push_back(*c);
+  };
+  shell.AnswerMenu(20);
+  shell.AnswerMenu(std::nullopt);
+  ASSERT_TRUE(shell.ClickTray(w, 1, TrayEvent::kRightUp));
+  ASSERT_TRUE(shell.ClickTray(w, 1, TrayEvent::kLeftUp));  // no menu on a left click
+  ASSERT_TRUE(shell.ClickTray(w, 1, TrayEvent::kRightUp));
+  Pump(ws());
+  EXPECT_EQ(chosen, (std::vector<std::optional<uint32_t>>{20, std::nullopt}));
+  EXPECT_EQ(shell.Menus(), (std::vector<std::vector<MenuItem>>{items, items}));
+  // With nothing scripted the menu fails rather than inventing a choice, and
+  // a command not in the menu cannot be chosen.
+  EXPECT_FALSE(Get().Shell().PopupMenu(w, items, {}));
+  shell.AnswerMenu(99);
+  EXPECT_FALSE(Get().Shell().PopupMenu(w, items, {}));
+
+  ASSERT_TRUE(Get().Shell().ShowBalloon(w, 1, "Level up", "You reached level 120"));
+  EXPECT_EQ(shell.Balloons().back().text, "You reached level 120");
+  ASSERT_TRUE(Get().Shell().DeleteTrayIcon(w, 1));
+  EXPECT_FALSE(Get().Shell().ShowBalloon(w, 1, "gone", ""));
+  EXPECT_FALSE(shell.ClickTray(w, 1, TrayEvent::kRightUp));
+  shell.NoTray(true);
+  EXPECT_FALSE(Get().Shell().AddTrayIcon({w, 2, callback, "", {}}));
+}
+
+TEST_F(Demo, DialogsAnswerAsScriptedAndSoundsAreRecorded) {
+  Shell& shell = sim_.shell();
+  EXPECT_FALSE(Get().Shell().OpenFile(Handle::kNone, {}));
+  shell.AnswerFile(std::filesystem::path("/tmp/export.json"));
+  shell.AnswerFile(std::nullopt);
+  EXPECT_EQ(Get().Shell().SaveFile(Handle::kNone, {}).value(), std::filesystem::path("/tmp/export.json"));
+  EXPECT_EQ(Get().Shell().OpenFile(Handle::kNone, {}).value(), std::nullopt);
+  shell.AnswerColour(Colour{1, 2, 3});
+  EXPECT_EQ(Get().Shell().ChooseColour(Handle::kNone, {}).value(), (Colour{1, 2, 3}));
+
+  std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  clock_.Advance(3s);
+  std::thread other([&] { EXPECT_TRUE(Get().Shell().PlaySound(wav)); });
+  other.join();
+  EXPECT_FALSE(Get().Shell().PlaySound({1, 2, 3}));
+  ASSERT_EQ(shell.Sounds().size(), 1u);
+  EXPECT_EQ(shell.Sounds()[0].bytes, 12u);
+  EXPECT_EQ(shell.Sounds()[0].at, clock_.Mono());
+
+  sim_.desktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), {}, 96, true}, {Rect::XYWH(1920, 0, 1280, 1024), {}, 144, false}});
+  EXPECT_EQ(Get().Shell().NearestMonitor({5000, 10}).dpi, 144);
+  EXPECT_EQ(Get().Shell().NearestMonitor({-50, 10}).dpi, 96);
+  EXPECT_TRUE(Get().Shell().ClientAnimations());
+}
+
+TEST_F(Demo, WatchersHearOfForegroundMinimizeDisplayAndPower) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  ASSERT_TRUE(ws().WatchEvents(w));
+  NewWindow chat;
+  chat.title = "chat";
+  chat.window = Rect::XYWH(900, 0, 100, 100);
+  Handle other = sim_.desktop().AddWindow(chat);
+  ASSERT_TRUE(sim_.desktop().SetForeground(other));
+  ASSERT_TRUE(sim_.desktop().SetForeground(other));  // no change, no event
+  ASSERT_TRUE(sim_.desktop().SetMinimized(game_, true));
+  ASSERT_TRUE(sim_.desktop().SetMinimized(game_, false));
+  sim_.desktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), {}, 144, true}});
+  ws().SetDisplayPower(DisplayPower::kOff);
+  std::vector<Message> got;
+  while (auto m = ws().Peek()) got.push_back(*m);
+  const auto ev = [&](WindowEvent e, Handle h) {
+    return Message{w, msg::kWindowEvent, static_cast<uint64_t>(e), static_cast<int64_t>(h)};
+  };
+  EXPECT_EQ(got, (std::vector<Message>{ev(WindowEvent::kForeground, other), ev(WindowEvent::kMinimized, game_),
+                                       ev(WindowEvent::kRestored, game_), Message{w, msg::kDisplayChange},
+                                       Message{w, msg::kDpiChanged, 144},
+                                       Message{w, msg::kPowerBroadcast, static_cast<uint64_t>(DisplayPower::kOff)}}));
+  ASSERT_TRUE(ws().Destroy(w));
+  ws().SetDisplayPower(DisplayPower::kOn);  // a destroyed watcher hears nothing
+  EXPECT_FALSE(ws().Peek());
+}
+
+}  // namespace
+}  // namespace bd::platform::sim
