@@ -264,12 +264,13 @@ TEST(MeterSend, FieldsTextKeepsEveryFigure) {
   m.mapName = "Ant Tunnel I";
   m.durationSec = std::numeric_limits<double>::quiet_NaN();
   m.avgPerSec = 2.5;
+  m.avgPerMin = 1234567;  // large figures take the exponent form, as every logged value does
   m.perHour = std::numeric_limits<double>::infinity();
   m.pctGain = -1;
   m.partyOnMap = 6;
   EXPECT_EQ(FieldsText(m),
             "{Character:Ayla MapID:105050000 MapName:Ant Tunnel I StartedAt:0 EndedAt:0 "
-            "DurationSec:NaN Samples:0 TotalGain:0 AvgPerSec:2.5 AvgPerMin:0 PerHour:+Inf "
+            "DurationSec:NaN Samples:0 TotalGain:0 AvgPerSec:2.5 AvgPerMin:1.234567e+06 PerHour:+Inf "
             "MaxPerMin:0 MinPerMin:0 FullMinutes:0 LevelUps:0 Deaths:0 Suspects:0 LevelStart:0 "
             "LevelEnd:0 PctGain:-1 PartyOnMap:6}");
 }
