@@ -8,6 +8,7 @@
 
 #include "applog/log.h"
 #include "base/format.h"
+#include "base/space.h"
 #include "capture/capture.h"
 #include "clientapp/loop.h"
 #include "clientapp/meterrelay.h"
@@ -37,10 +38,6 @@ std::array<roi::Region, kRegions> regionsOf(const Config& cfg) {
 
 bool overlapsAny(img::Rect r, const std::vector<img::Rect>& own) {
   return std::any_of(own.begin(), own.end(), [&](const img::Rect& o) { return !r.Intersect(o).Empty(); });
-}
-
-bool blank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 // Facts is what the end steps need to know of the road the tick took.
@@ -213,7 +210,7 @@ void road(Loop& l, Facts& f) {
   f.snap.backend = l.capt->Name();
   f.snap.mapExpanded = r.raw[scanner::kMapExpanded];
   f.snap.mapMinimized = r.raw[scanner::kMapMinimized];
-  const bool titleBlank = blank(f.snap.mapExpanded + f.snap.mapMinimized);
+  const bool titleBlank = IsBlank(f.snap.mapExpanded + f.snap.mapMinimized);
   if (f.info.ExpNote.empty() && titleBlank &&
       (overlapsAny(rects[scanner::kMapExpanded], own) || overlapsAny(rects[scanner::kMapMinimized], own))) {
     f.info.ExpNote = "A Brannockdale window covers the map's name · move it";
