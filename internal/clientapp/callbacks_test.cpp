@@ -209,12 +209,12 @@ TEST(MeterHost, APendingNoteIsShownOnceForSixSeconds) {
   l.pendingNote.store(std::make_shared<const std::string>("Settings exported"));
   ClientInfo a;
   fillMeasurement(l, a, Now());
-  EXPECT_EQ(a.Note, "Settings exported");
+  EXPECT_EQ(a.note, "Settings exported");
   EXPECT_EQ(l.pendingNote.load(), nullptr);
   clock.Advance(7s);
   ClientInfo b;
   fillMeasurement(l, b, Now());
-  EXPECT_EQ(b.Note, "");
+  EXPECT_EQ(b.note, "");
 }
 
 }  // namespace

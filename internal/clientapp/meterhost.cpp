@@ -73,7 +73,7 @@ void fillMeasurement(Loop& l, ClientInfo& info, WallTime now) {
   if (auto st = l.status.load(); st && !l.blind) info.Map = st->mapName;
   // Taken out in one exchange, so a note another thread sets is shown once.
   if (auto note = l.pendingNote.exchange(nullptr)) m.SetNote(*note, now);
-  if (std::string note = m.Note(now); !note.empty()) info.Note = note;
+  if (std::string note = m.Note(now); !note.empty()) info.note = note;
   reader::MeterDisplay& shown = info;
   reader::MeterDisplay d = shown;
   m.Fill(d, now);

@@ -94,10 +94,10 @@ TEST(MeterRelay, LiveMeterCarriesTheTickAndTheController) {
   ClientInfo info;
   info.Capture = "Capturing · gdi";
   info.MeterPaused = true;
-  info.Level = 38;
-  info.Exp = 40000;
+  info.level = 38;
+  info.exp = 40000;
   info.Map = "Henesys";
-  info.SendLeftSec = -1;
+  info.sendLeftSeconds = -1;
   sendMeter(l, FromUnixMillis(1'700'000'000'000), info);
   l.tasks.Wait();
   json body = json::parse(rig.server.Last().body);

@@ -43,7 +43,7 @@ void checkParty(Loop& l, const CheckArgs& a) {
   // The shared frame has the program's own windows blacked out already
   // (unless they are kept out of the capture), so nothing is left to blank.
   const party::Result& shown = l.party.Take(pic, {}, l.layout.Cur().scale);
-  if (measure::Measurement* m = expMeter(l).Measurement()) m->Party(party::MeasuredPartySize(shown.OnMap));
+  if (measure::Measurement* m = expMeter(l).Measurement()) m->Party(party::MeasuredPartySize(shown.onMap));
 }
 
 void checkChannel(Loop& l, const CheckArgs& a) {
@@ -66,9 +66,9 @@ void checkChannel(Loop& l, const CheckArgs& a) {
     l.blind = true;
     expMeter(l).SawBlack();
   }
-  if (c.changed) applog::Logf("client: channel {} (world {})", l.chans.Channel, Quote(l.chans.World));
-  if (c.found && !l.chans.Dumped) {
-    l.chans.Dumped = true;
+  if (c.changed) applog::Logf("client: channel {} (world {})", l.chans.currentChannel, Quote(l.chans.currentWorld));
+  if (c.found && !l.chans.dumped) {
+    l.chans.dumped = true;
     saveFrame(l, pic, "channel", reader::DialogNote(c.dialog), a.now);
   }
 }

@@ -60,20 +60,20 @@ TEST(CheckParty, KeepsItsPaceAndARecalibrationRestartsIt) {
     checkParty(l, CheckArgs{game, client, Now()});
   };
   check();  // the first look: not yet stable
-  EXPECT_FALSE(l.party.Shown().Found);
+  EXPECT_FALSE(l.party.Shown().found);
   rig.clock.Advance(1s);
   check();
-  EXPECT_FALSE(l.party.Shown().Found) << "counted once in 3 s";
+  EXPECT_FALSE(l.party.Shown().found) << "counted once in 3 s";
   rig.clock.Advance(2s);
   check();
-  ASSERT_TRUE(l.party.Shown().Found);
-  EXPECT_EQ(l.party.Shown().Total, 2);
+  ASSERT_TRUE(l.party.Shown().found);
+  EXPECT_EQ(l.party.Shown().total, 2);
 
   recalibrate(l);
-  EXPECT_FALSE(l.party.Shown().Found);
+  EXPECT_FALSE(l.party.Shown().found);
   rig.clock.Advance(100ms);
   check();
-  EXPECT_TRUE(l.party.Raw().Found) << "counted at once after a recalibration";
+  EXPECT_TRUE(l.party.Raw().found) << "counted at once after a recalibration";
 }
 
 }  // namespace

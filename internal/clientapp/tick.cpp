@@ -189,8 +189,8 @@ void road(Loop& l, Facts& f) {
     }
   }
   const bool ownOverExp = overlapsAny(rects[scanner::kExp], own);
-  if (kept[scanner::kExp] && ownOverExp) f.info.ExpNote = "A Brannockdale window covers the EXP · move it";
-  if (!kept[scanner::kExp]) f.info.ExpNote = "EXP hidden by a window";
+  if (kept[scanner::kExp] && ownOverExp) f.info.expNote = "A Brannockdale window covers the EXP · move it";
+  if (!kept[scanner::kExp]) f.info.expNote = "EXP hidden by a window";
   f.allCovered = covered == kRegions;
 
   l.sc->SetAccuracy(std::clamp<int>(l.accuracy.load(), 1, 5));
@@ -211,9 +211,9 @@ void road(Loop& l, Facts& f) {
   f.snap.mapExpanded = r.raw[scanner::kMapExpanded];
   f.snap.mapMinimized = r.raw[scanner::kMapMinimized];
   const bool titleBlank = IsBlank(f.snap.mapExpanded + f.snap.mapMinimized);
-  if (f.info.ExpNote.empty() && titleBlank &&
+  if (f.info.expNote.empty() && titleBlank &&
       (overlapsAny(rects[scanner::kMapExpanded], own) || overlapsAny(rects[scanner::kMapMinimized], own))) {
-    f.info.ExpNote = "A Brannockdale window covers the map's name · move it";
+    f.info.expNote = "A Brannockdale window covers the map's name · move it";
   }
 
   const bool nothingRead = r.name.empty() && r.job.empty() && !r.expOK && !r.levelOK;
@@ -241,14 +241,14 @@ void road(Loop& l, Facts& f) {
   // The login screen's channel belongs to the character that comes next:
   // taken over only once the name is settled.
   if (l.names.Settled() && l.chans.TakeLogin()) {
-    applog::Logf("client: channel {} (world {}) from the login screen", l.chans.Channel, Quote(l.chans.World));
+    applog::Logf("client: channel {} (world {}) from the login screen", l.chans.currentChannel, Quote(l.chans.currentWorld));
   }
-  if (const int32_t picked = l.chanSet.exchange(0); picked > 0) l.chans.Channel = picked;
-  f.snap.channel = l.chans.Channel;
-  f.snap.world = l.chans.World;
+  if (const int32_t picked = l.chanSet.exchange(0); picked > 0) l.chans.currentChannel = picked;
+  f.snap.channel = l.chans.currentChannel;
+  f.snap.world = l.chans.currentWorld;
 
   f.info.Capture = i18n::F("Capturing · {backend}", {"backend", f.snap.backend});
-  f.info.Active = true;
+  f.info.active = true;
   if (covered == kRegions) {
     f.info.Capture = i18n::T("Game covered by another window");
   } else if (covered > 0) {
@@ -257,10 +257,10 @@ void road(Loop& l, Facts& f) {
     f.info.Capture = i18n::F("Capturing in background · {backend}", {"backend", f.snap.backend});
   }
 
-  f.info.Level = f.level;
-  f.info.Exp = r.exp;
-  f.info.Pct = r.expPct;
-  f.info.ExpOK = r.expOK;
+  f.info.level = f.level;
+  f.info.exp = r.exp;
+  f.info.percent = r.expPct;
+  f.info.expOK = r.expOK;
 
   if (!titleBlank) l.blind = false;
   std::string mapId = "unknown";
@@ -287,7 +287,7 @@ void road(Loop& l, Facts& f) {
   const bool refused = kept[scanner::kExp] && !r.expOK && scanner::Valid(scanner::kExp, r.raw[scanner::kExp]);
   const reader::Refusal refusal = l.expRefused.Step(refused, r.raw[scanner::kExp], f.level, f.began);
   if (!refusal.text.empty()) applog::Logf("client: {}", refusal.text);
-  if (refusal.refusing) f.info.Note = i18n::T("EXP misread · not counted");
+  if (refusal.refusing) f.info.note = i18n::T("EXP misread · not counted");
 
   observeFailures(l, suspect || refused, *client, crops, r);
 
@@ -309,8 +309,8 @@ void road(Loop& l, Facts& f) {
   if (l.frameDue.Take(now)) takeTestFrame(l, f.game, *client, r, now);
 
   const party::Result& shown = l.party.Shown();
-  f.info.PartyOnMap = shown.Found ? shown.OnMap : 0;
-  f.info.PartyTotal = shown.Found ? shown.Total : 0;
+  f.info.PartyOnMap = shown.found ? shown.onMap : 0;
+  f.info.PartyTotal = shown.found ? shown.total : 0;
   expMeter(l).AutoSend(now);
 }
 
