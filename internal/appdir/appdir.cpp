@@ -1,20 +1,12 @@
 #include "appdir/appdir.h"
 
-#include "base/files.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "applog/log.h"
 #include "applog/setup.h"
+#include "base/files.h"
 #include "platform/platform.h"
 
 namespace bd::appdir {
@@ -31,62 +23,23 @@ constexpr std::string_view kCacheSubfolder = "Brannockdale";
 // Names another log folder, for any client.
 constexpr std::string_view kLogDirVar = "BD_LOG_DIR";
 
-Error SysError(std::string_view op, const fs::path& path, int err) {
-  return Error(fmt::format("{} {}: {}", op, path.string(), std::strerror(err)));
-}
-
-
-// Fd closes a descriptor at the end of its scope unless it was taken.
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  int take() { return std::exchange(fd, -1); }
-};
-
-Result<void> CopyInto(int in, const fs::path& src, int out, const fs::path& tmp) {
-  char buf[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail(SysError("read", src, errno));
-    if (n == 0) return Ok();
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) return Fail(SysError("write", tmp, errno));
-      done += w;
-    }
-  }
-}
+// The largest default file copied into a new data folder; the knowledge
+// base's defaults are a few MiB.
+constexpr std::size_t kDefaultsLimit = 256 << 20;
 
 }  // namespace
 
 namespace detail {
 
 Result<void> copyIfMissing(const fs::path& src, const fs::path& dst) {
-  struct stat st;
-  if (::stat(dst.c_str(), &st) == 0) return Ok();
-  Fd in{::open(src.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) {
-    if (errno == ENOENT) return Ok();
-    return Fail(SysError("open", src, errno));
+  std::error_code ec;
+  if (fs::exists(dst, ec)) return Ok();
+  Result<std::string> data = ReadFile(src, kDefaultsLimit);
+  if (!data) {
+    if (data.error().Is(ErrNotExist())) return Ok();
+    return Fail(data.error());
   }
-  fs::path tmp = dst;
-  tmp += ".tmp";
-  Fd out{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-  if (out.fd < 0) return Fail(SysError("open", tmp, errno));
-  if (auto copied = CopyInto(in.fd, src, out.fd, tmp); !copied) {
-    ::close(out.take());
-    ::unlink(tmp.c_str());
-    return copied;
-  }
-  if (::close(out.take()) != 0) return Fail(SysError("close", tmp, errno));
-  if (::rename(tmp.c_str(), dst.c_str()) != 0) {
-    return Fail(Error(fmt::format("rename {} {}: {}", tmp.string(), dst.string(), std::strerror(errno))));
-  }
-  return Ok();
+  return WriteFileAtomic(dst, *data, fs::perms(0644), TempName::Suffix);
 }
 
 void startLogs(const fs::path& dir, std::string_view comp) {

@@ -31,8 +31,8 @@ Result<void> Prepare(const std::filesystem::path& exeDir, const std::filesystem:
 
 namespace detail {
 
-// copyIfMissing copies src to dst through "<dst>.tmp" and a rename; nothing
-// when dst exists or src does not.
+// copyIfMissing copies src to dst as a kept file (written whole through
+// "<dst>.tmp" and a rename); nothing when dst exists or src does not.
 Result<void> copyIfMissing(const std::filesystem::path& src, const std::filesystem::path& dst);
 
 // startLogs starts the component's logs in dir, or in the folder BD_LOG_DIR

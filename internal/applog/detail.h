@@ -15,6 +15,7 @@
 #include "applog/log.h"
 #include "applog/writer.h"
 #include "base/clock.h"
+#include "base/files.h"
 #include "base/error.h"
 
 namespace bd::applog::detail {
@@ -71,12 +72,8 @@ std::string FormatLine(WallTime t, std::string_view msg);
 
 // OpenDayFile opens path as the file of the day for t: truncated when it
 // exists and was last modified on another local date than t, else appended
-// to (created when missing), mode 0644. Returns the open descriptor.
-Result<int> OpenDayFile(const std::filesystem::path& path, WallTime t);
-
-
-// ModTime returns a file's modification time, nullopt when it cannot be read.
-std::optional<WallTime> ModTime(const std::filesystem::path& path);
+// to (created when missing), mode 0644.
+Result<AppendFile> OpenDayFile(const std::filesystem::path& path, WallTime t);
 
 // --- the router ---
 

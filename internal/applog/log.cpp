@@ -1,9 +1,6 @@
 #include "applog/log.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <mutex>
 
 #include "applog/detail.h"
@@ -17,13 +14,7 @@ namespace {
 class StandardErrorOutput final : public Output {
  public:
   void Write(std::string_view line) override {
-    // One write call per line keeps lines of several threads whole.
-    while (!line.empty()) {
-      ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      line.remove_prefix(static_cast<size_t>(n));
-    }
+    WriteStandardError(line);
   }
 };
 

@@ -1,6 +1,5 @@
 #include "applog/setup.h"
 
-#include <unistd.h>
 
 #include <array>
 #include <optional>
@@ -36,7 +35,7 @@ std::optional<Crash> LastCrash(const std::filesystem::path& dir, std::string_vie
     std::error_code ec;
     auto size = std::filesystem::file_size(dir / name, ec);
     if (ec || size == 0) continue;
-    auto mod = detail::ModTime(dir / name);
+    auto mod = ModTime(dir / name);
     if (!mod) continue;
     if (!last || *mod > last->mod) last = Crash{name, *mod};
   }
@@ -58,8 +57,8 @@ Result<std::filesystem::path> PrepareCrashFile(const std::filesystem::path& dir,
     }
   }
   std::filesystem::path path = dir / today;
-  int fd = BD_TRY(detail::OpenDayFile(path, now));
-  ::close(fd);
+  AppendFile crashFile = BD_TRY(detail::OpenDayFile(path, now));
+  BD_TRY(crashFile.Close());
   BD_TRY(platform::Get().System().InstallCrashReport(path));
   return path;
 }

@@ -1,11 +1,5 @@
 #include "applog/writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 
 #include <fmt/format.h>
@@ -15,25 +9,6 @@
 #include "base/timefmt.h"
 
 namespace bd::applog {
-namespace {
-
-// WriteAll writes the whole text or gives up at the first error: a log line
-// that cannot be written has nowhere to be reported.
-void WriteAll(int fd, std::string_view s) {
-  while (!s.empty()) {
-    ssize_t n = ::write(fd, s.data(), s.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    s.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-Error SysError(std::string_view op, const std::filesystem::path& path, int err) {
-  return Error(fmt::format("{} {}: {}", op, path.string(), std::strerror(err)));
-}
-
-}  // namespace
-
 namespace detail {
 
 std::string LocalText(WallTime t, const char* format) {
@@ -68,19 +43,9 @@ std::string FormatLine(WallTime t, std::string_view msg) {
   return line;
 }
 
-std::optional<WallTime> ModTime(const std::filesystem::path& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return WallTime(std::chrono::duration_cast<WallTime::duration>(
-      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-}
-
-Result<int> OpenDayFile(const std::filesystem::path& path, WallTime t) {
-  int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
-  if (auto mod = ModTime(path); mod && LocalDay(*mod) != LocalDay(t)) flags |= O_TRUNC;
-  int fd = ::open(path.c_str(), flags, 0644);
-  if (fd < 0) return Fail(SysError("open", path, errno));
-  return fd;
+Result<AppendFile> OpenDayFile(const std::filesystem::path& path, WallTime t) {
+  const std::optional<WallTime> mod = ModTime(path);
+  return AppendFile::Open(path, mod && LocalDay(*mod) != LocalDay(t));
 }
 
 }  // namespace detail
@@ -95,9 +60,7 @@ Writer::Writer(std::filesystem::path dir, std::string comp, std::shared_ptr<Outp
       mirror_(std::move(mirror)),
       now_(now ? std::move(now) : NowFunc([] { return bd::Now(); })) {}
 
-Writer::~Writer() {
-  if (fd_ >= 0) ::close(fd_);
-}
+Writer::~Writer() = default;
 
 Result<std::shared_ptr<Writer>> NewWriter(const std::filesystem::path& dir, std::string comp,
                                           std::shared_ptr<Output> mirror, NowFunc now) {
@@ -114,7 +77,7 @@ void Writer::Write(std::string_view line) {
     }
   }
   std::string text = detail::FormatLine(t, line);
-  if (fd_ >= 0) WriteAll(fd_, text);
+  file_.Append(text);
   if (mirror_) mirror_->Write(text);
 }
 
@@ -125,9 +88,7 @@ Result<void> Writer::Open(WallTime t) {
 
 Result<void> Writer::openLocked(WallTime t) {
   std::filesystem::path path = dir_ / DailyFileName(comp_, t);
-  int fd = BD_TRY(detail::OpenDayFile(path, t));
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
+  file_ = BD_TRY(detail::OpenDayFile(path, t));
   path_ = std::move(path);
   day_ = detail::LocalDay(t);
   return Ok();
@@ -137,11 +98,9 @@ std::filesystem::path Writer::Path() const { return dir_ / DailyFileName(comp_, 
 
 Result<void> Writer::Close() {
   std::lock_guard g(mu_);
-  if (fd_ < 0) return Ok();
-  int fd = std::exchange(fd_, -1);
+  if (!file_.IsOpen()) return Ok();
   day_.clear();
-  if (::close(fd) != 0) return Fail(SysError("close", path_, errno));
-  return Ok();
+  return file_.Close();
 }
 
 }  // namespace bd::applog

@@ -13,6 +13,7 @@
 #include "applog/log.h"
 #include "base/clock.h"
 #include "base/error.h"
+#include "base/files.h"
 
 namespace bd::applog {
 
@@ -57,7 +58,7 @@ class Writer final : public Output {
   std::mutex mu_;     // guards the fields below and every write
   std::string day_;   // local date of the open file, "2026-03-05"
   std::filesystem::path path_;  // of the open file
-  int fd_ = -1;
+  AppendFile file_;
 };
 
 // NewWriter makes the folder (mode 0755) and a writer of the component with

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -168,5 +169,48 @@ Result<void> MakeDirs(const std::filesystem::path& dir) {
   }
   return Ok();
 }
+
+std::optional<WallTime> ModTime(const std::filesystem::path& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::seconds(st.st_mtim.tv_sec) +
+                                                                 std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+}
+
+AppendFile::~AppendFile() { (void)Close(); }
+
+AppendFile::AppendFile(AppendFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
+
+AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
+  if (this != &other) {
+    (void)Close();
+    fd_ = std::exchange(other.fd_, -1);
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+Result<AppendFile> AppendFile::Open(const std::filesystem::path& path, bool empty) {
+  int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+  if (empty) flags |= O_TRUNC;
+  AppendFile f;
+  f.name_ = displayName(path);
+  f.fd_ = ::open(path.c_str(), flags, 0644);
+  if (f.fd_ < 0) return Failf("open {}: {}", f.name_, errnoText(errno));
+  return f;
+}
+
+void AppendFile::Append(std::string_view data) const {
+  if (fd_ >= 0) (void)writeAll(fd_, data);
+}
+
+Result<void> AppendFile::Close() {
+  if (fd_ < 0) return Ok();
+  if (::close(std::exchange(fd_, -1)) != 0) return Failf("close {}: {}", name_, errnoText(errno));
+  return Ok();
+}
+
+void WriteStandardError(std::string_view data) { (void)writeAll(STDERR_FILENO, data); }
 
 }  // namespace bd

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/clock.h"
 #include "base/error.h"
 
 namespace bd {
@@ -44,5 +46,40 @@ namespace bd {
 // MakeDirs makes dir and its missing parents with mode 0755 (before umask).
 // A path that exists but is not a folder is an error: "mkdir X: not a directory".
 Result<void> MakeDirs(const std::filesystem::path& dir);
+
+// ModTime is a file's modification time, nullopt when it cannot be read.
+std::optional<WallTime> ModTime(const std::filesystem::path& path);
+
+// AppendFile is a file open for appending, the way a log is written: every
+// Append lands at the end, even when another process appends too. Move-only;
+// it is closed when it goes.
+class AppendFile {
+ public:
+  AppendFile() = default;
+  ~AppendFile();
+  AppendFile(AppendFile&& other) noexcept;
+  AppendFile& operator=(AppendFile&& other) noexcept;
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  // Open opens path, created with mode 0644 (before umask) when missing and
+  // emptied first when empty is set. Errors read "open client-Mon.log: <cause>".
+  static Result<AppendFile> Open(const std::filesystem::path& path, bool empty);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // Append writes all of data in as few calls as it can, and stops at the
+  // first error: a caller that logs has nowhere to report one.
+  void Append(std::string_view data) const;
+  // Close closes the file now; closing a closed file is fine.
+  Result<void> Close();
+
+ private:
+  int fd_ = -1;
+  std::string name_;  // for errors
+};
+
+// WriteStandardError writes data to the standard error stream, in one call
+// where it can so that lines of several threads stay whole.
+void WriteStandardError(std::string_view data);
 
 }  // namespace bd

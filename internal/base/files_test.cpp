@@ -198,6 +198,34 @@ TEST_F(Files, ReadOnlyFolderKeepsTheOldFile) {
   EXPECT_EQ(names(folder), (std::set<std::string>{"client.json"}));
 }
 
+TEST_F(Files, AppendFileAddsAtTheEndOrStartsEmpty) {
+  const fs::path log = dir_ / "client-Mon.log";
+  put(log, "old\n");
+  {
+    Result<AppendFile> f = AppendFile::Open(log, false);
+    ASSERT_TRUE(f.has_value()) << f.error().Message();
+    f->Append("one\n");
+    AppendFile moved = std::move(*f);
+    EXPECT_FALSE(f->IsOpen());
+    moved.Append("two\n");
+  }
+  EXPECT_EQ(ReadFile(log).value(), "old\none\ntwo\n");
+  {
+    Result<AppendFile> f = AppendFile::Open(log, true);
+    ASSERT_TRUE(f.has_value());
+    f->Append("new\n");
+    EXPECT_TRUE(f->Close().has_value());
+    EXPECT_TRUE(f->Close().has_value()) << "closing twice is fine";
+    f->Append("lost\n");
+  }
+  EXPECT_EQ(ReadFile(log).value(), "new\n");
+  Result<AppendFile> missing = AppendFile::Open(dir_ / "none" / "client-Mon.log", false);
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().Message(), "open client-Mon.log: no such file or directory");
+  EXPECT_FALSE(ModTime(dir_ / "none").has_value());
+  ASSERT_TRUE(ModTime(log).has_value());
+}
+
 TEST_F(Files, ReadReturnsTheWholeContent) {
   std::string binary("a\0b\xff\n", 5);
   put(dir_ / "a.bin", binary);

@@ -1,5 +1,7 @@
 #include "base/format.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace bd {
@@ -167,6 +169,20 @@ std::string FormatDuration(std::chrono::nanoseconds d) {
   }
   if (neg) buf[--w] = '-';
   return std::string(buf + w, sizeof buf - w);
+}
+
+std::string FormatFloat(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
+  char buf[64];
+  auto sci = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  const std::string_view text(buf, static_cast<std::size_t>(sci.ptr - buf));
+  const std::string_view digits = text.substr(text.find('e') + 1);
+  int exp = 0;
+  std::from_chars(digits.data() + (digits.front() == '+' ? 1 : 0), digits.data() + digits.size(), exp);
+  if (exp < -4 || exp >= 6) return std::string(text);
+  auto fixed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, fixed.ptr);
 }
 
 std::string Quote(std::string_view s) {

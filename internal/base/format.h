@@ -25,6 +25,11 @@ struct Dur {
       : d(std::chrono::duration_cast<std::chrono::nanoseconds>(v)) {}
 };
 
+// FormatFloat writes v as the log's value format writes a number: NaN, +Inf,
+// -Inf, or the shortest digits that read back as v, with an exponent
+// ("1.5e+06", "2e-05") from 1e+06 up and below 1e-04.
+std::string FormatFloat(double v);
+
 // Quote writes s in double quotes with escapes for quotes, backslashes, control
 // characters, invalid UTF-8 (\xNN) and non-printable characters (\uNNNN, \UNNNNNNNN);
 // printable UTF-8 is kept as it is.

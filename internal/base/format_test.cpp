@@ -61,6 +61,32 @@ TEST(FormatDuration, DurFormatsAnyChronoDuration) {
   EXPECT_EQ(fmt::format("[{:>6}]", Dur{1s}), "[    1s]") << "width and alignment apply";
 }
 
+TEST(FormatFloat, WritesTheShortestDigitsWithAnExponentOutsideTheUsualRange) {
+  struct Case {
+    double v;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {-0.0, "-0"},
+      {2.5, "2.5"},
+      {-1, "-1"},
+      {0.1, "0.1"},
+      {999999, "999999"},
+      {1e6, "1e+06"},
+      {1234567, "1.234567e+06"},
+      {-3.6e6, "-3.6e+06"},
+      {0.0001, "0.0001"},
+      {0.00001234, "1.234e-05"},
+      {1e21, "1e+21"},
+      {1e100, "1e+100"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+      {std::numeric_limits<double>::infinity(), "+Inf"},
+      {-std::numeric_limits<double>::infinity(), "-Inf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.v), c.want) << c.want;
+}
+
 TEST(Quote, WritesGoStyleQuotedStrings) {
   struct Case {
     std::string_view in;

@@ -30,7 +30,7 @@ std::string TypeName(const Codec& c) {
     case Kind::String: return "string";
     case Kind::Raw: return "raw JSON";
     case Kind::Optional: return TypeName(*c.elem);
-    case Kind::Vector: return "[]" + TypeName(*c.elem);
+    case Kind::Vector: return (c.length ? fmt::format("[{}]", c.length) : "[]") + TypeName(*c.elem);
     case Kind::Map: return "map[string]" + TypeName(*c.elem);
     case Kind::Record: return std::string(c.record().name);
   }
@@ -57,6 +57,11 @@ std::string ValueName(const Json& j) {
 Error Mismatch(const Json& j, const Codec& c, const Place& at) {
   if (at.record.empty()) return Errorf("json: cannot read {} into {}", ValueName(j), TypeName(c));
   return Errorf("json: cannot read {} into {}.{} ({})", ValueName(j), at.record, at.key, TypeName(c));
+}
+
+Error LengthMismatch(const Json& j, const Codec& c, const Place& at) {
+  if (at.record.empty()) return Errorf("json: cannot read array of {} values into {}", j.size(), TypeName(c));
+  return Errorf("json: cannot read array of {} values into {}.{} ({})", j.size(), at.record, at.key, TypeName(c));
 }
 
 // Integers of any width are stored and loaded through 64-bit values.
@@ -170,7 +175,9 @@ Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at)
   if (j.is_null()) {
     switch (c.kind) {
       case Kind::Optional: c.opt->reset(out); break;
-      case Kind::Vector: c.vec->assign(out, 0); break;
+      case Kind::Vector:
+        if (c.length == 0) c.vec->assign(out, 0);
+        break;
       case Kind::Map: c.map->clear(out); break;
       case Kind::Raw: *static_cast<Json*>(out) = nullptr; break;
       default: break;
@@ -194,6 +201,9 @@ Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at)
     case Kind::Optional: return DecodeAt(*c.elem, j, c.opt->value(out), at);
     case Kind::Vector: {
       if (!j.is_array()) return Fail(Mismatch(j, c, at));
+      // A fixed-length list is a record of its own: a longer or shorter one
+      // is refused, not cut or padded.
+      if (c.length != 0 && j.size() != c.length) return Fail(LengthMismatch(j, c, at));
       c.vec->assign(out, j.size());
       for (std::size_t i = 0; i < j.size(); ++i) BD_TRY(DecodeAt(*c.elem, j[i], c.vec->at(out, i), at));
       return Ok();

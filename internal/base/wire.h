@@ -12,8 +12,8 @@
 //       BD_FIELD(subs, "subs", bd::wire::NullEmpty));
 //
 // Members may be bool, any integer type, float, double, std::string, Raw,
-// another record, or std::optional / std::vector / std::map<std::string, ...>
-// of those. A header that declares a Raw member includes <nlohmann/json.hpp>;
+// another record, or std::optional / std::vector / std::array /
+// std::map<std::string, ...> of those. A header that declares a Raw member includes <nlohmann/json.hpp>;
 // this header itself stays at json_fwd weight.
 //
 // Decoding, as the server's own (Go) encoding/json does it:
@@ -23,8 +23,10 @@
 //    repeats the last one wins;
 //  - null leaves a plain member (scalar, string, record) unchanged, makes an
 //    optional empty and empties a vector or map; a Raw member keeps the null;
-//  - a vector is replaced by the array; a map keeps entries the object does
-//    not mention; an optional holding a value is decoded into in place;
+//  - a vector is replaced by the array; a std::array takes only an array of
+//    exactly its length (another length is an error) and ignores null; a map
+//    keeps entries the object does not mention; an optional holding a value
+//    is decoded into in place;
 //  - integers are exact in 64 bits: a number with a fraction or exponent, or
 //    one out of the member's range, is an error; a float member accepts any
 //    number that fits a float;

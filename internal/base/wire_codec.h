@@ -4,6 +4,7 @@
 // record's field list compiles without the full JSON header.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,7 @@ struct MapOps {
 struct Codec {
   Kind kind;
   uint8_t size = 0;                        // Int, Uint: bytes of the integer
+  std::size_t length = 0;                  // Vector: the fixed length of a std::array, 0 for a std::vector
   const Codec* elem = nullptr;             // Optional, Vector, Map: the element
   const OptionalOps* opt = nullptr;
   const VectorOps* vec = nullptr;
@@ -64,6 +66,10 @@ template <class T>
 inline constexpr bool kIsVector = false;
 template <class T>
 inline constexpr bool kIsVector<std::vector<T>> = true;
+template <class T>
+inline constexpr bool kIsArray = false;
+template <class T, std::size_t N>
+inline constexpr bool kIsArray<std::array<T, N>> = true;
 template <class T>
 inline constexpr bool kIsMap = false;
 template <class T>
@@ -108,6 +114,14 @@ inline constexpr VectorOps kVectorOps{
     },
 };
 
+// A std::array keeps its length: the decoder checks it before assigning.
+template <class T>
+inline constexpr VectorOps kArrayOps{
+    [](const void* v) { return static_cast<const T*>(v)->size(); },
+    [](void* v, std::size_t i) -> void* { return &(*static_cast<T*>(v))[i]; },
+    [](void*, std::size_t) {},
+};
+
 template <class T>
 inline constexpr MapOps kMapOps{
     [](const void* m) { return static_cast<const T*>(m)->size(); },
@@ -143,6 +157,12 @@ consteval Codec MakeCodec() {
     static_assert(!std::is_same_v<T, std::vector<bool>>,
                   "bd::wire: std::vector<bool> has no addressable elements; use std::vector<uint8_t>");
     return {.kind = Kind::Vector, .elem = &kCodec<typename T::value_type>, .vec = &kVectorOps<T>};
+  } else if constexpr (kIsArray<T>) {
+    static_assert(std::tuple_size_v<T> > 0, "bd::wire: a std::array member needs a length");
+    return {.kind = Kind::Vector,
+            .length = std::tuple_size_v<T>,
+            .elem = &kCodec<typename T::value_type>,
+            .vec = &kArrayOps<T>};
   } else if constexpr (kIsMap<T>) {
     return {.kind = Kind::Map, .elem = &kCodec<typename T::mapped_type>, .map = &kMapOps<T>};
   } else if constexpr (Record<T>) {

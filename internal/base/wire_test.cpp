@@ -1,5 +1,6 @@
 #include "base/wire.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -75,6 +76,15 @@ struct Event : Named, Stamp {
 };
 BD_WIRE_RECORD(Event);
 BD_WIRE_FIELDS(Event, BD_FIELD(label, "label"), BD_FIELD(ts, "ts"), BD_FIELD(kind, "kind"));
+
+// A table whose rows have a fixed width, as the statistics history has.
+struct Table {
+  std::vector<std::array<double, 3>> rows;
+  std::array<int32_t, 2> pair{};
+  bool operator==(const Table&) const = default;
+};
+BD_WIRE_RECORD(Table);
+BD_WIRE_FIELDS(Table, BD_FIELD(rows, "rows", bd::wire::NullEmpty), BD_FIELD(pair, "pair"));
 
 }  // namespace shop
 
@@ -243,6 +253,37 @@ TEST(Wire, MismatchesNameRecordKeyAndType) {
     ASSERT_FALSE(got.has_value()) << c.json;
     EXPECT_EQ(got.error().Message(), c.error) << c.json;
   }
+}
+
+TEST(Wire, FixedLengthListsTakeExactlyTheirLength) {
+  auto good = Unmarshal<shop::Table>(R"({"rows":[[1,2,3.5],[0,0,0]],"pair":[7,-8]})");
+  ASSERT_TRUE(good.has_value()) << good.error().Message();
+  EXPECT_EQ(good->rows, (std::vector<std::array<double, 3>>{{1, 2, 3.5}, {0, 0, 0}}));
+  EXPECT_EQ(good->pair, (std::array<int32_t, 2>{7, -8}));
+  EXPECT_EQ(Marshal(*good), R"({"rows":[[1.0,2.0,3.5],[0.0,0.0,0.0]],"pair":[7,-8]})");
+
+  struct Case {
+    const char* json;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"rows":[[1,2,3],[1,2]]})", "json: cannot read array of 2 values into Table.rows ([3]float64)"},
+      {R"({"rows":[[1,2,3,4]]})", "json: cannot read array of 4 values into Table.rows ([3]float64)"},
+      {R"({"rows":[[]]})", "json: cannot read array of 0 values into Table.rows ([3]float64)"},
+      {R"({"rows":[{}]})", "json: cannot read object into Table.rows ([3]float64)"},
+      {R"({"pair":[1,"2"]})", "json: cannot read string into Table.pair (int32)"},
+  };
+  for (const auto& c : cases) {
+    auto got = Unmarshal<shop::Table>(c.json);
+    ASSERT_FALSE(got.has_value()) << c.json;
+    EXPECT_EQ(got.error().Message(), c.error) << c.json;
+  }
+
+  // null leaves a fixed-length list as it was; an empty table writes null.
+  shop::Table kept{.rows = {}, .pair = {1, 2}};
+  ASSERT_TRUE(Decode(Json::parse(R"({"pair":null,"rows":null})"), kept).has_value());
+  EXPECT_EQ(kept.pair, (std::array<int32_t, 2>{1, 2}));
+  EXPECT_EQ(Marshal(kept), R"({"rows":null,"pair":[1,2]})");
 }
 
 TEST(Wire, BadTextIsAnErrorWithItsReason) {

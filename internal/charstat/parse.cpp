@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/space.h"
 #include "charstat/charstat.h"
 #include "resolver/resolver.h"
 
@@ -37,29 +38,21 @@ int64_t Number(std::string_view digits) {
   return v;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool InDigitSet(char c) { return DigitOf(c).has_value() || c == ' '; }
 
 // SignedSum matches "base ± bonus" at the start of the bracket's inside.
 bool SignedSum(std::string_view in, int64_t& base, int64_t& bonus) {
   size_t i = 0;
-  while (i < in.size() && IsBlank(in[i])) ++i;
+  while (const std::size_t n = SpaceAt(in.substr(i))) i += n;
   size_t a = i;
   while (i < in.size() && InDigitSet(in[i])) ++i;
   if (i == a) return false;
   std::string_view first = in.substr(a, i - a);
-  while (i < in.size() && IsBlank(in[i])) ++i;
+  while (const std::size_t n = SpaceAt(in.substr(i))) i += n;
   if (i >= in.size() || (in[i] != '+' && in[i] != '-')) return false;
   const bool minus = in[i] == '-';
   ++i;
-  while (i < in.size() && IsBlank(in[i])) ++i;
+  while (const std::size_t n = SpaceAt(in.substr(i))) i += n;
   size_t b = i;
   while (i < in.size() && InDigitSet(in[i])) ++i;
   if (i == b) return false;
@@ -80,7 +73,7 @@ Pair ParsePair(std::string_view text) {
 }
 
 Range ParseRange(std::string_view text) {
-  text = Trim(text);
+  text = TrimSpace(text);
   // The first separator: "-", "~", or the UTF-8 en and em dashes.
   size_t at = std::string_view::npos, len = 0;
   for (std::string_view sep : {"-", "~", "\xE2\x80\x93", "\xE2\x80\x94"}) {
@@ -92,9 +85,9 @@ Range ParseRange(std::string_view text) {
 }
 
 std::string FirstWord(std::string_view text) {
-  text = Trim(text);
+  text = TrimSpace(text);
   size_t end = 0;
-  while (end < text.size() && !IsBlank(text[end])) ++end;
+  while (end < text.size() && SpaceAt(text.substr(end)) == 0) ++end;
   std::string_view w = text.substr(0, end);
   constexpr std::string_view kEdge = ".,:;|'\"";
   while (!w.empty() && kEdge.find(w.front()) != std::string_view::npos) w.remove_prefix(1);

@@ -54,6 +54,12 @@ struct LogFile {
 
 std::string ZipError(zip_t* z) { return zip_strerror(z); }
 
+// kDosFirstDay is 1980-01-01 as a zip (DOS) date: day 1, month 1, year 0.
+constexpr zip_uint16_t kDosFirstDay = (1 << 5) | 1;
+
+// AddBytes adds an entry made by the bundle itself. Such an entry carries no
+// modification time: its zip date is the earliest a zip can hold, 1980-01-01
+// 00:00, instead of the moment the bundle was saved.
 Result<void> AddBytes(zip_t* z, const std::string& name, std::string data) {
   // libzip keeps the buffer until the archive is written.
   char* copy = static_cast<char*>(std::malloc(std::max<size_t>(data.size(), 1)));
@@ -70,6 +76,9 @@ Result<void> AddBytes(zip_t* z, const std::string& name, std::string data) {
     return Failf("zip {}: {}", name, ZipError(z));
   }
   zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0);
+  if (zip_file_set_dostime(z, static_cast<zip_uint64_t>(idx), 0, kDosFirstDay, 0) != 0) {
+    return Failf("zip {}: {}", name, ZipError(z));
+  }
   return Ok();
 }
 
@@ -108,23 +117,40 @@ struct Added {
   std::vector<std::string> leftOut;
 };
 
-Added AddLogs(zip_t* z, const fs::path& logs, const std::vector<fs::path>& exclude) {
+// ListLogs lists every file under logs whose details can be read. A folder
+// that cannot be opened or read to its end is passed over and the walk goes
+// on: one unreadable folder must not hide the other logs.
+std::vector<LogFile> ListLogs(const fs::path& logs, const std::vector<fs::path>& exclude) {
   std::vector<LogFile> files;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(logs, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code e2;
-    if (it->is_directory(e2)) continue;
-    LogFile f;
-    f.path = it->path();
-    auto size = it->file_size(e2);
-    if (e2) continue;
-    f.mtime = it->last_write_time(e2);
-    if (e2) continue;
-    if (Excluded(f.path, exclude)) continue;
-    f.size = static_cast<int64_t>(size);
-    f.rel = f.path.lexically_relative(logs).generic_string();
-    files.push_back(std::move(f));
+  std::vector<fs::path> folders{logs};
+  while (!folders.empty()) {
+    fs::path folder = std::move(folders.back());
+    folders.pop_back();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code e2;
+      // A link to a folder is neither walked (it may loop) nor packed.
+      if (it->is_directory(e2)) {
+        if (!it->is_symlink(e2) && !e2) folders.push_back(it->path());
+        continue;
+      }
+      LogFile f;
+      f.path = it->path();
+      auto size = it->file_size(e2);
+      if (e2) continue;
+      f.mtime = it->last_write_time(e2);
+      if (e2) continue;
+      if (Excluded(f.path, exclude)) continue;
+      f.size = static_cast<int64_t>(size);
+      f.rel = f.path.lexically_relative(logs).generic_string();
+      files.push_back(std::move(f));
+    }
   }
+  return files;
+}
+
+Added AddLogs(zip_t* z, const fs::path& logs, const std::vector<fs::path>& exclude) {
+  std::vector<LogFile> files = ListLogs(logs, exclude);
   std::ranges::stable_sort(files, [](const LogFile& a, const LogFile& b) { return a.mtime > b.mtime; });
   Added out;
   int64_t total = 0;

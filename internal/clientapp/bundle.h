@@ -47,8 +47,9 @@ Result<Bundle> ZipLogs(const std::filesystem::path& dest, const std::filesystem:
 std::filesystem::path DesktopDir(const std::filesystem::path& fallback);
 
 // Ask shows a question with buttons and returns the chosen button's index
-// (-1 when it could not be shown). The control widget's question comes with a
-// later issue; an empty Ask means no widget runs.
+// (-1 when it could not be shown). An empty Ask means no widget runs: the
+// outcome is only logged. The controller passes an empty one, since no
+// control widget runs yet.
 using Ask = std::function<int(const std::string& text, const std::vector<std::string>& buttons)>;
 
 // SaveLogsNow writes the bundle for the configuration file at configPath,

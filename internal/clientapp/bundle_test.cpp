@@ -1,7 +1,15 @@
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <ctime>
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
@@ -49,6 +57,47 @@ void SparseFile(const fs::path& p, int64_t size, int ageSeconds) {
   fs::resize_file(p, static_cast<uintmax_t>(size));
   fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
 }
+
+// Modification times of a written zip's entries, by name, as local times.
+std::map<std::string, std::tm> ZipTimes(const fs::path& p) {
+  std::map<std::string, std::tm> out;
+  int code = 0;
+  zip_t* z = zip_open(p.c_str(), ZIP_RDONLY, &code);
+  EXPECT_NE(z, nullptr);
+  if (z == nullptr) return out;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); i++) {
+    zip_stat_t st;
+    zip_stat_index(z, i, 0, &st);
+    std::tm tm{};
+    localtime_r(&st.mtime, &tm);
+    out[st.name] = tm;
+  }
+  zip_discard(z);
+  return out;
+}
+
+// WithoutFileOverride makes the calling thread obey file permissions even when
+// it runs as root, so that a locked folder really cannot be read; it is undone
+// when the object goes.
+class WithoutFileOverride {
+ public:
+  WithoutFileOverride() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~WithoutFileOverride() {
+    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutFileOverride(const WithoutFileOverride&) = delete;
+  WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
 
 TEST(Redact, MasksOnlyTheTokens) {
   std::string out = RedactConfig(
@@ -114,6 +163,61 @@ TEST(Bundle, LimitsLeaveFilesOutAndNameThem) {
                                  "report.txt"));
   EXPECT_THAT(entries.back().second,
               HasSubstr("\nLeft out (too large, or the zip's total reached):\n  huge.log (40 MB)\n  e.log (20 MB)\n"));
+}
+
+TEST(Bundle, OnlyLogFilesCarryATime) {
+  testkit::TempDir home{"bundle"}, desk{"bundle"};
+  WriteFile(home.path / "logs" / "client.log", "lines", 3 * 86400);
+  WriteFile(home.path / "widget.json", "{}", 0);
+  WriteFile(home.path / "client.json", "{}", 0);
+  auto b = ZipLogs(desk.path, home.path, Now());
+  ASSERT_TRUE(b) << b.error().Message();
+  auto times = ZipTimes(b->path);
+  ASSERT_EQ(times.size(), 4u);
+  for (const char* made : {"widget.json", "client.json", "report.txt"}) {
+    const std::tm& tm = times[made];
+    EXPECT_EQ(std::tuple(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec),
+              std::tuple(1980, 1, 1, 0, 0, 0))
+        << made;
+  }
+  // The log file keeps its own time (zip times have a 2 s grain).
+  std::tm logTime = times["logs/client.log"];
+  auto want = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::hours(72));
+  EXPECT_NEAR(static_cast<double>(std::mktime(&logTime)), static_cast<double>(want), 60);
+}
+
+TEST(Bundle, UnreadableFoldersArePassedOver) {
+  testkit::TempDir home{"bundle"}, desk{"bundle"};
+  std::vector<std::string> want;
+  std::vector<fs::path> locked;
+  // Several locked folders among the files, so that in any listing order one
+  // of them comes before a file the walk must still reach.
+  for (int i = 0; i < 6; i++) {
+    std::string file = fmt::format("file{}.log", i);
+    WriteFile(home.path / "logs" / file, "lines", 10 + i);
+    want.push_back("logs/" + file);
+    fs::path dir = home.path / "logs" / fmt::format("locked{}", i);
+    WriteFile(dir / "hidden.log", "lines", 100);
+    fs::permissions(dir, fs::perms::none);
+    locked.push_back(dir);
+  }
+  WriteFile(home.path / "logs" / "open" / "deep.log", "lines", 50);
+  want.push_back("logs/open/deep.log");
+  want.insert(want.end(), {"widget.json", "client.json", "report.txt"});
+  WriteFile(home.path / "widget.json", "{}", 0);
+  WriteFile(home.path / "client.json", "{}", 0);
+
+  Result<Bundle> b = Fail(Errorf("not run"));
+  {
+    WithoutFileOverride obeyPermissions;
+    b = ZipLogs(desk.path, home.path, Now());
+  }
+  for (const fs::path& dir : locked) fs::permissions(dir, fs::perms::owner_all);
+  ASSERT_TRUE(b) << b.error().Message();
+  std::vector<std::string> names;
+  for (const auto& [n, d] : ReadZip(b->path)) names.push_back(n);
+  EXPECT_EQ(names, want);
+  EXPECT_EQ(b->files, 10);
 }
 
 TEST(Bundle, SecondBundleOfTheDayCarriesTheTime) {

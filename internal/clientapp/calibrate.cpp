@@ -146,11 +146,11 @@ Result<void> Analyse(const img::Image& frame, const fs::path& outDir, const Conf
 
   party::Result pty = party::Count(frame, layout.scale);
   img::Image partyPic = frame.Clone();
-  for (const img::Rect& row : pty.Rows) {
+  for (const img::Rect& row : pty.rows) {
     Outline(partyPic, {row.x0 - kPartyMargin, row.y0 - kPartyMargin, row.x1 + kPartyMargin, row.y1 + kPartyMargin},
             kPartyOutline);
   }
-  applog::Logf("calibrate: party found={} on map={} total={}", pty.Found, pty.OnMap, pty.Total);
+  applog::Logf("calibrate: party found={} on map={} total={}", pty.found, pty.onMap, pty.total);
   BD_TRY(SavePNG(outDir / "party.png", partyPic));
 
   auto eng = ocr::New(cfg.tessdata);

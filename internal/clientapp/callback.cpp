@@ -110,10 +110,11 @@ void CallbackListener::Close() {
   closed_ = true;
   impl_->codes.Close();
   // The server's stop only takes once its accept loop runs; a listener closed
-  // right after it was made waits for that (or for the loop's failure).
-  const auto until = std::chrono::steady_clock::now() + kCallbackShutdown;
+  // right after it was made waits for that (or for the loop's failure). The
+  // wait is for real threads, so it reads the real clock even under a test's.
+  const MonoTime until = RealClock().Mono() + kCallbackShutdown;
   std::unique_lock lock(impl_->mu);
-  while (!impl_->finished && !impl_->http.is_running() && std::chrono::steady_clock::now() < until) {
+  while (!impl_->finished && !impl_->http.is_running() && RealClock().Mono() < until) {
     impl_->cv.wait_for(lock, std::chrono::milliseconds(1));
   }
   lock.unlock();

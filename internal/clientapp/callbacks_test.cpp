@@ -216,12 +216,12 @@ TEST(MeterHost, APendingNoteIsShownOnceForSixSeconds) {
   app.pendingNote.store(std::make_shared<const std::string>("Settings exported"));
   ClientInfo a;
   FillMeasurement(app, a, Now());
-  EXPECT_EQ(a.Note, "Settings exported");
+  EXPECT_EQ(a.note, "Settings exported");
   EXPECT_EQ(app.pendingNote.load(), nullptr);
   clock.Advance(7s);
   ClientInfo b;
   FillMeasurement(app, b, Now());
-  EXPECT_EQ(b.Note, "");
+  EXPECT_EQ(b.note, "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "applog/log.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "base/space.h"
 #include "base/url.h"
 #include "clientapp/config.h"
 #include "platform/platform.h"
@@ -24,13 +25,6 @@ struct FixedDefaults {
 };
 BD_WIRE_RECORD(FixedDefaults);
 BD_WIRE_FIELDS(FixedDefaults, BD_FIELD(serverUrl, "serverUrl"), BD_FIELD(fixedServer, "fixedServer"));
-
-std::string_view TrimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\v\f\r";
-  const std::size_t first = s.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
-}
 
 std::string_view TrimTrailingSlashes(std::string_view s) {
   while (s.ends_with('/')) s.remove_suffix(1);

@@ -65,7 +65,7 @@ void FillMeasurement(Controller& app, feature::ClientInfo& info, WallTime now) {
   if (auto st = app.link.status.load(); st && !app.capture.blind) info.map = st->mapName;
   // Taken out in one exchange, so a note another thread sets is shown once.
   if (auto note = app.pendingNote.exchange(nullptr)) m.SetNote(*note, now);
-  if (std::string note = m.Note(now); !note.empty()) info.Note = note;
+  if (std::string note = m.Note(now); !note.empty()) info.note = note;
   reader::MeterDisplay& shown = info;
   reader::MeterDisplay d = shown;
   m.Fill(d, now);

@@ -94,10 +94,10 @@ TEST(MeterRelay, LiveMeterCarriesTheTickAndTheController) {
   ClientInfo info;
   info.capture = "Capturing · gdi";
   info.meterPaused = true;
-  info.Level = 38;
-  info.Exp = 40000;
+  info.level = 38;
+  info.exp = 40000;
   info.map = "Henesys";
-  info.SendLeftSec = -1;
+  info.sendLeftSeconds = -1;
   SendMeter(app, FromUnixMillis(1'700'000'000'000), info);
   app.tasks.Wait();
   json body = json::parse(rig.server.Last().body);

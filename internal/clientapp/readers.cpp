@@ -25,7 +25,7 @@ void CheckParty(Controller& app, const CheckArgs& a) {
   // The shared frame has the program's own windows blacked out already
   // (unless they are kept out of the capture), so nothing is left to blank.
   const party::Result& shown = app.capture.party.Take(pic, {}, app.capture.layout.Cur().scale);
-  if (measure::Measurement* m = ExpMeter(app).Measurement()) m->Party(party::MeasuredPartySize(shown.OnMap));
+  if (measure::Measurement* m = ExpMeter(app).Measurement()) m->Party(party::MeasuredPartySize(shown.onMap));
 }
 
 void CheckChannel(Controller& app, const CheckArgs& a) {
@@ -51,9 +51,9 @@ void CheckChannel(Controller& app, const CheckArgs& a) {
     ExpMeter(app).SawBlack();
   }
   if (c.changed)
-    applog::Logf("client: channel {} (world {})", app.capture.channels.Channel, Quote(app.capture.channels.World));
-  if (c.found && !app.capture.channels.Dumped) {
-    app.capture.channels.Dumped = true;
+    applog::Logf("client: channel {} (world {})", app.capture.channels.currentChannel, Quote(app.capture.channels.currentWorld));
+  if (c.found && !app.capture.channels.dumped) {
+    app.capture.channels.dumped = true;
     SaveFrame(app, pic, "channel", reader::DialogNote(c.dialog), a.now);
   }
 }

@@ -60,20 +60,20 @@ TEST(CheckParty, KeepsItsPaceAndARecalibrationRestartsIt) {
     CheckParty(app, CheckArgs{game, client, Now()});
   };
   check();  // the first look: not yet stable
-  EXPECT_FALSE(app.capture.party.Shown().Found);
+  EXPECT_FALSE(app.capture.party.Shown().found);
   rig.clock.Advance(1s);
   check();
-  EXPECT_FALSE(app.capture.party.Shown().Found) << "counted once in 3 s";
+  EXPECT_FALSE(app.capture.party.Shown().found) << "counted once in 3 s";
   rig.clock.Advance(2s);
   check();
-  ASSERT_TRUE(app.capture.party.Shown().Found);
-  EXPECT_EQ(app.capture.party.Shown().Total, 2);
+  ASSERT_TRUE(app.capture.party.Shown().found);
+  EXPECT_EQ(app.capture.party.Shown().total, 2);
 
   Recalibrate(app);
-  EXPECT_FALSE(app.capture.party.Shown().Found);
+  EXPECT_FALSE(app.capture.party.Shown().found);
   rig.clock.Advance(100ms);
   check();
-  EXPECT_TRUE(app.capture.party.Raw().Found) << "counted at once after a recalibration";
+  EXPECT_TRUE(app.capture.party.Raw().found) << "counted at once after a recalibration";
 }
 
 }  // namespace

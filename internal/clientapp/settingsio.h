@@ -69,9 +69,9 @@ struct DecodedSettings {
 // skipped) and checks size, kind, version and the preferences' ranges.
 DecodedSettings DecodeSettings(std::string_view bytes);
 
-// SettingsWidget is what export and import need of the control widget. The
-// widget comes with a later issue; until then the controller passes none and
-// both requests do nothing.
+// SettingsWidget is what export and import need of the control widget.
+// Without one both requests do nothing; the controller has none to pass,
+// since no control widget runs yet.
 class SettingsWidget {
  public:
   virtual ~SettingsWidget() = default;

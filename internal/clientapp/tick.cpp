@@ -6,6 +6,7 @@
 
 #include "applog/log.h"
 #include "base/format.h"
+#include "base/space.h"
 #include "capture/capture.h"
 #include "clientapp/controller.h"
 #include "clientapp/host.h"
@@ -33,10 +34,6 @@ std::array<roi::Region, kRegions> RegionsOf(const Config& cfg) {
 
 bool OverlapsAny(img::Rect r, const std::vector<img::Rect>& own) {
   return std::any_of(own.begin(), own.end(), [&](const img::Rect& o) { return !r.Intersect(o).Empty(); });
-}
-
-bool Blank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 // TickLook hands the features the tick's one whole-client picture.
@@ -200,8 +197,8 @@ bool GrabRegions(Controller& app, TickRun& run) {
     }
   }
   const bool ownOverExp = OverlapsAny(run.rects[scanner::kExp], run.own);
-  if (run.kept[scanner::kExp] && ownOverExp) run.info.ExpNote = "A Brannockdale window covers the EXP · move it";
-  if (!run.kept[scanner::kExp]) run.info.ExpNote = "EXP hidden by a window";
+  if (run.kept[scanner::kExp] && ownOverExp) run.info.expNote = "A Brannockdale window covers the EXP · move it";
+  if (!run.kept[scanner::kExp]) run.info.expNote = "EXP hidden by a window";
   run.facts.allCovered = run.covered == kRegions;
   return true;
 }
@@ -231,11 +228,11 @@ bool ScanBar(Controller& app, TickRun& run) {
 
 // NoteHiddenTitle tells the user when the program's own window hides the map's name.
 void NoteHiddenTitle(TickRun& run) {
-  const bool titleBlank = Blank(run.snapshot.mapExpanded + run.snapshot.mapMinimized);
-  if (run.info.ExpNote.empty() && titleBlank &&
+  const bool titleBlank = IsBlank(run.snapshot.mapExpanded + run.snapshot.mapMinimized);
+  if (run.info.expNote.empty() && titleBlank &&
       (OverlapsAny(run.rects[scanner::kMapExpanded], run.own) ||
        OverlapsAny(run.rects[scanner::kMapMinimized], run.own))) {
-    run.info.ExpNote = "A Brannockdale window covers the map's name · move it";
+    run.info.expNote = "A Brannockdale window covers the map's name · move it";
   }
 }
 
@@ -273,19 +270,19 @@ void SettleCharacter(Controller& app, TickRun& run) {
   // The login screen's channel belongs to the character that comes next:
   // taken over only once the name is settled.
   if (c.names.Settled() && c.channels.TakeLogin()) {
-    applog::Logf("client: channel {} (world {}) from the login screen", c.channels.Channel,
-                 Quote(c.channels.World));
+    applog::Logf("client: channel {} (world {}) from the login screen", c.channels.currentChannel,
+                 Quote(c.channels.currentWorld));
   }
-  if (const int32_t picked = app.channelPicked.exchange(0); picked > 0) c.channels.Channel = picked;
-  run.snapshot.channel = c.channels.Channel;
-  run.snapshot.world = c.channels.World;
+  if (const int32_t picked = app.channelPicked.exchange(0); picked > 0) c.channels.currentChannel = picked;
+  run.snapshot.channel = c.channels.currentChannel;
+  run.snapshot.world = c.channels.currentWorld;
 }
 
 // SetCaptureLine says how the capture went.
 void SetCaptureLine(TickRun& run) {
   const std::vector<std::pair<std::string, std::string>> backend{{"backend", run.snapshot.backend}};
   run.info.capture = feature::Text("Capturing · {backend}", backend);
-  run.info.Active = true;
+  run.info.active = true;
   if (run.covered == kRegions) {
     run.info.capture = "Game covered by another window";
   } else if (run.covered > 0) {
@@ -294,10 +291,10 @@ void SetCaptureLine(TickRun& run) {
     run.info.capture = feature::Text("Capturing in background · {backend}", backend);
   }
   const scanner::Result& r = *run.reading;
-  run.info.Level = run.facts.level;
-  run.info.Exp = r.exp;
-  run.info.Pct = r.expPct;
-  run.info.ExpOK = r.expOK;
+  run.info.level = run.facts.level;
+  run.info.exp = r.exp;
+  run.info.percent = r.expPct;
+  run.info.expOK = r.expOK;
 }
 
 // CountExp tracks the map and hands the EXP reading to the meter.
@@ -305,7 +302,7 @@ void CountExp(Controller& app, TickRun& run) {
   const scanner::Result& r = *run.reading;
   const auto& st = run.facts.status;
   CaptureState& c = app.capture;
-  if (!Blank(run.snapshot.mapExpanded + run.snapshot.mapMinimized)) c.blind = false;
+  if (!IsBlank(run.snapshot.mapExpanded + run.snapshot.mapMinimized)) c.blind = false;
   std::string mapName = "Unknown map";
   if (st && !st->mapId.empty() && !c.blind) {
     run.mapId = st->mapId;
@@ -329,7 +326,7 @@ void CountExp(Controller& app, TickRun& run) {
   const bool refused = run.kept[scanner::kExp] && !r.expOK && scanner::Valid(scanner::kExp, r.raw[scanner::kExp]);
   const reader::Refusal refusal = c.expRefused.Step(refused, r.raw[scanner::kExp], run.facts.level, run.facts.began);
   if (!refusal.text.empty()) applog::Logf("client: {}", refusal.text);
-  if (refusal.refusing) run.info.Note = "EXP misread · not counted";
+  if (refusal.refusing) run.info.note = "EXP misread · not counted";
 
   ObserveFailures(app, suspect || refused, run.facts.client, run.crops, r);
 }
@@ -355,8 +352,8 @@ void CheckClient(Controller& app, TickRun& run) {
   run.facts.look = nullptr;
 
   const party::Result& shown = c.party.Shown();
-  run.info.partyOnMap = shown.Found ? shown.OnMap : 0;
-  run.info.partyTotal = shown.Found ? shown.Total : 0;
+  run.info.partyOnMap = shown.found ? shown.onMap : 0;
+  run.info.partyTotal = shown.found ? shown.total : 0;
   ExpMeter(app).AutoSend(run.facts.now);
 }
 

@@ -81,9 +81,9 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
   }
   const ClientInfo& info = rig.widget->infos.back();
   EXPECT_EQ(info.capture.English(), "Capturing · gdi");
-  EXPECT_EQ(info.Level, 38);
-  EXPECT_TRUE(info.ExpOK);
-  EXPECT_TRUE(info.Measuring);
+  EXPECT_EQ(info.level, 38);
+  EXPECT_TRUE(info.expOK);
+  EXPECT_TRUE(info.measuring);
 
   auto snaps = snapshots(rig.server);
   ASSERT_FALSE(snaps.empty());
@@ -158,7 +158,7 @@ TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
   // One look is not yet a stable party window.
   EXPECT_EQ(rig.widget->infos.back().partyOnMap, 0);
   EXPECT_EQ(rig.widget->infos.back().partyTotal, 0);
-  EXPECT_EQ(app.capture.channels.Channel, 12);
+  EXPECT_EQ(app.capture.channels.currentChannel, 12);
   rig.clock.Advance(1s);
   Tick(app);
   EXPECT_EQ(rig.widget->infos.back().partyTotal, 0) << "the party is counted every 3 s";
@@ -168,7 +168,7 @@ TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
   EXPECT_EQ(rig.widget->infos.back().partyTotal, 3);
   EXPECT_EQ(snapshots(rig.server).back()["channel"], 12);
   EXPECT_THAT(log.Text(), HasSubstr("client: channel 12 (world "));
-  EXPECT_EQ(app.capture.channels.World, "Bera") << "the world is read once the name is settled";
+  EXPECT_EQ(app.capture.channels.currentWorld, "Bera") << "the world is read once the name is settled";
 
   // A channel picked in the widget replaces it on the next tick, and the
   // exchange leaves nothing pending.
@@ -242,10 +242,10 @@ TEST(Scenario, ARefusedExpLineIsReportedDumpedAndItsRecoveryLogged) {
   frameSpec.statusBar->expPercent = 13.19;
   platform::Handle game = rig.addGame(frameSpec);
   ticks(rig, 10);
-  EXPECT_NE(rig.widget->infos.back().Note, "EXP misread · not counted");
+  EXPECT_NE(rig.widget->infos.back().note, "EXP misread · not counted");
   EXPECT_THAT(log.Text(), Not(HasSubstr("not even one misread digit away")));
   Tick(*rig.app);  // 10 s after the first refusal
-  EXPECT_EQ(rig.widget->infos.back().Note, "EXP misread · not counted");
+  EXPECT_EQ(rig.widget->infos.back().note, "EXP misread · not counted");
   EXPECT_THAT(log.Text(),
               ::testing::ContainsRegex("client: the EXP line reads \"[0-9,]+ ?\\[13\\.19%\\]\", which fits no "
                                        "level near [0-9]+, not even one misread digit away"));
@@ -258,7 +258,7 @@ TEST(Scenario, ARefusedExpLineIsReportedDumpedAndItsRecoveryLogged) {
   rig.clock.Advance(4s);
   Tick(*rig.app);  // 14 s after the first refusal
   EXPECT_THAT(log.Text(), HasSubstr("client: the EXP line reads right again after 14s"));
-  EXPECT_NE(rig.widget->infos.back().Note, "EXP misread · not counted");
+  EXPECT_NE(rig.widget->infos.back().note, "EXP misread · not counted");
 }
 
 // The game comes back after it was gone: the player counts as outside any

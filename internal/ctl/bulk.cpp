@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include "base/format.h"
+#include "base/space.h"
 #include "ctl/endpoints_detail.h"
 
 namespace bd::ctl {

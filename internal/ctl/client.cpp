@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "base/space.h"
 #include "base/url.h"
 #include "ctl/ctl.h"
 

@@ -2,6 +2,7 @@
 // board layout and the price lookup.
 #include <nlohmann/json.hpp>
 
+#include "base/space.h"
 #include "ctl/endpoints_detail.h"
 
 namespace bd::ctl {

@@ -9,6 +9,7 @@
 
 #include "base/clock.h"
 #include "base/format.h"
+#include "base/space.h"
 #include "base/url.h"
 
 namespace bd::ctl {
@@ -401,14 +402,6 @@ std::string_view CutUTF8(std::string_view s, std::size_t n) {
     return s.size() - (i - 1) < need ? s.substr(0, i - 1) : s;
   }
   return s;
-}
-
-std::string_view TrimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\v\f\r";
-  const std::size_t b = s.find_first_not_of(kSpace);
-  if (b == std::string_view::npos) return {};
-  const std::size_t e = s.find_last_not_of(kSpace);
-  return s.substr(b, e - b + 1);
 }
 
 }  // namespace bd::ctl

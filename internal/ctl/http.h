@@ -120,7 +120,4 @@ bool IsLoopbackHost(std::string_view host);
 // never ends inside a UTF-8 character.
 std::string_view CutUTF8(std::string_view s, std::size_t n);
 
-// TrimSpace removes ASCII white space at both ends.
-std::string_view TrimSpace(std::string_view s);
-
 }  // namespace bd::ctl

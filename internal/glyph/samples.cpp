@@ -4,6 +4,7 @@
 
 #include "base/format.h"
 #include "base/resources.h"
+#include "base/space.h"
 #include "glyph/glyph.h"
 #include "img/codec.h"
 
@@ -14,16 +15,6 @@ namespace {
 // label file.
 constexpr std::size_t kMaxLine = 64 * 1024;
 constexpr std::string_view kPNGSignature = "\x89PNG\r\n\x1a\n";
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view TrimSpace(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // "exp-4k-1x-a.png" is in the group "exp-4k"; a name of fewer than three
 // parts is a group of its own.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/space.h"
 #include "img/codec.h"
 #include "ocr/ocr.h"
 
@@ -36,16 +37,6 @@ constexpr std::array<ModeSettings, 4> kModes = {{
     {"line", tesseract::PSM_SINGLE_LINE, nullptr},
 }};
 constexpr std::size_t kText = 0, kNum = 1, kWord = 2, kLine = 3;
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view TrimSpace(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool Uniform(const img::Gray& pic) {
   const uint8_t first = pic.At(pic.Bounds().x0, pic.Bounds().y0);

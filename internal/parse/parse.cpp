@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/space.h"
+
 namespace bd::parse {
 namespace {
 
@@ -33,16 +35,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiAlnum(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view TrimSpace(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Calls f(code point, its bytes) for each character of s; a byte that does
 // not start valid UTF-8 is passed alone with the code point U+FFFD.
 template <class F>
@@ -307,7 +299,7 @@ std::string Name(std::string_view text) {
   };
   ForEachChar(text, [&](gunichar c, std::string_view bytes) {
     if (!found.empty()) return;
-    if (g_unichar_isspace(c)) {
+    if (IsSpace(c)) {
       endWord();
     } else if (bytes.size() == 1 && IsAsciiAlnum(bytes[0])) {
       word += bytes[0];

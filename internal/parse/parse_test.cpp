@@ -160,6 +160,9 @@ TEST(Name, TakesTheFirstWordOfTwoToTwelveAsciiLettersAndDigits) {
       {"ééé Bob", "Bob"},
       {"\tDelta9\n", "Delta9"},
       {"a\u00A0b", ""},                  // a no-break space splits words too
+      {"a\vb", ""},                      // so do a vertical tab,
+      {"x\xc2\x85" "Bo", "Bo"},             // a next-line character (U+0085)
+      {"a\u2003b\u3000Cd", "Cd"},          // and the typographic spaces
       {"", ""},
       {"!!! ??", ""},
       {"\xff\xfe Ok", "Ok"},             // invalid UTF-8 is dropped

@@ -3,9 +3,10 @@
 // count and its stable result, reopening the capture without losing it, the
 // pictures a recalibration saves, and which status-bar regions failed.
 //
-// The controller's tick is not built yet; it calls Check::Due, Check::Take,
-// Reopen, SaveSnapshot, FailingRegions and DiagLine at the places its steps
-// name. Everything but SaveSnapshot's file work runs on the capture thread.
+// The controller's tick calls Check::Due and Check::Take for the party,
+// Reopen on a recalibration, WriteSnapshot (on a task of its own) for the
+// saved pictures, FailingRegions, DiagLine and LogSaved for the OCR failure
+// steps. Everything but the snapshot's file work runs on the capture thread.
 #pragma once
 
 #include <array>

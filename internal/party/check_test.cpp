@@ -31,12 +31,12 @@ TEST(Check, TakesTheStableCountWithOwnWindowsBlackedOut) {
   Check c;
   EXPECT_EQ(c.Take(f.image.Clone(), {}, 1), NoParty());  // one look is not enough
   const Result& shown = c.Take(f.image.Clone(), {}, 1);
-  EXPECT_EQ(shown.Total, 3);
-  EXPECT_EQ(shown.OnMap, 2);
+  EXPECT_EQ(shown.total, 3);
+  EXPECT_EQ(shown.onMap, 2);
   // One of the program's own windows over the party window hides it.
   const std::vector<img::Rect> own{f.geometry.party->window};
   EXPECT_EQ(c.Take(f.image.Clone(), own, 1), NoParty());
-  EXPECT_FALSE(c.Raw().Found);
+  EXPECT_FALSE(c.Raw().found);
 }
 
 TEST(MeasuredPartySize, OneToSeven) {

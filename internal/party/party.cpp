@@ -172,31 +172,31 @@ Result Count(const img::Image& frame, double s) {
   const std::vector<Bar> rows = BestColumn(bars, s);
   if (rows.size() < 2) return NoParty();
   Result r;
-  r.Found = true;
-  r.Total = int(rows.size());
+  r.found = true;
+  r.total = int(rows.size());
   for (const Bar& b : rows) {
-    r.Rows.push_back({b.x, b.y, b.x + b.w, b.y + 1});
-    if (SlotHasRed(b, bars, s)) ++r.OnMap;
+    r.rows.push_back({b.x, b.y, b.x + b.w, b.y + 1});
+    if (SlotHasRed(b, bars, s)) ++r.onMap;
   }
-  r.OnMap = std::max(r.OnMap, 1);
+  r.onMap = std::max(r.onMap, 1);
   return r;
 }
 
 Result Stable(const Result& prevRaw, double s, const Result& raw, const Result& prevStable) {
   s = Normal(s);
-  if (!raw.Found) return raw;
-  if (prevRaw.Found && prevRaw.Total == raw.Total && prevRaw.Rows.size() == raw.Rows.size()) {
+  if (!raw.found) return raw;
+  if (prevRaw.found && prevRaw.total == raw.total && prevRaw.rows.size() == raw.rows.size()) {
     const int tol = std::max(int(2 * s + 0.5), 2);
     bool same = true;
-    for (size_t i = 0; i < raw.Rows.size(); ++i) {
-      if (std::abs(raw.Rows[i].x0 - prevRaw.Rows[i].x0) > tol ||
-          std::abs(raw.Rows[i].y0 - prevRaw.Rows[i].y0) > tol) {
+    for (size_t i = 0; i < raw.rows.size(); ++i) {
+      if (std::abs(raw.rows[i].x0 - prevRaw.rows[i].x0) > tol ||
+          std::abs(raw.rows[i].y0 - prevRaw.rows[i].y0) > tol) {
         same = false;
       }
     }
     if (same) return raw;
   }
-  if (prevStable.Found || prevStable.Total > 0) return prevStable;
+  if (prevStable.found || prevStable.total > 0) return prevStable;
   return NoParty();
 }
 

@@ -19,10 +19,10 @@ inline constexpr int kMaxMembers = 6;
 // Result is one count of the party window. The zero value (Total 0) is "never
 // counted"; NoParty() is the answer of a look that found no party window.
 struct Result {
-  int OnMap = 0;              // members on this map, at least 1 once counted
-  int Total = 0;              // members in all, at most kMaxMembers
-  bool Found = false;         // a party window was found
-  std::vector<img::Rect> Rows;  // per member: the top pixel row of its bar
+  int onMap = 0;                // members on this map, at least 1 once counted
+  int total = 0;                // members in all, at most kMaxMembers
+  bool found = false;           // a party window was found
+  std::vector<img::Rect> rows;  // per member: the top pixel row of its bar
 
   friend bool operator==(const Result&, const Result&) = default;
 };

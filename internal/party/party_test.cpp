@@ -51,14 +51,14 @@ TEST(Count, MembersOnThisMapAndElsewhereAtEveryScale) {
       testkit::Frame f = Draw(sc, m);
       Result r = Count(f.image, sc.s);
       SCOPED_TRACE(::testing::Message() << "scale " << sc.s << " members " << c.onMap.size());
-      EXPECT_TRUE(r.Found);
-      EXPECT_EQ(r.OnMap, c.wantOnMap);
-      EXPECT_EQ(r.Total, c.wantTotal);
-      ASSERT_EQ(r.Rows.size(), f.geometry.party->rims.size());
-      for (size_t i = 0; i < r.Rows.size(); ++i) {
-        EXPECT_EQ(r.Rows[i].x0, f.geometry.party->rims[i].x0);
-        EXPECT_EQ(r.Rows[i].y0, f.geometry.party->rims[i].y0);
-        EXPECT_EQ(r.Rows[i].Dy(), 1);
+      EXPECT_TRUE(r.found);
+      EXPECT_EQ(r.onMap, c.wantOnMap);
+      EXPECT_EQ(r.total, c.wantTotal);
+      ASSERT_EQ(r.rows.size(), f.geometry.party->rims.size());
+      for (size_t i = 0; i < r.rows.size(); ++i) {
+        EXPECT_EQ(r.rows[i].x0, f.geometry.party->rims[i].x0);
+        EXPECT_EQ(r.rows[i].y0, f.geometry.party->rims[i].y0);
+        EXPECT_EQ(r.rows[i].Dy(), 1);
       }
     }
   }
@@ -78,15 +78,15 @@ TEST(Count, NoWindowOrASingleRowIsThePlayerAlone) {
 
 TEST(Count, RejectsColumnsWithoutRedOrWithTwoBadRowsInside) {
   // No member on the map: nothing red anywhere.
-  EXPECT_FALSE(Count(Draw(kScales[0], Members({false, false, false})).image, 1).Found);
+  EXPECT_FALSE(Count(Draw(kScales[0], Members({false, false, false})).image, 1).found);
   // Rows with an empty fill (HP 0 on this map) are neither red nor greyed.
   std::vector<PartyMember> m{{true, 0.8, 64}, {true, 0, 64}, {true, 0, 64}, {true, 0.8, 64}};
-  EXPECT_FALSE(Count(Draw(kScales[0], m).image, 1).Found);
+  EXPECT_FALSE(Count(Draw(kScales[0], m).image, 1).found);
   // One bad row inside is tolerated.
   m = {{true, 0.8, 64}, {true, 0, 64}, {true, 0.8, 64}};
   Result r = Count(Draw(kScales[0], m).image, 1);
-  EXPECT_EQ(r.Total, 3);
-  EXPECT_EQ(r.OnMap, 2);
+  EXPECT_EQ(r.total, 3);
+  EXPECT_EQ(r.onMap, 2);
 }
 
 TEST(Count, BarWidthsMustBeUniform) {
@@ -94,25 +94,25 @@ TEST(Count, BarWidthsMustBeUniform) {
     return std::vector<PartyMember>{{true, 0.8, a}, {false, 1, b}, {false, 1, c}};
   };
   // Median 62, tolerance 4: 70 lies too far above it.
-  EXPECT_FALSE(Count(Draw(kScales[0], widths(60, 62, 70)).image, 1).Found);
-  EXPECT_EQ(Count(Draw(kScales[0], widths(60, 62, 64)).image, 1).Total, 3);
+  EXPECT_FALSE(Count(Draw(kScales[0], widths(60, 62, 70)).image, 1).found);
+  EXPECT_EQ(Count(Draw(kScales[0], widths(60, 62, 64)).image, 1).total, 3);
   // Bars narrower than 58 units are not party bars.
-  EXPECT_FALSE(Count(Draw(kScales[0], widths(50, 50, 50)).image, 1).Found);
+  EXPECT_FALSE(Count(Draw(kScales[0], widths(50, 50, 50)).image, 1).found);
 }
 
 TEST(Count, SevenRowsReportSix) {
   Result r = Count(Draw(kScales[0], Members({true, true, false, true, false, true, true})).image, 1);
-  EXPECT_EQ(r.Total, 6);
-  EXPECT_EQ(r.Rows.size(), 6u);
-  EXPECT_EQ(r.OnMap, 4);
+  EXPECT_EQ(r.total, 6);
+  EXPECT_EQ(r.rows.size(), 6u);
+  EXPECT_EQ(r.onMap, 4);
 }
 
 TEST(Stable, AMovedWindowNeedsTwoLooksThatAgree) {
   const Scale sc = kScales[0];
   Result at = Count(Draw(sc, Members({true, false, false})).image, 1);
   Result moved = Count(Draw(sc, Members({true, true, false}), 1163).image, 1);
-  ASSERT_TRUE(at.Found);
-  ASSERT_TRUE(moved.Found);
+  ASSERT_TRUE(at.found);
+  ASSERT_TRUE(moved.found);
 
   // Nothing shown yet: a first look is not trusted alone.
   Result shown = Stable(Result{}, 1, at, Result{});
@@ -126,7 +126,7 @@ TEST(Stable, AMovedWindowNeedsTwoLooksThatAgree) {
   EXPECT_EQ(shown, moved);
   // A change of OnMap alone, in the same place, shows at once.
   Result fewer = moved;
-  fewer.OnMap = 1;
+  fewer.onMap = 1;
   EXPECT_EQ(Stable(moved, 1, fewer, shown), fewer);
   // A look without a window is taken at once.
   EXPECT_EQ(Stable(moved, 1, NoParty(), shown), NoParty());

@@ -1,7 +1,6 @@
 #include "protocol/check.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -29,24 +28,6 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// Number writes a float as the server's own tools print one in messages:
-// NaN, +Inf, -Inf, or the shortest digits, with an exponent from 1e+06 up
-// and below 1e-04.
-std::string Number(double v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
-  char buf[64];
-  auto sci = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-  const std::string_view text(buf, static_cast<std::size_t>(sci.ptr - buf));
-  int exp = 0;
-  const std::size_t e = text.find('e');
-  const std::string_view digits = text.substr(e + 1);
-  std::from_chars(digits.data() + (digits.front() == '+' ? 1 : 0), digits.data() + digits.size(), exp);
-  if (exp < -4 || exp >= 6) return std::string(text);
-  auto fixed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return std::string(buf, fixed.ptr);
-}
-
 }  // namespace
 
 bool FreeMarket(std::string_view mapName) { return Lower(mapName).find("free market") != std::string::npos; }
@@ -63,7 +44,7 @@ std::string Problem(const Measurement& m) {
                                                          {"perHour", m.perHour},
                                                          {"pctGain", m.pctGain}};
   for (const auto& [key, v] : figures) {
-    if (!std::isfinite(v) || v < 0) return fmt::format("{} is {}", key, Number(v));
+    if (!std::isfinite(v) || v < 0) return fmt::format("{} is {}", key, FormatFloat(v));
   }
   if (m.mapId.empty() || m.mapId.size() > kMaxMapText || m.mapName.size() > kMaxMapText) {
     return fmt::format("map {} / {}", Q{m.mapId}, Q{m.mapName});

@@ -33,6 +33,13 @@ void AddMarketRange(url::Values& v, std::string_view prefix, int64_t min, int64_
 
 }  // namespace
 
+bool KBRange::Active() const { return min > 0 || hasMax; }
+
+bool KBQuery::Filtering() const {
+  return level.Active() || exp.Active() || meso.Active() || !weak.empty() || !type.empty() || !gear.empty() ||
+         !job.empty() || !cats.empty();
+}
+
 url::Values KBQuery::Values() const {
   url::Values v;
   AddText(v, "q", q);

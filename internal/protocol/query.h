@@ -16,6 +16,10 @@ struct KBRange {
   int64_t min = 0;
   int64_t max = 0;
   bool hasMax = false;
+
+  // Active tells whether the range narrows the find: a minimum above 0 or a
+  // set upper end.
+  bool Active() const;
 };
 
 // KBQuery is a knowledge-base find, built by the world search.
@@ -43,6 +47,11 @@ struct KBQuery {
   // Values is the query's URL keys; each key is present only when it says
   // something. A range minimum goes only when above 0, a maximum whenever set.
   url::Values Values() const;
+
+  // Filtering tells whether the find narrows its results: an active range or
+  // a weakness, type, gear, job or category. Text, word matching, order,
+  // grouping, paging and facets do not count.
+  bool Filtering() const;
 };
 
 // MarketQuery is a market listings query, built by the Market window.

@@ -45,6 +45,41 @@ TEST(KBQuery, ValuesTellOnlyWhatIsSet) {
   for (const Case& tc : cases) EXPECT_EQ(tc.q.Values().Encode(), tc.want) << tc.name;
 }
 
+TEST(KBQuery, FilteringCountsRangesAndNarrowingFieldsOnly) {
+  struct Case {
+    std::string name;
+    KBQuery q;
+    bool want;
+  };
+  const Case cases[] = {
+      {"empty", {}, false},
+      {"text, words, order, grouping, paging and facets",
+       {.kind = "mob",
+        .q = "snail",
+        .words = true,
+        .order = "level",
+        .desc = true,
+        .group = "map",
+        .fold = {"x"},
+        .only = "boss",
+        .offset = 40,
+        .limit = 20,
+        .facets = true},
+       false},
+      {"negative minimum is no range", {.level = {.min = -5}}, false},
+      {"maximum without its flag is no range", {.meso = {.max = 50}}, false},
+      {"minimum above 0", {.level = {.min = 1}}, true},
+      {"upper end of 0", {.exp = {.hasMax = true}}, true},
+      {"meso range", {.meso = {.min = 0, .max = 9, .hasMax = true}}, true},
+      {"weakness", {.weak = {"fire"}}, true},
+      {"type", {.type = "mob"}, true},
+      {"gear", {.gear = "hat"}, true},
+      {"job", {.job = "warrior"}, true},
+      {"category", {.cats = {"hat"}}, true},
+  };
+  for (const Case& tc : cases) EXPECT_EQ(tc.q.Filtering(), tc.want) << tc.name;
+}
+
 TEST(MarketQuery, ValuesSendEveryNonZeroNumber) {
   struct Case {
     std::string name;

@@ -1,6 +1,7 @@
 // EXP statistics as the server answers them, and the EXP goal.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,8 +13,10 @@
 namespace bd::protocol {
 
 // kHistoryColumns is the width of every statistics history row; what each
-// column means is the statistics models' business.
+// column means is the statistics models' business. A row of another width is
+// an error of the answer that carries it, so no reader can run past a row.
 inline constexpr int kHistoryColumns = 11;
+using HistoryRow = std::array<double, kHistoryColumns>;
 
 // MapStats is the EXP totals of one map (for one character where a list holds
 // one per character).
@@ -45,8 +48,8 @@ struct MapStatsBundle {
   std::vector<std::string> characters;
   std::vector<MapStats> stats;  // one per character
   std::vector<StoredMeasurement> records;
-  int64_t since = 0;                      // start of the history rows, Unix ms
-  std::vector<std::vector<double>> rows;  // kHistoryColumns numbers each
+  int64_t since = 0;  // start of the history rows, Unix ms
+  std::vector<HistoryRow> rows;
 
   bool operator==(const MapStatsBundle&) const = default;
 };
@@ -85,7 +88,7 @@ struct StatsHistory {
   std::string character;
   int64_t since = 0;  // Unix ms
   std::vector<HistoryMap> maps;
-  std::vector<std::vector<double>> rows;  // kHistoryColumns numbers each
+  std::vector<HistoryRow> rows;
 
   bool operator==(const StatsHistory&) const = default;
 };

@@ -1,5 +1,7 @@
 #include <limits>
 
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "protocol/account.h"
@@ -85,6 +87,21 @@ TEST(Status, SmallRecordsWriteBack) {
        [](const std::string& j) { WritesBack<DeviceTokenRequest>(j, j); }},
   };
   for (const auto& c : cases) c.check(c.json);
+}
+
+TEST(Status, HistoryRowsOfAnotherWidthAreAnError) {
+  const std::string ten = "[0,1,2,3,4,5,6,7,8,9]";
+  const std::string twelve = "[0,1,2,3,4,5,6,7,8,9,10,11]";
+  for (const std::string& row : {ten, twelve}) {
+    auto history = wire::Unmarshal<StatsHistory>(R"({"character":"Mapleknight","rows":[)" + row + "]}");
+    ASSERT_FALSE(history.has_value()) << row;
+    EXPECT_EQ(history.error().Message(),
+              fmt::format("json: cannot read array of {} values into StatsHistory.rows ([11]float64)",
+                          row == ten ? 10 : 12));
+    auto bundle = wire::Unmarshal<MapStatsBundle>(R"({"mapId":"1","rows":[[0,0,0,0,0,0,0,0,0,0,0],)" + row + "]}");
+    ASSERT_FALSE(bundle.has_value()) << row;
+    EXPECT_THAT(bundle.error().Message(), ::testing::HasSubstr("MapStatsBundle.rows ([11]float64)"));
+  }
 }
 
 TEST(Status, EmptyRecordsWriteOnlyTheirAlwaysKeys) {

@@ -127,4 +127,26 @@ BD_WIRE_FIELDS(MarketTrends,
 
 BD_WIRE_FIELDS(MarketBoardBody, BD_FIELD(board, "board"));
 
+int64_t MarketBoardStored(std::string_view board) {
+  int64_t size = static_cast<int64_t>(board.size());
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : board) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == ':' || c == ',') {
+      ++size;
+    }
+  }
+  return size;
+}
+
 }  // namespace bd::protocol

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -194,5 +195,10 @@ struct MarketBoardBody {
   bool operator==(const MarketBoardBody&) const = default;
 };
 BD_WIRE_RECORD(MarketBoardBody);
+
+// MarketBoardStored is the size a board layout (JSON bytes) counts for when
+// stored: its bytes plus one for every ":" and "," outside a JSON string. The
+// trends board keeps a stored layout within its size limit by this count.
+int64_t MarketBoardStored(std::string_view board);
 
 }  // namespace bd::protocol

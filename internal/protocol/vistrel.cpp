@@ -37,6 +37,12 @@ BD_WIRE_FIELDS(VistrelDrop,
                BD_FIELD(elsewhere, "elsewhere", OmitEmpty),
                BD_FIELD(elsewhereN, "elsewhereN", OmitEmpty));
 
+std::vector<std::string> VistrelMonster::IDs() const {
+  std::vector<std::string> ids{id};
+  ids.insert(ids.end(), also.begin(), also.end());
+  return ids;
+}
+
 BD_WIRE_FIELDS(VistrelMonster,
                BD_FIELD(id, "id"),
                BD_FIELD(name, "name"),

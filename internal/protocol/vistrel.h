@@ -104,6 +104,9 @@ struct VistrelMonster {
   int64_t evasionMax = 0;
   int64_t expMax = 0;
 
+  // IDs is every monster id the row stands for: its own, then those of also.
+  std::vector<std::string> IDs() const;
+
   bool operator==(const VistrelMonster&) const = default;
 };
 BD_WIRE_RECORD(VistrelMonster);

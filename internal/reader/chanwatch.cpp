@@ -106,27 +106,27 @@ ChanCheck ChanWatch::Check(const img::Image& frame, MonoTime now, bool clear, bo
   if (worldDue_ && settled) {
     worldDue_ = false;
     if (!r.dialog.World.Empty() && engine != nullptr) {
-      if (std::string w = ReadWorld(frame, r.dialog.World, *engine); !w.empty()) World = w;
+      if (std::string w = ReadWorld(frame, r.dialog.World, *engine); !w.empty()) currentWorld = w;
     }
   }
   return r;
 }
 
 bool ChanWatch::Feed(MonoTime now, bool found, bool black, const channel::Dialog& d) {
-  const int before = Channel;
+  const int before = currentChannel;
   black_ = black;
   if (found) {
-    if (d.Current > 0) Channel = d.Current;
+    if (d.Current > 0) currentChannel = d.Current;
     picked_ = (d.Selected > 0 && d.Selected != d.Current) ? d.Selected : 0;
     seenAt_ = now;
   } else if (picked_ == 0 || now - seenAt_ > kPickConfirm) {
     picked_ = 0;
   } else if (black) {
     // The black screen of the change: the picked channel is now in force.
-    Channel = picked_;
+    currentChannel = picked_;
     picked_ = 0;
   }
-  return Channel != before;
+  return currentChannel != before;
 }
 
 void ChanWatch::ReadLogin(const img::Image& frame, const channel::Login& l, ocr::Engine* engine) {
@@ -140,8 +140,8 @@ void ChanWatch::ReadLogin(const img::Image& frame, const channel::Login& l, ocr:
 
 bool ChanWatch::TakeLogin() {
   if (loginWorld_.empty() && loginChannel_ <= 0) return false;
-  if (!loginWorld_.empty()) World = loginWorld_;
-  if (loginChannel_ > 0) Channel = loginChannel_;
+  if (!loginWorld_.empty()) currentWorld = loginWorld_;
+  if (loginChannel_ > 0) currentChannel = loginChannel_;
   loginWorld_.clear();
   loginChannel_ = 0;
   return true;
@@ -163,9 +163,9 @@ bool ChanWatch::Follow(std::string_view name, bool barAbsent, MonoTime now) {
 }
 
 bool ChanWatch::Forget() {
-  const bool known = Channel != 0 || !World.empty();
-  Channel = 0;
-  World.clear();
+  const bool known = currentChannel != 0 || !currentWorld.empty();
+  currentChannel = 0;
+  currentWorld.clear();
   picked_ = 0;
   worldDue_ = false;
   return known;

@@ -31,9 +31,9 @@ struct ChanCheck {
 
 class ChanWatch {
  public:
-  int Channel = 0;      // the channel in force, 0 when unknown
-  std::string World;    // the world in force, empty when unknown
-  bool Dumped = false;  // the one test frame of the dialog was saved this run
+  int currentChannel = 0;    // the channel in force, 0 when unknown
+  std::string currentWorld;  // the world in force, empty when unknown
+  bool dumped = false;       // the one test frame of the dialog was saved this run
 
   // Check looks at one frame of the whole client. clear: no other program's
   // window lies over the game (a black screen is tested only then); settled:

@@ -74,11 +74,11 @@ TEST(ChanWatch, PickedChannelConfirmedByABlackScreenWithinFourSeconds) {
     ChanCheck c = w.Check(dialog, t0, true, false, nullptr);
     EXPECT_TRUE(c.found);
     EXPECT_TRUE(c.changed);
-    EXPECT_EQ(w.Channel, 3);
+    EXPECT_EQ(w.currentChannel, 3);
     c = w.Check(black, t0 + after, true, false, nullptr);
     EXPECT_TRUE(c.black);
     EXPECT_TRUE(w.Black());
-    EXPECT_EQ(w.Channel, want) << after.count();
+    EXPECT_EQ(w.currentChannel, want) << after.count();
     EXPECT_EQ(c.changed, want != 3);
   }
 }
@@ -88,10 +88,10 @@ TEST(ChanWatch, ABlackScreenUnderAnotherWindowIsNotBlack) {
   w.Check(DialogFrame(3, 12), t0, true, false, nullptr);
   ChanCheck c = w.Check(BlackFrame(), t0 + 1s, false, false, nullptr);
   EXPECT_FALSE(c.black);
-  EXPECT_EQ(w.Channel, 3);
+  EXPECT_EQ(w.currentChannel, 3);
   // The pick is still waiting: a black screen in the clear confirms it.
   w.Check(BlackFrame(), t0 + 2s, true, false, nullptr);
-  EXPECT_EQ(w.Channel, 12);
+  EXPECT_EQ(w.currentChannel, 12);
 }
 
 TEST(ChanWatch, WorldReadOnceWhenTheDialogAppearsAndTheNameIsSettled) {
@@ -100,12 +100,12 @@ TEST(ChanWatch, WorldReadOnceWhenTheDialogAppearsAndTheNameIsSettled) {
   const img::Image dialog = DialogFrame(5, 0);
   w.Check(dialog, t0, true, /*settled=*/false, &eng);
   EXPECT_EQ(eng.reads, 0);
-  EXPECT_EQ(w.World, "");
+  EXPECT_EQ(w.currentWorld, "");
   // Still open, now settled: the world is due from its first appearance.
   w.Check(dialog, t0 + 500ms, true, true, &eng);
   EXPECT_EQ(eng.reads, 1);
   EXPECT_EQ(eng.lastMode, ocr::Mode::kLine);
-  EXPECT_EQ(w.World, "Bera");
+  EXPECT_EQ(w.currentWorld, "Bera");
   w.Check(dialog, t0 + 1s, true, true, &eng);
   EXPECT_EQ(eng.reads, 1);
   // Closed and opened again a while later: read again; a failure keeps it.
@@ -113,8 +113,8 @@ TEST(ChanWatch, WorldReadOnceWhenTheDialogAppearsAndTheNameIsSettled) {
   eng.fail = true;
   w.Check(dialog, t0 + 5s, true, true, &eng);
   EXPECT_EQ(eng.reads, 2);
-  EXPECT_EQ(w.World, "Bera");
-  EXPECT_EQ(w.Channel, 5);
+  EXPECT_EQ(w.currentWorld, "Bera");
+  EXPECT_EQ(w.currentChannel, 5);
 }
 
 TEST(ChanWatch, LoginScreenTakenOverOnceSettled) {
@@ -126,13 +126,13 @@ TEST(ChanWatch, LoginScreenTakenOverOnceSettled) {
   ChanCheck c = w.Check(login, t0, true, false, &eng);
   EXPECT_TRUE(c.login);
   EXPECT_FALSE(c.title);
-  EXPECT_EQ(w.Channel, 0);
+  EXPECT_EQ(w.currentChannel, 0);
   // The same band is not read again.
   w.Check(login, t0 + 1s, true, false, &eng);
   EXPECT_EQ(eng.reads, 1);
   EXPECT_TRUE(w.TakeLogin());
-  EXPECT_EQ(w.Channel, 21);
-  EXPECT_EQ(w.World, "Scania");
+  EXPECT_EQ(w.currentChannel, 21);
+  EXPECT_EQ(w.currentWorld, "Scania");
   EXPECT_FALSE(w.TakeLogin());
 }
 
@@ -141,25 +141,25 @@ TEST(ChanWatch, ForgetsOnAnotherCharacterOrTenSecondsWithoutTheBar) {
   ChanCheck first = w.Check(DialogFrame(7, 0), t0, true, false, nullptr);
   EXPECT_TRUE(first.found) << first.dialog.Current;
   EXPECT_FALSE(w.Follow("Tamsin", false, t0));
-  EXPECT_EQ(w.Channel, 7);
+  EXPECT_EQ(w.currentChannel, 7);
   EXPECT_TRUE(w.Follow("Orla", false, t0 + 1s));  // another character
-  EXPECT_EQ(w.Channel, 0);
+  EXPECT_EQ(w.currentChannel, 0);
   EXPECT_FALSE(w.Follow("Orla", false, t0 + 2s));  // once only
 
   w.Check(DialogFrame(9, 0), t0 + 3s, true, false, nullptr);
   w.Check(GameFrame(), t0 + 4s, true, false, nullptr);
   EXPECT_FALSE(w.Follow("Orla", true, t0 + 5s));
   EXPECT_FALSE(w.Follow("Orla", true, t0 + 14900ms));
-  EXPECT_EQ(w.Channel, 9);
+  EXPECT_EQ(w.currentChannel, 9);
   EXPECT_TRUE(w.Follow("Orla", true, t0 + 15s));
-  EXPECT_EQ(w.Channel, 0);
+  EXPECT_EQ(w.currentChannel, 0);
 
   // While the screen is black the bar's absence does not count.
   w.Check(DialogFrame(2, 0), t0 + 20s, true, false, nullptr);
   w.Check(BlackFrame(), t0 + 21s, true, false, nullptr);
   EXPECT_FALSE(w.Follow("Orla", true, t0 + 21s));
   EXPECT_FALSE(w.Follow("Orla", true, t0 + 40s));
-  EXPECT_EQ(w.Channel, 2);
+  EXPECT_EQ(w.currentChannel, 2);
 }
 
 TEST(DialogNote, FieldsByName) {

@@ -28,9 +28,9 @@ int64_t unixSeconds(WallTime t) {
 }
 
 void setEta(MeterDisplay& d, double sec, WallTime now) {
-  d.EtaSec = static_cast<int64_t>(std::min(sec, kMaxEtaSec));
-  d.EtaOK = true;
-  d.EtaClock = clockAt(unixSeconds(now) + d.EtaSec);
+  d.etaSeconds = static_cast<int64_t>(std::min(sec, kMaxEtaSec));
+  d.etaOK = true;
+  d.etaClock = clockAt(unixSeconds(now) + d.etaSeconds);
 }
 
 }  // namespace
@@ -57,11 +57,11 @@ std::string ClockText(WallTime t) { return clockAt(unixSeconds(t)); }
 void FillEta(MeterDisplay& d, const EtaBasis& b, WallTime now) {
   const bool ownMinute = b.sampledSec >= 60;
   double rate = b.lastPerMin;
-  if (ownMinute && d.AvgPerMin > 0) rate = d.AvgPerMin;
-  if (b.requirement && *b.requirement > 0 && d.ExpOK && rate > 0) {
+  if (ownMinute && d.averagePerMinute > 0) rate = d.averagePerMinute;
+  if (b.requirement && *b.requirement > 0 && d.expOK && rate > 0) {
     const double req = *b.requirement;
-    d.PctPerMin = rate / req * 100;
-    const double missing = std::max(0.0, req - static_cast<double>(d.Exp));
+    d.percentPerMinute = rate / req * 100;
+    const double missing = std::max(0.0, req - static_cast<double>(d.exp));
     setEta(d, missing / rate * 60, now);
     return;
   }
@@ -70,8 +70,8 @@ void FillEta(MeterDisplay& d, const EtaBasis& b, WallTime now) {
     const double own = b.pctGain / (b.sampledSec / 60);
     if (own > 0) pctRate = own;
   }
-  d.PctPerMin = pctRate;
-  if (pctRate > 0 && d.ExpOK && d.Pct < 100) setEta(d, (100 - d.Pct) / pctRate * 60, now);
+  d.percentPerMinute = pctRate;
+  if (pctRate > 0 && d.expOK && d.percent < 100) setEta(d, (100 - d.percent) / pctRate * 60, now);
 }
 
 }  // namespace bd::reader

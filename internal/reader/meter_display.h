@@ -16,36 +16,36 @@ namespace bd::reader {
 // after, so what the meter leaves alone keeps what the tick put there. Field
 // names follow the widget's record.
 struct MeterDisplay {
-  bool Active = false;  // capture is reading; the meter only reads it
+  bool active = false;  // capture is reading; the meter only reads it
 
   // The reading shown.
-  int Level = 0;
-  int64_t Exp = 0;
-  double Pct = 0;
-  bool ExpOK = false;   // a reading is shown
-  std::string ExpNote;  // shown instead of or beside the EXP
-  std::string Note;     // the meter's note line
+  int level = 0;
+  int64_t exp = 0;
+  double percent = 0;
+  bool expOK = false;   // a reading is shown
+  std::string expNote;  // shown instead of or beside the EXP
+  std::string note;     // the meter's note line
 
-  std::string SendMode;
-  int SendMinutes = 0;
-  int64_t SendLeftSec = 0;  // seconds to the next automatic send; -1: none
+  std::string sendMode;
+  int sendMinutes = 0;
+  int64_t sendLeftSeconds = 0;  // seconds to the next automatic send; -1: none
 
-  bool Measuring = false;  // a run is shown
-  bool Frozen = false;     // the summary of the timer's send is shown
+  bool measuring = false;  // a run is shown
+  bool frozen = false;     // the summary of the timer's send is shown
 
-  double DurationSec = 0;  // the run's active seconds
-  int64_t Gain = 0;
-  double PctGain = 0;  // percent of a level gained
-  double AvgPerMin = 0;
-  double PerHour = 0;
-  int64_t MaxPerMin = 0;  // best full minute
-  int64_t MinPerMin = 0;  // worst full minute
-  int64_t FullMinutes = 0;
-  double PctPerMin = 0;
+  double durationSeconds = 0;  // the run's active seconds
+  int64_t gain = 0;
+  double percentGain = 0;      // percent of a level gained
+  double averagePerMinute = 0;
+  double perHour = 0;
+  int64_t maxPerMinute = 0;  // best full minute
+  int64_t minPerMinute = 0;  // worst full minute
+  int64_t fullMinutes = 0;
+  double percentPerMinute = 0;
 
-  int64_t EtaSec = 0;    // seconds to the next level
-  bool EtaOK = false;    // EtaSec and EtaClock are known
-  std::string EtaClock;  // the local time then, "14:05"
+  int64_t etaSeconds = 0;  // seconds to the next level
+  bool etaOK = false;      // etaSeconds and etaClock are known
+  std::string etaClock;    // the local time then, "14:05"
 
   friend bool operator==(const MeterDisplay&, const MeterDisplay&) = default;
 };

@@ -63,11 +63,11 @@ TEST(MeterEta, Table) {
   };
   const auto at = [](int level, int64_t exp, double pct, double avgPerMin = 0) {
     MeterDisplay d;
-    d.Level = level;
-    d.Exp = exp;
-    d.Pct = pct;
-    d.ExpOK = true;
-    d.AvgPerMin = avgPerMin;
+    d.level = level;
+    d.exp = exp;
+    d.percent = pct;
+    d.expOK = true;
+    d.averagePerMinute = avgPerMin;
     return d;
   };
   const std::vector<Case> cases = {
@@ -99,10 +99,10 @@ TEST(MeterEta, Table) {
     SCOPED_TRACE(c.name);
     MeterDisplay d = c.shown;
     FillEta(d, c.basis, now);
-    EXPECT_EQ(d.EtaOK, c.ok);
-    EXPECT_EQ(d.EtaSec, c.sec);
-    EXPECT_NEAR(d.PctPerMin, c.pctPerMin, 1e-9);
-    EXPECT_EQ(d.EtaClock, c.clock);
+    EXPECT_EQ(d.etaOK, c.ok);
+    EXPECT_EQ(d.etaSeconds, c.sec);
+    EXPECT_NEAR(d.percentPerMinute, c.pctPerMin, 1e-9);
+    EXPECT_EQ(d.etaClock, c.clock);
   }
 }
 
@@ -110,11 +110,11 @@ TEST(MeterEta, Table) {
 // holds; it must neither overflow nor invent a small number.
 TEST(MeterEta, AnEndlessCrawlStaysLarge) {
   MeterDisplay d;
-  d.Level = 99;
-  d.ExpOK = true;
+  d.level = 99;
+  d.expOK = true;
   FillEta(d, {.requirement = 9482161548.0, .lastPerMin = 1e-300}, FakeClock::kDefaultStart);
-  EXPECT_TRUE(d.EtaOK);
-  EXPECT_GE(d.EtaSec, int64_t{1'000'000'000'000'000});
+  EXPECT_TRUE(d.etaOK);
+  EXPECT_GE(d.etaSeconds, int64_t{1'000'000'000'000'000});
 }
 
 TEST(MeterFill, WithoutARunOrReadingTellsWhy) {
@@ -137,14 +137,14 @@ TEST(MeterFill, WithoutARunOrReadingTellsWhy) {
     MeterRig r;
     r.env.barMissing = c.barMissing;
     MeterDisplay d;
-    d.Active = c.active;
-    d.ExpNote = c.before;
+    d.active = c.active;
+    d.expNote = c.before;
     r.meter.Fill(d, r.At(0));
-    EXPECT_EQ(d.ExpNote, c.want);
-    EXPECT_FALSE(d.Measuring);
-    EXPECT_EQ(d.SendMode, "auto");
-    EXPECT_EQ(d.SendMinutes, 5);
-    EXPECT_EQ(d.SendLeftSec, -1);
+    EXPECT_EQ(d.expNote, c.want);
+    EXPECT_FALSE(d.measuring);
+    EXPECT_EQ(d.sendMode, "auto");
+    EXPECT_EQ(d.sendMinutes, 5);
+    EXPECT_EQ(d.sendLeftSeconds, -1);
   }
 }
 
@@ -159,21 +159,21 @@ TEST(MeterFill, AfterASendTheLastGoodReadingStaysOfTheSameCharacterOnly) {
   ASSERT_EQ(r.meter.Measurement()->Current(), nullptr);
 
   MeterDisplay d;
-  d.Active = true;
+  d.active = true;
   r.meter.Fill(d, r.At(76));
-  EXPECT_TRUE(d.Measuring);
-  EXPECT_TRUE(d.ExpOK);
-  EXPECT_EQ(d.Level, 30);
-  EXPECT_EQ(d.Exp, 5000);
-  EXPECT_DOUBLE_EQ(d.Pct, testing::Pct(30, 5000));
-  EXPECT_EQ(d.Gain, 0);
+  EXPECT_TRUE(d.measuring);
+  EXPECT_TRUE(d.expOK);
+  EXPECT_EQ(d.level, 30);
+  EXPECT_EQ(d.exp, 5000);
+  EXPECT_DOUBLE_EQ(d.percent, testing::Pct(30, 5000));
+  EXPECT_EQ(d.gain, 0);
 
   r.Tick(80, "105050000", "Ant Tunnel I", "Bryn", std::nullopt, 30);
   MeterDisplay other;
-  other.Active = true;
+  other.active = true;
   r.meter.Fill(other, r.At(80));
-  EXPECT_FALSE(other.ExpOK);
-  EXPECT_EQ(other.ExpNote, "Reading EXP…");
+  EXPECT_FALSE(other.expOK);
+  EXPECT_EQ(other.expNote, "Reading EXP…");
 }
 
 TEST(MeterFill, AMeasuredRun) {
@@ -183,25 +183,25 @@ TEST(MeterFill, AMeasuredRun) {
   r.Tick(60, "105050000", "Ant Tunnel I", "Ayla", 1600, 30);
   r.Tick(120, "105050000", "Ant Tunnel I", "Ayla", 1800, 30);
   MeterDisplay d;
-  d.Active = true;
+  d.active = true;
   r.meter.Fill(d, r.At(200.7));
-  EXPECT_TRUE(d.Measuring);
-  EXPECT_FALSE(d.Frozen);
-  EXPECT_EQ(d.SendLeftSec, 100) << "5 minutes less 3 min 20.7 s, whole seconds";
-  EXPECT_DOUBLE_EQ(d.DurationSec, 200.7);
-  EXPECT_EQ(d.Gain, 800);
-  EXPECT_EQ(d.FullMinutes, 3);
-  EXPECT_EQ(d.MaxPerMin, 600);
-  EXPECT_EQ(d.MinPerMin, 0);
-  EXPECT_DOUBLE_EQ(d.AvgPerMin, 400);  // 800 EXP over the 120 s up to the latest reading
-  EXPECT_EQ(d.Level, 30);
-  EXPECT_EQ(d.Exp, 1800);
-  EXPECT_TRUE(d.ExpOK);
-  EXPECT_EQ(d.ExpNote, "");
+  EXPECT_TRUE(d.measuring);
+  EXPECT_FALSE(d.frozen);
+  EXPECT_EQ(d.sendLeftSeconds, 100) << "5 minutes less 3 min 20.7 s, whole seconds";
+  EXPECT_DOUBLE_EQ(d.durationSeconds, 200.7);
+  EXPECT_EQ(d.gain, 800);
+  EXPECT_EQ(d.fullMinutes, 3);
+  EXPECT_EQ(d.maxPerMinute, 600);
+  EXPECT_EQ(d.minPerMinute, 0);
+  EXPECT_DOUBLE_EQ(d.averagePerMinute, 400);  // 800 EXP over the 120 s up to the latest reading
+  EXPECT_EQ(d.level, 30);
+  EXPECT_EQ(d.exp, 1800);
+  EXPECT_TRUE(d.expOK);
+  EXPECT_EQ(d.expNote, "");
   // 95700 − 1800 EXP at 400 a minute.
-  EXPECT_TRUE(d.EtaOK);
-  EXPECT_EQ(d.EtaSec, 14085);
-  EXPECT_EQ(d.EtaClock, "19:05");  // 15:10:29.7 local plus 3 h 54 min 45 s
+  EXPECT_TRUE(d.etaOK);
+  EXPECT_EQ(d.etaSeconds, 14085);
+  EXPECT_EQ(d.etaClock, "19:05");  // 15:10:29.7 local plus 3 h 54 min 45 s
 }
 
 TEST(MeterFill, TheLastSentRunsRateStandsInWhileTheRunIsShort) {
@@ -215,9 +215,9 @@ TEST(MeterFill, TheLastSentRunsRateStandsInWhileTheRunIsShort) {
   r.Tick(130, "105050000", "Ant Tunnel I", "Ayla", 1134, 30);
   MeterDisplay d;
   r.meter.Fill(d, r.At(130));
-  EXPECT_TRUE(d.EtaOK);
-  EXPECT_EQ(d.EtaSec, 94566);  // 94566 EXP missing at 60 a minute
-  EXPECT_NEAR(d.PctPerMin, 60.0 / 95700 * 100, 1e-9);
+  EXPECT_TRUE(d.etaOK);
+  EXPECT_EQ(d.etaSeconds, 94566);  // 94566 EXP missing at 60 a minute
+  EXPECT_NEAR(d.percentPerMinute, 60.0 / 95700 * 100, 1e-9);
 }
 
 TEST(MeterFill, NotesBesideTheEXP) {
@@ -243,9 +243,9 @@ TEST(MeterFill, NotesBesideTheEXP) {
     r.env.tracking = c.tracking;
     r.Tick(0, c.mapID, c.mapName, "Ayla", 1000, 30);
     MeterDisplay d;
-    d.ExpNote = c.before;
+    d.expNote = c.before;
     r.meter.Fill(d, r.At(5));
-    EXPECT_EQ(d.ExpNote, c.want);
+    EXPECT_EQ(d.expNote, c.want);
   }
 }
 

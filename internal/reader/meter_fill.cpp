@@ -16,34 +16,34 @@ void Meter::showGood(MeterDisplay& d) const {
   // character stands in until the new run has one of its own.
   const std::string_view who = meas_ ? std::string_view(meas_->Character()) : std::string_view();
   if (goodOK_ && (who.empty() || who == goodChar_)) {
-    d.Level = good_.level;
-    d.Exp = good_.exp;
-    d.Pct = good_.pct;
-    d.ExpOK = true;
+    d.level = good_.level;
+    d.exp = good_.exp;
+    d.percent = good_.pct;
+    d.expOK = true;
     return;
   }
-  if (!d.ExpOK && d.Active && d.ExpNote.empty()) {
-    d.ExpNote = env().BarMissing() ? kNoteBarMissing : kNoteReadingExp;
+  if (!d.expOK && d.active && d.expNote.empty()) {
+    d.expNote = env().BarMissing() ? kNoteBarMissing : kNoteReadingExp;
   }
 }
 
 void Meter::Fill(MeterDisplay& d, WallTime now) const {
   const SendConfig cfg = config();
   if (awayPaused_ && meas_) {
-    d.Note = fmt::format("Timer paused · back to {} to resume", meas_->MapName());
+    d.note = fmt::format("Timer paused · back to {} to resume", meas_->MapName());
   }
-  d.SendMode = cfg.Mode;
-  d.SendMinutes = cfg.Minutes();
-  d.SendLeftSec = -1;
+  d.sendMode = cfg.Mode;
+  d.sendMinutes = cfg.Minutes();
+  d.sendLeftSeconds = -1;
 
   if (frozen_ && cfg.Timer()) {
-    d.Measuring = true;
-    d.Frozen = true;
-    d.DurationSec = frozen_->sum.durationSec;
-    d.Gain = frozen_->sum.totalGain;
-    d.PctGain = frozen_->pct;
-    d.AvgPerMin = frozen_->sum.avgPerMin;
-    d.PerHour = frozen_->sum.perHour;
+    d.measuring = true;
+    d.frozen = true;
+    d.durationSeconds = frozen_->sum.durationSec;
+    d.gain = frozen_->sum.totalGain;
+    d.percentGain = frozen_->pct;
+    d.averagePerMinute = frozen_->sum.avgPerMin;
+    d.perHour = frozen_->sum.perHour;
     return;
   }
   if (!meas_) {
@@ -54,31 +54,31 @@ void Meter::Fill(MeterDisplay& d, WallTime now) const {
   const protocol::Measurement sum = meas_->Summary(millis(now));
   if (!cfg.Timer() || !timerDone_) {
     const int64_t left = int64_t{cfg.Minutes()} * 60 - static_cast<int64_t>(sum.durationSec);
-    d.SendLeftSec = std::max<int64_t>(0, left);
+    d.sendLeftSeconds = std::max<int64_t>(0, left);
   }
-  d.Measuring = true;
-  if (!protocol::Measurable(meas_->MapID(), meas_->MapName()) && d.ExpNote.empty()) {
-    d.ExpNote = kNoteMapUnknown;
+  d.measuring = true;
+  if (!protocol::Measurable(meas_->MapID(), meas_->MapName()) && d.expNote.empty()) {
+    d.expNote = kNoteMapUnknown;
   }
-  if (const std::string tracking = env().Tracking(); !tracking.empty() && d.ExpNote.empty()) {
-    d.ExpNote = TrackingNote(tracking);
+  if (const std::string tracking = env().Tracking(); !tracking.empty() && d.expNote.empty()) {
+    d.expNote = TrackingNote(tracking);
   }
-  d.DurationSec = sum.durationSec;
-  d.Gain = sum.totalGain;
-  d.AvgPerMin = sum.avgPerMin;
-  d.PerHour = sum.perHour;
-  d.MaxPerMin = sum.maxPerMin;
-  d.MinPerMin = sum.minPerMin;
-  d.FullMinutes = sum.fullMinutes;
-  d.PctGain = meas_->PctGain();
+  d.durationSeconds = sum.durationSec;
+  d.gain = sum.totalGain;
+  d.averagePerMinute = sum.avgPerMin;
+  d.perHour = sum.perHour;
+  d.maxPerMinute = sum.maxPerMin;
+  d.minPerMinute = sum.minPerMin;
+  d.fullMinutes = sum.fullMinutes;
+  d.percentGain = meas_->PctGain();
   if (const measure::Sample* s = meas_->Current()) {
-    if (s->level > 0 || !d.ExpOK) d.Level = s->level;
-    d.Exp = s->exp;
-    d.Pct = s->pct;
-    d.ExpOK = true;
+    if (s->level > 0 || !d.expOK) d.level = s->level;
+    d.exp = s->exp;
+    d.percent = s->pct;
+    d.expOK = true;
   }
   showGood(d);
-  const EtaBasis basis{meas_->Requirement(d.Level), meas_->SampledSec(), meas_->PctGain(),
+  const EtaBasis basis{meas_->Requirement(d.level), meas_->SampledSec(), meas_->PctGain(),
                        lastPerMin_, lastPctPerMin_};
   FillEta(d, basis, now);
 }

@@ -101,7 +101,7 @@ wire::Json Replay(const std::string& script) {
       }
       r.meter.AutoSend(now);
       MeterDisplay d;
-      d.Active = true;
+      d.active = true;
       r.meter.Fill(d, now);
     } else if (verb == "down" || verb == "up") {
       r.env.down = verb == "down";

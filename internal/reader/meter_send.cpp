@@ -1,9 +1,8 @@
 // Sending runs: the automatic send by time, send-now, the send before closing
 // or switching server, and the runs kept after a failed send.
-#include <cmath>
-
 #include <fmt/format.h>
 
+#include "base/format.h"
 #include "protocol/check.h"
 #include "reader/meter.h"
 
@@ -15,14 +14,6 @@ namespace {
 // when it ends by a map change, at closing or at a switch of server.
 constexpr double kWorthSec = 60;
 
-// number writes a float as the log's "%v" does: NaN, +Inf, -Inf or the
-// shortest digits.
-std::string number(double v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
-  return fmt::format("{}", v);
-}
-
 }  // namespace
 
 std::string FieldsText(const protocol::Measurement& m) {
@@ -31,10 +22,10 @@ std::string FieldsText(const protocol::Measurement& m) {
       "TotalGain:{} AvgPerSec:{} AvgPerMin:{} PerHour:{} MaxPerMin:{} MinPerMin:{} "
       "FullMinutes:{} LevelUps:{} Deaths:{} Suspects:{} LevelStart:{} LevelEnd:{} PctGain:{} "
       "PartyOnMap:{}}}",
-      m.character, m.mapId, m.mapName, m.startedAt, m.endedAt, number(m.durationSec), m.samples,
-      m.totalGain, number(m.avgPerSec), number(m.avgPerMin), number(m.perHour), m.maxPerMin,
+      m.character, m.mapId, m.mapName, m.startedAt, m.endedAt, FormatFloat(m.durationSec), m.samples,
+      m.totalGain, FormatFloat(m.avgPerSec), FormatFloat(m.avgPerMin), FormatFloat(m.perHour), m.maxPerMin,
       m.minPerMin, m.fullMinutes, m.levelUps, m.deaths, m.suspects, m.levelStart, m.levelEnd,
-      number(m.pctGain), m.partyOnMap);
+      FormatFloat(m.pctGain), m.partyOnMap);
 }
 
 void Meter::noteStoredRates(const protocol::Measurement& sum, double pct) {

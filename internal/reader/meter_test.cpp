@@ -264,12 +264,13 @@ TEST(MeterSend, FieldsTextKeepsEveryFigure) {
   m.mapName = "Ant Tunnel I";
   m.durationSec = std::numeric_limits<double>::quiet_NaN();
   m.avgPerSec = 2.5;
+  m.avgPerMin = 1234567;  // large figures take the exponent form, as every logged value does
   m.perHour = std::numeric_limits<double>::infinity();
   m.pctGain = -1;
   m.partyOnMap = 6;
   EXPECT_EQ(FieldsText(m),
             "{Character:Ayla MapID:105050000 MapName:Ant Tunnel I StartedAt:0 EndedAt:0 "
-            "DurationSec:NaN Samples:0 TotalGain:0 AvgPerSec:2.5 AvgPerMin:0 PerHour:+Inf "
+            "DurationSec:NaN Samples:0 TotalGain:0 AvgPerSec:2.5 AvgPerMin:1.234567e+06 PerHour:+Inf "
             "MaxPerMin:0 MinPerMin:0 FullMinutes:0 LevelUps:0 Deaths:0 Suspects:0 LevelStart:0 "
             "LevelEnd:0 PctGain:-1 PartyOnMap:6}");
 }
@@ -364,7 +365,7 @@ TEST(MeterMap, TimerModePausesAwayFromTheMapAndResumesOnReturn) {
   EXPECT_TRUE(r.meter.OffMap());
   MeterDisplay d;
   r.meter.Fill(d, r.At(151));
-  EXPECT_EQ(d.Note, "Timer paused · back to Ant Tunnel I to resume");
+  EXPECT_EQ(d.note, "Timer paused · back to Ant Tunnel I to resume");
   EXPECT_TRUE(r.env.posted.empty());
 
   r.Tick(160, kAnt, kAntName, "Ayla", 2500, 30);  // back: the first reading only marks
@@ -438,12 +439,12 @@ TEST(MeterTimer, FreezesTheSentSummaryUntilTheModeChanges) {
   Farm(r, 610, 700, 7100, 100);  // measured behind the frozen summary
   MeterDisplay d;
   r.meter.Fill(d, r.At(700));
-  EXPECT_TRUE(d.Frozen);
-  EXPECT_TRUE(d.Measuring);
-  EXPECT_EQ(d.SendLeftSec, -1);
-  EXPECT_EQ(d.Gain, 6000);
-  EXPECT_DOUBLE_EQ(d.DurationSec, 600);
-  EXPECT_NEAR(d.PctGain, 6000.0 / 95700 * 100, 1e-9);
+  EXPECT_TRUE(d.frozen);
+  EXPECT_TRUE(d.measuring);
+  EXPECT_EQ(d.sendLeftSeconds, -1);
+  EXPECT_EQ(d.gain, 6000);
+  EXPECT_DOUBLE_EQ(d.durationSeconds, 600);
+  EXPECT_NEAR(d.percentGain, 6000.0 / 95700 * 100, 1e-9);
 
   Farm(r, 1210, 1300, 16100, 100);
   EXPECT_EQ(r.env.posted.size(), 1u) << "the timer waits for a restart";
@@ -452,9 +453,9 @@ TEST(MeterTimer, FreezesTheSentSummaryUntilTheModeChanges) {
   EXPECT_EQ(r.meter.Note(r.At(1305)), "New interval started");
   MeterDisplay after;
   r.meter.Fill(after, r.At(1305));
-  EXPECT_FALSE(after.Frozen);
-  EXPECT_EQ(after.Gain, 0);
-  EXPECT_EQ(after.SendLeftSec, 600);
+  EXPECT_FALSE(after.frozen);
+  EXPECT_EQ(after.gain, 0);
+  EXPECT_EQ(after.sendLeftSeconds, 600);
 }
 
 TEST(MeterTimer, ALevelUpLetsTheTimerCountAgain) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/space.h"
 #include "resolver/resolver.h"
 #include "resolver/words.h"
 
@@ -30,19 +31,6 @@ void forEachChar(std::string_view s, F f) {
     f(c, s.substr(i, n));
     i += n;
   }
-}
-
-// trimSpace drops white space of any script at both ends of s.
-std::string_view trimSpace(std::string_view s) {
-  size_t begin = s.size();
-  size_t end = 0;
-  forEachChar(s, [&](gunichar c, std::string_view ch) {
-    if (g_unichar_isspace(c)) return;
-    const size_t at = static_cast<size_t>(ch.data() - s.data());
-    begin = std::min(begin, at);
-    end = at + ch.size();
-  });
-  return begin < end ? s.substr(begin, end - begin) : std::string_view{};
 }
 
 // ellipsis is the one-character "…" the game may draw for a cut name.
@@ -70,7 +58,7 @@ std::string Normalize(std::string_view text) {
 }
 
 NameCut CutName(std::string_view text) {
-  std::string_view name = trimSpace(text);
+  std::string_view name = TrimSpace(text);
   const size_t full = name.size();
   while (true) {
     if (name.ends_with('.')) {

@@ -255,8 +255,20 @@ TEST(Blank, BlackensTheCoveredPartsKeepingAlpha) {
 }
 
 TEST(Blank, AMissingCropIsLeftAlone) {
-  const Rect covered[] = {{0, 0, 10, 10}};
-  Blank(Image(), Rect{0, 0, 10, 10}, covered);
+  // The windows cover the whole source, so a crop with pixels would be blanked.
+  const Rect covered[] = {{0, 0, 10, 10}, {-5, -5, 50, 50}};
+  Image none;
+  Blank(none, Rect{0, 0, 10, 10}, covered);
+  EXPECT_TRUE(none.Empty());
+  // A crop cut to nothing from a picture paints none of the picture's pixels.
+  const RGBA paint{9, 9, 9, 255};
+  Image picture = img::Solid(10, 10, paint);
+  Image cut = picture.View(Rect{4, 4, 4, 8});
+  Blank(cut, Rect{0, 0, 10, 10}, covered);
+  EXPECT_TRUE(cut.Empty());
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(picture.At(x, y), paint) << x << "," << y;
+  }
 }
 
 TEST(Mask, ClearsTheLeftColumnsOfEveryRow) {

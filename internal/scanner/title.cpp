@@ -4,6 +4,7 @@
 
 #include <re2/re2.h>
 
+#include "base/space.h"
 #include "roi/roi.h"
 #include "roi/title.h"
 #include "scanner/detail.h"
@@ -19,12 +20,6 @@ constexpr double kSureTitle = 0.93;
 constexpr double kMissedBelow = 0.8;
 // The enlargement aims the title at about this many pixels of height.
 constexpr int kTitlePixels = 144;
-
-std::string_view trimSpace(std::string_view s) {
-  const auto a = s.find_first_not_of(" \t\r\n\v\f");
-  if (a == std::string_view::npos) return {};
-  return s.substr(a, s.find_last_not_of(" \t\r\n\v\f") - a + 1);
-}
 
 }  // namespace
 
@@ -73,18 +68,18 @@ bd::Result<ocr::Scored> readTitleImage(ocr::Engine& eng, int index, const img::G
       auto second = eng.ReadScored(pic.View(lines[1]), ocr::Mode::kLine);
       if (!second) return Fail(second.error());
       ++calls;
-      return ocr::Scored{std::string(trimSpace(first->text)) + "\n" + std::string(trimSpace(second->text)),
+      return ocr::Scored{std::string(TrimSpace(first->text)) + "\n" + std::string(TrimSpace(second->text)),
                          std::min(first->confidence, second->confidence)};
     }
     auto t = eng.ReadScored(pic, ocr::Mode::kText);
     if (!t) return Fail(t.error());
     ++calls;
-    return ocr::Scored{std::string(trimSpace(t->text)), t->confidence};
+    return ocr::Scored{std::string(TrimSpace(t->text)), t->confidence};
   }
   auto t = eng.ReadScored(pic, ocr::Mode::kLine);
   if (!t) return Fail(t.error());
   ++calls;
-  return ocr::Scored{std::string(trimSpace(t->text)), t->confidence};
+  return ocr::Scored{std::string(TrimSpace(t->text)), t->confidence};
 }
 
 }  // namespace
@@ -143,7 +138,7 @@ int TitleScore(std::string_view text) {
   for (size_t start = 0;;) {
     const size_t end = s.find('\n', start);
     const std::string_view line = std::string_view(s).substr(start, end == std::string::npos ? end : end - start);
-    if (trimSpace(line).size() >= 3) ++longLines;
+    if (TrimSpace(line).size() >= 3) ++longLines;
     if (end == std::string::npos) break;
     start = end + 1;
   }

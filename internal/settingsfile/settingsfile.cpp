@@ -1,16 +1,10 @@
 #include "settingsfile/settingsfile.h"
 
+#include "base/space.h"
 #include "base/url.h"
 
 namespace bd::settingsfile {
 namespace {
-
-std::string_view TrimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\v\f\r";
-  const std::size_t first = s.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
-}
 
 }  // namespace
 

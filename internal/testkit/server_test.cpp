@@ -243,7 +243,18 @@ TEST(FakeServerTest, TwoServersAtOnce) {
 }
 
 TEST(FakeServerTest, StartsAndStopsAtOnce) {
-  for (int i = 0; i < 20; ++i) FakeServer srv;
+  // A server answers as soon as it is built, and nothing listens on its port
+  // once it is gone, however quickly the two follow each other (every other
+  // server is dropped before anything reached it).
+  for (int i = 0; i < 20; ++i) {
+    std::string url;
+    {
+      FakeServer srv;
+      url = srv.URL();
+      if (i % 2 == 1) EXPECT_EQ(Fetch(url + "/nothing", {.timeoutMs = 2000}).status, 404) << i;
+    }
+    EXPECT_EQ(Fetch(url + "/nothing", {.timeoutMs = 2000}).status, 0) << i << ": still answering";
+  }
 }
 
 }  // namespace

@@ -1,16 +1,10 @@
 #include <charconv>
 
+#include "base/space.h"
 #include "update/update.h"
 
 namespace bd::update {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  size_t b = s.find_first_not_of(kSpace);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(kSpace) - b + 1);
-}
 
 std::optional<int64_t> Part(std::string_view p) {
   if (!p.empty() && p.front() == '+') p.remove_prefix(1);
@@ -24,7 +18,7 @@ std::optional<int64_t> Part(std::string_view p) {
 }  // namespace
 
 std::optional<Version> ParseVersion(std::string_view text) {
-  text = Trim(text);
+  text = TrimSpace(text);
   Version v{};
   for (int i = 0; i < 3; i++) {
     size_t dot = text.find('.');
