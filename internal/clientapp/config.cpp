@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "applog/log.h"
 #include "base/files.h"
 #include "clientapp/config_parse.h"
 
@@ -57,17 +58,64 @@ namespace {
 // Files written with region defaults older than this get the current ones.
 constexpr int64_t kRegionsVersion = 2;
 
+// The capture interval's range: below 200 ms the capture and OCR cannot keep
+// up; above 5 s a level-up can be missed. The server's own setting has the
+// same range.
+constexpr int64_t kMinIntervalMs = 200;
+constexpr int64_t kMaxIntervalMs = 5000;
+
+// The largest enlargement the scanner's preparation is given: it enlarges a
+// crop by up to three times this, and a crop of a large client at a higher
+// value makes pictures of hundreds of megapixels.
+constexpr int64_t kMaxOcrScale = 8;
+
+// The virtual screen the regions are measured on.
+constexpr int64_t kVirtualWidth = 1366;
+constexpr int64_t kVirtualHeight = 768;
+
+// Bound returns v within lo..hi; a value it moves is logged with its key and
+// the value kept (the file keeps what it had).
+int64_t Bound(std::string_view key, int64_t v, int64_t lo, int64_t hi) {
+  const int64_t kept = std::clamp(v, lo, hi);
+  if (kept != v) applog::Logf("config: {} {} is outside {}..{}; using {}", key, v, lo, hi, kept);
+  return kept;
+}
+
 // Minutes of a send setting: 0 (never set by hand) means 5, the rest is kept
 // within two hours.
-int64_t NormaliseMinutes(int64_t v) { return v == 0 ? 5 : std::clamp<int64_t>(v, 1, 120); }
+int64_t NormaliseMinutes(std::string_view key, int64_t v) { return v == 0 ? 5 : Bound(key, v, 1, 120); }
 
 // Normalise brings hand-edited values back into range, in memory only.
 void Normalise(Config& c) {
-  c.intervalMs = std::max<int64_t>(c.intervalMs, 100);
+  c.intervalMs = Bound("intervalMs", c.intervalMs, kMinIntervalMs, kMaxIntervalMs);
   if (c.sendMode != "timer") c.sendMode = "auto";
-  c.autoEveryMin = NormaliseMinutes(c.autoEveryMin);
-  c.timerMin = NormaliseMinutes(c.timerMin);
-  c.readAccuracy = c.readAccuracy == 0 ? 3 : std::clamp<int64_t>(c.readAccuracy, 1, 5);
+  c.autoEveryMin = NormaliseMinutes("autoEveryMin", c.autoEveryMin);
+  c.timerMin = NormaliseMinutes("timerMin", c.timerMin);
+  c.readAccuracy = c.readAccuracy == 0 ? 3 : Bound("readAccuracy", c.readAccuracy, 1, 5);
+  // 0 and below leave the choice to the readers (the scanner takes 3).
+  c.ocrScale = Bound("ocrScale", c.ocrScale, 0, kMaxOcrScale);
+}
+
+// ClipRegion keeps a region on the virtual screen, so that no size or offset
+// in the file can make a capture or a mask larger than the game's window.
+void ClipRegion(std::string_view name, Region& r) {
+  auto bound = [&](std::string_view key, int& v, int64_t lo, int64_t hi) {
+    v = static_cast<int>(Bound(fmt::format("regions.{}.{}", name, key), v, lo, hi));
+  };
+  bound("x", r.x, -kVirtualWidth, kVirtualWidth);
+  bound("y", r.y, -kVirtualHeight, kVirtualHeight);
+  bound("w", r.w, 0, kVirtualWidth);
+  bound("h", r.h, 0, kVirtualHeight);
+  bound("maskLeft", r.maskLeft, 0, r.w);
+}
+
+void ClipRegions(Regions& r) {
+  ClipRegion("mapExpanded", r.mapExpanded);
+  ClipRegion("mapMinimized", r.mapMinimized);
+  ClipRegion("level", r.level);
+  ClipRegion("exp", r.exp);
+  ClipRegion("job", r.job);
+  ClipRegion("name", r.name);
 }
 
 Result<void> DecodeOver(std::string_view text, Config& c) {
@@ -157,6 +205,7 @@ Result<Config> loadConfig(const std::filesystem::path& path, std::span<const std
     c.regionsVersion = kRegionsVersion;
     BD_TRY(saveFields(path, {{"regions", wire::Encode(c.regions)}, {"regionsVersion", c.regionsVersion}}));
   }
+  ClipRegions(c.regions);
   return c;
 }
 

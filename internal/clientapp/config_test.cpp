@@ -1,5 +1,6 @@
 #include "clientapp/config.h"
 
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -87,7 +89,7 @@ TEST_F(ConfigFile, NormalisesInMemoryOnly) {
   applog::ScopedLogCapture log;
   auto cfg = loadConfig(path, {});
   ASSERT_TRUE(cfg) << cfg.error().Message();
-  EXPECT_EQ(cfg->intervalMs, 100);
+  EXPECT_EQ(cfg->intervalMs, 200);
   EXPECT_EQ(cfg->sendMode, "auto");
   EXPECT_EQ(cfg->timerMin, 5);
   EXPECT_EQ(cfg->readAccuracy, 5);
@@ -97,7 +99,10 @@ TEST_F(ConfigFile, NormalisesInMemoryOnly) {
   EXPECT_EQ(cfg->token, "hand-token");
   EXPECT_EQ(cfg->tokenFile, "data/token");  // keys the file lacks keep their defaults
   EXPECT_EQ(ReadText(path), before) << "normalisation must not write the file";
-  EXPECT_EQ(log.Text(), "");
+  // Numbers brought back into range are named with the value kept; a 0 that
+  // stands for "never set" is not.
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"config: intervalMs 50 is outside 200..5000; using 200",
+                                                   "config: readAccuracy 9 is outside 1..5; using 5"}));
 }
 
 TEST_F(ConfigFile, NormalisationOfEachKey) {
@@ -107,11 +112,12 @@ TEST_F(ConfigFile, NormalisationOfEachKey) {
     int64_t want;
   };
   const Case ints[] = {
-      {R"("intervalMs": 50)", &Config::intervalMs, 100},
-      {R"("intervalMs": -5)", &Config::intervalMs, 100},
-      {R"("intervalMs": 100)", &Config::intervalMs, 100},
+      {R"("intervalMs": 50)", &Config::intervalMs, 200},
+      {R"("intervalMs": -5)", &Config::intervalMs, 200},
+      {R"("intervalMs": 200)", &Config::intervalMs, 200},
       {R"("intervalMs": 250)", &Config::intervalMs, 250},
-      {R"("intervalMs": 60000)", &Config::intervalMs, 60000},
+      {R"("intervalMs": 5000)", &Config::intervalMs, 5000},
+      {R"("intervalMs": 60000)", &Config::intervalMs, 5000},
       {R"("autoEveryMin": 0)", &Config::autoEveryMin, 5},
       {R"("autoEveryMin": -3)", &Config::autoEveryMin, 1},
       {R"("autoEveryMin": 1)", &Config::autoEveryMin, 1},
@@ -125,7 +131,8 @@ TEST_F(ConfigFile, NormalisationOfEachKey) {
       {R"("readAccuracy": -2)", &Config::readAccuracy, 1},
       {R"("readAccuracy": 9)", &Config::readAccuracy, 5},
       {R"("readAccuracy": 4)", &Config::readAccuracy, 4},
-      {R"("ocrScale": 0)", &Config::ocrScale, 0},  // not normalised
+      {R"("ocrScale": 0)", &Config::ocrScale, 0},  // left to the readers
+      {R"("ocrScale": 8)", &Config::ocrScale, 8},
       {R"("regionsVersion": 7)", &Config::regionsVersion, 7},
   };
   for (const auto& c : ints) {
@@ -147,6 +154,48 @@ TEST_F(ConfigFile, NormalisationOfEachKey) {
   EXPECT_EQ(loadConfig(path, {})->timerMin, 10);
 }
 
+// Numbers that would make the capture loop allocate without end, overflow a
+// conversion or a mask are bounded at load, each with a line naming the key
+// and the value kept.
+TEST_F(ConfigFile, OutOfRangeNumbersAreBoundedAndLogged) {
+  struct Case {
+    std::string json;  // members added to {"regionsVersion": 2, ...}
+    std::function<int64_t(const Config&)> get;
+    int64_t want;
+    std::string line;
+  };
+  auto exp = [](auto member) { return [member](const Config& c) -> int64_t { return c.regions.exp.*member; }; };
+  const std::string big = R"("regions": {"exp": {"anchor": "bl", "x": 2000000000, "y": -2000000000,)"
+                          R"( "w": 2000000000, "h": 2000000000, "maskLeft": 2147483647}})";
+  const Case cases[] = {
+      {R"("intervalMs": 100000000000000)", &Config::intervalMs, 5000,
+       "config: intervalMs 100000000000000 is outside 200..5000; using 5000"},
+      {R"("ocrScale": 100000)", &Config::ocrScale, 8, "config: ocrScale 100000 is outside 0..8; using 8"},
+      {R"("ocrScale": -1000000000000000000)", &Config::ocrScale, 0,
+       "config: ocrScale -1000000000000000000 is outside 0..8; using 0"},
+      {R"("autoEveryMin": 99999999999)", &Config::autoEveryMin, 120,
+       "config: autoEveryMin 99999999999 is outside 1..120; using 120"},
+      {big, exp(&Region::x), 1366, "config: regions.exp.x 2000000000 is outside -1366..1366; using 1366"},
+      {big, exp(&Region::y), -768, "config: regions.exp.y -2000000000 is outside -768..768; using -768"},
+      {big, exp(&Region::w), 1366, "config: regions.exp.w 2000000000 is outside 0..1366; using 1366"},
+      {big, exp(&Region::h), 768, "config: regions.exp.h 2000000000 is outside 0..768; using 768"},
+      {big, exp(&Region::maskLeft), 1366, "config: regions.exp.maskLeft 2147483647 is outside 0..1366; using 1366"},
+      {R"("regions": {"job": {"anchor": "bl", "x": 1, "y": 1, "w": 10, "h": 5, "maskLeft": -4}})",
+       [](const Config& c) -> int64_t { return c.regions.job.maskLeft; }, 0,
+       "config: regions.job.maskLeft -4 is outside 0..10; using 0"},
+  };
+  for (const auto& c : cases) {
+    WriteText(path, R"({"regionsVersion": 2, )" + c.json + "}");
+    const std::string before = ReadText(path);
+    applog::ScopedLogCapture log;
+    auto cfg = loadConfig(path, {});
+    ASSERT_TRUE(cfg) << c.json << ": " << cfg.error().Message();
+    EXPECT_EQ(c.get(*cfg), c.want) << c.json;
+    EXPECT_THAT(log.Lines(), ::testing::Contains(c.line)) << c.json;
+    EXPECT_EQ(ReadText(path), before) << "the file keeps what it had";
+  }
+}
+
 TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
   Copy("old-regions.json");
   applog::ScopedLogCapture log;
@@ -154,7 +203,7 @@ TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
   ASSERT_TRUE(cfg) << cfg.error().Message();
   EXPECT_EQ(cfg->regions, defaultRegions());
   EXPECT_EQ(cfg->regionsVersion, 2);
-  EXPECT_EQ(cfg->intervalMs, 100);
+  EXPECT_EQ(cfg->intervalMs, 200);
 
   const auto file = ReadJSON(path);
   EXPECT_EQ(TopKeys(file),
@@ -166,10 +215,12 @@ TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
   EXPECT_EQ(file["token"], "old-secret");
   EXPECT_EQ(Mode(path), 0600u);
 
+  const std::string intervalLine = "config: intervalMs 50 is outside 200..5000; using 200";
   const auto lines = log.Lines();
-  ASSERT_EQ(lines.size(), 1u) << log.Text();
-  EXPECT_THAT(lines[0], ::testing::StartsWith("NOTE config: regions: {\"level\""));
-  EXPECT_THAT(lines[0], HasSubstr("; regionsVersion: (none) -> 2"));
+  ASSERT_EQ(lines.size(), 2u) << log.Text();
+  EXPECT_EQ(lines[0], intervalLine);
+  EXPECT_THAT(lines[1], ::testing::StartsWith("NOTE config: regions: {\"level\""));
+  EXPECT_THAT(lines[1], HasSubstr("; regionsVersion: (none) -> 2"));
   EXPECT_THAT(log.Text(), Not(HasSubstr("old-secret")));
 
   // Once migrated, the next load writes nothing.
@@ -177,7 +228,7 @@ TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
   applog::ScopedLogCapture again;
   ASSERT_TRUE(loadConfig(path, {}));
   EXPECT_EQ(ReadText(path), migrated);
-  EXPECT_EQ(again.Text(), "");
+  EXPECT_EQ(again.Lines(), std::vector<std::string>{intervalLine});
 }
 
 TEST_F(ConfigFile, RegionVersionOneIsMigratedTwoIsKept) {
@@ -260,7 +311,7 @@ TEST_F(ConfigFile, SeedIsUsedAsItIs) {
   EXPECT_EQ(file["intervalMs"], 50);
   EXPECT_EQ(file["regionsVersion"], 2);
   EXPECT_FALSE(file.contains("fixedServer"));
-  EXPECT_EQ(loadConfig(path, {})->intervalMs, 100);
+  EXPECT_EQ(loadConfig(path, {})->intervalMs, 200);
 }
 
 TEST_F(ConfigFile, BadSeedEndsTheLoad) {
