@@ -1,6 +1,9 @@
 #include "clientapp/config.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "applog/log.h"
 #include "base/files.h"
@@ -118,6 +121,50 @@ void ClipRegions(Regions& r) {
   ClipRegion("name", r.name);
 }
 
+// DuplicateKeys returns the names of keys written more than once in one object
+// of text (nested ones as "regions.exp.w"), in the order found. The parser
+// keeps only the last of them, so a later empty "token" silently replaces a
+// hand-set one; the log must say so. Text that does not parse gives what was
+// found before the fault.
+std::vector<std::string> DuplicateKeys(std::string_view text) {
+  struct Level {
+    bool object = false;
+    std::set<std::string, std::less<>> keys;
+    std::string last;  // the key whose value is being read
+  };
+  std::vector<Level> levels;
+  std::vector<std::string> found;
+  auto name = [&](const std::string& key) {
+    std::string n;
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+      if (levels[i].object) n += levels[i].last + ".";
+    }
+    return n + key;
+  };
+  using Event = nlohmann::json::parse_event_t;
+  auto watch = [&](int, Event event, nlohmann::json& parsed) {
+    switch (event) {
+      case Event::object_start: levels.push_back({true, {}, {}}); break;
+      case Event::array_start: levels.push_back({false, {}, {}}); break;
+      case Event::object_end:
+      case Event::array_end:
+        if (!levels.empty()) levels.pop_back();
+        break;
+      case Event::key:
+        if (!levels.empty() && parsed.is_string()) {
+          Level& level = levels.back();
+          level.last = parsed.get<std::string>();
+          if (!level.keys.insert(level.last).second) found.push_back(name(level.last));
+        }
+        break;
+      case Event::value: break;
+    }
+    return true;
+  };
+  (void)nlohmann::json::parse(text, watch, /*allow_exceptions=*/false);
+  return found;
+}
+
 Result<void> DecodeOver(std::string_view text, Config& c) {
   auto doc = BD_TRY(detail::ParseConfigJSON(text));
   return wire::Decode(doc, c);
@@ -140,6 +187,38 @@ Result<Config> CreateFile(const std::filesystem::path& path, std::span<const std
   // The file may come to hold a token, so it is private from the start.
   BD_TRY(WriteFileAtomic(path, wire::MarshalIndent(wire::Encode(c), 2), kPrivateFile, TempName::Suffix));
   return c;
+}
+
+// KeepOriginal writes text to path + ".bak" (0600: it may hold a token) unless
+// that file exists: the first original is the one worth keeping.
+Result<void> KeepOriginal(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::path bak = path;
+  bak += ".bak";
+  std::error_code ec;
+  if (std::filesystem::exists(bak, ec)) return Ok();
+  if (ec) return Failf("{}: {}", bak.string(), ec.message());
+  BD_TRY(WriteFileAtomic(bak, text, kPrivateFile, TempName::Suffix));
+  applog::Logf("config: kept {} as it was in {} before rewriting it", path.filename().string(), bak.filename().string());
+  return Ok();
+}
+
+// MakePrivate sets a file that holds a token to 0600 when others may read it
+// (a file written by hand gets the umask's 0644).
+void MakePrivate(const std::filesystem::path& path, const Config& c) {
+  if (c.token.empty() && c.deviceToken.empty()) return;
+  std::error_code ec;
+  const auto perms = std::filesystem::status(path, ec).permissions();
+  if (ec) return;
+  constexpr auto kOthers = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+  if ((perms & kOthers) == std::filesystem::perms::none) return;
+  std::filesystem::permissions(path, kPrivateFile, std::filesystem::perm_options::replace, ec);
+  if (ec) {
+    applog::Errorf("config: {} holds a token and others may read it; cannot make it private: {}",
+                   path.filename().string(), ec.message());
+    return;
+  }
+  applog::Logf("config: {} holds a token and others could read it; it is now readable by its owner only (0600)",
+               path.filename().string());
 }
 
 }  // namespace
@@ -199,11 +278,21 @@ Result<Config> loadConfig(const std::filesystem::path& path, std::span<const std
   }
   Config c = defaultConfig();
   BD_TRY(DecodeOver(*text, c));
+  MakePrivate(path, c);
+  for (const std::string& key : DuplicateKeys(*text)) {
+    applog::Warnf("config: {} has the key {} more than once; the last one counts", path.filename().string(), key);
+  }
   Normalise(c);
   if (c.regionsVersion < kRegionsVersion) {
     c.regions = defaultRegions();
     c.regionsVersion = kRegionsVersion;
-    BD_TRY(saveFields(path, {{"regions", wire::Encode(c.regions)}, {"regionsVersion", c.regionsVersion}}));
+    // The rewrite keeps one value per key; the file as the user left it is
+    // kept beside it first, and without that copy the file is not touched.
+    if (auto kept = KeepOriginal(path, *text); !kept) {
+      applog::Errorf("config: regions replaced for this run only: {}", kept.error());
+    } else {
+      BD_TRY(saveFields(path, {{"regions", wire::Encode(c.regions)}, {"regionsVersion", c.regionsVersion}}));
+    }
   }
   ClipRegions(c.regions);
   return c;

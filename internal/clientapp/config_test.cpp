@@ -67,8 +67,12 @@ class ConfigFile : public ::testing::Test {
     fs::remove_all(dir, ec);
   }
 
-  // Copy puts a fixture in place of client.json.
-  void Copy(std::string_view fixture) { fs::copy_file(kFixtures / fixture, path); }
+  // Copy puts a fixture in place of client.json, private as the program
+  // writes it.
+  void Copy(std::string_view fixture) {
+    fs::copy_file(kFixtures / fixture, path);
+    fs::permissions(path, kPrivateFile);
+  }
 
   std::vector<std::string> DirNames() const {
     std::vector<std::string> names;
@@ -196,6 +200,86 @@ TEST_F(ConfigFile, OutOfRangeNumbersAreBoundedAndLogged) {
   }
 }
 
+// The parser keeps the last of keys written twice; each is named in the log
+// (never its value), at any depth.
+TEST_F(ConfigFile, DuplicateKeysAreNamed) {
+  struct Case {
+    std::string json;  // members added to {"regionsVersion": 2, ...}
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {R"("token": "hand-set", "token": "")", {"token"}},
+      {R"("regions": {"exp": {"w": 1, "h": 2, "w": 3}})", {"regions.exp.w"}},
+      {R"("exeNames": ["a"], "x": [{"k": 1, "k": 2}], "exeNames": [])", {"x.k", "exeNames"}},
+      {R"("a": {"k": 1}, "b": {"k": 1}, "c": [{"k": 1}, {"k": 2}])", {}},
+  };
+  for (const auto& c : cases) {
+    WriteText(path, R"({"regionsVersion": 2, )" + c.json + "}");
+    fs::permissions(path, kPrivateFile);
+    applog::ScopedLogCapture log;
+    ASSERT_TRUE(loadConfig(path, {})) << c.json;
+    std::vector<std::string> want;
+    for (const auto& n : c.names) want.push_back("WARN config: client.json has the key " + n + " more than once; the last one counts");
+    EXPECT_EQ(log.Lines(), want) << c.json;
+    EXPECT_THAT(log.Text(), Not(HasSubstr("hand-set")));
+  }
+}
+
+// A start-up migration rewrites the file with one value per key; the file as
+// the user left it is kept once beside it, private, and never overwritten.
+TEST_F(ConfigFile, TheOriginalIsKeptOnceBeforeAMigrationRewritesTheFile) {
+  const std::string original = R"({"token": "hand-set", "regionsVersion": 1, "token": ""})";
+  WriteText(path, original);
+  fs::permissions(path, kPrivateFile);
+  applog::ScopedLogCapture log;
+  auto cfg = loadConfig(path, {});
+  ASSERT_TRUE(cfg) << cfg.error().Message();
+  EXPECT_EQ(cfg->token, "");
+  const fs::path bak = dir / "client.json.bak";
+  EXPECT_EQ(ReadText(bak), original);
+  EXPECT_EQ(Mode(bak), 0600u);
+  EXPECT_EQ(ReadJSON(path)["regionsVersion"], 2) << "migrated";
+  EXPECT_THAT(log.Lines(), ::testing::Contains("config: kept client.json as it was in client.json.bak before rewriting it"));
+  EXPECT_THAT(log.Text(), Not(HasSubstr("hand-set")));
+
+  // A later migration leaves the first original alone.
+  WriteText(path, R"({"regionsVersion": 0, "serverUrl": "http://127.0.0.1:1"})");
+  ASSERT_TRUE(loadConfig(path, {}));
+  EXPECT_EQ(ReadText(bak), original);
+  EXPECT_EQ(ReadJSON(path)["regionsVersion"], 2);
+
+  // A load that migrates nothing makes no copy.
+  fs::remove(bak);
+  ASSERT_TRUE(loadConfig(path, {}));
+  EXPECT_EQ(DirNames(), std::vector<std::string>{"client.json"});
+}
+
+// A file that holds a token and that others may read (written by hand under
+// the usual umask) is made private at start, and the log says so.
+TEST_F(ConfigFile, ATokenFileReadableByOthersIsMadePrivate) {
+  struct Case {
+    std::string json;
+    unsigned mode;
+    unsigned want;
+  };
+  const Case cases[] = {
+      {R"({"regionsVersion": 2, "token": "t"})", 0644, 0600},
+      {R"({"regionsVersion": 2, "deviceToken": "sealed"})", 0640, 0600},
+      {R"({"regionsVersion": 2, "token": "t"})", 0600, 0600},
+      {R"({"regionsVersion": 2, "token": ""})", 0644, 0644},  // nothing secret in it
+  };
+  for (const auto& c : cases) {
+    WriteText(path, c.json);
+    fs::permissions(path, static_cast<fs::perms>(c.mode));
+    applog::ScopedLogCapture log;
+    ASSERT_TRUE(loadConfig(path, {})) << c.json;
+    EXPECT_EQ(Mode(path), c.want) << c.json << " " << std::oct << c.mode;
+    const std::vector<std::string> line = {
+        "config: client.json holds a token and others could read it; it is now readable by its owner only (0600)"};
+    EXPECT_EQ(log.Lines(), c.want == c.mode ? std::vector<std::string>{} : line) << c.json;
+  }
+}
+
 TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
   Copy("old-regions.json");
   applog::ScopedLogCapture log;
@@ -217,10 +301,11 @@ TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
 
   const std::string intervalLine = "config: intervalMs 50 is outside 200..5000; using 200";
   const auto lines = log.Lines();
-  ASSERT_EQ(lines.size(), 2u) << log.Text();
+  ASSERT_EQ(lines.size(), 3u) << log.Text();
   EXPECT_EQ(lines[0], intervalLine);
-  EXPECT_THAT(lines[1], ::testing::StartsWith("NOTE config: regions: {\"level\""));
-  EXPECT_THAT(lines[1], HasSubstr("; regionsVersion: (none) -> 2"));
+  EXPECT_EQ(lines[1], "config: kept client.json as it was in client.json.bak before rewriting it");
+  EXPECT_THAT(lines[2], ::testing::StartsWith("NOTE config: regions: {\"level\""));
+  EXPECT_THAT(lines[2], HasSubstr("; regionsVersion: (none) -> 2"));
   EXPECT_THAT(log.Text(), Not(HasSubstr("old-secret")));
 
   // Once migrated, the next load writes nothing.
