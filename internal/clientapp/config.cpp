@@ -161,7 +161,7 @@ std::vector<std::string> DuplicateKeys(std::string_view text) {
     }
     return true;
   };
-  (void)nlohmann::json::parse(text, watch, /*allow_exceptions=*/false);
+  [[maybe_unused]] const nlohmann::json parsed = nlohmann::json::parse(text, watch, /*allow_exceptions=*/false);
   return found;
 }
 

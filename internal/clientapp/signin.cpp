@@ -66,12 +66,11 @@ Result<void> signIn(Loop& l, bool automatic) {
 }
 
 Result<void> pairDevice(Loop& l, bool automatic) {
-  // Closed on every way out by its destructor.
-  auto ln = BD_TRY(CallbackListener::Listen());
-
   // Made fresh for this sign-in and never logged or kept.
   const std::string state = random64();
   const std::string verifier = random64();
+  // Closed on every way out by its destructor.
+  auto ln = BD_TRY(CallbackListener::Listen(state));
   url::Values q;
   q.Set("remember", "1");
   q.Set("device_port", std::to_string(ln->Port()));
@@ -86,7 +85,7 @@ Result<void> pairDevice(Loop& l, bool automatic) {
   applog::Logf("client: opening the sign-in page of {} in the browser", base);
   BD_TRYF(platform::Get().OpenUrl(base + "/api/auth/signin/google?" + q.Encode()), "open the browser: {}");
 
-  const std::string code = BD_TRY(waitForCode(*ln, state, kSignInWait, l.closing.get_token()));
+  const std::string code = BD_TRY(waitForCode(*ln, kSignInWait, l.closing.get_token()));
   BD_TRY(stillServer(l, base));
   std::string host;
   if (auto h = platform::Get().HostName()) host = *h;
