@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 #include <memory>
 #include <string>
 
@@ -103,8 +104,13 @@ std::string ThrowStack() {
 extern "C" {
 
 // The runtime's declaration takes std::type_info*; the compiler's built-in
-// one takes void*. Only the symbol matters for the link.
+// one takes void*. Only the symbol matters for the link. clang (the fuzz
+// build) holds the definition to <cxxabi.h>'s declaration, which g++ does not.
+#if defined(__clang__)
+void __cxa_throw(void* obj, std::type_info* type, void (*dest)(void*)) {
+#else
 [[noreturn]] void __cxa_throw(void* obj, void* type, void (*dest)(void*)) {
+#endif
   using namespace bd::applog::detail;
   throwFrameCount = ::backtrace(throwFrames, kMaxThrowFrames);
   ThrowFunc next = RuntimeThrow();

@@ -106,7 +106,9 @@ Primary ParsePrimary(std::string_view text) {
   std::string_view inside = text.substr(open + 1);
   inside = inside.substr(0, std::min(inside.size(), inside.find_first_of(")}]")));
   if (SignedSum(inside, p.base, p.bonus)) {
-    if (p.total == 0) p.total = p.base + p.bonus;
+    // Misread digits can make numbers whose sum does not fit: no total then.
+    int64_t sum = 0;
+    if (p.total == 0 && !__builtin_add_overflow(p.base, p.bonus, &sum)) p.total = sum;
     return p;
   }
   // The sign read as a digit: try dropping each inner digit in turn.
@@ -114,7 +116,8 @@ Primary ParsePrimary(std::string_view text) {
   for (size_t i = 1; i + 1 < d.size(); ++i) {
     const int64_t base = Number(std::string_view(d).substr(0, i));
     const int64_t bonus = Number(std::string_view(d).substr(i + 1));
-    if (base + bonus == p.total) {
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(base, bonus, &sum) && sum == p.total) {
       p.base = base;
       p.bonus = bonus;
       return p;

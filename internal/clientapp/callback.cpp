@@ -1,17 +1,23 @@
 #include "clientapp/callback.h"
 
-#include <atomic>
-#include <condition_variable>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <mutex>
+#include <deque>
+#include <vector>
 
-#include <httplib.h>
 #include <sodium.h>
 
 #include "applog/applog.h"
 #include "base/clock.h"
 #include "base/queue.h"
+#include "base/url.h"
 
 namespace bd::clientapp {
 namespace {
@@ -25,79 +31,198 @@ constexpr std::string_view kSignedInPage =
     "<p>You can close this tab.</p>\n"
     "</body></html>\n";
 
+// A request header longer than this is refused: the callback's is well
+// under 1 KiB.
+constexpr std::size_t kMaxHeader = 8 << 10;
+// Connections open at once; a new one beyond this ends the oldest, so a page
+// that opens many connections and sends nothing cannot lock the browser out.
+constexpr std::size_t kMaxConnections = 32;
+// The serving loop looks at the clock at least this often, so a header time
+// limit is kept to within this.
+constexpr int kTickMs = 50;
+// After its answer a connection is read to its end for at most this long, so
+// the peer gets the answer rather than a reset.
+constexpr std::chrono::seconds kLinger{1};
+
 // The state is compared in constant time, so a page probing the port learns
 // nothing from how fast it is refused.
 bool sameState(const std::string& want, const std::string& got) {
   return !want.empty() && want.size() == got.size() && sodium_memcmp(want.data(), got.data(), want.size()) == 0;
 }
 
+struct Answer {
+  int status = 200;
+  std::string_view reason;
+  std::string_view type;
+  std::string_view body;
+  bool allow = false;  // an "Allow" header for 405
+};
+
+std::string Render(const Answer& a, bool head) {
+  std::string out = fmt::format("HTTP/1.1 {} {}\r\n", a.status, a.reason);
+  if (a.allow) out += "Allow: GET, HEAD\r\n";
+  if (!a.type.empty()) out += fmt::format("Content-Type: {}\r\n", a.type);
+  out += fmt::format("Content-Length: {}\r\nConnection: close\r\n\r\n", a.body.size());
+  if (!head) out += a.body;
+  return out;
+}
+
+// One accepted connection: its header arrives until deadline, then it is
+// answered once and drained until it closes or lingers out.
+struct Connection {
+  int fd = -1;
+  MonoTime deadline;
+  std::string header;
+  bool answered = false;
+};
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
 }  // namespace
 
 struct CallbackListener::Impl {
-  httplib::Server http;
+  int listenFd = -1;
+  int wakeRead = -1;   // becomes readable when the listener closes
+  int wakeWrite = -1;
   int port = -1;
-
-  std::mutex mu;
-  std::condition_variable cv;  // signalled when the serving task ends
-  std::string expected;        // empty: every request is refused
-  bool finished = false;
+  std::string expected;  // set before serving starts; never changes
 
   // One code; a later good request finds it full and its code is dropped.
   Queue<std::string> codes{1};
 
-  void Callback(const httplib::Request& req, httplib::Response& res) {
-    const std::string state = req.get_param_value("state");
-    const std::string code = req.get_param_value("code");
-    bool good = false;
-    {
-      std::lock_guard lock(mu);
-      good = !code.empty() && sameState(expected, state);
-    }
-    if (!good) {
-      res.status = 400;
-      res.set_content(std::string(kCallbackRefused), "text/plain; charset=utf-8");
-      return;
-    }
-    res.status = 200;
-    res.set_content(std::string(kSignedInPage), "text/html; charset=utf-8");
-    codes.TrySend(code);
+  ~Impl() {
+    CloseFd(listenFd);
+    CloseFd(wakeRead);
+    CloseFd(wakeWrite);
   }
+
+  Answer Route(std::string_view header, bool& head);
+  void Serve();
+  void Accept(std::deque<Connection>& conns);
+  // Read takes what has arrived on c; false when c is done with.
+  bool Read(Connection& c);
 };
 
-Result<std::unique_ptr<CallbackListener>> CallbackListener::Listen() {
-  auto impl = std::make_shared<Impl>();
-  httplib::Server& http = impl->http;
-  Impl* raw = impl.get();
-  http.Get("/callback", [raw](const httplib::Request& req, httplib::Response& res) { raw->Callback(req, res); });
-  auto notAllowed = [](const httplib::Request&, httplib::Response& res) {
-    res.status = 405;
-    res.set_header("Allow", "GET, HEAD");
-    res.set_content("Method Not Allowed", "text/plain; charset=utf-8");
-  };
-  http.Post("/callback", notAllowed);
-  http.Put("/callback", notAllowed);
-  http.Patch("/callback", notAllowed);
-  http.Delete("/callback", notAllowed);
-  http.Options("/callback", notAllowed);
-  // One request per connection, and a header that must arrive in time: an
-  // idle or slow connection cannot hold the shutdown for long.
-  http.set_keep_alive_max_count(1);
-  http.set_keep_alive_timeout(kCallbackHeaderRead.count());
-  http.set_read_timeout(kCallbackHeaderRead);
-  http.set_payload_max_length(64 << 10);
+Answer CallbackListener::Impl::Route(std::string_view header, bool& head) {
+  const Answer bad{400, "Bad Request", "text/plain; charset=utf-8", "Bad Request"};
+  const std::size_t eol = header.find_first_of("\r\n");
+  const std::string_view line = header.substr(0, eol);
+  const std::size_t sp1 = line.find(' ');
+  const std::size_t sp2 = line.rfind(' ');
+  if (sp1 == std::string_view::npos || sp2 == sp1 || !line.substr(sp2 + 1).starts_with("HTTP/1.")) return bad;
+  const std::string_view method = line.substr(0, sp1);
+  const std::string_view target = line.substr(sp1 + 1, sp2 - sp1 - 1);
+  const std::size_t q = target.find('?');
+  if (target.substr(0, q) != "/callback") return {404, "Not Found", "text/plain; charset=utf-8", "Not Found"};
+  head = method == "HEAD";
+  if (method != "GET" && !head) {
+    return {405, "Method Not Allowed", "text/plain; charset=utf-8", "Method Not Allowed", true};
+  }
+  const Answer refused{400, "Bad Request", "text/plain; charset=utf-8", kCallbackRefused};
+  auto values = url::Values::Parse(q == std::string_view::npos ? std::string_view() : target.substr(q + 1));
+  if (!values) return refused;
+  const std::string code = values->Get("code");
+  if (code.empty() || !sameState(expected, values->Get("state"))) return refused;
+  codes.TrySend(code);
+  return {200, "OK", "text/html; charset=utf-8", kSignedInPage};
+}
 
+void CallbackListener::Impl::Accept(std::deque<Connection>& conns) {
+  for (;;) {
+    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;  // nothing more waiting (or a peer that left at once)
+    if (conns.size() >= kMaxConnections) {
+      CloseFd(conns.front().fd);
+      conns.pop_front();
+    }
+    conns.push_back({fd, Mono() + kCallbackHeaderRead, {}, false});
+  }
+}
+
+bool CallbackListener::Impl::Read(Connection& c) {
+  char buf[2048];
+  for (;;) {
+    const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+    if (n == 0) return false;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    if (c.answered) continue;  // the rest of a request already answered
+    c.header.append(buf, static_cast<std::size_t>(n));
+    const bool whole = c.header.find("\r\n\r\n") != std::string::npos || c.header.find("\n\n") != std::string::npos;
+    if (!whole && c.header.size() < kMaxHeader) continue;
+    bool head = false;
+    const Answer a = whole ? Route(c.header, head)
+                           : Answer{431, "Request Header Fields Too Large", "text/plain; charset=utf-8",
+                                    "Request Header Fields Too Large"};
+    const std::string out = Render(a, head);
+    // The answer is far smaller than a socket's buffer; what does not fit is
+    // lost with the connection.
+    (void)::send(c.fd, out.data(), out.size(), MSG_NOSIGNAL);
+    ::shutdown(c.fd, SHUT_WR);
+    c.answered = true;
+    c.header.clear();
+    c.deadline = Mono() + kLinger;
+  }
+}
+
+void CallbackListener::Impl::Serve() {
+  // One thread serves every connection without blocking on any of them: a
+  // peer that sends its header slowly holds only its own slot, and only until
+  // its header time is up.
+  std::deque<Connection> conns;
+  std::vector<pollfd> fds;
+  for (;;) {
+    fds.assign({{wakeRead, POLLIN, 0}, {listenFd, POLLIN, 0}});
+    for (const Connection& c : conns) fds.push_back({c.fd, POLLIN, 0});
+    const int ready = ::poll(fds.data(), fds.size(), kTickMs);
+    if (ready < 0 && errno != EINTR) {
+      applog::Errorf("client: sign-in callback: poll: {}", std::strerror(errno));
+      break;
+    }
+    if (fds[0].revents != 0) break;
+    // Connections first: Accept may end the oldest and reorder them.
+    const MonoTime now = Mono();
+    for (std::size_t i = 0; i < conns.size(); ++i) {
+      Connection& c = conns[i];
+      const bool keep = (fds[i + 2].revents == 0 || Read(c)) && now < c.deadline;
+      if (!keep) CloseFd(c.fd);
+    }
+    std::erase_if(conns, [](const Connection& c) { return c.fd < 0; });
+    if (fds[1].revents != 0) Accept(conns);
+  }
+  for (Connection& c : conns) CloseFd(c.fd);
+}
+
+Result<std::unique_ptr<CallbackListener>> CallbackListener::Listen(std::string_view state) {
+  auto impl = std::make_shared<Impl>();
+  impl->expected = std::string(state);
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return Failf("sign-in callback: pipe: {}", std::strerror(errno));
+  impl->wakeRead = wake[0];
+  impl->wakeWrite = wake[1];
+
+  impl->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (impl->listenFd < 0) return Failf("listen tcp 127.0.0.1:0: {}", std::strerror(errno));
   // The loopback address only: nothing outside this PC may reach the code.
-  impl->port = http.bind_to_any_port("127.0.0.1");
-  if (impl->port < 0) return Failf("listen tcp 127.0.0.1:0: {}", std::strerror(errno));
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof addr;
+  if (::bind(impl->listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(impl->listenFd, SOMAXCONN) != 0 ||
+      ::getsockname(impl->listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    return Failf("listen tcp 127.0.0.1:0: {}", std::strerror(errno));
+  }
+  impl->port = ntohs(addr.sin_port);
 
   std::unique_ptr<CallbackListener> ln(new CallbackListener());
   ln->impl_ = impl;
-  ln->serve_ = applog::Go("sign-in callback", [impl](std::stop_token) {
-    impl->http.listen_after_bind();
-    std::lock_guard lock(impl->mu);
-    impl->finished = true;
-    impl->cv.notify_all();
-  });
+  // The socket takes connections from here on; they wait in its backlog
+  // until the loop runs, and the state they are judged by is already set.
+  ln->serve_ = applog::Go("sign-in callback", [impl](std::stop_token) { impl->Serve(); });
   return ln;
 }
 
@@ -109,36 +234,15 @@ void CallbackListener::Close() {
   if (closed_) return;
   closed_ = true;
   impl_->codes.Close();
-  // The server's stop only takes once its accept loop runs; a listener closed
-  // right after it was made waits for that (or for the loop's failure). The
-  // wait is for real threads, so it reads the real clock even under a test's.
-  const MonoTime until = RealClock().Mono() + kCallbackShutdown;
-  std::unique_lock lock(impl_->mu);
-  while (!impl_->finished && !impl_->http.is_running() && RealClock().Mono() < until) {
-    impl_->cv.wait_for(lock, std::chrono::milliseconds(1));
-  }
-  lock.unlock();
-  impl_->http.stop();
-  lock.lock();
-  if (impl_->cv.wait_until(lock, until, [this] { return impl_->finished; })) {
-    lock.unlock();
-    serve_.join();
-    return;
-  }
-  // A request still in flight (browsers open spare connections) ends on its
-  // own within the header limit; the task keeps what it uses.
-  lock.unlock();
-  applog::Debugf("client: sign-in callback: a connection was still open at the shutdown");
-  serve_.detach();
+  const char stop = 1;
+  (void)::write(impl_->wakeWrite, &stop, 1);
+  if (serve_.joinable()) serve_.join();
+  // No new connection after the close: the port stops answering at once.
+  CloseFd(impl_->listenFd);
 }
 
-Result<std::string> WaitForCode(CallbackListener& ln, std::string_view state, std::chrono::nanoseconds limit,
-                                std::stop_token st) {
+Result<std::string> WaitForCode(CallbackListener& ln, std::chrono::nanoseconds limit, std::stop_token st) {
   const MonoTime deadline = Mono() + std::chrono::duration_cast<MonoTime::duration>(limit);
-  {
-    std::lock_guard lock(ln.impl_->mu);
-    ln.impl_->expected = std::string(state);
-  }
   auto code = ln.impl_->codes.ReceiveUntil(deadline, st);
   ln.Close();
   if (!code && st.stop_requested()) return Failf("the client is closing");

@@ -1,5 +1,6 @@
 #include "clientapp/config.h"
 
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -65,8 +67,12 @@ class ConfigFile : public ::testing::Test {
     fs::remove_all(dir, ec);
   }
 
-  // Copy puts a fixture in place of client.json.
-  void Copy(std::string_view fixture) { fs::copy_file(kFixtures / fixture, path); }
+  // Copy puts a fixture in place of client.json, private as the program
+  // writes it.
+  void Copy(std::string_view fixture) {
+    fs::copy_file(kFixtures / fixture, path);
+    fs::permissions(path, kPrivateFile);
+  }
 
   std::vector<std::string> DirNames() const {
     std::vector<std::string> names;
@@ -87,7 +93,7 @@ TEST_F(ConfigFile, NormalisesInMemoryOnly) {
   applog::ScopedLogCapture log;
   auto cfg = LoadConfig(path, {});
   ASSERT_TRUE(cfg) << cfg.error().Message();
-  EXPECT_EQ(cfg->intervalMs, 100);
+  EXPECT_EQ(cfg->intervalMs, 200);
   EXPECT_EQ(cfg->sendMode, "auto");
   EXPECT_EQ(cfg->timerMin, 5);
   EXPECT_EQ(cfg->readAccuracy, 5);
@@ -97,7 +103,10 @@ TEST_F(ConfigFile, NormalisesInMemoryOnly) {
   EXPECT_EQ(cfg->token, "hand-token");
   EXPECT_EQ(cfg->tokenFile, "data/token");  // keys the file lacks keep their defaults
   EXPECT_EQ(ReadText(path), before) << "normalisation must not write the file";
-  EXPECT_EQ(log.Text(), "");
+  // Numbers brought back into range are named with the value kept; a 0 that
+  // stands for "never set" is not.
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"config: intervalMs 50 is outside 200..5000; using 200",
+                                                   "config: readAccuracy 9 is outside 1..5; using 5"}));
 }
 
 TEST_F(ConfigFile, NormalisationOfEachKey) {
@@ -107,11 +116,12 @@ TEST_F(ConfigFile, NormalisationOfEachKey) {
     int64_t want;
   };
   const Case ints[] = {
-      {R"("intervalMs": 50)", &Config::intervalMs, 100},
-      {R"("intervalMs": -5)", &Config::intervalMs, 100},
-      {R"("intervalMs": 100)", &Config::intervalMs, 100},
+      {R"("intervalMs": 50)", &Config::intervalMs, 200},
+      {R"("intervalMs": -5)", &Config::intervalMs, 200},
+      {R"("intervalMs": 200)", &Config::intervalMs, 200},
       {R"("intervalMs": 250)", &Config::intervalMs, 250},
-      {R"("intervalMs": 60000)", &Config::intervalMs, 60000},
+      {R"("intervalMs": 5000)", &Config::intervalMs, 5000},
+      {R"("intervalMs": 60000)", &Config::intervalMs, 5000},
       {R"("autoEveryMin": 0)", &Config::autoEveryMin, 5},
       {R"("autoEveryMin": -3)", &Config::autoEveryMin, 1},
       {R"("autoEveryMin": 1)", &Config::autoEveryMin, 1},
@@ -125,7 +135,8 @@ TEST_F(ConfigFile, NormalisationOfEachKey) {
       {R"("readAccuracy": -2)", &Config::readAccuracy, 1},
       {R"("readAccuracy": 9)", &Config::readAccuracy, 5},
       {R"("readAccuracy": 4)", &Config::readAccuracy, 4},
-      {R"("ocrScale": 0)", &Config::ocrScale, 0},  // not normalised
+      {R"("ocrScale": 0)", &Config::ocrScale, 0},  // left to the readers
+      {R"("ocrScale": 8)", &Config::ocrScale, 8},
       {R"("regionsVersion": 7)", &Config::regionsVersion, 7},
   };
   for (const auto& c : ints) {
@@ -147,6 +158,128 @@ TEST_F(ConfigFile, NormalisationOfEachKey) {
   EXPECT_EQ(LoadConfig(path, {})->timerMin, 10);
 }
 
+// Numbers that would make the capture loop allocate without end, overflow a
+// conversion or a mask are bounded at load, each with a line naming the key
+// and the value kept.
+TEST_F(ConfigFile, OutOfRangeNumbersAreBoundedAndLogged) {
+  struct Case {
+    std::string json;  // members added to {"regionsVersion": 2, ...}
+    std::function<int64_t(const Config&)> get;
+    int64_t want;
+    std::string line;
+  };
+  auto exp = [](auto member) { return [member](const Config& c) -> int64_t { return c.regions.exp.*member; }; };
+  const std::string big = R"("regions": {"exp": {"anchor": "bl", "x": 2000000000, "y": -2000000000,)"
+                          R"( "w": 2000000000, "h": 2000000000, "maskLeft": 2147483647}})";
+  const Case cases[] = {
+      {R"("intervalMs": 100000000000000)", &Config::intervalMs, 5000,
+       "config: intervalMs 100000000000000 is outside 200..5000; using 5000"},
+      {R"("ocrScale": 100000)", &Config::ocrScale, 8, "config: ocrScale 100000 is outside 0..8; using 8"},
+      {R"("ocrScale": -1000000000000000000)", &Config::ocrScale, 0,
+       "config: ocrScale -1000000000000000000 is outside 0..8; using 0"},
+      {R"("autoEveryMin": 99999999999)", &Config::autoEveryMin, 120,
+       "config: autoEveryMin 99999999999 is outside 1..120; using 120"},
+      {big, exp(&Region::x), 1366, "config: regions.exp.x 2000000000 is outside -1366..1366; using 1366"},
+      {big, exp(&Region::y), -768, "config: regions.exp.y -2000000000 is outside -768..768; using -768"},
+      {big, exp(&Region::w), 1366, "config: regions.exp.w 2000000000 is outside 0..1366; using 1366"},
+      {big, exp(&Region::h), 768, "config: regions.exp.h 2000000000 is outside 0..768; using 768"},
+      {big, exp(&Region::maskLeft), 1366, "config: regions.exp.maskLeft 2147483647 is outside 0..1366; using 1366"},
+      {R"("regions": {"job": {"anchor": "bl", "x": 1, "y": 1, "w": 10, "h": 5, "maskLeft": -4}})",
+       [](const Config& c) -> int64_t { return c.regions.job.maskLeft; }, 0,
+       "config: regions.job.maskLeft -4 is outside 0..10; using 0"},
+  };
+  for (const auto& c : cases) {
+    WriteText(path, R"({"regionsVersion": 2, )" + c.json + "}");
+    const std::string before = ReadText(path);
+    applog::ScopedLogCapture log;
+    auto cfg = LoadConfig(path, {});
+    ASSERT_TRUE(cfg) << c.json << ": " << cfg.error().Message();
+    EXPECT_EQ(c.get(*cfg), c.want) << c.json;
+    EXPECT_THAT(log.Lines(), ::testing::Contains(c.line)) << c.json;
+    EXPECT_EQ(ReadText(path), before) << "the file keeps what it had";
+  }
+}
+
+// The parser keeps the last of keys written twice; each is named in the log
+// (never its value), at any depth.
+TEST_F(ConfigFile, DuplicateKeysAreNamed) {
+  struct Case {
+    std::string json;  // members added to {"regionsVersion": 2, ...}
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {R"("token": "hand-set", "token": "")", {"token"}},
+      {R"("regions": {"exp": {"w": 1, "h": 2, "w": 3}})", {"regions.exp.w"}},
+      {R"("exeNames": ["a"], "x": [{"k": 1, "k": 2}], "exeNames": [])", {"x.k", "exeNames"}},
+      {R"("a": {"k": 1}, "b": {"k": 1}, "c": [{"k": 1}, {"k": 2}])", {}},
+  };
+  for (const auto& c : cases) {
+    WriteText(path, R"({"regionsVersion": 2, )" + c.json + "}");
+    fs::permissions(path, kPrivateFile);
+    applog::ScopedLogCapture log;
+    ASSERT_TRUE(LoadConfig(path, {})) << c.json;
+    std::vector<std::string> want;
+    for (const auto& n : c.names) want.push_back("WARN config: client.json has the key " + n + " more than once; the last one counts");
+    EXPECT_EQ(log.Lines(), want) << c.json;
+    EXPECT_THAT(log.Text(), Not(HasSubstr("hand-set")));
+  }
+}
+
+// A start-up migration rewrites the file with one value per key; the file as
+// the user left it is kept once beside it, private, and never overwritten.
+TEST_F(ConfigFile, TheOriginalIsKeptOnceBeforeAMigrationRewritesTheFile) {
+  const std::string original = R"({"token": "hand-set", "regionsVersion": 1, "token": ""})";
+  WriteText(path, original);
+  fs::permissions(path, kPrivateFile);
+  applog::ScopedLogCapture log;
+  auto cfg = LoadConfig(path, {});
+  ASSERT_TRUE(cfg) << cfg.error().Message();
+  EXPECT_EQ(cfg->token, "");
+  const fs::path bak = dir / "client.json.bak";
+  EXPECT_EQ(ReadText(bak), original);
+  EXPECT_EQ(Mode(bak), 0600u);
+  EXPECT_EQ(ReadJSON(path)["regionsVersion"], 2) << "migrated";
+  EXPECT_THAT(log.Lines(), ::testing::Contains("config: kept client.json as it was in client.json.bak before rewriting it"));
+  EXPECT_THAT(log.Text(), Not(HasSubstr("hand-set")));
+
+  // A later migration leaves the first original alone.
+  WriteText(path, R"({"regionsVersion": 0, "serverUrl": "http://127.0.0.1:1"})");
+  ASSERT_TRUE(LoadConfig(path, {}));
+  EXPECT_EQ(ReadText(bak), original);
+  EXPECT_EQ(ReadJSON(path)["regionsVersion"], 2);
+
+  // A load that migrates nothing makes no copy.
+  fs::remove(bak);
+  ASSERT_TRUE(LoadConfig(path, {}));
+  EXPECT_EQ(DirNames(), std::vector<std::string>{"client.json"});
+}
+
+// A file that holds a token and that others may read (written by hand under
+// the usual umask) is made private at start, and the log says so.
+TEST_F(ConfigFile, ATokenFileReadableByOthersIsMadePrivate) {
+  struct Case {
+    std::string json;
+    unsigned mode;
+    unsigned want;
+  };
+  const Case cases[] = {
+      {R"({"regionsVersion": 2, "token": "t"})", 0644, 0600},
+      {R"({"regionsVersion": 2, "deviceToken": "sealed"})", 0640, 0600},
+      {R"({"regionsVersion": 2, "token": "t"})", 0600, 0600},
+      {R"({"regionsVersion": 2, "token": ""})", 0644, 0644},  // nothing secret in it
+  };
+  for (const auto& c : cases) {
+    WriteText(path, c.json);
+    fs::permissions(path, static_cast<fs::perms>(c.mode));
+    applog::ScopedLogCapture log;
+    ASSERT_TRUE(LoadConfig(path, {})) << c.json;
+    EXPECT_EQ(Mode(path), c.want) << c.json << " " << std::oct << c.mode;
+    const std::vector<std::string> line = {
+        "config: client.json holds a token and others could read it; it is now readable by its owner only (0600)"};
+    EXPECT_EQ(log.Lines(), c.want == c.mode ? std::vector<std::string>{} : line) << c.json;
+  }
+}
+
 TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
   Copy("old-regions.json");
   applog::ScopedLogCapture log;
@@ -154,7 +287,7 @@ TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
   ASSERT_TRUE(cfg) << cfg.error().Message();
   EXPECT_EQ(cfg->regions, DefaultRegions());
   EXPECT_EQ(cfg->regionsVersion, 2);
-  EXPECT_EQ(cfg->intervalMs, 100);
+  EXPECT_EQ(cfg->intervalMs, 200);
 
   const auto file = ReadJSON(path);
   EXPECT_EQ(TopKeys(file),
@@ -166,10 +299,13 @@ TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
   EXPECT_EQ(file["token"], "old-secret");
   EXPECT_EQ(Mode(path), 0600u);
 
+  const std::string intervalLine = "config: intervalMs 50 is outside 200..5000; using 200";
   const auto lines = log.Lines();
-  ASSERT_EQ(lines.size(), 1u) << log.Text();
-  EXPECT_THAT(lines[0], ::testing::StartsWith("NOTE config: regions: {\"level\""));
-  EXPECT_THAT(lines[0], HasSubstr("; regionsVersion: (none) -> 2"));
+  ASSERT_EQ(lines.size(), 3u) << log.Text();
+  EXPECT_EQ(lines[0], intervalLine);
+  EXPECT_EQ(lines[1], "config: kept client.json as it was in client.json.bak before rewriting it");
+  EXPECT_THAT(lines[2], ::testing::StartsWith("NOTE config: regions: {\"level\""));
+  EXPECT_THAT(lines[2], HasSubstr("; regionsVersion: (none) -> 2"));
   EXPECT_THAT(log.Text(), Not(HasSubstr("old-secret")));
 
   // Once migrated, the next load writes nothing.
@@ -177,7 +313,7 @@ TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
   applog::ScopedLogCapture again;
   ASSERT_TRUE(LoadConfig(path, {}));
   EXPECT_EQ(ReadText(path), migrated);
-  EXPECT_EQ(again.Text(), "");
+  EXPECT_EQ(again.Lines(), std::vector<std::string>{intervalLine});
 }
 
 TEST_F(ConfigFile, RegionVersionOneIsMigratedTwoIsKept) {
@@ -185,8 +321,7 @@ TEST_F(ConfigFile, RegionVersionOneIsMigratedTwoIsKept) {
   EXPECT_EQ(LoadConfig(path, {})->regions, DefaultRegions());
   EXPECT_EQ(ReadJSON(path)["regionsVersion"], 2);
 
-  const std::string mine =
-      R"({"regionsVersion": 2, "regions": {"exp": {"anchor": "bl", "x": 9, "y": 9, "w": 9, "h": 9}}})";
+  const std::string mine = R"({"regionsVersion": 2, "regions": {"exp": {"anchor": "bl", "x": 9, "y": 9, "w": 9, "h": 9}}})";
   WriteText(path, mine);
   auto cfg = LoadConfig(path, {});
   EXPECT_EQ(cfg->regions.exp, (Region{"bl", 9, 9, 9, 9, 0}));
@@ -204,13 +339,11 @@ TEST_F(ConfigFile, MissingFileIsCreatedFromDefaults) {
   EXPECT_EQ(DirNames(), std::vector<std::string>{"client.json"});
 
   const std::string text = ReadText(path);
-  EXPECT_THAT(text,
-              ::testing::StartsWith("{\n  \"serverUrl\": \"http://127.0.0.1:8765\",\n  \"tokenFile\": \"data/token\",\n"
-                                    "  \"exeNames\": [\n    \"MapleStory.exe\"\n  ],\n"));
+  EXPECT_THAT(text, ::testing::StartsWith("{\n  \"serverUrl\": \"http://127.0.0.1:8765\",\n  \"tokenFile\": \"data/token\",\n"
+                                        "  \"exeNames\": [\n    \"MapleStory.exe\"\n  ],\n"));
   EXPECT_THAT(text, HasSubstr("  \"regions\": {\n    \"mapExpanded\": {\n      \"anchor\": \"tl\",\n"));
   // Empty texts of keys left out when empty are not written.
-  for (std::string_view key :
-       {"\"token\"", "deviceToken", "deviceServer", "newsSeenVersion", "newsSeenNexon", "fixedServer"}) {
+  for (std::string_view key : {"\"token\"", "deviceToken", "deviceServer", "newsSeenVersion", "newsSeenNexon", "fixedServer"}) {
     EXPECT_THAT(text, Not(HasSubstr(key))) << key;
   }
   // maskLeft only where it is not zero.
@@ -263,7 +396,7 @@ TEST_F(ConfigFile, SeedIsUsedAsItIs) {
   EXPECT_EQ(file["intervalMs"], 50);
   EXPECT_EQ(file["regionsVersion"], 2);
   EXPECT_FALSE(file.contains("fixedServer"));
-  EXPECT_EQ(LoadConfig(path, {})->intervalMs, 100);
+  EXPECT_EQ(LoadConfig(path, {})->intervalMs, 200);
 }
 
 TEST_F(ConfigFile, BadSeedEndsTheLoad) {
@@ -356,17 +489,11 @@ TEST_F(ConfigFile, SaveNotesChangesWithMasking) {
   const Case cases[] = {
       {"token cleared", R"({"token": "s3cret-token"})", {{"token", ""}}, "NOTE config: token: (set) -> (empty)"},
       {"token set", R"({})", {{"token", "s3cret-token"}}, "NOTE config: token: (empty) -> (set)"},
-      {"device token",
-       R"({"deviceToken": null})",
-       {{"deviceToken", "c2VhbGVk"}, {"deviceServer", "https://x"}},
+      {"device token", R"({"deviceToken": null})", {{"deviceToken", "c2VhbGVk"}, {"deviceServer", "https://x"}},
        "NOTE config: deviceServer: (none) -> \"https://x\"; deviceToken: (empty) -> (set)"},
-      {"long value",
-       R"({"serverUrl": "http://a"})",
-       {{"serverUrl", longUrl}},
+      {"long value", R"({"serverUrl": "http://a"})", {{"serverUrl", longUrl}},
        "NOTE config: serverUrl: \"http://a\" -> \"" + longUrl.substr(0, 76) + "..."},
-      {"sorted lines",
-       R"({"showPrices": false, "liveStore": false})",
-       {{"showPrices", true}, {"liveStore", true}, {"expInTowns", false}},
+      {"sorted lines", R"({"showPrices": false, "liveStore": false})", {{"showPrices", true}, {"liveStore", true}, {"expInTowns", false}},
        "NOTE config: expInTowns: (none) -> false; liveStore: false -> true; showPrices: false -> true"},
       {"unchanged", R"({"sendMode": "timer", "timerMin": 10})", {{"sendMode", "timer"}, {"timerMin", 10}}, ""},
       {"same token", R"({"token": "s3cret-token"})", {{"token", "s3cret-token"}}, ""},

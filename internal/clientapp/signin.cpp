@@ -66,12 +66,11 @@ Result<void> SignIn(Controller& app, bool automatic) {
 }
 
 Result<void> PairDevice(Controller& app, bool automatic) {
-  // Closed on every way out by its destructor.
-  auto ln = BD_TRY(CallbackListener::Listen());
-
   // Made fresh for this sign-in and never logged or kept.
   const std::string state = Random64();
   const std::string verifier = Random64();
+  // Closed on every way out by its destructor.
+  auto ln = BD_TRY(CallbackListener::Listen(state));
   url::Values q;
   q.Set("remember", "1");
   q.Set("device_port", std::to_string(ln->Port()));
@@ -86,7 +85,7 @@ Result<void> PairDevice(Controller& app, bool automatic) {
   applog::Logf("client: opening the sign-in page of {} in the browser", base);
   BD_TRYF(platform::Get().System().OpenUrl(base + "/api/auth/signin/google?" + q.Encode()), "open the browser: {}");
 
-  const std::string code = BD_TRY(WaitForCode(*ln, state, kSignInWait, app.closing.get_token()));
+  const std::string code = BD_TRY(WaitForCode(*ln, kSignInWait, app.closing.get_token()));
   BD_TRY(stillServer(app, base));
   std::string host;
   if (auto h = platform::Get().System().HostName()) host = *h;

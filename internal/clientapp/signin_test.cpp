@@ -266,10 +266,10 @@ TEST(SignIn, AFailedTokenRequestSavesNothing) {
 TEST(WaitForCode, EndsWhenTheTimeIsUpAndClosesTheListener) {
   FakeClock clock;
   ScopedClock scoped(clock);
-  auto ln = CallbackListener::Listen();
+  auto ln = CallbackListener::Listen("st");
   ASSERT_TRUE(ln);
   const int port = (*ln)->Port();
-  auto done = std::async(std::launch::async, [&] { return WaitForCode(**ln, "st", kSignInWait); });
+  auto done = std::async(std::launch::async, [&] { return WaitForCode(**ln, kSignInWait); });
   EXPECT_EQ(get(port, "/callback?state=st&code=").status, 400);
   clock.Advance(kSignInWait - 1s);
   EXPECT_EQ(done.wait_for(50ms), std::future_status::timeout);
@@ -285,10 +285,10 @@ TEST(WaitForCode, EndsWhenTheTimeIsUpAndClosesTheListener) {
 }
 
 TEST(WaitForCode, TheFirstGoodCodeWins) {
-  auto ln = CallbackListener::Listen();
+  auto ln = CallbackListener::Listen("st");
   ASSERT_TRUE(ln);
   const int port = (*ln)->Port();
-  auto done = std::async(std::launch::async, [&] { return WaitForCode(**ln, "st", 10s); });
+  auto done = std::async(std::launch::async, [&] { return WaitForCode(**ln, 10s); });
   // The first value of each key counts.
   EXPECT_EQ(get(port, "/callback?state=st&code=first&code=second&state=other").status, 200);
   ASSERT_EQ(done.wait_for(5s), std::future_status::ready);

@@ -95,6 +95,12 @@ Result<std::string> ReadEntry(zip_t* z, zip_uint64_t i, const EntryInfo& e) {
     if (r == 0) return Failf("bulk: {}: {}", e.name, Error("unexpected end of entry"));
     got += static_cast<std::size_t>(r);
   }
+  // The data must end where the header says: libzip checks the entry's CRC
+  // only once it is read to its end, and more data means a false size.
+  char more = 0;
+  const zip_int64_t r = zip_fread(f.get(), &more, 1);
+  if (r < 0) return Failf("bulk: {}: {}", e.name, Error(zip_file_strerror(f.get())));
+  if (r > 0) return Failf("bulk: {}: {}", e.name, Error("data longer than its declared size"));
   return buf;
 }
 

@@ -49,6 +49,10 @@ TEST(ReadBulk, RefusesBadArchives) {
   seven.push_back({"bulk.json", index});
   std::string total = testzip::Make(seven);
   for (int i = 0; i < 7; ++i) testzip::Declare(total, "e" + std::to_string(i), kMaxBulkBytes);
+  std::string shortDeclared = testzip::Make({{"bulk.json", index}, {"p/0", "PNGDATA-AND-MORE"}});
+  testzip::Declare(shortDeclared, "p/0", 7);  // once returned as "PNGDATA"
+  std::string changed = testzip::Make({{"bulk.json", index}, {"p/0", "PNGDATA"}}, /*store=*/true);
+  changed[changed.find("PNGDATA")] = 'Q';  // stored as it is: the CRC no longer matches
 
   struct Case {
     std::string name;
@@ -62,6 +66,8 @@ TEST(ReadBulk, RefusesBadArchives) {
       {"entry declares one byte too many", tooLarge, "bulk: big too large"},
       {"entry at the limit lies about its data", atLimit, "bulk: edge: "},
       {"entries unpack to more than 256 MiB", total, "bulk: entries unpack to more than 268435456 bytes"},
+      {"entry declares fewer bytes than its data", shortDeclared, "bulk: p/0: "},
+      {"entry data does not match its CRC", changed, "bulk: p/0: "},
       {"parent step", testzip::Make({{"bulk.json", index}, {"../evil", "x"}}), R"(bulk: "../evil": unsafe entry name)"},
       {"dots inside a name", testzip::Make({{"bulk.json", index}, {"a/..b", "x"}}), "unsafe entry name"},
       {"absolute", testzip::Make({{"bulk.json", index}, {"/etc/evil", "x"}}), "unsafe entry name"},

@@ -9,11 +9,15 @@ namespace bd::img {
 namespace detail {
 
 Result<void> CheckPixels(int64_t w, int64_t h, int64_t maxPixels) {
-  // PNG's 32-bit fields can make w * h overflow, hence the division. Each
-  // side must also fit the int coordinates of Image.
-  constexpr int64_t kMaxSide = INT32_MAX / 4;
-  if ((w != 0 && h > maxPixels / w) || w > kMaxSide || h > kMaxSide) {
+  // PNG's 32-bit fields can make w * h overflow, hence the division.
+  if (w > 0 && h > maxPixels / w) {
     return Failf("img: picture of {}x{} is over the {}-pixel limit", w, h, maxPixels);
+  }
+  // A side of 0 would skip the product check above, and the decoders size
+  // their row tables by the other side alone.
+  if (w <= 0 || h <= 0) return Failf("img: picture of {}x{} has no pixels", w, h);
+  if (w > kMaxSide || h > kMaxSide) {
+    return Failf("img: picture of {}x{} has a side over {} pixels", w, h, kMaxSide);
   }
   return Ok();
 }

@@ -186,8 +186,9 @@ TEST(PNGTest, CorruptDataIsAnError) {
       {"broken zlib stream", badZlib, "invalid block type"},
       {"too few rows", shortRows, "Not enough image data"},
       {"first chunk not IHDR", noIHDR, "IHDR"},
-      {"zero width", HandPNG(0, 1, 8, 0, {""}), "IHDR"},
   };
+  // A zero side is refused before libpng sees the file: see
+  // EmptyAndOverlongPicturesAreRefusedFromTheHeader.
   for (const auto& c : cases) {
     auto im = Decode(c.data);
     ASSERT_FALSE(im.has_value()) << c.name;
@@ -250,6 +251,46 @@ TEST(DecodeTest, OversizedHeadersAreRefusedBeforeDecoding) {
   auto frames = DecodeGIFFrames(cases[2].data);
   ASSERT_FALSE(frames.has_value());
   EXPECT_EQ(frames.error().Message(), want);
+}
+
+// Pictures with no pixels, or a side far longer than any picture this program
+// reads, are refused from the header in every format, whatever the pixel
+// limit says: a zero side once let a PNG size its row table by the other side.
+TEST(DecodeTest, EmptyAndOverlongPicturesAreRefusedFromTheHeader) {
+  auto riff = [](const std::string& chunk) { return "RIFF" + LE32(4 + chunk.size()) + "WEBP" + chunk; };
+  auto vp8 = [&](uint32_t w, uint32_t h) {
+    std::string data = Bytes({0x10, 0x02, 0x00, 0x9d, 0x01, 0x2a}) + LE16(w) + LE16(h) + std::string(20, '\0');
+    return riff("VP8 " + LE32(data.size()) + data);
+  };
+  auto vp8x = [&](uint32_t w, uint32_t h) {
+    std::string data = Bytes({0, 0, 0, 0}) + LE24(w - 1) + LE24(h - 1);
+    return riff("VP8X" + LE32(data.size()) + data);
+  };
+  auto gifScreen = [](uint32_t w, uint32_t h) { return "GIF89a" + LE16(w) + LE16(h) + Bytes({0, 0, 0}) + ";"; };
+  // A whole, valid picture one pixel wide: its pixel count is harmless.
+  const std::string tallPNG = EncodePNG(Image(Rect::XYWH(0, 0, 1, 40000))).value();
+
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"PNG 0 wide", kPNGSignature + IHDR(0, 536870911, 8, 6) + Chunk("IEND", ""),
+       "img: picture of 0x536870911 has no pixels"},
+      {"PNG 0 wide with its rows", HandPNG(0, 1, 8, 0, {""}), "img: picture of 0x1 has no pixels"},
+      {"PNG 0 high", kPNGSignature + IHDR(7, 0, 8, 6) + Chunk("IEND", ""), "img: picture of 7x0 has no pixels"},
+      {"PNG one pixel wide, 40000 high", tallPNG, "img: picture of 1x40000 has a side over 32768 pixels"},
+      {"GIF screen 0 wide", gifScreen(0, 9), "img: picture of 0x9 has no pixels"},
+      {"GIF screen 40000 wide", gifScreen(40000, 1), "img: picture of 40000x1 has a side over 32768 pixels"},
+      {"WebP lossy 0 wide", vp8(0, 100), "img: picture of 0x100 has no pixels"},
+      {"WebP canvas 40000 wide", vp8x(40000, 1), "img: picture of 40000x1 has a side over 32768 pixels"},
+  };
+  for (const auto& c : cases) {
+    auto im = Decode(c.data, {.maxPixels = INT64_MAX});
+    ASSERT_FALSE(im.has_value()) << c.name;
+    EXPECT_EQ(im.error().Message(), c.why) << c.name;
+  }
 }
 
 TEST(DecodeTest, LimitIsInclusive) {

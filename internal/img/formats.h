@@ -13,7 +13,13 @@
 
 namespace bd::img::detail {
 
-// CheckPixels fails when a w × h picture is over the limit (or has no pixels).
+// The longest side of a picture any decoder accepts: far above every picture
+// this program reads, and small enough that a table sized by one side alone
+// stays small.
+inline constexpr int64_t kMaxSide = 32768;
+
+// CheckPixels fails when a w × h picture is over the limit, has no pixels or
+// has a side over kMaxSide.
 Result<void> CheckPixels(int64_t w, int64_t h, int64_t maxPixels);
 
 Result<Image> DecodePNG(std::string_view data, const DecodeOptions& opts);

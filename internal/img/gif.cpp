@@ -68,7 +68,6 @@ Result<Layout> Walk(std::string_view data, const DecodeOptions& opts, std::size_
   l.height = w.LE16();
   unsigned char packed = w.U8();
   w.Skip(2);
-  if (l.width == 0 || l.height == 0) return Failf("img: GIF has an empty logical screen");
   BD_TRY(CheckPixels(l.width, l.height, opts.maxPixels));
   if (!w.SkipColourTable(packed)) return Failf("img: GIF is cut short in its colour table");
 
@@ -86,7 +85,9 @@ Result<Layout> Walk(std::string_view data, const DecodeOptions& opts, std::size_
     w.Skip(4);  // frame position
     int fw = w.LE16();
     int fh = w.LE16();
-    BD_TRY(CheckPixels(fw, fh, opts.maxPixels));
+    // A frame without pixels is allowed (it only delays or disposes); it is
+    // drawn clipped to the screen checked above.
+    if (fw != 0 && fh != 0) BD_TRY(CheckPixels(fw, fh, opts.maxPixels));
     if (!w.SkipColourTable(w.U8()) || !w.Skip(1) || !w.SkipSubBlocks()) {
       return Failf("img: GIF is cut short in frame {}", l.frames + 1);
     }

@@ -84,6 +84,10 @@ std::optional<std::string> Library::entry(std::string_view path) const {
     }
     got += static_cast<std::size_t>(r);
   }
+  // The data must end where the header says: libzip checks the entry's CRC
+  // only once it is read to its end, and more data means a false size.
+  char more = 0;
+  if (ok && zip_fread(f, &more, 1) != 0) ok = false;
   zip_fclose(f);
   if (!ok) return std::nullopt;
   return buf;

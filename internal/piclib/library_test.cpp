@@ -129,6 +129,23 @@ TEST_F(PackTest, RefusesPacksWithoutAnIndexOrWithUnsafeEntries) {
   EXPECT_FALSE(Library::Open(Write("not a zip at all")).has_value());
 }
 
+// A picture whose data does not match its entry's declared size and CRC is
+// not handed out (once it came back cut to the declared size, or as stored).
+TEST_F(PackTest, APictureThatDoesNotMatchItsEntryIsNotHandedOut) {
+  const std::string index(kIndex);
+  std::string shortDeclared = testzip::Make({{"library.json", index}, {"images/mob/1.png", "PNGDATA-AND-MORE"}});
+  testzip::Declare(shortDeclared, "images/mob/1.png", 7);
+  std::string changed = testzip::Make({{"library.json", index}, {"images/mob/1.png", "PNGDATA"}}, /*store=*/true);
+  changed[changed.find("PNGDATA")] = 'Q';
+  for (const std::string& zip : {shortDeclared, changed}) {
+    auto lib = Library::Open(Write(zip));
+    ASSERT_TRUE(lib.has_value()) << lib.error().Message();
+    const auto found = (*lib)->Picture("/images/mob/1.png");
+    EXPECT_FALSE(found.found) << found.bytes;
+    EXPECT_EQ(found.version, "v1") << "the index still lists it";
+  }
+}
+
 TEST_F(PackTest, RefusesMoreThanFiftyThousandEntries) {
   testzip::Files files{{"library.json", std::string(kIndex)}};
   for (std::size_t i = 0; i < kMaxEntries; ++i) files.push_back({std::to_string(i), ""});

@@ -12,8 +12,10 @@
 
 namespace bd::protocol {
 
-// The capture interval, in milliseconds: the range every source of it
-// (the configuration file, the server, the widget) is held to, and its default.
+// The capture interval, in milliseconds: the range every source of it (the
+// configuration file, the server, the widget) is held to, and its default.
+// Below 200 ms the capture and OCR cannot keep up; above 5 s a level-up can
+// be missed.
 inline constexpr int64_t kMinCaptureMs = 200;
 inline constexpr int64_t kMaxCaptureMs = 5000;
 inline constexpr int64_t kDefaultCaptureMs = 500;
