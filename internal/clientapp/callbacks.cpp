@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "applog/log.h"
-#include "clientapp/bundle.h"
 #include "clientapp/controller.h"
 #include "clientapp/host.h"
 #include "clientapp/localserver.h"
@@ -12,6 +11,7 @@
 #include "clientapp/signin.h"
 #include "clientapp/updates.h"
 #include "i18n/i18n.h"
+#include "logbundle/logbundle.h"
 #include "platform/platform.h"
 
 namespace bd::clientapp {
@@ -198,8 +198,12 @@ Callbacks MakeCallbacks(Controller& app) {
   c.OnSaveLogs = [&app, tokenFile = app.config.tokenFile] {
     std::vector<fs::path> exclude;
     if (!tokenFile.empty()) exclude.emplace_back(tokenFile);
-    // Without a widget nobody is asked whether to show the file.
-    app.tasks.Start("save logs", [&app, exclude] { SaveLogsNow(app.configPath, {}, exclude); });
+    // The widget asks whether to show the file; without one the question
+    // cannot be shown and the outcome is only logged.
+    logbundle::Ask ask = [&app](const feature::Text& text, const std::vector<feature::Text>& buttons) {
+      return app.widget->Ask(text, buttons);
+    };
+    app.tasks.Start("save logs", [&app, exclude, ask] { logbundle::SaveLogsNow(app.configPath, ask, exclude); });
   };
   c.OnOpenLogs = [&app] {
     std::error_code ec;

@@ -28,24 +28,14 @@ namespace fs = std::filesystem;
 
 inline const fs::path kTessdata = "/usr/share/tesseract-ocr/5/tessdata";
 
-// RecordingWidget stands in for the widget and keeps what the tick shows.
-class RecordingWidget : public Widget {
+// RecordingWidget stands in for the widget and keeps what the tick shows;
+// what it does not record it takes as no widget would.
+class RecordingWidget : public feature::NoWidget {
  public:
   bool Exists() const override { return true; }
   void SetClient(const ClientInfo& info) override { infos.push_back(info); }
-  void SetGameWindow(platform::Handle) override {}
-  void SetGameFront(bool) override {}
   void SetGameAway(bool away) override { aways.push_back(away); }
   void Notify(const feature::Text& title, const feature::Text&) override { notices.push_back(title.English()); }
-  void SetServer(const ServerInfo&) override {}
-  void SetBellCount(int64_t, int64_t) override {}
-  void SetAccountLanguage(std::string_view) override {}
-  void SetAccountPriceSource(std::optional<int64_t>) override {}
-  void SetAccountJoinPhases(std::optional<bool>) override {}
-  void SetAccountMapGroups(std::optional<bool>) override {}
-  int Ask(const feature::Text&, const std::vector<feature::Text>&) override { return -1; }
-  void SetUpdateNote(const feature::Text&, int, std::chrono::milliseconds) override {}
-  void Close() override {}
 
   std::vector<ClientInfo> infos;
   std::vector<bool> aways;

@@ -52,7 +52,7 @@ class Widget {
 
 // NoWidget is the client without windows ("-nogui"): nothing is shown and
 // no question can be asked.
-class NoWidget final : public Widget {
+class NoWidget : public Widget {
  public:
   bool Exists() const override { return false; }
   void SetClient(const ClientInfo&) override {}

@@ -14,10 +14,10 @@
 #include <zip.h>
 
 #include "base/files.h"
-#include "clientapp/bundle.h"
+#include "logbundle/logbundle.h"
 #include "testkit/tempdir.h"
 
-namespace bd::clientapp {
+namespace bd::logbundle {
 namespace {
 
 namespace fs = std::filesystem;
@@ -241,4 +241,4 @@ TEST(Bundle, AFailureLeavesNothing) {
 }
 
 }  // namespace
-}  // namespace bd::clientapp
+}  // namespace bd::logbundle

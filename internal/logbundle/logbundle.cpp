@@ -1,4 +1,4 @@
-#include "clientapp/bundle.h"
+#include "logbundle/logbundle.h"
 
 #include <algorithm>
 #include <ctime>
@@ -13,10 +13,9 @@
 #include "applog/task.h"
 #include "base/files.h"
 #include "ctl/http.h"
-#include "i18n/i18n.h"
 #include "platform/platform.h"
 
-namespace bd::clientapp {
+namespace bd::logbundle {
 namespace fs = std::filesystem;
 namespace {
 
@@ -267,19 +266,18 @@ void SaveLogsNow(const fs::path& configPath, const Ask& ask, const std::vector<f
   auto bundle = ZipLogs(DesktopDir(configDir), configDir, Now(), exclude);
   if (!bundle) {
     applog::Errorf("client: save logs: {}", bundle.error());
-    if (ask) ask(i18n::T("The logs could not be saved.") + "\n\n" + bundle.error().Message(), {i18n::T("OK")});
+    if (ask) ask(feature::Text("The logs could not be saved.\n\n{error}", {{"error", bundle.error().Message()}}), {"OK"});
     return;
   }
   applog::Logf("client: logs saved to {} ({} files)", bundle->path.string(), bundle->files);
   if (!ask) return;
   std::string file = bundle->path.filename().string();
-  int answer = ask(i18n::F("Your logs are saved on the Desktop as {file}.\n\nSend this file with your problem report.",
-                           {"file", file}),
-                   {i18n::T("Show the file"), i18n::T("OK")});
+  int answer = ask(feature::Text("Your logs are saved on the Desktop as {file}.\n\nSend this file with your problem report.",
+                                 {{"file", file}}),
+                   {"Show the file", "OK"});
   if (answer == 0) {
     // A failure to open the file browser is not worth a second question.
-    (void)platform::Get().System().StartProgram(
-        platform::Program{"explorer.exe", {"/select,", bundle->path.string()}, platform::Console::kHidden});
+    (void)platform::Get().System().RevealFile(bundle->path);
   }
 }
 
@@ -289,4 +287,4 @@ std::jthread SaveLogs(const fs::path& configPath, Ask ask, std::vector<fs::path>
   });
 }
 
-}  // namespace bd::clientapp
+}  // namespace bd::logbundle

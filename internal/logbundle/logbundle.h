@@ -13,8 +13,9 @@
 
 #include "base/clock.h"
 #include "base/error.h"
+#include "feature/text.h"
 
-namespace bd::clientapp {
+namespace bd::logbundle {
 
 // Limits of the bundle's log files: per file, and for all of them together.
 inline constexpr int64_t kBundleFileLimit = 32LL << 20;
@@ -47,10 +48,9 @@ Result<Bundle> ZipLogs(const std::filesystem::path& dest, const std::filesystem:
 std::filesystem::path DesktopDir(const std::filesystem::path& fallback);
 
 // Ask shows a question with buttons and returns the chosen button's index
-// (-1 when it could not be shown). An empty Ask means no widget runs: the
-// outcome is only logged. The controller passes an empty one, since no
-// control widget runs yet.
-using Ask = std::function<int(const std::string& text, const std::vector<std::string>& buttons)>;
+// (-1 when it could not be shown); the texts are English and the widget
+// translates them. An empty Ask only logs the outcome.
+using Ask = std::function<int(const feature::Text& text, const std::vector<feature::Text>& buttons)>;
 
 // SaveLogsNow writes the bundle for the configuration file at configPath,
 // logs the outcome and tells the user through ask; "Show the file" shows the
@@ -58,8 +58,8 @@ using Ask = std::function<int(const std::string& text, const std::vector<std::st
 void SaveLogsNow(const std::filesystem::path& configPath, const Ask& ask,
                  const std::vector<std::filesystem::path>& exclude = {});
 
-// SaveLogs runs saveLogsNow in a one-shot task "save logs".
+// SaveLogs runs SaveLogsNow in a one-shot task "save logs".
 [[nodiscard]] std::jthread SaveLogs(const std::filesystem::path& configPath, Ask ask,
                                     std::vector<std::filesystem::path> exclude = {});
 
-}  // namespace bd::clientapp
+}  // namespace bd::logbundle
