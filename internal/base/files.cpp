@@ -79,9 +79,9 @@ Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view
                              std::filesystem::perms mode, TempName temp) {
   const std::string name = displayName(path);
   if (!path.has_filename()) return Failf("write {}: no file name", name);
-  const std::string tmpName =
-      temp == TempName::DotPrefix ? "." + path.filename().string() + ".tmp"
-                                  : path.filename().string() + ".tmp";
+  // Built by appending: g++ 12 warns falsely (-Wrestrict) on "." + string.
+  std::string tmpName = path.filename().string() + ".tmp";
+  if (temp == TempName::DotPrefix) tmpName.insert(tmpName.begin(), '.');
   const std::filesystem::path folder = path.parent_path();
   const std::filesystem::path tmp = folder / tmpName;
   const mode_t bits = static_cast<mode_t>(mode) & 07777;
