@@ -40,11 +40,6 @@ Result<void> SavePNG(const fs::path& p, const auto& picture) { return img::Write
 
 }  // namespace
 
-scanner::Regions ToScannerRegions(const Regions& r) {
-  auto conv = [](const Region& x) { return roi::Region{x.anchor, x.x, x.y, x.w, x.h, x.maskLeft}; };
-  return {conv(r.mapExpanded), conv(r.mapMinimized), conv(r.level), conv(r.exp), conv(r.job), conv(r.name)};
-}
-
 int PictureScale(int ocrScale, int h, int cropHeight) {
   if (h <= 0 || h >= cropHeight) return ocrScale;
   return std::max(1, (h * ocrScale + cropHeight / 2) / cropHeight);
@@ -124,7 +119,7 @@ Result<void> Analyse(const img::Image& frame, const fs::path& outDir, const Conf
                layout.scale, layout.x, layout.y);
   if (!found) applog::Logf("calibrate: {}", notFoundWhy(frame.Bounds()));
 
-  scanner::Regions regs = ToScannerRegions(cfg.regions);
+  const scanner::Regions& regs = cfg.regions;
   int ocrScale = static_cast<int>(cfg.ocrScale);
   img::Image outlined = frame.Clone();
   std::vector<img::Image> crops;

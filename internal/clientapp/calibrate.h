@@ -54,12 +54,9 @@ std::string CalibrationReport(img::Rect frame, const std::filesystem::path& outD
 // found in a frame.
 std::string notFoundWhy(img::Rect frame);
 
-// pictureScale is the enlargement of a region's saved picture: ocrScale, or
+// PictureScale is the enlargement of a region's saved picture: ocrScale, or
 // when the region's unit height h is below the crop's pixel height, h times
 // ocrScale over the crop height rounded, at least 1.
 int PictureScale(int ocrScale, int h, int cropHeight);
-
-// scannerRegions converts the configuration's regions to the scanner's.
-scanner::Regions ToScannerRegions(const Regions& r);
 
 }  // namespace bd::clientapp

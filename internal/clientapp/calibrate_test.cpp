@@ -122,10 +122,13 @@ TEST(Calibrate, OcrReportsLayoutAndVerdicts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dim);
     testkit::TempDir dir{"ocrreport"};
-    testkit::FrameSpec spec;
-    spec.statusBar = testkit::StatusBarSpec{.level = 42, .job = "Hermit", .name = "Tamsin", .exp = 41402,
-                                            .expPercent = 11.60};
-    auto f = testkit::DrawFrame(spec);
+    testkit::FrameSpec frameSpec;
+    frameSpec.statusBar->level = 42;
+    frameSpec.statusBar->job = "Hermit";
+    frameSpec.statusBar->name = "Tamsin";
+    frameSpec.statusBar->exp = 41402;
+    frameSpec.statusBar->expPercent = 11.60;
+    auto f = testkit::DrawFrame(frameSpec);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     ASSERT_TRUE(img::WritePNG(dir.path / "shot.png", testkit::Dimmed(f->image, c.dim)));
     Config cfg = DefaultConfig();

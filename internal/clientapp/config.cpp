@@ -12,22 +12,6 @@
 
 namespace bd::clientapp {
 
-BD_WIRE_FIELDS(Region,
-               BD_FIELD(anchor, "anchor"),
-               BD_FIELD(x, "x"),
-               BD_FIELD(y, "y"),
-               BD_FIELD(w, "w"),
-               BD_FIELD(h, "h"),
-               BD_FIELD(maskLeft, "maskLeft", wire::OmitEmpty));
-
-BD_WIRE_FIELDS(Regions,
-               BD_FIELD(mapExpanded, "mapExpanded"),
-               BD_FIELD(mapMinimized, "mapMinimized"),
-               BD_FIELD(level, "level"),
-               BD_FIELD(exp, "exp"),
-               BD_FIELD(job, "job"),
-               BD_FIELD(name, "name"));
-
 // The file's keys in the order a new file is written. fixedServer is not one.
 BD_WIRE_FIELDS(Config,
                BD_FIELD(serverUrl, "serverUrl"),
@@ -233,16 +217,7 @@ Result<wire::Json> ParseConfigJSON(std::string_view text) {
 
 }  // namespace detail
 
-Regions DefaultRegions() {
-  return Regions{
-      .mapExpanded = {"tl", 46, 26, 210, 32, 0},
-      .mapMinimized = {"tl", 0, 1, 360, 18, 40},
-      .level = {"bl", 322, -28, 40, 22, 0},
-      .exp = {"bl", 748, -34, 100, 16, 0},
-      .job = {"bl", 366, -34, 96, 15, 0},
-      .name = {"bl", 366, -19, 96, 16, 0},
-  };
-}
+Regions DefaultRegions() { return scanner::DefaultRegions(); }
 
 Config DefaultConfig() {
   Config c;

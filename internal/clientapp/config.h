@@ -19,33 +19,14 @@
 
 #include "base/error.h"
 #include "base/wire.h"
+#include "roi/layout.h"
+#include "scanner/scanner.h"
 
 namespace bd::clientapp {
 
-// Region is one place of the game's interface in units of the 1366 by 768
-// virtual screen, offset from its anchor corner ("tl", "bl", ...).
-struct Region {
-  std::string anchor;
-  int x = 0;
-  int y = 0;  // negative: above a bottom corner
-  int w = 0;
-  int h = 0;
-  int maskLeft = 0;  // units at the left edge blanked before reading
-  friend bool operator==(const Region&, const Region&) = default;
-};
-BD_WIRE_RECORD(Region);
-
-// Regions are the six status-bar regions the scanner reads.
-struct Regions {
-  Region mapExpanded;
-  Region mapMinimized;
-  Region level;
-  Region exp;
-  Region job;
-  Region name;
-  friend bool operator==(const Regions&, const Regions&) = default;
-};
-BD_WIRE_RECORD(Regions);
+// The status-bar regions as the file keeps them: the scanner's record.
+using Region = roi::Region;
+using Regions = scanner::Regions;
 
 // Config is the file's record, one member per key, in the file's key order.
 struct Config {

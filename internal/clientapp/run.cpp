@@ -17,11 +17,6 @@ namespace bd::clientapp {
 namespace fs = std::filesystem;
 namespace {
 
-scanner::Regions ScannerRegions(const Regions& r) {
-  auto conv = [](const Region& x) { return roi::Region{x.anchor, x.x, x.y, x.w, x.h, x.maskLeft}; };
-  return {conv(r.mapExpanded), conv(r.mapMinimized), conv(r.level), conv(r.exp), conv(r.job), conv(r.name)};
-}
-
 constexpr std::string_view kOS =
 #if defined(_WIN32)
     "windows";
@@ -109,7 +104,7 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
   }
 
   app->capture.scanner = std::make_unique<scanner::Scanner>(
-      scanner::Scanner::New(*engine, static_cast<int>(cfg.ocrScale), ScannerRegions(cfg.regions)));
+      scanner::Scanner::New(*engine, static_cast<int>(cfg.ocrScale), cfg.regions));
   app->capture.ocr = engine.get();
   // The server's known titles judge a read map title better than its shape
   // alone; until they arrive the book falls back to the shape.

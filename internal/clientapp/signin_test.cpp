@@ -167,7 +167,9 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   for (const Refused& r : refused) {
     auto res = get(port, r.target, r.method);
     EXPECT_EQ(res.status, r.status) << r.what;
-    if (r.status == 400) EXPECT_EQ(res.body, kCallbackRefused) << r.what;
+    if (r.status == 400) {
+      EXPECT_EQ(res.body, kCallbackRefused) << r.what;
+    }
   }
   EXPECT_EQ(done.wait_for(50ms), std::future_status::timeout) << "still waiting for a good callback";
 

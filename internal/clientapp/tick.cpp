@@ -25,13 +25,6 @@ namespace {
 
 constexpr int kRegions = scanner::kRegions;
 
-roi::Region ToRoi(const Region& r) { return {r.anchor, r.x, r.y, r.w, r.h, r.maskLeft}; }
-
-std::array<roi::Region, kRegions> RegionsOf(const Config& cfg) {
-  const Regions& r = cfg.regions;
-  return {ToRoi(r.mapExpanded), ToRoi(r.mapMinimized), ToRoi(r.level), ToRoi(r.exp), ToRoi(r.job), ToRoi(r.name)};
-}
-
 bool OverlapsAny(img::Rect r, const std::vector<img::Rect>& own) {
   return std::any_of(own.begin(), own.end(), [&](const img::Rect& o) { return !r.Intersect(o).Empty(); });
 }
@@ -162,8 +155,7 @@ bool PlaceRegions(Controller& app, TickRun& run) {
   }
   run.facts.client = *client;
   run.layout = app.capture.layout.For(*client);
-  const auto regions = RegionsOf(app.config);
-  for (int i = 0; i < kRegions; i++) run.rects[i] = regions[i].At(run.layout);
+  for (int i = 0; i < kRegions; i++) run.rects[i] = app.config.regions.At(i).At(run.layout);
   return true;
 }
 

@@ -6,6 +6,14 @@
 #include <cstdint>
 
 namespace bd::roi {
+
+BD_WIRE_FIELDS(Region,
+               BD_FIELD(anchor, "anchor"),
+               BD_FIELD(x, "x"),
+               BD_FIELD(y, "y"),
+               BD_FIELD(w, "w"),
+               BD_FIELD(h, "h"),
+               BD_FIELD(maskLeft, "maskLeft", wire::OmitEmpty));
 namespace {
 
 // The status bar's landmarks, virtual units: the Cash Shop button's red

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "base/wire.h"
 #include "img/image.h"
 
 namespace bd::roi {
@@ -65,6 +66,9 @@ struct Region {
 
   friend bool operator==(const Region&, const Region&) = default;
 };
+// A region's keys in the configuration file: anchor, x, y, w, h and maskLeft
+// (left out when 0).
+BD_WIRE_RECORD(Region);
 
 // The six status-bar regions as the game draws them, in the order the
 // scanner reads them.

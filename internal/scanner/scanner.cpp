@@ -68,6 +68,14 @@ const roi::Region& Regions::At(int index) const {
   }
 }
 
+BD_WIRE_FIELDS(Regions,
+               BD_FIELD(mapExpanded, "mapExpanded"),
+               BD_FIELD(mapMinimized, "mapMinimized"),
+               BD_FIELD(level, "level"),
+               BD_FIELD(exp, "exp"),
+               BD_FIELD(job, "job"),
+               BD_FIELD(name, "name"));
+
 Regions DefaultRegions() {
   return Regions{roi::regions::kMapExpanded, roi::regions::kMapMinimized, roi::regions::kLevel,
                  roi::regions::kExp,         roi::regions::kJob,          roi::regions::kName};

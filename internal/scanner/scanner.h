@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/wire.h"
 #include "img/image.h"
 #include "ocr/ocr.h"
 #include "roi/layout.h"
@@ -43,9 +44,8 @@ inline constexpr int kName = 5;
 inline constexpr std::array<std::string_view, kRegions> kRegionNames{
     "mapExpanded", "mapMinimized", "level", "exp", "job", "name"};
 
-// Regions are the six places the scanner reads, in virtual units. The
-// configuration keeps them as its "regions" record; this is the scanner's view
-// of the same values.
+// Regions are the six places the scanner reads, in virtual units: the
+// configuration's "regions" record.
 struct Regions {
   roi::Region mapExpanded;
   roi::Region mapMinimized;
@@ -59,6 +59,8 @@ struct Regions {
 
   friend bool operator==(const Regions&, const Regions&) = default;
 };
+// The configuration's "regions" record, keyed by kRegionNames.
+BD_WIRE_RECORD(Regions);
 
 // DefaultRegions are the regions as the game draws them.
 Regions DefaultRegions();

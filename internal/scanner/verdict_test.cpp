@@ -73,7 +73,9 @@ TEST(Verdicts, TextsBelowTheirConfidenceAreRefused) {
     EXPECT_EQ(v.confidence, c.confidence);
     const std::string& value = c.region == kName ? r->name : r->job;
     EXPECT_EQ(value.empty(), !c.good) << value;
-    if (!c.good) EXPECT_EQ(v.why, fmt::format("confidence {} below {}", c.confidence, c.region == kName ? kNameConfidence : kJobConfidence));
+    if (!c.good) {
+      EXPECT_EQ(v.why, fmt::format("confidence {} below {}", c.confidence, c.region == kName ? kNameConfidence : kJobConfidence));
+    }
   }
 }
 
@@ -132,7 +134,9 @@ TEST(Verdicts, TheEXPPairOverrulesTheLevelDigits) {
     EXPECT_EQ(r->levelOK, c.levelGood) << r->verdicts[kLevel].why;
     EXPECT_EQ(r->verdicts[kLevel].good, c.levelGood);
     EXPECT_EQ(r->verdicts[kLevel].why, c.why);
-    if (c.exp == proves72) EXPECT_TRUE(r->expOK) << "the pair itself stands";
+    if (c.exp == proves72) {
+      EXPECT_TRUE(r->expOK) << "the pair itself stands";
+    }
   }
 }
 
@@ -154,10 +158,10 @@ TEST(TextLikeInk, TellsDigitsFromGaugesAndGradients) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testkit::FrameSpec spec;
-    spec.statusBar->levelDigits = c.digits;
-    spec.statusBar->levelGauge = c.gauge;
-    auto f = testkit::DrawFrame(spec);
+    testkit::FrameSpec frameSpec;
+    frameSpec.statusBar->levelDigits = c.digits;
+    frameSpec.statusBar->levelGauge = c.gauge;
+    auto f = testkit::DrawFrame(frameSpec);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     auto l = roi::Locate(f->image);
     ASSERT_TRUE(l.has_value());
@@ -217,8 +221,8 @@ TEST(Verdicts, UnplacedReadingsCountForNothing) {
 // A map title counts when the judge scores it 0.8 or more against the known
 // titles; before they are known, when OCR is sure of it.
 TEST(Verdicts, MapTitlesByTheJudgeOrOCR) {
-  testkit::FrameSpec spec;
-  auto f = testkit::DrawFrame(spec);
+  testkit::FrameSpec frameSpec;
+  auto f = testkit::DrawFrame(frameSpec);
   ASSERT_TRUE(f.has_value()) << f.error().Message();
   auto l = roi::Locate(f->image);
   ASSERT_TRUE(l.has_value());

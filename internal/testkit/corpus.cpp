@@ -17,7 +17,7 @@ struct Variant {
   StatusBarSpec bar;
   double dim = 1;
   bool levelRight = true, expRight = true, jobRight = true, nameRight = true;
-  std::optional<std::string> jobTruth;  // the right job where the HUD spells it otherwise
+  std::optional<std::string> jobTruth{};  // the right job where the HUD spells it otherwise
 };
 
 // The values the target HUD shows in the corpus. Tesseract's English model
@@ -150,9 +150,9 @@ Result<std::vector<CorpusFrame>> RobustnessCorpus() {
   const std::vector<Variant> variants = Variants();
   std::vector<CorpusFrame> out;
   for (const Variant& v : variants) {
-    FrameSpec spec;
-    spec.statusBar = v.bar;
-    Frame f = BD_TRY(DrawFrame(spec));
+    FrameSpec frameSpec;
+    frameSpec.statusBar = v.bar;
+    Frame f = BD_TRY(DrawFrame(frameSpec));
     img::Image im = f.image.WithOrigin({0, 0});
     if (v.dim != 1) im = Dimmed(im, v.dim);
     out.push_back(Truth(v, std::move(im)));

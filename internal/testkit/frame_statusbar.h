@@ -26,7 +26,7 @@ struct StatusBarSpec {
   // Variants that other game clients' HUDs draw; the defaults draw the HUD
   // the program reads.
   bool expGrouped = true;   // thousands commas in the EXP amount
-  std::string expPrefix;    // a sans label just before the amount, such as "EXP"
+  std::string expPrefix{};  // a sans label just before the amount, such as "EXP"
   int bracketGap = 0;       // empty dots inside each EXP bracket: "[ 13.19% ]"
   std::string cashShopLabel = "Cash Shop";
   std::string menuLabel = "Menu";
