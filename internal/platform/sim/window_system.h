@@ -72,6 +72,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   Result<void> SetForeground(Handle h) override;
   Result<void> SetFocus(Handle h) override;
   Handle Focus() override;
+  bool Composing() override;
   bool KeyState(KeyCode k) override;
   bool AsyncKeyState(KeyCode k) override;
   Result<void> RegisterHotkey(Handle h, uint64_t id, Modifiers m, KeyCode k) override;
@@ -98,6 +99,12 @@ class WindowSystem : public platform::Windows, public platform::Input {
   void Repeat(KeyCode k, int n);
   // Type sends kChar for each character of text (UTF-8) to the focus.
   void Type(std::string_view text);
+  // StartComposition plays an input method opening a composition on the
+  // focus window (kImeStart); EndComposition closes it (kImeEnd to the window
+  // that had it). Without an own, enabled focus window, or with a composition
+  // already open (or none to end), nothing happens.
+  void StartComposition();
+  void EndComposition();
   // HoldHotkeyElsewhere makes a combination taken by another program.
   void HoldHotkeyElsewhere(Modifiers m, KeyCode k);
   // RefuseHotkeys, RefuseForeground and RefuseClasses make the next
@@ -164,6 +171,8 @@ class WindowSystem : public platform::Windows, public platform::Input {
   Point ToClient(const Record& r, Point screen) const { return {screen.x - r.window.x0, screen.y - r.window.y0}; }
   void ForgetLocked(Handle h);
   bool ModifiersHeldLocked(const Modifiers& m) const;
+  // Closes an open composition, telling its window (when it still exists).
+  void EndCompositionLocked();
   // The desktop calls these (with its lock held) when what watchers hear of
   // changes: a window event, or new monitors (old ones given).
   friend class Desktop;
@@ -190,6 +199,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   std::set<KeyCode> keysDown_;
   Handle capture_ = Handle::kNone;
   Handle focus_ = Handle::kNone;
+  Handle composing_ = Handle::kNone;  // the window with an open composition
   std::set<Handle> leaveTracked_;
   Cursor cursor_ = Cursor::kArrow;
   std::optional<Drag> drag_;

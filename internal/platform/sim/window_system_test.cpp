@@ -104,6 +104,35 @@ TEST_F(Demo, ShowWithoutActivatingKeepsTheGameInFront) {
   EXPECT_EQ(ws().Focus(), w);
 }
 
+TEST_F(Demo, ImeCompositionOpensAndClosesOnTheFocusWindow) {
+  // Without an own focus window there is nothing to compose into.
+  ws().StartComposition();
+  EXPECT_FALSE(ws().Composing());
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  ASSERT_TRUE(ws().Show(w, ShowCommand::kShow));
+  ASSERT_EQ(ws().Focus(), w);
+  widget_.seen.clear();
+  ws().StartComposition();
+  EXPECT_TRUE(ws().Composing());
+  ws().StartComposition();  // already open: no second start
+  ws().Type("\xe3\x81\x82");
+  ws().EndComposition();
+  EXPECT_FALSE(ws().Composing());
+  ws().EndComposition();  // none open: no second end
+  Pump(ws());
+  EXPECT_EQ(widget_.Ids({msg::kImeStart, msg::kChar, msg::kImeEnd}),
+            (std::vector<MessageId>{msg::kImeStart, msg::kChar, msg::kImeEnd}));
+  // A composition left open ends when the focus goes to another program.
+  widget_.seen.clear();
+  ws().StartComposition();
+  ws().MovePointer({400, 400});
+  ws().Press(key::kLeftButton);
+  EXPECT_FALSE(ws().Composing());
+  Pump(ws());
+  EXPECT_EQ(widget_.Ids({msg::kImeStart, msg::kImeEnd, msg::kKillFocus}),
+            (std::vector<MessageId>{msg::kImeStart, msg::kKillFocus, msg::kImeEnd}));
+}
+
 TEST_F(Demo, ZOrderAgainstTheGameAndATopmostToolWindow) {
   Handle tool = Make("Tool", Rect::XYWH(0, 0, 50, 50), {.topmost = true, .toolWindow = true});
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});

@@ -125,6 +125,7 @@ void WindowSystem::ForgetLocked(Handle h) {
     }
     std::erase_if(q.sent, [&](const auto& call) { return call->m.window == h; });
   }
+  if (composing_ == h) composing_ = Handle::kNone;
   if (desktop_.foreground_ == h) desktop_.foreground_ = Handle::kNone;
   if (focus_ == h) focus_ = Handle::kNone;
   if (capture_ == h) capture_ = Handle::kNone;
@@ -144,7 +145,10 @@ Result<void> WindowSystem::Show(Handle h, ShowCommand c) {
       case ShowCommand::kHide:
         r->visible = false;
         if (desktop_.foreground_ == h) desktop_.foreground_ = Handle::kNone;
-        if (focus_ == h) focus_ = Handle::kNone;
+        if (focus_ == h) {
+          focus_ = Handle::kNone;
+          EndCompositionLocked();
+        }
         break;
       case ShowCommand::kShow:
         r->visible = true;
@@ -161,7 +165,10 @@ Result<void> WindowSystem::Show(Handle h, ShowCommand c) {
         r->visible = true;
         r->minimized = true;
         if (desktop_.foreground_ == h) desktop_.foreground_ = Handle::kNone;
-        if (focus_ == h) focus_ = Handle::kNone;
+        if (focus_ == h) {
+          focus_ = Handle::kNone;
+          EndCompositionLocked();
+        }
         break;
       case ShowCommand::kRestore:
         if (r->minimized) WindowEventLocked(WindowEvent::kRestored, h);
