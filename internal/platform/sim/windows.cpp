@@ -415,13 +415,19 @@ std::optional<Message> WindowSystem::NextLocked(std::unique_lock<std::mutex>& lo
 }
 
 bool WindowSystem::Get(Message& m) {
-  std::unique_lock lock(desktop_.mu_);
   for (;;) {
+    PlayDue();
+    std::unique_lock lock(desktop_.mu_);
     if (auto next = NextLocked(lock, true)) {
       m = *next;
       return m.id != msg::kQuit;
     }
-    if (auto due = NextDueLocked(std::this_thread::get_id())) {
+    // Wake for the earlier of the next timer and the next scripted step
+    // (while steps are being played, for the timer; the player wakes us).
+    auto due = NextDueLocked(std::this_thread::get_id());
+    auto step = playing_ ? std::nullopt : NextStepLocked();
+    if (step && (!due || *step < *due)) due = step;
+    if (due) {
       GetClock().WaitUntil(cv_, lock, *due);
     } else {
       cv_.wait(lock);
@@ -430,6 +436,7 @@ bool WindowSystem::Get(Message& m) {
 }
 
 std::optional<Message> WindowSystem::Peek(bool remove) {
+  PlayDue();
   std::unique_lock lock(desktop_.mu_);
   return NextLocked(lock, remove);
 }
