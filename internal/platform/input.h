@@ -1,6 +1,6 @@
 // Input: the mouse and the keyboard as the program's windows take them —
 // mouse capture, leave tracking, the cursor shape, keyboard focus and the
-// foreground, key state and global hotkeys. The messages themselves arrive
+// foreground, key state, input method compositions and global hotkeys. The messages themselves arrive
 // through the Windows topic's queues. Safe from any thread; ErrNoWindow for a
 // handle that names no window.
 #pragma once
@@ -74,6 +74,12 @@ class Input {
   // window's thread may have it: an error otherwise.
   virtual Result<void> SetFocus(Handle h) = 0;
   virtual Handle Focus() = 0;
+
+  // Composing tells whether an input method has a composition open on the
+  // focus window right now (between its kImeStart and kImeEnd, whether or
+  // not the window has taken those messages yet). A composition ends when
+  // the focus leaves its window.
+  virtual bool Composing() = 0;
 
   // KeyState tells whether k was down as of the last key message the calling
   // thread took from its queue; AsyncKeyState whether it is down right now.

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/clock.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_platform.h"
 
@@ -33,6 +34,8 @@ std::unique_ptr<Platform> NewDefaultPlatform() {
     return p;
   }
   sim::Apply(p->desktop(), *s);
+  // The steps play as the program pumps its messages, timed from now.
+  p->windows().Play(std::move(s->steps), Mono());
   return p;
 }
 

@@ -38,6 +38,8 @@ void WindowSystem::MoveFocus(Handle to) {
     old = focus_;
     if (old == to) return;
     focus_ = to;
+    // The input method gives up a composition whose window loses the focus.
+    EndCompositionLocked();
   }
   if (old != Handle::kNone) CallProc(old, {old, msg::kKillFocus});
   if (to != Handle::kNone) CallProc(to, {to, msg::kSetFocus});
@@ -75,6 +77,11 @@ Result<void> WindowSystem::SetFocus(Handle h) {
 Handle WindowSystem::Focus() {
   std::lock_guard lock(desktop_.mu_);
   return focus_;
+}
+
+bool WindowSystem::Composing() {
+  std::lock_guard lock(desktop_.mu_);
+  return composing_ != Handle::kNone;
 }
 
 // --- capture, leave tracking, cursor ---
@@ -210,6 +217,7 @@ void WindowSystem::Press(KeyCode button) {
     if (focus_ != Handle::kNone) {
       if (const Record* f = desktop_.Find(focus_)) PostLocked(*f, {focus_, msg::kKillFocus});
       focus_ = Handle::kNone;
+      EndCompositionLocked();
     }
     return;
   }
@@ -317,6 +325,26 @@ void WindowSystem::Type(std::string_view text) {
     PostLocked(*r, {focus_, msg::kChar, c});
     i += static_cast<size_t>(len);
   }
+}
+
+void WindowSystem::StartComposition() {
+  std::lock_guard lock(desktop_.mu_);
+  if (composing_ != Handle::kNone) return;
+  const Record* r = desktop_.Find(focus_);
+  if (!r || !r->own || !r->enabled) return;
+  composing_ = focus_;
+  PostLocked(*r, {focus_, msg::kImeStart});
+}
+
+void WindowSystem::EndComposition() {
+  std::lock_guard lock(desktop_.mu_);
+  EndCompositionLocked();
+}
+
+void WindowSystem::EndCompositionLocked() {
+  if (composing_ == Handle::kNone) return;
+  if (const Record* r = desktop_.Find(composing_)) PostLocked(*r, {composing_, msg::kImeEnd});
+  composing_ = Handle::kNone;
 }
 
 void WindowSystem::HoldHotkeyElsewhere(Modifiers m, KeyCode k) {

@@ -144,13 +144,105 @@ Result<Scenario::Window> WindowOf(const json& v, std::string_view where, const f
   return out;
 }
 
+// The latest a step may play: a day after the scenario starts.
+constexpr int kMaxStepMillis = 24 * 60 * 60 * 1000;
+
+Result<KeyCode> KeyOf(const json& v, std::string_view where) {
+  if (v.is_string()) {
+    std::string s = v.get<std::string>();
+    if (s.size() == 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= '0' && s[0] <= '9'))) {
+      return static_cast<KeyCode>(s[0]);
+    }
+    return Failf("{}: {} is not an upper-case letter or a digit", where, Quote(s));
+  }
+  return static_cast<KeyCode>(BD_TRY(Int(v, where, 1, 254)));
+}
+
+Result<ScriptStep> StepOf(const json& v, std::string_view where) {
+  using K = ScriptStep::Kind;
+  if (!v.is_object()) return Failf("{}: want an object", where);
+  if (!v.contains("at")) return Failf("{}: missing \"at\"", where);
+  if (!v.contains("do")) return Failf("{}: missing \"do\"", where);
+  auto at = [&](std::string_view key) { return fmt::format("{}.{}", where, key); };
+  ScriptStep out;
+  out.at = std::chrono::milliseconds(BD_TRY(Int(v["at"], at("at"), 0, kMaxStepMillis)));
+  const std::string kind = BD_TRY(String(v["do"], at("do")));
+  // Each kind with the one key it needs ("move" needs two).
+  struct Known {
+    std::string_view name;
+    K kind;
+    std::string_view key;
+  };
+  static constexpr Known kKinds[] = {
+      {"move", K::kMove, "x"},           {"press", K::kPress, "button"},
+      {"release", K::kRelease, "button"}, {"keyDown", K::kKeyDown, "key"},
+      {"keyUp", K::kKeyUp, "key"},       {"foreground", K::kForeground, "title"},
+      {"minimize", K::kMinimize, "title"}, {"restore", K::kRestore, "title"},
+      {"display", K::kDisplay, "power"},
+  };
+  const Known* known = nullptr;
+  for (const Known& k : kKinds) {
+    if (k.name == kind) known = &k;
+  }
+  if (!known) {
+    return Failf("{}: unknown step {}; want move, press, release, keyDown, keyUp, foreground, minimize, restore or "
+                 "display",
+                 at("do"), Quote(kind));
+  }
+  out.kind = known->kind;
+  if (out.kind == K::kMove) {
+    BD_TRY(OnlyKeys(v, where, {"at", "do", "x", "y"}));
+    if (!v.contains("x") || !v.contains("y")) return Failf("{}: a move wants \"x\" and \"y\"", where);
+    out.point = BD_TRY(PointOf(json{{"x", v["x"]}, {"y", v["y"]}}, where));
+    return out;
+  }
+  BD_TRY(OnlyKeys(v, where, {"at", "do", known->key}));
+  const std::string key(known->key);
+  if (!v.contains(key)) return Failf("{}: a {} step wants {}", where, kind, Quote(key));
+  const json& arg = v[key];
+  switch (out.kind) {
+    case K::kPress:
+    case K::kRelease: {
+      std::string b = BD_TRY(String(arg, at(key)));
+      if (b == "left") {
+        out.key = key::kLeftButton;
+      } else if (b == "right") {
+        out.key = key::kRightButton;
+      } else {
+        return Failf("{}: {} is not \"left\" or \"right\"", at(key), Quote(b));
+      }
+      break;
+    }
+    case K::kKeyDown:
+    case K::kKeyUp: out.key = BD_TRY(KeyOf(arg, at(key))); break;
+    case K::kDisplay: {
+      std::string p = BD_TRY(String(arg, at(key)));
+      if (p == "off") {
+        out.power = DisplayPower::kOff;
+      } else if (p == "on") {
+        out.power = DisplayPower::kOn;
+      } else if (p == "dimmed") {
+        out.power = DisplayPower::kDimmed;
+      } else {
+        return Failf("{}: {} is not \"off\", \"on\" or \"dimmed\"", at(key), Quote(p));
+      }
+      break;
+    }
+    default:
+      out.title = BD_TRY(String(arg, at(key)));
+      if (out.title.empty()) return Failf("{}: empty title", at(key));
+      break;
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<Scenario> ParseScenario(std::string_view text, const fs::path& baseDir) {
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) return Failf("not valid JSON");
   if (!doc.is_object()) return Failf("want a JSON object at the top");
-  BD_TRY(OnlyKeys(doc, "scenario", {"background", "monitors", "windows", "foreground", "cursor"}));
+  BD_TRY(OnlyKeys(doc, "scenario", {"background", "monitors", "windows", "foreground", "cursor", "steps"}));
   Scenario s;
   if (doc.contains("background")) s.background = BD_TRY(ColourOf(doc["background"], "background"));
   if (doc.contains("monitors")) {
@@ -186,6 +278,13 @@ Result<Scenario> ParseScenario(std::string_view text, const fs::path& baseDir) {
   if (doc.contains("cursor")) {
     s.hasCursor = true;
     if (!doc["cursor"].is_null()) s.cursor = BD_TRY(PointOf(doc["cursor"], "cursor"));
+  }
+  if (doc.contains("steps")) {
+    const json& steps = doc["steps"];
+    if (!steps.is_array()) return Failf("steps: want a list");
+    for (size_t i = 0; i < steps.size(); ++i) {
+      s.steps.push_back(BD_TRY(StepOf(steps[i], fmt::format("steps[{}]", i))));
+    }
   }
   return s;
 }

@@ -7,7 +7,8 @@
 //                   "work": {...}, "dpi": 96}],     optional; the first is primary
 //     "windows": [ ...topmost first... ],
 //     "foreground": "game",                          optional window id
-//     "cursor": {"x": 10, "y": 20}                   optional; null: the position cannot be read
+//     "cursor": {"x": 10, "y": 20},                  optional; null: the position cannot be read
+//     "steps": [ ...timed input... ]                 optional
 //   }
 //
 // A window: "id" (required, unique), "rect" (required, screen pixels), and
@@ -16,6 +17,14 @@
 // "toolWindow", "alpha" (0-255), "excludeFromCapture", "owner" (the id of a
 // window listed further down), "picture" (a PNG path relative to the
 // scenario's folder, without "..") and "fill" ("#rrggbb" or "#rrggbbaa").
+// A step: "at" (required, milliseconds after the scenario starts on the base
+// clock), "do" (required) and what that kind of step needs:
+//   "move" with "x" and "y" (screen pixels); "press" and "release" with
+//   "button" ("left" or "right"); "keyDown" and "keyUp" with "key" (a
+//   virtual-key number, or one upper-case letter or digit); "foreground",
+//   "minimize" and "restore" with "title" (the topmost window of that title
+//   when the step plays); "display" with "power" ("off", "on" or "dimmed").
+// Steps play in the order of "at", ties in the order listed.
 // Unknown keys are errors, so that a misspelt key does not pass unnoticed.
 #pragma once
 
@@ -29,6 +38,7 @@
 
 #include "base/error.h"
 #include "platform/sim/desktop.h"
+#include "platform/sim/script.h"
 
 namespace bd::platform::sim {
 
@@ -45,6 +55,7 @@ struct Scenario {
   std::string foreground;
   bool hasCursor = false;          // whether the file sets the cursor
   std::optional<Point> cursor;     // with hasCursor: nullopt makes the cursor unreadable
+  std::vector<ScriptStep> steps;   // as listed; the window system plays them (WindowSystem::Play)
 };
 
 // ParseScenario reads a scenario's text; pictures are read from baseDir.
@@ -54,7 +65,8 @@ Result<Scenario> ParseScenario(std::string_view text, const std::filesystem::pat
 Result<Scenario> ReadScenario(const std::filesystem::path& file);
 
 // Apply puts the scenario on the desktop, above the windows already there, and
-// returns the handles of its windows by id.
+// returns the handles of its windows by id. It does not play the steps: a
+// caller with a window system hands them to WindowSystem::Play.
 std::map<std::string, Handle> Apply(Desktop& d, const Scenario& s);
 
 }  // namespace bd::platform::sim

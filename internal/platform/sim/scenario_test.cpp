@@ -111,6 +111,68 @@ TEST(Scenario, BadFilesGiveClearErrors) {
   }
 }
 
+TEST(Scenario, StepsParseOrFailClearly) {
+  using K = ScriptStep::Kind;
+  const struct {
+    const char* step;
+    const char* error;  // a part of the message; nullptr: parses as below
+    K kind = K::kMove;
+    int at = 0;
+    Point point = {};
+    KeyCode key = 0;
+    const char* title = "";
+    DisplayPower power = DisplayPower::kOn;
+  } cases[] = {
+      {R"({"at": 0, "do": "move", "x": -5, "y": 7})", nullptr, K::kMove, 0, {-5, 7}},
+      {R"({"at": 250, "do": "press", "button": "right"})", nullptr, K::kPress, 250, {}, key::kRightButton},
+      {R"({"at": 1, "do": "release", "button": "left"})", nullptr, K::kRelease, 1, {}, key::kLeftButton},
+      {R"({"at": 2, "do": "keyDown", "key": "Q"})", nullptr, K::kKeyDown, 2, {}, 'Q'},
+      {R"({"at": 3, "do": "keyUp", "key": 27})", nullptr, K::kKeyUp, 3, {}, key::kEscape},
+      {R"({"at": 4, "do": "foreground", "title": "MapleStory"})", nullptr, K::kForeground, 4, {}, 0, "MapleStory"},
+      {R"({"at": 5, "do": "minimize", "title": "a"})", nullptr, K::kMinimize, 5, {}, 0, "a"},
+      {R"({"at": 6, "do": "restore", "title": "a"})", nullptr, K::kRestore, 6, {}, 0, "a"},
+      {R"({"at": 86400000, "do": "display", "power": "off"})", nullptr, K::kDisplay, 86400000, {}, 0, "",
+       DisplayPower::kOff},
+      {R"({"at": 0, "do": "teleport"})", "steps[0].do: unknown step \"teleport\""},
+      {R"({"at": 0, "do": 3})", "steps[0].do: want a string"},
+      {R"({"do": "move", "x": 1, "y": 1})", "steps[0]: missing \"at\""},
+      {R"({"at": -1, "do": "move", "x": 1, "y": 1})", "steps[0].at: -1 is out of range"},
+      {R"({"at": 86400001, "do": "move", "x": 1, "y": 1})", "steps[0].at: 86400001 is out of range"},
+      {R"({"at": "1s", "do": "move", "x": 1, "y": 1})", "steps[0].at: want an integer"},
+      {R"({"at": 1.5, "do": "move", "x": 1, "y": 1})", "steps[0].at: want an integer"},
+      {R"({"at": 0, "do": "move", "x": 1})", "wants \"x\" and \"y\""},
+      {R"({"at": 0, "do": "press", "button": "middle"})", "steps[0].button: \"middle\" is not"},
+      {R"({"at": 0, "do": "press", "key": 1})", "unknown key \"key\""},
+      {R"({"at": 0, "do": "keyDown", "key": "a"})", "not an upper-case letter"},
+      {R"({"at": 0, "do": "keyDown", "key": 0})", "out of range"},
+      {R"({"at": 0, "do": "minimize"})", "wants \"title\""},
+      {R"({"at": 0, "do": "restore", "title": ""})", "empty title"},
+      {R"({"at": 0, "do": "display", "power": "sleep"})", "is not \"off\""},
+      {R"("move")", "steps[0]: want an object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    auto s = ParseScenario(fmt::format(R"({{"steps": [{}]}})", c.step), ".");
+    if (c.error) {
+      ASSERT_FALSE(s.has_value());
+      EXPECT_NE(s.error().Message().find(c.error), std::string::npos) << s.error().Message();
+      continue;
+    }
+    ASSERT_TRUE(s.has_value()) << s.error().Message();
+    ASSERT_EQ(s->steps.size(), 1u);
+    const ScriptStep& got = s->steps[0];
+    EXPECT_EQ(got.kind, c.kind);
+    EXPECT_EQ(got.at, std::chrono::milliseconds(c.at));
+    EXPECT_EQ(got.point, c.point);
+    EXPECT_EQ(got.key, c.key);
+    EXPECT_EQ(got.title, c.title);
+    EXPECT_EQ(got.power, c.power);
+  }
+  auto notList = ParseScenario(R"({"steps": {}})", ".");
+  ASSERT_FALSE(notList.has_value());
+  EXPECT_NE(notList.error().Message().find("steps: want a list"), std::string::npos);
+}
+
 TEST(Scenario, OwnersResolveToHandles) {
   auto s = ParseScenario(R"({"windows": [
       {"id": "tip", "owner": "main", "rect": {"x": 0, "y": 0, "w": 5, "h": 5}},

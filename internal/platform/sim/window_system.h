@@ -21,6 +21,7 @@
 #include "base/clock.h"
 #include "platform/input.h"
 #include "platform/sim/desktop.h"
+#include "platform/sim/script.h"
 #include "platform/windows.h"
 
 namespace bd::platform::sim {
@@ -72,6 +73,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   Result<void> SetForeground(Handle h) override;
   Result<void> SetFocus(Handle h) override;
   Handle Focus() override;
+  bool Composing() override;
   bool KeyState(KeyCode k) override;
   bool AsyncKeyState(KeyCode k) override;
   Result<void> RegisterHotkey(Handle h, uint64_t id, Modifiers m, KeyCode k) override;
@@ -98,6 +100,12 @@ class WindowSystem : public platform::Windows, public platform::Input {
   void Repeat(KeyCode k, int n);
   // Type sends kChar for each character of text (UTF-8) to the focus.
   void Type(std::string_view text);
+  // StartComposition plays an input method opening a composition on the
+  // focus window (kImeStart); EndComposition closes it (kImeEnd to the window
+  // that had it). Without an own, enabled focus window, or with a composition
+  // already open (or none to end), nothing happens.
+  void StartComposition();
+  void EndComposition();
   // HoldHotkeyElsewhere makes a combination taken by another program.
   void HoldHotkeyElsewhere(Modifiers m, KeyCode k);
   // RefuseHotkeys, RefuseForeground and RefuseClasses make the next
@@ -108,6 +116,22 @@ class WindowSystem : public platform::Windows, public platform::Input {
   void RefuseClasses(bool on);
   // SetDisplayPower plays the display turning off, on or dimming.
   void SetDisplayPower(DisplayPower p);
+  // SwitchForeground plays the user bringing h to the front (a taskbar
+  // click), which the system never refuses: an own window is activated with
+  // the focus; another program's window takes the foreground and the focus
+  // leaves ours (kKillFocus). Nothing happens for a handle of no window.
+  void SwitchForeground(Handle h);
+
+  // Play schedules timed input, each step at start plus its offset, in place
+  // of any steps not played yet; steps with the same offset keep their order.
+  // Get and Peek play the steps that are due before they look at the queue,
+  // and a waiting Get wakes for the next one, so the steps play as the base
+  // clock passes them. A step naming a title no window has does nothing.
+  void Play(std::vector<ScriptStep> steps, MonoTime start);
+  // PlayDue plays the steps due by now on the base clock, in order, and
+  // returns how many it played. A call made while steps are being played (by
+  // a procedure they reach, or on another thread) plays none.
+  size_t PlayDue();
 
  private:
   using Record = Desktop::Record;
@@ -164,6 +188,12 @@ class WindowSystem : public platform::Windows, public platform::Input {
   Point ToClient(const Record& r, Point screen) const { return {screen.x - r.window.x0, screen.y - r.window.y0}; }
   void ForgetLocked(Handle h);
   bool ModifiersHeldLocked(const Modifiers& m) const;
+  // The topmost window with this title; kNone when none has it.
+  Handle TitledLocked(std::string_view title) const;
+  std::optional<MonoTime> NextStepLocked() const;
+  void PlayStep(const ScriptStep& s);
+  // Closes an open composition, telling its window (when it still exists).
+  void EndCompositionLocked();
   // The desktop calls these (with its lock held) when what watchers hear of
   // changes: a window event, or new monitors (old ones given).
   friend class Desktop;
@@ -190,6 +220,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   std::set<KeyCode> keysDown_;
   Handle capture_ = Handle::kNone;
   Handle focus_ = Handle::kNone;
+  Handle composing_ = Handle::kNone;  // the window with an open composition
   std::set<Handle> leaveTracked_;
   Cursor cursor_ = Cursor::kArrow;
   std::optional<Drag> drag_;
@@ -198,6 +229,9 @@ class WindowSystem : public platform::Windows, public platform::Input {
   bool refuseForeground_ = false;
   bool refuseClasses_ = false;
   std::set<Handle> watchers_;
+  std::deque<ScriptStep> steps_;  // not played yet, in the order they play
+  MonoTime stepsStart_{};
+  bool playing_ = false;
 };
 
 }  // namespace bd::platform::sim

@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "platform/errors.h"
+#include "platform/sim/scenario.h"
 #include "platform/sim/sim_platform.h"
 
 namespace bd::platform::sim {
@@ -102,6 +103,96 @@ TEST_F(Demo, ShowWithoutActivatingKeepsTheGameInFront) {
   ASSERT_TRUE(ws().Show(w, ShowCommand::kShow));
   EXPECT_EQ(sim_.desktop().Foreground(), w);
   EXPECT_EQ(ws().Focus(), w);
+}
+
+TEST_F(Demo, ImeCompositionOpensAndClosesOnTheFocusWindow) {
+  // Without an own focus window there is nothing to compose into.
+  ws().StartComposition();
+  EXPECT_FALSE(ws().Composing());
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  ASSERT_TRUE(ws().Show(w, ShowCommand::kShow));
+  ASSERT_EQ(ws().Focus(), w);
+  widget_.seen.clear();
+  ws().StartComposition();
+  EXPECT_TRUE(ws().Composing());
+  ws().StartComposition();  // already open: no second start
+  ws().Type("\xe3\x81\x82");
+  ws().EndComposition();
+  EXPECT_FALSE(ws().Composing());
+  ws().EndComposition();  // none open: no second end
+  Pump(ws());
+  EXPECT_EQ(widget_.Ids({msg::kImeStart, msg::kChar, msg::kImeEnd}),
+            (std::vector<MessageId>{msg::kImeStart, msg::kChar, msg::kImeEnd}));
+  // A composition left open ends when the focus goes to another program.
+  widget_.seen.clear();
+  ws().StartComposition();
+  ws().MovePointer({400, 400});
+  ws().Press(key::kLeftButton);
+  EXPECT_FALSE(ws().Composing());
+  Pump(ws());
+  EXPECT_EQ(widget_.Ids({msg::kImeStart, msg::kImeEnd, msg::kKillFocus}),
+            (std::vector<MessageId>{msg::kImeStart, msg::kKillFocus, msg::kImeEnd}));
+}
+
+TEST_F(Demo, ScenarioStepsPlayInOrderAsTheClockPassesThem) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  ASSERT_TRUE(ws().Show(w, ShowCommand::kShowNoActivate));
+  ASSERT_TRUE(ws().WatchEvents(w));
+  // Listed out of order: they play by time, ties as listed.
+  auto s = ParseScenario(R"({"steps": [
+      {"at": 700, "do": "display", "power": "off"},
+      {"at": 100, "do": "move", "x": 150, "y": 140},
+      {"at": 100, "do": "press", "button": "left"},
+      {"at": 200, "do": "release", "button": "left"},
+      {"at": 300, "do": "keyDown", "key": "A"},
+      {"at": 300, "do": "keyUp", "key": "A"},
+      {"at": 400, "do": "minimize", "title": "MapleStory"},
+      {"at": 500, "do": "restore", "title": "MapleStory"},
+      {"at": 550, "do": "minimize", "title": "nobody has this title"},
+      {"at": 600, "do": "foreground", "title": "MapleStory"}]})",
+                         ".");
+  ASSERT_TRUE(s.has_value()) << s.error().Message();
+  ws().Play(s->steps, Mono());
+  auto phase = [&](std::chrono::milliseconds step) {
+    clock_.Advance(step);
+    widget_.seen.clear();
+    Pump(ws());
+  };
+  using IdList = std::vector<MessageId>;
+  const std::initializer_list<MessageId> watched = {msg::kMouseMove, msg::kLeftDown, msg::kLeftUp,
+                                                    msg::kKeyDown,   msg::kKeyUp,    msg::kKillFocus,
+                                                    msg::kWindowEvent, msg::kPowerBroadcast};
+  phase(99ms);
+  EXPECT_TRUE(widget_.Ids(watched).empty());
+  phase(1ms);  // the move and the press, in that order: the press lands on the widget
+  EXPECT_EQ(widget_.Ids({msg::kMouseMove, msg::kLeftDown}), (IdList{msg::kMouseMove, msg::kLeftDown}));
+  EXPECT_EQ(ws().Focus(), w);
+  phase(200ms);  // up to 300: the release, then the key, down and up
+  EXPECT_EQ(widget_.Ids({msg::kLeftUp, msg::kKeyDown, msg::kKeyUp}),
+            (IdList{msg::kLeftUp, msg::kKeyDown, msg::kKeyUp}));
+  phase(200ms);  // up to 500: the game minimized, then restored
+  std::vector<uint64_t> events;
+  for (const Message& m : widget_.seen) {
+    if (m.id == msg::kWindowEvent && m.l == static_cast<int64_t>(game_)) events.push_back(m.w);
+  }
+  EXPECT_EQ(events, (std::vector<uint64_t>{static_cast<uint64_t>(WindowEvent::kMinimized),
+                                           static_cast<uint64_t>(WindowEvent::kRestored)}));
+  EXPECT_FALSE(sim_.desktop().Window(game_)->minimized);
+  // The rest plays while this thread waits in Get with no timer set: the
+  // clock passing the steps must wake it.
+  widget_.seen.clear();
+  std::thread later([&] { clock_.Advance(200ms); });
+  Message m;
+  ASSERT_TRUE(ws().Get(m));
+  later.join();
+  ws().Dispatch(m);
+  Pump(ws());
+  EXPECT_EQ(widget_.Ids({msg::kWindowEvent, msg::kKillFocus, msg::kPowerBroadcast}),
+            (IdList{msg::kWindowEvent, msg::kKillFocus, msg::kPowerBroadcast}));
+  EXPECT_EQ(widget_.seen.back().w, static_cast<uint64_t>(DisplayPower::kOff));
+  EXPECT_EQ(sim_.desktop().Foreground(), game_);
+  EXPECT_EQ(ws().Focus(), Handle::kNone);
+  EXPECT_EQ(ws().PlayDue(), 0u);  // all played, once
 }
 
 TEST_F(Demo, ZOrderAgainstTheGameAndATopmostToolWindow) {

@@ -125,6 +125,7 @@ void WindowSystem::ForgetLocked(Handle h) {
     }
     std::erase_if(q.sent, [&](const auto& call) { return call->m.window == h; });
   }
+  if (composing_ == h) composing_ = Handle::kNone;
   if (desktop_.foreground_ == h) desktop_.foreground_ = Handle::kNone;
   if (focus_ == h) focus_ = Handle::kNone;
   if (capture_ == h) capture_ = Handle::kNone;
@@ -144,7 +145,10 @@ Result<void> WindowSystem::Show(Handle h, ShowCommand c) {
       case ShowCommand::kHide:
         r->visible = false;
         if (desktop_.foreground_ == h) desktop_.foreground_ = Handle::kNone;
-        if (focus_ == h) focus_ = Handle::kNone;
+        if (focus_ == h) {
+          focus_ = Handle::kNone;
+          EndCompositionLocked();
+        }
         break;
       case ShowCommand::kShow:
         r->visible = true;
@@ -161,7 +165,10 @@ Result<void> WindowSystem::Show(Handle h, ShowCommand c) {
         r->visible = true;
         r->minimized = true;
         if (desktop_.foreground_ == h) desktop_.foreground_ = Handle::kNone;
-        if (focus_ == h) focus_ = Handle::kNone;
+        if (focus_ == h) {
+          focus_ = Handle::kNone;
+          EndCompositionLocked();
+        }
         break;
       case ShowCommand::kRestore:
         if (r->minimized) WindowEventLocked(WindowEvent::kRestored, h);
@@ -408,13 +415,19 @@ std::optional<Message> WindowSystem::NextLocked(std::unique_lock<std::mutex>& lo
 }
 
 bool WindowSystem::Get(Message& m) {
-  std::unique_lock lock(desktop_.mu_);
   for (;;) {
+    PlayDue();
+    std::unique_lock lock(desktop_.mu_);
     if (auto next = NextLocked(lock, true)) {
       m = *next;
       return m.id != msg::kQuit;
     }
-    if (auto due = NextDueLocked(std::this_thread::get_id())) {
+    // Wake for the earlier of the next timer and the next scripted step
+    // (while steps are being played, for the timer; the player wakes us).
+    auto due = NextDueLocked(std::this_thread::get_id());
+    auto step = playing_ ? std::nullopt : NextStepLocked();
+    if (step && (!due || *step < *due)) due = step;
+    if (due) {
       GetClock().WaitUntil(cv_, lock, *due);
     } else {
       cv_.wait(lock);
@@ -423,6 +436,7 @@ bool WindowSystem::Get(Message& m) {
 }
 
 std::optional<Message> WindowSystem::Peek(bool remove) {
+  PlayDue();
   std::unique_lock lock(desktop_.mu_);
   return NextLocked(lock, remove);
 }
