@@ -8,11 +8,11 @@
 #include "clientapp/localserver.h"
 #include "clientapp/prefshost.h"
 #include "clientapp/settingsio.h"
-#include "clientapp/signin.h"
 #include "clientapp/updates.h"
 #include "i18n/i18n.h"
 #include "logbundle/logbundle.h"
 #include "platform/platform.h"
+#include "signin/signin.h"
 
 namespace bd::clientapp {
 namespace {
@@ -129,13 +129,13 @@ Callbacks MakeCallbacks(Controller& app) {
   c.OnOpenUI = [&app] {
     auto server = Server(app);
     if (!server) return;
-    if (auto r = platform::Get().System().OpenUrl(VistrelURL(server->BaseURL(), i18n::Lang())); !r) {
+    if (auto r = platform::Get().System().OpenUrl(signin::VistrelURL(server->BaseURL(), i18n::Lang())); !r) {
       applog::Errorf("client: open the web page: {}", r.error());
     }
   };
   c.OnServerChange = [&app](const feature::Connection& to) -> Result<void> {
     BD_TRY(SaveFields(app.configPath, {{"serverUrl", wire::Json(to.serverUrl)}, {"token", wire::Json(to.token)}}));
-    app.link.target.store(std::make_shared<const Target>(Target{to.serverUrl, to.token, std::nullopt}));
+    app.link.target.store(std::make_shared<const signin::Target>(signin::Target{to.serverUrl, to.token, std::nullopt}));
     SendCommand(app, Command::kSwitchServer);
     return Ok();
   };
@@ -146,15 +146,15 @@ Callbacks MakeCallbacks(Controller& app) {
       auto server = Server(app);
       if (!server) return;
       const std::string& base = server->BaseURL();
-      if (auto r =
-              platform::Get().System().OpenUrl(base + "/api/auth/signin/google" + SignInQuery(base, i18n::Lang(), remember));
+      if (auto r = platform::Get().System().OpenUrl(base + "/api/auth/signin/google" +
+                                                    signin::SignInQuery(base, i18n::Lang(), remember));
           !r) {
         applog::Errorf("client: sign in: {}", r.error());
       }
       return;
     }
     app.tasks.Start("sign in", [&app] {
-      if (auto r = SignIn(app, false); !r) {
+      if (auto r = signin::SignIn(SignInEnv(app), false); !r) {
         applog::Errorf("client: sign in: {}", r.error());
         Notify(app, "Sign-in did not finish", r.error().Message());
       }
@@ -167,7 +167,7 @@ Callbacks MakeCallbacks(Controller& app) {
         [&app] {
           // Dropped whatever the server answered: a sign-out must not depend
           // on the server being reachable.
-          ForgetDevice(app);
+          signin::ForgetDevice(SignInEnv(app));
           PokePoll(app);
         });
   };

@@ -123,10 +123,6 @@ Result<std::string> ReadToken(const std::filesystem::path& file);
 // false for "localhost", loopback addresses and addresses that do not parse.
 bool RemoteServer(std::string_view address);
 
-// SameServerURL compares two server addresses without trailing "/" and
-// without regard to letter case.
-bool SameServerURL(std::string_view a, std::string_view b);
-
 // ConfigForLog returns cfg as compact JSON with sorted keys and the token
 // keys masked, for the log.
 std::string ConfigForLog(const Config& cfg);

@@ -11,6 +11,7 @@
 #include "base/space.h"
 #include "base/url.h"
 #include "clientapp/config.h"
+#include "ctl/ctl.h"
 #include "platform/platform.h"
 #include "settingsfile/settingsfile.h"
 
@@ -34,10 +35,6 @@ std::string_view TrimTrailingSlashes(std::string_view s) {
 // ServerAddress is an address as the configuration keeps it.
 std::string ServerAddress(std::string_view address) { return std::string(TrimTrailingSlashes(TrimSpace(address))); }
 
-bool EqualFoldASCII(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
 bool LoopbackIP(const std::string& host) {
   std::array<unsigned char, 16> ip{};
   if (inet_pton(AF_INET, host.c_str(), ip.data()) == 1) return ip[0] == 127;
@@ -50,10 +47,6 @@ bool LoopbackIP(const std::string& host) {
 }
 
 }  // namespace
-
-bool SameServerURL(std::string_view a, std::string_view b) {
-  return EqualFoldASCII(TrimTrailingSlashes(a), TrimTrailingSlashes(b));
-}
 
 bool RemoteServer(std::string_view address) {
   auto u = url::ParseURL(address);
@@ -76,7 +69,7 @@ Config ApplyFixedServer(const std::filesystem::path& defaultsPath, Config cfg) {
   cfg.token.clear();
   cfg.tokenFile.clear();
   cfg.fixedServer = true;
-  if (SameServerURL(cfg.deviceServer, kFormerFixedServer) && SameServerURL(cfg.serverUrl, kFixedServer)) {
+  if (ctl::SameServerURL(cfg.deviceServer, kFormerFixedServer) && ctl::SameServerURL(cfg.serverUrl, kFixedServer)) {
     cfg.deviceServer = cfg.serverUrl;
   }
   return cfg;
@@ -121,7 +114,7 @@ Result<std::string> ReadToken(const std::filesystem::path& file) {
 }
 
 Result<std::string> ClientToken(const Config& cfg, const DeviceTokenOpener& openSealed) {
-  if (!cfg.deviceToken.empty() && SameServerURL(cfg.deviceServer, cfg.serverUrl) && openSealed) {
+  if (!cfg.deviceToken.empty() && ctl::SameServerURL(cfg.deviceServer, cfg.serverUrl) && openSealed) {
     // A token sealed by another user or on another PC counts as none.
     if (auto opened = openSealed(cfg.deviceToken); opened && !opened->empty()) return *opened;
   }

@@ -695,15 +695,6 @@ TEST_F(ConfigFile, ClientTokenChoice) {
   EXPECT_TRUE(missing.error().Is(ErrNotExist())) << missing.error().Message();
 }
 
-TEST(ServerAddresses, SameServerURL) {
-  EXPECT_TRUE(SameServerURL("https://a.example/", "HTTPS://A.Example"));
-  EXPECT_TRUE(SameServerURL("http://a//", "http://a"));
-  EXPECT_TRUE(SameServerURL("", "/"));
-  EXPECT_FALSE(SameServerURL("http://a", "https://a"));
-  EXPECT_FALSE(SameServerURL("http://a:8765", "http://a"));
-  EXPECT_FALSE(SameServerURL("", "http://a"));
-}
-
 TEST(ServerAddresses, RemoteServer) {
   const std::pair<std::string, bool> cases[] = {
       {"http://localhost", false},

@@ -1,11 +1,11 @@
 #include "clientapp/controller.h"
 
 #include "applog/log.h"
-#include "clientapp/protect.h"
 #include "clientapp/readers.h"
-#include "clientapp/signin.h"
 #include "clientapp/tick.h"
 #include "clientapp/usagereport.h"
+#include "signin/protect.h"
+#include "signin/signin.h"
 
 namespace bd::clientapp {
 
@@ -24,9 +24,11 @@ void PokePoll(Controller& app) { app.poke.TrySend(1); }
 
 std::shared_ptr<const ctl::Client> Server(const Controller& app) { return app.link.client.load(); }
 
-Result<std::string> OpenDeviceToken(std::string_view sealed) { return Unprotect(sealed); }
+Result<std::string> OpenDeviceToken(std::string_view sealed) { return signin::Unprotect(sealed); }
 
-bool DeviceOn(const Config& cfg) { return !DeviceToken(cfg).empty(); }
+bool DeviceOn(const Config& cfg) {
+  return !signin::DeviceToken(cfg.deviceToken, cfg.deviceServer, cfg.serverUrl).empty();
+}
 
 void Handle(Controller& app, Command command, WallTime now) {
   reader::Meter& m = ExpMeter(app);
@@ -72,7 +74,7 @@ void Retarget(Controller& app, WallTime now) {
     return;
   }
   app.config = std::move(next);
-  app.link.deviceOn.store(DeviceOn(app.config));
+  app.link.signIn.deviceOn.store(DeviceOn(app.config));
   std::string chosen = token ? *token : std::string();
   app.link.sender = std::make_unique<sender::Sender>(app.config.serverUrl, chosen);
   app.link.client.store(ctl::Client::New(app.config.serverUrl, chosen, app.link.sender->Instance()));

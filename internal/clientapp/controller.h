@@ -52,6 +52,7 @@
 #include "scanner/scanner.h"
 #include "scanner/titles.h"
 #include "sender/sender.h"
+#include "signin/signin.h"
 #include "update/run.h"
 #include "usage/usage.h"
 
@@ -74,29 +75,19 @@ enum class Command : int {
 // widget never waits on the capture loop.
 inline constexpr size_t kCommandRoom = 8;
 
-// Target is the server the next switch goes to.
-struct Target {
-  std::string serverUrl;
-  std::string token;  // the "token" key, not the chosen token
-  // A device token issued by that server: its sealed form and the server.
-  std::optional<std::pair<std::string, std::string>> device;
-};
-
 // ServerLink is the server the controller talks to. The sender belongs to
 // the main thread; the client and the target are swapped whole, so a task in
 // the middle of a call finishes it on the old client.
 struct ServerLink {
   std::unique_ptr<sender::Sender> sender;
   std::atomic<std::shared_ptr<const ctl::Client>> client;
-  std::atomic<std::shared_ptr<const Target>> target;
+  std::atomic<std::shared_ptr<const signin::Target>> target;
   // The server's last good status; null after a failed poll or a switch.
   std::atomic<std::shared_ptr<const protocol::ClientStatus>> status;
   // The configuration's fixed-server mark, for the tasks: the configuration
   // itself is the main thread's and is replaced whole by a switch.
   std::atomic<bool> fixedServer{false};
-  std::atomic<bool> deviceOn{false};  // a device token for the configured server opens
-  std::atomic<bool> pairing{false};   // a PC sign-in waits for the browser
-  std::atomic<int64_t> autoPairAt{0};  // Unix ms of the last automatic sign-in's start
+  signin::State signIn;
   std::atomic<bool> stopServer{false};  // the exit stops the server too
   std::atomic<bool> updating{false};    // an update runs: the exit keeps the sign-in
   MeterRelay meter;

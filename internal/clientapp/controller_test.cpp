@@ -112,7 +112,7 @@ TEST(Retarget, ALocalServerWithoutTokenKeepsEverythingOnTheOldServer) {
   Controller& app = *rig.app;
   auto oldSrv = Server(app);
   sender::Sender* oldSnd = app.link.sender.get();
-  app.link.target.store(std::make_shared<const Target>(Target{"http://127.0.0.1:9", "", std::nullopt}));
+  app.link.target.store(std::make_shared<const signin::Target>(signin::Target{"http://127.0.0.1:9", "", std::nullopt}));
   applog::ScopedLogCapture log;
   Retarget(app, Now());
   EXPECT_EQ(Server(app), oldSrv);
@@ -129,7 +129,8 @@ TEST(Retarget, ARemoteServerWithoutTokenSwitchesSignedOut) {
   Controller& app = *rig.app;
   auto oldSrv = Server(app);
   app.link.status.store(std::make_shared<protocol::ClientStatus>());
-  app.link.target.store(std::make_shared<const Target>(Target{"https://example.org", "", std::nullopt}));
+  app.link.target.store(
+      std::make_shared<const signin::Target>(signin::Target{"https://example.org", "", std::nullopt}));
   Retarget(app, Now());
   ASSERT_NE(Server(app), oldSrv);
   EXPECT_EQ(Server(app)->BaseURL(), "https://example.org");

@@ -31,6 +31,16 @@ void Notify(Controller& app, std::string_view title, std::string_view text) {
   if (app.widget->Exists()) app.widget->Notify(feature::Text(title), feature::Text(text));
 }
 
+signin::Env SignInEnv(Controller& app) {
+  return signin::Env{app.host,
+                     app.link.signIn,
+                     app.link.target,
+                     [&app](const signin::Changes& changes) { return SaveFields(app.configPath, changes); },
+                     [&app] { SendCommand(app, Command::kSwitchServer); },
+                     [&app] { PokePoll(app); },
+                     app.closing.get_token()};
+}
+
 void SaveLater(Controller& app, Changes changes, std::string what) {
   uint64_t ticket = app.saves.Ticket();
   app.tasks.Start("save " + what, [&app, ticket, path = app.configPath, changes = std::move(changes), what] {

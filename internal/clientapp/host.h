@@ -3,6 +3,7 @@
 
 #include "clientapp/config.h"
 #include "feature/feature.h"
+#include "signin/signin.h"
 
 namespace bd::clientapp {
 
@@ -25,6 +26,11 @@ class ControllerHost final : public feature::Host {
 // Notify logs "client: <title> - <text>" in English and shows the notice
 // through the widget, which translates it.
 void Notify(Controller& app, std::string_view title, std::string_view text);
+
+// SignInEnv is what a sign-in uses of the controller: its host, the
+// sign-in's state and the link's target, "client.json", the switch of server,
+// the poll and the controller's closing.
+signin::Env SignInEnv(Controller& app);
 
 // SaveLater writes keys of the configuration on a task, in the order the
 // changes were made; the choice already in force stays for the run when the

@@ -4,10 +4,10 @@
 
 #include "applog/log.h"
 #include "base/clock.h"
-#include "clientapp/protect.h"
 #include "ctl/ctl.h"
 #include "ctl/http.h"
 #include "platform/platform.h"
+#include "signin/protect.h"
 
 namespace bd::clientapp {
 namespace fs = std::filesystem;
@@ -92,7 +92,7 @@ void EnsureLocalServer(const Config& cfg, const LocalServerEnv& env) {
   for (int i = 0; i < kServerTries; i++) {
     // The server may write the token file only once it runs; the client
     // needs both before its first calls.
-    if (ClientToken(cfg, Unprotect) && env.up(address)) return;
+    if (ClientToken(cfg, signin::Unprotect) && env.up(address)) return;
     env.pause(kServerTryPause);
   }
   applog::Warnf("client: local server did not come up");

@@ -6,11 +6,11 @@
 #include "clientapp/callbacks.h"
 #include "clientapp/controller.h"
 #include "clientapp/meterrelay.h"
-#include "clientapp/signin.h"
 #include "clientapp/updates.h"
 #include "clientapp/usagereport.h"
 #include "ctl/ctl.h"
 #include "protocol/check.h"
+#include "signin/signin.h"
 
 namespace bd::clientapp {
 namespace {
@@ -44,7 +44,7 @@ void Follow(Controller& app, PollTask& t, const ServerPtr& server, const Status&
 
   if (st->update) PushedUpdate(app, st->update->version, now);
 
-  if (Server(app) == server) FollowPCSignIn(app, *st);
+  if (Server(app) == server) signin::FollowPCSignIn(SignInEnv(app), *st);
 
   // An insane block says nothing trustworthy about any of its values.
   if (protocol::Valid(st->settings)) {

@@ -47,8 +47,8 @@ Result<void> StartController(Controller& app, const fs::path& cfgPath, const Con
   app.configPath = cfgPath;
   app.link.sender = std::make_unique<sender::Sender>(cfg.serverUrl, chosen);
   app.link.client.store(ctl::Client::New(cfg.serverUrl, chosen, app.link.sender->Instance()));
-  app.link.target.store(std::make_shared<const Target>(Target{cfg.serverUrl, cfg.token, std::nullopt}));
-  app.link.deviceOn.store(DeviceOn(cfg));
+  app.link.target.store(std::make_shared<const signin::Target>(signin::Target{cfg.serverUrl, cfg.token, std::nullopt}));
+  app.link.signIn.deviceOn.store(DeviceOn(cfg));
   app.link.fixedServer.store(cfg.fixedServer);
   app.settings.Change([&](Switches& s) {
     s.captureMs = cfg.intervalMs;

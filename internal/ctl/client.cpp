@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cctype>
+
 #include <nlohmann/json.hpp>
 
 #include "base/space.h"
@@ -51,6 +54,16 @@ bool Client::IsLocal() const {
 }
 
 bool IsLocal(const Client* c) { return c != nullptr && c->IsLocal(); }
+
+bool SameServerURL(std::string_view a, std::string_view b) {
+  auto trimmed = [](std::string_view s) {
+    while (s.ends_with('/')) s.remove_suffix(1);
+    return s;
+  };
+  a = trimmed(a);
+  b = trimmed(b);
+  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
 
 std::shared_ptr<const HTTP> Client::HTTPClient(std::chrono::milliseconds timeout) const {
   return std::make_shared<HTTP>(timeout, auth_);

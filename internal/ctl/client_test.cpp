@@ -238,6 +238,15 @@ TEST(Call, ErrorStatusBecomesHTTPError) {
   EXPECT_EQ(r.error().As<HTTPError>()->status, 304);
 }
 
+TEST(ServerAddress, SameServerURL) {
+  EXPECT_TRUE(SameServerURL("https://a.example/", "HTTPS://A.Example"));
+  EXPECT_TRUE(SameServerURL("http://a//", "http://a"));
+  EXPECT_TRUE(SameServerURL("", "/"));
+  EXPECT_FALSE(SameServerURL("http://a", "https://a"));
+  EXPECT_FALSE(SameServerURL("http://a:8765", "http://a"));
+  EXPECT_FALSE(SameServerURL("", "http://a"));
+}
+
 TEST(Unsupported, OnlyFor404And405ThroughWraps) {
   FakeServer srv;
   srv.Handle("GET", "/405", Answer::Text("", 405));

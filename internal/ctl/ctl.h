@@ -243,4 +243,8 @@ class Client {
 // IsLocal of a missing client is false.
 bool IsLocal(const Client* c);
 
+// SameServerURL compares two server addresses without trailing "/" and
+// without regard to letter case.
+bool SameServerURL(std::string_view a, std::string_view b);
+
 }  // namespace bd::ctl

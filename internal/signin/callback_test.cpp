@@ -1,4 +1,4 @@
-#include "clientapp/callback.h"
+#include "signin/callback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,7 +15,7 @@
 #include "base/clock.h"
 #include "ctl/http.h"
 
-namespace bd::clientapp {
+namespace bd::signin {
 namespace {
 
 using namespace std::chrono_literals;
@@ -37,7 +37,9 @@ class Peer {
   Peer& operator=(const Peer&) = delete;
 
   bool Connected() const { return connected_; }
-  bool Send(std::string_view s) { return ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size()); }
+  bool Send(std::string_view s) {
+    return ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size());
+  }
   // Closed tells whether the listener has ended the connection (end of
   // stream or reset), waiting at most wait.
   bool Closed(std::chrono::milliseconds wait) {
@@ -111,4 +113,4 @@ TEST(CallbackListener, SlowPeersDoNotHoldOffTheBrowser) {
 }
 
 }  // namespace
-}  // namespace bd::clientapp
+}  // namespace bd::signin

@@ -1,4 +1,4 @@
-#include "clientapp/callback.h"
+#include "signin/callback.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include "base/queue.h"
 #include "base/url.h"
 
-namespace bd::clientapp {
+namespace bd::signin {
 namespace {
 
 // The page the browser shows once the code has reached the client.
@@ -85,7 +85,7 @@ void CloseFd(int& fd) {
 
 struct CallbackListener::Impl {
   int listenFd = -1;
-  int wakeRead = -1;   // becomes readable when the listener closes
+  int wakeRead = -1;  // becomes readable when the listener closes
   int wakeWrite = -1;
   int port = -1;
   std::string expected;  // set before serving starts; never changes
@@ -250,4 +250,4 @@ Result<std::string> WaitForCode(CallbackListener& ln, std::chrono::nanoseconds l
   return *code;
 }
 
-}  // namespace bd::clientapp
+}  // namespace bd::signin

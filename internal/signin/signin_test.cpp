@@ -1,9 +1,8 @@
-#include "clientapp/signin.h"
+#include "signin/signin.h"
 
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
-#include <fstream>
 #include <future>
 #include <mutex>
 
@@ -12,21 +11,24 @@
 #include <nlohmann/json.hpp>
 
 #include "applog/log.h"
+#include "base/clock.h"
 #include "base/url.h"
-#include "clientapp/callback.h"
-#include "clientapp/controller_test_support.h"
-#include "clientapp/pkce.h"
-#include "clientapp/protect.h"
+#include "ctl/ctl.h"
 #include "ctl/http.h"
+#include "feature/testhost.h"
+#include "platform/platform.h"
 #include "platform/sim/scripted_system.h"
+#include "signin/callback.h"
+#include "signin/pkce.h"
+#include "signin/protect.h"
+#include "testkit/server.h"
 
-namespace bd::clientapp {
+namespace bd::signin {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace std::chrono_literals;
-using clientapp::testing::Rig;
 
 // BrowserPlatform stands in for the user's browser and the PC's sealing: it
 // records every address opened, seals by a readable prefix and names the PC.
@@ -85,34 +87,61 @@ ctl::Response get(int port, std::string_view pathAndQuery, std::string method = 
   return res ? *res : ctl::Response{};
 }
 
-nlohmann::json readJSON(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  return nlohmann::json::parse(in, nullptr, false);
-}
-
-// SignInRig is a started controller whose server trades codes for tokens,
-// with the browser and the sealing of BrowserPlatform.
+// SignInRig is what a sign-in works with: a server that trades codes for
+// tokens, the browser and the sealing of BrowserPlatform, a fake clock, and a
+// host whose tasks the test waits for. It keeps every save of "client.json"
+// (or fails them on request) and counts the switches and pokes asked for.
 struct SignInRig {
-  Rig rig;
   BrowserPlatform browser;
   platform::ScopedPlatform scoped{browser};
+  FakeClock clock;
+  ScopedClock scopedClock{clock};
+  testkit::FakeServer server;
+  feature::TestHost host;
+  State state;
+  std::atomic<std::shared_ptr<const Target>> target;
+  std::stop_source closing;
+  std::atomic<int> switches{0};
+  std::atomic<int> pokes{0};
+  Env env{host,
+          state,
+          target,
+          [this](const Changes& c) { return Save(c); },
+          [this] { switches++; },
+          [this] { pokes++; },
+          closing.get_token()};
 
   SignInRig() {
-    rig.server.Handle("POST", "/api/device/token",
-                      testkit::Answer::JSON(R"({"Token":"dev-tok","Email":"ann@example.org"})"));
-    rig.start(rig.config());
+    server.Handle("POST", "/api/device/token",
+                  testkit::Answer::JSON(R"({"Token":"dev-tok","Email":"ann@example.org"})"));
+    host.SetServer(ctl::Client::New(server.URL(), "secret-token", "instance"));
+    target.store(std::make_shared<const Target>(Target{server.URL(), "secret-token", std::nullopt}));
   }
   ~SignInRig() {
-    if (rig.app) rig.app->tasks.Wait();
+    closing.request_stop();
+    host.Wait();
   }
 
-  Controller& loop() { return *rig.app; }
+  Result<void> Save(const Changes& c) {
+    std::lock_guard lock(mu);
+    if (!saveError.empty()) return Failf("{}", saveError);
+    saves.push_back(c);
+    return Ok();
+  }
+  std::vector<Changes> Saves() {
+    std::lock_guard lock(mu);
+    return saves;
+  }
+
+  std::mutex mu;
+  std::string saveError;  // set before the save is made
+  std::vector<Changes> saves;
 };
 
 TEST(Pkce, TheRfcExample) {
   // RFC 7636, appendix B: the verifier's 32 octets, the verifier and its challenge.
-  const unsigned char octets[] = {116, 24,  223, 180, 151, 153, 224, 37, 79, 250, 96,  125, 216, 173, 187, 186,
-                                  22,  212, 37,  77,  105, 214, 191, 240, 91, 88, 5, 88, 83, 132, 141, 121};
+  const unsigned char octets[] = {116, 24,  223, 180, 151, 153, 224, 37,  79, 250, 96, 125, 216, 173, 187, 186,
+                                  22,  212, 37,  77,  105, 214, 191, 240, 91, 88,  5,  88,  83,  132, 141, 121};
   EXPECT_EQ(Base64URL(std::string_view(reinterpret_cast<const char*>(octets), sizeof octets)),
             "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk");
   EXPECT_EQ(CodeChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
@@ -130,12 +159,11 @@ TEST(Pkce, RandomValuesAre43UrlSafeCharactersAndDiffer) {
 
 TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   SignInRig s;
-  Controller& app = s.loop();
   applog::ScopedLogCapture log;
-  auto done = std::async(std::launch::async, [&] { return SignIn(app, false); });
+  auto done = std::async(std::launch::async, [&] { return SignIn(s.env, false); });
 
   const std::string opened = s.browser.waitForOpen(1);
-  ASSERT_THAT(opened, ::testing::StartsWith(s.rig.server.URL() + "/api/auth/signin/google?"));
+  ASSERT_THAT(opened, ::testing::StartsWith(s.server.URL() + "/api/auth/signin/google?"));
   const url::Values q = query(opened);
   EXPECT_EQ(q.Get("remember"), "1");
   EXPECT_FALSE(q.Has("auto")) << "a sign-in by hand";
@@ -146,7 +174,7 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   const int port = std::stoi(q.Get("device_port"));
 
   // A second click while the browser page is open.
-  auto second = SignIn(app, false);
+  auto second = SignIn(s.env, false);
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error().Message(), kSignInWaiting);
 
@@ -183,12 +211,12 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   ASSERT_EQ(done.wait_for(10s), std::future_status::ready);
   auto r = done.get();
   ASSERT_TRUE(r) << r.error().Message();
-  EXPECT_FALSE(app.link.pairing.load());
+  EXPECT_FALSE(s.state.pairing.load());
 
   // The code and the verifier went to the server, with the PC's name.
-  ASSERT_EQ(s.rig.server.Count("POST", "/api/device/token"), 1u);
+  ASSERT_EQ(s.server.Count("POST", "/api/device/token"), 1u);
   nlohmann::json sent;
-  for (const auto& req : s.rig.server.Requests()) {
+  for (const auto& req : s.server.Requests()) {
     if (req.path == "/api/device/token") sent = nlohmann::json::parse(req.body);
   }
   EXPECT_EQ(sent["code"], "c0de");
@@ -198,17 +226,16 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   // Sealed, saved for the issuing server, and the switch asked for.
   auto sealed = Protect("dev-tok");
   ASSERT_TRUE(sealed);
-  auto file = readJSON(s.rig.dir / "client.json");
-  EXPECT_EQ(file["deviceToken"], *sealed);
-  EXPECT_EQ(file["deviceServer"], s.rig.server.URL());
-  auto t = app.link.target.load();
+  EXPECT_THAT(s.Saves(), ::testing::ElementsAre(Changes{{"deviceToken", wire::Json(*sealed)},
+                                                        {"deviceServer", wire::Json(s.server.URL())}}));
+  auto t = s.target.load();
   ASSERT_TRUE(t && t->device);
-  EXPECT_EQ(t->serverUrl, s.rig.server.URL());
+  EXPECT_EQ(t->serverUrl, s.server.URL());
   EXPECT_EQ(t->token, "secret-token");
-  EXPECT_EQ(*t->device, std::make_pair(*sealed, s.rig.server.URL()));
-  EXPECT_EQ(app.commands.TryReceive(), Command::kSwitchServer);
-  EXPECT_THAT(s.rig.widget->notices, ::testing::Contains("Signed in"));
-  EXPECT_THAT(log.Text(), HasSubstr("This PC is signed in as ann@example.org."));
+  EXPECT_EQ(*t->device, std::make_pair(*sealed, s.server.URL()));
+  EXPECT_EQ(s.switches.load(), 1);
+  EXPECT_THAT(s.host.Notices(), ::testing::ElementsAre(feature::TestHost::Notice{
+                                    "Signed in", "This PC is signed in as ann@example.org."}));
 
   // The listener is gone after the good answer.
   ctl::HTTP http(1s);
@@ -216,42 +243,40 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   again.url = "http://127.0.0.1:" + std::to_string(port) + "/callback";
   EXPECT_FALSE(http.Do(again)) << "the callback port still answers";
 
-  // No secret of the sign-in reached the log.
-  for (const std::string& secret : {state, std::string("c0de"), sent["verifier"].get<std::string>(),
-                                    std::string("dev-tok"), *sealed}) {
+  // No secret of the sign-in reached the log or the notice.
+  for (const std::string& secret :
+       {state, std::string("c0de"), sent["verifier"].get<std::string>(), std::string("dev-tok"), *sealed}) {
     EXPECT_THAT(log.Text(), Not(HasSubstr(secret)));
+    EXPECT_THAT(s.host.Notices().front().second, Not(HasSubstr(secret)));
   }
 }
 
 TEST(SignIn, AServerChangedWhileTheBrowserIsOpenIsAbandonedAndNothingIsSaved) {
   SignInRig s;
-  Controller& app = s.loop();
-  auto done = std::async(std::launch::async, [&] { return SignIn(app, false); });
+  auto done = std::async(std::launch::async, [&] { return SignIn(s.env, false); });
   const url::Values q = query(s.browser.waitForOpen(1));
 
   // The user picks another server meanwhile (as the connection editor does).
   auto other = std::make_shared<const Target>(Target{"https://other.example", "t2", std::nullopt});
-  app.link.target.store(other);
+  s.target.store(other);
   get(std::stoi(q.Get("device_port")), "/callback?state=" + q.Get("device_state") + "&code=c0de");
 
   ASSERT_EQ(done.wait_for(10s), std::future_status::ready);
   auto r = done.get();
   ASSERT_FALSE(r);
   EXPECT_THAT(r.error().Message(), HasSubstr("the server changed while the browser was open"));
-  EXPECT_EQ(s.rig.server.Count("POST", "/api/device/token"), 0u);
-  auto file = readJSON(s.rig.dir / "client.json");
-  EXPECT_FALSE(file.contains("deviceToken"));
-  EXPECT_EQ(app.link.target.load(), other);
-  EXPECT_FALSE(app.commands.TryReceive());
-  EXPECT_FALSE(app.link.pairing.load());
+  EXPECT_EQ(s.server.Count("POST", "/api/device/token"), 0u);
+  EXPECT_TRUE(s.Saves().empty());
+  EXPECT_EQ(s.target.load(), other);
+  EXPECT_EQ(s.switches.load(), 0);
+  EXPECT_FALSE(s.state.pairing.load());
 }
 
 TEST(SignIn, AFailedTokenRequestSavesNothing) {
   SignInRig s;
-  Controller& app = s.loop();
-  s.rig.server.Handle("POST", "/api/device/token", testkit::Answer::Text("code already used", 400));
-  auto before = app.link.target.load();
-  auto done = std::async(std::launch::async, [&] { return SignIn(app, false); });
+  s.server.Handle("POST", "/api/device/token", testkit::Answer::Text("code already used", 400));
+  auto before = s.target.load();
+  auto done = std::async(std::launch::async, [&] { return SignIn(s.env, false); });
   const url::Values q = query(s.browser.waitForOpen(1));
   get(std::stoi(q.Get("device_port")), "/callback?state=" + q.Get("device_state") + "&code=c0de");
 
@@ -259,10 +284,10 @@ TEST(SignIn, AFailedTokenRequestSavesNothing) {
   auto r = done.get();
   ASSERT_FALSE(r);
   EXPECT_THAT(r.error().Message(), HasSubstr("400 code already used"));
-  EXPECT_FALSE(readJSON(s.rig.dir / "client.json").contains("deviceToken"));
-  EXPECT_EQ(app.link.target.load(), before);
-  EXPECT_FALSE(app.commands.TryReceive());
-  EXPECT_FALSE(app.link.pairing.load());
+  EXPECT_TRUE(s.Saves().empty());
+  EXPECT_EQ(s.target.load(), before);
+  EXPECT_EQ(s.switches.load(), 0);
+  EXPECT_FALSE(s.state.pairing.load());
 }
 
 TEST(WaitForCode, EndsWhenTheTimeIsUpAndClosesTheListener) {
@@ -301,31 +326,29 @@ TEST(WaitForCode, TheFirstGoodCodeWins) {
 
 TEST(ForgetDevice, DropsTheTokenAndSwitches) {
   SignInRig s;
-  Controller& app = s.loop();
-  ASSERT_TRUE(SaveFields(s.rig.dir / "client.json",
-                         {{"deviceToken", wire::Json("sealed:x")}, {"deviceServer", wire::Json(s.rig.server.URL())}}));
-  app.link.target.store(std::make_shared<const Target>(
-      Target{s.rig.server.URL(), "secret-token", std::make_pair(std::string("sealed:x"), s.rig.server.URL())}));
-  ForgetDevice(app);
-  auto file = readJSON(s.rig.dir / "client.json");
-  EXPECT_EQ(file["deviceToken"], "");
-  EXPECT_EQ(file["deviceServer"], "");
-  auto t = app.link.target.load();
+  s.target.store(std::make_shared<const Target>(
+      Target{s.server.URL(), "secret-token", std::make_pair(std::string("sealed:x"), s.server.URL())}));
+  ForgetDevice(s.env);
+  EXPECT_THAT(s.Saves(),
+              ::testing::ElementsAre(Changes{{"deviceToken", wire::Json("")}, {"deviceServer", wire::Json("")}}));
+  auto t = s.target.load();
   ASSERT_TRUE(t && t->device);
   EXPECT_EQ(*t->device, std::make_pair(std::string(), std::string()));
   EXPECT_EQ(t->token, "secret-token");
-  EXPECT_EQ(app.commands.TryReceive(), Command::kSwitchServer);
+  EXPECT_EQ(s.switches.load(), 1);
 }
 
 TEST(ForgetDevice, AnUnwritableConfigurationIsLoggedAndTheDropGoesOn) {
   SignInRig s;
-  Controller& app = s.loop();
-  app.configPath = s.rig.dir / "missing-folder" / "client.json";
+  s.saveError = "open client.json: no such folder";
+  s.target.store(std::make_shared<const Target>(
+      Target{s.server.URL(), "secret-token", std::make_pair(std::string("sealed:x"), s.server.URL())}));
   applog::ScopedLogCapture log;
-  ForgetDevice(app);
-  EXPECT_THAT(log.Text(), HasSubstr("client: forget device token: "));
-  EXPECT_EQ(app.commands.TryReceive(), Command::kSwitchServer);
-  ASSERT_TRUE(app.link.target.load()->device);
+  ForgetDevice(s.env);
+  EXPECT_THAT(log.Text(), HasSubstr("client: forget device token: open client.json: no such folder"));
+  EXPECT_EQ(s.switches.load(), 1);
+  EXPECT_EQ(*s.target.load()->device, std::make_pair(std::string(), std::string()));
+  ASSERT_TRUE(s.target.load()->device);
 }
 
 protocol::ClientStatus wantsSignIn() {
@@ -337,26 +360,25 @@ protocol::ClientStatus wantsSignIn() {
 
 TEST(FollowPCSignIn, SignsInAutomaticallyAtMostEveryFifteenMinutes) {
   SignInRig s;
-  Controller& app = s.loop();
   s.browser.openError = "no browser here";  // each automatic sign-in ends at the browser
   applog::ScopedLogCapture log;
 
-  FollowPCSignIn(app, wantsSignIn());
-  app.tasks.Wait();
+  FollowPCSignIn(s.env, wantsSignIn());
+  s.host.Wait();
   ASSERT_EQ(s.browser.opened(), 1u) << "the first time in a run";
   EXPECT_EQ(query(s.browser.waitForOpen(1)).Get("auto"), "1");
   EXPECT_EQ(query(s.browser.waitForOpen(1)).Get("remember"), "1");
   EXPECT_THAT(log.Text(), HasSubstr("client: the browser on this PC is signed in; signing the client in"));
   EXPECT_THAT(log.Text(), HasSubstr("client: automatic sign-in: open the browser: no browser here"));
-  EXPECT_EQ(app.poke.Size(), 1u);
+  EXPECT_EQ(s.pokes.load(), 1);
 
-  s.rig.clock.Advance(kAutoSignInPace - 1s);
-  FollowPCSignIn(app, wantsSignIn());
-  app.tasks.Wait();
+  s.clock.Advance(kAutoSignInPace - 1s);
+  FollowPCSignIn(s.env, wantsSignIn());
+  s.host.Wait();
   EXPECT_EQ(s.browser.opened(), 1u);
-  s.rig.clock.Advance(1s);
-  FollowPCSignIn(app, wantsSignIn());
-  app.tasks.Wait();
+  s.clock.Advance(1s);
+  FollowPCSignIn(s.env, wantsSignIn());
+  s.host.Wait();
   EXPECT_EQ(s.browser.opened(), 2u);
 }
 
@@ -374,35 +396,34 @@ TEST(FollowPCSignIn, StatusesThatStartNothing) {
   };
   for (const Case& c : cases) {
     SignInRig s;
-    Controller& app = s.loop();
     protocol::ClientStatus st;
     st.signIn = c.signIn;
     st.pcSignedIn = c.pcSignedIn;
     st.user = c.user;
-    app.link.pairing.store(c.pairing);
-    FollowPCSignIn(app, st);
-    app.tasks.Wait();
+    s.state.pairing.store(c.pairing);
+    FollowPCSignIn(s.env, st);
+    s.host.Wait();
     EXPECT_EQ(s.browser.opened(), 0u) << c.what;
-    EXPECT_EQ(app.link.autoPairAt.load(), 0) << c.what;
+    EXPECT_EQ(s.state.autoPairAt.load(), 0) << c.what;
   }
 }
 
 TEST(FollowPCSignIn, ASignOutOnTheServerDropsTheDeviceTokenOnce) {
   SignInRig s;
-  Controller& app = s.loop();
-  app.link.deviceOn.store(true);
+  s.state.deviceOn.store(true);
   protocol::ClientStatus st;
   st.signIn = true;  // the browser is not signed in either: nothing else happens
   applog::ScopedLogCapture log;
-  FollowPCSignIn(app, st);
-  FollowPCSignIn(app, st);
-  EXPECT_FALSE(app.link.deviceOn.load());
+  FollowPCSignIn(s.env, st);
+  FollowPCSignIn(s.env, st);
+  EXPECT_FALSE(s.state.deviceOn.load());
   const std::string line = "client: this PC was signed out on the server; dropping the device token";
   auto lines = log.Lines();
   auto dropped = [&](const std::string& x) { return x.find(line) != std::string::npos; };
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), dropped), 1);
-  EXPECT_EQ(readJSON(s.rig.dir / "client.json")["deviceToken"], "");
-  EXPECT_EQ(app.commands.Size(), 1u);
+  EXPECT_THAT(s.Saves(),
+              ::testing::ElementsAre(Changes{{"deviceToken", wire::Json("")}, {"deviceServer", wire::Json("")}}));
+  EXPECT_EQ(s.switches.load(), 1);
   EXPECT_EQ(s.browser.opened(), 0u);
 }
 
@@ -423,11 +444,7 @@ TEST(DeviceToken, OnlyForTheConfiguredServer) {
       {"not Base64", "http://127.0.0.1:8765", "http://127.0.0.1:8765", "%%%", ""},
   };
   for (const Case& c : cases) {
-    Config cfg;
-    cfg.serverUrl = c.serverUrl;
-    cfg.deviceServer = c.deviceServer;
-    cfg.deviceToken = c.deviceToken;
-    EXPECT_EQ(DeviceToken(cfg), c.want) << c.what;
+    EXPECT_EQ(DeviceToken(c.deviceToken, c.deviceServer, c.serverUrl), c.want) << c.what;
   }
 }
 
@@ -473,28 +490,19 @@ TEST(PageAddresses, VistrelPageAndSignInQuery) {
   }
 }
 
-}  // namespace
-}  // namespace bd::clientapp
-
-namespace bd::clientapp {
-namespace {
-
-// The controller going away must not wait for the browser: the sign-in's
-// wait ends with the record instead of after its ten minutes.
-TEST(SignIn, ASignInWaitingForTheBrowserEndsWhenTheControllerGoes) {
+// A sign-in waiting for the browser gives up when the controller closes,
+// instead of after its ten minutes.
+TEST(SignIn, ASignInWaitingForTheBrowserEndsWhenClosing) {
   SignInRig s;
-  std::atomic<bool> ended{false};
-  std::string err;
-  s.loop().tasks.Start("sign in", [&] {
-    auto r = SignIn(s.loop(), false);
-    if (!r) err = r.error().Message();
-    ended.store(true);
-  });
+  auto done = std::async(std::launch::async, [&] { return SignIn(s.env, false); });
   ASSERT_FALSE(s.browser.waitForOpen(1).empty());
-  s.rig.app.reset();  // waits for its tasks, the sign-in among them
-  EXPECT_TRUE(ended.load());
-  EXPECT_EQ(err, "the client is closing");
+  s.closing.request_stop();
+  ASSERT_EQ(done.wait_for(5s), std::future_status::ready);
+  auto r = done.get();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Message(), "the client is closing");
+  EXPECT_FALSE(s.state.pairing.load());
 }
 
 }  // namespace
-}  // namespace bd::clientapp
+}  // namespace bd::signin

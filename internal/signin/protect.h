@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 
-namespace bd::clientapp {
+namespace bd::signin {
 
 // Protect seals text; an empty text is the error "dpapi: nothing to protect",
 // and the platform's own failures come back unchanged.
@@ -19,4 +19,4 @@ Result<std::string> Protect(std::string_view text);
 // user or on another PC fails with the platform's error.
 Result<std::string> Unprotect(std::string_view sealed);
 
-}  // namespace bd::clientapp
+}  // namespace bd::signin

@@ -1,4 +1,4 @@
-#include "clientapp/pkce.h"
+#include "signin/pkce.h"
 
 #include <array>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include <sodium.h>
 
-namespace bd::clientapp {
+namespace bd::signin {
 namespace {
 
 // libsodium's random source needs its start-up once; it is safe to call from
@@ -42,4 +42,4 @@ std::string CodeChallenge(std::string_view verifier) {
   return Base64URL(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
-}  // namespace bd::clientapp
+}  // namespace bd::signin

@@ -1,4 +1,4 @@
-#include "clientapp/protect.h"
+#include "signin/protect.h"
 
 #include <optional>
 
@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 
-namespace bd::clientapp {
+namespace bd::signin {
 namespace {
 
 constexpr int kVariant = sodium_base64_VARIANT_ORIGINAL;
@@ -23,8 +23,8 @@ std::optional<std::string> decode(std::string_view text) {
   std::string out(text.size(), '\0');  // never more bytes than characters
   size_t n = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
-                        &n, &end, kVariant) != 0 ||
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr, &n,
+                        &end, kVariant) != 0 ||
       end != text.data() + text.size()) {
     return std::nullopt;
   }
@@ -45,4 +45,4 @@ Result<std::string> Unprotect(std::string_view sealed) {
   return platform::Get().System().Unseal(*raw);
 }
 
-}  // namespace bd::clientapp
+}  // namespace bd::signin

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace bd::clientapp {
+namespace bd::signin {
 
 // Random64 returns 32 bytes of the system's cryptographic random source in
 // the URL-safe Base64 alphabet without padding (43 characters).
@@ -19,4 +19,4 @@ std::string CodeChallenge(std::string_view verifier);
 // Base64URL writes bytes in the URL-safe Base64 alphabet without padding.
 std::string Base64URL(std::string_view bytes);
 
-}  // namespace bd::clientapp
+}  // namespace bd::signin

@@ -13,7 +13,7 @@
 
 #include "base/error.h"
 
-namespace bd::clientapp {
+namespace bd::signin {
 
 // How long a request's whole header may take to arrive, from its connection.
 inline constexpr std::chrono::seconds kCallbackHeaderRead{5};
@@ -23,7 +23,7 @@ inline constexpr std::string_view kCallbackRefused = "This sign-in link is not f
 inline constexpr std::string_view kCallbackTimeout = "sign-in not finished in the browser in time";
 
 // CallbackListener is a bound loopback listener; it serves the callback route
-// from the start and keeps the first good code for waitForCode, so a browser
+// from the start and keeps the first good code for WaitForCode, so a browser
 // that answers before the wait begins is not turned away. One thread serves
 // every connection without waiting on any, so slow peers hold off nobody.
 // Destroying it shuts the server down.
@@ -45,8 +45,7 @@ class CallbackListener {
   struct Impl;
 
  private:
-  friend Result<std::string> WaitForCode(CallbackListener& ln, std::chrono::nanoseconds limit,
-                                         std::stop_token st);
+  friend Result<std::string> WaitForCode(CallbackListener& ln, std::chrono::nanoseconds limit, std::stop_token st);
   CallbackListener() = default;
 
   // Shared with the serving task.
@@ -55,10 +54,10 @@ class CallbackListener {
   bool closed_ = false;
 };
 
-// waitForCode waits until a request with the listener's state and a code has
+// WaitForCode waits until a request with the listener's state and a code has
 // arrived (its code is returned, also when it came before the wait) or limit
 // has passed on the installed clock (kCallbackTimeout), or st asks to stop
 // (the client is closing); either way the listener is closed.
 Result<std::string> WaitForCode(CallbackListener& ln, std::chrono::nanoseconds limit, std::stop_token st = {});
 
-}  // namespace bd::clientapp
+}  // namespace bd::signin

@@ -1,4 +1,4 @@
-#include "clientapp/signin.h"
+#include "signin/signin.h"
 
 #include <memory>
 #include <utility>
@@ -6,15 +6,14 @@
 #include "applog/log.h"
 #include "base/clock.h"
 #include "base/url.h"
-#include "clientapp/callback.h"
-#include "clientapp/controller.h"
-#include "clientapp/host.h"
-#include "clientapp/pkce.h"
-#include "clientapp/protect.h"
+#include "ctl/ctl.h"
 #include "i18n/i18n.h"
 #include "platform/platform.h"
+#include "signin/callback.h"
+#include "signin/pkce.h"
+#include "signin/protect.h"
 
-namespace bd::clientapp {
+namespace bd::signin {
 namespace {
 
 std::string_view withoutSlash(std::string_view s) {
@@ -32,10 +31,10 @@ std::string langPart(std::string_view lang) {
 // stillServer tells whether the client still talks to, and is still headed
 // for, the server a sign-in began with: a device token is only ever kept for
 // the server that issued it.
-Result<void> stillServer(const Controller& app, std::string_view base) {
-  auto now = Server(app);
-  auto t = app.link.target.load();
-  if (now && SameServerURL(now->BaseURL(), base) && (!t || SameServerURL(t->serverUrl, base))) return Ok();
+Result<void> stillServer(const Env& env, std::string_view base) {
+  auto now = env.host.Server();
+  auto t = env.target.load();
+  if (now && ctl::SameServerURL(now->BaseURL(), base) && (!t || ctl::SameServerURL(t->serverUrl, base))) return Ok();
   applog::Notef("client: sign-in abandoned: the server changed from {} while the browser was open", base);
   return Failf("the server changed while the browser was open; the sign-in at {} was abandoned", base);
 }
@@ -43,29 +42,29 @@ Result<void> stillServer(const Controller& app, std::string_view base) {
 // swapTarget stores next(current target) into the target, without losing a
 // target another thread stores meanwhile; false when next refuses (nullopt).
 template <class F>
-bool swapTarget(Controller& app, F next) {
-  auto cur = app.link.target.load();
+bool swapTarget(const Env& env, F next) {
+  auto cur = env.target.load();
   for (;;) {
     std::optional<Target> t = next(cur);
     if (!t) return false;
     auto made = std::make_shared<const Target>(std::move(*t));
-    if (app.link.target.compare_exchange_strong(cur, made)) return true;
+    if (env.target.compare_exchange_strong(cur, made)) return true;
   }
 }
 
 }  // namespace
 
-Result<void> SignIn(Controller& app, bool automatic) {
+Result<void> SignIn(const Env& env, bool automatic) {
   bool idle = false;
-  if (!app.link.pairing.compare_exchange_strong(idle, true)) return Failf("{}", kSignInWaiting);
+  if (!env.state.pairing.compare_exchange_strong(idle, true)) return Failf("{}", kSignInWaiting);
   struct Clear {
-    Controller& app;
-    ~Clear() { app.link.pairing.store(false); }
-  } clear{app};
-  return PairDevice(app, automatic);
+    State& state;
+    ~Clear() { state.pairing.store(false); }
+  } clear{env.state};
+  return PairDevice(env, automatic);
 }
 
-Result<void> PairDevice(Controller& app, bool automatic) {
+Result<void> PairDevice(const Env& env, bool automatic) {
   // Made fresh for this sign-in and never logged or kept.
   const std::string state = Random64();
   const std::string verifier = Random64();
@@ -79,69 +78,69 @@ Result<void> PairDevice(Controller& app, bool automatic) {
   if (automatic) q.Set("auto", "1");
 
   // This client serves the whole sign-in.
-  auto server = Server(app);
+  auto server = env.host.Server();
   if (!server) return Failf("no server to sign in to");
   const std::string base = server->BaseURL();
   applog::Logf("client: opening the sign-in page of {} in the browser", base);
   BD_TRYF(platform::Get().System().OpenUrl(base + "/api/auth/signin/google?" + q.Encode()), "open the browser: {}");
 
-  const std::string code = BD_TRY(WaitForCode(*ln, kSignInWait, app.closing.get_token()));
-  BD_TRY(stillServer(app, base));
+  const std::string code = BD_TRY(WaitForCode(*ln, kSignInWait, env.closing));
+  BD_TRY(stillServer(env, base));
   std::string host;
   if (auto h = platform::Get().System().HostName()) host = *h;
   auto answer = BD_TRY(server->DeviceToken(code, verifier, host));
   if (answer.token.empty()) return Failf("server returned no token");
   const std::string sealed = BD_TRY(Protect(answer.token));
 
-  BD_TRY(stillServer(app, base));
-  BD_TRY(SaveFields(app.configPath, {{"deviceToken", wire::Json(sealed)}, {"deviceServer", wire::Json(base)}}));
-  const bool switched = swapTarget(app, [&](const std::shared_ptr<const Target>& cur) -> std::optional<Target> {
-    if (cur && !SameServerURL(cur->serverUrl, base)) return std::nullopt;
+  BD_TRY(stillServer(env, base));
+  BD_TRY(env.save({{"deviceToken", wire::Json(sealed)}, {"deviceServer", wire::Json(base)}}));
+  const bool switched = swapTarget(env, [&](const std::shared_ptr<const Target>& cur) -> std::optional<Target> {
+    if (cur && !ctl::SameServerURL(cur->serverUrl, base)) return std::nullopt;
     return Target{base, cur ? cur->token : std::string(), std::make_pair(sealed, base)};
   });
   if (!switched) {
     // Saved for its own server, where it is taken up when the client returns.
     return Failf("the server changed while the browser was open; the sign-in at {} is kept for that server", base);
   }
-  SendCommand(app, Command::kSwitchServer);
-  Notify(app, "Signed in", "This PC is signed in as " + answer.email + ".");
+  env.switchServer();
+  env.host.Notify("Signed in", "This PC is signed in as " + answer.email + ".");
   return Ok();
 }
 
-void ForgetDevice(Controller& app) {
-  if (auto r = SaveFields(app.configPath, {{"deviceToken", wire::Json("")}, {"deviceServer", wire::Json("")}}); !r) {
+void ForgetDevice(const Env& env) {
+  if (auto r = env.save({{"deviceToken", wire::Json("")}, {"deviceServer", wire::Json("")}}); !r) {
     applog::Errorf("client: forget device token: {}", r.error());
   }
-  swapTarget(app, [](const std::shared_ptr<const Target>& cur) -> std::optional<Target> {
+  swapTarget(env, [](const std::shared_ptr<const Target>& cur) -> std::optional<Target> {
     if (!cur) return std::nullopt;
     Target t = *cur;
     t.device = std::make_pair(std::string(), std::string());
     return t;
   });
-  SendCommand(app, Command::kSwitchServer);
+  env.switchServer();
 }
 
-void FollowPCSignIn(Controller& app, const protocol::ClientStatus& st) {
+void FollowPCSignIn(const Env& env, const protocol::ClientStatus& st) {
   if (!st.signIn || !st.user.empty()) return;
-  if (app.link.deviceOn.exchange(false)) {
+  if (env.state.deviceOn.exchange(false)) {
     applog::Logf("client: this PC was signed out on the server; dropping the device token");
-    ForgetDevice(app);
+    ForgetDevice(env);
   }
-  if (!st.pcSignedIn || app.link.pairing.load()) return;
+  if (!st.pcSignedIn || env.state.pairing.load()) return;
   const int64_t now = UnixMillis(Now());
   const int64_t pace = std::chrono::duration_cast<std::chrono::milliseconds>(kAutoSignInPace).count();
-  if (now - app.link.autoPairAt.load() < pace) return;
-  app.link.autoPairAt.store(now);
+  if (now - env.state.autoPairAt.load() < pace) return;
+  env.state.autoPairAt.store(now);
   applog::Logf("client: the browser on this PC is signed in; signing the client in");
-  app.tasks.Start("automatic sign-in", [&app] {
-    if (auto r = SignIn(app, true); !r) applog::Errorf("client: automatic sign-in: {}", r.error());
-    PokePoll(app);
+  env.host.StartTask("automatic sign-in", [env] {
+    if (auto r = SignIn(env, true); !r) applog::Errorf("client: automatic sign-in: {}", r.error());
+    env.pokePoll();
   });
 }
 
-std::string DeviceToken(const Config& cfg) {
-  if (cfg.deviceToken.empty() || !SameServerURL(cfg.deviceServer, cfg.serverUrl)) return "";
-  auto token = Unprotect(cfg.deviceToken);
+std::string DeviceToken(std::string_view sealed, std::string_view issuedBy, std::string_view serverUrl) {
+  if (sealed.empty() || !ctl::SameServerURL(issuedBy, serverUrl)) return "";
+  auto token = Unprotect(sealed);
   return token ? *token : std::string();
 }
 
@@ -161,4 +160,4 @@ std::string SignInQuery(std::string_view server, std::string_view lang, bool rem
   return q;
 }
 
-}  // namespace bd::clientapp
+}  // namespace bd::signin
