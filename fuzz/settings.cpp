@@ -9,14 +9,14 @@
 
 #include "applog/log.h"
 #include "clientapp/config.h"
-#include "clientapp/settingsio.h"
 #include "harness.h"
+#include "settingsio/settingsio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view text = bd::fuzz::Bytes(data + 1, size - 1);
   if (data[0] % 2 == 1) {
-    (void)bd::clientapp::DecodeSettings(text);
+    (void)bd::settingsio::DecodeSettings(text);
     return 0;
   }
   static const std::filesystem::path dir = [] {

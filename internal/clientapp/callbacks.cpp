@@ -7,11 +7,11 @@
 #include "clientapp/host.h"
 #include "clientapp/localserver.h"
 #include "clientapp/prefshost.h"
-#include "clientapp/settingsio.h"
 #include "clientapp/updates.h"
 #include "i18n/i18n.h"
 #include "logbundle/logbundle.h"
 #include "platform/platform.h"
+#include "settingsio/settingsio.h"
 #include "signin/signin.h"
 
 namespace bd::clientapp {
@@ -51,10 +51,10 @@ std::function<void()> PokeSoon(Controller& app) {
 
 // MakeSettingsIO is what an export or import works with. The widget's own
 // settings come with the widget; without it both requests do nothing.
-SettingsIO MakeSettingsIO(Controller& app, PrefsHost& prefs) {
-  return SettingsIO{nullptr, &prefs, app.configPath, [&app](std::string note) {
-                      app.pendingNote.store(std::make_shared<const std::string>(std::move(note)));
-                    }};
+settingsio::SettingsIO MakeSettingsIO(Controller& app, settingsio::PrefsHost& prefs) {
+  return settingsio::SettingsIO{nullptr, &prefs, [&app](std::string note) {
+                                  app.pendingNote.store(std::make_shared<const std::string>(std::move(note)));
+                                }};
 }
 
 }  // namespace
@@ -181,16 +181,16 @@ Callbacks MakeCallbacks(Controller& app) {
   // the settings of that moment.
   auto prefs = std::make_shared<ControllerPrefs>(app);
   c.OnExport = [&app, prefs](const std::string& path) {
-    SettingsIO io = MakeSettingsIO(app, *prefs);
+    settingsio::SettingsIO io = MakeSettingsIO(app, *prefs);
     if (io.widget == nullptr) return;
     app.tasks.Start("export", [io, widget = io.widget->Settings(), now = prefs->Current(), path, prefs] {
-      ExportSettingsNow(io, widget, now, path);
+      settingsio::ExportSettingsNow(io, widget, now, path);
     });
   };
   c.OnImport = [&app, prefs](const std::string& path) {
-    SettingsIO io = MakeSettingsIO(app, *prefs);
+    settingsio::SettingsIO io = MakeSettingsIO(app, *prefs);
     if (io.widget == nullptr) return;
-    app.tasks.Start("import", [io, path, prefs] { ImportSettingsNow(io, path); });
+    app.tasks.Start("import", [io, path, prefs] { settingsio::ImportSettingsNow(io, path); });
   };
 
   c.OnCheckUpdate = [&app] { app.tasks.Start("update check", [&app] { CheckUpdate(app, true); }); };

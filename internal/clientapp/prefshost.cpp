@@ -4,9 +4,9 @@
 
 namespace bd::clientapp {
 
-Prefs ControllerPrefs::Current() const {
+settingsio::Prefs ControllerPrefs::Current() const {
   const std::shared_ptr<const Switches> s = app_.settings.Get();
-  Prefs p;
+  settingsio::Prefs p;
   p.liveStore = s->liveStore;
   p.anonymousSeller = s->anonymousSeller;
   p.showPrices = s->showPrices;
@@ -33,5 +33,7 @@ void ControllerPrefs::SetSend(const std::string& mode, int64_t autoEveryMin, int
   });
   SendCommand(app_, Command::kSendModeChanged);
 }
+
+Result<void> ControllerPrefs::Save(const settingsio::Changes& changes) { return SaveFields(app_.configPath, changes); }
 
 }  // namespace bd::clientapp

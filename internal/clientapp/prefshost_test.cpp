@@ -1,6 +1,9 @@
 #include "clientapp/prefshost.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "clientapp/controller_test_support.h"
 
@@ -25,7 +28,7 @@ TEST(ControllerPrefs, SettersReachTheRunningControllerAndCurrentReadsThemBack) {
   p.SetSend("timer", 15, 45);
 
   EXPECT_EQ(app.commands.TryReceive(), Command::kSendModeChanged);
-  Prefs want;
+  settingsio::Prefs want;
   want.liveStore = true;
   want.anonymousSeller = true;
   want.showPrices = true;
@@ -35,6 +38,25 @@ TEST(ControllerPrefs, SettersReachTheRunningControllerAndCurrentReadsThemBack) {
   want.autoEveryMin = 15;
   want.timerMin = 45;
   EXPECT_EQ(p.Current(), want);
+}
+
+// An import's preferences are kept in "client.json" beside the keys already
+// there, and a file that cannot be written is the import's error.
+TEST(ControllerPrefs, SaveWritesTheKeysAndKeepsTheOthers) {
+  Rig rig;
+  rig.start(rig.config());
+  std::ofstream(rig.dir / "client.json") << R"({"serverUrl": "http://127.0.0.1:8765", "readAccuracy": 3})";
+  ControllerPrefs p(*rig.app);
+  ASSERT_TRUE(p.Save({{"readAccuracy", 5}, {"timerMin", 45}}));
+  std::ifstream in(rig.dir / "client.json");
+  const auto file = nlohmann::json::parse(in, nullptr, false);
+  EXPECT_EQ(file["serverUrl"], "http://127.0.0.1:8765");
+  EXPECT_EQ(file["readAccuracy"], 5);
+  EXPECT_EQ(file["timerMin"], 45);
+
+  rig.app->configPath = rig.dir / "not-a-file";
+  std::filesystem::create_directories(rig.app->configPath);
+  EXPECT_FALSE(p.Save({{"readAccuracy", 4}}));
 }
 
 }  // namespace

@@ -3,10 +3,9 @@
 #include "applog/log.h"
 #include "applog/task.h"
 #include "base/files.h"
-#include "clientapp/config.h"
-#include "clientapp/settingsio.h"
+#include "settingsio/settingsio.h"
 
-namespace bd::clientapp {
+namespace bd::settingsio {
 namespace fs = std::filesystem;
 
 Result<void> ApplyPrefs(const SettingsIO& io, const Prefs& p) {
@@ -45,7 +44,7 @@ Result<void> ApplyPrefs(const SettingsIO& io, const Prefs& p) {
     changes["timerMin"] = timerMin;
   }
   if (changes.empty()) return Ok();
-  if (auto r = SaveFields(io.configPath, changes); !r) {
+  if (auto r = host.Save(changes); !r) {
     applog::Errorf("client: save imported preferences: {}", r.error());
     return r;
   }
@@ -92,4 +91,4 @@ std::jthread ImportSettings(const SettingsIO& io, const fs::path& path) {
   return applog::Go("import", [io, path](std::stop_token) { ImportSettingsNow(io, path); });
 }
 
-}  // namespace bd::clientapp
+}  // namespace bd::settingsio

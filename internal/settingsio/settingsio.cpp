@@ -1,11 +1,11 @@
-#include "clientapp/settingsio.h"
+#include "settingsio/settingsio.h"
 
 #include <fmt/format.h>
 
 #include "base/timefmt.h"
 #include "ctl/http.h"
 
-namespace bd::clientapp {
+namespace bd::settingsio {
 
 using wire::OmitEmpty;
 
@@ -86,4 +86,4 @@ DecodedSettings DecodeSettings(std::string_view bytes) {
 
 std::string ShortErr(const Error& err) { return std::string(ctl::CutUTF8(err.Message(), 120)); }
 
-}  // namespace bd::clientapp
+}  // namespace bd::settingsio

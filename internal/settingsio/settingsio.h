@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@
 #include "base/error.h"
 #include "base/wire.h"
 
-namespace bd::clientapp {
+namespace bd::settingsio {
 
 // The envelope's kind marker and the newest format version this client reads.
 inline constexpr std::string_view kSettingsKind = "settings";
@@ -69,6 +70,9 @@ struct DecodedSettings {
 // skipped) and checks size, kind, version and the preferences' ranges.
 DecodedSettings DecodeSettings(std::string_view bytes);
 
+// Changes are keys of "client.json", each with its new value.
+using Changes = std::map<std::string, wire::Json>;
+
 // SettingsWidget is what export and import need of the control widget.
 // Without one both requests do nothing; the controller has none to pass,
 // since no control widget runs yet.
@@ -83,7 +87,7 @@ class SettingsWidget {
 };
 
 // PrefsHost is the running controller's side of the preferences: their
-// current values and how each changes at once.
+// current values, how each changes at once, and how they are kept.
 class PrefsHost {
  public:
   virtual ~PrefsHost() = default;
@@ -96,6 +100,9 @@ class PrefsHost {
   virtual void SetAccuracy(int64_t level) = 0;
   // SetSend publishes new EXP send settings as one record.
   virtual void SetSend(const std::string& mode, int64_t autoEveryMin, int64_t timerMin) = 0;
+  // Save writes the keys into "client.json" at once; the file's other keys
+  // stay as they are.
+  virtual Result<void> Save(const Changes& changes) = 0;
 };
 
 // SettingsIO is what the export and import requests work with. note sets
@@ -103,7 +110,6 @@ class PrefsHost {
 struct SettingsIO {
   SettingsWidget* widget = nullptr;  // null: no widget runs
   PrefsHost* prefs = nullptr;
-  std::filesystem::path configPath;  // "client.json"
   std::function<void(std::string)> note;
 };
 
@@ -136,4 +142,4 @@ void ImportSettingsNow(const SettingsIO& io, const std::filesystem::path& path);
 // a character boundary.
 std::string ShortErr(const Error& err);
 
-}  // namespace bd::clientapp
+}  // namespace bd::settingsio

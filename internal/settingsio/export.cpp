@@ -3,9 +3,9 @@
 #include "applog/log.h"
 #include "applog/task.h"
 #include "base/files.h"
-#include "clientapp/settingsio.h"
+#include "settingsio/settingsio.h"
 
-namespace bd::clientapp {
+namespace bd::settingsio {
 namespace fs = std::filesystem;
 
 // The export file holds no secret: it may be written readable by others.
@@ -38,4 +38,4 @@ std::jthread ExportSettings(const SettingsIO& io, const fs::path& path) {
   });
 }
 
-}  // namespace bd::clientapp
+}  // namespace bd::settingsio

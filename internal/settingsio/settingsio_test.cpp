@@ -6,10 +6,10 @@
 #include "applog/log.h"
 #include "base/clock.h"
 #include "base/files.h"
-#include "clientapp/settingsio.h"
+#include "settingsio/settingsio.h"
 #include "testkit/tempdir.h"
 
-namespace bd::clientapp {
+namespace bd::settingsio {
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,6 +39,13 @@ struct FakeHost : PrefsHost {
     p.autoEveryMin = a;
     p.timerMin = t;
   }
+  Result<void> Save(const Changes& changes) override {
+    if (!saveError.empty()) return Failf("{}", saveError);
+    saved.push_back(changes);
+    return Ok();
+  }
+  std::vector<Changes> saved;  // every save of "client.json", in order
+  std::string saveError;       // set: every save fails with it
 };
 
 struct SettingsIOTest : ::testing::Test {
@@ -47,20 +54,16 @@ struct SettingsIOTest : ::testing::Test {
   FakeHost host;
   std::vector<std::string> notes;
   SettingsIO io;
-  const std::string config = R"({"serverUrl": "http://127.0.0.1:8765", "readAccuracy": 3, "sendMode": "auto"})";
 
   void SetUp() override {
     io.widget = &widget;
     io.prefs = &host;
-    io.configPath = dir.path / "client.json";
     io.note = [this](std::string n) { notes.push_back(std::move(n)); };
-    std::ofstream(io.configPath) << config;
   }
   fs::path Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir.path / name, std::ios::binary) << bytes;
     return dir.path / name;
   }
-  wire::Json Config() { return wire::Json::parse(ReadFile(io.configPath).value()); }
 };
 
 TEST_F(SettingsIOTest, RoundTripWithAByteOrderMark) {
@@ -84,10 +87,15 @@ TEST_F(SettingsIOTest, RoundTripWithAByteOrderMark) {
   EXPECT_EQ(other.p, host.p);
   ASSERT_EQ(widget.imported.size(), 1u);
   EXPECT_EQ(wire::Json::parse(widget.imported[0]), widget.settings);
-  auto cfg = Config();
-  EXPECT_EQ(cfg["serverUrl"], "http://127.0.0.1:8765");
-  EXPECT_EQ(cfg["liveStore"], true);
-  EXPECT_EQ(cfg["timerMin"], 30);
+  // One save of the eight keys, which only the file's preferences set.
+  EXPECT_EQ(other.saved, std::vector<Changes>({Changes{{"liveStore", true},
+                                                      {"anonymousSeller", false},
+                                                      {"showPrices", true},
+                                                      {"expInTowns", false},
+                                                      {"readAccuracy", 3},
+                                                      {"sendMode", "auto"},
+                                                      {"autoEveryMin", 10},
+                                                      {"timerMin", 30}}}));
 }
 
 TEST_F(SettingsIOTest, ExportingTwiceDiffersOnlyInTheTime) {
@@ -154,7 +162,7 @@ TEST_F(SettingsIOTest, ARefusedFileChangesNothing) {
   EXPECT_EQ(notes.back(), "Import failed: read accuracy must be 1-5");
   EXPECT_TRUE(widget.imported.empty());
   EXPECT_EQ(host.p, before);
-  EXPECT_EQ(ReadFile(io.configPath).value(), config);
+  EXPECT_TRUE(host.saved.empty());
 
   widget.answer = Failf("widget: bad settings");
   ImportSettingsNow(io, Write("w.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"},)"
@@ -171,28 +179,24 @@ TEST_F(SettingsIOTest, PartialFiles) {
   ImportSettingsNow(io, Write("c.json", R"({"brannockdale":"settings","version":1,"client":{"timerMin":45}})"));
   EXPECT_EQ(notes.back(), "Settings imported from c.json");
   EXPECT_TRUE(widget.imported.empty());
-  auto cfg = Config();
-  EXPECT_EQ(cfg["sendMode"], "auto");
-  EXPECT_EQ(cfg["autoEveryMin"], 10);
-  EXPECT_EQ(cfg["timerMin"], 45);
-  EXPECT_FALSE(cfg.contains("showPrices"));
+  // The send settings are one record: all three keys, the others as they were.
+  EXPECT_EQ(host.saved,
+            std::vector<Changes>({Changes{{"sendMode", "auto"}, {"autoEveryMin", 10}, {"timerMin", 45}}}));
 
   // Only "widget": no preference changes, "client.json" untouched.
-  std::string before = ReadFile(io.configPath).value();
   Prefs prefs = host.p;
   ImportSettingsNow(io, Write("w.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"}})"));
   EXPECT_EQ(widget.imported.size(), 1u);
   EXPECT_EQ(host.p, prefs);
-  EXPECT_EQ(ReadFile(io.configPath).value(), before);
+  EXPECT_EQ(host.saved.size(), 1u);
 }
 
 TEST_F(SettingsIOTest, AFailedConfigWriteIsAFailedImport) {
-  io.configPath = dir.path / "not-a-file";
-  fs::create_directories(io.configPath);
+  host.saveError = "rename client.json: is a directory";
   applog::ScopedLogCapture log;
   ImportSettingsNow(io, Write("c.json", R"({"brannockdale":"settings","version":1,"client":{"showPrices":false}})"));
-  EXPECT_THAT(notes.back(), HasSubstr("Import failed: "));
-  EXPECT_THAT(log.Text(), HasSubstr("client: save imported preferences: "));
+  EXPECT_EQ(notes.back(), "Import failed: rename client.json: is a directory");
+  EXPECT_THAT(log.Text(), HasSubstr("client: save imported preferences: rename client.json: is a directory"));
   EXPECT_EQ(host.p.showPrices, false);  // the running value stays changed
 }
 
@@ -211,4 +215,4 @@ TEST_F(SettingsIOTest, WithoutAWidgetNothingRuns) {
 }
 
 }  // namespace
-}  // namespace bd::clientapp
+}  // namespace bd::settingsio
