@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/format.h"
-#include "clientapp/calibrate.h"
+#include "calibrate/calibrate.h"
 #include "clientapp/run.h"
 
 namespace bd::clientapp {
@@ -19,15 +19,25 @@ size_t Columns(std::string_view s) {
   return n;
 }
 
+// ToolSetup is what the calibration tools take from the configuration.
+calibrate::Setup ToolSetup(const Config& cfg) {
+  return calibrate::Setup{cfg.exeNames, cfg.titleContains, cfg.backend, cfg.tessdata, static_cast<int>(cfg.ocrScale),
+                          cfg.regions};
+}
+
 }  // namespace
 
 Result<void> RunClient(const std::filesystem::path& configPath, bool showWidget, const Config& cfg) {
   return Run(configPath, showWidget, cfg);
 }
 
-Result<void> RunCalibrate(const std::filesystem::path& outDir, const Config& cfg) { return Calibrate(outDir, cfg); }
+Result<void> RunCalibrate(const std::filesystem::path& outDir, const Config& cfg) {
+  return calibrate::Calibrate(outDir, ToolSetup(cfg));
+}
 
-Result<void> RunOCR(const std::filesystem::path& image, const Config& cfg) { return OcrImage(image, cfg); }
+Result<void> RunOCR(const std::filesystem::path& image, const Config& cfg) {
+  return calibrate::OcrImage(image, ToolSetup(cfg));
+}
 
 std::string commandList() {
   return "Commands:\n"

@@ -2,15 +2,34 @@
 
 #include <memory>
 
+#include "calibrate/testframe.h"
+#include "capture/capture.h"
 #include "charstat/feature.h"
 #include "clientapp/controller.h"
-#include "clientapp/testframe.h"
 
 namespace bd::clientapp {
+namespace {
+
+// TickCamera is the test frames' view of the capture thread's state.
+class TickCamera final : public calibrate::Camera {
+ public:
+  explicit TickCamera(Controller& app) : app_(app) {}
+  Result<img::Image> Grab(img::Rect client) override {
+    if (!app_.capture.capturer) return Failf("no capturer");
+    return capture::View(*app_.capture.capturer, client);
+  }
+  bool OwnWindowsExcluded() const override { return app_.capture.excluded; }
+  roi::Layout Layout() const override { return app_.capture.layout.Cur(); }
+
+ private:
+  Controller& app_;
+};
+
+}  // namespace
 
 void AssembleFeatures(Controller& app) {
   app.features.Add(std::make_unique<charstat::StatsFeature>());
-  app.features.Add(std::make_unique<TestFrames>(app));
+  app.features.Add(std::make_unique<calibrate::TestFrames>(std::make_unique<TickCamera>(app)));
 }
 
 }  // namespace bd::clientapp

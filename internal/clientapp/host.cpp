@@ -23,7 +23,10 @@ void ControllerHost::SaveSetting(std::string key, wire::Json value) {
 }
 
 std::filesystem::path ControllerHost::DataDir() const {
-  return app_.configPath.empty() ? std::filesystem::path() : app_.configPath.parent_path();
+  if (app_.configPath.empty()) return {};
+  // A bare file name ("client.json", the default) lies in the working folder.
+  std::filesystem::path dir = app_.configPath.parent_path();
+  return dir.empty() ? std::filesystem::path(".") : dir;
 }
 
 void Notify(Controller& app, std::string_view title, std::string_view text) {

@@ -42,6 +42,20 @@ TEST(SignInEnv, ReachesTheConfigurationTheMainLoopAndThePoll) {
   EXPECT_EQ(&env.host, &app.host);
 }
 
+TEST(ControllerHost, DataDirIsTheFolderOfTheConfiguration) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/data/client/client.json", "/data/client"},
+      {"config/client.json", "config"},
+      {"client.json", "."},  // the default: the working folder
+      {"", ""},              // no configuration file: no folder
+  };
+  for (const auto& [configPath, want] : cases) {
+    Controller app;
+    app.configPath = configPath;
+    EXPECT_EQ(app.host.DataDir(), std::filesystem::path(want)) << configPath;
+  }
+}
+
 // WaitingBrowser opens nothing but tells when the sign-in page was asked for.
 class WaitingBrowser : public platform::sim::ScriptedSystem {
  public:

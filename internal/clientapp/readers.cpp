@@ -7,9 +7,9 @@
 
 #include "applog/log.h"
 #include "base/format.h"
-#include "clientapp/calibrate.h"
+#include "calibrate/calibrate.h"
+#include "calibrate/testframe.h"
 #include "clientapp/controller.h"
-#include "clientapp/testframe.h"
 #include "party/check.h"
 #include "reader/chanwatch.h"
 #include "gamewin/cover.h"
@@ -54,7 +54,8 @@ void CheckChannel(Controller& app, const CheckArgs& a) {
     applog::Logf("client: channel {} (world {})", app.capture.channels.currentChannel, Quote(app.capture.channels.currentWorld));
   if (c.found && !app.capture.channels.dumped) {
     app.capture.channels.dumped = true;
-    SaveFrame(app, pic, "channel", reader::DialogNote(c.dialog), a.now);
+    calibrate::SaveFrame(app.host, pic, app.capture.layout.Cur(), app.capture.frame.Others() > 0, "channel",
+                         reader::DialogNote(c.dialog), a.now);
   }
 }
 
@@ -76,7 +77,7 @@ void SaveSnapshot(Controller& app, img::Rect client, const scanner::Result& r) {
       if (const img::Gray& g = app.capture.scanner->Picture(i); !g.Empty()) pictures[i] = g.Clone();
     }
   }
-  std::string report = CalibrationReport(client, folder, app.capture.layout.Cur().scale, r);
+  std::string report = calibrate::CalibrationReport(client, folder, app.capture.layout.Cur().scale, r);
   app.tasks.Start("snapshot", [folder = std::move(folder), pictures = std::move(pictures),
                              report = std::move(report)] { party::WriteSnapshot(folder, pictures, report); });
 }

@@ -10,7 +10,6 @@
 
 #include "clientapp/callbacks.h"
 #include "clientapp/controller_test_support.h"
-#include "clientapp/testframe.h"
 #include "measure/exptable.h"
 #include "scanner/scanner.h"
 

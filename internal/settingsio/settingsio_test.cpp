@@ -87,15 +87,15 @@ TEST_F(SettingsIOTest, RoundTripWithAByteOrderMark) {
   EXPECT_EQ(other.p, host.p);
   ASSERT_EQ(widget.imported.size(), 1u);
   EXPECT_EQ(wire::Json::parse(widget.imported[0]), widget.settings);
-  // One save of the eight keys, which only the file's preferences set.
+  // The file's eight preferences are kept in one save.
   EXPECT_EQ(other.saved, std::vector<Changes>({Changes{{"liveStore", true},
-                                                      {"anonymousSeller", false},
-                                                      {"showPrices", true},
-                                                      {"expInTowns", false},
-                                                      {"readAccuracy", 3},
-                                                      {"sendMode", "auto"},
-                                                      {"autoEveryMin", 10},
-                                                      {"timerMin", 30}}}));
+                                                       {"anonymousSeller", false},
+                                                       {"showPrices", true},
+                                                       {"expInTowns", false},
+                                                       {"readAccuracy", 3},
+                                                       {"sendMode", "auto"},
+                                                       {"autoEveryMin", 10},
+                                                       {"timerMin", 30}}}));
 }
 
 TEST_F(SettingsIOTest, ExportingTwiceDiffersOnlyInTheTime) {

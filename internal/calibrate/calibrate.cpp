@@ -1,4 +1,4 @@
-#include "clientapp/calibrate.h"
+#include "calibrate/calibrate.h"
 
 #include <cstdio>
 #include <system_error>
@@ -10,14 +10,14 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "capture/capture.h"
+#include "gamewin/window.h"
 #include "img/codec.h"
 #include "ocr/ocr.h"
 #include "parse/parse.h"
 #include "party/party.h"
 #include "roi/layout.h"
-#include "gamewin/window.h"
 
-namespace bd::clientapp {
+namespace bd::calibrate {
 namespace fs = std::filesystem;
 namespace {
 
@@ -45,7 +45,7 @@ int PictureScale(int ocrScale, int h, int cropHeight) {
   return std::max(1, (h * ocrScale + cropHeight / 2) / cropHeight);
 }
 
-std::string notFoundWhy(img::Rect frame) {
+std::string NotFoundWhy(img::Rect frame) {
   return fmt::format(
       "status bar not found (no Cash Shop and Menu buttons along the bottom); the default layout for {}x{} "
       "placed the regions, so no reading counts",
@@ -58,7 +58,7 @@ namespace {
 std::string parsedText(int index, const std::string& raw) {
   switch (index) {
     case scanner::kLevel:
-      if (auto app = parse::Level(raw)) return fmt::format("{}", *app);
+      if (auto level = parse::Level(raw)) return fmt::format("{}", *level);
       return "none";
     case scanner::kExp:
       if (auto e = parse::Exp(raw)) return fmt::format("{} {:.2f}%", e->amount, e->percent);
@@ -98,7 +98,7 @@ std::string CalibrationReport(img::Rect frame, const fs::path& outDir, double sc
     out += fmt::format("layout        status bar found: scale {:.3f}, corner ({:.0f}, {:.0f})\n", scale, placed.x,
                        placed.y);
   } else {
-    out += fmt::format("layout        {}\n", notFoundWhy(frame));
+    out += fmt::format("layout        {}\n", NotFoundWhy(frame));
   }
   for (int i = 0; i < scanner::kRegions; i++) {
     const scanner::Verdict& v = r.verdicts[i];
@@ -108,7 +108,7 @@ std::string CalibrationReport(img::Rect frame, const fs::path& outDir, double sc
   return out;
 }
 
-Result<void> Analyse(const img::Image& frame, const fs::path& outDir, const Config& cfg) {
+Result<void> Analyse(const img::Image& frame, const fs::path& outDir, const Setup& setup) {
   std::error_code ec;
   fs::create_directories(outDir, ec);
   if (ec) return Failf("create {}: {}", outDir.string(), ec.message());
@@ -117,20 +117,20 @@ Result<void> Analyse(const img::Image& frame, const fs::path& outDir, const Conf
   roi::Layout layout = found ? *found : roi::DefaultLayout(frame.Bounds());
   applog::Logf("calibrate: status bar found={}, UI scale {:.3f}, corner ({:.0f}, {:.0f})", found.has_value(),
                layout.scale, layout.x, layout.y);
-  if (!found) applog::Logf("calibrate: {}", notFoundWhy(frame.Bounds()));
+  if (!found) applog::Logf("calibrate: {}", NotFoundWhy(frame.Bounds()));
 
-  const scanner::Regions& regs = cfg.regions;
-  int ocrScale = static_cast<int>(cfg.ocrScale);
+  const scanner::Regions& regions = setup.regions;
+  const int ocrScale = setup.ocrScale;
   img::Image outlined = frame.Clone();
   std::vector<img::Image> crops;
   for (int i = 0; i < scanner::kRegions; i++) {
-    const roi::Region& reg = regs.At(i);
-    img::Rect r = reg.At(layout).Intersect(frame.Bounds());
+    const roi::Region& region = regions.At(i);
+    img::Rect r = region.At(layout).Intersect(frame.Bounds());
     img::Image crop = r.Empty() ? img::Image() : frame.View(r).WithOrigin({0, 0});
     Outline(outlined, r, kRegionOutline);
     img::Image cleaned = crop.Clone();
-    int maskWidth = reg.maskLeft * crop.Width() / std::max(reg.w, 1);
-    int scale = PictureScale(ocrScale, reg.h, crop.Height());
+    int maskWidth = region.maskLeft * crop.Width() / std::max(region.w, 1);
+    int scale = PictureScale(ocrScale, region.h, crop.Height());
     if (!cleaned.Empty()) scanner::Clean(i, cleaned, maskWidth);
     img::Gray prepared = scanner::Prepare(i, cleaned, scale);
     BD_TRY(SavePNG(outDir / (std::string(scanner::kRegionNames[i]) + ".png"), prepared));
@@ -139,26 +139,26 @@ Result<void> Analyse(const img::Image& frame, const fs::path& outDir, const Conf
   BD_TRY(SavePNG(outDir / "regions.png", outlined));
   BD_TRY(SavePNG(outDir / "frame.png", frame));
 
-  party::Result pty = party::Count(frame, layout.scale);
-  img::Image partyPic = frame.Clone();
-  for (const img::Rect& row : pty.rows) {
-    Outline(partyPic, {row.x0 - kPartyMargin, row.y0 - kPartyMargin, row.x1 + kPartyMargin, row.y1 + kPartyMargin},
+  party::Result counted = party::Count(frame, layout.scale);
+  img::Image partyPicture = frame.Clone();
+  for (const img::Rect& row : counted.rows) {
+    Outline(partyPicture, {row.x0 - kPartyMargin, row.y0 - kPartyMargin, row.x1 + kPartyMargin, row.y1 + kPartyMargin},
             kPartyOutline);
   }
-  applog::Logf("calibrate: party found={} on map={} total={}", pty.found, pty.onMap, pty.total);
-  BD_TRY(SavePNG(outDir / "party.png", partyPic));
+  applog::Logf("calibrate: party found={} on map={} total={}", counted.found, counted.onMap, counted.total);
+  BD_TRY(SavePNG(outDir / "party.png", partyPicture));
 
-  auto eng = ocr::New(cfg.tessdata);
-  if (!eng) {
-    applog::Logf("calibrate: {} (images written to {})", eng.error(), outDir.string());
+  auto engine = ocr::New(setup.tessdata);
+  if (!engine) {
+    applog::Logf("calibrate: {} (images written to {})", engine.error(), outDir.string());
     return Ok();
   }
   struct CloseEngine {
     ocr::Engine& e;
     ~CloseEngine() { (void)e.Close(); }
-  } closer{**eng};
-  scanner::Scanner sc = scanner::Scanner::New(**eng, ocrScale, regs);
-  scanner::Result res = BD_TRY(sc.Scan(crops));
+  } closer{**engine};
+  scanner::Scanner statusBar = scanner::Scanner::New(**engine, ocrScale, regions);
+  scanner::Result res = BD_TRY(statusBar.Scan(crops));
   // Default regions show what the game draws there only when the client
   // happens to match them; a reading from them alone must not count.
   if (!found) scanner::Unplaced(res, "status bar not found");
@@ -168,19 +168,19 @@ Result<void> Analyse(const img::Image& frame, const fs::path& outDir, const Conf
   return WriteFileAtomic(outDir / "report.txt", report, kReportMode);
 }
 
-Result<void> Calibrate(const fs::path& outDir, const Config& cfg) {
-  auto w = gamewin::Find(cfg.exeNames, cfg.titleContains);
+Result<void> Calibrate(const fs::path& outDir, const Setup& setup) {
+  auto w = gamewin::Find(setup.exeNames, setup.titleContains);
   if (!w) return Failf("game window not found; run `client windows` and set exeNames/titleContains");
   img::Rect client = BD_TRY(gamewin::ClientRect(w->hwnd));
-  std::unique_ptr<capture::Capturer> cap = BD_TRY(capture::New(cfg.backend));
+  std::unique_ptr<capture::Capturer> capturer = BD_TRY(capture::New(setup.backend));
   struct CloseCapturer {
     capture::Capturer& c;
     ~CloseCapturer() { c.Close(); }
-  } closer{*cap};
+  } closer{*capturer};
 
   img::Image frame;
   for (int attempt = 1;; attempt++) {
-    auto got = cap->Grab(std::span<const img::Rect>(&client, 1));
+    auto got = capturer->Grab(std::span<const img::Rect>(&client, 1));
     if (got && !got->empty()) {
       frame = std::move(got->front());
       break;
@@ -189,15 +189,15 @@ Result<void> Calibrate(const fs::path& outDir, const Config& cfg) {
     if (!got.error().Is(capture::ErrNoFrameYet()) || attempt >= kCalibrateTries) return Fail(got.error());
     SleepFor(kCalibratePause);
   }
-  applog::Logf("calibrate: {} client {}x{} via {}", Quote(w->title), client.Dx(), client.Dy(), cap->Name());
-  return Analyse(frame.WithOrigin({0, 0}), outDir, cfg);
+  applog::Logf("calibrate: {} client {}x{} via {}", Quote(w->title), client.Dx(), client.Dy(), capturer->Name());
+  return Analyse(frame.WithOrigin({0, 0}), outDir, setup);
 }
 
-Result<void> OcrImage(const fs::path& image, const Config& cfg) {
+Result<void> OcrImage(const fs::path& image, const Setup& setup) {
   if (image.empty()) return Failf("-image is required");
   img::Image pic = BD_TRY(img::DecodeFile(image));
   img::Image frame = pic.WithOrigin({0, 0});
-  return Analyse(frame, image.parent_path() / "calibration", cfg);
+  return Analyse(frame, image.parent_path() / "calibration", setup);
 }
 
-}  // namespace bd::clientapp
+}  // namespace bd::calibrate

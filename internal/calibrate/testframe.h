@@ -1,11 +1,13 @@
 // Test frames: a saved picture of the game's client area with a text file
-// that says what the client read in it, in "logs/frames" beside the
-// configuration file, which keeps the newest 50.
+// that says what the client read in it, in "logs/frames" of the data folder,
+// which keeps the newest 50.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "base/clock.h"
@@ -17,9 +19,7 @@
 #include "roi/layout.h"
 #include "scanner/scanner.h"
 
-namespace bd::clientapp {
-
-struct Controller;
+namespace bd::calibrate {
 
 // How many frames the folder keeps, and how long after the request a frame
 // is due and then may wait for a reading tick.
@@ -45,40 +45,57 @@ class FrameDue {
   std::atomic<int64_t> due_{0};
 };
 
+// Camera is what a test frame needs of the capture. Capture thread only.
+class Camera {
+ public:
+  virtual ~Camera() = default;
+  // Grab is the capture's picture of client now; the capturer may reuse it
+  // on its next grab.
+  virtual Result<img::Image> Grab(img::Rect client) = 0;
+  // OwnWindowsExcluded tells whether the program's own windows are kept out
+  // of the capture this tick (else the frame blacks them out).
+  virtual bool OwnWindowsExcluded() const = 0;
+  // Layout is where the status bar sits in the client area now.
+  virtual roi::Layout Layout() const = 0;
+};
+
 // TakeTestFrame saves the client area of a reading tick with what the tick
-// read, on a task, and tells the user where it went or why it did not. The
-// feature calls it once a reading tick has taken the due frame.
-void TakeTestFrame(Controller& app, platform::Handle game, img::Rect client, const scanner::Result& reading,
-                   WallTime now);
+// read, on a task of host, and tells the user where it went or why it did
+// not. The feature calls it once a reading tick has taken the due frame.
+void TakeTestFrame(feature::Host& host, Camera& camera, platform::Handle game, img::Rect client,
+                   const scanner::Result& reading, WallTime now);
 
 // TestFrames is the feature behind the widget's "save frame": a frame is
 // due kFrameDelay after the request and is taken by the next reading tick,
 // or reported late once.
 class TestFrames final : public feature::Feature {
  public:
-  explicit TestFrames(Controller& app) : app_(app) {}
+  explicit TestFrames(std::unique_ptr<Camera> camera) : camera_(std::move(camera)) {}
   std::string_view Name() const override { return "test frames"; }
+  void Start(feature::Host& host) override { host_ = &host; }
   void Bind(feature::Callbacks& callbacks) override;
   void Read(const feature::TickFacts& facts) override;
   void TickEnd(const feature::TickFacts& facts) override;
 
   // Request asks for a test frame kFrameDelay from now and tells the user to
-  // show the game meanwhile. Any thread.
+  // show the game meanwhile. Any thread, once the feature has started.
   void Request();
 
  private:
-  Controller& app_;
+  std::unique_ptr<Camera> camera_;
+  feature::Host* host_ = nullptr;  // set by Start
   FrameDue due_;
 };
 
 // SaveFrame saves picture as a labelled frame with extra after the
-// information (the checks' own frames, such as the channel dialog); only
-// logged, no notice. Nothing happens without a configuration path.
-void SaveFrame(Controller& app, const img::Image& picture, const std::string& label, const std::string& extra,
-               WallTime now);
+// information (the checks' own frames, such as the channel dialog), on a task
+// of host; only logged, no notice. covered tells that other programs' windows
+// were blacked out in it. Nothing happens without a data folder.
+void SaveFrame(feature::Host& host, const img::Image& picture, const roi::Layout& layout, bool covered,
+               const std::string& label, const std::string& extra, WallTime now);
 
-// FramesDir is "logs/frames" beside the configuration file.
-std::filesystem::path FramesDir(const std::filesystem::path& configPath);
+// FramesDir is "logs/frames" in the data folder.
+std::filesystem::path FramesDir(const std::filesystem::path& dataDir);
 
 // FrameName is the base name of a frame taken at t: local
 // "YYYYMMDD-hhmmss", and "-label" for a labelled one.
@@ -99,4 +116,4 @@ Result<std::filesystem::path> SaveTestFrame(const std::filesystem::path& dir, co
 // beyond kKeptFrames. A ".png" without its ".txt" is never removed.
 Result<void> RotateFrames(const std::filesystem::path& dir);
 
-}  // namespace bd::clientapp
+}  // namespace bd::calibrate

@@ -1,4 +1,4 @@
-#include "clientapp/testframe.h"
+#include "calibrate/testframe.h"
 
 #include <algorithm>
 #include <ctime>
@@ -6,19 +6,16 @@
 
 #include <fmt/format.h>
 
+#include "applog/log.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "base/timefmt.h"
 #include "ctl/http.h"
-#include "applog/log.h"
-#include "capture/capture.h"
-#include "clientapp/controller.h"
-#include "clientapp/host.h"
+#include "gamewin/cover.h"
 #include "img/codec.h"
 #include "roi/roi.h"
-#include "gamewin/cover.h"
 
-namespace bd::clientapp {
+namespace bd::calibrate {
 namespace fs = std::filesystem;
 namespace {
 
@@ -46,52 +43,53 @@ void TestFrames::Bind(feature::Callbacks& callbacks) {
 }
 
 void TestFrames::Request() {
+  if (host_ == nullptr) return;
   due_.Request(Now());
-  Notify(app_, "Test frame in 5 seconds", "Show the game now: open the window and hover the item you want saved.");
+  host_->Notify("Test frame in 5 seconds", "Show the game now: open the window and hover the item you want saved.");
 }
 
 void TestFrames::Read(const feature::TickFacts& facts) {
-  if (facts.reading != nullptr && due_.Take(facts.now)) {
-    TakeTestFrame(app_, facts.game, facts.client, *facts.reading, facts.now);
+  if (host_ != nullptr && facts.reading != nullptr && due_.Take(facts.now)) {
+    TakeTestFrame(*host_, *camera_, facts.game, facts.client, *facts.reading, facts.now);
   }
 }
 
 void TestFrames::TickEnd(const feature::TickFacts& facts) {
-  if (due_.Late(facts.now)) Notify(app_, "Test frame not saved", "The game is not visible.");
+  if (host_ != nullptr && due_.Late(facts.now)) host_->Notify("Test frame not saved", "The game is not visible.");
 }
 
-void TakeTestFrame(Controller& app, platform::Handle game, img::Rect client, const scanner::Result& reading,
-                   WallTime now) {
-  Result<img::Image> shot = app.capture.capturer ? capture::View(*app.capture.capturer, client) : Failf("no capturer");
+void TakeTestFrame(feature::Host& host, Camera& camera, platform::Handle game, img::Rect client,
+                   const scanner::Result& reading, WallTime now) {
+  Result<img::Image> shot = camera.Grab(client);
   if (!shot || shot->Empty()) {
-    Notify(app, "Test frame not saved", "The game's picture could not be captured.");
+    host.Notify("Test frame not saved", "The game's picture could not be captured.");
     return;
   }
   // A copy: the capturer may reuse its picture on the next grab, and the
   // program's own windows are blacked out in it.
   img::Image picture = shot->Clone();
-  if (!app.capture.excluded) roi::Blank(picture, client, gamewin::OwnRects());
+  if (!camera.OwnWindowsExcluded()) roi::Blank(picture, client, gamewin::OwnRects());
   const bool covered = !gamewin::Visible(game, client);
-  std::string info = FrameInfo(client, app.capture.layout.Cur(), reading, covered, now);
-  app.tasks.Start("test frame", [&app, dir = FramesDir(app.configPath), picture, info = std::move(info), now] {
+  std::string info = FrameInfo(client, camera.Layout(), reading, covered, now);
+  host.StartTask("test frame", [&host, dir = FramesDir(host.DataDir()), picture, info = std::move(info), now] {
     auto png = SaveTestFrame(dir, "", picture, info, now);
     if (!png) {
       applog::Errorf("client: test frame: {}", png.error());
-      Notify(app, "Test frame not saved", png.error().Message());
+      host.Notify("Test frame not saved", png.error().Message());
       return;
     }
     applog::Logf("client: test frame saved: {}", png->string());
-    Notify(app, "Test frame saved", png->string());
+    host.Notify("Test frame saved", png->string());
   });
 }
 
-void SaveFrame(Controller& app, const img::Image& picture, const std::string& label, const std::string& extra,
-               WallTime now) {
-  if (app.configPath.empty()) return;
+void SaveFrame(feature::Host& host, const img::Image& picture, const roi::Layout& layout, bool covered,
+               const std::string& label, const std::string& extra, WallTime now) {
+  const fs::path dataDir = host.DataDir();
+  if (dataDir.empty()) return;
   img::Image copy = picture.Clone();
-  std::string info =
-      FrameInfo(copy.Bounds(), app.capture.layout.Cur(), scanner::Result{}, app.capture.frame.Others() > 0, now, extra);
-  app.tasks.Start("frame " + label, [dir = FramesDir(app.configPath), label, copy, info = std::move(info), now] {
+  std::string info = FrameInfo(copy.Bounds(), layout, scanner::Result{}, covered, now, extra);
+  host.StartTask("frame " + label, [dir = FramesDir(dataDir), label, copy, info = std::move(info), now] {
     auto png = SaveTestFrame(dir, label, copy, info, now);
     if (!png) {
       applog::Errorf("client: frame {}: {}", label, png.error());
@@ -101,7 +99,7 @@ void SaveFrame(Controller& app, const img::Image& picture, const std::string& la
   });
 }
 
-fs::path FramesDir(const fs::path& configPath) { return configPath.parent_path() / "logs" / "frames"; }
+fs::path FramesDir(const fs::path& dataDir) { return (dataDir / "logs" / "frames").lexically_normal(); }
 
 std::string FrameName(WallTime t, const std::string& label) {
   std::time_t tt = std::chrono::system_clock::to_time_t(t);
@@ -162,4 +160,4 @@ Result<void> RotateFrames(const fs::path& dir) {
   return Ok();
 }
 
-}  // namespace bd::clientapp
+}  // namespace bd::calibrate

@@ -5,17 +5,27 @@
 #include <iterator>
 
 #include "applog/log.h"
-#include "clientapp/calibrate.h"
+#include "calibrate/calibrate.h"
 #include "img/codec.h"
 #include "testkit/corpus.h"
 #include "testkit/frame.h"
 #include "testkit/tempdir.h"
 
-namespace bd::clientapp {
+namespace bd::calibrate {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+
+// Reading is a setup that reads with the default regions at the usual
+// enlargement, with OCR data from tessdata.
+Setup Reading(const fs::path& tessdata) {
+  Setup s;
+  s.tessdata = tessdata.string();
+  s.ocrScale = 3;
+  s.regions = scanner::DefaultRegions();
+  return s;
+}
 
 TEST(Calibrate, PictureScale) {
   struct Case {
@@ -74,7 +84,7 @@ TEST(Calibrate, ReportLines) {
 }
 
 TEST(Calibrate, OcrNeedsAnImage) {
-  auto r = OcrImage("", DefaultConfig());
+  auto r = OcrImage("", Reading("bin/tessdata"));
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Message(), "-image is required");
 }
@@ -84,10 +94,8 @@ TEST(Calibrate, PicturesWithoutAStatusBarUseTheDefaultLayout) {
   img::Image blank(img::Rect::XYWH(0, 0, 800, 600));
   blank.Fill(blank.Bounds(), {20, 20, 20, 255});
   ASSERT_TRUE(img::WritePNG(dir.path / "shot.png", blank));
-  Config cfg = DefaultConfig();
-  cfg.tessdata = (dir.path / "no-tessdata").string();
   applog::ScopedLogCapture log;
-  auto r = OcrImage(dir.path / "shot.png", cfg);
+  auto r = OcrImage(dir.path / "shot.png", Reading(dir.path / "no-tessdata"));
   ASSERT_TRUE(r) << r.error().Message();
   EXPECT_THAT(log.Text(), HasSubstr("calibrate: status bar found=false, UI scale 1.000"));
   for (const char* f : {"mapExpanded.png", "mapMinimized.png", "level.png", "exp.png", "job.png", "name.png",
@@ -131,10 +139,8 @@ TEST(Calibrate, OcrReportsLayoutAndVerdicts) {
     auto f = testkit::DrawFrame(frameSpec);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     ASSERT_TRUE(img::WritePNG(dir.path / "shot.png", testkit::Dimmed(f->image, c.dim)));
-    Config cfg = DefaultConfig();
-    cfg.tessdata = tessdata.string();
     applog::ScopedLogCapture log;
-    auto r = OcrImage(dir.path / "shot.png", cfg);
+    auto r = OcrImage(dir.path / "shot.png", Reading(tessdata));
     ASSERT_TRUE(r) << r.error().Message();
     std::ifstream in(dir.path / "calibration" / "report.txt");
     const std::string report{std::istreambuf_iterator<char>(in), {}};
@@ -154,4 +160,4 @@ TEST(Calibrate, OcrReportsLayoutAndVerdicts) {
 }
 
 }  // namespace
-}  // namespace bd::clientapp
+}  // namespace bd::calibrate
