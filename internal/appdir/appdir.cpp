@@ -31,7 +31,7 @@ constexpr std::size_t kDefaultsLimit = 256 << 20;
 
 namespace detail {
 
-Result<void> copyIfMissing(const fs::path& src, const fs::path& dst) {
+Result<void> CopyIfMissing(const fs::path& src, const fs::path& dst) {
   std::error_code ec;
   if (fs::exists(dst, ec)) return Ok();
   Result<std::string> data = ReadFile(src, kDefaultsLimit);
@@ -42,7 +42,7 @@ Result<void> copyIfMissing(const fs::path& src, const fs::path& dst) {
   return WriteFileAtomic(dst, *data, fs::perms(0644), TempName::Suffix);
 }
 
-void startLogs(const fs::path& dir, std::string_view comp) {
+void StartLogs(const fs::path& dir, std::string_view comp) {
   if (comp.empty()) return;
   fs::path logDir = dir;
   if (auto env = platform::Get().System().LookupEnv(kLogDirVar); env && !env->empty()) logDir = *env;
@@ -67,7 +67,7 @@ void startLogs(const fs::path& dir, std::string_view comp) {
 
 Result<void> Prepare(const fs::path& exeDir, const fs::path& home) {
   for (const char* sub : {"data", "data/maps", "logs"}) BD_TRY(bd::MakeDirs(home / sub));
-  return detail::copyIfMissing(exeDir / "defaults" / "kb.json", home / "data" / "kb.json");
+  return detail::CopyIfMissing(exeDir / "defaults" / "kb.json", home / "data" / "kb.json");
 }
 
 Result<Info> Setup(std::string_view comp) {
@@ -78,7 +78,7 @@ Result<Info> Setup(std::string_view comp) {
 
   std::error_code ec;
   if (!fs::exists(exeDir / kInstalledMarker, ec)) {
-    detail::startLogs(work / "logs", comp);
+    detail::StartLogs(work / "logs", comp);
     return Info{false, exeDir, work};
   }
 
@@ -90,7 +90,7 @@ Result<Info> Setup(std::string_view comp) {
   }
   BD_TRY(Prepare(exeDir, home));
   BD_TRY(p.ChangeWorkingFolder(home));
-  detail::startLogs(home / "logs", comp);
+  detail::StartLogs(home / "logs", comp);
   return Info{true, exeDir, home};
 }
 

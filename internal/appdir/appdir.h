@@ -31,13 +31,13 @@ Result<void> Prepare(const std::filesystem::path& exeDir, const std::filesystem:
 
 namespace detail {
 
-// copyIfMissing copies src to dst as a kept file (written whole through
+// CopyIfMissing copies src to dst as a kept file (written whole through
 // "<dst>.tmp" and a rename); nothing when dst exists or src does not.
-Result<void> copyIfMissing(const std::filesystem::path& src, const std::filesystem::path& dst);
+Result<void> CopyIfMissing(const std::filesystem::path& src, const std::filesystem::path& dst);
 
-// startLogs starts the component's logs in dir, or in the folder BD_LOG_DIR
+// StartLogs starts the component's logs in dir, or in the folder BD_LOG_DIR
 // names; falls back to the console when they cannot be opened.
-void startLogs(const std::filesystem::path& dir, std::string_view comp);
+void StartLogs(const std::filesystem::path& dir, std::string_view comp);
 
 }  // namespace detail
 }  // namespace bd::appdir

@@ -156,7 +156,7 @@ TEST_F(AppdirTest, LogsThatCannotStartLeaveTheConsole) {
 }
 
 TEST_F(AppdirTest, OnlyTheClientHasADiagnosticsLogAndNoComponentNoLogs) {
-  detail::startLogs(root / "tool-logs", "calibrate");
+  detail::StartLogs(root / "tool-logs", "calibrate");
   EXPECT_THAT(Entries(root / "tool-logs"), ElementsAre("calibrate-Thu.log", "crash-calibrate-Thu.log"));
 
   applog::ResetForTests();
@@ -191,7 +191,7 @@ TEST(CopyIfMissing, CopiesOnlyWhatIsMissingAndLeavesNoTemporaryFile) {
       {dir / "folder", dir / "from-folder", false, ""},  // a source that cannot be read
   };
   for (const Case& c : cases) {
-    auto r = detail::copyIfMissing(c.src, c.dst);
+    auto r = detail::CopyIfMissing(c.src, c.dst);
     EXPECT_EQ(r.has_value(), c.ok) << c.dst;
     if (c.dstAfter.empty()) {
       EXPECT_FALSE(fs::exists(c.dst)) << c.dst;

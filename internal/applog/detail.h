@@ -119,15 +119,15 @@ std::string FormatFrames(void* const* frames, int n);
 
 // --- hang files ---
 
-// hangFiles returns the names of the component's hang files in dir, sorted by
+// HangFiles returns the names of the component's hang files in dir, sorted by
 // name (which is the order of writing); none when dir cannot be read.
-std::vector<std::string> hangFiles(const std::filesystem::path& dir, std::string_view comp);
+std::vector<std::string> HangFiles(const std::filesystem::path& dir, std::string_view comp);
 
-// pruneHangs removes the oldest hang files of the component until keep remain.
-void pruneHangs(const std::filesystem::path& dir, std::string_view comp, size_t keep);
+// PruneHangs removes the oldest hang files of the component until keep remain.
+void PruneHangs(const std::filesystem::path& dir, std::string_view comp, size_t keep);
 
-// lastHang returns the name of the newest hang file modified after t, or "".
-std::string lastHang(const std::filesystem::path& dir, std::string_view comp, WallTime t);
+// LastHang returns the name of the newest hang file modified after t, or "".
+std::string LastHang(const std::filesystem::path& dir, std::string_view comp, WallTime t);
 
 // HangLook is the hang watch's judgement, one look per tick. It reads the
 // beat (nanoseconds since 1970 UTC, 0 before the first) and refreshes it
@@ -141,7 +141,7 @@ class HangLook {
     std::chrono::nanoseconds stalled{};    // kReturn: how long it lasted
   };
 
-  Result look(WallTime t, std::atomic<int64_t>& beat);
+  Result Look(WallTime t, std::atomic<int64_t>& beat);
 
  private:
   WallTime last_{};

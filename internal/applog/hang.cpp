@@ -60,9 +60,9 @@ struct HangWatch::Control {
   std::mutex mu;  // guards task
   std::jthread task;
 
-  ~Control() { stop(); }
+  ~Control() { Stop(); }
 
-  void stop() {
+  void Stop() {
     std::lock_guard g(mu);
     if (!task.joinable()) return;
     task.request_stop();
@@ -85,7 +85,7 @@ Result<std::filesystem::path> Dump(const std::filesystem::path& dir, std::string
       what, FormatLogTime(since), Dur(Round(t - since, 1ms)), FormatLogTime(t), stacks);
   std::filesystem::path path = dir / HangFileName(comp, t);
   BD_TRY(WriteFileAtomic(path, text, std::filesystem::perms(0644), TempName::Suffix));
-  detail::pruneHangs(dir, comp, kHangFilesKept);
+  detail::PruneHangs(dir, comp, kHangFilesKept);
   return path;
 }
 
@@ -93,7 +93,7 @@ Result<std::filesystem::path> Dump(const std::filesystem::path& dir, std::string
 
 namespace detail {
 
-HangLook::Result HangLook::look(WallTime t, std::atomic<int64_t>& beat) {
+HangLook::Result HangLook::Look(WallTime t, std::atomic<int64_t>& beat) {
   bool gap = t - last_ > kLookGap;
   last_ = t;
   int64_t b = beat.load();
@@ -119,7 +119,7 @@ HangLook::Result HangLook::look(WallTime t, std::atomic<int64_t>& beat) {
   return {Event::kReturn, since_, length};
 }
 
-std::vector<std::string> hangFiles(const std::filesystem::path& dir, std::string_view comp) {
+std::vector<std::string> HangFiles(const std::filesystem::path& dir, std::string_view comp) {
   std::vector<std::string> names;
   std::string prefix = fmt::format("hang-{}-", comp);
   std::error_code ec;
@@ -133,16 +133,16 @@ std::vector<std::string> hangFiles(const std::filesystem::path& dir, std::string
   return names;
 }
 
-void pruneHangs(const std::filesystem::path& dir, std::string_view comp, size_t keep) {
-  std::vector<std::string> names = hangFiles(dir, comp);
+void PruneHangs(const std::filesystem::path& dir, std::string_view comp, size_t keep) {
+  std::vector<std::string> names = HangFiles(dir, comp);
   for (size_t i = 0; i + keep < names.size(); i++) {
     std::error_code ec;
     std::filesystem::remove(dir / names[i], ec);
   }
 }
 
-std::string lastHang(const std::filesystem::path& dir, std::string_view comp, WallTime t) {
-  std::vector<std::string> names = hangFiles(dir, comp);
+std::string LastHang(const std::filesystem::path& dir, std::string_view comp, WallTime t) {
+  std::vector<std::string> names = HangFiles(dir, comp);
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     if (auto mod = ModTime(dir / *it); mod && *mod > t) return *it;
   }
@@ -156,7 +156,7 @@ void HangWatch::Beat() const {
 }
 
 void HangWatch::Stop() {
-  if (control_) control_->stop();
+  if (control_) control_->Stop();
 }
 
 uint64_t HangWatch::Looks() const { return control_ ? control_->state->looks.load() : 0; }
@@ -183,7 +183,7 @@ HangWatch WatchHang(std::filesystem::path dir, std::string comp, std::string wha
       if (MonoTime m = Mono(); next <= m) next = m + kLookEvery;
 
       WallTime t = Now();
-      detail::HangLook::Result r = judge.look(t, state->beat);
+      detail::HangLook::Result r = judge.Look(t, state->beat);
       if (r.event == detail::HangLook::Event::kStall) {
         std::string head = fmt::format("{} has not answered for {} (since {})", state->what,
                                        Dur(Round(t - r.since, 1s)), detail::LocalText(r.since, "%H:%M:%S"));

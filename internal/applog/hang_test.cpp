@@ -33,38 +33,38 @@ TEST(HangLook, StallIsReportedOnceAndItsReturnWithItsLength) {
   std::atomic<int64_t> beat{0};
   detail::HangLook judge;
 
-  EXPECT_EQ(judge.look(t0, beat).event, Event::kNone) << "nothing is watched before the first beat";
+  EXPECT_EQ(judge.Look(t0, beat).event, Event::kNone) << "nothing is watched before the first beat";
   beat = Nanos(t0 + 500ms);
-  for (int s = 1; s <= 4; s++) EXPECT_EQ(judge.look(t0 + s * 1s, beat).event, Event::kNone) << s;
+  for (int s = 1; s <= 4; s++) EXPECT_EQ(judge.Look(t0 + s * 1s, beat).event, Event::kNone) << s;
 
-  auto stall = judge.look(t0 + 5s, beat);  // 4.5 s since the beat
+  auto stall = judge.Look(t0 + 5s, beat);  // 4.5 s since the beat
   EXPECT_EQ(stall.event, Event::kStall);
   EXPECT_EQ(stall.since, t0 + 500ms);
-  for (int s = 6; s <= 12; s++) EXPECT_EQ(judge.look(t0 + s * 1s, beat).event, Event::kNone) << "once";
+  for (int s = 6; s <= 12; s++) EXPECT_EQ(judge.Look(t0 + s * 1s, beat).event, Event::kNone) << "once";
 
   beat = Nanos(t0 + 12s + 800ms);
-  auto back = judge.look(t0 + 13s, beat);
+  auto back = judge.Look(t0 + 13s, beat);
   EXPECT_EQ(back.event, Event::kReturn);
   EXPECT_EQ(back.stalled, 12s + 300ms);
-  EXPECT_EQ(judge.look(t0 + 14s, beat).event, Event::kNone);
+  EXPECT_EQ(judge.Look(t0 + 14s, beat).event, Event::kNone);
 }
 
 TEST(HangLook, GapInTheLooksIsNeverAHang) {
   WallTime t0 = Local(2026, 3, 5, 14, 0, 0);
   std::atomic<int64_t> beat{Nanos(t0)};
   detail::HangLook judge;
-  EXPECT_EQ(judge.look(t0 + 1s, beat).event, Event::kNone);
+  EXPECT_EQ(judge.Look(t0 + 1s, beat).event, Event::kNone);
 
   // The PC slept for an hour with the window thread idle.
-  EXPECT_EQ(judge.look(t0 + 1h, beat).event, Event::kNone);
+  EXPECT_EQ(judge.Look(t0 + 1h, beat).event, Event::kNone);
   EXPECT_EQ(beat.load(), Nanos(t0 + 1h)) << "the beat is moved to the waking look";
-  for (int s = 1; s <= 3; s++) EXPECT_EQ(judge.look(t0 + 1h + s * 1s, beat).event, Event::kNone);
+  for (int s = 1; s <= 3; s++) EXPECT_EQ(judge.Look(t0 + 1h + s * 1s, beat).event, Event::kNone);
 
   // A stall cut by a gap ends quietly: no return is reported after it.
-  EXPECT_EQ(judge.look(t0 + 1h + 4s, beat).event, Event::kStall);
-  EXPECT_EQ(judge.look(t0 + 2h, beat).event, Event::kNone);
+  EXPECT_EQ(judge.Look(t0 + 1h + 4s, beat).event, Event::kStall);
+  EXPECT_EQ(judge.Look(t0 + 2h, beat).event, Event::kNone);
   beat = Nanos(t0 + 2h + 500ms);
-  EXPECT_EQ(judge.look(t0 + 2h + 1s, beat).event, Event::kNone);
+  EXPECT_EQ(judge.Look(t0 + 2h + 1s, beat).event, Event::kNone);
 }
 
 class HangWatchTest : public ::testing::Test {
@@ -89,7 +89,7 @@ class HangWatchTest : public ::testing::Test {
     ASSERT_GT(watch.Looks(), before) << "the watch did not look";
   }
 
-  std::vector<std::string> Files() { return detail::hangFiles(dir / "logs", "client"); }
+  std::vector<std::string> Files() { return detail::HangFiles(dir / "logs", "client"); }
 };
 
 TEST_F(HangWatchTest, BlockedWindowThreadLeavesOneHangFileAndSaysWhenItIsBack) {
@@ -167,11 +167,11 @@ TEST(HangFiles, ListedByNameAndTheNewestFiveKept) {
   WriteText(dir / "hang-client-20260305-140700.txt", "not a log");
   std::filesystem::create_directories(dir / "hang-client-20260305-140799.log");
 
-  EXPECT_EQ(detail::hangFiles(dir.path(), "client"), names);
-  detail::pruneHangs(dir.path(), "client", kHangFilesKept);
-  EXPECT_EQ(detail::hangFiles(dir.path(), "client"), std::vector<std::string>(names.begin() + 1, names.end()));
+  EXPECT_EQ(detail::HangFiles(dir.Path(), "client"), names);
+  detail::PruneHangs(dir.Path(), "client", kHangFilesKept);
+  EXPECT_EQ(detail::HangFiles(dir.Path(), "client"), std::vector<std::string>(names.begin() + 1, names.end()));
   EXPECT_TRUE(std::filesystem::exists(dir / "hang-server-20260305-140700.log"));
-  EXPECT_THAT(detail::hangFiles(dir / "missing", "client"), IsEmpty());
+  EXPECT_THAT(detail::HangFiles(dir / "missing", "client"), IsEmpty());
 }
 
 TEST(HangFiles, LastHangIsTheNewestWrittenAfterATime) {
@@ -179,13 +179,13 @@ TEST(HangFiles, LastHangIsTheNewestWrittenAfterATime) {
   WallTime start = Local(2026, 3, 5, 12, 0);
   WriteText(dir / "hang-client-20260305-110000.log", "before");
   SetModTime(dir / "hang-client-20260305-110000.log", start - 1h);
-  EXPECT_EQ(detail::lastHang(dir.path(), "client", start), "");
+  EXPECT_EQ(detail::LastHang(dir.Path(), "client", start), "");
 
   WriteText(dir / "hang-client-20260305-130000.log", "after");
   SetModTime(dir / "hang-client-20260305-130000.log", start + 1h);
   WriteText(dir / "hang-client-20260305-140000.log", "after too");
   SetModTime(dir / "hang-client-20260305-140000.log", start + 2h);
-  EXPECT_EQ(detail::lastHang(dir.path(), "client", start), "hang-client-20260305-140000.log");
+  EXPECT_EQ(detail::LastHang(dir.Path(), "client", start), "hang-client-20260305-140000.log");
 }
 
 class RunMarkerTest : public ::testing::Test {
@@ -199,7 +199,7 @@ class RunMarkerTest : public ::testing::Test {
 };
 
 TEST_F(RunMarkerTest, WritesTheRunAndRemovesItAtACleanExit) {
-  RunMarker m = StartRun(dir.path(), "client", "0.1.123", started);
+  RunMarker m = StartRun(dir.Path(), "client", "0.1.123", started);
   EXPECT_EQ(ReadText(path), R"({"version":"0.1.123","started":"2026-03-05T14:07:09.042+01:00","pid":4242})");
   EXPECT_THAT(log.Lines(), IsEmpty());
 
@@ -215,7 +215,7 @@ TEST_F(RunMarkerTest, PreviousRunWithoutACleanExitIsReported) {
   WriteText(dir / "hang-client-20260304-090000.log", "before that run");
   SetModTime(dir / "hang-client-20260304-090000.log", Local(2026, 3, 4, 9, 0));
 
-  StartRun(dir.path(), "client", "0.1.123", started);
+  StartRun(dir.Path(), "client", "0.1.123", started);
   std::string want =
       "ERROR the previous run (client 0.1.120, started 2026-03-04 09:30:05, pid 777) ended without a clean exit: "
       "a crash Windows did not report, the process ended from outside, or the PC lost power; its last log lines "
@@ -226,7 +226,7 @@ TEST_F(RunMarkerTest, PreviousRunWithoutACleanExitIsReported) {
   WriteText(dir / "hang-client-20260304-101500.log", "stacks");
   SetModTime(dir / "hang-client-20260304-101500.log", Local(2026, 3, 4, 10, 15));
   WriteText(path, R"({"version":"0.1.120","started":"2026-03-04T09:30:05.5+01:00","pid":777})");
-  StartRun(dir.path(), "client", "0.1.123", started);
+  StartRun(dir.Path(), "client", "0.1.123", started);
   EXPECT_EQ(log.Lines().back(),
             want + "; it had stopped answering before that, its stacks are in hang-client-20260304-101500.log");
 }
@@ -235,7 +235,7 @@ TEST_F(RunMarkerTest, MarkerThatDoesNotDecodeIsSilentlyReplaced) {
   for (const char* bad : {"not json at all", "[1,2]", R"({"started":"yesterday"})", R"({"pid":"12"})",
                           R"({"version":"0.1","pid":3})", "{\"started\":\"0001-01-01T00:00:00Z\"}"}) {
     WriteText(path, bad);
-    StartRun(dir.path(), "client", "0.1.123", started);
+    StartRun(dir.Path(), "client", "0.1.123", started);
     EXPECT_THAT(ReadText(path), StartsWith("{\"version\":\"0.1.123\"")) << bad;
   }
   EXPECT_THAT(log.Lines(), IsEmpty());
@@ -243,7 +243,7 @@ TEST_F(RunMarkerTest, MarkerThatDoesNotDecodeIsSilentlyReplaced) {
 
 TEST_F(RunMarkerTest, MarkerThatCannotBeWrittenIsAWarning) {
   std::filesystem::create_directories(path);  // in the way
-  RunMarker m = StartRun(dir.path(), "client", "0.1.123", started);
+  RunMarker m = StartRun(dir.Path(), "client", "0.1.123", started);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_THAT(log.Lines()[0], StartsWith("WARN applog: run marker: "));
   m.Done("the widget closed");

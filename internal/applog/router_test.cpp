@@ -34,8 +34,8 @@ class RouterTest : public ::testing::Test {
   FakeClock clock{Local(2026, 3, 5, 14, 7, 30)};  // a Thursday
   ScopedClock scoped{clock};
   std::shared_ptr<testing::Capture> console = std::make_shared<testing::Capture>();
-  std::shared_ptr<Writer> main = *NewWriter(dir.path(), "client", console);
-  std::shared_ptr<Writer> diag = *NewWriter(dir.path(), "diag", nullptr);
+  std::shared_ptr<Writer> main = *NewWriter(dir.Path(), "client", console);
+  std::shared_ptr<Writer> diag = *NewWriter(dir.Path(), "diag", nullptr);
   detail::Router router{main, diag};
 
   // Messages of the two logs, without time and level columns.

@@ -52,7 +52,7 @@ RunMarker StartRun(const std::filesystem::path& dir, std::string_view comp, std:
 
   if (auto data = ReadFile(path)) {
     if (auto prev = DecodeMarker(*data); prev && prev->started && *prev->started != WallTime{}) {
-      std::string hang = detail::lastHang(dir, comp, *prev->started);
+      std::string hang = detail::LastHang(dir, comp, *prev->started);
       std::string tail = hang.empty() ? "" : "; it had stopped answering before that, its stacks are in " + hang;
       Errorf(
           "the previous run ({} {}, started {}, pid {}) ended without a clean exit: a crash Windows did not "

@@ -44,7 +44,7 @@ class SetupTest : public ::testing::Test {
   platform::ScopedPlatform scopedPlatform{platform};
   std::shared_ptr<testing::Capture> console = std::make_shared<testing::Capture>();
 
-  std::filesystem::path Logs() const { return dir.path() / "logs"; }
+  std::filesystem::path Logs() const { return dir.Path() / "logs"; }
   std::vector<std::string> Main() { return Messages(Logs() / "client-Thu.log"); }
   std::vector<std::string> Diag() { return Messages(Logs() / "diag-Thu.log"); }
   std::vector<std::string> Debug() { return Messages(Logs() / "debug-Thu.log"); }

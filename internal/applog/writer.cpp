@@ -72,7 +72,7 @@ void Writer::Write(std::string_view line) {
   std::lock_guard g(mu_);
   WallTime t = now_();
   if (detail::LocalDay(t) != day_) {
-    if (auto opened = openLocked(t); !opened && mirror_) {
+    if (auto opened = OpenLocked(t); !opened && mirror_) {
       mirror_->Write(fmt::format("applog: {}\n", opened.error()));
     }
   }
@@ -83,10 +83,10 @@ void Writer::Write(std::string_view line) {
 
 Result<void> Writer::Open(WallTime t) {
   std::lock_guard g(mu_);
-  return openLocked(t);
+  return OpenLocked(t);
 }
 
-Result<void> Writer::openLocked(WallTime t) {
+Result<void> Writer::OpenLocked(WallTime t) {
   std::filesystem::path path = dir_ / DailyFileName(comp_, t);
   file_ = BD_TRY(detail::OpenDayFile(path, t));
   path_ = std::move(path);

@@ -48,7 +48,7 @@ class Writer final : public Output {
   WallTime Now() const { return now_(); }
 
  private:
-  Result<void> openLocked(WallTime t);
+  Result<void> OpenLocked(WallTime t);
 
   const std::filesystem::path dir_;
   const std::string comp_;

@@ -65,7 +65,7 @@ class WriterTest : public ::testing::Test {
   std::shared_ptr<testing::Capture> mirror = std::make_shared<testing::Capture>();
 
   std::shared_ptr<Writer> NewClientWriter() {
-    auto w = NewWriter(dir.path() / "logs", "client", mirror);
+    auto w = NewWriter(dir.Path() / "logs", "client", mirror);
     EXPECT_TRUE(w.has_value());
     return *w;
   }

@@ -82,16 +82,16 @@ void FakeClock::Advance(std::chrono::nanoseconds d) {
   std::lock_guard g(mu_);
   wall_ += d;
   mono_ += d;
-  wakeAll();
+  WakeAll();
 }
 
 void FakeClock::SetWall(WallTime t) {
   std::lock_guard g(mu_);
   wall_ = t;
-  wakeAll();
+  WakeAll();
 }
 
-void FakeClock::wakeAll() const {
+void FakeClock::WakeAll() const {
   for (std::condition_variable_any* cv : waiters_) cv->notify_all();
 }
 

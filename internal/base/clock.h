@@ -71,7 +71,7 @@ class FakeClock : public Clock {
   void SetWall(WallTime t);
 
  private:
-  void wakeAll() const;  // with mu_ held
+  void WakeAll() const;  // with mu_ held
 
   mutable std::mutex mu_;
   WallTime wall_;

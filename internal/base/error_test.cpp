@@ -73,7 +73,7 @@ TEST(Error, AsFindsTypedPayloadAnywhereInTheChain) {
   EXPECT_EQ(viaCtor.As<HTTPStatus>()->code, 404);
 }
 
-Result<int> parseLevel(std::string_view s) {
+Result<int> ParseLevel(std::string_view s) {
   if (s.empty() || s.size() > 3) return Failf("bad level {}", s);
   int v = 0;
   for (char c : s) {
@@ -83,56 +83,56 @@ Result<int> parseLevel(std::string_view s) {
   return v;
 }
 
-Result<void> checkCap(int level) {
+Result<void> CheckCap(int level) {
   if (level > 300) return Fail(ErrNoFrame());
   return Ok();
 }
 
-Result<int> nextLevel(std::string_view s) {
-  int v = BD_TRY(parseLevel(s));
-  BD_TRY(checkCap(v));
+Result<int> NextLevel(std::string_view s) {
+  int v = BD_TRY(ParseLevel(s));
+  BD_TRY(CheckCap(v));
   return v + 1;
 }
 
-Result<int> nextLevelWrapped(std::string_view s) {
-  int v = BD_TRYF(parseLevel(s), "status bar: {}");
-  BD_TRYF(checkCap(v), "status bar: {}");
+Result<int> NextLevelWrapped(std::string_view s) {
+  int v = BD_TRYF(ParseLevel(s), "status bar: {}");
+  BD_TRYF(CheckCap(v), "status bar: {}");
   return v + 1;
 }
 
 int steps = 0;
 
-Result<int> countedParse(std::string_view s) {
+Result<int> CountedParse(std::string_view s) {
   steps++;
-  return parseLevel(s);
+  return ParseLevel(s);
 }
 
-Result<int> tryOnce(std::string_view s) { return BD_TRY(countedParse(s)); }
+Result<int> TryOnce(std::string_view s) { return BD_TRY(CountedParse(s)); }
 
 TEST(Error, TryPropagatesErrorsAndYieldsValues) {
-  EXPECT_EQ(nextLevel("41").value_or(-1), 42);
+  EXPECT_EQ(NextLevel("41").value_or(-1), 42);
 
-  auto bad = nextLevel("4x");
+  auto bad = NextLevel("4x");
   ASSERT_FALSE(bad.has_value());
   EXPECT_EQ(bad.error().Message(), "bad level 4x") << "BD_TRY passes the error unchanged";
 
-  auto capped = nextLevel("999");
+  auto capped = NextLevel("999");
   ASSERT_FALSE(capped.has_value());
   EXPECT_TRUE(capped.error().Is(ErrNoFrame())) << "identity survives BD_TRY of Result<void>";
 
   steps = 0;
-  EXPECT_EQ(tryOnce("7").value_or(-1), 7);
+  EXPECT_EQ(TryOnce("7").value_or(-1), 7);
   EXPECT_EQ(steps, 1) << "the expression is evaluated once";
 }
 
 TEST(Error, TryfWrapsWithThePrefix) {
-  EXPECT_EQ(nextLevelWrapped("9").value_or(-1), 10);
+  EXPECT_EQ(NextLevelWrapped("9").value_or(-1), 10);
 
-  auto bad = nextLevelWrapped("");
+  auto bad = NextLevelWrapped("");
   ASSERT_FALSE(bad.has_value());
   EXPECT_EQ(bad.error().Message(), "status bar: bad level ");
 
-  auto capped = nextLevelWrapped("500");
+  auto capped = NextLevelWrapped("500");
   ASSERT_FALSE(capped.has_value());
   EXPECT_EQ(capped.error().Message(), "status bar: no frame yet");
   EXPECT_TRUE(capped.error().Is(ErrNoFrame())) << "BD_TRYF wraps, it does not replace";

@@ -11,9 +11,9 @@
 namespace bd {
 namespace {
 
-// errnoText writes an errno value as the program's error texts do: in lower case
+// ErrnoText writes an errno value as the program's error texts do: in lower case
 // ("no such file or directory").
-std::string errnoText(int err) {
+std::string ErrnoText(int err) {
   const char* d = strerrordesc_np(err);
   if (d == nullptr) return "errno " + std::to_string(err);
   std::string s(d);
@@ -23,9 +23,9 @@ std::string errnoText(int err) {
   return s;
 }
 
-// displayName is the name errors show: the file without its folder, which
+// DisplayName is the name errors show: the file without its folder, which
 // keeps user folder names out of log lines.
-std::string displayName(const std::filesystem::path& p) {
+std::string DisplayName(const std::filesystem::path& p) {
   std::string n = p.filename().string();
   return n.empty() ? p.string() : n;
 }
@@ -38,9 +38,9 @@ class Fd {
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // closeNow closes the descriptor now and returns close's errno (0 when fine).
-  int closeNow() {
+  int Get() const { return fd_; }
+  // CloseNow closes the descriptor now and returns close's errno (0 when fine).
+  int CloseNow() {
     int r = ::close(fd_);
     fd_ = -1;
     return r == 0 ? 0 : errno;
@@ -50,7 +50,7 @@ class Fd {
   int fd_;
 };
 
-int writeAll(int fd, std::string_view data) {
+int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
@@ -63,10 +63,10 @@ int writeAll(int fd, std::string_view data) {
   return 0;
 }
 
-// syncFolder makes a rename inside folder durable. Best effort: the rename has
+// SyncFolder makes a rename inside folder durable. Best effort: the rename has
 // happened and readers see the new file, so a folder that cannot be flushed
 // (some file systems refuse) does not turn the write into a failure.
-void syncFolder(const std::filesystem::path& folder) {
+void SyncFolder(const std::filesystem::path& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -77,7 +77,7 @@ void syncFolder(const std::filesystem::path& folder) {
 
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
                              std::filesystem::perms mode, TempName temp) {
-  const std::string name = displayName(path);
+  const std::string name = DisplayName(path);
   if (!path.has_filename()) return Failf("write {}: no file name", name);
   // Built by appending: g++ 12 warns falsely (-Wrestrict) on "." + string.
   std::string tmpName = path.filename().string() + ".tmp";
@@ -87,28 +87,28 @@ Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view
   const mode_t bits = static_cast<mode_t>(mode) & 07777;
 
   auto fail = [&](std::string_view step, int err) {
-    return Failf("write {}: {} {}: {}", name, step, tmpName, errnoText(err));
+    return Failf("write {}: {} {}: {}", name, step, tmpName, ErrnoText(err));
   };
 
   // O_NOFOLLOW: a link planted at the temporary name must not redirect the write.
   Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, bits));
-  if (fd.get() < 0) return fail("create", errno);
+  if (fd.Get() < 0) return fail("create", errno);
 
   // From here on the temporary file is ours and is removed on any failure.
   auto failAndRemove = [&](std::string_view step, int err) {
-    if (fd.get() >= 0) fd.closeNow();
+    if (fd.Get() >= 0) fd.CloseNow();
     ::unlink(tmp.c_str());
     return fail(step, err);
   };
 
   // The creation mode went through the umask, and an old temporary file kept
   // its own mode: set the exact one.
-  if (::fchmod(fd.get(), bits) != 0) return failAndRemove("chmod", errno);
-  if (int err = writeAll(fd.get(), data)) return failAndRemove("write", err);
-  if (::fsync(fd.get()) != 0) return failAndRemove("sync", errno);
-  if (int err = fd.closeNow()) return failAndRemove("close", err);
+  if (::fchmod(fd.Get(), bits) != 0) return failAndRemove("chmod", errno);
+  if (int err = WriteAll(fd.Get(), data)) return failAndRemove("write", err);
+  if (::fsync(fd.Get()) != 0) return failAndRemove("sync", errno);
+  if (int err = fd.CloseNow()) return failAndRemove("close", err);
   if (::rename(tmp.c_str(), path.c_str()) != 0) return failAndRemove("rename", errno);
-  syncFolder(folder);
+  SyncFolder(folder);
   return Ok();
 }
 
@@ -118,18 +118,18 @@ const Error& ErrNotExist() {
 }
 
 Result<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
-  const std::string name = displayName(path);
+  const std::string name = DisplayName(path);
   // O_NONBLOCK: a FIFO in place of the file must not hang the reader; it has
   // no effect on regular files.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) {
+  if (fd.Get() < 0) {
     int err = errno;
     if (err == ENOENT) return Failf("read {}: {}", name, ErrNotExist());
-    return Failf("read {}: {}", name, errnoText(err));
+    return Failf("read {}: {}", name, ErrnoText(err));
   }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return Failf("read {}: {}", name, errnoText(errno));
-  if (S_ISDIR(st.st_mode)) return Failf("read {}: {}", name, errnoText(EISDIR));
+  if (::fstat(fd.Get(), &st) != 0) return Failf("read {}: {}", name, ErrnoText(errno));
+  if (S_ISDIR(st.st_mode)) return Failf("read {}: {}", name, ErrnoText(EISDIR));
   if (!S_ISREG(st.st_mode)) return Failf("read {}: not a regular file", name);
   auto tooLarge = [&] { return Failf("read {}: file is larger than {} bytes", name, maxBytes); };
   if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
@@ -140,10 +140,10 @@ Result<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxB
   out.reserve(static_cast<std::size_t>(st.st_size));
   char buf[64 * 1024];
   for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    ssize_t n = ::read(fd.Get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Failf("read {}: {}", name, errnoText(errno));
+      return Failf("read {}: {}", name, ErrnoText(errno));
     }
     if (n == 0) break;
     if (out.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();
@@ -165,7 +165,7 @@ Result<void> MakeDirs(const std::filesystem::path& dir) {
   }
   if (dir.has_parent_path() && dir.parent_path() != dir) BD_TRY(MakeDirs(dir.parent_path()));
   if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-    return Failf("mkdir {}: {}", dir.string(), errnoText(errno));
+    return Failf("mkdir {}: {}", dir.string(), ErrnoText(errno));
   }
   return Ok();
 }
@@ -195,22 +195,22 @@ Result<AppendFile> AppendFile::Open(const std::filesystem::path& path, bool empt
   int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
   if (empty) flags |= O_TRUNC;
   AppendFile f;
-  f.name_ = displayName(path);
+  f.name_ = DisplayName(path);
   f.fd_ = ::open(path.c_str(), flags, 0644);
-  if (f.fd_ < 0) return Failf("open {}: {}", f.name_, errnoText(errno));
+  if (f.fd_ < 0) return Failf("open {}: {}", f.name_, ErrnoText(errno));
   return f;
 }
 
 void AppendFile::Append(std::string_view data) const {
-  if (fd_ >= 0) (void)writeAll(fd_, data);
+  if (fd_ >= 0) (void)WriteAll(fd_, data);
 }
 
 Result<void> AppendFile::Close() {
   if (fd_ < 0) return Ok();
-  if (::close(std::exchange(fd_, -1)) != 0) return Failf("close {}: {}", name_, errnoText(errno));
+  if (::close(std::exchange(fd_, -1)) != 0) return Failf("close {}: {}", name_, ErrnoText(errno));
   return Ok();
 }
 
-void WriteStandardError(std::string_view data) { (void)writeAll(STDERR_FILENO, data); }
+void WriteStandardError(std::string_view data) { (void)WriteAll(STDERR_FILENO, data); }
 
 }  // namespace bd

@@ -35,20 +35,20 @@ class Files : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  static void put(const fs::path& p, std::string_view data, perms mode = perms(0644)) {
+  static void Put(const fs::path& p, std::string_view data, perms mode = perms(0644)) {
     std::ofstream(p, std::ios::binary) << data;
     fs::permissions(p, mode);
   }
-  static std::string slurp(const fs::path& p) {
+  static std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  static unsigned modeOf(const fs::path& p) {
+  static unsigned ModeOf(const fs::path& p) {
     struct stat st {};
     EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
     return st.st_mode & 07777;
   }
-  std::set<std::string> names(const fs::path& folder) const {
+  std::set<std::string> Names(const fs::path& folder) const {
     std::set<std::string> out;
     for (auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
     return out;
@@ -67,11 +67,11 @@ class ScopedUmask {
   mode_t old_;
 };
 
-// runUnprivileged runs fn where file permissions apply: directly for a normal
+// RunUnprivileged runs fn where file permissions apply: directly for a normal
 // user, in a child process switched to "nobody" when the tests run as root
 // (root passes every permission check). Returns fn's answer, or nullopt when
 // no such child could be made.
-std::optional<bool> runUnprivileged(const std::function<bool()>& fn) {
+std::optional<bool> RunUnprivileged(const std::function<bool()>& fn) {
   if (::geteuid() != 0) return fn();
   pid_t pid = ::fork();
   if (pid < 0) return std::nullopt;
@@ -87,34 +87,34 @@ std::optional<bool> runUnprivileged(const std::function<bool()>& fn) {
 
 TEST_F(Files, WriteReplacesContentWithTheExactMode) {
   fs::path p = dir_ / "client.json";
-  put(p, "old content that is longer", perms(0644));
+  Put(p, "old content that is longer", perms(0644));
   {
     ScopedUmask um(0077);  // would strip group and other bits from 0644
     ASSERT_TRUE(WriteFileAtomic(dir_ / "shared.txt", "x", perms(0644)).has_value());
-    EXPECT_EQ(modeOf(dir_ / "shared.txt"), 0644u) << "the mode is exact whatever the umask";
+    EXPECT_EQ(ModeOf(dir_ / "shared.txt"), 0644u) << "the mode is exact whatever the umask";
   }
   {
     ScopedUmask um(0);
     auto r = WriteFileAtomic(p, "{\"token\":\"x\"}", perms(0600));
     ASSERT_TRUE(r.has_value()) << r.error().Message();
   }
-  EXPECT_EQ(slurp(p), "{\"token\":\"x\"}");
-  EXPECT_EQ(modeOf(p), 0600u) << "the new file does not inherit the old one's mode";
-  EXPECT_EQ(names(dir_), (std::set<std::string>{"client.json", "shared.txt"})) << "no temporary left";
+  EXPECT_EQ(Slurp(p), "{\"token\":\"x\"}");
+  EXPECT_EQ(ModeOf(p), 0600u) << "the new file does not inherit the old one's mode";
+  EXPECT_EQ(Names(dir_), (std::set<std::string>{"client.json", "shared.txt"})) << "no temporary left";
 
   std::string binary("a\0b\xff", 4);
   ASSERT_TRUE(WriteFileAtomic(p, binary, perms(0600)).has_value());
-  EXPECT_EQ(slurp(p), binary);
+  EXPECT_EQ(Slurp(p), binary);
   ASSERT_TRUE(WriteFileAtomic(p, "", perms(0600)).has_value());
-  EXPECT_EQ(slurp(p), "");
+  EXPECT_EQ(Slurp(p), "");
 }
 
 TEST_F(Files, WriteOverAStaleTemporaryFile) {
   fs::path p = dir_ / "client.json";
-  put(dir_ / ".client.json.tmp", "stale and much longer than the new content", perms(0666));
+  Put(dir_ / ".client.json.tmp", "stale and much longer than the new content", perms(0666));
   ASSERT_TRUE(WriteFileAtomic(p, "new", perms(0600)).has_value());
-  EXPECT_EQ(slurp(p), "new") << "the stale bytes are truncated away";
-  EXPECT_EQ(modeOf(p), 0600u) << "a stale temporary file's mode is not kept";
+  EXPECT_EQ(Slurp(p), "new") << "the stale bytes are truncated away";
+  EXPECT_EQ(ModeOf(p), 0600u) << "a stale temporary file's mode is not kept";
   EXPECT_FALSE(fs::exists(dir_ / ".client.json.tmp"));
 }
 
@@ -127,12 +127,12 @@ TEST_F(Files, TemporaryNameFollowsTheChoice) {
   } cases[] = {{TempName::DotPrefix, ".stats.json.tmp"}, {TempName::Suffix, "stats.json.tmp"}};
   for (const Case& c : cases) {
     fs::create_directory(dir_ / c.tmpName);
-    put(dir_ / c.tmpName / "keep", "k");
+    Put(dir_ / c.tmpName / "keep", "k");
     auto r = WriteFileAtomic(dir_ / "stats.json", "{}", perms(0644), c.temp);
     ASSERT_FALSE(r.has_value()) << c.tmpName;
     EXPECT_EQ(r.error().Message(),
               fmt::format("write stats.json: create {}: is a directory", c.tmpName));
-    EXPECT_EQ(slurp(dir_ / c.tmpName / "keep"), "k");
+    EXPECT_EQ(Slurp(dir_ / c.tmpName / "keep"), "k");
     fs::remove_all(dir_ / c.tmpName);
     ASSERT_TRUE(WriteFileAtomic(dir_ / "stats.json", "{}", perms(0644), c.temp).has_value());
     EXPECT_FALSE(fs::exists(dir_ / c.tmpName));
@@ -151,18 +151,18 @@ TEST_F(Files, FailedRenameRemovesTheTemporaryAndKeepsTheTarget) {
   // A non-empty folder where the file should go: the rename is refused.
   fs::path p = dir_ / "client.json";
   fs::create_directory(p);
-  put(p / "inside", "i");
+  Put(p / "inside", "i");
   auto r = WriteFileAtomic(p, "{}", perms(0600));
   ASSERT_FALSE(r.has_value());
   EXPECT_TRUE(r.error().Message().starts_with("write client.json: rename .client.json.tmp: "))
       << r.error().Message();
-  EXPECT_EQ(slurp(p / "inside"), "i");
-  EXPECT_EQ(names(dir_), (std::set<std::string>{"client.json"})) << "temporary removed";
+  EXPECT_EQ(Slurp(p / "inside"), "i");
+  EXPECT_EQ(Names(dir_), (std::set<std::string>{"client.json"})) << "temporary removed";
 }
 
 TEST_F(Files, FailedWriteKeepsTheOldFile) {
   fs::path p = dir_ / "client.json";
-  put(p, "old", perms(0600));
+  Put(p, "old", perms(0600));
   // A file size limit makes write() fail part way, as a full disk would.
   struct rlimit old {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -176,31 +176,31 @@ TEST_F(Files, FailedWriteKeepsTheOldFile) {
 
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().Message(), "write client.json: write .client.json.tmp: file too large");
-  EXPECT_EQ(slurp(p), "old");
-  EXPECT_EQ(names(dir_), (std::set<std::string>{"client.json"})) << "temporary removed";
+  EXPECT_EQ(Slurp(p), "old");
+  EXPECT_EQ(Names(dir_), (std::set<std::string>{"client.json"})) << "temporary removed";
 }
 
 TEST_F(Files, ReadOnlyFolderKeepsTheOldFile) {
   fs::path folder = dir_ / "locked";
   fs::create_directory(folder);
   fs::path p = folder / "client.json";
-  put(p, "old", perms(0644));
+  Put(p, "old", perms(0644));
   fs::permissions(folder, perms(0555));
 
-  auto ok = runUnprivileged([&] {
+  auto ok = RunUnprivileged([&] {
     auto r = WriteFileAtomic(p, "new", perms(0600));
     return !r.has_value() &&
            r.error().Message() == "write client.json: create .client.json.tmp: permission denied";
   });
   if (!ok) GTEST_SKIP() << "no unprivileged user to run as";
   EXPECT_TRUE(*ok);
-  EXPECT_EQ(slurp(p), "old");
-  EXPECT_EQ(names(folder), (std::set<std::string>{"client.json"}));
+  EXPECT_EQ(Slurp(p), "old");
+  EXPECT_EQ(Names(folder), (std::set<std::string>{"client.json"}));
 }
 
 TEST_F(Files, AppendFileAddsAtTheEndOrStartsEmpty) {
   const fs::path log = dir_ / "client-Mon.log";
-  put(log, "old\n");
+  Put(log, "old\n");
   {
     Result<AppendFile> f = AppendFile::Open(log, false);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
@@ -228,17 +228,17 @@ TEST_F(Files, AppendFileAddsAtTheEndOrStartsEmpty) {
 
 TEST_F(Files, ReadReturnsTheWholeContent) {
   std::string binary("a\0b\xff\n", 5);
-  put(dir_ / "a.bin", binary);
+  Put(dir_ / "a.bin", binary);
   EXPECT_EQ(ReadFile(dir_ / "a.bin").value_or("?"), binary);
-  put(dir_ / "empty", "");
+  Put(dir_ / "empty", "");
   EXPECT_EQ(ReadFile(dir_ / "empty").value_or("?"), "");
   std::string big(200'000, 'b');  // several read calls
-  put(dir_ / "big", big);
+  Put(dir_ / "big", big);
   EXPECT_EQ(ReadFile(dir_ / "big", big.size()).value_or("?"), big) << "exactly the limit is fine";
 }
 
 TEST_F(Files, ReadTellsTheKindsOfFailure) {
-  put(dir_ / "big", std::string(1025, 'b'));
+  Put(dir_ / "big", std::string(1025, 'b'));
   fs::create_directory(dir_ / "folder");
   struct Case {
     fs::path path;
@@ -261,8 +261,8 @@ TEST_F(Files, ReadTellsTheKindsOfFailure) {
 
 TEST_F(Files, ReadWithoutPermissionIsNotAMissingFile) {
   fs::path p = dir_ / "secret";
-  put(p, "s", perms(0000));
-  auto ok = runUnprivileged([&] {
+  Put(p, "s", perms(0000));
+  auto ok = RunUnprivileged([&] {
     auto r = ReadFile(p);
     return !r.has_value() && !r.error().Is(ErrNotExist()) &&
            r.error().Message() == "read secret: permission denied";

@@ -7,10 +7,10 @@
 namespace bd {
 namespace {
 
-// fmtFrac writes the fraction of v with prec digits, trailing zeros dropped
+// FmtFrac writes the fraction of v with prec digits, trailing zeros dropped
 // (and the point too when nothing is left), into buf ending at w; it returns the
 // new start and v with the fraction removed.
-std::size_t fmtFrac(char* buf, std::size_t w, uint64_t& v, int prec) {
+std::size_t FmtFrac(char* buf, std::size_t w, uint64_t& v, int prec) {
   bool print = false;
   for (int i = 0; i < prec; i++) {
     char digit = static_cast<char>(v % 10);
@@ -22,7 +22,7 @@ std::size_t fmtFrac(char* buf, std::size_t w, uint64_t& v, int prec) {
   return w;
 }
 
-std::size_t fmtInt(char* buf, std::size_t w, uint64_t v) {
+std::size_t FmtInt(char* buf, std::size_t w, uint64_t v) {
   if (v == 0) {
     buf[--w] = '0';
     return w;
@@ -41,9 +41,9 @@ struct Rune {
   bool valid;
 };
 
-// decodeRune reads the first character of s as strict UTF-8: overlong forms,
+// DecodeRune reads the first character of s as strict UTF-8: overlong forms,
 // surrogates and values past U+10FFFF are invalid, as is a cut sequence.
-Rune decodeRune(std::string_view s) {
+Rune DecodeRune(std::string_view s) {
   auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   unsigned char c0 = b(0);
   if (c0 < 0x80) return {c0, 1, true};
@@ -107,7 +107,7 @@ constexpr Range kNotPrintable[] = {
     {0xF0000, 0x10FFFF},                 // planes 15 and 16: private use
 };
 
-bool isPrint(char32_t r) {
+bool IsPrint(char32_t r) {
   if (r >= 0x20 && r < 0x7F) return true;
   if ((r & 0xFFFE) == 0xFFFE) return false;  // U+xFFFE and U+xFFFF of every plane
   for (const Range& g : kNotPrintable) {
@@ -119,7 +119,7 @@ bool isPrint(char32_t r) {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-void appendHex(std::string& out, char32_t v, int digits) {
+void AppendHex(std::string& out, char32_t v, int digits) {
   for (int i = digits - 1; i >= 0; i--) out += kHex[(v >> (4 * i)) & 0xF];
 }
 
@@ -150,20 +150,20 @@ std::string FormatDuration(std::chrono::nanoseconds d) {
       prec = 6;
       buf[--w] = 'm';
     }
-    w = fmtFrac(buf, w, u, prec);
-    w = fmtInt(buf, w, u);
+    w = FmtFrac(buf, w, u, prec);
+    w = FmtInt(buf, w, u);
   } else {
     buf[--w] = 's';
-    w = fmtFrac(buf, w, u, 9);
-    w = fmtInt(buf, w, u % 60);
+    w = FmtFrac(buf, w, u, 9);
+    w = FmtInt(buf, w, u % 60);
     u /= 60;
     if (u > 0) {
       buf[--w] = 'm';
-      w = fmtInt(buf, w, u % 60);
+      w = FmtInt(buf, w, u % 60);
       u /= 60;
       if (u > 0) {
         buf[--w] = 'h';
-        w = fmtInt(buf, w, u);
+        w = FmtInt(buf, w, u);
       }
     }
   }
@@ -190,10 +190,10 @@ std::string Quote(std::string_view s) {
   out.reserve(s.size() + 2);
   out += '"';
   while (!s.empty()) {
-    Rune c = decodeRune(s);
+    Rune c = DecodeRune(s);
     if (!c.valid) {
       out += "\\x";
-      appendHex(out, static_cast<unsigned char>(s[0]), 2);
+      AppendHex(out, static_cast<unsigned char>(s[0]), 2);
       s.remove_prefix(1);
       continue;
     }
@@ -203,7 +203,7 @@ std::string Quote(std::string_view s) {
     if (r == '"' || r == '\\') {
       out += '\\';
       out += static_cast<char>(r);
-    } else if (isPrint(r)) {
+    } else if (IsPrint(r)) {
       out += raw;
     } else {
       switch (r) {
@@ -217,13 +217,13 @@ std::string Quote(std::string_view s) {
         default:
           if (r < 0x20 || r == 0x7F) {
             out += "\\x";
-            appendHex(out, r, 2);
+            AppendHex(out, r, 2);
           } else if (r < 0x10000) {
             out += "\\u";
-            appendHex(out, r, 4);
+            AppendHex(out, r, 4);
           } else {
             out += "\\U";
-            appendHex(out, r, 8);
+            AppendHex(out, r, 8);
           }
       }
     }

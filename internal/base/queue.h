@@ -45,7 +45,7 @@ class Queue {
   // TryReceive takes the oldest value, or nullopt when there is none.
   std::optional<T> TryReceive() {
     std::lock_guard g(mu_);
-    return popLocked();
+    return PopLocked();
   }
 
   // ReceiveUntil takes the oldest value, waiting on the installed clock until
@@ -61,9 +61,9 @@ class Queue {
     });
     std::unique_lock lock(mu_);
     for (;;) {
-      if (!items_.empty()) return popLocked();
+      if (!items_.empty()) return PopLocked();
       if (closed_ || st.stop_requested()) return std::nullopt;
-      if (clock.WaitUntil(cv_, lock, deadline) == std::cv_status::timeout) return popLocked();
+      if (clock.WaitUntil(cv_, lock, deadline) == std::cv_status::timeout) return PopLocked();
     }
   }
 
@@ -89,7 +89,7 @@ class Queue {
   }
 
  private:
-  std::optional<T> popLocked() {
+  std::optional<T> PopLocked() {
     if (items_.empty()) return std::nullopt;
     std::optional<T> v(std::move(items_.front()));
     items_.pop_front();

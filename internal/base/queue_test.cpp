@@ -61,7 +61,7 @@ TEST(Queue, CloseWakesEveryWaiter) {
   for (int i = 0; i < 3; i++) {
     waiters.push_back(std::async(std::launch::async, [&] { return q.ReceiveUntil(Mono() + 1h); }));
   }
-  for (auto& w : waiters) EXPECT_TRUE(stillWaiting(w));
+  for (auto& w : waiters) EXPECT_TRUE(StillWaiting(w));
   q.Close();
   for (auto& w : waiters) {
     ASSERT_EQ(w.wait_for(kPrompt), std::future_status::ready);
@@ -72,7 +72,7 @@ TEST(Queue, CloseWakesEveryWaiter) {
 TEST(Queue, ReceiveGetsAValueSentFromAnotherThread) {
   Queue<std::unique_ptr<int>> q(1);  // move-only values work too
   auto got = std::async(std::launch::async, [&] { return q.ReceiveUntil(Mono() + 1h); });
-  EXPECT_TRUE(stillWaiting(got));
+  EXPECT_TRUE(StillWaiting(got));
   EXPECT_EQ(q.TrySend(std::make_unique<int>(7)), Queue<std::unique_ptr<int>>::SendResult::Sent);
   ASSERT_EQ(got.wait_for(kPrompt), std::future_status::ready);
   auto v = got.get();
@@ -86,9 +86,9 @@ TEST(Queue, ReceiveEndsAtTheDeadlineOnTheFakeClock) {
   Queue<int> q(8);
   MonoTime deadline = c.Mono() + 1s;
   auto got = std::async(std::launch::async, [&] { return q.ReceiveUntil(deadline); });
-  EXPECT_TRUE(stillWaiting(got));
+  EXPECT_TRUE(StillWaiting(got));
   c.Advance(999ms);
-  EXPECT_TRUE(stillWaiting(got));
+  EXPECT_TRUE(StillWaiting(got));
   c.Advance(1ms);
   ASSERT_EQ(got.wait_for(kPrompt), std::future_status::ready);
   EXPECT_EQ(got.get(), std::nullopt);
@@ -109,7 +109,7 @@ TEST(Queue, StopTokenEndsTheReceive) {
   std::stop_source src;
   auto got = std::async(std::launch::async,
                         [&] { return q.ReceiveUntil(Mono() + 1h, src.get_token()); });
-  EXPECT_TRUE(stillWaiting(got));
+  EXPECT_TRUE(StillWaiting(got));
   src.request_stop();
   ASSERT_EQ(got.wait_for(kPrompt), std::future_status::ready);
   EXPECT_EQ(got.get(), std::nullopt);
@@ -126,7 +126,7 @@ TEST(Wakeup, KeepsOneNotificationUntilConsumed) {
 
   MonoTime deadline = c.Mono() + 1s;
   auto second = std::async(std::launch::async, [&] { return w.WaitUntil(deadline); });
-  EXPECT_TRUE(stillWaiting(second)) << "several notifications count as one";
+  EXPECT_TRUE(StillWaiting(second)) << "several notifications count as one";
   c.Advance(1s);
   ASSERT_EQ(second.wait_for(kPrompt), std::future_status::ready);
   EXPECT_FALSE(second.get());
@@ -135,7 +135,7 @@ TEST(Wakeup, KeepsOneNotificationUntilConsumed) {
 TEST(Wakeup, NotifyFromAnotherThreadEndsTheWait) {
   Wakeup w;
   auto got = std::async(std::launch::async, [&] { return w.WaitUntil(Mono() + 1h); });
-  EXPECT_TRUE(stillWaiting(got));
+  EXPECT_TRUE(StillWaiting(got));
   std::thread([&] { w.Notify(); }).join();
   ASSERT_EQ(got.wait_for(kPrompt), std::future_status::ready);
   EXPECT_TRUE(got.get());
@@ -145,7 +145,7 @@ TEST(Wakeup, StopTokenEndsTheWait) {
   Wakeup w;
   std::stop_source src;
   auto got = std::async(std::launch::async, [&] { return w.WaitUntil(Mono() + 1h, src.get_token()); });
-  EXPECT_TRUE(stillWaiting(got));
+  EXPECT_TRUE(StillWaiting(got));
   src.request_stop();
   ASSERT_EQ(got.wait_for(kPrompt), std::future_status::ready);
   EXPECT_FALSE(got.get());

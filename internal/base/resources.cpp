@@ -13,12 +13,12 @@ struct Registry {
   std::map<std::string, std::string_view, std::less<>> files;
 };
 
-Registry& registry() {
+Registry& Embedded() {
   static Registry r;
   return r;
 }
 
-std::string normalizeFolder(std::string_view folder) {
+std::string NormalizeFolder(std::string_view folder) {
   while (!folder.empty() && folder.front() == '/') folder.remove_prefix(1);
   while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
   std::string f(folder);
@@ -29,7 +29,7 @@ std::string normalizeFolder(std::string_view folder) {
 }  // namespace
 
 bool Register(const Entry* entries, std::size_t count) {
-  Registry& r = registry();
+  Registry& r = Embedded();
   std::lock_guard lock(r.mu);
   for (std::size_t i = 0; i < count; ++i) {
     const Entry& e = entries[i];
@@ -40,7 +40,7 @@ bool Register(const Entry* entries, std::size_t count) {
 
 std::optional<std::string_view> Open(std::string_view path) {
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-  Registry& r = registry();
+  Registry& r = Embedded();
   std::lock_guard lock(r.mu);
   auto it = r.files.find(path);
   if (it == r.files.end()) return std::nullopt;
@@ -48,9 +48,9 @@ std::optional<std::string_view> Open(std::string_view path) {
 }
 
 std::vector<std::string> List(std::string_view folder) {
-  const std::string prefix = normalizeFolder(folder);
+  const std::string prefix = NormalizeFolder(folder);
   std::set<std::string> names;
-  Registry& r = registry();
+  Registry& r = Embedded();
   std::lock_guard lock(r.mu);
   for (auto it = r.files.lower_bound(prefix); it != r.files.end(); ++it) {
     std::string_view p = it->first;
@@ -63,9 +63,9 @@ std::vector<std::string> List(std::string_view folder) {
 }
 
 std::vector<std::string> Walk(std::string_view folder) {
-  const std::string prefix = normalizeFolder(folder);
+  const std::string prefix = NormalizeFolder(folder);
   std::vector<std::string> out;
-  Registry& r = registry();
+  Registry& r = Embedded();
   std::lock_guard lock(r.mu);
   for (auto it = r.files.lower_bound(prefix); it != r.files.end(); ++it) {
     if (!std::string_view(it->first).starts_with(prefix)) break;

@@ -20,15 +20,15 @@ struct Civil {
   int weekday;
 };
 
-void splitSeconds(WallTime t, int64_t& secs, int64_t& nanos) {
+void SplitSeconds(WallTime t, int64_t& secs, int64_t& nanos) {
   auto s = floor<seconds>(t.time_since_epoch());
   secs = s.count();
   nanos = (t.time_since_epoch() - s).count();
 }
 
-Civil utcCivil(WallTime t) {
+Civil UtcCivil(WallTime t) {
   int64_t secs, nanos;
-  splitSeconds(t, secs, nanos);
+  SplitSeconds(t, secs, nanos);
   auto days = floor<std::chrono::days>(seconds(secs));
   year_month_day ymd{sys_days(days)};
   int64_t rest = secs - duration_cast<seconds>(days).count();
@@ -43,18 +43,18 @@ Civil utcCivil(WallTime t) {
                int(weekday(sys_days(days)).c_encoding())};
 }
 
-// localCivil reads the process's time zone (TZ, tzset) through localtime_r.
-Civil localCivil(WallTime t) {
+// LocalCivil reads the process's time zone (TZ, tzset) through localtime_r.
+Civil LocalCivil(WallTime t) {
   int64_t secs, nanos;
-  splitSeconds(t, secs, nanos);
+  SplitSeconds(t, secs, nanos);
   time_t tt = static_cast<time_t>(secs);
   struct tm tm {};
-  if (localtime_r(&tt, &tm) == nullptr) return utcCivil(t);
+  if (localtime_r(&tt, &tm) == nullptr) return UtcCivil(t);
   return Civil{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                tm.tm_sec,         nanos,         tm.tm_gmtoff, tm.tm_wday};
 }
 
-void appendOffset(std::string& out, long offset) {
+void AppendOffset(std::string& out, long offset) {
   if (offset == 0) {
     out += 'Z';
     return;
@@ -64,25 +64,25 @@ void appendOffset(std::string& out, long offset) {
   fmt::format_to(std::back_inserter(out), "{}{:02}:{:02}", sign, a / 3600, a / 60 % 60);
 }
 
-std::string dateTime(const Civil& c) {
+std::string DateTime(const Civil& c) {
   return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", c.year, c.month, c.day, c.hour,
                      c.minute, c.second);
 }
 
-std::string rfc3339(const Civil& c, bool fraction) {
-  std::string out = dateTime(c);
+std::string Rfc3339(const Civil& c, bool fraction) {
+  std::string out = DateTime(c);
   if (fraction && c.nanos != 0) {
     std::string digits = fmt::format("{:09}", c.nanos);
     digits.erase(digits.find_last_not_of('0') + 1);
     out += '.';
     out += digits;
   }
-  appendOffset(out, c.offset);
+  AppendOffset(out, c.offset);
   return out;
 }
 
-// digits reads n decimal digits of s at pos, or -1.
-int digits(std::string_view s, std::size_t pos, std::size_t n) {
+// Digits reads n decimal digits of s at pos, or -1.
+int Digits(std::string_view s, std::size_t pos, std::size_t n) {
   if (pos + n > s.size()) return -1;
   int v = 0;
   for (std::size_t i = pos; i < pos + n; i++) {
@@ -95,18 +95,18 @@ int digits(std::string_view s, std::size_t pos, std::size_t n) {
 }  // namespace
 
 std::string FormatLogTime(WallTime t) {
-  Civil c = localCivil(t);
-  std::string out = dateTime(c);
+  Civil c = LocalCivil(t);
+  std::string out = DateTime(c);
   fmt::format_to(std::back_inserter(out), ".{:03}", c.nanos / 1'000'000);
-  appendOffset(out, c.offset);
+  AppendOffset(out, c.offset);
   return out;
 }
 
 std::string FormatRFC3339(WallTime t, bool utc) {
-  return rfc3339(utc ? utcCivil(t) : localCivil(t), true);
+  return Rfc3339(utc ? UtcCivil(t) : LocalCivil(t), true);
 }
 
-std::string FormatRFC3339Seconds(WallTime t) { return rfc3339(utcCivil(t), false); }
+std::string FormatRFC3339Seconds(WallTime t) { return Rfc3339(UtcCivil(t), false); }
 
 Result<WallTime> ParseRFC3339(std::string_view s) {
   auto bad = [&](std::string_view why = {}) -> Result<WallTime> {
@@ -114,8 +114,8 @@ Result<WallTime> ParseRFC3339(std::string_view s) {
     return Failf("time: cannot parse {} as RFC 3339: {}", Q{s}, why);
   };
 
-  int year = digits(s, 0, 4), month = digits(s, 5, 2), day = digits(s, 8, 2);
-  int hour = digits(s, 11, 2), minute = digits(s, 14, 2), second = digits(s, 17, 2);
+  int year = Digits(s, 0, 4), month = Digits(s, 5, 2), day = Digits(s, 8, 2);
+  int hour = Digits(s, 11, 2), minute = Digits(s, 14, 2), second = Digits(s, 17, 2);
   if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) return bad();
   if (s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != 't') || s[13] != ':' ||
       s[16] != ':') {
@@ -129,7 +129,7 @@ Result<WallTime> ParseRFC3339(std::string_view s) {
     while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') pos++;
     std::size_t n = pos - start;
     if (n == 0 || n > 9) return bad();
-    nanos = digits(s, start, n);
+    nanos = Digits(s, start, n);
     for (std::size_t i = n; i < 9; i++) nanos *= 10;
   }
 
@@ -138,7 +138,7 @@ Result<WallTime> ParseRFC3339(std::string_view s) {
   if (zone == "Z") {
     offset = 0;
   } else if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
-    int oh = digits(zone, 1, 2), om = digits(zone, 4, 2);
+    int oh = Digits(zone, 1, 2), om = Digits(zone, 4, 2);
     if (oh < 0 || om < 0) return bad();
     if (oh > 23 || om > 59) return bad("time zone offset out of range");
     offset = (oh * 3600 + om * 60) * (zone[0] == '-' ? -1 : 1);
@@ -163,7 +163,7 @@ Result<WallTime> ParseRFC3339(std::string_view s) {
 }
 
 LocalDate LocalDateOf(WallTime t) {
-  Civil c = localCivil(t);
+  Civil c = LocalCivil(t);
   return LocalDate{c.year, c.month, c.day, c.weekday};
 }
 

@@ -37,12 +37,12 @@ class ScopedTZ {
 
 constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
 
-WallTime utc(int y, unsigned mo, unsigned d, int h, int mi, int s, nanoseconds frac = 0ns) {
+WallTime Utc(int y, unsigned mo, unsigned d, int h, int mi, int s, nanoseconds frac = 0ns) {
   return sys_days{year{y} / mo / d} + hours(h) + minutes(mi) + seconds(s) + frac;
 }
 
 TEST(FormatLogTime, WritesLocalTimeWithMillisAndOffset) {
-  const WallTime t = utc(2026, 3, 5, 13, 7, 9, 42'999'999ns);
+  const WallTime t = Utc(2026, 3, 5, 13, 7, 9, 42'999'999ns);
   struct Case {
     const char* tz;
     WallTime t;
@@ -50,11 +50,11 @@ TEST(FormatLogTime, WritesLocalTimeWithMillisAndOffset) {
   } cases[] = {
       {"CET-1", t, "2026-03-05T14:07:09.042+01:00"},
       {kBerlin, t, "2026-03-05T14:07:09.042+01:00"},
-      {kBerlin, utc(2026, 7, 1, 12, 0, 0), "2026-07-01T14:00:00.000+02:00"},  // summer time
+      {kBerlin, Utc(2026, 7, 1, 12, 0, 0), "2026-07-01T14:00:00.000+02:00"},  // summer time
       {"UTC0", t, "2026-03-05T13:07:09.042Z"},
       {"<-0330>3:30", t, "2026-03-05T09:37:09.042-03:30"},
       {"<+0545>-5:45", t, "2026-03-05T18:52:09.042+05:45"},
-      {"CET-1", utc(2026, 3, 5, 23, 30, 0), "2026-03-06T00:30:00.000+01:00"},
+      {"CET-1", Utc(2026, 3, 5, 23, 30, 0), "2026-03-06T00:30:00.000+01:00"},
       {"UTC0", FromUnixMillis(-1), "1969-12-31T23:59:59.999Z"},
   };
   for (const Case& c : cases) {
@@ -64,7 +64,7 @@ TEST(FormatLogTime, WritesLocalTimeWithMillisAndOffset) {
 }
 
 TEST(FormatRFC3339, TrimsTheFractionAndWritesTheOffset) {
-  const WallTime t = utc(2026, 3, 5, 13, 7, 9);
+  const WallTime t = Utc(2026, 3, 5, 13, 7, 9);
   struct Case {
     WallTime t;
     std::string_view want;
@@ -91,7 +91,7 @@ TEST(FormatRFC3339, TrimsTheFractionAndWritesTheOffset) {
 }
 
 TEST(ParseRFC3339, ReadsEveryAllowedForm) {
-  const WallTime t = utc(2026, 3, 5, 13, 7, 9);
+  const WallTime t = Utc(2026, 3, 5, 13, 7, 9);
   struct Case {
     std::string_view in;
     WallTime want;
@@ -106,7 +106,7 @@ TEST(ParseRFC3339, ReadsEveryAllowedForm) {
       {"2026-03-05T13:07:09.1Z", t + 100ms},
       {"2026-03-05T13:07:09.000000001Z", t + 1ns},
       {"2026-03-05T13:07:09.999999999-00:00", t + 999'999'999ns},
-      {"2024-02-29T00:00:00Z", utc(2024, 2, 29, 0, 0, 0)},
+      {"2024-02-29T00:00:00Z", Utc(2024, 2, 29, 0, 0, 0)},
       {"1970-01-01T00:00:00Z", WallTime{}},
       {"1969-12-31T23:59:59.5Z", WallTime{} - 500ms},
       {"2262-04-11T23:47:16.854775807Z", WallTime(nanoseconds::max())},
@@ -175,14 +175,14 @@ TEST(ParseRFC3339, RoundTripsWithFormat) {
     EXPECT_EQ(FormatRFC3339(*t), in);
   }
   ScopedTZ tz("<-0330>3:30");
-  WallTime t = utc(2026, 3, 5, 13, 7, 9, 5ms);
+  WallTime t = Utc(2026, 3, 5, 13, 7, 9, 5ms);
   auto back = ParseRFC3339(FormatRFC3339(t, false));
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(*back, t);
 }
 
 TEST(LocalDate, FollowsTheProcessTimeZone) {
-  const WallTime lateEvening = utc(2026, 3, 5, 23, 30, 0);
+  const WallTime lateEvening = Utc(2026, 3, 5, 23, 30, 0);
   struct Case {
     const char* tz;
     WallTime t;
@@ -190,8 +190,8 @@ TEST(LocalDate, FollowsTheProcessTimeZone) {
   } cases[] = {
       {"UTC0", lateEvening, 2026, 3, 5, 4},
       {"CET-1", lateEvening, 2026, 3, 6, 5},
-      {"<-0330>3:30", utc(2026, 1, 1, 2, 0, 0), 2025, 12, 31, 3},
-      {"UTC0", utc(2024, 2, 29, 12, 0, 0), 2024, 2, 29, 4},
+      {"<-0330>3:30", Utc(2026, 1, 1, 2, 0, 0), 2025, 12, 31, 3},
+      {"UTC0", Utc(2024, 2, 29, 12, 0, 0), 2024, 2, 29, 4},
   };
   for (const Case& c : cases) {
     ScopedTZ tz(c.tz);

@@ -10,9 +10,9 @@ namespace bd {
 // Generous, so a busy machine does not fail a test, while a hang still does.
 inline constexpr std::chrono::seconds kPrompt{5};
 
-// stillWaiting tells whether a waiter has not finished after a short real pause.
+// StillWaiting tells whether a waiter has not finished after a short real pause.
 template <class T>
-bool stillWaiting(std::future<T>& f) {
+bool StillWaiting(std::future<T>& f) {
   return f.wait_for(std::chrono::milliseconds(30)) == std::future_status::timeout;
 }
 

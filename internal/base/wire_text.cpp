@@ -38,7 +38,7 @@ class DomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
     return false;
   }
 
-  const std::string& reason() const { return reason_; }
+  const std::string& Reason() const { return reason_; }
 
  private:
   bool Enter() {
@@ -65,7 +65,7 @@ Result<Json> ParseJSON(std::string_view text) {
   DomParser parser(root);
   const bool ok = Json::sax_parse(text, &parser, Json::input_format_t::json, /*strict=*/true,
                                   /*ignore_comments=*/false);
-  if (!ok) return Failf("json: {}", parser.reason().empty() ? "invalid JSON" : parser.reason());
+  if (!ok) return Failf("json: {}", parser.Reason().empty() ? "invalid JSON" : parser.Reason());
   return root;
 }
 

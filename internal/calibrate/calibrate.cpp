@@ -54,8 +54,8 @@ std::string NotFoundWhy(img::Rect frame) {
 
 namespace {
 
-// parsedText is what a region's raw text parses to, whether it counts or not.
-std::string parsedText(int index, const std::string& raw) {
+// ParsedText is what a region's raw text parses to, whether it counts or not.
+std::string ParsedText(int index, const std::string& raw) {
   switch (index) {
     case scanner::kLevel:
       if (auto level = parse::Level(raw)) return fmt::format("{}", *level);
@@ -103,7 +103,7 @@ std::string CalibrationReport(img::Rect frame, const fs::path& outDir, double sc
   for (int i = 0; i < scanner::kRegions; i++) {
     const scanner::Verdict& v = r.verdicts[i];
     out += fmt::format("{:<13} raw {} parsed {} confidence {} {}\n", scanner::kRegionNames[i], Quote(r.raw[i]),
-                       parsedText(i, r.raw[i]), v.confidence, v.good ? "good" : "refused: " + v.why);
+                       ParsedText(i, r.raw[i]), v.confidence, v.good ? "good" : "refused: " + v.why);
   }
   return out;
 }

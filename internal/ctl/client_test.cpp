@@ -67,7 +67,7 @@ class RawServer {
         if (c < 0) return;
         std::lock_guard g(mu_);
         conns_.push_back(c);
-        serving_.emplace_back([this, c] { serve(c); });
+        serving_.emplace_back([this, c] { Serve(c); });
       }
     });
   }
@@ -91,7 +91,7 @@ class RawServer {
   }
 
  private:
-  void serve(int c) {
+  void Serve(int c) {
     std::string pending;
     char buf[4096];
     for (;;) {

@@ -5,7 +5,7 @@
 namespace bd::img {
 namespace {
 
-std::shared_ptr<uint8_t[]> alloc(std::size_t n) {
+std::shared_ptr<uint8_t[]> Alloc(std::size_t n) {
   return std::shared_ptr<uint8_t[]>(new uint8_t[n == 0 ? 1 : n]());
 }
 
@@ -13,7 +13,7 @@ std::shared_ptr<uint8_t[]> alloc(std::size_t n) {
 
 Image::Image(Rect bounds) : bounds_(bounds.Empty() ? Rect{} : bounds) {
   stride_ = 4 * static_cast<std::ptrdiff_t>(bounds_.Dx());
-  buf_ = alloc(static_cast<std::size_t>(stride_) * bounds_.Dy());
+  buf_ = Alloc(static_cast<std::size_t>(stride_) * bounds_.Dy());
   origin_ = buf_.get();
 }
 
@@ -62,7 +62,7 @@ bool Image::SamePixels(const Image& o) const {
 Gray::Gray(Rect bounds, uint8_t value) : bounds_(bounds.Empty() ? Rect{} : bounds) {
   stride_ = bounds_.Dx();
   std::size_t n = static_cast<std::size_t>(stride_) * bounds_.Dy();
-  buf_ = alloc(n);
+  buf_ = Alloc(n);
   origin_ = buf_.get();
   if (value != 0) std::memset(origin_, value, n);
 }

@@ -13,7 +13,7 @@ namespace {
 // The game computes its requirements in steps, each level from the truncated
 // requirement of the one before, so the factors must be applied level by level
 // exactly like this to land on the game's numbers.
-constexpr std::array<int64_t, kTableLevels + 1> buildRequirements() {
+constexpr std::array<int64_t, kTableLevels + 1> BuildRequirements() {
   std::array<int64_t, kTableLevels + 1> t{};
   for (int64_t i = 1; i <= kTableLevels; ++i) {
     if (i <= 5) {
@@ -30,7 +30,7 @@ constexpr std::array<int64_t, kTableLevels + 1> buildRequirements() {
   return t;
 }
 
-constexpr std::array<int64_t, kTableLevels + 1> kRequirements = buildRequirements();
+constexpr std::array<int64_t, kTableLevels + 1> kRequirements = BuildRequirements();
 
 // The percent has two decimals on the bar; the pair is taken as fitting within
 // a little more than half a hundredth, which absorbs the bar's rounding.
@@ -47,7 +47,7 @@ int64_t Requirement(int level) {
 }
 
 bool Fits(int level, int64_t exp, double pct) {
-  return detail::fits(exp, static_cast<double>(Requirement(level)), pct);
+  return detail::Fits(exp, static_cast<double>(Requirement(level)), pct);
 }
 
 int LevelOf(int64_t exp, double pct) {
@@ -68,7 +68,7 @@ int ProvenLevel(int64_t exp, bool expRead, int readLevel, int knownLevel, double
       // Below 10 percent the bar's rounding leaves room for a misread EXP to
       // fit some other level, so there the digits must back the proof up.
       if (pct >= 10 || p == knownLevel || (readLevel == 0 && knownLevel == 0) ||
-          detail::levelDigitsOneOff(p, readLevel) || detail::lostDigit(readLevel, p)) {
+          detail::LevelDigitsOneOff(p, readLevel) || detail::LostDigit(readLevel, p)) {
         return p;
       }
     }
@@ -79,8 +79,8 @@ int ProvenLevel(int64_t exp, bool expRead, int readLevel, int knownLevel, double
 bool OneDigitOff(int level, int64_t exp, double pct) {
   const double req = static_cast<double>(Requirement(level));
   if (req == 0) return false;
-  if (detail::expDigitFix(exp, pct, req)) return true;
-  return detail::digitMisread(exp, pct, req);
+  if (detail::ExpDigitFix(exp, pct, req)) return true;
+  return detail::DigitMisread(exp, pct, req);
 }
 
 void LevelMemo::Note(std::string_view character, int level, int64_t exp, double pct) {
@@ -97,12 +97,12 @@ int LevelMemo::Known(std::string_view character) const {
 
 namespace detail {
 
-bool fits(int64_t exp, double req, double pct) {
+bool Fits(int64_t exp, double req, double pct) {
   if (!(req > 0)) return false;
   return std::fabs(static_cast<double>(exp) / req * 100 - pct) <= kFitTolerance;
 }
 
-std::optional<int64_t> expDigitFix(int64_t exp, double pct, double req) {
+std::optional<int64_t> ExpDigitFix(int64_t exp, double pct, double req) {
   if (!(req > 0) || exp < 1 || !(pct > 0 && pct < 100)) return std::nullopt;
   std::optional<int64_t> best;
   double bestErr = kDigitFixLimit;
@@ -128,7 +128,7 @@ std::optional<int64_t> expDigitFix(int64_t exp, double pct, double req) {
   return best;
 }
 
-bool digitMisread(int64_t exp, double pct, double req) {
+bool DigitMisread(int64_t exp, double pct, double req) {
   if (!(req > 0)) return false;
   const double truePct = static_cast<double>(exp) / req * 100;
   if (!(truePct >= 0 && truePct < 100) || !(pct >= 0 && pct < 100)) return false;
@@ -143,16 +143,16 @@ bool digitMisread(int64_t exp, double pct, double req) {
   return diffs == 1;
 }
 
-double impliedReq(int64_t exp, double pct) {
+double ImpliedReq(int64_t exp, double pct) {
   if (!(pct >= 2) || exp <= 0) return 0;
   return static_cast<double>(exp) / (pct / 100);
 }
 
-double pctOf(int64_t exp, double req) {
+double PctOf(int64_t exp, double req) {
   return std::round(static_cast<double>(exp) / req * 10000) / 100;
 }
 
-bool levelDigitsOneOff(int a, int b) {
+bool LevelDigitsOneOff(int a, int b) {
   int diffs = 0;
   while (a > 0 && b > 0) {
     if (a % 10 != b % 10) ++diffs;
@@ -162,7 +162,7 @@ bool levelDigitsOneOff(int a, int b) {
   return a == 0 && b == 0 && diffs <= 1;
 }
 
-bool lostDigit(int read, int proven) {
+bool LostDigit(int read, int proven) {
   if (read <= 0 || read >= proven) return false;
   if (read == proven / 10) return true;
   return proven >= 10 && proven <= 99 && read == proven % 10;

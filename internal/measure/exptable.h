@@ -62,31 +62,31 @@ namespace detail {
 
 // fits: the requirement is above 0 and EXP / requirement × 100 lies within
 // 0.006 percentage points of the percent.
-bool fits(int64_t exp, double req, double pct);
+bool Fits(int64_t exp, double req, double pct);
 
-// expDigitFix is the EXP with one decimal digit changed that best matches the
+// ExpDigitFix is the EXP with one decimal digit changed that best matches the
 // percent (within 0.04 points); none when no such EXP exists.
-std::optional<int64_t> expDigitFix(int64_t exp, double pct, double req);
+std::optional<int64_t> ExpDigitFix(int64_t exp, double pct, double req);
 
-// digitMisread tells whether the shown percent differs from the true one in
+// DigitMisread tells whether the shown percent differs from the true one in
 // exactly one digit (a last digit off by one is rounding, not a misread).
-bool digitMisread(int64_t exp, double pct, double req);
+bool DigitMisread(int64_t exp, double pct, double req);
 
-// impliedReq is the requirement the pair implies: EXP / (percent / 100) when
+// ImpliedReq is the requirement the pair implies: EXP / (percent / 100) when
 // the percent is at least 2 and the EXP above 0, else 0.
-double impliedReq(int64_t exp, double pct);
+double ImpliedReq(int64_t exp, double pct);
 
-// pctOf is the percent the status bar shows for EXP: two decimals, rounded
+// PctOf is the percent the status bar shows for EXP: two decimals, rounded
 // half away from zero.
-double pctOf(int64_t exp, double req);
+double PctOf(int64_t exp, double req);
 
-// levelDigitsOneOff tells whether two levels have the same number of digits
+// LevelDigitsOneOff tells whether two levels have the same number of digits
 // and differ in at most one of them (35 and 38; 35 and 35; not 35 and 53).
-bool levelDigitsOneOff(int a, int b);
+bool LevelDigitsOneOff(int a, int b);
 
-// lostDigit tells whether the read level is the proven level with its last
+// LostDigit tells whether the read level is the proven level with its last
 // digit lost (3 for 35) or its first digit lost (5 for 35).
-bool lostDigit(int read, int proven);
+bool LostDigit(int read, int proven);
 
 }  // namespace detail
 }  // namespace bd::measure

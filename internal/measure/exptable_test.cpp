@@ -39,7 +39,7 @@ TEST(LevelOf, FindsTheOneFittingLevel) {
       {0, 50, 0},
       {-5, 50, 0},
       {8711, 5.00, 35},
-      {1300, 20.00, 0},  // fits no level
+      {1300, 20.00, 0},  // Fits no level
   };
   for (const Case& c : cases) EXPECT_EQ(LevelOf(c.exp, c.pct), c.want) << c.exp << " at " << c.pct;
 }
@@ -74,19 +74,19 @@ TEST(ProvenLevel, BelievesTheTableWhenTheDigitsAgreeClosely) {
 }
 
 TEST(ExpDigitFix, FindsTheOneDigitThatMatchesThePercent) {
-  EXPECT_EQ(detail::expDigitFix(868, 50.00, 1716), std::optional<int64_t>(858));
-  EXPECT_EQ(detail::expDigitFix(580, 29.14, 1716), std::optional<int64_t>(500));
-  EXPECT_EQ(detail::expDigitFix(858, 50.00, 1716), std::nullopt) << "nothing to put right";
+  EXPECT_EQ(detail::ExpDigitFix(868, 50.00, 1716), std::optional<int64_t>(858));
+  EXPECT_EQ(detail::ExpDigitFix(580, 29.14, 1716), std::optional<int64_t>(500));
+  EXPECT_EQ(detail::ExpDigitFix(858, 50.00, 1716), std::nullopt) << "nothing to put right";
   // 100 and 101 of 2048 lie equally far from the percent (exactly, in binary):
   // the later candidate wins.
-  EXPECT_EQ(detail::expDigitFix(105, 4.9072265625, 2048), std::optional<int64_t>(101));
-  EXPECT_EQ(detail::expDigitFix(1300, 20.00, 1716), std::nullopt);
-  EXPECT_EQ(detail::expDigitFix(868, 50.00, 0), std::nullopt);
-  EXPECT_EQ(detail::expDigitFix(0, 50.00, 1716), std::nullopt);
-  EXPECT_EQ(detail::expDigitFix(868, 0, 1716), std::nullopt);
-  EXPECT_EQ(detail::expDigitFix(868, 100, 1716), std::nullopt);
+  EXPECT_EQ(detail::ExpDigitFix(105, 4.9072265625, 2048), std::optional<int64_t>(101));
+  EXPECT_EQ(detail::ExpDigitFix(1300, 20.00, 1716), std::nullopt);
+  EXPECT_EQ(detail::ExpDigitFix(868, 50.00, 0), std::nullopt);
+  EXPECT_EQ(detail::ExpDigitFix(0, 50.00, 1716), std::nullopt);
+  EXPECT_EQ(detail::ExpDigitFix(868, 0, 1716), std::nullopt);
+  EXPECT_EQ(detail::ExpDigitFix(868, 100, 1716), std::nullopt);
   // A huge misread EXP: raising its high digits would leave 64 bits.
-  EXPECT_EQ(detail::expDigitFix(9'200'000'000'000'000'000, 99.99, 9.3e18), std::nullopt);
+  EXPECT_EQ(detail::ExpDigitFix(9'200'000'000'000'000'000, 99.99, 9.3e18), std::nullopt);
 }
 
 TEST(DigitMisread, CountsOneDifferingDigitButNotRounding) {
@@ -107,7 +107,7 @@ TEST(DigitMisread, CountsOneDifferingDigitButNotRounding) {
       {858, 58.00, 0, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(detail::digitMisread(c.exp, c.pct, c.req), c.want) << c.exp << " at " << c.pct;
+    EXPECT_EQ(detail::DigitMisread(c.exp, c.pct, c.req), c.want) << c.exp << " at " << c.pct;
   }
 }
 
@@ -120,13 +120,13 @@ TEST(OneDigitOff, PutsRightTheExpOrThePercent) {
 }
 
 TEST(ImpliedReqAndPctOf, FollowTheBarsArithmetic) {
-  EXPECT_DOUBLE_EQ(detail::impliedReq(858, 50.00), 1716);
-  EXPECT_EQ(detail::impliedReq(858, 1.99), 0);
-  EXPECT_EQ(detail::impliedReq(0, 50.00), 0);
-  EXPECT_DOUBLE_EQ(detail::pctOf(858, 1716), 50.00);
-  EXPECT_DOUBLE_EQ(detail::pctOf(1600, 1716), 93.24);
-  EXPECT_DOUBLE_EQ(detail::pctOf(1, 8), 12.5);
-  EXPECT_DOUBLE_EQ(detail::pctOf(1, 32), 3.13) << "3.125: half a hundredth rounds away from zero";
+  EXPECT_DOUBLE_EQ(detail::ImpliedReq(858, 50.00), 1716);
+  EXPECT_EQ(detail::ImpliedReq(858, 1.99), 0);
+  EXPECT_EQ(detail::ImpliedReq(0, 50.00), 0);
+  EXPECT_DOUBLE_EQ(detail::PctOf(858, 1716), 50.00);
+  EXPECT_DOUBLE_EQ(detail::PctOf(1600, 1716), 93.24);
+  EXPECT_DOUBLE_EQ(detail::PctOf(1, 8), 12.5);
+  EXPECT_DOUBLE_EQ(detail::PctOf(1, 32), 3.13) << "3.125: half a hundredth rounds away from zero";
 }
 
 TEST(LevelDigits, OneOffAndLostDigit) {
@@ -134,14 +134,14 @@ TEST(LevelDigits, OneOffAndLostDigit) {
     int a, b;
     bool oneOff;
   } oneOff[] = {{35, 38, true}, {35, 35, true}, {35, 53, false}, {5, 15, false}, {15, 5, false}, {0, 35, false}};
-  for (const Case& c : oneOff) EXPECT_EQ(detail::levelDigitsOneOff(c.a, c.b), c.oneOff) << c.a << " " << c.b;
+  for (const Case& c : oneOff) EXPECT_EQ(detail::LevelDigitsOneOff(c.a, c.b), c.oneOff) << c.a << " " << c.b;
 
   struct Lost {
     int read, proven;
     bool want;
   } lost[] = {{3, 35, true}, {5, 35, true}, {35, 35, false}, {4, 35, false},
               {0, 35, false}, {10, 100, true}, {0, 100, false}, {5, 105, false}};
-  for (const Lost& c : lost) EXPECT_EQ(detail::lostDigit(c.read, c.proven), c.want) << c.read << " " << c.proven;
+  for (const Lost& c : lost) EXPECT_EQ(detail::LostDigit(c.read, c.proven), c.want) << c.read << " " << c.proven;
 }
 
 TEST(LevelMemo, RemembersOnlyProvenLevelsOfNamedCharacters) {

@@ -22,7 +22,7 @@ constexpr double kDeathLossPct = 12;
 Measurement::Measurement(std::string mapId, std::string mapName, int64_t startedAt)
     : mapId_(std::move(mapId)), mapName_(std::move(mapName)), startedAt_(startedAt), lastAt_(startedAt) {}
 
-int64_t Measurement::active(int64_t t) const {
+int64_t Measurement::Active(int64_t t) const {
   int64_t end = t;
   if (paused_) end = std::min(t, pausedAt_);
   return std::max<int64_t>(0, end - startedAt_ - pausedMs_);
@@ -34,15 +34,15 @@ std::optional<double> Measurement::Requirement(int level) const {
   return std::nullopt;
 }
 
-bool Measurement::fitsLevel(int64_t exp, int level, double pct) const {
+bool Measurement::FitsLevel(int64_t exp, int level, double pct) const {
   if (level < 1) return false;
-  if (auto r = Requirement(level)) return detail::fits(exp, *r, pct);
+  if (auto r = Requirement(level)) return detail::Fits(exp, *r, pct);
   // A level beyond the table has nothing to compare with, so every reading fits.
   return level > kTableLevels;
 }
 
 void Measurement::Seed(const Sample& s) {
-  if (!fitsLevel(s.exp, s.level, s.pct)) return;
+  if (!FitsLevel(s.exp, s.level, s.pct)) return;
   prev_ = Sample{.ts = s.ts, .level = s.level, .exp = s.exp, .pct = s.pct};
   top_ = *prev_;
   levelStart_ = s.level;
@@ -53,12 +53,12 @@ Sample Measurement::Add(int64_t ts, int level, bool levelRead, int64_t exp, doub
   ++samples_;
   lastAt_ = std::max(lastAt_, ts);
   // No bar shows a negative EXP or a percent that is not a number.
-  if (exp < 0 || !std::isfinite(pct)) return misread(s);
+  if (exp < 0 || !std::isfinite(pct)) return Misread(s);
 
-  const Settled st = settle(s, level, levelRead);
-  if (!st.settled) return misread(s);
+  const Settled st = Settle(s, level, levelRead);
+  if (!st.settled) return Misread(s);
   // A put-right digit is trusted only at the level the run is already at.
-  if (st.repaired && prev_ && prev_->level != s.level) return misread(s);
+  if (st.repaired && prev_ && prev_->level != s.level) return Misread(s);
 
   if (!(st.repaired && s.level == top_.level && s.exp < top_.exp)) losses_ = 0;
 
@@ -72,8 +72,8 @@ Sample Measurement::Add(int64_t ts, int level, bool levelRead, int64_t exp, doub
         rebasing = true;  // a jump the run cannot account for starts afresh
       }
     } else {
-      switch (sameLevel(s, st.repaired)) {
-        case Verdict::Reject: return misread(s);
+      switch (SameLevel(s, st.repaired)) {
+        case Verdict::Reject: return Misread(s);
         case Verdict::AcceptAsMark: remark = true; break;
         case Verdict::Accept: break;
       }
@@ -81,13 +81,13 @@ Sample Measurement::Add(int64_t ts, int level, bool levelRead, int64_t exp, doub
   }
 
   if (s.levelUp) {
-    levelUpGain(s);
+    LevelUpGain(s);
     ++levelUps_;
   }
   if (s.death) ++deaths_;
   if (s.gain > 0) {
     gain_ += s.gain;
-    minutes_[active(ts) / kMinuteMs] += s.gain;
+    minutes_[Active(ts) / kMinuteMs] += s.gain;
     if (!s.levelUp) {
       if (auto r = Requirement(s.level)) {
         pctGain_ += static_cast<double>(s.gain) / *r * 100;
@@ -104,7 +104,7 @@ Sample Measurement::Add(int64_t ts, int level, bool levelRead, int64_t exp, doub
   return s;
 }
 
-Sample Measurement::misread(Sample s) {
+Sample Measurement::Misread(Sample s) {
   ++suspects_;
   s.suspect = true;
   s.gain = 0;
@@ -114,8 +114,8 @@ Sample Measurement::misread(Sample s) {
   return s;
 }
 
-Measurement::Verdict Measurement::sameLevel(Sample& s, bool repaired) {
-  const double req = Requirement(s.level).value_or(detail::impliedReq(s.exp, s.pct));
+Measurement::Verdict Measurement::SameLevel(Sample& s, bool repaired) {
+  const double req = Requirement(s.level).value_or(detail::ImpliedReq(s.exp, s.pct));
   if (s.exp > top_.exp) {
     const int64_t d = s.exp - top_.exp;
     if (req > 0 && static_cast<double>(d) > req / 2) {
@@ -132,7 +132,7 @@ Measurement::Verdict Measurement::sameLevel(Sample& s, bool repaired) {
     return Verdict::Accept;
   }
   if (s.exp < top_.exp) {
-    if (repaired && !lossProven(s, req)) return Verdict::Reject;
+    if (repaired && !LossProven(s, req)) return Verdict::Reject;
     if (req <= 0) {
       s.death = true;
       return Verdict::Accept;
@@ -143,7 +143,7 @@ Measurement::Verdict Measurement::sameLevel(Sample& s, bool repaired) {
       s.death = true;
       return Verdict::Accept;
     }
-    if (fitsLevel(s.exp, s.level + 1, s.pct)) {
+    if (FitsLevel(s.exp, s.level + 1, s.pct)) {
       s.level += 1;  // the level digits lagged behind the bar
       s.levelUp = true;
       return Verdict::Accept;
@@ -153,8 +153,8 @@ Measurement::Verdict Measurement::sameLevel(Sample& s, bool repaired) {
   return Verdict::Accept;
 }
 
-void Measurement::levelUpGain(Sample& s) {
-  const double req = Requirement(s.level - 1).value_or(detail::impliedReq(top_.exp, top_.pct));
+void Measurement::LevelUpGain(Sample& s) {
+  const double req = Requirement(s.level - 1).value_or(detail::ImpliedReq(top_.exp, top_.pct));
   const double rest = std::max(0.0, req - static_cast<double>(top_.exp));
   // The rest of the old level counts only when it is plausibly one stretch of
   // play with the new EXP; otherwise the old level's end was not seen.
@@ -175,7 +175,7 @@ Measurement Measurement::SplitLevelUp(const Sample& s) {
 
   const int64_t carried = std::min(s.gain, s.exp);
   gain_ -= carried;
-  minutes_[active(s.ts) / kMinuteMs] -= carried;
+  minutes_[Active(s.ts) / kMinuteMs] -= carried;
   pctGain_ -= s.pct;
   prev_->ts = s.ts;
   prev_->level = s.level - 1;
@@ -193,7 +193,7 @@ Measurement Measurement::SplitLevelUp(const Sample& s) {
 
 protocol::Measurement Measurement::Summary(int64_t now) const {
   const int64_t end = std::max(now, lastAt_);
-  const int64_t duration = active(end);
+  const int64_t duration = Active(end);
   protocol::Measurement m;
   m.character = character_;
   m.mapId = mapId_;
@@ -253,7 +253,7 @@ void Measurement::SetMap(std::string id, std::string name) {
   mapName_ = std::move(name);
 }
 
-double Measurement::SampledSec() const { return static_cast<double>(active(lastAt_)) / 1000; }
+double Measurement::SampledSec() const { return static_cast<double>(Active(lastAt_)) / 1000; }
 
 void Measurement::Party(int members) {
   partySeen_[static_cast<size_t>(std::clamp(members, 1, kMaxParty))] += 1;

@@ -118,19 +118,19 @@ class Measurement {
   };
   enum class Verdict { Reject, Accept, AcceptAsMark };
 
-  int64_t active(int64_t t) const;
-  bool fitsLevel(int64_t exp, int level, double pct) const;
-  Sample misread(Sample s);
-  Verdict sameLevel(Sample& s, bool repaired);
-  void levelUpGain(Sample& s);
+  int64_t Active(int64_t t) const;
+  bool FitsLevel(int64_t exp, int level, double pct) const;
+  Sample Misread(Sample s);
+  Verdict SameLevel(Sample& s, bool repaired);
+  void LevelUpGain(Sample& s);
 
   // Settlement: which level a reading belongs to, and whether one digit of it
   // can be put right.
-  Settled settle(Sample& s, int readLevel, bool levelRead);
-  bool lossProven(const Sample& s, double req);
-  bool repair(Sample& s, int level);
-  bool overrule(const Sample& s, int level);
-  bool proven(const Sample& s, int p, int readLevel, bool levelRead, const Proof& proof);
+  Settled Settle(Sample& s, int readLevel, bool levelRead);
+  bool LossProven(const Sample& s, double req);
+  bool Repair(Sample& s, int level);
+  bool Overrule(const Sample& s, int level);
+  bool Proven(const Sample& s, int p, int readLevel, bool levelRead, const Proof& proof);
 
   std::string mapId_;
   std::string mapName_;

@@ -26,17 +26,17 @@ class MeasureTest : public ::testing::Test {
   applog::ScopedLogCapture logs;
   int64_t clock = kT0;
 
-  // read adds one reading 5 s after the one before, level digits read.
-  Sample read(int level, int64_t exp, double pct) { return run.Add(clock += 5 * kSec, level, true, exp, pct); }
+  // Read adds one reading 5 s after the one before, level digits read.
+  Sample Read(int level, int64_t exp, double pct) { return run.Add(clock += 5 * kSec, level, true, exp, pct); }
 };
 
 TEST_F(MeasureTest, FirstReadingMarksSecondGains) {
-  Sample first = read(10, 858, 50.00);
+  Sample first = Read(10, 858, 50.00);
   EXPECT_FALSE(first.suspect);
   EXPECT_EQ(first.gain, 0);
   EXPECT_EQ(first.level, 10);
 
-  Sample second = read(10, 958, 55.83);
+  Sample second = Read(10, 958, 55.83);
   EXPECT_EQ(second.gain, 100);
   EXPECT_DOUBLE_EQ(run.PctGain(), 100.0 / 1716 * 100);
   EXPECT_EQ(run.Summary(clock).totalGain, 100);
@@ -44,13 +44,13 @@ TEST_F(MeasureTest, FirstReadingMarksSecondGains) {
 }
 
 TEST_F(MeasureTest, JumpOfMoreThanHalfALevelIsNotCountedAndLoggedOnce) {
-  read(10, 100, 5.83);
-  Sample jump = read(10, 1000, 58.28);
+  Read(10, 100, 5.83);
+  Sample jump = Read(10, 1000, 58.28);
   EXPECT_FALSE(jump.suspect);
   EXPECT_EQ(jump.gain, 0);
-  read(10, 100, 5.83);  // far below: becomes the mark again
-  read(10, 1000, 58.28);
-  Sample next = read(10, 1050, 61.19);
+  Read(10, 100, 5.83);  // far below: becomes the mark again
+  Read(10, 1000, 58.28);
+  Sample next = Read(10, 1050, 61.19);
   EXPECT_EQ(next.gain, 50) << "the jump's reading became the mark";
   EXPECT_EQ(run.Summary(clock).totalGain, 50);
   EXPECT_THAT(logs.Lines(), ElementsAre("measure: Lv 10: 900 EXP at once (100 to 1000) is not counted"));
@@ -89,19 +89,19 @@ TEST_F(MeasureTest, LossesAtTheSameLevel) {
 }
 
 TEST_F(MeasureTest, LevelDigitsLaggingBehindALevelUp) {
-  read(10, 343, 19.99);
+  Read(10, 343, 19.99);
   // 0 EXP fits both levels: the level digits still show 10, the bar is empty.
-  Sample up = read(10, 0, 0.00);
+  Sample up = Read(10, 0, 0.00);
   EXPECT_TRUE(up.levelUp);
   EXPECT_EQ(up.level, 11);
   EXPECT_EQ(up.gain, 0) << "the rest of level 10 was too much to be one stretch";
-  EXPECT_EQ(read(11, 100, 4.24).gain, 100);
+  EXPECT_EQ(Read(11, 100, 4.24).gain, 100);
   EXPECT_EQ(run.Summary(clock).levelUps, 1);
 }
 
 TEST_F(MeasureTest, LevelUpGainsTheRestOfTheOldLevel) {
-  read(10, 1600, 93.24);
-  Sample up = read(11, 50, 2.12);
+  Read(10, 1600, 93.24);
+  Sample up = Read(11, 50, 2.12);
   EXPECT_TRUE(up.levelUp);
   EXPECT_EQ(up.gain, 166);
   EXPECT_DOUBLE_EQ(run.PctGain(), 116.0 / 1716 * 100 + 2.12);
@@ -131,14 +131,14 @@ TEST_F(MeasureTest, UnaccountableLevelChangesRebase) {
 }
 
 TEST_F(MeasureTest, UnsettledReadingIsSuspectAndChangesNothing) {
-  read(10, 858, 50.00);
-  Sample bad = read(10, 1400, 20.00);
+  Read(10, 858, 50.00);
+  Sample bad = Read(10, 1400, 20.00);
   EXPECT_TRUE(bad.suspect);
   EXPECT_EQ(bad.level, 10);
   EXPECT_EQ(bad.gain, 0);
   ASSERT_NE(run.Current(), nullptr);
   EXPECT_EQ(run.Current()->exp, 858);
-  EXPECT_EQ(read(10, 900, 52.45).gain, 42) << "still counted from the mark at 858";
+  EXPECT_EQ(Read(10, 900, 52.45).gain, 42) << "still counted from the mark at 858";
   protocol::Measurement sum = run.Summary(clock);
   EXPECT_EQ(sum.samples, 3);
   EXPECT_EQ(sum.suspects, 1);
@@ -146,10 +146,10 @@ TEST_F(MeasureTest, UnsettledReadingIsSuspectAndChangesNothing) {
 }
 
 TEST_F(MeasureTest, ReadingsNoBarCanShowAreSuspect) {
-  read(10, 858, 50.00);
-  EXPECT_TRUE(read(10, -5, 50.00).suspect);
-  EXPECT_TRUE(read(10, 858, std::numeric_limits<double>::quiet_NaN()).suspect);
-  EXPECT_TRUE(read(10, 858, std::numeric_limits<double>::infinity()).suspect);
+  Read(10, 858, 50.00);
+  EXPECT_TRUE(Read(10, -5, 50.00).suspect);
+  EXPECT_TRUE(Read(10, 858, std::numeric_limits<double>::quiet_NaN()).suspect);
+  EXPECT_TRUE(Read(10, 858, std::numeric_limits<double>::infinity()).suspect);
   EXPECT_EQ(run.Summary(clock).suspects, 3);
 }
 
@@ -224,7 +224,7 @@ TEST_F(MeasureTest, SeedCountsTheFirstReadingFromTheLastGoodOne) {
   run.Seed(Sample{.ts = kT0, .level = 10, .exp = 858, .pct = 50.00, .gain = 77, .levelUp = true});
   ASSERT_TRUE(run.Last());
   EXPECT_EQ(*run.Last(), (Sample{.ts = kT0, .level = 10, .exp = 858, .pct = 50.00})) << "only the reading is kept";
-  EXPECT_EQ(read(10, 958, 55.83).gain, 100);
+  EXPECT_EQ(Read(10, 958, 55.83).gain, 100);
   EXPECT_EQ(run.Summary(clock).levelStart, 10);
 
   Measurement other("104040000", "Hunting Ground", kT0);
@@ -234,9 +234,9 @@ TEST_F(MeasureTest, SeedCountsTheFirstReadingFromTheLastGoodOne) {
 
 TEST_F(MeasureTest, SplitAtALevelUpCarriesTheNewLevelsPart) {
   run.SetCharacter("Mapleknight");
-  read(10, 1000, 58.28);
-  read(10, 1600, 93.24);  // +600, minute 0
-  Sample up = read(11, 50, 2.12);
+  Read(10, 1000, 58.28);
+  Read(10, 1600, 93.24);  // +600, minute 0
+  Sample up = Read(11, 50, 2.12);
   ASSERT_TRUE(up.levelUp);
   ASSERT_EQ(up.gain, 166);
 
@@ -264,7 +264,7 @@ TEST_F(MeasureTest, SplitAtALevelUpCarriesTheNewLevelsPart) {
 }
 
 TEST_F(MeasureTest, SplitWithoutALevelUpStartsAFreshRun) {
-  Sample s = read(10, 858, 50.00);
+  Sample s = Read(10, 858, 50.00);
   Measurement next = run.SplitLevelUp(s);
   EXPECT_EQ(next.Current(), nullptr);
   EXPECT_EQ(next.Summary(s.ts).samples, 0);
@@ -272,10 +272,10 @@ TEST_F(MeasureTest, SplitWithoutALevelUpStartsAFreshRun) {
 }
 
 TEST_F(MeasureTest, LevelsBeyondTheTableFitEveryReading) {
-  Sample a = read(120, 5000, 77.00);
+  Sample a = Read(120, 5000, 77.00);
   EXPECT_FALSE(a.suspect);
   EXPECT_EQ(a.level, 120);
-  Sample b = read(120, 5100, 12.34);  // a percent that fits nothing: no table to say so
+  Sample b = Read(120, 5100, 12.34);  // a percent that fits nothing: no table to say so
   EXPECT_FALSE(b.suspect);
   EXPECT_EQ(b.gain, 100);
   EXPECT_EQ(run.Requirement(120), std::nullopt);

@@ -24,13 +24,13 @@ constexpr double kOverruleNear = 0.02;
 // Readings of one overrule streak agree on the requirement this closely.
 constexpr double kOverruleAgree = 0.005;
 
-// nearTolerance is the EXP distance within which two readings count as the
+// NearTolerance is the EXP distance within which two readings count as the
 // same stretch of play: 2 percent of the level, at least 200 EXP.
-double nearTolerance(double req) { return std::max(0.02 * req, 200.0); }
+double NearTolerance(double req) { return std::max(0.02 * req, 200.0); }
 
 }  // namespace
 
-Measurement::Settled Measurement::settle(Sample& s, int readLevel, bool levelRead) {
+Measurement::Settled Measurement::Settle(Sample& s, int readLevel, bool levelRead) {
   const Proof proof = std::exchange(proof_, Proof{});
 
   std::vector<int> cands;
@@ -44,7 +44,7 @@ Measurement::Settled Measurement::settle(Sample& s, int readLevel, bool levelRea
   if (levelRead) add(readLevel);
 
   for (int c : cands) {
-    if (fitsLevel(s.exp, c, s.pct)) {
+    if (FitsLevel(s.exp, c, s.pct)) {
       s.level = c;
       return {.repaired = false, .settled = true};
     }
@@ -54,18 +54,18 @@ Measurement::Settled Measurement::settle(Sample& s, int readLevel, bool levelRea
     s.level = p;
     return {.repaired = false, .settled = true};
   }
-  if (p > 0 && proven(s, p, readLevel, levelRead, proof)) {
+  if (p > 0 && Proven(s, p, readLevel, levelRead, proof)) {
     s.level = p;
     return {.repaired = false, .settled = true};
   }
   for (int c : cands) {
-    if (repair(s, c)) {
+    if (Repair(s, c)) {
       s.level = c;
       return {.repaired = true, .settled = true};
     }
   }
   for (int c : cands) {
-    if (overrule(s, c)) {
+    if (Overrule(s, c)) {
       s.level = c;
       return {.repaired = false, .settled = true};
     }
@@ -73,8 +73,8 @@ Measurement::Settled Measurement::settle(Sample& s, int readLevel, bool levelRea
   return {};
 }
 
-bool Measurement::lossProven(const Sample& s, double req) {
-  const int64_t tol = static_cast<int64_t>(nearTolerance(req));
+bool Measurement::LossProven(const Sample& s, double req) {
+  const int64_t tol = static_cast<int64_t>(NearTolerance(req));
   if (losses_ > 0 && lossLevel_ == s.level && std::llabs(s.exp - lossExp_) <= tol) {
     ++losses_;
   } else {
@@ -93,38 +93,38 @@ bool Measurement::lossProven(const Sample& s, double req) {
   return false;
 }
 
-bool Measurement::repair(Sample& s, int level) {
+bool Measurement::Repair(Sample& s, int level) {
   const auto req = Requirement(level);
   if (!req) return false;
   const bool same = prev_ && prev_->level == level;
 
-  if (auto fixed = detail::expDigitFix(s.exp, s.pct, *req)) {
+  if (auto fixed = detail::ExpDigitFix(s.exp, s.pct, *req)) {
     if (!same || *fixed < prev_->exp || static_cast<double>(*fixed - prev_->exp) <= *req / 2) {
       applog::Logf("measure: Lv {}: EXP read {} at {:.2f}% of {:.0f}, which is {}: a misread digit, using {}", level,
                    s.exp, s.pct, *req, *fixed, *fixed);
       s.exp = *fixed;
-      s.pct = detail::pctOf(*fixed, *req);
+      s.pct = detail::PctOf(*fixed, *req);
       return true;
     }
   }
 
   bool pctMisread = false;
   if (same) {
-    pctMisread = s.exp >= prev_->exp && static_cast<double>(s.exp - prev_->exp) <= nearTolerance(*req) &&
+    pctMisread = s.exp >= prev_->exp && static_cast<double>(s.exp - prev_->exp) <= NearTolerance(*req) &&
                  std::fabs(s.pct - prev_->pct) > 0.2;
   } else if (!prev_) {
-    pctMisread = detail::digitMisread(s.exp, s.pct, *req);
+    pctMisread = detail::DigitMisread(s.exp, s.pct, *req);
   }
   if (!pctMisread) return false;
-  const double truePct = detail::pctOf(s.exp, *req);
+  const double truePct = detail::PctOf(s.exp, *req);
   applog::Logf("measure: Lv {}: the bar read {:.2f}% where {} EXP of {:.0f} is {:.2f}%: a misread digit, using {:.2f}%",
                level, s.pct, s.exp, *req, truePct, truePct);
   s.pct = truePct;
   return true;
 }
 
-bool Measurement::overrule(const Sample& s, int level) {
-  const double implied = detail::impliedReq(s.exp, s.pct);
+bool Measurement::Overrule(const Sample& s, int level) {
+  const double implied = detail::ImpliedReq(s.exp, s.pct);
   const double table = static_cast<double>(measure::Requirement(level));
   if (implied <= 0 || table <= 0 || std::fabs(implied / table - 1) > kOverruleNear) return false;
   if (run_ > 0 && runLevel_ == level && std::fabs(implied / runReq_ - 1) <= kOverruleAgree) {
@@ -148,8 +148,8 @@ bool Measurement::overrule(const Sample& s, int level) {
   return true;
 }
 
-bool Measurement::proven(const Sample& s, int p, int readLevel, bool levelRead, const Proof& proof) {
-  if (!levelRead || !(detail::levelDigitsOneOff(readLevel, p) || detail::lostDigit(readLevel, p))) return false;
+bool Measurement::Proven(const Sample& s, int p, int readLevel, bool levelRead, const Proof& proof) {
+  if (!levelRead || !(detail::LevelDigitsOneOff(readLevel, p) || detail::LostDigit(readLevel, p))) return false;
   int count = 1;
   if (proof.level == p && proof.run > 0) count = s.exp != proof.exp ? proof.run + 1 : proof.run;
   if (count >= kProofRun) {

@@ -27,10 +27,10 @@ class SettleTest : public ::testing::Test {
   applog::ScopedLogCapture logs;
   int64_t clock = kSettleT0;
 
-  Sample read(int level, int64_t exp, double pct) { return run.Add(clock += 5000, level, true, exp, pct); }
+  Sample Read(int level, int64_t exp, double pct) { return run.Add(clock += 5000, level, true, exp, pct); }
 
-  // suspects is how many of the readings were rejected.
-  int suspects(const std::vector<Sample>& got) {
+  // Suspects is how many of the readings were rejected.
+  int Suspects(const std::vector<Sample>& got) {
     int n = 0;
     for (const Sample& s : got) n += s.suspect;
     return n;
@@ -38,8 +38,8 @@ class SettleTest : public ::testing::Test {
 };
 
 TEST_F(SettleTest, OneMisreadExpDigitIsPutRight) {
-  read(10, 800, 46.62);
-  Sample s = read(10, 868, 50.00);
+  Read(10, 800, 46.62);
+  Sample s = Read(10, 868, 50.00);
   EXPECT_FALSE(s.suspect);
   EXPECT_EQ(s.exp, 858);
   EXPECT_EQ(s.pct, 50.00);
@@ -49,8 +49,8 @@ TEST_F(SettleTest, OneMisreadExpDigitIsPutRight) {
 }
 
 TEST_F(SettleTest, OneMisreadPercentDigitIsPutRight) {
-  read(10, 850, 49.53);
-  Sample s = read(10, 858, 58.00);
+  Read(10, 850, 49.53);
+  Sample s = Read(10, 858, 58.00);
   EXPECT_FALSE(s.suspect);
   EXPECT_EQ(s.exp, 858);
   EXPECT_EQ(s.pct, 50.00);
@@ -79,74 +79,74 @@ TEST_F(SettleTest, PercentIsPutRightOnlyNearTheLastReading) {
 }
 
 TEST_F(SettleTest, RepairIsTrustedOnlyAtTheRunsLevel) {
-  read(10, 1600, 93.24);
+  Read(10, 1600, 93.24);
   // 60 at 2.12 % is 50 EXP of level 11 with one digit misread, but a level-up
   // must not rest on a put-right digit.
-  Sample s = read(11, 60, 2.12);
+  Sample s = Read(11, 60, 2.12);
   EXPECT_TRUE(s.suspect);
   EXPECT_EQ(s.level, 10);
   EXPECT_EQ(run.Summary(clock).levelUps, 0);
-  EXPECT_TRUE(read(11, 50, 2.12).levelUp) << "the clean reading is believed";
+  EXPECT_TRUE(Read(11, 50, 2.12).levelUp) << "the clean reading is believed";
 }
 
 TEST_F(SettleTest, PutRightDigitCannotVouchForAJumpOfMoreThanHalfALevel) {
-  read(10, 100, 5.83);
+  Read(10, 100, 5.83);
   // 1800 read at 58.28 % would be 1000 with one digit put right: 900 EXP at
   // once, more than half the level.
-  EXPECT_TRUE(read(10, 1800, 58.28).suspect);
+  EXPECT_TRUE(Read(10, 1800, 58.28).suspect);
   EXPECT_EQ(run.Summary(clock).totalGain, 0);
 }
 
 TEST_F(SettleTest, LevelTheDigitsDoNotShowIsBelievedAfterThreeReadings) {
-  read(20, 10000, 49.47);
+  Read(20, 10000, 49.47);
   // The level digits read 3; EXP and percent prove level 35 each time.
   std::vector<Sample> got = {
-      read(3, 8711, 5.00),
-      read(3, 8711, 5.00),  // the same reading again proves nothing new
-      read(3, 8800, 5.05),
+      Read(3, 8711, 5.00),
+      Read(3, 8711, 5.00),  // the same reading again proves nothing new
+      Read(3, 8800, 5.05),
   };
-  EXPECT_EQ(suspects(got), 3);
+  EXPECT_EQ(Suspects(got), 3);
   EXPECT_EQ(got[2].level, 20) << "a suspect carries the run's level";
   EXPECT_THAT(logs.Lines(), Not(Contains(HasSubstr("prove"))));
 
-  Sample s = read(3, 8900, 5.11);
+  Sample s = Read(3, 8900, 5.11);
   EXPECT_FALSE(s.suspect);
   EXPECT_EQ(s.level, 35);
   EXPECT_EQ(s.gain, 0) << "a jump of levels starts a new mark";
   EXPECT_THAT(logs.Lines(),
               Contains("measure: 3 readings in a row prove Lv 35 where the level digits read 3: the meter follows them"));
-  EXPECT_EQ(read(3, 9000, 5.17).gain, 100) << "the digits are now backed by the run's level";
+  EXPECT_EQ(Read(3, 9000, 5.17).gain, 100) << "the digits are now backed by the run's level";
 }
 
 TEST_F(SettleTest, LevelProofStreakEndsWithAnyOtherReading) {
-  read(20, 10000, 49.47);
-  read(3, 8711, 5.00);
-  read(20, 10100, 49.96);  // a clean reading of the run's level ends the streak
-  std::vector<Sample> got = {read(3, 8800, 5.05), read(3, 8900, 5.11)};
-  EXPECT_EQ(suspects(got), 2);
-  EXPECT_FALSE(read(3, 9000, 5.17).suspect);
+  Read(20, 10000, 49.47);
+  Read(3, 8711, 5.00);
+  Read(20, 10100, 49.96);  // a clean reading of the run's level ends the streak
+  std::vector<Sample> got = {Read(3, 8800, 5.05), Read(3, 8900, 5.11)};
+  EXPECT_EQ(Suspects(got), 2);
+  EXPECT_FALSE(Read(3, 9000, 5.17).suspect);
 }
 
 TEST_F(SettleTest, DigitsOfAnUnrelatedLevelAreNeverFollowed) {
-  read(20, 10000, 49.47);
+  Read(20, 10000, 49.47);
   std::vector<Sample> got;
   for (auto [exp, pct] : std::vector<std::pair<int64_t, double>>{{8711, 5.00}, {8800, 5.05}, {8900, 5.11}, {9000, 5.17}}) {
-    got.push_back(read(53, exp, pct));
+    got.push_back(Read(53, exp, pct));
   }
-  EXPECT_EQ(suspects(got), 4) << "53 is neither one digit off 35 nor a lost digit of it";
+  EXPECT_EQ(Suspects(got), 4) << "53 is neither one digit off 35 nor a lost digit of it";
 }
 
 TEST_F(SettleTest, PutRightLossIsFollowedAfterThreeAgreeingReadings) {
-  read(10, 1500, 87.41);
+  Read(10, 1500, 87.41);
   // Each reading is a true EXP with its tens digit misread (580 for 500...).
-  std::vector<Sample> got = {read(10, 580, 29.14), read(10, 680, 34.97)};
-  EXPECT_EQ(suspects(got), 2);
+  std::vector<Sample> got = {Read(10, 580, 29.14), Read(10, 680, 34.97)};
+  EXPECT_EQ(Suspects(got), 2);
   EXPECT_EQ(got[1].exp, 600) << "the suspect still shows the put-right EXP";
 
-  Sample third = read(10, 580, 29.14);
+  Sample third = Read(10, 580, 29.14);
   EXPECT_FALSE(third.suspect);
   EXPECT_EQ(third.exp, 500);
-  EXPECT_EQ(read(10, 600, 34.97).gain, 100) << "the mark followed the readings down";
+  EXPECT_EQ(Read(10, 600, 34.97).gain, 100) << "the mark followed the readings down";
 
   std::vector<std::string> lines = logs.Lines();
   EXPECT_THAT(lines, Contains("measure: Lv 10: 500 EXP (mark 1500) read with a put-right digit: 1 of 3 agreeing "
@@ -184,10 +184,10 @@ TEST_F(SettleTest, SixAgreeingReadingsOverruleTheTable) {
     double pct;
   } readings[] = {{44000, 45.36}, {45000, 46.39}, {45000, 46.39} /* repeated: not counted */,
                   {46000, 47.42}, {47000, 48.45}, {48000, 49.48}};
-  for (const Reading& r : readings) EXPECT_TRUE(read(30, r.exp, r.pct).suspect) << r.exp;
+  for (const Reading& r : readings) EXPECT_TRUE(Read(30, r.exp, r.pct).suspect) << r.exp;
   EXPECT_EQ(run.Requirement(30), 95700) << "five readings are not enough";
 
-  Sample sixth = read(30, 49000, 50.52);
+  Sample sixth = Read(30, 49000, 50.52);
   EXPECT_FALSE(sixth.suspect);
   EXPECT_EQ(sixth.level, 30);
   ASSERT_TRUE(run.Requirement(30));
@@ -195,7 +195,7 @@ TEST_F(SettleTest, SixAgreeingReadingsOverruleTheTable) {
   EXPECT_THAT(logs.Lines(), ElementsAre("ERROR measure: Lv 30: readings say the requirement is 96991 where the table "
                                         "says 95700; using theirs. Has the game changed its EXP table?"));
 
-  EXPECT_EQ(read(30, 50000, 51.55).gain, 1000) << "later readings fit the proven requirement";
+  EXPECT_EQ(Read(30, 50000, 51.55).gain, 1000) << "later readings fit the proven requirement";
   EXPECT_DOUBLE_EQ(run.PctGain(), 1000 / (49000 / 0.5052) * 100);
 
   // The override holds for the run that follows a split.
@@ -208,7 +208,7 @@ TEST_F(SettleTest, RequirementFarFromTheTableIsNeverTaken) {
   for (auto [exp, pct] : std::vector<std::pair<int64_t, double>>{
            {44000, 44.62}, {45000, 45.64}, {46000, 46.65}, {47000, 47.67}, {48000, 48.68}, {49000, 49.70},
            {50000, 50.71}}) {
-    EXPECT_TRUE(read(30, exp, pct).suspect) << exp;
+    EXPECT_TRUE(Read(30, exp, pct).suspect) << exp;
   }
   EXPECT_EQ(run.Requirement(30), 95700);
   EXPECT_THAT(logs.Lines(), Not(Contains(HasSubstr("ERROR"))));

@@ -53,7 +53,7 @@ void ForEachChar(std::string_view s, F f) {
   }
 }
 
-std::string digitsOnly(std::string_view s) {
+std::string DigitsOnly(std::string_view s) {
   std::string out;
   for (char c : s) {
     if (IsDigit(c)) out += c;
@@ -62,7 +62,7 @@ std::string digitsOnly(std::string_view s) {
 }
 
 // The text's letters, lower-cased, in any script.
-std::string letters(std::string_view s) {
+std::string Letters(std::string_view s) {
   std::string out;
   ForEachChar(s, [&](gunichar c, std::string_view) {
     if (!g_unichar_isalpha(c)) return;
@@ -75,7 +75,7 @@ std::string letters(std::string_view s) {
 
 // Levenshtein distance over bytes; row and prev are scratch rows reused
 // across the job table.
-int distance(std::string_view a, std::string_view b, std::vector<int>& prev,
+int Distance(std::string_view a, std::string_view b, std::vector<int>& prev,
              std::vector<int>& row) {
   prev.resize(b.size() + 1);
   row.resize(b.size() + 1);
@@ -101,7 +101,7 @@ int64_t DigitsValue(std::string_view digits) {
 // Whether the EXP number stands on this line (the line that holds "%") rather
 // than on the line above it: some digit before the bracket, or, when the
 // bracket is lost, more digits before the "%" than a percent can have.
-bool expBeforePct(std::string_view line) {
+bool ExpBeforePct(std::string_view line) {
   std::size_t open = line.find_first_of("[({|");
   if (open != std::string_view::npos) {
     return std::any_of(line.begin(), line.begin() + open, IsDigit);
@@ -113,7 +113,7 @@ bool expBeforePct(std::string_view line) {
 // OCR sometimes breaks the EXP line in two ("38,810" over "[13.19%]"); this
 // picks the line with the percent and joins the number's line to it when the
 // number is not on it.
-std::string expLine(std::string_view text) {
+std::string ExpLine(std::string_view text) {
   if (text.find_first_of("\r\n") == std::string_view::npos) return std::string(text);
   std::vector<std::string_view> lines;
   std::size_t start = 0;
@@ -132,7 +132,7 @@ std::string expLine(std::string_view text) {
     }
   }
   if (pct < 0) return std::string(text);
-  if (pct == 0 || expBeforePct(lines[pct])) return std::string(lines[pct]);
+  if (pct == 0 || ExpBeforePct(lines[pct])) return std::string(lines[pct]);
   return std::string(lines[pct - 1]) + " " + std::string(lines[pct]);
 }
 
@@ -140,7 +140,7 @@ std::string expLine(std::string_view text) {
 // one to three, separated by "," or "." (OCR mixes them up). A number without
 // any separator past three digits is refused: it cannot be told from a
 // number that swallowed a misread bracket.
-std::optional<int64_t> groupedNumber(std::string_view s) {
+std::optional<int64_t> GroupedNumber(std::string_view s) {
   while (!s.empty() && (s.front() == '.' || s.front() == ',')) s.remove_prefix(1);
   if (s.empty() || s.back() == ',' || s.back() == '.') return std::nullopt;
   std::string joined;
@@ -163,7 +163,7 @@ std::optional<int64_t> groupedNumber(std::string_view s) {
 
 // The whole part of a percent: 1 to 3 digits without a leading zero, and the
 // percent with its hundredths at most 100.00.
-std::optional<int> wholePct(std::string_view s, int hundredths) {
+std::optional<int> WholePct(std::string_view s, int hundredths) {
   if (s.empty() || s.size() > 3 || !std::all_of(s.begin(), s.end(), IsDigit)) return std::nullopt;
   if (s.size() > 1 && s.front() == '0') return std::nullopt;
   int v = int(DigitsValue(s)) * 100 + hundredths;
@@ -174,7 +174,7 @@ std::optional<int> wholePct(std::string_view s, int hundredths) {
 // A line whose bracket was lost or read as a digit ("38,810113.19%"): the
 // split between amount and percent is found by trying each place the
 // bracket could have been; the line is taken only when one place fits.
-std::optional<ExpValue> expTolerant(std::string_view s) {
+std::optional<ExpValue> ExpTolerant(std::string_view s) {
   std::size_t pct = s.rfind('%');
   if (pct != std::string_view::npos) {
     s = s.substr(0, pct);
@@ -189,7 +189,7 @@ std::optional<ExpValue> expTolerant(std::string_view s) {
 
   std::vector<ExpValue> accepted;
   auto accept = [&](int64_t amount, std::string_view whole) {
-    std::optional<int> p = wholePct(whole, hundredths);
+    std::optional<int> p = WholePct(whole, hundredths);
     if (!p) return;
     ExpValue v{amount, *p / 100.0};
     if (!accepted.empty() && accepted.back() == v) return;
@@ -201,7 +201,7 @@ std::optional<ExpValue> expTolerant(std::string_view s) {
     for (char c : rest.substr(0, blank)) {
       if (c != ' ') amountText += c;
     }
-    std::optional<int64_t> amount = groupedNumber(amountText);
+    std::optional<int64_t> amount = GroupedNumber(amountText);
     if (!amount) return std::nullopt;
     std::string_view whole = rest.substr(blank + 1);
     accept(*amount, whole);
@@ -213,7 +213,7 @@ std::optional<ExpValue> expTolerant(std::string_view s) {
       std::string_view amountText = rest.substr(0, rest.size() - k);
       auto tryAmount = [&](std::string_view a) {
         if (a.find_first_of(",.") == std::string_view::npos) return;
-        if (std::optional<int64_t> amount = groupedNumber(a)) accept(*amount, whole);
+        if (std::optional<int64_t> amount = GroupedNumber(a)) accept(*amount, whole);
       };
       tryAmount(amountText);
       // A bracket read as "1" after the amount.
@@ -229,7 +229,7 @@ std::optional<ExpValue> expTolerant(std::string_view s) {
 }  // namespace
 
 std::optional<int> Level(std::string_view text) {
-  std::string d = digitsOnly(text);
+  std::string d = DigitsOnly(text);
   if (d.empty() || d.size() > 3) return std::nullopt;
   int v = int(DigitsValue(d));
   if (v < 1 || v > 200) return std::nullopt;
@@ -238,7 +238,7 @@ std::optional<int> Level(std::string_view text) {
 
 std::optional<ExpValue> Exp(std::string_view text) {
   std::string s;
-  for (char c : expLine(text)) {
+  for (char c : ExpLine(text)) {
     if (IsDigit(c) || c == ',' || c == '.' || c == '%' || c == '[' || c == ']') {
       s += c;
     } else if (c == '(' || c == '{' || c == '|' || c == 'l' || c == 'I') {
@@ -254,10 +254,10 @@ std::optional<ExpValue> Exp(std::string_view text) {
 
   std::size_t open = line.find('[');
   if (open == 0) return std::nullopt;
-  if (open == std::string_view::npos) return expTolerant(line);
+  if (open == std::string_view::npos) return ExpTolerant(line);
 
-  std::string amount = digitsOnly(line.substr(0, open));
-  std::string percent = digitsOnly(line.substr(open + 1));
+  std::string amount = DigitsOnly(line.substr(0, open));
+  std::string percent = DigitsOnly(line.substr(open + 1));
   if (amount.empty() || amount.size() > kAmountDigitsMax) return std::nullopt;
   if (percent.size() < 3 || percent.size() > 5) return std::nullopt;
   int64_t hundredths = DigitsValue(percent);
@@ -268,10 +268,10 @@ std::optional<ExpValue> Exp(std::string_view text) {
 std::string_view Job(std::string_view text) {
   static const std::array<std::string, kJobs.size()> kJobLetters = [] {
     std::array<std::string, kJobs.size()> out;
-    for (std::size_t i = 0; i < kJobs.size(); ++i) out[i] = letters(kJobs[i]);
+    for (std::size_t i = 0; i < kJobs.size(); ++i) out[i] = Letters(kJobs[i]);
     return out;
   }();
-  const std::string s = letters(text);
+  const std::string s = Letters(text);
   if (s.empty()) return {};
   std::size_t bound = s.size() / 3 + 1;
   std::string_view best;
@@ -281,7 +281,7 @@ std::string_view Job(std::string_view text) {
     // The length difference is a lower bound of the distance.
     std::size_t gap = job.size() > s.size() ? job.size() - s.size() : s.size() - job.size();
     if (gap >= bound) continue;
-    std::size_t d = std::size_t(distance(s, job, prev, row));
+    std::size_t d = std::size_t(Distance(s, job, prev, row));
     if (d < bound) {
       best = kJobs[i];
       bound = d;

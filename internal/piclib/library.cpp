@@ -60,14 +60,14 @@ Result<std::unique_ptr<Library>> Library::Open(const std::filesystem::path& file
     lib->files_.insert_or_assign("/" + std::string(name), Entry{static_cast<unsigned long long>(i), st.size});
   }
 
-  const auto raw = lib->entry(kIndexPath);
+  const auto raw = lib->ReadEntry(kIndexPath);
   auto index = raw ? wire::Unmarshal<protocol::LibraryIndex>(*raw) : Result<protocol::LibraryIndex>();
   if (!raw || !index) return Failf("piclib: {}: no index", file.string());
   lib->index_ = std::move(*index);
   return lib;
 }
 
-std::optional<std::string> Library::entry(std::string_view path) const {
+std::optional<std::string> Library::ReadEntry(std::string_view path) const {
   const auto it = files_.find(path);
   if (it == files_.end() || it->second.size > kMaxEntryBytes) return std::nullopt;
   std::string buf(static_cast<std::size_t>(it->second.size), '\0');
@@ -99,7 +99,7 @@ PictureFound Library::Picture(std::string_view path) const {
   if (it == index_.pictures.end()) return {};
   PictureFound out;
   out.version = it->second;
-  if (auto bytes = entry(path)) {
+  if (auto bytes = ReadEntry(path)) {
     out.bytes = std::move(*bytes);
     out.found = true;
   }
@@ -111,6 +111,6 @@ std::string Library::Ver(std::string_view path) const {
   return it == index_.pictures.end() ? std::string() : it->second;
 }
 
-std::optional<std::string> Library::World() const { return entry(kWorldPath); }
+std::optional<std::string> Library::World() const { return ReadEntry(kWorldPath); }
 
 }  // namespace bd::piclib

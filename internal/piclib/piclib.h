@@ -73,10 +73,10 @@ class Library {
   };
 
   Library() = default;
-  // entry reads the entry at path ("/" + its name in the pack); none when
+  // ReadEntry reads the entry at path ("/" + its name in the pack); none when
   // there is no such entry, it declares more than kMaxEntryBytes or it
   // cannot be read.
-  std::optional<std::string> entry(std::string_view path) const;
+  std::optional<std::string> ReadEntry(std::string_view path) const;
 
   // One open archive handle reads one entry at a time.
   mutable std::mutex mu_;

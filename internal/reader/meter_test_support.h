@@ -55,7 +55,7 @@ class FakeMeterEnv final : public MeterEnv {
 
 // Pct is the percent the status bar shows for exp at level: two decimals.
 inline double Pct(int level, int64_t exp) {
-  return measure::detail::pctOf(exp, static_cast<double>(measure::Requirement(level)));
+  return measure::detail::PctOf(exp, static_cast<double>(measure::Requirement(level)));
 }
 
 // MeterRig is a meter bound to a fake controller on a stepped clock; times

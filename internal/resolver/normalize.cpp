@@ -13,12 +13,12 @@
 namespace bd::resolver {
 namespace {
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-// forEachChar calls f with every character of s and its bytes; a byte that
+// ForEachChar calls f with every character of s and its bytes; a byte that
 // starts no valid UTF-8 character comes alone, as the character 0xFFFD.
 template <class F>
-void forEachChar(std::string_view s, F f) {
+void ForEachChar(std::string_view s, F f) {
   size_t i = 0;
   while (i < s.size()) {
     const gunichar c = g_utf8_get_char_validated(s.data() + i, static_cast<gssize>(s.size() - i));
@@ -41,7 +41,7 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 std::string Normalize(std::string_view text) {
   std::vector<std::string> ws;
   std::string cur;
-  forEachChar(text, [&](gunichar c, std::string_view) {
+  ForEachChar(text, [&](gunichar c, std::string_view) {
     if (g_unichar_isalpha(c) || g_unichar_isdigit(c)) {
       char buf[6];
       const int n = g_unichar_to_utf8(g_unichar_tolower(c), buf);
@@ -54,7 +54,7 @@ std::string Normalize(std::string_view text) {
   if (!cur.empty()) ws.push_back(std::move(cur));
   // "Ellinia World" names the same place as "Ellinia".
   if (!ws.empty() && ws.back() == "world") ws.pop_back();
-  return detail::joinWords(ws);
+  return detail::JoinWords(ws);
 }
 
 NameCut CutName(std::string_view text) {
@@ -75,15 +75,15 @@ NameCut CutName(std::string_view text) {
 
 namespace detail {
 
-std::string normalizeRead(std::string_view text) {
+std::string NormalizeRead(std::string_view text) {
   std::string s(text);
   for (char& c : s) {
     if (c == '|' || c == '!') c = 'l';
   }
   std::vector<std::string> out;
-  for (std::string& w : words(Normalize(s))) {
+  for (std::string& w : Words(Normalize(s))) {
     size_t d = w.size();
-    while (d > 0 && isAsciiDigit(w[d - 1])) --d;
+    while (d > 0 && IsAsciiDigit(w[d - 1])) --d;
     // OCR glues a map's number to its name (tunnel2); short words such as b2
     // are names of their own.
     if (d >= 2 && d < w.size()) {
@@ -93,10 +93,10 @@ std::string normalizeRead(std::string_view text) {
       out.push_back(std::move(w));
     }
   }
-  return joinWords(out);
+  return JoinWords(out);
 }
 
-std::vector<std::string> words(std::string_view text) {
+std::vector<std::string> Words(std::string_view text) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < text.size()) {
@@ -109,7 +109,7 @@ std::vector<std::string> words(std::string_view text) {
   return out;
 }
 
-std::string joinWords(const std::vector<std::string>& ws) {
+std::string JoinWords(const std::vector<std::string>& ws) {
   std::string out;
   for (const std::string& w : ws) {
     if (!out.empty()) out += ' ';

@@ -16,15 +16,15 @@ namespace {
 constexpr std::array<std::string_view, 15> kRoman = {"i",   "ii", "iii", "iv",  "v",  "vi",   "vii", "viii",
                                                      "ix",  "x",  "xi",  "xii", "xiii", "xiv", "xv"};
 
-std::optional<std::string> romanValue(std::string_view w) {
+std::optional<std::string> RomanValue(std::string_view w) {
   auto it = std::find(kRoman.begin(), kRoman.end(), w);
   if (it == kRoman.end()) return std::nullopt;
   return std::to_string(it - kRoman.begin() + 1);
 }
 
-// decimalValue is the value of a non-empty word of decimal digits, as digits
+// DecimalValue is the value of a non-empty word of decimal digits, as digits
 // without leading zeros.
-std::optional<std::string> decimalValue(std::string_view w) {
+std::optional<std::string> DecimalValue(std::string_view w) {
   if (w.empty() || !std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
@@ -32,19 +32,19 @@ std::optional<std::string> decimalValue(std::string_view w) {
   return std::string(nz == std::string_view::npos ? std::string_view("0") : w.substr(nz));
 }
 
-// The longest word that foldedNumber reads: "viii" and "xiii" are 4 bytes, and
+// The longest word that FoldedNumber reads: "viii" and "xiii" are 4 bytes, and
 // a family rarely passes five digits.
 constexpr size_t kMaxFoldedBytes = 5;
 
 }  // namespace
 
-std::optional<Number> numberWord(std::string_view word) {
-  if (auto v = romanValue(word)) return Number{std::move(*v), true};
-  if (auto v = decimalValue(word)) return Number{std::move(*v), false};
+std::optional<Number> NumberWord(std::string_view word) {
+  if (auto v = RomanValue(word)) return Number{std::move(*v), true};
+  if (auto v = DecimalValue(word)) return Number{std::move(*v), false};
   return std::nullopt;
 }
 
-std::optional<std::string> foldedNumber(std::string_view word, bool roman) {
+std::optional<std::string> FoldedNumber(std::string_view word, bool roman) {
   if (word.empty() || word.size() > kMaxFoldedBytes) return std::nullopt;
   std::string w(word);
   for (char& c : w) {
@@ -55,46 +55,46 @@ std::optional<std::string> foldedNumber(std::string_view word, bool roman) {
       if (c == 'o') c = '0';
     }
   }
-  return roman ? romanValue(w) : decimalValue(w);
+  return roman ? RomanValue(w) : DecimalValue(w);
 }
 
-bool numberLike(std::string_view text) {
-  for (const std::string& w : words(text)) {
-    if (numberWord(w) || foldedNumber(w, true)) return true;
+bool NumberLike(std::string_view text) {
+  for (const std::string& w : Words(text)) {
+    if (NumberWord(w) || FoldedNumber(w, true)) return true;
   }
   return false;
 }
 
-int numbers(std::string_view text) {
+int Numbers(std::string_view text) {
   int n = 0;
-  for (const std::string& w : words(text)) n += numberWord(w).has_value();
+  for (const std::string& w : Words(text)) n += NumberWord(w).has_value();
   return n;
 }
 
-std::string withoutNumbers(std::string_view text) {
+std::string WithoutNumbers(std::string_view text) {
   std::vector<std::string> out;
-  for (std::string& w : words(text)) {
-    if (!numberWord(w)) out.push_back(std::move(w));
+  for (std::string& w : Words(text)) {
+    if (!NumberWord(w)) out.push_back(std::move(w));
   }
-  return joinWords(out);
+  return JoinWords(out);
 }
 
-bool wordsAlike(std::string_view a, std::string_view b) {
+bool WordsAlike(std::string_view a, std::string_view b) {
   if (a == b) return true;
-  if (numberWord(b)) return false;
+  if (NumberWord(b)) return false;
   const double longer = static_cast<double>(std::max(a.size(), b.size()));
-  return 1 - static_cast<double>(levenshtein(a, b)) / longer >= 0.5;
+  return 1 - static_cast<double>(Levenshtein(a, b)) / longer >= 0.5;
 }
 
-Aligned alignNumbers(std::string_view read, std::string_view known) {
-  std::vector<std::string> rw = words(read);
-  const std::vector<std::string> kw = words(known);
+Aligned AlignNumbers(std::string_view read, std::string_view known) {
+  std::vector<std::string> rw = Words(read);
+  const std::vector<std::string> kw = Words(known);
   std::vector<bool> used(rw.size(), false);
   std::vector<std::string> kept;
   Aligned out;
 
   for (size_t k = 0; k < kw.size(); ++k) {
-    const std::optional<Number> num = numberWord(kw[k]);
+    const std::optional<Number> num = NumberWord(kw[k]);
     if (!num) {
       kept.push_back(kw[k]);
       continue;
@@ -106,9 +106,9 @@ Aligned alignNumbers(std::string_view read, std::string_view known) {
     std::optional<std::string> folded;
     for (size_t j = 0; j < rw.size(); ++j) {
       if (used[j]) continue;
-      folded = foldedNumber(rw[j], num->roman);
+      folded = FoldedNumber(rw[j], num->roman);
       if (!folded) continue;
-      if (k > 0 && (j == 0 || !wordsAlike(rw[j - 1], kw[k - 1]))) continue;
+      if (k > 0 && (j == 0 || !WordsAlike(rw[j - 1], kw[k - 1]))) continue;
       slot = j;
       break;
     }
@@ -124,8 +124,8 @@ Aligned alignNumbers(std::string_view read, std::string_view known) {
     used[slot] = true;
     kept.push_back(kw[k]);
   }
-  out.read = joinWords(rw);
-  out.known = joinWords(kept);
+  out.read = JoinWords(rw);
+  out.known = JoinWords(kept);
   return out;
 }
 

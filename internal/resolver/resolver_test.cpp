@@ -40,7 +40,7 @@ TEST(NormalizeRead, MendsOcrsUsualConfusions) {
       {"12", "12"},
       {"a1b2", "a1b 2"},
   };
-  for (const Case& c : cases) EXPECT_EQ(detail::normalizeRead(c.text), c.want) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(detail::NormalizeRead(c.text), c.want) << c.text;
 }
 
 TEST(Levenshtein, CountsBytes) {
@@ -52,20 +52,20 @@ TEST(Levenshtein, CountsBytes) {
       {"é", "e", 2},  // two bytes against one
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(detail::levenshtein(c.a, c.b), c.want) << c.a << " / " << c.b;
+    EXPECT_EQ(detail::Levenshtein(c.a, c.b), c.want) << c.a << " / " << c.b;
   }
 }
 
 TEST(NumberWords, ReadAndFold) {
   using detail::Number;
-  EXPECT_EQ(detail::numberWord("iii"), (Number{"3", true}));
-  EXPECT_EQ(detail::numberWord("xv"), (Number{"15", true}));
-  EXPECT_EQ(detail::numberWord("xvi"), std::nullopt);
-  EXPECT_EQ(detail::numberWord("007"), (Number{"7", false}));
-  EXPECT_EQ(detail::numberWord("123456789012345678901234567890"),
+  EXPECT_EQ(detail::NumberWord("iii"), (Number{"3", true}));
+  EXPECT_EQ(detail::NumberWord("xv"), (Number{"15", true}));
+  EXPECT_EQ(detail::NumberWord("xvi"), std::nullopt);
+  EXPECT_EQ(detail::NumberWord("007"), (Number{"7", false}));
+  EXPECT_EQ(detail::NumberWord("123456789012345678901234567890"),
             (Number{"123456789012345678901234567890", false}));
-  EXPECT_EQ(detail::numberWord("2a"), std::nullopt);
-  EXPECT_EQ(detail::numberWord(""), std::nullopt);
+  EXPECT_EQ(detail::NumberWord("2a"), std::nullopt);
+  EXPECT_EQ(detail::NumberWord(""), std::nullopt);
 
   struct Case {
     std::string_view word;
@@ -77,7 +77,7 @@ TEST(NumberWords, ReadAndFold) {
       {"123456", false, {}},  // longer than any family's number
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(detail::foldedNumber(c.word, c.roman), c.want) << c.word << (c.roman ? " roman" : " decimal");
+    EXPECT_EQ(detail::FoldedNumber(c.word, c.roman), c.want) << c.word << (c.roman ? " roman" : " decimal");
   }
 }
 

@@ -19,13 +19,13 @@ constexpr size_t kExactPrefixMax = 7;
 // Names this long may carry a second wrong byte.
 constexpr size_t kTwoErrorsFrom = 24;
 
-double ratio(size_t a, size_t b) { return static_cast<double>(a) / static_cast<double>(b); }
+double Ratio(size_t a, size_t b) { return static_cast<double>(a) / static_cast<double>(b); }
 
 }  // namespace
 
 namespace detail {
 
-size_t levenshtein(std::string_view a, std::string_view b) {
+size_t Levenshtein(std::string_view a, std::string_view b) {
   if (a.size() < b.size()) std::swap(a, b);
   std::vector<size_t> row(b.size() + 1);
   std::iota(row.begin(), row.end(), size_t{0});
@@ -41,24 +41,24 @@ size_t levenshtein(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-double similarityCore(std::string_view a, std::string_view b) {
+double SimilarityCore(std::string_view a, std::string_view b) {
   if (a.empty() && b.empty()) return 0;
   const size_t la = a.size();
   const size_t lb = b.size();
-  double best = 1 - ratio(levenshtein(a, b), std::max(la, lb));
+  double best = 1 - Ratio(Levenshtein(a, b), std::max(la, lb));
   // A read that lost the title's start but still covers 40 % of it (tested
   // in integers, so the share is exact).
   if (la < lb && 10 * la >= 4 * lb) {
-    const double alt = (0.9 + 0.1 * ratio(la, lb)) * (1 - ratio(levenshtein(a, b.substr(lb - la)), la));
+    const double alt = (0.9 + 0.1 * Ratio(la, lb)) * (1 - Ratio(Levenshtein(a, b.substr(lb - la)), la));
     best = std::max(best, alt);
   }
   return best;
 }
 
-double similarity(std::string_view read, std::string_view known) {
-  const Aligned al = alignNumbers(read, known);
+double Similarity(std::string_view read, std::string_view known) {
+  const Aligned al = AlignNumbers(read, known);
   if (al.mismatch) return 0;
-  double core = similarityCore(al.read, al.known);
+  double core = SimilarityCore(al.read, al.known);
 
   // Trailing garbage: try the read cut at each blank from the end, as long as
   // the cut keeps 60 % of it and drops no number-like word.
@@ -66,8 +66,8 @@ double similarity(std::string_view read, std::string_view known) {
   const size_t len = r.size();
   for (size_t i = r.rfind(' '); i != std::string_view::npos && i > 0; i = r.rfind(' ', i - 1)) {
     if (10 * i < 6 * len) break;
-    if (numberLike(r.substr(i))) break;
-    core = std::max(core, (0.85 + 0.15 * ratio(i, len)) * similarityCore(r.substr(0, i), al.known));
+    if (NumberLike(r.substr(i))) break;
+    core = std::max(core, (0.85 + 0.15 * Ratio(i, len)) * SimilarityCore(r.substr(0, i), al.known));
   }
   if (al.missing) core *= kMissingNumber;
   return core;
@@ -76,14 +76,14 @@ double similarity(std::string_view read, std::string_view known) {
 }  // namespace detail
 
 double Similarity(std::string_view read, std::string_view known) {
-  return detail::similarity(detail::normalizeRead(read), Normalize(known));
+  return detail::Similarity(detail::NormalizeRead(read), Normalize(known));
 }
 
 double NameLikeness(std::string_view a, std::string_view b) {
   const std::string na = Normalize(a);
   const std::string nb = Normalize(b);
   if (na.empty() && nb.empty()) return 0;
-  return 1 - ratio(detail::levenshtein(na, nb), std::max(na.size(), nb.size()));
+  return 1 - Ratio(detail::Levenshtein(na, nb), std::max(na.size(), nb.size()));
 }
 
 bool StartsLike(std::string_view read, std::string_view known) {
@@ -95,7 +95,7 @@ bool StartsLike(std::string_view read, std::string_view known) {
   const size_t allowed = k.size() < kTwoErrorsFrom ? 1 : 2;
   for (size_t n = k.size() - allowed; n <= k.size() + allowed; ++n) {
     if (n == 0 || n > r.size()) continue;
-    if (detail::levenshtein(std::string_view(r).substr(0, n), k) <= allowed) return true;
+    if (detail::Levenshtein(std::string_view(r).substr(0, n), k) <= allowed) return true;
   }
   return false;
 }

@@ -24,9 +24,9 @@ constexpr double kStreetMargin = 0.05;
 // likeness may be the wrong map.
 constexpr double kCloseCall = 0.7;
 
-// namePart is the map name of a read title: the last line of an expanded
+// NamePart is the map name of a read title: the last line of an expanded
 // title, the text after the last ":" of a title bar; empty otherwise.
-std::string_view namePart(std::string_view read, bool expanded) {
+std::string_view NamePart(std::string_view read, bool expanded) {
   if (expanded) {
     const size_t b = read.find_first_not_of(" \t\r\n\v\f");
     if (b == std::string_view::npos) return {};
@@ -50,25 +50,25 @@ std::vector<Candidate> BuildCandidates(std::span<const MapRef> maps) {
     c.norm = Normalize(m.street + " " + m.name);
     c.name = Normalize(m.name);
     c.title = m.street + " : " + m.name;
-    c.bare = detail::withoutNumbers(c.norm);
-    c.nums = detail::numbers(c.norm);
+    c.bare = detail::WithoutNumbers(c.norm);
+    c.nums = detail::Numbers(c.norm);
     out.push_back(std::move(c));
   }
   return out;
 }
 
 double Titles::Score(std::string_view read, bool expanded) const {
-  const std::string r = detail::normalizeRead(read);
+  const std::string r = detail::NormalizeRead(read);
   if (r.size() < kMinReadBytes) return 0;
-  const std::string n = detail::normalizeRead(namePart(read, expanded));
+  const std::string n = detail::NormalizeRead(NamePart(read, expanded));
 
   std::vector<double> sims(cands_.size());
   std::vector<double> scores(cands_.size());
   for (size_t i = 0; i < cands_.size(); ++i) {
-    sims[i] = detail::similarity(r, cands_[i].norm);
+    sims[i] = detail::Similarity(r, cands_[i].norm);
     scores[i] = sims[i];
     if (n.size() >= kMinReadBytes) {
-      scores[i] = std::max(scores[i], kNameOnly * detail::similarity(n, cands_[i].name));
+      scores[i] = std::max(scores[i], kNameOnly * detail::Similarity(n, cands_[i].name));
     }
   }
 
@@ -107,7 +107,7 @@ double Titles::Score(std::string_view read, bool expanded) const {
   // too, the numbered ones are no rivals, unless the read lacks a number the
   // best has (then the read is the ambiguous one).
   const Candidate& b = cands_[*best];
-  if (runnerUp > 0 && !detail::alignNumbers(r, b.norm).missing) {
+  if (runnerUp > 0 && !detail::AlignNumbers(r, b.norm).missing) {
     bool twinWasRunnerUp = false;
     double others = 0;  // D
     for (size_t i = 0; i < cands_.size(); ++i) {

@@ -8,7 +8,7 @@
 namespace bd::resolver {
 namespace {
 
-Titles titlesOf(std::vector<MapRef> maps) { return Titles(BuildCandidates(maps)); }
+Titles TitlesOf(std::vector<MapRef> maps) { return Titles(BuildCandidates(maps)); }
 
 TEST(Score, JudgesReadTitlesAgainstTheKnownOnes) {
   struct Case {
@@ -67,14 +67,14 @@ TEST(Score, JudgesReadTitlesAgainstTheKnownOnes) {
        0.7 * (1 - 1.0 / 26)},
   };
   for (const Case& c : cases) {
-    EXPECT_DOUBLE_EQ(titlesOf(c.maps).Score(c.read, c.expanded), c.want) << c.why;
+    EXPECT_DOUBLE_EQ(TitlesOf(c.maps).Score(c.read, c.expanded), c.want) << c.why;
   }
 }
 
 TEST(Score, ReadsTheNamePartOnItsOwn) {
   // The street is misread beyond use; the name on its own line still names
   // the map, at a small discount.
-  const Titles t = titlesOf({{"1", "Victoria Road", "Ellinia"}, {"2", "Perion", "Rocky Mountain"}});
+  const Titles t = TitlesOf({{"1", "Victoria Road", "Ellinia"}, {"2", "Perion", "Rocky Mountain"}});
   const double twoLines = t.Score("Vxxxxxxxxxxxxx\nEllinia", true);
   EXPECT_DOUBLE_EQ(twoLines, 0.985);
   const double oneLine = t.Score("Vxxxxxxxxxxxxx : Ellinia", false);

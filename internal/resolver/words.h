@@ -9,20 +9,20 @@
 
 namespace bd::resolver::detail {
 
-// levenshtein is the edit distance over bytes: insertion, deletion and
+// Levenshtein is the edit distance over bytes: insertion, deletion and
 // substitution each cost 1.
-size_t levenshtein(std::string_view a, std::string_view b);
+size_t Levenshtein(std::string_view a, std::string_view b);
 
-// normalizeRead prepares an OCR read: "|" and "!" become "l", the text is
+// NormalizeRead prepares an OCR read: "|" and "!" become "l", the text is
 // normalised, and a word ending in digits after at least two other bytes is
 // split before the digits (tunnel2 is tunnel 2; b2 and 12 stay whole).
-std::string normalizeRead(std::string_view text);
+std::string NormalizeRead(std::string_view text);
 
-// words splits text at white space.
-std::vector<std::string> words(std::string_view text);
+// Words splits text at white space.
+std::vector<std::string> Words(std::string_view text);
 
-// joinWords joins words with single blanks.
-std::string joinWords(const std::vector<std::string>& ws);
+// JoinWords joins words with single blanks.
+std::string JoinWords(const std::vector<std::string>& ws);
 
 // Number is the value of a number word and its numbering. Decimal values are
 // kept as digit strings without leading zeros, so no length overflows.
@@ -33,25 +33,25 @@ struct Number {
   friend bool operator==(const Number&, const Number&) = default;
 };
 
-// numberWord reads a word of the roman table (i to xv) or of decimal digits.
-std::optional<Number> numberWord(std::string_view word);
+// NumberWord reads a word of the roman table (i to xv) or of decimal digits.
+std::optional<Number> NumberWord(std::string_view word);
 
-// foldedNumber reads a word of 1 to 5 bytes in one numbering after folding
+// FoldedNumber reads a word of 1 to 5 bytes in one numbering after folding
 // OCR's confusions: "l", "1" and "j" as "i" for roman; "l" and "i" as "1" and
 // "o" as "0" for decimal. Returns the value.
-std::optional<std::string> foldedNumber(std::string_view word, bool roman);
+std::optional<std::string> FoldedNumber(std::string_view word, bool roman);
 
-// numberLike tells whether some word of text is a number word or folds to a
+// NumberLike tells whether some word of text is a number word or folds to a
 // roman numeral.
-bool numberLike(std::string_view text);
+bool NumberLike(std::string_view text);
 
-// numbers counts the number words of text; withoutNumbers joins its other words.
-int numbers(std::string_view text);
-std::string withoutNumbers(std::string_view text);
+// Numbers counts the number words of text; WithoutNumbers joins its other words.
+int Numbers(std::string_view text);
+std::string WithoutNumbers(std::string_view text);
 
-// wordsAlike: a equals b, or b is no number word and the two are at least
+// WordsAlike: a equals b, or b is no number word and the two are at least
 // half alike.
-bool wordsAlike(std::string_view a, std::string_view b);
+bool WordsAlike(std::string_view a, std::string_view b);
 
 // Aligned is a read and a known text with their number words aligned.
 struct Aligned {
@@ -61,18 +61,18 @@ struct Aligned {
   bool missing = false;   // a known number has no counterpart in the read
 };
 
-// alignNumbers finds, for each number word of the known text, its slot in the
+// AlignNumbers finds, for each number word of the known text, its slot in the
 // read: a word in the same numbering standing right after a word alike to the
 // known word before the number.
-Aligned alignNumbers(std::string_view read, std::string_view known);
+Aligned AlignNumbers(std::string_view read, std::string_view known);
 
-// similarityCore is 1 − distance / longer length, or, for a read that lost the
+// SimilarityCore is 1 − distance / longer length, or, for a read that lost the
 // start of the known text but covers 40 % of it, a slightly discounted match
 // against the known text's end when that is better.
-double similarityCore(std::string_view a, std::string_view b);
+double SimilarityCore(std::string_view a, std::string_view b);
 
-// similarity rates a normalised read against a normalised known text: numbers
+// Similarity rates a normalised read against a normalised known text: numbers
 // aligned, trailing garbage forgiven, a missing number costing 1 %.
-double similarity(std::string_view read, std::string_view known);
+double Similarity(std::string_view read, std::string_view known);
 
 }  // namespace bd::resolver::detail

@@ -86,7 +86,7 @@ Sender::Sender(std::string_view base, std::string token) : instance_(NewInstance
   http_ = std::make_unique<ctl::HTTP>(kTimeout, std::move(auth));
 }
 
-Result<bool> Sender::post(std::size_t n) const {
+Result<bool> Sender::Post(std::size_t n) const {
   protocol::Batch batch;
   batch.snapshots.assign(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
   ctl::Request req{
@@ -127,9 +127,9 @@ void Sender::Push(protocol::Snapshot s) {
   if (now < nextTry_) return;
 
   const std::size_t n = std::min(queue_.size(), kBatch);
-  auto paused = post(n);
+  auto paused = Post(n);
   if (paused) {
-    setLink(*paused ? sender::Link::kPaused : sender::Link::kConnected, nullptr);
+    SetLink(*paused ? sender::Link::kPaused : sender::Link::kConnected, nullptr);
     backoff_ = {};
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
     return;
@@ -143,18 +143,18 @@ void Sender::Push(protocol::Snapshot s) {
   }
   if (err.Is(ErrClosed()) || err.Is(ErrOtherClient()) || err.Is(ErrSignedOut())) {
     // The user has to act; readings from before that are not worth sending.
-    setLink(err.Is(ErrClosed()) ? sender::Link::kClosed : err.Is(ErrOtherClient()) ? sender::Link::kOtherClient : sender::Link::kSignedOut,
+    SetLink(err.Is(ErrClosed()) ? sender::Link::kClosed : err.Is(ErrOtherClient()) ? sender::Link::kOtherClient : sender::Link::kSignedOut,
             &err);
     queue_.clear();
     nextTry_ = now + kUserWait;
     return;
   }
-  setLink(sender::Link::kOffline, &err);
+  SetLink(sender::Link::kOffline, &err);
   backoff_ = std::clamp<std::chrono::nanoseconds>(backoff_ * 2, kMinBackoff, kMaxBackoff);
   nextTry_ = now + backoff_;
 }
 
-void Sender::setLink(sender::Link l, const Error* err) {
+void Sender::SetLink(sender::Link l, const Error* err) {
   if (link_.exchange(static_cast<int32_t>(l)) == static_cast<int32_t>(l)) return;
   if (err != nullptr) {
     applog::Errorf("sender: {} ({})", l, *err);

@@ -79,9 +79,9 @@ class Sender {
   int64_t Queued() const { return queued_.load(); }
 
  private:
-  // post sends one batch; true when the server answered paused.
-  Result<bool> post(std::size_t n) const;
-  void setLink(sender::Link l, const Error* err);
+  // Post sends one batch; true when the server answered paused.
+  Result<bool> Post(std::size_t n) const;
+  void SetLink(sender::Link l, const Error* err);
 
   std::string url_;
   std::string instance_;

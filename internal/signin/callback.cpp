@@ -46,7 +46,7 @@ constexpr std::chrono::seconds kLinger{1};
 
 // The state is compared in constant time, so a page probing the port learns
 // nothing from how fast it is refused.
-bool sameState(const std::string& want, const std::string& got) {
+bool SameState(const std::string& want, const std::string& got) {
   return !want.empty() && want.size() == got.size() && sodium_memcmp(want.data(), got.data(), want.size()) == 0;
 }
 
@@ -125,7 +125,7 @@ Answer CallbackListener::Impl::Route(std::string_view header, bool& head) {
   auto values = url::Values::Parse(q == std::string_view::npos ? std::string_view() : target.substr(q + 1));
   if (!values) return refused;
   const std::string code = values->Get("code");
-  if (code.empty() || !sameState(expected, values->Get("state"))) return refused;
+  if (code.empty() || !SameState(expected, values->Get("state"))) return refused;
   codes.TrySend(code);
   return {200, "OK", "text/html; charset=utf-8", kSignedInPage};
 }

@@ -11,7 +11,7 @@ namespace {
 
 // libsodium's random source needs its start-up once; it is safe to call from
 // several threads and again after success.
-void startSodium() {
+void StartSodium() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
 }
 
@@ -27,7 +27,7 @@ std::string Base64URL(std::string_view bytes) {
 }
 
 std::string Random64() {
-  startSodium();
+  StartSodium();
   std::array<uint8_t, 32> raw{};
   randombytes_buf(raw.data(), raw.size());
   std::string out = Base64URL(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
@@ -36,7 +36,7 @@ std::string Random64() {
 }
 
 std::string CodeChallenge(std::string_view verifier) {
-  startSodium();
+  StartSodium();
   std::array<uint8_t, crypto_hash_sha256_BYTES> digest{};
   crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size());
   return Base64URL(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));

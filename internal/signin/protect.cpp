@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kVariant = sodium_base64_VARIANT_ORIGINAL;
 
-std::string encode(std::string_view bytes) {
+std::string Encode(std::string_view bytes) {
   std::string out(sodium_base64_encoded_len(bytes.size(), kVariant), '\0');
   sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
                     kVariant);
@@ -19,7 +19,7 @@ std::string encode(std::string_view bytes) {
   return out;
 }
 
-std::optional<std::string> decode(std::string_view text) {
+std::optional<std::string> Decode(std::string_view text) {
   std::string out(text.size(), '\0');  // never more bytes than characters
   size_t n = 0;
   const char* end = nullptr;
@@ -36,11 +36,11 @@ std::optional<std::string> decode(std::string_view text) {
 
 Result<std::string> Protect(std::string_view text) {
   if (text.empty()) return Failf("dpapi: nothing to protect");
-  return encode(BD_TRY(platform::Get().System().Seal(text)));
+  return Encode(BD_TRY(platform::Get().System().Seal(text)));
 }
 
 Result<std::string> Unprotect(std::string_view sealed) {
-  auto raw = decode(sealed);
+  auto raw = Decode(sealed);
   if (!raw || raw->empty()) return Failf("dpapi: bad protected value");
   return platform::Get().System().Unseal(*raw);
 }

@@ -16,22 +16,22 @@
 namespace bd::signin {
 namespace {
 
-std::string_view withoutSlash(std::string_view s) {
+std::string_view WithoutSlash(std::string_view s) {
   while (s.ends_with('/')) s.remove_suffix(1);
   return s;
 }
 
 // The language folder of the server's pages: none for English and for codes
 // that are not interface languages.
-std::string langPart(std::string_view lang) {
+std::string LangPart(std::string_view lang) {
   if (lang == "en" || !i18n::Supported(lang)) return "";
   return std::string(lang) + "/";
 }
 
-// stillServer tells whether the client still talks to, and is still headed
+// StillServer tells whether the client still talks to, and is still headed
 // for, the server a sign-in began with: a device token is only ever kept for
 // the server that issued it.
-Result<void> stillServer(const Env& env, std::string_view base) {
+Result<void> StillServer(const Env& env, std::string_view base) {
   auto now = env.host.Server();
   auto t = env.target.load();
   if (now && ctl::SameServerURL(now->BaseURL(), base) && (!t || ctl::SameServerURL(t->serverUrl, base))) return Ok();
@@ -39,10 +39,10 @@ Result<void> stillServer(const Env& env, std::string_view base) {
   return Failf("the server changed while the browser was open; the sign-in at {} was abandoned", base);
 }
 
-// swapTarget stores next(current target) into the target, without losing a
+// SwapTarget stores next(current target) into the target, without losing a
 // target another thread stores meanwhile; false when next refuses (nullopt).
 template <class F>
-bool swapTarget(const Env& env, F next) {
+bool SwapTarget(const Env& env, F next) {
   auto cur = env.target.load();
   for (;;) {
     std::optional<Target> t = next(cur);
@@ -85,16 +85,16 @@ Result<void> PairDevice(const Env& env, bool automatic) {
   BD_TRYF(platform::Get().System().OpenUrl(base + "/api/auth/signin/google?" + q.Encode()), "open the browser: {}");
 
   const std::string code = BD_TRY(WaitForCode(*ln, kSignInWait, env.closing));
-  BD_TRY(stillServer(env, base));
+  BD_TRY(StillServer(env, base));
   std::string host;
   if (auto h = platform::Get().System().HostName()) host = *h;
   auto answer = BD_TRY(server->DeviceToken(code, verifier, host));
   if (answer.token.empty()) return Failf("server returned no token");
   const std::string sealed = BD_TRY(Protect(answer.token));
 
-  BD_TRY(stillServer(env, base));
+  BD_TRY(StillServer(env, base));
   BD_TRY(env.save({{"deviceToken", wire::Json(sealed)}, {"deviceServer", wire::Json(base)}}));
-  const bool switched = swapTarget(env, [&](const std::shared_ptr<const Target>& cur) -> std::optional<Target> {
+  const bool switched = SwapTarget(env, [&](const std::shared_ptr<const Target>& cur) -> std::optional<Target> {
     if (cur && !ctl::SameServerURL(cur->serverUrl, base)) return std::nullopt;
     return Target{base, cur ? cur->token : std::string(), std::make_pair(sealed, base)};
   });
@@ -111,7 +111,7 @@ void ForgetDevice(const Env& env) {
   if (auto r = env.save({{"deviceToken", wire::Json("")}, {"deviceServer", wire::Json("")}}); !r) {
     applog::Errorf("client: forget device token: {}", r.error());
   }
-  swapTarget(env, [](const std::shared_ptr<const Target>& cur) -> std::optional<Target> {
+  SwapTarget(env, [](const std::shared_ptr<const Target>& cur) -> std::optional<Target> {
     if (!cur) return std::nullopt;
     Target t = *cur;
     t.device = std::make_pair(std::string(), std::string());
@@ -145,7 +145,7 @@ std::string DeviceToken(std::string_view sealed, std::string_view issuedBy, std:
 }
 
 std::string VistrelURL(std::string_view server, std::string_view lang) {
-  return std::string(withoutSlash(server)) + "/" + langPart(lang) + "vistrel.html";
+  return std::string(WithoutSlash(server)) + "/" + LangPart(lang) + "vistrel.html";
 }
 
 std::string SignInQuery(std::string_view server, std::string_view lang, bool remember) {
@@ -154,7 +154,7 @@ std::string SignInQuery(std::string_view server, std::string_view lang, bool rem
     auto plain = url::PathUnescape(u->path);
     path = plain ? *plain : u->path;
   }
-  std::string next = std::string(withoutSlash(path)) + "/" + langPart(lang) + "vistrel.html";
+  std::string next = std::string(WithoutSlash(path)) + "/" + LangPart(lang) + "vistrel.html";
   std::string q = "?next=" + url::QueryEscape(next);
   if (remember) q += "&remember=1";
   return q;

@@ -48,13 +48,13 @@ class BrowserPlatform : public platform::sim::ScriptedSystem {
   }
   Result<std::string> HostName() override { return std::string("TEST-PC"); }
 
-  // waitForOpen returns the n-th address opened (from 1), waiting up to 5 s.
-  std::string waitForOpen(size_t n) {
+  // WaitForOpen returns the n-th address opened (from 1), waiting up to 5 s.
+  std::string WaitForOpen(size_t n) {
     std::unique_lock lock(mu_);
     cv_.wait_for(lock, 5s, [&] { return urls_.size() >= n; });
     return urls_.size() >= n ? urls_[n - 1] : std::string();
   }
-  size_t opened() {
+  size_t Opened() {
     std::lock_guard lock(mu_);
     return urls_.size();
   }
@@ -67,8 +67,8 @@ class BrowserPlatform : public platform::sim::ScriptedSystem {
   std::vector<std::string> urls_;
 };
 
-// query returns the opened address's query as values.
-url::Values query(const std::string& opened) {
+// Query returns the opened address's query as values.
+url::Values Query(const std::string& opened) {
   auto u = url::ParseURL(opened);
   EXPECT_TRUE(u) << opened;
   auto v = url::Values::Parse(u ? u->rawQuery : "");
@@ -76,8 +76,8 @@ url::Values query(const std::string& opened) {
   return v ? *v : url::Values();
 }
 
-// get sends one GET to the loopback callback as the browser would.
-ctl::Response get(int port, std::string_view pathAndQuery, std::string method = "GET") {
+// BrowserGet sends one GET to the loopback callback as the browser would.
+ctl::Response BrowserGet(int port, std::string_view pathAndQuery, std::string method = "GET") {
   ctl::HTTP http(3s);
   ctl::Request req;
   req.method = std::move(method);
@@ -162,9 +162,9 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   applog::ScopedLogCapture log;
   auto done = std::async(std::launch::async, [&] { return SignIn(s.env, false); });
 
-  const std::string opened = s.browser.waitForOpen(1);
+  const std::string opened = s.browser.WaitForOpen(1);
   ASSERT_THAT(opened, ::testing::StartsWith(s.server.URL() + "/api/auth/signin/google?"));
-  const url::Values q = query(opened);
+  const url::Values q = Query(opened);
   EXPECT_EQ(q.Get("remember"), "1");
   EXPECT_FALSE(q.Has("auto")) << "a sign-in by hand";
   const std::string state = q.Get("device_state");
@@ -193,7 +193,7 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
       {"another path", "/other?state=" + state + "&code=c0de", "GET", 404},
   };
   for (const Refused& r : refused) {
-    auto res = get(port, r.target, r.method);
+    auto res = BrowserGet(port, r.target, r.method);
     EXPECT_EQ(res.status, r.status) << r.what;
     if (r.status == 400) {
       EXPECT_EQ(res.body, kCallbackRefused) << r.what;
@@ -201,7 +201,7 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   }
   EXPECT_EQ(done.wait_for(50ms), std::future_status::timeout) << "still waiting for a good callback";
 
-  auto good = get(port, "/callback?state=" + state + "&code=c0de");
+  auto good = BrowserGet(port, "/callback?state=" + state + "&code=c0de");
   EXPECT_EQ(good.status, 200);
   EXPECT_EQ(good.Header("Content-Type"), "text/html; charset=utf-8");
   EXPECT_THAT(good.body, HasSubstr("<title>Brannockdale</title>"));
@@ -254,12 +254,12 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
 TEST(SignIn, AServerChangedWhileTheBrowserIsOpenIsAbandonedAndNothingIsSaved) {
   SignInRig s;
   auto done = std::async(std::launch::async, [&] { return SignIn(s.env, false); });
-  const url::Values q = query(s.browser.waitForOpen(1));
+  const url::Values q = Query(s.browser.WaitForOpen(1));
 
   // The user picks another server meanwhile (as the connection editor does).
   auto other = std::make_shared<const Target>(Target{"https://other.example", "t2", std::nullopt});
   s.target.store(other);
-  get(std::stoi(q.Get("device_port")), "/callback?state=" + q.Get("device_state") + "&code=c0de");
+  BrowserGet(std::stoi(q.Get("device_port")), "/callback?state=" + q.Get("device_state") + "&code=c0de");
 
   ASSERT_EQ(done.wait_for(10s), std::future_status::ready);
   auto r = done.get();
@@ -277,8 +277,8 @@ TEST(SignIn, AFailedTokenRequestSavesNothing) {
   s.server.Handle("POST", "/api/device/token", testkit::Answer::Text("code already used", 400));
   auto before = s.target.load();
   auto done = std::async(std::launch::async, [&] { return SignIn(s.env, false); });
-  const url::Values q = query(s.browser.waitForOpen(1));
-  get(std::stoi(q.Get("device_port")), "/callback?state=" + q.Get("device_state") + "&code=c0de");
+  const url::Values q = Query(s.browser.WaitForOpen(1));
+  BrowserGet(std::stoi(q.Get("device_port")), "/callback?state=" + q.Get("device_state") + "&code=c0de");
 
   ASSERT_EQ(done.wait_for(10s), std::future_status::ready);
   auto r = done.get();
@@ -297,7 +297,7 @@ TEST(WaitForCode, EndsWhenTheTimeIsUpAndClosesTheListener) {
   ASSERT_TRUE(ln);
   const int port = (*ln)->Port();
   auto done = std::async(std::launch::async, [&] { return WaitForCode(**ln, kSignInWait); });
-  EXPECT_EQ(get(port, "/callback?state=st&code=").status, 400);
+  EXPECT_EQ(BrowserGet(port, "/callback?state=st&code=").status, 400);
   clock.Advance(kSignInWait - 1s);
   EXPECT_EQ(done.wait_for(50ms), std::future_status::timeout);
   clock.Advance(1s);
@@ -317,7 +317,7 @@ TEST(WaitForCode, TheFirstGoodCodeWins) {
   const int port = (*ln)->Port();
   auto done = std::async(std::launch::async, [&] { return WaitForCode(**ln, 10s); });
   // The first value of each key counts.
-  EXPECT_EQ(get(port, "/callback?state=st&code=first&code=second&state=other").status, 200);
+  EXPECT_EQ(BrowserGet(port, "/callback?state=st&code=first&code=second&state=other").status, 200);
   ASSERT_EQ(done.wait_for(5s), std::future_status::ready);
   auto r = done.get();
   ASSERT_TRUE(r);
@@ -351,7 +351,7 @@ TEST(ForgetDevice, AnUnwritableConfigurationIsLoggedAndTheDropGoesOn) {
   ASSERT_TRUE(s.target.load()->device);
 }
 
-protocol::ClientStatus wantsSignIn() {
+protocol::ClientStatus WantsSignIn() {
   protocol::ClientStatus st;
   st.signIn = true;
   st.pcSignedIn = true;
@@ -363,23 +363,23 @@ TEST(FollowPCSignIn, SignsInAutomaticallyAtMostEveryFifteenMinutes) {
   s.browser.openError = "no browser here";  // each automatic sign-in ends at the browser
   applog::ScopedLogCapture log;
 
-  FollowPCSignIn(s.env, wantsSignIn());
+  FollowPCSignIn(s.env, WantsSignIn());
   s.host.Wait();
-  ASSERT_EQ(s.browser.opened(), 1u) << "the first time in a run";
-  EXPECT_EQ(query(s.browser.waitForOpen(1)).Get("auto"), "1");
-  EXPECT_EQ(query(s.browser.waitForOpen(1)).Get("remember"), "1");
+  ASSERT_EQ(s.browser.Opened(), 1u) << "the first time in a run";
+  EXPECT_EQ(Query(s.browser.WaitForOpen(1)).Get("auto"), "1");
+  EXPECT_EQ(Query(s.browser.WaitForOpen(1)).Get("remember"), "1");
   EXPECT_THAT(log.Text(), HasSubstr("client: the browser on this PC is signed in; signing the client in"));
   EXPECT_THAT(log.Text(), HasSubstr("client: automatic sign-in: open the browser: no browser here"));
   EXPECT_EQ(s.pokes.load(), 1);
 
   s.clock.Advance(kAutoSignInPace - 1s);
-  FollowPCSignIn(s.env, wantsSignIn());
+  FollowPCSignIn(s.env, WantsSignIn());
   s.host.Wait();
-  EXPECT_EQ(s.browser.opened(), 1u);
+  EXPECT_EQ(s.browser.Opened(), 1u);
   s.clock.Advance(1s);
-  FollowPCSignIn(s.env, wantsSignIn());
+  FollowPCSignIn(s.env, WantsSignIn());
   s.host.Wait();
-  EXPECT_EQ(s.browser.opened(), 2u);
+  EXPECT_EQ(s.browser.Opened(), 2u);
 }
 
 TEST(FollowPCSignIn, StatusesThatStartNothing) {
@@ -403,7 +403,7 @@ TEST(FollowPCSignIn, StatusesThatStartNothing) {
     s.state.pairing.store(c.pairing);
     FollowPCSignIn(s.env, st);
     s.host.Wait();
-    EXPECT_EQ(s.browser.opened(), 0u) << c.what;
+    EXPECT_EQ(s.browser.Opened(), 0u) << c.what;
     EXPECT_EQ(s.state.autoPairAt.load(), 0) << c.what;
   }
 }
@@ -424,7 +424,7 @@ TEST(FollowPCSignIn, ASignOutOnTheServerDropsTheDeviceTokenOnce) {
   EXPECT_THAT(s.Saves(),
               ::testing::ElementsAre(Changes{{"deviceToken", wire::Json("")}, {"deviceServer", wire::Json("")}}));
   EXPECT_EQ(s.switches.load(), 1);
-  EXPECT_EQ(s.browser.opened(), 0u);
+  EXPECT_EQ(s.browser.Opened(), 0u);
 }
 
 TEST(DeviceToken, OnlyForTheConfiguredServer) {
@@ -495,7 +495,7 @@ TEST(PageAddresses, VistrelPageAndSignInQuery) {
 TEST(SignIn, ASignInWaitingForTheBrowserEndsWhenClosing) {
   SignInRig s;
   auto done = std::async(std::launch::async, [&] { return SignIn(s.env, false); });
-  ASSERT_FALSE(s.browser.waitForOpen(1).empty());
+  ASSERT_FALSE(s.browser.WaitForOpen(1).empty());
   s.closing.request_stop();
   ASSERT_EQ(done.wait_for(5s), std::future_status::ready);
   auto r = done.get();
