@@ -14,9 +14,9 @@ namespace bd::appdir {
 
 // Info is the data folder set-up's result, kept for the whole run.
 struct Info {
-  bool Installed = false;         // the data folder is an installed client's per-user folder
-  std::filesystem::path ExeDir;   // the program folder ("defaults", "tessdata", "server.exe" ...)
-  std::filesystem::path Home;     // the data folder, also the working folder
+  bool installed = false;        // the data folder is an installed client's per-user folder
+  std::filesystem::path exeDir;  // the program folder ("defaults", "tessdata", "server.exe" ...)
+  std::filesystem::path home;    // the data folder, also the working folder
 };
 
 // Setup chooses and prepares the data folder, makes it the working folder of

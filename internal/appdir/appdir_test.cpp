@@ -54,9 +54,9 @@ TEST_F(AppdirTest, PortableClientLogsInTheWorkingFolderAndChangesNothingElse) {
   WriteText(prog / "defaults/kb.json", "{}");
   auto info = appdir::Setup("client");
   ASSERT_TRUE(info.has_value()) << info.error().Message();
-  EXPECT_FALSE(info->Installed);
-  EXPECT_EQ(info->ExeDir, prog);
-  EXPECT_EQ(info->Home, work);
+  EXPECT_FALSE(info->installed);
+  EXPECT_EQ(info->exeDir, prog);
+  EXPECT_EQ(info->home, work);
 
   EXPECT_THAT(Entries(prog), ElementsAre("defaults"));
   EXPECT_THAT(Entries(work), ElementsAre("logs"));
@@ -74,9 +74,9 @@ TEST_F(AppdirTest, InstalledClientPreparesItsHomeAndWorksThere) {
 
   auto info = appdir::Setup("client");
   ASSERT_TRUE(info.has_value()) << info.error().Message();
-  EXPECT_TRUE(info->Installed);
-  EXPECT_EQ(info->ExeDir, prog);
-  EXPECT_EQ(info->Home, home);
+  EXPECT_TRUE(info->installed);
+  EXPECT_EQ(info->exeDir, prog);
+  EXPECT_EQ(info->home, home);
   EXPECT_TRUE(fs::is_directory(home / "data/maps"));
   EXPECT_EQ(ReadText(home / "data/kb.json"), R"({"items":[]})");
   EXPECT_THAT(platform.changedTo, ElementsAre(home));
@@ -89,9 +89,9 @@ TEST_F(AppdirTest, InstalledClientWithoutAHomeVariableUsesTheCacheFolder) {
   platform.env["BRANNOCKDALE_HOME"] = "";
   auto info = appdir::Setup("client");
   ASSERT_TRUE(info.has_value()) << info.error().Message();
-  EXPECT_EQ(info->Home, root / "cache/Brannockdale");
-  EXPECT_THAT(Entries(info->Home), ElementsAre("data", "logs"));
-  EXPECT_FALSE(fs::exists(info->Home / "data/kb.json")) << "no defaults to copy";
+  EXPECT_EQ(info->home, root / "cache/Brannockdale");
+  EXPECT_THAT(Entries(info->home), ElementsAre("data", "logs"));
+  EXPECT_FALSE(fs::exists(info->home / "data/kb.json")) << "no defaults to copy";
 }
 
 TEST_F(AppdirTest, FailuresEndTheSetUpBeforeAnythingChanges) {

@@ -39,7 +39,7 @@ bool FrameDue::Late(WallTime now) {
 }
 
 void TestFrames::Bind(feature::Callbacks& callbacks) {
-  callbacks.OnSaveFrame = [this] { Request(); };
+  callbacks.onSaveFrame = [this] { Request(); };
 }
 
 void TestFrames::Request() {

@@ -131,8 +131,8 @@ TEST(TestFrames, ARequestedFrameIsTakenByTheFirstReadingTickWhenDue) {
     frames.Start(host);
     feature::Callbacks callbacks;
     frames.Bind(callbacks);
-    ASSERT_TRUE(callbacks.OnSaveFrame);
-    callbacks.OnSaveFrame();
+    ASSERT_TRUE(callbacks.onSaveFrame);
+    callbacks.onSaveFrame();
 
     scanner::Result reading;
     reading.name = "Tamsin";

@@ -126,10 +126,10 @@ bool ReadGrid(const Grid& g, int x0, int x1, int y, int c, Dialog& out) {
   if (others > 1 || blues > 1) return false;
   Dialog d;
   if (greys == 1) {
-    d.Current = grey;
-    d.Selected = blue;
+    d.current = grey;
+    d.selected = blue;
   } else if (greys == 0 && blues == 1 && others == 0) {
-    d.Current = blue;
+    d.current = blue;
   } else {
     return false;
   }
@@ -158,8 +158,8 @@ bool ReadGrid(const Grid& g, int x0, int x1, int y, int c, Dialog& out) {
   int a = b;
   while (g.At(bx, a - 1) == kBand || g.At(bx, a - 1) == kBlue) --a;
   const int left = x0 - C * u;
-  d.World = img::Rect{left, a, left + 8 * u, b + 1}.Intersect(g.f.Bounds());
-  if (d.World.Empty()) return false;
+  d.world = img::Rect{left, a, left + 8 * u, b + 1}.Intersect(g.f.Bounds());
+  if (d.world.Empty()) return false;
   out = d;
   return true;
 }
@@ -252,8 +252,8 @@ bool FindLogin(const img::Image& frame, Login& out) {
   }
   if (buttons < 32) return false;
 
-  Login l;
-  l.World = img::Rect{u.X(-586), u.Y(1008), u.X(-220), u.Y(1085)}.Intersect(frame.Bounds());
+  Login login;
+  login.world = img::Rect{u.X(-586), u.Y(1008), u.X(-220), u.Y(1085)}.Intersect(frame.Bounds());
   const img::Rect area =
       img::Rect{u.X(-825.7), u.Y(1118), u.X(890.6), u.Y(1658)}.Intersect(frame.Bounds());
   int64_t n = 0, sx = 0, sy = 0;
@@ -271,9 +271,9 @@ bool FindLogin(const img::Image& frame, Login& out) {
     const double mx = double(sx) / double(n), my = double(sy) / double(n);
     const int col = int(((mx - u.cx0) / u.s + 635) / 190.7 + 0.5);
     const int row = int(((my - u.top) / u.s - 1192) / 90 + 0.5);
-    if (col >= 0 && col <= 7 && row >= 0 && row <= 4) l.Channel = row * 8 + col + 1;
+    if (col >= 0 && col <= 7 && row >= 0 && row <= 4) login.channel = row * 8 + col + 1;
   }
-  out = l;
+  out = login;
   return true;
 }
 

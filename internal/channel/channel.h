@@ -15,9 +15,9 @@ namespace bd::channel {
 
 // Dialog is a reading of the Change Channel dialog.
 struct Dialog {
-  int Current = 0;   // the current channel, 1 to 40
-  int Selected = 0;  // a different channel picked in the grid, else 0
-  img::Rect World;   // the world band above the grid, frame coordinates
+  int current = 0;   // the current channel, 1 to 40
+  int selected = 0;  // a different channel picked in the grid, else 0
+  img::Rect world;   // the world band above the grid, frame coordinates
 
   friend bool operator==(const Dialog&, const Dialog&) = default;
 };
@@ -33,8 +33,8 @@ bool Black(const img::Image& frame);
 
 // Login is a reading of the login screen's channel grid.
 struct Login {
-  int Channel = 0;  // the chosen (red-marked) channel, 0 when none
-  img::Rect World;  // the world band, frame coordinates
+  int channel = 0;  // the chosen (red-marked) channel, 0 when none
+  img::Rect world;  // the world band, frame coordinates
   friend bool operator==(const Login&, const Login&) = default;
 };
 

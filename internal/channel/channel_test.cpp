@@ -49,15 +49,15 @@ TEST(Find, ReadsTheDialogAtThreeScales) {
       testkit::Frame f = Dialog(sz, d);
       channel::Dialog got;
       ASSERT_TRUE(Find(f.image, got));
-      EXPECT_EQ(got.Current, c.current);
-      EXPECT_EQ(got.Selected, c.selected);
+      EXPECT_EQ(got.current, c.current);
+      EXPECT_EQ(got.selected, c.selected);
       // Across, the band is taken as the eight columns of the grid.
       const img::Rect band = f.geometry.changeChannel->band;
       const img::Rect grid = f.geometry.changeChannel->grid;
-      EXPECT_NEAR(got.World.x0, grid.x0, 1);
-      EXPECT_NEAR(got.World.x1, band.x1 + (grid.x0 - band.x0), 2);
-      EXPECT_EQ(got.World.y0, band.y0);
-      EXPECT_EQ(got.World.y1, band.y1);
+      EXPECT_NEAR(got.world.x0, grid.x0, 1);
+      EXPECT_NEAR(got.world.x1, band.x1 + (grid.x0 - band.x0), 2);
+      EXPECT_EQ(got.world.y0, band.y0);
+      EXPECT_EQ(got.world.y1, band.y1);
     }
   }
 }
@@ -127,10 +127,10 @@ TEST(FindLogin, ChannelAndWorldBandAtThreeScales) {
       testkit::Frame f = Draw(sz, frameSpec);
       Login got;
       ASSERT_TRUE(FindLogin(f.image, got));
-      EXPECT_EQ(got.Channel, chosen);
+      EXPECT_EQ(got.channel, chosen);
       const img::Rect band = f.geometry.login->band;
-      EXPECT_NEAR(got.World.x0, band.x0, 1);
-      EXPECT_NEAR(got.World.y1, band.y1, 1);
+      EXPECT_NEAR(got.world.x0, band.x0, 1);
+      EXPECT_NEAR(got.world.y1, band.y1, 1);
     }
   }
 }
@@ -140,8 +140,8 @@ TEST(FindLogin, ButtonCountAndMissingMark) {
   frameSpec.login = testkit::LoginSpec{"Scania", 0, 32};
   Login got;
   ASSERT_TRUE(FindLogin(Draw(kSizes[0], frameSpec).image, got));
-  EXPECT_EQ(got.Channel, 0);  // no red mark: no channel, the band still
-  EXPECT_FALSE(got.World.Empty());
+  EXPECT_EQ(got.channel, 0);  // no red mark: no channel, the band still
+  EXPECT_FALSE(got.world.Empty());
   frameSpec.login->buttons = 31;
   EXPECT_FALSE(FindLogin(Draw(kSizes[0], frameSpec).image, got));
   EXPECT_FALSE(FindLogin(Draw(kSizes[0], testkit::FrameSpec{}).image, got));

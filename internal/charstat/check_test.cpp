@@ -70,8 +70,8 @@ TEST_F(CheckerOCR, SendsAWindowOnceAndANewOneForARedFlag) {
   EXPECT_EQ(rep.stats.level, 38);
   EXPECT_EQ(rep.stats.job, "Hermit");
   EXPECT_EQ(rep.stats.hp, 1386);
-  EXPECT_EQ(rep.stats.STR, (protocol::StatValue{45, 5, false}));
-  EXPECT_EQ(rep.stats.LUK, (protocol::StatValue{35, -5, false}));
+  EXPECT_EQ(rep.stats.strength, (protocol::StatValue{45, 5, false}));
+  EXPECT_EQ(rep.stats.luck, (protocol::StatValue{35, -5, false}));
   EXPECT_TRUE(rep.stats.attack.empty());
   EXPECT_EQ(srv_.Last().body.find("wdef"), std::string::npos);
 
@@ -91,7 +91,7 @@ TEST_F(CheckerOCR, SendsAWindowOnceAndANewOneForARedFlag) {
   red.primaryRed[3] = true;
   Check("Tamsin", t0_ + 6s, Paint(1366, 768, red), eng);
   ASSERT_EQ(Posts(), 2u);
-  EXPECT_EQ(LastReport().stats.LUK, (protocol::StatValue{35, -5, true}));
+  EXPECT_EQ(LastReport().stats.luck, (protocol::StatValue{35, -5, true}));
   EXPECT_EQ(sent_, 2);
 }
 

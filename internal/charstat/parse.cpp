@@ -164,10 +164,10 @@ protocol::CharacterStats CharStatDoc(std::string_view job, const Stats& s) {
   d.mp = s.mpMax;
   d.fame = s.fame;
   auto primary = [](const Primary& p) { return protocol::StatValue{p.total, p.bonus, p.red}; };
-  d.STR = primary(s.primary[0]);
-  d.DEX = primary(s.primary[1]);
-  d.INT = primary(s.primary[2]);
-  d.LUK = primary(s.primary[3]);
+  d.strength = primary(s.primary[0]);
+  d.dexterity = primary(s.primary[1]);
+  d.intelligence = primary(s.primary[2]);
+  d.luck = primary(s.primary[3]);
   if (s.detail) {
     d.attack = {s.attackMin, s.attackMax};
     d.attackRed = s.attackRed;

@@ -89,8 +89,8 @@ TEST(CharStatDoc, BonusInBAndDetailOnlyWithThePanel) {
   protocol::CharacterStats d = CharStatDoc("Hermit", s);
   EXPECT_EQ(d.job, "Hermit");
   EXPECT_EQ(d.hp, 1386);
-  EXPECT_EQ(d.STR, (protocol::StatValue{45, 5, false}));
-  EXPECT_EQ(d.LUK, (protocol::StatValue{35, -5, true}));
+  EXPECT_EQ(d.strength, (protocol::StatValue{45, 5, false}));
+  EXPECT_EQ(d.luck, (protocol::StatValue{35, -5, true}));
   EXPECT_TRUE(d.attack.empty());
   std::string json = protocol::MarshalCharacterStatsReport({"Tamsin", d});
   EXPECT_EQ(json.find("wdef"), std::string::npos);

@@ -39,7 +39,7 @@ TEST(StatSender, PostsOnceAndAgainOnlyForANewDocument) {
   auto report = protocol::UnmarshalCharacterStatsReport(srv.Last().body);
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->character, "Tamsin");
-  EXPECT_EQ(report->stats.STR, (protocol::StatValue{45, 5, false}));
+  EXPECT_EQ(report->stats.strength, (protocol::StatValue{45, 5, false}));
   EXPECT_EQ(report->stats.job, "Hermit");
 
   s.Step("Tamsin", t0 + 2s, deliver);  // takes the outcome

@@ -61,11 +61,11 @@ settingsio::SettingsIO MakeSettingsIO(Controller& app, settingsio::PrefsHost& pr
 
 Callbacks MakeCallbacks(Controller& app) {
   Callbacks c;
-  c.OnPause = [&app](bool on) { app.settings.Change([&](Switches& s) { s.meterPaused = on; }); };
-  c.OnClientPause = [&app](bool on) { app.settings.Change([&](Switches& s) { s.paused = on; }); };
-  c.OnResetExp = [&app] { SendCommand(app, Command::kResetExp); };
-  c.OnSend = [&app] { SendCommand(app, Command::kSendNow); };
-  c.OnSendMode = [&app](const feature::SendChoice& choice) {
+  c.onPause = [&app](bool on) { app.settings.Change([&](Switches& s) { s.meterPaused = on; }); };
+  c.onClientPause = [&app](bool on) { app.settings.Change([&](Switches& s) { s.paused = on; }); };
+  c.onResetExp = [&app] { SendCommand(app, Command::kResetExp); };
+  c.onSend = [&app] { SendCommand(app, Command::kSendNow); };
+  c.onSendMode = [&app](const feature::SendChoice& choice) {
     SendSettings next;
     // Published before the command, so the main loop sees the new settings.
     app.settings.Change([&](Switches& s) {
@@ -80,15 +80,15 @@ Callbacks MakeCallbacks(Controller& app) {
                {"timerMin", wire::Json(next.timerMin)}},
               "send mode");
   };
-  c.OnReadAccuracy = [&app](int n) {
+  c.onReadAccuracy = [&app](int n) {
     app.settings.Change([&](Switches& s) { s.readAccuracy = n; });
     SaveLater(app, {{"readAccuracy", wire::Json(n)}}, "read accuracy");
   };
-  c.OnHideCapture = [&app](bool on) { app.settings.Change([&](Switches& s) { s.hideCapture = on; }); };
-  c.OnExpInTowns = SavedSwitch(app, &Switches::expInTowns, "expInTowns", "exp in towns");
-  c.OnChannel = [&app](int channel) { app.channelPicked.store(channel); };
+  c.onHideCapture = [&app](bool on) { app.settings.Change([&](Switches& s) { s.hideCapture = on; }); };
+  c.onExpInTowns = SavedSwitch(app, &Switches::expInTowns, "expInTowns", "exp in towns");
+  c.onChannel = [&app](int channel) { app.channelPicked.store(channel); };
 
-  c.OnStats = [&app](feature::StatsReset which) {
+  c.onStats = [&app](feature::StatsReset which) {
     std::string mapId;
     if (auto st = app.link.status.load()) mapId = st->mapId;
     app.tasks.Start("stats", [&app, which, mapId] {
@@ -101,7 +101,7 @@ Callbacks MakeCallbacks(Controller& app) {
       PokePoll(app);
     });
   };
-  c.OnSettings = [&app](const protocol::Settings& s) {
+  c.onSettings = [&app](const protocol::Settings& s) {
     // The same range the server poll accepts: an interval outside it would
     // make the capture loop spin or stall, here and after the next poll.
     if (s.captureMs < protocol::kMinCaptureMs || s.captureMs > protocol::kMaxCaptureMs) {
@@ -114,7 +114,7 @@ Callbacks MakeCallbacks(Controller& app) {
         app, [s](const ctl::Client& server) { return server.SaveSettings(s); }, "client: settings",
         [&app] { PokePoll(app); });
   };
-  c.OnServerAction = [&app](const std::string& action) {
+  c.onServerAction = [&app](const std::string& action) {
     if (action == "launch") {
       app.tasks.Start("server launch", [&app] {
         if (auto r = LaunchServer(); !r) applog::Errorf("client: server launch: {}", r.error());
@@ -126,20 +126,20 @@ Callbacks MakeCallbacks(Controller& app) {
         app, [action](const ctl::Client& server) { return server.Action(action); }, "client: server " + action,
         PokeSoon(app));
   };
-  c.OnOpenUI = [&app] {
+  c.onOpenUI = [&app] {
     auto server = Server(app);
     if (!server) return;
     if (auto r = platform::Get().System().OpenUrl(signin::VistrelURL(server->BaseURL(), i18n::Lang())); !r) {
       applog::Errorf("client: open the web page: {}", r.error());
     }
   };
-  c.OnServerChange = [&app](const feature::Connection& to) -> Result<void> {
+  c.onServerChange = [&app](const feature::Connection& to) -> Result<void> {
     BD_TRY(SaveFields(app.configPath, {{"serverUrl", wire::Json(to.serverUrl)}, {"token", wire::Json(to.token)}}));
     app.link.target.store(std::make_shared<const signin::Target>(signin::Target{to.serverUrl, to.token, std::nullopt}));
     SendCommand(app, Command::kSwitchServer);
     return Ok();
   };
-  c.OnSignIn = [&app](bool remember) {
+  c.onSignIn = [&app](bool remember) {
     auto st = app.link.status.load();
     if (!st || !st->signIn) {
       // The server does not take a PC sign-in now: the browser signs in alone.
@@ -161,7 +161,7 @@ Callbacks MakeCallbacks(Controller& app) {
       PokePoll(app);
     });
   };
-  c.OnSignOut = [&app] {
+  c.onSignOut = [&app] {
     ServerTask(
         app, [](const ctl::Client& server) { return server.SignOut(); }, "client: sign out",
         [&app] {
@@ -171,31 +171,31 @@ Callbacks MakeCallbacks(Controller& app) {
           PokePoll(app);
         });
   };
-  c.OnStaySignedIn = SavedSwitch(app, &Switches::staySignedIn, "staySignedIn", "stay signed in");
-  c.OnExit = [&app](bool stop) { app.link.stopServer.store(stop); };
+  c.onStaySignedIn = SavedSwitch(app, &Switches::staySignedIn, "staySignedIn", "stay signed in");
+  c.onExit = [&app](bool stop) { app.link.stopServer.store(stop); };
 
-  c.OnLiveStore = SavedSwitch(app, &Switches::liveStore, "liveStore", "live store");
-  c.OnAnonSeller = SavedSwitch(app, &Switches::anonymousSeller, "anonymousSeller", "anonymous seller");
-  c.OnShowPrices = SavedSwitch(app, &Switches::showPrices, "showPrices", "show prices");
+  c.onLiveStore = SavedSwitch(app, &Switches::liveStore, "liveStore", "live store");
+  c.onAnonSeller = SavedSwitch(app, &Switches::anonymousSeller, "anonymousSeller", "anonymous seller");
+  c.onShowPrices = SavedSwitch(app, &Switches::showPrices, "showPrices", "show prices");
   // Both copies of an export are taken when the user asks, so the file shows
   // the settings of that moment.
   auto prefs = std::make_shared<ControllerPrefs>(app);
-  c.OnExport = [&app, prefs](const std::string& path) {
+  c.onExport = [&app, prefs](const std::string& path) {
     settingsio::SettingsIO io = MakeSettingsIO(app, *prefs);
     if (io.widget == nullptr) return;
     app.tasks.Start("export", [io, widget = io.widget->Settings(), now = prefs->Current(), path, prefs] {
       settingsio::ExportSettingsNow(io, widget, now, path);
     });
   };
-  c.OnImport = [&app, prefs](const std::string& path) {
+  c.onImport = [&app, prefs](const std::string& path) {
     settingsio::SettingsIO io = MakeSettingsIO(app, *prefs);
     if (io.widget == nullptr) return;
     app.tasks.Start("import", [io, path, prefs] { settingsio::ImportSettingsNow(io, path); });
   };
 
-  c.OnCheckUpdate = [&app] { app.tasks.Start("update check", [&app] { CheckUpdate(app, true); }); };
-  c.OnBeat = [&app] { app.hang.Beat(); };
-  c.OnSaveLogs = [&app, tokenFile = app.config.tokenFile] {
+  c.onCheckUpdate = [&app] { app.tasks.Start("update check", [&app] { CheckUpdate(app, true); }); };
+  c.onBeat = [&app] { app.hang.Beat(); };
+  c.onSaveLogs = [&app, tokenFile = app.config.tokenFile] {
     std::vector<fs::path> exclude;
     if (!tokenFile.empty()) exclude.emplace_back(tokenFile);
     // The widget asks whether to show the file; without one the question
@@ -205,7 +205,7 @@ Callbacks MakeCallbacks(Controller& app) {
     };
     app.tasks.Start("save logs", [&app, exclude, ask] { logbundle::SaveLogsNow(app.configPath, ask, exclude); });
   };
-  c.OnOpenLogs = [&app] {
+  c.onOpenLogs = [&app] {
     std::error_code ec;
     fs::path dir = fs::absolute(app.configPath.parent_path() / "logs", ec);
     if (ec) {
@@ -214,7 +214,7 @@ Callbacks MakeCallbacks(Controller& app) {
     }
     if (auto r = platform::Get().System().OpenFolder(dir); !r) applog::Errorf("client: logs folder: {}", r.error());
   };
-  c.OnUse = [&app](const std::string& feature) { app.link.usage.Add(feature); };
+  c.onUse = [&app](const std::string& feature) { app.link.usage.Add(feature); };
 
   app.features.Bind(c);
   return c;

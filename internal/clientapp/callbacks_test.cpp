@@ -34,17 +34,17 @@ TEST(Callbacks, SavedSwitchesStoreAndWriteTheirKey) {
     json want;
   };
   const std::vector<Case> cases = {
-      {"readAccuracy", [](Callbacks& c) { c.OnReadAccuracy(4); },
+      {"readAccuracy", [](Callbacks& c) { c.onReadAccuracy(4); },
        [](Controller& app) { return app.settings.Get()->readAccuracy == 4; }, 4},
-      {"expInTowns", [](Callbacks& c) { c.OnExpInTowns(true); },
+      {"expInTowns", [](Callbacks& c) { c.onExpInTowns(true); },
        [](Controller& app) { return app.settings.Get()->expInTowns; }, true},
-      {"staySignedIn", [](Callbacks& c) { c.OnStaySignedIn(true); },
+      {"staySignedIn", [](Callbacks& c) { c.onStaySignedIn(true); },
        [](Controller& app) { return app.settings.Get()->staySignedIn; }, true},
-      {"showPrices", [](Callbacks& c) { c.OnShowPrices(true); },
+      {"showPrices", [](Callbacks& c) { c.onShowPrices(true); },
        [](Controller& app) { return app.settings.Get()->showPrices; }, true},
-      {"liveStore", [](Callbacks& c) { c.OnLiveStore(true); },
+      {"liveStore", [](Callbacks& c) { c.onLiveStore(true); },
        [](Controller& app) { return app.settings.Get()->liveStore; }, true},
-      {"anonymousSeller", [](Callbacks& c) { c.OnAnonSeller(true); },
+      {"anonymousSeller", [](Callbacks& c) { c.onAnonSeller(true); },
        [](Controller& app) { return app.settings.Get()->anonymousSeller; }, true},
   };
   for (const Case& c : cases) {
@@ -63,8 +63,8 @@ TEST(Callbacks, CommandSlotsQueueTheirCommand) {
   Rig rig;
   rig.start(rig.config());
   Callbacks cb = MakeCallbacks(*rig.app);
-  cb.OnResetExp();
-  cb.OnSend();
+  cb.onResetExp();
+  cb.onSend();
   EXPECT_EQ(rig.app->commands.TryReceive(), Command::kResetExp);
   EXPECT_EQ(rig.app->commands.TryReceive(), Command::kSendNow);
 }
@@ -75,11 +75,11 @@ TEST(Callbacks, SendModeKeepsTheMinutesItIsNotGiven) {
   Controller& app = *rig.app;
   app.settings.Change([&](Switches& sw) { sw.send = SendSettings{"auto", 5, 20}; });
   Callbacks cb = MakeCallbacks(app);
-  cb.OnSendMode({"timer", 0});
+  cb.onSendMode({"timer", 0});
   EXPECT_EQ(app.settings.Get()->send.mode, "timer");
   EXPECT_EQ(app.settings.Get()->send.autoMin, 5);
   EXPECT_EQ(app.settings.Get()->send.timerMin, 20);
-  cb.OnSendMode({"auto", 10});
+  cb.onSendMode({"auto", 10});
   EXPECT_EQ(app.settings.Get()->send.autoMin, 10);
   EXPECT_EQ(app.settings.Get()->send.timerMin, 20);
   EXPECT_EQ(app.commands.TryReceive(), Command::kSendModeChanged);
@@ -99,12 +99,12 @@ TEST(Callbacks, ServerChangeWritesFirstAndSwitchesOnlyAfterAGoodWrite) {
 
   app.configPath = rig.dir / "no-such-folder" / "client.json";
   std::filesystem::create_directories(app.configPath);  // a folder where the file should be: the write fails
-  EXPECT_FALSE(cb.OnServerChange({"https://example.org", "t2"}));
+  EXPECT_FALSE(cb.onServerChange({"https://example.org", "t2"}));
   EXPECT_EQ(app.link.target.load(), before);
   EXPECT_EQ(app.commands.Size(), 0u);
 
   app.configPath = rig.dir / "client.json";
-  ASSERT_TRUE(cb.OnServerChange({"https://example.org", "t2"}));
+  ASSERT_TRUE(cb.onServerChange({"https://example.org", "t2"}));
   EXPECT_EQ(app.link.target.load()->serverUrl, "https://example.org");
   EXPECT_EQ(app.link.target.load()->token, "t2");
   EXPECT_EQ(app.commands.TryReceive(), Command::kSwitchServer);
@@ -120,20 +120,20 @@ TEST(Callbacks, StatsAndSettingsGoToTheServerAndPokeThePoll) {
   Controller& app = *rig.app;
   Callbacks cb = MakeCallbacks(app);
 
-  cb.OnStats(feature::StatsReset::kAll);
+  cb.onStats(feature::StatsReset::kAll);
   app.tasks.Wait();
   EXPECT_EQ(rig.server.Count("DELETE", "/api/stats"), 1u);
   EXPECT_EQ(app.poke.Size(), 1u);
 
   rig.status("a/b", "Somewhere");
-  cb.OnStats(feature::StatsReset::kCurrentMap);
+  cb.onStats(feature::StatsReset::kCurrentMap);
   app.tasks.Wait();
   EXPECT_EQ(rig.server.Count("DELETE", "/api/stats/maps/a%2Fb"), 1u) << "the map is one escaped path segment";
 
   protocol::Settings s;
   s.captureMs = 1000;
   s.uiRefreshMs = 1000;
-  cb.OnSettings(s);
+  cb.onSettings(s);
   EXPECT_EQ(app.settings.Get()->captureMs, 1000);
   std::thread advance([&] {
     for (int i = 0; i < 100 && rig.server.Count("PUT", "/api/settings") == 0; i++) {
@@ -157,7 +157,7 @@ TEST(Callbacks, SettingsOutsideTheCaptureRangeAreRefused) {
   for (int64_t ms : {0, 199, 5001}) {
     protocol::Settings s;
     s.captureMs = ms;
-    cb.OnSettings(s);
+    cb.onSettings(s);
     EXPECT_EQ(app.settings.Get()->captureMs, 500) << ms;
   }
   app.tasks.Wait();
@@ -170,17 +170,17 @@ TEST(Callbacks, SwitchesStoredAtOnce) {
   rig.start(rig.config());
   Controller& app = *rig.app;
   Callbacks cb = MakeCallbacks(app);
-  cb.OnPause(true);
-  cb.OnClientPause(true);
-  cb.OnHideCapture(true);
-  cb.OnExit(true);
-  cb.OnChannel(7);
+  cb.onPause(true);
+  cb.onClientPause(true);
+  cb.onHideCapture(true);
+  cb.onExit(true);
+  cb.onChannel(7);
   EXPECT_TRUE(app.settings.Get()->meterPaused);
   EXPECT_TRUE(app.settings.Get()->paused);
   EXPECT_TRUE(app.settings.Get()->hideCapture);
   EXPECT_TRUE(app.link.stopServer);
   EXPECT_EQ(app.channelPicked, 7);
-  EXPECT_TRUE(cb.OnSaveFrame) << "the test frames feature binds its slot";
+  EXPECT_TRUE(cb.onSaveFrame) << "the test frames feature binds its slot";
 }
 
 TEST(MeterHost, PausedSendSettingsAndStored) {
@@ -246,10 +246,10 @@ TEST(Callbacks, WebPageAndBrowserSignInOpenTheServersPages) {
   LinkPlatform links;
   platform::ScopedPlatform scoped{links};
   Callbacks cb = MakeCallbacks(*rig.app);
-  cb.OnOpenUI();
+  cb.onOpenUI();
   // No status wants a PC sign-in: the browser signs in by itself and comes
   // back to the web page.
-  cb.OnSignIn(true);
+  cb.onSignIn(true);
   rig.app->tasks.Wait();
   const std::string base = rig.server.URL();
   ASSERT_EQ(links.opened.size(), 2u);
@@ -264,7 +264,7 @@ TEST(Callbacks, SignOutDropsTheDeviceTokenEvenWhenTheServerFails) {
                                          << R"("})";
   rig.start(rig.config());
   Callbacks cb = MakeCallbacks(*rig.app);
-  cb.OnSignOut();
+  cb.onSignOut();
   rig.app->tasks.Wait();
   json f = fileOf(rig);
   EXPECT_EQ(f["deviceToken"], "");

@@ -18,7 +18,7 @@ TEST(TestFrame, AMinimizedGameGetsTheLateNoticeOnce) {
   rig.start(rig.config());
   rig.app->capture.capturer = std::make_unique<testing::ScriptedCapturer>();
   ASSERT_TRUE(rig.sim.desktop().SetMinimized(rig.addGame(), true));
-  MakeCallbacks(*rig.app).OnSaveFrame();
+  MakeCallbacks(*rig.app).onSaveFrame();
   auto notices = [&] {
     rig.app->tasks.Wait();
     return rig.widget->notices;

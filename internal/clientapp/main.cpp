@@ -83,7 +83,7 @@ int Main(std::vector<std::string> args) {
 
   auto info = appdir::Setup("client");
   if (!info) return Fatal(Error(fmt::format("data folder: {}", info.error())), false);
-  const fs::path exeDir = info->ExeDir;
+  const fs::path exeDir = info->exeDir;
 
   // Held until Main returns; the other commands may run beside a client.
   Single lock;

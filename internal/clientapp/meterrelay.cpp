@@ -100,19 +100,19 @@ void FollowMeterStatus(Controller& app, const protocol::ClientStatus& st, const 
 void ApplyMeterCommand(const protocol::MeterCommand& c, std::string_view sendMode, const Callbacks& cb) {
   const std::string_view a = c.action;
   if (a == "pause" || a == "resume") {
-    if (cb.OnPause) cb.OnPause(a == "pause");
+    if (cb.onPause) cb.onPause(a == "pause");
   } else if (a == "reset") {
-    if (cb.OnResetExp) cb.OnResetExp();
+    if (cb.onResetExp) cb.onResetExp();
   } else if (a == "send") {
-    if (cb.OnSend) cb.OnSend();
+    if (cb.onSend) cb.onSend();
   } else if (a == "mode") {
-    if (cb.OnSendMode) cb.OnSendMode({c.mode, 0});
+    if (cb.onSendMode) cb.onSendMode({c.mode, 0});
   } else if (a == "minutes") {
-    if (cb.OnSendMode) cb.OnSendMode({std::string(sendMode), static_cast<int>(c.value)});
+    if (cb.onSendMode) cb.onSendMode({std::string(sendMode), static_cast<int>(c.value)});
   } else if (a == "accuracy") {
-    if (cb.OnReadAccuracy) cb.OnReadAccuracy(ClampAccuracy(c.value));
+    if (cb.onReadAccuracy) cb.onReadAccuracy(ClampAccuracy(c.value));
   } else if (a == "towns") {
-    if (cb.OnExpInTowns) cb.OnExpInTowns(c.value == 1);
+    if (cb.onExpInTowns) cb.onExpInTowns(c.value == 1);
   }
 }
 

@@ -143,14 +143,14 @@ struct Calls {
   std::vector<std::string> done;
   Callbacks record() {
     Callbacks c;
-    c.OnPause = [this](bool on) { done.push_back(on ? "pause" : "resume"); };
-    c.OnResetExp = [this] { done.push_back("reset"); };
-    c.OnSend = [this] { done.push_back("send"); };
-    c.OnSendMode = [this](const feature::SendChoice& choice) {
+    c.onPause = [this](bool on) { done.push_back(on ? "pause" : "resume"); };
+    c.onResetExp = [this] { done.push_back("reset"); };
+    c.onSend = [this] { done.push_back("send"); };
+    c.onSendMode = [this](const feature::SendChoice& choice) {
       done.push_back("mode " + choice.mode + " " + std::to_string(choice.minutes));
     };
-    c.OnReadAccuracy = [this](int n) { done.push_back("accuracy " + std::to_string(n)); };
-    c.OnExpInTowns = [this](bool on) { done.push_back(on ? "towns on" : "towns off"); };
+    c.onReadAccuracy = [this](int n) { done.push_back("accuracy " + std::to_string(n)); };
+    c.onExpInTowns = [this](bool on) { done.push_back(on ? "towns on" : "towns off"); };
     return c;
   }
 };

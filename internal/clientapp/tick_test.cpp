@@ -179,7 +179,7 @@ TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
   EXPECT_EQ(app.channelPicked.load(), 0);
   EXPECT_EQ(snapshots(rig.server).back()["channel"], 5);
 
-  MakeCallbacks(app).OnSaveFrame();
+  MakeCallbacks(app).onSaveFrame();
   EXPECT_EQ(rig.widget->notices.back(), "Test frame in 5 seconds");
   rig.clock.Advance(4s);
   Tick(app);

@@ -3,7 +3,7 @@
 // poll's task, for commands the web pages queue). Every slot returns
 // promptly: it stores a value, queues a command without waiting, or starts a
 // task for work that needs the server or the disk. The one slot that works
-// on the calling thread is OnServerChange, whose caller needs the result of
+// on the calling thread is onServerChange, whose caller needs the result of
 // its configuration write.
 //
 // The controller fills the slots it serves; a feature fills its own in Bind.
@@ -40,43 +40,43 @@ enum class StatsReset {
 
 struct Callbacks {
   // The meter and the capture.
-  std::function<void(bool on)> OnPause;        // pause the EXP meter only
-  std::function<void(bool on)> OnClientPause;  // pause the whole capture
-  std::function<void()> OnResetExp;            // reset the meter and recalibrate
-  std::function<void()> OnSend;                // send the run now
-  std::function<void(const SendChoice&)> OnSendMode;
-  std::function<void(int level)> OnReadAccuracy;
-  std::function<void(bool on)> OnHideCapture;
-  std::function<void(bool on)> OnExpInTowns;
-  std::function<void(int channel)> OnChannel;
+  std::function<void(bool on)> onPause;        // pause the EXP meter only
+  std::function<void(bool on)> onClientPause;  // pause the whole capture
+  std::function<void()> onResetExp;            // reset the meter and recalibrate
+  std::function<void()> onSend;                // send the run now
+  std::function<void(const SendChoice&)> onSendMode;
+  std::function<void(int level)> onReadAccuracy;
+  std::function<void(bool on)> onHideCapture;
+  std::function<void(bool on)> onExpInTowns;
+  std::function<void(int channel)> onChannel;
 
   // The server.
-  std::function<void(StatsReset)> OnStats;
-  std::function<void(const protocol::Settings&)> OnSettings;
-  std::function<void(const std::string& action)> OnServerAction;
-  std::function<void()> OnOpenUI;
-  std::function<Result<void>(const Connection&)> OnServerChange;
-  std::function<void(bool remember)> OnSignIn;
-  std::function<void()> OnSignOut;
-  std::function<void(bool on)> OnStaySignedIn;
-  std::function<void(bool stopServer)> OnExit;
+  std::function<void(StatsReset)> onStats;
+  std::function<void(const protocol::Settings&)> onSettings;
+  std::function<void(const std::string& action)> onServerAction;
+  std::function<void()> onOpenUI;
+  std::function<Result<void>(const Connection&)> onServerChange;
+  std::function<void(bool remember)> onSignIn;
+  std::function<void()> onSignOut;
+  std::function<void(bool on)> onStaySignedIn;
+  std::function<void(bool stopServer)> onExit;
 
   // Preferences carried by the settings file.
-  std::function<void(bool on)> OnLiveStore;
-  std::function<void(bool on)> OnAnonSeller;
-  std::function<void(bool on)> OnShowPrices;
-  std::function<void(const std::string& path)> OnExport;
-  std::function<void(const std::string& path)> OnImport;
+  std::function<void(bool on)> onLiveStore;
+  std::function<void(bool on)> onAnonSeller;
+  std::function<void(bool on)> onShowPrices;
+  std::function<void(const std::string& path)> onExport;
+  std::function<void(const std::string& path)> onImport;
 
   // The program itself.
-  std::function<void()> OnCheckUpdate;
-  std::function<void()> OnBeat;  // the widget's window thread is alive
-  std::function<void()> OnSaveLogs;
-  std::function<void()> OnOpenLogs;
-  std::function<void(const std::string& feature)> OnUse;  // a window or tab was used
+  std::function<void()> onCheckUpdate;
+  std::function<void()> onBeat;  // the widget's window thread is alive
+  std::function<void()> onSaveLogs;
+  std::function<void()> onOpenLogs;
+  std::function<void(const std::string& feature)> onUse;  // a window or tab was used
 
   // Served by features.
-  std::function<void()> OnSaveFrame;  // a test frame of the game in a few seconds
+  std::function<void()> onSaveFrame;  // a test frame of the game in a few seconds
 };
 
 }  // namespace bd::feature

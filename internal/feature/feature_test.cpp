@@ -20,7 +20,7 @@ class Ear : public Feature {
   void Start(Host&) override { heard_.push_back(name_ + " start"); }
   void Stop() override { heard_.push_back(name_ + " stop"); }
   void Bind(Callbacks& c) override {
-    if (name_ == "b") c.OnSaveFrame = [] {};
+    if (name_ == "b") c.onSaveFrame = [] {};
   }
   void Read(const TickFacts& f) override { heard_.push_back(name_ + " read " + f.name); }
   void TickEnd(const TickFacts&) override { heard_.push_back(name_ + " end"); }
@@ -67,10 +67,10 @@ TEST(Features, BindFillsOnlyTheSlotsAFeatureServes) {
   Features list;
   Callbacks c;
   list.Bind(c);
-  EXPECT_FALSE(c.OnSaveFrame) << "no feature, no slot";
+  EXPECT_FALSE(c.onSaveFrame) << "no feature, no slot";
   list.Add(std::make_unique<Ear>("b", heard));
   list.Bind(c);
-  EXPECT_TRUE(c.OnSaveFrame);
+  EXPECT_TRUE(c.onSaveFrame);
 }
 
 TEST(Text, EnglishFillsEveryPlaceholder) {

@@ -143,12 +143,12 @@ FitResult FitBandScored(const img::Image& frame, img::Rect area, const img::Imag
   if (corr < kMinCorr || margin < kMinMargin) return Whole(false, corr, margin);
   Band band;
   if (across) {
-    band.X = double(best) / U;
+    band.x = double(best) / U;
   } else {
-    band.Y = double(best) / V;
+    band.y = double(best) / V;
   }
-  band.W = double(w) / U;
-  band.H = double(h) / V;
+  band.w = double(w) / U;
+  band.h = double(h) / V;
   return {band, BandFit{true, corr, margin}};
 }
 

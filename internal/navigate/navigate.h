@@ -11,15 +11,15 @@ namespace bd::navigate {
 // Band is where the minimap's view lies on the whole picture, as fractions of
 // the picture scaled to cover the minimap. The whole picture is {0, 0, 1, 1}.
 struct Band {
-  double X = 0, Y = 0, W = 1, H = 1;
+  double x = 0, y = 0, w = 1, h = 1;
   friend bool operator==(const Band&, const Band&) = default;
 };
 
 // BandFit is how far the fit can be trusted.
 struct BandFit {
-  bool OK = false;
-  double Corr = 0;    // the best correlation, -1 to 1
-  double Margin = 0;  // how far it leads the best one found away from it
+  bool ok = false;
+  double correlation = 0;  // the best correlation, -1 to 1
+  double margin = 0;       // how far it leads the best one found away from it
   friend bool operator==(const BandFit&, const BandFit&) = default;
 };
 

@@ -59,13 +59,13 @@ TEST(FitBand, FindsTheBandOnATexturedPictureAtThreeScales) {
       testkit::Frame f = Shown(w, h, pic, offset);
       const testkit::MinimapBandGeometry& g = *f.geometry.minimapBand;
       FitResult r = FitBandScored(f.image, g.area, &pic);
-      EXPECT_TRUE(r.fit.OK);
-      EXPECT_GT(r.fit.Corr, 0.9);
-      EXPECT_GE(r.fit.Margin, 0.04);
-      EXPECT_NEAR(r.band.X, double(g.offset) / g.scaledW, 1.5 / g.scaledW);
-      EXPECT_EQ(r.band.Y, 0);
-      EXPECT_NEAR(r.band.W, double(g.area.Dx()) / g.scaledW, 1e-9);
-      EXPECT_NEAR(r.band.H, 1, 0.02);
+      EXPECT_TRUE(r.fit.ok);
+      EXPECT_GT(r.fit.correlation, 0.9);
+      EXPECT_GE(r.fit.margin, 0.04);
+      EXPECT_NEAR(r.band.x, double(g.offset) / g.scaledW, 1.5 / g.scaledW);
+      EXPECT_EQ(r.band.y, 0);
+      EXPECT_NEAR(r.band.w, double(g.area.Dx()) / g.scaledW, 1e-9);
+      EXPECT_NEAR(r.band.h, 1, 0.02);
     }
   }
 }
@@ -74,9 +74,9 @@ TEST(FitBand, RefusesAPeriodicPicture) {
   const img::Image pic = Periodic(700, 100, 40);
   testkit::Frame f = Shown(1366, 768, pic, 0.5);
   FitResult r = FitBandScored(f.image, f.geometry.minimapBand->area, &pic);
-  EXPECT_FALSE(r.fit.OK);
-  EXPECT_GT(r.fit.Corr, 0.9);
-  EXPECT_LT(r.fit.Margin, 0.04);
+  EXPECT_FALSE(r.fit.ok);
+  EXPECT_GT(r.fit.correlation, 0.9);
+  EXPECT_LT(r.fit.margin, 0.04);
   EXPECT_EQ(r.band, Band{});
 }
 

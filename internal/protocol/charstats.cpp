@@ -30,7 +30,7 @@ struct CharacterStats {
   int64_t hp = 0;
   int64_t mp = 0;
   int64_t fame = 0;
-  wire::Raw str, dex, int_, luk;
+  wire::Raw strength, dexterity, intelligence, luck;
   std::vector<int64_t> attack;
   bool attackRed = false;
   wire::Raw wdef, magic, mdef, acc, eva, crit, critDmg, speed, jump;
@@ -44,10 +44,10 @@ BD_WIRE_FIELDS(CharacterStats,
                BD_FIELD(hp, "hp"),
                BD_FIELD(mp, "mp"),
                BD_FIELD(fame, "fame"),
-               BD_FIELD(str, "str"),
-               BD_FIELD(dex, "dex"),
-               BD_FIELD(int_, "int"),
-               BD_FIELD(luk, "luk"),
+               BD_FIELD(strength, "str"),
+               BD_FIELD(dexterity, "dex"),
+               BD_FIELD(intelligence, "int"),
+               BD_FIELD(luck, "luk"),
                BD_FIELD(attack, "attack", wire::OmitEmpty),
                BD_FIELD(attackRed, "attackRed", wire::OmitEmpty),
                BD_FIELD(wdef, "wdef", wire::OmitEmpty),
@@ -131,10 +131,10 @@ std::string MarshalCharacterStatsReport(const CharacterStatsReport& report) {
           .hp = s.hp,
           .mp = s.mp,
           .fame = s.fame,
-          .str = EncodeStat(s.STR),
-          .dex = EncodeStat(s.DEX),
-          .int_ = EncodeStat(s.INT),
-          .luk = EncodeStat(s.LUK),
+          .strength = EncodeStat(s.strength),
+          .dexterity = EncodeStat(s.dexterity),
+          .intelligence = EncodeStat(s.intelligence),
+          .luck = EncodeStat(s.luck),
           .attack = s.attack,
           .attackRed = s.attackRed,
           .wdef = EncodeStatNotZero(s.wdef),
@@ -168,8 +168,8 @@ Result<CharacterStatsReport> UnmarshalCharacterStatsReport(std::string_view text
     std::string_view key;
     StatValue& out;
   } stats[] = {
-      {f.str, "str", s.STR},         {f.dex, "dex", s.DEX},       {f.int_, "int", s.INT},
-      {f.luk, "luk", s.LUK},         {f.wdef, "wdef", s.wdef},    {f.magic, "magic", s.magic},
+      {f.strength, "str", s.strength},         {f.dexterity, "dex", s.dexterity},       {f.intelligence, "int", s.intelligence},
+      {f.luck, "luk", s.luck},         {f.wdef, "wdef", s.wdef},    {f.magic, "magic", s.magic},
       {f.mdef, "mdef", s.mdef},      {f.acc, "acc", s.acc},       {f.eva, "eva", s.eva},
       {f.crit, "crit", s.crit},      {f.critDmg, "critDmg", s.critDmg},
       {f.speed, "speed", s.speed},   {f.jump, "jump", s.jump},

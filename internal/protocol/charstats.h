@@ -30,11 +30,10 @@ struct CharacterStats {
   int64_t hp = 0;
   int64_t mp = 0;
   int64_t fame = 0;
-  // The game's own names; "int" cannot be a member name.
-  StatValue STR;
-  StatValue DEX;
-  StatValue INT;
-  StatValue LUK;
+  StatValue strength;           // STR
+  StatValue dexterity;          // DEX
+  StatValue intelligence;       // INT
+  StatValue luck;               // LUK
   std::vector<int64_t> attack;  // the attack figures as shown
   bool attackRed = false;       // the attack is shown in red
   StatValue wdef;

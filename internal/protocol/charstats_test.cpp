@@ -26,13 +26,13 @@ TEST(CharacterStats, StatValueTakesTheShortestForm) {
   };
   for (const auto& c : cases) {
     CharacterStatsReport r;
-    r.stats.DEX = c.v;
+    r.stats.dexterity = c.v;
     const std::string text = MarshalCharacterStatsReport(r);
     const std::string want = std::string(R"("dex":)") + c.json + ",";
     EXPECT_NE(text.find(want), std::string::npos) << want << " in " << text;
     auto back = UnmarshalCharacterStatsReport(text);
     ASSERT_TRUE(back.has_value()) << back.error().Message();
-    EXPECT_EQ(back->stats.DEX, c.v) << c.json;
+    EXPECT_EQ(back->stats.dexterity, c.v) << c.json;
   }
 }
 
@@ -54,10 +54,10 @@ TEST(CharacterStats, ReportWritesBackEveryKey) {
   auto r = UnmarshalCharacterStatsReport(text);
   ASSERT_TRUE(r.has_value()) << r.error().Message();
   EXPECT_EQ(r->character, "Mapleknight");
-  EXPECT_EQ(r->stats.STR, (StatValue{4, 0, false}));
-  EXPECT_EQ(r->stats.DEX, (StatValue{60, 15, false}));
-  EXPECT_EQ(r->stats.INT, (StatValue{4, 0, false}));
-  EXPECT_EQ(r->stats.LUK, (StatValue{45, 0, true}));
+  EXPECT_EQ(r->stats.strength, (StatValue{4, 0, false}));
+  EXPECT_EQ(r->stats.dexterity, (StatValue{60, 15, false}));
+  EXPECT_EQ(r->stats.intelligence, (StatValue{4, 0, false}));
+  EXPECT_EQ(r->stats.luck, (StatValue{45, 0, true}));
   EXPECT_EQ(r->stats.magic, (StatValue{12, 8, true}));
   EXPECT_EQ(r->stats.critDmg, (StatValue{150, 0, false}));
   EXPECT_EQ(r->stats.attack, (std::vector<int64_t>{120, 145}));
@@ -81,7 +81,7 @@ TEST(CharacterStats, ReadingStats) {
   for (const auto& c : cases) {
     auto r = UnmarshalCharacterStatsReport(StatsJSON(c.stats));
     ASSERT_TRUE(r.has_value()) << c.stats << ": " << r.error().Message();
-    EXPECT_EQ(r->stats.STR, c.want) << c.stats;
+    EXPECT_EQ(r->stats.strength, c.want) << c.stats;
   }
 }
 

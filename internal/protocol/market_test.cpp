@@ -36,9 +36,9 @@ TEST(Market, ListingPageDecodes) {
 TEST(Market, TrendsBoardDecodes) {
   const MarketTrends t = FixtureWritesBack<MarketTrends>("market_trends.json");
   EXPECT_EQ(t.today.mesos, 184467440737095);
-  EXPECT_EQ(t.today.New, 930);
+  EXPECT_EQ(t.today.newListings, 930);
   ASSERT_EQ(t.today.cats.count("equip"), 1u);
-  EXPECT_EQ(t.today.cats.at("use")[0].New, 610);
+  EXPECT_EQ(t.today.cats.at("use")[0].newListings, 610);
   ASSERT_EQ(t.items.size(), 2u);
   EXPECT_EQ(t.items[0].name, "Chaos Scroll 60%");
   EXPECT_EQ(t.items[0].now, 99000000);
@@ -139,7 +139,7 @@ TEST(Market, KeysMatchWithoutCaseAndUnknownKeysAreIgnored) {
       R"("Deals":[{"ID":42,"Below":1.5}],"nextVersionKey":{"a":1}})");
   ASSERT_TRUE(t.has_value()) << t.error().Message();
   EXPECT_EQ(t->region, "EU");
-  EXPECT_EQ(t->today.New, 5);
+  EXPECT_EQ(t->today.newListings, 5);
   ASSERT_EQ(t->items.size(), 1u);
   EXPECT_EQ(t->items[0].id, "1");
   EXPECT_EQ(t->items[0].name, "Snail Shell");

@@ -33,7 +33,7 @@ BD_WIRE_FIELDS(NexonNews,
 BD_WIRE_FIELDS(GameUpdateField,
                BD_FIELD(key, "key"),
                BD_FIELD(old, "old", OmitEmpty),
-               BD_FIELD(New, "new", OmitEmpty),
+               BD_FIELD(newValue, "new", OmitEmpty),
                BD_FIELD(dir, "dir", OmitEmpty),
                BD_FIELD(picture, "picture", OmitEmpty));
 

@@ -57,7 +57,7 @@ BD_WIRE_RECORD(NexonNews);
 struct GameUpdateField {
   std::string key;
   std::string old;
-  std::string New;  // "new" is a keyword
+  std::string newValue;
   int64_t dir = 0;  // direction of the change
   bool picture = false;  // the value is a picture
 

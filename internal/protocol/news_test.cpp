@@ -27,7 +27,7 @@ TEST(News, UpdatesReadStateAndBellWriteBackEveryKey) {
   const GameUpdateTopic topic = FixtureWritesBack<GameUpdateTopic>("game_update_topic.json");
   ASSERT_EQ(topic.sections.size(), 2u);
   const GameUpdateCard& zakum = topic.sections[0].cards[0];
-  EXPECT_EQ(zakum.fields[0].New, "750000");
+  EXPECT_EQ(zakum.fields[0].newValue, "750000");
   EXPECT_EQ(zakum.fields[0].dir, 1);
   EXPECT_TRUE(topic.sections[1].cards.empty());
 

@@ -9,7 +9,7 @@ BD_WIRE_FIELDS(MarketTrendsDay,
                BD_FIELD(day, "day"),
                BD_FIELD(sales, "sales"),
                BD_FIELD(mesos, "mesos"),
-               BD_FIELD(New, "new"));
+               BD_FIELD(newListings, "new"));
 
 BD_WIRE_FIELDS(MarketTrendsToday,
                BD_FIELD(sales, "sales"),
@@ -17,7 +17,7 @@ BD_WIRE_FIELDS(MarketTrendsToday,
                BD_FIELD(mesos, "mesos"),
                BD_FIELD(items, "items"),
                BD_FIELD(listed, "listed"),
-               BD_FIELD(New, "new"),
+               BD_FIELD(newListings, "new"),
                BD_FIELD(stores, "stores"),
                BD_FIELD(days, "days", NullEmpty),
                BD_FIELD(cats, "cats", OmitEmpty));

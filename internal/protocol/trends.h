@@ -20,7 +20,7 @@ struct MarketTrendsDay {
   std::string day;
   int64_t sales = 0;
   int64_t mesos = 0;
-  int64_t New = 0;  // new listings ("new" is a keyword)
+  int64_t newListings = 0;
 
   bool operator==(const MarketTrendsDay&) const = default;
 };
@@ -33,7 +33,7 @@ struct MarketTrendsToday {
   int64_t mesos = 0;
   int64_t items = 0;
   int64_t listed = 0;
-  int64_t New = 0;  // new listings ("new" is a keyword)
+  int64_t newListings = 0;
   int64_t stores = 0;
   std::vector<MarketTrendsDay> days;
   std::map<std::string, std::vector<MarketTrendsDay>> cats;  // by category

@@ -76,7 +76,7 @@ std::string ReadWorld(const img::Image& frame, img::Rect band, ocr::Engine& engi
 
 std::string DialogNote(const channel::Dialog& d) {
   return fmt::format("Change Channel window: {{Current:{} Selected:{} World:({},{})-({},{})}}\n",
-                     d.Current, d.Selected, d.World.x0, d.World.y0, d.World.x1, d.World.y1);
+                     d.current, d.selected, d.world.x0, d.world.y0, d.world.x1, d.world.y1);
 }
 
 ChanCheck ChanWatch::Check(const img::Image& frame, MonoTime now, bool clear, bool settled,
@@ -105,8 +105,8 @@ ChanCheck ChanWatch::Check(const img::Image& frame, MonoTime now, bool clear, bo
   }
   if (worldDue_ && settled) {
     worldDue_ = false;
-    if (!r.dialog.World.Empty() && engine != nullptr) {
-      if (std::string w = ReadWorld(frame, r.dialog.World, *engine); !w.empty()) currentWorld = w;
+    if (!r.dialog.world.Empty() && engine != nullptr) {
+      if (std::string w = ReadWorld(frame, r.dialog.world, *engine); !w.empty()) currentWorld = w;
     }
   }
   return r;
@@ -116,8 +116,8 @@ bool ChanWatch::Feed(MonoTime now, bool found, bool black, const channel::Dialog
   const int before = currentChannel;
   black_ = black;
   if (found) {
-    if (d.Current > 0) currentChannel = d.Current;
-    picked_ = (d.Selected > 0 && d.Selected != d.Current) ? d.Selected : 0;
+    if (d.current > 0) currentChannel = d.current;
+    picked_ = (d.selected > 0 && d.selected != d.current) ? d.selected : 0;
     seenAt_ = now;
   } else if (picked_ == 0 || now - seenAt_ > kPickConfirm) {
     picked_ = 0;
@@ -130,11 +130,11 @@ bool ChanWatch::Feed(MonoTime now, bool found, bool black, const channel::Dialog
 }
 
 void ChanWatch::ReadLogin(const img::Image& frame, const channel::Login& l, ocr::Engine* engine) {
-  if (l.Channel > 0) loginChannel_ = l.Channel;
-  const uint64_t hash = roi::Hash(frame.View(l.World));
+  if (l.channel > 0) loginChannel_ = l.channel;
+  const uint64_t hash = roi::Hash(frame.View(l.world));
   if (hash != loginHash_ && engine != nullptr) {
     loginHash_ = hash;
-    if (std::string w = ReadLoginWorld(frame, l.World, *engine); !w.empty()) loginWorld_ = w;
+    if (std::string w = ReadLoginWorld(frame, l.world, *engine); !w.empty()) loginWorld_ = w;
   }
 }
 

@@ -139,7 +139,7 @@ TEST(ChanWatch, LoginScreenTakenOverOnceSettled) {
 TEST(ChanWatch, ForgetsOnAnotherCharacterOrTenSecondsWithoutTheBar) {
   ChanWatch w;
   ChanCheck first = w.Check(DialogFrame(7, 0), t0, true, false, nullptr);
-  EXPECT_TRUE(first.found) << first.dialog.Current;
+  EXPECT_TRUE(first.found) << first.dialog.current;
   EXPECT_FALSE(w.Follow("Tamsin", false, t0));
   EXPECT_EQ(w.currentChannel, 7);
   EXPECT_TRUE(w.Follow("Orla", false, t0 + 1s));  // another character
@@ -182,14 +182,14 @@ TEST(ReadWorld, TesseractReadsTheSyntheticBands) {
     img::Image dialog = Frame(frameSpec);
     channel::Dialog d;
     ASSERT_TRUE(channel::Find(dialog, d));
-    EXPECT_EQ(ReadWorld(dialog, d.World, **eng), "Khaini") << w;
+    EXPECT_EQ(ReadWorld(dialog, d.world, **eng), "Khaini") << w;
 
     frameSpec.changeChannel.reset();
     frameSpec.login = testkit::LoginSpec{"Scania", 3, 40};
     img::Image login = Frame(frameSpec);
     channel::Login l;
     ASSERT_TRUE(channel::FindLogin(login, l));
-    EXPECT_EQ(ReadLoginWorld(login, l.World, **eng), "Scania") << w;
+    EXPECT_EQ(ReadLoginWorld(login, l.world, **eng), "Scania") << w;
   }
 }
 

@@ -7,7 +7,7 @@ using wire::OmitEmpty;
 BD_WIRE_FIELDS(Skill,
                BD_FIELD(id, "id"),
                BD_FIELD(name, "name"),
-               BD_FIELD(Class, "class"),
+               BD_FIELD(job, "class"),
                BD_FIELD(advancement, "advancement", OmitEmpty),
                BD_FIELD(maxLevel, "maxLevel"),
                BD_FIELD(description, "description", OmitEmpty),

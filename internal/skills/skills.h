@@ -16,7 +16,7 @@ namespace bd::skills {
 struct Skill {
   std::string id{};    // the game's skill number as text
   std::string name{};  // as the game writes it
-  std::string Class{};  // display name of the job that owns it ("class" is a keyword)
+  std::string job{};   // display name of the job that owns it
   std::string advancement{};  // beginner, first, second or third job
   int64_t maxLevel = 0;
   std::string description{};

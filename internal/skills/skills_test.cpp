@@ -13,7 +13,7 @@ TEST(Skill, WritesBackEveryKey) {
       R"("page":"/skills/1001004","icon":"/images/skill/1001004.png"})";
   auto s = wire::Unmarshal<Skill>(kText);
   ASSERT_TRUE(s.has_value()) << s.error().Message();
-  EXPECT_EQ(s->Class, "Warrior");
+  EXPECT_EQ(s->job, "Warrior");
   EXPECT_EQ(wire::Marshal(*s), kText);
 }
 
