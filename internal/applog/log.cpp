@@ -122,9 +122,9 @@ std::vector<std::string> ScopedLogCapture::Lines() const {
 
 std::string ScopedLogCapture::Text() const {
   std::string out;
-  for (const std::string& l : Lines()) {
+  for (const std::string& line : Lines()) {
     if (!out.empty()) out.push_back('\n');
-    out += l;
+    out += line;
   }
   return out;
 }

@@ -40,7 +40,7 @@ void Router::Write(std::string_view line) {
   // The diagnostics writer formats the line itself; it is written before the
   // counter lock is taken, the main log after it is released.
   diag_->Write(line);
-  Leveled l = CutLevel(line);
+  Leveled leveled = CutLevel(line);
 
   std::string note;
   bool counted = false;
@@ -52,14 +52,14 @@ void Router::Write(std::string_view line) {
                          "NOTE", blips_, LocalText(since_, "%H:%M"), diag_->Path().filename().string());
       blips_ = 0;
     }
-    if (l.level == "ERROR" && Blip(l.msg)) {
+    if (leveled.level == "ERROR" && Blip(leveled.msg)) {
       if (blips_ == 0) since_ = now;
       blips_++;
       counted = true;
     }
   }
   if (!note.empty()) main_->Write(note);
-  if (l.level == "INFO" || counted) return;
+  if (leveled.level == "INFO" || counted) return;
   main_->Write(line);
 }
 

@@ -44,7 +44,7 @@ class RouterTest : public ::testing::Test {
 
   static std::vector<std::string> Messages(const std::filesystem::path& p) {
     std::vector<std::string> out;
-    for (const std::string& l : Lines(ReadText(p))) out.push_back(l.substr(l.find(' ') + 1));
+    for (const std::string& line : Lines(ReadText(p))) out.push_back(line.substr(line.find(' ') + 1));
     return out;
   }
 };
@@ -87,7 +87,7 @@ TEST_F(RouterTest, HourlyNoteCountsNetworkFailuresIntoTheMainLogOnly) {
                           "NOTE  network: 2 requests failed since 14:07 (timeouts or the server unreachable): "
                           "see diag-Thu.log",
                           "WARN  first line of the next hour"));
-  for (const std::string& l : DiagLines()) EXPECT_THAT(l, ::testing::Not(HasSubstr("requests failed")));
+  for (const std::string& line : DiagLines()) EXPECT_THAT(line, ::testing::Not(HasSubstr("requests failed")));
 
   // The count starts again: nothing more is noted without new failures.
   clock.Advance(2h);

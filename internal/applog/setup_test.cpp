@@ -29,7 +29,7 @@ using testing::WriteText;
 // Messages returns a log file's lines without their time column.
 std::vector<std::string> Messages(const std::filesystem::path& p) {
   std::vector<std::string> out;
-  for (const std::string& l : Lines(ReadText(p))) out.push_back(l.substr(l.find(' ') + 1));
+  for (const std::string& line : Lines(ReadText(p))) out.push_back(line.substr(line.find(' ') + 1));
   return out;
 }
 
@@ -145,8 +145,8 @@ class CrashTest : public SetupTest {
 
   std::vector<std::string> Reports() {
     std::vector<std::string> out;
-    for (const std::string& l : Main()) {
-      if (l.find("a run ended in a crash") != std::string::npos) out.push_back(l);
+    for (const std::string& line : Main()) {
+      if (line.find("a run ended in a crash") != std::string::npos) out.push_back(line);
     }
     return out;
   }

@@ -84,7 +84,7 @@ inline void SetModTime(const std::filesystem::path& p, WallTime t) {
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
   return out;
 }
 

@@ -37,8 +37,8 @@ Leveled CutLevel(std::string_view msg) {
 }
 
 std::string FormatLine(WallTime t, std::string_view msg) {
-  Leveled l = CutLevel(msg);
-  std::string line = fmt::format("{} {:<5} {}", FormatLogTime(t), l.level, l.msg);
+  Leveled leveled = CutLevel(msg);
+  std::string line = fmt::format("{} {:<5} {}", FormatLogTime(t), leveled.level, leveled.msg);
   if (line.back() != '\n') line.push_back('\n');
   return line;
 }

@@ -33,9 +33,9 @@ TEST(CutLevel, TakesOnlyAKnownPrefixWithItsSpace) {
       {"", "INFO", ""},
   };
   for (const Case& c : cases) {
-    detail::Leveled l = detail::CutLevel(c.msg);
-    EXPECT_EQ(l.level, c.level) << c.msg;
-    EXPECT_EQ(l.msg, c.rest) << c.msg;
+    detail::Leveled leveled = detail::CutLevel(c.msg);
+    EXPECT_EQ(leveled.level, c.level) << c.msg;
+    EXPECT_EQ(leveled.msg, c.rest) << c.msg;
   }
 }
 

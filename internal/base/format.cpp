@@ -69,8 +69,8 @@ Rune DecodeRune(std::string_view s) {
   if (s.size() < n) return {0xFFFD, 1, false};
   for (std::size_t i = 1; i < n; i++) {
     unsigned char c = b(i);
-    unsigned char l = i == 1 ? lo : 0x80, h = i == 1 ? hi : 0xBF;
-    if (c < l || c > h) return {0xFFFD, 1, false};
+    unsigned char least = i == 1 ? lo : 0x80, most = i == 1 ? hi : 0xBF;
+    if (c < least || c > most) return {0xFFFD, 1, false};
     r = (r << 6) | (c & 0x3F);
   }
   return {r, n, true};

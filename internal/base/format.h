@@ -88,11 +88,11 @@ template <class R>
 struct fmt::formatter<bd::ListOf<R>> {
   constexpr auto parse(fmt::format_parse_context& ctx) { return ctx.begin(); }
 
-  auto format(const bd::ListOf<R>& l, fmt::format_context& ctx) const {
+  auto format(const bd::ListOf<R>& list, fmt::format_context& ctx) const {
     auto out = ctx.out();
     *out++ = '[';
     bool first = true;
-    for (const auto& e : l.range) {
+    for (const auto& e : list.range) {
       if (!first) *out++ = ' ';
       first = false;
       if constexpr (bd::detail::NestedList<std::remove_cvref_t<decltype(e)>>) {

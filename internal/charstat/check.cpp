@@ -20,17 +20,17 @@ void Checker::Check(std::string_view name, std::string_view job, MonoTime now,
   if (name.empty() || now < at_) return;
   at_ = now + kLookEvery;
 
-  std::optional<Look> l = look ? look() : std::nullopt;
-  if (!l || l->frame.Empty()) return;
+  std::optional<Look> seen = look ? look() : std::nullopt;
+  if (!seen || seen->frame.Empty()) return;
   Window w;
-  if (!FindIn(l->frame, l->covers, l->scale, w)) return;
+  if (!FindIn(seen->frame, seen->covers, seen->scale, w)) return;
 
   // An unchanged window is not read again, also when its last read failed.
-  const uint64_t h = Hash(w, l->frame);
+  const uint64_t h = Hash(w, seen->frame);
   if (hash_ == h) return;
   hash_ = h;
 
-  Reading r = Read(l->frame, w, engine);
+  Reading r = Read(seen->frame, w, engine);
   if (r.err) {
     applog::Logf("client: stat window: {}", r.err->Message());
     return;

@@ -26,17 +26,17 @@ void Settle(const StatSender& s) {
 }
 
 TEST(StatSender, PostsOnceAndAgainOnlyForANewDocument) {
-  testkit::FakeServer srv;
-  srv.Handle("POST", "/api/character/stats", testkit::Answer::JSON("{}"));
-  auto server = ctl::Client::New(srv.URL(), "tok", "inst");
+  testkit::FakeServer fakeServer;
+  fakeServer.Handle("POST", "/api/character/stats", testkit::Answer::JSON("{}"));
+  auto server = ctl::Client::New(fakeServer.URL(), "tok", "inst");
   Deliver deliver = [server](const protocol::CharacterStatsReport& r) { return server->SendCharacterStats(r); };
   int sentCount = 0;
   StatSender s([&] { ++sentCount; });
   const MonoTime t0 = MonoTime{} + 1h;
   s.Offer("Tamsin", "Hermit", Reading(), t0, deliver);
   Settle(s);
-  ASSERT_EQ(srv.Count("POST", "/api/character/stats"), 1u);
-  auto report = protocol::UnmarshalCharacterStatsReport(srv.Last().body);
+  ASSERT_EQ(fakeServer.Count("POST", "/api/character/stats"), 1u);
+  auto report = protocol::UnmarshalCharacterStatsReport(fakeServer.Last().body);
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->character, "Tamsin");
   EXPECT_EQ(report->stats.strength, (protocol::StatValue{45, 5, false}));
@@ -45,20 +45,20 @@ TEST(StatSender, PostsOnceAndAgainOnlyForANewDocument) {
   s.Step("Tamsin", t0 + 2s, deliver);  // takes the outcome
   s.Offer("Tamsin", "Hermit", Reading(), t0 + 4s, deliver);
   Settle(s);
-  EXPECT_EQ(srv.Count("POST", "/api/character/stats"), 1u);  // the same stats: once
+  EXPECT_EQ(fakeServer.Count("POST", "/api/character/stats"), 1u);  // the same stats: once
   EXPECT_EQ(sentCount, 1);
 
   Stats red = Reading();
   red.primary[3].red = true;  // a red flag alone is a new document
   s.Offer("Tamsin", "Hermit", red, t0 + 6s, deliver);
   Settle(s);
-  EXPECT_EQ(srv.Count("POST", "/api/character/stats"), 2u);
+  EXPECT_EQ(fakeServer.Count("POST", "/api/character/stats"), 2u);
 }
 
 TEST(StatSender, DropsOtherCharactersAndImplausibleReadings) {
-  testkit::FakeServer srv;
-  srv.Handle("POST", "/api/character/stats", testkit::Answer::JSON("{}"));
-  auto server = ctl::Client::New(srv.URL(), "tok", "inst");
+  testkit::FakeServer fakeServer;
+  fakeServer.Handle("POST", "/api/character/stats", testkit::Answer::JSON("{}"));
+  auto server = ctl::Client::New(fakeServer.URL(), "tok", "inst");
   Deliver deliver = [server](const protocol::CharacterStatsReport& r) { return server->SendCharacterStats(r); };
   StatSender s;
   const MonoTime t0 = MonoTime{} + 1h;
@@ -67,14 +67,14 @@ TEST(StatSender, DropsOtherCharactersAndImplausibleReadings) {
   bad.uncertain = true;  // a speed read that never settled, say
   s.Offer("Tamsin", "Hermit", bad, t0, deliver);
   Settle(s);
-  EXPECT_EQ(srv.Count("POST", "/api/character/stats"), 0u);
+  EXPECT_EQ(fakeServer.Count("POST", "/api/character/stats"), 0u);
 }
 
 TEST(StatSender, AFailedSendWaitsThirtySeconds) {
   applog::ScopedLogCapture logs;
-  testkit::FakeServer srv;
-  srv.Handle("POST", "/api/character/stats", testkit::Answer::JSON("{}", 500));
-  auto server = ctl::Client::New(srv.URL(), "tok", "inst");
+  testkit::FakeServer fakeServer;
+  fakeServer.Handle("POST", "/api/character/stats", testkit::Answer::JSON("{}", 500));
+  auto server = ctl::Client::New(fakeServer.URL(), "tok", "inst");
   Deliver deliver = [server](const protocol::CharacterStatsReport& r) { return server->SendCharacterStats(r); };
   StatSender s;
   const MonoTime t0 = MonoTime{} + 1h;
@@ -84,15 +84,15 @@ TEST(StatSender, AFailedSendWaitsThirtySeconds) {
   EXPECT_NE(logs.Text().find("client: stat window: "), std::string::npos);
   s.Step("Tamsin", t0 + 30s, deliver);
   Settle(s);
-  EXPECT_EQ(srv.Count("POST", "/api/character/stats"), 1u);
-  srv.Handle("POST", "/api/character/stats", testkit::Answer::JSON("{}"));
+  EXPECT_EQ(fakeServer.Count("POST", "/api/character/stats"), 1u);
+  fakeServer.Handle("POST", "/api/character/stats", testkit::Answer::JSON("{}"));
   s.Step("Tamsin", t0 + 31s, deliver);
   Settle(s);
-  EXPECT_EQ(srv.Count("POST", "/api/character/stats"), 2u);
+  EXPECT_EQ(fakeServer.Count("POST", "/api/character/stats"), 2u);
   s.Step("Tamsin", t0 + 32s, deliver);
   s.Step("Tamsin", t0 + 33s, deliver);
   Settle(s);
-  EXPECT_EQ(srv.Count("POST", "/api/character/stats"), 2u);  // taken: nothing waits
+  EXPECT_EQ(fakeServer.Count("POST", "/api/character/stats"), 2u);  // taken: nothing waits
 }
 
 }  // namespace

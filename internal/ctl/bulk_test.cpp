@@ -95,13 +95,13 @@ TEST(ReadBulk, RefusesMoreThanFiftyThousandEntries) {
 }
 
 TEST(Bulk, PostsTheRequestAndReadsTheArchive) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
-  srv.Handle("POST", "/api/kb/bulk", Answer{.status = 200, .body = testzip::Make({{"bulk.json", R"({"maps":[{"id":"1"}]})"}}), .contentType = "application/zip"});
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
+  server.Handle("POST", "/api/kb/bulk", Answer{.status = 200, .body = testzip::Make({{"bulk.json", R"({"maps":[{"id":"1"}]})"}}), .contentType = "application/zip"});
   auto got = client->Bulk({{"1", "v1"}, {"2", ""}}, true, std::nullopt, {"/images/a.png"});
   ASSERT_TRUE(got.has_value()) << got.error().Message();
   EXPECT_EQ(got->maps.at(0).id, "1");
-  const auto req = srv.Last();
+  const auto req = server.Last();
   EXPECT_EQ(nlohmann::json::parse(req.body),
             nlohmann::json::parse(R"({"maps":[{"id":"1","v":"v1"},{"id":"2"}],"near":true,"pictures":["/images/a.png"]})"));
   EXPECT_EQ(req.Header("Content-Type"), "application/json");
@@ -109,9 +109,9 @@ TEST(Bulk, PostsTheRequestAndReadsTheArchive) {
 }
 
 TEST(Bulk, StatusAndSizeErrors) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
-  srv.Handle("POST", "/api/kb/bulk", Answer::Text("  method not allowed \n", 405));
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
+  server.Handle("POST", "/api/kb/bulk", Answer::Text("  method not allowed \n", 405));
   auto got = client->Bulk({}, false, std::nullopt, {});
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().Message(), "bulk: 405 method not allowed");
@@ -119,11 +119,11 @@ TEST(Bulk, StatusAndSizeErrors) {
 
   // An answer of exactly 40 MiB is read (and then is no archive); one byte
   // more is refused before any reading of the archive.
-  srv.Handle("POST", "/api/kb/bulk", Answer{.status = 200, .body = std::string(kMaxBulkBytes, 'z'), .contentType = "application/zip"});
+  server.Handle("POST", "/api/kb/bulk", Answer{.status = 200, .body = std::string(kMaxBulkBytes, 'z'), .contentType = "application/zip"});
   got = client->Bulk({}, false, std::nullopt, {});
   ASSERT_FALSE(got.has_value());
   EXPECT_THAT(got.error().Message(), Not(HasSubstr("larger than")));
-  srv.Handle("POST", "/api/kb/bulk", Answer{.status = 200, .body = std::string(kMaxBulkBytes + 1, 'z'), .contentType = "application/zip"});
+  server.Handle("POST", "/api/kb/bulk", Answer{.status = 200, .body = std::string(kMaxBulkBytes + 1, 'z'), .contentType = "application/zip"});
   got = client->Bulk({}, false, std::nullopt, {});
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().Message(), "bulk: answer larger than 41943040 bytes");

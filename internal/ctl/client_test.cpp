@@ -123,17 +123,17 @@ class RawServer {
 };
 
 TEST(Call, SendsTheThreeHeadersAndDecodesTheAnswer) {
-  FakeServer srv;
-  srv.Handle("GET", "/api/client/status", Answer::JSON(R"({"MAPID":"100","uptimeSec":7,"extra":[1]})"));
-  auto c = Client::New(srv.URL() + "///", std::string(kToken), "inst-1");
-  EXPECT_EQ(c->BaseURL(), srv.URL());
+  FakeServer server;
+  server.Handle("GET", "/api/client/status", Answer::JSON(R"({"MAPID":"100","uptimeSec":7,"extra":[1]})"));
+  auto c = Client::New(server.URL() + "///", std::string(kToken), "inst-1");
+  EXPECT_EQ(c->BaseURL(), server.URL());
 
   Pong p;
   ASSERT_TRUE(detail::Access::Call(*c, "GET", "/api/client/status", {}, Into(p)));
   EXPECT_EQ(p.mapId, "100");
   EXPECT_EQ(p.uptimeSec, 7);
 
-  const auto r = srv.Last();
+  const auto r = server.Last();
   EXPECT_EQ(r.path, "/api/client/status");
   EXPECT_EQ(r.Header("X-Vistrel-Token"), kToken);
   EXPECT_EQ(r.Header("X-Vistrel-Client"), "inst-1");
@@ -163,28 +163,28 @@ TEST(Call, ConnectionsAreKeptAlive) {
 }
 
 TEST(Call, ContentTypeOnlyWithABody) {
-  FakeServer srv;
-  srv.Handle("POST", "/api/stats/measurements", Answer::JSON("", 204));
-  srv.Handle("POST", "/api/control/restart", Answer::JSON("", 204));
-  auto c = Client::New(srv.URL(), "", "inst");
+  FakeServer server;
+  server.Handle("POST", "/api/stats/measurements", Answer::JSON("", 204));
+  server.Handle("POST", "/api/control/restart", Answer::JSON("", 204));
+  auto c = Client::New(server.URL(), "", "inst");
 
   ASSERT_TRUE(detail::Access::Call(*c, "POST", "/api/stats/measurements", JSON(Ping{"héllo"})));
-  auto r = srv.Last();
+  auto r = server.Last();
   EXPECT_EQ(r.Header("Content-Type"), "application/json");
   EXPECT_EQ(r.body, R"({"note":"héllo"})");
 
   ASSERT_TRUE(detail::Access::Call(*c, "POST", "/api/control/restart"));
-  r = srv.Last();
+  r = server.Last();
   EXPECT_EQ(r.body, "");
   EXPECT_FALSE(r.headers.contains("content-type"));
   EXPECT_EQ(r.Header("Content-Length"), "0");
 }
 
 TEST(Call, NoContentAnswer) {
-  FakeServer srv;
-  srv.Handle("PUT", "/api/settings", Answer::JSON("", 204));
-  srv.Handle("GET", "/api/empty200", Answer::JSON("", 200));
-  auto c = Client::New(srv.URL(), std::string(kToken), "i");
+  FakeServer server;
+  server.Handle("PUT", "/api/settings", Answer::JSON("", 204));
+  server.Handle("GET", "/api/empty200", Answer::JSON("", 200));
+  auto c = Client::New(server.URL(), std::string(kToken), "i");
 
   EXPECT_TRUE(detail::Access::Call(*c, "PUT", "/api/settings"));
   Pong p;
@@ -195,10 +195,10 @@ TEST(Call, NoContentAnswer) {
 }
 
 TEST(Call, WrongAnswerShapeIsAnErrorNotACrash) {
-  FakeServer srv;
-  srv.Handle("GET", "/a", Answer::JSON(R"({"mapId":5})"));
-  srv.Handle("GET", "/b", Answer::JSON(R"([1,2)"));
-  auto c = Client::New(srv.URL(), "", "i");
+  FakeServer server;
+  server.Handle("GET", "/a", Answer::JSON(R"({"mapId":5})"));
+  server.Handle("GET", "/b", Answer::JSON(R"([1,2)"));
+  auto c = Client::New(server.URL(), "", "i");
   Pong p;
   auto r = detail::Access::Call(*c, "GET", "/a", {}, Into(p));
   ASSERT_FALSE(r);
@@ -207,13 +207,13 @@ TEST(Call, WrongAnswerShapeIsAnErrorNotACrash) {
 }
 
 TEST(Call, ErrorStatusBecomesHTTPError) {
-  FakeServer srv;
-  srv.Handle("GET", "/api/stats/maps", Answer::Text("  no stats here\n", 500));
-  srv.Handle("GET", "/big", Answer::Text(std::string(1024, 'x'), 502));
+  FakeServer server;
+  server.Handle("GET", "/api/stats/maps", Answer::Text("  no stats here\n", 500));
+  server.Handle("GET", "/big", Answer::Text(std::string(1024, 'x'), 502));
   // 199 ASCII bytes, then a two-byte character straddling the 200-byte cut.
-  srv.Handle("GET", "/utf8", Answer::Text(std::string(199, 'a') + "é and more", 400));
-  srv.Handle("GET", "/moved", Answer{.status = 304});
-  auto c = Client::New(srv.URL(), std::string(kToken), "i");
+  server.Handle("GET", "/utf8", Answer::Text(std::string(199, 'a') + "é and more", 400));
+  server.Handle("GET", "/moved", Answer{.status = 304});
+  auto c = Client::New(server.URL(), std::string(kToken), "i");
 
   auto r = detail::Access::Call(*c, "GET", "/api/stats/maps?x=1");
   ASSERT_FALSE(r);
@@ -248,10 +248,10 @@ TEST(ServerAddress, SameServerURL) {
 }
 
 TEST(Unsupported, OnlyFor404And405ThroughWraps) {
-  FakeServer srv;
-  srv.Handle("GET", "/405", Answer::Text("", 405));
-  srv.Handle("GET", "/403", Answer::Text("", 403));
-  auto c = Client::New(srv.URL(), "", "i");
+  FakeServer server;
+  server.Handle("GET", "/405", Answer::Text("", 405));
+  server.Handle("GET", "/403", Answer::Text("", 403));
+  auto c = Client::New(server.URL(), "", "i");
 
   auto e404 = detail::Access::Call(*c, "GET", "/nowhere");  // no route: the fake server answers 404
   auto e405 = detail::Access::Call(*c, "GET", "/405");
@@ -269,8 +269,8 @@ TEST(Unsupported, OnlyFor404And405ThroughWraps) {
 TEST(Call, TransportFailuresAreNotHTTPErrors) {
   std::string gone;
   {
-    FakeServer srv;
-    gone = srv.URL();
+    FakeServer server;
+    gone = server.URL();
   }
   auto c = Client::New(gone, std::string(kToken), "i");
   auto r = detail::Access::Call(*c, "GET", "/api/client/status");
@@ -282,23 +282,23 @@ TEST(Call, TransportFailuresAreNotHTTPErrors) {
 }
 
 TEST(Call, DotSegmentsReachTheServerAsWritten) {
-  FakeServer srv;
-  srv.Handle("GET", "/", Answer::JSON("{}"), Match::kPrefix);
-  auto c = Client::New(srv.URL(), "", "i");
+  FakeServer server;
+  server.Handle("GET", "/", Answer::JSON("{}"), Match::kPrefix);
+  auto c = Client::New(server.URL(), "", "i");
   ASSERT_TRUE(detail::Access::Call(*c, "GET", "/api/kb/maps/" + url::PathEscape("..")));
-  EXPECT_EQ(srv.Last().path, "/api/kb/maps/%2E%2E");
+  EXPECT_EQ(server.Last().path, "/api/kb/maps/%2E%2E");
   ASSERT_TRUE(detail::Access::Call(*c, "GET", "/api/kb/../quests/./x"));
-  EXPECT_EQ(srv.Last().path, "/api/kb/../quests/./x");
+  EXPECT_EQ(server.Last().path, "/api/kb/../quests/./x");
 }
 
 TEST(Call, MalformedURLFailsBeforeSending) {
-  FakeServer srv;
-  auto c = Client::New(srv.URL(), std::string(kToken), "i");
+  FakeServer server;
+  auto c = Client::New(server.URL(), std::string(kToken), "i");
   // Text glued to the base must not turn into user info and another host.
   EXPECT_FALSE(detail::Access::Call(*c, "GET", "@evil.example/x"));
   EXPECT_FALSE(detail::Access::Call(*c, "GET", "/a b"));
   EXPECT_FALSE(detail::Access::Call(*Client::New("not a url", "", ""), "GET", "/x"));
-  EXPECT_EQ(srv.Requests().size(), 0u);
+  EXPECT_EQ(server.Requests().size(), 0u);
 }
 
 TEST(Call, TokenNeverGoesOverPlainHttpToARemoteHost) {
@@ -315,13 +315,13 @@ TEST(Call, TokenNeverGoesOverPlainHttpToARemoteHost) {
 }
 
 TEST(Call, CrossOriginRedirectLosesTheHeaders) {
-  FakeServer srv;
+  FakeServer server;
   FakeServer other;
-  srv.Handle("GET", "/api/kb/worldmap", Answer{.status = 302, .headers = {{"Location", other.URL() + "/land"}}});
-  srv.Handle("GET", "/api/here", Answer{.status = 307, .headers = {{"Location", "/api/there"}}});
-  srv.Handle("GET", "/api/there", Answer::JSON(R"({"mapId":"7"})"));
+  server.Handle("GET", "/api/kb/worldmap", Answer{.status = 302, .headers = {{"Location", other.URL() + "/land"}}});
+  server.Handle("GET", "/api/here", Answer{.status = 307, .headers = {{"Location", "/api/there"}}});
+  server.Handle("GET", "/api/there", Answer::JSON(R"({"mapId":"7"})"));
   other.Handle("GET", "/land", Answer::JSON(R"({"mapId":"9"})"));
-  auto c = Client::New(srv.URL(), std::string(kToken), "i");
+  auto c = Client::New(server.URL(), std::string(kToken), "i");
 
   Pong p;
   ASSERT_TRUE(detail::Access::Call(*c, "GET", "/api/kb/worldmap", {}, Into(p)));
@@ -331,43 +331,43 @@ TEST(Call, CrossOriginRedirectLosesTheHeaders) {
 
   ASSERT_TRUE(detail::Access::Call(*c, "GET", "/api/here", {}, Into(p)));
   EXPECT_EQ(p.mapId, "7");
-  EXPECT_EQ(srv.Last().path, "/api/there");
-  EXPECT_EQ(srv.Last().Header("X-Vistrel-Token"), kToken);
+  EXPECT_EQ(server.Last().path, "/api/there");
+  EXPECT_EQ(server.Last().Header("X-Vistrel-Token"), kToken);
 }
 
 TEST(HTTPClient, HeadersOnlyOnTheServersOwnOrigin) {
-  FakeServer srv;
+  FakeServer server;
   FakeServer other;
-  const std::string localhostSamePort = "http://localhost:" + std::to_string(srv.Port());
-  srv.Handle("GET", "/images/a.png", Answer::Text("png"));
-  srv.Handle("GET", "/images/away.png", Answer{.status = 301, .headers = {{"Location", other.URL() + "/p.png"}}});
-  srv.Handle("GET", "/images/alias.png",
+  const std::string localhostSamePort = "http://localhost:" + std::to_string(server.Port());
+  server.Handle("GET", "/images/a.png", Answer::Text("png"));
+  server.Handle("GET", "/images/away.png", Answer{.status = 301, .headers = {{"Location", other.URL() + "/p.png"}}});
+  server.Handle("GET", "/images/alias.png",
              Answer{.status = 302, .headers = {{"Location", localhostSamePort + "/images/a.png"}}});
   other.Handle("GET", "/p.png", Answer::Text("png"));
-  other.Handle("GET", "/back.png", Answer{.status = 302, .headers = {{"Location", srv.URL() + "/images/a.png"}}});
-  auto c = Client::New(srv.URL(), std::string(kToken), "inst");
+  other.Handle("GET", "/back.png", Answer{.status = 302, .headers = {{"Location", server.URL() + "/images/a.png"}}});
+  auto c = Client::New(server.URL(), std::string(kToken), "inst");
   auto http = c->HTTPClient(std::chrono::seconds(10));
 
   struct Case {
     std::string url;
   };
   const Case cases[] = {
-      {srv.URL() + "/images/a.png"},
-      {srv.URL() + "/images/away.png"},   // on to another port
-      {srv.URL() + "/images/alias.png"},  // on to the same port under another host name
+      {server.URL() + "/images/a.png"},
+      {server.URL() + "/images/away.png"},   // on to another port
+      {server.URL() + "/images/alias.png"},  // on to the same port under another host name
       {other.URL() + "/back.png"},        // from elsewhere back to the server
   };
   for (const Case& tc : cases) {
-    const auto before = srv.Requests().size();
+    const auto before = server.Requests().size();
     const auto otherBefore = other.Requests().size();
     auto resp = http->Do({.url = tc.url});
     ASSERT_TRUE(resp) << tc.url << ": " << resp.error().Message();
     EXPECT_EQ(resp->status, 200) << tc.url;
     EXPECT_EQ(resp->body, "png") << tc.url;
-    const auto own = srv.Requests();
+    const auto own = server.Requests();
     for (std::size_t i = before; i < own.size(); ++i) {
       // Only the hop on the exact origin (127.0.0.1 and this port) carries them.
-      const bool ownOrigin = own[i].Header("Host") == "127.0.0.1:" + std::to_string(srv.Port());
+      const bool ownOrigin = own[i].Header("Host") == "127.0.0.1:" + std::to_string(server.Port());
       EXPECT_EQ(HasClientHeaders(own[i]), ownOrigin) << tc.url << " hop " << own[i].path;
       if (ownOrigin) {
         EXPECT_EQ(own[i].Header("X-Vistrel-Token"), kToken);
@@ -378,83 +378,83 @@ TEST(HTTPClient, HeadersOnlyOnTheServersOwnOrigin) {
   }
   // A plain HTTP client (no credentials) sends none at all.
   HTTP plain(std::chrono::seconds(10));
-  ASSERT_TRUE(plain.Do({.url = srv.URL() + "/images/a.png"}));
-  EXPECT_FALSE(HasClientHeaders(srv.Last()));
+  ASSERT_TRUE(plain.Do({.url = server.URL() + "/images/a.png"}));
+  EXPECT_FALSE(HasClientHeaders(server.Last()));
 }
 
 TEST(HTTP, RedirectsChangeMethodAsBrowsersDoAndStopAfterTen) {
-  FakeServer srv;
-  srv.Handle("POST", "/see", Answer{.status = 303, .headers = {{"Location", "/done"}}});
-  srv.Handle("POST", "/keep", Answer{.status = 308, .headers = {{"Location", "/done"}}});
-  srv.Handle("GET", "/done", Answer::JSON("{}"));
-  srv.Handle("POST", "/done", Answer::JSON("{}"));
-  srv.Handle("GET", "/loop", Answer{.status = 302, .headers = {{"Location", "/loop"}}});
+  FakeServer server;
+  server.Handle("POST", "/see", Answer{.status = 303, .headers = {{"Location", "/done"}}});
+  server.Handle("POST", "/keep", Answer{.status = 308, .headers = {{"Location", "/done"}}});
+  server.Handle("GET", "/done", Answer::JSON("{}"));
+  server.Handle("POST", "/done", Answer::JSON("{}"));
+  server.Handle("GET", "/loop", Answer{.status = 302, .headers = {{"Location", "/loop"}}});
   HTTP http(std::chrono::seconds(5));
 
-  auto r = http.Do({.method = "POST", .url = srv.URL() + "/see", .headers = {{"Content-Type", "application/json"}},
+  auto r = http.Do({.method = "POST", .url = server.URL() + "/see", .headers = {{"Content-Type", "application/json"}},
                     .body = "{\"a\":1}"});
   ASSERT_TRUE(r);
-  EXPECT_EQ(srv.Last().method, "GET");
-  EXPECT_EQ(srv.Last().body, "");
+  EXPECT_EQ(server.Last().method, "GET");
+  EXPECT_EQ(server.Last().body, "");
 
-  r = http.Do({.method = "POST", .url = srv.URL() + "/keep", .body = "{\"a\":1}"});
+  r = http.Do({.method = "POST", .url = server.URL() + "/keep", .body = "{\"a\":1}"});
   ASSERT_TRUE(r);
-  EXPECT_EQ(srv.Last().method, "POST");
-  EXPECT_EQ(srv.Last().body, "{\"a\":1}");
+  EXPECT_EQ(server.Last().method, "POST");
+  EXPECT_EQ(server.Last().body, "{\"a\":1}");
 
-  r = http.Do({.url = srv.URL() + "/loop"});
+  r = http.Do({.url = server.URL() + "/loop"});
   ASSERT_FALSE(r);
   EXPECT_THAT(r.error().Message(), HasSubstr("stopped after 10 redirects"));
-  EXPECT_EQ(srv.Count("GET", "/loop"), 11u);
+  EXPECT_EQ(server.Count("GET", "/loop"), 11u);
 }
 
 TEST(HTTP, BodyLimit) {
-  FakeServer srv;
-  srv.Handle("GET", "/big", Answer::Text(std::string(5000, 'b')));
-  srv.Handle("GET", "/exact", Answer::Text(std::string(1000, 'e')));
+  FakeServer server;
+  server.Handle("GET", "/big", Answer::Text(std::string(5000, 'b')));
+  server.Handle("GET", "/exact", Answer::Text(std::string(1000, 'e')));
   HTTP http(std::chrono::seconds(5));
 
-  auto r = http.Do({.url = srv.URL() + "/big", .limit = 1000});
+  auto r = http.Do({.url = server.URL() + "/big", .limit = 1000});
   ASSERT_FALSE(r);
   const auto* big = r.error().As<TooLarge>();
   ASSERT_NE(big, nullptr);
   EXPECT_EQ(big->limit, 1000u);
   EXPECT_THAT(r.error().Message(), HasSubstr("answer larger than 1000 bytes"));
 
-  r = http.Do({.url = srv.URL() + "/exact", .limit = 1000});
+  r = http.Do({.url = server.URL() + "/exact", .limit = 1000});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->body.size(), 1000u);
   EXPECT_FALSE(r->cut);
 
   // A body nobody wants is cut off without an error.
-  r = http.Do({.url = srv.URL() + "/big", .limit = 1000, .keep = false});
+  r = http.Do({.url = server.URL() + "/big", .limit = 1000, .keep = false});
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->body.empty());
   EXPECT_TRUE(r->cut);
 }
 
 TEST(HTTP, TimeoutBoundsTheExchange) {
-  FakeServer srv;
-  srv.Handle("GET", "/slow", Answer{.status = 200, .body = "{}", .delay = std::chrono::milliseconds(3000)});
+  FakeServer server;
+  server.Handle("GET", "/slow", Answer{.status = 200, .body = "{}", .delay = std::chrono::milliseconds(3000)});
   HTTP http(std::chrono::milliseconds(200));
-  auto r = http.Do({.url = srv.URL() + "/slow"});
+  auto r = http.Do({.url = server.URL() + "/slow"});
   ASSERT_FALSE(r);
   EXPECT_THAT(r.error().Message(), HasSubstr("i/o timeout"));
 }
 
 TEST(HTTP, HeaderValuesCannotSmuggleLines) {
-  FakeServer srv;
+  FakeServer server;
   HTTP http(std::chrono::seconds(5));
-  EXPECT_FALSE(http.Do({.url = srv.URL() + "/", .headers = {{"If-None-Match", "a\r\nX-Evil: 1"}}}));
-  auto auth = std::make_shared<Auth>(Auth{*OriginOf(srv.URL()), "tok\nX-Evil: 1", "i"});
-  EXPECT_FALSE(HTTP(std::chrono::seconds(5), auth).Do({.url = srv.URL() + "/"}));
-  EXPECT_EQ(srv.Requests().size(), 0u);
+  EXPECT_FALSE(http.Do({.url = server.URL() + "/", .headers = {{"If-None-Match", "a\r\nX-Evil: 1"}}}));
+  auto auth = std::make_shared<Auth>(Auth{*OriginOf(server.URL()), "tok\nX-Evil: 1", "i"});
+  EXPECT_FALSE(HTTP(std::chrono::seconds(5), auth).Do({.url = server.URL() + "/"}));
+  EXPECT_EQ(server.Requests().size(), 0u);
 }
 
 TEST(Call, ManyThreadsShareOneClient) {
-  FakeServer srv;
-  srv.Handle("GET", "/api/client/status", Answer::JSON(R"({"mapId":"1"})"));
-  auto c = Client::New(srv.URL(), std::string(kToken), "i");
+  FakeServer server;
+  server.Handle("GET", "/api/client/status", Answer::JSON(R"({"mapId":"1"})"));
+  auto c = Client::New(server.URL(), std::string(kToken), "i");
   std::atomic<int> ok{0};
   {
     std::vector<std::jthread> threads;

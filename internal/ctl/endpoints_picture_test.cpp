@@ -23,8 +23,8 @@ Answer Bytes(std::string body, int status = 200) {
 }
 
 TEST(Picture, RefusesPathsOutsideThePictureStoreWithoutAsking) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
   for (const char* path : {"/images/../api/x", "/images/a..png", "/maps/..", "/api/kb/titles", "images/a.png", ""}) {
     auto got = client->Picture(path, "1");
     ASSERT_FALSE(got.has_value()) << path;
@@ -32,26 +32,26 @@ TEST(Picture, RefusesPathsOutsideThePictureStoreWithoutAsking) {
   }
   EXPECT_EQ(client->Picture("/images/a\"b..png", "1").error().Message(),
             R"(picture "/images/a\"b..png": not an image path)");
-  EXPECT_TRUE(srv.Requests().empty());
+  EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(Picture, AsksWithTheVersionAndKeepsToFourMiB) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
-  srv.Handle("GET", "/maps/100.png", Bytes("PIC"));
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
+  server.Handle("GET", "/maps/100.png", Bytes("PIC"));
   auto got = client->Picture("/maps/100.png", "2024-05-01");
   ASSERT_TRUE(got.has_value()) << got.error().Message();
   EXPECT_EQ(*got, "PIC");
-  EXPECT_EQ(srv.Last().query, "d=2024-05-01");
-  EXPECT_EQ(srv.Last().Header("X-Vistrel-Token"), "tok");
+  EXPECT_EQ(server.Last().query, "d=2024-05-01");
+  EXPECT_EQ(server.Last().Header("X-Vistrel-Token"), "tok");
 
-  srv.Handle("GET", "/images/full.png", Bytes(std::string(kMaxPictureBytes, 'p')));
+  server.Handle("GET", "/images/full.png", Bytes(std::string(kMaxPictureBytes, 'p')));
   got = client->Picture("/images/full.png", "v 1");
   ASSERT_TRUE(got.has_value()) << got.error().Message();
   EXPECT_EQ(got->size(), 4194304u);
-  EXPECT_EQ(srv.Last().query, "d=v+1");
+  EXPECT_EQ(server.Last().query, "d=v+1");
 
-  srv.Handle("GET", "/images/over.png", Bytes(std::string(kMaxPictureBytes + 1, 'p')));
+  server.Handle("GET", "/images/over.png", Bytes(std::string(kMaxPictureBytes + 1, 'p')));
   got = client->Picture("/images/over.png", "1");
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().Message(), "picture /images/over.png: larger than 4194304 bytes");
@@ -62,26 +62,26 @@ TEST(Picture, AsksWithTheVersionAndKeepsToFourMiB) {
 }
 
 TEST(MapPicture, FetchesTheSameAddressWithOrWithoutALeadingSlash) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
-  srv.Handle("GET", "/maps/pics/100.png", Bytes(TinyPNG()));
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
+  server.Handle("GET", "/maps/pics/100.png", Bytes(TinyPNG()));
   for (const char* address : {"/maps/pics/100.png", "maps/pics/100.png"}) {
-    srv.Handle("GET", "/api/kb/maps/100", Answer::JSON(fmt::format(R"({{"imageUrl":"{}"}})", address)));
+    server.Handle("GET", "/api/kb/maps/100", Answer::JSON(fmt::format(R"({{"imageUrl":"{}"}})", address)));
     auto got = client->MapPicture("100");
     ASSERT_TRUE(got.has_value()) << got.error().Message();
     ASSERT_TRUE(got->has_value()) << address;
     EXPECT_EQ((*got)->Bounds(), img::Rect::XYWH(0, 0, 3, 2));
     EXPECT_EQ((*got)->At(1, 1), (img::RGBA{10, 20, 30, 255}));
-    EXPECT_EQ(srv.Last().path, "/maps/pics/100.png");
-    EXPECT_EQ(srv.Last().Header("X-Vistrel-Token"), "tok");
+    EXPECT_EQ(server.Last().path, "/maps/pics/100.png");
+    EXPECT_EQ(server.Last().Header("X-Vistrel-Token"), "tok");
   }
 }
 
 TEST(MapPicture, NoPictureIsNoError) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
-  srv.Handle("GET", "/p/gif", Bytes(TinyPNG().substr(0, 20)));
-  srv.Handle("GET", "/p/text", Bytes("GIF89a not a png"));
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
+  server.Handle("GET", "/p/gif", Bytes(TinyPNG().substr(0, 20)));
+  server.Handle("GET", "/p/text", Bytes("GIF89a not a png"));
   struct Case {
     const char* name;
     std::string answer;
@@ -94,22 +94,22 @@ TEST(MapPicture, NoPictureIsNoError) {
       {"not a PNG", R"({"imageUrl":"/p/text"})", 2},
   };
   for (const Case& c : cases) {
-    srv.Handle("GET", "/api/kb/maps/7", Answer::JSON(c.answer));
-    const std::size_t before = srv.Requests().size();
+    server.Handle("GET", "/api/kb/maps/7", Answer::JSON(c.answer));
+    const std::size_t before = server.Requests().size();
     auto got = client->MapPicture("7");
     ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().Message();
     EXPECT_FALSE(got->has_value()) << c.name;
-    EXPECT_EQ(srv.Requests().size() - before, c.requests) << c.name;
+    EXPECT_EQ(server.Requests().size() - before, c.requests) << c.name;
   }
-  srv.Handle("GET", "/api/kb/maps/7", Answer::Text("gone", 410));
+  server.Handle("GET", "/api/kb/maps/7", Answer::Text("gone", 410));
   EXPECT_FALSE(client->MapPicture("7").has_value());
 }
 
 TEST(MarketTrends, AsksWithTheTagAndKeepsItOnNotModified) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
   std::vector<std::string> seenTags;
-  srv.Handle("GET", "/api/market/trends", [&](const testkit::Request& r) {
+  server.Handle("GET", "/api/market/trends", [&](const testkit::Request& r) {
     seenTags.push_back(r.headers.contains("if-none-match") ? r.Header("If-None-Match") : "(none)");
     if (r.Header("If-None-Match") == "\"t1\"") return Answer{.status = 304, .body = "", .contentType = ""};
     return Answer{.status = 200, .headers = {{"ETag", "\"t1\""}}, .body = R"({"region":"eu","server":"Luna","builtAt":9})"};
@@ -120,8 +120,8 @@ TEST(MarketTrends, AsksWithTheTagAndKeepsItOnNotModified) {
   EXPECT_TRUE(first->changed);
   EXPECT_EQ(first->tag, "\"t1\"");
   EXPECT_EQ(first->board.builtAt, 9);
-  EXPECT_EQ(srv.Last().query, "region=eu&server=Luna");
-  EXPECT_EQ(srv.Last().Header("X-Vistrel-Token"), "tok");
+  EXPECT_EQ(server.Last().query, "region=eu&server=Luna");
+  EXPECT_EQ(server.Last().Header("X-Vistrel-Token"), "tok");
 
   auto again = client->MarketTrends("eu", "Luna", first->tag);
   ASSERT_TRUE(again.has_value()) << again.error().Message();
@@ -135,19 +135,19 @@ TEST(MarketTrends, AsksWithTheTagAndKeepsItOnNotModified) {
 }
 
 TEST(MarketTrends, Failures) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
-  srv.Handle("GET", "/api/market/trends", Answer::JSON(R"({"builtAt":1})"));
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
+  server.Handle("GET", "/api/market/trends", Answer::JSON(R"({"builtAt":1})"));
   auto noTag = client->MarketTrends("eu", "", "x");
   ASSERT_TRUE(noTag.has_value());
   EXPECT_EQ(noTag->tag, "");  // a 200 without ETag
-  EXPECT_EQ(srv.Last().query, "region=eu&server=");
+  EXPECT_EQ(server.Last().query, "region=eu&server=");
 
-  srv.Handle("GET", "/api/market/trends", Answer::Text(" board is being built ", 503));
+  server.Handle("GET", "/api/market/trends", Answer::Text(" board is being built ", 503));
   EXPECT_EQ(client->MarketTrends("eu", "Luna", "x").error().Message(), "trends: 503 board is being built");
-  srv.Handle("GET", "/api/market/trends", Answer::JSON(R"({"builtAt":"soon"})"));
+  server.Handle("GET", "/api/market/trends", Answer::JSON(R"({"builtAt":"soon"})"));
   EXPECT_THAT(client->MarketTrends("eu", "Luna", "x").error().Message(), ::testing::StartsWith("trends: json: "));
-  srv.Handle("GET", "/api/market/trends", Answer::JSON(std::string(kMaxTrendsBytes + 1, ' ')));
+  server.Handle("GET", "/api/market/trends", Answer::JSON(std::string(kMaxTrendsBytes + 1, ' ')));
   EXPECT_EQ(client->MarketTrends("eu", "Luna", "x").error().Message(), "trends: answer larger than 16777216 bytes");
 }
 

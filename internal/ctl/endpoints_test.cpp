@@ -216,15 +216,15 @@ std::string Canon(const std::string& body) {
 }
 
 TEST(Catalogue, EveryEndpointSendsItsRequestAndDecodesItsAnswer) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL() + "/", "tok-1", "inst-1");
+  FakeServer server;
+  const auto client = Client::New(server.URL() + "/", "tok-1", "inst-1");
   for (const Row& row : Catalogue()) {
     SCOPED_TRACE(row.name);
-    srv.Handle(row.method, row.path, Answer::JSON(row.answer));
-    const std::size_t before = srv.Requests().size();
+    server.Handle(row.method, row.path, Answer::JSON(row.answer));
+    const std::size_t before = server.Requests().size();
     EXPECT_EQ(row.call(*client), row.decoded);
-    ASSERT_EQ(srv.Requests().size(), before + 1);
-    const testkit::Request got = srv.Last();
+    ASSERT_EQ(server.Requests().size(), before + 1);
+    const testkit::Request got = server.Last();
     EXPECT_EQ(got.method, row.method);
     EXPECT_EQ(got.path, row.path);
     EXPECT_EQ(got.query, row.query);
@@ -236,49 +236,49 @@ TEST(Catalogue, EveryEndpointSendsItsRequestAndDecodesItsAnswer) {
 
 // Cards of an empty list and a picture path outside the store ask nothing.
 TEST(Catalogue, CallsThatSendNothing) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
   auto cards = client->Cards({});
   ASSERT_TRUE(cards.has_value());
   EXPECT_TRUE(cards->monsters.empty());
-  EXPECT_TRUE(srv.Requests().empty());
+  EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(Catalogue, ErrorsOfTheCommonCallComeBack) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
-  srv.Handle("GET", "/api/stats/maps", Answer::Text("no stats here", 405));
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
+  server.Handle("GET", "/api/stats/maps", Answer::Text("no stats here", 405));
   auto maps = client->StatsMaps();
   ASSERT_FALSE(maps.has_value());
   EXPECT_TRUE(Unsupported(maps.error()));
 
-  srv.Handle("POST", "/api/device/token", Answer::JSON(R"({"email":"a@b.test"})"));
+  server.Handle("POST", "/api/device/token", Answer::JSON(R"({"email":"a@b.test"})"));
   auto tok = client->DeviceToken("c", "v", "n");
   ASSERT_FALSE(tok.has_value());
   EXPECT_EQ(tok.error().Message(), "server returned no token");
 
-  srv.Handle("GET", "/api/client/status", Answer::JSON(R"({"uptimeSec":"long"})"));
+  server.Handle("GET", "/api/client/status", Answer::JSON(R"({"uptimeSec":"long"})"));
   EXPECT_FALSE(client->Status().has_value());
 }
 
 TEST(ItemBase, NotFoundIsNoError) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
-  srv.Handle("GET", "/api/kb/item", Answer::Text("no such item", 404));
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
+  server.Handle("GET", "/api/kb/item", Answer::Text("no such item", 404));
   auto item = client->ItemBase("Nothing", std::chrono::seconds(2));
   ASSERT_TRUE(item.has_value()) << item.error().Message();
   EXPECT_FALSE(item->has_value());
 
-  srv.Handle("GET", "/api/kb/item", Answer::Text("down", 500));
+  server.Handle("GET", "/api/kb/item", Answer::Text("down", 500));
   item = client->ItemBase("Nothing", std::chrono::seconds(2));
   ASSERT_FALSE(item.has_value());
   EXPECT_EQ(item.error().As<HTTPError>()->status, 500);
 }
 
 TEST(ItemBase, UsesTheCallersTimeOut) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
-  srv.Handle("GET", "/api/kb/item", Answer{.status = 200, .body = R"({"id":"1"})", .delay = std::chrono::milliseconds(600)});
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
+  server.Handle("GET", "/api/kb/item", Answer{.status = 200, .body = R"({"id":"1"})", .delay = std::chrono::milliseconds(600)});
   EXPECT_FALSE(client->ItemBase("x", std::chrono::milliseconds(200)).has_value());
   auto slow = client->ItemBase("x", std::chrono::seconds(2));
   ASSERT_TRUE(slow.has_value()) << slow.error().Message();
@@ -288,9 +288,9 @@ TEST(ItemBase, UsesTheCallersTimeOut) {
 // The statistics reads wait longer than the default call: an answer after
 // 3.5 s still arrives.
 TEST(Stats, ReadsWaitLongerThanTheDefaultCall) {
-  FakeServer srv;
-  const auto client = Client::New(srv.URL(), "tok", "i");
-  srv.Handle("GET", "/api/stats/history",
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
+  server.Handle("GET", "/api/stats/history",
              Answer{.status = 200, .body = R"({"character":"Ann"})", .delay = std::chrono::milliseconds(3500)});
   auto h = client->StatsHistory();
   ASSERT_TRUE(h.has_value()) << h.error().Message();

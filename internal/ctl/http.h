@@ -74,7 +74,7 @@ struct Response {
 // TooLarge is the payload of the error of a 2xx body over Request::limit.
 struct TooLarge : ErrorPayload {
   std::size_t limit = 0;
-  explicit TooLarge(std::size_t l) : limit(l) {}
+  explicit TooLarge(std::size_t bytes) : limit(bytes) {}
 };
 
 // HTTP is one HTTP client: a time-out that bounds a whole exchange (redirects

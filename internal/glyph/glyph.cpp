@@ -79,8 +79,8 @@ Feature Describe(const img::Gray& pic, const Box& b, int lineTop, double lineH) 
   }
   const int x0 = b.x0 - pic.Bounds().x0;
   for (int j = 0; j < kGridCols; ++j) {
-    for (int l = 0; l < kProbes; ++l) {
-      cols[j * kProbes + l] = x0 + int(((j + (l + 0.5) / kProbes) / kGridCols) * w);
+    for (int probe = 0; probe < kProbes; ++probe) {
+      cols[j * kProbes + probe] = x0 + int(((j + (probe + 0.5) / kProbes) / kGridCols) * w);
     }
   }
   for (int i = 0; i < kGridRows; ++i) {
@@ -88,7 +88,7 @@ Feature Describe(const img::Gray& pic, const Box& b, int lineTop, double lineH) 
       int n = 0;
       for (int k = 0; k < kProbes; ++k) {
         const uint8_t* row = pic.Row(rows[i * kProbes + k]);
-        for (int l = 0; l < kProbes; ++l) n += Ink(row, cols[j * kProbes + l]);
+        for (int probe = 0; probe < kProbes; ++probe) n += Ink(row, cols[j * kProbes + probe]);
       }
       f.grid[i * kGridCols + j] = n / double(kProbes * kProbes);
     }

@@ -119,14 +119,14 @@ TEST(Read, NumbersAndGaugesOnFramesAtThreeScales) {
     // screen coordinates and moved into the frame's.
     testkit::Frame f = Draw(w, h, bar, {100, 50});
     const img::Rect client = f.image.Bounds();
-    const roi::Layout l = roi::DefaultLayout(client);
-    Watch hp = Read(f.image, client, 4, l);
+    const roi::Layout layout = roi::DefaultLayout(client);
+    Watch hp = Read(f.image, client, 4, layout);
     EXPECT_TRUE(hp.known);
     EXPECT_EQ(hp.cur, 700);
     EXPECT_EQ(hp.most, 1400);
     ASSERT_TRUE(hp.fillSet);
     EXPECT_NEAR(hp.fill, 0.5, 0.03);
-    Watch mp = ReadMP(f.image, client, 4, l);
+    Watch mp = ReadMP(f.image, client, 4, layout);
     EXPECT_TRUE(mp.known);
     EXPECT_EQ(mp.cur, 250);
     EXPECT_EQ(mp.most, 1000);
@@ -144,41 +144,41 @@ TEST(Read, ADropBetweenTwoFramesIsNoticed) {
   bar.hp = 480, bar.hpMax = 1100;  // a buff raised the max
   testkit::Frame buffed = Draw(1366, 768, bar);
   const img::Rect client = before.image.Bounds();
-  const roi::Layout l = roi::DefaultLayout(client);
+  const roi::Layout layout = roi::DefaultLayout(client);
   Watch w;
-  EXPECT_FALSE(w.Step(Read(before.image, client, 4, l)));
-  EXPECT_TRUE(w.Step(Read(after.image, client, 4, l)));
-  EXPECT_FALSE(w.Step(Read(buffed.image, client, 4, l)));
+  EXPECT_FALSE(w.Step(Read(before.image, client, 4, layout)));
+  EXPECT_TRUE(w.Step(Read(after.image, client, 4, layout)));
+  EXPECT_FALSE(w.Step(Read(buffed.image, client, 4, layout)));
   EXPECT_EQ(w.cur, 480);
   EXPECT_EQ(w.most, 1100);
 }
 
 TEST(Read, NoFrameAndNoBar) {
   const img::Rect client = img::Rect::XYWH(0, 0, 1366, 768);
-  const roi::Layout l = roi::DefaultLayout(client);
-  EXPECT_EQ(Read(img::Image{}, client, 4, l), Watch{});
+  const roi::Layout layout = roi::DefaultLayout(client);
+  EXPECT_EQ(Read(img::Image{}, client, 4, layout), Watch{});
   testkit::FrameSpec frameSpec;
   frameSpec.statusBar.reset();
   testkit::Frame f = *testkit::DrawFrame(frameSpec);
-  Watch w = ReadMP(f.image, client, 4, l);
+  Watch w = ReadMP(f.image, client, 4, layout);
   EXPECT_FALSE(w.known);
   EXPECT_FALSE(w.fillSet);
 }
 
 TEST(Covered, CoversOverTheNumbersOrTheGauge) {
   const img::Rect client = img::Rect::XYWH(100, 50, 1366, 768);
-  const roi::Layout l = roi::DefaultLayout(client);
+  const roi::Layout layout = roi::DefaultLayout(client);
   img::Image frame(client);
-  const img::Rect hpGauge = regions::kHPGauge.At(l);
-  const img::Rect mpNumbers = regions::kMPNumbers.At(l);
+  const img::Rect hpGauge = regions::kHPGauge.At(layout);
+  const img::Rect mpNumbers = regions::kMPNumbers.At(layout);
   std::vector<img::Rect> covers{img::Rect{}, hpGauge.Translate(0, hpGauge.Dy() - 1)};
-  EXPECT_TRUE(Covered(frame, client, covers, l));
-  EXPECT_FALSE(CoveredMP(frame, client, covers, l));
+  EXPECT_TRUE(Covered(frame, client, covers, layout));
+  EXPECT_FALSE(CoveredMP(frame, client, covers, layout));
   covers = {mpNumbers.Translate(mpNumbers.Dx(), 0)};  // just beside: no overlap
-  EXPECT_FALSE(CoveredMP(frame, client, covers, l));
+  EXPECT_FALSE(CoveredMP(frame, client, covers, layout));
   covers = {mpNumbers};
-  EXPECT_TRUE(CoveredMP(frame, client, covers, l));
-  EXPECT_FALSE(CoveredMP(img::Image{}, client, covers, l));
+  EXPECT_TRUE(CoveredMP(frame, client, covers, layout));
+  EXPECT_FALSE(CoveredMP(img::Image{}, client, covers, layout));
 }
 
 }  // namespace

@@ -61,19 +61,19 @@ class Walker {
 
 Result<Layout> Walk(std::string_view data, const DecodeOptions& opts, std::size_t maxFrames) {
   Walker w(data);
-  Layout l;
+  Layout layout;
   // "GIF89a", then the logical screen descriptor.
   if (!w.Skip(6) || !w.Has(7)) return Failf("img: GIF is cut short before its screen descriptor");
-  l.width = w.LE16();
-  l.height = w.LE16();
+  layout.width = w.LE16();
+  layout.height = w.LE16();
   unsigned char packed = w.U8();
   w.Skip(2);
-  BD_TRY(CheckPixels(l.width, l.height, opts.maxPixels));
+  BD_TRY(CheckPixels(layout.width, layout.height, opts.maxPixels));
   if (!w.SkipColourTable(packed)) return Failf("img: GIF is cut short in its colour table");
 
   // A file that ends cleanly between blocks without a trailer is accepted, as
   // browsers do; one that ends inside a block is not.
-  while (l.frames < maxFrames && !w.AtEnd()) {
+  while (layout.frames < maxFrames && !w.AtEnd()) {
     unsigned char kind = w.U8();
     if (kind == kTrailer) break;
     if (kind == kExtension) {
@@ -81,7 +81,7 @@ Result<Layout> Walk(std::string_view data, const DecodeOptions& opts, std::size_
       continue;
     }
     if (kind != kImage) return Failf("img: GIF has an unknown block 0x{:02x}", kind);
-    if (!w.Has(9)) return Failf("img: GIF is cut short in frame {}", l.frames + 1);
+    if (!w.Has(9)) return Failf("img: GIF is cut short in frame {}", layout.frames + 1);
     w.Skip(4);  // frame position
     int fw = w.LE16();
     int fh = w.LE16();
@@ -89,18 +89,18 @@ Result<Layout> Walk(std::string_view data, const DecodeOptions& opts, std::size_
     // drawn clipped to the screen checked above.
     if (fw != 0 && fh != 0) BD_TRY(CheckPixels(fw, fh, opts.maxPixels));
     if (!w.SkipColourTable(w.U8()) || !w.Skip(1) || !w.SkipSubBlocks()) {
-      return Failf("img: GIF is cut short in frame {}", l.frames + 1);
+      return Failf("img: GIF is cut short in frame {}", layout.frames + 1);
     }
-    ++l.frames;
+    ++layout.frames;
   }
-  if (l.frames == 0) return Failf("img: GIF has no frames");
+  if (layout.frames == 0) return Failf("img: GIF has no frames");
   // Every frame comes back as a full copy of the screen.
-  int64_t screen = int64_t{l.width} * l.height;
-  if (l.frames > 1 && static_cast<int64_t>(l.frames) > opts.maxPixels / screen) {
-    return Failf("img: GIF of {} frames of {}x{} is over the {}-pixel limit", l.frames, l.width,
-                 l.height, opts.maxPixels);
+  int64_t screen = int64_t{layout.width} * layout.height;
+  if (layout.frames > 1 && static_cast<int64_t>(layout.frames) > opts.maxPixels / screen) {
+    return Failf("img: GIF of {} frames of {}x{} is over the {}-pixel limit", layout.frames, layout.width,
+                 layout.height, opts.maxPixels);
   }
-  return l;
+  return layout;
 }
 
 struct Input {

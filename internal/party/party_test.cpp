@@ -15,10 +15,10 @@ struct Scale {
 };
 constexpr Scale kScales[] = {{1366, 768, 1}, {2049, 1152, 1.5}, {2732, 1536, 2}};
 
-testkit::Frame Draw(const Scale& sc, std::vector<PartyMember> members, double x = 1160) {
+testkit::Frame Draw(const Scale& scale, std::vector<PartyMember> members, double x = 1160) {
   testkit::FrameSpec frameSpec;
-  frameSpec.width = sc.width;
-  frameSpec.height = sc.height;
+  frameSpec.width = scale.width;
+  frameSpec.height = scale.height;
   frameSpec.party = testkit::PartySpec{std::move(members), x, 120};
   auto f = testkit::DrawFrame(frameSpec);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
@@ -44,13 +44,13 @@ TEST(Count, MembersOnThisMapAndElsewhereAtEveryScale) {
       {{true, false, true, false, true}, 3, 5},
       {{true, true, false, false, true, true}, 4, 6},
   };
-  for (const Scale& sc : kScales) {
+  for (const Scale& scale : kScales) {
     for (const Case& c : cases) {
       std::vector<PartyMember> m;
       for (bool b : c.onMap) m.push_back({b, 0.7, 64});
-      testkit::Frame f = Draw(sc, m);
-      Result r = Count(f.image, sc.s);
-      SCOPED_TRACE(::testing::Message() << "scale " << sc.s << " members " << c.onMap.size());
+      testkit::Frame f = Draw(scale, m);
+      Result r = Count(f.image, scale.s);
+      SCOPED_TRACE(::testing::Message() << "scale " << scale.s << " members " << c.onMap.size());
       EXPECT_TRUE(r.found);
       EXPECT_EQ(r.onMap, c.wantOnMap);
       EXPECT_EQ(r.total, c.wantTotal);
@@ -65,13 +65,13 @@ TEST(Count, MembersOnThisMapAndElsewhereAtEveryScale) {
 }
 
 TEST(Count, NoWindowOrASingleRowIsThePlayerAlone) {
-  for (const Scale& sc : kScales) {
+  for (const Scale& scale : kScales) {
     testkit::FrameSpec frameSpec;
-    frameSpec.width = sc.width;
-    frameSpec.height = sc.height;
+    frameSpec.width = scale.width;
+    frameSpec.height = scale.height;
     testkit::Frame plain = *testkit::DrawFrame(frameSpec);
-    EXPECT_EQ(Count(plain.image, sc.s), NoParty());
-    EXPECT_EQ(Count(Draw(sc, Members({true})).image, sc.s), NoParty());
+    EXPECT_EQ(Count(plain.image, scale.s), NoParty());
+    EXPECT_EQ(Count(Draw(scale, Members({true})).image, scale.s), NoParty());
   }
   EXPECT_EQ(Count(img::Image{}, 1), NoParty());
 }
@@ -108,9 +108,9 @@ TEST(Count, SevenRowsReportSix) {
 }
 
 TEST(Stable, AMovedWindowNeedsTwoLooksThatAgree) {
-  const Scale sc = kScales[0];
-  Result at = Count(Draw(sc, Members({true, false, false})).image, 1);
-  Result moved = Count(Draw(sc, Members({true, true, false}), 1163).image, 1);
+  const Scale scale = kScales[0];
+  Result at = Count(Draw(scale, Members({true, false, false})).image, 1);
+  Result moved = Count(Draw(scale, Members({true, true, false}), 1163).image, 1);
   ASSERT_TRUE(at.found);
   ASSERT_TRUE(moved.found);
 

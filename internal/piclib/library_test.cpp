@@ -43,8 +43,8 @@ TEST_F(PackTest, HandsOutListedPicturesWithTheirVersions) {
   testzip::Declare(zip, "images/big.png", kMaxEntryBytes + 1);
   auto lib = Library::Open(Write(zip));
   ASSERT_TRUE(lib.has_value()) << lib.error().Message();
-  const Library& l = **lib;
-  EXPECT_EQ(l.Index().built, "b1");
+  const Library& library = **lib;
+  EXPECT_EQ(library.Index().built, "b1");
 
   struct Case {
     const char* path;
@@ -61,14 +61,14 @@ TEST_F(PackTest, HandsOutListedPicturesWithTheirVersions) {
       {"", "", "", false},
   };
   for (const Case& c : cases) {
-    const PictureFound got = l.Picture(c.path);
+    const PictureFound got = library.Picture(c.path);
     EXPECT_EQ(got.bytes, c.bytes) << c.path;
     EXPECT_EQ(got.version, c.version) << c.path;
     EXPECT_EQ(got.found, c.found) << c.path;
   }
-  EXPECT_EQ(l.Ver("/images/mob/2.png"), "v2");
-  EXPECT_EQ(l.Ver("/images/none.png"), "");
-  EXPECT_EQ(l.World(), std::optional<std::string>(R"({"regions":[]})"));
+  EXPECT_EQ(library.Ver("/images/mob/2.png"), "v2");
+  EXPECT_EQ(library.Ver("/images/none.png"), "");
+  EXPECT_EQ(library.World(), std::optional<std::string>(R"({"regions":[]})"));
 }
 
 TEST_F(PackTest, ReadsFromSeveralTasksAtOnce) {

@@ -69,8 +69,8 @@ std::string Problem(const Measurement& m) {
 }
 
 bool ValidLanguage(std::string_view code) {
-  for (std::string_view l : kLanguages) {
-    if (code == l) return true;
+  for (std::string_view language : kLanguages) {
+    if (code == language) return true;
   }
   return false;
 }

@@ -27,8 +27,8 @@ std::string Base36(uint64_t v) {
 
 }  // namespace
 
-std::string_view String(Link l) {
-  switch (l) {
+std::string_view String(Link link) {
+  switch (link) {
     case Link::kConnecting:
       return "connecting…";
     case Link::kConnected:
@@ -154,12 +154,12 @@ void Sender::Push(protocol::Snapshot s) {
   nextTry_ = now + backoff_;
 }
 
-void Sender::SetLink(sender::Link l, const Error* err) {
-  if (link_.exchange(static_cast<int32_t>(l)) == static_cast<int32_t>(l)) return;
+void Sender::SetLink(sender::Link link, const Error* err) {
+  if (link_.exchange(static_cast<int32_t>(link)) == static_cast<int32_t>(link)) return;
   if (err != nullptr) {
-    applog::Errorf("sender: {} ({})", l, *err);
+    applog::Errorf("sender: {} ({})", link, *err);
   } else {
-    applog::Logf("sender: {}", l);
+    applog::Logf("sender: {}", link);
   }
 }
 

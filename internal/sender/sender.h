@@ -35,7 +35,7 @@ enum class Link : int32_t {
 };
 
 // String is the link's text for the widget and the log.
-std::string_view String(Link l);
+std::string_view String(Link link);
 
 // The errors of a post that callers compare against with Error::Is.
 const Error& ErrMalformed();    // 400
@@ -81,7 +81,7 @@ class Sender {
  private:
   // Post sends one batch; true when the server answered paused.
   Result<bool> Post(std::size_t n) const;
-  void SetLink(sender::Link l, const Error* err);
+  void SetLink(sender::Link link, const Error* err);
 
   std::string url_;
   std::string instance_;
@@ -101,7 +101,7 @@ std::string NewInstanceID();
 
 template <>
 struct fmt::formatter<bd::sender::Link> : fmt::formatter<std::string_view> {
-  auto format(bd::sender::Link l, fmt::format_context& ctx) const {
-    return fmt::formatter<std::string_view>::format(bd::sender::String(l), ctx);
+  auto format(bd::sender::Link link, fmt::format_context& ctx) const {
+    return fmt::formatter<std::string_view>::format(bd::sender::String(link), ctx);
   }
 };

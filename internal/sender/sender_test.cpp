@@ -42,18 +42,18 @@ std::vector<int64_t> Stamps(const testkit::Request& r) {
 
 // Ingest is a fake ingest endpoint whose answer a test can switch.
 struct Ingest {
-  FakeServer srv;
+  FakeServer server;
   std::atomic<int> status{204};
   std::atomic<bool> paused{false};
 
   Ingest() {
-    srv.Handle("POST", std::string(kIngest), [this](const testkit::Request&) {
+    server.Handle("POST", std::string(kIngest), [this](const testkit::Request&) {
       Answer a{.status = status.load(), .contentType = ""};
       if (paused.load()) a.headers.emplace_back("X-Vistrel-Mode", "paused");
       return a;
     });
   }
-  std::size_t Posts() const { return srv.Count("POST", kIngest); }
+  std::size_t Posts() const { return server.Count("POST", kIngest); }
 };
 
 class SenderTest : public ::testing::Test {
@@ -65,8 +65,8 @@ class SenderTest : public ::testing::Test {
 };
 
 TEST_F(SenderTest, InstanceIDIsTimeInBase36AndRandomHex) {
-  Sender a(ingest.srv.URL(), "t");
-  Sender b(ingest.srv.URL(), "t");
+  Sender a(ingest.server.URL(), "t");
+  Sender b(ingest.server.URL(), "t");
   EXPECT_THAT(a.Instance(), MatchesRegex("[0-9a-z]+-[0-9a-f]{24}"));
   EXPECT_NE(a.Instance(), b.Instance());
   const std::string stamp = a.Instance().substr(0, a.Instance().find('-'));
@@ -74,13 +74,13 @@ TEST_F(SenderTest, InstanceIDIsTimeInBase36AndRandomHex) {
 }
 
 TEST_F(SenderTest, PostsABatchWithTheClientHeaders) {
-  Sender s(ingest.srv.URL() + "//", "tok");
+  Sender s(ingest.server.URL() + "//", "tok");
   EXPECT_EQ(s.Link(), Link::kConnecting);
   EXPECT_EQ(String(s.Link()), "connecting…");
   s.Push(Snap(1));
 
   ASSERT_EQ(ingest.Posts(), 1u);
-  const auto r = ingest.srv.Last();
+  const auto r = ingest.server.Last();
   EXPECT_EQ(r.path, kIngest);
   EXPECT_EQ(r.Header("Content-Type"), "application/json");
   EXPECT_EQ(r.Header("X-Vistrel-Token"), "tok");
@@ -118,7 +118,7 @@ TEST_F(SenderTest, OutcomeOfOnePostByAnswer) {
     applog::ScopedLogCapture lines;
     ingest.status = tc.status;
     ingest.paused = tc.pausedHeader;
-    Sender s(ingest.srv.URL(), "tok");
+    Sender s(ingest.server.URL(), "tok");
     s.Push(Snap(1));
     EXPECT_EQ(s.Link(), tc.link) << tc.status;
     EXPECT_EQ(s.Queued(), tc.queuedAfter) << tc.status;
@@ -127,17 +127,17 @@ TEST_F(SenderTest, OutcomeOfOnePostByAnswer) {
 }
 
 TEST_F(SenderTest, PausedModeHeaderMustBeExact) {
-  FakeServer srv;
-  srv.Handle("POST", std::string(kIngest),
+  FakeServer server;
+  server.Handle("POST", std::string(kIngest),
              Answer{.status = 204, .headers = {{"X-Vistrel-Mode", "Paused"}}, .contentType = ""});
-  Sender s(srv.URL(), "tok");
+  Sender s(server.URL(), "tok");
   s.Push(Snap(1));
   EXPECT_EQ(s.Link(), Link::kConnected);
 }
 
 TEST_F(SenderTest, BackoffDoublesToTenSecondsAndLogsOfflineOnce) {
   ingest.status = 500;
-  Sender s(ingest.srv.URL(), "tok");
+  Sender s(ingest.server.URL(), "tok");
   int64_t ts = 0;
   s.Push(Snap(++ts));
   ASSERT_EQ(ingest.Posts(), 1u);
@@ -160,7 +160,7 @@ TEST_F(SenderTest, BackoffDoublesToTenSecondsAndLogsOfflineOnce) {
   clock.Advance(10s);
   s.Push(Snap(++ts));
   EXPECT_EQ(s.Link(), Link::kConnected);
-  EXPECT_EQ(Stamps(ingest.srv.Last()).front(), 1);
+  EXPECT_EQ(Stamps(ingest.server.Last()).front(), 1);
   s.Push(Snap(++ts));
   EXPECT_EQ(s.Queued(), 0);
 }
@@ -168,8 +168,8 @@ TEST_F(SenderTest, BackoffDoublesToTenSecondsAndLogsOfflineOnce) {
 TEST_F(SenderTest, UnreachableServerIsOffline) {
   std::string gone;
   {
-    FakeServer srv;
-    gone = srv.URL();
+    FakeServer server;
+    gone = server.URL();
   }
   Sender s(gone, "tok");
   s.Push(Snap(1));
@@ -184,7 +184,7 @@ TEST_F(SenderTest, UnreachableServerIsOffline) {
 
 TEST_F(SenderTest, QueueKeepsTheNewest7200) {
   ingest.status = 500;
-  Sender s(ingest.srv.URL(), "tok");
+  Sender s(ingest.server.URL(), "tok");
   for (int64_t ts = 1; ts <= 7201; ++ts) s.Push(Snap(ts));  // only the first one posts
   ASSERT_EQ(ingest.Posts(), 1u);
   EXPECT_EQ(s.Queued(), 7200);
@@ -192,7 +192,7 @@ TEST_F(SenderTest, QueueKeepsTheNewest7200) {
   ingest.status = 204;
   clock.Advance(1s);
   s.Push(Snap(7202));
-  const auto stamps = Stamps(ingest.srv.Last());
+  const auto stamps = Stamps(ingest.server.Last());
   ASSERT_EQ(stamps.size(), kBatch);
   EXPECT_EQ(stamps.front(), 3);  // 1 and 2 were dropped
   EXPECT_EQ(s.Queued(), 7200 - 120);
@@ -200,15 +200,15 @@ TEST_F(SenderTest, QueueKeepsTheNewest7200) {
 
 TEST_F(SenderTest, MalformedBatchIsDroppedAndTheNextGoesAtOnce) {
   ingest.status = 500;
-  Sender s(ingest.srv.URL(), "tok");
+  Sender s(ingest.server.URL(), "tok");
   for (int64_t ts = 1; ts <= 300; ++ts) s.Push(Snap(ts));
   ingest.status = 400;
   clock.Advance(1s);
   s.Push(Snap(301));
-  EXPECT_EQ(Stamps(ingest.srv.Last()).front(), 1);
+  EXPECT_EQ(Stamps(ingest.server.Last()).front(), 1);
   EXPECT_EQ(s.Queued(), 301 - 120);
   s.Push(Snap(302));  // no clock step: no back-off after a 400
-  const auto next = Stamps(ingest.srv.Last());
+  const auto next = Stamps(ingest.server.Last());
   ASSERT_EQ(next.size(), kBatch);
   EXPECT_EQ(next.front(), 121);
   EXPECT_EQ(next.back(), 240);
@@ -217,7 +217,7 @@ TEST_F(SenderTest, MalformedBatchIsDroppedAndTheNextGoesAtOnce) {
 
 TEST_F(SenderTest, AnotherClientClearsTheQueueAndWaitsFiveSeconds) {
   ingest.status = 500;
-  Sender s(ingest.srv.URL(), "tok");
+  Sender s(ingest.server.URL(), "tok");
   s.Push(Snap(1));  // back-off 1 s
   clock.Advance(1s);
   s.Push(Snap(2));  // back-off 2 s
@@ -235,7 +235,7 @@ TEST_F(SenderTest, AnotherClientClearsTheQueueAndWaitsFiveSeconds) {
   clock.Advance(1ms);
   s.Push(Snap(5));
   EXPECT_EQ(ingest.Posts(), posts + 1);
-  EXPECT_THAT(Stamps(ingest.srv.Last()), ElementsAre(4, 5));
+  EXPECT_THAT(Stamps(ingest.server.Last()), ElementsAre(4, 5));
   EXPECT_EQ(s.Link(), Link::kConnected);
 
   // The success reset the back-off: the next failure waits 1 s, not 4 s.
@@ -248,12 +248,12 @@ TEST_F(SenderTest, AnotherClientClearsTheQueueAndWaitsFiveSeconds) {
 
 TEST_F(SenderTest, QueueOf50GoesInOnePost) {
   ingest.status = 500;
-  Sender s(ingest.srv.URL(), "tok");
+  Sender s(ingest.server.URL(), "tok");
   for (int64_t ts = 1; ts <= 49; ++ts) s.Push(Snap(ts));
   ingest.status = 204;
   clock.Advance(1s);
   s.Push(Snap(50));
-  EXPECT_EQ(Stamps(ingest.srv.Last()).size(), 50u);
+  EXPECT_EQ(Stamps(ingest.server.Last()).size(), 50u);
   EXPECT_EQ(s.Queued(), 0);
 }
 

@@ -82,39 +82,39 @@ Reply Fetch(const std::string& url, const Call& call = {}) {
 }
 
 TEST(FakeServerTest, AnswersRegisteredRoute) {
-  FakeServer srv;
-  EXPECT_EQ(srv.URL(), "http://127.0.0.1:" + std::to_string(srv.Port()));
-  srv.Handle("GET", "/api/items",
+  FakeServer server;
+  EXPECT_EQ(server.URL(), "http://127.0.0.1:" + std::to_string(server.Port()));
+  server.Handle("GET", "/api/items",
              Answer{.status = 201, .headers = {{"ETag", "\"v1\""}}, .body = R"({"items":[]})"});
-  srv.Handle("GET", "/plain", Answer::Text("hello", 503));
-  srv.Handle("GET", "/json", Answer::JSON("[1]", 202));
+  server.Handle("GET", "/plain", Answer::Text("hello", 503));
+  server.Handle("GET", "/json", Answer::JSON("[1]", 202));
 
-  Reply r = Fetch(srv.URL() + "/api/items");
+  Reply r = Fetch(server.URL() + "/api/items");
   EXPECT_EQ(r.status, 201);
   EXPECT_EQ(r.body, R"({"items":[]})");
   EXPECT_THAT(r.headers, Contains(Pair("etag", "\"v1\"")));
   EXPECT_THAT(r.headers, Contains(Pair("content-type", "application/json")));
 
-  Reply text = Fetch(srv.URL() + "/plain");
+  Reply text = Fetch(server.URL() + "/plain");
   EXPECT_EQ(text.status, 503);
   EXPECT_EQ(text.body, "hello");
   EXPECT_THAT(text.headers, Contains(Pair("content-type", "text/plain; charset=utf-8")));
 
-  Reply json = Fetch(srv.URL() + "/json");
+  Reply json = Fetch(server.URL() + "/json");
   EXPECT_EQ(json.status, 202);
   EXPECT_EQ(json.body, "[1]");
 }
 
 TEST(FakeServerTest, RecordsRequestAsSent) {
-  FakeServer srv;
-  srv.Handle("POST", "/api/submit", Answer::JSON("{}"));
-  Reply r = Fetch(srv.URL() + "/api/submit?b=2&name=a%20b",
+  FakeServer server;
+  server.Handle("POST", "/api/submit", Answer::JSON("{}"));
+  Reply r = Fetch(server.URL() + "/api/submit?b=2&name=a%20b",
                   {.method = "POST",
                    .body = R"({"k":"v"})",
                    .headers = {"X-Client-Version: 1.2.3", "Content-Type: application/json"}});
   ASSERT_EQ(r.status, 200);
 
-  Request got = srv.Last();
+  Request got = server.Last();
   EXPECT_EQ(got.method, "POST");
   EXPECT_EQ(got.path, "/api/submit");
   EXPECT_EQ(got.query, "b=2&name=a%20b");
@@ -126,103 +126,103 @@ TEST(FakeServerTest, RecordsRequestAsSent) {
   for (const char* name : {"remote_addr", "remote_port", "local_addr", "local_port"}) {
     EXPECT_THAT(got.headers, Not(Contains(Key(name))));
   }
-  EXPECT_EQ(srv.Count("POST", "/api/submit"), 1u);
-  EXPECT_EQ(srv.Count("GET", "/api/submit"), 0u);
+  EXPECT_EQ(server.Count("POST", "/api/submit"), 1u);
+  EXPECT_EQ(server.Count("GET", "/api/submit"), 0u);
 }
 
 TEST(FakeServerTest, PathsAreRecordedAndMatchedRaw) {
-  FakeServer srv;
-  srv.Handle("GET", "/pic/%2E%2E/x.png", Answer::Text("raw"));
+  FakeServer server;
+  server.Handle("GET", "/pic/%2E%2E/x.png", Answer::Text("raw"));
   const std::string paths[] = {"/pic/%2E%2E/x.png", "/pic/../x.png", "/a%2Fb", "/x/./y"};
   for (const auto& p : paths) {
-    Fetch(srv.URL() + p);
-    EXPECT_EQ(srv.Last().path, p);
+    Fetch(server.URL() + p);
+    EXPECT_EQ(server.Last().path, p);
   }
-  EXPECT_EQ(srv.Requests().size(), 4u);
-  EXPECT_EQ(srv.Count("GET", "/pic/%2E%2E/x.png"), 1u);
+  EXPECT_EQ(server.Requests().size(), 4u);
+  EXPECT_EQ(server.Count("GET", "/pic/%2E%2E/x.png"), 1u);
   // Only the escaped form matches the route; the decoded one does not.
-  EXPECT_EQ(Fetch(srv.URL() + "/pic/%2E%2E/x.png").body, "raw");
-  EXPECT_EQ(Fetch(srv.URL() + "/pic/../x.png").status, 404);
+  EXPECT_EQ(Fetch(server.URL() + "/pic/%2E%2E/x.png").body, "raw");
+  EXPECT_EQ(Fetch(server.URL() + "/pic/../x.png").status, 404);
 }
 
 TEST(FakeServerTest, UnknownRoutesAnswer404AndAreRecorded) {
-  FakeServer srv;
-  srv.Handle("GET", "/known", Answer::JSON("{}"));
-  EXPECT_EQ(Fetch(srv.URL() + "/unknown").status, 404);
-  EXPECT_EQ(Fetch(srv.URL() + "/known", {.method = "DELETE"}).status, 404);
-  EXPECT_EQ(Fetch(srv.URL() + "/known/more").status, 404);
-  EXPECT_EQ(Fetch(srv.URL() + "/known").status, 200);
-  EXPECT_EQ(srv.Count("GET", "/unknown"), 1u);
-  EXPECT_EQ(srv.Count("DELETE", "/known"), 1u);
+  FakeServer server;
+  server.Handle("GET", "/known", Answer::JSON("{}"));
+  EXPECT_EQ(Fetch(server.URL() + "/unknown").status, 404);
+  EXPECT_EQ(Fetch(server.URL() + "/known", {.method = "DELETE"}).status, 404);
+  EXPECT_EQ(Fetch(server.URL() + "/known/more").status, 404);
+  EXPECT_EQ(Fetch(server.URL() + "/known").status, 200);
+  EXPECT_EQ(server.Count("GET", "/unknown"), 1u);
+  EXPECT_EQ(server.Count("DELETE", "/known"), 1u);
 }
 
 TEST(FakeServerTest, PrefixRoutesAndReplacement) {
-  FakeServer srv;
-  srv.Handle("GET", "/files/", Answer::Text("short"), Match::kPrefix);
-  srv.Handle("GET", "/files/big/", Answer::Text("long"), Match::kPrefix);
-  srv.Handle("GET", "/files/big/one", Answer::Text("exact"));
-  EXPECT_EQ(Fetch(srv.URL() + "/files/a.png").body, "short");
-  EXPECT_EQ(Fetch(srv.URL() + "/files/big/b.png").body, "long");
-  EXPECT_EQ(Fetch(srv.URL() + "/files/big/one").body, "exact");
+  FakeServer server;
+  server.Handle("GET", "/files/", Answer::Text("short"), Match::kPrefix);
+  server.Handle("GET", "/files/big/", Answer::Text("long"), Match::kPrefix);
+  server.Handle("GET", "/files/big/one", Answer::Text("exact"));
+  EXPECT_EQ(Fetch(server.URL() + "/files/a.png").body, "short");
+  EXPECT_EQ(Fetch(server.URL() + "/files/big/b.png").body, "long");
+  EXPECT_EQ(Fetch(server.URL() + "/files/big/one").body, "exact");
 
-  srv.Handle("GET", "/files/big/one", Answer::Text("replaced"));
-  EXPECT_EQ(Fetch(srv.URL() + "/files/big/one").body, "replaced");
+  server.Handle("GET", "/files/big/one", Answer::Text("replaced"));
+  EXPECT_EQ(Fetch(server.URL() + "/files/big/one").body, "replaced");
 }
 
 TEST(FakeServerTest, DynamicRoute) {
-  FakeServer srv;
+  FakeServer server;
   std::atomic<int> calls = 0;
-  srv.Handle("GET", "/api/news", [&](const Request& r) {
+  server.Handle("GET", "/api/news", [&](const Request& r) {
     ++calls;
     if (r.Header("If-None-Match") == "\"n7\"") return Answer{.status = 304, .contentType = ""};
     return Answer{.headers = {{"ETag", "\"n7\""}}, .body = "[]"};
   });
-  srv.Handle("GET", "/old", [&](const Request&) {
-    return Answer{.status = 302, .headers = {{"Location", srv.URL() + "/api/news"}}};
+  server.Handle("GET", "/old", [&](const Request&) {
+    return Answer{.status = 302, .headers = {{"Location", server.URL() + "/api/news"}}};
   });
 
-  Reply first = Fetch(srv.URL() + "/api/news");
+  Reply first = Fetch(server.URL() + "/api/news");
   EXPECT_EQ(first.status, 200);
   EXPECT_THAT(first.headers, Contains(Pair("etag", "\"n7\"")));
-  EXPECT_EQ(Fetch(srv.URL() + "/api/news", {.headers = {"If-None-Match: \"n7\""}}).status, 304);
+  EXPECT_EQ(Fetch(server.URL() + "/api/news", {.headers = {"If-None-Match: \"n7\""}}).status, 304);
   EXPECT_EQ(calls, 2);
 
-  Reply moved = Fetch(srv.URL() + "/old");
+  Reply moved = Fetch(server.URL() + "/old");
   EXPECT_EQ(moved.status, 302);
-  EXPECT_THAT(moved.headers, Contains(Pair("location", srv.URL() + "/api/news")));
+  EXPECT_THAT(moved.headers, Contains(Pair("location", server.URL() + "/api/news")));
 }
 
 TEST(FakeServerTest, DelayedAnswerIsRecordedOnArrival) {
-  FakeServer srv;
-  srv.Handle("GET", "/slow", Answer{.body = "{}", .delay = 300ms});
-  auto reply = std::async(std::launch::async, [&] { return Fetch(srv.URL() + "/slow"); });
-  EXPECT_TRUE(srv.WaitForRequests(1, 2s));
+  FakeServer server;
+  server.Handle("GET", "/slow", Answer{.body = "{}", .delay = 300ms});
+  auto reply = std::async(std::launch::async, [&] { return Fetch(server.URL() + "/slow"); });
+  EXPECT_TRUE(server.WaitForRequests(1, 2s));
   EXPECT_EQ(reply.wait_for(0ms), std::future_status::timeout);
   Reply r = reply.get();
   EXPECT_EQ(r.status, 200);
   EXPECT_GE(r.elapsed, 300ms);
 
   // A client that gives up first sees a time-out.
-  EXPECT_EQ(Fetch(srv.URL() + "/slow", {.timeoutMs = 50}).status, 0);
+  EXPECT_EQ(Fetch(server.URL() + "/slow", {.timeoutMs = 50}).status, 0);
 }
 
 TEST(FakeServerTest, WaitForRequestsTimesOut) {
-  FakeServer srv;
+  FakeServer server;
   auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(srv.WaitForRequests(1, 50ms));
+  EXPECT_FALSE(server.WaitForRequests(1, 50ms));
   EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
-  EXPECT_EQ(srv.Last().method, "");
+  EXPECT_EQ(server.Last().method, "");
 }
 
 TEST(FakeServerTest, StoppingCutsLongDelaysShort) {
   auto start = std::chrono::steady_clock::now();
   std::future<Reply> reply;
   {
-    FakeServer srv;
-    srv.Handle("GET", "/hang", Answer{.delay = 30s});
-    std::string url = srv.URL() + "/hang";
+    FakeServer server;
+    server.Handle("GET", "/hang", Answer{.delay = 30s});
+    std::string url = server.URL() + "/hang";
     reply = std::async(std::launch::async, [url] { return Fetch(url, {.timeoutMs = 20000}); });
-    ASSERT_TRUE(srv.WaitForRequests(1, 2s));
+    ASSERT_TRUE(server.WaitForRequests(1, 2s));
     // Destroying the server must not wait out the delay.
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
@@ -249,8 +249,8 @@ TEST(FakeServerTest, StartsAndStopsAtOnce) {
   for (int i = 0; i < 20; ++i) {
     std::string url;
     {
-      FakeServer srv;
-      url = srv.URL();
+      FakeServer server;
+      url = server.URL();
       if (i % 2 == 1) EXPECT_EQ(Fetch(url + "/nothing", {.timeoutMs = 2000}).status, 404) << i;
     }
     EXPECT_EQ(Fetch(url + "/nothing", {.timeoutMs = 2000}).status, 0) << i << ": still answering";

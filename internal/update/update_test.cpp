@@ -98,11 +98,11 @@ TEST(Check, ChoosesTheFirstValidOffer) {
       {"neither valid", R"({"client":"x.msi","setup":"y.exe"})", std::nullopt},
       {"empty answer", "{}", std::nullopt},
   };
-  testkit::FakeServer srv;
+  testkit::FakeServer server;
   auto http = Http();
   for (const auto& c : cases) {
-    srv.Handle("GET", "/api/version", testkit::Answer::JSON(c.body));
-    auto r = Check(*http, srv.URL() + "/", "0.1.123");
+    server.Handle("GET", "/api/version", testkit::Answer::JSON(c.body));
+    auto r = Check(*http, server.URL() + "/", "0.1.123");
     ASSERT_TRUE(r) << c.name << ": " << r.error().Message();
     ASSERT_EQ(r->offer.has_value(), c.version.has_value()) << c.name;
     if (c.version) {
@@ -113,35 +113,35 @@ TEST(Check, ChoosesTheFirstValidOffer) {
 }
 
 TEST(Check, LowerCasesTheDigestAndComparesWithRunning) {
-  testkit::FakeServer srv;
-  srv.Handle("GET", "/api/version", testkit::Answer::JSON(VersionAnswer(R"(,"setup":"")")));
+  testkit::FakeServer server;
+  server.Handle("GET", "/api/version", testkit::Answer::JSON(VersionAnswer(R"(,"setup":"")")));
   auto http = Http();
-  auto r = Check(*http, srv.URL(), "0.1.123");
+  auto r = Check(*http, server.URL(), "0.1.123");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->offer->sha256, std::string(64, 'b'));
-  r = Check(*http, srv.URL(), "0.1.201");
+  r = Check(*http, server.URL(), "0.1.201");
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->offer);
   EXPECT_FALSE(r->newer);
-  r = Check(*http, srv.URL(), "not a version");
+  r = Check(*http, server.URL(), "not a version");
   ASSERT_TRUE(r);
   EXPECT_FALSE(r->offer);
-  EXPECT_EQ(srv.Count("GET", "/api/version"), 2u);
+  EXPECT_EQ(server.Count("GET", "/api/version"), 2u);
 }
 
 TEST(Check, Errors) {
-  testkit::FakeServer srv;
+  testkit::FakeServer server;
   auto http = Http();
-  srv.Handle("GET", "/api/version", testkit::Answer::JSON(R"({"signInToUpdate":true})"));
-  auto r = Check(*http, srv.URL(), "0.1.123");
+  server.Handle("GET", "/api/version", testkit::Answer::JSON(R"({"signInToUpdate":true})"));
+  auto r = Check(*http, server.URL(), "0.1.123");
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().Is(ErrSignIn()));
-  srv.Handle("GET", "/api/version", testkit::Answer::Text("nope", 503));
-  r = Check(*http, srv.URL(), "0.1.123");
+  server.Handle("GET", "/api/version", testkit::Answer::Text("nope", 503));
+  r = Check(*http, server.URL(), "0.1.123");
   ASSERT_FALSE(r);
   EXPECT_THAT(r.error().Message(), HasSubstr("update: version: 503"));
-  srv.Handle("GET", "/api/version", testkit::Answer::JSON("[1,2"));
-  EXPECT_FALSE(Check(*http, srv.URL(), "0.1.123"));
+  server.Handle("GET", "/api/version", testkit::Answer::JSON("[1,2"));
+  EXPECT_FALSE(Check(*http, server.URL(), "0.1.123"));
 }
 
 Offer MakeOffer(const std::string& body, const std::string& version = "0.1.200") {
@@ -164,14 +164,14 @@ TEST(Download, ChecksSizeAndDigestAndLeavesNoPart) {
       {"other bytes", std::string(200'000, 'z'), 200, "update: the download's SHA-256 does not match"},
       {"missing", "", 404, "update: download: 404"},
   };
-  testkit::FakeServer srv;
+  testkit::FakeServer server;
   auto http = Http();
   for (const auto& c : cases) {
     TempDir dir;
     Offer o = MakeOffer(body);
-    srv.Handle("GET", "/downloads/" + o.name, testkit::Answer::Text(c.served, c.status));
+    server.Handle("GET", "/downloads/" + o.name, testkit::Answer::Text(c.served, c.status));
     std::vector<int64_t> seen;
-    auto r = Download(*http, srv.URL(), dir.path / "updates", [&](int64_t d, int64_t) { seen.push_back(d); }, o);
+    auto r = Download(*http, server.URL(), dir.path / "updates", [&](int64_t d, int64_t) { seen.push_back(d); }, o);
     if (c.want.empty()) {
       ASSERT_TRUE(r) << c.name << ": " << r.error().Message();
       EXPECT_EQ(*r, dir.path / "updates" / o.name);
@@ -188,14 +188,14 @@ TEST(Download, ChecksSizeAndDigestAndLeavesNoPart) {
 }
 
 TEST(Download, RefusesANameOutsideThePattern) {
-  testkit::FakeServer srv;
+  testkit::FakeServer server;
   TempDir dir;
   Offer o = MakeOffer("abc");
   o.name = "../evil.exe";
-  auto r = Download(*Http(), srv.URL(), dir.path, {}, o);
+  auto r = Download(*Http(), server.URL(), dir.path, {}, o);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Message(), "update: bad installer name");
-  EXPECT_TRUE(srv.Requests().empty());
+  EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(Verify, SignatureCoversNameVersionAndDigest) {
@@ -274,7 +274,7 @@ TEST(Launch, InstallerPrograms) {
 
 // Run drives an Updater against the fake server and records what the user saw.
 struct RunFixture : ::testing::Test {
-  testkit::FakeServer srv;
+  testkit::FakeServer server;
   Keys keys;
   TempDir dir;
   Gate gate;
@@ -289,7 +289,7 @@ struct RunFixture : ::testing::Test {
   Result<void> launchResult = Ok();
 
   void Serve(const Offer& o) {
-    srv.Handle("GET", "/api/version",
+    server.Handle("GET", "/api/version",
                testkit::Answer::JSON(fmt::format(
                    R"({{"setup":"{}","setupVersion":"{}","setupSize":{},"setupSha256":"{}","setupSig":"{}"}})", o.name,
                    o.version, o.size, o.sha256, o.sig)));
@@ -319,16 +319,16 @@ struct RunFixture : ::testing::Test {
     return u;
   }
 
-  size_t Downloads() const { return srv.Count("GET", "/downloads/" + offer.name); }
+  size_t Downloads() const { return server.Count("GET", "/downloads/" + offer.name); }
   std::string LastNote() const { return notes.empty() ? "" : notes.back().first; }
 };
 
 TEST_F(RunFixture, GoodOfferReachesTheInstaller) {
   offer.sig = keys.Sign(offer);
   Serve(offer);
-  srv.Handle("GET", "/downloads/" + offer.name, testkit::Answer::Text(body));
+  server.Handle("GET", "/downloads/" + offer.name, testkit::Answer::Text(body));
   applog::ScopedLogCapture log;
-  Make(true).Run(srv.URL());
+  Make(true).Run(server.URL());
   ASSERT_EQ(launched.size(), 1u);
   EXPECT_EQ(launched[0], dir.path / "updates" / offer.name);
   EXPECT_EQ(exits, 1);
@@ -348,9 +348,9 @@ TEST_F(RunFixture, BadSignatureIsRefusedBeforeAnyDownloadAndNotRetried) {
   signedOther.version = "0.1.199";
   offer.sig = keys.Sign(signedOther);
   Serve(offer);
-  srv.Handle("GET", "/downloads/" + offer.name, testkit::Answer::Text(body));
+  server.Handle("GET", "/downloads/" + offer.name, testkit::Answer::Text(body));
   applog::ScopedLogCapture log;
-  Make(false).Run(srv.URL());
+  Make(false).Run(server.URL());
   EXPECT_EQ(Downloads(), 0u);
   EXPECT_TRUE(launched.empty());
   EXPECT_EQ(LastNote(), "Update not verified · get it from the site");
@@ -360,9 +360,9 @@ TEST_F(RunFixture, BadSignatureIsRefusedBeforeAnyDownloadAndNotRetried) {
 
   // The same offer again: not asked, not fetched; a manual check hears why.
   notes.clear();
-  Make(false).Run(srv.URL());
+  Make(false).Run(server.URL());
   EXPECT_TRUE(notes.empty());
-  Make(true).Run(srv.URL());
+  Make(true).Run(server.URL());
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_EQ(Downloads(), 0u);
   EXPECT_EQ(LastNote(), "Update not verified · get it from the site");
@@ -371,15 +371,15 @@ TEST_F(RunFixture, BadSignatureIsRefusedBeforeAnyDownloadAndNotRetried) {
 TEST_F(RunFixture, DigestMismatchIsRefusedAfterTheDownload) {
   offer.sig = keys.Sign(offer);
   Serve(offer);
-  srv.Handle("GET", "/downloads/" + offer.name, testkit::Answer::Text(std::string(body.size(), 'X')));
+  server.Handle("GET", "/downloads/" + offer.name, testkit::Answer::Text(std::string(body.size(), 'X')));
   applog::ScopedLogCapture log;
-  Make(false).Run(srv.URL());
+  Make(false).Run(server.URL());
   EXPECT_EQ(Downloads(), 1u);
   EXPECT_TRUE(launched.empty());
   EXPECT_EQ(LastNote(), "Download failed · get it from the site");
   EXPECT_THAT(log.Text(), HasSubstr("client: update download: update: the download's SHA-256 does not match"));
   EXPECT_FALSE(fs::exists(dir.path / "updates" / offer.name));
-  Make(false).Run(srv.URL());
+  Make(false).Run(server.URL());
   EXPECT_EQ(Downloads(), 1u);
   EXPECT_EQ(asked.size(), 1u);
 }
@@ -387,15 +387,15 @@ TEST_F(RunFixture, DigestMismatchIsRefusedAfterTheDownload) {
 TEST_F(RunFixture, FailedLaunchKeepsTheFileAndIsNotRetried) {
   offer.sig = keys.Sign(offer);
   Serve(offer);
-  srv.Handle("GET", "/downloads/" + offer.name, testkit::Answer::Text(body));
+  server.Handle("GET", "/downloads/" + offer.name, testkit::Answer::Text(body));
   launchResult = Failf("start \"msiexec.exe\": not found");
   applog::ScopedLogCapture log;
-  Make(false).Run(srv.URL());
+  Make(false).Run(server.URL());
   EXPECT_EQ(exits, 0);
   EXPECT_EQ(LastNote(), "The installer did not start");
   EXPECT_THAT(log.Text(), HasSubstr("client: start installer Brannockdale-Client-Setup-0.1.200.exe (kept in the data folder)"));
   EXPECT_TRUE(fs::exists(dir.path / "updates" / offer.name));
-  Make(false).Run(srv.URL());
+  Make(false).Run(server.URL());
   EXPECT_EQ(launched.size(), 1u);
   EXPECT_EQ(Downloads(), 1u);
 }
@@ -405,12 +405,12 @@ TEST_F(RunFixture, LaterDefersAndNothingIsFetched) {
   Serve(offer);
   answer = 1;
   applog::ScopedLogCapture log;
-  Make(false).Run(srv.URL());
+  Make(false).Run(server.URL());
   EXPECT_EQ(laters, 1);
   EXPECT_EQ(Downloads(), 0u);
   EXPECT_THAT(log.Text(), HasSubstr("client: update 0.1.200 deferred (asked again in 6h0m0s or at the next start)"));
   answer = -1;  // the widget closed
-  Make(true).Run(srv.URL());
+  Make(true).Run(server.URL());
   EXPECT_EQ(laters, 2);
   EXPECT_EQ(asked.size(), 2u);
 }
@@ -426,12 +426,12 @@ TEST_F(RunFixture, ManualNotesWhenNothingIsOffered) {
       {"", 500, "No answer from the server"},
   };
   for (const auto& c : cases) {
-    srv.Handle("GET", "/api/version", testkit::Answer::JSON(c.body, c.status));
+    server.Handle("GET", "/api/version", testkit::Answer::JSON(c.body, c.status));
     notes.clear();
-    Make(true).Run(srv.URL());
+    Make(true).Run(server.URL());
     EXPECT_EQ(LastNote(), c.note);
     notes.clear();
-    Make(false).Run(srv.URL());
+    Make(false).Run(server.URL());
     EXPECT_TRUE(notes.empty()) << c.note;
   }
   EXPECT_TRUE(asked.empty());
@@ -440,8 +440,8 @@ TEST_F(RunFixture, ManualNotesWhenNothingIsOffered) {
 TEST_F(RunFixture, RunCleansOldDownloadsFirst) {
   fs::create_directories(dir.path / "updates");
   std::ofstream(dir.path / "updates" / "Brannockdale-Client-0.1.100.msi") << "old";
-  srv.Handle("GET", "/api/version", testkit::Answer::JSON("{}"));
-  Make(false).Run(srv.URL());
+  server.Handle("GET", "/api/version", testkit::Answer::JSON("{}"));
+  Make(false).Run(server.URL());
   EXPECT_FALSE(fs::exists(dir.path / "updates" / "Brannockdale-Client-0.1.100.msi"));
 }
 
