@@ -97,7 +97,10 @@ TEST(ReadBulk, RefusesMoreThanFiftyThousandEntries) {
 TEST(Bulk, PostsTheRequestAndReadsTheArchive) {
   FakeServer server;
   const auto client = Client::New(server.URL(), "tok", "i");
-  server.Handle("POST", "/api/kb/bulk", Answer{.status = 200, .body = testzip::Make({{"bulk.json", R"({"maps":[{"id":"1"}]})"}}), .contentType = "application/zip"});
+  server.Handle("POST", "/api/kb/bulk",
+                Answer{.status = 200,
+                       .body = testzip::Make({{"bulk.json", R"({"maps":[{"id":"1"}]})"}}),
+                       .contentType = "application/zip"});
   auto got = client->Bulk({{"1", "v1"}, {"2", ""}}, true, std::nullopt, {"/images/a.png"});
   ASSERT_TRUE(got.has_value()) << got.error().Message();
   EXPECT_EQ(got->maps.at(0).id, "1");
@@ -119,11 +122,13 @@ TEST(Bulk, StatusAndSizeErrors) {
 
   // An answer of exactly 40 MiB is read (and then is no archive); one byte
   // more is refused before any reading of the archive.
-  server.Handle("POST", "/api/kb/bulk", Answer{.status = 200, .body = std::string(kMaxBulkBytes, 'z'), .contentType = "application/zip"});
+  server.Handle("POST", "/api/kb/bulk",
+                Answer{.status = 200, .body = std::string(kMaxBulkBytes, 'z'), .contentType = "application/zip"});
   got = client->Bulk({}, false, std::nullopt, {});
   ASSERT_FALSE(got.has_value());
   EXPECT_THAT(got.error().Message(), Not(HasSubstr("larger than")));
-  server.Handle("POST", "/api/kb/bulk", Answer{.status = 200, .body = std::string(kMaxBulkBytes + 1, 'z'), .contentType = "application/zip"});
+  server.Handle("POST", "/api/kb/bulk",
+                Answer{.status = 200, .body = std::string(kMaxBulkBytes + 1, 'z'), .contentType = "application/zip"});
   got = client->Bulk({}, false, std::nullopt, {});
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().Message(), "bulk: answer larger than 41943040 bytes");

@@ -342,7 +342,7 @@ TEST(HTTPClient, HeadersOnlyOnTheServersOwnOrigin) {
   server.Handle("GET", "/images/a.png", Answer::Text("png"));
   server.Handle("GET", "/images/away.png", Answer{.status = 301, .headers = {{"Location", other.URL() + "/p.png"}}});
   server.Handle("GET", "/images/alias.png",
-             Answer{.status = 302, .headers = {{"Location", localhostSamePort + "/images/a.png"}}});
+                Answer{.status = 302, .headers = {{"Location", localhostSamePort + "/images/a.png"}}});
   other.Handle("GET", "/p.png", Answer::Text("png"));
   other.Handle("GET", "/back.png", Answer{.status = 302, .headers = {{"Location", server.URL() + "/images/a.png"}}});
   auto c = Client::New(server.URL(), std::string(kToken), "inst");
@@ -355,7 +355,7 @@ TEST(HTTPClient, HeadersOnlyOnTheServersOwnOrigin) {
       {server.URL() + "/images/a.png"},
       {server.URL() + "/images/away.png"},   // on to another port
       {server.URL() + "/images/alias.png"},  // on to the same port under another host name
-      {other.URL() + "/back.png"},        // from elsewhere back to the server
+      {other.URL() + "/back.png"},           // from elsewhere back to the server
   };
   for (const Case& tc : cases) {
     const auto before = server.Requests().size();
@@ -391,7 +391,9 @@ TEST(HTTP, RedirectsChangeMethodAsBrowsersDoAndStopAfterTen) {
   server.Handle("GET", "/loop", Answer{.status = 302, .headers = {{"Location", "/loop"}}});
   HTTP http(std::chrono::seconds(5));
 
-  auto r = http.Do({.method = "POST", .url = server.URL() + "/see", .headers = {{"Content-Type", "application/json"}},
+  auto r = http.Do({.method = "POST",
+                    .url = server.URL() + "/see",
+                    .headers = {{"Content-Type", "application/json"}},
                     .body = "{\"a\":1}"});
   ASSERT_TRUE(r);
   EXPECT_EQ(server.Last().method, "GET");

@@ -278,7 +278,8 @@ TEST(ItemBase, NotFoundIsNoError) {
 TEST(ItemBase, UsesTheCallersTimeOut) {
   FakeServer server;
   const auto client = Client::New(server.URL(), "tok", "i");
-  server.Handle("GET", "/api/kb/item", Answer{.status = 200, .body = R"({"id":"1"})", .delay = std::chrono::milliseconds(600)});
+  server.Handle("GET", "/api/kb/item",
+                Answer{.status = 200, .body = R"({"id":"1"})", .delay = std::chrono::milliseconds(600)});
   EXPECT_FALSE(client->ItemBase("x", std::chrono::milliseconds(200)).has_value());
   auto slow = client->ItemBase("x", std::chrono::seconds(2));
   ASSERT_TRUE(slow.has_value()) << slow.error().Message();
@@ -291,7 +292,7 @@ TEST(Stats, ReadsWaitLongerThanTheDefaultCall) {
   FakeServer server;
   const auto client = Client::New(server.URL(), "tok", "i");
   server.Handle("GET", "/api/stats/history",
-             Answer{.status = 200, .body = R"({"character":"Ann"})", .delay = std::chrono::milliseconds(3500)});
+                Answer{.status = 200, .body = R"({"character":"Ann"})", .delay = std::chrono::milliseconds(3500)});
   auto h = client->StatsHistory();
   ASSERT_TRUE(h.has_value()) << h.error().Message();
   EXPECT_EQ(h->character, "Ann");

@@ -129,7 +129,8 @@ TEST(Valid, SettingsWithinRange) {
     s.language = tc.lang;
     EXPECT_EQ(Valid(s), tc.want) << tc.capture << " " << tc.refresh << " " << tc.lang;
   }
-  for (std::string_view language : {"en", "ar", "he", "de", "fr", "es", "it", "ru"}) EXPECT_TRUE(ValidLanguage(language)) << language;
+  for (std::string_view language : {"en", "ar", "he", "de", "fr", "es", "it", "ru"})
+    EXPECT_TRUE(ValidLanguage(language)) << language;
   EXPECT_FALSE(ValidLanguage("en-US"));
 }
 

@@ -129,7 +129,7 @@ TEST_F(SenderTest, OutcomeOfOnePostByAnswer) {
 TEST_F(SenderTest, PausedModeHeaderMustBeExact) {
   FakeServer server;
   server.Handle("POST", std::string(kIngest),
-             Answer{.status = 204, .headers = {{"X-Vistrel-Mode", "Paused"}}, .contentType = ""});
+                Answer{.status = 204, .headers = {{"X-Vistrel-Mode", "Paused"}}, .contentType = ""});
   Sender s(server.URL(), "tok");
   s.Push(Snap(1));
   EXPECT_EQ(s.Link(), Link::kConnected);

@@ -84,8 +84,7 @@ Reply Fetch(const std::string& url, const Call& call = {}) {
 TEST(FakeServerTest, AnswersRegisteredRoute) {
   FakeServer server;
   EXPECT_EQ(server.URL(), "http://127.0.0.1:" + std::to_string(server.Port()));
-  server.Handle("GET", "/api/items",
-             Answer{.status = 201, .headers = {{"ETag", "\"v1\""}}, .body = R"({"items":[]})"});
+  server.Handle("GET", "/api/items", Answer{.status = 201, .headers = {{"ETag", "\"v1\""}}, .body = R"({"items":[]})"});
   server.Handle("GET", "/plain", Answer::Text("hello", 503));
   server.Handle("GET", "/json", Answer::JSON("[1]", 202));
 

@@ -171,7 +171,8 @@ TEST(Download, ChecksSizeAndDigestAndLeavesNoPart) {
     Offer o = MakeOffer(body);
     server.Handle("GET", "/downloads/" + o.name, testkit::Answer::Text(c.served, c.status));
     std::vector<int64_t> seen;
-    auto r = Download(*http, server.URL(), dir.path / "updates", [&](int64_t d, int64_t) { seen.push_back(d); }, o);
+    auto r = Download(
+        *http, server.URL(), dir.path / "updates", [&](int64_t d, int64_t) { seen.push_back(d); }, o);
     if (c.want.empty()) {
       ASSERT_TRUE(r) << c.name << ": " << r.error().Message();
       EXPECT_EQ(*r, dir.path / "updates" / o.name);
@@ -290,9 +291,9 @@ struct RunFixture : ::testing::Test {
 
   void Serve(const Offer& o) {
     server.Handle("GET", "/api/version",
-               testkit::Answer::JSON(fmt::format(
-                   R"({{"setup":"{}","setupVersion":"{}","setupSize":{},"setupSha256":"{}","setupSig":"{}"}})", o.name,
-                   o.version, o.size, o.sha256, o.sig)));
+                  testkit::Answer::JSON(fmt::format(
+                      R"({{"setup":"{}","setupVersion":"{}","setupSize":{},"setupSha256":"{}","setupSig":"{}"}})",
+                      o.name, o.version, o.size, o.sha256, o.sig)));
   }
 
   Updater Make(bool manual) {
