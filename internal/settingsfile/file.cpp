@@ -214,9 +214,14 @@ Why DecodeKey(const KeyDesc& d, const Json& v, Settings& s) {
       Field<TableSorts>(d, s) = std::move(sorts);
       return std::nullopt;
     }
-    case Kind::kRaw:
-      Field<std::string>(d, s) = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+    case Kind::kRaw: {
+      // Compacted by the file's own writer, so that writing and reading it
+      // again gives the same text.
+      std::string compact;
+      detail::AppendJson(compact, v, -1, /*sortKeys=*/false);
+      Field<std::string>(d, s) = std::move(compact);
       return std::nullopt;
+    }
   }
   return std::nullopt;
 }

@@ -85,6 +85,38 @@ enum WindowKind : int {
   kWindowInsights = 11,
 };
 
+// The control widget's tabs, as "tab" stores them.
+enum Tab : int {
+  kTabClient = 0,  // the EXP meter and capture
+  kTabServer = 1,
+  kTabStore = 2,
+  kTabPrices = 3,
+  kTabVistrel = 4,
+  kTabTravel = 5,
+  kTabSkills = 6,
+  kTabClock = 7,
+  kTabMarket = 8,
+  kTabGeneral = 9,
+  kTabNotices = 10,
+  kTabShades = 11,
+  kTabNews = 12,
+  kTabQuests = 13,
+};
+
+// The ids the shortcuts are registered under as system hotkeys.
+enum HotkeyId : int {
+  kHotkeyVistrel = 1,     // vistrelKey
+  kHotkeyWorldMap = 2,    // mapKey
+  kHotkeyEscMap = 3,      // Esc while the world map is open
+  kHotkeyMarket = 4,      // marketKey
+  kHotkeyExpMeter = 5,    // expKey
+  kHotkeyShades = 6,      // shadesKey
+  kHotkeyNews = 7,        // newsKey
+  kHotkeyCurrentMap = 8,  // mapKey with Shift: the world map on the current map
+  kHotkeyQuests = 9,      // questsKey
+  kHotkeyHideUi = 10,     // hideUIKey
+};
+
 // The size steps, in per cent of a window's normal size.
 inline constexpr int kSizeSteps[] = {50, 75, 100, 125, 150, 175, 200};
 
