@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "base/files.h"
+#include "gfx/canvas.h"
+#include "ui/theme.h"
 #include "settingsfile/file.h"
 
 namespace bd::ui {
@@ -66,6 +68,11 @@ gfx::Painter& Painters::At(double s) {
 void Painters::Release() {
   byKey_.clear();
   main_.reset();
+}
+
+void Measure(Painters& painters, double s, const std::function<void(const gfx::Dc&)>& measure) {
+  const gfx::Canvas scratch(1, 1);
+  measure(gfx::Dc(scratch, painters.At(s), CurrentTheme()));
 }
 
 platform::Point BesideWidget(platform::Rect widget, platform::Rect work, int width, int height, int offset,

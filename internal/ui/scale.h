@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "base/error.h"
+#include "gfx/dc.h"
 #include "gfx/painter.h"
 #include "platform/platform.h"
 #include "settingsfile/settings.h"
@@ -63,6 +65,10 @@ class Painters {
   double mainScale_ = 1;
   std::map<int, std::unique_ptr<gfx::Painter>> byKey_;
 };
+
+// Measure runs measure with a drawing context for measuring text outside
+// painting: a scratch canvas, the painter of scale s and the current theme.
+void Measure(Painters& painters, double s, const std::function<void(const gfx::Dc&)>& measure);
 
 // BesideWidget is the top-left corner of a window width × height (device
 // pixels) beside the control widget's window rectangle: right of it 8

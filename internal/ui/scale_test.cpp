@@ -74,6 +74,20 @@ TEST(Scale, PaintersAreSharedPerScaleKey) {
   EXPECT_EQ(ScaleKey(1.2345), 1235);
 }
 
+TEST(Scale, MeasuringUsesThePainterOfTheScale) {
+  Painters painters;
+  painters.Rebuild(1);
+  int small = 0, big = 0;
+  Measure(painters, 1, [&](const gfx::Dc& dc) { small = dc.TextWidth("Brannockdale", gfx::Font::kBody); });
+  Measure(painters, 2, [&](const gfx::Dc& dc) {
+    big = dc.TextWidth("Brannockdale", gfx::Font::kBody);
+    EXPECT_DOUBLE_EQ(dc.Scale(), 2);
+  });
+  EXPECT_GT(small, 40);
+  EXPECT_NEAR(big, 2 * small, 4);
+  EXPECT_EQ(painters.Cached(), 1u);
+}
+
 TEST(Scale, BesideTheWidget) {
   const Rect work = Rect::XYWH(0, 0, 1920, 1040);
   // Right of the widget, 8 pixels away, offset down.
