@@ -127,6 +127,8 @@ TEST_F(SettingsFileTest, TextsAndNumbersAreWrittenForTheWeb) {
     s.mapSize = v;
     EXPECT_THAT(EncodeSettings(s, false), HasSubstr(fmt::format("\"mapSize\":{},", want))) << v;
   }
+  s.mapIsland = std::string("ctl \x01\x1f end");
+  EXPECT_THAT(EncodeSettings(s), HasSubstr(R"("mapIsland": "ctl \u0001\u001f end")"));
   s.mapIsland = "bad \xff byte";
   EXPECT_THAT(EncodeSettings(s), HasSubstr(R"("mapIsland": "bad \ufffd byte")"));
 }
@@ -146,6 +148,7 @@ TEST_F(SettingsFileTest, ReadingRules) {
       {"keys match without case", R"({"OPACITY": 50, "ontop": false})",
        [](const Settings& s) { return s.opacity == 50 && !s.onTop; }},
       {"the later duplicate wins", R"({"opacity": 50, "Opacity": 60})", [](const Settings& s) { return s.opacity == 60; }},
+      {"the later exact duplicate wins", R"({"tab": 1, "opacity": 50, "tab": 2})", [](const Settings& s) { return s.tab == 2; }},
       {"null keeps a field", R"({"opacity": null, "vistrelKey": null})",
        [](const Settings& s) { return s.opacity == 85 && s.vistrelKey == Hotkey{1, 192}; }},
       {"unknown keys are ignored", R"({"nothing": [1, 2], "tab": 3})", [](const Settings& s) { return s.tab == 3; }},
