@@ -1,5 +1,7 @@
 #include "piclib/cache.h"
 
+#include <algorithm>
+
 namespace bd::piclib {
 
 Pictures Cache::PictureSet(const Store& store, const std::vector<std::string>& paths) {
@@ -49,11 +51,31 @@ std::optional<Picture> Cache::Get(std::string_view path) const {
   return it->second;
 }
 
-void Cache::Stamp(std::string_view path, WallTime at) {
+std::vector<Want> Cache::Claim(const std::vector<Want>& wants, WallTime now) {
+  std::vector<Want> out;
   std::lock_guard lock(mu_);
-  auto it = pics_.find(path);
-  if (it == pics_.end()) it = pics_.emplace(std::string(path), Picture{}).first;
-  it->second.at = at;
+  for (const Want& w : wants) {
+    if (w.path.empty()) continue;
+    auto it = pics_.find(w.path);
+    if (!Needed(it == pics_.end() ? nullptr : &it->second, w.ver, now)) continue;
+    if (it == pics_.end()) it = pics_.emplace(w.path, Picture{}).first;
+    it->second.at = now;
+    out.push_back(w);
+  }
+  return out;
+}
+
+Pictures Refresh(Cache& cache, const Store& store, const ctl::Client& client, const std::vector<Want>& wants,
+                 WallTime now) {
+  std::vector<std::string> paths;
+  for (const Want& w : wants) paths.push_back(w.path);
+  cache.PictureSet(store, paths);
+  std::vector<Want> claimed = cache.Claim(wants, now);
+  if (claimed.empty()) return {};
+  std::ranges::sort(claimed, {}, &Want::path);
+  Pictures got = store.Fetch(client, claimed, now);
+  for (const auto& [path, p] : got) cache.Put(path, p);
+  return got;
 }
 
 }  // namespace bd::piclib

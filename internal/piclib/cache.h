@@ -31,13 +31,22 @@ class Cache {
   // Get is the cached picture of path.
   std::optional<Picture> Get(std::string_view path) const;
 
-  // Stamp sets the time of path's cached picture (making an empty one when
-  // none is cached): a fetch starts, and other refreshes wait for it.
-  void Stamp(std::string_view path, WallTime at);
+  // Claim lists the wanted pictures that are needed and stamps them as
+  // tried now, in one step under the lock: a refresh running at the same
+  // time sees the new time and leaves them to this one (a differing server
+  // version still counts as needed).
+  std::vector<Want> Claim(const std::vector<Want>& wants, WallTime now);
 
  private:
   mutable std::mutex mu_;
   Pictures pics_;
 };
+
+// Refresh brings the wanted pictures of the shared cache up to date: the
+// kept ones are read, the needed ones are claimed, fetched in byte order of
+// their paths and stored. It gives what was fetched, for windows that take
+// new pictures as they come (the world map takes those under "/maps/").
+Pictures Refresh(Cache& cache, const Store& store, const ctl::Client& client, const std::vector<Want>& wants,
+                 WallTime now);
 
 }  // namespace bd::piclib

@@ -23,7 +23,8 @@ Versions ParseIndex(std::string_view text) {
   return out;
 }
 
-Index::Index(std::filesystem::path folder) : file_(std::move(folder) / kIndexFile) {
+Index::Index(std::filesystem::path folder) : file_(folder.empty() ? folder : std::move(folder) / kIndexFile) {
+  if (file_.empty()) return;
   if (auto text = ReadFile(file_, kMaxIndexBytes)) vers_ = ParseIndex(*text);
 }
 
@@ -43,7 +44,7 @@ void Index::Set(std::string_view name, std::string_view version) {
 
 void Index::Save() {
   std::lock_guard lock(mu_);
-  if (!dirty_) return;
+  if (!dirty_ || file_.empty()) return;
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [name, ver] : vers_) j[name] = ver;
   auto made = MakeDirs(file_.parent_path());

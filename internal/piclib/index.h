@@ -24,7 +24,8 @@ Versions ParseIndex(std::string_view text);
 class Index {
  public:
   // Index reads folder's "versions.json"; a missing or damaged file is an
-  // empty index (every kept picture counts as unversioned).
+  // empty index (every kept picture counts as unversioned). An empty folder
+  // is an index that is never written.
   explicit Index(std::filesystem::path folder);
 
   // Get is the kept version of name, empty when none is recorded.

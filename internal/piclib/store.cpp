@@ -67,6 +67,7 @@ Picture Store::ReadLibrary(std::string_view path) const {
 Picture Store::Read(std::string_view path) const {
   const std::string name = NameOf(path);
   if (!SafeName(name)) return {};
+  if (folder_.empty()) return ReadLibrary(path);
   const std::filesystem::path file = folder_ / name;
   std::error_code ec;
   if (std::filesystem::is_regular_file(file, ec)) {
@@ -95,6 +96,7 @@ bool Store::keepFile(std::string_view path, std::string_view bytes) const {
     RefuseOnce(path, "not a safe file name");
     return false;
   }
+  if (folder_.empty()) return false;
   auto made = MakeDirs(folder_);
   if (made) made = WriteFileAtomic(folder_ / name, bytes, std::filesystem::perms(0644));
   if (!made) {
@@ -127,7 +129,8 @@ Picture Store::Load(const ctl::Client& client, std::string_view path, WallTime n
 }
 
 Pictures Store::Fetch(const ctl::Client& client, const std::vector<Want>& wants, WallTime now) const {
-  std::shared_ptr<Index> index = IndexFor(folder_);
+  // Without a folder nothing is kept: the index lives in memory for the run.
+  std::shared_ptr<Index> index = folder_.empty() ? std::make_shared<Index>(folder_) : IndexFor(folder_);
   struct SaveOnExit {
     Index& index;
     ~SaveOnExit() { index.Save(); }

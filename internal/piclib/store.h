@@ -44,8 +44,9 @@ struct Want {
   bool operator==(const Want&) const = default;
 };
 
-// Store is one picture folder with the pack beside it (null for none).
-// Its methods may be called from several tasks at once.
+// Store is one picture folder with the pack beside it (null for none); an
+// empty folder keeps nothing on disk. Its methods may be called from several
+// tasks at once.
 class Store {
  public:
   Store(std::filesystem::path folder, const Library* pack);

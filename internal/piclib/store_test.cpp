@@ -117,7 +117,9 @@ TEST_F(StoreTest, AServerWithoutBulkIsAskedOnePictureAtATimeAndTheVersionIsKept)
 
   ASSERT_EQ(srv_.Count("GET", "/images/mob/1.png"), 1u);
   for (const auto& r : srv_.Requests()) {
-    if (r.method == "GET") EXPECT_EQ(r.query, "d=2026-03-05") << r.path;
+    if (r.method == "GET") {
+      EXPECT_EQ(r.query, "d=2026-03-05") << r.path;
+    }
   }
   EXPECT_EQ(got.at("/images/mob/1.png").img.Width(), 3);
   EXPECT_EQ(got.at("/images/mob/1.png").ver, "mob-7");
@@ -238,7 +240,9 @@ TEST_F(ReadTest, TheLaterCopyOfFolderAndPackIsRead) {
     Picture p = Store(folder_, pack.get()).Read("/images/m.png");
     EXPECT_EQ(p.img.Width(), c.width) << c.what;
     EXPECT_EQ(p.fromLibrary, c.fromLibrary) << c.what;
-    if (c.fromLibrary) EXPECT_EQ(p.ver, c.packed) << c.what;
+    if (c.fromLibrary) {
+      EXPECT_EQ(p.ver, c.packed) << c.what;
+    }
   }
 }
 
@@ -301,6 +305,27 @@ TEST(Cache, PictureSetReadsEachPathOnceAndTheFirstCachedWins) {
   ASSERT_TRUE(cache.Get("/images/none.png").has_value()) << "a miss is cached too";
   cache.Put("/images/a.png", fetched);
   EXPECT_EQ(cache.PictureSet(store, {"/images/a.png"}).at("/images/a.png").img.Width(), 9);
+}
+
+TEST_F(StoreTest, ARefreshClaimsWhatItFetchesSoASecondOneLeavesIt) {
+  std::vector<std::vector<std::string>> asked;
+  srv_.Handle("POST", "/api/kb/bulk", [&](const testkit::Request& r) {
+    asked.push_back(nlohmann::json::parse(r.body)["pictures"]);
+    return Zip(BulkZip({{{"path", "/images/b.png"}, {"v", "b-1"}, {"file", "b"}}}, {{"b", PNG(2)}}));
+  });
+  Cache cache;
+  const Store store(folder_, nullptr);
+  const std::vector<Want> wants = {{"/images/b.png", "b-1"}, {"/images/a.png", "a-1"}, {"", "x"}};
+  Pictures got = Refresh(cache, store, *client_, wants, Now());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_THAT(asked[0], ElementsAre("/images/a.png", "/images/b.png")) << "in byte order, empty paths left out";
+  EXPECT_EQ(got.size(), 1u);
+  EXPECT_EQ(cache.Get("/images/b.png")->img.Width(), 2);
+
+  // The path the answer left out was claimed: it waits its hour like a failure.
+  EXPECT_TRUE(Refresh(cache, store, *client_, wants, Now() + std::chrono::minutes(59)).empty());
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(cache.Claim({{"/images/b.png", "b-2"}}, Now()).size() == 1) << "a newer version is claimed at once";
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ std::vector<std::string> Texts(const std::vector<Part>& parts) {
 using V = std::vector<std::string>;
 
 TEST(Combat, ThePartsOfEachMode) {
-  const protocol::CombatLine both{.hit = 0.875, .dealtMin = 100, .dealtMax = 150, .hits = 12, .attacks = 15,
+  const protocol::CombatLine both{.hit = 0.875, .evade = std::nullopt, .dealtMin = 100, .dealtMax = 150, .hits = 12, .attacks = 15,
                                   .takenMin = 50, .takenMax = 80, .surviveMin = 3, .surviveMax = 5};
   protocol::CombatLine magicOnly = both;
   magicOnly.takenMin = 0;
@@ -46,7 +46,7 @@ TEST(Combat, ThePartsOfEachMode) {
 }
 
 TEST(Combat, TextsKeysAndFlags) {
-  protocol::CombatLine one{.hit = 0.5, .hits = 1, .attacks = 1, .takenMagicMax = 9, .surviveMin = 1, .surviveMax = 1};
+  protocol::CombatLine one{.hit = 0.5, .evade = std::nullopt, .hits = 1, .attacks = 1, .takenMagicMax = 9, .surviveMin = 1, .surviveMax = 1};
   const std::vector<Part> parts = Combat(one, true, kAllParts);
   ASSERT_EQ(parts.size(), 4u);
   EXPECT_EQ(parts[0], (Part{kBullseye, "50%", "hit", false, true}));
@@ -58,7 +58,7 @@ TEST(Combat, TextsKeysAndFlags) {
 }
 
 TEST(Combat, MagicBesideTheRow) {
-  const protocol::CombatLine mixed{.hit = 1, .takenMin = 50, .takenMax = 80, .takenMagicMin = 120, .takenMagicMax = 150,
+  const protocol::CombatLine mixed{.hit = 1, .evade = std::nullopt, .takenMin = 50, .takenMax = 80, .takenMagicMin = 120, .takenMagicMax = 150,
                                    .surviveMin = 2, .surviveMax = 4};
   EXPECT_EQ(MagicAbove(mixed, kDamageView), (Part{kBlueBrokenHeart, "120–150", "takenMagic"}));
   EXPECT_EQ(MagicAbove(mixed, kHitsView), std::nullopt) << "the survival stands for it";

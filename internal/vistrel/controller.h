@@ -61,14 +61,14 @@ class Controller {
   struct Setup {
     Window* window = nullptr;
     // The current server client; null between switches.
-    std::function<std::shared_ptr<const ctl::Client>()> server;
+    std::function<std::shared_ptr<const ctl::Client>()> server{};
     // Starts a named one-shot task.
-    std::function<void(std::string name, std::function<void()> fn)> startTask;
-    std::filesystem::path folder;  // the picture folder
+    std::function<void(std::string name, std::function<void()> fn)> startTask{};
+    std::filesystem::path folder{};  // the picture folder
     const piclib::Library* pack = nullptr;
-    std::shared_ptr<piclib::Cache> cache;  // shared with every window that shows game pictures
+    std::shared_ptr<piclib::Cache> cache{};  // shared with every window that shows game pictures
     // The item cards of a map from its kept view; none when there are none.
-    std::function<std::optional<std::map<std::string, protocol::VistrelDrop>>(const std::string& mapId)> itemCards;
+    std::function<std::optional<std::map<std::string, protocol::VistrelDrop>>(const std::string& mapId)> itemCards{};
   };
 
   explicit Controller(Setup setup);

@@ -152,7 +152,7 @@ TEST(Layout, MinimalColumnsIconsAndTips) {
   tip.resists = "weapon";
   EXPECT_EQ(TipSize("", tip), std::make_pair(300, 3 * 26 + 20));
   EXPECT_EQ(TipSize("one\ntwo", tip), std::make_pair(300, 5 * 26 + 20));
-  tip.combat = protocol::CombatLine{.hit = 0.5, .dealtMax = 10};
+  tip.combat = protocol::CombatLine{.hit = 0.5, .evade = std::nullopt, .dealtMax = 10};
   EXPECT_EQ(TipMinRows(tip), 3);
   EXPECT_EQ(TipSizeFor("", true, tip).second, 3 * 26 + 20 + 3 * 26);
 }

@@ -117,9 +117,9 @@ TEST(Pictures, AttackDefenceAndTraitsCompareExactly) {
 
 TEST(Sorting, MonstersWithoutAValueGoLastInEitherDirection) {
   Monster a = Named("1", "Alpha"), b = Named("2", "beta"), c = Named("3", "Gamma"), d = Named("4", "delta");
-  a.combat = protocol::CombatLine{.hit = 0.5};
-  b.combat = protocol::CombatLine{.hit = 0.9};
-  d.combat = protocol::CombatLine{.hit = 0.5};
+  a.combat = protocol::CombatLine{.hit = 0.5, .evade = std::nullopt};
+  b.combat = protocol::CombatLine{.hit = 0.9, .evade = std::nullopt};
+  d.combat = protocol::CombatLine{.hit = 0.5, .evade = std::nullopt};
   const Monsters list = {c, a, b, d};
   struct Case {
     Sorting sorting;
