@@ -189,6 +189,28 @@ TEST(Needed, WhenAKeptPictureIsFetchedAgain) {
   }
 }
 
+TEST(Due, WhenAWorldMapPictureIsFetchedAgain) {
+  const WallTime now = WallTime{} + hours(1000000);
+  auto at = [&](bool image, hours age) {
+    Picture p;
+    if (image) p.img = img::Image(img::Rect::XYWH(0, 0, 1, 1));
+    p.ver = "m-1";  // a version does not matter here
+    p.at = now - age;
+    return p;
+  };
+  struct Case {
+    const char* what;
+    std::optional<Picture> pic;
+    bool due;
+  };
+  const Case cases[] = {
+      {"none", std::nullopt, true},         {"never had", Picture{}, true},
+      {"image, 23 h", at(true, hours(23)), false}, {"image, 24 h", at(true, hours(24)), true},
+      {"failed just now", at(false, hours(0)), false}, {"failed, 1 h", at(false, hours(1)), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Due(c.pic ? &*c.pic : nullptr, now), c.due) << c.what;
+}
+
 class ReadTest : public ::testing::Test {
  protected:
   // Pack writes a pack listing "/images/m.png" at version packVer with a
@@ -244,6 +266,16 @@ TEST_F(ReadTest, TheLaterCopyOfFolderAndPackIsRead) {
       EXPECT_EQ(p.ver, c.packed) << c.what;
     }
   }
+}
+
+TEST_F(ReadTest, AFolderCopyIsStampedWithItsFileTime) {
+  Keep("m-1");
+  const std::filesystem::file_time_type when = std::filesystem::file_time_type::clock::now() - hours(30);
+  std::filesystem::last_write_time(folder_ / "m.png", when);
+  const Picture p = Store(folder_, nullptr).Read("/images/m.png");
+  EXPECT_EQ(p.at, ModTime(folder_ / "m.png").value());
+  EXPECT_LT(p.at, Now()) << "read 30 h after it was kept";
+  EXPECT_EQ(p.ver, "m-1");
 }
 
 TEST_F(ReadTest, AnUnsafeNameIsNeverReadNotEvenFromThePack) {
