@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "protocol/status.h"
@@ -77,6 +78,10 @@ struct Callbacks {
 
   // Served by features.
   std::function<void()> OnSaveFrame;  // a test frame of the game in a few seconds
+  std::function<void(bool on)> OnVistrel;  // the monsters window switched on or off
+  // The user opened the drops of these monsters; an empty list: the window's
+  // cards were reset.
+  std::function<void(const std::vector<std::string>& ids)> OnVistrelOpen;
 };
 
 }  // namespace bd::feature

@@ -1,10 +1,15 @@
 // standin: a stand-in server for trying the client by hand. It is not the
 // product's server: it answers the client's status poll with one configured
-// map, takes snapshots, EXP measurements and the map-titles request, and
-// prints one line for each request it receives.
+// map, takes snapshots, EXP measurements and the map-titles request, answers
+// the monsters of that map from a fixture file, and prints one line for each
+// request it receives.
 //
 //   standin [-addr 127.0.0.1:8765] [-token T] [-map ID] [-mapName NAME]
-//           [-street STREET]
+//           [-street STREET] [-monsters FILE]
+//
+// The monsters fixture (by default testdata/standin/vistrel.json of the
+// source tree) is a map's monster view; it is answered as the configured
+// map's, so the client shows it wherever it stands.
 //
 // A request without the configured token in "X-Vistrel-Token" gets 401, as
 // the real server answers a client that is not signed in. Ends on SIGINT or
@@ -15,6 +20,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -32,11 +39,13 @@ struct Options {
   std::string mapId = "100000000";
   std::string mapName = "Henesys";
   std::string street = "Victoria Road";
+  std::string monsters = STANDIN_MONSTERS;
 };
 
 void usage() {
   std::fprintf(stderr,
-               "usage: standin [-addr HOST:PORT] [-token T] [-map ID] [-mapName NAME] [-street STREET]\n");
+               "usage: standin [-addr HOST:PORT] [-token T] [-map ID] [-mapName NAME] [-street STREET]\n"
+               "               [-monsters FILE]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -61,6 +70,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.mapName = v;
     } else if (flag == "-street") {
       o.street = v;
+    } else if (flag == "-monsters") {
+      o.monsters = v;
     } else {
       return false;
     }
@@ -78,6 +89,19 @@ void say(const std::string& line) {
 json body(const httplib::Request& req) {
   json j = json::parse(req.body, nullptr, false);
   return j.is_discarded() ? json(req.body) : j;
+}
+
+// monstersOf reads the monster view fixture and makes it the map's; null
+// when the file cannot be read or is not a JSON object.
+json monstersOf(const Options& o) {
+  std::ifstream in(o.monsters, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  json view = json::parse(text.str(), nullptr, false);
+  if (!in || !view.is_object()) return nullptr;
+  view["mapId"] = o.mapId;
+  view["mapName"] = o.mapName;
+  return view;
 }
 
 }  // namespace
@@ -137,6 +161,17 @@ int main(int argc, char** argv) {
     say("titles asked");
     json titles = json::array({{{"id", o.mapId}, {"street", o.street}, {"name", o.mapName}}});
     res.set_content(titles.dump(), "application/json");
+  });
+  const json monsters = monstersOf(o);
+  if (monsters.is_null()) say("standin: no monsters: cannot read " + o.monsters);
+  srv.Get("/api/vistrel", [&](const httplib::Request& req, httplib::Response& res) {
+    if (!authorised(req, res)) return;
+    if (monsters.is_null()) {
+      res.status = 404;
+      return;
+    }
+    say("monsters asked: " + std::to_string(monsters["monsters"].size()) + " of map " + o.mapId);
+    res.set_content(monsters.dump(), "application/json");
   });
   srv.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     if (res.status == 404) say(req.method + " " + req.path + ": not served by the stand-in (404)");
