@@ -190,9 +190,9 @@ void Dialogs::paint(Dialog& d) {
   platform::Bitmap bitmap{pw, ph, std::vector<uint8_t>(static_cast<size_t>(pw) * ph * 4)};
   for (int row = 0; row < ph; ++row)
     std::copy_n(canvas.Data() + static_cast<size_t>(row) * canvas.Stride(), pw * 4, &bitmap.bgra[static_cast<size_t>(row) * pw * 4]);
-  // The window is opaque; its rounded corners are cleared like every
-  // other own window's.
-  SolidAlpha(bitmap.bgra, pw, ph, 255, {}, 16 * s);
+  // The window is opaque; outside its rounded corners (16 across, so a
+  // radius of 8, as the region's) it is clear.
+  SolidAlpha(bitmap.bgra, pw, ph, 255, {}, 8 * s);
   (void)p_.Windows().UpdateLayered(d.hwnd, bitmap, 255);
 }
 
