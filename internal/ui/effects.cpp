@@ -65,8 +65,13 @@ Effects::Effects(platform::Platform& p, std::function<bool()> animationsOn,
     : p_(p), animationsOn_(std::move(animationsOn)), scaleOf_(std::move(scaleOf)), accent_(std::move(accent)) {}
 
 void Effects::startTimer() {
-  if (ticking_ || timerWindow_ == platform::Handle::kNone) return;
-  if (p_.Windows().SetTimer(timerWindow_, kTimerEffects, kEffectsFrame)) ticking_ = true;
+  if (ticking_ || !timerWindow_) return;
+  const platform::Handle h = timerWindow_();
+  if (h == platform::Handle::kNone) return;
+  if (p_.Windows().SetTimer(h, kTimerEffects, kEffectsFrame)) {
+    ticking_ = true;
+    ticker_ = h;
+  }
 }
 
 void Effects::Show(platform::Handle h) {
@@ -173,7 +178,7 @@ void Effects::Tick() {
   for (auto it = steps_.begin(); it != steps_.end();) it = it->second() ? std::next(it) : steps_.erase(it);
   const bool waiting = std::any_of(sweeps_.begin(), sweeps_.end(), [](const auto& e) { return !e.second.st.Idle(); });
   if (opening_.empty() && !waiting && steps_.empty() && ticking_) {
-    (void)p_.Windows().KillTimer(timerWindow_, kTimerEffects);
+    (void)p_.Windows().KillTimer(ticker_, kTimerEffects);
     ticking_ = false;
   }
 }

@@ -68,8 +68,12 @@ class Effects {
   Effects(platform::Platform& p, std::function<bool()> animationsOn, std::function<double(platform::Handle)> scaleOf,
           std::function<uint32_t()> accent);
 
-  // SetTimerWindow names the window the timer lives on (kNone: not yet).
-  void SetTimerWindow(platform::Handle h) { timerWindow_ = h; }
+  // SetTimerWindow names the window the timer lives on (kNone: not yet);
+  // the function form asks for it when the timer starts.
+  void SetTimerWindow(platform::Handle h) {
+    timerWindow_ = [h] { return h; };
+  }
+  void SetTimerWindow(std::function<platform::Handle()> f) { timerWindow_ = std::move(f); }
 
   // Show shows a window that was just presented for the first time,
   // fading it in when animations are on.
@@ -106,7 +110,8 @@ class Effects {
   std::function<bool()> animationsOn_;
   std::function<double(platform::Handle)> scaleOf_;
   std::function<uint32_t()> accent_;
-  platform::Handle timerWindow_ = platform::Handle::kNone;
+  std::function<platform::Handle()> timerWindow_;
+  platform::Handle ticker_ = platform::Handle::kNone;  // the window the timer runs on
   std::map<platform::Handle, MonoTime> opening_;
   std::map<platform::Handle, uint8_t> base_;
   std::map<platform::Handle, Sweep> sweeps_;

@@ -36,10 +36,25 @@ bool EnabledIn(const View& v, int control) {
   }
 }
 
-Iface::Iface(widget::Widget& w) : w_(w), dialogs_(w.platform()) {
+Iface::Iface(std::unique_ptr<widget::Widget> w) : Iface(*w) { owned_ = std::move(w); }
+
+Iface::Iface(widget::Widget& w)
+    : w_(w),
+      dialogs_(w.platform()),
+      effects_(
+          w.platform(), [&p = w.platform()] { return p.Shell().ClientAnimations(); },
+          // Every tool window draws at the widget scale until window kinds
+          // bring their size steps.
+          [&w](platform::Handle) { return w.Scale(); }, [] {
+            const gfx::Colour c = ui::CurrentTheme()[gfx::kAccent];
+            return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+          }),
+      presenter_(w.platform(), &effects_) {
+  effects_.SetTimerWindow([&w] { return w.Window(); });
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppNotice, "showNotice", [this] { showNotice(); });
     t.OnApp(6, "answerQuestions", [this] { answerQuestions(); });
+    (void)t.OnTimer(ui::kTimerEffects, "fxTick", [this] { effects_.Tick(); });
   });
 }
 

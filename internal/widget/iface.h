@@ -23,6 +23,8 @@
 #include "feature/widget.h"
 #include "settingsfile/settings.h"
 #include "ui/dialog.h"
+#include "ui/effects.h"
+#include "ui/present.h"
 #include "widget/widget.h"
 
 namespace bd::widget {
@@ -74,6 +76,8 @@ class Iface : public feature::Widget {
   // The interface of widget w; plugs its handlers into w's tables. Before
   // w runs.
   explicit Iface(widget::Widget& w);
+  // An interface that owns its widget.
+  explicit Iface(std::unique_ptr<widget::Widget> w);
   ~Iface() override;
 
   // Run is the UI thread (widget::Widget::Run); when it ends every asker
@@ -112,6 +116,8 @@ class Iface : public feature::Widget {
   View ViewNow() const;
   bool Enabled(int control) const { return EnabledIn(ViewNow(), control); }
   ui::Dialogs& dialogs() { return dialogs_; }
+  ui::Effects& effects() { return effects_; }
+  ui::Presenter& presenter() { return presenter_; }
   // RunDialog asks a question over owner (kNone: the control widget).
   int RunDialog(platform::Handle owner, std::string_view text, std::string_view mark,
                 const std::vector<std::string>& buttons, int def);
@@ -128,8 +134,11 @@ class Iface : public feature::Widget {
   void showNotice();
   static bool swap(std::atomic<bool>& flag, bool now) { return flag.exchange(now) != now; }
 
+  std::unique_ptr<widget::Widget> owned_;
   widget::Widget& w_;
   ui::Dialogs dialogs_;
+  ui::Effects effects_;
+  ui::Presenter presenter_;
 
   // Under mu_.
   mutable std::mutex mu_;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "gfx/painter.h"
+#include "ui/theme.h"
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/file.h"
 
@@ -241,6 +243,31 @@ TEST_F(IfaceTest, NoticesAreCutToTheTraysLimits) {
   const auto balloon = sim_.shell().Balloons().back();
   EXPECT_EQ(balloon.title, std::string(63, 't'));
   EXPECT_EQ(balloon.text, std::string(255, 'b'));
+}
+
+TEST_F(IfaceTest, AToolWindowFadesInOnTheWidgetsEffectsTimer) {
+  sim_.shell().SetClientAnimations(true);
+  std::atomic<platform::Handle> tool{platform::Handle::kNone};
+  widget_->Plug([&](ui::Dispatcher& t, Widget& w) {
+    t.OnApp(91, "open a tool window", [&] {
+      (void)w.platform().Windows().RegisterClass({"Tool", [](const platform::Message&) { return std::optional<int64_t>(); }});
+      const platform::Handle h =
+          *w.platform().Windows().Create({"Tool", "tool", platform::Rect::XYWH(500, 100, 200, 100), {.layered = true}});
+      auto painter = gfx::Painter::New(1);
+      (void)iface_->presenter().Present({h, 200, 100, 1.0, 200, {}}, w.Settings(), ui::CurrentTheme(), *painter);
+      iface_->effects().Show(h);
+      tool = h;
+    });
+  });
+  Start();
+  widget_->Post(91);
+  ASSERT_TRUE(Soon([&] { return tool.load() != platform::Handle::kNone; }));
+  EXPECT_EQ(sim_.desktop().Window(tool)->alpha, 0);
+  // Frames of 16 ms on the fake clock until the fade is over.
+  EXPECT_TRUE(Soon([&] {
+    clock_.Advance(16ms);
+    return sim_.desktop().Window(tool)->alpha == 200;
+  }));
 }
 
 TEST_F(IfaceTest, TheUpdateNoteExpiresByTime) {
