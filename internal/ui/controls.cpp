@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gfx/palette.h"
+#include "gfx/pictures.h"
 #include "ui/scale.h"
 
 namespace bd::ui {
@@ -172,6 +173,17 @@ void PinIcon(const Dc& dc, int cx, int cy, Colour c) {
   dc.Polyline(body, 2, c);
   const Point needle[] = {{cx, cy}, {cx - 5, cy + 5}};
   dc.Polyline(needle, 1, c);
+}
+
+std::optional<Overlay> CommunityGlow(Rect r, double s, bool light) {
+  auto mark = CommunityPicture();
+  if (mark == nullptr) return std::nullopt;
+  const int pad = Round(7 * s);
+  const int size = Round(22 * s) + 2 * pad;
+  const Colour c = light ? Rgb(0x7C3AED) : Rgb(0xA78BFA);
+  const GlowSpec spec{.r = c.r, .g = c.g, .b = c.b, .a = 255, .blur = pad, .strength = 0.95};
+  return Overlay{Round(r.x * s) + Round(r.w * s) / 2 - size / 2, Round(r.y * s) + Round(r.h * s) / 2 - size / 2, size,
+                 size, GlowPicture(mark.get(), size, size, pad, false, spec)};
 }
 
 bool GlyphCheck::Ready(const Dc& dc) {

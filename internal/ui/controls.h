@@ -16,6 +16,7 @@
 
 #include "gfx/dc.h"
 #include "settingsfile/settings.h"
+#include "ui/present.h"
 
 namespace bd::ui {
 
@@ -47,6 +48,11 @@ void Grip(const Dc& dc, Rect r);
 void SideButton(const Dc& dc, Rect r, std::string_view kind, bool on, bool hot);
 void CrossIcon(const Dc& dc, int cx, int cy, int r, gfx::Colour c);
 void PinIcon(const Dc& dc, int cx, int cy, gfx::Colour c);
+
+// CommunityGlow is the glow behind the community button at r (logical
+// pixels) as an overlay of the frame at scale s, to be queued while the
+// frame is painted; nothing when the mark cannot be read.
+std::optional<Overlay> CommunityGlow(Rect r, double s, bool light);
 
 // GlyphCheck remembers, for one painter, whether its glyph font holds the
 // glyphs (asked once); without them the drawn stand-ins are used.

@@ -77,6 +77,29 @@ TEST(TypingTest, TypeRuneTable) {
   }
 }
 
+TEST(CommunityGlowTest, CentredOnTheButtonInDevicePixels) {
+  struct Case {
+    Rect r;
+    double s;
+    int x, y, size;
+  } cases[] = {{{100, 50, 30, 30}, 1.0, 97, 47, 36}, {{100, 50, 30, 30}, 1.5, 145, 70, 55}};
+  for (const Case& c : cases) {
+    auto o = CommunityGlow(c.r, c.s, false);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->w, c.size);
+    EXPECT_EQ(o->h, c.size);
+    EXPECT_EQ(o->x, c.x);
+    EXPECT_EQ(o->y, c.y);
+    ASSERT_EQ(o->pix.size(), static_cast<size_t>(c.size) * c.size * 4);
+    // The mark sits in the middle, the violet glow at its side.
+    EXPECT_GT(o->pix[(c.size / 2 * c.size + c.size / 2) * 4 + 3], 0);
+    const int pad = (c.size - gfx::Round(22 * c.s)) / 2;
+    const uint8_t* side = &o->pix[(c.size / 2 * c.size + pad - 1) * 4];
+    EXPECT_GT(side[3], 0);
+    EXPECT_GT(side[0], side[1]);  // more blue than green: violet
+  }
+}
+
 TEST(SliderTest, StepsAndSizeControls) {
   EXPECT_EQ(StepX({10, 0, 60, 4}, 0), 10);
   EXPECT_EQ(StepX({10, 0, 61, 4}, 5), 60);

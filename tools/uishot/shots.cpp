@@ -114,14 +114,7 @@ int Controls(bool light, const fs::path& path) {
   ui::DrawEye(dc, glyphs, {206, 544, 28, 28}, t[kText], false);
   ui::Grip(dc, {240, 544, 28, 28});
   // The community button with its glow behind it.
-  if (auto mark = CommunityPicture()) {
-    const int pad = Round(7 * s), size = Round(22 * s) + 2 * pad;
-    GlowSpec spec{.blur = pad, .strength = 0.95};
-    const Colour g = light ? Rgb(0x7C3AED) : Rgb(0xA78BFA);
-    spec.r = g.r, spec.g = g.g, spec.b = g.b;
-    const Pixels glow = GlowPicture(mark.get(), size, size, pad, false, spec);
-    Blit(canvas, glow, size, size, Round(300 * s), Round(540 * s), false);
-  }
+  if (auto glow = ui::CommunityGlow({300, 540, 30, 30}, s, light)) Blit(canvas, glow->pix, glow->w, glow->h, glow->x, glow->y, false);
   canvas.Flush();
   return Report(path, canvas.WritePng(path).has_value());
 }
