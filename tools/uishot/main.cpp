@@ -21,6 +21,7 @@
 #include "gfx/painter.h"
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
+#include "shots.h"
 
 namespace {
 
@@ -184,5 +185,6 @@ int main(int argc, char** argv) {
   for (auto [s, name] : {std::pair{1.0, "toolkit-1x.png"}, {1.5, "toolkit-1.5x.png"}, {2.0, "toolkit-2x.png"}}) {
     failed |= Shot(s, folder / name);
   }
+  failed |= bd::uishot::MoreShots(folder);
   return failed;
 }
