@@ -34,8 +34,17 @@ std::unique_ptr<Platform> NewDefaultPlatform() {
     return p;
   }
   sim::Apply(p->desktop(), *s);
-  // The steps play as the program pumps its messages, timed from now.
-  p->windows().Play(std::move(s->steps), Mono());
+  // Input steps play as the program pumps its messages, timed from now;
+  // scene changes play on their own thread at their time.
+  const MonoTime start = Mono();
+  std::vector<sim::ScriptStep> input;
+  std::vector<sim::ScriptStep> scene;
+  for (sim::ScriptStep& step : s->steps) (sim::SceneChange(step.kind) ? scene : input).push_back(std::move(step));
+  p->windows().Play(std::move(input), start);
+  if (!scene.empty()) {
+    p->timeline().Play(std::move(scene), start);
+    p->timeline().Start();
+  }
   return p;
 }
 

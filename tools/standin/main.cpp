@@ -10,6 +10,13 @@
 // The monsters fixture (by default testdata/standin/vistrel.json of the
 // source tree) is a map's monster view; it is answered as the configured
 // map's, so the client shows it wherever it stands.
+//   standin -seed N -stored FILE -maps FILE [-addr ...] [-token T]
+//
+// With -seed it misbehaves on a schedule made from N (flaky.h): slow and late
+// answers, 500s, resets, truncated, oversized and wrong bodies, redirects. It
+// then appends every record it stores to FILE, one JSON line each, and
+// reports the map of maps.json (a list of {"id", "street", "name"}) whose
+// name the latest snapshot read.
 //
 // A request without the configured token in "X-Vistrel-Token" gets 401, as
 // the real server answers a client that is not signed in. Ends on SIGINT or
@@ -25,8 +32,12 @@
 #include <string>
 #include <thread>
 
+#include <fstream>
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include "flaky.h"
 
 namespace {
 
@@ -40,12 +51,17 @@ struct Options {
   std::string mapName = "Henesys";
   std::string street = "Victoria Road";
   std::string monsters = STANDIN_MONSTERS;
+  bool flaky = false;
+  uint64_t seed = 0;
+  std::string stored;
+  std::string maps;
 };
 
 void usage() {
   std::fprintf(stderr,
                "usage: standin [-addr HOST:PORT] [-token T] [-map ID] [-mapName NAME] [-street STREET]\n"
-               "               [-monsters FILE]\n");
+               "               [-monsters FILE]\n"
+               "       standin -seed N -stored FILE -maps FILE [-addr HOST:PORT] [-token T]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -72,9 +88,36 @@ bool parse(int argc, char** argv, Options& o) {
       o.street = v;
     } else if (flag == "-monsters") {
       o.monsters = v;
+    } else if (flag == "-seed") {
+      char* end = nullptr;
+      o.seed = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0') return false;
+      o.flaky = true;
+    } else if (flag == "-stored") {
+      o.stored = v;
+    } else if (flag == "-maps") {
+      o.maps = v;
     } else {
       return false;
     }
+  }
+  return !o.flaky || (!o.stored.empty() && !o.maps.empty());
+}
+
+// readMaps reads maps.json; false with a message when it is not a list of maps.
+bool readMaps(const std::string& path, std::vector<bd::standin::MapEntry>& out) {
+  std::ifstream in(path);
+  json j = json::parse(in, nullptr, false);
+  if (!j.is_array() || j.empty()) {
+    std::fprintf(stderr, "standin: %s: want a list of maps\n", path.c_str());
+    return false;
+  }
+  for (const json& m : j) {
+    if (!m.is_object() || !m.contains("id") || !m.contains("name") || !m["id"].is_string() || !m["name"].is_string()) {
+      std::fprintf(stderr, "standin: %s: each map wants \"id\" and \"name\"\n", path.c_str());
+      return false;
+    }
+    out.push_back({m["id"], m.value("street", ""), m["name"]});
   }
   return true;
 }
@@ -120,6 +163,12 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  if (o.flaky) {
+    bd::standin::FlakyOptions f{.host = o.host, .port = o.port, .token = o.token, .seed = o.seed, .storedPath = o.stored, .maps = {}};
+    if (!readMaps(o.maps, f.maps)) return 2;
+    return bd::standin::RunFlaky(f);
+  }
 
   httplib::Server srv;
   auto authorised = [&o](const httplib::Request& req, httplib::Response& res) {
