@@ -11,7 +11,8 @@
 //   all_changed  every status-bar region changes (level, EXP, job, name and
 //                the map's title) from one tick to the next.
 // Every tick advances the fake clock by the client's 500 ms, so the checks
-// that keep their own pace run as often as in the program. The figure is the
+// that keep their own pace run as often as in the program, and the map titles
+// are known as the server hands them out. The figure is the
 // capture loop's CPU time per tick (the sender's network thread is not in it).
 //
 // The naive tracker grabs the same six regions of the same frames and reads
@@ -160,6 +161,15 @@ struct Rig {
     Controller& self = *app;
     app->capture.scanner->SetTitleJudge(
         [&self](std::string_view text, bool expanded) { return self.titles.Judge(text, expanded); });
+    // The map titles the server hands out within seconds of the start: with
+    // them a title read stops at the first try that names a known map.
+    app->titles.Store({{"100000000", "Victoria Road", "Henesys"},
+                       {"101000000", "Victoria Road", "Ellinia"},
+                       {"101010000", "Ellinia", "North Forest"},
+                       {"102000000", "Victoria Road", "Perion"},
+                       {"103000000", "Victoria Road", "Kerning City"},
+                       {"104040000", "Victoria Road", "Henesys Hunting Ground I"},
+                       {"104040001", "Victoria Road", "Henesys Hunting Ground II"}});
     AssembleFeatures(*app);
     app->features.Start(app->host);
     auto st = std::make_shared<protocol::ClientStatus>();
@@ -245,6 +255,7 @@ void BM_Naive(benchmark::State& state, std::string kind) {
   std::vector<img::Rect> rects;
   for (int i = 0; i < scanner::kRegions; ++i) rects.push_back(regs.At(i).At(l));
   Naive naive;
+  rig.Show(frames.front());
   size_t n = 0;
   for (auto _ : state) {
     if (frames.size() > 1) rig.Show(frames[n++ % frames.size()]);
@@ -262,7 +273,7 @@ class Keeper : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      Cpu()[r.benchmark_name()] = r.GetAdjustedCPUTime() * Ms(r.time_unit);
+      Cpu()[r.run_name.function_name] = r.GetAdjustedCPUTime() * Ms(r.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
