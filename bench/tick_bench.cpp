@@ -25,8 +25,10 @@
 #include <benchmark/benchmark.h>
 #include <tesseract/baseapi.h>
 
+#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -107,6 +109,38 @@ std::vector<img::Image> Frames(const std::string& kind) {
   return {Draw(a), Draw(b)};
 }
 
+// ThreadCpu is the calling thread's CPU time.
+std::chrono::nanoseconds ThreadCpu() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+// Counted hands every read to the real engine and counts the reads and the
+// CPU time they take, so a tick's figure shows what of it is Tesseract's.
+class Counted final : public ocr::Engine {
+ public:
+  explicit Counted(std::unique_ptr<ocr::Engine> real) : real_(std::move(real)) {}
+  Result<void> Close() override { return real_->Close(); }
+  Result<std::string> Read(const img::Gray& picture, ocr::Mode mode) override {
+    auto scored = ReadScored(picture, mode);
+    if (!scored) return Fail(scored.error());
+    return std::move(scored->text);
+  }
+  Result<ocr::Scored> ReadScored(const img::Gray& picture, ocr::Mode mode) override {
+    const auto before = ThreadCpu();
+    auto r = real_->ReadScored(picture, mode);
+    spent += ThreadCpu() - before;
+    ++reads;
+    return r;
+  }
+  int64_t reads = 0;
+  std::chrono::nanoseconds spent{0};
+
+ private:
+  std::unique_ptr<ocr::Engine> real_;
+};
+
 // Rig is a started controller reading the game on the try-out's desktop.
 struct Rig {
   platform::sim::SimPlatform sim;
@@ -115,7 +149,7 @@ struct Rig {
   ScopedClock scopedClock{clock};
   testkit::FakeServer server;
   fs::path dir;
-  std::unique_ptr<ocr::Engine> engine;
+  std::unique_ptr<Counted> engine;
   std::unique_ptr<Controller> app = std::make_unique<Controller>();
   platform::Handle game = platform::Handle::kNone;
 
@@ -150,7 +184,7 @@ struct Rig {
     if (auto r = StartController(*app, dir / "client.json", c); !r) Die(r.error().Message());
     auto e = ocr::New(c.tessdata);
     if (!e) Die(e.error().Message());
-    engine = std::move(*e);
+    engine = std::make_unique<Counted>(std::move(*e));
     app->capture.newCapture = [backend] { return capture::New(backend); };
     auto capt = app->capture.newCapture();
     if (!capt) Die(capt.error().Message());
@@ -215,10 +249,16 @@ void BM_Tick(benchmark::State& state, std::string kind, std::string backend) {
   }
   if (!rig.app->capture.layout.Cur().measured) Die("the layout was never measured");
   size_t n = 0;
+  const int64_t reads = rig.engine->reads;
+  const auto spent = rig.engine->spent;
   for (auto _ : state) {
     if (frames.size() > 1) rig.Show(frames[n++ % frames.size()]);
     rig.Tick();
   }
+  state.counters["ocr_calls"] =
+      benchmark::Counter(static_cast<double>(rig.engine->reads - reads), benchmark::Counter::kAvgIterations);
+  state.counters["ocr_ms"] = benchmark::Counter(
+      std::chrono::duration<double, std::milli>(rig.engine->spent - spent).count(), benchmark::Counter::kAvgIterations);
   state.SetLabel(kind + " " + backend + " " + rig.app->capture.capturer->Name());
 }
 
