@@ -14,7 +14,11 @@ namespace {
 bool Same(const img::Image& a, const img::Image& b) {
   if (a.Empty() || a.Bounds() != b.Bounds()) return false;
   if (a.Row(a.Bounds().y0) == b.Row(b.Bounds().y0) && a.Stride() == b.Stride()) return true;
-  return a.SamePixels(b);
+  // From the bottom up: the status bar, which changes most, is met first.
+  for (int y = a.Bounds().y1 - 1; y >= a.Bounds().y0; --y) {
+    if (std::memcmp(a.Row(y), b.Row(y), 4 * static_cast<size_t>(a.Width())) != 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
