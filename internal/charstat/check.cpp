@@ -22,6 +22,12 @@ void Checker::Check(std::string_view name, std::string_view job, MonoTime now,
 
   std::optional<Look> l = look ? look() : std::nullopt;
   if (!l || l->frame.Empty()) return;
+  // The very same picture at the same scale as the last look: whatever that
+  // look found (no window, or a window whose hash is kept) stands.
+  if (l->serial != 0 && l->serial == serial_ && l->scale == scale_) return;
+  serial_ = l->serial;
+  scale_ = l->scale;
+  ++searches_;
   Window w;
   if (!FindIn(l->frame, l->covers, l->scale, w)) return;
 
