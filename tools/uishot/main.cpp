@@ -5,7 +5,9 @@
 // nothing is mirrored that should not be.
 //
 //   uishot [-o folder]   (default testdata/ui) writes toolkit-1x.png,
-//                         toolkit-1.5x.png and toolkit-2x.png
+//                         toolkit-1.5x.png and toolkit-2x.png, and the
+//                         control widget's landing-dark.png, landing-light.png,
+//                         tooltip-en.png and tooltip-ar.png
 #include <cairo.h>
 
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "gfx/painter.h"
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
+#include "widget_shots.h"
 
 namespace {
 
@@ -184,5 +187,6 @@ int main(int argc, char** argv) {
   for (auto [s, name] : {std::pair{1.0, "toolkit-1x.png"}, {1.5, "toolkit-1.5x.png"}, {2.0, "toolkit-2x.png"}}) {
     failed |= Shot(s, folder / name);
   }
+  failed |= WidgetShots(folder);
   return failed;
 }
