@@ -26,14 +26,23 @@ std::vector<std::string_view> Lines(std::string_view text) {
   }
 }
 
+// RightToLeft tells whether a code point is a right-to-left letter: Hebrew,
+// Arabic and their neighbours, and their presentation forms.
+bool RightToLeft(char32_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
 // Bidi marks a translated text for a right-to-left interface: a text with
 // right-to-left letters is embedded right to left.
 std::string Bidi(std::string text) {
   if (!i18n::RTL()) return text;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    // Hebrew and Arabic letters are encoded from 0xD6 0x90 to 0xDF 0xBF.
-    if (c >= 0xD6 && c <= 0xDF) return "\u202B" + text + "\u202C";
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k < n && i + k < text.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if (RightToLeft(c)) return "\u202B" + text + "\u202C";
+    i += static_cast<size_t>(n);
   }
   return text;
 }

@@ -83,6 +83,19 @@ TEST_F(TipsDesk, InstallsOnceAndDropsShrunkTools) {
   EXPECT_NE(rec.key, key);
 }
 
+TEST_F(TipsDesk, RightToLeftTextsEmbeddedInARightToLeftInterface) {
+  const std::vector<Hint> hints = {{{0, 0, 10, 10}, "שלום"}, {{20, 0, 10, 10}, "Market 42"},
+                                   {{40, 0, 10, 10}, "ﻻ"}};  // a presentation form
+  WindowHints rec;
+  tips_->SyncWindow(rec, host_, hints, 1);
+  EXPECT_EQ(tips_->Text(host_, 1), "שלום") << "unchanged in an English interface";
+  i18n::Set("he");
+  tips_->SyncWindow(rec, host_, hints, 1);
+  EXPECT_EQ(tips_->Text(host_, 1), "\u202Bשלום\u202C");
+  EXPECT_EQ(tips_->Text(host_, 2), "Market 42");
+  EXPECT_EQ(tips_->Text(host_, 3), "\u202Bﻻ\u202C");
+}
+
 TEST_F(TipsDesk, ButtonHintCoversTheButton) {
   tips_->Theme(1.5, gfx::ThemeOf(false));
   WindowHints rec;
