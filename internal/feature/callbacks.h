@@ -68,6 +68,12 @@ struct Callbacks {
   std::function<void(bool on)> OnShowPrices;
   std::function<void(const std::string& path)> OnExport;
   std::function<void(const std::string& path)> OnImport;
+  // Preferences kept on the signed-in account as well: each stores the
+  // user's new choice on the account in the background.
+  std::function<void(const std::string& code)> OnLanguage;
+  std::function<void(int64_t source)> OnPriceSource;
+  std::function<void(bool join)> OnJoinPhases;
+  std::function<void(bool closed)> OnMapGroups;
 
   // The program itself.
   std::function<void()> OnCheckUpdate;

@@ -5,7 +5,9 @@
 // nothing is mirrored that should not be.
 //
 //   uishot [-o folder]   (default testdata/ui) writes toolkit-1x.png,
-//                         toolkit-1.5x.png and toolkit-2x.png
+//                         toolkit-1.5x.png and toolkit-2x.png, and the
+//                         control widget's landing-dark.png, landing-light.png,
+//                         tooltip-en.png and tooltip-ar.png
 #include <cairo.h>
 
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
 #include "shots.h"
+#include "widget_shots.h"
 
 namespace {
 
@@ -186,5 +189,6 @@ int main(int argc, char** argv) {
     failed |= Shot(s, folder / name);
   }
   failed |= bd::uishot::MoreShots(folder);
+  failed |= WidgetShots(folder);
   return failed;
 }
