@@ -23,7 +23,7 @@ std::string CutUtf16(std::string_view text, int units) {
   return std::string(text.substr(0, i));
 }
 
-bool EnabledIn(const View& v, int control) {
+bool EnabledIn(const PaintView& v, int control) {
   const settingsfile::Settings& s = v.settings;
   const feature::ServerInfo& sv = v.server;
   switch (control) {
@@ -252,8 +252,8 @@ void Iface::showNotice() {
   (void)w_.platform().Shell().ShowBalloon(w_.Window(), 1, title, body);
 }
 
-View Iface::ViewNow() const {
-  View v;
+PaintView Iface::ViewNow() const {
+  PaintView v;
   v.settings = w_.Settings();
   {
     std::lock_guard lock(mu_);

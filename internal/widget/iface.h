@@ -2,7 +2,7 @@
 // store under the interface's lock (or swap an atomic flag) and post App+n
 // to the control widget's window after the lock is released; getters copy
 // under the same lock; Ask blocks its caller (never the UI thread) until
-// the user answers a dialog. On the UI thread, View copies the records in
+// the user answers a dialog. On the UI thread, ViewNow copies the records in
 // one step and Enabled tells which controls take clicks now.
 //
 // Lock order: the interface's lock is taken alone, never while the
@@ -25,6 +25,7 @@
 #include "ui/dialog.h"
 #include "ui/effects.h"
 #include "ui/present.h"
+#include "widget/language.h"
 #include "widget/widget.h"
 
 namespace bd::widget {
@@ -39,9 +40,7 @@ inline constexpr uint32_t kAppPriceSource = 7;
 inline constexpr uint32_t kAppGameFront = 9;
 inline constexpr uint32_t kAppGameAway = 15;
 inline constexpr uint32_t kAppBellCount = 20;
-inline constexpr uint32_t kAppLanguage = 23;
 inline constexpr uint32_t kAppJoinPhases = 106;
-inline constexpr uint32_t kAppMapGroups = 107;
 
 // The tray notice's limits in UTF-16 units, as the tray's record holds them
 // with their final zero.
@@ -59,8 +58,8 @@ struct UpdateNote {
   WallTime until{};
 };
 
-// View is what one paint or click works from.
-struct View {
+// PaintView is what one paint or click works from.
+struct PaintView {
   settingsfile::Settings settings;
   feature::ClientInfo client;
   feature::ServerInfo server;
@@ -69,7 +68,7 @@ struct View {
 
 // EnabledIn tells whether a control of the control widget takes clicks in a
 // view; a control without a rule always does.
-bool EnabledIn(const View& v, int control);
+bool EnabledIn(const PaintView& v, int control);
 
 class Iface : public feature::Widget {
  public:
@@ -113,7 +112,7 @@ class Iface : public feature::Widget {
   size_t QueuedQuestions() const;
 
   // --- UI thread ---
-  View ViewNow() const;
+  PaintView ViewNow() const;
   bool Enabled(int control) const { return EnabledIn(ViewNow(), control); }
   ui::Dialogs& dialogs() { return dialogs_; }
   ui::Effects& effects() { return effects_; }

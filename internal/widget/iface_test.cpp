@@ -47,29 +47,29 @@ TEST(CutUtf16Test, Table) {
 }
 
 TEST(EnabledTest, Table) {
-  View v;
+  PaintView v;
   v.server.reachable = true;
   v.client.measuring = true;
   v.client.gain = 5;
   struct Case {
     const char* name;
-    std::function<void(View&)> change;
+    std::function<void(PaintView&)> change;
     int control;
     bool want;
   } cases[] = {
-      {"send now", [](View&) {}, 7, true},
-      {"send now with no gain", [](View& v) { v.client.gain = 0; }, 7, false},
-      {"send now unreachable", [](View& v) { v.server.reachable = false; }, 7, false},
-      {"delete map records without a map", [](View&) {}, 8, false},
-      {"delete map records", [](View& v) { v.server.mapId = "100000000"; }, 8, true},
-      {"server buttons unreachable", [](View& v) { v.server.reachable = false; }, 12, false},
-      {"start or stop the local server unreachable", [](View& v) { v.server.reachable = false; }, 17, true},
-      {"opacity slider while solid", [](View&) {}, 21, false},
-      {"opacity slider while translucent", [](View& v) { v.settings.translucent = true; }, 21, true},
-      {"move the first clock up", [](View&) {}, 130, false},
+      {"send now", [](PaintView&) {}, 7, true},
+      {"send now with no gain", [](PaintView& v) { v.client.gain = 0; }, 7, false},
+      {"send now unreachable", [](PaintView& v) { v.server.reachable = false; }, 7, false},
+      {"delete map records without a map", [](PaintView&) {}, 8, false},
+      {"delete map records", [](PaintView& v) { v.server.mapId = "100000000"; }, 8, true},
+      {"server buttons unreachable", [](PaintView& v) { v.server.reachable = false; }, 12, false},
+      {"start or stop the local server unreachable", [](PaintView& v) { v.server.reachable = false; }, 17, true},
+      {"opacity slider while solid", [](PaintView&) {}, 21, false},
+      {"opacity slider while translucent", [](PaintView& v) { v.settings.translucent = true; }, 21, true},
+      {"move the first clock up", [](PaintView&) {}, 130, false},
   };
   for (const Case& c : cases) {
-    View copy = v;
+    PaintView copy = v;
     c.change(copy);
     EXPECT_EQ(EnabledIn(copy, c.control), c.want) << c.name;
   }
