@@ -159,6 +159,11 @@ Match Classify(const QtyShape& shape, std::span<const QtyTemplate> shapes) {
   return best;
 }
 
+bool WidthFits(int digit, double units) {
+  if (digit < 0 || digit > 9) return false;
+  return units >= kLeast[digit] - kWidthSlack - 1e-9 && units <= kMost[digit] + kWidthSlack + 1e-9;
+}
+
 }  // namespace qty
 
 std::optional<int> IconQty(const img::Image& frame, img::Point point, double scale) {
@@ -174,8 +179,7 @@ std::optional<int> IconQty(const img::Image& frame, img::Point point, double sca
     }
     const qty::Match m = qty::Classify(qty::ShapeOf(found.mask, box));
     if (m.digit < 0 || m.distance > kMaxDistance || (digits == 0 && m.digit == 0)) return std::nullopt;
-    const double units = box.Dx() / scale;
-    if (units < kLeast[m.digit] - kWidthSlack || units > kMost[m.digit] + kWidthSlack) return std::nullopt;
+    if (!qty::WidthFits(m.digit, box.Dx() / scale)) return std::nullopt;
     if (++digits > 4) return std::nullopt;
     value = value * 10 + m.digit;
   }

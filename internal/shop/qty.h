@@ -65,5 +65,9 @@ struct Match {
 };
 Match Classify(const QtyShape& shape, std::span<const QtyTemplate> shapes = QtyTemplates());
 
+// WidthFits tells whether a box of the given width in units may hold digit:
+// each digit has its range of widths, with half a unit of slack either way.
+bool WidthFits(int digit, double units);
+
 }  // namespace qty
 }  // namespace bd::shop

@@ -306,3 +306,33 @@ TEST(StoreJSONText, ItemsWithTheirKeys) {
 
 }  // namespace
 }  // namespace bd::shop
+
+namespace bd::shop {
+namespace {
+
+// The icon digits of each row are read with the row, at both client sizes.
+TEST(StoreRows, QuantitiesFromTheIcons) {
+  for (auto [w, h] : {std::pair{1366, 768}, std::pair{1920, 1080}}) {
+    testkit::StoreWindowSpec spec;
+    spec.rows = {RowOf("Red Potion", 1, 300, 250), RowOf("Arrow for Bow", 1000, 9, 1000),
+                 RowOf("Work Gloves", 1, 12000, 0), RowOf("Elixir", 1, 900, 12, StoreShade::kHovered)};
+    const testing::StoreFrame f = DrawStore(spec, w, h);
+    ScriptEngine eng;
+    eng.answer = [](const img::Gray&, ocr::Mode mode, int n) -> Result<std::string> {
+      if (mode == ocr::Mode::kWords) return std::string("Sold Items");
+      if (n == 1) return std::string("Tamsin");
+      return std::string((n - 2) % 2 == 0 ? "Some Item" : "1 for 100 mesos");
+    };
+    auto got = ReadWith(f.image, f.window, eng, {});
+    ASSERT_TRUE(got.has_value()) << got.error().Message();
+    ASSERT_EQ(got->items.size(), 4u) << w;
+    EXPECT_EQ(got->items[0].qty, 250) << w;
+    EXPECT_EQ(got->items[1].qty, 1000) << w;
+    EXPECT_EQ(got->items[2].qty, 0) << w;
+    EXPECT_EQ(got->items[3].qty, 12) << w;
+    EXPECT_TRUE(got->items[3].hovered) << w;
+  }
+}
+
+}  // namespace
+}  // namespace bd::shop

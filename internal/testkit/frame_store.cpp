@@ -1,5 +1,6 @@
 #include "testkit/frame_store.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -20,27 +21,30 @@ constexpr img::RGBA kIconColour{176, 96, 64, 255};
 constexpr img::RGBA kMesoPaper{236, 236, 226, 255};
 constexpr img::RGBA kPlate{22, 20, 26, 255};
 
-// The icon digit font: a dot is 1.2 units wide and 8.6 / 7 units high.
-constexpr double kDotWidth = 1.2;
-constexpr double kDotHeight = 8.6 / 7;
-constexpr double kDigitGap = 1.5;
+// The icon digit font: bitmap digits 8.6 units high, each as wide as the
+// middle of the widths the game's digits take, snapped to whole pixels as
+// the game's nearest-pixel scaling does, one unit (at least a pixel) apart:
+// four wide digits then fit the reader's search area.
+constexpr double kDigitHeight = 8.6;
+constexpr double kPlateMargin = 1.2;
 
 struct QtyGlyph {
-  int width;
+  double width;  // units
+  int columns;
   const char* rows[7];
 };
 
 constexpr QtyGlyph kQtyGlyphs[10] = {
-    {5, {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {2, {"##", ".#", ".#", ".#", ".#", ".#", ".#"}},
-    {5, {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
-    {5, {"####.", "....#", "....#", ".###.", "....#", "....#", "####."}},
-    {5, {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
-    {5, {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
-    {5, {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."}},
-    {3, {"###", "..#", "..#", ".#.", ".#.", ".#.", ".#."}},
-    {5, {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}},
-    {5, {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."}},
+    {5.87, 5, {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {1.78, 2, {"##", ".#", ".#", ".#", ".#", ".#", ".#"}},
+    {6.05, 5, {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
+    {5.5, 5, {"####.", "....#", "....#", ".###.", "....#", "....#", "####."}},
+    {5.87, 5, {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
+    {5.87, 5, {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
+    {5.87, 5, {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."}},
+    {3.9, 3, {"###", "..#", "..#", ".#.", ".#.", "#..", "#.."}},
+    {5.69, 5, {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}},
+    {5.87, 5, {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."}},
 };
 
 // The frame pixel of an offset, as the store readers compute it.
@@ -86,32 +90,34 @@ Result<void> Line(Canvas& c, img::Rect clip, int x, int y, std::string_view text
 
 img::Rect DrawQtyDigits(Canvas& canvas, img::Point anchor, double scale, double u, double v, std::string_view digits,
                         double subX, double subY) {
-  double width = 0;
+  const int left = anchor.x + RoundHalfAway(u * scale + subX);
+  const int bottom = anchor.y + RoundHalfAway(v * scale + subY);
+  const int height = std::max(7, RoundHalfAway(kDigitHeight * scale));
+  const int top = bottom - height;
+  const int gap = std::max(1, RoundHalfAway(scale));
+  const int margin = std::max(1, RoundHalfAway(kPlateMargin * scale));
+  int width = 0;
   for (char d : digits) {
     if (d < '0' || d > '9') continue;
-    if (width > 0) width += kDigitGap;
-    width += kQtyGlyphs[d - '0'].width * kDotWidth;
+    if (width > 0) width += gap;
+    width += std::max(1, RoundHalfAway(kQtyGlyphs[d - '0'].width * scale));
   }
-  const double top = v - 7 * kDotHeight;
-  auto place = [&](double x0, double y0, double x1, double y1) {
-    return img::Rect{anchor.x + RoundHalfAway(x0 * scale + subX), anchor.y + RoundHalfAway(y0 * scale + subY),
-                     anchor.x + RoundHalfAway(x1 * scale + subX), anchor.y + RoundHalfAway(y1 * scale + subY)};
-  };
-  const img::Rect plate = place(u - 1.2, top - 1.2, u + width + 1.2, v + 1.2);
+  const img::Rect plate{left - margin, top - margin, left + width + margin, bottom + margin};
   canvas.Fill(plate, kPlate);
-  double x = u;
+  int x = left;
   for (char d : digits) {
     if (d < '0' || d > '9') continue;
     const QtyGlyph& g = kQtyGlyphs[d - '0'];
+    const int w = std::max(1, RoundHalfAway(g.width * scale));
     for (int row = 0; row < 7; ++row) {
-      for (int col = 0; col < g.width; ++col) {
+      for (int col = 0; col < g.columns; ++col) {
         if (g.rows[row][col] != '#') continue;
-        canvas.Fill(place(x + col * kDotWidth, top + row * kDotHeight, x + (col + 1) * kDotWidth,
-                          top + (row + 1) * kDotHeight),
+        canvas.Fill(img::Rect{x + col * w / g.columns, top + row * height / 7, x + (col + 1) * w / g.columns,
+                              top + (row + 1) * height / 7},
                     kWhite);
       }
     }
-    x += g.width * kDotWidth + kDigitGap;
+    x += w + gap;
   }
   return plate;
 }
@@ -151,7 +157,7 @@ Result<StoreWindowGeometry> DrawStoreWindow(Canvas& c, const VirtualScreen& vs, 
     c.Fill(area(-102.8, y, 60.8, y + 34.9), shade);
     if (!row) continue;
     c.Fill(area(-138.4, y, -102.8, y + 34.9), kIconColour);
-    if (row->qty > 0) DrawQtyDigits(c, a, s, -137.4, y + 31, std::to_string(row->qty));
+    if (row->qty > 0) DrawQtyDigits(c, a, s, -140.4, y + 31, std::to_string(row->qty));
     const img::Rect name = area(-101.4, y + 3, 60.8, y + 17);
     const img::Rect price = area(-101.4, y + 19, 60.8, y + 33);
     BD_TRY(Line(c, name, At(a, s, -97, 0).x, At(a, s, 0, y + 3.5).y, row->name, 10 * s, kInk));

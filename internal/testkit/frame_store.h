@@ -61,10 +61,10 @@ struct StoreWindowGeometry {
 Result<StoreWindowGeometry> DrawStoreWindow(Canvas& canvas, const VirtualScreen& vs, const StoreWindowSpec& spec);
 
 // DrawQtyDigits draws a stack quantity in the icon digit font with the
-// digits' bottom row ending at unit offset v and their left edge at unit
-// offset u from anchor: white strokes on a dark plate, each digit 8.6 units
-// high. subX and subY shift the drawing by a fraction of a pixel, as the
-// game's own placement would. Returns the plate.
+// digits' bottom edge at unit offset v and their left edge at unit offset u
+// from anchor: white strokes on a dark plate, each digit 8.6 units high, one
+// unit apart. The game starts them two units left of the icon's edge. subX and
+// subY shift the drawing by a fraction of a pixel. Returns the plate.
 img::Rect DrawQtyDigits(Canvas& canvas, img::Point anchor, double scale, double u, double v, std::string_view digits,
                         double subX = 0, double subY = 0);
 
