@@ -112,8 +112,9 @@ int StatsPlus(std::string_view stats) {
   if (stats.empty()) return -1;
   const nlohmann::json j = nlohmann::json::parse(stats, nullptr, false);
   if (!j.is_object() || !j.contains("upgrades") || !j["upgrades"].is_object()) return -1;
-  const nlohmann::json& plus = j["upgrades"]["plus"];
-  if (!plus.is_number_integer()) return -1;
+  const nlohmann::json& upgrades = j["upgrades"];
+  if (!upgrades.contains("plus") || !upgrades["plus"].is_number_integer()) return -1;
+  const nlohmann::json& plus = upgrades["plus"];
   const int64_t v = plus.get<int64_t>();
   return v < -1 || v > 1000000 ? -1 : static_cast<int>(v);
 }
