@@ -79,6 +79,7 @@ struct Sale {
   int64_t qty = 1;
   bool whole = false;  // the whole item sold, not part of its stack
   int64_t id = 0;      // never 0
+  bool drawnId = false;  // the id was drawn here for a sale that came without one
   int64_t seenAt = 0;  // Unix ms; 0 unknown
   bool recovered = false;
   std::optional<protocol::StoreItem> item;

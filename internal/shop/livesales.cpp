@@ -97,6 +97,7 @@ Sale Live::SaleOf(const protocol::StoreSale& w) {
   s.slot = w.slot;
   s.qty = w.qty < 2 ? 1 : w.qty;
   s.id = w.id != 0 ? w.id : FreshId();
+  s.drawnId = w.id == 0;
   s.seenAt = w.seenAt;
   s.recovered = w.recovered;
   s.whole = SoldWhole(w.slot);

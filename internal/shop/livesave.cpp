@@ -191,8 +191,10 @@ void Live::ResumeKept(std::vector<protocol::StoreItem> records) {
   }
   if (removed_.size() > kMaxRemoved) removed_.erase(removed_.begin(), removed_.end() - kMaxRemoved);
   slotTop_ = std::max(slotTop_, oldSlotTop);
+  // A sale that came without an id of its own (its id was drawn when it was
+  // taken up) is kept only while the market still lists its slot.
   for (const Sale& s : oldSales)
-    if (s.id != 0 || isPresent(s.slot)) sold_.push_back(s);
+    if (!s.drawnId || isPresent(s.slot)) sold_.push_back(s);
   SortBySlot(items_);
   ++version_;
 }
