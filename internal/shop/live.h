@@ -282,6 +282,9 @@ std::string ItemKey(std::string_view name, int64_t bundle, int64_t price);
 // SameItem tells whether a full item name and a name as a store row shows it
 // (perhaps cut short with dots) denote the same item.
 bool SameItem(std::string_view fullName, std::string_view rowName);
+// ShareOf is price × units ÷ per (per at least 1), truncated, and held
+// within 64 bits whatever the numbers read.
+int64_t ShareOf(int64_t price, int64_t units, int64_t per);
 // StoreItemOf is an item in the market's form.
 protocol::StoreItem StoreItemOf(const LiveItem& item);
 // RecoveredID is the sale id of a sale re-made after a restart: the same for

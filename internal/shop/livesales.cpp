@@ -41,6 +41,11 @@ protocol::StoreItem StoreItemOf(const LiveItem& item) {
   return s;
 }
 
+int64_t ShareOf(int64_t price, int64_t units, int64_t per) {
+  const __int128 v = static_cast<__int128>(price) * units / std::max<int64_t>(per, 1);
+  return static_cast<int64_t>(std::clamp<__int128>(v, INT64_MIN, INT64_MAX));
+}
+
 int64_t RecoveredID(std::string_view character, const LiveItem& item) {
   uint64_t h = 0xcbf29ce484222325ULL;
   auto part = [&](std::string_view s) {
@@ -177,11 +182,11 @@ int Live::RecoverSold(std::string_view character) {
 }
 
 int64_t Live::KnownSales() const {
-  int64_t total = partMesos_;
+  __int128 total = partMesos_;
   for (const ItemRef& it : items_) {
-    if (it->sold) total += it->price * std::max<int64_t>(it->qty, 1) / std::max<int64_t>(it->bundle, 1);
+    if (it->sold) total += ShareOf(it->price, std::max<int64_t>(it->qty, 1), it->bundle);
   }
-  return total;
+  return static_cast<int64_t>(std::clamp<__int128>(total, INT64_MIN, INT64_MAX));
 }
 
 }  // namespace bd::shop

@@ -165,3 +165,20 @@ TEST(Heartbeat, KnownSales) {
 
 }  // namespace
 }  // namespace bd::shop
+
+namespace bd::shop {
+namespace {
+
+// Numbers from a damaged kept file or a misread price cannot overflow the sums.
+TEST(Heartbeat, KnownSalesStayWithin64Bits) {
+  Live l;
+  SavedItem crown;
+  crown.slot = 0, crown.name = "Crown", crown.price = INT64_MAX, crown.bundle = 1, crown.qty = 3, crown.sold = true;
+  l.ResumeSaved("", {crown}, {}, {}, 0, {}, INT64_MAX);
+  EXPECT_EQ(l.KnownSales(), INT64_MAX);
+  EXPECT_EQ(ShareOf(INT64_MAX, 4, 2), INT64_MAX);
+  EXPECT_EQ(ShareOf(1000, 250, 0), 250000);
+}
+
+}  // namespace
+}  // namespace bd::shop

@@ -277,7 +277,8 @@ void Live::ObserveQty(const Store& read, const RowItem& rowItem) {
     if (drop) {
       const int64_t units = it->qty - r.qty;
       sold_.push_back(NewSale(*it, units, false));
-      partMesos_ += it->price * units / std::max<int64_t>(it->bundle, 1);
+      partMesos_ = static_cast<int64_t>(std::clamp<__int128>(
+          static_cast<__int128>(partMesos_) + ShareOf(it->price, units, it->bundle), INT64_MIN, INT64_MAX));
       Decide({it->slot, it->name, it->price, units, true,
               fmt::format("its stack went from {} to {}", it->qty, r.qty)});
     }
