@@ -148,7 +148,7 @@ Result<StoreWindowGeometry> DrawStoreWindow(Canvas& c, const VirtualScreen& vs, 
 
   const img::Rect owner = area(-130.6, 72.6, -45.2, 88.9);
   c.Fill(owner, kHeadingPlate);
-  BD_TRY(Line(c, owner, At(a, s, -128, 0).x, At(a, s, 0, 73.5).y, spec.owner, 10 * s, kWhite));
+  BD_TRY(Line(c, owner, At(a, s, -128, 0).x, At(a, s, 0, 73.5).y, spec.owner, 11 * s, kWhite));
 
   for (std::size_t i = 0; i < spec.rows.size(); ++i) {
     const double y = 95.7 + 39.84 * double(i);
@@ -160,15 +160,15 @@ Result<StoreWindowGeometry> DrawStoreWindow(Canvas& c, const VirtualScreen& vs, 
     if (row->qty > 0) DrawQtyDigits(c, a, s, -140.4, y + 31, std::to_string(row->qty));
     const img::Rect name = area(-101.4, y + 3, 60.8, y + 17);
     const img::Rect price = area(-101.4, y + 19, 60.8, y + 33);
-    BD_TRY(Line(c, name, At(a, s, -97, 0).x, At(a, s, 0, y + 3.5).y, row->name, 10 * s, kInk));
+    BD_TRY(Line(c, name, At(a, s, -97, 0).x, At(a, s, 0, y + 3.5).y, row->name, 11 * s, kInk));
     BD_TRY(Line(c, price, At(a, s, -97, 0).x, At(a, s, 0, y + 19.5).y,
-                fmt::format("{} for {} mesos", row->bundle, Grouped(row->price)), 10 * s, kInk));
+                fmt::format("{} for {} mesos", row->bundle, Grouped(row->price)), 11 * s, kInk));
   }
 
   if (spec.mesos) {
     const img::Rect box = area(-11, 73.6, 76, 87.8);
     c.Fill(box, kMesoPaper);
-    BD_TRY(Line(c, box, At(a, s, -8, 0).x, At(a, s, 0, 74.2).y, Grouped(*spec.mesos), 10 * s, kInk));
+    BD_TRY(Line(c, box, At(a, s, -8, 0).x, At(a, s, 0, 74.2).y, Grouped(*spec.mesos), 11 * s, kInk));
   }
 
   if (spec.soldPanel) {
@@ -185,7 +185,7 @@ Result<StoreWindowGeometry> DrawStoreWindow(Canvas& c, const VirtualScreen& vs, 
       };
       for (int k = 0; k < 3; ++k) {
         const img::Rect line = area(428, y + 18 * k, 585, y + 18 * k + 16.4);
-        BD_TRY(Line(c, line, At(a, s, 432, 0).x, At(a, s, 0, y + 18 * k + 1.5).y, lines[k], 10 * s, kInk));
+        BD_TRY(Line(c, line, At(a, s, 432, 0).x, At(a, s, 0, y + 18 * k + 1.5).y, lines[k], 11 * s, kInk));
       }
     }
   }
