@@ -137,9 +137,14 @@ struct KeptMatchResult {
   bool differs = false;
 };
 
+// A Live is moved, never copied: copies would share their items.
 class Live {
  public:
   Live();
+  Live(const Live&) = delete;
+  Live& operator=(const Live&) = delete;
+  Live(Live&&) = default;
+  Live& operator=(Live&&) = default;
 
   // Lifecycle and the user's list edits.
   void Reset();
@@ -168,19 +173,32 @@ class Live {
   // sales with their ids.
   protocol::StoreHeartbeat HeartbeatFor(std::string_view character, std::string_view mapId, bool anonymous,
                                         bool restarted, int mode);
+  // Unsend puts back the id-less sales of a heartbeat that was not delivered:
+  // those a mode-1 heartbeat took out come back whole, with their own ids.
   void Unsend(const protocol::StoreHeartbeat& heartbeat);
+  // Delivered forgets the sales a mode-1 heartbeat took out: the market has them.
   void Delivered();
+  // Push marks every item with a tooltip as pushed and names their slots;
+  // Unpush undoes it for a heartbeat that failed.
   std::vector<int64_t> Push();
   void Unpush(const std::vector<int64_t>& slots);
+  // Taken removes the sales whose ids the market took; DropStale those seen
+  // more than 12 hours ago. Both answer how many went.
   int Taken(const std::vector<int64_t>& ids);
   int DropStale(WallTime now);
+  // RecoverSold queues, once, a sale for every sold item without one, with an
+  // id that is the same at every restart; it answers how many.
   int RecoverSold(std::string_view character);
+  // KnownSales are the mesos the tracked sales made.
   int64_t KnownSales() const;
   // InFlight are the sales a mode-1 heartbeat took out of the queue and the
   // market has not yet acknowledged; the kept store saves them too.
   const std::vector<Sale>& InFlight() const { return inFlight_; }
 
-  // The saved store.
+  // The saved store: Saved writes it; SoldBy dates the sold items and sales
+  // of unknown time; ResumeSaved takes it up after a restart; ResumeKept
+  // merges the market's record into it; KeptMatch tells whether a reading
+  // shows the kept store.
   SavedStore Saved() const;
   void SoldBy(WallTime t);
   void ResumeSaved(std::string title, const std::vector<SavedItem>& items, const std::vector<SavedItem>& removed,
