@@ -9,6 +9,7 @@
 #include "base/clock.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/x11/x11_platform.h"
 
 namespace bd::platform {
 namespace {
@@ -20,12 +21,23 @@ constexpr const char* kDesktopVar = "BD_DESKTOP";
 
 }  // namespace
 
-// The default backend is the simulated desktop, prepared from the scenario
-// that BD_DESKTOP names.
+// The default backend: the simulated desktop prepared from the scenario that
+// BD_DESKTOP names; else the X11 desktop DISPLAY names when it answers; else
+// an empty simulated desktop, and one line that says why.
 std::unique_ptr<Platform> NewDefaultPlatform() {
-  auto p = std::make_unique<sim::SimPlatform>();
   const char* file = std::getenv(kDesktopVar);
-  if (!file || file[0] == '\0') return p;
+  if (!file || file[0] == '\0') {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || display[0] == '\0') {
+      fmt::print(stderr, "platform: neither {} nor DISPLAY is set; the desktop is simulated and empty\n", kDesktopVar);
+      return std::make_unique<sim::SimPlatform>();
+    }
+    auto x = x11::X11Platform::Open(display);
+    if (x) return std::move(*x);
+    fmt::print(stderr, "platform: {}; the desktop is simulated and empty\n", x.error());
+    return std::make_unique<sim::SimPlatform>();
+  }
+  auto p = std::make_unique<sim::SimPlatform>();
   auto s = sim::ReadScenario(file);
   if (!s) {
     // Logging is not set up when the platform is first used, and this must
