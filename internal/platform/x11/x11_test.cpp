@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/platform_test_env.h"
+#include "platform/sim/sim_platform.h"
 #include "platform/x11/x11_test_support.h"
 
 namespace bd::platform::x11 {
@@ -307,6 +309,41 @@ TEST_F(X11Desktop, WatchersHearOfMinimizingFromTheWindowsProperties) {
   setState(NormalState);
   ASSERT_TRUE(Next(h, [](const Message& m) { return m.id == msg::kWindowEvent; }, &m));
   EXPECT_EQ(m.w, static_cast<uint64_t>(WindowEvent::kRestored));
+}
+
+// The default backend: a scenario wins, then a display that answers, then an
+// empty simulated desktop with one line saying why.
+TEST_F(X11Desktop, DefaultBackendFollowsTheEnvironment) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> desktop;
+    std::optional<std::string> display;
+    bool x11;
+    std::string said;  // a part of the one line on standard error; empty: nothing said
+  };
+  const std::string scene = std::string(BD_SOURCE_ROOT) + "/testdata/scenes/example.json";
+  const Case cases[] = {
+      {"a display that answers", std::nullopt, display(), true, ""},
+      {"a scenario before the display", scene, display(), false, ""},
+      {"no display", std::nullopt, std::nullopt, false, "DISPLAY"},
+      {"a display nobody answers", std::nullopt, ":4077", false, ":4077"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::testing::ScopedEnv desktop("BD_DESKTOP", c.desktop);
+    platform::testing::ScopedEnv shown("DISPLAY", c.display);
+    ::testing::internal::CaptureStderr();
+    auto made = NewDefaultPlatform();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dynamic_cast<X11Platform*>(made.get()) != nullptr, c.x11);
+    EXPECT_EQ(dynamic_cast<sim::SimPlatform*>(made.get()) != nullptr, !c.x11);
+    if (c.said.empty()) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_NE(err.find(c.said), std::string::npos) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+  }
 }
 
 // Without a compositing manager the capture reads the screen as shown.
