@@ -470,9 +470,9 @@ void WindowSystem::TranslateKey(XKeyEvent& e, bool press) {
     }
     return;
   }
-  Handle h = focus_ != Handle::kNone ? focus_ : ToHandle(e.window);
+  // The server gives keys to the focus window or the keyboard's grab window.
+  const Handle h = ToHandle(e.window);
   OwnWindow* r = Own(h);
-  if (!r) r = Own(h = ToHandle(e.window));
   if (!r || !r->enabled || vk == 0) return;
   if (press) {
     const bool repeat = keysDown_.contains(vk);

@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/posix/spawn.h"
 #include "platform/x11/desktop.h"
+#include "platform/x11/menu.h"
 #include "platform/x11/window_system.h"
 
 extern char** environ;
@@ -161,8 +162,117 @@ Result<void> Shell::ShowBalloon(Handle window, uint32_t id, std::string_view tit
 
 // --- menus and dialogs ---
 
-Result<std::optional<uint32_t>> Shell::PopupMenu(Handle owner, const std::vector<MenuItem>&, Point) {
-  return Failf("popup menu for window {}: not available on this desktop yet", owner);
+struct Shell::MenuRun {
+  std::vector<MenuItem> items;
+  MenuLayout layout;
+  Handle window = Handle::kNone;
+  int hovered = -1;
+  bool done = false;
+  std::optional<uint32_t> chosen;
+};
+
+std::optional<int64_t> Shell::MenuProc(const Message& m) {
+  MenuRun* run = menu_;
+  if (!run || m.window != run->window) return std::nullopt;
+  auto rowAt = [&](Point p) {
+    for (size_t i = 0; i < run->layout.rows.size(); ++i) {
+      if (run->layout.rows[i].Contains(p) && !run->items[i].separator) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  auto hover = [&](int row) {
+    if (row == run->hovered) return;
+    run->hovered = row;
+    (void)ws_.UpdateLayered(run->window, DrawMenu(run->items, run->layout, row), 255);
+  };
+  auto step = [&](int direction) {
+    const int n = static_cast<int>(run->items.size());
+    int row = run->hovered;
+    for (int tries = 0; tries < n; ++tries) {
+      row = ((row < 0 && direction < 0 ? n : row) + direction + n) % n;
+      if (!run->items[static_cast<size_t>(row)].separator) return hover(row);
+    }
+  };
+  const bool inside = Rect::XYWH(0, 0, run->layout.width, run->layout.height).Contains(m.point);
+  switch (m.id) {
+    case msg::kMouseMove:
+      hover(rowAt(m.point));
+      return 0;
+    case msg::kLeftDown:
+    case msg::kRightDown:
+      if (!inside) run->done = true;  // a click elsewhere dismisses the menu
+      return 0;
+    case msg::kLeftUp:
+      if (int row = rowAt(m.point); row >= 0) {
+        run->chosen = run->items[static_cast<size_t>(row)].command;
+        run->done = true;
+      }
+      return 0;
+    case msg::kKeyDown:
+      if (m.w == key::kEscape) run->done = true;
+      if (m.w == 0x26) step(-1);  // up
+      if (m.w == 0x28) step(1);   // down
+      if (m.w == key::kReturn && run->hovered >= 0) {
+        run->chosen = run->items[static_cast<size_t>(run->hovered)].command;
+        run->done = true;
+      }
+      return 0;
+    case msg::kCaptureLost:
+      run->done = true;
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+Result<std::optional<uint32_t>> Shell::PopupMenu(Handle owner, const std::vector<MenuItem>& items, Point at) {
+  {
+    Locked lock(c_);
+    if (!ws_.OwnLocked(owner)) return Fail(ErrNoWindow());
+  }
+  if (items.empty()) return std::optional<uint32_t>();
+  std::unique_lock once(menuMu_, std::try_to_lock);
+  if (!once.owns_lock() || menu_) return Failf("popup menu for window {}: another menu is open", owner);
+  if (!menuClass_) {
+    BD_TRY(ws_.RegisterClass({"BrannockdaleMenu", [this](const Message& m) { return MenuProc(m); }}));
+    menuClass_ = true;
+  }
+  MenuRun run;
+  run.items = items;
+  run.layout = LayOutMenu(items);
+  const Point place = MenuAt(at, run.layout.width, run.layout.height, NearestMonitor(at).work);
+  run.window = BD_TRY(ws_.Create({"BrannockdaleMenu", "Menu",
+                                  Rect::XYWH(place.x, place.y, run.layout.width, run.layout.height),
+                                  {.layered = true, .topmost = true, .toolWindow = true, .noActivate = true},
+                                  owner}));
+  {
+    // A menu is placed by the program, not the window manager.
+    Locked lock(c_);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    XChangeWindowAttributes(c_.display(), ToWindow(run.window), CWOverrideRedirect, &a);
+    ::Atom type = c_.Intern("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    XChangeProperty(c_.display(), ToWindow(run.window), c_.Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+  }
+  menu_ = &run;
+  Result<void> shown = ws_.UpdateLayered(run.window, DrawMenu(items, run.layout, -1), 255);
+  if (shown) shown = ws_.Show(run.window, ShowCommand::kShowNoActivate);
+  if (shown) shown = ws_.SetCapture(run.window);
+  if (shown) {
+    Locked lock(c_);
+    XGrabKeyboard(c_.display(), ToWindow(run.window), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  }
+  if (shown) ws_.RunNestedLoop([&] { return run.done; });
+  {
+    Locked lock(c_);
+    XUngrabKeyboard(c_.display(), CurrentTime);
+  }
+  menu_ = nullptr;  // before the capture goes: its loss is no answer
+  ws_.ReleaseCapture();
+  (void)ws_.Destroy(run.window);
+  if (!shown) return Fail(shown.error());
+  return run.chosen;
 }
 
 Result<std::optional<std::string>> Shell::RunDialog(std::vector<std::string> args) {

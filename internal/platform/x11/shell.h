@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <span>
 #include <thread>
@@ -38,6 +39,12 @@ class Shell : public platform::Shell {
 
  private:
   Result<std::optional<std::string>> RunDialog(std::vector<std::string> args);
+  struct MenuRun;
+  std::optional<int64_t> MenuProc(const Message& m);
+
+  std::mutex menuMu_;
+  bool menuClass_ = false;
+  MenuRun* menu_ = nullptr;  // the menu open now, on its owner's thread
 
   Connection& c_;
   Desktop& desktop_;
