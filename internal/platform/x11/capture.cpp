@@ -18,13 +18,23 @@ void PaintXImage(const XImage& src, bool blend, const img::Image& dst, int x, in
     return s;
   };
   const int rs = shiftOf(rm), gs = shiftOf(gm), bs = shiftOf(bm);
+  // Servers store 32-bit pixels in the machine's order: read them directly
+  // instead of through XGetPixel's call per pixel.
+  const bool direct = src.bits_per_pixel == 32 && src.byte_order == LSBFirst;
   for (int row = 0; row < src.height; ++row) {
     const int dy = y + row;
     if (dy < dst.Bounds().y0 || dy >= dst.Bounds().y1) continue;
     for (int col = 0; col < src.width; ++col) {
       const int dx = x + col;
       if (dx < dst.Bounds().x0 || dx >= dst.Bounds().x1) continue;
-      const unsigned long p = XGetPixel(const_cast<XImage*>(&src), col, row);
+      unsigned long p;
+      if (direct) {
+        const auto* at = reinterpret_cast<const uint8_t*>(src.data) + static_cast<ptrdiff_t>(row) * src.bytes_per_line + col * 4;
+        p = static_cast<unsigned long>(at[0]) | static_cast<unsigned long>(at[1]) << 8 |
+            static_cast<unsigned long>(at[2]) << 16 | static_cast<unsigned long>(at[3]) << 24;
+      } else {
+        p = XGetPixel(const_cast<XImage*>(&src), col, row);
+      }
       const auto r = static_cast<uint8_t>((p & rm) >> rs), g = static_cast<uint8_t>((p & gm) >> gs),
                  b = static_cast<uint8_t>((p & bm) >> bs);
       uint8_t* out = dst.PixelAt(dx, dy);

@@ -34,7 +34,7 @@ class Capture : public platform::Capture {
   WindowSystem& ws_;
 };
 
-// ReadXImage copies a ZPixmap image of depth 24 or 32 (32 bits a pixel) into
+// PaintXImage copies a ZPixmap image of depth 24 or 32 (32 bits a pixel) into
 // dst at (x, y): depth 24 opaque, depth 32 blended as premultiplied alpha
 // over what dst holds.
 void PaintXImage(const XImage& src, bool blend, const img::Image& dst, int x, int y);

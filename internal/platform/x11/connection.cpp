@@ -4,7 +4,6 @@
 #include <atomic>
 
 #include <X11/extensions/Xcomposite.h>
-#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
@@ -105,22 +104,21 @@ Result<std::unique_ptr<Connection>> Connection::Open(const std::string& display)
   c->root_ = RootWindow(d, c->screen_);
   XSetIOErrorExitHandler(d, &Connection::MarkLost, c.get());
 
-  int event = 0, error = 0, major = 0, minor = 0;
+  int event = 0, error = 0;
   c->hasShape = XShapeQueryExtension(d, &event, &error);
   c->hasFixes = XFixesQueryExtension(d, &event, &error);
   c->hasComposite = XCompositeQueryExtension(d, &event, &error);
   c->hasRandr = XRRQueryExtension(d, &c->randrEventBase, &error);
-  c->hasShm = XShmQueryExtension(d);
-  (void)major, (void)minor;
 
   XVisualInfo info;
   if (XMatchVisualInfo(d, c->screen_, 32, TrueColor, &info)) {
     c->argbVisual_ = info.visual;
     c->argbColormap_ = XCreateColormap(d, c->root_, info.visual, AllocNone);
   } else {
+    std::string name = DisplayString(d);
     XCloseDisplay(d);
     c->display_ = nullptr;
-    return Failf("X display {} offers no 32-bit visual for translucent windows", DisplayString(d));
+    return Failf("X display {} offers no 32-bit visual for translucent windows", name);
   }
   return c;
 }

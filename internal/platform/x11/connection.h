@@ -61,8 +61,8 @@ class Connection {
   Visual* argbVisual() const { return argbVisual_; }
   Colormap argbColormap() const { return argbColormap_; }
 
-  // Extensions: their first event numbers (0 when missing).
-  bool hasShape = false, hasFixes = false, hasComposite = false, hasRandr = false, hasShm = false;
+  // The extensions the server offers, and RandR's first event number.
+  bool hasShape = false, hasFixes = false, hasComposite = false, hasRandr = false;
   int randrEventBase = 0;
 
   // Whether the connection broke (the server went away); every later call

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/x11/capture.h"
 #include "platform/x11/desktop.h"
 #include "platform/x11/keys.h"
 #include "platform/x11/shell.h"
@@ -151,6 +152,60 @@ TEST(X11Zenity, ColourAnswersAndFilters) {
   for (const Case& c : cases) EXPECT_EQ(ParseZenityColour(c.text), c.want) << c.text;
   EXPECT_EQ(ZenityFilters({"*.json", "", "a|b", "*.png"}),
             (std::vector<std::string>{"--file-filter=*.json", "--file-filter=*.png"}));
+}
+
+// Two pixels as a server sends them: 32 bits each, A R G B from the top byte,
+// stored in the given byte order.
+std::vector<char> Pixels(const std::vector<uint32_t>& argb, int order) {
+  std::vector<char> out;
+  for (uint32_t p : argb) {
+    for (int i = 0; i < 4; ++i) {
+      const int shift = order == LSBFirst ? 8 * i : 8 * (3 - i);
+      out.push_back(static_cast<char>(p >> shift));
+    }
+  }
+  return out;
+}
+
+TEST(X11Capture, PaintsOpaqueAndTranslucentPixelsInEitherByteOrder) {
+  struct Case {
+    const char* name;
+    bool blend;
+    uint32_t pixel;
+    img::RGBA want;  // painted over (100, 100, 100)
+  };
+  const Case cases[] = {
+      {"opaque copy, the top byte ignored", false, 0x12C86432, {200, 100, 50, 255}},
+      {"premultiplied at half", true, 0x80400000, {64 + 50, 50, 50, 255}},
+      {"fully transparent", true, 0x00000000, {100, 100, 100, 255}},
+      {"fully opaque", true, 0xFF0A141E, {10, 20, 30, 255}},
+  };
+  for (int order : {LSBFirst, MSBFirst}) {
+    for (const Case& c : cases) {
+      std::vector<char> data = Pixels({c.pixel, c.pixel}, order);
+      XImage image{};
+      image.width = 2;
+      image.height = 1;
+      image.format = ZPixmap;
+      image.data = data.data();
+      image.byte_order = order;
+      image.bitmap_unit = 32;
+      image.bitmap_bit_order = order;
+      image.bitmap_pad = 32;
+      image.depth = 32;
+      image.bytes_per_line = 8;
+      image.bits_per_pixel = 32;
+      image.red_mask = 0xFF0000;
+      image.green_mask = 0xFF00;
+      image.blue_mask = 0xFF;
+      ASSERT_NE(XInitImage(&image), 0);
+      img::Image dst(Rect::XYWH(0, 0, 3, 1));
+      dst.Fill(dst.Bounds(), {100, 100, 100, 255});
+      PaintXImage(image, c.blend, dst, 1, 0);
+      EXPECT_EQ(dst.At(0, 0), (img::RGBA{100, 100, 100, 255})) << c.name << ": left of the image";
+      EXPECT_EQ(dst.At(2, 0), c.want) << c.name << (order == LSBFirst ? " (LSB first)" : " (MSB first)");
+    }
+  }
 }
 
 }  // namespace

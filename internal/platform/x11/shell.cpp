@@ -275,7 +275,11 @@ Result<std::optional<uint32_t>> Shell::PopupMenu(Handle owner, const std::vector
   return run.chosen;
 }
 
-Result<std::optional<std::string>> Shell::RunDialog(std::vector<std::string> args) {
+Result<std::optional<std::string>> Shell::RunDialog(Handle owner, std::vector<std::string> args) {
+  {
+    Locked lock(c_);
+    if (!ws_.OwnLocked(owner)) return Fail(ErrNoWindow());
+  }
   auto zenity = posix::FindProgram("zenity");
   if (!zenity) return Failf("no dialog program on this desktop (install zenity)");
   int pipe[2];
@@ -297,7 +301,7 @@ Result<std::optional<std::string>> Shell::RunDialog(std::vector<std::string> arg
     return Failf("dialog: start zenity: {}", std::strerror(err));
   }
   // The owner's thread keeps answering its messages while the dialog runs.
-  auto answer = std::async(std::launch::async, [fd = pipe[0], child]() {
+  auto answer = std::async(std::launch::async, [this, owner, fd = pipe[0], child]() {
     std::string out;
     char buf[4096];
     ssize_t n;
@@ -308,9 +312,11 @@ Result<std::optional<std::string>> Shell::RunDialog(std::vector<std::string> arg
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    // Wakes the owner's loop to look at the answer.
+    (void)ws_.Post(owner, msg::kNull);
     return std::make_pair(status, out);
   });
-  ws_.RunNestedLoop([&] { return answer.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready; });
+  ws_.RunNestedLoop([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
   auto [status, out] = answer.get();
   if (!WIFEXITED(status)) return Failf("dialog: zenity ended abnormally");
   if (WEXITSTATUS(status) == 1) return std::optional<std::string>();  // cancelled
@@ -319,26 +325,26 @@ Result<std::optional<std::string>> Shell::RunDialog(std::vector<std::string> arg
   return std::optional<std::string>(out);
 }
 
-Result<std::optional<std::filesystem::path>> Shell::OpenFile(Handle, const FileDialog& d) {
+Result<std::optional<std::filesystem::path>> Shell::OpenFile(Handle owner, const FileDialog& d) {
   std::vector<std::string> args = {"--file-selection", "--title=" + d.title};
   if (!d.folder.empty()) args.push_back("--filename=" + (d.folder / d.fileName).string());
   for (auto& f : ZenityFilters(d.types)) args.push_back(f);
-  auto got = BD_TRY(RunDialog(std::move(args)));
+  auto got = BD_TRY(RunDialog(owner, std::move(args)));
   if (!got) return std::optional<std::filesystem::path>();
   return std::optional<std::filesystem::path>(*got);
 }
 
-Result<std::optional<std::filesystem::path>> Shell::SaveFile(Handle, const FileDialog& d) {
+Result<std::optional<std::filesystem::path>> Shell::SaveFile(Handle owner, const FileDialog& d) {
   std::vector<std::string> args = {"--file-selection", "--save", "--confirm-overwrite", "--title=" + d.title};
   if (!d.folder.empty() || !d.fileName.empty()) args.push_back("--filename=" + (d.folder / d.fileName).string());
   for (auto& f : ZenityFilters(d.types)) args.push_back(f);
-  auto got = BD_TRY(RunDialog(std::move(args)));
+  auto got = BD_TRY(RunDialog(owner, std::move(args)));
   if (!got) return std::optional<std::filesystem::path>();
   return std::optional<std::filesystem::path>(*got);
 }
 
-Result<std::optional<Colour>> Shell::ChooseColour(Handle, Colour initial) {
-  auto got = BD_TRY(RunDialog({"--color-selection", fmt::format("--color=rgb({},{},{})", initial.r, initial.g, initial.b)}));
+Result<std::optional<Colour>> Shell::ChooseColour(Handle owner, Colour initial) {
+  auto got = BD_TRY(RunDialog(owner, {"--color-selection", fmt::format("--color=rgb({},{},{})", initial.r, initial.g, initial.b)}));
   if (!got) return std::optional<Colour>();
   auto c = ParseZenityColour(*got);
   if (!c) return Failf("colour dialog: unreadable answer {:?}", *got);

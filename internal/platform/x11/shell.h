@@ -38,7 +38,9 @@ class Shell : public platform::Shell {
   Monitor NearestMonitor(Point p) override;
 
  private:
-  Result<std::optional<std::string>> RunDialog(std::vector<std::string> args);
+  // RunDialog runs zenity with args while the owner's thread keeps taking its
+  // messages; its output, nullopt when the user cancelled.
+  Result<std::optional<std::string>> RunDialog(Handle owner, std::vector<std::string> args);
   struct MenuRun;
   std::optional<int64_t> MenuProc(const Message& m);
 

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
+#include "platform/platform_test_env.h"
 #include "platform/x11/menu.h"
 #include "platform/x11/x11_test_support.h"
 
@@ -154,6 +156,61 @@ TEST_F(X11Shell, TrayIconDocksWhereATrayRunsAndIsRefusedWhereNone) {
   EXPECT_EQ(m.l, static_cast<int64_t>(TrayEvent::kRightUp));
   EXPECT_TRUE(platform_->Shell().DeleteTrayIcon(owner_, 4).has_value());
   EXPECT_FALSE(platform_->Shell().DeleteTrayIcon(owner_, 4).has_value());
+}
+
+// The dialogs run zenity and keep the owner's messages flowing meanwhile; a
+// stand-in zenity on the search path answers as the real one does.
+TEST_F(X11Shell, DialogsTakeZenitysAnswers) {
+  platform::testing::TempDir bin;
+  const std::filesystem::path fake = bin / "zenity";
+  struct Case {
+    const char* name;
+    std::string script;  // the stand-in's body
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"a chosen file", "echo /home/me/export.json",
+       [&] {
+         auto got = platform_->Shell().SaveFile(owner_, {"Export", "/home/me", "export.json", {"*.json"}});
+         ASSERT_TRUE(got.has_value()) << got.error().Message();
+         EXPECT_EQ(*got, std::optional<std::filesystem::path>("/home/me/export.json"));
+       }},
+      {"cancelled", "exit 1",
+       [&] {
+         auto got = platform_->Shell().OpenFile(owner_, {"Import", "/tmp", "", {}});
+         ASSERT_TRUE(got.has_value());
+         EXPECT_EQ(*got, std::nullopt);
+       }},
+      {"a colour", "echo 'rgb(10,20,30)'",
+       [&] {
+         auto got = platform_->Shell().ChooseColour(owner_, {1, 2, 3});
+         ASSERT_TRUE(got.has_value());
+         EXPECT_EQ(*got, (std::optional<Colour>(Colour{10, 20, 30})));
+       }},
+      {"zenity failing", "exit 5",
+       [&] { EXPECT_FALSE(platform_->Shell().OpenFile(owner_, {"Import", "/tmp", "", {}}).has_value()); }},
+      {"the arguments it is given", "printf '%s\\n' \"$@\" | tr '\\n' '|'",
+       [&] {
+         auto got = platform_->Shell().SaveFile(owner_, {"Export", "/d", "a.json", {"*.json"}});
+         ASSERT_TRUE(got.has_value());
+         EXPECT_EQ(got->value_or("").string(),
+                   "--file-selection|--save|--confirm-overwrite|--title=Export|--filename=/d/a.json|--file-filter=*.json|");
+       }},
+  };
+  const std::string path = bin.path().string() + ":" + (::getenv("PATH") ? ::getenv("PATH") : "");
+  platform::testing::ScopedEnv env("PATH", path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(fake);
+    { std::ofstream(fake) << "#!/bin/sh\n" << c.script << "\n"; }
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    c.check();
+  }
+  // Without zenity there is no dialog, and the caller hears why.
+  platform::testing::ScopedEnv none("PATH", bin.path().string() + "/nothing");
+  auto missing = platform_->Shell().OpenFile(owner_, {"Import", "/tmp", "", {}});
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_THAT(missing.error().Message(), ::testing::HasSubstr("zenity"));
 }
 
 }  // namespace

@@ -245,6 +245,13 @@ TEST_F(X11Desktop, ClicksWheelAndKeysArriveAsMessages) {
   EXPECT_TRUE(has(msg::kKeyUp, 'A'));
   EXPECT_TRUE(has(msg::kChar, '\r'));
   EXPECT_FALSE(p().Input().AsyncKeyState('A'));
+  EXPECT_TRUE(p().Input().KeyState(key::kReturn) == false) << "as of the last key message taken: Return went up";
+
+  // The global key state is the keyboard's, whoever has the focus.
+  ASSERT_EQ(testing::Run({"xdotool", "keydown", "F7"}, display()), 0);
+  EXPECT_TRUE(p().Input().AsyncKeyState(key::kF1 + 6));
+  ASSERT_EQ(testing::Run({"xdotool", "keyup", "F7"}, display()), 0);
+  EXPECT_FALSE(p().Input().AsyncKeyState(key::kF1 + 6));
 }
 
 // A registered shortcut fires wherever the focus is; the same keys cannot be
@@ -344,6 +351,31 @@ TEST_F(X11Desktop, DefaultBackendFollowsTheEnvironment) {
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
   }
+}
+
+// Watchers hear of another window becoming the active one, from the window
+// manager's property on the root.
+TEST_F(X11Desktop, WatchersHearOfTheForegroundFromTheRootsProperty) {
+  ::Display* d = foreign_->display();
+  const ::Window root = DefaultRootWindow(d);
+  // Another program acts as the window manager: it names itself on the root.
+  ::Window wm = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+  const ::Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  XChangeProperty(d, root, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&wm), 1);
+  XChangeProperty(d, wm, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&wm), 1);
+  ::Window game = foreign_->Show(Rect::XYWH(50, 50, 80, 60), testing::Solid(80, 60, {9, 9, 9, 255}), "Game", "game", 1);
+  XSync(d, False);
+
+  Handle h = Own(Rect::XYWH(0, 0, 10, 10), {.noActivate = true});
+  ASSERT_TRUE(p().Windows().WatchEvents(h).has_value());
+  const ::Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  XChangeProperty(d, root, active, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&game), 1);
+  XSync(d, False);
+  Message m;
+  ASSERT_TRUE(Next(h, [](const Message& m) { return m.id == msg::kWindowEvent; }, &m));
+  EXPECT_EQ(m.w, static_cast<uint64_t>(WindowEvent::kForeground));
+  EXPECT_EQ(m.l, static_cast<int64_t>(game));
+  EXPECT_EQ(p().Desktop().Foreground(), static_cast<Handle>(game));
 }
 
 // Without a compositing manager the capture reads the screen as shown.
