@@ -353,6 +353,38 @@ TEST_F(X11Desktop, DefaultBackendFollowsTheEnvironment) {
   }
 }
 
+// Mouse capture: a grab sends every click to the capturing window, wherever it
+// is; letting go tells the window it lost the capture.
+TEST_F(X11Desktop, CapturedMouseComesToTheCapturingWindow) {
+  Handle h = Own(Rect::XYWH(100, 100, 50, 50), {.noActivate = true});
+  ASSERT_TRUE(p().Input().SetCapture(h).has_value());
+  EXPECT_EQ(p().Input().Capture(), h);
+  ASSERT_EQ(testing::Run({"xdotool", "mousemove", "--sync", "400", "300", "click", "1"}, display()), 0);
+  Message m;
+  ASSERT_TRUE(Next(h, [](const Message& m) { return m.id == msg::kLeftDown; }, &m));
+  EXPECT_EQ(m.window, h);
+  EXPECT_EQ(m.point, (Point{300, 200})) << "client pixels, outside the window";
+  p().Input().ReleaseCapture();
+  EXPECT_EQ(p().Input().Capture(), Handle::kNone);
+  EXPECT_TRUE(Next(h, [](const Message& m) { return m.id == msg::kCaptureLost; }));
+}
+
+// An own window goes right below another program's window when asked (a veil
+// under the game's own dialogs), and back to the top.
+TEST_F(X11Desktop, OwnWindowStacksRightBelowAForeignOne) {
+  ::Window game = foreign_->Show(Rect::XYWH(10, 10, 80, 60), testing::Solid(80, 60, {9, 9, 9, 255}), "Game", "game", 1);
+  const Handle g = static_cast<Handle>(game);
+  Handle h = Own(Rect::XYWH(20, 20, 30, 30), {.noActivate = true});
+  EXPECT_EQ(p().Desktop().Above(g), h) << "a new window shows on top";
+  ASSERT_TRUE(p().Windows().SetPosition(h, {ZPlace::kAfter, g}, {}, {.noSize = true, .noMove = true}).has_value());
+  EXPECT_EQ(p().Desktop().Above(h), g);
+  EXPECT_EQ(p().Windows().Below(g), h);
+  EXPECT_EQ(p().Desktop().WindowAt({25, 25}).window, g);
+  ASSERT_TRUE(p().Windows().SetPosition(h, {ZPlace::kTop}, {}, {.noSize = true, .noMove = true}).has_value());
+  EXPECT_EQ(p().Desktop().WindowAt({25, 25}).window, h);
+  EXPECT_FALSE(p().Windows().SetPosition(h, {ZPlace::kAfter, h}, {}, {.noSize = true, .noMove = true}).has_value());
+}
+
 // Watchers hear of another window becoming the active one, from the window
 // manager's property on the root.
 TEST_F(X11Desktop, WatchersHearOfTheForegroundFromTheRootsProperty) {
