@@ -21,3 +21,7 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 if(BD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The x11 backend of the platform: Xlib with its extensions, and PulseAudio.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xcomposite xfixes xrandr)
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse-simple)
