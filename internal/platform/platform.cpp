@@ -37,6 +37,7 @@ void KeepNote(std::string note) {
 // BD_DESKTOP names; else the X11 desktop DISPLAY names when it answers; else
 // an empty simulated desktop, and one line that says why.
 std::unique_ptr<Platform> NewDefaultPlatform() {
+  KeepNote("");
   const char* file = std::getenv(kDesktopVar);
   if (!file || file[0] == '\0') {
     const char* display = std::getenv("DISPLAY");

@@ -319,14 +319,15 @@ TEST_F(X11Desktop, WatchersHearOfMinimizingFromTheWindowsProperties) {
 }
 
 // The default backend: a scenario wins, then a display that answers, then an
-// empty simulated desktop with one line saying why.
+// empty simulated desktop with one line saying why, kept for the log (nothing
+// reaches the console before the program's own lines).
 TEST_F(X11Desktop, DefaultBackendFollowsTheEnvironment) {
   struct Case {
     const char* name;
     std::optional<std::string> desktop;
     std::optional<std::string> display;
     bool x11;
-    std::string said;  // a part of the one line on standard error; empty: nothing said
+    std::string said;  // a part of the backend's note; empty: no note
   };
   const std::string scene = std::string(BD_SOURCE_ROOT) + "/testdata/scenes/example.json";
   const Case cases[] = {
@@ -344,11 +345,13 @@ TEST_F(X11Desktop, DefaultBackendFollowsTheEnvironment) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(dynamic_cast<X11Platform*>(made.get()) != nullptr, c.x11);
     EXPECT_EQ(dynamic_cast<sim::SimPlatform*>(made.get()) != nullptr, !c.x11);
+    EXPECT_EQ(err, "");
+    const std::string note = BackendNote();
     if (c.said.empty()) {
-      EXPECT_EQ(err, "");
+      EXPECT_EQ(note, "");
     } else {
-      EXPECT_NE(err.find(c.said), std::string::npos) << err;
-      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_NE(note.find(c.said), std::string::npos) << note;
+      EXPECT_EQ(note.find('\n'), std::string::npos) << note;
     }
   }
 }
