@@ -5,10 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <map>
 
-#include "base/files.h"
 #include "glyph/glyph.h"
 #include "roi/layout.h"
 #include "roi/roi.h"
@@ -22,24 +19,8 @@ namespace {
   std::abort();
 }
 
-// The committed samples, read from the source tree: benchmarks do not embed
-// the resources.
-FileTree SourceSamples() {
-  static const std::filesystem::path root =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "resources";
-  static std::map<std::string, std::string> cache;
-  return [](const std::string& path) -> Result<std::string_view> {
-    auto it = cache.find(path);
-    if (it == cache.end()) {
-      std::string data = BD_TRY(ReadFile(root / path));
-      it = cache.emplace(path, std::move(data)).first;
-    }
-    return std::string_view(it->second);
-  };
-}
-
 std::vector<Sample> Samples() {
-  auto s = LoadSamples(SourceSamples(), "samples");
+  auto s = LoadSamples(EmbeddedFiles(), "samples");
   if (!s) Die(s.error());
   return *s;
 }

@@ -148,8 +148,8 @@ void BM_StatusCall(benchmark::State& state) {
                                    R"("meterCommands":[{"id":4,"action":"minutes","value":30}]})"));
   auto c = ctl::Client::New(srv.URL(), "bench-token", "bench");
   for (auto _ : state) {
-    protocol::ClientStatus st;
-    if (!c->Call("GET", "/api/client/status", {}, ctl::Into(st))) state.SkipWithError("call failed");
+    auto st = c->Status();
+    if (!st) state.SkipWithError("call failed");
     benchmark::DoNotOptimize(st);
   }
 }

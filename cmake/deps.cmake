@@ -6,6 +6,7 @@ find_package(nlohmann_json REQUIRED)
 find_package(CURL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(GTest REQUIRED)
+find_package(date REQUIRED)
 
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
@@ -14,7 +15,13 @@ pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract)
 pkg_check_modules(LEPT REQUIRED IMPORTED_TARGET lept)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+pkg_check_modules(PANGOFT2 REQUIRED IMPORTED_TARGET pangoft2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 if(BD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The x11 backend of the platform: Xlib with its extensions, and PulseAudio.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xcomposite xfixes xrandr)
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse-simple)

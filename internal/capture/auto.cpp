@@ -58,9 +58,7 @@ class AutoCapturer final : public Capturer, public Viewer {
       auto pic = dxgi_->View(rect);
       if (pic || pic.error().Is(ErrNoFrameYet())) return pic;
     }
-    std::vector<img::Image> pics = BD_TRY(gdi_->Grab(std::span(&rect, 1)));
-    if (pics.empty()) return img::Image();
-    return pics.front();
+    return capture::View(*gdi_, rect);
   }
 
   std::string Name() const override { return dxgi_ ? "dxgi" : "gdi"; }

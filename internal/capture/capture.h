@@ -39,16 +39,19 @@ class Capturer {
   virtual std::string Name() const = 0;
 };
 
-// Viewer is offered by the capturers that can hand out one rectangle without
-// copying it: the DXGI backend and the automatic capturer.
+// Viewer is offered by the capturers that hand out one rectangle from memory
+// they keep: the DXGI backend shares its desktop image, the GDI backend copies
+// into pictures it reuses, and the automatic capturer does what its backend in
+// use does.
 class Viewer {
  public:
   virtual ~Viewer() = default;
 
   // View returns the part of the screen under rect. The picture may share
-  // the backend's frame and keep screen-output coordinates as its bounds: use
-  // its own bounds, and use it before the next Grab or View, which overwrite
-  // it.
+  // the backend's memory and keep screen-output coordinates as its bounds:
+  // use its own bounds, and do not write its pixels. A picture that is still
+  // held is never written by the backend again: later grabs and views go to
+  // other memory, so an unchanged desktop shows as the very same pixels.
   virtual Result<img::Image> View(img::Rect rect) = 0;
 };
 

@@ -1,10 +1,12 @@
 // The DXGI backend: the newest desktop image of one output, held in a frame
 // the size of that output, and rectangles cut from it. One refresh serves all
 // the rectangles of a grab, and an unchanged desktop reuses the held image
-// instead of waiting for a new one.
+// instead of waiting for a new one. A view still held by the caller is never
+// written again: a new image then goes into a second frame and the two swap.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "capture/backends.h"
 #include "platform/errors.h"
@@ -81,9 +83,12 @@ class DxgiCapturer final : public DuplicationBackend {
   Result<void> Refresh(img::Rect r) {
     const img::Point centre = Centre(r);
     if (!dup_ || !bounds_.Contains(centre)) BD_TRY(OpenFor(centre));
-    Result<bool> fresh = dup_->Next(frame_);
+    const bool held = frame_.Shared();
+    if (held && (spare_.Shared() || spare_.Bounds() != frame_.Bounds())) spare_ = img::Image(frame_.Bounds());
+    Result<bool> fresh = dup_->Next(held ? spare_ : frame_);
     if (fresh) {
       if (*fresh) {
+        if (held) std::swap(frame_, spare_);
         haveFrame_ = true;
       } else if (!haveFrame_) {
         return Fail(ErrNoFrameYet());
@@ -123,6 +128,7 @@ class DxgiCapturer final : public DuplicationBackend {
   std::unique_ptr<platform::Duplication> dup_;
   img::Rect bounds_;        // the output's rectangle on the screen
   img::Image frame_;        // the output's newest image, bounds from (0, 0)
+  img::Image spare_;        // the next image, while a view holds frame_
   bool haveFrame_ = false;  // frame_ holds an image of the open duplication
 };
 

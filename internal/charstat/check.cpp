@@ -22,6 +22,12 @@ void Checker::Check(std::string_view name, std::string_view job, MonoTime now,
 
   std::optional<Look> seen = look ? look() : std::nullopt;
   if (!seen || seen->frame.Empty()) return;
+  // The very same picture at the same scale as the last look: whatever that
+  // look found (no window, or a window whose hash is kept) stands.
+  if (seen->serial != 0 && seen->serial == serial_ && seen->scale == scale_) return;
+  serial_ = seen->serial;
+  scale_ = seen->scale;
+  ++searches_;
   Window w;
   if (!FindIn(seen->frame, seen->covers, seen->scale, w)) return;
 

@@ -27,6 +27,8 @@ struct Look {
   img::Image frame;
   std::vector<img::Rect> covers;
   double scale = 1;
+  // The frame's number by content (reader::ClientFrame::Serial); 0 unknown.
+  uint64_t serial = 0;
 };
 
 class Checker {
@@ -45,10 +47,15 @@ class Checker {
 
   // Busy tells whether a send is in flight.
   bool Busy() const { return sender_.Busy(); }
+  // Searches counts the frames searched for the stat window.
+  int Searches() const { return searches_; }
 
  private:
   MonoTime at_{};                // the next look is due then
   std::optional<uint64_t> hash_;  // the window hash of the last read
+  uint64_t serial_ = 0;           // the frame of the last look, and its scale
+  double scale_ = 0;
+  int searches_ = 0;
   StatSender sender_;
 };
 

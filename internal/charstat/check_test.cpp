@@ -24,11 +24,11 @@ class CheckerTest : public ::testing::Test {
 
   // Check looks at shown (none: no frame) and waits for the send it starts.
   void Check(std::string_view name, MonoTime now, const std::optional<Painted>& shown,
-             ocr::Engine& eng) {
+             ocr::Engine& eng, uint64_t serial = 0, double scale = 1) {
     checker_.Check(name, "Hermit", now, [&]() -> std::optional<Look> {
       ++looks_;
       if (!shown) return std::nullopt;
-      return Look{shown->image, shown->covers, 1};
+      return Look{shown->image, shown->covers, scale, serial};
     }, eng, deliver_);
     for (int i = 0; i < 1000 && checker_.Busy(); ++i) std::this_thread::sleep_for(2ms);
   }
@@ -141,6 +141,36 @@ TEST_F(CheckerTest, NoFrameOrNoWindowReadsNothing) {
   Check("Tamsin", t0_ + 2s, empty, eng);
   EXPECT_EQ(looks_, 2);
   EXPECT_EQ(eng.reads, 0);
+}
+
+// A frame of the serial looked at last (at the same scale) is the same
+// picture: it is not searched for the window again. The looks keep their 2 s
+// pace whatever the frames.
+TEST_F(CheckerTest, SearchesEachNewFrameOnceBySerial) {
+  testing::Failing eng;
+  const Painted shown = Paint(1366, 768, {});
+  struct Step {
+    const char* what;
+    MonoTime at;
+    uint64_t serial;
+    double scale;
+    int looks, searches;
+  };
+  const Step steps[] = {
+      {"a first frame", t0_, 4, 1, 1, 1},
+      {"not due yet", t0_ + 1s, 5, 1, 1, 1},
+      {"the same frame", t0_ + 2s, 4, 1, 2, 1},
+      {"a new frame", t0_ + 4s, 5, 1, 3, 2},
+      {"the same frame at another scale", t0_ + 6s, 5, 1.25, 4, 3},
+      {"no serial", t0_ + 8s, 0, 1.25, 5, 4},
+      {"no serial again", t0_ + 10s, 0, 1.25, 6, 5},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Check("Tamsin", s.at, shown, eng, s.serial, s.scale);
+    EXPECT_EQ(looks_, s.looks);
+    EXPECT_EQ(checker_.Searches(), s.searches);
+  }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ void StatsFeature::Read(const feature::TickFacts& facts) {
       [&look]() -> std::optional<Look> {
         img::Image picture = look.Picture();
         if (picture.Empty()) return std::nullopt;
-        return Look{std::move(picture), look.Covers(), look.Scale()};
+        return Look{std::move(picture), look.Covers(), look.Scale(), look.Serial()};
       },
       *look.Ocr(), deliver);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "applog/log.h"
+#include "clientapp/account_relays.h"
 #include "clientapp/controller.h"
 #include "clientapp/host.h"
 #include "clientapp/localserver.h"
@@ -217,6 +218,7 @@ Callbacks MakeCallbacks(Controller& app) {
   c.onUse = [&app](const std::string& feature) { app.link.usage.Add(feature); };
 
   app.features.Bind(c);
+  BindAccountRelays(app, c);
   return c;
 }
 

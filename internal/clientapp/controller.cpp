@@ -76,6 +76,7 @@ void Retarget(Controller& app, WallTime now) {
   app.config = std::move(next);
   app.link.signIn.deviceOn.store(DeviceOn(app.config));
   std::string chosen = token ? *token : std::string();
+  if (app.link.sender) applog::Logf("sender: leaving the old server, {}", sender::TallyLine(app.link.sender->Counts()));
   app.link.sender = std::make_unique<sender::Sender>(app.config.serverUrl, chosen);
   app.link.client.store(ctl::Client::New(app.config.serverUrl, chosen, app.link.sender->Instance()));
 
@@ -93,6 +94,8 @@ void Retarget(Controller& app, WallTime now) {
 void Shutdown(Controller& app) {
   SendUsage(app, Server(app).get());
   if (app.config.autoSendOnMapChange) ExpMeter(app).SendWorth(Now(), "Auto-sent on exit");
+  // What became of every snapshot: a queue left unsent is lost with the process.
+  if (app.link.sender) applog::Logf("sender: at exit, {}", sender::TallyLine(app.link.sender->Counts()));
   auto server = Server(app);
   auto st = app.link.status.load();
   if (server && st && !st->user.empty() && !app.settings.Get()->staySignedIn && !app.link.updating.load()) {

@@ -7,6 +7,7 @@
 
 #include "clientapp/health.h"
 #include "clientapp/controller_test_support.h"
+#include "clientapp/meterhost.h"
 #include "clientapp/tick.h"
 
 namespace bd::clientapp {
@@ -104,6 +105,50 @@ TEST(MainLoop, AnInterruptEndsTheLoopWithItsReasonAfterTheExitWork) {
   ASSERT_TRUE(reason);
   EXPECT_EQ(*reason, kReasonInterrupt);
   EXPECT_EQ(rig.server.Count("POST", "/api/auth/signout"), 1u) << "signed in without stay: signed out on exit";
+}
+
+// At exit the log tells what became of every snapshot the sender was given.
+TEST(MainLoop, ExitLogsTheSnapshotTally) {
+  Rig rig;
+  rig.start(rig.config());
+  rig.app->capture.capturer = std::make_unique<ScriptedCapturer>();
+  protocol::Snapshot s;
+  s.ts = 1;
+  rig.app->link.sender->Push(s);
+  rig.server.Handle("POST", "/api/ingest", testkit::Answer::JSON("", 500));
+  s.ts = 2;
+  rig.app->link.sender->Push(s);
+  applog::ScopedLogCapture log;
+  rig.app->interrupt.TrySend(1);
+  ASSERT_TRUE(MainLoop(*rig.app));
+  EXPECT_THAT(log.Lines(),
+              ::testing::Contains("sender: at exit, snapshots: 2 pushed, 1 delivered, 0 dropped by rule, 1 still queued"));
+}
+
+// Every send of a run names the run, stored or not, so that a log shows
+// which runs reached the server.
+TEST(MeterHost, EachSendNamesItsRun) {
+  const struct {
+    int status;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {200, {"client: measurement stored: \"Tamsin\" on 104040000 from 1000 to 61000, +5 EXP"}},
+      {500,
+       {"ERROR client: send measurement: POST /api/stats/measurements: 500 nope",
+        "client: measurement not stored: \"Tamsin\" on 104040000 from 1000 to 61000, +5 EXP"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    Rig rig;
+    rig.start(rig.config());
+    rig.server.Handle("POST", "/api/stats/measurements", testkit::Answer::Text("nope", c.status));
+    protocol::Measurement run{.character = "Tamsin", .mapId = "104040000", .startedAt = 1000, .endedAt = 61000,
+                              .totalGain = 5};
+    applog::ScopedLogCapture log;
+    ControllerMeter meter(*rig.app);
+    EXPECT_EQ(meter.SendMeasurement(run).has_value(), c.status == 200);
+    EXPECT_EQ(log.Lines(), c.lines);
+  }
 }
 
 TEST(Retarget, ALocalServerWithoutTokenKeepsEverythingOnTheOldServer) {

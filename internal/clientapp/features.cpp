@@ -6,6 +6,8 @@
 #include "capture/capture.h"
 #include "charstat/feature.h"
 #include "clientapp/controller.h"
+#include "piclib/cache.h"
+#include "vistrel/feature.h"
 
 namespace bd::clientapp {
 namespace {
@@ -30,6 +32,8 @@ class TickCamera final : public calibrate::Camera {
 void AssembleFeatures(Controller& app) {
   app.features.Add(std::make_unique<charstat::StatsFeature>());
   app.features.Add(std::make_unique<calibrate::TestFrames>(std::make_unique<TickCamera>(app)));
+  app.features.Add(std::make_unique<vistrel::MonstersFeature>(std::make_shared<vistrel::NoWindow>(),
+                                                              std::make_shared<piclib::Cache>()));
 }
 
 }  // namespace bd::clientapp

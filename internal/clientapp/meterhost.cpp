@@ -1,6 +1,9 @@
 #include "clientapp/meterhost.h"
 
+#include <fmt/format.h>
+
 #include "applog/log.h"
+#include "base/format.h"
 #include "clientapp/controller.h"
 #include "ctl/ctl.h"
 
@@ -24,14 +27,27 @@ reader::SendConfig ControllerMeter::SendConfig() {
   return c;
 }
 
+namespace {
+
+// RunIdentity names a run in the log the way it is told apart from others:
+// its character, map and start, then its end and gain.
+std::string RunIdentity(const protocol::Measurement& run) {
+  return fmt::format("{} on {} from {} to {}, +{} EXP", Quote(run.character), run.mapId, run.startedAt, run.endedAt,
+                     run.totalGain);
+}
+
+}  // namespace
+
 Result<void> ControllerMeter::SendMeasurement(const protocol::Measurement& run) {
   auto server = Server(app_);
   if (!server) return Failf("no server");
   auto sent = server->SendMeasurement(run);
   if (!sent) {
     applog::Errorf("client: send measurement: {}", sent.error());
+    applog::Logf("client: measurement not stored: {}", RunIdentity(run));
     return sent;
   }
+  applog::Logf("client: measurement stored: {}", RunIdentity(run));
   return Ok();
 }
 

@@ -24,7 +24,8 @@ void CheckParty(Controller& app, const CheckArgs& a) {
   if (pic.Empty() || !gamewin::Visible(a.game, a.client)) return;
   // The shared frame has the program's own windows blacked out already
   // (unless they are kept out of the capture), so nothing is left to blank.
-  const party::Result& shown = app.capture.party.Take(pic, {}, app.capture.layout.Cur().scale);
+  const party::Result& shown =
+      app.capture.party.Take(pic, {}, app.capture.layout.Cur().scale, app.capture.frame.Serial());
   if (measure::Measurement* m = ExpMeter(app).Measurement()) m->Party(party::MeasuredPartySize(shown.onMap));
 }
 
@@ -35,7 +36,8 @@ void CheckChannel(Controller& app, const CheckArgs& a) {
   if (pic.Empty()) return;
   ocr::Engine* engine = app.capture.scanner ? app.capture.ocr : nullptr;
   const reader::ChanCheck c = app.capture.channels.Check(pic, app.capture.tickAt, app.capture.frame.Others() == 0,
-                                                         app.capture.names.Settled(), engine);
+                                                         app.capture.names.Settled(), engine,
+                                                         app.capture.frame.Serial());
   if (c.title != app.capture.onTitle) {
     app.capture.onTitle = c.title;
     if (c.title) applog::Logf("client: a title screen (the ID/password screen or the character select): logged out");

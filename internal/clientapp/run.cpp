@@ -140,6 +140,7 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
                 cfg.serverUrl);
   const fs::path logs = dir / "logs";
   applog::RunMarker marker = applog::StartRun(logs, "client", kVersion, Now());
+  if (std::string note = platform::BackendNote(); !note.empty()) applog::Notef("{}", note);
   applog::Notef("client: watching {} -> {}", FormatList(cfg.exeNames), cfg.serverUrl);
   applog::Notef("config at start ({}): {}", cfgPath.filename().string(), ConfigForLog(cfg));
 

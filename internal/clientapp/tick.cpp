@@ -41,6 +41,7 @@ class TickLook final : public feature::Look {
   std::vector<img::Rect> Covers() const override { return app_.capture.frame.Covers(); }
   double Scale() const override { return app_.capture.layout.Cur().scale; }
   ocr::Engine* Ocr() override { return app_.capture.scanner ? app_.capture.ocr : nullptr; }
+  uint64_t Serial() const override { return app_.capture.frame.Serial(); }
 
  private:
   Controller& app_;

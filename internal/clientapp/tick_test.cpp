@@ -202,6 +202,56 @@ TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
   EXPECT_EQ(filesIn(frames, ".png").size(), 2u);
 }
 
+// The whole-client checks look again only at a new picture, and only at
+// their own pace: a still game costs no search, a party window that appears
+// is counted at the next due time and settles as if every look had counted.
+TEST(Scenario, WholeClientChecksLookAgainOnlyAtANewPictureAndAtTheirPace) {
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
+  for (const char* backend : {"gdi", "dxgi"}) {
+    SCOPED_TRACE(backend);
+    Rig rig;
+    auto engine = readGame(rig);
+    ASSERT_TRUE(engine);
+    Controller& app = *rig.app;
+    app.capture.capturer = std::move(*capture::New(backend));
+    testkit::FrameSpec frameSpec;
+    platform::Handle game = rig.addGame(frameSpec);
+
+    struct Step {
+      const char* what;
+      std::chrono::milliseconds after;  // since the step before
+      bool partyShows;
+      int searches, counts, partyTotal;
+    };
+    const Step steps[] = {
+        {"the first tick", 0ms, false, 1, 1, 0},
+        {"a still game", 1s, false, 1, 1, 0},
+        {"the party count is due on the same picture", 2s, false, 1, 1, 0},
+        {"a party window appears", 1s, true, 2, 1, 0},
+        {"the party count is due: a first look", 2s, true, 2, 2, 0},
+        {"due again on the same picture: the second look settles it", 3s, true, 2, 2, 3},
+        {"the window goes", 1s, false, 3, 2, 3},
+        {"the count is due", 2s, false, 3, 3, 0},
+    };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      rig.clock.Advance(s.after);
+      if (s.partyShows != frameSpec.party.has_value()) {
+        if (s.partyShows) {
+          frameSpec.party = testkit::PartySpec{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}};
+        } else {
+          frameSpec.party.reset();
+        }
+        show(rig, game, frameSpec);
+      }
+      Tick(app);
+      EXPECT_EQ(app.capture.channels.Searches(), s.searches);
+      EXPECT_EQ(app.capture.party.Counts(), s.counts);
+      EXPECT_EQ(rig.widget->infos.back().partyTotal, s.partyTotal);
+    }
+  }
+}
+
 // The login screen's channel and world wait for the character: they reach
 // the snapshot once the name gate has settled on the character that enters.
 TEST(Scenario, TheLoginScreensChannelIsTakenOverOnceTheCharacterSettles) {

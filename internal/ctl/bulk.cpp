@@ -145,10 +145,13 @@ Result<BulkData> Client::Bulk(const std::vector<protocol::BulkHave>& maps, bool 
     if (resp.error().As<TooLarge>() != nullptr) return Failf("bulk: answer larger than {} bytes", kMaxBulkBytes);
     return Fail(resp.error());
   }
-  // The status follows "bulk: " directly: callers tell a server without bulk
-  // support by ": 404" and ": 405" in the text.
+  // The status is carried as an HTTPError, so that a server without bulk
+  // support is told by Unsupported from its status code, never from words
+  // in the body.
   if (resp->status != 200) {
-    return Failf("bulk: {} {}", resp->status, TrimSpace(CutUTF8(resp->body, kErrorBodyBytes)));
+    HTTPError e("POST", "/api/kb/bulk", resp->status, std::string(TrimSpace(CutUTF8(resp->body, kErrorBodyBytes))));
+    std::string text = fmt::format("bulk: {} {}", e.status, e.msg);
+    return Fail(Error::WithPayload(std::move(text), std::move(e)));
   }
   return ReadBulk(resp->body);
 }

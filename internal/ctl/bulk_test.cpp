@@ -119,6 +119,16 @@ TEST(Bulk, StatusAndSizeErrors) {
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().Message(), "bulk: 405 method not allowed");
   EXPECT_THAT(got.error().Message(), HasSubstr(": 405"));
+  EXPECT_TRUE(Unsupported(got.error()));
+
+  // Only the status tells a server without the bulk request, never the
+  // body's words.
+  srv.Handle("POST", "/api/kb/bulk", Answer::Text("upstream said: 404 not found", 502));
+  got = client->Bulk({}, false, std::nullopt, {});
+  ASSERT_FALSE(got.has_value());
+  EXPECT_FALSE(Unsupported(got.error())) << got.error().Message();
+  ASSERT_NE(got.error().As<HTTPError>(), nullptr);
+  EXPECT_EQ(got.error().As<HTTPError>()->status, 502);
 
   // An answer of exactly 40 MiB is read (and then is no archive); one byte
   // more is refused before any reading of the archive.

@@ -382,6 +382,35 @@ TEST(HTTPClient, HeadersOnlyOnTheServersOwnOrigin) {
   EXPECT_FALSE(HasClientHeaders(server.Last()));
 }
 
+// A write moved by 301 or 302 to a page that answers 200 (a sign-in page, a
+// portal) was not done: the caller sees the redirect, not the page's 200.
+TEST(Call, AWriteMovedByARedirectIsNotTakenAsDone) {
+  FakeServer srv;
+  srv.Handle("GET", "/signin", Answer::Text("<html>sign in</html>"));
+  srv.Handle("POST", "/api/stats/measurements", Answer::JSON(R"({"ok":true})"));
+  auto c = Client::New(srv.URL(), std::string(kToken), "i");
+  const struct {
+    int status;
+    const char* method;
+    bool done;
+  } cases[] = {
+      {301, "POST", false}, {302, "POST", false}, {302, "PUT", false}, {302, "DELETE", false},
+      {307, "POST", true},  // method and body kept: the write reaches its new address
+      {302, "GET", true},   // a read may be read anywhere
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(testing::Message() << tc.status << " " << tc.method);
+    const std::string target = std::string(tc.method) == "GET" ? "/signin" : "/api/stats/measurements";
+    srv.Handle(tc.method, "/api/moved", Answer{.status = tc.status, .headers = {{"Location", target}}});
+    auto r = detail::Access::Call(*c, tc.method, "/api/moved", JSON(Ping{"x"}));
+    EXPECT_EQ(r.has_value(), tc.done) << (r ? "" : r.error().Message());
+    if (!tc.done) {
+      EXPECT_THAT(r.error().Message(), HasSubstr(std::to_string(tc.status)));
+      EXPECT_EQ(srv.Count("GET", "/signin"), 0u);
+    }
+  }
+}
+
 TEST(HTTP, RedirectsChangeMethodAsBrowsersDoAndStopAfterTen) {
   FakeServer server;
   server.Handle("POST", "/see", Answer{.status = 303, .headers = {{"Location", "/done"}}});

@@ -195,7 +195,8 @@ class Client {
 
   // Knowledge-base bulk download and searches.
   // Bulk asks for many map views and pictures at once; a status other than
-  // 200 is "bulk: %d %s", so callers can tell a server without it by ": 404".
+  // 200 is the HTTPError "bulk: %d %s", so Unsupported tells a server
+  // without it by its status.
   Result<BulkData> Bulk(const std::vector<protocol::BulkHave>& maps, bool near, std::optional<std::string> world,
                         const std::vector<std::string>& pictures) const;
   Result<std::vector<protocol::Found>> Find(std::string_view kind, std::string_view text) const;

@@ -340,6 +340,12 @@ Result<Response> HTTP::Do(Request req) const {
 
     const std::string location = resp.Header("Location");
     if (!IsRedirect(resp.status) || location.empty()) return resp;
+    // A write sent on with 301 or 302 was not done: browsers follow them as a
+    // GET without the body, and the page at the end (a sign-in page, a
+    // portal) would answer 200 for a write that never happened. The caller
+    // gets the redirect as the answer and keeps what it meant to send. A 303
+    // says the write was done; 307 and 308 keep the method and the body.
+    if ((resp.status == 301 || resp.status == 302) && req.method != "GET" && req.method != "HEAD") return resp;
     if (hop == kMaxRedirects) return Failf("{} {}: stopped after {} redirects", req.method, Q{req.url}, kMaxRedirects);
 
     // Resolve the Location against this hop's URL, as a browser would.

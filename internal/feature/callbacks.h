@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "protocol/status.h"
@@ -67,6 +68,12 @@ struct Callbacks {
   std::function<void(bool on)> onShowPrices;
   std::function<void(const std::string& path)> onExport;
   std::function<void(const std::string& path)> onImport;
+  // Preferences kept on the signed-in account as well: each stores the
+  // user's new choice on the account in the background.
+  std::function<void(const std::string& code)> onLanguage;
+  std::function<void(int64_t source)> onPriceSource;
+  std::function<void(bool join)> onJoinPhases;
+  std::function<void(bool closed)> onMapGroups;
 
   // The program itself.
   std::function<void()> onCheckUpdate;
@@ -77,6 +84,10 @@ struct Callbacks {
 
   // Served by features.
   std::function<void()> onSaveFrame;  // a test frame of the game in a few seconds
+  std::function<void(bool on)> onVistrel;  // the monsters window switched on or off
+  // The user opened the drops of these monsters; an empty list: the window's
+  // cards were reset.
+  std::function<void(const std::vector<std::string>& ids)> onVistrelOpen;
 };
 
 }  // namespace bd::feature

@@ -6,6 +6,7 @@
 // host to reach the server, start tasks, tell the user and save a setting.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -48,6 +49,10 @@ class Look {
   virtual double Scale() const = 0;
   // Ocr is the reading's OCR engine, null when there is none.
   virtual ocr::Engine* Ocr() = 0;
+  // Serial numbers the pictures by content once Picture was called: the same
+  // number means the very same picture as before (see reader::ClientFrame),
+  // so whatever was found in it stands. 0 when unknown.
+  virtual uint64_t Serial() const { return 0; }
 };
 
 // TickFacts are what one tick learnt, as every feature sees them.

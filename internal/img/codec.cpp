@@ -69,6 +69,13 @@ Result<std::vector<Image>> DecodeGIFFrames(std::string_view data, DecodeOptions 
   return detail::DecodeGIF(data, opts, SIZE_MAX);
 }
 
+Result<Animation> DecodeGIFAnimation(std::string_view data, DecodeOptions opts) {
+  if (Sniff(data) != Format::kGIF) return Failf("img: not a GIF picture");
+  Animation a;
+  a.frames = BD_TRY(detail::DecodeGIF(data, opts, SIZE_MAX, &a.delays));
+  return a;
+}
+
 Result<std::string> EncodePNG(const Image& im) {
   if (im.Empty()) return Failf("img: cannot write an empty picture as PNG");
   return detail::EncodePNGRows(im.Row(im.Bounds().y0), im.Stride(), im.Width(), im.Height(), 4);

@@ -32,6 +32,17 @@ Result<Image> DecodeFile(const std::filesystem::path& path, DecodeOptions opts =
 // logical screen.
 Result<std::vector<Image>> DecodeGIFFrames(std::string_view data, DecodeOptions opts = {});
 
+// Animation is every frame of a GIF composed onto its logical screen, with
+// each frame's delay as the file gives it, in hundredths of a second.
+struct Animation {
+  std::vector<Image> frames;
+  std::vector<int> delays;
+};
+
+// DecodeGIFAnimation reads every frame of a GIF with its delay. The pixel
+// limit counts every frame's full copy of the screen.
+Result<Animation> DecodeGIFAnimation(std::string_view data, DecodeOptions opts = {});
+
 // EncodePNG writes a picture as PNG (RGBA, 8 bits per channel).
 Result<std::string> EncodePNG(const Image& im);
 // EncodePNG writes a gray picture as an 8-bit gray PNG.

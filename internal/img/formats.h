@@ -26,9 +26,10 @@ Result<Image> DecodePNG(std::string_view data, const DecodeOptions& opts);
 Result<Image> DecodeWebP(std::string_view data, const DecodeOptions& opts);
 
 // DecodeGIF composes frames onto the logical screen; it stops after
-// maxFrames frames (Decode wants only the first).
+// maxFrames frames (Decode wants only the first). When delays is given it
+// receives each frame's delay in hundredths of a second.
 Result<std::vector<Image>> DecodeGIF(std::string_view data, const DecodeOptions& opts,
-                                     std::size_t maxFrames);
+                                     std::size_t maxFrames, std::vector<int>* delays = nullptr);
 
 // EncodePNGRows writes rows of 1 (gray) or 4 (RGBA) bytes per pixel.
 Result<std::string> EncodePNGRows(const uint8_t* first, std::ptrdiff_t stride, int w, int h,

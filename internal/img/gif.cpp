@@ -213,7 +213,7 @@ class Composer {
 }  // namespace
 
 Result<std::vector<Image>> DecodeGIF(std::string_view data, const DecodeOptions& opts,
-                                     std::size_t maxFrames) {
+                                     std::size_t maxFrames, std::vector<int>* delays) {
   Layout layout = BD_TRY(Walk(data, opts, maxFrames));
 
   Input in{data};
@@ -245,6 +245,7 @@ Result<std::vector<Image>> DecodeGIF(std::string_view data, const DecodeOptions&
     } else if (kind == IMAGE_DESC_RECORD_TYPE) {
       if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return GIFError(gif->Error);
       BD_TRY(composer.Draw(gif.get(), gcb));
+      if (delays != nullptr) delays->push_back(gcb.DelayTime);
       frames.push_back(frames.size() + 1 == layout.frames ? composer.Canvas()
                                                           : composer.Canvas().Clone());
       gcb = GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};

@@ -26,6 +26,7 @@ struct Frame {
   int transparent = NO_TRANSPARENT_COLOR;
   bool interlace = false;
   const GifColorType* localPalette = nullptr;  // 4 colours when set
+  int delay = 0;                               // hundredths of a second
 };
 
 int Append(GifFileType* gif, const GifByteType* data, int n) {
@@ -44,7 +45,7 @@ std::string WriteGIF(int w, int h, const std::vector<Frame>& frames) {
   ColorMapObject* global = GifMakeMapObject(4, kPalette);
   EXPECT_EQ(EGifPutScreenDesc(gif, w, h, 2, 0, global), GIF_OK);
   for (const Frame& f : frames) {
-    GraphicsControlBlock gcb{f.disposal, false, 0, f.transparent};
+    GraphicsControlBlock gcb{f.disposal, false, f.delay, f.transparent};
     GifByteType ext[4];
     EGifGCBToExtension(&gcb, ext);
     EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext), GIF_OK);
@@ -106,6 +107,18 @@ TEST(GIFTest, FramesAreComposedWithDisposalAndTransparency) {
     grids.push_back(Grid(f));
   }
   EXPECT_THAT(grids, ::testing::ElementsAre("rrr|rrr", "rgr|rrr", "bbr|rrr", "r.r|rkr"));
+}
+
+TEST(GIFTest, AnimationCarriesEachFramesDelay) {
+  std::vector<Frame> frames = Animation();
+  const std::vector<int> delays = {7, 0, 250, 3};
+  for (size_t i = 0; i < frames.size(); ++i) frames[i].delay = delays[i];
+  auto a = DecodeGIFAnimation(WriteGIF(3, 2, frames));
+  ASSERT_TRUE(a.has_value()) << a.error().Message();
+  EXPECT_EQ(a->delays, delays);
+  ASSERT_EQ(a->frames.size(), 4u);
+  EXPECT_EQ(Grid(a->frames[2]), "bbr|rrr") << "the frames are composed as DecodeGIFFrames composes them";
+  EXPECT_FALSE(DecodeGIFAnimation("\x89PNG\r\n\x1a\n").has_value());
 }
 
 TEST(GIFTest, DecodeGivesFirstFrameOnTheLogicalScreen) {

@@ -80,6 +80,9 @@ class Image {
   void Fill(Rect r, RGBA c) const;
   // Whether two pictures have the same size and pixels (bounds origin ignored).
   bool SamePixels(const Image& o) const;
+  // Shared tells whether another picture (a copy or a view) holds these
+  // pixels too, so that writing them would reach it.
+  bool Shared() const { return buf_.use_count() > 1; }
 
  private:
   std::shared_ptr<uint8_t[]> buf_;

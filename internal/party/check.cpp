@@ -18,9 +18,15 @@ bool Check::Due(MonoTime now) {
   return true;
 }
 
-const Result& Check::Take(const img::Image& frame, std::span<const img::Rect> own, double scale) {
-  roi::Blank(frame, frame.Bounds(), own);
-  Result raw = Count(frame, scale);
+const Result& Check::Take(const img::Image& frame, std::span<const img::Rect> own, double scale, uint64_t serial) {
+  const bool same = serial != 0 && serial == serial_ && scale == scale_ && own.empty();
+  serial_ = own.empty() ? serial : 0;
+  scale_ = scale;
+  if (!same) {
+    roi::Blank(frame, frame.Bounds(), own);
+    ++counts_;
+  }
+  Result raw = same ? raw_ : Count(frame, scale);
   shown_ = Stable(raw_, scale, raw, shown_);
   raw_ = std::move(raw);
   return shown_;

@@ -39,8 +39,13 @@ class Check {
   bool Due(MonoTime now);
   // Take counts the party in frame (a picture of the whole client) after
   // blackening the program's own windows (screen rectangles) and returns the
-  // result to show. frame's pixels are changed.
-  const Result& Take(const img::Image& frame, std::span<const img::Rect> own, double scale);
+  // result to show. frame's pixels are changed. serial numbers the frame by
+  // content (reader::ClientFrame::Serial): the frame counted last, at the
+  // same scale and with nothing to blacken, is not counted again, its count
+  // is taken again; 0 always counts.
+  const Result& Take(const img::Image& frame, std::span<const img::Rect> own, double scale, uint64_t serial = 0);
+  // Counts tells how many frames were counted.
+  int Counts() const { return counts_; }
   // Reset forgets the party so that the next tick counts it at once.
   void Reset() { *this = Check{}; }
 
@@ -50,6 +55,9 @@ class Check {
  private:
   Result shown_, raw_;
   MonoTime at_{};  // the zero time: at once
+  uint64_t serial_ = 0;  // the frame of raw_, and its scale
+  double scale_ = 0;
+  int counts_ = 0;
 };
 
 // MeasuredPartySize is the party size a running measurement counts: the

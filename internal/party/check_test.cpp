@@ -39,6 +39,46 @@ TEST(Check, TakesTheStableCountWithOwnWindowsBlackedOut) {
   EXPECT_FALSE(c.Raw().found);
 }
 
+// A frame already counted (the same serial, the same scale) is not counted
+// again: its count is taken as a new look, so the answer settles exactly as
+// when counting; a new serial, another scale or windows to blacken count.
+TEST(Check, CountsEachFrameOnceBySerial) {
+  testkit::FrameSpec frameSpec;
+  frameSpec.party = testkit::PartySpec{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}, 1160, 120};
+  const testkit::Frame party = *testkit::DrawFrame(frameSpec);
+  frameSpec.party.reset();
+  const testkit::Frame none = *testkit::DrawFrame(frameSpec);
+  struct Step {
+    const char* what;
+    const img::Image* frame;
+    uint64_t serial;
+    double scale;
+    bool own;
+    int total, counts;
+  };
+  // A frame of a known serial is the same picture to the check: here it is
+  // another one, which shows that it is not looked at.
+  const Step steps[] = {
+      {"the party window", &party.image, 1, 1, false, 1, 1},
+      {"the same frame: a second look that agrees", &none.image, 1, 1, false, 3, 1},
+      {"a new frame without it", &none.image, 2, 1, false, 1, 2},
+      {"the same again", &party.image, 2, 1, false, 1, 2},
+      {"the same serial at another scale", &none.image, 2, 1.25, false, 1, 3},
+      {"no serial", &party.image, 0, 1, false, 1, 4},
+      {"no serial again", &party.image, 0, 1, false, 3, 5},
+      {"own windows to blacken", &party.image, 5, 1, true, 1, 6},
+      {"the same serial with own windows again", &party.image, 5, 1, true, 1, 7},
+  };
+  Check c;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    std::vector<img::Rect> own;
+    if (s.own) own.push_back(party.geometry.party->window);
+    EXPECT_EQ(c.Take(s.frame->Clone(), own, s.scale, s.serial).total, s.total);
+    EXPECT_EQ(c.Counts(), s.counts);
+  }
+}
+
 TEST(MeasuredPartySize, OneToSeven) {
   EXPECT_EQ(MeasuredPartySize(0), 1);
   EXPECT_EQ(MeasuredPartySize(3), 3);

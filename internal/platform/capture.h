@@ -47,6 +47,12 @@ class Capture {
   // empty r gives an empty picture. An error when the copy fails. Safe from any
   // thread.
   virtual Result<img::Image> CopyScreen(Rect r) = 0;
+
+  // CopyScreenTo copies rectangle r of the screen into `into`, a picture of
+  // r's size whose bounds may start anywhere, as CopyScreen would draw it: a
+  // picture taken again and again keeps its memory. An error when the sizes
+  // differ or the copy fails. Safe from any thread.
+  virtual Result<void> CopyScreenTo(Rect r, const img::Image& into);
 };
 
 }  // namespace bd::platform

@@ -3,12 +3,15 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include <fmt/format.h>
 
 #include "base/clock.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/x11/x11_platform.h"
 
 namespace bd::platform {
 namespace {
@@ -18,14 +21,36 @@ std::atomic<Platform*> g_installed{nullptr};
 // The environment variable that names a scenario file for the desktop.
 constexpr const char* kDesktopVar = "BD_DESKTOP";
 
+// Why the default backend is an empty simulated desktop. Kept, not printed:
+// nothing may reach the console before the program's own first lines.
+std::mutex g_noteMu;
+std::string g_note;
+
+void KeepNote(std::string note) {
+  std::lock_guard lock(g_noteMu);
+  g_note = std::move(note);
+}
+
 }  // namespace
 
-// The default backend is the simulated desktop, prepared from the scenario
-// that BD_DESKTOP names.
+// The default backend: the simulated desktop prepared from the scenario that
+// BD_DESKTOP names; else the X11 desktop DISPLAY names when it answers; else
+// an empty simulated desktop, and one line that says why.
 std::unique_ptr<Platform> NewDefaultPlatform() {
-  auto p = std::make_unique<sim::SimPlatform>();
+  KeepNote("");
   const char* file = std::getenv(kDesktopVar);
-  if (!file || file[0] == '\0') return p;
+  if (!file || file[0] == '\0') {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || display[0] == '\0') {
+      KeepNote(fmt::format("platform: neither {} nor DISPLAY is set; the desktop is simulated and empty", kDesktopVar));
+      return std::make_unique<sim::SimPlatform>();
+    }
+    auto x = x11::X11Platform::Open(display);
+    if (x) return std::move(*x);
+    KeepNote(fmt::format("platform: {}; the desktop is simulated and empty", x.error()));
+    return std::make_unique<sim::SimPlatform>();
+  }
+  auto p = std::make_unique<sim::SimPlatform>();
   auto s = sim::ReadScenario(file);
   if (!s) {
     // Logging is not set up when the platform is first used, and this must
@@ -34,9 +59,23 @@ std::unique_ptr<Platform> NewDefaultPlatform() {
     return p;
   }
   sim::Apply(p->desktop(), *s);
-  // The steps play as the program pumps its messages, timed from now.
-  p->windows().Play(std::move(s->steps), Mono());
+  // Input steps play as the program pumps its messages, timed from now;
+  // scene changes play on their own thread at their time.
+  const MonoTime start = Mono();
+  std::vector<sim::ScriptStep> input;
+  std::vector<sim::ScriptStep> scene;
+  for (sim::ScriptStep& step : s->steps) (sim::SceneChange(step.kind) ? scene : input).push_back(std::move(step));
+  p->windows().Play(std::move(input), start);
+  if (!scene.empty()) {
+    p->timeline().Play(std::move(scene), start);
+    p->timeline().Start();
+  }
   return p;
+}
+
+std::string BackendNote() {
+  std::lock_guard lock(g_noteMu);
+  return g_note;
 }
 
 Platform& Get() {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/capture.h"
 #include "platform/desktop.h"
@@ -54,6 +55,10 @@ Platform& Get();
 // NewDefaultPlatform makes a new instance of the default backend the way Get()
 // makes its own (BD_DESKTOP included); for tools and tests of start-up.
 std::unique_ptr<Platform> NewDefaultPlatform();
+
+// BackendNote is why the default backend fell back to an empty simulated
+// desktop ("" when it did not); the program writes it to its log.
+std::string BackendNote();
 
 // ScopedPlatform makes Get() return p until it is destroyed. Scopes nest; they
 // are meant for tests and tools and must end in reverse order.

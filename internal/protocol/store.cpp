@@ -2,7 +2,6 @@
 
 namespace bd::protocol {
 
-using wire::NullEmpty;
 using wire::OmitEmpty;
 
 BD_WIRE_FIELDS(StoreItem,
@@ -40,7 +39,7 @@ BD_WIRE_FIELDS(StoreHeartbeat,
                BD_FIELD(fresh, "fresh", OmitEmpty),
                BD_FIELD(earned, "earned", OmitEmpty),
                BD_FIELD(sales, "sales", OmitEmpty),
-               BD_FIELD(items, "items", NullEmpty),
+               BD_FIELD(items, "items"),
                BD_FIELD(sold, "sold", OmitEmpty));
 
 BD_WIRE_FIELDS(StoreReply,

@@ -59,7 +59,9 @@ struct StoreHeartbeat {
   bool fresh = false;      // the store watcher's one-shot fresh mark
   std::optional<int64_t> earned;  // mesos
   std::optional<int64_t> sales;
-  std::vector<StoreItem> items;
+  // Absent writes null; the live store always sets a list, so an empty store
+  // sends [].
+  std::optional<std::vector<StoreItem>> items;
   std::vector<StoreSale> sold;
 
   bool operator==(const StoreHeartbeat&) const = default;

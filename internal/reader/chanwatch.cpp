@@ -80,23 +80,37 @@ std::string DialogNote(const channel::Dialog& d) {
 }
 
 ChanCheck ChanWatch::Check(const img::Image& frame, MonoTime now, bool clear, bool settled,
-                           ocr::Engine* engine) {
+                           ocr::Engine* engine, uint64_t serial) {
+  // The recognisers are pure functions of the frame: on the same picture as
+  // last time their answers stand, and only the watch's own state moves on.
+  if (serial == 0 || serial != sight_.serial) {
+    sight_ = Sight{};
+    sight_.serial = serial;
+    ++searches_;
+  }
+  Sight& s = sight_;
   ChanCheck r;
-  channel::Login login;
-  if (channel::FindLogin(frame, login)) {
+  if (!s.login) s.login = channel::FindLogin(frame, s.loginRead);
+  if (*s.login) {
     black_ = false;
-    ReadLogin(frame, login, engine);
+    ReadLogin(frame, s.loginRead, engine);
     r.login = true;
     return r;
   }
-  if (channel::IsTitle(frame)) {
+  if (!s.title) s.title = channel::IsTitle(frame);
+  if (*s.title) {
     black_ = false;
     r.login = r.title = true;
     return r;
   }
-  r.found = channel::Find(frame, r.dialog);
+  if (!s.found) s.found = channel::Find(frame, s.dialog);
+  r.found = *s.found;
+  r.dialog = s.dialog;
   const auto age = now - seenAt_;
-  r.black = !r.found && clear && channel::Black(frame);
+  if (!r.found && clear) {
+    if (!s.black) s.black = channel::Black(frame);
+    r.black = *s.black;
+  }
   r.changed = Feed(now, r.found, r.black, r.dialog);
   if (!r.found) {
     worldDue_ = false;

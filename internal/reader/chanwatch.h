@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,9 +39,14 @@ class ChanWatch {
   // Check looks at one frame of the whole client. clear: no other program's
   // window lies over the game (a black screen is tested only then); settled:
   // the name gate has settled the character. engine may be null: the channel
-  // is read without it, the world is not.
+  // is read without it, the world is not. serial numbers the frame by content
+  // (ClientFrame::Serial): a frame of the same serial as the last check's is
+  // not searched again, what was found in it stands; 0 always searches.
   ChanCheck Check(const img::Image& frame, MonoTime now, bool clear, bool settled,
-                  ocr::Engine* engine);
+                  ocr::Engine* engine, uint64_t serial = 0);
+
+  // Searches counts the frames searched for the channel screens.
+  int Searches() const { return searches_; }
 
   // Follow gives the watch the character in force and whether the status bar
   // is absent; it tells whether a known channel or world was forgotten (a
@@ -56,6 +62,18 @@ class ChanWatch {
   bool Black() const { return black_; }
 
  private:
+  // Sight is what the screen recognisers found in one frame, each asked at
+  // most once per frame and only when the check needs it.
+  struct Sight {
+    uint64_t serial = 0;
+    std::optional<bool> login;
+    channel::Login loginRead;
+    std::optional<bool> title;
+    std::optional<bool> found;
+    channel::Dialog dialog;
+    std::optional<bool> black;
+  };
+
   bool Feed(MonoTime now, bool found, bool black, const channel::Dialog& d);
   void ReadLogin(const img::Image& frame, const channel::Login& l, ocr::Engine* engine);
   bool Forget();
@@ -69,6 +87,8 @@ class ChanWatch {
   std::string loginWorld_;
   int loginChannel_ = 0;
   uint64_t loginHash_ = 0;
+  Sight sight_;
+  int searches_ = 0;
 };
 
 // ReadLoginWorld reads the world's name from the login screen's band (dark

@@ -193,5 +193,52 @@ TEST(ReadWorld, TesseractReadsTheSyntheticBands) {
   }
 }
 
+// The screens are searched once per frame by content: a frame of the serial
+// already searched keeps what was found in it, while the watch's own state
+// (the picked channel, its time limit) still moves with every check.
+TEST(ChanWatchSerial, SearchesEachNewFrameOnceAndKeepsWhatItFound) {
+  const img::Image dialog = DialogFrame(12, 30);
+  const img::Image black = BlackFrame();
+  const img::Image game = GameFrame();
+  struct Step {
+    const char* what;
+    const img::Image* frame;
+    uint64_t serial;
+    MonoTime at;
+    bool found, black;
+    int channel, searches;
+  };
+  // Two frames of one serial are the same picture to the watch: the second
+  // is not looked at (here it is another picture, which shows that it is not).
+  const Step steps[] = {
+      {"the dialog", &dialog, 1, t0, true, false, 12, 1},
+      {"the same frame", &game, 1, t0 + 500ms, true, false, 12, 1},
+      {"a new frame", &game, 2, t0 + 1s, false, false, 12, 2},
+      {"the black screen of the change", &black, 3, t0 + 1500ms, false, true, 30, 3},
+      {"still black", &game, 3, t0 + 2s, false, true, 30, 3},
+      {"no serial: always searched", &game, 0, t0 + 2500ms, false, false, 30, 4},
+      {"no serial again", &game, 0, t0 + 3s, false, false, 30, 5},
+  };
+  ChanWatch w;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const ChanCheck c = w.Check(*s.frame, s.at, true, true, nullptr, s.serial);
+    EXPECT_EQ(c.found, s.found);
+    EXPECT_EQ(c.black, s.black);
+    EXPECT_EQ(w.currentChannel, s.channel);
+    EXPECT_EQ(w.Searches(), s.searches);
+  }
+}
+
+// The black test waits for a frame without other programs' windows: a frame
+// first checked while covered is tested for black once it is clear.
+TEST(ChanWatchSerial, TheBlackTestRunsWhenTheSameFrameComesClear) {
+  const img::Image black = BlackFrame();
+  ChanWatch w;
+  EXPECT_FALSE(w.Check(black, t0, false, true, nullptr, 7).black);
+  EXPECT_TRUE(w.Check(black, t0 + 500ms, true, true, nullptr, 7).black);
+  EXPECT_EQ(w.Searches(), 1);
+}
+
 }  // namespace
 }  // namespace bd::reader

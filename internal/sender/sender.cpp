@@ -115,12 +115,24 @@ Result<bool> Sender::Post(std::size_t n) const {
   }
 }
 
+std::string TallyLine(const Tally& t) {
+  return fmt::format("snapshots: {} pushed, {} delivered, {} dropped by rule, {} still queued", t.pushed, t.delivered,
+                     t.dropped, t.queued);
+}
+
 void Sender::Push(protocol::Snapshot s) {
   queue_.push_back(std::move(s));
-  while (queue_.size() > kMaxQueued) queue_.pop_front();
+  ++tally_.pushed;
+  while (queue_.size() > kMaxQueued) {
+    queue_.pop_front();
+    ++tally_.dropped;
+  }
   struct StoreLength {
     Sender* s;
-    ~StoreLength() { s->queued_.store(static_cast<int64_t>(s->queue_.size())); }
+    ~StoreLength() {
+      s->queued_.store(static_cast<int64_t>(s->queue_.size()));
+      s->tally_.queued = static_cast<int64_t>(s->queue_.size());
+    }
   } storeLength{this};
 
   const MonoTime now = Mono();
@@ -132,6 +144,7 @@ void Sender::Push(protocol::Snapshot s) {
     SetLink(*paused ? sender::Link::kPaused : sender::Link::kConnected, nullptr);
     backoff_ = {};
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+    tally_.delivered += static_cast<int64_t>(n);
     return;
   }
   const Error& err = paused.error();
@@ -139,12 +152,14 @@ void Sender::Push(protocol::Snapshot s) {
     // Resending would only be refused again; the rest of the queue goes on.
     applog::Errorf("sender: dropping {} snapshots: {}", n, err);
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+    tally_.dropped += static_cast<int64_t>(n);
     return;
   }
   if (err.Is(ErrClosed()) || err.Is(ErrOtherClient()) || err.Is(ErrSignedOut())) {
     // The user has to act; readings from before that are not worth sending.
     SetLink(err.Is(ErrClosed()) ? sender::Link::kClosed : err.Is(ErrOtherClient()) ? sender::Link::kOtherClient : sender::Link::kSignedOut,
             &err);
+    tally_.dropped += static_cast<int64_t>(queue_.size());
     queue_.clear();
     nextTry_ = now + kUserWait;
     return;

@@ -55,6 +55,19 @@ inline constexpr std::chrono::seconds kMaxBackoff{10};
 // client, not signed in).
 inline constexpr std::chrono::seconds kUserWait{5};
 
+// Tally counts the snapshots of one sender since it was made: every one pushed
+// is delivered (the server answered 204 for its batch), dropped by the
+// sender's rules (the oldest past kMaxQueued, a batch refused as malformed,
+// the queue cleared by an answer that needs the user) or still queued.
+struct Tally {
+  int64_t pushed = 0;
+  int64_t delivered = 0;
+  int64_t dropped = 0;
+  int64_t queued = 0;
+
+  bool operator==(const Tally&) const = default;
+};
+
 // Sender belongs to the capture loop's thread; only Link and Queued may be
 // read from other threads.
 class Sender {
@@ -78,6 +91,9 @@ class Sender {
   // Queued is the queue's length after the last Push. Any thread.
   int64_t Queued() const { return queued_.load(); }
 
+  // Counts is the tally so far. The capture loop's thread.
+  sender::Tally Counts() const { return tally_; }
+
  private:
   // Post sends one batch; true when the server answered paused.
   Result<bool> Post(std::size_t n) const;
@@ -91,7 +107,12 @@ class Sender {
   std::chrono::nanoseconds backoff_{0};
   std::atomic<int32_t> link_{0};
   std::atomic<int64_t> queued_{0};
+  sender::Tally tally_;
 };
+
+// TallyLine is the tally for the log: "snapshots: 10 pushed, 7 delivered,
+// 1 dropped by rule, 2 still queued".
+std::string TallyLine(const Tally& t);
 
 // NewInstanceID makes an instance id: the current Unix milliseconds in base
 // 36, "-", and 24 hex digits of 12 random bytes.

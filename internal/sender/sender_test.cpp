@@ -246,6 +246,42 @@ TEST_F(SenderTest, AnotherClientClearsTheQueueAndWaitsFiveSeconds) {
   EXPECT_EQ(ingest.Posts(), posts + 3);
 }
 
+// Every snapshot pushed is accounted for: delivered, dropped by a rule, or
+// still queued, through failures, refusals and the queue's limit.
+TEST_F(SenderTest, TallyAccountsForEverySnapshot) {
+  const struct {
+    int status;     // the ingest's answer from this step on
+    int pushes;     // snapshots pushed, the clock stepped 10 s before each
+    Tally after;
+  } steps[] = {
+      {204, 2, {2, 2, 0, 0}},      // each posts at once
+      {500, 3, {5, 2, 0, 3}},      // kept for the next try
+      {204, 1, {6, 6, 0, 0}},      // all four go in one post
+      {400, 2, {8, 6, 2, 0}},      // refused as malformed: dropped
+      {409, 1, {9, 6, 3, 0}},      // another client: the queue is cleared
+      {204, 1, {10, 7, 3, 0}},
+  };
+  Sender s(ingest.srv.URL(), "tok");
+  int64_t ts = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.status);
+    ingest.status = step.status;
+    for (int i = 0; i < step.pushes; ++i) {
+      clock.Advance(10s);
+      s.Push(Snap(++ts));
+    }
+    EXPECT_EQ(s.Counts(), step.after);
+  }
+  EXPECT_EQ(TallyLine(s.Counts()), "snapshots: 10 pushed, 7 delivered, 3 dropped by rule, 0 still queued");
+
+  ingest.status = 500;  // past the queue's limit the oldest are dropped
+  for (size_t i = 0; i < kMaxQueued + 5; ++i) s.Push(Snap(++ts));
+  const Tally t = s.Counts();
+  EXPECT_EQ(t.queued, static_cast<int64_t>(kMaxQueued));
+  EXPECT_EQ(t.dropped, 3 + 5);
+  EXPECT_EQ(t.pushed, t.delivered + t.dropped + t.queued);
+}
+
 TEST_F(SenderTest, QueueOf50GoesInOnePost) {
   ingest.status = 500;
   Sender s(ingest.server.URL(), "tok");

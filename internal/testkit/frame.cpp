@@ -50,6 +50,7 @@ Result<Frame> DrawFrame(const FrameSpec& frameSpec) {
   }
   if (frameSpec.party) g.party = BD_TRY(DrawParty(c, g.screen, *frameSpec.party));
   if (frameSpec.statWindow) g.statWindow = BD_TRY(DrawStatWindow(c, g.screen, *frameSpec.statWindow));
+  if (frameSpec.store) g.store = BD_TRY(DrawStoreWindow(c, g.screen, *frameSpec.store));
   if (frameSpec.changeChannel) {
     g.changeChannel = BD_TRY(DrawChangeChannel(c, g.screen, *frameSpec.changeChannel));
   }

@@ -21,6 +21,7 @@
 #include "testkit/frame_party.h"
 #include "testkit/frame_stats.h"
 #include "testkit/frame_statusbar.h"
+#include "testkit/frame_store.h"
 
 namespace bd::testkit {
 
@@ -37,6 +38,7 @@ struct FrameSpec {
   std::optional<PartySpec> party;  // none: no party window
   std::optional<ChangeChannelSpec> changeChannel;  // none: no Change Channel dialog
   std::optional<StatWindowSpec> statWindow;  // none: no character stat window
+  std::optional<StoreWindowSpec> store;  // none: no store window
   // Whole-client screens drawn instead of the game picture: the login screen,
   // or the black screen of a channel change.
   std::optional<LoginSpec> login;
@@ -53,6 +55,7 @@ struct FrameGeometry {
   std::optional<PartyGeometry> party;
   std::optional<ChangeChannelGeometry> changeChannel;
   std::optional<StatWindowGeometry> statWindow;
+  std::optional<StoreWindowGeometry> store;
   std::optional<LoginGeometry> login;
 };
 

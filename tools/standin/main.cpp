@@ -1,10 +1,22 @@
 // standin: a stand-in server for trying the client by hand. It is not the
 // product's server: it answers the client's status poll with one configured
-// map, takes snapshots, EXP measurements and the map-titles request, and
-// prints one line for each request it receives.
+// map, takes snapshots, EXP measurements and the map-titles request, answers
+// the monsters of that map from a fixture file, and prints one line for each
+// request it receives.
 //
 //   standin [-addr 127.0.0.1:8765] [-token T] [-map ID] [-mapName NAME]
-//           [-street STREET]
+//           [-street STREET] [-monsters FILE]
+//
+// The monsters fixture (by default testdata/standin/vistrel.json of the
+// source tree) is a map's monster view; it is answered as the configured
+// map's, so the client shows it wherever it stands.
+//   standin -seed N -stored FILE -maps FILE [-addr ...] [-token T]
+//
+// With -seed it misbehaves on a schedule made from N (flaky.h): slow and late
+// answers, 500s, resets, truncated, oversized and wrong bodies, redirects. It
+// then appends every record it stores to FILE, one JSON line each, and
+// reports the map of maps.json (a list of {"id", "street", "name"}) whose
+// name the latest snapshot read.
 //
 // A request without the configured token in "X-Vistrel-Token" gets 401, as
 // the real server answers a client that is not signed in. Ends on SIGINT or
@@ -15,11 +27,17 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include <fstream>
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include "flaky.h"
 
 namespace {
 
@@ -32,11 +50,18 @@ struct Options {
   std::string mapId = "100000000";
   std::string mapName = "Henesys";
   std::string street = "Victoria Road";
+  std::string monsters = STANDIN_MONSTERS;
+  bool flaky = false;
+  uint64_t seed = 0;
+  std::string stored;
+  std::string maps;
 };
 
 void usage() {
   std::fprintf(stderr,
-               "usage: standin [-addr HOST:PORT] [-token T] [-map ID] [-mapName NAME] [-street STREET]\n");
+               "usage: standin [-addr HOST:PORT] [-token T] [-map ID] [-mapName NAME] [-street STREET]\n"
+               "               [-monsters FILE]\n"
+               "       standin -seed N -stored FILE -maps FILE [-addr HOST:PORT] [-token T]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -61,9 +86,38 @@ bool parse(int argc, char** argv, Options& o) {
       o.mapName = v;
     } else if (flag == "-street") {
       o.street = v;
+    } else if (flag == "-monsters") {
+      o.monsters = v;
+    } else if (flag == "-seed") {
+      char* end = nullptr;
+      o.seed = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0') return false;
+      o.flaky = true;
+    } else if (flag == "-stored") {
+      o.stored = v;
+    } else if (flag == "-maps") {
+      o.maps = v;
     } else {
       return false;
     }
+  }
+  return !o.flaky || (!o.stored.empty() && !o.maps.empty());
+}
+
+// readMaps reads maps.json; false with a message when it is not a list of maps.
+bool readMaps(const std::string& path, std::vector<bd::standin::MapEntry>& out) {
+  std::ifstream in(path);
+  json j = json::parse(in, nullptr, false);
+  if (!j.is_array() || j.empty()) {
+    std::fprintf(stderr, "standin: %s: want a list of maps\n", path.c_str());
+    return false;
+  }
+  for (const json& m : j) {
+    if (!m.is_object() || !m.contains("id") || !m.contains("name") || !m["id"].is_string() || !m["name"].is_string()) {
+      std::fprintf(stderr, "standin: %s: each map wants \"id\" and \"name\"\n", path.c_str());
+      return false;
+    }
+    out.push_back({m["id"], m.value("street", ""), m["name"]});
   }
   return true;
 }
@@ -78,6 +132,19 @@ void say(const std::string& line) {
 json body(const httplib::Request& req) {
   json j = json::parse(req.body, nullptr, false);
   return j.is_discarded() ? json(req.body) : j;
+}
+
+// monstersOf reads the monster view fixture and makes it the map's; null
+// when the file cannot be read or is not a JSON object.
+json monstersOf(const Options& o) {
+  std::ifstream in(o.monsters, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  json view = json::parse(text.str(), nullptr, false);
+  if (!in || !view.is_object()) return nullptr;
+  view["mapId"] = o.mapId;
+  view["mapName"] = o.mapName;
+  return view;
 }
 
 }  // namespace
@@ -96,6 +163,12 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  if (o.flaky) {
+    bd::standin::FlakyOptions f{.host = o.host, .port = o.port, .token = o.token, .seed = o.seed, .storedPath = o.stored, .maps = {}};
+    if (!readMaps(o.maps, f.maps)) return 2;
+    return bd::standin::RunFlaky(f);
+  }
 
   httplib::Server srv;
   auto authorised = [&o](const httplib::Request& req, httplib::Response& res) {
@@ -137,6 +210,17 @@ int main(int argc, char** argv) {
     say("titles asked");
     json titles = json::array({{{"id", o.mapId}, {"street", o.street}, {"name", o.mapName}}});
     res.set_content(titles.dump(), "application/json");
+  });
+  const json monsters = monstersOf(o);
+  if (monsters.is_null()) say("standin: no monsters: cannot read " + o.monsters);
+  srv.Get("/api/vistrel", [&](const httplib::Request& req, httplib::Response& res) {
+    if (!authorised(req, res)) return;
+    if (monsters.is_null()) {
+      res.status = 404;
+      return;
+    }
+    say("monsters asked: " + std::to_string(monsters["monsters"].size()) + " of map " + o.mapId);
+    res.set_content(monsters.dump(), "application/json");
   });
   srv.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     if (res.status == 404) say(req.method + " " + req.path + ": not served by the stand-in (404)");

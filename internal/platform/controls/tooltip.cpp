@@ -63,6 +63,21 @@ void Tooltip::AddTool(Handle window, uint32_t id, Rect rect, std::string text) {
   tools_.push_back({window, id, rect, std::move(text)});
 }
 
+void Tooltip::DelTool(Handle window, uint32_t id) {
+  for (size_t i = 0; i < tools_.size(); ++i) {
+    if (tools_[i].window != window || tools_[i].id != id) continue;
+    const int at = static_cast<int>(i);
+    if (over_ == at) {
+      over_ = -1;
+      Hide();
+    } else if (over_ > at) {
+      --over_;
+    }
+    tools_.erase(tools_.begin() + at);
+    return;
+  }
+}
+
 void Tooltip::SetDelays(std::chrono::milliseconds initial, std::chrono::milliseconds autoPop) {
   initial_ = initial;
   autoPop_ = autoPop;
@@ -104,6 +119,9 @@ std::optional<int64_t> Tooltip::OnMessage(const Message& m) {
 
 Result<void> Tooltip::Show() {
   const std::string& text = tools_[static_cast<size_t>(over_)].text;
+  if (painter_) {
+    if (std::optional<Bitmap> painted = painter_(text)) return Present(*painted);
+  }
   const int perLine = std::max(1, (maxWidth_ - 2 * kPadding) / kCharWidth);
   const int chars = static_cast<int>(text.size());
   const int lines = std::max(1, (chars + perLine - 1) / perLine);
@@ -123,6 +141,10 @@ Result<void> Tooltip::Show() {
       p[3] = 255;
     }
   }
+  return Present(b);
+}
+
+Result<void> Tooltip::Present(const Bitmap& b) {
   BD_TRY(platform_.Windows().UpdateLayered(window_, b, 255, Point{pointer_.x + kOffset.x, pointer_.y + kOffset.y}));
   BD_TRY(platform_.Windows().SetPosition(window_, {ZPlace::kTopmost}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
   BD_TRY(platform_.Windows().Show(window_, ShowCommand::kShowNoActivate));

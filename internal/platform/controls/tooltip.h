@@ -7,6 +7,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,11 @@ class Tooltip {
   // AddTool registers rect (client pixels of window) with text; the same
   // (window, id) again replaces it.
   void AddTool(Handle window, uint32_t id, Rect rect, std::string text);
+  // DelTool removes a tool; nothing when there is none.
+  void DelTool(Handle window, uint32_t id);
+  // Painter draws the tip of a text; nullopt leaves the plain box.
+  using Painter = std::function<std::optional<Bitmap>(const std::string& text)>;
+  void SetPainter(Painter painter) { painter_ = std::move(painter); }
   void SetDelays(std::chrono::milliseconds initial, std::chrono::milliseconds autoPop);
   // SetMaxWidth caps the tip's width in pixels; longer texts wrap.
   void SetMaxWidth(int pixels);
@@ -51,6 +58,7 @@ class Tooltip {
   std::optional<int64_t> OnMessage(const Message& m);
   void Hide();
   Result<void> Show();
+  Result<void> Present(const Bitmap& b);
 
   Platform& platform_;
   Handle window_ = Handle::kNone;
@@ -58,6 +66,7 @@ class Tooltip {
   std::chrono::milliseconds initial_{500};
   std::chrono::milliseconds autoPop_{5000};
   int maxWidth_ = 300;
+  Painter painter_;
   int over_ = -1;     // the tool under the pointer, -1 for none
   Point pointer_;     // on the screen, where the tip goes
   bool shown_ = false;

@@ -1,7 +1,5 @@
 #include "platform/sim/capture.h"
 
-#include <cstring>
-
 #include "platform/errors.h"
 
 namespace bd::platform::sim {
@@ -62,10 +60,7 @@ Result<bool> Capture::SimDuplication::Next(const img::Image& frame) {
     return Fail(ErrNoFrameYet());
   }
   if (delivered_ && seen_ == d.generation_) return false;
-  img::Image screen = d.ComposeLocked(bounds_, true);
-  for (int y = 0; y < screen.Height(); ++y) {
-    std::memcpy(frame.Row(frame.Bounds().y0 + y), screen.Row(y), 4 * static_cast<size_t>(screen.Width()));
-  }
+  d.ComposeIntoLocked(bounds_, true, frame);
   seen_ = d.generation_;
   delivered_ = true;
   return true;
@@ -80,6 +75,21 @@ Result<img::Image> Capture::CopyScreen(Rect r) {
   }
   if (r.Empty()) return img::Image();
   return d.ComposeLocked(r, true);
+}
+
+Result<void> Capture::CopyScreenTo(Rect r, const img::Image& into) {
+  if (into.Width() != r.Dx() || into.Height() != r.Dy()) {
+    return Failf("copy of screen rectangle: picture is {}x{}, the rectangle {}x{}", into.Width(), into.Height(),
+                 r.Dx(), r.Dy());
+  }
+  Desktop& d = desktop_;
+  std::lock_guard lock(d.mu_);
+  if (d.failCopy_ > 0) {
+    --d.failCopy_;
+    return Failf("copy of screen rectangle failed (injected by the test)");
+  }
+  d.ComposeIntoLocked(r, true, into);
+  return Ok();
 }
 
 }  // namespace bd::platform::sim

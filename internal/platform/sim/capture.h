@@ -18,6 +18,7 @@ class Capture : public platform::Capture {
 
   Result<std::unique_ptr<Duplication>> Duplicate(int output) override;
   Result<img::Image> CopyScreen(Rect r) override;
+  Result<void> CopyScreenTo(Rect r, const img::Image& into) override;
 
  private:
   class SimDuplication;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <vector>
+
 #include "platform/errors.h"
 #include "img/solid.h"
 #include "platform/sim/capture.h"
@@ -165,6 +168,130 @@ TEST(SimCapture, InjectedCopyFailuresCountDown) {
   EXPECT_FALSE(s.capture.CopyScreen(Rect::XYWH(0, 0, 10, 10)).has_value());
   EXPECT_FALSE(s.capture.CopyScreen(Rect::XYWH(0, 0, 10, 10)).has_value());
   EXPECT_TRUE(s.capture.CopyScreen(Rect::XYWH(0, 0, 10, 10)).has_value());
+}
+
+// A picture whose every pixel differs, so a misplaced row or column shows.
+img::Image Gradient(int w, int h, uint8_t alpha) {
+  img::Image im(Rect::XYWH(0, 0, w, h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) im.Set(x, y, {uint8_t(x * 7 + y), uint8_t(y * 5 + x * 3), uint8_t(x ^ y), alpha});
+  }
+  return im;
+}
+
+uint8_t MixOf(uint8_t src, uint8_t dst, int a) { return uint8_t((src * a + dst * (255 - a) + 127) / 255); }
+
+// Reference draws the screen the plain way, pixel by pixel, from the windows
+// as they were added (bottom to top): what the desktop's composition must
+// give, whatever shortcuts it takes.
+img::Image Reference(Rect r, const std::vector<Monitor>& monitors, img::RGBA background,
+                     const std::vector<NewWindow>& windows) {
+  img::Image out(Rect::XYWH(0, 0, r.Dx(), r.Dy()));
+  out.Fill(out.Bounds(), {0, 0, 0, 255});
+  for (const Monitor& m : monitors) {
+    const Rect area = m.bounds.Intersect(r);
+    out.Fill(area.Translate(-r.x0, -r.y0), background);
+    for (const NewWindow& w : windows) {
+      if (!w.visible) continue;
+      const Rect client = w.client.value_or(w.window);
+      const Rect part = w.window.Intersect(area);
+      for (int y = part.y0; y < part.y1; ++y) {
+        for (int x = part.x0; x < part.x1; ++x) {
+          img::RGBA s = w.fill;
+          const Point at = w.own ? Point{w.window.x0, w.window.y0} : Point{client.x0, client.y0};
+          const bool inside = w.own || client.Contains({x, y});
+          const int dx = x - at.x, dy = y - at.y;
+          if (inside && dx >= 0 && dy >= 0 && dx < w.picture.Width() && dy < w.picture.Height()) {
+            s = w.picture.At(w.picture.Bounds().x0 + dx, w.picture.Bounds().y0 + dy);
+          }
+          const int a = w.style.layered ? (s.a * w.alpha + 127) / 255 : 255;
+          if (a == 0) continue;
+          uint8_t* d = out.PixelAt(x - r.x0, y - r.y0);
+          d[0] = MixOf(s.r, d[0], a);
+          d[1] = MixOf(s.g, d[1], a);
+          d[2] = MixOf(s.b, d[2], a);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// Both capture paths draw exactly what the plain composition draws, on a
+// desktop of two monitors with a gap, a see-through background, opaque
+// windows with pictures smaller or larger than their client area and with
+// alpha of their own, one covering a monitor whole, an own window, a layered
+// one and some off the screen.
+TEST(SimCapture, BothPathsDrawWhatThePlainCompositionDraws) {
+  Desktop d;
+  Capture capture{d};
+  const std::vector<Monitor> monitors{{Rect::XYWH(0, 0, 300, 200), Rect::XYWH(0, 0, 300, 200), 96, true},
+                                      {Rect::XYWH(340, 20, 200, 160), Rect::XYWH(340, 20, 200, 160), 96, false}};
+  d.SetMonitors(monitors);
+  const img::RGBA background{0, 64, 96, 200};
+  d.SetBackground(background);
+  std::vector<NewWindow> windows;
+  auto add = [&](NewWindow w) {
+    d.AddWindow(w);
+    windows.push_back(std::move(w));
+  };
+  NewWindow under;  // wholly hidden under the next one
+  under.window = Rect::XYWH(400, 50, 50, 50);
+  under.fill = {255, 0, 0, 255};
+  add(under);
+  NewWindow cover;  // covers the second monitor whole
+  cover.window = Rect::XYWH(330, 0, 230, 200);
+  cover.client = Rect::XYWH(335, 10, 220, 185);
+  cover.picture = Gradient(220, 185, 255);
+  add(cover);
+  NewWindow big;  // a game whose picture is smaller than its client area
+  big.exe = "MapleStory.exe";
+  big.window = Rect::XYWH(-20, 10, 280, 170);
+  big.client = Rect::XYWH(-12, 30, 260, 140);
+  big.picture = Gradient(200, 100, 255);
+  big.fill = {43, 43, 43, 255};
+  add(big);
+  NewWindow wide;  // over both monitors, its picture larger than it and half transparent
+  wide.exe = "chat.exe";
+  wide.window = Rect::XYWH(250, 60, 150, 70);
+  wide.picture = Gradient(400, 90, 90);
+  add(wide);
+  NewWindow own;
+  own.own = true;
+  own.window = Rect::XYWH(100, 120, 60, 40);
+  own.picture = Gradient(30, 50, 255);
+  add(own);
+  NewWindow glass;
+  glass.window = Rect::XYWH(120, 40, 90, 100);
+  glass.style.layered = true;
+  glass.alpha = 150;
+  glass.picture = Gradient(90, 100, 180);
+  add(glass);
+  NewWindow hidden = big;
+  hidden.visible = false;
+  add(hidden);
+
+  for (const Rect r : {Rect::XYWH(0, 0, 300, 200), Rect::XYWH(-30, -10, 600, 230), Rect::XYWH(110, 50, 80, 90),
+                       Rect::XYWH(340, 20, 200, 160), Rect::XYWH(299, 100, 45, 3)}) {
+    SCOPED_TRACE(fmt::format("{},{} {}x{}", r.x0, r.y0, r.Dx(), r.Dy()));
+    const img::Image want = Reference(r, monitors, background, windows);
+    EXPECT_TRUE(d.Compose(r, true).SamePixels(want));
+    // Into a used picture with bounds of its own: every pixel is written.
+    img::Image into = Gradient(r.Dx(), r.Dy(), 7).WithOrigin({5, 9});
+    ASSERT_TRUE(capture.CopyScreenTo(r, into));
+    EXPECT_TRUE(into.SamePixels(want));
+  }
+  for (int output : {0, 1}) {
+    auto dup = capture.Duplicate(output).value();
+    img::Image frame = Gradient(dup->Bounds().Dx(), dup->Bounds().Dy(), 3);
+    ASSERT_EQ(dup->Next(frame).value(), true);
+    EXPECT_TRUE(frame.SamePixels(Reference(dup->Bounds(), monitors, background, windows))) << output;
+  }
+  img::Image small(Rect::XYWH(0, 0, 10, 10));
+  EXPECT_FALSE(capture.CopyScreenTo(Rect::XYWH(0, 0, 10, 11), small));
+  d.FailCopy(1);
+  EXPECT_FALSE(capture.CopyScreenTo(Rect::XYWH(0, 0, 10, 10), small));
+  EXPECT_TRUE(capture.CopyScreenTo(Rect::XYWH(0, 0, 10, 10), small));
 }
 
 }  // namespace

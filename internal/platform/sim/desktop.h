@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -176,6 +177,16 @@ class Desktop : public platform::Desktop {
   // The alpha a window is drawn with at p (0 to 255).
   static int AlphaAt(const Record& r, int x, int y);
   img::Image ComposeLocked(Rect r, bool forCapture) const;
+  // ComposeIntoLocked draws rectangle r of the screen into out, a picture of
+  // r's size whose bounds may start anywhere; every pixel is written.
+  void ComposeIntoLocked(Rect r, bool forCapture, const img::Image& out) const;
+  // Whether window w shows on the screen (and in capture, with forCapture).
+  static bool Drawn(const Record& w, bool forCapture);
+  // DrawOpaqueLocked draws part (screen pixels) of a window that is neither
+  // layered nor shaped by a region, row by row, leaving out what the opaque
+  // windows above it hide.
+  void DrawOpaqueLocked(const Record& w, Rect part, Rect r, const img::Image& out,
+                        std::span<const Rect> above) const;
   // Whether window r shows at screen point p (its region, if any, holds it).
   static bool InRegion(const Record& r, int x, int y);
   // FixOwnedLocked moves owned windows that sit below their owners right

@@ -90,6 +90,20 @@ Result<img::Image> PictureOf(const json& v, std::string_view where, const fs::pa
   return std::move(*pic);
 }
 
+// PicturePathOf checks a picture's name as PictureOf does and that the file is
+// there, without reading it.
+Result<fs::path> PicturePathOf(const json& v, std::string_view where, const fs::path& baseDir) {
+  std::string name = BD_TRY(String(v, where));
+  fs::path rel(name);
+  if (name.empty() || rel.is_absolute() ||
+      std::any_of(rel.begin(), rel.end(), [](const fs::path& part) { return part == ".."; })) {
+    return Failf("{}: {} must be a path inside the scenario's folder", where, Quote(name));
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(baseDir / rel, ec)) return Failf("{}: {} is not a file", where, Quote(name));
+  return baseDir / rel;
+}
+
 Result<Monitor> MonitorOf(const json& v, std::string_view where) {
   if (!v.is_object()) return Failf("{}: want an object", where);
   BD_TRY(OnlyKeys(v, where, {"rect", "work", "dpi"}));
@@ -158,7 +172,7 @@ Result<KeyCode> KeyOf(const json& v, std::string_view where) {
   return static_cast<KeyCode>(BD_TRY(Int(v, where, 1, 254)));
 }
 
-Result<ScriptStep> StepOf(const json& v, std::string_view where) {
+Result<ScriptStep> StepOf(const json& v, std::string_view where, const fs::path& baseDir) {
   using K = ScriptStep::Kind;
   if (!v.is_object()) return Failf("{}: want an object", where);
   if (!v.contains("at")) return Failf("{}: missing \"at\"", where);
@@ -178,15 +192,16 @@ Result<ScriptStep> StepOf(const json& v, std::string_view where) {
       {"release", K::kRelease, "button"}, {"keyDown", K::kKeyDown, "key"},
       {"keyUp", K::kKeyUp, "key"},       {"foreground", K::kForeground, "title"},
       {"minimize", K::kMinimize, "title"}, {"restore", K::kRestore, "title"},
-      {"display", K::kDisplay, "power"},
+      {"display", K::kDisplay, "power"},  {"picture", K::kPicture, "title"},
+      {"close", K::kClose, "title"},      {"open", K::kOpen, "window"},
   };
   const Known* known = nullptr;
   for (const Known& k : kKinds) {
     if (k.name == kind) known = &k;
   }
   if (!known) {
-    return Failf("{}: unknown step {}; want move, press, release, keyDown, keyUp, foreground, minimize, restore or "
-                 "display",
+    return Failf("{}: unknown step {}; want move, press, release, keyDown, keyUp, foreground, minimize, restore, "
+                 "display, picture, close or open",
                  at("do"), Quote(kind));
   }
   out.kind = known->kind;
@@ -194,6 +209,24 @@ Result<ScriptStep> StepOf(const json& v, std::string_view where) {
     BD_TRY(OnlyKeys(v, where, {"at", "do", "x", "y"}));
     if (!v.contains("x") || !v.contains("y")) return Failf("{}: a move wants \"x\" and \"y\"", where);
     out.point = BD_TRY(PointOf(json{{"x", v["x"]}, {"y", v["y"]}}, where));
+    return out;
+  }
+  if (out.kind == K::kPicture) {
+    BD_TRY(OnlyKeys(v, where, {"at", "do", "title", "picture"}));
+    if (!v.contains("title") || !v.contains("picture")) {
+      return Failf("{}: a picture step wants \"title\" and \"picture\"", where);
+    }
+    out.title = BD_TRY(String(v["title"], at("title")));
+    if (out.title.empty()) return Failf("{}: empty title", at("title"));
+    out.picture = BD_TRY(PicturePathOf(v["picture"], at("picture"), baseDir));
+    return out;
+  }
+  if (out.kind == K::kOpen) {
+    BD_TRY(OnlyKeys(v, where, {"at", "do", "window"}));
+    if (!v.contains("window")) return Failf("{}: an open step wants \"window\"", where);
+    Scenario::Window w = BD_TRY(WindowOf(v["window"], at("window"), baseDir));
+    if (!w.owner.empty()) return Failf("{}: an opened window has no owner", at("window"));
+    out.window = std::make_shared<const NewWindow>(std::move(w.w));
     return out;
   }
   BD_TRY(OnlyKeys(v, where, {"at", "do", known->key}));
@@ -283,7 +316,7 @@ Result<Scenario> ParseScenario(std::string_view text, const fs::path& baseDir) {
     const json& steps = doc["steps"];
     if (!steps.is_array()) return Failf("steps: want a list");
     for (size_t i = 0; i < steps.size(); ++i) {
-      s.steps.push_back(BD_TRY(StepOf(steps[i], fmt::format("steps[{}]", i))));
+      s.steps.push_back(BD_TRY(StepOf(steps[i], fmt::format("steps[{}]", i), baseDir)));
     }
   }
   return s;

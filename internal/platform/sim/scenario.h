@@ -24,6 +24,10 @@
 //   virtual-key number, or one upper-case letter or digit); "foreground",
 //   "minimize" and "restore" with "title" (the topmost window of that title
 //   when the step plays); "display" with "power" ("off", "on" or "dimmed").
+// Scene changes, which play at their time on their own (sim/timeline.h):
+//   "picture" with "title" and "picture" (a PNG path as for a window, read
+//   when the step plays), "close" with "title", and "open" with "window" (a
+//   window as above, without "owner"), which comes to the front.
 // Steps play in the order of "at", ties in the order listed.
 // Unknown keys are errors, so that a misspelt key does not pass unnoticed.
 #pragma once

@@ -2,6 +2,7 @@
 // passes them.
 #include <algorithm>
 
+#include "platform/sim/timeline.h"
 #include "platform/sim/window_system.h"
 
 namespace bd::platform::sim {
@@ -82,6 +83,9 @@ void WindowSystem::PlayStep(const ScriptStep& s) {
     case K::kKeyDown: KeyDown(s.key); return;
     case K::kKeyUp: KeyUp(s.key); return;
     case K::kDisplay: SetDisplayPower(s.power); return;
+    case K::kPicture:
+    case K::kClose:
+    case K::kOpen: PlaySceneChange(desktop_, s); return;
     case K::kForeground:
     case K::kMinimize:
     case K::kRestore: break;

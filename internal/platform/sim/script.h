@@ -4,6 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/input.h"
@@ -11,6 +13,8 @@
 #include "platform/windows.h"
 
 namespace bd::platform::sim {
+
+struct NewWindow;
 
 struct ScriptStep {
   enum class Kind {
@@ -23,6 +27,10 @@ struct ScriptStep {
     kMinimize,    // the window titled title is minimized
     kRestore,     // and restored
     kDisplay,     // the display's power changes to power
+    // Changes of the scene that no user input makes (sim/timeline.h):
+    kPicture,  // the window titled title shows the picture in the file picture
+    kClose,    // the window titled title goes away (its program ended)
+    kOpen,     // window appears on top of its band and comes to the front
   };
   std::chrono::milliseconds at{0};
   Kind kind = Kind::kMove;
@@ -30,6 +38,10 @@ struct ScriptStep {
   KeyCode key = 0;
   std::string title;
   DisplayPower power = DisplayPower::kOn;
+  // kPicture: a PNG file, read when the step plays, so that a long script
+  // holds names rather than pictures.
+  std::filesystem::path picture;
+  std::shared_ptr<const NewWindow> window;  // kOpen
 };
 
 }  // namespace bd::platform::sim

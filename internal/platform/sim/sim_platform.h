@@ -8,6 +8,7 @@
 #include "platform/sim/capture.h"
 #include "platform/sim/desktop.h"
 #include "platform/sim/shell.h"
+#include "platform/sim/timeline.h"
 #include "platform/sim/window_system.h"
 
 namespace bd::platform::sim {
@@ -22,6 +23,8 @@ class SimPlatform : public Platform {
   sim::WindowSystem& windows() { return windows_; }
   // The shell, for its script and records.
   sim::Shell& shell() { return shell_; }
+  // The scene changes that play on their own.
+  sim::Timeline& timeline() { return timeline_; }
 
   platform::Desktop& Desktop() override { return desktopTopic_ ? *desktopTopic_ : desktop_; }
   platform::Capture& Capture() override { return captureTopic_ ? *captureTopic_ : capture_; }
@@ -45,6 +48,8 @@ class SimPlatform : public Platform {
   sim::WindowSystem windows_{desktop_};
   sim::Shell shell_{desktop_, windows_};
   posix::System system_;
+  // Declared after the desktop: its thread stops before the desktop goes.
+  sim::Timeline timeline_{desktop_};
   platform::Desktop* desktopTopic_ = nullptr;
   platform::Capture* captureTopic_ = nullptr;
   platform::System* systemTopic_ = nullptr;

@@ -1,0 +1,37 @@
+#include "clientapp/account_relays.h"
+
+#include <functional>
+#include <string>
+
+#include "applog/log.h"
+#include "clientapp/controller.h"
+
+namespace bd::clientapp {
+namespace {
+
+void Relay(Controller& app, std::string what, std::function<Result<void>(const ctl::Client&)> call) {
+  app.tasks.Start(what, [&app, what, call = std::move(call)] {
+    auto server = Server(app);
+    if (!server) return;
+    if (auto r = call(*server); !r) applog::Notef("{}: not saved on the account: {}", what, r.error());
+  });
+}
+
+}  // namespace
+
+void BindAccountRelays(Controller& app, feature::Callbacks& c) {
+  c.OnLanguage = [&app](const std::string& code) {
+    Relay(app, "language", [code](const ctl::Client& s) { return s.SetLanguage(code); });
+  };
+  c.OnPriceSource = [&app](int64_t source) {
+    Relay(app, "price source", [source](const ctl::Client& s) { return s.SetPriceSource(source); });
+  };
+  c.OnJoinPhases = [&app](bool join) {
+    Relay(app, "join phases", [join](const ctl::Client& s) { return s.SetJoinPhases(join); });
+  };
+  c.OnMapGroups = [&app](bool closed) {
+    Relay(app, "map phase groups", [closed](const ctl::Client& s) { return s.SetMapPhaseGroups(closed); });
+  };
+}
+
+}  // namespace bd::clientapp

@@ -1,0 +1,18 @@
+// The relays that store the user's account preferences on the server: the
+// interface language, the price source, joining the map phases and closing
+// the map panel's phase groups.
+#pragma once
+
+#include "feature/callbacks.h"
+
+namespace bd::clientapp {
+
+struct Controller;
+
+// BindAccountRelays fills the four account slots. Each returns at once and
+// makes its request on a task of its own with the current server client
+// (nothing without one). A failure is a note in the log and nothing more:
+// the next status poll brings the account's stored value back.
+void BindAccountRelays(Controller& app, feature::Callbacks& c);
+
+}  // namespace bd::clientapp

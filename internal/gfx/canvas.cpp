@@ -1,0 +1,41 @@
+#include "gfx/canvas.h"
+
+#include <algorithm>
+
+#include <cairo.h>
+
+namespace bd::gfx {
+
+Canvas::Canvas(int width, int height)
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)),
+      cr_(cairo_create(surface_)) {}
+
+Canvas::~Canvas() {
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+const uint8_t* Canvas::Data() const { return cairo_image_surface_get_data(surface_); }
+int Canvas::Stride() const { return cairo_image_surface_get_stride(surface_); }
+void Canvas::Flush() const { cairo_surface_flush(surface_); }
+
+Pixel Canvas::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  Flush();
+  const uint8_t* p = Data() + y * Stride() + x * 4;
+  const uint8_t a = p[3];
+  if (a == 0) return {};
+  auto un = [a](uint8_t c) { return static_cast<uint8_t>((c * 255 + a / 2) / a); };
+  return {un(p[2]), un(p[1]), un(p[0]), a};
+}
+
+Result<void> Canvas::WritePng(const std::filesystem::path& path) const {
+  Flush();
+  const cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
+  if (st != CAIRO_STATUS_SUCCESS) return Failf("write {}: {}", path.filename().string(), cairo_status_to_string(st));
+  return Ok();
+}
+
+}  // namespace bd::gfx

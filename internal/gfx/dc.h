@@ -1,0 +1,192 @@
+// Dc: the drawing context every window draws through. It holds where to
+// draw (a canvas's cairo context), the painter and the scale of the window
+// and the theme, and turns logical pixels into device pixels by one set of
+// rules, so two rectangles that touch in logical pixels touch on the device
+// at every scale:
+//   - a value v is round(v × s), half away from zero;
+//   - a rectangle converts its four edges apart: left round(x·s), top
+//     round(y·s), right round((x + w)·s), bottom round((y + h)·s);
+//   - a circle of centre (cx, cy) and radius r fills the box from
+//     round((cx − r)·s) to round((cx + r + 1)·s), so radius r is 2r + 1
+//     logical pixels across, centre pixel included;
+//   - a line of logical width w is max(1, round(w·s)) device pixels; the
+//     border of fill and outline is one logical pixel.
+// Shapes are drawn without anti-aliasing (their colours may later be turned
+// into alpha pixel by pixel); text is drawn with grey-scale anti-aliasing.
+//
+// Texts are English: each is translated (i18n::T) and marked for its
+// reading direction (Dir) before it is measured or drawn. A right-to-left
+// context mirrors every coordinate across the canvas, never the glyphs.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/palette.h"
+#include "gfx/painter.h"
+
+typedef struct _cairo cairo_t;
+
+namespace bd::gfx {
+
+class Canvas;
+
+// Rect is a rectangle in logical pixels: corner, width and height.
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Point is a point in logical pixels.
+struct Point {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+// How Text places its line in the rectangle.
+enum Align : int { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2 };
+
+// The glyphs of DrawIcon, 14 × 14 logical pixels.
+enum class Icon : int { kPause = 0, kPlay = 1, kSend = 2, kPointer = 3, kDownload = 4 };
+
+// Round is round(v), half away from zero.
+int Round(double v);
+
+class Dc {
+ public:
+  // A context on canvas, drawn at scale s with painter and theme (both must
+  // outlive it); rtl mirrors it.
+  Dc(const Canvas& canvas, const Painter& painter, const Theme& theme, bool rtl = false);
+  // A context on any cairo context of a width × height device surface.
+  Dc(cairo_t* cr, int width, const Painter& painter, const Theme& theme, bool rtl = false);
+
+  double Scale() const { return s_; }
+  const Painter& painter() const { return *p_; }
+  const Theme& theme() const { return *theme_; }
+  bool Rtl() const { return rtl_; }
+
+  // --- shapes ---
+
+  // Fill fills r with fill inside a one-pixel border, corners rounded by an
+  // ellipse corner logical pixels across (0: square); nothing when r is
+  // narrower or lower than one logical pixel.
+  void Fill(Rect r, Colour fill, int corner, Colour border) const;
+  // Outline draws only the border, whatever r's size.
+  void Outline(Rect r, int corner, Colour c) const;
+  // Circle fills a disc; Ring draws its outline lineWidth wide; Oval draws
+  // an ellipse outline of radii rx, ry.
+  void Circle(int cx, int cy, int r, Colour c) const;
+  void Ring(int cx, int cy, int r, int lineWidth, Colour c) const;
+  void Oval(int cx, int cy, int rx, int ry, int lineWidth, Colour c) const;
+  // Globe draws the globe mark: a ring, a meridian, the equator and two
+  // parallels.
+  void Globe(int cx, int cy, int r, int lineWidth, Colour c) const;
+  // Poly fills a polygon (nothing without points); Polyline draws an open
+  // line (nothing below two points).
+  void Poly(std::span<const Point> points, Colour c) const;
+  void Polyline(std::span<const Point> points, int lineWidth, Colour c) const;
+  // DrawIcon draws a 14 × 14 glyph with its top-left at (x, y); an unknown
+  // kind draws nothing.
+  void DrawIcon(int kind, int x, int y, Colour c) const;
+  // ThemeIcon draws the light/dark switch's glyph centred in r: a crescent
+  // cut in cutColour (the colour behind it) for moon, else a sun.
+  void ThemeIcon(Rect r, bool moon, Colour cutColour) const;
+
+  // Clip limits drawing to r until the returned scope ends; scopes nest.
+  class ClipScope {
+   public:
+    explicit ClipScope(cairo_t* cr) : cr_(cr) {}
+    ~ClipScope();
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+   private:
+    cairo_t* cr_;
+  };
+  [[nodiscard]] ClipScope Clip(Rect r) const;
+
+  // --- text ---
+
+  // Text draws one vertically centred line in r, cut with "…" at its end
+  // when too long; a line break shows as a space, "&" as itself.
+  void Text(std::string_view text, Rect r, Colour c, Font font, int align = kAlignLeft) const;
+  // Wrapped draws the text from r's top-left, broken at word boundaries to
+  // r's width, never cut (it runs past r's bottom when too long).
+  void Wrapped(std::string_view text, Rect r, Colour c, Font font) const;
+  // WrapH is the height in logical pixels Wrapped needs at width.
+  int WrapH(std::string_view text, int width, Font font) const;
+  // TextWidth is the width in device pixels of a text as drawn (translated
+  // and marked already): the larger of its advance and its ink, so an
+  // overhang is never cut. 0 for an empty text.
+  int TextWidth(std::string_view shown, Font font) const;
+  // Width is the width of runs in device pixels, each in its run font.
+  int Width(std::span<const Seg> runs, Font font) const;
+  // DrawRuns draws runs one after the other on one line in r, from its left
+  // edge or, aligned right, ending at its right edge (never starting left
+  // of the left edge); a run crossing the right edge is cut with "…", runs
+  // starting beyond it are not drawn.
+  void DrawRuns(std::span<const Seg> runs, Rect r, Font font, bool alignRight) const;
+  // Line draws left runs in font and, aligned right, right runs in
+  // rightFont, the left ones kept clear of the right ones by 8 pixels.
+  void Line(std::span<const Seg> left, std::span<const Seg> right, Font font, Rect r, Font rightFont) const;
+  // SegsW is the width of runs in logical pixels, each run rounded up.
+  int SegsW(std::span<const Seg> runs, Font font) const;
+  // DrawSegsRight draws runs ending at r's right edge; runs that would
+  // start left of r are skipped.
+  void DrawSegsRight(std::span<const Seg> runs, Rect r, Font font) const;
+  // DrawSegsLeft draws runs from r's left edge, gap apart, stopping at the
+  // first that does not fit (then "…" in kDim when that fits); returns the
+  // x where the drawing ended.
+  int DrawSegsLeft(std::span<const Seg> runs, Rect r, int gap, Font font) const;
+  // VersionRun draws (or, with draw false, only measures) a version text
+  // with its dots padded; returns its width in device pixels. Untranslated.
+  int VersionRun(std::string_view version, Rect r, Colour c, Font font, bool draw) const;
+  // BalloonTitle draws a title in the cartoon style (shadow, outline, face)
+  // at (x, y) in a band height high; returns its width in device pixels.
+  // Untranslated.
+  int BalloonTitle(std::string_view text, int x, int y, int height) const;
+
+  // Dir wraps a text in direction marks for this context: a text without a
+  // right-to-left letter is embedded left-to-right in a mirrored context; a
+  // text with one is embedded right-to-left while the interface language
+  // reads right to left; otherwise it is returned as it is.
+  std::string Dir(std::string_view text) const;
+
+  // Device converts a logical value by the rounding rule.
+  int Device(double v) const { return Round(v * s_); }
+
+ private:
+  struct Box {
+    int l, t, r, b;
+  };
+  Box Convert(Rect r) const;
+  Box Mirror(Box b) const;
+  void SetColour(Colour c) const;
+  void FillBox(Box b, int corner, Colour c) const;
+  void FillRing(Box outer, int corner, int pen, Colour c) const;
+  void FillEllipse(Box b, Colour c) const;
+  void EllipseRing(Box b, int pen, Colour c) const;
+  // DrawShown draws a finished text in a device box (unmirrored), with the
+  // one-line rules (ellipsis optional) and clipped to the box.
+  void DrawShown(std::string_view shown, Box b, Colour c, Font font, int align, bool ellipsis) const;
+  Font RunFont(const Seg& run, Font font) const;
+  std::string Shown(std::string_view text) const;
+
+  cairo_t* cr_;
+  int width_;
+  const Painter* p_;
+  const Theme* theme_;
+  double s_;
+  bool rtl_;
+};
+
+// Blend, Rgb and the theme are in palette.h.
+
+}  // namespace bd::gfx

@@ -1,0 +1,295 @@
+#include "gfx/dc.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gfx/canvas.h"
+#include "i18n/i18n.h"
+
+namespace bd::gfx {
+namespace {
+
+constexpr Colour kInk = Rgb(0xFF0000);
+constexpr Colour kEdge = Rgb(0x0000FF);
+
+// Covered lists the rows of a canvas as strings: '#' a pixel of any
+// colour, '.' a transparent one.
+std::vector<std::string> Covered(const Canvas& c) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < c.Height(); ++y) {
+    std::string row;
+    for (int x = 0; x < c.Width(); ++x) row += c.At(x, y).a != 0 ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Painted is the bounding box of the painted pixels, in device pixels.
+struct Bounds {
+  int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
+  bool Empty() const { return r < 0; }
+};
+Bounds Painted(const Canvas& c) {
+  Bounds box;
+  for (int y = 0; y < c.Height(); ++y) {
+    for (int x = 0; x < c.Width(); ++x) {
+      if (c.At(x, y).a == 0) continue;
+      box.l = std::min(box.l, x), box.t = std::min(box.t, y), box.r = std::max(box.r, x + 1), box.b = std::max(box.b, y + 1);
+    }
+  }
+  return box;
+}
+
+struct Scene {
+  explicit Scene(double s, int w = 12, int h = 12, bool rtl = false)
+      : painter(Painter::New(s)), canvas(w, h), dc(canvas, *painter, ThemeOf(false), rtl) {}
+  std::unique_ptr<Painter> painter;
+  Canvas canvas;
+  Dc dc;
+};
+
+TEST(DcShapes, FillConvertsEachEdgeAtScaleOneAndAHalf) {
+  Scene s(1.5, 7, 7);
+  s.dc.Fill({1, 1, 2, 2}, kInk, 0, kEdge);
+  // left 2, top 2, right 5, bottom 5: 1.5 and 4.5 both round up.
+  EXPECT_EQ(Covered(s.canvas), (std::vector<std::string>{".......", ".......", "..###..", "..###..", "..###..", ".......",
+                                                         "......."}));
+}
+
+TEST(DcShapes, BorderIsOneLogicalPixelAndTheInsideTakesTheFill) {
+  Scene s(2, 12, 12);
+  s.dc.Fill({1, 1, 4, 4}, kInk, 0, kEdge);
+  EXPECT_EQ(s.canvas.At(2, 2), (Pixel{0, 0, 255, 255}));  // border, two pixels wide at scale 2
+  EXPECT_EQ(s.canvas.At(3, 3), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(s.canvas.At(4, 4), (Pixel{255, 0, 0, 255}));  // inside
+  EXPECT_EQ(s.canvas.At(9, 9), (Pixel{0, 0, 255, 255}));  // the far border ends at 2 × (1 + 4)
+  EXPECT_EQ(s.canvas.At(10, 10), (Pixel{0, 0, 0, 0}));
+}
+
+TEST(DcShapes, TouchingRectanglesTouchAtEveryScale) {
+  for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+    Scene s(scale, 40, 4);
+    s.dc.Fill({0, 0, 3, 1}, kInk, 0, kInk);
+    s.dc.Fill({3, 0, 3, 1}, kEdge, 0, kEdge);
+    s.dc.Fill({6, 0, 5, 1}, kInk, 0, kInk);
+    const std::string row = Covered(s.canvas)[0];
+    const int painted = static_cast<int>(row.find('.'));
+    EXPECT_EQ(painted, Round(11 * scale)) << scale;  // no gap
+    EXPECT_EQ(s.canvas.At(Round(3 * scale) - 1, 0).r, 255) << scale;  // no overlap either
+    EXPECT_EQ(s.canvas.At(Round(3 * scale), 0).b, 255) << scale;
+  }
+}
+
+TEST(DcShapes, EmptyInputsDrawNothingButOutlineStillDraws) {
+  Scene s(1);
+  s.dc.Fill({1, 1, 0, 5}, kInk, 0, kInk);
+  s.dc.Fill({1, 1, 5, 0}, kInk, 0, kInk);
+  s.dc.Poly({}, kInk);
+  const Point one[] = {{1, 1}};
+  s.dc.Polyline(one, 1, kInk);
+  EXPECT_TRUE(Painted(s.canvas).Empty());
+  s.dc.Outline({1, 1, 0, 5}, 0, kInk);
+  EXPECT_FALSE(Painted(s.canvas).Empty());
+}
+
+TEST(DcShapes, CircleOfRadiusThreeIsSevenPixelsAcross) {
+  Scene s(1, 20, 20);
+  s.dc.Circle(10, 10, 3, kInk);
+  const Bounds b = Painted(s.canvas);
+  EXPECT_EQ(b.l, 7);
+  EXPECT_EQ(b.t, 7);
+  EXPECT_EQ(b.r, 14);
+  EXPECT_EQ(b.b, 14);
+  EXPECT_EQ(s.canvas.At(10, 10).r, 255);
+}
+
+TEST(DcShapes, RingLeavesItsMiddleOpen) {
+  Scene s(1, 30, 30);
+  s.dc.Ring(15, 15, 10, 2, kInk);
+  EXPECT_EQ(s.canvas.At(15, 15).a, 0);
+  EXPECT_EQ(s.canvas.At(15, 5).a, 255);
+  EXPECT_EQ(s.canvas.At(15, 6).a, 255);
+  EXPECT_EQ(s.canvas.At(15, 8).a, 0);
+}
+
+TEST(DcShapes, ShapesHaveNoPartlyCoveredPixels) {
+  Scene s(1.5, 60, 60);
+  s.dc.Fill({2, 2, 30, 20}, kInk, 8, kEdge);
+  s.dc.Circle(20, 30, 9, kInk);
+  const Point tri[] = {{5, 5}, {35, 12}, {8, 30}};
+  s.dc.Poly(tri, kEdge);
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      const uint8_t a = s.canvas.At(x, y).a;
+      ASSERT_TRUE(a == 0 || a == 255) << x << "," << y << " alpha " << int(a);
+    }
+  }
+}
+
+TEST(DcShapes, RightToLeftMirrorsCoordinatesOnly) {
+  Scene s(1, 10, 3, /*rtl=*/true);
+  s.dc.Fill({0, 0, 2, 1}, kInk, 0, kInk);
+  EXPECT_EQ(Covered(s.canvas)[0], "........##");
+  const Point line[] = {{0, 2}, {3, 2}};
+  s.dc.Polyline(line, 1, kEdge);
+  EXPECT_EQ(Covered(s.canvas)[2], "......###.");  // from x 9 leftwards, the last point left out
+}
+
+TEST(DcShapes, ClipKeepsDrawingInsideAndNests) {
+  Scene s(1, 10, 1);
+  {
+    auto outer = s.dc.Clip({2, 0, 6, 1});
+    {
+      auto inner = s.dc.Clip({4, 0, 6, 1});
+      s.dc.Fill({0, 0, 10, 1}, kInk, 0, kInk);
+    }
+    s.dc.Fill({0, 0, 3, 1}, kEdge, 0, kEdge);
+  }
+  s.dc.Fill({9, 0, 1, 1}, kEdge, 0, kEdge);
+  EXPECT_EQ(Covered(s.canvas)[0], "..#.####.#");
+}
+
+TEST(DcShapes, IconsAndGlyphsDrawInTheirBox) {
+  for (int kind = 0; kind <= 4; ++kind) {
+    Scene s(2, 60, 60);
+    s.dc.DrawIcon(kind, 5, 5, kInk);
+    const Bounds b = Painted(s.canvas);
+    ASSERT_FALSE(b.Empty()) << kind;
+    EXPECT_GE(b.l, 10) << kind;
+    EXPECT_GE(b.t, 10) << kind;
+    EXPECT_LE(b.r, 40) << kind;
+    EXPECT_LE(b.b, 40) << kind;
+  }
+  Scene none(1);
+  none.dc.DrawIcon(5, 0, 0, kInk);
+  EXPECT_TRUE(Painted(none.canvas).Empty());
+  Scene moon(1, 30, 30);
+  moon.dc.ThemeIcon({0, 0, 30, 30}, true, Rgb(0x010203));
+  EXPECT_EQ(moon.canvas.At(18, 12), (Pixel{1, 2, 3, 255}));  // the cut
+  EXPECT_EQ(moon.canvas.At(11, 17), (Pixel{0xF0, 0xF5, 0xF3, 255}));
+}
+
+TEST(DcText, OneLineIsCutWithAnEllipsisInsideItsBox) {
+  Scene s(1, 200, 40);
+  const std::string longText = "A rather long line of text that cannot fit";
+  s.dc.Text(longText, {10, 10, 80, 20}, kInk, Font::kBody);
+  const Bounds b = Painted(s.canvas);
+  ASSERT_FALSE(b.Empty());
+  EXPECT_GE(b.l, 10);
+  EXPECT_LE(b.r, 90);
+  EXPECT_GE(b.t, 10);
+  EXPECT_LE(b.b, 30);
+
+  Scene breaks(1, 400, 60);
+  breaks.dc.Text("first\nsecond", {0, 0, 400, 60}, kInk, Font::kBody);
+  const Bounds one = Painted(breaks.canvas);
+  EXPECT_LT(one.b - one.t, 25);  // still one line
+  EXPECT_GT(one.r - one.l, breaks.dc.TextWidth("first", Font::kBody));
+}
+
+TEST(DcText, AmpersandIsLiteralAndCentringCentres) {
+  Scene s(1, 200, 30);
+  EXPECT_GT(s.dc.TextWidth("A&B", Font::kBody), s.dc.TextWidth("AB", Font::kBody));
+  s.dc.Text("Centre", {0, 0, 200, 30}, kInk, Font::kBody, kAlignCenter);
+  const Bounds b = Painted(s.canvas);
+  EXPECT_NEAR((b.l + b.r) / 2.0, 100, 3);
+  EXPECT_NEAR((b.t + b.b) / 2.0, 15, 4);
+}
+
+TEST(DcText, RunWidthsUseTheLabelFontForDimRuns) {
+  Scene s(1, 10, 10);
+  const std::vector<Seg> label = {{" EXP", kSegDim}};
+  EXPECT_EQ(s.dc.Width(label, Font::kBig), s.dc.TextWidth(" EXP", Font::kBigLabel));
+  EXPECT_EQ(s.dc.Width(label, Font::kBody), s.dc.TextWidth(" EXP", Font::kBody));
+  const std::vector<Seg> runs = {{"12", kSegExp}, {" · ", kSegDim}, {"34%", kSegPercent}};
+  // Each run rounds up on its own: never less than the joined text.
+  EXPECT_GE(s.dc.SegsW(runs, Font::kBody), s.dc.TextWidth("12 · 34%", Font::kBody) - 2);
+  EXPECT_EQ(s.dc.Width({}, Font::kBody), 0);
+}
+
+TEST(DcText, RunsAlignedRightButTooWideStartAtTheLeftEdge) {
+  Scene s(1, 300, 30);
+  const std::vector<Seg> runs = {{"Brannockdale", kSegText}, {" measures everything", kSegInfo}};
+  s.dc.DrawRuns(runs, {20, 0, 90, 30}, Font::kBody, /*alignRight=*/true);
+  const Bounds b = Painted(s.canvas);
+  EXPECT_LE(b.l, 22);
+  EXPECT_LE(b.r, 110);
+  // The first run is drawn in its kind's colour.
+  bool textColour = false;
+  for (int x = 20; x < 60 && !textColour; ++x) {
+    for (int y = 0; y < 30; ++y) {
+      if (s.canvas.At(x, y) == (Pixel{0xF0, 0xF5, 0xF3, 255})) textColour = true;
+    }
+  }
+  EXPECT_TRUE(textColour);
+}
+
+TEST(DcText, SegsLeftReportsWhereItEnded) {
+  Scene s(1, 400, 30);
+  const std::vector<Seg> runs = {{"one", kSegText}, {"two", kSegText}, {"three", kSegText}};
+  const int w1 = s.dc.SegsW(std::span(&runs[0], 1), Font::kBody);
+  const int w2 = s.dc.SegsW(std::span(&runs[1], 1), Font::kBody);
+  const int w3 = s.dc.SegsW(std::span(&runs[2], 1), Font::kBody);
+  EXPECT_EQ(s.dc.DrawSegsLeft(runs, {10, 0, 300, 30}, 5, Font::kBody), 10 + w1 + 5 + w2 + 5 + w3);
+  // "three" does not fit, the ellipsis does.
+  const Seg dots{"\u2026", kSegDim};
+  const int e = s.dc.SegsW(std::span(&dots, 1), Font::kBody);
+  Scene cut(1, 400, 30);
+  const int room = w1 + 5 + w2 + 5 + e + 1;
+  EXPECT_EQ(cut.dc.DrawSegsLeft(runs, {0, 0, room, 30}, 5, Font::kBody), w1 + 5 + w2 + 5 + e);
+  // Not even the ellipsis fits: the end of the last run drawn.
+  Scene tight(1, 400, 30);
+  EXPECT_EQ(tight.dc.DrawSegsLeft(runs, {0, 0, w1 + 5 + w2 + 2, 30}, 5, Font::kBody), w1 + 5 + w2);
+}
+
+TEST(DcText, VersionRunPadsEachDot) {
+  Scene s(1, 10, 10);
+  auto w = [&](const char* v) { return s.dc.VersionRun(v, {0, 0, 200, 20}, kInk, Font::kSmall, false); };
+  const int dot = w(".");
+  EXPECT_EQ(dot, s.dc.VersionRun(".", {0, 0, 200, 20}, kInk, Font::kSmall, false));
+  EXPECT_EQ(w("1.22.3"), w("1") + w("22") + w("3") + 2 * dot);
+  EXPECT_EQ(w("1..2"), w("1") + w("2") + 2 * dot);  // both dots kept
+  EXPECT_EQ(dot, s.dc.TextWidth(".", Font::kSmall) + 2);  // a pixel of pad on each side at scale 1
+  EXPECT_TRUE(Painted(s.canvas).Empty());  // measuring draws nothing
+}
+
+TEST(DcText, BalloonTitleDrawsFaceOverOutline) {
+  Scene s(1, 300, 60);
+  const int w = s.dc.BalloonTitle("Brannockdale", 4, 0, 60);
+  EXPECT_GT(w, 60);
+  bool face = false, edge = false;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      const Pixel p = s.canvas.At(x, y);
+      face |= p == Pixel{0xFF, 0x9F, 0x2E, 255};
+      edge |= p == Pixel{0x7A, 0x33, 0x00, 255};
+    }
+  }
+  EXPECT_TRUE(face);
+  EXPECT_TRUE(edge);
+}
+
+TEST(DcText, DirectionMarks) {
+  i18n::Set("en");
+  Scene ltr(1), rtl(1, 12, 12, true);
+  EXPECT_EQ(ltr.dc.Dir("Market"), "Market");
+  EXPECT_EQ(rtl.dc.Dir("Market"), "\u202AMarket\u202C");
+  EXPECT_EQ(ltr.dc.Dir("\u05E9\u05DC\u05D5\u05DD"), "\u05E9\u05DC\u05D5\u05DD");
+  i18n::Set("he");
+  EXPECT_EQ(ltr.dc.Dir("\u05E9\u05DC\u05D5\u05DD"), "\u202B\u05E9\u05DC\u05D5\u05DD\u202C");
+  i18n::Set("en");
+}
+
+TEST(DcText, WrappedHeightGrowsWithLines) {
+  Scene s(1.5, 10, 10);
+  const int one = s.dc.WrapH("word", 200, Font::kBody);
+  const int many = s.dc.WrapH("word word word word word word word word word word", 60, Font::kBody);
+  EXPECT_GT(one, 10);
+  EXPECT_GE(many, 3 * one);
+  EXPECT_EQ(s.dc.WrapH("", 100, Font::kBody), 0);
+}
+
+}  // namespace
+}  // namespace bd::gfx

@@ -1,0 +1,289 @@
+// The text primitives of the drawing context, on Pango.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include "gfx/dc.h"
+#include "i18n/i18n.h"
+
+namespace bd::gfx {
+namespace {
+
+constexpr std::string_view kEllipsis = "\u2026";
+constexpr std::string_view kLeftToRightEmbedding = "\u202A";
+constexpr std::string_view kRightToLeftEmbedding = "\u202B";
+constexpr std::string_view kPopDirection = "\u202C";
+
+struct LayoutFree {
+  void operator()(PangoLayout* l) const { g_object_unref(l); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, LayoutFree>;
+
+// MakeLayout lays out text in font with grey-scale anti-aliasing, always
+// left to right at the paragraph level: direction marks in the text itself
+// order its runs.
+LayoutPtr MakeLayout(cairo_t* cr, PangoFontDescription* font, std::string_view text) {
+  LayoutPtr layout(pango_cairo_create_layout(cr));
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  PangoContext* context = pango_layout_get_context(layout.get());
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+  pango_layout_context_changed(layout.get());
+  pango_layout_set_auto_dir(layout.get(), FALSE);
+  pango_layout_set_font_description(layout.get(), font);
+  pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+  return layout;
+}
+
+PangoRectangle LogicalExtent(PangoLayout* layout) {
+  PangoRectangle ink, logical;
+  pango_layout_get_pixel_extents(layout, &ink, &logical);
+  return logical;
+}
+
+// OneLine shows line breaks as spaces: a one-line text never wraps.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += (text[i] == '\n' || text[i] == '\r') ? ' ' : text[i];
+  }
+  return out;
+}
+
+// HasRtlLetter tells whether a UTF-8 text holds a Hebrew or Arabic letter.
+bool HasRtlLetter(std::string_view text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = s[i];
+    size_t len = 1;
+    if (cp >= 0xF0 && i + 3 < text.size()) {
+      cp = ((cp & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+      len = 4;
+    } else if (cp >= 0xE0 && i + 2 < text.size()) {
+      cp = ((cp & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+      len = 3;
+    } else if (cp >= 0xC0 && i + 1 < text.size()) {
+      cp = ((cp & 0x1F) << 6) | (s[i + 1] & 0x3F);
+      len = 2;
+    }
+    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF)) return true;
+    i += len;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string Dc::Dir(std::string_view text) const {
+  if (!HasRtlLetter(text)) {
+    if (!rtl_) return std::string(text);
+    return std::string(kLeftToRightEmbedding) + std::string(text) + std::string(kPopDirection);
+  }
+  if (!i18n::RTL()) return std::string(text);
+  return std::string(kRightToLeftEmbedding) + std::string(text) + std::string(kPopDirection);
+}
+
+std::string Dc::Shown(std::string_view text) const { return Dir(i18n::T(text)); }
+
+void Dc::DrawShown(std::string_view shown, Box b, Colour c, Font font, int align, bool ellipsis) const {
+  const Box m = Mirror(b);
+  const int width = m.r - m.l;
+  if (width <= 0 || shown.empty()) return;
+  LayoutPtr layout = MakeLayout(cr_, p_->Description(font), OneLine(shown));
+  pango_layout_set_width(layout.get(), width * PANGO_SCALE);
+  if (ellipsis) pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+  // A mirrored context reads its alignment the other way round.
+  if (rtl_ && align != kAlignCenter) align = align == kAlignRight ? kAlignLeft : kAlignRight;
+  pango_layout_set_alignment(layout.get(), align == kAlignCenter  ? PANGO_ALIGN_CENTER
+                                           : align == kAlignRight ? PANGO_ALIGN_RIGHT
+                                                                  : PANGO_ALIGN_LEFT);
+  const PangoRectangle logical = LogicalExtent(layout.get());
+  const int top = m.t + (m.b - m.t - logical.height) / 2;
+  cairo_save(cr_);
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, m.l, m.t, width, m.b - m.t);
+  cairo_clip(cr_);
+  SetColour(c);
+  cairo_move_to(cr_, m.l, top);
+  pango_cairo_show_layout(cr_, layout.get());
+  cairo_restore(cr_);
+}
+
+void Dc::Text(std::string_view text, Rect r, Colour c, Font font, int align) const {
+  DrawShown(Shown(text), Convert(r), c, font, align, /*ellipsis=*/true);
+}
+
+void Dc::Wrapped(std::string_view text, Rect r, Colour c, Font font) const {
+  const std::string shown = Shown(text);
+  const Box m = Mirror(Convert(r));
+  if (shown.empty() || m.r <= m.l) return;
+  LayoutPtr layout = MakeLayout(cr_, p_->Description(font), shown);
+  pango_layout_set_width(layout.get(), (m.r - m.l) * PANGO_SCALE);
+  pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD);
+  pango_layout_set_alignment(layout.get(), rtl_ ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
+  cairo_save(cr_);
+  SetColour(c);
+  cairo_move_to(cr_, m.l, m.t);
+  pango_cairo_show_layout(cr_, layout.get());
+  cairo_restore(cr_);
+}
+
+int Dc::WrapH(std::string_view text, int width, Font font) const {
+  const std::string shown = Shown(text);
+  if (shown.empty()) return 0;
+  LayoutPtr layout = MakeLayout(cr_, p_->Description(font), shown);
+  pango_layout_set_width(layout.get(), std::max(1, Device(width)) * PANGO_SCALE);
+  pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD);
+  return static_cast<int>(std::ceil(LogicalExtent(layout.get()).height / s_));
+}
+
+int Dc::TextWidth(std::string_view shown, Font font) const {
+  if (shown.empty()) return 0;
+  LayoutPtr layout = MakeLayout(cr_, p_->Description(font), OneLine(shown));
+  PangoRectangle ink, logical;
+  pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
+  return std::max(logical.width, ink.x + ink.width);
+}
+
+Font Dc::RunFont(const Seg& run, Font font) const {
+  if (run.kind == kSegDim && font == Font::kBig) return Font::kBigLabel;
+  if (run.kind == kSegDim && font == Font::kMeter) return Font::kMeterLabel;
+  return font;
+}
+
+int Dc::Width(std::span<const Seg> runs, Font font) const {
+  int sum = 0;
+  for (const Seg& run : runs) sum += TextWidth(Shown(run.text), RunFont(run, font));
+  return sum;
+}
+
+void Dc::DrawRuns(std::span<const Seg> runs, Rect r, Font font, bool alignRight) const {
+  const Box box = Convert(r);
+  std::vector<std::string> shown;
+  std::vector<int> widths;
+  int sum = 0;
+  for (const Seg& run : runs) {
+    shown.push_back(Shown(run.text));
+    widths.push_back(TextWidth(shown.back(), RunFont(run, font)));
+    sum += widths.back();
+  }
+  int x = alignRight ? std::max(box.l, box.r - sum) : box.l;
+  for (size_t i = 0; i < runs.size() && x < box.r; ++i) {
+    DrawShown(shown[i], {x, box.t, std::min(box.r, x + widths[i] + 1), box.b}, SegColour(*theme_, runs[i].kind),
+              RunFont(runs[i], font), kAlignLeft, /*ellipsis=*/true);
+    x += widths[i];
+  }
+}
+
+void Dc::Line(std::span<const Seg> left, std::span<const Seg> right, Font font, Rect r, Font rightFont) const {
+  int reserved = 0;
+  if (!right.empty()) {
+    DrawRuns(right, r, rightFont, /*alignRight=*/true);
+    reserved = static_cast<int>(std::ceil(Width(right, rightFont) / s_)) + 8;
+  }
+  DrawRuns(left, {r.x, r.y, std::max(0, r.w - reserved), r.h}, font, /*alignRight=*/false);
+}
+
+int Dc::SegsW(std::span<const Seg> runs, Font font) const {
+  int sum = 0;
+  for (const Seg& run : runs) sum += static_cast<int>(std::ceil(TextWidth(Shown(run.text), font) / s_));
+  return sum;
+}
+
+void Dc::DrawSegsRight(std::span<const Seg> runs, Rect r, Font font) const {
+  int x = r.x + r.w - SegsW(runs, font);
+  for (const Seg& run : runs) {
+    const int w = SegsW(std::span(&run, 1), font);
+    if (x >= r.x) Text(run.text, {x, r.y, w + 2, r.h}, SegColour(*theme_, run.kind), font, kAlignLeft);
+    x += w;
+  }
+}
+
+int Dc::DrawSegsLeft(std::span<const Seg> runs, Rect r, int gap, Font font) const {
+  int x = r.x;
+  int end = r.x;
+  for (const Seg& run : runs) {
+    const int w = SegsW(std::span(&run, 1), font);
+    if (x + w > r.x + r.w) {
+      const Seg dots{std::string(kEllipsis), kSegDim};
+      const int e = SegsW(std::span(&dots, 1), font);
+      if (x + e > r.x + r.w) return end;
+      Text(kEllipsis, {x, r.y, e + 2, r.h}, (*theme_)[kDim], font, kAlignLeft);
+      return x + e;
+    }
+    Text(run.text, {x, r.y, w + 2, r.h}, SegColour(*theme_, run.kind), font, kAlignLeft);
+    end = x + w;
+    x += w + gap;
+  }
+  return end;
+}
+
+int Dc::VersionRun(std::string_view version, Rect r, Colour c, Font font, bool draw) const {
+  const int pad = std::max(1, Round(s_));
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t dot = version.find('.', start);
+    const std::string_view piece = version.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (!piece.empty()) parts.emplace_back(piece);
+    if (dot == std::string_view::npos) break;
+    parts.emplace_back(".");
+    start = dot + 1;
+  }
+  if (rtl_) std::reverse(parts.begin(), parts.end());
+  const Box box = Convert(r);
+  const int startX = box.l;
+  int x = startX;
+  for (const std::string& part : parts) {
+    LayoutPtr layout = MakeLayout(cr_, p_->Description(font), part);
+    const int w = LogicalExtent(layout.get()).width;
+    const bool dot = part == ".";
+    const int at = dot ? x + pad : x;
+    if (draw && at < box.r) DrawShown(part, {at, box.t, std::min(box.r, at + w + 1), box.b}, c, font, kAlignLeft, false);
+    x += w + (dot ? 2 * pad : 0);
+  }
+  return x - startX;
+}
+
+int Dc::BalloonTitle(std::string_view text, int x, int y, int height) const {
+  if (text.empty()) return 0;
+  LayoutPtr layout = MakeLayout(cr_, p_->Description(Font::kTitle), OneLine(text));
+  const PangoRectangle logical = LogicalExtent(layout.get());
+  const int cx = logical.width;
+  const int cy = logical.height;
+  const int e = std::max(1, Round(1.6 * s_));
+  const int left = Device(x) + e;
+  const int top = (Device(height) - cy) / 2 + Device(y) - e;
+  std::vector<std::pair<int, int>> disc;
+  for (int i = -e; i <= e; ++i) {
+    for (int j = -e; j <= e; ++j) {
+      if (i * i + j * j <= e * e + 1) disc.emplace_back(i, j);
+    }
+  }
+  auto show = [&](int dx, int dy, Colour c) {
+    const Box m = Mirror({left + dx, top + dy, left + dx + cx + 2, top + dy + cy});
+    cairo_save(cr_);
+    SetColour(c);
+    cairo_move_to(cr_, m.l, m.t);
+    pango_cairo_show_layout(cr_, layout.get());
+    cairo_restore(cr_);
+  };
+  const int drop = std::max(2, Round(2.8 * s_));
+  const int lift = std::max(1, Round(1.7 * s_));
+  for (auto [i, j] : disc) show(j, drop + i, kBalloonShadow);
+  for (auto [i, j] : disc) show(j, lift + i, kBalloonEdge);
+  for (auto [i, j] : disc) show(j, i, kBalloonEdge);
+  show(0, 0, kBalloonFace);
+  return 2 * e + cx;
+}
+
+}  // namespace bd::gfx

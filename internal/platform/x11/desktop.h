@@ -1,0 +1,56 @@
+// The Desktop topic of the x11 backend: the top-level windows the window
+// manager lists (or, without one, the root's children), their properties,
+// the active window, RandR monitors with the window manager's work area,
+// and the pointer.
+#pragma once
+
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/x11/connection.h"
+
+namespace bd::platform::x11 {
+
+class WindowSystem;
+
+class Desktop : public platform::Desktop {
+ public:
+  explicit Desktop(Connection& c) : c_(c) {}
+  // The window system holds the records of own windows; set once at start.
+  void Attach(WindowSystem* ws) { ws_ = ws; }
+
+  std::vector<Handle> Windows() override;
+  Result<WindowInfo> Window(Handle h) override;
+  Handle Above(Handle h) override;
+  Hit WindowAt(Point p) override;
+  Handle Foreground() override;
+  std::vector<Monitor> Monitors() override;
+  std::optional<Monitor> MonitorOf(Handle h) override;
+  Result<Point> CursorPos() override;
+  Result<std::string> ProcessImage(uint32_t pid) override;
+  Result<Affinity> DisplayAffinity(Handle h) override;
+  Result<void> SetDisplayAffinity(Handle h, Affinity a) override;
+  GuiObjects ObjectCounts() override;
+
+  // With the connection lock held.
+  // The top-level windows, top first: clients of the window manager (own
+  // windows included), else the root's children that carry a name or class.
+  std::vector<::Window> StackLocked();
+  Result<WindowInfo> InfoLocked(::Window w);
+  std::vector<Monitor> MonitorsLocked();
+  Handle ForegroundLocked();
+  // The child of the root that holds w (its frame under a window manager).
+  ::Window TopOfLocked(::Window w);
+
+ private:
+  Connection& c_;
+  WindowSystem* ws_ = nullptr;
+};
+
+// WineImage picks the Windows program's name for a process run by Wine:
+// exe is the path of the process's executable, argv0 the first word of its
+// command line, classes the WM_CLASS names of its windows. Empty when exe is
+// no Wine loader or nothing names a Windows program.
+std::string WineImage(std::string_view exe, std::string_view argv0, const std::vector<std::string>& classes);
+
+}  // namespace bd::platform::x11

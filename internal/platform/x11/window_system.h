@@ -1,0 +1,221 @@
+// The Windows and Input topics of the x11 backend: the program's own windows
+// as 32-bit translucent top-level X windows, one message queue per thread fed
+// by the X events of the thread's windows, timers on the base clock, mouse
+// capture by pointer grabs, and hotkeys by key grabs on the root window.
+//
+// A thread waiting in Get sleeps in poll on two sources: the X connection's
+// file descriptor and its own queue's event counter, which posts from other
+// threads (and X events read by them) raise. Whoever holds the connection
+// lock reads the pending X events into the queues before letting go of it.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/clock.h"
+#include "platform/input.h"
+#include "platform/shell.h"
+#include "platform/windows.h"
+#include "platform/x11/connection.h"
+
+namespace bd::platform::x11 {
+
+class Desktop;
+
+// OwnWindow is the record of one window the program made.
+struct OwnWindow {
+  ::Window xid = 0;
+  std::thread::id thread;
+  std::string className;
+  std::string title;
+  Rect rect;
+  ExStyle style;
+  Handle owner = Handle::kNone;
+  bool visible = false;  // as the program set it (a cloaked window stays visible)
+  bool minimized = false;
+  bool enabled = true;
+  bool cloaked = false;
+  bool mapped = false;  // as the server has it
+  std::optional<Region> region;
+  Affinity affinity = Affinity::kNone;
+  uint8_t alpha = 255;
+  Bitmap bitmap;       // the last presented, as given
+  ::Pixmap pixmap = 0;  // its pixels with the constant alpha applied, the window's background
+  bool watcher = false;
+  bool trackLeave = false;
+};
+
+class WindowSystem : public platform::Windows, public platform::Input {
+ public:
+  WindowSystem(Connection& c, Desktop& desktop);
+  ~WindowSystem() override;
+
+  // --- Windows (windows.cpp, present.cpp, queue.cpp) ---
+  Result<void> RegisterClass(const WindowClass& c) override;
+  Result<Handle> Create(const WindowParams& p) override;
+  Result<void> Destroy(Handle h) override;
+  Result<void> Show(Handle h, ShowCommand c) override;
+  Result<void> Enable(Handle h, bool enabled) override;
+  Result<bool> IsEnabled(Handle h) override;
+  Result<void> SetPosition(Handle h, ZPlace z, Rect r, PositionFlags f) override;
+  Handle Below(Handle h) override;
+  Result<void> SetStyle(Handle h, ExStyle s) override;
+  Result<void> SetRegion(Handle h, std::optional<Region> r) override;
+  Result<void> SetCloaked(Handle h, bool cloaked) override;
+  Result<void> SetTitle(Handle h, std::string_view title) override;
+  Handle Find(std::string_view className, std::string_view title) override;
+  Result<void> Post(Handle h, MessageId id, uint64_t w = 0, int64_t l = 0) override;
+  void PostQuit(int code) override;
+  Result<int64_t> Send(Handle h, MessageId id, uint64_t w = 0, int64_t l = 0) override;
+  bool Get(Message& m) override;
+  std::optional<Message> Peek(bool remove = true) override;
+  int64_t Dispatch(const Message& m) override;
+  int RunLoop() override;
+  std::optional<int> RunNestedLoop(const std::function<bool()>& done) override;
+  Result<MessageId> RegisterMessage(std::string_view name) override;
+  Result<void> WatchEvents(Handle h) override;
+  Result<void> SetTimer(Handle h, uint64_t id, std::chrono::milliseconds interval) override;
+  Result<void> KillTimer(Handle h, uint64_t id) override;
+  Result<void> UpdateLayered(Handle h, const Bitmap& bitmap, uint8_t alpha,
+                             std::optional<Point> move = std::nullopt) override;
+  Result<void> SetLayeredAlpha(Handle h, uint8_t alpha) override;
+  Result<Bitmap> LastBitmap(Handle h) override;
+
+  // --- Input (input.cpp) ---
+  Result<void> SetCapture(Handle h) override;
+  void ReleaseCapture() override;
+  Handle Capture() override;
+  Result<void> TrackLeave(Handle h) override;
+  void SetCursor(Cursor c) override;
+  Cursor CursorShape() override;
+  Result<void> SetForeground(Handle h) override;
+  Result<void> SetFocus(Handle h) override;
+  Handle Focus() override;
+  bool Composing() override;
+  bool KeyState(KeyCode k) override;
+  bool AsyncKeyState(KeyCode k) override;
+  Result<void> RegisterHotkey(Handle h, uint64_t id, Modifiers m, KeyCode k) override;
+  Result<void> UnregisterHotkey(Handle h, uint64_t id) override;
+
+  // For the other topics, with the connection lock held: the record of an
+  // own window (nullptr when h is none of ours), and all of them.
+  const OwnWindow* OwnLocked(Handle h) const;
+  const std::map<Handle, OwnWindow>& OwnAllLocked() const { return own_; }
+  // Keeps h out of captures or lets it back in.
+  Result<void> SetAffinityLocked(Handle h, Affinity a);
+  // Reads the X events waiting on the connection into the queues. Runs before
+  // every release of the connection lock.
+  void DrainLocked();
+
+  // The tray icons (tray.cpp), kept here because their clicks arrive as X
+  // events: docked into tray (the tray's window) by the system tray protocol.
+  Result<void> AddTrayLocked(::Window tray, const TrayIcon& icon, long dockOpcode);
+  Result<void> ModifyTrayLocked(const TrayIcon& icon);
+  Result<void> DeleteTrayLocked(Handle window, uint32_t id);
+  bool HasTrayLocked(Handle window, uint32_t id) const;
+
+ private:
+  struct Tray {
+    ::Window xid = 0;
+    TrayIcon icon;
+  };
+  void PaintTrayLocked(const Tray& t);
+  bool TrayEventLocked(const XEvent& e);
+
+  struct SentCall {
+    Message m;
+    std::optional<int64_t> answer;
+    bool done = false;
+  };
+  struct Queued {
+    Message m;
+    std::optional<std::set<KeyCode>> keys;
+  };
+  struct ThreadQueue {
+    std::deque<Queued> posted;
+    std::deque<std::shared_ptr<SentCall>> sent;
+    std::optional<int> quit;
+    std::set<KeyCode> keys;
+    int wake = -1;  // an eventfd raised when something arrives for the thread
+  };
+  struct Timer {
+    Handle window;
+    uint64_t id;
+    std::chrono::milliseconds interval;
+    MonoTime due;
+    uint64_t order;
+  };
+  struct Hotkey {
+    Handle window;
+    uint64_t id;
+    Modifiers mods;
+    KeyCode key;
+    unsigned keycode;
+    unsigned state;
+    bool held = false;
+  };
+  struct LastPress {
+    Handle window;
+    Point at;
+    MonoTime when;
+  };
+  struct Drag {
+    Handle window;
+    Point start;  // the pointer on the screen when it began
+    Rect rect;
+  };
+
+  OwnWindow* Own(Handle h);
+  ThreadQueue& QueueOf(std::thread::id t);
+  void PostLocked(const OwnWindow& r, Message m, bool withKeys = false);
+  void PostToWatchersLocked(MessageId id, uint64_t w = 0, int64_t l = 0);
+  std::optional<Message> NextLocked(std::unique_lock<std::mutex>& lock, bool remove);
+  void AnswerSentLocked(std::unique_lock<std::mutex>& lock);
+  std::optional<MonoTime> NextDueLocked(std::thread::id t) const;
+  std::optional<std::optional<int64_t>> CallProc(Handle h, const Message& m);
+  int64_t DispatchLeftDown(const Message& m);
+  void ForgetLocked(Handle h);
+  void ApplyHintsLocked(const OwnWindow& r);
+  void ApplyShapeLocked(const OwnWindow& r);
+  void ChangeStateLocked(const OwnWindow& r, const char* state, bool on);
+  void RestackOwnLocked();
+  Result<void> UploadLocked(OwnWindow& r);
+  void ActivateLocked(OwnWindow& r);
+  void Translate(XEvent& e);
+  void TranslateKey(XKeyEvent& e, bool press);
+  void TranslateButton(XButtonEvent& e, bool press);
+  void NoteForeignState(::Window w);
+  void NoteForeground();
+
+  Connection& c_;
+  Desktop& desktop_;
+  std::condition_variable_any cv_;  // with c_.mu: a send was answered
+  std::map<std::string, WindowClass> classes_;
+  std::map<std::string, MessageId> registered_;
+  MessageId nextRegistered_ = msg::kRegisteredFirst;
+  std::map<Handle, OwnWindow> own_;
+  std::map<std::thread::id, ThreadQueue> queues_;
+  std::vector<Timer> timers_;
+  uint64_t timerOrder_ = 0;
+  std::vector<Hotkey> hotkeys_;
+  std::set<KeyCode> keysDown_;
+  Handle capture_ = Handle::kNone;
+  Handle focus_ = Handle::kNone;
+  Handle foreground_ = Handle::kNone;  // as last reported to watchers
+  std::map<::Window, bool> minimizedSeen_;  // foreign windows watched for minimizing
+  std::optional<LastPress> lastPress_;
+  std::optional<Drag> drag_;
+  Cursor cursor_ = Cursor::kArrow;
+  bool watching_ = false;
+  bool draining_ = false;
+  std::vector<Tray> trays_;
+};
+
+}  // namespace bd::platform::x11

@@ -1,0 +1,296 @@
+#include "settingsfile/file.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "applog/log.h"
+#include "base/files.h"
+#include "base/wire.h"
+
+namespace bd::settingsfile {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / fmt::format("settingsfile-{}-{}", ::getpid(), counter_++);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
+  fs::path Write(std::string_view name, std::string_view content) {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+    return dir_ / name;
+  }
+  std::string Read(const fs::path& p) { return ReadFile(p).value(); }
+
+  fs::path dir_;
+  static inline int counter_ = 0;
+};
+
+fs::path ShippedDefaults() { return fs::path(BD_SOURCE_ROOT) / "resources" / "defaults" / "widget.json"; }
+
+// The shipped defaults file is the built-in defaults written by the
+// program; BD_UPDATE_GOLDEN=1 rewrites it.
+TEST_F(SettingsFileTest, ShippedDefaultsAreTheBuiltInDefaults) {
+  const std::string encoded = EncodeSettings(Defaults());
+  if (std::getenv("BD_UPDATE_GOLDEN") != nullptr) {
+    ASSERT_TRUE(WriteFileAtomic(ShippedDefaults(), encoded, fs::perms(0644)));
+  }
+  EXPECT_EQ(Read(ShippedDefaults()), encoded);
+  EXPECT_TRUE(encoded.starts_with("{\n  \"x\": 0,\n  \"y\": 0,\n  \"placed\": false,\n  \"onTop\": true,"));
+  EXPECT_TRUE(encoded.ends_with("\n}"));
+  EXPECT_THAT(encoded, HasSubstr("\n  \"pricesOff\": {},\n"));
+  EXPECT_THAT(encoded, HasSubstr("\n  \"vistrelKey\": {\n    \"mods\": 1,\n    \"vk\": 192\n  },\n"));
+  EXPECT_THAT(encoded, HasSubstr("\n  \"placesOn\": {\n    \"x\": 0,\n    \"y\": 0,\n    \"w\": 0,\n    \"h\": 0\n  }"));
+}
+
+TEST_F(SettingsFileTest, DefaultRecordWritesExactlyTheAlwaysWrittenKeysInOrder) {
+  auto j = wire::ParseJSON(EncodeSettings(Defaults())).value();
+  std::vector<std::string> keys;
+  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+  EXPECT_THAT(keys, ElementsAre("x", "y", "placed", "onTop", "translucent", "opacity", "tab", "minimal", "light",
+                                "solidText", "clickThrough", "priceSrc", "pricesOff", "vistrelDirWide", "vistrelDirTall",
+                                "vistrelKey", "mapKey", "skillKey", "marketKey", "shadesKey", "placesOn", "expKey",
+                                "newsKey", "hideUIKey", "questsKey"));
+}
+
+// A varied record for the round trip: every kind of field set away from zero.
+Settings Varied() {
+  Settings s = Defaults();
+  s.x = -1200, s.y = 40, s.placed = true, s.opacity = 55, s.tab = 2, s.light = true;
+  s.priceSource = 3, s.pricesOff.chat = true, s.pricesOff.cashShop = true, s.vistrelDirTall.up = true;
+  s.tipsOff = 0x8001, s.vistrelSort = "level", s.vistrelKey = {kModCtrl | kModShift, 'M'};
+  s.mapSize = 1.25, s.goalDate = 1767225600000, s.previewColor = "#a0b1c2";
+  s.language = "he", s.mapIsland = "Ossyria <&> \u2028 \"quoted\" \\ \t", s.placesOn = {-1920, 0, 3840, 1080};
+  s.colW = ColWidths::value_type{{"runs", {{"map", 120}, {"Date", 80}}}, {"Listings", {{"price", 90}}}};
+  s.tableSort = TableSorts::value_type{{"runs", {"perHour", true}}, {"listings", {"price", false}}};
+  s.marketBoard = R"({"v":2,"widgets":[{"kind":"chart","w":2}],"a":null})";
+  s.layoutVer = 2, s.vistrelSize = 150, s.uiScalePct = 70, s.shadesOpacity = 45;
+  return s;
+}
+
+TEST_F(SettingsFileTest, LoadOfSaveIsTheNormalisedRecord) {
+  Settings raw = Varied();
+  raw.opacity = 5;          // normalised to 20
+  raw.marketChartDays = 3;  // normalised to 0
+  raw.mapKey = {0, 'M'};    // cleared
+  const Settings records[] = {Defaults(), Varied(), raw};
+  for (const Settings& x : records) {
+    const fs::path path = dir_ / "widget.json";
+    ASSERT_TRUE(SaveSettings(path, x));
+    Settings want = x;
+    want.Normalize();
+    Loaded got = LoadSettings(path);
+    EXPECT_EQ(got.settings, want);
+    EXPECT_TRUE(got.problems.empty());
+    EXPECT_FALSE(got.unreadable);
+  }
+}
+
+TEST_F(SettingsFileTest, SavedFileIsForTheUserOnly) {
+  const fs::path path = dir_ / "widget.json";
+  ASSERT_TRUE(SaveSettings(path, Varied()));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(fs::exists(dir_ / "widget.json.tmp"));
+  EXPECT_FALSE(Read(path).ends_with("\n"));
+  EXPECT_EQ(SaveSettings("", Varied()).error().Message(), "no settings path");
+}
+
+TEST_F(SettingsFileTest, TextsAndNumbersAreWrittenForTheWeb) {
+  Settings s = Defaults();
+  s.mapIsland = "a<b>&c\u2028d\u2029";
+  s.mapSize = 0.1;
+  std::string text = EncodeSettings(s);
+  EXPECT_THAT(text, HasSubstr(R"("mapIsland": "a\u003cb\u003e\u0026c\u2028d\u2029")"));
+  EXPECT_THAT(text, HasSubstr(R"("mapSize": 0.1)"));
+  const std::pair<double, const char*> floats[] = {
+      {1e-7, "1e-7"}, {1e21, "1e+21"}, {1e20, "100000000000000000000"}, {2.5e-6, "0.0000025"}, {-3, "-3"}};
+  for (auto [v, want] : floats) {
+    s.mapSize = v;
+    EXPECT_THAT(EncodeSettings(s, false), HasSubstr(fmt::format("\"mapSize\":{},", want))) << v;
+  }
+  s.mapIsland = std::string("ctl \x01\x1f end");
+  EXPECT_THAT(EncodeSettings(s), HasSubstr(R"("mapIsland": "ctl \u0001\u001f end")"));
+  s.mapIsland = "bad \xff byte";
+  EXPECT_THAT(EncodeSettings(s), HasSubstr(R"("mapIsland": "bad \ufffd byte")"));
+}
+
+TEST_F(SettingsFileTest, MapsAreWrittenInByteOrder) {
+  Settings s = Defaults();
+  s.colW = ColWidths::value_type{{"b", {{"z", 1}, {"B", 2}}}, {"a", {{"x", 3}}}};
+  EXPECT_THAT(EncodeSettings(s, false), HasSubstr(R"("colW":{"a":{"x":3},"b":{"B":2,"z":1}})"));
+}
+
+TEST_F(SettingsFileTest, ReadingRules) {
+  struct Case {
+    const char* name;
+    const char* json;
+    bool (*holds)(const Settings&);
+  } cases[] = {
+      {"keys match without case", R"({"OPACITY": 50, "ontop": false})",
+       [](const Settings& s) { return s.opacity == 50 && !s.onTop; }},
+      {"the later duplicate wins", R"({"opacity": 50, "Opacity": 60})", [](const Settings& s) { return s.opacity == 60; }},
+      {"the later exact duplicate wins", R"({"tab": 1, "opacity": 50, "tab": 2})", [](const Settings& s) { return s.tab == 2; }},
+      {"null keeps a field", R"({"opacity": null, "vistrelKey": null})",
+       [](const Settings& s) { return s.opacity == 85 && s.vistrelKey == Hotkey{1, 192}; }},
+      {"unknown keys are ignored", R"({"nothing": [1, 2], "tab": 3})", [](const Settings& s) { return s.tab == 3; }},
+      {"a shortcut's missing member keeps its value", R"({"vistrelKey": {"VK": 77}})",
+       [](const Settings& s) { return s.vistrelKey == Hotkey{1, 77}; }},
+      {"the board is kept compact", "{\"marketBoard\": {\"z\": 1,\n \"a\": [true]}}",
+       [](const Settings& s) { return s.marketBoard == R"({"z":1,"a":[true]})"; }},
+      {"null empties the board", R"({"marketBoard": null})", [](const Settings& s) { return s.marketBoard.empty(); }},
+      {"a byte-order mark is skipped", "\xEF\xBB\xBF{\"tab\": 2}", [](const Settings& s) { return s.tab == 2; }},
+  };
+  for (const Case& c : cases) {
+    Settings s = Defaults();
+    s.marketBoard = "[1]";
+    auto problems = DecodeSettings(c.json, s, Defaults());
+    ASSERT_TRUE(problems) << c.name << ": " << problems.error().Message();
+    EXPECT_TRUE(problems->empty()) << c.name;
+    EXPECT_TRUE(c.holds(s)) << c.name;
+  }
+}
+
+TEST_F(SettingsFileTest, WrongTypedKeyFallsBackAloneAndIsNamed) {
+  const fs::path path = Write("widget.json", R"({"x": 300, "opacity": 85.5, "tab": "9", "light": true,
+    "vistrelKey": {"mods": -1, "vk": 65}, "tipsOff": 70000, "colW": {"runs": {"map": "wide"}},
+    "clockOn": true, "uiScalePct": 150})");
+  applog::ScopedLogCapture log;
+  Loaded got = LoadSettings(path);
+  EXPECT_EQ(got.settings.x, 300);
+  EXPECT_TRUE(got.settings.light);
+  EXPECT_TRUE(got.settings.clockOn);
+  EXPECT_EQ(got.settings.uiScalePct, 150);
+  EXPECT_EQ(got.settings.opacity, 85);
+  EXPECT_EQ(got.settings.tab, 9);
+  EXPECT_EQ(got.settings.vistrelKey, (Hotkey{1, 192}));
+  EXPECT_EQ(got.settings.tipsOff, 0);
+  EXPECT_FALSE(got.settings.colW.has_value());
+  ASSERT_EQ(got.problems.size(), 5u);
+  EXPECT_THAT(got.problems[0], HasSubstr("opacity: 85.5 is not a whole number"));
+  EXPECT_THAT(got.problems[1], HasSubstr("tab: holds a string"));
+  EXPECT_THAT(got.problems[2], HasSubstr("vistrelKey: mods: -1 does not fit uint32"));
+  EXPECT_THAT(got.problems[3], HasSubstr("tipsOff: 70000 does not fit uint16"));
+  EXPECT_THAT(got.problems[4], HasSubstr("colW: runs.map: holds a string"));
+  EXPECT_THAT(log.Text(), HasSubstr("WARN widget: settings: key opacity: 85.5 is not a whole number; it keeps its default"));
+}
+
+TEST_F(SettingsFileTest, LoadFallbacks) {
+  EXPECT_EQ(LoadSettings(dir_ / "missing.json").settings, Defaults());
+  EXPECT_FALSE(LoadSettings(dir_ / "missing.json").unreadable);
+  EXPECT_EQ(LoadSettings("").settings, Defaults());
+
+  // Not JSON: the defaults, and the file is kept beside before any save.
+  const fs::path broken = Write("broken.json", "{\"tab\": 2,");
+  applog::ScopedLogCapture log;
+  Loaded got = LoadSettings(broken);
+  EXPECT_EQ(got.settings, Defaults());
+  EXPECT_FALSE(got.unreadable);
+  EXPECT_EQ(Read(dir_ / "broken.json.bad"), "{\"tab\": 2,");
+  EXPECT_THAT(log.Text(), HasSubstr("kept as broken.json.bad"));
+
+  EXPECT_EQ(LoadSettings(Write("array.json", "[1]")).settings, Defaults());
+}
+
+TEST_F(SettingsFileTest, UnreadableFileIsReportedSoNoSaveReplacesIt) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const fs::path path = Write("widget.json", R"({"opacity": 50})");
+  fs::permissions(path, fs::perms::none);
+  Loaded got = LoadSettings(path);
+  EXPECT_TRUE(got.unreadable);
+  EXPECT_EQ(got.settings, Defaults());
+}
+
+TEST_F(SettingsFileTest, UnreadableFolderEntryIsNotAMissingFile) {
+  // A folder where the file should be cannot be read, and is not "missing".
+  fs::create_directories(dir_ / "widget.json");
+  Loaded got = LoadSettings(dir_ / "widget.json");
+  EXPECT_TRUE(got.unreadable);
+}
+
+TEST_F(SettingsFileTest, MergeChangesOnlyTheKeysItHolds) {
+  Settings current = Varied();
+  current.Normalize();
+  auto merged = MergeSettings(R"({"opacity": 50})", current);
+  ASSERT_TRUE(merged);
+  Settings want = current;
+  want.opacity = 50;
+  EXPECT_EQ(*merged, want);
+
+  merged = MergeSettings(R"({"colW": {"runs": {"map": 90}}})", current);
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(merged->colW->at("runs"), (std::map<std::string, int64_t>{{"map", 90}}));
+  EXPECT_EQ(merged->colW->at("Listings"), current.colW->at("Listings"));
+  EXPECT_EQ(current.colW->at("runs").size(), 2u);  // the live record's map is untouched
+
+  // A bad key keeps its current value, not the default.
+  merged = MergeSettings(R"({"opacity": "half", "tab": 3})", current);
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(merged->opacity, current.opacity);
+  EXPECT_EQ(merged->tab, 3);
+
+  auto bad = MergeSettings("{", current);
+  ASSERT_FALSE(bad);
+  EXPECT_THAT(bad.error().Message(), HasSubstr("settings: "));
+}
+
+TEST_F(SettingsFileTest, FirstRunPlacesTheDefaultsOnThisScreen) {
+  const char* file = R"({"debugLog": true, "placesOn": {"x": 0, "y": 0, "w": 1920, "h": 1080},
+    "x": 960, "y": 540, "placed": true, "statsX": 10})";
+  auto s = FirstRunSettings(file, {0, 0, 2560, 1440}, {-1280, 0, 3840, 1440});
+  ASSERT_TRUE(s);
+  EXPECT_FALSE(s->debugLog);
+  EXPECT_EQ(s->placesOn, (ScreenRect{-1280, 0, 3840, 1440}));
+  EXPECT_EQ(s->x, 1280);
+  EXPECT_EQ(s->y, 720);
+  EXPECT_EQ(s->statsX, 10);
+  EXPECT_EQ(s->layoutVer, 2);
+  EXPECT_FALSE(FirstRunSettings("not json", {0, 0, 1, 1}, {0, 0, 1, 1}));
+}
+
+TEST_F(SettingsFileTest, ChangesNameEachChangedKey) {
+  Settings a = Defaults();
+  EXPECT_TRUE(SettingsChanges(a, a).empty());
+  Settings b = a;
+  b.shadesOn = true;
+  EXPECT_THAT(SettingsChanges(a, b), ElementsAre("shadesOn: (none) -> true"));
+  b.opacity = 70;
+  b.mapIsland = std::string(200, 'm');
+  b.vistrelKey = {2, 77};
+  EXPECT_THAT(SettingsChanges(a, b),
+              ElementsAre("mapIsland: (none) -> \"" + std::string(76, 'm') + "...", "opacity: 85 -> 70",
+                          "shadesOn: (none) -> true", R"(vistrelKey: {"mods":1,"vk":192} -> {"mods":2,"vk":77})"));
+  Settings c = a;
+  c.marketBoard = R"({"z":1,"a":2})";
+  EXPECT_THAT(SettingsChanges(a, c), ElementsAre(R"(marketBoard: (none) -> {"a":2,"z":1})"));
+}
+
+TEST_F(SettingsFileTest, InvalidBoardIsWrittenAsNullAndReadsBackEmpty) {
+  Settings s = Defaults();
+  s.marketBoard = "{not json";
+  EXPECT_THAT(EncodeSettings(s), HasSubstr("\"marketBoard\": null"));
+  const fs::path path = dir_ / "widget.json";
+  ASSERT_TRUE(SaveSettings(path, s));
+  EXPECT_TRUE(LoadSettings(path).settings.marketBoard.empty());
+}
+
+}  // namespace
+}  // namespace bd::settingsfile

@@ -1,0 +1,167 @@
+#include "ui/controls.h"
+
+#include <gtest/gtest.h>
+
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
+
+namespace bd::ui {
+namespace {
+
+using gfx::Colour;
+
+TEST(SliderTest, SetSliderAtTable) {
+  const Rect track{100, 0, 120, 20};  // steps every 20 pixels from 100
+  struct Case {
+    int id;
+    int x;
+    int64_t settingsfile::Settings::*field;
+    int64_t want;
+  } cases[] = {
+      {315, 120, &settingsfile::Settings::marketChartSize, 0},    // the 75 % step: the default
+      {315, 140, &settingsfile::Settings::marketChartSize, 100},
+      {150, 140, &settingsfile::Settings::marketTipSize, 0},      // 100 %: the default
+      {150, 100, &settingsfile::Settings::marketTipSize, 50},
+      {151, 229, &settingsfile::Settings::marketCardSize, 200},
+      {190, 169, &settingsfile::Settings::iconSize, 125},         // nearest: 3.45 steps
+      {190, 129, &settingsfile::Settings::iconSize, 75},          // 1.45 steps
+      {205, 151, &settingsfile::Settings::expButtonSize, 125},    // 2.55 steps
+      {206, -50, &settingsfile::Settings::vistrelButtonSize, 50},
+      {183, 100, &settingsfile::Settings::expWinOpacity, 20},
+      {183, 220, &settingsfile::Settings::expWinOpacity, 100},
+      {183, 160, &settingsfile::Settings::expWinOpacity, 60},
+      {183, 0, &settingsfile::Settings::expWinOpacity, 20},
+      {183, 999, &settingsfile::Settings::expWinOpacity, 100},
+  };
+  for (const Case& c : cases) {
+    settingsfile::Settings s;
+    s.*c.field = -1;
+    ASSERT_TRUE(SetSliderAt(s, c.id, track, c.x)) << c.id;
+    EXPECT_EQ(s.*c.field, c.want) << c.id << " at " << c.x;
+  }
+  settingsfile::Settings s;
+  ASSERT_TRUE(SetSliderAt(s, 183, {100, 0, 0, 20}, 500));
+  EXPECT_EQ(s.expWinOpacity, 100);
+  EXPECT_FALSE(SetSliderAt(s, 21, track, 150));
+}
+
+TEST(TypingTest, TypeRuneTable) {
+  const std::string sixty(60, 'a');
+  struct Case {
+    const char* name;
+    TextField field;
+    char32_t c;
+    bool changed;
+    std::string want;
+  } cases[] = {
+      {"a letter", {"ab", false, 0}, U'c', true, "abc"},
+      {"a letter in a numeric field", {"12", true, 0}, U'x', false, "12"},
+      {"a digit in a numeric field", {"12", true, 0}, U'3', true, "123"},
+      {"backspace in a numeric field", {"12", true, 0}, 8, true, "1"},
+      {"backspace on nothing", {"", false, 0}, 8, false, ""},
+      {"past its own limit", {"abcde", false, 5}, U'f', false, "abcde"},
+      {"backspace at its own limit", {"abcde", false, 5}, 8, true, "abcd"},
+      {"past 60 with no limit", {sixty, false, 0}, U'b', false, sixty},
+      {"past 60 whatever the limit", {sixty, false, 100}, U'b', false, sixty},
+      {"limits count characters, not bytes", {"\u00e9\u00e9\u00e9\u00e9", false, 5}, U'\u00e9', true,
+       "\u00e9\u00e9\u00e9\u00e9\u00e9"},
+      {"backspace takes a whole character", {"a\u00e9", false, 0}, 8, true, "a"},
+      {"backspace takes a whole emoji", {"a\U0001F525", false, 0}, 8, true, "a"},
+      {"a control character", {"ab", false, 0}, 9, false, "ab"},
+      {"delete", {"ab", false, 0}, 127, false, "ab"},
+      {"a lone surrogate", {"ab", false, 0}, 0xD800, false, "ab"},
+  };
+  for (Case& c : cases) {
+    EXPECT_EQ(c.field.TypeRune(c.c), c.changed) << c.name;
+    EXPECT_EQ(c.field.text, c.want) << c.name;
+  }
+}
+
+TEST(CommunityGlowTest, CentredOnTheButtonInDevicePixels) {
+  struct Case {
+    Rect r;
+    double s;
+    int x, y, size;
+  } cases[] = {{{100, 50, 30, 30}, 1.0, 97, 47, 36}, {{100, 50, 30, 30}, 1.5, 145, 70, 55}};
+  for (const Case& c : cases) {
+    auto o = CommunityGlow(c.r, c.s, false);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->w, c.size);
+    EXPECT_EQ(o->h, c.size);
+    EXPECT_EQ(o->x, c.x);
+    EXPECT_EQ(o->y, c.y);
+    ASSERT_EQ(o->pix.size(), static_cast<size_t>(c.size) * c.size * 4);
+    // The mark sits in the middle, the violet glow at its side.
+    EXPECT_GT(o->pix[(c.size / 2 * c.size + c.size / 2) * 4 + 3], 0);
+    const int pad = (c.size - gfx::Round(22 * c.s)) / 2;
+    const uint8_t* side = &o->pix[(c.size / 2 * c.size + pad - 1) * 4];
+    EXPECT_GT(side[3], 0);
+    EXPECT_GT(side[0], side[1]);  // more blue than green: violet
+  }
+}
+
+TEST(SliderTest, StepsAndSizeControls) {
+  EXPECT_EQ(StepX({10, 0, 60, 4}, 0), 10);
+  EXPECT_EQ(StepX({10, 0, 61, 4}, 5), 60);
+  EXPECT_EQ(SizeControls(1), (std::pair{119, 120}));
+  EXPECT_EQ(SizeControls(11), (std::pair{313, 314}));
+  EXPECT_FALSE(SizeControls(7));
+}
+
+class ControlsDrawTest : public ::testing::Test {
+ protected:
+  ControlsDrawTest() : painter_(gfx::Painter::New(1)), canvas_(200, 60), dc_(canvas_, *painter_, theme_) {}
+  Colour At(int x, int y) {
+    canvas_.Flush();
+    const gfx::Pixel p = canvas_.At(x, y);
+    return {p.r, p.g, p.b};
+  }
+  const gfx::Theme& theme_ = gfx::ThemeOf(false);
+  std::unique_ptr<gfx::Painter> painter_;
+  gfx::Canvas canvas_;
+  gfx::Dc dc_;
+};
+
+TEST_F(ControlsDrawTest, ADisabledButtonIgnoresHoverAndPrimary) {
+  Button(dc_, {0, 0, 100, 30}, "", true, true, true);
+  EXPECT_EQ(At(50, 15), theme_[gfx::kBg]);
+  EXPECT_EQ(At(50, 0), theme_[gfx::kLine]);
+  Button(dc_, {100, 0, 100, 30}, "", true, false, true);
+  EXPECT_EQ(At(150, 15), theme_[gfx::kHover]);
+  EXPECT_EQ(At(150, 0), theme_[gfx::kAccent]);
+}
+
+TEST_F(ControlsDrawTest, AnUncheckedHotCheckboxBordersInTheAccent) {
+  Checkbox(dc_, {0, 0, 100, 14}, "", false, false, true);
+  EXPECT_EQ(At(7, 0), theme_[gfx::kAccent]);
+  EXPECT_EQ(At(7, 7), theme_[gfx::kBg]);
+}
+
+TEST_F(ControlsDrawTest, TheSwitchKnobMovesTwentyPixels) {
+  ToggleRow(dc_, {0, 0, 100, 24}, "", false, false);
+  EXPECT_EQ(At(71, 12), theme_[gfx::kText]);  // off: knob at 100 - 29
+  EXPECT_EQ(At(91, 12), theme_[gfx::kLine]);
+  ToggleRow(dc_, {100, 0, 100, 24}, "", true, false);
+  EXPECT_EQ(At(191, 12), theme_[gfx::kText]);  // on: knob at 200 - 9
+  EXPECT_EQ(At(171, 12), theme_[gfx::kAccent]);
+}
+
+TEST_F(ControlsDrawTest, ASliderValueOffTheStepsSitsAtTheLeftWithNoFill) {
+  StepSlider(dc_, {100, 10, 60, 20}, "", 110, false);
+  EXPECT_EQ(At(100, 20), theme_[gfx::kText]);  // the knob
+  EXPECT_EQ(At(115, 20), theme_[gfx::kLine]);  // unfilled track
+  StepSlider(dc_, {100, 40, 60, 20}, "", 150, false);
+  EXPECT_EQ(At(115, 50), theme_[gfx::kAccent]);  // filled up to step 4 at x 140
+  EXPECT_EQ(At(140, 50), theme_[gfx::kText]);
+}
+
+TEST_F(ControlsDrawTest, TheGlyphFontIsAskedOncePerPainter) {
+  GlyphCheck glyphs;
+  for (int i = 0; i < 3; ++i) DrawEye(dc_, glyphs, {0, 0, 20, 20}, theme_[gfx::kText], false);
+  EXPECT_EQ(glyphs.Asked(), 1);
+  // The stand-in draws the eye's pupil at the centre.
+  EXPECT_EQ(At(10, 10), theme_[gfx::kText]);
+}
+
+}  // namespace
+}  // namespace bd::ui

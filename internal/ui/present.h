@@ -1,0 +1,129 @@
+// Layered presentation: a window's picture is painted into a 32-bit bitmap,
+// its alpha rebuilt from its colours (the theme's surface colours become
+// the see-through background, everything else stays solid, the pixels on
+// the border between them are blended, the corners outside the rounding
+// are cleared), pictures with their own soft alpha are blended on top, and
+// the result is handed to the window with a constant alpha.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "base/error.h"
+#include "gfx/dc.h"
+#include "gfx/pictures.h"
+#include "platform/platform.h"
+#include "settingsfile/settings.h"
+
+namespace bd::ui {
+
+class Effects;
+
+// Overlay is one queued picture with soft alpha, in device pixels of the
+// frame being painted; pix is premultiplied BGRA, w × h × 4 bytes.
+struct Overlay {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  gfx::Pixels pix;
+};
+
+// OpacityAlpha is a settings copy's window opacity as an alpha: 255 when
+// not translucent, else the opacity clamped to 20..100 per cent of 255.
+uint8_t OpacityAlpha(const settingsfile::Settings& s);
+
+// Alphas are the two alphas of a presentation: the surface's (given to
+// SolidAlpha) and the window's constant one. Translucent with solid text
+// makes only the background see-through; translucent without it makes the
+// whole window see-through evenly.
+struct Alphas {
+  uint8_t surface = 255;
+  uint8_t constant = 255;
+  friend bool operator==(const Alphas&, const Alphas&) = default;
+};
+Alphas AlphasOf(const settingsfile::Settings& s);
+
+// SurfaceColours are the theme's four surface colours as COLORREF values,
+// in order: background, panel, hover, line.
+std::vector<uint32_t> SurfaceColours(const gfx::Theme& t);
+
+// OutsideCorner tells whether pixel (x, y) of a width × height frame lies
+// outside its corners rounded by radius (0: none).
+bool OutsideCorner(int x, int y, int width, int height, double radius);
+
+// SolidAlpha rebuilds the alpha of a painted frame in place (premultiplied
+// BGRA): surface pixels get alpha, other pixels 255, border pixels the
+// blend between, corner pixels nothing.
+void SolidAlpha(std::span<uint8_t> pixels, int width, int height, uint8_t alpha, std::span<const uint32_t> surfaces,
+                double radius);
+
+// ApplyOverlays blends the overlays, in order, over the frame (source over,
+// premultiplied); a malformed overlay is skipped, parts outside clipped.
+void ApplyOverlays(std::span<uint8_t> pixels, int width, int height, const std::vector<Overlay>& overlays);
+
+// PaintFn draws a frame through the drawing context.
+using PaintFn = std::function<void(const gfx::Dc& dc)>;
+// AfterFn sees the finished pixels (premultiplied BGRA) before overlays.
+using AfterFn = std::function<void(std::span<uint8_t> pixels, int width, int height)>;
+
+// Layered describes one presentation of a tool window.
+struct Layered {
+  platform::Handle window = platform::Handle::kNone;
+  int width = 0;   // logical pixels
+  int height = 0;  // logical pixels
+  double scale = 1;
+  uint8_t alpha = 255;  // the window's own factor (255: none)
+  PaintFn paint;
+  AfterFn after;
+  std::vector<uint32_t> surfaces;  // empty: the theme's four
+};
+
+// Presenter presents the program's layered windows. UI thread only; it
+// holds the overlay queue and the one-shot destination of the next
+// presentation.
+class Presenter {
+ public:
+  // fx may be null (no opening fades).
+  Presenter(platform::Platform& p, Effects* fx) : p_(p), fx_(fx) {}
+
+  // Queue adds an overlay to the frame being painted.
+  void Queue(Overlay o) { overlays_.push_back(std::move(o)); }
+  // MoveNext places the window at dst in the next presentation, with the
+  // picture, as one change.
+  void MoveNext(platform::Point dst) { dst_ = dst; }
+
+  // Present paints and presents a tool window with s (a settings copy,
+  // already turned into the window's look) in theme t with painter. Corner
+  // radius 12 logical pixels; the constant alpha goes through the effects'
+  // opening fade. Nothing happens when the pixel size is empty.
+  Result<void> Present(const Layered& job, const settingsfile::Settings& s, const gfx::Theme& t,
+                       const gfx::Painter& painter, bool rtl = false);
+  // PresentWidget presents the control widget: corners of 8, only the
+  // surface see-through, constant alpha 255, never faded.
+  Result<void> PresentWidget(platform::Handle window, int width, int height, double scale, const PaintFn& paint,
+                             const settingsfile::Settings& s, const gfx::Theme& t, const gfx::Painter& painter,
+                             bool rtl = false);
+  // PresentPixels puts a ready premultiplied buffer on a window; nothing
+  // unless the buffer is exactly width × height × 4 bytes of a non-empty
+  // size. The constant alpha is the opacity when translucent without solid
+  // text, else 255.
+  Result<void> PresentPixels(platform::Handle window, int width, int height, std::span<const uint8_t> pixels,
+                             const settingsfile::Settings& s);
+
+ private:
+  Result<void> render(platform::Handle window, int pw, int ph, double scale, const PaintFn& paint,
+                      const gfx::Theme& t, const gfx::Painter& painter, bool rtl, uint8_t surfaceAlpha,
+                      std::span<const uint32_t> surfaces, double radius, const AfterFn& after, uint8_t constant,
+                      std::optional<platform::Point> move);
+
+  platform::Platform& p_;
+  Effects* fx_;
+  std::vector<Overlay> overlays_;
+  std::optional<platform::Point> dst_;
+};
+
+}  // namespace bd::ui

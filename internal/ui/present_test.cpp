@@ -1,0 +1,207 @@
+#include "ui/present.h"
+
+#include <gtest/gtest.h>
+
+#include "base/clock.h"
+#include "gfx/painter.h"
+#include "platform/sim/sim_platform.h"
+#include "ui/effects.h"
+
+namespace bd::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kSurface = 0x111111;  // (17, 17, 17)
+
+std::vector<uint8_t> Row(std::initializer_list<int> greys) {
+  std::vector<uint8_t> out;
+  for (int g : greys) out.insert(out.end(), {uint8_t(g), uint8_t(g), uint8_t(g), 255});
+  return out;
+}
+
+TEST(SolidAlphaTest, PixelExamples) {
+  const uint32_t surfaces[] = {kSurface};
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> frame;
+    uint8_t alpha;
+    size_t pixel;
+    std::vector<uint8_t> want;
+  } cases[] = {
+      {"surface pixel", Row({17, 17, 17}), 128, 1, {8, 8, 8, 128}},
+      {"blended edge beside surface and white", Row({17, 136, 255}), 128, 1, {132, 132, 132, 192}},
+      {"ink beside the surface stays solid", Row({17, 255, 255}), 128, 1, {255, 255, 255, 255}},
+      {"content with no surface around", Row({200, 136, 255}), 128, 1, {136, 136, 136, 255}},
+      {"opaque surface keeps its colour", Row({17, 136, 255}), 255, 0, {17, 17, 17, 255}},
+      {"opaque edge keeps its colour", Row({17, 136, 255}), 255, 1, {136, 136, 136, 255}},
+  };
+  for (Case& c : cases) {
+    SolidAlpha(c.frame, 3, 1, c.alpha, surfaces, 0);
+    std::vector<uint8_t> got(c.frame.begin() + c.pixel * 4, c.frame.begin() + c.pixel * 4 + 4);
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
+TEST(SolidAlphaTest, TheFirstMatchingSurfaceInScanOrderIsTheReference) {
+  // Above: background 17; left: the line colour 0x404040; a pixel of 136
+  // measures against the one above, which is found first.
+  const uint32_t surfaces[] = {kSurface, 0x404040};
+  std::vector<uint8_t> frame = Row({17, 17, 17});
+  const std::vector<uint8_t> second = Row({64, 136, 255});
+  frame.insert(frame.end(), second.begin(), second.end());
+  SolidAlpha(frame, 3, 2, 128, surfaces, 0);
+  EXPECT_EQ((std::vector<uint8_t>(frame.begin() + 16, frame.begin() + 20)), (std::vector<uint8_t>{132, 132, 132, 192}));
+  EXPECT_EQ((std::vector<uint8_t>(frame.begin() + 12, frame.begin() + 16)), (std::vector<uint8_t>{32, 32, 32, 128}));
+}
+
+TEST(OutsideCornerTest, Table) {
+  struct Case {
+    int x, y;
+    double radius;
+    bool outside;
+  } cases[] = {
+      {0, 0, 12, true}, {12, 0, 12, false}, {99, 0, 12, true}, {0, 49, 12, true}, {3, 3, 12, true}, {4, 4, 12, false},
+      {99, 49, 12, true}, {2, 2, 12, true}, {0, 0, 0, false}, {50, 0, 12, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OutsideCorner(c.x, c.y, 100, 50, c.radius), c.outside) << c.x << "," << c.y;
+}
+
+TEST(SolidAlphaTest, CornersAreClearedAndTheRestIsOpaqueWhenNotTranslucent) {
+  std::vector<uint8_t> frame(40 * 40 * 4, 200);
+  const uint32_t surfaces[] = {kSurface};
+  SolidAlpha(frame, 40, 40, 255, surfaces, 12);
+  EXPECT_EQ((std::vector<uint8_t>(frame.begin(), frame.begin() + 4)), (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ((std::vector<uint8_t>(frame.begin() + 48, frame.begin() + 52)), (std::vector<uint8_t>{200, 200, 200, 255}));
+  const size_t mid = (20 * 40 + 20) * 4;
+  EXPECT_EQ((std::vector<uint8_t>(frame.begin() + mid, frame.begin() + mid + 4)), (std::vector<uint8_t>{200, 200, 200, 255}));
+}
+
+TEST(AlphasTest, Table) {
+  struct Case {
+    bool translucent, solidText;
+    int64_t opacity;
+    Alphas want;
+  } cases[] = {
+      {false, false, 50, {255, 255}}, {false, true, 50, {255, 255}}, {true, true, 85, {216, 255}},
+      {true, false, 85, {255, 216}},  {true, false, 10, {255, 51}},  {true, false, 150, {255, 255}},
+      {true, true, 20, {51, 255}},
+  };
+  for (const Case& c : cases) {
+    settingsfile::Settings s;
+    s.translucent = c.translucent;
+    s.solidText = c.solidText;
+    s.opacity = c.opacity;
+    EXPECT_EQ(AlphasOf(s), c.want) << c.translucent << c.solidText << c.opacity;
+  }
+}
+
+TEST(ApplyOverlaysTest, ClipsBlendsInOrderAndSkipsMalformed) {
+  std::vector<uint8_t> frame(3 * 1 * 4, 0);
+  frame[0] = 200, frame[3] = 255;  // pixel 0: opaque blue
+  std::vector<Overlay> overlays = {
+      {-1, 0, 2, 1, {0, 0, 100, 128, 0, 0, 100, 128}},  // left half clipped off
+      {2, 0, 1, 1, {0, 0, 0}},                          // one byte short: ignored
+      {2, 0, 2, 1, {0, 50, 0, 255, 9, 9, 9, 255}},      // right half clipped off
+  };
+  ApplyOverlays(frame, 3, 1, overlays);
+  // Pixel 0: 200·127/255 + 0 = 100 blue, red 100, alpha 127 + 128 = 255.
+  EXPECT_EQ((std::vector<uint8_t>(frame.begin(), frame.begin() + 4)), (std::vector<uint8_t>{100, 0, 100, 255}));
+  EXPECT_EQ((std::vector<uint8_t>(frame.begin() + 4, frame.begin() + 8)), (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ((std::vector<uint8_t>(frame.begin() + 8, frame.begin() + 12)), (std::vector<uint8_t>{0, 50, 0, 255}));
+}
+
+class PresenterTest : public ::testing::Test {
+ protected:
+  PresenterTest() : clockScope_(clock_), scope_(sim_) {
+    sim_.desktop().SetMonitors({{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
+    (void)sim_.windows().RegisterClass({"Test", [](const platform::Message&) { return std::optional<int64_t>(); }});
+    window_ = *sim_.windows().Create({"Test", "tool", platform::Rect::XYWH(100, 100, 60, 40), {.layered = true}});
+    (void)sim_.windows().Show(window_, platform::ShowCommand::kShowNoActivate);
+  }
+  uint8_t AlphaOf(platform::Handle h) { return sim_.desktop().Window(h)->alpha.value_or(0); }
+
+  FakeClock clock_;
+  ScopedClock clockScope_;
+  platform::sim::SimPlatform sim_;
+  platform::ScopedPlatform scope_;
+  platform::Handle window_;
+  const gfx::Theme& theme_ = gfx::ThemeOf(false);
+};
+
+TEST_F(PresenterTest, ConstantAlphaCarriesTheOpacityAndTheCallersFactor) {
+  Presenter pr(sim_, nullptr);
+  auto painter = gfx::Painter::New(1);
+  settingsfile::Settings s;
+  s.translucent = true;
+  s.opacity = 85;
+  Layered job{window_, 60, 40, 1.0, 128, [&](const gfx::Dc& dc) { dc.Fill({0, 0, 60, 40}, theme_[gfx::kBg], 0, theme_[gfx::kBg]); }};
+  ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
+  EXPECT_EQ(AlphaOf(window_), 216 * 128 / 255);
+  auto bitmap = sim_.windows().LastBitmap(window_);
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(bitmap->width, 60);
+  // The background surface stays opaque (no solid text), the corner is clear.
+  const size_t mid = (20 * 60 + 30) * 4;
+  EXPECT_EQ(bitmap->bgra[mid + 3], 255);
+  EXPECT_EQ(bitmap->bgra[3], 0);
+}
+
+TEST_F(PresenterTest, OverlaysLiveForOnePresentation) {
+  Presenter pr(sim_, nullptr);
+  auto painter = gfx::Painter::New(1);
+  settingsfile::Settings s;
+  Layered job{window_, 60, 40, 1.0, 255, [&](const gfx::Dc& dc) {
+                dc.Fill({0, 0, 60, 40}, theme_[gfx::kBg], 0, theme_[gfx::kBg]);
+                pr.Queue({30, 20, 1, 1, {0, 0, 255, 255}});
+              }};
+  ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
+  const size_t at = (20 * 60 + 30) * 4;
+  EXPECT_EQ(sim_.windows().LastBitmap(window_)->bgra[at + 2], 255);
+  job.paint = [&](const gfx::Dc& dc) { dc.Fill({0, 0, 60, 40}, theme_[gfx::kBg], 0, theme_[gfx::kBg]); };
+  pr.Queue({30, 20, 1, 1, {0, 0, 255, 255}});  // queued outside a paint: dropped
+  ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
+  EXPECT_EQ(sim_.windows().LastBitmap(window_)->bgra[at + 2], theme_[gfx::kBg].r);
+}
+
+TEST_F(PresenterTest, TheNextPresentationMovesTheWindowOnce) {
+  Presenter pr(sim_, nullptr);
+  auto painter = gfx::Painter::New(1);
+  Layered job{window_, 60, 40, 1.0, 255, {}};
+  pr.MoveNext({300, 200});
+  ASSERT_TRUE(pr.Present(job, {}, theme_, *painter));
+  EXPECT_EQ(sim_.desktop().Window(window_)->window.x0, 300);
+  (void)sim_.windows().SetPosition(window_, {}, platform::Rect::XYWH(10, 10, 60, 40), {.noZOrder = true});
+  ASSERT_TRUE(pr.Present(job, {}, theme_, *painter));
+  EXPECT_EQ(sim_.desktop().Window(window_)->window.x0, 10);
+}
+
+TEST_F(PresenterTest, PresentPixelsNeedsAnExactBuffer) {
+  Presenter pr(sim_, nullptr);
+  settingsfile::Settings s;
+  ASSERT_TRUE(pr.PresentPixels(window_, 0, 1, std::vector<uint8_t>{}, s));
+  ASSERT_TRUE(pr.PresentPixels(window_, 2, 1, std::vector<uint8_t>(7), s));
+  EXPECT_TRUE(sim_.windows().LastBitmap(window_)->Empty());
+  s.translucent = true;
+  s.opacity = 50;
+  ASSERT_TRUE(pr.PresentPixels(window_, 2, 1, std::vector<uint8_t>(8), s));
+  EXPECT_EQ(sim_.windows().LastBitmap(window_)->width, 2);
+  EXPECT_EQ(AlphaOf(window_), 127);
+}
+
+TEST_F(PresenterTest, TheOpeningFadeScalesTheConstantAlpha) {
+  Effects fx(sim_, [] { return true; }, [](platform::Handle) { return 1.0; }, [] { return 0x3388FFu; });
+  Presenter pr(sim_, &fx);
+  auto painter = gfx::Painter::New(1);
+  fx.Show(window_);
+  clock_.Advance(90ms);
+  Layered job{window_, 60, 40, 1.0, 200, {}};
+  ASSERT_TRUE(pr.Present(job, {}, theme_, *painter));
+  EXPECT_EQ(AlphaOf(window_), 200 * 223 / 255);
+  clock_.Advance(90ms);
+  ASSERT_TRUE(pr.Present(job, {}, theme_, *painter));
+  EXPECT_EQ(AlphaOf(window_), 200);
+}
+
+}  // namespace
+}  // namespace bd::ui

@@ -1,0 +1,65 @@
+// Small services the windows share: a tool window following the control
+// widget (click-through, its group's place, the z-order), mirrored pictures
+// for things that face a way, the two-pixel line segment, text fitting
+// (word wrap, ellipsis, thousands separators) and opening links and
+// folders. UI thread only, except the pure text helpers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/dc.h"
+#include "img/image.h"
+#include "platform/platform.h"
+#include "ui/stacking.h"
+
+namespace bd::ui {
+
+// TextMeasure is a text's width in any consistent unit.
+using TextMeasure = std::function<int(std::string_view)>;
+
+// WrapWords breaks text at white space into lines no wider than width;
+// a word wider than width is a line of its own, never broken. A text
+// without words gives no lines.
+std::vector<std::string> WrapWords(std::string_view text, int width, const TextMeasure& measure);
+
+// EllipsisFit is text when it fits width, else its longest prefix that
+// fits with "…" after it (white space trimmed before the "…"); "…" alone
+// when no prefix fits.
+std::string EllipsisFit(std::string_view text, int width, const TextMeasure& measure);
+
+// Thousands writes n with "," between groups of three digits.
+std::string Thousands(int64_t n);
+
+// TextW is a text's width in logical pixels in font, rounded up.
+int TextW(const gfx::Dc& dc, std::string_view text, gfx::Font font);
+
+// Mirror is a copy of picture turned left to right, with its origin at
+// (0, 0).
+img::Image Mirror(const img::Image& picture);
+
+// Segment draws a line two logical pixels wide from (x1, y1) to (x2, y2);
+// nothing when the points coincide.
+void Segment(const gfx::Dc& dc, int x1, int y1, int x2, int y2, gfx::Colour c);
+// SegmentCorners are the four corners Segment fills.
+std::vector<gfx::Point> SegmentCorners(int x1, int y1, int x2, int y2);
+
+// OpenURL opens an address that starts with exactly "http://" or
+// "https://" in the browser; anything else is ignored. Failures are not
+// reported.
+void OpenURL(platform::Platform& p, std::string_view address);
+// OpenFolder shows an existing directory in the file browser; anything
+// else is ignored. Never through a shell.
+void OpenFolder(platform::Platform& p, const std::filesystem::path& dir);
+
+// FollowWidget is what every tool window does each time it is placed or
+// shown: take clicks or let them through, mark its group as opened last
+// when it heads one and was not on screen, and take its place in the
+// stacking (topmost when onTop). Writes the style only when it changes.
+void FollowWidget(platform::Platform& p, Stacking& stacking, platform::Handle window, bool clickable, bool onTop);
+
+}  // namespace bd::ui

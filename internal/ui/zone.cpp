@@ -1,0 +1,46 @@
+#include "ui/zone.h"
+
+#include <date/tz.h>
+
+namespace bd::ui {
+namespace {
+
+class DatabaseZone : public Zone {
+ public:
+  explicit DatabaseZone(const date::time_zone* z) : zone_(z) {}
+  std::string Name() const override { return std::string(zone_->name()); }
+  std::chrono::seconds Offset(WallTime t) const override {
+    return zone_->get_info(std::chrono::time_point_cast<std::chrono::seconds>(t)).offset;
+  }
+  std::string Abbreviation(WallTime t) const override {
+    return zone_->get_info(std::chrono::time_point_cast<std::chrono::seconds>(t)).abbrev;
+  }
+
+ private:
+  const date::time_zone* zone_;
+};
+
+class FixedZone : public Zone {
+ public:
+  std::string Name() const override { return "EST"; }
+  std::chrono::seconds Offset(WallTime) const override { return std::chrono::hours(-5); }
+  std::string Abbreviation(WallTime) const override { return "EST"; }
+};
+
+}  // namespace
+
+std::unique_ptr<Zone> LoadZone(std::string_view name) {
+  try {
+    return std::make_unique<DatabaseZone>(date::locate_zone(name));
+  } catch (const std::exception&) {
+    // The library reports a missing zone or database by throwing.
+    return std::make_unique<FixedZone>();
+  }
+}
+
+const Zone& NewYork() {
+  static const std::unique_ptr<Zone> kZone = LoadZone("America/New_York");
+  return *kZone;
+}
+
+}  // namespace bd::ui

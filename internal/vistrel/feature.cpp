@@ -1,0 +1,58 @@
+#include "vistrel/feature.h"
+
+#include "feature/callbacks.h"
+
+namespace bd::vistrel {
+
+MonstersFeature::MonstersFeature(std::shared_ptr<Window> window, std::shared_ptr<piclib::Cache> cache)
+    : window_(std::move(window)), cache_(std::move(cache)) {}
+
+void MonstersFeature::Start(feature::Host& host) {
+  const std::filesystem::path data = host.DataDir();
+  controller_.emplace(Controller::Setup{
+      .window = window_.get(),
+      .server = [&host] { return host.Server(); },
+      .startTask = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
+      .folder = data.empty() ? data : data / piclib::kVistrelFolder,
+      .pack = piclib::InstalledLibrary(),
+      .cache = cache_,
+      // The kept map views that carry item cards come with the world map.
+      .itemCards = nullptr,
+  });
+}
+
+void MonstersFeature::Bind(feature::Callbacks& callbacks) {
+  callbacks.OnVistrel = [this](bool on) {
+    if (controller_) controller_->SetOn(on);
+  };
+  callbacks.OnVistrelOpen = [this](const std::vector<std::string>& ids) {
+    if (controller_) controller_->Opened(ids);
+  };
+}
+
+Tick MonstersFeature::TickOf(const feature::TickFacts& facts, bool on) {
+  Tick t;
+  t.on = on;
+  t.signInPending = facts.signedOut;
+  t.looked = facts.windowFound;
+  t.covered = facts.allCovered;
+  t.noBar = facts.barGone;
+  t.blind = facts.blind;
+  t.status = facts.status;
+  t.level = facts.level;
+  t.outside = facts.outsideMap;
+  t.read = facts.scanned;
+  t.character = facts.name;
+  return t;
+}
+
+void MonstersFeature::TickEnd(const feature::TickFacts& facts) {
+  if (!controller_) return;
+  if (window_->Exists() && facts.windowFound && facts.client != home_) {
+    home_ = facts.client;
+    window_->SetHome(home_);
+  }
+  controller_->Step(facts.began, TickOf(facts, controller_->On()));
+}
+
+}  // namespace bd::vistrel

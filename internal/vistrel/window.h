@@ -1,0 +1,31 @@
+// The monsters window as its controller reaches it. The window itself is
+// built on the toolkit; until then, and in tests, something else stands in.
+#pragma once
+
+#include "img/image.h"
+#include "vistrel/model.h"
+
+namespace bd::vistrel {
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  // Exists tells whether the window can be shown at all (the program runs
+  // with its windows).
+  virtual bool Exists() const = 0;
+  // SetVistrel hands over the whole record from any thread; the window
+  // stores a copy and redraws only when it differs. The empty record hides it.
+  virtual void SetVistrel(const Info& info) = 0;
+  // SetHome tells the window where the game's client area lies on screen.
+  virtual void SetHome(img::Rect game) = 0;
+};
+
+// NoWindow is the client without the monsters window.
+class NoWindow : public Window {
+ public:
+  bool Exists() const override { return false; }
+  void SetVistrel(const Info&) override {}
+  void SetHome(img::Rect) override {}
+};
+
+}  // namespace bd::vistrel

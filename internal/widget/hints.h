@@ -1,0 +1,37 @@
+// The control widget's hover hints: one per control from a table keyed by
+// control id, a few that follow the state, the EXP meter's rows and the
+// plain labels; a tab whose tooltips the user switched off keeps only the
+// hints of the frame around it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/hints.h"
+#include "widget/layout.h"
+
+namespace bd::widget {
+
+// HintTable maps every control id with a hint (1-253, 254-261, 300-321) to
+// its English text; built once, never changed.
+const std::map<Control, std::string>& HintTable();
+
+// Hints are the hints for v, filtered by the shown tab's tooltip switch.
+std::vector<ui::Hint> Hints(const View& v);
+// AllHints are the hints for v, unfiltered.
+std::vector<ui::Hint> AllHints(const View& v);
+// LabelHints are the hints over plain labels.
+std::vector<ui::Hint> LabelHints(const View& v);
+
+// The kinds of the EXP meter's rows.
+enum MeterRow : int { kRowGained = 0, kRowTime = 1, kRowRate = 2, kRowLevelUp = 3, kRowParty = 4 };
+
+// MeterTop is the top of the EXP meter band, -1 when v shows no meter.
+int MeterTop(const View& v);
+// MeterRows are the rows the meter shows, in order.
+std::vector<MeterRow> MeterRows(const View& v);
+// MeterRowRect is the rectangle of the row at position i under top.
+Rect MeterRowRect(int top, int i);
+
+}  // namespace bd::widget

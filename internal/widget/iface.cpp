@@ -1,0 +1,267 @@
+#include "widget/iface.h"
+
+#include <thread>
+
+#include "applog/log.h"
+#include "i18n/i18n.h"
+#include "ui/pump.h"
+#include "ui/theme.h"
+
+namespace bd::widget {
+
+std::string CutUtf16(std::string_view text, int units) {
+  size_t i = 0;
+  int used = 0;
+  while (i < text.size()) {
+    const unsigned char c = text[i];
+    const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    const int need = len == 4 ? 2 : 1;  // four UTF-8 bytes: a surrogate pair
+    if (used + need > units || i + len > text.size()) break;
+    used += need;
+    i += len;
+  }
+  return std::string(text.substr(0, i));
+}
+
+bool EnabledIn(const PaintView& v, int control) {
+  const settingsfile::Settings& s = v.settings;
+  const feature::ServerInfo& sv = v.server;
+  switch (control) {
+    case 7: return sv.reachable && v.client.measuring && v.client.gain > 0;
+    case 8: return sv.reachable && !sv.mapId.empty();
+    case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 18: return sv.reachable;
+    case 21: case 51: return s.translucent;
+    case 130: case 135: return false;
+    default: return true;
+  }
+}
+
+Iface::Iface(std::unique_ptr<widget::Widget> w) : Iface(*w) { owned_ = std::move(w); }
+
+Iface::Iface(widget::Widget& w)
+    : w_(w),
+      dialogs_(w.platform()),
+      effects_(
+          w.platform(), [&p = w.platform()] { return p.Shell().ClientAnimations(); },
+          // Every tool window draws at the widget scale until window kinds
+          // bring their size steps.
+          [&w](platform::Handle) { return w.Scale(); }, [] {
+            const gfx::Colour c = ui::CurrentTheme()[gfx::kAccent];
+            return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+          }),
+      presenter_(w.platform(), &effects_) {
+  effects_.SetTimerWindow([&w] { return w.Window(); });
+  w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppNotice, "showNotice", [this] { showNotice(); });
+    t.OnApp(6, "answerQuestions", [this] { answerQuestions(); });
+    (void)t.OnTimer(ui::kTimerEffects, "fxTick", [this] { effects_.Tick(); });
+  });
+}
+
+Iface::~Iface() = default;
+
+Result<void> Iface::Run() {
+  uiThread_ = std::this_thread::get_id();
+  Result<void> r = w_.Run();
+  uiThread_ = std::thread::id();
+  std::deque<std::shared_ptr<Question>> left;
+  {
+    std::lock_guard lock(mu_);
+    closed_ = true;
+    left.swap(questions_);
+  }
+  for (const auto& q : left) {
+    std::lock_guard lock(q->mu);
+    q->cv.notify_all();
+  }
+  return r;
+}
+
+void Iface::SetClient(const feature::ClientInfo& info) {
+  {
+    std::lock_guard lock(mu_);
+    client_ = info;
+  }
+  bool height = false;
+  height |= swap(inParty_, info.partyTotal > 0);
+  if (swap(outside_, info.outsideMap)) w_.Post(kAppOutside);
+  if (swap(expTimer_, info.sendMode == "timer")) w_.Post(kAppExpTimer);
+  signIn_ = info.signIn;
+  height |= swap(signedOut_, info.signIn && info.user.empty());
+  if (height) w_.Post(kAppHeight);
+  w_.Post(kAppRedraw);
+}
+
+void Iface::SetGameFront(bool front) {
+  if (swap(gameFront_, front)) w_.Post(kAppGameFront);
+}
+
+void Iface::SetGameAway(bool away) {
+  if (swap(gameAway_, away)) w_.Post(kAppGameAway);
+}
+
+void Iface::Notify(const feature::Text& title, const feature::Text& text) {
+  {
+    std::lock_guard lock(mu_);
+    notice_ = {title.English(), text.English()};
+  }
+  w_.Post(kAppNotice);
+}
+
+void Iface::SetServer(const feature::ServerInfo& info) {
+  {
+    std::lock_guard lock(mu_);
+    server_ = info;
+  }
+  if (!info.local || !info.seen) {
+    const int section = w_.ClientSection();
+    w_.Update([section](settingsfile::Settings& s) {
+      if (s.tab == 1) s.tab = section;
+    });
+  }
+  w_.Post(kAppRedraw);
+}
+
+void Iface::SetBellCount(int64_t unread, int64_t rev) {
+  {
+    std::lock_guard lock(mu_);
+    bellUnread_ = unread;
+    bellRev_ = rev;
+  }
+  w_.Post(kAppBellCount);
+}
+
+void Iface::SetAccountLanguage(std::string_view code) {
+  if (code.empty()) return;
+  const std::string lang(code);
+  w_.Update([&lang](settingsfile::Settings& s) { s.language = lang; });
+  w_.Post(kAppLanguage);
+}
+
+void Iface::SetAccountPriceSource(std::optional<int64_t> source) {
+  if (!source) return;
+  w_.Update([v = *source](settingsfile::Settings& s) { s.priceSource = v; });
+  w_.Post(kAppPriceSource);
+}
+
+void Iface::SetAccountJoinPhases(std::optional<bool> join) {
+  if (!join) return;
+  {
+    std::lock_guard lock(mu_);
+    joinPhases_ = join;
+  }
+  w_.Post(kAppJoinPhases);
+}
+
+void Iface::SetAccountMapGroups(std::optional<bool> closed) {
+  if (!closed) return;
+  {
+    std::lock_guard lock(mu_);
+    mapGroupsClosed_ = closed;
+  }
+  w_.Post(kAppMapGroups);
+}
+
+void Iface::SetUpdateNote(const feature::Text& text, int tone, std::chrono::milliseconds shown) {
+  {
+    std::lock_guard lock(mu_);
+    note_ = {text.English(), tone, Now() + shown};
+  }
+  w_.Post(kAppRedraw);
+}
+
+std::optional<UpdateNote> Iface::Note() const {
+  std::lock_guard lock(mu_);
+  if (note_.text.empty() || Now() >= note_.until) return std::nullopt;
+  return note_;
+}
+
+size_t Iface::QueuedQuestions() const {
+  std::lock_guard lock(mu_);
+  return questions_.size();
+}
+
+int Iface::Ask(const feature::Text& text, const std::vector<feature::Text>& buttons) {
+  if (uiThread_.load() == std::this_thread::get_id()) {
+    // A question from the UI thread would wait for a message only that
+    // thread can handle.
+    applog::Logf("widget: a question was asked on the window thread and not shown: {}", text.English());
+    return -1;
+  }
+  auto q = std::make_shared<Question>();
+  q->text = text.English();
+  for (const feature::Text& b : buttons) q->buttons.push_back(b.English());
+  {
+    std::lock_guard lock(mu_);
+    if (closed_ || w_.Done()) return -1;
+    questions_.push_back(q);
+  }
+  w_.Post(6);
+  std::unique_lock lock(q->mu);
+  while (!q->answer) {
+    {
+      std::lock_guard outer(mu_);
+      if (closed_) break;
+    }
+    // The base clock's wait wakes on the answer, and now and then to look
+    // at the widget's end.
+    (void)GetClock().WaitUntil(q->cv, lock, Mono() + std::chrono::milliseconds(50));
+  }
+  return q->answer.value_or(-1);
+}
+
+void Iface::answerQuestions() {
+  // One dialog at a time: while a question is being answered, later ones
+  // stay queued and this loop shows them when the open one is done.
+  if (answering_) return;
+  answering_ = true;
+  while (true) {
+    std::shared_ptr<Question> q;
+    {
+      std::lock_guard lock(mu_);
+      if (questions_.empty()) break;
+      q = questions_.front();
+      questions_.pop_front();
+    }
+    const int answer = RunDialog(platform::Handle::kNone, q->text, "", q->buttons, 0);
+    std::lock_guard lock(q->mu);
+    q->answer = answer;
+    q->cv.notify_all();
+  }
+  answering_ = false;
+}
+
+int Iface::RunDialog(platform::Handle owner, std::string_view text, std::string_view mark,
+                     const std::vector<std::string>& buttons, int def) {
+  dialogs_.SetMain(w_.Window());
+  const double s = w_.Scale();
+  ui::DialogLook look{s, &w_.painters().At(s), &ui::CurrentTheme(), i18n::RTL()};
+  return dialogs_.RunOver(look, owner, text, mark, buttons, def);
+}
+
+void Iface::showNotice() {
+  std::pair<std::string, std::string> n;
+  {
+    std::lock_guard lock(mu_);
+    n = notice_;
+  }
+  const std::string title = CutUtf16(i18n::T(n.first), kNoticeTitleUnits);
+  const std::string body = CutUtf16(i18n::T(n.second), kNoticeBodyUnits);
+  // The tray icon's id is 1; without a tray icon the notice is not shown
+  // and nothing is reported.
+  (void)w_.platform().Shell().ShowBalloon(w_.Window(), 1, title, body);
+}
+
+PaintView Iface::ViewNow() const {
+  PaintView v;
+  v.settings = w_.Settings();
+  {
+    std::lock_guard lock(mu_);
+    v.client = client_;
+    v.server = server_;
+  }
+  v.paused = v.client.paused || v.client.autoPaused;
+  return v;
+}
+
+}  // namespace bd::widget

@@ -1,0 +1,172 @@
+// Iface: the control widget as the controller's threads reach it. Setters
+// store under the interface's lock (or swap an atomic flag) and post App+n
+// to the control widget's window after the lock is released; getters copy
+// under the same lock; Ask blocks its caller (never the UI thread) until
+// the user answers a dialog. On the UI thread, ViewNow copies the records in
+// one step and Enabled tells which controls take clicks now.
+//
+// Lock order: the interface's lock is taken alone, never while the
+// widget's settings lock is held, and never the other way round.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "feature/shown.h"
+#include "feature/widget.h"
+#include "settingsfile/settings.h"
+#include "ui/dialog.h"
+#include "ui/effects.h"
+#include "ui/present.h"
+#include "widget/language.h"
+#include "widget/widget.h"
+
+namespace bd::widget {
+
+// The application messages the interface posts.
+inline constexpr uint32_t kAppRedraw = 2;     // draw the control widget again
+inline constexpr uint32_t kAppNotice = 4;     // show the tray notice
+inline constexpr uint32_t kAppHeight = 5;     // the widget's height may change
+inline constexpr uint32_t kAppOutside = 25;   // the player left or entered a map
+inline constexpr uint32_t kAppExpTimer = 100; // the EXP send mode turned to or from the timer
+inline constexpr uint32_t kAppPriceSource = 7;
+inline constexpr uint32_t kAppGameFront = 9;
+inline constexpr uint32_t kAppGameAway = 15;
+inline constexpr uint32_t kAppBellCount = 20;
+inline constexpr uint32_t kAppJoinPhases = 106;
+
+// The tray notice's limits in UTF-16 units, as the tray's record holds them
+// with their final zero.
+inline constexpr int kNoticeTitleUnits = 63;
+inline constexpr int kNoticeBodyUnits = 255;
+
+// CutUtf16 is the longest start of a UTF-8 text that fits in units UTF-16
+// units without splitting a character (a surrogate pair stays whole).
+std::string CutUtf16(std::string_view text, int units);
+
+// UpdateNote is the footer's update note, shown until its time.
+struct UpdateNote {
+  std::string text;
+  int tone = 0;
+  WallTime until{};
+};
+
+// PaintView is what one paint or click works from.
+struct PaintView {
+  settingsfile::Settings settings;
+  feature::ClientInfo client;
+  feature::ServerInfo server;
+  bool paused = false;  // by the user or by itself
+};
+
+// EnabledIn tells whether a control of the control widget takes clicks in a
+// view; a control without a rule always does.
+bool EnabledIn(const PaintView& v, int control);
+
+class Iface : public feature::Widget {
+ public:
+  // The interface of widget w; plugs its handlers into w's tables. Before
+  // w runs.
+  explicit Iface(widget::Widget& w);
+  // An interface that owns its widget.
+  explicit Iface(std::unique_ptr<widget::Widget> w);
+  ~Iface() override;
+
+  // Run is the UI thread (widget::Widget::Run); when it ends every asker
+  // still waiting gets -1.
+  Result<void> Run();
+
+  // --- any thread ---
+  bool Exists() const override { return true; }
+  void SetClient(const feature::ClientInfo& info) override;
+  void SetGameWindow(platform::Handle h) override { gameHwnd_ = h; }
+  void SetGameFront(bool front) override;
+  void SetGameAway(bool away) override;
+  void Notify(const feature::Text& title, const feature::Text& text) override;
+  void SetServer(const feature::ServerInfo& info) override;
+  void SetBellCount(int64_t unread, int64_t rev) override;
+  void SetAccountLanguage(std::string_view code) override;
+  void SetAccountPriceSource(std::optional<int64_t> source) override;
+  void SetAccountJoinPhases(std::optional<bool> join) override;
+  void SetAccountMapGroups(std::optional<bool> closed) override;
+  int Ask(const feature::Text& text, const std::vector<feature::Text>& buttons) override;
+  void SetUpdateNote(const feature::Text& text, int tone, std::chrono::milliseconds shown) override;
+  void Close() override { w_.Close(); }
+
+  settingsfile::PricesOff PricesOff() const { return w_.Settings().pricesOff; }
+  bool VistrelOn() const { return !w_.Settings().vistrelOff; }
+  bool HideCapture() const { return w_.Settings().hideCapture; }
+  std::string ExitReason() const { return w_.ExitReason(); }
+  platform::Handle GameWindow() const { return gameHwnd_.load(); }
+  bool GameFront() const { return gameFront_.load(); }
+  bool GameAway() const { return gameAway_.load(); }
+  std::optional<UpdateNote> Note() const;
+  // QueuedQuestions counts the questions not yet shown.
+  size_t QueuedQuestions() const;
+
+  // --- UI thread ---
+  PaintView ViewNow() const;
+  bool Enabled(int control) const { return EnabledIn(ViewNow(), control); }
+  ui::Dialogs& dialogs() { return dialogs_; }
+  ui::Effects& effects() { return effects_; }
+  ui::Presenter& presenter() { return presenter_; }
+  // RunDialog asks a question over owner (kNone: the control widget).
+  int RunDialog(platform::Handle owner, std::string_view text, std::string_view mark,
+                const std::vector<std::string>& buttons, int def);
+
+ private:
+  struct Question {
+    std::string text;
+    std::vector<std::string> buttons;
+    std::mutex mu;
+    std::condition_variable_any cv;
+    std::optional<int> answer;  // the one-place answer queue
+  };
+  void answerQuestions();
+  void showNotice();
+  static bool swap(std::atomic<bool>& flag, bool now) { return flag.exchange(now) != now; }
+
+  std::unique_ptr<widget::Widget> owned_;
+  widget::Widget& w_;
+  ui::Dialogs dialogs_;
+  ui::Effects effects_;
+  ui::Presenter presenter_;
+
+  // Under mu_.
+  mutable std::mutex mu_;
+  feature::ClientInfo client_;
+  feature::ServerInfo server_;
+  UpdateNote note_;
+  std::pair<std::string, std::string> notice_;
+  std::deque<std::shared_ptr<Question>> questions_;
+  bool closed_ = false;
+  int64_t bellUnread_ = 0;
+  int64_t bellRev_ = 0;
+  std::optional<bool> joinPhases_;
+  std::optional<bool> mapGroupsClosed_;
+
+  // Atomics.
+  std::atomic<platform::Handle> gameHwnd_{platform::Handle::kNone};
+  std::atomic<bool> gameFront_{false};
+  std::atomic<bool> gameAway_{false};
+  std::atomic<bool> inParty_{false};
+  std::atomic<bool> outside_{false};
+  std::atomic<bool> expTimer_{false};
+  std::atomic<bool> signIn_{false};
+  std::atomic<bool> signedOut_{false};
+  // The thread running Run, while it runs (a finished thread's id may be
+  // given to a new thread).
+  std::atomic<std::thread::id> uiThread_{};
+
+  // UI thread.
+  bool answering_ = false;
+};
+
+}  // namespace bd::widget

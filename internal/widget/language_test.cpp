@@ -1,0 +1,138 @@
+#include "widget/language.h"
+
+#include <gtest/gtest.h>
+
+#include "i18n/i18n.h"
+
+namespace bd::widget {
+namespace {
+
+TEST(ResolveLanguage, Precedence) {
+  struct Case {
+    std::string account, setting, desktop, want;
+  };
+  for (const Case& c : std::vector<Case>{{"de", "fr", "fr", "de"},
+                                         {"", "fr", "fr", "fr"},
+                                         {"", "", "fr", "fr"},
+                                         {"", "", "ja", "en"},
+                                         {"", "", "", "en"},
+                                         {"xx", "he", "de", "he"},  // an unknown account code is skipped
+                                         {"xx", "", "ru", "ru"},
+                                         {"AR", "", "", "en"},  // codes are compared exactly
+                                         {"", "zz", "it", "it"}}) {
+    AccountPrefs a{.language = c.account};
+    settingsfile::Settings s;
+    s.language = c.setting;
+    EXPECT_EQ(ResolveLanguage(a, s, c.desktop), c.want) << c.account << "/" << c.setting << "/" << c.desktop;
+  }
+}
+
+TEST(ApplyLanguage, SwitchesOnlyOnChange) {
+  i18n::Set("en");
+  AccountPrefs a{.language = "he"};
+  settingsfile::Settings s;
+  EXPECT_TRUE(ApplyLanguage(a, s, ""));
+  EXPECT_EQ(i18n::Lang(), "he");
+  EXPECT_FALSE(ApplyLanguage(a, s, "")) << "the same language again changes nothing";
+  a.language.clear();
+  EXPECT_TRUE(ApplyLanguage(a, s, "ja"));
+  EXPECT_EQ(i18n::Lang(), "en");
+}
+
+TEST(Account, LanguageSetterPostsOnlyChanges) {
+  AccountPrefs a;
+  EXPECT_EQ(TakeAccountLanguage(a, "de"), (AccountChange{false, kAppLanguage}));
+  EXPECT_EQ(TakeAccountLanguage(a, "de"), AccountChange{});
+  EXPECT_EQ(TakeAccountLanguage(a, ""), (AccountChange{false, kAppLanguage}));
+  EXPECT_EQ(a.language, "");
+}
+
+TEST(Account, PriceSource) {
+  AccountPrefs a;
+  settingsfile::Settings s;
+  s.priceSource = 1;
+  EXPECT_EQ(TakeAccountPriceSource(a, s, 2), (AccountChange{true, kAppPricesSync}));
+  EXPECT_EQ(s.priceSource, 2);
+  EXPECT_EQ(TakeAccountPriceSource(a, s, 2), AccountChange{}) << "the same value every poll";
+  // Outside 0..3: remembered, saved and posted, the setting kept.
+  EXPECT_EQ(TakeAccountPriceSource(a, s, 7), (AccountChange{true, kAppPricesSync}));
+  EXPECT_EQ(s.priceSource, 2);
+  EXPECT_EQ(a.priceSource, 7);
+  EXPECT_EQ(TakeAccountPriceSource(a, s, -1), (AccountChange{true, kAppPricesSync}));
+  EXPECT_EQ(s.priceSource, 2);
+  EXPECT_EQ(TakeAccountPriceSource(a, s, std::nullopt), AccountChange{});
+  EXPECT_FALSE(a.priceSource.has_value());
+  EXPECT_EQ(TakeAccountPriceSource(a, s, 2), (AccountChange{true, kAppPricesSync})) << "absent before counts";
+}
+
+TEST(Account, JoinPhases) {
+  AccountPrefs a;
+  settingsfile::Settings s;
+  s.vistrelSplitPhases = false;  // joined already
+  EXPECT_EQ(TakeAccountJoinPhases(a, s, true), AccountChange{}) << "what the settings show already";
+  EXPECT_EQ(a.joinPhases, true);
+  EXPECT_EQ(TakeAccountJoinPhases(a, s, true), AccountChange{});
+  EXPECT_EQ(TakeAccountJoinPhases(a, s, false), (AccountChange{true, kAppVistrelPhases}));
+  EXPECT_TRUE(s.vistrelSplitPhases);
+  // The user split the phases locally meanwhile; the same account value is
+  // still no change, and the setting follows the account.
+  s.vistrelSplitPhases = false;
+  EXPECT_EQ(TakeAccountJoinPhases(a, s, false), AccountChange{});
+  EXPECT_TRUE(s.vistrelSplitPhases);
+  EXPECT_EQ(TakeAccountJoinPhases(a, s, std::nullopt), AccountChange{});
+  EXPECT_FALSE(a.joinPhases.has_value());
+}
+
+TEST(Account, MapGroups) {
+  AccountPrefs a;
+  settingsfile::Settings s;
+  EXPECT_EQ(TakeAccountMapGroups(a, s, true), (AccountChange{true, kAppMapGroups}));
+  EXPECT_TRUE(s.mapPhaseGroupsClosed);
+  EXPECT_EQ(TakeAccountMapGroups(a, s, true), AccountChange{});
+  s.mapPhaseGroupsClosed = false;
+  EXPECT_EQ(TakeAccountMapGroups(a, s, true), AccountChange{}) << "the account value did not change";
+  EXPECT_TRUE(s.mapPhaseGroupsClosed) << "but the setting takes it in any case";
+  EXPECT_EQ(TakeAccountMapGroups(a, s, false), (AccountChange{true, kAppMapGroups}));
+}
+
+TEST(LanguagePick, LabelAndSelection) {
+  struct Case {
+    std::string account, setting, label;
+    int selected;
+  };
+  for (const Case& c : std::vector<Case>{{"", "", "Automatic", 0},
+                                         {"", "fr", "Français", 5},
+                                         {"he", "fr", "עברית", 3},
+                                         {"xx", "fr", "Automatic", 0},
+                                         {"", "ja", "Automatic", 0}}) {
+    AccountPrefs a{.language = c.account};
+    settingsfile::Settings s;
+    s.language = c.setting;
+    EXPECT_EQ(LanguageLabel(a, s), c.label);
+    const LanguageChoices pick = LanguagePick(a, s);
+    ASSERT_EQ(pick.labels.size(), 9u);
+    EXPECT_EQ(pick.codes.front(), "");
+    EXPECT_EQ(pick.codes[1], "en");
+    EXPECT_EQ(pick.selected, c.selected) << c.account << "/" << c.setting;
+  }
+}
+
+TEST(LanguagePick, PickingAutomaticClearsBoth) {
+  AccountPrefs a{.language = "de"};
+  settingsfile::Settings s;
+  s.language = "fr";
+  PickLanguage(a, s, "");
+  EXPECT_EQ(a.language, "");
+  EXPECT_EQ(s.language, "");
+  EXPECT_EQ(ResolveLanguage(a, s, "it"), "it");
+}
+
+TEST(Mirrored, RightToLeftOutsideMinimal) {
+  EXPECT_TRUE(Mirrored("he", false));
+  EXPECT_TRUE(Mirrored("ar", false));
+  EXPECT_FALSE(Mirrored("he", true));
+  EXPECT_FALSE(Mirrored("de", false));
+}
+
+}  // namespace
+}  // namespace bd::widget

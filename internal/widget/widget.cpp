@@ -1,0 +1,251 @@
+#include "widget/widget.h"
+
+#include <fmt/format.h>
+
+#include "applog/log.h"
+#include "settingsfile/file.h"
+#include "ui/pump.h"
+#include "ui/theme.h"
+#include "ui/zone.h"
+
+namespace bd::widget {
+
+namespace msg = platform::msg;
+
+Widget::Widget(std::filesystem::path settingsPath, feature::Callbacks callbacks, platform::Platform& p,
+               settingsfile::Loaded loaded)
+    : platform_(p),
+      cb_(std::move(callbacks)),
+      settingsPath_(std::move(settingsPath)),
+      settings_(loaded.settings),
+      lastSaved_(loaded.settings),
+      saver_(settingsPath_, loaded.unreadable) {}
+
+Widget::~Widget() = default;
+
+std::unique_ptr<Widget> Widget::New(std::filesystem::path settingsPath, feature::Callbacks callbacks,
+                                    platform::Platform& p) {
+  // What every window needs once per process, before the first one: the
+  // clock's time zone.
+  ui::NewYork();
+  settingsfile::Loaded loaded = settingsfile::LoadSettings(settingsPath);
+  std::unique_ptr<Widget> w(new Widget(settingsPath, std::move(callbacks), p, std::move(loaded)));
+  const settingsfile::Settings& s = w->settings_;
+  w->sideRight_ = static_cast<int>(s.mapRightW);
+  w->sideLeft_ = static_cast<int>(s.mapLeftW);
+  applog::Notef("settings at start ({}): {}", w->settingsPath_.filename().string(), settingsfile::EncodeSettings(s, false));
+  if (s.tab != 1) w->clientSection_ = static_cast<int>(s.tab);
+  applog::SetDebug(s.debugLog);
+  w->plugOwn();
+  return w;
+}
+
+void Widget::Plug(const Plugin& plugin) { plugin(tables_, *this); }
+
+void Widget::plugOwn() {
+  tables_.OnApp(kAppClose, "close the control widget", [this] { (void)platform_.Windows().Destroy(hwnd_); });
+  (void)tables_.OnTimer(kTimerBeat, "beat", [this] {
+    ui::CountMessage();
+    if (cb_.OnBeat) cb_.OnBeat();
+  });
+  (void)tables_.OnTimer(kTimerDisplay, "screens settled", [this] {
+    (void)platform_.Windows().KillTimer(hwnd_, kTimerDisplay);
+    rescaleIfMoved();
+  });
+  (void)tables_.OnSystem(msg::kDestroy, "closing sequence", [this](const platform::Message&) {
+    closing();
+    return std::optional<int64_t>(0);
+  });
+  (void)tables_.OnSystem(msg::kDisplayChange, "monitors changed", [this](const platform::Message&) {
+    (void)platform_.Windows().SetTimer(hwnd_, kTimerDisplay, std::chrono::milliseconds(800));
+    return std::optional<int64_t>(0);
+  });
+  (void)tables_.OnSystem(msg::kDpiChanged, "DPI changed", [this](const platform::Message&) {
+    rescaleIfMoved();
+    return std::optional<int64_t>(0);
+  });
+  (void)tables_.OnSystem(msg::kEnterSizeMove, "drag begins", [this](const platform::Message&) {
+    inSizeMove_ = true;
+    return std::optional<int64_t>(0);
+  });
+  (void)tables_.OnSystem(msg::kExitSizeMove, "drag ends", [this](const platform::Message&) {
+    inSizeMove_ = false;
+    rescaleIfMoved();
+    return std::optional<int64_t>(0);
+  });
+}
+
+Result<void> Widget::Run() {
+  ui::SetUiThread();
+  if (cb_.OnBeat) ui::SetBeatHook(cb_.OnBeat);
+  platform::Windows& windows = platform_.Windows();
+
+  auto show = windows.RegisterMessage(kShowMessage);
+  if (show) showMessage_ = *show;
+  if (auto r = windows.RegisterClass({kClassName, [this](const platform::Message& m) { return procedure(m); }}); !r) {
+    finish(false);
+    return Failf("widget: register the window class: {}", r.error());
+  }
+
+  // Saved places move onto the desktop as it is now.
+  bool saveAtEnd = false;
+  settingsfile::Settings s;
+  {
+    std::lock_guard lock(mu_);
+    saveAtEnd = settings_.RemapPlaces(ui::VirtualScreen(platform_));
+    s = settings_;
+  }
+
+  // The saved place when a strip of the widget's top would be on a monitor.
+  platform::Point at{40, 40};
+  if (s.placed) {
+    const platform::Rect strip = platform::Rect::XYWH(static_cast<int>(s.x), static_cast<int>(s.y), 400, 40);
+    if (ui::OnScreen(platform_, strip)) at = {static_cast<int>(s.x), static_cast<int>(s.y)};
+  }
+  platform::WindowParams params;
+  params.className = kClassName;
+  params.title = "Brannockdale";
+  params.rect = platform::Rect::XYWH(at.x, at.y, kWidgetWidth, kWidgetHeight);
+  params.style = {.layered = true, .topmost = s.onTop, .appWindow = true};
+  auto made = windows.Create(params);
+  if (!made) {
+    finish(saveAtEnd);
+    return Failf("widget: create the window: {}", made.error());
+  }
+  hwnd_ = *made;
+  shared_.store(hwnd_);
+  uiHidden_ = Settings().uiHidden;
+  // Questions asked before the window existed are asked now.
+  Post(kAppQuestions);
+  applyDpi();
+  lastMonitor_ = platform_.Desktop().MonitorOf(hwnd_);
+  (void)windows.WatchEvents(hwnd_);
+  (void)windows.Show(hwnd_, platform::ShowCommand::kShow);
+  (void)windows.SetTimer(hwnd_, kTimerBeat, std::chrono::seconds(1));
+
+  ui::Pump(platform_);
+  finish(saveAtEnd);
+  return Ok();
+}
+
+void Widget::finish(bool save) {
+  // The beat belongs to this run of the UI thread.
+  if (cb_.OnBeat) ui::SetBeatHook({});
+  if (save) SaveSettings();
+  (void)saver_.Flush();
+  {
+    std::lock_guard lock(doneMu_);
+    done_ = true;
+  }
+  doneCv_.notify_all();
+}
+
+std::optional<int64_t> Widget::procedure(const platform::Message& m) {
+  // Messages sent while the window is being made belong to it too.
+  if (hwnd_ != platform::Handle::kNone && m.window != hwnd_) return std::nullopt;
+  if (showMessage_ != 0 && m.id == showMessage_) {
+    show();
+    return 0;
+  }
+  return tables_.Dispatch(m);
+}
+
+void Widget::show() {
+  (void)platform_.Windows().Show(hwnd_, platform::ShowCommand::kShow);
+  (void)platform_.Input().SetForeground(hwnd_);
+}
+
+void Widget::applyDpi() {
+  const settingsfile::Settings s = Settings();
+  const auto monitor = platform_.Desktop().MonitorOf(hwnd_);
+  const int dpi = monitor ? monitor->dpi : 0;
+  const int height = monitor ? monitor->bounds.Dy() : 0;
+  scale_ = ui::WidgetScale(dpi, height, s.uiScaleWindows, s.uiScalePct);
+  ui::SetTheme(s.light);
+  painters_.Rebuild(scale_);
+}
+
+void Widget::rescaleIfMoved() {
+  if (rescaling_) return;
+  rescaling_ = true;
+  lastMonitor_ = platform_.Desktop().MonitorOf(hwnd_);
+  applyDpi();
+  rescaling_ = false;
+}
+
+void Widget::closing() {
+  SaveSettings();
+  painters_.Release();
+  platform_.Windows().PostQuit(0);
+}
+
+void Widget::Post(uint32_t n) const {
+  const platform::Handle h = shared_.load();
+  if (h == platform::Handle::kNone) return;
+  // A failed post loses only the nudge: the data stays under the lock.
+  (void)platform_.Windows().Post(h, msg::kApp + n);
+}
+
+void Widget::WaitDone() const {
+  std::unique_lock lock(doneMu_);
+  doneCv_.wait(lock, [this] { return done_; });
+}
+
+bool Widget::Done() const {
+  std::lock_guard lock(doneMu_);
+  return done_;
+}
+
+std::string Widget::ExitReason() const {
+  auto why = exitWhy_.load();
+  return why ? *why : std::string();
+}
+
+void Widget::SetExitWhy(std::string why) {
+  std::shared_ptr<const std::string> none;
+  exitWhy_.compare_exchange_strong(none, std::make_shared<const std::string>(std::move(why)));
+}
+
+settingsfile::Settings Widget::Settings() const {
+  std::lock_guard lock(mu_);
+  return settings_;
+}
+
+void Widget::Update(const std::function<void(settingsfile::Settings&)>& change) {
+  std::lock_guard lock(mu_);
+  change(settings_);
+}
+
+void Widget::SaveSettings() {
+  settingsfile::Settings now;
+  std::vector<std::string> changes;
+  {
+    std::lock_guard lock(mu_);
+    now = settings_;
+    changes = settingsfile::SettingsChanges(lastSaved_, now);
+    lastSaved_ = now;
+    // The saver orders the writes; handing over under the lock keeps that
+    // order the order of the changes.
+    saver_.Save(now);
+  }
+  sideRight_ = static_cast<int>(now.mapRightW);
+  sideLeft_ = static_cast<int>(now.mapLeftW);
+  if (!changes.empty()) {
+    std::string line;
+    for (const std::string& c : changes) line += (line.empty() ? "" : "; ") + c;
+    applog::Logf("settings: {}", line);
+  }
+  applog::SetDebug(now.debugLog);
+}
+
+Result<void> Widget::FlushSaves() { return saver_.Flush(); }
+
+bool ShowRunning(platform::Platform& p) {
+  const platform::Handle h = p.Windows().Find(kClassName, "");
+  if (h == platform::Handle::kNone) return false;
+  auto id = p.Windows().RegisterMessage(kShowMessage);
+  if (!id) return false;
+  return p.Windows().Post(h, *id).has_value();
+}
+
+}  // namespace bd::widget

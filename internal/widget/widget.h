@@ -1,0 +1,173 @@
+// Widget: the one object of the user interface. It owns the widget
+// settings with their lock, the callbacks to the controller, and the UI
+// thread that owns every window: Run registers the control widget's window
+// class, makes its window and pumps messages until the window is destroyed.
+//
+// Other threads reach the windows only by storing data under the lock (or
+// in an atomic) and posting App+n to the control widget's window (Post);
+// the window procedure turns each posted message, timer and system message
+// into calls of the feature that owns it, through tables that the features
+// fill when they are plugged in.
+//
+// Fields by who may touch them: fixed after New (no lock); under mu_ (any
+// thread, only to copy in or out); atomics (any thread); the UI thread's
+// own (no lock, UI thread only).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "base/error.h"
+#include "feature/callbacks.h"
+#include "platform/platform.h"
+#include "settingsfile/file.h"
+#include "settingsfile/saver.h"
+#include "settingsfile/settings.h"
+#include "ui/dispatch.h"
+#include "ui/scale.h"
+
+namespace bd::widget {
+
+// The control widget's window class and the message a second start sends
+// to bring the running client forward.
+inline constexpr const char* kClassName = "BrannockdaleWidget";
+inline constexpr const char* kShowMessage = "Brannockdale.Show";
+
+// The control widget's size in logical pixels before any layout.
+inline constexpr int kWidgetWidth = 400;
+inline constexpr int kWidgetHeight = 552;
+
+// The application messages and timers the widget handles itself; features
+// add theirs (App+n keeps its number, so the tables read as described).
+inline constexpr uint32_t kAppClose = 3;      // destroy the control widget
+inline constexpr uint32_t kAppQuestions = 6;  // ask what was asked before the window existed
+inline constexpr uint64_t kTimerDisplay = 8;  // 800 ms after the monitors changed
+inline constexpr uint64_t kTimerBeat = 44;    // the hang watch's beat, every second
+
+// The reasons the widget closed.
+inline constexpr const char* kClosedByUser = "closed by the user (confirmed)";
+inline constexpr const char* kSessionEnded =
+    "Windows ended the session (shutdown, sign-out) or an installer closed the client";
+
+class Widget {
+ public:
+  // Plugin adds a feature's entries to the dispatch tables; it runs once,
+  // before the UI thread starts, with the widget it belongs to.
+  using Plugin = std::function<void(ui::Dispatcher& tables, Widget& widget)>;
+
+  // New loads the settings at settingsPath and makes the widget; no window
+  // exists until Run. Called once, before any other method.
+  static std::unique_ptr<Widget> New(std::filesystem::path settingsPath, feature::Callbacks callbacks,
+                                     platform::Platform& p = platform::Get());
+  ~Widget();
+  Widget(const Widget&) = delete;
+  Widget& operator=(const Widget&) = delete;
+
+  // Plug adds a feature's entries; before Run.
+  void Plug(const Plugin& plugin);
+
+  // Run is the UI thread: it returns when the control widget's window has
+  // been destroyed and the loop has ended, or at once with the error of a
+  // failed class registration or window creation. The caller dedicates a
+  // thread to it.
+  Result<void> Run();
+
+  // Post queues App+n to the control widget's window and returns at once;
+  // dropped before Run has made the window. Any thread.
+  void Post(uint32_t n) const;
+  // Close asks the widget to close (App+3). Any thread.
+  void Close() const { Post(kAppClose); }
+
+  // WaitDone waits until Run has ended; Done tells whether it has.
+  void WaitDone() const;
+  bool Done() const;
+
+  // ExitReason is why the widget closed, empty while no reason was set;
+  // SetExitWhy sets it unless one is set already (the first wins).
+  std::string ExitReason() const;
+  void SetExitWhy(std::string why);
+
+  // Settings is a copy of the current settings. Any thread.
+  settingsfile::Settings Settings() const;
+  // Update changes the settings under the lock. Any thread.
+  void Update(const std::function<void(settingsfile::Settings&)>& change);
+  // SaveSettings writes the current settings through the one writer,
+  // logging what changed since the last save and switching the debug log
+  // by them. Any thread; returns at once.
+  void SaveSettings();
+  // FlushSaves waits for the saves asked so far (tests, the end of Run).
+  Result<void> FlushSaves();
+
+  // Window is the control widget's window once Run made it.
+  platform::Handle Window() const { return shared_.load(); }
+  // The side panel widths of the world map, for the controller's tasks.
+  int MapRightWidth() const { return sideRight_.load(); }
+  int MapLeftWidth() const { return sideLeft_.load(); }
+  bool UiHidden() const { return uiHidden_.load(); }
+
+  // --- UI thread ---
+  platform::Platform& platform() const { return platform_; }
+  const feature::Callbacks& callbacks() const { return cb_; }
+  double Scale() const { return scale_; }
+  ui::Painters& painters() { return painters_; }
+  int ClientSection() const { return clientSection_; }
+
+ private:
+  Widget(std::filesystem::path settingsPath, feature::Callbacks callbacks, platform::Platform& p,
+         settingsfile::Loaded loaded);
+  void plugOwn();
+  std::optional<int64_t> procedure(const platform::Message& m);
+  void applyDpi();
+  void rescaleIfMoved();
+  void show();
+  void closing();
+  void finish(bool save);
+
+  // Fixed after New.
+  platform::Platform& platform_;
+  const feature::Callbacks cb_;
+  const std::filesystem::path settingsPath_;
+
+  // Under mu_.
+  mutable std::mutex mu_;
+  settingsfile::Settings settings_;
+  settingsfile::Settings lastSaved_;
+
+  // Atomics.
+  std::atomic<platform::Handle> shared_{platform::Handle::kNone};
+  std::atomic<std::shared_ptr<const std::string>> exitWhy_;
+  std::atomic<bool> uiHidden_{false};
+  std::atomic<int> sideRight_{0};
+  std::atomic<int> sideLeft_{0};
+
+  // The end of Run.
+  mutable std::mutex doneMu_;
+  mutable std::condition_variable doneCv_;
+  bool done_ = false;
+
+  // UI thread.
+  platform::Handle hwnd_ = platform::Handle::kNone;
+  platform::MessageId showMessage_ = 0;
+  double scale_ = 1.0;
+  ui::Painters painters_;
+  std::optional<platform::Monitor> lastMonitor_;
+  bool inSizeMove_ = false;
+  bool rescaling_ = false;
+  int clientSection_ = 0;
+  ui::Dispatcher tables_;
+
+  settingsfile::Saver saver_;  // last: written to until the widget goes
+};
+
+// ShowRunning brings the running client's control widget forward: it finds
+// the window by its class and posts it the show message. False when there
+// is none or the post fails.
+bool ShowRunning(platform::Platform& p = platform::Get());
+
+}  // namespace bd::widget

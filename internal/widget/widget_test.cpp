@@ -1,0 +1,292 @@
+#include "widget/widget.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "applog/log.h"
+#include "base/clock.h"
+#include "base/files.h"
+#include "platform/sim/sim_platform.h"
+#include "settingsfile/file.h"
+#include "ui/pump.h"
+
+namespace bd::widget {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::Rect;
+namespace msg = platform::msg;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Eventually waits (in real time, bounded by a count of short sleeps) for
+// the UI thread to reach a state.
+template <class F>
+bool Eventually(F done) {
+  for (int i = 0; i < 5000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return done();
+}
+
+// Journal records the steps the UI thread ran, in order.
+class Journal {
+ public:
+  void Add(std::string s) {
+    std::lock_guard lock(mu_);
+    steps_.push_back(std::move(s));
+  }
+  std::vector<std::string> Steps() const {
+    std::lock_guard lock(mu_);
+    return steps_;
+  }
+  size_t Size() const { return Steps().size(); }
+
+ private:
+  mutable std::mutex mu_;
+  std::vector<std::string> steps_;
+};
+
+class WidgetTest : public ::testing::Test {
+ protected:
+  WidgetTest() : clockScope_(clock_), scope_(sim_) {
+    sim_.desktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    dir_ = fs::temp_directory_path() / fmt::format("widget-{}-{}", ::getpid(), counter_++);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~WidgetTest() override {
+    Stop();
+    fs::remove_all(dir_);
+  }
+
+  fs::path SettingsPath() const { return dir_ / "widget.json"; }
+
+  void WriteSettings(const settingsfile::Settings& s) { ASSERT_TRUE(settingsfile::SaveSettings(SettingsPath(), s)); }
+
+  // Start makes the widget and runs its UI thread until Stop.
+  void Start(feature::Callbacks cb = {}, const std::vector<Widget::Plugin>& plugins = {}) {
+    widget_ = Widget::New(SettingsPath(), std::move(cb), sim_);
+    for (const auto& p : plugins) widget_->Plug(p);
+    runner_ = std::jthread([this] { result_ = widget_->Run(); });
+    // Up: the window is shown and the beat timer runs (the last steps of Run).
+    ASSERT_TRUE(Eventually([this] {
+      if (widget_->Done()) return true;
+      auto info = sim_.desktop().Window(widget_->Window());
+      return info && info->visible;
+    }));
+  }
+
+  void Stop() {
+    if (!widget_) return;
+    widget_->Close();
+    if (runner_.joinable()) runner_.join();
+  }
+
+  FakeClock clock_;
+  ScopedClock clockScope_;
+  platform::sim::SimPlatform sim_;
+  platform::ScopedPlatform scope_;
+  fs::path dir_;
+  std::unique_ptr<Widget> widget_;
+  std::jthread runner_;
+  Result<void> result_;
+  static inline int counter_ = 0;
+};
+
+TEST_F(WidgetTest, TablesRunFeatureStepsInOrderOnTheFakeClock) {
+  Journal journal;
+  // Two features plugged in the order of assembly: their steps of one
+  // message run in that order; their timers fire by the base clock.
+  Widget::Plugin front = [&](ui::Dispatcher& t, Widget& w) {
+    t.OnApp(9, "applyGameFront", [&] { journal.Add("applyGameFront"); });
+    ASSERT_TRUE(t.OnTimer(16, "keepAboveGame", [&] { journal.Add("keepAboveGame"); }));
+    t.OnApp(30, "hookForeground", [&journal, &w] {
+      journal.Add("hookForeground");
+      ASSERT_TRUE(w.platform().Windows().SetTimer(w.Window(), 16, 1000ms));
+    });
+  };
+  Widget::Plugin hold = [&](ui::Dispatcher& t, Widget& w) {
+    t.OnApp(9, "applyKeysFront", [&journal, &w] {
+      journal.Add("applyKeysFront");
+      ASSERT_TRUE(w.platform().Windows().SetTimer(w.Window(), 10, 30ms));
+    });
+    ASSERT_TRUE(t.OnTimer(10, "trackHold", [&journal, &w] {
+      journal.Add("trackHold");
+      ASSERT_TRUE(w.platform().Windows().KillTimer(w.Window(), 10));
+    }));
+  };
+  Start({}, {front, hold});
+  widget_->Post(30);
+  widget_->Post(9);
+  ASSERT_TRUE(Eventually([&] { return journal.Size() == 3; }));
+  EXPECT_THAT(journal.Steps(), ElementsAre("hookForeground", "applyGameFront", "applyKeysFront"));
+
+  clock_.Advance(30ms);  // the hold timer: once, it kills itself
+  ASSERT_TRUE(Eventually([&] { return journal.Size() == 4; }));
+  clock_.Advance(970ms);  // one second since the foreground hook
+  ASSERT_TRUE(Eventually([&] { return journal.Size() == 5; }));
+  clock_.Advance(1000ms);
+  ASSERT_TRUE(Eventually([&] { return journal.Size() == 6; }));
+  EXPECT_THAT(journal.Steps(), ElementsAre("hookForeground", "applyGameFront", "applyKeysFront", "trackHold",
+                                           "keepAboveGame", "keepAboveGame"));
+  Stop();  // before the journal goes
+}
+
+TEST_F(WidgetTest, PostsBeforeTheWindowAreDroppedAndTheBeatTicksEverySecond) {
+  std::atomic<int> beats = 0;
+  feature::Callbacks cb;
+  cb.OnBeat = [&] { ++beats; };
+  widget_ = Widget::New(SettingsPath(), cb, sim_);
+  widget_->Post(9);  // no window yet: dropped, not queued for later
+  Journal journal;
+  widget_->Plug([&](ui::Dispatcher& t, Widget&) { t.OnApp(9, "late", [&] { journal.Add("late"); }); });
+  runner_ = std::jthread([this] { result_ = widget_->Run(); });
+  ASSERT_TRUE(Eventually([&] { return widget_->Window() != platform::Handle::kNone; }));
+  ASSERT_TRUE(Eventually([&] { return beats.load() >= 1; }));  // the window's own first messages beat
+  const int before = beats.load();
+  const uint64_t counted = ui::Messages();
+  clock_.Advance(1s);
+  ASSERT_TRUE(Eventually([&] { return beats.load() >= before + 2; }));  // the timer's message and its tick
+  EXPECT_GE(ui::Messages() - counted, 2u);
+  EXPECT_TRUE(journal.Steps().empty());
+  Stop();  // before the counters go
+}
+
+TEST_F(WidgetTest, ClosingSavesTheSettingsForTheUserOnlyAndEndsRun) {
+  Start();
+  widget_->Update([](settingsfile::Settings& s) { s.opacity = 60; });
+  applog::ScopedLogCapture log;
+  Stop();
+  ASSERT_TRUE(result_) << result_.error().Message();
+  EXPECT_TRUE(widget_->Done());
+  EXPECT_FALSE(sim_.desktop().Window(widget_->Window()).has_value());  // the window is gone
+  EXPECT_EQ(settingsfile::LoadSettings(SettingsPath()).settings.opacity, 60);
+  struct stat st {};
+  ASSERT_EQ(::stat(SettingsPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_THAT(log.Text(), HasSubstr("settings: opacity: 85 -> 60"));
+}
+
+// One case per run: a process has one control widget.
+struct PlaceCase {
+  int64_t x, y;
+  bool placed;
+  int wantX, wantY;
+};
+
+class WidgetPlaceTest : public WidgetTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(WidgetPlaceTest, SavedPlaceOnAMonitorIsUsedElseFortyFromTheCorner) {
+  const PlaceCase c = GetParam();
+  settingsfile::Settings s = settingsfile::Defaults();
+  s.x = c.x, s.y = c.y, s.placed = c.placed;
+  s.placesOn = {0, 0, 2560, 1440};
+  WriteSettings(s);
+  Start();
+  auto info = sim_.desktop().Window(widget_->Window());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->window, Rect::XYWH(c.wantX, c.wantY, kWidgetWidth, kWidgetHeight));
+  EXPECT_TRUE(info->visible);
+  EXPECT_TRUE(info->style.topmost);
+  EXPECT_TRUE(info->style.layered);
+  EXPECT_EQ(info->className, kClassName);
+  EXPECT_EQ(info->title, "Brannockdale");
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WidgetPlaceTest,
+                         ::testing::Values(PlaceCase{700, 300, true, 700, 300}, PlaceCase{700, 300, false, 40, 40},
+                                           PlaceCase{5000, 300, true, 40, 40},  // no monitor there
+                                           PlaceCase{2200, 1420, true, 2200, 1420}));  // a corner strip on screen
+
+TEST_F(WidgetTest, PlacesSavedOnAnotherDesktopMoveAndAreSaved) {
+  settingsfile::Settings s = settingsfile::Defaults();
+  s.placesOn = {0, 0, 1280, 720};
+  s.x = 640, s.y = 360, s.placed = true, s.statsX = 10;
+  WriteSettings(s);
+  Start();
+  EXPECT_EQ(sim_.desktop().Window(widget_->Window())->window.x0, 1280);
+  Stop();
+  const settingsfile::Settings saved = settingsfile::LoadSettings(SettingsPath()).settings;
+  EXPECT_EQ(saved.x, 1280);
+  EXPECT_EQ(saved.y, 720);
+  EXPECT_EQ(saved.statsX, 10);
+  EXPECT_EQ(saved.placesOn, (settingsfile::ScreenRect{0, 0, 2560, 1440}));
+}
+
+TEST_F(WidgetTest, ScaleFollowsTheMonitorAndTheUsersSize) {
+  settingsfile::Settings s = settingsfile::Defaults();
+  s.uiScalePct = 150;
+  s.light = true;
+  WriteSettings(s);
+  Start();
+  EXPECT_DOUBLE_EQ(widget_->Scale(), 1.5);  // 1440 high: 1.0, times 150 %
+}
+
+TEST_F(WidgetTest, ShowRunningBringsTheWidgetForward) {
+  EXPECT_FALSE(ShowRunning(sim_));
+  settingsfile::Settings s = settingsfile::Defaults();
+  WriteSettings(s);
+  Start();
+  ASSERT_TRUE(sim_.Windows().Show(widget_->Window(), platform::ShowCommand::kHide));
+  ASSERT_TRUE(Eventually([&] { return !sim_.desktop().Window(widget_->Window())->visible; }));
+  EXPECT_TRUE(ShowRunning(sim_));
+  ASSERT_TRUE(Eventually([&] { return sim_.desktop().Window(widget_->Window())->visible; }));
+  EXPECT_EQ(sim_.desktop().Foreground(), widget_->Window());
+}
+
+TEST_F(WidgetTest, FailedClassRegistrationEndsRunAtOnce) {
+  ASSERT_TRUE(sim_.Windows().RegisterClass({kClassName, [](const platform::Message&) { return std::nullopt; }}));
+  Start();
+  runner_.join();
+  ASSERT_FALSE(result_);
+  EXPECT_THAT(result_.error().Message(), HasSubstr("widget: register the window class"));
+  EXPECT_TRUE(widget_->Done());
+  EXPECT_EQ(widget_->Window(), platform::Handle::kNone);
+}
+
+TEST_F(WidgetTest, TheFirstExitReasonStays) {
+  widget_ = Widget::New(SettingsPath(), {}, sim_);
+  EXPECT_EQ(widget_->ExitReason(), "");
+  widget_->SetExitWhy(kClosedByUser);
+  widget_->SetExitWhy(kSessionEnded);
+  EXPECT_EQ(widget_->ExitReason(), kClosedByUser);
+}
+
+TEST_F(WidgetTest, UnreadableSettingsAreNeverOverwritten) {
+  fs::create_directories(SettingsPath());  // cannot be read as a file
+  Start();
+  widget_->Update([](settingsfile::Settings& s) { s.opacity = 40; });
+  Stop();
+  EXPECT_TRUE(fs::is_directory(SettingsPath()));
+  EXPECT_FALSE(widget_->FlushSaves());
+}
+
+TEST_F(WidgetTest, SavesFromManyThreadsLandInOrder) {
+  Start();
+  std::vector<std::jthread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([this, t] {
+      for (int i = 0; i < 25; ++i) {
+        widget_->Update([&](settingsfile::Settings& s) { s.goalLevel = t * 100 + i; });
+        widget_->SaveSettings();
+      }
+    });
+  }
+  threads.clear();
+  ASSERT_TRUE(widget_->FlushSaves());
+  // The file holds the state of the last save asked, which is the record now.
+  EXPECT_EQ(settingsfile::LoadSettings(SettingsPath()).settings.goalLevel, widget_->Settings().goalLevel);
+}
+
+}  // namespace
+}  // namespace bd::widget

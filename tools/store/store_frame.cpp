@@ -1,0 +1,70 @@
+// store_frame draws a synthetic game frame with the store window (the one the
+// store readers' tests use) and writes it as PNG, for store_read and for a
+// person to look at.
+//
+//   store_frame [-size WxH] [-setup] out.png
+//
+// It prints the anchor and scale to hand to store_read.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "img/codec.h"
+#include "testkit/frame.h"
+
+namespace {
+
+int Run(std::vector<std::string_view> args) {
+  int width = 1366, height = 768;
+  bool setup = false;
+  std::string out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-size" && i + 1 < args.size()) {
+      if (std::sscanf(std::string(args[++i]).c_str(), "%dx%d", &width, &height) != 2) return 2;
+    } else if (args[i] == "-setup") {
+      setup = true;
+    } else {
+      out = args[i];
+    }
+  }
+  if (out.empty()) {
+    fmt::print(stderr, "usage: store_frame [-size WxH] [-setup] out.png\n");
+    return 2;
+  }
+  bd::testkit::FrameSpec fs;
+  fs.width = width;
+  fs.height = height;
+  bd::testkit::StoreWindowSpec s;
+  s.setup = setup;
+  s.title = "Cheap potions and gloves";
+  s.owner = "Tamsin";
+  using bd::testkit::StoreShade;
+  s.rows = {bd::testkit::StoreRowSpec{"Red Potion", 1, 50, 250, StoreShade::kNormal},
+            bd::testkit::StoreRowSpec{"Work Gloves", 1, 1500000, 0, StoreShade::kNormal},
+            bd::testkit::StoreRowSpec{"Arrow for Bow", 1000, 9000, 2000, StoreShade::kHovered},
+            bd::testkit::StoreRowSpec{"Blue Potion", 10, 1200, 40, StoreShade::kSold},
+            std::nullopt,
+            std::nullopt};
+  s.mesos = 1234567;
+  s.soldPanel = bd::testkit::SoldPanelSpec{1000000, 950000};
+  fs.store = s;
+  auto f = bd::testkit::DrawFrame(fs);
+  if (!f) {
+    fmt::print(stderr, "store_frame: {}\n", f.error());
+    return 1;
+  }
+  if (auto w = bd::img::WritePNG(out, f->image); !w) {
+    fmt::print(stderr, "store_frame: {}\n", w.error());
+    return 1;
+  }
+  fmt::print("{}: anchor {} {}, scale {}\n", out, f->geometry.store->anchor.x, f->geometry.store->anchor.y,
+             f->geometry.store->scale);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return Run(std::vector<std::string_view>(argv + 1, argv + argc)); }

@@ -1,0 +1,161 @@
+#include "widget_shots.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "gfx/canvas.h"
+#include "gfx/dc.h"
+#include "gfx/painter.h"
+#include "gfx/palette.h"
+#include "i18n/i18n.h"
+#include "settingsfile/settings.h"
+#include "ui/tooltip.h"
+#include "widget/hints.h"
+#include "widget/landing.h"
+#include "widget/language.h"
+#include "widget/layout.h"
+
+namespace {
+
+using namespace bd;
+using namespace bd::gfx;
+
+constexpr double kScale = 1.5;
+
+int Write(const Canvas& canvas, const std::filesystem::path& out) {
+  auto written = canvas.WritePng(out);
+  if (!written) {
+    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
+    return 1;
+  }
+  std::printf("uishot: %s\n", out.string().c_str());
+  return 0;
+}
+
+// Frame draws what surrounds a section: the background, the title row's
+// buttons and the client heading, as plain boxes with the controls' places.
+void Frame(const Dc& dc, const widget::Controls& layout, int height) {
+  const Theme& t = dc.theme();
+  dc.Fill({0, 0, 400, height}, t[kBg], 16, t[kLine]);
+  dc.Fill({1, 1, 398, 35}, t[kPanel], 0, t[kPanel]);
+  dc.Text("Brannockdale", {10, 0, 150, 36}, t[kText], Font::kTitle);
+  dc.Circle(178, 18, 12, t[kAccent]);
+  for (auto [id, glyph] : {std::pair{2, "✕"}, {1, "–"}, {26, "▭"}, {50, "☾"}, {52, "◎"}, {53, "G"}}) {
+    auto it = layout.find(id);
+    if (it == layout.end()) continue;
+    dc.Fill(it->second, t[kHover], 8, t[kLine]);
+    dc.Text(glyph, it->second, t[kText], Font::kSymbol, kAlignCenter);
+  }
+  if (auto it = layout.find(3); it != layout.end()) {
+    dc.Fill(it->second, t[kAccent], 10, t[kAccent]);
+    dc.Text("Client", it->second, t[kOnAccent], Font::kBody, kAlignCenter);
+  }
+  dc.Text("Capturing", {14, 160, 240, 18}, t[kGood], Font::kSmall);
+  dc.Text("Connected", {258, 160, 128, 18}, t[kDim], Font::kSmall, kAlignRight);
+}
+
+int Landing(bool light, const std::filesystem::path& out) {
+  auto painter = Painter::New(kScale);
+  const Theme& t = ThemeOf(light);
+  Canvas canvas(Round(400 * kScale), Round(420 * kScale));
+  const Dc dc(canvas, *painter, t);
+  widget::View v;
+  v.landing = true;
+  v.signIn = true;
+  const widget::Controls layout = widget::Layout(v);
+  Frame(dc, layout, 420);
+  // A stand-in for the provider's mark, which the painter does not have yet.
+  const widget::SignInMark mark = [](const Dc& d, Rect r) {
+    d.Ring(r.x + r.w / 2, r.y + r.h / 2, r.w / 2 - 1, 2, Rgb(0x4285F4));
+    d.Text("G", r, Rgb(0x4285F4), Font::kSmall, kAlignCenter);
+  };
+  widget::DrawLanding(dc, layout, {.light = light, .reachable = true, .gameFound = false, .hover = 0}, mark);
+  return Write(canvas, out);
+}
+
+// A small Arabic table for the right-to-left picture; the real tables come
+// with the texts of every window.
+std::optional<std::string> SampleTables(std::string_view path) {
+  if (path != "lang/ar.json") return std::nullopt;
+  return R"({
+    "Language: the language of the client. Automatic follows your account, then Windows.":
+      "اللغة: لغة البرنامج. التلقائي يتبع حسابك، ثم Windows.",
+    "Language": "اللغة",
+    "Debug log": "سجل التصحيح"
+  })";
+}
+
+int Tooltip(std::string_view lang, const std::filesystem::path& out) {
+  i18n::SetSource(SampleTables);
+  i18n::Set(lang);
+  const bool rtl = widget::Mirrored(i18n::Lang(), false);
+  auto painter = Painter::New(kScale);
+  const Theme& t = ThemeOf(false);
+  constexpr int height = 520;
+  Canvas canvas(Round(400 * kScale), Round(height * kScale));
+  const Dc dc(canvas, *painter, t, rtl);
+  widget::View v;
+  v.tab = widget::kTabGeneral;
+  v.storeTab = true;
+  const widget::Controls layout = widget::Layout(v);
+  Frame(dc, layout, height);
+  const Rect pick = layout.at(widget::kLanguagePick);
+  dc.Text("Language", {14, pick.y, pick.x - 18, pick.h}, t[kText], Font::kBody);
+  dc.Fill(pick, t[kHover], 10, t[kAccent]);
+  settingsfile::Settings s;
+  s.language = std::string(lang);
+  dc.Text(widget::LanguageLabel({}, s) + "  ▾", {pick.x + 10, pick.y, pick.w - 20, pick.h}, t[kText], Font::kBody);
+  const Rect log = layout.at(308);
+  dc.Text("Debug log", log, t[kDim], Font::kBody);
+
+  // The pointer rests on the picker; the tip shows 20 pixels below it, as
+  // the tooltip control places it.
+  const std::vector<ui::Hint> hints = widget::Hints(v);
+  std::string text;
+  for (const ui::Hint& h : hints) {
+    if (h.rect == pick) text = i18n::T(h.text);
+  }
+  const platform::Bitmap tip = ui::PaintHint(text, kScale, t, i18n::RTL());
+  const platform::Rect tool = ui::ToolRect(pick, kScale, rtl ? 400 : 0);
+  const int px = rtl ? tool.x1 - Round(40 * kScale) : tool.x0 + Round(40 * kScale);
+  const int py = tool.y0 + Round(12 * kScale);
+  // Kept on the screen, as the tooltip control keeps it.
+  const int tx = std::clamp(rtl ? px - tip.width : px, 4, canvas.Width() - tip.width - 4);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      const_cast<unsigned char*>(tip.bgra.data()), CAIRO_FORMAT_ARGB32, tip.width, tip.height, tip.width * 4);
+  cairo_t* cr = canvas.Context();
+  cairo_save(cr);
+  cairo_set_source_surface(cr, surface, tx, py + Round(20 * kScale));
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(surface);
+  // The pointer.
+  const Point arrow[] = {{0, 0}, {0, 16}, {4, 12}, {8, 18}, {10, 17}, {6, 11}, {11, 11}};
+  std::vector<Point> at;
+  for (Point p : arrow) at.push_back({static_cast<int>(px / kScale) + (rtl ? -p.x : p.x), static_cast<int>(py / kScale) + p.y});
+  if (rtl) {
+    // The context mirrors x; give it the unmirrored place.
+    for (Point& p : at) p.x = 400 - p.x;
+  }
+  dc.Poly(at, Rgb(0xFFFFFF));
+  dc.Polyline(at, 1, Rgb(0x000000));
+  const int r = Write(canvas, out);
+  i18n::Set("en");
+  i18n::SetSource({});
+  return r;
+}
+
+}  // namespace
+
+int WidgetShots(const std::filesystem::path& folder) {
+  int failed = 0;
+  failed |= Landing(false, folder / "landing-dark.png");
+  failed |= Landing(true, folder / "landing-light.png");
+  failed |= Tooltip("en", folder / "tooltip-en.png");
+  failed |= Tooltip("ar", folder / "tooltip-ar.png");
+  return failed;
+}
