@@ -23,14 +23,13 @@ void BM_GrabStatusBar(benchmark::State& state, const char* backend) {
   game.window = client;
   game.picture = img::Image(client);
   game.picture.Fill(client, {40, 80, 120, 255});
-  p.desktop().AddWindow(game);
+  p.SimDesktop().AddWindow(game);
 
-  const roi::Layout l = roi::DefaultLayout(client);
+  const roi::Layout layout = roi::DefaultLayout(client);
   std::vector<img::Rect> rects;
-  for (const roi::Region* r :
-       {&roi::regions::kMapExpanded, &roi::regions::kMapMinimized, &roi::regions::kLevel,
-        &roi::regions::kExp, &roi::regions::kJob, &roi::regions::kName}) {
-    rects.push_back(r->At(l));
+  for (const roi::Region* r : {&roi::regions::kMapExpanded, &roi::regions::kMapMinimized, &roi::regions::kLevel,
+                               &roi::regions::kExp, &roi::regions::kJob, &roi::regions::kName}) {
+    rects.push_back(r->At(layout));
   }
   auto c = New(backend);
   if (!c) std::abort();

@@ -44,15 +44,14 @@ img::Gray PreparedExp(int w, int h, int scale) {
   frameSpec.statusBar->expPercent = 45.06;
   auto f = testkit::DrawFrame(frameSpec);
   if (!f) Die(f.error());
-  std::optional<roi::Layout> l = roi::Locate(f->image);
-  if (!l) std::abort();
-  return roi::DropLines(roi::Prepare(f->image.View(roi::regions::kExp.At(*l)), scale));
+  std::optional<roi::Layout> layout = roi::Locate(f->image);
+  if (!layout) std::abort();
+  return roi::DropLines(roi::Prepare(f->image.View(roi::regions::kExp.At(*layout)), scale));
 }
 
 void BM_ReadExpLine(benchmark::State& state) {
   const Reader& r = TheReader();
-  const img::Gray pic = state.range(0) == 1366 ? PreparedExp(1366, 768, 3)
-                                                : PreparedExp(3840, 2160, 1);
+  const img::Gray pic = state.range(0) == 1366 ? PreparedExp(1366, 768, 3) : PreparedExp(3840, 2160, 1);
   if (r.Read(pic) != "1,234,567[45.06%]") std::abort();
   for (auto _ : state) benchmark::DoNotOptimize(r.Read(pic));
   state.SetLabel(std::to_string(pic.Width()) + "x" + std::to_string(pic.Height()) + " pixels");

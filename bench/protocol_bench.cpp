@@ -18,39 +18,40 @@ namespace {
 constexpr std::size_t kPageBytes = 1 << 20;
 
 protocol::MarketListing Listing(int64_t i) {
-  protocol::MarketListing l;
-  l.id = 1'000'000 + i;
-  l.itemId = std::to_string(1'302'000 + i % 500);
-  l.name = i % 7 == 0 ? "Épée de Maple (+7)" : "Blue Anelis";
-  l.type = "weapon";
-  l.stats = wire::Json::parse(R"({"STR":5,"DEX":3,"WATK":62,"slots":7})");
-  l.extra = {wire::Json::parse(R"(["scrolled",3])")};
-  l.rarity = i % 4;
-  l.price = 12'500'000 + i * 1000;
-  l.qty = 1;
-  l.bundle = 1;
-  l.listedAt = 1'767'225'600'000 + i * 60'000;
-  l.mapId = "910000001";
-  l.channel = 1 + i % 20;
-  l.title = "cheap scrolls and more";
-  l.seller = "Merchant" + std::to_string(i % 97);
-  l.posX = 120.5;
-  l.posY = -36.0;
-  l.storeId = 5000 + i % 300;
-  l.storeOpen = true;
-  l.storeState = "open";
-  l.storeSince = l.listedAt - 3'600'000;
-  l.reqLevel = 64;
-  l.job = "warrior";
-  l.mapName = "Free Market <1>";
-  l.minimap = "/maps/910000001.png";
-  l.icon = "/images/items/" + l.itemId + ".png";
-  l.bonusTotal = 8;
-  l.upgradesLeft = 2;
-  l.cleanSlots = 7;
-  l.plus = 7;
-  l.rows = {{.stat = "STR", .clean = 3, .value = 5, .bonus = 2}, {.stat = "WATK", .clean = 60, .value = 62, .bonus = 2}};
-  return l;
+  protocol::MarketListing listing;
+  listing.id = 1'000'000 + i;
+  listing.itemId = std::to_string(1'302'000 + i % 500);
+  listing.name = i % 7 == 0 ? "Épée de Maple (+7)" : "Blue Anelis";
+  listing.type = "weapon";
+  listing.stats = wire::Json::parse(R"({"STR":5,"DEX":3,"WATK":62,"slots":7})");
+  listing.extra = {wire::Json::parse(R"(["scrolled",3])")};
+  listing.rarity = i % 4;
+  listing.price = 12'500'000 + i * 1000;
+  listing.qty = 1;
+  listing.bundle = 1;
+  listing.listedAt = 1'767'225'600'000 + i * 60'000;
+  listing.mapId = "910000001";
+  listing.channel = 1 + i % 20;
+  listing.title = "cheap scrolls and more";
+  listing.seller = "Merchant" + std::to_string(i % 97);
+  listing.posX = 120.5;
+  listing.posY = -36.0;
+  listing.storeId = 5000 + i % 300;
+  listing.storeOpen = true;
+  listing.storeState = "open";
+  listing.storeSince = listing.listedAt - 3'600'000;
+  listing.reqLevel = 64;
+  listing.job = "warrior";
+  listing.mapName = "Free Market <1>";
+  listing.minimap = "/maps/910000001.png";
+  listing.icon = "/images/items/" + listing.itemId + ".png";
+  listing.bonusTotal = 8;
+  listing.upgradesLeft = 2;
+  listing.cleanSlots = 7;
+  listing.plus = 7;
+  listing.rows = {{.stat = "STR", .clean = 3, .value = 5, .bonus = 2},
+                  {.stat = "WATK", .clean = 60, .value = 62, .bonus = 2}};
+  return listing;
 }
 
 // Page makes a listings page whose JSON is just over 1 MiB.

@@ -33,11 +33,11 @@ const std::vector<img::Image>& Grabbed() {
   static const std::vector<img::Image> crops = [] {
     auto f = testkit::DrawFrame(testkit::FrameSpec{});
     if (!f) Die(f.error().Message());
-    const auto l = roi::Locate(f->image);
-    if (!l) Die("no status bar in the frame");
+    const auto layout = roi::Locate(f->image);
+    if (!layout) Die("no status bar in the frame");
     std::vector<img::Image> out;
     const Regions regs = DefaultRegions();
-    for (int i = 0; i < kRegions; ++i) out.push_back(f->image.View(regs.At(i).At(*l)).Clone().WithOrigin({0, 0}));
+    for (int i = 0; i < kRegions; ++i) out.push_back(f->image.View(regs.At(i).At(*layout)).Clone().WithOrigin({0, 0}));
     return out;
   }();
   return crops;
@@ -60,12 +60,12 @@ ocr::Engine& Engine() {
 }
 
 void BM_ScanUnchanged(benchmark::State& state) {
-  Scanner sc = Scanner::New(Engine(), 3, DefaultRegions());
-  if (auto r = sc.Scan(Copy(Grabbed())); !r) Die(r.error().Message());
+  Scanner statusBar = Scanner::New(Engine(), 3, DefaultRegions());
+  if (auto r = statusBar.Scan(Copy(Grabbed())); !r) Die(r.error().Message());
   int calls = 0;
   for (auto _ : state) {
     auto crops = Copy(Grabbed());
-    auto r = sc.Scan(crops);
+    auto r = statusBar.Scan(crops);
     if (!r) Die(r.error().Message());
     calls += r->ocrCalls;
     benchmark::DoNotOptimize(r);
@@ -75,13 +75,13 @@ void BM_ScanUnchanged(benchmark::State& state) {
 BENCHMARK(BM_ScanUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_ScanAllChanged(benchmark::State& state) {
-  Scanner sc = Scanner::New(Engine(), 3, DefaultRegions());
-  sc.SetAccuracy(static_cast<int>(state.range(0)));
+  Scanner statusBar = Scanner::New(Engine(), 3, DefaultRegions());
+  statusBar.SetAccuracy(static_cast<int>(state.range(0)));
   int calls = 0;
   for (auto _ : state) {
-    sc.Reset();
+    statusBar.Reset();
     auto crops = Copy(Grabbed());
-    auto r = sc.Scan(crops);
+    auto r = statusBar.Scan(crops);
     if (!r) Die(r.error().Message());
     calls += r->ocrCalls;
     benchmark::DoNotOptimize(r);

@@ -166,15 +166,15 @@ struct Rig {
     browser.title = "Mozilla Firefox";
     browser.window = img::Rect::XYWH(0, 0, 1920, 1040);
     browser.fill = {232, 232, 238, 255};
-    sim.desktop().AddWindow(browser);
+    sim.SimDesktop().AddWindow(browser);
     platform::sim::NewWindow w;
     w.exe = "MapleStory.exe";
     w.title = "MapleStory";
     w.window = img::Rect::XYWH(200, 100, 1382, 807);
     w.client = kClient;
     w.fill = {43, 43, 43, 255};
-    game = sim.desktop().AddWindow(std::move(w));
-    if (!sim.desktop().SetForeground(game)) Die("no foreground");
+    game = sim.SimDesktop().AddWindow(std::move(w));
+    if (!sim.SimDesktop().SetForeground(game)) Die("no foreground");
 
     Config c = DefaultConfig();
     c.serverUrl = server.URL();
@@ -189,8 +189,8 @@ struct Rig {
     auto capt = app->capture.newCapture();
     if (!capt) Die(capt.error().Message());
     app->capture.capturer = std::move(*capt);
-    app->capture.scanner = std::make_unique<scanner::Scanner>(
-        scanner::Scanner::New(*engine, static_cast<int>(c.ocrScale), c.regions));
+    app->capture.scanner =
+        std::make_unique<scanner::Scanner>(scanner::Scanner::New(*engine, static_cast<int>(c.ocrScale), c.regions));
     app->capture.ocr = engine.get();
     Controller& self = *app;
     app->capture.scanner->SetTitleJudge(
@@ -223,7 +223,7 @@ struct Rig {
   }
 
   void Show(const img::Image& pic) {
-    if (!sim.desktop().SetPicture(game, pic)) Die("cannot show a frame");
+    if (!sim.SimDesktop().SetPicture(game, pic)) Die("cannot show a frame");
   }
 
   void Tick() {
@@ -321,10 +321,14 @@ class Keeper : public benchmark::ConsoleReporter {
  private:
   static double Ms(benchmark::TimeUnit u) {
     switch (u) {
-      case benchmark::kNanosecond: return 1e-6;
-      case benchmark::kMicrosecond: return 1e-3;
-      case benchmark::kMillisecond: return 1;
-      default: return 1e3;
+      case benchmark::kNanosecond:
+        return 1e-6;
+      case benchmark::kMicrosecond:
+        return 1e-3;
+      case benchmark::kMillisecond:
+        return 1;
+      default:
+        return 1e3;
     }
   }
 };

@@ -24,9 +24,7 @@ constexpr RGBA kTransparent{0, 0, 0, 0};
 constexpr RGBA kOffScreen{0, 0, 0, 255};  // what the copy path shows off the monitors
 
 // The game's picture tells every screen position apart.
-RGBA PatternAt(int x, int y) {
-  return {uint8_t(x & 255), uint8_t(y & 255), uint8_t((x >> 8) * 16 + (y >> 8)), 255};
-}
+RGBA PatternAt(int x, int y) { return {uint8_t(x & 255), uint8_t(y & 255), uint8_t((x >> 8) * 16 + (y >> 8)), 255}; }
 
 Image Pattern(Rect r) {
   Image im(Rect{0, 0, r.Dx(), r.Dy()});
@@ -47,19 +45,19 @@ struct Screen {
     Rect all;
     for (Rect m : monitors) {
       ms.push_back({m, m, 96, ms.empty()});
-      all = all.Empty() ? m
-                        : Rect{std::min(all.x0, m.x0), std::min(all.y0, m.y0),
-                               std::max(all.x1, m.x1), std::max(all.y1, m.y1)};
+      all = all.Empty()
+                ? m
+                : Rect{std::min(all.x0, m.x0), std::min(all.y0, m.y0), std::max(all.x1, m.x1), std::max(all.y1, m.y1)};
     }
-    desktop().SetMonitors(ms);
+    SimDesktop().SetMonitors(ms);
     platform::sim::NewWindow w;
     w.exe = "MapleStory.exe";
     w.title = "MapleStory";
     w.window = all;
     w.picture = Pattern(all);
-    game = desktop().AddWindow(w);
+    game = SimDesktop().AddWindow(w);
   }
-  platform::sim::Desktop& desktop() { return platform.desktop(); }
+  platform::sim::Desktop& SimDesktop() { return platform.SimDesktop(); }
 };
 
 std::unique_ptr<Capturer> Must(std::string_view backend) {
@@ -108,8 +106,7 @@ TEST(New, AcceptsOnlyTheExactNames) {
 
 TEST(Grab, EveryBackendCopiesTheRectanglesInOrder) {
   Screen s;
-  const Rect rects[] = {
-      {100, 200, 140, 216}, {0, 0, 1, 1}, {500, 10, 500, 30}, {1800, 1000, 1920, 1080}};
+  const Rect rects[] = {{100, 200, 140, 216}, {0, 0, 1, 1}, {500, 10, 500, 30}, {1800, 1000, 1920, 1080}};
   for (std::string_view backend : {"gdi", "dxgi", "auto"}) {
     SCOPED_TRACE(backend);
     auto c = Must(backend);
@@ -159,7 +156,7 @@ TEST(Grab, DxgiServesAllRectanglesFromTheOutputUnderTheirCentre) {
 
 TEST(Grab, DxgiWaitsForItsFirstImageThenKeepsTheLast) {
   Screen s;
-  s.desktop().DelayFirstImage(2);
+  s.SimDesktop().DelayFirstImage(2);
   const Rect r{10, 10, 20, 20};
   for (std::string_view backend : {"dxgi", "auto"}) {
     SCOPED_TRACE(backend);
@@ -180,9 +177,9 @@ TEST(Grab, DxgiWaitsForItsFirstImageThenKeepsTheLast) {
     // A change shows at the next grab.
     Image changed = Pattern({0, 0, 1920, 1080});
     changed.Fill({10, 10, 11, 11}, {1, 2, 3, 255});
-    ASSERT_TRUE(s.desktop().SetPicture(s.game, changed));
+    ASSERT_TRUE(s.SimDesktop().SetPicture(s.game, changed));
     EXPECT_EQ(c->Grab(std::span(&r, 1)).value().at(0).At(0, 0), (RGBA{1, 2, 3, 255}));
-    ASSERT_TRUE(s.desktop().SetPicture(s.game, Pattern({0, 0, 1920, 1080})));
+    ASSERT_TRUE(s.SimDesktop().SetPicture(s.game, Pattern({0, 0, 1920, 1080})));
   }
 }
 
@@ -191,12 +188,12 @@ TEST(Grab, DxgiReopensALostDuplicationAndWaitsForItsImage) {
   const Rect r{10, 10, 20, 20};
   auto dxgi = Must("dxgi");
   ASSERT_TRUE(dxgi->Grab(std::span(&r, 1)).has_value());
-  s.desktop().FailDuplication(1);
+  s.SimDesktop().FailDuplication(1);
   auto lost = dxgi->Grab(std::span(&r, 1));
   ASSERT_FALSE(lost.has_value());
   EXPECT_FALSE(lost.error().Is(ErrNoFrameYet()));
   // The new duplication has no image yet: the old one's is not reused.
-  s.desktop().DelayFirstImage(1);
+  s.SimDesktop().DelayFirstImage(1);
   auto again = dxgi->Grab(std::span(&r, 1));
   ASSERT_FALSE(again.has_value());
   EXPECT_TRUE(again.error().Is(ErrNoFrameYet()));
@@ -227,7 +224,7 @@ TEST(View, OtherCapturersGrabTheRectangle) {
   auto v = View(*gdi, r);
   ASSERT_TRUE(v.has_value());
   EXPECT_EQ(Differs(*v, r, {0, 0, 1920, 1080}, kOffScreen), "");
-  s.desktop().FailCopy(1);
+  s.SimDesktop().FailCopy(1);
   EXPECT_FALSE(View(*gdi, r).has_value());
 }
 
@@ -237,13 +234,13 @@ TEST(Capture, WindowsKeptOutOfCaptureAreAbsent) {
   widget.own = true;
   widget.window = {100, 100, 300, 200};
   widget.style.topmost = true;
-  const platform::Handle h = s.desktop().AddWindow(widget);
+  const platform::Handle h = s.SimDesktop().AddWindow(widget);
   Image bitmap(Rect{0, 0, 200, 100});
   bitmap.Fill(bitmap.Bounds(), {250, 250, 0, 255});
-  ASSERT_TRUE(s.desktop().Present(h, bitmap));
+  ASSERT_TRUE(s.SimDesktop().Present(h, bitmap));
   const Rect r{90, 90, 310, 210};
   for (bool excluded : {false, true}) {
-    ASSERT_TRUE(s.desktop().SetDisplayAffinity(
+    ASSERT_TRUE(s.SimDesktop().SetDisplayAffinity(
         h, excluded ? platform::Affinity::kExcludeFromCapture : platform::Affinity::kNone));
     for (std::string_view backend : {"gdi", "dxgi", "auto"}) {
       SCOPED_TRACE(fmt::format("{} excluded {}", backend, excluded));
@@ -262,7 +259,7 @@ TEST(Capture, AutoAnswersDxgiFailuresWithGdiAndComesBack) {
   Screen s;
   auto c = Must("auto");
   const Rect rects[] = {{10, 10, 20, 20}, {1000, 500, 1100, 516}};
-  s.desktop().FailDuplication(5);
+  s.SimDesktop().FailDuplication(5);
   for (int i = 0; i < 5; ++i) {
     auto pics = c->Grab(rects);
     ASSERT_TRUE(pics.has_value()) << pics.error().Message();

@@ -20,16 +20,16 @@ void Relay(Controller& app, std::string what, std::function<Result<void>(const c
 }  // namespace
 
 void BindAccountRelays(Controller& app, feature::Callbacks& c) {
-  c.OnLanguage = [&app](const std::string& code) {
+  c.onLanguage = [&app](const std::string& code) {
     Relay(app, "language", [code](const ctl::Client& s) { return s.SetLanguage(code); });
   };
-  c.OnPriceSource = [&app](int64_t source) {
+  c.onPriceSource = [&app](int64_t source) {
     Relay(app, "price source", [source](const ctl::Client& s) { return s.SetPriceSource(source); });
   };
-  c.OnJoinPhases = [&app](bool join) {
+  c.onJoinPhases = [&app](bool join) {
     Relay(app, "join phases", [join](const ctl::Client& s) { return s.SetJoinPhases(join); });
   };
-  c.OnMapGroups = [&app](bool closed) {
+  c.onMapGroups = [&app](bool closed) {
     Relay(app, "map phase groups", [closed](const ctl::Client& s) { return s.SetMapPhaseGroups(closed); });
   };
 }

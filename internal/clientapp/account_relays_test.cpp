@@ -19,13 +19,12 @@ struct Relayed {
 
 const std::vector<Relayed>& RelayCases() {
   static const std::vector<Relayed> cases = {
-      {"language", [](feature::Callbacks& c) { c.OnLanguage("fr"); }, "/api/account/language",
-       R"({"language":"fr"})"},
-      {"price source", [](feature::Callbacks& c) { c.OnPriceSource(2); }, "/api/account/price-source",
+      {"language", [](feature::Callbacks& c) { c.onLanguage("fr"); }, "/api/account/language", R"({"language":"fr"})"},
+      {"price source", [](feature::Callbacks& c) { c.onPriceSource(2); }, "/api/account/price-source",
        R"({"source":2})"},
-      {"join phases", [](feature::Callbacks& c) { c.OnJoinPhases(true); }, "/api/account/join-phases",
+      {"join phases", [](feature::Callbacks& c) { c.onJoinPhases(true); }, "/api/account/join-phases",
        R"({"joinPhases":true})"},
-      {"map phase groups", [](feature::Callbacks& c) { c.OnMapGroups(false); }, "/api/account/map-phase-groups",
+      {"map phase groups", [](feature::Callbacks& c) { c.onMapGroups(false); }, "/api/account/map-phase-groups",
        R"({"closed":false})"},
   };
   return cases;

@@ -15,9 +15,9 @@ namespace bd::clientapp {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Rig;
-using ::testing::HasSubstr;
 using nlohmann::json;
+using ::testing::HasSubstr;
+using testing::Rig;
 
 json fileOf(const Rig& rig) {
   auto text = ReadFile(rig.dir / "client.json");
@@ -196,9 +196,9 @@ TEST(MeterHost, PausedSendSettingsAndStored) {
   EXPECT_TRUE(env.Paused());
 
   reader::SendConfig none = env.SendConfig();
-  EXPECT_EQ(none.Mode, "auto");
-  EXPECT_EQ(none.AutoMin, 0);
-  EXPECT_EQ(none.TimerMin, 0);
+  EXPECT_EQ(none.mode, "auto");
+  EXPECT_EQ(none.autoMin, 0);
+  EXPECT_EQ(none.timerMin, 0);
 
   env.Stored();
   env.Stored();

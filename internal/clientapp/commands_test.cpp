@@ -48,11 +48,11 @@ TEST(ListWindows, WritesTheListedWindowsOfTheDesktop) {
   game.exe = "C:\\Nexon\\MapleStory.exe";
   game.pid = 4100;
   game.window = platform::Rect::XYWH(0, 0, 800, 600);
-  sim.desktop().AddWindow(game);
+  sim.SimDesktop().AddWindow(game);
   platform::sim::NewWindow own = game;
   own.own = true;
   own.title = "Brannockdale";
-  sim.desktop().AddWindow(own);
+  sim.SimDesktop().AddWindow(own);
 
   std::FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);

@@ -55,9 +55,9 @@ struct Rig {
   RecordingWidget* widget = nullptr;
 
   Rig() {
-    dir = fs::temp_directory_path() /
-          ("clientapp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir =
+        fs::temp_directory_path() / ("clientapp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     server.Handle("POST", "/api/ingest", testkit::Answer::JSON("", 204));
@@ -106,8 +106,8 @@ struct Rig {
     w.title = "MapleStory";
     w.window = img::Rect::XYWH(0, 0, frameSpec.width, frameSpec.height);
     w.picture = frame ? frame->image : img::Image();
-    platform::Handle h = sim.desktop().AddWindow(std::move(w));
-    EXPECT_TRUE(sim.desktop().SetForeground(h));
+    platform::Handle h = sim.SimDesktop().AddWindow(std::move(w));
+    EXPECT_TRUE(sim.SimDesktop().SetForeground(h));
     return h;
   }
 

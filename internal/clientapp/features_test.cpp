@@ -17,7 +17,7 @@ TEST(TestFrame, AMinimizedGameGetsTheLateNoticeOnce) {
   testing::Rig rig;
   rig.start(rig.config());
   rig.app->capture.capturer = std::make_unique<testing::ScriptedCapturer>();
-  ASSERT_TRUE(rig.sim.desktop().SetMinimized(rig.addGame(), true));
+  ASSERT_TRUE(rig.sim.SimDesktop().SetMinimized(rig.addGame(), true));
   MakeCallbacks(*rig.app).onSaveFrame();
   auto notices = [&] {
     rig.app->tasks.Wait();

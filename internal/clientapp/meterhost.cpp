@@ -20,10 +20,10 @@ bool ControllerMeter::Paused() { return app_.settings.Get()->paused || app_.sett
 reader::SendConfig ControllerMeter::SendConfig() {
   reader::SendConfig c;
   const SendSettings& s = app_.settings.Get()->send;
-  c.Mode = s.mode;
-  c.AutoMin = s.autoMin;
-  c.TimerMin = s.timerMin;
-  c.OnMapChange = app_.config.autoSendOnMapChange;
+  c.mode = s.mode;
+  c.autoMin = s.autoMin;
+  c.timerMin = s.timerMin;
+  c.onMapChange = app_.config.autoSendOnMapChange;
   return c;
 }
 

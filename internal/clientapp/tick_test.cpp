@@ -17,11 +17,11 @@ namespace bd::clientapp {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Rig;
-using testing::ScriptedCapturer;
+using nlohmann::json;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using nlohmann::json;
+using testing::Rig;
+using testing::ScriptedCapturer;
 namespace fs = std::filesystem;
 
 // snapshots gathers every snapshot the fake server received, oldest first.
@@ -74,7 +74,7 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
         std::round(frameSpec.statusBar->exp * 10000.0 / static_cast<double>(measure::Requirement(38))) / 100;
     auto frame = testkit::DrawFrame(frameSpec);
     ASSERT_TRUE(frame);
-    ASSERT_TRUE(rig.sim.desktop().SetPicture(game, frame->image));
+    ASSERT_TRUE(rig.sim.SimDesktop().SetPicture(game, frame->image));
     Tick(app);
     rig.clock.Advance(1s);
   }
@@ -110,7 +110,7 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
 void show(Rig& rig, platform::Handle game, const testkit::FrameSpec& frameSpec) {
   auto frame = testkit::DrawFrame(frameSpec);
   ASSERT_TRUE(frame) << frame.error().Message();
-  ASSERT_TRUE(rig.sim.desktop().SetPicture(game, frame->image));
+  ASSERT_TRUE(rig.sim.SimDesktop().SetPicture(game, frame->image));
 }
 
 // ticks runs n ticks one second apart.
@@ -321,7 +321,7 @@ TEST(Scenario, AfterTheGameComesBackThePlayerIsOutsideUntilTheBarIsRead) {
   ticks(rig, 2);
   EXPECT_FALSE(rig.widget->infos.back().outsideMap);
 
-  ASSERT_TRUE(rig.sim.desktop().Remove(game));
+  ASSERT_TRUE(rig.sim.SimDesktop().Remove(game));
   ticks(rig, 5);
   ASSERT_EQ(rig.lastLine(), "Auto-paused · game closed");
   rig.addGame();
@@ -415,7 +415,7 @@ TEST(Scenario, TheSnapshotCarriesTheSettledNameNotOneRead) {
   frameSpec.statusBar->name = "Rowan";
   auto frame = testkit::DrawFrame(frameSpec);
   ASSERT_TRUE(frame);
-  ASSERT_TRUE(rig.sim.desktop().SetPicture(game, frame->image));
+  ASSERT_TRUE(rig.sim.SimDesktop().SetPicture(game, frame->image));
   Tick(app);
   EXPECT_EQ(app.capture.names.Current(), "Tamsin");
   EXPECT_EQ(snapshots(rig.server).back()["name"], "Tamsin");
@@ -444,7 +444,7 @@ TEST(Scenario, EachGateShowsItsLine) {
          r.app->link.status.store(st);
        },
        "Signed out · sign in to start", true},
-      {"minimized", [](Rig& r) { ASSERT_TRUE(r.sim.desktop().SetMinimized(r.addGame(), true)); },
+      {"minimized", [](Rig& r) { ASSERT_TRUE(r.sim.SimDesktop().SetMinimized(r.addGame(), true)); },
        "Auto-paused · game minimized", false},
   };
   for (const Case& c : cases) {

@@ -21,7 +21,8 @@ constexpr std::string_view kIndex =
     R"("pictures":[{"path":"/images/a.png","v":"3","file":"p/0"},{"path":"/images/b.png","missing":true}]})";
 
 TEST(ReadBulk, ReadsTheIndexAndEveryOtherEntry) {
-  const std::string zip = testzip::Make({{"p/0", "PNGDATA"}, {"bulk.json", std::string(kIndex)}, {"x/bulk.json", "{}"}});
+  const std::string zip =
+      testzip::Make({{"p/0", "PNGDATA"}, {"bulk.json", std::string(kIndex)}, {"x/bulk.json", "{}"}});
   auto got = ReadBulk(zip);
   ASSERT_TRUE(got.has_value()) << got.error().Message();
   ASSERT_EQ(got->maps.size(), 3u);
@@ -105,8 +106,9 @@ TEST(Bulk, PostsTheRequestAndReadsTheArchive) {
   ASSERT_TRUE(got.has_value()) << got.error().Message();
   EXPECT_EQ(got->maps.at(0).id, "1");
   const auto req = server.Last();
-  EXPECT_EQ(nlohmann::json::parse(req.body),
-            nlohmann::json::parse(R"({"maps":[{"id":"1","v":"v1"},{"id":"2"}],"near":true,"pictures":["/images/a.png"]})"));
+  EXPECT_EQ(
+      nlohmann::json::parse(req.body),
+      nlohmann::json::parse(R"({"maps":[{"id":"1","v":"v1"},{"id":"2"}],"near":true,"pictures":["/images/a.png"]})"));
   EXPECT_EQ(req.Header("Content-Type"), "application/json");
   EXPECT_EQ(req.Header("X-Vistrel-Token"), "tok");
 }
@@ -123,7 +125,7 @@ TEST(Bulk, StatusAndSizeErrors) {
 
   // Only the status tells a server without the bulk request, never the
   // body's words.
-  srv.Handle("POST", "/api/kb/bulk", Answer::Text("upstream said: 404 not found", 502));
+  server.Handle("POST", "/api/kb/bulk", Answer::Text("upstream said: 404 not found", 502));
   got = client->Bulk({}, false, std::nullopt, {});
   ASSERT_FALSE(got.has_value());
   EXPECT_FALSE(Unsupported(got.error())) << got.error().Message();

@@ -34,7 +34,7 @@ TEST(SamplePoints, CentreThenCornersInsetOnLongSides) {
       {Rect{10, 20, 12, 22}, {{11, 21}, {10, 20}, {11, 20}, {10, 21}, {11, 21}}},  // 2 × 2: no inset
       {Rect{0, 0, 1, 1}, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}},
       {Rect{0, 0, 3, 3}, {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}},
-      {Rect{0, 0, 100, 2}, {{50, 1}, {1, 0}, {98, 0}, {1, 1}, {98, 1}}},  // inset on the long side only
+      {Rect{0, 0, 100, 2}, {{50, 1}, {1, 0}, {98, 0}, {1, 1}, {98, 1}}},           // inset on the long side only
       {Rect{-9, -9, -2, -4}, {{-5, -6}, {-8, -8}, {-4, -8}, {-8, -6}, {-4, -6}}},  // halves toward zero
       {Rect{5, 5, 5, 9}, {}},
       {Rect{5, 9, 8, 5}, {}},
@@ -67,14 +67,14 @@ TEST(MostlyCovered, NeedsOneHundredThirtyOfTheGridPoints) {
 class CoverTest : public ::testing::Test {
  protected:
   CoverTest() : scope_(sim_) {
-    platform::sim::Desktop& d = sim_.desktop();
+    platform::sim::Desktop& d = sim_.SimDesktop();
     d.AddWindow(Foreign("below", Rect::XYWH(0, 0, 1920, 1040)));
     NewWindow game = Foreign("MapleStory", Rect::XYWH(100, 100, 1382, 807));
     game.client = Rect::XYWH(108, 131, 1366, 768);
     game_ = d.AddWindow(game);
     area_ = *game.client;
   }
-  Handle Add(NewWindow w) { return sim_.desktop().AddWindow(std::move(w)); }
+  Handle Add(NewWindow w) { return sim_.SimDesktop().AddWindow(std::move(w)); }
 
   platform::sim::SimPlatform sim_;
   platform::ScopedPlatform scope_;
@@ -83,7 +83,7 @@ class CoverTest : public ::testing::Test {
 };
 
 TEST_F(CoverTest, CoveredRectsCountsOnlyWindowsThatShowAboveTheGame) {
-  Add(Foreign("chat", Rect::XYWH(50, 600, 400, 300)));  // cut to the area
+  Add(Foreign("chat", Rect::XYWH(50, 600, 400, 300)));    // cut to the area
   Add(Foreign("aside", Rect::XYWH(1600, 950, 300, 80)));  // beside the game
   Add(Own(Rect::XYWH(120, 140, 200, 200)));
   NewWindow hidden = Foreign("hidden", Rect::XYWH(200, 200, 50, 50));
@@ -113,9 +113,8 @@ TEST_F(CoverTest, CoveredRectsCountsOnlyWindowsThatShowAboveTheGame) {
   Add(top);
 
   std::vector<Rect> want = {
-      Rect{108, 600, 450, 899},  // nearest above the game first
-      Rect{1400, 800, 1474, 840},
-      Rect{1200, 131, 1474, 400},  // the topmost band lies farthest above
+      Rect{108, 600, 450, 899},                                // nearest above the game first
+      Rect{1400, 800, 1474, 840}, Rect{1200, 131, 1474, 400},  // the topmost band lies farthest above
   };
   EXPECT_EQ(CoveredRects(game_, area_), want);
   EXPECT_TRUE(CoveredRects(game_, Rect{}).empty());
@@ -123,7 +122,7 @@ TEST_F(CoverTest, CoveredRectsCountsOnlyWindowsThatShowAboveTheGame) {
 
 TEST_F(CoverTest, NothingAboveOrGoneGame) {
   EXPECT_TRUE(CoveredRects(game_, area_).empty());
-  ASSERT_TRUE(sim_.desktop().Remove(game_));
+  ASSERT_TRUE(sim_.SimDesktop().Remove(game_));
   Add(Foreign("later", area_));
   EXPECT_TRUE(CoveredRects(game_, area_).empty());
 }
@@ -137,7 +136,7 @@ TEST_F(CoverTest, VisibleWhenEverySamplePointShowsGameOrOwnWindow) {
   Handle chat = Add(Foreign("chat", Rect::XYWH(1400, 850, 200, 200)));  // bottom-right corner
   EXPECT_FALSE(Visible(game_, area_));
   EXPECT_TRUE(Visible(game_, Rect::XYWH(200, 200, 100, 100)));  // an area clear of it
-  ASSERT_TRUE(sim_.desktop().Remove(chat));
+  ASSERT_TRUE(sim_.SimDesktop().Remove(chat));
   EXPECT_TRUE(Visible(game_, area_));
 
   // Part of the area beyond every monitor: nothing is hit there.

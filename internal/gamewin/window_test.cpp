@@ -24,7 +24,7 @@ NewWindow Foreign(std::string title, Rect r, std::string exe) {
 class FindTest : public ::testing::Test {
  protected:
   FindTest() : scope_(sim_) {
-    platform::sim::Desktop& d = sim_.desktop();
+    platform::sim::Desktop& d = sim_.SimDesktop();
     NewWindow game = Foreign("MapleStory", Rect::XYWH(100, 100, 1382, 807), "C:\\Nexon\\MapleStory.exe");
     game.client = Rect::XYWH(108, 131, 1366, 768);
     game_ = d.AddWindow(game);
@@ -59,8 +59,8 @@ TEST_F(FindTest, MatchesByExecutableAndTitleIgnoringCase) {
       {{}, "MAPLESTORY HELP", locked_},
       {{"MapleStory.exe"}, "helper", Handle::kNone},  // the helper's process cannot be opened
       {{""}, "helper", Handle::kNone},                // an unknown executable matches no name at all
-      {{}, "", browser_},            // the topmost listed window
-      {{"discord.exe"}, "", chat_},  // the path's last element is the name
+      {{}, "", browser_},                             // the topmost listed window
+      {{"discord.exe"}, "", chat_},                   // the path's last element is the name
       {{"MapleStory"}, "", Handle::kNone},            // names are whole file names
       {{"MapleStory.exe"}, "meter", Handle::kNone},   // the program's own window is never the game
   };
@@ -79,8 +79,8 @@ TEST_F(FindTest, MatchesByExecutableAndTitleIgnoringCase) {
 TEST_F(FindTest, CoveredMinimizedOrCloakedGameIsStillFound) {
   // Find looks at the list only: coverage, minimizing and cloaking are the
   // tick's business and must not lose the game.
-  ASSERT_TRUE(sim_.desktop().SetMinimized(game_, true));
-  ASSERT_TRUE(sim_.desktop().SetCloaked(game_, true));
+  ASSERT_TRUE(sim_.SimDesktop().SetMinimized(game_, true));
+  ASSERT_TRUE(sim_.SimDesktop().SetCloaked(game_, true));
   auto got = Find({"MapleStory.exe"}, "MapleStory");
   ASSERT_TRUE(got);
   EXPECT_EQ(got->hwnd, game_);
@@ -112,13 +112,13 @@ TEST_F(FindTest, ClientRectAndWindowFacts) {
   EXPECT_TRUE(OnScreen(game_));
 
   EXPECT_FALSE(IsForeground(game_));
-  ASSERT_TRUE(sim_.desktop().SetForeground(game_));
+  ASSERT_TRUE(sim_.SimDesktop().SetForeground(game_));
   EXPECT_TRUE(IsForeground(game_));
 
-  ASSERT_TRUE(sim_.desktop().Move(game_, Rect::XYWH(5000, 5000, 100, 100)));
+  ASSERT_TRUE(sim_.SimDesktop().Move(game_, Rect::XYWH(5000, 5000, 100, 100)));
   EXPECT_FALSE(OnScreen(game_));
 
-  ASSERT_TRUE(sim_.desktop().Remove(game_));
+  ASSERT_TRUE(sim_.SimDesktop().Remove(game_));
   auto gone = ClientRect(game_);
   ASSERT_FALSE(gone);
   EXPECT_TRUE(gone.error().Is(platform::ErrNoWindow()));
@@ -127,9 +127,9 @@ TEST_F(FindTest, ClientRectAndWindowFacts) {
 }
 
 TEST_F(FindTest, CursorPosReportsWhenUnreadable) {
-  sim_.desktop().SetCursor(Point{7, 9});
+  sim_.SimDesktop().SetCursor(Point{7, 9});
   EXPECT_EQ(platform::Get().Desktop().CursorPos().value(), (Point{7, 9}));
-  sim_.desktop().SetCursor(std::nullopt);
+  sim_.SimDesktop().SetCursor(std::nullopt);
   EXPECT_FALSE(platform::Get().Desktop().CursorPos());
 }
 
@@ -140,7 +140,7 @@ TEST(Candidates, TitlesAreCutAsWindowsHandsThemOut) {
   // plane needs two, so it is dropped whole.
   std::string title(254, 'a');
   title += "\xF0\x9F\x98\x80tail";
-  sim.desktop().AddWindow(Foreign(title, Rect::XYWH(0, 0, 10, 10), "x.exe"));
+  sim.SimDesktop().AddWindow(Foreign(title, Rect::XYWH(0, 0, 10, 10), "x.exe"));
   auto list = Candidates();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].title, std::string(254, 'a'));
@@ -169,7 +169,9 @@ TEST(Fold, EqualFoldAndLower) {
 }
 
 TEST(Fold, CutUtf16CountsUnits) {
-  const std::string s = "a\xF0\x9F\x98\x80" "b";  // a, one astral character, b
+  const std::string s =
+      "a\xF0\x9F\x98\x80"
+      "b";  // a, one astral character, b
   EXPECT_EQ(detail::CutUtf16(s, 1), "a");
   EXPECT_EQ(detail::CutUtf16(s, 2), "a");
   EXPECT_EQ(detail::CutUtf16(s, 3), "a\xF0\x9F\x98\x80");

@@ -30,12 +30,11 @@ fs::path TessData() {
   return "/usr/share/tesseract-ocr/5/tessdata";
 }
 
-#define REQUIRE_TESSDATA()                                                                \
-  do {                                                                                    \
-    if (!fs::exists(TessData() / "eng.traineddata")) {                                    \
-      GTEST_SKIP() << "no eng.traineddata in " << TessData()                              \
-                   << " (install tesseract-ocr-eng or set TESSDATA_PREFIX)";              \
-    }                                                                                     \
+#define REQUIRE_TESSDATA()                                                                                             \
+  do {                                                                                                                 \
+    if (!fs::exists(TessData() / "eng.traineddata")) {                                                                 \
+      GTEST_SKIP() << "no eng.traineddata in " << TessData() << " (install tesseract-ocr-eng or set TESSDATA_PREFIX)"; \
+    }                                                                                                                  \
   } while (0)
 
 std::unique_ptr<Engine> MustNew() {
@@ -46,14 +45,12 @@ std::unique_ptr<Engine> MustNew() {
 
 // The frame's layout as the program measures it from the status bar.
 roi::Layout MustLocate(const testkit::Frame& f) {
-  std::optional<roi::Layout> l = roi::Locate(f.image);
-  EXPECT_TRUE(l.has_value()) << "no status bar found";
-  return l ? *l : roi::DefaultLayout(f.image.Bounds());
+  std::optional<roi::Layout> layout = roi::Locate(f.image);
+  EXPECT_TRUE(layout.has_value()) << "no status bar found";
+  return layout ? *layout : roi::DefaultLayout(f.image.Bounds());
 }
 
-img::Image Crop(const testkit::Frame& f, const roi::Region& r) {
-  return f.image.View(r.At(MustLocate(f))).Clone();
-}
+img::Image Crop(const testkit::Frame& f, const roi::Region& r) { return f.image.View(r.At(MustLocate(f))).Clone(); }
 
 // The scanner's enlargement for a region H units high captured h pixels
 // high: text of a large client is enlarged less.
@@ -91,8 +88,7 @@ TEST(SyntheticFrameOCR, ReadsLevelJobAndNameAtThreeScales) {
   // font ("3" as "5", a lone "7" dropped) at some sizes; these levels are
   // ones it reads at their scale, so the test checks the numbers mode and
   // the preparation rather than Tesseract's accuracy on dot fonts.
-  const Bar bars[] = {{99, "Hermit", "Tamsin"}, {43, "Dragon Knight", "Brimble7"},
-                      {113, "Wizard (I/L)", "Orvandel"}};
+  const Bar bars[] = {{99, "Hermit", "Tamsin"}, {43, "Dragon Knight", "Brimble7"}, {113, "Wizard (I/L)", "Orvandel"}};
   for (std::size_t i = 0; i < std::size(kSizes); ++i) {
     const Size z = kSizes[i];
     const Bar& bar = bars[i];
@@ -108,19 +104,16 @@ TEST(SyntheticFrameOCR, ReadsLevelJobAndNameAtThreeScales) {
     img::Image job = Crop(*frame, roi::regions::kJob);
     img::Image name = Crop(*frame, roi::regions::kName);
 
-    auto levelText = eng->Read(
-        roi::DropLines(roi::PrepareWhite(level, Enlargement(3, 22, level.Height()))),
-        Mode::kNumbers);
+    auto levelText =
+        eng->Read(roi::DropLines(roi::PrepareWhite(level, Enlargement(3, 22, level.Height()))), Mode::kNumbers);
     ASSERT_TRUE(levelText.has_value()) << levelText.error().Message();
     EXPECT_EQ(parse::Level(*levelText), bar.level) << *levelText;
 
-    auto jobText = eng->Read(
-        roi::DropLines(roi::Prepare(job, Enlargement(3, 15, job.Height()))), Mode::kWords);
+    auto jobText = eng->Read(roi::DropLines(roi::Prepare(job, Enlargement(3, 15, job.Height()))), Mode::kWords);
     ASSERT_TRUE(jobText.has_value()) << jobText.error().Message();
     EXPECT_EQ(parse::Job(*jobText), bar.job) << *jobText;
 
-    auto nameText = eng->Read(
-        roi::DropLines(roi::Prepare(name, Enlargement(3, 16, name.Height()))), Mode::kWords);
+    auto nameText = eng->Read(roi::DropLines(roi::Prepare(name, Enlargement(3, 16, name.Height()))), Mode::kWords);
     ASSERT_TRUE(nameText.has_value()) << nameText.error().Message();
     EXPECT_EQ(parse::Name(*nameText), bar.name) << *nameText;
   }
@@ -152,8 +145,7 @@ TEST(SyntheticFrameOCR, ReadsTheMapTitleAtThreeScales) {
       if (m.form == testkit::MinimapForm::kExpanded) {
         img::Image crop = Crop(*frame, roi::regions::kMapExpanded);
         roi::TrimPanel(crop);
-        img::Gray pic =
-            roi::PrepareSmooth(crop, TitleEnlargement(crop.Height()), roi::WhitenessOf);
+        img::Gray pic = roi::PrepareSmooth(crop, TitleEnlargement(crop.Height()), roi::WhitenessOf);
         auto text = eng->Read(pic, Mode::kText);
         ASSERT_TRUE(text.has_value()) << text.error().Message();
         EXPECT_EQ(*text, m.street + "\n" + m.name);

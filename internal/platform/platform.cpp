@@ -58,14 +58,14 @@ std::unique_ptr<Platform> NewDefaultPlatform() {
     fmt::print(stderr, "platform: {}: {}; the desktop starts empty\n", kDesktopVar, s.error());
     return p;
   }
-  sim::Apply(p->desktop(), *s);
+  sim::Apply(p->SimDesktop(), *s);
   // Input steps play as the program pumps its messages, timed from now;
   // scene changes play on their own thread at their time.
   const MonoTime start = Mono();
   std::vector<sim::ScriptStep> input;
   std::vector<sim::ScriptStep> scene;
   for (sim::ScriptStep& step : s->steps) (sim::SceneChange(step.kind) ? scene : input).push_back(std::move(step));
-  p->windows().Play(std::move(input), start);
+  p->SimWindows().Play(std::move(input), start);
   if (!scene.empty()) {
     p->timeline().Play(std::move(scene), start);
     p->timeline().Start();

@@ -29,40 +29,40 @@ using MessageId = uint32_t;
 
 namespace msg {
 inline constexpr MessageId kNull = 0x0000;
-inline constexpr MessageId kCreate = 0x0001;   // sent by Create before it returns
-inline constexpr MessageId kDestroy = 0x0002;  // sent by Destroy, owned windows first
-inline constexpr MessageId kActivate = 0x0006;  // w: 1 activated, 0 deactivated
+inline constexpr MessageId kCreate = 0x0001;    // sent by Create before it returns
+inline constexpr MessageId kDestroy = 0x0002;   // sent by Destroy, owned windows first
+inline constexpr MessageId kActivate = 0x0006;  // wParam: 1 activated, 0 deactivated
 inline constexpr MessageId kSetFocus = 0x0007;
-inline constexpr MessageId kKillFocus = 0x0008;  // the focus-lost message
-inline constexpr MessageId kClose = 0x0010;      // default: Destroy
-inline constexpr MessageId kQuit = 0x0012;       // w: the exit code; never dispatched
+inline constexpr MessageId kKillFocus = 0x0008;      // the focus-lost message
+inline constexpr MessageId kClose = 0x0010;          // default: Destroy
+inline constexpr MessageId kQuit = 0x0012;           // wParam: the exit code; never dispatched
 inline constexpr MessageId kDisplayChange = 0x007E;  // the monitors changed (watchers only)
 inline constexpr MessageId kMouseActivate = 0x0021;  // answer kNoActivate to keep the activation
 inline constexpr MessageId kNcHitTest = 0x0084;      // point in screen pixels; answer a HitArea
-inline constexpr MessageId kKeyDown = 0x0100;        // w: key code; l: 1 for an auto-repeat
+inline constexpr MessageId kKeyDown = 0x0100;        // wParam: key code; lParam: 1 for an auto-repeat
 inline constexpr MessageId kKeyUp = 0x0101;
-inline constexpr MessageId kChar = 0x0102;  // w: the character (a code point)
+inline constexpr MessageId kChar = 0x0102;      // wParam: the character (a code point)
 inline constexpr MessageId kImeStart = 0x010D;  // an input method opened a composition on the focus
 inline constexpr MessageId kImeEnd = 0x010E;    // the composition ended (committed, cancelled or focus lost)
-inline constexpr MessageId kTimer = 0x0113;  // w: the timer id
+inline constexpr MessageId kTimer = 0x0113;     // wParam: the timer id
 inline constexpr MessageId kMouseMove = 0x0200;
 inline constexpr MessageId kLeftDown = 0x0201;
 inline constexpr MessageId kLeftUp = 0x0202;
 inline constexpr MessageId kLeftDouble = 0x0203;  // only for classes with doubleClicks
 inline constexpr MessageId kRightDown = 0x0204;
 inline constexpr MessageId kRightUp = 0x0205;
-inline constexpr MessageId kWheel = 0x020A;  // w: the signed delta (120 a notch); point on the screen
-inline constexpr MessageId kPowerBroadcast = 0x0218;  // w: a DisplayPower (watchers only)
+inline constexpr MessageId kWheel = 0x020A;           // wParam: the signed delta (120 a notch); point on the screen
+inline constexpr MessageId kPowerBroadcast = 0x0218;  // wParam: a DisplayPower (watchers only)
 inline constexpr MessageId kCaptureLost = 0x0215;
 inline constexpr MessageId kEnterSizeMove = 0x0231;
 inline constexpr MessageId kExitSizeMove = 0x0232;
 inline constexpr MessageId kMouseLeave = 0x02A3;
-inline constexpr MessageId kDpiChanged = 0x02E0;  // w: the new DPI of the window's monitor
-inline constexpr MessageId kHotkey = 0x0312;  // w: the hotkey id
+inline constexpr MessageId kDpiChanged = 0x02E0;  // wParam: the new DPI of the window's monitor
+inline constexpr MessageId kHotkey = 0x0312;      // wParam: the hotkey id
 // kWindowEvent reports a change of another window to watchers: w a
 // WindowEvent, l the window's handle. The platform's own number, below App.
 inline constexpr MessageId kWindowEvent = 0x7F00;
-inline constexpr MessageId kApp = 0x8000;     // App+n: the program's own messages
+inline constexpr MessageId kApp = 0x8000;  // App+n: the program's own messages
 inline constexpr MessageId kRegisteredFirst = 0xC000;
 }  // namespace msg
 
@@ -71,13 +71,13 @@ inline constexpr MessageId kRegisteredFirst = 0xC000;
 // (client pixels; screen pixels for the wheel and the hit test).
 struct Message {
   Message() = default;
-  Message(Handle window, MessageId id, uint64_t w = 0, int64_t l = 0, Point point = {})
-      : window(window), id(id), w(w), l(l), point(point) {}
+  Message(Handle window, MessageId id, uint64_t wParam = 0, int64_t lParam = 0, Point point = {})
+      : window(window), id(id), wParam(wParam), lParam(lParam), point(point) {}
 
   Handle window = Handle::kNone;
   MessageId id = msg::kNull;
-  uint64_t w = 0;
-  int64_t l = 0;
+  uint64_t wParam = 0;
+  int64_t lParam = 0;
   Point point;
   friend bool operator==(const Message&, const Message&) = default;
 };
@@ -209,7 +209,7 @@ class Windows {
   // Post queues a message for h's thread and returns at once, never waiting
   // for that thread. ErrNoWindow (and the message is dropped) when h is gone;
   // an error for a window of another process.
-  virtual Result<void> Post(Handle h, MessageId id, uint64_t w = 0, int64_t l = 0) = 0;
+  virtual Result<void> Post(Handle h, MessageId id, uint64_t wParam = 0, int64_t lParam = 0) = 0;
 
   // PostQuit queues kQuit with code for the calling thread: Get returns false
   // once the messages posted before it are taken.
@@ -219,7 +219,7 @@ class Windows {
   // own thread it calls the procedure directly; from another thread it waits
   // until h's thread takes the message in Get, Peek or a loop. An error when
   // h is gone (or goes before answering) or belongs to another process.
-  virtual Result<int64_t> Send(Handle h, MessageId id, uint64_t w = 0, int64_t l = 0) = 0;
+  virtual Result<int64_t> Send(Handle h, MessageId id, uint64_t wParam = 0, int64_t lParam = 0) = 0;
 
   // Get takes the next message of the calling thread's queue, waiting for one
   // on the base clock; sends from other threads are answered while it waits,

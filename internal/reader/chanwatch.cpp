@@ -61,8 +61,7 @@ std::string ReadLoginWorld(const img::Image& frame, img::Rect band, ocr::Engine&
 std::string ReadWorld(const img::Image& frame, img::Rect band, ocr::Engine& engine) {
   // The world's name sits right of the band's emblem, in its left half.
   const img::Rect crop =
-      img::Rect{band.x0 + band.Dy() * 21 / 20, band.y0, band.x0 + band.Dx() / 2, band.y1}
-          .Intersect(frame.Bounds());
+      img::Rect{band.x0 + band.Dy() * 21 / 20, band.y0, band.x0 + band.Dx() / 2, band.y1}.Intersect(frame.Bounds());
   if (crop.Empty()) return {};
   img::Gray pic(crop, 255);
   for (int y = crop.y0; y < crop.y1; ++y) {
@@ -75,12 +74,12 @@ std::string ReadWorld(const img::Image& frame, img::Rect band, ocr::Engine& engi
 }
 
 std::string DialogNote(const channel::Dialog& d) {
-  return fmt::format("Change Channel window: {{Current:{} Selected:{} World:({},{})-({},{})}}\n",
-                     d.current, d.selected, d.world.x0, d.world.y0, d.world.x1, d.world.y1);
+  return fmt::format("Change Channel window: {{Current:{} Selected:{} World:({},{})-({},{})}}\n", d.current, d.selected,
+                     d.world.x0, d.world.y0, d.world.x1, d.world.y1);
 }
 
-ChanCheck ChanWatch::Check(const img::Image& frame, MonoTime now, bool clear, bool settled,
-                           ocr::Engine* engine, uint64_t serial) {
+ChanCheck ChanWatch::Check(const img::Image& frame, MonoTime now, bool clear, bool settled, ocr::Engine* engine,
+                           uint64_t serial) {
   // The recognisers are pure functions of the frame: on the same picture as
   // last time their answers stand, and only the watch's own state moves on.
   if (serial == 0 || serial != sight_.serial) {
@@ -143,12 +142,12 @@ bool ChanWatch::Feed(MonoTime now, bool found, bool black, const channel::Dialog
   return currentChannel != before;
 }
 
-void ChanWatch::ReadLogin(const img::Image& frame, const channel::Login& l, ocr::Engine* engine) {
-  if (l.channel > 0) loginChannel_ = l.channel;
-  const uint64_t hash = roi::Hash(frame.View(l.world));
+void ChanWatch::ReadLogin(const img::Image& frame, const channel::Login& login, ocr::Engine* engine) {
+  if (login.channel > 0) loginChannel_ = login.channel;
+  const uint64_t hash = roi::Hash(frame.View(login.world));
   if (hash != loginHash_ && engine != nullptr) {
     loginHash_ = hash;
-    if (std::string w = ReadLoginWorld(frame, l.world, *engine); !w.empty()) loginWorld_ = w;
+    if (std::string w = ReadLoginWorld(frame, login.world, *engine); !w.empty()) loginWorld_ = w;
   }
 }
 

@@ -22,12 +22,12 @@ namespace bd::reader {
 
 // ChanCheck is what one look at the screen found.
 struct ChanCheck {
-  bool found = false;       // the Change Channel dialog is open
-  channel::Dialog dialog;   // its reading when found
-  bool black = false;       // the screen is black
-  bool changed = false;     // the channel in force changed
-  bool login = false;       // a login or title screen was seen
-  bool title = false;       // it was a title screen
+  bool found = false;      // the Change Channel dialog is open
+  channel::Dialog dialog;  // its reading when found
+  bool black = false;      // the screen is black
+  bool changed = false;    // the channel in force changed
+  bool login = false;      // a login or title screen was seen
+  bool title = false;      // it was a title screen
 };
 
 class ChanWatch {
@@ -42,8 +42,8 @@ class ChanWatch {
   // is read without it, the world is not. serial numbers the frame by content
   // (ClientFrame::Serial): a frame of the same serial as the last check's is
   // not searched again, what was found in it stands; 0 always searches.
-  ChanCheck Check(const img::Image& frame, MonoTime now, bool clear, bool settled,
-                  ocr::Engine* engine, uint64_t serial = 0);
+  ChanCheck Check(const img::Image& frame, MonoTime now, bool clear, bool settled, ocr::Engine* engine,
+                  uint64_t serial = 0);
 
   // Searches counts the frames searched for the channel screens.
   int Searches() const { return searches_; }
@@ -75,7 +75,7 @@ class ChanWatch {
   };
 
   bool Feed(MonoTime now, bool found, bool black, const channel::Dialog& d);
-  void ReadLogin(const img::Image& frame, const channel::Login& l, ocr::Engine* engine);
+  void ReadLogin(const img::Image& frame, const channel::Login& login, ocr::Engine* engine);
   bool Forget();
 
   int picked_ = 0;

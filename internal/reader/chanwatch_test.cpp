@@ -54,15 +54,19 @@ img::Image BlackFrame() {
 
 img::Image GameFrame() { return Frame(testkit::FrameSpec{}); }
 
-
 TEST(WorldWord, LongestRunOfLetters) {
   struct Case {
     std::string_view text, want;
   };
   const Case cases[] = {
-      {"Scania", "Scania"}, {"Bera 12", "Bera"},   {"ab", ""},
-      {"Khaini Bera", "Khaini"}, {"Bera Zeni", "Bera"},  // equal length: the first
-      {"|Scania.", "Scania"}, {"", ""},          {"abcdefghijklmnopqrstu", ""},
+      {"Scania", "Scania"},
+      {"Bera 12", "Bera"},
+      {"ab", ""},
+      {"Khaini Bera", "Khaini"},
+      {"Bera Zeni", "Bera"},  // equal length: the first
+      {"|Scania.", "Scania"},
+      {"", ""},
+      {"abcdefghijklmnopqrstu", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(WorldWord(c.text), c.want) << c.text;
 }
@@ -187,9 +191,9 @@ TEST(ReadWorld, TesseractReadsTheSyntheticBands) {
     frameSpec.changeChannel.reset();
     frameSpec.login = testkit::LoginSpec{"Scania", 3, 40};
     img::Image login = Frame(frameSpec);
-    channel::Login l;
-    ASSERT_TRUE(channel::FindLogin(login, l));
-    EXPECT_EQ(ReadLoginWorld(login, l.world, **eng), "Scania") << w;
+    channel::Login found;
+    ASSERT_TRUE(channel::FindLogin(login, found));
+    EXPECT_EQ(ReadLoginWorld(login, found.world, **eng), "Scania") << w;
   }
 }
 

@@ -30,7 +30,7 @@ class SerialRig {
     game.window = img::Rect::XYWH(100, 100, 800, 630);
     game.client = client;
     game.picture = Game(kGreen);
-    game_ = sim_.desktop().AddWindow(game);
+    game_ = sim_.SimDesktop().AddWindow(game);
     auto c = capture::New(backend);
     EXPECT_TRUE(c.has_value());
     capt_ = std::move(*c);
@@ -48,7 +48,7 @@ class SerialRig {
     return frame.Get(*capt_, game_, client, now_, false);
   }
 
-  void Show(img::RGBA c) { ASSERT_TRUE(sim_.desktop().SetPicture(game_, Game(c))); }
+  void Show(img::RGBA c) { ASSERT_TRUE(sim_.SimDesktop().SetPicture(game_, Game(c))); }
 
   platform::Handle Chat(img::Rect r) {
     platform::sim::NewWindow w;
@@ -56,7 +56,7 @@ class SerialRig {
     w.title = "chat";
     w.window = r;
     w.fill = kChat;
-    return sim_.desktop().AddWindow(w);
+    return sim_.SimDesktop().AddWindow(w);
   }
 
   platform::sim::SimPlatform sim_;
@@ -88,12 +88,13 @@ TEST_P(ClientFrameSerial, GrowsOnlyWhenThePictureOrItsCoversChange) {
       {"still nothing", [](SerialRig&) {}, false},
       {"the game shows another picture", [](SerialRig& r) { r.Show(kRed); }, true},
       {"the same picture again", [](SerialRig&) {}, false},
-      {"a window comes over the game",
-       [&chat](SerialRig& r) { chat = r.Chat(img::Rect::XYWH(50, 600, 200, 200)); }, true},
-      {"it stays", [](SerialRig&) {}, false},
-      {"it moves", [&chat](SerialRig& r) { ASSERT_TRUE(r.sim_.desktop().Move(chat, img::Rect::XYWH(60, 600, 200, 200))); },
+      {"a window comes over the game", [&chat](SerialRig& r) { chat = r.Chat(img::Rect::XYWH(50, 600, 200, 200)); },
        true},
-      {"it goes", [&chat](SerialRig& r) { ASSERT_TRUE(r.sim_.desktop().Remove(chat)); }, true},
+      {"it stays", [](SerialRig&) {}, false},
+      {"it moves",
+       [&chat](SerialRig& r) { ASSERT_TRUE(r.sim_.SimDesktop().Move(chat, img::Rect::XYWH(60, 600, 200, 200))); },
+       true},
+      {"it goes", [&chat](SerialRig& r) { ASSERT_TRUE(r.sim_.SimDesktop().Remove(chat)); }, true},
       {"the game shows the first picture again", [](SerialRig& r) { r.Show(kGreen); }, true},
       {"and keeps it", [](SerialRig&) {}, false},
   };

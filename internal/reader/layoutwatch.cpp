@@ -26,25 +26,25 @@ bool LayoutWatch::Due(MonoTime now) {
 bool LayoutWatch::Look(const img::Image& frame, img::Rect client) {
   auto m = roi::Locate(frame);
   if (!m) return false;
-  roi::Layout l = *m;
+  roi::Layout layout = *m;
   // Locate measures in the frame's coordinates; the layout lives on the screen.
-  l.x += client.x0 - frame.Bounds().x0;
-  l.y += client.y0 - frame.Bounds().y0;
-  l.client = client;
-  l.measured = true;
+  layout.x += client.x0 - frame.Bounds().x0;
+  layout.y += client.y0 - frame.Bounds().y0;
+  layout.client = client;
+  layout.measured = true;
 
-  const bool taken = cand_.scale != 0 && l.Same(cand_) && (!cur_.measured || !l.Same(cur_));
+  const bool taken = cand_.scale != 0 && layout.Same(cand_) && (!cur_.measured || !layout.Same(cur_));
   bool changed = false;
   if (taken) {
     // A measurement that agrees with the assumed default replaces it quietly.
-    if (!l.Same(cur_)) {
-      applog::Logf("reader: UI scale {:.3f}, {}x{}, the status bar's corner at ({:.0f}, {:.0f})", l.scale,
-                   client.Dx(), client.Dy(), l.x, l.y);
+    if (!layout.Same(cur_)) {
+      applog::Logf("reader: UI scale {:.3f}, {}x{}, the status bar's corner at ({:.0f}, {:.0f})", layout.scale,
+                   client.Dx(), client.Dy(), layout.x, layout.y);
       changed = true;
     }
-    cur_ = l;
+    cur_ = layout;
   }
-  cand_ = l;
+  cand_ = layout;
   return changed;
 }
 
@@ -54,11 +54,11 @@ bool LayoutWatch::Missing(MonoTime now) const {
 }
 
 void CheckLayout(LayoutWatch& watch, ClientFrame& frame, capture::Capturer& capt, platform::Handle game,
-                 img::Rect client, MonoTime now, bool excluded, scanner::Scanner* sc) {
+                 img::Rect client, MonoTime now, bool excluded, scanner::Scanner* statusBar) {
   if (!watch.Due(now)) return;
   const img::Image pic = frame.Get(capt, game, client, now, excluded);
   if (pic.Empty()) return;
-  if (watch.Look(pic, client) && sc != nullptr) sc->Reset();
+  if (watch.Look(pic, client) && statusBar != nullptr) statusBar->Reset();
 }
 
 }  // namespace bd::reader

@@ -67,6 +67,6 @@ class LayoutWatch {
 // scale. excluded tells that the program's own windows are kept out of capture
 // on this tick.
 void CheckLayout(LayoutWatch& watch, ClientFrame& frame, capture::Capturer& capt, platform::Handle game,
-                 img::Rect client, MonoTime now, bool excluded, scanner::Scanner* sc);
+                 img::Rect client, MonoTime now, bool excluded, scanner::Scanner* statusBar);
 
 }  // namespace bd::reader

@@ -17,7 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-
 testkit::Frame Draw(int w, int h, double scale, img::Point origin = {}) {
   testkit::FrameSpec frameSpec;
   frameSpec.width = w;
@@ -57,8 +56,9 @@ TEST_F(LayoutWatchTest, TwoAgreeingLooksTakeTheMeasurement) {
   EXPECT_NEAR(got.x, frame_.geometry.screen.x, 3);
   EXPECT_NEAR(got.y, frame_.geometry.screen.y, 3);
   ASSERT_EQ(logs.Lines().size(), 1u);
-  EXPECT_EQ(logs.Lines()[0], fmt::format("reader: UI scale {:.3f}, 1920x1080, the status bar's corner at ({:.0f}, {:.0f})",
-                                         got.scale, got.x, got.y));
+  EXPECT_EQ(logs.Lines()[0],
+            fmt::format("reader: UI scale {:.3f}, 1920x1080, the status bar's corner at ({:.0f}, {:.0f})", got.scale,
+                        got.x, got.y));
 
   // The look at 1 s was booked while unmeasured; from the next one on, looks
   // come every 5 s, and one that agrees only refreshes the candidate.
@@ -179,7 +179,7 @@ class FrameTest : public ::testing::Test {
     game.window = img::Rect::XYWH(100, 100, 800, 630);
     game.client = client_;
     game.picture = Game();
-    game_ = sim_.desktop().AddWindow(game);
+    game_ = sim_.SimDesktop().AddWindow(game);
     auto c = capture::New("gdi");
     EXPECT_TRUE(c.has_value());
     capt_ = std::move(*c);
@@ -195,7 +195,7 @@ class FrameTest : public ::testing::Test {
     w.exe = "other.exe";
     w.title = own ? "own" : "chat";
     w.window = r;
-    return sim_.desktop().AddWindow(w);
+    return sim_.SimDesktop().AddWindow(w);
   }
 
   platform::sim::SimPlatform sim_;
@@ -211,10 +211,10 @@ TEST_F(FrameTest, BlacksOutCoveringWindowsOthersFirst) {
   Add(img::Rect::XYWH(500, 200, 100, 50), true);   // the program's own
   const img::Image pic = frame_.Get(*capt_, game_, client_, t0, false);
   ASSERT_FALSE(pic.Empty());
-  const img::Rect other = img::Rect{108, 600, 250, 720}.Translate(-client_.x0 + pic.Bounds().x0,
-                                                                   -client_.y0 + pic.Bounds().y0);
-  const img::Rect own = img::Rect::XYWH(500, 200, 100, 50).Translate(-client_.x0 + pic.Bounds().x0,
-                                                                     -client_.y0 + pic.Bounds().y0);
+  const img::Rect other =
+      img::Rect{108, 600, 250, 720}.Translate(-client_.x0 + pic.Bounds().x0, -client_.y0 + pic.Bounds().y0);
+  const img::Rect own =
+      img::Rect::XYWH(500, 200, 100, 50).Translate(-client_.x0 + pic.Bounds().x0, -client_.y0 + pic.Bounds().y0);
   EXPECT_EQ(frame_.Covers(), (std::vector<img::Rect>{other, own}));
   EXPECT_EQ(frame_.Others(), 1);
   EXPECT_EQ(pic.At(other.x0 + 1, other.y0 + 1), (img::RGBA{0, 0, 0, 255}));
@@ -234,7 +234,7 @@ TEST_F(FrameTest, OwnWindowsKeptOutOfCaptureAreNotBlackedOut) {
 TEST_F(FrameTest, OneCapturePerTick) {
   const img::Image first = frame_.Get(*capt_, game_, client_, t0, false);
   ASSERT_FALSE(first.Empty());
-  ASSERT_TRUE(sim_.desktop().SetPicture(game_, Game({200, 10, 10, 255})));
+  ASSERT_TRUE(sim_.SimDesktop().SetPicture(game_, Game({200, 10, 10, 255})));
   const img::Image again = frame_.Get(*capt_, game_, client_, t0, false);
   EXPECT_TRUE(again.SamePixels(first));  // not captured again
   const img::Image next = frame_.Get(*capt_, game_, client_, t0 + 500ms, false);
@@ -243,7 +243,7 @@ TEST_F(FrameTest, OneCapturePerTick) {
 }
 
 TEST_F(FrameTest, AFailedCaptureIsNotRetriedWithinTheTick) {
-  sim_.desktop().FailCopy(1);
+  sim_.SimDesktop().FailCopy(1);
   EXPECT_TRUE(frame_.Get(*capt_, game_, client_, t0, false).Empty());
   EXPECT_TRUE(frame_.Get(*capt_, game_, client_, t0, false).Empty());
   EXPECT_FALSE(frame_.Get(*capt_, game_, client_, t0 + 500ms, false).Empty());
@@ -314,16 +314,16 @@ TEST(CheckLayout, ResetsTheScannerOnlyForANewLayout) {
     const img::Rect client = f.image.Bounds();
     CountingCapturer capt(f.image);
     CountingEngine eng;
-    scanner::Scanner sc(eng, 2, scanner::DefaultRegions());
-    ASSERT_TRUE(sc.Scan(crops).has_value());
+    scanner::Scanner statusBar(eng, 2, scanner::DefaultRegions());
+    ASSERT_TRUE(statusBar.Scan(crops).has_value());
     const int first = eng.calls;
     LayoutWatch w;
     ClientFrame frame;
     w.For(client);
-    CheckLayout(w, frame, capt, platform::Handle::kNone, client, t0, false, &sc);
-    CheckLayout(w, frame, capt, platform::Handle::kNone, client, t0 + 1s, false, &sc);
+    CheckLayout(w, frame, capt, platform::Handle::kNone, client, t0, false, &statusBar);
+    CheckLayout(w, frame, capt, platform::Handle::kNone, client, t0 + 1s, false, &statusBar);
     ASSERT_TRUE(w.For(client).measured);
-    ASSERT_TRUE(sc.Scan(crops).has_value());
+    ASSERT_TRUE(statusBar.Scan(crops).has_value());
     EXPECT_EQ(eng.calls - first, scale == 0 ? 0 : first);  // read afresh only after a reset
   }
 }

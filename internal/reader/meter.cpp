@@ -31,72 +31,69 @@ class Unbound final : public MeterEnv {
   void LogLine(std::string_view line) override { applog::Logf("{}", line); }
   bool Paused() override { return false; }
   bd::reader::SendConfig SendConfig() override { return {}; }
-  Result<void> SendMeasurement(const protocol::Measurement&) override {
-    return Fail(Error("meter: not bound"));
-  }
+  Result<void> SendMeasurement(const protocol::Measurement&) override { return Fail(Error("meter: not bound")); }
   void Stored() override {}
   std::string Tracking() override { return {}; }
 };
 
 }  // namespace
 
-MeterEnv& Meter::env() const {
+MeterEnv& Meter::Env() const {
   static Unbound unbound;
   return env_ != nullptr ? *env_ : unbound;
 }
 
-bool Meter::paused() const { return env().Paused(); }
+bool Meter::Paused() const { return Env().Paused(); }
 
-SendConfig Meter::config() const { return env().SendConfig(); }
+SendConfig Meter::Config() const { return Env().SendConfig(); }
 
-int64_t Meter::millis(WallTime t) { return UnixMillis(t); }
+int64_t Meter::Millis(WallTime t) { return UnixMillis(t); }
 
 // --- Runs -------------------------------------------------------------------
 
-void Meter::replaceRun(measure::Measurement next) {
+void Meter::ReplaceRun(measure::Measurement next) {
   meas_.emplace(std::move(next));
   problemLogged_ = false;
 }
 
-void Meter::newMeasurement(std::string_view mapID, std::string_view mapName, WallTime now) {
+void Meter::NewMeasurement(std::string_view mapID, std::string_view mapName, WallTime now) {
   blackSeen_ = false;
-  replaceRun(measure::Measurement(std::string(mapID), std::string(mapName), millis(now)));
-  if (paused()) meas_->Pause(millis(now));
+  ReplaceRun(measure::Measurement(std::string(mapID), std::string(mapName), Millis(now)));
+  if (Paused()) meas_->Pause(Millis(now));
 }
 
-void Meter::seedRun(WallTime now) {
+void Meter::SeedRun(WallTime now) {
   if (!meas_ || !goodOK_ || goodChar_ != meas_->Character()) return;
-  if (millis(now) - good_.ts > kSeedWithinMs) return;
+  if (Millis(now) - good_.ts > kSeedWithinMs) return;
   meas_->Seed(good_);
 }
 
-void Meter::restart(WallTime now) {
+void Meter::Restart(WallTime now) {
   if (!meas_) return;
   const std::string id = meas_->MapID(), name = meas_->MapName(), who = meas_->Character();
-  newMeasurement(id, name, now);
+  NewMeasurement(id, name, now);
   meas_->SetCharacter(who);
 }
 
-void Meter::newInterval(std::string_view mapID, std::string_view mapName, WallTime now,
-                        bool seed) {
+void Meter::NewInterval(std::string_view mapID, std::string_view mapName, WallTime now, bool seed) {
   // The names may point into the run that a send replaces.
   const std::string id(mapID), name(mapName);
   std::string who;
   if (meas_) {
-    if (config().OnMapChange && WorthSending(now)) {
-      Held ended{meas_->Summary(millis(now)), meas_->PctGain(), "Auto-sent previous map"};
-      if (sendClosed(std::move(ended), problemLogged_, now) == Outcome::Stored) KeepGood();
+    if (Config().onMapChange && WorthSending(now)) {
+      Held ended{meas_->Summary(Millis(now)), meas_->PctGain(), "Auto-sent previous map"};
+      if (SendClosed(std::move(ended), problemLogged_, now) == Outcome::Stored) KeepGood();
     }
     who = meas_->Character();
   }
-  newMeasurement(id, name, now);
+  NewMeasurement(id, name, now);
   meas_->SetCharacter(who);
-  if (seed) seedRun(now);
+  if (seed) SeedRun(now);
 }
 
 void Meter::Track(std::string_view mapID, std::string_view mapName, WallTime now) {
   if (!meas_) {
-    newInterval(mapID, mapName, now, true);
+    NewInterval(mapID, mapName, now, true);
     return;
   }
   if (meas_->MapID() == mapID) {
@@ -104,7 +101,7 @@ void Meter::Track(std::string_view mapID, std::string_view mapName, WallTime now
     if (awayPaused_) {
       awayPaused_ = false;
       meas_->Rebase();
-      if (!paused()) meas_->Resume(millis(now));
+      if (!Paused()) meas_->Resume(Millis(now));
     }
     meas_->Rename(std::string(mapName));
     return;
@@ -112,55 +109,54 @@ void Meter::Track(std::string_view mapID, std::string_view mapName, WallTime now
   if (meas_->MapID() == "unknown") {
     away_.reset();
     awayPaused_ = false;
-    const bool young = meas_->Summary(millis(now)).durationSec < kAdoptWithinSec;
+    const bool young = meas_->Summary(Millis(now)).durationSec < kAdoptWithinSec;
     if (protocol::Measurable(mapID, mapName) && (!blackSeen_ || young)) {
       meas_->SetMap(std::string(mapID), std::string(mapName));
       blackSeen_ = false;
     } else {
-      newInterval(mapID, mapName, now, true);
+      NewInterval(mapID, mapName, now, true);
     }
     return;
   }
   if (!away_) away_ = now;
   if (now - *away_ < kAwayFor) return;
-  if (config().Timer() && !timerDone_) {
+  if (Config().Timer() && !timerDone_) {
     // The timer measures one stretch of play: leaving its map pauses it.
     if (!awayPaused_) {
       awayPaused_ = true;
-      meas_->Pause(millis(now));
+      meas_->Pause(Millis(now));
     }
     return;
   }
   away_.reset();
   awayPaused_ = false;
-  newInterval(mapID, mapName, now, true);
+  NewInterval(mapID, mapName, now, true);
 }
 
 void Meter::Character(std::string_view name, WallTime now) {
   if (!meas_ || name.empty() || name == meas_->Character()) return;
   if (!meas_->Character().empty()) {
     const std::string id = meas_->MapID(), map = meas_->MapName();
-    newInterval(id, map, now, false);
+    NewInterval(id, map, now, false);
   }
   meas_->SetCharacter(std::string(name));
 }
 
-measure::Sample Meter::Add(int64_t tsMs, int level, bool levelRead, int64_t exp, double pct,
-                           WallTime now) {
+measure::Sample Meter::Add(int64_t tsMs, int level, bool levelRead, int64_t exp, double pct, WallTime now) {
   if (!meas_) return {};
   const measure::Sample s = meas_->Add(tsMs, level, levelRead, exp, pct);
   if (!s.levelUp) return s;
 
   measure::Measurement next = meas_->SplitLevelUp(s);
   std::string note = fmt::format("Level {}! New interval started", s.level);
-  if (!config().Timer()) {
+  if (!Config().Timer()) {
     // The closed part goes at once; when it cannot go now it waits like any
     // other run for the next attempt, and the note tells why.
-    Held closed{meas_->Summary(millis(now)), meas_->PctGain(), fmt::format("Level {}!", s.level)};
+    Held closed{meas_->Summary(Millis(now)), meas_->PctGain(), fmt::format("Level {}!", s.level)};
     bool logged = problemLogged_;
-    if (sendClosed(std::move(closed), logged, now) != Outcome::Never) note = note_;
+    if (SendClosed(std::move(closed), logged, now) != Outcome::Never) note = note_;
   }
-  replaceRun(std::move(next));
+  ReplaceRun(std::move(next));
   timerDone_ = false;
   if (waiting_.empty()) nextAuto_.reset();
   SetNote(note, now);
@@ -195,7 +191,7 @@ void Meter::Reset(WallTime now) {
     away_.reset();
     awayPaused_ = false;
   } else {
-    restart(now);
+    Restart(now);
   }
   timerDone_ = false;
   frozen_.reset();
@@ -207,7 +203,7 @@ void Meter::ModeChanged(WallTime now) {
   nextAuto_.reset();
   if (!frozen_) return;
   frozen_.reset();
-  restart(now);
+  Restart(now);
   SetNote("New interval started", now);
 }
 
@@ -215,7 +211,7 @@ void Meter::Drop() {
   // Runs the old server could not take do not belong on the new one; the log
   // keeps their figures.
   for (const Held& h : waiting_) {
-    env().Logf("EXP run dropped unsent with the old server: {}", FieldsText(h.sum));
+    Env().Logf("EXP run dropped unsent with the old server: {}", FieldsText(h.sum));
   }
   waiting_.clear();
   meas_.reset();

@@ -55,8 +55,7 @@ class Meter {
   // Add gives the run one reading and returns the judged sample (an empty
   // one without a run). A level-up closes the run: in "auto" mode the closed
   // part is sent at once, and the next run carries on from the new level.
-  measure::Sample Add(int64_t tsMs, int level, bool levelRead, int64_t exp, double pct,
-                      WallTime now);
+  measure::Sample Add(int64_t tsMs, int level, bool levelRead, int64_t exp, double pct, WallTime now);
 
   // AutoSend sends the run once it has lasted the send minutes, and retries
   // what a failed send kept 30 s after each failure.
@@ -92,7 +91,7 @@ class Meter {
   void Pause(int64_t tsMs);
 
   // Place pauses the run (hold: a town, a market, an open store or the meter
-  // paused by the user) or resumes it, unless it waits for its map.
+  // Paused by the user) or resumes it, unless it waits for its map.
   void Place(bool hold, int64_t tsMs);
 
   // OffMap tells whether the meter waits on another map than the run's.
@@ -140,32 +139,31 @@ class Meter {
     double pct = 0;
   };
 
-  MeterEnv& env() const;
-  bool paused() const;
-  SendConfig config() const;
-  static int64_t millis(WallTime t);
+  MeterEnv& Env() const;
+  bool Paused() const;
+  SendConfig Config() const;
+  static int64_t Millis(WallTime t);
 
-  void newInterval(std::string_view mapID, std::string_view mapName, WallTime now, bool seed);
-  void newMeasurement(std::string_view mapID, std::string_view mapName, WallTime now);
-  void seedRun(WallTime now);
-  void restart(WallTime now);
-  void replaceRun(measure::Measurement next);
+  void NewInterval(std::string_view mapID, std::string_view mapName, WallTime now, bool seed);
+  void NewMeasurement(std::string_view mapID, std::string_view mapName, WallTime now);
+  void SeedRun(WallTime now);
+  void Restart(WallTime now);
+  void ReplaceRun(measure::Measurement next);
 
-  // post sends one summary: refusals and failures leave a note and say
+  // Post sends one summary: refusals and failures leave a note and say
   // whether the run may go later; problemLogged keeps a failed check to one
   // log line per run.
-  Outcome post(const protocol::Measurement& sum, double pct, std::string_view label,
-               bool& problemLogged, WallTime now);
-  // sendRun sends the current run; once stored, a new run follows on its map.
-  std::optional<protocol::Measurement> sendRun(WallTime now, std::string_view label);
-  // sendClosed sends a run that has ended; one that may go later waits.
-  Outcome sendClosed(Held h, bool& problemLogged, WallTime now);
-  // flushWaiting sends the waiting runs, oldest first, up to the first that
+  Outcome Post(const protocol::Measurement& sum, double pct, std::string_view label, bool& problemLogged, WallTime now);
+  // SendRun sends the current run; once stored, a new run follows on its map.
+  std::optional<protocol::Measurement> SendRun(WallTime now, std::string_view label);
+  // SendClosed sends a run that has ended; one that may go later waits.
+  Outcome SendClosed(Held h, bool& problemLogged, WallTime now);
+  // FlushWaiting sends the waiting runs, oldest first, up to the first that
   // cannot go yet; true when none is left.
-  bool flushWaiting(WallTime now);
-  void noteStoredRates(const protocol::Measurement& sum, double pct);
+  bool FlushWaiting(WallTime now);
+  void NoteStoredRates(const protocol::Measurement& sum, double pct);
 
-  void showGood(MeterDisplay& d) const;
+  void ShowGood(MeterDisplay& d) const;
 
   MeterEnv* env_ = nullptr;
   std::optional<measure::Measurement> meas_;

@@ -16,21 +16,21 @@ namespace {
 // convert to a 64-bit integer.
 constexpr double kMaxEtaSec = 1e15;
 
-std::string clockAt(int64_t unixSec) {
+std::string ClockAt(int64_t unixSec) {
   const std::time_t t = static_cast<std::time_t>(unixSec);
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) return {};
   return fmt::format("{:02}:{:02}", local.tm_hour, local.tm_min);
 }
 
-int64_t unixSeconds(WallTime t) {
+int64_t UnixSeconds(WallTime t) {
   return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
-void setEta(MeterDisplay& d, double sec, WallTime now) {
+void SetEta(MeterDisplay& d, double sec, WallTime now) {
   d.etaSeconds = static_cast<int64_t>(std::min(sec, kMaxEtaSec));
   d.etaOK = true;
-  d.etaClock = clockAt(unixSeconds(now) + d.etaSeconds);
+  d.etaClock = ClockAt(UnixSeconds(now) + d.etaSeconds);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ std::string Thousands(int64_t n) {
   return out;
 }
 
-std::string ClockText(WallTime t) { return clockAt(unixSeconds(t)); }
+std::string ClockText(WallTime t) { return ClockAt(UnixSeconds(t)); }
 
 void FillEta(MeterDisplay& d, const EtaBasis& b, WallTime now) {
   const bool ownMinute = b.sampledSec >= 60;
@@ -62,7 +62,7 @@ void FillEta(MeterDisplay& d, const EtaBasis& b, WallTime now) {
     const double req = *b.requirement;
     d.percentPerMinute = rate / req * 100;
     const double missing = std::max(0.0, req - static_cast<double>(d.exp));
-    setEta(d, missing / rate * 60, now);
+    SetEta(d, missing / rate * 60, now);
     return;
   }
   double pctRate = b.lastPctPerMin;
@@ -71,7 +71,7 @@ void FillEta(MeterDisplay& d, const EtaBasis& b, WallTime now) {
     if (own > 0) pctRate = own;
   }
   d.percentPerMinute = pctRate;
-  if (pctRate > 0 && d.expOK && d.percent < 100) setEta(d, (100 - d.percent) / pctRate * 60, now);
+  if (pctRate > 0 && d.expOK && d.percent < 100) SetEta(d, (100 - d.percent) / pctRate * 60, now);
 }
 
 }  // namespace bd::reader

@@ -16,16 +16,16 @@ namespace bd::reader {
 
 // SendConfig is the meter's send settings: when a run is sent by itself.
 struct SendConfig {
-  std::string Mode = "auto";  // "auto" or "timer"
-  int AutoMin = 0;            // minutes of a run in "auto" mode
-  int TimerMin = 0;           // minutes of the timer in "timer" mode
-  bool OnMapChange = false;   // send the run when the player changes map
+  std::string mode = "auto";  // "auto" or "timer"
+  int autoMin = 0;            // minutes of a run in "auto" mode
+  int timerMin = 0;           // minutes of the timer in "timer" mode
+  bool onMapChange = false;   // send the run when the player changes map
 
-  // Minutes is TimerMin in timer mode, else AutoMin.
-  int Minutes() const { return Timer() ? TimerMin : AutoMin; }
+  // Minutes is timerMin in timer mode, else autoMin.
+  int Minutes() const { return Timer() ? timerMin : autoMin; }
 
   // Timer tells whether the timer mode is on; every other mode sends as "auto".
-  bool Timer() const { return Mode == "timer"; }
+  bool Timer() const { return mode == "timer"; }
 
   friend bool operator==(const SendConfig&, const SendConfig&) = default;
 };

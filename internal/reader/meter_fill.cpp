@@ -10,7 +10,7 @@
 
 namespace bd::reader {
 
-void Meter::showGood(MeterDisplay& d) const {
+void Meter::ShowGood(MeterDisplay& d) const {
   if (meas_ && meas_->Current() != nullptr) return;
   // Between runs (right after a send, say) the last good reading of the same
   // character stands in until the new run has one of its own.
@@ -23,16 +23,16 @@ void Meter::showGood(MeterDisplay& d) const {
     return;
   }
   if (!d.expOK && d.active && d.expNote.empty()) {
-    d.expNote = env().BarMissing() ? kNoteBarMissing : kNoteReadingExp;
+    d.expNote = Env().BarMissing() ? kNoteBarMissing : kNoteReadingExp;
   }
 }
 
 void Meter::Fill(MeterDisplay& d, WallTime now) const {
-  const SendConfig cfg = config();
+  const SendConfig cfg = Config();
   if (awayPaused_ && meas_) {
     d.note = fmt::format("Timer paused · back to {} to resume", meas_->MapName());
   }
-  d.sendMode = cfg.Mode;
+  d.sendMode = cfg.mode;
   d.sendMinutes = cfg.Minutes();
   d.sendLeftSeconds = -1;
 
@@ -47,11 +47,11 @@ void Meter::Fill(MeterDisplay& d, WallTime now) const {
     return;
   }
   if (!meas_) {
-    showGood(d);
+    ShowGood(d);
     return;
   }
 
-  const protocol::Measurement sum = meas_->Summary(millis(now));
+  const protocol::Measurement sum = meas_->Summary(Millis(now));
   if (!cfg.Timer() || !timerDone_) {
     const int64_t left = int64_t{cfg.Minutes()} * 60 - static_cast<int64_t>(sum.durationSec);
     d.sendLeftSeconds = std::max<int64_t>(0, left);
@@ -60,7 +60,7 @@ void Meter::Fill(MeterDisplay& d, WallTime now) const {
   if (!protocol::Measurable(meas_->MapID(), meas_->MapName()) && d.expNote.empty()) {
     d.expNote = kNoteMapUnknown;
   }
-  if (const std::string tracking = env().Tracking(); !tracking.empty() && d.expNote.empty()) {
+  if (const std::string tracking = Env().Tracking(); !tracking.empty() && d.expNote.empty()) {
     d.expNote = TrackingNote(tracking);
   }
   d.durationSeconds = sum.durationSec;
@@ -77,9 +77,8 @@ void Meter::Fill(MeterDisplay& d, WallTime now) const {
     d.percent = s->pct;
     d.expOK = true;
   }
-  showGood(d);
-  const EtaBasis basis{meas_->Requirement(d.level), meas_->SampledSec(), meas_->PctGain(),
-                       lastPerMin_, lastPctPerMin_};
+  ShowGood(d);
+  const EtaBasis basis{meas_->Requirement(d.level), meas_->SampledSec(), meas_->PctGain(), lastPerMin_, lastPctPerMin_};
   FillEta(d, basis, now);
 }
 

@@ -27,7 +27,7 @@ struct MapName {
   std::string name;
 };
 
-std::string readFile(const fs::path& p) {
+std::string ReadFixture(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
@@ -56,8 +56,8 @@ wire::Json Replay(const std::string& script) {
     if (!(in >> first)) continue;
     if (first == "config") {
       int onMapChange = 0;
-      in >> r.env.cfg.Mode >> r.env.cfg.AutoMin >> r.env.cfg.TimerMin >> onMapChange;
-      r.env.cfg.OnMapChange = onMapChange != 0;
+      in >> r.env.cfg.mode >> r.env.cfg.autoMin >> r.env.cfg.timerMin >> onMapChange;
+      r.env.cfg.onMapChange = onMapChange != 0;
       continue;
     }
     if (first == "map") {
@@ -135,7 +135,7 @@ wire::Json Replay(const std::string& script) {
 
 TEST(MeterReplay, AnEveningPostsTheRunsOfTheFixture) {
   const fs::path dir = fs::path(BD_TESTDATA) / "meter";
-  const std::string script = readFile(dir / "replay.txt");
+  const std::string script = ReadFixture(dir / "replay.txt");
   ASSERT_FALSE(script.empty());
   const wire::Json got = Replay(script);
 
@@ -144,7 +144,7 @@ TEST(MeterReplay, AnEveningPostsTheRunsOfTheFixture) {
     ASSERT_TRUE(WriteFileAtomic(fixture, wire::MarshalIndent(got) + "\n", fs::perms(0644)).has_value());
     GTEST_SKIP() << "wrote " << fixture;
   }
-  auto want = wire::ParseJSON(readFile(fixture));
+  auto want = wire::ParseJSON(ReadFixture(fixture));
   ASSERT_TRUE(want.has_value()) << want.error().Message();
   EXPECT_EQ(got, *want) << "got:\n" << wire::MarshalIndent(got);
 }

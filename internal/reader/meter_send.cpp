@@ -22,26 +22,25 @@ std::string FieldsText(const protocol::Measurement& m) {
       "TotalGain:{} AvgPerSec:{} AvgPerMin:{} PerHour:{} MaxPerMin:{} MinPerMin:{} "
       "FullMinutes:{} LevelUps:{} Deaths:{} Suspects:{} LevelStart:{} LevelEnd:{} PctGain:{} "
       "PartyOnMap:{}}}",
-      m.character, m.mapId, m.mapName, m.startedAt, m.endedAt, FormatFloat(m.durationSec), m.samples,
-      m.totalGain, FormatFloat(m.avgPerSec), FormatFloat(m.avgPerMin), FormatFloat(m.perHour), m.maxPerMin,
-      m.minPerMin, m.fullMinutes, m.levelUps, m.deaths, m.suspects, m.levelStart, m.levelEnd,
-      FormatFloat(m.pctGain), m.partyOnMap);
+      m.character, m.mapId, m.mapName, m.startedAt, m.endedAt, FormatFloat(m.durationSec), m.samples, m.totalGain,
+      FormatFloat(m.avgPerSec), FormatFloat(m.avgPerMin), FormatFloat(m.perHour), m.maxPerMin, m.minPerMin,
+      m.fullMinutes, m.levelUps, m.deaths, m.suspects, m.levelStart, m.levelEnd, FormatFloat(m.pctGain), m.partyOnMap);
 }
 
-void Meter::noteStoredRates(const protocol::Measurement& sum, double pct) {
+void Meter::NoteStoredRates(const protocol::Measurement& sum, double pct) {
   if (sum.durationSec < 60) return;
   const double pctPerMin = pct / (sum.durationSec / 60);
   if (pctPerMin > 0) lastPctPerMin_ = pctPerMin;
   if (sum.avgPerMin > 0) lastPerMin_ = sum.avgPerMin;
 }
 
-Meter::Outcome Meter::post(const protocol::Measurement& sum, double pct, std::string_view label,
-                           bool& problemLogged, WallTime now) {
-  if (paused()) {
+Meter::Outcome Meter::Post(const protocol::Measurement& sum, double pct, std::string_view label, bool& problemLogged,
+                           WallTime now) {
+  if (Paused()) {
     SetNote("Paused – resume to send", now);
     return Outcome::Later;
   }
-  const std::string tracking = env().Tracking();
+  const std::string tracking = Env().Tracking();
   if (!tracking.empty()) {
     SetNote(TrackingNote(tracking), now);
     return Outcome::Later;
@@ -56,36 +55,36 @@ Meter::Outcome Meter::post(const protocol::Measurement& sum, double pct, std::st
   }
   if (const std::string problem = protocol::Problem(sum); !problem.empty()) {
     // Once per run: the automatic send asks again every 30 s while the run grows.
-    if (!problemLogged) env().Logf("measurement not sent ({}): {}", problem, FieldsText(sum));
+    if (!problemLogged) Env().Logf("measurement not sent ({}): {}", problem, FieldsText(sum));
     problemLogged = true;
     SetNote("Send failed – kept locally", now);
     return Outcome::Never;
   }
-  if (auto sent = env().SendMeasurement(sum); !sent) {
+  if (auto sent = Env().SendMeasurement(sum); !sent) {
     SetNote("Send failed – kept locally", now);
     return Outcome::Later;
   }
   SetNote(fmt::format("{} ✓ +{} EXP", label, Thousands(sum.totalGain)), now);
-  noteStoredRates(sum, pct);
-  env().Stored();
+  NoteStoredRates(sum, pct);
+  Env().Stored();
   return Outcome::Stored;
 }
 
-std::optional<protocol::Measurement> Meter::sendRun(WallTime now, std::string_view label) {
+std::optional<protocol::Measurement> Meter::SendRun(WallTime now, std::string_view label) {
   if (!meas_) return std::nullopt;
-  protocol::Measurement sum = meas_->Summary(millis(now));
-  if (post(sum, meas_->PctGain(), label, problemLogged_, now) != Outcome::Stored) {
+  protocol::Measurement sum = meas_->Summary(Millis(now));
+  if (Post(sum, meas_->PctGain(), label, problemLogged_, now) != Outcome::Stored) {
     return std::nullopt;
   }
   KeepGood();
-  newMeasurement(sum.mapId, sum.mapName, now);
+  NewMeasurement(sum.mapId, sum.mapName, now);
   meas_->SetCharacter(sum.character);
-  seedRun(now);
+  SeedRun(now);
   return sum;
 }
 
-Meter::Outcome Meter::sendClosed(Held h, bool& problemLogged, WallTime now) {
-  const Outcome o = post(h.sum, h.pct, h.label, problemLogged, now);
+Meter::Outcome Meter::SendClosed(Held h, bool& problemLogged, WallTime now) {
+  const Outcome o = Post(h.sum, h.pct, h.label, problemLogged, now);
   if (o == Outcome::Later) {
     waiting_.push_back(std::move(h));
     nextAuto_ = now + kRetryAfter;
@@ -93,11 +92,11 @@ Meter::Outcome Meter::sendClosed(Held h, bool& problemLogged, WallTime now) {
   return o;
 }
 
-bool Meter::flushWaiting(WallTime now) {
+bool Meter::FlushWaiting(WallTime now) {
   while (!waiting_.empty()) {
     Held& h = waiting_.front();
     bool logged = true;  // its figures were checked when it was first sent
-    if (post(h.sum, h.pct, h.label, logged, now) == Outcome::Later) return false;
+    if (Post(h.sum, h.pct, h.label, logged, now) == Outcome::Later) return false;
     waiting_.erase(waiting_.begin());
   }
   return true;
@@ -105,22 +104,22 @@ bool Meter::flushWaiting(WallTime now) {
 
 void Meter::AutoSend(WallTime now) {
   if (nextAuto_ && now < *nextAuto_) return;
-  if (!flushWaiting(now)) {
+  if (!FlushWaiting(now)) {
     nextAuto_ = now + kRetryAfter;
     return;
   }
   if (!meas_) return;
-  const SendConfig cfg = config();
+  const SendConfig cfg = Config();
   if (cfg.Timer() && timerDone_) return;
   if (!protocol::Measurable(meas_->MapID(), meas_->MapName())) return;
-  const protocol::Measurement due = meas_->Summary(millis(now));
+  const protocol::Measurement due = meas_->Summary(Millis(now));
   if (due.durationSec < cfg.Minutes() * 60.0) return;
   if (due.totalGain < 1) {
-    restart(now);  // an idle run is thrown away
+    Restart(now);  // an idle run is thrown away
     return;
   }
   const double pct = meas_->PctGain();
-  const auto sent = sendRun(now, cfg.Timer() ? "Timer sent" : "Auto-sent");
+  const auto sent = SendRun(now, cfg.Timer() ? "Timer sent" : "Auto-sent");
   if (!sent) {
     nextAuto_ = now + kRetryAfter;
     return;
@@ -132,19 +131,19 @@ void Meter::AutoSend(WallTime now) {
 }
 
 void Meter::SendNow(WallTime now) {
-  if (!flushWaiting(now)) return;
-  if (sendRun(now, "Sent")) timerDone_ = false;
+  if (!FlushWaiting(now)) return;
+  if (SendRun(now, "Sent")) timerDone_ = false;
 }
 
 bool Meter::SendWorth(WallTime now, std::string_view label) {
-  if (!flushWaiting(now)) return false;
+  if (!FlushWaiting(now)) return false;
   if (!WorthSending(now)) return true;
-  return sendRun(now, label).has_value();
+  return SendRun(now, label).has_value();
 }
 
 bool Meter::WorthSending(WallTime now) const {
   if (!meas_ || !protocol::Measurable(meas_->MapID(), meas_->MapName())) return false;
-  const protocol::Measurement sum = meas_->Summary(millis(now));
+  const protocol::Measurement sum = meas_->Summary(Millis(now));
   return sum.durationSec >= kWorthSec && sum.totalGain > 0;
 }
 

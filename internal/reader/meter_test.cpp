@@ -19,8 +19,7 @@ constexpr std::string_view kFieldName = "Henesys Hunting Ground I";
 
 // Farm feeds one reading every 10 s from `from` to `to` (inclusive) on the
 // ant tunnel at level 30, the EXP growing by perTick from startExp.
-void Farm(MeterRig& r, int from, int to, int64_t startExp, int64_t perTick,
-          std::string_view who = "Ayla") {
+void Farm(MeterRig& r, int from, int to, int64_t startExp, int64_t perTick, std::string_view who = "Ayla") {
   int64_t exp = startExp;
   for (int t = from; t <= to; t += 10, exp += perTick) r.Tick(t, kAnt, kAntName, who, exp, 30);
 }
@@ -86,17 +85,15 @@ TEST(MeterSend, RefusalsKeepTheRun) {
        "Character linked to another Brannockdale account · nothing is sent"},
       {"not tracked yet", [](MeterRig& r) { r.env.tracking = "pending"; },
        "Open Change Channel in the game to save EXP"},
-      {"free market",
-       [](MeterRig& r) { r.meter.Measurement()->SetMap("910000001", "Free Market Entrance"); },
+      {"free market", [](MeterRig& r) { r.meter.Measurement()->SetMap("910000001", "Free Market Entrance"); },
        "Map not recognised · not saved"},
-      {"a name no character has",
-       [](MeterRig& r) { r.meter.Measurement()->SetCharacter(std::string(40, 'x')); },
+      {"a name no character has", [](MeterRig& r) { r.meter.Measurement()->SetCharacter(std::string(40, 'x')); },
        "Send failed – kept locally"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MeterRig r;
-    r.env.cfg.AutoMin = 60;
+    r.env.cfg.autoMin = 60;
     Farm(r, 0, 120, 1000, 100);
     c.setup(r);
     r.meter.SendNow(r.Go(125));
@@ -123,8 +120,10 @@ TEST(MeterSend, AFailedCheckIsLoggedOncePerRun) {
   const std::string longName(40, 'x');
   Farm(r, 0, 300, 1000, 100, longName);
   ASSERT_EQ(r.env.lines.size(), 1u);
-  EXPECT_TRUE(r.env.lines[0].starts_with("measurement not sent (character name of 40 bytes): "
-                                         "{Character:" + longName + " MapID:105050000 "))
+  EXPECT_TRUE(
+      r.env.lines[0].starts_with("measurement not sent (character name of 40 bytes): "
+                                 "{Character:" +
+                                 longName + " MapID:105050000 "))
       << r.env.lines[0];
   EXPECT_NE(r.env.lines[0].find(" TotalGain:3000 "), std::string::npos) << r.env.lines[0];
   EXPECT_EQ(r.meter.Note(r.At(300)), "Send failed – kept locally");
@@ -196,7 +195,7 @@ TEST(MeterLevelUp, AutoModeSendsTheClosedPartAtOnce) {
 
 TEST(MeterLevelUp, TimerModeStartsANewRunWithoutSending) {
   MeterRig r;
-  r.env.cfg.Mode = "timer";
+  r.env.cfg.mode = "timer";
   r.Tick(0, kAnt, kAntName, "Ayla", 1000, 10);
   r.Tick(10, kAnt, kAntName, "Ayla", 1600, 10);
   r.Tick(20, kAnt, kAntName, "Ayla", 50, 11);
@@ -252,8 +251,8 @@ TEST(MeterLevelUp, WaitingRunsGoFirstAtSendNowAndAreDroppedWithTheServer) {
   EXPECT_EQ(r.meter.Waiting(), 0u);
   EXPECT_EQ(r.meter.Measurement(), nullptr);
   ASSERT_EQ(r.env.lines.size(), 1u);
-  EXPECT_TRUE(r.env.lines[0].starts_with(
-      "EXP run dropped unsent with the old server: {Character:Ayla MapID:105050000 "))
+  EXPECT_TRUE(
+      r.env.lines[0].starts_with("EXP run dropped unsent with the old server: {Character:Ayla MapID:105050000 "))
       << r.env.lines[0];
 }
 
@@ -319,7 +318,7 @@ TEST(MeterMap, AnotherMapFor10sSendsTheRunAndSeedsTheNext) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MeterRig r;
-    r.env.cfg.OnMapChange = c.onMapChange;
+    r.env.cfg.onMapChange = c.onMapChange;
     // A run that lasts past a minute even when its readings stop early.
     Farm(r, 0, c.lastReading, 1000, 100);
     const int64_t lastExp = 1000 + 100 * (c.lastReading / 10);
@@ -357,7 +356,7 @@ TEST(MeterMap, AMapChangeSendThatFailsIsKept) {
 
 TEST(MeterMap, TimerModePausesAwayFromTheMapAndResumesOnReturn) {
   MeterRig r;
-  r.env.cfg.Mode = "timer";
+  r.env.cfg.mode = "timer";
   Farm(r, 0, 100, 1000, 100);
   r.Tick(101, kField, kFieldName, "Ayla", std::nullopt, 30);
   r.Tick(111, kField, kFieldName, "Ayla", std::nullopt, 30);
@@ -431,7 +430,7 @@ TEST(MeterReset, ForgetsARunLeftOnAnotherMapElseRestarts) {
 
 TEST(MeterTimer, FreezesTheSentSummaryUntilTheModeChanges) {
   MeterRig r;
-  r.env.cfg.Mode = "timer";
+  r.env.cfg.mode = "timer";
   Farm(r, 0, 600, 1000, 100);
   ASSERT_EQ(r.env.posted.size(), 1u);
   EXPECT_EQ(r.meter.Note(r.At(600)), "Timer sent ✓ +6,000 EXP");
@@ -460,7 +459,7 @@ TEST(MeterTimer, FreezesTheSentSummaryUntilTheModeChanges) {
 
 TEST(MeterTimer, ALevelUpLetsTheTimerCountAgain) {
   MeterRig r;
-  r.env.cfg.Mode = "timer";
+  r.env.cfg.mode = "timer";
   Farm(r, 0, 600, 1000, 100);
   ASSERT_EQ(r.env.posted.size(), 1u);
   r.Tick(610, kAnt, kAntName, "Ayla", 95600, 30);  // the last kills of level 30
@@ -473,7 +472,7 @@ TEST(MeterTimer, ALevelUpLetsTheTimerCountAgain) {
 
 TEST(MeterTimer, SendNowLetsTheTimerCountAgain) {
   MeterRig r;
-  r.env.cfg.Mode = "timer";
+  r.env.cfg.mode = "timer";
   Farm(r, 0, 600, 1000, 100);
   Farm(r, 610, 700, 7100, 100);
   r.meter.SendNow(r.Go(705));

@@ -23,7 +23,7 @@ class FakeMeterEnv final : public MeterEnv {
   bool paused = false;
   bool down = false;  // the server refuses every post
   std::string tracking;
-  bd::reader::SendConfig cfg{.Mode = "auto", .AutoMin = 5, .TimerMin = 10, .OnMapChange = true};
+  bd::reader::SendConfig cfg{.mode = "auto", .autoMin = 5, .timerMin = 10, .onMapChange = true};
 
   std::vector<protocol::Measurement> posted;  // every post, delivered or not
   std::vector<bool> delivered;
@@ -70,8 +70,7 @@ struct MeterRig {
   MeterRig() { meter.SetEnv(env); }
 
   WallTime At(double sec) const {
-    return start + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                       std::chrono::duration<double>(sec));
+    return start + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(sec));
   }
   // Go steps the clock to sec and returns the time.
   WallTime Go(double sec) {
@@ -84,9 +83,8 @@ struct MeterRig {
   // Tick runs the meter's part of one capture tick at sec, as the controller
   // does: place, map, character, the reading (unless the meter waits on
   // another map), the good reading and the automatic send.
-  measure::Sample Tick(double sec, std::string_view mapID, std::string_view mapName,
-                       std::string_view who, std::optional<int64_t> exp, int level = 10,
-                       bool hold = false) {
+  measure::Sample Tick(double sec, std::string_view mapID, std::string_view mapName, std::string_view who,
+                       std::optional<int64_t> exp, int level = 10, bool hold = false) {
     const WallTime now = Go(sec);
     meter.Place(hold || env.paused, UnixMillis(now));
     meter.Track(mapID, mapName, now);

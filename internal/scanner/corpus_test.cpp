@@ -42,8 +42,8 @@ bd::Result<scanner::Result> ScanFrame(ocr::Engine& eng, const img::Image& frame)
     const img::Rect r = regs.At(i).At(layout).Intersect(frame.Bounds());
     if (!r.Empty()) crops[i] = frame.View(r).Clone().WithOrigin({0, 0});
   }
-  Scanner sc = Scanner::New(eng, 3, regs);
-  scanner::Result res = BD_TRY(sc.Scan(crops));
+  Scanner statusBar = Scanner::New(eng, 3, regs);
+  scanner::Result res = BD_TRY(statusBar.Scan(crops));
   if (!found) Unplaced(res, "status bar not found");
   return res;
 }
@@ -82,8 +82,8 @@ TEST(RobustnessCorpus, NeverAWrongValueMarkedGood) {
       if (!x.good) {
         ++all.refused;
         // The HUD the program reads, as drawn, is read whole.
-        EXPECT_FALSE(f.target && !f.lossy) << x.what << " refused: " << r->raw[kLevel] << " | "
-                                               << r->raw[kExp] << " | " << r->raw[kJob] << " | " << r->raw[kName];
+        EXPECT_FALSE(f.target && !f.lossy) << x.what << " refused: " << r->raw[kLevel] << " | " << r->raw[kExp] << " | "
+                                           << r->raw[kJob] << " | " << r->raw[kName];
       } else if (x.right) {
         ++all.right;
       } else {

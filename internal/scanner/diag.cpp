@@ -18,13 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// stamp writes t in local time as YYYYMMDD-HHMMSS, so names sort by time.
-std::string stamp(WallTime t) {
+// Stamp writes t in local time as YYYYMMDD-HHMMSS, so names sort by time.
+std::string Stamp(WallTime t) {
   const time_t secs = std::chrono::system_clock::to_time_t(t);
   struct tm tm {};
   localtime_r(&secs, &tm);
-  return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                     tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                     tm.tm_min, tm.tm_sec);
 }
 
 }  // namespace
@@ -48,23 +48,23 @@ Dumped Diag::Observe(std::string_view note, const Observation& obs) {
     // Marked before writing: a failing disk is not tried again every tick.
     last_[i] = mono;
     dumped = true;
-    if (auto r = dump(i, note, obs, now, out.paths); !r) {
+    if (auto r = Dump(i, note, obs, now, out.paths); !r) {
       out.err = r.error();
       return out;
     }
   }
   if (dumped) {
-    if (auto r = rotate(); !r) out.err = r.error();
+    if (auto r = Rotate(); !r) out.err = r.error();
   }
   return out;
 }
 
-bd::Result<void> Diag::dump(int index, std::string_view note, const Observation& obs, WallTime now,
-                        std::vector<fs::path>& paths) const {
+bd::Result<void> Diag::Dump(int index, std::string_view note, const Observation& obs, WallTime now,
+                            std::vector<fs::path>& paths) const {
   std::error_code ec;
   fs::create_directories(dir_, ec);
   if (ec) return Failf("ocr dump: create {}: {}", dir_.string(), ec.message());
-  const std::string base = stamp(now) + "-" + std::string(kRegionNames[index]);
+  const std::string base = Stamp(now) + "-" + std::string(kRegionNames[index]);
   const fs::path raw = dir_ / (base + "-raw.png");
   BD_TRY(img::WritePNG(raw, obs.raw[index]));
   paths.push_back(raw);
@@ -76,13 +76,13 @@ bd::Result<void> Diag::dump(int index, std::string_view note, const Observation&
   const fs::path txt = dir_ / (base + ".txt");
   const std::string body = fmt::format("region {}\ntext {}\nfailing since {}\n{}\n", kRegionNames[index],
                                        Quote(obs.text[index]), FormatRFC3339(sinceWall_[index], false), note);
-  BD_TRY(WriteFileAtomic(txt, body, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                        fs::perms::others_read));
+  BD_TRY(WriteFileAtomic(
+      txt, body, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read));
   paths.push_back(txt);
   return Ok();
 }
 
-bd::Result<void> Diag::rotate() const {
+bd::Result<void> Diag::Rotate() const {
   std::error_code ec;
   std::vector<std::string> names;
   for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {

@@ -28,10 +28,10 @@ inline constexpr int kDiagKeep = 50;
 
 // Observation is one tick's view of the six regions, by index.
 struct Observation {
-  std::array<img::Image, kRegions> raw;   // the cleaned colour crop; empty: none
-  std::array<img::Gray, kRegions> prep;   // the kept read's picture; empty: none
-  std::array<bool, kRegions> failing{};   // the caller decides what failing means
-  std::array<std::string, kRegions> text; // the raw text
+  std::array<img::Image, kRegions> raw;    // the cleaned colour crop; empty: none
+  std::array<img::Gray, kRegions> prep;    // the kept read's picture; empty: none
+  std::array<bool, kRegions> failing{};    // the caller decides what failing means
+  std::array<std::string, kRegions> text;  // the raw text
 };
 
 // Dumped is what one Observe wrote: the paths in dump order (each dump's PNG
@@ -54,9 +54,9 @@ class Diag {
   const std::filesystem::path& Dir() const { return dir_; }
 
  private:
-  bd::Result<void> dump(int index, std::string_view note, const Observation& obs, WallTime now,
-                    std::vector<std::filesystem::path>& paths) const;
-  bd::Result<void> rotate() const;
+  bd::Result<void> Dump(int index, std::string_view note, const Observation& obs, WallTime now,
+                        std::vector<std::filesystem::path>& paths) const;
+  bd::Result<void> Rotate() const;
 
   std::filesystem::path dir_;
   // When each region started failing and was last dumped; nullopt: not failing,

@@ -55,8 +55,8 @@ TEST(MeasuredRegions, HoldTheirTextsWhole) {
     double scale;  // 0: the game's default for the client height
   };
   const Case cases[] = {
-      {1366, 768, 0}, {800, 600, 0},   {1920, 1080, 0}, {1600, 900, 0},
-      {2560, 1440, 0}, {2732, 1536, 0}, {3840, 2160, 0}, {1280, 960, 0},  // 960 / 768: 1.25
+      {1366, 768, 0},    {800, 600, 0},   {1920, 1080, 0}, {1600, 900, 0},
+      {2560, 1440, 0},   {2732, 1536, 0}, {3840, 2160, 0}, {1280, 960, 0},  // 960 / 768: 1.25
       {1366, 768, 1.25},
   };
   for (const Case& c : cases) {
@@ -76,8 +76,7 @@ TEST(MeasuredRegions, HoldTheirTextsWhole) {
       ASSERT_TRUE(l.has_value());
       const testkit::StatusBarGeometry& sb = *f->geometry.statusBar;
       const Regions regs = DefaultRegions();
-      const std::pair<int, img::Rect> texts[] = {
-          {kLevel, sb.level}, {kExp, sb.exp}, {kJob, sb.job}, {kName, sb.name}};
+      const std::pair<int, img::Rect> texts[] = {{kLevel, sb.level}, {kExp, sb.exp}, {kJob, sb.job}, {kName, sb.name}};
       for (auto [index, ink] : texts) {
         const img::Rect r = regs.At(index).At(*l);
         EXPECT_EQ(ink.Intersect(r), ink) << kRegionNames[index] << " ink " << Str(ink) << " region " << Str(r)
@@ -139,12 +138,12 @@ TEST_F(SyntheticFrames, OneScanReadsTheStatusBarAtSeveralSizes) {
     frameSpec.statusBar = c.bar;
     auto f = testkit::DrawFrame(frameSpec);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
-    Scanner sc = Scanner::New(*eng_, 3, DefaultRegions());
+    Scanner statusBar = Scanner::New(*eng_, 3, DefaultRegions());
     TitleBook book;
     book.Store({{"100000000", "Victoria Road", "Henesys"}, {"2", "Victoria Road", "Ellinia"}});
-    sc.SetTitleJudge([&book](std::string_view t, bool e) { return book.Judge(t, e); });
+    statusBar.SetTitleJudge([&book](std::string_view t, bool e) { return book.Judge(t, e); });
     const std::vector<img::Image> crops = Crops(*f);
-    auto r = sc.Scan(crops);
+    auto r = statusBar.Scan(crops);
     ASSERT_TRUE(r.has_value()) << r.error().Message();
     EXPECT_TRUE(r->levelOK) << r->raw[kLevel];
     EXPECT_EQ(r->level, c.bar.level) << r->raw[kLevel];
@@ -155,13 +154,13 @@ TEST_F(SyntheticFrames, OneScanReadsTheStatusBarAtSeveralSizes) {
     }
     EXPECT_EQ(r->job, c.bar.job) << r->raw[kJob];
     EXPECT_EQ(r->name, c.bar.name) << r->raw[kName];
-    EXPECT_FALSE(sc.TitleMissed(kMapExpanded)) << r->raw[kMapExpanded];
+    EXPECT_FALSE(statusBar.TitleMissed(kMapExpanded)) << r->raw[kMapExpanded];
     EXPECT_EQ(r->raw[kMapMinimized], "");  // the minimap is expanded
     EXPECT_EQ(r->scales[kMapMinimized], 0);
     EXPECT_GT(r->ocrCalls, 0);
 
     // The same frame again costs no OCR.
-    auto again = sc.Scan(Crops(*f));
+    auto again = statusBar.Scan(Crops(*f));
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->ocrCalls, 0);
     EXPECT_EQ(again->raw, r->raw);
@@ -175,14 +174,14 @@ TEST_F(SyntheticFrames, TheMinimizedTitleBar) {
   frameSpec.minimap.name = "Ant Tunnel 2";
   auto f = testkit::DrawFrame(frameSpec);
   ASSERT_TRUE(f.has_value());
-  Scanner sc(*eng_, 3, DefaultRegions());
+  Scanner statusBar(*eng_, 3, DefaultRegions());
   TitleBook book;
   book.Store({{"1", "Dungeon", "Ant Tunnel"}, {"2", "Dungeon", "Ant Tunnel 2"}, {"3", "Dungeon", "Ant Tunnel 3"}});
-  sc.SetTitleJudge([&book](std::string_view t, bool e) { return book.Judge(t, e); });
-  auto r = sc.Scan(Crops(*f));
+  statusBar.SetTitleJudge([&book](std::string_view t, bool e) { return book.Judge(t, e); });
+  auto r = statusBar.Scan(Crops(*f));
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->raw[kMapExpanded], "");
-  EXPECT_FALSE(sc.TitleMissed(kMapMinimized)) << r->raw[kMapMinimized];
+  EXPECT_FALSE(statusBar.TitleMissed(kMapMinimized)) << r->raw[kMapMinimized];
   EXPECT_GE(book.Judge(r->raw[kMapMinimized], false), 0.8) << r->raw[kMapMinimized];
 }
 

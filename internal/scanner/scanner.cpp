@@ -27,12 +27,12 @@ constexpr int kVariants = 5;
 // The name region reads on until one name has this many votes.
 constexpr int kNameVotes = 2;
 
-ocr::Mode modeOf(int index) { return index == kLevel || index == kExp ? ocr::Mode::kNumbers : ocr::Mode::kWords; }
+ocr::Mode ModeOf(int index) { return index == kLevel || index == kExp ? ocr::Mode::kNumbers : ocr::Mode::kWords; }
 
-std::string valueKey(int index, std::string_view text) {
+std::string ValueKey(int index, std::string_view text) {
   switch (index) {
     case kLevel:
-      if (auto l = parse::Level(text)) return fmt::format("{}", *l);
+      if (auto level = parse::Level(text)) return fmt::format("{}", *level);
       return "";
     case kExp:
       if (auto e = parse::Exp(text)) return fmt::format("{}|{:.2f}", e->amount, e->percent);
@@ -59,22 +59,23 @@ struct Scanner::Read {
 
 const roi::Region& Regions::At(int index) const {
   switch (index) {
-    case kMapExpanded: return mapExpanded;
-    case kMapMinimized: return mapMinimized;
-    case kLevel: return level;
-    case kExp: return exp;
-    case kJob: return job;
-    default: return name;
+    case kMapExpanded:
+      return mapExpanded;
+    case kMapMinimized:
+      return mapMinimized;
+    case kLevel:
+      return level;
+    case kExp:
+      return exp;
+    case kJob:
+      return job;
+    default:
+      return name;
   }
 }
 
-BD_WIRE_FIELDS(Regions,
-               BD_FIELD(mapExpanded, "mapExpanded"),
-               BD_FIELD(mapMinimized, "mapMinimized"),
-               BD_FIELD(level, "level"),
-               BD_FIELD(exp, "exp"),
-               BD_FIELD(job, "job"),
-               BD_FIELD(name, "name"));
+BD_WIRE_FIELDS(Regions, BD_FIELD(mapExpanded, "mapExpanded"), BD_FIELD(mapMinimized, "mapMinimized"),
+               BD_FIELD(level, "level"), BD_FIELD(exp, "exp"), BD_FIELD(job, "job"), BD_FIELD(name, "name"));
 
 Regions DefaultRegions() {
   return Regions{roi::regions::kMapExpanded, roi::regions::kMapMinimized, roi::regions::kLevel,
@@ -107,9 +108,14 @@ double Scanner::JudgeTitle(std::string_view text, bool expanded) const {
 void Clean(int index, const img::Image& crop, int maskWidth) {
   if (crop.Empty()) return;
   switch (index) {
-    case kMapExpanded: roi::TrimPanel(crop); return;
-    case kMapMinimized: roi::CleanTitleBar(crop); return;
-    default: roi::Mask(crop, maskWidth);
+    case kMapExpanded:
+      roi::TrimPanel(crop);
+      return;
+    case kMapMinimized:
+      roi::CleanTitleBar(crop);
+      return;
+    default:
+      roi::Mask(crop, maskWidth);
   }
 }
 
@@ -121,11 +127,16 @@ img::Gray Prepare(int index, const img::Image& crop, int scale) {
 
 bool Valid(int index, std::string_view text) {
   switch (index) {
-    case kLevel: return parse::Level(text).has_value();
-    case kExp: return parse::Exp(text).has_value();
-    case kJob: return !parse::Job(text).empty();
-    case kName: return !parse::Name(text).empty();
-    default: return true;
+    case kLevel:
+      return parse::Level(text).has_value();
+    case kExp:
+      return parse::Exp(text).has_value();
+    case kJob:
+      return !parse::Job(text).empty();
+    case kName:
+      return !parse::Name(text).empty();
+    default:
+      return true;
   }
 }
 
@@ -256,36 +267,36 @@ std::string JoinExp(std::string_view number, std::string_view percent) {
 
 }  // namespace detail
 
-std::optional<int> Scanner::levelRead() const {
-  auto l = parse::Level(mem_[kLevel].text);
-  if (l && *l >= 1 && *l <= measure::kTableLevels) return l;
+std::optional<int> Scanner::LevelRead() const {
+  auto read = parse::Level(mem_[kLevel].text);
+  if (read && *read >= 1 && *read <= measure::kTableLevels) return read;
   return std::nullopt;
 }
 
-bool Scanner::expFits(std::string_view text) const {
-  const auto level = levelRead();
+bool Scanner::ExpFits(std::string_view text) const {
+  const auto level = LevelRead();
   if (!level) return true;
   const auto e = parse::Exp(text);
   if (!e) return false;
-  for (int l : {*level, *level + 1, *level - 1}) {
-    if (measure::Fits(l, e->amount, e->percent)) return true;
+  for (int candidate : {*level, *level + 1, *level - 1}) {
+    if (measure::Fits(candidate, e->amount, e->percent)) return true;
   }
   // A misread level: the pair may still prove exactly one level.
   return e->percent >= 2 && e->amount > 0 && measure::LevelOf(e->amount, e->percent) != 0;
 }
 
-bool Scanner::expNear(std::string_view text) const {
-  const auto level = levelRead();
+bool Scanner::ExpNear(std::string_view text) const {
+  const auto level = LevelRead();
   if (!level) return false;
   const auto e = parse::Exp(text);
   if (!e) return false;
-  for (int l : {*level, *level + 1, *level - 1}) {
-    if (measure::OneDigitOff(l, e->amount, e->percent)) return true;
+  for (int candidate : {*level, *level + 1, *level - 1}) {
+    if (measure::OneDigitOff(candidate, e->amount, e->percent)) return true;
   }
   return false;
 }
 
-bd::Result<int> Scanner::readBest(int index, const img::Image& crop) {
+bd::Result<int> Scanner::ReadBest(int index, const img::Image& crop) {
   Memory& m = mem_[index];
   const roi::Region& reg = regs_.At(index);
 
@@ -304,7 +315,7 @@ bd::Result<int> Scanner::readBest(int index, const img::Image& crop) {
       img::Gray pic = detail::PrepareVariant(index, work, gs, alt);
       std::optional<std::string> text = glyphs_(pic);
       if (!text || !Valid(index, *text)) continue;
-      if (expFits(*text)) {
+      if (ExpFits(*text)) {
         m.text = *text;
         m.used = gs;
         m.image = std::move(pic);
@@ -314,7 +325,7 @@ bd::Result<int> Scanner::readBest(int index, const img::Image& crop) {
         ++glyphLines_;
         return 0;
       }
-      if (!near && expNear(*text)) near = Read{*text, "", gs, alt ? 3 : 0, std::move(pic), ocr::kSure};
+      if (!near && ExpNear(*text)) near = Read{*text, "", gs, alt ? 3 : 0, std::move(pic), ocr::kSure};
     }
   }
 
@@ -326,8 +337,8 @@ bd::Result<int> Scanner::readBest(int index, const img::Image& crop) {
   int topVotes = 0;
   for (int round = 0; round < kVariants; ++round) {
     if (round > 0) {
-      const bool more = static_cast<int>(reads.size()) < accuracy_ || !anyValid ||
-                        (index == kName && topVotes < kNameVotes);
+      const bool more =
+          static_cast<int>(reads.size()) < accuracy_ || !anyValid || (index == kName && topVotes < kNameVotes);
       if (!more) break;
     }
     const int v = (round + m.pref) % kVariants;
@@ -350,7 +361,7 @@ bd::Result<int> Scanner::readBest(int index, const img::Image& crop) {
       text = detail::JoinExp(nt->text, pt->text);
       conf = std::min(nt->confidence, pt->confidence);
     } else {
-      auto t = eng_->ReadScored(pic, modeOf(index));
+      auto t = eng_->ReadScored(pic, ModeOf(index));
       if (!t) return Fail(t.error());
       ++calls;
       text = std::move(t->text);
@@ -358,12 +369,12 @@ bd::Result<int> Scanner::readBest(int index, const img::Image& crop) {
     }
 
     Read r{std::move(text), "", enl, v, std::move(pic), conf};
-    const bool valid = Valid(index, r.text) && (index != kExp || expFits(r.text));
+    const bool valid = Valid(index, r.text) && (index != kExp || ExpFits(r.text));
     if (valid) {
-      r.key = valueKey(index, r.text);
+      r.key = ValueKey(index, r.text);
       topVotes = std::max(topVotes, ++counts[r.key]);
       anyValid = true;
-    } else if (index == kExp && !near && Valid(index, r.text) && expNear(r.text)) {
+    } else if (index == kExp && !near && Valid(index, r.text) && ExpNear(r.text)) {
       near = r;
     }
     reads.push_back(std::move(r));
@@ -409,7 +420,7 @@ bd::Result<Result> Scanner::Scan(std::span<const img::Image> crops) {
     Memory& m = mem_[i];
     if (m.seen && hash == m.hash) continue;
     if (i == kLevel) m.inked = detail::TextLikeInk(crop);
-    auto calls = i == kMapExpanded || i == kMapMinimized ? readTitle(i, crop) : readBest(i, crop);
+    auto calls = i == kMapExpanded || i == kMapMinimized ? ReadTitle(i, crop) : ReadBest(i, crop);
     if (!calls) return Fail(calls.error());
     res.ocrCalls += *calls;
     res.votes[i] = m.votes;
@@ -420,11 +431,11 @@ bd::Result<Result> Scanner::Scan(std::span<const img::Image> crops) {
     res.raw[i] = mem_[i].text;
     res.scales[i] = mem_[i].used;
   }
-  judge(res);
+  Judge(res);
   return res;
 }
 
-void Scanner::judge(Result& res) const {
+void Scanner::Judge(Result& res) const {
   auto refuse = [&res](int i, std::string why) {
     res.verdicts[i].good = false;
     res.verdicts[i].why = std::move(why);
@@ -444,11 +455,11 @@ void Scanner::judge(Result& res) const {
     }
   }
 
-  if (auto l = parse::Level(res.raw[kLevel])) res.level = *l, res.levelOK = true;
+  if (auto level = parse::Level(res.raw[kLevel])) res.level = *level, res.levelOK = true;
   if (auto e = parse::Exp(res.raw[kExp])) {
     res.exp = e->amount;
     res.expPct = e->percent;
-    res.expOK = expFits(res.raw[kExp]) || expNear(res.raw[kExp]);
+    res.expOK = ExpFits(res.raw[kExp]) || ExpNear(res.raw[kExp]);
     if (!res.expOK) refuse(kExp, "fits no level near the level read");
   } else if (res.verdicts[kExp].good) {
     refuse(kExp, "no EXP line in the text");

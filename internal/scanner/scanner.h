@@ -41,8 +41,8 @@ inline constexpr int kName = 5;
 
 // The region names, as the configuration's keys and the diagnostics' file
 // names spell them.
-inline constexpr std::array<std::string_view, kRegions> kRegionNames{
-    "mapExpanded", "mapMinimized", "level", "exp", "job", "name"};
+inline constexpr std::array<std::string_view, kRegions> kRegionNames{"mapExpanded", "mapMinimized", "level",
+                                                                     "exp",         "job",          "name"};
 
 // Regions are the six places the scanner reads, in virtual units: the
 // configuration's "regions" record.
@@ -171,17 +171,17 @@ class Scanner {
     int votes = 0;
     int used = 0;
     img::Gray image;
-    int conf = 0;        // how sure the kept read is, 0..100
-    int ocrConf = 0;     // title regions: OCR's confidence in the kept read
-    bool inked = true;   // the level crop holds text-like ink
+    int conf = 0;       // how sure the kept read is, 0..100
+    int ocrConf = 0;    // title regions: OCR's confidence in the kept read
+    bool inked = true;  // the level crop holds text-like ink
   };
 
-  bd::Result<int> readBest(int index, const img::Image& crop);
-  bd::Result<int> readTitle(int index, const img::Image& crop);
-  std::optional<int> levelRead() const;
-  bool expFits(std::string_view text) const;
-  bool expNear(std::string_view text) const;
-  void judge(Result& res) const;
+  bd::Result<int> ReadBest(int index, const img::Image& crop);
+  bd::Result<int> ReadTitle(int index, const img::Image& crop);
+  std::optional<int> LevelRead() const;
+  bool ExpFits(std::string_view text) const;
+  bool ExpNear(std::string_view text) const;
+  void Judge(Result& res) const;
 
   ocr::Engine* eng_;
   int scale_;

@@ -75,18 +75,18 @@ TEST(Scan, UnchangedCropsCostNoOCR) {
   FakeEngine eng([](const img::Gray&, ocr::Mode mode, int) -> bd::Result<std::string> {
     return mode == ocr::Mode::kNumbers ? "38" : "Tamsin";
   });
-  Scanner sc(eng, 2, DefaultRegions());
+  Scanner statusBar(eng, 2, DefaultRegions());
   std::vector<img::Image> crops(kRegions);
   crops[kLevel] = testing::TextCrop(40, 22);
   crops[kName] = Plain(96, 16, {210, 200, 200, 255});
-  auto first = sc.Scan(crops);
+  auto first = statusBar.Scan(crops);
   ASSERT_TRUE(first.has_value());
   EXPECT_GT(first->ocrCalls, 0);
   EXPECT_EQ(first->level, 38);
   EXPECT_EQ(first->name, "Tamsin");
   EXPECT_EQ(first->votes[kName], 2);
 
-  auto second = sc.Scan(crops);
+  auto second = statusBar.Scan(crops);
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(second->ocrCalls, 0);
   EXPECT_EQ(second->votes, (std::array<int, kRegions>{}));
@@ -96,7 +96,7 @@ TEST(Scan, UnchangedCropsCostNoOCR) {
   EXPECT_EQ(second->name, "Tamsin");
 
   // A missing crop keeps the region's last reading.
-  auto third = sc.Scan(Only(kLevel, Plain(40, 22)));
+  auto third = statusBar.Scan(Only(kLevel, Plain(40, 22)));
   ASSERT_TRUE(third.has_value());
   EXPECT_EQ(third->name, "Tamsin");
   EXPECT_EQ(third->raw[kName], "Tamsin");
@@ -118,9 +118,9 @@ TEST(Scan, ReadsPerChangedRegionFollowAccuracy) {
   };
   for (const Case& c : cases) {
     FakeEngine eng(Texts({"38"}));
-    Scanner sc(eng, c.scale, DefaultRegions());
-    sc.SetAccuracy(c.accuracy);
-    auto r = sc.Scan(Only(kLevel, Plain(c.cropW, c.cropH)));
+    Scanner statusBar(eng, c.scale, DefaultRegions());
+    statusBar.SetAccuracy(c.accuracy);
+    auto r = statusBar.Scan(Only(kLevel, Plain(c.cropW, c.cropH)));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(eng.calls.size(), c.wantCalls) << "accuracy " << c.accuracy << " crop h " << c.cropH;
     EXPECT_EQ(r->ocrCalls, static_cast<int>(c.wantCalls));
@@ -133,8 +133,8 @@ TEST(Scan, ReadsPerChangedRegionFollowAccuracy) {
 
 TEST(Scan, AnInvalidFirstReadReadsOn) {
   FakeEngine eng(Texts({"", "x?", "38"}));
-  Scanner sc(eng, 2, DefaultRegions());
-  auto r = sc.Scan(Only(kLevel, Plain(40, 22)));
+  Scanner statusBar(eng, 2, DefaultRegions());
+  auto r = statusBar.Scan(Only(kLevel, Plain(40, 22)));
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->ocrCalls, 3);
   EXPECT_EQ(r->level, 38);
@@ -146,9 +146,9 @@ TEST(Scan, VotesOutweighANoisyPreparation) {
   FakeEngine eng([](const img::Gray& pic, ocr::Mode, int) -> bd::Result<std::string> {
     return pic.Width() == (40 + 8) * 4 ? "88" : "38";
   });
-  Scanner sc(eng, 2, DefaultRegions());
-  sc.SetAccuracy(3);
-  auto r = sc.Scan(Only(kLevel, Plain(40, 22)));
+  Scanner statusBar(eng, 2, DefaultRegions());
+  statusBar.SetAccuracy(3);
+  auto r = statusBar.Scan(Only(kLevel, Plain(40, 22)));
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->level, 38);
   EXPECT_EQ(r->votes[kLevel], 2);
@@ -156,9 +156,9 @@ TEST(Scan, VotesOutweighANoisyPreparation) {
 
 TEST(Scan, TiesGoToTheEarlierRead) {
   FakeEngine eng(Texts({"41", "14"}));
-  Scanner sc(eng, 2, DefaultRegions());
-  sc.SetAccuracy(2);
-  auto r = sc.Scan(Only(kLevel, Plain(40, 22)));
+  Scanner statusBar(eng, 2, DefaultRegions());
+  statusBar.SetAccuracy(2);
+  auto r = statusBar.Scan(Only(kLevel, Plain(40, 22)));
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->level, 41);
   EXPECT_EQ(r->votes[kLevel], 1);
@@ -178,8 +178,8 @@ TEST(Scan, NameReadsUntilTwoVotesWhateverTheAccuracy) {
   };
   for (const Case& c : cases) {
     FakeEngine eng(Texts(c.texts));
-    Scanner sc(eng, 2, DefaultRegions());
-    auto r = sc.Scan(Only(kName, Plain(96, 16)));
+    Scanner statusBar(eng, 2, DefaultRegions());
+    auto r = statusBar.Scan(Only(kName, Plain(96, 16)));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(eng.calls.size(), c.wantCalls) << c.texts.front();
     EXPECT_EQ(r->name, c.wantName);
@@ -192,17 +192,17 @@ TEST(Scan, NextReadStartsWithTheWinningVariantUntilReset) {
   FakeEngine eng([](const img::Gray& pic, ocr::Mode, int) -> bd::Result<std::string> {
     return pic.Width() == (40 + 8) * 6 ? "38" : "";
   });
-  Scanner sc(eng, 2, DefaultRegions());
-  ASSERT_TRUE(sc.Scan(Only(kLevel, Plain(40, 22))).has_value());
+  Scanner statusBar(eng, 2, DefaultRegions());
+  ASSERT_TRUE(statusBar.Scan(Only(kLevel, Plain(40, 22))).has_value());
   ASSERT_EQ(eng.calls.size(), 3u);
   eng.calls.clear();
-  ASSERT_TRUE(sc.Scan(Only(kLevel, Plain(40, 22, {10, 10, 10, 255}))).has_value());
+  ASSERT_TRUE(statusBar.Scan(Only(kLevel, Plain(40, 22, {10, 10, 10, 255}))).has_value());
   ASSERT_EQ(eng.calls.size(), 1u);
   EXPECT_EQ(ScaleOf(eng.calls[0], 40), 6);
 
-  sc.Reset();
+  statusBar.Reset();
   eng.calls.clear();
-  auto r = sc.Scan(Only(kLevel, Plain(40, 22, {10, 10, 10, 255})));  // same crop: read afresh
+  auto r = statusBar.Scan(Only(kLevel, Plain(40, 22, {10, 10, 10, 255})));  // same crop: read afresh
   ASSERT_TRUE(r.has_value());
   ASSERT_FALSE(eng.calls.empty());
   EXPECT_EQ(ScaleOf(eng.calls[0], 40), 2);
@@ -214,16 +214,16 @@ TEST(Scan, EngineErrorStopsTheScanAndTheRegionIsReadAgain) {
     if (fail) return Failf("tesseract broke");
     return "38";
   });
-  Scanner sc(eng, 2, DefaultRegions());
+  Scanner statusBar(eng, 2, DefaultRegions());
   std::vector<img::Image> crops(kRegions);
   crops[kLevel] = Plain(40, 22);
   crops[kName] = Plain(96, 16);
-  auto r = sc.Scan(crops);
+  auto r = statusBar.Scan(crops);
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().Message(), "tesseract broke");
   EXPECT_EQ(eng.calls.size(), 1u);  // the name region was never reached
   fail = false;
-  r = sc.Scan(crops);
+  r = statusBar.Scan(crops);
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->level, 38);
 }
@@ -233,23 +233,22 @@ class ExpScan : public ::testing::Test {
  protected:
   // Scans a level crop reading "38" and an EXP crop whose reads come from
   // expTexts, with an optional glyph reader.
-  bd::Result<Result> ScanExp(std::vector<std::string> expTexts, GlyphReader glyphs = {},
-                             std::string level = "38") {
-    eng = std::make_unique<FakeEngine>([level, expTexts](const img::Gray& pic, ocr::Mode,
-                                                         int) -> bd::Result<std::string> {
-      if (pic.Width() % (40 + 8) == 0 && pic.Height() % (22 + 8) == 0) return level;
-      return expTexts[std::min<size_t>(expRead++, expTexts.size() - 1)];
-    });
+  bd::Result<Result> ScanExp(std::vector<std::string> expTexts, GlyphReader glyphs = {}, std::string level = "38") {
+    eng = std::make_unique<FakeEngine>(
+        [level, expTexts](const img::Gray& pic, ocr::Mode, int) -> bd::Result<std::string> {
+          if (pic.Width() % (40 + 8) == 0 && pic.Height() % (22 + 8) == 0) return level;
+          return expTexts[std::min<size_t>(expRead++, expTexts.size() - 1)];
+        });
     expRead = 0;
-    sc = std::make_unique<Scanner>(*eng, 2, DefaultRegions(), std::move(glyphs));
+    statusBar = std::make_unique<Scanner>(*eng, 2, DefaultRegions(), std::move(glyphs));
     std::vector<img::Image> crops(kRegions);
     if (!level.empty()) crops[kLevel] = Plain(40, 22);
     crops[kExp] = Plain(100, 16, {120, 120, 120, 255});
-    return sc->Scan(crops);
+    return statusBar->Scan(crops);
   }
   static inline size_t expRead = 0;
   std::unique_ptr<FakeEngine> eng;
-  std::unique_ptr<Scanner> sc;
+  std::unique_ptr<Scanner> statusBar;
 };
 
 TEST_F(ExpScan, AFittingReadIsTaken) {
@@ -314,7 +313,7 @@ TEST_F(ExpScan, AFittingGlyphReadCostsNoOCR) {
   EXPECT_EQ(eng->calls.size(), 1u);  // the level only
   EXPECT_EQ(r->raw[kExp], line);
   EXPECT_TRUE(r->expOK);
-  EXPECT_EQ(sc->GlyphLines(), 1);
+  EXPECT_EQ(statusBar->GlyphLines(), 1);
 }
 
 TEST_F(ExpScan, AFailedGlyphReadFallsBackToOCR) {
@@ -323,7 +322,7 @@ TEST_F(ExpScan, AFailedGlyphReadFallsBackToOCR) {
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(eng->calls.size(), 2u);
   EXPECT_EQ(r->raw[kExp], line);
-  EXPECT_EQ(sc->GlyphLines(), 0);
+  EXPECT_EQ(statusBar->GlyphLines(), 0);
 }
 
 // --- Splitting the EXP line at its green brackets. ---
@@ -389,24 +388,24 @@ TEST(Scan, ASplitLineReadsItsTwoPartsPerVariant) {
     if (pic.Height() % (22 + 8) == 0 && pic.Width() % (40 + 8) == 0) return "38";
     return pic.Width() % (50 + 8) == 0 ? num : pct;
   });
-  Scanner sc(eng, 2, DefaultRegions());
+  Scanner statusBar(eng, 2, DefaultRegions());
   std::vector<img::Image> crops(kRegions);
   crops[kLevel] = Plain(40, 22);
   crops[kExp] = Brackets(100, {{50, 51}, {80, 81}});
-  auto r = sc.Scan(crops);
+  auto r = statusBar.Scan(crops);
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->ocrCalls, 3);
   EXPECT_TRUE(r->expOK);
   EXPECT_EQ(r->exp, e->amount);
-  EXPECT_EQ(sc.Picture(kExp).Width(), (82 + 8) * 2);  // the whole line up to its closing bracket
+  EXPECT_EQ(statusBar.Picture(kExp).Width(), (82 + 8) * 2);  // the whole line up to its closing bracket
 }
 
 // --- Small pure helpers. ---
 
 TEST(FitScale, LargeCropsAreEnlargedLess) {
   EXPECT_EQ(detail::FitScale(3, 16, 16), 3);
-  EXPECT_EQ(detail::FitScale(3, 16, 12), 3);   // smaller crop: unchanged
-  EXPECT_EQ(detail::FitScale(3, 16, 45), 1);   // (48 + 22) / 45
+  EXPECT_EQ(detail::FitScale(3, 16, 12), 3);  // smaller crop: unchanged
+  EXPECT_EQ(detail::FitScale(3, 16, 45), 1);  // (48 + 22) / 45
   EXPECT_EQ(detail::FitScale(6, 16, 32), 3);
   EXPECT_EQ(detail::FitScale(1, 16, 160), 1);  // never below 1
   EXPECT_EQ(detail::FitScale(3, 0, 45), 3);
@@ -434,9 +433,9 @@ TEST(Clean, MasksByRegionWidthAndLeavesTitlesAlone) {
   regs.level.maskLeft = 10;
   regs.level.w = 40;
   FakeEngine eng(Texts({"38"}));
-  Scanner sc(eng, 2, regs);
+  Scanner statusBar(eng, 2, regs);
   img::Image level = Plain(80, 22);
-  ASSERT_TRUE(sc.Scan(Only(kLevel, level)).has_value());
+  ASSERT_TRUE(statusBar.Scan(Only(kLevel, level)).has_value());
   EXPECT_EQ(level.At(19, 5).a, 0);
   EXPECT_EQ(level.At(20, 5).a, 255);
 }

@@ -54,10 +54,10 @@ img::Gray PrepareTitle(int index, const img::Image& crop, const TitleTry& t) {
 
 namespace {
 
-// readTitleImage reads one prepared title: the expanded title's two lines one
+// ReadTitleImage reads one prepared title: the expanded title's two lines one
 // by one when they can be told apart, else the whole picture. The read is as
 // sure as its less sure line.
-bd::Result<ocr::Scored> readTitleImage(ocr::Engine& eng, int index, const img::Gray& pic, int& calls) {
+bd::Result<ocr::Scored> ReadTitleImage(ocr::Engine& eng, int index, const img::Gray& pic, int& calls) {
   if (index == kMapExpanded) {
     const int h = pic.Height();
     const auto lines = roi::TextLines(pic, h / 12, h / 24);
@@ -84,7 +84,7 @@ bd::Result<ocr::Scored> readTitleImage(ocr::Engine& eng, int index, const img::G
 
 }  // namespace
 
-bd::Result<int> Scanner::readTitle(int index, const img::Image& crop) {
+bd::Result<int> Scanner::ReadTitle(int index, const img::Image& crop) {
   Memory& m = mem_[index];
   m.missed = false;
   if (!detail::ShowsTitle(index, crop)) {
@@ -103,7 +103,7 @@ bd::Result<int> Scanner::readTitle(int index, const img::Image& crop) {
   for (int i = 0; i < count; ++i) {
     const int at = (i + m.pref) % count;
     img::Gray pic = detail::PrepareTitle(index, crop, tries[at]);
-    auto text = readTitleImage(*eng_, index, pic, calls);
+    auto text = ReadTitleImage(*eng_, index, pic, calls);
     if (!text) return Fail(text.error());
     const double score = JudgeTitle(text->text, index == kMapExpanded);
     if (score > best) {

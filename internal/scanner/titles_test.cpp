@@ -20,9 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kPath = "/api/kb/titles";
-const char* const kTwoTitles =
-    R"([{"id":"100000000","street":"Victoria Road","name":"Henesys"},)"
-    R"({"id":"105040300","street":"Dungeon","name":"Ant Tunnel 2"}])";
+const char* const kTwoTitles = R"([{"id":"100000000","street":"Victoria Road","name":"Henesys"},)"
+                               R"({"id":"105040300","street":"Dungeon","name":"Ant Tunnel 2"}])";
 
 class TitlesTask : public ::testing::Test {
  protected:
@@ -107,8 +106,8 @@ TEST_F(TitlesTask, RetriesEveryThirtySecondsAndWarnsOnlyUntilTheFirstList) {
   EXPECT_EQ(book_.List()->size(), 2u);
 
   int warnings = 0;
-  for (const auto& l : logs.Lines()) {
-    if (l.starts_with("WARN client: map titles: ")) ++warnings;
+  for (const auto& line : logs.Lines()) {
+    if (line.starts_with("WARN client: map titles: ")) ++warnings;
   }
   EXPECT_EQ(warnings, 2);
 }

@@ -63,10 +63,10 @@ TEST(Verdicts, TextsBelowTheirConfidenceAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} {:?} at {}", kRegionNames[c.region], c.text, c.confidence));
     ScoredEngine eng([&c](const img::Gray&, ocr::Mode) { return ocr::Scored{c.text, c.confidence}; });
-    Scanner sc(eng, 2, DefaultRegions());
+    Scanner statusBar(eng, 2, DefaultRegions());
     std::vector<img::Image> crops(kRegions);
     crops[c.region] = Flat(96, 16);
-    auto r = sc.Scan(crops);
+    auto r = statusBar.Scan(crops);
     ASSERT_TRUE(r.has_value());
     const Verdict& v = r->verdicts[c.region];
     EXPECT_EQ(v.good, c.good) << v.why;
@@ -74,20 +74,19 @@ TEST(Verdicts, TextsBelowTheirConfidenceAreRefused) {
     const std::string& value = c.region == kName ? r->name : r->job;
     EXPECT_EQ(value.empty(), !c.good) << value;
     if (!c.good) {
-      EXPECT_EQ(v.why, fmt::format("confidence {} below {}", c.confidence, c.region == kName ? kNameConfidence : kJobConfidence));
+      EXPECT_EQ(v.why, fmt::format("confidence {} below {}", c.confidence,
+                                   c.region == kName ? kNameConfidence : kJobConfidence));
     }
   }
 }
 
 TEST(Verdicts, AgreeingReadsAreAsSureAsTheSurest) {
   int call = 0;
-  ScoredEngine eng([&call](const img::Gray&, ocr::Mode) {
-    return ocr::Scored{"Tamsin", call++ == 0 ? 40 : 88};
-  });
-  Scanner sc(eng, 2, DefaultRegions());
+  ScoredEngine eng([&call](const img::Gray&, ocr::Mode) { return ocr::Scored{"Tamsin", call++ == 0 ? 40 : 88}; });
+  Scanner statusBar(eng, 2, DefaultRegions());
   std::vector<img::Image> crops(kRegions);
   crops[kName] = Flat(96, 16);
-  auto r = sc.Scan(crops);
+  auto r = statusBar.Scan(crops);
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->verdicts[kName].confidence, 88);
   EXPECT_EQ(r->name, "Tamsin");
@@ -125,11 +124,11 @@ TEST(Verdicts, TheEXPPairOverrulesTheLevelDigits) {
     ScoredEngine eng([&c](const img::Gray& pic, ocr::Mode) {
       return ocr::Scored{pic.Width() % (40 + 8) == 0 && pic.Height() % (22 + 8) == 0 ? c.level : c.exp, 90};
     });
-    Scanner sc(eng, 2, DefaultRegions());
+    Scanner statusBar(eng, 2, DefaultRegions());
     std::vector<img::Image> crops(kRegions);
     crops[kLevel] = testing::TextCrop(40, 22);
     crops[kExp] = Flat(100, 16);
-    auto r = sc.Scan(crops);
+    auto r = statusBar.Scan(crops);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->levelOK, c.levelGood) << r->verdicts[kLevel].why;
     EXPECT_EQ(r->verdicts[kLevel].good, c.levelGood);
@@ -183,12 +182,12 @@ TEST(TextLikeInk, TellsDigitsFromGaugesAndGradients) {
 
 TEST(Verdicts, ALevelFromAGaugeIsRefused) {
   ScoredEngine eng([](const img::Gray&, ocr::Mode) { return ocr::Scored{"11", 80}; });
-  Scanner sc(eng, 2, DefaultRegions());
+  Scanner statusBar(eng, 2, DefaultRegions());
   img::Image stripes(img::Rect{0, 0, 40, 22});
   for (int x = 0; x < 40; ++x) {
     stripes.Fill({x, 0, x + 1, 22}, x % 6 < 3 ? img::RGBA{236, 196, 60, 255} : img::RGBA{196, 150, 40, 255});
   }
-  auto r = sc.Scan(std::vector<img::Image>{{}, {}, stripes, {}, {}, {}});
+  auto r = statusBar.Scan(std::vector<img::Image>{{}, {}, stripes, {}, {}, {}});
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->level, 11);
   EXPECT_FALSE(r->levelOK);
@@ -199,11 +198,11 @@ TEST(Verdicts, UnplacedReadingsCountForNothing) {
   ScoredEngine eng([](const img::Gray&, ocr::Mode mode) {
     return ocr::Scored{mode == ocr::Mode::kNumbers ? "38" : "Tamsin", 95};
   });
-  Scanner sc(eng, 2, DefaultRegions());
+  Scanner statusBar(eng, 2, DefaultRegions());
   std::vector<img::Image> crops(kRegions);
   crops[kLevel] = testing::TextCrop(40, 22);
   crops[kName] = Flat(96, 16);
-  auto r = sc.Scan(crops);
+  auto r = statusBar.Scan(crops);
   ASSERT_TRUE(r.has_value());
   ASSERT_TRUE(r->levelOK);
   ASSERT_EQ(r->name, "Tamsin");
@@ -243,9 +242,9 @@ TEST(Verdicts, MapTitlesByTheJudgeOrOCR) {
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("judged {} OCR {}", c.judged.value_or(-1), c.ocr));
     ScoredEngine eng([&c](const img::Gray&, ocr::Mode) { return ocr::Scored{"Henesys", c.ocr}; });
-    Scanner sc(eng, 3, DefaultRegions());
-    if (c.judged) sc.SetTitleJudge([&c](std::string_view, bool) { return *c.judged; });
-    auto r = sc.Scan(std::vector<img::Image>{title.Clone(), {}, {}, {}, {}, {}});
+    Scanner statusBar(eng, 3, DefaultRegions());
+    if (c.judged) statusBar.SetTitleJudge([&c](std::string_view, bool) { return *c.judged; });
+    auto r = statusBar.Scan(std::vector<img::Image>{title.Clone(), {}, {}, {}, {}, {}});
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->verdicts[kMapExpanded].good, c.good) << r->verdicts[kMapExpanded].why;
     EXPECT_EQ(r->verdicts[kMapExpanded].why, c.why);

@@ -106,8 +106,7 @@ TEST_F(SenderTest, OutcomeOfOnePostByAnswer) {
       {204, true, Link::kPaused, 0, "sender: server paused"},
       {200, false, Link::kOffline, 1, "ERROR sender: server offline (ingest status 200)"},
       {500, false, Link::kOffline, 1, "ERROR sender: server offline (ingest status 500)"},
-      {400, false, Link::kConnecting, 0,
-       "ERROR sender: dropping 1 snapshots: server rejected batch as malformed"},
+      {400, false, Link::kConnecting, 0, "ERROR sender: dropping 1 snapshots: server rejected batch as malformed"},
       {401, false, Link::kSignedOut, 0, "ERROR sender: not signed in (not signed in)"},
       {403, false, Link::kSignedOut, 0, "ERROR sender: not signed in (not signed in)"},
       {409, false, Link::kOtherClient, 0,
@@ -250,18 +249,18 @@ TEST_F(SenderTest, AnotherClientClearsTheQueueAndWaitsFiveSeconds) {
 // still queued, through failures, refusals and the queue's limit.
 TEST_F(SenderTest, TallyAccountsForEverySnapshot) {
   const struct {
-    int status;     // the ingest's answer from this step on
-    int pushes;     // snapshots pushed, the clock stepped 10 s before each
+    int status;  // the ingest's answer from this step on
+    int pushes;  // snapshots pushed, the clock stepped 10 s before each
     Tally after;
   } steps[] = {
-      {204, 2, {2, 2, 0, 0}},      // each posts at once
-      {500, 3, {5, 2, 0, 3}},      // kept for the next try
-      {204, 1, {6, 6, 0, 0}},      // all four go in one post
-      {400, 2, {8, 6, 2, 0}},      // refused as malformed: dropped
-      {409, 1, {9, 6, 3, 0}},      // another client: the queue is cleared
+      {204, 2, {2, 2, 0, 0}},  // each posts at once
+      {500, 3, {5, 2, 0, 3}},  // kept for the next try
+      {204, 1, {6, 6, 0, 0}},  // all four go in one post
+      {400, 2, {8, 6, 2, 0}},  // refused as malformed: dropped
+      {409, 1, {9, 6, 3, 0}},  // another client: the queue is cleared
       {204, 1, {10, 7, 3, 0}},
   };
-  Sender s(ingest.srv.URL(), "tok");
+  Sender s(ingest.server.URL(), "tok");
   int64_t ts = 0;
   for (const auto& step : steps) {
     SCOPED_TRACE(step.status);

@@ -31,7 +31,8 @@ int Dialogs::RunOver(const DialogLook& look, platform::Handle owner, std::string
   if (owner == platform::Handle::kNone) owner = main_;
 
   // Another question is open: wait, dispatching, until it is answered.
-  if (current_ != nullptr && !current_->done) (void)w.RunNestedLoop([this] { return current_ == nullptr || current_->done; });
+  if (current_ != nullptr && !current_->done)
+    (void)w.RunNestedLoop([this] { return current_ == nullptr || current_->done; });
   Dialog* waiting = current_;  // answered, its window not yet gone
   if (waiting != nullptr && waiting->hwnd != platform::Handle::kNone)
     (void)w.Show(waiting->hwnd, platform::ShowCommand::kHide);
@@ -116,10 +117,10 @@ std::optional<int64_t> Dialogs::procedure(const platform::Message& m) {
                                                     : static_cast<int64_t>(platform::HitArea::kClient);
     }
     case msg::kKeyDown:
-      if (m.w == platform::key::kReturn) {
+      if (m.wParam == platform::key::kReturn) {
         d->result = d->def;
         d->done = true;
-      } else if (m.w == platform::key::kEscape) {
+      } else if (m.wParam == platform::key::kEscape) {
         d->result = -1;
         d->done = true;
       }
@@ -144,7 +145,8 @@ std::optional<int64_t> Dialogs::procedure(const platform::Message& m) {
         d->done = true;
       }
       return 0;
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -189,7 +191,8 @@ void Dialogs::paint(Dialog& d) {
   canvas.Flush();
   platform::Bitmap bitmap{pw, ph, std::vector<uint8_t>(static_cast<size_t>(pw) * ph * 4)};
   for (int row = 0; row < ph; ++row)
-    std::copy_n(canvas.Data() + static_cast<size_t>(row) * canvas.Stride(), pw * 4, &bitmap.bgra[static_cast<size_t>(row) * pw * 4]);
+    std::copy_n(canvas.Data() + static_cast<size_t>(row) * canvas.Stride(), pw * 4,
+                &bitmap.bgra[static_cast<size_t>(row) * pw * 4]);
   // The window is opaque; outside its rounded corners (16 across, so a
   // radius of 8, as the region's) it is clear.
   SolidAlpha(bitmap.bgra, pw, ph, 255, {}, 8 * s);

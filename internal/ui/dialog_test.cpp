@@ -101,21 +101,22 @@ TEST(DialogLayoutTest, MeasuresAShortQuestionAsOneLineOfAtLeast18) {
 class DialogTest : public ::testing::Test {
  protected:
   DialogTest() : clockScope_(clock_), scope_(sim_), dialogs_(sim_) {
-    sim_.desktop().SetMonitors({{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
-    (void)sim_.windows().RegisterClass({"Main", [this](const platform::Message& m) -> std::optional<int64_t> {
-                                          if (m.id >= msg::kApp && m.id < msg::kApp + 100 && onApp_) {
-                                            onApp_(m.id - msg::kApp);
-                                            return 0;
-                                          }
-                                          return std::nullopt;
-                                        }});
-    main_ = *sim_.windows().Create({"Main", "main", platform::Rect::XYWH(100, 100, 400, 552), {.layered = true}});
-    (void)sim_.windows().Show(main_, platform::ShowCommand::kShow);
+    sim_.SimDesktop().SetMonitors(
+        {{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
+    (void)sim_.SimWindows().RegisterClass({"Main", [this](const platform::Message& m) -> std::optional<int64_t> {
+                                             if (m.id >= msg::kApp && m.id < msg::kApp + 100 && onApp_) {
+                                               onApp_(m.id - msg::kApp);
+                                               return 0;
+                                             }
+                                             return std::nullopt;
+                                           }});
+    main_ = *sim_.SimWindows().Create({"Main", "main", platform::Rect::XYWH(100, 100, 400, 552), {.layered = true}});
+    (void)sim_.SimWindows().Show(main_, platform::ShowCommand::kShow);
     dialogs_.SetMain(main_);
     look_ = {1.0, painter_.get(), &gfx::ThemeOf(false), false};
   }
-  void Post(uint32_t n) { ASSERT_TRUE(sim_.windows().Post(main_, msg::kApp + n)); }
-  platform::WindowInfo Info(platform::Handle h) { return *sim_.desktop().Window(h); }
+  void Post(uint32_t n) { ASSERT_TRUE(sim_.SimWindows().Post(main_, msg::kApp + n)); }
+  platform::WindowInfo Info(platform::Handle h) { return *sim_.SimDesktop().Window(h); }
 
   FakeClock clock_;
   ScopedClock clockScope_;
@@ -135,31 +136,34 @@ TEST_F(DialogTest, EnterAnswersTheDefaultEscAndCloseAnswerNothing) {
     std::function<void(platform::Handle)> act;
     int want;
   } cases[] = {
-      {"enter", 1, [&](platform::Handle) { sim_.windows().KeyDown(platform::key::kReturn); }, 1},
-      {"enter with a default past the end", 7, [&](platform::Handle) { sim_.windows().KeyDown(platform::key::kReturn); }, 2},
-      {"enter with a negative default", -3, [&](platform::Handle) { sim_.windows().KeyDown(platform::key::kReturn); }, 0},
-      {"esc", 1, [&](platform::Handle) { sim_.windows().KeyDown(platform::key::kEscape); }, -1},
-      {"close", 1, [&](platform::Handle d) { (void)sim_.windows().Post(d, msg::kClose); }, -1},
+      {"enter", 1, [&](platform::Handle) { sim_.SimWindows().KeyDown(platform::key::kReturn); }, 1},
+      {"enter with a default past the end", 7,
+       [&](platform::Handle) { sim_.SimWindows().KeyDown(platform::key::kReturn); }, 2},
+      {"enter with a negative default", -3,
+       [&](platform::Handle) { sim_.SimWindows().KeyDown(platform::key::kReturn); }, 0},
+      {"esc", 1, [&](platform::Handle) { sim_.SimWindows().KeyDown(platform::key::kEscape); }, -1},
+      {"close", 1, [&](platform::Handle d) { (void)sim_.SimWindows().Post(d, msg::kClose); }, -1},
   };
   for (const Case& c : cases) {
     platform::WindowInfo seen;
     bool mainEnabled = true;
     onApp_ = [&](uint32_t) {
       seen = Info(dialogs_.Current());
-      mainEnabled = *sim_.windows().IsEnabled(main_);
+      mainEnabled = *sim_.SimWindows().IsEnabled(main_);
       c.act(dialogs_.Current());
     };
     Post(1);
-    EXPECT_EQ(dialogs_.RunOver(look_, platform::Handle::kNone, "Really quit?", "", {"Yes", "No", "Later"}, c.def), c.want)
+    EXPECT_EQ(dialogs_.RunOver(look_, platform::Handle::kNone, "Really quit?", "", {"Yes", "No", "Later"}, c.def),
+              c.want)
         << c.name;
     EXPECT_TRUE(seen.visible) << c.name;
     EXPECT_TRUE(seen.style.topmost);
     EXPECT_EQ(seen.owner, main_);
     EXPECT_FALSE(mainEnabled) << c.name;
-    EXPECT_TRUE(*sim_.windows().IsEnabled(main_)) << c.name;
+    EXPECT_TRUE(*sim_.SimWindows().IsEnabled(main_)) << c.name;
     EXPECT_EQ(dialogs_.Current(), platform::Handle::kNone);
-    EXPECT_FALSE(sim_.desktop().Window(seen.handle).has_value()) << "destroyed";
-    EXPECT_EQ(sim_.desktop().Foreground(), main_);
+    EXPECT_FALSE(sim_.SimDesktop().Window(seen.handle).has_value()) << "destroyed";
+    EXPECT_EQ(sim_.SimDesktop().Foreground(), main_);
   }
 }
 
@@ -169,14 +173,14 @@ TEST_F(DialogTest, AClickAnswersTheButtonUnderTheRelease) {
     dialog = dialogs_.Current();
     const platform::Rect w = Info(dialog).window;
     // "No" of a 300 × (18 + 114) dialog: x 188..284, y 86..116.
-    sim_.windows().Click({w.x0 + 200, w.y0 + 100});
+    sim_.SimWindows().Click({w.x0 + 200, w.y0 + 100});
   };
   Post(1);
   EXPECT_EQ(dialogs_.RunOver(look_, main_, "Quit?", "", {"Yes", "No"}, 0), 1);
   onApp_ = [&](uint32_t) {
     const platform::Rect w = Info(dialogs_.Current()).window;
-    sim_.windows().Click({w.x0 + 20, w.y0 + 100});  // beside every button
-    sim_.windows().KeyDown(platform::key::kEscape);
+    sim_.SimWindows().Click({w.x0 + 20, w.y0 + 100});  // beside every button
+    sim_.SimWindows().KeyDown(platform::key::kEscape);
   };
   Post(1);
   EXPECT_EQ(dialogs_.RunOver(look_, main_, "Quit?", "", {"Yes", "No"}, 0), -1);
@@ -192,11 +196,11 @@ TEST_F(DialogTest, ASecondQuestionWaitsForTheFirstAndBothAreAnswered) {
       log.push_back("second answered");
     } else if (n == 2) {
       log.push_back("answer first");
-      sim_.windows().KeyDown(platform::key::kReturn);
+      sim_.SimWindows().KeyDown(platform::key::kReturn);
       Post(3);
     } else if (n == 3) {
       log.push_back(Info(dialogs_.Current()).visible ? "second shown" : "second hidden");
-      sim_.windows().KeyDown(platform::key::kEscape);
+      sim_.SimWindows().KeyDown(platform::key::kEscape);
     }
   };
   Post(1);
@@ -205,36 +209,35 @@ TEST_F(DialogTest, ASecondQuestionWaitsForTheFirstAndBothAreAnswered) {
   EXPECT_EQ(second, -1);
   EXPECT_EQ(log, (std::vector<std::string>{"second asked", "answer first", "second shown", "second answered"}));
   EXPECT_EQ(dialogs_.Current(), platform::Handle::kNone);
-  EXPECT_TRUE(*sim_.windows().IsEnabled(main_));
+  EXPECT_TRUE(*sim_.SimWindows().IsEnabled(main_));
 }
 
 TEST_F(DialogTest, AQuitDuringTheDialogIsPostedAgainForTheOuterLoop) {
-  onApp_ = [&](uint32_t) { sim_.windows().PostQuit(3); };
+  onApp_ = [&](uint32_t) { sim_.SimWindows().PostQuit(3); };
   Post(1);
   EXPECT_EQ(dialogs_.RunOver(look_, main_, "Quit?", "", {"Yes", "No"}, 0), -1);
   platform::Message m;
-  EXPECT_FALSE(sim_.windows().Get(m));
-  EXPECT_EQ(m.w, 3u);
+  EXPECT_FALSE(sim_.SimWindows().Get(m));
+  EXPECT_EQ(m.wParam, 3u);
 }
 
-TEST_F(DialogTest, NoButtonsNoDialog) {
-  EXPECT_EQ(dialogs_.RunOver(look_, main_, "Quit?", "", {}, 0), -1);
-}
+TEST_F(DialogTest, NoButtonsNoDialog) { EXPECT_EQ(dialogs_.RunOver(look_, main_, "Quit?", "", {}, 0), -1); }
 
 TEST_F(DialogTest, AnotherOwnerGetsItsForegroundBack) {
-  (void)sim_.windows().RegisterClass({"Tool", [](const platform::Message&) { return std::optional<int64_t>(); }});
-  const platform::Handle tool = *sim_.windows().Create({"Tool", "tool", platform::Rect::XYWH(600, 100, 300, 300), {}});
-  (void)sim_.windows().Show(tool, platform::ShowCommand::kShow);
+  (void)sim_.SimWindows().RegisterClass({"Tool", [](const platform::Message&) { return std::optional<int64_t>(); }});
+  const platform::Handle tool =
+      *sim_.SimWindows().Create({"Tool", "tool", platform::Rect::XYWH(600, 100, 300, 300), {}});
+  (void)sim_.SimWindows().Show(tool, platform::ShowCommand::kShow);
   bool toolEnabled = true;
   onApp_ = [&](uint32_t) {
-    toolEnabled = *sim_.windows().IsEnabled(tool);
-    sim_.windows().KeyDown(platform::key::kReturn);
+    toolEnabled = *sim_.SimWindows().IsEnabled(tool);
+    sim_.SimWindows().KeyDown(platform::key::kReturn);
   };
   Post(1);
   EXPECT_EQ(dialogs_.RunOver(look_, tool, "Quit?", "", {"OK"}, 0), 0);
   EXPECT_FALSE(toolEnabled);
-  EXPECT_TRUE(*sim_.windows().IsEnabled(tool));
-  EXPECT_EQ(sim_.desktop().Foreground(), tool);
+  EXPECT_TRUE(*sim_.SimWindows().IsEnabled(tool));
+  EXPECT_EQ(sim_.SimDesktop().Foreground(), tool);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ Result<void> Dispatcher::OnSystem(platform::MessageId id, std::string name,
 
 std::optional<int64_t> Dispatcher::Dispatch(const platform::Message& m) const {
   if (m.id == platform::msg::kTimer) {
-    if (auto it = timers_.find(m.w); it != timers_.end()) it->second.run();
+    if (auto it = timers_.find(m.wParam); it != timers_.end()) it->second.run();
     return 0;
   }
   if (auto it = system_.find(m.id); it != system_.end()) return it->second.run(m);

@@ -23,8 +23,8 @@ TEST(SweepBandTest, Table) {
     int width;
     Band want;
   } cases[] = {
-      {0ms, 100, {0, 0}},       {550ms, 100, {83, 100}}, {1650ms, 100, {83, 100}},
-      {0ms, 0, {0, 0}},         {1099ms, 100, {100, 100}}, {200ms, 100, {26, 61}},
+      {0ms, 100, {0, 0}}, {550ms, 100, {83, 100}},   {1650ms, 100, {83, 100}},
+      {0ms, 0, {0, 0}},   {1099ms, 100, {100, 100}}, {200ms, 100, {26, 61}},
   };
   for (const Case& c : cases) EXPECT_EQ(SweepBand(c.elapsed, c.width), c.want) << c.elapsed.count();
 }
@@ -65,15 +65,16 @@ TEST(SweepPixelsTest, FaintTrackAndFullMiddle) {
 class EffectsTest : public ::testing::Test {
  protected:
   EffectsTest() : clockScope_(clock_), scope_(sim_) {
-    sim_.desktop().SetMonitors({{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
-    (void)sim_.windows().RegisterClass({"Test", [](const platform::Message&) { return std::optional<int64_t>(); }});
-    main_ = *sim_.windows().Create({"Test", "main", platform::Rect::XYWH(0, 0, 400, 500), {.layered = true}});
-    tool_ = *sim_.windows().Create({"Test", "tool", platform::Rect::XYWH(500, 100, 300, 200), {.layered = true}});
+    sim_.SimDesktop().SetMonitors(
+        {{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
+    (void)sim_.SimWindows().RegisterClass({"Test", [](const platform::Message&) { return std::optional<int64_t>(); }});
+    main_ = *sim_.SimWindows().Create({"Test", "main", platform::Rect::XYWH(0, 0, 400, 500), {.layered = true}});
+    tool_ = *sim_.SimWindows().Create({"Test", "tool", platform::Rect::XYWH(500, 100, 300, 200), {.layered = true}});
     fx_.SetTimerWindow(main_);
   }
-  uint8_t AlphaOf(platform::Handle h) { return sim_.desktop().Window(h)->alpha.value_or(0); }
+  uint8_t AlphaOf(platform::Handle h) { return sim_.SimDesktop().Window(h)->alpha.value_or(0); }
   bool Visible(platform::Handle h) {
-    auto info = sim_.desktop().Window(h);
+    auto info = sim_.SimDesktop().Window(h);
     return info && info->visible;
   }
 
@@ -117,7 +118,7 @@ TEST_F(EffectsTest, WithoutAnimationsWindowsJustShowAndNoSweepStarts) {
 }
 
 TEST_F(EffectsTest, SweepBandAppearsOnTheWindowsTopAndFadesAfterTheAnswer) {
-  (void)sim_.windows().Show(tool_, platform::ShowCommand::kShowNoActivate);
+  (void)sim_.SimWindows().Show(tool_, platform::ShowCommand::kShowNoActivate);
   fx_.SweepOn(tool_);
   clock_.Advance(100ms);
   fx_.Tick();
@@ -127,7 +128,7 @@ TEST_F(EffectsTest, SweepBandAppearsOnTheWindowsTopAndFadesAfterTheAnswer) {
   fx_.Tick();
   const platform::Handle band = fx_.BandWindow(tool_);
   ASSERT_NE(band, platform::Handle::kNone);
-  auto info = sim_.desktop().Window(band);
+  auto info = sim_.SimDesktop().Window(band);
   ASSERT_TRUE(info);
   EXPECT_TRUE(info->visible);
   EXPECT_EQ(info->owner, tool_);
@@ -148,7 +149,7 @@ TEST_F(EffectsTest, SweepBandAppearsOnTheWindowsTopAndFadesAfterTheAnswer) {
 }
 
 TEST_F(EffectsTest, AQuickAnswerNeverShowsABandAndAHiddenWindowHasNone) {
-  (void)sim_.windows().Show(tool_, platform::ShowCommand::kShowNoActivate);
+  (void)sim_.SimWindows().Show(tool_, platform::ShowCommand::kShowNoActivate);
   fx_.SweepOn(tool_);
   clock_.Advance(100ms);
   fx_.SweepOff(tool_);
@@ -156,7 +157,7 @@ TEST_F(EffectsTest, AQuickAnswerNeverShowsABandAndAHiddenWindowHasNone) {
   fx_.Tick();
   EXPECT_EQ(fx_.BandWindow(tool_), platform::Handle::kNone);
   EXPECT_FALSE(fx_.Ticking());
-  (void)sim_.windows().Show(tool_, platform::ShowCommand::kHide);
+  (void)sim_.SimWindows().Show(tool_, platform::ShowCommand::kHide);
   fx_.SweepOn(tool_);
   clock_.Advance(1s);
   fx_.Tick();
@@ -181,12 +182,12 @@ TEST_F(EffectsTest, StepsRunUntilTheyAreDoneAndANameHasOneStep) {
 
 TEST_F(EffectsTest, TheTimerFiresThroughTheWindowsQueue) {
   fx_.Show(tool_);
-  auto timers = sim_.windows().Peek(false);
+  auto timers = sim_.SimWindows().Peek(false);
   clock_.Advance(16ms);
-  auto m = sim_.windows().Peek(true);
+  auto m = sim_.SimWindows().Peek(true);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->id, platform::msg::kTimer);
-  EXPECT_EQ(m->w, kTimerEffects);
+  EXPECT_EQ(m->wParam, kTimerEffects);
   EXPECT_EQ(m->window, main_);
   (void)timers;
 }

@@ -61,8 +61,8 @@ TEST(OutsideCornerTest, Table) {
     double radius;
     bool outside;
   } cases[] = {
-      {0, 0, 12, true}, {12, 0, 12, false}, {99, 0, 12, true}, {0, 49, 12, true}, {3, 3, 12, true}, {4, 4, 12, false},
-      {99, 49, 12, true}, {2, 2, 12, true}, {0, 0, 0, false}, {50, 0, 12, false},
+      {0, 0, 12, true},  {12, 0, 12, false}, {99, 0, 12, true}, {0, 49, 12, true}, {3, 3, 12, true},
+      {4, 4, 12, false}, {99, 49, 12, true}, {2, 2, 12, true},  {0, 0, 0, false},  {50, 0, 12, false},
   };
   for (const Case& c : cases) EXPECT_EQ(OutsideCorner(c.x, c.y, 100, 50, c.radius), c.outside) << c.x << "," << c.y;
 }
@@ -74,7 +74,8 @@ TEST(SolidAlphaTest, CornersAreClearedAndTheRestIsOpaqueWhenNotTranslucent) {
   EXPECT_EQ((std::vector<uint8_t>(frame.begin(), frame.begin() + 4)), (std::vector<uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ((std::vector<uint8_t>(frame.begin() + 48, frame.begin() + 52)), (std::vector<uint8_t>{200, 200, 200, 255}));
   const size_t mid = (20 * 40 + 20) * 4;
-  EXPECT_EQ((std::vector<uint8_t>(frame.begin() + mid, frame.begin() + mid + 4)), (std::vector<uint8_t>{200, 200, 200, 255}));
+  EXPECT_EQ((std::vector<uint8_t>(frame.begin() + mid, frame.begin() + mid + 4)),
+            (std::vector<uint8_t>{200, 200, 200, 255}));
 }
 
 TEST(AlphasTest, Table) {
@@ -114,12 +115,13 @@ TEST(ApplyOverlaysTest, ClipsBlendsInOrderAndSkipsMalformed) {
 class PresenterTest : public ::testing::Test {
  protected:
   PresenterTest() : clockScope_(clock_), scope_(sim_) {
-    sim_.desktop().SetMonitors({{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
-    (void)sim_.windows().RegisterClass({"Test", [](const platform::Message&) { return std::optional<int64_t>(); }});
-    window_ = *sim_.windows().Create({"Test", "tool", platform::Rect::XYWH(100, 100, 60, 40), {.layered = true}});
-    (void)sim_.windows().Show(window_, platform::ShowCommand::kShowNoActivate);
+    sim_.SimDesktop().SetMonitors(
+        {{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
+    (void)sim_.SimWindows().RegisterClass({"Test", [](const platform::Message&) { return std::optional<int64_t>(); }});
+    window_ = *sim_.SimWindows().Create({"Test", "tool", platform::Rect::XYWH(100, 100, 60, 40), {.layered = true}});
+    (void)sim_.SimWindows().Show(window_, platform::ShowCommand::kShowNoActivate);
   }
-  uint8_t AlphaOf(platform::Handle h) { return sim_.desktop().Window(h)->alpha.value_or(0); }
+  uint8_t AlphaOf(platform::Handle h) { return sim_.SimDesktop().Window(h)->alpha.value_or(0); }
 
   FakeClock clock_;
   ScopedClock clockScope_;
@@ -135,10 +137,11 @@ TEST_F(PresenterTest, ConstantAlphaCarriesTheOpacityAndTheCallersFactor) {
   settingsfile::Settings s;
   s.translucent = true;
   s.opacity = 85;
-  Layered job{window_, 60, 40, 1.0, 128, [&](const gfx::Dc& dc) { dc.Fill({0, 0, 60, 40}, theme_[gfx::kBg], 0, theme_[gfx::kBg]); }};
+  Layered job{window_, 60,  40,
+              1.0,     128, [&](const gfx::Dc& dc) { dc.Fill({0, 0, 60, 40}, theme_[gfx::kBg], 0, theme_[gfx::kBg]); }};
   ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
   EXPECT_EQ(AlphaOf(window_), 216 * 128 / 255);
-  auto bitmap = sim_.windows().LastBitmap(window_);
+  auto bitmap = sim_.SimWindows().LastBitmap(window_);
   ASSERT_TRUE(bitmap);
   EXPECT_EQ(bitmap->width, 60);
   // The background surface stays opaque (no solid text), the corner is clear.
@@ -157,11 +160,11 @@ TEST_F(PresenterTest, OverlaysLiveForOnePresentation) {
               }};
   ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
   const size_t at = (20 * 60 + 30) * 4;
-  EXPECT_EQ(sim_.windows().LastBitmap(window_)->bgra[at + 2], 255);
+  EXPECT_EQ(sim_.SimWindows().LastBitmap(window_)->bgra[at + 2], 255);
   job.paint = [&](const gfx::Dc& dc) { dc.Fill({0, 0, 60, 40}, theme_[gfx::kBg], 0, theme_[gfx::kBg]); };
   pr.Queue({30, 20, 1, 1, {0, 0, 255, 255}});  // queued outside a paint: dropped
   ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
-  EXPECT_EQ(sim_.windows().LastBitmap(window_)->bgra[at + 2], theme_[gfx::kBg].r);
+  EXPECT_EQ(sim_.SimWindows().LastBitmap(window_)->bgra[at + 2], theme_[gfx::kBg].r);
 }
 
 TEST_F(PresenterTest, TheNextPresentationMovesTheWindowOnce) {
@@ -170,10 +173,10 @@ TEST_F(PresenterTest, TheNextPresentationMovesTheWindowOnce) {
   Layered job{window_, 60, 40, 1.0, 255, {}};
   pr.MoveNext({300, 200});
   ASSERT_TRUE(pr.Present(job, {}, theme_, *painter));
-  EXPECT_EQ(sim_.desktop().Window(window_)->window.x0, 300);
-  (void)sim_.windows().SetPosition(window_, {}, platform::Rect::XYWH(10, 10, 60, 40), {.noZOrder = true});
+  EXPECT_EQ(sim_.SimDesktop().Window(window_)->window.x0, 300);
+  (void)sim_.SimWindows().SetPosition(window_, {}, platform::Rect::XYWH(10, 10, 60, 40), {.noZOrder = true});
   ASSERT_TRUE(pr.Present(job, {}, theme_, *painter));
-  EXPECT_EQ(sim_.desktop().Window(window_)->window.x0, 10);
+  EXPECT_EQ(sim_.SimDesktop().Window(window_)->window.x0, 10);
 }
 
 TEST_F(PresenterTest, PresentPixelsNeedsAnExactBuffer) {
@@ -181,16 +184,17 @@ TEST_F(PresenterTest, PresentPixelsNeedsAnExactBuffer) {
   settingsfile::Settings s;
   ASSERT_TRUE(pr.PresentPixels(window_, 0, 1, std::vector<uint8_t>{}, s));
   ASSERT_TRUE(pr.PresentPixels(window_, 2, 1, std::vector<uint8_t>(7), s));
-  EXPECT_TRUE(sim_.windows().LastBitmap(window_)->Empty());
+  EXPECT_TRUE(sim_.SimWindows().LastBitmap(window_)->Empty());
   s.translucent = true;
   s.opacity = 50;
   ASSERT_TRUE(pr.PresentPixels(window_, 2, 1, std::vector<uint8_t>(8), s));
-  EXPECT_EQ(sim_.windows().LastBitmap(window_)->width, 2);
+  EXPECT_EQ(sim_.SimWindows().LastBitmap(window_)->width, 2);
   EXPECT_EQ(AlphaOf(window_), 127);
 }
 
 TEST_F(PresenterTest, TheOpeningFadeScalesTheConstantAlpha) {
-  Effects fx(sim_, [] { return true; }, [](platform::Handle) { return 1.0; }, [] { return 0x3388FFu; });
+  Effects fx(
+      sim_, [] { return true; }, [](platform::Handle) { return 1.0; }, [] { return 0x3388FFu; });
   Presenter pr(sim_, &fx);
   auto painter = gfx::Painter::New(1);
   fx.Show(window_);

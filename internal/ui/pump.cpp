@@ -55,7 +55,7 @@ PumpEnd Pump(platform::Platform& p, const std::function<bool()>& stop) {
   while (true) {
     if (stop && stop()) return {};
     platform::Message m;
-    if (!windows.Get(m)) return {true, static_cast<int>(m.w)};
+    if (!windows.Get(m)) return {true, static_cast<int>(m.wParam)};
     CountMessage();
     if (!ui) {
       windows.Dispatch(m);
@@ -80,7 +80,8 @@ std::optional<SlowReport> SlowLine(platform::Platform& p, const platform::Messag
     return SlowReport{true, fmt::format("widget: the window thread spent {} on one message (0x{:04x} to {})", Dur{ms},
                                         m.id, WindowTitle(p, m.window))};
   }
-  return SlowReport{false, fmt::format("widget: slow: {} on message 0x{:04x} to {}", Dur{ms}, m.id, WindowTitle(p, m.window))};
+  return SlowReport{false,
+                    fmt::format("widget: slow: {} on message 0x{:04x} to {}", Dur{ms}, m.id, WindowTitle(p, m.window))};
 }
 
 void ReportSlow(platform::Platform& p, const platform::Message& m, std::chrono::nanoseconds took) {
@@ -107,7 +108,7 @@ std::optional<std::string> TraceLine(platform::Platform& p, const platform::Mess
   namespace msg = platform::msg;
   switch (m.id) {
     case msg::kKeyDown: {
-      const uint64_t key = m.w;
+      const uint64_t key = m.wParam;
       // Letters, digits and the keypad could spell what the user typed.
       if ((key >= 0x30 && key <= 0x5A) || (key >= 0x60 && key <= 0x6F)) return std::nullopt;
       // In the token field even the other keys stay out of every log.
@@ -121,8 +122,10 @@ std::optional<std::string> TraceLine(platform::Platform& p, const platform::Mess
       return fmt::format("widget: {}: {} at {},{}", word, WindowTitle(p, m.window), static_cast<int16_t>(m.point.x),
                          static_cast<int16_t>(m.point.y));
     }
-    case msg::kHotkey: return fmt::format("widget: shortcut: {}", HotkeyName(m.w));
-    default: return std::nullopt;
+    case msg::kHotkey:
+      return fmt::format("widget: shortcut: {}", HotkeyName(m.wParam));
+    default:
+      return std::nullopt;
   }
 }
 
@@ -140,15 +143,17 @@ std::string WindowTitle(platform::Platform& p, platform::Handle h) {
 }
 
 std::string HotkeyName(uint64_t id) {
-  static constexpr const char* kNames[] = {nullptr,    "vistrel", "world-map", "esc-closes-the-map", "market", "exp-meter",
-                                           "shades",   "news",    "current-map", "quests",            "hide-ui"};
+  static constexpr const char* kNames[] = {nullptr,       "vistrel",   "world-map", "esc-closes-the-map",
+                                           "market",      "exp-meter", "shades",    "news",
+                                           "current-map", "quests",    "hide-ui"};
   if (id >= 1 && id < std::size(kNames)) return kNames[id];
   return fmt::format("id-{}", id);
 }
 
 std::string ControlName(int id, std::string_view hint) {
   if (hint.empty()) return fmt::format("control-{}", id);
-  if (auto colon = hint.find(": "); colon != std::string_view::npos && colon <= 40) return std::string(hint.substr(0, colon));
+  if (auto colon = hint.find(": "); colon != std::string_view::npos && colon <= 40)
+    return std::string(hint.substr(0, colon));
   std::istringstream words{std::string(hint)};
   std::vector<std::string> list;
   for (std::string w; words >> w;) list.push_back(w);

@@ -21,8 +21,8 @@ TEST(Scale, WidgetScaleFollowsTheScreenOrWindows) {
     int64_t pct;
     double want;
   } cases[] = {
-      {96, 1440, false, 0, 1.0},  {144, 1440, false, 0, 1.0}, {144, 1440, true, 0, 1.5},  {96, 2160, false, 0, 1.5},
-      {96, 1080, false, 0, 0.75}, {0, 0, true, 0, 1.0},       {96, 0, false, 0, 1.0},     {120, 0, false, 0, 1.25},
+      {96, 1440, false, 0, 1.0},   {144, 1440, false, 0, 1.0},  {144, 1440, true, 0, 1.5},  {96, 2160, false, 0, 1.5},
+      {96, 1080, false, 0, 0.75},  {0, 0, true, 0, 1.0},        {96, 0, false, 0, 1.0},     {120, 0, false, 0, 1.25},
       {96, 1440, false, 150, 1.5}, {96, 1080, false, -5, 0.75}, {192, 1080, true, 50, 1.0},
   };
   for (const Case& c : cases) {
@@ -44,7 +44,7 @@ TEST(Scale, InterfaceSizeSteps) {
     int64_t pct;
     int dir;
     int64_t want;
-  } cases[] = {{50, -1, 50}, {200, +1, 200}, {55, -1, 50}, {55, +1, 60}, {0, -1, 90},
+  } cases[] = {{50, -1, 50}, {200, +1, 200}, {55, -1, 50}, {55, +1, 60},   {0, -1, 90},
                {0, +1, 110}, {100, +1, 110}, {30, -1, 50}, {250, +1, 200}, {250, -1, 200}};
   for (const Case& c : cases) EXPECT_EQ(StepUIScale(c.pct, c.dir), c.want) << c.pct << " " << c.dir;
 }
@@ -103,7 +103,8 @@ TEST(Scale, BesideTheWidget) {
 class SeedTest : public ::testing::Test {
  protected:
   SeedTest() : scope_(sim_) {
-    sim_.desktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), {}, 96, true}, {Rect::XYWH(-1920, 0, 1920, 1080), {}, 96, false}});
+    sim_.SimDesktop().SetMonitors(
+        {{Rect::XYWH(0, 0, 2560, 1440), {}, 96, true}, {Rect::XYWH(-1920, 0, 1920, 1080), {}, 96, false}});
     dir_ = fs::temp_directory_path() / fmt::format("seed-{}", ::getpid());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "defaults");
@@ -119,8 +120,8 @@ TEST_F(SeedTest, FirstStartWritesTheDefaultsPlacedForThisScreen) {
   EXPECT_EQ(PrimaryScreen(sim_), (settingsfile::ScreenRect{0, 0, 2560, 1440}));
   const fs::path defaults = dir_ / "defaults" / "widget.json";
   const fs::path settings = dir_ / "widget.json";
-  ASSERT_TRUE(WriteFileAtomic(defaults, R"({"placesOn": {"x": 0, "y": 0, "w": 1280, "h": 720}, "x": 640, "debugLog": true})",
-                              fs::perms(0644)));
+  ASSERT_TRUE(WriteFileAtomic(
+      defaults, R"({"placesOn": {"x": 0, "y": 0, "w": 1280, "h": 720}, "x": 640, "debugLog": true})", fs::perms(0644)));
   auto seeded = SeedSettings(sim_, settings, defaults);
   ASSERT_TRUE(seeded) << seeded.error().Message();
   EXPECT_TRUE(*seeded);

@@ -19,15 +19,12 @@ struct StackDesk {
   int hintRaised = 0;
   Stacking stack{p,
                  [this] {
-                   return StackedWindows{{button},
-                                         {{widget}, {map, mapPanel}, {market, marketSide}},
-                                         {},
-                                         tooltip};
+                   return StackedWindows{{button}, {{widget}, {map, mapPanel}, {market, marketSide}}, {}, tooltip};
                  },
                  [this] { ++dialogRaised; }, [this] { ++hintRaised; }};
 
   StackDesk() {
-    game = p.desktop().AddWindow({.title = "Game", .className = "GameWindow", .window = Rect::XYWH(0, 0, 800, 600)});
+    game = p.SimDesktop().AddWindow({.title = "Game", .className = "GameWindow", .window = Rect::XYWH(0, 0, 800, 600)});
     EXPECT_TRUE(p.Windows().RegisterClass({"StackTest", [](const platform::Message&) { return std::nullopt; }}));
     button = Make("button");
     widget = Make("widget");

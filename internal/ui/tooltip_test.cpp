@@ -28,9 +28,9 @@ class TipsDesk : public ::testing::Test {
  protected:
   TipsDesk() : clockScope_(clock_), scope_(sim_) {
     EXPECT_TRUE(sim_.Windows().RegisterClass({"TipsHost", [this](const platform::Message& m) -> std::optional<int64_t> {
-      if (tips_) tips_->Relay(m);
-      return std::nullopt;
-    }}));
+                                                if (tips_) tips_->Relay(m);
+                                                return std::nullopt;
+                                              }}));
     host_ = *sim_.Windows().Create({"TipsHost", "host", platform::Rect::XYWH(100, 100, 400, 300), {}});
     EXPECT_TRUE(sim_.Windows().Show(host_, platform::ShowCommand::kShow));
     tips_ = Tips::Make(sim_).value();
@@ -41,7 +41,7 @@ class TipsDesk : public ::testing::Test {
     while (auto m = sim_.Windows().Peek()) sim_.Windows().Dispatch(*m);
   }
   void Hover(platform::Point p) {
-    sim_.windows().MovePointer(p);
+    sim_.SimWindows().MovePointer(p);
     Pump();
     clock_.Advance(450ms);
     Pump();
@@ -84,8 +84,8 @@ TEST_F(TipsDesk, InstallsOnceAndDropsShrunkTools) {
 }
 
 TEST_F(TipsDesk, RightToLeftTextsEmbeddedInARightToLeftInterface) {
-  const std::vector<Hint> hints = {{{0, 0, 10, 10}, "שלום"}, {{20, 0, 10, 10}, "Market 42"},
-                                   {{40, 0, 10, 10}, "ﻻ"}};  // a presentation form
+  const std::vector<Hint> hints = {
+      {{0, 0, 10, 10}, "שלום"}, {{20, 0, 10, 10}, "Market 42"}, {{40, 0, 10, 10}, "ﻻ"}};  // a presentation form
   WindowHints rec;
   tips_->SyncWindow(rec, host_, hints, 1);
   EXPECT_EQ(tips_->Text(host_, 1), "שלום") << "unchanged in an English interface";

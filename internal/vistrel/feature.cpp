@@ -12,7 +12,8 @@ void MonstersFeature::Start(feature::Host& host) {
   controller_.emplace(Controller::Setup{
       .window = window_.get(),
       .server = [&host] { return host.Server(); },
-      .startTask = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
+      .startTask = [&host](std::string name,
+                           std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
       .folder = data.empty() ? data : data / piclib::kVistrelFolder,
       .pack = piclib::InstalledLibrary(),
       .cache = cache_,
@@ -22,10 +23,10 @@ void MonstersFeature::Start(feature::Host& host) {
 }
 
 void MonstersFeature::Bind(feature::Callbacks& callbacks) {
-  callbacks.OnVistrel = [this](bool on) {
+  callbacks.onVistrel = [this](bool on) {
     if (controller_) controller_->SetOn(on);
   };
-  callbacks.OnVistrelOpen = [this](const std::vector<std::string>& ids) {
+  callbacks.onVistrelOpen = [this](const std::vector<std::string>& ids) {
     if (controller_) controller_->Opened(ids);
   };
 }

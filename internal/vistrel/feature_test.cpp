@@ -70,8 +70,8 @@ TEST(Feature, TheTickDrivesTheWindowAndTheSwitchStopsIt) {
   monsters.TickEnd(Reading("7"));
   EXPECT_EQ(screen->homes.size(), 1u) << "the home is handed over when it changes";
 
-  ASSERT_TRUE(callbacks.OnVistrel);
-  callbacks.OnVistrel(false);
+  ASSERT_TRUE(callbacks.onVistrel);
+  callbacks.onVistrel(false);
   monsters.TickEnd(Reading("7"));
   ASSERT_EQ(screen->got.size(), 2u);
   EXPECT_FALSE(screen->got[1].show);

@@ -80,7 +80,8 @@ TEST(EnabledTest, Table) {
 class IfaceTest : public ::testing::Test {
  protected:
   IfaceTest() : clockScope_(clock_), scope_(sim_) {
-    sim_.desktop().SetMonitors({{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    sim_.SimDesktop().SetMonitors(
+        {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
     dir_ = fs::temp_directory_path() / fmt::format("iface-{}-{}", ::getpid(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -106,7 +107,7 @@ class IfaceTest : public ::testing::Test {
   void Start() {
     runner_ = std::jthread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] {
-      auto info = sim_.desktop().Window(widget_->Window());
+      auto info = sim_.SimDesktop().Window(widget_->Window());
       return info && info->visible;
     }));
   }
@@ -126,14 +127,15 @@ class IfaceTest : public ::testing::Test {
   platform::Handle Answer(platform::KeyCode key) {
     platform::Handle d = platform::Handle::kNone;
     EXPECT_TRUE(Soon([&] {
-      d = sim_.windows().Find(ui::kDialogClass, "");
+      d = sim_.SimWindows().Find(ui::kDialogClass, "");
       if (d == platform::Handle::kNone) return false;
-      auto info = sim_.desktop().Window(d);
-      return info && info->visible && sim_.desktop().Foreground() == d;
-    })) << "dialog " << static_cast<uint64_t>(d) << " foreground " << static_cast<uint64_t>(sim_.desktop().Foreground())
-        << " visible " << (sim_.desktop().Window(d) ? sim_.desktop().Window(d)->visible : false);
-    sim_.windows().KeyDown(key);
-    EXPECT_TRUE(Soon([&] { return !sim_.desktop().Window(d).has_value(); }));
+      auto info = sim_.SimDesktop().Window(d);
+      return info && info->visible && sim_.SimDesktop().Foreground() == d;
+    })) << "dialog "
+        << static_cast<uint64_t>(d) << " foreground " << static_cast<uint64_t>(sim_.SimDesktop().Foreground())
+        << " visible " << (sim_.SimDesktop().Window(d) ? sim_.SimDesktop().Window(d)->visible : false);
+    sim_.SimWindows().KeyDown(key);
+    EXPECT_TRUE(Soon([&] { return !sim_.SimDesktop().Window(d).has_value(); }));
     return d;
   }
 
@@ -223,7 +225,7 @@ TEST_F(IfaceTest, AskAfterTheWidgetEndedOrWhileItEndsGetsMinusOne) {
   Start();
   std::atomic<int> waiting{-2};
   std::jthread a([&] { waiting = iface_->Ask("Left open?", {"Yes"}); });
-  ASSERT_TRUE(Soon([&] { return sim_.windows().Find(ui::kDialogClass, "") != platform::Handle::kNone; }));
+  ASSERT_TRUE(Soon([&] { return sim_.SimWindows().Find(ui::kDialogClass, "") != platform::Handle::kNone; }));
   widget_->Close();
   a.join();
   runner_.join();
@@ -239,18 +241,19 @@ TEST_F(IfaceTest, NoticesAreCutToTheTraysLimits) {
   ASSERT_TRUE(sim_.Shell().AddTrayIcon(icon));
   const std::string title(80, 't'), body(300, 'b');
   iface_->Notify(feature::Text(std::string_view(title)), feature::Text(std::string_view(body)));
-  ASSERT_TRUE(Soon([&] { return !sim_.shell().Balloons().empty(); }));
-  const auto balloon = sim_.shell().Balloons().back();
+  ASSERT_TRUE(Soon([&] { return !sim_.SimShell().Balloons().empty(); }));
+  const auto balloon = sim_.SimShell().Balloons().back();
   EXPECT_EQ(balloon.title, std::string(63, 't'));
   EXPECT_EQ(balloon.text, std::string(255, 'b'));
 }
 
 TEST_F(IfaceTest, AToolWindowFadesInOnTheWidgetsEffectsTimer) {
-  sim_.shell().SetClientAnimations(true);
+  sim_.SimShell().SetClientAnimations(true);
   std::atomic<platform::Handle> tool{platform::Handle::kNone};
   widget_->Plug([&](ui::Dispatcher& t, Widget& w) {
     t.OnApp(91, "open a tool window", [&] {
-      (void)w.platform().Windows().RegisterClass({"Tool", [](const platform::Message&) { return std::optional<int64_t>(); }});
+      (void)w.platform().Windows().RegisterClass(
+          {"Tool", [](const platform::Message&) { return std::optional<int64_t>(); }});
       const platform::Handle h =
           *w.platform().Windows().Create({"Tool", "tool", platform::Rect::XYWH(500, 100, 200, 100), {.layered = true}});
       auto painter = gfx::Painter::New(1);
@@ -262,11 +265,11 @@ TEST_F(IfaceTest, AToolWindowFadesInOnTheWidgetsEffectsTimer) {
   Start();
   widget_->Post(91);
   ASSERT_TRUE(Soon([&] { return tool.load() != platform::Handle::kNone; }));
-  EXPECT_EQ(sim_.desktop().Window(tool)->alpha, 0);
+  EXPECT_EQ(sim_.SimDesktop().Window(tool)->alpha, 0);
   // Frames of 16 ms on the fake clock until the fade is over.
   EXPECT_TRUE(Soon([&] {
     clock_.Advance(16ms);
-    return sim_.desktop().Window(tool)->alpha == 200;
+    return sim_.SimDesktop().Window(tool)->alpha == 200;
   }));
 }
 

@@ -33,7 +33,8 @@ std::unique_ptr<Widget> Widget::New(std::filesystem::path settingsPath, feature:
   const settingsfile::Settings& s = w->settings_;
   w->sideRight_ = static_cast<int>(s.mapRightW);
   w->sideLeft_ = static_cast<int>(s.mapLeftW);
-  applog::Notef("settings at start ({}): {}", w->settingsPath_.filename().string(), settingsfile::EncodeSettings(s, false));
+  applog::Notef("settings at start ({}): {}", w->settingsPath_.filename().string(),
+                settingsfile::EncodeSettings(s, false));
   if (s.tab != 1) w->clientSection_ = static_cast<int>(s.tab);
   applog::SetDebug(s.debugLog);
   w->plugOwn();
@@ -46,7 +47,7 @@ void Widget::plugOwn() {
   tables_.OnApp(kAppClose, "close the control widget", [this] { (void)platform_.Windows().Destroy(hwnd_); });
   (void)tables_.OnTimer(kTimerBeat, "beat", [this] {
     ui::CountMessage();
-    if (cb_.OnBeat) cb_.OnBeat();
+    if (cb_.onBeat) cb_.onBeat();
   });
   (void)tables_.OnTimer(kTimerDisplay, "screens settled", [this] {
     (void)platform_.Windows().KillTimer(hwnd_, kTimerDisplay);
@@ -77,7 +78,7 @@ void Widget::plugOwn() {
 
 Result<void> Widget::Run() {
   ui::SetUiThread();
-  if (cb_.OnBeat) ui::SetBeatHook(cb_.OnBeat);
+  if (cb_.onBeat) ui::SetBeatHook(cb_.onBeat);
   platform::Windows& windows = platform_.Windows();
 
   auto show = windows.RegisterMessage(kShowMessage);
@@ -130,7 +131,7 @@ Result<void> Widget::Run() {
 
 void Widget::finish(bool save) {
   // The beat belongs to this run of the UI thread.
-  if (cb_.OnBeat) ui::SetBeatHook({});
+  if (cb_.onBeat) ui::SetBeatHook({});
   if (save) SaveSettings();
   (void)saver_.Flush();
   {

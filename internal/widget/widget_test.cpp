@@ -59,7 +59,7 @@ class Journal {
 class WidgetTest : public ::testing::Test {
  protected:
   WidgetTest() : clockScope_(clock_), scope_(sim_) {
-    sim_.desktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
     dir_ = fs::temp_directory_path() / fmt::format("widget-{}-{}", ::getpid(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -81,7 +81,7 @@ class WidgetTest : public ::testing::Test {
     // Up: the window is shown and the beat timer runs (the last steps of Run).
     ASSERT_TRUE(Eventually([this] {
       if (widget_->Done()) return true;
-      auto info = sim_.desktop().Window(widget_->Window());
+      auto info = sim_.SimDesktop().Window(widget_->Window());
       return info && info->visible;
     }));
   }
@@ -145,7 +145,7 @@ TEST_F(WidgetTest, TablesRunFeatureStepsInOrderOnTheFakeClock) {
 TEST_F(WidgetTest, PostsBeforeTheWindowAreDroppedAndTheBeatTicksEverySecond) {
   std::atomic<int> beats = 0;
   feature::Callbacks cb;
-  cb.OnBeat = [&] { ++beats; };
+  cb.onBeat = [&] { ++beats; };
   widget_ = Widget::New(SettingsPath(), cb, sim_);
   widget_->Post(9);  // no window yet: dropped, not queued for later
   Journal journal;
@@ -169,7 +169,7 @@ TEST_F(WidgetTest, ClosingSavesTheSettingsForTheUserOnlyAndEndsRun) {
   Stop();
   ASSERT_TRUE(result_) << result_.error().Message();
   EXPECT_TRUE(widget_->Done());
-  EXPECT_FALSE(sim_.desktop().Window(widget_->Window()).has_value());  // the window is gone
+  EXPECT_FALSE(sim_.SimDesktop().Window(widget_->Window()).has_value());  // the window is gone
   EXPECT_EQ(settingsfile::LoadSettings(SettingsPath()).settings.opacity, 60);
   struct stat st {};
   ASSERT_EQ(::stat(SettingsPath().c_str(), &st), 0);
@@ -193,7 +193,7 @@ TEST_P(WidgetPlaceTest, SavedPlaceOnAMonitorIsUsedElseFortyFromTheCorner) {
   s.placesOn = {0, 0, 2560, 1440};
   WriteSettings(s);
   Start();
-  auto info = sim_.desktop().Window(widget_->Window());
+  auto info = sim_.SimDesktop().Window(widget_->Window());
   ASSERT_TRUE(info);
   EXPECT_EQ(info->window, Rect::XYWH(c.wantX, c.wantY, kWidgetWidth, kWidgetHeight));
   EXPECT_TRUE(info->visible);
@@ -205,7 +205,7 @@ TEST_P(WidgetPlaceTest, SavedPlaceOnAMonitorIsUsedElseFortyFromTheCorner) {
 
 INSTANTIATE_TEST_SUITE_P(Places, WidgetPlaceTest,
                          ::testing::Values(PlaceCase{700, 300, true, 700, 300}, PlaceCase{700, 300, false, 40, 40},
-                                           PlaceCase{5000, 300, true, 40, 40},  // no monitor there
+                                           PlaceCase{5000, 300, true, 40, 40},         // no monitor there
                                            PlaceCase{2200, 1420, true, 2200, 1420}));  // a corner strip on screen
 
 TEST_F(WidgetTest, PlacesSavedOnAnotherDesktopMoveAndAreSaved) {
@@ -214,7 +214,7 @@ TEST_F(WidgetTest, PlacesSavedOnAnotherDesktopMoveAndAreSaved) {
   s.x = 640, s.y = 360, s.placed = true, s.statsX = 10;
   WriteSettings(s);
   Start();
-  EXPECT_EQ(sim_.desktop().Window(widget_->Window())->window.x0, 1280);
+  EXPECT_EQ(sim_.SimDesktop().Window(widget_->Window())->window.x0, 1280);
   Stop();
   const settingsfile::Settings saved = settingsfile::LoadSettings(SettingsPath()).settings;
   EXPECT_EQ(saved.x, 1280);
@@ -238,10 +238,10 @@ TEST_F(WidgetTest, ShowRunningBringsTheWidgetForward) {
   WriteSettings(s);
   Start();
   ASSERT_TRUE(sim_.Windows().Show(widget_->Window(), platform::ShowCommand::kHide));
-  ASSERT_TRUE(Eventually([&] { return !sim_.desktop().Window(widget_->Window())->visible; }));
+  ASSERT_TRUE(Eventually([&] { return !sim_.SimDesktop().Window(widget_->Window())->visible; }));
   EXPECT_TRUE(ShowRunning(sim_));
-  ASSERT_TRUE(Eventually([&] { return sim_.desktop().Window(widget_->Window())->visible; }));
-  EXPECT_EQ(sim_.desktop().Foreground(), widget_->Window());
+  ASSERT_TRUE(Eventually([&] { return sim_.SimDesktop().Window(widget_->Window())->visible; }));
+  EXPECT_EQ(sim_.SimDesktop().Foreground(), widget_->Window());
 }
 
 TEST_F(WidgetTest, FailedClassRegistrationEndsRunAtOnce) {

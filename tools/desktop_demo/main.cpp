@@ -49,8 +49,8 @@ bd::Result<void> Own() {
 
   // The widget: a dark panel with a caption strip, three section buttons and
   // an EXP bar, its corners rounded by a region.
-  Handle widget = BD_TRY(ws.Create({"DemoWindow", "Brannockdale", Rect::XYWH(260, 170, 320, 150),
-                                    {.layered = true, .toolWindow = true}}));
+  Handle widget = BD_TRY(
+      ws.Create({"DemoWindow", "Brannockdale", Rect::XYWH(260, 170, 320, 150), {.layered = true, .toolWindow = true}}));
   Bitmap panel = Blank(320, 150);
   Paint(panel, Rect::XYWH(0, 0, 320, 150), 24, 28, 40, 235);
   Paint(panel, Rect::XYWH(0, 0, 320, 28), 70, 110, 190, 255);
@@ -63,7 +63,9 @@ bd::Result<void> Own() {
   BD_TRY(bd::platform::Get().Desktop().SetDisplayAffinity(widget, bd::platform::Affinity::kExcludeFromCapture));
 
   // A topmost tool window (a notice), fully opaque.
-  Handle notice = BD_TRY(ws.Create({"DemoWindow", "Notice", Rect::XYWH(1360, 60, 260, 70),
+  Handle notice = BD_TRY(ws.Create({"DemoWindow",
+                                    "Notice",
+                                    Rect::XYWH(1360, 60, 260, 70),
                                     {.layered = true, .topmost = true, .toolWindow = true, .noActivate = true}}));
   Bitmap card = Blank(260, 70);
   Paint(card, Rect::XYWH(0, 0, 260, 70), 250, 236, 170, 255);
@@ -72,8 +74,11 @@ bd::Result<void> Own() {
   BD_TRY(ws.Show(notice, bd::platform::ShowCommand::kShowNoActivate));
 
   // A click-through veil owned by the game, faded by its constant alpha.
-  Handle veil = BD_TRY(ws.Create({"DemoWindow", "Veil", Rect::XYWH(208, 820, 1366, 79),
-                                  {.transparent = true, .layered = true, .toolWindow = true}, game}));
+  Handle veil = BD_TRY(ws.Create({"DemoWindow",
+                                  "Veil",
+                                  Rect::XYWH(208, 820, 1366, 79),
+                                  {.transparent = true, .layered = true, .toolWindow = true},
+                                  game}));
   Bitmap band = Blank(1366, 79);
   Paint(band, Rect::XYWH(0, 0, 1366, 79), 200, 30, 30, 255);
   BD_TRY(ws.UpdateLayered(veil, band, 90));
@@ -98,13 +103,13 @@ int Run(std::vector<std::string_view> args) {
   }
   bd::platform::sim::SimPlatform sim;
   bd::platform::ScopedPlatform scope(sim);
-  bd::platform::sim::Apply(sim.desktop(), *scenario);
+  bd::platform::sim::Apply(sim.SimDesktop(), *scenario);
   if (auto made = Own(); !made) {
     fmt::print(stderr, "desktop_demo: {}\n", made.error());
     return 1;
   }
-  const Rect screen = sim.desktop().ScreenBounds();
-  const bd::img::Image shot = sim.desktop().Compose(screen, forCapture);
+  const Rect screen = sim.SimDesktop().ScreenBounds();
+  const bd::img::Image shot = sim.SimDesktop().Compose(screen, forCapture);
   if (auto written = bd::img::WritePNG(args[1], shot); !written) {
     fmt::print(stderr, "desktop_demo: {}\n", written.error());
     return 1;

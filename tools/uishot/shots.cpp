@@ -51,9 +51,7 @@ void Blit(const Canvas& canvas, const Pixels& px, int w, int h, int x, int y, bo
   cairo_surface_destroy(img);
 }
 
-void Caption(const Dc& dc, Rect r, std::string_view text) {
-  dc.Text(text, r, dc.theme()[kDim], Font::kSmall);
-}
+void Caption(const Dc& dc, Rect r, std::string_view text) { dc.Text(text, r, dc.theme()[kDim], Font::kSmall); }
 
 int Controls(bool light, const fs::path& path) {
   constexpr double s = 1.5;
@@ -114,7 +112,8 @@ int Controls(bool light, const fs::path& path) {
   ui::DrawEye(dc, glyphs, {206, 544, 28, 28}, t[kText], false);
   ui::Grip(dc, {240, 544, 28, 28});
   // The community button with its glow behind it.
-  if (auto glow = ui::CommunityGlow({300, 540, 30, 30}, s, light)) Blit(canvas, glow->pix, glow->w, glow->h, glow->x, glow->y, false);
+  if (auto glow = ui::CommunityGlow({300, 540, 30, 30}, s, light))
+    Blit(canvas, glow->pix, glow->w, glow->h, glow->x, glow->y, false);
   canvas.Flush();
   return Report(path, canvas.WritePng(path).has_value());
 }
@@ -126,7 +125,9 @@ int PicturesSheet(const fs::path& path) {
   Dc dc(canvas, *painter, t);
   // A checkerboard shows where the pictures are see-through.
   for (int y = 0; y < 520; y += 10)
-    for (int x = 0; x < 760; x += 10) dc.Fill({x, y, 10, 10}, ((x + y) / 10) % 2 ? Rgb(0x9CA3AF) : Rgb(0xD1D5DB), 0, ((x + y) / 10) % 2 ? Rgb(0x9CA3AF) : Rgb(0xD1D5DB));
+    for (int x = 0; x < 760; x += 10)
+      dc.Fill({x, y, 10, 10}, ((x + y) / 10) % 2 ? Rgb(0x9CA3AF) : Rgb(0xD1D5DB), 0,
+              ((x + y) / 10) % 2 ? Rgb(0x9CA3AF) : Rgb(0xD1D5DB));
   for (int k = 0; k < kEmojiCount; ++k) {
     const int x = 10 + (k % 11) * 68, y = 10 + (k / 11) * 68;
     Blit(canvas, EmojiPixels(k, 64), 64, 64, x, y, true);
@@ -157,33 +158,36 @@ Result<void> WriteImage(const img::Image& im, const fs::path& path) {
 int DialogShot(bool arabic, const fs::path& path) {
   platform::sim::SimPlatform sim;
   platform::ScopedPlatform scope(sim);
-  sim.desktop().SetMonitors({{platform::Rect::XYWH(0, 0, 900, 560), platform::Rect::XYWH(0, 0, 900, 560), 144, true}});
-  sim.desktop().SetBackground({40, 44, 52, 255});
+  sim.SimDesktop().SetMonitors(
+      {{platform::Rect::XYWH(0, 0, 900, 560), platform::Rect::XYWH(0, 0, 900, 560), 144, true}});
+  sim.SimDesktop().SetBackground({40, 44, 52, 255});
   const double s = 1.5;
   ui::Dialogs dialogs(sim);
   img::Image shot;
-  (void)sim.windows().RegisterClass({"Main", [&](const platform::Message& m) -> std::optional<int64_t> {
-                                       if (m.id == platform::msg::kApp + 1) {
-                                         shot = sim.desktop().Compose(platform::Rect::XYWH(0, 0, 900, 560), false);
-                                         sim.windows().KeyDown(platform::key::kEscape);
-                                         return 0;
-                                       }
-                                       return std::nullopt;
-                                     }});
+  (void)sim.SimWindows().RegisterClass({"Main", [&](const platform::Message& m) -> std::optional<int64_t> {
+                                          if (m.id == platform::msg::kApp + 1) {
+                                            shot =
+                                                sim.SimDesktop().Compose(platform::Rect::XYWH(0, 0, 900, 560), false);
+                                            sim.SimWindows().KeyDown(platform::key::kEscape);
+                                            return 0;
+                                          }
+                                          return std::nullopt;
+                                        }});
   const platform::Handle main =
-      *sim.windows().Create({"Main", "Brannockdale", platform::Rect::XYWH(150, 40, 600, 480), {.layered = true}});
+      *sim.SimWindows().Create({"Main", "Brannockdale", platform::Rect::XYWH(150, 40, 600, 480), {.layered = true}});
   auto painter = Painter::New(s);
   const Theme& t = ThemeOf(false);
   ui::Presenter pr(sim, nullptr);
-  (void)pr.PresentWidget(main, 400, 320, s,
-                         [&](const Dc& dc) {
-                           dc.Fill({0, 0, 400, 320}, t[kBg], 8, t[kLine]);
-                           dc.Text("The control widget", {14, 8, 300, 24}, t[kDim], Font::kBody);
-                         },
-                         {}, t, *painter);
-  (void)sim.windows().Show(main, platform::ShowCommand::kShow);
+  (void)pr.PresentWidget(
+      main, 400, 320, s,
+      [&](const Dc& dc) {
+        dc.Fill({0, 0, 400, 320}, t[kBg], 8, t[kLine]);
+        dc.Text("The control widget", {14, 8, 300, 24}, t[kDim], Font::kBody);
+      },
+      {}, t, *painter);
+  (void)sim.SimWindows().Show(main, platform::ShowCommand::kShow);
   dialogs.SetMain(main);
-  (void)sim.windows().Post(main, platform::msg::kApp + 1);
+  (void)sim.SimWindows().Post(main, platform::msg::kApp + 1);
   i18n::Set(arabic ? "ar" : "en");
   ui::DialogLook look{s, painter.get(), &t, i18n::RTL()};
   if (arabic) {
@@ -202,14 +206,18 @@ int DialogShot(bool arabic, const fs::path& path) {
 int LayeredShot(const fs::path& path) {
   platform::sim::SimPlatform sim;
   platform::ScopedPlatform scope(sim);
-  sim.desktop().SetMonitors({{platform::Rect::XYWH(0, 0, 800, 500), platform::Rect::XYWH(0, 0, 800, 500), 96, true}});
+  sim.SimDesktop().SetMonitors(
+      {{platform::Rect::XYWH(0, 0, 800, 500), platform::Rect::XYWH(0, 0, 800, 500), 96, true}});
   img::Image board(img::Rect::XYWH(0, 0, 800, 500));
   for (int y = 0; y < 500; ++y)
     for (int x = 0; x < 800; ++x)
       board.Set(x, y, ((x / 40) + (y / 40)) % 2 ? img::RGBA{220, 60, 60, 255} : img::RGBA{240, 230, 200, 255});
-  sim.desktop().AddWindow({.exe = "MapleStory.exe", .title = "MapleStory", .className = "MapleStoryClass",
-                           .window = platform::Rect::XYWH(0, 0, 800, 500), .picture = board});
-  (void)sim.windows().RegisterClass({"Tool", [](const platform::Message&) { return std::optional<int64_t>(); }});
+  sim.SimDesktop().AddWindow({.exe = "MapleStory.exe",
+                              .title = "MapleStory",
+                              .className = "MapleStoryClass",
+                              .window = platform::Rect::XYWH(0, 0, 800, 500),
+                              .picture = board});
+  (void)sim.SimWindows().RegisterClass({"Tool", [](const platform::Message&) { return std::optional<int64_t>(); }});
   const Theme& t = ThemeOf(false);
   auto painter = Painter::New(1);
   ui::Presenter pr(sim, nullptr);
@@ -226,16 +234,16 @@ int LayeredShot(const fs::path& path) {
   settingsfile::Settings half;
   half.translucent = true;
   half.opacity = 50;
-  const platform::Handle a =
-      *sim.windows().Create({"Tool", "fade", platform::Rect::XYWH(60, 60, 300, 200), {.layered = true, .topmost = true}});
+  const platform::Handle a = *sim.SimWindows().Create(
+      {"Tool", "fade", platform::Rect::XYWH(60, 60, 300, 200), {.layered = true, .topmost = true}});
   (void)pr.Present({a, 300, 200, 1.0, 255, paint("50 %, whole window")}, half, t, *painter);
-  (void)sim.windows().Show(a, platform::ShowCommand::kShowNoActivate);
+  (void)sim.SimWindows().Show(a, platform::ShowCommand::kShowNoActivate);
   half.solidText = true;
-  const platform::Handle b =
-      *sim.windows().Create({"Tool", "solid", platform::Rect::XYWH(420, 60, 300, 200), {.layered = true, .topmost = true}});
+  const platform::Handle b = *sim.SimWindows().Create(
+      {"Tool", "solid", platform::Rect::XYWH(420, 60, 300, 200), {.layered = true, .topmost = true}});
   (void)pr.Present({b, 300, 200, 1.0, 255, paint("50 %, solid text")}, half, t, *painter);
-  (void)sim.windows().Show(b, platform::ShowCommand::kShowNoActivate);
-  const img::Image shot = sim.desktop().Compose(platform::Rect::XYWH(0, 0, 800, 300), false);
+  (void)sim.SimWindows().Show(b, platform::ShowCommand::kShowNoActivate);
+  const img::Image shot = sim.SimDesktop().Compose(platform::Rect::XYWH(0, 0, 800, 300), false);
   return Report(path, WriteImage(shot, path).has_value());
 }
 

@@ -16,9 +16,9 @@ class ControlDemo : public ::testing::Test {
  protected:
   ControlDemo() : clockScope_(clock_), scope_(sim_) {
     EXPECT_TRUE(sim_.Windows().RegisterClass({"ControlHost", [this](const Message& m) -> std::optional<int64_t> {
-      if (tip_) tip_->Relay(m);
-      return std::nullopt;
-    }}));
+                                                if (tip_) tip_->Relay(m);
+                                                return std::nullopt;
+                                              }}));
     host_ = sim_.Windows().Create({"ControlHost", "host", Rect::XYWH(100, 100, 300, 200), {}}).value();
     EXPECT_TRUE(sim_.Windows().Show(host_, ShowCommand::kShow));
   }
@@ -38,7 +38,7 @@ TEST_F(ControlDemo, TooltipAppearsAfterItsDelayAndPopsAway) {
   tip_ = Tooltip::Make(sim_).value();
   tip_->AddTool(host_, 1, Rect::XYWH(10, 10, 50, 20), "Monsters of this map");
   tip_->SetDelays(400ms, 2s);
-  sim_.windows().MovePointer({120, 115});  // on the tool
+  sim_.SimWindows().MovePointer({120, 115});  // on the tool
   Pump();
   clock_.Advance(399ms);
   Pump();
@@ -50,18 +50,18 @@ TEST_F(ControlDemo, TooltipAppearsAfterItsDelayAndPopsAway) {
   auto w = sim_.Desktop().Window(tip_->Window()).value();
   EXPECT_TRUE(w.visible && w.style.topmost && w.style.layered && w.style.transparent);
   EXPECT_EQ(w.window.x0, 120);
-  EXPECT_EQ(w.window.y0, 135);  // below the pointer
+  EXPECT_EQ(w.window.y0, 135);                    // below the pointer
   EXPECT_EQ(sim_.Desktop().Foreground(), host_);  // showing it activates nothing
   clock_.Advance(2s);
   Pump();
   EXPECT_FALSE(tip_->Shown());
 
   // Leaving the tool before the delay ends shows nothing.
-  sim_.windows().MovePointer({300, 250});
-  sim_.windows().MovePointer({121, 116});
+  sim_.SimWindows().MovePointer({300, 250});
+  sim_.SimWindows().MovePointer({121, 116});
   Pump();
   clock_.Advance(200ms);
-  sim_.windows().MovePointer({300, 250});
+  sim_.SimWindows().MovePointer({300, 250});
   Pump();
   clock_.Advance(1s);
   Pump();
@@ -71,29 +71,29 @@ TEST_F(ControlDemo, TooltipAppearsAfterItsDelayAndPopsAway) {
 TEST_F(ControlDemo, EditWithAPasswordMask) {
   auto edit = Edit::Make(sim_, host_, Rect::XYWH(110, 150, 200, 24), {.password = true, .maxLength = 8}).value();
   EXPECT_FALSE(edit->Focused());
-  sim_.windows().Click({115, 160});
+  sim_.SimWindows().Click({115, 160});
   Pump();
   ASSERT_TRUE(edit->Focused());
-  sim_.windows().Type("hunter2ä");
-  sim_.windows().Type("xyz");  // past the maximum length
+  sim_.SimWindows().Type("hunter2ä");
+  sim_.SimWindows().Type("xyz");  // past the maximum length
   Pump();
   EXPECT_EQ(edit->Text(), "hunter2ä");
   EXPECT_EQ(edit->Shown(), "●●●●●●●●");
   EXPECT_EQ(edit->Caret(), 8u);
   // Shift+Left twice selects the last two characters; typing replaces them.
-  sim_.windows().KeyDown(key::kShift);
-  sim_.windows().KeyDown(key::kLeft);
-  sim_.windows().KeyDown(key::kLeft);
-  sim_.windows().KeyUp(key::kShift);
+  sim_.SimWindows().KeyDown(key::kShift);
+  sim_.SimWindows().KeyDown(key::kLeft);
+  sim_.SimWindows().KeyDown(key::kLeft);
+  sim_.SimWindows().KeyUp(key::kShift);
   Pump();
   EXPECT_EQ(edit->Selection(), (std::pair<size_t, size_t>{6, 8}));
-  sim_.windows().Type("!");
-  sim_.windows().Type("\b\b");
+  sim_.SimWindows().Type("!");
+  sim_.SimWindows().Type("\b\b");
   Pump();
   EXPECT_EQ(edit->Text(), "hunte");
   EXPECT_EQ(sim_.Windows().LastBitmap(edit->Window())->width, 200);
   // A click elsewhere takes the focus away.
-  sim_.windows().Click({350, 280});
+  sim_.SimWindows().Click({350, 280});
   Pump();
   EXPECT_FALSE(edit->Focused());
 }

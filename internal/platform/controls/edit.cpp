@@ -60,14 +60,14 @@ Result<std::unique_ptr<Edit>> Edit::Make(Platform& p, Handle owner, Rect rect, E
   // Each platform gets the class once; a second registration fails and is
   // harmless, and a refused one makes Create fail below.
   (void)p.Windows().RegisterClass({kClass, [](const Message& m) -> std::optional<int64_t> {
-    Edit* e = nullptr;
-    {
-      std::lock_guard lock(g_mu);
-      auto it = Edits().find(m.window);
-      if (it != Edits().end()) e = it->second;
-    }
-    return e ? e->OnMessage(m) : std::nullopt;
-  }});
+                                     Edit* e = nullptr;
+                                     {
+                                       std::lock_guard lock(g_mu);
+                                       auto it = Edits().find(m.window);
+                                       if (it != Edits().end()) e = it->second;
+                                     }
+                                     return e ? e->OnMessage(m) : std::nullopt;
+                                   }});
   std::unique_ptr<Edit> e(new Edit(p, style));
   e->window_ = BD_TRY(p.Windows().Create({kClass, "", rect, {.layered = true, .toolWindow = true}, owner}));
   {
@@ -130,18 +130,20 @@ std::optional<int64_t> Edit::OnMessage(const Message& m) {
       caret_ = anchor_ = std::min(text_.size(), static_cast<size_t>(std::max(0, m.point.x + kCell / 2) / kCell));
       break;
     case msg::kChar:
-      if (m.w == key::kBackspace) {
+      if (m.wParam == key::kBackspace) {
         if (caret_ == anchor_ && caret_ > 0) anchor_ = caret_ - 1;
         EraseSelection();
-      } else if (m.w >= 0x20 && m.w != 0x7F) {
-        Insert(static_cast<char32_t>(m.w));
+      } else if (m.wParam >= 0x20 && m.wParam != 0x7F) {
+        Insert(static_cast<char32_t>(m.wParam));
       }
       break;
     case msg::kKeyDown: {
       const bool shift = platform_.Input().KeyState(key::kShift);
-      if (m.w == key::kLeft && caret_ > 0) --caret_;
-      else if (m.w == key::kRight && caret_ < text_.size()) ++caret_;
-      else if (m.w == key::kDelete) {
+      if (m.wParam == key::kLeft && caret_ > 0)
+        --caret_;
+      else if (m.wParam == key::kRight && caret_ < text_.size())
+        ++caret_;
+      else if (m.wParam == key::kDelete) {
         if (caret_ == anchor_ && caret_ < text_.size()) anchor_ = caret_ + 1;
         EraseSelection();
       } else {

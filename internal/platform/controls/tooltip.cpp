@@ -28,14 +28,14 @@ Result<std::unique_ptr<Tooltip>> Tooltip::Make(Platform& p) {
   // Each platform gets the class once; a second registration fails and is
   // harmless, and a refused one makes Create fail below.
   (void)p.Windows().RegisterClass({kClass, [](const Message& m) -> std::optional<int64_t> {
-    Tooltip* t = nullptr;
-    {
-      std::lock_guard lock(g_mu);
-      auto it = Tips().find(m.window);
-      if (it != Tips().end()) t = it->second;
-    }
-    return t ? t->OnMessage(m) : std::nullopt;
-  }});
+                                     Tooltip* t = nullptr;
+                                     {
+                                       std::lock_guard lock(g_mu);
+                                       auto it = Tips().find(m.window);
+                                       if (it != Tips().end()) t = it->second;
+                                     }
+                                     return t ? t->OnMessage(m) : std::nullopt;
+                                   }});
   std::unique_ptr<Tooltip> t(new Tooltip(p));
   ExStyle style{.transparent = true, .layered = true, .topmost = true, .toolWindow = true, .noActivate = true};
   t->window_ = BD_TRY(p.Windows().Create({kClass, "", Rect::XYWH(0, 0, 1, 1), style}));
@@ -108,10 +108,10 @@ void Tooltip::Relay(const Message& m) {
 
 std::optional<int64_t> Tooltip::OnMessage(const Message& m) {
   if (m.id != msg::kTimer) return std::nullopt;
-  (void)platform_.Windows().KillTimer(window_, m.w);
-  if (m.w == kShowTimer && over_ >= 0) {
+  (void)platform_.Windows().KillTimer(window_, m.wParam);
+  if (m.wParam == kShowTimer && over_ >= 0) {
     (void)Show();
-  } else if (m.w == kPopTimer) {
+  } else if (m.wParam == kPopTimer) {
     Hide();
   }
   return 0;
@@ -146,7 +146,8 @@ Result<void> Tooltip::Show() {
 
 Result<void> Tooltip::Present(const Bitmap& b) {
   BD_TRY(platform_.Windows().UpdateLayered(window_, b, 255, Point{pointer_.x + kOffset.x, pointer_.y + kOffset.y}));
-  BD_TRY(platform_.Windows().SetPosition(window_, {ZPlace::kTopmost}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
+  BD_TRY(platform_.Windows().SetPosition(window_, {ZPlace::kTopmost}, {},
+                                         {.noSize = true, .noMove = true, .noActivate = true}));
   BD_TRY(platform_.Windows().Show(window_, ShowCommand::kShowNoActivate));
   shown_ = true;
   return platform_.Windows().SetTimer(window_, kPopTimer, autoPop_);

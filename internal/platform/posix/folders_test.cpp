@@ -16,7 +16,7 @@ using testing::TempDir;
 
 TEST(Folders, ComeFromTheEnvironment) {
   TempDir home;
-  ScopedEnv h("HOME", home.path().string());
+  ScopedEnv h("HOME", home.Path().string());
   {
     ScopedEnv c("XDG_CACHE_HOME", std::nullopt);
     ScopedEnv f("XDG_CONFIG_HOME", "relative/is/ignored");
@@ -30,17 +30,17 @@ TEST(Folders, ComeFromTheEnvironment) {
 
   std::filesystem::path priv = PrivateFolder().value();
   EXPECT_EQ(priv, home / "cfg" / "brannockdale");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(priv.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST(Folders, DesktopFollowsTheUserDirsAndFallsBackToHome) {
   TempDir home;
-  ScopedEnv h("HOME", home.path().string());
+  ScopedEnv h("HOME", home.Path().string());
   ScopedEnv f("XDG_CONFIG_HOME", std::nullopt);
   ScopedEnv d("XDG_DESKTOP_DIR", std::nullopt);
-  EXPECT_EQ(DesktopFolder().value(), home.path());  // no Desktop folder at all
+  EXPECT_EQ(DesktopFolder().value(), home.Path());  // no Desktop folder at all
 
   std::filesystem::create_directories(home / "Desktop");
   EXPECT_EQ(DesktopFolder().value(), home / "Desktop");
@@ -54,7 +54,7 @@ TEST(Folders, DesktopFollowsTheUserDirsAndFallsBackToHome) {
 
   // A configured Desktop that does not exist gives the home folder.
   std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"/nonexistent/desk\"\n";
-  EXPECT_EQ(DesktopFolder().value(), home.path());
+  EXPECT_EQ(DesktopFolder().value(), home.Path());
 }
 
 TEST(Folders, UiLanguageFromTheLocale) {
@@ -78,7 +78,7 @@ TEST(Folders, UiLanguageFromTheLocale) {
     auto opt = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
     ScopedEnv a("LC_ALL", opt(c.lcAll));
     ScopedEnv m("LC_MESSAGES", opt(c.lcMessages));
-    ScopedEnv l("LANG", opt(c.lang));
+    ScopedEnv lang("LANG", opt(c.lang));
     EXPECT_EQ(UiLanguage(), c.want);
   }
 }
@@ -89,8 +89,8 @@ TEST(Folders, ProgramAndMachine) {
 
   TempDir dir;
   std::filesystem::path before = WorkingFolder().value();
-  ASSERT_TRUE(ChangeWorkingFolder(dir.path()).has_value());
-  EXPECT_EQ(WorkingFolder().value(), std::filesystem::canonical(dir.path()));
+  ASSERT_TRUE(ChangeWorkingFolder(dir.Path()).has_value());
+  EXPECT_EQ(WorkingFolder().value(), std::filesystem::canonical(dir.Path()));
   ASSERT_TRUE(ChangeWorkingFolder(before).has_value());
   EXPECT_FALSE(ChangeWorkingFolder(dir / "missing").has_value());
 

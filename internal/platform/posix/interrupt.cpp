@@ -22,7 +22,7 @@ std::atomic<int> gWriteEnd{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<bool> gTaken{false};
 
-extern "C" void onEndRequest(int) {
+extern "C" void OnEndRequest(int) {
   const int saved = errno;
   const int fd = gWriteEnd.load();
   if (fd >= 0) {
@@ -80,7 +80,7 @@ Result<std::unique_ptr<InterruptWatch>> WatchInterrupt(std::function<void()> onI
   gWriteEnd.store(fds[1]);
   std::array<struct sigaction, kSignals.size()> old{};
   struct sigaction sa {};
-  sa.sa_handler = onEndRequest;
+  sa.sa_handler = OnEndRequest;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (size_t i = 0; i < kSignals.size(); i++) sigaction(kSignals[i], &sa, &old[i]);

@@ -18,7 +18,7 @@ using testing::TempDir;
 
 struct Store {
   TempDir config;
-  ScopedEnv env{"XDG_CONFIG_HOME", config.path().string()};
+  ScopedEnv env{"XDG_CONFIG_HOME", config.Path().string()};
   std::filesystem::path File() const { return config / "brannockdale" / "keys.json"; }
   std::string Text() const {
     std::ostringstream s;
@@ -36,7 +36,7 @@ TEST(KeyStore, ValuesRoundTripInAPrivateFile) {
   EXPECT_EQ(ReadUserValue("ServerToken").value(), "secret \"quoted\"");
   EXPECT_TRUE(ReadUserValue("InstallStamp").error().Is(ErrNoValue()));
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(s.File().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

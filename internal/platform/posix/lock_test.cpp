@@ -48,7 +48,7 @@ Outcome InChild(bool unprivileged) {
 
 TEST(SingleInstance, SecondInstanceFindsItHeld) {
   TempDir run;
-  ScopedEnv env("XDG_RUNTIME_DIR", run.path().string());
+  ScopedEnv env("XDG_RUNTIME_DIR", run.Path().string());
   auto first = AcquireSingleInstance(kName);
   ASSERT_TRUE(first.has_value()) << first.error().Message();
   EXPECT_EQ(InChild(false), Outcome::kRunning);
@@ -62,14 +62,14 @@ TEST(SingleInstance, SecondInstanceFindsItHeld) {
 
 TEST(SingleInstance, LockThatMayNotBeOpenedIsAccessRefused) {
   TempDir run;
-  ScopedEnv env("XDG_RUNTIME_DIR", run.path().string());
+  ScopedEnv env("XDG_RUNTIME_DIR", run.Path().string());
   // Made by another user: as root the attempt runs as nobody, otherwise the
   // file is made unreadable for us.
   std::filesystem::path lock = run / "bd-Global_Brannockdale.Client.lock";
   std::ofstream(lock).put('x');
   ::chmod(lock.c_str(), 0);
   bool root = ::geteuid() == 0;
-  if (root) ::chmod(run.path().c_str(), 0755);
+  if (root) ::chmod(run.Path().c_str(), 0755);
   EXPECT_EQ(InChild(root), Outcome::kAccess);
 }
 
@@ -85,11 +85,11 @@ TEST(SingleInstance, OtherFailuresAreOrdinaryErrors) {
 TEST(SingleInstance, FallbackFolderIsPrivate) {
   TempDir tmp;
   ScopedEnv noRuntime("XDG_RUNTIME_DIR", std::nullopt);
-  ScopedEnv tmpdir("TMPDIR", tmp.path().string());
+  ScopedEnv tmpdir("TMPDIR", tmp.Path().string());
   auto lock = AcquireSingleInstance(kName);
   ASSERT_TRUE(lock.has_value()) << lock.error().Message();
   std::filesystem::path dir = tmp / fmt::format("brannockdale-{}", ::geteuid());
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   (*lock)->Release();
@@ -101,13 +101,13 @@ TEST(SingleInstance, FallbackFolderIsPrivate) {
 
 TEST(WakeChannel, WakesTheListeningInstance) {
   TempDir run;
-  ScopedEnv env("XDG_RUNTIME_DIR", run.path().string());
+  ScopedEnv env("XDG_RUNTIME_DIR", run.Path().string());
   std::atomic<int> woken{0};
   auto listener = ListenForWake(kName, [&] { ++woken; });
   ASSERT_TRUE(listener.has_value()) << listener.error().Message();
 
   std::filesystem::path sock = run / "bd-Global_Brannockdale.Client.sock";
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::lstat(sock.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0077, 0u);
 
@@ -123,7 +123,7 @@ TEST(WakeChannel, WakesTheListeningInstance) {
 
 TEST(WakeChannel, StaleSocketOfADeadInstanceIsReplaced) {
   TempDir run;
-  ScopedEnv env("XDG_RUNTIME_DIR", run.path().string());
+  ScopedEnv env("XDG_RUNTIME_DIR", run.Path().string());
   std::ofstream(run / "bd-Global_Brannockdale.Client.sock").put('x');
   EXPECT_FALSE(WakeInstance(kName).has_value());
   std::atomic<bool> woken{false};

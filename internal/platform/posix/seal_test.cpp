@@ -14,7 +14,7 @@ using testing::TempDir;
 
 TEST(Seal, RoundTripForTheSameUser) {
   TempDir config;
-  ScopedEnv env("XDG_CONFIG_HOME", config.path().string());
+  ScopedEnv env("XDG_CONFIG_HOME", config.Path().string());
   const std::string secret = "device-token-\x01\xff-with bytes";
   auto sealed = Seal(secret);
   ASSERT_TRUE(sealed.has_value()) << sealed.error().Message();
@@ -23,7 +23,7 @@ TEST(Seal, RoundTripForTheSameUser) {
   // Each seal uses a new nonce.
   EXPECT_NE(Seal(secret).value(), *sealed);
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((config / "brannockdale" / "seal.key").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat((config / "brannockdale").c_str(), &st), 0);
@@ -34,10 +34,10 @@ TEST(Seal, AnotherKeyCannotUnseal) {
   TempDir mine, theirs;
   std::string sealed;
   {
-    ScopedEnv env("XDG_CONFIG_HOME", mine.path().string());
+    ScopedEnv env("XDG_CONFIG_HOME", mine.Path().string());
     sealed = Seal("token").value();
   }
-  ScopedEnv env("XDG_CONFIG_HOME", theirs.path().string());
+  ScopedEnv env("XDG_CONFIG_HOME", theirs.Path().string());
   ASSERT_TRUE(Seal("their own").has_value());  // makes their key
   auto opened = Unseal(sealed);
   ASSERT_FALSE(opened.has_value());
@@ -48,10 +48,10 @@ TEST(Seal, WithoutAKeyNothingUnseals) {
   TempDir mine, empty;
   std::string sealed;
   {
-    ScopedEnv env("XDG_CONFIG_HOME", mine.path().string());
+    ScopedEnv env("XDG_CONFIG_HOME", mine.Path().string());
     sealed = Seal("token").value();
   }
-  ScopedEnv env("XDG_CONFIG_HOME", empty.path().string());
+  ScopedEnv env("XDG_CONFIG_HOME", empty.Path().string());
   EXPECT_FALSE(Unseal(sealed).has_value());
   EXPECT_FALSE(std::filesystem::exists(empty / "brannockdale" / "seal.key"));  // not made by Unseal
 }
@@ -77,7 +77,7 @@ TEST(Seal, DamagedDataIsRefused) {
 
 TEST(Seal, KeyFileOthersCanReadIsRefused) {
   TempDir config;
-  ScopedEnv env("XDG_CONFIG_HOME", config.path().string());
+  ScopedEnv env("XDG_CONFIG_HOME", config.Path().string());
   std::string sealed = Seal("token").value();
   ::chmod((config / "brannockdale" / "seal.key").c_str(), 0644);
   EXPECT_FALSE(Unseal(sealed).has_value());

@@ -27,10 +27,16 @@ void Script(const std::filesystem::path& p, const std::string& body) {
 // Recorder is a stand-in that writes each argument on its own line and where
 // its standard output leads.
 void Recorder(const std::filesystem::path& p, const std::filesystem::path& out) {
-  Script(p, "fd1=$(readlink /proc/$$/fd/1)\n"
-            "printf '%s\\n' \"$fd1\" > " + out.string() + ".fd1\n"
-            "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + out.string() + ".tmp\n"
-            "mv " + out.string() + ".tmp " + out.string() + "\n");
+  Script(p,
+         "fd1=$(readlink /proc/$$/fd/1)\n"
+         "printf '%s\\n' \"$fd1\" > " +
+             out.string() +
+             ".fd1\n"
+             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
+             out.string() +
+             ".tmp\n"
+             "mv " +
+             out.string() + ".tmp " + out.string() + "\n");
 }
 
 // Await waits for a detached program's output file.
@@ -54,7 +60,7 @@ TEST(StartProgram, PassesArgumentsUntouchedByAnyShell) {
 TEST(StartProgram, FindsBareNamesOnThePath) {
   TempDir dir;
   Recorder(dir / "server", dir / "out");
-  ScopedEnv path("PATH", "/nonexistent:" + dir.path().string());
+  ScopedEnv path("PATH", "/nonexistent:" + dir.Path().string());
   ASSERT_TRUE(StartProgram({"server", {"up"}, Console::kHidden}).has_value());
   EXPECT_EQ(Await(dir / "out"), "up\n");
   EXPECT_EQ(Await(dir / "out.fd1"), "/dev/null\n");  // hidden: no console
@@ -67,10 +73,10 @@ TEST(StartProgram, ReportsWhatCannotStart) {
   Script(dir / "badinterp", "");
   std::ofstream(dir / "badinterp2") << "#!/nonexistent/interpreter\n";
   ::chmod((dir / "badinterp2").c_str(), 0755);
-  ScopedEnv path("PATH", dir.path().string());
+  ScopedEnv path("PATH", dir.Path().string());
   EXPECT_FALSE(StartProgram({"no-such-program", {}, Console::kHidden}).has_value());
   EXPECT_FALSE(StartProgram({dir / "plain", {}, Console::kHidden}).has_value());
-  EXPECT_FALSE(StartProgram({dir.path(), {}, Console::kHidden}).has_value());
+  EXPECT_FALSE(StartProgram({dir.Path(), {}, Console::kHidden}).has_value());
   // The exec itself fails: reported, not lost in the detached child.
   auto r = StartProgram({dir / "badinterp2", {}, Console::kHidden});
   ASSERT_FALSE(r.has_value());
@@ -86,7 +92,7 @@ TEST(StartProgram, OwnTerminalRunsItInsideATerminalProgram) {
   EXPECT_EQ(Await(dir / "out"), "-e\n" + (dir / "server.exe").string() + "\n--port\n8765\n");
 
   ScopedEnv none("TERMINAL", std::nullopt);
-  ScopedEnv path("PATH", dir.path().string());  // no x-terminal-emulator here
+  ScopedEnv path("PATH", dir.Path().string());  // no x-terminal-emulator here
   EXPECT_FALSE(StartProgram({dir / "server.exe", {}, Console::kOwnTerminal}).has_value());
 }
 
@@ -94,7 +100,7 @@ TEST(StartProgram, OwnTerminalRunsItInsideATerminalProgram) {
 struct Opener {
   TempDir dir;
   ScopedEnv path;
-  Opener() : path("PATH", dir.path().string()) { Recorder(dir / "xdg-open", dir / "opened"); }
+  Opener() : path("PATH", dir.Path().string()) { Recorder(dir / "xdg-open", dir / "opened"); }
   std::string Opened() { return Await(dir / "opened"); }
   bool Called() { return std::filesystem::exists(dir / "opened"); }
 };
@@ -129,7 +135,7 @@ TEST(OpenUrl, OnlyWebAddressesAreOpened) {
 
 TEST(OpenUrl, WithoutAnOpenerItFails) {
   TempDir empty;
-  ScopedEnv path("PATH", empty.path().string());
+  ScopedEnv path("PATH", empty.Path().string());
   EXPECT_FALSE(OpenUrl("https://example.org/").has_value());
 }
 
@@ -140,8 +146,8 @@ TEST(OpenFolder, OnlyExistingDirectories) {
   EXPECT_FALSE(OpenFolder(target / "missing").has_value());
   EXPECT_FALSE(OpenFolder(target / "file.zip").has_value());
   EXPECT_FALSE(o.Called());
-  ASSERT_TRUE(OpenFolder(target.path()).has_value());
-  EXPECT_EQ(o.Opened(), target.path().string() + "\n");
+  ASSERT_TRUE(OpenFolder(target.Path()).has_value());
+  EXPECT_EQ(o.Opened(), target.Path().string() + "\n");
 }
 
 TEST(RevealFile, OpensTheFolderThatHoldsIt) {
@@ -149,10 +155,10 @@ TEST(RevealFile, OpensTheFolderThatHoldsIt) {
   TempDir target;
   std::ofstream(target / "Brannockdale-logs.zip") << "zip";
   EXPECT_FALSE(RevealFile(target / "missing.zip").has_value());
-  EXPECT_FALSE(RevealFile(target.path()).has_value());
+  EXPECT_FALSE(RevealFile(target.Path()).has_value());
   EXPECT_FALSE(o.Called());
   ASSERT_TRUE(RevealFile(target / "Brannockdale-logs.zip").has_value());
-  EXPECT_EQ(o.Opened(), target.path().string() + "\n");
+  EXPECT_EQ(o.Opened(), target.Path().string() + "\n");
 }
 
 }  // namespace

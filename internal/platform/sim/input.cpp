@@ -253,8 +253,7 @@ void WindowSystem::Release(KeyCode button) {
   const Record* r = desktop_.Find(target);
   if (!r || !r->own || !r->enabled) return;
   const Point at = desktop_.cursor_.value_or(Point{});
-  PostLocked(*r, {target, button == key::kRightButton ? msg::kRightUp : msg::kLeftUp, 0, 0, ToClient(*r, at)},
-             true);
+  PostLocked(*r, {target, button == key::kRightButton ? msg::kRightUp : msg::kLeftUp, 0, 0, ToClient(*r, at)}, true);
 }
 
 void WindowSystem::Click(Point p) {
@@ -371,7 +370,7 @@ void WindowSystem::RefuseClasses(bool on) {
 // wants to be activated and where the press is: on the caption it starts the
 // system's move loop instead of reaching the window.
 int64_t WindowSystem::DispatchLeftDown(const Message& m) {
-  const Point screen{static_cast<int>(m.l >> 32), static_cast<int>(static_cast<uint32_t>(m.l))};
+  const Point screen{static_cast<int>(m.lParam >> 32), static_cast<int>(static_cast<uint32_t>(m.lParam))};
   bool noActivate;
   {
     std::lock_guard lock(desktop_.mu_);

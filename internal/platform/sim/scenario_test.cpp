@@ -17,9 +17,7 @@ using testing::TempDir;
 
 const std::filesystem::path kScenes = std::filesystem::path(BD_SOURCE_ROOT) / "testdata" / "scenes";
 
-void WriteText(const std::filesystem::path& p, std::string_view text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
+void WriteText(const std::filesystem::path& p, std::string_view text) { std::ofstream(p, std::ios::binary) << text; }
 
 TEST(Scenario, ExampleLoadsAsWritten) {
   auto s = ReadScenario(kScenes / "example.json");
@@ -105,7 +103,7 @@ TEST(Scenario, BadFilesGiveClearErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    auto s = ParseScenario(c.text, dir.path());
+    auto s = ParseScenario(c.text, dir.Path());
     ASSERT_FALSE(s.has_value());
     EXPECT_NE(s.error().Message().find(c.error), std::string::npos) << s.error().Message();
   }
@@ -131,7 +129,13 @@ TEST(Scenario, StepsParseOrFailClearly) {
       {R"({"at": 4, "do": "foreground", "title": "MapleStory"})", nullptr, K::kForeground, 4, {}, 0, "MapleStory"},
       {R"({"at": 5, "do": "minimize", "title": "a"})", nullptr, K::kMinimize, 5, {}, 0, "a"},
       {R"({"at": 6, "do": "restore", "title": "a"})", nullptr, K::kRestore, 6, {}, 0, "a"},
-      {R"({"at": 86400000, "do": "display", "power": "off"})", nullptr, K::kDisplay, 86400000, {}, 0, "",
+      {R"({"at": 86400000, "do": "display", "power": "off"})",
+       nullptr,
+       K::kDisplay,
+       86400000,
+       {},
+       0,
+       "",
        DisplayPower::kOff},
       {R"({"at": 0, "do": "teleport"})", "steps[0].do: unknown step \"teleport\""},
       {R"({"at": 0, "do": 3})", "steps[0].do: want a string"},

@@ -10,7 +10,7 @@ namespace bd::platform::sim {
 // derives from it, overrides the System calls it scripts (the browser, the
 // lock, the key store) and installs the object itself with ScopedPlatform.
 // Every call it does not override is this machine's own, and the desktop is
-// the sim's, set up through desktop().
+// the sim's, set up through SimDesktop().
 class ScriptedSystem : public SimPlatform, public posix::System {
  public:
   ScriptedSystem() { Replace(this); }

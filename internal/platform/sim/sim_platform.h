@@ -18,11 +18,11 @@ class SimPlatform : public Platform {
   SimPlatform() = default;
 
   // The desktop behind the platform, for set-up by tests and tools.
-  sim::Desktop& desktop() { return desktop_; }
+  sim::Desktop& SimDesktop() { return desktop_; }
   // The window system, for scripted input.
-  sim::WindowSystem& windows() { return windows_; }
+  sim::WindowSystem& SimWindows() { return windows_; }
   // The shell, for its script and records.
-  sim::Shell& shell() { return shell_; }
+  sim::Shell& SimShell() { return shell_; }
   // The scene changes that play on their own.
   sim::Timeline& timeline() { return timeline_; }
 
@@ -36,7 +36,7 @@ class SimPlatform : public Platform {
   // Replace puts a test's own topic in place of the sim's, often a subclass of
   // the sim's that changes one or two calls; nullptr restores the sim's. The
   // replacement is not owned and must outlive its use. A replaced Desktop
-  // leaves the Capture topic on the sim desktop, which desktop() still sets
+  // leaves the Capture topic on the sim desktop, which SimDesktop() still sets
   // up. Not safe while other threads use the platform.
   void Replace(platform::Desktop* topic) { desktopTopic_ = topic; }
   void Replace(platform::Capture* topic) { captureTopic_ = topic; }

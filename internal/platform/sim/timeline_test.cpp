@@ -42,7 +42,7 @@ struct SceneRig {
           "rect": {{"x": 100, "y": 100, "w": 20, "h": 10}}, "picture": "red.png"}}],
         "steps": [{}]}})",
                                        steps),
-                           dir.path());
+                           dir.Path());
     EXPECT_TRUE(s.has_value()) << s.error().Message();
     if (s) scenario = std::move(*s);
     Apply(desktop, scenario);
@@ -77,10 +77,10 @@ TEST(Timeline, PlaysPictureCloseAndOpenAtTheirTime) {
     size_t played;
     std::optional<img::RGBA> colour;
   } cases[] = {
-      {999ms, 0, kRed},          // nothing is due yet
-      {1ms, 1, kGreen},          // the picture changed
+      {999ms, 0, kRed},           // nothing is due yet
+      {1ms, 1, kGreen},           // the picture changed
       {1000ms, 1, std::nullopt},  // the game closed
-      {1000ms, 2, kRed},         // back, with its picture; the input step is not the timeline's
+      {1000ms, 2, kRed},          // back, with its picture; the input step is not the timeline's
       {10s, 0, kRed},
   };
   for (const auto& c : cases) {
@@ -139,7 +139,7 @@ TEST(Timeline, SceneStepsParseOrFailClearly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
-    auto s = ParseScenario(fmt::format(R"({{"steps": [{}]}})", c.step), dir.path());
+    auto s = ParseScenario(fmt::format(R"({{"steps": [{}]}})", c.step), dir.Path());
     if (c.error) {
       ASSERT_FALSE(s.has_value());
       EXPECT_NE(s.error().Message().find(c.error), std::string::npos) << s.error().Message();

@@ -46,9 +46,9 @@ class WindowSystem : public platform::Windows, public platform::Input {
   Result<void> SetCloaked(Handle h, bool cloaked) override;
   Result<void> SetTitle(Handle h, std::string_view title) override;
   Handle Find(std::string_view className, std::string_view title) override;
-  Result<void> Post(Handle h, MessageId id, uint64_t w = 0, int64_t l = 0) override;
+  Result<void> Post(Handle h, MessageId id, uint64_t wParam = 0, int64_t lParam = 0) override;
   void PostQuit(int code) override;
-  Result<int64_t> Send(Handle h, MessageId id, uint64_t w = 0, int64_t l = 0) override;
+  Result<int64_t> Send(Handle h, MessageId id, uint64_t wParam = 0, int64_t lParam = 0) override;
   bool Get(Message& m) override;
   std::optional<Message> Peek(bool remove = true) override;
   int64_t Dispatch(const Message& m) override;
@@ -199,7 +199,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   friend class Desktop;
   void WindowEventLocked(WindowEvent e, Handle h);
   void MonitorsChangedLocked(const std::vector<Monitor>& before);
-  void PostToWatchersLocked(MessageId id, uint64_t w = 0, int64_t l = 0);
+  void PostToWatchersLocked(MessageId id, uint64_t wParam = 0, int64_t lParam = 0);
 
   // Calls h's procedure with m without the lock; nullopt when h is gone.
   std::optional<std::optional<int64_t>> CallProc(Handle h, const Message& m);

@@ -45,7 +45,7 @@ struct DemoWindow {
 void Pump(WindowSystem& ws) {
   while (auto m = ws.Peek()) {
     if (m->id == msg::kQuit) {
-      ws.PostQuit(static_cast<int>(m->w));
+      ws.PostQuit(static_cast<int>(m->wParam));
       return;
     }
     ws.Dispatch(*m);
@@ -71,15 +71,15 @@ class Demo : public ::testing::Test {
     game.title = "MapleStory";
     game.exe = "MapleStory.exe";
     game.window = Rect::XYWH(0, 0, 800, 600);
-    game_ = sim_.desktop().AddWindow(game);
-    EXPECT_TRUE(sim_.desktop().SetForeground(game_));
-    EXPECT_TRUE(ws().RegisterClass(widget_.Class("Widget")));
-    EXPECT_TRUE(ws().RegisterClass(tool_.Class("Tool")));
-    EXPECT_TRUE(ws().RegisterClass(overlay_.Class("Overlay")));
+    game_ = sim_.SimDesktop().AddWindow(game);
+    EXPECT_TRUE(sim_.SimDesktop().SetForeground(game_));
+    EXPECT_TRUE(Manager().RegisterClass(widget_.Class("Widget")));
+    EXPECT_TRUE(Manager().RegisterClass(tool_.Class("Tool")));
+    EXPECT_TRUE(Manager().RegisterClass(overlay_.Class("Overlay")));
   }
-  WindowSystem& ws() { return sim_.windows(); }
+  WindowSystem& Manager() { return sim_.SimWindows(); }
   Handle Make(const char* cls, Rect r, ExStyle s, Handle owner = Handle::kNone) {
-    auto h = ws().Create({cls, cls, r, s, owner});
+    auto h = Manager().Create({cls, cls, r, s, owner});
     EXPECT_TRUE(h) << h.error().Message();
     return h.value_or(Handle::kNone);
   }
@@ -95,49 +95,49 @@ class Demo : public ::testing::Test {
 TEST_F(Demo, ShowWithoutActivatingKeepsTheGameInFront) {
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {.layered = true, .toolWindow = true});
   EXPECT_EQ(widget_.seen.front().id, msg::kCreate);
-  EXPECT_FALSE(sim_.desktop().Window(w)->visible);
-  ASSERT_TRUE(ws().Show(w, ShowCommand::kShowNoActivate));
-  EXPECT_TRUE(sim_.desktop().Window(w)->visible);
-  EXPECT_EQ(sim_.desktop().Foreground(), game_);
+  EXPECT_FALSE(sim_.SimDesktop().Window(w)->visible);
+  ASSERT_TRUE(Manager().Show(w, ShowCommand::kShowNoActivate));
+  EXPECT_TRUE(sim_.SimDesktop().Window(w)->visible);
+  EXPECT_EQ(sim_.SimDesktop().Foreground(), game_);
   EXPECT_TRUE(widget_.Ids({msg::kActivate, msg::kSetFocus}).empty());
-  ASSERT_TRUE(ws().Show(w, ShowCommand::kShow));
-  EXPECT_EQ(sim_.desktop().Foreground(), w);
-  EXPECT_EQ(ws().Focus(), w);
+  ASSERT_TRUE(Manager().Show(w, ShowCommand::kShow));
+  EXPECT_EQ(sim_.SimDesktop().Foreground(), w);
+  EXPECT_EQ(Manager().Focus(), w);
 }
 
 TEST_F(Demo, ImeCompositionOpensAndClosesOnTheFocusWindow) {
   // Without an own focus window there is nothing to compose into.
-  ws().StartComposition();
-  EXPECT_FALSE(ws().Composing());
+  Manager().StartComposition();
+  EXPECT_FALSE(Manager().Composing());
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
-  ASSERT_TRUE(ws().Show(w, ShowCommand::kShow));
-  ASSERT_EQ(ws().Focus(), w);
+  ASSERT_TRUE(Manager().Show(w, ShowCommand::kShow));
+  ASSERT_EQ(Manager().Focus(), w);
   widget_.seen.clear();
-  ws().StartComposition();
-  EXPECT_TRUE(ws().Composing());
-  ws().StartComposition();  // already open: no second start
-  ws().Type("\xe3\x81\x82");
-  ws().EndComposition();
-  EXPECT_FALSE(ws().Composing());
-  ws().EndComposition();  // none open: no second end
-  Pump(ws());
+  Manager().StartComposition();
+  EXPECT_TRUE(Manager().Composing());
+  Manager().StartComposition();  // already open: no second start
+  Manager().Type("\xe3\x81\x82");
+  Manager().EndComposition();
+  EXPECT_FALSE(Manager().Composing());
+  Manager().EndComposition();  // none open: no second end
+  Pump(Manager());
   EXPECT_EQ(widget_.Ids({msg::kImeStart, msg::kChar, msg::kImeEnd}),
             (std::vector<MessageId>{msg::kImeStart, msg::kChar, msg::kImeEnd}));
   // A composition left open ends when the focus goes to another program.
   widget_.seen.clear();
-  ws().StartComposition();
-  ws().MovePointer({400, 400});
-  ws().Press(key::kLeftButton);
-  EXPECT_FALSE(ws().Composing());
-  Pump(ws());
+  Manager().StartComposition();
+  Manager().MovePointer({400, 400});
+  Manager().Press(key::kLeftButton);
+  EXPECT_FALSE(Manager().Composing());
+  Pump(Manager());
   EXPECT_EQ(widget_.Ids({msg::kImeStart, msg::kImeEnd, msg::kKillFocus}),
             (std::vector<MessageId>{msg::kImeStart, msg::kKillFocus, msg::kImeEnd}));
 }
 
 TEST_F(Demo, ScenarioStepsPlayInOrderAsTheClockPassesThem) {
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
-  ASSERT_TRUE(ws().Show(w, ShowCommand::kShowNoActivate));
-  ASSERT_TRUE(ws().WatchEvents(w));
+  ASSERT_TRUE(Manager().Show(w, ShowCommand::kShowNoActivate));
+  ASSERT_TRUE(Manager().WatchEvents(w));
   // Listed out of order: they play by time, ties as listed.
   auto s = ParseScenario(R"({"steps": [
       {"at": 700, "do": "display", "power": "off"},
@@ -152,47 +152,47 @@ TEST_F(Demo, ScenarioStepsPlayInOrderAsTheClockPassesThem) {
       {"at": 600, "do": "foreground", "title": "MapleStory"}]})",
                          ".");
   ASSERT_TRUE(s.has_value()) << s.error().Message();
-  ws().Play(s->steps, Mono());
+  Manager().Play(s->steps, Mono());
   auto phase = [&](std::chrono::milliseconds step) {
     clock_.Advance(step);
     widget_.seen.clear();
-    Pump(ws());
+    Pump(Manager());
   };
   using IdList = std::vector<MessageId>;
-  const std::initializer_list<MessageId> watched = {msg::kMouseMove, msg::kLeftDown, msg::kLeftUp,
-                                                    msg::kKeyDown,   msg::kKeyUp,    msg::kKillFocus,
+  const std::initializer_list<MessageId> watched = {msg::kMouseMove,   msg::kLeftDown,      msg::kLeftUp,
+                                                    msg::kKeyDown,     msg::kKeyUp,         msg::kKillFocus,
                                                     msg::kWindowEvent, msg::kPowerBroadcast};
   phase(99ms);
   EXPECT_TRUE(widget_.Ids(watched).empty());
   phase(1ms);  // the move and the press, in that order: the press lands on the widget
   EXPECT_EQ(widget_.Ids({msg::kMouseMove, msg::kLeftDown}), (IdList{msg::kMouseMove, msg::kLeftDown}));
-  EXPECT_EQ(ws().Focus(), w);
+  EXPECT_EQ(Manager().Focus(), w);
   phase(200ms);  // up to 300: the release, then the key, down and up
   EXPECT_EQ(widget_.Ids({msg::kLeftUp, msg::kKeyDown, msg::kKeyUp}),
             (IdList{msg::kLeftUp, msg::kKeyDown, msg::kKeyUp}));
   phase(200ms);  // up to 500: the game minimized, then restored
   std::vector<uint64_t> events;
   for (const Message& m : widget_.seen) {
-    if (m.id == msg::kWindowEvent && m.l == static_cast<int64_t>(game_)) events.push_back(m.w);
+    if (m.id == msg::kWindowEvent && m.lParam == static_cast<int64_t>(game_)) events.push_back(m.wParam);
   }
   EXPECT_EQ(events, (std::vector<uint64_t>{static_cast<uint64_t>(WindowEvent::kMinimized),
                                            static_cast<uint64_t>(WindowEvent::kRestored)}));
-  EXPECT_FALSE(sim_.desktop().Window(game_)->minimized);
+  EXPECT_FALSE(sim_.SimDesktop().Window(game_)->minimized);
   // The rest plays while this thread waits in Get with no timer set: the
   // clock passing the steps must wake it.
   widget_.seen.clear();
   std::thread later([&] { clock_.Advance(200ms); });
   Message m;
-  ASSERT_TRUE(ws().Get(m));
+  ASSERT_TRUE(Manager().Get(m));
   later.join();
-  ws().Dispatch(m);
-  Pump(ws());
+  Manager().Dispatch(m);
+  Pump(Manager());
   EXPECT_EQ(widget_.Ids({msg::kWindowEvent, msg::kKillFocus, msg::kPowerBroadcast}),
             (IdList{msg::kWindowEvent, msg::kKillFocus, msg::kPowerBroadcast}));
-  EXPECT_EQ(widget_.seen.back().w, static_cast<uint64_t>(DisplayPower::kOff));
-  EXPECT_EQ(sim_.desktop().Foreground(), game_);
-  EXPECT_EQ(ws().Focus(), Handle::kNone);
-  EXPECT_EQ(ws().PlayDue(), 0u);  // all played, once
+  EXPECT_EQ(widget_.seen.back().wParam, static_cast<uint64_t>(DisplayPower::kOff));
+  EXPECT_EQ(sim_.SimDesktop().Foreground(), game_);
+  EXPECT_EQ(Manager().Focus(), Handle::kNone);
+  EXPECT_EQ(Manager().PlayDue(), 0u);  // all played, once
 }
 
 TEST_F(Demo, ZOrderAgainstTheGameAndATopmostToolWindow) {
@@ -200,145 +200,146 @@ TEST_F(Demo, ZOrderAgainstTheGameAndATopmostToolWindow) {
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
   Handle child = Make("Widget", Rect::XYWH(120, 120, 20, 20), {}, w);
   // Top band first; the owned window above its owner; the game below them.
-  EXPECT_EQ(sim_.desktop().Windows(), (std::vector<Handle>{tool, child, w, game_}));
+  EXPECT_EQ(sim_.SimDesktop().Windows(), (std::vector<Handle>{tool, child, w, game_}));
   // The game brought to the top of the normal band stays below the topmost
   // tool window; raising the widget brings its owned window along.
-  ASSERT_TRUE(sim_.desktop().Raise(game_));
-  EXPECT_EQ(sim_.desktop().Windows(), (std::vector<Handle>{tool, game_, child, w}));
-  ASSERT_TRUE(ws().SetPosition(w, {ZPlace::kTop}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
-  EXPECT_EQ(sim_.desktop().Windows(), (std::vector<Handle>{tool, child, w, game_}));
-  ASSERT_TRUE(ws().SetPosition(w, {ZPlace::kAfter, game_}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
-  EXPECT_EQ(ws().Below(game_), child);
-  EXPECT_EQ(ws().Below(child), w);
-  ASSERT_TRUE(ws().SetPosition(w, {ZPlace::kTopmost}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
-  EXPECT_EQ(sim_.desktop().Windows().front(), child);
-  EXPECT_TRUE(sim_.desktop().Window(w)->style.topmost);
-  EXPECT_FALSE(ws().SetPosition(w, {ZPlace::kAfter, w}, {}, {}));
+  ASSERT_TRUE(sim_.SimDesktop().Raise(game_));
+  EXPECT_EQ(sim_.SimDesktop().Windows(), (std::vector<Handle>{tool, game_, child, w}));
+  ASSERT_TRUE(Manager().SetPosition(w, {ZPlace::kTop}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
+  EXPECT_EQ(sim_.SimDesktop().Windows(), (std::vector<Handle>{tool, child, w, game_}));
+  ASSERT_TRUE(
+      Manager().SetPosition(w, {ZPlace::kAfter, game_}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
+  EXPECT_EQ(Manager().Below(game_), child);
+  EXPECT_EQ(Manager().Below(child), w);
+  ASSERT_TRUE(Manager().SetPosition(w, {ZPlace::kTopmost}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
+  EXPECT_EQ(sim_.SimDesktop().Windows().front(), child);
+  EXPECT_TRUE(sim_.SimDesktop().Window(w)->style.topmost);
+  EXPECT_FALSE(Manager().SetPosition(w, {ZPlace::kAfter, w}, {}, {}));
   // Destroying the owner destroys the owned window first.
-  ASSERT_TRUE(ws().Destroy(w));
-  EXPECT_FALSE(sim_.desktop().Window(child));
+  ASSERT_TRUE(Manager().Destroy(w));
+  EXPECT_FALSE(sim_.SimDesktop().Window(child));
   EXPECT_EQ(widget_.Ids({msg::kDestroy}).size(), 2u);
-  EXPECT_EQ(sim_.desktop().Windows(), (std::vector<Handle>{tool, game_}));
+  EXPECT_EQ(sim_.SimDesktop().Windows(), (std::vector<Handle>{tool, game_}));
 }
 
 TEST_F(Demo, ClickThroughOverlayIsSkippedByHitTestsAndClicks) {
   Handle overlay = Make("Overlay", Rect::XYWH(0, 0, 800, 600), {.transparent = true, .layered = true, .topmost = true});
-  ASSERT_TRUE(ws().UpdateLayered(overlay, Solid(800, 600, 255, 0, 0, 128), 255));
-  ASSERT_TRUE(ws().Show(overlay, ShowCommand::kShowNoActivate));
+  ASSERT_TRUE(Manager().UpdateLayered(overlay, Solid(800, 600, 255, 0, 0, 128), 255));
+  ASSERT_TRUE(Manager().Show(overlay, ShowCommand::kShowNoActivate));
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
-  ASSERT_TRUE(ws().Show(w, ShowCommand::kShowNoActivate));
-  EXPECT_EQ(sim_.desktop().WindowAt({150, 120}).window, w);
-  EXPECT_EQ(sim_.desktop().WindowAt({500, 500}).window, game_);
-  ws().Click({150, 120});
-  Pump(ws());
+  ASSERT_TRUE(Manager().Show(w, ShowCommand::kShowNoActivate));
+  EXPECT_EQ(sim_.SimDesktop().WindowAt({150, 120}).window, w);
+  EXPECT_EQ(sim_.SimDesktop().WindowAt({500, 500}).window, game_);
+  Manager().Click({150, 120});
+  Pump(Manager());
   EXPECT_TRUE(overlay_.Ids({msg::kLeftDown, msg::kLeftUp}).empty());
   EXPECT_EQ(widget_.Ids({msg::kLeftDown, msg::kLeftUp}), (std::vector<MessageId>{msg::kLeftDown, msg::kLeftUp}));
   auto down = std::find_if(widget_.seen.begin(), widget_.seen.end(), [](auto& m) { return m.id == msg::kLeftDown; });
   EXPECT_EQ(down->point, (Point{50, 20}));  // client pixels
   // A click on the game through the overlay makes the game the foreground.
-  ws().Click({500, 500});
-  EXPECT_EQ(sim_.desktop().Foreground(), game_);
+  Manager().Click({500, 500});
+  EXPECT_EQ(sim_.SimDesktop().Foreground(), game_);
 }
 
 TEST_F(Demo, DragByTheCaptionMovesTheWindow) {
   widget_.hit = HitArea::kCaption;
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
-  ASSERT_TRUE(ws().Show(w, ShowCommand::kShowNoActivate));
-  ws().MovePointer({110, 105});
-  ws().Press(key::kLeftButton);
-  Pump(ws());
-  ws().MovePointer({160, 145});
-  ws().MovePointer({210, 205});
-  ws().Release(key::kLeftButton);
-  Pump(ws());
-  EXPECT_EQ(sim_.desktop().Window(w)->window, Rect::XYWH(200, 200, 200, 80));
+  ASSERT_TRUE(Manager().Show(w, ShowCommand::kShowNoActivate));
+  Manager().MovePointer({110, 105});
+  Manager().Press(key::kLeftButton);
+  Pump(Manager());
+  Manager().MovePointer({160, 145});
+  Manager().MovePointer({210, 205});
+  Manager().Release(key::kLeftButton);
+  Pump(Manager());
+  EXPECT_EQ(sim_.SimDesktop().Window(w)->window, Rect::XYWH(200, 200, 200, 80));
   EXPECT_EQ(widget_.Ids({msg::kEnterSizeMove, msg::kExitSizeMove, msg::kLeftDown, msg::kLeftUp}),
             (std::vector<MessageId>{msg::kEnterSizeMove, msg::kExitSizeMove}));
-  EXPECT_EQ(sim_.desktop().Foreground(), w);  // the press activated it
+  EXPECT_EQ(sim_.SimDesktop().Foreground(), w);  // the press activated it
 }
 
 TEST_F(Demo, TimerRestartedAndFiringOnTheFakeClock) {
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
-  ASSERT_TRUE(ws().SetTimer(w, 1, 100ms));
-  ASSERT_TRUE(ws().SetTimer(w, 2, 250ms));
+  ASSERT_TRUE(Manager().SetTimer(w, 1, 100ms));
+  ASSERT_TRUE(Manager().SetTimer(w, 2, 250ms));
   clock_.Advance(90ms);
-  ASSERT_TRUE(ws().SetTimer(w, 1, 100ms));  // restarted: due at 190 ms now
+  ASSERT_TRUE(Manager().SetTimer(w, 1, 100ms));  // restarted: due at 190 ms now
   clock_.Advance(20ms);
-  EXPECT_FALSE(ws().Peek());
+  EXPECT_FALSE(Manager().Peek());
   clock_.Advance(80ms);  // 190 ms
-  auto first = ws().Peek();
+  auto first = Manager().Peek();
   ASSERT_TRUE(first);
   EXPECT_EQ(*first, (Message{w, msg::kTimer, 1}));
-  EXPECT_FALSE(ws().Peek());
+  EXPECT_FALSE(Manager().Peek());
   clock_.Advance(60ms);  // 250 ms: timer 2; timer 1 is due at 290 ms
-  EXPECT_EQ(ws().Peek()->w, 2u);
+  EXPECT_EQ(Manager().Peek()->wParam, 2u);
   clock_.Advance(400ms);  // both late: each fires once, the earlier due first
-  EXPECT_EQ(ws().Peek()->w, 1u);
-  EXPECT_EQ(ws().Peek()->w, 2u);
-  EXPECT_FALSE(ws().Peek());
-  ASSERT_TRUE(ws().KillTimer(w, 1));
-  EXPECT_FALSE(ws().KillTimer(w, 1));
+  EXPECT_EQ(Manager().Peek()->wParam, 1u);
+  EXPECT_EQ(Manager().Peek()->wParam, 2u);
+  EXPECT_FALSE(Manager().Peek());
+  ASSERT_TRUE(Manager().KillTimer(w, 1));
+  EXPECT_FALSE(Manager().KillTimer(w, 1));
   clock_.Advance(1s);
-  EXPECT_EQ(ws().Peek()->w, 2u);
-  EXPECT_FALSE(ws().Peek());
+  EXPECT_EQ(Manager().Peek()->wParam, 2u);
+  EXPECT_FALSE(Manager().Peek());
 }
 
 TEST_F(Demo, AppMessagePostedFromAnotherThreadAndRegisteredNames) {
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
-  auto named = ws().RegisterMessage("Brannockdale.Refresh");
+  auto named = Manager().RegisterMessage("Brannockdale.Refresh");
   ASSERT_TRUE(named);
   EXPECT_GE(*named, msg::kRegisteredFirst);
-  EXPECT_EQ(ws().RegisterMessage("brannockdale.refresh").value(), *named);
-  EXPECT_NE(ws().RegisterMessage("Other").value(), *named);
+  EXPECT_EQ(Manager().RegisterMessage("brannockdale.refresh").value(), *named);
+  EXPECT_NE(Manager().RegisterMessage("Other").value(), *named);
   std::atomic<bool> answered{false};
   std::thread other([&] {
-    EXPECT_TRUE(ws().Post(w, msg::kApp + 7, 42, -1));
+    EXPECT_TRUE(Manager().Post(w, msg::kApp + 7, 42, -1));
     // A send from another thread is answered by the window's thread.
-    auto answer = ws().Send(w, *named);
+    auto answer = Manager().Send(w, *named);
     EXPECT_TRUE(answer) << answer.error().Message();
     answered = true;
   });
   Message m;
-  ASSERT_TRUE(ws().Get(m));  // the post (a send that came first is answered on the way)
+  ASSERT_TRUE(Manager().Get(m));  // the post (a send that came first is answered on the way)
   EXPECT_EQ(m, (Message{w, msg::kApp + 7, 42, -1}));
-  ws().Dispatch(m);
+  Manager().Dispatch(m);
   while (!answered) {
-    ws().Peek(false);  // answers a pending send
+    Manager().Peek(false);  // answers a pending send
     std::this_thread::yield();
   }
   other.join();
   EXPECT_EQ(widget_.Ids({msg::kApp + 7}).size(), 1u);
   // A window that is gone drops posts.
-  ASSERT_TRUE(ws().Destroy(w));
-  EXPECT_TRUE(ws().Post(w, msg::kApp).error().Is(ErrNoWindow()));
-  EXPECT_FALSE(ws().Post(game_, msg::kApp));  // no message reaches another process
+  ASSERT_TRUE(Manager().Destroy(w));
+  EXPECT_TRUE(Manager().Post(w, msg::kApp).error().Is(ErrNoWindow()));
+  EXPECT_FALSE(Manager().Post(game_, msg::kApp));  // no message reaches another process
 }
 
 TEST_F(Demo, RefusedHotkeyAndARepeatingOne) {
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
-  ws().HoldHotkeyElsewhere({.ctrl = true}, 'M');
-  EXPECT_FALSE(ws().RegisterHotkey(w, 1, {.ctrl = true}, 'M'));
-  ws().RefuseHotkeys(true);
-  EXPECT_FALSE(ws().RegisterHotkey(w, 2, {.alt = true}, 'K'));
-  ws().RefuseHotkeys(false);
-  ASSERT_TRUE(ws().RegisterHotkey(w, 2, {.alt = true}, 'K'));
-  ASSERT_TRUE(ws().RegisterHotkey(w, 3, {.alt = true, .noRepeat = true}, 'J'));
-  EXPECT_FALSE(ws().RegisterHotkey(w, 4, {.alt = true}, 'K'));  // taken by id 2
+  Manager().HoldHotkeyElsewhere({.ctrl = true}, 'M');
+  EXPECT_FALSE(Manager().RegisterHotkey(w, 1, {.ctrl = true}, 'M'));
+  Manager().RefuseHotkeys(true);
+  EXPECT_FALSE(Manager().RegisterHotkey(w, 2, {.alt = true}, 'K'));
+  Manager().RefuseHotkeys(false);
+  ASSERT_TRUE(Manager().RegisterHotkey(w, 2, {.alt = true}, 'K'));
+  ASSERT_TRUE(Manager().RegisterHotkey(w, 3, {.alt = true, .noRepeat = true}, 'J'));
+  EXPECT_FALSE(Manager().RegisterHotkey(w, 4, {.alt = true}, 'K'));  // taken by id 2
 
-  ws().KeyDown(key::kAlt);
-  ws().KeyDown('K');
-  ws().Repeat('K', 2);
-  ws().KeyUp('K');
-  ws().KeyDown('J');
-  ws().Repeat('J', 3);
-  EXPECT_TRUE(ws().AsyncKeyState('J'));
-  Pump(ws());
+  Manager().KeyDown(key::kAlt);
+  Manager().KeyDown('K');
+  Manager().Repeat('K', 2);
+  Manager().KeyUp('K');
+  Manager().KeyDown('J');
+  Manager().Repeat('J', 3);
+  EXPECT_TRUE(Manager().AsyncKeyState('J'));
+  Pump(Manager());
   std::vector<uint64_t> fired;
   for (const Message& m : widget_.seen) {
-    if (m.id == msg::kHotkey) fired.push_back(m.w);
+    if (m.id == msg::kHotkey) fired.push_back(m.wParam);
   }
   EXPECT_EQ(fired, (std::vector<uint64_t>{2, 2, 2, 3}));
-  EXPECT_TRUE(ws().KeyState(key::kAlt));
+  EXPECT_TRUE(Manager().KeyState(key::kAlt));
 }
 
 TEST_F(Demo, ModalLoopEndsOnAQuitThatItPostsAgain) {
@@ -346,59 +347,59 @@ TEST_F(Demo, ModalLoopEndsOnAQuitThatItPostsAgain) {
   std::optional<int> nested;
   widget_.also = [&](const Message& m) {
     if (m.id != msg::kApp + 1) return;
-    EXPECT_TRUE(ws().Post(w, msg::kApp + 2));
-    ws().PostQuit(5);
-    nested = ws().RunNestedLoop([] { return false; });
+    EXPECT_TRUE(Manager().Post(w, msg::kApp + 2));
+    Manager().PostQuit(5);
+    nested = Manager().RunNestedLoop([] { return false; });
   };
-  ASSERT_TRUE(ws().Post(w, msg::kApp + 1));
-  EXPECT_EQ(ws().RunLoop(), 5);  // the outer loop sees the quit the nested one posted again
+  ASSERT_TRUE(Manager().Post(w, msg::kApp + 1));
+  EXPECT_EQ(Manager().RunLoop(), 5);  // the outer loop sees the quit the nested one posted again
   EXPECT_EQ(nested, 5);
   EXPECT_EQ(widget_.Ids({msg::kApp + 2}).size(), 1u);  // dispatched by the nested loop before the quit
 }
 
 TEST_F(Demo, PresentedBitmapIsReadBackAndComposed) {
   Handle w = Make("Widget", Rect::XYWH(100, 100, 4, 4), {.layered = true});
-  ASSERT_TRUE(ws().Show(w, ShowCommand::kShowNoActivate));
+  ASSERT_TRUE(Manager().Show(w, ShowCommand::kShowNoActivate));
   Bitmap b = Solid(10, 6, 0, 0, 255, 255);
-  ASSERT_TRUE(ws().UpdateLayered(w, b, 128, Point{20, 30}));
-  EXPECT_EQ(ws().LastBitmap(w).value(), b);
-  EXPECT_EQ(sim_.desktop().Window(w)->window, Rect::XYWH(20, 30, 10, 6));
-  img::Image shot = sim_.desktop().Compose(Rect::XYWH(20, 30, 1, 1), false);
+  ASSERT_TRUE(Manager().UpdateLayered(w, b, 128, Point{20, 30}));
+  EXPECT_EQ(Manager().LastBitmap(w).value(), b);
+  EXPECT_EQ(sim_.SimDesktop().Window(w)->window, Rect::XYWH(20, 30, 10, 6));
+  img::Image shot = sim_.SimDesktop().Compose(Rect::XYWH(20, 30, 1, 1), false);
   // Half the blue over the game's grey frame colour (192).
   EXPECT_EQ(shot.At(0, 0), (img::RGBA{96, 96, 224, 255}));
   // Alpha alone changes without a new bitmap.
-  ASSERT_TRUE(ws().SetLayeredAlpha(w, 255));
-  EXPECT_EQ(sim_.desktop().Compose(Rect::XYWH(20, 30, 1, 1), false).At(0, 0), (img::RGBA{0, 0, 255, 255}));
+  ASSERT_TRUE(Manager().SetLayeredAlpha(w, 255));
+  EXPECT_EQ(sim_.SimDesktop().Compose(Rect::XYWH(20, 30, 1, 1), false).At(0, 0), (img::RGBA{0, 0, 255, 255}));
   // A rounded region hides the corner pixel.
-  ASSERT_TRUE(ws().SetRegion(w, Region{Rect::XYWH(0, 0, 10, 6), 6, 6}));
-  EXPECT_EQ(sim_.desktop().Compose(Rect::XYWH(20, 30, 1, 1), false).At(0, 0), (img::RGBA{192, 192, 192, 255}));
-  EXPECT_EQ(sim_.desktop().WindowAt({20, 30}).window, game_);
-  EXPECT_EQ(sim_.desktop().WindowAt({25, 33}).window, w);
+  ASSERT_TRUE(Manager().SetRegion(w, Region{Rect::XYWH(0, 0, 10, 6), 6, 6}));
+  EXPECT_EQ(sim_.SimDesktop().Compose(Rect::XYWH(20, 30, 1, 1), false).At(0, 0), (img::RGBA{192, 192, 192, 255}));
+  EXPECT_EQ(sim_.SimDesktop().WindowAt({20, 30}).window, game_);
+  EXPECT_EQ(sim_.SimDesktop().WindowAt({25, 33}).window, w);
   // Bad bitmaps are refused.
   Bitmap notPremultiplied = Solid(1, 1, 0, 0, 0, 10);
   notPremultiplied.bgra[0] = 200;
-  EXPECT_FALSE(ws().UpdateLayered(w, notPremultiplied, 255));
-  EXPECT_FALSE(ws().UpdateLayered(w, Bitmap{2, 2, {0, 0, 0, 0}}, 255));
+  EXPECT_FALSE(Manager().UpdateLayered(w, notPremultiplied, 255));
+  EXPECT_FALSE(Manager().UpdateLayered(w, Bitmap{2, 2, {0, 0, 0, 0}}, 255));
 }
 
 TEST_F(Demo, RefusedClassesAndUnknownOnes) {
-  ws().RefuseClasses(true);
-  EXPECT_FALSE(ws().RegisterClass(DemoWindow().Class("Refused")));
-  ws().RefuseClasses(false);
-  EXPECT_FALSE(ws().RegisterClass(widget_.Class("Widget")));  // registered already
-  EXPECT_FALSE(ws().Create({"Nowhere", "", Rect::XYWH(0, 0, 1, 1), {}}));
+  Manager().RefuseClasses(true);
+  EXPECT_FALSE(Manager().RegisterClass(DemoWindow().Class("Refused")));
+  Manager().RefuseClasses(false);
+  EXPECT_FALSE(Manager().RegisterClass(widget_.Class("Widget")));  // registered already
+  EXPECT_FALSE(Manager().Create({"Nowhere", "", Rect::XYWH(0, 0, 1, 1), {}}));
 }
 
 TEST_F(Demo, TrayRightClickOpensAMenu) {
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
-  Shell& shell = sim_.shell();
+  Shell& shell = sim_.SimShell();
   const MessageId callback = msg::kApp + 3;
   ASSERT_TRUE(Get().Shell().AddTrayIcon({w, 1, callback, "Brannockdale", {}}));
   EXPECT_FALSE(Get().Shell().AddTrayIcon({w, 1, callback, "again", {}}));
   const std::vector<MenuItem> items = {{10, "Show", true}, {0, "", false, true}, {20, "Quit"}};
   std::vector<std::optional<uint32_t>> chosen;
   widget_.also = [&](const Message& m) {
-    if (m.id != callback || m.l != static_cast<int64_t>(TrayEvent::kRightUp)) return;
+    if (m.id != callback || m.lParam != static_cast<int64_t>(TrayEvent::kRightUp)) return;
     auto c = Get().Shell().PopupMenu(w, items, {1900, 1060});
     ASSERT_TRUE(c) << c.error().Message();
     chosen.push_back(*c);
@@ -408,7 +409,7 @@ TEST_F(Demo, TrayRightClickOpensAMenu) {
   ASSERT_TRUE(shell.ClickTray(w, 1, TrayEvent::kRightUp));
   ASSERT_TRUE(shell.ClickTray(w, 1, TrayEvent::kLeftUp));  // no menu on a left click
   ASSERT_TRUE(shell.ClickTray(w, 1, TrayEvent::kRightUp));
-  Pump(ws());
+  Pump(Manager());
   EXPECT_EQ(chosen, (std::vector<std::optional<uint32_t>>{20, std::nullopt}));
   EXPECT_EQ(shell.Menus(), (std::vector<std::vector<MenuItem>>{items, items}));
   // With nothing scripted the menu fails rather than inventing a choice, and
@@ -427,7 +428,7 @@ TEST_F(Demo, TrayRightClickOpensAMenu) {
 }
 
 TEST_F(Demo, DialogsAnswerAsScriptedAndSoundsAreRecorded) {
-  Shell& shell = sim_.shell();
+  Shell& shell = sim_.SimShell();
   EXPECT_FALSE(Get().Shell().OpenFile(Handle::kNone, {}));
   shell.AnswerFile(std::filesystem::path("/tmp/export.json"));
   shell.AnswerFile(std::nullopt);
@@ -445,7 +446,8 @@ TEST_F(Demo, DialogsAnswerAsScriptedAndSoundsAreRecorded) {
   EXPECT_EQ(shell.Sounds()[0].bytes, 12u);
   EXPECT_EQ(shell.Sounds()[0].at, clock_.Mono());
 
-  sim_.desktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), {}, 96, true}, {Rect::XYWH(1920, 0, 1280, 1024), {}, 144, false}});
+  sim_.SimDesktop().SetMonitors(
+      {{Rect::XYWH(0, 0, 1920, 1080), {}, 96, true}, {Rect::XYWH(1920, 0, 1280, 1024), {}, 144, false}});
   EXPECT_EQ(Get().Shell().NearestMonitor({5000, 10}).dpi, 144);
   EXPECT_EQ(Get().Shell().NearestMonitor({-50, 10}).dpi, 96);
   EXPECT_TRUE(Get().Shell().ClientAnimations());
@@ -453,19 +455,19 @@ TEST_F(Demo, DialogsAnswerAsScriptedAndSoundsAreRecorded) {
 
 TEST_F(Demo, WatchersHearOfForegroundMinimizeDisplayAndPower) {
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
-  ASSERT_TRUE(ws().WatchEvents(w));
+  ASSERT_TRUE(Manager().WatchEvents(w));
   NewWindow chat;
   chat.title = "chat";
   chat.window = Rect::XYWH(900, 0, 100, 100);
-  Handle other = sim_.desktop().AddWindow(chat);
-  ASSERT_TRUE(sim_.desktop().SetForeground(other));
-  ASSERT_TRUE(sim_.desktop().SetForeground(other));  // no change, no event
-  ASSERT_TRUE(sim_.desktop().SetMinimized(game_, true));
-  ASSERT_TRUE(sim_.desktop().SetMinimized(game_, false));
-  sim_.desktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), {}, 144, true}});
-  ws().SetDisplayPower(DisplayPower::kOff);
+  Handle other = sim_.SimDesktop().AddWindow(chat);
+  ASSERT_TRUE(sim_.SimDesktop().SetForeground(other));
+  ASSERT_TRUE(sim_.SimDesktop().SetForeground(other));  // no change, no event
+  ASSERT_TRUE(sim_.SimDesktop().SetMinimized(game_, true));
+  ASSERT_TRUE(sim_.SimDesktop().SetMinimized(game_, false));
+  sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), {}, 144, true}});
+  Manager().SetDisplayPower(DisplayPower::kOff);
   std::vector<Message> got;
-  while (auto m = ws().Peek()) got.push_back(*m);
+  while (auto m = Manager().Peek()) got.push_back(*m);
   const auto ev = [&](WindowEvent e, Handle h) {
     return Message{w, msg::kWindowEvent, static_cast<uint64_t>(e), static_cast<int64_t>(h)};
   };
@@ -473,9 +475,9 @@ TEST_F(Demo, WatchersHearOfForegroundMinimizeDisplayAndPower) {
                                        ev(WindowEvent::kRestored, game_), Message{w, msg::kDisplayChange},
                                        Message{w, msg::kDpiChanged, 144},
                                        Message{w, msg::kPowerBroadcast, static_cast<uint64_t>(DisplayPower::kOff)}}));
-  ASSERT_TRUE(ws().Destroy(w));
-  ws().SetDisplayPower(DisplayPower::kOn);  // a destroyed watcher hears nothing
-  EXPECT_FALSE(ws().Peek());
+  ASSERT_TRUE(Manager().Destroy(w));
+  Manager().SetDisplayPower(DisplayPower::kOn);  // a destroyed watcher hears nothing
+  EXPECT_FALSE(Manager().Peek());
 }
 
 }  // namespace

@@ -310,12 +310,12 @@ void WindowSystem::PostLocked(const Record& r, Message m, bool withKeys) {
   cv_.notify_all();
 }
 
-Result<void> WindowSystem::Post(Handle h, MessageId id, uint64_t w, int64_t l) {
+Result<void> WindowSystem::Post(Handle h, MessageId id, uint64_t wParam, int64_t lParam) {
   std::lock_guard lock(desktop_.mu_);
   Record* r = desktop_.Find(h);
   if (!r) return Fail(ErrNoWindow());
   if (!r->own) return Failf("post to window {}: it belongs to process {}", h, r->pid);
-  PostLocked(*r, {h, id, w, l});
+  PostLocked(*r, {h, id, wParam, lParam});
   return Ok();
 }
 
@@ -338,8 +338,8 @@ std::optional<std::optional<int64_t>> WindowSystem::CallProc(Handle h, const Mes
   return proc(m);
 }
 
-Result<int64_t> WindowSystem::Send(Handle h, MessageId id, uint64_t w, int64_t l) {
-  const Message m{h, id, w, l};
+Result<int64_t> WindowSystem::Send(Handle h, MessageId id, uint64_t wParam, int64_t lParam) {
+  const Message m{h, id, wParam, lParam};
   std::unique_lock lock(desktop_.mu_);
   Record* r = desktop_.Find(h);
   if (!r) return Fail(ErrNoWindow());
@@ -454,7 +454,7 @@ int64_t WindowSystem::Dispatch(const Message& m) {
 int WindowSystem::RunLoop() {
   Message m;
   while (Get(m)) Dispatch(m);
-  return static_cast<int>(m.w);
+  return static_cast<int>(m.wParam);
 }
 
 std::optional<int> WindowSystem::RunNestedLoop(const std::function<bool()>& done) {
@@ -462,8 +462,8 @@ std::optional<int> WindowSystem::RunNestedLoop(const std::function<bool()>& done
   while (!done()) {
     if (!Get(m)) {
       // The loop outside must see the quit as well.
-      PostQuit(static_cast<int>(m.w));
-      return static_cast<int>(m.w);
+      PostQuit(static_cast<int>(m.wParam));
+      return static_cast<int>(m.wParam);
     }
     Dispatch(m);
   }
@@ -487,9 +487,9 @@ Result<void> WindowSystem::WatchEvents(Handle h) {
   return Ok();
 }
 
-void WindowSystem::PostToWatchersLocked(MessageId id, uint64_t w, int64_t l) {
+void WindowSystem::PostToWatchersLocked(MessageId id, uint64_t wParam, int64_t lParam) {
   for (Handle h : watchers_) {
-    if (const Record* r = desktop_.Find(h)) PostLocked(*r, {h, id, w, l});
+    if (const Record* r = desktop_.Find(h)) PostLocked(*r, {h, id, wParam, lParam});
   }
 }
 

@@ -41,8 +41,7 @@ void Raise(int fd) {
 
 // A screen point packed as kLeftDown's l carries it (x high, y low).
 int64_t PackPoint(Point p) {
-  return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) |
-                              static_cast<uint32_t>(p.y));
+  return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) | static_cast<uint32_t>(p.y));
 }
 
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
@@ -232,7 +231,7 @@ int64_t WindowSystem::Dispatch(const Message& m) {
 }
 
 int64_t WindowSystem::DispatchLeftDown(const Message& m) {
-  const Point screen{static_cast<int>(m.l >> 32), static_cast<int>(static_cast<uint32_t>(m.l))};
+  const Point screen{static_cast<int>(m.lParam >> 32), static_cast<int>(static_cast<uint32_t>(m.lParam))};
   bool noActivate;
   {
     Locked lock(c_);
@@ -282,15 +281,15 @@ int64_t WindowSystem::DispatchLeftDown(const Message& m) {
 int WindowSystem::RunLoop() {
   Message m;
   while (Get(m)) Dispatch(m);
-  return static_cast<int>(m.w);
+  return static_cast<int>(m.wParam);
 }
 
 std::optional<int> WindowSystem::RunNestedLoop(const std::function<bool()>& done) {
   Message m;
   while (!done()) {
     if (!Get(m)) {
-      PostQuit(static_cast<int>(m.w));
-      return static_cast<int>(m.w);
+      PostQuit(static_cast<int>(m.wParam));
+      return static_cast<int>(m.wParam);
     }
     Dispatch(m);
   }
@@ -428,7 +427,10 @@ void WindowSystem::TranslateButton(XButtonEvent& e, bool press) {
   }
   MessageId id;
   if (e.button == Button1) {
-    if (press) keysDown_.insert(key::kLeftButton); else keysDown_.erase(key::kLeftButton);
+    if (press)
+      keysDown_.insert(key::kLeftButton);
+    else
+      keysDown_.erase(key::kLeftButton);
     id = press ? msg::kLeftDown : msg::kLeftUp;
     if (press) {
       const MonoTime now = Mono();
@@ -444,7 +446,10 @@ void WindowSystem::TranslateButton(XButtonEvent& e, bool press) {
       }
     }
   } else if (e.button == Button3) {
-    if (press) keysDown_.insert(key::kRightButton); else keysDown_.erase(key::kRightButton);
+    if (press)
+      keysDown_.insert(key::kRightButton);
+    else
+      keysDown_.erase(key::kRightButton);
     id = press ? msg::kRightDown : msg::kRightUp;
   } else {
     return;

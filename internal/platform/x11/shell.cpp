@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <future>
+#include <thread>
 
 #include <pulse/simple.h>
 
@@ -23,12 +24,10 @@ namespace bd::platform::x11 {
 namespace {
 
 uint32_t Le32(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
+         static_cast<uint32_t>(b[at + 3]) << 24;
 }
-uint16_t Le16(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
+uint16_t Le16(std::span<const uint8_t> b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
 // The system tray protocol's opcode that asks the tray to take a window.
 constexpr long kRequestDock = 0;
@@ -45,8 +44,9 @@ Result<Wav> ParseWav(std::span<const uint8_t> file) {
   while (at + 8 <= file.size()) {
     const uint32_t size = Le32(file, at + 4);
     const size_t body = at + 8;
-    if (size > file.size() - body) return Failf("sound: chunk {} runs past the end", std::string_view(
-                                                    reinterpret_cast<const char*>(file.data() + at), 4));
+    if (size > file.size() - body)
+      return Failf("sound: chunk {} runs past the end",
+                   std::string_view(reinterpret_cast<const char*>(file.data() + at), 4));
     if (std::memcmp(file.data() + at, "fmt ", 4) == 0) {
       if (size < 16) return Failf("sound: format chunk too short");
       const uint16_t encoding = Le16(file, body);
@@ -95,7 +95,10 @@ std::optional<Colour> ParseZenityColour(std::string_view text) {
       int v = 0;
       for (size_t i = at; i < at + 2; ++i) {
         char c = text[i];
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
         if (d < 0) return std::nullopt;
         v = v * 16 + d;
       }
@@ -209,10 +212,10 @@ std::optional<int64_t> Shell::MenuProc(const Message& m) {
       }
       return 0;
     case msg::kKeyDown:
-      if (m.w == key::kEscape) run->done = true;
-      if (m.w == 0x26) step(-1);  // up
-      if (m.w == 0x28) step(1);   // down
-      if (m.w == key::kReturn && run->hovered >= 0) {
+      if (m.wParam == key::kEscape) run->done = true;
+      if (m.wParam == 0x26) step(-1);  // up
+      if (m.wParam == 0x28) step(1);   // down
+      if (m.wParam == key::kReturn && run->hovered >= 0) {
         run->chosen = run->items[static_cast<size_t>(run->hovered)].command;
         run->done = true;
       }
@@ -241,7 +244,8 @@ Result<std::optional<uint32_t>> Shell::PopupMenu(Handle owner, const std::vector
   run.items = items;
   run.layout = LayOutMenu(items);
   const Point place = MenuAt(at, run.layout.width, run.layout.height, NearestMonitor(at).work);
-  run.window = BD_TRY(ws_.Create({"BrannockdaleMenu", "Menu",
+  run.window = BD_TRY(ws_.Create({"BrannockdaleMenu",
+                                  "Menu",
                                   Rect::XYWH(place.x, place.y, run.layout.width, run.layout.height),
                                   {.layered = true, .topmost = true, .toolWindow = true, .noActivate = true},
                                   owner}));
@@ -252,8 +256,8 @@ Result<std::optional<uint32_t>> Shell::PopupMenu(Handle owner, const std::vector
     a.override_redirect = True;
     XChangeWindowAttributes(c_.display(), ToWindow(run.window), CWOverrideRedirect, &a);
     ::Atom type = c_.Intern("_NET_WM_WINDOW_TYPE_POPUP_MENU");
-    XChangeProperty(c_.display(), ToWindow(run.window), c_.Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    XChangeProperty(c_.display(), ToWindow(run.window), c_.Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
   }
   menu_ = &run;
   Result<void> shown = ws_.UpdateLayered(run.window, DrawMenu(items, run.layout, -1), 255);
@@ -301,7 +305,11 @@ Result<std::optional<std::string>> Shell::RunDialog(Handle owner, std::vector<st
     return Failf("dialog: start zenity: {}", std::strerror(err));
   }
   // The owner's thread keeps answering its messages while the dialog runs.
-  auto answer = std::async(std::launch::async, [this, owner, fd = pipe[0], child]() {
+  // The answer is made ready before the owner's loop is woken, so the wake
+  // always finds it.
+  std::promise<std::pair<int, std::string>> done;
+  std::future<std::pair<int, std::string>> answer = done.get_future();
+  std::thread reader([this, owner, fd = pipe[0], child, &done]() {
     std::string out;
     char buf[4096];
     ssize_t n;
@@ -312,11 +320,11 @@ Result<std::optional<std::string>> Shell::RunDialog(Handle owner, std::vector<st
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    // Wakes the owner's loop to look at the answer.
+    done.set_value(std::make_pair(status, std::move(out)));
     (void)ws_.Post(owner, msg::kNull);
-    return std::make_pair(status, out);
   });
   ws_.RunNestedLoop([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  reader.join();
   auto [status, out] = answer.get();
   if (!WIFEXITED(status)) return Failf("dialog: zenity ended abnormally");
   if (WEXITSTATUS(status) == 1) return std::optional<std::string>();  // cancelled
@@ -344,7 +352,8 @@ Result<std::optional<std::filesystem::path>> Shell::SaveFile(Handle owner, const
 }
 
 Result<std::optional<Colour>> Shell::ChooseColour(Handle owner, Colour initial) {
-  auto got = BD_TRY(RunDialog(owner, {"--color-selection", fmt::format("--color=rgb({},{},{})", initial.r, initial.g, initial.b)}));
+  auto got = BD_TRY(
+      RunDialog(owner, {"--color-selection", fmt::format("--color=rgb({},{},{})", initial.r, initial.g, initial.b)}));
   if (!got) return std::optional<Colour>();
   auto c = ParseZenityColour(*got);
   if (!c) return Failf("colour dialog: unreadable answer {:?}", *got);
@@ -364,8 +373,8 @@ Result<void> Shell::PlaySound(std::vector<uint8_t> wav) {
     spec.rate = parsed.rate;
     spec.channels = static_cast<uint8_t>(parsed.channels);
     int error = 0;
-    pa_simple* s = pa_simple_new(nullptr, "Brannockdale", PA_STREAM_PLAYBACK, nullptr, "notice", &spec, nullptr,
-                                 nullptr, &error);
+    pa_simple* s =
+        pa_simple_new(nullptr, "Brannockdale", PA_STREAM_PLAYBACK, nullptr, "notice", &spec, nullptr, nullptr, &error);
     if (!s) return;  // no sound server: the notice stays silent
     const size_t piece = std::max<size_t>(1, parsed.rate / 20) * parsed.channels * (parsed.bits / 8u);
     std::span<const uint8_t> left = parsed.samples;

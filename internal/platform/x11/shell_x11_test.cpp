@@ -31,10 +31,11 @@ class X11Shell : public ::testing::Test {
     ASSERT_TRUE(p.has_value()) << p.error().Message();
     platform_ = std::move(*p);
     ASSERT_TRUE(platform_->Windows()
-                    .RegisterClass({"Owner", [this](const Message& m) -> std::optional<int64_t> {
-                      seen_.push_back(m);
-                      return std::nullopt;
-                    }})
+                    .RegisterClass({"Owner",
+                                    [this](const Message& m) -> std::optional<int64_t> {
+                                      seen_.push_back(m);
+                                      return std::nullopt;
+                                    }})
                     .has_value());
     owner_ = platform_->Windows().Create({"Owner", "Owner", Rect::XYWH(0, 0, 50, 50), {.noActivate = true}}).value();
     ASSERT_TRUE(platform_->Windows().Show(owner_, ShowCommand::kShowNoActivate).has_value());
@@ -58,8 +59,8 @@ TEST_F(X11Shell, PopupMenuAnswersClicksAndKeys) {
   };
   auto centre = [&](Rect menu, int row) {
     const Rect r = layout.rows[static_cast<size_t>(row)].Translate(menu.x0, menu.y0);
-    return std::vector<std::string>{"mousemove", "--sync", std::to_string((r.x0 + r.x1) / 2),
-                                    std::to_string((r.y0 + r.y1) / 2), "click", "1"};
+    return std::vector<std::string>{
+        "mousemove", "--sync", std::to_string((r.x0 + r.x1) / 2), std::to_string((r.y0 + r.y1) / 2), "click", "1"};
   };
   const Case cases[] = {
       {"a click on the third line", [&](Rect m) { return centre(m, 2); }, 2},
@@ -71,10 +72,18 @@ TEST_F(X11Shell, PopupMenuAnswersClicksAndKeys) {
          return words;
        },
        3},
-      {"a click elsewhere", [](Rect) { return std::vector<std::string>{"mousemove", "--sync", "900", "700", "click", "1"}; },
+      {"a click elsewhere",
+       [](Rect) { return std::vector<std::string>{"mousemove", "--sync", "900", "700", "click", "1"}; }, std::nullopt},
+      {"Escape",
+       [](Rect) {
+         return std::vector<std::string>{"key", "Escape"};
+       },
        std::nullopt},
-      {"Escape", [](Rect) { return std::vector<std::string>{"key", "Escape"}; }, std::nullopt},
-      {"down, down, Return", [](Rect) { return std::vector<std::string>{"key", "Down", "Down", "Return"}; }, 2},
+      {"down, down, Return",
+       [](Rect) {
+         return std::vector<std::string>{"key", "Down", "Down", "Return"};
+       },
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,8 +161,8 @@ TEST_F(X11Shell, TrayIconDocksWhereATrayRunsAndIsRefusedWhereNone) {
     return m.id == msg::kApp + 9;
   }));
   EXPECT_EQ(m.window, owner_);
-  EXPECT_EQ(m.w, 4u);
-  EXPECT_EQ(m.l, static_cast<int64_t>(TrayEvent::kRightUp));
+  EXPECT_EQ(m.wParam, 4u);
+  EXPECT_EQ(m.lParam, static_cast<int64_t>(TrayEvent::kRightUp));
   EXPECT_TRUE(platform_->Shell().DeleteTrayIcon(owner_, 4).has_value());
   EXPECT_FALSE(platform_->Shell().DeleteTrayIcon(owner_, 4).has_value());
 }
@@ -188,16 +197,19 @@ TEST_F(X11Shell, DialogsTakeZenitysAnswers) {
          EXPECT_EQ(*got, (std::optional<Colour>(Colour{10, 20, 30})));
        }},
       {"zenity failing", "exit 5",
-       [&] { EXPECT_FALSE(platform_->Shell().OpenFile(owner_, {"Import", "/tmp", "", {}}).has_value()); }},
+       [&] {
+         EXPECT_FALSE(platform_->Shell().OpenFile(owner_, {"Import", "/tmp", "", {}}).has_value());
+       }},
       {"the arguments it is given", "printf '%s\\n' \"$@\" | tr '\\n' '|'",
        [&] {
          auto got = platform_->Shell().SaveFile(owner_, {"Export", "/d", "a.json", {"*.json"}});
          ASSERT_TRUE(got.has_value());
-         EXPECT_EQ(got->value_or("").string(),
-                   "--file-selection|--save|--confirm-overwrite|--title=Export|--filename=/d/a.json|--file-filter=*.json|");
+         EXPECT_EQ(
+             got->value_or("").string(),
+             "--file-selection|--save|--confirm-overwrite|--title=Export|--filename=/d/a.json|--file-filter=*.json|");
        }},
   };
-  const std::string path = bin.path().string() + ":" + (::getenv("PATH") ? ::getenv("PATH") : "");
+  const std::string path = bin.Path().string() + ":" + (::getenv("PATH") ? ::getenv("PATH") : "");
   platform::testing::ScopedEnv env("PATH", path);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,7 +219,7 @@ TEST_F(X11Shell, DialogsTakeZenitysAnswers) {
     c.check();
   }
   // Without zenity there is no dialog, and the caller hears why.
-  platform::testing::ScopedEnv none("PATH", bin.path().string() + "/nothing");
+  platform::testing::ScopedEnv none("PATH", bin.Path().string() + "/nothing");
   auto missing = platform_->Shell().OpenFile(owner_, {"Import", "/tmp", "", {}});
   ASSERT_FALSE(missing.has_value());
   EXPECT_THAT(missing.error().Message(), ::testing::HasSubstr("zenity"));

@@ -30,10 +30,13 @@ class X11Desktop : public ::testing::Test {
     ASSERT_EQ(platform_->Composited(), Composited());
     foreign_ = std::make_unique<Foreign>(server_->display());
     ASSERT_NE(foreign_->display(), nullptr);
-    ASSERT_TRUE(platform_->Windows().RegisterClass({"Test", [this](const Message& m) -> std::optional<int64_t> {
-      seen_.push_back(m);
-      return std::nullopt;
-    }}).has_value());
+    ASSERT_TRUE(platform_->Windows()
+                    .RegisterClass({"Test",
+                                    [this](const Message& m) -> std::optional<int64_t> {
+                                      seen_.push_back(m);
+                                      return std::nullopt;
+                                    }})
+                    .has_value());
   }
   void TearDown() override {
     foreign_.reset();
@@ -61,7 +64,7 @@ class X11Desktop : public ::testing::Test {
     Message m;
     bool found = false;
     while (p().Windows().Get(m)) {
-      if (m.id == msg::kTimer && m.w == kDeadline) break;
+      if (m.id == msg::kTimer && m.wParam == kDeadline) break;
       if (want(m)) {
         found = true;
         if (got) *got = m;
@@ -172,7 +175,8 @@ TEST_F(X11Desktop, LayeredWindowAtHalfAlphaBlendsOverTheWindowBelow) {
     auto shot = platform_->ScreenImage(Rect::XYWH(at.x0 + 30, at.y0 + 30, 1, 1));
     if (shot) got = shot->At(0, 0);
     return shot && near(got, want);
-  })) << "screen shows " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+  })) << "screen shows "
+      << int(got.r) << "," << int(got.g) << "," << int(got.b);
   // The capture path blends it alike (the window is not kept out).
   auto copy = p().Capture().CopyScreen(Rect::XYWH(at.x0 + 30, at.y0 + 30, 1, 1));
   ASSERT_TRUE(copy.has_value());
@@ -199,7 +203,9 @@ TEST_F(X11Desktop, ClickThroughWindowLetsTheClickReachTheWindowBelow) {
     platform::Bitmap grey{100, 100, std::vector<uint8_t>(100 * 100 * 4, 128)};
     ASSERT_TRUE(p().Windows().UpdateLayered(h, grey, 255).has_value());
     ASSERT_EQ(testing::Run({"xdotool", "mousemove", "--sync", std::to_string(at.x0 + 50), std::to_string(at.y0 + 50),
-                            "click", "1"}, display()), 0);
+                            "click", "1"},
+                           display()),
+              0);
     // The server gives a press to one window only: whichever took it.
     if (c.belowGetsIt) {
       EXPECT_TRUE(WaitFor([&] { return foreign_->Pressed(below); })) << "the window below never got the click";
@@ -221,23 +227,26 @@ TEST_F(X11Desktop, ClicksWheelAndKeysArriveAsMessages) {
 
   ASSERT_EQ(testing::Run({"xdotool", "mousemove", "--sync", "320", "330", "click", "1", "click", "4"}, display()), 0);
   Message m;
-  ASSERT_TRUE(Next(h, [](const Message& m) { return m.id == msg::kLeftDown; }, &m));
+  ASSERT_TRUE(Next(
+      h, [](const Message& m) { return m.id == msg::kLeftDown; }, &m));
   EXPECT_EQ(m.window, h);
   EXPECT_EQ(m.point, (Point{20, 30}));
-  ASSERT_TRUE(Next(h, [](const Message& m) { return m.id == msg::kLeftUp; }, &m));
+  ASSERT_TRUE(Next(
+      h, [](const Message& m) { return m.id == msg::kLeftUp; }, &m));
   EXPECT_EQ(m.point, (Point{20, 30}));
-  ASSERT_TRUE(Next(h, [](const Message& m) { return m.id == msg::kWheel; }, &m));
-  EXPECT_EQ(static_cast<int64_t>(m.w), 120);
+  ASSERT_TRUE(Next(
+      h, [](const Message& m) { return m.id == msg::kWheel; }, &m));
+  EXPECT_EQ(static_cast<int64_t>(m.wParam), 120);
   EXPECT_EQ(m.point, (Point{320, 330}));
 
   ASSERT_EQ(testing::Run({"xdotool", "key", "--delay", "0", "shift+a", "Return"}, display()), 0);
   std::vector<Message> keys;
   ASSERT_TRUE(Next(h, [&](const Message& m) {
     if (m.id == msg::kKeyDown || m.id == msg::kKeyUp || m.id == msg::kChar) keys.push_back(m);
-    return m.id == msg::kKeyUp && m.w == key::kReturn;
+    return m.id == msg::kKeyUp && m.wParam == key::kReturn;
   }));
   auto has = [&](MessageId id, uint64_t w) {
-    return std::any_of(keys.begin(), keys.end(), [&](const Message& m) { return m.id == id && m.w == w; });
+    return std::any_of(keys.begin(), keys.end(), [&](const Message& m) { return m.id == id && m.wParam == w; });
   };
   EXPECT_TRUE(has(msg::kKeyDown, key::kShift));
   EXPECT_TRUE(has(msg::kKeyDown, 'A'));
@@ -263,9 +272,10 @@ TEST_F(X11Desktop, GrabbedShortcutFiresAndTheSameKeysAreRefusedToOthers) {
 
   ASSERT_EQ(testing::Run({"xdotool", "key", "ctrl+alt+k"}, display()), 0);
   Message m;
-  ASSERT_TRUE(Next(h, [](const Message& m) { return m.id == msg::kHotkey; }, &m));
+  ASSERT_TRUE(Next(
+      h, [](const Message& m) { return m.id == msg::kHotkey; }, &m));
   EXPECT_EQ(m.window, h);
-  EXPECT_EQ(m.w, 7u);
+  EXPECT_EQ(m.wParam, 7u);
 
   auto other = X11Platform::Open(display());
   ASSERT_TRUE(other.has_value());
@@ -309,13 +319,15 @@ TEST_F(X11Desktop, WatchersHearOfMinimizingFromTheWindowsProperties) {
   };
   setState(IconicState);
   Message m;
-  ASSERT_TRUE(Next(h, [](const Message& m) { return m.id == msg::kWindowEvent; }, &m));
-  EXPECT_EQ(m.w, static_cast<uint64_t>(WindowEvent::kMinimized));
-  EXPECT_EQ(m.l, static_cast<int64_t>(game));
+  ASSERT_TRUE(Next(
+      h, [](const Message& m) { return m.id == msg::kWindowEvent; }, &m));
+  EXPECT_EQ(m.wParam, static_cast<uint64_t>(WindowEvent::kMinimized));
+  EXPECT_EQ(m.lParam, static_cast<int64_t>(game));
   EXPECT_TRUE(p().Desktop().Window(static_cast<Handle>(game))->minimized);
   setState(NormalState);
-  ASSERT_TRUE(Next(h, [](const Message& m) { return m.id == msg::kWindowEvent; }, &m));
-  EXPECT_EQ(m.w, static_cast<uint64_t>(WindowEvent::kRestored));
+  ASSERT_TRUE(Next(
+      h, [](const Message& m) { return m.id == msg::kWindowEvent; }, &m));
+  EXPECT_EQ(m.wParam, static_cast<uint64_t>(WindowEvent::kRestored));
 }
 
 // The default backend: a scenario wins, then a display that answers, then an
@@ -364,7 +376,8 @@ TEST_F(X11Desktop, CapturedMouseComesToTheCapturingWindow) {
   EXPECT_EQ(p().Input().Capture(), h);
   ASSERT_EQ(testing::Run({"xdotool", "mousemove", "--sync", "400", "300", "click", "1"}, display()), 0);
   Message m;
-  ASSERT_TRUE(Next(h, [](const Message& m) { return m.id == msg::kLeftDown; }, &m));
+  ASSERT_TRUE(Next(
+      h, [](const Message& m) { return m.id == msg::kLeftDown; }, &m));
   EXPECT_EQ(m.window, h);
   EXPECT_EQ(m.point, (Point{300, 200})) << "client pixels, outside the window";
   p().Input().ReleaseCapture();
@@ -407,9 +420,10 @@ TEST_F(X11Desktop, WatchersHearOfTheForegroundFromTheRootsProperty) {
   XChangeProperty(d, root, active, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&game), 1);
   XSync(d, False);
   Message m;
-  ASSERT_TRUE(Next(h, [](const Message& m) { return m.id == msg::kWindowEvent; }, &m));
-  EXPECT_EQ(m.w, static_cast<uint64_t>(WindowEvent::kForeground));
-  EXPECT_EQ(m.l, static_cast<int64_t>(game));
+  ASSERT_TRUE(Next(
+      h, [](const Message& m) { return m.id == msg::kWindowEvent; }, &m));
+  EXPECT_EQ(m.wParam, static_cast<uint64_t>(WindowEvent::kForeground));
+  EXPECT_EQ(m.lParam, static_cast<int64_t>(game));
   EXPECT_EQ(p().Desktop().Foreground(), static_cast<Handle>(game));
 }
 
