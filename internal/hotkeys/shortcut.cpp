@@ -1,0 +1,112 @@
+#include "hotkeys/shortcut.h"
+
+#include <fmt/format.h>
+
+namespace bd::hotkeys {
+
+Captured Judge(Hotkey k, Owner owner, const OwnerKeys& keys, const Translate& translate) {
+  if (IsModifierKey(k.vk)) return {};
+  if (k.vk == 27 && k.mods == 0) return {CaptureStep::kCancel, ""};
+  std::string note = Problem(k);
+  if (note.empty()) note = KeyClash(k, OtherKeys(keys, owner), translate);
+  if (!note.empty()) return {CaptureStep::kRefused, std::move(note)};
+  return {CaptureStep::kAccept, ""};
+}
+
+bool VistrelShortcut::RegisterKey(Hotkey k, bool holdMode) {
+  want_ = k;
+  const Registration r = registrar_.Want(id::kVistrel, k, holdMode);
+  if (r == Registration::kNone || r == Registration::kPolled) {
+    if (actions_.syncPlainPoll) actions_.syncPlainPoll();
+  }
+  if (r == Registration::kRefused) note_ = Note(r, k);
+  return Works(r);
+}
+
+void VistrelShortcut::RegisterSaved() {
+  const HoldSettings s = actions_.settings();
+  if (RegisterKey(s.key, s.hold)) return;
+  if (s.key.mods & kModWin) {
+    if (actions_.warn) actions_.warn(fmt::format("widget: shortcut {} refused: {}", String(s.key), note_));
+    return;
+  }
+  note_ = Taken(s.key);
+  if (actions_.warn) actions_.warn(fmt::format("widget: shortcut {} is taken by another program", String(s.key)));
+}
+
+void VistrelShortcut::RegisterSavedQuietly(MonoTime now) {
+  quiet_.Start(now);
+  const HoldSettings s = actions_.settings();
+  RegisterKey(s.key, s.hold);
+}
+
+void VistrelShortcut::StartCapture(MonoTime now) {
+  captures_.Start(Owner::kVistrel);
+  hold_.End(actions_.settings(), now);
+  registrar_.Drop(id::kVistrel);
+  note_.clear();
+  if (actions_.takeKeyboard) actions_.takeKeyboard();
+  if (actions_.redraw) actions_.redraw();
+}
+
+void VistrelShortcut::CaptureKey(uint32_t vk, uint32_t mods, MonoTime now) {
+  if (!Capturing()) return;
+  const Hotkey k{mods, vk};
+  const Captured c = Judge(k, Owner::kVistrel, actions_.keys(), actions_.translate);
+  switch (c.step) {
+    case CaptureStep::kIgnore:
+      return;
+    case CaptureStep::kCancel:
+      EndCapture(now);
+      return;
+    case CaptureStep::kRefused:
+      eatKeys_ = true;
+      note_ = c.note;
+      if (actions_.redraw) actions_.redraw();
+      return;
+    case CaptureStep::kAccept:
+      break;
+  }
+  eatKeys_ = true;
+  quiet_.Start(now);
+  if (RegisterKey(k, actions_.settings().hold)) {
+    captures_.Finish(Owner::kVistrel);
+    note_.clear();
+    actions_.store(k);
+    if (actions_.redraw) actions_.redraw();
+    if (actions_.giveBack) actions_.giveBack();
+    return;
+  }
+  note_ = Taken(k);
+  EndCapture(now);
+}
+
+void VistrelShortcut::EndCapture(MonoTime now) {
+  captures_.Finish(Owner::kVistrel);
+  RegisterSavedQuietly(now);
+  if (actions_.redraw) actions_.redraw();
+  if (actions_.giveBack) actions_.giveBack();
+}
+
+void VistrelShortcut::Clear(MonoTime now) {
+  hold_.End(actions_.settings(), now);
+  captures_.Finish(Owner::kVistrel);
+  note_.clear();
+  registrar_.Drop(id::kVistrel);
+  want_ = {};
+  actions_.store({});
+  if (actions_.syncPlainPoll) actions_.syncPlainPoll();
+  if (actions_.redraw) actions_.redraw();
+}
+
+bool VistrelShortcut::OnHotkey(uint64_t id, MonoTime now) {
+  if (id != id::kVistrel) return false;
+  if (quiet_.Allows(now)) hold_.Press(actions_.settings(), now);
+  return true;
+}
+
+void VistrelShortcut::GameFront(bool inFront, MonoTime now) {
+  if (!Capturing() && IsPlain(want_) && !inFront) hold_.End(actions_.settings(), now);
+}
+
+}  // namespace bd::hotkeys
