@@ -1,0 +1,116 @@
+#include "hotkeys/hideui.h"
+
+namespace bd::hotkeys {
+
+void HideOthers::SetHidden(bool on) {
+  actions_.storeHidden(on);
+  Apply();
+  if (actions_.redraw) actions_.redraw();
+}
+
+void HideOthers::Apply() {
+  const bool want = actions_.hiddenSetting();
+  if (hidden_.exchange(want) == want) return;
+  if (want) {
+    mapWasOpen_ = actions_.mapOpen && actions_.mapOpen();
+    if (actions_.closeMap) actions_.closeMap();
+  } else if (mapWasOpen_ && !(actions_.gameAway && actions_.gameAway())) {
+    mapWasOpen_ = false;
+    if (actions_.openMap) actions_.openMap();
+  }
+  if (actions_.syncOthers) actions_.syncOthers();
+}
+
+bool HideOthers::Click(int control, MonoTime now) {
+  switch (control) {
+    case kSwitch:
+      SetHidden(!actions_.hiddenSetting());
+      return true;
+    case kShortcut:
+      if (Capturing()) {
+        EndCapture(now);
+      } else {
+        StartCapture();
+      }
+      break;
+    case kClear:
+      captures_.Finish(Owner::kHideUi);
+      note_.clear();
+      registrar_.Drop(id::kHideUi);
+      actions_.storeKey({});
+      if (actions_.syncPlainPoll) actions_.syncPlainPoll();
+      break;
+    default:
+      return false;
+  }
+  if (actions_.redraw) actions_.redraw();
+  return true;
+}
+
+void HideOthers::ApplyKey() {
+  if (Capturing()) {
+    registrar_.Drop(id::kHideUi);
+    return;
+  }
+  const Hotkey k = actions_.key();
+  const Registration r = registrar_.Want(id::kHideUi, k);
+  if (!Works(r)) note_ = Note(r, k);
+}
+
+void HideOthers::DropClashing() {
+  const Hotkey k = actions_.key();
+  if (k.vk == 0 || KeyClash(k, OtherKeys(actions_.keys(), Owner::kHideUi)).empty()) return;
+  actions_.storeKey({});
+}
+
+void HideOthers::StartCapture() {
+  captures_.Start(Owner::kHideUi);
+  registrar_.Drop(id::kHideUi);
+  note_.clear();
+  if (actions_.takeKeyboard) actions_.takeKeyboard();
+  if (actions_.redraw) actions_.redraw();
+}
+
+void HideOthers::CaptureKey(uint32_t vk, uint32_t mods, MonoTime now) {
+  if (!Capturing()) return;
+  const Hotkey k{mods, vk};
+  const Captured c = Judge(k, Owner::kHideUi, actions_.keys(), actions_.translate);
+  switch (c.step) {
+    case CaptureStep::kIgnore:
+      return;
+    case CaptureStep::kCancel:
+      EndCapture(now);
+      return;
+    case CaptureStep::kRefused:
+      note_ = c.note;
+      if (actions_.redraw) actions_.redraw();
+      return;
+    case CaptureStep::kAccept:
+      break;
+  }
+  captures_.Finish(Owner::kHideUi);
+  note_.clear();
+  actions_.storeKey(k);
+  quiet_.Start(now);
+  ApplyKey();
+  if (actions_.syncPlainPoll) actions_.syncPlainPoll();
+  if (actions_.redraw) actions_.redraw();
+  if (actions_.giveBack) actions_.giveBack();
+}
+
+void HideOthers::EndCapture(MonoTime now) {
+  captures_.Finish(Owner::kHideUi);
+  quiet_.Start(now);
+  ApplyKey();
+  if (actions_.syncPlainPoll) actions_.syncPlainPoll();
+  if (actions_.redraw) actions_.redraw();
+  if (actions_.giveBack) actions_.giveBack();
+}
+
+bool HideOthers::OnHotkey(uint64_t id, MonoTime now) {
+  if (id != id::kHideUi) return false;
+  if (quiet_.Allows(now)) SetHidden(!actions_.hiddenSetting());
+  return true;
+}
+
+}  // namespace bd::hotkeys
