@@ -41,10 +41,6 @@ bool Focus::GameFocused() {
   return game != Handle::kNone && game == platform_.Desktop().Foreground();
 }
 
-void Focus::SetOwnFront(bool on) {
-  if (ownFront_.exchange(on) != on && actions_.frontChanged) actions_.frontChanged();
-}
-
 void Focus::OnForeground(Handle window) {
   const Handle game = GameWindow();
   const bool own = OwnWindow(window);
@@ -52,7 +48,7 @@ void Focus::OnForeground(Handle window) {
   const bool gameNow = game != Handle::kNone && window == game;
   const bool backToGame = !gameNow && window == widget_ && game != Handle::kNone && game == lastApp_;
   if (window != Handle::kNone && !own && !shell) lastApp_ = window;
-  SetOwnFront(own);
+  if (actions_.setOwnFront) actions_.setOwnFront(own);
   if (game != Handle::kNone && actions_.setGameFront) actions_.setGameFront(window == game);
   if (actions_.checkHidden) actions_.checkHidden();
   if (gameNow) {

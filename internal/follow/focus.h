@@ -7,7 +7,6 @@
 // apart from the atomics.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -25,8 +24,8 @@ using platform::Handle;
 // What the focus needs from the widget.
 struct FocusActions {
   std::function<Handle()> gameWindow;               // the game's window as the capture loop found it
-  std::function<void(bool)> setGameFront;           // the widget's SetGameFront
-  std::function<void()> frontChanged;               // the own-window flag changed (the shortcuts re-decide)
+  std::function<void(bool)> setGameFront;           // the widget's SetGameFront (Front::SetGame)
+  std::function<void(bool)> setOwnFront;            // an own window in front or not (Front::SetOwn)
   std::function<bool()> needsKeys;                  // typing, a capture, the editor or the tray menu wants keys
   std::function<bool()> onTop;                      // the always-on-top setting
   std::function<std::vector<Handle>()> shown;       // the client's shown windows, lowest first
@@ -73,19 +72,16 @@ class Focus {
   bool OwnWindow(Handle h);
   bool IsShellWindow(Handle h);
   bool GameFocused();
-  bool OwnFront() const { return ownFront_.load(); }
   Handle LastApp() const { return lastApp_; }
   bool GiveBackWaiting() const { return giveBackWait_; }
   int GameTop() const { return gameTop_; }
 
  private:
-  void SetOwnFront(bool on);
   bool Covers(Handle game, Handle own);
 
   platform::Platform& platform_;
   Handle widget_;
   FocusActions actions_;
-  std::atomic<bool> ownFront_{false};
   Handle lastApp_ = Handle::kNone;
   bool giveBackWait_ = false;
   int gameTop_ = 0;  // 1 topmost, -1 not, 0 not known

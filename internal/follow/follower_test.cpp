@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "follow/front.h"
 #include "platform/sim/sim_platform.h"
 
 namespace bd::follow {
@@ -42,8 +43,12 @@ class FollowDesk : public ::testing::Test {
         sim_, widget_,
         FocusActions{
             .gameWindow = [this] { return game_; },
-            .setGameFront = [this](bool on) { fronts_.push_back(on); },
-            .frontChanged = [this] { ++ownFrontChanges_; },
+            .setGameFront =
+                [this](bool on) {
+                  fronts_.push_back(on);
+                  front_.SetGame(on);
+                },
+            .setOwnFront = [this](bool on) { front_.SetOwn(on); },
             .needsKeys = [this] { return needsKeys_; },
             .onTop = [] { return false; },
             .shown = [this] { return std::vector{widget_, feature_}; },
@@ -67,7 +72,7 @@ class FollowDesk : public ::testing::Test {
       Pump();
     }
   }
-  platform::Handle Front() { return sim_.Desktop().Foreground(); }
+  platform::Handle Foreground() { return sim_.Desktop().Foreground(); }
   bool Above(platform::Handle upper, platform::Handle lower) {
     const auto z = sim_.Desktop().Windows();
     return std::ranges::find(z, upper) < std::ranges::find(z, lower);
@@ -82,7 +87,8 @@ class FollowDesk : public ::testing::Test {
   platform::Handle wallpaper_, taskbar_, browser_, game_, widget_, feature_;
   std::unique_ptr<Follower> follower_;
   std::vector<bool> fronts_;
-  int ownFrontChanges_ = 0;
+  int frontChanges_ = 0;
+  Front front_{[this] { ++frontChanges_; }};
   bool needsKeys_ = false;
   std::vector<std::string> lines_;
 };
@@ -104,18 +110,21 @@ TEST_F(FollowDesk, FromTheGameToTheWidgetTheKeyboardGoesBack) {
   Switch(browser_);
   Switch(game_);
   Switch(widget_);  // the player alt-tabs to the control widget
-  EXPECT_EQ(Front(), game_) << "the hand-back followed";
-  EXPECT_EQ(ownFrontChanges_, 2) << "own in front, then not";
+  EXPECT_EQ(Foreground(), game_) << "the hand-back followed";
+  EXPECT_FALSE(front_.Own());
+  EXPECT_TRUE(front_.Game());
+  // browser, game, widget (own in front, game not), game again (own not, game).
+  EXPECT_EQ(frontChanges_, 5);
 
   // Through the taskbar the game is still the application the player left.
   Switch(taskbar_);
   Switch(widget_);
-  EXPECT_EQ(Front(), game_);
+  EXPECT_EQ(Foreground(), game_);
 
   // Coming from a browser leaves the widget in front.
   Switch(browser_);
   Switch(widget_);
-  EXPECT_EQ(Front(), widget_);
+  EXPECT_EQ(Foreground(), widget_);
 }
 
 TEST_F(FollowDesk, NoHandBackWhileKeysAreNeededOrTheButtonIsHeld) {
@@ -123,12 +132,12 @@ TEST_F(FollowDesk, NoHandBackWhileKeysAreNeededOrTheButtonIsHeld) {
   Switch(game_);
   needsKeys_ = true;  // a shortcut capture runs
   Switch(widget_);
-  EXPECT_EQ(Front(), widget_);
+  EXPECT_EQ(Foreground(), widget_);
   needsKeys_ = false;
 
   Switch(game_);
   Switch(widget_);
-  ASSERT_EQ(Front(), game_);
+  ASSERT_EQ(Foreground(), game_);
   // The player alt-tabs to the widget and presses on it before the
   // hand-back comes: the hand-back waits for the release.
   sim_.SimDesktop().Raise(widget_);
@@ -137,10 +146,10 @@ TEST_F(FollowDesk, NoHandBackWhileKeysAreNeededOrTheButtonIsHeld) {
   sim_.SimWindows().Press(platform::key::kLeftButton);
   Pump();
   EXPECT_TRUE(follower_->focus().GiveBackWaiting());
-  EXPECT_EQ(Front(), widget_);
+  EXPECT_EQ(Foreground(), widget_);
   sim_.SimWindows().Release(platform::key::kLeftButton);
   Pump();
-  EXPECT_EQ(Front(), game_) << "given back on the release";
+  EXPECT_EQ(Foreground(), game_) << "given back on the release";
   EXPECT_FALSE(follower_->focus().GiveBackWaiting());
 }
 
@@ -150,7 +159,7 @@ TEST_F(FollowDesk, AMinimizedGameIsNotBroughtBack) {
   sim_.SimWindows().SwitchForeground(widget_);
   sim_.SimDesktop().SetMinimized(game_, true);
   Pump();
-  EXPECT_EQ(Front(), widget_);
+  EXPECT_EQ(Foreground(), widget_);
   EXPECT_TRUE(sim_.Desktop().Window(game_)->minimized) << "the game is not restored";
 }
 
