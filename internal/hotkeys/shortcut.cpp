@@ -99,6 +99,17 @@ void VistrelShortcut::Clear(MonoTime now) {
   if (actions_.redraw) actions_.redraw();
 }
 
+void VistrelShortcut::ToggleHold(MonoTime now) {
+  HoldSettings s = actions_.settings();
+  s.hold = !s.hold;
+  actions_.storeHold(s.hold);
+  hold_.StopFade();
+  // The hold ends with the settings as they were: no stay after leaving hold mode.
+  hold_.End(actions_.settings(), now);
+  if (!Capturing() && !RegisterKey(s.key, s.hold) && note_.empty()) note_ = Taken(s.key);
+  if (actions_.redraw) actions_.redraw();
+}
+
 bool VistrelShortcut::OnHotkey(uint64_t id, MonoTime now) {
   if (id != id::kVistrel) return false;
   if (quiet_.Allows(now)) hold_.Press(actions_.settings(), now);

@@ -43,6 +43,7 @@ class VistrelShortcut {
     std::function<HoldSettings()> settings;   // read under the widget's lock
     std::function<OwnerKeys()> keys;          // every owner's shortcut, under the lock
     std::function<void(Hotkey)> store;        // the new shortcut into the settings, saved
+    std::function<void(bool)> storeHold;      // hold mode into the settings, saved
     std::function<void()> redraw;
     std::function<void()> takeKeyboard;       // the control widget to the front with the focus
     std::function<void()> giveBack;           // the keyboard back to the game
@@ -68,6 +69,9 @@ class VistrelShortcut {
   void EndCapture(MonoTime now);
   // Clear removes the shortcut.
   void Clear(MonoTime now);
+  // ToggleHold switches hold mode and registers the shortcut again: hold
+  // mode needs the key's auto-repeat.
+  void ToggleHold(MonoTime now);
 
   // OnHotkey takes id 1 (true) after the quiet time and hands it to the hold.
   bool OnHotkey(uint64_t id, MonoTime now);

@@ -50,7 +50,10 @@ class ShortcutDesk : public ::testing::Test {
           ended_.push_back(o);
         }) {
     EXPECT_TRUE(sim_.Windows().RegisterClass({"Widget", [this](const platform::Message& m) -> std::optional<int64_t> {
-                                                if (m.id == platform::msg::kHotkey) shortcut_->OnHotkey(m.wParam, Mono());
+                                                if (m.id == platform::msg::kHotkey) {
+                                                  ++hotkeys_;
+                                                  shortcut_->OnHotkey(m.wParam, Mono());
+                                                }
                                                 return std::nullopt;
                                               }}));
     window_ = *sim_.Windows().Create({"Widget", "widget", platform::Rect::XYWH(10, 10, 100, 100), {}});
@@ -68,6 +71,7 @@ class ShortcutDesk : public ::testing::Test {
                   return k;
                 },
             .store = [this](Hotkey k) { settings_.key = k; ++saves_; },
+            .storeHold = [this](bool on) { settings_.hold = on; ++saves_; },
             .redraw = [] {},
             .takeKeyboard = [] {},
             .giveBack = [this] { ++givenBack_; },
@@ -97,6 +101,7 @@ class ShortcutDesk : public ::testing::Test {
   std::unique_ptr<Registrar> registrar_;
   std::unique_ptr<Hold> hold_;
   std::unique_ptr<VistrelShortcut> shortcut_;
+  int hotkeys_ = 0;
   int toggles_ = 0, saves_ = 0, givenBack_ = 0, pollSyncs_ = 0;
   std::vector<std::string> warnings_;
 };
@@ -197,6 +202,29 @@ TEST_F(ShortcutDesk, HoldModeRegistersWithRepeat) {
   sim_.SimWindows().KeyUp(18);
   hold_->Track(settings_, Mono());
   EXPECT_FALSE(hold_->Holding());
+}
+
+TEST_F(ShortcutDesk, SwitchingHoldModeRegistersAgain) {
+  // How many presses reach the window for one press with three repeats.
+  auto delivered = [&] {
+    const int before = hotkeys_;
+    sim_.SimWindows().KeyDown(18);
+    sim_.SimWindows().KeyDown(192);
+    sim_.SimWindows().Repeat(192, 3);
+    sim_.SimWindows().KeyUp(192);
+    sim_.SimWindows().KeyUp(18);
+    Pump();
+    return hotkeys_ - before;
+  };
+  shortcut_->RegisterSaved();
+  EXPECT_EQ(delivered(), 1) << "no-repeat outside hold mode";
+  shortcut_->ToggleHold(Mono());
+  EXPECT_TRUE(settings_.hold);
+  EXPECT_EQ(delivered(), 4) << "hold mode needs the repeats";
+  shortcut_->ToggleHold(Mono());
+  EXPECT_FALSE(settings_.hold);
+  EXPECT_FALSE(hold_->Holding()) << "switching the mode ends the hold";
+  EXPECT_EQ(delivered(), 1) << "back to no-repeat";
 }
 
 TEST_F(ShortcutDesk, APlainHoldEndsWhenTheGameLeaves) {
