@@ -11,9 +11,15 @@ using namespace std::chrono_literals;
 
 bool IsShellClass(std::string_view className) {
   static constexpr std::array<std::string_view, 9> kShell{
-      "MultitaskingViewFrame", "XamlExplorerHostIslandWindow", "ForegroundStaging",
-      "TaskSwitcherWnd",       "Shell_TrayWnd",                "Shell_SecondaryTrayWnd",
-      "NotifyIconOverflowWindow", "TopLevelWindowForOverflowXamlIsland", "Windows.UI.Core.CoreWindow",
+      "MultitaskingViewFrame",
+      "XamlExplorerHostIslandWindow",
+      "ForegroundStaging",
+      "TaskSwitcherWnd",
+      "Shell_TrayWnd",
+      "Shell_SecondaryTrayWnd",
+      "NotifyIconOverflowWindow",
+      "TopLevelWindowForOverflowXamlIsland",
+      "Windows.UI.Core.CoreWindow",
   };
   return std::ranges::find(kShell, className) != kShell.end();
 }

@@ -13,8 +13,7 @@ FocusActions Completed(FocusActions a, platform::Platform& p, Handle widget, Gam
 
 }  // namespace
 
-Follower::Follower(platform::Platform& p, Handle widget, FocusActions focus,
-                   std::function<void(std::string_view)> info)
+Follower::Follower(platform::Platform& p, Handle widget, FocusActions focus, std::function<void(std::string_view)> info)
     : platform_(p),
       widget_(widget),
       focus_(p, widget, Completed(std::move(focus), p, widget, &hide_)),

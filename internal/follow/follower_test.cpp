@@ -21,14 +21,17 @@ class FollowDesk : public ::testing::Test {
  protected:
   FollowDesk() : clockScope_(clock_), platformScope_(sim_) {
     auto& d = sim_.SimDesktop();
-    wallpaper_ = d.AddWindow({.exe = "explorer.exe", .title = "", .className = "Progman",
-                              .window = Rect::XYWH(0, 0, 1920, 1080)});
+    wallpaper_ = d.AddWindow(
+        {.exe = "explorer.exe", .title = "", .className = "Progman", .window = Rect::XYWH(0, 0, 1920, 1080)});
     (void)d.Lower(wallpaper_);
-    taskbar_ = d.AddWindow({.exe = "explorer.exe", .className = "Shell_TrayWnd", .window = Rect::XYWH(0, 1040, 1920, 40)});
-    browser_ = d.AddWindow({.exe = "browser.exe", .title = "News", .className = "BrowserWindow",
+    taskbar_ =
+        d.AddWindow({.exe = "explorer.exe", .className = "Shell_TrayWnd", .window = Rect::XYWH(0, 1040, 1920, 40)});
+    browser_ = d.AddWindow({.exe = "browser.exe",
+                            .title = "News",
+                            .className = "BrowserWindow",
                             .window = Rect::XYWH(900, 100, 800, 600)});
-    game_ = d.AddWindow({.exe = "game.exe", .title = "Game", .className = "GameClass",
-                         .window = Rect::XYWH(0, 0, 1280, 720)});
+    game_ = d.AddWindow(
+        {.exe = "game.exe", .title = "Game", .className = "GameClass", .window = Rect::XYWH(0, 0, 1280, 720)});
     EXPECT_TRUE(sim_.Windows().RegisterClass({"Widget", [this](const platform::Message& m) -> std::optional<int64_t> {
                                                 if (follower_) return follower_->OnMessage(m);
                                                 return std::nullopt;
@@ -39,22 +42,24 @@ class FollowDesk : public ::testing::Test {
     sim_.SimWindows().SwitchForeground(game_);
     EXPECT_TRUE(sim_.Windows().Show(widget_, platform::ShowCommand::kShowNoActivate));
     EXPECT_TRUE(sim_.Windows().Show(feature_, platform::ShowCommand::kShowNoActivate));
-    follower_ = std::make_unique<Follower>(
-        sim_, widget_,
-        FocusActions{
-            .gameWindow = [this] { return game_; },
-            .setGameFront =
-                [this](bool on) {
-                  fronts_.push_back(on);
-                  front_.SetGame(on);
-                },
-            .setOwnFront = [this](bool on) { front_.SetOwn(on); },
-            .needsKeys = [this] { return needsKeys_; },
-            .onTop = [] { return false; },
-            .shown = [this] { return std::vector{widget_, feature_}; },
-            .info = [this](std::string_view line) { lines_.emplace_back(line); },
-        },
-        [this](std::string_view line) { lines_.emplace_back(line); });
+    follower_ = std::make_unique<Follower>(sim_, widget_,
+                                           FocusActions{
+                                               .gameWindow = [this] { return game_; },
+                                               .setGameFront =
+                                                   [this](bool on) {
+                                                     fronts_.push_back(on);
+                                                     front_.SetGame(on);
+                                                   },
+                                               .setOwnFront = [this](bool on) { front_.SetOwn(on); },
+                                               .needsKeys = [this] { return needsKeys_; },
+                                               .onTop = [] { return false; },
+                                               .shown =
+                                                   [this] {
+                                                     return std::vector{widget_, feature_};
+                                                   },
+                                               .info = [this](std::string_view line) { lines_.emplace_back(line); },
+                                           },
+                                           [this](std::string_view line) { lines_.emplace_back(line); });
     EXPECT_TRUE(follower_->Start());
   }
   ~FollowDesk() override { follower_.reset(); }
@@ -244,9 +249,9 @@ TEST_F(FollowDesk, DisplayOffDimmedAndOn) {
     bool off;
     size_t lines;
   } steps[] = {
-      {DisplayPower::kOff, true, 1},  {DisplayPower::kOff, true, 1},     // a repeat says nothing
-      {DisplayPower::kDimmed, false, 2},                                   // dimmed is on
-      {DisplayPower::kOn, false, 2},  {DisplayPower::kOff, true, 3},
+      {DisplayPower::kOff, true, 1},     {DisplayPower::kOff, true, 1},  // a repeat says nothing
+      {DisplayPower::kDimmed, false, 2},                                 // dimmed is on
+      {DisplayPower::kOn, false, 2},     {DisplayPower::kOff, true, 3},
   };
   for (const auto& s : steps) {
     sim_.SimWindows().SetDisplayPower(s.power);
@@ -254,8 +259,9 @@ TEST_F(FollowDesk, DisplayOffDimmedAndOn) {
     EXPECT_EQ(follower_->display().Now().off, s.off);
     EXPECT_EQ(lines_.size(), s.lines);
   }
-  EXPECT_EQ(lines_[0],
-            "widget: display off (Windows turned the display off): nothing on the screen is read, the store stays listed");
+  EXPECT_EQ(
+      lines_[0],
+      "widget: display off (Windows turned the display off): nothing on the screen is read, the store stays listed");
   EXPECT_EQ(lines_[1], "widget: display on");
   EXPECT_EQ(follower_->display().Now().changedAt, Now());
 }

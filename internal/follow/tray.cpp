@@ -5,8 +5,8 @@
 namespace bd::follow {
 
 void Tray::Add(platform::Bitmap icon) {
-  platform::TrayIcon t{.window = widget_, .id = kId, .callback = kCallback, .tooltip = std::string(kTip),
-                       .icon = std::move(icon)};
+  platform::TrayIcon t{
+      .window = widget_, .id = kId, .callback = kCallback, .tooltip = std::string(kTip), .icon = std::move(icon)};
   auto added = platform_.Shell().AddTrayIcon(t);
   if (!added) {
     if (actions_.error) actions_.error(fmt::format("widget: tray icon: {}", added.error().Message()));

@@ -16,7 +16,8 @@ using platform::Rect;
 class TrayDesk : public ::testing::Test {
  protected:
   TrayDesk() : platformScope_(sim_) {
-    game_ = sim_.SimDesktop().AddWindow({.exe = "game.exe", .className = "GameClass", .window = Rect::XYWH(0, 0, 1280, 720)});
+    game_ = sim_.SimDesktop().AddWindow(
+        {.exe = "game.exe", .className = "GameClass", .window = Rect::XYWH(0, 0, 1280, 720)});
     EXPECT_TRUE(sim_.Windows().RegisterClass({"Widget", [this](const platform::Message& m) -> std::optional<int64_t> {
                                                 if (tray_ && tray_->OnMessage(m)) return 0;
                                                 if (follower_) return follower_->OnMessage(m);

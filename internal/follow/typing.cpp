@@ -32,7 +32,8 @@ bool TypingWatch::Tick(TypingIdle& t, uint64_t timer, platform::Handle entry,
   const auto away = t.awaySince ? now - *t.awaySince : std::chrono::nanoseconds(0);
   const auto quiet = now - t.lastKey;
   auto& input = platform_.Input();
-  const bool button = input.AsyncKeyState(platform::key::kLeftButton) || input.AsyncKeyState(platform::key::kRightButton);
+  const bool button =
+      input.AsyncKeyState(platform::key::kLeftButton) || input.AsyncKeyState(platform::key::kRightButton);
   if (button || t.composing || (away < kAway && (quiet < kQuiet || onEntry))) return false;
 
   (void)platform_.Windows().KillTimer(widget_, timer);

@@ -15,7 +15,8 @@ class TypingDesk : public ::testing::Test {
   static constexpr uint64_t kTimer = 33;
 
   TypingDesk() : clockScope_(clock_) {
-    game_ = sim_.SimDesktop().AddWindow({.exe = "game.exe", .className = "GameClass", .window = Rect::XYWH(0, 0, 1280, 720)});
+    game_ = sim_.SimDesktop().AddWindow(
+        {.exe = "game.exe", .className = "GameClass", .window = Rect::XYWH(0, 0, 1280, 720)});
     EXPECT_TRUE(sim_.Windows().RegisterClass({"Own", [](const platform::Message&) { return std::nullopt; }}));
     widget_ = *sim_.Windows().Create({"Own", "control", Rect::XYWH(1300, 0, 400, 500), {}});
     entry_ = *sim_.Windows().Create({"Own", "market", Rect::XYWH(100, 100, 300, 300), {}});
@@ -69,7 +70,8 @@ TEST_F(TypingDesk, WhenThePlayerHasMovedOn) {
 }
 
 TEST_F(TypingDesk, KeysKeepItGoingAndAStartElsewhereGivesNothingBack) {
-  auto browser = sim_.SimDesktop().AddWindow({.exe = "browser.exe", .className = "B", .window = Rect::XYWH(0, 0, 10, 10)});
+  auto browser =
+      sim_.SimDesktop().AddWindow({.exe = "browser.exe", .className = "B", .window = Rect::XYWH(0, 0, 10, 10)});
   sim_.SimWindows().SwitchForeground(browser);
   ASSERT_TRUE(watch_->Start(idle_, kTimer, Mono()));
   EXPECT_FALSE(idle_.fromGame);

@@ -21,7 +21,9 @@ void Captures::EndAll() {
   for (size_t i = 0; i < kOwners; ++i) EndOne(static_cast<Owner>(i));
 }
 
-bool Captures::Any() const { return std::ranges::any_of(running_, [](bool b) { return b; }); }
+bool Captures::Any() const {
+  return std::ranges::any_of(running_, [](bool b) { return b; });
+}
 
 std::optional<Owner> Captures::Receiver() const {
   for (Owner o : {Owner::kVistrel, Owner::kMap, Owner::kSkills, Owner::kMarket, Owner::kNews, Owner::kQuests,

@@ -12,9 +12,9 @@ using enum Owner;
 
 TEST(Captures, WhoEndsWhom) {
   const struct {
-    std::vector<Owner> starts;  // in this order
-    std::vector<Owner> ended;   // the captures ended by others, in order
-    std::vector<Owner> running; // at the end
+    std::vector<Owner> starts;   // in this order
+    std::vector<Owner> ended;    // the captures ended by others, in order
+    std::vector<Owner> running;  // at the end
   } cases[] = {
       // The monsters window's capture leaves skills, Market and Shades running.
       {{kShades, kVistrel}, {}, {kVistrel, kShades}},

@@ -12,8 +12,7 @@ using namespace std::chrono_literals;
 class HideDesk : public ::testing::Test {
  protected:
   HideDesk()
-      : clockScope_(clock_),
-        captures_([this](Owner o) {
+      : clockScope_(clock_), captures_([this](Owner o) {
           if (o == Owner::kHideUi) hide_->EndCapture(Mono());
         }) {
     EXPECT_TRUE(sim_.Windows().RegisterClass({"Widget", [this](const platform::Message& m) -> std::optional<int64_t> {
@@ -22,25 +21,32 @@ class HideDesk : public ::testing::Test {
                                               }}));
     window_ = *sim_.Windows().Create({"Widget", "widget", platform::Rect::XYWH(10, 10, 100, 100), {}});
     registrar_ = std::make_unique<Registrar>(sim_.Input(), window_);
-    hide_ = std::make_unique<HideOthers>(
-        HideOthers::Actions{
-            .hiddenSetting = [this] { return uiHidden_; },
-            .storeHidden = [this](bool on) { uiHidden_ = on; ++saves_; },
-            .key = [this] { return key_; },
-            .storeKey = [this](Hotkey k) { key_ = k; ++saves_; },
-            .keys =
-                [this] {
-                  OwnerKeys k = others_;
-                  k[Owner::kHideUi] = key_;
-                  return k;
-                },
-            .mapOpen = [this] { return mapOpen_; },
-            .closeMap = [this] { mapOpen_ = false; },
-            .openMap = [this] { mapOpen_ = true; },
-            .gameAway = [this] { return away_; },
-            .syncOthers = [this] { ++syncs_; },
-        },
-        *registrar_, captures_);
+    hide_ = std::make_unique<HideOthers>(HideOthers::Actions{
+                                             .hiddenSetting = [this] { return uiHidden_; },
+                                             .storeHidden =
+                                                 [this](bool on) {
+                                                   uiHidden_ = on;
+                                                   ++saves_;
+                                                 },
+                                             .key = [this] { return key_; },
+                                             .storeKey =
+                                                 [this](Hotkey k) {
+                                                   key_ = k;
+                                                   ++saves_;
+                                                 },
+                                             .keys =
+                                                 [this] {
+                                                   OwnerKeys k = others_;
+                                                   k[Owner::kHideUi] = key_;
+                                                   return k;
+                                                 },
+                                             .mapOpen = [this] { return mapOpen_; },
+                                             .closeMap = [this] { mapOpen_ = false; },
+                                             .openMap = [this] { mapOpen_ = true; },
+                                             .gameAway = [this] { return away_; },
+                                             .syncOthers = [this] { ++syncs_; },
+                                         },
+                                         *registrar_, captures_);
   }
   void Pump() {
     while (auto m = sim_.Windows().Peek()) sim_.Windows().Dispatch(*m);

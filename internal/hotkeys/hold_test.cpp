@@ -17,10 +17,19 @@ TEST(FadeAlpha, StayThenOneSecondDown) {
     std::chrono::milliseconds elapsed;
     std::optional<uint8_t> want;
   } cases[] = {
-      {0, 0ms, 255},          {0, 500ms, 128},  {0, 999ms, 0},    {0, 1000ms, std::nullopt},
-      {3, 2999ms, 255},       {3, 3000ms, 255}, {3, 3250ms, 191}, {3, 4000ms, std::nullopt},
-      {25, 9999ms, 255},      {25, 10500ms, 128}, {25, 11000ms, std::nullopt},  // above 10 stays 10
-      {-4, 0ms, 255},         {-4, 1000ms, std::nullopt},
+      {0, 0ms, 255},
+      {0, 500ms, 128},
+      {0, 999ms, 0},
+      {0, 1000ms, std::nullopt},
+      {3, 2999ms, 255},
+      {3, 3000ms, 255},
+      {3, 3250ms, 191},
+      {3, 4000ms, std::nullopt},
+      {25, 9999ms, 255},
+      {25, 10500ms, 128},
+      {25, 11000ms, std::nullopt},  // above 10 stays 10
+      {-4, 0ms, 255},
+      {-4, 1000ms, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(FadeAlpha(c.stay, c.elapsed), c.want) << c.stay << " " << c.elapsed.count();
 }
@@ -31,7 +40,11 @@ class HoldDesk : public ::testing::Test {
   HoldDesk()
       : scope_(clock_),
         hold_({.toggle = [this] { ++toggles_; },
-               .sync = [this] { shown_ = hold_.Holding() || hold_.Fading(); ++syncs_; },
+               .sync =
+                   [this] {
+                     shown_ = hold_.Holding() || hold_.Fading();
+                     ++syncs_;
+                   },
                .shown = [this] { return shown_ && windowCanShow_; },
                .warn = [this](std::string_view w) { warnings_.emplace_back(w); },
                .redraw = [] {}},

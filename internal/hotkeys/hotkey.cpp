@@ -14,22 +14,27 @@ struct Named {
 };
 
 constexpr std::array kNames{
-    Named{8, "Backspace"},    Named{9, "Tab"},        Named{13, "Enter"},      Named{19, "Pause"},
-    Named{20, "Caps Lock"},   Named{27, "Esc"},       Named{32, "Space"},      Named{33, "Page Up"},
-    Named{34, "Page Down"},   Named{35, "End"},       Named{36, "Home"},       Named{37, "Left"},
-    Named{38, "Up"},          Named{39, "Right"},     Named{40, "Down"},       Named{45, "Insert"},
-    Named{46, "Delete"},      Named{93, "Menu"},      Named{106, "Num *"},     Named{107, "Num +"},
-    Named{109, "Num -"},      Named{110, "Num ."},    Named{111, "Num /"},     Named{144, "Num Lock"},
-    Named{145, "Scroll Lock"}, Named{186, ";"},       Named{187, "="},         Named{188, ","},
-    Named{189, "-"},          Named{190, "."},        Named{191, "/"},         Named{192, "`"},
-    Named{219, "["},          Named{220, "\\"},       Named{221, "]"},         Named{222, "'"},
+    Named{8, "Backspace"}, Named{9, "Tab"},     Named{13, "Enter"},   Named{19, "Pause"},     Named{20, "Caps Lock"},
+    Named{27, "Esc"},      Named{32, "Space"},  Named{33, "Page Up"}, Named{34, "Page Down"}, Named{35, "End"},
+    Named{36, "Home"},     Named{37, "Left"},   Named{38, "Up"},      Named{39, "Right"},     Named{40, "Down"},
+    Named{45, "Insert"},   Named{46, "Delete"}, Named{93, "Menu"},    Named{106, "Num *"},    Named{107, "Num +"},
+    Named{109, "Num -"},   Named{110, "Num ."}, Named{111, "Num /"},  Named{144, "Num Lock"}, Named{145, "Scroll Lock"},
+    Named{186, ";"},       Named{187, "="},     Named{188, ","},      Named{189, "-"},        Named{190, "."},
+    Named{191, "/"},       Named{192, "`"},     Named{219, "["},      Named{220, "\\"},       Named{221, "]"},
+    Named{222, "'"},
 };
 
 // The combinations the system keeps for itself whatever a program asks.
 constexpr std::array kReserved{
-    Hotkey{kModAlt, 9},  Hotkey{kModAlt | kModShift, 9}, Hotkey{kModAlt, 27},
-    Hotkey{kModCtrl, 27}, Hotkey{kModCtrl | kModShift, 27}, Hotkey{kModAlt, 115},
-    Hotkey{kModAlt, 32}, Hotkey{kModAlt, 13}, Hotkey{kModCtrl | kModAlt, 46},
+    Hotkey{kModAlt, 9},
+    Hotkey{kModAlt | kModShift, 9},
+    Hotkey{kModAlt, 27},
+    Hotkey{kModCtrl, 27},
+    Hotkey{kModCtrl | kModShift, 27},
+    Hotkey{kModAlt, 115},
+    Hotkey{kModAlt, 32},
+    Hotkey{kModAlt, 13},
+    Hotkey{kModCtrl | kModAlt, 46},
 };
 
 constexpr uint32_t kEsc = 27;

@@ -14,11 +14,11 @@ TEST(KeyName, Table) {
     uint32_t vk;
     const char* name;
   } cases[] = {
-      {'0', "0"},      {'9', "9"},           {'A', "A"},       {'Z', "Z"},          {96, "Num 0"},
-      {105, "Num 9"},  {112, "F1"},          {123, "F12"},     {135, "F24"},        {8, "Backspace"},
-      {27, "Esc"},     {33, "Page Up"},      {46, "Delete"},   {106, "Num *"},      {110, "Num ."},
-      {144, "Num Lock"}, {145, "Scroll Lock"}, {186, ";"},     {192, "`"},          {220, "\\"},
-      {222, "'"},      {255, "Key FF"},      {1, "Key 01"},    {136, "Key 88"},     {0x5B, "Key 5B"},
+      {'0', "0"},        {'9', "9"},           {'A', "A"},     {'Z', "Z"},      {96, "Num 0"},
+      {105, "Num 9"},    {112, "F1"},          {123, "F12"},   {135, "F24"},    {8, "Backspace"},
+      {27, "Esc"},       {33, "Page Up"},      {46, "Delete"}, {106, "Num *"},  {110, "Num ."},
+      {144, "Num Lock"}, {145, "Scroll Lock"}, {186, ";"},     {192, "`"},      {220, "\\"},
+      {222, "'"},        {255, "Key FF"},      {1, "Key 01"},  {136, "Key 88"}, {0x5B, "Key 5B"},
   };
   for (const auto& c : cases) EXPECT_EQ(KeyName(c.vk), c.name) << c.vk;
 }
@@ -78,7 +78,8 @@ TEST(Plain, OnlyWithoutCtrlAltWin) {
 }
 
 TEST(ModifierKey, AloneNeverAShortcut) {
-  for (uint32_t vk : {16u, 17u, 18u, 91u, 92u, 160u, 161u, 162u, 163u, 164u, 165u}) EXPECT_TRUE(IsModifierKey(vk)) << vk;
+  for (uint32_t vk : {16u, 17u, 18u, 91u, 92u, 160u, 161u, 162u, 163u, 164u, 165u})
+    EXPECT_TRUE(IsModifierKey(vk)) << vk;
   for (uint32_t vk : {15u, 19u, 90u, 93u, 159u, 166u, 'A' + 0u}) EXPECT_FALSE(IsModifierKey(vk)) << vk;
 }
 

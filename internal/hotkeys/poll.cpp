@@ -4,8 +4,7 @@ namespace bd::hotkeys {
 
 std::optional<bool> PlainPoll::Sync(const PolledKeys& k, bool mapOpen) {
   const bool should = mapOpen || IsPlain(k.vistrel) || IsPlain(k.map) || IsPlain(k.market) || IsPlain(k.exp) ||
-                      IsPlain(k.shades) || IsPlain(k.news) || (!k.questsOff && IsPlain(k.quests)) ||
-                      IsPlain(k.hideUi);
+                      IsPlain(k.shades) || IsPlain(k.news) || (!k.questsOff && IsPlain(k.quests)) || IsPlain(k.hideUi);
   if (should == running_) return std::nullopt;
   running_ = should;
   return should;

@@ -9,7 +9,9 @@ namespace {
 
 class PollTest : public ::testing::Test {
  protected:
-  PollResult Turn() { return poll_.Poll(keys_, facts_, [this](uint32_t vk) { return down_.contains(vk); }); }
+  PollResult Turn() {
+    return poll_.Poll(keys_, facts_, [this](uint32_t vk) { return down_.contains(vk); });
+  }
 
   PlainPoll poll_;
   PolledKeys keys_;
@@ -64,9 +66,14 @@ TEST_F(PollTest, APressFiresOnceOnlyWithTheGameInFront) {
 }
 
 TEST_F(PollTest, OrderAndOwnConditions) {
-  keys_ = {.shades = {kModShift, 'S'}, .quests = {kModShift, 'Q'}, .hideUi = {kModShift, 'H'},
-           .news = {kModShift, 'N'}, .exp = {kModShift, 'E'}, .market = {kModShift, 'M'},
-           .vistrel = {kModShift, 'V'}, .map = {kModShift, 'W'}};
+  keys_ = {.shades = {kModShift, 'S'},
+           .quests = {kModShift, 'Q'},
+           .hideUi = {kModShift, 'H'},
+           .news = {kModShift, 'N'},
+           .exp = {kModShift, 'E'},
+           .market = {kModShift, 'M'},
+           .vistrel = {kModShift, 'V'},
+           .map = {kModShift, 'W'}};
   down_ = {16, 'S', 'Q', 'H', 'N', 'E', 'M', 'V', 'W'};
   EXPECT_EQ(Turn().ids, (std::vector<uint64_t>{6, 9, 10, 7, 5, 4, 1, 2}));
 

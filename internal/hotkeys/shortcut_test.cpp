@@ -24,7 +24,8 @@ TEST(Judge, KeysDuringACapture) {
       {{kModShift, 27}, CaptureStep::kRefused, "Esc cancels the choice: choose another key."},
       {{kModCtrl | kModShift, 27}, CaptureStep::kRefused, "Ctrl+Shift+Esc belongs to Windows: choose another."},
       {{kModWin, 'K'}, CaptureStep::kRefused, "Use Ctrl, Alt or Shift, not Win: choose again."},
-      {{kModCtrl | kModAlt | kModShift, 'K'}, CaptureStep::kRefused,
+      {{kModCtrl | kModAlt | kModShift, 'K'},
+       CaptureStep::kRefused,
        "At most two of Ctrl, Alt and Shift: 2 or 3 keys."},
       {{kModCtrl | kModShift, 'M'}, CaptureStep::kRefused, "Ctrl+Shift+M is the world map's shortcut: choose another."},
       {{kModAlt, 'P'}, CaptureStep::kRefused, "Alt+P is the Market's shortcut: choose another."},
@@ -43,9 +44,7 @@ TEST(Judge, KeysDuringACapture) {
 class ShortcutDesk : public ::testing::Test {
  protected:
   ShortcutDesk()
-      : clockScope_(clock_),
-        platformScope_(sim_),
-        captures_([this](Owner o) {
+      : clockScope_(clock_), platformScope_(sim_), captures_([this](Owner o) {
           if (o == Owner::kVistrel) shortcut_->EndCapture(Mono());
           ended_.push_back(o);
         }) {
@@ -61,24 +60,31 @@ class ShortcutDesk : public ::testing::Test {
     registrar_->SetFront(true);
     hold_ = std::make_unique<Hold>(Hold::Actions{.toggle = [this] { ++toggles_; }},
                                    [this](uint32_t vk) { return sim_.Input().AsyncKeyState(vk); });
-    shortcut_ = std::make_unique<VistrelShortcut>(
-        VistrelShortcut::Actions{
-            .settings = [this] { return settings_; },
-            .keys =
-                [this] {
-                  OwnerKeys k = others_;
-                  k[Owner::kVistrel] = settings_.key;
-                  return k;
-                },
-            .store = [this](Hotkey k) { settings_.key = k; ++saves_; },
-            .storeHold = [this](bool on) { settings_.hold = on; ++saves_; },
-            .redraw = [] {},
-            .takeKeyboard = [] {},
-            .giveBack = [this] { ++givenBack_; },
-            .syncPlainPoll = [this] { ++pollSyncs_; },
-            .warn = [this](std::string_view w) { warnings_.emplace_back(w); },
-        },
-        *registrar_, *hold_, captures_);
+    shortcut_ = std::make_unique<VistrelShortcut>(VistrelShortcut::Actions{
+                                                      .settings = [this] { return settings_; },
+                                                      .keys =
+                                                          [this] {
+                                                            OwnerKeys k = others_;
+                                                            k[Owner::kVistrel] = settings_.key;
+                                                            return k;
+                                                          },
+                                                      .store =
+                                                          [this](Hotkey k) {
+                                                            settings_.key = k;
+                                                            ++saves_;
+                                                          },
+                                                      .storeHold =
+                                                          [this](bool on) {
+                                                            settings_.hold = on;
+                                                            ++saves_;
+                                                          },
+                                                      .redraw = [] {},
+                                                      .takeKeyboard = [] {},
+                                                      .giveBack = [this] { ++givenBack_; },
+                                                      .syncPlainPoll = [this] { ++pollSyncs_; },
+                                                      .warn = [this](std::string_view w) { warnings_.emplace_back(w); },
+                                                  },
+                                                  *registrar_, *hold_, captures_);
   }
   void Pump() {
     while (auto m = sim_.Windows().Peek()) sim_.Windows().Dispatch(*m);
