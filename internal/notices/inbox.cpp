@@ -1,6 +1,7 @@
 #include "notices/inbox.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace bd::notices {
@@ -29,6 +30,16 @@ uint8_t WindowAlpha(uint8_t fade, bool translucent, bool solidText, int opacityP
   int g = 255;
   if (translucent && !solidText) g = std::clamp(opacityPercent, 20, 100) * 255 / 100;
   return static_cast<uint8_t>(g * fade / 255);
+}
+
+Placement PlaceInbox(const InboxAnchors& anchors, std::string_view bellDir, double scale, int n, ScreenRect work) {
+  ScreenRect a = anchors.iconBell ? *anchors.iconBell : anchors.bellButton ? *anchors.bellButton : anchors.widget;
+  if (a.left > a.right) std::swap(a.left, a.right);
+  if (a.top > a.bottom) std::swap(a.top, a.bottom);
+  const bool known = bellDir == "left" || bellDir == "right" || bellDir == "up" || bellDir == "down";
+  const int w = static_cast<int>(kInboxWidth * scale);
+  const int h = static_cast<int>(InboxHeight(n) * scale);
+  return InboxPlace(a, w, h, known ? bellDir : std::string_view(), static_cast<int>(6 * scale), work);
 }
 
 void Inbox::Open(bool buttonDown) {

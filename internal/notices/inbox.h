@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -40,6 +41,21 @@ SlideFrame SlideAt(std::chrono::nanoseconds elapsed, bool closing, gfx::Point st
 // scaled by the opacity setting (20..100 %) while the look is translucent
 // without solid text.
 uint8_t WindowAlpha(uint8_t fade, bool translucent, bool solidText, int opacityPercent);
+
+// InboxAnchors are the rectangles the inbox can open beside, in screen
+// pixels: the icon bar's bell when the bar shows it, else the floating bell
+// when it is shown, else the control widget.
+struct InboxAnchors {
+  std::optional<ScreenRect> iconBell{};
+  std::optional<ScreenRect> bellButton{};
+  ScreenRect widget{};
+};
+
+// PlaceInbox places the inbox for n notices at scale beside the first
+// anchor there is, on the side bellDir asks for (a value other than the
+// four sides counts as empty, which means left), 6 logical pixels away and
+// inside the work area around the anchor.
+Placement PlaceInbox(const InboxAnchors& anchors, std::string_view bellDir, double scale, int n, ScreenRect work);
 
 // InboxHost is what the inbox reaches outside itself; an empty slot is skipped.
 struct InboxHost {

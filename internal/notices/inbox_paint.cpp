@@ -92,7 +92,11 @@ void PaintInbox(const gfx::Dc& dc, const InboxView& v) {
   } else if (n > kMaxRows) {
     note = "The wheel scrolls the list.";
   }
-  if (!note.empty()) dc.Text(note, l.note, colour, Font::kSmall);
+  if (note.empty()) return;
+  // The longer notes (the empty list's, a translated warning) would be cut
+  // in the small font: they step down to the tiny one rather than lose words.
+  const Font font = dc.TextWidth(note, Font::kSmall) <= dc.Device(l.note.w) ? Font::kSmall : Font::kTiny;
+  dc.Text(note, l.note, colour, font);
 }
 
 }  // namespace bd::notices

@@ -78,6 +78,39 @@ TEST(InboxSlide, WindowAlphaFollowsTranslucency) {
   EXPECT_EQ(WindowAlpha(0, false, false, 100), 0);
 }
 
+TEST(InboxPlacement, FirstAnchorThereIsAtTheInboxScale) {
+  const ScreenRect work{0, 0, 1920, 1040};
+  const ScreenRect bar{1500, 100, 1540, 140};
+  const ScreenRect bell{1000, 500, 1040, 540};
+  const ScreenRect widget{600, 300, 1200, 800};
+  struct Case {
+    const char* name;
+    InboxAnchors anchors;
+    std::string dir;
+    double scale;
+    int n;
+    Placement want;
+  };
+  const std::vector<Case> cases = {
+      {"icon bar's bell first", {bar, bell, widget}, "", 1.0, 2, {1154, 100, "left"}},
+      {"then the floating bell", {std::nullopt, bell, widget}, "", 1.0, 2, {654, 500, "left"}},
+      {"then the widget", {std::nullopt, std::nullopt, widget}, "right", 1.0, 2, {1206, 300, "right"}},
+      {"an unknown side counts as left", {std::nullopt, bell, widget}, "north", 1.0, 2, {654, 500, "left"}},
+      // 340 × 1.5 = 510 wide, gap 9; 248 × 1.5 = 372 high under a down anchor.
+      {"scaled", {std::nullopt, bell, widget}, "down", 1.5, 3, {765, 549, "down"}},
+      {"a flipped rectangle is normalised",
+       {std::nullopt, ScreenRect{1040, 540, 1000, 500}, widget},
+       "",
+       1.0,
+       2,
+       {654, 500, "left"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PlaceInbox(c.anchors, c.dir, c.scale, c.n, work), c.want);
+  }
+}
+
 TEST(Inbox, OpenAsksForTheListWithFreshState) {
   Recorder r;
   Inbox inbox(r.Host());
