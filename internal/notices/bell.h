@@ -50,7 +50,9 @@ class BellController {
   // without its interface); start runs a named one-shot task.
   BellController(ClientFn client, SinkFn sink, StartFn start);
 
-  // Bell returns at once after starting the "bell" task for op.
+  // Bell returns at once after starting the "bell" task for op. The task
+  // reaches the controller, so its owner waits for the started tasks (the
+  // controller's task set) before the controller goes away.
   void Bell(const BellOp& op);
 
   // Last is the last list the server answered.

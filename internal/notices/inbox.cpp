@@ -32,6 +32,49 @@ uint8_t WindowAlpha(uint8_t fade, bool translucent, bool solidText, int opacityP
   return static_cast<uint8_t>(g * fade / 255);
 }
 
+gfx::Point InboxMotion::Show(MonoTime now, bool animationsOn, gfx::Point offset) {
+  if (shown_) return {};
+  shown_ = true;
+  if (!animationsOn) {
+    fade_ = 255;
+    return {};
+  }
+  animating_ = true;
+  closing_ = false;
+  start_ = now;
+  offset_ = offset;
+  fade_ = 0;
+  return offset;
+}
+
+bool InboxMotion::Close(MonoTime now, bool animationsOn, bool gameAway) {
+  if (!shown_) return false;
+  if (!animationsOn || gameAway) {
+    End(false);
+    return false;
+  }
+  animating_ = true;
+  closing_ = true;
+  start_ = now;
+  return true;
+}
+
+SlideFrame InboxMotion::Step(MonoTime now) {
+  if (!animating_) return {.offset = {}, .fade = fade_, .done = true};
+  SlideFrame f = SlideAt(now - start_, closing_, offset_);
+  fade_ = f.fade;
+  if (f.done) End(!closing_);
+  return f;
+}
+
+void InboxMotion::End(bool open) {
+  const bool closed = closing_ || !open;
+  animating_ = false;
+  closing_ = false;
+  fade_ = 255;
+  if (closed) shown_ = false;
+}
+
 Placement PlaceInbox(const InboxAnchors& anchors, std::string_view bellDir, double scale, int n, ScreenRect work) {
   ScreenRect a = anchors.iconBell ? *anchors.iconBell : anchors.bellButton ? *anchors.bellButton : anchors.widget;
   if (a.left > a.right) std::swap(a.left, a.right);

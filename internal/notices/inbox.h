@@ -37,6 +37,39 @@ struct SlideFrame {
 };
 SlideFrame SlideAt(std::chrono::nanoseconds elapsed, bool closing, gfx::Point start);
 
+// InboxMotion is the inbox window's slide state: closed (hidden), opening,
+// open, closing, closed again. Opening while a closing slide runs ends that
+// slide first; closing during the opening slide turns it into a closing one
+// from the start.
+class InboxMotion {
+ public:
+  bool Shown() const { return shown_; }
+  bool Animating() const { return animating_; }
+  bool Closing() const { return closing_; }
+  uint8_t Fade() const { return fade_; }
+
+  // Show is called when the window is about to be shown at its place: with
+  // animations on it starts an opening slide from offset. Answers the
+  // offset to show the window at first.
+  gfx::Point Show(MonoTime now, bool animationsOn, gfx::Point offset);
+  // Close starts the closing slide of a shown window, or hides it at once
+  // when animations are off or the game is away. Answers whether a slide runs.
+  bool Close(MonoTime now, bool animationsOn, bool gameAway);
+  // Step is one timer tick of a running slide; the slide ends once its time
+  // is up (a closing one hides the window).
+  SlideFrame Step(MonoTime now);
+  // End finishes a slide at once; the window stays shown only while open.
+  void End(bool open);
+
+ private:
+  bool shown_ = false;
+  bool animating_ = false;
+  bool closing_ = false;
+  uint8_t fade_ = 255;
+  MonoTime start_{};
+  gfx::Point offset_{};
+};
+
 // WindowAlpha is the window's constant opacity for a fade: the fade itself,
 // scaled by the opacity setting (20..100 %) while the look is translucent
 // without solid text.

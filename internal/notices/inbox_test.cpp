@@ -69,6 +69,55 @@ TEST(InboxSlide, EaseOutCubicOver160ms) {
   }
 }
 
+TEST(InboxMotion, OpensSlidesAndCloses) {
+  const MonoTime t0{};
+  InboxMotion m;
+  EXPECT_EQ(m.Show(t0, true, {18, 0}), (gfx::Point{18, 0}));
+  EXPECT_TRUE(m.Shown());
+  EXPECT_TRUE(m.Animating());
+  EXPECT_EQ(m.Fade(), 0);
+  EXPECT_EQ(m.Step(t0 + 80ms).offset, (gfx::Point{2, 0}));
+  EXPECT_TRUE(m.Step(t0 + 160ms).done);
+  EXPECT_FALSE(m.Animating());
+  EXPECT_TRUE(m.Shown());
+  EXPECT_EQ(m.Fade(), 255);
+
+  EXPECT_TRUE(m.Close(t0 + 1s, true, false));
+  EXPECT_EQ(m.Step(t0 + 1s + 80ms).offset, (gfx::Point{15, 0}));
+  EXPECT_TRUE(m.Shown());
+  EXPECT_TRUE(m.Step(t0 + 1s + 160ms).done);
+  EXPECT_FALSE(m.Shown());  // hidden after the closing slide
+}
+
+TEST(InboxMotion, InterruptionsAndNoAnimations) {
+  const MonoTime t0{};
+  InboxMotion m;
+  m.Show(t0, true, {0, 18});
+  m.Step(t0 + 40ms);
+  // Closing during the opening slide: a closing slide from the start.
+  EXPECT_TRUE(m.Close(t0 + 50ms, true, false));
+  EXPECT_TRUE(m.Closing());
+  EXPECT_EQ(m.Step(t0 + 50ms).fade, 255);
+  // Opening again during the closing slide ends it at once (hidden) and a
+  // new opening slide starts.
+  m.End(true);
+  EXPECT_FALSE(m.Shown());
+  EXPECT_EQ(m.Show(t0 + 60ms, true, {0, 18}), (gfx::Point{0, 18}));
+  EXPECT_FALSE(m.Closing());
+
+  InboxMotion still;
+  EXPECT_EQ(still.Show(t0, false, {18, 0}), (gfx::Point{}));
+  EXPECT_FALSE(still.Animating());
+  EXPECT_EQ(still.Fade(), 255);
+  EXPECT_FALSE(still.Close(t0, false, false));
+  EXPECT_FALSE(still.Shown());
+
+  InboxMotion away;
+  away.Show(t0, true, {18, 0});
+  EXPECT_FALSE(away.Close(t0 + 10ms, true, /*gameAway=*/true));
+  EXPECT_FALSE(away.Shown());
+}
+
 TEST(InboxSlide, WindowAlphaFollowsTranslucency) {
   EXPECT_EQ(WindowAlpha(255, false, false, 50), 255);
   EXPECT_EQ(WindowAlpha(255, true, false, 50), 127);
