@@ -7,7 +7,8 @@
 //   uishot [-o folder]   (default testdata/ui) writes toolkit-1x.png,
 //                         toolkit-1.5x.png and toolkit-2x.png, and the
 //                         control widget's landing-dark.png, landing-light.png,
-//                         tooltip-en.png and tooltip-ar.png
+//                         tooltip-en.png and tooltip-ar.png, and the
+//                         notifications' notices-*.png
 #include <cairo.h>
 
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
 #include "shots.h"
+#include "notices_shots.h"
 #include "widget_shots.h"
 
 namespace {
@@ -190,5 +192,6 @@ int main(int argc, char** argv) {
   }
   failed |= bd::uishot::MoreShots(folder);
   failed |= WidgetShots(folder);
+  failed |= NoticesShots(folder);
   return failed;
 }

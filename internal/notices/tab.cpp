@@ -1,0 +1,180 @@
+#include "notices/tab.h"
+
+#include <algorithm>
+#include <array>
+
+#include "i18n/i18n.h"
+#include "ui/controls.h"
+
+namespace bd::notices {
+
+using gfx::Rect;
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kShakeValues = {"", "arrive", "every"};
+constexpr std::array<std::string_view, 3> kShakeLabels = {"None", "On arrival", "Every"};
+constexpr std::array<std::string_view, 5> kDirValues = {"", "left", "right", "up", "down"};
+constexpr std::array<std::string_view, 5> kDirLabels = {"Auto", "Left", "Right", "Up", "Down"};
+constexpr int kShakeRowWidth = 300;
+constexpr int kDirRowWidth = 292;
+constexpr int kShakeMin = 5;
+constexpr int kShakeMax = 600;
+
+}  // namespace
+
+std::vector<Rect> SegmentRow(int k, int width, int y, int height) {
+  std::vector<Rect> out;
+  const int w = width / k;
+  for (int i = 0; i < k; i++) out.push_back({78 + i * (w + 4), y, w, height});
+  return out;
+}
+
+void NoticesTabLayout(TabControls& c) {
+  c[kBellSound] = {14, 160, 372, 24};
+  c[kBellMute] = {14, 186, 372, 24};
+  c[kBellGlow] = {14, 212, 372, 24};
+  const auto shake = SegmentRow(3, kShakeRowWidth, 240, 26);
+  for (int i = 0; i < 3; i++) c[kShakeFirst + i] = shake[static_cast<size_t>(i)];
+  // The interval buttons stand at the two ends of "Every", one row lower.
+  const int seg = kShakeRowWidth / 3;
+  c[kShakeLess] = {2 * seg + 86, 272, 26, 26};
+  c[kShakeMore] = {3 * seg + 60, 272, 26, 26};
+  c[kInboxSmaller] = {274, 306, 28, 26};
+  c[kInboxLarger] = {358, 306, 28, 26};
+  const auto dir = SegmentRow(5, kDirRowWidth, 336, 26);
+  for (int i = 0; i < 5; i++) c[kDirFirst + i] = dir[static_cast<size_t>(i)];
+  c[kBellButton] = {14, 368, 372, 24};
+  c[kBellPin] = {38, 396, 348, 24};
+  c[kBellSizeSlider] = {110, 424, 224, 24};
+  c[kInboxToggle] = {14, 452, 230, 28};
+}
+
+std::string BellShakeNow(const settingsfile::Settings& s) {
+  return std::ranges::find(kShakeValues, s.bellShake) != kShakeValues.end() ? s.bellShake : std::string();
+}
+
+int BellShakeSecNow(const settingsfile::Settings& s) {
+  if (s.bellShakeSec <= 0) return 30;
+  return static_cast<int>(std::clamp<int64_t>(s.bellShakeSec, kShakeMin, kShakeMax));
+}
+
+int BellSizeNow(const settingsfile::Settings& s) {
+  return std::ranges::find(settingsfile::kSizeSteps, s.bellSize) != std::end(settingsfile::kSizeSteps)
+             ? static_cast<int>(s.bellSize)
+             : 100;
+}
+
+std::string BellDirNow(const settingsfile::Settings& s) {
+  return std::ranges::find(kDirValues, s.bellDir) != kDirValues.end() ? s.bellDir : std::string();
+}
+
+void DrawNoticesSection(const gfx::Dc& dc, const TabControls& c, const settingsfile::Settings& s, const TabLook& look) {
+  const gfx::Theme& t = dc.theme();
+  const auto at = [&](int id) {
+    auto it = c.find(id);
+    return it == c.end() ? Rect{} : it->second;
+  };
+  const auto hot = [&](int id) { return look.hover == id; };
+
+  ui::Checkbox(dc, at(kBellSound), "Bell sound", !s.bellSoundOff, false, hot(kBellSound));
+  ui::Checkbox(dc, at(kBellMute), "Mute notifications", s.bellMute, false, hot(kBellMute));
+  ui::Checkbox(dc, at(kBellGlow), "Unread glow", s.bellGlowUnread, false, hot(kBellGlow));
+
+  dc.Text("Shake", {14, 240, 58, 26}, t[gfx::kText], gfx::Font::kBody);
+  const std::string mode = BellShakeNow(s);
+  for (int i = 0; i < 3; i++) {
+    ui::Segment(dc, at(kShakeFirst + i), kShakeLabels[static_cast<size_t>(i)],
+                mode == kShakeValues[static_cast<size_t>(i)], hot(kShakeFirst + i));
+  }
+  const int n = BellShakeSecNow(s);
+  const bool every = mode == "every";
+  const gfx::Colour ink = every ? t[gfx::kText] : t[gfx::kDim];
+  dc.Text("every", {78, 272, 202, 26}, ink, gfx::Font::kSmall, gfx::kAlignRight);
+  ui::Button(dc, at(kShakeLess), "−", false, !every || n == kShakeMin, hot(kShakeLess));
+  dc.Text(i18n::F("{n} s", {"n", std::to_string(n)}), {312, 272, 48, 26}, ink, gfx::Font::kSmall, gfx::kAlignCenter);
+  ui::Button(dc, at(kShakeMore), "+", false, !every || n == kShakeMax, hot(kShakeMore));
+
+  ui::SizeStepper(dc, at(kInboxSmaller), at(kInboxLarger), kInboxWindowKind, "Window size", false, s,
+                  hot(kInboxSmaller), hot(kInboxLarger));
+
+  dc.Text("Opens", {14, 336, 58, 26}, t[gfx::kText], gfx::Font::kBody);
+  const std::string dir = BellDirNow(s);
+  for (int i = 0; i < 5; i++) {
+    ui::Segment(dc, at(kDirFirst + i), kDirLabels[static_cast<size_t>(i)], dir == kDirValues[static_cast<size_t>(i)],
+                hot(kDirFirst + i));
+  }
+
+  ui::ToggleRow(dc, at(kBellButton), "Button", !s.bellOff, hot(kBellButton));
+  ui::Checkbox(dc, at(kBellPin), "Pin", s.bellPin, false, hot(kBellPin));
+  ui::StepSlider(dc, at(kBellSizeSlider), "Button size", BellSizeNow(s), s.bellOff);
+
+  // The coloured button: panel fill (hover fill while hovered), border and
+  // label in orange.
+  const Rect b = at(kInboxToggle);
+  const gfx::Colour orange = t[gfx::kOrange];
+  dc.Fill(b, hot(kInboxToggle) ? t[gfx::kHover] : t[gfx::kPanel], 8, orange);
+  dc.Text(look.inboxOpen ? "Close the notifications" : "Open the notifications", b, orange, gfx::Font::kBody,
+          gfx::kAlignCenter);
+}
+
+TabEffects ClickNotices(int control, settingsfile::Settings& s) {
+  TabEffects e;
+  e.handled = true;
+  if (control >= kDirFirst && control < kDirFirst + 5) {
+    s.bellDir = std::string(kDirValues[static_cast<size_t>(control - kDirFirst)]);
+    e.save = e.syncInbox = true;
+    return e;
+  }
+  if (control >= kShakeFirst && control < kShakeFirst + 3) {
+    s.bellShake = std::string(kShakeValues[static_cast<size_t>(control - kShakeFirst)]);
+    if (!s.bellShake.empty() && !s.bellMute) {
+      e.sampleShake = true;
+      e.nextShakeIn = BellShakeSecNow(s);
+    }
+    e.save = e.syncBell = true;
+    return e;
+  }
+  switch (control) {
+    case kBellButton:
+      s.bellOff = !s.bellOff;
+      e.save = e.syncBell = true;
+      return e;
+    case kBellPin:
+      s.bellPin = !s.bellPin;
+      e.save = e.syncBell = true;
+      return e;
+    case kBellSound:
+      s.bellSoundOff = !s.bellSoundOff;
+      e.save = true;
+      e.playSample = !s.bellSoundOff;
+      return e;
+    case kInboxToggle:
+      e.toggleInbox = true;
+      return e;
+    case kBellMute:
+      s.bellMute = !s.bellMute;
+      e.save = e.syncBell = e.syncInbox = true;
+      return e;
+    case kBellGlow:
+      s.bellGlowUnread = !s.bellGlowUnread;
+      e.save = e.syncBell = e.syncInbox = true;
+      return e;
+    case kShakeLess:
+    case kShakeMore: {
+      // A button drawn disabled does nothing: the interval only matters in
+      // "every" mode, and at its bounds there is nothing to step.
+      const int now = BellShakeSecNow(s);
+      const int n = std::clamp(now + (control == kShakeLess ? -5 : 5), kShakeMin, kShakeMax);
+      if (BellShakeNow(s) != "every" || n == now) return e;
+      s.bellShakeSec = n;
+      e.nextShakeIn = n;
+      e.save = e.syncBell = true;
+      return e;
+    }
+    default:
+      return {};
+  }
+}
+
+}  // namespace bd::notices

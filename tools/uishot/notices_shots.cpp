@@ -1,0 +1,114 @@
+#include "notices_shots.h"
+
+#include <cstdio>
+#include <set>
+
+#include "base/clock.h"
+#include "gfx/canvas.h"
+#include "gfx/dc.h"
+#include "gfx/painter.h"
+#include "gfx/palette.h"
+#include "notices/inbox_paint.h"
+#include "notices/tab.h"
+#include "settingsfile/settings.h"
+
+namespace {
+
+using namespace bd;
+using namespace bd::gfx;
+
+constexpr double kScale = 1.5;
+
+int Write(const Canvas& canvas, const std::filesystem::path& out) {
+  auto written = canvas.WritePng(out);
+  if (!written) {
+    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
+    return 1;
+  }
+  std::printf("uishot: %s\n", out.string().c_str());
+  return 0;
+}
+
+// A fixed moment, so the ages in the picture never change.
+const WallTime kNow = FromUnixMillis(1'800'000'000'000);
+
+int64_t Ago(int64_t seconds) { return UnixMillis(kNow) - seconds * 1000; }
+
+notices::BellInfo Sample() {
+  using notices::Notice;
+  notices::BellInfo b;
+  b.items = {
+      Notice{.id = 11,
+             .kind = "map-share",
+             .title = "Ann shared a map: Ant Tunnel Park",
+             .text = "\"Good spot for level 30s\"",
+             .mapId = "105050100",
+             .from = "Ann",
+             .at = Ago(40)},
+      Notice{.id = 12,
+             .kind = "quest-share",
+             .title = "Bo shared a quest",
+             .text = "The Lost Mushroom Cap",
+             .questId = "3141",
+             .at = Ago(25 * 60)},
+      Notice{.id = 13,
+             .kind = "server",
+             .title = "Server maintenance tonight at 22:00",
+             .at = Ago(5 * 3600),
+             .readAt = Ago(3600)},
+      Notice{.id = 14,
+             .kind = "map-share",
+             .title = "Cy shared a map with a very long name that will not fit",
+             .mapId = "100000000",
+             .at = Ago(3 * 86400),
+             .readAt = Ago(86400)},
+  };
+  b.unread = 2;
+  b.loaded = true;
+  return b;
+}
+
+int Inbox(bool light, const notices::BellInfo& info, const std::set<int64_t>& sel, notices::InboxHit hover,
+          const std::filesystem::path& out) {
+  auto painter = Painter::New(kScale);
+  const int n = static_cast<int>(info.items.size());
+  Canvas canvas(Round(notices::kInboxWidth * kScale), Round(notices::InboxHeight(n) * kScale));
+  const Dc dc(canvas, *painter, ThemeOf(light));
+  notices::PaintInbox(dc, {.info = &info, .first = 0, .selected = &sel, .hover = hover, .muted = false, .now = kNow});
+  return Write(canvas, out);
+}
+
+int Tab(const std::filesystem::path& out) {
+  auto painter = Painter::New(kScale);
+  const Theme& t = ThemeOf(false);
+  Canvas canvas(Round(400 * kScale), Round(500 * kScale));
+  const Dc dc(canvas, *painter, t);
+  dc.Fill({0, 0, 400, 500}, t[kBg], 16, t[kLine]);
+  dc.Text("Notices", {14, 120, 372, 30}, t[kAccent], Font::kTitle);
+  settingsfile::Settings s;
+  s.bellShake = "every";
+  s.bellShakeSec = 45;
+  s.bellDir = "right";
+  s.bellGlowUnread = true;
+  s.bellSize = 125;
+  notices::TabControls c;
+  notices::NoticesTabLayout(c);
+  notices::DrawNoticesSection(dc, c, s, {.hover = notices::kInboxToggle, .inboxOpen = false});
+  return Write(canvas, out);
+}
+
+}  // namespace
+
+int NoticesShots(const std::filesystem::path& folder) {
+  int failed = 0;
+  const auto sample = Sample();
+  failed |= Inbox(false, sample, {12}, {notices::HitKind::kRowBody, 0}, folder / "notices-inbox-dark.png");
+  failed |= Inbox(true, sample, {}, {}, folder / "notices-inbox-light.png");
+  notices::BellInfo empty{.loaded = true};
+  failed |= Inbox(false, empty, {}, {}, folder / "notices-inbox-empty.png");
+  auto failedList = sample;
+  failedList.note = "Notifications could not be reached: try again in a moment.";
+  failed |= Inbox(false, failedList, {}, {}, folder / "notices-inbox-failed.png");
+  failed |= Tab(folder / "notices-tab.png");
+  return failed;
+}
