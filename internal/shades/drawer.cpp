@@ -32,12 +32,17 @@ img::Rect DrawerRect(img::Rect button, std::string_view slide, bool left, double
   return img::Rect::XYWH(x + w, y + h / 2 - t / 2, l, t);
 }
 
+Track DrawerTrack(int w, int h, std::string_view slide, bool left) {
+  if (slide == "up") return {h - 18, 28};
+  if (slide == "down") return {18, h - 28};
+  if (left) return {w - 18, 52};
+  return {18, w - 52};
+}
+
 gfx::Point DrawerKnob(int w, int h, std::string_view slide, bool left, int64_t darkness) {
-  double f = Fraction(darkness);
-  if (slide == "up") return {w / 2, h - 18 - static_cast<int>(f * (h - 36))};
-  if (slide == "down") return {w / 2, 18 + static_cast<int>(f * (h - 36))};
-  if (left) return {w - 18 - static_cast<int>(f * (w - 70)), h / 2};
-  return {18 + static_cast<int>(f * (w - 70)), h / 2};
+  Track t = DrawerTrack(w, h, slide, left);
+  int at = t.start + static_cast<int>(Fraction(darkness) * (t.end - t.start));
+  return Vertical(slide) ? gfx::Point{w / 2, at} : gfx::Point{at, h / 2};
 }
 
 void DrawDrawer(const gfx::Dc& dc, int w, int h, std::string_view slide, bool left, int64_t darkness) {
@@ -45,9 +50,11 @@ void DrawDrawer(const gfx::Dc& dc, int w, int h, std::string_view slide, bool le
   dc.Fill({0, 0, w, h}, t[gfx::kPanel], 10, t[gfx::kLine]);
   auto knob = DrawerKnob(w, h, slide, left, darkness);
   std::string percent = std::to_string(Darkness(darkness)) + "%";
+  Track track = DrawerTrack(w, h, slide, left);
+  int low = std::min(track.start, track.end), high = std::max(track.start, track.end);
   if (Vertical(slide)) {
-    dc.Fill({w / 2 - 2, 18, 4, h - 36}, t[gfx::kLine], 4, t[gfx::kLine]);
-    int start = slide == "up" ? h - 18 : 18;
+    dc.Fill({w / 2 - 2, low, 4, high - low}, t[gfx::kLine], 4, t[gfx::kLine]);
+    int start = track.start;
     int top = std::min(start, knob.y), bottom = std::max(start, knob.y);
     dc.Fill({w / 2 - 2, top, 4, bottom - top}, t[gfx::kAccent], 4, t[gfx::kAccent]);
     dc.Circle(knob.x, knob.y, 7, t[gfx::kText]);
@@ -55,9 +62,8 @@ void DrawDrawer(const gfx::Dc& dc, int w, int h, std::string_view slide, bool le
     dc.Text(percent, label, t[gfx::kDim], gfx::Font::kTiny, gfx::kAlignCenter);
     return;
   }
-  int trackX = left ? 52 : 18;
-  dc.Fill({trackX, h / 2 - 2, w - 70, 4}, t[gfx::kLine], 4, t[gfx::kLine]);
-  int start = left ? w - 18 : 18;
+  dc.Fill({low, h / 2 - 2, high - low, 4}, t[gfx::kLine], 4, t[gfx::kLine]);
+  int start = track.start;
   int from = std::min(start, knob.x), to = std::max(start, knob.x);
   dc.Fill({from, h / 2 - 2, to - from, 4}, t[gfx::kAccent], 4, t[gfx::kAccent]);
   dc.Circle(knob.x, knob.y, 7, t[gfx::kText]);
@@ -68,12 +74,12 @@ void DrawDrawer(const gfx::Dc& dc, int w, int h, std::string_view slide, bool le
 int DarknessAtPointer(img::Rect drawer, img::Point p, std::string_view slide, bool left, double scale) {
   bool vertical = Vertical(slide);
   double s = std::max(scale, 1e-6);
-  int length = static_cast<int>((vertical ? drawer.Dy() : drawer.Dx()) / s) - 36;
-  length = std::max(length, 1);
-  int along = static_cast<int>((vertical ? p.y - drawer.y0 : p.x - drawer.x0) / s) - 18;
-  double f = static_cast<double>(along) / length;
-  if ((vertical && slide == "up") || (!vertical && left)) f = 1 - f;
-  return DarknessAt(f);
+  int w = static_cast<int>(drawer.Dx() / s), h = static_cast<int>(drawer.Dy() / s);
+  Track t = DrawerTrack(w, h, slide, left);
+  int at = static_cast<int>((vertical ? p.y - drawer.y0 : p.x - drawer.x0) / s);
+  int span = t.end - t.start;
+  if (span == 0) span = 1;
+  return DarknessAt(static_cast<double>(at - t.start) / span);
 }
 
 bool DrawerWanted(const settingsfile::Settings& s, bool buttonShown, DrawerHover hover) {

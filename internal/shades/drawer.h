@@ -35,6 +35,15 @@ img::Rect DrawerRect(img::Rect button, std::string_view slide, bool left, double
 // Vertical tells whether the drawer slides up or down.
 bool Vertical(std::string_view slide);
 
+// Track is where the knob runs on the drawer, in logical pixels along its
+// length: from start (the button's end, the lightest) to end (the darkest).
+// The far end keeps clear of the percentage, so the knob never covers it.
+struct Track {
+  int start = 0;
+  int end = 0;
+};
+Track DrawerTrack(int w, int h, std::string_view slide, bool left);
+
 // DrawerKnob is the knob's centre on a drawer w × h logical pixels big.
 gfx::Point DrawerKnob(int w, int h, std::string_view slide, bool left, int64_t darkness);
 

@@ -49,9 +49,10 @@ TEST(ShadesDrawer, SlidesOutOnTheChosenSide) {
 }
 
 TEST(ShadesDrawer, PointerChoosesDarknessAwayFromTheButton) {
-  // A track of 100 logical pixels: 18 + 100 + 18.
-  Rect side = Rect::XYWH(1000, 500, 136, 44);
-  Rect upright = Rect::XYWH(1000, 500, 44, 136);
+  // Tracks of 100 logical pixels: from 18 to 118 sideways, from 128 up to
+  // 28 or from 18 down to 118.
+  Rect side = Rect::XYWH(1000, 500, 170, 44);
+  Rect upright = Rect::XYWH(1000, 500, 44, 146);
   struct Case {
     Rect drawer;
     const char* slide;
@@ -65,25 +66,37 @@ TEST(ShadesDrawer, PointerChoosesDarknessAwayFromTheButton) {
            {side, "", false, {1043, 520}, 45},   // a quarter along: 12.5 + 2.5
            {side, "", false, {900, 520}, 30},    // beyond the ends: clamped
            {side, "", false, {1300, 520}, 80},
-           {side, "", true, {1018, 520}, 80},    // opening left: the far end is on the left
-           {side, "", true, {1118, 520}, 30},
-           {upright, "up", false, {1020, 518}, 80},  // up: darker upwards
-           {upright, "up", false, {1020, 618}, 30},
+           {side, "", true, {1052, 520}, 80},    // opening left: the far end is on the left
+           {side, "", true, {1152, 520}, 30},
+           {upright, "up", false, {1020, 528}, 80},  // up: darker upwards
+           {upright, "up", false, {1020, 628}, 30},
+           {upright, "up", false, {1020, 603}, 45},
            {upright, "down", false, {1020, 618}, 80},
+           {upright, "down", false, {1020, 518}, 30},
        }) {
     EXPECT_EQ(DarknessAtPointer(c.drawer, c.p, c.slide, c.left, 1), c.want)
         << c.slide << c.left << " at " << c.p.x << "," << c.p.y;
   }
   // At scale 2 the same logical point chooses the same darkness.
-  EXPECT_EQ(DarknessAtPointer(Rect::XYWH(0, 0, 272, 88), {86, 40}, "", false, 2), 45);
+  EXPECT_EQ(DarknessAtPointer(Rect::XYWH(0, 0, 340, 88), {86, 40}, "", false, 2), 45);
 }
 
 TEST(ShadesDrawer, KnobSitsAtTheDarkness) {
   EXPECT_EQ(DrawerKnob(170, 44, "", false, 30), (gfx::Point{18, 22}));
   EXPECT_EQ(DrawerKnob(170, 44, "", false, 80), (gfx::Point{118, 22}));
   EXPECT_EQ(DrawerKnob(170, 44, "", true, 80), (gfx::Point{52, 22}));
-  EXPECT_EQ(DrawerKnob(44, 170, "up", false, 0), (gfx::Point{22, 85}));  // 55 % halfway
-  EXPECT_EQ(DrawerKnob(44, 170, "down", false, 80), (gfx::Point{22, 152}));
+  EXPECT_EQ(DrawerKnob(44, 170, "up", false, 0), (gfx::Point{22, 90}));  // 55 % halfway from 152 to 28
+  EXPECT_EQ(DrawerKnob(44, 170, "down", false, 80), (gfx::Point{22, 142}));
+  // The knob where a pointer put the darkness chooses that darkness again.
+  for (const char* slide : {"", "up", "down"}) {
+    for (bool left : {false, true}) {
+      for (int darkness = 30; darkness <= 80; darkness += 5) {
+        Rect at = Vertical(slide) ? Rect::XYWH(0, 0, 44, 170) : Rect::XYWH(0, 0, 170, 44);
+        auto k = DrawerKnob(at.Dx(), at.Dy(), slide, left, darkness);
+        EXPECT_EQ(DarknessAtPointer(at, {k.x, k.y}, slide, left, 1), darkness) << slide << left << darkness;
+      }
+    }
+  }
 }
 
 TEST(ShadesDrawer, ShowsWhileThePointerIsOnEitherWindow) {
