@@ -12,6 +12,7 @@
 #include "gfx/pictures.h"
 #include "shades/darkness.h"
 #include "shades/drawer.h"
+#include "shades/page.h"
 #include "winbuttons/winbuttons.h"
 
 namespace {
@@ -125,10 +126,30 @@ int WindowButtonsShot(const std::filesystem::path& out) {
   return Write(canvas, out);
 }
 
+// PageShot draws the Shades settings page while a new shortcut is refused.
+int PageShot(const std::filesystem::path& out) {
+  auto painter = gfx::Painter::New(kScale);
+  const gfx::Theme& t = gfx::ThemeOf(false);
+  gfx::Canvas canvas(gfx::Round(400 * kScale), gfx::Round(480 * kScale));
+  gfx::Dc dc(canvas, *painter, t);
+  dc.Fill({0, 0, 400, 480}, t[gfx::kBg], 16, t[gfx::kLine]);
+  dc.Text("Shades", {14, 120, 372, 30}, t[gfx::kText], gfx::Font::kTitle);
+  settingsfile::Settings s;
+  s.shadesOn = true;
+  s.shadesOpacity = 65;
+  s.shadesSize = 125;
+  s.shadesSlide = "up";
+  s.shadesKey = {2, 'D'};
+  shades::DrawPage(dc, s, false, "Ctrl+S is used by another program: choose another.", shades::kPageSlideDown,
+                   nullptr);
+  return Write(canvas, out);
+}
+
 }  // namespace
 
 int ShadesShots(const std::filesystem::path& folder) {
   int failed = DrawerShot(folder / "shades-drawer.png");
   failed |= WindowButtonsShot(folder / "window-buttons.png");
+  failed |= PageShot(folder / "shades-page.png");
   return failed;
 }
