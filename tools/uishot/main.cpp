@@ -26,6 +26,7 @@
 #include "i18n/i18n.h"
 #include "shots.h"
 #include "notices_shots.h"
+#include "shades_shots.h"
 #include "widget_shots.h"
 
 namespace {
@@ -193,5 +194,6 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::MoreShots(folder);
   failed |= WidgetShots(folder);
   failed |= NoticesShots(folder);
+  failed |= ShadesShots(folder);
   return failed;
 }

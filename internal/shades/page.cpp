@@ -1,0 +1,134 @@
+#include "shades/page.h"
+
+#include <algorithm>
+
+#include "applog/log.h"
+#include "gfx/palette.h"
+#include "shades/darkness.h"
+#include "shades/key.h"
+#include "ui/controls.h"
+
+namespace bd::shades {
+using settingsfile::Settings;
+
+const std::map<int, gfx::Rect>& PageLayout() {
+  static const std::map<int, gfx::Rect> layout{
+      {kPageOn, {14, 160, 372, 24}},         {kPageHowDark, {110, 192, 224, 24}},
+      {kPageButton, {14, 228, 372, 24}},     {kPagePin, {38, 258, 348, 24}},
+      {kPageButtonSize, {110, 286, 224, 24}}, {kPageOnHover, {14, 316, 372, 24}},
+      {kPageSlideSide, {154, 346, 73, 26}},  {kPageSlideUp, {231, 346, 73, 26}},
+      {kPageSlideDown, {308, 346, 73, 26}},  {kPageRight, {154, 378, 73, 26}},
+      {kPageLeft, {231, 378, 73, 26}},       {kPageShortcut, {90, 412, 258, 28}},
+      {kPageClearKey, {354, 412, 32, 28}},
+  };
+  return layout;
+}
+
+bool ApplyPageClick(int control, Settings& s) {
+  switch (control) {
+    case kPageButton: s.shadesButtonOff = !s.shadesButtonOff; return true;
+    case kPagePin: s.shadesPin = !s.shadesPin; return true;
+    case kPageOnHover: s.shadesDrawerOff = !s.shadesDrawerOff; return true;
+    case kPageSlideSide: s.shadesSlide = ""; return true;
+    case kPageSlideUp: s.shadesSlide = "up"; return true;
+    case kPageSlideDown: s.shadesSlide = "down"; return true;
+    case kPageRight: s.shadesLeft = false; return true;
+    case kPageLeft: s.shadesLeft = true; return true;
+    default: return false;
+  }
+}
+
+int DarknessOnSlider(gfx::Rect track, int x) {
+  double w = track.w < 2 ? 1 : track.w;
+  return DarknessAt((x - track.x) / w);
+}
+
+int64_t SizeOnSlider(gfx::Rect track, int x) {
+  double w = track.w < 2 ? 1 : track.w;
+  double f = std::clamp((x - track.x) / w, 0.0, 1.0);
+  int step = settingsfile::kSizeSteps[static_cast<int>(f * 6 + 0.5)];
+  return step == 100 ? 0 : step;
+}
+
+int SizeThousandths(int64_t sizeSetting) {
+  int index = 2;  // 100 %
+  for (int i = 0; i < 7; ++i) {
+    if (settingsfile::kSizeSteps[i] == sizeSetting) index = i;
+  }
+  return index * 1000 / 6;
+}
+
+Note ShortcutNote(const settingsfile::Hotkey& key, bool capturing, const std::string& note) {
+  if (!note.empty()) return {note, true};
+  if (capturing) return {"Hold Ctrl, Alt or Shift and press a key. Esc cancels.", false};
+  if (key.vk == 0) return {"Click the box, then press the keys. Esc cancels.", false};
+  if ((key.mods & (settingsfile::kModCtrl | settingsfile::kModAlt | settingsfile::kModWin)) == 0) {
+    return {KeyName(key) + " works only while the game is in front.", false};
+  }
+  return {"Puts Shades on and off, also while you play.", false};
+}
+
+bool Toggle(const std::function<void(const std::function<void(Settings&)>&)>& update,
+            const std::function<void(const std::string&)>& onUse) {
+  applog::Debugf("widget: window: Shades on or off");
+  bool on = false;
+  update([&](Settings& s) {
+    s.shadesOn = !s.shadesOn;
+    on = s.shadesOn;
+  });
+  if (on && onUse) onUse("client:shades");
+  return on;
+}
+
+namespace {
+void Slider(const gfx::Dc& dc, gfx::Rect r, const std::string& label, double value, const std::string& text,
+            bool enabled) {
+  const gfx::Theme& t = dc.theme();
+  gfx::Colour ink = enabled ? t[gfx::kText] : t[gfx::kDim];
+  int cy = r.y + r.h / 2;
+  dc.Text(label, {14, r.y, 88, r.h}, ink, gfx::Font::kBody);
+  dc.Fill({r.x, cy - 2, r.w, 4}, t[gfx::kLine], 4, t[gfx::kLine]);
+  int filled = static_cast<int>(value * r.w);
+  gfx::Colour fill = enabled ? t[gfx::kAccent] : t[gfx::kHover];
+  if (filled > 0) dc.Fill({r.x, cy - 2, filled, 4}, fill, 4, fill);
+  dc.Circle(r.x + filled, cy, 7, ink);
+  dc.Text(text, {r.x + r.w, r.y, 52, r.h}, ink, gfx::Font::kSmall, gfx::kAlignRight);
+}
+}  // namespace
+
+void DrawPage(const gfx::Dc& dc, const Settings& s, bool capturing, const std::string& note, int hot,
+              const std::function<std::string(std::string_view)>& tr) {
+  auto t = [&](std::string_view text) { return tr ? tr(text) : std::string(text); };
+  const gfx::Theme& theme = dc.theme();
+  const auto& at = PageLayout();
+  ui::ToggleRow(dc, at.at(kPageOn), t("Shades"), s.shadesOn, hot == kPageOn);
+  int darkness = Darkness(s.shadesOpacity);
+  Slider(dc, at.at(kPageHowDark), t("How dark"), Fraction(s.shadesOpacity), std::to_string(darkness) + "%", true);
+  bool button = !s.shadesButtonOff;
+  ui::ToggleRow(dc, at.at(kPageButton), t("Button"), button, hot == kPageButton);
+  ui::Checkbox(dc, at.at(kPagePin), t("Pin"), s.shadesPin, false, hot == kPagePin);
+  int step = 100;
+  for (int v : settingsfile::kSizeSteps) {
+    if (v == s.shadesSize) step = v;
+  }
+  Slider(dc, at.at(kPageButtonSize), t("Button size"), SizeThousandths(s.shadesSize) / 1000.0,
+         std::to_string(step) + "%", button);
+  ui::Checkbox(dc, at.at(kPageOnHover), t("Slider on hover"), !s.shadesDrawerOff, !button, hot == kPageOnHover);
+  dc.Text(t("Slides"), {14, 346, 132, 26}, theme[gfx::kText], gfx::Font::kBody);
+  ui::Segment(dc, at.at(kPageSlideSide), t("Side"), s.shadesSlide.empty(), hot == kPageSlideSide);
+  ui::Segment(dc, at.at(kPageSlideUp), t("Up"), s.shadesSlide == "up", hot == kPageSlideUp);
+  ui::Segment(dc, at.at(kPageSlideDown), t("Down"), s.shadesSlide == "down", hot == kPageSlideDown);
+  dc.Text(t("Side"), {14, 378, 132, 26}, theme[gfx::kText], gfx::Font::kBody);
+  ui::Segment(dc, at.at(kPageRight), t("Right"), !s.shadesLeft, hot == kPageRight);
+  ui::Segment(dc, at.at(kPageLeft), t("Left"), s.shadesLeft, hot == kPageLeft);
+  gfx::Rect box = at.at(kPageShortcut);
+  dc.Text(t("Shortcut"), {14, box.y, box.x - 22, box.h}, theme[gfx::kText], gfx::Font::kBody);
+  std::string shown = capturing ? t("Ctrl/Alt/Shift + a key…") : (s.shadesKey.vk ? KeyName(s.shadesKey) : "");
+  ui::Button(dc, box, shown, capturing, false, hot == kPageShortcut);
+  ui::Button(dc, at.at(kPageClearKey), "×", false, s.shadesKey.vk == 0, hot == kPageClearKey);
+  Note n = ShortcutNote(s.shadesKey, capturing, note);
+  std::string noteText = n.warning ? n.text : t(n.text);
+  dc.Text(noteText, {14, 444, 372, 20}, n.warning ? theme[gfx::kWarn] : theme[gfx::kDim], gfx::Font::kSmall);
+}
+
+}  // namespace bd::shades
