@@ -115,6 +115,18 @@ void PaintMuteMark(gfx::Pixels& bgra, int w, int h, int pad) {
   }
 }
 
+int BellSide(double f) { return static_cast<int>(60 * f); }
+int BellPad(double f) { return static_cast<int>(7 * f); }
+
+gfx::Pixels BellPixels(int unread, bool mute, const gfx::GlowSpec& glow, double f) {
+  auto picture = gfx::HeaderPicture(unread > 0 ? "menu_bell_alert" : "menu_bell");
+  const int side = BellSide(f);
+  if (!picture || side < 1) return {};
+  gfx::Pixels px = gfx::GlowPicture(picture.get(), side, side, BellPad(f), false, glow);
+  if (mute) PaintMuteMark(px, side, side, BellPad(f));
+  return px;
+}
+
 std::string_view BellSound() { return res::Open("sounds/bell.wav").value_or(std::string_view{}); }
 
 void PlayBell(platform::Platform& p) {

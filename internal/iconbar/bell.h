@@ -57,6 +57,15 @@ double UnreadPulse(Nanos pulseTime);
 // w × h premultiplied picture inside pad.
 void PaintMuteMark(gfx::Pixels& bgra, int w, int h, int pad);
 
+// BellSide is the bell window's side in pixels at f = BellSizeNow × widget
+// scale / 100; BellPad the room left around the picture for the glow.
+int BellSide(double f);
+int BellPad(double f);
+// BellPixels is the bell's picture (the alert picture while notices are
+// unread) in its glow, with the mute mark when muted: premultiplied, BellSide
+// square; empty when the picture is missing.
+gfx::Pixels BellPixels(int unread, bool mute, const gfx::GlowSpec& glow, double f);
+
 // BellSound is the embedded bell sound (a WAV file); empty when missing.
 std::string_view BellSound();
 // PlayBell starts the bell sound and returns at once; a sound that cannot be
