@@ -24,9 +24,9 @@ inline constexpr Nanos kShake = std::chrono::milliseconds(600);
 inline constexpr Nanos kAnimationTick = std::chrono::milliseconds(60);
 
 // The effective bell settings.
-int64_t BellSizeNow(const settingsfile::Settings& s);        // 50..200 in steps of 25, else 100
-std::string BellShakeNow(const settingsfile::Settings& s);   // "", "arrive" or "every"
-int64_t BellShakeSecNow(const settingsfile::Settings& s);    // 30 for 0 or less, else 5..600
+int64_t BellSizeNow(const settingsfile::Settings& s);       // 50..200 in steps of 25, else 100
+std::string BellShakeNow(const settingsfile::Settings& s);  // "", "arrive" or "every"
+int64_t BellShakeSecNow(const settingsfile::Settings& s);   // 30 for 0 or less, else 5..600
 // SavedBellSize is what BellSize stores for a size: 100 is stored as 0.
 int64_t SavedBellSize(int64_t size);
 // BellSizeAt is the size step nearest to x on a slider track at trackX,

@@ -16,7 +16,8 @@ using platform::key::kLeftButton;
 class BellDesk : public ::testing::Test, public BellHost {
  protected:
   BellDesk() : clockScope_(clock_), scope_(sim_) {
-    sim_.SimDesktop().SetMonitors({{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
+    sim_.SimDesktop().SetMonitors(
+        {{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
     EXPECT_TRUE(sim_.Windows().RegisterClass({"Widget", [](const platform::Message&) { return std::nullopt; }}));
     widget_ = *sim_.Windows().Create({"Widget", "widget", platform::Rect::XYWH(300, 200, 400, 300), {}});
     EXPECT_TRUE(sim_.Windows().Show(widget_, platform::ShowCommand::kShowNoActivate));

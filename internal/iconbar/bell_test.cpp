@@ -17,8 +17,8 @@ TEST(BellSettings, EffectiveValues) {
     int64_t sec, secNow;
   };
   const Case cases[] = {
-      {0, 100, "", "", 0, 30},          {80, 100, "arrive", "arrive", 5, 5}, {150, 150, "every", "every", 1000, 600},
-      {50, 50, "Every", "", -3, 30},    {225, 100, "always", "", 4, 5},
+      {0, 100, "", "", 0, 30},       {80, 100, "arrive", "arrive", 5, 5}, {150, 150, "every", "every", 1000, 600},
+      {50, 50, "Every", "", -3, 30}, {225, 100, "always", "", 4, 5},
   };
   for (const Case& c : cases) {
     Settings s;

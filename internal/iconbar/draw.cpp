@@ -99,8 +99,8 @@ std::optional<Face> FaceOf(const Placed& b, const BarState& st) {
       return Face{b.control == control::kShades ? "menu_shades" : "menu_quests",
                   {r.x + 2, r.y + (r.h - (r.w - 4)) / 2, r.w - 4, r.w - 4}};
     case control::kExpMeter:
-      return Face{"menu_exp", {r.x + 2, r.y + (r.h - 13) / 2, r.w - 4, 13}, true,
-                  st.settings.expWinOff || st.settings.expOff};
+      return Face{
+          "menu_exp", {r.x + 2, r.y + (r.h - 13) / 2, r.w - 4, 13}, true, st.settings.expWinOff || st.settings.expOff};
     default:
       return std::nullopt;
   }

@@ -13,9 +13,9 @@ namespace bd::iconbar {
 // BarState is what the drawing reads besides the shape.
 struct BarState {
   settingsfile::Settings settings;
-  int unread = 0;          // the bell's unread count
-  int hover = 0;           // the control under the mouse (the widget's shared hover)
-  bool paused = false;     // reading of the game is paused
+  int unread = 0;       // the bell's unread count
+  int hover = 0;        // the control under the mouse (the widget's shared hover)
+  bool paused = false;  // reading of the game is paused
   bool marketOpen = false;
   bool mapOpen = false;
   bool questsOpen = false;

@@ -36,9 +36,9 @@ inline constexpr int kNotifications = 197;
 inline constexpr int kQuests = 244;
 }  // namespace control
 
-inline constexpr int kLogoSide = 52;       // the logo square
-inline constexpr int kWidgetWidth = 400;   // the control widget the bar stands in for
-inline constexpr int kSlideSteps = 6;      // the strip moves in sixths
+inline constexpr int kLogoSide = 52;      // the logo square
+inline constexpr int kWidgetWidth = 400;  // the control widget the bar stands in for
+inline constexpr int kSlideSteps = 6;     // the strip moves in sixths
 
 // Buttons lists the bar's buttons in their order; a feature whose own
 // floating button is on has none here.
@@ -62,8 +62,8 @@ struct Layout {
 // Geometry is the bar's shape for one set of settings.
 struct Geometry {
   std::vector<int> buttons;
-  bool left = false;   // the strip opens to the left of the logo
-  std::string slide;   // "" sideways, "up" or "down"
+  bool left = false;  // the strip opens to the left of the logo
+  std::string slide;  // "" sideways, "up" or "down"
 
   bool Vertical() const { return slide == "up" || slide == "down"; }
   bool Up() const { return slide == "up"; }

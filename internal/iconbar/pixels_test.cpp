@@ -55,7 +55,8 @@ TEST(LogoPost, LogoIsMirroredUnlessTheStripOpensLeft) {
     LogoPost({px, 52, 52}, 0, logo, 1.0, 2, g);
     EXPECT_EQ(At(px, 52, 4, 4)[3], 1);
   }
-  const gfx::Pixels square = {0, 0, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0, 255};  // 2 × 2: red, blue / red, blue
+  const gfx::Pixels square = {0, 0, 255, 255, 255, 0, 0, 255,
+                              0, 0, 255, 255, 255, 0, 0, 255};  // 2 × 2: red, blue / red, blue
   for (bool left : {false, true}) {
     Geometry g{{}, left, ""};
     gfx::Pixels px(52 * 52 * 4, 0);

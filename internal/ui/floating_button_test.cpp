@@ -19,13 +19,12 @@ TEST(FloatDrag, ThresholdInLogicalPixels) {
     bool drag;
   };
   const Case cases[] = {
-      {3, 2, 1, false},    // 13 < 16: still a click
-      {3, 3, 1, true},     // 18: a drag
-      {4, 0, 1, true},     // exactly 4 away
-      {0, -4, 1, true},    // any direction
-      {5, 0, 1.5, false},  // 5 screen pixels at 150 % are 3 logical pixels
-      {6, 0, 1.5, true},
-      {-7, 0, 2, false},  // truncated towards zero: -3
+      {3, 2, 1, false},                       // 13 < 16: still a click
+      {3, 3, 1, true},                        // 18: a drag
+      {4, 0, 1, true},                        // exactly 4 away
+      {0, -4, 1, true},                       // any direction
+      {5, 0, 1.5, false},                     // 5 screen pixels at 150 % are 3 logical pixels
+      {6, 0, 1.5, true},  {-7, 0, 2, false},  // truncated towards zero: -3
       {8, 0, 2, true},
   };
   for (const Case& c : cases) {

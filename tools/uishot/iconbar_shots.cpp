@@ -30,8 +30,8 @@ void Backdrop(cairo_t* cr, int w, int h) {
 
 // Paints premultiplied pixels at (x, y) of the canvas.
 void Put(const gfx::Canvas& canvas, gfx::Pixels& px, int w, int h, int x, int y) {
-  cairo_surface_t* s =
-      cairo_image_surface_create_for_data(px.data(), CAIRO_FORMAT_ARGB32, w, h, cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w));
+  cairo_surface_t* s = cairo_image_surface_create_for_data(px.data(), CAIRO_FORMAT_ARGB32, w, h,
+                                                           cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w));
   cairo_set_source_surface(canvas.Context(), s, x, y);
   cairo_paint(canvas.Context());
   cairo_surface_destroy(s);
