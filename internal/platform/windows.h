@@ -236,6 +236,13 @@ class Windows {
   // message or a gone window. On the window's own thread only.
   virtual int64_t Dispatch(const Message& m) = 0;
 
+  // BeginMove starts the system's move loop for h at the pointer, as a press
+  // on its caption would (a press that turns into a drag only after the
+  // pointer went some way): h gets kEnterSizeMove, follows the pointer until
+  // the left button is released, then gets kExitSizeMove. Only own windows;
+  // an error when the pointer position cannot be read.
+  virtual Result<void> BeginMove(Handle h) = 0;
+
   // RunLoop gets and dispatches until kQuit and returns its code.
   virtual int RunLoop() = 0;
 

@@ -27,6 +27,7 @@
 #include "shots.h"
 #include "notices_shots.h"
 #include "shades_shots.h"
+#include "iconbar_shots.h"
 #include "widget_shots.h"
 
 namespace {
@@ -195,5 +196,6 @@ int main(int argc, char** argv) {
   failed |= WidgetShots(folder);
   failed |= NoticesShots(folder);
   failed |= ShadesShots(folder);
+  failed |= IconbarShots(folder);
   return failed;
 }

@@ -397,4 +397,16 @@ int64_t WindowSystem::DispatchLeftDown(const Message& m) {
   return answer ? answer->value_or(0) : 0;
 }
 
+Result<void> WindowSystem::BeginMove(Handle h) {
+  {
+    std::lock_guard lock(desktop_.mu_);
+    Record* r = Own(h);
+    if (!r) return Fail(ErrNoWindow());
+    if (!desktop_.cursor_) return Failf("move window {}: the pointer position is unknown", h);
+    drag_ = Drag{h, *desktop_.cursor_, r->window};
+  }
+  CallProc(h, {h, msg::kEnterSizeMove});
+  return Ok();
+}
+
 }  // namespace bd::platform::sim

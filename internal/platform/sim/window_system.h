@@ -52,6 +52,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   bool Get(Message& m) override;
   std::optional<Message> Peek(bool remove = true) override;
   int64_t Dispatch(const Message& m) override;
+  Result<void> BeginMove(Handle h) override;
   int RunLoop() override;
   std::optional<int> RunNestedLoop(const std::function<bool()>& done) override;
   Result<MessageId> RegisterMessage(std::string_view name) override;

@@ -258,6 +258,24 @@ TEST_F(Demo, DragByTheCaptionMovesTheWindow) {
   EXPECT_EQ(sim_.SimDesktop().Foreground(), w);  // the press activated it
 }
 
+TEST_F(Demo, MoveBegunMidPressFollowsThePointerFromWhereItStands) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  ASSERT_TRUE(Manager().Show(w, ShowCommand::kShowNoActivate));
+  Manager().MovePointer({110, 105});
+  Manager().Press(key::kLeftButton);
+  Pump(Manager());
+  Manager().MovePointer({120, 105});  // the window decides here that this is a drag
+  Pump(Manager());
+  ASSERT_TRUE(Manager().BeginMove(w));
+  Manager().MovePointer({150, 125});
+  Manager().Release(key::kLeftButton);
+  Pump(Manager());
+  EXPECT_EQ(sim_.SimDesktop().Window(w)->window, Rect::XYWH(130, 120, 200, 80));
+  EXPECT_EQ(widget_.Ids({msg::kEnterSizeMove, msg::kExitSizeMove, msg::kLeftUp}),
+            (std::vector<MessageId>{msg::kEnterSizeMove, msg::kExitSizeMove}));
+  EXPECT_FALSE(Manager().BeginMove(Handle{999}));
+}
+
 TEST_F(Demo, TimerRestartedAndFiringOnTheFakeClock) {
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
   ASSERT_TRUE(Manager().SetTimer(w, 1, 100ms));

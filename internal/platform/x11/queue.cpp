@@ -245,33 +245,7 @@ int64_t WindowSystem::DispatchLeftDown(const Message& m) {
   }
   auto hit = CallProc(m.window, {m.window, msg::kNcHitTest, 0, 0, screen});
   if (hit && hit->value_or(static_cast<int64_t>(HitArea::kClient)) == static_cast<int64_t>(HitArea::kCaption)) {
-    {
-      Locked lock(c_);
-      OwnWindow* r = Own(m.window);
-      if (!r) return 0;
-      ::Display* d = c_.display();
-      if (c_.WindowManaged()) {
-        // The window manager moves its windows itself.
-        XUngrabPointer(d, CurrentTime);
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = r->xid;
-        e.xclient.message_type = c_.Intern("_NET_WM_MOVERESIZE");
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = screen.x;
-        e.xclient.data.l[1] = screen.y;
-        e.xclient.data.l[2] = 8;  // move
-        e.xclient.data.l[3] = Button1;
-        e.xclient.data.l[4] = 1;
-        XSendEvent(d, c_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-      } else {
-        drag_ = Drag{m.window, screen, r->rect};
-        XGrabPointer(d, r->xid, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, 0, 0,
-                     CurrentTime);
-      }
-      XFlush(d);
-    }
-    CallProc(m.window, {m.window, msg::kEnterSizeMove});
+    StartMove(m.window, screen);
     return 0;
   }
   auto answer = CallProc(m.window, m);
@@ -616,6 +590,52 @@ void WindowSystem::Translate(XEvent& e) {
     default:
       return;
   }
+}
+
+bool WindowSystem::StartMove(Handle h, Point screen) {
+  {
+    Locked lock(c_);
+    OwnWindow* r = Own(h);
+    if (!r) return false;
+    ::Display* d = c_.display();
+    if (c_.WindowManaged()) {
+      // The window manager moves its windows itself.
+      XUngrabPointer(d, CurrentTime);
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = r->xid;
+      e.xclient.message_type = c_.Intern("_NET_WM_MOVERESIZE");
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = screen.x;
+      e.xclient.data.l[1] = screen.y;
+      e.xclient.data.l[2] = 8;  // move
+      e.xclient.data.l[3] = Button1;
+      e.xclient.data.l[4] = 1;
+      XSendEvent(d, c_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else {
+      drag_ = Drag{h, screen, r->rect};
+      XGrabPointer(d, r->xid, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, 0, 0,
+                   CurrentTime);
+    }
+    XFlush(d);
+  }
+  CallProc(h, {h, msg::kEnterSizeMove});
+  return true;
+}
+
+Result<void> WindowSystem::BeginMove(Handle h) {
+  ::Window rootOut, child;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  {
+    Locked lock(c_);
+    if (!Own(h)) return Fail(ErrNoWindow());
+    if (!XQueryPointer(c_.display(), c_.root(), &rootOut, &child, &x, &y, &wx, &wy, &mask)) {
+      return Failf("move: the pointer is on another screen");
+    }
+  }
+  if (!StartMove(h, {x, y})) return Fail(ErrNoWindow());
+  return Ok();
 }
 
 }  // namespace bd::platform::x11

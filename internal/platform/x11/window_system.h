@@ -77,6 +77,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   bool Get(Message& m) override;
   std::optional<Message> Peek(bool remove = true) override;
   int64_t Dispatch(const Message& m) override;
+  Result<void> BeginMove(Handle h) override;
   int RunLoop() override;
   std::optional<int> RunNestedLoop(const std::function<bool()>& done) override;
   Result<MessageId> RegisterMessage(std::string_view name) override;
@@ -181,6 +182,8 @@ class WindowSystem : public platform::Windows, public platform::Input {
   std::optional<MonoTime> NextDueLocked(std::thread::id t) const;
   std::optional<std::optional<int64_t>> CallProc(Handle h, const Message& m);
   int64_t DispatchLeftDown(const Message& m);
+  // Starts the move loop of h with the pointer at screen; false for no window.
+  bool StartMove(Handle h, Point screen);
   void ForgetLocked(Handle h);
   void ApplyHintsLocked(const OwnWindow& r);
   void ApplyShapeLocked(const OwnWindow& r);
