@@ -101,7 +101,8 @@ void DrawCard(const gfx::Dc& dc, const std::vector<CardLine>& lines, int width) 
       const gfx::Rect r{12, y, width - 24, 24};
       int pillW = 0;
       if (!line.pill.empty()) {
-        pillW = (dc.TextWidth(line.pill, gfx::Font::kSmall) + dc.Device(12) - 1) / std::max(1, dc.Device(1));
+        const double scale = std::max(dc.Scale(), 0.01);
+        pillW = static_cast<int>((dc.TextWidth(line.pill, gfx::Font::kSmall) + scale - 1) / scale) + 14;
         const gfx::Rect pill{r.x + r.w - pillW, y + 3, pillW, 18};
         dc.Fill(pill, t[gfx::kPanel], 9, t.Rarity(line.rarity));
         dc.Text(line.pill, pill, t.Rarity(line.rarity), gfx::Font::kSmall, gfx::kAlignCenter);
