@@ -9,6 +9,7 @@
 namespace bd::shop {
 namespace {
 
+using testing::kStoreSection;
 using testing::Row;
 
 std::vector<ScanRow> Rows(int n) {
@@ -60,17 +61,10 @@ TEST(StoreWinGeometry, SizesFollowRowsAndSavedSize) {
   }
 }
 
-// The store view's section as the widget lays it out for 400 wide.
-const ControlLayout kSection = {{76, {78, 86, 24, 24}},
-                                {77, {144, 86, 24, 24}},
-                                {79, {302, 86, 84, 24}},
-                                {62, {14, 118, 372, 28}},
-                                {205, {364, 4, 26, 24}}};
-
 TEST(StoreWinLayout, SectionMovedCloseAtRightEdgeAndChannelField) {
   const auto list = List(Rows(2), 0, 650, 0);
   const StoreWinGeometry g = Geometry(list);
-  const ControlLayout l = StoreWinLayout(list, kSection, 205, g);
+  const ControlLayout l = StoreWinLayout(list, kStoreSection, 205, g);
   EXPECT_EQ(l.at(76), (gfx::Rect{78, 88, 24, 24}));
   EXPECT_EQ(l.at(77), (gfx::Rect{144, 88, 24, 24}));
   EXPECT_EQ(l.at(78), (gfx::Rect{102, 88, 42, 24}));
@@ -81,7 +75,7 @@ TEST(StoreWinLayout, SectionMovedCloseAtRightEdgeAndChannelField) {
   EXPECT_EQ(l.at(kStoreWinFit), (gfx::Rect{14, g.height - 23, 74, 20}));
   EXPECT_EQ(l.at(kStoreWinGrip), (gfx::Rect{632, g.height - 18, 16, 16}));
   // Without both channel buttons there is no field.
-  ControlLayout noHigher = kSection;
+  ControlLayout noHigher = kStoreSection;
   noHigher.erase(77);
   EXPECT_FALSE(StoreWinLayout(list, noHigher, 205, g).contains(78));
 }
