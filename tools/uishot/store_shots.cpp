@@ -4,13 +4,18 @@
 
 #include <cstdio>
 #include <string>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
+#include "shop/placeedit.h"
+#include "shop/storebutton.h"
 #include "shop/storecard.h"
+#include "shop/storemode.h"
 #include "shop/storewin.h"
 #include "shop/storewin_draw.h"
 #include "ui/controls.h"
@@ -159,6 +164,82 @@ int CardShot(const fs::path& path, bool light) {
   return Report(path, canvas.WritePng(path).has_value());
 }
 
+// Framed runs draw on a canvas the size of a logical box plus a margin of
+// game grey around it; draw paints at the box's origin.
+int Framed(const fs::path& path, bool light, int width, int height,
+           const std::function<std::vector<ui::Overlay>(const gfx::Dc&)>& draw) {
+  auto painter = gfx::Painter::New(kScale);
+  const gfx::Theme& t = gfx::ThemeOf(light);
+  const int margin = 12;
+  gfx::Canvas canvas(gfx::Round((width + 2 * margin) * kScale), gfx::Round((height + 2 * margin) * kScale));
+  {
+    const gfx::Dc back(canvas, *painter, t);
+    back.Fill({0, 0, width + 2 * margin, height + 2 * margin}, kGameGrey, 0, kGameGrey);
+  }
+  cairo_t* cr = canvas.Context();
+  cairo_save(cr);
+  cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
+  const gfx::Dc dc(cr, gfx::Round(width * kScale), *painter, t);
+  auto overlays = draw(dc);
+  cairo_restore(cr);
+  for (ui::Overlay& o : overlays) {
+    o.x += gfx::Round(margin * kScale);
+    o.y += gfx::Round(margin * kScale);
+    Blit(canvas, o);
+  }
+  return Report(path, canvas.WritePng(path).has_value());
+}
+
+int ButtonShot(const fs::path& path, bool light) {
+  const platform::Point size = shop::StoreButtonSize(0, 1);  // 102 × 95 at the widget's scale
+  return Framed(path, light, 2 * size.x + 12, size.y, [&](const gfx::Dc& dc) {
+    std::vector<ui::Overlay> out;
+    const int w = gfx::Round(size.x * kScale), h = gfx::Round(size.y * kScale);
+    out.push_back({0, 0, w, h, shop::StoreButtonPixels(w, h, false, kScale)});
+    out.push_back({dc.Device(size.x + 12), 0, w, h, shop::StoreButtonPixels(w, h, true, kScale)});
+    return out;
+  });
+}
+
+int RowsShot(const fs::path& path, bool light) {
+  const std::map<int, gfx::Rect> layout = {{shop::kStoreWinShow, {14, 10, 150, 28}},
+                                           {shop::kStorePin, {180, 10, 80, 28}},
+                                           {shop::kStoreButtonSize, {60, 50, 270, 24}}};
+  return Framed(path, light, 386, 84, [&](const gfx::Dc& dc) {
+    const gfx::Theme& t = dc.theme();
+    dc.Fill({0, 0, 386, 84}, t[gfx::kBg], 8, t[gfx::kLine]);
+    shop::StoreWinRows rows;
+    rows.storeOpen = true;
+    rows.windowShown = true;
+    rows.pinned = true;
+    rows.step = 125;
+    shop::DrawStoreWinRows(dc, layout, rows);
+    return std::vector<ui::Overlay>{};
+  });
+}
+
+int PlaceShot(const fs::path& path, bool light) {
+  shop::PlaceEdit edit;
+  edit.rooms = {
+      {"910000001", "Free Market Entrance"}, {"910000002", "Free Market Room 1"}, {"910000003", "Free Market Room 2"}};
+  edit.room = 1;
+  // A made-up minimap: sky, two platforms and a ground strip.
+  img::Image map(img::Rect::XYWH(0, 0, 120, 60));
+  map.Fill(img::Rect::XYWH(0, 0, 120, 60), {40, 60, 90, 255});
+  map.Fill(img::Rect::XYWH(0, 50, 120, 10), {120, 90, 60, 255});
+  map.Fill(img::Rect::XYWH(15, 30, 35, 3), {200, 200, 200, 255});
+  map.Fill(img::Rect::XYWH(70, 20, 35, 3), {200, 200, 200, 255});
+  edit.picture = std::make_shared<const img::Image>(map);
+  edit.x = 0.6;
+  edit.y = 0.3;
+  shop::PlaceEditor editor(edit);
+  editor.Move(300, editor.layout().save.y + 5);
+  return Framed(path, light, 400, editor.layout().height, [&](const gfx::Dc& dc) {
+    shop::DrawPlace(dc, editor);
+    return std::vector<ui::Overlay>{shop::PlacePicture(editor, kScale)};
+  });
+}
+
 shop::StoreWinList List(int n, int first = 0, int width = 0, int height = 0) {
   shop::StoreWinList l;
   l.rows = Items(n);
@@ -179,6 +260,9 @@ int StoreShots(const fs::path& folder) {
     failed |= WindowShot(folder / ("store-12-" + theme + ".png"), light, List(12, 2), 0);
     failed |= WindowShot(folder / ("store-12-sized-" + theme + ".png"), light, List(12, 0, 560, 500), 0);
     failed |= CardShot(folder / ("store-card-" + theme + ".png"), light);
+    failed |= ButtonShot(folder / ("store-button-" + theme + ".png"), light);
+    failed |= RowsShot(folder / ("store-rows-" + theme + ".png"), light);
+    failed |= PlaceShot(folder / ("store-place-" + theme + ".png"), light);
   }
   return failed;
 }
