@@ -28,6 +28,7 @@
 #include "notices_shots.h"
 #include "shades_shots.h"
 #include "iconbar_shots.h"
+#include "store_shots.h"
 #include "widget_shots.h"
 
 namespace {
@@ -197,5 +198,6 @@ int main(int argc, char** argv) {
   failed |= NoticesShots(folder);
   failed |= ShadesShots(folder);
   failed |= IconbarShots(folder);
+  failed |= bd::uishot::StoreShots(folder);
   return failed;
 }

@@ -1,0 +1,270 @@
+#include "store_shots.h"
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <string>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "gfx/canvas.h"
+#include "gfx/dc.h"
+#include "gfx/painter.h"
+#include "gfx/palette.h"
+#include "shop/placeedit.h"
+#include "shop/storebutton.h"
+#include "shop/storecard.h"
+#include "shop/storemode.h"
+#include "shop/storewin.h"
+#include "shop/storewin_draw.h"
+#include "ui/controls.h"
+
+namespace bd::uishot {
+
+namespace {
+
+namespace fs = std::filesystem;
+using gfx::Font;
+using gfx::Rect;
+using shop::ScanRow;
+
+constexpr double kScale = 1.5;
+// A stand-in for the game behind the window, so the rounded corners show.
+constexpr gfx::Colour kGameGrey{70, 84, 96};
+
+int Report(const fs::path& path, bool ok) {
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.string().c_str());
+  return ok ? 0 : 1;
+}
+
+// Blit puts premultiplied overlay pixels over the canvas.
+void Blit(const gfx::Canvas& canvas, const ui::Overlay& o) {
+  if (o.pix.size() != static_cast<size_t>(o.w) * o.h * 4) return;
+  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, o.w, o.h);
+  cairo_surface_flush(img);
+  unsigned char* data = cairo_image_surface_get_data(img);
+  const int stride = cairo_image_surface_get_stride(img);
+  for (int row = 0; row < o.h; ++row) {
+    std::copy_n(&o.pix[static_cast<size_t>(row) * o.w * 4], o.w * 4, data + row * stride);
+  }
+  cairo_surface_mark_dirty(img);
+  cairo_t* cr = canvas.Context();
+  cairo_save(cr);
+  cairo_set_source_surface(cr, img, o.x, o.y);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(img);
+}
+
+ScanRow Item(std::string name, std::string extra, const std::function<void(ScanRow&)>& edit = {}) {
+  ScanRow r;
+  r.name = std::move(name);
+  r.extra = std::move(extra);
+  if (edit) edit(r);
+  return r;
+}
+
+std::vector<ScanRow> Items(int n) {
+  std::vector<ScanRow> all = {
+      Item("Brown Work Gloves", "+2 DEX · +1 Weapon Attack", [](ScanRow& r) { r.scanned = r.pushed = true; }),
+      Item("Red Potion", "", [](ScanRow& r) { r.noScan = true; }),
+      Item("Blue Snowboard", "+4 Weapon Attack", [](ScanRow& r) { r.scanned = true; }),
+      Item("Old Wisconsin Cap", ""),
+      Item("Mithril Knuckle", "", [](ScanRow& r) { r.sold = true; }),
+      Item("Emerald Earrings", "+1 INT", [](ScanRow& r) { r.removed = true; }),
+      Item("Steely Throwing-Knives", "", [](ScanRow& r) { r.rescanning = true; }),
+      Item("Orange Mushroom Cap", "", [](ScanRow& r) { r.noScan = true; }),
+      Item("Scroll for Gloves for Attack 60%", "", [](ScanRow& r) { r.noScan = true; }),
+      Item("Green Hwarang Shirt", "+3 STR · +2 DEX · +10 HP", [](ScanRow& r) { r.scanned = r.pushed = true; }),
+      Item("Maple Sword", "", [](ScanRow& r) { r.scanned = true; }),
+      Item("White Bandana", ""),
+  };
+  all.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) all[static_cast<size_t>(i)].slot = i + 1;
+  return all;
+}
+
+// The store view's section as the control widget lays it out for a window
+// 400 wide; the widget draws it in the program, the pictures draw its
+// controls where they stand.
+const shop::ControlLayout kSection = {{76, {78, 86, 24, 24}},
+                                      {77, {144, 86, 24, 24}},
+                                      {79, {302, 86, 84, 24}},
+                                      {62, {14, 118, 372, 28}},
+                                      {205, {364, 4, 26, 24}}};
+
+void Section(const gfx::Dc& dc, const shop::ControlLayout& l) {
+  const gfx::Theme& t = dc.theme();
+  dc.Text("Store open · 12 items · 3 on the market", {14, 52, 372, 24}, t[gfx::kText], Font::kBody);
+  dc.Text("Channel", {14, 88, 60, 24}, t[gfx::kDim], Font::kSmall);
+  ui::Button(dc, l.at(76), "◂", false, false, false);
+  dc.Text("12", l.at(78), t[gfx::kText], Font::kBody, gfx::kAlignCenter);
+  ui::Button(dc, l.at(77), "▸", false, false, false);
+  ui::Button(dc, l.at(79), "Place…", false, false, false);
+  ui::Button(dc, l.at(62), "Push 2 descriptions", true, false, false);
+}
+
+int WindowShot(const fs::path& path, bool light, shop::StoreWinList list, int hot) {
+  const shop::StoreWinGeometry g = shop::Geometry(list);
+  const shop::ControlLayout layout = shop::StoreWinLayout(list, kSection, 205, g);
+  auto painter = gfx::Painter::New(kScale);
+  const gfx::Theme& t = gfx::ThemeOf(light);
+  const int margin = 12;
+  gfx::Canvas canvas(gfx::Round((g.width + 2 * margin) * kScale), gfx::Round((g.height + 2 * margin) * kScale));
+  {
+    const gfx::Dc back(canvas, *painter, t);
+    back.Fill({0, 0, g.width + 2 * margin, g.height + 2 * margin}, kGameGrey, 0, kGameGrey);
+  }
+  cairo_t* cr = canvas.Context();
+  cairo_save(cr);
+  cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
+  const gfx::Dc dc(cr, gfx::Round(g.width * kScale), *painter, t);
+  shop::StoreWinFrame frame{&list, g, layout, hot, hot, [&](const gfx::Dc& d) { Section(d, layout); }};
+  auto overlays = shop::DrawStoreWin(dc, frame);
+  cairo_restore(cr);
+  for (ui::Overlay& o : overlays) {
+    o.x += gfx::Round(margin * kScale);
+    o.y += gfx::Round(margin * kScale);
+    Blit(canvas, o);
+  }
+  return Report(path, canvas.WritePng(path).has_value());
+}
+
+int CardShot(const fs::path& path, bool light) {
+  ScanRow row = Item("Brown Work Gloves", "", [](ScanRow& r) {
+    r.scanned = true;
+    r.tier = 2;
+    r.total = 3;
+    r.plus = 3;
+    r.price = 1250000;
+    r.qty = 1;
+    r.bundle = 1;
+    r.stats = {{"DEX", 6, 4, 2},
+               {"Weapon Attack", 17, 15, 2},
+               {"Avoidability", 3, 4, -1},
+               {"Remaining Enhancements", 5, 5, 0}};
+  });
+  const auto lines = shop::StoreRowCard(row);
+  const int h = shop::CardHeight(lines);
+  auto painter = gfx::Painter::New(kScale);
+  const gfx::Theme& t = gfx::ThemeOf(light);
+  const int margin = 12;
+  gfx::Canvas canvas(gfx::Round((shop::kCardWidth + 2 * margin) * kScale), gfx::Round((h + 2 * margin) * kScale));
+  {
+    const gfx::Dc back(canvas, *painter, t);
+    back.Fill({0, 0, shop::kCardWidth + 2 * margin, h + 2 * margin}, kGameGrey, 0, kGameGrey);
+  }
+  cairo_t* cr = canvas.Context();
+  cairo_save(cr);
+  cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
+  const gfx::Dc dc(cr, gfx::Round(shop::kCardWidth * kScale), *painter, t);
+  shop::DrawCard(dc, lines, shop::kCardWidth);
+  cairo_restore(cr);
+  return Report(path, canvas.WritePng(path).has_value());
+}
+
+// Framed runs draw on a canvas the size of a logical box plus a margin of
+// game grey around it; draw paints at the box's origin.
+int Framed(const fs::path& path, bool light, int width, int height,
+           const std::function<std::vector<ui::Overlay>(const gfx::Dc&)>& draw) {
+  auto painter = gfx::Painter::New(kScale);
+  const gfx::Theme& t = gfx::ThemeOf(light);
+  const int margin = 12;
+  gfx::Canvas canvas(gfx::Round((width + 2 * margin) * kScale), gfx::Round((height + 2 * margin) * kScale));
+  {
+    const gfx::Dc back(canvas, *painter, t);
+    back.Fill({0, 0, width + 2 * margin, height + 2 * margin}, kGameGrey, 0, kGameGrey);
+  }
+  cairo_t* cr = canvas.Context();
+  cairo_save(cr);
+  cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
+  const gfx::Dc dc(cr, gfx::Round(width * kScale), *painter, t);
+  auto overlays = draw(dc);
+  cairo_restore(cr);
+  for (ui::Overlay& o : overlays) {
+    o.x += gfx::Round(margin * kScale);
+    o.y += gfx::Round(margin * kScale);
+    Blit(canvas, o);
+  }
+  return Report(path, canvas.WritePng(path).has_value());
+}
+
+int ButtonShot(const fs::path& path, bool light) {
+  const platform::Point size = shop::StoreButtonSize(0, 1);  // 102 × 95 at the widget's scale
+  return Framed(path, light, 2 * size.x + 12, size.y, [&](const gfx::Dc& dc) {
+    std::vector<ui::Overlay> out;
+    const int w = gfx::Round(size.x * kScale), h = gfx::Round(size.y * kScale);
+    out.push_back({0, 0, w, h, shop::StoreButtonPixels(w, h, false, kScale)});
+    out.push_back({dc.Device(size.x + 12), 0, w, h, shop::StoreButtonPixels(w, h, true, kScale)});
+    return out;
+  });
+}
+
+int RowsShot(const fs::path& path, bool light) {
+  const std::map<int, gfx::Rect> layout = {{shop::kStoreWinShow, {14, 10, 150, 28}},
+                                           {shop::kStorePin, {180, 10, 80, 28}},
+                                           {shop::kStoreButtonSize, {60, 50, 270, 24}}};
+  return Framed(path, light, 386, 84, [&](const gfx::Dc& dc) {
+    const gfx::Theme& t = dc.theme();
+    dc.Fill({0, 0, 386, 84}, t[gfx::kBg], 8, t[gfx::kLine]);
+    shop::StoreWinRows rows;
+    rows.storeOpen = true;
+    rows.windowShown = true;
+    rows.pinned = true;
+    rows.step = 125;
+    shop::DrawStoreWinRows(dc, layout, rows);
+    return std::vector<ui::Overlay>{};
+  });
+}
+
+int PlaceShot(const fs::path& path, bool light) {
+  shop::PlaceEdit edit;
+  edit.rooms = {
+      {"910000001", "Free Market Entrance"}, {"910000002", "Free Market Room 1"}, {"910000003", "Free Market Room 2"}};
+  edit.room = 1;
+  // A made-up minimap: sky, two platforms and a ground strip.
+  img::Image map(img::Rect::XYWH(0, 0, 120, 60));
+  map.Fill(img::Rect::XYWH(0, 0, 120, 60), {40, 60, 90, 255});
+  map.Fill(img::Rect::XYWH(0, 50, 120, 10), {120, 90, 60, 255});
+  map.Fill(img::Rect::XYWH(15, 30, 35, 3), {200, 200, 200, 255});
+  map.Fill(img::Rect::XYWH(70, 20, 35, 3), {200, 200, 200, 255});
+  edit.picture = std::make_shared<const img::Image>(map);
+  edit.x = 0.6;
+  edit.y = 0.3;
+  shop::PlaceEditor editor(edit);
+  editor.Move(300, editor.layout().save.y + 5);
+  return Framed(path, light, 400, editor.layout().height, [&](const gfx::Dc& dc) {
+    shop::DrawPlace(dc, editor);
+    return std::vector<ui::Overlay>{shop::PlacePicture(editor, kScale)};
+  });
+}
+
+shop::StoreWinList List(int n, int first = 0, int width = 0, int height = 0) {
+  shop::StoreWinList l;
+  l.rows = Items(n);
+  l.first = first;
+  l.width = width;
+  l.height = height;
+  return l;
+}
+
+}  // namespace
+
+int StoreShots(const fs::path& folder) {
+  int failed = 0;
+  for (bool light : {false, true}) {
+    const std::string theme = light ? "light" : "dark";
+    failed |= WindowShot(folder / ("store-0-" + theme + ".png"), light, List(0), 0);
+    failed |= WindowShot(folder / ("store-3-" + theme + ".png"), light, List(3), shop::kStoreWinRemove + 1);
+    failed |= WindowShot(folder / ("store-12-" + theme + ".png"), light, List(12, 2), 0);
+    failed |= WindowShot(folder / ("store-12-sized-" + theme + ".png"), light, List(12, 0, 560, 500), 0);
+    failed |= CardShot(folder / ("store-card-" + theme + ".png"), light);
+    failed |= ButtonShot(folder / ("store-button-" + theme + ".png"), light);
+    failed |= RowsShot(folder / ("store-rows-" + theme + ".png"), light);
+    failed |= PlaceShot(folder / ("store-place-" + theme + ".png"), light);
+  }
+  return failed;
+}
+
+}  // namespace bd::uishot
