@@ -13,15 +13,15 @@ namespace bd::ui {
 
 // CardLine is one line of an item card.
 struct CardLine {
-  std::string label;
-  std::string value;
+  std::string label{};
+  std::string value{};
   int kind = gfx::kSegText;  // the colour kind of the value
   bool title = false;
-  std::vector<gfx::Seg> segs;  // value runs, drawn right-aligned
-  std::vector<gfx::Seg> runs;  // the whole line as runs, drawn from the left
+  std::vector<gfx::Seg> segs{};  // value runs, drawn right-aligned
+  std::vector<gfx::Seg> runs{};  // the whole line as runs, drawn from the left
   int rarity = 0;
   bool tiered = false;
-  std::string pill;  // text of the rarity pill, empty for none
+  std::string pill{};  // text of the rarity pill, empty for none
 };
 
 // Heights of a card's lines, logical pixels, and its inner margin.

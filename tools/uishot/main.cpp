@@ -7,7 +7,9 @@
 //   uishot [-o folder]   (default testdata/ui) writes toolkit-1x.png,
 //                         toolkit-1.5x.png and toolkit-2x.png, and the
 //                         control widget's landing-dark.png, landing-light.png,
-//                         tooltip-en.png and tooltip-ar.png
+//                         tooltip-en.png and tooltip-ar.png, and the
+//                         drop-down lists, icons and item cards
+//                         (dropdown-*.png, icons-*.png, itemcard-*.png)
 #include <cairo.h>
 
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include "i18n/i18n.h"
 #include "shots.h"
 #include "widget_shots.h"
+#include "controls2_shots.h"
 
 namespace {
 
@@ -190,5 +193,6 @@ int main(int argc, char** argv) {
   }
   failed |= bd::uishot::MoreShots(folder);
   failed |= WidgetShots(folder);
+  failed |= bd::uishot::ControlsTwoShots(folder);
   return failed;
 }
