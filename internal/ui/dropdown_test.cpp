@@ -67,7 +67,8 @@ class DropDesk : public ::testing::Test {
     other_ = *sim_.Windows().Create({"Owner", "other", platform::Rect::XYWH(600, 100, 400, 300), {}});
     EXPECT_TRUE(sim_.Windows().Show(owner_, platform::ShowCommand::kShow));
     EXPECT_TRUE(sim_.Windows().Show(other_, platform::ShowCommand::kShow));
-    drop_ = std::make_unique<Dropdown>(sim_, painters_, [this](platform::Handle h) { followed_.push_back(h); });
+    drop_ = std::make_unique<Dropdown>(
+        sim_, painters_, [this](platform::Handle h) { followed_.push_back(h); }, [this] { ++ownPresses_; });
   }
   void Pump() {
     while (auto m = sim_.Windows().Peek()) sim_.Windows().Dispatch(*m);
@@ -106,6 +107,7 @@ class DropDesk : public ::testing::Test {
   std::vector<platform::Handle> followed_;
   std::vector<int> picks_;
   int ownerWheels_ = 0;
+  int ownPresses_ = 0;
 };
 
 TEST_F(DropDesk, OpensUnderTheAnchorAsANonActivatingPopup) {
@@ -151,19 +153,20 @@ TEST_F(DropDesk, NothingWithoutLinesOrOwner) {
 TEST_F(DropDesk, ReleaseOnThePressedLinePicksItAfterClosing) {
   drop_->Open(Lines(5, 0, owner_));
   int closes = 0;
-  bool shownAtPick = true;
   drop_->OnClose([&] { ++closes; });
-  DropOpen o;
   drop_->Open(Lines(5, 0, owner_));  // the pending onClose runs once here
   EXPECT_EQ(closes, 1);
   drop_->OnClose([&] { ++closes; });
-  std::vector<int> order;
+  const platform::Handle focus = sim_.Input().Focus();
+  ASSERT_NE(focus, platform::Handle::kNone);
   Drag(RowPoint(2), RowPoint(2));
   EXPECT_EQ(picks_, std::vector<int>{2});
   EXPECT_EQ(closes, 2);
+  EXPECT_EQ(ownPresses_, 1);  // the world map is told the press was ours
   EXPECT_FALSE(drop_->Shown());
   EXPECT_FALSE(sim_.Desktop().Window(drop_->Window())->visible);
-  (void)shownAtPick;
+  // The list never took the focus.
+  EXPECT_EQ(sim_.Input().Focus(), focus);
   // Closing again runs nothing more.
   drop_->Close();
   EXPECT_EQ(closes, 2);
