@@ -71,6 +71,10 @@ class Dc {
   const Painter& painter() const { return *p_; }
   const Theme& theme() const { return *theme_; }
   bool Rtl() const { return rtl_; }
+  // Context is the cairo context drawn into, for pictures blitted as pixels.
+  cairo_t* Context() const { return cr_; }
+  // DeviceWidth is the width of the device surface, in device pixels.
+  int DeviceWidth() const { return width_; }
 
   // --- shapes ---
 

@@ -9,6 +9,8 @@
 //                         control widget's landing-dark.png, landing-light.png,
 //                         tooltip-en.png and tooltip-ar.png, and the
 //                         notifications' notices-*.png
+//                         drop-down lists, icons and item cards
+//                         (dropdown-*.png, icons-*.png, itemcard-*.png)
 #include <cairo.h>
 
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include "iconbar_shots.h"
 #include "store_shots.h"
 #include "widget_shots.h"
+#include "controls2_shots.h"
 
 namespace {
 
@@ -199,5 +202,6 @@ int main(int argc, char** argv) {
   failed |= ShadesShots(folder);
   failed |= IconbarShots(folder);
   failed |= bd::uishot::StoreShots(folder);
+  failed |= bd::uishot::ControlsTwoShots(folder);
   return failed;
 }

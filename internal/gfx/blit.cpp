@@ -1,0 +1,45 @@
+#include "gfx/blit.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gfx/pictures.h"
+
+namespace bd::gfx {
+
+void Blit(const Dc& dc, std::span<const uint8_t> pixels, int width, int height, int x, int y) {
+  if (width < 1 || height < 1 || pixels.size() != static_cast<size_t>(width) * height * 4) return;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  std::vector<uint8_t> rows(static_cast<size_t>(stride) * height);
+  for (int r = 0; r < height; ++r)
+    std::copy_n(pixels.data() + static_cast<size_t>(r) * width * 4, width * 4, rows.data() + static_cast<size_t>(r) * stride);
+  cairo_surface_t* src = cairo_image_surface_create_for_data(rows.data(), CAIRO_FORMAT_ARGB32, width, height, stride);
+  if (dc.Rtl()) x = dc.DeviceWidth() - x - width;
+  cairo_t* cr = dc.Context();
+  cairo_save(cr);
+  cairo_set_source_surface(cr, src, x, y);
+  cairo_rectangle(cr, x, y, width, height);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(src);
+}
+
+FitBox FitInto(int width, int height, int x, int y, int size) {
+  if (width < 1 || height < 1 || size < 1) return {x, y, 0, 0};
+  const double k = std::min(static_cast<double>(size) / width, static_cast<double>(size) / height);
+  const int w = std::max(1, static_cast<int>(std::lround(width * k)));
+  const int h = std::max(1, static_cast<int>(std::lround(height * k)));
+  return {x + (size - w) / 2, y + (size - h) / 2, w, h};
+}
+
+void DrawPictureFit(const Dc& dc, const img::Image* picture, int x, int y, int size) {
+  if (picture == nullptr || picture->Empty()) return;
+  const FitBox b = FitInto(picture->Width(), picture->Height(), dc.Device(x), dc.Device(y), dc.Device(size));
+  if (b.w < 1 || b.h < 1) return;
+  Blit(dc, Premultiply(ScaledPicture(*picture, b.w, b.h)), b.w, b.h, b.x, b.y);
+}
+
+}  // namespace bd::gfx

@@ -1,0 +1,138 @@
+#include "ui/icon_cache.h"
+
+#include <algorithm>
+
+#include "gfx/blit.h"
+#include "ui/icons.h"
+#include "ui/scale.h"
+#include "ui/window_helpers.h"
+
+namespace bd::ui {
+
+namespace {
+
+Icon MakeIcon(const gfx::Pixels& straight, int px) {
+  auto icon = IconFromBGRA(straight, px);
+  if (!icon) return nullptr;
+  return std::make_shared<const platform::Bitmap>(std::move(*icon));
+}
+
+}  // namespace
+
+gfx::GlowSpec GlowSpecOf(uint8_t glow, int pad) {
+  gfx::GlowSpec spec;
+  if (glow == kGlowGold) {
+    spec.r = 255, spec.g = 214, spec.b = 64;
+  } else if (glow == kGlowAmber) {
+    spec.r = 255, spec.g = 170, spec.b = 40;
+  }
+  spec.blur = pad;
+  spec.strength = glow != kGlowNone ? 0.95 : 0;
+  return spec;
+}
+
+int GlowPad(int px) { return std::max(2, px / 8); }
+
+void Unpremultiply(gfx::Pixels& pixels) {
+  for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+    const int a = pixels[i + 3];
+    if (a == 0 || a == 255) continue;
+    for (size_t c = 0; c < 3; ++c) pixels[i + c] = static_cast<uint8_t>(std::min(255, pixels[i + c] * 255 / a));
+  }
+}
+
+Icon IconCache::Emoji(int kind) {
+  if (auto it = emoji_.find(kind); it != emoji_.end()) return it->second;
+  const int px = DevicePx(20);
+  Icon icon = MakeIcon(gfx::EmojiPixels(kind, px), px);
+  ++made_;
+  emoji_[kind] = icon;
+  return icon;
+}
+
+void IconCache::ReleasePictures() {
+  pictures_.reset();
+  glows_.reset();
+  mirrored_.reset();
+}
+
+Icon IconCache::Monster(const Picture& picture, int size) {
+  if (!picture) return nullptr;
+  if (!pictures_ || pictures_->size() > kPictureLimit) {
+    ReleasePictures();
+    pictures_.emplace();
+  }
+  const int px = DevicePx(size);
+  const PictureKey key{picture.get(), px};
+  if (auto it = pictures_->find(key); it != pictures_->end()) return it->second.value;
+  Icon icon = MakeIcon(gfx::SquarePixels(*picture, px), px);
+  ++made_;
+  pictures_->emplace(key, Entry<Icon>{picture, icon});
+  return icon;
+}
+
+gfx::Pixels IconCache::glowPixels(const img::Image& picture, int px, uint8_t glow, double strength) const {
+  const int pad = GlowPad(px);
+  gfx::GlowSpec spec = GlowSpecOf(glow, pad);
+  spec.strength = glow != kGlowNone ? strength : 0;
+  return gfx::GlowPicture(&picture, px, px, pad, false, spec);
+}
+
+Icon IconCache::Glow(const Picture& picture, int size, uint8_t glow) {
+  if (!picture) return nullptr;
+  const int px = DevicePx(size);
+  const GlowKey key{picture.get(), px, glow};
+  if (glows_) {
+    if (auto it = glows_->find(key); it != glows_->end()) return it->second.value;
+  }
+  if (!glows_ || glows_->size() > kGlowLimit) glows_.emplace();
+  gfx::Pixels pixels = glowPixels(*picture, px, glow, 0.95);
+  Unpremultiply(pixels);
+  Icon icon = MakeIcon(pixels, px);
+  ++made_;
+  glows_->emplace(key, Entry<Icon>{picture, icon});
+  return icon;
+}
+
+const gfx::Pixels* IconCache::GlowPixels(const Picture& picture, int size, uint8_t glow) {
+  if (!picture) return nullptr;
+  const int px = DevicePx(size);
+  const GlowKey key{picture.get(), px, glow};
+  if (glowPix_) {
+    if (auto it = glowPix_->find(key); it != glowPix_->end()) return &it->second.value;
+  }
+  if (!glowPix_ || glowPix_->size() > kGlowPixelLimit) glowPix_.emplace();
+  auto [it, fresh] = glowPix_->emplace(key, Entry<gfx::Pixels>{picture, glowPixels(*picture, px, glow, 0.95)});
+  ++made_;
+  return &it->second.value;
+}
+
+Picture IconCache::Facing(const Picture& picture, bool flip) {
+  if (!picture || !flip) return picture;
+  if (!mirrored_ || mirrored_->size() > kMirrorLimit) mirrored_.emplace();
+  if (auto it = mirrored_->find(picture.get()); it != mirrored_->end()) return it->second.value;
+  auto turned = std::make_shared<const img::Image>(Mirror(*picture));
+  mirrored_->emplace(picture.get(), Entry<Picture>{picture, turned});
+  return turned;
+}
+
+IconCache& IconCaches::At(double scale) {
+  auto& slot = byKey_[ScaleKey(scale)];
+  if (!slot) slot = std::make_unique<IconCache>(scale);
+  return *slot;
+}
+
+void DrawIconAt(const gfx::Dc& dc, const Icon& icon, int x, int y, int size) {
+  if (!icon) return;
+  const int px = dc.Device(size);
+  if (icon->width != px || icon->height != px) return;
+  gfx::Blit(dc, icon->bgra, icon->width, icon->height, dc.Device(x), dc.Device(y));
+}
+
+void DrawHeaderPicture(const gfx::Dc& dc, IconCache& cache, const Picture& picture, int x, int boxHeight, int size) {
+  Icon icon = cache.Monster(picture, size);
+  if (!icon) return;
+  DrawIconAt(dc, icon, x, (boxHeight - size) / 2, size);
+}
+
+}  // namespace bd::ui
