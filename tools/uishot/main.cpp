@@ -24,6 +24,7 @@
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
 #include "shots.h"
+#include "monsters_shots.h"
 #include "widget_shots.h"
 
 namespace {
@@ -190,5 +191,6 @@ int main(int argc, char** argv) {
   }
   failed |= bd::uishot::MoreShots(folder);
   failed |= WidgetShots(folder);
+  failed |= MonstersShots(folder);
   return failed;
 }
