@@ -196,7 +196,8 @@ void DrawClose(const Board& b, gfx::Rect r, bool hovered) {
   b.dc.Text("\u2715", r, b[gfx::kText], Font::kSymbol, gfx::kAlignCenter);
 }
 
-void DrawGroupRings(const Board& b, const Monsters& cards, const std::vector<Rect>& rects, int64_t level) {
+std::vector<std::pair<int, int>> RingRuns(const Monsters& cards) {
+  std::vector<std::pair<int, int>> out;
   const int n = static_cast<int>(cards.size());
   int i = 0;
   while (i < n) {
@@ -206,16 +207,31 @@ void DrawGroupRings(const Board& b, const Monsters& cards, const std::vector<Rec
     }
     int j = i + 1;
     while (j < n && cards[j].group == cards[i].group && !cards[j].joined) ++j;
-    if (j - i >= 2 && j - 1 < static_cast<int>(rects.size())) {
-      const std::vector<Rect> run(rects.begin() + i, rects.begin() + j);
-      const gfx::Colour c = b[LevelSlot(cards[i], level)];
-      for (const Rect& ring : GroupRings(run, 2)) {
-        b.dc.Outline(G(ring), 10, c);
-        b.dc.Outline({ring.x + 1, ring.y + 1, ring.w - 2, ring.h - 2}, 9, c);
-      }
-    }
+    if (j - i >= 2) out.emplace_back(i, j);
     i = j;
   }
+  return out;
+}
+
+void DrawGroupRings(const Board& b, const Monsters& cards, const std::vector<Rect>& rects, int64_t level) {
+  for (auto [i, j] : RingRuns(cards)) {
+    if (j > static_cast<int>(rects.size())) continue;
+    const std::vector<Rect> run(rects.begin() + i, rects.begin() + j);
+    const gfx::Colour c = b[LevelSlot(cards[i], level)];
+    for (const Rect& ring : GroupRings(run, 2)) {
+      b.dc.Outline(G(ring), 10, c);
+      b.dc.Outline({ring.x + 1, ring.y + 1, ring.w - 2, ring.h - 2}, 9, c);
+    }
+  }
+}
+
+Hints CardHints(const Info& info, const Monsters& cards, bool damage) {
+  Hints hints(info.buffedParts.begin(), info.buffedParts.end());
+  if (!cards.empty() && std::ranges::none_of(cards, [](const Monster& m) { return m.combat.has_value(); })) {
+    hints.emplace(kNoStatsRead);
+  }
+  if (damage) hints.emplace(kShowDamage);
+  return hints;
 }
 
 namespace {
@@ -387,11 +403,7 @@ void DrawWindow(const Board& b, int w, int h, const Scene& scene) {
     DrawClose(b, {w - 30, 7, 22, 22}, scene.marks.closeHover);
   }
   // Hints for every card.
-  Hints hints(info.buffedParts.begin(), info.buffedParts.end());
-  if (!cards.empty() && std::ranges::none_of(cards, [](const Monster& m) { return m.combat.has_value(); })) {
-    hints.emplace(kNoStatsRead);
-  }
-  if (scene.look.damage) hints.emplace(kShowDamage);
+  const Hints hints = CardHints(info, cards, scene.look.damage);
   // Cards.
   const int base = BaseHeight(shape);
   for (size_t i = 0; i < cards.size() && i < layout.cards.size(); ++i) {

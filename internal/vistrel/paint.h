@@ -63,6 +63,13 @@ struct Scene {
 // Extras are the extra heights the cards ask for: an opened card with drops
 // makes room for its strip.
 std::vector<int> Extras(const Monsters& cards, const Opened& open);
+// CardHints are the hints of one painting: the buffed parts' keys,
+// "no-stats-read" when there are cards and none has a combat line, and
+// "show-damage" when the damage view is on.
+Hints CardHints(const Info& info, const Monsters& cards, bool damage);
+// RingRuns are the runs of consecutive cards of one group, not joined, of
+// two or more: [first, end) pairs.
+std::vector<std::pair<int, int>> RingRuns(const Monsters& cards);
 // BaseHeight is a card's height without its strip: the strip's top.
 int BaseHeight(const Shape& shape);
 
