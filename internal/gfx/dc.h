@@ -71,6 +71,9 @@ class Dc {
   const Painter& painter() const { return *p_; }
   const Theme& theme() const { return *theme_; }
   bool Rtl() const { return rtl_; }
+  // Cairo is the context drawn into, for pictures the context has no
+  // primitive for; device pixels, unmirrored.
+  cairo_t* Cairo() const { return cr_; }
 
   // --- shapes ---
 
