@@ -8,6 +8,7 @@
 #include "gfx/canvas.h"
 #include "gfx/palette.h"
 #include "vistrel/drawer.h"
+#include "vistrel/tip.h"
 
 namespace bd::vistrel {
 namespace {
@@ -63,6 +64,11 @@ std::shared_ptr<MonstersWindow> MonstersWindow::New(platform::Platform& p, Optio
   params.className = std::string(kDrawerClass);
   params.title = "Brannockdale items";
   if (auto drawer = p.Windows().Create(params)) w->drawer_.hwnd = *drawer;
+  // The card tip never takes a click: they pass to what lies below.
+  params.className = std::string(kClass);
+  params.title = "Brannockdale Vistrel card";
+  params.style.transparent = true;
+  if (auto tip = p.Windows().Create(params)) w->tipHwnd_ = *tip;
   std::lock_guard lock(registryMu);
   Registry()[w->hwnd_] = w.get();
   if (w->drawer_.hwnd != platform::Handle::kNone) Registry()[w->drawer_.hwnd] = w.get();
@@ -79,6 +85,7 @@ MonstersWindow::~MonstersWindow() {
     Registry().erase(hwnd_);
     Registry().erase(drawer_.hwnd);
   }
+  if (tipHwnd_ != platform::Handle::kNone) (void)p_.Windows().Destroy(tipHwnd_);
   if (drawer_.hwnd != platform::Handle::kNone) (void)p_.Windows().Destroy(drawer_.hwnd);
   if (hwnd_ != platform::Handle::kNone) (void)p_.Windows().Destroy(hwnd_);
 }
@@ -147,8 +154,52 @@ void MonstersWindow::Hide() {
   marks_ = {};
   if (animOn_) (void)p_.Windows().KillTimer(hwnd_, kAnimationTimer);
   animOn_ = false;
+  HideTip();
   if (shown_) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
   shown_ = false;
+}
+
+void MonstersWindow::HideTip() {
+  tipCard_ = -1;
+  if (tipHwnd_ != platform::Handle::kNone) (void)p_.Windows().Show(tipHwnd_, platform::ShowCommand::kHide);
+}
+
+void MonstersWindow::SyncTip(const Info& info) {
+  if (tipHwnd_ == platform::Handle::kNone) return;
+  auto rect = p_.Desktop().Window(hwnd_);
+  if (tipCard_ < 0 || tipCard_ >= static_cast<int>(cards_.size()) ||
+      tipCard_ >= static_cast<int>(layout_.cards.size()) || !rect || !shown_) {
+    HideTip();
+    return;
+  }
+  const Monster& m = cards_[tipCard_];
+  const std::string notes = TipNotes(m, shape_.bare, !info.buffedParts.empty());
+  const auto [w, h] = TipSizeFor(notes, shape_.minimal, m);
+  const double s = o_.scale;
+  const Rect card = layout_.cards[tipCard_];
+  const img::Point at =
+      TipCorner(rect->window.x0 + static_cast<int>(card.x * s), rect->window.x0 + static_cast<int>((card.x + card.w) * s),
+                rect->window.y0 + static_cast<int>(card.y * s), static_cast<int>(w * s), static_cast<int>(h * s), Work(),
+                static_cast<int>(8 * s));
+  (void)p_.Windows().SetPosition(tipHwnd_, {}, img::Rect::XYWH(at.x, at.y, static_cast<int>(w * s), static_cast<int>(h * s)),
+                                 {.noZOrder = true, .noActivate = true});
+  const Hints hints = CardHints(info, cards_, settings_.vistrelDamage);
+  const bool minimal = shape_.minimal;
+  ui::Layered job;
+  job.window = tipHwnd_;
+  job.width = w;
+  job.height = h;
+  job.scale = s;
+  job.paint = [&](const gfx::Dc& dc) {
+    const Board b(dc, dc.Cairo());
+    if (minimal) {
+      DrawTipMin(b, info.level, hints, w, h, notes, m);
+    } else {
+      DrawTip(b, w, h, m, notes);
+    }
+  };
+  (void)presenter_.Present(job, settings_, gfx::ThemeOf(o_.light), *painter_);
+  (void)p_.Windows().Show(tipHwnd_, platform::ShowCommand::kShowNoActivate);
 }
 
 std::vector<size_t> MonstersWindow::Frames(const Info& info, const Monsters& shown) const {
@@ -219,6 +270,7 @@ void MonstersWindow::Sync() {
     (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kShowNoActivate);
     shown_ = true;
   }
+  SyncTip(info);
   SyncDrawer();
 }
 
@@ -296,6 +348,7 @@ std::optional<int64_t> MonstersWindow::Proc(const Message& m) {
     }
     case msg::kMouseLeave:
       tracking_ = false;
+      HideTip();
       if (marks_.mouseOver) {
         marks_ = {};
         Sync();
@@ -350,6 +403,21 @@ std::optional<int64_t> MonstersWindow::Proc(const Message& m) {
 
 void MonstersWindow::Hover(img::Point p) {
   const Hit hit = HitAt(SurfaceNow(), p);
+  // A card's tip follows the hovered card; a drop's item card has no tip
+  // here, and with the card tips turned off no card shows one.
+  const bool cardTips = (settings_.tipsOff & 16) == 0;
+  int tip = hit.card >= 0 && hit.card < static_cast<int>(cards_.size()) && hit.kind != kHitDrop && cardTips
+                ? hit.card
+                : -1;
+  if (tip != tipCard_) {
+    tipCard_ = tip;
+    Info info;
+    {
+      std::lock_guard lock(mu_);
+      info = info_;
+    }
+    SyncTip(info);
+  }
   Marks next;
   next.mouseOver = true;
   next.hoverCard = hit.card;

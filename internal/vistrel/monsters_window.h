@@ -62,6 +62,8 @@ class MonstersWindow final : public Window {
   void Hide();
   platform::Handle Handle() const { return hwnd_; }
   platform::Handle DrawerHandle() const { return drawer_.hwnd; }
+  platform::Handle TipHandle() const { return tipHwnd_; }
+  int TipCard() const { return tipCard_; }
   bool Shown() const { return shown_; }
   const Layout& CurrentLayout() const { return layout_; }
   const Monsters& Cards() const { return cards_; }
@@ -107,6 +109,8 @@ class MonstersWindow final : public Window {
   void SyncDrawer();
   void CloseDrawer();
   void Animate();
+  void SyncTip(const Info& info);
+  void HideTip();
   std::vector<size_t> Frames(const Info& info, const Monsters& shown) const;
 
   platform::Platform& p_;
@@ -114,6 +118,8 @@ class MonstersWindow final : public Window {
   std::unique_ptr<gfx::Painter> painter_;
   ui::Presenter presenter_;
   platform::Handle hwnd_ = platform::Handle::kNone;
+  platform::Handle tipHwnd_ = platform::Handle::kNone;
+  int tipCard_ = -1;
 
   // Shared with the controller's threads.
   mutable std::mutex mu_;

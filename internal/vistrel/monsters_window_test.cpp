@@ -224,5 +224,39 @@ TEST_F(WindowDesk, HoverMarksFollowThePointer) {
   EXPECT_EQ(closes_, 1);
 }
 
+TEST_F(WindowDesk, ACardTipAppearsBesideTheHoveredCard) {
+  Make({});
+  const int wisp = IndexOf("Lantern Wisp");
+  const Rect card = window_->CurrentLayout().cards[wisp];
+  EXPECT_FALSE(sim_.SimDesktop().Window(window_->TipHandle())->visible);
+  sim_.SimWindows().MovePointer(At(card.x + 100, card.y + 10));
+  Pump();
+  EXPECT_EQ(window_->TipCard(), wisp);
+  const auto tip = sim_.SimDesktop().Window(window_->TipHandle());
+  const auto win = sim_.SimDesktop().Window(window_->Handle())->window;
+  ASSERT_TRUE(tip->visible);
+  EXPECT_EQ(tip->window.x0, win.x0 + card.x + card.w + 8) << "a gap right of the card";
+  EXPECT_EQ(tip->window.y0, win.y0 + card.y) << "top aligned with the card";
+  EXPECT_EQ(tip->window.Dx(), 300);
+  EXPECT_TRUE(tip->style.transparent) << "the tip never takes a click";
+  // Leaving the window takes the tip away.
+  sim_.SimWindows().MovePointer({5, 5});
+  Pump();
+  EXPECT_FALSE(sim_.SimDesktop().Window(window_->TipHandle())->visible);
+  EXPECT_FALSE(window_->CurrentMarks().mouseOver);
+}
+
+TEST_F(WindowDesk, CardTipsTurnedOffShowNone) {
+  settingsfile::Settings s;
+  s.tipsOff = 16;
+  Make(s);
+  const Rect card = window_->CurrentLayout().cards[0];
+  sim_.SimWindows().MovePointer(At(card.x + 100, card.y + 10));
+  Pump();
+  EXPECT_EQ(window_->CurrentMarks().hoverCard, 0) << "the card is still hovered";
+  EXPECT_EQ(window_->TipCard(), -1);
+  EXPECT_FALSE(sim_.SimDesktop().Window(window_->TipHandle())->visible);
+}
+
 }  // namespace
 }  // namespace bd::vistrel
