@@ -382,6 +382,9 @@ std::optional<int64_t> MonstersWindow::Proc(const Message& m) {
       Wheel(hit, static_cast<int>(static_cast<int64_t>(m.wParam)));
       return kHandled;
     }
+    case msg::kRightUp:
+      RightClick(HitAt(SurfaceNow(), Logical(m.point)));
+      return kHandled;
     case msg::kCaptureLost:
       cardPress_ = 0;
       return kHandled;
@@ -505,6 +508,35 @@ void MonstersWindow::Click(const Hit& hit) {
     const int step = std::max(StripOf(SurfaceNow(), hit.card).per - 1, 1);
     ScrollStrip(hit.card, hit.kind == kHitBack ? -step : step);
   }
+}
+
+void MonstersWindow::RightClick(const Hit& hit) {
+  const bool onCard = hit.kind == kHitCard || hit.kind == kHitDrops || hit.kind == kHitCombat || hit.kind == kHitPicture;
+  if (!onCard || hit.card < 0 || hit.card >= static_cast<int>(cards_.size())) return;
+  const Monster& m = cards_[hit.card];
+  bool phased = m.joined;
+  if (!phased && m.phase > 0) {
+    std::lock_guard lock(mu_);
+    phased = std::ranges::any_of(info_.joined, [&](const Monster& j) {
+      return j.id == m.id || std::ranges::find(j.also, m.id) != j.also.end();
+    });
+  }
+  if (!phased) return;  // nothing to join or split
+  const bool join = settings_.vistrelSplitPhases;
+  settings_.vistrelSplitPhases = !settings_.vistrelSplitPhases;
+  if (o_.joinPhases) o_.joinPhases(join);
+  Changed();
+  Relay();
+}
+
+void MonstersWindow::Relay() {
+  // The cards change: what was opened or scrolled belongs to other cards.
+  CloseDrawer();
+  open_.opened.clear();
+  open_.first.clear();
+  HideTip();
+  if (o_.opened) o_.opened({});
+  Sync();
 }
 
 void MonstersWindow::Wheel(const Hit& hit, int delta) {

@@ -43,6 +43,9 @@ class MonstersWindow final : public Window {
     // Opened gets the ids of the monsters whose drops are shown, so their
     // pictures are fetched.
     std::function<void(const std::vector<std::string>&)> opened;
+    // JoinPhases gets the account's new choice after a right-click joined
+    // (true) or split (false) the phases of a monster.
+    std::function<void(bool)> joinPhases;
   };
 
   // New makes the (hidden) window on the calling thread, which must pump
@@ -97,6 +100,8 @@ class MonstersWindow final : public Window {
   img::Rect Work() const;
   void Paint(const Info& info);
   void Click(const Hit& hit);
+  void RightClick(const Hit& hit);
+  void Relay();
   void Wheel(const Hit& hit, int delta);
   void Hover(img::Point logical);
   void SortBy(std::string_view key);

@@ -258,5 +258,60 @@ TEST_F(WindowDesk, CardTipsTurnedOffShowNone) {
   EXPECT_FALSE(sim_.SimDesktop().Window(window_->TipHandle())->visible);
 }
 
+TEST_F(WindowDesk, ARightClickSplitsAJoinedCardAndAPlainCardStays) {
+  // The two Mossback phases stand joined in one card.
+  Info info = ForestMap();
+  Monster joined = info.monsters[2];
+  joined.id = "3230200";  // the first phase's id, standing for the second too
+  joined.name = "Mossback";
+  joined.phase = 0;
+  joined.joined = true;
+  joined.also = {"3230201"};
+  info.joined = {joined};
+  Make({});
+  std::vector<bool> joins;
+  window_->SetVistrel(info);
+  Pump();
+  const int at = IndexOf("Mossback");
+  ASSERT_GE(at, 0) << "the phases are one card";
+  const int before = static_cast<int>(window_->Cards().size());
+  const Rect plain = window_->CurrentLayout().cards[IndexOf("Hollow Stump")];
+  sim_.SimWindows().MovePointer(At(plain.x + 200, plain.y + 10));
+  sim_.SimWindows().Press(platform::key::kRightButton);
+  sim_.SimWindows().Release(platform::key::kRightButton);
+  Pump();
+  EXPECT_TRUE(saved_.empty()) << "a card without phases changes nothing";
+  const Rect card = window_->CurrentLayout().cards[at];
+  sim_.SimWindows().MovePointer(At(card.x + 200, card.y + 10));
+  sim_.SimWindows().Press(platform::key::kRightButton);
+  sim_.SimWindows().Release(platform::key::kRightButton);
+  Pump();
+  ASSERT_FALSE(saved_.empty());
+  EXPECT_TRUE(saved_.back().vistrelSplitPhases);
+  EXPECT_EQ(static_cast<int>(window_->Cards().size()), before + 1) << "split into its two phases";
+  EXPECT_EQ(IndexOf("Mossback"), -1);
+}
+
+TEST_F(WindowDesk, AnAnimatedPictureRepaintsOnlyWhenItsFrameChanges) {
+  Make({});
+  Info info = ForestMap();
+  std::vector<img::Image> frames;
+  for (uint8_t v : {40, 220}) {
+    img::Image f(img::Rect::XYWH(0, 0, 8, 8));
+    f.Fill(f.Bounds(), {v, v, v, 255});
+    frames.push_back(f);
+  }
+  info.animated["2230101"] = piclib::NewAnimation(frames, {100ms, 100ms});
+  window_->SetVistrel(info);
+  Pump();
+  const auto first = *sim_.Windows().LastBitmap(window_->Handle());
+  clock_.Advance(70ms);
+  Pump();
+  EXPECT_EQ(*sim_.Windows().LastBitmap(window_->Handle()), first) << "still the first frame";
+  clock_.Advance(70ms);
+  Pump();
+  EXPECT_NE(*sim_.Windows().LastBitmap(window_->Handle()), first) << "the second frame is painted";
+}
+
 }  // namespace
 }  // namespace bd::vistrel
