@@ -174,7 +174,12 @@ void MonstersWindow::SyncTip(const Info& info) {
   }
   const Monster& m = cards_[tipCard_];
   const std::string notes = TipNotes(m, shape_.bare, !info.buffedParts.empty());
-  const auto [w, h] = TipSizeFor(notes, shape_.minimal, m);
+  auto [w, h] = TipSizeFor(notes, shape_.minimal, m);
+  {
+    gfx::Canvas probe(1, 1);
+    const gfx::Dc dc(probe, *painter_, gfx::ThemeOf(o_.light));
+    w = TipWidth(Board(dc, probe.Context()), notes, w);
+  }
   const double s = o_.scale;
   const Rect card = layout_.cards[tipCard_];
   const img::Point at =

@@ -94,6 +94,18 @@ void DrawTipMin(const Board& b, int64_t level, const Hints& hints, int w, int h,
   DrawTipRows(b, y, w, notes, m);
 }
 
+int TipWidth(const Board& b, std::string_view notes, int width) {
+  while (!notes.empty()) {
+    const size_t cut = notes.find('\n');
+    const std::string_view line = notes.substr(0, cut);
+    const bool phase = line == kJoinedLine || line == kJoinLine;
+    width = std::max(width, b.Width(line, phase ? gfx::Font::kScSmall : gfx::Font::kScTiny) + 24);
+    if (cut == std::string_view::npos) break;
+    notes.remove_prefix(cut + 1);
+  }
+  return width;
+}
+
 img::Point TipCorner(int left, int right, int top, int w, int h, img::Rect work, int gap) {
   int x = std::max(left, right) + gap;
   if (work.x1 < x + w) x = std::min(left, right) - gap - w;

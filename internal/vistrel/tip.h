@@ -21,6 +21,10 @@ void DrawTipRows(const Board& b, int y, int w, std::string_view notes, const Mon
 void DrawTipMin(const Board& b, int64_t level, const Hints& hints, int w, int h, std::string_view notes,
                 const Monster& m);
 
+// TipWidth widens a tip so its note lines are never cut: at least width,
+// and as wide as the widest note line with the margins.
+int TipWidth(const Board& b, std::string_view notes, int width);
+
 // TipCorner places a tip of w × h screen pixels beside a target whose
 // screen edges are left and right, top aligned with it: on the right, else
 // on the left, lifted to end at the work area's bottom, never above its top

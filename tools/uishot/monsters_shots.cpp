@@ -17,6 +17,7 @@
 #include "vistrel/drawer.h"
 #include "vistrel/model.h"
 #include "vistrel/paint.h"
+#include "vistrel/tip.h"
 
 namespace {
 
@@ -125,6 +126,49 @@ int Write(const Shot& shot, const vistrel::Info& info, const std::filesystem::pa
   return 0;
 }
 
+// Tips writes the card tip of a full card and of a minimal card side by side.
+int Tips(const vistrel::Info& info, bool light, const std::filesystem::path& out) {
+  auto painter = Painter::New(kScale);
+  const Theme& t = ThemeOf(light);
+  const vistrel::Monster& m = info.monsters[2];  // a phase of a group
+  const std::string notes = vistrel::TipNotes(m, true, true);
+  auto [w1, h1] = vistrel::TipSizeFor(notes, false, m);
+  auto [w2, h2] = vistrel::TipSizeFor(notes, true, m);
+  {
+    Canvas probe(1, 1);
+    const Dc pdc(probe, *painter, t);
+    const vistrel::Board pb(pdc, probe.Context());
+    w1 = vistrel::TipWidth(pb, notes, w1);
+    w2 = vistrel::TipWidth(pb, notes, w2);
+  }
+  const int w = w1 + w2 + 24, h = std::max(h1, h2) + 16;
+  Canvas canvas(Round(w * kScale), Round(h * kScale));
+  const Dc dc(canvas, *painter, t);
+  dc.Fill({0, 0, w, h}, light ? Rgb(0xd8dce0) : Rgb(0x14161a), 0, light ? Rgb(0xd8dce0) : Rgb(0x14161a));
+  const vistrel::Hints hints = vistrel::CardHints(info, info.monsters, false);
+  for (int k = 0; k < 2; ++k) {
+    const int pw = k == 0 ? w1 : w2, ph = k == 0 ? h1 : h2;
+    Canvas tip(Round(pw * kScale), Round(ph * kScale));
+    const Dc tdc(tip, *painter, t);
+    const vistrel::Board b(tdc, tip.Context());
+    if (k == 0) {
+      vistrel::DrawTip(b, pw, ph, m, notes);
+    } else {
+      vistrel::DrawTipMin(b, info.level, hints, pw, ph, notes, m);
+    }
+    tip.Flush();
+    cairo_set_source_surface(canvas.Context(), cairo_get_target(tip.Context()), Round((8 + k * (w1 + 8)) * kScale),
+                             Round(8 * kScale));
+    cairo_paint(canvas.Context());
+  }
+  if (auto written = canvas.WritePng(out); !written) {
+    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
+    return 1;
+  }
+  std::printf("uishot: %s\n", out.string().c_str());
+  return 0;
+}
+
 }  // namespace
 
 int MonstersShots(const std::filesystem::path& folder) {
@@ -166,5 +210,7 @@ int MonstersShots(const std::filesystem::path& folder) {
   };
   int failed = 0;
   for (const Shot& s : shots) failed |= Write(s, *info, folder);
+  failed |= Tips(*info, false, folder / "monsters-tips-dark.png");
+  failed |= Tips(*info, true, folder / "monsters-tips-light.png");
   return failed;
 }
