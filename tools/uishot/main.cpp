@@ -31,6 +31,7 @@
 #include "shades_shots.h"
 #include "iconbar_shots.h"
 #include "store_shots.h"
+#include "monsters_shots.h"
 #include "widget_shots.h"
 #include "controls2_shots.h"
 
@@ -203,5 +204,6 @@ int main(int argc, char** argv) {
   failed |= IconbarShots(folder);
   failed |= bd::uishot::StoreShots(folder);
   failed |= bd::uishot::ControlsTwoShots(folder);
+  failed |= MonstersShots(folder);
   return failed;
 }

@@ -1,0 +1,746 @@
+#include "vistrel/monsters_window.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/canvas.h"
+#include "gfx/palette.h"
+#include "vistrel/drawer.h"
+#include "vistrel/tip.h"
+
+namespace bd::vistrel {
+namespace {
+
+using platform::Message;
+namespace msg = platform::msg;
+
+constexpr std::string_view kClass = "BrannockdaleVistrel";
+constexpr std::string_view kDrawerClass = "BrannockdaleDrawer";
+constexpr int64_t kHandled = 0;
+
+platform::ExStyle ToolStyle() {
+  platform::ExStyle s;
+  s.layered = true;
+  s.toolWindow = true;
+  s.noActivate = true;
+  return s;
+}
+
+// The windows of the process by handle: a class is registered once and
+// outlives any one window, so its procedure finds the window it is for.
+std::mutex registryMu;
+std::map<platform::Handle, MonstersWindow*>& Registry() {
+  static std::map<platform::Handle, MonstersWindow*> windows;
+  return windows;
+}
+
+MonstersWindow* Find(platform::Handle h) {
+  std::lock_guard lock(registryMu);
+  auto it = Registry().find(h);
+  return it == Registry().end() ? nullptr : it->second;
+}
+
+Sorting SortingOf(const settingsfile::Settings& s) { return {s.vistrelSort, s.vistrelSortDesc, s.vistrelSplitPhases}; }
+
+}  // namespace
+
+std::shared_ptr<MonstersWindow> MonstersWindow::New(platform::Platform& p, Options o) {
+  std::shared_ptr<MonstersWindow> w(new MonstersWindow(p, std::move(o)));
+  (void)p.Windows().RegisterClass({std::string(kClass), [](const Message& m) -> std::optional<int64_t> {
+    MonstersWindow* w = Find(m.window);
+    return w ? w->Proc(m) : std::nullopt;
+  }});
+  (void)p.Windows().RegisterClass({std::string(kDrawerClass), [](const Message& m) -> std::optional<int64_t> {
+    MonstersWindow* w = Find(m.window);
+    return w ? w->DrawerProc(m) : std::nullopt;
+  }});
+  platform::WindowParams params{std::string(kClass), "Brannockdale Vistrel", img::Rect::XYWH(0, 0, 16, 16),
+                                ToolStyle(), w->o_.owner};
+  auto made = p.Windows().Create(params);
+  if (!made) return nullptr;
+  w->hwnd_ = *made;
+  params.className = std::string(kDrawerClass);
+  params.title = "Brannockdale items";
+  if (auto drawer = p.Windows().Create(params)) w->drawer_.hwnd = *drawer;
+  // The card tip never takes a click: they pass to what lies below.
+  params.className = std::string(kClass);
+  params.title = "Brannockdale Vistrel card";
+  params.style.transparent = true;
+  if (auto tip = p.Windows().Create(params)) w->tipHwnd_ = *tip;
+  std::lock_guard lock(registryMu);
+  Registry()[w->hwnd_] = w.get();
+  if (w->drawer_.hwnd != platform::Handle::kNone) Registry()[w->drawer_.hwnd] = w.get();
+  return w;
+}
+
+MonstersWindow::MonstersWindow(platform::Platform& p, Options o)
+    : p_(p), o_(std::move(o)), painter_(gfx::Painter::New(o_.scale)), presenter_(p, nullptr),
+      settings_(o_.settings) {}
+
+MonstersWindow::~MonstersWindow() {
+  {
+    std::lock_guard lock(registryMu);
+    Registry().erase(hwnd_);
+    Registry().erase(drawer_.hwnd);
+  }
+  if (tipHwnd_ != platform::Handle::kNone) (void)p_.Windows().Destroy(tipHwnd_);
+  if (drawer_.hwnd != platform::Handle::kNone) (void)p_.Windows().Destroy(drawer_.hwnd);
+  if (hwnd_ != platform::Handle::kNone) (void)p_.Windows().Destroy(hwnd_);
+}
+
+void MonstersWindow::SetVistrel(const Info& info) {
+  Info copy = info;
+  copy.monsters = RarestFirst(std::move(copy.monsters));
+  copy.joined = RarestFirst(std::move(copy.joined));
+  {
+    std::lock_guard lock(mu_);
+    if (copy == info_) return;
+    info_ = std::move(copy);
+  }
+  (void)p_.Windows().Post(hwnd_, msg::kApp + kChanged);
+}
+
+void MonstersWindow::SetHome(img::Rect game) {
+  std::lock_guard lock(mu_);
+  game_ = game;
+}
+
+void MonstersWindow::SetSettings(const settingsfile::Settings& s) {
+  settings_ = s;
+  Sync();
+}
+
+img::Rect MonstersWindow::Work() const {
+  if (auto m = p_.Desktop().MonitorOf(hwnd_)) return m->work;
+  for (const platform::Monitor& m : p_.Desktop().Monitors()) {
+    if (m.primary) return m.work;
+  }
+  return {0, 0, 1920, 1080};
+}
+
+Shape MonstersWindow::ShapeFor(const Info& info, const Monsters& shown) const {
+  const settingsfile::Settings& s = settings_;
+  Shape shape;
+  shape.wide = s.vistrelWide;
+  shape.bare = s.vistrelBare;
+  const settingsfile::VistrelDir dir = shape.wide ? s.vistrelDirWide : s.vistrelDirTall;
+  shape.left = dir.left;
+  shape.up = dir.up;
+  shape.per = static_cast<int>(shape.wide ? s.vistrelPerWide : s.vistrelPerTall);
+  shape.scroll = shape.wide ? s.vistrelScrollWide : s.vistrelScrollTall;
+  shape.first = listFirst_;
+  shape.minimal = s.vistrelMinimal;
+  shape.minSmall = s.vistrelMinSmall;
+  const img::Rect work = Work();
+  shape.maxW = static_cast<int>(work.Dx() / o_.scale);
+  shape.maxH = static_cast<int>(work.Dy() / o_.scale);
+  if (shape.minimal) {
+    for (const Monster& m : shown) shape.icons = std::max(shape.icons, MinIconsW(m));
+  } else if (shape.wide) {
+    // The wide cards take the width their widest second row needs.
+    gfx::Canvas probe(1, 1);
+    const gfx::Dc dc(probe, *painter_, gfx::ThemeOf(o_.light));
+    const Board b(dc, probe.Context());
+    for (const Monster& m : shown) shape.stretch = std::max(shape.stretch, WideNeed(b, m) + 72);
+  }
+  (void)info;
+  return shape;
+}
+
+void MonstersWindow::Hide() {
+  CloseDrawer();
+  marks_ = {};
+  if (animOn_) (void)p_.Windows().KillTimer(hwnd_, kAnimationTimer);
+  animOn_ = false;
+  HideTip();
+  if (shown_) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
+  shown_ = false;
+}
+
+void MonstersWindow::HideTip() {
+  tipCard_ = -1;
+  if (tipHwnd_ != platform::Handle::kNone) (void)p_.Windows().Show(tipHwnd_, platform::ShowCommand::kHide);
+}
+
+void MonstersWindow::SyncTip(const Info& info) {
+  if (tipHwnd_ == platform::Handle::kNone) return;
+  auto rect = p_.Desktop().Window(hwnd_);
+  if (tipCard_ < 0 || tipCard_ >= static_cast<int>(cards_.size()) ||
+      tipCard_ >= static_cast<int>(layout_.cards.size()) || !rect || !shown_) {
+    HideTip();
+    return;
+  }
+  const Monster& m = cards_[tipCard_];
+  const std::string notes = TipNotes(m, shape_.bare, !info.buffedParts.empty());
+  auto [w, h] = TipSizeFor(notes, shape_.minimal, m);
+  {
+    gfx::Canvas probe(1, 1);
+    const gfx::Dc dc(probe, *painter_, gfx::ThemeOf(o_.light));
+    w = TipWidth(Board(dc, probe.Context()), notes, w);
+  }
+  const double s = o_.scale;
+  const Rect card = layout_.cards[tipCard_];
+  const img::Point at =
+      TipCorner(rect->window.x0 + static_cast<int>(card.x * s), rect->window.x0 + static_cast<int>((card.x + card.w) * s),
+                rect->window.y0 + static_cast<int>(card.y * s), static_cast<int>(w * s), static_cast<int>(h * s), Work(),
+                static_cast<int>(8 * s));
+  (void)p_.Windows().SetPosition(tipHwnd_, {}, img::Rect::XYWH(at.x, at.y, static_cast<int>(w * s), static_cast<int>(h * s)),
+                                 {.noZOrder = true, .noActivate = true});
+  const Hints hints = CardHints(info, cards_, settings_.vistrelDamage);
+  const bool minimal = shape_.minimal;
+  ui::Layered job;
+  job.window = tipHwnd_;
+  job.width = w;
+  job.height = h;
+  job.scale = s;
+  job.paint = [&](const gfx::Dc& dc) {
+    const Board b(dc, dc.Context());
+    if (minimal) {
+      DrawTipMin(b, info.level, hints, w, h, notes, m);
+    } else {
+      DrawTip(b, w, h, m, notes);
+    }
+  };
+  (void)presenter_.Present(job, settings_, gfx::ThemeOf(o_.light), *painter_);
+  (void)p_.Windows().Show(tipHwnd_, platform::ShowCommand::kShowNoActivate);
+}
+
+std::vector<size_t> MonstersWindow::Frames(const Info& info, const Monsters& shown) const {
+  std::vector<size_t> out;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Mono() - animStart_.value_or(Mono()));
+  for (const Monster& m : shown) {
+    if (auto it = info.animated.find(m.id); it != info.animated.end() && it->second) {
+      out.push_back(FrameAt(*it->second, elapsed));
+    }
+  }
+  return out;
+}
+
+void MonstersWindow::Sync() {
+  Info info;
+  img::Rect game;
+  {
+    std::lock_guard lock(mu_);
+    info = info_;
+    game = game_;
+  }
+  if (!info.show || settings_.vistrelOff || info.monsters.empty()) {
+    Hide();
+    return;
+  }
+  Monsters shown = ShownMonsters(info, SortingOf(settings_));
+  if (info.map != openMap_) {
+    const bool hadOpen = std::ranges::any_of(open_.opened, [](const auto& e) { return e.second; });
+    openMap_ = info.map;
+    open_ = {};
+    listFirst_ = 0;
+    CloseDrawer();
+    if (hadOpen && o_.opened) o_.opened({});
+  }
+  shape_ = ShapeFor(info, shown);
+  layout_ = shape_.CardsLayout(static_cast<int>(shown.size()), Extras(shown, open_));
+  listFirst_ = layout_.first;
+  shape_.first = layout_.first;
+  cards_ = std::move(shown);
+  const int W = static_cast<int>(layout_.w * o_.scale), H = static_cast<int>(layout_.h * o_.scale);
+  const img::Rect work = Work();
+  if (!base_) {
+    if (settings_.vistrelPlaced) {
+      base_ = img::Point{static_cast<int>(settings_.vistrelX), static_cast<int>(settings_.vistrelY)};
+    } else {
+      base_ = Place(W, H, game, {}, game, work, static_cast<int>(8 * o_.scale));
+    }
+  } else if (auto now = p_.Desktop().Window(hwnd_); now && shown_) {
+    // A window that changes size keeps the edge it grows away from.
+    if (shape_.left) base_->x += now->window.Dx() - W;
+    if (shape_.up) base_->y += now->window.Dy() - H;
+  }
+  const int x = std::max(work.x0, std::min(base_->x, work.x1 - W));
+  const int y = std::max(work.y0, std::min(base_->y, work.y1 - H));
+  (void)p_.Windows().SetPosition(hwnd_, {}, img::Rect::XYWH(x, y, W, H), {.noZOrder = true, .noActivate = true});
+  if (!animStart_) animStart_ = Mono();
+  animFrames_ = Frames(info, cards_);
+  Paint(info);
+  if (animOn_ != !animFrames_.empty()) {
+    if (animFrames_.empty()) {
+      (void)p_.Windows().KillTimer(hwnd_, kAnimationTimer);
+    } else {
+      (void)p_.Windows().SetTimer(hwnd_, kAnimationTimer, std::chrono::milliseconds(66));
+    }
+    animOn_ = !animFrames_.empty();
+  }
+  if (!shown_) {
+    (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kShowNoActivate);
+    shown_ = true;
+  }
+  SyncTip(info);
+  SyncDrawer();
+}
+
+void MonstersWindow::Paint(const Info& info) {
+  Scene scene;
+  scene.info = &info;
+  scene.cards = cards_;
+  scene.shape = shape_;
+  scene.open = open_;
+  scene.marks = marks_;
+  scene.look = {settings_.vistrelSort, settings_.vistrelSortDesc, settings_.vistrelDamage};
+  scene.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Mono() - animStart_.value_or(Mono()));
+  const Layout layout = shape_.CardsLayout(static_cast<int>(cards_.size()), Extras(cards_, open_));
+  ui::Layered job;
+  job.window = hwnd_;
+  job.width = layout.w;
+  job.height = layout.h;
+  job.scale = o_.scale;
+  job.paint = [&](const gfx::Dc& dc) {
+    const Board b(dc, dc.Context());
+    DrawWindow(b, layout.w, layout.h, scene);
+  };
+  (void)presenter_.Present(job, settings_, gfx::ThemeOf(o_.light), *painter_);
+}
+
+void MonstersWindow::Animate() {
+  if (!shown_) return;
+  Info info;
+  {
+    std::lock_guard lock(mu_);
+    info = info_;
+  }
+  const std::vector<size_t> frames = Frames(info, cards_);
+  if (frames == animFrames_) return;
+  animFrames_ = frames;
+  Paint(info);
+}
+
+Surface MonstersWindow::SurfaceNow() const { return {&layout_, &cards_, &shape_, &open_, marks_.mouseOver}; }
+
+img::Point MonstersWindow::Logical(platform::Point client) const {
+  return {static_cast<int>(client.x / o_.scale), static_cast<int>(client.y / o_.scale)};
+}
+
+std::optional<int64_t> MonstersWindow::Proc(const Message& m) {
+  if (m.window != hwnd_) return std::nullopt;
+  switch (m.id) {
+    case msg::kApp + kChanged:
+      Sync();
+      return kHandled;
+    case msg::kTimer:
+      if (m.wParam == kAnimationTimer) Animate();
+      if (m.wParam == kDrawerTimer) AnimateDrawer();
+      return kHandled;
+    case msg::kNcHitTest: {
+      auto rect = p_.Desktop().Window(hwnd_);
+      if (!rect) return static_cast<int64_t>(platform::HitArea::kClient);
+      const Hit hit = HitAt(SurfaceNow(), Logical({m.point.x - rect->window.x0, m.point.y - rect->window.y0}));
+      if (hit.kind != kHitNothing || settings_.vistrelPin) return static_cast<int64_t>(platform::HitArea::kClient);
+      return static_cast<int64_t>(platform::HitArea::kCaption);
+    }
+    case msg::kMouseMove: {
+      if (!tracking_) tracking_ = p_.Input().TrackLeave(hwnd_).has_value();
+      const img::Point lp = Logical(m.point);
+      if (cardPress_ > 0 && !settings_.clickThrough && !settings_.vistrelPin) {
+        const int dx = static_cast<int>((m.point.x - pressAt_.x) / o_.scale);
+        const int dy = static_cast<int>((m.point.y - pressAt_.y) / o_.scale);
+        if (dx * dx + dy * dy >= 16) {
+          cardPress_ = 0;
+          p_.Input().ReleaseCapture();
+        }
+      }
+      Hover(lp);
+      return kHandled;
+    }
+    case msg::kMouseLeave:
+      tracking_ = false;
+      HideTip();
+      if (marks_.mouseOver) {
+        marks_ = {};
+        Sync();
+      }
+      return kHandled;
+    case msg::kLeftDown: {
+      const Hit hit = HitAt(SurfaceNow(), Logical(m.point));
+      if (hit.kind == kHitCard || hit.kind == kHitCombat || hit.kind == kHitPicture) {
+        pressAt_ = m.point;
+        cardPress_ = hit.card + 1;
+        pressKind_ = hit.kind;
+        (void)p_.Input().SetCapture(hwnd_);
+      } else {
+        Click(hit);
+      }
+      return kHandled;
+    }
+    case msg::kLeftUp:
+      if (cardPress_ > 0) {
+        const int card = cardPress_ - 1;
+        cardPress_ = 0;
+        p_.Input().ReleaseCapture();
+        const int kind = pressKind_ == kHitCombat || pressKind_ == kHitPicture ? pressKind_ : kHitDrops;
+        Click({kind, card});
+      }
+      return kHandled;
+    case msg::kWheel: {
+      auto rect = p_.Desktop().Window(hwnd_);
+      if (!rect) return kHandled;
+      const Hit hit = HitAt(SurfaceNow(), Logical({m.point.x - rect->window.x0, m.point.y - rect->window.y0}));
+      Wheel(hit, static_cast<int>(static_cast<int64_t>(m.wParam)));
+      return kHandled;
+    }
+    case msg::kRightUp:
+      RightClick(HitAt(SurfaceNow(), Logical(m.point)));
+      return kHandled;
+    case msg::kCaptureLost:
+      cardPress_ = 0;
+      return kHandled;
+    case msg::kExitSizeMove:
+      if (auto rect = p_.Desktop().Window(hwnd_)) {
+        base_ = img::Point{rect->window.x0, rect->window.y0};
+        settings_.vistrelX = rect->window.x0;
+        settings_.vistrelY = rect->window.y0;
+        settings_.vistrelPlaced = true;
+        settings_.vistrelAtW = rect->window.Dx();
+        settings_.vistrelAtH = rect->window.Dy();
+        Changed();
+      }
+      return kHandled;
+    default:
+      return std::nullopt;
+  }
+}
+
+void MonstersWindow::Hover(img::Point p) {
+  const Hit hit = HitAt(SurfaceNow(), p);
+  // A card's tip follows the hovered card; a drop's item card has no tip
+  // here, and with the card tips turned off no card shows one.
+  const bool cardTips = (settings_.tipsOff & 16) == 0;
+  int tip = hit.card >= 0 && hit.card < static_cast<int>(cards_.size()) && hit.kind != kHitDrop && cardTips
+                ? hit.card
+                : -1;
+  if (tip != tipCard_) {
+    tipCard_ = tip;
+    Info info;
+    {
+      std::lock_guard lock(mu_);
+      info = info_;
+    }
+    SyncTip(info);
+  }
+  Marks next;
+  next.mouseOver = true;
+  next.hoverCard = hit.card;
+  next.closeHover = hit.kind == kHitClose;
+  next.modeHover = hit.kind == kHitMode;
+  next.sortHover = hit.kind == kHitSort ? hit.key : "";
+  if (next.hoverCard == marks_.hoverCard && next.closeHover == marks_.closeHover &&
+      next.modeHover == marks_.modeHover && next.sortHover == marks_.sortHover && marks_.mouseOver) {
+    return;
+  }
+  marks_ = next;
+  Sync();
+}
+
+void MonstersWindow::Changed() {
+  if (o_.changed) o_.changed(settings_);
+}
+
+void MonstersWindow::Click(const Hit& hit) {
+  switch (hit.kind) {
+    case kHitBar: {
+      auto rect = p_.Desktop().Window(hwnd_);
+      auto cursor = p_.Desktop().CursorPos();
+      if (!rect || !cursor) return;
+      const img::Point lp = Logical({cursor->x - rect->window.x0, cursor->y - rect->window.y0});
+      const Rect t = layout_.thumb;
+      const int at = shape_.wide ? lp.x : lp.y;
+      const int start = shape_.wide ? t.x : t.y;
+      const int end = start + (shape_.wide ? t.w : t.h);
+      int dir = at < start ? -1 : at >= end ? 1 : 0;
+      if (shape_.wide ? shape_.left : shape_.up) dir = -dir;
+      ScrollList(dir * std::max(layout_.shown, 1));
+      return;
+    }
+    case kHitMode:
+      settings_.vistrelMinimal = !settings_.vistrelMinimal;
+      Changed();
+      Sync();
+      return;
+    case kHitClose:
+      if (o_.close) o_.close();
+      return;
+    case kHitSort:
+      SortBy(hit.key);
+      return;
+    case kHitCombat:
+      settings_.vistrelDamage = !settings_.vistrelDamage;
+      Changed();
+      Sync();
+      return;
+    case kHitPicture:
+      settings_.vistrelMinSmall = !settings_.vistrelMinSmall;
+      Changed();
+      Sync();
+      return;
+    default:
+      break;
+  }
+  if (hit.card < 0 || hit.card >= static_cast<int>(cards_.size())) return;
+  const Monster& m = cards_[hit.card];
+  if (hit.kind == kHitDrops) {
+    if (!settings_.vistrelDrawerBelow && !m.drops.empty()) {
+      if (drawer_.want && drawer_.id != m.id) {
+        auto other = std::ranges::find(cards_, drawer_.id, &Monster::id);
+        if (other != cards_.end() && SamePhases(*other, m)) {
+          SlideDrawer(false);
+          return;
+        }
+      }
+      ToggleDrawer(m.id);
+      return;
+    }
+    open_.opened[m.id] = !open_.Has(m.id);
+    if (o_.opened) {
+      std::vector<std::string> ids;
+      for (const Monster& c : cards_) {
+        if (open_.Has(c.id) && !c.drops.empty()) ids.push_back(c.id);
+      }
+      o_.opened(ids);
+    }
+    Sync();
+    return;
+  }
+  if (hit.kind == kHitBack || hit.kind == kHitForward) {
+    const int step = std::max(StripOf(SurfaceNow(), hit.card).per - 1, 1);
+    ScrollStrip(hit.card, hit.kind == kHitBack ? -step : step);
+  }
+}
+
+void MonstersWindow::RightClick(const Hit& hit) {
+  const bool onCard = hit.kind == kHitCard || hit.kind == kHitDrops || hit.kind == kHitCombat || hit.kind == kHitPicture;
+  if (!onCard || hit.card < 0 || hit.card >= static_cast<int>(cards_.size())) return;
+  const Monster& m = cards_[hit.card];
+  bool phased = m.joined;
+  if (!phased && m.phase > 0) {
+    std::lock_guard lock(mu_);
+    phased = std::ranges::any_of(info_.joined, [&](const Monster& j) {
+      return j.id == m.id || std::ranges::find(j.also, m.id) != j.also.end();
+    });
+  }
+  if (!phased) return;  // nothing to join or split
+  const bool join = settings_.vistrelSplitPhases;
+  settings_.vistrelSplitPhases = !settings_.vistrelSplitPhases;
+  if (o_.joinPhases) o_.joinPhases(join);
+  Changed();
+  Relay();
+}
+
+void MonstersWindow::Relay() {
+  // The cards change: what was opened or scrolled belongs to other cards.
+  CloseDrawer();
+  open_.opened.clear();
+  open_.first.clear();
+  HideTip();
+  if (o_.opened) o_.opened({});
+  Sync();
+}
+
+void MonstersWindow::Wheel(const Hit& hit, int delta) {
+  const int notches = Notches(delta);
+  switch (hit.kind) {
+    case kHitCard:
+    case kHitDrops:
+    case kHitBar:
+    case kHitCombat:
+    case kHitPicture:
+      if (shape_.scroll) ScrollList(-notches);
+      return;
+    case kHitBack:
+    case kHitForward:
+    case kHitDrop:
+    case kHitStrip:
+      ScrollStrip(hit.card, -notches);
+      return;
+    default:
+      return;
+  }
+}
+
+void MonstersWindow::ScrollList(int n) {
+  if (n == 0 || !shape_.scroll) return;
+  listFirst_ = std::max(layout_.first + n, 0);
+  Sync();
+}
+
+void MonstersWindow::ScrollStrip(int card, int n) {
+  if (card < 0 || card >= static_cast<int>(cards_.size()) || card >= static_cast<int>(layout_.cards.size())) return;
+  const Monster& m = cards_[card];
+  const int per = StripOf(SurfaceNow(), card).per;
+  const int next = std::max(0, std::min(static_cast<int>(m.drops.size()) - per, open_.First(m.id) + n));
+  if (next == open_.First(m.id)) return;
+  open_.first[m.id] = next;
+  Sync();
+}
+
+void MonstersWindow::SortBy(std::string_view key) {
+  const std::string_view current = CurrentSort(settings_.vistrelSort);
+  if (key == current) {
+    settings_.vistrelSortDesc = !settings_.vistrelSortDesc;
+  } else {
+    auto it = std::ranges::find(kSortKeys, key, &SortKey::key);
+    if (it == kSortKeys.end()) return;
+    settings_.vistrelSort = std::string(key);
+    settings_.vistrelSortDesc = it->descending;
+  }
+  Changed();
+  Sync();
+}
+
+// --- the drops drawer ---
+
+void MonstersWindow::ToggleDrawer(const std::string& id) {
+  if (drawer_.want && drawer_.id == id) {
+    SlideDrawer(false);
+    return;
+  }
+  if (drawer_.id != id) {
+    drawer_.first = 0;
+    if (drawer_.want) drawer_.progress = 0;
+  }
+  drawer_.id = id;
+  SlideDrawer(true);
+  if (o_.opened) o_.opened({id});
+}
+
+void MonstersWindow::SlideDrawer(bool open) {
+  drawer_.from = drawer_.progress;
+  drawer_.want = open;
+  drawer_.start = Mono();
+  drawer_.sliding = true;
+  (void)p_.Windows().SetTimer(hwnd_, kDrawerTimer, std::chrono::milliseconds(15));
+  SyncDrawer();
+}
+
+void MonstersWindow::AnimateDrawer() {
+  const Slide s = SlideProgress(Mono() - drawer_.start, drawer_.from, drawer_.want ? 1 : 0);
+  drawer_.progress = s.progress;
+  if (s.done) {
+    drawer_.sliding = false;
+    (void)p_.Windows().KillTimer(hwnd_, kDrawerTimer);
+  }
+  SyncDrawer();
+}
+
+void MonstersWindow::CloseDrawer() {
+  drawer_.want = false;
+  drawer_.progress = 0;
+  drawer_.sliding = false;
+  drawer_.id.clear();
+  drawer_.hover = -1;
+  if (hwnd_ != platform::Handle::kNone) (void)p_.Windows().KillTimer(hwnd_, kDrawerTimer);
+  if (drawer_.shown) (void)p_.Windows().Show(drawer_.hwnd, platform::ShowCommand::kHide);
+  drawer_.shown = false;
+}
+
+void MonstersWindow::SyncDrawer() {
+  int card = -1;
+  for (size_t i = 0; i < cards_.size() && i < layout_.cards.size(); ++i) {
+    if (cards_[i].id == drawer_.id && layout_.cards[i].w > 0) {
+      card = static_cast<int>(i);
+      break;
+    }
+  }
+  auto rect = p_.Desktop().Window(hwnd_);
+  if (!shown_ || card < 0 || drawer_.progress <= 0 || !rect || drawer_.hwnd == platform::Handle::kNone) {
+    if (drawer_.shown) (void)p_.Windows().Show(drawer_.hwnd, platform::ShowCommand::kHide);
+    drawer_.shown = false;
+    if (card < 0 && !drawer_.sliding) {
+      drawer_.id.clear();
+      drawer_.want = false;
+    }
+    return;
+  }
+  const Monster& m = cards_[card];
+  const double s = o_.scale;
+  drawer_.lh = DrawerHeight(static_cast<int>(m.drops.size()));
+  const int d = static_cast<int>(std::floor(drawer_.lh * s));
+  const img::Rect work = Work();
+  int top = static_cast<int>(std::floor(layout_.cards[card].y * s)) + rect->window.y0;
+  top = std::max(work.y0, std::min(top, work.y1 - d));
+  const int full = static_cast<int>(std::floor(kDrawerWidth * s));
+  const SideSpan span = SideGeometry(rect->window.x0, rect->window.x1, full, shape_.left, drawer_.progress);
+  if (span.width < 1) return;
+  drawer_.sourceX = span.sourceX;
+  (void)p_.Windows().SetPosition(drawer_.hwnd, {}, img::Rect::XYWH(span.left, top, span.width, d),
+                                 {.noZOrder = true, .noActivate = true});
+  Info info;
+  {
+    std::lock_guard lock(mu_);
+    info = info_;
+  }
+  const int source = span.sourceX;
+  const int first = drawer_.first, hover = drawer_.hover;
+  ui::Layered job;
+  job.window = drawer_.hwnd;
+  job.width = static_cast<int>(std::ceil(span.width / s));
+  job.height = drawer_.lh;
+  job.scale = s;
+  job.paint = [&](const gfx::Dc& dc) {
+    // The whole surface is drawn and its visible part shown: moved left by
+    // the hidden part so the slide uncovers it from the window's edge.
+    cairo_save(dc.Context());
+    cairo_translate(dc.Context(), -source, 0);
+    const Board b(dc, dc.Context());
+    DrawDrawer(b, m, first, hover, info.dropPictures ? &*info.dropPictures : nullptr);
+    cairo_restore(dc.Context());
+  };
+  (void)presenter_.Present(job, settings_, gfx::ThemeOf(o_.light), *painter_);
+  if (!drawer_.shown) {
+    (void)p_.Windows().Show(drawer_.hwnd, platform::ShowCommand::kShowNoActivate);
+    drawer_.shown = true;
+  }
+}
+
+std::optional<int64_t> MonstersWindow::DrawerProc(const Message& m) {
+  if (m.window != drawer_.hwnd) return std::nullopt;
+  auto drops = [&]() -> int {
+    auto it = std::ranges::find(cards_, drawer_.id, &Monster::id);
+    return it == cards_.end() ? -1 : static_cast<int>(it->drops.size());
+  };
+  const img::Point lp{static_cast<int>((drawer_.sourceX + m.point.x) / o_.scale),
+                      static_cast<int>(m.point.y / o_.scale)};
+  switch (m.id) {
+    case msg::kNcHitTest:
+      return static_cast<int64_t>(platform::HitArea::kClient);
+    case msg::kMouseMove: {
+      const int n = drops();
+      const int row = n < 0 ? -1 : DrawerRowAt(lp.y, drawer_.first, n);
+      if (row != drawer_.hover) {
+        drawer_.hover = row;
+        SyncDrawer();
+      }
+      return kHandled;
+    }
+    case msg::kLeftDown:
+      if (drops() >= 0 && DrawerCloses(lp.x, lp.y)) SlideDrawer(false);
+      return kHandled;
+    case msg::kWheel: {
+      const int n = drops();
+      if (n < 0) return kHandled;
+      const int delta = static_cast<int>(static_cast<int64_t>(m.wParam));
+      drawer_.first = DrawerFirst(drawer_.first + (delta < 0 ? 1 : -1), n);
+      drawer_.hover = -2;
+      SyncDrawer();
+      return kHandled;
+    }
+    case msg::kMouseLeave:
+      if (drawer_.hover >= 0) {
+        drawer_.hover = -1;
+        SyncDrawer();
+      }
+      return kHandled;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace bd::vistrel

@@ -1,0 +1,155 @@
+// MonstersWindow: the monsters window on the toolkit. A layered tool window
+// made and driven on one UI thread; the controller hands it its record from
+// any thread through SetVistrel, which stores a copy and wakes the window
+// only when the record changed. Clicks open strips or the drops drawer,
+// page strips and the list, sort by a caption and switch the modes; the
+// settings it changes go to its owner to be saved.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "base/clock.h"
+#include "gfx/painter.h"
+#include "platform/platform.h"
+#include "settingsfile/settings.h"
+#include "ui/present.h"
+#include "vistrel/hit.h"
+#include "vistrel/window.h"
+
+namespace bd::vistrel {
+
+class MonstersWindow final : public Window {
+ public:
+  // The application message SetVistrel posts, and the window's timers.
+  static constexpr uint32_t kChanged = 8;
+  static constexpr uint64_t kHoverTimer = 9;
+  static constexpr uint64_t kAnimationTimer = 11;
+  static constexpr uint64_t kDrawerTimer = 20;
+
+  struct Options {
+    double scale = 1;
+    bool light = false;
+    settingsfile::Settings settings;
+    platform::Handle owner = platform::Handle::kNone;
+    // Changed gets the settings after the window changed one (sort,
+    // modes); the owner saves them.
+    std::function<void(const settingsfile::Settings&)> changed;
+    // Close is the close button: the owner turns the window off.
+    std::function<void()> close;
+    // Opened gets the ids of the monsters whose drops are shown, so their
+    // pictures are fetched.
+    std::function<void(const std::vector<std::string>&)> opened;
+    // JoinPhases gets the account's new choice after a right-click joined
+    // (true) or split (false) the phases of a monster.
+    std::function<void(bool)> joinPhases;
+  };
+
+  // New makes the (hidden) window on the calling thread, which must pump
+  // its messages; null when the platform refuses the window.
+  static std::shared_ptr<MonstersWindow> New(platform::Platform& p, Options o);
+  ~MonstersWindow() override;
+
+  // --- any thread ---
+  bool Exists() const override { return true; }
+  void SetVistrel(const Info& info) override;
+  void SetHome(img::Rect game) override;
+
+  // --- the UI thread ---
+  // SetSettings hands over the owner's settings and re-syncs.
+  void SetSettings(const settingsfile::Settings& s);
+  void Sync();
+  void Hide();
+  platform::Handle Handle() const { return hwnd_; }
+  platform::Handle DrawerHandle() const { return drawer_.hwnd; }
+  platform::Handle TipHandle() const { return tipHwnd_; }
+  int TipCard() const { return tipCard_; }
+  bool Shown() const { return shown_; }
+  const Layout& CurrentLayout() const { return layout_; }
+  const Monsters& Cards() const { return cards_; }
+  const Opened& Open() const { return open_; }
+  const Marks& CurrentMarks() const { return marks_; }
+  const settingsfile::Settings& Settings() const { return settings_; }
+  // The drawer's state, for its owner and tests.
+  struct Drawer {
+    platform::Handle hwnd = platform::Handle::kNone;
+    bool shown = false;
+    std::string id;
+    bool want = false;
+    double progress = 0;
+    double from = 0;
+    MonoTime start{};
+    bool sliding = false;
+    int first = 0;
+    int hover = -1;
+    int sourceX = 0;
+    int lh = 0;
+  };
+  const Drawer& DrawerState() const { return drawer_; }
+
+ private:
+  MonstersWindow(platform::Platform& p, Options o);
+  std::optional<int64_t> Proc(const platform::Message& m);
+  std::optional<int64_t> DrawerProc(const platform::Message& m);
+  Shape ShapeFor(const Info& info, const Monsters& shown) const;
+  Surface SurfaceNow() const;
+  img::Point Logical(platform::Point client) const;
+  img::Rect Work() const;
+  void Paint(const Info& info);
+  void Click(const Hit& hit);
+  void RightClick(const Hit& hit);
+  void Relay();
+  void Wheel(const Hit& hit, int delta);
+  void Hover(img::Point logical);
+  void SortBy(std::string_view key);
+  void ScrollList(int n);
+  void ScrollStrip(int card, int n);
+  void Changed();
+  void ToggleDrawer(const std::string& id);
+  void SlideDrawer(bool open);
+  void AnimateDrawer();
+  void SyncDrawer();
+  void CloseDrawer();
+  void Animate();
+  void SyncTip(const Info& info);
+  void HideTip();
+  std::vector<size_t> Frames(const Info& info, const Monsters& shown) const;
+
+  platform::Platform& p_;
+  Options o_;
+  std::unique_ptr<gfx::Painter> painter_;
+  ui::Presenter presenter_;
+  platform::Handle hwnd_ = platform::Handle::kNone;
+  platform::Handle tipHwnd_ = platform::Handle::kNone;
+  int tipCard_ = -1;
+
+  // Shared with the controller's threads.
+  mutable std::mutex mu_;
+  Info info_;
+  img::Rect game_;
+
+  // The UI thread's own.
+  settingsfile::Settings settings_;
+  bool shown_ = false;
+  Shape shape_;
+  Layout layout_;
+  Monsters cards_;
+  Opened open_;
+  std::string openMap_;
+  int listFirst_ = 0;
+  Marks marks_;
+  std::optional<img::Point> base_;
+  int cardPress_ = 0;
+  int pressKind_ = 0;
+  platform::Point pressAt_;
+  bool animOn_ = false;
+  std::optional<MonoTime> animStart_;
+  std::vector<size_t> animFrames_;
+  bool tracking_ = false;
+  Drawer drawer_;
+};
+
+}  // namespace bd::vistrel

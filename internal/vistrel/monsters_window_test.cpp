@@ -1,0 +1,317 @@
+#include "vistrel/monsters_window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "base/clock.h"
+#include "base/wire.h"
+#include "platform/sim/sim_platform.h"
+#include "vistrel/drawer.h"
+
+namespace bd::vistrel {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::key::kLeftButton;
+
+// The forest map of the pictures, read from its fixture.
+Info ForestMap() {
+  std::ifstream in(std::string(BD_TESTDATA) + "/deep_thicket.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  auto view = wire::Unmarshal<protocol::VistrelView>(text.str());
+  EXPECT_TRUE(view.has_value());
+  Info info;
+  info.show = true;
+  info.map = view->mapName;
+  info.level = 37;
+  info.monsters = view->monsters;
+  return info;
+}
+
+// A monsters window on the sim desktop, pumped on the test's thread.
+class WindowDesk : public ::testing::Test {
+ protected:
+  WindowDesk() : clockScope_(clock_), scope_(sim_) {
+    sim_.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, 2560, 1440), img::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+  }
+  void Make(settingsfile::Settings s) {
+    s.vistrelPlaced = true;
+    s.vistrelX = kLeft;
+    s.vistrelY = kTop;
+    MonstersWindow::Options o;
+    o.settings = s;
+    o.changed = [this](const settingsfile::Settings& now) { saved_.push_back(now); };
+    o.opened = [this](const std::vector<std::string>& ids) { opened_.push_back(ids); };
+    o.close = [this] { ++closes_; };
+    window_ = MonstersWindow::New(sim_, o);
+    ASSERT_NE(window_, nullptr);
+    window_->SetVistrel(ForestMap());
+    Pump();
+    ASSERT_TRUE(window_->Shown());
+  }
+  int Pump() {
+    int n = 0;
+    while (auto m = sim_.Windows().Peek()) {
+      sim_.Windows().Dispatch(*m);
+      ++n;
+    }
+    return n;
+  }
+  // Screen point of a logical point of the window (scale 1).
+  platform::Point At(int x, int y) {
+    auto info = sim_.SimDesktop().Window(window_->Handle());
+    return {info->window.x0 + x, info->window.y0 + y};
+  }
+  void Click(int x, int y) {
+    sim_.SimWindows().Click(At(x, y));
+    Pump();
+  }
+  int IndexOf(std::string_view name) const {
+    const Monsters& cards = window_->Cards();
+    for (size_t i = 0; i < cards.size(); ++i) {
+      if (cards[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  static constexpr int kLeft = 200, kTop = 100;
+  FakeClock clock_;
+  ScopedClock clockScope_;
+  platform::sim::SimPlatform sim_;
+  platform::ScopedPlatform scope_;
+  std::shared_ptr<MonstersWindow> window_;
+  std::vector<settingsfile::Settings> saved_;
+  std::vector<std::vector<std::string>> opened_;
+  int closes_ = 0;
+};
+
+TEST_F(WindowDesk, TheSameRecordWakesNothingAndANewOneRepaints) {
+  Make({});
+  auto before = sim_.Windows().LastBitmap(window_->Handle());
+  ASSERT_TRUE(before.has_value());
+  window_->SetVistrel(ForestMap());
+  EXPECT_EQ(Pump(), 0) << "an equal record posts nothing";
+  Info other = ForestMap();
+  other.pictures["2230101"] = img::Image(img::Rect::XYWH(0, 0, 4, 4));
+  window_->SetVistrel(other);
+  EXPECT_EQ(Pump(), 1) << "a changed picture map wakes the window once";
+  Info hidden = other;
+  hidden.show = false;
+  window_->SetVistrel(hidden);
+  Pump();
+  EXPECT_FALSE(window_->Shown());
+  EXPECT_FALSE(sim_.SimDesktop().Window(window_->Handle())->visible);
+}
+
+TEST_F(WindowDesk, ACaptionClickSortsAndASecondReversesIt) {
+  Make({});
+  const Layout& l = window_->CurrentLayout();
+  ASSERT_EQ(l.cols, 1);
+  // The EXP caption: (8 + 478 − 224, 36, 48, 20).
+  Click(8 + 478 - 224 + 20, 46);
+  ASSERT_FALSE(saved_.empty());
+  EXPECT_EQ(saved_.back().vistrelSort, "exp");
+  EXPECT_TRUE(saved_.back().vistrelSortDesc) << "EXP starts with the most";
+  EXPECT_EQ(window_->Cards().front().name, "Grand Old Elderbark");
+  Click(8 + 478 - 224 + 20, 46);
+  EXPECT_FALSE(saved_.back().vistrelSortDesc);
+  EXPECT_EQ(window_->Cards().front().name, "Dusk Sprout");
+  // The level caption with an unknown stored key counts as the current one.
+  Click(8 + 478 - 276 + 25, 46);
+  EXPECT_EQ(saved_.back().vistrelSort, "level");
+  EXPECT_FALSE(saved_.back().vistrelSortDesc);
+}
+
+TEST_F(WindowDesk, StripOpensUnderTheCardAndPages) {
+  settingsfile::Settings s;
+  s.vistrelDrawerBelow = true;
+  Make(s);
+  const int boar = IndexOf("Thornback Boar");
+  ASSERT_GE(boar, 0);
+  const Rect card = window_->CurrentLayout().cards[boar];
+  Click(card.x + 20, card.y + 20);  // the picture is the drops toggle
+  ASSERT_TRUE(window_->Open().Has("2230101"));
+  ASSERT_FALSE(opened_.empty());
+  EXPECT_THAT(opened_.back(), testing::ElementsAre("2230101"));
+  const Rect opened = window_->CurrentLayout().cards[IndexOf("Thornback Boar")];
+  EXPECT_EQ(opened.h, 88 + kStripExtra);
+  // Twelve drops fit (446 + 4) / 36 = 12 slots: no arrows, nothing to page.
+  EXPECT_EQ(window_->Open().First("2230101"), 0);
+  // The wheel over the strip pages nothing either when all fit.
+  sim_.SimWindows().MovePointer(At(opened.x + 40, opened.y + 88 + 19));
+  sim_.SimWindows().Wheel(-120);
+  Pump();
+  EXPECT_EQ(window_->Open().First("2230101"), 0);
+  // A second click closes it again.
+  Click(opened.x + 20, opened.y + 20);
+  EXPECT_FALSE(window_->Open().Has("2230101"));
+}
+
+TEST_F(WindowDesk, StripArrowsAndWheelPageANarrowStrip) {
+  settingsfile::Settings s;
+  s.vistrelDrawerBelow = true;
+  s.vistrelMinimal = true;
+  s.vistrelMinSmall = true;  // 344 wide: (328 + 4) / 36 = 9 slots for 12 drops
+  Make(s);
+  const int boar = IndexOf("Thornback Boar");
+  const Rect card = window_->CurrentLayout().cards[boar];
+  // The minimal picture toggles the small cards, so open by the rest of the
+  // toggle square below the picture: (x + 6, y + 4, 44, 44) less the 32 picture.
+  Click(card.x + 45, card.y + 45);
+  ASSERT_TRUE(window_->Open().Has("2230101"));
+  const Rect r = window_->CurrentLayout().cards[boar];
+  const int stripY = r.y + 62;
+  // (328 − 40) / 36 = 8 per page; the forward arrow moves by 7.
+  Click(r.x + 8 + (r.w - 16) - 9, stripY + 19);
+  EXPECT_EQ(window_->Open().First("2230101"), 4) << "clamped to 12 − 8";
+  Click(r.x + 8 + 9, stripY + 19);
+  EXPECT_EQ(window_->Open().First("2230101"), 0);
+  sim_.SimWindows().MovePointer(At(r.x + 60, stripY + 19));
+  sim_.SimWindows().Wheel(-240);
+  Pump();
+  EXPECT_EQ(window_->Open().First("2230101"), 2) << "two notches toward the user, two drops on";
+}
+
+TEST_F(WindowDesk, TheDrawerSlidesOutAndBack) {
+  Make({});
+  const int boar = IndexOf("Thornback Boar");
+  const Rect card = window_->CurrentLayout().cards[boar];
+  Click(card.x + 20, card.y + 20);
+  EXPECT_TRUE(window_->DrawerState().want);
+  EXPECT_THAT(opened_.back(), testing::ElementsAre("2230101"));
+  const auto win = sim_.SimDesktop().Window(window_->Handle())->window;
+  clock_.Advance(90ms);
+  Pump();
+  auto drawer = sim_.SimDesktop().Window(window_->DrawerHandle());
+  ASSERT_TRUE(drawer.has_value());
+  EXPECT_TRUE(drawer->visible);
+  EXPECT_EQ(drawer->window.x0, win.x1) << "out of the window's right edge";
+  EXPECT_EQ(drawer->window.Dx(), 130) << "half way at half time";
+  EXPECT_EQ(drawer->window.y0, win.y0 + card.y) << "level with the card";
+  clock_.Advance(100ms);
+  Pump();
+  EXPECT_EQ(sim_.SimDesktop().Window(window_->DrawerHandle())->window.Dx(), kDrawerWidth);
+  EXPECT_FALSE(window_->DrawerState().sliding);
+  // The same card again closes it with a slide.
+  Click(card.x + 20, card.y + 20);
+  clock_.Advance(200ms);
+  Pump();
+  EXPECT_FALSE(window_->DrawerState().want);
+  EXPECT_FALSE(sim_.SimDesktop().Window(window_->DrawerHandle())->visible);
+}
+
+TEST_F(WindowDesk, HoverMarksFollowThePointer) {
+  Make({});
+  const int boar = IndexOf("Thornback Boar");
+  const Rect card = window_->CurrentLayout().cards[boar];
+  sim_.SimWindows().MovePointer(At(card.x + 100, card.y + 10));
+  Pump();
+  EXPECT_TRUE(window_->CurrentMarks().mouseOver);
+  EXPECT_EQ(window_->CurrentMarks().hoverCard, boar);
+  sim_.SimWindows().MovePointer(At(8 + 478 - 224 + 20, 46));
+  Pump();
+  EXPECT_EQ(window_->CurrentMarks().sortHover, "exp");
+  EXPECT_EQ(window_->CurrentMarks().hoverCard, -1);
+  const int w = window_->CurrentLayout().w;
+  sim_.SimWindows().MovePointer(At(w - 20, 18));
+  Pump();
+  EXPECT_TRUE(window_->CurrentMarks().closeHover);
+  Click(w - 20, 18);
+  EXPECT_EQ(closes_, 1);
+}
+
+TEST_F(WindowDesk, ACardTipAppearsBesideTheHoveredCard) {
+  Make({});
+  const int wisp = IndexOf("Lantern Wisp");
+  const Rect card = window_->CurrentLayout().cards[wisp];
+  EXPECT_FALSE(sim_.SimDesktop().Window(window_->TipHandle())->visible);
+  sim_.SimWindows().MovePointer(At(card.x + 100, card.y + 10));
+  Pump();
+  EXPECT_EQ(window_->TipCard(), wisp);
+  const auto tip = sim_.SimDesktop().Window(window_->TipHandle());
+  const auto win = sim_.SimDesktop().Window(window_->Handle())->window;
+  ASSERT_TRUE(tip->visible);
+  EXPECT_EQ(tip->window.x0, win.x0 + card.x + card.w + 8) << "a gap right of the card";
+  EXPECT_EQ(tip->window.y0, win.y0 + card.y) << "top aligned with the card";
+  EXPECT_EQ(tip->window.Dx(), 300);
+  EXPECT_TRUE(tip->style.transparent) << "the tip never takes a click";
+  // Leaving the window takes the tip away.
+  sim_.SimWindows().MovePointer({5, 5});
+  Pump();
+  EXPECT_FALSE(sim_.SimDesktop().Window(window_->TipHandle())->visible);
+  EXPECT_FALSE(window_->CurrentMarks().mouseOver);
+}
+
+TEST_F(WindowDesk, CardTipsTurnedOffShowNone) {
+  settingsfile::Settings s;
+  s.tipsOff = 16;
+  Make(s);
+  const Rect card = window_->CurrentLayout().cards[0];
+  sim_.SimWindows().MovePointer(At(card.x + 100, card.y + 10));
+  Pump();
+  EXPECT_EQ(window_->CurrentMarks().hoverCard, 0) << "the card is still hovered";
+  EXPECT_EQ(window_->TipCard(), -1);
+  EXPECT_FALSE(sim_.SimDesktop().Window(window_->TipHandle())->visible);
+}
+
+TEST_F(WindowDesk, ARightClickSplitsAJoinedCardAndAPlainCardStays) {
+  // The two Mossback phases stand joined in one card.
+  Info info = ForestMap();
+  Monster joined = info.monsters[2];
+  joined.id = "3230200";  // the first phase's id, standing for the second too
+  joined.name = "Mossback";
+  joined.phase = 0;
+  joined.joined = true;
+  joined.also = {"3230201"};
+  info.joined = {joined};
+  Make({});
+  std::vector<bool> joins;
+  window_->SetVistrel(info);
+  Pump();
+  const int at = IndexOf("Mossback");
+  ASSERT_GE(at, 0) << "the phases are one card";
+  const int before = static_cast<int>(window_->Cards().size());
+  const Rect plain = window_->CurrentLayout().cards[IndexOf("Hollow Stump")];
+  sim_.SimWindows().MovePointer(At(plain.x + 200, plain.y + 10));
+  sim_.SimWindows().Press(platform::key::kRightButton);
+  sim_.SimWindows().Release(platform::key::kRightButton);
+  Pump();
+  EXPECT_TRUE(saved_.empty()) << "a card without phases changes nothing";
+  const Rect card = window_->CurrentLayout().cards[at];
+  sim_.SimWindows().MovePointer(At(card.x + 200, card.y + 10));
+  sim_.SimWindows().Press(platform::key::kRightButton);
+  sim_.SimWindows().Release(platform::key::kRightButton);
+  Pump();
+  ASSERT_FALSE(saved_.empty());
+  EXPECT_TRUE(saved_.back().vistrelSplitPhases);
+  EXPECT_EQ(static_cast<int>(window_->Cards().size()), before + 1) << "split into its two phases";
+  EXPECT_EQ(IndexOf("Mossback"), -1);
+}
+
+TEST_F(WindowDesk, AnAnimatedPictureRepaintsOnlyWhenItsFrameChanges) {
+  Make({});
+  Info info = ForestMap();
+  std::vector<img::Image> frames;
+  for (uint8_t v : {40, 220}) {
+    img::Image f(img::Rect::XYWH(0, 0, 8, 8));
+    f.Fill(f.Bounds(), {v, v, v, 255});
+    frames.push_back(f);
+  }
+  info.animated["2230101"] = piclib::NewAnimation(frames, {100ms, 100ms});
+  window_->SetVistrel(info);
+  Pump();
+  const auto first = *sim_.Windows().LastBitmap(window_->Handle());
+  clock_.Advance(70ms);
+  Pump();
+  EXPECT_EQ(*sim_.Windows().LastBitmap(window_->Handle()), first) << "still the first frame";
+  clock_.Advance(70ms);
+  Pump();
+  EXPECT_NE(*sim_.Windows().LastBitmap(window_->Handle()), first) << "the second frame is painted";
+}
+
+}  // namespace
+}  // namespace bd::vistrel

@@ -1,0 +1,34 @@
+// The tip beside a hovered monster card: its label and value rows, trait
+// lines and notes (and, for minimal cards, the name, spawns and combat rows
+// the card leaves out), and where it goes on screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vistrel/board.h"
+#include "vistrel/cardtext.h"
+#include "vistrel/model.h"
+
+namespace bd::vistrel {
+
+// TipNotes are the tip's note lines: the phase line of a phased or joined
+// card, and the credit line (the buff note; the source in the bare look).
+std::string TipNotes(const Monster& m, bool bare, bool buffed);
+
+void DrawTip(const Board& b, int w, int h, const Monster& m, std::string_view notes);
+void DrawTipRows(const Board& b, int y, int w, std::string_view notes, const Monster& m);
+void DrawTipMin(const Board& b, int64_t level, const Hints& hints, int w, int h, std::string_view notes,
+                const Monster& m);
+
+// TipWidth widens a tip so its note lines are never cut: at least width,
+// and as wide as the widest note line with the margins.
+int TipWidth(const Board& b, std::string_view notes, int width);
+
+// TipCorner places a tip of w × h screen pixels beside a target whose
+// screen edges are left and right, top aligned with it: on the right, else
+// on the left, lifted to end at the work area's bottom, never above its top
+// nor left of its left.
+img::Point TipCorner(int left, int right, int top, int w, int h, img::Rect work, int gap);
+
+}  // namespace bd::vistrel

@@ -1,0 +1,216 @@
+#include "monsters_shots.h"
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/wire.h"
+#include "gfx/canvas.h"
+#include "gfx/dc.h"
+#include "gfx/painter.h"
+#include "gfx/palette.h"
+#include "protocol/vistrel.h"
+#include "vistrel/board.h"
+#include "vistrel/drawer.h"
+#include "vistrel/model.h"
+#include "vistrel/paint.h"
+#include "vistrel/tip.h"
+
+namespace {
+
+using namespace bd;
+using namespace bd::gfx;
+
+constexpr double kScale = 1.0;
+
+std::optional<vistrel::Info> Fixture() {
+  const auto path = std::filesystem::path(BD_SOURCE_ROOT) / "internal/vistrel/testdata/deep_thicket.json";
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto decoded = wire::Unmarshal<protocol::VistrelView>(text.str());
+  if (!decoded) return std::nullopt;
+  const protocol::VistrelView& view = *decoded;
+  vistrel::Info info;
+  info.show = true;
+  info.map = view.mapName;
+  info.buffedParts = view.buffedParts;
+  info.level = 37;
+  info.monsters = vistrel::RarestFirst(view.monsters);
+  // One monster with a picture, so a picture and the two-initial
+  // placeholder both show: a small drawn creature.
+  img::Image pic(img::Rect::XYWH(0, 0, 40, 40));
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const int dx = x - 20, dy = y - 24;
+      if (dx * dx + dy * dy < 15 * 15) pic.Set(x, y, {120, 90, 60, 255});
+      if ((x - 14) * (x - 14) + (y - 20) * (y - 20) < 9) pic.Set(x, y, {250, 250, 250, 255});
+      if ((x - 26) * (x - 26) + (y - 20) * (y - 20) < 9) pic.Set(x, y, {250, 250, 250, 255});
+      if (y > 6 && y < 12 && std::abs(dx) < 10 && (x % 4) < 2) pic.Set(x, y, {40, 120, 50, 255});
+    }
+  }
+  info.pictures[info.monsters.front().id] = pic;
+  return info;
+}
+
+struct Shot {
+  const char* name;
+  bool light;
+  vistrel::Shape shape;
+  bool open = false;     // the first card's strip opened, paged
+  bool drawer = false;   // the drops drawer beside the window
+  int count = 7;
+};
+
+int Write(const Shot& shot, const vistrel::Info& info, const std::filesystem::path& folder) {
+  auto painter = Painter::New(kScale);
+  const Theme& t = ThemeOf(shot.light);
+  vistrel::Scene scene;
+  scene.info = &info;
+  scene.shape = shot.shape;
+  scene.cards.assign(info.monsters.begin(), info.monsters.begin() + std::min<size_t>(shot.count, info.monsters.size()));
+  scene.look.sort = "level";
+  scene.marks.mouseOver = true;
+  if (shot.open) {
+    scene.open.opened[scene.cards.front().id] = true;
+    scene.open.first[scene.cards.front().id] = 3;
+    scene.marks.hoverCard = 0;
+  }
+  scene.marks.sortHover = "exp";
+  if (shot.shape.wide && !shot.shape.minimal) {
+    // The wide look sizes its cards to the widest second row.
+    Canvas probe(1, 1);
+    const Dc pdc(probe, *painter, t);
+    const vistrel::Board pb(pdc, probe.Context());
+    int stretch = 0;
+    for (const auto& m : scene.cards) stretch = std::max(stretch, vistrel::WideNeed(pb, m) + 56 + 16);
+    scene.shape.stretch = stretch;
+  }
+  const vistrel::Layout layout =
+      scene.shape.CardsLayout(static_cast<int>(scene.cards.size()), vistrel::Extras(scene.cards, scene.open));
+  const int drawerW = shot.drawer ? vistrel::kDrawerWidth : 0;
+  const int w = layout.w + drawerW, h = std::max(layout.h, shot.drawer ? 300 : 0);
+  Canvas canvas(Round(w * kScale), Round(h * kScale));
+  const Dc dc(canvas, *painter, t);
+  dc.Fill({0, 0, w, h}, t.Light() ? Rgb(0xd8dce0) : Rgb(0x14161a), 0, t.Light() ? Rgb(0xd8dce0) : Rgb(0x14161a));
+  {
+    Canvas window(Round(layout.w * kScale), Round(layout.h * kScale));
+    const Dc wdc(window, *painter, t);
+    const vistrel::Board b(wdc, window.Context());
+    vistrel::DrawWindow(b, layout.w, layout.h, scene);
+    window.Flush();
+    cairo_set_source_surface(canvas.Context(), cairo_get_target(window.Context()), 0, 0);
+    cairo_paint(canvas.Context());
+  }
+  if (shot.drawer) {
+    const auto& m = scene.cards.front();
+    const int lh = vistrel::DrawerHeight(static_cast<int>(m.drops.size()));
+    Canvas panel(Round(vistrel::kDrawerWidth * kScale), Round(lh * kScale));
+    const Dc ddc(panel, *painter, t);
+    const vistrel::Board b(ddc, panel.Context());
+    vistrel::DrawDrawer(b, m, 2, 4, nullptr);
+    panel.Flush();
+    cairo_set_source_surface(canvas.Context(), cairo_get_target(panel.Context()), Round(layout.w * kScale),
+                             Round(layout.cards.front().y * kScale));
+    cairo_paint(canvas.Context());
+  }
+  const auto out = folder / shot.name;
+  if (auto written = canvas.WritePng(out); !written) {
+    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
+    return 1;
+  }
+  std::printf("uishot: %s\n", out.string().c_str());
+  return 0;
+}
+
+// Tips writes the card tip of a full card and of a minimal card side by side.
+int Tips(const vistrel::Info& info, bool light, const std::filesystem::path& out) {
+  auto painter = Painter::New(kScale);
+  const Theme& t = ThemeOf(light);
+  const vistrel::Monster& m = info.monsters[2];  // a phase of a group
+  const std::string notes = vistrel::TipNotes(m, true, true);
+  auto [w1, h1] = vistrel::TipSizeFor(notes, false, m);
+  auto [w2, h2] = vistrel::TipSizeFor(notes, true, m);
+  {
+    Canvas probe(1, 1);
+    const Dc pdc(probe, *painter, t);
+    const vistrel::Board pb(pdc, probe.Context());
+    w1 = vistrel::TipWidth(pb, notes, w1);
+    w2 = vistrel::TipWidth(pb, notes, w2);
+  }
+  const int w = w1 + w2 + 24, h = std::max(h1, h2) + 16;
+  Canvas canvas(Round(w * kScale), Round(h * kScale));
+  const Dc dc(canvas, *painter, t);
+  dc.Fill({0, 0, w, h}, light ? Rgb(0xd8dce0) : Rgb(0x14161a), 0, light ? Rgb(0xd8dce0) : Rgb(0x14161a));
+  const vistrel::Hints hints = vistrel::CardHints(info, info.monsters, false);
+  for (int k = 0; k < 2; ++k) {
+    const int pw = k == 0 ? w1 : w2, ph = k == 0 ? h1 : h2;
+    Canvas tip(Round(pw * kScale), Round(ph * kScale));
+    const Dc tdc(tip, *painter, t);
+    const vistrel::Board b(tdc, tip.Context());
+    if (k == 0) {
+      vistrel::DrawTip(b, pw, ph, m, notes);
+    } else {
+      vistrel::DrawTipMin(b, info.level, hints, pw, ph, notes, m);
+    }
+    tip.Flush();
+    cairo_set_source_surface(canvas.Context(), cairo_get_target(tip.Context()), Round((8 + k * (w1 + 8)) * kScale),
+                             Round(8 * kScale));
+    cairo_paint(canvas.Context());
+  }
+  if (auto written = canvas.WritePng(out); !written) {
+    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
+    return 1;
+  }
+  std::printf("uishot: %s\n", out.string().c_str());
+  return 0;
+}
+
+}  // namespace
+
+int MonstersShots(const std::filesystem::path& folder) {
+  const auto info = Fixture();
+  if (!info) {
+    std::fprintf(stderr, "uishot: the monsters fixture cannot be read\n");
+    return 1;
+  }
+  vistrel::Shape tall;
+  tall.maxH = 1000;
+  tall.maxW = 1600;
+  vistrel::Shape wide = tall;
+  wide.wide = true;
+  wide.per = 2;
+  vistrel::Shape minimal = tall;
+  minimal.minimal = true;
+  vistrel::Shape minimalSmall = minimal;
+  minimalSmall.minSmall = true;
+  minimalSmall.wide = true;
+  minimalSmall.per = 2;
+  vistrel::Shape bare = tall;
+  bare.bare = true;
+  bare.maxH = 420;
+  vistrel::Shape scroll = tall;
+  scroll.scroll = true;
+  scroll.per = 3;
+  scroll.first = 1;
+  const Shot shots[] = {
+      {"monsters-tall-dark.png", false, tall, true},
+      {"monsters-tall-light.png", true, tall, true},
+      {"monsters-wide-dark.png", false, wide},
+      {"monsters-wide-light.png", true, wide, true},
+      {"monsters-minimal-dark.png", false, minimal},
+      {"monsters-minimal-small-light.png", true, minimalSmall},
+      {"monsters-bare-dark.png", false, bare},
+      {"monsters-scroll-light.png", true, scroll},
+      {"monsters-drawer-dark.png", false, tall, false, true, 3},
+      {"monsters-drawer-light.png", true, tall, false, true, 3},
+  };
+  int failed = 0;
+  for (const Shot& s : shots) failed |= Write(s, *info, folder);
+  failed |= Tips(*info, false, folder / "monsters-tips-dark.png");
+  failed |= Tips(*info, true, folder / "monsters-tips-light.png");
+  return failed;
+}
