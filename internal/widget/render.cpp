@@ -343,7 +343,7 @@ void DrawFooter(const Dc& dc, const Frame& f, const Controls& m) {
     dc.Text(f.note->text, at, C(dc, tone), Font::kSmall, gfx::kAlignLeft);
   }
   if (drawBrand) {
-    dc.Text("Brannockdale · made by players", *brand, C(dc, f.hover == 30 ? gfx::kAccent : gfx::kText),
+    dc.Text("Brannockdale", *brand, C(dc, f.hover == 30 ? gfx::kAccent : gfx::kText),
             Font::kSmall, gfx::kAlignRight);
   }
   if (!f.version.empty()) {
