@@ -44,6 +44,7 @@ inline constexpr uint32_t kAppGameFront = 9;
 inline constexpr uint32_t kAppGameAway = 15;
 inline constexpr uint32_t kAppBellCount = 20;
 inline constexpr uint32_t kAppJoinPhases = 106;
+inline constexpr uint32_t kAppScriptedClick = 121;  // a click asked by a script (trying the client)
 
 // The tray notice's limits in UTF-16 units, as the tray's record holds them
 // with their final zero.
@@ -104,6 +105,12 @@ class Iface : public feature::Widget {
   void Close() override { w_.Close(); }
   // SetConnection hands in the configured server address and token.
   void SetConnection(std::string url, std::string token);
+  // ClickControl clicks control c as the user would, on the UI thread
+  // (scripts trying the client). Any thread.
+  void ClickControl(Control c);
+  // The widget's window and scale, for scripts. Any thread.
+  platform::Handle Window() const { return w_.Window(); }
+  double Scale() const { return w_.Scale(); }
   // SetVersion and SetLinks are set once, before Run.
   void SetVersion(std::string version) { version_ = std::move(version); }
   void SetLinks(Links links) { links_ = std::move(links); }
@@ -186,6 +193,7 @@ class Iface : public feature::Widget {
   std::atomic<bool> expTimer_{false};
   std::atomic<bool> signIn_{false};
   std::atomic<bool> signedOut_{false};
+  std::atomic<Control> scripted_{0};
   // The thread running Run, while it runs (a finished thread's id may be
   // given to a new thread).
   std::atomic<std::thread::id> uiThread_{};

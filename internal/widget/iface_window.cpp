@@ -68,6 +68,15 @@ void Iface::plugWindow() {
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppRedraw, "draw the control widget", [this] { Paint(); });
     t.OnApp(kAppHeight, "the height may change", [this] { Paint(); });
+    t.OnApp(kAppScriptedClick, "scripted click", [this] {
+      const Control c = scripted_.exchange(0);
+      if (c == 0) return;
+      const PaintView p = ViewNow();
+      if (!EnabledIn(p, c)) return;
+      Host host(*this);
+      host.SetClientSection(w_.ClientSection());
+      Click(c, WidgetView(p), p.server, w_.plugs(), w_.callbacks(), links_, host);
+    });
     (void)t.OnSystem(msg::kMouseMove, "hover", [this](const platform::Message& m) {
       const Control c = controlAt(m.point);
       if (c != hover_) {
@@ -115,6 +124,11 @@ void Iface::SetConnection(std::string url, std::string token) {
     connToken_ = std::move(token);
   }
   w_.Post(kAppRedraw);
+}
+
+void Iface::ClickControl(Control c) {
+  scripted_ = c;
+  w_.Post(kAppScriptedClick);
 }
 
 Control Iface::controlAt(platform::Point device) const {
