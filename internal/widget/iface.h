@@ -21,6 +21,7 @@
 
 #include "feature/shown.h"
 #include "feature/widget.h"
+#include "platform/controls/edit.h"
 #include "settingsfile/settings.h"
 #include "ui/dialog.h"
 #include "ui/effects.h"
@@ -160,6 +161,9 @@ class Iface : public feature::Widget {
   class Host;
   void answerQuestions();
   void plugWindow();
+  void toggleConnection();
+  void saveConnection();
+  void placeEdits();
   Control controlAt(platform::Point device) const;
   ViewFlags flags() const;
   void showNotice();
@@ -211,6 +215,8 @@ class Iface : public feature::Widget {
   bool connOpen_ = false;
   int shownHeight_ = 0;
   std::unique_ptr<ui::Tips> tips_;
+  std::unique_ptr<platform::controls::Edit> addressEdit_;
+  std::unique_ptr<platform::controls::Edit> tokenEdit_;
   WidgetTips keptTips_;
 };
 

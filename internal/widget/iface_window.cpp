@@ -8,6 +8,7 @@
 #include "ui/theme.h"
 #include "ui/window_helpers.h"
 #include "widget/iface.h"
+#include "widget/connection.h"
 #include "widget/render.h"
 
 namespace bd::widget {
@@ -49,10 +50,10 @@ class Iface::Host : public ClickHost {
         ui::SetTheme(i_.w_.Settings().light);
         i_.keptTips_.built = false;
         break;
-      case WindowAction::kToggleConnection: i_.connOpen_ = !i_.connOpen_; break;
+      case WindowAction::kToggleConnection: i_.toggleConnection(); break;
+      case WindowAction::kSaveConnection: i_.saveConnection(); break;
       case WindowAction::kApplyClickThrough:
-      case WindowAction::kApplyMinimal:
-      case WindowAction::kSaveConnection: break;
+      case WindowAction::kApplyMinimal: break;
     }
   }
   void OpenURL(std::string_view url) override { ui::OpenURL(i_.w_.platform(), url); }
@@ -131,6 +132,80 @@ void Iface::ClickControl(Control c) {
   w_.Post(kAppScriptedClick);
 }
 
+void Iface::toggleConnection() {
+  connOpen_ = !connOpen_;
+  if (!connOpen_) {
+    // Closing drops what was typed and not saved.
+    if (tokenEdit_) ui::SetSecretWindow(tokenEdit_->Window(), false);
+    addressEdit_.reset();
+    tokenEdit_.reset();
+    return;
+  }
+  std::string url, token;
+  {
+    std::lock_guard lock(mu_);
+    url = connUrl_;
+    token = connToken_;
+  }
+  const gfx::Theme& t = ui::CurrentTheme();
+  platform::controls::EditStyle style;
+  style.text = {t[gfx::kText].r, t[gfx::kText].g, t[gfx::kText].b};
+  style.background = {t[gfx::kPanel].r, t[gfx::kPanel].g, t[gfx::kPanel].b};
+  platform::Platform& p = w_.platform();
+  const platform::Handle h = w_.Window();
+  if (auto made = platform::controls::Edit::Make(p, h, platform::Rect::XYWH(0, 0, 10, 10), style)) {
+    addressEdit_ = std::move(*made);
+    addressEdit_->SetText(url);
+  } else {
+    applog::Errorf("widget: the address field: {}", made.error());
+  }
+  style.password = true;
+  if (auto made = platform::controls::Edit::Make(p, h, platform::Rect::XYWH(0, 0, 10, 10), style)) {
+    tokenEdit_ = std::move(*made);
+    // Keys typed into the token field are never traced.
+    ui::SetSecretWindow(tokenEdit_->Window(), true);
+    tokenEdit_->SetText(token);
+  } else {
+    applog::Errorf("widget: the token field: {}", made.error());
+  }
+}
+
+void Iface::placeEdits() {
+  if (!connOpen_) return;
+  const auto info = w_.platform().Desktop().Window(w_.Window());
+  if (!info) return;
+  const double s = w_.Scale();
+  View v;
+  v.connOpen = true;
+  const Controls m = Layout(v);
+  const std::pair<platform::controls::Edit*, Control> edits[] = {{addressEdit_.get(), kAddressBox},
+                                                                 {tokenEdit_.get(), kTokenBox}};
+  for (const auto& [edit, id] : edits) {
+    if (edit == nullptr) continue;
+    const Rect r = m.at(id);
+    const auto place = platform::Rect::XYWH(info->window.x0 + static_cast<int>(r.x * s),
+                                            info->window.y0 + static_cast<int>(r.y * s), static_cast<int>(r.w * s),
+                                            static_cast<int>(r.h * s));
+    (void)w_.platform().Windows().SetPosition(edit->Window(), platform::ZPlace{}, place, {.noZOrder = true, .noActivate = true});
+  }
+}
+
+void Iface::saveConnection() {
+  if (!addressEdit_ || !tokenEdit_) return;
+  const SaveOutcome out = SaveConnection(addressEdit_->Text(), tokenEdit_->Text(), w_.callbacks());
+  if (!out.alert.empty()) {
+    (void)RunDialog(platform::Handle::kNone, out.alert, "", {"OK"}, 0);
+    return;
+  }
+  if (!out.saved) return;
+  {
+    std::lock_guard lock(mu_);
+    connUrl_ = out.connection.serverUrl;
+    connToken_ = out.connection.token;
+  }
+  toggleConnection();
+}
+
 Control Iface::controlAt(platform::Point device) const {
   const double s = w_.Scale();
   const PaintView p = ViewNow();
@@ -187,6 +262,7 @@ void Iface::Paint() {
     const int r = static_cast<int>(16 * s);
     (void)windows.SetRegion(h, platform::Region{platform::Rect::XYWH(0, 0, pw + 1, ph + 1), r, r});
   }
+  placeEdits();
   const gfx::Theme& theme = ui::CurrentTheme();
   const gfx::Painter& painter = w_.painters().At(s);
   auto drawn = presenter_.PresentWidget(
