@@ -5,13 +5,16 @@
 #include "applog/applog.h"
 #include "base/format.h"
 #include "clientapp/controller.h"
+#include "clientapp/callbacks.h"
 #include "clientapp/features.h"
 #include "clientapp/localserver.h"
 #include "clientapp/poll.h"
+#include "clientapp/shots.h"
 #include "platform/platform.h"
 #include "ocr/ocr.h"
 #include "scanner/scanner.h"
 #include "scanner/titles.h"
+#include "widget/iface.h"
 
 namespace bd::clientapp {
 namespace fs = std::filesystem;
@@ -97,11 +100,6 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
   const fs::path dir = cfgPath.parent_path();
   fs::remove(dir / "exp-req.json", ec);
 
-  if (showWidget) {
-    applog::Notef("widget: the windows are not built yet; running without them as with -nogui");
-    // The hang watch follows the widget's window thread: start it here with
-    // the widget's run. Without a widget there is no thread to watch.
-  }
 
   app->capture.scanner = std::make_unique<scanner::Scanner>(
       scanner::Scanner::New(*engine, static_cast<int>(cfg.ocrScale), cfg.regions));
@@ -113,6 +111,41 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
       [&self](std::string_view text, bool expanded) { return self.titles.Judge(text, expanded); });
 
   AssembleFeatures(*app);
+  // The widget runs on a thread of its own; the controller reaches it
+  // through its setters. When its window closes the main loop ends.
+  widget::Iface* shown = nullptr;
+  if (showWidget) {
+    auto made = widget::Widget::New(dir / "widget.json", MakeCallbacks(*app));
+    auto face = std::make_unique<widget::Iface>(std::move(made));
+    face->SetVersion(std::string(kVersion));
+    face->SetConnection(cfg.serverUrl, cfg.token);
+    face->SetLinks({.brand = BD_BRAND_URL, .community = BD_COMMUNITY_URL});
+    shown = face.get();
+    app->widget = std::move(face);
+    // The hang watch follows the widget's window thread, which beats it.
+    app->hang = applog::WatchHang(dir / "logs", "client", "the widget's window thread");
+  }
+  std::jthread ui;
+  if (shown != nullptr) {
+    ui = std::jthread([shown, &self] {
+      if (auto r = shown->Run(); !r) applog::Errorf("{}", r.error());
+      applog::Notef("widget: closed: {}", shown->ExitReason().empty() ? "its window went" : shown->ExitReason());
+      self.interrupt.TrySend(1);
+    });
+  }
+  // Screenshots for trying the client without a display.
+  std::jthread shots;
+  if (const char* folder = std::getenv("BD_SHOTS"); shown != nullptr && folder != nullptr && *folder != 0) {
+    shots = std::jthread([shown, path = fs::path(folder)](std::stop_token st) { TakeShots(st, path, *shown); });
+  }
+  struct CloseWidget {
+    widget::Iface* shown;
+    std::jthread& ui;
+    ~CloseWidget() {
+      if (shown != nullptr) shown->Close();
+      if (ui.joinable()) ui.join();
+    }
+  } closeWidget{shown, ui};
   app->features.Start(app->host);
   struct StopFeatures {
     Controller& app;

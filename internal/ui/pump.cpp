@@ -36,6 +36,11 @@ constexpr auto kSlowWarning = std::chrono::seconds(1);
 }  // namespace
 
 void SetUiThread() { gUiThread.store(std::this_thread::get_id()); }
+void ClearUiThread() {
+  // Only the UI thread itself gives up the name.
+  std::thread::id self = std::this_thread::get_id();
+  gUiThread.compare_exchange_strong(self, std::thread::id());
+}
 bool OnUiThread() { return gUiThread.load() == std::this_thread::get_id(); }
 
 void SetBeatHook(std::function<void()> beat) {

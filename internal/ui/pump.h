@@ -21,6 +21,9 @@ namespace bd::ui {
 // whether the caller is it.
 void SetUiThread();
 bool OnUiThread();
+// ClearUiThread, called by the UI thread as its loop ends, forgets it (a
+// finished thread's id may be given to a new thread).
+void ClearUiThread();
 
 // SetBeatHook publishes the function the loop calls on every message of
 // the UI thread (the controller's hang watch); an empty one removes it.

@@ -56,6 +56,7 @@ Iface::Iface(widget::Widget& w)
     t.OnApp(6, "answerQuestions", [this] { answerQuestions(); });
     (void)t.OnTimer(ui::kTimerEffects, "fxTick", [this] { effects_.Tick(); });
   });
+  plugWindow();
 }
 
 Iface::~Iface() = default;

@@ -21,11 +21,15 @@
 
 #include "feature/shown.h"
 #include "feature/widget.h"
+#include "platform/controls/edit.h"
 #include "settingsfile/settings.h"
 #include "ui/dialog.h"
 #include "ui/effects.h"
 #include "ui/present.h"
+#include "widget/click.h"
 #include "widget/language.h"
+#include "widget/tips.h"
+#include "widget/view.h"
 #include "widget/widget.h"
 
 namespace bd::widget {
@@ -41,6 +45,7 @@ inline constexpr uint32_t kAppGameFront = 9;
 inline constexpr uint32_t kAppGameAway = 15;
 inline constexpr uint32_t kAppBellCount = 20;
 inline constexpr uint32_t kAppJoinPhases = 106;
+inline constexpr uint32_t kAppScriptedClick = 121;  // a click asked by a script (trying the client)
 
 // The tray notice's limits in UTF-16 units, as the tray's record holds them
 // with their final zero.
@@ -99,6 +104,20 @@ class Iface : public feature::Widget {
   int Ask(const feature::Text& text, const std::vector<feature::Text>& buttons) override;
   void SetUpdateNote(const feature::Text& text, int tone, std::chrono::milliseconds shown) override;
   void Close() override { w_.Close(); }
+  // SetConnection hands in the configured server address and token.
+  void SetConnection(std::string url, std::string token);
+  // ClickControl clicks control c as the user would, on the UI thread
+  // (scripts trying the client). Any thread.
+  void ClickControl(Control c);
+  // The widget's window and scale, for scripts. Any thread.
+  platform::Handle Window() const { return w_.Window(); }
+  double Scale() const { return w_.Scale(); }
+  // SetVersion and SetLinks are set once, before Run.
+  void SetVersion(std::string version) { version_ = std::move(version); }
+  void SetLinks(Links links) { links_ = std::move(links); }
+  // OnUiThread tells whether the caller is the thread running Run, while it
+  // runs.
+  bool OnUiThread() const { return uiThread_.load() == std::this_thread::get_id(); }
 
   settingsfile::PricesOff PricesOff() const { return w_.Settings().pricesOff; }
   bool VistrelOn() const { return !w_.Settings().vistrelOff; }
@@ -113,6 +132,16 @@ class Iface : public feature::Widget {
 
   // --- UI thread ---
   PaintView ViewNow() const;
+  // WidgetView is the View of a snapshot with the widget's own flags.
+  View WidgetView(const PaintView& p) const;
+  // Height is the widget's height in logical pixels now.
+  int Height() const;
+  // Paint draws the widget now (redraws after a change of look or data).
+  void Paint();
+  // ClickAt handles a left-button release at a logical point of the widget
+  // (x as the pointer sees it; mirrored here in right-to-left layouts).
+  void ClickAt(int x, int y);
+  Control Hover() const { return hover_; }
   bool Enabled(int control) const { return EnabledIn(ViewNow(), control); }
   ui::Dialogs& dialogs() { return dialogs_; }
   ui::Effects& effects() { return effects_; }
@@ -129,7 +158,14 @@ class Iface : public feature::Widget {
     std::condition_variable_any cv;
     std::optional<int> answer;  // the one-place answer queue
   };
+  class Host;
   void answerQuestions();
+  void plugWindow();
+  void toggleConnection();
+  void saveConnection();
+  void placeEdits();
+  Control controlAt(platform::Point device) const;
+  ViewFlags flags() const;
   void showNotice();
   static bool swap(std::atomic<bool>& flag, bool now) { return flag.exchange(now) != now; }
 
@@ -161,12 +197,27 @@ class Iface : public feature::Widget {
   std::atomic<bool> expTimer_{false};
   std::atomic<bool> signIn_{false};
   std::atomic<bool> signedOut_{false};
+  std::atomic<Control> scripted_{0};
   // The thread running Run, while it runs (a finished thread's id may be
   // given to a new thread).
   std::atomic<std::thread::id> uiThread_{};
 
+  // Fixed before Run.
+  std::string version_;
+  Links links_;
+  std::string connUrl_;  // under mu_
+  std::string connToken_;  // under mu_; never logged
+
   // UI thread.
   bool answering_ = false;
+  Control hover_ = 0;
+  Control pressed_ = 0;
+  bool connOpen_ = false;
+  int shownHeight_ = 0;
+  std::unique_ptr<ui::Tips> tips_;
+  std::unique_ptr<platform::controls::Edit> addressEdit_;
+  std::unique_ptr<platform::controls::Edit> tokenEdit_;
+  WidgetTips keptTips_;
 };
 
 }  // namespace bd::widget

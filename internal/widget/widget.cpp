@@ -132,6 +132,7 @@ Result<void> Widget::Run() {
 void Widget::finish(bool save) {
   // The beat belongs to this run of the UI thread.
   if (cb_.onBeat) ui::SetBeatHook({});
+  ui::ClearUiThread();
   if (save) SaveSettings();
   (void)saver_.Flush();
   {

@@ -31,6 +31,7 @@
 #include "settingsfile/settings.h"
 #include "ui/dispatch.h"
 #include "ui/scale.h"
+#include "widget/plug.h"
 
 namespace bd::widget {
 
@@ -71,6 +72,10 @@ class Widget {
 
   // Plug adds a feature's entries; before Run.
   void Plug(const Plugin& plugin);
+  // Plugs are the tab sections and click steps features register; filled
+  // before Run (a plugin reaches them through the widget it is given).
+  Plugs& plugs() { return plugs_; }
+  const Plugs& plugs() const { return plugs_; }
 
   // Run is the UI thread: it returns when the control widget's window has
   // been destroyed and the loop has ended, or at once with the error of a
@@ -161,6 +166,7 @@ class Widget {
   bool rescaling_ = false;
   int clientSection_ = 0;
   ui::Dispatcher tables_;
+  Plugs plugs_;
 
   settingsfile::Saver saver_;  // last: written to until the widget goes
 };

@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -18,6 +20,8 @@
 #include "widget/landing.h"
 #include "widget/language.h"
 #include "widget/layout.h"
+#include "widget/render.h"
+#include "widget/view.h"
 
 namespace {
 
@@ -149,6 +153,96 @@ int Tooltip(std::string_view lang, const std::filesystem::path& out) {
   return r;
 }
 
+// Whole is the whole widget as the program draws it, from a snapshot.
+struct Whole {
+  std::string name;
+  double scale = 1;
+  bool light = false;
+  std::string lang = "en";
+  std::function<void(bd::widget::Frame&, bd::widget::ViewFlags&)> state;
+};
+
+bd::feature::ClientInfo RunningMeter() {
+  bd::feature::ClientInfo c;
+  c.active = true;
+  c.capture = bd::feature::Text("Capturing · Hollow Fen");
+  c.link = "Connected";
+  c.level = 87;
+  c.exp = 48213377;
+  c.percent = 41.27;
+  c.expOK = true;
+  c.measuring = true;
+  c.durationSeconds = 1385;
+  c.gain = 2841220;
+  c.percentGain = 3.18;
+  c.perHour = 7385300;
+  c.averagePerMinute = 123088;
+  c.etaOK = true;
+  c.etaSeconds = 29880;
+  c.etaClock = "22:41";
+  c.sendMode = "auto";
+  c.sendMinutes = 10;
+  c.sendLeftSeconds = 312;
+  return c;
+}
+
+int DrawWhole(const Whole& w, const std::filesystem::path& out) {
+  i18n::SetSource(SampleTables);
+  i18n::Set(w.lang);
+  widget::Frame f;
+  widget::ViewFlags flags;
+  f.data.settings.light = w.light;
+  f.data.settings.tab = widget::kTabExp;
+  f.data.settings.language = w.lang;
+  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Hollow Fen", .uptimeSec = 11130,
+                   .captureMs = 500, .uiRefreshMs = 1000};
+  f.data.client = RunningMeter();
+  f.version = "1.4.2";
+  f.serverURL = "http://192.168.1.20:8765";
+  if (w.state) w.state(f, flags);
+  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
+  const int height = widget::WidgetHeight(f.data.settings.minimal, flags);
+  auto painter = Painter::New(w.scale);
+  const Theme& t = ThemeOf(w.light);
+  Canvas canvas(static_cast<int>(400 * w.scale), static_cast<int>(height * w.scale));
+  const Dc dc(canvas, *painter, t, widget::Mirrored(w.lang, f.data.settings.minimal));
+  widget::Render(dc, f, height);
+  const int r = Write(canvas, out);
+  i18n::Set("en");
+  i18n::SetSource({});
+  return r;
+}
+
+int WholeShots(const std::filesystem::path& folder) {
+  using bd::widget::Frame;
+  using bd::widget::ViewFlags;
+  const std::vector<Whole> shots = {
+      {"widget-exp-dark-1x", 1, false, "en", {}},
+      {"widget-exp-light-1.5x", 1.5, true, "en", {}},
+      {"widget-signed-out", 1, false, "en",
+       [](Frame& f, ViewFlags& v) {
+         v.signIn = true;
+         v.signedOut = true;
+         f.data.client = {};
+         f.data.client.capture = bd::feature::Text("Signed out · sign in to start");
+         f.data.client.link = "Waiting";
+       }},
+      {"widget-minimal", 1, false, "en", [](Frame& f, ViewFlags&) { f.data.settings.minimal = true; }},
+      {"widget-server", 1, false, "en", [](Frame& f, ViewFlags&) { f.data.settings.tab = bd::widget::kTabServer; }},
+      {"widget-server-ar", 1, false, "ar", [](Frame& f, ViewFlags&) { f.data.settings.tab = bd::widget::kTabServer; }},
+      {"widget-connection-light", 1, true, "en",
+       [](Frame& f, ViewFlags& v) {
+         v.connOpen = true;
+         v.signIn = true;
+         f.data.client.user = "ann";
+         f.note = bd::widget::UpdateNote{"Version 1.4.3 is ready", 1, {}};
+       }},
+  };
+  int failed = 0;
+  for (const Whole& w : shots) failed |= DrawWhole(w, folder / (w.name + ".png"));
+  return failed;
+}
+
 }  // namespace
 
 int WidgetShots(const std::filesystem::path& folder) {
@@ -157,5 +251,6 @@ int WidgetShots(const std::filesystem::path& folder) {
   failed |= Landing(true, folder / "landing-light.png");
   failed |= Tooltip("en", folder / "tooltip-en.png");
   failed |= Tooltip("ar", folder / "tooltip-ar.png");
+  failed |= WholeShots(folder);
   return failed;
 }

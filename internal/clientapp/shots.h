@@ -1,0 +1,18 @@
+// Desktop screenshots of a run, for trying the client on a machine without
+// a display: with BD_SHOTS naming a folder, the desktop (the widget over the
+// game) is written there at start, after the first reading of the game, and
+// after a scripted click on a tab, and each path is printed.
+#pragma once
+
+#include <filesystem>
+#include <stop_token>
+
+#include "widget/iface.h"
+
+namespace bd::clientapp {
+
+// TakeShots writes the three pictures into folder while st allows; it
+// returns when done or stopped. Run on a thread of its own.
+void TakeShots(std::stop_token st, const std::filesystem::path& folder, widget::Iface& shown);
+
+}  // namespace bd::clientapp

@@ -1,0 +1,281 @@
+// The control widget's own window: drawing on every change, the hover, and
+// clicks turned into actions.
+#include <cmath>
+
+#include "applog/log.h"
+#include "i18n/i18n.h"
+#include "ui/pump.h"
+#include "ui/theme.h"
+#include "ui/window_helpers.h"
+#include "widget/iface.h"
+#include "widget/connection.h"
+#include "widget/render.h"
+
+namespace bd::widget {
+
+namespace msg = platform::msg;
+
+// Host is what a click may change, on the interface's records.
+class Iface::Host : public ClickHost {
+ public:
+  explicit Host(Iface& i) : i_(i) {}
+  void UpdateSettings(const std::function<void(settingsfile::Settings&)>& change) override { i_.w_.Update(change); }
+  void UpdateClient(const std::function<void(feature::ClientInfo&)>& change) override {
+    std::lock_guard lock(i_.mu_);
+    change(i_.client_);
+  }
+  void UpdateServer(const std::function<void(feature::ServerInfo&)>& change) override {
+    std::lock_guard lock(i_.mu_);
+    change(i_.server_);
+  }
+  int ClientSection() const override { return section_; }
+  void SetClientSection(int tab) override { section_ = tab; }
+  void ClearStoreView() override {}
+  int Ask(std::string_view text, std::string_view mark, const std::vector<std::string>& buttons) override {
+    return i_.RunDialog(platform::Handle::kNone, text, mark, buttons, 0);
+  }
+  void Window(WindowAction a) override {
+    platform::Windows& w = i_.w_.platform().Windows();
+    const platform::Handle h = i_.w_.Window();
+    switch (a) {
+      case WindowAction::kMinimize: (void)w.Show(h, platform::ShowCommand::kMinimize); break;
+      case WindowAction::kConfirmClose:
+        if (i_.RunDialog(platform::Handle::kNone, "Close Brannockdale?", "", {"Close", "Cancel"}, 1) == 0) {
+          i_.w_.SetExitWhy(kClosedByUser);
+          (void)w.Destroy(h);
+        }
+        break;
+      case WindowAction::kToggleTheme:
+        i_.w_.Update([](settingsfile::Settings& s) { s.light = !s.light; });
+        ui::SetTheme(i_.w_.Settings().light);
+        i_.keptTips_.built = false;
+        break;
+      case WindowAction::kToggleConnection: i_.toggleConnection(); break;
+      case WindowAction::kSaveConnection: i_.saveConnection(); break;
+      case WindowAction::kApplyClickThrough:
+      case WindowAction::kApplyMinimal: break;
+    }
+  }
+  void OpenURL(std::string_view url) override { ui::OpenURL(i_.w_.platform(), url); }
+  void Save() override { i_.w_.SaveSettings(); }
+  void Redraw() override { i_.w_.Post(kAppRedraw); }
+
+ private:
+  Iface& i_;
+  int section_ = 0;
+};
+
+void Iface::plugWindow() {
+  w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppRedraw, "draw the control widget", [this] { Paint(); });
+    t.OnApp(kAppHeight, "the height may change", [this] { Paint(); });
+    t.OnApp(kAppScriptedClick, "scripted click", [this] {
+      const Control c = scripted_.exchange(0);
+      if (c == 0) return;
+      const PaintView p = ViewNow();
+      if (!EnabledIn(p, c)) return;
+      Host host(*this);
+      host.SetClientSection(w_.ClientSection());
+      Click(c, WidgetView(p), p.server, w_.plugs(), w_.callbacks(), links_, host);
+    });
+    (void)t.OnSystem(msg::kMouseMove, "hover", [this](const platform::Message& m) {
+      const Control c = controlAt(m.point);
+      if (c != hover_) {
+        hover_ = c;
+        Paint();
+      }
+      return std::optional<int64_t>(0);
+    });
+    (void)t.OnSystem(msg::kMouseLeave, "hover ends", [this](const platform::Message&) {
+      if (hover_ != 0) {
+        hover_ = 0;
+        Paint();
+      }
+      return std::optional<int64_t>(0);
+    });
+    (void)t.OnSystem(msg::kLeftDown, "press", [this](const platform::Message& m) {
+      pressed_ = controlAt(m.point);
+      return std::optional<int64_t>(0);
+    });
+    (void)t.OnSystem(msg::kLeftUp, "release", [this](const platform::Message& m) {
+      const double s = w_.Scale();
+      ClickAt(static_cast<int>(m.point.x / s), static_cast<int>(m.point.y / s));
+      return std::optional<int64_t>(0);
+    });
+  });
+}
+
+ViewFlags Iface::flags() const {
+  ViewFlags f;
+  f.connOpen = connOpen_;
+  f.inParty = inParty_.load();
+  f.signIn = signIn_.load();
+  f.signedOut = signedOut_.load();
+  return f;
+}
+
+View Iface::WidgetView(const PaintView& p) const { return ViewOf(p.settings, p.server, p.client, flags()); }
+
+int Iface::Height() const { return WidgetHeight(w_.Settings().minimal, flags()); }
+
+void Iface::SetConnection(std::string url, std::string token) {
+  {
+    std::lock_guard lock(mu_);
+    connUrl_ = std::move(url);
+    connToken_ = std::move(token);
+  }
+  w_.Post(kAppRedraw);
+}
+
+void Iface::ClickControl(Control c) {
+  scripted_ = c;
+  w_.Post(kAppScriptedClick);
+}
+
+void Iface::toggleConnection() {
+  connOpen_ = !connOpen_;
+  if (!connOpen_) {
+    // Closing drops what was typed and not saved.
+    if (tokenEdit_) ui::SetSecretWindow(tokenEdit_->Window(), false);
+    addressEdit_.reset();
+    tokenEdit_.reset();
+    return;
+  }
+  std::string url, token;
+  {
+    std::lock_guard lock(mu_);
+    url = connUrl_;
+    token = connToken_;
+  }
+  const gfx::Theme& t = ui::CurrentTheme();
+  platform::controls::EditStyle style;
+  style.text = {t[gfx::kText].r, t[gfx::kText].g, t[gfx::kText].b};
+  style.background = {t[gfx::kPanel].r, t[gfx::kPanel].g, t[gfx::kPanel].b};
+  platform::Platform& p = w_.platform();
+  const platform::Handle h = w_.Window();
+  if (auto made = platform::controls::Edit::Make(p, h, platform::Rect::XYWH(0, 0, 10, 10), style)) {
+    addressEdit_ = std::move(*made);
+    addressEdit_->SetText(url);
+  } else {
+    applog::Errorf("widget: the address field: {}", made.error());
+  }
+  style.password = true;
+  if (auto made = platform::controls::Edit::Make(p, h, platform::Rect::XYWH(0, 0, 10, 10), style)) {
+    tokenEdit_ = std::move(*made);
+    // Keys typed into the token field are never traced.
+    ui::SetSecretWindow(tokenEdit_->Window(), true);
+    tokenEdit_->SetText(token);
+  } else {
+    applog::Errorf("widget: the token field: {}", made.error());
+  }
+}
+
+void Iface::placeEdits() {
+  if (!connOpen_) return;
+  const auto info = w_.platform().Desktop().Window(w_.Window());
+  if (!info) return;
+  const double s = w_.Scale();
+  View v;
+  v.connOpen = true;
+  const Controls m = Layout(v);
+  const std::pair<platform::controls::Edit*, Control> edits[] = {{addressEdit_.get(), kAddressBox},
+                                                                 {tokenEdit_.get(), kTokenBox}};
+  for (const auto& [edit, id] : edits) {
+    if (edit == nullptr) continue;
+    const Rect r = m.at(id);
+    const auto place = platform::Rect::XYWH(info->window.x0 + static_cast<int>(r.x * s),
+                                            info->window.y0 + static_cast<int>(r.y * s), static_cast<int>(r.w * s),
+                                            static_cast<int>(r.h * s));
+    (void)w_.platform().Windows().SetPosition(edit->Window(), platform::ZPlace{}, place, {.noZOrder = true, .noActivate = true});
+  }
+}
+
+void Iface::saveConnection() {
+  if (!addressEdit_ || !tokenEdit_) return;
+  const SaveOutcome out = SaveConnection(addressEdit_->Text(), tokenEdit_->Text(), w_.callbacks());
+  if (!out.alert.empty()) {
+    (void)RunDialog(platform::Handle::kNone, out.alert, "", {"OK"}, 0);
+    return;
+  }
+  if (!out.saved) return;
+  {
+    std::lock_guard lock(mu_);
+    connUrl_ = out.connection.serverUrl;
+    connToken_ = out.connection.token;
+  }
+  toggleConnection();
+}
+
+Control Iface::controlAt(platform::Point device) const {
+  const double s = w_.Scale();
+  const PaintView p = ViewNow();
+  const View v = WidgetView(p);
+  int x = static_cast<int>(device.x / s);
+  const int y = static_cast<int>(device.y / s);
+  // The layout is in left-to-right coordinates; a mirrored widget shows it
+  // turned, so the pointer's x is turned back before the hit test.
+  if (Mirrored(p.settings.language, p.settings.minimal)) x = kWidgetWidth - 1 - x;
+  return HitTestNear(x, y, 2, v);
+}
+
+void Iface::ClickAt(int x, int y) {
+  const PaintView p = ViewNow();
+  const View v = WidgetView(p);
+  if (Mirrored(p.settings.language, p.settings.minimal)) x = kWidgetWidth - 1 - x;
+  const Control c = HitTestNear(x, y, 2, v);
+  const Control pressed = pressed_;
+  pressed_ = 0;
+  if (c == 0) return;
+  // The logo opens and pauses only when the press began on it too.
+  if ((c == 31 || c == 32) && pressed != c) return;
+  // A control drawn disabled does nothing.
+  if (!EnabledIn(p, c)) return;
+  Host host(*this);
+  host.SetClientSection(w_.ClientSection());
+  Click(c, v, p.server, w_.plugs(), w_.callbacks(), links_, host);
+}
+
+void Iface::Paint() {
+  const platform::Handle h = w_.Window();
+  if (h == platform::Handle::kNone) return;
+  Frame f;
+  f.data = ViewNow();
+  f.view = WidgetView(f.data);
+  f.hover = hover_;
+  f.version = version_;
+  {
+    std::lock_guard lock(mu_);
+    f.serverURL = connUrl_;
+  }
+  f.note = Note();
+  f.plugs = &w_.plugs();
+  const double s = w_.Scale();
+  const int height = Height();
+  const bool rtl = Mirrored(f.data.settings.language, f.data.settings.minimal);
+  platform::Windows& windows = w_.platform().Windows();
+  if (height != shownHeight_) {
+    shownHeight_ = height;
+    const int pw = static_cast<int>(kWidgetWidth * s);
+    const int ph = static_cast<int>(height * s);
+    (void)windows.SetPosition(h, platform::ZPlace{}, platform::Rect::XYWH(0, 0, pw, ph),
+                              {.noMove = true, .noZOrder = true, .noActivate = true});
+    const int r = static_cast<int>(16 * s);
+    (void)windows.SetRegion(h, platform::Region{platform::Rect::XYWH(0, 0, pw + 1, ph + 1), r, r});
+  }
+  placeEdits();
+  const gfx::Theme& theme = ui::CurrentTheme();
+  const gfx::Painter& painter = w_.painters().At(s);
+  auto drawn = presenter_.PresentWidget(
+      h, kWidgetWidth, height, s, [&f, height](const gfx::Dc& dc) { Render(dc, f, height); }, f.data.settings, theme,
+      painter, rtl);
+  if (!drawn) applog::Debugf("widget: present: {}", drawn.error().Message());
+  if (!tips_) {
+    if (auto made = ui::Tips::Make(w_.platform())) tips_ = std::move(*made);
+  }
+  if (tips_) {
+    tips_->Theme(s, theme);
+    SyncWidgetTips(*tips_, keptTips_, h, f.view, s, rtl);
+  }
+}
+
+}  // namespace bd::widget

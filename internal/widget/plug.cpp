@@ -1,0 +1,63 @@
+#include "widget/plug.h"
+
+namespace bd::widget {
+
+Result<void> Plugs::AddSection(Section s) {
+  if (auto it = sections_.find(s.tab); it != sections_.end()) {
+    return Failf("widget: tab {} belongs to {} already, not to {}", s.tab, it->second.name, s.name);
+  }
+  const int tab = s.tab;
+  sections_.emplace(tab, std::move(s));
+  return Ok();
+}
+
+void Plugs::OnClick(std::string name, std::function<bool(Control, const View&)> run) {
+  clicks_.push_back({std::move(name), std::move(run)});
+}
+
+const Section* Plugs::SectionOf(int tab) const {
+  auto it = sections_.find(tab);
+  return it == sections_.end() ? nullptr : &it->second;
+}
+
+bool Plugs::Offered(int tab, const View& v) const {
+  const Section* s = SectionOf(tab);
+  if (s == nullptr) return false;
+  return !s->offered || s->offered(v);
+}
+
+std::vector<int> Plugs::Tabs() const {
+  std::vector<int> tabs;
+  for (const auto& [tab, _] : sections_) tabs.push_back(tab);
+  return tabs;
+}
+
+bool Plugs::Click(Control c, const View& v) const {
+  if (c == 0) return false;
+  for (const ClickStep& step : clicks_) {
+    if (step.run && step.run(c, v)) return true;
+  }
+  const Section* s = SectionOf(v.Shown());
+  return s != nullptr && s->click && s->click(c, v);
+}
+
+bool Plugs::Paint(const gfx::Dc& dc, Rect body, const View& v) const {
+  const Section* s = SectionOf(v.Shown());
+  if (s == nullptr) return false;
+  if (s->paint) s->paint(dc, body, v);
+  return true;
+}
+
+std::vector<ui::Hint> Plugs::Hints(const View& v) const {
+  const Section* s = SectionOf(v.Shown());
+  if (s == nullptr || !s->hints) return {};
+  return s->hints(v);
+}
+
+std::vector<std::string> Plugs::ClickSteps() const {
+  std::vector<std::string> names;
+  for (const ClickStep& step : clicks_) names.push_back(step.name);
+  return names;
+}
+
+}  // namespace bd::widget

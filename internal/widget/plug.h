@@ -1,0 +1,80 @@
+// Plugs: where features hang their parts of the control widget. A feature
+// registers, before the UI thread starts, the section of its tab (whether
+// the tab is offered, how the section paints, which clicks it takes, its
+// hover hints) and any click handlers that must see a click before the
+// widget's own tables. A feature that is not built registers nothing, so
+// its tab button is not offered and its controls do nothing: there is no
+// empty or pretend tab.
+//
+// The tables are filled once, before Run, and only read afterwards (on the
+// UI thread), so they need no lock.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "gfx/dc.h"
+#include "ui/hints.h"
+#include "widget/layout.h"
+
+namespace bd::widget {
+
+// Section is one tab's body as its feature provides it. Every function may
+// be empty: an empty offered means "always offered", an empty paint draws
+// nothing, an empty click takes nothing, empty hints give none.
+struct Section {
+  int tab = 0;
+  std::string name;  // for traces and tests: the feature's name
+  // Offered tells whether the tab button shows in v (the feature may hide
+  // its tab, e.g. while it is switched off).
+  std::function<bool(const View& v)> offered;
+  // Paint draws the section into body (logical pixels of the widget).
+  std::function<void(const gfx::Dc& dc, Rect body, const View& v)> paint;
+  // Click handles a click on control c of this tab; true when it took it.
+  std::function<bool(Control c, const View& v)> click;
+  // Hints are the section's hover hints in v.
+  std::function<std::vector<ui::Hint>(const View& v)> hints;
+};
+
+// ClickStep is a named click handler run before the widget's own tables;
+// true when it took the click (the later steps and tables then do not run).
+struct ClickStep {
+  std::string name;
+  std::function<bool(Control c, const View& v)> run;
+};
+
+class Plugs {
+ public:
+  // AddSection gives a tab its section; a tab has one owner, so a second
+  // section for the same tab is an error.
+  Result<void> AddSection(Section s);
+  // OnClick adds a click step; steps run in the order they were added.
+  void OnClick(std::string name, std::function<bool(Control c, const View& v)> run);
+
+  // SectionOf is the tab's section, nullptr when no feature provides it.
+  const Section* SectionOf(int tab) const;
+  // Offered tells whether tab has a section that is offered in v.
+  bool Offered(int tab, const View& v) const;
+  // Tabs are the tabs that have a section, in order.
+  std::vector<int> Tabs() const;
+
+  // Click offers c to the click steps in order, then to the section of the
+  // tab shown in v; true as soon as one took it.
+  bool Click(Control c, const View& v) const;
+  // Paint draws the shown tab's section; false when it has none.
+  bool Paint(const gfx::Dc& dc, Rect body, const View& v) const;
+  // Hints are the shown tab's section hints (none without a section).
+  std::vector<ui::Hint> Hints(const View& v) const;
+
+  // The click steps' names, for traces and tests.
+  std::vector<std::string> ClickSteps() const;
+
+ private:
+  std::map<int, Section> sections_;
+  std::vector<ClickStep> clicks_;
+};
+
+}  // namespace bd::widget

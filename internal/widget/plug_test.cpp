@@ -1,0 +1,98 @@
+#include "widget/plug.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace bd::widget {
+namespace {
+
+using ::testing::ElementsAre;
+
+View OnTab(int tab) {
+  View v;
+  v.tab = tab;
+  v.storeTab = true;
+  return v;
+}
+
+TEST(Plugs, ATabWithoutASectionIsNotOffered) {
+  Plugs p;
+  bool on = false;
+  ASSERT_TRUE(p.AddSection({.tab = kTabClock, .name = "clock", .offered = [&](const View&) { return on; }}));
+  ASSERT_TRUE(p.AddSection({.tab = kTabNews, .name = "news"}));
+
+  const View v = OnTab(kTabExp);
+  EXPECT_FALSE(p.Offered(kTabMarket, v));  // not built: no entry
+  EXPECT_FALSE(p.Offered(kTabClock, v));   // built, switched off
+  on = true;
+  EXPECT_TRUE(p.Offered(kTabClock, v));
+  EXPECT_TRUE(p.Offered(kTabNews, v));  // no rule: always offered
+  EXPECT_THAT(p.Tabs(), ElementsAre(kTabClock, kTabNews));
+  EXPECT_EQ(p.SectionOf(kTabMarket), nullptr);
+}
+
+TEST(Plugs, ATabHasOneOwner) {
+  Plugs p;
+  ASSERT_TRUE(p.AddSection({.tab = kTabClock, .name = "clock"}));
+  auto again = p.AddSection({.tab = kTabClock, .name = "other clock"});
+  ASSERT_FALSE(again);
+  EXPECT_THAT(again.error().Message(), ::testing::HasSubstr("clock"));
+  EXPECT_EQ(p.SectionOf(kTabClock)->name, "clock");
+}
+
+// Click order: the steps in the order they were added, then the shown tab's
+// section; the first that takes the click ends it.
+TEST(Plugs, ClicksGoToStepsThenTheShownSection) {
+  Plugs p;
+  std::vector<std::string> ran;
+  p.OnClick("hotkeys", [&](Control c, const View&) {
+    ran.push_back("hotkeys");
+    return c == 7;
+  });
+  p.OnClick("bell", [&](Control c, const View&) {
+    ran.push_back("bell");
+    return c == 8;
+  });
+  ASSERT_TRUE(p.AddSection({.tab = kTabClock, .name = "clock", .click = [&](Control c, const View&) {
+                              ran.push_back("clock");
+                              return c == 150;
+                            }}));
+  ASSERT_TRUE(p.AddSection({.tab = kTabNews, .name = "news", .click = [&](Control, const View&) {
+                              ran.push_back("news");
+                              return true;
+                            }}));
+
+  struct Case {
+    Control c;
+    int tab;
+    bool taken;
+    std::vector<std::string> ran;
+  };
+  const Case cases[] = {
+      {7, kTabClock, true, {"hotkeys"}},
+      {8, kTabClock, true, {"hotkeys", "bell"}},
+      {150, kTabClock, true, {"hotkeys", "bell", "clock"}},
+      {151, kTabClock, false, {"hotkeys", "bell", "clock"}},
+      {150, kTabExp, false, {"hotkeys", "bell"}},  // the clock is not shown: its section is not asked
+      {150, kTabNews, true, {"hotkeys", "bell", "news"}},
+      {0, kTabNews, false, {}},  // no control: nobody is asked
+  };
+  for (const Case& c : cases) {
+    ran.clear();
+    EXPECT_EQ(p.Click(c.c, OnTab(c.tab)), c.taken) << c.c << " on tab " << c.tab;
+    EXPECT_EQ(ran, c.ran) << c.c << " on tab " << c.tab;
+  }
+  EXPECT_THAT(p.ClickSteps(), ElementsAre("hotkeys", "bell"));
+}
+
+TEST(Plugs, HintsComeFromTheShownSectionOnly) {
+  Plugs p;
+  ASSERT_TRUE(p.AddSection({.tab = kTabClock, .name = "clock", .hints = [](const View&) {
+                              return std::vector<ui::Hint>{{{1, 2, 3, 4}, "Clock"}};
+                            }}));
+  EXPECT_EQ(p.Hints(OnTab(kTabClock)).size(), 1u);
+  EXPECT_TRUE(p.Hints(OnTab(kTabExp)).empty());
+}
+
+}  // namespace
+}  // namespace bd::widget

@@ -1,0 +1,431 @@
+#include "widget/render.h"
+
+#include <array>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "ui/controls.h"
+#include "ui/window_helpers.h"
+#include "widget/landing.h"
+
+namespace bd::widget {
+namespace {
+
+using gfx::Dc;
+using gfx::Font;
+using gfx::Seg;
+
+struct TabItem {
+  Control c;
+  int tab;
+  const char* label;
+};
+
+// The tab buttons in the order they are laid out, five to a row.
+constexpr std::array<TabItem, 13> kTabItems = {{
+    {189, kTabGeneral, "General"}, {63, kTabExp, "EXP"},       {33, kTabVistrel, "Vistrel"},
+    {93, kTabSkills, "Skills"},    {155, kTabShades, "Shades"}, {75, kTabPrices, "Prices"},
+    {59, kTabStore, "Store"},      {95, kTabMarket, "Market"},  {92, kTabTravel, "Travel"},
+    {236, kTabQuests, "Quests"},   {191, kTabNotices, "Notices"}, {94, kTabClock, "Clock"},
+    {229, kTabNews, "News"},
+}};
+
+const Rect* Find(const Controls& m, Control c) {
+  auto it = m.find(c);
+  return it == m.end() ? nullptr : &it->second;
+}
+
+gfx::Colour C(const Dc& dc, gfx::Slot s) { return dc.theme()[s]; }
+
+// TabRow draws one row of tab buttons: the selected one on the accent, the
+// hovered one raised, the others dim.
+void TabRow(const Dc& dc, Rect row, int selected, const Controls& m, Control hover,
+            const std::vector<TabItem>& items, Font font) {
+  dc.Fill(row, C(dc, gfx::kPanel), 8, C(dc, gfx::kPanel));
+  for (const TabItem& it : items) {
+    const Rect* r = Find(m, it.c);
+    if (r == nullptr) continue;
+    const Rect inset{r->x + 2, r->y + 2, r->w - 4, r->h - 4};
+    if (it.tab == selected) {
+      dc.Fill(inset, C(dc, gfx::kAccent), 7, C(dc, gfx::kAccent));
+      dc.Text(it.label, *r, C(dc, gfx::kOnAccent), font, gfx::kAlignCenter);
+    } else if (it.c == hover) {
+      dc.Fill(inset, C(dc, gfx::kHover), 7, C(dc, gfx::kHover));
+      dc.Text(it.label, *r, C(dc, gfx::kText), font, gfx::kAlignCenter);
+    } else {
+      dc.Text(it.label, *r, C(dc, gfx::kDim), font, gfx::kAlignCenter);
+    }
+  }
+}
+
+void HoverSpot(const Dc& dc, const Frame& f, Control c, const Rect& r, gfx::Slot fill = gfx::kHover) {
+  if (f.hover == c) dc.Fill(r, C(dc, fill), 6, C(dc, fill));
+}
+
+void DrawLogo(const Dc& dc, const Frame& f, const Rect& r) {
+  HoverSpot(dc, f, 32, r);
+  // The mark: a ring round a dot in the accent colour.
+  const int cx = r.x + r.w / 2;
+  const int cy = r.y + r.h / 2;
+  dc.Ring(cx, cy, 9, 2, C(dc, gfx::kAccent));
+  dc.Circle(cx, cy, 3, C(dc, gfx::kAccent));
+  if (f.view.clientPaused) {
+    const int right = r.x + r.w;
+    const int bottom = r.y + r.h;
+    dc.Fill({right - 10, bottom - 12, 3, 10}, C(dc, gfx::kWarn), 1, C(dc, gfx::kBg));
+    dc.Fill({right - 5, bottom - 12, 3, 10}, C(dc, gfx::kWarn), 1, C(dc, gfx::kBg));
+  }
+}
+
+void DrawFrame(const Dc& dc, const Frame& f, const Controls& m, int height, int shown) {
+  dc.Fill({0, 0, 400, height}, C(dc, gfx::kBg), 0, C(dc, gfx::kBg));
+  dc.Fill({0, 0, 400, 36}, C(dc, gfx::kPanel), 0, C(dc, gfx::kPanel));
+  dc.BalloonTitle("Brannockdale", 14, 0, 36);
+  if (const Rect* r = Find(m, 32)) DrawLogo(dc, f, *r);
+
+  const std::array<std::pair<Control, const char*>, 3> buttons = {
+      {{26, f.view.minimal ? "▴" : "▾"}, {1, "–"}, {2, "✕"}}};
+  for (const auto& [c, glyph] : buttons) {
+    const Rect* r = Find(m, c);
+    if (r == nullptr) continue;
+    HoverSpot(dc, f, c, *r, c == 2 ? gfx::kBad : gfx::kHover);
+    dc.Text(glyph, *r, C(dc, gfx::kText), Font::kSymbol, gfx::kAlignCenter);
+  }
+  if (const Rect* r = Find(m, 50)) {
+    HoverSpot(dc, f, 50, *r);
+    dc.ThemeIcon(*r, !f.data.settings.light, C(dc, f.hover == 50 ? gfx::kHover : gfx::kPanel));
+  }
+  if (const Rect* r = Find(m, 52)) {
+    gfx::Colour glyph = C(dc, gfx::kText);
+    if (f.data.settings.clickThrough) {
+      dc.Fill(*r, C(dc, gfx::kAccent), 6, C(dc, gfx::kAccent));
+      glyph = C(dc, gfx::kOnAccent);
+    } else {
+      HoverSpot(dc, f, 52, *r);
+    }
+    dc.DrawIcon(static_cast<int>(gfx::Icon::kPointer), r->x + (r->w - 14) / 2 + 1, r->y + (r->h - 14) / 2, glyph);
+  }
+  if (const Rect* r = Find(m, 53)) {
+    HoverSpot(dc, f, 53, *r);
+    dc.Text("👤", *r, C(dc, f.view.user.empty() ? gfx::kWarn : gfx::kGood), Font::kSymbol, gfx::kAlignCenter);
+  }
+  if (f.view.minimal) return;
+
+  if (const Rect* r = Find(m, 49)) {
+    const bool off = shown < 16 && ((f.view.tipsOff >> shown) & 1u);
+    ui::Checkbox(dc, *r, "No tooltips", off, false, f.hover == 49);
+  }
+  const Rect* first = Find(m, 189);
+  const Rect* fifth = Find(m, 155);
+  if (first != nullptr && fifth != nullptr) {
+    for (int row = 0; row < 3; ++row) {
+      std::vector<TabItem> items;
+      for (size_t i = static_cast<size_t>(row) * 5; i < kTabItems.size() && i < static_cast<size_t>(row) * 5 + 5; ++i) {
+        if (TabOffered(kTabItems[i].tab, f.view, f.plugs)) items.push_back(kTabItems[i]);
+      }
+      if (items.empty()) continue;
+      const Rect band{first->x, 72 + 28 * row, fifth->x + fifth->w - first->x, 24};
+      TabRow(dc, band, shown, m, f.hover, items, Font::kSmall);
+    }
+  }
+  if (const Rect* server = Find(m, 4)) {
+    TabRow(dc, {14, 40, server->x + server->w - 14, 26}, shown == kTabServer ? kTabServer : kTabExp, m, f.hover,
+           {{3, kTabExp, "Client"}, {4, kTabServer, "Server"}}, Font::kBody);
+  } else if (const Rect* client = Find(m, 3)) {
+    dc.Text("Client", *client, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignLeft);
+  }
+}
+
+void StatusDot(const Dc& dc, int y, gfx::Colour c) { dc.Circle(18, y, 4, c); }
+
+std::vector<Seg> Runs(std::initializer_list<Seg> runs) { return runs; }
+
+std::string Clock(double seconds) {
+  const int64_t s = static_cast<int64_t>(seconds);
+  if (s >= 3600) return fmt::format("{}h {:02}m", s / 3600, s / 60 % 60);
+  return fmt::format("{}m {:02}s", s / 60, s % 60);
+}
+
+// DrawMeter draws the EXP meter from top: the level line and its rows.
+void DrawMeter(const Dc& dc, const Frame& f, int top) {
+  const feature::ClientInfo& c = f.data.client;
+  const bool minimal = f.view.minimal;
+  const int d = minimal ? 24 * (f.view.party ? 4 : 3) + 44 : 164;
+  if (c.frozen) dc.Fill({10, top - 2, 380, d + 4}, C(dc, gfx::kHover), 10, C(dc, gfx::kAccent));
+
+  std::vector<Seg> level;
+  if (c.expOK) {
+    level = Runs({{"Lv.", gfx::kSegDim}, {fmt::format("{} ", c.level), gfx::kSegLevel},
+                  {fmt::format("{:.2f}%", c.percent), gfx::kSegPercent}});
+  } else {
+    level = Runs({{c.expNote.empty() ? std::string("Reading EXP…") : c.expNote, gfx::kSegDim}});
+  }
+  std::vector<Seg> status;
+  if (f.data.paused || c.meterPaused) {
+    status = Runs({{"paused", gfx::kSegDim}});
+  } else if (c.expOK) {
+    status = Runs({{ui::Thousands(c.exp), gfx::kSegExp}});
+  }
+  dc.Line(level, status, Font::kBig, {14, top, 338, 34}, Font::kMeter);
+  dc.Fill({14, top + 38, 372, 1}, C(dc, gfx::kLine), 0, C(dc, gfx::kLine));
+
+  struct Row {
+    const char* label;
+    std::vector<Seg> left, right;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"Gained",
+                  Runs({{"+" + ui::Thousands(c.gain), gfx::kSegExp}}),
+                  Runs({{fmt::format("{:.2f}%", c.percentGain), gfx::kSegPercent}})});
+  rows.push_back({"Time", Runs({{Clock(c.durationSeconds), gfx::kSegTime}}), {}});
+  rows.push_back({"Rate",
+                  Runs({{ui::Thousands(static_cast<int64_t>(std::llround(c.perHour))), gfx::kSegExp},
+                        {" /h", gfx::kSegDim}}),
+                  Runs({{ui::Thousands(static_cast<int64_t>(std::llround(c.averagePerMinute))), gfx::kSegExp},
+                        {" /min", gfx::kSegDim}})});
+  if (!minimal) {
+    rows.push_back({"Lv↑",
+                    c.etaOK ? Runs({{Clock(static_cast<double>(c.etaSeconds)), gfx::kSegTime}}) : Runs({{"—", gfx::kSegDim}}),
+                    c.etaOK ? Runs({{c.etaClock, gfx::kSegDim}}) : std::vector<Seg>{}});
+  }
+  if (f.view.party) {
+    rows.push_back({"Party", Runs({{fmt::format("{}/{}", c.partyOnMap, c.partyTotal), gfx::kSegQty}}), {}});
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int y = top + 44 + 24 * static_cast<int>(i);
+    dc.Text(rows[i].label, {14, y, 60, 24}, C(dc, gfx::kDim), Font::kMeterLabel, gfx::kAlignLeft);
+    dc.Line(rows[i].left, rows[i].right, Font::kMeter, {74, y, 278, 24}, Font::kMeter);
+  }
+  dc.Fill({14, top + d + 3, 372, 1}, C(dc, gfx::kLine), 0, C(dc, gfx::kLine));
+}
+
+void DrawExpButtons(const Dc& dc, const Frame& f, const Controls& m, bool compact) {
+  const feature::ClientInfo& c = f.data.client;
+  if (const Rect* r = Find(m, 5)) {
+    const bool resume = c.meterPaused;
+    ui::IconButton(dc, *r, resume ? 1 : 0, C(dc, resume ? gfx::kResume : gfx::kPause),
+                   compact ? "" : (resume ? "Resume" : "Pause"), false, f.hover == 5);
+  }
+  if (const Rect* r = Find(m, 7)) {
+    ui::IconButton(dc, *r, 2, C(dc, gfx::kSend), compact ? "" : "Send", !EnabledIn(f.data, 7), f.hover == 7);
+  }
+  if (const Rect* r = Find(m, 6)) {
+    if (f.hover == 6) dc.Fill(*r, C(dc, gfx::kHover), r->w, C(dc, gfx::kHover));
+    dc.Text("↻", *r, C(dc, gfx::kText), Font::kIcon, gfx::kAlignCenter);
+  }
+  if (const Rect* r = Find(m, 27)) {
+    if (f.hover == 27) dc.Fill(*r, C(dc, gfx::kHover), 8, C(dc, gfx::kHover));
+    std::vector<Seg> runs = Runs({{c.sendMode.empty() ? std::string("Auto") : c.sendMode, gfx::kSegText}});
+    if (c.sendLeftSeconds >= 0) runs.push_back({fmt::format(" · {}", Clock(static_cast<double>(c.sendLeftSeconds))), gfx::kSegDim});
+    dc.DrawRuns(runs, {r->x + 8, r->y, r->w - 16, r->h}, Font::kMeterLabel, false);
+  }
+  const Rect* fewer = Find(m, 28);
+  const Rect* more = Find(m, 29);
+  if (fewer != nullptr && more != nullptr) {
+    for (const auto& [id, r, glyph] : {std::tuple{28, fewer, "−"}, std::tuple{29, more, "+"}}) {
+      if (f.hover == id) dc.Fill(*r, C(dc, gfx::kHover), 8, C(dc, gfx::kHover));
+      dc.Text(glyph, *r, C(dc, gfx::kText), Font::kSymbol, gfx::kAlignCenter);
+    }
+    const int left = fewer->x + fewer->w;
+    dc.Text(fmt::format("{} min", c.sendMinutes), {left, fewer->y, more->x - left, fewer->h}, C(dc, gfx::kText),
+            Font::kMeterLabel, gfx::kAlignCenter);
+  }
+}
+
+void DrawClient(const Dc& dc, const Frame& f, const Controls& m) {
+  const feature::ClientInfo& c = f.data.client;
+  if (f.view.landing) {
+    StatusDot(dc, 169, C(dc, f.data.paused ? gfx::kWarn : c.active ? gfx::kGood : gfx::kDim));
+    dc.Text(c.capture.English(), {28, 160, 226, 18}, C(dc, gfx::kText), Font::kSmall, gfx::kAlignLeft);
+    dc.Text(c.link, {258, 160, 128, 18}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignRight);
+    DrawLanding(dc, m,
+                {.light = f.data.settings.light,
+                 .reachable = f.data.server.reachable,
+                 .gameFound = c.gameFound,
+                 .hover = f.hover});
+    return;
+  }
+  // The EXP tab: the capture line, then the meter.
+  StatusDot(dc, 169, C(dc, f.data.paused ? gfx::kWarn : c.active ? gfx::kGood : gfx::kDim));
+  dc.Text(c.capture.English(), {28, 160, 226, 18}, C(dc, gfx::kText), Font::kSmall, gfx::kAlignLeft);
+  dc.Text(c.link, {258, 160, 128, 18}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignRight);
+  DrawMeter(dc, f, 186);
+  if (!c.note.empty()) dc.Text(c.note, {14, 356, 372, 18}, C(dc, gfx::kAccent), Font::kSmall, gfx::kAlignLeft);
+  DrawExpButtons(dc, f, m, false);
+}
+
+void DrawServer(const Dc& dc, const Frame& f, const Controls& m) {
+  const feature::ServerInfo& s = f.data.server;
+  const auto [state, tone] = ServerState(s);
+  StatusDot(dc, 169, C(dc, tone == 0 ? gfx::kGood : tone == 1 ? gfx::kWarn : gfx::kBad));
+  dc.Text(state, {28, 160, 180, 18}, C(dc, gfx::kText), Font::kSmall, gfx::kAlignLeft);
+  if (const Rect* r = Find(m, 18)) {
+    const gfx::Colour c = C(dc, s.reachable && f.hover == 18 ? gfx::kAccent : gfx::kDim);
+    dc.Text("↗", {r->x + r->w - 14, r->y, 14, r->h}, c, Font::kSymbol, gfx::kAlignRight);
+    dc.Text("Open UI", {r->x, r->y, r->w - 16, r->h}, c, Font::kSmall, gfx::kAlignRight);
+  }
+  std::string second = "Waiting for the server…";
+  if (s.reachable) {
+    second = "Up " + Uptime(s.uptimeSec);
+    if (!s.map.empty() && s.map != "—") second += "  ·  " + s.map;
+  }
+  dc.Text(second, {14, 180, 372, 18}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignLeft);
+  const bool off = !s.reachable;
+  auto hot = [&](Control c) { return f.hover == c; };
+  if (const Rect* r = Find(m, 8)) ui::Button(dc, *r, "Reset map stats", false, !EnabledIn(f.data, 8), hot(8));
+  if (const Rect* r = Find(m, 9)) ui::Button(dc, *r, "Delete all stats", false, off, hot(9));
+  const Rect* r10 = Find(m, 10);
+  const Rect* r11 = Find(m, 11);
+  if (r10 && r11) ui::Stepper(dc, *r10, "Capture interval", *r11, s.captureMs, off, hot(10), hot(11));
+  const Rect* r12 = Find(m, 12);
+  const Rect* r13 = Find(m, 13);
+  if (r12 && r13) ui::Stepper(dc, *r12, "Web UI refresh", *r13, s.uiRefreshMs, off, hot(12), hot(13));
+  if (const Rect* r = Find(m, 14)) ui::Button(dc, *r, s.paused ? "Resume server" : "Pause server", s.paused, off, hot(14));
+  if (const Rect* r = Find(m, 15))
+    ui::Button(dc, *r, s.closed ? "Reopen to clients" : "Disconnect all", s.closed, off, hot(15));
+  if (const Rect* r = Find(m, 16)) ui::Button(dc, *r, "Restart", false, off, hot(16));
+  if (const Rect* r = Find(m, 17)) {
+    if (s.reachable) {
+      ui::DangerButton(dc, *r, "Stop server", hot(17));
+    } else {
+      ui::Button(dc, *r, "Start server", true, false, hot(17));
+    }
+  }
+}
+
+void DrawConn(const Dc& dc, const Frame& f, const Controls& m) {
+  const Rect* r = Find(m, 22);
+  if (r != nullptr) {
+    const gfx::Colour c = C(dc, f.hover == 22 ? gfx::kAccent : gfx::kText);
+    dc.Text(f.view.connOpen ? "▾" : "▸", {r->x, r->y, 14, r->h}, c, Font::kSymbol, gfx::kAlignLeft);
+    dc.Text("Server", {r->x + 18, r->y, 72, r->h}, c, Font::kBody, gfx::kAlignLeft);
+    dc.Text(StripScheme(f.serverURL), {r->x + 90, r->y, r->w - 90, r->h}, C(dc, gfx::kDim), Font::kSmall,
+            gfx::kAlignRight);
+  }
+  bool stay = false;
+  if (const Rect* s = Find(m, 54)) {
+    ui::Checkbox(dc, *s, "Stay signed in", f.data.client.staySignedIn, false, f.hover == 54);
+    stay = true;
+  }
+  if (r == nullptr || !f.view.connOpen) return;
+  for (const auto& [id, label] : {std::pair{kAddressBox, "Address"}, std::pair{kTokenBox, "Token"}}) {
+    if (const Rect* box = Find(m, id)) {
+      dc.Text(label, {14, box->y, box->x - 18, box->h}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignLeft);
+    }
+  }
+  if (const Rect* save = Find(m, 23)) {
+    if (!stay) {
+      dc.Text("Empty token = use data/token", {14, save->y, 180, save->h}, C(dc, gfx::kDim), Font::kSmall,
+              gfx::kAlignLeft);
+    }
+    ui::Button(dc, *save, "Save", true, false, f.hover == 23);
+  }
+}
+
+void DrawFooter(const Dc& dc, const Frame& f, const Controls& m) {
+  dc.Fill({14, 484, 372, 1}, C(dc, gfx::kLine), 0, C(dc, gfx::kLine));
+  DrawConn(dc, f, m);
+  const Rect* brand = Find(m, 30);
+  if (brand == nullptr) return;
+  bool drawBrand = true;
+  const Rect* anchor = Find(m, 300);
+  if (anchor == nullptr) anchor = Find(m, 65);
+  if (f.note && anchor != nullptr) {
+    const int t = anchor->x + anchor->w;
+    const int room = brand->x - t - 12;
+    const int width = static_cast<int>(std::ceil(dc.TextWidth(dc.Dir(f.note->text), Font::kSmall) / dc.Scale()));
+    const gfx::Slot tone = f.note->tone == 1 ? gfx::kGood : f.note->tone == 2 ? gfx::kWarn : gfx::kDim;
+    Rect at{t + 6, anchor->y, room, anchor->h};
+    if (width > room) {
+      at.w = 380 - t;
+      drawBrand = false;
+    }
+    dc.Text(f.note->text, at, C(dc, tone), Font::kSmall, gfx::kAlignLeft);
+  }
+  if (drawBrand) {
+    dc.Text("Brannockdale", *brand, C(dc, f.hover == 30 ? gfx::kAccent : gfx::kText),
+            Font::kSmall, gfx::kAlignRight);
+  }
+  if (!f.version.empty()) {
+    const std::string v = f.version == "dev" ? "dev build" : "v" + f.version;
+    dc.VersionRun(v, {14, brand->y, 42, brand->h}, C(dc, gfx::kText), Font::kTiny, true);
+  }
+  if (const Rect* r = Find(m, 65)) {
+    if (f.hover == 65) dc.Fill(*r, C(dc, gfx::kHover), 6, C(dc, gfx::kHover));
+    dc.DrawIcon(static_cast<int>(gfx::Icon::kDownload), r->x + (r->w - 14) / 2, r->y + (r->h - 14) / 2,
+                C(dc, gfx::kText));
+  }
+}
+
+void DrawMinimal(const Dc& dc, const Frame& f, const Controls& m) {
+  DrawMeter(dc, f, 44);
+  DrawExpButtons(dc, f, m, true);
+}
+
+}  // namespace
+
+bool TabOffered(int tab, const View& v, const Plugs* plugs) {
+  if (tab == kTabExp) return true;
+  if (tab == kTabServer) return v.serverTab;
+  return plugs != nullptr && plugs->Offered(tab, v);
+}
+
+int TabOfButton(Control c) {
+  if (c == 3) return kTabExp;
+  if (c == 4) return kTabServer;
+  for (const TabItem& it : kTabItems) {
+    if (it.c == c) return it.tab;
+  }
+  return -1;
+}
+
+int ShownTab(const View& v, const Plugs* plugs) {
+  const int shown = v.Shown();
+  return TabOffered(shown, v, plugs) ? shown : kTabExp;
+}
+
+std::string StripScheme(std::string_view url) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (url.starts_with(scheme)) return std::string(url.substr(scheme.size()));
+  }
+  return std::string(url);
+}
+
+std::pair<std::string, int> ServerState(const feature::ServerInfo& s) {
+  if (!s.reachable) return {"Server offline", 2};
+  if (s.closed) return {"Running · clients kept out", 1};
+  if (s.paused) return {"Running · paused", 1};
+  return {"Running", 0};
+}
+
+std::string Uptime(int64_t seconds) { return Clock(static_cast<double>(std::max<int64_t>(seconds, 0))); }
+
+void Render(const gfx::Dc& dc, const Frame& f, int height) {
+  // A tab whose feature is absent lays out and draws as the EXP tab.
+  View v = f.view;
+  const int shown = ShownTab(v, f.plugs);
+  if (shown != v.Shown()) v.tab = kTabExp;
+  Frame shownFrame = f;
+  shownFrame.view = v;
+  const Controls m = Layout(v);
+  DrawFrame(dc, shownFrame, m, height, shown);
+  if (v.minimal) {
+    DrawMinimal(dc, shownFrame, m);
+    return;
+  }
+  if (shown == kTabExp) {
+    const bool plugged = !v.landing && f.plugs != nullptr && f.plugs->SectionOf(kTabExp) != nullptr;
+    if (plugged) {
+      (void)f.plugs->Paint(dc, {0, 150, 400, 330}, v);
+    } else {
+      DrawClient(dc, shownFrame, m);
+    }
+  } else if (shown == kTabServer) {
+    DrawServer(dc, shownFrame, m);
+  } else if (f.plugs != nullptr) {
+    (void)f.plugs->Paint(dc, {0, 150, 400, 330}, v);
+  }
+  DrawFooter(dc, shownFrame, m);
+}
+
+}  // namespace bd::widget

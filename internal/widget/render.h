@@ -1,0 +1,56 @@
+// Render draws the whole control widget afresh from one snapshot: the frame
+// (title band, logo, window buttons, tab rows, Client/Server switch), the
+// shown tab's section, and the footer. Nothing is kept between paints.
+// Sections of features that are not built are absent: their tab buttons are
+// not drawn and their tabs show the EXP tab.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "gfx/dc.h"
+#include "widget/iface.h"
+#include "widget/layout.h"
+#include "widget/plug.h"
+
+namespace bd::widget {
+
+// Frame is what one paint works from.
+struct Frame {
+  View view;
+  PaintView data;
+  Control hover = 0;
+  std::string version;             // "", "dev" or the version number
+  std::string serverURL;           // the connection's address
+  std::optional<UpdateNote> note;  // only while it is to be shown
+  const Plugs* plugs = nullptr;    // the features' sections; none without
+};
+
+// TabOffered tells whether the tab's button is drawn and takes clicks: the
+// EXP tab always, the Server tab through its switch, a feature's tab when
+// its section is plugged in and offered.
+bool TabOffered(int tab, const View& v, const Plugs* plugs);
+
+// TabOfButton is the tab a tab button (or the Client/Server switch) selects,
+// -1 for other controls.
+int TabOfButton(Control c);
+
+// ShownTab is the tab drawn: the View's shown tab when it is offered, else
+// the EXP tab.
+int ShownTab(const View& v, const Plugs* plugs);
+
+// StripScheme is an address without a leading "http://", or else
+// "https://".
+std::string StripScheme(std::string_view url);
+
+// ServerState is the Server tab's state line and its tone (0 good, 1 warn,
+// 2 bad): Offline, then Closed, then Paused, then Running.
+std::pair<std::string, int> ServerState(const feature::ServerInfo& s);
+
+// Uptime is "3h 05m", or under an hour "12m 09s".
+std::string Uptime(int64_t seconds);
+
+// Render draws the widget height logical pixels high.
+void Render(const gfx::Dc& dc, const Frame& f, int height);
+
+}  // namespace bd::widget

@@ -1,0 +1,37 @@
+// The control widget's View and height from one snapshot of its data: the
+// layout, the hit test and the drawing all start from ViewOf, so they agree
+// on what exists.
+#pragma once
+
+#include "feature/shown.h"
+#include "settingsfile/settings.h"
+#include "widget/layout.h"
+
+namespace bd::widget {
+
+// ViewFlags are the widget's own flags that the View depends on besides the
+// settings and the server and client information.
+struct ViewFlags {
+  bool connOpen = false;     // the connection editor is open
+  bool inParty = false;
+  bool signIn = false;       // the server works with accounts
+  bool signedOut = false;    // ... and nobody is signed in on this PC
+  bool fixedServer = false;  // the defaults file fixes the server
+  bool storeView = false;    // the store view is up: the Store tab shows
+  bool storeMode = false;
+  bool storeAside = false;   // store mode set aside by the user
+  bool storePush = false;
+  int scanRows = 0;
+  uint8_t scanMask = 0;
+  uint8_t scanGone = 0;
+};
+
+// ViewOf is the View of one snapshot.
+View ViewOf(const settingsfile::Settings& s, const feature::ServerInfo& server, const feature::ClientInfo& client,
+            const ViewFlags& f);
+
+// WidgetHeight is the control widget's height in logical pixels for the
+// mode (its width is always 400).
+int WidgetHeight(bool minimal, const ViewFlags& f);
+
+}  // namespace bd::widget
