@@ -147,6 +147,26 @@ void StoreWindow::Resized() {
   if (actions_.sync) actions_.sync();
 }
 
+void StoreWindow::TrackThrough(platform::Point screen) {
+  const StoreWinList l = List();
+  const StoreWinGeometry g = shop::Geometry(l);
+  const double s = ctl.Scale();
+  ctl.ThroughBut(screen,
+                 [&](int x, int y) { return StoreListHolds(l, g, static_cast<int>(x / s), static_cast<int>(y / s)); });
+  if (!ctl.shown || !ctl.through) return;
+  if (ctl.hot != 0) {
+    ctl.hot = 0;
+    if (actions_.sync) actions_.sync();
+  }
+  if (!actions_.hover) return;
+  auto info = p_.Desktop().Window(ctl.window);
+  if (!info || p_.Input().AsyncKeyState(platform::key::kLeftButton) || !info->window.Contains(screen)) {
+    actions_.hover(-1, -1);
+  } else {
+    actions_.hover(screen.x - info->window.x0, screen.y - info->window.y0);
+  }
+}
+
 void StoreWindow::SetNoActivate(bool on) {
   auto info = p_.Desktop().Window(ctl.window);
   if (!info || info->style.noActivate == on) return;

@@ -25,7 +25,8 @@ struct StoreWinActions {
   std::function<void(int x, int y)> savePlace;
   std::function<void(bool hidden)> setHidden;  // the close control
   std::function<bool()> pinned;
-  std::function<void()> sync;  // lay out, size and repaint the window
+  std::function<void()> sync;               // lay out, size and repaint the window
+  std::function<void(int x, int y)> hover;  // the pointer in window pixels for the card; -1, -1 when gone
 };
 
 class StoreWindow {
@@ -57,6 +58,12 @@ class StoreWindow {
   bool Click(int control);
   // Wheel scrolls the list by a row.
   void Wheel(int delta);
+
+  // TrackThrough follows the pointer (screen pixels) while click-through
+  // is on: clicks reach the window near its controls and over a list that
+  // scrolls, and pass to the game elsewhere, where the card still follows
+  // the rows.
+  void TrackThrough(platform::Point screen);
 
   // Channel typing.
   void StartTyping();

@@ -43,6 +43,7 @@ class StoreDesk : public ::testing::Test {
     a.saveSize = [this](int w, int h) { sizes_.push_back({w, h}); };
     a.setHidden = [this](bool h) { hidden_.push_back(h); };
     a.sync = [this] { Sync(); };
+    a.hover = [this](int x, int y) { hovers_.push_back({x, y}); };
     win_ = std::make_unique<StoreWindow>(sim_, host, a);
     bool registered = false;
     EXPECT_TRUE(win_->Create(registered));
@@ -104,7 +105,34 @@ class StoreDesk : public ::testing::Test {
   std::vector<int64_t> forgot_, removed_, restored_;
   std::vector<Point> sizes_;
   std::vector<bool> hidden_;
+  std::vector<Point> hovers_;
 };
+
+TEST_F(StoreDesk, ClickThroughKeepsAScrollingListAndPassesAShortOne) {
+  // Ten rows scroll: the list keeps the clicks and the wheel.
+  const Point row = At(100, 162 + 4 + 12);
+  win_->TrackThrough(row);
+  EXPECT_FALSE(win_->ctl.through);
+  win_->TrackThrough(At(200, 60));  // the section's empty middle
+  EXPECT_TRUE(win_->ctl.through);
+  EXPECT_TRUE(sim_.Desktop().Window(win_->ctl.window)->style.transparent);
+  EXPECT_EQ(hovers_, std::vector<Point>{(Point{250, 75})}) << "the card still follows the pointer";
+  // Three rows do not scroll: a click on a row goes to the game, the card follows.
+  std::vector<ScanRow> three(3, Row("Potion"));
+  win_->SetList(three, 0, 0);
+  Sync();
+  hovers_.clear();
+  win_->TrackThrough(row);
+  EXPECT_TRUE(win_->ctl.through);
+  EXPECT_EQ(hovers_, std::vector<Point>{(Point{125, 222})});
+  // Near a row button the window takes the click.
+  win_->TrackThrough(Centre(kStoreWinRemove + 0));
+  EXPECT_FALSE(win_->ctl.through);
+  // Off the window the card goes.
+  hovers_.clear();
+  win_->TrackThrough({5, 5});
+  EXPECT_EQ(hovers_, std::vector<Point>{(Point{-1, -1})});
+}
 
 TEST_F(StoreDesk, RowButtonsActOnTheirItems) {
   ClickAt(Centre(kStoreWinRescan + 0));

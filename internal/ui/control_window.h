@@ -74,6 +74,9 @@ class ControlWindow {
   // (client device pixels), and while a press goes on; elsewhere they pass.
   void ThroughBut(platform::Point screen, const std::function<bool(int x, int y)>& holds = {});
 
+  // Scale is the window's scale (that of the EXP meter's window kind).
+  double Scale() const;
+
   // Proc answers a message of the window; nullopt leaves it to the default.
   std::optional<int64_t> Proc(const platform::Message& m, const ControlHooks& hooks);
 
@@ -91,7 +94,6 @@ class ControlWindow {
   platform::Point pressAt;  // screen position of the press
 
  private:
-  double Scale() const;
   void Refresh() const;
   platform::Point Cursor(platform::Point fallback) const;
   void Moved(const ControlHooks& hooks);
