@@ -247,10 +247,25 @@ void MonstersWindow::Sync() {
   const int W = static_cast<int>(layout_.w * o_.scale), H = static_cast<int>(layout_.h * o_.scale);
   const img::Rect work = Work();
   if (!base_) {
-    if (settings_.vistrelPlaced) {
-      base_ = img::Point{static_cast<int>(settings_.vistrelX), static_cast<int>(settings_.vistrelY)};
+    // A saved place counts while its top strip lies on some monitor (one may
+    // have gone since); it keeps the edge the window grows from.
+    const img::Point saved{static_cast<int>(settings_.vistrelX), static_cast<int>(settings_.vistrelY)};
+    const img::Rect strip = img::Rect::XYWH(saved.x, saved.y, W, 40);
+    const bool onScreen = std::ranges::any_of(p_.Desktop().Monitors(),
+                                              [&](const platform::Monitor& m) { return m.bounds.Overlaps(strip); });
+    if (settings_.vistrelPlaced && onScreen) {
+      base_ = saved;
+      if (settings_.vistrelAtW > 0) {
+        if (shape_.left) base_->x += static_cast<int>(settings_.vistrelAtW) - W;
+        if (shape_.up) base_->y += static_cast<int>(settings_.vistrelAtH) - H;
+      }
     } else {
-      base_ = Place(W, H, game, {}, game, work, static_cast<int>(8 * o_.scale));
+      // Beside the control widget (the owner), clear of the game's status bars.
+      img::Rect widget = game;
+      if (o_.owner != platform::Handle::kNone) {
+        if (auto owner = p_.Desktop().Window(o_.owner)) widget = owner->window;
+      }
+      base_ = Place(W, H, widget, {}, game, work, static_cast<int>(8 * o_.scale));
     }
   } else if (auto now = p_.Desktop().Window(hwnd_); now && shown_) {
     // A window that changes size keeps the edge it grows away from.

@@ -38,10 +38,12 @@ class WindowDesk : public ::testing::Test {
   WindowDesk() : clockScope_(clock_), scope_(sim_) {
     sim_.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, 2560, 1440), img::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
   }
-  void Make(settingsfile::Settings s) {
-    s.vistrelPlaced = true;
-    s.vistrelX = kLeft;
-    s.vistrelY = kTop;
+  void Make(settingsfile::Settings s, bool place = true) {
+    if (place) {
+      s.vistrelPlaced = true;
+      s.vistrelX = kLeft;
+      s.vistrelY = kTop;
+    }
     MonstersWindow::Options o;
     o.settings = s;
     o.changed = [this](const settingsfile::Settings& now) { saved_.push_back(now); };
@@ -311,6 +313,31 @@ TEST_F(WindowDesk, AnAnimatedPictureRepaintsOnlyWhenItsFrameChanges) {
   clock_.Advance(70ms);
   Pump();
   EXPECT_NE(*sim_.Windows().LastBitmap(window_->Handle()), first) << "the second frame is painted";
+}
+
+TEST_F(WindowDesk, ASavedPlaceKeepsTheEdgeItGrowsFrom) {
+  settingsfile::Settings s;
+  s.vistrelPlaced = true;
+  s.vistrelX = 1000;
+  s.vistrelY = 300;
+  s.vistrelAtW = 300;  // saved when the window was 300 wide
+  s.vistrelDirTall.left = true;
+  Make(s, false);
+  const auto win = sim_.SimDesktop().Window(window_->Handle())->window;
+  EXPECT_EQ(win.Dx(), 494);
+  EXPECT_EQ(win.x0, 1000 - (494 - 300)) << "the right edge stays where it was saved";
+  EXPECT_EQ(win.y0, 300);
+}
+
+TEST_F(WindowDesk, ASavedPlaceOffEveryMonitorIsIgnored) {
+  settingsfile::Settings s;
+  s.vistrelPlaced = true;
+  s.vistrelX = 5000;
+  s.vistrelY = 300;
+  Make(s, false);
+  const auto win = sim_.SimDesktop().Window(window_->Handle())->window;
+  EXPECT_LT(win.x1, 2561) << "placed on the screen instead";
+  EXPECT_GE(win.x0, 0);
 }
 
 }  // namespace
