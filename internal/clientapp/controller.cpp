@@ -109,10 +109,10 @@ void Shutdown(Controller& app) {
 Result<std::string> MainLoop(Controller& app) {
   MonoTime due = Mono();  // the first tick runs at once
   for (;;) {
-    if (app.interrupt.TryReceive()) {
+    if (auto why = app.interrupt.TryReceive()) {
       app.hang.Stop();
       Shutdown(app);
-      return std::string(kReasonInterrupt);
+      return std::string(*why == kInterruptWidget ? kReasonWidgetClosed : kReasonInterrupt);
     }
     if (auto c = app.commands.TryReceive()) {
       Handle(app, *c, Now());

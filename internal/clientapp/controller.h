@@ -198,6 +198,12 @@ void Retarget(Controller& app, WallTime now);
 // Shutdown is the work done at exit, on both ways out.
 void Shutdown(Controller& app);
 
+// What the interrupt queue carries: a console signal, or the widget's window
+// having closed (its own reason is then kept, not a signal's).
+inline constexpr int kInterruptSignal = 1;
+inline constexpr int kInterruptWidget = 2;
+inline constexpr std::string_view kReasonWidgetClosed = "the widget's window closed";
+
 // The exit reason kept in the run marker after a console signal.
 inline constexpr std::string_view kReasonInterrupt =
     "Windows asked the process to end (a console signal: logoff, shutdown or Ctrl+C)";

@@ -100,11 +100,23 @@ TEST(MainLoop, AnInterruptEndsTheLoopWithItsReasonAfterTheExitWork) {
   rig.app->capture.capturer = std::make_unique<ScriptedCapturer>();
   rig.app->link.status.store(st);
   rig.app->settings.Change([](Switches& sw) { sw.staySignedIn = false; });
-  rig.app->interrupt.TrySend(1);
+  rig.app->interrupt.TrySend(kInterruptSignal);
   auto reason = MainLoop(*rig.app);
   ASSERT_TRUE(reason);
   EXPECT_EQ(*reason, kReasonInterrupt);
   EXPECT_EQ(rig.server.Count("POST", "/api/auth/signout"), 1u) << "signed in without stay: signed out on exit";
+}
+
+// The widget's window closing ends the loop as itself, never as a console
+// signal, and the exit work still runs.
+TEST(MainLoop, TheWidgetClosingEndsTheLoopAsItselfNotAsASignal) {
+  Rig rig;
+  rig.start(rig.config());
+  rig.app->capture.capturer = std::make_unique<ScriptedCapturer>();
+  rig.app->interrupt.TrySend(kInterruptWidget);
+  auto reason = MainLoop(*rig.app);
+  ASSERT_TRUE(reason);
+  EXPECT_EQ(*reason, kReasonWidgetClosed);
 }
 
 // At exit the log tells what became of every snapshot the sender was given.

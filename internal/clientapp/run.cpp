@@ -130,7 +130,7 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
     ui = std::jthread([shown, &self] {
       if (auto r = shown->Run(); !r) applog::Errorf("{}", r.error());
       applog::Notef("widget: closed: {}", shown->ExitReason().empty() ? "its window went" : shown->ExitReason());
-      self.interrupt.TrySend(1);
+      self.interrupt.TrySend(kInterruptWidget);
     });
   }
   // Screenshots for trying the client without a display.
@@ -166,7 +166,7 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
   // The console's Ctrl+C, a logoff or a shutdown ends the main loop through
   // its interrupt source, so the exit work still runs. The watch goes before
   // the controller does.
-  auto interrupts = platform::Get().System().WatchInterrupt([&self] { self.interrupt.TrySend(1); });
+  auto interrupts = platform::Get().System().WatchInterrupt([&self] { self.interrupt.TrySend(kInterruptSignal); });
   if (!interrupts) applog::Errorf("client: console signals: {}", interrupts.error());
 
   applog::Notef("start: Brannockdale client {} {} {}/{}, server {}", kVersion, "g++ " __VERSION__, kOS, kArch,
@@ -180,6 +180,8 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
   auto reason = MainLoop(*app);
   stop.request_stop();
   if (!reason) return std::unexpected(reason.error());  // the marker stays: this run did not end cleanly
+  // A closed widget says why it closed (the user, the session's end).
+  if (*reason == kReasonWidgetClosed && shown != nullptr && !shown->ExitReason().empty()) *reason = shown->ExitReason();
   marker.Done(*reason);
   return Ok();
 }
