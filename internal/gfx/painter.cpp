@@ -11,14 +11,14 @@ namespace {
 
 enum class Face { kTitle, kBody, kNumber, kWordmark, kSymbol };
 
-struct Spec {
+struct FontLook {
   Face face;
   double px;
   int weight;
 };
 
 // By Font, in its order.
-constexpr Spec kSpecs[] = {
+constexpr FontLook kLooks[] = {
     {Face::kTitle, 19, 400},    {Face::kBody, 14, 400},     {Face::kBody, 13, 400},  {Face::kTitle, 23, 400},
     {Face::kBody, 17, 400},     {Face::kBody, 16, 400},     {Face::kBody, 11.76, 400}, {Face::kBody, 17, 700},
     {Face::kNumber, 22, 700},   {Face::kBody, 22, 400},     {Face::kNumber, 16, 700}, {Face::kBody, 15, 400},
@@ -26,7 +26,7 @@ constexpr Spec kSpecs[] = {
     {Face::kSymbol, 14, 400},   {Face::kSymbol, 14, 700},   {Face::kSymbol, 12, 400}, {Face::kSymbol, 10, 400},
     {Face::kSymbol, 12, 400},
 };
-static_assert(std::size(kSpecs) == static_cast<size_t>(Font::kCount));
+static_assert(std::size(kLooks) == static_cast<size_t>(Font::kCount));
 
 const std::string& FamilyOf(const Faces& faces, Face f) {
   switch (f) {
@@ -47,11 +47,11 @@ std::unique_ptr<Painter> Painter::New(double s) {
   const Faces& faces = RegisterFonts();
   std::unique_ptr<Painter> p(new Painter(s));
   for (size_t i = 0; i < p->fonts_.size(); ++i) {
-    const Spec& spec = kSpecs[i];
+    const FontLook& look = kLooks[i];
     PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, FamilyOf(faces, spec.face).c_str());
-    pango_font_description_set_weight(d, static_cast<PangoWeight>(spec.weight));
-    pango_font_description_set_absolute_size(d, FontPixels(spec.px, s) * static_cast<double>(PANGO_SCALE));
+    pango_font_description_set_family(d, FamilyOf(faces, look.face).c_str());
+    pango_font_description_set_weight(d, static_cast<PangoWeight>(look.weight));
+    pango_font_description_set_absolute_size(d, FontPixels(look.px, s) * static_cast<double>(PANGO_SCALE));
     p->fonts_[i] = d;
   }
   return p;

@@ -74,7 +74,7 @@ Pixels ScaledPicture(const img::Image& picture, int width, int height) {
   return out;
 }
 
-Pixels GlowPicture(const img::Image* picture, int width, int height, int pad, bool grey, const GlowSpec& spec) {
+Pixels GlowPicture(const img::Image* picture, int width, int height, int pad, bool grey, const GlowSpec& halo) {
   if (width < 1 || height < 1) return {};
   Pixels out(static_cast<size_t>(width) * height * 4);
   const int boxW = width - 2 * pad, boxH = height - 2 * pad;
@@ -89,17 +89,17 @@ Pixels GlowPicture(const img::Image* picture, int width, int height, int pad, bo
   const Pixels fitted = ScaledPicture(*picture, fw, fh);
   const int ox = (width - fw) / 2, oy = (height - fh) / 2;
 
-  if (spec.strength > 0 && spec.blur > 0) {
+  if (halo.strength > 0 && halo.blur > 0) {
     std::vector<double> cover(static_cast<size_t>(width) * height);
     for (int y = 0; y < fh; ++y)
       for (int x = 0; x < fw; ++x) cover[(oy + y) * width + ox + x] = fitted[(y * fw + x) * 4 + 3] / 255.0;
-    const int k = Kernel(spec.blur);
+    const int k = Kernel(halo.blur);
     cover = BoxBlur(BoxBlur(cover, width, height, k), width, height, k);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        const double a = std::min(1.0, 2 * cover[y * width + x]) * spec.strength;
+        const double a = std::min(1.0, 2 * cover[y * width + x]) * halo.strength;
         if (a <= 0) continue;
-        const GlowSpec::Rgb c = spec.At(x, width);
+        const GlowSpec::Rgb c = halo.At(x, width);
         uint8_t* o = &out[(static_cast<size_t>(y) * width + x) * 4];
         o[0] = Byte(c.b * a), o[1] = Byte(c.g * a), o[2] = Byte(c.r * a), o[3] = Byte(255 * a);
       }

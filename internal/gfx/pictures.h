@@ -54,7 +54,7 @@ Pixels ScaledPicture(const img::Image& picture, int width, int height);
 // on each side, centred, over a blurred silhouette in the glow colour;
 // grey draws the picture dimmed and grey. Premultiplied; transparent when
 // nothing fits.
-Pixels GlowPicture(const img::Image* picture, int width, int height, int pad, bool grey, const GlowSpec& spec);
+Pixels GlowPicture(const img::Image* picture, int width, int height, int pad, bool grey, const GlowSpec& halo);
 
 // HaloPixels is a soft halo around a rounded rectangle inset by pad:
 // radius its corners, blur the softness, fill the strength inside the

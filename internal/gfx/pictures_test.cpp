@@ -45,8 +45,8 @@ TEST(GlowPictureTest, FitsThePictureKeepingItsShape) {
 
 TEST(GlowPictureTest, GlowsAroundThePictureInItsColour) {
   const img::Image dot = Solid(10, 10, {255, 255, 255, 255});
-  const GlowSpec spec{.r = 0, .g = 0, .b = 255, .blur = 6, .strength = 0.95};
-  const Pixels out = GlowPicture(&dot, 30, 30, 10, false, spec);
+  const GlowSpec halo{.r = 0, .g = 0, .b = 255, .blur = 6, .strength = 0.95};
+  const Pixels out = GlowPicture(&dot, 30, 30, 10, false, halo);
   // Beside the picture: blue glow, premultiplied, below full strength.
   const uint8_t* p = &out[(15 * 30 + 8) * 4];
   EXPECT_GT(p[3], 0);

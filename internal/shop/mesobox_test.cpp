@@ -69,9 +69,9 @@ TEST(MesoBox, BothModesMustAgree) {
 }
 
 TEST(SoldPanel, OpenOnlyWhenEveryProbeIsBlue) {
-  testkit::StoreWindowSpec spec;
-  spec.soldPanel = testkit::SoldPanelSpec{1000000, 950000};
-  testing::StoreFrame f = testing::DrawStore(spec);
+  testkit::StoreWindowSpec scene;
+  scene.soldPanel = testkit::SoldPanelSpec{1000000, 950000};
+  testing::StoreFrame f = testing::DrawStore(scene);
   EXPECT_TRUE(SoldOpen(f.image, f.window));
   // Another window over one probe closes it.
   const img::Point probe = f.window.Pt(584, 58.3 * 2 - 30.9 + 18 + 2);
@@ -95,9 +95,9 @@ TEST(SoldPanel, TotalsAreTakenOnlyWhenPlausible) {
       {"the two reads disagree", {"Total sales", sales, "1000001"}, std::nullopt},
       {"no totals label", {"Sale 1", "Sale 2", "Total", "Sales"}, std::nullopt},
   };
-  testkit::StoreWindowSpec spec;
-  spec.soldPanel = testkit::SoldPanelSpec{};
-  const testing::StoreFrame f = testing::DrawStore(spec);
+  testkit::StoreWindowSpec scene;
+  scene.soldPanel = testkit::SoldPanelSpec{};
+  const testing::StoreFrame f = testing::DrawStore(scene);
   for (const Case& c : cases) {
     ScriptEngine eng(c.reads);
     auto got = ReadSoldTotals(f.image, f.window, eng);

@@ -134,9 +134,9 @@ TEST(StoreRows, TwoAttemptsDecideTheRow) {
        {.name = "Red Potion", .bundle = 1, .price = 300, .unsure = true}},
       {"neither parses", {"Red Potion", "junk", "Red Potion", "0 for 300 mesos"}, true, {}},
   };
-  testkit::StoreWindowSpec spec;
-  spec.rows = {RowOf("Red Potion", 1, 300), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-  const testing::StoreFrame f = DrawStore(spec);
+  testkit::StoreWindowSpec scene;
+  scene.rows = {RowOf("Red Potion", 1, 300), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+  const testing::StoreFrame f = DrawStore(scene);
   for (const Case& c : cases) {
     ScriptEngine eng({"Sold Items", "Tamsin"});
     eng.Add(c.reads);
@@ -155,9 +155,9 @@ TEST(StoreRows, TwoAttemptsDecideTheRow) {
 }
 
 TEST(StoreRows, UpScalesModesAndPreparations) {
-  testkit::StoreWindowSpec spec;
-  spec.rows = {RowOf("Red Potion", 1, 300)};
-  const testing::StoreFrame f = DrawStore(spec);
+  testkit::StoreWindowSpec scene;
+  scene.rows = {RowOf("Red Potion", 1, 300)};
+  const testing::StoreFrame f = DrawStore(scene);
   ScriptEngine eng({"Sold Items", "Tamsin", "Red Potion", "1 for 300 mesos", "Red Potion", "1 for 300 mesos"});
   ASSERT_TRUE(ReadWith(f.image, f.window, eng, {}).has_value());
   ASSERT_EQ(eng.calls.size(), 6u);
@@ -174,10 +174,10 @@ TEST(StoreRows, UpScalesModesAndPreparations) {
 }
 
 TEST(StoreRows, ShadesEmptyRowsAndCovers) {
-  testkit::StoreWindowSpec spec;
-  spec.rows = {RowOf("Red Potion", 1, 300), std::nullopt, RowOf("Orange Mushroom Cap", 1, 5000, 0, StoreShade::kSold),
+  testkit::StoreWindowSpec scene;
+  scene.rows = {RowOf("Red Potion", 1, 300), std::nullopt, RowOf("Orange Mushroom Cap", 1, 5000, 0, StoreShade::kSold),
                RowOf("Blue Potion", 1, 400, 0, StoreShade::kHovered), RowOf("Elixir", 1, 900)};
-  const testing::StoreFrame f = DrawStore(spec);
+  const testing::StoreFrame f = DrawStore(scene);
   ScriptEngine eng;
   eng.answer = [&](const img::Gray&, ocr::Mode mode, int n) -> Result<std::string> {
     if (mode == ocr::Mode::kWords) return std::string("Sold Items");
@@ -209,12 +209,12 @@ TEST(StoreRows, ShadesEmptyRowsAndCovers) {
 }
 
 TEST(StoreCaches, UnchangedRowsAndHeadingsCostNoOCR) {
-  testkit::StoreWindowSpec spec;
-  spec.title = "Cheap potions";
-  spec.rows = {RowOf("Red Potion", 1, 300), RowOf("Red Potion", 1, 300)};
+  testkit::StoreWindowSpec scene;
+  scene.title = "Cheap potions";
+  scene.rows = {RowOf("Red Potion", 1, 300), RowOf("Red Potion", 1, 300)};
   // At this scale the rows lie a whole 50 pixels apart, so two rows of the
   // same item have the same pixels, as in the game.
-  const testing::StoreFrame f = DrawStore(spec, 1800, 1000, 50 / 39.84);
+  const testing::StoreFrame f = DrawStore(scene, 1800, 1000, 50 / 39.84);
   RowCache rows;
   HeadCache head;
   ReadOpts opts{{}, &rows, &head};
@@ -237,9 +237,9 @@ TEST(StoreCaches, UnchangedRowsAndHeadingsCostNoOCR) {
 }
 
 TEST(StoreCaches, FailedReadsAreReturnedAndNotKept) {
-  testkit::StoreWindowSpec spec;
-  spec.rows = {RowOf("Red Potion", 1, 300)};
-  const testing::StoreFrame f = DrawStore(spec);
+  testkit::StoreWindowSpec scene;
+  scene.rows = {RowOf("Red Potion", 1, 300)};
+  const testing::StoreFrame f = DrawStore(scene);
   for (int failAt : {0, 1, 4}) {
     RowCache rows;
     HeadCache head;
@@ -313,10 +313,10 @@ namespace {
 // The icon digits of each row are read with the row, at both client sizes.
 TEST(StoreRows, QuantitiesFromTheIcons) {
   for (auto [w, h] : {std::pair{1366, 768}, std::pair{1920, 1080}}) {
-    testkit::StoreWindowSpec spec;
-    spec.rows = {RowOf("Red Potion", 1, 300, 250), RowOf("Arrow for Bow", 1000, 9, 1000),
+    testkit::StoreWindowSpec scene;
+    scene.rows = {RowOf("Red Potion", 1, 300, 250), RowOf("Arrow for Bow", 1000, 9, 1000),
                  RowOf("Work Gloves", 1, 12000, 0), RowOf("Elixir", 1, 900, 12, StoreShade::kHovered)};
-    const testing::StoreFrame f = DrawStore(spec, w, h);
+    const testing::StoreFrame f = DrawStore(scene, w, h);
     ScriptEngine eng;
     eng.answer = [](const img::Gray&, ocr::Mode mode, int n) -> Result<std::string> {
       if (mode == ocr::Mode::kWords) return std::string("Sold Items");

@@ -38,7 +38,7 @@ class StoreTesseract : public ::testing::Test {
   std::unique_ptr<ocr::Engine> eng_;
 };
 
-testkit::StoreWindowSpec Spec(int64_t soldPrice) {
+testkit::StoreWindowSpec Scene(int64_t soldPrice) {
   testkit::StoreWindowSpec s;
   s.title = "Cheap potions and gloves";
   s.owner = "Tamsin";
@@ -54,8 +54,8 @@ testkit::StoreWindowSpec Spec(int64_t soldPrice) {
 }
 
 TEST_F(StoreTesseract, ReadsTheWholeWindowAt1920x1080) {
-  const testkit::StoreWindowSpec spec = Spec(1200);
-  const testing::StoreFrame f = testing::DrawStore(spec, 1920, 1080);
+  const testkit::StoreWindowSpec scene = Scene(1200);
+  const testing::StoreFrame f = testing::DrawStore(scene, 1920, 1080);
   (void)testkit::SaveForLooking("store-1920x1080", f.image);
   RowCache rows;
   HeadCache head;
@@ -67,7 +67,7 @@ TEST_F(StoreTesseract, ReadsTheWholeWindowAt1920x1080) {
   EXPECT_TRUE(got->covered.empty());
   ASSERT_EQ(got->items.size(), 4u) << StoreJSON(*got);
   for (std::size_t i = 0; i < 4; ++i) {
-    const StoreRowSpec& want = *spec.rows[i];
+    const StoreRowSpec& want = *scene.rows[i];
     const Item& it = got->items[i];
     EXPECT_EQ(it.row, static_cast<int64_t>(i));
     EXPECT_EQ(it.name, want.name);
@@ -93,8 +93,8 @@ TEST_F(StoreTesseract, ReadsTheWholeWindowAt1920x1080) {
 // confidence. The sold row's price avoids "1,200", which Tesseract reads as
 // "1,400" at both up-scales there.
 TEST_F(StoreTesseract, RefusesRatherThanGuessesAt1366x768) {
-  const testkit::StoreWindowSpec spec = Spec(1500);
-  const testing::StoreFrame f = testing::DrawStore(spec, 1366, 768);
+  const testkit::StoreWindowSpec scene = Scene(1500);
+  const testing::StoreFrame f = testing::DrawStore(scene, 1366, 768);
   (void)testkit::SaveForLooking("store-1366x768", f.image);
   auto got = ReadWith(f.image, f.window, *eng_, {});
   ASSERT_TRUE(got.has_value()) << got.error().Message();
@@ -102,7 +102,7 @@ TEST_F(StoreTesseract, RefusesRatherThanGuessesAt1366x768) {
   EXPECT_EQ(got->owner, "Tamsin");
   int right = 0;
   for (std::size_t i = 0; i < 4; ++i) {
-    const StoreRowSpec& want = *spec.rows[i];
+    const StoreRowSpec& want = *scene.rows[i];
     auto it = std::find_if(got->items.begin(), got->items.end(), [&](const Item& r) { return r.row == int64_t(i); });
     if (it == got->items.end()) {
       EXPECT_NE(std::find(got->covered.begin(), got->covered.end(), int(i)), got->covered.end()) << want.name;

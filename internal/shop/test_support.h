@@ -50,19 +50,19 @@ struct StoreFrame {
   img::Image image;
   Window window;
 };
-inline StoreFrame DrawStore(const testkit::StoreWindowSpec& spec, int width = 1366, int height = 768,
+inline StoreFrame DrawStore(const testkit::StoreWindowSpec& scene, int width = 1366, int height = 768,
                             double scale = 0) {
   testkit::FrameSpec fs;
   fs.scale = scale;
   fs.width = width;
   fs.height = height;
-  fs.store = spec;
+  fs.store = scene;
   auto f = testkit::DrawFrame(fs);
   if (!f) throw std::runtime_error(f.error().Message());
-  return {f->image, Window{f->geometry.store->anchor, f->geometry.store->scale, spec.setup}};
+  return {f->image, Window{f->geometry.store->anchor, f->geometry.store->scale, scene.setup}};
 }
 
-// A row spec in one line.
+// A row in one line.
 inline testkit::StoreRowSpec RowOf(std::string name, int64_t bundle, int64_t price, int qty = 0,
                                    testkit::StoreShade shade = testkit::StoreShade::kNormal) {
   return {std::move(name), bundle, price, qty, shade};

@@ -122,37 +122,37 @@ img::Rect DrawQtyDigits(Canvas& canvas, img::Point anchor, double scale, double 
   return plate;
 }
 
-Result<StoreWindowGeometry> DrawStoreWindow(Canvas& c, const VirtualScreen& vs, const StoreWindowSpec& spec) {
-  if (spec.rows.size() > 6) return Failf("testkit: a store window shows at most 6 rows, not {}", spec.rows.size());
+Result<StoreWindowGeometry> DrawStoreWindow(Canvas& c, const VirtualScreen& vs, const StoreWindowSpec& scene) {
+  if (scene.rows.size() > 6) return Failf("testkit: a store window shows at most 6 rows, not {}", scene.rows.size());
   const double s = vs.scale;
   StoreWindowGeometry g;
   g.scale = s;
-  g.anchor = {vs.game.x0 + RoundHalfAway(spec.x * s), vs.game.y0 + RoundHalfAway(spec.y * s)};
+  g.anchor = {vs.game.x0 + RoundHalfAway(scene.x * s), vs.game.y0 + RoundHalfAway(scene.y * s)};
   const img::Point a = g.anchor;
   auto area = [&](double x0, double y0, double x1, double y1) { return Area(a, s, x0, y0, x1, y1); };
 
   g.window = area(-146, -36, 392, 345);
   c.Fill(g.window, kFrameColour);
-  if (spec.setup) c.Fill(area(-146, -36, 392, 60), kSetupOrange);
+  if (scene.setup) c.Fill(area(-146, -36, 392, 60), kSetupOrange);
 
   // The heading label: white words on a dark plate.
   const img::Rect heading = area(0, 0, 78.3, 15.7);
   c.Fill(heading, kHeadingPlate);
-  BD_TRY(Line(c, heading, At(a, s, 3, 0).x, At(a, s, 0, 1.5).y, spec.heading, 10.5 * s, kWhite, true));
+  BD_TRY(Line(c, heading, At(a, s, 3, 0).x, At(a, s, 0, 1.5).y, scene.heading, 10.5 * s, kWhite, true));
 
-  if (!spec.title.empty()) {
+  if (!scene.title.empty()) {
     const img::Rect strip = area(-127, -52.6, 371, -40.2);
     c.Fill(strip, kTitlePaper);
-    BD_TRY(Line(c, strip, At(a, s, -120, 0).x, At(a, s, 0, -52.3).y, spec.title, 9.5 * s, kInk));
+    BD_TRY(Line(c, strip, At(a, s, -120, 0).x, At(a, s, 0, -52.3).y, scene.title, 9.5 * s, kInk));
   }
 
   const img::Rect owner = area(-130.6, 72.6, -45.2, 88.9);
   c.Fill(owner, kHeadingPlate);
-  BD_TRY(Line(c, owner, At(a, s, -128, 0).x, At(a, s, 0, 73.5).y, spec.owner, 11 * s, kWhite));
+  BD_TRY(Line(c, owner, At(a, s, -128, 0).x, At(a, s, 0, 73.5).y, scene.owner, 11 * s, kWhite));
 
-  for (std::size_t i = 0; i < spec.rows.size(); ++i) {
+  for (std::size_t i = 0; i < scene.rows.size(); ++i) {
     const double y = 95.7 + 39.84 * double(i);
-    const std::optional<StoreRowSpec>& row = spec.rows[i];
+    const std::optional<StoreRowSpec>& row = scene.rows[i];
     const img::RGBA shade = row ? ShadeColour(row->shade) : kRowBlue;
     c.Fill(area(-102.8, y, 60.8, y + 34.9), shade);
     if (!row) continue;
@@ -165,14 +165,14 @@ Result<StoreWindowGeometry> DrawStoreWindow(Canvas& c, const VirtualScreen& vs, 
                 fmt::format("{} for {} mesos", row->bundle, Grouped(row->price)), 11 * s, kInk));
   }
 
-  if (spec.mesos) {
+  if (scene.mesos) {
     const img::Rect box = area(-11, 73.6, 76, 87.8);
     c.Fill(box, kMesoPaper);
-    BD_TRY(Line(c, box, At(a, s, -8, 0).x, At(a, s, 0, 74.2).y, Grouped(*spec.mesos), 11 * s, kInk));
+    BD_TRY(Line(c, box, At(a, s, -8, 0).x, At(a, s, 0, 74.2).y, Grouped(*scene.mesos), 11 * s, kInk));
   }
 
-  if (spec.soldPanel) {
-    const SoldPanelSpec& p = *spec.soldPanel;
+  if (scene.soldPanel) {
+    const SoldPanelSpec& p = *scene.soldPanel;
     c.Fill(area(422, -36, 592, 208), kFrameColour);
     for (int block = 0; block < 4; ++block) {
       const double y = 58.3 * block - 30.9;

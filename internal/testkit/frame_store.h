@@ -57,8 +57,8 @@ struct StoreWindowGeometry {
   img::Rect window;
 };
 
-// DrawStoreWindow paints the store window of spec into the game picture of vs.
-Result<StoreWindowGeometry> DrawStoreWindow(Canvas& canvas, const VirtualScreen& vs, const StoreWindowSpec& spec);
+// DrawStoreWindow paints the store window of scene into the game picture of vs.
+Result<StoreWindowGeometry> DrawStoreWindow(Canvas& canvas, const VirtualScreen& vs, const StoreWindowSpec& scene);
 
 // DrawQtyDigits draws a stack quantity in the icon digit font with the
 // digits' bottom edge at unit offset v and their left edge at unit offset u

@@ -20,15 +20,15 @@ Icon MakeIcon(const gfx::Pixels& straight, int px) {
 }  // namespace
 
 gfx::GlowSpec GlowSpecOf(uint8_t glow, int pad) {
-  gfx::GlowSpec spec;
+  gfx::GlowSpec halo;
   if (glow == kGlowGold) {
-    spec.r = 255, spec.g = 214, spec.b = 64;
+    halo.r = 255, halo.g = 214, halo.b = 64;
   } else if (glow == kGlowAmber) {
-    spec.r = 255, spec.g = 170, spec.b = 40;
+    halo.r = 255, halo.g = 170, halo.b = 40;
   }
-  spec.blur = pad;
-  spec.strength = glow != kGlowNone ? 0.95 : 0;
-  return spec;
+  halo.blur = pad;
+  halo.strength = glow != kGlowNone ? 0.95 : 0;
+  return halo;
 }
 
 int GlowPad(int px) { return std::max(2, px / 8); }
@@ -73,9 +73,9 @@ Icon IconCache::Monster(const Picture& picture, int size) {
 
 gfx::Pixels IconCache::glowPixels(const img::Image& picture, int px, uint8_t glow, double strength) const {
   const int pad = GlowPad(px);
-  gfx::GlowSpec spec = GlowSpecOf(glow, pad);
-  spec.strength = glow != kGlowNone ? strength : 0;
-  return gfx::GlowPicture(&picture, px, px, pad, false, spec);
+  gfx::GlowSpec halo = GlowSpecOf(glow, pad);
+  halo.strength = glow != kGlowNone ? strength : 0;
+  return gfx::GlowPicture(&picture, px, px, pad, false, halo);
 }
 
 Icon IconCache::Glow(const Picture& picture, int size, uint8_t glow) {

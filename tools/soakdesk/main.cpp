@@ -43,14 +43,14 @@ json GameWindow() {
 bd::Result<std::string> FrameFile(const fs::path& dir, const SceneFrame& f, std::map<std::string, bool>& drawn) {
   std::string name = fmt::format("frame-{}-{}-m{}.png", f.level, f.exp, f.map);
   if (drawn[name]) return name;
-  bd::testkit::FrameSpec spec;
-  spec.statusBar->level = f.level;
-  spec.statusBar->exp = f.exp;
-  spec.statusBar->expPercent = f.percent;
+  bd::testkit::FrameSpec scene;
+  scene.statusBar->level = f.level;
+  scene.statusBar->exp = f.exp;
+  scene.statusBar->expPercent = f.percent;
   const auto& map = bd::soakdesk::SoakMaps().at(static_cast<size_t>(f.map));
-  spec.minimap.street = map.street;
-  spec.minimap.name = map.name;
-  auto frame = BD_TRY(bd::testkit::DrawFrame(spec));
+  scene.minimap.street = map.street;
+  scene.minimap.name = map.name;
+  auto frame = BD_TRY(bd::testkit::DrawFrame(scene));
   BD_TRY(bd::testkit::SaveFrame(dir / name, frame.image));
   drawn[name] = true;
   return name;

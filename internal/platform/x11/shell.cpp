@@ -368,13 +368,13 @@ Result<void> Shell::PlaySound(std::vector<uint8_t> wav) {
   // The player runs on its own; it stops at its next piece once a newer sound
   // (or the end of the shell) moves the generation on.
   std::thread([generation = soundGeneration_, mine, data = std::move(wav), parsed]() {
-    pa_sample_spec spec{};
-    spec.format = parsed.bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = parsed.rate;
-    spec.channels = static_cast<uint8_t>(parsed.channels);
+    pa_sample_spec sample{};
+    sample.format = parsed.bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    sample.rate = parsed.rate;
+    sample.channels = static_cast<uint8_t>(parsed.channels);
     int error = 0;
     pa_simple* s =
-        pa_simple_new(nullptr, "Brannockdale", PA_STREAM_PLAYBACK, nullptr, "notice", &spec, nullptr, nullptr, &error);
+        pa_simple_new(nullptr, "Brannockdale", PA_STREAM_PLAYBACK, nullptr, "notice", &sample, nullptr, nullptr, &error);
     if (!s) return;  // no sound server: the notice stays silent
     const size_t piece = std::max<size_t>(1, parsed.rate / 20) * parsed.channels * (parsed.bits / 8u);
     std::span<const uint8_t> left = parsed.samples;
