@@ -29,11 +29,13 @@ class TickCamera final : public calibrate::Camera {
 
 }  // namespace
 
-void AssembleFeatures(Controller& app) {
+std::vector<WindowPlug> AssembleFeatures(Controller& app) {
+  std::vector<WindowPlug> windows;
   app.features.Add(std::make_unique<charstat::StatsFeature>());
   app.features.Add(std::make_unique<calibrate::TestFrames>(std::make_unique<TickCamera>(app)));
   app.features.Add(std::make_unique<vistrel::MonstersFeature>(std::make_shared<vistrel::NoWindow>(),
                                                               std::make_shared<piclib::Cache>()));
+  return windows;
 }
 
 }  // namespace bd::clientapp

@@ -1,12 +1,24 @@
 // The features the client runs, in the order the tick and the poll call them.
 #pragma once
 
+#include <functional>
+#include <vector>
+
+namespace bd::widget {
+class Iface;
+}  // namespace bd::widget
+
 namespace bd::clientapp {
 
 struct Controller;
 
-// AssembleFeatures adds every built feature to app's list. Adding a feature
-// is one line here.
-void AssembleFeatures(Controller& app);
+// WindowPlug hangs a feature's windows, tab section, messages and timers on
+// the control widget once it is made (before its UI thread starts).
+using WindowPlug = std::function<void(widget::Iface& face)>;
+
+// AssembleFeatures adds every built feature to app's list and returns how
+// the features with windows plug into the widget; a run without the widget
+// drops them. Adding a feature is one line here.
+std::vector<WindowPlug> AssembleFeatures(Controller& app);
 
 }  // namespace bd::clientapp

@@ -110,7 +110,7 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
   app->capture.scanner->SetTitleJudge(
       [&self](std::string_view text, bool expanded) { return self.titles.Judge(text, expanded); });
 
-  AssembleFeatures(*app);
+  const std::vector<WindowPlug> windows = AssembleFeatures(*app);
   // The widget runs on a thread of its own; the controller reaches it
   // through its setters. When its window closes the main loop ends.
   widget::Iface* shown = nullptr;
@@ -120,6 +120,7 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
     face->SetVersion(std::string(kVersion));
     face->SetConnection(cfg.serverUrl, cfg.token);
     face->SetLinks({.brand = BD_BRAND_URL, .community = BD_COMMUNITY_URL});
+    for (const WindowPlug& plug : windows) plug(*face);
     shown = face.get();
     app->widget = std::move(face);
     // The hang watch follows the widget's window thread, which beats it.

@@ -130,6 +130,9 @@ class Iface : public feature::Widget {
   // QueuedQuestions counts the questions not yet shown.
   size_t QueuedQuestions() const;
 
+  // The widget this interface drives: features plug into it before Run.
+  widget::Widget& widget() { return w_; }
+
   // --- UI thread ---
   PaintView ViewNow() const;
   // WidgetView is the View of a snapshot with the widget's own flags.

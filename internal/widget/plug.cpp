@@ -15,6 +15,27 @@ void Plugs::OnClick(std::string name, std::function<bool(Control, const View&)> 
   clicks_.push_back({std::move(name), std::move(run)});
 }
 
+void Plugs::OnStart(std::string name, std::function<void(platform::Handle)> run) {
+  starts_.push_back({std::move(name), std::move(run)});
+}
+
+void Plugs::OnStop(std::string name, std::function<void()> run) { stops_.push_back({std::move(name), std::move(run)}); }
+
+void Plugs::Start(platform::Handle widgetWindow) {
+  stopped_ = false;
+  for (const StartStep& step : starts_) {
+    if (step.run) step.run(widgetWindow);
+  }
+}
+
+void Plugs::Stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  for (auto it = stops_.rbegin(); it != stops_.rend(); ++it) {
+    if (it->run) it->run();
+  }
+}
+
 const Section* Plugs::SectionOf(int tab) const {
   auto it = sections_.find(tab);
   return it == sections_.end() ? nullptr : &it->second;
@@ -57,6 +78,13 @@ std::vector<ui::Hint> Plugs::Hints(const View& v) const {
 std::vector<std::string> Plugs::ClickSteps() const {
   std::vector<std::string> names;
   for (const ClickStep& step : clicks_) names.push_back(step.name);
+  return names;
+}
+
+std::vector<std::string> Plugs::LifeSteps() const {
+  std::vector<std::string> names;
+  for (const StartStep& step : starts_) names.push_back("start " + step.name);
+  for (const StopStep& step : stops_) names.push_back("stop " + step.name);
   return names;
 }
 

@@ -17,6 +17,7 @@
 
 #include "base/error.h"
 #include "gfx/dc.h"
+#include "platform/types.h"
 #include "ui/hints.h"
 #include "widget/layout.h"
 
@@ -46,6 +47,18 @@ struct ClickStep {
   std::function<bool(Control c, const View& v)> run;
 };
 
+// StartStep and StopStep are named steps run on the UI thread when the control widget's
+// window has been made (start: feature windows owned by it are made here)
+// or is going (stop: they are destroyed and their places saved).
+struct StartStep {
+  std::string name;
+  std::function<void(platform::Handle widgetWindow)> run;
+};
+struct StopStep {
+  std::string name;
+  std::function<void()> run;
+};
+
 class Plugs {
  public:
   // AddSection gives a tab its section; a tab has one owner, so a second
@@ -53,6 +66,15 @@ class Plugs {
   Result<void> AddSection(Section s);
   // OnClick adds a click step; steps run in the order they were added.
   void OnClick(std::string name, std::function<bool(Control c, const View& v)> run);
+
+  // OnStart and OnStop add window life steps; starts run in the order they
+  // were added, stops in the reverse order (the last made goes first).
+  void OnStart(std::string name, std::function<void(platform::Handle widgetWindow)> run);
+  void OnStop(std::string name, std::function<void()> run);
+  // Start and Stop run the life steps (the widget, on its UI thread). Stop
+  // runs its steps once, however often it is called.
+  void Start(platform::Handle widgetWindow);
+  void Stop();
 
   // SectionOf is the tab's section, nullptr when no feature provides it.
   const Section* SectionOf(int tab) const;
@@ -71,10 +93,14 @@ class Plugs {
 
   // The click steps' names, for traces and tests.
   std::vector<std::string> ClickSteps() const;
+  std::vector<std::string> LifeSteps() const;
 
  private:
   std::map<int, Section> sections_;
   std::vector<ClickStep> clicks_;
+  std::vector<StartStep> starts_;
+  std::vector<StopStep> stops_;
+  bool stopped_ = false;
 };
 
 }  // namespace bd::widget

@@ -96,3 +96,16 @@ TEST(Plugs, HintsComeFromTheShownSectionOnly) {
 
 }  // namespace
 }  // namespace bd::widget
+
+TEST(Plugs, WindowsAreMadeInOrderAndGoInReverseOnce) {
+  Plugs p;
+  std::vector<std::string> seen;
+  p.OnStart("monsters", [&](platform::Handle h) { seen.push_back("make monsters " + std::to_string(static_cast<int>(h))); });
+  p.OnStart("bell", [&](platform::Handle) { seen.push_back("make bell"); });
+  p.OnStop("monsters", [&] { seen.push_back("destroy monsters"); });
+  p.OnStop("bell", [&] { seen.push_back("destroy bell"); });
+  p.Start(static_cast<platform::Handle>(7));
+  p.Stop();
+  p.Stop();  // the closing sequence and the end of the loop both stop
+  EXPECT_THAT(seen, ElementsAre("make monsters 7", "make bell", "destroy bell", "destroy monsters"));
+}

@@ -121,10 +121,14 @@ Result<void> Widget::Run() {
   applyDpi();
   lastMonitor_ = platform_.Desktop().MonitorOf(hwnd_);
   (void)windows.WatchEvents(hwnd_);
+  // The features' windows are owned by the control widget's, so they are
+  // made once it exists, on this thread.
+  plugs_.Start(hwnd_);
   (void)windows.Show(hwnd_, platform::ShowCommand::kShow);
   (void)windows.SetTimer(hwnd_, kTimerBeat, std::chrono::seconds(1));
 
   ui::Pump(platform_);
+  plugs_.Stop();  // when the loop ended without the window going
   finish(saveAtEnd);
   return Ok();
 }
@@ -176,6 +180,8 @@ void Widget::rescaleIfMoved() {
 }
 
 void Widget::closing() {
+  // The features' windows go first; they may save a place or a size.
+  plugs_.Stop();
   SaveSettings();
   painters_.Release();
   platform_.Windows().PostQuit(0);
