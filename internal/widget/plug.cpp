@@ -15,6 +15,17 @@ void Plugs::OnClick(std::string name, std::function<bool(Control, const View&)> 
   clicks_.push_back({std::move(name), std::move(run)});
 }
 
+void Plugs::OnHotkey(std::string name, std::function<bool(uint64_t)> run) {
+  hotkeys_.push_back({std::move(name), std::move(run)});
+}
+
+bool Plugs::Hotkey(uint64_t id) const {
+  for (const HotkeyStep& step : hotkeys_) {
+    if (step.run && step.run(id)) return true;
+  }
+  return false;
+}
+
 void Plugs::OnStart(std::string name, std::function<void(platform::Handle)> run) {
   starts_.push_back({std::move(name), std::move(run)});
 }

@@ -10,6 +10,7 @@
 // UI thread), so they need no lock.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -47,6 +48,14 @@ struct ClickStep {
   std::function<bool(Control c, const View& v)> run;
 };
 
+// HotkeyStep is a named shortcut owner: it is offered every pressed
+// shortcut (a registered hotkey or a polled plain key) by id, in the order
+// the owners were added, and answers true when the id is its own.
+struct HotkeyStep {
+  std::string name;
+  std::function<bool(uint64_t id)> run;
+};
+
 // StartStep and StopStep are named steps run on the UI thread when the control widget's
 // window has been made (start: feature windows owned by it are made here)
 // or is going (stop: they are destroyed and their places saved).
@@ -66,6 +75,11 @@ class Plugs {
   Result<void> AddSection(Section s);
   // OnClick adds a click step; steps run in the order they were added.
   void OnClick(std::string name, std::function<bool(Control c, const View& v)> run);
+
+  // OnHotkey adds a shortcut owner; Hotkey offers id to the owners in order
+  // and tells whether one took it.
+  void OnHotkey(std::string name, std::function<bool(uint64_t id)> run);
+  bool Hotkey(uint64_t id) const;
 
   // OnStart and OnStop add window life steps; starts run in the order they
   // were added, stops in the reverse order (the last made goes first).
@@ -98,6 +112,7 @@ class Plugs {
  private:
   std::map<int, Section> sections_;
   std::vector<ClickStep> clicks_;
+  std::vector<HotkeyStep> hotkeys_;
   std::vector<StartStep> starts_;
   std::vector<StopStep> stops_;
   bool stopped_ = false;

@@ -94,9 +94,6 @@ TEST(Plugs, HintsComeFromTheShownSectionOnly) {
   EXPECT_TRUE(p.Hints(OnTab(kTabExp)).empty());
 }
 
-}  // namespace
-}  // namespace bd::widget
-
 TEST(Plugs, WindowsAreMadeInOrderAndGoInReverseOnce) {
   Plugs p;
   std::vector<std::string> seen;
@@ -109,3 +106,23 @@ TEST(Plugs, WindowsAreMadeInOrderAndGoInReverseOnce) {
   p.Stop();  // the closing sequence and the end of the loop both stop
   EXPECT_THAT(seen, ElementsAre("make monsters 7", "make bell", "destroy bell", "destroy monsters"));
 }
+
+TEST(Plugs, AShortcutGoesToTheFirstOwnerOfItsId) {
+  Plugs p;
+  std::vector<std::string> seen;
+  p.OnHotkey("shades", [&](uint64_t id) {
+    seen.push_back("shades " + std::to_string(id));
+    return id == 6;
+  });
+  p.OnHotkey("monsters", [&](uint64_t id) {
+    seen.push_back("monsters " + std::to_string(id));
+    return id == 9;
+  });
+  EXPECT_TRUE(p.Hotkey(6));
+  EXPECT_TRUE(p.Hotkey(9));
+  EXPECT_FALSE(p.Hotkey(4));
+  EXPECT_THAT(seen, ElementsAre("shades 6", "shades 9", "monsters 9", "shades 4", "monsters 4"));
+}
+
+}  // namespace
+}  // namespace bd::widget

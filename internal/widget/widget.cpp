@@ -57,6 +57,11 @@ void Widget::plugOwn() {
     closing();
     return std::optional<int64_t>(0);
   });
+  // A pressed shortcut goes to the first feature that owns its id.
+  (void)tables_.OnSystem(msg::kHotkey, "shortcut", [this](const platform::Message& m) {
+    (void)plugs_.Hotkey(m.wParam);
+    return std::optional<int64_t>(0);
+  });
   (void)tables_.OnSystem(msg::kDisplayChange, "monitors changed", [this](const platform::Message&) {
     (void)platform_.Windows().SetTimer(hwnd_, kTimerDisplay, std::chrono::milliseconds(800));
     return std::optional<int64_t>(0);
