@@ -2,13 +2,30 @@
 
 #include <array>
 
+#include "gfx/blit.h"
+#include "gfx/pictures.h"
 #include "i18n/i18n.h"
+#include "ui/controls.h"
 
 namespace bd::widget {
 
 SignInColours SignInColoursOf(bool light) {
   if (light) return {gfx::Rgb(0xFFFFFF), gfx::Rgb(0xF2F2F2), gfx::Rgb(0x747775), gfx::Rgb(0x1F1F1F)};
   return {gfx::Rgb(0x131314), gfx::Rgb(0x2A2A2C), gfx::Rgb(0x8E918F), gfx::Rgb(0xE3E3E3)};
+}
+
+void DrawSignInMark(const gfx::Dc& dc, gfx::Rect r) {
+  const int size = gfx::Round(r.w * dc.Scale());
+  if (size < 1) return;
+  // The landing is painted again on every hover: the mark is drawn once per
+  // size (the scale changes rarely).
+  thread_local int keptSize = 0;
+  thread_local gfx::Pixels kept;
+  if (size != keptSize) {
+    kept = gfx::Premultiply(gfx::SignInPixels(size));
+    keptSize = size;
+  }
+  gfx::Blit(dc, kept, size, size, gfx::Round(r.x * dc.Scale()), gfx::Round(r.y * dc.Scale()));
 }
 
 int SignInGroupX(const Rect& button, int labelWidth) { return button.x + (button.w - labelWidth - 30) / 2; }
@@ -46,11 +63,7 @@ void DrawLanding(const gfx::Dc& dc, const Controls& layout, const LandingState& 
   }
 
   if (auto it = layout.find(kLandingOpenWeb); it != layout.end()) {
-    // The widget's standard button: a raised fill, brighter under the mouse.
-    const bool hover = state.hover == kLandingOpenWeb;
-    dc.Fill(it->second, hover ? t[gfx::kHover] : t[gfx::kPanel], 12, hover ? t[gfx::kAccent] : t[gfx::kLine]);
-    dc.Text("Open web UI", it->second, hover ? t[gfx::kAccent] : t[gfx::kText], gfx::Font::kBody,
-            gfx::kAlignCenter);
+    ui::Button(dc, it->second, "Open web UI", false, false, state.hover == kLandingOpenWeb);
   }
 }
 

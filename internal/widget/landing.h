@@ -31,6 +31,10 @@ SignInColours SignInColoursOf(bool light);
 // pixels; empty when the painter has none (the label is drawn anyway).
 using SignInMark = std::function<void(const gfx::Dc&, gfx::Rect)>;
 
+// DrawSignInMark is the painter's sign-in mark: the provider's four-coloured
+// mark drawn by our own outlines, at the scale of dc.
+void DrawSignInMark(const gfx::Dc& dc, gfx::Rect r);
+
 // SignInGroupX is where the 20-pixel mark, a 10-pixel gap and a label w
 // logical pixels wide start so that they are centred on the button; left
 // of the button when the label is too wide.

@@ -101,3 +101,21 @@ TEST(Landing, SignInGroupX) {
 
 }  // namespace
 }  // namespace bd::widget
+
+namespace bd::widget {
+namespace {
+
+TEST(Landing, TheSignInMarkStandsLeftOfTheLabelInItsFourColours) {
+  const LandingShot shot({.light = false}, DrawSignInMark);
+  const Rect b = shot.layout.at(kLandingSignIn);
+  // The mark's square is the group's first 20 pixels; all four colours of
+  // the provider's mark show in it, and none outside the button.
+  Rect square{b.x, b.y + (b.h - 20) / 2, b.w / 2, 20};
+  for (uint32_t rgb : {0xEA4335u, 0x4285F4u, 0xFBBC05u, 0x34A853u}) {
+    EXPECT_TRUE(shot.Has(square, gfx::Rgb(rgb))) << std::hex << rgb;
+    EXPECT_FALSE(shot.Has({0, 0, 400, b.y - 2}, gfx::Rgb(rgb))) << std::hex << rgb;
+  }
+}
+
+}  // namespace
+}  // namespace bd::widget

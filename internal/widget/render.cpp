@@ -242,7 +242,8 @@ void DrawClient(const Dc& dc, const Frame& f, const Controls& m) {
                 {.light = f.data.settings.light,
                  .reachable = f.data.server.reachable,
                  .gameFound = c.gameFound,
-                 .hover = f.hover});
+                 .hover = f.hover},
+                DrawSignInMark);
     return;
   }
   // The EXP tab: the capture line, then the meter.

@@ -72,12 +72,8 @@ int Landing(bool light, const std::filesystem::path& out) {
   v.signIn = true;
   const widget::Controls layout = widget::Layout(v);
   Frame(dc, layout, 420);
-  // A stand-in for the provider's mark, which the painter does not have yet.
-  const widget::SignInMark mark = [](const Dc& d, Rect r) {
-    d.Ring(r.x + r.w / 2, r.y + r.h / 2, r.w / 2 - 1, 2, Rgb(0x4285F4));
-    d.Text("G", r, Rgb(0x4285F4), Font::kSmall, kAlignCenter);
-  };
-  widget::DrawLanding(dc, layout, {.light = light, .reachable = true, .gameFound = false, .hover = 0}, mark);
+  widget::DrawLanding(dc, layout, {.light = light, .reachable = true, .gameFound = false, .hover = 0},
+                      widget::DrawSignInMark);
   return Write(canvas, out);
 }
 
