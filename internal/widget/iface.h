@@ -147,6 +147,9 @@ class Iface : public feature::Widget {
   Control Hover() const { return hover_; }
   bool Enabled(int control) const { return EnabledIn(ViewNow(), control); }
   ui::Dialogs& dialogs() { return dialogs_; }
+  // Tips is the program's one tooltip control, for the hints of every
+  // window; null before Run made it or when it could not be made.
+  ui::Tips* Tips() { return tips_.get(); }
   ui::Effects& effects() { return effects_; }
   ui::Presenter& presenter() { return presenter_; }
   // RunDialog asks a question over owner (kNone: the control widget).

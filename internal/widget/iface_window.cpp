@@ -66,6 +66,18 @@ class Iface::Host : public ClickHost {
 };
 
 void Iface::plugWindow() {
+  // The one tooltip control of every window of the program is made once the
+  // control widget's window exists (it owns it); without it the program runs
+  // without hover hints.
+  w_.plugs().OnStart("hints", [this](platform::Handle) {
+    auto made = ui::Tips::Make(w_.platform());
+    if (!made) {
+      applog::Logf("widget: no hover hints: {}", made.error());
+      return;
+    }
+    tips_ = std::move(*made);
+  });
+  w_.plugs().OnStop("hints", [this] { tips_.reset(); });
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppRedraw, "draw the control widget", [this] { Paint(); });
     t.OnApp(kAppHeight, "the height may change", [this] { Paint(); });
@@ -269,9 +281,6 @@ void Iface::Paint() {
       h, kWidgetWidth, height, s, [&f, height](const gfx::Dc& dc) { Render(dc, f, height); }, f.data.settings, theme,
       painter, rtl);
   if (!drawn) applog::Debugf("widget: present: {}", drawn.error().Message());
-  if (!tips_) {
-    if (auto made = ui::Tips::Make(w_.platform())) tips_ = std::move(*made);
-  }
   if (tips_) {
     tips_->Theme(s, theme);
     SyncWidgetTips(*tips_, keptTips_, h, f.view, s, rtl);

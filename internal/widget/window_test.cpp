@@ -129,5 +129,26 @@ TEST_F(WindowTest, TheHeightFollowsTheModeAndRunEndsAsNoUiThread) {
   EXPECT_FALSE(stillUi_.load());
 }
 
+TEST_F(WindowTest, TheOneTooltipIsMadeWithTheWindowAndGoesWithIt) {
+  auto tips = [this] {
+    int n = 0;
+    for (platform::Handle h : sim_.SimDesktop().Windows()) {
+      auto info = sim_.SimDesktop().Window(h);
+      if (info && info->className == "BdTooltip") ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(tips(), 0);
+  Start();
+  // Made as the window is, not on the first paint; one for the program.
+  EXPECT_EQ(tips(), 1);
+  iface_->SetServer(kLocal);
+  ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
+  EXPECT_EQ(tips(), 1);
+  widget_->Close();
+  runner_.join();
+  EXPECT_EQ(tips(), 0);
+}
+
 }  // namespace
 }  // namespace bd::widget
