@@ -208,11 +208,14 @@ Result<void> Presenter::Present(const Layered& job, const settingsfile::Settings
 
 Result<void> Presenter::PresentWidget(platform::Handle window, int width, int height, double scale,
                                       const PaintFn& paint, const settingsfile::Settings& s, const gfx::Theme& t,
-                                      const gfx::Painter& painter, bool rtl) {
+                                      const gfx::Painter& painter, bool rtl, bool editorOpen) {
   if (auto info = p_.Desktop().Window(window); info && info->minimized) return Ok();
   const int pw = static_cast<int>(width * scale), ph = static_cast<int>(height * scale);
   const std::vector<uint32_t> surfaces = SurfaceColours(t);
-  return render(window, pw, ph, scale, paint, t, painter, rtl, OpacityAlpha(s), surfaces, 8 * scale, {}, 255,
+  const bool perPixel = s.translucent && s.solidText && !editorOpen;
+  const uint8_t surface = perPixel ? OpacityAlpha(s) : 255;
+  const uint8_t constant = perPixel ? 255 : OpacityAlpha(s);
+  return render(window, pw, ph, scale, paint, t, painter, rtl, surface, surfaces, 8 * scale, {}, constant,
                 std::nullopt);
 }
 

@@ -102,11 +102,14 @@ class Presenter {
   // opening fade. Nothing happens when the pixel size is empty.
   Result<void> Present(const Layered& job, const settingsfile::Settings& s, const gfx::Theme& t,
                        const gfx::Painter& painter, bool rtl = false);
-  // PresentWidget presents the control widget: corners of 8, only the
-  // surface see-through, constant alpha 255, never faded.
+  // PresentWidget presents the control widget: corners of 8, never faded.
+  // Translucent with solid text makes only its surfaces see-through (per
+  // pixel); otherwise the whole window takes the opacity as its constant
+  // alpha, and so does it while the connection editor is open, whose edit
+  // fields are separate windows that per-pixel alpha would leave solid.
   Result<void> PresentWidget(platform::Handle window, int width, int height, double scale, const PaintFn& paint,
                              const settingsfile::Settings& s, const gfx::Theme& t, const gfx::Painter& painter,
-                             bool rtl = false);
+                             bool rtl = false, bool editorOpen = false);
   // PresentPixels puts a ready premultiplied buffer on a window; nothing
   // unless the buffer is exactly width × height × 4 bytes of a non-empty
   // size. The constant alpha is the opacity when translucent without solid

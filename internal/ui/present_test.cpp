@@ -150,6 +150,34 @@ TEST_F(PresenterTest, ConstantAlphaCarriesTheOpacityAndTheCallersFactor) {
   EXPECT_EQ(bitmap->bgra[3], 0);
 }
 
+TEST_F(PresenterTest, TheWidgetIsSeeThroughPerPixelOnlyWithSolidTextAndNoEditor) {
+  Presenter pr(sim_, nullptr);
+  auto painter = gfx::Painter::New(1);
+  struct Case {
+    const char* name;
+    bool translucent, solidText, editor;
+    uint8_t surface, constant;
+  } cases[] = {
+      {"opaque", false, false, false, 255, 255},
+      {"translucent: the whole window evenly", true, false, false, 255, 216},
+      {"solid text: only the surfaces", true, true, false, 216, 255},
+      {"solid text with the editor open: evenly", true, true, true, 255, 216},
+  };
+  for (const Case& c : cases) {
+    settingsfile::Settings s;
+    s.translucent = c.translucent;
+    s.solidText = c.solidText;
+    s.opacity = 85;
+    ASSERT_TRUE(pr.PresentWidget(
+        window_, 60, 40, 1.0, [&](const gfx::Dc& dc) { dc.Fill({0, 0, 60, 40}, theme_[gfx::kBg], 0, theme_[gfx::kBg]); },
+        s, theme_, *painter, false, c.editor));
+    EXPECT_EQ(AlphaOf(window_), c.constant) << c.name;
+    auto bitmap = sim_.SimWindows().LastBitmap(window_);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->bgra[(20 * 60 + 30) * 4 + 3], c.surface) << c.name;
+  }
+}
+
 TEST_F(PresenterTest, OverlaysLiveForOnePresentation) {
   Presenter pr(sim_, nullptr);
   auto painter = gfx::Painter::New(1);

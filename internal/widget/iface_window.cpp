@@ -279,7 +279,7 @@ void Iface::Paint() {
   const gfx::Painter& painter = w_.painters().At(s);
   auto drawn = presenter_.PresentWidget(
       h, kWidgetWidth, height, s, [&f, height](const gfx::Dc& dc) { Render(dc, f, height); }, f.data.settings, theme,
-      painter, rtl);
+      painter, rtl, connOpen_);
   if (!drawn) applog::Debugf("widget: present: {}", drawn.error().Message());
   if (tips_) {
     tips_->Theme(s, theme);
