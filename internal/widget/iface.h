@@ -171,6 +171,15 @@ class Iface : public feature::Widget {
   void saveConnection();
   void placeEdits();
   Control controlAt(platform::Point device) const;
+  // The pointer's logical point on the widget, x turned back when mirrored.
+  platform::Point logicalAt(platform::Point device) const;
+  // Press starts a slider drag, a title press or nothing; dragMove follows
+  // the pointer (true when a drag or a title press took the move); endDrag
+  // ends a slider drag (true when one ran).
+  void press(platform::Point device);
+  void dragTo(int x);
+  bool dragMove(platform::Point device);
+  bool endDrag();
   ViewFlags flags() const;
   void showNotice();
   static bool swap(std::atomic<bool>& flag, bool now) { return flag.exchange(now) != now; }
@@ -218,6 +227,8 @@ class Iface : public feature::Widget {
   bool answering_ = false;
   Control hover_ = 0;
   Control pressed_ = 0;
+  Control dragging_ = 0;        // the slider being dragged
+  platform::Point pressAt_{};  // logical point of a title press
   bool connOpen_ = false;
   int shownHeight_ = 0;
   std::unique_ptr<ui::Tips> tips_;

@@ -9,6 +9,8 @@
 #include "ui/window_helpers.h"
 #include "widget/iface.h"
 #include "widget/connection.h"
+#include "widget/drag.h"
+#include "ui/controls.h"
 #include "widget/render.h"
 
 namespace bd::widget {
@@ -91,6 +93,7 @@ void Iface::plugWindow() {
       Click(c, WidgetView(p), p.server, w_.plugs(), w_.callbacks(), links_, host);
     });
     (void)t.OnSystem(msg::kMouseMove, "hover", [this](const platform::Message& m) {
+      if (dragMove(m.point)) return std::optional<int64_t>(0);
       const Control c = controlAt(m.point);
       if (c != hover_) {
         hover_ = c;
@@ -106,10 +109,22 @@ void Iface::plugWindow() {
       return std::optional<int64_t>(0);
     });
     (void)t.OnSystem(msg::kLeftDown, "press", [this](const platform::Message& m) {
-      pressed_ = controlAt(m.point);
+      press(m.point);
+      return std::optional<int64_t>(0);
+    });
+    (void)t.OnSystem(msg::kCaptureLost, "capture lost", [this](const platform::Message&) {
+      // A title press ends with the capture; a slider drag keeps what it set.
+      if (pressed_ == kTitle || pressed_ == kLogo) pressed_ = 0;
+      if (endDrag()) w_.SaveSettings();
       return std::optional<int64_t>(0);
     });
     (void)t.OnSystem(msg::kLeftUp, "release", [this](const platform::Message& m) {
+      if (endDrag()) {
+        w_.platform().Input().ReleaseCapture();
+        w_.SaveSettings();
+        return std::optional<int64_t>(0);
+      }
+      if (pressed_ == kTitle || pressed_ == kLogo) w_.platform().Input().ReleaseCapture();
       const double s = w_.Scale();
       ClickAt(static_cast<int>(m.point.x / s), static_cast<int>(m.point.y / s));
       return std::optional<int64_t>(0);
@@ -216,6 +231,72 @@ void Iface::saveConnection() {
     connToken_ = out.connection.token;
   }
   toggleConnection();
+}
+
+platform::Point Iface::logicalAt(platform::Point device) const {
+  const double s = w_.Scale();
+  int x = static_cast<int>(device.x / s);
+  const int y = static_cast<int>(device.y / s);
+  if (Mirrored(w_.Settings().language, w_.Settings().minimal)) x = kWidgetWidth - 1 - x;
+  return {x, y};
+}
+
+void Iface::press(platform::Point device) {
+  const Control c = controlAt(device);
+  pressed_ = c;
+  if (c == 0) return;
+  const PaintView p = ViewNow();
+  const platform::Point at = logicalAt(device);
+  platform::Input& input = w_.platform().Input();
+  if (c == kOpacitySlider) {
+    if (!p.settings.translucent) return;
+    dragging_ = c;
+  } else if (c == kTitle || c == kLogo) {
+    pressAt_ = at;
+    (void)input.SetCapture(w_.Window());
+    return;
+  } else if (SettingsSlider(c) && EnabledIn(p, c)) {
+    dragging_ = c;
+  } else {
+    return;
+  }
+  (void)input.SetCapture(w_.Window());
+  dragTo(at.x);
+}
+
+void Iface::dragTo(int x) {
+  const Controls m = Layout(WidgetView(ViewNow()));
+  auto it = m.find(dragging_);
+  if (it == m.end()) return;
+  const Rect track = it->second;
+  bool changed = false;
+  w_.Update([&](settingsfile::Settings& s) {
+    changed = dragging_ == kOpacitySlider ? SetOpacityAt(s, track, x) : ui::SetSliderAt(s, dragging_, track, x);
+  });
+  // The other windows follow their settings when the widget is drawn again.
+  if (changed) w_.Post(kAppRedraw);
+}
+
+bool Iface::dragMove(platform::Point device) {
+  if (dragging_ != 0) {
+    dragTo(logicalAt(device).x);
+    return true;
+  }
+  if (pressed_ != kTitle && pressed_ != kLogo) return false;
+  if (w_.platform().Input().Capture() != w_.Window()) return false;
+  const platform::Point at = logicalAt(device);
+  if (!TitleDragged(pressAt_.x, pressAt_.y, at.x, at.y)) return true;
+  // The system's move loop takes over; its end saves the place.
+  pressed_ = 0;
+  w_.platform().Input().ReleaseCapture();
+  (void)w_.platform().Windows().BeginMove(w_.Window());
+  return true;
+}
+
+bool Iface::endDrag() {
+  if (dragging_ == 0) return false;
+  dragging_ = 0;
+  return true;
 }
 
 Control Iface::controlAt(platform::Point device) const {

@@ -76,6 +76,7 @@ void Widget::plugOwn() {
   });
   (void)tables_.OnSystem(msg::kExitSizeMove, "drag ends", [this](const platform::Message&) {
     inSizeMove_ = false;
+    savePosition();
     rescaleIfMoved();
     return std::optional<int64_t>(0);
   });
@@ -159,6 +160,17 @@ std::optional<int64_t> Widget::procedure(const platform::Message& m) {
     return 0;
   }
   return tables_.Dispatch(m);
+}
+
+void Widget::savePosition() {
+  auto info = platform_.Desktop().Window(hwnd_);
+  if (!info || info->minimized) return;
+  Update([&](settingsfile::Settings& s) {
+    s.x = info->window.x0;
+    s.y = info->window.y0;
+    s.placed = true;
+  });
+  SaveSettings();
 }
 
 void Widget::show() {

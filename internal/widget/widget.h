@@ -131,6 +131,8 @@ class Widget {
   void applyDpi();
   void rescaleIfMoved();
   void show();
+  // savePosition keeps where the widget stands after the user moved it.
+  void savePosition();
   void closing();
   void finish(bool save);
 

@@ -9,6 +9,7 @@
 
 #include "platform/sim/sim_platform.h"
 #include "ui/pump.h"
+#include "settingsfile/file.h"
 #include "widget/iface.h"
 
 namespace bd::widget {
@@ -71,6 +72,16 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(pt).window == widget_->Window(); }));
     sim_.SimWindows().Click(pt);
   }
+  platform::Point Corner() {
+    const auto info = sim_.SimDesktop().Window(widget_->Window());
+    return {info->window.x0, info->window.y0};
+  }
+  // ScreenOf is the screen point of a logical point of the widget.
+  platform::Point ScreenOf(int x, int y) {
+    const auto info = sim_.SimDesktop().Window(widget_->Window());
+    const double s = widget_->Scale();
+    return {info->client.x0 + static_cast<int>((x + 0.5) * s), info->client.y0 + static_cast<int>((y + 0.5) * s)};
+  }
   std::vector<std::string> Actions() {
     std::lock_guard lock(mu_);
     return actions_;
@@ -127,6 +138,59 @@ TEST_F(WindowTest, TheHeightFollowsTheModeAndRunEndsAsNoUiThread) {
   widget_->Close();
   runner_.join();
   EXPECT_FALSE(stillUi_.load());
+}
+
+TEST_F(WindowTest, DraggingTheTitleMovesTheWidgetAndKeepsItsPlace) {
+  Start();
+  iface_->SetServer(kLocal);
+  ASSERT_TRUE(Soon([&] { return HeightShown() == static_cast<int>(552 * widget_->Scale()); }));
+  const platform::Point before = Corner();
+  const platform::Point at = ScreenOf(60, 18);  // the title
+  ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(at).window == widget_->Window(); }));
+  auto& input = sim_.SimWindows();
+  input.MovePointer(at);
+  input.Press(platform::key::kLeftButton);
+  ASSERT_TRUE(Soon([&] { return input.Capture() == widget_->Window(); }));
+  // Two pixels is still a click to be: nothing moves.
+  input.MovePointer({at.x + 2, at.y});
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(Corner(), before);
+  // Past three the widget follows the pointer (once the UI thread saw it).
+  input.MovePointer({at.x + 40, at.y + 30});
+  int step = 40;
+  ASSERT_TRUE(Soon([&] {
+    ++step;
+    input.MovePointer({at.x + step, at.y + 30});
+    return Corner() != before;
+  }));
+  input.Release(platform::key::kLeftButton);
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().placed; }));
+  const platform::Point after = Corner();
+  EXPECT_GT(after.x, before.x);
+  EXPECT_EQ(widget_->Settings().x, after.x);
+  EXPECT_EQ(widget_->Settings().y, after.y);
+  // A drag is no click: the title did not open the web pages.
+  EXPECT_TRUE(Actions().empty());
+}
+
+TEST_F(WindowTest, TheOpacitySliderFollowsThePointerAndSavesOnRelease) {
+  Start([](settingsfile::Settings& s) {
+    s.tab = kTabGeneral;
+    s.translucent = true;
+    s.opacity = 85;
+  });
+  iface_->SetServer(kLocal);
+  ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
+  auto& input = sim_.SimWindows();
+  const platform::Point start = ScreenOf(14 + 130, 230);  // the middle of the track: 60
+  ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(start).window == widget_->Window(); }));
+  input.MovePointer(start);
+  input.Press(platform::key::kLeftButton);
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().opacity == 60; }));
+  input.MovePointer(ScreenOf(0, 230));  // past the track's start: the least
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().opacity == 20; }));
+  input.Release(platform::key::kLeftButton);
+  ASSERT_TRUE(Soon([&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.opacity == 20; }));
 }
 
 TEST_F(WindowTest, TheOneTooltipIsMadeWithTheWindowAndGoesWithIt) {
