@@ -180,6 +180,10 @@ class Iface : public feature::Widget {
   void dragTo(int x);
   bool dragMove(platform::Point device);
   bool endDrag();
+  // applyClickThrough starts or stops following the pointer for the
+  // click-through; trackClickThrough is one look (timer 7).
+  void applyClickThrough();
+  void trackClickThrough();
   ViewFlags flags() const;
   void showNotice();
   static bool swap(std::atomic<bool>& flag, bool now) { return flag.exchange(now) != now; }
@@ -227,7 +231,8 @@ class Iface : public feature::Widget {
   bool answering_ = false;
   Control hover_ = 0;
   Control pressed_ = 0;
-  Control dragging_ = 0;        // the slider being dragged
+  Control dragging_ = 0;
+  bool throughOn_ = false;        // the slider being dragged
   platform::Point pressAt_{};  // logical point of a title press
   bool connOpen_ = false;
   int shownHeight_ = 0;

@@ -10,6 +10,7 @@
 #include "widget/iface.h"
 #include "widget/connection.h"
 #include "widget/drag.h"
+#include "widget/through.h"
 #include "ui/controls.h"
 #include "widget/render.h"
 
@@ -54,7 +55,7 @@ class Iface::Host : public ClickHost {
         break;
       case WindowAction::kToggleConnection: i_.toggleConnection(); break;
       case WindowAction::kSaveConnection: i_.saveConnection(); break;
-      case WindowAction::kApplyClickThrough:
+      case WindowAction::kApplyClickThrough: i_.applyClickThrough(); break;
       case WindowAction::kApplyMinimal: break;
     }
   }
@@ -80,6 +81,7 @@ void Iface::plugWindow() {
     tips_ = std::move(*made);
   });
   w_.plugs().OnStop("hints", [this] { tips_.reset(); });
+  w_.plugs().OnStart("click-through", [this](platform::Handle) { applyClickThrough(); });
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppRedraw, "draw the control widget", [this] { Paint(); });
     t.OnApp(kAppHeight, "the height may change", [this] { Paint(); });
@@ -92,6 +94,7 @@ void Iface::plugWindow() {
       host.SetClientSection(w_.ClientSection());
       Click(c, WidgetView(p), p.server, w_.plugs(), w_.callbacks(), links_, host);
     });
+    (void)t.OnTimer(kTimerClickThrough, "click-through follows the pointer", [this] { trackClickThrough(); });
     (void)t.OnSystem(msg::kMouseMove, "hover", [this](const platform::Message& m) {
       if (dragMove(m.point)) return std::optional<int64_t>(0);
       const Control c = controlAt(m.point);
@@ -161,6 +164,8 @@ void Iface::ClickControl(Control c) {
 
 void Iface::toggleConnection() {
   connOpen_ = !connOpen_;
+  // The editor's fields take clicks: no click-through while it is open.
+  applyClickThrough();
   if (!connOpen_) {
     // Closing drops what was typed and not saved.
     if (tokenEdit_) ui::SetSecretWindow(tokenEdit_->Window(), false);
@@ -297,6 +302,39 @@ bool Iface::endDrag() {
   if (dragging_ == 0) return false;
   dragging_ = 0;
   return true;
+}
+
+void Iface::applyClickThrough() {
+  const bool want = w_.Settings().clickThrough && !connOpen_;
+  if (want == throughOn_) return;
+  platform::Windows& windows = w_.platform().Windows();
+  const platform::Handle h = w_.Window();
+  if (want) {
+    (void)windows.SetTimer(h, kTimerClickThrough, std::chrono::milliseconds(16));
+  } else {
+    (void)windows.KillTimer(h, kTimerClickThrough);
+    SetPassThrough(w_.platform(), h, false);
+  }
+  throughOn_ = want;
+  Paint();
+}
+
+void Iface::trackClickThrough() {
+  platform::Platform& p = w_.platform();
+  const platform::Handle h = w_.Window();
+  auto cursor = p.Desktop().CursorPos();
+  auto info = p.Desktop().Window(h);
+  if (!cursor || !info) return;
+  const platform::Rect r = info->window;
+  if (cursor->x < r.x0 || cursor->x >= r.x1 || cursor->y < r.y0 || cursor->y >= r.y1) return;
+  const platform::Point at = logicalAt({cursor->x - r.x0, cursor->y - r.y0});
+  const bool through = PassesThrough(at.x, at.y, WidgetView(ViewNow()), &w_.plugs(), dragging_ != 0,
+                                     pressed_ == kTitle || pressed_ == kLogo);
+  SetPassThrough(p, h, through);
+  if (through && hover_ != 0) {
+    hover_ = 0;
+    Paint();
+  }
 }
 
 Control Iface::controlAt(platform::Point device) const {

@@ -11,6 +11,7 @@
 #include "ui/pump.h"
 #include "settingsfile/file.h"
 #include "widget/iface.h"
+#include "widget/through.h"
 
 namespace bd::widget {
 namespace {
@@ -191,6 +192,46 @@ TEST_F(WindowTest, TheOpacitySliderFollowsThePointerAndSavesOnRelease) {
   ASSERT_TRUE(Soon([&] { return widget_->Settings().opacity == 20; }));
   input.Release(platform::key::kLeftButton);
   ASSERT_TRUE(Soon([&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.opacity == 20; }));
+}
+
+TEST_F(WindowTest, ClickThroughPassesClicksExceptNearControls) {
+  Start([](settingsfile::Settings& s) { s.clickThrough = true; });
+  iface_->SetServer(kLocal);
+  ASSERT_TRUE(Soon([&] { return HeightShown() == static_cast<int>(552 * widget_->Scale()); }));
+  auto transparent = [&] { return sim_.SimDesktop().Window(widget_->Window())->style.transparent; };
+  auto& input = sim_.SimWindows();
+  input.MovePointer(ScreenOf(200, 110));  // between the tabs and the capture line
+  ASSERT_TRUE(Soon(transparent));
+  input.MovePointer(ScreenOf(200, 50));  // the tab switch
+  ASSERT_TRUE(Soon([&] { return !transparent(); }));
+  // Switched off, the window takes every click again.
+  input.MovePointer(ScreenOf(200, 110));
+  ASSERT_TRUE(Soon(transparent));
+  iface_->ClickControl(52);  // the click-through switch
+  ASSERT_TRUE(Soon([&] { return !widget_->Settings().clickThrough && !transparent(); }));
+  input.MovePointer(ScreenOf(201, 111));
+  std::this_thread::sleep_for(60ms);
+  EXPECT_FALSE(transparent());
+}
+
+TEST(ClickThrough, OnlyFarFromControlsAndNeverDuringADrag) {
+  View v;
+  v.storeTab = true;  // the tab strip is laid out; only the EXP tab is offered
+  struct Case {
+    int x, y;
+    bool dragging, titlePressed, want;
+  } cases[] = {
+      {200, 110, false, false, true},
+      {200, 110, true, false, false},
+      {200, 110, false, true, false},
+      {200, 50, false, false, false},  // on the tab switch
+      {377, 34, false, false, false},  // 4 pixels below the close button: near enough
+      {100, 84, false, false, false},  // the EXP tab's button
+      {240, 84, false, false, true},   // the button of a tab nobody offers
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PassesThrough(c.x, c.y, v, nullptr, c.dragging, c.titlePressed), c.want) << c.x << "," << c.y;
+  }
 }
 
 TEST_F(WindowTest, TheOneTooltipIsMadeWithTheWindowAndGoesWithIt) {
