@@ -179,6 +179,7 @@ bool ClickAccount(Control c, const View& v, const feature::Callbacks& cb, ClickH
       Call(cb.onStaySignedIn, now);
       return true;
     }
+    case kLanguagePick: host.Window(WindowAction::kPickLanguage); return true;
     case 55: {
       bool stay = false;
       host.UpdateClient([&stay](feature::ClientInfo& i) { stay = i.staySignedIn; });

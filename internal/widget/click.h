@@ -31,6 +31,7 @@ enum class WindowAction {
   kApplyMinimal,
   kToggleConnection,
   kSaveConnection,
+  kPickLanguage,  // open the language picker under its control
 };
 
 class ClickHost {

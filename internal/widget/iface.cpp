@@ -132,35 +132,35 @@ void Iface::SetBellCount(int64_t unread, int64_t rev) {
   w_.Post(kAppBellCount);
 }
 
+// The account's values are kept beside the settings, under the same lock,
+// since the rules weigh one against the other.
+void Iface::takeAccount(const std::function<AccountChange(AccountPrefs&, settingsfile::Settings&)>& take) {
+  AccountChange change;
+  w_.Update([&](settingsfile::Settings& s) { change = take(account_, s); });
+  if (change.save) w_.SaveSettings();
+  if (change.post != 0) w_.Post(change.post);
+}
+
 void Iface::SetAccountLanguage(std::string_view code) {
-  if (code.empty()) return;
-  const std::string lang(code);
-  w_.Update([&lang](settingsfile::Settings& s) { s.language = lang; });
-  w_.Post(kAppLanguage);
+  takeAccount([code](AccountPrefs& a, settingsfile::Settings&) { return TakeAccountLanguage(a, code); });
 }
 
 void Iface::SetAccountPriceSource(std::optional<int64_t> source) {
-  if (!source) return;
-  w_.Update([v = *source](settingsfile::Settings& s) { s.priceSource = v; });
-  w_.Post(kAppPriceSource);
+  takeAccount([source](AccountPrefs& a, settingsfile::Settings& s) { return TakeAccountPriceSource(a, s, source); });
 }
 
 void Iface::SetAccountJoinPhases(std::optional<bool> join) {
-  if (!join) return;
-  {
-    std::lock_guard lock(mu_);
-    joinPhases_ = join;
-  }
-  w_.Post(kAppJoinPhases);
+  takeAccount([join](AccountPrefs& a, settingsfile::Settings& s) { return TakeAccountJoinPhases(a, s, join); });
 }
 
 void Iface::SetAccountMapGroups(std::optional<bool> closed) {
-  if (!closed) return;
-  {
-    std::lock_guard lock(mu_);
-    mapGroupsClosed_ = closed;
-  }
-  w_.Post(kAppMapGroups);
+  takeAccount([closed](AccountPrefs& a, settingsfile::Settings& s) { return TakeAccountMapGroups(a, s, closed); });
+}
+
+AccountPrefs Iface::Account() const {
+  AccountPrefs copy;
+  w_.Update([&](settingsfile::Settings&) { copy = account_; });
+  return copy;
 }
 
 void Iface::SetUpdateNote(const feature::Text& text, int tone, std::chrono::milliseconds shown) {

@@ -24,6 +24,7 @@
 #include "platform/controls/edit.h"
 #include "settingsfile/settings.h"
 #include "ui/dialog.h"
+#include "ui/dropdown.h"
 #include "ui/effects.h"
 #include "ui/present.h"
 #include "widget/click.h"
@@ -44,7 +45,6 @@ inline constexpr uint32_t kAppPriceSource = 7;
 inline constexpr uint32_t kAppGameFront = 9;
 inline constexpr uint32_t kAppGameAway = 15;
 inline constexpr uint32_t kAppBellCount = 20;
-inline constexpr uint32_t kAppJoinPhases = 106;
 inline constexpr uint32_t kAppScriptedClick = 121;  // a click asked by a script (trying the client)
 
 // The tray notice's limits in UTF-16 units, as the tray's record holds them
@@ -127,6 +127,8 @@ class Iface : public feature::Widget {
   bool GameFront() const { return gameFront_.load(); }
   bool GameAway() const { return gameAway_.load(); }
   std::optional<UpdateNote> Note() const;
+  // Account is a copy of the account's values as the last poll gave them.
+  AccountPrefs Account() const;
   // QueuedQuestions counts the questions not yet shown.
   size_t QueuedQuestions() const;
 
@@ -166,6 +168,7 @@ class Iface : public feature::Widget {
   };
   class Host;
   void answerQuestions();
+  void takeAccount(const std::function<AccountChange(AccountPrefs&, settingsfile::Settings&)>& take);
   void plugWindow();
   void toggleConnection();
   void saveConnection();
@@ -183,6 +186,11 @@ class Iface : public feature::Widget {
   // applyClickThrough starts or stops following the pointer for the
   // click-through; trackClickThrough is one look (timer 7).
   void applyClickThrough();
+  // applyLanguage resolves the interface language and redraws every window
+  // when it changed; the picker opens under its control and applies a pick.
+  void applyLanguage();
+  void openLanguagePick();
+  void pickLanguage(const std::string& code);
   void trackClickThrough();
   ViewFlags flags() const;
   void showNotice();
@@ -204,8 +212,9 @@ class Iface : public feature::Widget {
   bool closed_ = false;
   int64_t bellUnread_ = 0;
   int64_t bellRev_ = 0;
-  std::optional<bool> joinPhases_;
-  std::optional<bool> mapGroupsClosed_;
+
+  // Under the widget's settings lock (taken through w_.Update).
+  AccountPrefs account_;
 
   // Atomics.
   std::atomic<platform::Handle> gameHwnd_{platform::Handle::kNone};
@@ -237,6 +246,7 @@ class Iface : public feature::Widget {
   bool connOpen_ = false;
   int shownHeight_ = 0;
   std::unique_ptr<ui::Tips> tips_;
+  std::unique_ptr<ui::Dropdown> drop_;
   std::unique_ptr<platform::controls::Edit> addressEdit_;
   std::unique_ptr<platform::controls::Edit> tokenEdit_;
   WidgetTips keptTips_;

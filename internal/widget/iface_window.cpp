@@ -10,6 +10,7 @@
 #include "widget/iface.h"
 #include "widget/connection.h"
 #include "widget/drag.h"
+#include "widget/language.h"
 #include "widget/through.h"
 #include "ui/controls.h"
 #include "widget/render.h"
@@ -55,6 +56,7 @@ class Iface::Host : public ClickHost {
         break;
       case WindowAction::kToggleConnection: i_.toggleConnection(); break;
       case WindowAction::kSaveConnection: i_.saveConnection(); break;
+      case WindowAction::kPickLanguage: i_.openLanguagePick(); break;
       case WindowAction::kApplyClickThrough: i_.applyClickThrough(); break;
       case WindowAction::kApplyMinimal: break;
     }
@@ -82,6 +84,8 @@ void Iface::plugWindow() {
   });
   w_.plugs().OnStop("hints", [this] { tips_.reset(); });
   w_.plugs().OnStart("click-through", [this](platform::Handle) { applyClickThrough(); });
+  w_.plugs().OnStart("language", [this](platform::Handle) { applyLanguage(); });
+  w_.plugs().OnStop("language picker", [this] { drop_.reset(); });
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppRedraw, "draw the control widget", [this] { Paint(); });
     t.OnApp(kAppHeight, "the height may change", [this] { Paint(); });
@@ -93,6 +97,14 @@ void Iface::plugWindow() {
       Host host(*this);
       host.SetClientSection(w_.ClientSection());
       Click(c, WidgetView(p), p.server, w_.plugs(), w_.callbacks(), links_, host);
+    });
+    t.OnApp(kAppLanguage, "apply the language", [this] { applyLanguage(); });
+    // The wheel goes to the focus, which an open list never has: it is
+    // handed to the list first.
+    (void)t.OnSystem(msg::kWheel, "wheel", [this](const platform::Message& m) {
+      if (drop_ && drop_->Wheel(m)) return std::optional<int64_t>(0);
+      (void)w_.plugs().Wheel(m);
+      return std::optional<int64_t>(0);
     });
     (void)t.OnTimer(kTimerClickThrough, "click-through follows the pointer", [this] { trackClickThrough(); });
     (void)t.OnSystem(msg::kMouseMove, "hover", [this](const platform::Message& m) {
@@ -242,7 +254,7 @@ platform::Point Iface::logicalAt(platform::Point device) const {
   const double s = w_.Scale();
   int x = static_cast<int>(device.x / s);
   const int y = static_cast<int>(device.y / s);
-  if (Mirrored(w_.Settings().language, w_.Settings().minimal)) x = kWidgetWidth - 1 - x;
+  if (Mirrored(i18n::Lang(), w_.Settings().minimal)) x = kWidgetWidth - 1 - x;
   return {x, y};
 }
 
@@ -304,6 +316,49 @@ bool Iface::endDrag() {
   return true;
 }
 
+void Iface::applyLanguage() {
+  const std::string desktop = w_.platform().System().UiLanguage();
+  if (!ApplyLanguage(Account(), w_.Settings(), desktop)) return;
+  // Every text is drawn again in the new language, mirrored or not.
+  keptTips_.built = false;
+  shownHeight_ = 0;
+  Paint();
+  w_.Post(kAppRedraw);
+}
+
+void Iface::openLanguagePick() {
+  const PaintView p = ViewNow();
+  const Controls m = Layout(WidgetView(p));
+  auto it = m.find(kLanguagePick);
+  if (it == m.end()) return;
+  Rect anchor = it->second;
+  // The layout is left to right; a mirrored widget shows the control turned.
+  if (Mirrored(i18n::Lang(), p.settings.minimal)) anchor.x = kWidgetWidth - anchor.x - anchor.w;
+  const LanguageChoices choices = LanguagePick(Account(), p.settings);
+  if (!drop_) drop_ = std::make_unique<ui::Dropdown>(w_.platform(), w_.painters(), nullptr);
+  drop_->SetScale(w_.Scale());
+  ui::DropOpen open;
+  open.owner = w_.Window();
+  open.ownerScale = w_.Scale();
+  open.anchor = anchor;
+  open.items = choices.labels;
+  open.sel = choices.selected;
+  open.width = anchor.w;
+  open.pick = [this, codes = choices.codes](int i) {
+    if (i < 0 || static_cast<size_t>(i) >= codes.size()) return;
+    pickLanguage(codes[static_cast<size_t>(i)]);
+  };
+  drop_->Open(std::move(open));
+}
+
+void Iface::pickLanguage(const std::string& code) {
+  w_.Update([&](settingsfile::Settings& s) { PickLanguage(account_, s, code); });
+  w_.SaveSettings();
+  if (w_.callbacks().onLanguage) w_.callbacks().onLanguage(code);
+  applyLanguage();
+  Paint();
+}
+
 void Iface::applyClickThrough() {
   const bool want = w_.Settings().clickThrough && !connOpen_;
   if (want == throughOn_) return;
@@ -345,14 +400,14 @@ Control Iface::controlAt(platform::Point device) const {
   const int y = static_cast<int>(device.y / s);
   // The layout is in left-to-right coordinates; a mirrored widget shows it
   // turned, so the pointer's x is turned back before the hit test.
-  if (Mirrored(p.settings.language, p.settings.minimal)) x = kWidgetWidth - 1 - x;
+  if (Mirrored(i18n::Lang(), p.settings.minimal)) x = kWidgetWidth - 1 - x;
   return HitTestNear(x, y, 2, v);
 }
 
 void Iface::ClickAt(int x, int y) {
   const PaintView p = ViewNow();
   const View v = WidgetView(p);
-  if (Mirrored(p.settings.language, p.settings.minimal)) x = kWidgetWidth - 1 - x;
+  if (Mirrored(i18n::Lang(), p.settings.minimal)) x = kWidgetWidth - 1 - x;
   const Control c = HitTestNear(x, y, 2, v);
   const Control pressed = pressed_;
   pressed_ = 0;
@@ -382,7 +437,7 @@ void Iface::Paint() {
   f.plugs = &w_.plugs();
   const double s = w_.Scale();
   const int height = Height();
-  const bool rtl = Mirrored(f.data.settings.language, f.data.settings.minimal);
+  const bool rtl = Mirrored(i18n::Lang(), f.data.settings.minimal);
   platform::Windows& windows = w_.platform().Windows();
   if (height != shownHeight_) {
     shownHeight_ = height;

@@ -26,6 +26,17 @@ bool Plugs::Hotkey(uint64_t id) const {
   return false;
 }
 
+void Plugs::OnWheel(std::string name, std::function<bool(const platform::Message&)> run) {
+  wheels_.emplace_back(std::move(name), std::move(run));
+}
+
+bool Plugs::Wheel(const platform::Message& m) const {
+  for (const auto& [name, run] : wheels_) {
+    if (run && run(m)) return true;
+  }
+  return false;
+}
+
 void Plugs::OnStart(std::string name, std::function<void(platform::Handle)> run) {
   starts_.push_back({std::move(name), std::move(run)});
 }

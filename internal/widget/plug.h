@@ -19,6 +19,7 @@
 #include "base/error.h"
 #include "gfx/dc.h"
 #include "platform/types.h"
+#include "platform/windows.h"
 #include "ui/hints.h"
 #include "widget/layout.h"
 
@@ -81,6 +82,11 @@ class Plugs {
   void OnHotkey(std::string name, std::function<bool(uint64_t id)> run);
   bool Hotkey(uint64_t id) const;
 
+  // OnWheel adds a wheel owner of the control widget's window (lists in its
+  // sections); Wheel offers a wheel message to them in order.
+  void OnWheel(std::string name, std::function<bool(const platform::Message& m)> run);
+  bool Wheel(const platform::Message& m) const;
+
   // OnStart and OnStop add window life steps; starts run in the order they
   // were added, stops in the reverse order (the last made goes first).
   void OnStart(std::string name, std::function<void(platform::Handle widgetWindow)> run);
@@ -113,6 +119,7 @@ class Plugs {
   std::map<int, Section> sections_;
   std::vector<ClickStep> clicks_;
   std::vector<HotkeyStep> hotkeys_;
+  std::vector<std::pair<std::string, std::function<bool(const platform::Message&)>>> wheels_;
   std::vector<StartStep> starts_;
   std::vector<StopStep> stops_;
   bool stopped_ = false;

@@ -9,7 +9,9 @@
 
 #include "platform/sim/sim_platform.h"
 #include "ui/pump.h"
+#include "i18n/i18n.h"
 #include "settingsfile/file.h"
+#include "ui/dropdown.h"
 #include "widget/iface.h"
 #include "widget/through.h"
 
@@ -41,9 +43,14 @@ class WindowTest : public ::testing::Test {
     if (widget_) widget_->Close();
     if (runner_.joinable()) runner_.join();
     fs::remove_all(dir_);
+    i18n::Set("en");  // the translations are the process's: leave them as found
   }
   void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
     feature::Callbacks cb;
+    cb.onLanguage = [this](const std::string& code) {
+      std::lock_guard lock(mu_);
+      actions_.push_back("language " + code);
+    };
     cb.onServerAction = [this](const std::string& a) {
       std::lock_guard lock(mu_);
       actions_.push_back(a);
@@ -232,6 +239,49 @@ TEST(ClickThrough, OnlyFarFromControlsAndNeverDuringADrag) {
   for (const Case& c : cases) {
     EXPECT_EQ(PassesThrough(c.x, c.y, v, nullptr, c.dragging, c.titlePressed), c.want) << c.x << "," << c.y;
   }
+}
+
+TEST_F(WindowTest, TheAccountsLanguageAppliesWithoutBecomingTheSetting) {
+  Start();
+  iface_->SetServer(kLocal);
+  ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
+  EXPECT_EQ(i18n::Lang(), "en");
+  iface_->SetAccountLanguage("ar");
+  ASSERT_TRUE(Soon([] { return i18n::Lang() == "ar"; }));
+  EXPECT_EQ(widget_->Settings().language, "");
+  EXPECT_EQ(iface_->Account().language, "ar");
+  // Mirrored now: Restart, laid out at x 14..196, is drawn at 204..386.
+  widget_->Update([](settingsfile::Settings& s) { s.tab = kTabServer; });
+  iface_->SetServer(kLocal);
+  ClickLogical(300, 350);
+  ASSERT_TRUE(Soon([&] { return !Actions().empty(); }));
+  EXPECT_EQ(Actions(), std::vector<std::string>{"restart"});
+}
+
+TEST_F(WindowTest, ThePickedLanguageIsSavedSentToTheAccountAndApplied) {
+  Start([](settingsfile::Settings& s) { s.tab = kTabGeneral; });
+  iface_->SetServer(kLocal);
+  ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
+  iface_->ClickControl(kLanguagePick);
+  platform::Handle list = platform::Handle::kNone;
+  ASSERT_TRUE(Soon([&] {
+    for (platform::Handle h : sim_.SimDesktop().Windows()) {
+      auto info = sim_.SimDesktop().Window(h);
+      if (info && info->className == ui::kDropClass && info->visible) list = h;
+    }
+    return list != platform::Handle::kNone;
+  }));
+  // "Automatic", then the languages in order: Deutsch is the fifth line.
+  const auto info = sim_.SimDesktop().Window(list);
+  const double s = widget_->Scale();
+  const platform::Point line{info->window.x0 + 20, info->window.y0 + static_cast<int>((4 + 22 * 4 + 11) * s)};
+  ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(line).window == list; }));
+  sim_.SimWindows().Click(line);
+  ASSERT_TRUE(Soon([&] { return i18n::Lang() == "de"; }));
+  EXPECT_EQ(widget_->Settings().language, "de");
+  EXPECT_EQ(iface_->Account().language, "de");
+  ASSERT_TRUE(Soon([&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.language == "de"; }));
+  EXPECT_EQ(Actions(), std::vector<std::string>{"language de"});
 }
 
 TEST_F(WindowTest, TheOneTooltipIsMadeWithTheWindowAndGoesWithIt) {
