@@ -189,6 +189,9 @@ class Iface : public feature::Widget {
   // applyLanguage resolves the interface language and redraws every window
   // when it changed; the picker opens under its control and applies a pick.
   void applyLanguage();
+  // confirmClose asks before the client closes (the close button, the
+  // window's close message) and ends it on "Yes".
+  void confirmClose();
   void openLanguagePick();
   void pickLanguage(const std::string& code);
   void trackClickThrough();

@@ -43,12 +43,7 @@ class Iface::Host : public ClickHost {
     const platform::Handle h = i_.w_.Window();
     switch (a) {
       case WindowAction::kMinimize: (void)w.Show(h, platform::ShowCommand::kMinimize); break;
-      case WindowAction::kConfirmClose:
-        if (i_.RunDialog(platform::Handle::kNone, "Close Brannockdale?", "", {"Close", "Cancel"}, 1) == 0) {
-          i_.w_.SetExitWhy(kClosedByUser);
-          (void)w.Destroy(h);
-        }
-        break;
+      case WindowAction::kConfirmClose: i_.confirmClose(); break;
       case WindowAction::kToggleTheme:
         i_.w_.Update([](settingsfile::Settings& s) { s.light = !s.light; });
         ui::SetTheme(i_.w_.Settings().light);
@@ -99,6 +94,10 @@ void Iface::plugWindow() {
       Click(c, WidgetView(p), p.server, w_.plugs(), w_.callbacks(), links_, host);
     });
     t.OnApp(kAppLanguage, "apply the language", [this] { applyLanguage(); });
+    (void)t.OnSystem(msg::kClose, "close asks first", [this](const platform::Message&) {
+      confirmClose();
+      return std::optional<int64_t>(0);
+    });
     // The wheel goes to the focus, which an open list never has: it is
     // handed to the list first.
     (void)t.OnSystem(msg::kWheel, "wheel", [this](const platform::Message& m) {
@@ -314,6 +313,18 @@ bool Iface::endDrag() {
   if (dragging_ == 0) return false;
   dragging_ = 0;
   return true;
+}
+
+void Iface::confirmClose() {
+  const PaintView p = ViewNow();
+  // A local server this client started goes with it, and the user is told.
+  const bool stopServer = p.server.local && p.server.reachable;
+  const std::string question =
+      stopServer ? "Close the Brannockdale client and stop the local server?" : "Close the Brannockdale client?";
+  if (RunDialog(platform::Handle::kNone, question, "", {"Yes", "No"}, 0) != 0) return;
+  w_.SetExitWhy(kClosedByUser);
+  if (w_.callbacks().onExit) w_.callbacks().onExit(stopServer);
+  (void)w_.platform().Windows().Destroy(w_.Window());
 }
 
 void Iface::applyLanguage() {

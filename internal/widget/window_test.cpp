@@ -11,6 +11,7 @@
 #include "ui/pump.h"
 #include "i18n/i18n.h"
 #include "settingsfile/file.h"
+#include "ui/dialog.h"
 #include "ui/dropdown.h"
 #include "widget/iface.h"
 #include "widget/through.h"
@@ -47,6 +48,10 @@ class WindowTest : public ::testing::Test {
   }
   void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
     feature::Callbacks cb;
+    cb.onExit = [this](bool stopServer) {
+      std::lock_guard lock(mu_);
+      actions_.push_back(stopServer ? "exit, stop the server" : "exit");
+    };
     cb.onLanguage = [this](const std::string& code) {
       std::lock_guard lock(mu_);
       actions_.push_back("language " + code);
@@ -282,6 +287,31 @@ TEST_F(WindowTest, ThePickedLanguageIsSavedSentToTheAccountAndApplied) {
   EXPECT_EQ(iface_->Account().language, "de");
   ASSERT_TRUE(Soon([&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.language == "de"; }));
   EXPECT_EQ(Actions(), std::vector<std::string>{"language de"});
+}
+
+TEST_F(WindowTest, ClosingAsksFirstAndStopsTheLocalServerOnYes) {
+  Start();
+  iface_->SetServer(kLocal);
+  ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
+  auto answer = [&](platform::KeyCode key) {
+    platform::Handle d = platform::Handle::kNone;
+    ASSERT_TRUE(Soon([&] {
+      d = sim_.SimWindows().Find(ui::kDialogClass, "");
+      return d != platform::Handle::kNone && sim_.SimDesktop().Foreground() == d;
+    }));
+    sim_.SimWindows().KeyDown(key);
+    ASSERT_TRUE(Soon([&] { return !sim_.SimDesktop().Window(d).has_value(); }));
+  };
+  iface_->ClickControl(2);  // the close button
+  answer(platform::key::kEscape);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(widget_->Done());
+  EXPECT_TRUE(Actions().empty());
+  iface_->ClickControl(2);
+  answer(platform::key::kReturn);  // "Yes" is the default
+  ASSERT_TRUE(Soon([&] { return widget_->Done(); }));
+  EXPECT_EQ(Actions(), std::vector<std::string>{"exit, stop the server"});
+  EXPECT_EQ(widget_->ExitReason(), kClosedByUser);
 }
 
 TEST_F(WindowTest, TheOneTooltipIsMadeWithTheWindowAndGoesWithIt) {
