@@ -112,6 +112,19 @@ void MonstersWindow::SetSettings(const settingsfile::Settings& s) {
   Sync();
 }
 
+void MonstersWindow::SetLook(double scale, bool light) {
+  if (scale > 0 && scale != o_.scale) {
+    o_.scale = scale;
+    painter_ = gfx::Painter::New(scale);
+  }
+  o_.light = light;
+}
+
+void MonstersWindow::ListToStart() {
+  listFirst_ = 0;
+  Sync();
+}
+
 img::Rect MonstersWindow::Work() const {
   if (auto m = p_.Desktop().MonitorOf(hwnd_)) return m->work;
   for (const platform::Monitor& m : p_.Desktop().Monitors()) {

@@ -61,6 +61,15 @@ class MonstersWindow final : public Window {
   // --- the UI thread ---
   // SetSettings hands over the owner's settings and re-syncs.
   void SetSettings(const settingsfile::Settings& s);
+  // SetLook changes the scale and the theme the window draws with (the
+  // widget's theme, interface size or the window's size step changed); the
+  // next Sync draws with them.
+  void SetLook(double scale, bool light);
+  // ListToStart scrolls the card list back to its first card.
+  void ListToStart();
+  // ForgetOpened closes the drawer and every opened card (the drops moved
+  // between the drawer and the cards).
+  void ForgetOpened() { Relay(); }
   void Sync();
   void Hide();
   platform::Handle Handle() const { return hwnd_; }
