@@ -112,7 +112,11 @@ class MonstersWindow final : public Window {
   void RightClick(const Hit& hit);
   void Relay();
   void Wheel(const Hit& hit, int delta);
-  void Hover(img::Point logical);
+  // TrackHover is one step of the hover watch (the 60 ms timer, and every
+  // pointer move): what the pointer is over, the marks, the tip and where
+  // clicks go in click-through mode.
+  void TrackHover();
+  void Clicks(bool over);
   void SortBy(std::string_view key);
   void ScrollList(int n);
   void ScrollStrip(int card, int n);
@@ -158,6 +162,9 @@ class MonstersWindow final : public Window {
   std::optional<MonoTime> animStart_;
   std::vector<size_t> animFrames_;
   bool tracking_ = false;
+  bool hoverOn_ = false;                // the hover timer runs
+  bool overControl_ = false;            // the pointer is over an active part
+  std::optional<bool> passThrough_;     // the click-through style last written
   Drawer drawer_;
 };
 
