@@ -151,12 +151,22 @@ void PlugInto(widget::Iface& face, std::shared_ptr<LateWindow> late) {
     (void)st->late->Detach();
     st->window.reset();
   });
-  w.Plug([st](ui::Dispatcher& tables, widget::Widget& widget) {
+  w.Plug([st, &face](ui::Dispatcher& tables, widget::Widget& widget) {
     // A redraw follows every change of the widget's settings; an import
     // replaces them all.
     tables.OnApp(widget::kAppRedraw, "monsters window follows the settings", [st, &widget] { Follow(*st, widget); });
     tables.OnApp(widget::kAppImported, "monsters window takes the imported settings",
                  [st, &widget] { Follow(*st, widget); });
+    // The account's choice of joined phases: every phase keeps its own card
+    // when they are not joined. The cards change, so what was opened goes.
+    tables.OnApp(widget::kAppJoinPhases, "monsters window takes the account's joined phases", [st, &face, &widget] {
+      const std::optional<bool> join = face.AccountJoinPhases();
+      if (!join || widget.Settings().vistrelSplitPhases == !*join) return;
+      widget.Update([split = !*join](settingsfile::Settings& s) { s.vistrelSplitPhases = split; });
+      widget.SaveSettings();
+      Follow(*st, widget);
+      if (st->window) st->window->ForgetOpened();
+    });
   });
   if (auto added = w.plugs().AddSection(TabSection(face, st)); !added) {
     applog::Errorf("vistrel: the monsters tab: {}", added.error());

@@ -159,3 +159,19 @@ TEST_F(PluggedWindow, TheWindowGoesWithTheWidgetAndIsNoWindowAfterwards) {
 
 }  // namespace
 }  // namespace bd::vistrel
+
+namespace bd::vistrel {
+namespace {
+
+TEST_F(PluggedWindow, TheAccountsJoinedPhasesReachTheWindow) {
+  Start();
+  late_->SetVistrel(PluggedForest());
+  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+  iface_->SetAccountJoinPhases(false);
+  ASSERT_TRUE(SoonPlugged([&] { return widget_->Settings().vistrelSplitPhases; })) << "split when not joined";
+  iface_->SetAccountJoinPhases(true);
+  ASSERT_TRUE(SoonPlugged([&] { return !widget_->Settings().vistrelSplitPhases; }));
+}
+
+}  // namespace
+}  // namespace bd::vistrel

@@ -154,6 +154,11 @@ void Iface::SetAccountJoinPhases(std::optional<bool> join) {
   w_.Post(kAppJoinPhases);
 }
 
+std::optional<bool> Iface::AccountJoinPhases() const {
+  std::lock_guard lock(mu_);
+  return joinPhases_;
+}
+
 void Iface::SetAccountMapGroups(std::optional<bool> closed) {
   if (!closed) return;
   {

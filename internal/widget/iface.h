@@ -127,6 +127,9 @@ class Iface : public feature::Widget {
   bool GameFront() const { return gameFront_.load(); }
   bool GameAway() const { return gameAway_.load(); }
   std::optional<UpdateNote> Note() const;
+  // AccountJoinPhases is the account's last choice of joined monster
+  // phases, none before the account gave one.
+  std::optional<bool> AccountJoinPhases() const;
   // QueuedQuestions counts the questions not yet shown.
   size_t QueuedQuestions() const;
 
