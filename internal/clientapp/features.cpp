@@ -8,6 +8,7 @@
 #include "clientapp/controller.h"
 #include "piclib/cache.h"
 #include "vistrel/feature.h"
+#include "vistrel/plug.h"
 
 namespace bd::clientapp {
 namespace {
@@ -33,8 +34,9 @@ std::vector<WindowPlug> AssembleFeatures(Controller& app) {
   std::vector<WindowPlug> windows;
   app.features.Add(std::make_unique<charstat::StatsFeature>());
   app.features.Add(std::make_unique<calibrate::TestFrames>(std::make_unique<TickCamera>(app)));
-  app.features.Add(std::make_unique<vistrel::MonstersFeature>(std::make_shared<vistrel::NoWindow>(),
-                                                              std::make_shared<piclib::Cache>()));
+  auto monsters = std::make_shared<vistrel::LateWindow>();
+  app.features.Add(std::make_unique<vistrel::MonstersFeature>(monsters, std::make_shared<piclib::Cache>()));
+  windows.push_back([monsters](widget::Iface& face) { vistrel::PlugInto(face, monsters); });
   return windows;
 }
 

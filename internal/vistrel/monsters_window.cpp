@@ -112,6 +112,19 @@ void MonstersWindow::SetSettings(const settingsfile::Settings& s) {
   Sync();
 }
 
+void MonstersWindow::SetLook(double scale, bool light) {
+  if (scale > 0 && scale != o_.scale) {
+    o_.scale = scale;
+    painter_ = gfx::Painter::New(scale);
+  }
+  o_.light = light;
+}
+
+void MonstersWindow::ListToStart() {
+  listFirst_ = 0;
+  Sync();
+}
+
 img::Rect MonstersWindow::Work() const {
   if (auto m = p_.Desktop().MonitorOf(hwnd_)) return m->work;
   for (const platform::Monitor& m : p_.Desktop().Monitors()) {
@@ -154,6 +167,8 @@ void MonstersWindow::Hide() {
   marks_ = {};
   if (animOn_) (void)p_.Windows().KillTimer(hwnd_, kAnimationTimer);
   animOn_ = false;
+  if (hoverOn_) (void)p_.Windows().KillTimer(hwnd_, kHoverTimer);
+  hoverOn_ = false;
   HideTip();
   if (shown_) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
   shown_ = false;
@@ -290,6 +305,8 @@ void MonstersWindow::Sync() {
     (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kShowNoActivate);
     shown_ = true;
   }
+  Clicks(overControl_);
+  if (!hoverOn_) hoverOn_ = p_.Windows().SetTimer(hwnd_, kHoverTimer, std::chrono::milliseconds(60)).has_value();
   SyncTip(info);
   SyncDrawer();
 }
@@ -343,6 +360,7 @@ std::optional<int64_t> MonstersWindow::Proc(const Message& m) {
       return kHandled;
     case msg::kTimer:
       if (m.wParam == kAnimationTimer) Animate();
+      if (m.wParam == kHoverTimer) TrackHover();
       if (m.wParam == kDrawerTimer) AnimateDrawer();
       return kHandled;
     case msg::kNcHitTest: {
@@ -354,25 +372,24 @@ std::optional<int64_t> MonstersWindow::Proc(const Message& m) {
     }
     case msg::kMouseMove: {
       if (!tracking_) tracking_ = p_.Input().TrackLeave(hwnd_).has_value();
-      const img::Point lp = Logical(m.point);
       if (cardPress_ > 0 && !settings_.clickThrough && !settings_.vistrelPin) {
         const int dx = static_cast<int>((m.point.x - pressAt_.x) / o_.scale);
         const int dy = static_cast<int>((m.point.y - pressAt_.y) / o_.scale);
         if (dx * dx + dy * dy >= 16) {
+          // The press moved too far to be a click: the window goes with
+          // the pointer, as a press on its empty parts does.
           cardPress_ = 0;
           p_.Input().ReleaseCapture();
+          (void)p_.Windows().BeginMove(hwnd_);
+          return kHandled;
         }
       }
-      Hover(lp);
+      TrackHover();
       return kHandled;
     }
     case msg::kMouseLeave:
       tracking_ = false;
-      HideTip();
-      if (marks_.mouseOver) {
-        marks_ = {};
-        Sync();
-      }
+      TrackHover();
       return kHandled;
     case msg::kLeftDown: {
       const Hit hit = HitAt(SurfaceNow(), Logical(m.point));
@@ -424,14 +441,46 @@ std::optional<int64_t> MonstersWindow::Proc(const Message& m) {
   }
 }
 
-void MonstersWindow::Hover(img::Point p) {
-  const Hit hit = HitAt(SurfaceNow(), p);
+void MonstersWindow::TrackHover() {
+  if (!shown_) return;
+  Hit hit;
+  bool over = false;
+  auto cursor = p_.Desktop().CursorPos();
+  auto rect = p_.Desktop().Window(hwnd_);
+  if (cursor && rect && rect->visible && rect->window.Contains({cursor->x, cursor->y})) {
+    hit = HitAt(SurfaceNow(), Logical({cursor->x - rect->window.x0, cursor->y - rect->window.y0}));
+    over = true;
+  }
+  if (over != marks_.mouseOver) {
+    // Some controls show only while the pointer is over the window.
+    marks_.mouseOver = over;
+    if (!over) {
+      marks_.hoverCard = -1;
+      marks_.closeHover = marks_.modeHover = false;
+      marks_.sortHover.clear();
+    }
+    Sync();
+  }
+  // A held button (a drag of the window, say) marks nothing and shows no
+  // tip, and leaves the click-through style as it was.
+  const bool down = p_.Input().AsyncKeyState(platform::key::kLeftButton);
+  if (!down) Clicks(hit.kind != kHitNothing);
+  const int n = static_cast<int>(cards_.size());
+  const bool onCard = hit.card >= 0 && hit.card < n;
+  Marks next = marks_;
+  next.hoverCard = down || !onCard || hit.kind == kHitNothing || hit.kind == kHitBar ? -1 : hit.card;
+  next.modeHover = !down && hit.kind == kHitMode;
+  next.closeHover = !down && hit.kind == kHitClose;
+  next.sortHover = !down && hit.kind == kHitSort ? hit.key : "";
+  if (next.hoverCard != marks_.hoverCard || next.modeHover != marks_.modeHover ||
+      next.closeHover != marks_.closeHover || next.sortHover != marks_.sortHover) {
+    marks_ = next;
+    Sync();
+  }
   // A card's tip follows the hovered card; a drop's item card has no tip
   // here, and with the card tips turned off no card shows one.
   const bool cardTips = (settings_.tipsOff & 16) == 0;
-  int tip = hit.card >= 0 && hit.card < static_cast<int>(cards_.size()) && hit.kind != kHitDrop && cardTips
-                ? hit.card
-                : -1;
+  const int tip = down || !onCard || hit.kind == kHitDrop || !cardTips ? -1 : hit.card;
   if (tip != tipCard_) {
     tipCard_ = tip;
     Info info;
@@ -441,18 +490,17 @@ void MonstersWindow::Hover(img::Point p) {
     }
     SyncTip(info);
   }
-  Marks next;
-  next.mouseOver = true;
-  next.hoverCard = hit.card;
-  next.closeHover = hit.kind == kHitClose;
-  next.modeHover = hit.kind == kHitMode;
-  next.sortHover = hit.kind == kHitSort ? hit.key : "";
-  if (next.hoverCard == marks_.hoverCard && next.closeHover == marks_.closeHover &&
-      next.modeHover == marks_.modeHover && next.sortHover == marks_.sortHover && marks_.mouseOver) {
-    return;
-  }
-  marks_ = next;
-  Sync();
+}
+
+void MonstersWindow::Clicks(bool over) {
+  // In click-through mode the window takes clicks only over its active
+  // parts; elsewhere they pass to the game.
+  overControl_ = over;
+  const bool pass = settings_.clickThrough && !over;
+  if (passThrough_ == pass || hwnd_ == platform::Handle::kNone) return;
+  platform::ExStyle style = ToolStyle();
+  style.transparent = pass;
+  if (p_.Windows().SetStyle(hwnd_, style)) passThrough_ = pass;
 }
 
 void MonstersWindow::Changed() {

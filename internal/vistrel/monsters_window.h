@@ -61,6 +61,15 @@ class MonstersWindow final : public Window {
   // --- the UI thread ---
   // SetSettings hands over the owner's settings and re-syncs.
   void SetSettings(const settingsfile::Settings& s);
+  // SetLook changes the scale and the theme the window draws with (the
+  // widget's theme, interface size or the window's size step changed); the
+  // next Sync draws with them.
+  void SetLook(double scale, bool light);
+  // ListToStart scrolls the card list back to its first card.
+  void ListToStart();
+  // ForgetOpened closes the drawer and every opened card (the drops moved
+  // between the drawer and the cards).
+  void ForgetOpened() { Relay(); }
   void Sync();
   void Hide();
   platform::Handle Handle() const { return hwnd_; }
@@ -103,7 +112,11 @@ class MonstersWindow final : public Window {
   void RightClick(const Hit& hit);
   void Relay();
   void Wheel(const Hit& hit, int delta);
-  void Hover(img::Point logical);
+  // TrackHover is one step of the hover watch (the 60 ms timer, and every
+  // pointer move): what the pointer is over, the marks, the tip and where
+  // clicks go in click-through mode.
+  void TrackHover();
+  void Clicks(bool over);
   void SortBy(std::string_view key);
   void ScrollList(int n);
   void ScrollStrip(int card, int n);
@@ -149,6 +162,9 @@ class MonstersWindow final : public Window {
   std::optional<MonoTime> animStart_;
   std::vector<size_t> animFrames_;
   bool tracking_ = false;
+  bool hoverOn_ = false;                // the hover timer runs
+  bool overControl_ = false;            // the pointer is over an active part
+  std::optional<bool> passThrough_;     // the click-through style last written
   Drawer drawer_;
 };
 

@@ -342,3 +342,111 @@ TEST_F(WindowDesk, ASavedPlaceOffEveryMonitorIsIgnored) {
 
 }  // namespace
 }  // namespace bd::vistrel
+
+namespace bd::vistrel {
+namespace {
+
+// The hover watch runs on its timer, so it sees the pointer even where the
+// window lets clicks through and sends it no mouse messages.
+TEST_F(WindowDesk, InClickThroughModeOnlyActivePartsTakeClicks) {
+  settingsfile::Settings s;
+  s.clickThrough = true;
+  Make(s);
+  auto transparent = [&] { return sim_.SimDesktop().Window(window_->Handle())->style.transparent; };
+  const int w = window_->CurrentLayout().w;
+  sim_.SimWindows().MovePointer(At(w / 2, 10));  // the header, off every button
+  clock_.Advance(60ms);
+  Pump();
+  EXPECT_TRUE(transparent()) << "clicks pass to the game over an empty part";
+  const int boar = IndexOf("Thornback Boar");
+  const Rect card = window_->CurrentLayout().cards[boar];
+  sim_.SimWindows().MovePointer(At(card.x + 100, card.y + 10));
+  EXPECT_TRUE(transparent()) << "no message reaches a window that lets the pointer through";
+  clock_.Advance(60ms);
+  Pump();
+  EXPECT_FALSE(transparent()) << "the timer found the card under the pointer";
+  EXPECT_EQ(window_->CurrentMarks().hoverCard, boar);
+  EXPECT_EQ(window_->TipCard(), boar);
+}
+
+TEST_F(WindowDesk, AHeldButtonMarksNothingAndShowsNoTip) {
+  settingsfile::Settings s;
+  s.clickThrough = true;
+  Make(s);
+  const int boar = IndexOf("Thornback Boar");
+  const Rect card = window_->CurrentLayout().cards[boar];
+  sim_.SimWindows().MovePointer(At(card.x + 100, card.y + 10));
+  clock_.Advance(60ms);
+  Pump();
+  ASSERT_EQ(window_->TipCard(), boar);
+  ASSERT_FALSE(sim_.SimDesktop().Window(window_->Handle())->style.transparent);
+  sim_.SimWindows().Press(kLeftButton);
+  Pump();
+  const int w = window_->CurrentLayout().w;
+  sim_.SimWindows().MovePointer(At(w / 2, 10));
+  clock_.Advance(60ms);
+  Pump();
+  EXPECT_EQ(window_->CurrentMarks().hoverCard, -1);
+  EXPECT_EQ(window_->TipCard(), -1);
+  EXPECT_FALSE(sim_.SimDesktop().Window(window_->TipHandle())->visible);
+  EXPECT_FALSE(sim_.SimDesktop().Window(window_->Handle())->style.transparent)
+      << "the style stays while the button is held";
+  sim_.SimWindows().Release(kLeftButton);
+  clock_.Advance(60ms);
+  Pump();
+  EXPECT_TRUE(sim_.SimDesktop().Window(window_->Handle())->style.transparent);
+}
+
+TEST_F(WindowDesk, ACardPressThatMovesDragsTheWindowAndOneThatStaysClicks) {
+  struct Case {
+    const char* name;
+    int move;  // logical pixels right
+    bool pin;
+    bool drags;
+  };
+  const Case cases[] = {
+      {"three pixels: a click", 3, false, false},
+      {"four pixels: a drag", 4, false, true},
+      {"forty pixels: a drag", 40, false, true},
+      {"pinned: a click", 40, true, false},
+  };
+  for (const Case& c : cases) {
+    settingsfile::Settings s;
+    s.vistrelPin = c.pin;
+    Make(s);
+    saved_.clear();
+    const int boar = IndexOf("Thornback Boar");
+    const Rect card = window_->CurrentLayout().cards[boar];
+    const auto before = sim_.SimDesktop().Window(window_->Handle())->window;
+    const platform::Point at = At(card.x + 100, card.y + 10);  // the card, off its picture
+    sim_.SimWindows().MovePointer(at);
+    Pump();
+    sim_.SimWindows().Press(kLeftButton);
+    Pump();
+    sim_.SimWindows().MovePointer({at.x + c.move, at.y});
+    Pump();
+    // Once it drags, the window follows the pointer.
+    if (c.drags) {
+      sim_.SimWindows().MovePointer({at.x + c.move + 30, at.y + 20});
+      Pump();
+    }
+    sim_.SimWindows().Release(kLeftButton);
+    Pump();
+    const auto after = sim_.SimDesktop().Window(window_->Handle())->window;
+    if (c.drags) {
+      EXPECT_EQ(after.x0, before.x0 + 30) << c.name;
+      EXPECT_EQ(after.y0, before.y0 + 20) << c.name;
+      EXPECT_FALSE(window_->DrawerState().want) << c.name << ": a drag opens nothing";
+      ASSERT_FALSE(saved_.empty()) << c.name;
+      EXPECT_TRUE(saved_.back().vistrelPlaced) << c.name;
+      EXPECT_EQ(saved_.back().vistrelX, after.x0) << c.name;
+    } else {
+      EXPECT_EQ(after, before) << c.name;
+      EXPECT_TRUE(window_->DrawerState().want) << c.name << ": the release opened the drops";
+    }
+    window_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace bd::vistrel

@@ -17,7 +17,11 @@
 #include "vistrel/drawer.h"
 #include "vistrel/model.h"
 #include "vistrel/paint.h"
+#include "vistrel/tab.h"
 #include "vistrel/tip.h"
+#include "widget/language.h"
+#include "widget/render.h"
+#include "widget/view.h"
 
 namespace {
 
@@ -171,6 +175,76 @@ int Tips(const vistrel::Info& info, bool light, const std::filesystem::path& out
 
 }  // namespace
 
+// TabShot is the control widget showing the monsters tab, drawn as the
+// running program draws it: the frame, then the tab's section plugged in.
+struct TabShot {
+  const char* name;
+  bool light;
+  std::string lang;
+  std::function<void(settingsfile::Settings&)> change;
+};
+
+int WriteTab(const TabShot& shot, const std::filesystem::path& folder) {
+  widget::Frame f;
+  f.data.settings.light = shot.light;
+  f.data.settings.tab = widget::kTabVistrel;
+  f.data.settings.language = shot.lang;
+  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Deep Thicket"};
+  f.data.client.capture = feature::Text("Capturing · Deep Thicket");
+  f.data.client.link = "Connected";
+  if (shot.change) shot.change(f.data.settings);
+  f.version = "1.4.2";
+  f.serverURL = "http://127.0.0.1:8765";
+  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, {});
+  widget::Plugs plugs;
+  const settingsfile::Settings settings = f.data.settings;
+  (void)plugs.AddSection({.tab = widget::kTabVistrel,
+                          .name = "vistrel",
+                          .paint = [&settings](const Dc& dc, widget::Rect, const widget::View& v) {
+                            vistrel::DrawTab(dc, widget::Layout(v), settings, 47);
+                          }});
+  f.plugs = &plugs;
+  f.hover = 47;
+  const int height = widget::WidgetHeight(false, {});
+  constexpr double kTabScale = 1.5;
+  auto painter = Painter::New(kTabScale);
+  Canvas canvas(static_cast<int>(400 * kTabScale), static_cast<int>(height * kTabScale));
+  const Dc dc(canvas, *painter, ThemeOf(shot.light), widget::Mirrored(shot.lang, false));
+  widget::Render(dc, f, height);
+  const auto out = folder / shot.name;
+  if (auto written = canvas.WritePng(out); !written) {
+    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
+    return 1;
+  }
+  std::printf("uishot: %s\n", out.string().c_str());
+  return 0;
+}
+
+int TabShots(const std::filesystem::path& folder) {
+  const TabShot shots[] = {
+      {"monsters-tab-dark.png", false, "en", {}},
+      {"monsters-tab-light.png", true, "en",
+       [](settingsfile::Settings& s) {
+         s.vistrelWide = true;
+         s.vistrelPerWide = 3;
+         s.vistrelScrollWide = true;
+         s.vistrelSort = "exp";
+         s.vistrelSortDesc = true;
+         s.vistrelHold = true;
+         s.vistrelStayS = 2;
+         s.vistrelSize = 125;
+       }},
+      {"monsters-tab-off-ar.png", false, "ar",
+       [](settingsfile::Settings& s) {
+         s.vistrelOff = true;
+         s.vistrelKey = {settingsfile::kModShift, 'V'};
+       }},
+  };
+  int failed = 0;
+  for (const TabShot& s : shots) failed |= WriteTab(s, folder);
+  return failed;
+}
+
 int MonstersShots(const std::filesystem::path& folder) {
   const auto info = Fixture();
   if (!info) {
@@ -212,5 +286,6 @@ int MonstersShots(const std::filesystem::path& folder) {
   for (const Shot& s : shots) failed |= Write(s, *info, folder);
   failed |= Tips(*info, false, folder / "monsters-tips-dark.png");
   failed |= Tips(*info, true, folder / "monsters-tips-light.png");
+  failed |= TabShots(folder);
   return failed;
 }

@@ -1,0 +1,79 @@
+#include "vistrel/late_window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace bd::vistrel {
+namespace {
+
+// LateRecorder is a made window that counts what reaches it.
+class LateRecorder final : public Window {
+ public:
+  bool Exists() const override { return true; }
+  void SetVistrel(const Info& info) override {
+    ++records;
+    last = info;
+  }
+  void SetHome(img::Rect game) override { home = game; }
+  std::atomic<int> records{0};
+  Info last;
+  img::Rect home;
+};
+
+Info ShownOn(std::string map) {
+  Info info;
+  info.show = true;
+  info.map = std::move(map);
+  return info;
+}
+
+TEST(LateWindow, IsNoWindowUntilMadeAndHandsOverWhatCameBefore) {
+  LateWindow late;
+  EXPECT_FALSE(late.Exists());
+  late.SetHome(img::Rect::XYWH(10, 20, 800, 600));
+  late.SetVistrel(ShownOn("Deep Thicket"));
+  late.SetVistrel(ShownOn("Mossy Hollow"));
+
+  auto made = std::make_shared<LateRecorder>();
+  late.Attach(made);
+  EXPECT_TRUE(late.Exists());
+  EXPECT_EQ(made->records.load(), 1) << "only the last record is handed over";
+  EXPECT_EQ(made->last.map, "Mossy Hollow");
+  EXPECT_EQ(made->home, img::Rect::XYWH(10, 20, 800, 600));
+
+  late.SetVistrel(ShownOn("Deep Thicket"));
+  EXPECT_EQ(made->records.load(), 2);
+
+  EXPECT_EQ(late.Detach(), made);
+  EXPECT_FALSE(late.Exists());
+  late.SetVistrel(ShownOn("Mossy Hollow"));
+  EXPECT_EQ(made->records.load(), 2) << "a detached window is reached no more";
+}
+
+TEST(LateWindow, ADetachedWindowIsNeverReachedByAnotherThread) {
+  LateWindow late;
+  std::atomic<bool> stop{false};
+  std::jthread capture([&] {
+    int n = 0;
+    while (!stop.load()) late.SetVistrel(ShownOn(std::to_string(n++ % 7)));
+  });
+  for (int i = 0; i < 200; ++i) {
+    auto made = std::make_shared<LateRecorder>();
+    late.Attach(made);
+    std::weak_ptr<LateRecorder> seen = made;
+    const int before = made->records.load();
+    (void)late.Detach();
+    const int after = made->records.load();
+    made.reset();
+    // Nothing else holds it: the window went on this thread, and no call
+    // reached it after it was taken out.
+    EXPECT_TRUE(seen.expired());
+    EXPECT_GE(after, before);
+  }
+  stop = true;
+}
+
+}  // namespace
+}  // namespace bd::vistrel

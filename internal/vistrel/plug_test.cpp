@@ -1,0 +1,177 @@
+// The monsters window in the running control widget, on the sim desktop:
+// made with the widget's window, fed from another thread, switched by the
+// widget's tab and by its own close button, following the size the tab
+// sets, and gone with the widget.
+#include "vistrel/plug.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "base/wire.h"
+#include "platform/sim/sim_platform.h"
+#include "protocol/vistrel.h"
+
+namespace bd::vistrel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+template <class F>
+bool SoonPlugged(F done) {
+  for (int i = 0; i < 5000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return done();
+}
+
+Info PluggedForest() {
+  std::ifstream in(std::string(BD_TESTDATA) + "/deep_thicket.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  auto view = wire::Unmarshal<protocol::VistrelView>(text.str());
+  EXPECT_TRUE(view.has_value());
+  Info info;
+  info.show = true;
+  info.map = view->mapName;
+  info.level = 37;
+  info.monsters = view->monsters;
+  return info;
+}
+
+class PluggedWindow : public ::testing::Test {
+ protected:
+  PluggedWindow() : scope_(sim_) {
+    sim_.SimDesktop().SetMonitors(
+        {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    dir_ = fs::temp_directory_path() / fmt::format("vistrel-plug-{}-{}", ::getpid(), counter_++);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~PluggedWindow() override {
+    if (widget_) widget_->Close();
+    if (runner_.joinable()) runner_.join();
+    fs::remove_all(dir_);
+  }
+  void Start() {
+    feature::Callbacks cb;
+    cb.onVistrel = [this](bool on) {
+      std::lock_guard lock(mu_);
+      switches_.push_back(on);
+    };
+    widget_ = widget::Widget::New(dir_ / "widget.json", cb, sim_);
+    widget_->Update([](settingsfile::Settings& s) {
+      s.tab = widget::kTabVistrel;
+      s.uiScaleWindows = true;  // scale 1 on a 96 dpi monitor
+    });
+    iface_ = std::make_unique<widget::Iface>(*widget_);
+    PlugInto(*iface_, late_);
+    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    ASSERT_TRUE(SoonPlugged([this] { return late_->Exists(); }));
+  }
+  platform::Handle Monsters() { return sim_.Windows().Find("BrannockdaleVistrel", "Brannockdale Vistrel"); }
+  bool MonstersShown() {
+    const platform::Handle h = Monsters();
+    if (h == platform::Handle::kNone) return false;
+    auto info = sim_.SimDesktop().Window(h);
+    return info && info->visible;
+  }
+  int MonstersWidth() {
+    auto info = sim_.SimDesktop().Window(Monsters());
+    return info ? info->window.Dx() : 0;
+  }
+  std::vector<bool> Switches() {
+    std::lock_guard lock(mu_);
+    return switches_;
+  }
+
+  platform::sim::SimPlatform sim_;
+  platform::ScopedPlatform scope_;
+  fs::path dir_;
+  std::shared_ptr<LateWindow> late_ = std::make_shared<LateWindow>();
+  std::unique_ptr<widget::Widget> widget_;
+  std::unique_ptr<widget::Iface> iface_;
+  std::jthread runner_;
+  std::mutex mu_;
+  std::vector<bool> switches_;
+  static inline int counter_ = 0;
+};
+
+TEST_F(PluggedWindow, ShowsWhatAnotherThreadSendsAndTheTabSwitchesItOffAndOn) {
+  Start();
+  EXPECT_FALSE(MonstersShown()) << "no record, no window";
+  std::jthread capture([this] {
+    late_->SetHome(img::Rect::XYWH(600, 200, 1280, 720));
+    late_->SetVistrel(PluggedForest());
+  });
+  capture.join();
+  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+
+  iface_->ClickControl(34);
+  ASSERT_TRUE(SoonPlugged([&] { return !MonstersShown(); })) << "switched off from the tab";
+  EXPECT_TRUE(widget_->Settings().vistrelOff);
+  EXPECT_EQ(Switches(), std::vector<bool>{false});
+
+  iface_->ClickControl(34);
+  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+  EXPECT_EQ(Switches(), (std::vector<bool>{false, true}));
+}
+
+TEST_F(PluggedWindow, TheCloseButtonSwitchesItOffAsTheTabDoes) {
+  Start();
+  late_->SetVistrel(PluggedForest());
+  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+  const auto info = sim_.SimDesktop().Window(Monsters());
+  ASSERT_TRUE(info);
+  // The close cross sits 20 logical pixels in from the right, 18 down.
+  sim_.SimWindows().Click({info->window.x1 - 20, info->window.y0 + 18});
+  ASSERT_TRUE(SoonPlugged([&] { return !MonstersShown(); }));
+  EXPECT_TRUE(widget_->Settings().vistrelOff);
+  EXPECT_EQ(Switches(), std::vector<bool>{false});
+}
+
+TEST_F(PluggedWindow, TheSizeTheTabSetsReachesTheWindow) {
+  Start();
+  late_->SetVistrel(PluggedForest());
+  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+  const int before = MonstersWidth();
+  iface_->ClickControl(120);  // the window one size step bigger: 125 %
+  ASSERT_TRUE(SoonPlugged([&] { return MonstersWidth() != before; }));
+  EXPECT_NEAR(MonstersWidth(), before * 1.25, 2);
+}
+
+TEST_F(PluggedWindow, TheWindowGoesWithTheWidgetAndIsNoWindowAfterwards) {
+  Start();
+  late_->SetVistrel(PluggedForest());
+  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+  widget_->Close();
+  runner_.join();
+  EXPECT_FALSE(late_->Exists());
+  EXPECT_EQ(Monsters(), platform::Handle::kNone);
+  late_->SetVistrel(PluggedForest());  // the capture thread may still send: nothing breaks
+}
+
+}  // namespace
+}  // namespace bd::vistrel
+
+namespace bd::vistrel {
+namespace {
+
+TEST_F(PluggedWindow, TheAccountsJoinedPhasesReachTheWindow) {
+  Start();
+  late_->SetVistrel(PluggedForest());
+  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+  iface_->SetAccountJoinPhases(false);
+  ASSERT_TRUE(SoonPlugged([&] { return widget_->Settings().vistrelSplitPhases; })) << "split when not joined";
+  iface_->SetAccountJoinPhases(true);
+  ASSERT_TRUE(SoonPlugged([&] { return !widget_->Settings().vistrelSplitPhases; }));
+}
+
+}  // namespace
+}  // namespace bd::vistrel

@@ -1,0 +1,255 @@
+#include "vistrel/tab.h"
+
+#include <algorithm>
+#include <array>
+#include <fmt/format.h>
+
+#include "gfx/palette.h"
+#include "hotkeys/hotkey.h"
+#include "ui/controls.h"
+#include "vistrel/model.h"
+
+namespace bd::vistrel {
+namespace {
+
+using gfx::Font;
+using widget::Control;
+using widget::Rect;
+
+// The four ways the cards may go, per layout, by control 40..43.
+struct Way {
+  const char* label;
+  settingsfile::VistrelDir dir;
+};
+constexpr std::array<Way, 4> kWide = {{{"Left, down", {true, false}},
+                                       {"Right, down", {false, false}},
+                                       {"Left, up", {true, true}},
+                                       {"Right, up", {false, true}}}};
+constexpr std::array<Way, 4> kTall = {{{"Up, left", {true, true}},
+                                       {"Up, right", {false, true}},
+                                       {"Down, left", {true, false}},
+                                       {"Down, right", {false, false}}}};
+
+constexpr int kMostPerLine = 12;
+constexpr int kLongestStay = 10;
+
+bool KeySet(const settingsfile::Settings& s) { return s.vistrelKey.vk != 0; }
+int64_t& PerLine(settingsfile::Settings& s) { return s.vistrelWide ? s.vistrelPerWide : s.vistrelPerTall; }
+int64_t PerLine(const settingsfile::Settings& s) { return s.vistrelWide ? s.vistrelPerWide : s.vistrelPerTall; }
+
+size_t SortIndex(std::string_view key) {
+  if (key.empty()) key = "level";
+  auto it = std::ranges::find(kSortKeys, key, &SortKey::key);
+  return it == kSortKeys.end() ? 1 : static_cast<size_t>(it - kSortKeys.begin());
+}
+
+const Rect* Find(const widget::Controls& m, Control c) {
+  auto it = m.find(c);
+  return it == m.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+bool TabEnabled(const settingsfile::Settings& s, Control c) {
+  const bool on = !s.vistrelOff;
+  switch (c) {
+    case 35: case 40: case 41: case 42: case 43: case 46: case 47: case 48: case 90: case 91: case 119: case 120:
+      return on;
+    case 37: case 38: return KeySet(s);
+    case 44: return on && PerLine(s) > 0;
+    case 45: return on && PerLine(s) < kMostPerLine;
+    case 88: return s.vistrelHold && KeySet(s) && s.vistrelStayS > 0;
+    case 89: return s.vistrelHold && KeySet(s) && s.vistrelStayS < kLongestStay;
+    case 188: return !s.vistrelHold;
+    case 206: return !s.vistrelButtonOff && !s.vistrelHold;
+    default: return true;
+  }
+}
+
+std::string SortStep(std::string_view current, int direction) {
+  const size_t n = kSortKeys.size();
+  const size_t at = SortIndex(current);
+  const size_t next = direction < 0 ? (at + n - 1) % n : (at + 1) % n;
+  return std::string(kSortKeys[next].key);
+}
+
+TabEffect ClickTab(settingsfile::Settings& s, Control c) {
+  TabEffect e;
+  switch (c) {
+    case 34: case 35: case 39: case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48:
+    case 88: case 89: case 90: case 91: case 119: case 120:
+      e.taken = true;
+      break;
+    default:
+      return e;
+  }
+  if (!TabEnabled(s, c)) return e;
+  switch (c) {
+    case 34:
+      s.vistrelOff = !s.vistrelOff;
+      e.switched = true;
+      break;
+    case 35: s.vistrelWide = !s.vistrelWide; break;
+    case 39: s.vistrelBare = !s.vistrelBare; break;
+    case 40: case 41: case 42: case 43: {
+      const Way& way = (s.vistrelWide ? kWide : kTall)[static_cast<size_t>(c - 40)];
+      (s.vistrelWide ? s.vistrelDirWide : s.vistrelDirTall) = way.dir;
+      break;
+    }
+    case 44: case 45: {
+      int64_t& n = PerLine(s);
+      n = std::clamp<int64_t>(n + (c == 44 ? -1 : 1), 0, kMostPerLine);
+      break;
+    }
+    case 46: case 47: {
+      s.vistrelSort = SortStep(s.vistrelSort, c == 46 ? -1 : 1);
+      s.vistrelSortDesc = kSortKeys[SortIndex(s.vistrelSort)].descending;
+      break;
+    }
+    case 48: s.vistrelSortDesc = !s.vistrelSortDesc; break;
+    case 88: case 89:
+      s.vistrelStayS = std::clamp<int64_t>(s.vistrelStayS + (c == 88 ? -1 : 1), 0, kLongestStay);
+      break;
+    case 90:
+    {
+      bool& scroll = s.vistrelWide ? s.vistrelScrollWide : s.vistrelScrollTall;
+      scroll = !scroll;
+    }
+      e.listToStart = true;
+      break;
+    case 91:
+      s.vistrelDrawerBelow = !s.vistrelDrawerBelow;
+      e.forgetOpened = true;
+      break;
+    case 119: case 120: s.StepWindowSize(settingsfile::kWindowVistrel, c == 119 ? -1 : 1); break;
+    default: break;
+  }
+  return e;
+}
+
+std::pair<std::string, bool> TabNote(const settingsfile::Settings& s) {
+  const settingsfile::Hotkey k = s.vistrelKey;
+  // Whether the game hides held keys is known to the shortcut's owner; the
+  // note here speaks of the keys as they are set.
+  if (!KeySet(s) || !hotkeys::IsPlain(k)) {
+    if (s.vistrelHold && KeySet(s)) return {"Hold the keys to see the Vistrel, also while you play.", false};
+    return {"Turns the Vistrel on and off, also while you play.", false};
+  }
+  return {hotkeys::PlainKeyNote(k), false};
+}
+
+void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::Settings& s, Control hover) {
+  const gfx::Theme& t = dc.theme();
+  auto hot = [&](Control c) { return hover == c && TabEnabled(s, c); };
+  auto off = [&](Control c) { return !TabEnabled(s, c); };
+  auto text = [&](std::string_view what, Rect r, gfx::Slot colour, Font font, gfx::Align align = gfx::kAlignLeft) {
+    dc.Text(what, r, t[colour], font, align);
+  };
+
+  // 1. The window, its floating button and the corner the button stands in.
+  if (const Rect* r = Find(m, 34)) ui::ToggleRow(dc, *r, "Vistrel", !s.vistrelOff, hot(34));
+  if (const Rect* r = Find(m, 188)) {
+    ui::ToggleRow(dc, *r, "Button", !s.vistrelButtonOff && !s.vistrelHold, hot(188));
+  }
+  if (const Rect* r = Find(m, 202)) ui::Segment(dc, *r, "Left", !s.vistrelButtonRight, hot(202));
+  if (const Rect* r = Find(m, 203)) ui::Segment(dc, *r, "Right", s.vistrelButtonRight, hot(203));
+
+  // 2. The look.
+  if (const Rect* r = Find(m, 39)) ui::Checkbox(dc, *r, "Title bar and border", !s.vistrelBare, off(39), hot(39));
+  if (const Rect* r = Find(m, 35)) ui::Checkbox(dc, *r, "Horizontal", s.vistrelWide, off(35), hot(35));
+
+  // 3. Where the cards go.
+  if (const Rect* r = Find(m, 40)) text("Cards go", {14, r->y - 20, 372, 18}, gfx::kDim, Font::kSmall);
+  const auto& ways = s.vistrelWide ? kWide : kTall;
+  const settingsfile::VistrelDir now = s.vistrelWide ? s.vistrelDirWide : s.vistrelDirTall;
+  for (int i = 0; i < 4; ++i) {
+    const Way& way = ways[static_cast<size_t>(i)];
+    if (const Rect* r = Find(m, 40 + i)) ui::Segment(dc, *r, way.label, way.dir == now, hot(40 + i));
+  }
+
+  // 4. Cards per line or column, and scrolling.
+  const Rect* fewer = Find(m, 44);
+  const Rect* more = Find(m, 45);
+  const Rect* scroll = Find(m, 90);
+  if (fewer && more && scroll) {
+    text(s.vistrelWide ? "Cards per line" : "Cards per column", {14, fewer->y, scroll->x - 22, fewer->h}, gfx::kText,
+         Font::kBody);
+    ui::Button(dc, *fewer, "−", false, off(44), hot(44));
+    const int64_t n = PerLine(s);
+    text(n > 0 ? std::to_string(n) : std::string("Auto"), {fewer->x + fewer->w, fewer->y, 52, fewer->h}, gfx::kText,
+         Font::kBody, gfx::kAlignCenter);
+    ui::Button(dc, *more, "+", false, off(45), hot(45));
+    ui::Checkbox(dc, *scroll, "Scroll", s.vistrelWide ? s.vistrelScrollWide : s.vistrelScrollTall, off(90), hot(90));
+  }
+
+  // 5. The order.
+  const Rect* back = Find(m, 46);
+  const Rect* next = Find(m, 47);
+  if (back && next) {
+    text("Order by", {14, back->y, back->x - 22, back->h}, gfx::kText, Font::kBody);
+    ui::Button(dc, *back, "‹", false, off(46), hot(46));
+    text(kSortKeys[SortIndex(s.vistrelSort)].label, {back->x + back->w, back->y, 88, back->h}, gfx::kText, Font::kBody,
+         gfx::kAlignCenter);
+    ui::Button(dc, *next, "›", false, off(47), hot(47));
+  }
+  if (const Rect* r = Find(m, 48)) ui::Button(dc, *r, s.vistrelSortDesc ? "↓" : "↑", false, off(48), hot(48));
+
+  // 6. The shortcut.
+  if (const Rect* key = Find(m, 36)) {
+    text("Shortcut", {14, key->y, key->x - 22, key->h}, gfx::kText, Font::kBody);
+    ui::Button(dc, *key, hotkeys::String(s.vistrelKey), false, false, hot(36));
+  }
+  if (const Rect* r = Find(m, 37)) ui::Button(dc, *r, "×", false, off(37), hot(37));
+
+  // 7. Hold to show and how long the cards stay after the keys are let go.
+  const Rect* hold = Find(m, 38);
+  if (hold) ui::Checkbox(dc, *hold, "Hold to show", s.vistrelHold, off(38), hot(38));
+  const Rect* shorter = Find(m, 88);
+  const Rect* longer = Find(m, 89);
+  if (shorter && longer) {
+    const gfx::Slot ink = s.vistrelHold && KeySet(s) ? gfx::kText : gfx::kDim;
+    text("Stay", {shorter->x - 42, shorter->y, 38, shorter->h}, ink, Font::kBody, gfx::kAlignRight);
+    ui::Button(dc, *shorter, "−", false, off(88), hot(88));
+    text(s.vistrelStayS > 0 ? fmt::format("{} s", s.vistrelStayS) : std::string("off"),
+         {shorter->x + shorter->w, shorter->y, 52, shorter->h}, ink, Font::kBody, gfx::kAlignCenter);
+    ui::Button(dc, *longer, "+", false, off(89), hot(89));
+  }
+
+  // 8. The floating button's size, and pinning.
+  if (const Rect* r = Find(m, 206)) {
+    int size = static_cast<int>(s.vistrelButtonSize);
+    if (std::ranges::find(settingsfile::kSizeSteps, size) == std::end(settingsfile::kSizeSteps)) size = 100;
+    ui::StepSlider(dc, *r, "Button size", size, off(206));
+  }
+  if (const Rect* r = Find(m, 204)) ui::Checkbox(dc, *r, "Pin", s.vistrelPin, false, hot(204));
+
+  // 9. The drops under the card, and the window's size.
+  if (const Rect* r = Find(m, 91)) ui::Checkbox(dc, *r, "Items below card", s.vistrelDrawerBelow, off(91), hot(91));
+  const Rect* smaller = Find(m, 119);
+  const Rect* bigger = Find(m, 120);
+  if (smaller && bigger) {
+    ui::SizeStepper(dc, *smaller, *bigger, settingsfile::kWindowVistrel, "Window size", off(119), s, hot(119),
+                    hot(120));
+  }
+
+  // 10. The note under the shortcut.
+  if (hold) {
+    const auto [note, warn] = TabNote(s);
+    text(note, {14, hold->y + hold->h + 6, 372, 20}, warn ? gfx::kWarn : gfx::kDim, Font::kSmall);
+  }
+}
+
+std::vector<ui::Hint> TabHints(const widget::Controls& m, const settingsfile::Settings& s) {
+  std::vector<ui::Hint> out;
+  if (const Rect* r = Find(m, 40)) {
+    out.push_back({{14, r->y - 20, 372, 18}, "Cards go: where the next cards go from the first one."});
+  }
+  if (const Rect* r = Find(m, 46)) {
+    out.push_back({{14, r->y, r->x - 22, r->h},
+                   fmt::format("Order by: the cards are sorted by {}, {}.", kSortKeys[SortIndex(s.vistrelSort)].label,
+                               s.vistrelSortDesc ? "most first" : "least first")});
+  }
+  return out;
+}
+
+}  // namespace bd::vistrel
