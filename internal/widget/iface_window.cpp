@@ -79,6 +79,10 @@ void Iface::plugWindow() {
       Click(c, WidgetView(p), p.server, w_.plugs(), w_.callbacks(), links_, host);
     });
     (void)t.OnSystem(msg::kMouseMove, "hover", [this](const platform::Message& m) {
+      // The hover hints follow the pointer too, and the pointer's leaving
+      // is asked for again (it is told once), so both end with it.
+      if (tips_) tips_->Relay(m);
+      (void)w_.platform().Input().TrackLeave(m.window);
       const Control c = controlAt(m.point);
       if (c != hover_) {
         hover_ = c;
@@ -86,7 +90,8 @@ void Iface::plugWindow() {
       }
       return std::optional<int64_t>(0);
     });
-    (void)t.OnSystem(msg::kMouseLeave, "hover ends", [this](const platform::Message&) {
+    (void)t.OnSystem(msg::kMouseLeave, "hover ends", [this](const platform::Message& m) {
+      if (tips_) tips_->Relay(m);
       if (hover_ != 0) {
         hover_ = 0;
         Paint();
@@ -94,6 +99,7 @@ void Iface::plugWindow() {
       return std::optional<int64_t>(0);
     });
     (void)t.OnSystem(msg::kLeftDown, "press", [this](const platform::Message& m) {
+      if (tips_) tips_->Relay(m);  // a press hides the hint
       pressed_ = controlAt(m.point);
       return std::optional<int64_t>(0);
     });

@@ -1,7 +1,7 @@
 // The control widget on a real X desktop: Xvfb with a compositing manager,
 // started and stopped by the test. The widget's window shows on the screen
-// exactly what the widget drew, and a real pointer click (xdotool) on a tab
-// switches the tab shown.
+// exactly what the widget drew, a real pointer click (xdotool) on a tab
+// switches the tab shown, and a pointer resting on a control shows its hint.
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -63,17 +63,17 @@ class X11WindowTest : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  platform::Rect Shown() {
-    auto info = x11_->Desktop().Window(widget_->Window());
-    return info ? info->window : platform::Rect{};
+  platform::Rect Shown(platform::Handle h = platform::Handle::kNone) {
+    auto info = x11_->Desktop().Window(h == platform::Handle::kNone ? widget_->Window() : h);
+    return info && info->visible ? info->window : platform::Rect{};
   }
 
-  // Mismatch counts the pixels of the widget's last picture that the screen
-  // (the root window, as the compositing manager draws it) does not show.
-  // Only opaque pixels count: the corners cut by the rounded shape show what
-  // lies below.
-  int Mismatch(const platform::Rect& at) {
-    auto bitmap = x11_->Windows().LastBitmap(widget_->Window());
+  // Mismatch counts the pixels of window h's last picture (the widget's by
+  // default) that the screen (the root window, as the compositing manager
+  // draws it) does not show at `at`. Only opaque pixels count: the corners
+  // cut by the rounded shape show what lies below.
+  int Mismatch(const platform::Rect& at, platform::Handle h = platform::Handle::kNone) {
+    auto bitmap = x11_->Windows().LastBitmap(h == platform::Handle::kNone ? widget_->Window() : h);
     if (!bitmap || bitmap->width != at.Dx() || bitmap->height != at.Dy()) return -1;
     auto screen = x11_->ScreenImage(at);
     if (!screen) return -1;
@@ -89,17 +89,17 @@ class X11WindowTest : public ::testing::Test {
     return wrong;
   }
 
-  // Click clicks at a logical point of the widget with the X server's own
-  // pointer, as a player's mouse does.
-  void Click(int x, int y) {
+  // Pointer moves the X server's own pointer to a logical point of the
+  // widget, as a player's mouse does, and clicks there when asked.
+  void Pointer(int x, int y, bool click) {
     const platform::Rect at = Shown();
     const double s = widget_->Scale();
     const int px = at.x0 + static_cast<int>((x + 0.5) * s), py = at.y0 + static_cast<int>((y + 0.5) * s);
-    ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(px), std::to_string(py), "click",
-                                 "1"},
-                                server_->display()),
-              0);
+    std::vector<std::string> args{"xdotool", "mousemove", "--sync", std::to_string(px), std::to_string(py)};
+    if (click) args.insert(args.end(), {"click", "1"});
+    ASSERT_EQ(x11::testing::Run(args, server_->display()), 0);
   }
+  void Click(int x, int y) { Pointer(x, y, true); }
 
   std::unique_ptr<Server> server_;
   std::unique_ptr<x11::X11Platform> x11_;
@@ -135,6 +135,35 @@ TEST_F(X11WindowTest, TheScreenShowsTheWidgetAndARealClickSwitchesItsTab) {
   }));
   std::lock_guard lock(mu_);
   EXPECT_EQ(actions_, std::vector<std::string>{"restart"});
+}
+
+// Resting the real pointer on a control shows its hint in the tooltip's own
+// window, on the screen as drawn; leaving the widget hides the hint and the
+// control's hover mark.
+TEST_F(X11WindowTest, ThePointerRestingOnATabShowsItsHintOnTheScreen) {
+  if (!platform::posix::FindProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+  // The widget makes the tooltip's window as it first draws.
+  platform::Handle tip = platform::Handle::kNone;
+  ASSERT_TRUE(WaitFor([&] { return (tip = x11_->Windows().Find("BdTooltip", "")) != platform::Handle::kNone; }))
+      << "the widget made no tooltip window";
+  EXPECT_TRUE(Shown(tip).Empty());
+
+  ASSERT_TRUE(WaitFor([&] { return Mismatch(Shown()) == 0; }));
+  const platform::Bitmap calm = x11_->Windows().LastBitmap(widget_->Window()).value();
+  Pointer(200, 50, false);  // on the Server half of the switch
+  ASSERT_TRUE(WaitFor([&] { return !Shown(tip).Empty(); }, 5s)) << "no hint showed";
+  const platform::Rect at = Shown(tip);
+  EXPECT_FALSE(at.Intersect(Shown()).Empty()) << "the hint is not by the widget";
+  ASSERT_TRUE(WaitFor([&] { return Mismatch(Shown(tip), tip) == 0; }))
+      << Mismatch(Shown(tip), tip) << " pixels of the hint differ on the screen";
+
+  ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", "1000", "700"}, server_->display()), 0);
+  EXPECT_TRUE(WaitFor([&] { return Shown(tip).Empty(); })) << "the hint stayed after the pointer left";
+  // The hover mark on the switch goes with the pointer too.
+  EXPECT_TRUE(WaitFor([&] {
+    auto now = x11_->Windows().LastBitmap(widget_->Window());
+    return now && now->bgra == calm.bgra;
+  })) << "the widget still shows the switch under the pointer";
 }
 
 }  // namespace
