@@ -1,7 +1,8 @@
 // The control widget on a real X desktop: Xvfb with a compositing manager,
 // started and stopped by the test. The widget's window shows on the screen
 // exactly what the widget drew, a real pointer click (xdotool) on a tab
-// switches the tab shown, and a pointer resting on a control shows its hint.
+// switches the tab shown, a pointer resting on a control shows its hint, and
+// questions are dialogs that real keys answer.
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/x11/x11_test_support.h"
+#include "ui/dialog.h"
 #include "widget/iface.h"
 
 namespace bd::widget {
@@ -164,6 +166,35 @@ TEST_F(X11WindowTest, ThePointerRestingOnATabShowsItsHintOnTheScreen) {
     auto now = x11_->Windows().LastBitmap(widget_->Window());
     return now && now->bgra == calm.bgra;
   })) << "the widget still shows the switch under the pointer";
+}
+
+// The widget's questions are real windows of their own: the close button's
+// question shows on the screen with the keyboard's focus, and keys typed on
+// the X server answer it; Escape cancels, Return takes the default answer.
+TEST_F(X11WindowTest, QuestionsShowAsDialogsThatRealKeysAnswer) {
+  if (!platform::posix::FindProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+  auto dialog = [&] {
+    const platform::Handle d = x11_->Windows().Find(ui::kDialogClass, "");
+    return d != platform::Handle::kNone && !Shown(d).Empty() ? d : platform::Handle::kNone;
+  };
+  const gfx::Rect close = Layout(iface_->WidgetView(iface_->ViewNow())).at(2);
+  Click(close.x + close.w / 2, close.y + close.h / 2);
+  platform::Handle d = platform::Handle::kNone;
+  ASSERT_TRUE(WaitFor([&] { return (d = dialog()) != platform::Handle::kNone; })) << "the close button asked nothing";
+  ASSERT_TRUE(WaitFor([&] { return x11_->Desktop().Foreground() == d; })) << "the question has no keyboard focus";
+  ASSERT_TRUE(WaitFor([&] { return Mismatch(Shown(d), d) == 0; })) << "the screen does not show the question";
+  ASSERT_EQ(x11::testing::Run({"xdotool", "key", "Escape"}, server_->display()), 0);
+  ASSERT_TRUE(WaitFor([&] { return dialog() == platform::Handle::kNone; })) << "Escape left the question open";
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(widget_->Done()) << "a cancelled close closed the widget";
+
+  std::atomic<int> answer{-2};
+  std::jthread asking([&] { answer = iface_->Ask("Keep going?", {"Yes", "No"}); });
+  ASSERT_TRUE(WaitFor([&] { return (d = dialog()) != platform::Handle::kNone; }));
+  ASSERT_TRUE(WaitFor([&] { return x11_->Desktop().Foreground() == d; }));
+  ASSERT_EQ(x11::testing::Run({"xdotool", "key", "Return"}, server_->display()), 0);
+  asking.join();
+  EXPECT_EQ(answer, 0);
 }
 
 }  // namespace
