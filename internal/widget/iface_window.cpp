@@ -107,6 +107,10 @@ void Iface::plugWindow() {
     });
     (void)t.OnTimer(kTimerClickThrough, "click-through follows the pointer", [this] { trackClickThrough(); });
     (void)t.OnSystem(msg::kMouseMove, "hover", [this](const platform::Message& m) {
+      // The hover hints follow the pointer too, and the pointer's leaving
+      // is asked for again (it is told once), so both end with it.
+      if (tips_) tips_->Relay(m);
+      (void)w_.platform().Input().TrackLeave(m.window);
       if (dragMove(m.point)) return std::optional<int64_t>(0);
       const Control c = controlAt(m.point);
       if (c != hover_) {
@@ -115,7 +119,8 @@ void Iface::plugWindow() {
       }
       return std::optional<int64_t>(0);
     });
-    (void)t.OnSystem(msg::kMouseLeave, "hover ends", [this](const platform::Message&) {
+    (void)t.OnSystem(msg::kMouseLeave, "hover ends", [this](const platform::Message& m) {
+      if (tips_) tips_->Relay(m);
       if (hover_ != 0) {
         hover_ = 0;
         Paint();
@@ -123,6 +128,7 @@ void Iface::plugWindow() {
       return std::optional<int64_t>(0);
     });
     (void)t.OnSystem(msg::kLeftDown, "press", [this](const platform::Message& m) {
+      if (tips_) tips_->Relay(m);  // a press hides the hint
       press(m.point);
       return std::optional<int64_t>(0);
     });

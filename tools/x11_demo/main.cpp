@@ -3,6 +3,8 @@
 // then writes the screen as shown, and as captures see it, to PNG files.
 //
 //   x11_demo game.png shown.png captured.png
+//   x11_demo --game game.png [x y]     (the stand-in game alone)
+//   x11_demo --root shown.png          (the screen as shown, once it is still)
 //
 // The game is another process (this program started again with --game), so
 // that its window is a foreign one, as the real game's is. scripts/x11_demo
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,8 +65,9 @@ platform::WindowProc Quiet() {
   return [](const platform::Message&) -> std::optional<int64_t> { return std::nullopt; };
 }
 
-// The stand-in game: one window with the picture, until the process is ended.
-int RunGame(const std::string& picture) {
+// The stand-in game: one window with the picture at x, y, until the process is
+// ended.
+int RunGame(const std::string& picture, int x0, int y0) {
   auto image = bd::img::DecodeFile(picture);
   if (!image) return fmt::print(stderr, "x11_demo: {}\n", image.error()), 1;
   auto x = platform::x11::X11Platform::Open("");
@@ -71,9 +75,9 @@ int RunGame(const std::string& picture) {
   platform::Windows& ws = (*x)->Windows();
   if (!ws.RegisterClass({"MapleStoryClass", Quiet()})) return 1;
   auto game = ws.Create({"MapleStoryClass", "MapleStory",
-                         Rect::XYWH(kGameX, kGameY, image->Width(), image->Height()), {.layered = true}});
-  if (!game || !ws.UpdateLayered(*game, FromImage(*image), 255) ||
-      !ws.Show(*game, platform::ShowCommand::kShowNoActivate)) {
+                         Rect::XYWH(x0, y0, image->Width(), image->Height()), {.layered = true}});
+  // Shown active, as a game being played is.
+  if (!game || !ws.UpdateLayered(*game, FromImage(*image), 255) || !ws.Show(*game, platform::ShowCommand::kShow)) {
     return 1;
   }
   return ws.RunLoop();
@@ -129,8 +133,22 @@ bd::Result<bd::img::Image> Settled(platform::x11::X11Platform& x, Rect screen) {
   return last;
 }
 
+// The whole screen as the X server shows it (with a compositing manager: as
+// composed, translucency included), written once two readings agree.
+int WriteRoot(const std::string& path) {
+  auto x = platform::x11::X11Platform::Open("");
+  if (!x) return fmt::print(stderr, "x11_demo: {}\n", x.error()), 1;
+  const Rect screen = (*x)->Desktop().Monitors().front().bounds;
+  auto picture = Settled(**x, screen);
+  if (!picture) return fmt::print(stderr, "x11_demo: {}\n", picture.error()), 1;
+  if (auto w = bd::img::WritePNG(path, *picture); !w) return fmt::print(stderr, "x11_demo: {}\n", w.error()), 1;
+  return 0;
+}
+
 int Run(const std::vector<std::string>& args, const char* self) {
-  if (args.size() == 2 && args[0] == "--game") return RunGame(args[1]);
+  if (args.size() == 2 && args[0] == "--root") return WriteRoot(args[1]);
+  if (args.size() == 2 && args[0] == "--game") return RunGame(args[1], kGameX, kGameY);
+  if (args.size() == 4 && args[0] == "--game") return RunGame(args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
   if (args.size() != 3) return fmt::print(stderr, "usage: x11_demo game.png shown.png captured.png\n"), 2;
   auto x = platform::x11::X11Platform::Open("");
   if (!x) return fmt::print(stderr, "x11_demo: {}\n", x.error()), 1;

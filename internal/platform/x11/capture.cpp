@@ -59,11 +59,17 @@ Rect ScreenRect(Connection& c) {
 
 }  // namespace
 
-Result<img::Image> Capture::RootLocked(Rect r) {
+img::Image Capture::Paint(Rect r, const std::vector<Layer>& layers) {
   img::Image out(Rect::XYWH(0, 0, r.Dx(), r.Dy()));
   out.Fill(out.Bounds(), {0, 0, 0, 255});
+  for (const Layer& l : layers) PaintXImage(*l.image, l.blend, out, l.at.x, l.at.y);
+  return out;
+}
+
+Result<std::vector<Capture::Layer>> Capture::RootLocked(Rect r) {
+  std::vector<Layer> layers;
   const Rect part = r.Intersect(ScreenRect(c_));
-  if (part.Empty()) return out;
+  if (part.Empty()) return layers;
   ::Display* d = c_.display();
   ErrorTrap trap(d);
   XImage* image = XGetImage(d, c_.root(), part.x0, part.y0, static_cast<unsigned>(part.Dx()),
@@ -72,16 +78,14 @@ Result<img::Image> Capture::RootLocked(Rect r) {
     auto e = trap.Take();
     return Failf("copy of the screen failed: {}", e ? Describe(d, *e) : std::string("no image"));
   }
-  PaintXImage(*image, false, out, part.x0 - r.x0, part.y0 - r.y0);
-  XDestroyImage(image);
-  return out;
+  layers.push_back({std::unique_ptr<XImage, ImageFree>(image), false, {part.x0 - r.x0, part.y0 - r.y0}});
+  return layers;
 }
 
-Result<img::Image> Capture::ComposeLocked(Rect r) {
+Result<std::vector<Capture::Layer>> Capture::ComposeLocked(Rect r) {
   if (!c_.Composited()) return RootLocked(r);
   ::Display* d = c_.display();
-  img::Image out(Rect::XYWH(0, 0, r.Dx(), r.Dy()));
-  out.Fill(out.Bounds(), {0, 0, 0, 255});
+  std::vector<Layer> layers;
   // The root's children holding own windows kept out of capture.
   std::set<::Window> excluded;
   for (const auto& [h, own] : ws_.OwnAllLocked()) {
@@ -112,23 +116,30 @@ Result<img::Image> Capture::ComposeLocked(Rect r) {
       if (image) XDestroyImage(image);
       continue;
     }
-    PaintXImage(*image, a.depth == 32, out, part.x0 - r.x0, part.y0 - r.y0);
-    XDestroyImage(image);
+    layers.push_back({std::unique_ptr<XImage, ImageFree>(image), a.depth == 32, {part.x0 - r.x0, part.y0 - r.y0}});
   }
-  return out;
+  return layers;
 }
 
 Result<img::Image> Capture::CopyScreen(Rect r) {
   if (r.Empty()) return img::Image();
-  Locked lock(c_);
-  return ComposeLocked(r);
+  std::vector<Layer> layers;
+  {
+    Locked lock(c_);
+    layers = BD_TRY(ComposeLocked(r));
+  }
+  return Paint(r, layers);
 }
 
 Result<img::Image> Capture::ScreenImage(Rect r) {
   if (r.Empty()) return img::Image();
-  Locked lock(c_);
-  XSync(c_.display(), False);
-  return RootLocked(r);
+  std::vector<Layer> layers;
+  {
+    Locked lock(c_);
+    XSync(c_.display(), False);
+    layers = BD_TRY(RootLocked(r));
+  }
+  return Paint(r, layers);
 }
 
 // One output followed: each image is composed on request, and one equal to
@@ -144,22 +155,27 @@ class Capture::X11Duplication : public Duplication {
       return Failf("duplication of output {}: frame is {}x{}, the output {}x{}", output_, frame.Width(),
                    frame.Height(), bounds_.Dx(), bounds_.Dy());
     }
-    Locked lock(capture_.c_);
-    auto monitors = capture_.desktop_.MonitorsLocked();
-    if (static_cast<size_t>(output_) >= monitors.size() || monitors[static_cast<size_t>(output_)].bounds != bounds_) {
+    Result<std::vector<Layer>> layers = std::vector<Layer>();
+    {
+      Locked lock(capture_.c_);
+      auto monitors = capture_.desktop_.MonitorsLocked();
+      if (static_cast<size_t>(output_) >= monitors.size() ||
+          monitors[static_cast<size_t>(output_)].bounds != bounds_) {
+        lost_ = true;
+        return Failf("duplication of output {}: access lost (the output changed)", output_);
+      }
+      layers = capture_.ComposeLocked(bounds_);
+    }
+    if (!layers) {
       lost_ = true;
-      return Failf("duplication of output {}: access lost (the output changed)", output_);
+      return Fail(layers.error());
     }
-    auto screen = capture_.ComposeLocked(bounds_);
-    if (!screen) {
-      lost_ = true;
-      return Fail(screen.error());
+    auto screen = Paint(bounds_, *layers);
+    if (!last_.Empty() && last_.SamePixels(screen)) return false;
+    for (int y = 0; y < screen.Height(); ++y) {
+      std::memcpy(frame.Row(frame.Bounds().y0 + y), screen.Row(y), 4 * static_cast<size_t>(screen.Width()));
     }
-    if (!last_.Empty() && last_.SamePixels(*screen)) return false;
-    for (int y = 0; y < screen->Height(); ++y) {
-      std::memcpy(frame.Row(frame.Bounds().y0 + y), screen->Row(y), 4 * static_cast<size_t>(screen->Width()));
-    }
-    last_ = std::move(*screen);
+    last_ = std::move(screen);
     return true;
   }
 

@@ -3,7 +3,14 @@
 // screen from the windows' contents, bottom to top, leaving out the program's
 // windows kept out of capture (the game is captured even under them).
 // Without one, a capture reads the root window as shown.
+//
+// Only the reads from the server hold the connection lock; turning their
+// pixels into the picture happens after it is let go, so the UI thread's
+// drawing does not wait for a large capture's conversion.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "platform/capture.h"
 #include "platform/x11/connection.h"
@@ -26,8 +33,22 @@ class Capture : public platform::Capture {
 
  private:
   class X11Duplication;
-  Result<img::Image> ComposeLocked(Rect r);
-  Result<img::Image> RootLocked(Rect r);
+  // Layer is one image read from the server, to be painted at `at` of the
+  // picture (blended when it has alpha).
+  struct ImageFree {
+    void operator()(XImage* i) const { XDestroyImage(i); }
+  };
+  struct Layer {
+    std::unique_ptr<XImage, ImageFree> image;
+    bool blend = false;
+    Point at;
+  };
+  // The reads of rectangle r: the windows' own pixels bottom to top (with a
+  // compositing manager), else the root's.
+  Result<std::vector<Layer>> ComposeLocked(Rect r);
+  Result<std::vector<Layer>> RootLocked(Rect r);
+  // Paint makes the picture of rectangle r from its layers; no lock needed.
+  static img::Image Paint(Rect r, const std::vector<Layer>& layers);
 
   Connection& c_;
   Desktop& desktop_;
