@@ -174,7 +174,15 @@ class Windows final : public iconbar::BellHost,
   }
 
   // --- the hosts ---
-  settingsfile::Settings Settings() override { return w_.Settings(); }
+  // Settings is the widget's copy, except that "to the tray" counts as off:
+  // the program shows no tray icon yet, and tucking away to a missing tray
+  // icon would leave nothing to bring the windows back, so the taskbar
+  // button stands in for it.
+  settingsfile::Settings Settings() override {
+    settingsfile::Settings s = w_.Settings();
+    s.minimizeToTray = false;
+    return s;
+  }
   double WidgetScale() override { return w_.Scale(); }
   platform::Handle WidgetWindow() override { return w_.Window(); }
   bool OffStage() override { return (tucker_ && tucker_->Tucked()) || face_.GameAway() || w_.UiHidden(); }

@@ -259,6 +259,19 @@ TEST_F(PlugTest, MinimalModeShowsTheBarAndMinimizingTucksEverythingAway) {
   EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleIcon").has_value(); }));
 }
 
+TEST_F(PlugTest, MinimizeToTheTrayWithoutATrayIconLeavesATaskbarButton) {
+  Start([](settingsfile::Settings& s) { s.minimizeToTray = true; });
+  ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
+  iface_->ClickControl(1);
+  EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleBell").has_value(); })) << "every window is tucked away";
+  EXPECT_TRUE(Soon([&] { return Shown("BrannockdaleTaskbar").has_value(); }))
+      << "something must bring the client back";
+  const platform::Handle button = sim_.SimWindows().Find("BrannockdaleTaskbar", "");
+  EXPECT_TRUE(sim_.Windows().Show(button, platform::ShowCommand::kRestore));
+  EXPECT_TRUE(Soon([&] { return Shown(widget::kClassName).has_value(); }));
+  EXPECT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
+}
+
 TEST_F(PlugTest, TheNoticesTabChangesTheBellSettings) {
   Start([](settingsfile::Settings& s) { s.tab = widget::kTabNotices; });
   ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
