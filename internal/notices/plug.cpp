@@ -200,6 +200,14 @@ class Windows final : public iconbar::BellHost,
   iconbar::BarState State() override {
     iconbar::BarState st;
     st.settings = w_.Settings();
+    // The bar stands where the widget stands; a widget never dragged has
+    // no saved place, so its window's place counts.
+    if (!st.settings.placed) {
+      if (auto info = p_.Desktop().Window(w_.Window())) {
+        st.settings.x = info->window.x0;
+        st.settings.y = info->window.y0;
+      }
+    }
     st.unread = bell_.Unread();
     st.hover = barHover_;
     st.paused = face_.ViewNow().paused;
