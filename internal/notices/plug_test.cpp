@@ -242,6 +242,21 @@ TEST_F(PlugTest, MinimalModeShowsTheBarAndMinimizingTucksEverythingAway) {
   EXPECT_TRUE(Soon([&] { return !Shown(widget::kClassName).has_value(); })) << "and hides the widget";
   EXPECT_TRUE(widget_->Settings().minimal);
 
+  // The pointer on the logo slides the strip out in six steps of 22 ms on
+  // the widget's timers; 450 ms after it leaves the strip slides back.
+  auto bar = Shown("BrannockdaleIcon");
+  const int closed = bar->window.Dx();
+  EXPECT_EQ(bar->window.Dx(), bar->window.Dy()) << "a closed bar is the logo's square";
+  sim_.SimWindows().MovePointer({bar->window.x0 + 5, bar->window.y0 + 5});
+  Advance(200ms);
+  const int open = Shown("BrannockdaleIcon")->window.Dx();
+  EXPECT_TRUE(Near(open, closed * (52 + 6 * 32 + 12) / 52)) << "six buttons out: " << open;
+  sim_.SimWindows().MovePointer({1800, 1000});
+  Advance(400ms);
+  EXPECT_EQ(Shown("BrannockdaleIcon")->window.Dx(), open) << "still within the grace";
+  Advance(300ms);
+  EXPECT_EQ(Shown("BrannockdaleIcon")->window.Dx(), closed);
+
   iface_->ClickControl(1);  // minimize: tucks away to a taskbar button
   EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleIcon").has_value(); }));
   ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleTaskbar").has_value(); }));
