@@ -116,6 +116,14 @@ class Windows final : public iconbar::BellHost,
 
   bool Timer(uint64_t id) { return Started() && bar_->OnTimer(id); }
 
+  // The game went away or came back: away hides everything (and ends a
+  // tucked state, which the away state covers); back shows the windows again.
+  void FollowGame() {
+    if (!Started()) return;
+    if (face_.GameAway()) tucker_->Forget();
+    SyncOthers();
+  }
+
   // Click takes the controls that reach these windows.
   bool ClickStep(widget::Control c) {
     if (!Started()) return false;
@@ -295,6 +303,7 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
   w.Plug([win](ui::Dispatcher& tables, widget::Widget&) {
     tables.OnApp(widget::kAppBellCount, "bell count", [win] { win->Count(); });
     tables.OnApp(kAppBellList, "bell list", [win] { win->List(); });
+    tables.OnApp(widget::kAppGameAway, "bell windows follow the game", [win] { win->FollowGame(); });
     for (uint64_t id : {iconbar::kSlideTimer, iconbar::kGraceTimer}) {
       (void)tables.OnTimer(id, "icon bar slide", [win, id] { (void)win->Timer(id); });
     }

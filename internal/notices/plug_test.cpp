@@ -287,6 +287,21 @@ TEST_F(PlugTest, MinimizeToTheTrayWithoutATrayIconLeavesATaskbarButton) {
   EXPECT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
 }
 
+TEST_F(PlugTest, TheWindowsGoWithTheGameAndComeBackWithIt) {
+  sim_.SimShell().SetClientAnimations(false);
+  Start();
+  ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
+  iface_->ClickControl(197);
+  ASSERT_TRUE(Soon([&] { return Shown(kInboxClass).has_value(); }));
+  iface_->SetGameAway(true);
+  EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleBell").has_value(); })) << "the bell goes with the game";
+  EXPECT_TRUE(Soon([&] { return !Shown(kInboxClass).has_value(); })) << "and the inbox closes";
+  iface_->SetGameAway(false);
+  EXPECT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); })) << "the bell comes back with it";
+  Settle();
+  EXPECT_FALSE(Shown(kInboxClass).has_value()) << "a closed inbox stays closed";
+}
+
 TEST_F(PlugTest, TheNoticesTabChangesTheBellSettings) {
   Start([](settingsfile::Settings& s) { s.tab = widget::kTabNotices; });
   ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
