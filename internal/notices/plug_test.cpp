@@ -302,6 +302,29 @@ TEST_F(PlugTest, TheWindowsGoWithTheGameAndComeBackWithIt) {
   EXPECT_FALSE(Shown(kInboxClass).has_value()) << "a closed inbox stays closed";
 }
 
+TEST_F(PlugTest, TheBarsBellOpensTheInboxBesideIt) {
+  sim_.SimShell().SetClientAnimations(false);
+  Start([](settingsfile::Settings& s) {
+    s.bellOff = true;  // the bell is the bar's first button
+    s.minimal = true;
+  });
+  std::optional<platform::WindowInfo> bar;
+  ASSERT_TRUE(Soon([&] { return (bar = Shown("BrannockdaleIcon")).has_value(); }));
+  EXPECT_TRUE(Soon([&] { return !Shown(widget::kClassName).has_value(); })) << "minimal mode at start";
+  const double s = ui::KindScale(widget_->Settings(), 7, widget_->Scale());
+  sim_.SimWindows().MovePointer({bar->window.x0 + 5, bar->window.y0 + 5});
+  Advance(200ms);
+  // The bell's button lies at (58, 12), 30 × 28, in the bar's logical pixels.
+  const platform::Point bell{bar->window.x0 + static_cast<int>(73 * s), bar->window.y0 + static_cast<int>(26 * s)};
+  sim_.SimWindows().Click(bell);
+  std::optional<platform::WindowInfo> in;
+  ASSERT_TRUE(Soon([&] { return (in = Shown(kInboxClass)).has_value(); }));
+  // No room on the left of a bar at x 100: the inbox opens on the right of
+  // the bar's bell, level with it.
+  EXPECT_TRUE(Near(in->window.y0, bar->window.y0 + static_cast<int>(12 * s))) << Describe(in->window);
+  EXPECT_TRUE(Near(in->window.x0, bar->window.x0 + static_cast<int>(88 * s) + Px(6))) << Describe(in->window);
+}
+
 TEST_F(PlugTest, TheNoticesTabChangesTheBellSettings) {
   Start([](settingsfile::Settings& s) { s.tab = widget::kTabNotices; });
   ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
