@@ -6,6 +6,8 @@
 #include "capture/capture.h"
 #include "charstat/feature.h"
 #include "clientapp/controller.h"
+#include "notices/bell.h"
+#include "notices/plug.h"
 #include "piclib/cache.h"
 #include "vistrel/feature.h"
 #include "vistrel/plug.h"
@@ -37,6 +39,19 @@ std::vector<WindowPlug> AssembleFeatures(Controller& app) {
   auto monsters = std::make_shared<vistrel::LateWindow>();
   app.features.Add(std::make_unique<vistrel::MonstersFeature>(monsters, std::make_shared<piclib::Cache>()));
   windows.push_back([monsters](widget::Iface& face) { vistrel::PlugInto(face, monsters); });
+  // The bell: each request of the inbox runs on a task of its own, which
+  // keeps the controller of the requests alive until it ends.
+  auto board = std::make_shared<notices::Board>();
+  auto self = std::make_shared<std::weak_ptr<notices::BellController>>();
+  auto bell = std::make_shared<notices::BellController>(
+      [&app] { return Server(app); }, [board](const notices::BellInfo& info) { board->Set(info); },
+      [&app, self](std::string name, std::function<void()> task) {
+        app.tasks.Start(std::move(name), [keep = self->lock(), task = std::move(task)] { task(); });
+      });
+  *self = bell;
+  windows.push_back([board, bell](widget::Iface& face) {
+    notices::PlugInto(face, board, [bell](const notices::BellOp& op) { bell->Bell(op); });
+  });
   return windows;
 }
 

@@ -68,6 +68,18 @@ void TakeShots(std::stop_token st, const std::filesystem::path& folder, widget::
   std::this_thread::sleep_for(1s);
   if (st.stop_requested()) return;
   Shot(folder / "shot-3-after-tab-click.png");
+  // The notifications inbox opened from its control, then minimal mode with
+  // the icon bar in the widget's place.
+  shown.ClickControl(197);
+  std::this_thread::sleep_for(1s);
+  if (st.stop_requested()) return;
+  Shot(folder / "shot-4-inbox.png");
+  shown.ClickControl(197);
+  std::this_thread::sleep_for(500ms);  // one scripted click at a time
+  shown.ClickControl(26);
+  std::this_thread::sleep_for(1s);
+  if (st.stop_requested()) return;
+  Shot(folder / "shot-5-minimal.png");
 }
 
 }  // namespace bd::clientapp

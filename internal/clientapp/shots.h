@@ -11,7 +11,7 @@
 
 namespace bd::clientapp {
 
-// TakeShots writes the three pictures into folder while st allows; it
+// TakeShots writes the five pictures into folder while st allows; it
 // returns when done or stopped. Run on a thread of its own.
 void TakeShots(std::stop_token st, const std::filesystem::path& folder, widget::Iface& shown);
 

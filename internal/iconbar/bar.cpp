@@ -82,6 +82,7 @@ void IconBar::Draw() {
   const BarState st = host_.State();
   if (!shown_ && !st.settings.minimal) return;
   geometry_ = GeometryOf(st.settings);
+  std::erase_if(geometry_.buttons, [&](int c) { return st.absent.contains(c); });
   const bool peek = st.settings.bellOff && st.unread > 0;
   const int out = geometry_.Out(slide_.step, peek);
   layout_ = geometry_.LayoutAt(out);

@@ -88,6 +88,19 @@ TEST_F(BarDesk, ShowsClosedAtTheWidgetsPlaceAndHidesOutOfMinimalMode) {
   EXPECT_FALSE(bar_->Shown());
 }
 
+TEST_F(BarDesk, ButtonsOfFeaturesNotBuiltAreLeftOut) {
+  state_.settings.marketButton = false;  // the Market would have a button in the bar
+  state_.settings.travelButton = false;  // and so would the world map
+  state_.absent = {148};                 // but this build has no Market
+  bar_->Sync();
+  Move(320, 220);
+  Wait(6 * 22ms);
+  std::vector<int> shown;
+  for (const auto& b : bar_->layout().buttons) shown.push_back(b.control);
+  EXPECT_EQ(shown, (std::vector<int>{26, 52, 106, 50, 1, 2}));
+  EXPECT_EQ(Where().Dx(), 52 + 6 * 32 + 12) << "the strip is as long as the buttons it has";
+}
+
 TEST_F(BarDesk, HoverSlidesOutAndTheGraceSlidesBack) {
   bar_->Sync();
   Move(320, 220);

@@ -2,6 +2,8 @@
 // then the pictures, the logo and the paused look laid on the pixels.
 #pragma once
 
+#include <set>
+
 #include "gfx/painter.h"
 #include "gfx/palette.h"
 #include "iconbar/geometry.h"
@@ -19,6 +21,9 @@ struct BarState {
   bool marketOpen = false;
   bool mapOpen = false;
   bool questsOpen = false;
+  // absent are the buttons of features this program is built without: the
+  // bar leaves them out whatever the settings say.
+  std::set<int> absent;
 };
 
 // DevicePixels is a logical length on the screen at scale s, truncated.

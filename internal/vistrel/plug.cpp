@@ -166,6 +166,13 @@ void PlugInto(widget::Iface& face, std::shared_ptr<LateWindow> late) {
       if (st->window) st->window->ForgetOpened();
     });
   });
+  // The switch is also a button of the icon bar, which clicks it from any tab.
+  w.plugs().OnClick("monsters switch", [&w, st](widget::Control c, const widget::View&) {
+    if (c != 34) return false;
+    SwitchVistrel(w, w.Settings().vistrelOff);
+    Follow(*st, w);
+    return true;
+  });
   if (auto added = w.plugs().AddSection(TabSection(face, st)); !added) {
     applog::Errorf("vistrel: the monsters tab: {}", added.error());
   }

@@ -123,6 +123,11 @@ void Iface::SetServer(const feature::ServerInfo& info) {
   w_.Post(kAppRedraw);
 }
 
+std::pair<int64_t, int64_t> Iface::BellCount() const {
+  std::lock_guard lock(mu_);
+  return {bellUnread_, bellRev_};
+}
+
 void Iface::SetBellCount(int64_t unread, int64_t rev) {
   {
     std::lock_guard lock(mu_);

@@ -97,6 +97,8 @@ class Iface : public feature::Widget {
   void Notify(const feature::Text& title, const feature::Text& text) override;
   void SetServer(const feature::ServerInfo& info) override;
   void SetBellCount(int64_t unread, int64_t rev) override;
+  // BellCount is the last unread count and revision SetBellCount stored.
+  std::pair<int64_t, int64_t> BellCount() const;
   void SetAccountLanguage(std::string_view code) override;
   void SetAccountPriceSource(std::optional<int64_t> source) override;
   void SetAccountJoinPhases(std::optional<bool> join) override;

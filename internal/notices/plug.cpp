@@ -1,0 +1,326 @@
+#include "notices/plug.h"
+
+#include <utility>
+
+#include "applog/log.h"
+#include "iconbar/bar.h"
+#include "iconbar/bell.h"
+#include "iconbar/bell_button.h"
+#include "iconbar/tuck.h"
+#include "notices/inbox_window.h"
+#include "notices/tab.h"
+#include "ui/scale.h"
+#include "widget/layout.h"
+
+namespace bd::notices {
+
+void Board::Set(const BellInfo& info) {
+  std::function<void()> post;
+  {
+    std::lock_guard lock(mu_);
+    info_ = info;
+    post = post_;
+  }
+  if (post) post();
+}
+
+BellInfo Board::Get() const {
+  std::lock_guard lock(mu_);
+  return info_;
+}
+
+void Board::SetPost(std::function<void()> post) {
+  std::lock_guard lock(mu_);
+  post_ = std::move(post);
+}
+
+namespace {
+
+namespace control = iconbar::control;
+
+inline constexpr int kIconBarKind = 7;
+
+ScreenRect ScreenOf(platform::Rect r) { return {r.x0, r.y0, r.x1, r.y1}; }
+
+// Windows is every window of the bell on the widget's UI thread, and the
+// host each of them asks for the widget's state.
+class Windows final : public iconbar::BellHost,
+                      public iconbar::BarHost,
+                      public iconbar::TuckHost,
+                      public InboxWindowHost {
+ public:
+  Windows(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell, std::set<int> absent)
+      : face_(face),
+        w_(face.widget()),
+        p_(w_.platform()),
+        board_(std::move(board)),
+        onBell_(std::move(onBell)),
+        absent_(std::move(absent)) {}
+
+  void Start() {
+    button_ = std::make_unique<iconbar::BellButton>(p_, *this, bell_);
+    bar_ = std::make_unique<iconbar::IconBar>(p_, *this);
+    tucker_ = std::make_unique<iconbar::Tucker>(p_, *this);
+    InboxHost logic;
+    logic.onBell = [this](const BellOp& op) {
+      if (onBell_) onBell_(op);
+    };
+    logic.onUse = [this](std::string_view what) {
+      if (w_.callbacks().onUse) w_.callbacks().onUse(std::string(what));
+    };
+    logic.toggleMute = [this] {
+      w_.Update([](settingsfile::Settings& s) { s.bellMute = !s.bellMute; });
+      w_.SaveSettings();
+      button_->Sync();
+    };
+    inbox_ = std::make_unique<InboxWindow>(p_, static_cast<InboxWindowHost&>(*this), std::move(logic));
+    // The widget shows its window after the starts; minimal mode hides it
+    // again on the first list message.
+    w_.Post(kAppBellList);
+  }
+
+  void Stop() {
+    inbox_.reset();
+    tucker_.reset();
+    bar_.reset();
+    button_.reset();
+  }
+
+  bool Started() const { return button_ != nullptr; }
+
+  // A new unread count from the server's status.
+  void Count() {
+    if (!Started()) return;
+    const auto [unread, rev] = face_.BellCount();
+    if (iconbar::CountAndRing(p_, bell_, static_cast<int>(unread), rev, w_.Settings())) Redraw();
+  }
+
+  // A new list from the controller.
+  void List() {
+    if (!Started()) return;
+    if (first_) {
+      first_ = false;
+      if (w_.Settings().minimal) (void)p_.Windows().Show(w_.Window(), platform::ShowCommand::kHide);
+    }
+    const BellInfo info = board_->Get();
+    if (info.loaded) bell_.SetList(static_cast<int>(info.unread), true);
+    Redraw();
+    inbox_->Sync();
+  }
+
+  void Redraw() {
+    button_->Sync();
+    bar_->Sync();
+    w_.Post(widget::kAppRedraw);
+  }
+
+  bool Timer(uint64_t id) { return Started() && bar_->OnTimer(id); }
+
+  // The game went away or came back: away hides everything (and ends a
+  // tucked state, which the away state covers); back shows the windows again.
+  void FollowGame() {
+    if (!Started()) return;
+    if (face_.GameAway()) tucker_->Forget();
+    SyncOthers();
+  }
+
+  // Click takes the controls that reach these windows.
+  bool ClickStep(widget::Control c) {
+    if (!Started()) return false;
+    switch (c) {
+      case control::kNotifications: inbox_->Toggle(); return true;
+      case control::kFullWidget: ApplyMinimal(true); return true;
+      case control::kMinimize: {
+        const settingsfile::Settings s = w_.Settings();
+        if (!s.minimal && !s.minimizeToTray) return false;  // the widget minimizes itself alone
+        tucker_->Tuck(true);
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+  // ApplyMinimal puts the windows into the state Minimal asks for (toggled
+  // first when asked).
+  void ApplyMinimal(bool toggle) {
+    if (toggle) {
+      w_.Update([](settingsfile::Settings& s) { s.minimal = !s.minimal; });
+      w_.SaveSettings();
+    }
+    const bool minimal = w_.Settings().minimal;
+    applog::Debugf("widget: window: minimal {}", minimal);
+    if (!tucker_->Tucked()) {
+      (void)p_.Windows().Show(w_.Window(),
+                              minimal ? platform::ShowCommand::kHide : platform::ShowCommand::kShowNoActivate);
+    }
+    bar_->Sync();
+    inbox_->Sync();
+    w_.Post(widget::kAppRedraw);
+  }
+
+  bool TabClick(widget::Control c) {
+    TabEffects fx;
+    w_.Update([&](settingsfile::Settings& s) { fx = ClickNotices(c, s); });
+    if (!fx.handled) return false;
+    if (fx.save) w_.SaveSettings();
+    if (Started()) {
+      if (fx.syncBell) button_->Sync();
+      if (fx.syncInbox) inbox_->Sync();
+      if (fx.toggleInbox) inbox_->Toggle();
+      bar_->Sync();
+    }
+    if (fx.playSample) iconbar::PlayBell(p_);
+    w_.Post(widget::kAppRedraw);
+    return true;
+  }
+
+  void PaintTab(const gfx::Dc& dc) {
+    TabControls controls;
+    NoticesTabLayout(controls);
+    DrawNoticesSection(dc, controls, w_.Settings(),
+                       {.hover = face_.Hover(), .inboxOpen = Started() && inbox_->IsOpen()});
+  }
+
+  // --- the hosts ---
+  // Settings is the widget's copy, except that "to the tray" counts as off:
+  // the program shows no tray icon yet, and tucking away to a missing tray
+  // icon would leave nothing to bring the windows back, so the taskbar
+  // button stands in for it.
+  settingsfile::Settings Settings() override {
+    settingsfile::Settings s = w_.Settings();
+    s.minimizeToTray = false;
+    return s;
+  }
+  double WidgetScale() override { return w_.Scale(); }
+  platform::Handle WidgetWindow() override { return w_.Window(); }
+  bool OffStage() override { return (tucker_ && tucker_->Tucked()) || face_.GameAway() || w_.UiHidden(); }
+  void ToggleInbox() override { inbox_->Toggle(); }
+  void Moved(platform::Point topLeft) override {
+    w_.Update([&](settingsfile::Settings& s) {
+      s.bellX = topLeft.x;
+      s.bellY = topLeft.y;
+      s.bellPlaced = true;
+    });
+    w_.SaveSettings();
+    inbox_->Sync();
+  }
+
+  iconbar::BarState State() override {
+    iconbar::BarState st;
+    st.settings = w_.Settings();
+    // The bar stands where the widget stands; a widget never dragged has
+    // no saved place, so its window's place counts.
+    if (!st.settings.placed) {
+      if (auto info = p_.Desktop().Window(w_.Window())) {
+        st.settings.x = info->window.x0;
+        st.settings.y = info->window.y0;
+      }
+    }
+    st.unread = bell_.Unread();
+    st.hover = barHover_;
+    st.paused = face_.ViewNow().paused;
+    st.absent = absent_;
+    return st;
+  }
+  double IconScale() override { return ui::KindScale(w_.Settings(), kIconBarKind, w_.Scale()); }
+  void Click(int control) override { face_.ClickControl(control); }
+  void SetHover(int control) override {
+    if (barHover_ == control) return;
+    barHover_ = control;
+    bar_->Draw();
+  }
+  void Pressed() override {}
+  void Placed(platform::Point widgetPlace) override {
+    w_.Update([&](settingsfile::Settings& s) {
+      s.x = widgetPlace.x;
+      s.y = widgetPlace.y;
+      s.placed = true;
+    });
+    w_.SaveSettings();
+    inbox_->Sync();
+  }
+
+  void SyncOthers() override {
+    button_->Sync();
+    bar_->Sync();
+    inbox_->Sync();
+  }
+  bool MarkTrayNoted() override {
+    bool was = false;
+    w_.Update([&](settingsfile::Settings& s) {
+      was = s.trayNoted;
+      s.trayNoted = true;
+    });
+    return was;
+  }
+  void Save() override { w_.SaveSettings(); }
+  void Notify(const std::string& title, const std::string& text) override { face_.Notify(feature::Text(title), feature::Text(text)); }
+
+  BellInfo Info() override { return board_->Get(); }
+  double Scale() override { return ui::KindScale(w_.Settings(), kInboxWindowKind, w_.Scale()); }
+  platform::Handle Owner() override { return w_.Window(); }
+  InboxAnchors Anchors() override {
+    InboxAnchors a;
+    if (auto r = bar_->BellScreen()) a.iconBell = ScreenOf(*r);
+    if (button_->Shown()) {
+      if (auto info = p_.Desktop().Window(button_->Window())) a.bellButton = ScreenOf(info->window);
+    }
+    if (auto info = p_.Desktop().Window(w_.Window())) a.widget = ScreenOf(info->window);
+    return a;
+  }
+  bool GameAway() override { return face_.GameAway(); }
+  bool Ours(platform::Handle h) override {
+    if (h == platform::Handle::kNone) return false;
+    return h == w_.Window() || h == button_->Window() || h == bar_->Window();
+  }
+  ui::Presenter& Presenter() override { return face_.presenter(); }
+  const gfx::Painter& PainterAt(double scale) override { return w_.painters().At(scale); }
+  void Changed() override { w_.Post(widget::kAppRedraw); }
+
+ private:
+  widget::Iface& face_;
+  widget::Widget& w_;
+  platform::Platform& p_;
+  std::shared_ptr<Board> board_;
+  OnBellFn onBell_;
+  const std::set<int> absent_;
+  iconbar::Bell bell_;
+  std::unique_ptr<iconbar::BellButton> button_;
+  std::unique_ptr<iconbar::IconBar> bar_;
+  std::unique_ptr<iconbar::Tucker> tucker_;
+  std::unique_ptr<InboxWindow> inbox_;
+  int barHover_ = 0;
+  bool first_ = true;
+};
+
+}  // namespace
+
+void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell, std::set<int> absent) {
+  if (!board) board = std::make_shared<Board>();
+  auto win = std::make_shared<Windows>(face, board, std::move(onBell), std::move(absent));
+  widget::Widget& w = face.widget();
+  board->SetPost([&w] { w.Post(kAppBellList); });
+  w.Plug([win](ui::Dispatcher& tables, widget::Widget&) {
+    tables.OnApp(widget::kAppBellCount, "bell count", [win] { win->Count(); });
+    tables.OnApp(kAppBellList, "bell list", [win] { win->List(); });
+    tables.OnApp(widget::kAppGameAway, "bell windows follow the game", [win] { win->FollowGame(); });
+    for (uint64_t id : {iconbar::kSlideTimer, iconbar::kGraceTimer}) {
+      (void)tables.OnTimer(id, "icon bar slide", [win, id] { (void)win->Timer(id); });
+    }
+  });
+  widget::Plugs& plugs = w.plugs();
+  plugs.OnStart("bell", [win](platform::Handle) { win->Start(); });
+  plugs.OnStop("bell", [win] { win->Stop(); });
+  plugs.OnClick("bell", [win](widget::Control c, const widget::View&) { return win->ClickStep(c); });
+  widget::SetSectionLayout(widget::kTabNotices, [](const widget::View&, widget::Controls& m) { NoticesTabLayout(m); });
+  (void)plugs.AddSection(widget::Section{
+      .tab = widget::kTabNotices,
+      .name = "notices",
+      .offered = {},
+      .paint = [win](const gfx::Dc& dc, widget::Rect, const widget::View&) { win->PaintTab(dc); },
+      .click = [win](widget::Control c, const widget::View&) { return win->TabClick(c); },
+      .hints = {},
+  });
+}
+
+}  // namespace bd::notices
