@@ -12,6 +12,7 @@
 #include "base/space.h"
 #include "img/codec.h"
 #include "ocr/ocr.h"
+#include "ocr/serial_regions.h"
 
 namespace bd::ocr {
 namespace {
@@ -155,6 +156,8 @@ Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
   // title line take seconds instead of milliseconds, so parallel regions are
   // turned off for the process (no other part of the program uses OpenMP).
   omp_set_max_active_levels(0);
+  // Binds Tesseract's parallel regions to the serial ones of this program.
+  (void)detail::SerialRegions();
   return std::make_unique<Tesseract>(dataDir);
 }
 
