@@ -19,6 +19,7 @@
 #include "base/error.h"
 #include "gfx/dc.h"
 #include "platform/types.h"
+#include "platform/windows.h"
 #include "ui/hints.h"
 #include "widget/layout.h"
 
@@ -68,6 +69,15 @@ struct StopStep {
   std::function<void()> run;
 };
 
+// WatchStep sees every message of the control widget's window before the
+// widget's tables answer it, without answering it: a feature that must also
+// hear a message another owner answers (a button release, a drag's end, the
+// monitors changing) watches it.
+struct WatchStep {
+  std::string name;
+  std::function<void(const platform::Message& m)> run;
+};
+
 class Plugs {
  public:
   // AddSection gives a tab its section; a tab has one owner, so a second
@@ -80,6 +90,10 @@ class Plugs {
   // and tells whether one took it.
   void OnHotkey(std::string name, std::function<bool(uint64_t id)> run);
   bool Hotkey(uint64_t id) const;
+
+  // OnWatch adds a watcher; Watch shows m to the watchers in order.
+  void OnWatch(std::string name, std::function<void(const platform::Message& m)> run);
+  void Watch(const platform::Message& m) const;
 
   // OnStart and OnStop add window life steps; starts run in the order they
   // were added, stops in the reverse order (the last made goes first).
@@ -113,6 +127,7 @@ class Plugs {
   std::map<int, Section> sections_;
   std::vector<ClickStep> clicks_;
   std::vector<HotkeyStep> hotkeys_;
+  std::vector<WatchStep> watches_;
   std::vector<StartStep> starts_;
   std::vector<StopStep> stops_;
   bool stopped_ = false;
