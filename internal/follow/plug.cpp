@@ -1,11 +1,13 @@
 #include "follow/plug.h"
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "applog/log.h"
 #include "follow/follower.h"
+#include "follow/general.h"
 #include "follow/tray.h"
 #include "hotkeys/hideui.h"
 #include "hotkeys/poll.h"
@@ -13,6 +15,7 @@
 #include "hotkeys/shortcut.h"
 #include "i18n/i18n.h"
 #include "ui/icons.h"
+#include "widget/language.h"
 #include "ui/dispatch.h"
 
 namespace bd::follow {
@@ -50,7 +53,11 @@ class Following {
   }
   void Watch(const platform::Message& m);
 
+  void PaintGeneral(const gfx::Dc& dc, const widget::View& v);
+  bool ClickGeneral(widget::Control c, const widget::View& v);
+
  private:
+  std::optional<int> PointerX();
   hotkeys::Hold::Actions HoldActions();
   FocusActions MakeFocusActions();
   TrayActions MakeTrayActions();
@@ -431,12 +438,72 @@ void Following::PollPlain() {
   for (uint64_t id : result.ids) (void)w_.plugs().Hotkey(id);
 }
 
+void Following::PaintGeneral(const gfx::Dc& dc, const widget::View& v) {
+  GeneralLook look{.settings = w_.Settings(), .hover = face_.Hover()};
+  look.capturing = hideOthers_ && hideOthers_->Capturing();
+  look.hideLabel = hideOthers_ ? hideOthers_->Label() : "Hide other windows";
+  look.languageLabel = widget::LanguageLabel({}, look.settings);
+  DrawGeneral(dc, widget::Layout(v), look);
+}
+
+std::optional<int> Following::PointerX() {
+  auto at = p_.Desktop().CursorPos();
+  auto info = p_.Desktop().Window(window_);
+  if (!at || !info || w_.Scale() <= 0) return std::nullopt;
+  int x = static_cast<int>(std::floor((at->x - info->client.x0) / w_.Scale()));
+  const settingsfile::Settings s = w_.Settings();
+  // The layout is the unmirrored one: a right-to-left picture is turned back.
+  if (widget::Mirrored(s.language, s.minimal)) x = widget::kWidgetWidth - 1 - x;
+  return x;
+}
+
+bool Following::ClickGeneral(widget::Control c, const widget::View& v) {
+  if (hideOthers_ && hideOthers_->Click(c, Mono())) return true;
+  if (c == general::kSaveLogs) {
+    if (w_.callbacks().onSaveLogs) w_.callbacks().onSaveLogs();
+    return true;
+  }
+  const widget::Controls m = widget::Layout(v);
+  const std::optional<int> x = PointerX();
+  bool changed = false;
+  w_.Update([&](settingsfile::Settings& s) { changed = GeneralChange(s, c, m, x); });
+  if (!changed) return false;
+  Save();
+  const settingsfile::Settings s = w_.Settings();
+  switch (c) {
+    case general::kOnTop: {
+      const platform::PositionFlags keep{.noSize = true, .noMove = true, .noActivate = true};
+      (void)p_.Windows().SetPosition(window_, {s.onTop ? platform::ZPlace::kTopmost : platform::ZPlace::kNotTopmost},
+                                     {}, keep);
+      break;
+    }
+    case general::kAutoSize:
+    case general::kSizeDown:
+    case general::kSizeUp:
+      // The widget works its scale out again as after a change of the
+      // monitor's DPI, then lays itself out anew.
+      (void)p_.Windows().Post(window_, msg::kDpiChanged);
+      w_.Post(widget::kAppHeight);
+      break;
+    default:
+      break;
+  }
+  Redraw();
+  return true;
+}
+
 }  // namespace
 
 void PlugInto(widget::Iface& face, MonstersHold monsters) {
   auto f = std::make_shared<Following>(face, std::move(monsters));
   face.widget().Plug([f](ui::Dispatcher& tables, widget::Widget&) { f->Tables(tables); });
   widget::Plugs& plugs = face.widget().plugs();
+  (void)plugs.AddSection(widget::Section{
+      .tab = widget::kTabGeneral,
+      .name = "general",
+      .paint = [f](const gfx::Dc& dc, widget::Rect, const widget::View& v) { f->PaintGeneral(dc, v); },
+      .click = [f](widget::Control c, const widget::View& v) { return f->ClickGeneral(c, v); },
+  });
   plugs.OnWatch("follow the game", [f](const platform::Message& m) { f->Watch(m); });
   plugs.OnStart("follow the game", [f](platform::Handle window) { f->Start(window); });
   plugs.OnStop("follow the game", [f] { f->Stop(); });
