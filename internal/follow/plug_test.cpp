@@ -110,6 +110,22 @@ class PlugTest : public ::testing::Test {
     }
     return false;
   }
+  // ClickLogical clicks at a logical point of the widget as drawn.
+  void ClickLogical(int x, int y) {
+    const platform::WindowInfo info = Info(widget_->Window());
+    const double s = widget_->Scale();
+    const platform::Point pt{info.client.x0 + static_cast<int>((x + 0.5) * s),
+                             info.client.y0 + static_cast<int>((y + 0.5) * s)};
+    // The widget is drawn once it has data to show.
+    iface_->SetServer({});
+    for (int i = 0; i < 100 && sim_.SimDesktop().WindowAt(pt).window != widget_->Window(); ++i) {
+      clock_.Advance(20ms);
+      Drain();
+    }
+    ASSERT_EQ(sim_.SimDesktop().WindowAt(pt).window, widget_->Window());
+    sim_.SimWindows().Click(pt);
+    Drain();
+  }
   std::vector<std::pair<bool, uint8_t>> Monsters() {
     std::lock_guard lock(mu_);
     return monsters_;
@@ -290,6 +306,47 @@ TEST_F(PlugTest, TheTrayBringsBackTheCloakedWindowsAndItsMenuGivesTheGameItsKeyb
   for (const auto& item : menus[0]) texts.push_back(item.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"Show", "Pause capture", "Click-through", "", "Save a test frame", "",
                                              "Exit"}));
+}
+
+TEST_F(PlugTest, TheGeneralTabSwitchesAndCapturesTheHideShortcut) {
+  Start();  // the General tab shows at first
+  Switch(game_);
+  ClickLogical(124, 372);  // the hide-other-windows switch
+  EXPECT_TRUE(widget_->UiHidden());
+  EXPECT_EQ(sim_.Desktop().Foreground(), game_) << "a click while playing leaves the game the keyboard";
+
+  ClickLogical(296, 372);  // its shortcut button: the capture takes the keyboard
+  EXPECT_EQ(sim_.Desktop().Foreground(), widget_->Window());
+  Press({platform::key::kControl, 'J'});
+  EXPECT_EQ(widget_->Settings().hideUIKey, (settingsfile::Hotkey{settingsfile::kModCtrl, 'J'}));
+  EXPECT_EQ(sim_.Desktop().Foreground(), game_) << "the capture's end gives the keyboard back";
+
+  // The keys that ended the capture do not toggle at once...
+  Press({platform::key::kControl, 'J'});
+  EXPECT_TRUE(widget_->UiHidden());
+  // ...but after the quiet time the new shortcut works, the old one not.
+  clock_.Advance(1s);
+  Drain();
+  Press({platform::key::kControl, 'H'});
+  EXPECT_TRUE(widget_->UiHidden());
+  Press({platform::key::kControl, 'J'});
+  EXPECT_FALSE(widget_->UiHidden());
+}
+
+TEST_F(PlugTest, LosingTheFocusEndsTheCaptureAndKeepsTheShortcut) {
+  Start();
+  Switch(game_);
+  ClickLogical(296, 372);
+  ASSERT_EQ(sim_.Desktop().Foreground(), widget_->Window());
+  Switch(browser_);
+  Press({platform::key::kControl, 'J'});
+  EXPECT_EQ(widget_->Settings().hideUIKey, (settingsfile::Hotkey{settingsfile::kModCtrl, 'H'}));
+  // The saved shortcut is back in force once the game is in front again.
+  Switch(game_);
+  clock_.Advance(1s);
+  Drain();
+  Press({platform::key::kControl, 'H'});
+  EXPECT_TRUE(widget_->UiHidden());
 }
 
 TEST_F(PlugTest, ClosingRemovesTheTrayIcon) {
