@@ -27,6 +27,10 @@ using hotkeys::Owner;
 
 // The control widget's close button: its click asks before closing.
 constexpr widget::Control kCloseControl = 2;
+// The monsters window's shortcut button, its clear button and "Hold to show".
+constexpr widget::Control kMonstersKey = 36;
+constexpr widget::Control kMonstersKeyClear = 37;
+constexpr widget::Control kMonstersHold = 38;
 
 // Following is the feature's state; everything but ownFront_ is touched only
 // on the UI thread. The objects bound to the control widget's window exist
@@ -55,6 +59,7 @@ class Following {
 
   void PaintGeneral(const gfx::Dc& dc, const widget::View& v);
   bool ClickGeneral(widget::Control c, const widget::View& v);
+  bool ClickMonstersShortcut(widget::Control c);
 
  private:
   std::optional<int> PointerX();
@@ -492,6 +497,32 @@ bool Following::ClickGeneral(widget::Control c, const widget::View& v) {
   return true;
 }
 
+bool Following::ClickMonstersShortcut(widget::Control c) {
+  if (!vistrel_) return false;
+  const MonoTime now = Mono();
+  switch (c) {
+    case kMonstersKey:
+      if (vistrel_->Capturing()) {
+        vistrel_->EndCapture(now);
+      } else {
+        vistrel_->StartCapture(now);
+      }
+      break;
+    case kMonstersKeyClear:
+      vistrel_->Clear(now);
+      break;
+    case kMonstersHold:
+      if (w_.Settings().vistrelKey.vk == 0) return false;
+      vistrel_->ToggleHold(now);
+      break;
+    default:
+      return false;
+  }
+  SyncHoldTimers();
+  Redraw();
+  return true;
+}
+
 }  // namespace
 
 void PlugInto(widget::Iface& face, MonstersHold monsters) {
@@ -504,6 +535,8 @@ void PlugInto(widget::Iface& face, MonstersHold monsters) {
       .paint = [f](const gfx::Dc& dc, widget::Rect, const widget::View& v) { f->PaintGeneral(dc, v); },
       .click = [f](widget::Control c, const widget::View& v) { return f->ClickGeneral(c, v); },
   });
+  plugs.OnClick("monsters shortcut",
+                [f](widget::Control c, const widget::View&) { return f->ClickMonstersShortcut(c); });
   plugs.OnWatch("follow the game", [f](const platform::Message& m) { f->Watch(m); });
   plugs.OnStart("follow the game", [f](platform::Handle window) { f->Start(window); });
   plugs.OnStop("follow the game", [f] { f->Stop(); });

@@ -349,6 +349,24 @@ TEST_F(PlugTest, LosingTheFocusEndsTheCaptureAndKeepsTheShortcut) {
   EXPECT_TRUE(widget_->UiHidden());
 }
 
+TEST_F(PlugTest, TheMonstersShortcutCaptureRefusesAnotherOwnersKeysAndTakesAFreeOne) {
+  Start();
+  Switch(game_);
+  iface_->ClickControl(36);
+  Drain();
+  ASSERT_EQ(sim_.Desktop().Foreground(), widget_->Window());
+  Press({platform::key::kControl, 'H'});  // the hide-other-windows shortcut
+  EXPECT_EQ(widget_->Settings().vistrelKey, (settingsfile::Hotkey{settingsfile::kModAlt, 192}));
+  EXPECT_EQ(sim_.Desktop().Foreground(), widget_->Window()) << "a refused key leaves the capture running";
+  Press({platform::key::kAlt, '1'});
+  EXPECT_EQ(widget_->Settings().vistrelKey, (settingsfile::Hotkey{settingsfile::kModAlt, '1'}));
+  EXPECT_EQ(sim_.Desktop().Foreground(), game_);
+  clock_.Advance(1s);
+  Drain();
+  Press({platform::key::kAlt, '1'});
+  EXPECT_TRUE(widget_->Settings().vistrelOff);
+}
+
 TEST_F(PlugTest, ClosingRemovesTheTrayIcon) {
   Start();
   const platform::Handle window = widget_->Window();
