@@ -113,7 +113,16 @@ void DrawGeneral(const gfx::Dc& dc, const widget::Controls& m, const GeneralLook
     if (const Rect* r = Find(m, c)) ui::Segment(dc, *r, seg.first, seg.second, hot(c));
   }
   // The hide-other-windows row.
-  if (const Rect* r = Find(m, g::kHideOthers)) ui::ToggleRow(dc, *r, look.hideLabel, s.uiHidden, hot(g::kHideOthers));
+  if (const Rect* r = Find(m, g::kHideOthers)) {
+    if (look.hideNote) {
+      // A refusal is read in full: two small lines in the warning colour,
+      // within the gap between the rows above and below.
+      ui::ToggleRow(dc, *r, "", s.uiHidden, hot(g::kHideOthers));
+      dc.Wrapped(look.hideLabel, {r->x, r->y - 4, r->w - 46, r->h + 8}, C(dc, gfx::kWarn), Font::kSmall);
+    } else {
+      ui::ToggleRow(dc, *r, look.hideLabel, s.uiHidden, hot(g::kHideOthers));
+    }
+  }
   if (const Rect* r = Find(m, g::kHideShortcut)) {
     ui::Button(dc, *r, look.capturing ? "Ctrl/Alt/Shift + a key\u2026" : hotkeys::String(s.hideUIKey),
                look.capturing, false, hot(g::kHideShortcut));

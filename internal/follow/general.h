@@ -52,6 +52,7 @@ struct GeneralLook {
   widget::Control hover = 0;
   bool capturing = false;     // the hide-other-windows shortcut is being captured
   std::string hideLabel;      // the switch row's label: a refusal note when one is pending
+  bool hideNote = false;      // hideLabel is such a note
   std::string languageLabel;  // the language button's text
 };
 

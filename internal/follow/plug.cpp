@@ -447,6 +447,7 @@ void Following::PaintGeneral(const gfx::Dc& dc, const widget::View& v) {
   GeneralLook look{.settings = w_.Settings(), .hover = face_.Hover()};
   look.capturing = hideOthers_ && hideOthers_->Capturing();
   look.hideLabel = hideOthers_ ? hideOthers_->Label() : "Hide other windows";
+  look.hideNote = hideOthers_ && !hideOthers_->NoteText().empty();
   look.languageLabel = widget::LanguageLabel({}, look.settings);
   DrawGeneral(dc, widget::Layout(v), look);
 }
