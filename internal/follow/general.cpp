@@ -7,7 +7,9 @@
 #include <fmt/format.h>
 
 #include "hotkeys/hotkey.h"
+#include "i18n/i18n.h"
 #include "ui/controls.h"
+#include "ui/window_helpers.h"
 
 namespace bd::follow {
 
@@ -132,7 +134,8 @@ void DrawGeneral(const gfx::Dc& dc, const widget::Controls& m, const GeneralLook
     ui::Button(dc, *r, "\u00d7", false, none, !none && hot(g::kHideClear));
   }
   if (const Rect* r = Find(m, widget::kLanguagePick)) {
-    const int w = std::min(80, static_cast<int>(std::ceil(dc.TextWidth("Language", Font::kBody))));
+    // The globe follows the caption as translated, in logical pixels.
+    const int w = std::min(80, ui::TextW(dc, i18n::T("Language"), Font::kBody));
     dc.Text("Language", {14, r->y, 80, r->h}, C(dc, gfx::kText), Font::kBody);
     dc.Globe(27 + w, r->y + r->h / 2, 7, 1, C(dc, gfx::kText));
     ui::Button(dc, *r, look.languageLabel + "  \u25be", false, false, hot(widget::kLanguagePick));
