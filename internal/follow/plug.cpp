@@ -328,7 +328,13 @@ void Following::ApplyKeysFront() {
   vistrel_->GameFront(face_.GameFront(), now);
   SyncHoldTimers();
   bool changed = false;
-  for (uint64_t id : registrar_->SetFront(KeysFront())) {
+  // Only a change of who is in front re-decides: a shortcut another program
+  // holds is tried (and reported) once each time the game or the client
+  // comes to the front, not on every foreground event in between.
+  const bool front = KeysFront();
+  const std::vector<uint64_t> refused =
+      front != registrar_->Front() ? registrar_->SetFront(front) : std::vector<uint64_t>{};
+  for (uint64_t id : refused) {
     // The system refused a shortcut: the owner shows why.
     if (id == hotkeys::id::kVistrel) vistrel_->RegisterSaved();
     if (id == hotkeys::id::kHideUi) hideOthers_->ApplyKey();

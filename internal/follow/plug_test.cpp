@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "applog/log.h"
 #include "follow/tray.h"
 #include "platform/sim/sim_platform.h"
 
@@ -365,6 +366,42 @@ TEST_F(PlugTest, TheMonstersShortcutCaptureRefusesAnotherOwnersKeysAndTakesAFree
   Drain();
   Press({platform::key::kAlt, '1'});
   EXPECT_TRUE(widget_->Settings().vistrelOff);
+}
+
+// Lines counts the lines of the log that contain text.
+size_t Lines(const applog::ScopedLogCapture& log, std::string_view text) {
+  size_t n = 0;
+  for (const std::string& line : log.Lines()) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+TEST_F(PlugTest, TheDisplayTurningOffAndDimmingAndAMonitorGoingAreNoted) {
+  applog::ScopedLogCapture log;
+  Start();
+  for (auto power : {platform::DisplayPower::kOff, platform::DisplayPower::kOff, platform::DisplayPower::kDimmed,
+                     platform::DisplayPower::kOn}) {
+    sim_.SimWindows().SetDisplayPower(power);
+    Drain();
+  }
+  // Off once however often it is reported; dimmed counts as on; on again is no change.
+  EXPECT_EQ(Lines(log, "widget: display off"), 1u);
+  EXPECT_EQ(Lines(log, "widget: display on"), 1u);
+
+  sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), Rect::XYWH(0, 0, 1920, 1040), 96, true},
+                                 {Rect::XYWH(1920, 0, 1920, 1080), Rect::XYWH(1920, 0, 1920, 1040), 96, false}});
+  Drain();
+  sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), Rect::XYWH(0, 0, 1920, 1040), 96, true}});
+  Drain();
+  EXPECT_EQ(Lines(log, "widget: the screens changed (2 monitors)"), 1u);
+  EXPECT_EQ(Lines(log, "widget: the screens changed (1 monitors)"), 1u);
+}
+
+TEST_F(PlugTest, AShortcutAnotherProgramHoldsIsReportedWhenTheGameComesToTheFront) {
+  applog::ScopedLogCapture log;
+  sim_.SimWindows().HoldHotkeyElsewhere({.alt = true}, 192);
+  Start();
+  Switch(game_);
+  EXPECT_EQ(Lines(log, "widget: shortcut Alt+` is taken by another program"), 1u);
 }
 
 TEST_F(PlugTest, ClosingRemovesTheTrayIcon) {
