@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "applog/log.h"
+#include "base/files.h"
+#include "settingsfile/file.h"
 #include "follow/follower.h"
 #include "follow/general.h"
 #include "follow/tray.h"
@@ -16,6 +18,7 @@
 #include "i18n/i18n.h"
 #include "ui/icons.h"
 #include "widget/language.h"
+#include "widget/settings_actions.h"
 #include "ui/dispatch.h"
 
 namespace bd::follow {
@@ -68,6 +71,8 @@ class Following {
   TrayActions MakeTrayActions();
   hotkeys::VistrelShortcut::Actions VistrelActions();
   hotkeys::HideOthers::Actions HideActions();
+  widget::SettingsHooks SettingsFileHooks();
+  void ApplyLooks(const settingsfile::Settings& s);
 
   void SetOwnFront(bool on) {
     if (ownFront_.exchange(on) != on) w_.Post(widget::kAppGameFront);
@@ -115,6 +120,7 @@ class Following {
   std::unique_ptr<hotkeys::Registrar> registrar_;
   std::unique_ptr<hotkeys::VistrelShortcut> vistrel_;
   std::unique_ptr<hotkeys::HideOthers> hideOthers_;
+  std::unique_ptr<widget::SettingsActions> settingsFile_;
 };
 
 void Info(std::string_view line) { applog::Logf("{}", line); }
@@ -234,7 +240,46 @@ hotkeys::HideOthers::Actions Following::HideActions() {
   };
 }
 
+widget::SettingsHooks Following::SettingsFileHooks() {
+  widget::SettingsHooks h = widget::FromWidget(w_);
+  h.ask = [this](std::string_view text, const std::vector<std::string>& answers) {
+    return face_.RunDialog(platform::Handle::kNone, text, "", answers, 0);
+  };
+  h.tell = [](std::string line) { applog::Logf("widget: {}", line); };
+  h.exportNow = [this](const std::filesystem::path& path) -> Result<void> {
+    using std::filesystem::perms;
+    return WriteFileAtomic(path, settingsfile::EncodeSettings(w_.Settings()),
+                           perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+  };
+  h.reRegister = [this](const widget::Shortcut& k) {
+    if (k.id == static_cast<int>(hotkeys::id::kVistrel) && vistrel_) vistrel_->RegisterSaved();
+    if (k.id == static_cast<int>(hotkeys::id::kHideUi) && hideOthers_) hideOthers_->ApplyKey();
+  };
+  h.looks = [this](const settingsfile::Settings& s) { ApplyLooks(s); };
+  h.syncs = [this](const settingsfile::Settings&) {
+    if (hideOthers_) hideOthers_->Apply();
+    SyncPlainPoll();
+  };
+  h.relayout = [this](const settingsfile::Settings&) {
+    w_.Post(widget::kAppHeight);
+    Redraw();
+  };
+  return h;
+}
+
+void Following::ApplyLooks(const settingsfile::Settings& s) {
+  const platform::PositionFlags keep{.noSize = true, .noMove = true, .noActivate = true};
+  (void)p_.Windows().SetPosition(window_, {s.onTop ? platform::ZPlace::kTopmost : platform::ZPlace::kNotTopmost}, {},
+                                 keep);
+  // The widget works its scale and theme out again as after a change of
+  // the monitor's DPI.
+  (void)p_.Windows().Post(window_, msg::kDpiChanged);
+}
+
 void Following::Tables(ui::Dispatcher& t) {
+  t.OnApp(widget::kAppImported, "the imported settings take effect", [this] {
+    if (settingsFile_) settingsFile_->ApplyImported();
+  });
   auto follower = [this](const platform::Message& m) -> std::optional<int64_t> {
     return follower_ ? follower_->OnMessage(m) : std::nullopt;
   };
@@ -297,6 +342,7 @@ void Following::Start(platform::Handle window) {
   registrar_ = std::make_unique<hotkeys::Registrar>(p_.Input(), window);
   vistrel_ = std::make_unique<hotkeys::VistrelShortcut>(VistrelActions(), *registrar_, hold_, captures_);
   hideOthers_ = std::make_unique<hotkeys::HideOthers>(HideActions(), *registrar_, captures_);
+  settingsFile_ = std::make_unique<widget::SettingsActions>(SettingsFileHooks());
   hideOthers_->Apply();
   vistrel_->RegisterSaved();
   hideOthers_->DropClashing();
@@ -308,6 +354,7 @@ void Following::Start(platform::Handle window) {
 
 void Following::Stop() {
   if (tray_) tray_->Remove();
+  settingsFile_.reset();
   hideOthers_.reset();
   vistrel_.reset();
   // Every id ever registered on the window goes, not only those held now.
@@ -475,6 +522,12 @@ bool Following::ClickGeneral(widget::Control c, const widget::View& v) {
     if (w_.callbacks().onSaveLogs) w_.callbacks().onSaveLogs();
     return true;
   }
+  if (settingsFile_ && (c == general::kExport || c == general::kImport || c == general::kDefaults)) {
+    if (c == general::kExport) settingsFile_->ClickExport();
+    if (c == general::kImport) settingsFile_->ClickImport();
+    if (c == general::kDefaults) settingsFile_->ResetToDefaults();
+    return true;
+  }
   const widget::Controls m = widget::Layout(v);
   const std::optional<int> x = PointerX();
   bool changed = false;
@@ -483,18 +536,11 @@ bool Following::ClickGeneral(widget::Control c, const widget::View& v) {
   Save();
   const settingsfile::Settings s = w_.Settings();
   switch (c) {
-    case general::kOnTop: {
-      const platform::PositionFlags keep{.noSize = true, .noMove = true, .noActivate = true};
-      (void)p_.Windows().SetPosition(window_, {s.onTop ? platform::ZPlace::kTopmost : platform::ZPlace::kNotTopmost},
-                                     {}, keep);
-      break;
-    }
+    case general::kOnTop:
     case general::kAutoSize:
     case general::kSizeDown:
     case general::kSizeUp:
-      // The widget works its scale out again as after a change of the
-      // monitor's DPI, then lays itself out anew.
-      (void)p_.Windows().Post(window_, msg::kDpiChanged);
+      ApplyLooks(s);
       w_.Post(widget::kAppHeight);
       break;
     default:

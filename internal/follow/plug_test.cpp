@@ -60,6 +60,14 @@ class PlugTest : public ::testing::Test {
       vistrelCalls_.push_back(on);
     };
     cb.onSaveFrame = [] {};
+    cb.onExport = [this](const std::string& path) {
+      std::lock_guard lock(mu_);
+      files_.push_back("export " + path);
+    };
+    cb.onImport = [this](const std::string& path) {
+      std::lock_guard lock(mu_);
+      files_.push_back("import " + path);
+    };
     widget_ = widget::Widget::New(dir_ / "widget.json", cb, sim_);
     if (change) widget_->Update(change);
     iface_ = std::make_unique<widget::Iface>(*widget_);
@@ -144,6 +152,7 @@ class PlugTest : public ::testing::Test {
   std::atomic<int> marks_{0};
   std::mutex mu_;
   std::vector<bool> vistrelCalls_;
+  std::vector<std::string> files_;
   std::vector<std::pair<bool, uint8_t>> monsters_;
   static inline int counter_ = 0;
 };
@@ -402,6 +411,22 @@ TEST_F(PlugTest, AShortcutAnotherProgramHoldsIsReportedWhenTheGameComesToTheFron
   Start();
   Switch(game_);
   EXPECT_EQ(Lines(log, "widget: shortcut Alt+` is taken by another program"), 1u);
+}
+
+TEST_F(PlugTest, ExportAndImportHandTheChosenFilesToTheController) {
+  Start();
+  sim_.SimShell().AnswerFile(dir_ / "mine.json");
+  iface_->ClickControl(176);
+  Drain();
+  sim_.SimShell().AnswerFile(std::nullopt);  // the import is cancelled
+  iface_->ClickControl(177);
+  Drain();
+  sim_.SimShell().AnswerFile(dir_ / "theirs.json");
+  iface_->ClickControl(177);
+  Drain();
+  std::lock_guard lock(mu_);
+  EXPECT_EQ(files_, (std::vector<std::string>{"export " + (dir_ / "mine.json").string(),
+                                              "import " + (dir_ / "theirs.json").string()}));
 }
 
 TEST_F(PlugTest, ClosingRemovesTheTrayIcon) {
