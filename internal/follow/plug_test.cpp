@@ -429,6 +429,21 @@ TEST_F(PlugTest, ExportAndImportHandTheChosenFilesToTheController) {
                                               "import " + (dir_ / "theirs.json").string()}));
 }
 
+TEST_F(PlugTest, ComingToTheWidgetFromTheGameGivesTheGameTheKeyboardBack) {
+  struct Case {
+    std::string name;
+    bool fromGame;
+    bool backToGame;
+  };
+  for (const Case& c : {Case{"from the game", true, true}, Case{"from another program", false, false}}) {
+    SCOPED_TRACE(c.name);
+    if (!widget_) Start();
+    Switch(c.fromGame ? game_ : browser_);
+    Switch(widget_->Window());  // alt-tab to the widget
+    EXPECT_EQ(sim_.Desktop().Foreground(), c.backToGame ? game_ : widget_->Window());
+  }
+}
+
 TEST_F(PlugTest, ClosingRemovesTheTrayIcon) {
   Start();
   const platform::Handle window = widget_->Window();
