@@ -167,6 +167,12 @@ FocusActions Following::MakeFocusActions() {
       .needsKeys = [this] { return NeedsKeys(); },
       .onTop = [this] { return w_.Settings().onTop; },
       .shown = [this] { return OwnShown(p_); },
+      // No dialog or tooltip window of the widget's own lies above its
+      // order, no Shades veil is built; the follower fills in the rest.
+      .raiseExtras = {},
+      .checkHidden = {},
+      .placeVeil = {},
+      .postGiveBack = {},
       .info = Info,
   };
 }
@@ -185,6 +191,7 @@ TrayActions Following::MakeTrayActions() {
       .saveFrame = cb.onSaveFrame,
       .openLogs = cb.onOpenLogs,
       .confirmClose = [this] { face_.ClickControl(kCloseControl); },
+      .notifyClick = {},  // the controller asks for no balloon clicks
       .menuOpen = [this](bool open) { menuOpen_ = open; },
       .giveBack = [this] { GiveBack(); },
       .error = [](std::string_view line) { applog::Errorf("{}", line); },
@@ -229,6 +236,10 @@ hotkeys::HideOthers::Actions Following::HideActions() {
             Save();
           },
       .keys = [this] { return hotkeys::OwnerKeysOf(w_.Settings()); },
+      // No world map is built: nothing to close or open again.
+      .mapOpen = {},
+      .closeMap = {},
+      .openMap = {},
       .gameAway = [this] { return face_.GameAway(); },
       // The feature windows read the state in effect at their next sync.
       .syncOthers = [this] { w_.SetUiHidden(hideOthers_->Hidden()); },
@@ -497,7 +508,9 @@ void Following::PollPlain() {
 }
 
 void Following::PaintGeneral(const gfx::Dc& dc, const widget::View& v) {
-  GeneralLook look{.settings = w_.Settings(), .hover = face_.Hover()};
+  GeneralLook look;
+  look.settings = w_.Settings();
+  look.hover = face_.Hover();
   look.capturing = hideOthers_ && hideOthers_->Capturing();
   look.hideLabel = hideOthers_ ? hideOthers_->Label() : "Hide other windows";
   look.hideNote = hideOthers_ && !hideOthers_->NoteText().empty();
