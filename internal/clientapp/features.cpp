@@ -8,6 +8,7 @@
 #include "clientapp/controller.h"
 #include "notices/bell.h"
 #include "notices/plug.h"
+#include "follow/plug.h"
 #include "piclib/cache.h"
 #include "vistrel/feature.h"
 #include "vistrel/plug.h"
@@ -34,6 +35,7 @@ class TickCamera final : public calibrate::Camera {
 
 std::vector<WindowPlug> AssembleFeatures(Controller& app) {
   std::vector<WindowPlug> windows;
+  windows.push_back([](widget::Iface& face) { follow::PlugInto(face); });
   app.features.Add(std::make_unique<charstat::StatsFeature>());
   app.features.Add(std::make_unique<calibrate::TestFrames>(std::make_unique<TickCamera>(app)));
   auto monsters = std::make_shared<vistrel::LateWindow>();

@@ -46,8 +46,8 @@ std::map<Control, std::string> Build() {
       {35, "Side by side: cards in a row. Off: cards in a column."},
       {36, "The keyboard shortcut that turns the Vistrel on and off, also while the game has the focus. "
            "Click, then press the keys you want.\nHold Ctrl, Alt or Shift (one or two of them) and press one "
-           "key: 2 or 3 keys in all. The game hides a single key from other programs, so it would never reach "
-           "Brannockdale."},
+           "key: 2 or 3 keys in all. A key with Shift alone, or a single key, works only while the game is in "
+           "front: other programs keep it."},
       {37, "No shortcut: removes the Vistrel's keyboard shortcut."},
       {38, "Hold to show: the cards show only while you hold the shortcut."},
       {39, "Title bar and border: show them around the Vistrel window. Off: only the cards."},
@@ -264,9 +264,12 @@ std::map<Control, std::string> Build() {
       {248, "Navigate: prefers a map with fewer players, even when farther."},
       {249, "Navigate: prefers a map you saved EXP records on, even when farther."},
       {250, "Navigate: how much farther a better map may be."},
-      {251, "Hide other windows: hides the client's other windows until you switch it off."},
-      {252, "Shortcut: the keys that hide the other windows. Click, then press the keys you want."},
-      {253, "No shortcut: removes the hiding shortcut."},
+      {251, "Hide other windows: hides every Brannockdale window but this one: the Vistrel, the prices, the world "
+            "map, the EXP Meter window, the clock, the Market, What's New, the Quests window and every floating "
+            "button. Off brings them back."},
+      {252, "The shortcut that hides and shows Brannockdale's other windows: click, then press 2 or 3 keys with "
+            "Ctrl, Alt or Shift. It works while the game or the client is in front."},
+      {253, "No shortcut for hiding the other windows."},
       {300, "Join our Discord"},
       {301, "Pin: the Store window and its button stay where they are."},
       {302, "Button size: how large the Store button is."},

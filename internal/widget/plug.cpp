@@ -15,6 +15,14 @@ void Plugs::OnClick(std::string name, std::function<bool(Control, const View&)> 
   clicks_.push_back({std::move(name), std::move(run)});
 }
 
+void Plugs::OnWatch(std::string name, std::function<void(const platform::Message&)> run) {
+  watches_.push_back({std::move(name), std::move(run)});
+}
+
+void Plugs::Watch(const platform::Message& m) const {
+  for (const WatchStep& step : watches_) step.run(m);
+}
+
 void Plugs::OnHotkey(std::string name, std::function<bool(uint64_t)> run) {
   hotkeys_.push_back({std::move(name), std::move(run)});
 }

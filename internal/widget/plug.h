@@ -69,6 +69,15 @@ struct StopStep {
   std::function<void()> run;
 };
 
+// WatchStep sees every message of the control widget's window before the
+// widget's tables answer it, without answering it: a feature that must also
+// hear a message another owner answers (a button release, a drag's end, the
+// monitors changing) watches it.
+struct WatchStep {
+  std::string name;
+  std::function<void(const platform::Message& m)> run;
+};
+
 class Plugs {
  public:
   // AddSection gives a tab its section; a tab has one owner, so a second
@@ -86,6 +95,9 @@ class Plugs {
   // sections); Wheel offers a wheel message to them in order.
   void OnWheel(std::string name, std::function<bool(const platform::Message& m)> run);
   bool Wheel(const platform::Message& m) const;
+  // OnWatch adds a watcher; Watch shows m to the watchers in order.
+  void OnWatch(std::string name, std::function<void(const platform::Message& m)> run);
+  void Watch(const platform::Message& m) const;
 
   // OnStart and OnStop add window life steps; starts run in the order they
   // were added, stops in the reverse order (the last made goes first).
@@ -120,6 +132,7 @@ class Plugs {
   std::vector<ClickStep> clicks_;
   std::vector<HotkeyStep> hotkeys_;
   std::vector<std::pair<std::string, std::function<bool(const platform::Message&)>>> wheels_;
+  std::vector<WatchStep> watches_;
   std::vector<StartStep> starts_;
   std::vector<StopStep> stops_;
   bool stopped_ = false;

@@ -159,6 +159,7 @@ std::optional<int64_t> Widget::procedure(const platform::Message& m) {
     show();
     return 0;
   }
+  plugs_.Watch(m);
   return tables_.Dispatch(m);
 }
 

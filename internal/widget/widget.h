@@ -115,6 +115,9 @@ class Widget {
   int MapRightWidth() const { return sideRight_.load(); }
   int MapLeftWidth() const { return sideLeft_.load(); }
   bool UiHidden() const { return uiHidden_.load(); }
+  // SetUiHidden puts the hide-other-windows state in effect (its owner
+  // keeps the setting). Any thread.
+  void SetUiHidden(bool on) { uiHidden_ = on; }
 
   // --- UI thread ---
   platform::Platform& platform() const { return platform_; }

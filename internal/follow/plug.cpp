@@ -1,0 +1,614 @@
+#include "follow/plug.h"
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "applog/log.h"
+#include "base/files.h"
+#include "settingsfile/file.h"
+#include "follow/follower.h"
+#include "follow/general.h"
+#include "follow/tray.h"
+#include "hotkeys/hideui.h"
+#include "hotkeys/poll.h"
+#include "hotkeys/registrar.h"
+#include "hotkeys/shortcut.h"
+#include "i18n/i18n.h"
+#include "ui/icons.h"
+#include "widget/language.h"
+#include "widget/settings_actions.h"
+#include "ui/dispatch.h"
+
+namespace bd::follow {
+
+namespace {
+
+namespace msg = platform::msg;
+using hotkeys::Owner;
+
+// The control widget's close button: its click asks before closing.
+constexpr widget::Control kCloseControl = 2;
+// The monsters window's shortcut button, its clear button and "Hold to show".
+constexpr widget::Control kMonstersKey = 36;
+constexpr widget::Control kMonstersKeyClear = 37;
+constexpr widget::Control kMonstersHold = 38;
+
+// Following is the feature's state; everything but ownFront_ is touched only
+// on the UI thread. The objects bound to the control widget's window exist
+// from its start to its stop.
+class Following {
+ public:
+  Following(widget::Iface& face, MonstersHold monsters)
+      : face_(face),
+        w_(face.widget()),
+        p_(w_.platform()),
+        monsters_(std::move(monsters)),
+        captures_([this](Owner o) { EndCaptureOf(o); }),
+        hold_(HoldActions(), [this](uint32_t vk) { return p_.Input().AsyncKeyState(vk); }) {}
+
+  void Tables(ui::Dispatcher& t);
+  void Start(platform::Handle window);
+  void Stop();
+
+  bool HideUiHotkey(uint64_t id) { return hideOthers_ && hideOthers_->OnHotkey(id, Mono()); }
+  bool MonstersHotkey(uint64_t id) {
+    if (!vistrel_ || !vistrel_->OnHotkey(id, Mono())) return false;
+    SyncHoldTimers();
+    return true;
+  }
+  void Watch(const platform::Message& m);
+
+  void PaintGeneral(const gfx::Dc& dc, const widget::View& v);
+  bool ClickGeneral(widget::Control c, const widget::View& v);
+  bool ClickMonstersShortcut(widget::Control c);
+
+ private:
+  std::optional<int> PointerX();
+  hotkeys::Hold::Actions HoldActions();
+  FocusActions MakeFocusActions();
+  TrayActions MakeTrayActions();
+  hotkeys::VistrelShortcut::Actions VistrelActions();
+  hotkeys::HideOthers::Actions HideActions();
+  widget::SettingsHooks SettingsFileHooks();
+  void ApplyLooks(const settingsfile::Settings& s);
+
+  void SetOwnFront(bool on) {
+    if (ownFront_.exchange(on) != on) w_.Post(widget::kAppGameFront);
+  }
+  bool KeysFront() const { return face_.GameFront() || ownFront_.load(); }
+  bool NeedsKeys() const { return captures_.Any() || menuOpen_; }
+  void Redraw() { w_.Post(widget::kAppRedraw); }
+  void Save() { w_.SaveSettings(); }
+  void ShowWidget();
+  void TakeKeyboard() {
+    if (follower_) follower_->focus().TakeKeyboard();
+  }
+  void GiveBack() {
+    if (follower_) follower_->focus().GiveBackToGame();
+  }
+
+  void ApplyKeysFront();
+  void ApplyGameAway();
+  void EndCaptureOf(Owner o);
+  std::optional<int64_t> KeyDown(const platform::Message& m);
+  uint32_t ModsDown();
+  hotkeys::HoldSettings HoldNow() const;
+  void SyncMonsters();
+  void SyncHoldTimers();
+  hotkeys::PolledKeys Polled() const;
+  void SyncPlainPoll();
+  void PollPlain();
+  void SetTimer(uint64_t id, std::chrono::milliseconds every, bool on, bool& running);
+
+  widget::Iface& face_;
+  widget::Widget& w_;
+  platform::Platform& p_;
+  MonstersHold monsters_;
+  platform::Handle window_ = platform::Handle::kNone;
+  std::atomic<bool> ownFront_{false};
+  bool menuOpen_ = false;
+  bool trackRuns_ = false;
+  bool fadeRuns_ = false;
+  bool pollRuns_ = false;
+  hotkeys::Captures captures_;
+  hotkeys::Hold hold_;
+  hotkeys::PlainPoll poll_;
+  std::unique_ptr<Follower> follower_;
+  std::unique_ptr<Tray> tray_;
+  std::unique_ptr<hotkeys::Registrar> registrar_;
+  std::unique_ptr<hotkeys::VistrelShortcut> vistrel_;
+  std::unique_ptr<hotkeys::HideOthers> hideOthers_;
+  std::unique_ptr<widget::SettingsActions> settingsFile_;
+};
+
+void Info(std::string_view line) { applog::Logf("{}", line); }
+
+// OwnShown is the client's windows on the screen (visible, not minimized),
+// lowest first: raising them in this order keeps their stacking among
+// themselves, the open dialog and the tooltip staying highest.
+std::vector<platform::Handle> OwnShown(platform::Platform& p) {
+  const uint32_t self = p.System().ProcessId();
+  std::vector<platform::Handle> shown;
+  const std::vector<platform::Handle> all = p.Desktop().Windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    auto info = p.Desktop().Window(*it);
+    if (info && info->pid == self && info->visible && !info->minimized) shown.push_back(*it);
+  }
+  return shown;
+}
+
+hotkeys::Hold::Actions Following::HoldActions() {
+  return {
+      .toggle =
+          [this] {
+            bool off = false;
+            w_.Update([&](settingsfile::Settings& s) {
+              s.vistrelOff = !s.vistrelOff;
+              off = s.vistrelOff;
+            });
+            Save();
+            if (w_.callbacks().onVistrel) w_.callbacks().onVistrel(!off);
+            Redraw();
+          },
+      .sync = [this] { SyncMonsters(); },
+      .shown = [this] { return monsters_.shown ? monsters_.shown() : !w_.Settings().vistrelOff; },
+      .warn = [](std::string_view line) { applog::Warnf("{}", line); },
+      .redraw = [this] { Redraw(); },
+  };
+}
+
+FocusActions Following::MakeFocusActions() {
+  return {
+      .gameWindow = [this] { return face_.GameWindow(); },
+      .setGameFront = [this](bool on) { face_.SetGameFront(on); },
+      .setOwnFront = [this](bool on) { SetOwnFront(on); },
+      .needsKeys = [this] { return NeedsKeys(); },
+      .onTop = [this] { return w_.Settings().onTop; },
+      .shown = [this] { return OwnShown(p_); },
+      // No dialog or tooltip window of the widget's own lies above its
+      // order, no Shades veil is built; the follower fills in the rest.
+      .raiseExtras = {},
+      .checkHidden = {},
+      .placeVeil = {},
+      .postGiveBack = {},
+      .info = Info,
+  };
+}
+
+TrayActions Following::MakeTrayActions() {
+  const feature::Callbacks& cb = w_.callbacks();
+  return {
+      .paused = [this] { return face_.ViewNow().paused; },
+      .clickThrough = [this] { return w_.Settings().clickThrough; },
+      .showFromTray =
+          [this] {
+            if (follower_) follower_->hide().FromTray();
+          },
+      .show = [this] { ShowWidget(); },
+      .click = [this](int control) { face_.ClickControl(static_cast<widget::Control>(control)); },
+      .saveFrame = cb.onSaveFrame,
+      .openLogs = cb.onOpenLogs,
+      .confirmClose = [this] { face_.ClickControl(kCloseControl); },
+      .notifyClick = {},  // the controller asks for no balloon clicks
+      .menuOpen = [this](bool open) { menuOpen_ = open; },
+      .giveBack = [this] { GiveBack(); },
+      .error = [](std::string_view line) { applog::Errorf("{}", line); },
+  };
+}
+
+hotkeys::VistrelShortcut::Actions Following::VistrelActions() {
+  return {
+      .settings = [this] { return HoldNow(); },
+      .keys = [this] { return hotkeys::OwnerKeysOf(w_.Settings()); },
+      .store =
+          [this](hotkeys::Hotkey k) {
+            w_.Update([&](settingsfile::Settings& s) { s.vistrelKey = k; });
+            Save();
+          },
+      .storeHold =
+          [this](bool on) {
+            w_.Update([&](settingsfile::Settings& s) { s.vistrelHold = on; });
+            Save();
+          },
+      .redraw = [this] { Redraw(); },
+      .takeKeyboard = [this] { TakeKeyboard(); },
+      .giveBack = [this] { GiveBack(); },
+      .syncPlainPoll = [this] { SyncPlainPoll(); },
+      .warn = [](std::string_view line) { applog::Warnf("{}", line); },
+      .translate = [](std::string_view text) { return i18n::T(text); },
+  };
+}
+
+hotkeys::HideOthers::Actions Following::HideActions() {
+  return {
+      .hiddenSetting = [this] { return w_.Settings().uiHidden; },
+      .storeHidden =
+          [this](bool on) {
+            w_.Update([&](settingsfile::Settings& s) { s.uiHidden = on; });
+            Save();
+          },
+      .key = [this] { return w_.Settings().hideUIKey; },
+      .storeKey =
+          [this](hotkeys::Hotkey k) {
+            w_.Update([&](settingsfile::Settings& s) { s.hideUIKey = k; });
+            Save();
+          },
+      .keys = [this] { return hotkeys::OwnerKeysOf(w_.Settings()); },
+      // No world map is built: nothing to close or open again.
+      .mapOpen = {},
+      .closeMap = {},
+      .openMap = {},
+      .gameAway = [this] { return face_.GameAway(); },
+      // The feature windows read the state in effect at their next sync.
+      .syncOthers = [this] { w_.SetUiHidden(hideOthers_->Hidden()); },
+      .redraw = [this] { Redraw(); },
+      .takeKeyboard = [this] { TakeKeyboard(); },
+      .giveBack = [this] { GiveBack(); },
+      .syncPlainPoll = [this] { SyncPlainPoll(); },
+      .translate = [](std::string_view text) { return i18n::T(text); },
+  };
+}
+
+widget::SettingsHooks Following::SettingsFileHooks() {
+  widget::SettingsHooks h = widget::FromWidget(w_);
+  h.ask = [this](std::string_view text, const std::vector<std::string>& answers) {
+    return face_.RunDialog(platform::Handle::kNone, text, "", answers, 0);
+  };
+  h.tell = [](std::string line) { applog::Logf("widget: {}", line); };
+  h.exportNow = [this](const std::filesystem::path& path) -> Result<void> {
+    using std::filesystem::perms;
+    return WriteFileAtomic(path, settingsfile::EncodeSettings(w_.Settings()),
+                           perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+  };
+  h.reRegister = [this](const widget::Shortcut& k) {
+    if (k.id == static_cast<int>(hotkeys::id::kVistrel) && vistrel_) vistrel_->RegisterSaved();
+    if (k.id == static_cast<int>(hotkeys::id::kHideUi) && hideOthers_) hideOthers_->ApplyKey();
+  };
+  h.looks = [this](const settingsfile::Settings& s) { ApplyLooks(s); };
+  h.syncs = [this](const settingsfile::Settings&) {
+    if (hideOthers_) hideOthers_->Apply();
+    SyncPlainPoll();
+  };
+  h.relayout = [this](const settingsfile::Settings&) {
+    w_.Post(widget::kAppHeight);
+    Redraw();
+  };
+  return h;
+}
+
+void Following::ApplyLooks(const settingsfile::Settings& s) {
+  const platform::PositionFlags keep{.noSize = true, .noMove = true, .noActivate = true};
+  (void)p_.Windows().SetPosition(window_, {s.onTop ? platform::ZPlace::kTopmost : platform::ZPlace::kNotTopmost}, {},
+                                 keep);
+  // The widget works its scale and theme out again as after a change of
+  // the monitor's DPI.
+  (void)p_.Windows().Post(window_, msg::kDpiChanged);
+}
+
+void Following::Tables(ui::Dispatcher& t) {
+  t.OnApp(widget::kAppImported, "the imported settings take effect", [this] {
+    if (settingsFile_) settingsFile_->ApplyImported();
+  });
+  auto follower = [this](const platform::Message& m) -> std::optional<int64_t> {
+    return follower_ ? follower_->OnMessage(m) : std::nullopt;
+  };
+  (void)t.OnSystem(msg::kWindowEvent, "follow the foreground and the game's minimizing", follower);
+  (void)t.OnSystem(msg::kMouseActivate, "a click leaves the game the keyboard", follower);
+  (void)t.OnSystem(msg::kPowerBroadcast, "display power", follower);
+  t.OnApp(kAppGiveBack, "give the keyboard back to the game", [this] { GiveBack(); });
+  (void)t.OnTimer(Focus::kTimer, "keep above the game", [this] {
+    if (!follower_) return;
+    follower_->focus().KeepAboveGame(Mono());
+    follower_->hide().Check();
+  });
+  (void)t.OnSystem(Tray::kCallback, "tray icon", [this](const platform::Message& m) -> std::optional<int64_t> {
+    if (!tray_ || !tray_->OnMessage(m)) return std::nullopt;
+    return 0;
+  });
+  t.OnApp(widget::kAppGameFront, "shortcuts follow who is in front", [this] { ApplyKeysFront(); });
+  t.OnApp(widget::kAppGameAway, "the widget follows the game running", [this] { ApplyGameAway(); });
+  (void)t.OnSystem(msg::kKeyDown, "shortcut capture", [this](const platform::Message& m) { return KeyDown(m); });
+  (void)t.OnSystem(msg::kKillFocus, "focus lost ends the captures", [this](const platform::Message&) {
+    captures_.EndAll();
+    return std::optional<int64_t>(0);
+  });
+  (void)t.OnTimer(kTimerHoldTrack, "monsters shortcut held", [this] {
+    hold_.Track(HoldNow(), Mono());
+    SyncHoldTimers();
+  });
+  (void)t.OnTimer(kTimerHoldFade, "monsters window fades", [this] {
+    hold_.Fade(HoldNow(), Mono());
+    SyncHoldTimers();
+  });
+  (void)t.OnTimer(kTimerPlainPoll, "plain shortcuts", [this] { PollPlain(); });
+}
+
+void Following::Watch(const platform::Message& m) {
+  if (!follower_) return;
+  switch (m.id) {
+    case msg::kLeftUp:
+    case msg::kExitSizeMove:
+      // A hand-back that waited for the button is retried once the widget
+      // has handled the release or the drag.
+      (void)follower_->OnMessage(m);
+      break;
+    case msg::kDisplayChange:
+      (void)follower_->OnMessage(m);
+      break;
+    default:
+      break;
+  }
+}
+
+void Following::Start(platform::Handle window) {
+  window_ = window;
+  tray_ = std::make_unique<Tray>(p_, window, MakeTrayActions());
+  tray_->Add(ui::ProgramIcon(16).value_or(platform::Bitmap{}));
+  follower_ = std::make_unique<Follower>(p_, window, MakeFocusActions(), Info);
+  if (auto started = follower_->Start(); !started) {
+    applog::Errorf("widget: following the foreground: {}", started.error().Message());
+  }
+  registrar_ = std::make_unique<hotkeys::Registrar>(p_.Input(), window);
+  vistrel_ = std::make_unique<hotkeys::VistrelShortcut>(VistrelActions(), *registrar_, hold_, captures_);
+  hideOthers_ = std::make_unique<hotkeys::HideOthers>(HideActions(), *registrar_, captures_);
+  settingsFile_ = std::make_unique<widget::SettingsActions>(SettingsFileHooks());
+  hideOthers_->Apply();
+  vistrel_->RegisterSaved();
+  hideOthers_->DropClashing();
+  hideOthers_->ApplyKey();
+  SyncPlainPoll();
+  // Who is in front now decides the first registration.
+  w_.Post(widget::kAppGameFront);
+}
+
+void Following::Stop() {
+  if (tray_) tray_->Remove();
+  settingsFile_.reset();
+  hideOthers_.reset();
+  vistrel_.reset();
+  // Every id ever registered on the window goes, not only those held now.
+  if (registrar_) registrar_->UnregisterAll();
+  registrar_.reset();
+  follower_.reset();
+  tray_.reset();
+}
+
+void Following::ShowWidget() {
+  (void)p_.Windows().Show(window_, platform::ShowCommand::kShow);
+  (void)p_.Input().SetForeground(window_);
+}
+
+void Following::ApplyKeysFront() {
+  if (!registrar_) return;
+  const MonoTime now = Mono();
+  vistrel_->GameFront(face_.GameFront(), now);
+  SyncHoldTimers();
+  bool changed = false;
+  // Only a change of who is in front re-decides: a shortcut another program
+  // holds is tried (and reported) once each time the game or the client
+  // comes to the front, not on every foreground event in between.
+  const bool front = KeysFront();
+  const std::vector<uint64_t> refused =
+      front != registrar_->Front() ? registrar_->SetFront(front) : std::vector<uint64_t>{};
+  for (uint64_t id : refused) {
+    // The system refused a shortcut: the owner shows why.
+    if (id == hotkeys::id::kVistrel) vistrel_->RegisterSaved();
+    if (id == hotkeys::id::kHideUi) hideOthers_->ApplyKey();
+    changed = true;
+  }
+  hideOthers_->ApplyKey();
+  SyncPlainPoll();
+  if (changed) Redraw();
+}
+
+void Following::ApplyGameAway() {
+  if (!follower_) return;
+  if (face_.GameAway()) {
+    (void)p_.Windows().Show(window_, platform::ShowCommand::kHide);
+    return;
+  }
+  // Back with the game: shown without taking the keyboard from it (the icon
+  // bar stands for the widget in minimal mode).
+  if (!w_.Settings().minimal) (void)p_.Windows().Show(window_, platform::ShowCommand::kShowNoActivate);
+  Redraw();
+}
+
+void Following::EndCaptureOf(Owner o) {
+  const MonoTime now = Mono();
+  if (o == Owner::kVistrel && vistrel_) vistrel_->EndCapture(now);
+  if (o == Owner::kHideUi && hideOthers_) hideOthers_->EndCapture(now);
+}
+
+uint32_t Following::ModsDown() {
+  platform::Input& in = p_.Input();
+  uint32_t mods = 0;
+  if (in.KeyState(17)) mods |= hotkeys::kModCtrl;
+  if (in.KeyState(18)) mods |= hotkeys::kModAlt;
+  if (in.KeyState(16)) mods |= hotkeys::kModShift;
+  if (in.KeyState(91) || in.KeyState(92)) mods |= hotkeys::kModWin;
+  return mods;
+}
+
+std::optional<int64_t> Following::KeyDown(const platform::Message& m) {
+  const auto receiver = captures_.Receiver();
+  if (!receiver || !vistrel_) return std::nullopt;
+  const auto vk = static_cast<uint32_t>(m.wParam);
+  const MonoTime now = Mono();
+  if (*receiver == Owner::kVistrel) {
+    vistrel_->CaptureKey(vk, ModsDown(), now);
+    vistrel_->KeysEaten();
+    return 0;
+  }
+  if (*receiver == Owner::kHideUi) {
+    hideOthers_->CaptureKey(vk, ModsDown(), now);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+hotkeys::HoldSettings Following::HoldNow() const {
+  const settingsfile::Settings s = w_.Settings();
+  return {.key = s.vistrelKey, .hold = s.vistrelHold, .staySeconds = static_cast<int>(s.vistrelStayS)};
+}
+
+void Following::SyncMonsters() {
+  if (!monsters_.sync) return;
+  const hotkeys::HoldSettings s = HoldNow();
+  monsters_.sync(hold_.Holding() || hold_.Fading(), hold_.Alpha(s.staySeconds, Mono()));
+}
+
+void Following::SetTimer(uint64_t id, std::chrono::milliseconds every, bool on, bool& running) {
+  if (on == running || window_ == platform::Handle::kNone) return;
+  running = on;
+  if (on) {
+    (void)p_.Windows().SetTimer(window_, id, every);
+  } else {
+    (void)p_.Windows().KillTimer(window_, id);
+  }
+}
+
+void Following::SyncHoldTimers() {
+  SetTimer(kTimerHoldTrack, hotkeys::Hold::kTrackEvery, hold_.TrackTimer(), trackRuns_);
+  SetTimer(kTimerHoldFade, hotkeys::Hold::kFadeEvery, hold_.FadeTimer(), fadeRuns_);
+}
+
+hotkeys::PolledKeys Following::Polled() const {
+  const settingsfile::Settings s = w_.Settings();
+  return {.shades = s.shadesKey,
+          .quests = s.questsKey,
+          .hideUi = s.hideUIKey,
+          .news = s.newsKey,
+          .exp = s.expKey,
+          .market = s.marketKey,
+          .vistrel = s.vistrelKey,
+          .map = s.mapKey,
+          .questsOff = s.questsOff};
+}
+
+void Following::SyncPlainPoll() {
+  // No world map is built: Esc has nothing to close.
+  if (auto run = poll_.Sync(Polled(), false)) SetTimer(kTimerPlainPoll, hotkeys::PlainPoll::kEvery, *run, pollRuns_);
+}
+
+void Following::PollPlain() {
+  const hotkeys::PollFacts facts{
+      .gameInFront = face_.GameFront(),
+      .blockingCapture = captures_.Running(Owner::kVistrel) || captures_.Running(Owner::kMap) ||
+                         captures_.Running(Owner::kMarket) || captures_.Running(Owner::kExp) ||
+                         captures_.Running(Owner::kShades) || captures_.Running(Owner::kNews),
+      .questsCapture = captures_.Running(Owner::kQuests),
+      .hideUiCapture = captures_.Running(Owner::kHideUi),
+      .mapOpen = false,
+      .vistrelHolding = hold_.Holding(),
+  };
+  const auto result = poll_.Poll(Polled(), facts, [this](uint32_t vk) { return p_.Input().AsyncKeyState(vk); });
+  for (uint64_t id : result.ids) (void)w_.plugs().Hotkey(id);
+}
+
+void Following::PaintGeneral(const gfx::Dc& dc, const widget::View& v) {
+  GeneralLook look;
+  look.settings = w_.Settings();
+  look.hover = face_.Hover();
+  look.capturing = hideOthers_ && hideOthers_->Capturing();
+  look.hideLabel = hideOthers_ ? hideOthers_->Label() : "Hide other windows";
+  look.hideNote = hideOthers_ && !hideOthers_->NoteText().empty();
+  look.languageLabel = widget::LanguageLabel(face_.Account(), look.settings);
+  DrawGeneral(dc, widget::Layout(v), look);
+}
+
+std::optional<int> Following::PointerX() {
+  auto at = p_.Desktop().CursorPos();
+  auto info = p_.Desktop().Window(window_);
+  if (!at || !info || w_.Scale() <= 0) return std::nullopt;
+  int x = static_cast<int>(std::floor((at->x - info->client.x0) / w_.Scale()));
+  const settingsfile::Settings s = w_.Settings();
+  // The layout is the unmirrored one: a right-to-left picture is turned back.
+  if (widget::Mirrored(s.language, s.minimal)) x = widget::kWidgetWidth - 1 - x;
+  return x;
+}
+
+bool Following::ClickGeneral(widget::Control c, const widget::View& v) {
+  if (hideOthers_ && hideOthers_->Click(c, Mono())) return true;
+  if (c == general::kSaveLogs) {
+    if (w_.callbacks().onSaveLogs) w_.callbacks().onSaveLogs();
+    return true;
+  }
+  if (settingsFile_ && (c == general::kExport || c == general::kImport || c == general::kDefaults)) {
+    if (c == general::kExport) settingsFile_->ClickExport();
+    if (c == general::kImport) settingsFile_->ClickImport();
+    if (c == general::kDefaults) settingsFile_->ResetToDefaults();
+    return true;
+  }
+  const widget::Controls m = widget::Layout(v);
+  const std::optional<int> x = PointerX();
+  bool changed = false;
+  w_.Update([&](settingsfile::Settings& s) { changed = GeneralChange(s, c, m, x); });
+  if (!changed) return false;
+  Save();
+  const settingsfile::Settings s = w_.Settings();
+  switch (c) {
+    case general::kOnTop:
+    case general::kAutoSize:
+    case general::kSizeDown:
+    case general::kSizeUp:
+      ApplyLooks(s);
+      w_.Post(widget::kAppHeight);
+      break;
+    default:
+      break;
+  }
+  Redraw();
+  return true;
+}
+
+bool Following::ClickMonstersShortcut(widget::Control c) {
+  if (!vistrel_) return false;
+  const MonoTime now = Mono();
+  switch (c) {
+    case kMonstersKey:
+      if (vistrel_->Capturing()) {
+        vistrel_->EndCapture(now);
+      } else {
+        vistrel_->StartCapture(now);
+      }
+      break;
+    case kMonstersKeyClear:
+      vistrel_->Clear(now);
+      break;
+    case kMonstersHold:
+      if (w_.Settings().vistrelKey.vk == 0) return false;
+      vistrel_->ToggleHold(now);
+      break;
+    default:
+      return false;
+  }
+  SyncHoldTimers();
+  Redraw();
+  return true;
+}
+
+}  // namespace
+
+void PlugInto(widget::Iface& face, MonstersHold monsters) {
+  auto f = std::make_shared<Following>(face, std::move(monsters));
+  face.widget().Plug([f](ui::Dispatcher& tables, widget::Widget&) { f->Tables(tables); });
+  widget::Plugs& plugs = face.widget().plugs();
+  (void)plugs.AddSection(widget::Section{
+      .tab = widget::kTabGeneral,
+      .name = "general",
+      .paint = [f](const gfx::Dc& dc, widget::Rect, const widget::View& v) { f->PaintGeneral(dc, v); },
+      .click = [f](widget::Control c, const widget::View& v) { return f->ClickGeneral(c, v); },
+  });
+  plugs.OnClick("monsters shortcut",
+                [f](widget::Control c, const widget::View&) { return f->ClickMonstersShortcut(c); });
+  plugs.OnWatch("follow the game", [f](const platform::Message& m) { f->Watch(m); });
+  plugs.OnStart("follow the game", [f](platform::Handle window) { f->Start(window); });
+  plugs.OnStop("follow the game", [f] { f->Stop(); });
+  // The monsters window is asked last: every other owner sees a press first.
+  plugs.OnHotkey("hide other windows", [f](uint64_t id) { return f->HideUiHotkey(id); });
+  plugs.OnHotkey("monsters window", [f](uint64_t id) { return f->MonstersHotkey(id); });
+}
+
+}  // namespace bd::follow

@@ -1,0 +1,457 @@
+// The running widget follows the game on the sim desktop: its UI thread runs
+// as in the program, the desktop's events and the player's keys come from
+// the sim, and the timers run on the fake clock.
+#include "follow/plug.h"
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "applog/log.h"
+#include "follow/tray.h"
+#include "platform/sim/sim_platform.h"
+
+namespace bd::follow {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::Rect;
+
+template <class F>
+bool Soon(F done) {
+  for (int i = 0; i < 5000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return done();
+}
+
+constexpr uint32_t kAppMarker = 90;
+
+class PlugTest : public ::testing::Test {
+ protected:
+  PlugTest() : clockScope_(clock_), scope_(sim_) {
+    sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), Rect::XYWH(0, 0, 1920, 1040), 96, true}});
+    auto& d = sim_.SimDesktop();
+    wallpaper_ = d.AddWindow({.exe = "explorer.exe", .className = "Progman", .window = Rect::XYWH(0, 0, 1920, 1080)});
+    (void)d.Lower(wallpaper_);
+    browser_ = d.AddWindow(
+        {.exe = "browser.exe", .title = "News", .className = "Browser", .window = Rect::XYWH(900, 100, 800, 600)});
+    game_ = d.AddWindow(
+        {.exe = "game.exe", .title = "Game", .className = "GameClass", .window = Rect::XYWH(0, 0, 1280, 720)});
+    dir_ = fs::temp_directory_path() / fmt::format("follow-plug-{}-{}", ::getpid(), counter_++);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~PlugTest() override {
+    if (widget_) widget_->Close();
+    if (runner_.joinable()) runner_.join();
+    fs::remove_all(dir_);
+  }
+
+  void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
+    feature::Callbacks cb;
+    cb.onVistrel = [this](bool on) {
+      std::lock_guard lock(mu_);
+      vistrelCalls_.push_back(on);
+    };
+    cb.onSaveFrame = [] {};
+    cb.onExport = [this](const std::string& path) {
+      std::lock_guard lock(mu_);
+      files_.push_back("export " + path);
+    };
+    cb.onImport = [this](const std::string& path) {
+      std::lock_guard lock(mu_);
+      files_.push_back("import " + path);
+    };
+    widget_ = widget::Widget::New(dir_ / "widget.json", cb, sim_);
+    if (change) widget_->Update(change);
+    iface_ = std::make_unique<widget::Iface>(*widget_);
+    widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(kAppMarker, "marker", [this] { ++marks_; }); });
+    PlugInto(*iface_, MonstersHold{.sync =
+                                       [this](bool on, uint8_t alpha) {
+                                         std::lock_guard lock(mu_);
+                                         monsters_.emplace_back(on, alpha);
+                                       },
+                                   .shown = [] { return true; }});
+    // The capture loop has found the game.
+    iface_->SetGameWindow(game_);
+    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    ASSERT_TRUE(Soon([this] { return Info(widget_->Window()).visible; }));
+  }
+
+  platform::WindowInfo Info(platform::Handle h) {
+    auto info = sim_.SimDesktop().Window(h);
+    return info ? *info : platform::WindowInfo{};
+  }
+  // Drain waits until the UI thread has handled what is queued now and what
+  // that posts in turn.
+  void Drain() {
+    for (int i = 0; i < 3; ++i) {
+      const int before = marks_.load();
+      widget_->Post(kAppMarker);
+      ASSERT_TRUE(Soon([&] { return marks_.load() > before; }));
+    }
+  }
+  void Switch(platform::Handle h) {
+    sim_.SimWindows().SwitchForeground(h);
+    Drain();
+  }
+  void Press(std::initializer_list<platform::KeyCode> keys) {
+    for (auto k : keys) sim_.SimWindows().KeyDown(k);
+    for (auto k : keys) sim_.SimWindows().KeyUp(k);
+    Drain();
+  }
+  void Advance(std::chrono::milliseconds d, std::chrono::milliseconds step) {
+    for (auto t = 0ms; t < d; t += step) {
+      clock_.Advance(step);
+      Drain();
+    }
+  }
+  // AboveGame tells whether h lies above the game's window.
+  bool AboveGame(platform::Handle h) {
+    for (platform::Handle w = sim_.Desktop().Above(game_); w != platform::Handle::kNone; w = sim_.Desktop().Above(w)) {
+      if (w == h) return true;
+    }
+    return false;
+  }
+  // ClickLogical clicks at a logical point of the widget as drawn.
+  void ClickLogical(int x, int y) {
+    const platform::WindowInfo info = Info(widget_->Window());
+    const double s = widget_->Scale();
+    const platform::Point pt{info.client.x0 + static_cast<int>((x + 0.5) * s),
+                             info.client.y0 + static_cast<int>((y + 0.5) * s)};
+    // The widget is drawn once it has data to show.
+    iface_->SetServer({});
+    for (int i = 0; i < 100 && sim_.SimDesktop().WindowAt(pt).window != widget_->Window(); ++i) {
+      clock_.Advance(20ms);
+      Drain();
+    }
+    ASSERT_EQ(sim_.SimDesktop().WindowAt(pt).window, widget_->Window());
+    sim_.SimWindows().Click(pt);
+    Drain();
+  }
+  std::vector<std::pair<bool, uint8_t>> Monsters() {
+    std::lock_guard lock(mu_);
+    return monsters_;
+  }
+
+  FakeClock clock_;
+  ScopedClock clockScope_;
+  platform::sim::SimPlatform sim_;
+  platform::ScopedPlatform scope_;
+  platform::Handle wallpaper_{}, browser_{}, game_{};
+  fs::path dir_;
+  std::unique_ptr<widget::Widget> widget_;
+  std::unique_ptr<widget::Iface> iface_;
+  std::jthread runner_;
+  std::atomic<int> marks_{0};
+  std::mutex mu_;
+  std::vector<bool> vistrelCalls_;
+  std::vector<std::string> files_;
+  std::vector<std::pair<bool, uint8_t>> monsters_;
+  static inline int counter_ = 0;
+};
+
+TEST_F(PlugTest, TheMinimizedGameTakesTheWindowsAlongAndBringsThemBackAboveIt) {
+  Start([](settingsfile::Settings& s) { s.onTop = false; });
+  Switch(game_);
+  EXPECT_TRUE(iface_->GameFront());
+  EXPECT_TRUE(AboveGame(widget_->Window()));
+
+  ASSERT_TRUE(sim_.SimDesktop().SetMinimized(game_, true));
+  ASSERT_TRUE(Soon([&] { return Info(widget_->Window()).cloaked; }));
+  // Cloaked, not hidden: the widget keeps its own show state and place.
+  EXPECT_TRUE(Info(widget_->Window()).visible);
+
+  // The game climbs above the widget while minimized, then comes back.
+  ASSERT_TRUE(sim_.SimDesktop().Raise(game_));
+  ASSERT_TRUE(sim_.SimDesktop().SetMinimized(game_, false));
+  ASSERT_TRUE(Soon([&] { return !Info(widget_->Window()).cloaked; }));
+  Drain();
+  EXPECT_TRUE(AboveGame(widget_->Window()));
+}
+
+TEST_F(PlugTest, TheDesktopShownOverTheGameCloaksButAClickOnTheWallpaperDoesNot) {
+  Start();
+  Switch(game_);
+  // A click on the wallpaper: the desktop has the foreground, the game stays above it.
+  Switch(wallpaper_);
+  EXPECT_FALSE(Info(widget_->Window()).cloaked);
+  // Showing the desktop puts it over the game.
+  ASSERT_TRUE(sim_.SimDesktop().Raise(wallpaper_));
+  clock_.Advance(1s);  // the every-second check sees it
+  Drain();
+  EXPECT_TRUE(Info(widget_->Window()).cloaked);
+  Switch(game_);
+  EXPECT_FALSE(Info(widget_->Window()).cloaked);
+}
+
+TEST_F(PlugTest, TheGameClimbingAboveIsUndoneWithinASecond) {
+  Start([](settingsfile::Settings& s) { s.onTop = false; });
+  Switch(game_);
+  ASSERT_TRUE(sim_.SimDesktop().Raise(game_));
+  EXPECT_FALSE(AboveGame(widget_->Window()));
+  clock_.Advance(1s);
+  Drain();
+  EXPECT_TRUE(AboveGame(widget_->Window()));
+}
+
+TEST_F(PlugTest, TheWidgetHidesWhileTheGameIsNotRunningAndComesBackWithoutTheKeyboard) {
+  Start();
+  Switch(game_);
+  iface_->SetGameAway(true);
+  Drain();
+  EXPECT_FALSE(Info(widget_->Window()).visible);
+  iface_->SetGameAway(false);
+  Drain();
+  EXPECT_TRUE(Info(widget_->Window()).visible);
+  EXPECT_EQ(sim_.Desktop().Foreground(), game_);
+}
+
+TEST_F(PlugTest, TheShortcutWorksWhileTheGameIsInFrontOnly) {
+  Start();  // hide-other-windows is Ctrl+H
+  Switch(game_);
+  Press({platform::key::kControl, 'H'});
+  EXPECT_TRUE(widget_->UiHidden());
+  EXPECT_TRUE(widget_->Settings().uiHidden);
+
+  // Another program in front gets Ctrl+H itself.
+  Switch(browser_);
+  Press({platform::key::kControl, 'H'});
+  EXPECT_TRUE(widget_->UiHidden());
+
+  Switch(game_);
+  Press({platform::key::kControl, 'H'});
+  EXPECT_FALSE(widget_->UiHidden());
+  EXPECT_FALSE(widget_->Settings().uiHidden);
+}
+
+TEST_F(PlugTest, APlainShortcutIsPolledOnlyWhileTheGameIsInFront) {
+  Start([](settingsfile::Settings& s) { s.hideUIKey = {0, platform::key::kF1}; });
+  Switch(game_);
+  sim_.SimWindows().KeyDown(platform::key::kF1);
+  Advance(30ms, 30ms);
+  sim_.SimWindows().KeyUp(platform::key::kF1);
+  Advance(30ms, 30ms);
+  EXPECT_TRUE(widget_->UiHidden());
+
+  Switch(browser_);
+  sim_.SimWindows().KeyDown(platform::key::kF1);
+  Advance(60ms, 30ms);
+  sim_.SimWindows().KeyUp(platform::key::kF1);
+  Advance(60ms, 30ms);
+  EXPECT_TRUE(widget_->UiHidden());
+}
+
+TEST_F(PlugTest, TheMonstersShortcutTogglesTheWindowOutsideHoldMode) {
+  Start();  // the monsters shortcut is Alt+`
+  Switch(game_);
+  Press({platform::key::kAlt, 192});
+  EXPECT_TRUE(widget_->Settings().vistrelOff);
+  Press({platform::key::kAlt, 192});
+  EXPECT_FALSE(widget_->Settings().vistrelOff);
+  std::lock_guard lock(mu_);
+  EXPECT_EQ(vistrelCalls_, (std::vector<bool>{false, true}));
+}
+
+TEST_F(PlugTest, AHeldShortcutShowsTheMonstersWindowThenItStaysAndFades) {
+  Start([](settingsfile::Settings& s) {
+    s.vistrelHold = true;
+    s.vistrelStayS = 2;
+  });
+  Switch(game_);
+  sim_.SimWindows().KeyDown(platform::key::kAlt);
+  sim_.SimWindows().KeyDown(192);
+  Drain();
+  ASSERT_FALSE(Monsters().empty());
+  EXPECT_EQ(Monsters().back(), std::make_pair(true, uint8_t{255}));
+  // Still held after a while: no change.
+  Advance(300ms, 30ms);
+  EXPECT_EQ(Monsters().size(), 1u);
+
+  sim_.SimWindows().KeyUp(192);
+  sim_.SimWindows().KeyUp(platform::key::kAlt);
+  Advance(30ms, 30ms);  // the track timer sees the release: the stay begins
+  Advance(1900ms, 100ms);
+  EXPECT_EQ(Monsters().size(), 1u) << "the window stays fully shown for the chosen seconds";
+  Advance(600ms, 100ms);
+  ASSERT_GE(Monsters().size(), 2u);
+  const auto fading = Monsters().back();
+  EXPECT_TRUE(fading.first);
+  EXPECT_GT(fading.second, 0);
+  EXPECT_LT(fading.second, 255);
+  Advance(1000ms, 100ms);
+  EXPECT_FALSE(Monsters().back().first) << "the fade is over: the window hides";
+  EXPECT_FALSE(widget_->Settings().vistrelOff) << "a hold never flips the switch";
+}
+
+TEST_F(PlugTest, TheTrayBringsBackTheCloakedWindowsAndItsMenuGivesTheGameItsKeyboardBack) {
+  Start();
+  Switch(game_);
+  ASSERT_TRUE(sim_.SimDesktop().SetMinimized(game_, true));
+  ASSERT_TRUE(Soon([&] { return Info(widget_->Window()).cloaked; }));
+  ASSERT_TRUE(sim_.SimShell().ClickTray(widget_->Window(), Tray::kId, platform::TrayEvent::kLeftUp));
+  Drain();
+  EXPECT_FALSE(Info(widget_->Window()).cloaked);
+  // The game still minimized: the next check leaves them shown.
+  clock_.Advance(1s);
+  Drain();
+  EXPECT_FALSE(Info(widget_->Window()).cloaked);
+
+  ASSERT_TRUE(sim_.SimDesktop().SetMinimized(game_, false));
+  Switch(game_);
+  sim_.SimShell().AnswerMenu(Tray::kClickThrough);
+  ASSERT_TRUE(sim_.SimShell().ClickTray(widget_->Window(), Tray::kId, platform::TrayEvent::kRightUp));
+  Drain();
+  EXPECT_TRUE(widget_->Settings().clickThrough);
+  EXPECT_EQ(sim_.Desktop().Foreground(), game_);
+  const auto menus = sim_.SimShell().Menus();
+  ASSERT_EQ(menus.size(), 1u);
+  std::vector<std::string> texts;
+  for (const auto& item : menus[0]) texts.push_back(item.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Show", "Pause capture", "Click-through", "", "Save a test frame", "",
+                                             "Exit"}));
+}
+
+TEST_F(PlugTest, TheGeneralTabSwitchesAndCapturesTheHideShortcut) {
+  Start();  // the General tab shows at first
+  Switch(game_);
+  ClickLogical(124, 372);  // the hide-other-windows switch
+  EXPECT_TRUE(widget_->UiHidden());
+  EXPECT_EQ(sim_.Desktop().Foreground(), game_) << "a click while playing leaves the game the keyboard";
+
+  ClickLogical(296, 372);  // its shortcut button: the capture takes the keyboard
+  EXPECT_EQ(sim_.Desktop().Foreground(), widget_->Window());
+  Press({platform::key::kControl, 'J'});
+  EXPECT_EQ(widget_->Settings().hideUIKey, (settingsfile::Hotkey{settingsfile::kModCtrl, 'J'}));
+  EXPECT_EQ(sim_.Desktop().Foreground(), game_) << "the capture's end gives the keyboard back";
+
+  // The keys that ended the capture do not toggle at once...
+  Press({platform::key::kControl, 'J'});
+  EXPECT_TRUE(widget_->UiHidden());
+  // ...but after the quiet time the new shortcut works, the old one not.
+  clock_.Advance(1s);
+  Drain();
+  Press({platform::key::kControl, 'H'});
+  EXPECT_TRUE(widget_->UiHidden());
+  Press({platform::key::kControl, 'J'});
+  EXPECT_FALSE(widget_->UiHidden());
+}
+
+TEST_F(PlugTest, LosingTheFocusEndsTheCaptureAndKeepsTheShortcut) {
+  Start();
+  Switch(game_);
+  ClickLogical(296, 372);
+  ASSERT_EQ(sim_.Desktop().Foreground(), widget_->Window());
+  Switch(browser_);
+  Press({platform::key::kControl, 'J'});
+  EXPECT_EQ(widget_->Settings().hideUIKey, (settingsfile::Hotkey{settingsfile::kModCtrl, 'H'}));
+  // The saved shortcut is back in force once the game is in front again.
+  Switch(game_);
+  clock_.Advance(1s);
+  Drain();
+  Press({platform::key::kControl, 'H'});
+  EXPECT_TRUE(widget_->UiHidden());
+}
+
+TEST_F(PlugTest, TheMonstersShortcutCaptureRefusesAnotherOwnersKeysAndTakesAFreeOne) {
+  Start();
+  Switch(game_);
+  iface_->ClickControl(36);
+  Drain();
+  ASSERT_EQ(sim_.Desktop().Foreground(), widget_->Window());
+  Press({platform::key::kControl, 'H'});  // the hide-other-windows shortcut
+  EXPECT_EQ(widget_->Settings().vistrelKey, (settingsfile::Hotkey{settingsfile::kModAlt, 192}));
+  EXPECT_EQ(sim_.Desktop().Foreground(), widget_->Window()) << "a refused key leaves the capture running";
+  Press({platform::key::kAlt, '1'});
+  EXPECT_EQ(widget_->Settings().vistrelKey, (settingsfile::Hotkey{settingsfile::kModAlt, '1'}));
+  EXPECT_EQ(sim_.Desktop().Foreground(), game_);
+  clock_.Advance(1s);
+  Drain();
+  Press({platform::key::kAlt, '1'});
+  EXPECT_TRUE(widget_->Settings().vistrelOff);
+}
+
+// Lines counts the lines of the log that contain text.
+size_t Lines(const applog::ScopedLogCapture& log, std::string_view text) {
+  size_t n = 0;
+  for (const std::string& line : log.Lines()) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+TEST_F(PlugTest, TheDisplayTurningOffAndDimmingAndAMonitorGoingAreNoted) {
+  applog::ScopedLogCapture log;
+  Start();
+  for (auto power : {platform::DisplayPower::kOff, platform::DisplayPower::kOff, platform::DisplayPower::kDimmed,
+                     platform::DisplayPower::kOn}) {
+    sim_.SimWindows().SetDisplayPower(power);
+    Drain();
+  }
+  // Off once however often it is reported; dimmed counts as on; on again is no change.
+  EXPECT_EQ(Lines(log, "widget: display off"), 1u);
+  EXPECT_EQ(Lines(log, "widget: display on"), 1u);
+
+  sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), Rect::XYWH(0, 0, 1920, 1040), 96, true},
+                                 {Rect::XYWH(1920, 0, 1920, 1080), Rect::XYWH(1920, 0, 1920, 1040), 96, false}});
+  Drain();
+  sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), Rect::XYWH(0, 0, 1920, 1040), 96, true}});
+  Drain();
+  EXPECT_EQ(Lines(log, "widget: the screens changed (2 monitors)"), 1u);
+  EXPECT_EQ(Lines(log, "widget: the screens changed (1 monitors)"), 1u);
+}
+
+TEST_F(PlugTest, AShortcutAnotherProgramHoldsIsReportedWhenTheGameComesToTheFront) {
+  applog::ScopedLogCapture log;
+  sim_.SimWindows().HoldHotkeyElsewhere({.alt = true}, 192);
+  Start();
+  Switch(game_);
+  EXPECT_EQ(Lines(log, "widget: shortcut Alt+` is taken by another program"), 1u);
+}
+
+TEST_F(PlugTest, ExportAndImportHandTheChosenFilesToTheController) {
+  Start();
+  sim_.SimShell().AnswerFile(dir_ / "mine.json");
+  iface_->ClickControl(176);
+  Drain();
+  sim_.SimShell().AnswerFile(std::nullopt);  // the import is cancelled
+  iface_->ClickControl(177);
+  Drain();
+  sim_.SimShell().AnswerFile(dir_ / "theirs.json");
+  iface_->ClickControl(177);
+  Drain();
+  std::lock_guard lock(mu_);
+  EXPECT_EQ(files_, (std::vector<std::string>{"export " + (dir_ / "mine.json").string(),
+                                              "import " + (dir_ / "theirs.json").string()}));
+}
+
+TEST_F(PlugTest, ComingToTheWidgetFromTheGameGivesTheGameTheKeyboardBack) {
+  struct Case {
+    std::string name;
+    bool fromGame;
+    bool backToGame;
+  };
+  for (const Case& c : {Case{"from the game", true, true}, Case{"from another program", false, false}}) {
+    SCOPED_TRACE(c.name);
+    if (!widget_) Start();
+    Switch(c.fromGame ? game_ : browser_);
+    Switch(widget_->Window());  // alt-tab to the widget
+    EXPECT_EQ(sim_.Desktop().Foreground(), c.backToGame ? game_ : widget_->Window());
+  }
+}
+
+TEST_F(PlugTest, ClosingRemovesTheTrayIcon) {
+  Start();
+  const platform::Handle window = widget_->Window();
+  ASSERT_TRUE(sim_.SimShell().Icon(window, Tray::kId));
+  widget_->Close();
+  runner_.join();
+  EXPECT_FALSE(sim_.SimShell().Icon(window, Tray::kId));
+}
+
+}  // namespace
+}  // namespace bd::follow

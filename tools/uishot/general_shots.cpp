@@ -1,0 +1,101 @@
+#include "general_shots.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "follow/general.h"
+#include "gfx/canvas.h"
+#include "gfx/dc.h"
+#include "gfx/painter.h"
+#include "gfx/palette.h"
+#include "hotkeys/hotkey.h"
+#include "i18n/i18n.h"
+#include "widget/language.h"
+#include "widget/render.h"
+#include "widget/view.h"
+
+namespace {
+
+using namespace bd;
+using namespace bd::gfx;
+
+std::optional<std::string> ArabicSample(std::string_view path) {
+  if (path != "lang/ar.json") return std::nullopt;
+  return R"({
+    "Always on top": "دائمًا في المقدمة",
+    "Language": "اللغة",
+    "Debug log": "سجل التصحيح"
+  })";
+}
+
+struct Shot {
+  std::string name;
+  bool light = false;
+  std::string lang = "en";
+  std::function<void(follow::GeneralLook&)> state;
+};
+
+int Draw(const Shot& s, const std::filesystem::path& out) {
+  i18n::SetSource(ArabicSample);
+  i18n::Set(s.lang);
+  follow::GeneralLook look;
+  look.settings.light = s.light;
+  look.settings.tab = widget::kTabGeneral;
+  look.settings.language = s.lang;
+  look.hideLabel = "Hide other windows";
+  if (s.state) s.state(look);
+  look.languageLabel = widget::LanguageLabel({}, look.settings);
+  widget::Plugs plugs;
+  (void)plugs.AddSection({.tab = widget::kTabGeneral,
+                          .name = "general",
+                          .paint = [&](const Dc& dc, widget::Rect, const widget::View& v) {
+                            follow::DrawGeneral(dc, widget::Layout(v), look);
+                          }});
+  widget::Frame f;
+  f.data.settings = look.settings;
+  f.data.server = {.local = true, .seen = true, .reachable = true};
+  f.version = "1.4.2";
+  f.hover = look.hover;
+  f.plugs = &plugs;
+  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, {});
+  const int height = widget::WidgetHeight(false, {});
+  auto painter = Painter::New(1.5);
+  Canvas canvas(600, height * 3 / 2);
+  const Dc dc(canvas, *painter, ThemeOf(s.light), widget::Mirrored(s.lang, false));
+  widget::Render(dc, f, height);
+  auto written = canvas.WritePng(out);
+  i18n::Set("en");
+  i18n::SetSource({});
+  if (!written) {
+    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
+    return 1;
+  }
+  std::printf("uishot: %s\n", out.string().c_str());
+  return 0;
+}
+
+}  // namespace
+
+int GeneralShots(const std::filesystem::path& folder) {
+  const std::vector<Shot> shots = {
+      {"general-dark", false, "en", [](follow::GeneralLook& l) { l.hover = follow::general::kHideOthers; }},
+      {"general-light", true, "en",
+       [](follow::GeneralLook& l) {
+         l.settings.translucent = true;
+         l.settings.opacity = 70;
+         l.settings.uiScalePct = 120;
+         l.settings.iconSize = 150;
+         l.settings.iconSlide = "up";
+         l.settings.uiHidden = true;
+         l.capturing = true;
+         l.hideLabel = hotkeys::Taken({bd::settingsfile::kModCtrl, 'K'});
+         l.hideNote = true;
+       }},
+      {"general-ar", false, "ar", [](follow::GeneralLook& l) { l.settings.iconLeft = true; }},
+  };
+  int failed = 0;
+  for (const Shot& s : shots) failed |= Draw(s, folder / (s.name + ".png"));
+  return failed;
+}
