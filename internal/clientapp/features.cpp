@@ -6,6 +6,7 @@
 #include "capture/capture.h"
 #include "charstat/feature.h"
 #include "clientapp/controller.h"
+#include "clientapp/widget_settings.h"
 #include "piclib/cache.h"
 #include "vistrel/feature.h"
 
@@ -31,6 +32,7 @@ class TickCamera final : public calibrate::Camera {
 
 std::vector<WindowPlug> AssembleFeatures(Controller& app) {
   std::vector<WindowPlug> windows;
+  windows.push_back(SettingsFilePlug(app));
   app.features.Add(std::make_unique<charstat::StatsFeature>());
   app.features.Add(std::make_unique<calibrate::TestFrames>(std::make_unique<TickCamera>(app)));
   app.features.Add(std::make_unique<vistrel::MonstersFeature>(std::make_shared<vistrel::NoWindow>(),
