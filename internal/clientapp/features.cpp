@@ -8,6 +8,7 @@
 #include "clientapp/controller.h"
 #include "clientapp/widget_settings.h"
 #include "piclib/cache.h"
+#include "shades/plug.h"
 #include "vistrel/feature.h"
 
 namespace bd::clientapp {
@@ -33,6 +34,7 @@ class TickCamera final : public calibrate::Camera {
 std::vector<WindowPlug> AssembleFeatures(Controller& app) {
   std::vector<WindowPlug> windows;
   windows.push_back(SettingsFilePlug(app));
+  windows.push_back([](widget::Iface& face) { (void)shades::PlugInto(face); });
   app.features.Add(std::make_unique<charstat::StatsFeature>());
   app.features.Add(std::make_unique<calibrate::TestFrames>(std::make_unique<TickCamera>(app)));
   app.features.Add(std::make_unique<vistrel::MonstersFeature>(std::make_shared<vistrel::NoWindow>(),

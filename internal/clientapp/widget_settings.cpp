@@ -35,7 +35,7 @@ WindowPlug SettingsFilePlug(Controller& app) {
     extra.exportNow = [&w, prefs](const std::filesystem::path& path) -> Result<void> {
       auto json = wire::ParseJSON(settingsfile::EncodeSettings(w.Settings(), false));
       if (!json) return Fail(json.error());
-      BD_TRY(auto bytes, settingsio::EncodeSettings(*json, Now(), prefs->Current()));
+      auto bytes = BD_TRY(settingsio::EncodeSettings(*json, Now(), prefs->Current()));
       return settingsio::WriteSettingsFile(path, bytes);
     };
     auto actions = widget::WireSettingsFile(face, std::move(extra));
