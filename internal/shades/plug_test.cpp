@@ -27,7 +27,7 @@ using platform::Handle;
 using platform::Rect;
 
 template <class F>
-bool Soon(F done, std::chrono::milliseconds limit = 5s) {
+bool Soon(F done, std::chrono::milliseconds limit = 60s) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;

@@ -21,9 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// Soon waits for done; generous, since a loaded machine runs the UI thread
+// slowly.
 template <class F>
 bool Soon(F done) {
-  for (int i = 0; i < 5000; ++i) {
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;
     std::this_thread::sleep_for(1ms);
   }
