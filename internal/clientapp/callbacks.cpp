@@ -53,7 +53,7 @@ std::function<void()> PokeSoon(Controller& app) {
 // MakeSettingsIO is what an export or import works with. The widget's own
 // settings come with the widget; without it both requests do nothing.
 settingsio::SettingsIO MakeSettingsIO(Controller& app, settingsio::PrefsHost& prefs) {
-  return settingsio::SettingsIO{nullptr, &prefs, [&app](std::string note) {
+  return settingsio::SettingsIO{app.settingsWidget.get(), &prefs, [&app](std::string note) {
                                   app.pendingNote.store(std::make_shared<const std::string>(std::move(note)));
                                 }};
 }

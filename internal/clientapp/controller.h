@@ -52,6 +52,7 @@
 #include "scanner/scanner.h"
 #include "scanner/titles.h"
 #include "sender/sender.h"
+#include "settingsio/settingsio.h"
 #include "signin/signin.h"
 #include "update/run.h"
 #include "usage/usage.h"
@@ -159,6 +160,9 @@ struct Controller {
   scanner::TitleBook titles;
 
   std::unique_ptr<Widget> widget = std::make_unique<feature::NoWidget>();
+  // The widget's settings as the export and import see them; set before the
+  // widget runs, none without the widget.
+  std::shared_ptr<settingsio::SettingsWidget> settingsWidget;
   applog::HangWatch hang;  // the widget's window thread
   feature::Features features;
   ControllerHost host{*this};

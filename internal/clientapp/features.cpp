@@ -9,7 +9,9 @@
 #include "notices/bell.h"
 #include "notices/plug.h"
 #include "follow/plug.h"
+#include "clientapp/widget_settings.h"
 #include "piclib/cache.h"
+#include "shades/plug.h"
 #include "vistrel/feature.h"
 #include "vistrel/plug.h"
 
@@ -36,6 +38,8 @@ class TickCamera final : public calibrate::Camera {
 std::vector<WindowPlug> AssembleFeatures(Controller& app) {
   std::vector<WindowPlug> windows;
   windows.push_back([](widget::Iface& face) { follow::PlugInto(face); });
+  windows.push_back(SettingsFilePlug(app));
+  windows.push_back([](widget::Iface& face) { (void)shades::PlugInto(face); });
   app.features.Add(std::make_unique<charstat::StatsFeature>());
   app.features.Add(std::make_unique<calibrate::TestFrames>(std::make_unique<TickCamera>(app)));
   auto monsters = std::make_shared<vistrel::LateWindow>();

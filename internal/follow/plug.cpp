@@ -61,6 +61,7 @@ class Following {
   void Watch(const platform::Message& m);
 
   void PaintGeneral(const gfx::Dc& dc, const widget::View& v);
+  void SettingsReplaced();
   bool ClickGeneral(widget::Control c, const widget::View& v);
   bool ClickMonstersShortcut(widget::Control c);
 
@@ -71,7 +72,6 @@ class Following {
   TrayActions MakeTrayActions();
   hotkeys::VistrelShortcut::Actions VistrelActions();
   hotkeys::HideOthers::Actions HideActions();
-  widget::SettingsHooks SettingsFileHooks();
   void ApplyLooks(const settingsfile::Settings& s);
 
   void SetOwnFront(bool on) {
@@ -120,7 +120,6 @@ class Following {
   std::unique_ptr<hotkeys::Registrar> registrar_;
   std::unique_ptr<hotkeys::VistrelShortcut> vistrel_;
   std::unique_ptr<hotkeys::HideOthers> hideOthers_;
-  std::unique_ptr<widget::SettingsActions> settingsFile_;
 };
 
 void Info(std::string_view line) { applog::Logf("{}", line); }
@@ -251,31 +250,19 @@ hotkeys::HideOthers::Actions Following::HideActions() {
   };
 }
 
-widget::SettingsHooks Following::SettingsFileHooks() {
-  widget::SettingsHooks h = widget::FromWidget(w_);
-  h.ask = [this](std::string_view text, const std::vector<std::string>& answers) {
-    return face_.RunDialog(platform::Handle::kNone, text, "", answers, 0);
-  };
-  h.tell = [](std::string line) { applog::Logf("widget: {}", line); };
-  h.exportNow = [this](const std::filesystem::path& path) -> Result<void> {
-    using std::filesystem::perms;
-    return WriteFileAtomic(path, settingsfile::EncodeSettings(w_.Settings()),
-                           perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
-  };
-  h.reRegister = [this](const widget::Shortcut& k) {
-    if (k.id == static_cast<int>(hotkeys::id::kVistrel) && vistrel_) vistrel_->RegisterSaved();
-    if (k.id == static_cast<int>(hotkeys::id::kHideUi) && hideOthers_) hideOthers_->ApplyKey();
-  };
-  h.looks = [this](const settingsfile::Settings& s) { ApplyLooks(s); };
-  h.syncs = [this](const settingsfile::Settings&) {
-    if (hideOthers_) hideOthers_->Apply();
-    SyncPlainPoll();
-  };
-  h.relayout = [this](const settingsfile::Settings&) {
-    w_.Post(widget::kAppHeight);
-    Redraw();
-  };
-  return h;
+void Following::SettingsReplaced() {
+  // Imported or reset settings: the shortcuts are registered again, the
+  // looks and the hide state follow, and the widget is laid out again.
+  const settingsfile::Settings now = w_.Settings();
+  if (vistrel_) vistrel_->RegisterSaved();
+  if (hideOthers_) {
+    hideOthers_->ApplyKey();
+    hideOthers_->Apply();
+  }
+  ApplyLooks(now);
+  SyncPlainPoll();
+  w_.Post(widget::kAppHeight);
+  Redraw();
 }
 
 void Following::ApplyLooks(const settingsfile::Settings& s) {
@@ -288,9 +275,6 @@ void Following::ApplyLooks(const settingsfile::Settings& s) {
 }
 
 void Following::Tables(ui::Dispatcher& t) {
-  t.OnApp(widget::kAppImported, "the imported settings take effect", [this] {
-    if (settingsFile_) settingsFile_->ApplyImported();
-  });
   auto follower = [this](const platform::Message& m) -> std::optional<int64_t> {
     return follower_ ? follower_->OnMessage(m) : std::nullopt;
   };
@@ -353,7 +337,6 @@ void Following::Start(platform::Handle window) {
   registrar_ = std::make_unique<hotkeys::Registrar>(p_.Input(), window);
   vistrel_ = std::make_unique<hotkeys::VistrelShortcut>(VistrelActions(), *registrar_, hold_, captures_);
   hideOthers_ = std::make_unique<hotkeys::HideOthers>(HideActions(), *registrar_, captures_);
-  settingsFile_ = std::make_unique<widget::SettingsActions>(SettingsFileHooks());
   hideOthers_->Apply();
   vistrel_->RegisterSaved();
   hideOthers_->DropClashing();
@@ -365,7 +348,6 @@ void Following::Start(platform::Handle window) {
 
 void Following::Stop() {
   if (tray_) tray_->Remove();
-  settingsFile_.reset();
   hideOthers_.reset();
   vistrel_.reset();
   // Every id ever registered on the window goes, not only those held now.
@@ -535,12 +517,6 @@ bool Following::ClickGeneral(widget::Control c, const widget::View& v) {
     if (w_.callbacks().onSaveLogs) w_.callbacks().onSaveLogs();
     return true;
   }
-  if (settingsFile_ && (c == general::kExport || c == general::kImport || c == general::kDefaults)) {
-    if (c == general::kExport) settingsFile_->ClickExport();
-    if (c == general::kImport) settingsFile_->ClickImport();
-    if (c == general::kDefaults) settingsFile_->ResetToDefaults();
-    return true;
-  }
   const widget::Controls m = widget::Layout(v);
   const std::optional<int> x = PointerX();
   bool changed = false;
@@ -603,6 +579,7 @@ void PlugInto(widget::Iface& face, MonstersHold monsters) {
   });
   plugs.OnClick("monsters shortcut",
                 [f](widget::Control c, const widget::View&) { return f->ClickMonstersShortcut(c); });
+  plugs.OnSettingsReplaced("shortcuts and looks", [f] { f->SettingsReplaced(); });
   plugs.OnWatch("follow the game", [f](const platform::Message& m) { f->Watch(m); });
   plugs.OnStart("follow the game", [f](platform::Handle window) { f->Start(window); });
   plugs.OnStop("follow the game", [f] { f->Stop(); });

@@ -413,22 +413,6 @@ TEST_F(PlugTest, AShortcutAnotherProgramHoldsIsReportedWhenTheGameComesToTheFron
   EXPECT_EQ(Lines(log, "widget: shortcut Alt+` is taken by another program"), 1u);
 }
 
-TEST_F(PlugTest, ExportAndImportHandTheChosenFilesToTheController) {
-  Start();
-  sim_.SimShell().AnswerFile(dir_ / "mine.json");
-  iface_->ClickControl(176);
-  Drain();
-  sim_.SimShell().AnswerFile(std::nullopt);  // the import is cancelled
-  iface_->ClickControl(177);
-  Drain();
-  sim_.SimShell().AnswerFile(dir_ / "theirs.json");
-  iface_->ClickControl(177);
-  Drain();
-  std::lock_guard lock(mu_);
-  EXPECT_EQ(files_, (std::vector<std::string>{"export " + (dir_ / "mine.json").string(),
-                                              "import " + (dir_ / "theirs.json").string()}));
-}
-
 TEST_F(PlugTest, ComingToTheWidgetFromTheGameGivesTheGameTheKeyboardBack) {
   struct Case {
     std::string name;

@@ -231,7 +231,9 @@ std::optional<int64_t> ShadesWindows::drawerProc(const Message& m) {
       return platform::kNoActivate;
     case msg::kMouseMove:
       if (!drawerTracking_) drawerTracking_ = in.TrackLeave(drawer_).has_value();
-      hover_.drawer = true;
+      // While the knob is dragged the drawer has the mouse captured and sees
+      // moves outside itself too: only a pointer over it is hovering.
+      hover_.drawer = m.point.x >= 0 && m.point.y >= 0 && m.point.x < drawerAt_.Dx() && m.point.y < drawerAt_.Dy();
       if (hover_.drag) setFromPointer();
       return 0;
     case msg::kLeftDown:
@@ -245,6 +247,12 @@ std::optional<int64_t> ShadesWindows::drawerProc(const Message& m) {
         hover_.drag = false;
         if (m.id == msg::kLeftUp) in.ReleaseCapture();
         if (h_.save) h_.save();  // saving waits for the end of the drag
+        // The capture may have eaten the leave notice: a drag that ends
+        // off the drawer starts the grace time, or the drawer would stay.
+        const img::Point at = cursor();
+        hover_.drawer = drawerAt_.Contains(at);
+        drawerTracking_ = hover_.drawer && in.TrackLeave(drawer_).has_value();
+        (void)p_.Windows().SetTimer(owner_, kGraceTimer, std::chrono::milliseconds(kGraceMs));
       }
       return 0;
     case msg::kMouseLeave:

@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include "applog/log.h"
+#include "i18n/i18n.h"
+#include "widget/settings_actions.h"
 #include "widget/render.h"
 
 namespace bd::widget {
@@ -168,7 +170,8 @@ bool ClickAccount(Control c, const View& v, const feature::Callbacks& cb, ClickH
       host.UpdateClient([&stay](feature::ClientInfo& i) { stay = i.staySignedIn; });
       if (v.user.empty()) {
         Call(cb.onSignIn, stay);
-      } else if (cb.onSignOut && AskYes(host, fmt::format("Sign out {} on this PC?", v.user), v.user)) {
+      } else if (cb.onSignOut && AskYes(host, SignOutQuestion(v.user, [](std::string_view t) { return i18n::T(t); }),
+                                        v.user)) {
         cb.onSignOut();
       }
       return true;

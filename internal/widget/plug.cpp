@@ -66,6 +66,16 @@ void Plugs::Stop() {
   }
 }
 
+void Plugs::OnSettingsReplaced(std::string name, std::function<void()> run) {
+  replaced_.push_back({std::move(name), std::move(run)});
+}
+
+void Plugs::SettingsReplaced() const {
+  for (const StopStep& step : replaced_) {
+    if (step.run) step.run();
+  }
+}
+
 const Section* Plugs::SectionOf(int tab) const {
   auto it = sections_.find(tab);
   return it == sections_.end() ? nullptr : &it->second;

@@ -108,6 +108,12 @@ class Plugs {
   void Start(platform::Handle widgetWindow);
   void Stop();
 
+  // OnSettingsReplaced adds a step run on the UI thread after the settings
+  // were replaced whole (an import or a reset to the defaults): the feature
+  // brings its windows in line with them. Steps run in the order added.
+  void OnSettingsReplaced(std::string name, std::function<void()> run);
+  void SettingsReplaced() const;
+
   // SectionOf is the tab's section, nullptr when no feature provides it.
   const Section* SectionOf(int tab) const;
   // Offered tells whether tab has a section that is offered in v.
@@ -135,6 +141,7 @@ class Plugs {
   std::vector<WatchStep> watches_;
   std::vector<StartStep> starts_;
   std::vector<StopStep> stops_;
+  std::vector<StopStep> replaced_;
   bool stopped_ = false;
 };
 

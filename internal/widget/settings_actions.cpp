@@ -57,7 +57,10 @@ Result<void> SettingsActions::ImportSettings(std::string_view bytes) {
       failed = merged.error();
       return;
     }
+    // The merge normalises the whole record; a fresh install's live record
+    // is not normalised yet, and those fixes are no change the user made.
     before = live;
+    before.Normalize();
     live = *merged;
     after = live;
   });

@@ -77,14 +77,17 @@ TEST(SettingsImport, MergesOnlyTheKeysGivenAndLogsEachChange) {
   struct Case {
     const char* json;
     std::vector<std::string> lines;
+    bool fresh = false;  // the live record of a first start, not normalised yet
   };
   for (const Case& c : std::vector<Case>{
            {R"({"opacity": 40})", {"widget: settings imported: opacity: 85 -> 40"}},
            {R"({"opacity": 40, "shadesOn": true, "tab": 9})",
             {"widget: settings imported: opacity: 85 -> 40", "widget: settings imported: shadesOn: (none) -> true"}},
            {R"({})", {}},
+           {R"({"opacity": 40})", {"widget: settings imported: opacity: 85 -> 40"}, true},
        }) {
     Rig rig;
+    if (c.fresh) rig.live = settingsfile::Defaults();
     rig.live.statsX = 77;  // a key the import does not name stays
     SettingsActions actions(rig.Hooks());
     applog::ScopedLogCapture log;

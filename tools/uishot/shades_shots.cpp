@@ -13,6 +13,8 @@
 #include "shades/darkness.h"
 #include "shades/drawer.h"
 #include "shades/page.h"
+#include "widget/render.h"
+#include "widget/view.h"
 #include "winbuttons/winbuttons.h"
 
 namespace {
@@ -145,11 +147,47 @@ int PageShot(const std::filesystem::path& out) {
   return Write(canvas, out);
 }
 
+// TabShot draws the whole control widget on its Shades tab, the page
+// painted by the section Shades plugs into the widget.
+int TabShot(bool light, const std::filesystem::path& out) {
+  widget::Plugs plugs;
+  widget::Section section;
+  section.tab = widget::kTabShades;
+  section.name = "shades";
+  section.paint = [](const gfx::Dc& dc, widget::Rect, const widget::View&) {
+    settingsfile::Settings s;
+    s.shadesOn = true;
+    s.shadesOpacity = 45;
+    s.shadesKey = {2, 'B'};
+    shades::DrawPage(dc, s, false, "", 0, nullptr);
+  };
+  (void)plugs.AddSection(std::move(section));
+  widget::Frame f;
+  widget::ViewFlags flags;
+  f.data.settings.light = light;
+  f.data.settings.tab = widget::kTabShades;
+  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Hollow Fen"};
+  f.data.client.active = true;
+  f.data.client.capture = feature::Text("Capturing · Hollow Fen");
+  f.data.client.link = "Connected";
+  f.version = "1.4.2";
+  f.plugs = &plugs;
+  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
+  const int height = widget::WidgetHeight(false, flags);
+  auto painter = gfx::Painter::New(kScale);
+  gfx::Canvas canvas(gfx::Round(400 * kScale), gfx::Round(height * kScale));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));
+  widget::Render(dc, f, height);
+  return Write(canvas, out);
+}
+
 }  // namespace
 
 int ShadesShots(const std::filesystem::path& folder) {
   int failed = DrawerShot(folder / "shades-drawer.png");
   failed |= WindowButtonsShot(folder / "window-buttons.png");
   failed |= PageShot(folder / "shades-page.png");
+  failed |= TabShot(false, folder / "shades-tab-dark.png");
+  failed |= TabShot(true, folder / "shades-tab-light.png");
   return failed;
 }

@@ -1,0 +1,194 @@
+#include "shades/plug.h"
+
+#include <chrono>
+
+#include "applog/log.h"
+#include "base/clock.h"
+#include "i18n/i18n.h"
+#include "shades/darkness.h"
+#include "shades/drawer.h"
+#include "shades/page.h"
+#include "shades/running.h"
+#include "ui/scale.h"
+
+namespace bd::shades {
+namespace {
+
+using settingsfile::Settings;
+
+// The widget's "how dark" and "button size" sliders take the pointer's x
+// on the track at the click.
+bool OnTrack(int control) { return control == kPageHowDark || control == kPageButtonSize; }
+
+}  // namespace
+
+Running::Running(widget::Iface& face) : face_(face), w_(face.widget()) {}
+
+Running::~Running() { Stop(); }
+
+void Running::Start(platform::Handle widgetWindow) {
+  window_ = widgetWindow;
+  platform::Platform& p = w_.platform();
+  veil_ = std::make_unique<Veil>(p);
+  WindowsHooks hooks;
+  hooks.settings = [this] { return w_.Settings(); };
+  hooks.update = [this](const std::function<void(Settings&)>& change) { w_.Update(change); };
+  hooks.save = [this] { w_.SaveSettings(); };
+  hooks.toggle = [this] { Toggle(); };
+  hooks.darknessSet = [this] {
+    SyncVeil();
+    w_.Post(widget::kAppRedraw);
+  };
+  hooks.beside = [this](img::Point size) -> img::Point {
+    auto info = w_.platform().Desktop().Window(window_);
+    if (!info) return {};
+    const platform::Monitor m = w_.platform().Shell().NearestMonitor({info->window.x0, info->window.y0});
+    return ui::BesideWidget(info->window, m.work, size.x, size.y, 180, w_.Scale());
+  };
+  windows_ = std::make_unique<ShadesWindows>(p, widgetWindow, w_.Scale(), std::move(hooks));
+  keys_ = std::make_unique<PlatformKeys>(p, widgetWindow, [this] { return face_.GameFront(); }, nullptr);
+  ShadesKey::Hooks kh;
+  kh.read = [this] { return w_.Settings().shadesKey; };
+  kh.store = [this](settingsfile::Hotkey k) { w_.Update([k](Settings& s) { s.shadesKey = k; }); };
+  kh.toggle = [this] { Toggle(); };
+  kh.save = [this] { w_.SaveSettings(); };
+  key_ = std::make_unique<ShadesKey>(*keys_, std::move(kh));
+  Sync();
+}
+
+void Running::Stop() {
+  if (veilTimer_ && window_ != platform::Handle::kNone) (void)w_.platform().Windows().KillTimer(window_, kVeilTimer);
+  veilTimer_ = false;
+  windows_.reset();
+  veil_.reset();
+  key_.reset();
+  keys_.reset();
+}
+
+void Running::SyncVeil() {
+  if (!veil_) return;
+  const Settings s = w_.Settings();
+  VeilInput in{.on = s.shadesOn,
+               .opacity = s.shadesOpacity,
+               .onTop = s.onTop,
+               .game = face_.GameWindow(),
+               .away = face_.GameAway()};
+  const bool wanted = veil_->Sync(in);
+  auto& windows = w_.platform().Windows();
+  if (wanted && !veilTimer_) {
+    veilTimer_ = windows.SetTimer(window_, kVeilTimer, std::chrono::milliseconds(kVeilTimerMs)).has_value();
+  } else if (!wanted && veilTimer_) {
+    (void)windows.KillTimer(window_, kVeilTimer);
+    veilTimer_ = false;
+  }
+}
+
+void Running::Sync() {
+  SyncVeil();
+  if (windows_) windows_->Sync({.away = face_.GameAway(), .uiHidden = w_.UiHidden()});
+}
+
+void Running::Toggle() {
+  const auto& onUse = w_.callbacks().onUse;
+  (void)shades::Toggle([this](const std::function<void(Settings&)>& change) { w_.Update(change); },
+                       [&onUse](const std::string& feature) {
+                         if (onUse) onUse(feature);
+                       });
+  w_.SaveSettings();
+  Sync();
+  w_.Post(widget::kAppRedraw);
+}
+
+void Running::GraceDue() {
+  if (windows_) windows_->GraceDue();
+}
+
+int Running::pointerX() const {
+  auto at = w_.platform().Desktop().CursorPos();
+  auto info = w_.platform().Desktop().Window(window_);
+  if (!at || !info) return 0;
+  return static_cast<int>((at->x - info->client.x0) / w_.Scale());
+}
+
+bool Running::Click(widget::Control c) {
+  if (c == kPageOn) {
+    Toggle();
+    return true;
+  }
+  if (c == kPageShortcut) {
+    if (!key_) return true;
+    if (key_->Capturing()) {
+      key_->EndCapture();
+    } else {
+      key_->StartCapture();
+    }
+    return true;
+  }
+  if (c == kPageClearKey) {
+    if (key_) key_->Clear();
+    return true;
+  }
+  if (OnTrack(c)) {
+    const gfx::Rect track = PageLayout().at(c);
+    const int x = pointerX();
+    if (c == kPageHowDark) {
+      const int dark = DarknessOnSlider(track, x);
+      w_.Update([dark](Settings& s) { s.shadesOpacity = dark; });
+    } else {
+      if (w_.Settings().shadesButtonOff) return true;  // the size waits for the button
+      const int64_t size = SizeOnSlider(track, x);
+      w_.Update([size](Settings& s) { s.shadesSize = size; });
+    }
+  } else {
+    bool taken = false;
+    w_.Update([&](Settings& s) { taken = ApplyPageClick(c, s); });
+    if (!taken) return false;
+  }
+  w_.SaveSettings();
+  Sync();
+  return true;
+}
+
+bool Running::Hotkey(uint64_t id) {
+  if (id != kShadesHotkey) return false;
+  if (!key_) return true;
+  return key_->OnHotkey(id, Mono());
+}
+
+std::shared_ptr<Running> PlugInto(widget::Iface& face) {
+  auto run = std::make_shared<Running>(face);
+  widget::Widget& w = face.widget();
+  widget::SetSectionLayout(widget::kTabShades, [](const widget::View&, widget::Controls& m) {
+    for (const auto& [id, r] : PageLayout()) m[id] = r;
+  });
+  w.Plug([run](ui::Dispatcher& tables, widget::Widget&) {
+    tables.OnApp(widget::kAppGameFront, "shades: the game came to the front", [run] { run->Sync(); });
+    // The widget changed its size: the button keeps its place beside it.
+    tables.OnApp(widget::kAppHeight, "shades: follow the widget", [run] { run->Sync(); });
+    tables.OnApp(widget::kAppGameAway, "shades: the game went or came back", [run] { run->Sync(); });
+    if (auto r = tables.OnTimer(kVeilTimer, "shades: keep the veil over the game", [run] { run->SyncVeil(); }); !r) {
+      applog::Errorf("shades: {}", r.error());
+    }
+    if (auto r = tables.OnTimer(kGraceTimer, "shades: the drawer's grace", [run] { run->GraceDue(); }); !r) {
+      applog::Errorf("shades: {}", r.error());
+    }
+  });
+  widget::Plugs& plugs = w.plugs();
+  widget::Section section;
+  section.tab = widget::kTabShades;
+  section.name = "shades";
+  section.paint = [run, &face](const gfx::Dc& dc, widget::Rect, const widget::View&) {
+    const ShadesKey* key = run->key();
+    DrawPage(dc, face.widget().Settings(), key && key->Capturing(), key ? key->Note() : std::string(), face.Hover(),
+             [](std::string_view t) { return i18n::T(t); });
+  };
+  section.click = [run](widget::Control c, const widget::View&) { return run->Click(c); };
+  if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("shades: {}", r.error());
+  plugs.OnHotkey("shades", [run](uint64_t id) { return run->Hotkey(id); });
+  plugs.OnSettingsReplaced("shades", [run] { run->Sync(); });
+  plugs.OnStart("shades", [run](platform::Handle window) { run->Start(window); });
+  plugs.OnStop("shades", [run] { run->Stop(); });
+  return run;
+}
+
+}  // namespace bd::shades

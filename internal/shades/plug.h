@@ -1,0 +1,21 @@
+// Shades in the running client: the veil over the game, the floating
+// button with its darkness drawer, the Shades page of the control widget
+// and the Shades shortcut's presses, hung on the control widget.
+#pragma once
+
+#include <memory>
+
+namespace bd::widget {
+class Iface;
+}  // namespace bd::widget
+
+namespace bd::shades {
+
+class Running;
+
+// PlugInto hangs Shades on face's widget; before the widget runs. The
+// returned record lives as long as the widget's tables hold it (tests and
+// tools read its windows through it).
+std::shared_ptr<Running> PlugInto(widget::Iface& face);
+
+}  // namespace bd::shades

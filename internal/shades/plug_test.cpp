@@ -1,0 +1,215 @@
+// Shades hung on the running control widget on the sim desktop: the button
+// appears beside the widget, a click on it puts the veil over the game, the
+// drawer slides out while the pointer rests on the button and goes after
+// the grace time, the Shades page's clicks change the settings and the
+// shortcut's presses toggle.
+#include "shades/plug.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "platform/sim/sim_platform.h"
+#include "shades/drawer.h"
+#include "shades/key.h"
+#include "shades/page.h"
+#include "shades/veil.h"
+#include "shades/windows.h"
+#include "widget/iface.h"
+
+namespace bd::shades {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::Handle;
+using platform::Rect;
+
+template <class F>
+bool Soon(F done, std::chrono::milliseconds limit = 60s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return done();
+}
+
+class ShadesPlugTest : public ::testing::Test {
+ protected:
+  ShadesPlugTest() : scope_(sim_) {
+    sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), Rect::XYWH(0, 0, 1920, 1040), 96, true}});
+    dir_ = fs::temp_directory_path() / fmt::format("shades-plug-{}-{}", ::getpid(), counter_++);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    platform::sim::NewWindow g;
+    g.pid = 900;
+    g.exe = "game.exe";
+    g.title = "game";
+    g.window = Rect::XYWH(600, 100, 800, 600);
+    g.visible = true;
+    game_ = sim_.SimDesktop().AddWindow(g);
+  }
+  ~ShadesPlugTest() override {
+    if (widget_) widget_->Close();
+    if (runner_.joinable()) runner_.join();
+    fs::remove_all(dir_);
+  }
+  void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
+    widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
+    widget_->Update([](settingsfile::Settings& s) {
+      s.tab = widget::kTabShades;
+      // A saved place: the button stands still while the widget finds its own.
+      s.shadesPlaced = true;
+      s.shadesX = 1500;
+      s.shadesY = 800;
+    });
+    if (change) widget_->Update(change);
+    iface_ = std::make_unique<widget::Iface>(*widget_);
+    iface_->SetGameWindow(game_);
+    (void)PlugInto(*iface_);
+    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    ASSERT_TRUE(Soon([this] {
+      iface_->SetServer({});
+      auto info = sim_.SimDesktop().Window(widget_->Window());
+      return info && info->visible && info->window.Dy() == static_cast<int>(552 * widget_->Scale());
+    }));
+  }
+  // Shown is the visible window of a class, if any.
+  std::optional<platform::WindowInfo> Shown(std::string_view cls) {
+    for (Handle h : sim_.SimDesktop().Windows()) {
+      auto info = sim_.SimDesktop().Window(h);
+      if (info && info->visible && info->className == cls) return *info;
+    }
+    return std::nullopt;
+  }
+  // Settled is the shown window of a class once it stayed in one place for
+  // a while (the button follows the widget as it finds its own place).
+  std::optional<platform::WindowInfo> Settled(std::string_view cls) {
+    std::optional<platform::WindowInfo> last;
+    int same = 0;
+    for (int i = 0; i < 500 && same < 20; ++i) {
+      auto now = Shown(cls);
+      same = now && last && now->window == last->window ? same + 1 : 0;
+      last = now;
+      std::this_thread::sleep_for(5ms);
+    }
+    return last;
+  }
+  // Veil is the shown veil (owned by the game or the UI thread's).
+  std::optional<platform::WindowInfo> Veil() { return Shown(kVeilClass); }
+  platform::Point Centre(const Rect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
+  void ClickLogical(int x, int y) {
+    const auto info = sim_.SimDesktop().Window(widget_->Window());
+    ASSERT_TRUE(info);
+    const double s = widget_->Scale();
+    const platform::Point pt{info->client.x0 + static_cast<int>((x + 0.5) * s),
+                             info->client.y0 + static_cast<int>((y + 0.5) * s)};
+    ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(pt).window == widget_->Window(); }));
+    sim_.SimWindows().Click(pt);
+  }
+  void ClickControl(int c) {
+    const gfx::Rect r = PageLayout().at(c);
+    ClickLogical(r.x + r.w / 2, r.y + r.h / 2);
+  }
+
+  platform::sim::SimPlatform sim_;
+  platform::ScopedPlatform scope_;
+  fs::path dir_;
+  Handle game_{};
+  std::unique_ptr<widget::Widget> widget_;
+  std::unique_ptr<widget::Iface> iface_;
+  std::jthread runner_;
+  static inline int counter_ = 0;
+};
+
+TEST_F(ShadesPlugTest, TheButtonPutsTheVeilOverTheGameAndTakesItOff) {
+  Start();
+  std::optional<platform::WindowInfo> button;
+  ASSERT_TRUE(Soon([&] { return (button = Shown(kButtonClass)).has_value(); }));
+  const double s = widget_->Scale();
+  EXPECT_EQ(button->window.Dx(), static_cast<int>(kButtonWidth * s));
+  EXPECT_EQ(button->window.Dy(), static_cast<int>(kButtonHeight * s));
+  EXPECT_EQ(button->owner, widget_->Window());
+  EXPECT_EQ(button->window.x0, 1500);
+  EXPECT_EQ(button->window.y0, 800);
+  EXPECT_FALSE(Veil());
+
+  // The pointer rests on the button first, as a user's does: the button
+  // takes its place beside the widget as it is now.
+  sim_.SimWindows().MovePointer(Centre(button->window));
+  button = Settled(kButtonClass);
+  ASSERT_TRUE(button);
+  sim_.SimWindows().Click(Centre(button->window));
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().shadesOn; }));
+  std::optional<platform::WindowInfo> veil;
+  ASSERT_TRUE(Soon([&] { return (veil = Veil()) && veil->window == Rect::XYWH(600, 100, 800, 600); }));
+  EXPECT_EQ(veil->alpha, std::optional<uint8_t>(140)) << "55 % when never chosen";
+  EXPECT_TRUE(veil->style.transparent);
+  EXPECT_EQ(veil->affinity, platform::Affinity::kExcludeFromCapture);
+
+  // The game moves: the veil follows within its timer.
+  ASSERT_TRUE(sim_.SimDesktop().Move(game_, Rect::XYWH(500, 200, 640, 480)));
+  ASSERT_TRUE(Soon([&] { return (veil = Veil()) && veil->window == Rect::XYWH(500, 200, 640, 480); }));
+
+  button = Settled(kButtonClass);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(sim_.SimDesktop().WindowAt(Centre(button->window)).window, button->handle);
+  sim_.SimWindows().Click(Centre(button->window));
+  ASSERT_TRUE(Soon([&] { return !widget_->Settings().shadesOn && !Veil(); }));
+}
+
+TEST_F(ShadesPlugTest, TheDrawerSlidesOutOnHoverSetsTheDarknessAndGoesAfterTheGrace) {
+  Start([](settingsfile::Settings& st) { st.shadesOn = true; });
+  std::optional<platform::WindowInfo> button;
+  ASSERT_TRUE(Soon([&] { return (button = Shown(kButtonClass)).has_value(); }));
+  sim_.SimWindows().MovePointer(Centre(button->window));
+  std::optional<platform::WindowInfo> drawer;
+  ASSERT_TRUE(Soon([&] { return (drawer = Shown(kDrawerClass)).has_value(); }));
+  button = Shown(kButtonClass);
+  ASSERT_TRUE(button);
+  const double s = widget_->Scale();
+  EXPECT_EQ(drawer->window, DrawerRect(button->window, "", false, s)) << "sideways to the right";
+  // The far end of the track is the darkest.
+  const platform::Point far{drawer->window.x1 - static_cast<int>(20 * s), Centre(drawer->window).y};
+  sim_.SimWindows().MovePointer(far);
+  sim_.SimWindows().Click(far);
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().shadesOpacity == 80; }));
+  std::optional<platform::WindowInfo> veil;
+  ASSERT_TRUE(Soon([&] { return (veil = Veil()) && veil->alpha == std::optional<uint8_t>(204); }));
+  // Away from both: the drawer stays for the grace time, then goes.
+  const auto left = std::chrono::steady_clock::now();
+  sim_.SimWindows().MovePointer({10, 1000});
+  ASSERT_TRUE(Soon([&] { return !Shown(kDrawerClass); }));
+  EXPECT_GE(std::chrono::steady_clock::now() - left, std::chrono::milliseconds(kGraceMs - 50));
+}
+
+TEST_F(ShadesPlugTest, ThePageAndTheShortcutChangeShades) {
+  Start();
+  ASSERT_TRUE(Soon([&] { return Shown(kButtonClass).has_value(); }));
+  struct Case {
+    int control;
+    std::function<bool(const settingsfile::Settings&)> done;
+  } cases[] = {
+      {kPageOn, [](const settingsfile::Settings& st) { return st.shadesOn; }},
+      {kPageSlideUp, [](const settingsfile::Settings& st) { return st.shadesSlide == "up"; }},
+      {kPageLeft, [](const settingsfile::Settings& st) { return st.shadesLeft; }},
+      {kPagePin, [](const settingsfile::Settings& st) { return st.shadesPin; }},
+      {kPageButton, [](const settingsfile::Settings& st) { return st.shadesButtonOff; }},
+  };
+  for (const Case& c : cases) {
+    ClickControl(c.control);
+    EXPECT_TRUE(Soon([&] { return c.done(widget_->Settings()); })) << c.control;
+  }
+  // The button is off: it hides, the veil stays.
+  EXPECT_TRUE(Soon([&] { return !Shown(kButtonClass); }));
+  EXPECT_TRUE(Veil().has_value());
+  // Shortcut 6 turns Shades off; another id is not Shades'.
+  ASSERT_TRUE(sim_.SimWindows().Post(widget_->Window(), platform::msg::kHotkey, 7));
+  ASSERT_TRUE(sim_.SimWindows().Post(widget_->Window(), platform::msg::kHotkey, kShadesHotkey));
+  EXPECT_TRUE(Soon([&] { return !widget_->Settings().shadesOn && !Veil(); }));
+}
+
+}  // namespace
+}  // namespace bd::shades
