@@ -138,14 +138,13 @@ std::optional<int64_t> PlaceWindow::procedure(const platform::Message& m) {
   }
 }
 
-void PlaceWindow::paint() {
-  if (editor_ == nullptr || hwnd_ == platform::Handle::kNone) return;
-  const double s = look_.scale;
-  const gfx::Theme& t = *look_.theme;
-  const int pw = static_cast<int>(kWidth * s), ph = static_cast<int>(editor_->layout().height * s);
+platform::Bitmap PlaceBitmap(const PlaceLook& look, const PlaceEditor& editor) {
+  const double s = look.scale;
+  const gfx::Theme& t = *look.theme;
+  const int pw = static_cast<int>(kWidth * s), ph = static_cast<int>(editor.layout().height * s);
   gfx::Canvas canvas(pw + 1, ph + 1);
-  gfx::Dc dc(canvas, *look_.painter, t);
-  DrawLogo(canvas, t, s, DrawPlace(dc, *editor_));
+  gfx::Dc dc(canvas, *look.painter, t);
+  DrawLogo(canvas, t, s, DrawPlace(dc, editor));
   canvas.Flush();
   platform::Bitmap bitmap{pw, ph, std::vector<uint8_t>(static_cast<size_t>(pw) * ph * 4)};
   for (int row = 0; row < ph; ++row)
@@ -153,8 +152,13 @@ void PlaceWindow::paint() {
                 &bitmap.bgra[static_cast<size_t>(row) * pw * 4]);
   // Opaque inside the rounded corners of the region.
   ui::SolidAlpha(bitmap.bgra, pw, ph, 255, {}, 8 * s);
-  ui::ApplyOverlays(bitmap.bgra, pw, ph, {PlacePicture(*editor_, s)});
-  (void)p_.Windows().UpdateLayered(hwnd_, bitmap, 255);
+  ui::ApplyOverlays(bitmap.bgra, pw, ph, {PlacePicture(editor, s)});
+  return bitmap;
+}
+
+void PlaceWindow::paint() {
+  if (editor_ == nullptr || hwnd_ == platform::Handle::kNone) return;
+  (void)p_.Windows().UpdateLayered(hwnd_, PlaceBitmap(look_, *editor_), 255);
 }
 
 }  // namespace bd::shop

@@ -26,6 +26,10 @@ struct PlaceLook {
 // pixels below the widget's top, or less on a short widget.
 platform::Point PlacePos(platform::Rect widget, int width, int height, double scale);
 
+// PlaceBitmap is the editor's window picture: premultiplied BGRA, opaque
+// inside its rounded corners, with the minimap and the marker.
+platform::Bitmap PlaceBitmap(const PlaceLook& look, const PlaceEditor& editor);
+
 class PlaceWindow {
  public:
   explicit PlaceWindow(platform::Platform& p) : p_(p) {}

@@ -13,6 +13,7 @@
 #include "gfx/painter.h"
 #include "gfx/palette.h"
 #include "shop/placeedit.h"
+#include "shop/placewin.h"
 #include "shop/storebutton.h"
 #include "shop/storecard.h"
 #include "shop/storemode.h"
@@ -234,9 +235,11 @@ int PlaceShot(const fs::path& path, bool light) {
   edit.y = 0.3;
   shop::PlaceEditor editor(edit);
   editor.Move(300, editor.layout().save.y + 5);
+  // The window's own picture, as the editor puts it on the desktop.
   return Framed(path, light, 400, editor.layout().height, [&](const gfx::Dc& dc) {
-    shop::DrawPlace(dc, editor);
-    return std::vector<ui::Overlay>{shop::PlacePicture(editor, kScale)};
+    const shop::PlaceLook look{kScale, &dc.painter(), &dc.theme()};
+    platform::Bitmap b = shop::PlaceBitmap(look, editor);
+    return std::vector<ui::Overlay>{{0, 0, b.width, b.height, std::move(b.bgra)}};
   });
 }
 
