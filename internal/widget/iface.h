@@ -132,6 +132,9 @@ class Iface : public feature::Widget {
 
   // The widget this interface drives: features plug into it before Run.
   widget::Widget& widget() { return w_; }
+  // SetStoreFlags lets the store feature fill the View's store flags (its
+  // rows, masks and store mode); before Run.
+  void SetStoreFlags(std::function<void(ViewFlags&)> fill) { storeFlags_ = std::move(fill); }
 
   // --- UI thread ---
   PaintView ViewNow() const;
@@ -206,6 +209,7 @@ class Iface : public feature::Widget {
   std::atomic<std::thread::id> uiThread_{};
 
   // Fixed before Run.
+  std::function<void(ViewFlags&)> storeFlags_;
   std::string version_;
   Links links_;
   std::string connUrl_;  // under mu_

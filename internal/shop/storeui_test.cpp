@@ -1,0 +1,213 @@
+#include "shop/storeui.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "base/clock.h"
+#include "platform/sim/sim_platform.h"
+#include "widget/layout.h"
+
+namespace bd::shop {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+template <class F>
+bool StoreSoon(F done) {
+  for (int i = 0; i < 5000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return done();
+}
+
+std::vector<ScanRow> NamedRows(int n) {
+  std::vector<ScanRow> rows(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    rows[static_cast<size_t>(i)].slot = 100 + i;
+    rows[static_cast<size_t>(i)].name = "Item " + std::to_string(i);
+  }
+  return rows;
+}
+
+// The control widget runs on its own thread on the sim desktop with the
+// store plugged in; the test plays the store's setter and the user.
+class StoreUiTest : public ::testing::Test {
+ protected:
+  StoreUiTest() : clockScope_(clock_), scope_(sim_) {
+    sim_.SimDesktop().SetMonitors(
+        {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    dir_ = fs::temp_directory_path() / ("storeui-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
+    widget_->Update([](settingsfile::Settings& s) { s.tab = settingsfile::kTabStore; });
+    iface_ = std::make_unique<widget::Iface>(*widget_);
+    StoreActions a;
+    a.removeItem = [this](int64_t slot) { removed_ = slot; };
+    store_ = PlugInto(*iface_, a);
+  }
+  ~StoreUiTest() override {
+    if (widget_) widget_->Close();
+    if (runner_.joinable()) runner_.join();
+    fs::remove_all(dir_);
+  }
+  void Start() {
+    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    ASSERT_TRUE(StoreSoon([this] {
+      auto info = sim_.SimDesktop().Window(widget_->Window());
+      return info && info->visible;
+    }));
+  }
+  std::optional<platform::WindowInfo> Find(const char* cls) {
+    const platform::Handle h = sim_.SimWindows().Find(cls, "");
+    if (h == platform::Handle::kNone) return std::nullopt;
+    auto info = sim_.SimDesktop().Window(h);
+    if (!info) return std::nullopt;
+    return *info;
+  }
+  bool Visible(const char* cls) {
+    auto info = Find(cls);
+    return info && info->visible;
+  }
+  platform::Rect WidgetRect() { return sim_.SimDesktop().Window(widget_->Window())->window; }
+  // The store window's close control, where the window lays it out.
+  platform::Point StoreClose(const std::vector<ScanRow>& rows) {
+    widget::View v;
+    v.minimal = v.storeMode = v.storePush = true;
+    const widget::Controls section = widget::Layout(v);
+    StoreWinList list;
+    list.rows = rows;
+    const gfx::Rect r = StoreWinLayout(list, section, 2, Geometry(list)).at(kStoreWinClose);
+    const platform::Rect w = Find("BrannockdaleStore")->window;
+    return {w.x0 + r.x + r.w / 2, w.y0 + r.y + r.h / 2};
+  }
+
+  static inline int counter_ = 0;
+  FakeClock clock_;
+  ScopedClock clockScope_;
+  platform::sim::SimPlatform sim_;
+  platform::ScopedPlatform scope_;
+  fs::path dir_;
+  std::unique_ptr<widget::Widget> widget_;
+  std::unique_ptr<widget::Iface> iface_;
+  std::shared_ptr<StoreUi> store_;
+  std::atomic<int64_t> removed_{-1};
+  std::jthread runner_;
+};
+
+TEST_F(StoreUiTest, StoreModeShowsTheWindowAndClosingItSetsTheStoreAsideOrNot) {
+  Start();
+  struct Case {
+    const char* name;
+    bool safeMap;
+    bool aside;  // after the window was closed
+  } cases[] = {{"a map with monsters", false, true}, {"a safe map", true, false}};
+  for (const Case& c : cases) {
+    StoreData d;
+    d.storeMode = true;
+    d.safeMap = c.safeMap;
+    d.rows = NamedRows(3);
+    store_->SetStore(d);
+    ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); })) << c.name;
+    EXPECT_FALSE(Visible("BrannockdaleStoreButton")) << c.name;
+    EXPECT_FALSE(store_->AsideOn());
+    EXPECT_EQ(Find("BrannockdaleStore")->owner, widget_->Window());
+    EXPECT_TRUE(Find("BrannockdaleStore")->style.noActivate);
+
+    // The user closes the window: the button stands in for it.
+    sim_.SimWindows().Click(StoreClose(d.rows));
+    ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStoreButton"); })) << c.name;
+    EXPECT_FALSE(Visible("BrannockdaleStore")) << c.name;
+    EXPECT_TRUE(StoreSoon([&] { return store_->AsideOn() == c.aside; })) << c.name;
+    // 102 × 95 at the widget's scale of 1 and the size step 100.
+    const platform::Rect b = Find("BrannockdaleStoreButton")->window;
+    EXPECT_EQ(b.Dx(), 102);
+    EXPECT_EQ(b.Dy(), 95);
+
+    // A click on the button brings the window back.
+    sim_.SimWindows().Click({b.x0 + 50, b.y0 + 40});
+    ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); })) << c.name;
+    EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStoreButton"); })) << c.name;
+    EXPECT_FALSE(store_->AsideOn());
+
+    // The store closes: both go.
+    store_->SetStore({});
+    EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStore") && !Visible("BrannockdaleStoreButton"); }))
+        << c.name;
+  }
+}
+
+TEST_F(StoreUiTest, AStoreClosedWithItsWindowClosedShowsTheWindowAtTheNextOpening) {
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.rows = NamedRows(2);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  sim_.SimWindows().Click(StoreClose(d.rows));
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStoreButton"); }));
+  store_->SetStore({});
+  ASSERT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStoreButton"); }));
+  store_->SetStore(d);
+  EXPECT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  EXPECT_FALSE(Visible("BrannockdaleStoreButton"));
+}
+
+TEST_F(StoreUiTest, TheWidgetsRowsFollowTheListScrollWithTheWheelAndActOnTheShownRow) {
+  Start();
+  StoreData d;
+  d.rows = NamedRows(6);
+  d.rows[1].sold = true;
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return store_->Rows().Read().rows == 4; }));
+  // Every row can be read again but the sold one.
+  EXPECT_EQ(store_->Rows().Read().readMask, 0b1101u);
+  const platform::Rect w = WidgetRect();
+  // One notch towards the user over the list scrolls one row down.
+  sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 400});
+  sim_.SimWindows().Wheel(-120);
+  ASSERT_TRUE(StoreSoon([&] { return store_->Rows().First(6) == 1; }));
+  EXPECT_TRUE(StoreSoon([&] { return store_->Rows().Read().readMask == 0b1110u; }));
+  // The take-off button of the first shown row now takes item 1 off.
+  sim_.SimWindows().Click({w.x0 + 365, w.y0 + 374});
+  EXPECT_TRUE(StoreSoon([&] { return removed_.load() == 101; })) << removed_.load();
+  // A wheel outside the list is left to the widget.
+  sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 200});
+  sim_.SimWindows().Wheel(-120);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(store_->Rows().First(6), 1);
+}
+
+TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
+  Start();
+  PlaceEdit e;
+  e.rooms = {{"a", "Room A"}, {"b", "Room B"}};
+  e.room = 0;
+  PlaceQuestions::Answer a;
+  std::jthread asker([&] { a = store_->EditPlace(e); });
+  ASSERT_TRUE(StoreSoon([&] { return Visible(kPlaceClass); }));
+  EXPECT_FALSE(*sim_.SimWindows().IsEnabled(widget_->Window()));
+  // Next room, then Enter.
+  const platform::Rect p = Find(kPlaceClass)->window;
+  sim_.SimWindows().Click({p.x0 + 370, p.y0 + 60});
+  sim_.SimWindows().KeyDown(platform::key::kReturn);
+  asker.join();
+  EXPECT_TRUE(a.ok);
+  EXPECT_EQ(a.edit.room, 1);
+  EXPECT_TRUE(StoreSoon([&] { return *sim_.SimWindows().IsEnabled(widget_->Window()); }));
+
+  // A second question, left open while the widget closes.
+  std::jthread second([&] { a = store_->EditPlace(e); });
+  ASSERT_TRUE(StoreSoon([&] { return Visible(kPlaceClass); }));
+  widget_->Close();
+  second.join();
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.edit.room, 0);
+}
+
+}  // namespace
+}  // namespace bd::shop
