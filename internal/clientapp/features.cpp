@@ -7,6 +7,7 @@
 #include "charstat/feature.h"
 #include "clientapp/controller.h"
 #include "piclib/cache.h"
+#include "shop/storeui.h"
 #include "vistrel/feature.h"
 
 namespace bd::clientapp {
@@ -35,6 +36,9 @@ std::vector<WindowPlug> AssembleFeatures(Controller& app) {
   app.features.Add(std::make_unique<calibrate::TestFrames>(std::make_unique<TickCamera>(app)));
   app.features.Add(std::make_unique<vistrel::MonstersFeature>(std::make_shared<vistrel::NoWindow>(),
                                                               std::make_shared<piclib::Cache>()));
+  // The store's windows and Store tab. Nothing on the tick feeds them yet
+  // (the store watcher comes later), so they show an empty, closed store.
+  windows.push_back([](widget::Iface& face) { (void)shop::PlugInto(face, {}); });
   return windows;
 }
 

@@ -469,8 +469,6 @@ void StoreUi::Plug() {
   section.paint = [this](const gfx::Dc& dc, widget::Rect, const widget::View& v) { paintSection(dc, v); };
   section.click = [this](widget::Control c, const widget::View& v) { return click(c, v); };
   if (auto added = plugs.AddSection(section); !added) applog::Errorf("store: the Store tab: {}", added.error());
-  plugs.OnStart("store", [this](platform::Handle h) { start(h); });
-  plugs.OnStop("store", [this] { stop(); });
   face_.SetStoreFlags([this](widget::ViewFlags& f) {
     const WidgetStoreRows::Shown s = rows_.Read();
     f.storeMode = storeMode_.load();
@@ -498,6 +496,10 @@ void StoreUi::stop() {
 std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions) {
   auto ui = std::make_shared<StoreUi>(face, std::move(actions));
   ui->Plug();
+  // The widget's life steps keep the store's windows alive as long as the
+  // widget has them.
+  face.widget().plugs().OnStart("store", [ui](platform::Handle h) { ui->start(h); });
+  face.widget().plugs().OnStop("store", [ui] { ui->stop(); });
   return ui;
 }
 

@@ -83,6 +83,7 @@ class StoreUi {
   void Plug();
 
  private:
+  friend std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions);
   void start(platform::Handle widgetWindow);
   void stop();
   void paintSection(const gfx::Dc& dc, const widget::View& v);
