@@ -4,6 +4,7 @@
 
 #include "applog/log.h"
 #include "shop/storebutton.h"
+#include "shop/storetab.h"
 #include "shop/storewin_draw.h"
 #include "ui/controls.h"
 #include "ui/theme.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr const char* kButtonClass = "BrannockdaleStoreButton";
 // The widget's close control, which the store window replaces by its own.
 constexpr int kWidgetClose = 2;
-// The widget's store list, where the wheel scrolls the rows.
-constexpr gfx::Rect kRowsArea{14, 362, 372, 88};
 
 bool In(gfx::Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
@@ -327,58 +326,17 @@ void StoreUi::answerPlaces() {
 // --- the widget's Store tab ---
 
 void StoreUi::paintSection(const gfx::Dc& dc, const widget::View& v) {
-  const gfx::Theme& t = dc.theme();
-  const StoreData d = data();
-  const widget::Controls l = widget::Layout(v);
-  const int hover = face_.Hover();
-  auto at = [&](int c) { return l.at(c); };
-  dc.Text(d.status.empty() ? (d.storeMode ? "Store open" : "No store open") : d.status, {28, 160, 358, 18},
-          t[gfx::kText], gfx::Font::kSmall);
-  dc.Circle(18, 169, 4, d.storeMode ? t[gfx::kGood] : t[gfx::kDim]);
-  dc.Text("Channel", {14, at(76).y, 64, at(76).h}, t[gfx::kText], gfx::Font::kBody);
-  ui::Button(dc, at(76), "−", false, false, hover == 76);
-  ui::Button(dc, at(77), "+", false, false, hover == 77);
-  dc.Text(d.channel > 0 ? std::to_string(d.channel) : "–", at(78), t[gfx::kText], gfx::Font::kBody, gfx::kAlignCenter);
-  dc.Text(d.place, {14, at(79).y, at(79).x - 22 - 14, at(79).h}, t[gfx::kText], gfx::Font::kSmall);
-  ui::Button(dc, at(79), "Place…", false, false, hover == 79);
-  // The list box and its rows.
-  dc.Fill(kRowsArea, t[gfx::kPanel], 8, t[gfx::kLine]);
-  const int n = static_cast<int>(d.rows.size());
-  if (n == 0) {
-    dc.Text("Open your store in the game: its items show here.", {24, 364, 352, 21}, t[gfx::kDim], gfx::Font::kSmall);
-  }
-  const int shown = std::min(n, kWidgetStoreRows);
-  const int first = rows_.First(n);
-  for (int i = 0; i < shown; ++i) {
-    const ScanRow& row = d.rows[static_cast<size_t>(first + i)];
-    const int y = 364 + 21 * i;
-    const RowMark mark = StoreRowMark(row);
-    dc.Text(mark.glyph, {20, y, 18, 21}, t[mark.colour], gfx::Font::kSymbol, gfx::kAlignCenter);
-    const RowText text = StoreRowText(row);
-    dc.Text(text.text, {42, y, 282, 21}, text.dimmed ? t[gfx::kDim] : t[gfx::kText], gfx::Font::kSmall);
-    if (auto it = l.find(254 + i); it != l.end())
-      dc.Text("↻", it->second, hover == 254 + i ? t[gfx::kAccent] : t[gfx::kDim], gfx::Font::kIcon, gfx::kAlignCenter);
-    if (auto it = l.find(258 + i); it != l.end()) {
-      const bool hot = hover == 258 + i;
-      dc.Text(row.removed ? "+" : "×", it->second, hot ? t[row.removed ? gfx::kGood : gfx::kBad] : t[gfx::kDim],
-              gfx::Font::kSymbol, gfx::kAlignCenter);
-    }
-  }
-  if (shown > 0 && shown < n) {
-    dc.Fill({378, 366, 4, 80}, t[gfx::kLine], 2, t[gfx::kLine]);
-    const int h = std::max(8, shown * 80 / n);
-    const int y = 366 + (80 - h) * first / (n - shown);
-    dc.Fill({378, y, 4, h}, t[gfx::kDim], 2, t[gfx::kDim]);
-  }
-  ui::Button(dc, at(62), StorePushLabel(d.unpushed, d.rows), true, !d.push, hover == 62);
   const settingsfile::Settings s = w_.Settings();
-  StoreWinRows rows;
-  rows.storeOpen = storeMode_.load();
-  rows.windowShown = StoreWinVisible(Facts());
-  rows.pinned = s.storeWinPin;
-  rows.step = StoreButtonStep(s.storeBtnSize);
-  rows.hot = hover;
-  DrawStoreWinRows(dc, ControlLayout(l.begin(), l.end()), rows);
+  StoreTab tab;
+  tab.data = data();
+  tab.first = rows_.First(static_cast<int>(tab.data.rows.size()));
+  tab.hover = face_.Hover();
+  tab.windowRows.storeOpen = storeMode_.load();
+  tab.windowRows.windowShown = StoreWinVisible(Facts());
+  tab.windowRows.pinned = s.storeWinPin;
+  tab.windowRows.step = StoreButtonStep(s.storeBtnSize);
+  tab.windowRows.hot = tab.hover;
+  DrawStoreTab(dc, widget::Layout(v), tab);
 }
 
 bool StoreUi::click(widget::Control c, const widget::View& v) {
@@ -428,6 +386,34 @@ bool StoreUi::click(widget::Control c, const widget::View& v) {
     case 62:
       if (actions_.push) actions_.push();
       return true;
+    case 60:
+    case 61: {
+      // Flipped here so that the tab shows the choice at once; the next
+      // store state from the controller confirms it.
+      bool on = false;
+      {
+        std::lock_guard lock(mu_);
+        bool& flag = c == 60 ? data_.liveStore : data_.anonSeller;
+        flag = !flag;
+        on = flag;
+      }
+      const auto& cb = c == 60 ? w_.callbacks().onLiveStore : w_.callbacks().onAnonSeller;
+      if (cb) cb(on);
+      face_.Paint();
+      return true;
+    }
+    case 76:
+    case 77: {
+      int channel = 0;
+      {
+        std::lock_guard lock(mu_);
+        if (data_.channel > 0) data_.channel = std::clamp(data_.channel + (c == 76 ? -1 : 1), 1, 40);
+        channel = data_.channel;
+      }
+      if (channel > 0 && w_.callbacks().onChannel) w_.callbacks().onChannel(channel);
+      face_.Paint();
+      return true;
+    }
     case 79:
       if (actions_.place) actions_.place();
       return true;
@@ -443,7 +429,7 @@ bool StoreUi::wheel(const platform::Message& m) {
   if (!info) return false;
   const int x = static_cast<int>((m.point.x - info->window.x0) / w_.Scale());
   const int y = static_cast<int>((m.point.y - info->window.y0) / w_.Scale());
-  if (!In(kRowsArea, x, y)) return false;
+  if (!In(kStoreRowsArea, x, y)) return false;
   if (rows_.Wheel(static_cast<int16_t>(m.wParam))) {
     (void)rows_.Follow(data().rows);
     face_.Paint();

@@ -18,6 +18,7 @@
 #include "shop/placeedit.h"
 #include "shop/placewin.h"
 #include "shop/storemode.h"
+#include "shop/storetab.h"
 #include "shop/storewin_window.h"
 #include "ui/floating_button.h"
 #include "widget/iface.h"
@@ -27,18 +28,6 @@ namespace bd::shop {
 // The widget's App+n messages the store answers.
 inline constexpr uint32_t kAppStoreMode = 22;  // store mode or the safe map changed: sync the windows
 inline constexpr uint32_t kAppPlaces = 6;      // questions wait (shared with the question dialogs)
-
-// StoreData is what the store's setter hands in.
-struct StoreData {
-  bool storeMode = false;  // the own store is open in the game
-  bool safeMap = false;    // the map has no monsters
-  std::vector<ScanRow> rows;
-  int unpushed = 0;  // scanned descriptions not yet pushed
-  bool push = false; // the Push button works
-  std::string status;
-  std::string place;
-  int channel = 0;
-};
 
 // StoreActions are what the store's controls ask of the controller; every
 // slot may be empty.
