@@ -196,8 +196,13 @@ void StoreUi::presentWin() {
   v.minimal = true;
   v.storeMode = true;
   v.storePush = true;
-  const widget::Controls section = widget::Layout(v);
-  win_->Layout(ControlLayout(section.begin(), section.end()), kWidgetClose);
+  // Only the store line's controls come along: the widget's title row
+  // (minimize, theme, ...) stays the widget's.
+  const widget::Controls all = widget::Layout(v);
+  ControlLayout section;
+  for (int c : {kWidgetClose, 76, 77, 79, 62})
+    if (auto it = all.find(c); it != all.end()) section[c] = it->second;
+  win_->Layout(section, kWidgetClose);
   const StoreWinList list = win_->List();
   const StoreWinGeometry g = shop::Geometry(list);
   const double sc = win_->ctl.Scale();
@@ -453,8 +458,10 @@ void StoreUi::Plug() {
   section.tab = widget::kTabStore;
   section.name = "store";
   section.paint = [this](const gfx::Dc& dc, widget::Rect, const widget::View& v) { paintSection(dc, v); };
-  section.click = [this](widget::Control c, const widget::View& v) { return click(c, v); };
   if (auto added = plugs.AddSection(section); !added) applog::Errorf("store: the Store tab: {}", added.error());
+  // The store's controls are the same in the tab, in minimal store mode and
+  // in the store window, so they are taken before any tab's section.
+  plugs.OnClick("store", [this](widget::Control c, const widget::View& v) { return click(c, v); });
   face_.SetStoreFlags([this](widget::ViewFlags& f) {
     const WidgetStoreRows::Shown s = rows_.Read();
     f.storeMode = storeMode_.load();

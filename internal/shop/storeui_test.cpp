@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
+#include <utility>
 #include <thread>
 
 #include "base/clock.h"
@@ -43,7 +45,11 @@ class StoreUiTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("storeui-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
+    feature::Callbacks cb;
+    cb.onLiveStore = [this](bool on) { Log(on ? "live on" : "live off"); };
+    cb.onAnonSeller = [this](bool on) { Log(on ? "anonymous on" : "anonymous off"); };
+    cb.onChannel = [this](int c) { Log("channel " + std::to_string(c)); };
+    widget_ = widget::Widget::New(dir_ / "widget.json", cb, sim_);
     widget_->Update([](settingsfile::Settings& s) { s.tab = settingsfile::kTabStore; });
     iface_ = std::make_unique<widget::Iface>(*widget_);
     StoreActions a;
@@ -86,7 +92,18 @@ class StoreUiTest : public ::testing::Test {
     return {w.x0 + r.x + r.w / 2, w.y0 + r.y + r.h / 2};
   }
 
+  void Log(std::string s) {
+    std::lock_guard lock(logMu_);
+    log_.push_back(std::move(s));
+  }
+  std::vector<std::string> TakeLog() {
+    std::lock_guard lock(logMu_);
+    return std::exchange(log_, {});
+  }
+
   static inline int counter_ = 0;
+  std::mutex logMu_;
+  std::vector<std::string> log_;
   FakeClock clock_;
   ScopedClock clockScope_;
   platform::sim::SimPlatform sim_;
@@ -180,6 +197,45 @@ TEST_F(StoreUiTest, TheWidgetsRowsFollowTheListScrollWithTheWheelAndActOnTheShow
   sim_.SimWindows().Wheel(-120);
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(store_->Rows().First(6), 1);
+}
+
+TEST_F(StoreUiTest, TheStoreTabsControlsAct) {
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.channel = 12;
+  d.rows = NamedRows(2);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  const platform::Rect w = WidgetRect();
+  struct Case {
+    const char* name;
+    platform::Point at;  // logical point in the widget
+    std::vector<std::string> log;
+  } cases[] = {
+      {"Live Store", {200, 198}, {"live on"}},
+      {"Live Store again", {200, 198}, {"live off"}},
+      {"anonymous seller", {100, 228}, {"anonymous on"}},
+      {"lower channel", {90, 258}, {"channel 11"}},
+      {"higher channel", {156, 258}, {"channel 12"}},
+  };
+  for (const Case& c : cases) {
+    sim_.SimWindows().Click({w.x0 + c.at.x, w.y0 + c.at.y});
+    EXPECT_TRUE(StoreSoon([&] {
+      std::lock_guard lock(logMu_);
+      return !log_.empty();
+    })) << c.name;
+    EXPECT_EQ(TakeLog(), c.log) << c.name;
+  }
+  // "Pin" is a setting of the widget's.
+  sim_.SimWindows().Click({w.x0 + 50, w.y0 + 318});
+  EXPECT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinPin; }));
+  // "Hide window" closes the store window; the button stands in for it.
+  sim_.SimWindows().Click({w.x0 + 300, w.y0 + 258});
+  EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStore") && Visible("BrannockdaleStoreButton"); }));
+  // ... and "Show window" brings it back.
+  sim_.SimWindows().Click({w.x0 + 300, w.y0 + 258});
+  EXPECT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore") && !Visible("BrannockdaleStoreButton"); }));
 }
 
 TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
