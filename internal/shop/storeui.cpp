@@ -316,16 +316,23 @@ std::optional<int64_t> StoreUi::buttonProc(const platform::Message& m) {
 
 void StoreUi::answerPlaces() {
   if (answering_) return;
-  // One question at a time: a question dialog that is open goes first;
-  // the dialogs post App+6 again when they are done with their queue.
-  if (face_.dialogs().Open()) return;
+  // One question at a time: a question dialog that is open goes first, and
+  // the place question tries again shortly.
+  if (face_.dialogs().Open()) {
+    (void)w_.platform().Windows().SetTimer(w_.Window(), kTimerPlaceRetry, std::chrono::milliseconds(200));
+    return;
+  }
   answering_ = true;
-  places_.AnswerAll([this](const PlaceEdit& e) {
+  int answered = 0;
+  places_.AnswerAll([this, &answered](const PlaceEdit& e) {
+    ++answered;
     const double s = w_.Scale();
     const PlaceLook look{s, &w_.painters().At(s), &ui::CurrentTheme()};
     return placeWin_.Run(look, w_.Window(), e);
   });
   answering_ = false;
+  // The question dialogs held meanwhile may show now.
+  if (answered > 0) w_.Post(kAppPlaces);
 }
 
 // --- the widget's Store tab ---
@@ -448,6 +455,10 @@ void StoreUi::Plug() {
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppStoreMode, "store mode", [this] { SyncMode(); });
     t.OnApp(kAppPlaces, "place questions", [this] { answerPlaces(); });
+    (void)t.OnTimer(kTimerPlaceRetry, "place questions again", [this] {
+      (void)w_.platform().Windows().KillTimer(w_.Window(), kTimerPlaceRetry);
+      answerPlaces();
+    });
     (void)t.OnSystem(msg::kWheel, "store rows wheel", [this](const platform::Message& m) -> std::optional<int64_t> {
       if (wheel(m)) return 0;
       return std::nullopt;
@@ -462,6 +473,7 @@ void StoreUi::Plug() {
   // The store's controls are the same in the tab, in minimal store mode and
   // in the store window, so they are taken before any tab's section.
   plugs.OnClick("store", [this](widget::Control c, const widget::View& v) { return click(c, v); });
+  face_.HoldQuestions([this] { return answering_; });
   face_.SetStoreFlags([this](widget::ViewFlags& f) {
     const WidgetStoreRows::Shown s = rows_.Read();
     f.storeMode = storeMode_.load();

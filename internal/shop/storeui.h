@@ -28,6 +28,9 @@ namespace bd::shop {
 // The widget's App+n messages the store answers.
 inline constexpr uint32_t kAppStoreMode = 22;  // store mode or the safe map changed: sync the windows
 inline constexpr uint32_t kAppPlaces = 6;      // questions wait (shared with the question dialogs)
+// A place question that came while a question dialog was open tries again
+// on this timer of the widget's window.
+inline constexpr uint64_t kTimerPlaceRetry = 122;
 
 // StoreActions are what the store's controls ask of the controller; every
 // slot may be empty.

@@ -265,5 +265,40 @@ TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
   EXPECT_EQ(a.edit.room, 0);
 }
 
+TEST_F(StoreUiTest, APlaceQuestionAndADialogQuestionShowOneAtATime) {
+  Start();
+  PlaceEdit e;
+  e.rooms = {{"a", "Room A"}};
+  e.room = 0;
+  // The dialog first: the place editor waits for its answer.
+  int dialogAnswer = -2;
+  std::jthread dialog([&] { dialogAnswer = iface_->Ask(feature::Text("Really?"), {feature::Text("Yes")}); });
+  ASSERT_TRUE(StoreSoon([&] { return Visible(ui::kDialogClass); }));
+  PlaceQuestions::Answer a;
+  std::jthread place([&] { a = store_->EditPlace(e); });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(Visible(kPlaceClass)) << "shown over the open dialog";
+  sim_.SimWindows().KeyDown(platform::key::kReturn);
+  dialog.join();
+  EXPECT_EQ(dialogAnswer, 0);
+  // The timer that tries the place question again runs on the fake clock.
+  ASSERT_TRUE(StoreSoon([&] {
+    clock_.Advance(250ms);
+    return Visible(kPlaceClass);
+  }));
+
+  // Now a dialog asked while the editor is open waits for it.
+  std::jthread second([&] { dialogAnswer = iface_->Ask(feature::Text("Again?"), {feature::Text("Yes")}); });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(Visible(ui::kDialogClass)) << "shown over the open place editor";
+  sim_.SimWindows().KeyDown(platform::key::kEscape);
+  place.join();
+  EXPECT_FALSE(a.ok);
+  ASSERT_TRUE(StoreSoon([&] { return Visible(ui::kDialogClass); }));
+  sim_.SimWindows().KeyDown(platform::key::kReturn);
+  second.join();
+  EXPECT_EQ(dialogAnswer, 0);
+}
+
 }  // namespace
 }  // namespace bd::shop

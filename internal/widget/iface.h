@@ -135,6 +135,10 @@ class Iface : public feature::Widget {
   // SetStoreFlags lets the store feature fill the View's store flags (its
   // rows, masks and store mode); before Run.
   void SetStoreFlags(std::function<void(ViewFlags&)> fill) { storeFlags_ = std::move(fill); }
+  // HoldQuestions keeps the queued questions waiting while busy() is true
+  // (another modal window of a feature is open; it posts kAppQuestions when
+  // it is done); before Run.
+  void HoldQuestions(std::function<bool()> busy) { holdQuestions_ = std::move(busy); }
 
   // --- UI thread ---
   PaintView ViewNow() const;
@@ -210,6 +214,7 @@ class Iface : public feature::Widget {
 
   // Fixed before Run.
   std::function<void(ViewFlags&)> storeFlags_;
+  std::function<bool()> holdQuestions_;
   std::string version_;
   Links links_;
   std::string connUrl_;  // under mu_
