@@ -131,7 +131,14 @@ void StoreUi::SyncWin() {
       a.forgetScan = actions_.forgetScan;
       a.removeItem = actions_.removeItem;
       a.restoreItem = actions_.restoreItem;
-      a.channel = w_.callbacks().onChannel;
+      a.channel = [this](int channel) {
+        {
+          std::lock_guard lock(mu_);
+          data_.channel = channel;
+        }
+        if (w_.callbacks().onChannel) w_.callbacks().onChannel(channel);
+        face_.Paint();
+      };
       a.saveSize = [this](int width, int height) {
         w_.Update([&](settingsfile::Settings& s) {
           s.storeWinW = width;

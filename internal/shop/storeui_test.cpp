@@ -238,6 +238,35 @@ TEST_F(StoreUiTest, TheStoreTabsControlsAct) {
   EXPECT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore") && !Visible("BrannockdaleStoreButton"); }));
 }
 
+TEST_F(StoreUiTest, TheStoreWindowsLineChangesAndTypesTheChannel) {
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.channel = 12;
+  d.rows = NamedRows(2);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  const platform::Rect w = Find("BrannockdaleStore")->window;
+  auto waitLog = [&] {
+    EXPECT_TRUE(StoreSoon([&] {
+      std::lock_guard lock(logMu_);
+      return !log_.empty();
+    }));
+    return TakeLog();
+  };
+  // "+" of the line, two pixels lower than in the widget.
+  sim_.SimWindows().Click({w.x0 + 156, w.y0 + 100});
+  EXPECT_EQ(waitLog(), std::vector<std::string>{"channel 13"});
+  // Typing into the field between them: 4 is taken, 5 is not (45 > 40).
+  sim_.SimWindows().Click({w.x0 + 123, w.y0 + 100});
+  ASSERT_TRUE(StoreSoon([&] { return sim_.SimDesktop().Foreground() == Find("BrannockdaleStore")->handle; }));
+  EXPECT_FALSE(Find("BrannockdaleStore")->style.noActivate) << "typing takes the keyboard";
+  for (platform::KeyCode k : {platform::KeyCode{'4'}, platform::KeyCode{'5'}, platform::key::kReturn})
+    sim_.SimWindows().KeyDown(k);
+  EXPECT_EQ(waitLog(), std::vector<std::string>{"channel 4"});
+  EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStore")->style.noActivate; }));
+}
+
 TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
   Start();
   PlaceEdit e;
