@@ -4,6 +4,7 @@
 
 #include "applog/log.h"
 #include "shop/storebutton.h"
+#include "shop/storecard.h"
 #include "shop/storetab.h"
 #include "shop/storewin_draw.h"
 #include "ui/controls.h"
@@ -114,6 +115,7 @@ void StoreUi::SyncWin() {
       (void)w_.platform().Windows().Show(win_->ctl.window, platform::ShowCommand::kHide);
     if (card_ != platform::Handle::kNone) (void)w_.platform().Windows().Show(card_, platform::ShowCommand::kHide);
     if (win_) win_->ctl.shown = false;
+    cardRow_ = -1;
     return;
   }
   platform::Windows& windows = w_.platform().Windows();
@@ -157,6 +159,7 @@ void StoreUi::SyncWin() {
       a.setHidden = [this](bool hidden) { SetHidden(hidden); };
       a.pinned = [this] { return w_.Settings().storeWinPin; };
       a.sync = [this] { SyncWin(); };
+      a.hover = [this](int x, int y) { cardHover(x, y); };
       win_ = std::make_unique<StoreWindow>(w_.platform(), host, a);
     }
     if (auto made = win_->Create(winRegistered_); !made) {
@@ -249,6 +252,44 @@ void StoreUi::presentWin() {
   const settingsfile::Settings s = w_.Settings();
   if (auto done = face_.presenter().Present(job, s, ui::CurrentTheme(), w_.painters().At(sc)); !done)
     applog::Debugf("store: present: {}", done.error().Message());
+}
+
+// --- the item card ---
+
+void StoreUi::cardHover(int x, int y) {
+  if (!win_ || card_ == platform::Handle::kNone) return;
+  platform::Windows& windows = w_.platform().Windows();
+  const double sc = win_->ctl.Scale();
+  const StoreWinList list = win_->List();
+  const StoreWinGeometry g = shop::Geometry(list);
+  const int row = x < 0 ? -1 : StoreWinRowAt(list, g, static_cast<int>(x / sc), static_cast<int>(y / sc));
+  if (row == cardRow_) return;
+  cardRow_ = row;
+  if (row < 0) {
+    (void)windows.Show(card_, platform::ShowCommand::kHide);
+    return;
+  }
+  auto info = w_.platform().Desktop().Window(win_->ctl.window);
+  auto mon = w_.platform().Desktop().MonitorOf(win_->ctl.window);
+  if (!info || !mon) return;
+  const std::vector<CardLine> lines = StoreRowCard(list.rows[static_cast<size_t>(row)]);
+  const int height = CardHeight(lines);
+  const int pw = static_cast<int>(kCardWidth * sc), ph = static_cast<int>(height * sc);
+  const platform::Rect listRect = platform::Rect::XYWH(info->window.x0 + static_cast<int>(g.listX * sc),
+                                                       info->window.y0 + static_cast<int>(g.listY * sc),
+                                                       static_cast<int>(g.listW * sc), static_cast<int>(g.listH * sc));
+  const int rowTop = info->window.y0 + static_cast<int>((g.listY + 4 + (row - g.first) * kStoreRowHeight) * sc);
+  const platform::Point at = CardPlace(listRect, rowTop, mon->work, pw, ph, static_cast<int>(8 * sc));
+  (void)windows.SetPosition(card_, platform::ZPlace{}, platform::Rect::XYWH(at.x, at.y, pw, ph),
+                            {.noZOrder = true, .noActivate = true});
+  ui::Layered job;
+  job.window = card_;
+  job.width = kCardWidth;
+  job.height = height;
+  job.scale = sc;
+  job.paint = [&](const gfx::Dc& dc) { DrawCard(dc, lines, kCardWidth); };
+  (void)face_.presenter().Present(job, w_.Settings(), ui::CurrentTheme(), w_.painters().At(sc));
+  (void)windows.Show(card_, platform::ShowCommand::kShowNoActivate);
 }
 
 // --- the store button ---

@@ -84,6 +84,7 @@ class StoreUi {
   void answerPlaces();
   std::optional<int64_t> buttonProc(const platform::Message& m);
   void presentWin();
+  void cardHover(int x, int y);
   StoreData data() const;
   platform::Point beside(int width, int height) const;
   bool onScreen(platform::Rect r) const;
@@ -107,6 +108,7 @@ class StoreUi {
   std::unique_ptr<StoreWindow> win_;
   bool winRegistered_ = false;
   platform::Handle card_ = platform::Handle::kNone;
+  int cardRow_ = -1;  // the row whose card shows, -1 for none
   platform::Handle button_ = platform::Handle::kNone;
   bool buttonRegistered_ = false;
   bool buttonShown_ = false;

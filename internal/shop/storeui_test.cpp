@@ -267,6 +267,32 @@ TEST_F(StoreUiTest, TheStoreWindowsLineChangesAndTypesTheChannel) {
   EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStore")->style.noActivate; }));
 }
 
+TEST_F(StoreUiTest, TheCardFollowsTheRowUnderThePointer) {
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.rows = NamedRows(3);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  const platform::Rect w = Find("BrannockdaleStore")->window;
+  StoreWinList list;
+  list.rows = d.rows;
+  const StoreWinGeometry g = Geometry(list);
+  auto rowAt = [&](int i) { return platform::Point{w.x0 + g.listX + 40, w.y0 + g.listY + 4 + 24 * i + 10}; };
+  sim_.SimWindows().MovePointer(rowAt(0));
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStoreCard"); }));
+  const platform::WindowInfo first = *Find("BrannockdaleStoreCard");
+  EXPECT_TRUE(first.style.transparent) << "clicks pass through the card";
+  EXPECT_EQ(first.owner, Find("BrannockdaleStore")->handle);
+  EXPECT_GE(first.window.x0, w.x0 + g.listX + g.listW) << "beside the list";
+  // The next row moves the card down by a row.
+  sim_.SimWindows().MovePointer(rowAt(1));
+  EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStoreCard")->window.y0 == first.window.y0 + 24; }));
+  // Off the list it goes.
+  sim_.SimWindows().MovePointer({w.x0 + 20, w.y0 + 20});
+  EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStoreCard"); }));
+}
+
 TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
   Start();
   PlaceEdit e;
