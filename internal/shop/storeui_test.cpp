@@ -80,16 +80,35 @@ class StoreUiTest : public ::testing::Test {
     return info && info->visible;
   }
   platform::Rect WidgetRect() { return sim_.SimDesktop().Window(widget_->Window())->window; }
-  // The store window's close control, where the window lays it out.
-  platform::Point StoreClose(const std::vector<ScanRow>& rows) {
+  // The middle of a store window control, where the window lays it out.
+  platform::Point StoreControl(const std::vector<ScanRow>& rows, int control, int width = 0, int height = 0) {
     widget::View v;
     v.minimal = v.storeMode = v.storePush = true;
     const widget::Controls section = widget::Layout(v);
     StoreWinList list;
     list.rows = rows;
-    const gfx::Rect r = StoreWinLayout(list, section, 2, Geometry(list)).at(kStoreWinClose);
+    list.width = width;
+    list.height = height;
+    const gfx::Rect r = StoreWinLayout(list, section, 2, Geometry(list)).at(control);
     const platform::Rect w = Find("BrannockdaleStore")->window;
     return {w.x0 + r.x + r.w / 2, w.y0 + r.y + r.h / 2};
+  }
+  platform::Point StoreClose(const std::vector<ScanRow>& rows) { return StoreControl(rows, kStoreWinClose); }
+  // Drag presses at from, moves to to and releases, one step at a time;
+  // the release waits for settled when given (moves are taken lazily, so a
+  // release could overtake the last one).
+  void Drag(platform::Point from, platform::Point to, const std::function<bool()>& settled = {}) {
+    sim_.SimWindows().MovePointer(from);
+    sim_.SimWindows().Press(platform::key::kLeftButton);
+    // The press is taken where the pointer is when the window reads it.
+    EXPECT_TRUE(StoreSoon([&] { return sim_.SimWindows().Capture() != platform::Handle::kNone; }));
+    sim_.SimWindows().MovePointer({(from.x + to.x) / 2, (from.y + to.y) / 2});
+    std::this_thread::sleep_for(50ms);
+    sim_.SimWindows().MovePointer(to);
+    std::this_thread::sleep_for(50ms);
+    if (settled) EXPECT_TRUE(StoreSoon(settled));
+    sim_.SimWindows().Release(platform::key::kLeftButton);
+    std::this_thread::sleep_for(50ms);
   }
 
   void Log(std::string s) {
@@ -291,6 +310,28 @@ TEST_F(StoreUiTest, TheCardFollowsTheRowUnderThePointer) {
   // Off the list it goes.
   sim_.SimWindows().MovePointer({w.x0 + 20, w.y0 + 20});
   EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStoreCard"); }));
+}
+
+TEST_F(StoreUiTest, PinnedTheBodyStaysAndTheGripResizes) {
+  widget_->Update([](settingsfile::Settings& s) { s.storeWinPin = true; });
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.rows = NamedRows(3);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  const platform::Rect before = Find("BrannockdaleStore")->window;
+  // The body: pinned, it stays.
+  Drag({before.x0 + 200, before.y0 + 30}, {before.x0 + 300, before.y0 + 130});
+  EXPECT_EQ(Find("BrannockdaleStore")->window, before);
+  // The grip: 120 wider and 100 higher is kept as the window's size.
+  const platform::Point grip = StoreControl(d.rows, kStoreWinGrip);
+  Drag(grip, {grip.x + 120, grip.y + 100},
+       [&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; });
+  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinW != 0; }));
+  EXPECT_EQ(widget_->Settings().storeWinW, before.Dx() + 120);
+  EXPECT_EQ(widget_->Settings().storeWinH, before.Dy() + 100);
+  EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; }));
 }
 
 TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
