@@ -119,12 +119,12 @@ void PlaceEditor::Key(uint32_t key) {
   }
 }
 
-void DrawPlace(const gfx::Dc& dc, const PlaceEditor& e) {
+int DrawPlace(const gfx::Dc& dc, const PlaceEditor& e) {
   const gfx::Theme& t = dc.theme();
   const PlaceLayout& l = e.layout();
   dc.Fill({0, 0, kWidth, l.height}, t[gfx::kBg], 16, t[gfx::kLine]);
   dc.Fill({1, 1, 398, 35}, t[gfx::kPanel], 0, t[gfx::kPanel]);
-  dc.BalloonTitle("Brannockdale", 14, 0, 36);
+  const int titleWidth = dc.BalloonTitle("Brannockdale", 14, 0, 36);
   dc.Text(e.RoomName(), l.room, t[gfx::kText], gfx::Font::kBody, gfx::kAlignCenter);
   auto button = [&](gfx::Rect r, const char* label, bool hot, gfx::Colour text, gfx::Font font) {
     dc.Fill(r, t[hot ? gfx::kHover : gfx::kPanel], 8, t[gfx::kLine]);
@@ -134,6 +134,7 @@ void DrawPlace(const gfx::Dc& dc, const PlaceEditor& e) {
   if (l.next.w > 0) button(l.next, "▸", e.hover == PlaceEditor::kNext, t[gfx::kText], gfx::Font::kSymbol);
   button(l.cancel, "Cancel", e.hover == PlaceEditor::kCancel, t[gfx::kText], gfx::Font::kBody);
   button(l.save, "Save", e.hover == PlaceEditor::kSave, t[gfx::kAccent], gfx::Font::kBody);
+  return titleWidth;
 }
 
 ui::Overlay PlacePicture(const PlaceEditor& e, double scale) {
@@ -167,7 +168,7 @@ ui::Overlay PlacePicture(const PlaceEditor& e, double scale) {
 }
 
 PlaceQuestions::Answer PlaceQuestions::Ask(PlaceEdit edit) {
-  if (std::this_thread::get_id() == ui_) return {std::move(edit), false};
+  if (onUi_ && onUi_()) return {std::move(edit), false};
   auto q = std::make_shared<Question>();
   q->edit = edit;
   {

@@ -71,10 +71,11 @@ class PlaceEditor {
   PlaceLayout layout_;
 };
 
-// DrawPlace draws the editor but its picture; PlacePicture is the picture
+// DrawPlace draws the editor but its picture and the logo, and answers the
+// title's width (the logo stands beside it); PlacePicture is the picture
 // with the marker on it, fully opaque, in device pixels at scale (empty
 // without a picture), to be put over the drawing.
-void DrawPlace(const gfx::Dc& dc, const PlaceEditor& editor);
+int DrawPlace(const gfx::Dc& dc, const PlaceEditor& editor);
 ui::Overlay PlacePicture(const PlaceEditor& editor, double scale);
 
 // PlaceQuestions carries questions from background tasks to the UI thread.
@@ -86,7 +87,11 @@ class PlaceQuestions {
   };
   // uiThread is the thread that answers; asking on it is refused.
   explicit PlaceQuestions(std::thread::id uiThread, std::function<void()> wake)
-      : ui_(uiThread), wake_(std::move(wake)) {}
+      : onUi_([uiThread] { return std::this_thread::get_id() == uiThread; }), wake_(std::move(wake)) {}
+  // onUiThread tells whether the caller is the answering thread, for a
+  // thread that is known only once it runs.
+  PlaceQuestions(std::function<bool()> onUiThread, std::function<void()> wake)
+      : onUi_(std::move(onUiThread)), wake_(std::move(wake)) {}
 
   // Ask queues a question, wakes the UI thread and waits for the answer.
   // The question itself and false come back when the UI thread asks (it
@@ -105,7 +110,7 @@ class PlaceQuestions {
     PlaceEdit edit;
     std::optional<Answer> answer;
   };
-  std::thread::id ui_;
+  std::function<bool()> onUi_;
   std::function<void()> wake_;
   mutable std::mutex mu_;
   std::condition_variable cv_;

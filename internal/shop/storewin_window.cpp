@@ -56,6 +56,12 @@ ui::ControlHooks StoreWindow::Hooks() {
   h.onResize = [this](double dx, double dy) { Resize(dx, dy); };
   h.onResized = [this] { Resized(); };
   h.onWheel = [this](int16_t delta) { Wheel(delta); };
+  h.onHover = [this](int x, int y) {
+    if (actions_.hover) actions_.hover(x, y);
+  };
+  h.onLeave = [this] {
+    if (actions_.hover) actions_.hover(-1, -1);
+  };
   return h;
 }
 

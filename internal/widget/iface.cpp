@@ -219,7 +219,7 @@ int Iface::Ask(const feature::Text& text, const std::vector<feature::Text>& butt
 void Iface::answerQuestions() {
   // One dialog at a time: while a question is being answered, later ones
   // stay queued and this loop shows them when the open one is done.
-  if (answering_) return;
+  if (answering_ || (holdQuestions_ && holdQuestions_())) return;
   answering_ = true;
   while (true) {
     std::shared_ptr<Question> q;

@@ -136,6 +136,13 @@ class Iface : public feature::Widget {
 
   // The widget this interface drives: features plug into it before Run.
   widget::Widget& widget() { return w_; }
+  // SetStoreFlags lets the store feature fill the View's store flags (its
+  // rows, masks and store mode); before Run.
+  void SetStoreFlags(std::function<void(ViewFlags&)> fill) { storeFlags_ = std::move(fill); }
+  // HoldQuestions keeps the queued questions waiting while busy() is true
+  // (another modal window of a feature is open; it posts kAppQuestions when
+  // it is done); before Run.
+  void HoldQuestions(std::function<bool()> busy) { holdQuestions_ = std::move(busy); }
 
   // --- UI thread ---
   PaintView ViewNow() const;
@@ -236,6 +243,8 @@ class Iface : public feature::Widget {
   std::atomic<std::thread::id> uiThread_{};
 
   // Fixed before Run.
+  std::function<void(ViewFlags&)> storeFlags_;
+  std::function<bool()> holdQuestions_;
   std::string version_;
   Links links_;
   std::string connUrl_;  // under mu_

@@ -158,6 +158,7 @@ ViewFlags Iface::flags() const {
   f.inParty = inParty_.load();
   f.signIn = signIn_.load();
   f.signedOut = signedOut_.load();
+  if (storeFlags_) storeFlags_(f);
   return f;
 }
 

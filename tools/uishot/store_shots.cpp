@@ -13,11 +13,16 @@
 #include "gfx/painter.h"
 #include "gfx/palette.h"
 #include "shop/placeedit.h"
+#include "shop/placewin.h"
 #include "shop/storebutton.h"
 #include "shop/storecard.h"
 #include "shop/storemode.h"
 #include "shop/storewin.h"
 #include "shop/storewin_draw.h"
+#include "shop/storetab.h"
+#include "widget/plug.h"
+#include "widget/render.h"
+#include "widget/view.h"
 #include "ui/controls.h"
 
 namespace bd::uishot {
@@ -218,6 +223,54 @@ int RowsShot(const fs::path& path, bool light) {
   });
 }
 
+// TabShot is the whole control widget on its Store tab, drawn as the
+// program draws it with the store's section plugged in: an open store of
+// six items scrolled by one, the first shown row hovered.
+int TabShot(const fs::path& path, bool light) {
+  shop::StoreTab tab;
+  tab.data.storeMode = true;
+  tab.data.liveStore = true;
+  tab.data.status = "Store open · Free Market Room 1";
+  tab.data.place = "Free Market Room 1 · near the portal";
+  tab.data.channel = 12;
+  tab.data.rows = Items(6);
+  tab.data.unpushed = 2;
+  tab.data.push = true;
+  tab.data.note = "6 items · 1 sold";
+  tab.first = 1;
+  tab.windowRows = {.storeOpen = true, .windowShown = true, .pinned = false, .step = 125, .hot = 0};
+  widget::Plugs plugs;
+  widget::Section section;
+  section.tab = widget::kTabStore;
+  section.name = "store";
+  section.paint = [&](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
+    shop::DrawStoreTab(dc, widget::Layout(v), tab);
+  };
+  (void)plugs.AddSection(section);
+  widget::Frame f;
+  f.data.settings.light = light;
+  f.data.settings.tab = widget::kTabStore;
+  f.plugs = &plugs;
+  f.version = "1.4.2";
+  widget::ViewFlags flags;
+  flags.storeMode = true;
+  flags.scanRows = 4;
+  // Shown rows 1..4: the sold row 4 cannot be read again, row 5 is not shown.
+  shop::WidgetStoreRows rows;
+  rows.scroll = 1;
+  (void)rows.Follow(tab.data.rows);
+  flags.scanMask = static_cast<uint8_t>(rows.Read().readMask);
+  flags.scanGone = static_cast<uint8_t>(rows.Read().goneMask);
+  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
+  f.hover = 258;
+  tab.hover = 258;
+  const int height = widget::WidgetHeight(false, flags);
+  return Framed(path, light, 400, height, [&](const gfx::Dc& dc) {
+    widget::Render(dc, f, height);
+    return std::vector<ui::Overlay>{};
+  });
+}
+
 int PlaceShot(const fs::path& path, bool light) {
   shop::PlaceEdit edit;
   edit.rooms = {
@@ -234,9 +287,11 @@ int PlaceShot(const fs::path& path, bool light) {
   edit.y = 0.3;
   shop::PlaceEditor editor(edit);
   editor.Move(300, editor.layout().save.y + 5);
+  // The window's own picture, as the editor puts it on the desktop.
   return Framed(path, light, 400, editor.layout().height, [&](const gfx::Dc& dc) {
-    shop::DrawPlace(dc, editor);
-    return std::vector<ui::Overlay>{shop::PlacePicture(editor, kScale)};
+    const shop::PlaceLook look{kScale, &dc.painter(), &dc.theme()};
+    platform::Bitmap b = shop::PlaceBitmap(look, editor);
+    return std::vector<ui::Overlay>{{0, 0, b.width, b.height, std::move(b.bgra)}};
   });
 }
 
@@ -263,6 +318,7 @@ int StoreShots(const fs::path& folder) {
     failed |= ButtonShot(folder / ("store-button-" + theme + ".png"), light);
     failed |= RowsShot(folder / ("store-rows-" + theme + ".png"), light);
     failed |= PlaceShot(folder / ("store-place-" + theme + ".png"), light);
+    failed |= TabShot(folder / ("store-tab-" + theme + ".png"), light);
   }
   return failed;
 }

@@ -1,0 +1,62 @@
+#include "shop/storetab.h"
+
+#include <algorithm>
+
+#include "shop/storemode.h"
+#include "shop/storewin.h"
+#include "shop/storewin_draw.h"
+#include "ui/controls.h"
+
+namespace bd::shop {
+
+void DrawStoreTab(const gfx::Dc& dc, const widget::Controls& l, const StoreTab& tab) {
+  const gfx::Theme& t = dc.theme();
+  const StoreData& d = tab.data;
+  const int hover = tab.hover;
+  auto at = [&](int c) { return l.at(c); };
+  dc.Text(d.status.empty() ? (d.storeMode ? "Store open" : "No store open") : d.status, {28, 160, 358, 18},
+          t[gfx::kText], gfx::Font::kSmall);
+  dc.Circle(18, 169, 4, !d.liveStore ? t[gfx::kDim] : d.storeMode ? t[gfx::kGood] : t[gfx::kWarn]);
+  ui::ToggleRow(dc, at(60), "Live Store", d.liveStore, hover == 60);
+  ui::Checkbox(dc, at(61), "Anonymous seller", d.anonSeller, false, hover == 61);
+  dc.Text("Channel", {14, at(76).y, 64, at(76).h}, t[gfx::kText], gfx::Font::kBody);
+  ui::Button(dc, at(76), "−", false, false, hover == 76);
+  ui::Button(dc, at(77), "+", false, false, hover == 77);
+  dc.Text(d.channel > 0 ? std::to_string(d.channel) : "–", at(78), t[gfx::kText], gfx::Font::kBody, gfx::kAlignCenter);
+  dc.Text(d.place, {14, at(79).y, at(79).x - 22 - 14, at(79).h}, t[gfx::kText], gfx::Font::kSmall);
+  ui::Button(dc, at(79), "Place…", false, false, hover == 79);
+  dc.Text(d.note, {14, 340, 348, 18}, t[gfx::kDim], gfx::Font::kSmall);
+  // The list box and its rows.
+  dc.Fill(kStoreRowsArea, t[gfx::kPanel], 8, t[gfx::kLine]);
+  const int n = static_cast<int>(d.rows.size());
+  if (n == 0) {
+    dc.Text("Open your store in the game: its items show here.", {24, 364, 352, 21}, t[gfx::kDim], gfx::Font::kSmall);
+  }
+  const int shown = std::min(n, kWidgetStoreRows);
+  const int first = tab.first;
+  for (int i = 0; i < shown; ++i) {
+    const ScanRow& row = d.rows[static_cast<size_t>(first + i)];
+    const int y = 364 + 21 * i;
+    const RowMark mark = StoreRowMark(row);
+    dc.Text(mark.glyph, {20, y, 18, 21}, t[mark.colour], gfx::Font::kSymbol, gfx::kAlignCenter);
+    const RowText text = StoreRowText(row);
+    dc.Text(text.text, {42, y, 282, 21}, text.dimmed ? t[gfx::kDim] : t[gfx::kText], gfx::Font::kSmall);
+    if (auto it = l.find(254 + i); it != l.end())
+      dc.Text("↻", it->second, hover == 254 + i ? t[gfx::kAccent] : t[gfx::kDim], gfx::Font::kIcon, gfx::kAlignCenter);
+    if (auto it = l.find(258 + i); it != l.end()) {
+      const bool hot = hover == 258 + i;
+      dc.Text(row.removed ? "+" : "×", it->second, hot ? t[row.removed ? gfx::kGood : gfx::kBad] : t[gfx::kDim],
+              gfx::Font::kSymbol, gfx::kAlignCenter);
+    }
+  }
+  if (shown > 0 && shown < n) {
+    dc.Fill({378, 366, 4, 80}, t[gfx::kLine], 2, t[gfx::kLine]);
+    const int h = std::max(8, shown * 80 / n);
+    const int y = 366 + (80 - h) * first / (n - shown);
+    dc.Fill({378, y, 4, h}, t[gfx::kDim], 2, t[gfx::kDim]);
+  }
+  ui::Button(dc, at(62), StorePushLabel(d.unpushed, d.rows), true, !d.push, hover == 62);
+  DrawStoreWinRows(dc, l, tab.windowRows);
+}
+
+}  // namespace bd::shop

@@ -1,0 +1,556 @@
+#include "shop/storeui.h"
+
+#include <algorithm>
+
+#include "applog/log.h"
+#include "shop/storebutton.h"
+#include "shop/storecard.h"
+#include "shop/storetab.h"
+#include "shop/storewin_draw.h"
+#include "ui/controls.h"
+#include "ui/theme.h"
+#include "widget/layout.h"
+
+namespace bd::shop {
+
+namespace msg = platform::msg;
+
+namespace {
+
+constexpr const char* kButtonClass = "BrannockdaleStoreButton";
+// The widget's close control, which the store window replaces by its own.
+constexpr int kWidgetClose = 2;
+
+bool In(gfx::Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+
+}  // namespace
+
+StoreUi::StoreUi(widget::Iface& face, StoreActions actions)
+    : face_(face),
+      w_(face.widget()),
+      actions_(std::move(actions)),
+      places_([&face] { return face.OnUiThread(); }, [&w = face.widget()] { w.Post(kAppPlaces); }),
+      placeWin_(face.widget().platform()) {}
+
+StoreUi::~StoreUi() { places_.Close(); }
+
+void StoreUi::SetStore(StoreData d) {
+  const bool rowsChanged = rows_.Follow(d.rows);
+  const bool modeChanged = storeMode_.exchange(d.storeMode) != d.storeMode;
+  const bool safeChanged = safeMap_.exchange(d.safeMap) != d.safeMap;
+  {
+    std::lock_guard lock(mu_);
+    data_ = std::move(d);
+  }
+  if (rowsChanged) w_.Post(widget::kAppHeight);
+  w_.Post(widget::kAppRedraw);
+  // The windows follow on the UI thread; besides a change of store mode or
+  // of the map, new rows repaint the store window.
+  (void)modeChanged;
+  (void)safeChanged;
+  w_.Post(kAppStoreMode);
+}
+
+PlaceQuestions::Answer StoreUi::EditPlace(PlaceEdit edit) { return places_.Ask(std::move(edit)); }
+
+StoreData StoreUi::data() const {
+  std::lock_guard lock(mu_);
+  return data_;
+}
+
+StoreFacts StoreUi::Facts() const {
+  StoreFacts f;
+  f.storeMode = storeMode_.load();
+  f.hidden = hidden_;
+  f.safeMap = safeMap_.load();
+  f.away = face_.GameAway();
+  f.uiHidden = w_.UiHidden();
+  return f;
+}
+
+// --- store mode ---
+
+void StoreUi::SyncMode() {
+  if (!storeMode_.load()) hidden_ = false;
+  const bool aside = StoreAside(Facts());
+  if (aside_.exchange(aside) != aside) w_.Post(widget::kAppHeight);
+  SyncWin();
+  SyncButton();
+}
+
+void StoreUi::SetHidden(bool hidden) {
+  hidden_ = hidden;
+  SyncMode();
+  face_.Paint();
+}
+
+// --- placement ---
+
+bool StoreUi::onScreen(platform::Rect r) const {
+  for (const auto& m : w_.platform().Desktop().Monitors())
+    if (m.bounds.Overlaps(r)) return true;
+  return false;
+}
+
+platform::Point StoreUi::beside(int width, int height) const {
+  platform::Rect wr;
+  if (auto info = w_.platform().Desktop().Window(w_.Window())) wr = info->window;
+  platform::Rect work;
+  if (auto mon = w_.platform().Desktop().MonitorOf(w_.Window())) work = mon->work;
+  // Right of the widget when it fits there, else left of it; kept on the
+  // work area.
+  int x = wr.x1 + 8;
+  if (x + width > work.x1) x = wr.x0 - 8 - width;
+  x = std::clamp(x, work.x0, std::max(work.x0, work.x1 - width));
+  const int y = std::clamp(wr.y0, work.y0, std::max(work.y0, work.y1 - height));
+  return {x, y};
+}
+
+// --- the store window ---
+
+void StoreUi::SyncWin() {
+  const StoreFacts f = Facts();
+  if (!StoreWinVisible(f)) {
+    if (win_ && win_->ctl.window != platform::Handle::kNone && win_->ctl.shown)
+      (void)w_.platform().Windows().Show(win_->ctl.window, platform::ShowCommand::kHide);
+    if (card_ != platform::Handle::kNone) (void)w_.platform().Windows().Show(card_, platform::ShowCommand::kHide);
+    if (win_) win_->ctl.shown = false;
+    cardRow_ = -1;
+    return;
+  }
+  platform::Windows& windows = w_.platform().Windows();
+  if (!win_ || win_->ctl.window == platform::Handle::kNone) {
+    if (!win_) {
+      ui::ControlHost host;
+      host.owner = w_.Window();
+      host.scale = [this] { return w_.Scale(); };
+      host.enabled = [this](int c) { return face_.Enabled(c); };
+      host.hover = [this] { return face_.Hover(); };
+      host.setHover = [](int) {};
+      host.click = [this](int c) { face_.ClickControl(c); };
+      host.refresh = [this] { presentWin(); };
+      StoreWinActions a;
+      a.forgetScan = actions_.forgetScan;
+      a.removeItem = actions_.removeItem;
+      a.restoreItem = actions_.restoreItem;
+      a.channel = [this](int channel) {
+        {
+          std::lock_guard lock(mu_);
+          data_.channel = channel;
+        }
+        if (w_.callbacks().onChannel) w_.callbacks().onChannel(channel);
+        face_.Paint();
+      };
+      a.saveSize = [this](int width, int height) {
+        w_.Update([&](settingsfile::Settings& s) {
+          s.storeWinW = width;
+          s.storeWinH = height;
+        });
+        w_.SaveSettings();
+      };
+      a.savePlace = [this](int x, int y) {
+        w_.Update([&](settingsfile::Settings& s) {
+          s.storeWinX = x;
+          s.storeWinY = y;
+          s.storeWinPlaced = true;
+        });
+        w_.SaveSettings();
+      };
+      a.setHidden = [this](bool hidden) { SetHidden(hidden); };
+      a.pinned = [this] { return w_.Settings().storeWinPin; };
+      a.sync = [this] { SyncWin(); };
+      a.hover = [this](int x, int y) { cardHover(x, y); };
+      win_ = std::make_unique<StoreWindow>(w_.platform(), host, a);
+    }
+    if (auto made = win_->Create(winRegistered_); !made) {
+      applog::Errorf("store: the store window: {}", made.error());
+      return;
+    }
+    // The card: click-through, never activated, owned by the store window.
+    (void)windows.RegisterClass({"BrannockdaleStoreCard", [](const platform::Message&) { return std::nullopt; }});
+    platform::WindowParams card;
+    card.className = "BrannockdaleStoreCard";
+    card.title = "Brannockdale store item";
+    card.rect = platform::Rect::XYWH(0, 0, 16, 16);
+    card.style = {.transparent = true, .layered = true, .toolWindow = true, .noActivate = true};
+    card.owner = win_->ctl.window;
+    if (auto made = windows.Create(card)) card_ = *made;
+  }
+  win_->SetGame(face_.GameWindow());
+  const settingsfile::Settings s = w_.Settings();
+  const StoreData d = data();
+  win_->SetList(d.rows, static_cast<int>(s.storeWinW), static_cast<int>(s.storeWinH));
+  const StoreWinGeometry g = win_->Geometry();
+  const double sc = win_->ctl.Scale();
+  std::vector<std::optional<platform::Point>> saved;
+  if (s.storeWinPlaced) saved.push_back(platform::Point{static_cast<int>(s.storeWinX), static_cast<int>(s.storeWinY)});
+  if (s.expWinPlaced) saved.push_back(platform::Point{static_cast<int>(s.expWinX), static_cast<int>(s.expWinY)});
+  const int pw = static_cast<int>(g.width * sc), ph = static_cast<int>(g.height * sc);
+  // A saved place counts while the window's top strip is on a monitor.
+  const std::optional<platform::Point> at =
+      FirstPlace(saved, pw, 40, [this](platform::Rect r) { return onScreen(r); });
+  const platform::Point pos = at ? *at : beside(pw, ph);
+  (void)windows.SetPosition(win_->ctl.window, platform::ZPlace{}, platform::Rect::XYWH(pos.x, pos.y, pw, ph),
+                            {.noZOrder = true, .noActivate = true});
+  presentWin();
+  if (!win_->ctl.shown) {
+    (void)windows.Show(win_->ctl.window, platform::ShowCommand::kShowNoActivate);
+    win_->ctl.shown = true;
+  }
+}
+
+void StoreUi::presentWin() {
+  if (!win_ || win_->ctl.window == platform::Handle::kNone) return;
+  const StoreData d = data();
+  widget::View v;
+  v.minimal = true;
+  v.storeMode = true;
+  v.storePush = true;
+  // Only the store line's controls come along: the widget's title row
+  // (minimize, theme, ...) stays the widget's.
+  const widget::Controls all = widget::Layout(v);
+  ControlLayout section;
+  for (int c : {kWidgetClose, 76, 77, 79, 62})
+    if (auto it = all.find(c); it != all.end()) section[c] = it->second;
+  win_->Layout(section, kWidgetClose);
+  const StoreWinList list = win_->List();
+  const StoreWinGeometry g = shop::Geometry(list);
+  const double sc = win_->ctl.Scale();
+  StoreWinFrame frame;
+  frame.list = &list;
+  frame.geometry = g;
+  frame.layout = win_->ctl.layout;
+  frame.hover = face_.Hover();
+  frame.hot = win_->ctl.hot;
+  frame.section = [&](const gfx::Dc& dc) {
+    const gfx::Theme& t = dc.theme();
+    const ControlLayout& l = frame.layout;
+    const int top = kStoreSectionOffset;
+    dc.Text(d.status.empty() ? "Store open" : d.status, {14, 44 + top, 358, 18}, t[gfx::kText], gfx::Font::kSmall);
+    dc.Text("Channel", {14, l.at(76).y, 64, l.at(76).h}, t[gfx::kText], gfx::Font::kBody);
+    ui::Button(dc, l.at(76), "−", false, false, frame.hot == 76);
+    ui::Button(dc, l.at(77), "+", false, false, frame.hot == 77);
+    const gfx::Rect cell = l.at(StoreWindow::kChannelField);
+    std::string value = d.channel > 0 ? std::to_string(d.channel) : "–";
+    if (win_->Typing()) {
+      dc.Fill(cell, t[gfx::kHover], 6, t[gfx::kAccent]);
+      value = win_->Typed() + "_";
+    }
+    dc.Text(value, cell, t[gfx::kText], gfx::Font::kBody, gfx::kAlignCenter);
+    ui::Button(dc, l.at(79), "Place…", false, false, frame.hot == 79);
+    if (auto it = l.find(62); it != l.end())
+      ui::Button(dc, it->second, StorePushLabel(d.unpushed, d.rows), true, !d.push, frame.hot == 62);
+  };
+  ui::Layered job;
+  job.window = win_->ctl.window;
+  job.width = g.width;
+  job.height = g.height;
+  job.scale = sc;
+  job.paint = [&](const gfx::Dc& dc) {
+    for (ui::Overlay& o : DrawStoreWin(dc, frame)) face_.presenter().Queue(std::move(o));
+  };
+  const settingsfile::Settings s = w_.Settings();
+  if (auto done = face_.presenter().Present(job, s, ui::CurrentTheme(), w_.painters().At(sc)); !done)
+    applog::Debugf("store: present: {}", done.error().Message());
+}
+
+// --- the item card ---
+
+void StoreUi::cardHover(int x, int y) {
+  if (!win_ || card_ == platform::Handle::kNone) return;
+  platform::Windows& windows = w_.platform().Windows();
+  const double sc = win_->ctl.Scale();
+  const StoreWinList list = win_->List();
+  const StoreWinGeometry g = shop::Geometry(list);
+  const int row = x < 0 ? -1 : StoreWinRowAt(list, g, static_cast<int>(x / sc), static_cast<int>(y / sc));
+  if (row == cardRow_) return;
+  cardRow_ = row;
+  if (row < 0) {
+    (void)windows.Show(card_, platform::ShowCommand::kHide);
+    return;
+  }
+  auto info = w_.platform().Desktop().Window(win_->ctl.window);
+  auto mon = w_.platform().Desktop().MonitorOf(win_->ctl.window);
+  if (!info || !mon) return;
+  const std::vector<CardLine> lines = StoreRowCard(list.rows[static_cast<size_t>(row)]);
+  const int height = CardHeight(lines);
+  const int pw = static_cast<int>(kCardWidth * sc), ph = static_cast<int>(height * sc);
+  const platform::Rect listRect = platform::Rect::XYWH(info->window.x0 + static_cast<int>(g.listX * sc),
+                                                       info->window.y0 + static_cast<int>(g.listY * sc),
+                                                       static_cast<int>(g.listW * sc), static_cast<int>(g.listH * sc));
+  const int rowTop = info->window.y0 + static_cast<int>((g.listY + 4 + (row - g.first) * kStoreRowHeight) * sc);
+  const platform::Point at = CardPlace(listRect, rowTop, mon->work, pw, ph, static_cast<int>(8 * sc));
+  (void)windows.SetPosition(card_, platform::ZPlace{}, platform::Rect::XYWH(at.x, at.y, pw, ph),
+                            {.noZOrder = true, .noActivate = true});
+  ui::Layered job;
+  job.window = card_;
+  job.width = kCardWidth;
+  job.height = height;
+  job.scale = sc;
+  job.paint = [&](const gfx::Dc& dc) { DrawCard(dc, lines, kCardWidth); };
+  (void)face_.presenter().Present(job, w_.Settings(), ui::CurrentTheme(), w_.painters().At(sc));
+  (void)windows.Show(card_, platform::ShowCommand::kShowNoActivate);
+}
+
+// --- the store button ---
+
+void StoreUi::SyncButton() {
+  platform::Windows& windows = w_.platform().Windows();
+  if (!StoreButtonWanted(Facts())) {
+    if (button_ != platform::Handle::kNone && buttonShown_) (void)windows.Show(button_, platform::ShowCommand::kHide);
+    buttonShown_ = false;
+    buttonPress_.hover = false;
+    return;
+  }
+  if (button_ == platform::Handle::kNone) {
+    if (!buttonRegistered_) {
+      buttonRegistered_ = windows.RegisterClass({kButtonClass, [this](const platform::Message& m) {
+                                                   return buttonProc(m);
+                                                 }}).has_value();
+      if (!buttonRegistered_) return;
+    }
+    platform::WindowParams p;
+    p.className = kButtonClass;
+    p.title = "Brannockdale Store button";
+    p.rect = platform::Rect::XYWH(0, 0, 16, 16);
+    p.style = {.layered = true, .toolWindow = true, .noActivate = true};
+    p.owner = w_.Window();
+    auto made = windows.Create(p);
+    if (!made) return;
+    button_ = *made;
+  }
+  const settingsfile::Settings s = w_.Settings();
+  const platform::Point size = StoreButtonSize(s.storeBtnSize, w_.Scale());
+  std::vector<std::optional<platform::Point>> saved;
+  if (s.storeBtnPlaced) saved.push_back(platform::Point{static_cast<int>(s.storeBtnX), static_cast<int>(s.storeBtnY)});
+  if (s.storeWinPlaced) saved.push_back(platform::Point{static_cast<int>(s.storeWinX), static_cast<int>(s.storeWinY)});
+  if (s.expWinPlaced) saved.push_back(platform::Point{static_cast<int>(s.expWinX), static_cast<int>(s.expWinY)});
+  const auto at = FirstPlace(saved, size.x, size.y, [this](platform::Rect r) { return onScreen(r); });
+  const platform::Point pos = at ? *at : beside(size.x, size.y);
+  (void)windows.SetPosition(button_, platform::ZPlace{}, platform::Rect::XYWH(pos.x, pos.y, size.x, size.y),
+                            {.noSize = true, .noZOrder = true, .noActivate = true});
+  const double step = StoreButtonStep(s.storeBtnSize) * w_.Scale() / 100;
+  const gfx::Pixels pix = StoreButtonPixels(size.x, size.y, buttonPress_.hover, step);
+  (void)face_.presenter().PresentPixels(button_, size.x, size.y, pix, s);
+  if (!buttonShown_) {
+    (void)windows.Show(button_, platform::ShowCommand::kShowNoActivate);
+    buttonShown_ = true;
+  }
+}
+
+std::optional<int64_t> StoreUi::buttonProc(const platform::Message& m) {
+  if (m.window != button_) return std::nullopt;
+  ui::FloatHandlers h;
+  h.pinned = [this] { return w_.Settings().storeWinPin; };
+  h.click = [this] {
+    buttonPress_.hover = false;
+    SetHidden(false);
+  };
+  h.hoverStart = [this] { SyncButton(); };
+  h.hoverEnd = [this] { SyncButton(); };
+  h.moved = [this](int x, int y) {
+    w_.Update([&](settingsfile::Settings& s) {
+      s.storeBtnX = x;
+      s.storeBtnY = y;
+      s.storeBtnPlaced = true;
+    });
+    w_.SaveSettings();
+  };
+  h.scale = StoreButtonStep(w_.Settings().storeBtnSize) * w_.Scale() / 100;
+  return ui::FloatMessage(w_.platform(), buttonPress_, h, m);
+}
+
+// --- the place editor ---
+
+void StoreUi::answerPlaces() {
+  if (answering_) return;
+  // One question at a time: a question dialog that is open goes first, and
+  // the place question tries again shortly.
+  if (face_.dialogs().Open()) {
+    (void)w_.platform().Windows().SetTimer(w_.Window(), kTimerPlaceRetry, std::chrono::milliseconds(200));
+    return;
+  }
+  answering_ = true;
+  int answered = 0;
+  places_.AnswerAll([this, &answered](const PlaceEdit& e) {
+    ++answered;
+    const double s = w_.Scale();
+    const PlaceLook look{s, &w_.painters().At(s), &ui::CurrentTheme()};
+    return placeWin_.Run(look, w_.Window(), e);
+  });
+  answering_ = false;
+  // The question dialogs held meanwhile may show now.
+  if (answered > 0) w_.Post(kAppPlaces);
+}
+
+// --- the widget's Store tab ---
+
+void StoreUi::paintSection(const gfx::Dc& dc, const widget::View& v) {
+  const settingsfile::Settings s = w_.Settings();
+  StoreTab tab;
+  tab.data = data();
+  tab.first = rows_.First(static_cast<int>(tab.data.rows.size()));
+  tab.hover = face_.Hover();
+  tab.windowRows.storeOpen = storeMode_.load();
+  tab.windowRows.windowShown = StoreWinVisible(Facts());
+  tab.windowRows.pinned = s.storeWinPin;
+  tab.windowRows.step = StoreButtonStep(s.storeBtnSize);
+  tab.windowRows.hot = tab.hover;
+  DrawStoreTab(dc, widget::Layout(v), tab);
+}
+
+bool StoreUi::click(widget::Control c, const widget::View& v) {
+  const StoreData d = data();
+  const int n = static_cast<int>(d.rows.size());
+  const int first = rows_.First(n);
+  auto row = [&](int i) -> const ScanRow* {
+    if (i < 0 || i >= std::min(n, kWidgetStoreRows)) return nullptr;
+    return &d.rows[static_cast<size_t>(first + i)];
+  };
+  if (c >= 254 && c < 258) {
+    if (const ScanRow* r = row(c - 254); r && CanReadAgain(*r) && actions_.forgetScan) actions_.forgetScan(r->slot);
+    return true;
+  }
+  if (c >= 258 && c < 262) {
+    if (const ScanRow* r = row(c - 258)) {
+      const auto& act = r->removed ? actions_.restoreItem : actions_.removeItem;
+      if (act) act(r->slot);
+    }
+    return true;
+  }
+  switch (c) {
+    case kStorePin:
+      w_.Update([](settingsfile::Settings& s) { s.storeWinPin = !s.storeWinPin; });
+      w_.SaveSettings();
+      face_.Paint();
+      return true;
+    case kStoreButtonSize: {
+      // The step under the pointer where the button was released.
+      const widget::Controls l = widget::Layout(v);
+      auto cursor = w_.platform().Desktop().CursorPos();
+      auto info = w_.platform().Desktop().Window(w_.Window());
+      if (cursor && info) {
+        const int x = static_cast<int>((cursor->x - info->window.x0) / w_.Scale());
+        const int step = kSizeSteps[TravelSizeAt(l.at(kStoreButtonSize), x)];
+        w_.Update([step](settingsfile::Settings& s) { s.storeBtnSize = step == 100 ? 0 : step; });
+        w_.SaveSettings();
+        SyncButton();
+      }
+      face_.Paint();
+      return true;
+    }
+    case kStoreWinShow:
+      if (storeMode_.load()) SetHidden(StoreWinVisible(Facts()));
+      face_.Paint();
+      return true;
+    case 62:
+      if (actions_.push) actions_.push();
+      return true;
+    case 60:
+    case 61: {
+      // Flipped here so that the tab shows the choice at once; the next
+      // store state from the controller confirms it.
+      bool on = false;
+      {
+        std::lock_guard lock(mu_);
+        bool& flag = c == 60 ? data_.liveStore : data_.anonSeller;
+        flag = !flag;
+        on = flag;
+      }
+      const auto& cb = c == 60 ? w_.callbacks().onLiveStore : w_.callbacks().onAnonSeller;
+      if (cb) cb(on);
+      face_.Paint();
+      return true;
+    }
+    case 76:
+    case 77: {
+      int channel = 0;
+      {
+        std::lock_guard lock(mu_);
+        if (data_.channel > 0) data_.channel = std::clamp(data_.channel + (c == 76 ? -1 : 1), 1, 40);
+        channel = data_.channel;
+      }
+      if (channel > 0 && w_.callbacks().onChannel) w_.callbacks().onChannel(channel);
+      face_.Paint();
+      return true;
+    }
+    case 79:
+      if (actions_.place) actions_.place();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool StoreUi::wheel(const platform::Message& m) {
+  const widget::View v = face_.WidgetView(face_.ViewNow());
+  if (v.tab != widget::kTabStore || v.scanRows == 0 || v.minimal) return false;
+  auto info = w_.platform().Desktop().Window(w_.Window());
+  if (!info) return false;
+  const int x = static_cast<int>((m.point.x - info->window.x0) / w_.Scale());
+  const int y = static_cast<int>((m.point.y - info->window.y0) / w_.Scale());
+  if (!In(kStoreRowsArea, x, y)) return false;
+  if (rows_.Wheel(static_cast<int16_t>(m.wParam))) {
+    (void)rows_.Follow(data().rows);
+    face_.Paint();
+  }
+  return true;
+}
+
+// --- plugging in ---
+
+void StoreUi::Plug() {
+  w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppStoreMode, "store mode", [this] { SyncMode(); });
+    t.OnApp(kAppPlaces, "place questions", [this] { answerPlaces(); });
+    (void)t.OnTimer(kTimerPlaceRetry, "place questions again", [this] {
+      (void)w_.platform().Windows().KillTimer(w_.Window(), kTimerPlaceRetry);
+      answerPlaces();
+    });
+  });
+  widget::Plugs& plugs = w_.plugs();
+  plugs.OnWheel("store rows", [this](const platform::Message& m) { return wheel(m); });
+  widget::Section section;
+  section.tab = widget::kTabStore;
+  section.name = "store";
+  section.paint = [this](const gfx::Dc& dc, widget::Rect, const widget::View& v) { paintSection(dc, v); };
+  if (auto added = plugs.AddSection(section); !added) applog::Errorf("store: the Store tab: {}", added.error());
+  // The store's controls are the same in the tab, in minimal store mode and
+  // in the store window, so they are taken before any tab's section.
+  plugs.OnClick("store", [this](widget::Control c, const widget::View& v) { return click(c, v); });
+  face_.HoldQuestions([this] { return answering_; });
+  face_.SetStoreFlags([this](widget::ViewFlags& f) {
+    const WidgetStoreRows::Shown s = rows_.Read();
+    f.storeMode = storeMode_.load();
+    f.storeAside = aside_.load();
+    f.scanRows = s.rows;
+    f.scanMask = static_cast<uint8_t>(s.readMask);
+    f.scanGone = static_cast<uint8_t>(s.goneMask);
+    std::lock_guard lock(mu_);
+    f.storePush = data_.push;
+  });
+}
+
+void StoreUi::start(platform::Handle) { SyncMode(); }
+
+void StoreUi::stop() {
+  places_.Close();
+  platform::Windows& windows = w_.platform().Windows();
+  if (card_ != platform::Handle::kNone) (void)windows.Destroy(card_);
+  if (win_ && win_->ctl.window != platform::Handle::kNone) (void)windows.Destroy(win_->ctl.window);
+  if (button_ != platform::Handle::kNone) (void)windows.Destroy(button_);
+  card_ = button_ = platform::Handle::kNone;
+  if (win_) win_->ctl.window = platform::Handle::kNone;
+}
+
+std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions) {
+  auto ui = std::make_shared<StoreUi>(face, std::move(actions));
+  ui->Plug();
+  // The widget's life steps keep the store's windows alive as long as the
+  // widget has them.
+  face.widget().plugs().OnStart("store", [ui](platform::Handle h) { ui->start(h); });
+  face.widget().plugs().OnStop("store", [ui] { ui->stop(); });
+  return ui;
+}
+
+}  // namespace bd::shop

@@ -1,0 +1,123 @@
+// The store's windows in the running client: the store window and the
+// store button beside the control widget, the widget's Store tab (the
+// item rows, the Push label, the window rows) and the place editor. The
+// thread that has news of the store calls the setters; everything else runs
+// on the widget's UI thread.
+//
+// Nothing on the capture tick feeds these setters yet: until the store
+// watcher runs, the windows show what the setters receive.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "shop/placeedit.h"
+#include "shop/placewin.h"
+#include "shop/storemode.h"
+#include "shop/storetab.h"
+#include "shop/storewin_window.h"
+#include "ui/floating_button.h"
+#include "widget/iface.h"
+
+namespace bd::shop {
+
+// The widget's App+n messages the store answers.
+inline constexpr uint32_t kAppStoreMode = 22;  // store mode or the safe map changed: sync the windows
+inline constexpr uint32_t kAppPlaces = 6;      // questions wait (shared with the question dialogs)
+// A place question that came while a question dialog was open tries again
+// on this timer of the widget's window.
+inline constexpr uint64_t kTimerPlaceRetry = 122;
+
+// StoreActions are what the store's controls ask of the controller; every
+// slot may be empty.
+struct StoreActions {
+  std::function<void(int64_t slot)> forgetScan;
+  std::function<void(int64_t slot)> removeItem;
+  std::function<void(int64_t slot)> restoreItem;
+  std::function<void()> push;
+  std::function<void()> place;  // the "Place…" button: the controller asks EditPlace
+};
+
+class StoreUi {
+ public:
+  StoreUi(widget::Iface& face, StoreActions actions);
+  ~StoreUi();
+  StoreUi(const StoreUi&) = delete;
+  StoreUi& operator=(const StoreUi&) = delete;
+
+  // --- any thread ---
+  // SetStore takes the store's state: the rows shown in the widget follow
+  // it at once (atomics only), the windows on the UI thread.
+  void SetStore(StoreData d);
+  // EditPlace asks the user where the store stands and waits for the
+  // answer; never on the UI thread (the given place and false at once).
+  PlaceQuestions::Answer EditPlace(PlaceEdit edit);
+  // AsideOn: the store is open but its window was closed on a map with
+  // monsters, so the other windows came back.
+  bool AsideOn() const { return aside_.load(); }
+  const WidgetStoreRows& Rows() const { return rows_; }
+
+  // --- UI thread ---
+  void SyncMode();
+  void SetHidden(bool hidden);
+  void SyncWin();
+  void SyncButton();
+  StoreFacts Facts() const;
+  StoreWindow* Window() { return win_.get(); }
+  platform::Handle Button() const { return button_; }
+  platform::Handle CardWindow() const { return card_; }
+
+  // Plug hangs the windows and the tab on the widget; once, before Run.
+  void Plug();
+
+ private:
+  friend std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions);
+  void start(platform::Handle widgetWindow);
+  void stop();
+  void paintSection(const gfx::Dc& dc, const widget::View& v);
+  bool click(widget::Control c, const widget::View& v);
+  bool wheel(const platform::Message& m);
+  void answerPlaces();
+  std::optional<int64_t> buttonProc(const platform::Message& m);
+  void presentWin();
+  void cardHover(int x, int y);
+  StoreData data() const;
+  platform::Point beside(int width, int height) const;
+  bool onScreen(platform::Rect r) const;
+
+  widget::Iface& face_;
+  widget::Widget& w_;
+  StoreActions actions_;
+  PlaceQuestions places_;
+  PlaceWindow placeWin_;
+
+  mutable std::mutex mu_;
+  StoreData data_;  // under mu_
+
+  WidgetStoreRows rows_;
+  std::atomic<bool> storeMode_{false};
+  std::atomic<bool> safeMap_{false};
+  std::atomic<bool> aside_{false};
+
+  // UI thread.
+  bool hidden_ = false;
+  std::unique_ptr<StoreWindow> win_;
+  bool winRegistered_ = false;
+  platform::Handle card_ = platform::Handle::kNone;
+  int cardRow_ = -1;  // the row whose card shows, -1 for none
+  platform::Handle button_ = platform::Handle::kNone;
+  bool buttonRegistered_ = false;
+  bool buttonShown_ = false;
+  ui::FloatPress buttonPress_;
+  bool answering_ = false;
+};
+
+// PlugInto hangs the store's windows and tab on the control widget (before
+// its UI thread starts) and returns the store's setters.
+std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions);
+
+}  // namespace bd::shop

@@ -1,0 +1,400 @@
+#include "shop/storeui.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <utility>
+#include <thread>
+
+#include "base/clock.h"
+#include "platform/sim/sim_platform.h"
+#include "widget/layout.h"
+
+namespace bd::shop {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+template <class F>
+bool StoreSoon(F done) {
+  for (int i = 0; i < 5000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return done();
+}
+
+std::vector<ScanRow> NamedRows(int n) {
+  std::vector<ScanRow> rows(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    rows[static_cast<size_t>(i)].slot = 100 + i;
+    rows[static_cast<size_t>(i)].name = "Item " + std::to_string(i);
+  }
+  return rows;
+}
+
+// The control widget runs on its own thread on the sim desktop with the
+// store plugged in; the test plays the store's setter and the user.
+class StoreUiTest : public ::testing::Test {
+ protected:
+  StoreUiTest() : clockScope_(clock_), scope_(sim_) {
+    sim_.SimDesktop().SetMonitors(
+        {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    dir_ = fs::temp_directory_path() / ("storeui-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    feature::Callbacks cb;
+    cb.onLiveStore = [this](bool on) { Log(on ? "live on" : "live off"); };
+    cb.onAnonSeller = [this](bool on) { Log(on ? "anonymous on" : "anonymous off"); };
+    cb.onChannel = [this](int c) { Log("channel " + std::to_string(c)); };
+    widget_ = widget::Widget::New(dir_ / "widget.json", cb, sim_);
+    widget_->Update([](settingsfile::Settings& s) { s.tab = settingsfile::kTabStore; });
+    iface_ = std::make_unique<widget::Iface>(*widget_);
+    StoreActions a;
+    a.removeItem = [this](int64_t slot) { removed_ = slot; };
+    store_ = PlugInto(*iface_, a);
+  }
+  ~StoreUiTest() override {
+    if (widget_) widget_->Close();
+    if (runner_.joinable()) runner_.join();
+    fs::remove_all(dir_);
+  }
+  void Start() {
+    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    ASSERT_TRUE(StoreSoon([this] {
+      auto info = sim_.SimDesktop().Window(widget_->Window());
+      return info && info->visible;
+    }));
+  }
+  std::optional<platform::WindowInfo> Find(const char* cls) {
+    const platform::Handle h = sim_.SimWindows().Find(cls, "");
+    if (h == platform::Handle::kNone) return std::nullopt;
+    auto info = sim_.SimDesktop().Window(h);
+    if (!info) return std::nullopt;
+    return *info;
+  }
+  bool Visible(const char* cls) {
+    auto info = Find(cls);
+    return info && info->visible;
+  }
+  platform::Rect WidgetRect() { return sim_.SimDesktop().Window(widget_->Window())->window; }
+  // The middle of a store window control, where the window lays it out.
+  platform::Point StoreControl(const std::vector<ScanRow>& rows, int control, int width = 0, int height = 0) {
+    widget::View v;
+    v.minimal = v.storeMode = v.storePush = true;
+    const widget::Controls section = widget::Layout(v);
+    StoreWinList list;
+    list.rows = rows;
+    list.width = width;
+    list.height = height;
+    const gfx::Rect r = StoreWinLayout(list, section, 2, Geometry(list)).at(control);
+    const platform::Rect w = Find("BrannockdaleStore")->window;
+    return {w.x0 + r.x + r.w / 2, w.y0 + r.y + r.h / 2};
+  }
+  platform::Point StoreClose(const std::vector<ScanRow>& rows) { return StoreControl(rows, kStoreWinClose); }
+  // Drag presses at from, moves to to and releases, one step at a time;
+  // the release waits for settled when given (moves are taken lazily, so a
+  // release could overtake the last one).
+  void Drag(platform::Point from, platform::Point to, const std::function<bool()>& settled = {}) {
+    sim_.SimWindows().MovePointer(from);
+    sim_.SimWindows().Press(platform::key::kLeftButton);
+    // The press is taken where the pointer is when the window reads it.
+    EXPECT_TRUE(StoreSoon([&] { return sim_.SimWindows().Capture() != platform::Handle::kNone; }));
+    sim_.SimWindows().MovePointer({(from.x + to.x) / 2, (from.y + to.y) / 2});
+    std::this_thread::sleep_for(50ms);
+    sim_.SimWindows().MovePointer(to);
+    std::this_thread::sleep_for(50ms);
+    if (settled) EXPECT_TRUE(StoreSoon(settled));
+    sim_.SimWindows().Release(platform::key::kLeftButton);
+    std::this_thread::sleep_for(50ms);
+  }
+
+  void Log(std::string s) {
+    std::lock_guard lock(logMu_);
+    log_.push_back(std::move(s));
+  }
+  std::vector<std::string> TakeLog() {
+    std::lock_guard lock(logMu_);
+    return std::exchange(log_, {});
+  }
+
+  static inline int counter_ = 0;
+  std::mutex logMu_;
+  std::vector<std::string> log_;
+  FakeClock clock_;
+  ScopedClock clockScope_;
+  platform::sim::SimPlatform sim_;
+  platform::ScopedPlatform scope_;
+  fs::path dir_;
+  std::unique_ptr<widget::Widget> widget_;
+  std::unique_ptr<widget::Iface> iface_;
+  std::shared_ptr<StoreUi> store_;
+  std::atomic<int64_t> removed_{-1};
+  std::jthread runner_;
+};
+
+TEST_F(StoreUiTest, StoreModeShowsTheWindowAndClosingItSetsTheStoreAsideOrNot) {
+  Start();
+  struct Case {
+    const char* name;
+    bool safeMap;
+    bool aside;  // after the window was closed
+  } cases[] = {{"a map with monsters", false, true}, {"a safe map", true, false}};
+  for (const Case& c : cases) {
+    StoreData d;
+    d.storeMode = true;
+    d.safeMap = c.safeMap;
+    d.rows = NamedRows(3);
+    store_->SetStore(d);
+    ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); })) << c.name;
+    EXPECT_FALSE(Visible("BrannockdaleStoreButton")) << c.name;
+    EXPECT_FALSE(store_->AsideOn());
+    EXPECT_EQ(Find("BrannockdaleStore")->owner, widget_->Window());
+    EXPECT_TRUE(Find("BrannockdaleStore")->style.noActivate);
+
+    // The user closes the window: the button stands in for it.
+    sim_.SimWindows().Click(StoreClose(d.rows));
+    ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStoreButton"); })) << c.name;
+    EXPECT_FALSE(Visible("BrannockdaleStore")) << c.name;
+    EXPECT_TRUE(StoreSoon([&] { return store_->AsideOn() == c.aside; })) << c.name;
+    // 102 × 95 at the widget's scale of 1 and the size step 100.
+    const platform::Rect b = Find("BrannockdaleStoreButton")->window;
+    EXPECT_EQ(b.Dx(), 102);
+    EXPECT_EQ(b.Dy(), 95);
+
+    // A click on the button brings the window back.
+    sim_.SimWindows().Click({b.x0 + 50, b.y0 + 40});
+    ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); })) << c.name;
+    EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStoreButton"); })) << c.name;
+    EXPECT_FALSE(store_->AsideOn());
+
+    // The store closes: both go.
+    store_->SetStore({});
+    EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStore") && !Visible("BrannockdaleStoreButton"); }))
+        << c.name;
+  }
+}
+
+TEST_F(StoreUiTest, AStoreClosedWithItsWindowClosedShowsTheWindowAtTheNextOpening) {
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.rows = NamedRows(2);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  sim_.SimWindows().Click(StoreClose(d.rows));
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStoreButton"); }));
+  store_->SetStore({});
+  ASSERT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStoreButton"); }));
+  store_->SetStore(d);
+  EXPECT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  EXPECT_FALSE(Visible("BrannockdaleStoreButton"));
+}
+
+TEST_F(StoreUiTest, TheWidgetsRowsFollowTheListScrollWithTheWheelAndActOnTheShownRow) {
+  Start();
+  StoreData d;
+  d.rows = NamedRows(6);
+  d.rows[1].sold = true;
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return store_->Rows().Read().rows == 4; }));
+  // Every row can be read again but the sold one.
+  EXPECT_EQ(store_->Rows().Read().readMask, 0b1101u);
+  const platform::Rect w = WidgetRect();
+  // One notch towards the user over the list scrolls one row down.
+  sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 400});
+  sim_.SimWindows().Wheel(-120);
+  ASSERT_TRUE(StoreSoon([&] { return store_->Rows().First(6) == 1; }));
+  EXPECT_TRUE(StoreSoon([&] { return store_->Rows().Read().readMask == 0b1110u; }));
+  // The take-off button of the first shown row now takes item 1 off.
+  sim_.SimWindows().Click({w.x0 + 365, w.y0 + 374});
+  EXPECT_TRUE(StoreSoon([&] { return removed_.load() == 101; })) << removed_.load();
+  // A wheel outside the list is left to the widget.
+  sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 200});
+  sim_.SimWindows().Wheel(-120);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(store_->Rows().First(6), 1);
+}
+
+TEST_F(StoreUiTest, TheStoreTabsControlsAct) {
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.channel = 12;
+  d.rows = NamedRows(2);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  const platform::Rect w = WidgetRect();
+  struct Case {
+    const char* name;
+    platform::Point at;  // logical point in the widget
+    std::vector<std::string> log;
+  } cases[] = {
+      {"Live Store", {200, 198}, {"live on"}},
+      {"Live Store again", {200, 198}, {"live off"}},
+      {"anonymous seller", {100, 228}, {"anonymous on"}},
+      {"lower channel", {90, 258}, {"channel 11"}},
+      {"higher channel", {156, 258}, {"channel 12"}},
+  };
+  for (const Case& c : cases) {
+    sim_.SimWindows().Click({w.x0 + c.at.x, w.y0 + c.at.y});
+    EXPECT_TRUE(StoreSoon([&] {
+      std::lock_guard lock(logMu_);
+      return !log_.empty();
+    })) << c.name;
+    EXPECT_EQ(TakeLog(), c.log) << c.name;
+  }
+  // "Pin" is a setting of the widget's.
+  sim_.SimWindows().Click({w.x0 + 50, w.y0 + 318});
+  EXPECT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinPin; }));
+  // "Hide window" closes the store window; the button stands in for it.
+  sim_.SimWindows().Click({w.x0 + 300, w.y0 + 258});
+  EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStore") && Visible("BrannockdaleStoreButton"); }));
+  // ... and "Show window" brings it back.
+  sim_.SimWindows().Click({w.x0 + 300, w.y0 + 258});
+  EXPECT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore") && !Visible("BrannockdaleStoreButton"); }));
+}
+
+TEST_F(StoreUiTest, TheStoreWindowsLineChangesAndTypesTheChannel) {
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.channel = 12;
+  d.rows = NamedRows(2);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  const platform::Rect w = Find("BrannockdaleStore")->window;
+  auto waitLog = [&] {
+    EXPECT_TRUE(StoreSoon([&] {
+      std::lock_guard lock(logMu_);
+      return !log_.empty();
+    }));
+    return TakeLog();
+  };
+  // "+" of the line, two pixels lower than in the widget.
+  sim_.SimWindows().Click({w.x0 + 156, w.y0 + 100});
+  EXPECT_EQ(waitLog(), std::vector<std::string>{"channel 13"});
+  // Typing into the field between them: 4 is taken, 5 is not (45 > 40).
+  sim_.SimWindows().Click({w.x0 + 123, w.y0 + 100});
+  ASSERT_TRUE(StoreSoon([&] { return sim_.SimDesktop().Foreground() == Find("BrannockdaleStore")->handle; }));
+  EXPECT_FALSE(Find("BrannockdaleStore")->style.noActivate) << "typing takes the keyboard";
+  for (platform::KeyCode k : {platform::KeyCode{'4'}, platform::KeyCode{'5'}, platform::key::kReturn})
+    sim_.SimWindows().KeyDown(k);
+  EXPECT_EQ(waitLog(), std::vector<std::string>{"channel 4"});
+  EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStore")->style.noActivate; }));
+}
+
+TEST_F(StoreUiTest, TheCardFollowsTheRowUnderThePointer) {
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.rows = NamedRows(3);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  const platform::Rect w = Find("BrannockdaleStore")->window;
+  StoreWinList list;
+  list.rows = d.rows;
+  const StoreWinGeometry g = Geometry(list);
+  auto rowAt = [&](int i) { return platform::Point{w.x0 + g.listX + 40, w.y0 + g.listY + 4 + 24 * i + 10}; };
+  sim_.SimWindows().MovePointer(rowAt(0));
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStoreCard"); }));
+  const platform::WindowInfo first = *Find("BrannockdaleStoreCard");
+  EXPECT_TRUE(first.style.transparent) << "clicks pass through the card";
+  EXPECT_EQ(first.owner, Find("BrannockdaleStore")->handle);
+  EXPECT_GE(first.window.x0, w.x0 + g.listX + g.listW) << "beside the list";
+  // The next row moves the card down by a row.
+  sim_.SimWindows().MovePointer(rowAt(1));
+  EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStoreCard")->window.y0 == first.window.y0 + 24; }));
+  // Off the list it goes.
+  sim_.SimWindows().MovePointer({w.x0 + 20, w.y0 + 20});
+  EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStoreCard"); }));
+}
+
+TEST_F(StoreUiTest, PinnedTheBodyStaysAndTheGripResizes) {
+  widget_->Update([](settingsfile::Settings& s) { s.storeWinPin = true; });
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.rows = NamedRows(3);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  const platform::Rect before = Find("BrannockdaleStore")->window;
+  // The body: pinned, it stays.
+  Drag({before.x0 + 200, before.y0 + 30}, {before.x0 + 300, before.y0 + 130});
+  EXPECT_EQ(Find("BrannockdaleStore")->window, before);
+  // The grip: 120 wider and 100 higher is kept as the window's size.
+  const platform::Point grip = StoreControl(d.rows, kStoreWinGrip);
+  Drag(grip, {grip.x + 120, grip.y + 100},
+       [&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; });
+  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinW != 0; }));
+  EXPECT_EQ(widget_->Settings().storeWinW, before.Dx() + 120);
+  EXPECT_EQ(widget_->Settings().storeWinH, before.Dy() + 100);
+  EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; }));
+}
+
+TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
+  Start();
+  PlaceEdit e;
+  e.rooms = {{"a", "Room A"}, {"b", "Room B"}};
+  e.room = 0;
+  PlaceQuestions::Answer a;
+  std::jthread asker([&] { a = store_->EditPlace(e); });
+  ASSERT_TRUE(StoreSoon([&] { return Visible(kPlaceClass); }));
+  EXPECT_FALSE(*sim_.SimWindows().IsEnabled(widget_->Window()));
+  // Next room, then Enter.
+  const platform::Rect p = Find(kPlaceClass)->window;
+  sim_.SimWindows().Click({p.x0 + 370, p.y0 + 60});
+  sim_.SimWindows().KeyDown(platform::key::kReturn);
+  asker.join();
+  EXPECT_TRUE(a.ok);
+  EXPECT_EQ(a.edit.room, 1);
+  EXPECT_TRUE(StoreSoon([&] { return *sim_.SimWindows().IsEnabled(widget_->Window()); }));
+
+  // A second question, left open while the widget closes.
+  std::jthread second([&] { a = store_->EditPlace(e); });
+  ASSERT_TRUE(StoreSoon([&] { return Visible(kPlaceClass); }));
+  widget_->Close();
+  second.join();
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.edit.room, 0);
+}
+
+TEST_F(StoreUiTest, APlaceQuestionAndADialogQuestionShowOneAtATime) {
+  Start();
+  PlaceEdit e;
+  e.rooms = {{"a", "Room A"}};
+  e.room = 0;
+  // The dialog first: the place editor waits for its answer.
+  int dialogAnswer = -2;
+  std::jthread dialog([&] { dialogAnswer = iface_->Ask(feature::Text("Really?"), {feature::Text("Yes")}); });
+  ASSERT_TRUE(StoreSoon([&] { return Visible(ui::kDialogClass); }));
+  PlaceQuestions::Answer a;
+  std::jthread place([&] { a = store_->EditPlace(e); });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(Visible(kPlaceClass)) << "shown over the open dialog";
+  sim_.SimWindows().KeyDown(platform::key::kReturn);
+  dialog.join();
+  EXPECT_EQ(dialogAnswer, 0);
+  // The timer that tries the place question again runs on the fake clock.
+  ASSERT_TRUE(StoreSoon([&] {
+    clock_.Advance(250ms);
+    return Visible(kPlaceClass);
+  }));
+
+  // Now a dialog asked while the editor is open waits for it.
+  std::jthread second([&] { dialogAnswer = iface_->Ask(feature::Text("Again?"), {feature::Text("Yes")}); });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(Visible(ui::kDialogClass)) << "shown over the open place editor";
+  sim_.SimWindows().KeyDown(platform::key::kEscape);
+  place.join();
+  EXPECT_FALSE(a.ok);
+  ASSERT_TRUE(StoreSoon([&] { return Visible(ui::kDialogClass); }));
+  sim_.SimWindows().KeyDown(platform::key::kReturn);
+  second.join();
+  EXPECT_EQ(dialogAnswer, 0);
+}
+
+}  // namespace
+}  // namespace bd::shop
