@@ -184,6 +184,8 @@ std::shared_ptr<Running> PlugInto(widget::Iface& face) {
   };
   section.click = [run](widget::Control c, const widget::View&) { return run->Click(c); };
   if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("shades: {}", r.error());
+  // The switch is also a button of the icon bar, which clicks it from any tab.
+  plugs.OnClick("shades switch", [run](widget::Control c, const widget::View&) { return c == kPageOn && run->Click(c); });
   plugs.OnHotkey("shades", [run](uint64_t id) { return run->Hotkey(id); });
   plugs.OnSettingsReplaced("shades", [run] { run->Sync(); });
   plugs.OnStart("shades", [run](platform::Handle window) { run->Start(window); });
