@@ -13,22 +13,16 @@
 #include "applog/log.h"
 #include "follow/tray.h"
 #include "platform/sim/sim_platform.h"
+#include "testkit/soon.h"
 
 namespace bd::follow {
 namespace {
 
+using testkit::Soon;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::Rect;
-
-template <class F>
-bool Soon(F done) {
-  for (int i = 0; i < 5000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
 
 constexpr uint32_t kAppMarker = 90;
 

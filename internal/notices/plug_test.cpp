@@ -16,21 +16,15 @@
 #include "platform/sim/sim_platform.h"
 #include "ui/scale.h"
 #include "widget/layout.h"
+#include "testkit/soon.h"
 
 namespace bd::notices {
 namespace {
 
+using testkit::Soon;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-template <class F>
-bool Soon(F done) {
-  for (int i = 0; i < 5000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
 
 std::string Describe(platform::Rect r) { return fmt::format("({},{})-({},{})", r.x0, r.y0, r.x1, r.y1); }
 

@@ -17,24 +17,17 @@
 #include "shades/veil.h"
 #include "shades/windows.h"
 #include "widget/iface.h"
+#include "testkit/soon.h"
 
 namespace bd::shades {
 namespace {
+
+using testkit::Soon;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::Handle;
 using platform::Rect;
-
-template <class F>
-bool Soon(F done, std::chrono::milliseconds limit = 60s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
 
 class ShadesPlugTest : public ::testing::Test {
  protected:

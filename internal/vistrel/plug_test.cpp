@@ -15,21 +15,15 @@
 #include "base/wire.h"
 #include "platform/sim/sim_platform.h"
 #include "protocol/vistrel.h"
+#include "testkit/soon.h"
 
 namespace bd::vistrel {
 namespace {
 
+using testkit::Soon;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-template <class F>
-bool SoonPlugged(F done) {
-  for (int i = 0; i < 5000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
 
 Info PluggedForest() {
   std::ifstream in(std::string(BD_TESTDATA) + "/deep_thicket.json");
@@ -73,7 +67,7 @@ class PluggedWindow : public ::testing::Test {
     iface_ = std::make_unique<widget::Iface>(*widget_);
     PlugInto(*iface_, late_);
     runner_ = std::jthread([this] { (void)iface_->Run(); });
-    ASSERT_TRUE(SoonPlugged([this] { return late_->Exists(); }));
+    ASSERT_TRUE(Soon([this] { return late_->Exists(); }));
   }
   platform::Handle Monsters() { return sim_.Windows().Find("BrannockdaleVistrel", "Brannockdale Vistrel"); }
   bool MonstersShown() {
@@ -111,27 +105,27 @@ TEST_F(PluggedWindow, ShowsWhatAnotherThreadSendsAndTheTabSwitchesItOffAndOn) {
     late_->SetVistrel(PluggedForest());
   });
   capture.join();
-  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+  ASSERT_TRUE(Soon([&] { return MonstersShown(); }));
 
   iface_->ClickControl(34);
-  ASSERT_TRUE(SoonPlugged([&] { return !MonstersShown(); })) << "switched off from the tab";
+  ASSERT_TRUE(Soon([&] { return !MonstersShown(); })) << "switched off from the tab";
   EXPECT_TRUE(widget_->Settings().vistrelOff);
   EXPECT_EQ(Switches(), std::vector<bool>{false});
 
   iface_->ClickControl(34);
-  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+  ASSERT_TRUE(Soon([&] { return MonstersShown(); }));
   EXPECT_EQ(Switches(), (std::vector<bool>{false, true}));
 }
 
 TEST_F(PluggedWindow, TheCloseButtonSwitchesItOffAsTheTabDoes) {
   Start();
   late_->SetVistrel(PluggedForest());
-  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+  ASSERT_TRUE(Soon([&] { return MonstersShown(); }));
   const auto info = sim_.SimDesktop().Window(Monsters());
   ASSERT_TRUE(info);
   // The close cross sits 20 logical pixels in from the right, 18 down.
   sim_.SimWindows().Click({info->window.x1 - 20, info->window.y0 + 18});
-  ASSERT_TRUE(SoonPlugged([&] { return !MonstersShown(); }));
+  ASSERT_TRUE(Soon([&] { return !MonstersShown(); }));
   EXPECT_TRUE(widget_->Settings().vistrelOff);
   EXPECT_EQ(Switches(), std::vector<bool>{false});
 }
@@ -139,17 +133,17 @@ TEST_F(PluggedWindow, TheCloseButtonSwitchesItOffAsTheTabDoes) {
 TEST_F(PluggedWindow, TheSizeTheTabSetsReachesTheWindow) {
   Start();
   late_->SetVistrel(PluggedForest());
-  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+  ASSERT_TRUE(Soon([&] { return MonstersShown(); }));
   const int before = MonstersWidth();
   iface_->ClickControl(120);  // the window one size step bigger: 125 %
-  ASSERT_TRUE(SoonPlugged([&] { return MonstersWidth() != before; }));
+  ASSERT_TRUE(Soon([&] { return MonstersWidth() != before; }));
   EXPECT_NEAR(MonstersWidth(), before * 1.25, 2);
 }
 
 TEST_F(PluggedWindow, TheWindowGoesWithTheWidgetAndIsNoWindowAfterwards) {
   Start();
   late_->SetVistrel(PluggedForest());
-  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+  ASSERT_TRUE(Soon([&] { return MonstersShown(); }));
   widget_->Close();
   runner_.join();
   EXPECT_FALSE(late_->Exists());
@@ -166,11 +160,11 @@ namespace {
 TEST_F(PluggedWindow, TheAccountsJoinedPhasesReachTheWindow) {
   Start();
   late_->SetVistrel(PluggedForest());
-  ASSERT_TRUE(SoonPlugged([&] { return MonstersShown(); }));
+  ASSERT_TRUE(Soon([&] { return MonstersShown(); }));
   iface_->SetAccountJoinPhases(false);
-  ASSERT_TRUE(SoonPlugged([&] { return widget_->Settings().vistrelSplitPhases; })) << "split when not joined";
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().vistrelSplitPhases; })) << "split when not joined";
   iface_->SetAccountJoinPhases(true);
-  ASSERT_TRUE(SoonPlugged([&] { return !widget_->Settings().vistrelSplitPhases; }));
+  ASSERT_TRUE(Soon([&] { return !widget_->Settings().vistrelSplitPhases; }));
 }
 
 }  // namespace

@@ -11,22 +11,16 @@
 #include "ui/theme.h"
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/file.h"
+#include "testkit/soon.h"
 
 namespace bd::widget {
 namespace {
 
+using testkit::Soon;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 namespace msg = platform::msg;
-
-template <class F>
-bool Soon(F done) {
-  for (int i = 0; i < 5000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
 
 TEST(CutUtf16Test, Table) {
   const std::string fire = "\U0001F525";  // one character, two units

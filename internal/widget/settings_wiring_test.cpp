@@ -14,24 +14,15 @@
 #include "platform/sim/sim_platform.h"
 #include "ui/dialog.h"
 #include "widget/iface.h"
+#include "testkit/soon.h"
 
 namespace bd::widget {
 namespace {
 
+using testkit::Soon;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Soon waits for done; generous, since a loaded machine runs the UI thread
-// slowly.
-template <class F>
-bool SoonWired(F done) {
-  const auto end = std::chrono::steady_clock::now() + 60s;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
 
 class SettingsWiringTest : public ::testing::Test {
  protected:
@@ -60,7 +51,7 @@ class SettingsWiringTest : public ::testing::Test {
       Record(fmt::format("replaced on the UI thread: {}", iface_->OnUiThread()));
     });
     runner_ = std::jthread([this] { (void)iface_->Run(); });
-    ASSERT_TRUE(SoonWired([this] {
+    ASSERT_TRUE(Soon([this] {
       iface_->SetServer({});  // the first paint
       auto info = sim_.SimDesktop().Window(widget_->Window());
       return info && info->visible && info->window.Dy() == static_cast<int>(552 * widget_->Scale());
@@ -72,7 +63,7 @@ class SettingsWiringTest : public ::testing::Test {
     const double s = widget_->Scale();
     const platform::Point pt{info->client.x0 + static_cast<int>((x + 0.5) * s),
                              info->client.y0 + static_cast<int>((y + 0.5) * s)};
-    ASSERT_TRUE(SoonWired([&] { return sim_.SimDesktop().WindowAt(pt).window == widget_->Window(); }))
+    ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(pt).window == widget_->Window(); }))
         << info->window.x0 << "," << info->window.y0 << " " << info->window.Dx() << "x" << info->window.Dy() << " at "
         << pt.x << "," << pt.y << " is " << static_cast<int>(sim_.SimDesktop().WindowAt(pt).window);
     sim_.SimWindows().Click(pt);
@@ -94,14 +85,14 @@ class SettingsWiringTest : public ::testing::Test {
   // walking right along that row is the first answer.
   void AnswerFirst() {
     std::optional<platform::WindowInfo> d;
-    ASSERT_TRUE(SoonWired([&] { return (d = Dialog()).has_value(); }));
+    ASSERT_TRUE(Soon([&] { return (d = Dialog()).has_value(); }));
     const double s = widget_->Scale();
     const int y = d->window.y1 - static_cast<int>(31 * s);
     for (int x = d->window.x0 + 4; x < d->window.x1 && Dialog(); x += 6) {
       sim_.SimWindows().Click({x, y});
       std::this_thread::sleep_for(5ms);  // the click is handled on the UI thread
     }
-    ASSERT_TRUE(SoonWired([&] { return !Dialog(); }));
+    ASSERT_TRUE(Soon([&] { return !Dialog(); }));
   }
   void Record(std::string s) {
     std::lock_guard lock(mu_);
@@ -141,7 +132,7 @@ TEST_F(SettingsWiringTest, ExportAndImportHandTheChosenPathToTheController) {
   ClickImport();
   sim_.SimShell().AnswerFile(fs::path(imported));
   ClickImport();
-  ASSERT_TRUE(SoonWired([&] { return Log().size() >= 2; }));
+  ASSERT_TRUE(Soon([&] { return Log().size() >= 2; }));
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(Log(), (std::vector<std::string>{"export " + exported, "import " + imported}));
 }
@@ -154,7 +145,7 @@ TEST_F(SettingsWiringTest, AnImportFromAnotherThreadIsSavedAndBroughtInLineOnThe
     EXPECT_TRUE(actions_->ImportSettings(R"({"opacity": 40})"));
   });
   task.join();
-  ASSERT_TRUE(SoonWired([&] { return !Log().empty(); }));
+  ASSERT_TRUE(Soon([&] { return !Log().empty(); }));
   EXPECT_EQ(Log(), std::vector<std::string>{"replaced on the UI thread: true"});
   const settingsfile::Settings saved = Saved();
   EXPECT_EQ(saved.opacity, 40);
@@ -165,9 +156,9 @@ TEST_F(SettingsWiringTest, TheResetQuestionResetsOnlyOnReset) {
   Start([](settingsfile::Settings& s) { s.opacity = 40; });
   // Esc answers nothing: the settings stay.
   ClickDefaults();
-  ASSERT_TRUE(SoonWired([&] { return Dialog().has_value(); }));
+  ASSERT_TRUE(Soon([&] { return Dialog().has_value(); }));
   sim_.SimWindows().KeyDown(platform::key::kEscape);
-  ASSERT_TRUE(SoonWired([&] { return !Dialog(); }));
+  ASSERT_TRUE(Soon([&] { return !Dialog(); }));
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(widget_->Settings().opacity, 40);
   EXPECT_TRUE(Log().empty());
@@ -175,7 +166,7 @@ TEST_F(SettingsWiringTest, TheResetQuestionResetsOnlyOnReset) {
   // brought in line and saved before the click is done.
   ClickDefaults();
   AnswerFirst();
-  ASSERT_TRUE(SoonWired([&] { return !Log().empty(); }));
+  ASSERT_TRUE(Soon([&] { return !Log().empty(); }));
   EXPECT_EQ(Log(), std::vector<std::string>{"replaced on the UI thread: true"});
   EXPECT_EQ(widget_->Settings().opacity, settingsfile::Defaults().opacity);
   EXPECT_EQ(Saved().opacity, settingsfile::Defaults().opacity);

@@ -15,21 +15,15 @@
 #include "ui/dropdown.h"
 #include "widget/iface.h"
 #include "widget/through.h"
+#include "testkit/soon.h"
 
 namespace bd::widget {
 namespace {
 
+using testkit::Soon;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-template <class F>
-bool Soon(F done) {
-  for (int i = 0; i < 5000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
 
 class WindowTest : public ::testing::Test {
  protected:
