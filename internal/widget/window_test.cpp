@@ -293,8 +293,16 @@ TEST_F(WindowTest, ClosingAsksFirstAndStopsTheLocalServerOnYes) {
       d = sim_.SimWindows().Find(ui::kDialogClass, "");
       return d != platform::Handle::kNone && sim_.SimDesktop().Foreground() == d;
     }));
-    sim_.SimWindows().KeyDown(key);
-    ASSERT_TRUE(Soon([&] { return !sim_.SimDesktop().Window(d).has_value(); }));
+    // On a loaded machine the dialog may be in front a moment before it has
+    // the keyboard: the key is pressed again until the dialog goes.
+    int looks = 0;
+    ASSERT_TRUE(Soon([&] {
+      if (looks++ % 250 == 0) {
+        sim_.SimWindows().KeyDown(key);
+        sim_.SimWindows().KeyUp(key);
+      }
+      return !sim_.SimDesktop().Window(d).has_value();
+    }));
   };
   iface_->ClickControl(2);  // the close button
   answer(platform::key::kEscape);
