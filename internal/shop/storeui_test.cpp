@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <filesystem>
 #include <mutex>
 #include <utility>
@@ -366,15 +368,35 @@ TEST_F(StoreUiTest, APlaceQuestionAndADialogQuestionShowOneAtATime) {
   PlaceEdit e;
   e.rooms = {{"a", "Room A"}};
   e.room = 0;
+  // On a loaded machine a question can be in front a moment before it has
+  // the keyboard: a key is pressed again until the asker has its answer.
+  auto pressUntil = [&](platform::KeyCode key, const std::atomic<bool>& answered) {
+    int looks = 0;
+    return StoreSoon([&] {
+      if (looks++ % 1000 == 0) {
+        sim_.SimWindows().KeyDown(key);
+        sim_.SimWindows().KeyUp(key);
+      }
+      return answered.load();
+    });
+  };
   // The dialog first: the place editor waits for its answer.
   int dialogAnswer = -2;
-  std::jthread dialog([&] { dialogAnswer = iface_->Ask(feature::Text("Really?"), {feature::Text("Yes")}); });
+  std::atomic<bool> dialogDone{false};
+  std::jthread dialog([&] {
+    dialogAnswer = iface_->Ask(feature::Text("Really?"), {feature::Text("Yes")});
+    dialogDone = true;
+  });
   ASSERT_TRUE(StoreSoon([&] { return Visible(ui::kDialogClass); }));
   PlaceQuestions::Answer a;
-  std::jthread place([&] { a = store_->EditPlace(e); });
+  std::atomic<bool> placeDone{false};
+  std::jthread place([&] {
+    a = store_->EditPlace(e);
+    placeDone = true;
+  });
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(Visible(kPlaceClass)) << "shown over the open dialog";
-  sim_.SimWindows().KeyDown(platform::key::kReturn);
+  ASSERT_TRUE(pressUntil(platform::key::kReturn, dialogDone));
   dialog.join();
   EXPECT_EQ(dialogAnswer, 0);
   // The timer that tries the place question again runs on the fake clock.
@@ -384,14 +406,18 @@ TEST_F(StoreUiTest, APlaceQuestionAndADialogQuestionShowOneAtATime) {
   }));
 
   // Now a dialog asked while the editor is open waits for it.
-  std::jthread second([&] { dialogAnswer = iface_->Ask(feature::Text("Again?"), {feature::Text("Yes")}); });
+  std::atomic<bool> secondDone{false};
+  std::jthread second([&] {
+    dialogAnswer = iface_->Ask(feature::Text("Again?"), {feature::Text("Yes")});
+    secondDone = true;
+  });
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(Visible(ui::kDialogClass)) << "shown over the open place editor";
-  sim_.SimWindows().KeyDown(platform::key::kEscape);
+  ASSERT_TRUE(pressUntil(platform::key::kEscape, placeDone));
   place.join();
   EXPECT_FALSE(a.ok);
   ASSERT_TRUE(StoreSoon([&] { return Visible(ui::kDialogClass); }));
-  sim_.SimWindows().KeyDown(platform::key::kReturn);
+  ASSERT_TRUE(pressUntil(platform::key::kReturn, secondDone));
   second.join();
   EXPECT_EQ(dialogAnswer, 0);
 }
