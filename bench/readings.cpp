@@ -67,16 +67,16 @@ void Print(const std::string& what, const scanner::Result& r) {
 
 img::Image Drawn(int w, int h, testkit::MinimapForm form, const std::string& street, const std::string& name,
                  int level, const std::string& job, const std::string& who) {
-  testkit::FrameSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.minimap.form = form;
-  spec.minimap.street = street;
-  spec.minimap.name = name;
-  spec.statusBar->level = level;
-  spec.statusBar->job = job;
-  spec.statusBar->name = who;
-  auto f = testkit::DrawFrame(spec);
+  testkit::FrameSpec drawn;
+  drawn.width = w;
+  drawn.height = h;
+  drawn.minimap.form = form;
+  drawn.minimap.street = street;
+  drawn.minimap.name = name;
+  drawn.statusBar->level = level;
+  drawn.statusBar->job = job;
+  drawn.statusBar->name = who;
+  auto f = testkit::DrawFrame(drawn);
   if (!f) {
     std::fprintf(stderr, "readings: %s\n", f.error().Message().c_str());
     std::exit(1);

@@ -74,9 +74,9 @@ TEST(SerialRegions, TesseractReadsGoThroughThem) {
   if (!std::filesystem::exists(data / "eng.traineddata")) GTEST_SKIP() << "no eng.traineddata in " << data;
   auto eng = New(data);
   ASSERT_TRUE(eng.has_value()) << eng.error().Message();
-  testkit::FrameSpec spec;
-  spec.statusBar->name = "Tamsin";
-  auto frame = testkit::DrawFrame(spec);
+  testkit::FrameSpec drawn;
+  drawn.statusBar->name = "Tamsin";
+  auto frame = testkit::DrawFrame(drawn);
   ASSERT_TRUE(frame.has_value()) << frame.error().Message();
   const auto layout = roi::Locate(frame->image);
   ASSERT_TRUE(layout.has_value());
