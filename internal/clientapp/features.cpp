@@ -59,8 +59,6 @@ std::vector<WindowPlug> AssembleFeatures(Controller& app) {
   windows.push_back([board, bell](widget::Iface& face) {
     notices::PlugInto(face, board, [bell](const notices::BellOp& op) { bell->Bell(op); });
   });
-  app.features.Add(std::make_unique<vistrel::MonstersFeature>(std::make_shared<vistrel::NoWindow>(),
-                                                              std::make_shared<piclib::Cache>()));
   // The store's windows and Store tab. Nothing on the tick feeds them yet
   // (the store watcher comes later), so they show an empty, closed store.
   windows.push_back([](widget::Iface& face) { (void)shop::PlugInto(face, {}); });

@@ -1,5 +1,7 @@
 #include "clientapp/features.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,18 @@
 
 namespace bd::clientapp {
 namespace {
+
+// Each feature is assembled once: a second copy would bind the widget's
+// slots in place of the first (the last Bind wins), so the switch of the
+// monsters window would reach a controller without a window.
+TEST(Assemble, EveryFeatureOnce) {
+  testing::Rig rig;
+  rig.start(rig.config());
+  std::vector<std::string_view> names = rig.app->features.Names();
+  ASSERT_FALSE(names.empty());
+  std::ranges::sort(names);
+  EXPECT_EQ(std::ranges::adjacent_find(names), names.end()) << *std::ranges::adjacent_find(names);
+}
 
 // A frame asked for while the game is minimized is never taken: 2 s after its
 // due time the user hears once that the game is not visible.

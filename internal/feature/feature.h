@@ -142,6 +142,8 @@ class Features {
  public:
   void Add(std::unique_ptr<Feature> f) { list_.push_back(std::move(f)); }
   size_t Size() const { return list_.size(); }
+  // Names lists the features' names in the order of assembly.
+  std::vector<std::string_view> Names() const;
 
   void Start(Host& host);
   void Stop();

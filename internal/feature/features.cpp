@@ -2,6 +2,13 @@
 
 namespace bd::feature {
 
+std::vector<std::string_view> Features::Names() const {
+  std::vector<std::string_view> names;
+  names.reserve(list_.size());
+  for (const auto& f : list_) names.push_back(f->Name());
+  return names;
+}
+
 void Features::Start(Host& host) {
   for (auto& f : list_) f->Start(host);
 }
