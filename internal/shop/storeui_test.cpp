@@ -336,6 +336,29 @@ TEST_F(StoreUiTest, PinnedTheBodyStaysAndTheGripResizes) {
   EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; }));
 }
 
+TEST_F(StoreUiTest, AfterTheGripMadeTheWindowBiggerItsNewPartTakesClicks) {
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.rows = NamedRows(3);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  const platform::Rect before = Find("BrannockdaleStore")->window;
+  const platform::Point grip = StoreControl(d.rows, kStoreWinGrip);
+  Drag(grip, {grip.x + 120, grip.y + 100},
+       [&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; });
+  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinW != 0; }));
+  const platform::Rect after = Find("BrannockdaleStore")->window;
+  ASSERT_GT(after.y1, before.y1);
+  // "Fit size" shows now, below the old bottom edge.
+  const platform::Point fit = StoreControl(d.rows, kStoreWinFit, static_cast<int>(widget_->Settings().storeWinW),
+                                           static_cast<int>(widget_->Settings().storeWinH));
+  ASSERT_GE(fit.y, before.y1);
+  EXPECT_EQ(sim_.SimDesktop().WindowAt(fit).window, Find("BrannockdaleStore")->handle);
+  sim_.SimWindows().Click(fit);
+  EXPECT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinW == 0; }));
+}
+
 TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
   Start();
   PlaceEdit e;

@@ -33,7 +33,11 @@ StoreWinList StoreWindow::List() const {
   l.first = first;
   l.width = savedWidth_;
   l.height = savedHeight_;
-  if (ctl.sizing && (size.x != 0 || size.y != 0)) {
+  // The dragged size holds until the drag's end has saved it: the press
+  // ends (and the window repaints on losing the capture) before the size is
+  // handed over, and a repaint at the old size would shrink the window back
+  // for a moment.
+  if (size.x != 0 || size.y != 0) {
     l.width = size.x;
     l.height = size.y;
   }

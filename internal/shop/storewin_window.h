@@ -42,8 +42,8 @@ class StoreWindow {
   // SetList takes the rows and the saved size; the scrolled position and a
   // dragged size are the window's own.
   void SetList(std::vector<ScanRow> rows, int savedWidth, int savedHeight);
-  // List is the window's list input: the dragged size while the grip is
-  // held, else the saved one.
+  // List is the window's list input: the dragged size from the first step
+  // of a grip drag until its end is saved, else the saved one.
   StoreWinList List() const;
   StoreWinGeometry Geometry() const { return shop::Geometry(List()); }
   // Layout lays the window out under the section and keeps the layout for
