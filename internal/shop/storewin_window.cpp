@@ -161,8 +161,9 @@ void StoreWindow::TrackThrough(platform::Point screen) {
   const StoreWinList l = List();
   const StoreWinGeometry g = shop::Geometry(l);
   const double s = ctl.Scale();
-  ctl.ThroughBut(screen,
-                 [&](int x, int y) { return StoreListHolds(l, g, static_cast<int>(x / s), static_cast<int>(y / s)); });
+  ctl.ThroughBut(
+      screen, [&](int x, int y) { return StoreListHolds(l, g, static_cast<int>(x / s), static_cast<int>(y / s)); },
+      typing_);
   if (!ctl.shown || !ctl.through) return;
   if (ctl.hot != 0) {
     ctl.hot = 0;
@@ -175,6 +176,15 @@ void StoreWindow::TrackThrough(platform::Point screen) {
   } else {
     actions_.hover(screen.x - info->window.x0, screen.y - info->window.y0);
   }
+}
+
+void StoreWindow::FollowThrough(bool clickThrough) {
+  if (ctl.window == platform::Handle::kNone || !ctl.shown) return;
+  if (!clickThrough) {
+    if (ctl.through) ctl.SetThrough(false);
+    return;
+  }
+  if (auto at = p_.Desktop().CursorPos()) TrackThrough(*at);
 }
 
 void StoreWindow::SetNoActivate(bool on) {

@@ -5,6 +5,7 @@
 // the foreground back to the game when done. UI thread only.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -62,8 +63,13 @@ class StoreWindow {
   // TrackThrough follows the pointer (screen pixels) while click-through
   // is on: clicks reach the window near its controls and over a list that
   // scrolls, and pass to the game elsewhere, where the card still follows
-  // the rows.
+  // the rows. A press, a move, a grip drag or typing keeps them.
   void TrackThrough(platform::Point screen);
+  // FollowThrough is one look of the click-through tracking, every
+  // kThroughFrame while the window shows: with click-through off the window
+  // takes every click, with it on TrackThrough at the cursor.
+  void FollowThrough(bool clickThrough);
+  static constexpr std::chrono::milliseconds kThroughFrame{16};
 
   // Channel typing.
   void StartTyping();
