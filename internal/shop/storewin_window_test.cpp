@@ -137,6 +137,31 @@ TEST_F(StoreDesk, ClickThroughKeepsAScrollingListAndPassesAShortOne) {
   EXPECT_EQ(hovers_, std::vector<Point>{(Point{-1, -1})});
 }
 
+TEST_F(StoreDesk, ClickThroughWaitsForTypingAndGoesWithTheSwitch) {
+  const Point empty = At(200, 60);
+  win_->TrackThrough(empty);
+  ASSERT_TRUE(win_->ctl.through);
+  // Typing a channel: the window keeps its clicks, so a click on it ends
+  // the typing instead of reaching the game.
+  win_->ctl.SetThrough(false);
+  ClickAt(Centre(StoreWindow::kChannelField));
+  ASSERT_TRUE(win_->Typing());
+  win_->TrackThrough(empty);
+  EXPECT_FALSE(win_->ctl.through);
+  Key(platform::key::kEscape);
+  sim_.SimWindows().MovePointer(empty);
+  win_->FollowThrough(true);
+  EXPECT_TRUE(win_->ctl.through);
+  // The switch off: every click is the window's, wherever the pointer is.
+  win_->FollowThrough(false);
+  EXPECT_FALSE(win_->ctl.through);
+  EXPECT_FALSE(sim_.Desktop().Window(win_->ctl.window)->style.transparent);
+  // A hidden window is left alone.
+  win_->ctl.shown = false;
+  win_->FollowThrough(true);
+  EXPECT_FALSE(win_->ctl.through);
+}
+
 TEST_F(StoreDesk, RowButtonsActOnTheirItems) {
   ClickAt(Centre(kStoreWinRescan + 0));
   EXPECT_FALSE(win_->ctl.layout.contains(kStoreWinRescan + 1)) << "a sold row is not read again";
