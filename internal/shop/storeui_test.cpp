@@ -208,6 +208,9 @@ TEST_F(StoreUiTest, TheWidgetsRowsFollowTheListScrollWithTheWheelAndActOnTheShow
   ASSERT_TRUE(StoreSoon([&] { return store_->Rows().Read().rows == 4; }));
   // Every row can be read again but the sold one.
   EXPECT_EQ(store_->Rows().Read().readMask, 0b1101u);
+  // The rows make the widget taller on its own thread: the wheel waits for
+  // the list to be under the pointer.
+  ASSERT_TRUE(StoreSoon([&] { return WidgetRect().Dy() > 410; })) << WidgetRect().Dy();
   const platform::Rect w = WidgetRect();
   // One notch towards the user over the list scrolls one row down.
   sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 400});
