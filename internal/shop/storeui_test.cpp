@@ -458,13 +458,14 @@ TEST_F(StoreUiTest, TheWindowFadesInWhenItOpensAndTheFadeStops) {
   auto alpha = [&] { return static_cast<int>(sim_.SimDesktop().Window(h)->alpha.value_or(255)); };
   std::vector<int> seen{alpha()};
   EXPECT_EQ(seen[0], 0) << "it opens invisible";
-  ASSERT_TRUE(StoreSoon([&] {
+  // One frame at a time: each one raises the alpha, until it is full.
+  for (int frame = 0; frame < 20 && seen.back() != 204; ++frame) {
     clock_.Advance(16ms);
-    std::this_thread::sleep_for(1ms);
-    if (alpha() != seen.back()) seen.push_back(alpha());
-    return seen.back() == 204;
-  })) << "last alpha " << seen.back();
-  EXPECT_GE(seen.size(), 4u) << "the alpha rises in steps";
+    ASSERT_TRUE(StoreSoon([&] { return alpha() != seen.back(); })) << "frame " << frame;
+    seen.push_back(alpha());
+  }
+  EXPECT_EQ(seen.back(), 204);
+  EXPECT_GE(seen.size(), 10u) << "the alpha rises in steps over 180 ms";
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   // The frames end with the fade.
   widget_->Post(93);
