@@ -114,6 +114,7 @@ void StoreUi::SyncWin() {
     if (win_ && win_->ctl.window != platform::Handle::kNone && win_->ctl.shown)
       (void)w_.platform().Windows().Show(win_->ctl.window, platform::ShowCommand::kHide);
     if (card_ != platform::Handle::kNone) (void)w_.platform().Windows().Show(card_, platform::ShowCommand::kHide);
+    if (win_ && win_->ctl.shown) (void)w_.platform().Windows().KillTimer(w_.Window(), kTimerStoreThrough);
     if (win_) win_->ctl.shown = false;
     cardRow_ = -1;
     return;
@@ -194,8 +195,13 @@ void StoreUi::SyncWin() {
                             {.noZOrder = true, .noActivate = true});
   presentWin();
   if (!win_->ctl.shown) {
-    (void)windows.Show(win_->ctl.window, platform::ShowCommand::kShowNoActivate);
+    // It fades in; the tracking follows the pointer from the first frame,
+    // so a window that opens under the pointer lets the click through or
+    // not at once.
+    face_.effects().Show(win_->ctl.window);
     win_->ctl.shown = true;
+    (void)windows.SetTimer(w_.Window(), kTimerStoreThrough, StoreWindow::kThroughFrame);
+    win_->FollowThrough(face_.ClickThroughOn());
   }
 }
 
@@ -507,6 +513,9 @@ void StoreUi::Plug() {
       (void)w_.platform().Windows().KillTimer(w_.Window(), kTimerPlaceRetry);
       answerPlaces();
     });
+    (void)t.OnTimer(kTimerStoreThrough, "store window click-through", [this] {
+      if (win_) win_->FollowThrough(face_.ClickThroughOn());
+    });
   });
   widget::Plugs& plugs = w_.plugs();
   plugs.OnWheel("store rows", [this](const platform::Message& m) { return wheel(m); });
@@ -536,6 +545,7 @@ void StoreUi::start(platform::Handle) { SyncMode(); }
 void StoreUi::stop() {
   places_.Close();
   platform::Windows& windows = w_.platform().Windows();
+  (void)windows.KillTimer(w_.Window(), kTimerStoreThrough);
   if (card_ != platform::Handle::kNone) (void)windows.Destroy(card_);
   if (win_ && win_->ctl.window != platform::Handle::kNone) (void)windows.Destroy(win_->ctl.window);
   if (button_ != platform::Handle::kNone) (void)windows.Destroy(button_);

@@ -31,6 +31,9 @@ inline constexpr uint32_t kAppPlaces = 6;      // questions wait (shared with th
 // A place question that came while a question dialog was open tries again
 // on this timer of the widget's window.
 inline constexpr uint64_t kTimerPlaceRetry = 122;
+// The store window's click-through tracking on the widget's window, every
+// 16 ms while the store window shows.
+inline constexpr uint64_t kTimerStoreThrough = 123;
 
 // StoreActions are what the store's controls ask of the controller; every
 // slot may be empty.

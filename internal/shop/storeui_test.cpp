@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include <filesystem>
@@ -44,6 +45,9 @@ class StoreUiTest : public ::testing::Test {
   StoreUiTest() : clockScope_(clock_), scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    // The store window shows at once; the opening fade has its own test
+    // (the fake clock stands still, and a window at alpha 0 takes no click).
+    sim_.SimShell().SetClientAnimations(false);
     dir_ = fs::temp_directory_path() / ("storeui-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -204,6 +208,9 @@ TEST_F(StoreUiTest, TheWidgetsRowsFollowTheListScrollWithTheWheelAndActOnTheShow
   ASSERT_TRUE(StoreSoon([&] { return store_->Rows().Read().rows == 4; }));
   // Every row can be read again but the sold one.
   EXPECT_EQ(store_->Rows().Read().readMask, 0b1101u);
+  // The rows make the widget taller on its own thread: the wheel waits for
+  // the list to be under the pointer.
+  ASSERT_TRUE(StoreSoon([&] { return WidgetRect().Dy() > 410; })) << WidgetRect().Dy();
   const platform::Rect w = WidgetRect();
   // One notch towards the user over the list scrolls one row down.
   sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 400});
@@ -334,6 +341,148 @@ TEST_F(StoreUiTest, PinnedTheBodyStaysAndTheGripResizes) {
   EXPECT_EQ(widget_->Settings().storeWinW, before.Dx() + 120);
   EXPECT_EQ(widget_->Settings().storeWinH, before.Dy() + 100);
   EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; }));
+}
+
+TEST_F(StoreUiTest, AfterTheGripMadeTheWindowBiggerItsNewPartTakesClicks) {
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.rows = NamedRows(3);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  const platform::Rect before = Find("BrannockdaleStore")->window;
+  const platform::Point grip = StoreControl(d.rows, kStoreWinGrip);
+  Drag(grip, {grip.x + 120, grip.y + 100},
+       [&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; });
+  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinW != 0; }));
+  const platform::Rect after = Find("BrannockdaleStore")->window;
+  ASSERT_GT(after.y1, before.y1);
+  // "Fit size" shows now, below the old bottom edge.
+  const platform::Point fit = StoreControl(d.rows, kStoreWinFit, static_cast<int>(widget_->Settings().storeWinW),
+                                           static_cast<int>(widget_->Settings().storeWinH));
+  ASSERT_GE(fit.y, before.y1);
+  EXPECT_EQ(sim_.SimDesktop().WindowAt(fit).window, Find("BrannockdaleStore")->handle);
+  sim_.SimWindows().Click(fit);
+  EXPECT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinW == 0; }));
+}
+
+TEST_F(StoreUiTest, WithClickThroughTheWindowTakesClicksOverAScrollingListAndPassesThemElsewhere) {
+  widget_->Update([](settingsfile::Settings& s) { s.clickThrough = true; });
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.rows = NamedRows(10);  // six show: the list scrolls
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  const platform::Handle h = Find("BrannockdaleStore")->handle;
+  const platform::Rect w = Find("BrannockdaleStore")->window;
+  auto transparent = [&] { return sim_.SimDesktop().Window(h)->style.transparent; };
+  // Frames of the tracking timer on the fake clock until the style is as wanted.
+  auto becomes = [&](bool through) {
+    return StoreSoon([&] {
+      clock_.Advance(16ms);
+      return transparent() == through;
+    });
+  };
+  StoreWinList list;
+  list.rows = d.rows;
+  const StoreWinGeometry g = Geometry(list);
+  const platform::Point row{w.x0 + g.listX + 60, w.y0 + g.listY + 4 + 24 * 2 + 10};
+  const platform::Point empty{w.x0 + 200, w.y0 + 60};  // the status line, far from every control
+  struct Step {
+    const char* name;
+    platform::Point at;
+    bool through;
+  } steps[] = {
+      {"over a list that scrolls", row, false},
+      {"over the empty status line", empty, true},
+      {"near a row's button", StoreControl(d.rows, kStoreWinRemove + 1), false},
+      {"off the window", {w.x0 - 50, w.y0 + 60}, true},
+  };
+  for (const Step& st : steps) {
+    sim_.SimWindows().MovePointer(st.at);
+    EXPECT_TRUE(becomes(st.through)) << st.name;
+  }
+  // Passing through, a click on the status line reaches what lies below.
+  sim_.SimWindows().MovePointer(empty);
+  ASSERT_TRUE(becomes(true));
+  EXPECT_NE(sim_.SimDesktop().WindowAt(empty).window, h);
+
+  // A grip drag keeps the clicks wherever the pointer goes meanwhile.
+  const platform::Point grip = StoreControl(d.rows, kStoreWinGrip);
+  sim_.SimWindows().MovePointer(grip);
+  ASSERT_TRUE(becomes(false));
+  sim_.SimWindows().Press(platform::key::kLeftButton);
+  ASSERT_TRUE(StoreSoon([&] { return sim_.SimWindows().Capture() == h; }));
+  sim_.SimWindows().MovePointer({w.x0 + 200, grip.y - 100});  // the width stays 400: the pointer is over the list's top
+  sim_.SimWindows().MovePointer(empty);
+  for (int i = 0; i < 10; ++i) {
+    clock_.Advance(16ms);
+    std::this_thread::sleep_for(2ms);
+    EXPECT_FALSE(transparent()) << "frame " << i << " of the drag";
+  }
+  sim_.SimWindows().Release(platform::key::kLeftButton);
+  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinH != 0; }));
+  EXPECT_TRUE(becomes(true)) << "after the drag the status line passes clicks again";
+
+  // The click-through switch turned off: the window takes every click.
+  iface_->ClickControl(52);
+  ASSERT_TRUE(StoreSoon([&] { return !widget_->Settings().clickThrough; }));
+  EXPECT_TRUE(becomes(false));
+}
+
+TEST_F(StoreUiTest, TheWindowFadesInWhenItOpensAndTheFadeStops) {
+  sim_.SimShell().SetClientAnimations(true);
+  widget_->Update([](settingsfile::Settings& s) {
+    s.translucent = true;
+    s.solidText = false;
+    s.opacity = 80;  // the window's own alpha is 204: the fade ends there, not at 255
+  });
+  std::atomic<int> probes{0};
+  std::atomic<bool> ticking{true}, fading{true};
+  widget_->Plug([&](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(93, "test: the effects", [&] {
+      const platform::Handle h = sim_.SimWindows().Find("BrannockdaleStore", "");
+      ticking = iface_->effects().Ticking();
+      fading = iface_->effects().Fading(h);
+      ++probes;
+    });
+  });
+  Start();
+  StoreData d;
+  d.storeMode = true;
+  d.rows = NamedRows(3);
+  store_->SetStore(d);
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  const platform::Handle h = Find("BrannockdaleStore")->handle;
+  auto alpha = [&] { return static_cast<int>(sim_.SimDesktop().Window(h)->alpha.value_or(255)); };
+  std::vector<int> seen{alpha()};
+  EXPECT_EQ(seen[0], 0) << "it opens invisible";
+  // One frame at a time: each one raises the alpha, until it is full.
+  for (int frame = 0; frame < 20 && seen.back() != 204; ++frame) {
+    clock_.Advance(16ms);
+    ASSERT_TRUE(StoreSoon([&] { return alpha() != seen.back(); })) << "frame " << frame;
+    seen.push_back(alpha());
+  }
+  EXPECT_EQ(seen.back(), 204);
+  EXPECT_GE(seen.size(), 10u) << "the alpha rises in steps over 180 ms";
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  // The frames end with the fade.
+  widget_->Post(93);
+  ASSERT_TRUE(StoreSoon([&] { return probes.load() == 1; }));
+  EXPECT_FALSE(fading.load());
+  EXPECT_FALSE(ticking.load());
+  clock_.Advance(1s);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(alpha(), 204);
+
+  // Closed and opened again, it fades in again.
+  sim_.SimWindows().Click(StoreClose(d.rows));
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStoreButton"); }));
+  const platform::Rect b = Find("BrannockdaleStoreButton")->window;
+  sim_.SimWindows().Click({b.x0 + 50, b.y0 + 40});
+  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  EXPECT_EQ(alpha(), 0);
 }
 
 TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {

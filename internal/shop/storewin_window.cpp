@@ -33,7 +33,11 @@ StoreWinList StoreWindow::List() const {
   l.first = first;
   l.width = savedWidth_;
   l.height = savedHeight_;
-  if (ctl.sizing && (size.x != 0 || size.y != 0)) {
+  // The dragged size holds until the drag's end has saved it: the press
+  // ends (and the window repaints on losing the capture) before the size is
+  // handed over, and a repaint at the old size would shrink the window back
+  // for a moment.
+  if (size.x != 0 || size.y != 0) {
     l.width = size.x;
     l.height = size.y;
   }
@@ -157,8 +161,9 @@ void StoreWindow::TrackThrough(platform::Point screen) {
   const StoreWinList l = List();
   const StoreWinGeometry g = shop::Geometry(l);
   const double s = ctl.Scale();
-  ctl.ThroughBut(screen,
-                 [&](int x, int y) { return StoreListHolds(l, g, static_cast<int>(x / s), static_cast<int>(y / s)); });
+  ctl.ThroughBut(
+      screen, [&](int x, int y) { return StoreListHolds(l, g, static_cast<int>(x / s), static_cast<int>(y / s)); },
+      typing_);
   if (!ctl.shown || !ctl.through) return;
   if (ctl.hot != 0) {
     ctl.hot = 0;
@@ -171,6 +176,15 @@ void StoreWindow::TrackThrough(platform::Point screen) {
   } else {
     actions_.hover(screen.x - info->window.x0, screen.y - info->window.y0);
   }
+}
+
+void StoreWindow::FollowThrough(bool clickThrough) {
+  if (ctl.window == platform::Handle::kNone || !ctl.shown) return;
+  if (!clickThrough) {
+    if (ctl.through) ctl.SetThrough(false);
+    return;
+  }
+  if (auto at = p_.Desktop().CursorPos()) TrackThrough(*at);
 }
 
 void StoreWindow::SetNoActivate(bool on) {

@@ -5,6 +5,7 @@
 // the foreground back to the game when done. UI thread only.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -42,8 +43,8 @@ class StoreWindow {
   // SetList takes the rows and the saved size; the scrolled position and a
   // dragged size are the window's own.
   void SetList(std::vector<ScanRow> rows, int savedWidth, int savedHeight);
-  // List is the window's list input: the dragged size while the grip is
-  // held, else the saved one.
+  // List is the window's list input: the dragged size from the first step
+  // of a grip drag until its end is saved, else the saved one.
   StoreWinList List() const;
   StoreWinGeometry Geometry() const { return shop::Geometry(List()); }
   // Layout lays the window out under the section and keeps the layout for
@@ -62,8 +63,13 @@ class StoreWindow {
   // TrackThrough follows the pointer (screen pixels) while click-through
   // is on: clicks reach the window near its controls and over a list that
   // scrolls, and pass to the game elsewhere, where the card still follows
-  // the rows.
+  // the rows. A press, a move, a grip drag or typing keeps them.
   void TrackThrough(platform::Point screen);
+  // FollowThrough is one look of the click-through tracking, every
+  // kThroughFrame while the window shows: with click-through off the window
+  // takes every click, with it on TrackThrough at the cursor.
+  void FollowThrough(bool clickThrough);
+  static constexpr std::chrono::milliseconds kThroughFrame{16};
 
   // Channel typing.
   void StartTyping();

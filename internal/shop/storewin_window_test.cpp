@@ -35,6 +35,7 @@ class StoreDesk : public ::testing::Test {
     host.scale = [] { return kScale; };
     host.enabled = [](int) { return true; };
     host.click = [this](int c) { widgetClicks_.push_back(c); };
+    host.refresh = [this] { Sync(); };  // a refresh presents the window again, as in the client
     StoreWinActions a;
     a.forgetScan = [this](int64_t s) { forgot_.push_back(s); };
     a.removeItem = [this](int64_t s) { removed_.push_back(s); };
@@ -71,6 +72,7 @@ class StoreDesk : public ::testing::Test {
                                              first_ ? std::optional<Point>(kOrigin) : std::nullopt));
     first_ = false;
     ++syncs_;
+    presented_.push_back({w, h});
   }
   void Pump() {
     while (auto m = sim_.Windows().Peek()) sim_.Windows().Dispatch(*m);
@@ -106,6 +108,7 @@ class StoreDesk : public ::testing::Test {
   std::vector<Point> sizes_;
   std::vector<bool> hidden_;
   std::vector<Point> hovers_;
+  std::vector<Point> presented_;  // the sizes presented, device pixels
 };
 
 TEST_F(StoreDesk, ClickThroughKeepsAScrollingListAndPassesAShortOne) {
@@ -132,6 +135,31 @@ TEST_F(StoreDesk, ClickThroughKeepsAScrollingListAndPassesAShortOne) {
   hovers_.clear();
   win_->TrackThrough({5, 5});
   EXPECT_EQ(hovers_, std::vector<Point>{(Point{-1, -1})});
+}
+
+TEST_F(StoreDesk, ClickThroughWaitsForTypingAndGoesWithTheSwitch) {
+  const Point empty = At(200, 60);
+  win_->TrackThrough(empty);
+  ASSERT_TRUE(win_->ctl.through);
+  // Typing a channel: the window keeps its clicks, so a click on it ends
+  // the typing instead of reaching the game.
+  win_->ctl.SetThrough(false);
+  ClickAt(Centre(StoreWindow::kChannelField));
+  ASSERT_TRUE(win_->Typing());
+  win_->TrackThrough(empty);
+  EXPECT_FALSE(win_->ctl.through);
+  Key(platform::key::kEscape);
+  sim_.SimWindows().MovePointer(empty);
+  win_->FollowThrough(true);
+  EXPECT_TRUE(win_->ctl.through);
+  // The switch off: every click is the window's, wherever the pointer is.
+  win_->FollowThrough(false);
+  EXPECT_FALSE(win_->ctl.through);
+  EXPECT_FALSE(sim_.Desktop().Window(win_->ctl.window)->style.transparent);
+  // A hidden window is left alone.
+  win_->ctl.shown = false;
+  win_->FollowThrough(true);
+  EXPECT_FALSE(win_->ctl.through);
 }
 
 TEST_F(StoreDesk, RowButtonsActOnTheirItems) {
@@ -177,9 +205,17 @@ TEST_F(StoreDesk, GripDragSavesTheDraggedSizeAndAClickSavesNothing) {
   Pump();
   EXPECT_EQ(win_->size, (Point{500, 340 + 48}));
   EXPECT_EQ(win_->Geometry().rows, 8) << "the dragged size shows while dragging";
+  presented_.clear();
   sim_.SimWindows().Release(platform::key::kLeftButton);
   Pump();
   EXPECT_EQ(sizes_, (std::vector<Point>{Point{500, 388}}));
+  // Every picture after the release has the dragged size: one at the old
+  // size would shrink the window back and leave its new part without a
+  // window to click for a moment.
+  ASSERT_FALSE(presented_.empty());
+  for (Point p : presented_) EXPECT_EQ(p, (Point{625, 485})) << "500 × 388 logical at 1.25";
+  const Point fit = Centre(kStoreWinFit);
+  EXPECT_EQ(sim_.Desktop().WindowAt(fit).window, win_->ctl.window) << "below the old bottom edge";
   EXPECT_EQ(win_->size, Point{});
   EXPECT_EQ(win_->Geometry().width, 500);
   EXPECT_TRUE(win_->ctl.layout.contains(kStoreWinFit));

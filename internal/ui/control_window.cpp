@@ -45,27 +45,20 @@ int ControlWindow::At(int x, int y, int slop) const {
 
 void ControlWindow::SetThrough(bool on) {
   through = on;
-  auto info = p_.Desktop().Window(window);
-  if (!info) return;
-  platform::ExStyle style = info->style;
-  if (style.transparent == on) return;
-  style.transparent = on;
-  (void)p_.Windows().SetStyle(window, style);
+  (void)SetPassThrough(p_, window, on);
 }
 
-void ControlWindow::ThroughBut(platform::Point screen, const std::function<bool(int x, int y)>& holds) {
+void ControlWindow::ThroughBut(platform::Point screen, const std::function<bool(int x, int y)>& holds, bool busy) {
   if (window == platform::Handle::kNone || !shown) return;
   auto info = p_.Desktop().Window(window);
   if (!info) return;
+  bool near = false;
   if (info->window.Contains(screen)) {
     const int x = screen.x - info->window.x0;
     const int y = screen.y - info->window.y0;
-    if (At(x, y, kThroughSlop) != 0 || (holds && holds(x, y))) {
-      SetThrough(false);
-      return;
-    }
+    near = At(x, y, kThroughSlop) != 0 || (holds && holds(x, y));
   }
-  SetThrough(!pressing);
+  SetThrough(PassesThrough(near, busy || Busy()));
 }
 
 platform::Point ControlWindow::Cursor(platform::Point fallback) const {

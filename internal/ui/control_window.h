@@ -14,6 +14,7 @@
 #include "base/error.h"
 #include "gfx/dc.h"
 #include "platform/platform.h"
+#include "ui/through.h"
 
 namespace bd::ui {
 
@@ -50,7 +51,7 @@ class ControlWindow {
   // press outside every control, starts moving the window (about 4 px).
   static constexpr int kMoveThreshold = 15;
   // Clicks reach the window within this many logical pixels of a control.
-  static constexpr int kThroughSlop = 8;
+  static constexpr int kThroughSlop = ui::kThroughSlop;
 
   explicit ControlWindow(platform::Platform& p, ControlHost host) : p_(p), host_(std::move(host)) {}
 
@@ -71,8 +72,13 @@ class ControlWindow {
 
   // ThroughBut follows the pointer (screen pixels) for click-through: the
   // window takes clicks near an enabled control or where holds says so
-  // (client device pixels), and while a press goes on; elsewhere they pass.
-  void ThroughBut(platform::Point screen, const std::function<bool(int x, int y)>& holds = {});
+  // (client device pixels), and while it is busy (a press, a move or a
+  // grip drag of its own, or busy from its owner, e.g. typing); elsewhere
+  // they pass.
+  void ThroughBut(platform::Point screen, const std::function<bool(int x, int y)>& holds = {}, bool busy = false);
+
+  // Busy: a press, a move or a grip drag is going on.
+  bool Busy() const { return pressing || moving || sizing; }
 
   // Scale is the window's scale (that of the EXP meter's window kind).
   double Scale() const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "base/clock.h"
@@ -317,6 +318,44 @@ TEST_F(ControlDesk, ClickThroughOutsideControlsOnly) {
   win_->pressing = true;
   win_->ThroughBut(At(150, 50));
   EXPECT_FALSE(win_->through);
+}
+
+TEST_F(ControlDesk, ClickThroughNeverOpensDuringAMoveAGripDragOrTheOwnersTyping) {
+  const Point far = At(150, 50);
+  struct Case {
+    const char* name;
+    std::function<void()> start;  // begins the busy state with scripted input
+    std::function<bool()> busy;   // it is going on
+  } cases[] = {
+      {"grip drag", [&] {
+         Down(At(185, 85));
+         Move(At(230, 120));
+       }, [&] { return win_->sizing; }},
+      // Last, as it moves the window. The move clears the press: the
+      // window must still take the clicks.
+      {"window move", [&] {
+         Down(far);
+         Move({far.x + 30, far.y + 30});
+       }, [&] { return win_->moving; }},
+  };
+  for (const Case& c : cases) {
+    win_->ThroughBut({10, 10});
+    ASSERT_TRUE(win_->through) << c.name;
+    win_->SetThrough(false);  // the press needs the window to take it
+    c.start();
+    ASSERT_TRUE(c.busy()) << c.name;
+    for (Point p : {far, Point{10, 10}, Point{far.x + 30, far.y + 30}}) {
+      win_->ThroughBut(p);
+      EXPECT_FALSE(win_->through) << c.name;
+      EXPECT_FALSE(Transparent()) << c.name;
+    }
+    Up();
+  }
+  // The owner's own busy state (typing a channel) holds the clicks too.
+  win_->ThroughBut(far, {}, true);
+  EXPECT_FALSE(win_->through);
+  win_->ThroughBut(far);
+  EXPECT_TRUE(win_->through);
 }
 
 TEST_F(ControlDesk, WheelGoesToTheHookOrTheDefault) {

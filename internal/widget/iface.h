@@ -157,6 +157,9 @@ class Iface : public feature::Widget {
   void ClickAt(int x, int y);
   Control Hover() const { return hover_; }
   bool Enabled(int control) const { return EnabledIn(ViewNow(), control); }
+  // ClickThroughOn: clicks fall through the program's windows outside their
+  // controls (the setting is on and the connection editor closed). UI thread.
+  bool ClickThroughOn() const { return throughOn_; }
   ui::Dialogs& dialogs() { return dialogs_; }
   // Tips is the program's one tooltip control, for the hints of every
   // window; null before Run made it or when it could not be made.

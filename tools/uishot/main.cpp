@@ -31,6 +31,7 @@
 #include "shades_shots.h"
 #include "iconbar_shots.h"
 #include "store_shots.h"
+#include "storewin_shots.h"
 #include "monsters_shots.h"
 #include "general_shots.h"
 #include "widget_shots.h"
@@ -204,6 +205,7 @@ int main(int argc, char** argv) {
   failed |= ShadesShots(folder);
   failed |= IconbarShots(folder);
   failed |= bd::uishot::StoreShots(folder);
+  failed |= bd::uishot::StoreWinShots(folder);
   failed |= bd::uishot::ControlsTwoShots(folder);
   failed |= MonstersShots(folder);
   failed |= GeneralShots(folder);
