@@ -40,11 +40,12 @@ constexpr widget::Control kMonstersHold = 38;
 // from its start to its stop.
 class Following {
  public:
-  Following(widget::Iface& face, MonstersHold monsters)
+  Following(widget::Iface& face, MonstersHold monsters, std::shared_ptr<TypingWatches> typing)
       : face_(face),
         w_(face.widget()),
         p_(w_.platform()),
         monsters_(std::move(monsters)),
+        typing_(std::move(typing)),
         captures_([this](Owner o) { EndCaptureOf(o); }),
         hold_(HoldActions(), [this](uint32_t vk) { return p_.Input().AsyncKeyState(vk); }) {}
 
@@ -78,7 +79,7 @@ class Following {
     if (ownFront_.exchange(on) != on) w_.Post(widget::kAppGameFront);
   }
   bool KeysFront() const { return face_.GameFront() || ownFront_.load(); }
-  bool NeedsKeys() const { return captures_.Any() || menuOpen_; }
+  bool NeedsKeys() const { return captures_.Any() || menuOpen_ || typing_->Any(); }
   void Redraw() { w_.Post(widget::kAppRedraw); }
   void Save() { w_.SaveSettings(); }
   void ShowWidget();
@@ -106,6 +107,7 @@ class Following {
   widget::Widget& w_;
   platform::Platform& p_;
   MonstersHold monsters_;
+  std::shared_ptr<TypingWatches> typing_;
   platform::Handle window_ = platform::Handle::kNone;
   std::atomic<bool> ownFront_{false};
   bool menuOpen_ = false;
@@ -307,6 +309,10 @@ void Following::Tables(ui::Dispatcher& t) {
     SyncHoldTimers();
   });
   (void)t.OnTimer(kTimerPlainPoll, "plain shortcuts", [this] { PollPlain(); });
+  for (Typist who : kTypists) {
+    (void)t.OnTimer(TimerOf(who), "typing: give the game the keyboard back once the player moved on",
+                    [this, who] { (void)typing_->Tick(who, Mono()); });
+  }
 }
 
 void Following::Watch(const platform::Message& m) {
@@ -342,11 +348,13 @@ void Following::Start(platform::Handle window) {
   hideOthers_->DropClashing();
   hideOthers_->ApplyKey();
   SyncPlainPoll();
+  typing_->Bind(p_, window, [this] { return face_.GameWindow(); });
   // Who is in front now decides the first registration.
   w_.Post(widget::kAppGameFront);
 }
 
 void Following::Stop() {
+  typing_->Unbind();
   if (tray_) tray_->Remove();
   hideOthers_.reset();
   vistrel_.reset();
@@ -567,8 +575,9 @@ bool Following::ClickMonstersShortcut(widget::Control c) {
 
 }  // namespace
 
-void PlugInto(widget::Iface& face, MonstersHold monsters) {
-  auto f = std::make_shared<Following>(face, std::move(monsters));
+std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face, MonstersHold monsters) {
+  auto typing = std::make_shared<TypingWatches>();
+  auto f = std::make_shared<Following>(face, std::move(monsters), typing);
   face.widget().Plug([f](ui::Dispatcher& tables, widget::Widget&) { f->Tables(tables); });
   widget::Plugs& plugs = face.widget().plugs();
   (void)plugs.AddSection(widget::Section{
@@ -586,6 +595,7 @@ void PlugInto(widget::Iface& face, MonstersHold monsters) {
   // The monsters window is asked last: every other owner sees a press first.
   plugs.OnHotkey("hide other windows", [f](uint64_t id) { return f->HideUiHotkey(id); });
   plugs.OnHotkey("monsters window", [f](uint64_t id) { return f->MonstersHotkey(id); });
+  return typing;
 }
 
 }  // namespace bd::follow
