@@ -90,6 +90,11 @@ class Following {
     if (follower_) follower_->focus().GiveBackToGame();
   }
 
+  // HandDisplay gives the capture loop the display state just heard of.
+  void HandDisplay() {
+    const Display::State now = follower_->display().Now();
+    face_.SetDisplay({.off = now.off, .changedAt = now.changedAt});
+  }
   void ApplyKeysFront();
   void ApplyGameAway();
   void EndCaptureOf(Owner o);
@@ -282,7 +287,12 @@ void Following::Tables(ui::Dispatcher& t) {
   };
   (void)t.OnSystem(msg::kWindowEvent, "follow the foreground and the game's minimizing", follower);
   (void)t.OnSystem(msg::kMouseActivate, "a click leaves the game the keyboard", follower);
-  (void)t.OnSystem(msg::kPowerBroadcast, "display power", follower);
+  (void)t.OnSystem(msg::kPowerBroadcast, "display power", [this](const platform::Message& m) {
+    if (!follower_) return std::optional<int64_t>();
+    const std::optional<int64_t> answer = follower_->OnMessage(m);
+    HandDisplay();
+    return answer;
+  });
   t.OnApp(kAppGiveBack, "give the keyboard back to the game", [this] { GiveBack(); });
   (void)t.OnTimer(Focus::kTimer, "keep above the game", [this] {
     if (!follower_) return;
@@ -326,6 +336,7 @@ void Following::Watch(const platform::Message& m) {
       break;
     case msg::kDisplayChange:
       (void)follower_->OnMessage(m);
+      HandDisplay();
       break;
     default:
       break;

@@ -403,10 +403,24 @@ size_t Lines(const applog::ScopedLogCapture& log, std::string_view text) {
 TEST_F(PlugTest, TheDisplayTurningOffAndDimmingAndAMonitorGoingAreNoted) {
   applog::ScopedLogCapture log;
   Start();
-  for (auto power : {platform::DisplayPower::kOff, platform::DisplayPower::kOff, platform::DisplayPower::kDimmed,
-                     platform::DisplayPower::kOn}) {
-    sim_.SimWindows().SetDisplayPower(power);
+  EXPECT_EQ(iface_->Display(), feature::DisplayState{}) << "nothing changed yet this run";
+  // What the capture loop is handed after each report: the time of the last
+  // real change only.
+  const WallTime start = Now();
+  struct Step {
+    platform::DisplayPower power;
+    bool off;
+    std::chrono::seconds changedAfter;
+  };
+  const std::vector<Step> steps = {{platform::DisplayPower::kOff, true, 1s},
+                                   {platform::DisplayPower::kOff, true, 1s},
+                                   {platform::DisplayPower::kDimmed, false, 3s},
+                                   {platform::DisplayPower::kOn, false, 3s}};
+  for (const Step& step : steps) {
+    clock_.Advance(1s);
+    sim_.SimWindows().SetDisplayPower(step.power);
     Drain();
+    EXPECT_EQ(iface_->Display(), (feature::DisplayState{step.off, start + step.changedAfter}));
   }
   // Off once however often it is reported; dimmed counts as on; on again is no change.
   EXPECT_EQ(Lines(log, "widget: display off"), 1u);
@@ -417,6 +431,7 @@ TEST_F(PlugTest, TheDisplayTurningOffAndDimmingAndAMonitorGoingAreNoted) {
   Drain();
   sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), Rect::XYWH(0, 0, 1920, 1040), 96, true}});
   Drain();
+  EXPECT_EQ(iface_->Display(), (feature::DisplayState{false, Now()})) << "the screens settle from now";
   EXPECT_EQ(Lines(log, "widget: the screens changed (2 monitors)"), 1u);
   EXPECT_EQ(Lines(log, "widget: the screens changed (1 monitors)"), 1u);
 }
