@@ -123,6 +123,7 @@ struct CaptureState {
   MonoTime tickAt{};     // the running tick's start: the key of its one whole-client frame
   bool onTitle = false;  // the last channel check saw a title screen
   WallTime loginAt{};    // the last tick whose frame showed a login or title screen
+  std::string unreadable;  // why nothing on the screen could be read last tick; empty: it could
 };
 
 // Controller is built by run, torn down in order, and shared by the main

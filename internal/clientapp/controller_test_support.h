@@ -36,7 +36,9 @@ class RecordingWidget : public feature::NoWidget {
   void SetClient(const ClientInfo& info) override { infos.push_back(info); }
   void SetGameAway(bool away) override { aways.push_back(away); }
   void Notify(const feature::Text& title, const feature::Text&) override { notices.push_back(title.English()); }
+  feature::DisplayState Display() const override { return display; }
 
+  feature::DisplayState display;  // what the widget's window last heard
   std::vector<ClientInfo> infos;
   std::vector<bool> aways;
   std::vector<std::string> notices;

@@ -36,14 +36,21 @@ class TickCamera final : public calibrate::Camera {
 
 }  // namespace
 
+follow::MonstersHold MonstersHoldOf(std::shared_ptr<vistrel::LateWindow> window) {
+  // Both run on the UI thread: the shortcut's timers and hotkeys are the
+  // control widget's, and the window is made and destroyed there.
+  return {.sync = [window](bool active, uint8_t alpha) { window->SetHold(active, alpha); },
+          .shown = [window] { return window->Shown(); }};
+}
+
 std::vector<WindowPlug> AssembleFeatures(Controller& app) {
   std::vector<WindowPlug> windows;
-  windows.push_back([](widget::Iface& face) { follow::PlugInto(face); });
+  auto monsters = std::make_shared<vistrel::LateWindow>();
+  windows.push_back([monsters](widget::Iface& face) { follow::PlugInto(face, MonstersHoldOf(monsters)); });
   windows.push_back(SettingsFilePlug(app));
   windows.push_back([](widget::Iface& face) { (void)shades::PlugInto(face); });
   app.features.Add(std::make_unique<charstat::StatsFeature>());
   app.features.Add(std::make_unique<calibrate::TestFrames>(std::make_unique<TickCamera>(app)));
-  auto monsters = std::make_shared<vistrel::LateWindow>();
   app.features.Add(std::make_unique<vistrel::MonstersFeature>(monsters, std::make_shared<piclib::Cache>()));
   windows.push_back([monsters](widget::Iface& face) { vistrel::PlugInto(face, monsters); });
   // The bell: each request of the inbox runs on a task of its own, which

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "follow/plug.h"
+#include "vistrel/late_window.h"
 
 namespace bd::widget {
 class Iface;
@@ -20,5 +24,9 @@ using WindowPlug = std::function<void(widget::Iface& face)>;
 // the features with windows plug into the widget; a run without the widget
 // drops them. Adding a feature is one line here.
 std::vector<WindowPlug> AssembleFeatures(Controller& app);
+
+// MonstersHoldOf lets the monsters window follow its held shortcut: shown
+// at the hold's alpha while the keys are held or it fades after them.
+follow::MonstersHold MonstersHoldOf(std::shared_ptr<vistrel::LateWindow> window);
 
 }  // namespace bd::clientapp

@@ -1,6 +1,7 @@
 #include "clientapp/features.h"
 
 #include <algorithm>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include "clientapp/callbacks.h"
 #include "clientapp/controller_test_support.h"
 #include "clientapp/tick.h"
+#include "testkit/soon.h"
+#include "vistrel/plug.h"
 
 namespace bd::clientapp {
 namespace {
@@ -50,6 +53,114 @@ TEST(TestFrame, AMinimizedGameGetsTheLateNoticeOnce) {
   Tick(*rig.app);
   EXPECT_EQ(notices().size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(rig.dir / "logs" / "frames"));
+}
+
+// The monsters window in hold mode on the running widget, wired as the
+// client wires it: hidden until its shortcut is held, shown while held, and
+// after the keys are let go it stays its second, fades out and hides.
+class MonstersHoldTest : public ::testing::Test {
+ protected:
+  static constexpr uint32_t kAppMarker = 90;
+
+  MonstersHoldTest() : clockScope_(clock_), scope_(sim_) {
+    using platform::Rect;
+    sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    game_ = sim_.SimDesktop().AddWindow(
+        {.exe = "game.exe", .title = "Game", .className = "GameClass", .window = Rect::XYWH(600, 200, 1280, 720)});
+    dir_ = std::filesystem::temp_directory_path() / ("monsters-hold-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  ~MonstersHoldTest() override {
+    if (widget_) widget_->Close();
+    if (runner_.joinable()) runner_.join();
+    std::filesystem::remove_all(dir_);
+  }
+  void Start() {
+    widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
+    widget_->Update([](settingsfile::Settings& s) {
+      s.vistrelKey = {settingsfile::kModAlt, 192};
+      s.vistrelHold = true;
+      s.vistrelStayS = 1;
+      s.uiScaleWindows = true;
+    });
+    iface_ = std::make_unique<widget::Iface>(*widget_);
+    widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(kAppMarker, "marker", [this] { ++marks_; }); });
+    follow::PlugInto(*iface_, MonstersHoldOf(late_));
+    vistrel::PlugInto(*iface_, late_);
+    iface_->SetGameWindow(game_);
+    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    ASSERT_TRUE(testkit::Soon([this] { return late_->Exists(); }));
+    sim_.SimWindows().SwitchForeground(game_);
+    late_->SetHome(img::Rect::XYWH(600, 200, 1280, 720));
+    vistrel::Info info;
+    info.show = true;
+    info.map = "Deep Thicket";
+    info.monsters = {protocol::VistrelMonster{.id = "100100", .name = "Snail", .level = 1, .hp = 8}};
+    late_->SetVistrel(info);
+    Drain();
+  }
+  void Drain() {
+    for (int i = 0; i < 3; ++i) {
+      const int before = marks_.load();
+      widget_->Post(kAppMarker);
+      ASSERT_TRUE(testkit::Soon([&] { return marks_.load() > before; }));
+    }
+  }
+  void Advance(std::chrono::milliseconds d) {
+    for (auto t = std::chrono::milliseconds(0); t < d; t += std::chrono::milliseconds(10)) {
+      clock_.Advance(std::chrono::milliseconds(10));
+      Drain();
+    }
+  }
+  platform::WindowInfo Monsters() {
+    const platform::Handle h = sim_.Windows().Find("BrannockdaleVistrel", "Brannockdale Vistrel");
+    if (h == platform::Handle::kNone) return {};
+    auto info = sim_.SimDesktop().Window(h);
+    return info ? *info : platform::WindowInfo{};
+  }
+
+  FakeClock clock_;
+  ScopedClock clockScope_;
+  platform::sim::SimPlatform sim_;
+  platform::ScopedPlatform scope_;
+  platform::Handle game_{};
+  std::filesystem::path dir_;
+  std::shared_ptr<vistrel::LateWindow> late_ = std::make_shared<vistrel::LateWindow>();
+  std::unique_ptr<widget::Widget> widget_;
+  std::unique_ptr<widget::Iface> iface_;
+  std::jthread runner_;
+  std::atomic<int> marks_{0};
+};
+
+TEST_F(MonstersHoldTest, HeldItShowsReleasedItStaysThenFadesAndHides) {
+  using namespace std::chrono_literals;
+  Start();
+  Advance(100ms);
+  EXPECT_FALSE(Monsters().visible) << "in hold mode the window waits for its keys";
+
+  sim_.SimWindows().KeyDown(platform::key::kAlt);
+  sim_.SimWindows().KeyDown(192);
+  Drain();
+  Advance(500ms);
+  EXPECT_TRUE(Monsters().visible);
+  EXPECT_EQ(Monsters().alpha.value_or(0), 255);
+
+  sim_.SimWindows().KeyUp(192);
+  sim_.SimWindows().KeyUp(platform::key::kAlt);
+  Advance(900ms);
+  EXPECT_TRUE(Monsters().visible) << "it stays its second";
+  EXPECT_EQ(Monsters().alpha.value_or(0), 255);
+
+  std::vector<int> alphas;
+  for (int i = 0; i < 60 && Monsters().visible; ++i) {
+    alphas.push_back(Monsters().alpha.value_or(0));
+    Advance(20ms);
+  }
+  EXPECT_FALSE(Monsters().visible) << "hidden once the fade is over";
+  const auto between = std::ranges::count_if(alphas, [](int a) { return a > 0 && a < 255; });
+  EXPECT_GE(between, 5) << "the fade steps down over its second";
+  EXPECT_TRUE(std::ranges::is_sorted(alphas, std::greater<>())) << "never brighter again while fading";
 }
 
 }  // namespace

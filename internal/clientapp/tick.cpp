@@ -9,6 +9,7 @@
 #include "base/space.h"
 #include "capture/capture.h"
 #include "clientapp/controller.h"
+#include "clientapp/display.h"
 #include "clientapp/host.h"
 #include "clientapp/meterrelay.h"
 #include "clientapp/readers.h"
@@ -134,6 +135,26 @@ bool GameInView(Controller& app, TickRun& run) {
     return false;
   }
   return true;
+}
+
+// ScreenReadable: false while nothing on the screen can be read (the
+// display off, the game on no monitor, the screens settling after a change);
+// the start and the end of such a time are logged once each.
+bool ScreenReadable(Controller& app, TickRun& run) {
+  const std::string_view reason =
+      DisplayAway(app.widget->Display(), gamewin::OnScreen(run.facts.game), run.facts.now);
+  std::string& was = app.capture.unreadable;
+  if (reason != was) {
+    if (!reason.empty() && was.empty()) {
+      applog::Logf("client: nothing on the screen can be read ({}): the store stays listed, the meter pauses", reason);
+    } else if (reason.empty()) {
+      applog::Logf("client: the screen can be read again (was: {})", was);
+    }
+    was = reason;
+  }
+  if (reason.empty()) return true;
+  PauseAway(app, run, std::string(kLineAutoPaused) + std::string(reason));
+  return false;
 }
 
 // FollowPlace holds the run in a town or market, or while the meter is paused.
@@ -355,7 +376,7 @@ void Road(Controller& app, TickRun& run) {
   FindGame(app, run);
   if (!FollowSignIn(app, run) || !FollowUserPause(app, run)) return;
   FollowPresence(app, run);
-  if (!GameInView(app, run)) return;
+  if (!GameInView(app, run) || !ScreenReadable(app, run)) return;
   FollowPlace(app, run);
   if (!PlaceRegions(app, run) || !GrabRegions(app, run) || !ScanBar(app, run)) return;
   NoteHiddenTitle(run);

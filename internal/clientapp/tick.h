@@ -31,6 +31,8 @@ inline constexpr std::string_view kLinePaused = "Paused";
 inline constexpr std::string_view kLineGameClosed = "Auto-paused · game closed";
 inline constexpr std::string_view kLineNoWindow = "Auto-paused · no game window";
 inline constexpr std::string_view kLineMinimized = "Auto-paused · game minimized";
+// Nothing on the screen can be read: this, then the reason.
+inline constexpr std::string_view kLineAutoPaused = "Auto-paused · ";
 
 // TickRun is one tick's working record: the facts every step adds to and
 // the features read, the snapshot for the server and the widget's record.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <ranges>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -517,6 +518,43 @@ TEST(Scenario, AGameThatStaysAwayIsHeldClosedAndReportedOnce) {
   EXPECT_THAT(rig.widget->aways, ::testing::ElementsAre(true, false));
   // Back, the player counts as outside any map until the bar is read.
   EXPECT_TRUE(rig.widget->infos.back().outsideMap);
+}
+
+TEST(Scenario, NothingIsReadWhileTheDisplayIsOffNorWhileTheScreensSettle) {
+  Rig rig;
+  rig.start(rig.config());
+  auto capt = std::make_unique<ScriptedCapturer>();
+  ScriptedCapturer* grabs = capt.get();
+  rig.app->capture.capturer = std::move(capt);
+  rig.addGame();
+  applog::ScopedLogCapture log;
+
+  rig.widget->display = {true, Now()};
+  Tick(*rig.app);
+  rig.clock.Advance(1s);
+  Tick(*rig.app);
+  EXPECT_EQ(rig.lastLine(), "Auto-paused · display off");
+  EXPECT_EQ(grabs->grabs, 0);
+  EXPECT_TRUE(rig.widget->infos.back().autoPaused);
+
+  // On again: the screen is left alone while it settles.
+  rig.widget->display = {false, Now()};
+  rig.clock.Advance(9s);
+  Tick(*rig.app);
+  EXPECT_EQ(rig.lastLine(), "Auto-paused · screens settling");
+  EXPECT_EQ(grabs->grabs, 0);
+
+  rig.clock.Advance(1s);
+  Tick(*rig.app);
+  EXPECT_EQ(grabs->grabs, 1) << "settled: the tick reads again";
+  EXPECT_FALSE(rig.widget->infos.back().autoPaused);
+
+  const std::string text = log.Text();
+  EXPECT_EQ(std::ranges::distance(std::views::split(text, std::string_view("nothing on the screen can be read"))), 2)
+      << "one line when it began, however many ticks it lasted: " << text;
+  EXPECT_THAT(text, HasSubstr("client: nothing on the screen can be read (display off): the store stays listed, "
+                              "the meter pauses"));
+  EXPECT_THAT(text, HasSubstr("client: the screen can be read again (was: screens settling)"));
 }
 
 TEST(Push, AnUnchangedSnapshotGoesAtMostEveryFiveSeconds) {

@@ -10,11 +10,21 @@
 #include <string_view>
 #include <vector>
 
+#include "base/clock.h"
 #include "feature/shown.h"
 #include "feature/text.h"
 #include "platform/types.h"
 
 namespace bd::feature {
+
+// DisplayState is what the system last said of the screens: the display
+// switched off (dimmed counts as on) and the time of the last display power
+// change or change of the monitors, none while nothing changed this run.
+struct DisplayState {
+  bool off = false;
+  std::optional<WallTime> changedAt;
+  friend bool operator==(const DisplayState&, const DisplayState&) = default;
+};
 
 class Widget {
  public:
@@ -48,6 +58,10 @@ class Widget {
   virtual void SetUpdateNote(const Text& text, int tone, std::chrono::milliseconds shown) = 0;
   // Close asks the widget to close, which ends the main loop.
   virtual void Close() = 0;
+  // Display is the display state the widget's window hears of; any thread
+  // (the capture loop stops reading while nothing can be seen). Without a
+  // widget nothing is heard: the display counts as on.
+  virtual DisplayState Display() const { return {}; }
 };
 
 // NoWidget is the client without windows ("-nogui"): nothing is shown and

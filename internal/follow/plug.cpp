@@ -40,11 +40,12 @@ constexpr widget::Control kMonstersHold = 38;
 // from its start to its stop.
 class Following {
  public:
-  Following(widget::Iface& face, MonstersHold monsters)
+  Following(widget::Iface& face, MonstersHold monsters, std::shared_ptr<TypingWatches> typing)
       : face_(face),
         w_(face.widget()),
         p_(w_.platform()),
         monsters_(std::move(monsters)),
+        typing_(std::move(typing)),
         captures_([this](Owner o) { EndCaptureOf(o); }),
         hold_(HoldActions(), [this](uint32_t vk) { return p_.Input().AsyncKeyState(vk); }) {}
 
@@ -78,7 +79,7 @@ class Following {
     if (ownFront_.exchange(on) != on) w_.Post(widget::kAppGameFront);
   }
   bool KeysFront() const { return face_.GameFront() || ownFront_.load(); }
-  bool NeedsKeys() const { return captures_.Any() || menuOpen_; }
+  bool NeedsKeys() const { return captures_.Any() || menuOpen_ || typing_->Any(); }
   void Redraw() { w_.Post(widget::kAppRedraw); }
   void Save() { w_.SaveSettings(); }
   void ShowWidget();
@@ -89,6 +90,11 @@ class Following {
     if (follower_) follower_->focus().GiveBackToGame();
   }
 
+  // HandDisplay gives the capture loop the display state just heard of.
+  void HandDisplay() {
+    const Display::State now = follower_->display().Now();
+    face_.SetDisplay({.off = now.off, .changedAt = now.changedAt});
+  }
   void ApplyKeysFront();
   void ApplyGameAway();
   void EndCaptureOf(Owner o);
@@ -106,6 +112,7 @@ class Following {
   widget::Widget& w_;
   platform::Platform& p_;
   MonstersHold monsters_;
+  std::shared_ptr<TypingWatches> typing_;
   platform::Handle window_ = platform::Handle::kNone;
   std::atomic<bool> ownFront_{false};
   bool menuOpen_ = false;
@@ -280,7 +287,12 @@ void Following::Tables(ui::Dispatcher& t) {
   };
   (void)t.OnSystem(msg::kWindowEvent, "follow the foreground and the game's minimizing", follower);
   (void)t.OnSystem(msg::kMouseActivate, "a click leaves the game the keyboard", follower);
-  (void)t.OnSystem(msg::kPowerBroadcast, "display power", follower);
+  (void)t.OnSystem(msg::kPowerBroadcast, "display power", [this](const platform::Message& m) {
+    if (!follower_) return std::optional<int64_t>();
+    const std::optional<int64_t> answer = follower_->OnMessage(m);
+    HandDisplay();
+    return answer;
+  });
   t.OnApp(kAppGiveBack, "give the keyboard back to the game", [this] { GiveBack(); });
   (void)t.OnTimer(Focus::kTimer, "keep above the game", [this] {
     if (!follower_) return;
@@ -307,6 +319,10 @@ void Following::Tables(ui::Dispatcher& t) {
     SyncHoldTimers();
   });
   (void)t.OnTimer(kTimerPlainPoll, "plain shortcuts", [this] { PollPlain(); });
+  for (Typist who : kTypists) {
+    (void)t.OnTimer(TimerOf(who), "typing: give the game the keyboard back once the player moved on",
+                    [this, who] { (void)typing_->Tick(who, Mono()); });
+  }
 }
 
 void Following::Watch(const platform::Message& m) {
@@ -320,6 +336,7 @@ void Following::Watch(const platform::Message& m) {
       break;
     case msg::kDisplayChange:
       (void)follower_->OnMessage(m);
+      HandDisplay();
       break;
     default:
       break;
@@ -342,11 +359,13 @@ void Following::Start(platform::Handle window) {
   hideOthers_->DropClashing();
   hideOthers_->ApplyKey();
   SyncPlainPoll();
+  typing_->Bind(p_, window, [this] { return face_.GameWindow(); });
   // Who is in front now decides the first registration.
   w_.Post(widget::kAppGameFront);
 }
 
 void Following::Stop() {
+  typing_->Unbind();
   if (tray_) tray_->Remove();
   hideOthers_.reset();
   vistrel_.reset();
@@ -567,8 +586,9 @@ bool Following::ClickMonstersShortcut(widget::Control c) {
 
 }  // namespace
 
-void PlugInto(widget::Iface& face, MonstersHold monsters) {
-  auto f = std::make_shared<Following>(face, std::move(monsters));
+std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face, MonstersHold monsters) {
+  auto typing = std::make_shared<TypingWatches>();
+  auto f = std::make_shared<Following>(face, std::move(monsters), typing);
   face.widget().Plug([f](ui::Dispatcher& tables, widget::Widget&) { f->Tables(tables); });
   widget::Plugs& plugs = face.widget().plugs();
   (void)plugs.AddSection(widget::Section{
@@ -586,6 +606,7 @@ void PlugInto(widget::Iface& face, MonstersHold monsters) {
   // The monsters window is asked last: every other owner sees a press first.
   plugs.OnHotkey("hide other windows", [f](uint64_t id) { return f->HideUiHotkey(id); });
   plugs.OnHotkey("monsters window", [f](uint64_t id) { return f->MonstersHotkey(id); });
+  return typing;
 }
 
 }  // namespace bd::follow

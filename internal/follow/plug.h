@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "follow/typing_watches.h"
 #include "widget/iface.h"
 
 namespace bd::follow {
@@ -33,7 +35,8 @@ struct MonstersHold {
 };
 
 // PlugInto hangs the feature on the widget behind face; before the widget
-// runs.
-void PlugInto(widget::Iface& face, MonstersHold monsters = {});
+// runs. The typing features name their windows in the returned watches and
+// drive them on the UI thread.
+std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face, MonstersHold monsters = {});
 
 }  // namespace bd::follow

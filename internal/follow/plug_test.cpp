@@ -25,6 +25,7 @@ using namespace std::chrono_literals;
 using platform::Rect;
 
 constexpr uint32_t kAppMarker = 90;
+constexpr uint32_t kAppRun = 91;
 
 class PlugTest : public ::testing::Test {
  protected:
@@ -65,8 +66,18 @@ class PlugTest : public ::testing::Test {
     widget_ = widget::Widget::New(dir_ / "widget.json", cb, sim_);
     if (change) widget_->Update(change);
     iface_ = std::make_unique<widget::Iface>(*widget_);
-    widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(kAppMarker, "marker", [this] { ++marks_; }); });
-    PlugInto(*iface_, MonstersHold{.sync =
+    widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) {
+      t.OnApp(kAppMarker, "marker", [this] { ++marks_; });
+      t.OnApp(kAppRun, "run for the test", [this] {
+        std::function<void()> fn;
+        {
+          std::lock_guard lock(mu_);
+          fn = std::move(onUi_);
+        }
+        if (fn) fn();
+      });
+    });
+    typing_ = PlugInto(*iface_, MonstersHold{.sync =
                                        [this](bool on, uint8_t alpha) {
                                          std::lock_guard lock(mu_);
                                          monsters_.emplace_back(on, alpha);
@@ -78,6 +89,15 @@ class PlugTest : public ::testing::Test {
     ASSERT_TRUE(Soon([this] { return Info(widget_->Window()).visible; }));
   }
 
+  // OnUi runs fn on the UI thread, as the features' code runs, and waits.
+  void OnUi(std::function<void()> fn) {
+    {
+      std::lock_guard lock(mu_);
+      onUi_ = std::move(fn);
+    }
+    widget_->Post(kAppRun);
+    Drain();
+  }
   platform::WindowInfo Info(platform::Handle h) {
     auto info = sim_.SimDesktop().Window(h);
     return info ? *info : platform::WindowInfo{};
@@ -148,6 +168,8 @@ class PlugTest : public ::testing::Test {
   std::vector<bool> vistrelCalls_;
   std::vector<std::string> files_;
   std::vector<std::pair<bool, uint8_t>> monsters_;
+  std::function<void()> onUi_;
+  std::shared_ptr<TypingWatches> typing_;
   static inline int counter_ = 0;
 };
 
@@ -381,10 +403,24 @@ size_t Lines(const applog::ScopedLogCapture& log, std::string_view text) {
 TEST_F(PlugTest, TheDisplayTurningOffAndDimmingAndAMonitorGoingAreNoted) {
   applog::ScopedLogCapture log;
   Start();
-  for (auto power : {platform::DisplayPower::kOff, platform::DisplayPower::kOff, platform::DisplayPower::kDimmed,
-                     platform::DisplayPower::kOn}) {
-    sim_.SimWindows().SetDisplayPower(power);
+  EXPECT_EQ(iface_->Display(), feature::DisplayState{}) << "nothing changed yet this run";
+  // What the capture loop is handed after each report: the time of the last
+  // real change only.
+  const WallTime start = Now();
+  struct Step {
+    platform::DisplayPower power;
+    bool off;
+    std::chrono::seconds changedAfter;
+  };
+  const std::vector<Step> steps = {{platform::DisplayPower::kOff, true, 1s},
+                                   {platform::DisplayPower::kOff, true, 1s},
+                                   {platform::DisplayPower::kDimmed, false, 3s},
+                                   {platform::DisplayPower::kOn, false, 3s}};
+  for (const Step& step : steps) {
+    clock_.Advance(1s);
+    sim_.SimWindows().SetDisplayPower(step.power);
     Drain();
+    EXPECT_EQ(iface_->Display(), (feature::DisplayState{step.off, start + step.changedAfter}));
   }
   // Off once however often it is reported; dimmed counts as on; on again is no change.
   EXPECT_EQ(Lines(log, "widget: display off"), 1u);
@@ -395,6 +431,7 @@ TEST_F(PlugTest, TheDisplayTurningOffAndDimmingAndAMonitorGoingAreNoted) {
   Drain();
   sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), Rect::XYWH(0, 0, 1920, 1040), 96, true}});
   Drain();
+  EXPECT_EQ(iface_->Display(), (feature::DisplayState{false, Now()})) << "the screens settle from now";
   EXPECT_EQ(Lines(log, "widget: the screens changed (2 monitors)"), 1u);
   EXPECT_EQ(Lines(log, "widget: the screens changed (1 monitors)"), 1u);
 }
@@ -429,6 +466,129 @@ TEST_F(PlugTest, ClosingRemovesTheTrayIcon) {
   widget_->Close();
   runner_.join();
   EXPECT_FALSE(sim_.SimShell().Icon(window, Tray::kId));
+}
+
+}  // namespace
+}  // namespace bd::follow
+
+namespace bd::follow {
+namespace {
+
+// A search panel the player types in, beside a map: made on the UI thread as
+// the typing features make theirs, with the entry telling the watch of each
+// character and composition.
+class TypingPlugTest : public PlugTest {
+ protected:
+  void Open() {
+    Start();
+    OnUi([this] {
+      platform::Windows& w = sim_.Windows();
+      ASSERT_TRUE(w.RegisterClass({"SearchPanel", [this](const platform::Message& m) -> std::optional<int64_t> {
+                                     if (m.id == platform::msg::kChar) typing_->Key(Typist::kWorldSearch, Mono());
+                                     if (m.id == platform::msg::kImeStart) typing_->Composing(Typist::kWorldSearch, true);
+                                     if (m.id == platform::msg::kImeEnd) typing_->Composing(Typist::kWorldSearch, false);
+                                     return std::nullopt;
+                                   }}));
+      entry_ = *w.Create({"SearchPanel", "search", Rect::XYWH(1300, 600, 300, 200), {}});
+      map_ = *w.Create({"SearchPanel", "map", Rect::XYWH(1300, 100, 500, 400), {}});
+      (void)w.Show(entry_, platform::ShowCommand::kShowNoActivate);
+      (void)w.Show(map_, platform::ShowCommand::kShowNoActivate);
+      typing_->Windows(Typist::kWorldSearch, {.entry = [this] { return entry_; },
+                                              .others = [this] { return std::vector<platform::Handle>{map_}; }});
+    });
+  }
+  // Type starts typing in the entry, from whichever window is in front now.
+  void Type() {
+    OnUi([this] {
+      typing_->Start(Typist::kWorldSearch, Mono());
+      (void)sim_.Input().SetForeground(entry_);
+    });
+    sim_.SimWindows().Type("el");
+    Drain();
+  }
+  void PointAt(platform::Handle h) {
+    const Rect r = Info(h).window;
+    sim_.SimWindows().MovePointer({r.x0 + 10, r.y0 + 10});
+    Drain();
+  }
+  bool Watching() {
+    bool on = false;
+    OnUi([&] { on = typing_->Running(Typist::kWorldSearch); });
+    return on;
+  }
+
+  platform::Handle entry_{}, map_{};
+};
+
+TEST_F(TypingPlugTest, ThePlayerMovingOnGivesTheGameTheKeyboardBack) {
+  struct Case {
+    std::string name;
+    bool fromGame;
+    bool onMap;                                             // the cursor rests on the map, else on the game
+    std::chrono::milliseconds still;                         // the watch still runs then
+    std::chrono::milliseconds over;                          // and has ended by then
+  };
+  const std::vector<Case> cases = {
+      {"away over the game", true, false, 750ms, 1250ms},
+      {"on the map beside the search", true, true, 3750ms, 4250ms},
+      {"from another program", false, false, 750ms, 1250ms},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Switch(c.fromGame ? game_ : browser_);
+    Type();
+    ASSERT_EQ(sim_.Desktop().Foreground(), entry_);
+    PointAt(c.onMap ? map_ : game_);
+    Advance(c.still, 250ms);
+    EXPECT_TRUE(Watching());
+    EXPECT_EQ(sim_.Desktop().Foreground(), entry_);
+    Advance(c.over - c.still, 250ms);
+    EXPECT_FALSE(Watching());
+    // Only a game that was in front gets the keyboard back, and the
+    // shortcuts follow it there.
+    EXPECT_EQ(sim_.Desktop().Foreground(), c.fromGame ? game_ : entry_);
+    EXPECT_EQ(iface_->GameFront(), c.fromGame);
+  }
+}
+
+TEST_F(TypingPlugTest, TheEntryUnderTheCursorOrAnOpenCompositionKeepsTheWatch) {
+  Open();
+  Switch(game_);
+  Type();
+  PointAt(entry_);
+  Advance(10s, 250ms);
+  EXPECT_TRUE(Watching()) << "resting on the entry, however long no key comes";
+
+  sim_.SimWindows().StartComposition();
+  PointAt(game_);
+  Advance(3s, 250ms);
+  EXPECT_TRUE(Watching()) << "an input method composes";
+  EXPECT_EQ(sim_.Desktop().Foreground(), entry_);
+
+  sim_.SimWindows().EndComposition();
+  Advance(250ms, 250ms);
+  EXPECT_FALSE(Watching());
+  EXPECT_EQ(sim_.Desktop().Foreground(), game_);
+}
+
+TEST_F(TypingPlugTest, AMinimizedGameIsNotBroughtBackAndAnEndedTypingStopsItsTimer) {
+  Open();
+  Switch(game_);
+  Type();
+  OnUi([this] { typing_->Stop(Typist::kWorldSearch); });
+  PointAt(game_);
+  Advance(2s, 250ms);
+  EXPECT_EQ(sim_.Desktop().Foreground(), entry_) << "the feature ended the typing itself";
+
+  Switch(game_);
+  Type();
+  ASSERT_TRUE(sim_.SimDesktop().SetMinimized(game_, true));
+  PointAt(map_);
+  sim_.SimDesktop().SetCursor(platform::Point{5, 5});
+  Advance(2s, 250ms);
+  EXPECT_FALSE(Watching());
+  EXPECT_EQ(sim_.Desktop().Foreground(), entry_);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ class LateWindow final : public Window {
   void SetHome(img::Rect game) override;
 
   // --- the UI thread ---
+  // The hold reaches the window once it is made; the last one is kept.
+  void SetHold(bool active, uint8_t alpha) override;
+  bool Shown() const override;
   // Attach hands the made window in and gives it what was set before.
   void Attach(std::shared_ptr<Window> window);
   // Detach takes the window out; afterwards no thread reaches it through
@@ -37,6 +40,7 @@ class LateWindow final : public Window {
   std::shared_ptr<Window> window_;
   std::optional<Info> last_;
   std::optional<img::Rect> home_;
+  std::optional<std::pair<bool, uint8_t>> hold_;
 };
 
 }  // namespace bd::vistrel

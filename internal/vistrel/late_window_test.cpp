@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
+#include <utility>
 #include <thread>
 
 namespace bd::vistrel {
@@ -17,7 +19,11 @@ class LateRecorder final : public Window {
     last = info;
   }
   void SetHome(img::Rect game) override { home = game; }
+  void SetHold(bool active, uint8_t alpha) override { hold = {active, alpha}; }
+  bool Shown() const override { return shown; }
   std::atomic<int> records{0};
+  std::optional<std::pair<bool, uint8_t>> hold;
+  bool shown = false;
   Info last;
   img::Rect home;
 };
@@ -50,6 +56,21 @@ TEST(LateWindow, IsNoWindowUntilMadeAndHandsOverWhatCameBefore) {
   EXPECT_FALSE(late.Exists());
   late.SetVistrel(ShownOn("Mossy Hollow"));
   EXPECT_EQ(made->records.load(), 2) << "a detached window is reached no more";
+}
+
+TEST(LateWindow, TheShortcutsHoldReachesTheWindowMadeLate) {
+  LateWindow late;
+  late.SetHold(true, 120);
+  EXPECT_FALSE(late.Shown()) << "no window, nothing on the screen";
+  auto made = std::make_shared<LateRecorder>();
+  late.Attach(made);
+  EXPECT_EQ(made->hold, (std::pair<bool, uint8_t>{true, 120})) << "a fade running when the window came";
+  made->shown = true;
+  EXPECT_TRUE(late.Shown());
+  late.SetHold(false, 255);
+  EXPECT_EQ(made->hold, (std::pair<bool, uint8_t>{false, 255}));
+  (void)late.Detach();
+  EXPECT_FALSE(late.Shown());
 }
 
 TEST(LateWindow, ADetachedWindowIsNeverReachedByAnotherThread) {

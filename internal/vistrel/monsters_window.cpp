@@ -162,6 +162,13 @@ Shape MonstersWindow::ShapeFor(const Info& info, const Monsters& shown) const {
   return shape;
 }
 
+void MonstersWindow::SetHold(bool active, uint8_t alpha) {
+  if (active == holdActive_ && alpha == holdAlpha_) return;
+  holdActive_ = active;
+  holdAlpha_ = alpha;
+  Sync();
+}
+
 void MonstersWindow::Hide() {
   CloseDrawer();
   marks_ = {};
@@ -241,7 +248,8 @@ void MonstersWindow::Sync() {
     info = info_;
     game = game_;
   }
-  if (!info.show || settings_.vistrelOff || info.monsters.empty()) {
+  const bool holdMode = settings_.vistrelHold && settings_.vistrelKey.vk != 0;
+  if (!info.show || settings_.vistrelOff || info.monsters.empty() || (holdMode && !holdActive_)) {
     Hide();
     return;
   }
@@ -326,6 +334,10 @@ void MonstersWindow::Paint(const Info& info) {
   job.width = layout.w;
   job.height = layout.h;
   job.scale = o_.scale;
+  // A hold's fade is for hold mode only; a stale one never dims a window
+  // its switch shows.
+  alpha_ = holdActive_ && settings_.vistrelHold ? holdAlpha_ : 255;
+  job.alpha = alpha_;
   job.paint = [&](const gfx::Dc& dc) {
     const Board b(dc, dc.Context());
     DrawWindow(b, layout.w, layout.h, scene);

@@ -72,11 +72,16 @@ class MonstersWindow final : public Window {
   void ForgetOpened() { Relay(); }
   void Sync();
   void Hide();
+  // SetHold: in hold mode (a shortcut set and "hold to show" on) the window
+  // shows only while the hold is active, at its alpha; its own switch still
+  // turns it off altogether.
+  void SetHold(bool active, uint8_t alpha) override;
   platform::Handle Handle() const { return hwnd_; }
   platform::Handle DrawerHandle() const { return drawer_.hwnd; }
   platform::Handle TipHandle() const { return tipHwnd_; }
   int TipCard() const { return tipCard_; }
-  bool Shown() const { return shown_; }
+  bool Shown() const override { return shown_; }
+  uint8_t Alpha() const { return alpha_; }
   const Layout& CurrentLayout() const { return layout_; }
   const Monsters& Cards() const { return cards_; }
   const Opened& Open() const { return open_; }
@@ -147,6 +152,9 @@ class MonstersWindow final : public Window {
   // The UI thread's own.
   settingsfile::Settings settings_;
   bool shown_ = false;
+  bool holdActive_ = false;
+  uint8_t holdAlpha_ = 255;
+  uint8_t alpha_ = 255;  // the window's constant alpha as last presented
   Shape shape_;
   Layout layout_;
   Monsters cards_;

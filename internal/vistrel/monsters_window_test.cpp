@@ -450,3 +450,51 @@ TEST_F(WindowDesk, ACardPressThatMovesDragsTheWindowAndOneThatStaysClicks) {
 
 }  // namespace
 }  // namespace bd::vistrel
+
+namespace bd::vistrel {
+namespace {
+
+// In hold mode the window shows only while its shortcut's hold is active,
+// at the hold's alpha; a hold never overrides the window's own switch, and
+// without a shortcut "hold to show" has nothing to wait for.
+TEST_F(WindowDesk, HoldModeShowsTheWindowOnlyWhileTheHoldIsActive) {
+  struct Case {
+    std::string name;
+    bool off;
+    bool hold;
+    bool key;
+    bool active;
+    uint8_t alpha;
+    bool shown;
+    uint8_t drawnAlpha;
+  };
+  const std::vector<Case> cases = {
+      {"hold mode, keys not held", false, true, true, false, 255, false, 0},
+      {"hold mode, held", false, true, true, true, 255, true, 255},
+      {"hold mode, fading", false, true, true, true, 96, true, 96},
+      {"switched off, held", true, true, true, true, 255, false, 0},
+      {"hold mode without a shortcut", false, true, false, false, 255, true, 255},
+      {"no hold mode, a stale fade", false, false, true, true, 96, true, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make({});
+    settingsfile::Settings s = window_->Settings();
+    s.vistrelOff = c.off;
+    s.vistrelHold = c.hold;
+    s.vistrelKey = c.key ? settingsfile::Hotkey{settingsfile::kModAlt, 192} : settingsfile::Hotkey{};
+    window_->SetHold(c.active, c.alpha);
+    window_->SetSettings(s);
+    Pump();
+    EXPECT_EQ(window_->Shown(), c.shown);
+    auto info = sim_.SimDesktop().Window(window_->Handle());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->visible, c.shown);
+    if (c.shown) EXPECT_EQ(info->alpha.value_or(0), c.drawnAlpha);
+    window_.reset();
+    Pump();
+  }
+}
+
+}  // namespace
+}  // namespace bd::vistrel

@@ -2,6 +2,8 @@
 // built on the toolkit; until then, and in tests, something else stands in.
 #pragma once
 
+#include <cstdint>
+
 #include "img/image.h"
 #include "vistrel/model.h"
 
@@ -18,6 +20,17 @@ class Window {
   virtual void SetVistrel(const Info& info) = 0;
   // SetHome tells the window where the game's client area lies on screen.
   virtual void SetHome(img::Rect game) = 0;
+
+  // --- the UI thread ---
+  // SetHold hands over the monsters shortcut's hold: active while the keys
+  // are held or the window stays and fades after them, at alpha (255 until
+  // the fade). In hold mode the window shows only while the hold is active.
+  virtual void SetHold(bool active, uint8_t alpha) {
+    (void)active;
+    (void)alpha;
+  }
+  // Shown tells whether the window is on the screen now.
+  virtual bool Shown() const { return false; }
 };
 
 // NoWindow is the client without the monsters window.

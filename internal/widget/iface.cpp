@@ -101,6 +101,18 @@ void Iface::SetGameAway(bool away) {
   if (swap(gameAway_, away)) w_.Post(kAppGameAway);
 }
 
+// The two are read one after the other, so a pair may straddle a change;
+// the capture loop looks again on its next tick.
+feature::DisplayState Iface::Display() const {
+  const int64_t at = displayAt_.load();
+  return {.off = displayOff_.load(), .changedAt = at == 0 ? std::nullopt : std::optional(FromUnixMillis(at))};
+}
+
+void Iface::SetDisplay(const feature::DisplayState& state) {
+  displayAt_.store(state.changedAt ? UnixMillis(*state.changedAt) : 0);
+  displayOff_.store(state.off);
+}
+
 void Iface::Notify(const feature::Text& title, const feature::Text& text) {
   {
     std::lock_guard lock(mu_);

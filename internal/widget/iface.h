@@ -106,6 +106,10 @@ class Iface : public feature::Widget {
   int Ask(const feature::Text& text, const std::vector<feature::Text>& buttons) override;
   void SetUpdateNote(const feature::Text& text, int tone, std::chrono::milliseconds shown) override;
   void Close() override { w_.Close(); }
+  feature::DisplayState Display() const override;
+  // SetDisplay stores the display state the widget's window heard of, for
+  // the capture loop. Any thread.
+  void SetDisplay(const feature::DisplayState& state);
   // SetConnection hands in the configured server address and token.
   void SetConnection(std::string url, std::string token);
   // ClickControl clicks control c as the user would, on the UI thread
@@ -235,6 +239,8 @@ class Iface : public feature::Widget {
   std::atomic<platform::Handle> gameHwnd_{platform::Handle::kNone};
   std::atomic<bool> gameFront_{false};
   std::atomic<bool> gameAway_{false};
+  std::atomic<bool> displayOff_{false};
+  std::atomic<int64_t> displayAt_{0};  // Unix milliseconds; 0: no change this run
   std::atomic<bool> inParty_{false};
   std::atomic<bool> outside_{false};
   std::atomic<bool> expTimer_{false};

@@ -33,6 +33,7 @@
 #include "store_shots.h"
 #include "storewin_shots.h"
 #include "monsters_shots.h"
+#include "hold_shots.h"
 #include "general_shots.h"
 #include "widget_shots.h"
 #include "controls2_shots.h"
@@ -209,5 +210,6 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::ControlsTwoShots(folder);
   failed |= MonstersShots(folder);
   failed |= GeneralShots(folder);
+  failed |= HoldShots(folder);
   return failed;
 }
