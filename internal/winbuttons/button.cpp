@@ -32,7 +32,13 @@ gfx::Pixels Pixels(const img::Image* picture, int width, int height, int radius,
     spec.blur = radius;
     spec.strength = glow;
   }
-  return gfx::GlowPicture(picture, width, height, radius, false, spec);
+  gfx::Pixels out = gfx::GlowPicture(picture, width, height, radius, false, spec);
+  // Clear pixels would let the pointer through to the game: the whole
+  // button takes clicks and hover, as its one tooltip covers all of it.
+  for (size_t i = 3; i < out.size(); i += 4) {
+    if (out[i] == 0) out[i] = 1;
+  }
+  return out;
 }
 
 bool IsMouse(platform::MessageId id) {
