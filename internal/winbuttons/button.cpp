@@ -20,10 +20,23 @@ std::map<platform::Handle, VistrelButton*>& Buttons() {
   return buttons;
 }
 
-// Pixels is the picture fitted inside an inset of radius on every side,
-// over a glow of that radius in the button's colours when it glows.
-gfx::Pixels Pixels(const img::Image* picture, int width, int height, int radius, double glow) {
+bool IsMouse(platform::MessageId id) {
+  return id == msg::kMouseMove || id == msg::kLeftDown || id == msg::kLeftUp || id == msg::kMouseLeave;
+}
+
+}  // namespace
+
+img::Point VistrelButtonSize(const settingsfile::Settings& s, double scale) {
+  const auto picture = gfx::HeaderPicture(LookOf(kVistrel).picture);
+  if (!picture) return {0, 0};
+  return ButtonSize(kVistrel, picture->Width(), picture->Height(), s.vistrelButtonSize, scale);
+}
+
+gfx::Pixels VistrelButtonPixels(const settingsfile::Settings& s, double scale, bool hover, img::Point size) {
   const Look& look = LookOf(kVistrel);
+  const auto picture = gfx::HeaderPicture(look.picture);
+  const int radius = GlowRadius(s.vistrelButtonSize, scale);
+  const double glow = Glow(kVistrel, s, hover, false);
   gfx::GlowSpec spec;
   if (glow > 0) {
     spec.r = static_cast<uint8_t>(look.glow >> 16);
@@ -32,7 +45,7 @@ gfx::Pixels Pixels(const img::Image* picture, int width, int height, int radius,
     spec.blur = radius;
     spec.strength = glow;
   }
-  gfx::Pixels out = gfx::GlowPicture(picture, width, height, radius, false, spec);
+  gfx::Pixels out = gfx::GlowPicture(picture.get(), size.x, size.y, radius, false, spec);
   // Clear pixels would let the pointer through to the game: the whole
   // button takes clicks and hover, as its one tooltip covers all of it.
   for (size_t i = 3; i < out.size(); i += 4) {
@@ -40,12 +53,6 @@ gfx::Pixels Pixels(const img::Image* picture, int width, int height, int radius,
   }
   return out;
 }
-
-bool IsMouse(platform::MessageId id) {
-  return id == msg::kMouseMove || id == msg::kLeftDown || id == msg::kLeftUp || id == msg::kMouseLeave;
-}
-
-}  // namespace
 
 VistrelButton::VistrelButton(platform::Platform& p, platform::Handle owner, ButtonHooks hooks)
     : p_(p), owner_(owner), h_(std::move(hooks)) {}
@@ -130,11 +137,8 @@ void VistrelButton::Sync() {
     hide();
     return;
   }
-  const Look& look = LookOf(kVistrel);
-  const auto picture = gfx::HeaderPicture(look.picture);
   const double scale = h_.scale();
-  const img::Point size =
-      picture ? ButtonSize(kVistrel, picture->Width(), picture->Height(), s.vistrelButtonSize, scale) : img::Point{};
+  const img::Point size = VistrelButtonSize(s, scale);
   if (size.x < 1 || size.y < 1) {
     hide();
     return;
@@ -152,7 +156,7 @@ void VistrelButton::Sync() {
     if (moveOnly) {
       (void)p_.Windows().SetPosition(hwnd_, {}, platform::Rect::XYWH(place.x, place.y, size.x, size.y), kMoveOnly);
     } else {
-      const platform::Bitmap bitmap{size.x, size.y, Pixels(picture.get(), size.x, size.y, now.radius, now.glow)};
+      const platform::Bitmap bitmap{size.x, size.y, VistrelButtonPixels(s, scale, press_.hover, size)};
       if (auto r = p_.Windows().UpdateLayered(hwnd_, bitmap, 255, place); !r) {
         applog::Errorf("window button: the monsters button could not be drawn: {}", r.error());
       }

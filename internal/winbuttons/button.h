@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/clock.h"
+#include "gfx/pictures.h"
 #include "platform/platform.h"
 #include "settingsfile/settings.h"
 #include "ui/floating_button.h"
@@ -22,6 +23,14 @@ inline constexpr const char* kButtonClass = "BrannockdaleWindowButton";
 // The timer on the control widget's window that asks again once the
 // monsters window has been gone for a second.
 inline constexpr uint64_t kVistrelAgainTimer = 31;
+
+// VistrelButtonSize is the button's pixel size for the settings at the
+// widget's scale; 0 × 0 without its menu picture.
+img::Point VistrelButtonSize(const settingsfile::Settings& s, double scale);
+// VistrelButtonPixels is the button's picture at size, premultiplied: the
+// menu picture inside a margin of the glow's radius, over the glow the
+// settings and the pointer ask for. No pixel is fully clear.
+gfx::Pixels VistrelButtonPixels(const settingsfile::Settings& s, double scale, bool hover, img::Point size);
 
 // ButtonHooks is what the button needs of the widget (UI thread).
 struct ButtonHooks {

@@ -35,6 +35,7 @@
 #include "general_shots.h"
 #include "widget_shots.h"
 #include "controls2_shots.h"
+#include "winbutton_shots.h"
 
 namespace {
 
@@ -207,5 +208,6 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::ControlsTwoShots(folder);
   failed |= MonstersShots(folder);
   failed |= GeneralShots(folder);
+  failed |= WinButtonShots(folder);
   return failed;
 }
