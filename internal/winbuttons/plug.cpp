@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "applog/log.h"
+#include "widget/language.h"
 #include "widget/settings_actions.h"
 #include "winbuttons/button.h"
 
@@ -65,9 +66,10 @@ void PlugVistrelButton(widget::Iface& face, VistrelWindow window) {
   w.plugs().OnSettingsReplaced("monsters button", [st] { st->Sync(); });
   w.Plug([st](ui::Dispatcher& tables, widget::Widget&) {
     // A redraw follows every change of the settings, of the hide-others and
-    // tucked states and of the monsters switch.
+    // tucked states and of the monsters switch; the widget's resize may come
+    // with a new scale, a new language with the tooltip's words.
     for (uint32_t n : {widget::kAppRedraw, widget::kAppImported, widget::kAppGameAway, widget::kAppOutside,
-                       kAppStoreMode, kAppVistrelWindow}) {
+                       kAppStoreMode, kAppVistrelWindow, widget::kAppHeight, widget::kAppLanguage}) {
       tables.OnApp(n, "monsters button follows", [st] { st->Sync(); });
     }
     if (auto r = tables.OnTimer(kVistrelAgainTimer, "monsters button after the window went",

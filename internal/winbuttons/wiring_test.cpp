@@ -104,10 +104,19 @@ TEST_F(Wiring, TheButtonStandsInForTheMonstersWindow) {
   EXPECT_EQ(at.x0, 1200);
   EXPECT_EQ(at.y0, 300);
 
+  const platform::Handle button = sim_.SimWindows().Find(kButtonClass, "Brannockdale Vistrel button");
+  // The tooltip is read while the UI thread waits for the next message.
+  auto tip = [&] {
+    Settle();
+    return iface_->Tips() ? iface_->Tips()->Text(button, 1) : "";
+  };
+  EXPECT_EQ(tip(), "Vistrel: click to turn it on. Drag to move the button.");
+
   sim_.SimWindows().Click({(at.x0 + at.x1) / 2, (at.y0 + at.y1) / 2});
   ASSERT_TRUE(Soon([&] { return !widget_->Settings().vistrelOff; })) << "the click switched the monsters on";
   Settle();
   EXPECT_TRUE(Button().has_value()) << "on, but no map with monsters yet: the button stays";
+  EXPECT_EQ(tip(), "The Vistrel is on: its window shows on maps with monsters. Click to turn it off.");
 
   std::jthread capture([this] {
     late_->SetHome(img::Rect::XYWH(600, 200, 1280, 720));
