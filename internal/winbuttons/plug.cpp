@@ -64,6 +64,10 @@ void PlugVistrelButton(widget::Iface& face, VistrelWindow window) {
   });
   w.plugs().OnStop("monsters button", [st] { st->button.reset(); });
   w.plugs().OnSettingsReplaced("monsters button", [st] { st->Sync(); });
+  // A button with no place of its own stays beside the widget the user moved.
+  w.plugs().OnWatch("monsters button beside the widget", [st](const platform::Message& m) {
+    if (m.id == platform::msg::kExitSizeMove) st->Sync();
+  });
   w.Plug([st](ui::Dispatcher& tables, widget::Widget&) {
     // A redraw follows every change of the settings, of the hide-others and
     // tucked states and of the monsters switch; the widget's resize may come

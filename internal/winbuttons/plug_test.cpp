@@ -180,6 +180,25 @@ TEST_F(ButtonPlug, WithTheMonstersOffTheButtonStandsAtTheWindowsPlace) {
     EXPECT_EQ(s.vistrelX, c.x) << "the stored place is kept";
     EXPECT_EQ(s.vistrelPlaced, c.placed);
   }
+
+  // Without a place of its own it follows the widget the user drags.
+  widget_->Update([](settingsfile::Settings& s) { s.vistrelPlaced = false; });
+  widget_->Post(widget::kAppRedraw);
+  Settle();
+  const platform::Rect widget = WidgetRect();
+  sim_.SimWindows().MovePointer({widget.x0 + 150, widget.y0 + 12});  // the title bar
+  sim_.SimWindows().Press(kLeftButton);
+  Settle();
+  for (int dx : {10, 30, 60}) {
+    sim_.SimWindows().MovePointer({widget.x0 + 150 + dx, widget.y0 + 12 + dx});
+    Settle();
+  }
+  sim_.SimWindows().Release(kLeftButton);
+  Settle();
+  ASSERT_NE(WidgetRect(), widget) << "the widget was dragged";
+  EXPECT_EQ(Shown()->x0, WidgetRect().x1 + 8);
+  EXPECT_EQ(Shown()->y0, WidgetRect().y0 + 150);
+
   widget_->Close();
   runner_.join();
   EXPECT_EQ(Button(), platform::Handle::kNone) << "gone with the widget";
