@@ -1,7 +1,8 @@
-// The monsters button beside the real monsters window in a running control
-// widget: the monsters window's plug makes the button, its click switches
-// the window on, and the records the controller hands the window decide
-// when the button stands in for it.
+// The monsters button beside the real monsters window and the real bell
+// (which tucks the windows away) in a running control widget: the monsters
+// window's plug makes the button, its click switches the window on, the
+// records the controller hands the window decide when the button stands in
+// for it, and tucking away hides it.
 #include <filesystem>
 #include <thread>
 #include <tuple>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "notices/plug.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
 #include "vistrel/plug.h"
@@ -57,6 +59,7 @@ class Wiring : public ::testing::Test {
     });
     iface_ = std::make_unique<widget::Iface>(*widget_);
     vistrel::PlugInto(*iface_, late_);
+    notices::PlugInto(*iface_, nullptr, {});
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(90, "marker", [this] { ++markers_; }); });
     runner_ = std::jthread([this] { (void)iface_->Run(); });
   }
@@ -137,6 +140,18 @@ TEST_F(Wiring, TheButtonStandsInForTheMonstersWindow) {
   widget_->Close();
   runner_.join();
   EXPECT_EQ(sim_.SimWindows().Find(kButtonClass, "Brannockdale Vistrel button"), platform::Handle::kNone);
+}
+
+TEST_F(Wiring, TuckingAwayHidesTheButtonAndBringingBackShowsIt) {
+  ASSERT_TRUE(Soon([&] { return Button().has_value(); }));
+  iface_->ClickControl(26);  // minimal mode: minimizing tucks everything away
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().minimal; }));
+  iface_->ClickControl(1);
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleTaskbar", "").has_value(); }));
+  EXPECT_TRUE(Soon([&] { return !Button().has_value(); })) << "tucked away with the widget";
+  const platform::Handle taskbar = sim_.SimWindows().Find("BrannockdaleTaskbar", "");
+  EXPECT_TRUE(sim_.Windows().Show(taskbar, platform::ShowCommand::kRestore));
+  EXPECT_TRUE(Soon([&] { return Button().has_value(); })) << "back with the widget";
 }
 
 }  // namespace
