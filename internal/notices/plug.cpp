@@ -241,6 +241,9 @@ class Windows final : public iconbar::BellHost,
   }
 
   void SyncOthers() override {
+    // The other features' windows read the tucked state at their next sync.
+    w_.SetTucked(tucker_ && tucker_->Tucked());
+    w_.Post(widget::kAppRedraw);
     button_->Sync();
     bar_->Sync();
     inbox_->Sync();

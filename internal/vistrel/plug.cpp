@@ -6,6 +6,7 @@
 #include "vistrel/tab.h"
 #include "widget/language.h"
 #include "widget/settings_actions.h"
+#include "winbuttons/plug.h"
 
 namespace bd::vistrel {
 namespace {
@@ -19,6 +20,25 @@ struct Plugged {
   settingsfile::Settings handed;
   double scale = 0;
   bool light = false;
+  int lastWidth = 0;  // the window's width when it was last seen on screen
+};
+
+// Telling hands the controller's records to the monsters window, then tells
+// the widget so that the window's button follows once the window took the
+// record: both messages go through the UI thread's one queue, in order.
+class Telling final : public Window {
+ public:
+  Telling(std::shared_ptr<Window> window, const widget::Widget& w) : window_(std::move(window)), w_(w) {}
+  bool Exists() const override { return window_->Exists(); }
+  void SetVistrel(const Info& info) override {
+    window_->SetVistrel(info);
+    w_.Post(winbuttons::kAppVistrelWindow);
+  }
+  void SetHome(img::Rect game) override { window_->SetHome(game); }
+
+ private:
+  std::shared_ptr<Window> window_;
+  const widget::Widget& w_;
 };
 
 double WindowScale(const widget::Widget& w, const settingsfile::Settings& s) {
@@ -86,7 +106,7 @@ void Make(Plugged& st, widget::Widget& w, platform::Handle owner, const std::sha
   st.handed = s;
   st.scale = WindowScale(w, s);
   st.light = s.light;
-  st.late->Attach(st.window);
+  st.late->Attach(std::make_shared<Telling>(st.window, w));
 }
 
 widget::Section TabSection(widget::Iface& face, const std::shared_ptr<Plugged>& st) {
@@ -176,6 +196,22 @@ void PlugInto(widget::Iface& face, std::shared_ptr<LateWindow> late) {
   if (auto added = w.plugs().AddSection(TabSection(face, st)); !added) {
     applog::Errorf("vistrel: the monsters tab: {}", added.error());
   }
+  // While the window is closed its button stands in for it.
+  winbuttons::PlugVistrelButton(
+      face, {.shown =
+                 [st, &w] {
+                   if (!st->window || !st->window->Shown()) return false;
+                   if (auto info = w.platform().Desktop().Window(st->window->Handle())) {
+                     st->lastWidth = info->window.Dx();
+                   }
+                   return true;
+                 },
+             .width = [st] { return st->lastWidth; },
+             .click =
+                 [st, &w] {
+                   SwitchVistrel(w, w.Settings().vistrelOff);
+                   Follow(*st, w);
+                 }});
 }
 
 }  // namespace bd::vistrel

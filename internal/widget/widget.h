@@ -118,6 +118,10 @@ class Widget {
   // SetUiHidden puts the hide-other-windows state in effect (its owner
   // keeps the setting). Any thread.
   void SetUiHidden(bool on) { uiHidden_ = on; }
+  // Tucked tells whether the windows are tucked away with the widget;
+  // SetTucked puts that state in effect (its owner tucks). Any thread.
+  bool Tucked() const { return tucked_.load(); }
+  void SetTucked(bool on) { tucked_ = on; }
 
   // --- UI thread ---
   platform::Platform& platform() const { return platform_; }
@@ -153,6 +157,7 @@ class Widget {
   std::atomic<platform::Handle> shared_{platform::Handle::kNone};
   std::atomic<std::shared_ptr<const std::string>> exitWhy_;
   std::atomic<bool> uiHidden_{false};
+  std::atomic<bool> tucked_{false};
   std::atomic<int> sideRight_{0};
   std::atomic<int> sideLeft_{0};
 

@@ -37,6 +37,7 @@
 #include "general_shots.h"
 #include "widget_shots.h"
 #include "controls2_shots.h"
+#include "winbutton_shots.h"
 
 namespace {
 
@@ -211,5 +212,6 @@ int main(int argc, char** argv) {
   failed |= MonstersShots(folder);
   failed |= GeneralShots(folder);
   failed |= HoldShots(folder);
+  failed |= WinButtonShots(folder);
   return failed;
 }
