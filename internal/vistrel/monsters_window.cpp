@@ -108,6 +108,13 @@ void MonstersWindow::SetHome(img::Rect game) {
 }
 
 void MonstersWindow::SetSettings(const settingsfile::Settings& s) {
+  // A place stored from elsewhere (the window's button dragged, an import)
+  // is where the window opens next; its own drags store what it holds.
+  if (s.vistrelX != settings_.vistrelX || s.vistrelY != settings_.vistrelY ||
+      s.vistrelPlaced != settings_.vistrelPlaced || s.vistrelAtW != settings_.vistrelAtW ||
+      s.vistrelAtH != settings_.vistrelAtH) {
+    base_.reset();
+  }
   settings_ = s;
   Sync();
 }

@@ -329,6 +329,43 @@ TEST_F(WindowDesk, ASavedPlaceKeepsTheEdgeItGrowsFrom) {
   EXPECT_EQ(win.y0, 300);
 }
 
+// The window's button stores where the window opens: a place stored from
+// outside while the window is closed is where it opens next, while the
+// window's own stored place, handed back unchanged, moves nothing.
+TEST_F(WindowDesk, APlaceStoredFromOutsideIsWhereTheWindowOpensNext) {
+  settingsfile::Settings s;
+  Make(s);
+  ASSERT_EQ(sim_.SimDesktop().Window(window_->Handle())->window.x0, kLeft);
+  window_->SetVistrel(Info{});
+  Pump();
+  ASSERT_FALSE(window_->Shown());
+  s.vistrelPlaced = true;
+  s.vistrelX = 900;
+  s.vistrelY = 400;
+  window_->SetSettings(s);
+  window_->SetVistrel(ForestMap());
+  Pump();
+  ASSERT_TRUE(window_->Shown());
+  auto win = sim_.SimDesktop().Window(window_->Handle())->window;
+  EXPECT_EQ(win.x0, 900);
+  EXPECT_EQ(win.y0, 400);
+
+  // Moved by hand, the window keeps its place when its own record comes back.
+  ASSERT_TRUE(sim_.Windows().SetPosition(window_->Handle(), {}, img::Rect::XYWH(700, 300, win.Dx(), win.Dy()),
+                                         {.noZOrder = true, .noActivate = true}));
+  sim_.Windows().Post(window_->Handle(), platform::msg::kExitSizeMove, 0, 0);
+  Pump();
+  ASSERT_FALSE(saved_.empty());
+  window_->SetSettings(saved_.back());
+  window_->SetVistrel(Info{});
+  Pump();
+  window_->SetVistrel(ForestMap());
+  Pump();
+  win = sim_.SimDesktop().Window(window_->Handle())->window;
+  EXPECT_EQ(win.x0, 700);
+  EXPECT_EQ(win.y0, 300);
+}
+
 TEST_F(WindowDesk, ASavedPlaceOffEveryMonitorIsIgnored) {
   settingsfile::Settings s;
   s.vistrelPlaced = true;
