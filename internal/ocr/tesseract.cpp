@@ -1,4 +1,5 @@
 // The Tesseract engine behind ocr::Engine.
+#include <leptonica/allheaders.h>
 #include <omp.h>
 #include <tesseract/baseapi.h>
 
@@ -39,15 +40,62 @@ constexpr std::array<ModeSettings, 4> kModes = {{
 }};
 constexpr std::size_t kText = 0, kNum = 1, kWord = 2, kLine = 3;
 
-bool Uniform(const img::Gray& pic) {
+// What Read hands Tesseract: a two-valued picture whose ink is a small part
+// of it goes over as one bit a pixel (see Binary).
+enum class Shape { kUniform, kBinary, kGray };
+
+// Sorts a picture: of one value, two-valued with little ink, or anything else.
+//
+// The scanner's preparations are black ink (0) on white (255). Handed over as
+// bytes, Tesseract thresholds them with Otsu's method: for two values the
+// first threshold, 0, is the best split, and while the pixels at or below it
+// are under a quarter of the picture it takes them as the ink, so its binary
+// picture is exactly the zeros. Handed over as one bit a pixel, it skips that
+// thresholding (a histogram and a pass over every pixel per read) and uses the
+// bits as they are; where it needs grey values (the line it gives the LSTM)
+// it turns the bits back into 0 and 255, the same bytes. With more ink,
+// Tesseract may take the white as ink instead, so such a picture, or one with
+// other values, goes over as bytes.
+Shape Sort(const img::Gray& pic) {
   const uint8_t first = pic.At(pic.Bounds().x0, pic.Bounds().y0);
+  bool uniform = true, twoValued = true;
+  int64_t zeros = 0;
   for (int y = pic.Bounds().y0; y < pic.Bounds().y1; ++y) {
     const uint8_t* row = pic.Row(y);
     for (int x = 0; x < pic.Width(); ++x) {
-      if (row[x] != first) return false;
+      const uint8_t v = row[x];
+      uniform = uniform && v == first;
+      zeros += v == 0;
+      twoValued = twoValued && (v == 0 || v == 255);
     }
   }
-  return true;
+  if (uniform) return Shape::kUniform;
+  // Tesseract's rule is "ink below a quarter of the pixels", as a double.
+  const double quarter = double(int64_t(pic.Width()) * pic.Height()) * 0.25;
+  return twoValued && double(zeros) < quarter ? Shape::kBinary : Shape::kGray;
+}
+
+// PixFree frees a Leptonica picture.
+struct PixFree {
+  void operator()(Pix* p) const { pixDestroy(&p); }
+};
+using PixPtr = std::unique_ptr<Pix, PixFree>;
+
+// Binary makes a one-bit picture of a two-valued one: a set bit for each 0.
+PixPtr Binary(const img::Gray& pic) {
+  PixPtr pix(pixCreate(pic.Width(), pic.Height(), 1));
+  if (pix == nullptr) return nullptr;
+  l_uint32* data = pixGetData(pix.get());
+  const int wpl = pixGetWpl(pix.get());
+  for (int y = 0; y < pic.Height(); ++y) {
+    const uint8_t* row = pic.Row(pic.Bounds().y0 + y);
+    l_uint32* line = data + static_cast<std::ptrdiff_t>(y) * wpl;
+    for (int x = 0; x < pic.Width(); ++x) {
+      // Leptonica's bit order: the word's highest bit is the leftmost pixel.
+      if (row[x] == 0) line[x >> 5] |= 0x80000000u >> (x & 31);
+    }
+  }
+  return pix;
 }
 
 // One Tesseract handle. Its language data is loaded at its first read, so an
@@ -67,10 +115,17 @@ class Handle {
 
   // Read recognises picture with the confidence of its least sure word; the
   // handle must not be ended.
-  Result<Scored> Read(const img::Gray& picture) {
+  Result<Scored> Read(const img::Gray& picture, Shape shape) {
     if (!ready_) BD_TRY(Init());
-    api_->SetImage(picture.Row(picture.Bounds().y0), picture.Width(), picture.Height(), 1,
-                   int(picture.Stride()));
+    if (shape == Shape::kBinary) {
+      PixPtr pix = Binary(picture);
+      if (pix == nullptr) return Failf("ocr: {}: no memory for a picture", settings_.name);
+      // Tesseract keeps its own copy.
+      api_->SetImage(pix.get());
+    } else {
+      api_->SetImage(picture.Row(picture.Bounds().y0), picture.Width(), picture.Height(), 1,
+                     int(picture.Stride()));
+    }
     if (api_->Recognize(nullptr) != 0) {
       api_->Clear();
       return Failf("ocr: {}: recognition failed", settings_.name);
@@ -137,9 +192,10 @@ class Tesseract final : public Engine {
     }
     // A picture of one value holds no text; Tesseract would only log page
     // statistics about it.
-    if (Uniform(picture)) return Scored{};
+    const Shape shape = Sort(picture);
+    if (shape == Shape::kUniform) return Scored{};
     auto m = std::size_t(mode);
-    return handles_[m < kModes.size() ? m : kText].Read(picture);
+    return handles_[m < kModes.size() ? m : kText].Read(picture, shape);
   }
 
  private:
