@@ -154,6 +154,13 @@ class Handle {
         !api_->SetVariable("tessedit_char_whitelist", settings_.whitelist)) {
       return Failf("ocr: {}: cannot set the character whitelist", settings_.name);
     }
+    // Every row is taken as proportional text, so the page layout skips its
+    // fixed-pitch analysis (a few percent of a read). The text comes from the
+    // LSTM, which reads the row's picture whatever its pitch was judged; the
+    // game's fonts are proportional anyway. bench/readings is unchanged.
+    if (!api_->SetVariable("textord_all_prop", "1")) {
+      return Failf("ocr: {}: cannot turn off the fixed-pitch analysis", settings_.name);
+    }
     ready_ = true;
     return Ok();
   }
