@@ -13,6 +13,7 @@
 #include "base/space.h"
 #include "img/codec.h"
 #include "ocr/ocr.h"
+#include "ocr/line_png.h"
 #include "ocr/serial_regions.h"
 
 namespace bd::ocr {
@@ -221,6 +222,8 @@ Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
   omp_set_max_active_levels(0);
   // Binds Tesseract's parallel regions to the serial ones of this program.
   (void)detail::SerialRegions();
+  // Binds Tesseract's PNG copies of its lines to the stored writer.
+  (void)detail::StoredLines();
   return std::make_unique<Tesseract>(dataDir);
 }
 
