@@ -23,6 +23,9 @@ namespace {
 // refused here instead of being misread or crashing inside it.
 constexpr int kMaxSide = 32767;
 
+// The white columns kept on each side of a one-bit picture's ink.
+constexpr int kKeptBesideInk = 64;
+
 // One reading mode's fixed settings.
 struct ModeSettings {
   std::string_view name;
@@ -45,6 +48,11 @@ constexpr std::size_t kText = 0, kNum = 1, kWord = 2, kLine = 3;
 // of it goes over as one bit a pixel (see Binary).
 enum class Shape { kUniform, kBinary, kGray };
 
+struct Sorted {
+  Shape shape = Shape::kGray;
+  int inkX0 = 0, inkX1 = 0;  // the columns holding zeros, picture-relative
+};
+
 // Sorts a picture: of one value, two-valued with little ink, or anything else.
 //
 // The scanner's preparations are black ink (0) on white (255). Handed over as
@@ -57,23 +65,33 @@ enum class Shape { kUniform, kBinary, kGray };
 // it turns the bits back into 0 and 255, the same bytes. With more ink,
 // Tesseract may take the white as ink instead, so such a picture, or one with
 // other values, goes over as bytes.
-Shape Sort(const img::Gray& pic) {
+Sorted Sort(const img::Gray& pic) {
   const uint8_t first = pic.At(pic.Bounds().x0, pic.Bounds().y0);
   bool uniform = true, twoValued = true;
   int64_t zeros = 0;
+  Sorted s;
+  s.inkX0 = pic.Width();
   for (int y = pic.Bounds().y0; y < pic.Bounds().y1; ++y) {
     const uint8_t* row = pic.Row(y);
     for (int x = 0; x < pic.Width(); ++x) {
       const uint8_t v = row[x];
       uniform = uniform && v == first;
-      zeros += v == 0;
+      if (v == 0) {
+        ++zeros;
+        s.inkX0 = std::min(s.inkX0, x);
+        s.inkX1 = std::max(s.inkX1, x + 1);
+      }
       twoValued = twoValued && (v == 0 || v == 255);
     }
   }
-  if (uniform) return Shape::kUniform;
+  if (uniform) {
+    s.shape = Shape::kUniform;
+    return s;
+  }
   // Tesseract's rule is "ink below a quarter of the pixels", as a double.
   const double quarter = double(int64_t(pic.Width()) * pic.Height()) * 0.25;
-  return twoValued && double(zeros) < quarter ? Shape::kBinary : Shape::kGray;
+  s.shape = twoValued && double(zeros) < quarter ? Shape::kBinary : Shape::kGray;
+  return s;
 }
 
 // PixFree frees a Leptonica picture.
@@ -116,10 +134,17 @@ class Handle {
 
   // Read recognises picture with the confidence of its least sure word; the
   // handle must not be ended.
-  Result<Scored> Read(const img::Gray& picture, Shape shape) {
+  Result<Scored> Read(const img::Gray& picture, const Sorted& sorted) {
     if (!ready_) BD_TRY(Init());
-    if (shape == Shape::kBinary) {
-      PixPtr pix = Binary(picture);
+    if (sorted.shape == Shape::kBinary) {
+      // The white columns far from the ink only cost Tesseract's layout
+      // analysis a pass over them: they are left out, with a wide margin kept
+      // beside the ink (the line Tesseract cuts out for its LSTM reaches a
+      // few pixels past the ink), and every row kept.
+      const img::Rect b = picture.Bounds();
+      const img::Rect kept{b.x0 + std::max(0, sorted.inkX0 - kKeptBesideInk), b.y0,
+                           b.x0 + std::min(picture.Width(), sorted.inkX1 + kKeptBesideInk), b.y1};
+      PixPtr pix = Binary(picture.View(kept));
       if (pix == nullptr) return Failf("ocr: {}: no memory for a picture", settings_.name);
       // Tesseract keeps its own copy.
       api_->SetImage(pix.get());
@@ -200,10 +225,10 @@ class Tesseract final : public Engine {
     }
     // A picture of one value holds no text; Tesseract would only log page
     // statistics about it.
-    const Shape shape = Sort(picture);
-    if (shape == Shape::kUniform) return Scored{};
+    const Sorted sorted = Sort(picture);
+    if (sorted.shape == Shape::kUniform) return Scored{};
     auto m = std::size_t(mode);
-    return handles_[m < kModes.size() ? m : kText].Read(picture, shape);
+    return handles_[m < kModes.size() ? m : kText].Read(picture, sorted);
   }
 
  private:
