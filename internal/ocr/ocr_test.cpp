@@ -255,6 +255,49 @@ TEST(OCR, AScoredReadTellsHowSureItIs) {
   EXPECT_EQ(none->confidence, 0);
 }
 
+// A black-on-white picture goes to Tesseract as one bit a pixel, its white
+// columns far from the ink left out; the same picture with one grey pixel in
+// its white margin goes as bytes, whole. Both must read alike, word for word
+// and to the confidence, in every mode that reads one line, also with the
+// text far inside a wide white picture (a wrong bit order, a lost row or a
+// misplaced cut would show here).
+TEST(OCR, ATwoValuedPictureReadsAsItsBytesWould) {
+  REQUIRE_TESSDATA();
+  auto eng = MustNew();
+  ASSERT_NE(eng, nullptr);
+  testkit::FrameSpec frameSpec;
+  frameSpec.statusBar->name = "Bramwell";
+  frameSpec.statusBar->job = "Bandit";
+  auto frame = testkit::DrawFrame(frameSpec);
+  ASSERT_TRUE(frame.has_value()) << frame.error().Message();
+  struct Case {
+    roi::Region region;
+    Mode mode;
+    int scale;
+  };
+  const Case cases[] = {{roi::regions::kName, Mode::kWords, 3},
+                        {roi::regions::kJob, Mode::kLine, 2},
+                        {roi::regions::kExp, Mode::kNumbers, 3},
+                        {roi::regions::kLevel, Mode::kNumbers, 1}};
+  for (const Case& c : cases) {
+    const img::Gray pic = roi::DropLines(roi::Prepare(Crop(*frame, c.region), c.scale));
+    img::Gray wide(img::Rect{0, 0, pic.Width() + 900, pic.Height()}, 255);
+    for (int y = 0; y < pic.Height(); ++y) {
+      for (int x = 0; x < pic.Width(); ++x) wide.Set(x + 600, y, pic.At(x, y));
+    }
+    for (const img::Gray& p : {pic, wide}) {
+      img::Gray bytes = p.Clone();
+      bytes.Set(bytes.Bounds().x0, bytes.Bounds().y0, 254);
+      auto bits = eng->ReadScored(p, c.mode);
+      auto grey = eng->ReadScored(bytes, c.mode);
+      ASSERT_TRUE(bits && grey);
+      EXPECT_FALSE(bits->text.empty());
+      EXPECT_EQ(bits->text, grey->text) << p.Width();
+      EXPECT_EQ(bits->confidence, grey->confidence) << bits->text << " " << p.Width();
+    }
+  }
+}
+
 // A view keeps its parent's row stride and need not start at (0, 0).
 TEST(OCR, ReadsAViewOfALargerPicture) {
   REQUIRE_TESSDATA();
