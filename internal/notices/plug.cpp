@@ -319,7 +319,7 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
       .offered = {},
       .paint = [win](const gfx::Dc& dc, widget::Rect, const widget::View&) { win->PaintTab(dc); },
       .click = [win](widget::Control c, const widget::View&) { return win->TabClick(c); },
-      .hints = {},
+      .hints = [](const widget::View&) { return TabHints(); },
   });
 }
 
