@@ -116,6 +116,19 @@ class Windows final : public iconbar::BellHost,
 
   bool Timer(uint64_t id) { return Started() && bar_->OnTimer(id); }
 
+  // Drawn: the widget drew itself again, maybe at a new size (its first
+  // drawing at the monitor's scale, a tab of another height). A bell never
+  // dragged stands beside the widget, so it follows, and the inbox with it.
+  void Drawn() {
+    if (!Started()) return;
+    auto info = p_.Desktop().Window(w_.Window());
+    if (!info || info->window == widgetRect_) return;
+    widgetRect_ = info->window;
+    if (w_.Settings().bellPlaced) return;
+    button_->Sync();
+    inbox_->Sync();
+  }
+
   // The game went away or came back: away hides everything (and ends a
   // tucked state, which the away state covers); back shows the windows again.
   void FollowGame() {
@@ -163,6 +176,9 @@ class Windows final : public iconbar::BellHost,
     w_.Update([&](settingsfile::Settings& s) { fx = ClickNotices(c, s); });
     if (!fx.handled) return false;
     if (fx.save) w_.SaveSettings();
+    // The shake times change before the bell's sync, which shows them.
+    if (fx.sampleShake) bell_.ShakeNow();
+    if (fx.nextShakeIn) bell_.ShakeAgainIn(std::chrono::seconds(*fx.nextShakeIn));
     if (Started()) {
       if (fx.syncBell) button_->Sync();
       if (fx.syncInbox) inbox_->Sync();
@@ -291,6 +307,7 @@ class Windows final : public iconbar::BellHost,
   std::unique_ptr<InboxWindow> inbox_;
   int barHover_ = 0;
   bool first_ = true;
+  platform::Rect widgetRect_{};  // where the widget stood when the bell last followed it
 };
 
 }  // namespace
@@ -302,6 +319,7 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
   board->SetPost([&w] { w.Post(kAppBellList); });
   w.Plug([win](ui::Dispatcher& tables, widget::Widget&) {
     tables.OnApp(widget::kAppBellCount, "bell count", [win] { win->Count(); });
+    tables.OnApp(widget::kAppRedraw, "the bell follows the widget's size", [win] { win->Drawn(); });
     tables.OnApp(kAppBellList, "bell list", [win] { win->List(); });
     tables.OnApp(widget::kAppGameAway, "bell windows follow the game", [win] { win->FollowGame(); });
     for (uint64_t id : {iconbar::kSlideTimer, iconbar::kGraceTimer}) {

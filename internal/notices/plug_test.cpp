@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -327,6 +328,59 @@ TEST_F(PlugTest, TheNoticesTabChangesTheBellSettings) {
   EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleBell").has_value(); }));
   iface_->ClickControl(kDirFirst + 2);  // "Right"
   EXPECT_TRUE(Soon([&] { return widget_->Settings().bellDir == "right"; }));
+}
+
+TEST_F(PlugTest, ChoosingAShakeModeShakesTheBellOnceAndItsTimerStops) {
+  Start([](settingsfile::Settings& s) {
+    s.tab = widget::kTabNotices;
+    s.bellShakeSec = 5;
+  });
+  iface_->SetBellCount(2, 1);  // two unread: the bell can shake
+  ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
+  Advance(100ms);  // the widget takes its scale at start, and the bell its size
+  const platform::Handle h = sim_.SimWindows().Find("BrannockdaleBell", "");
+  const int rest = sim_.SimDesktop().Window(h)->window.x0;
+  // Shown at rest, the bell's timer does not run.
+  EXPECT_FALSE(sim_.Windows().KillTimer(h, iconbar::kBellTimer));
+
+  iface_->ClickControl(kShakeFirst + 1);  // "On arrival": a sample shake now
+  std::set<int> xs;
+  for (auto t = 0ms; t < 550ms; t += 10ms) {
+    clock_.Advance(10ms);
+    Settle();
+    xs.insert(sim_.SimDesktop().Window(h)->window.x0);
+  }
+  EXPECT_GT(xs.size(), 2u) << "the bell swings sideways";
+  Advance(200ms);
+  EXPECT_EQ(sim_.SimDesktop().Window(h)->window.x0, rest) << "and stands still after 0.6 s";
+  EXPECT_FALSE(sim_.Windows().KillTimer(h, iconbar::kBellTimer)) << "with nothing due, no timer runs";
+
+  // "Every" shakes at once, then again one interval (5 s) later.
+  auto swings = [&](std::chrono::milliseconds span, std::chrono::milliseconds step) {
+    std::set<int> seen;
+    for (auto t = 0ms; t < span; t += step) {
+      clock_.Advance(step);
+      Settle();
+      seen.insert(sim_.SimDesktop().Window(h)->window.x0);
+    }
+    return seen.size() > 1;
+  };
+  iface_->ClickControl(kShakeFirst + 2);
+  EXPECT_TRUE(swings(600ms, 20ms)) << "a sample at once";
+  EXPECT_FALSE(swings(3s, 100ms)) << "then still";
+  EXPECT_TRUE(swings(2s, 20ms)) << "and the next shake within the interval";
+
+  // "None" stops the periodic shake; muted, a new mode does not shake.
+  iface_->ClickControl(kShakeFirst);
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().bellShake.empty(); }));
+  Advance(800ms);
+  iface_->ClickControl(kBellMute);
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().bellMute; }));
+  iface_->ClickControl(kShakeFirst + 1);
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().bellShake == "arrive"; }));
+  EXPECT_FALSE(swings(600ms, 20ms)) << "a muted bell does not move";
+  EXPECT_EQ(sim_.SimDesktop().Window(h)->window.x0, rest);
+  EXPECT_FALSE(sim_.Windows().KillTimer(h, iconbar::kBellTimer));
 }
 
 }  // namespace
