@@ -144,7 +144,7 @@ class Windows final : public iconbar::BellHost,
       case control::kNotifications: inbox_->Toggle(); return true;
       case control::kFullWidget: ApplyMinimal(true); return true;
       case control::kMinimize: {
-        const settingsfile::Settings s = w_.Settings();
+        const settingsfile::Settings s = Settings();
         if (!s.minimal && !s.minimizeToTray) return false;  // the widget minimizes itself alone
         tucker_->Tuck(true);
         return true;
@@ -197,14 +197,25 @@ class Windows final : public iconbar::BellHost,
                        {.hover = face_.Hover(), .inboxOpen = Started() && inbox_->IsOpen()});
   }
 
+  // BroughtBack: the player brought the widget back (the tray icon, its
+  // menu); what was tucked away comes back with it. In minimal mode the icon
+  // bar stands for the widget, so the widget goes again.
+  void BroughtBack() {
+    if (!Started()) return;
+    tucker_->Tuck(false);
+    if (w_.Settings().minimal) {
+      (void)p_.Windows().Show(w_.Window(), platform::ShowCommand::kHide);
+      bar_->Sync();
+    }
+  }
+
   // --- the hosts ---
-  // Settings is the widget's copy, except that "to the tray" counts as off:
-  // the program shows no tray icon yet, and tucking away to a missing tray
-  // icon would leave nothing to bring the windows back, so the taskbar
-  // button stands in for it.
+  // Settings is the widget's copy, except that "to the tray" counts as off
+  // while no tray icon stands: tucked away to a missing icon, nothing would
+  // bring the windows back, so the taskbar button stands in for it.
   settingsfile::Settings Settings() override {
     settingsfile::Settings s = w_.Settings();
-    s.minimizeToTray = false;
+    s.minimizeToTray = s.minimizeToTray && w_.TrayShown();
     return s;
   }
   double WidgetScale() override { return w_.Scale(); }
@@ -322,6 +333,7 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
     tables.OnApp(widget::kAppRedraw, "the bell follows the widget's size", [win] { win->Drawn(); });
     tables.OnApp(kAppBellList, "bell list", [win] { win->List(); });
     tables.OnApp(widget::kAppGameAway, "bell windows follow the game", [win] { win->FollowGame(); });
+    tables.OnApp(widget::kAppBroughtBack, "tucked windows come back with the widget", [win] { win->BroughtBack(); });
     for (uint64_t id : {iconbar::kSlideTimer, iconbar::kGraceTimer}) {
       (void)tables.OnTimer(id, "icon bar slide", [win, id] { (void)win->Timer(id); });
     }

@@ -3,11 +3,13 @@
 // clock, as the controller and the player drive them.
 #include "notices/plug.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
@@ -269,18 +271,77 @@ TEST_F(PlugTest, MinimalModeShowsTheBarAndMinimizingTucksEverythingAway) {
   EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleIcon").has_value(); }));
 }
 
-TEST_F(PlugTest, MinimizeToTheTrayWithoutATrayIconLeavesATaskbarButton) {
-  Start([](settingsfile::Settings& s) { s.minimizeToTray = true; });
-  ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
-  iface_->ClickControl(1);
-  EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleBell").has_value(); })) << "every window is tucked away";
-  EXPECT_TRUE(Soon([&] { return Shown("BrannockdaleTaskbar").has_value(); }))
-      << "something must bring the client back";
-  const platform::Handle button = sim_.SimWindows().Find("BrannockdaleTaskbar", "");
-  EXPECT_TRUE(sim_.Windows().Show(button, platform::ShowCommand::kRestore));
-  EXPECT_TRUE(Soon([&] { return Shown(widget::kClassName).has_value(); }));
-  EXPECT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
+// TaskbarButtons are the windows that stand in the taskbar now: shown
+// (minimized ones too), application windows, or unowned ones that are not
+// tool windows.
+std::vector<std::string> TaskbarButtons(platform::Desktop& desktop) {
+  std::vector<std::string> out;
+  for (platform::Handle h : desktop.Windows()) {
+    auto info = desktop.Window(h);
+    if (!info || !info->visible) continue;
+    if (info->style.appWindow || (!info->style.toolWindow && info->owner == platform::Handle::kNone)) {
+      out.push_back(info->className);
+    }
+  }
+  std::ranges::sort(out);
+  return out;
 }
+
+struct TuckCase {
+  const char* name;
+  bool toTray, trayShown, minimal;
+  std::vector<std::string> tucked;  // the taskbar while minimized
+  std::vector<std::string> back;    // and once brought back
+};
+
+class TuckTest : public PlugTest, public ::testing::WithParamInterface<TuckCase> {};
+
+TEST_P(TuckTest, OnlyTheTaskbarModeLeavesATaskbarButton) {
+  const TuckCase& c = GetParam();
+  Start([&](settingsfile::Settings& s) {
+    s.minimizeToTray = c.toTray;
+    s.minimal = c.minimal;
+  });
+  widget_->SetTrayShown(c.trayShown);  // as following the game does once its icon stands
+  const char* mine = c.minimal ? "BrannockdaleIcon" : "BrannockdaleBell";
+  ASSERT_TRUE(Soon([&] { return Shown(mine).has_value(); }));
+  auto buttons = [&] { return TaskbarButtons(sim_.SimDesktop()); };
+  EXPECT_TRUE(Soon([&] { return buttons() == c.back; })) << fmt::format("before: {}", buttons());
+
+  iface_->ClickControl(1);  // minimize
+  const bool tucks = (c.toTray && c.trayShown) || c.minimal;
+  if (tucks) {
+    EXPECT_TRUE(Soon([&] { return !Shown(mine).has_value(); })) << "every window is tucked away";
+  }
+  Settle();
+  EXPECT_TRUE(Soon([&] { return buttons() == c.tucked; })) << fmt::format("minimized: {}", buttons());
+  if (c.toTray && c.trayShown) {
+    EXPECT_FALSE(Shown(widget::kClassName).has_value());
+    // The tray icon clicked: the widget shows, and what was tucked comes back.
+    ASSERT_TRUE(sim_.Windows().Show(widget_->Window(), platform::ShowCommand::kShow));
+    widget_->Post(widget::kAppBroughtBack);
+  } else if (tucks) {
+    // The taskbar entry clicked: the one-pixel button is restored.
+    const platform::Handle button = sim_.SimWindows().Find("BrannockdaleTaskbar", "");
+    ASSERT_NE(button, platform::Handle::kNone);
+    ASSERT_TRUE(sim_.Windows().Show(button, platform::ShowCommand::kRestore));
+  } else {
+    ASSERT_TRUE(sim_.Windows().Show(widget_->Window(), platform::ShowCommand::kRestore));
+  }
+  EXPECT_TRUE(Soon([&] { return Shown(mine).has_value(); })) << "back again";
+  EXPECT_TRUE(Soon([&] { return buttons() == c.back; })) << fmt::format("back: {}", buttons());
+}
+
+const std::string kWidgetClass = widget::kClassName;
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TuckTest,
+    ::testing::Values(TuckCase{"ToTheTray", true, true, false, {}, {kWidgetClass}},
+                      TuckCase{"ToTheTrayMinimal", true, true, true, {}, {}},
+                      TuckCase{"ToTheTaskbarMinimal", false, true, true, {"BrannockdaleTaskbar"}, {}},
+                      TuckCase{"ToTheTrayWithoutATrayIcon", true, false, false, {kWidgetClass}, {kWidgetClass}},
+                      TuckCase{"ToTheTrayWithoutATrayIconMinimal", true, false, true, {"BrannockdaleTaskbar"}, {}},
+                      TuckCase{"TheWidgetAlone", false, true, false, {kWidgetClass}, {kWidgetClass}}),
+    [](const ::testing::TestParamInfo<TuckCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlugTest, TheWindowsGoWithTheGameAndComeBackWithIt) {
   sim_.SimShell().SetClientAnimations(false);
