@@ -210,11 +210,14 @@ TEST_F(PlugTest, RowClicksReachTheControllerAndTheBellIsMutedFromTheInbox) {
   Start();
   board_->Set(List(2, 2));
   ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
+  Settle();  // the widget drawn at its scale, and the bell beside it
   iface_->ClickControl(197);  // the Notices tab's inbox button
   std::optional<platform::WindowInfo> in;
   ASSERT_TRUE(Soon([&] { return (in = Shown(kInboxClass)).has_value() && Near(in->window.Dy(), Px(86 + 2 * 54)); }));
   const auto layout = MakeInboxLayout(2, 0);
   auto clickAt = [&](gfx::Rect r) {
+    in = Shown(kInboxClass);  // where the inbox stands now
+    ASSERT_TRUE(in.has_value());
     const platform::Point pt{in->window.x0 + Px(r.x + r.w / 2), in->window.y0 + Px(r.y + r.h / 2)};
     ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(pt).window == in->handle; }));
     sim_.SimWindows().Click(pt);
