@@ -347,6 +347,7 @@ void Following::Start(platform::Handle window) {
   window_ = window;
   tray_ = std::make_unique<Tray>(p_, window, MakeTrayActions());
   tray_->Add(ui::ProgramIcon(16).value_or(platform::Bitmap{}));
+  w_.SetTrayShown(tray_->Shown());
   follower_ = std::make_unique<Follower>(p_, window, MakeFocusActions(), Info);
   if (auto started = follower_->Start(); !started) {
     applog::Errorf("widget: following the foreground: {}", started.error().Message());
@@ -367,6 +368,7 @@ void Following::Start(platform::Handle window) {
 void Following::Stop() {
   typing_->Unbind();
   if (tray_) tray_->Remove();
+  w_.SetTrayShown(false);
   hideOthers_.reset();
   vistrel_.reset();
   // Every id ever registered on the window goes, not only those held now.
@@ -379,6 +381,8 @@ void Following::Stop() {
 void Following::ShowWidget() {
   (void)p_.Windows().Show(window_, platform::ShowCommand::kShow);
   (void)p_.Input().SetForeground(window_);
+  // The windows tucked away with the widget come back with it.
+  w_.Post(widget::kAppBroughtBack);
 }
 
 void Following::ApplyKeysFront() {

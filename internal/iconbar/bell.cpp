@@ -179,6 +179,18 @@ Bell::Times Bell::Sync(const settingsfile::Settings& s) {
   return t;
 }
 
+void Bell::ShakeNow() {
+  const MonoTime now = Mono();
+  std::lock_guard lock(mu_);
+  shakeUntil_ = now + kShake;
+}
+
+void Bell::ShakeAgainIn(Nanos in) {
+  const MonoTime now = Mono();
+  std::lock_guard lock(mu_);
+  nextShake_ = now + in;
+}
+
 int Bell::Unread() const {
   std::lock_guard lock(mu_);
   return unread_;

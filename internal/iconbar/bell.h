@@ -96,6 +96,13 @@ class Bell {
   };
   Times Sync(const settingsfile::Settings& s);
 
+  // ShakeNow starts a shake of kShake now: the Notices tab's sample of the
+  // mode just chosen. Like every shake it shows only while notices are
+  // unread and the bell is not muted.
+  void ShakeNow();
+  // ShakeAgainIn makes the next periodic shake of the "every" mode due in.
+  void ShakeAgainIn(Nanos in);
+
   int Unread() const;
   bool Known() const;
 

@@ -1,5 +1,7 @@
 #include "iconbar/bell.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "platform/sim/sim_platform.h"
@@ -200,6 +202,52 @@ TEST_F(BellTimeline, EveryModeShakesAtItsInterval) {
   clock_.Advance(700ms);
   EXPECT_EQ(Look().dx, 0);
   EXPECT_EQ(Look().wake, 5s - 720ms);
+}
+
+TEST_F(BellTimeline, ASampleShakeShowsOnlyOnAnUnreadUnmutedBell) {
+  struct Case {
+    const char* name;
+    int unread;
+    bool mute;
+    bool moves;
+  } cases[] = {
+      {"unread notices", 2, false, true},
+      {"nothing unread", 0, false, false},
+      {"muted", 2, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bell_.SetList(c.unread, true);
+    settings_.bellMute = c.mute;
+    settings_.bellShake = "arrive";
+    bell_.ShakeNow();
+    std::set<int> dxs;
+    for (int i = 0; i < 10; ++i) {
+      clock_.Advance(20ms);
+      dxs.insert(Look().dx);
+    }
+    EXPECT_EQ(dxs.size() > 1, c.moves);
+    clock_.Advance(600ms);
+    const Alert after = Look();
+    EXPECT_EQ(after.dx, 0) << "the sample lasts 0.6 s";
+    EXPECT_EQ(after.wake, 0ns) << "and then nothing wakes the bell";
+  }
+}
+
+TEST_F(BellTimeline, TheNextPeriodicShakeMovesWithTheInterval) {
+  settings_.bellShake = "every";
+  settings_.bellShakeSec = 30;
+  bell_.SetList(1, true);
+  bell_.ShakeNow();
+  bell_.ShakeAgainIn(30s);
+  clock_.Advance(1s);
+  EXPECT_EQ(Look().wake, 29s);
+  bell_.ShakeAgainIn(5s);  // "−" stepped the interval down to 5
+  EXPECT_EQ(Look().wake, 5s);
+  clock_.Advance(5s);
+  Look();  // due: the periodic shake starts here
+  clock_.Advance(20ms);
+  EXPECT_NE(Look().dx, 0);
 }
 
 TEST_F(BellTimeline, ListNeverRingsButMakesTheCountKnown) {

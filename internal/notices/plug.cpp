@@ -116,6 +116,19 @@ class Windows final : public iconbar::BellHost,
 
   bool Timer(uint64_t id) { return Started() && bar_->OnTimer(id); }
 
+  // Drawn: the widget drew itself again, maybe at a new size (its first
+  // drawing at the monitor's scale, a tab of another height). A bell never
+  // dragged stands beside the widget, so it follows, and the inbox with it.
+  void Drawn() {
+    if (!Started()) return;
+    auto info = p_.Desktop().Window(w_.Window());
+    if (!info || info->window == widgetRect_) return;
+    widgetRect_ = info->window;
+    if (w_.Settings().bellPlaced) return;
+    button_->Sync();
+    inbox_->Sync();
+  }
+
   // The game went away or came back: away hides everything (and ends a
   // tucked state, which the away state covers); back shows the windows again.
   void FollowGame() {
@@ -131,7 +144,7 @@ class Windows final : public iconbar::BellHost,
       case control::kNotifications: inbox_->Toggle(); return true;
       case control::kFullWidget: ApplyMinimal(true); return true;
       case control::kMinimize: {
-        const settingsfile::Settings s = w_.Settings();
+        const settingsfile::Settings s = Settings();
         if (!s.minimal && !s.minimizeToTray) return false;  // the widget minimizes itself alone
         tucker_->Tuck(true);
         return true;
@@ -163,6 +176,9 @@ class Windows final : public iconbar::BellHost,
     w_.Update([&](settingsfile::Settings& s) { fx = ClickNotices(c, s); });
     if (!fx.handled) return false;
     if (fx.save) w_.SaveSettings();
+    // The shake times change before the bell's sync, which shows them.
+    if (fx.sampleShake) bell_.ShakeNow();
+    if (fx.nextShakeIn) bell_.ShakeAgainIn(std::chrono::seconds(*fx.nextShakeIn));
     if (Started()) {
       if (fx.syncBell) button_->Sync();
       if (fx.syncInbox) inbox_->Sync();
@@ -181,14 +197,25 @@ class Windows final : public iconbar::BellHost,
                        {.hover = face_.Hover(), .inboxOpen = Started() && inbox_->IsOpen()});
   }
 
+  // BroughtBack: the player brought the widget back (the tray icon, its
+  // menu); what was tucked away comes back with it. In minimal mode the icon
+  // bar stands for the widget, so the widget goes again.
+  void BroughtBack() {
+    if (!Started()) return;
+    tucker_->Tuck(false);
+    if (w_.Settings().minimal) {
+      (void)p_.Windows().Show(w_.Window(), platform::ShowCommand::kHide);
+      bar_->Sync();
+    }
+  }
+
   // --- the hosts ---
-  // Settings is the widget's copy, except that "to the tray" counts as off:
-  // the program shows no tray icon yet, and tucking away to a missing tray
-  // icon would leave nothing to bring the windows back, so the taskbar
-  // button stands in for it.
+  // Settings is the widget's copy, except that "to the tray" counts as off
+  // while no tray icon stands: tucked away to a missing icon, nothing would
+  // bring the windows back, so the taskbar button stands in for it.
   settingsfile::Settings Settings() override {
     settingsfile::Settings s = w_.Settings();
-    s.minimizeToTray = false;
+    s.minimizeToTray = s.minimizeToTray && w_.TrayShown();
     return s;
   }
   double WidgetScale() override { return w_.Scale(); }
@@ -294,6 +321,7 @@ class Windows final : public iconbar::BellHost,
   std::unique_ptr<InboxWindow> inbox_;
   int barHover_ = 0;
   bool first_ = true;
+  platform::Rect widgetRect_{};  // where the widget stood when the bell last followed it
 };
 
 }  // namespace
@@ -305,8 +333,10 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
   board->SetPost([&w] { w.Post(kAppBellList); });
   w.Plug([win](ui::Dispatcher& tables, widget::Widget&) {
     tables.OnApp(widget::kAppBellCount, "bell count", [win] { win->Count(); });
+    tables.OnApp(widget::kAppRedraw, "the bell follows the widget's size", [win] { win->Drawn(); });
     tables.OnApp(kAppBellList, "bell list", [win] { win->List(); });
     tables.OnApp(widget::kAppGameAway, "bell windows follow the game", [win] { win->FollowGame(); });
+    tables.OnApp(widget::kAppBroughtBack, "tucked windows come back with the widget", [win] { win->BroughtBack(); });
     for (uint64_t id : {iconbar::kSlideTimer, iconbar::kGraceTimer}) {
       (void)tables.OnTimer(id, "icon bar slide", [win, id] { (void)win->Timer(id); });
     }
@@ -322,7 +352,7 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
       .offered = {},
       .paint = [win](const gfx::Dc& dc, widget::Rect, const widget::View&) { win->PaintTab(dc); },
       .click = [win](widget::Control c, const widget::View&) { return win->TabClick(c); },
-      .hints = {},
+      .hints = [](const widget::View&) { return TabHints(); },
   });
 }
 

@@ -3,10 +3,13 @@
 // clock, as the controller and the player drive them.
 #include "notices/plug.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
@@ -207,11 +210,14 @@ TEST_F(PlugTest, RowClicksReachTheControllerAndTheBellIsMutedFromTheInbox) {
   Start();
   board_->Set(List(2, 2));
   ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
+  Settle();  // the widget drawn at its scale, and the bell beside it
   iface_->ClickControl(197);  // the Notices tab's inbox button
   std::optional<platform::WindowInfo> in;
   ASSERT_TRUE(Soon([&] { return (in = Shown(kInboxClass)).has_value() && Near(in->window.Dy(), Px(86 + 2 * 54)); }));
   const auto layout = MakeInboxLayout(2, 0);
   auto clickAt = [&](gfx::Rect r) {
+    in = Shown(kInboxClass);  // where the inbox stands now
+    ASSERT_TRUE(in.has_value());
     const platform::Point pt{in->window.x0 + Px(r.x + r.w / 2), in->window.y0 + Px(r.y + r.h / 2)};
     ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(pt).window == in->handle; }));
     sim_.SimWindows().Click(pt);
@@ -268,18 +274,77 @@ TEST_F(PlugTest, MinimalModeShowsTheBarAndMinimizingTucksEverythingAway) {
   EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleIcon").has_value(); }));
 }
 
-TEST_F(PlugTest, MinimizeToTheTrayWithoutATrayIconLeavesATaskbarButton) {
-  Start([](settingsfile::Settings& s) { s.minimizeToTray = true; });
-  ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
-  iface_->ClickControl(1);
-  EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleBell").has_value(); })) << "every window is tucked away";
-  EXPECT_TRUE(Soon([&] { return Shown("BrannockdaleTaskbar").has_value(); }))
-      << "something must bring the client back";
-  const platform::Handle button = sim_.SimWindows().Find("BrannockdaleTaskbar", "");
-  EXPECT_TRUE(sim_.Windows().Show(button, platform::ShowCommand::kRestore));
-  EXPECT_TRUE(Soon([&] { return Shown(widget::kClassName).has_value(); }));
-  EXPECT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
+// TaskbarButtons are the windows that stand in the taskbar now: shown
+// (minimized ones too), application windows, or unowned ones that are not
+// tool windows.
+std::vector<std::string> TaskbarButtons(platform::Desktop& desktop) {
+  std::vector<std::string> out;
+  for (platform::Handle h : desktop.Windows()) {
+    auto info = desktop.Window(h);
+    if (!info || !info->visible) continue;
+    if (info->style.appWindow || (!info->style.toolWindow && info->owner == platform::Handle::kNone)) {
+      out.push_back(info->className);
+    }
+  }
+  std::ranges::sort(out);
+  return out;
 }
+
+struct TuckCase {
+  const char* name;
+  bool toTray, trayShown, minimal;
+  std::vector<std::string> tucked;  // the taskbar while minimized
+  std::vector<std::string> back;    // and once brought back
+};
+
+class TuckTest : public PlugTest, public ::testing::WithParamInterface<TuckCase> {};
+
+TEST_P(TuckTest, OnlyTheTaskbarModeLeavesATaskbarButton) {
+  const TuckCase& c = GetParam();
+  Start([&](settingsfile::Settings& s) {
+    s.minimizeToTray = c.toTray;
+    s.minimal = c.minimal;
+  });
+  widget_->SetTrayShown(c.trayShown);  // as following the game does once its icon stands
+  const char* mine = c.minimal ? "BrannockdaleIcon" : "BrannockdaleBell";
+  ASSERT_TRUE(Soon([&] { return Shown(mine).has_value(); }));
+  auto buttons = [&] { return TaskbarButtons(sim_.SimDesktop()); };
+  EXPECT_TRUE(Soon([&] { return buttons() == c.back; })) << fmt::format("before: {}", buttons());
+
+  iface_->ClickControl(1);  // minimize
+  const bool tucks = (c.toTray && c.trayShown) || c.minimal;
+  if (tucks) {
+    EXPECT_TRUE(Soon([&] { return !Shown(mine).has_value(); })) << "every window is tucked away";
+  }
+  Settle();
+  EXPECT_TRUE(Soon([&] { return buttons() == c.tucked; })) << fmt::format("minimized: {}", buttons());
+  if (c.toTray && c.trayShown) {
+    EXPECT_FALSE(Shown(widget::kClassName).has_value());
+    // The tray icon clicked: the widget shows, and what was tucked comes back.
+    ASSERT_TRUE(sim_.Windows().Show(widget_->Window(), platform::ShowCommand::kShow));
+    widget_->Post(widget::kAppBroughtBack);
+  } else if (tucks) {
+    // The taskbar entry clicked: the one-pixel button is restored.
+    const platform::Handle button = sim_.SimWindows().Find("BrannockdaleTaskbar", "");
+    ASSERT_NE(button, platform::Handle::kNone);
+    ASSERT_TRUE(sim_.Windows().Show(button, platform::ShowCommand::kRestore));
+  } else {
+    ASSERT_TRUE(sim_.Windows().Show(widget_->Window(), platform::ShowCommand::kRestore));
+  }
+  EXPECT_TRUE(Soon([&] { return Shown(mine).has_value(); })) << "back again";
+  EXPECT_TRUE(Soon([&] { return buttons() == c.back; })) << fmt::format("back: {}", buttons());
+}
+
+const std::string kWidgetClass = widget::kClassName;
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TuckTest,
+    ::testing::Values(TuckCase{"ToTheTray", true, true, false, {}, {kWidgetClass}},
+                      TuckCase{"ToTheTrayMinimal", true, true, true, {}, {}},
+                      TuckCase{"ToTheTaskbarMinimal", false, true, true, {"BrannockdaleTaskbar"}, {}},
+                      TuckCase{"ToTheTrayWithoutATrayIcon", true, false, false, {kWidgetClass}, {kWidgetClass}},
+                      TuckCase{"ToTheTrayWithoutATrayIconMinimal", true, false, true, {"BrannockdaleTaskbar"}, {}},
+                      TuckCase{"TheWidgetAlone", false, true, false, {kWidgetClass}, {kWidgetClass}}),
+    [](const ::testing::TestParamInfo<TuckCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlugTest, TheWindowsGoWithTheGameAndComeBackWithIt) {
   sim_.SimShell().SetClientAnimations(false);
@@ -327,6 +392,59 @@ TEST_F(PlugTest, TheNoticesTabChangesTheBellSettings) {
   EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleBell").has_value(); }));
   iface_->ClickControl(kDirFirst + 2);  // "Right"
   EXPECT_TRUE(Soon([&] { return widget_->Settings().bellDir == "right"; }));
+}
+
+TEST_F(PlugTest, ChoosingAShakeModeShakesTheBellOnceAndItsTimerStops) {
+  Start([](settingsfile::Settings& s) {
+    s.tab = widget::kTabNotices;
+    s.bellShakeSec = 5;
+  });
+  iface_->SetBellCount(2, 1);  // two unread: the bell can shake
+  ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
+  Advance(100ms);  // the widget takes its scale at start, and the bell its size
+  const platform::Handle h = sim_.SimWindows().Find("BrannockdaleBell", "");
+  const int rest = sim_.SimDesktop().Window(h)->window.x0;
+  // Shown at rest, the bell's timer does not run.
+  EXPECT_FALSE(sim_.Windows().KillTimer(h, iconbar::kBellTimer));
+
+  iface_->ClickControl(kShakeFirst + 1);  // "On arrival": a sample shake now
+  std::set<int> xs;
+  for (auto t = 0ms; t < 550ms; t += 10ms) {
+    clock_.Advance(10ms);
+    Settle();
+    xs.insert(sim_.SimDesktop().Window(h)->window.x0);
+  }
+  EXPECT_GT(xs.size(), 2u) << "the bell swings sideways";
+  Advance(200ms);
+  EXPECT_EQ(sim_.SimDesktop().Window(h)->window.x0, rest) << "and stands still after 0.6 s";
+  EXPECT_FALSE(sim_.Windows().KillTimer(h, iconbar::kBellTimer)) << "with nothing due, no timer runs";
+
+  // "Every" shakes at once, then again one interval (5 s) later.
+  auto swings = [&](std::chrono::milliseconds span, std::chrono::milliseconds step) {
+    std::set<int> seen;
+    for (auto t = 0ms; t < span; t += step) {
+      clock_.Advance(step);
+      Settle();
+      seen.insert(sim_.SimDesktop().Window(h)->window.x0);
+    }
+    return seen.size() > 1;
+  };
+  iface_->ClickControl(kShakeFirst + 2);
+  EXPECT_TRUE(swings(600ms, 20ms)) << "a sample at once";
+  EXPECT_FALSE(swings(3s, 100ms)) << "then still";
+  EXPECT_TRUE(swings(2s, 20ms)) << "and the next shake within the interval";
+
+  // "None" stops the periodic shake; muted, a new mode does not shake.
+  iface_->ClickControl(kShakeFirst);
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().bellShake.empty(); }));
+  Advance(800ms);
+  iface_->ClickControl(kBellMute);
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().bellMute; }));
+  iface_->ClickControl(kShakeFirst + 1);
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().bellShake == "arrive"; }));
+  EXPECT_FALSE(swings(600ms, 20ms)) << "a muted bell does not move";
+  EXPECT_EQ(sim_.SimDesktop().Window(h)->window.x0, rest);
+  EXPECT_FALSE(sim_.Windows().KillTimer(h, iconbar::kBellTimer));
 }
 
 }  // namespace

@@ -69,6 +69,19 @@ std::string BellDirNow(const settingsfile::Settings& s) {
   return std::ranges::find(kDirValues, s.bellDir) != kDirValues.end() ? s.bellDir : std::string();
 }
 
+std::vector<ui::Hint> TabHints() {
+  return {
+      {{14, 240, 58, 26},
+       "Shake: how the bell moves when a notice comes. It shakes only while notices are unread and it is not muted."},
+      {{78, 272, 202, 26}, "Every: the time between two shakes while notices stay unread."},
+      {{312, 272, 48, 26}, "Interval: the time between two shakes, in seconds (5 to 600)."},
+      {{14, 306, 252, 26}, "Window size: how large the list of notices is."},
+      {{14, 336, 58, 26}, "Opens: the side of the bell the list of notices opens on."},
+      {{14, 424, 88, 24}, "Button size: how large the floating bell is."},
+      {{334, 424, 52, 24}, "Size: the floating bell's size in per cent of its usual size."},
+  };
+}
+
 void DrawNoticesSection(const gfx::Dc& dc, const TabControls& c, const settingsfile::Settings& s, const TabLook& look) {
   const gfx::Theme& t = dc.theme();
   const auto at = [&](int id) {

@@ -12,6 +12,7 @@
 
 #include "gfx/dc.h"
 #include "settingsfile/settings.h"
+#include "ui/hints.h"
 
 namespace bd::notices {
 
@@ -56,6 +57,10 @@ struct TabLook {
   int hover = 0;  // the control under the pointer
   bool inboxOpen = false;
 };
+
+// TabHints are the hints over the tab's plain labels; each control's own
+// hint comes from the widget's table by its id.
+std::vector<ui::Hint> TabHints();
 
 void DrawNoticesSection(const gfx::Dc& dc, const TabControls& controls, const settingsfile::Settings& s,
                         const TabLook& look);

@@ -4,6 +4,9 @@
 
 #include "gfx/canvas.h"
 #include "ui/controls.h"
+#include "ui/hints.h"
+#include "widget/hints.h"
+#include "widget/layout.h"
 
 namespace bd::notices {
 namespace {
@@ -181,6 +184,69 @@ TEST(NoticesTab, DrawingFollowsTheSettings) {
   const auto open = draw(s, true);
   const Rect button{16, 454, 226, 24};
   EXPECT_NE(inked(*open, button, t[gfx::kOrange]), inked(*off, button, t[gfx::kOrange]));
+}
+
+
+// The tab's hints as the widget installs them: each control's hint from the
+// widget's table at the control's rectangle, led by the label the tab draws
+// there, and the tab's own hints over its plain labels.
+class NoticesHints : public ::testing::Test {
+ protected:
+  NoticesHints() {
+    widget::SetSectionLayout(widget::kTabNotices,
+                             [](const widget::View&, widget::Controls& m) { NoticesTabLayout(m); });
+    v_.tab = widget::kTabNotices;
+    v_.storeTab = true;
+  }
+  ~NoticesHints() override { widget::SetSectionLayout(widget::kTabNotices, {}); }
+  static const ui::Hint* At(const std::vector<ui::Hint>& hints, Rect r) {
+    for (const ui::Hint& h : hints) {
+      if (h.rect == r) return &h;
+    }
+    return nullptr;
+  }
+  widget::View v_;
+};
+
+TEST_F(NoticesHints, EachControlsHintNamesWhatTheTabDrawsThere) {
+  const std::vector<std::pair<int, std::string>> want = {
+      {kBellSound, "Bell sound: "},   {kBellMute, "Mute notifications: "}, {kBellGlow, "Unread glow: "},
+      {224, "None: "},                {225, "On arrival: "},               {226, "Every: "},
+      {kShakeLess, "Shake more often: "}, {kShakeMore, "Shake less often: "}, {kInboxSmaller, "Smaller: "},
+      {kInboxLarger, "Bigger: "},     {217, "Auto: "},                     {218, "Left: "},
+      {219, "Right: "},               {220, "Up: "},                       {221, "Down: "},
+      {kBellButton, "Button: "},      {kBellPin, "Pin: "},                 {kBellSizeSlider, "Button size: "},
+      {kInboxToggle, "Open or close the list of notices."},
+  };
+  TabControls c;
+  NoticesTabLayout(c);
+  const std::vector<ui::Hint> hints = widget::WidgetHints(v_, TabHints());
+  for (const auto& [id, lead] : want) {
+    const ui::Hint* h = At(hints, c.at(id));
+    ASSERT_NE(h, nullptr) << "no hint on control " << id;
+    EXPECT_TRUE(h->text.starts_with(lead)) << id << ": " << h->text;
+  }
+}
+
+TEST_F(NoticesHints, TheLabelsHintsCoverNoControlAndGoInClickThrough) {
+  TabControls c;
+  NoticesTabLayout(c);
+  const std::vector<ui::Hint> labels = TabHints();
+  ASSERT_EQ(labels.size(), 7u);
+  for (const ui::Hint& h : labels) {
+    EXPECT_NE(ui::HintLabel(h.text), "") << "a label leads each line: " << h.text;
+    for (const auto& [id, r] : c) {
+      const bool overlap = h.rect.x < r.x + r.w && r.x < h.rect.x + h.rect.w && h.rect.y < r.y + r.h &&
+                           r.y < h.rect.y + h.rect.h;
+      EXPECT_FALSE(overlap) << h.text << " lies over control " << id;
+    }
+  }
+  std::vector<ui::Hint> all = widget::WidgetHints(v_, labels);
+  EXPECT_NE(At(all, {14, 240, 58, 26}), nullptr) << "the label hints are installed with the controls'";
+  v_.clickThrough = true;
+  all = widget::WidgetHints(v_, labels);
+  EXPECT_EQ(At(all, {14, 240, 58, 26}), nullptr) << "click-through keeps only the controls' hints";
+  EXPECT_NE(At(all, c.at(225)), nullptr);
 }
 
 }  // namespace

@@ -142,6 +142,13 @@ std::vector<ui::Hint> AllHints(const View& v) {
   return out;
 }
 
+std::vector<ui::Hint> WidgetHints(const View& v, const std::vector<ui::Hint>& section) {
+  std::vector<ui::Hint> out = Hints(v);
+  if (v.TipsOffHere() || v.clickThrough) return out;
+  out.insert(out.end(), section.begin(), section.end());
+  return out;
+}
+
 std::vector<ui::Hint> Hints(const View& v) {
   std::vector<ui::Hint> all = AllHints(v);
   if (!v.TipsOffHere()) return all;

@@ -23,6 +23,10 @@ std::vector<ui::Hint> Hints(const View& v);
 std::vector<ui::Hint> AllHints(const View& v);
 // LabelHints are the hints over plain labels.
 std::vector<ui::Hint> LabelHints(const View& v);
+// WidgetHints are Hints(v) and the hints the shown tab's section gives over
+// its own labels; the section's are dropped where the tab's tooltips are off
+// and in click-through mode, which keeps only the controls' hints.
+std::vector<ui::Hint> WidgetHints(const View& v, const std::vector<ui::Hint>& section);
 
 // The kinds of the EXP meter's rows.
 enum MeterRow : int { kRowGained = 0, kRowTime = 1, kRowRate = 2, kRowLevelUp = 3, kRowParty = 4 };

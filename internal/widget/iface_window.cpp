@@ -475,7 +475,7 @@ void Iface::Paint() {
   if (!drawn) applog::Debugf("widget: present: {}", drawn.error().Message());
   if (tips_) {
     tips_->Theme(s, theme);
-    SyncWidgetTips(*tips_, keptTips_, h, f.view, s, rtl);
+    SyncWidgetTips(*tips_, keptTips_, h, f.view, s, rtl, w_.plugs().Hints(f.view));
   }
 }
 

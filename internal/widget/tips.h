@@ -2,6 +2,9 @@
 // only when the view or the widget scale changed, or after a full redraw.
 #pragma once
 
+#include <vector>
+
+#include "ui/hints.h"
 #include "ui/tooltip.h"
 #include "widget/layout.h"
 
@@ -13,11 +16,13 @@ struct WidgetTips {
   View view;
   bool built = false;  // cleared by a full redraw (theme or language)
   double scale = 1;
+  std::vector<ui::Hint> section;  // the shown tab's own hints
 };
 
-// SyncWidgetTips installs Hints(v) on the control widget's window at the
-// widget scale, mirrored across the widget's width when mirrored.
+// SyncWidgetTips installs WidgetHints(v, section) on the control widget's
+// window at the widget scale, mirrored across the widget's width when
+// mirrored; section are the shown tab's own hints.
 void SyncWidgetTips(ui::Tips& tips, WidgetTips& kept, platform::Handle window, const View& v, double scale,
-                    bool mirrored);
+                    bool mirrored, const std::vector<ui::Hint>& section = {});
 
 }  // namespace bd::widget

@@ -177,6 +177,7 @@ void Widget::savePosition() {
 void Widget::show() {
   (void)platform_.Windows().Show(hwnd_, platform::ShowCommand::kShow);
   (void)platform_.Input().SetForeground(hwnd_);
+  Post(kAppBroughtBack);
 }
 
 void Widget::applyDpi() {

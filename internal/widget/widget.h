@@ -49,6 +49,9 @@ inline constexpr int kWidgetHeight = 552;
 inline constexpr uint32_t kAppClose = 3;      // destroy the control widget
 inline constexpr uint32_t kAppQuestions = 6;  // ask what was asked before the window existed
 inline constexpr uint64_t kTimerDisplay = 8;  // 800 ms after the monitors changed
+// The player brought the widget back (the tray icon, its menu, a second
+// start): what was tucked away comes back with it.
+inline constexpr uint32_t kAppBroughtBack = 30;
 inline constexpr uint64_t kTimerBeat = 44;    // the hang watch's beat, every second
 
 // The reasons the widget closed.
@@ -122,6 +125,10 @@ class Widget {
   // SetTucked puts that state in effect (its owner tucks). Any thread.
   bool Tucked() const { return tucked_.load(); }
   void SetTucked(bool on) { tucked_ = on; }
+  // TrayShown tells whether the program's icon stands in the notification
+  // area; its owner sets it. Minimizing to the tray needs it to come back.
+  bool TrayShown() const { return trayShown_.load(); }
+  void SetTrayShown(bool on) { trayShown_ = on; }
 
   // --- UI thread ---
   platform::Platform& platform() const { return platform_; }
@@ -158,6 +165,7 @@ class Widget {
   std::atomic<std::shared_ptr<const std::string>> exitWhy_;
   std::atomic<bool> uiHidden_{false};
   std::atomic<bool> tucked_{false};
+  std::atomic<bool> trayShown_{false};
   std::atomic<int> sideRight_{0};
   std::atomic<int> sideLeft_{0};
 

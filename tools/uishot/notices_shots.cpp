@@ -1,5 +1,8 @@
 #include "notices_shots.h"
 
+#include <cairo.h>
+
+#include <chrono>
 #include <cstdio>
 #include <set>
 
@@ -8,6 +11,7 @@
 #include "gfx/dc.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
+#include "iconbar/bell.h"
 #include "notices/inbox_paint.h"
 #include "notices/tab.h"
 #include "settingsfile/settings.h"
@@ -97,6 +101,56 @@ int Tab(const std::filesystem::path& out) {
   return Write(canvas, out);
 }
 
+// ShakeTab is the Notices tab the moment after "On arrival" was clicked,
+// over a game-like backdrop, with the bell beside the widget swinging
+// sideways in its sample shake (shakeLeft into its 0.6 s): the dark shot
+// swings right, the light one left.
+int ShakeTab(bool light, std::chrono::nanoseconds shakeLeft, const std::filesystem::path& out) {
+  using namespace std::chrono_literals;
+  auto painter = Painter::New(kScale);
+  const Theme& t = ThemeOf(light);
+  const int side = iconbar::BellSide(kScale);
+  // The picture starts under the widget's tab row (logical y 110).
+  constexpr int kTop = 110;
+  const int bellX = Round(408 * kScale), bellY = Round((200 - kTop) * kScale);
+  Canvas canvas(bellX + side + Round(24 * kScale), Round((500 - kTop) * kScale));
+  cairo_t* cr = canvas.Context();
+  cairo_pattern_t* backdrop = cairo_pattern_create_linear(0, 0, canvas.Width(), canvas.Height());
+  cairo_pattern_add_color_stop_rgb(backdrop, 0, 0.20, 0.32, 0.42);
+  cairo_pattern_add_color_stop_rgb(backdrop, 1, 0.55, 0.62, 0.45);
+  cairo_set_source(cr, backdrop);
+  cairo_paint(cr);
+  cairo_pattern_destroy(backdrop);
+
+  cairo_save(cr);
+  cairo_translate(cr, 0, -Round(kTop * kScale));
+  const Dc dc(canvas, *painter, t);
+  dc.Fill({0, 0, 400, 500}, t[kBg], 16, t[kLine]);
+  dc.Text("Notices", {14, 120, 372, 30}, t[kAccent], Font::kTitle);
+  settingsfile::Settings s;
+  s.bellShake = "arrive";
+  s.bellShakeSec = 30;
+  s.light = light;
+  notices::TabControls c;
+  notices::NoticesTabLayout(c);
+  notices::DrawNoticesSection(dc, c, s, {.hover = notices::kShakeFirst + 1, .inboxOpen = false});
+  cairo_restore(cr);
+
+  const iconbar::Alert a =
+      iconbar::AlertAt(3, false, false, false, 0ns, shakeLeft, 30s, false, 0ns, iconbar::BellPad(kScale));
+  Pixels px = iconbar::BellPixels(3, false, a.glow, kScale);
+  if (px.empty()) {
+    std::fprintf(stderr, "uishot: no bell picture\n");
+    return 1;
+  }
+  cairo_surface_t* bell = cairo_image_surface_create_for_data(
+      px.data(), CAIRO_FORMAT_ARGB32, side, side, cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, side));
+  cairo_set_source_surface(cr, bell, bellX + Round(kScale * a.dx), bellY);
+  cairo_paint(cr);
+  cairo_surface_destroy(bell);
+  return Write(canvas, out);
+}
+
 }  // namespace
 
 int NoticesShots(const std::filesystem::path& folder) {
@@ -110,5 +164,7 @@ int NoticesShots(const std::filesystem::path& folder) {
   failedList.note = "Notifications could not be reached: try again in a moment.";
   failed |= Inbox(false, failedList, {}, {}, folder / "notices-inbox-failed.png");
   failed |= Tab(folder / "notices-tab.png");
+  failed |= ShakeTab(false, std::chrono::milliseconds(580), folder / "notices-shake-dark.png");
+  failed |= ShakeTab(true, std::chrono::milliseconds(540), folder / "notices-shake-light.png");
   return failed;
 }
