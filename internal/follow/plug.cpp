@@ -60,6 +60,13 @@ class Following {
   }
   void Watch(const platform::Message& m);
 
+  void TakeKeyboard() {
+    if (follower_) follower_->focus().TakeKeyboard();
+  }
+  void GiveBack() {
+    if (follower_) follower_->focus().GiveBackToGame();
+  }
+
   void PaintGeneral(const gfx::Dc& dc, const widget::View& v);
   void SettingsReplaced();
   bool ClickGeneral(widget::Control c, const widget::View& v);
@@ -78,16 +85,11 @@ class Following {
     if (ownFront_.exchange(on) != on) w_.Post(widget::kAppGameFront);
   }
   bool KeysFront() const { return face_.GameFront() || ownFront_.load(); }
-  bool NeedsKeys() const { return captures_.Any() || menuOpen_; }
+  // A field of the widget being typed into (a channel number) needs them too.
+  bool NeedsKeys() const { return captures_.Any() || menuOpen_ || w_.plugs().WantsKeys(); }
   void Redraw() { w_.Post(widget::kAppRedraw); }
   void Save() { w_.SaveSettings(); }
   void ShowWidget();
-  void TakeKeyboard() {
-    if (follower_) follower_->focus().TakeKeyboard();
-  }
-  void GiveBack() {
-    if (follower_) follower_->focus().GiveBackToGame();
-  }
 
   void ApplyKeysFront();
   void ApplyGameAway();
@@ -415,7 +417,12 @@ uint32_t Following::ModsDown() {
 
 std::optional<int64_t> Following::KeyDown(const platform::Message& m) {
   const auto receiver = captures_.Receiver();
-  if (!receiver || !vistrel_) return std::nullopt;
+  if (!receiver || !vistrel_) {
+    // No shortcut is being chosen: a field of the widget that is typed into
+    // takes the key.
+    if (w_.plugs().Key(m.wParam)) return 0;
+    return std::nullopt;
+  }
   const auto vk = static_cast<uint32_t>(m.wParam);
   const MonoTime now = Mono();
   if (*receiver == Owner::kVistrel) {
@@ -581,6 +588,8 @@ void PlugInto(widget::Iface& face, MonstersHold monsters) {
                 [f](widget::Control c, const widget::View&) { return f->ClickMonstersShortcut(c); });
   plugs.OnSettingsReplaced("shortcuts and looks", [f] { f->SettingsReplaced(); });
   plugs.OnWatch("follow the game", [f](const platform::Message& m) { f->Watch(m); });
+  // The widget's own fields take the keyboard through the focus code.
+  plugs.SetKeyboard({.take = [f] { f->TakeKeyboard(); }, .giveBack = [f] { f->GiveBack(); }});
   plugs.OnStart("follow the game", [f](platform::Handle window) { f->Start(window); });
   plugs.OnStop("follow the game", [f] { f->Stop(); });
   // The monsters window is asked last: every other owner sees a press first.

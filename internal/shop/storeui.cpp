@@ -133,14 +133,7 @@ void StoreUi::SyncWin() {
       a.forgetScan = actions_.forgetScan;
       a.removeItem = actions_.removeItem;
       a.restoreItem = actions_.restoreItem;
-      a.channel = [this](int channel) {
-        {
-          std::lock_guard lock(mu_);
-          data_.channel = channel;
-        }
-        if (w_.callbacks().onChannel) w_.callbacks().onChannel(channel);
-        face_.Paint();
-      };
+      a.channel = [this](int channel) { applyChannel(channel); };
       a.saveSize = [this](int width, int height) {
         w_.Update([&](settingsfile::Settings& s) {
           s.storeWinW = width;
@@ -391,6 +384,8 @@ void StoreUi::paintSection(const gfx::Dc& dc, const widget::View& v) {
   tab.data = data();
   tab.first = rows_.First(static_cast<int>(tab.data.rows.size()));
   tab.hover = face_.Hover();
+  tab.typing = fieldTyping_.Typing();
+  tab.typed = fieldTyping_.Typed();
   tab.windowRows.storeOpen = storeMode_.load();
   tab.windowRows.windowShown = StoreWinVisible(Facts());
   tab.windowRows.pinned = s.storeWinPin;
@@ -474,6 +469,9 @@ bool StoreUi::click(widget::Control c, const widget::View& v) {
       face_.Paint();
       return true;
     }
+    case kChannelField:
+      startFieldTyping();
+      return true;
     case 79:
       if (actions_.place) actions_.place();
       return true;
@@ -497,6 +495,47 @@ bool StoreUi::wheel(const platform::Message& m) {
   return true;
 }
 
+// --- typing a channel into the widget's field ---
+
+void StoreUi::applyChannel(int channel) {
+  {
+    std::lock_guard lock(mu_);
+    data_.channel = channel;
+  }
+  if (w_.callbacks().onChannel) w_.callbacks().onChannel(channel);
+  face_.Paint();
+}
+
+void StoreUi::startFieldTyping() {
+  // One channel is typed at a time: typing in the store window ends keeping
+  // its number.
+  if (win_ && win_->Typing()) win_->EndTyping(true);
+  fieldTyping_.Start();
+  w_.plugs().TakeKeyboard();
+  face_.Paint();
+}
+
+void StoreUi::fieldKey(uint64_t key) {
+  switch (fieldTyping_.Key(key)) {
+    case widget::ChannelTyping::Step::kKeep: endFieldTyping(true); break;
+    case widget::ChannelTyping::Step::kDrop: endFieldTyping(false); break;
+    case widget::ChannelTyping::Step::kChanged: face_.Paint(); break;
+    case widget::ChannelTyping::Step::kNone: break;
+  }
+}
+
+void StoreUi::endFieldTyping(bool keep) {
+  if (!fieldTyping_.Typing()) return;
+  // Typing is over before the keyboard goes back: the game only gets it
+  // when no field of the widget wants keys.
+  if (const std::optional<int> channel = fieldTyping_.End(keep)) {
+    applyChannel(*channel);
+  } else {
+    face_.Paint();
+  }
+  w_.plugs().GiveBackKeyboard();
+}
+
 // --- plugging in ---
 
 void StoreUi::Plug() {
@@ -510,6 +549,14 @@ void StoreUi::Plug() {
   });
   widget::Plugs& plugs = w_.plugs();
   plugs.OnWheel("store rows", [this](const platform::Message& m) { return wheel(m); });
+  plugs.OnKey({.name = "store channel field",
+               .typing = [this] { return fieldTyping_.Typing(); },
+               .key = [this](uint64_t key) { fieldKey(key); }});
+  // A press anywhere on the widget and the loss of the keyboard end the
+  // typing keeping the number; the press then acts as usual.
+  plugs.OnWatch("store channel field", [this](const platform::Message& m) {
+    if (m.id == msg::kLeftDown || m.id == msg::kKillFocus) endFieldTyping(true);
+  });
   widget::Section section;
   section.tab = widget::kTabStore;
   section.name = "store";
