@@ -394,7 +394,7 @@ void StoreUi::paintSection(const gfx::Dc& dc, const widget::View& v) {
   DrawStoreTab(dc, widget::Layout(v), tab);
 }
 
-bool StoreUi::click(widget::Control c, const widget::View& v) {
+bool StoreUi::click(widget::Control c, const widget::View&) {
   const StoreData d = data();
   const int n = static_cast<int>(d.rows.size());
   const int first = rows_.First(n);
@@ -419,21 +419,10 @@ bool StoreUi::click(widget::Control c, const widget::View& v) {
       w_.SaveSettings();
       face_.Paint();
       return true;
-    case kStoreButtonSize: {
-      // The step under the pointer where the button was released.
-      const widget::Controls l = widget::Layout(v);
-      auto cursor = w_.platform().Desktop().CursorPos();
-      auto info = w_.platform().Desktop().Window(w_.Window());
-      if (cursor && info) {
-        const int x = static_cast<int>((cursor->x - info->window.x0) / w_.Scale());
-        const int step = kSizeSteps[TravelSizeAt(l.at(kStoreButtonSize), x)];
-        w_.Update([step](settingsfile::Settings& s) { s.storeBtnSize = step == 100 ? 0 : step; });
-        w_.SaveSettings();
-        SyncButton();
-      }
+    case kStoreButtonSize:
+      // The slider works on the press and the drag.
       face_.Paint();
       return true;
-    }
     case kStoreWinShow:
       if (storeMode_.load()) SetHidden(StoreWinVisible(Facts()));
       face_.Paint();
@@ -536,6 +525,20 @@ void StoreUi::endFieldTyping(bool keep) {
   w_.plugs().GiveBackKeyboard();
 }
 
+// --- the store button's size slider ---
+
+void StoreUi::sizeAt(int x, const widget::View& v) {
+  const widget::Controls l = widget::Layout(v);
+  auto it = l.find(kStoreButtonSize);
+  if (it == l.end()) return;
+  const int step = kSizeSteps[TravelSizeAt(it->second, x)];
+  if (step == StoreButtonStep(w_.Settings().storeBtnSize)) return;
+  // Kept as 0 for 100; the widget saves when the button comes up.
+  w_.Update([step](settingsfile::Settings& s) { s.storeBtnSize = step == 100 ? 0 : step; });
+  SyncButton();
+  face_.Paint();
+}
+
 // --- plugging in ---
 
 void StoreUi::Plug() {
@@ -549,6 +552,10 @@ void StoreUi::Plug() {
   });
   widget::Plugs& plugs = w_.plugs();
   plugs.OnWheel("store rows", [this](const platform::Message& m) { return wheel(m); });
+  plugs.OnSlider({.name = "store button size",
+                  .takes = [](widget::Control c, const widget::View&) { return c == kStoreButtonSize; },
+                  .dragTo = [this](widget::Control, int x, const widget::View& v) { sizeAt(x, v); },
+                  .release = {}});
   plugs.OnKey({.name = "store channel field",
                .typing = [this] { return fieldTyping_.Typing(); },
                .key = [this](uint64_t key) { fieldKey(key); }});

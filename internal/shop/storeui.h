@@ -88,6 +88,9 @@ class StoreUi {
   void fieldKey(uint64_t key);
   void endFieldTyping(bool keep);
   void applyChannel(int channel);
+  // sizeAt sets the store button's size step under the pointer's logical x
+  // on the size slider (a press or a drag).
+  void sizeAt(int x, const widget::View& v);
   void answerPlaces();
   std::optional<int64_t> buttonProc(const platform::Message& m);
   void presentWin();

@@ -1,6 +1,7 @@
-// Typing a channel into the widget's own channel field, on the sim desktop
-// with the widget running as in the program: the code that follows the game
-// hands the keyboard over, the player's keys come from the sim.
+// The widget's Store tab on the sim desktop with the widget running as in
+// the program: a channel typed into its channel field (the code that
+// follows the game hands the keyboard over, the player's keys come from the
+// sim) and the store button's size slider dragged with the sim's mouse.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "follow/plug.h"
 #include "platform/sim/sim_platform.h"
+#include "settingsfile/file.h"
 #include "shop/storeui.h"
 #include "testkit/soon.h"
 
@@ -26,14 +28,14 @@ constexpr KeyCode kEnter = platform::key::kReturn;
 constexpr KeyCode kEsc = platform::key::kEscape;
 constexpr KeyCode kBack = platform::key::kBackspace;
 
-class StoreTabTypingTest : public ::testing::Test {
+class StoreTabTest : public ::testing::Test {
  protected:
-  StoreTabTypingTest() : clockScope_(clock_), scope_(sim_) {
+  StoreTabTest() : clockScope_(clock_), scope_(sim_) {
     auto& d = sim_.SimDesktop();
     d.SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
     game_ = d.AddWindow(
         {.exe = "game.exe", .title = "Game", .className = "GameClass", .window = Rect::XYWH(0, 0, 1280, 720)});
-    dir_ = fs::temp_directory_path() / ("storetab-typing-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    dir_ = fs::temp_directory_path() / ("storetab-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     feature::Callbacks cb;
@@ -57,7 +59,7 @@ class StoreTabTypingTest : public ::testing::Test {
     sim_.SimWindows().SwitchForeground(game_);
     Drain();
   }
-  ~StoreTabTypingTest() override {
+  ~StoreTabTest() override {
     if (widget_) widget_->Close();
     if (runner_.joinable()) runner_.join();
     fs::remove_all(dir_);
@@ -116,7 +118,7 @@ class StoreTabTypingTest : public ::testing::Test {
   std::jthread runner_;
 };
 
-TEST_F(StoreTabTypingTest, KeysTypeTheChannelAndEnterOrEscEndIt) {
+TEST_F(StoreTabTest, KeysTypeTheChannelAndEnterOrEscEndIt) {
   struct Case {
     const char* name;
     std::vector<KeyCode> keys;  // typed after the click on the field
@@ -141,7 +143,7 @@ TEST_F(StoreTabTypingTest, KeysTypeTheChannelAndEnterOrEscEndIt) {
   }
 }
 
-TEST_F(StoreTabTypingTest, APressElsewhereOrTheFocusLostEndsKeepingTheNumber) {
+TEST_F(StoreTabTest, APressElsewhereOrTheFocusLostEndsKeepingTheNumber) {
   StartTyping();
   Keys({'3'});
   // The Live Store switch: the press ends the typing, the click still acts.
@@ -160,6 +162,45 @@ TEST_F(StoreTabTypingTest, APressElsewhereOrTheFocusLostEndsKeepingTheNumber) {
   // The field's buttons work on the kept channel.
   Click(156, 258);
   EXPECT_EQ(Channels(), std::vector<int>{28});
+}
+
+TEST_F(StoreTabTest, TheButtonSizeSliderFollowsThePointerAndSavesOnRelease) {
+  // The store is open but its window closed: the store button stands in.
+  StoreData data;
+  data.storeMode = true;
+  store_->SetStore(data);
+  Drain();
+  Click(300, 258);  // "Hide window"
+  platform::Handle button = platform::Handle::kNone;
+  ASSERT_TRUE(Soon([&] {
+    button = sim_.SimWindows().Find("BrannockdaleStoreButton", "");
+    return button != platform::Handle::kNone && Info(button).visible;
+  }));
+  const int width100 = Info(button).window.Dx();
+  auto saved = [&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.storeBtnSize; };
+  const Rect w = Info(widget_->Window()).window;
+  auto at = [&](int x) { return platform::Point{w.x0 + x, w.y0 + 318}; };  // the slider's midline
+  // The slider spans x 256..342: its left end is 50 %, its right end 200 %.
+  sim_.SimWindows().MovePointer(at(257));
+  sim_.SimWindows().Press(platform::key::kLeftButton);
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().storeBtnSize == 50; })) << "the press sets the step under it";
+  EXPECT_EQ(sim_.SimWindows().Capture(), widget_->Window());
+  EXPECT_TRUE(Soon([&] { return Info(button).window.Dx() < width100; })) << "the button follows";
+  // The drag follows the pointer, also beyond the slider's end.
+  sim_.SimWindows().MovePointer(at(300));
+  EXPECT_TRUE(Soon([&] { return widget_->Settings().storeBtnSize == 125; }));
+  sim_.SimWindows().MovePointer(at(390));
+  EXPECT_TRUE(Soon([&] { return widget_->Settings().storeBtnSize == 200; }));
+  EXPECT_TRUE(Soon([&] { return Info(button).window.Dx() > width100; }));
+  Drain();
+  EXPECT_EQ(saved(), 0) << "nothing saved while dragging";
+  sim_.SimWindows().Release(platform::key::kLeftButton);
+  EXPECT_TRUE(Soon([&] { return saved() == 200; })) << saved();
+  EXPECT_EQ(sim_.SimWindows().Capture(), platform::Handle::kNone);
+  // A move after the release is only a move.
+  sim_.SimWindows().MovePointer(at(260));
+  Drain();
+  EXPECT_EQ(widget_->Settings().storeBtnSize, 200);
 }
 
 }  // namespace
