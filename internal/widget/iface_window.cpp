@@ -424,8 +424,9 @@ void Iface::trackClickThrough() {
   const platform::Rect r = info->window;
   if (cursor->x < r.x0 || cursor->x >= r.x1 || cursor->y < r.y0 || cursor->y >= r.y1) return;
   const platform::Point at = logicalAt({cursor->x - r.x0, cursor->y - r.y0});
-  const bool through = PassesThrough(at.x, at.y, WidgetView(ViewNow()), &w_.plugs(), dragging_ != 0 || featureSlider_ >= 0,
-                                     pressed_ == kTitle || pressed_ == kLogo);
+  const bool sliding = dragging_ != 0 || featureSlider_ >= 0;
+  const bool through =
+      PassesThrough(at.x, at.y, WidgetView(ViewNow()), &w_.plugs(), sliding, pressed_ == kTitle || pressed_ == kLogo);
   SetPassThrough(p, h, through);
   if (through && hover_ != 0) {
     hover_ = 0;

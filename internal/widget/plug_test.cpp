@@ -128,12 +128,13 @@ TEST(Plugs, KeysGoToTheOwnerThatTypesAndOnlyWhileItTypes) {
   Plugs p;
   bool firstTypes = false, secondTypes = false;
   std::vector<std::string> got;
-  p.OnKey({.name = "first", .typing = [&] { return firstTypes; }, .key = [&](uint64_t k) {
-             got.push_back("first " + std::to_string(k));
-           }});
-  p.OnKey({.name = "second", .typing = [&] { return secondTypes; }, .key = [&](uint64_t k) {
-             got.push_back("second " + std::to_string(k));
-           }});
+  auto owner = [&](std::string name, bool& types) {
+    return KeyStep{.name = name,
+                   .typing = [&types] { return types; },
+                   .key = [&got, name](uint64_t k) { got.push_back(name + " " + std::to_string(k)); }};
+  };
+  p.OnKey(owner("first", firstTypes));
+  p.OnKey(owner("second", secondTypes));
   EXPECT_FALSE(p.WantsKeys());
   EXPECT_FALSE(p.Key('1')) << "no one types: the key is not taken";
   secondTypes = true;
