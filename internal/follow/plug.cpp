@@ -61,6 +61,13 @@ class Following {
   }
   void Watch(const platform::Message& m);
 
+  void TakeKeyboard() {
+    if (follower_) follower_->focus().TakeKeyboard();
+  }
+  void GiveBack() {
+    if (follower_) follower_->focus().GiveBackToGame();
+  }
+
   void PaintGeneral(const gfx::Dc& dc, const widget::View& v);
   void SettingsReplaced();
   bool ClickGeneral(widget::Control c, const widget::View& v);
@@ -79,16 +86,12 @@ class Following {
     if (ownFront_.exchange(on) != on) w_.Post(widget::kAppGameFront);
   }
   bool KeysFront() const { return face_.GameFront() || ownFront_.load(); }
-  bool NeedsKeys() const { return captures_.Any() || menuOpen_ || typing_->Any(); }
+  // A running typing watch, or a field of the widget being typed into (a
+  // channel number), needs them too.
+  bool NeedsKeys() const { return captures_.Any() || menuOpen_ || typing_->Any() || w_.plugs().WantsKeys(); }
   void Redraw() { w_.Post(widget::kAppRedraw); }
   void Save() { w_.SaveSettings(); }
   void ShowWidget();
-  void TakeKeyboard() {
-    if (follower_) follower_->focus().TakeKeyboard();
-  }
-  void GiveBack() {
-    if (follower_) follower_->focus().GiveBackToGame();
-  }
 
   // HandDisplay gives the capture loop the display state just heard of.
   void HandDisplay() {
@@ -438,7 +441,12 @@ uint32_t Following::ModsDown() {
 
 std::optional<int64_t> Following::KeyDown(const platform::Message& m) {
   const auto receiver = captures_.Receiver();
-  if (!receiver || !vistrel_) return std::nullopt;
+  if (!receiver || !vistrel_) {
+    // No shortcut is being chosen: a field of the widget that is typed into
+    // takes the key.
+    if (w_.plugs().Key(m.wParam)) return 0;
+    return std::nullopt;
+  }
   const auto vk = static_cast<uint32_t>(m.wParam);
   const MonoTime now = Mono();
   if (*receiver == Owner::kVistrel) {
@@ -605,6 +613,8 @@ std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face, MonstersHold monste
                 [f](widget::Control c, const widget::View&) { return f->ClickMonstersShortcut(c); });
   plugs.OnSettingsReplaced("shortcuts and looks", [f] { f->SettingsReplaced(); });
   plugs.OnWatch("follow the game", [f](const platform::Message& m) { f->Watch(m); });
+  // The widget's own fields take the keyboard through the focus code.
+  plugs.SetKeyboard({.take = [f] { f->TakeKeyboard(); }, .giveBack = [f] { f->GiveBack(); }});
   plugs.OnStart("follow the game", [f](platform::Handle window) { f->Start(window); });
   plugs.OnStop("follow the game", [f] { f->Stop(); });
   // The monsters window is asked last: every other owner sees a press first.

@@ -22,7 +22,14 @@ void DrawStoreTab(const gfx::Dc& dc, const widget::Controls& l, const StoreTab& 
   dc.Text("Channel", {14, at(76).y, 64, at(76).h}, t[gfx::kText], gfx::Font::kBody);
   ui::Button(dc, at(76), "−", false, false, hover == 76);
   ui::Button(dc, at(77), "+", false, false, hover == 77);
-  dc.Text(d.channel > 0 ? std::to_string(d.channel) : "–", at(78), t[gfx::kText], gfx::Font::kBody, gfx::kAlignCenter);
+  // While a channel is typed the field is lit and shows the digits so far
+  // with a caret mark after them.
+  std::string channel = d.channel > 0 ? std::to_string(d.channel) : "–";
+  if (tab.typing) {
+    dc.Fill(at(kChannelField), t[gfx::kHover], 6, t[gfx::kAccent]);
+    channel = tab.typed + "_";
+  }
+  dc.Text(channel, at(kChannelField), t[gfx::kText], gfx::Font::kBody, gfx::kAlignCenter);
   dc.Text(d.place, {14, at(79).y, at(79).x - 22 - 14, at(79).h}, t[gfx::kText], gfx::Font::kSmall);
   ui::Button(dc, at(79), "Place…", false, false, hover == 79);
   dc.Text(d.note, {14, 340, 348, 18}, t[gfx::kDim], gfx::Font::kSmall);

@@ -33,8 +33,13 @@ struct StoreTab {
   StoreData data;
   int first = 0;  // the first shown row, clamped
   int hover = 0;  // the widget's hovered control
+  bool typing = false;  // a channel is being typed into the channel field
+  std::string typed;    // ... its digits so far
   StoreWinRows windowRows;
 };
+
+// The channel field between the channel buttons, where a channel is typed.
+inline constexpr int kChannelField = 78;
 
 // The widget's store list, where its rows stand and the wheel scrolls them.
 inline constexpr gfx::Rect kStoreRowsArea{14, 362, 372, 88};

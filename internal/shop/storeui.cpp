@@ -134,14 +134,7 @@ void StoreUi::SyncWin() {
       a.forgetScan = actions_.forgetScan;
       a.removeItem = actions_.removeItem;
       a.restoreItem = actions_.restoreItem;
-      a.channel = [this](int channel) {
-        {
-          std::lock_guard lock(mu_);
-          data_.channel = channel;
-        }
-        if (w_.callbacks().onChannel) w_.callbacks().onChannel(channel);
-        face_.Paint();
-      };
+      a.channel = [this](int channel) { applyChannel(channel); };
       a.saveSize = [this](int width, int height) {
         w_.Update([&](settingsfile::Settings& s) {
           s.storeWinW = width;
@@ -397,6 +390,8 @@ void StoreUi::paintSection(const gfx::Dc& dc, const widget::View& v) {
   tab.data = data();
   tab.first = rows_.First(static_cast<int>(tab.data.rows.size()));
   tab.hover = face_.Hover();
+  tab.typing = fieldTyping_.Typing();
+  tab.typed = fieldTyping_.Typed();
   tab.windowRows.storeOpen = storeMode_.load();
   tab.windowRows.windowShown = StoreWinVisible(Facts());
   tab.windowRows.pinned = s.storeWinPin;
@@ -405,7 +400,7 @@ void StoreUi::paintSection(const gfx::Dc& dc, const widget::View& v) {
   DrawStoreTab(dc, widget::Layout(v), tab);
 }
 
-bool StoreUi::click(widget::Control c, const widget::View& v) {
+bool StoreUi::click(widget::Control c, const widget::View&) {
   const StoreData d = data();
   const int n = static_cast<int>(d.rows.size());
   const int first = rows_.First(n);
@@ -430,21 +425,10 @@ bool StoreUi::click(widget::Control c, const widget::View& v) {
       w_.SaveSettings();
       face_.Paint();
       return true;
-    case kStoreButtonSize: {
-      // The step under the pointer where the button was released.
-      const widget::Controls l = widget::Layout(v);
-      auto cursor = w_.platform().Desktop().CursorPos();
-      auto info = w_.platform().Desktop().Window(w_.Window());
-      if (cursor && info) {
-        const int x = static_cast<int>((cursor->x - info->window.x0) / w_.Scale());
-        const int step = kSizeSteps[TravelSizeAt(l.at(kStoreButtonSize), x)];
-        w_.Update([step](settingsfile::Settings& s) { s.storeBtnSize = step == 100 ? 0 : step; });
-        w_.SaveSettings();
-        SyncButton();
-      }
+    case kStoreButtonSize:
+      // The slider works on the press and the drag.
       face_.Paint();
       return true;
-    }
     case kStoreWinShow:
       if (storeMode_.load()) SetHidden(StoreWinVisible(Facts()));
       face_.Paint();
@@ -480,6 +464,9 @@ bool StoreUi::click(widget::Control c, const widget::View& v) {
       face_.Paint();
       return true;
     }
+    case kChannelField:
+      startFieldTyping();
+      return true;
     case 79:
       if (actions_.place) actions_.place();
       return true;
@@ -503,6 +490,61 @@ bool StoreUi::wheel(const platform::Message& m) {
   return true;
 }
 
+// --- typing a channel into the widget's field ---
+
+void StoreUi::applyChannel(int channel) {
+  {
+    std::lock_guard lock(mu_);
+    data_.channel = channel;
+  }
+  if (w_.callbacks().onChannel) w_.callbacks().onChannel(channel);
+  face_.Paint();
+}
+
+void StoreUi::startFieldTyping() {
+  // One channel is typed at a time: typing in the store window ends keeping
+  // its number.
+  if (win_ && win_->Typing()) win_->EndTyping(true);
+  fieldTyping_.Start();
+  w_.plugs().TakeKeyboard();
+  face_.Paint();
+}
+
+void StoreUi::fieldKey(uint64_t key) {
+  switch (fieldTyping_.Key(key)) {
+    case widget::ChannelTyping::Step::kKeep: endFieldTyping(true); break;
+    case widget::ChannelTyping::Step::kDrop: endFieldTyping(false); break;
+    case widget::ChannelTyping::Step::kChanged: face_.Paint(); break;
+    case widget::ChannelTyping::Step::kNone: break;
+  }
+}
+
+void StoreUi::endFieldTyping(bool keep) {
+  if (!fieldTyping_.Typing()) return;
+  // Typing is over before the keyboard goes back: the game only gets it
+  // when no field of the widget wants keys.
+  if (const std::optional<int> channel = fieldTyping_.End(keep)) {
+    applyChannel(*channel);
+  } else {
+    face_.Paint();
+  }
+  w_.plugs().GiveBackKeyboard();
+}
+
+// --- the store button's size slider ---
+
+void StoreUi::sizeAt(int x, const widget::View& v) {
+  const widget::Controls l = widget::Layout(v);
+  auto it = l.find(kStoreButtonSize);
+  if (it == l.end()) return;
+  const int step = kSizeSteps[TravelSizeAt(it->second, x)];
+  if (step == StoreButtonStep(w_.Settings().storeBtnSize)) return;
+  // Kept as 0 for 100; the widget saves when the button comes up.
+  w_.Update([step](settingsfile::Settings& s) { s.storeBtnSize = step == 100 ? 0 : step; });
+  SyncButton();
+  face_.Paint();
+}
+
 // --- plugging in ---
 
 void StoreUi::Plug() {
@@ -519,6 +561,18 @@ void StoreUi::Plug() {
   });
   widget::Plugs& plugs = w_.plugs();
   plugs.OnWheel("store rows", [this](const platform::Message& m) { return wheel(m); });
+  plugs.OnSlider({.name = "store button size",
+                  .takes = [](widget::Control c, const widget::View&) { return c == kStoreButtonSize; },
+                  .dragTo = [this](widget::Control, int x, const widget::View& v) { sizeAt(x, v); },
+                  .release = {}});
+  plugs.OnKey({.name = "store channel field",
+               .typing = [this] { return fieldTyping_.Typing(); },
+               .key = [this](uint64_t key) { fieldKey(key); }});
+  // A press anywhere on the widget and the loss of the keyboard end the
+  // typing keeping the number; the press then acts as usual.
+  plugs.OnWatch("store channel field", [this](const platform::Message& m) {
+    if (m.id == msg::kLeftDown || m.id == msg::kKillFocus) endFieldTyping(true);
+  });
   widget::Section section;
   section.tab = widget::kTabStore;
   section.name = "store";

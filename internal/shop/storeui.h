@@ -21,6 +21,7 @@
 #include "shop/storetab.h"
 #include "shop/storewin_window.h"
 #include "ui/floating_button.h"
+#include "widget/channel_typing.h"
 #include "widget/iface.h"
 
 namespace bd::shop {
@@ -84,6 +85,15 @@ class StoreUi {
   void paintSection(const gfx::Dc& dc, const widget::View& v);
   bool click(widget::Control c, const widget::View& v);
   bool wheel(const platform::Message& m);
+  // The widget's channel field: a click starts typing, keys follow, and a
+  // kept number becomes the store's channel like a click on the buttons.
+  void startFieldTyping();
+  void fieldKey(uint64_t key);
+  void endFieldTyping(bool keep);
+  void applyChannel(int channel);
+  // sizeAt sets the store button's size step under the pointer's logical x
+  // on the size slider (a press or a drag).
+  void sizeAt(int x, const widget::View& v);
   void answerPlaces();
   std::optional<int64_t> buttonProc(const platform::Message& m);
   void presentWin();
@@ -117,6 +127,7 @@ class StoreUi {
   bool buttonShown_ = false;
   ui::FloatPress buttonPress_;
   bool answering_ = false;
+  widget::ChannelTyping fieldTyping_;  // the widget's channel field
 };
 
 // PlugInto hangs the store's windows and tab on the control widget (before

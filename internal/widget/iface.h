@@ -198,6 +198,7 @@ class Iface : public feature::Widget {
   void press(platform::Point device);
   void dragTo(int x);
   bool dragMove(platform::Point device);
+  void dragFeatureTo(int x);
   bool endDrag();
   // applyClickThrough starts or stops following the pointer for the
   // click-through; trackClickThrough is one look (timer 7).
@@ -264,6 +265,7 @@ class Iface : public feature::Widget {
   Control hover_ = 0;
   Control pressed_ = 0;
   Control dragging_ = 0;
+  int featureSlider_ = -1;  // the feature's slider being dragged (Plugs::Slider), -1 for none
   bool throughOn_ = false;        // the slider being dragged
   platform::Point pressAt_{};  // logical point of a title press
   bool connOpen_ = false;

@@ -1,6 +1,7 @@
 // The control widget's own window: drawing on every change, the hover, and
 // clicks turned into actions.
 #include <cmath>
+#include <utility>
 
 #include "applog/log.h"
 #include "i18n/i18n.h"
@@ -271,6 +272,14 @@ void Iface::press(platform::Point device) {
   const PaintView p = ViewNow();
   const platform::Point at = logicalAt(device);
   platform::Input& input = w_.platform().Input();
+  // A feature's slider (its own setting) goes first: its controls are not
+  // the widget's.
+  if (const int slider = w_.plugs().SliderFor(c, WidgetView(p)); slider >= 0 && EnabledIn(p, c)) {
+    featureSlider_ = slider;
+    (void)input.SetCapture(w_.Window());
+    dragFeatureTo(at.x);
+    return;
+  }
   if (c == kOpacitySlider) {
     if (!p.settings.translucent) return;
     dragging_ = c;
@@ -300,7 +309,16 @@ void Iface::dragTo(int x) {
   if (changed) w_.Post(kAppRedraw);
 }
 
+void Iface::dragFeatureTo(int x) {
+  const SliderStep& slider = w_.plugs().Slider(featureSlider_);
+  if (slider.dragTo) slider.dragTo(pressed_, x, WidgetView(ViewNow()));
+}
+
 bool Iface::dragMove(platform::Point device) {
+  if (featureSlider_ >= 0) {
+    dragFeatureTo(logicalAt(device).x);
+    return true;
+  }
   if (dragging_ != 0) {
     dragTo(logicalAt(device).x);
     return true;
@@ -317,6 +335,11 @@ bool Iface::dragMove(platform::Point device) {
 }
 
 bool Iface::endDrag() {
+  if (featureSlider_ >= 0) {
+    const SliderStep& slider = w_.plugs().Slider(std::exchange(featureSlider_, -1));
+    if (slider.release) slider.release();
+    return true;
+  }
   if (dragging_ == 0) return false;
   dragging_ = 0;
   return true;
@@ -401,8 +424,9 @@ void Iface::trackClickThrough() {
   const platform::Rect r = info->window;
   if (cursor->x < r.x0 || cursor->x >= r.x1 || cursor->y < r.y0 || cursor->y >= r.y1) return;
   const platform::Point at = logicalAt({cursor->x - r.x0, cursor->y - r.y0});
-  const bool through = PassesThrough(at.x, at.y, WidgetView(ViewNow()), &w_.plugs(), dragging_ != 0,
-                                     pressed_ == kTitle || pressed_ == kLogo);
+  const bool sliding = dragging_ != 0 || featureSlider_ >= 0;
+  const bool through =
+      PassesThrough(at.x, at.y, WidgetView(ViewNow()), &w_.plugs(), sliding, pressed_ == kTitle || pressed_ == kLogo);
   SetPassThrough(p, h, through);
   if (through && hover_ != 0) {
     hover_ = 0;

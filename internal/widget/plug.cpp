@@ -45,6 +45,41 @@ bool Plugs::Wheel(const platform::Message& m) const {
   return false;
 }
 
+void Plugs::OnKey(KeyStep s) { keys_.push_back(std::move(s)); }
+
+bool Plugs::Key(uint64_t key) const {
+  for (const KeyStep& step : keys_) {
+    if (!step.typing || !step.typing()) continue;
+    if (step.key) step.key(key);
+    return true;
+  }
+  return false;
+}
+
+bool Plugs::WantsKeys() const {
+  for (const KeyStep& step : keys_) {
+    if (step.typing && step.typing()) return true;
+  }
+  return false;
+}
+
+void Plugs::TakeKeyboard() const {
+  if (keyboard_.take) keyboard_.take();
+}
+
+void Plugs::GiveBackKeyboard() const {
+  if (keyboard_.giveBack) keyboard_.giveBack();
+}
+
+void Plugs::OnSlider(SliderStep s) { sliders_.push_back(std::move(s)); }
+
+int Plugs::SliderFor(Control c, const View& v) const {
+  for (size_t i = 0; i < sliders_.size(); ++i) {
+    if (sliders_[i].takes && sliders_[i].takes(c, v)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void Plugs::OnStart(std::string name, std::function<void(platform::Handle)> run) {
   starts_.push_back({std::move(name), std::move(run)});
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -78,6 +79,38 @@ struct WatchStep {
   std::function<void(const platform::Message& m)> run;
 };
 
+// KeyStep is a named key owner of the control widget's window: a feature
+// that types into a field of the widget (a channel number) wants the
+// keyboard while typing and takes the key presses that reach the window.
+struct KeyStep {
+  std::string name;
+  std::function<bool()> typing;           // it wants the keys now
+  std::function<void(uint64_t key)> key;  // a key pressed while it types
+};
+
+// Keyboard is the hand-over of the keyboard between the game and the
+// widget, which the code following the foreground owns: take brings the
+// widget to the front with the focus, giveBack returns the foreground to
+// the game when it came from there.
+struct Keyboard {
+  std::function<void()> take;
+  std::function<void()> giveBack;
+};
+
+// SliderStep is a feature's slider on the control widget: a press on one
+// of its controls starts a drag that follows the pointer until the button
+// comes up, and the widget saves the settings at the end like after any
+// slider.
+struct SliderStep {
+  std::string name;
+  // takes tells whether a press on control c in v starts this slider's drag.
+  std::function<bool(Control c, const View& v)> takes;
+  // dragTo follows the pointer's logical x on the widget (first at the press).
+  std::function<void(Control c, int x, const View& v)> dragTo;
+  // release ends the drag, before the save; may be empty.
+  std::function<void()> release;
+};
+
 class Plugs {
  public:
   // AddSection gives a tab its section; a tab has one owner, so a second
@@ -95,6 +128,24 @@ class Plugs {
   // sections); Wheel offers a wheel message to them in order.
   void OnWheel(std::string name, std::function<bool(const platform::Message& m)> run);
   bool Wheel(const platform::Message& m) const;
+  // OnKey adds a key owner; Key offers a pressed key to the first owner
+  // that types and tells whether one took it; WantsKeys tells whether one
+  // types (the keyboard is then not handed back to the game).
+  void OnKey(KeyStep s);
+  bool Key(uint64_t key) const;
+  bool WantsKeys() const;
+  // SetKeyboard gives the keyboard hand-over (one owner: the last set
+  // wins); TakeKeyboard and GiveBackKeyboard do nothing without one.
+  void SetKeyboard(Keyboard k) { keyboard_ = std::move(k); }
+  void TakeKeyboard() const;
+  void GiveBackKeyboard() const;
+
+  // OnSlider adds a feature's slider; SliderFor is the index of the slider
+  // a press on c in v starts, -1 for none; Slider is the slider at index.
+  void OnSlider(SliderStep s);
+  int SliderFor(Control c, const View& v) const;
+  const SliderStep& Slider(int index) const { return sliders_.at(static_cast<size_t>(index)); }
+
   // OnWatch adds a watcher; Watch shows m to the watchers in order.
   void OnWatch(std::string name, std::function<void(const platform::Message& m)> run);
   void Watch(const platform::Message& m) const;
@@ -139,6 +190,9 @@ class Plugs {
   std::vector<HotkeyStep> hotkeys_;
   std::vector<std::pair<std::string, std::function<bool(const platform::Message&)>>> wheels_;
   std::vector<WatchStep> watches_;
+  std::vector<KeyStep> keys_;
+  Keyboard keyboard_;
+  std::vector<SliderStep> sliders_;
   std::vector<StartStep> starts_;
   std::vector<StopStep> stops_;
   std::vector<StopStep> replaced_;

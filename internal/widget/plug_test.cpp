@@ -124,5 +124,48 @@ TEST(Plugs, AShortcutGoesToTheFirstOwnerOfItsId) {
   EXPECT_THAT(seen, ElementsAre("shades 6", "shades 9", "monsters 9", "shades 4", "monsters 4"));
 }
 
+TEST(Plugs, KeysGoToTheOwnerThatTypesAndOnlyWhileItTypes) {
+  Plugs p;
+  bool firstTypes = false, secondTypes = false;
+  std::vector<std::string> got;
+  auto owner = [&](std::string name, bool& types) {
+    return KeyStep{.name = name,
+                   .typing = [&types] { return types; },
+                   .key = [&got, name](uint64_t k) { got.push_back(name + " " + std::to_string(k)); }};
+  };
+  p.OnKey(owner("first", firstTypes));
+  p.OnKey(owner("second", secondTypes));
+  EXPECT_FALSE(p.WantsKeys());
+  EXPECT_FALSE(p.Key('1')) << "no one types: the key is not taken";
+  secondTypes = true;
+  EXPECT_TRUE(p.WantsKeys());
+  EXPECT_TRUE(p.Key('2'));
+  firstTypes = true;
+  EXPECT_TRUE(p.Key('3'));
+  EXPECT_THAT(got, ElementsAre("second 50", "first 51"));
+}
+
+TEST(Plugs, TheKeyboardHandOverIsTheOwnersOrNothing) {
+  Plugs p;
+  p.TakeKeyboard();  // no owner yet: nothing happens
+  p.GiveBackKeyboard();
+  std::vector<std::string> calls;
+  p.SetKeyboard({.take = [&] { calls.push_back("take"); }, .giveBack = [&] { calls.push_back("give back"); }});
+  p.TakeKeyboard();
+  p.GiveBackKeyboard();
+  EXPECT_THAT(calls, ElementsAre("take", "give back"));
+}
+
+TEST(Plugs, APressFindsTheSliderThatTakesItsControl) {
+  Plugs p;
+  p.OnSlider({.name = "size", .takes = [](Control c, const View& v) { return c == 302 && v.tab == kTabStore; }});
+  p.OnSlider({.name = "other", .takes = [](Control c, const View&) { return c == 302 || c == 400; }});
+  EXPECT_EQ(p.SliderFor(302, OnTab(kTabStore)), 0);
+  EXPECT_EQ(p.SliderFor(302, OnTab(kTabExp)), 1) << "the first refused: the next is asked";
+  EXPECT_EQ(p.SliderFor(400, OnTab(kTabStore)), 1);
+  EXPECT_EQ(p.SliderFor(21, OnTab(kTabStore)), -1);
+  EXPECT_EQ(p.Slider(1).name, "other");
+}
+
 }  // namespace
 }  // namespace bd::widget

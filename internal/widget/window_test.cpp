@@ -40,7 +40,9 @@ class WindowTest : public ::testing::Test {
     fs::remove_all(dir_);
     i18n::Set("en");  // the translations are the process's: leave them as found
   }
-  void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
+  // Start runs the widget; plug hangs a feature's parts on it first.
+  void Start(const std::function<void(settingsfile::Settings&)>& change = {},
+             const std::function<void(Plugs&)>& plug = {}) {
     feature::Callbacks cb;
     cb.onExit = [this](bool stopServer) {
       std::lock_guard lock(mu_);
@@ -57,6 +59,7 @@ class WindowTest : public ::testing::Test {
     widget_ = Widget::New(dir_ / "widget.json", cb, sim_);
     if (change) widget_->Update(change);
     iface_ = std::make_unique<Iface>(*widget_);
+    if (plug) plug(widget_->plugs());
     runner_ = std::jthread([this] {
       (void)iface_->Run();
       // The thread that ran the widget is no UI thread any more.
@@ -198,6 +201,62 @@ TEST_F(WindowTest, TheOpacitySliderFollowsThePointerAndSavesOnRelease) {
   ASSERT_TRUE(Soon([&] { return widget_->Settings().opacity == 20; }));
   input.Release(platform::key::kLeftButton);
   ASSERT_TRUE(Soon([&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.opacity == 20; }));
+}
+
+TEST_F(WindowTest, AFeaturesSliderFollowsThePointerAndSavesOnRelease) {
+  // The slider's x is the layout's, also when the widget is drawn mirrored.
+  const char* language = "ar";
+  {
+    std::vector<std::string> seen;  // UI thread while it runs, read after
+    std::mutex seenMu;
+    auto note = [&](std::string s) {
+      std::lock_guard lock(seenMu);
+      seen.push_back(std::move(s));
+    };
+    Start(
+        [&](settingsfile::Settings& s) {
+          s.tab = kTabStore;
+          s.language = language;
+        },
+        [&](Plugs& p) {
+          (void)p.AddSection({.tab = kTabStore, .name = "store"});
+          p.OnSlider({.name = "button size",
+                      .takes = [](Control c, const View&) { return c == 302; },
+                      .dragTo =
+                          [&, this](Control c, int x, const View&) {
+                            note(std::to_string(c) + " at " + std::to_string(x));
+                            widget_->Update([x](settingsfile::Settings& s) { s.storeWinW = x; });
+                          },
+                      .release = [&] { note("released"); }});
+          p.OnClick("clicks", [&](Control c, const View&) {
+            note("click " + std::to_string(c));
+            return false;
+          });
+        });
+    iface_->SetServer(kLocal);
+    ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
+    auto drawn = [&](int x) { return ScreenOf(kWidgetWidth - 1 - x, 318); };
+    auto& input = sim_.SimWindows();
+    ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(drawn(266)).window == widget_->Window(); }));
+    input.MovePointer(drawn(266));
+    input.Press(platform::key::kLeftButton);
+    // The scale may round a pixel either way.
+    auto near = [](int64_t got, int want) { return got >= want - 1 && got <= want + 1; };
+    ASSERT_TRUE(Soon([&] { return near(widget_->Settings().storeWinW, 266); }));
+    input.MovePointer(drawn(330));
+    ASSERT_TRUE(Soon([&] { return near(widget_->Settings().storeWinW, 330); }));
+    const int64_t dragged = widget_->Settings().storeWinW;
+    EXPECT_NE(settingsfile::LoadSettings(dir_ / "widget.json").settings.storeWinW, dragged) << "saved while dragging";
+    input.Release(platform::key::kLeftButton);
+    ASSERT_TRUE(Soon([&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.storeWinW == dragged; }));
+    widget_->Close();
+    runner_.join();  // seen is read once the UI thread is done
+    // The press and the move went to the slider, the release ended it; no
+    // click was dispatched.
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1], "302 at " + std::to_string(dragged));
+    EXPECT_EQ(seen[2], "released");
+  }
 }
 
 TEST_F(WindowTest, ClickThroughPassesClicksExceptNearControls) {

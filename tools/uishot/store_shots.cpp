@@ -225,8 +225,9 @@ int RowsShot(const fs::path& path, bool light) {
 
 // TabShot is the whole control widget on its Store tab, drawn as the
 // program draws it with the store's section plugged in: an open store of
-// six items scrolled by one, the first shown row hovered.
-int TabShot(const fs::path& path, bool light) {
+// six items scrolled by one, the first shown row hovered; or, typing, a
+// channel being typed into the channel field (a 2 so far).
+int TabShot(const fs::path& path, bool light, bool typing = false) {
   shop::StoreTab tab;
   tab.data.storeMode = true;
   tab.data.liveStore = true;
@@ -262,8 +263,10 @@ int TabShot(const fs::path& path, bool light) {
   flags.scanMask = static_cast<uint8_t>(rows.Read().readMask);
   flags.scanGone = static_cast<uint8_t>(rows.Read().goneMask);
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
-  f.hover = 258;
-  tab.hover = 258;
+  f.hover = typing ? 0 : 258;
+  tab.hover = f.hover;
+  tab.typing = typing;
+  tab.typed = typing ? "2" : "";
   const int height = widget::WidgetHeight(false, flags);
   return Framed(path, light, 400, height, [&](const gfx::Dc& dc) {
     widget::Render(dc, f, height);
@@ -319,6 +322,7 @@ int StoreShots(const fs::path& folder) {
     failed |= RowsShot(folder / ("store-rows-" + theme + ".png"), light);
     failed |= PlaceShot(folder / ("store-place-" + theme + ".png"), light);
     failed |= TabShot(folder / ("store-tab-" + theme + ".png"), light);
+    failed |= TabShot(folder / ("store-tab-typing-" + theme + ".png"), light, true);
   }
   return failed;
 }

@@ -1,0 +1,207 @@
+// The widget's Store tab on the sim desktop with the widget running as in
+// the program: a channel typed into its channel field (the code that
+// follows the game hands the keyboard over, the player's keys come from the
+// sim) and the store button's size slider dragged with the sim's mouse.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "follow/plug.h"
+#include "platform/sim/sim_platform.h"
+#include "settingsfile/file.h"
+#include "shop/storeui.h"
+#include "testkit/soon.h"
+
+namespace bd::shop {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::KeyCode;
+using platform::Rect;
+using testkit::Soon;
+
+constexpr uint32_t kAppMarker = 91;
+constexpr KeyCode kEnter = platform::key::kReturn;
+constexpr KeyCode kEsc = platform::key::kEscape;
+constexpr KeyCode kBack = platform::key::kBackspace;
+
+class StoreTabTest : public ::testing::Test {
+ protected:
+  StoreTabTest() : clockScope_(clock_), scope_(sim_) {
+    auto& d = sim_.SimDesktop();
+    d.SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    game_ = d.AddWindow(
+        {.exe = "game.exe", .title = "Game", .className = "GameClass", .window = Rect::XYWH(0, 0, 1280, 720)});
+    dir_ = fs::temp_directory_path() / ("storetab-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    feature::Callbacks cb;
+    cb.onChannel = [this](int c) {
+      std::lock_guard lock(mu_);
+      channels_.push_back(c);
+    };
+    widget_ = widget::Widget::New(dir_ / "widget.json", cb, sim_);
+    widget_->Update([](settingsfile::Settings& s) { s.tab = settingsfile::kTabStore; });
+    iface_ = std::make_unique<widget::Iface>(*widget_);
+    widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(kAppMarker, "marker", [this] { ++marks_; }); });
+    follow::PlugInto(*iface_);
+    store_ = PlugInto(*iface_, {});
+    iface_->SetGameWindow(game_);
+    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    EXPECT_TRUE(Soon([this] { return Info(widget_->Window()).visible; }));
+    StoreData data;
+    data.channel = 7;
+    store_->SetStore(data);
+    // The player plays: the game has the keyboard.
+    sim_.SimWindows().SwitchForeground(game_);
+    Drain();
+  }
+  ~StoreTabTest() override {
+    if (widget_) widget_->Close();
+    if (runner_.joinable()) runner_.join();
+    fs::remove_all(dir_);
+  }
+
+  platform::WindowInfo Info(platform::Handle h) {
+    auto info = sim_.SimDesktop().Window(h);
+    return info ? *info : platform::WindowInfo{};
+  }
+  // Drain waits until the UI thread has handled what is queued now and what
+  // that posts in turn.
+  void Drain() {
+    for (int i = 0; i < 3; ++i) {
+      const int before = marks_.load();
+      widget_->Post(kAppMarker);
+      ASSERT_TRUE(Soon([&] { return marks_.load() > before; }));
+    }
+  }
+  // Click clicks at a logical point of the widget.
+  void Click(int x, int y) {
+    const Rect w = Info(widget_->Window()).window;
+    sim_.SimWindows().Click({w.x0 + x, w.y0 + y});
+    Drain();
+  }
+  // StartTyping clicks the channel field; the widget then has the keyboard.
+  void StartTyping() {
+    Click(123, 258);
+    ASSERT_TRUE(Soon([&] { return sim_.Desktop().Foreground() == widget_->Window(); }));
+    ASSERT_EQ(sim_.SimWindows().Focus(), widget_->Window());
+  }
+  void Keys(std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) {
+      sim_.SimWindows().KeyDown(k);
+      sim_.SimWindows().KeyUp(k);
+    }
+    Drain();
+  }
+  std::vector<int> Channels() {
+    std::lock_guard lock(mu_);
+    return std::exchange(channels_, {});
+  }
+
+  static inline int counter_ = 0;
+  FakeClock clock_;
+  ScopedClock clockScope_;
+  platform::sim::SimPlatform sim_;
+  platform::ScopedPlatform scope_;
+  platform::Handle game_ = platform::Handle::kNone;
+  fs::path dir_;
+  std::unique_ptr<widget::Widget> widget_;
+  std::unique_ptr<widget::Iface> iface_;
+  std::shared_ptr<StoreUi> store_;
+  std::atomic<int> marks_{0};
+  std::mutex mu_;
+  std::vector<int> channels_;
+  std::jthread runner_;
+};
+
+TEST_F(StoreTabTest, KeysTypeTheChannelAndEnterOrEscEndIt) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;  // typed after the click on the field
+    std::vector<int> kept;      // the channels handed on
+  } cases[] = {
+      {"1 2 Enter keeps 12", {'1', '2', kEnter}, {12}},
+      {"4 1: 41 is no channel, the 1 is refused", {'4', '1', kEnter}, {4}},
+      {"a leading 0 is refused", {'0', '3', kEnter}, {3}},
+      {"Esc drops what was typed", {'2', '5', kEsc}, {}},
+      {"Backspace takes the last digit back", {'1', '2', kBack, '9', kEnter}, {19}},
+      {"the keypad's digits count", {0x62, 0x60, kEnter}, {20}},
+      {"Enter on nothing keeps nothing", {kEnter}, {}},
+      {"other keys change nothing", {'3', 'A', 0x70, '1', kEnter}, {31}},
+  };
+  for (const Case& c : cases) {
+    StartTyping();
+    for (KeyCode k : c.keys) Keys({k});
+    EXPECT_EQ(Channels(), c.kept) << c.name;
+    // Typing is over: the game has the keyboard back, and keys no longer
+    // reach the field.
+    EXPECT_TRUE(Soon([&] { return sim_.Desktop().Foreground() == game_; })) << c.name;
+  }
+}
+
+TEST_F(StoreTabTest, APressElsewhereOrTheFocusLostEndsKeepingTheNumber) {
+  StartTyping();
+  Keys({'3'});
+  // The Live Store switch: the press ends the typing, the click still acts.
+  Click(200, 198);
+  EXPECT_EQ(Channels(), std::vector<int>{3});
+  EXPECT_TRUE(Soon([&] { return sim_.Desktop().Foreground() == game_; }));
+  Keys({'5', kEnter});
+  EXPECT_EQ(Channels(), std::vector<int>{}) << "keys after the end do not type";
+
+  StartTyping();
+  Keys({'2', '7'});
+  sim_.SimWindows().SwitchForeground(game_);
+  Drain();
+  EXPECT_EQ(Channels(), std::vector<int>{27});
+
+  // The field's buttons work on the kept channel.
+  Click(156, 258);
+  EXPECT_EQ(Channels(), std::vector<int>{28});
+}
+
+TEST_F(StoreTabTest, TheButtonSizeSliderFollowsThePointerAndSavesOnRelease) {
+  // The store is open but its window closed: the store button stands in.
+  StoreData data;
+  data.storeMode = true;
+  store_->SetStore(data);
+  Drain();
+  Click(300, 258);  // "Hide window"
+  platform::Handle button = platform::Handle::kNone;
+  ASSERT_TRUE(Soon([&] {
+    button = sim_.SimWindows().Find("BrannockdaleStoreButton", "");
+    return button != platform::Handle::kNone && Info(button).visible;
+  }));
+  const int width100 = Info(button).window.Dx();
+  auto saved = [&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.storeBtnSize; };
+  const Rect w = Info(widget_->Window()).window;
+  auto at = [&](int x) { return platform::Point{w.x0 + x, w.y0 + 318}; };  // the slider's midline
+  // The slider spans x 256..342: its left end is 50 %, its right end 200 %.
+  sim_.SimWindows().MovePointer(at(257));
+  sim_.SimWindows().Press(platform::key::kLeftButton);
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().storeBtnSize == 50; })) << "the press sets the step under it";
+  EXPECT_EQ(sim_.SimWindows().Capture(), widget_->Window());
+  EXPECT_TRUE(Soon([&] { return Info(button).window.Dx() < width100; })) << "the button follows";
+  // The drag follows the pointer, also beyond the slider's end.
+  sim_.SimWindows().MovePointer(at(300));
+  EXPECT_TRUE(Soon([&] { return widget_->Settings().storeBtnSize == 125; }));
+  sim_.SimWindows().MovePointer(at(390));
+  EXPECT_TRUE(Soon([&] { return widget_->Settings().storeBtnSize == 200; }));
+  EXPECT_TRUE(Soon([&] { return Info(button).window.Dx() > width100; }));
+  Drain();
+  EXPECT_EQ(saved(), 0) << "nothing saved while dragging";
+  sim_.SimWindows().Release(platform::key::kLeftButton);
+  EXPECT_TRUE(Soon([&] { return saved() == 200; })) << saved();
+  EXPECT_EQ(sim_.SimWindows().Capture(), platform::Handle::kNone);
+  // A move after the release is only a move.
+  sim_.SimWindows().MovePointer(at(260));
+  Drain();
+  EXPECT_EQ(widget_->Settings().storeBtnSize, 200);
+}
+
+}  // namespace
+}  // namespace bd::shop
