@@ -32,6 +32,8 @@ class RecordingWindow : public Window {
     got_.push_back(info);
   }
   void SetHome(img::Rect) override {}
+  void SetHold(bool, uint8_t) override {}
+  bool Shown() const override { return false; }
 
   std::vector<Info> Got() const {
     std::lock_guard lock(mu_);

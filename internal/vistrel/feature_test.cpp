@@ -28,6 +28,8 @@ class Screen : public Window {
   bool Exists() const override { return true; }
   void SetVistrel(const Info& info) override { got.push_back(info); }
   void SetHome(img::Rect game) override { homes.push_back(game); }
+  void SetHold(bool, uint8_t) override {}
+  bool Shown() const override { return false; }
   std::vector<Info> got;
   std::vector<img::Rect> homes;
 };

@@ -35,6 +35,8 @@ class Telling final : public Window {
     w_.Post(winbuttons::kAppVistrelWindow);
   }
   void SetHome(img::Rect game) override { window_->SetHome(game); }
+  void SetHold(bool active, uint8_t alpha) override { window_->SetHold(active, alpha); }
+  bool Shown() const override { return window_->Shown(); }
 
  private:
   std::shared_ptr<Window> window_;

@@ -25,12 +25,11 @@ class Window {
   // SetHold hands over the monsters shortcut's hold: active while the keys
   // are held or the window stays and fades after them, at alpha (255 until
   // the fade). In hold mode the window shows only while the hold is active.
-  virtual void SetHold(bool active, uint8_t alpha) {
-    (void)active;
-    (void)alpha;
-  }
+  // Every window says what it does with them: a wrapper that forgot to pass
+  // the hold on would leave the window hidden in hold mode.
+  virtual void SetHold(bool active, uint8_t alpha) = 0;
   // Shown tells whether the window is on the screen now.
-  virtual bool Shown() const { return false; }
+  virtual bool Shown() const = 0;
 };
 
 // NoWindow is the client without the monsters window.
@@ -39,6 +38,8 @@ class NoWindow : public Window {
   bool Exists() const override { return false; }
   void SetVistrel(const Info&) override {}
   void SetHome(img::Rect) override {}
+  void SetHold(bool, uint8_t) override {}
+  bool Shown() const override { return false; }
 };
 
 }  // namespace bd::vistrel
