@@ -21,6 +21,7 @@
 #include "ui/item_card.h"
 #include "ui/scale.h"
 #include "ui/theme.h"
+#include "write.h"
 
 namespace bd::uishot {
 namespace {
@@ -30,13 +31,7 @@ using namespace bd::gfx;
 constexpr double kScale = 1.5;
 
 int Write(const Canvas& canvas, const std::filesystem::path& out) {
-  auto written = canvas.WritePng(out);
-  if (!written) {
-    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
-    return 1;
-  }
-  std::printf("uishot: %s\n", out.string().c_str());
-  return 0;
+  return bd::uishot::WriteShot(canvas, out);
 }
 
 struct DropCase {

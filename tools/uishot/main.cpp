@@ -38,6 +38,7 @@
 #include "widget_shots.h"
 #include "controls2_shots.h"
 #include "winbutton_shots.h"
+#include "write.h"
 
 namespace {
 
@@ -173,13 +174,7 @@ int Shot(double s, const std::filesystem::path& out) {
   Swatches(dc, {160, 282, 152, 272}, ThemeOf(true), "Light");
   dc.Text(fmt::format("scale {}", s), {4, 558, 308, 38}, ThemeOf(true)[kBg], Font::kScTitle, kAlignCenter);
   RightToLeft(*painter, dark, canvas.Context(), {316, 416, 320, 180}, s);
-  auto written = canvas.WritePng(out);
-  if (!written) {
-    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
-    return 1;
-  }
-  std::printf("uishot: %s\n", out.string().c_str());
-  return 0;
+  return bd::uishot::WriteShot(canvas, out);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "widget/language.h"
 #include "widget/render.h"
 #include "widget/view.h"
+#include "write.h"
 
 namespace {
 
@@ -122,12 +123,7 @@ int Write(const Shot& shot, const vistrel::Info& info, const std::filesystem::pa
     cairo_paint(canvas.Context());
   }
   const auto out = folder / shot.name;
-  if (auto written = canvas.WritePng(out); !written) {
-    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
-    return 1;
-  }
-  std::printf("uishot: %s\n", out.string().c_str());
-  return 0;
+  return bd::uishot::WriteShot(canvas, out);
 }
 
 // Tips writes the card tip of a full card and of a minimal card side by side.
@@ -165,12 +161,7 @@ int Tips(const vistrel::Info& info, bool light, const std::filesystem::path& out
                              Round(8 * kScale));
     cairo_paint(canvas.Context());
   }
-  if (auto written = canvas.WritePng(out); !written) {
-    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
-    return 1;
-  }
-  std::printf("uishot: %s\n", out.string().c_str());
-  return 0;
+  return bd::uishot::WriteShot(canvas, out);
 }
 
 }  // namespace
@@ -212,12 +203,7 @@ int WriteTab(const TabShot& shot, const std::filesystem::path& folder) {
   const Dc dc(canvas, *painter, ThemeOf(shot.light), widget::Mirrored(shot.lang, false));
   widget::Render(dc, f, height);
   const auto out = folder / shot.name;
-  if (auto written = canvas.WritePng(out); !written) {
-    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
-    return 1;
-  }
-  std::printf("uishot: %s\n", out.string().c_str());
-  return 0;
+  return bd::uishot::WriteShot(canvas, out);
 }
 
 int TabShots(const std::filesystem::path& folder) {

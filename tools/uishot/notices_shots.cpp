@@ -15,6 +15,7 @@
 #include "notices/inbox_paint.h"
 #include "notices/tab.h"
 #include "settingsfile/settings.h"
+#include "write.h"
 
 namespace {
 
@@ -24,13 +25,7 @@ using namespace bd::gfx;
 constexpr double kScale = 1.5;
 
 int Write(const Canvas& canvas, const std::filesystem::path& out) {
-  auto written = canvas.WritePng(out);
-  if (!written) {
-    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
-    return 1;
-  }
-  std::printf("uishot: %s\n", out.string().c_str());
-  return 0;
+  return bd::uishot::WriteShot(canvas, out);
 }
 
 // A fixed moment, so the ages in the picture never change.

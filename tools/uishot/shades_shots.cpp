@@ -16,6 +16,7 @@
 #include "widget/render.h"
 #include "widget/view.h"
 #include "winbuttons/winbuttons.h"
+#include "write.h"
 
 namespace {
 
@@ -24,13 +25,7 @@ using namespace bd;
 constexpr double kScale = 1.5;
 
 int Write(const gfx::Canvas& canvas, const std::filesystem::path& out) {
-  auto written = canvas.WritePng(out);
-  if (!written) {
-    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
-    return 1;
-  }
-  std::printf("uishot: %s\n", out.string().c_str());
-  return 0;
+  return bd::uishot::WriteShot(canvas, out);
 }
 
 // Backdrop stands in for the game under the veil: a bright scene, darkened

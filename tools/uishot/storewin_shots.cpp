@@ -18,6 +18,7 @@
 #include "ui/present.h"
 #include "ui/scale.h"
 #include "ui/theme.h"
+#include "write.h"
 
 namespace bd::uishot {
 
@@ -162,12 +163,7 @@ int FadeShot(const fs::path& out, bool light) {
             t[gfx::kText], gfx::Font::kBody);
     ++i;
   }
-  if (auto written = canvas.WritePng(out); !written) {
-    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
-    return 1;
-  }
-  std::printf("uishot: %s\n", out.string().c_str());
-  return 0;
+  return bd::uishot::WriteShot(canvas, out);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "widget/layout.h"
 #include "widget/render.h"
 #include "widget/view.h"
+#include "write.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ using namespace bd::gfx;
 constexpr double kScale = 1.5;
 
 int Write(const Canvas& canvas, const std::filesystem::path& out) {
-  auto written = canvas.WritePng(out);
-  if (!written) {
-    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
-    return 1;
-  }
-  std::printf("uishot: %s\n", out.string().c_str());
-  return 0;
+  return bd::uishot::WriteShot(canvas, out);
 }
 
 // Frame draws what surrounds a section: the background, the title row's

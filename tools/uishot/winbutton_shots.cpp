@@ -9,6 +9,7 @@
 #include "gfx/painter.h"
 #include "gfx/palette.h"
 #include "winbuttons/button.h"
+#include "write.h"
 
 namespace {
 
@@ -70,13 +71,7 @@ int Shot(bool light, const std::filesystem::path& out) {
     x += 200;
   }
   canvas.Flush();
-  auto written = canvas.WritePng(out);
-  if (!written) {
-    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
-    return 1;
-  }
-  std::printf("uishot: %s\n", out.string().c_str());
-  return 0;
+  return bd::uishot::WriteShot(canvas, out);
 }
 
 }  // namespace
