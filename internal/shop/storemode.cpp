@@ -59,14 +59,6 @@ std::string StorePushLabel(int unpushed, const std::vector<ScanRow>& rows) {
   return pushed ? "✓ Scanned stats pushed" : "Push scanned stats";
 }
 
-bool TypeChannelDigit(std::string& typed, char digit) {
-  if (digit < '0' || digit > '9' || typed.size() >= 2) return false;
-  const int n = std::stoi(typed + digit);
-  if (n < 1 || n > 40) return false;
-  typed += digit;
-  return true;
-}
-
 bool CanReadAgain(const ScanRow& row) { return !row.removed && !row.sold && !row.noScan; }
 
 int WidgetStoreRows::First(int n) const {

@@ -67,10 +67,6 @@ inline constexpr int kSizeSteps[] = {50, 75, 100, 125, 150, 175, 200};
 // StorePushLabel is the Push button's text.
 std::string StorePushLabel(int unpushed, const std::vector<ScanRow>& rows);
 
-// TypeChannelDigit adds a typed digit to a channel number when the number
-// stays 1..40; false (and typed unchanged) otherwise.
-bool TypeChannelDigit(std::string& typed, char digit);
-
 // The widget shows at most this many store rows.
 inline constexpr int kWidgetStoreRows = 4;
 

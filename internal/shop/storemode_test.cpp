@@ -124,21 +124,6 @@ TEST(StoreLists, PushLabel) {
   EXPECT_EQ(StorePushLabel(1, rows), "Push 1 scanned");
 }
 
-TEST(StoreLists, ChannelDigits) {
-  std::string typed;
-  EXPECT_FALSE(TypeChannelDigit(typed, '0')) << "a first 0 is refused";
-  EXPECT_TRUE(TypeChannelDigit(typed, '4'));
-  EXPECT_FALSE(TypeChannelDigit(typed, '5')) << "45 is above 40";
-  EXPECT_EQ(typed, "4");
-  EXPECT_TRUE(TypeChannelDigit(typed, '0'));
-  EXPECT_EQ(typed, "40");
-  EXPECT_FALSE(TypeChannelDigit(typed, '1'));
-  typed = "1";
-  EXPECT_FALSE(TypeChannelDigit(typed, 'x'));
-  EXPECT_TRUE(TypeChannelDigit(typed, '9'));
-  EXPECT_EQ(typed, "19");
-}
-
 TEST(WidgetStoreRows, MasksOfTheShownRows) {
   WidgetStoreRows w;
   std::vector<ScanRow> rows = {Row("a"), Row("b", [](ScanRow& r) { r.sold = true; }),

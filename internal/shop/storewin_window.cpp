@@ -6,13 +6,6 @@ namespace bd::shop {
 
 namespace msg = platform::msg;
 
-namespace {
-
-constexpr platform::KeyCode kNumpad0 = 0x60;
-constexpr platform::KeyCode kNumpad9 = 0x69;
-
-}  // namespace
-
 StoreWindow::StoreWindow(platform::Platform& p, ui::ControlHost host, StoreWinActions actions)
     : ctl(p, std::move(host)), p_(p), actions_(std::move(actions)) {}
 
@@ -70,7 +63,7 @@ ui::ControlHooks StoreWindow::Hooks() {
 }
 
 std::optional<int64_t> StoreWindow::Proc(const platform::Message& m) {
-  if (typing_) {
+  if (typing_.Typing()) {
     switch (m.id) {
       case msg::kKillFocus:
       case msg::kLeftDown:
@@ -163,7 +156,7 @@ void StoreWindow::TrackThrough(platform::Point screen) {
   const double s = ctl.Scale();
   ctl.ThroughBut(
       screen, [&](int x, int y) { return StoreListHolds(l, g, static_cast<int>(x / s), static_cast<int>(y / s)); },
-      typing_);
+      typing_.Typing());
   if (!ctl.shown || !ctl.through) return;
   if (ctl.hot != 0) {
     ctl.hot = 0;
@@ -197,9 +190,8 @@ void StoreWindow::SetNoActivate(bool on) {
 
 void StoreWindow::StartTyping() {
   if (ctl.window == platform::Handle::kNone) return;
-  if (typing_) EndTyping(true);
-  typing_ = true;
-  typed_.clear();
+  if (typing_.Typing()) EndTyping(true);
+  typing_.Start();
   // A no-activate window never gets the keyboard: the style goes while the
   // user types and comes back after.
   SetNoActivate(false);
@@ -209,10 +201,9 @@ void StoreWindow::StartTyping() {
 }
 
 void StoreWindow::EndTyping(bool apply) {
-  if (!typing_) return;
-  typing_ = false;
-  const std::string typed = std::exchange(typed_, {});
-  if (apply && !typed.empty() && actions_.channel) actions_.channel(std::stoi(typed));
+  if (!typing_.Typing()) return;
+  const std::optional<int> kept = typing_.End(apply);
+  if (kept && actions_.channel) actions_.channel(*kept);
   SetNoActivate(true);
   if (game_ != platform::Handle::kNone && p_.Desktop().Foreground() == ctl.window) {
     (void)p_.Input().SetForeground(game_);
@@ -221,16 +212,11 @@ void StoreWindow::EndTyping(bool apply) {
 }
 
 void StoreWindow::Key(uint64_t key) {
-  if (key == platform::key::kReturn) {
-    EndTyping(true);
-  } else if (key == platform::key::kEscape) {
-    EndTyping(false);
-  } else if (key == platform::key::kBackspace) {
-    if (!typed_.empty()) typed_.pop_back();
-  } else if (key >= '0' && key <= '9') {
-    TypeChannelDigit(typed_, static_cast<char>(key));
-  } else if (key >= kNumpad0 && key <= kNumpad9) {
-    TypeChannelDigit(typed_, static_cast<char>('0' + (key - kNumpad0)));
+  switch (typing_.Key(key)) {
+    case widget::ChannelTyping::Step::kKeep: EndTyping(true); return;
+    case widget::ChannelTyping::Step::kDrop: EndTyping(false); return;
+    case widget::ChannelTyping::Step::kChanged:
+    case widget::ChannelTyping::Step::kNone: break;
   }
   if (actions_.sync) actions_.sync();
 }

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "shop/storewin.h"
 #include "ui/control_window.h"
+#include "widget/channel_typing.h"
 
 namespace bd::shop {
 
@@ -74,8 +75,8 @@ class StoreWindow {
   // Channel typing.
   void StartTyping();
   void EndTyping(bool apply);
-  bool Typing() const { return typing_; }
-  const std::string& Typed() const { return typed_; }
+  bool Typing() const { return typing_.Typing(); }
+  const std::string& Typed() const { return typing_.Typed(); }
 
   // The game's window, which gets the foreground back after typing.
   void SetGame(platform::Handle game) { game_ = game; }
@@ -97,8 +98,7 @@ class StoreWindow {
   std::vector<ScanRow> rows_;
   int savedWidth_ = 0;
   int savedHeight_ = 0;
-  bool typing_ = false;
-  std::string typed_;
+  widget::ChannelTyping typing_;
   platform::Handle game_ = platform::Handle::kNone;
 };
 
