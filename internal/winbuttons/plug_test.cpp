@@ -60,13 +60,14 @@ class ButtonPlug : public ::testing::Test {
     stand.width = [] { return 0; };
     // The switch as the monsters window's plug does it; the stand-in window
     // shows at once when switched on (a map with monsters).
+    // The count goes up last: a test that sees it sees the switch done.
     stand.click = [this] {
-      ++clicks_;
       const bool on = widget_->Settings().vistrelOff;
       widget_->Update([on](settingsfile::Settings& s) { s.vistrelOff = !on; });
       widget_->SaveSettings();
       windowShown_ = on;
       widget_->Post(widget::kAppRedraw);
+      ++clicks_;
     };
     PlugVistrelButton(*iface_, std::move(stand));
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(90, "marker", [this] { ++markers_; }); });
