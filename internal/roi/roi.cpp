@@ -119,12 +119,18 @@ const img::Gray& DropLines(const img::Gray& pic) {
   const int limit = std::max(1, static_cast<int>(0.4 * w));
   for (int y = pic.Bounds().y0; y < pic.Bounds().y1; ++y) {
     uint8_t* row = pic.Row(y);
-    int run = 0, longest = 0;
-    for (int x = 0; x < w; ++x) {
-      run = row[x] < 128 ? run + 1 : 0;
-      longest = std::max(longest, run);
+    // Any dark run of the limit's length covers one of the columns limit − 1,
+    // 2·limit − 1, ...: only those are looked at, and a dark one is measured
+    // to both sides. A light row costs a few reads instead of its width.
+    bool line = false;
+    for (int x = limit - 1; x < w && !line; x += limit) {
+      if (row[x] >= 128) continue;
+      int left = x, right = x + 1;
+      while (left > 0 && row[left - 1] < 128) --left;
+      while (right < w && row[right] < 128) ++right;
+      line = right - left >= limit;
     }
-    if (longest >= limit) std::memset(row, 255, static_cast<size_t>(w));
+    if (line) std::memset(row, 255, static_cast<size_t>(w));
   }
   return pic;
 }

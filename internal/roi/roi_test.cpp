@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,36 @@ TEST(DropLines, ANarrowPictureNeedsOneDarkPixel) {
   g.Set(0, 1, 0);
   DropLines(g);
   EXPECT_EQ(g.At(0, 1), 255);
+}
+
+TEST(DropLines, AgreesWithTheLongestRunAtEveryWidth) {
+  // Rows of dark runs of every length at every place, against the rule
+  // itself: a row goes white exactly when its longest run of values below
+  // 128 reaches 0.4 of the width.
+  std::mt19937 random(7);
+  for (int w = 1; w <= 40; ++w) {
+    const int limit = std::max(1, static_cast<int>(0.4 * w));
+    for (int trial = 0; trial < 200; ++trial) {
+      Gray g(Rect{0, 0, w, 1}, 255);
+      const int start = static_cast<int>(random() % unsigned(w));
+      const int length = static_cast<int>(random() % unsigned(w - start + 1));
+      for (int x = start; x < start + length; ++x) g.Set(x, 0, static_cast<uint8_t>(random() % 128));
+      for (int x = 0; x < w; ++x) {
+        if (random() % 8 == 0) g.Set(x, 0, random() % 2 ? 127 : 128);
+      }
+      int run = 0, longest = 0;
+      for (int x = 0; x < w; ++x) {
+        run = g.At(x, 0) < 128 ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+      const bool line = longest >= limit;
+      const Gray before = g.Clone();
+      DropLines(g);
+      for (int x = 0; x < w; ++x) {
+        ASSERT_EQ(g.At(x, 0), line ? 255 : before.At(x, 0)) << "width " << w << " trial " << trial;
+      }
+    }
+  }
 }
 
 TEST(Blank, BlackensTheCoveredPartsKeepingAlpha) {
