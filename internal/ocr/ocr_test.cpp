@@ -256,11 +256,11 @@ TEST(OCR, AScoredReadTellsHowSureItIs) {
 }
 
 // A black-on-white picture goes to Tesseract as one bit a pixel, its white
-// columns far from the ink left out; the same picture with one grey pixel in
-// its white margin goes as bytes, whole. Both must read alike, word for word
-// and to the confidence, in every mode that reads one line, also with the
-// text far inside a wide white picture (a wrong bit order, a lost row or a
-// misplaced cut would show here).
+// columns and rows far from the ink left out; the same picture with one grey
+// pixel in its white margin goes as bytes, whole. Both must read alike, word
+// for word and to the confidence, in every mode that reads one line, also
+// with the text far inside a wide and tall white picture (a wrong bit order,
+// a lost row or a misplaced cut would show here).
 TEST(OCR, ATwoValuedPictureReadsAsItsBytesWould) {
   REQUIRE_TESSDATA();
   auto eng = MustNew();
@@ -281,9 +281,9 @@ TEST(OCR, ATwoValuedPictureReadsAsItsBytesWould) {
                         {roi::regions::kLevel, Mode::kNumbers, 1}};
   for (const Case& c : cases) {
     const img::Gray pic = roi::DropLines(roi::Prepare(Crop(*frame, c.region), c.scale));
-    img::Gray wide(img::Rect{0, 0, pic.Width() + 900, pic.Height()}, 255);
+    img::Gray wide(img::Rect{0, 0, pic.Width() + 900, pic.Height() + 400}, 255);
     for (int y = 0; y < pic.Height(); ++y) {
-      for (int x = 0; x < pic.Width(); ++x) wide.Set(x + 600, y, pic.At(x, y));
+      for (int x = 0; x < pic.Width(); ++x) wide.Set(x + 600, y + 250, pic.At(x, y));
     }
     for (const img::Gray& p : {pic, wide}) {
       img::Gray bytes = p.Clone();

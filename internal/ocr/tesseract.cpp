@@ -27,8 +27,11 @@ namespace {
 // refused here instead of being misread or crashing inside it.
 constexpr int kMaxSide = 32767;
 
-// The white columns kept on each side of a one-bit picture's ink.
-constexpr int kKeptBesideInk = 64;
+// The white kept around a one-bit picture's ink: columns on each side, rows
+// above and below. Narrower margins read the same down to 16 columns, but
+// rows fewer than about 48 change what Tesseract finds; both keep room.
+constexpr int kKeptBesideInk = 32;
+constexpr int kKeptAboveInk = 64;
 
 // One reading mode's fixed settings.
 struct ModeSettings {
@@ -55,6 +58,7 @@ enum class Shape { kUniform, kBinary, kGray };
 struct Sorted {
   Shape shape = Shape::kGray;
   int inkX0 = 0, inkX1 = 0;  // the columns holding zeros, picture-relative
+  int inkY0 = 0, inkY1 = 0;  // the rows holding zeros, picture-relative
 };
 
 // Sorts a picture: of one value, two-valued with little ink, or anything else.
@@ -89,6 +93,8 @@ Sorted Sort(const img::Gray& pic) {
       rowZeros += v == 0;
     }
     if (rowZeros == 0) continue;
+    if (zeros == 0) s.inkY0 = y - pic.Bounds().y0;
+    s.inkY1 = y - pic.Bounds().y0 + 1;
     zeros += rowZeros;
     const auto* at = static_cast<const uint8_t*>(std::memchr(row, 0, w));
     s.inkX0 = std::min(s.inkX0, static_cast<int>(at - row));
@@ -176,13 +182,15 @@ class Handle {
   Result<Scored> Read(const img::Gray& picture, const Sorted& sorted) {
     if (!ready_) BD_TRY(Init());
     if (sorted.shape == Shape::kBinary) {
-      // The white columns far from the ink only cost Tesseract's layout
-      // analysis a pass over them: they are left out, with a wide margin kept
-      // beside the ink (the line Tesseract cuts out for its LSTM reaches a
-      // few pixels past the ink), and every row kept.
+      // The white far from the ink only costs Tesseract's layout analysis a
+      // pass over it: it is left out, with wide margins kept around the ink
+      // (the line Tesseract cuts out for its LSTM reaches a few pixels past
+      // the ink, and its row finding looks at the white above and below).
       const img::Rect b = picture.Bounds();
-      const img::Rect kept{b.x0 + std::max(0, sorted.inkX0 - kKeptBesideInk), b.y0,
-                           b.x0 + std::min(picture.Width(), sorted.inkX1 + kKeptBesideInk), b.y1};
+      const img::Rect kept{b.x0 + std::max(0, sorted.inkX0 - kKeptBesideInk),
+                           b.y0 + std::max(0, sorted.inkY0 - kKeptAboveInk),
+                           b.x0 + std::min(picture.Width(), sorted.inkX1 + kKeptBesideInk),
+                           b.y0 + std::min(picture.Height(), sorted.inkY1 + kKeptAboveInk)};
       PixPtr pix = Binary(picture.View(kept));
       if (pix == nullptr) return Failf("ocr: {}: no memory for a picture", settings_.name);
       // Tesseract keeps its own copy.
