@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bd::channel {
 namespace {
@@ -47,6 +50,33 @@ int Prefiltered(img::RGBA p) {
   if (in(p.r, 92, 120) && in(p.g, 92, 120) && in(p.b, 92, 120)) return Classify(p);
   if (p.b >= 195 && p.r <= 110 && in(p.g, 140, 200)) return Classify(p);
   return kOther;
+}
+
+// SkipUnlikely returns the first column from x on (of n RGBA pixels) that
+// may be dark grey or blue for Prefiltered (red 92..120, or red up to 120
+// with blue from 195), or n. Four pixels are tested at once where the
+// processor can: most of a frame is neither.
+int SkipUnlikely(const uint8_t* row, int x, int n) {
+#if defined(__SSE2__)
+  const __m128i atMost120 = _mm_set1_epi8(static_cast<char>(120));
+  const __m128i from92 = _mm_set1_epi8(static_cast<char>(92));
+  const __m128i from195 = _mm_set1_epi8(static_cast<char>(195));
+  for (; x + 4 <= n; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+    // Unsigned bounds: v <= k exactly where min(v, k) == v, v >= k where max(v, k) == v.
+    const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, atMost120), v));
+    const int dark = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, from92), v));
+    const int blue = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, from195), v)) >> 2;
+    // Red is byte 0 of each pixel and blue byte 2, moved onto it above.
+    const int maybe = low & (dark | blue) & 0x1111;
+    if (maybe != 0) return x + __builtin_ctz(static_cast<unsigned>(maybe)) / 4;
+  }
+#endif
+  for (; x < n; ++x) {
+    const uint8_t* p = row + 4 * x;
+    if (p[0] <= 120 && (p[0] >= 92 || p[2] >= 195)) return x;
+  }
+  return x;
 }
 
 // Pitch walks from (x, y) by (dx, dy) for up to size / 2 steps: past the
@@ -195,16 +225,24 @@ constexpr TitlePoint kTitlePoints[] = {
 bool Find(const img::Image& frame, Dialog& out) {
   const img::Rect b = frame.Bounds();
   const Grid g{frame};
+  const int n = b.Dx();
   for (int y = b.y0; y < b.y1; y += 4) {
+    const uint8_t* row = frame.Row(y);
+    auto at = [row, x0 = b.x0](int x) {
+      const uint8_t* p = row + 4 * (x - x0);
+      return img::RGBA{p[0], p[1], p[2], p[3]};
+    };
     int x = b.x0;
     while (x < b.x1) {
-      const int c = Prefiltered(frame.At(x, y));
+      x = b.x0 + SkipUnlikely(row, x - b.x0, n);
+      if (x >= b.x1) break;
+      const int c = Prefiltered(at(x));
       if (c != kDark && c != kBlue) {
         ++x;
         continue;
       }
       int end = x + 1;
-      while (end < b.x1 && Prefiltered(frame.At(end, y)) == c) ++end;
+      while (end < b.x1 && Prefiltered(at(end)) == c) ++end;
       const int len = end - x;
       if (len >= 24 && len <= b.Dx() / 6 && ReadGrid(g, x, end, y, c, out)) return true;
       // The pixel that broke the run does not start a new one.

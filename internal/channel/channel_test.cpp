@@ -62,6 +62,22 @@ TEST(Find, ReadsTheDialogAtThreeScales) {
   }
 }
 
+TEST(Find, ReadsTheDialogInViewsCutAtAnyColumn) {
+  // Unlikely pixels are skipped four at a time: the runs the search starts
+  // from must be found wherever the view's columns begin.
+  testkit::ChangeChannelSpec d;
+  d.greyCells = {12};
+  d.blueCells = {30};
+  testkit::Frame f = Dialog(kSizes[0], d);
+  const img::Rect b = f.image.Bounds();
+  for (int cut = 0; cut < 8; ++cut) {
+    channel::Dialog got;
+    ASSERT_TRUE(Find(f.image.View(img::Rect{b.x0 + cut, b.y0, b.x1 - 1, b.y1}), got)) << cut;
+    EXPECT_EQ(got.current, 12) << cut;
+    EXPECT_EQ(got.selected, 30) << cut;
+  }
+}
+
 TEST(Find, RefusesGridsThatAreNotTheDialog) {
   struct Case {
     const char* name;

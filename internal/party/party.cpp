@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "img/scan.h"
+
 namespace bd::party {
 namespace {
 
@@ -19,6 +21,9 @@ Class Classify(uint8_t r, uint8_t g, uint8_t b) {
   }
   return Class::kNone;
 }
+
+// Red bars start at 170, grey ones at 140: a pixel with less red is neither.
+constexpr uint8_t kDimmestRed = 140;
 
 struct Bar {
   int x = 0, y = 0, w = 0;
@@ -46,6 +51,9 @@ std::vector<Bar> FindBars(const img::Image& frame, double s) {
     const uint8_t* row = frame.Row(y);
     int x = b.x0;
     while (x < b.x1) {
+      // Most of a frame is dimmer than either bar.
+      x = b.x0 + img::SkipRedBelow(row, x - b.x0, b.x1 - b.x0, kDimmestRed);
+      if (x >= b.x1) break;
       const uint8_t* p = row + 4 * (x - b.x0);
       Class c = Classify(p[0], p[1], p[2]);
       if (c == Class::kNone) {

@@ -64,6 +64,26 @@ TEST(Count, MembersOnThisMapAndElsewhereAtEveryScale) {
   }
 }
 
+TEST(Count, FindsTheBarsAtEveryColumnAndInAViewOfTheFrame) {
+  // The dim pixels are skipped several at a time: a bar that starts at any
+  // column, also in a view whose left edge is not the frame's, is found all
+  // the same.
+  const Scale scale = kScales[0];
+  for (double x = 1160; x < 1164; ++x) {
+    testkit::Frame f = Draw(scale, Members({true, false, true}), x);
+    for (int cut : {0, 1, 2, 3, 5}) {
+      const img::Image view = f.image.View(img::Rect{cut, 0, f.image.Width() - 3, f.image.Height()});
+      Result r = Count(view, scale.s);
+      SCOPED_TRACE(::testing::Message() << "x " << x << " cut " << cut);
+      EXPECT_TRUE(r.found);
+      EXPECT_EQ(r.onMap, 2);
+      EXPECT_EQ(r.total, 3);
+      ASSERT_EQ(r.rows.size(), f.geometry.party->rims.size());
+      EXPECT_EQ(r.rows[0].x0, f.geometry.party->rims[0].x0);
+    }
+  }
+}
+
 TEST(Count, NoWindowOrASingleRowIsThePlayerAlone) {
   for (const Scale& scale : kScales) {
     testkit::FrameSpec frameSpec;
