@@ -53,28 +53,33 @@ int Prefiltered(img::RGBA p) {
 }
 
 // SkipUnlikely returns the first column from x on (of n RGBA pixels) that
-// may be dark grey or blue for Prefiltered (red 92..120, or red up to 120
-// with blue from 195), or n. Four pixels are tested at once where the
+// Prefiltered may take (every channel 92..120, or blue from 195 with red up
+// to 110 and green 140..200), or n. Four pixels are tested at once where the
 // processor can: most of a frame is neither.
 int SkipUnlikely(const uint8_t* row, int x, int n) {
 #if defined(__SSE2__)
-  const __m128i atMost120 = _mm_set1_epi8(static_cast<char>(120));
-  const __m128i from92 = _mm_set1_epi8(static_cast<char>(92));
-  const __m128i from195 = _mm_set1_epi8(static_cast<char>(195));
+  auto atLeast = [](__m128i v, int k) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(k))), v));
+  };
+  auto atMost = [](__m128i v, int k) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(static_cast<char>(k))), v));
+  };
   for (; x + 4 <= n; x += 4) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
-    // Unsigned bounds: v <= k exactly where min(v, k) == v, v >= k where max(v, k) == v.
-    const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, atMost120), v));
-    const int dark = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, from92), v));
-    const int blue = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, from195), v)) >> 2;
-    // Red is byte 0 of each pixel and blue byte 2, moved onto it above.
-    const int maybe = low & (dark | blue) & 0x1111;
+    // One bit a byte; a pixel's red, green and blue are bytes 0, 1 and 2,
+    // moved onto the red bit to be combined.
+    const int grey = atLeast(v, 92) & atMost(v, 120);
+    const int dark = grey & grey >> 1 & grey >> 2;
+    const int blue = atMost(v, 110) & (atLeast(v, 140) & atMost(v, 200)) >> 1 & atLeast(v, 195) >> 2;
+    const int maybe = (dark | blue) & 0x1111;
     if (maybe != 0) return x + __builtin_ctz(static_cast<unsigned>(maybe)) / 4;
   }
 #endif
+  auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
   for (; x < n; ++x) {
     const uint8_t* p = row + 4 * x;
-    if (p[0] <= 120 && (p[0] >= 92 || p[2] >= 195)) return x;
+    if (in(p[0], 92, 120) && in(p[1], 92, 120) && in(p[2], 92, 120)) return x;
+    if (p[2] >= 195 && p[0] <= 110 && in(p[1], 140, 200)) return x;
   }
   return x;
 }

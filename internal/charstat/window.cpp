@@ -73,13 +73,15 @@ bool Find(const img::Image& frame, double s, Window& out) {
   const int shortest = int(0.85 * w), longest = int(std::ceil(1.1 * w));
   const img::Rect b = frame.Bounds();
   const int step = std::max(1, int(2 * s));
-  // Pink is near red 203: dimmer pixels are passed over quickly.
-  const auto leastRed = static_cast<uint8_t>(kPink.r - 14);
+  // Near pink is a box of colours: the pixels outside it are passed over
+  // quickly.
+  const img::RGBA pinkLo{uint8_t(kPink.r - 14), uint8_t(kPink.g - 14), uint8_t(kPink.b - 14), 0};
+  const img::RGBA pinkHi{uint8_t(kPink.r + 14), uint8_t(kPink.g + 14), uint8_t(kPink.b + 14), 255};
   for (int y = b.y0; y < b.y1; y += step) {
     const uint8_t* row = frame.Row(y);
     int x = b.x0;
     while (x < b.x1) {
-      x = b.x0 + img::SkipRedBelow(row, x - b.x0, b.Dx(), leastRed);
+      x = b.x0 + img::SkipOutside(row, x - b.x0, b.Dx(), pinkLo, pinkHi);
       if (x >= b.x1) break;
       if (!Near(frame.At(x, y), kPink)) {
         ++x;

@@ -6,18 +6,25 @@
 
 namespace bd::img {
 
-int SkipRedBelow(const uint8_t* row, int x, int n, uint8_t floor) {
+int SkipOutside(const uint8_t* row, int x, int n, RGBA lo, RGBA hi) {
 #if defined(__SSE2__)
-  const __m128i least = _mm_set1_epi8(static_cast<char>(floor));
+  // The bounds repeat per pixel; alpha's bounds take every value.
+  const __m128i low = _mm_set1_epi32(static_cast<int>(uint32_t(lo.r) | uint32_t(lo.g) << 8 | uint32_t(lo.b) << 16));
+  const __m128i high =
+      _mm_set1_epi32(static_cast<int>(uint32_t(hi.r) | uint32_t(hi.g) << 8 | uint32_t(hi.b) << 16 | 0xffu << 24));
   for (; x + 4 <= n; x += 4) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
-    // Unsigned: v >= floor exactly where max(v, floor) == v. Red is byte 0
-    // of each pixel.
-    const int red = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, least), v)) & 0x1111;
-    if (red != 0) return x + __builtin_ctz(static_cast<unsigned>(red)) / 4;
+    // Unsigned: v >= low where max(v, low) == v, v <= high where min(v, high) == v.
+    const __m128i in = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, low), v), _mm_cmpeq_epi8(_mm_min_epu8(v, high), v));
+    // A pixel is inside when all four of its bytes are: its 32-bit lane is all ones.
+    const int inside = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(in, _mm_set1_epi32(-1))));
+    if (inside != 0) return x + __builtin_ctz(static_cast<unsigned>(inside));
   }
 #endif
-  while (x < n && row[4 * x] < floor) ++x;
+  for (; x < n; ++x) {
+    const uint8_t* p = row + 4 * x;
+    if (p[0] >= lo.r && p[0] <= hi.r && p[1] >= lo.g && p[1] <= hi.g && p[2] >= lo.b && p[2] <= hi.b) return x;
+  }
   return x;
 }
 

@@ -7,20 +7,35 @@
 namespace bd::img {
 namespace {
 
-TEST(SkipRedBelow, FindsTheFirstRedAtOrAboveTheFloorFromAnyStart) {
-  // Every row length around the four-pixel steps, the red pixel at every
-  // place, just below and at the floor; the other channels are bright so
-  // only red may count.
+TEST(SkipOutside, FindsTheFirstPixelInsideTheBoundsFromAnyStart) {
+  // Every row length around the four-pixel steps, the one pixel that may be
+  // inside at every place, with each channel just outside, on the bounds,
+  // and alpha anything; rows of exactly n pixels (a read past them fails the
+  // sanitizer build).
+  const RGBA lo{100, 50, 20, 0}, hi{120, 60, 30, 0};
+  struct Pixel {
+    RGBA p;
+    bool inside;
+  };
+  const Pixel pixels[] = {
+      {{100, 50, 20, 0}, true},    {{120, 60, 30, 255}, true},  {{110, 55, 25, 7}, true},
+      {{99, 55, 25, 255}, false},  {{121, 55, 25, 255}, false}, {{110, 49, 25, 255}, false},
+      {{110, 61, 25, 255}, false}, {{110, 55, 19, 255}, false}, {{110, 55, 31, 255}, false},
+  };
+  const RGBA outside{0, 255, 255, 255};
   for (int n = 0; n <= 11; ++n) {
-    for (int at = -1; at < n; ++at) {
-      for (uint8_t red : {uint8_t(139), uint8_t(140), uint8_t(255)}) {
-        std::vector<uint8_t> row(static_cast<size_t>(4 * n), 255);
-        for (int x = 0; x < n; ++x) row[static_cast<size_t>(4 * x)] = 139;
-        if (at >= 0) row[static_cast<size_t>(4 * at)] = red;
+    for (int at = 0; at < n; ++at) {
+      for (const Pixel& px : pixels) {
+        std::vector<uint8_t> row;
+        for (int x = 0; x < n; ++x) {
+          const RGBA c = x == at ? px.p : outside;
+          row.insert(row.end(), {c.r, c.g, c.b, c.a});
+        }
         for (int from = 0; from <= n; ++from) {
-          const int want = at >= from && red >= 140 ? at : n;
-          EXPECT_EQ(SkipRedBelow(row.data(), from, n, 140), want)
-              << "n " << n << " at " << at << " red " << int(red) << " from " << from;
+          const int want = px.inside && at >= from ? at : n;
+          EXPECT_EQ(SkipOutside(row.data(), from, n, lo, hi), want)
+              << "n " << n << " at " << at << " pixel " << int(px.p.r) << "," << int(px.p.g) << ","
+              << int(px.p.b) << " from " << from;
         }
       }
     }

@@ -1,15 +1,11 @@
 // The Tesseract engine behind ocr::Engine.
 #include <leptonica/allheaders.h>
 #include <omp.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +14,7 @@
 #include "img/codec.h"
 #include "ocr/ocr.h"
 #include "ocr/line_png.h"
+#include "ocr/picture.h"
 #include "ocr/serial_regions.h"
 
 namespace bd::ocr {
@@ -51,114 +48,17 @@ constexpr std::array<ModeSettings, 4> kModes = {{
 }};
 constexpr std::size_t kText = 0, kNum = 1, kWord = 2, kLine = 3;
 
-// What Read hands Tesseract: a two-valued picture whose ink is a small part
-// of it goes over as one bit a pixel (see Binary).
-enum class Shape { kUniform, kBinary, kGray };
-
-struct Sorted {
-  Shape shape = Shape::kGray;
-  int inkX0 = 0, inkX1 = 0;  // the columns holding zeros, picture-relative
-  int inkY0 = 0, inkY1 = 0;  // the rows holding zeros, picture-relative
-};
-
-// Sorts a picture: of one value, two-valued with little ink, or anything else.
-//
-// The scanner's preparations are black ink (0) on white (255). Handed over as
-// bytes, Tesseract thresholds them with Otsu's method: for two values the
-// first threshold, 0, is the best split, and while the pixels at or below it
-// are under a quarter of the picture it takes them as the ink, so its binary
-// picture is exactly the zeros. Handed over as one bit a pixel, it skips that
-// thresholding (a histogram and a pass over every pixel per read) and uses the
-// bits as they are; where it needs grey values (the line it gives the LSTM)
-// it turns the bits back into 0 and 255, the same bytes. With more ink,
-// Tesseract may take the white as ink instead, so such a picture, or one with
-// other values, goes over as bytes.
-Sorted Sort(const img::Gray& pic) {
-  const uint8_t first = pic.At(pic.Bounds().x0, pic.Bounds().y0);
-  const auto w = static_cast<std::size_t>(pic.Width());
-  // Each row is summed in one branch-free pass the compiler can vectorise;
-  // only a row with ink is searched again for its first and last zero.
-  uint8_t differs = 0, otherValue = 0;
-  int64_t zeros = 0;
-  Sorted s;
-  s.inkX0 = pic.Width();
-  for (int y = pic.Bounds().y0; y < pic.Bounds().y1; ++y) {
-    const uint8_t* row = pic.Row(y);
-    uint32_t rowZeros = 0;
-    for (std::size_t x = 0; x < w; ++x) {
-      const uint8_t v = row[x];
-      differs |= static_cast<uint8_t>(v ^ first);
-      // 0 and 255 wrap to 1 and 0; every other value lands above 1.
-      otherValue |= static_cast<uint8_t>(static_cast<uint8_t>(v + 1) > 1);
-      rowZeros += v == 0;
-    }
-    if (rowZeros == 0) continue;
-    if (zeros == 0) s.inkY0 = y - pic.Bounds().y0;
-    s.inkY1 = y - pic.Bounds().y0 + 1;
-    zeros += rowZeros;
-    const auto* at = static_cast<const uint8_t*>(std::memchr(row, 0, w));
-    s.inkX0 = std::min(s.inkX0, static_cast<int>(at - row));
-    std::size_t last = w;
-    while (row[last - 1] != 0) --last;
-    s.inkX1 = std::max(s.inkX1, static_cast<int>(last));
-  }
-  if (differs == 0) {
-    s.shape = Shape::kUniform;
-    return s;
-  }
-  // Tesseract's rule is "ink below a quarter of the pixels", as a double.
-  const double quarter = double(int64_t(pic.Width()) * pic.Height()) * 0.25;
-  s.shape = otherValue == 0 && double(zeros) < quarter ? Shape::kBinary : Shape::kGray;
-  return s;
-}
-
 // PixFree frees a Leptonica picture.
 struct PixFree {
   void operator()(Pix* p) const { pixDestroy(&p); }
 };
 using PixPtr = std::unique_ptr<Pix, PixFree>;
 
-// Reversed turns a word's bits end for end.
-uint32_t Reversed(uint32_t v) {
-  v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
-  v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
-  v = ((v >> 4) & 0x0f0f0f0fu) | ((v & 0x0f0f0f0fu) << 4);
-  return __builtin_bswap32(v);
-}
-
-// ZerosOf32 is a word with bit i set where p[i] is 0, for 32 bytes.
-uint32_t ZerosOf32(const uint8_t* p) {
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const auto lo = static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero)));
-  const auto hi = static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), zero)));
-  return lo | hi << 16;
-#else
-  uint32_t word = 0;
-  for (int i = 0; i < 32; ++i) word |= uint32_t(p[i] == 0) << i;
-  return word;
-#endif
-}
-
 // Binary makes a one-bit picture of a two-valued one: a set bit for each 0.
 PixPtr Binary(const img::Gray& pic) {
   PixPtr pix(pixCreate(pic.Width(), pic.Height(), 1));
   if (pix == nullptr) return nullptr;
-  l_uint32* data = pixGetData(pix.get());
-  const int wpl = pixGetWpl(pix.get());
-  const int w = pic.Width();
-  const int whole = w & ~31;
-  for (int y = 0; y < pic.Height(); ++y) {
-    const uint8_t* row = pic.Row(pic.Bounds().y0 + y);
-    l_uint32* line = data + static_cast<std::ptrdiff_t>(y) * wpl;
-    // Leptonica's bit order: the word's highest bit is the leftmost pixel.
-    for (int x = 0; x < whole; x += 32) line[x >> 5] = Reversed(ZerosOf32(row + x));
-    for (int x = whole; x < w; ++x) {
-      if (row[x] == 0) line[x >> 5] |= 0x80000000u >> (x & 31);
-    }
-  }
+  detail::PackZeros(pic, pixGetData(pix.get()), pixGetWpl(pix.get()));
   return pix;
 }
 
@@ -179,9 +79,9 @@ class Handle {
 
   // Read recognises picture with the confidence of its least sure word; the
   // handle must not be ended.
-  Result<Scored> Read(const img::Gray& picture, const Sorted& sorted) {
+  Result<Scored> Read(const img::Gray& picture, const detail::Sorted& sorted) {
     if (!ready_) BD_TRY(Init());
-    if (sorted.shape == Shape::kBinary) {
+    if (sorted.shape == detail::Shape::kBinary) {
       // The white far from the ink only costs Tesseract's layout analysis a
       // pass over it: it is left out, with wide margins kept around the ink
       // (the line Tesseract cuts out for its LSTM reaches a few pixels past
@@ -272,8 +172,8 @@ class Tesseract final : public Engine {
     }
     // A picture of one value holds no text; Tesseract would only log page
     // statistics about it.
-    const Sorted sorted = Sort(picture);
-    if (sorted.shape == Shape::kUniform) return Scored{};
+    const detail::Sorted sorted = detail::Sort(picture);
+    if (sorted.shape == detail::Shape::kUniform) return Scored{};
     auto m = std::size_t(mode);
     return handles_[m < kModes.size() ? m : kText].Read(picture, sorted);
   }

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-
-#include "img/scan.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bd::party {
 namespace {
@@ -21,9 +22,6 @@ Class Classify(uint8_t r, uint8_t g, uint8_t b) {
   }
   return Class::kNone;
 }
-
-// Red bars start at 170, grey ones at 140: a pixel with less red is neither.
-constexpr uint8_t kDimmestRed = 140;
 
 struct Bar {
   int x = 0, y = 0, w = 0;
@@ -51,8 +49,7 @@ std::vector<Bar> FindBars(const img::Image& frame, double s) {
     const uint8_t* row = frame.Row(y);
     int x = b.x0;
     while (x < b.x1) {
-      // Most of a frame is dimmer than either bar.
-      x = b.x0 + img::SkipRedBelow(row, x - b.x0, b.x1 - b.x0, kDimmestRed);
+      x = b.x0 + detail::SkipNeither(row, x - b.x0, b.x1 - b.x0);
       if (x >= b.x1) break;
       const uint8_t* p = row + 4 * (x - b.x0);
       Class c = Classify(p[0], p[1], p[2]);
@@ -170,6 +167,54 @@ std::vector<Bar> BestColumn(std::vector<Bar> bars, double s) {
 double Normal(double s) { return s > 0 ? s : 1; }
 
 }  // namespace
+
+namespace detail {
+
+// SkipNeither returns the first column from x on (of n RGBA pixels) that
+// Classify may take for a bar: red from 170 with green up to 90 and blue up
+// to 100, or red 140..235 with its three channels within 12 of each other;
+// n when there is none. Four pixels are tested at once where the processor
+// can: most of a frame is neither.
+int SkipNeither(const uint8_t* row, int x, int n) {
+#if defined(__SSE2__)
+  auto bytes = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return _mm_set1_epi32(static_cast<int>(uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24));
+  };
+  // One bit a byte: v >= lo and v <= hi, unsigned.
+  auto within = [](__m128i v, __m128i lo, __m128i hi) {
+    return _mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, lo), v), _mm_cmpeq_epi8(_mm_min_epu8(v, hi), v)));
+  };
+  auto near = [](__m128i a, __m128i b) {
+    const __m128i d = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(12)), d));
+  };
+  const __m128i redLo = bytes(170, 0, 0, 0), redHi = bytes(255, 90, 100, 255);
+  const __m128i greyLo = bytes(140, 0, 0, 0), greyHi = bytes(235, 255, 255, 255);
+  for (; x + 4 <= n; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+    // A pixel's bytes are red, green, blue, alpha; its bit group starts at red.
+    const int red = within(v, redLo, redHi);
+    const int redBar = red & red >> 1 & red >> 2;
+    // Shifted by one and two bytes within each pixel: red meets green and
+    // blue, green meets blue.
+    const int next = near(v, _mm_srli_epi32(v, 8));    // |r − g| at red, |g − b| at green
+    const int second = near(v, _mm_srli_epi32(v, 16));  // |r − b| at red
+    const int greyBar = within(v, greyLo, greyHi) & next & next >> 1 & second;
+    const int maybe = (redBar | greyBar) & 0x1111;
+    if (maybe != 0) return x + __builtin_ctz(static_cast<unsigned>(maybe)) / 4;
+  }
+#endif
+  for (; x < n; ++x) {
+    const uint8_t* p = row + 4 * x;
+    if (Classify(p[0], p[1], p[2]) != Class::kNone) return x;
+  }
+  return x;
+}
+
+bool BarColour(uint8_t r, uint8_t g, uint8_t b) { return Classify(r, g, b) != Class::kNone; }
+
+}  // namespace detail
 
 Result NoParty() { return Result{1, 1, false, {}}; }
 

@@ -7,6 +7,8 @@
 // game's base size; 0 or less counts as 1). Pure functions; any thread.
 #pragma once
 
+#include <cstdint>
+
 #include <vector>
 
 #include "img/image.h"
@@ -39,5 +41,15 @@ Result Count(const img::Image& frame, double s);
 // (so a change of OnMap alone shows at once), and anything else keeps the
 // shown result until two looks agree.
 Result Stable(const Result& prevRaw, double s, const Result& raw, const Result& prevStable);
+
+namespace detail {
+
+// SkipNeither returns the first pixel index from x on, of a row of n RGBA
+// pixels, that may belong to a bar (a quick superset of the bar colours), or
+// n; BarColour tells whether one pixel is a bar's.
+int SkipNeither(const uint8_t* row, int x, int n);
+bool BarColour(uint8_t r, uint8_t g, uint8_t b);
+
+}  // namespace detail
 
 }  // namespace bd::party

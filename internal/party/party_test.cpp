@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "testkit/frame.h"
 
 namespace bd::party {
@@ -80,6 +83,43 @@ TEST(Count, FindsTheBarsAtEveryColumnAndInAViewOfTheFrame) {
       EXPECT_EQ(r.total, 3);
       ASSERT_EQ(r.rows.size(), f.geometry.party->rims.size());
       EXPECT_EQ(r.rows[0].x0, f.geometry.party->rims[0].x0);
+    }
+  }
+}
+
+TEST(SkipNeither, StopsAtEveryPixelABarMayHave) {
+  // Rows of colours near the bars' bounds, each pixel at every place of
+  // rows a little longer than the four-pixel steps: the quick skip stops at
+  // the first pixel the exact test takes (or earlier, never later), and at
+  // the end of a row without one.
+  std::vector<std::array<uint8_t, 3>> colours;
+  for (int r : {0, 139, 140, 169, 170, 200, 235, 236, 255}) {
+    for (int dg : {-101, -100, -80, -13, -12, 0, 12, 13}) {
+      for (int db : {-13, -12, 0, 12, 13, 30}) {
+        const int g = r + dg, b = g + db;
+        if (g < 0 || g > 255 || b < 0 || b > 255) continue;
+        colours.push_back({uint8_t(r), uint8_t(g), uint8_t(b)});
+      }
+    }
+  }
+  const int n = 9;
+  for (const auto& c : colours) {
+    const bool bar = detail::BarColour(c[0], c[1], c[2]);
+    for (int at = 0; at < n; ++at) {
+      std::vector<uint8_t> row;
+      for (int x = 0; x < n; ++x) {
+        if (x == at) {
+          row.insert(row.end(), {c[0], c[1], c[2], 255});
+        } else {
+          row.insert(row.end(), {20, 20, 20, 255});
+        }
+      }
+      const int got = detail::SkipNeither(row.data(), 0, n);
+      if (bar) {
+        EXPECT_EQ(got, at) << int(c[0]) << "," << int(c[1]) << "," << int(c[2]) << " at " << at;
+      } else {
+        EXPECT_TRUE(got == at || got == n) << int(c[0]) << "," << int(c[1]) << "," << int(c[2]);
+      }
     }
   }
 }

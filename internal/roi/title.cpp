@@ -146,11 +146,13 @@ img::Gray PrepareSmooth(const img::Image& crop, int scale, ValueOf value) {
     const double* upper = across.data() + ty.first * W;
     const double* lower = across.data() + ty.second * W;
     uint8_t* o = out.Row(m + Y) + m;
+    // The blend alone, so the compiler can vectorise it; the histogram after.
+    const double below = ty.frac, above = 1 - ty.frac;
     for (size_t X = 0; X < W; ++X) {
-      const double v = lower[X] * ty.frac + upper[X] * (1 - ty.frac);
+      const double v = lower[X] * below + upper[X] * above;
       o[X] = static_cast<uint8_t>(std::clamp(static_cast<int>(v), 0, 255));
-      ++hist[o[X]];
     }
+    for (size_t X = 0; X < W; ++X) ++hist[o[X]];
   }
   const int t = detail::Otsu(hist, uint64_t(w) * uint64_t(h) * uint64_t(s) * uint64_t(s));
   uint8_t ink[256];
