@@ -155,11 +155,9 @@ img::Gray PrepareSmooth(const img::Image& crop, int scale, ValueOf value) {
     for (size_t X = 0; X < W; ++X) ++hist[o[X]];
   }
   const int t = detail::Otsu(hist, uint64_t(w) * uint64_t(h) * uint64_t(s) * uint64_t(s));
-  uint8_t ink[256];
-  for (int v = 0; v < 256; ++v) ink[v] = v > t ? 0 : 255;
   for (int Y = 0; Y < h * s; ++Y) {
     uint8_t* o = out.Row(m + Y) + m;
-    for (size_t X = 0; X < W; ++X) o[X] = ink[o[X]];
+    for (size_t X = 0; X < W; ++X) o[X] = o[X] > t ? 0 : 255;
   }
   return out;
 }
