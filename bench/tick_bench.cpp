@@ -20,9 +20,9 @@
 // crop handed over as it was grabbed), OpenMP off.
 //
 // A tick where every region changed makes 11 Tesseract reads at the default
-// accuracy: about 59 ms of CPU before the OCR engine's last four cuts, about
-// 48 ms after them (18 % fewer instructions; README lists each cut), four
-// fifths of it the LSTM network.
+// accuracy; three quarters of its instructions are Tesseract's LSTM network,
+// which follows the length of the text read. README lists what each cut of
+// the rest saved.
 //
 // After the runs the program prints, per kind of tick, how many times
 // cheaper the client's tick is than the naive one. The tessdata folder is
