@@ -152,8 +152,11 @@ TEST_F(MonstersHoldTest, HeldItShowsReleasedItStaysThenFadesAndHides) {
   EXPECT_TRUE(Monsters().visible) << "it stays its second";
   EXPECT_EQ(Monsters().alpha.value_or(0), 255);
 
+  // The fade ends 2 s after the release is seen (the stay and the fade's
+  // second), found by timers of 30 and 33 ms: up to 2 s more is looked at,
+  // so a timer that runs a step late cannot leave the window showing here.
   std::vector<int> alphas;
-  for (int i = 0; i < 60 && Monsters().visible; ++i) {
+  for (int i = 0; i < 100 && Monsters().visible; ++i) {
     alphas.push_back(Monsters().alpha.value_or(0));
     Advance(20ms);
   }
