@@ -54,7 +54,9 @@ endfunction()
 # registered with CTest. New files are picked up without editing any CMake file.
 # ALONE names library files (relative to the folder) compiled on their own
 # instead of in a batch, because a name local to them is also local to a
-# sibling (a "redefinition" error in a batch file says which).
+# sibling, or a using-directive of an earlier file in the batch makes one of
+# their names ambiguous (a "redefinition" or "ambiguous" error in a batch file
+# says which).
 function(bd_package name)
   cmake_parse_arguments(P "" "TEST_RESOURCES" "DEPS;LIBS;TEST_LIBS;ALONE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
