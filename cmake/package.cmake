@@ -1,15 +1,22 @@
-# bd_batch_sources(TARGET source...)
+# bd_batch_sources(TARGET SIZE source...)
 #
-# Test files parse the same heavy headers (the test framework, JSON, the
-# package's own); compiled a few at a time they are parsed once per batch,
-# which takes about a fifth off a clean build. Names local to a test file must
-# therefore be unique within its package's tests.
+# Source files parse the same heavy headers (the standard library, fmt, JSON,
+# the test framework, the package's own); compiled a few at a time they are
+# parsed once per batch, and the template code they share is generated once
+# per batch instead of once per file. Names local to a file (static functions,
+# unnamed namespaces) must therefore be unique among the files of its target.
 #
 # The batch files include their members by paths relative to internal/, not
 # absolute ones as CMake's own unity build writes them: the compiler cache
 # then serves a fresh clone in another folder as well.
-set(BD_BATCH_SIZE 6)
-function(bd_batch_sources target)
+#
+# Test files go twelve to a batch: a test file is mostly framework code, and
+# measured on the sanitizer build, twelve cost a sixth less than two sixes.
+# Library files go six to a batch, so that a change to one file still
+# recompiles only a handful.
+set(BD_TEST_BATCH_SIZE 12)
+set(BD_LIBRARY_BATCH_SIZE 6)
+function(bd_batch_sources target size)
   set(sources ${ARGN})
   list(SORT sources)
   set(batch_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
@@ -21,7 +28,7 @@ function(bd_batch_sources target)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/internal ${src})
     string(APPEND content "#include \"${rel}\"\n")
     math(EXPR count "${count} + 1")
-    if(count EQUAL BD_BATCH_SIZE)
+    if(count EQUAL size)
       file(CONFIGURE OUTPUT ${batch_dir}/batch_${index}.cpp CONTENT "${content}")
       list(APPEND batches ${batch_dir}/batch_${index}.cpp)
       set(content "")
@@ -39,13 +46,19 @@ function(bd_batch_sources target)
   target_sources(${target} PRIVATE ${batches})
 endfunction()
 
-# bd_package(NAME [DEPS pkg...] [LIBS target...] [TEST_LIBS target...] [TEST_RESOURCES dir])
+# bd_package(NAME [DEPS pkg...] [LIBS target...] [TEST_LIBS target...] [TEST_RESOURCES dir]
+#            [ALONE file...])
 #
 # One static library per package folder: every .cpp below the folder except the
 # *_test.cpp files. The *_test.cpp files form the package's one test program,
 # registered with CTest. New files are picked up without editing any CMake file.
+# ALONE names library files (relative to the folder) compiled on their own
+# instead of in a batch, because a name local to them is also local to a
+# sibling, or a using-directive of an earlier file in the batch makes one of
+# their names ambiguous (a "redefinition" or "ambiguous" error in a batch file
+# says which).
 function(bd_package name)
-  cmake_parse_arguments(P "" "TEST_RESOURCES" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "TEST_RESOURCES" "DEPS;LIBS;TEST_LIBS;ALONE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   set(lib_sources)
@@ -63,6 +76,14 @@ function(bd_package name)
   set(target bd_${name})
   if(lib_sources)
     add_library(${target} STATIC ${lib_sources})
+    set(batched ${lib_sources})
+    foreach(file IN LISTS P_ALONE)
+      if(NOT EXISTS ${dir}/${file})
+        message(FATAL_ERROR "bd_package(${name}): ALONE names ${file}, which is not in ${dir}")
+      endif()
+      list(REMOVE_ITEM batched ${dir}/${file})
+    endforeach()
+    bd_batch_sources(${target} ${BD_LIBRARY_BATCH_SIZE} ${batched})
     set(scope PUBLIC)
   else()
     add_library(${target} INTERFACE)
@@ -78,7 +99,7 @@ function(bd_package name)
 
   if(BD_TESTS AND test_sources)
     add_executable(${name}_test ${test_sources})
-    bd_batch_sources(${name}_test ${test_sources})
+    bd_batch_sources(${name}_test ${BD_TEST_BATCH_SIZE} ${test_sources})
     target_link_libraries(${name}_test PRIVATE ${target} ${P_TEST_LIBS} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}_test PRIVATE BD_TESTDATA="${dir}/testdata" BD_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
     if(P_TEST_RESOURCES)
