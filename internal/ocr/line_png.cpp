@@ -5,14 +5,16 @@
 // twentieth of a read's CPU time for a picture that lives a few
 // microseconds. The program defines pixWriteMem itself, so Tesseract's calls
 // bind to it: a grey PNG is written unfiltered and stored (no compression),
-// which decodes to the very same pixels; everything else goes to Leptonica's
-// own pixWriteMem. No other part of the program uses Leptonica.
+// byte by byte here rather than through libpng, and decodes to the very same
+// pixels; everything else goes to Leptonica's own pixWriteMem. No other part
+// of the program uses Leptonica.
 #include "ocr/line_png.h"
 
 #include <dlfcn.h>
 #include <leptonica/allheaders.h>
-#include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <cstdlib>
@@ -22,79 +24,118 @@ namespace {
 
 std::atomic<uint64_t> written{0};
 
-// A growing malloc'd buffer: Tesseract frees what pixWriteMem gives with
-// free().
-struct Sink {
-  unsigned char* data = nullptr;
-  size_t size = 0;
-  size_t capacity = 0;
-  bool failed = false;
+// Out writes big-endian words and whole chunks into a buffer sized up front.
+struct Out {
+  unsigned char* at;
+
+  void Word(uint32_t v) {
+    at[0] = static_cast<unsigned char>(v >> 24);
+    at[1] = static_cast<unsigned char>(v >> 16);
+    at[2] = static_cast<unsigned char>(v >> 8);
+    at[3] = static_cast<unsigned char>(v);
+    at += 4;
+  }
+  void Bytes(const void* p, size_t n) {
+    std::memcpy(at, p, n);
+    at += n;
+  }
+  // Chunk writes a chunk's length and type, lets fill write its n bytes of
+  // data, and ends it with the CRC of its type and data.
+  template <class Fill>
+  void Chunk(const char (&type)[5], size_t n, Fill fill) {
+    Word(static_cast<uint32_t>(n));
+    unsigned char* typed = at;
+    Bytes(type, 4);
+    fill(*this);
+    Word(static_cast<uint32_t>(crc32(0, typed, static_cast<uInt>(at - typed))));
+  }
 };
 
-void Append(png_structp png, png_bytep bytes, png_size_t n) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  if (sink->failed) return;
-  if (sink->size + n > sink->capacity) {
-    size_t want = sink->capacity == 0 ? 4096 : sink->capacity;
-    while (want < sink->size + n) want *= 2;
-    auto* grown = static_cast<unsigned char*>(std::realloc(sink->data, want));
-    if (grown == nullptr) {
-      sink->failed = true;
-      return;
-    }
-    sink->data = grown;
-    sink->capacity = want;
-  }
-  std::memcpy(sink->data + sink->size, bytes, n);
-  sink->size += n;
-}
-
-void Flush(png_structp) {}
+// The largest stored deflate block.
+constexpr size_t kBlock = 65535;
 
 // Stored writes an 8-bit grey picture without a colour map or text as an
-// unfiltered, uncompressed PNG with the resolution as Leptonica writes it;
-// false when it could not.
+// unfiltered, uncompressed PNG with the resolution as Leptonica writes it:
+// the signature, IHDR, pHYs when the picture has a resolution, one IDAT of
+// a zlib stream of stored blocks, IEND. Written directly, without libpng's
+// and zlib's per-row and per-stream work; false when it could not.
 bool Stored(l_uint8** out, size_t* outSize, PIX* pix) {
   const int w = pixGetWidth(pix), h = pixGetHeight(pix);
   if (w <= 0 || h <= 0) return false;
-  auto* row = static_cast<png_bytep>(std::malloc(static_cast<size_t>(w)));
-  if (row == nullptr) return false;
-  Sink sink;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    std::free(row);
-    std::free(sink.data);
+  const size_t row = static_cast<size_t>(w) + 1;  // the filter byte, then the pixels
+  const size_t raw = row * static_cast<size_t>(h);
+  const size_t blocks = (raw + kBlock - 1) / kBlock;
+  if (raw > 0x7fffffffu / 2) return false;
+  const size_t idat = 2 + raw + 5 * blocks + 4;
+  const l_int32 xres = pixGetXRes(pix), yres = pixGetYRes(pix);
+  const bool phys = xres > 0 && yres > 0;
+  const size_t size = 8 + (12 + 13) + (phys ? 12 + 9 : 0) + (12 + idat) + 12;
+  auto* data = static_cast<unsigned char*>(std::malloc(size));
+  // The rows as PNG has them, each after its filter byte (none), before they
+  // are cut into stored blocks. Leptonica keeps four pixels a 32-bit word,
+  // the leftmost in the word's highest byte.
+  auto* rows = static_cast<unsigned char*>(std::malloc(raw + 3));
+  if (data == nullptr || rows == nullptr) {
+    std::free(data);
+    std::free(rows);
     return false;
   }
-  png_set_write_fn(png, &sink, Append, Flush);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 0);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_GRAY,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  const l_int32 xres = pixGetXRes(pix), yres = pixGetYRes(pix);
-  if (xres > 0 && yres > 0) {
-    png_set_pHYs(png, info, static_cast<png_uint_32>(39.37 * xres + 0.5), static_cast<png_uint_32>(39.37 * yres + 0.5),
-                 PNG_RESOLUTION_METER);
-  }
-  png_write_info(png, info);
-  const l_uint32* data = pixGetData(pix);
+  const l_uint32* pixels = pixGetData(pix);
   const int wpl = pixGetWpl(pix);
   for (int y = 0; y < h; ++y) {
-    const l_uint32* line = data + static_cast<ptrdiff_t>(y) * wpl;
-    for (int x = 0; x < w; ++x) row[x] = static_cast<png_byte>(GET_DATA_BYTE(line, x));
-    png_write_row(png, row);
+    unsigned char* r = rows + static_cast<size_t>(y) * row;
+    r[0] = 0;
+    const l_uint32* line = pixels + static_cast<ptrdiff_t>(y) * wpl;
+    // Whole words; the last one may spill up to three bytes into the next
+    // row's filter byte, which is written after it (or into the spare 3).
+    for (int i = 0; i < (w + 3) / 4; ++i) {
+      const uint32_t v = __builtin_bswap32(line[i]);
+      std::memcpy(r + 1 + 4 * i, &v, 4);
+    }
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  std::free(row);
-  if (sink.failed) {
-    std::free(sink.data);
-    return false;
+
+  Out o{data};
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  o.Bytes(kSignature, 8);
+  o.Chunk("IHDR", 13, [&](Out& c) {
+    c.Word(static_cast<uint32_t>(w));
+    c.Word(static_cast<uint32_t>(h));
+    // 8 bits, grey, deflate, the standard filters, not interlaced.
+    const unsigned char rest[5] = {8, 0, 0, 0, 0};
+    c.Bytes(rest, 5);
+  });
+  if (phys) {
+    o.Chunk("pHYs", 9, [&](Out& c) {
+      c.Word(static_cast<uint32_t>(39.37 * xres + 0.5));
+      c.Word(static_cast<uint32_t>(39.37 * yres + 0.5));
+      const unsigned char metre = 1;
+      c.Bytes(&metre, 1);
+    });
   }
-  *out = sink.data;
-  *outSize = sink.size;
+  o.Chunk("IDAT", idat, [&](Out& c) {
+    // zlib: deflate with a 32 KiB window, no dictionary; 0x7801 is a
+    // multiple of 31 as the header's check requires.
+    const unsigned char header[2] = {0x78, 0x01};
+    c.Bytes(header, 2);
+    uLong adler = adler32(0, nullptr, 0);
+    const unsigned char* next = rows;
+    for (size_t left = raw; left > 0;) {
+      const size_t n = std::min(left, kBlock);
+      left -= n;
+      const unsigned char head[5] = {static_cast<unsigned char>(left == 0 ? 1 : 0), static_cast<unsigned char>(n),
+                                     static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(~n),
+                                     static_cast<unsigned char>(~n >> 8)};
+      c.Bytes(head, 5);
+      c.Bytes(next, n);
+      adler = adler32(adler, next, static_cast<uInt>(n));
+      next += n;
+    }
+    c.Word(static_cast<uint32_t>(adler));
+  });
+  o.Chunk("IEND", 0, [](Out&) {});
+  std::free(rows);
+  *out = data;
+  *outSize = size;
   return true;
 }
 

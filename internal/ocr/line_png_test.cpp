@@ -29,22 +29,31 @@ PixPtr RoundTrip(Pix* pix) {
 // a resolution: the stored PNG decodes to the same picture, and the writer
 // is the program's.
 TEST(LinePng, AGreyPictureComesBackPixelForPixel) {
-  PixPtr grey(pixCreate(257, 5, 8));
-  ASSERT_NE(grey, nullptr);
-  for (int y = 0; y < 5; ++y) {
-    for (int x = 0; x < 257; ++x) pixSetPixel(grey.get(), x, y, static_cast<l_uint32>((x * 7 + y * 31) % 256));
+  // One pixel; a row that is no multiple of four; more rows than one stored
+  // block holds (65,535 bytes), a block ending inside a row; with and
+  // without a resolution.
+  struct Case {
+    int w, h, xres, yres;
+  };
+  const Case cases[] = {{1, 1, 0, 0}, {257, 5, 300, 150}, {300, 300, 72, 72}, {65535, 2, 0, 0}};
+  for (const Case& c : cases) {
+    PixPtr grey(pixCreate(c.w, c.h, 8));
+    ASSERT_NE(grey, nullptr);
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) pixSetPixel(grey.get(), x, y, static_cast<l_uint32>((x * 7 + y * 31) % 256));
+    }
+    pixSetResolution(grey.get(), c.xres, c.yres);
+    const uint64_t before = detail::StoredLines();
+    PixPtr back = RoundTrip(grey.get());
+    ASSERT_NE(back, nullptr) << c.w << "x" << c.h;
+    EXPECT_EQ(detail::StoredLines(), before + 1);
+    l_int32 same = 0;
+    ASSERT_EQ(pixEqual(grey.get(), back.get(), &same), 0);
+    EXPECT_TRUE(same) << c.w << "x" << c.h;
+    EXPECT_EQ(pixGetDepth(back.get()), 8);
+    EXPECT_EQ(pixGetXRes(back.get()), c.xres);
+    EXPECT_EQ(pixGetYRes(back.get()), c.yres);
   }
-  pixSetResolution(grey.get(), 300, 150);
-  const uint64_t before = detail::StoredLines();
-  PixPtr back = RoundTrip(grey.get());
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(detail::StoredLines(), before + 1);
-  l_int32 same = 0;
-  ASSERT_EQ(pixEqual(grey.get(), back.get(), &same), 0);
-  EXPECT_TRUE(same);
-  EXPECT_EQ(pixGetDepth(back.get()), 8);
-  EXPECT_EQ(pixGetXRes(back.get()), 300);
-  EXPECT_EQ(pixGetYRes(back.get()), 150);
 }
 
 // Pictures that are not plain grey go to Leptonica's own writer and still
