@@ -72,6 +72,15 @@ class SettingsWiringTest : public ::testing::Test {
   void ClickExport() { ClickLogical(70, 436); }
   void ClickImport() { ClickLogical(200, 436); }
   void ClickDefaults() { ClickLogical(320, 436); }
+  // DialogHasKeys tells whether the shown question dialog has the keyboard:
+  // it is shown a moment before it takes it, and keys go where it is.
+  bool DialogHasKeys() {
+    for (platform::Handle h : sim_.SimDesktop().Windows()) {
+      auto info = sim_.SimDesktop().Window(h);
+      if (info && info->visible && info->className == ui::kDialogClass) return sim_.SimWindows().Focus() == h;
+    }
+    return false;
+  }
   // Dialog is the shown question dialog, if any.
   std::optional<platform::WindowInfo> Dialog() {
     for (platform::Handle h : sim_.SimDesktop().Windows()) {
@@ -156,7 +165,7 @@ TEST_F(SettingsWiringTest, TheResetQuestionResetsOnlyOnReset) {
   Start([](settingsfile::Settings& s) { s.opacity = 40; });
   // Esc answers nothing: the settings stay.
   ClickDefaults();
-  ASSERT_TRUE(Soon([&] { return Dialog().has_value(); }));
+  ASSERT_TRUE(Soon([&] { return DialogHasKeys(); }));
   sim_.SimWindows().KeyDown(platform::key::kEscape);
   ASSERT_TRUE(Soon([&] { return !Dialog(); }));
   std::this_thread::sleep_for(50ms);
