@@ -209,7 +209,9 @@ Result<void> WindowSystem::UnregisterHotkey(Handle h, uint64_t id) {
   for (auto it = hotkeys_.begin(); it != hotkeys_.end(); ++it) {
     if (it->window == h && it->id == id) {
       for (unsigned extra : kLockVariants) XUngrabKey(c_.display(), static_cast<int>(it->keycode), it->state | extra, c_.root());
-      XFlush(c_.display());
+      // Synced, not just flushed: once this returns the keys are free, so
+      // another program that asks for them next is not refused.
+      XSync(c_.display(), False);
       hotkeys_.erase(it);
       return Ok();
     }
