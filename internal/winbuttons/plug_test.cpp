@@ -45,6 +45,16 @@ class ButtonPlug : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
+  // PlacedAt800 stores the monsters window's place at (800, 400), where the
+  // button then stands, with the monsters switched off or on.
+  static std::function<void(settingsfile::Settings&)> PlacedAt800(bool off) {
+    return [off](settingsfile::Settings& s) {
+      s.vistrelOff = off;
+      s.vistrelPlaced = true;
+      s.vistrelX = 800;
+      s.vistrelY = 400;
+    };
+  }
   void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
     widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
     widget_->Update([](settingsfile::Settings& s) {
@@ -221,12 +231,7 @@ double MarginAlpha(const platform::Bitmap& b) {
 }
 
 TEST_F(ButtonPlug, TheGlowFollowsTheSwitchAndThePointer) {
-  Start([](settingsfile::Settings& s) {
-    s.vistrelOff = true;
-    s.vistrelPlaced = true;
-    s.vistrelX = 800;
-    s.vistrelY = 400;
-  });
+  Start(PlacedAt800(true));
   ASSERT_TRUE(Soon([&] { return Shown().has_value(); }));
   auto margin = [&] {
     auto last = sim_.SimWindows().LastBitmap(Button());
@@ -250,12 +255,7 @@ TEST_F(ButtonPlug, TheGlowFollowsTheSwitchAndThePointer) {
 }
 
 TEST_F(ButtonPlug, AClickSwitchesTheMonstersOnAndTheButtonGoes) {
-  Start([](settingsfile::Settings& s) {
-    s.vistrelOff = true;
-    s.vistrelPlaced = true;
-    s.vistrelX = 800;
-    s.vistrelY = 400;
-  });
+  Start(PlacedAt800(true));
   ASSERT_TRUE(Soon([&] { return Shown().has_value(); }));
   sim_.SimWindows().Click({800 + Size().x / 2, 400 + Size().y / 2});
   ASSERT_TRUE(Soon([&] { return clicks_.load() == 1; }));
@@ -265,12 +265,7 @@ TEST_F(ButtonPlug, AClickSwitchesTheMonstersOnAndTheButtonGoes) {
 }
 
 TEST_F(ButtonPlug, ADragMovesTheButtonAndStoresWhereTheWindowOpens) {
-  Start([](settingsfile::Settings& s) {
-    s.vistrelOff = true;
-    s.vistrelPlaced = true;
-    s.vistrelX = 800;
-    s.vistrelY = 400;
-  });
+  Start(PlacedAt800(true));
   ASSERT_TRUE(Soon([&] { return Shown().has_value(); }));
   // 3 pixels along one axis is still a click (which switches the monsters
   // on), and nothing moved.
@@ -315,12 +310,7 @@ TEST_F(ButtonPlug, ADragMovesTheButtonAndStoresWhereTheWindowOpens) {
 }
 
 TEST_F(ButtonPlug, AfterTheWindowHidesTheButtonWaitsASecond) {
-  Start([](settingsfile::Settings& s) {
-    s.vistrelOff = false;
-    s.vistrelPlaced = true;
-    s.vistrelX = 800;
-    s.vistrelY = 400;
-  });
+  Start(PlacedAt800(false));
   SetWindow(true);
   EXPECT_FALSE(Shown()) << "the window is up";
   SetWindow(false);
@@ -339,12 +329,7 @@ TEST_F(ButtonPlug, AfterTheWindowHidesTheButtonWaitsASecond) {
 }
 
 TEST_F(ButtonPlug, HiddenWhileTheGameIsAwayTuckedOrOffTheMap) {
-  Start([](settingsfile::Settings& s) {
-    s.vistrelOff = true;
-    s.vistrelPlaced = true;
-    s.vistrelX = 800;
-    s.vistrelY = 400;
-  });
+  Start(PlacedAt800(true));
   ASSERT_TRUE(Soon([&] { return Shown().has_value(); }));
   struct Case {
     const char* name;
