@@ -296,12 +296,22 @@ TEST(WaitForCode, EndsWhenTheTimeIsUpAndClosesTheListener) {
   auto ln = CallbackListener::Listen("st");
   ASSERT_TRUE(ln);
   const int port = (*ln)->Port();
-  auto done = std::async(std::launch::async, [&] { return WaitForCode(**ln, kSignInWait); });
+  // The waiter reads the clock when it starts: the clock moves only once its
+  // thread runs, or a late start would wait from the moved time.
+  std::promise<void> started;
+  auto done = std::async(std::launch::async, [&] {
+    started.set_value();
+    return WaitForCode(**ln, kSignInWait);
+  });
+  started.get_future().wait();
   EXPECT_EQ(BrowserGet(port, "/callback?state=st&code=").status, 400);
   clock.Advance(kSignInWait - 1s);
   EXPECT_EQ(done.wait_for(50ms), std::future_status::timeout);
   clock.Advance(1s);
-  ASSERT_EQ(done.wait_for(5s), std::future_status::ready);
+  const bool ended = done.wait_for(5s) == std::future_status::ready;
+  // Otherwise the waiter is let go, so the test fails instead of hanging.
+  if (!ended) clock.Advance(2 * kSignInWait);
+  ASSERT_TRUE(ended);
   auto r = done.get();
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Message(), kCallbackTimeout);
