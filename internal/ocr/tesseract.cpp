@@ -194,8 +194,9 @@ Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
   omp_set_max_active_levels(0);
   // Binds Tesseract's parallel regions to the serial ones of this program.
   (void)detail::SerialRegions();
-  // Binds Tesseract's PNG copies of its lines to the stored writer.
+  // Binds Tesseract's PNG copies of its lines to the stored writer and reader.
   (void)detail::StoredLines();
+  (void)detail::ReadLines();
   return std::make_unique<Tesseract>(dataDir);
 }
 

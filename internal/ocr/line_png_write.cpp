@@ -1,13 +1,7 @@
-// Tesseract hands every line it reads to its LSTM as PNG: it encodes the
-// line's grey picture with Leptonica's pixWriteMem and decodes it again with
-// pixReadMem a moment later, in the same read. Leptonica encodes with
-// libpng's adaptive row filters and zlib's default level, which took about a
-// twentieth of a read's CPU time for a picture that lives a few
-// microseconds. The program defines pixWriteMem itself, so Tesseract's calls
-// bind to it: a grey PNG is written unfiltered and stored (no compression),
-// byte by byte here rather than through libpng, and decodes to the very same
-// pixels; everything else goes to Leptonica's own pixWriteMem. No other part
-// of the program uses Leptonica.
+// The program's own pixWriteMem for grey pictures (line_png.h says why): an
+// unfiltered PNG of stored deflate blocks, written byte by byte rather than
+// through libpng, with the resolution as Leptonica writes it. Everything
+// else goes to Leptonica's own pixWriteMem.
 #include "ocr/line_png.h"
 
 #include <dlfcn.h>
