@@ -5,8 +5,13 @@
 namespace bd::img {
 namespace {
 
-std::shared_ptr<uint8_t[]> Alloc(std::size_t n) {
-  return std::shared_ptr<uint8_t[]>(new uint8_t[n == 0 ? 1 : n]());
+// Alloc returns n bytes, each set to value: zeroed by the allocation itself,
+// or filled once (not zeroed first) for any other value.
+std::shared_ptr<uint8_t[]> Alloc(std::size_t n, uint8_t value = 0) {
+  if (value == 0) return std::shared_ptr<uint8_t[]>(new uint8_t[n == 0 ? 1 : n]());
+  std::shared_ptr<uint8_t[]> buf(new uint8_t[n == 0 ? 1 : n]);
+  std::memset(buf.get(), value, n);
+  return buf;
 }
 
 }  // namespace
@@ -62,9 +67,8 @@ bool Image::SamePixels(const Image& o) const {
 Gray::Gray(Rect bounds, uint8_t value) : bounds_(bounds.Empty() ? Rect{} : bounds) {
   stride_ = bounds_.Dx();
   std::size_t n = static_cast<std::size_t>(stride_) * bounds_.Dy();
-  buf_ = Alloc(n);
+  buf_ = Alloc(n, value);
   origin_ = buf_.get();
-  if (value != 0) std::memset(origin_, value, n);
 }
 
 Gray Gray::View(Rect r) const {
