@@ -105,9 +105,40 @@ function(bd_package name)
     if(P_TEST_RESOURCES)
       bd_embed_resources(${name}_test ${P_TEST_RESOURCES})
     endif()
-    gtest_discover_tests(${name}_test
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${name})
+    bd_add_test_shards(${name}_test ${name} ${test_sources})
   endif()
+endfunction()
+
+# bd_add_test_shards(TARGET LABEL source...)
+#
+# Registers the test program TARGET, made of the sources, with CTest as
+# shards of about BD_TESTS_PER_SHARD tests each (the test framework's own
+# sharding), not as one process per test: a sanitized test program's start
+# (its shadow memory, the shared libraries, the static set-up) takes a
+# quarter of a second, more than most tests, and made up most of the test
+# run. The shards are counted from the test macros in the sources when CMake
+# configures; a count grown stale since only balances the shards less
+# evenly, as every test still runs in exactly one shard. One test alone:
+# `build/test/internal/PKG/PKG_test --gtest_filter=Suite.Name`.
+set(BD_TESTS_PER_SHARD 10)
+function(bd_add_test_shards target label)
+  set(count 0)
+  foreach(src IN LISTS ARGN)
+    get_filename_component(src ${src} ABSOLUTE)
+    file(STRINGS ${src} tests REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH tests n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  math(EXPR shards "(${count} + ${BD_TESTS_PER_SHARD} - 1) / ${BD_TESTS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${target}/${i} COMMAND ${target})
+    set_tests_properties(${target}/${i} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      LABELS ${label})
+  endforeach()
 endfunction()
