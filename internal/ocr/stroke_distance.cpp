@@ -21,47 +21,86 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 namespace bd::ocr {
 namespace {
 
 std::atomic<uint64_t> measured{0};
 
-// Leptonica keeps four 8-bit pixels a 32-bit word and 32 1-bit pixels a
-// word, the leftmost pixel in the highest bits; on this little-endian
-// machine pixel x of an 8-bit row is byte x ^ 3 of the row.
+// Leptonica keeps a row in 32-bit words, the leftmost pixel in a word's
+// highest bits: four 8-bit pixels a word, or 32 1-bit pixels. On this
+// little-endian machine byte x of a row, counted from the left (pixel x of
+// an 8-bit row, or the mask's pixels 8x to 8x + 7), is byte x ^ 3 in memory.
 constexpr int Byte(int x) { return x ^ 3; }
 
-// kFour[n] is the 8-bit word of the four pixels of the mask nibble n: 1
-// where the mask is set, 0 where it is not.
-constexpr std::array<uint32_t, 16> kFour = [] {
-  std::array<uint32_t, 16> t{};
-  for (uint32_t n = 0; n < 16; ++n) {
-    t[n] = ((n >> 3) & 1) << 24 | ((n >> 2) & 1) << 16 | ((n >> 1) & 1) << 8 | (n & 1);
-  }
+// kEight[b] is the two 8-bit words of the eight pixels of the mask byte b:
+// 1 where the mask is set, 0 where it is not.
+constexpr std::array<std::array<uint32_t, 2>, 256> kEight = [] {
+  std::array<std::array<uint32_t, 2>, 256> t{};
+  auto four = [](uint32_t n) { return (n >> 3 & 1) << 24 | (n >> 2 & 1) << 16 | (n >> 1 & 1) << 8 | (n & 1); };
+  for (uint32_t b = 0; b < 256; ++b) t[b] = {four(b >> 4), four(b & 15)};
   return t;
 }();
 
-// Expand writes the mask's rows into the 8-bit rows, a word (four pixels) at
-// a time; the bits past the width, which Leptonica ignores, become 0.
+// Expand writes the mask's rows into the 8-bit rows, eight pixels at a time;
+// the bits past the width, which Leptonica ignores, become 0.
 void Expand(const l_uint32* mask, int maskWpl, l_uint32* out, int outWpl, int w, int h) {
   // The last word of a row holds 1 to 4 pixels; the rest of its bytes are
   // padding.
   const int lastPixels = w - 4 * (outWpl - 1);
   const uint32_t lastKeep = lastPixels == 4 ? 0xffffffffu : ~(0xffffffffu >> (8 * lastPixels));
   for (int y = 0; y < h; ++y) {
-    const l_uint32* m = mask + static_cast<ptrdiff_t>(y) * maskWpl;
+    const auto* m = reinterpret_cast<const uint8_t*>(mask + static_cast<ptrdiff_t>(y) * maskWpl);
     l_uint32* o = out + static_cast<ptrdiff_t>(y) * outWpl;
-    for (int i = 0; i < outWpl; ++i) {
-      const uint32_t nibble = (m[i / 8] >> (28 - 4 * (i % 8))) & 15;
-      o[i] = kFour[nibble];
-    }
+    int i = 0;
+    for (; i + 1 < outWpl; i += 2) std::memcpy(o + i, kEight[m[Byte(i / 2)]].data(), 8);
+    if (i < outWpl) o[i] = kEight[m[Byte(i / 2)]][0];
     o[outWpl - 1] &= lastKeep;
   }
 }
 
 // Plus1 is v + 1, held at 255.
 inline uint8_t Plus1(uint8_t v) { return static_cast<uint8_t>(v + (v != 255)); }
+
+// Step lowers the pixel v to one more than the pixel walked from, and walks
+// on from it. A background pixel (0) stays 0.
+inline void Step(uint8_t& v, int& from) {
+  v = static_cast<uint8_t>(std::min<int>(v, from + 1));
+  from = v;
+}
+
+// WalkRight walks the row r of width w from column 1 to w - 2, each pixel
+// taking from its left neighbour. A whole word's four pixels x to x + 3 are
+// its bytes x + 3 down to x.
+void WalkRight(uint8_t* r, int w) {
+  int left = r[Byte(0)];
+  int x = 1;
+  for (; x < w - 1 && x % 4 != 0; ++x) Step(r[Byte(x)], left);
+  for (; x + 4 <= w - 1; x += 4) {
+    Step(r[x + 3], left);
+    Step(r[x + 2], left);
+    Step(r[x + 1], left);
+    Step(r[x], left);
+  }
+  for (; x < w - 1; ++x) Step(r[Byte(x)], left);
+}
+
+// WalkLeft walks the row r of width w from column w - 2 to 1, each pixel
+// taking from its right neighbour. A whole word's four pixels x down to
+// x - 3 are its bytes x - 3 up to x.
+void WalkLeft(uint8_t* r, int w) {
+  int right = r[Byte(w - 1)];
+  int x = w - 2;
+  for (; x >= 1 && x % 4 != 3; --x) Step(r[Byte(x)], right);
+  for (; x - 3 >= 1; x -= 4) {
+    Step(r[x - 3], right);
+    Step(r[x - 2], right);
+    Step(r[x - 1], right);
+    Step(r[x], right);
+  }
+  for (; x >= 1; --x) Step(r[Byte(x)], right);
+}
 
 // Distances runs the two passes over the interior of the 8-bit picture, whose
 // foreground pixels are 1 and background pixels 0. The forward pass, top to
@@ -84,13 +123,8 @@ void Distances(l_uint32* data, int wpl, int w, int h) {
     for (size_t i = 0; i < rowBytes; ++i) r[i] = std::min(static_cast<uint8_t>(-r[i]), Plus1(up[i]));
     r[Byte(0)] = first;
     r[Byte(w - 1)] = last;
-    // Then along the row from its left neighbour; 0 stays 0.
-    int left = first;
-    for (int x = 1; x < w - 1; ++x) {
-      uint8_t& v = r[Byte(x)];
-      v = static_cast<uint8_t>(std::min<int>(v, left + 1));
-      left = v;
-    }
+    // Then along the row from its left neighbour.
+    WalkRight(r, w);
   }
   for (int y = h - 2; y >= 1; --y) {
     uint8_t* r = row(y);
@@ -99,12 +133,7 @@ void Distances(l_uint32* data, int wpl, int w, int h) {
     for (size_t i = 0; i < rowBytes; ++i) r[i] = std::min(r[i], Plus1(down[i]));
     r[Byte(0)] = first;
     r[Byte(w - 1)] = last;
-    int right = last;
-    for (int x = w - 2; x >= 1; --x) {
-      uint8_t& v = r[Byte(x)];
-      v = static_cast<uint8_t>(std::min<int>(v, right + 1));
-      right = v;
-    }
+    WalkLeft(r, w);
   }
 }
 
