@@ -102,6 +102,20 @@ void WalkLeft(uint8_t* r, int w) {
   for (; x >= 1; --x) Step(r[Byte(x)], right);
 }
 
+// FromAbove sets the n bytes of a row of the mask (0 or 1) from the row
+// above it: a foreground pixel becomes one more than its upper neighbour (at
+// most 255), a background one stays 0. The two rows never overlap, which
+// lets the compiler take many bytes at a time without checking.
+void FromAbove(uint8_t* __restrict r, const uint8_t* __restrict up, size_t n) {
+  for (size_t i = 0; i < n; ++i) r[i] = std::min(static_cast<uint8_t>(-r[i]), Plus1(up[i]));
+}
+
+// FromBelow lowers the n bytes of a row to one more than the row below them
+// where that is less; 0 stays 0.
+void FromBelow(uint8_t* __restrict r, const uint8_t* __restrict down, size_t n) {
+  for (size_t i = 0; i < n; ++i) r[i] = std::min(r[i], Plus1(down[i]));
+}
+
 // Distances runs the two passes over the interior of the 8-bit picture, whose
 // foreground pixels are 1 and background pixels 0. The forward pass, top to
 // bottom and left to right, gives each foreground pixel one more than the
@@ -117,10 +131,9 @@ void Distances(l_uint32* data, int wpl, int w, int h) {
     uint8_t* r = row(y);
     const uint8_t* up = row(y - 1);
     const uint8_t first = r[Byte(0)], last = r[Byte(w - 1)];
-    // The whole row from the row above: a foreground pixel (1) becomes one
-    // more than its upper neighbour, a background one stays 0. The border
-    // columns are put back after; the padding is 0 above and stays 0.
-    for (size_t i = 0; i < rowBytes; ++i) r[i] = std::min(static_cast<uint8_t>(-r[i]), Plus1(up[i]));
+    // The whole row from the row above, then the border columns put back
+    // (the padding past the width is 0 in every row and stays 0).
+    FromAbove(r, up, rowBytes);
     r[Byte(0)] = first;
     r[Byte(w - 1)] = last;
     // Then along the row from its left neighbour.
@@ -130,7 +143,7 @@ void Distances(l_uint32* data, int wpl, int w, int h) {
     uint8_t* r = row(y);
     const uint8_t* down = row(y + 1);
     const uint8_t first = r[Byte(0)], last = r[Byte(w - 1)];
-    for (size_t i = 0; i < rowBytes; ++i) r[i] = std::min(r[i], Plus1(down[i]));
+    FromBelow(r, down, rowBytes);
     r[Byte(0)] = first;
     r[Byte(w - 1)] = last;
     WalkLeft(r, w);
