@@ -5,13 +5,13 @@
 // 8-bit picture from the mask a pixel at a time and reading and writing
 // every pixel through its byte accessors in the two passes. The program
 // defines pixDistanceFunction itself, so Tesseract's calls bind to it: the
-// mask is expanded four pixels at a time, and each pass takes a whole row
+// mask is expanded eight pixels at a time, and each pass takes a whole row
 // from its neighbour row before the serial walk along it. The result is the
 // same picture, pixel for pixel, as Leptonica's: its border rows and columns
 // keep the mask's 0 and 1 (they are never walked), the distance stops at
 // 255, and like Leptonica's it has no resolution, text or colour map. Every
 // other case (another connectivity, depth or boundary, a mask that is not
-// 1-bit) goes to Leptonica's own pixDistanceFunction.
+// 1-bit or has a colour map) goes to Leptonica's own pixDistanceFunction.
 #include "ocr/stroke_distance.h"
 
 #include <dlfcn.h>
