@@ -16,6 +16,7 @@
 #include "ocr/line_png.h"
 #include "ocr/picture.h"
 #include "ocr/serial_regions.h"
+#include "ocr/stroke_distance.h"
 
 namespace bd::ocr {
 namespace {
@@ -197,6 +198,8 @@ Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
   // Binds Tesseract's PNG copies of its lines to the stored writer and reader.
   (void)detail::StoredLines();
   (void)detail::ReadLines();
+  // Binds Tesseract's stroke-width distances to the program's own.
+  (void)detail::StrokeDistances();
   return std::make_unique<Tesseract>(dataDir);
 }
 
