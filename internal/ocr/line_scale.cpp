@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -31,14 +32,16 @@ std::atomic<uint64_t> scaled{0};
 static_assert(std::endian::native == std::endian::little);
 constexpr int kSwap = 3;
 
-// Grey is a plain 8-bit picture, one byte a pixel, rows without padding.
+// Grey is a plain 8-bit picture, one byte a pixel from left to right, each
+// row padded to whole words so that rows go to Leptonica a word at a time.
 struct Grey {
-  int w = 0, h = 0;
+  int w = 0, h = 0, stride = 0;
   std::vector<uint8_t> px;
 
-  Grey(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
-  uint8_t* Row(int y) { return px.data() + static_cast<ptrdiff_t>(y) * w; }
-  const uint8_t* Row(int y) const { return px.data() + static_cast<ptrdiff_t>(y) * w; }
+  Grey(int width, int height)
+      : w(width), h(height), stride((width + 3) & ~3), px(static_cast<size_t>(stride) * static_cast<size_t>(height)) {}
+  uint8_t* Row(int y) { return px.data() + static_cast<ptrdiff_t>(y) * stride; }
+  const uint8_t* Row(int y) const { return px.data() + static_cast<ptrdiff_t>(y) * stride; }
 };
 
 // SourceRow is row y of a Leptonica 8-bit picture as its bytes in memory.
@@ -60,7 +63,7 @@ l_float32 Sixteenths(int src, int dst) {
 // between in full (16), and pixel hi for hiWeight sixteenths.
 struct Cover {
   int lo, hi, loWeight, hiWeight;
-  int Weight() const { return loWeight + 16 * (hi - lo - 1) + hiWeight; }
+  uint32_t weight;  // in all: loWeight + 16 per pixel between + hiWeight
 };
 
 // Covers lists the covers of the dst output pixels along an axis of src
@@ -73,8 +76,10 @@ std::vector<Cover> Covers(int src, int dst) {
   for (int k = 0; k < dst; ++k) {
     const int start = static_cast<int>(step * static_cast<l_float32>(k));
     const int end = static_cast<int>(step * (k + 1.0));
-    covers[static_cast<size_t>(k)] = {start >> 4, end >> 4, 16 - (start & 15), end & 15};
-    if (end >> 4 <= start >> 4) return {};
+    Cover& c = covers[static_cast<size_t>(k)];
+    c = {start >> 4, end >> 4, 16 - (start & 15), end & 15, 0};
+    if (c.hi <= c.lo) return {};
+    c.weight = static_cast<uint32_t>(c.loWeight + 16 * (c.hi - c.lo - 1) + c.hiWeight);
   }
   return covers;
 }
@@ -84,12 +89,17 @@ std::vector<Cover> Covers(int src, int dst) {
 // output pixel whose cover reaches the last source row or column takes the
 // first source pixel of its cover instead. The weights are one per row times
 // one per column, so each output row is summed down its source rows first
-// (whole rows in memory order, whatever the byte order) and then across.
-bool AreaMap(const l_uint32* data, int wpl, int ws, int hs, Grey& out) {
-  const std::vector<Cover> across = Covers(ws, out.w), down = Covers(hs, out.h);
-  if (across.empty() || down.empty()) return false;
+// (whole rows in memory order, whatever the byte order) and then across,
+// from running sums of those column sums. Sum is the type of a column sum:
+// 16 bits when no column sum can exceed them (twice as many sums a vector
+// instruction), else 32.
+template <class Sum>
+void AreaMap(const l_uint32* data, int wpl, int ws, int hs, const std::vector<Cover>& across,
+             const std::vector<Cover>& down, Grey& out) {
   const size_t bytes = static_cast<size_t>(wpl) * 4;
-  std::vector<uint32_t> column(bytes);
+  std::vector<Sum> column(bytes);
+  // running[x] is the sum of the column sums left of pixel x.
+  std::vector<uint64_t> running(bytes + 1);
   for (int i = 0; i < out.h; ++i) {
     const Cover& dy = down[static_cast<size_t>(i)];
     uint8_t* o = out.Row(i);
@@ -98,27 +108,49 @@ bool AreaMap(const l_uint32* data, int wpl, int ws, int hs, Grey& out) {
       for (int j = 0; j < out.w; ++j) o[j] = first[across[static_cast<size_t>(j)].lo ^ kSwap];
       continue;
     }
-    const uint32_t loWeight = static_cast<uint32_t>(dy.loWeight), hiWeight = static_cast<uint32_t>(dy.hiWeight);
-    for (size_t p = 0; p < bytes; ++p) column[p] = loWeight * first[p];
+    const Sum loWeight = static_cast<Sum>(dy.loWeight), hiWeight = static_cast<Sum>(dy.hiWeight);
+    for (size_t p = 0; p < bytes; ++p) column[p] = static_cast<Sum>(loWeight * first[p]);
     for (int y = dy.lo + 1; y < dy.hi; ++y) {
       const uint8_t* r = SourceRow(data, wpl, y);
-      for (size_t p = 0; p < bytes; ++p) column[p] += 16u * r[p];
+      for (size_t p = 0; p < bytes; ++p) column[p] = static_cast<Sum>(column[p] + 16 * r[p]);
     }
     const uint8_t* last = SourceRow(data, wpl, dy.hi);
-    for (size_t p = 0; p < bytes; ++p) column[p] += hiWeight * last[p];
-    const uint64_t height = static_cast<uint64_t>(dy.Weight());
+    for (size_t p = 0; p < bytes; ++p) column[p] = static_cast<Sum>(column[p] + hiWeight * last[p]);
+    uint64_t sum = 0;
+    for (size_t p = 0; p < bytes; p += 4) {
+      running[p] = sum;
+      running[p + 1] = sum += column[p + 3];
+      running[p + 2] = sum += column[p + 2];
+      running[p + 3] = sum += column[p + 1];
+      sum += column[p];
+    }
+    running[bytes] = sum;
     for (int j = 0; j < out.w; ++j) {
       const Cover& dx = across[static_cast<size_t>(j)];
       if (dx.hi > ws - 2) {
         o[j] = first[dx.lo ^ kSwap];
         continue;
       }
-      uint64_t middle = 0;
-      for (int x = dx.lo + 1; x < dx.hi; ++x) middle += column[static_cast<size_t>(x ^ kSwap)];
-      const uint64_t sum = static_cast<uint64_t>(dx.loWeight) * column[static_cast<size_t>(dx.lo ^ kSwap)] +
-                           16 * middle + static_cast<uint64_t>(dx.hiWeight) * column[static_cast<size_t>(dx.hi ^ kSwap)];
-      o[j] = static_cast<uint8_t>((sum + 128) / (height * static_cast<uint64_t>(dx.Weight())));
+      const size_t lo = static_cast<size_t>(dx.lo), hi = static_cast<size_t>(dx.hi);
+      const uint64_t weighted = static_cast<uint64_t>(dx.loWeight) * (running[lo + 1] - running[lo]) +
+                                16 * (running[hi] - running[lo + 1]) +
+                                static_cast<uint64_t>(dx.hiWeight) * (running[hi + 1] - running[hi]);
+      o[j] = static_cast<uint8_t>((weighted + 128) / (uint64_t{dy.weight} * dx.weight));
     }
+  }
+}
+
+// Shrink scales the source down by area mapping; false when an output pixel
+// would not reach past the source pixel its cover starts on.
+bool Shrink(const l_uint32* data, int wpl, int ws, int hs, Grey& out) {
+  const std::vector<Cover> across = Covers(ws, out.w), down = Covers(hs, out.h);
+  if (across.empty() || down.empty()) return false;
+  uint32_t tallest = 0;
+  for (const Cover& c : down) tallest = std::max(tallest, c.weight);
+  if (tallest * 255 <= 0xffff) {
+    AreaMap<uint16_t>(data, wpl, ws, hs, across, down, out);
+  } else {
+    AreaMap<uint32_t>(data, wpl, ws, hs, across, down, out);
   }
   return true;
 }
@@ -160,41 +192,39 @@ void Interpolate(const l_uint32* data, int wpl, int ws, int hs, Grey& out) {
   }
 }
 
-// Sharpening is Leptonica's unsharp mask: each pixel s not within halfwidth
-// of the edge becomes s + fract * (s - mean) + 1/2, truncated and clamped,
-// where mean is the mean of the square of side 2 * halfwidth + 1 around it;
-// the edge stays. With fract = num / den and n pixels in the square that is
-// (2 den n s + 2 num (n s - sum) + den n) / (2 den n). Leptonica computes it
-// in float, but for the fractions used here den * n is odd, so the exact
-// value is never closer than 1 / (2 den n) to a whole number, far more than
-// float's error on values below a few hundred: whole numbers give the same
-// result.
-struct Sharpening {
-  int halfwidth, num, den;
-};
-
-Grey Sharpen(const Grey& in, Sharpening s) {
+// Sharpen is Leptonica's unsharp mask of half width R and fraction
+// Num / Den: each pixel s not within R of the edge becomes
+// s + fract * (s - mean) + 1/2, truncated and clamped, where mean is the mean
+// of the n = (2R + 1)^2 pixels of the square around it; the edge stays. That
+// is (2 Den n s + 2 Num (n s - sum) + Den n) / (2 Den n). Leptonica computes
+// it in float, but with Den n odd the numerator is odd, so the exact value is
+// never closer than 1 / (2 Den n) to a whole number, far more than float's
+// error on values below a few hundred: whole numbers give the same result.
+template <int R, int Num, int Den>
+Grey Sharpen(const Grey& in) {
+  constexpr int kSide = 2 * R + 1, kN = kSide * kSide, kDen = 2 * Den * kN;
+  static_assert(Den * kN % 2 == 1);
   Grey out = in;
-  const int r = s.halfwidth, side = 2 * r + 1, n = side * side;
-  if (in.w < side || in.h < side) return out;
-  const int64_t den = 2LL * s.den * n;
-  std::vector<int> column(static_cast<size_t>(in.w));
-  for (int i = r; i < in.h - r; ++i) {
-    std::fill(column.begin(), column.end(), 0);
-    for (int y = i - r; y <= i + r; ++y) {
+  if (in.w < kSide || in.h < kSide) return out;
+  // column[x] is the sum of the square's rows at x.
+  std::vector<uint16_t> column(static_cast<size_t>(in.w));
+  for (int i = R; i < in.h - R; ++i) {
+    const uint8_t* top = in.Row(i - R);
+    for (int x = 0; x < in.w; ++x) column[static_cast<size_t>(x)] = top[x];
+    for (int y = i - R + 1; y <= i + R; ++y) {
       const uint8_t* row = in.Row(y);
-      for (int x = 0; x < in.w; ++x) column[static_cast<size_t>(x)] += row[x];
+      for (int x = 0; x < in.w; ++x) column[static_cast<size_t>(x)] = static_cast<uint16_t>(column[static_cast<size_t>(x)] + row[x]);
     }
     const uint8_t* row = in.Row(i);
     uint8_t* o = out.Row(i);
     int sum = 0;
-    for (int x = 0; x < side - 1; ++x) sum += column[static_cast<size_t>(x)];
-    for (int j = r; j < in.w - r; ++j) {
-      sum += column[static_cast<size_t>(j + r)];
-      const int64_t v = row[j];
-      const int64_t num = 2LL * s.den * n * v + 2LL * s.num * (n * v - sum) + static_cast<int64_t>(s.den) * n;
-      o[j] = static_cast<uint8_t>(num < 0 ? 0 : std::min<int64_t>(num / den, 255));
-      sum -= column[static_cast<size_t>(j - r)];
+    for (int x = 0; x < kSide - 1; ++x) sum += column[static_cast<size_t>(x)];
+    for (int j = R; j < in.w - R; ++j) {
+      sum += column[static_cast<size_t>(j + R)];
+      const int v = row[j];
+      const int num = 2 * Den * kN * v + 2 * Num * (kN * v - sum) + Den * kN;
+      o[j] = static_cast<uint8_t>(num < 0 ? 0 : std::min(num / kDen, 255));
+      sum -= column[static_cast<size_t>(j - R)];
     }
   }
   return out;
@@ -237,23 +267,29 @@ PIX* Own(PIX* pixs, l_float32 f) {
 
   Grey grey(wd, hd);
   if (f < kStretch) {
-    if (!AreaMap(data, wpl, ws, hs, grey)) return nullptr;
-    if (f > kSharpenShrunk) grey = Sharpen(grey, {1, 1, 5});
+    if (!Shrink(data, wpl, ws, hs, grey)) return nullptr;
+    if (f > kSharpenShrunk) grey = Sharpen<1, 1, 5>(grey);
   } else {
     Interpolate(data, wpl, ws, hs, grey);
-    if (f < kPlain) grey = Sharpen(grey, {2, 2, 5});
+    if (f < kPlain) grey = Sharpen<2, 2, 5>(grey);
   }
 
   PIX* pixd = pixCreateNoInit(wd, hd, 8);
   if (pixd == nullptr) return nullptr;
   l_uint32* out = pixGetData(pixd);
   const int wpld = pixGetWpl(pixd);
+  // A word of four pixels, the leftmost in the highest byte; the row's
+  // padding after the last pixel is zero.
+  const int filled = std::min(wpld, grey.stride / 4);
   for (int y = 0; y < hd; ++y) {
     l_uint32* words = out + static_cast<ptrdiff_t>(y) * wpld;
-    words[wpld - 1] = 0;  // the padding after the last pixel
-    auto* bytes = reinterpret_cast<uint8_t*>(words);
     const uint8_t* g = grey.Row(y);
-    for (int x = 0; x < wd; ++x) bytes[x ^ kSwap] = g[x];
+    for (int i = 0; i < filled; ++i) {
+      uint32_t v;
+      std::memcpy(&v, g + 4 * i, 4);
+      words[i] = __builtin_bswap32(v);
+    }
+    std::fill(words + filled, words + wpld, 0u);
   }
   pixCopyResolution(pixd, pixs);
   pixScaleResolution(pixd, f, f);
