@@ -83,12 +83,14 @@ void ExpectLeptonicas(Pix* pix, l_float32 f, bool own) {
 // and the edges of Leptonica's paths: below 0.7 area mapping (sharpened
 // above 0.2), from 0.7 interpolation (sharpened below 1.4). The float
 // factors next to 0.2, 0.7 and 1.4 fall on either side of Leptonica's double
-// comparisons.
+// comparisons. Below about 0.0625 an output pixel covers so many source rows
+// that their sums need more than 16 bits (0.062, 0.04, 0.0201).
 TEST(LineScale, MatchesLeptonicaAcrossSizesAndFactors) {
-  const l_float32 factors[] = {36.f / 177,   36.f / 121, 36.f / 92, 36.f / 65, 36.f / 64, 36.f / 55, 36.f / 38,
-                               36.f / 35,    36.f / 25,  36.f / 15, 0.0201f,   0.1f,      0.19999f,  0.2f,
-                               0.20001f,     0.69999f,   0.7f,      0.70001f,  1.39999f,  1.4f,      1.40001f,
-                               36.f / 144.1f, 7.5f};
+  const l_float32 factors[] = {36.f / 177, 36.f / 121, 36.f / 92, 36.f / 65, 36.f / 64,    36.f / 55,
+                               36.f / 38,  36.f / 35,  36.f / 25, 36.f / 15, 0.0201f,      0.04f,
+                               0.062f,     0.1f,       0.19999f,  0.2f,      0.20001f,     0.69999f,
+                               0.7f,       0.70001f,   1.39999f,  1.4f,      1.40001f,     36.f / 144.1f,
+                               7.5f};
   struct Dims {
     int w, h;
   };
@@ -107,6 +109,23 @@ TEST(LineScale, MatchesLeptonicaAcrossSizesAndFactors) {
         ExpectLeptonicas(pix.get(), f, true);
       }
     }
+  }
+}
+
+// Shrinking 257 rows to 16 puts 257 sixteenths of rows under each output
+// row: all white, their sum is 65,535, the most 16 bits hold. One row more
+// needs wider sums.
+TEST(LineScale, MatchesLeptonicaWhereColumnSumsOutgrowSixteenBits) {
+  std::mt19937 rng(11);
+  for (int h : {257, 258}) {
+    OwnedPix white(pixCreate(40, h, 8));
+    ASSERT_NE(white, nullptr);
+    pixSetAllArbitrary(white.get(), 255);
+    OwnedPix ink = Picture(40, h, Kind::kInk, rng);
+    const l_float32 f = 16.f / static_cast<l_float32>(h);
+    ASSERT_EQ(static_cast<int>(f * static_cast<l_float32>(h) + 0.5), 16);
+    ExpectLeptonicas(white.get(), f, true);
+    ExpectLeptonicas(ink.get(), f, true);
   }
 }
 
