@@ -206,8 +206,9 @@ Grey Sharpen(const Grey& in) {
   static_assert(Den * kN % 2 == 1);
   Grey out = in;
   if (in.w < kSide || in.h < kSide) return out;
-  // column[x] is the sum of the square's rows at x.
-  std::vector<uint16_t> column(static_cast<size_t>(in.w));
+  // column[x] is the sum of the square's rows at x, box[x] the sum of the
+  // square around x (from x = R on).
+  std::vector<uint16_t> column(static_cast<size_t>(in.w)), box(static_cast<size_t>(in.w));
   for (int i = R; i < in.h - R; ++i) {
     const uint8_t* top = in.Row(i - R);
     for (int x = 0; x < in.w; ++x) column[static_cast<size_t>(x)] = top[x];
@@ -215,16 +216,17 @@ Grey Sharpen(const Grey& in) {
       const uint8_t* row = in.Row(y);
       for (int x = 0; x < in.w; ++x) column[static_cast<size_t>(x)] = static_cast<uint16_t>(column[static_cast<size_t>(x)] + row[x]);
     }
+    for (int x = R; x < in.w - R; ++x) {
+      int sum = 0;
+      for (int t = -R; t <= R; ++t) sum += column[static_cast<size_t>(x + t)];
+      box[static_cast<size_t>(x)] = static_cast<uint16_t>(sum);
+    }
     const uint8_t* row = in.Row(i);
     uint8_t* o = out.Row(i);
-    int sum = 0;
-    for (int x = 0; x < kSide - 1; ++x) sum += column[static_cast<size_t>(x)];
     for (int j = R; j < in.w - R; ++j) {
-      sum += column[static_cast<size_t>(j + R)];
       const int v = row[j];
-      const int num = 2 * Den * kN * v + 2 * Num * (kN * v - sum) + Den * kN;
-      o[j] = static_cast<uint8_t>(num < 0 ? 0 : std::min(num / kDen, 255));
-      sum -= column[static_cast<size_t>(j - R)];
+      const int num = 2 * Den * kN * v + 2 * Num * (kN * v - box[static_cast<size_t>(j)]) + Den * kN;
+      o[j] = static_cast<uint8_t>(std::min(static_cast<unsigned>(std::max(num, 0)) / unsigned{kDen}, 255u));
     }
   }
   return out;
