@@ -185,9 +185,9 @@ void Interpolate(const l_uint32* data, int wpl, int ws, int hs, Grey& out) {
     uint8_t* o = out.Row(i);
     for (int j = 0; j < out.w; ++j) {
       const Sample& sx = across[static_cast<size_t>(j)];
-      const int up = (16 - sx.weight) * top[sx.lo ^ kSwap] + sx.weight * top[sx.hi ^ kSwap];
-      const int down = (16 - sx.weight) * bottom[sx.lo ^ kSwap] + sx.weight * bottom[sx.hi ^ kSwap];
-      o[j] = static_cast<uint8_t>(((16 - sy.weight) * up + sy.weight * down + 128) / 256);
+      const int above = (16 - sx.weight) * top[sx.lo ^ kSwap] + sx.weight * top[sx.hi ^ kSwap];
+      const int below = (16 - sx.weight) * bottom[sx.lo ^ kSwap] + sx.weight * bottom[sx.hi ^ kSwap];
+      o[j] = static_cast<uint8_t>(((16 - sy.weight) * above + sy.weight * below + 128) / 256);
     }
   }
 }
@@ -214,7 +214,8 @@ Grey Sharpen(const Grey& in) {
     for (int x = 0; x < in.w; ++x) column[static_cast<size_t>(x)] = top[x];
     for (int y = i - R + 1; y <= i + R; ++y) {
       const uint8_t* row = in.Row(y);
-      for (int x = 0; x < in.w; ++x) column[static_cast<size_t>(x)] = static_cast<uint16_t>(column[static_cast<size_t>(x)] + row[x]);
+      for (int x = 0; x < in.w; ++x)
+        column[static_cast<size_t>(x)] = static_cast<uint16_t>(column[static_cast<size_t>(x)] + row[x]);
     }
     for (int x = R; x < in.w - R; ++x) {
       int sum = 0;

@@ -38,9 +38,15 @@ OwnedPix Picture(int w, int h, Kind kind, std::mt19937& rng) {
     for (int x = 0; x < w; ++x) {
       l_uint32 v = 0;
       switch (kind) {
-        case Kind::kInk: v = rng() % 5 == 0 ? 0 : 255; break;
-        case Kind::kGrey: v = rng() % 256; break;
-        case Kind::kStripes: v = (x / 2 + y) % 3 == 0 ? 255 : 0; break;
+        case Kind::kInk:
+          v = rng() % 5 == 0 ? 0 : 255;
+          break;
+        case Kind::kGrey:
+          v = rng() % 256;
+          break;
+        case Kind::kStripes:
+          v = (x / 2 + y) % 3 == 0 ? 255 : 0;
+          break;
       }
       pixSetPixel(pix.get(), x, y, v);
     }
@@ -75,7 +81,8 @@ void ExpectLeptonicas(Pix* pix, l_float32 f, bool own) {
   EXPECT_EQ((pixGetColormap(ours.get()) == nullptr), (pixGetColormap(theirs.get()) == nullptr)) << what;
   const char* ourText = pixGetText(ours.get());
   const char* theirText = pixGetText(theirs.get());
-  EXPECT_EQ(ourText == nullptr ? "(none)" : std::string(ourText), theirText == nullptr ? "(none)" : std::string(theirText))
+  EXPECT_EQ(ourText == nullptr ? "(none)" : std::string(ourText),
+            theirText == nullptr ? "(none)" : std::string(theirText))
       << what;
 }
 
@@ -86,11 +93,10 @@ void ExpectLeptonicas(Pix* pix, l_float32 f, bool own) {
 // comparisons. Below about 0.0625 an output pixel covers so many source rows
 // that their sums need more than 16 bits (0.062, 0.04, 0.0201).
 TEST(LineScale, MatchesLeptonicaAcrossSizesAndFactors) {
-  const l_float32 factors[] = {36.f / 177, 36.f / 121, 36.f / 92, 36.f / 65, 36.f / 64,    36.f / 55,
-                               36.f / 38,  36.f / 35,  36.f / 25, 36.f / 15, 0.0201f,      0.04f,
-                               0.062f,     0.1f,       0.19999f,  0.2f,      0.20001f,     0.69999f,
-                               0.7f,       0.70001f,   1.39999f,  1.4f,      1.40001f,     36.f / 144.1f,
-                               7.5f};
+  const l_float32 factors[] = {36.f / 177, 36.f / 121, 36.f / 92,     36.f / 65, 36.f / 64, 36.f / 55, 36.f / 38,
+                               36.f / 35,  36.f / 25,  36.f / 15,     0.0201f,   0.04f,     0.062f,    0.1f,
+                               0.19999f,   0.2f,       0.20001f,      0.69999f,  0.7f,      0.70001f,  1.39999f,
+                               1.4f,       1.40001f,   36.f / 144.1f, 7.5f};
   struct Dims {
     int w, h;
   };
@@ -140,7 +146,8 @@ TEST(LineScale, MatchesLeptonicaOnRandomLines) {
     // Half the factors as Tesseract makes them: a height over another.
     const l_float32 f = rng() % 2 == 0 ? 36.f / static_cast<l_float32>(13 + rng() % 200) : factor(rng);
     if (f == 0.5f || f == 0.25f || f == 1.f || f == 2.f) continue;
-    if (static_cast<int>(f * static_cast<l_float32>(w) + 0.5) < 1 || static_cast<int>(f * static_cast<l_float32>(h) + 0.5) < 1)
+    if (static_cast<int>(f * static_cast<l_float32>(w) + 0.5) < 1 ||
+        static_cast<int>(f * static_cast<l_float32>(h) + 0.5) < 1)
       continue;
     OwnedPix pix = Picture(w, h, static_cast<Kind>(rng() % 3), rng);
     pixSetResolution(pix.get(), static_cast<l_int32>(rng() % 600), static_cast<l_int32>(rng() % 600));
