@@ -147,7 +147,7 @@ bool Shrink(const l_uint32* data, int wpl, int ws, int hs, Grey& out) {
   if (across.empty() || down.empty()) return false;
   uint32_t tallest = 0;
   for (const Cover& c : down) tallest = std::max(tallest, c.weight);
-  if (tallest * 255 <= 0xffff) {
+  if (tallest <= 0xffff / 255) {
     AreaMap<uint16_t>(data, wpl, ws, hs, across, down, out);
   } else {
     AreaMap<uint32_t>(data, wpl, ws, hs, across, down, out);
