@@ -14,6 +14,7 @@
 #include "img/codec.h"
 #include "ocr/ocr.h"
 #include "ocr/line_png.h"
+#include "ocr/line_scale.h"
 #include "ocr/picture.h"
 #include "ocr/serial_regions.h"
 #include "ocr/stroke_distance.h"
@@ -200,6 +201,8 @@ Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
   (void)detail::ReadLines();
   // Binds Tesseract's stroke-width distances to the program's own.
   (void)detail::StrokeDistances();
+  // Binds Tesseract's scaling of its lines to the program's own.
+  (void)detail::ScaledLines();
   return std::make_unique<Tesseract>(dataDir);
 }
 
