@@ -1,6 +1,8 @@
 // The program's own pixWriteMem, which Tesseract's line copies bind to.
 #include "ocr/line_png.h"
 
+#include "ocr/leptonica_testing.h"
+
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
 
@@ -64,16 +66,7 @@ void ExpectSameDecode(const Png& png, bool ours, const char* what) {
   PixPtr theirs = LeptonicaRead(png);
   ASSERT_EQ(mine == nullptr, theirs == nullptr) << what;
   if (mine == nullptr) return;
-  l_int32 same = 0;
-  ASSERT_EQ(pixEqual(mine.get(), theirs.get(), &same), 0) << what;
-  EXPECT_TRUE(same) << what;
-  EXPECT_EQ(pixGetDepth(mine.get()), pixGetDepth(theirs.get())) << what;
-  EXPECT_EQ(pixGetSpp(mine.get()), pixGetSpp(theirs.get())) << what;
-  EXPECT_EQ(pixGetXRes(mine.get()), pixGetXRes(theirs.get())) << what;
-  EXPECT_EQ(pixGetYRes(mine.get()), pixGetYRes(theirs.get())) << what;
-  EXPECT_EQ(pixGetInputFormat(mine.get()), pixGetInputFormat(theirs.get())) << what;
-  EXPECT_EQ(pixGetColormap(mine.get()) == nullptr, pixGetColormap(theirs.get()) == nullptr) << what;
-  EXPECT_EQ(pixGetText(mine.get()) == nullptr, pixGetText(theirs.get()) == nullptr) << what;
+  ExpectSamePix(mine.get(), theirs.get(), what);
   // The bytes past a row's last pixel are not part of the picture, but a
   // reader that left them unset would hand Tesseract's scaler noise there.
   const int w = pixGetWidth(mine.get()), wpl = pixGetWpl(mine.get());

@@ -2,6 +2,8 @@
 // checked against Leptonica's own pixScale.
 #include "ocr/line_scale.h"
 
+#include "ocr/leptonica_testing.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
@@ -65,25 +67,7 @@ void ExpectLeptonicas(Pix* pix, l_float32 f, bool own) {
   OwnedPix ours(pixScale(pix, f, f));
   EXPECT_EQ(detail::ScaledLines(), before + (own ? 1 : 0)) << what;
   OwnedPix theirs(LeptonicaScale()(pix, f, f));
-  ASSERT_NE(theirs, nullptr) << what;
-  ASSERT_NE(ours, nullptr) << what;
-  l_int32 same = 0;
-  ASSERT_EQ(pixEqual(ours.get(), theirs.get(), &same), 0) << what;
-  EXPECT_TRUE(same) << what;
-  EXPECT_EQ(pixGetWidth(ours.get()), pixGetWidth(theirs.get())) << what;
-  EXPECT_EQ(pixGetHeight(ours.get()), pixGetHeight(theirs.get())) << what;
-  EXPECT_EQ(pixGetDepth(ours.get()), pixGetDepth(theirs.get())) << what;
-  EXPECT_EQ(pixGetSpp(ours.get()), pixGetSpp(theirs.get())) << what;
-  EXPECT_EQ(pixGetWpl(ours.get()), pixGetWpl(theirs.get())) << what;
-  EXPECT_EQ(pixGetXRes(ours.get()), pixGetXRes(theirs.get())) << what;
-  EXPECT_EQ(pixGetYRes(ours.get()), pixGetYRes(theirs.get())) << what;
-  EXPECT_EQ(pixGetInputFormat(ours.get()), pixGetInputFormat(theirs.get())) << what;
-  EXPECT_EQ((pixGetColormap(ours.get()) == nullptr), (pixGetColormap(theirs.get()) == nullptr)) << what;
-  const char* ourText = pixGetText(ours.get());
-  const char* theirText = pixGetText(theirs.get());
-  EXPECT_EQ(ourText == nullptr ? "(none)" : std::string(ourText),
-            theirText == nullptr ? "(none)" : std::string(theirText))
-      << what;
+  ExpectSamePix(ours.get(), theirs.get(), what);
 }
 
 // The factors Tesseract uses (the network's 36 rows over a line's height)

@@ -2,6 +2,8 @@
 // to, against Leptonica's.
 #include "ocr/stroke_distance.h"
 
+#include "ocr/leptonica_testing.h"
+
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
 
@@ -60,21 +62,15 @@ void ExpectLikeLeptonica(Pix* mask, const std::string& name) {
   DistancePix ours(pixDistanceFunction(mask, 4, 8, L_BOUNDARY_BG));
   EXPECT_EQ(detail::StrokeDistances(), before + 1) << name;
   DistancePix theirs(detail::LeptonicaDistanceFunction(mask, 4, 8, L_BOUNDARY_BG));
-  ASSERT_NE(ours, nullptr) << name;
-  ASSERT_NE(theirs, nullptr) << name;
+  ExpectSamePix(ours.get(), theirs.get(), name);
+  if (ours == nullptr || theirs == nullptr) return;
   EXPECT_EQ(pixGetDepth(ours.get()), 8) << name;
   EXPECT_EQ(Difference(ours.get(), theirs.get()), "") << name;
-  l_int32 same = 0;
-  ASSERT_EQ(pixEqual(ours.get(), theirs.get(), &same), 0) << name;
-  EXPECT_TRUE(same) << name;
   // The bytes past the width too, which pixEqual leaves out.
   ASSERT_EQ(pixGetWpl(ours.get()), pixGetWpl(theirs.get())) << name;
   const size_t bytes = sizeof(l_uint32) * pixGetWpl(ours.get()) * pixGetHeight(ours.get());
   EXPECT_EQ(std::memcmp(pixGetData(ours.get()), pixGetData(theirs.get()), bytes), 0) << name;
-  EXPECT_EQ(pixGetXRes(ours.get()), pixGetXRes(theirs.get())) << name;
-  EXPECT_EQ(pixGetYRes(ours.get()), pixGetYRes(theirs.get())) << name;
   EXPECT_EQ(pixGetColormap(ours.get()), nullptr) << name;
-  EXPECT_EQ(pixGetSpp(ours.get()), pixGetSpp(theirs.get())) << name;
 }
 
 // A small blob with its distances written out: the border rows and columns
