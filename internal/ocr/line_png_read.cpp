@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 
+#include "ocr/checksum.h"
 #include "ocr/line_png.h"
 
 namespace {
@@ -71,7 +72,7 @@ class StoredStream {
   // Finished says whether the stream ends right after what was taken, with
   // its final block and a matching checksum.
   bool Finished() const {
-    return left_ == 0 && final_ && end_ - at_ == 4 && BigEndian(at_) == static_cast<uint32_t>(adler_);
+    return left_ == 0 && final_ && end_ - at_ == 4 && BigEndian(at_) == adler_;
   }
 
  private:
@@ -87,7 +88,7 @@ class StoredStream {
       final_ = (at_[0] & 1) != 0;
       at_ += 5;
       left_ = n;
-      adler_ = adler32(adler_, at_, static_cast<uInt>(n));
+      adler_ = bd::ocr::detail::Adler32(adler_, at_, n);
     }
     return true;
   }
@@ -96,7 +97,7 @@ class StoredStream {
   const unsigned char* end_;
   size_t left_ = 0;
   bool final_ = false;
-  uLong adler_ = adler32(0, nullptr, 0);
+  uint32_t adler_ = 1;
 };
 
 // Resolution turns pixels per metre into the pixels per inch Leptonica keeps,

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ocr/checksum.h"
+
 namespace {
 
 std::atomic<uint64_t> written{0};
@@ -111,7 +113,7 @@ bool Stored(l_uint8** out, size_t* outSize, PIX* pix) {
     // multiple of 31 as the header's check requires.
     const unsigned char header[2] = {0x78, 0x01};
     c.Bytes(header, 2);
-    uLong adler = adler32(0, nullptr, 0);
+    uint32_t adler = 1;
     const unsigned char* next = rows;
     for (size_t left = raw; left > 0;) {
       const size_t n = std::min(left, kBlock);
@@ -121,10 +123,10 @@ bool Stored(l_uint8** out, size_t* outSize, PIX* pix) {
                                      static_cast<unsigned char>(~n >> 8)};
       c.Bytes(head, 5);
       c.Bytes(next, n);
-      adler = adler32(adler, next, static_cast<uInt>(n));
+      adler = bd::ocr::detail::Adler32(adler, next, n);
       next += n;
     }
-    c.Word(static_cast<uint32_t>(adler));
+    c.Word(adler);
   });
   o.Chunk("IEND", 0, [](Out&) {});
   std::free(rows);
