@@ -15,8 +15,9 @@ namespace {
 
 constexpr uint32_t kBase = 65521;
 // The most bytes whose sums cannot overflow 32 bits before they are taken
-// modulo kBase (zlib's NMAX), rounded down to whole steps.
-constexpr size_t kRun = 5552 / 16 * 16;
+// modulo kBase (zlib's NMAX), and that rounded down to whole steps.
+constexpr size_t kMostBytes = 5552;
+constexpr size_t kRun = kMostBytes / 16 * 16;
 
 #if defined(__SSE2__)
 // HorizontalSum adds the four 32-bit lanes of v.
@@ -58,7 +59,7 @@ uint32_t Adler32(uint32_t adler, const uint8_t* data, size_t n) {
   }
 #endif
   while (n > 0) {
-    const size_t run = std::min<size_t>(n, 5552);
+    const size_t run = std::min(n, kMostBytes);
     for (size_t i = 0; i < run; ++i) {
       a += data[i];
       b += a;

@@ -22,6 +22,10 @@ namespace bd::ocr::detail {
 // the engine.
 uint64_t StoredLines();
 
+// kPngSignature opens every PNG; the writer writes it and the reader looks
+// for it.
+inline constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
 // ReadLines counts the stored PNGs read back by the program's own reader;
 // like StoredLines, calling it keeps the reader linked.
 uint64_t ReadLines();

@@ -129,9 +129,9 @@ bool Unpack(StoredStream& stream, PIX* pix) {
 // IDAT holding a zlib stream of stored blocks of unfiltered rows, IEND, and
 // nothing after it. nullptr for anything else.
 PIX* Stored(const l_uint8* data, size_t size) {
-  static const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (size < 8 || std::memcmp(data, kPngSignature, 8) != 0) return nullptr;
-  const unsigned char* at = data + 8;
+  using bd::ocr::detail::kPngSignature;
+  if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) return nullptr;
+  const unsigned char* at = data + sizeof kPngSignature;
   const unsigned char* end = data + size;
 
   const std::optional<PngChunk> header = NextChunk(&at, end);

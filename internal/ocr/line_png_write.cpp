@@ -91,8 +91,7 @@ bool Stored(l_uint8** out, size_t* outSize, PIX* pix) {
   }
 
   Out o{data};
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  o.Bytes(kSignature, 8);
+  o.Bytes(bd::ocr::detail::kPngSignature, sizeof bd::ocr::detail::kPngSignature);
   o.Chunk("IHDR", 13, [&](Out& c) {
     c.Word(static_cast<uint32_t>(w));
     c.Word(static_cast<uint32_t>(h));
