@@ -17,6 +17,7 @@
 #include "ocr/line_scale.h"
 #include "ocr/picture.h"
 #include "ocr/serial_regions.h"
+#include "ocr/stride_index.h"
 #include "ocr/stroke_distance.h"
 
 namespace bd::ocr {
@@ -203,6 +204,8 @@ Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
   (void)detail::StrokeDistances();
   // Binds Tesseract's scaling of its lines to the program's own.
   (void)detail::ScaledLines();
+  // Binds the network's index steps to the program's own.
+  (void)detail::OwnStrideSteps();
   return std::make_unique<Tesseract>(dataDir);
 }
 

@@ -1,0 +1,163 @@
+// Tesseract's network walks its inputs with StrideMap::Index: the input
+// layer gathers each pixel's 3 × 3 neighbourhood by stepping an index one
+// place along a dimension (AddOffset) and asking whether it is still inside
+// the picture. In the library that step is three calls through the PLT, and
+// the inside test a call per dimension on top: about 130 instructions a
+// step, several hundred thousand steps a line, a sixth of a read's
+// instructions. The program defines AddOffset itself, so the library's calls
+// bind to it, and takes the step in a few instructions with the same
+// arithmetic.
+//
+// The override reads the index and its map as the library lays them out.
+// That layout is not part of Tesseract's interface, so the override takes
+// the steps only for a library version it was checked against, and only
+// after its answers matched the library's own AddOffset on maps that reach
+// every branch (batch items shorter, longer and missing, places before,
+// inside and past every edge). Otherwise every step goes to the library.
+#include "ocr/stride_index.h"
+
+#include <dlfcn.h>
+#include <tesseract/baseapi.h>
+
+#include <atomic>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace bd::ocr::detail {
+namespace {
+
+constexpr const char* kAddOffset = "_ZN9tesseract9StrideMap5Index9AddOffsetEiNS_14FlexDimensionsE";
+
+// The library versions whose index and map layout was read from the
+// library's own code and found to be the one above.
+constexpr std::string_view kCheckedVersions[] = {"5.3.0"};
+
+bool CheckedVersion() {
+  const char* v = tesseract::TessBaseAPI::Version();
+  if (v == nullptr) return false;
+  for (std::string_view known : kCheckedVersions) {
+    if (known == v) return true;
+  }
+  return false;
+}
+
+// Sample is a map made up for the check, kept in its own memory with room
+// after it.
+struct Sample {
+  StrideMap map{};
+  std::vector<int32_t> heights, widths;
+  char room[256]{};
+
+  Sample(int batch, int height, int width, std::vector<int32_t> h, std::vector<int32_t> w)
+      : heights(std::move(h)), widths(std::move(w)) {
+    map.shape[0] = batch;
+    map.shape[1] = height;
+    map.shape[2] = width;
+    map.step[2] = 1;
+    map.step[1] = width;
+    map.step[0] = height * width;
+    map.heights = heights.data();
+    map.heightsEnd = heights.data() + heights.size();
+    map.heightsCap = map.heightsEnd;
+    map.widths = widths.data();
+    map.widthsEnd = widths.data() + widths.size();
+    map.widthsCap = map.widthsEnd;
+  }
+};
+
+// SameAsLibrary steps indices over sample maps from places on and around
+// every edge, with the program's AddOffset and the library's, and tells
+// whether every answer, time index and place came out the same.
+bool SameAsLibrary(AddOffsetFn library) {
+  std::vector<Sample> samples;
+  samples.emplace_back(3, 6, 9, std::vector<int32_t>{6, 4}, std::vector<int32_t>{9, 5});
+  samples.emplace_back(2, 5, 7, std::vector<int32_t>{8, 2}, std::vector<int32_t>{3, 11});
+  samples.emplace_back(1, 4, 12, std::vector<int32_t>{}, std::vector<int32_t>{});
+  samples.emplace_back(4, 3, 3, std::vector<int32_t>{3, 1, 0, 3}, std::vector<int32_t>{1});
+  for (const Sample& s : samples) {
+    for (int b = -1; b <= s.map.shape[0]; ++b) {
+      for (int y = -1; y <= s.map.shape[1]; ++y) {
+        for (int x = -1; x <= s.map.shape[2]; ++x) {
+          for (int dim = 0; dim < 3; ++dim) {
+            for (int offset = -2; offset <= 2; ++offset) {
+              StrideIndex ours{&s.map, -7, {b, y, x}};
+              StrideIndex theirs = ours;
+              const bool a = OwnAddOffset(&ours, offset, dim);
+              const bool c = library(&theirs, offset, dim);
+              if (a != c || std::memcmp(&ours, &theirs, sizeof ours) != 0) return false;
+            }
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// Whether the program's AddOffset takes the steps: unknown until the first
+// check, then kOwn or kLibrary for good.
+enum State : int { kUnknown, kOwn, kLibrary };
+std::atomic<int> state{kUnknown};
+
+bool Own() {
+  static const bool own = [] {
+    const AddOffsetFn library = LibraryAddOffset();
+    const bool same = library != nullptr && CheckedVersion() && SameAsLibrary(library);
+    state.store(same || library == nullptr ? kOwn : kLibrary, std::memory_order_relaxed);
+    return same;
+  }();
+  return own;
+}
+
+}  // namespace
+
+// The inside test is the library's: no place below zero, the batch item
+// within the batch, and height and width within the map and within the
+// item's own height and width where the map lists one for the item.
+bool OwnAddOffset(StrideIndex* index, int offset, int dim) {
+  index->at[dim] += offset;
+  const StrideMap& m = *index->map;
+  const int32_t b = index->at[0], y = index->at[1], x = index->at[2];
+  index->t = b * m.step[0] + y * m.step[1] + x * m.step[2];
+  if ((b | y | x) < 0) return false;
+  if (b >= m.shape[0] || y >= m.shape[1] || x >= m.shape[2]) return false;
+  const auto item = static_cast<size_t>(b);
+  if (item < static_cast<size_t>(m.heightsEnd - m.heights) && y >= m.heights[item]) return false;
+  if (item < static_cast<size_t>(m.widthsEnd - m.widths) && x >= m.widths[item]) return false;
+  return true;
+}
+
+AddOffsetFn LibraryAddOffset() {
+  static const auto library = reinterpret_cast<AddOffsetFn>(dlsym(RTLD_NEXT, kAddOffset));
+  return library;
+}
+
+bool OwnStrideSteps() { return Own(); }
+
+}  // namespace bd::ocr::detail
+
+// The library's StrideMap::Index::AddOffset(int, FlexDimensions): the index
+// is the member call's object, the dimension an enum of int size.
+extern "C" bool BdStrideIndexAddOffset(void* index, int offset, int dim) __asm__(
+    "_ZN9tesseract9StrideMap5Index9AddOffsetEiNS_14FlexDimensionsE");
+
+namespace {
+
+// The steps before the check and those the library takes, out of the way of
+// the program's own.
+[[gnu::noinline]] bool SlowAddOffset(bd::ocr::detail::StrideIndex* index, int offset, int dim) {
+  using namespace bd::ocr::detail;
+  (void)Own();
+  if (state.load(std::memory_order_relaxed) == kOwn) return OwnAddOffset(index, offset, dim);
+  return LibraryAddOffset()(index, offset, dim);
+}
+
+}  // namespace
+
+extern "C" bool BdStrideIndexAddOffset(void* index, int offset, int dim) {
+  using namespace bd::ocr::detail;
+  auto* ix = static_cast<StrideIndex*>(index);
+  if (state.load(std::memory_order_relaxed) == kOwn) [[likely]] return OwnAddOffset(ix, offset, dim);
+  return SlowAddOffset(ix, offset, dim);
+}

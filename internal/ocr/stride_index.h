@@ -1,0 +1,45 @@
+// Tesseract's network steps its position indices with the program's own
+// StrideMap::Index::AddOffset when it matches the library's (stride_index.cpp
+// says why).
+#pragma once
+
+#include <cstdint>
+
+namespace bd::ocr::detail {
+
+// StrideMap is the memory of Tesseract's StrideMap as its library lays it
+// out: the size of each dimension (batch, height, width), the step of each in
+// the flat time index, and the height and width of each batch item (as
+// std::vector's three pointers).
+struct StrideMap {
+  int32_t shape[3];
+  int32_t step[3];
+  const int32_t* heights;
+  const int32_t* heightsEnd;
+  const int32_t* heightsCap;
+  const int32_t* widths;
+  const int32_t* widthsEnd;
+  const int32_t* widthsCap;
+};
+
+// StrideIndex is the memory of a StrideMap::Index: its map, its flat time
+// index and its place along each dimension.
+struct StrideIndex {
+  const StrideMap* map;
+  int32_t t;
+  int32_t at[3];
+};
+
+// OwnStrideSteps tells whether Tesseract's index steps are taken by the
+// program's own AddOffset: true when it gave the library's own answers on
+// every check made at the first step. Calling it also keeps the override
+// linked into every program that reads with the engine.
+bool OwnStrideSteps();
+
+// OwnAddOffset and LibraryAddOffset are the program's AddOffset and the
+// library's; LibraryAddOffset is null when the library has none.
+bool OwnAddOffset(StrideIndex* index, int offset, int dim);
+using AddOffsetFn = bool (*)(StrideIndex* index, int offset, int dim);
+AddOffsetFn LibraryAddOffset();
+
+}  // namespace bd::ocr::detail
