@@ -16,31 +16,18 @@
 // inside and past every edge). Otherwise every step goes to the library.
 #include "ocr/stride_index.h"
 
+#include "ocr/tesseract_layout.h"
+
 #include <dlfcn.h>
-#include <tesseract/baseapi.h>
 
 #include <atomic>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 namespace bd::ocr::detail {
 namespace {
 
 constexpr const char* kAddOffset = "_ZN9tesseract9StrideMap5Index9AddOffsetEiNS_14FlexDimensionsE";
-
-// The library versions whose index and map layout was read from the
-// library's own code and found to be the one above.
-constexpr std::string_view kCheckedVersions[] = {"5.3.0"};
-
-bool CheckedVersion() {
-  const char* v = tesseract::TessBaseAPI::Version();
-  if (v == nullptr) return false;
-  for (std::string_view known : kCheckedVersions) {
-    if (known == v) return true;
-  }
-  return false;
-}
 
 // Sample is a map made up for the check, kept in its own memory with room
 // after it.
@@ -103,7 +90,7 @@ std::atomic<int> state{kUnknown};
 bool Own() {
   static const bool own = [] {
     const AddOffsetFn library = LibraryAddOffset();
-    const bool same = library != nullptr && CheckedVersion() && SameAsLibrary(library);
+    const bool same = library != nullptr && CheckedTesseractLayout() && SameAsLibrary(library);
     state.store(same || library == nullptr ? kOwn : kLibrary, std::memory_order_relaxed);
     return same;
   }();

@@ -15,6 +15,7 @@
 #include "ocr/ocr.h"
 #include "ocr/line_png.h"
 #include "ocr/line_scale.h"
+#include "ocr/network_io.h"
 #include "ocr/picture.h"
 #include "ocr/serial_regions.h"
 #include "ocr/stride_index.h"
@@ -206,6 +207,8 @@ Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
   (void)detail::ScaledLines();
   // Binds the network's index steps to the program's own.
   (void)detail::OwnStrideSteps();
+  // Binds the network's time-step writes and copies to the program's own.
+  (void)detail::OwnNetworkSteps();
   return std::make_unique<Tesseract>(dataDir);
 }
 

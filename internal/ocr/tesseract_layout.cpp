@@ -1,0 +1,25 @@
+#include "ocr/tesseract_layout.h"
+
+#include <tesseract/baseapi.h>
+
+#include <string_view>
+
+namespace bd::ocr::detail {
+namespace {
+
+// The versions whose StrideMap, StrideMap::Index, NetworkIO and
+// GENERIC_2D_ARRAY layout was read from the library's own code.
+constexpr std::string_view kChecked[] = {"5.3.0"};
+
+}  // namespace
+
+bool CheckedTesseractLayout() {
+  const char* v = tesseract::TessBaseAPI::Version();
+  if (v == nullptr) return false;
+  for (std::string_view known : kChecked) {
+    if (known == v) return true;
+  }
+  return false;
+}
+
+}  // namespace bd::ocr::detail
