@@ -38,18 +38,7 @@ struct Sample {
 
   Sample(int batch, int height, int width, std::vector<int32_t> h, std::vector<int32_t> w)
       : heights(std::move(h)), widths(std::move(w)) {
-    map.shape[0] = batch;
-    map.shape[1] = height;
-    map.shape[2] = width;
-    map.step[2] = 1;
-    map.step[1] = width;
-    map.step[0] = height * width;
-    map.heights = heights.data();
-    map.heightsEnd = heights.data() + heights.size();
-    map.heightsCap = map.heightsEnd;
-    map.widths = widths.data();
-    map.widthsEnd = widths.data() + widths.size();
-    map.widthsCap = map.widthsEnd;
+    map = StrideMapOver(batch, height, width, heights, widths);
   }
 };
 
@@ -113,6 +102,22 @@ bool OwnAddOffset(StrideIndex* index, int offset, int dim) {
   if (item < static_cast<size_t>(m.heightsEnd - m.heights) && y >= m.heights[item]) return false;
   if (item < static_cast<size_t>(m.widthsEnd - m.widths) && x >= m.widths[item]) return false;
   return true;
+}
+
+StrideMap StrideMapOver(int batch, int height, int width, const std::vector<int32_t>& heights,
+                        const std::vector<int32_t>& widths) {
+  StrideMap map{};
+  map.shape[0] = batch;
+  map.shape[1] = height;
+  map.shape[2] = width;
+  map.step[2] = 1;
+  map.step[1] = width;
+  map.step[0] = height * width;
+  map.heights = heights.data();
+  map.heightsEnd = map.heightsCap = heights.data() + heights.size();
+  map.widths = widths.data();
+  map.widthsEnd = map.widthsCap = widths.data() + widths.size();
+  return map;
 }
 
 AddOffsetFn LibraryAddOffset() {

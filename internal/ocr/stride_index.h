@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace bd::ocr::detail {
 
@@ -21,6 +22,11 @@ struct StrideMap {
   const int32_t* widthsEnd;
   const int32_t* widthsCap;
 };
+
+// StrideMapOver is the map of a batch of items of the given heights and
+// widths (lists that must outlive the map), steps as the library sets them.
+StrideMap StrideMapOver(int batch, int height, int width, const std::vector<int32_t>& heights,
+                        const std::vector<int32_t>& widths);
 
 // StrideIndex is the memory of a StrideMap::Index: its map, its flat time
 // index and its place along each dimension.

@@ -34,17 +34,7 @@ TEST(StrideIndex, SameAnswersAsTheLibraryOnRandomMaps) {
     std::vector<int32_t> heights(rng() % (batch + 2)), widths(rng() % (batch + 2));
     for (int32_t& h : heights) h = static_cast<int32_t>(rng() % (height + 3));
     for (int32_t& w : widths) w = static_cast<int32_t>(rng() % (width + 3));
-    StrideMap map{};
-    map.shape[0] = batch;
-    map.shape[1] = height;
-    map.shape[2] = width;
-    map.step[2] = 1;
-    map.step[1] = width;
-    map.step[0] = height * width;
-    map.heights = heights.data();
-    map.heightsEnd = map.heightsCap = heights.data() + heights.size();
-    map.widths = widths.data();
-    map.widthsEnd = map.widthsCap = widths.data() + widths.size();
+    const StrideMap map = StrideMapOver(batch, height, width, heights, widths);
     for (int step = 0; step < 200; ++step) {
       StrideIndex ours{&map, 0,
                        {static_cast<int32_t>(rng() % (batch + 2)) - 1, static_cast<int32_t>(rng() % (height + 4)) - 2,
