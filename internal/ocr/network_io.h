@@ -3,7 +3,10 @@
 // the library's (network_io.cpp says why).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "ocr/stride_index.h"
 
 namespace bd::ocr::detail {
 
@@ -21,13 +24,16 @@ struct Array2D {
 
 // NetworkIO is the start of the memory of Tesseract's NetworkIO: one row a
 // time step, in floats or, in integer mode, in bytes of -127..127.
+// The stride map gives the place of each time step in the picture.
 struct NetworkIO {
   Array2D<float> f;
   Array2D<int8_t> i;
   bool intMode;
+  StrideMap strideMap;
 };
 
 static_assert(sizeof(Array2D<float>) == 0x20 && sizeof(Array2D<int8_t>) == 0x20);
+static_assert(offsetof(NetworkIO, intMode) == 0x40 && offsetof(NetworkIO, strideMap) == 0x48);
 
 // OwnNetworkSteps tells whether the network's time steps are written and
 // copied by the program's own methods: true when they gave the library's

@@ -88,22 +88,6 @@ bool Own() {
 
 }  // namespace
 
-// The inside test is the library's: no place below zero, the batch item
-// within the batch, and height and width within the map and within the
-// item's own height and width where the map lists one for the item.
-bool OwnAddOffset(StrideIndex* index, int offset, int dim) {
-  index->at[dim] += offset;
-  const StrideMap& m = *index->map;
-  const int32_t b = index->at[0], y = index->at[1], x = index->at[2];
-  index->t = b * m.step[0] + y * m.step[1] + x * m.step[2];
-  if ((b | y | x) < 0) return false;
-  if (b >= m.shape[0] || y >= m.shape[1] || x >= m.shape[2]) return false;
-  const auto item = static_cast<size_t>(b);
-  if (item < static_cast<size_t>(m.heightsEnd - m.heights) && y >= m.heights[item]) return false;
-  if (item < static_cast<size_t>(m.widthsEnd - m.widths) && x >= m.widths[item]) return false;
-  return true;
-}
-
 StrideMap StrideMapOver(int batch, int height, int width, const std::vector<int32_t>& heights,
                         const std::vector<int32_t>& widths) {
   StrideMap map{};

@@ -14,6 +14,7 @@
 #include "img/codec.h"
 #include "ocr/ocr.h"
 #include "ocr/line_png.h"
+#include "ocr/convolve.h"
 #include "ocr/line_scale.h"
 #include "ocr/network_io.h"
 #include "ocr/picture.h"
@@ -209,6 +210,8 @@ Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
   (void)detail::OwnStrideSteps();
   // Binds the network's time-step writes and copies to the program's own.
   (void)detail::OwnNetworkSteps();
+  // Binds the network's input layer to the program's own forward pass.
+  (void)detail::OwnConvolutions();
   return std::make_unique<Tesseract>(dataDir);
 }
 
