@@ -4,10 +4,19 @@
 // library every one of the nine places costs a call to step an index, a call
 // to test it and a call to copy one byte, each through the PLT: about a
 // sixth of a read's instructions. The program defines Convolve::Forward
-// itself, so the network's virtual call binds to it, and walks the window
-// with the index step and the copy inlined. What is outside the picture and
-// the resizing of the output are still done by the library's own methods, in
-// the same order, so the randomizer gives the same values.
+// itself, so the network's virtual call binds to it. It walks the places
+// item by item, row by row, column by column, as the library's index does,
+// and copies each window straight from the rows around the place. The
+// output's resizing and the places outside the picture are still the
+// library's own methods, called in the same order, so the randomizer gives
+// the same values.
+//
+// The layer, its input and output are read as the library lays them out,
+// which is not part of Tesseract's interface. The program takes a layer only
+// for a Tesseract version whose layout was checked (tesseract_layout.cpp),
+// once the index and time-step overrides passed their own checks (they read
+// the same objects), and when the layer has the library's Convolve virtual
+// table, type and sizes. Everything else is the library's own Forward.
 #include "ocr/convolve.h"
 
 #include <dlfcn.h>
