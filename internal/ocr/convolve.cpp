@@ -51,10 +51,7 @@ ForwardFn LibraryForward() {
 }
 
 const void* ConvolveTable() {
-  static const void* table = [] {
-    auto* vt = static_cast<const char*>(dlsym(RTLD_DEFAULT, "_ZTVN9tesseract8ConvolveE"));
-    return vt == nullptr ? nullptr : static_cast<const void*>(vt + 2 * sizeof(void*));
-  }();
+  static const void* table = VirtualTableOf("_ZTVN9tesseract8ConvolveE");
   return table;
 }
 

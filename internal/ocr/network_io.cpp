@@ -216,19 +216,12 @@ WriteTimeStepPartFn LibraryWriteTimeStepPart() { return LibraryWrite(); }
 CopyTimeStepGeneralFn LibraryCopyTimeStepGeneral() { return LibraryCopy(); }
 
 const void* LibraryFloatArrayTable() {
-  // A virtual table pointer points past the table's offset and type slots.
-  static const void* table = [] {
-    auto* vt = static_cast<const char*>(dlsym(RTLD_DEFAULT, "_ZTVN9tesseract16GENERIC_2D_ARRAYIfEE"));
-    return vt == nullptr ? nullptr : static_cast<const void*>(vt + 2 * sizeof(void*));
-  }();
+  static const void* table = VirtualTableOf("_ZTVN9tesseract16GENERIC_2D_ARRAYIfEE");
   return table;
 }
 
 const void* LibraryByteArrayTable() {
-  static const void* table = [] {
-    auto* vt = static_cast<const char*>(dlsym(RTLD_DEFAULT, "_ZTVN9tesseract16GENERIC_2D_ARRAYIaEE"));
-    return vt == nullptr ? nullptr : static_cast<const void*>(vt + 2 * sizeof(void*));
-  }();
+  static const void* table = VirtualTableOf("_ZTVN9tesseract16GENERIC_2D_ARRAYIaEE");
   return table;
 }
 

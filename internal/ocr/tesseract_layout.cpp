@@ -1,5 +1,6 @@
 #include "ocr/tesseract_layout.h"
 
+#include <dlfcn.h>
 #include <tesseract/baseapi.h>
 
 #include <string_view>
@@ -20,6 +21,11 @@ bool CheckedTesseractLayout() {
     if (known == v) return true;
   }
   return false;
+}
+
+const void* VirtualTableOf(const char* tableSymbol) {
+  const auto* table = static_cast<const char*>(dlsym(RTLD_DEFAULT, tableSymbol));
+  return table == nullptr ? nullptr : static_cast<const void*>(table + 2 * sizeof(void*));
 }
 
 }  // namespace bd::ocr::detail

@@ -9,4 +9,10 @@ namespace bd::ocr::detail {
 // whose object layout the program's overrides were checked against.
 bool CheckedTesseractLayout();
 
+// VirtualTableOf is what the library's objects of a class hold as their
+// virtual table pointer, given the class's table symbol (_ZTV...): the
+// table's address past its offset and type slots. Null when the library
+// has no such table.
+const void* VirtualTableOf(const char* tableSymbol);
+
 }  // namespace bd::ocr::detail
