@@ -75,10 +75,6 @@ bool Checked(const ConvolveLayer* layer) {
          layer->ni > 0 && layer->no == layer->ni * (2 * layer->halfX + 1) * (2 * layer->halfY + 1);
 }
 
-}  // namespace
-
-namespace {
-
 // Last is the last place along a dimension of item b of a map: the map's
 // size, or the item's own height or width where the map lists a smaller one.
 int Last(int size, const int32_t* sizes, const int32_t* sizesEnd, int b) {
