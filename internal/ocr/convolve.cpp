@@ -11,12 +11,14 @@
 // library's own methods, called in the same order, so the randomizer gives
 // the same values.
 //
-// The layer, its input and output are read as the library lays them out,
-// which is not part of Tesseract's interface. The program takes a layer only
-// for a Tesseract version whose layout was checked (tesseract_layout.cpp),
-// once the index and time-step overrides passed their own checks (they read
-// the same objects), and when the layer has the library's Convolve virtual
-// table, type and sizes. Everything else is the library's own Forward.
+// Only the integer mode of Debian's models is taken; a float model's layers
+// stay the library's. The layer, its input and output are read as the
+// library lays them out, which is not part of Tesseract's interface. The
+// program takes a layer only for a Tesseract version whose layout was
+// checked (tesseract_layout.cpp), once the index and time-step overrides
+// passed their own checks (they read the same objects), and when the layer
+// has the library's Convolve virtual table, type and sizes. Everything else
+// is the library's own Forward.
 #include "ocr/convolve.h"
 
 #include <dlfcn.h>
@@ -96,14 +98,13 @@ bool Walkable(const StrideMap& map) {
   return true;
 }
 
-// Window fills each time step with its window of the input's rows (T is the
-// mode's value type) in the library's order: the places of the map item by
-// item, row by row, column by column; in each window x, then y, from the
-// lowest. An outside place gets the library's Randomize, in the same order,
-// so the randomizer gives the same values. Everything read in the loop is
-// in locals: the stores could otherwise alias it all.
-template <typename T>
-void Window(const ConvolveLayer* layer, T* out, int outWidth, const T* in, int inWidth, NetworkIO* output) {
+// Window fills each time step with its window of the input's rows of bytes
+// in the library's order: the places of the map item by item, row by row,
+// column by column; in each window x, then y, from the lowest. An outside
+// place gets the library's Randomize, in the same order, so the randomizer
+// gives the same values. Everything read in the loop is in locals: the
+// byte stores could otherwise alias it all.
+void Window(const ConvolveLayer* layer, int8_t* out, int outWidth, const int8_t* in, int inWidth, NetworkIO* output) {
   const int ni = layer->ni, halfX = layer->halfX, halfY = layer->halfY;
   void* const randomizer = layer->randomizer;
   const int yScale = 2 * halfY + 1;
@@ -123,9 +124,9 @@ void Window(const ConvolveLayer* layer, T* out, int outWidth, const T* in, int i
     for (int row = 0; row <= lastRow; ++row) {
       for (int col = 0; col <= lastCol; ++col) {
         const int t = itemT + row * rowStep + col * colStep;
-        T* const to = out + static_cast<ptrdiff_t>(t * outWidth);
+        int8_t* const to = out + static_cast<ptrdiff_t>(t * outWidth);
         if (small && row >= 1 && row < lastRow && col >= 1 && col < lastCol) {
-          const T* at = in + static_cast<ptrdiff_t>(t * inWidth);
+          const int8_t* at = in + static_cast<ptrdiff_t>(t * inWidth);
           for (int k = 0; k < 9; ++k) to[k] = at[around[k]];
           continue;
         }
@@ -143,8 +144,8 @@ void Window(const ConvolveLayer* layer, T* out, int outWidth, const T* in, int i
               BdNetworkIORandomize(output, t, outY, ni, randomizer);
               continue;
             }
-            const T* from = in + static_cast<ptrdiff_t>((itemT + r * rowStep + c * colStep) * inWidth);
-            std::memcpy(to + outY, from, static_cast<size_t>(ni) * sizeof(T));
+            const int8_t* from = in + static_cast<ptrdiff_t>((itemT + r * rowStep + c * colStep) * inWidth);
+            std::memcpy(to + outY, from, static_cast<size_t>(ni));
           }
         }
       }
@@ -155,12 +156,8 @@ void Window(const ConvolveLayer* layer, T* out, int outWidth, const T* in, int i
 }  // namespace
 
 void OwnConvolveForward(const ConvolveLayer* layer, bool debug, const NetworkIO* input, NetworkIO* output) {
-  BdNetworkIOResizeToMap(output, input->intMode, &input->strideMap, layer->no);
-  if (output->intMode) {
-    Window(layer, output->i.data, output->i.dim2, input->i.data, input->i.dim2, output);
-  } else {
-    Window(layer, output->f.data, output->f.dim2, input->f.data, input->f.dim2, output);
-  }
+  BdNetworkIOResizeToMap(output, true, &input->strideMap, layer->no);
+  Window(layer, output->i.data, output->i.dim2, input->i.data, input->i.dim2, output);
   if (debug) BdNetworkDisplayForward(layer, output);
 }
 
@@ -185,7 +182,7 @@ extern "C" void BdConvolveForward(const void* layer, bool debug, const void* inp
   const auto* l = static_cast<const ConvolveLayer*>(layer);
   const auto* in = static_cast<const NetworkIO*>(input);
   auto* out = static_cast<NetworkIO*>(output);
-  if (Own() && !libraryOnly.load(std::memory_order_relaxed) && Checked(l) && Walkable(in->strideMap)) {
+  if (Own() && !libraryOnly.load(std::memory_order_relaxed) && in->intMode && Checked(l) && Walkable(in->strideMap)) {
     convolved.fetch_add(1, std::memory_order_relaxed);
     OwnConvolveForward(l, debug, in, out);
     return;

@@ -49,8 +49,9 @@ uint64_t ConvolvedLines();
 // compare the two.
 void LeaveConvolutionsToLibrary(bool library);
 
-// OwnConvolveForward is the program's forward pass of layer over input into
-// output; debug shows the result as the library's does.
+// OwnConvolveForward is the program's forward pass of layer over an input
+// in the integer mode (Debian's models; a float model's layers stay the
+// library's) into output; debug shows the result as the library's does.
 void OwnConvolveForward(const ConvolveLayer* layer, bool debug, const NetworkIO* input, NetworkIO* output);
 
 }  // namespace bd::ocr::detail
