@@ -1,12 +1,12 @@
-// Tesseract's network walks its inputs with StrideMap::Index: the input
-// layer gathers each pixel's 3 × 3 neighbourhood by stepping an index one
-// place along a dimension (AddOffset) and asking whether it is still inside
-// the picture. In the library that step is three calls through the PLT, and
-// the inside test a call per dimension on top: about 130 instructions a
-// step, several hundred thousand steps a line, a sixth of a read's
-// instructions. The program defines AddOffset itself, so the library's calls
-// bind to it, and takes the step in a few instructions with the same
-// arithmetic.
+// Tesseract's network walks its inputs with StrideMap::Index: its layers
+// step an index one place along a dimension (AddOffset) and ask whether it
+// is still inside the picture, the pooling layer for every place of every
+// window (and the input layer too, where the library keeps it: see
+// convolve.cpp). In the library that step is three calls through the PLT,
+// and the inside test a call per dimension on top: about 130 instructions a
+// step, several hundred thousand steps a line. The program defines
+// AddOffset itself, so the library's calls bind to it, and takes the step in
+// a few instructions with the same arithmetic.
 //
 // The override reads the index and its map as the library lays them out.
 // That layout is not part of Tesseract's interface, so the override takes

@@ -39,7 +39,7 @@ struct StrideIndex {
 
 // OwnStrideSteps tells whether Tesseract's index steps are taken by the
 // program's own AddOffset: true when it gave the library's own answers on
-// every check made at the first step. Calling it also keeps the override
+// every check, made at the first use. Calling it also keeps the override
 // linked into every program that reads with the engine.
 bool OwnStrideSteps();
 
