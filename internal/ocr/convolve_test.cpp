@@ -71,12 +71,12 @@ TEST(Convolutions, ReadsLikeTheLibrarysOwnLayer) {
   ASSERT_EQ(api.Init(TessData().c_str(), "eng", tesseract::OEM_LSTM_ONLY), 0);
   api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
 
-  testkit::FrameSpec spec;
-  spec.statusBar->level = 87;
-  spec.statusBar->job = "Dragon Knight";
-  spec.statusBar->name = "Brimble7";
-  spec.minimap = {testkit::MinimapForm::kExpanded, "Victoria Road", "Henesys Hunting Ground"};
-  auto frame = testkit::DrawFrame(spec);
+  testkit::FrameSpec drawn;
+  drawn.statusBar->level = 87;
+  drawn.statusBar->job = "Dragon Knight";
+  drawn.statusBar->name = "Brimble7";
+  drawn.minimap = {testkit::MinimapForm::kExpanded, "Victoria Road", "Henesys Hunting Ground"};
+  auto frame = testkit::DrawFrame(drawn);
   ASSERT_TRUE(frame.has_value()) << frame.error().Message();
   const roi::Layout layout = roi::Locate(frame->image).value_or(roi::DefaultLayout(frame->image.Bounds()));
   std::vector<img::Gray> lines;
