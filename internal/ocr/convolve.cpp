@@ -60,11 +60,15 @@ const void* ConvolveTable() {
 std::atomic<uint64_t> convolved{0};
 std::atomic<bool> libraryOnly{false};
 
-bool Own() {
-  static const bool own = LibraryForward() != nullptr && ConvolveTable() != nullptr && CheckedTesseractLayout() &&
-                          OwnStrideSteps() && OwnNetworkSteps();
-  return own;
+// Check tells whether the program's forward pass may take layers.
+bool Check() {
+  return LibraryForward() != nullptr && ConvolveTable() != nullptr && CheckedTesseractLayout() && OwnStrideSteps() &&
+         OwnNetworkSteps();
 }
+
+Takeover takeover;
+
+bool Own() { return takeover.Decide(Check); }
 
 // NT_CONVOLVE in the library's NetworkType.
 constexpr int32_t kConvolveType = 2;

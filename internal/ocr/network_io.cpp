@@ -21,7 +21,6 @@
 #include <dlfcn.h>
 #include <emmintrin.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -161,21 +160,16 @@ bool SameAsLibrary(WriteTimeStepPartFn write, CopyTimeStepGeneralFn copy) {
   return true;
 }
 
-// Whether the program's methods take the calls: unknown until the check,
-// then kOwn or kLibrary for good.
-enum State : int { kUnknown, kOwn, kLibrary };
-std::atomic<int> state{kUnknown};
-
-bool Own() {
-  static const bool own = [] {
-    const WriteTimeStepPartFn write = LibraryWrite();
-    const CopyTimeStepGeneralFn copy = LibraryCopy();
-    const bool same = write != nullptr && copy != nullptr && CheckedTesseractLayout() && SameAsLibrary(write, copy);
-    state.store(same || write == nullptr || copy == nullptr ? kOwn : kLibrary, std::memory_order_relaxed);
-    return same;
-  }();
-  return own;
+// Check tells whether the program's methods may take the calls.
+bool Check() {
+  const WriteTimeStepPartFn write = LibraryWrite();
+  const CopyTimeStepGeneralFn copy = LibraryCopy();
+  return write != nullptr && copy != nullptr && CheckedTesseractLayout() && SameAsLibrary(write, copy);
 }
+
+Takeover takeover;
+
+bool Own() { return takeover.Decide(Check); }
 
 }  // namespace
 
@@ -246,16 +240,14 @@ using bd::ocr::detail::NetworkIO;
 // arrays of different modes (the library's assertion stops those).
 [[gnu::noinline]] void SlowWrite(NetworkIO* io, int t, int offset, int count, const float* input) {
   using namespace bd::ocr::detail;
-  (void)Own();
-  if (state.load(std::memory_order_relaxed) == kOwn) return OwnWriteTimeStepPart(io, t, offset, count, input);
+  if (Own() || LibraryWrite() == nullptr) return OwnWriteTimeStepPart(io, t, offset, count, input);
   LibraryWrite()(io, t, offset, count, input);
 }
 
 [[gnu::noinline]] void SlowCopy(NetworkIO* dest, int destT, int destOffset, int count, const NetworkIO* src, int srcT,
                                 int srcOffset) {
   using namespace bd::ocr::detail;
-  (void)Own();
-  if (state.load(std::memory_order_relaxed) == kOwn && dest->intMode == src->intMode) {
+  if ((Own() || LibraryCopy() == nullptr) && dest->intMode == src->intMode) {
     return OwnCopyTimeStepGeneral(dest, destT, destOffset, count, src, srcT, srcOffset);
   }
   LibraryCopy()(dest, destT, destOffset, count, src, srcT, srcOffset);
@@ -266,7 +258,7 @@ using bd::ocr::detail::NetworkIO;
 extern "C" void BdNetworkIOWriteTimeStepPart(void* io, int t, int offset, int count, const float* input) {
   using namespace bd::ocr::detail;
   auto* n = static_cast<NetworkIO*>(io);
-  if (state.load(std::memory_order_relaxed) == kOwn) [[likely]] return OwnWriteTimeStepPart(n, t, offset, count, input);
+  if (takeover.Taken()) [[likely]] return OwnWriteTimeStepPart(n, t, offset, count, input);
   SlowWrite(n, t, offset, count, input);
 }
 
@@ -275,7 +267,7 @@ extern "C" void BdNetworkIOCopyTimeStepGeneral(void* dest, int destT, int destOf
   using namespace bd::ocr::detail;
   auto* d = static_cast<NetworkIO*>(dest);
   const auto* s = static_cast<const NetworkIO*>(src);
-  if (state.load(std::memory_order_relaxed) == kOwn && d->intMode == s->intMode) [[likely]] {
+  if (takeover.Taken() && d->intMode == s->intMode) [[likely]] {
     return OwnCopyTimeStepGeneral(d, destT, destOffset, count, s, srcT, srcOffset);
   }
   SlowCopy(d, destT, destOffset, count, s, srcT, srcOffset);

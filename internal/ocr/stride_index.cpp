@@ -20,7 +20,6 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -71,20 +70,15 @@ bool SameAsLibrary(AddOffsetFn library) {
   return true;
 }
 
-// Whether the program's AddOffset takes the steps: unknown until the first
-// check, then kOwn or kLibrary for good.
-enum State : int { kUnknown, kOwn, kLibrary };
-std::atomic<int> state{kUnknown};
-
-bool Own() {
-  static const bool own = [] {
-    const AddOffsetFn library = LibraryAddOffset();
-    const bool same = library != nullptr && CheckedTesseractLayout() && SameAsLibrary(library);
-    state.store(same || library == nullptr ? kOwn : kLibrary, std::memory_order_relaxed);
-    return same;
-  }();
-  return own;
+// Check tells whether the program's AddOffset may take the steps.
+bool Check() {
+  const AddOffsetFn library = LibraryAddOffset();
+  return library != nullptr && CheckedTesseractLayout() && SameAsLibrary(library);
 }
+
+Takeover takeover;
+
+bool Own() { return takeover.Decide(Check); }
 
 }  // namespace
 
@@ -124,8 +118,7 @@ namespace {
 // the program's own.
 [[gnu::noinline]] bool SlowAddOffset(bd::ocr::detail::StrideIndex* index, int offset, int dim) {
   using namespace bd::ocr::detail;
-  (void)Own();
-  if (state.load(std::memory_order_relaxed) == kOwn) return OwnAddOffset(index, offset, dim);
+  if (Own() || LibraryAddOffset() == nullptr) return OwnAddOffset(index, offset, dim);
   return LibraryAddOffset()(index, offset, dim);
 }
 
@@ -134,6 +127,6 @@ namespace {
 extern "C" bool BdStrideIndexAddOffset(void* index, int offset, int dim) {
   using namespace bd::ocr::detail;
   auto* ix = static_cast<StrideIndex*>(index);
-  if (state.load(std::memory_order_relaxed) == kOwn) [[likely]] return OwnAddOffset(ix, offset, dim);
+  if (takeover.Taken()) [[likely]] return OwnAddOffset(ix, offset, dim);
   return SlowAddOffset(ix, offset, dim);
 }
