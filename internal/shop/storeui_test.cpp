@@ -69,9 +69,11 @@ class StoreUiTest : public ::testing::Test {
   }
   void Start() {
     runner_ = std::jthread([this] { (void)iface_->Run(); });
+    // The widget takes the keyboard just after it shows; a wheel sent before
+    // would go to no window.
     ASSERT_TRUE(StoreSoon([this] {
       auto info = sim_.SimDesktop().Window(widget_->Window());
-      return info && info->visible;
+      return info && info->visible && sim_.SimWindows().Focus() == widget_->Window();
     }));
   }
   std::optional<platform::WindowInfo> Find(const char* cls) {
@@ -208,10 +210,11 @@ TEST_F(StoreUiTest, TheWidgetsRowsFollowTheListScrollWithTheWheelAndActOnTheShow
   ASSERT_TRUE(StoreSoon([&] { return store_->Rows().Read().rows == 4; }));
   // Every row can be read again but the sold one.
   EXPECT_EQ(store_->Rows().Read().readMask, 0b1101u);
-  // The rows make the widget taller on its own thread: the wheel waits for
-  // the list to be under the pointer.
-  ASSERT_TRUE(StoreSoon([&] { return WidgetRect().Dy() > 410; })) << WidgetRect().Dy();
   const platform::Rect w = WidgetRect();
+  // The rows are painted on the widget's own thread: the wheel waits for the
+  // list to be under the pointer.
+  ASSERT_TRUE(StoreSoon(
+      [&] { return sim_.SimDesktop().WindowAt({w.x0 + 200, w.y0 + 400}).window == widget_->Window(); }));
   // One notch towards the user over the list scrolls one row down.
   sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 400});
   sim_.SimWindows().Wheel(-120);
@@ -494,8 +497,13 @@ TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
   std::jthread asker([&] { a = store_->EditPlace(e); });
   ASSERT_TRUE(StoreSoon([&] { return Visible(kPlaceClass); }));
   EXPECT_FALSE(*sim_.SimWindows().IsEnabled(widget_->Window()));
-  // Next room, then Enter.
+  // Next room, then Enter, once the editor has the keyboard and its picture
+  // is up (until then the click and the key would go to no window).
   const platform::Rect p = Find(kPlaceClass)->window;
+  ASSERT_TRUE(StoreSoon([&] {
+    const platform::Handle h = sim_.SimWindows().Find(kPlaceClass, "");
+    return sim_.SimWindows().Focus() == h && sim_.SimDesktop().WindowAt({p.x0 + 370, p.y0 + 60}).window == h;
+  }));
   sim_.SimWindows().Click({p.x0 + 370, p.y0 + 60});
   sim_.SimWindows().KeyDown(platform::key::kReturn);
   asker.join();
