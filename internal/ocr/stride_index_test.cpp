@@ -17,7 +17,7 @@ TEST(StrideIndex, TheLibrarysStepsAreTakenByTheProgram) {
   // library's: reading still works, only slower. This fails so that a new
   // library version gets its layout checked.
   EXPECT_TRUE(OwnStrideSteps()) << "Tesseract " << tesseract::TessBaseAPI::Version()
-                                << ": check StrideMap's layout and list the version in stride_index.cpp";
+                                << ": check StrideMap's layout and list the version in tesseract_layout.cpp";
 }
 
 // Random maps, as the network sees them after its convolutions and pooling:

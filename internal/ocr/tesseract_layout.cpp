@@ -8,8 +8,8 @@
 namespace bd::ocr::detail {
 namespace {
 
-// The versions whose StrideMap, StrideMap::Index, NetworkIO and
-// GENERIC_2D_ARRAY layout was read from the library's own code.
+// The versions whose StrideMap, StrideMap::Index, NetworkIO,
+// GENERIC_2D_ARRAY and Convolve layout was read from the library's own code.
 constexpr std::string_view kChecked[] = {"5.3.0"};
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program takes over a few of Tesseract's internal methods (the index
-// step and the time-step copies of its network), which read the library's
-// own objects. Their layout is not part of Tesseract's interface.
+// step, the time-step writes and copies, and the input layer of its
+// network), which read the library's own objects. Their layout is not part
+// of Tesseract's interface.
 #pragma once
 
 #include <atomic>
