@@ -1,9 +1,8 @@
 #include "iconbar/bar.h"
 
-#include <map>
-
 #include "iconbar/hints.h"
 #include "ui/floating_button.h"
+#include "ui/routes.h"
 
 namespace bd::iconbar {
 
@@ -13,25 +12,11 @@ namespace {
 
 constexpr const char* kClass = "BrannockdaleIcon";
 
-// The class is registered once per process; its procedure finds the bar of
-// the window (UI thread only).
-std::map<platform::Handle, IconBar*>& Bars() {
-  static std::map<platform::Handle, IconBar*> bars;
-  return bars;
-}
-
-std::optional<int64_t> ClassProc(const platform::Message& m) {
-  auto it = Bars().find(m.window);
-  if (it == Bars().end()) return std::nullopt;
-  return it->second->Proc(m);
-}
-
 }  // namespace
 
 IconBar::~IconBar() {
   if (window_ == platform::Handle::kNone) return;
-  Bars().erase(window_);
-  (void)p_.Windows().Destroy(window_);
+  ui::DestroyRouted(p_, window_);
 }
 
 void IconBar::Set(uint64_t id, std::chrono::milliseconds interval) {
@@ -48,16 +33,10 @@ bool IconBar::Create() {
   style.noActivate = true;
   const platform::WindowParams params{kClass, "Brannockdale", platform::Rect::XYWH(0, 0, 16, 16), style,
                                       host_.WidgetWindow()};
-  auto made = p_.Windows().Create(params);
-  if (!made) {
-    // The class is registered once per process, on first use; a refused
-    // registration is tried again at the next sync.
-    if (!p_.Windows().RegisterClass({kClass, ClassProc})) return false;
-    made = p_.Windows().Create(params);
-  }
+  // A window that could not be made is tried again at the next sync.
+  auto made = ui::CreateRouted(p_, params, [this](const platform::Message& m) { return Proc(m); });
   if (!made) return false;
   window_ = *made;
-  Bars()[window_] = this;
   return true;
 }
 

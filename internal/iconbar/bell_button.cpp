@@ -1,8 +1,8 @@
 #include "iconbar/bell_button.h"
 
 #include <algorithm>
-#include <map>
 
+#include "ui/routes.h"
 #include "ui/scale.h"
 
 namespace bd::iconbar {
@@ -14,23 +14,11 @@ namespace {
 
 constexpr const char* kClass = "BrannockdaleBell";
 
-std::map<platform::Handle, BellButton*>& Buttons() {
-  static std::map<platform::Handle, BellButton*> buttons;
-  return buttons;
-}
-
-std::optional<int64_t> ClassProc(const platform::Message& m) {
-  auto it = Buttons().find(m.window);
-  if (it == Buttons().end()) return std::nullopt;
-  return it->second->Proc(m);
-}
-
 }  // namespace
 
 BellButton::~BellButton() {
   if (window_ == platform::Handle::kNone) return;
-  Buttons().erase(window_);
-  (void)p_.Windows().Destroy(window_);
+  ui::DestroyRouted(p_, window_);
 }
 
 bool BellButton::Create() {
@@ -41,14 +29,9 @@ bool BellButton::Create() {
   style.noActivate = true;
   const platform::WindowParams params{kClass, "Brannockdale notifications", platform::Rect::XYWH(0, 0, 16, 16), style,
                                       host_.WidgetWindow()};
-  auto made = p_.Windows().Create(params);
-  if (!made) {
-    if (!p_.Windows().RegisterClass({kClass, ClassProc})) return false;
-    made = p_.Windows().Create(params);
-  }
+  auto made = ui::CreateRouted(p_, params, [this](const platform::Message& m) { return Proc(m); });
   if (!made) return false;
   window_ = *made;
-  Buttons()[window_] = this;
   return true;
 }
 

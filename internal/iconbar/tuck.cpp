@@ -1,8 +1,7 @@
 #include "iconbar/tuck.h"
 
-#include <map>
-
 #include "applog/log.h"
+#include "ui/routes.h"
 
 namespace bd::iconbar {
 
@@ -12,23 +11,11 @@ namespace {
 
 constexpr const char* kClass = "BrannockdaleTaskbar";
 
-std::map<platform::Handle, Tucker*>& Tuckers() {
-  static std::map<platform::Handle, Tucker*> tuckers;
-  return tuckers;
-}
-
-std::optional<int64_t> ClassProc(const platform::Message& m) {
-  auto it = Tuckers().find(m.window);
-  if (it == Tuckers().end()) return std::nullopt;
-  return it->second->Proc(m);
-}
-
 }  // namespace
 
 Tucker::~Tucker() {
   if (button_ == platform::Handle::kNone) return;
-  Tuckers().erase(button_);
-  (void)p_.Windows().Destroy(button_);
+  ui::DestroyRouted(p_, button_);
 }
 
 void Tucker::Tuck(bool on) {
@@ -73,14 +60,9 @@ bool Tucker::CreateButton() {
   style.appWindow = true;
   style.layered = true;
   const platform::WindowParams params{kClass, "Brannockdale", platform::Rect::XYWH(widget.x0, widget.y0, 1, 1), style};
-  auto made = p_.Windows().Create(params);
-  if (!made) {
-    if (!p_.Windows().RegisterClass({kClass, ClassProc})) return false;
-    made = p_.Windows().Create(params);
-  }
+  auto made = ui::CreateRouted(p_, params, [this](const platform::Message& m) { return Proc(m); });
   if (!made) return false;
   button_ = *made;
-  Tuckers()[button_] = this;
   // The taskbar button comes back as a restore of this window.
   (void)p_.Windows().WatchEvents(button_);
   return true;

@@ -1,9 +1,8 @@
 #include "notices/inbox_window.h"
 
-#include <map>
-
 #include "applog/log.h"
 #include "base/clock.h"
+#include "ui/routes.h"
 #include "ui/theme.h"
 
 namespace bd::notices {
@@ -11,17 +10,6 @@ namespace bd::notices {
 namespace msg = platform::msg;
 
 namespace {
-
-std::map<platform::Handle, InboxWindow*>& Windows() {
-  static std::map<platform::Handle, InboxWindow*> windows;
-  return windows;
-}
-
-std::optional<int64_t> ClassProc(const platform::Message& m) {
-  auto it = Windows().find(m.window);
-  if (it == Windows().end()) return std::nullopt;
-  return it->second->Proc(m);
-}
 
 // WorkAround is the work area of the monitor the anchor's centre lies on,
 // else of the primary monitor.
@@ -52,8 +40,7 @@ InboxWindow::InboxWindow(platform::Platform& p, InboxWindowHost& host, InboxHost
 
 InboxWindow::~InboxWindow() {
   if (window_ == platform::Handle::kNone) return;
-  Windows().erase(window_);
-  (void)p_.Windows().Destroy(window_);
+  ui::DestroyRouted(p_, window_);
 }
 
 bool InboxWindow::Create() {
@@ -64,17 +51,12 @@ bool InboxWindow::Create() {
   style.noActivate = true;
   const platform::WindowParams params{kInboxClass, kInboxTitle, platform::Rect::XYWH(0, 0, 16, 16), style,
                                       host_.Owner()};
-  auto made = p_.Windows().Create(params);
-  if (!made) {
-    if (!p_.Windows().RegisterClass({kInboxClass, ClassProc})) return false;
-    made = p_.Windows().Create(params);
-  }
+  auto made = ui::CreateRouted(p_, params, [this](const platform::Message& m) { return Proc(m); });
   if (!made) {
     applog::Errorf("widget: window: no notifications window: {}", made.error().Message());
     return false;
   }
   window_ = *made;
-  Windows()[window_] = this;
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "gfx/canvas.h"
 #include "gfx/palette.h"
+#include "ui/routes.h"
 #include "vistrel/drawer.h"
 #include "vistrel/tip.h"
 
@@ -28,50 +29,29 @@ platform::ExStyle ToolStyle() {
   return s;
 }
 
-// The windows of the process by handle: a class is registered once and
-// outlives any one window, so its procedure finds the window it is for.
-std::mutex registryMu;
-std::map<platform::Handle, MonstersWindow*>& Registry() {
-  static std::map<platform::Handle, MonstersWindow*> windows;
-  return windows;
-}
-
-MonstersWindow* Find(platform::Handle h) {
-  std::lock_guard lock(registryMu);
-  auto it = Registry().find(h);
-  return it == Registry().end() ? nullptr : it->second;
-}
-
 Sorting SortingOf(const settingsfile::Settings& s) { return {s.vistrelSort, s.vistrelSortDesc, s.vistrelSplitPhases}; }
 
 }  // namespace
 
 std::shared_ptr<MonstersWindow> MonstersWindow::New(platform::Platform& p, Options o) {
   std::shared_ptr<MonstersWindow> w(new MonstersWindow(p, std::move(o)));
-  (void)p.Windows().RegisterClass({std::string(kClass), [](const Message& m) -> std::optional<int64_t> {
-    MonstersWindow* w = Find(m.window);
-    return w ? w->Proc(m) : std::nullopt;
-  }});
-  (void)p.Windows().RegisterClass({std::string(kDrawerClass), [](const Message& m) -> std::optional<int64_t> {
-    MonstersWindow* w = Find(m.window);
-    return w ? w->DrawerProc(m) : std::nullopt;
-  }});
+  MonstersWindow* self = w.get();
   platform::WindowParams params{std::string(kClass), "Brannockdale Vistrel", img::Rect::XYWH(0, 0, 16, 16),
                                 ToolStyle(), w->o_.owner};
-  auto made = p.Windows().Create(params);
+  auto made = ui::CreateRouted(p, params, [self](const Message& m) { return self->Proc(m); });
   if (!made) return nullptr;
   w->hwnd_ = *made;
   params.className = std::string(kDrawerClass);
   params.title = "Brannockdale items";
-  if (auto drawer = p.Windows().Create(params)) w->drawer_.hwnd = *drawer;
-  // The card tip never takes a click: they pass to what lies below.
+  if (auto drawer = ui::CreateRouted(p, params, [self](const Message& m) { return self->DrawerProc(m); })) {
+    w->drawer_.hwnd = *drawer;
+  }
+  // The card tip never takes a click: they pass to what lies below. Its
+  // messages need no owner.
   params.className = std::string(kClass);
   params.title = "Brannockdale Vistrel card";
   params.style.transparent = true;
   if (auto tip = p.Windows().Create(params)) w->tipHwnd_ = *tip;
-  std::lock_guard lock(registryMu);
-  Registry()[w->hwnd_] = w.get();
-  if (w->drawer_.hwnd != platform::Handle::kNone) Registry()[w->drawer_.hwnd] = w.get();
   return w;
 }
 
@@ -80,14 +60,9 @@ MonstersWindow::MonstersWindow(platform::Platform& p, Options o)
       settings_(o_.settings) {}
 
 MonstersWindow::~MonstersWindow() {
-  {
-    std::lock_guard lock(registryMu);
-    Registry().erase(hwnd_);
-    Registry().erase(drawer_.hwnd);
-  }
   if (tipHwnd_ != platform::Handle::kNone) (void)p_.Windows().Destroy(tipHwnd_);
-  if (drawer_.hwnd != platform::Handle::kNone) (void)p_.Windows().Destroy(drawer_.hwnd);
-  if (hwnd_ != platform::Handle::kNone) (void)p_.Windows().Destroy(hwnd_);
+  ui::DestroyRouted(p_, drawer_.hwnd);
+  ui::DestroyRouted(p_, hwnd_);
 }
 
 void MonstersWindow::SetVistrel(const Info& info) {

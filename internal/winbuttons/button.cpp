@@ -1,9 +1,8 @@
 #include "winbuttons/button.h"
 
-#include <map>
-
 #include "applog/log.h"
 #include "gfx/pictures.h"
+#include "ui/routes.h"
 #include "ui/scale.h"
 
 namespace bd::winbuttons {
@@ -14,11 +13,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr platform::PositionFlags kMoveOnly{.noSize = true, .noZOrder = true, .noActivate = true};
-
-std::map<platform::Handle, VistrelButton*>& Buttons() {
-  static std::map<platform::Handle, VistrelButton*> buttons;
-  return buttons;
-}
 
 bool IsMouse(platform::MessageId id) {
   return id == msg::kMouseMove || id == msg::kLeftDown || id == msg::kLeftUp || id == msg::kMouseLeave;
@@ -61,14 +55,7 @@ VistrelButton::~VistrelButton() {
   (void)p_.Windows().KillTimer(owner_, kVistrelAgainTimer);
   if (hwnd_ == platform::Handle::kNone) return;
   if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) tips->Forget(hwnd_);
-  Buttons().erase(hwnd_);
-  (void)p_.Windows().Destroy(hwnd_);
-}
-
-std::optional<int64_t> VistrelButton::ClassProc(const platform::Message& m) {
-  auto it = Buttons().find(m.window);
-  if (it == Buttons().end()) return std::nullopt;
-  return it->second->proc(m);
+  ui::DestroyRouted(p_, hwnd_);
 }
 
 bool VistrelButton::create() {
@@ -79,18 +66,12 @@ bool VistrelButton::create() {
   params.rect = platform::Rect::XYWH(0, 0, 16, 16);
   params.style = {.layered = true, .toolWindow = true, .noActivate = true};
   params.owner = owner_;
-  auto made = p_.Windows().Create(params);
-  if (!made) {
-    // The class is registered once per process, by the first button made.
-    if (!p_.Windows().RegisterClass({kButtonClass, ClassProc})) return false;
-    made = p_.Windows().Create(params);
-  }
+  auto made = ui::CreateRouted(p_, params, [this](const platform::Message& m) { return proc(m); });
   if (!made) {
     applog::Errorf("window button: the monsters button could not be made: {}", made.error());
     return false;
   }
   hwnd_ = *made;
-  Buttons()[hwnd_] = this;
   return true;
 }
 

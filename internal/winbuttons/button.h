@@ -71,7 +71,6 @@ class VistrelButton {
   platform::Point beside(img::Point size, double scale) const;
   void moved();
   std::optional<int64_t> proc(const platform::Message& m);
-  static std::optional<int64_t> ClassProc(const platform::Message& m);
 
   platform::Platform& p_;
   platform::Handle owner_;
