@@ -14,6 +14,8 @@
 #include "gamewin/cover.h"
 #include "img/codec.h"
 #include "roi/roi.h"
+#include "widget/widget.h"
+#include "widget/iface.h"
 
 namespace bd::calibrate {
 namespace fs = std::filesystem;
@@ -38,8 +40,8 @@ bool FrameDue::Late(WallTime now) {
   return due != 0 && UnixMillis(now) - due >= kFrameLate.count() && due_.compare_exchange_strong(due, 0);
 }
 
-void TestFrames::Bind(feature::Callbacks& callbacks) {
-  callbacks.onSaveFrame = [this] { Request(); };
+void TestFrames::Plug(widget::Iface& face) {
+  face.widget().plugs().OnTrayItem({.text = "Save a test frame", .run = [this] { Request(); }});
 }
 
 void TestFrames::Request() {
@@ -49,8 +51,11 @@ void TestFrames::Request() {
 }
 
 void TestFrames::Read(const feature::TickFacts& facts) {
-  if (host_ != nullptr && facts.reading != nullptr && due_.Take(facts.now)) {
-    TakeTestFrame(*host_, *camera_, facts.game, facts.client, *facts.reading, facts.now);
+  if (host_ == nullptr || facts.reading == nullptr || !due_.Take(facts.now)) return;
+  if (Camera* camera = host_->Capture()) {
+    TakeTestFrame(*host_, *camera, facts.game, facts.client, *facts.reading, facts.now);
+  } else {
+    host_->Notify("Test frame not saved", "The game's picture could not be captured.");
   }
 }
 

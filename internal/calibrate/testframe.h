@@ -12,7 +12,6 @@
 
 #include "base/clock.h"
 #include "base/error.h"
-#include "feature/callbacks.h"
 #include "feature/feature.h"
 #include "img/image.h"
 #include "platform/types.h"
@@ -46,18 +45,7 @@ class FrameDue {
 };
 
 // Camera is what a test frame needs of the capture. Capture thread only.
-class Camera {
- public:
-  virtual ~Camera() = default;
-  // Grab is the capture's picture of client now; the capturer may reuse it
-  // on its next grab.
-  virtual Result<img::Image> Grab(img::Rect client) = 0;
-  // OwnWindowsExcluded tells whether the program's own windows are kept out
-  // of the capture this tick (else the frame blacks them out).
-  virtual bool OwnWindowsExcluded() const = 0;
-  // Layout is where the status bar sits in the client area now.
-  virtual roi::Layout Layout() const = 0;
-};
+using Camera = feature::Camera;
 
 // TakeTestFrame saves the client area of a reading tick with what the tick
 // read, on a task of host, and tells the user where it went or why it did
@@ -65,15 +53,14 @@ class Camera {
 void TakeTestFrame(feature::Host& host, Camera& camera, platform::Handle game, img::Rect client,
                    const scanner::Result& reading, WallTime now);
 
-// TestFrames is the feature behind the widget's "save frame": a frame is
-// due kFrameDelay after the request and is taken by the next reading tick,
-// or reported late once.
+// TestFrames is the feature behind the tray menu's "Save a test frame": a
+// frame is due kFrameDelay after the request and is taken by the next
+// reading tick with the host's camera, or reported late once.
 class TestFrames final : public feature::Feature {
  public:
-  explicit TestFrames(std::unique_ptr<Camera> camera) : camera_(std::move(camera)) {}
   std::string_view Name() const override { return "test frames"; }
   void Start(feature::Host& host) override { host_ = &host; }
-  void Bind(feature::Callbacks& callbacks) override;
+  void Plug(widget::Iface& face) override;
   void Read(const feature::TickFacts& facts) override;
   void TickEnd(const feature::TickFacts& facts) override;
 
@@ -82,7 +69,6 @@ class TestFrames final : public feature::Feature {
   void Request();
 
  private:
-  std::unique_ptr<Camera> camera_;
   feature::Host* host_ = nullptr;  // set by Start
   FrameDue due_;
 };

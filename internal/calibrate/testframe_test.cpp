@@ -127,12 +127,11 @@ TEST(TestFrames, ARequestedFrameIsTakenByTheFirstReadingTickWhenDue) {
     testkit::TempDir dir{"testframes"};
     feature::TestHost host;
     host.dataDir = dir.path;
-    TestFrames frames(std::make_unique<StillCamera>(c.grabbed));
+    StillCamera camera(c.grabbed);
+    host.camera = &camera;
+    TestFrames frames;
     frames.Start(host);
-    feature::Callbacks callbacks;
-    frames.Bind(callbacks);
-    ASSERT_TRUE(callbacks.onSaveFrame);
-    callbacks.onSaveFrame();
+    frames.Request();
 
     scanner::Result reading;
     reading.name = "Tamsin";

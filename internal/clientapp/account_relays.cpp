@@ -26,9 +26,6 @@ void BindAccountRelays(Controller& app, feature::Callbacks& c) {
   c.onPriceSource = [&app](int64_t source) {
     Relay(app, "price source", [source](const ctl::Client& s) { return s.SetPriceSource(source); });
   };
-  c.onJoinPhases = [&app](bool join) {
-    Relay(app, "join phases", [join](const ctl::Client& s) { return s.SetJoinPhases(join); });
-  };
   c.onMapGroups = [&app](bool closed) {
     Relay(app, "map phase groups", [closed](const ctl::Client& s) { return s.SetMapPhaseGroups(closed); });
   };

@@ -22,8 +22,6 @@ const std::vector<Relayed>& RelayCases() {
       {"language", [](feature::Callbacks& c) { c.onLanguage("fr"); }, "/api/account/language", R"({"language":"fr"})"},
       {"price source", [](feature::Callbacks& c) { c.onPriceSource(2); }, "/api/account/price-source",
        R"({"source":2})"},
-      {"join phases", [](feature::Callbacks& c) { c.onJoinPhases(true); }, "/api/account/join-phases",
-       R"({"joinPhases":true})"},
       {"map phase groups", [](feature::Callbacks& c) { c.onMapGroups(false); }, "/api/account/map-phase-groups",
        R"({"closed":false})"},
   };

@@ -217,7 +217,6 @@ Callbacks MakeCallbacks(Controller& app) {
   };
   c.onUse = [&app](const std::string& feature) { app.link.usage.Add(feature); };
 
-  app.features.Bind(c);
   BindAccountRelays(app, c);
   return c;
 }

@@ -1,5 +1,5 @@
-// The controller's side of the widget's callbacks: the slots it serves
-// itself. Features add their own slots when they are bound.
+// The controller's side of the widget's callbacks: the slots it serves.
+// Features reach their own parts directly, never through these.
 #pragma once
 
 #include "feature/callbacks.h"

@@ -180,7 +180,6 @@ TEST(Callbacks, SwitchesStoredAtOnce) {
   EXPECT_TRUE(app.settings.Get()->hideCapture);
   EXPECT_TRUE(app.link.stopServer);
   EXPECT_EQ(app.channelPicked, 7);
-  EXPECT_TRUE(cb.onSaveFrame) << "the test frames feature binds its slot";
 }
 
 TEST(MeterHost, PausedSendSettingsAndStored) {

@@ -6,8 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "clientapp/callbacks.h"
+#include "calibrate/testframe.h"
 #include "clientapp/controller_test_support.h"
+#include "follow/plug.h"
 #include "clientapp/tick.h"
 #include "testkit/soon.h"
 #include "vistrel/plug.h"
@@ -15,9 +16,8 @@
 namespace bd::clientapp {
 namespace {
 
-// Each feature is assembled once: a second copy would bind the widget's
-// slots in place of the first (the last Bind wins), so the switch of the
-// monsters window would reach a controller without a window.
+// Each feature is assembled once: a second copy would hang its windows,
+// tab and controls on the widget twice.
 TEST(Assemble, EveryFeatureOnce) {
   testing::Rig rig;
   rig.start(rig.config());
@@ -35,7 +35,9 @@ TEST(TestFrame, AMinimizedGameGetsTheLateNoticeOnce) {
   rig.start(rig.config());
   rig.app->capture.capturer = std::make_unique<testing::ScriptedCapturer>();
   ASSERT_TRUE(rig.sim.SimDesktop().SetMinimized(rig.addGame(), true));
-  MakeCallbacks(*rig.app).onSaveFrame();
+  auto* frames = rig.app->features.Find<calibrate::TestFrames>();
+  ASSERT_NE(frames, nullptr);
+  frames->Request();
   auto notices = [&] {
     rig.app->tasks.Wait();
     return rig.widget->notices;
@@ -76,18 +78,18 @@ class MonstersHoldTest : public ::testing::Test {
     if (runner_.joinable()) runner_.join();
     std::filesystem::remove_all(dir_);
   }
-  void Start() {
+  void Start(bool hold = true) {
     widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
-    widget_->Update([](settingsfile::Settings& s) {
+    widget_->Update([hold](settingsfile::Settings& s) {
       s.vistrelKey = {settingsfile::kModAlt, 192};
-      s.vistrelHold = true;
+      s.vistrelHold = hold;
       s.vistrelStayS = 1;
       s.uiScaleWindows = true;
     });
     iface_ = std::make_unique<widget::Iface>(*widget_);
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(kAppMarker, "marker", [this] { ++marks_; }); });
-    follow::PlugInto(*iface_, MonstersHoldOf(late_));
-    vistrel::PlugInto(*iface_, late_);
+    follow::PlugInto(*iface_);
+    (void)vistrel::PlugInto(*iface_, late_, {.switched = [this](bool on) { switched_.push_back(on); }});
     iface_->SetGameWindow(game_);
     runner_ = std::jthread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(testkit::Soon([this] { return late_->Exists(); }));
@@ -131,7 +133,29 @@ class MonstersHoldTest : public ::testing::Test {
   std::unique_ptr<widget::Iface> iface_;
   std::jthread runner_;
   std::atomic<int> marks_{0};
+  std::vector<bool> switched_;  // UI thread, read after a drain
 };
+
+// Outside hold mode each press of the shortcut switches the window, as its
+// switch on the tab does: the setting is saved and the controller told.
+TEST_F(MonstersHoldTest, APressSwitchesTheWindowOffAndOnAgain) {
+  using namespace std::chrono_literals;
+  Start(false);
+  ASSERT_TRUE(testkit::Soon([&] { return Monsters().visible; }));
+  for (const bool off : {true, false}) {
+    sim_.SimWindows().KeyDown(platform::key::kAlt);
+    sim_.SimWindows().KeyDown(192);
+    Drain();
+    sim_.SimWindows().KeyUp(192);
+    sim_.SimWindows().KeyUp(platform::key::kAlt);
+    Advance(100ms);
+    EXPECT_EQ(widget_->Settings().vistrelOff, off);
+    EXPECT_EQ(Monsters().visible, !off);
+  }
+  EXPECT_EQ(switched_, (std::vector<bool>{false, true}));
+  ASSERT_TRUE(widget_->FlushSaves());
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "widget.json"));
+}
 
 TEST_F(MonstersHoldTest, HeldItShowsReleasedItStaysThenFadesAndHides) {
   using namespace std::chrono_literals;

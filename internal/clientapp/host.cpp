@@ -1,9 +1,19 @@
 #include "clientapp/host.h"
 
 #include "applog/log.h"
+#include "capture/capture.h"
 #include "clientapp/controller.h"
 
 namespace bd::clientapp {
+
+Result<img::Image> TickCamera::Grab(img::Rect client) {
+  if (!app_.capture.capturer) return Failf("no capturer");
+  return capture::View(*app_.capture.capturer, client);
+}
+
+bool TickCamera::OwnWindowsExcluded() const { return app_.capture.excluded; }
+
+roi::Layout TickCamera::Layout() const { return app_.capture.layout.Cur(); }
 
 std::shared_ptr<const ctl::Client> ControllerHost::Server() const { return clientapp::Server(app_); }
 

@@ -9,18 +9,32 @@ namespace bd::clientapp {
 
 struct Controller;
 
+// TickCamera is the capture thread's state as a feature's camera sees it.
+class TickCamera final : public feature::Camera {
+ public:
+  explicit TickCamera(Controller& app) : app_(app) {}
+  Result<img::Image> Grab(img::Rect client) override;
+  bool OwnWindowsExcluded() const override;
+  roi::Layout Layout() const override;
+
+ private:
+  Controller& app_;
+};
+
 class ControllerHost final : public feature::Host {
  public:
-  explicit ControllerHost(Controller& app) : app_(app) {}
+  explicit ControllerHost(Controller& app) : app_(app), camera_(app) {}
   std::shared_ptr<const ctl::Client> Server() const override;
   void StartTask(std::string name, std::function<void()> fn) override;
   void Notify(std::string_view title, std::string_view text) override;
   void Note(std::string text) override;
   void SaveSetting(std::string key, wire::Json value) override;
   std::filesystem::path DataDir() const override;
+  feature::Camera* Capture() override { return &camera_; }
 
  private:
   Controller& app_;
+  TickCamera camera_;
 };
 
 // Notify logs "client: <title> - <text>" in English and shows the notice

@@ -31,14 +31,11 @@ void Follow(Controller& app, PollTask& t, const ServerPtr& server, const Status&
   FollowMeterStatus(app, *st, MakeCallbacks(app));
   app.features.StatusPolled(*st);
 
-  if (st->bell && w.Exists()) w.SetBellCount(st->bell->unread, st->bell->rev);
-
   UsageDue(app, *server, now, t.usageAt);
 
   if (w.Exists()) {
     w.SetAccountLanguage(st->settings.language);
     w.SetAccountPriceSource(st->settings.priceSource);
-    w.SetAccountJoinPhases(st->settings.joinPhases);
     w.SetAccountMapGroups(st->settings.mapPhaseGroupsClosed);
   }
 

@@ -40,14 +40,10 @@ class JournalWidget : public testing::RecordingWidget {
     servers.push_back(info);
     j_.Add("server captureMs=" + std::to_string(app_.settings.Get()->captureMs));
   }
-  void SetBellCount(int64_t unread, int64_t rev) override {
-    j_.Add("bell " + std::to_string(unread) + "/" + std::to_string(rev));
-  }
   void SetAccountLanguage(std::string_view code) override { j_.Add("language " + std::string(code)); }
   void SetAccountPriceSource(std::optional<int64_t> s) override {
     j_.Add("price source " + (s ? std::to_string(*s) : std::string("none")));
   }
-  void SetAccountJoinPhases(std::optional<bool> on) override { j_.Add(on ? "join phases set" : "join phases none"); }
   void SetAccountMapGroups(std::optional<bool> on) override { j_.Add(on ? "map groups set" : "map groups none"); }
 
   std::vector<ServerInfo> servers;
@@ -135,8 +131,8 @@ TEST(Poll, GoodPollRunsItsStepsInOrderAndTellsTheWidget) {
   app.tasks.Wait();
 
   EXPECT_THAT(rig.journal.All(),
-              ElementsAre("feature status=104040000 acked=3", "bell 2/9", "usage report", "language de",
-                          "price source 2", "join phases set", "map groups none", "server captureMs=750"));
+              ElementsAre("feature status=104040000 acked=3", "usage report", "language de", "price source 2",
+                          "map groups none", "server captureMs=750"));
   EXPECT_TRUE(t.seen);
   ASSERT_TRUE(app.link.status.load());
   EXPECT_EQ(app.link.status.load()->mapName, "Henesys Hunting Ground I");

@@ -110,7 +110,7 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
   app->capture.scanner->SetTitleJudge(
       [&self](std::string_view text, bool expanded) { return self.titles.Judge(text, expanded); });
 
-  const std::vector<WindowPlug> windows = AssembleFeatures(*app);
+  AssembleFeatures(*app);
   // The widget runs on a thread of its own; the controller reaches it
   // through its setters. When its window closes the main loop ends.
   widget::Iface* shown = nullptr;
@@ -120,12 +120,19 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
     face->SetVersion(std::string(kVersion));
     face->SetConnection(cfg.serverUrl, cfg.token);
     face->SetLinks({.brand = BD_BRAND_URL, .community = BD_COMMUNITY_URL});
-    for (const WindowPlug& plug : windows) plug(*face);
+    app->features.Plug(*face);
     shown = face.get();
     app->widget = std::move(face);
     // The hang watch follows the widget's window thread, which beats it.
     app->hang = applog::WatchHang(dir / "logs", "client", "the widget's window thread");
   }
+  // The features start before the widget's thread does, so that their
+  // window parts find their controllers made; they stop after it ended.
+  app->features.Start(app->host);
+  struct StopFeatures {
+    Controller& app;
+    ~StopFeatures() { app.features.Stop(); }
+  } stopFeatures{*app};
   std::jthread ui;
   if (shown != nullptr) {
     ui = std::jthread([shown, &self] {
@@ -147,11 +154,6 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
       if (ui.joinable()) ui.join();
     }
   } closeWidget{shown, ui};
-  app->features.Start(app->host);
-  struct StopFeatures {
-    Controller& app;
-    ~StopFeatures() { app.features.Stop(); }
-  } stopFeatures{*app};
 
   // Stopped and joined before the features stop and the controller goes.
   std::stop_source stop;

@@ -1,5 +1,7 @@
 #include "clientapp/tick.h"
 
+#include "calibrate/testframe.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -180,7 +182,7 @@ TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
   EXPECT_EQ(app.channelPicked.load(), 0);
   EXPECT_EQ(snapshots(rig.server).back()["channel"], 5);
 
-  MakeCallbacks(app).onSaveFrame();
+  app.features.Find<calibrate::TestFrames>()->Request();
   EXPECT_EQ(rig.widget->notices.back(), "Test frame in 5 seconds");
   rig.clock.Advance(4s);
   Tick(app);

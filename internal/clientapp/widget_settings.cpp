@@ -25,8 +25,9 @@ wire::Json WidgetSettings::Settings() const {
 
 Result<void> WidgetSettings::ImportSettings(std::string_view record) { return actions_->ImportSettings(record); }
 
-WindowPlug SettingsFilePlug(Controller& app) {
-  return [&app](widget::Iface& face) {
+void SettingsFileFeature::Plug(widget::Iface& face) {
+  Controller& app = app_;
+  {
     auto prefs = std::make_shared<ControllerPrefs>(app);
     widget::SettingsFileHooks extra;
     widget::Widget& w = face.widget();
@@ -40,7 +41,7 @@ WindowPlug SettingsFilePlug(Controller& app) {
     };
     auto actions = widget::WireSettingsFile(face, std::move(extra));
     app.settingsWidget = std::make_shared<WidgetSettings>(w, actions);
-  };
+  }
 }
 
 }  // namespace bd::clientapp

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "clientapp/features.h"
+#include "feature/feature.h"
 #include "settingsio/settingsio.h"
 #include "widget/settings_actions.h"
 
@@ -24,9 +24,19 @@ class WidgetSettings final : public settingsio::SettingsWidget {
   std::shared_ptr<widget::SettingsActions> actions_;
 };
 
-// SettingsFilePlug wires the widget's Export, Import and Defaults buttons
-// and hands the controller the widget's settings for its export and import
-// tasks.
-WindowPlug SettingsFilePlug(Controller& app);
+struct Controller;
+
+// SettingsFileFeature is the settings as a whole: it wires the widget's
+// Export, Import and Defaults buttons and hands the controller the widget's
+// settings for its export and import tasks.
+class SettingsFileFeature final : public feature::Feature {
+ public:
+  explicit SettingsFileFeature(Controller& app) : app_(app) {}
+  std::string_view Name() const override { return "settings file"; }
+  void Plug(widget::Iface& face) override;
+
+ private:
+  Controller& app_;
+};
 
 }  // namespace bd::clientapp

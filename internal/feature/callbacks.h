@@ -6,8 +6,9 @@
 // on the calling thread is onServerChange, whose caller needs the result of
 // its configuration write.
 //
-// The controller fills the slots it serves; a feature fills its own in Bind.
-// A slot that holds no function is skipped by its callers.
+// The controller fills the slots it serves; a feature's window part reaches
+// its own controller part directly. A slot that holds no function is skipped
+// by its callers.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +73,6 @@ struct Callbacks {
   // user's new choice on the account in the background.
   std::function<void(const std::string& code)> onLanguage;
   std::function<void(int64_t source)> onPriceSource;
-  std::function<void(bool join)> onJoinPhases;
   std::function<void(bool closed)> onMapGroups;
 
   // The program itself.
@@ -81,13 +81,6 @@ struct Callbacks {
   std::function<void()> onSaveLogs;
   std::function<void()> onOpenLogs;
   std::function<void(const std::string& feature)> onUse;  // a window or tab was used
-
-  // Served by features.
-  std::function<void()> onSaveFrame;  // a test frame of the game in a few seconds
-  std::function<void(bool on)> onVistrel;  // the monsters window switched on or off
-  // The user opened the drops of these monsters; an empty list: the window's
-  // cards were reset.
-  std::function<void(const std::vector<std::string>& ids)> onVistrelOpen;
 };
 
 }  // namespace bd::feature

@@ -1,9 +1,14 @@
-// Features: the parts of the client that plug into the controller (the
-// character stats check, the test frames, and each window's controller as it
-// comes). The controller knows none of them by name: it hands every feature
-// the same read-only facts of each tick and the same news of the server poll,
-// in the fixed order the features were assembled in, and gives each a narrow
-// host to reach the server, start tasks, tell the user and save a setting.
+// Features: the parts of the client that plug in (the character stats check,
+// the test frames, following the game, Shades, the monsters window, the
+// notices, the store's windows ...). A feature is one object, registered by
+// one line where the client assembles its features, that owns its part of
+// the capture tick and of the server poll, and its part of the windows. The
+// controller and the control widget know none of them by name: the
+// controller hands every feature the same read-only facts of each tick and
+// the same news of the server poll, in the fixed order the features were
+// assembled in, and gives each a narrow host to reach the server, start
+// tasks, tell the user, save a setting and look at the game; the control
+// widget lets each hang its windows, tab, controls and hints on it.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +24,7 @@
 #include "img/image.h"
 #include "platform/types.h"
 #include "protocol/status.h"
+#include "roi/layout.h"
 
 namespace bd::ctl {
 class Client;
@@ -29,10 +35,11 @@ class Engine;
 namespace bd::scanner {
 struct Result;
 }  // namespace bd::scanner
+namespace bd::widget {
+class Iface;
+}  // namespace bd::widget
 
 namespace bd::feature {
-
-struct Callbacks;
 
 // Look is the tick's one picture of the whole client area, grabbed on first
 // use and shared by every check of the tick. Capture thread only, and only
@@ -82,8 +89,24 @@ struct TickFacts {
   Look* look = nullptr;
 };
 
+// Camera is the capture as a feature may use it itself, on the capture
+// thread during a tick (a test frame grabs the whole client area).
+class Camera {
+ public:
+  virtual ~Camera() = default;
+  // Grab is the capture's picture of client now; the capturer may reuse it
+  // on its next grab.
+  virtual Result<img::Image> Grab(img::Rect client) = 0;
+  // OwnWindowsExcluded tells whether the program's own windows are kept out
+  // of the capture this tick (else a picture must black them out).
+  virtual bool OwnWindowsExcluded() const = 0;
+  // Layout is where the status bar sits in the client area now.
+  virtual roi::Layout Layout() const = 0;
+};
+
 // Host is what a feature may use of the controller. Every method may be
-// called from any thread.
+// called from any thread, but Capture's camera, which is the capture
+// thread's.
 class Host {
  public:
   virtual ~Host() = default;
@@ -103,6 +126,8 @@ class Host {
   // DataDir is the folder of "client.json"; empty when the controller runs
   // without one (tests).
   virtual std::filesystem::path DataDir() const = 0;
+  // Capture is the controller's camera; null where nothing is captured.
+  virtual Camera* Capture() { return nullptr; }
 };
 
 // Feature is one part that plugs in. Every hook has a do-nothing default, so
@@ -116,8 +141,12 @@ class Feature {
   // keeps; Stop once after the last tick and poll.
   virtual void Start(Host& /*host*/) {}
   virtual void Stop() {}
-  // Bind puts the feature's slots into the widget's callbacks.
-  virtual void Bind(Callbacks& /*callbacks*/) {}
+  // Plug hangs the feature's windows, tab section, controls, hints,
+  // messages and timers on the control widget behind face, once, before
+  // its UI thread starts and before Start; never called in a run without
+  // the widget. The feature's window part reaches its controller part
+  // directly, never through the controller.
+  virtual void Plug(widget::Iface& /*face*/) {}
 
   // Read runs on a tick that read the status bar, after the controller's own
   // checks. Capture thread.
@@ -144,10 +173,18 @@ class Features {
   size_t Size() const { return list_.size(); }
   // Names lists the features' names in the order of assembly.
   std::vector<std::string_view> Names() const;
+  // Find is the first feature of type T, null when none was assembled.
+  template <class T>
+  T* Find() const {
+    for (const auto& f : list_) {
+      if (auto* t = dynamic_cast<T*>(f.get())) return t;
+    }
+    return nullptr;
+  }
 
   void Start(Host& host);
   void Stop();
-  void Bind(Callbacks& callbacks);
+  void Plug(widget::Iface& face);
   void Read(const TickFacts& facts);
   void TickEnd(const TickFacts& facts);
   void GameAway(bool away);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "feature/callbacks.h"
 #include "feature/text.h"
 
 namespace bd::feature {
@@ -19,9 +18,6 @@ class Ear : public Feature {
   std::string_view Name() const override { return name_; }
   void Start(Host&) override { heard_.push_back(name_ + " start"); }
   void Stop() override { heard_.push_back(name_ + " stop"); }
-  void Bind(Callbacks& c) override {
-    if (name_ == "b") c.onSaveFrame = [] {};
-  }
   void Read(const TickFacts& f) override { heard_.push_back(name_ + " read " + f.name); }
   void TickEnd(const TickFacts&) override { heard_.push_back(name_ + " end"); }
   void GameAway(bool away) override { heard_.push_back(name_ + (away ? " away" : " back")); }
@@ -60,17 +56,6 @@ TEST(Features, HearInTheOrderOfAssemblyAndStopInReverse) {
   list.Stop();
   EXPECT_THAT(heard, ElementsAre("a start", "b start", "a read Tamsin", "b read Tamsin", "a end", "b end", "a away",
                                  "b away", "a status 100000000", "b status 100000000", "b stop", "a stop"));
-}
-
-TEST(Features, BindFillsOnlyTheSlotsAFeatureServes) {
-  std::vector<std::string> heard;
-  Features list;
-  Callbacks c;
-  list.Bind(c);
-  EXPECT_FALSE(c.onSaveFrame) << "no feature, no slot";
-  list.Add(std::make_unique<Ear>("b", heard));
-  list.Bind(c);
-  EXPECT_TRUE(c.onSaveFrame);
 }
 
 TEST(Text, EnglishFillsEveryPlaceholder) {

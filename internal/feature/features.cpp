@@ -18,8 +18,8 @@ void Features::Stop() {
   for (auto it = list_.rbegin(); it != list_.rend(); ++it) (*it)->Stop();
 }
 
-void Features::Bind(Callbacks& callbacks) {
-  for (auto& f : list_) f->Bind(callbacks);
+void Features::Plug(widget::Iface& face) {
+  for (auto& f : list_) f->Plug(face);
 }
 
 void Features::Read(const TickFacts& facts) {

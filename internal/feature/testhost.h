@@ -46,6 +46,7 @@ class TestHost : public Host {
     saved_.emplace_back(std::move(key), std::move(value));
   }
   std::filesystem::path DataDir() const override { return dataDir; }
+  Camera* Capture() override { return camera; }
 
   void SetServer(std::shared_ptr<const ctl::Client> server) {
     std::lock_guard lock(mu_);
@@ -78,6 +79,7 @@ class TestHost : public Host {
   }
 
   std::filesystem::path dataDir;  // set before the host is handed out
+  Camera* camera = nullptr;       // the same
 
  private:
   mutable std::mutex mu_;

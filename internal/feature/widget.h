@@ -41,12 +41,9 @@ class Widget {
 
   // What the server poll hands the widget after every poll.
   virtual void SetServer(const ServerInfo&) = 0;
-  // SetBellCount gives the notification bell its unread count and revision.
-  virtual void SetBellCount(int64_t unread, int64_t rev) = 0;
   // The account's settings as the server holds them, absent values included.
   virtual void SetAccountLanguage(std::string_view code) = 0;
   virtual void SetAccountPriceSource(std::optional<int64_t> source) = 0;
-  virtual void SetAccountJoinPhases(std::optional<bool> join) = 0;
   virtual void SetAccountMapGroups(std::optional<bool> closed) = 0;
 
   // Ask blocks the calling task (never the UI thread) until the user chooses
@@ -75,10 +72,8 @@ class NoWidget : public Widget {
   void SetGameAway(bool) override {}
   void Notify(const Text&, const Text&) override {}
   void SetServer(const ServerInfo&) override {}
-  void SetBellCount(int64_t, int64_t) override {}
   void SetAccountLanguage(std::string_view) override {}
   void SetAccountPriceSource(std::optional<int64_t>) override {}
-  void SetAccountJoinPhases(std::optional<bool>) override {}
   void SetAccountMapGroups(std::optional<bool>) override {}
   int Ask(const Text&, const std::vector<Text>&) override { return -1; }
   void SetUpdateNote(const Text&, int, std::chrono::milliseconds) override {}

@@ -40,11 +40,10 @@ constexpr widget::Control kMonstersHold = 38;
 // from its start to its stop.
 class Following {
  public:
-  Following(widget::Iface& face, MonstersHold monsters, std::shared_ptr<TypingWatches> typing)
+  Following(widget::Iface& face, std::shared_ptr<TypingWatches> typing)
       : face_(face),
         w_(face.widget()),
         p_(w_.platform()),
-        monsters_(std::move(monsters)),
         typing_(std::move(typing)),
         captures_([this](Owner o) { EndCaptureOf(o); }),
         hold_(HoldActions(), [this](uint32_t vk) { return p_.Input().AsyncKeyState(vk); }) {}
@@ -114,7 +113,6 @@ class Following {
   widget::Iface& face_;
   widget::Widget& w_;
   platform::Platform& p_;
-  MonstersHold monsters_;
   std::shared_ptr<TypingWatches> typing_;
   platform::Handle window_ = platform::Handle::kNone;
   std::atomic<bool> ownFront_{false};
@@ -150,19 +148,18 @@ std::vector<platform::Handle> OwnShown(platform::Platform& p) {
 
 hotkeys::Hold::Actions Following::HoldActions() {
   return {
+      // The held window is asked when the shortcut acts: every feature
+      // has plugged in by then.
       .toggle =
           [this] {
-            bool off = false;
-            w_.Update([&](settingsfile::Settings& s) {
-              s.vistrelOff = !s.vistrelOff;
-              off = s.vistrelOff;
-            });
-            Save();
-            if (w_.callbacks().onVistrel) w_.callbacks().onVistrel(!off);
-            Redraw();
+            if (const widget::HeldWindow& held = w_.plugs().Held(); held.toggle) held.toggle();
           },
       .sync = [this] { SyncMonsters(); },
-      .shown = [this] { return monsters_.shown ? monsters_.shown() : !w_.Settings().vistrelOff; },
+      .shown =
+          [this] {
+            const widget::HeldWindow& held = w_.plugs().Held();
+            return held.shown && held.shown();
+          },
       .warn = [](std::string_view line) { applog::Warnf("{}", line); },
       .redraw = [this] { Redraw(); },
   };
@@ -197,7 +194,7 @@ TrayActions Following::MakeTrayActions() {
           },
       .show = [this] { ShowWidget(); },
       .click = [this](int control) { face_.ClickControl(static_cast<widget::Control>(control)); },
-      .saveFrame = cb.onSaveFrame,
+      .items = w_.plugs().TrayItems(),
       .openLogs = cb.onOpenLogs,
       .confirmClose = [this] { face_.ClickControl(kCloseControl); },
       .notifyClick = {},  // the controller asks for no balloon clicks
@@ -467,9 +464,10 @@ hotkeys::HoldSettings Following::HoldNow() const {
 }
 
 void Following::SyncMonsters() {
-  if (!monsters_.sync) return;
+  const widget::HeldWindow& held = w_.plugs().Held();
+  if (!held.sync) return;
   const hotkeys::HoldSettings s = HoldNow();
-  monsters_.sync(hold_.Holding() || hold_.Fading(), hold_.Alpha(s.staySeconds, Mono()));
+  held.sync(hold_.Holding() || hold_.Fading(), hold_.Alpha(s.staySeconds, Mono()));
 }
 
 void Following::SetTimer(uint64_t id, std::chrono::milliseconds every, bool on, bool& running) {
@@ -598,9 +596,9 @@ bool Following::ClickMonstersShortcut(widget::Control c) {
 
 }  // namespace
 
-std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face, MonstersHold monsters) {
+std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face) {
   auto typing = std::make_shared<TypingWatches>();
-  auto f = std::make_shared<Following>(face, std::move(monsters), typing);
+  auto f = std::make_shared<Following>(face, typing);
   face.widget().Plug([f](ui::Dispatcher& tables, widget::Widget&) { f->Tables(tables); });
   widget::Plugs& plugs = face.widget().plugs();
   (void)plugs.AddSection(widget::Section{

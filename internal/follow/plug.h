@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "feature/feature.h"
 #include "follow/typing_watches.h"
 #include "widget/iface.h"
 
@@ -24,19 +25,18 @@ inline constexpr uint64_t kTimerPlainPoll = 15;  // plain shortcuts, every 30 ms
 // (App+1) are the follower's and the tray's own numbers.
 inline constexpr uint32_t kAppGiveBack = 10;
 
-// MonstersHold lets the monsters window follow a held shortcut. Both may be
-// empty (the window is not built): the hold then only keeps its own state.
-struct MonstersHold {
-  // sync shows the window at alpha while holding or fading, hides it when
-  // neither (the window's own switch decides then).
-  std::function<void(bool holdingOrFading, uint8_t alpha)> sync;
-  // shown tells whether the window is on the screen now.
-  std::function<bool()> shown;
-};
-
 // PlugInto hangs the feature on the widget behind face; before the widget
-// runs. The typing features name their windows in the returned watches and
-// drive them on the UI thread.
-std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face, MonstersHold monsters = {});
+// runs. The monsters shortcut drives the widget's held window, when a
+// feature gave one. The typing features name their windows in the returned
+// watches and drive them on the UI thread.
+std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face);
+
+// FollowFeature is following the game as a feature of the client: it has
+// only a window part.
+class FollowFeature final : public feature::Feature {
+ public:
+  std::string_view Name() const override { return "follow the game"; }
+  void Plug(widget::Iface& face) override { (void)PlugInto(face); }
+};
 
 }  // namespace bd::follow

@@ -50,11 +50,6 @@ class PlugTest : public ::testing::Test {
 
   void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
     feature::Callbacks cb;
-    cb.onVistrel = [this](bool on) {
-      std::lock_guard lock(mu_);
-      vistrelCalls_.push_back(on);
-    };
-    cb.onSaveFrame = [] {};
     cb.onExport = [this](const std::string& path) {
       std::lock_guard lock(mu_);
       files_.push_back("export " + path);
@@ -77,12 +72,21 @@ class PlugTest : public ::testing::Test {
         if (fn) fn();
       });
     });
-    typing_ = PlugInto(*iface_, MonstersHold{.sync =
-                                       [this](bool on, uint8_t alpha) {
-                                         std::lock_guard lock(mu_);
-                                         monsters_.emplace_back(on, alpha);
-                                       },
-                                   .shown = [] { return true; }});
+    // A held window and a tray entry of features, as the monsters window
+    // and the test frames give them.
+    widget_->plugs().SetHeldWindow({.sync =
+                                        [this](bool on, uint8_t alpha) {
+                                          std::lock_guard lock(mu_);
+                                          monsters_.emplace_back(on, alpha);
+                                        },
+                                    .shown = [] { return true; },
+                                    .toggle =
+                                        [this] {
+                                          std::lock_guard lock(mu_);
+                                          ++toggles_;
+                                        }});
+    widget_->plugs().OnTrayItem({.text = "Save a test frame", .run = [] {}});
+    typing_ = PlugInto(*iface_);
     // The capture loop has found the game.
     iface_->SetGameWindow(game_);
     runner_ = std::jthread([this] { (void)iface_->Run(); });
@@ -165,7 +169,7 @@ class PlugTest : public ::testing::Test {
   std::jthread runner_;
   std::atomic<int> marks_{0};
   std::mutex mu_;
-  std::vector<bool> vistrelCalls_;
+  int toggles_ = 0;
   std::vector<std::string> files_;
   std::vector<std::pair<bool, uint8_t>> monsters_;
   std::function<void()> onUi_;
@@ -268,11 +272,9 @@ TEST_F(PlugTest, TheMonstersShortcutTogglesTheWindowOutsideHoldMode) {
   Start();  // the monsters shortcut is Alt+`
   Switch(game_);
   Press({platform::key::kAlt, 192});
-  EXPECT_TRUE(widget_->Settings().vistrelOff);
   Press({platform::key::kAlt, 192});
-  EXPECT_FALSE(widget_->Settings().vistrelOff);
   std::lock_guard lock(mu_);
-  EXPECT_EQ(vistrelCalls_, (std::vector<bool>{false, true}));
+  EXPECT_EQ(toggles_, 2) << "each press switches the held window";
 }
 
 TEST_F(PlugTest, AHeldShortcutShowsTheMonstersWindowThenItStaysAndFades) {
@@ -390,7 +392,8 @@ TEST_F(PlugTest, TheMonstersShortcutCaptureRefusesAnotherOwnersKeysAndTakesAFree
   clock_.Advance(1s);
   Drain();
   Press({platform::key::kAlt, '1'});
-  EXPECT_TRUE(widget_->Settings().vistrelOff);
+  std::lock_guard lock(mu_);
+  EXPECT_EQ(toggles_, 1) << "the new keys switch the held window";
 }
 
 // Lines counts the lines of the log that contain text.

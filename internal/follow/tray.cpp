@@ -47,9 +47,11 @@ std::vector<platform::MenuItem> Tray::Items() const {
       {.command = kPause, .text = paused ? "Resume capture" : "Pause capture"},
       {.command = kClickThrough, .text = "Click-through", .checked = through},
   };
-  if (actions_.saveFrame || actions_.openLogs) {
+  if (!actions_.items.empty() || actions_.openLogs) {
     items.push_back({.separator = true});
-    if (actions_.saveFrame) items.push_back({.command = kSaveFrame, .text = "Save a test frame"});
+    for (size_t i = 0; i < actions_.items.size(); ++i) {
+      items.push_back({.command = kFeatureItem + static_cast<uint32_t>(i), .text = actions_.items[i].text});
+    }
     if (actions_.openLogs) items.push_back({.command = kOpenLogs, .text = "Open logs folder"});
   }
   items.push_back({.separator = true});
@@ -80,9 +82,6 @@ void Tray::Run(uint32_t command) {
     case kClickThrough:
       if (actions_.click) actions_.click(kClickThroughControl);
       break;
-    case kSaveFrame:
-      if (actions_.saveFrame) actions_.saveFrame();
-      break;
     case kOpenLogs:
       if (actions_.openLogs) actions_.openLogs();
       break;
@@ -92,6 +91,10 @@ void Tray::Run(uint32_t command) {
       if (actions_.confirmClose) actions_.confirmClose();
       break;
     default:
+      if (command >= kFeatureItem && command - kFeatureItem < actions_.items.size()) {
+        const widget::TrayItem& item = actions_.items[command - kFeatureItem];
+        if (item.run) item.run();
+      }
       break;
   }
 }

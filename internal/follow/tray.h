@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "widget/plug.h"
 
 namespace bd::follow {
 
@@ -19,7 +20,7 @@ struct TrayActions {
   std::function<void()> showFromTray;      // uncloak what hid with the game
   std::function<void()> show;              // the widget back on the screen
   std::function<void(int control)> click;  // the control widget's click dispatch
-  std::function<void()> saveFrame;         // empty: the feature is not built, no item
+  std::vector<widget::TrayItem> items;     // the features' own entries, in order
   std::function<void()> openLogs;          // empty: no item
   std::function<void()> confirmClose;      // the close question
   std::function<void()> notifyClick;       // a balloon clicked (when the controller wants it)
@@ -34,7 +35,8 @@ class Tray {
   static constexpr platform::MessageId kCallback = platform::msg::kApp + 1;
   static constexpr std::string_view kTip = "Brannockdale client";
   // The menu's commands.
-  enum Command : uint32_t { kShow = 1, kPause = 2, kExit = 3, kClickThrough = 4, kSaveFrame = 5, kOpenLogs = 6 };
+  // The features' entries take kFeatureItem and the numbers after it.
+  enum Command : uint32_t { kShow = 1, kPause = 2, kExit = 3, kClickThrough = 4, kOpenLogs = 6, kFeatureItem = 100 };
   // The control widget's controls the menu clicks.
   static constexpr int kPauseControl = 32;
   static constexpr int kClickThroughControl = 52;

@@ -44,7 +44,8 @@ class TrayDesk : public ::testing::Test {
         .error = [this](std::string_view e) { done_.emplace_back(e); },
     };
     if (withFeatures) {
-      a.saveFrame = [this] { done_.push_back("save frame"); };
+      a.items = {{.text = "Save a test frame", .run = [this] { done_.push_back("save frame"); }},
+                 {.text = "Another", .run = [this] { done_.push_back("another"); }}};
       a.openLogs = [this] { done_.push_back("open logs"); };
     }
     return std::make_unique<Tray>(sim_, widget_, std::move(a));
@@ -78,7 +79,9 @@ TEST_F(TrayDesk, TheMenuAndWhatEachCommandDoes) {
       {Tray::kShow, {"menu open", "menu closed", "show", "give back"}},
       {Tray::kPause, {"menu open", "menu closed", "click 32", "give back"}},
       {Tray::kClickThrough, {"menu open", "menu closed", "click 52", "give back"}},
-      {Tray::kSaveFrame, {"menu open", "menu closed", "save frame", "give back"}},
+      {Tray::kFeatureItem, {"menu open", "menu closed", "save frame", "give back"}},
+      {Tray::kFeatureItem + 1, {"menu open", "menu closed", "another", "give back"}},
+      {Tray::kFeatureItem + 2, {"menu open", "menu closed", "give back"}},  // no such entry
       {Tray::kOpenLogs, {"menu open", "menu closed", "open logs", "give back"}},
       {Tray::kExit, {"menu open", "menu closed", "show", "confirm close", "give back"}},
       {std::nullopt, {"menu open", "menu closed", "give back"}},  // dismissed
@@ -105,7 +108,7 @@ TEST_F(TrayDesk, TheItemsFollowTheState) {
   clickThrough_ = false;
   EXPECT_EQ(tray_->Items()[1].text, "Pause capture");
   EXPECT_FALSE(tray_->Items()[2].checked);
-  EXPECT_EQ(MakeTray(true)->Items().size(), 8u);
+  EXPECT_EQ(MakeTray(true)->Items().size(), 9u);
 }
 
 TEST_F(TrayDesk, RestoreBringsBackWhatHidWithTheGame) {

@@ -15,13 +15,11 @@
 namespace bd::notices {
 
 void Board::Set(const BellInfo& info) {
-  std::function<void()> post;
   {
     std::lock_guard lock(mu_);
     info_ = info;
-    post = post_;
   }
-  if (post) post();
+  tell(kAppBellList);
 }
 
 BellInfo Board::Get() const {
@@ -29,9 +27,32 @@ BellInfo Board::Get() const {
   return info_;
 }
 
-void Board::SetPost(std::function<void()> post) {
+void Board::SetCount(int64_t unread, int64_t rev) {
+  {
+    std::lock_guard lock(mu_);
+    unread_ = unread;
+    rev_ = rev;
+  }
+  tell(kAppBellCount);
+}
+
+std::pair<int64_t, int64_t> Board::Count() const {
+  std::lock_guard lock(mu_);
+  return {unread_, rev_};
+}
+
+void Board::SetPost(std::function<void(uint32_t)> post) {
   std::lock_guard lock(mu_);
   post_ = std::move(post);
+}
+
+void Board::tell(uint32_t n) {
+  std::function<void(uint32_t)> post;
+  {
+    std::lock_guard lock(mu_);
+    post = post_;
+  }
+  if (post) post(n);
 }
 
 namespace {
@@ -91,7 +112,7 @@ class Windows final : public iconbar::BellHost,
   // A new unread count from the server's status.
   void Count() {
     if (!Started()) return;
-    const auto [unread, rev] = face_.BellCount();
+    const auto [unread, rev] = board_->Count();
     if (iconbar::CountAndRing(p_, bell_, static_cast<int>(unread), rev, w_.Settings())) Redraw();
   }
 
@@ -330,9 +351,9 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
   if (!board) board = std::make_shared<Board>();
   auto win = std::make_shared<Windows>(face, board, std::move(onBell), std::move(absent));
   widget::Widget& w = face.widget();
-  board->SetPost([&w] { w.Post(kAppBellList); });
+  board->SetPost([&w](uint32_t n) { w.Post(n); });
   w.Plug([win](ui::Dispatcher& tables, widget::Widget&) {
-    tables.OnApp(widget::kAppBellCount, "bell count", [win] { win->Count(); });
+    tables.OnApp(kAppBellCount, "bell count", [win] { win->Count(); });
     tables.OnApp(widget::kAppRedraw, "the bell follows the widget's size", [win] { win->Drawn(); });
     tables.OnApp(kAppBellList, "bell list", [win] { win->List(); });
     tables.OnApp(widget::kAppGameAway, "bell windows follow the game", [win] { win->FollowGame(); });

@@ -1,6 +1,7 @@
 // The bell, the inbox, the icon bar and tucking away, plugged into the
-// running control widget: the unread count (App+20) rings the bell, a list
-// from the controller (App+21) redraws the bell, the bar and the inbox, the
+// running control widget: the unread count of the server's status (App+20)
+// rings the bell, a list from the bell's requests (App+21) redraws the bell,
+// the bar and the inbox, the
 // bar's slide runs on the widget's timers 28 and 29, and the Notices tab's
 // section, the bell's control 197, the full-widget control 26 and the
 // minimize control 1 reach these windows through the widget's click steps.
@@ -16,21 +17,29 @@
 
 namespace bd::notices {
 
-inline constexpr uint32_t kAppBellList = 21;  // the controller answered a new list
+inline constexpr uint32_t kAppBellCount = 20;  // the server's status brought an unread count
+inline constexpr uint32_t kAppBellList = 21;   // the bell's request answered a new list
 
-// Board holds the list the controller answered last, for the widget to
-// read; Set stores it and tells the widget. Any thread.
+// Board holds the list the bell's requests answered last and the unread
+// count of the server's last status, for the widget to read; the setters
+// store and tell the widget. Any thread.
 class Board {
  public:
   void Set(const BellInfo& info);
   BellInfo Get() const;
-  // SetPost gives the call that tells the widget (posts App+21).
-  void SetPost(std::function<void()> post);
+  void SetCount(int64_t unread, int64_t rev);
+  std::pair<int64_t, int64_t> Count() const;  // unread and revision
+  // SetPost gives the call that tells the widget (posts App+n).
+  void SetPost(std::function<void(uint32_t)> post);
 
  private:
+  void tell(uint32_t n);
+
   mutable std::mutex mu_;
   BellInfo info_{};
-  std::function<void()> post_;
+  int64_t unread_ = 0;
+  int64_t rev_ = 0;
+  std::function<void(uint32_t)> post_;
 };
 
 // OnBellFn hands one request of the inbox to the controller.

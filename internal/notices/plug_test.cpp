@@ -135,7 +135,7 @@ TEST_F(PlugTest, TheFirstCountIsSilentAndARiseRings) {
       {4, 4, 2},  // another rise rings again
   };
   for (const Step& s : steps) {
-    iface_->SetBellCount(s.unread, s.rev);
+    board_->SetCount(s.unread, s.rev);
     Settle();
     EXPECT_EQ(sim_.SimShell().Sounds().size(), s.sounds)
         << "after " << s.unread << ": " << sim_.SimShell().Sounds().size();
@@ -399,7 +399,7 @@ TEST_F(PlugTest, ChoosingAShakeModeShakesTheBellOnceAndItsTimerStops) {
     s.tab = widget::kTabNotices;
     s.bellShakeSec = 5;
   });
-  iface_->SetBellCount(2, 1);  // two unread: the bell can shake
+  board_->SetCount(2, 1);  // two unread: the bell can shake
   ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
   Advance(100ms);  // the widget takes its scale at start, and the bell its size
   const platform::Handle h = sim_.SimWindows().Find("BrannockdaleBell", "");

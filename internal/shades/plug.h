@@ -5,9 +5,7 @@
 
 #include <memory>
 
-namespace bd::widget {
-class Iface;
-}  // namespace bd::widget
+#include "feature/feature.h"
 
 namespace bd::shades {
 
@@ -17,5 +15,13 @@ class Running;
 // returned record lives as long as the widget's tables hold it (tests and
 // tools read its windows through it).
 std::shared_ptr<Running> PlugInto(widget::Iface& face);
+
+// ShadesFeature is Shades as a feature of the client: it has only a window
+// part.
+class ShadesFeature final : public feature::Feature {
+ public:
+  std::string_view Name() const override { return "shades"; }
+  void Plug(widget::Iface& face) override { (void)PlugInto(face); }
+};
 
 }  // namespace bd::shades

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "feature/feature.h"
 #include "shop/placeedit.h"
 #include "shop/placewin.h"
 #include "shop/storemode.h"
@@ -133,5 +134,14 @@ class StoreUi {
 // PlugInto hangs the store's windows and tab on the control widget (before
 // its UI thread starts) and returns the store's setters.
 std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions);
+
+// StoreWindowsFeature is the store's windows and Store tab as a feature of
+// the client. Nothing on the capture tick feeds them yet (the store watcher
+// comes later), so they show an empty, closed store.
+class StoreWindowsFeature final : public feature::Feature {
+ public:
+  std::string_view Name() const override { return "store windows"; }
+  void Plug(widget::Iface& face) override { (void)PlugInto(face, {}); }
+};
 
 }  // namespace bd::shop

@@ -1,11 +1,11 @@
 #include "vistrel/feature.h"
 
-#include "feature/callbacks.h"
+#include "applog/log.h"
+#include "ctl/ctl.h"
 
 namespace bd::vistrel {
 
-MonstersFeature::MonstersFeature(std::shared_ptr<Window> window, std::shared_ptr<piclib::Cache> cache)
-    : window_(std::move(window)), cache_(std::move(cache)) {}
+MonstersFeature::MonstersFeature(std::shared_ptr<piclib::Cache> cache) : cache_(std::move(cache)) {}
 
 void MonstersFeature::Start(feature::Host& host) {
   const std::filesystem::path data = host.DataDir();
@@ -20,15 +20,39 @@ void MonstersFeature::Start(feature::Host& host) {
       // The kept map views that carry item cards come with the world map.
       .itemCards = nullptr,
   });
+  host_ = &host;
 }
 
-void MonstersFeature::Bind(feature::Callbacks& callbacks) {
-  callbacks.onVistrel = [this](bool on) {
-    if (controller_) controller_->SetOn(on);
-  };
-  callbacks.onVistrelOpen = [this](const std::vector<std::string>& ids) {
-    if (controller_) controller_->Opened(ids);
-  };
+void MonstersFeature::Plug(widget::Iface& face) { account_ = PlugInto(face, window_, WindowHooks()); }
+
+Hooks MonstersFeature::WindowHooks() {
+  // The window part runs on the UI thread, which starts after Start.
+  return {.switched =
+              [this](bool on) {
+                if (controller_) controller_->SetOn(on);
+              },
+          .opened =
+              [this](const std::vector<std::string>& ids) {
+                if (controller_) controller_->Opened(ids);
+              },
+          .joinPhases =
+              [this](bool join) {
+                feature::Host* host = host_.load();
+                if (host == nullptr) return;
+                // A failure is a note and nothing more: the next status poll
+                // brings the account's stored value back.
+                host->StartTask("join phases", [host, join] {
+                  auto server = host->Server();
+                  if (!server) return;
+                  if (auto r = server->SetJoinPhases(join); !r) {
+                    applog::Notef("join phases: not saved on the account: {}", r.error());
+                  }
+                });
+              }};
+}
+
+void MonstersFeature::StatusPolled(const protocol::ClientStatus& status) {
+  if (account_) account_->Take(status.settings.joinPhases);
 }
 
 Tick MonstersFeature::TickOf(const feature::TickFacts& facts, bool on) {

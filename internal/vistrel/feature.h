@@ -1,36 +1,49 @@
 // The monsters window as a feature of the client: at the end of every tick
-// its controller decides about the window and asks the server; the user's
-// switch and opened drops reach it through the callbacks.
+// its controller decides about the window and asks the server; the window,
+// its tab and its button hang on the control widget and tell the
+// controller of the user's switch and opened drops; the account's choice of
+// joined phases follows every good status poll.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
 #include "feature/feature.h"
 #include "piclib/cache.h"
 #include "vistrel/controller.h"
-#include "vistrel/window.h"
+#include "vistrel/late_window.h"
+#include "vistrel/plug.h"
 
 namespace bd::vistrel {
 
 class MonstersFeature final : public feature::Feature {
  public:
-  // MonstersFeature drives window; cache is the picture cache shared with the
-  // other windows that show game pictures.
-  MonstersFeature(std::shared_ptr<Window> window, std::shared_ptr<piclib::Cache> cache);
+  // cache is the picture cache shared with the other windows that show game
+  // pictures.
+  explicit MonstersFeature(std::shared_ptr<piclib::Cache> cache = std::make_shared<piclib::Cache>());
 
   std::string_view Name() const override { return "vistrel"; }
   void Start(feature::Host& host) override;
-  void Bind(feature::Callbacks& callbacks) override;
+  void Plug(widget::Iface& face) override;
   void TickEnd(const feature::TickFacts& facts) override;
+  void StatusPolled(const protocol::ClientStatus& status) override;
 
   // TickOf is what a tick tells the controller.
   static Tick TickOf(const feature::TickFacts& facts, bool on);
+  // Window is the window the controller drives (made late, by the widget).
+  const std::shared_ptr<LateWindow>& Window() const { return window_; }
+  // WindowHooks are what the window part tells this feature's controller:
+  // the switch and the opened drops, and the joined phases, which are kept
+  // on the account. After Start.
+  Hooks WindowHooks();
 
  private:
-  std::shared_ptr<Window> window_;
+  std::shared_ptr<LateWindow> window_ = std::make_shared<LateWindow>();
   std::shared_ptr<piclib::Cache> cache_;
+  std::atomic<feature::Host*> host_{nullptr};
   std::optional<Controller> controller_;
+  std::shared_ptr<Account> account_;  // with the widget only
   img::Rect home_;
 };
 

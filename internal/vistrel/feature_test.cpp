@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ctl/ctl.h"
-#include "feature/callbacks.h"
+#include "applog/log.h"
 #include "testkit/server.h"
 #include "testkit/tempdir.h"
 
@@ -59,9 +59,8 @@ TEST(Feature, TheTickDrivesTheWindowAndTheSwitchStopsIt) {
   host.client = ctl::Client::New(srv.URL(), "tok", "i");
   host.dir = dir.path;
   auto screen = std::make_shared<Screen>();
-  MonstersFeature monsters(screen, std::make_shared<piclib::Cache>());
-  feature::Callbacks callbacks;
-  monsters.Bind(callbacks);
+  MonstersFeature monsters;
+  monsters.Window()->Attach(screen);
   monsters.Start(host);
 
   monsters.TickEnd(Reading("7"));
@@ -72,11 +71,29 @@ TEST(Feature, TheTickDrivesTheWindowAndTheSwitchStopsIt) {
   monsters.TickEnd(Reading("7"));
   EXPECT_EQ(screen->homes.size(), 1u) << "the home is handed over when it changes";
 
-  ASSERT_TRUE(callbacks.onVistrel);
-  callbacks.onVistrel(false);
+  monsters.WindowHooks().switched(false);
   monsters.TickEnd(Reading("7"));
   ASSERT_EQ(screen->got.size(), 2u);
   EXPECT_FALSE(screen->got[1].show);
+}
+
+// Joining the phases in the window is kept on the account; a failure is a
+// note, never retried.
+TEST(Feature, JoinedPhasesArePutOnTheAccount) {
+  for (const int code : {204, 500}) {
+    SCOPED_TRACE(code);
+    testkit::FakeServer srv;
+    srv.Handle("PUT", "/api/account/join-phases", testkit::Answer::JSON(code == 204 ? "" : R"({"error":"no"})", code));
+    Host host;
+    host.client = ctl::Client::New(srv.URL(), "tok", "i");
+    MonstersFeature monsters;
+    monsters.Start(host);
+    applog::ScopedLogCapture log;
+    monsters.WindowHooks().joinPhases(true);
+    ASSERT_EQ(srv.Count("PUT", "/api/account/join-phases"), 1u);
+    EXPECT_EQ(nlohmann::json::parse(srv.Last().body), nlohmann::json::parse(R"({"joinPhases":true})"));
+    EXPECT_EQ(log.Text().find("join phases: not saved on the account: ") != std::string::npos, code == 500);
+  }
 }
 
 TEST(Feature, TickFactsBecomeTheControllersTick) {

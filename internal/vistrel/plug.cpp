@@ -4,7 +4,6 @@
 #include "ui/scale.h"
 #include "vistrel/monsters_window.h"
 #include "vistrel/tab.h"
-#include "widget/language.h"
 #include "widget/settings_actions.h"
 #include "winbuttons/plug.h"
 
@@ -16,6 +15,7 @@ namespace {
 // when something it draws with changed.
 struct Plugged {
   std::shared_ptr<LateWindow> late;
+  Hooks hooks;
   std::shared_ptr<MonstersWindow> window;
   settingsfile::Settings handed;
   double scale = 0;
@@ -78,6 +78,17 @@ void KeepWindowSettings(settingsfile::Settings& to, const settingsfile::Settings
   to.vistrelAtH = from.vistrelAtH;
 }
 
+// Switch turns the monsters window on or off as the widget's switch does:
+// the setting, the save, the controller told, the widget redrawn.
+void Switch(const Plugged& st, widget::Widget& w, bool on) {
+  applog::Debugf("widget: window: Vistrel on or off");
+  w.Update([on](settingsfile::Settings& s) { s.vistrelOff = !on; });
+  w.SaveSettings();
+  if (st.hooks.switched) st.hooks.switched(on);
+  if (on && w.callbacks().onUse) w.callbacks().onUse("client:vistrel");
+  w.Post(widget::kAppRedraw);
+}
+
 void Make(Plugged& st, widget::Widget& w, platform::Handle owner, const std::shared_ptr<Plugged>& self) {
   const settingsfile::Settings s = w.Settings();
   MonstersWindow::Options o;
@@ -93,12 +104,14 @@ void Make(Plugged& st, widget::Widget& w, platform::Handle owner, const std::sha
     if (auto st = weak.lock()) st->handed = w.Settings();
     w.Post(widget::kAppRedraw);
   };
-  o.close = [&w] { SwitchVistrel(w, false); };
-  o.opened = [&w](const std::vector<std::string>& ids) {
-    if (w.callbacks().onVistrelOpen) w.callbacks().onVistrelOpen(ids);
+  o.close = [&w, weak] {
+    if (auto st = weak.lock()) Switch(*st, w, false);
   };
-  o.joinPhases = [&w](bool join) {
-    if (w.callbacks().onJoinPhases) w.callbacks().onJoinPhases(join);
+  o.opened = [weak](const std::vector<std::string>& ids) {
+    if (auto st = weak.lock(); st && st->hooks.opened) st->hooks.opened(ids);
+  };
+  o.joinPhases = [weak](bool join) {
+    if (auto st = weak.lock(); st && st->hooks.joinPhases) st->hooks.joinPhases(join);
   };
   st.window = MonstersWindow::New(w.platform(), std::move(o));
   if (!st.window) {
@@ -126,12 +139,12 @@ widget::Section TabSection(widget::Iface& face, const std::shared_ptr<Plugged>& 
       wasOn = !s.vistrelOff;
       settingsfile::Settings changed = s;
       e = ClickTab(changed, c);
-      // The switch goes through SwitchVistrel below, with its callbacks.
+      // The switch goes through Switch below, which tells the controller.
       if (e.taken && !e.switched) s = changed;
     });
     if (!e.taken) return false;
     if (e.switched) {
-      SwitchVistrel(w, !wasOn);
+      Switch(*st, w, !wasOn);
       Follow(*st, w);
       return true;
     }
@@ -141,8 +154,8 @@ widget::Section TabSection(widget::Iface& face, const std::shared_ptr<Plugged>& 
     if (e.forgetOpened) {
       if (st->window) {
         st->window->ForgetOpened();
-      } else if (w.callbacks().onVistrelOpen) {
-        w.callbacks().onVistrelOpen({});
+      } else if (st->hooks.opened) {
+        st->hooks.opened({});
       }
     }
     w.Post(widget::kAppRedraw);
@@ -154,19 +167,36 @@ widget::Section TabSection(widget::Iface& face, const std::shared_ptr<Plugged>& 
 
 }  // namespace
 
-void SwitchVistrel(widget::Widget& w, bool on) {
-  applog::Debugf("widget: window: Vistrel on or off");
-  w.Update([on](settingsfile::Settings& s) { s.vistrelOff = !on; });
-  w.SaveSettings();
-  const feature::Callbacks& cb = w.callbacks();
-  if (cb.onVistrel) cb.onVistrel(on);
-  if (on && cb.onUse) cb.onUse("client:vistrel");
-  w.Post(widget::kAppRedraw);
+bool TakeAccountJoinPhases(std::optional<bool>& last, settingsfile::Settings& s, std::optional<bool> join) {
+  if (!join) {
+    last.reset();
+    return false;
+  }
+  const bool accountChanged = last != join;
+  last = join;
+  // Joining is the settings' "split" turned around.
+  const bool counts = accountChanged && !s.vistrelSplitPhases != *join;
+  s.vistrelSplitPhases = !*join;
+  return counts;
 }
 
-void PlugInto(widget::Iface& face, std::shared_ptr<LateWindow> late) {
+void Account::Take(std::optional<bool> join) {
+  bool changed = false;
+  {
+    // The account's value is weighed against the settings under one lock
+    // each: this record's first, then the widget's.
+    std::lock_guard lock(mu_);
+    w_.Update([&](settingsfile::Settings& s) { changed = TakeAccountJoinPhases(last_, s, join); });
+  }
+  if (!changed) return;
+  w_.SaveSettings();
+  w_.Post(kAppPhases);
+}
+
+std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindow> late, Hooks hooks) {
   auto st = std::make_shared<Plugged>();
   st->late = std::move(late);
+  st->hooks = std::move(hooks);
   widget::Widget& w = face.widget();
   w.plugs().OnStart("monsters window", [st, &w](platform::Handle owner) { Make(*st, w, owner, st); });
   w.plugs().OnStop("monsters window", [st] {
@@ -183,7 +213,7 @@ void PlugInto(widget::Iface& face, std::shared_ptr<LateWindow> late) {
     // The account's choice of joined phases, already in the settings: every
     // phase keeps its own card when they are not joined. The cards change,
     // so what was opened goes.
-    tables.OnApp(widget::kAppVistrelPhases, "monsters window takes the account's joined phases", [st, &widget] {
+    tables.OnApp(kAppPhases, "monsters window takes the account's joined phases", [st, &widget] {
       Follow(*st, widget);
       if (st->window) st->window->ForgetOpened();
     });
@@ -191,9 +221,26 @@ void PlugInto(widget::Iface& face, std::shared_ptr<LateWindow> late) {
   // The switch is also a button of the icon bar, which clicks it from any tab.
   w.plugs().OnClick("monsters switch", [&w, st](widget::Control c, const widget::View&) {
     if (c != 34) return false;
-    SwitchVistrel(w, w.Settings().vistrelOff);
+    Switch(*st, w, w.Settings().vistrelOff);
     Follow(*st, w);
     return true;
+  });
+  // The shortcut that the code following the game owns shows this window
+  // while it is held, and switches it when pressed.
+  w.plugs().SetHeldWindow({
+      .sync = [late = st->late](bool active, uint8_t alpha) { late->SetHold(active, alpha); },
+      .shown = [late = st->late] { return late->Shown(); },
+      .toggle =
+          [st, &w] {
+            bool off = false;
+            w.Update([&](settingsfile::Settings& s) {
+              s.vistrelOff = !s.vistrelOff;
+              off = s.vistrelOff;
+            });
+            w.SaveSettings();
+            if (st->hooks.switched) st->hooks.switched(!off);
+            w.Post(widget::kAppRedraw);
+          },
   });
   if (auto added = w.plugs().AddSection(TabSection(face, st)); !added) {
     applog::Errorf("vistrel: the monsters tab: {}", added.error());
@@ -211,9 +258,10 @@ void PlugInto(widget::Iface& face, std::shared_ptr<LateWindow> late) {
              .width = [st] { return st->lastWidth; },
              .click =
                  [st, &w] {
-                   SwitchVistrel(w, w.Settings().vistrelOff);
+                   Switch(*st, w, w.Settings().vistrelOff);
                    Follow(*st, w);
                  }});
+  return std::make_shared<Account>(w);
 }
 
 }  // namespace bd::vistrel

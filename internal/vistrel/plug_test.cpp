@@ -54,18 +54,16 @@ class PluggedWindow : public ::testing::Test {
     fs::remove_all(dir_);
   }
   void Start() {
-    feature::Callbacks cb;
-    cb.onVistrel = [this](bool on) {
-      std::lock_guard lock(mu_);
-      switches_.push_back(on);
-    };
-    widget_ = widget::Widget::New(dir_ / "widget.json", cb, sim_);
+    widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
     widget_->Update([](settingsfile::Settings& s) {
       s.tab = widget::kTabVistrel;
       s.uiScaleWindows = true;  // scale 1 on a 96 dpi monitor
     });
     iface_ = std::make_unique<widget::Iface>(*widget_);
-    PlugInto(*iface_, late_);
+    account_ = PlugInto(*iface_, late_, {.switched = [this](bool on) {
+                                           std::lock_guard lock(mu_);
+                                           switches_.push_back(on);
+                                         }});
     runner_ = std::jthread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] { return late_->Exists(); }));
   }
@@ -89,6 +87,7 @@ class PluggedWindow : public ::testing::Test {
   platform::ScopedPlatform scope_;
   fs::path dir_;
   std::shared_ptr<LateWindow> late_ = std::make_shared<LateWindow>();
+  std::shared_ptr<Account> account_;
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
   std::jthread runner_;
@@ -161,10 +160,28 @@ TEST_F(PluggedWindow, TheAccountsJoinedPhasesReachTheWindow) {
   Start();
   late_->SetVistrel(PluggedForest());
   ASSERT_TRUE(Soon([&] { return MonstersShown(); }));
-  iface_->SetAccountJoinPhases(false);
+  account_->Take(false);
   ASSERT_TRUE(Soon([&] { return widget_->Settings().vistrelSplitPhases; })) << "split when not joined";
-  iface_->SetAccountJoinPhases(true);
+  account_->Take(true);
   ASSERT_TRUE(Soon([&] { return !widget_->Settings().vistrelSplitPhases; }));
+}
+
+TEST(AccountJoinPhases, TheAccountsValueIsRememberedAndTheSettingsFollowIt) {
+  std::optional<bool> last;
+  settingsfile::Settings s;
+  s.vistrelSplitPhases = false;  // joined already
+  EXPECT_FALSE(TakeAccountJoinPhases(last, s, true)) << "what the settings show already";
+  EXPECT_EQ(last, true);
+  EXPECT_FALSE(TakeAccountJoinPhases(last, s, true));
+  EXPECT_TRUE(TakeAccountJoinPhases(last, s, false));
+  EXPECT_TRUE(s.vistrelSplitPhases);
+  // The user split the phases locally meanwhile; the same account value is
+  // still no change, and the setting follows the account.
+  s.vistrelSplitPhases = false;
+  EXPECT_FALSE(TakeAccountJoinPhases(last, s, false));
+  EXPECT_TRUE(s.vistrelSplitPhases);
+  EXPECT_FALSE(TakeAccountJoinPhases(last, s, std::nullopt));
+  EXPECT_FALSE(last.has_value());
 }
 
 }  // namespace

@@ -135,20 +135,6 @@ void Iface::SetServer(const feature::ServerInfo& info) {
   w_.Post(kAppRedraw);
 }
 
-std::pair<int64_t, int64_t> Iface::BellCount() const {
-  std::lock_guard lock(mu_);
-  return {bellUnread_, bellRev_};
-}
-
-void Iface::SetBellCount(int64_t unread, int64_t rev) {
-  {
-    std::lock_guard lock(mu_);
-    bellUnread_ = unread;
-    bellRev_ = rev;
-  }
-  w_.Post(kAppBellCount);
-}
-
 // The account's values are kept beside the settings, under the same lock,
 // since the rules weigh one against the other.
 void Iface::takeAccount(const std::function<AccountChange(AccountPrefs&, settingsfile::Settings&)>& take) {
@@ -164,10 +150,6 @@ void Iface::SetAccountLanguage(std::string_view code) {
 
 void Iface::SetAccountPriceSource(std::optional<int64_t> source) {
   takeAccount([source](AccountPrefs& a, settingsfile::Settings& s) { return TakeAccountPriceSource(a, s, source); });
-}
-
-void Iface::SetAccountJoinPhases(std::optional<bool> join) {
-  takeAccount([join](AccountPrefs& a, settingsfile::Settings& s) { return TakeAccountJoinPhases(a, s, join); });
 }
 
 void Iface::SetAccountMapGroups(std::optional<bool> closed) {

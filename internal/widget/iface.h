@@ -44,7 +44,6 @@ inline constexpr uint32_t kAppExpTimer = 100; // the EXP send mode turned to or 
 inline constexpr uint32_t kAppPriceSource = 7;
 inline constexpr uint32_t kAppGameFront = 9;
 inline constexpr uint32_t kAppGameAway = 15;
-inline constexpr uint32_t kAppBellCount = 20;
 inline constexpr uint32_t kAppScriptedClick = 121;  // a click asked by a script (trying the client)
 
 // The tray notice's limits in UTF-16 units, as the tray's record holds them
@@ -96,12 +95,8 @@ class Iface : public feature::Widget {
   void SetGameAway(bool away) override;
   void Notify(const feature::Text& title, const feature::Text& text) override;
   void SetServer(const feature::ServerInfo& info) override;
-  void SetBellCount(int64_t unread, int64_t rev) override;
-  // BellCount is the last unread count and revision SetBellCount stored.
-  std::pair<int64_t, int64_t> BellCount() const;
   void SetAccountLanguage(std::string_view code) override;
   void SetAccountPriceSource(std::optional<int64_t> source) override;
-  void SetAccountJoinPhases(std::optional<bool> join) override;
   void SetAccountMapGroups(std::optional<bool> closed) override;
   int Ask(const feature::Text& text, const std::vector<feature::Text>& buttons) override;
   void SetUpdateNote(const feature::Text& text, int tone, std::chrono::milliseconds shown) override;
@@ -230,8 +225,6 @@ class Iface : public feature::Widget {
   std::pair<std::string, std::string> notice_;
   std::deque<std::shared_ptr<Question>> questions_;
   bool closed_ = false;
-  int64_t bellUnread_ = 0;
-  int64_t bellRev_ = 0;
 
   // Under the widget's settings lock (taken through w_.Update).
   AccountPrefs account_;

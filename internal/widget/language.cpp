@@ -21,20 +21,6 @@ AccountChange TakeAccountPriceSource(AccountPrefs& a, settingsfile::Settings& s,
   return {.save = true, .post = kAppPricesSync};
 }
 
-AccountChange TakeAccountJoinPhases(AccountPrefs& a, settingsfile::Settings& s, std::optional<bool> join) {
-  if (!join) {
-    a.joinPhases.reset();
-    return {};
-  }
-  const bool accountChanged = a.joinPhases != join;
-  a.joinPhases = join;
-  // Joining is the settings' "split" turned around.
-  const bool counts = accountChanged && !s.vistrelSplitPhases != *join;
-  s.vistrelSplitPhases = !*join;
-  if (!counts) return {};
-  return {.save = true, .post = kAppVistrelPhases};
-}
-
 AccountChange TakeAccountMapGroups(AccountPrefs& a, settingsfile::Settings& s, std::optional<bool> closed) {
   if (!closed) {
     a.mapGroupsClosed.reset();

@@ -21,7 +21,6 @@ namespace bd::widget {
 // What the widget posts when an account value changed what it shows.
 inline constexpr uint32_t kAppPricesSync = 7;      // the prices window re-syncs
 inline constexpr uint32_t kAppLanguage = 23;       // resolve and apply the language
-inline constexpr uint32_t kAppVistrelPhases = 106; // the Vistrel cards are laid out again
 inline constexpr uint32_t kAppMapGroups = 107;     // the map panel and the world map re-sync
 
 // AccountPrefs are the account's values as the last status poll gave them;
@@ -29,7 +28,6 @@ inline constexpr uint32_t kAppMapGroups = 107;     // the map panel and the worl
 struct AccountPrefs {
   std::string language;
   std::optional<int64_t> priceSource;
-  std::optional<bool> joinPhases;
   std::optional<bool> mapGroupsClosed;
 };
 
@@ -46,8 +44,6 @@ AccountChange TakeAccountLanguage(AccountPrefs& a, std::string_view code);
 // An account price source outside 0..3 is remembered (and saves and posts)
 // but leaves the setting alone.
 AccountChange TakeAccountPriceSource(AccountPrefs& a, settingsfile::Settings& s, std::optional<int64_t> source);
-// A join value the settings already show is remembered without saving.
-AccountChange TakeAccountJoinPhases(AccountPrefs& a, settingsfile::Settings& s, std::optional<bool> join);
 AccountChange TakeAccountMapGroups(AccountPrefs& a, settingsfile::Settings& s, std::optional<bool> closed);
 
 // ResolveLanguage is the interface language: the account's, else the

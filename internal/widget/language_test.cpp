@@ -65,24 +65,6 @@ TEST(Account, PriceSource) {
   EXPECT_EQ(TakeAccountPriceSource(a, s, 2), (AccountChange{true, kAppPricesSync})) << "absent before counts";
 }
 
-TEST(Account, JoinPhases) {
-  AccountPrefs a;
-  settingsfile::Settings s;
-  s.vistrelSplitPhases = false;  // joined already
-  EXPECT_EQ(TakeAccountJoinPhases(a, s, true), AccountChange{}) << "what the settings show already";
-  EXPECT_EQ(a.joinPhases, true);
-  EXPECT_EQ(TakeAccountJoinPhases(a, s, true), AccountChange{});
-  EXPECT_EQ(TakeAccountJoinPhases(a, s, false), (AccountChange{true, kAppVistrelPhases}));
-  EXPECT_TRUE(s.vistrelSplitPhases);
-  // The user split the phases locally meanwhile; the same account value is
-  // still no change, and the setting follows the account.
-  s.vistrelSplitPhases = false;
-  EXPECT_EQ(TakeAccountJoinPhases(a, s, false), AccountChange{});
-  EXPECT_TRUE(s.vistrelSplitPhases);
-  EXPECT_EQ(TakeAccountJoinPhases(a, s, std::nullopt), AccountChange{});
-  EXPECT_FALSE(a.joinPhases.has_value());
-}
-
 TEST(Account, MapGroups) {
   AccountPrefs a;
   settingsfile::Settings s;

@@ -111,6 +111,25 @@ struct SliderStep {
   std::function<void()> release;
 };
 
+// HeldWindow is a feature's window that a held shortcut shows: the code
+// following the game owns the shortcut's keys, its hold and its fade, and
+// drives the window through these. UI thread.
+struct HeldWindow {
+  // sync shows the window at alpha while holding or fading, hides it when
+  // neither (the window's own switch decides then).
+  std::function<void(bool holdingOrFading, uint8_t alpha)> sync;
+  // shown tells whether the window is on the screen now.
+  std::function<bool()> shown;
+  // toggle switches the window on or off, as a press of its shortcut does.
+  std::function<void()> toggle;
+};
+
+// TrayItem is a feature's entry in the tray icon's menu.
+struct TrayItem {
+  std::string text;  // English; the menu translates it
+  std::function<void()> run;
+};
+
 class Plugs {
  public:
   // AddSection gives a tab its section; a tab has one owner, so a second
@@ -165,6 +184,16 @@ class Plugs {
   void OnSettingsReplaced(std::string name, std::function<void()> run);
   void SettingsReplaced() const;
 
+  // SetHeldWindow gives the window the held shortcut shows (one owner: the
+  // last set wins); Held is it, every slot empty while none was set.
+  void SetHeldWindow(HeldWindow w) { held_ = std::move(w); }
+  const HeldWindow& Held() const { return held_; }
+
+  // OnTrayItem adds a feature's entry to the tray icon's menu; TrayItems
+  // are the entries in the order they were added.
+  void OnTrayItem(TrayItem item) { tray_.push_back(std::move(item)); }
+  const std::vector<TrayItem>& TrayItems() const { return tray_; }
+
   // SectionOf is the tab's section, nullptr when no feature provides it.
   const Section* SectionOf(int tab) const;
   // Offered tells whether tab has a section that is offered in v.
@@ -196,6 +225,8 @@ class Plugs {
   std::vector<StartStep> starts_;
   std::vector<StopStep> stops_;
   std::vector<StopStep> replaced_;
+  std::vector<TrayItem> tray_;
+  HeldWindow held_;
   bool stopped_ = false;
 };
 

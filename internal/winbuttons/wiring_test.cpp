@@ -58,7 +58,7 @@ class Wiring : public ::testing::Test {
       s.vistrelY = 300;
     });
     iface_ = std::make_unique<widget::Iface>(*widget_);
-    vistrel::PlugInto(*iface_, late_);
+    (void)vistrel::PlugInto(*iface_, late_, {});
     notices::PlugInto(*iface_, nullptr, {});
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(90, "marker", [this] { ++markers_; }); });
     runner_ = std::jthread([this] { (void)iface_->Run(); });
