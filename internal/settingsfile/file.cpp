@@ -1,6 +1,7 @@
 #include "settingsfile/file.h"
 
 #include <algorithm>
+#include <expected>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -337,11 +338,126 @@ std::optional<Json> ValueOf(const KeyDesc& d, const Settings& s) {
   return std::nullopt;
 }
 
+// ReadDeclared reads the value of a declared key over its value before
+// (an object's members left out keep theirs), brought within its bounds;
+// the reason when v cannot be read.
+std::expected<std::any, std::string> ReadDeclared(const KeyBase& k, const Json& v, const std::any& before) {
+  Why why;
+  std::any out;
+  switch (k.Kind()) {
+    case ValueKind::kBool: {
+      bool b = false;
+      why = ReadBool(v, b);
+      out = b;
+      break;
+    }
+    case ValueKind::kInt: {
+      int64_t n = 0;
+      why = ReadInt(v, kInt64Min, kInt64Max, "int64", n);
+      out = n;
+      break;
+    }
+    case ValueKind::kDouble:
+      if (!v.is_number()) {
+        why = fmt::format("holds {}, not a number", TypeName(v));
+      } else {
+        out = v.get<double>();
+      }
+      break;
+    case ValueKind::kText: {
+      std::string t;
+      why = ReadText(v, t);
+      out = std::move(t);
+      break;
+    }
+    case ValueKind::kHotkey: {
+      Hotkey h = std::any_cast<Hotkey>(before);
+      why = ReadObject(v, {U32Member("mods", h.mods), U32Member("vk", h.vk)});
+      out = h;
+      break;
+    }
+    case ValueKind::kFlags: {
+      const std::vector<std::string_view>& names = k.Members();
+      const Flags was = std::any_cast<Flags>(before);
+      std::vector<bool> on(names.size(), false);
+      for (size_t i = 0; i < names.size(); ++i) on[i] = was.On(static_cast<int>(i));
+      std::vector<Member> members;
+      for (size_t i = 0; i < names.size(); ++i) {
+        members.push_back({names[i], [&on, i](const Json& j) {
+                             bool b = false;
+                             Why w = ReadBool(j, b);
+                             if (!w) on[i] = b;
+                             return w;
+                           }});
+      }
+      why = ReadObject(v, members);
+      Flags f;
+      for (size_t i = 0; i < on.size(); ++i) {
+        if (on[i]) f.bits |= 1u << i;
+      }
+      out = f;
+      break;
+    }
+  }
+  if (why) return std::unexpected(*why);
+  return k.Normal(out);
+}
+
+// HeldJson is a held key as the file writes it; nullopt for a kept text
+// that does not parse (never written by this file).
+std::optional<Json> HeldJson(const Held& h) {
+  if (h.key == nullptr) {
+    auto parsed = wire::ParseJSON(h.raw);
+    if (!parsed) return std::nullopt;
+    return *parsed;
+  }
+  const std::any& v = h.value;
+  switch (h.key->Kind()) {
+    case ValueKind::kBool: return Json(std::any_cast<bool>(v));
+    case ValueKind::kInt: return Json(std::any_cast<int64_t>(v));
+    case ValueKind::kDouble: return Json(std::any_cast<double>(v));
+    case ValueKind::kText: return Json(std::any_cast<const std::string&>(v));
+    case ValueKind::kHotkey: {
+      const Hotkey& k = std::any_cast<const Hotkey&>(v);
+      Json j = Json::object();
+      j["mods"] = k.mods;
+      j["vk"] = k.vk;
+      return j;
+    }
+    case ValueKind::kFlags: {
+      const Flags f = std::any_cast<Flags>(v);
+      Json j = Json::object();
+      const std::vector<std::string_view>& names = h.key->Members();
+      for (size_t i = 0; i < names.size(); ++i) {
+        if (f.On(static_cast<int>(i))) j[std::string(names[i])] = true;
+      }
+      return j;
+    }
+  }
+  return std::nullopt;
+}
+
+// ToJson is the record as the file writes it: the keys in the order the
+// file was read in, then the fields' keys in their order, then the held
+// keys not written yet.
 Json ToJson(const Settings& s) {
   Json j = Json::object();
-  for (const KeyDesc& d : detail::Keys()) {
-    if (auto v = ValueOf(d, s)) j[std::string(d.key)] = std::move(*v);
-  }
+  std::set<std::string, std::less<>> done;
+  auto put = [&](std::string_view name) {
+    if (done.contains(name)) return;
+    if (const KeyDesc* d = detail::FindKey(name); d != nullptr && d->key == name) {
+      done.emplace(name);
+      if (auto v = ValueOf(*d, s)) j[std::string(d->key)] = std::move(*v);
+      return;
+    }
+    auto it = s.more.find(name);
+    if (it == s.more.end()) return;
+    done.emplace(name);
+    if (auto v = HeldJson(it->second)) j[it->first] = std::move(*v);
+  };
+  for (const std::string& name : s.order.keys) put(name);
+  for (const KeyDesc& d : detail::Keys()) put(d.key);
+  for (const auto& [name, held] : s.more) put(name);
   return j;
 }
 
@@ -367,13 +483,45 @@ Result<std::vector<std::string>> DecodeSettings(std::string_view bytes, Settings
   if (!root.is_object()) return Failf("settings: the file holds {}, not an object", TypeName(root));
   Settings work = s;
   std::vector<std::string> problems;
+  std::set<std::string, std::less<>> ordered(work.order.keys.begin(), work.order.keys.end());
+  auto note = [&](std::string name) {
+    if (ordered.insert(name).second) work.order.keys.push_back(std::move(name));
+  };
   for (auto it = root.begin(); it != root.end(); ++it) {
-    const KeyDesc* d = detail::FindKey(it.key());
-    if (d == nullptr) continue;
-    if (Why why = DecodeKey(*d, it.value(), work)) {
-      problems.push_back(fmt::format("{}: {}", d->key, *why));
-      CopyField(*d, fallback, work);
+    if (const KeyDesc* d = detail::FindKey(it.key())) {
+      note(std::string(d->key));
+      if (Why why = DecodeKey(*d, it.value(), work)) {
+        problems.push_back(fmt::format("{}: {}", d->key, *why));
+        CopyField(*d, fallback, work);
+      }
+      continue;
     }
+    if (const KeyBase* k = Declared(it.key())) {
+      note(std::string(k->Name()));
+      if (it.value().is_null()) continue;  // null keeps a value, as it keeps a field
+      auto held = work.more.find(k->Name());
+      const std::any before =
+          held != work.more.end() && held->second.key == k ? held->second.value : k->Normal(std::any());
+      auto read = ReadDeclared(*k, it.value(), before);
+      if (read) {
+        work.Hold(*k, std::move(*read));
+        continue;
+      }
+      problems.push_back(fmt::format("{}: {}", k->Name(), read.error()));
+      auto was = fallback.more.find(k->Name());
+      if (was != fallback.more.end()) {
+        work.more.insert_or_assign(was->first, was->second);
+      } else {
+        work.more.erase(std::string(k->Name()));
+      }
+      continue;
+    }
+    // A key no one here declares: kept as it was read, for the client or
+    // feature that knows it.
+    note(it.key());
+    std::string raw;
+    detail::AppendJson(raw, it.value(), -1, /*sortKeys=*/false);
+    work.more.insert_or_assign(it.key(), Held{nullptr, {}, std::move(raw)});
   }
   s = std::move(work);
   return problems;

@@ -3,16 +3,18 @@
 // changes between two records.
 //
 // Reading: one JSON object (a leading UTF-8 byte-order mark skipped) decoded
-// over a starting record: keys match their fields without regard to case,
-// unknown keys are ignored, a repeated key's later value wins, null keeps a
-// field (but empties colW, tableSort and marketBoard). A key whose value has
-// the wrong type or cannot be held (a fraction or an out-of-range number for
-// an integer) falls back to its value in the fallback record and is reported
-// as a problem naming the key; every other key is still read.
+// over a starting record: keys match their fields and the features' declared
+// keys without regard to case, any other key is kept as it was read (a newer
+// client's or another feature's), a repeated key's later value wins, null
+// keeps a value (but empties colW, tableSort and marketBoard). A key whose
+// value has the wrong type or cannot be held (a fraction or an out-of-range
+// number for an integer) falls back to its value in the fallback record and
+// is reported as a problem naming the key; every other key is still read.
 //
-// Writing: two-space indentation, no final newline, keys in the record's
-// order; the always-written keys and every object-valued key are written
-// also when empty, any other key only when it is not false, 0 or empty.
+// Writing: two-space indentation, no final newline, the keys in the order the
+// file was read in and then the others; the always-written keys and every
+// object-valued key are written also when empty, any other key only when it
+// is not false, 0 or empty.
 #pragma once
 
 #include <filesystem>

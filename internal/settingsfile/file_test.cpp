@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -151,7 +152,8 @@ TEST_F(SettingsFileTest, ReadingRules) {
       {"the later exact duplicate wins", R"({"tab": 1, "opacity": 50, "tab": 2})", [](const Settings& s) { return s.tab == 2; }},
       {"null keeps a field", R"({"opacity": null, "vistrelKey": null})",
        [](const Settings& s) { return s.opacity == 85 && s.vistrelKey == Hotkey{1, 192}; }},
-      {"unknown keys are ignored", R"({"nothing": [1, 2], "tab": 3})", [](const Settings& s) { return s.tab == 3; }},
+      {"unknown keys are kept as read", R"({"nothing": [1, 2], "tab": 3})",
+       [](const Settings& s) { return s.tab == 3 && s.more.at("nothing").raw == "[1,2]"; }},
       {"a shortcut's missing member keeps its value", R"({"vistrelKey": {"VK": 77}})",
        [](const Settings& s) { return s.vistrelKey == Hotkey{1, 77}; }},
       {"the board is kept compact", "{\"marketBoard\": {\"z\": 1,\n \"a\": [true]}}",
@@ -191,6 +193,139 @@ TEST_F(SettingsFileTest, WrongTypedKeyFallsBackAloneAndIsNamed) {
   EXPECT_THAT(got.problems[3], HasSubstr("tipsOff: 70000 does not fit uint16"));
   EXPECT_THAT(got.problems[4], HasSubstr("colW: runs.map: holds a string"));
   EXPECT_THAT(log.Text(), HasSubstr("WARN widget: settings: key opacity: 85.5 is not a whole number; it keeps its default"));
+}
+
+// Keys a feature declares, for the tests: a switch, a count kept within
+// 0..10, a set of switches and a shortcut.
+const Key<bool> kTestSwitch{"testSwitch", false};
+const Key<int64_t> kTestCount{"testCount", 0, {.check = [](int64_t n) { return std::clamp<int64_t>(n, 0, 10); }}};
+const Key<Flags> kTestSides{"testSides", {}, {.members = {"left", "up"}}};
+const Key<Hotkey> kTestKey{"testKey", Hotkey{kModAlt, 'T'}, {.always = true}};
+
+// A file written by another client or another build: its keys in its own
+// order, keys this build does not know (nested, null, odd numbers) among
+// them. Loaded and saved, it is the same bytes.
+TEST_F(SettingsFileTest, AFileRoundTripsByteForByteWithTheKeysNoOneHereKnows) {
+  const std::string file = R"({
+  "x": 10,
+  "testCount": 4,
+  "y": 20,
+  "futureWindow": {
+    "w": 300,
+    "tabs": [
+      "a",
+      "b"
+    ],
+    "gone": null
+  },
+  "placed": true,
+  "onTop": true,
+  "translucent": false,
+  "opacity": 85,
+  "tab": 9,
+  "minimal": false,
+  "light": false,
+  "solidText": false,
+  "clickThrough": false,
+  "priceSrc": 0,
+  "pricesOff": {},
+  "testSides": {
+    "up": true
+  },
+  "vistrelDirWide": {},
+  "vistrelDirTall": {},
+  "vistrelKey": {
+    "mods": 1,
+    "vk": 192
+  },
+  "mapKey": {
+    "mods": 0,
+    "vk": 0
+  },
+  "skillKey": {
+    "mods": 0,
+    "vk": 0
+  },
+  "marketKey": {
+    "mods": 0,
+    "vk": 0
+  },
+  "shadesKey": {
+    "mods": 0,
+    "vk": 0
+  },
+  "placesOn": {
+    "x": 0,
+    "y": 0,
+    "w": 1920,
+    "h": 1080
+  },
+  "expKey": {
+    "mods": 0,
+    "vk": 0
+  },
+  "newsKey": {
+    "mods": 2,
+    "vk": 78
+  },
+  "hideUIKey": {
+    "mods": 2,
+    "vk": 72
+  },
+  "questsKey": {
+    "mods": 2,
+    "vk": 81
+  },
+  "layoutVer": 2,
+  "laterSwitch": true,
+  "ratio": 0.5
+})";
+  const fs::path path = Write("widget.json", file);
+  Loaded got = LoadSettings(path);
+  EXPECT_TRUE(got.problems.empty());
+  EXPECT_EQ(got.settings.Get(kTestCount), 4);
+  EXPECT_EQ(got.settings.Get(kTestSides), Flags{2});
+  EXPECT_EQ(got.settings.Get(kTestKey), (Hotkey{kModAlt, 'T'})) << "absent: the default";
+  ASSERT_TRUE(SaveSettings(path, got.settings));
+  EXPECT_EQ(Read(path), file);
+  // Read back, the record is the same, kept keys and all.
+  EXPECT_EQ(LoadSettings(path).settings, got.settings);
+}
+
+// A declared key is read by its declaration: checked, kept within its
+// bounds, matched without regard to case, and one that cannot be read keeps
+// its fallback alone; a value set to empty is not written.
+TEST_F(SettingsFileTest, DeclaredKeysAreReadCheckedAndWrittenByTheirDeclaration) {
+  Settings s = Defaults();
+  s.Set(kTestCount, 7);
+  auto problems = DecodeSettings(
+      R"({"TESTSWITCH": true, "testCount": 99, "testSides": {"left": true, "down": true}, "testKey": {"vk": 85}})", s,
+      Defaults());
+  ASSERT_TRUE(problems);
+  EXPECT_TRUE(problems->empty());
+  EXPECT_TRUE(s.Get(kTestSwitch));
+  EXPECT_EQ(s.Get(kTestCount), 10) << "brought within its bounds";
+  EXPECT_EQ(s.Get(kTestSides), Flags{1}) << "a switch no one names is left out";
+  EXPECT_EQ(s.Get(kTestKey), (Hotkey{kModAlt, 85})) << "a member left out keeps the value before";
+
+  Settings fallback = Defaults();
+  fallback.Set(kTestCount, 3);
+  s = fallback;
+  problems = DecodeSettings(R"({"testCount": "many", "testSwitch": 1, "tab": 2})", s, fallback);
+  ASSERT_TRUE(problems);
+  EXPECT_THAT(*problems, ElementsAre(HasSubstr("testCount: holds a string"), HasSubstr("testSwitch: holds a number")));
+  EXPECT_EQ(s.Get(kTestCount), 3);
+  EXPECT_FALSE(s.Get(kTestSwitch));
+  EXPECT_EQ(s.tab, 2);
+
+  s.Set(kTestCount, 0);
+  s.Set(kTestSwitch, false);
+  s.Set(kTestSides, Flags{});
+  const std::string written = EncodeSettings(s, false);
+  EXPECT_THAT(written, ::testing::Not(HasSubstr("testCount")));
+  EXPECT_THAT(written, ::testing::Not(HasSubstr("testSwitch")));
+  EXPECT_THAT(written, HasSubstr(R"("testSides":{})")) << "objects are written also when empty";
+  EXPECT_EQ(s.Get(kTestCount), 0);
 }
 
 TEST_F(SettingsFileTest, LoadFallbacks) {

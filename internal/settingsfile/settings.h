@@ -7,26 +7,17 @@
 // normalises; file.cpp reads and writes the file.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "settingsfile/key.h"
+
 namespace bd::settingsfile {
-
-// Hotkey is a shortcut: Windows' modifier bits (1 Alt, 2 Ctrl, 4 Shift,
-// 8 Win) and a virtual-key code; vk 0 is no shortcut.
-struct Hotkey {
-  uint32_t mods = 0;
-  uint32_t vk = 0;
-  friend bool operator==(const Hotkey&, const Hotkey&) = default;
-};
-
-inline constexpr uint32_t kModAlt = 1;
-inline constexpr uint32_t kModCtrl = 2;
-inline constexpr uint32_t kModShift = 4;
-inline constexpr uint32_t kModWin = 8;
 
 // PricesOff names the game windows over which the prices window stays shut.
 struct PricesOff {
@@ -115,6 +106,27 @@ enum HotkeyId : int {
   kHotkeyCurrentMap = 8,  // mapKey with Shift: the world map on the current map
   kHotkeyQuests = 9,      // questsKey
   kHotkeyHideUi = 10,     // hideUIKey
+};
+
+// Held is one key of the file that no field below holds: the value of a
+// key a feature declared (key set), or the compact JSON text of a key that
+// no declaration names, kept as it was read so that the settings of a newer
+// client, or of a feature this client does not have, survive a save.
+struct Held {
+  const KeyBase* key = nullptr;
+  std::any value;   // a declared key's value
+  std::string raw;  // a key kept as read
+  friend bool operator==(const Held& a, const Held& b);
+};
+
+// MoreKeys are the held keys by name as the file writes them.
+using MoreKeys = std::map<std::string, Held, std::less<>>;
+
+// KeyOrder is the order of the keys as the file was read, which a save
+// keeps; it never makes two records differ.
+struct KeyOrder {
+  std::vector<std::string> keys;
+  friend bool operator==(const KeyOrder&, const KeyOrder&) { return true; }
 };
 
 // The size steps, in per cent of a window's normal size.
@@ -401,6 +413,29 @@ struct Settings {
   int64_t navMax = 0;
   int64_t navMore = 0;
   int64_t layoutVer = 0;
+
+  // The keys beside the fields: the features' declared keys and the keys
+  // kept as read. Read and changed through Get and Set.
+  MoreKeys more;
+  KeyOrder order;
+
+  // Get is k's value: the one held, else k's default.
+  template <class T>
+  T Get(const Key<T>& k) const {
+    auto it = more.find(k.Name());
+    if (it != more.end() && it->second.key == &k) {
+      if (const T* v = std::any_cast<T>(&it->second.value)) return *v;
+    }
+    return k.Default();
+  }
+  // Set holds v, brought within k's bounds; an empty value of a key that
+  // the file writes only when it is not empty is held as no value.
+  template <class T>
+  void Set(const Key<T>& k, std::type_identity_t<T> v) {
+    Hold(k, std::any(k.Checked(std::move(v))));
+  }
+  // Hold holds a value of k's type (Set without the type).
+  void Hold(const KeyBase& k, std::any v);
 
   // Normalize clamps ranges and drops impossible choices, migrating an old
   // layout first. Idempotent; never fails.

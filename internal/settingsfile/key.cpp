@@ -1,0 +1,76 @@
+#include "settingsfile/key.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include "settingsfile/settings.h"
+
+namespace bd::settingsfile {
+namespace {
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// The declared keys by lower-case name. Keys are declared while the
+// program's statics are made, before anything reads the file.
+std::mutex& DeclaredMu() {
+  static std::mutex mu;
+  return mu;
+}
+std::map<std::string, const KeyBase*>& DeclaredKeys() {
+  static std::map<std::string, const KeyBase*> keys;
+  return keys;
+}
+
+}  // namespace
+
+KeyBase::KeyBase(std::string_view name, ValueKind kind, bool always, std::vector<std::string_view> members)
+    : name_(name), kind_(kind), always_(always), members_(std::move(members)) {
+  std::lock_guard lock(DeclaredMu());
+  auto [it, added] = DeclaredKeys().emplace(LowerAscii(name), this);
+  if (!added) {
+    // Two owners of one key would read each other's values: a bug that no
+    // run may go on with.
+    std::fprintf(stderr, "settings: the key %s is declared twice\n", name_.c_str());
+    std::abort();
+  }
+}
+
+KeyBase::~KeyBase() {
+  std::lock_guard lock(DeclaredMu());
+  auto it = DeclaredKeys().find(LowerAscii(name_));
+  if (it != DeclaredKeys().end() && it->second == this) DeclaredKeys().erase(it);
+}
+
+const KeyBase* Declared(std::string_view name) {
+  std::lock_guard lock(DeclaredMu());
+  auto it = DeclaredKeys().find(LowerAscii(name));
+  return it == DeclaredKeys().end() ? nullptr : it->second;
+}
+
+bool operator==(const Held& a, const Held& b) {
+  if (a.key != b.key) return false;
+  if (a.key == nullptr) return a.raw == b.raw;
+  return a.key->Same(a.value, b.value);
+}
+
+void Settings::Hold(const KeyBase& k, std::any v) {
+  v = k.Normal(v);
+  // Objects (shortcuts, switch sets) are written also when empty, as every
+  // object-valued key of the file always was.
+  const bool object = k.Kind() == ValueKind::kHotkey || k.Kind() == ValueKind::kFlags;
+  if (!object && !k.Always() && k.Empty(v)) {
+    more.erase(std::string(k.Name()));
+    return;
+  }
+  more.insert_or_assign(std::string(k.Name()), Held{&k, std::move(v), {}});
+}
+
+}  // namespace bd::settingsfile
