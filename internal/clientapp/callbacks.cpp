@@ -85,7 +85,6 @@ Callbacks MakeCallbacks(Controller& app) {
     app.settings.Change([&](Switches& s) { s.readAccuracy = n; });
     SaveLater(app, {{"readAccuracy", wire::Json(n)}}, "read accuracy");
   };
-  c.onHideCapture = [&app](bool on) { app.settings.Change([&](Switches& s) { s.hideCapture = on; }); };
   c.onExpInTowns = SavedSwitch(app, &Switches::expInTowns, "expInTowns", "exp in towns");
   c.onChannel = [&app](int channel) { app.channelPicked.store(channel); };
 

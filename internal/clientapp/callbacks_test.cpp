@@ -172,12 +172,10 @@ TEST(Callbacks, SwitchesStoredAtOnce) {
   Callbacks cb = MakeCallbacks(app);
   cb.onPause(true);
   cb.onClientPause(true);
-  cb.onHideCapture(true);
   cb.onExit(true);
   cb.onChannel(7);
   EXPECT_TRUE(app.settings.Get()->meterPaused);
   EXPECT_TRUE(app.settings.Get()->paused);
-  EXPECT_TRUE(app.settings.Get()->hideCapture);
   EXPECT_TRUE(app.link.stopServer);
   EXPECT_EQ(app.channelPicked, 7);
 }

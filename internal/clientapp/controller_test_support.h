@@ -37,8 +37,10 @@ class RecordingWidget : public feature::NoWidget {
   void SetGameAway(bool away) override { aways.push_back(away); }
   void Notify(const feature::Text& title, const feature::Text&) override { notices.push_back(title.English()); }
   feature::DisplayState Display() const override { return display; }
+  bool HideCapture() const override { return hideCapture; }
 
   feature::DisplayState display;  // what the widget's window last heard
+  bool hideCapture = false;       // the widget's settings
   std::vector<ClientInfo> infos;
   std::vector<bool> aways;
   std::vector<std::string> notices;

@@ -24,7 +24,6 @@ struct Switches {
   bool paused = false;       // the whole capture, by the user
   bool meterPaused = false;  // the EXP meter only
   bool staySignedIn = false;
-  bool hideCapture = false;  // the program's windows kept out of captures
   bool showPrices = false;
   bool expInTowns = false;
   bool liveStore = false;

@@ -184,7 +184,9 @@ bool PlaceRegions(Controller& app, TickRun& run) {
 // GrabRegions captures the regions and blanks what covers them; false when
 // the capture gave nothing.
 bool GrabRegions(Controller& app, TickRun& run) {
-  const bool hide = app.settings.Get()->hideCapture;
+  // The switch lives in the widget's settings alone; without a widget no
+  // window of ours can be in the picture.
+  const bool hide = app.widget->HideCapture();
   app.capture.excluded = gamewin::ExcludeOwnFromCapture(hide) && hide;
 
   auto grabbed = app.capture.capturer->Grab(run.rects);

@@ -497,6 +497,20 @@ TEST(Scenario, GrabFailuresTellWaitingFromErrors) {
   }
 }
 
+// "Hide from captures" lives in the widget's settings alone: each tick
+// reads it there and keeps the program's windows out of the capture.
+TEST(Scenario, HideFromCapturesIsTakenFromTheWidgetsSettingsOnEveryTick) {
+  Rig rig;
+  rig.start(rig.config());
+  rig.app->capture.capturer = std::make_unique<ScriptedCapturer>();
+  rig.addGame();
+  for (const bool hide : {true, false, true}) {
+    rig.widget->hideCapture = hide;
+    Tick(*rig.app);
+    EXPECT_EQ(rig.app->capture.excluded, hide);
+  }
+}
+
 TEST(Scenario, AGameThatStaysAwayIsHeldClosedAndReportedOnce) {
   Rig rig;
   rig.start(rig.config());

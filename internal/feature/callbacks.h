@@ -48,7 +48,6 @@ struct Callbacks {
   std::function<void()> onSend;                // send the run now
   std::function<void(const SendChoice&)> onSendMode;
   std::function<void(int level)> onReadAccuracy;
-  std::function<void(bool on)> onHideCapture;
   std::function<void(bool on)> onExpInTowns;
   std::function<void(int channel)> onChannel;
 

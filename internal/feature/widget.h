@@ -55,6 +55,9 @@ class Widget {
   virtual void SetUpdateNote(const Text& text, int tone, std::chrono::milliseconds shown) = 0;
   // Close asks the widget to close, which ends the main loop.
   virtual void Close() = 0;
+  // HideCapture is the user's choice of keeping the program's windows out of
+  // captures, as the widget's settings hold it now. Any thread.
+  virtual bool HideCapture() const { return false; }
   // Display is the display state the widget's window hears of; any thread
   // (the capture loop stops reading while nothing can be seen). Without a
   // widget nothing is heard: the display counts as on.

@@ -101,6 +101,12 @@ void Iface::SetGameAway(bool away) {
   if (swap(gameAway_, away)) w_.Post(kAppGameAway);
 }
 
+bool Iface::HideCapture() const {
+  bool hide = false;
+  w_.Update([&](settingsfile::Settings& s) { hide = s.hideCapture; });
+  return hide;
+}
+
 // The two are read one after the other, so a pair may straddle a change;
 // the capture loop looks again on its next tick.
 feature::DisplayState Iface::Display() const {

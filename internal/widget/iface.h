@@ -120,9 +120,7 @@ class Iface : public feature::Widget {
   // runs.
   bool OnUiThread() const { return uiThread_.load() == std::this_thread::get_id(); }
 
-  settingsfile::PricesOff PricesOff() const { return w_.Settings().pricesOff; }
-  bool VistrelOn() const { return !w_.Settings().vistrelOff; }
-  bool HideCapture() const { return w_.Settings().hideCapture; }
+  bool HideCapture() const override;
   std::string ExitReason() const { return w_.ExitReason(); }
   platform::Handle GameWindow() const { return gameHwnd_.load(); }
   bool GameFront() const { return gameFront_.load(); }

@@ -249,6 +249,8 @@ void Widget::SaveSettings() {
   {
     std::lock_guard lock(mu_);
     now = settings_;
+    // A click that changed nothing writes nothing.
+    if (now == lastSaved_) return;
     changes = settingsfile::SettingsChanges(lastSaved_, now);
     lastSaved_ = now;
     // The saver orders the writes; handing over under the lock keeps that

@@ -271,6 +271,23 @@ TEST_F(WidgetTest, UnreadableSettingsAreNeverOverwritten) {
   EXPECT_FALSE(widget_->FlushSaves());
 }
 
+TEST_F(WidgetTest, ASaveOfUnchangedSettingsWritesNothing) {
+  Start();
+  widget_->Update([](settingsfile::Settings& s) { s.opacity = 40; });
+  widget_->SaveSettings();
+  ASSERT_TRUE(widget_->FlushSaves());
+  ASSERT_TRUE(fs::exists(SettingsPath()));
+  fs::remove(SettingsPath());
+  widget_->Update([](settingsfile::Settings& s) { s.opacity = 40; });  // a click that changes nothing
+  widget_->SaveSettings();
+  ASSERT_TRUE(widget_->FlushSaves());
+  EXPECT_FALSE(fs::exists(SettingsPath()));
+  widget_->Update([](settingsfile::Settings& s) { s.opacity = 41; });
+  widget_->SaveSettings();
+  ASSERT_TRUE(widget_->FlushSaves());
+  EXPECT_EQ(settingsfile::LoadSettings(SettingsPath()).settings.opacity, 41);
+}
+
 TEST_F(WidgetTest, SavesFromManyThreadsLandInOrder) {
   Start();
   std::vector<std::jthread> threads;
