@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "settingsfile/keys.h"
+#include "settingsfile/places.h"
 #include "settingsfile/settings.h"
 
 namespace bd::settingsfile {
@@ -29,7 +31,27 @@ std::map<std::string, const KeyBase*>& DeclaredKeys() {
   return keys;
 }
 
+std::vector<const PlaceKeys*>& PlaceList() {
+  static std::vector<const PlaceKeys*> places;
+  return places;
+}
+
 }  // namespace
+
+PlaceKeys::PlaceKeys(const Key<int64_t>& x, const Key<int64_t>& y) : x(x), y(y) {
+  std::lock_guard lock(DeclaredMu());
+  PlaceList().push_back(this);
+}
+
+PlaceKeys::~PlaceKeys() {
+  std::lock_guard lock(DeclaredMu());
+  std::erase(PlaceList(), this);
+}
+
+std::vector<const PlaceKeys*> DeclaredPlaces() {
+  std::lock_guard lock(DeclaredMu());
+  return PlaceList();
+}
 
 KeyBase::KeyBase(std::string_view name, ValueKind kind, bool always, std::vector<std::string_view> members)
     : name_(name), kind_(kind), always_(always), members_(std::move(members)) {
@@ -50,6 +72,19 @@ KeyBase::~KeyBase() {
 }
 
 const KeyBase* Declared(std::string_view name) {
+  // A declared key that a field holds too would never be read: a bug. It is
+  // looked for once, after the statics are made (the fields' table is one).
+  static const bool checked = [] {
+    std::lock_guard lock(DeclaredMu());
+    for (const auto& [lower, key] : DeclaredKeys()) {
+      if (detail::FindKey(lower) != nullptr) {
+        std::fprintf(stderr, "settings: the key %s is a field's and declared too\n", std::string(key->Name()).c_str());
+        std::abort();
+      }
+    }
+    return true;
+  }();
+  (void)checked;
   std::lock_guard lock(DeclaredMu());
   auto it = DeclaredKeys().find(LowerAscii(name));
   return it == DeclaredKeys().end() ? nullptr : it->second;

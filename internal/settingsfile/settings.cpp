@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "settingsfile/places.h"
+
 namespace bd::settingsfile {
 namespace {
 
@@ -113,6 +115,12 @@ bool Settings::RemapPlaces(const ScreenRect& target) {
     this->*p.x = Scaled(this->*p.x, old.x, old.w, target.x, target.w);
     this->*p.y = Scaled(this->*p.y, old.y, old.h, target.y, target.h);
   }
+  for (const PlaceKeys* p : DeclaredPlaces()) {
+    // Only places that were saved move; an unset one stays unset.
+    if (!more.contains(p->x.Name()) && !more.contains(p->y.Name())) continue;
+    Set(p->x, Scaled(Get(p->x), old.x, old.w, target.x, target.w));
+    Set(p->y, Scaled(Get(p->y), old.y, old.h, target.y, target.h));
+  }
   if (vistrelAtW > 0 && vistrelAtH > 0) {
     vistrelAtW = std::max<int64_t>(1, Scaled(vistrelAtW, 0, old.w, 0, target.w));
     vistrelAtH = std::max<int64_t>(1, Scaled(vistrelAtH, 0, old.h, 0, target.h));
@@ -159,8 +167,6 @@ const std::vector<Place>& Places() {
       BD_PLACE(marketX, marketY, true),
       BD_PLACE(marketWinX, marketWinY, true),
       BD_PLACE(expWinX, expWinY, true),
-      BD_PLACE(storeWinX, storeWinY, true),
-      BD_PLACE(storeBtnX, storeBtnY, true),
       BD_PLACE(bellX, bellY, true),
       BD_PLACE(newsX, newsY, true),
       BD_PLACE(newsWinX, newsWinY, true),

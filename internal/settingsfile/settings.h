@@ -364,16 +364,6 @@ struct Settings {
   bool marketInsights = false;
   std::string marketChartStyle;
   int64_t marketChartDays = 0;
-  int64_t storeWinW = 0;
-  int64_t storeWinH = 0;
-  int64_t storeWinX = 0;
-  int64_t storeWinY = 0;
-  bool storeWinPlaced = false;
-  bool storeWinPin = false;
-  int64_t storeBtnSize = 0;
-  int64_t storeBtnX = 0;
-  int64_t storeBtnY = 0;
-  bool storeBtnPlaced = false;
   int64_t newsWinH = 0;
   int64_t newsOpacity = 0;
   bool newsButtonOff = false;

@@ -11,6 +11,7 @@
 #include "follow/plug.h"
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/file.h"
+#include "shop/keys.h"
 #include "shop/storeui.h"
 #include "testkit/soon.h"
 
@@ -177,20 +178,20 @@ TEST_F(StoreTabTest, TheButtonSizeSliderFollowsThePointerAndSavesOnRelease) {
     return button != platform::Handle::kNone && Info(button).visible;
   }));
   const int width100 = Info(button).window.Dx();
-  auto saved = [&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.storeBtnSize; };
+  auto saved = [&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.Get(kStoreBtnSize); };
   const Rect w = Info(widget_->Window()).window;
   auto at = [&](int x) { return platform::Point{w.x0 + x, w.y0 + 318}; };  // the slider's midline
   // The slider spans x 256..342: its left end is 50 %, its right end 200 %.
   sim_.SimWindows().MovePointer(at(257));
   sim_.SimWindows().Press(platform::key::kLeftButton);
-  ASSERT_TRUE(Soon([&] { return widget_->Settings().storeBtnSize == 50; })) << "the press sets the step under it";
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().Get(kStoreBtnSize) == 50; })) << "the press sets the step under it";
   EXPECT_EQ(sim_.SimWindows().Capture(), widget_->Window());
   EXPECT_TRUE(Soon([&] { return Info(button).window.Dx() < width100; })) << "the button follows";
   // The drag follows the pointer, also beyond the slider's end.
   sim_.SimWindows().MovePointer(at(300));
-  EXPECT_TRUE(Soon([&] { return widget_->Settings().storeBtnSize == 125; }));
+  EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(kStoreBtnSize) == 125; }));
   sim_.SimWindows().MovePointer(at(390));
-  EXPECT_TRUE(Soon([&] { return widget_->Settings().storeBtnSize == 200; }));
+  EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(kStoreBtnSize) == 200; }));
   EXPECT_TRUE(Soon([&] { return Info(button).window.Dx() > width100; }));
   Drain();
   EXPECT_EQ(saved(), 0) << "nothing saved while dragging";
@@ -200,7 +201,7 @@ TEST_F(StoreTabTest, TheButtonSizeSliderFollowsThePointerAndSavesOnRelease) {
   // A move after the release is only a move.
   sim_.SimWindows().MovePointer(at(260));
   Drain();
-  EXPECT_EQ(widget_->Settings().storeBtnSize, 200);
+  EXPECT_EQ(widget_->Settings().Get(kStoreBtnSize), 200);
 }
 
 }  // namespace

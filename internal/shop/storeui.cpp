@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "applog/log.h"
+#include "shop/keys.h"
 #include "shop/storebutton.h"
 #include "shop/storecard.h"
 #include "shop/storetab.h"
@@ -18,6 +19,11 @@ namespace msg = platform::msg;
 namespace {
 
 constexpr const char* kButtonClass = "BrannockdaleStoreButton";
+
+// WinPlace is the store window's saved place.
+platform::Point WinPlace(const settingsfile::Settings& s) {
+  return {static_cast<int>(s.Get(kStoreWinX)), static_cast<int>(s.Get(kStoreWinY))};
+}
 // The widget's close control, which the store window replaces by its own.
 constexpr int kWidgetClose = 2;
 
@@ -137,21 +143,21 @@ void StoreUi::SyncWin() {
       a.channel = [this](int channel) { applyChannel(channel); };
       a.saveSize = [this](int width, int height) {
         w_.Update([&](settingsfile::Settings& s) {
-          s.storeWinW = width;
-          s.storeWinH = height;
+          s.Set(kStoreWinW, width);
+          s.Set(kStoreWinH, height);
         });
         w_.SaveSettings();
       };
       a.savePlace = [this](int x, int y) {
         w_.Update([&](settingsfile::Settings& s) {
-          s.storeWinX = x;
-          s.storeWinY = y;
-          s.storeWinPlaced = true;
+          s.Set(kStoreWinX, x);
+          s.Set(kStoreWinY, y);
+          s.Set(kStoreWinPlaced, true);
         });
         w_.SaveSettings();
       };
       a.setHidden = [this](bool hidden) { SetHidden(hidden); };
-      a.pinned = [this] { return w_.Settings().storeWinPin; };
+      a.pinned = [this] { return w_.Settings().Get(kStoreWinPin); };
       a.sync = [this] { SyncWin(); };
       a.hover = [this](int x, int y) { cardHover(x, y); };
       win_ = std::make_unique<StoreWindow>(w_.platform(), host, a);
@@ -173,11 +179,11 @@ void StoreUi::SyncWin() {
   win_->SetGame(face_.GameWindow());
   const settingsfile::Settings s = w_.Settings();
   const StoreData d = data();
-  win_->SetList(d.rows, static_cast<int>(s.storeWinW), static_cast<int>(s.storeWinH));
+  win_->SetList(d.rows, static_cast<int>(s.Get(kStoreWinW)), static_cast<int>(s.Get(kStoreWinH)));
   const StoreWinGeometry g = win_->Geometry();
   const double sc = win_->ctl.Scale();
   std::vector<std::optional<platform::Point>> saved;
-  if (s.storeWinPlaced) saved.push_back(platform::Point{static_cast<int>(s.storeWinX), static_cast<int>(s.storeWinY)});
+  if (s.Get(kStoreWinPlaced)) saved.push_back(WinPlace(s));
   if (s.expWinPlaced) saved.push_back(platform::Point{static_cast<int>(s.expWinX), static_cast<int>(s.expWinY)});
   const int pw = static_cast<int>(g.width * sc), ph = static_cast<int>(g.height * sc);
   // A saved place counts while the window's top strip is on a monitor.
@@ -319,16 +325,18 @@ void StoreUi::SyncButton() {
     button_ = *made;
   }
   const settingsfile::Settings s = w_.Settings();
-  const platform::Point size = StoreButtonSize(s.storeBtnSize, w_.Scale());
+  const platform::Point size = StoreButtonSize(s.Get(kStoreBtnSize), w_.Scale());
   std::vector<std::optional<platform::Point>> saved;
-  if (s.storeBtnPlaced) saved.push_back(platform::Point{static_cast<int>(s.storeBtnX), static_cast<int>(s.storeBtnY)});
-  if (s.storeWinPlaced) saved.push_back(platform::Point{static_cast<int>(s.storeWinX), static_cast<int>(s.storeWinY)});
+  if (s.Get(kStoreBtnPlaced)) {
+    saved.push_back(platform::Point{static_cast<int>(s.Get(kStoreBtnX)), static_cast<int>(s.Get(kStoreBtnY))});
+  }
+  if (s.Get(kStoreWinPlaced)) saved.push_back(WinPlace(s));
   if (s.expWinPlaced) saved.push_back(platform::Point{static_cast<int>(s.expWinX), static_cast<int>(s.expWinY)});
   const auto at = FirstPlace(saved, size.x, size.y, [this](platform::Rect r) { return onScreen(r); });
   const platform::Point pos = at ? *at : beside(size.x, size.y);
   (void)windows.SetPosition(button_, platform::ZPlace{}, platform::Rect::XYWH(pos.x, pos.y, size.x, size.y),
                             {.noSize = true, .noZOrder = true, .noActivate = true});
-  const double step = StoreButtonStep(s.storeBtnSize) * w_.Scale() / 100;
+  const double step = StoreButtonStep(s.Get(kStoreBtnSize)) * w_.Scale() / 100;
   const gfx::Pixels pix = StoreButtonPixels(size.x, size.y, buttonPress_.hover, step);
   (void)face_.presenter().PresentPixels(button_, size.x, size.y, pix, s);
   if (!buttonShown_) {
@@ -340,7 +348,7 @@ void StoreUi::SyncButton() {
 std::optional<int64_t> StoreUi::buttonProc(const platform::Message& m) {
   if (m.window != button_) return std::nullopt;
   ui::FloatHandlers h;
-  h.pinned = [this] { return w_.Settings().storeWinPin; };
+  h.pinned = [this] { return w_.Settings().Get(kStoreWinPin); };
   h.click = [this] {
     buttonPress_.hover = false;
     SetHidden(false);
@@ -349,13 +357,13 @@ std::optional<int64_t> StoreUi::buttonProc(const platform::Message& m) {
   h.hoverEnd = [this] { SyncButton(); };
   h.moved = [this](int x, int y) {
     w_.Update([&](settingsfile::Settings& s) {
-      s.storeBtnX = x;
-      s.storeBtnY = y;
-      s.storeBtnPlaced = true;
+      s.Set(kStoreBtnX, x);
+      s.Set(kStoreBtnY, y);
+      s.Set(kStoreBtnPlaced, true);
     });
     w_.SaveSettings();
   };
-  h.scale = StoreButtonStep(w_.Settings().storeBtnSize) * w_.Scale() / 100;
+  h.scale = StoreButtonStep(w_.Settings().Get(kStoreBtnSize)) * w_.Scale() / 100;
   return ui::FloatMessage(w_.platform(), buttonPress_, h, m);
 }
 
@@ -394,8 +402,8 @@ void StoreUi::paintSection(const gfx::Dc& dc, const widget::View& v) {
   tab.typed = fieldTyping_.Typed();
   tab.windowRows.storeOpen = storeMode_.load();
   tab.windowRows.windowShown = StoreWinVisible(Facts());
-  tab.windowRows.pinned = s.storeWinPin;
-  tab.windowRows.step = StoreButtonStep(s.storeBtnSize);
+  tab.windowRows.pinned = s.Get(kStoreWinPin);
+  tab.windowRows.step = StoreButtonStep(s.Get(kStoreBtnSize));
   tab.windowRows.hot = tab.hover;
   DrawStoreTab(dc, widget::Layout(v), tab);
 }
@@ -421,7 +429,7 @@ bool StoreUi::click(widget::Control c, const widget::View&) {
   }
   switch (c) {
     case kStorePin:
-      w_.Update([](settingsfile::Settings& s) { s.storeWinPin = !s.storeWinPin; });
+      w_.Update([](settingsfile::Settings& s) { s.Set(kStoreWinPin, !s.Get(kStoreWinPin)); });
       w_.SaveSettings();
       face_.Paint();
       return true;
@@ -538,9 +546,9 @@ void StoreUi::sizeAt(int x, const widget::View& v) {
   auto it = l.find(kStoreButtonSize);
   if (it == l.end()) return;
   const int step = kSizeSteps[TravelSizeAt(it->second, x)];
-  if (step == StoreButtonStep(w_.Settings().storeBtnSize)) return;
+  if (step == StoreButtonStep(w_.Settings().Get(kStoreBtnSize))) return;
   // Kept as 0 for 100; the widget saves when the button comes up.
-  w_.Update([step](settingsfile::Settings& s) { s.storeBtnSize = step == 100 ? 0 : step; });
+  w_.Update([step](settingsfile::Settings& s) { s.Set(kStoreBtnSize, step == 100 ? 0 : step); });
   SyncButton();
   face_.Paint();
 }

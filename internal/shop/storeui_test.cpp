@@ -1,3 +1,4 @@
+#include "shop/keys.h"
 #include "shop/storeui.h"
 
 #include <gtest/gtest.h>
@@ -260,7 +261,7 @@ TEST_F(StoreUiTest, TheStoreTabsControlsAct) {
   }
   // "Pin" is a setting of the widget's.
   sim_.SimWindows().Click({w.x0 + 50, w.y0 + 318});
-  EXPECT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinPin; }));
+  EXPECT_TRUE(StoreSoon([&] { return widget_->Settings().Get(kStoreWinPin); }));
   // "Hide window" closes the store window; the button stands in for it.
   sim_.SimWindows().Click({w.x0 + 300, w.y0 + 258});
   EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStore") && Visible("BrannockdaleStoreButton"); }));
@@ -325,7 +326,7 @@ TEST_F(StoreUiTest, TheCardFollowsTheRowUnderThePointer) {
 }
 
 TEST_F(StoreUiTest, PinnedTheBodyStaysAndTheGripResizes) {
-  widget_->Update([](settingsfile::Settings& s) { s.storeWinPin = true; });
+  widget_->Update([](settingsfile::Settings& s) { s.Set(kStoreWinPin, true); });
   Start();
   StoreData d;
   d.storeMode = true;
@@ -340,9 +341,9 @@ TEST_F(StoreUiTest, PinnedTheBodyStaysAndTheGripResizes) {
   const platform::Point grip = StoreControl(d.rows, kStoreWinGrip);
   Drag(grip, {grip.x + 120, grip.y + 100},
        [&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; });
-  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinW != 0; }));
-  EXPECT_EQ(widget_->Settings().storeWinW, before.Dx() + 120);
-  EXPECT_EQ(widget_->Settings().storeWinH, before.Dy() + 100);
+  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().Get(kStoreWinW) != 0; }));
+  EXPECT_EQ(widget_->Settings().Get(kStoreWinW), before.Dx() + 120);
+  EXPECT_EQ(widget_->Settings().Get(kStoreWinH), before.Dy() + 100);
   EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; }));
 }
 
@@ -357,16 +358,16 @@ TEST_F(StoreUiTest, AfterTheGripMadeTheWindowBiggerItsNewPartTakesClicks) {
   const platform::Point grip = StoreControl(d.rows, kStoreWinGrip);
   Drag(grip, {grip.x + 120, grip.y + 100},
        [&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; });
-  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinW != 0; }));
+  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().Get(kStoreWinW) != 0; }));
   const platform::Rect after = Find("BrannockdaleStore")->window;
   ASSERT_GT(after.y1, before.y1);
   // "Fit size" shows now, below the old bottom edge.
-  const platform::Point fit = StoreControl(d.rows, kStoreWinFit, static_cast<int>(widget_->Settings().storeWinW),
-                                           static_cast<int>(widget_->Settings().storeWinH));
+  const platform::Point fit = StoreControl(d.rows, kStoreWinFit, static_cast<int>(widget_->Settings().Get(kStoreWinW)),
+                                           static_cast<int>(widget_->Settings().Get(kStoreWinH)));
   ASSERT_GE(fit.y, before.y1);
   EXPECT_EQ(sim_.SimDesktop().WindowAt(fit).window, Find("BrannockdaleStore")->handle);
   sim_.SimWindows().Click(fit);
-  EXPECT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinW == 0; }));
+  EXPECT_TRUE(StoreSoon([&] { return widget_->Settings().Get(kStoreWinW) == 0; }));
 }
 
 TEST_F(StoreUiTest, WithClickThroughTheWindowTakesClicksOverAScrollingListAndPassesThemElsewhere) {
@@ -425,7 +426,7 @@ TEST_F(StoreUiTest, WithClickThroughTheWindowTakesClicksOverAScrollingListAndPas
     EXPECT_FALSE(transparent()) << "frame " << i << " of the drag";
   }
   sim_.SimWindows().Release(platform::key::kLeftButton);
-  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().storeWinH != 0; }));
+  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().Get(kStoreWinH) != 0; }));
   EXPECT_TRUE(becomes(true)) << "after the drag the status line passes clicks again";
 
   // The click-through switch turned off: the window takes every click.

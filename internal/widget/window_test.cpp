@@ -20,6 +20,9 @@
 namespace bd::widget {
 namespace {
 
+// A feature's key that its slider drags, for the tests.
+const settingsfile::Key<int64_t> kDragged{"testDragged", 0};
+
 using testkit::Soon;
 
 namespace fs = std::filesystem;
@@ -225,7 +228,7 @@ TEST_F(WindowTest, AFeaturesSliderFollowsThePointerAndSavesOnRelease) {
                       .dragTo =
                           [&, this](Control c, int x, const View&) {
                             note(std::to_string(c) + " at " + std::to_string(x));
-                            widget_->Update([x](settingsfile::Settings& s) { s.storeWinW = x; });
+                            widget_->Update([x](settingsfile::Settings& s) { s.Set(kDragged, x); });
                           },
                       .release = [&] { note("released"); }});
           p.OnClick("clicks", [&](Control c, const View&) {
@@ -242,13 +245,13 @@ TEST_F(WindowTest, AFeaturesSliderFollowsThePointerAndSavesOnRelease) {
     input.Press(platform::key::kLeftButton);
     // The scale may round a pixel either way.
     auto near = [](int64_t got, int want) { return got >= want - 1 && got <= want + 1; };
-    ASSERT_TRUE(Soon([&] { return near(widget_->Settings().storeWinW, 266); }));
+    ASSERT_TRUE(Soon([&] { return near(widget_->Settings().Get(kDragged), 266); }));
     input.MovePointer(drawn(330));
-    ASSERT_TRUE(Soon([&] { return near(widget_->Settings().storeWinW, 330); }));
-    const int64_t dragged = widget_->Settings().storeWinW;
-    EXPECT_NE(settingsfile::LoadSettings(dir_ / "widget.json").settings.storeWinW, dragged) << "saved while dragging";
+    ASSERT_TRUE(Soon([&] { return near(widget_->Settings().Get(kDragged), 330); }));
+    const int64_t dragged = widget_->Settings().Get(kDragged);
+    EXPECT_NE(settingsfile::LoadSettings(dir_ / "widget.json").settings.Get(kDragged), dragged) << "saved while dragging";
     input.Release(platform::key::kLeftButton);
-    ASSERT_TRUE(Soon([&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.storeWinW == dragged; }));
+    ASSERT_TRUE(Soon([&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.Get(kDragged) == dragged; }));
     widget_->Close();
     runner_.join();  // seen is read once the UI thread is done
     // The press and the move went to the slider, the release ended it; no
