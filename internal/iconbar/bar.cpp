@@ -1,6 +1,7 @@
 #include "iconbar/bar.h"
 
 #include "iconbar/hints.h"
+#include "iconbar/keys.h"
 #include "ui/floating_button.h"
 #include "ui/routes.h"
 
@@ -62,7 +63,7 @@ void IconBar::Draw() {
   if (!shown_ && !st.settings.minimal) return;
   geometry_ = GeometryOf(st.settings);
   std::erase_if(geometry_.buttons, [&](int c) { return st.absent.contains(c); });
-  const bool peek = st.settings.bellOff && st.unread > 0;
+  const bool peek = st.settings.Get(kBellOff) && st.unread > 0;
   const int out = geometry_.Out(slide_.step, peek);
   layout_ = geometry_.LayoutAt(out);
   const double s = host_.IconScale();

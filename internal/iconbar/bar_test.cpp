@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "iconbar/keys.h"
 #include "platform/sim/sim_platform.h"
 
 namespace bd::iconbar {
@@ -164,7 +165,7 @@ TEST_F(BarDesk, DragFromTheLogoMovesTheBarAndStoresTheWidgetPlace) {
 }
 
 TEST_F(BarDesk, BellPeeksAndGivesItsScreenRectangle) {
-  state_.settings.bellOff = true;
+  state_.settings.Set(kBellOff, true);
   state_.unread = 2;
   bar_->Sync();
   EXPECT_EQ(Where(), platform::Rect::XYWH(300, 200, 96, 52));

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "base/resources.h"
+#include "iconbar/keys.h"
 
 namespace bd::iconbar {
 
@@ -28,7 +29,7 @@ gfx::GlowSpec Glow(gfx::GlowSpec::Rgb c, int px, double strength) {
 }  // namespace
 
 int64_t BellSizeNow(const settingsfile::Settings& s) {
-  switch (s.bellSize) {
+  switch (s.Get(kBellSize)) {
     case 50:
     case 75:
     case 100:
@@ -36,20 +37,20 @@ int64_t BellSizeNow(const settingsfile::Settings& s) {
     case 150:
     case 175:
     case 200:
-      return s.bellSize;
+      return s.Get(kBellSize);
     default:
       return 100;
   }
 }
 
 std::string BellShakeNow(const settingsfile::Settings& s) {
-  if (s.bellShake == "arrive" || s.bellShake == "every") return s.bellShake;
+  if (s.Get(kBellShake) == "arrive" || s.Get(kBellShake) == "every") return s.Get(kBellShake);
   return "";
 }
 
 int64_t BellShakeSecNow(const settingsfile::Settings& s) {
-  if (s.bellShakeSec <= 0) return 30;
-  return std::clamp<int64_t>(s.bellShakeSec, 5, 600);
+  if (s.Get(kBellShakeSec) <= 0) return 30;
+  return std::clamp<int64_t>(s.Get(kBellShakeSec), 5, 600);
 }
 
 int64_t SavedBellSize(int64_t size) { return size == 100 ? 0 : size; }
@@ -146,9 +147,9 @@ Bell::CountResult Bell::SetCount(int unread, int64_t rev, const settingsfile::Se
   known_ = true;
   if (!rise) return out;
   ringUntil_ = now + kRing;
-  out.sound = !s.bellSoundOff && !s.bellMute;
+  out.sound = !s.Get(kBellSoundOff) && !s.Get(kBellMute);
   const std::string shake = BellShakeNow(s);
-  if (!s.bellMute && !shake.empty()) {
+  if (!s.Get(kBellMute) && !shake.empty()) {
     shakeUntil_ = now + kShake;
     nextShake_ = now + std::chrono::seconds(BellShakeSecNow(s));
   }
@@ -166,7 +167,7 @@ Bell::Times Bell::Sync(const settingsfile::Settings& s) {
   std::lock_guard lock(mu_);
   Times t;
   t.unread = unread_;
-  t.every = BellShakeNow(s) == "every" && unread_ > 0 && !s.bellMute;
+  t.every = BellShakeNow(s) == "every" && unread_ > 0 && !s.Get(kBellMute);
   if (t.every && nextShake_ <= now && shakeUntil_ <= now) {
     shakeUntil_ = now + kShake;
     nextShake_ = now + std::chrono::seconds(BellShakeSecNow(s));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "iconbar/keys.h"
 #include "ui/routes.h"
 #include "ui/scale.h"
 
@@ -38,7 +39,7 @@ bool BellButton::Create() {
 void BellButton::Sync() {
   const settingsfile::Settings s = host_.Settings();
   const Bell::Times t = bell_.Sync(s);
-  if (s.bellOff || host_.OffStage()) {
+  if (s.Get(kBellOff) || host_.OffStage()) {
     if (window_ != platform::Handle::kNone && shown_) (void)p_.Windows().Show(window_, platform::ShowCommand::kHide);
     shown_ = false;
     return;
@@ -47,8 +48,8 @@ void BellButton::Sync() {
   if (!Create()) return;
   const double f = BellSizeNow(s) * host_.WidgetScale() / 100;
   const int side = BellSide(f);
-  platform::Point at{static_cast<int>(s.bellX), static_cast<int>(s.bellY)};
-  if (!s.bellPlaced || !ui::OnScreen(p_, platform::Rect::XYWH(at.x, at.y, side, side))) {
+  platform::Point at{static_cast<int>(s.Get(kBellX)), static_cast<int>(s.Get(kBellY))};
+  if (!s.Get(kBellPlaced) || !ui::OnScreen(p_, platform::Rect::XYWH(at.x, at.y, side, side))) {
     platform::Rect widget, work;
     if (auto info = p_.Desktop().Window(host_.WidgetWindow())) widget = info->window;
     if (auto m = p_.Desktop().MonitorOf(host_.WidgetWindow())) {
@@ -58,9 +59,9 @@ void BellButton::Sync() {
     }
     at = ui::BesideWidget(widget, work, side, side, 200, host_.WidgetScale());
   }
-  const Alert a = AlertAt(t.unread, s.bellMute, s.bellGlowUnread, press_.hover, t.ringLeft, t.shakeLeft, t.nextShakeIn,
+  const Alert a = AlertAt(t.unread, s.Get(kBellMute), s.Get(kBellGlowUnread), press_.hover, t.ringLeft, t.shakeLeft, t.nextShakeIn,
                           t.every, t.pulseTime, BellPad(f));
-  platform::Bitmap bitmap{side, side, BellPixels(t.unread, s.bellMute, a.glow, f)};
+  platform::Bitmap bitmap{side, side, BellPixels(t.unread, s.Get(kBellMute), a.glow, f)};
   // The shake only moves the bell sideways.
   (void)p_.Windows().UpdateLayered(window_, bitmap, 255, platform::Point{at.x + static_cast<int>(f * a.dx), at.y});
   if (a.wake <= 0ns) {
@@ -82,7 +83,7 @@ std::optional<int64_t> BellButton::Proc(const platform::Message& m) {
     return 0;
   }
   ui::FloatHandlers h;
-  h.pinned = [this] { return host_.Settings().bellPin; };
+  h.pinned = [this] { return host_.Settings().Get(kBellPin); };
   h.click = [this] { host_.ToggleInbox(); };
   h.hoverStart = [this] { Sync(); };
   h.hoverEnd = [this] { Sync(); };

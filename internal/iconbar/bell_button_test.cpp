@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "iconbar/keys.h"
 #include "platform/sim/sim_platform.h"
 
 namespace bd::iconbar {
@@ -30,9 +31,9 @@ class BellDesk : public ::testing::Test, public BellHost {
   bool OffStage() override { return false; }
   void ToggleInbox() override { ++inbox_; }
   void Moved(platform::Point p) override {
-    settings_.bellX = p.x;
-    settings_.bellY = p.y;
-    settings_.bellPlaced = true;
+    settings_.Set(kBellX, p.x);
+    settings_.Set(kBellY, p.y);
+    settings_.Set(kBellPlaced, true);
   }
   void Pump() {
     while (auto m = sim_.Windows().Peek()) sim_.Windows().Dispatch(*m);
@@ -54,16 +55,16 @@ TEST_F(BellDesk, PlacedBesideTheWidgetOrWhereDraggedAndSized) {
   button_->Sync();
   ASSERT_TRUE(button_->Shown());
   EXPECT_EQ(Where(), platform::Rect::XYWH(708, 400, 60, 60)) << "8 right of the widget, 200 below its top";
-  settings_.bellPlaced = true;
-  settings_.bellX = 50;
-  settings_.bellY = 60;
-  settings_.bellSize = 150;
+  settings_.Set(kBellPlaced, true);
+  settings_.Set(kBellX, 50);
+  settings_.Set(kBellY, 60);
+  settings_.Set(kBellSize, 150);
   button_->Sync();
   EXPECT_EQ(Where(), platform::Rect::XYWH(50, 60, 90, 90));
-  settings_.bellX = 5000;  // a monitor that is gone: beside the widget again
+  settings_.Set(kBellX, 5000);  // a monitor that is gone: beside the widget again
   button_->Sync();
   EXPECT_EQ(Where().x0, 708);
-  settings_.bellOff = true;
+  settings_.Set(kBellOff, true);
   button_->Sync();
   EXPECT_FALSE(button_->Shown());
 }
@@ -73,7 +74,7 @@ TEST_F(BellDesk, ClickOpensTheInboxDragMovesUnlessPinned) {
   sim_.SimWindows().Click({730, 430});
   Pump();
   EXPECT_EQ(inbox_, 1);
-  settings_.bellPin = true;
+  settings_.Set(kBellPin, true);
   sim_.SimWindows().MovePointer({730, 430});
   sim_.SimWindows().Press(kLeftButton);
   Pump();
@@ -82,7 +83,7 @@ TEST_F(BellDesk, ClickOpensTheInboxDragMovesUnlessPinned) {
   sim_.SimWindows().Release(kLeftButton);
   Pump();
   EXPECT_EQ(inbox_, 2) << "a pinned bell clicks";
-  settings_.bellPin = false;
+  settings_.Set(kBellPin, false);
   sim_.SimWindows().MovePointer({730, 430});
   sim_.SimWindows().Press(kLeftButton);
   Pump();
@@ -92,14 +93,14 @@ TEST_F(BellDesk, ClickOpensTheInboxDragMovesUnlessPinned) {
   sim_.SimWindows().Release(kLeftButton);
   Pump();
   EXPECT_EQ(inbox_, 2);
-  EXPECT_TRUE(settings_.bellPlaced);
-  EXPECT_EQ(settings_.bellX, 708 + 40);  // the move loop took over at (740, 430)
-  EXPECT_EQ(settings_.bellY, 400 + 50);
+  EXPECT_TRUE(settings_.Get(kBellPlaced));
+  EXPECT_EQ(settings_.Get(kBellX), 708 + 40);  // the move loop took over at (740, 430)
+  EXPECT_EQ(settings_.Get(kBellY), 400 + 50);
 }
 
 TEST_F(BellDesk, RingAnimatesOnItsTimerThenStops) {
   bell_.SetCount(1, 1, settings_);
-  settings_.bellShake = "arrive";
+  settings_.Set(kBellShake, "arrive");
   button_->Sync();
   bell_.SetCount(2, 2, settings_);
   button_->Sync();

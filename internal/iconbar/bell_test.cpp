@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "iconbar/keys.h"
 #include "platform/sim/sim_platform.h"
 
 namespace bd::iconbar {
@@ -24,9 +25,9 @@ TEST(BellSettings, EffectiveValues) {
   };
   for (const Case& c : cases) {
     Settings s;
-    s.bellSize = c.size;
-    s.bellShake = c.shake;
-    s.bellShakeSec = c.sec;
+    s.Set(kBellSize, c.size);
+    s.Set(kBellShake, c.shake);
+    s.Set(kBellShakeSec, c.sec);
     EXPECT_EQ(BellSizeNow(s), c.sizeNow) << c.size;
     EXPECT_EQ(BellShakeNow(s), c.shakeNow) << c.shake;
     EXPECT_EQ(BellShakeSecNow(s), c.secNow) << c.sec;
@@ -125,7 +126,7 @@ class BellTimeline : public ::testing::Test {
   size_t Sounds() { return sim_.SimShell().Sounds().size(); }
   Alert Look(bool hover = false) {
     Bell::Times t = bell_.Sync(settings_);
-    return AlertAt(t.unread, settings_.bellMute, settings_.bellGlowUnread, hover, t.ringLeft, t.shakeLeft,
+    return AlertAt(t.unread, settings_.Get(kBellMute), settings_.Get(kBellGlowUnread), hover, t.ringLeft, t.shakeLeft,
                    t.nextShakeIn, t.every, t.pulseTime, 7);
   }
 
@@ -138,7 +139,7 @@ class BellTimeline : public ::testing::Test {
 };
 
 TEST_F(BellTimeline, FirstCountIsSilentARiseRings) {
-  settings_.bellShake = "arrive";
+  settings_.Set(kBellShake, "arrive");
   EXPECT_TRUE(Count(3, 10));  // first status after start: known, redrawn
   EXPECT_EQ(Sounds(), 0u);
   EXPECT_EQ(Look().glow.strength, 0) << "no ring on the first count";
@@ -170,13 +171,13 @@ TEST_F(BellTimeline, FirstCountIsSilentARiseRings) {
 
 TEST_F(BellTimeline, MuteAndSoundOffSilenceIt) {
   Count(1, 1);
-  settings_.bellSoundOff = true;
+  settings_.Set(kBellSoundOff, true);
   Count(2, 2);
   EXPECT_EQ(Sounds(), 0u);
   EXPECT_GT(Look().glow.strength, 0) << "the ring still glows with only the sound off";
-  settings_.bellSoundOff = false;
-  settings_.bellMute = true;
-  settings_.bellShake = "every";
+  settings_.Set(kBellSoundOff, false);
+  settings_.Set(kBellMute, true);
+  settings_.Set(kBellShake, "every");
   clock_.Advance(3s);
   Count(3, 3);
   EXPECT_EQ(Sounds(), 0u);
@@ -187,8 +188,8 @@ TEST_F(BellTimeline, MuteAndSoundOffSilenceIt) {
 }
 
 TEST_F(BellTimeline, EveryModeShakesAtItsInterval) {
-  settings_.bellShake = "every";
-  settings_.bellShakeSec = 5;
+  settings_.Set(kBellShake, "every");
+  settings_.Set(kBellShakeSec, 5);
   Count(0, 1);
   Count(1, 2);  // rings and shakes, next shake in 5 s
   clock_.Advance(2500ms);
@@ -218,8 +219,8 @@ TEST_F(BellTimeline, ASampleShakeShowsOnlyOnAnUnreadUnmutedBell) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bell_.SetList(c.unread, true);
-    settings_.bellMute = c.mute;
-    settings_.bellShake = "arrive";
+    settings_.Set(kBellMute, c.mute);
+    settings_.Set(kBellShake, "arrive");
     bell_.ShakeNow();
     std::set<int> dxs;
     for (int i = 0; i < 10; ++i) {
@@ -235,8 +236,8 @@ TEST_F(BellTimeline, ASampleShakeShowsOnlyOnAnUnreadUnmutedBell) {
 }
 
 TEST_F(BellTimeline, TheNextPeriodicShakeMovesWithTheInterval) {
-  settings_.bellShake = "every";
-  settings_.bellShakeSec = 30;
+  settings_.Set(kBellShake, "every");
+  settings_.Set(kBellShakeSec, 30);
   bell_.SetList(1, true);
   bell_.ShakeNow();
   bell_.ShakeAgainIn(30s);

@@ -1,12 +1,14 @@
 #include "iconbar/geometry.h"
 
+
+#include "iconbar/keys.h"
 #include <algorithm>
 
 namespace bd::iconbar {
 
 std::vector<int> Buttons(const settingsfile::Settings& s) {
   std::vector<int> out;
-  if (s.bellOff) out.push_back(control::kNotifications);
+  if (s.Get(kBellOff)) out.push_back(control::kNotifications);
   out.push_back(control::kFullWidget);
   out.push_back(control::kClickThrough);
   if (s.expButtonOff) out.push_back(control::kExpMeter);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "iconbar/hints.h"
+#include "iconbar/keys.h"
 #include "iconbar/slide.h"
 
 namespace bd::iconbar {
@@ -22,7 +23,7 @@ Settings FiveButtons() {
 
 Settings TwelveButtons() {
   Settings s;
-  s.bellOff = true;
+  s.Set(kBellOff, true);
   s.expButtonOff = true;
   s.vistrelButtonOff = true;
   s.shadesButtonOff = true;
@@ -145,7 +146,7 @@ TEST(IconGeometry, StepsLeft) {
 
 TEST(IconGeometry, PeekingBellShowsOnlyItsButton) {
   Settings s = FiveButtons();
-  s.bellOff = true;
+  s.Set(kBellOff, true);
   Geometry g = GeometryOf(s);
   EXPECT_EQ(g.Out(0, true), 44);
   Layout l = g.LayoutAt(g.Out(0, true));

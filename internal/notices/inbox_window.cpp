@@ -2,6 +2,7 @@
 
 #include "applog/log.h"
 #include "base/clock.h"
+#include "iconbar/keys.h"
 #include "ui/routes.h"
 #include "ui/theme.h"
 
@@ -109,7 +110,7 @@ void InboxWindow::Sync() {
   const ScreenRect anchor = AnchorOf(host_.Anchors());
   InboxAnchors only;
   only.widget = anchor;
-  at_ = PlaceInbox(only, s.bellDir, scale, n, WorkAround(p_, anchor));
+  at_ = PlaceInbox(only, s.Get(iconbar::kBellDir), scale, n, WorkAround(p_, anchor));
   const platform::Point rest{at_.x, at_.y};
   if (!motion_.Shown()) {
     const gfx::Point off = motion_.Show(Mono(), p_.Shell().ClientAnimations(), SlideOffset(at_.side, scale));
@@ -132,7 +133,7 @@ void InboxWindow::Draw() {
               .first = inbox_.First(),
               .selected = &selected,
               .hover = inbox_.Hover(),
-              .muted = s.bellMute,
+              .muted = s.Get(iconbar::kBellMute),
               .now = Now()};
   ui::Layered job;
   job.window = window_;

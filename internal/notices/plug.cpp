@@ -6,6 +6,7 @@
 #include "iconbar/bar.h"
 #include "iconbar/bell.h"
 #include "iconbar/bell_button.h"
+#include "iconbar/keys.h"
 #include "iconbar/tuck.h"
 #include "notices/inbox_window.h"
 #include "notices/tab.h"
@@ -90,7 +91,7 @@ class Windows final : public iconbar::BellHost,
       if (w_.callbacks().onUse) w_.callbacks().onUse(std::string(what));
     };
     logic.toggleMute = [this] {
-      w_.Update([](settingsfile::Settings& s) { s.bellMute = !s.bellMute; });
+      w_.Update([](settingsfile::Settings& s) { s.Set(iconbar::kBellMute, !s.Get(iconbar::kBellMute)); });
       w_.SaveSettings();
       button_->Sync();
     };
@@ -145,7 +146,7 @@ class Windows final : public iconbar::BellHost,
     auto info = p_.Desktop().Window(w_.Window());
     if (!info || info->window == widgetRect_) return;
     widgetRect_ = info->window;
-    if (w_.Settings().bellPlaced) return;
+    if (w_.Settings().Get(iconbar::kBellPlaced)) return;
     button_->Sync();
     inbox_->Sync();
   }
@@ -245,9 +246,9 @@ class Windows final : public iconbar::BellHost,
   void ToggleInbox() override { inbox_->Toggle(); }
   void Moved(platform::Point topLeft) override {
     w_.Update([&](settingsfile::Settings& s) {
-      s.bellX = topLeft.x;
-      s.bellY = topLeft.y;
-      s.bellPlaced = true;
+      s.Set(iconbar::kBellX, topLeft.x);
+      s.Set(iconbar::kBellY, topLeft.y);
+      s.Set(iconbar::kBellPlaced, true);
     });
     w_.SaveSettings();
     inbox_->Sync();

@@ -14,6 +14,7 @@
 
 #include "base/clock.h"
 #include "iconbar/bell_button.h"
+#include "iconbar/keys.h"
 #include "notices/inbox_window.h"
 #include "notices/tab.h"
 #include "platform/sim/sim_platform.h"
@@ -145,9 +146,9 @@ TEST_F(PlugTest, TheFirstCountIsSilentAndARiseRings) {
 TEST_F(PlugTest, TheBellOpensTheInboxWhichSlidesInListsAndClosesOnAPressElsewhere) {
   sim_.SimShell().SetClientAnimations(true);
   Start([](settingsfile::Settings& s) {
-    s.bellPlaced = true;  // where the user dragged it
-    s.bellX = 900;
-    s.bellY = 300;
+    s.Set(iconbar::kBellPlaced, true);  // where the user dragged it
+    s.Set(iconbar::kBellX, 900);
+    s.Set(iconbar::kBellY, 300);
   });
   std::optional<platform::WindowInfo> bell;
   ASSERT_TRUE(Soon([&] { return (bell = Shown("BrannockdaleBell")).has_value(); }));
@@ -228,13 +229,13 @@ TEST_F(PlugTest, RowClicksReachTheControllerAndTheBellIsMutedFromTheInbox) {
   clickAt(layout.markRead);
   ASSERT_TRUE(Soon([&] { return Ops().size() == 3; }));
   EXPECT_EQ(Ops()[2], (BellOp{.op = "mark", .read = true})) << "nothing selected marks all";
-  EXPECT_FALSE(widget_->Settings().bellMute);
+  EXPECT_FALSE(widget_->Settings().Get(iconbar::kBellMute));
   clickAt(layout.mute);
-  EXPECT_TRUE(Soon([&] { return widget_->Settings().bellMute; })) << "the mute button mutes the bell";
+  EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(iconbar::kBellMute); })) << "the mute button mutes the bell";
 }
 
 TEST_F(PlugTest, MinimalModeShowsTheBarAndMinimizingTucksEverythingAway) {
-  Start([](settingsfile::Settings& s) { s.bellOff = true; });
+  Start([](settingsfile::Settings& s) { s.Set(iconbar::kBellOff, true); });
   ASSERT_TRUE(Soon([&] { return Shown(widget::kClassName).has_value(); }));
   EXPECT_FALSE(Shown("BrannockdaleBell").has_value()) << "the floating bell is off";
   iface_->ClickControl(26);
@@ -364,7 +365,7 @@ TEST_F(PlugTest, TheWindowsGoWithTheGameAndComeBackWithIt) {
 TEST_F(PlugTest, TheBarsBellOpensTheInboxBesideIt) {
   sim_.SimShell().SetClientAnimations(false);
   Start([](settingsfile::Settings& s) {
-    s.bellOff = true;  // the bell is the bar's first button
+    s.Set(iconbar::kBellOff, true);  // the bell is the bar's first button
     s.minimal = true;
   });
   std::optional<platform::WindowInfo> bar;
@@ -388,16 +389,16 @@ TEST_F(PlugTest, TheNoticesTabChangesTheBellSettings) {
   Start([](settingsfile::Settings& s) { s.tab = widget::kTabNotices; });
   ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
   iface_->ClickControl(kBellButton);  // the "Button" switch turns the floating bell off
-  EXPECT_TRUE(Soon([&] { return widget_->Settings().bellOff; }));
+  EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(iconbar::kBellOff); }));
   EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleBell").has_value(); }));
   iface_->ClickControl(kDirFirst + 2);  // "Right"
-  EXPECT_TRUE(Soon([&] { return widget_->Settings().bellDir == "right"; }));
+  EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(iconbar::kBellDir) == "right"; }));
 }
 
 TEST_F(PlugTest, ChoosingAShakeModeShakesTheBellOnceAndItsTimerStops) {
   Start([](settingsfile::Settings& s) {
     s.tab = widget::kTabNotices;
-    s.bellShakeSec = 5;
+    s.Set(iconbar::kBellShakeSec, 5);
   });
   board_->SetCount(2, 1);  // two unread: the bell can shake
   ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
@@ -436,12 +437,12 @@ TEST_F(PlugTest, ChoosingAShakeModeShakesTheBellOnceAndItsTimerStops) {
 
   // "None" stops the periodic shake; muted, a new mode does not shake.
   iface_->ClickControl(kShakeFirst);
-  ASSERT_TRUE(Soon([&] { return widget_->Settings().bellShake.empty(); }));
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().Get(iconbar::kBellShake).empty(); }));
   Advance(800ms);
   iface_->ClickControl(kBellMute);
-  ASSERT_TRUE(Soon([&] { return widget_->Settings().bellMute; }));
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().Get(iconbar::kBellMute); }));
   iface_->ClickControl(kShakeFirst + 1);
-  ASSERT_TRUE(Soon([&] { return widget_->Settings().bellShake == "arrive"; }));
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().Get(iconbar::kBellShake) == "arrive"; }));
   EXPECT_FALSE(swings(600ms, 20ms)) << "a muted bell does not move";
   EXPECT_EQ(sim_.SimDesktop().Window(h)->window.x0, rest);
   EXPECT_FALSE(sim_.Windows().KillTimer(h, iconbar::kBellTimer));

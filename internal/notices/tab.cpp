@@ -4,6 +4,7 @@
 #include <array>
 
 #include "i18n/i18n.h"
+#include "iconbar/keys.h"
 #include "ui/controls.h"
 
 namespace bd::notices {
@@ -51,22 +52,22 @@ void NoticesTabLayout(TabControls& c) {
 }
 
 std::string BellShakeNow(const settingsfile::Settings& s) {
-  return std::ranges::find(kShakeValues, s.bellShake) != kShakeValues.end() ? s.bellShake : std::string();
+  return std::ranges::find(kShakeValues, s.Get(iconbar::kBellShake)) != kShakeValues.end() ? s.Get(iconbar::kBellShake) : std::string();
 }
 
 int BellShakeSecNow(const settingsfile::Settings& s) {
-  if (s.bellShakeSec <= 0) return 30;
-  return static_cast<int>(std::clamp<int64_t>(s.bellShakeSec, kShakeMin, kShakeMax));
+  if (s.Get(iconbar::kBellShakeSec) <= 0) return 30;
+  return static_cast<int>(std::clamp<int64_t>(s.Get(iconbar::kBellShakeSec), kShakeMin, kShakeMax));
 }
 
 int BellSizeNow(const settingsfile::Settings& s) {
-  return std::ranges::find(settingsfile::kSizeSteps, s.bellSize) != std::end(settingsfile::kSizeSteps)
-             ? static_cast<int>(s.bellSize)
+  return std::ranges::find(settingsfile::kSizeSteps, s.Get(iconbar::kBellSize)) != std::end(settingsfile::kSizeSteps)
+             ? static_cast<int>(s.Get(iconbar::kBellSize))
              : 100;
 }
 
 std::string BellDirNow(const settingsfile::Settings& s) {
-  return std::ranges::find(kDirValues, s.bellDir) != kDirValues.end() ? s.bellDir : std::string();
+  return std::ranges::find(kDirValues, s.Get(iconbar::kBellDir)) != kDirValues.end() ? s.Get(iconbar::kBellDir) : std::string();
 }
 
 std::vector<ui::Hint> TabHints() {
@@ -90,9 +91,9 @@ void DrawNoticesSection(const gfx::Dc& dc, const TabControls& c, const settingsf
   };
   const auto hot = [&](int id) { return look.hover == id; };
 
-  ui::Checkbox(dc, at(kBellSound), "Bell sound", !s.bellSoundOff, false, hot(kBellSound));
-  ui::Checkbox(dc, at(kBellMute), "Mute notifications", s.bellMute, false, hot(kBellMute));
-  ui::Checkbox(dc, at(kBellGlow), "Unread glow", s.bellGlowUnread, false, hot(kBellGlow));
+  ui::Checkbox(dc, at(kBellSound), "Bell sound", !s.Get(iconbar::kBellSoundOff), false, hot(kBellSound));
+  ui::Checkbox(dc, at(kBellMute), "Mute notifications", s.Get(iconbar::kBellMute), false, hot(kBellMute));
+  ui::Checkbox(dc, at(kBellGlow), "Unread glow", s.Get(iconbar::kBellGlowUnread), false, hot(kBellGlow));
 
   dc.Text("Shake", {14, 240, 58, 26}, t[gfx::kText], gfx::Font::kBody);
   const std::string mode = BellShakeNow(s);
@@ -118,9 +119,9 @@ void DrawNoticesSection(const gfx::Dc& dc, const TabControls& c, const settingsf
                 hot(kDirFirst + i));
   }
 
-  ui::ToggleRow(dc, at(kBellButton), "Button", !s.bellOff, hot(kBellButton));
-  ui::Checkbox(dc, at(kBellPin), "Pin", s.bellPin, false, hot(kBellPin));
-  ui::StepSlider(dc, at(kBellSizeSlider), "Button size", BellSizeNow(s), s.bellOff);
+  ui::ToggleRow(dc, at(kBellButton), "Button", !s.Get(iconbar::kBellOff), hot(kBellButton));
+  ui::Checkbox(dc, at(kBellPin), "Pin", s.Get(iconbar::kBellPin), false, hot(kBellPin));
+  ui::StepSlider(dc, at(kBellSizeSlider), "Button size", BellSizeNow(s), s.Get(iconbar::kBellOff));
 
   // The coloured button: panel fill (hover fill while hovered), border and
   // label in orange.
@@ -135,13 +136,13 @@ TabEffects ClickNotices(int control, settingsfile::Settings& s) {
   TabEffects e;
   e.handled = true;
   if (control >= kDirFirst && control < kDirFirst + 5) {
-    s.bellDir = std::string(kDirValues[static_cast<size_t>(control - kDirFirst)]);
+    s.Set(iconbar::kBellDir, std::string(kDirValues[static_cast<size_t>(control - kDirFirst)]));
     e.save = e.syncInbox = true;
     return e;
   }
   if (control >= kShakeFirst && control < kShakeFirst + 3) {
-    s.bellShake = std::string(kShakeValues[static_cast<size_t>(control - kShakeFirst)]);
-    if (!s.bellShake.empty() && !s.bellMute) {
+    s.Set(iconbar::kBellShake, std::string(kShakeValues[static_cast<size_t>(control - kShakeFirst)]));
+    if (!s.Get(iconbar::kBellShake).empty() && !s.Get(iconbar::kBellMute)) {
       e.sampleShake = true;
       e.nextShakeIn = BellShakeSecNow(s);
     }
@@ -150,27 +151,27 @@ TabEffects ClickNotices(int control, settingsfile::Settings& s) {
   }
   switch (control) {
     case kBellButton:
-      s.bellOff = !s.bellOff;
+      s.Set(iconbar::kBellOff, !s.Get(iconbar::kBellOff));
       e.save = e.syncBell = true;
       return e;
     case kBellPin:
-      s.bellPin = !s.bellPin;
+      s.Set(iconbar::kBellPin, !s.Get(iconbar::kBellPin));
       e.save = e.syncBell = true;
       return e;
     case kBellSound:
-      s.bellSoundOff = !s.bellSoundOff;
+      s.Set(iconbar::kBellSoundOff, !s.Get(iconbar::kBellSoundOff));
       e.save = true;
-      e.playSample = !s.bellSoundOff;
+      e.playSample = !s.Get(iconbar::kBellSoundOff);
       return e;
     case kInboxToggle:
       e.toggleInbox = true;
       return e;
     case kBellMute:
-      s.bellMute = !s.bellMute;
+      s.Set(iconbar::kBellMute, !s.Get(iconbar::kBellMute));
       e.save = e.syncBell = e.syncInbox = true;
       return e;
     case kBellGlow:
-      s.bellGlowUnread = !s.bellGlowUnread;
+      s.Set(iconbar::kBellGlowUnread, !s.Get(iconbar::kBellGlowUnread));
       e.save = e.syncBell = e.syncInbox = true;
       return e;
     case kShakeLess:
@@ -180,7 +181,7 @@ TabEffects ClickNotices(int control, settingsfile::Settings& s) {
       const int now = BellShakeSecNow(s);
       const int n = std::clamp(now + (control == kShakeLess ? -5 : 5), kShakeMin, kShakeMax);
       if (BellShakeNow(s) != "every" || n == now) return e;
-      s.bellShakeSec = n;
+      s.Set(iconbar::kBellShakeSec, n);
       e.nextShakeIn = n;
       e.save = e.syncBell = true;
       return e;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/dc.h"
+#include "iconbar/keys.h"
 #include "settingsfile/settings.h"
 #include "ui/hints.h"
 
@@ -34,7 +35,7 @@ enum TabControl : int {
 };
 
 // The window kind of the inbox for its size stepper.
-inline constexpr int kInboxWindowKind = 8;
+using iconbar::kInboxWindowKind;
 
 using TabControls = std::map<int, gfx::Rect>;
 

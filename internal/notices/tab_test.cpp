@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/canvas.h"
+#include "iconbar/keys.h"
 #include "ui/controls.h"
 #include "ui/hints.h"
 #include "widget/hints.h"
@@ -36,19 +37,19 @@ TEST(NoticesTab, EffectiveValues) {
   settingsfile::Settings s;
   EXPECT_EQ(BellShakeSecNow(s), 30);
   EXPECT_EQ(BellSizeNow(s), 100);
-  s.bellShakeSec = 2;
+  s.Set(iconbar::kBellShakeSec, 2);
   EXPECT_EQ(BellShakeSecNow(s), 5);
-  s.bellShakeSec = 9000;
+  s.Set(iconbar::kBellShakeSec, 9000);
   EXPECT_EQ(BellShakeSecNow(s), 600);
-  s.bellSize = 80;
+  s.Set(iconbar::kBellSize, 80);
   EXPECT_EQ(BellSizeNow(s), 100);
-  s.bellSize = 175;
+  s.Set(iconbar::kBellSize, 175);
   EXPECT_EQ(BellSizeNow(s), 175);
-  s.bellShake = "wobble";
-  s.bellDir = "north";
+  s.Set(iconbar::kBellShake, "wobble");
+  s.Set(iconbar::kBellDir, "north");
   EXPECT_EQ(BellShakeNow(s), "");
   EXPECT_EQ(BellDirNow(s), "");
-  s.bellDir = "up";
+  s.Set(iconbar::kBellDir, "up");
   EXPECT_EQ(BellDirNow(s), "up");
 }
 
@@ -61,68 +62,68 @@ TEST(NoticesTab, Clicks) {
     TabEffects want;
   };
   using S = settingsfile::Settings;
-  const auto stored = [](int64_t v) { return [v](const S& s) { return s.bellShakeSec == v; }; };
+  const auto stored = [](int64_t v) { return [v](const S& s) { return s.Get(iconbar::kBellShakeSec) == v; }; };
   const auto every = [](int64_t sec) {
     return [sec](S& s) {
-      s.bellShake = "every";
-      s.bellShakeSec = sec;
+      s.Set(iconbar::kBellShake, "every");
+      s.Set(iconbar::kBellShakeSec, sec);
     };
   };
   const std::vector<Case> cases = {
       {"button off",
        [](S&) {},
        192,
-       [](const S& s) { return s.bellOff; },
+       [](const S& s) { return s.Get(iconbar::kBellOff); },
        {.handled = true, .save = true, .syncBell = true}},
-      {"pin", [](S&) {}, 193, [](const S& s) { return s.bellPin; }, {.handled = true, .save = true, .syncBell = true}},
+      {"pin", [](S&) {}, 193, [](const S& s) { return s.Get(iconbar::kBellPin); }, {.handled = true, .save = true, .syncBell = true}},
       {"sound off is silent",
        [](S&) {},
        194,
-       [](const S& s) { return s.bellSoundOff; },
+       [](const S& s) { return s.Get(iconbar::kBellSoundOff); },
        {.handled = true, .save = true}},
       {"sound on plays, muted too",
        [](S& s) {
-         s.bellSoundOff = true;
-         s.bellMute = true;
+         s.Set(iconbar::kBellSoundOff, true);
+         s.Set(iconbar::kBellMute, true);
        },
        194,
-       [](const S& s) { return !s.bellSoundOff; },
+       [](const S& s) { return !s.Get(iconbar::kBellSoundOff); },
        {.handled = true, .save = true, .playSample = true}},
       {"inbox toggles unsaved", [](S&) {}, 197, [](const S&) { return true; }, {.handled = true, .toggleInbox = true}},
       {"opens right",
        [](S&) {},
        219,
-       [](const S& s) { return s.bellDir == "right"; },
+       [](const S& s) { return s.Get(iconbar::kBellDir) == "right"; },
        {.handled = true, .save = true, .syncInbox = true}},
       {"opens auto",
-       [](S& s) { s.bellDir = "down"; },
+       [](S& s) { s.Set(iconbar::kBellDir, "down"); },
        217,
-       [](const S& s) { return s.bellDir.empty(); },
+       [](const S& s) { return s.Get(iconbar::kBellDir).empty(); },
        {.handled = true, .save = true, .syncInbox = true}},
       {"mute",
        [](S&) {},
        222,
-       [](const S& s) { return s.bellMute; },
+       [](const S& s) { return s.Get(iconbar::kBellMute); },
        {.handled = true, .save = true, .syncBell = true, .syncInbox = true}},
       {"glow",
        [](S&) {},
        223,
-       [](const S& s) { return s.bellGlowUnread; },
+       [](const S& s) { return s.Get(iconbar::kBellGlowUnread); },
        {.handled = true, .save = true, .syncBell = true, .syncInbox = true}},
       {"on arrival shakes once",
        [](S&) {},
        225,
-       [](const S& s) { return s.bellShake == "arrive"; },
+       [](const S& s) { return s.Get(iconbar::kBellShake) == "arrive"; },
        {.handled = true, .save = true, .syncBell = true, .sampleShake = true, .nextShakeIn = 30}},
       {"every while muted does not shake",
-       [](S& s) { s.bellMute = true; },
+       [](S& s) { s.Set(iconbar::kBellMute, true); },
        226,
-       [](const S& s) { return s.bellShake == "every"; },
+       [](const S& s) { return s.Get(iconbar::kBellShake) == "every"; },
        {.handled = true, .save = true, .syncBell = true}},
       {"none",
-       [](S& s) { s.bellShake = "every"; },
+       [](S& s) { s.Set(iconbar::kBellShake, "every"); },
        224,
-       [](const S& s) { return s.bellShake.empty(); },
+       [](const S& s) { return s.Get(iconbar::kBellShake).empty(); },
        {.handled = true, .save = true, .syncBell = true}},
       {"unset interval steps down from 30",
        every(0),
@@ -136,9 +137,9 @@ TEST(NoticesTab, Clicks) {
        {.handled = true, .save = true, .syncBell = true, .nextShakeIn = 35}},
       {"at 5 minus does nothing", every(5), 227, stored(5), {.handled = true}},
       {"at 600 plus does nothing", every(600), 228, stored(600), {.handled = true}},
-      {"greyed without every mode", [](S& s) { s.bellShakeSec = 40; }, 228, stored(40), {.handled = true}},
+      {"greyed without every mode", [](S& s) { s.Set(iconbar::kBellShakeSec, 40); }, 228, stored(40), {.handled = true}},
       {"another tab's control", [](S&) {}, 3, [](const S&) { return true; }, {}},
-      {"the size stepper is the window-size click's", [](S&) {}, 198, [](const S& s) { return s.inboxSize == 0; }, {}},
+      {"the size stepper is the window-size click's", [](S&) {}, 198, [](const S& s) { return s.Get(iconbar::kInboxSize) == 0; }, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,9 +173,9 @@ TEST(NoticesTab, DrawingFollowsTheSettings) {
   };
   const gfx::Theme& t = gfx::ThemeOf(false);
   settingsfile::Settings s;
-  s.bellShake = "every";
+  s.Set(iconbar::kBellShake, "every");
   const auto on = draw(s, false);
-  s.bellShake = "";
+  s.Set(iconbar::kBellShake, "");
   const auto off = draw(s, false);
   const Rect secs{312, 272, 48, 26};
   EXPECT_GT(inked(*on, secs, t[gfx::kText]), 0);

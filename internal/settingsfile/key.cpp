@@ -53,8 +53,9 @@ std::vector<const PlaceKeys*> DeclaredPlaces() {
   return PlaceList();
 }
 
-KeyBase::KeyBase(std::string_view name, ValueKind kind, bool always, std::vector<std::string_view> members)
-    : name_(name), kind_(kind), always_(always), members_(std::move(members)) {
+KeyBase::KeyBase(std::string_view name, ValueKind kind, bool always, std::vector<std::string_view> members,
+                 int windowKind)
+    : name_(name), kind_(kind), always_(always), members_(std::move(members)), windowKind_(windowKind) {
   std::lock_guard lock(DeclaredMu());
   auto [it, added] = DeclaredKeys().emplace(LowerAscii(name), this);
   if (!added) {
@@ -88,6 +89,22 @@ const KeyBase* Declared(std::string_view name) {
   std::lock_guard lock(DeclaredMu());
   auto it = DeclaredKeys().find(LowerAscii(name));
   return it == DeclaredKeys().end() ? nullptr : it->second;
+}
+
+const KeyBase* SizeKeyOf(int windowKind) {
+  if (windowKind == 0) return nullptr;
+  std::lock_guard lock(DeclaredMu());
+  for (const auto& [lower, key] : DeclaredKeys()) {
+    if (key->WindowKind() == windowKind) return key;
+  }
+  return nullptr;
+}
+
+int64_t SizeStep(int64_t v) {
+  for (int step : kSizeSteps) {
+    if (v == step) return v == 100 ? 0 : v;
+  }
+  return 0;
 }
 
 bool operator==(const Held& a, const Held& b) {

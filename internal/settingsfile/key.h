@@ -79,6 +79,9 @@ class KeyBase {
   bool Always() const { return always_; }
   // Members are a Flags key's switch names, in bit order.
   const std::vector<std::string_view>& Members() const { return members_; }
+  // WindowKind is the kind of window whose size step the key holds (an
+  // int key; see Settings::WindowSize), 0 for none.
+  int WindowKind() const { return windowKind_; }
 
   // Normal is value brought within the key's bounds.
   virtual std::any Normal(const std::any& value) const = 0;
@@ -90,18 +93,28 @@ class KeyBase {
  protected:
   // Declares the key; the name must be new (a second declaration of one
   // name, in any letter case, ends the program at start: a bug).
-  KeyBase(std::string_view name, ValueKind kind, bool always, std::vector<std::string_view> members);
+  KeyBase(std::string_view name, ValueKind kind, bool always, std::vector<std::string_view> members,
+          int windowKind);
 
  private:
   std::string name_;
   ValueKind kind_;
   bool always_;
   std::vector<std::string_view> members_;
+  int windowKind_;
 };
 
 // Declared is the declared key whose name matches name without regard to
 // ASCII case; null when none does.
 const KeyBase* Declared(std::string_view name);
+
+// SizeKeyOf is the declared key holding the size step of a kind of window,
+// null when no feature declared one.
+const KeyBase* SizeKeyOf(int windowKind);
+
+// SizeStep keeps a size step: 50..200 by 25 in per cent, 100 held as 0;
+// anything else reads as 100. The check of every size-step key.
+int64_t SizeStep(int64_t v);
 
 // Key is one declared key holding a T. check, when given, brings any value
 // within the key's bounds (a value read from the file, one set by a click);
@@ -114,9 +127,12 @@ class Key final : public KeyBase {
     Check check = nullptr;
     bool always = false;  // written also when empty
     std::vector<std::string_view> members;  // Flags only
+    int windowKind = 0;  // the key holds this kind of window's size step
   };
   Key(std::string_view name, T def, Options o = {})
-      : KeyBase(name, KindOf<T>::kKind, o.always, std::move(o.members)), def_(std::move(def)), check_(o.check) {}
+      : KeyBase(name, KindOf<T>::kKind, o.always, std::move(o.members), o.windowKind),
+        def_(std::move(def)),
+        check_(o.check) {}
 
   const T& Default() const { return def_; }
   T Checked(T v) const { return check_ ? check_(std::move(v)) : v; }

@@ -30,7 +30,7 @@ void NormalizeStep(int64_t& v) {
 // The key of each window kind's size step, by kind 1..11.
 int64_t Settings::*const kKindSize[] = {
     &Settings::vistrelSize,   &Settings::pricesSize,    &Settings::skillsSize,     &Settings::clockSize,
-    &Settings::marketWinSize, &Settings::expWinSize,    &Settings::iconSize,       &Settings::inboxSize,
+    &Settings::marketWinSize, &Settings::expWinSize,    &Settings::iconSize,       nullptr,
     &Settings::marketTipSize, &Settings::marketCardSize, &Settings::insightsSize,
 };
 
@@ -87,11 +87,13 @@ void Settings::Normalize() {
   if (uiScalePct != 0) {
     uiScalePct = (uiScalePct < 25 || uiScalePct > 400) ? 0 : std::clamp<int64_t>(uiScalePct, 50, 200);
   }
-  for (int64_t Settings::*key : {&Settings::marketSize, &Settings::bellSize, &Settings::newsSize, &Settings::questsSize,
+  for (int64_t Settings::*key : {&Settings::marketSize, &Settings::newsSize, &Settings::questsSize,
                                  &Settings::expButtonSize, &Settings::vistrelButtonSize, &Settings::travelSize}) {
     NormalizeStep(this->*key);
   }
-  for (int64_t Settings::*key : kKindSize) NormalizeStep(this->*key);
+  for (int64_t Settings::*key : kKindSize) {
+    if (key != nullptr) NormalizeStep(this->*key);
+  }
   if (!IsStep(marketChartSize) || marketChartSize == 75) marketChartSize = 0;
   if (marketWatchW != 0) {
     marketWatchW = std::clamp<int64_t>(marketWatchW, 240, 520);
@@ -129,19 +131,30 @@ bool Settings::RemapPlaces(const ScreenRect& target) {
 }
 
 int Settings::WindowSize(int kind) const {
-  if (kind < 1 || kind > 11) return 100;
-  const int64_t v = this->*kKindSize[kind - 1];
+  int64_t v = 0;
+  if (kind >= 1 && kind <= 11 && kKindSize[kind - 1] != nullptr) {
+    v = this->*kKindSize[kind - 1];
+  } else if (const KeyBase* k = SizeKeyOf(kind)) {
+    auto it = more.find(k->Name());
+    if (it != more.end() && it->second.key == k) v = std::any_cast<int64_t>(it->second.value);
+  }
   return IsStep(v) ? static_cast<int>(v) : 100;
 }
 
 void Settings::StepWindowSize(int kind, int direction) {
-  if (kind < 1 || kind > 11) return;
+  const bool field = kind >= 1 && kind <= 11 && kKindSize[kind - 1] != nullptr;
+  const KeyBase* key = field ? nullptr : SizeKeyOf(kind);
+  if (!field && key == nullptr) return;
   const int current = WindowSize(kind);
   int index = static_cast<int>(std::find(std::begin(kSizeSteps), std::end(kSizeSteps), current) - std::begin(kSizeSteps));
   if (direction < 0) index = std::max(0, index - 1);
   if (direction > 0) index = std::min(6, index + 1);
-  const int step = kSizeSteps[index];
-  this->*kKindSize[kind - 1] = step == 100 ? 0 : step;
+  const int64_t step = kSizeSteps[index] == 100 ? 0 : kSizeSteps[index];
+  if (field) {
+    this->*kKindSize[kind - 1] = step;
+  } else {
+    Hold(*key, step);
+  }
 }
 
 Settings Settings::QuestsLook() const { return Look(*this, questsOpacity); }
@@ -167,7 +180,6 @@ const std::vector<Place>& Places() {
       BD_PLACE(marketX, marketY, true),
       BD_PLACE(marketWinX, marketWinY, true),
       BD_PLACE(expWinX, expWinY, true),
-      BD_PLACE(bellX, bellY, true),
       BD_PLACE(newsX, newsY, true),
       BD_PLACE(newsWinX, newsWinY, true),
       BD_PLACE(shadesX, shadesY, true),

@@ -1,3 +1,4 @@
+#include "iconbar/keys.h"
 #include "iconbar_shots.h"
 
 #include <cairo.h>
@@ -56,7 +57,7 @@ struct BarShot {
 
 settingsfile::Settings Full() {
   settingsfile::Settings s;
-  s.bellOff = true;
+  s.Set(iconbar::kBellOff, true);
   s.expButtonOff = true;
   s.vistrelButtonOff = true;
   s.shadesButtonOff = true;
@@ -118,7 +119,7 @@ int IconbarShots(const std::filesystem::path& folder) {
     shot.state.settings.iconLeft = shot.left;
     shot.state.settings.iconSlide = shot.slide;
     const iconbar::Geometry g = iconbar::GeometryOf(shot.state.settings);
-    const bool peek = shot.state.settings.bellOff && shot.state.unread > 0;
+    const bool peek = shot.state.settings.Get(iconbar::kBellOff) && shot.state.unread > 0;
     const int out = g.Out(shot.step, peek);
     const iconbar::Layout l = g.LayoutAt(out);
     auto painter = gfx::Painter::New(shot.scale);

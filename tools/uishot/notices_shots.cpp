@@ -1,3 +1,4 @@
+#include "iconbar/keys.h"
 #include "notices_shots.h"
 
 #include <cairo.h>
@@ -85,11 +86,11 @@ int Tab(const std::filesystem::path& out) {
   dc.Fill({0, 0, 400, 500}, t[kBg], 16, t[kLine]);
   dc.Text("Notices", {14, 120, 372, 30}, t[kAccent], Font::kTitle);
   settingsfile::Settings s;
-  s.bellShake = "every";
-  s.bellShakeSec = 45;
-  s.bellDir = "right";
-  s.bellGlowUnread = true;
-  s.bellSize = 125;
+  s.Set(iconbar::kBellShake, "every");
+  s.Set(iconbar::kBellShakeSec, 45);
+  s.Set(iconbar::kBellDir, "right");
+  s.Set(iconbar::kBellGlowUnread, true);
+  s.Set(iconbar::kBellSize, 125);
   notices::TabControls c;
   notices::NoticesTabLayout(c);
   notices::DrawNoticesSection(dc, c, s, {.hover = notices::kInboxToggle, .inboxOpen = false});
@@ -123,8 +124,8 @@ int ShakeTab(bool light, std::chrono::nanoseconds shakeLeft, const std::filesyst
   dc.Fill({0, 0, 400, 500}, t[kBg], 16, t[kLine]);
   dc.Text("Notices", {14, 120, 372, 30}, t[kAccent], Font::kTitle);
   settingsfile::Settings s;
-  s.bellShake = "arrive";
-  s.bellShakeSec = 30;
+  s.Set(iconbar::kBellShake, "arrive");
+  s.Set(iconbar::kBellShakeSec, 30);
   s.light = light;
   notices::TabControls c;
   notices::NoticesTabLayout(c);
