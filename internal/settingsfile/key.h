@@ -126,7 +126,7 @@ class Key final : public KeyBase {
   struct Options {
     Check check = nullptr;
     bool always = false;  // written also when empty
-    std::vector<std::string_view> members;  // Flags only
+    std::vector<std::string_view> members = {};  // Flags only
     int windowKind = 0;  // the key holds this kind of window's size step
   };
   Key(std::string_view name, T def, Options o = {})
