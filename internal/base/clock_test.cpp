@@ -138,11 +138,10 @@ TEST(Sleep, RealClockSleepsAtLeastTheTime) {
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_TRUE(SleepFor(20ms));
   EXPECT_GE(std::chrono::steady_clock::now() - t0, 20ms);
-  EXPECT_FALSE(SleepFor(std::chrono::nanoseconds::max(), [] {
-    std::stop_source s;
-    s.request_stop();
-    return s.get_token();
-  }())) << "a sleep for ever neither overflows nor hangs once stopped";
+  std::stop_source stopped;
+  stopped.request_stop();
+  EXPECT_FALSE(SleepFor(std::chrono::nanoseconds::max(), stopped.get_token()))
+      << "a sleep for ever neither overflows nor hangs once stopped";
 }
 
 TEST(UnixMillis, RoundsDownAndRoundTrips) {
