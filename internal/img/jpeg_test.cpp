@@ -47,7 +47,7 @@ std::string Encode(const Image& im, Kind kind, int quality = 92) {
   return s;
 }
 
-// Blocks of flat colour, 8 pixels wide: JPEG keeps them within a few levels.
+// Blocks of flat colour, 16 pixels wide: JPEG keeps them within a few levels.
 Image Blocks(int w, int h) {
   Image im(Rect::XYWH(0, 0, w, h));
   const RGBA colours[] = {{200, 40, 40, 255}, {40, 160, 60, 255}, {30, 60, 200, 255}, {240, 220, 90, 255}};
@@ -98,8 +98,8 @@ TEST(JPEGTest, ReadsColourGreyAndProgressive) {
     double within;
   };
   const Case cases[] = {
-      {"colour", Kind::kColour, 4},
-      {"progressive", Kind::kProgressive, 4},
+      {"colour", Kind::kColour, 8},  // the colours' edges blur with the halved chroma
+      {"progressive", Kind::kProgressive, 8},
       {"grey", Kind::kGrey, 255},  // the colours become their luma: checked below
   };
   for (const Case& c : cases) {
@@ -108,6 +108,12 @@ TEST(JPEGTest, ReadsColourGreyAndProgressive) {
     EXPECT_EQ(im->Bounds(), blocks.Bounds()) << c.name;
     EXPECT_TRUE(Opaque(*im)) << c.name;
     EXPECT_LT(MeanError(*im, blocks), c.within) << c.name;
+    if (c.kind != Kind::kGrey) {
+      const RGBA p = im->At(4, 4);  // inside the red block: the channels in their order
+      EXPECT_NEAR(p.r, 200, 12) << c.name;
+      EXPECT_NEAR(p.g, 40, 12) << c.name;
+      EXPECT_NEAR(p.b, 40, 12) << c.name;
+    }
     if (c.kind == Kind::kGrey) {
       const RGBA p = im->At(20, 4);  // the green block: luma about 114
       EXPECT_EQ(p.r, p.g);

@@ -99,11 +99,14 @@ TEST_F(Running, AnswersEveryAddressOfTheClientsList) {
     std::string path = Fill(e.path, world_);
     ASSERT_TRUE(path.starts_with("/")) << e.path << ": " << path;
     if (auto q = kQueries.find(e.path); q != kQueries.end()) path += "?" + q->second;
-    httplib::Result res;
-    if (e.method == "GET") res = http.Get(path, headers);
-    else if (e.method == "POST") res = http.Post(path, headers, "{}", "application/json");
-    else if (e.method == "PUT") res = http.Put(path, headers, "{}", "application/json");
-    else if (e.method == "DELETE") res = http.Delete(path, headers);
+    auto ask = [&]() -> httplib::Result {
+      if (e.method == "POST") return http.Post(path, headers, "{}", "application/json");
+      if (e.method == "PUT") return http.Put(path, headers, "{}", "application/json");
+      if (e.method == "DELETE") return http.Delete(path, headers);
+      return http.Get(path, headers);
+    };
+    ASSERT_THAT(e.method, ::testing::AnyOf("GET", "POST", "PUT", "DELETE"));
+    const httplib::Result res = ask();
     ASSERT_TRUE(res) << e.method << " " << path;
     EXPECT_GE(res->status, 200) << e.method << " " << path;
     EXPECT_LT(res->status, 300) << e.method << " " << path << ": " << res->body;

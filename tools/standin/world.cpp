@@ -28,8 +28,9 @@ std::vector<protocol::Notification> Notices(const WorldOptions& o, int64_t now) 
 }  // namespace
 
 Result<void> World::Load(World& w, WorldOptions o, int64_t nowMs) {
-  const std::string text = BD_TRYF(ReadFile(o.monsters, 4 << 20), "monsters: {}");
-  auto read = wire::Unmarshal<protocol::VistrelView>(text);
+  auto text = ReadFile(o.monsters, 4 << 20);
+  if (!text) return Failf("monsters: {}: {}", o.monsters.string(), text.error());
+  auto read = wire::Unmarshal<protocol::VistrelView>(*text);
   if (!read) return Failf("monsters: {}: {}", o.monsters.string(), read.error());
   protocol::VistrelView view = std::move(*read);
   view.mapId = o.mapId;
