@@ -10,7 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto im = bd::img::Decode(in, opts)) {
     FUZZ_CHECK(!im->Empty());
     FUZZ_CHECK(int64_t{im->Width()} * im->Height() <= opts.maxPixels);
-    for (int y = 0; y < im->Height(); ++y) FUZZ_CHECK(im->At(0, y).a == 255);  // JPEG has no alpha
+    // A JPEG has no alpha (the mutations may make another format's signature).
+    if (in.starts_with("\xFF\xD8\xFF")) {
+      for (int y = 0; y < im->Height(); ++y) FUZZ_CHECK(im->At(0, y).a == 255);
+    }
   }
   return 0;
 }
