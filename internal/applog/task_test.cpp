@@ -120,6 +120,11 @@ TEST_F(RunTest, StartsAgainFiveSecondsAfterAFailure) {
   EXPECT_EQ(runs, 2) << "a run that returns is not repeated";
 }
 
+// GCC 12 takes std::stop_source's constructor, which hands the new object
+// to its own state, for a read of an uninitialised value when it is inlined
+// at -Og; the warning is about the standard library's header, not this test.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST_F(RunTest, StopDuringTheWaitEndsTheTask) {
   std::atomic<int> runs{0};
   std::stop_source stop;
@@ -134,7 +139,13 @@ TEST_F(RunTest, StopDuringTheWaitEndsTheTask) {
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(log.Lines().size(), 1u) << "no restart warning";
 }
+#pragma GCC diagnostic pop
 
+// GCC 12 takes std::stop_source's constructor, which hands the new object
+// to its own state, for a read of an uninitialised value when it is inlined
+// at -Og; the warning is about the standard library's header, not this test.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST_F(RunTest, WorkSeesTheStopOfTheOwnerAndOfTheThread) {
   std::stop_source owner;
   std::atomic<bool> running{false};
@@ -156,6 +167,7 @@ TEST_F(RunTest, WorkSeesTheStopOfTheOwnerAndOfTheThread) {
   }  // dropping the handle stops and joins the task
   EXPECT_THAT(log.Lines(), IsEmpty());
 }
+#pragma GCC diagnostic pop
 
 TEST_F(RunTest, GoRunsOnceAndAFailureIsOnlyLogged) {
   std::atomic<int> runs{0};

@@ -134,6 +134,11 @@ TEST(Sleep, StopTokenEndsTheSleep) {
   }
 }
 
+// GCC 12 takes std::stop_source's constructor, which hands the new object
+// to its own state, for a read of an uninitialised value when it is inlined
+// at -Og; the warning is about the standard library's header, not this test.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST(Sleep, RealClockSleepsAtLeastTheTime) {
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_TRUE(SleepFor(20ms));
@@ -144,6 +149,7 @@ TEST(Sleep, RealClockSleepsAtLeastTheTime) {
     return s.get_token();
   }())) << "a sleep for ever neither overflows nor hangs once stopped";
 }
+#pragma GCC diagnostic pop
 
 TEST(UnixMillis, RoundsDownAndRoundTrips) {
   struct Case {

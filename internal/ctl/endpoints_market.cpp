@@ -67,7 +67,11 @@ Result<TrendsFetch> Client::MarketTrends(std::string_view region, std::string_vi
     if (resp.error().As<TooLarge>() != nullptr) return Failf("trends: answer larger than {} bytes", kMaxTrendsBytes);
     return Fail(resp.error());
   }
-  if (resp->status == 304) return TrendsFetch{.board = {}, .tag = std::string(tag), .changed = false};
+  if (resp->status == 304) {
+    TrendsFetch same;  // the board left empty, unchanged
+    same.tag = std::string(tag);
+    return same;
+  }
   if (resp->status != 200) {
     return Failf("trends: {} {}", resp->status, TrimSpace(CutUTF8(resp->body, kErrorBodyBytes)));
   }

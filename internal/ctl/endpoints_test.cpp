@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "ctl/ctl.h"
+#include "ctl/endpoint_list.h"
 #include "img/codec.h"
 #include "testkit/server.h"
 
@@ -232,6 +235,60 @@ TEST(Catalogue, EveryEndpointSendsItsRequestAndDecodesItsAnswer) {
     EXPECT_EQ(got.Header("Content-Type"), row.body.empty() ? "" : "application/json");
     EXPECT_EQ(got.Header("X-Vistrel-Token"), "tok-1");
   }
+}
+
+// The one list of the server's addresses holds every request the endpoint
+// methods make, and nothing that none of them makes: a new method whose
+// address is not listed fails here, and so does a listed address no method
+// calls any more.
+TEST(Catalogue, TheEndpointListIsEveryRequestTheMethodsMake) {
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok-1", "inst-1");
+  for (const Row& row : Catalogue()) {
+    server.Handle(row.method, row.path, Answer::JSON(row.answer));
+    (void)row.call(*client);
+  }
+  // The calls outside the catalogue: map pictures, pictures and the bulk archive.
+  server.Handle("GET", "/api/kb/maps/100", Answer::JSON(R"({"imageUrl":"/maps/100.png"})"));
+  (void)client->MapPicture("100");
+  (void)client->Picture("/images/mob/100100.png", "1");
+  (void)client->Bulk({}, false, std::nullopt, {});
+
+  std::set<std::string> used;
+  for (const testkit::Request& r : server.Requests()) {
+    const Endpoint* e = EndpointOf(r.method, r.path);
+    ASSERT_NE(e, nullptr) << r.method << " " << r.path << " is not in kEndpoints";
+    used.insert(fmt::format("{} {}", e->method, e->path));
+  }
+  for (const Endpoint& e : kEndpoints) {
+    if (!e.by.empty()) continue;  // made by another package, which its own tests cover
+    EXPECT_TRUE(used.contains(fmt::format("{} {}", e.method, e.path))) << "no method calls " << e.method << " " << e.path;
+  }
+}
+
+TEST(Catalogue, EndpointPatternsMatchWholeSegments) {
+  struct Case {
+    std::string_view pattern, path;
+    bool want;
+  };
+  const Case cases[] = {
+      {"/api/stats", "/api/stats", true},
+      {"/api/stats", "/api/stats/", false},
+      {"/api/stats", "/api/statsx", false},
+      {"/api/stats/maps/{map}", "/api/stats/maps/a%20b%2F..", true},
+      {"/api/stats/maps/{map}", "/api/stats/maps/", false},
+      {"/api/stats/maps/{map}", "/api/stats/maps/1/2", false},
+      {"/api/stats/maps/{map}", "/api/stats/maps", false},
+      {"/images/{*picture}", "/images/mob/1.png", true},
+      {"/images/{*picture}", "/images/1.png", true},
+      {"/images/{*picture}", "/images/", false},
+      {"/images/{*picture}", "/images", false},
+      {"/images/{*picture}", "/maps/1.png", false},
+      {"/api/stats", "api/stats", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EndpointMatches(c.pattern, c.path), c.want) << c.pattern << " " << c.path;
+  EXPECT_EQ(EndpointOf("GET", "/api/stats"), nullptr);  // only DELETE is made
+  ASSERT_NE(EndpointOf("DELETE", "/api/stats"), nullptr);
 }
 
 // Cards of an empty list and a picture path outside the store ask nothing.

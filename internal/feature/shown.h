@@ -37,8 +37,8 @@ struct ServerInfo {
   bool reachable = false;  // the last poll reached it
   bool paused = false;
   bool closed = false;
-  std::string mapId;
-  std::string map;
+  std::string mapId{};
+  std::string map{};
   int64_t uptimeSec = 0;
   int64_t mapRuns = 0;    // EXP runs stored for the map
   double mapPerHour = 0;  // the map's EXP per hour

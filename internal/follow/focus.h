@@ -23,17 +23,17 @@ using platform::Handle;
 
 // What the focus needs from the widget.
 struct FocusActions {
-  std::function<Handle()> gameWindow;          // the game's window as the capture loop found it
-  std::function<void(bool)> setGameFront;      // the widget's SetGameFront (Front::SetGame)
-  std::function<void(bool)> setOwnFront;       // an own window in front or not (Front::SetOwn)
-  std::function<bool()> needsKeys;             // typing, a capture, the editor or the tray menu wants keys
-  std::function<bool()> onTop;                 // the always-on-top setting
-  std::function<std::vector<Handle>()> shown;  // the client's shown windows, lowest first
-  std::function<void()> raiseExtras;           // the open dialog and the tooltip back on top
-  std::function<void()> checkHidden;           // whether the game went out of sight
-  std::function<void()> placeVeil;             // Shades over the game
-  std::function<void()> postGiveBack;          // a hand-back after the click is handled
-  std::function<void(std::string_view)> info;  // a line for the log
+  std::function<Handle()> gameWindow{};          // the game's window as the capture loop found it
+  std::function<void(bool)> setGameFront{};      // the widget's SetGameFront (Front::SetGame)
+  std::function<void(bool)> setOwnFront{};       // an own window in front or not (Front::SetOwn)
+  std::function<bool()> needsKeys{};             // typing, a capture, the editor or the tray menu wants keys
+  std::function<bool()> onTop{};                 // the always-on-top setting
+  std::function<std::vector<Handle>()> shown{};  // the client's shown windows, lowest first
+  std::function<void()> raiseExtras{};           // the open dialog and the tooltip back on top
+  std::function<void()> checkHidden{};           // whether the game went out of sight
+  std::function<void()> placeVeil{};             // Shades over the game
+  std::function<void()> postGiveBack{};          // a hand-back after the click is handled
+  std::function<void(std::string_view)> info{};  // a line for the log
 };
 
 // The window classes of the shell: never remembered as the last application.

@@ -72,7 +72,7 @@ class Display {
 
   struct State {
     bool off = false;
-    std::optional<WallTime> changedAt;  // none while nothing changed this run
+    std::optional<WallTime> changedAt{};  // none while nothing changed this run
   };
   // Any thread.
   State Now() const;

@@ -15,18 +15,18 @@
 namespace bd::follow {
 
 struct TrayActions {
-  std::function<bool()> paused;            // reading the screen is paused
-  std::function<bool()> clickThrough;      // the click-through setting
-  std::function<void()> showFromTray;      // uncloak what hid with the game
-  std::function<void()> show;              // the widget back on the screen
-  std::function<void(int control)> click;  // the control widget's click dispatch
-  std::vector<widget::TrayItem> items;     // the features' own entries, in order
-  std::function<void()> openLogs;          // empty: no item
-  std::function<void()> confirmClose;      // the close question
-  std::function<void()> notifyClick;       // a balloon clicked (when the controller wants it)
-  std::function<void(bool)> menuOpen;      // while the menu is open the keyboard is not handed back
-  std::function<void()> giveBack;          // the keyboard back to the game
-  std::function<void(std::string_view)> error;
+  std::function<bool()> paused{};            // reading the screen is paused
+  std::function<bool()> clickThrough{};      // the click-through setting
+  std::function<void()> showFromTray{};      // uncloak what hid with the game
+  std::function<void()> show{};              // the widget back on the screen
+  std::function<void(int control)> click{};  // the control widget's click dispatch
+  std::vector<widget::TrayItem> items{};     // the features' own entries, in order
+  std::function<void()> openLogs{};          // empty: no item
+  std::function<void()> confirmClose{};      // the close question
+  std::function<void()> notifyClick{};       // a balloon clicked (when the controller wants it)
+  std::function<void(bool)> menuOpen{};      // while the menu is open the keyboard is not handed back
+  std::function<void()> giveBack{};          // the keyboard back to the game
+  std::function<void(std::string_view)> error{};
 };
 
 class Tray {

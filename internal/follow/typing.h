@@ -23,7 +23,7 @@ namespace bd::follow {
 struct TypingIdle {
   bool fromGame = false;
   MonoTime lastKey{};
-  std::optional<MonoTime> awaySince;
+  std::optional<MonoTime> awaySince{};
   bool composing = false;
 };
 

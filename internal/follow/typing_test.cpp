@@ -65,7 +65,9 @@ TEST_F(TypingDesk, WhenThePlayerHasMovedOn) {
     sim_.SimWindows().SwitchForeground(entry_);  // made activatable for typing
     EXPECT_EQ(Run(10s), c.ends) << c.what;
     if (c.button) sim_.SimWindows().KeyUp(platform::key::kLeftButton);
-    if (c.ends) EXPECT_EQ(sim_.Desktop().Foreground(), game_) << c.what << ": the game got the keyboard back";
+    if (c.ends) {
+      EXPECT_EQ(sim_.Desktop().Foreground(), game_) << c.what << ": the game got the keyboard back";
+    }
   }
 }
 

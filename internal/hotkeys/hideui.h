@@ -22,21 +22,21 @@ class HideOthers {
   static constexpr int kClear = 253;
 
   struct Actions {
-    std::function<bool()> hiddenSetting;    // UIHidden, under the lock
-    std::function<void(bool)> storeHidden;  // UIHidden = flag, saved
-    std::function<Hotkey()> key;            // HideUIKey, under the lock
-    std::function<void(Hotkey)> storeKey;   // HideUIKey = key, saved
-    std::function<OwnerKeys()> keys;        // every owner's shortcut
-    std::function<bool()> mapOpen;
-    std::function<void()> closeMap;  // the world map and the drop-down list
-    std::function<void()> openMap;
-    std::function<bool()> gameAway;
-    std::function<void()> syncOthers;  // every feature window and floating button
-    std::function<void()> redraw;
-    std::function<void()> takeKeyboard;
-    std::function<void()> giveBack;
-    std::function<void()> syncPlainPoll;
-    Translate translate;
+    std::function<bool()> hiddenSetting{};    // UIHidden, under the lock
+    std::function<void(bool)> storeHidden{};  // UIHidden = flag, saved
+    std::function<Hotkey()> key{};            // HideUIKey, under the lock
+    std::function<void(Hotkey)> storeKey{};   // HideUIKey = key, saved
+    std::function<OwnerKeys()> keys{};        // every owner's shortcut
+    std::function<bool()> mapOpen{};
+    std::function<void()> closeMap{};  // the world map and the drop-down list
+    std::function<void()> openMap{};
+    std::function<bool()> gameAway{};
+    std::function<void()> syncOthers{};  // every feature window and floating button
+    std::function<void()> redraw{};
+    std::function<void()> takeKeyboard{};
+    std::function<void()> giveBack{};
+    std::function<void()> syncPlainPoll{};
+    Translate translate{};
   };
 
   HideOthers(Actions actions, Registrar& registrar, Captures& captures)

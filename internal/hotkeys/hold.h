@@ -31,11 +31,11 @@ std::optional<uint8_t> FadeAlpha(int staySeconds, std::chrono::nanoseconds elaps
 class Hold {
  public:
   struct Actions {
-    std::function<void()> toggle;                // hold mode off: the press turns the window on or off
-    std::function<void()> sync;                  // show, hide or repaint the window as Alpha says
-    std::function<bool()> shown;                 // the window is on the screen now
-    std::function<void(std::string_view)> warn;  // a line for the log
-    std::function<void()> redraw;                // the control widget shows keysHidden
+    std::function<void()> toggle{};                // hold mode off: the press turns the window on or off
+    std::function<void()> sync{};                  // show, hide or repaint the window as Alpha says
+    std::function<bool()> shown{};                 // the window is on the screen now
+    std::function<void(std::string_view)> warn{};  // a line for the log
+    std::function<void()> redraw{};                // the control widget shows keysHidden
   };
   // The timers the widget runs for the hold: every 30 ms, every 33 ms.
   static constexpr std::chrono::milliseconds kTrackEvery{30};

@@ -17,7 +17,7 @@ namespace bd::hotkeys {
 
 // The polled shortcuts, read from the settings.
 struct PolledKeys {
-  Hotkey shades, quests, hideUi, news, exp, market, vistrel, map;
+  Hotkey shades{}, quests{}, hideUi{}, news{}, exp{}, market{}, vistrel{}, map{};
   bool questsOff = false;  // the Quests window is switched off: its key is dead
 };
 

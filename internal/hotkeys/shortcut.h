@@ -40,16 +40,16 @@ struct Quiet {
 class VistrelShortcut {
  public:
   struct Actions {
-    std::function<HoldSettings()> settings;  // read under the widget's lock
-    std::function<OwnerKeys()> keys;         // every owner's shortcut, under the lock
-    std::function<void(Hotkey)> store;       // the new shortcut into the settings, saved
-    std::function<void(bool)> storeHold;     // hold mode into the settings, saved
-    std::function<void()> redraw;
-    std::function<void()> takeKeyboard;  // the control widget to the front with the focus
-    std::function<void()> giveBack;      // the keyboard back to the game
-    std::function<void()> syncPlainPoll;
-    std::function<void(std::string_view)> warn;
-    Translate translate;
+    std::function<HoldSettings()> settings{};  // read under the widget's lock
+    std::function<OwnerKeys()> keys{};         // every owner's shortcut, under the lock
+    std::function<void(Hotkey)> store{};       // the new shortcut into the settings, saved
+    std::function<void(bool)> storeHold{};     // hold mode into the settings, saved
+    std::function<void()> redraw{};
+    std::function<void()> takeKeyboard{};  // the control widget to the front with the focus
+    std::function<void()> giveBack{};      // the keyboard back to the game
+    std::function<void()> syncPlainPoll{};
+    std::function<void(std::string_view)> warn{};
+    Translate translate{};
   };
 
   VistrelShortcut(Actions actions, Registrar& registrar, Hold& hold, Captures& captures)

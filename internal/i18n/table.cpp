@@ -79,7 +79,7 @@ std::string_view Category(std::string_view code, int64_t n) {
 std::string Fill(std::string text, Pairs pairs) {
   const std::string_view* p = pairs.begin();
   for (; p != pairs.end() && p + 1 != pairs.end(); p += 2) {
-    const std::string placeholder = "{" + std::string(p[0]) + "}";
+    const std::string placeholder = std::string("{").append(p[0]).append("}");
     const std::string_view value = p[1];
     std::string out;
     std::size_t from = 0;

@@ -33,12 +33,13 @@ constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 // Saved pictures hold nothing secret, so they get the usual 0644.
 constexpr auto kFileMode = static_cast<std::filesystem::perms>(0644);
 
-enum class Format { kUnknown, kPNG, kGIF, kWebP };
+enum class Format { kUnknown, kPNG, kGIF, kWebP, kJPEG };
 
 Format Sniff(std::string_view d) {
   if (d.starts_with(std::string_view("\x89PNG\r\n\x1a\n", 8))) return Format::kPNG;
   if (d.starts_with("GIF87a") || d.starts_with("GIF89a")) return Format::kGIF;
   if (d.size() >= 12 && d.starts_with("RIFF") && d.substr(8, 4) == "WEBP") return Format::kWebP;
+  if (d.starts_with(std::string_view("\xFF\xD8\xFF", 3))) return Format::kJPEG;  // SOI, then a marker
   return Format::kUnknown;
 }
 
@@ -48,6 +49,7 @@ Result<Image> Decode(std::string_view data, DecodeOptions opts) {
   switch (Sniff(data)) {
     case Format::kPNG: return detail::DecodePNG(data, opts);
     case Format::kWebP: return detail::DecodeWebP(data, opts);
+    case Format::kJPEG: return detail::DecodeJPEG(data, opts);
     case Format::kGIF: {
       std::vector<Image> frames = BD_TRY(detail::DecodeGIF(data, opts, 1));
       return frames.front();

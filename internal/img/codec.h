@@ -1,4 +1,4 @@
-// Reading and writing picture files: PNG, GIF and WebP in, PNG out.
+// Reading and writing picture files: PNG, GIF, WebP and JPEG in, PNG out.
 // Every decoder checks the pixel count before it allocates the picture:
 // pictures come from the server and from files.
 #pragma once
@@ -21,8 +21,8 @@ struct DecodeOptions {
   int64_t maxPixels = kDefaultMaxPixels;
 };
 
-// Decode reads a PNG, GIF (first frame) or WebP picture from memory; the
-// format is told by its signature. The result's bounds start at (0,0).
+// Decode reads a PNG, GIF (first frame), WebP or JPEG picture from memory;
+// the format is told by its signature. The result's bounds start at (0,0).
 Result<Image> Decode(std::string_view data, DecodeOptions opts = {});
 
 // DecodeFile reads a picture file with Decode.

@@ -24,6 +24,7 @@ Result<void> CheckPixels(int64_t w, int64_t h, int64_t maxPixels);
 
 Result<Image> DecodePNG(std::string_view data, const DecodeOptions& opts);
 Result<Image> DecodeWebP(std::string_view data, const DecodeOptions& opts);
+Result<Image> DecodeJPEG(std::string_view data, const DecodeOptions& opts);
 
 // DecodeGIF composes frames onto the logical screen; it stops after
 // maxFrames frames (Decode wants only the first). When delays is given it

@@ -57,7 +57,7 @@ Result<std::unique_ptr<Library>> Library::Open(const std::filesystem::path& file
     if (total > kMaxTotalBytes) {
       return Failf("piclib: {}: entries unpack to more than {} bytes", file.string(), kMaxTotalBytes);
     }
-    lib->files_.insert_or_assign("/" + std::string(name), Entry{static_cast<unsigned long long>(i), st.size});
+    lib->files_.insert_or_assign(std::string("/").append(name), Entry{static_cast<unsigned long long>(i), st.size});
   }
 
   const auto raw = lib->ReadEntry(kIndexPath);

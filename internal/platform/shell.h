@@ -34,7 +34,7 @@ enum class TrayEvent : int64_t { kLeftUp = 0x0202, kRightUp = 0x0205, kBalloonCl
 // separator (command 0, no text).
 struct MenuItem {
   uint32_t command = 0;
-  std::string text;
+  std::string text{};
   bool checked = false;
   bool separator = false;
   friend bool operator==(const MenuItem&, const MenuItem&) = default;

@@ -107,10 +107,10 @@ struct WindowClass {
 
 // WindowParams describes a new window. It starts hidden; Show makes it visible.
 struct WindowParams {
-  std::string className;
-  std::string title;
-  Rect rect;  // screen pixels; the client area is the whole window
-  ExStyle style;
+  std::string className{};
+  std::string title{};
+  Rect rect{};  // screen pixels; the client area is the whole window
+  ExStyle style{};
   Handle owner = Handle::kNone;  // may be another process's window
 };
 

@@ -26,33 +26,33 @@ struct StatValue {
 // attackRed are left out when all of v, b and red are zero.
 struct CharacterStats {
   int64_t level = 0;
-  std::string job;
+  std::string job{};
   int64_t hp = 0;
   int64_t mp = 0;
   int64_t fame = 0;
-  StatValue strength;           // STR
-  StatValue dexterity;          // DEX
-  StatValue intelligence;       // INT
-  StatValue luck;               // LUK
-  std::vector<int64_t> attack;  // the attack figures as shown
+  StatValue strength{};           // STR
+  StatValue dexterity{};          // DEX
+  StatValue intelligence{};       // INT
+  StatValue luck{};               // LUK
+  std::vector<int64_t> attack{};  // the attack figures as shown
   bool attackRed = false;       // the attack is shown in red
-  StatValue wdef;
-  StatValue magic;
-  StatValue mdef;
-  StatValue acc;
-  StatValue eva;
-  StatValue crit;
-  StatValue critDmg;
-  StatValue speed;
-  StatValue jump;
+  StatValue wdef{};
+  StatValue magic{};
+  StatValue mdef{};
+  StatValue acc{};
+  StatValue eva{};
+  StatValue crit{};
+  StatValue critDmg{};
+  StatValue speed{};
+  StatValue jump{};
 
   bool operator==(const CharacterStats&) const = default;
 };
 
 // CharacterStatsReport is the body of the stats report.
 struct CharacterStatsReport {
-  std::string character;
-  CharacterStats stats;
+  std::string character{};
+  CharacterStats stats{};
 
   bool operator==(const CharacterStatsReport&) const = default;
 };

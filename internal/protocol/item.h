@@ -10,8 +10,8 @@ namespace bd::protocol {
 
 // ItemStat is one stat line of an item: its label and its value as text.
 struct ItemStat {
-  std::string label;
-  std::string value;
+  std::string label{};
+  std::string value{};
 
   bool operator==(const ItemStat&) const = default;
 };
@@ -19,9 +19,9 @@ BD_WIRE_RECORD(ItemStat);
 
 // ItemBase is an item's base stats, looked up by its name.
 struct ItemBase {
-  std::string id;
-  std::string name;
-  std::vector<ItemStat> stats;
+  std::string id{};
+  std::string name{};
+  std::vector<ItemStat> stats{};
 
   bool operator==(const ItemBase&) const = default;
 };

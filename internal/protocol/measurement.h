@@ -11,9 +11,9 @@ namespace bd::protocol {
 // Measurement is one EXP run on one map. Every key is always written: the
 // server tells a measured zero from a missing figure by the run's other keys.
 struct Measurement {
-  std::string character;
-  std::string mapId;
-  std::string mapName;
+  std::string character{};
+  std::string mapId{};
+  std::string mapName{};
   int64_t startedAt = 0;  // Unix ms
   int64_t endedAt = 0;    // Unix ms
   double durationSec = 0;

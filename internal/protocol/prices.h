@@ -13,7 +13,7 @@ namespace bd::protocol {
 
 // VendorPriceReport is an NPC shop price read from the game.
 struct VendorPriceReport {
-  std::string itemId;
+  std::string itemId{};
   int64_t price = 0;
 
   bool operator==(const VendorPriceReport&) const = default;
@@ -51,7 +51,7 @@ BD_WIRE_RECORD(MarketQuote);
 
 // BonusPrice is the price of an item with one stat bonus.
 struct BonusPrice {
-  std::string stat;
+  std::string stat{};
   int64_t bonus = 0;
   int64_t median = 0;
   int64_t count = 0;
@@ -66,14 +66,14 @@ BD_WIRE_RECORD(BonusPrice);
 // "status" is left out when empty.
 struct PriceCell {
   int64_t value = 0;
-  std::string source;
-  std::string title;
-  std::string metric;
-  std::string status;
+  std::string source{};
+  std::string title{};
+  std::string metric{};
+  std::string status{};
   int64_t ageSec = 0;
   int64_t samples = 0;
-  std::string credit;
-  std::vector<std::string> trail;
+  std::string credit{};
+  std::vector<std::string> trail{};
 
   bool operator==(const PriceCell&) const = default;
 };
@@ -81,8 +81,8 @@ BD_WIRE_RECORD(PriceCell);
 
 // BestPrice is the best price and the lowest ask to show.
 struct BestPrice {
-  PriceCell price;
-  PriceCell lowestAsk;
+  PriceCell price{};
+  PriceCell lowestAsk{};
 
   bool operator==(const BestPrice&) const = default;
 };
@@ -90,20 +90,20 @@ BD_WIRE_RECORD(BestPrice);
 
 // PriceLookup is the prices of an item name.
 struct PriceLookup {
-  std::string name;  // the name asked for
+  std::string name{};  // the name asked for
   bool found = false;
   int64_t sellPrice = 0;  // NPC sell price
-  std::string itemId;
-  std::string sellSource;
-  std::optional<PriceSummary> velmadex;  // the outside item database's summary
-  std::string velmadexUrl;               // the item's page there
-  std::optional<MarketQuote> market;
-  std::string realm;     // region and server the quote is for
+  std::string itemId{};
+  std::string sellSource{};
+  std::optional<PriceSummary> velmadex{};  // the outside item database's summary
+  std::string velmadexUrl{};               // the item's page there
+  std::optional<MarketQuote> market{};
+  std::string realm{};     // region and server the quote is for
   bool pending = false;  // the server is still gathering prices; ask again
-  std::vector<BonusPrice> bonuses;
+  std::vector<BonusPrice> bonuses{};
   int64_t clean = 0;     // price of a clean item
   int64_t estimate = 0;  // estimated price
-  std::optional<BestPrice> best;
+  std::optional<BestPrice> best{};
 
   bool operator==(const PriceLookup&) const = default;
 };

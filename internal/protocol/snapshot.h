@@ -16,14 +16,14 @@ struct Snapshot {
   bool windowFound = false;
   bool paused = false;  // by the user, or automatically while the game is closed
   bool foreground = false;
-  std::string backend;       // the capture backend's name
-  std::string mapExpanded;   // map title read from the expanded minimap
-  std::string mapMinimized;  // map title read from the minimised minimap
+  std::string backend{};       // the capture backend's name
+  std::string mapExpanded{};   // map title read from the expanded minimap
+  std::string mapMinimized{};  // map title read from the minimised minimap
   int64_t level = 0;         // 0 when none was read
-  std::string job;
-  std::string name;
+  std::string job{};
+  std::string name{};
   int64_t channel = 0;
-  std::string world;  // the game world (server) read
+  std::string world{};  // the game world (server) read
 
   bool operator==(const Snapshot&) const = default;
 };
@@ -31,7 +31,7 @@ BD_WIRE_RECORD(Snapshot);
 
 // Batch is the body of the snapshot ingest.
 struct Batch {
-  std::vector<Snapshot> snapshots;
+  std::vector<Snapshot> snapshots{};
 
   bool operator==(const Batch&) const = default;
 };

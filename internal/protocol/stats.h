@@ -21,8 +21,8 @@ using HistoryRow = std::array<double, kHistoryColumns>;
 // MapStats is the EXP totals of one map (for one character where a list holds
 // one per character).
 struct MapStats {
-  std::string mapId;
-  std::string mapName;
+  std::string mapId{};
+  std::string mapName{};
   int64_t measurements = 0;  // runs stored
   double durationSec = 0;
   int64_t samples = 0;
@@ -42,14 +42,14 @@ BD_WIRE_RECORD(MapStats);
 
 // MapStatsBundle is the statistics of one map.
 struct MapStatsBundle {
-  std::string mapId;
-  std::string mapName;
-  std::string live;  // the live character
-  std::vector<std::string> characters;
-  std::vector<MapStats> stats;  // one per character
-  std::vector<StoredMeasurement> records;
+  std::string mapId{};
+  std::string mapName{};
+  std::string live{};  // the live character
+  std::vector<std::string> characters{};
+  std::vector<MapStats> stats{};  // one per character
+  std::vector<StoredMeasurement> records{};
   int64_t since = 0;  // start of the history rows, Unix ms
-  std::vector<HistoryRow> rows;
+  std::vector<HistoryRow> rows{};
 
   bool operator==(const MapStatsBundle&) const = default;
 };
@@ -57,8 +57,8 @@ BD_WIRE_RECORD(MapStatsBundle);
 
 // StatsMapItem is one map of the statistics list.
 struct StatsMapItem {
-  std::string id;
-  std::vector<int64_t> chars;  // indexes into StatsMaps::characters
+  std::string id{};
+  std::vector<int64_t> chars{};  // indexes into StatsMaps::characters
 
   bool operator==(const StatsMapItem&) const = default;
 };
@@ -66,9 +66,9 @@ BD_WIRE_RECORD(StatsMapItem);
 
 // StatsMaps is the statistics list: the maps with data and who has data there.
 struct StatsMaps {
-  std::string live;
-  std::vector<std::string> characters;
-  std::vector<StatsMapItem> maps;
+  std::string live{};
+  std::vector<std::string> characters{};
+  std::vector<StatsMapItem> maps{};
 
   bool operator==(const StatsMaps&) const = default;
 };
@@ -76,8 +76,8 @@ BD_WIRE_RECORD(StatsMaps);
 
 // HistoryMap names a map of the all-maps history.
 struct HistoryMap {
-  std::string id;
-  std::string name;
+  std::string id{};
+  std::string name{};
 
   bool operator==(const HistoryMap&) const = default;
 };
@@ -85,10 +85,10 @@ BD_WIRE_RECORD(HistoryMap);
 
 // StatsHistory is the all-maps history of one character.
 struct StatsHistory {
-  std::string character;
+  std::string character{};
   int64_t since = 0;  // Unix ms
-  std::vector<HistoryMap> maps;
-  std::vector<HistoryRow> rows;
+  std::vector<HistoryMap> maps{};
+  std::vector<HistoryRow> rows{};
 
   bool operator==(const StatsHistory&) const = default;
 };
@@ -97,7 +97,7 @@ BD_WIRE_RECORD(StatsHistory);
 // ExpGoal is a level to reach by a day.
 struct ExpGoal {
   int64_t level = 0;
-  std::string date;  // the day, as the server writes it
+  std::string date{};  // the day, as the server writes it
   double pct = 0;    // percent into that level
   int64_t updatedAt = 0;  // Unix ms
 
@@ -107,8 +107,8 @@ BD_WIRE_RECORD(ExpGoal);
 
 // ExpGoalAnswer is a character's goal; "goal" is null when there is none.
 struct ExpGoalAnswer {
-  std::string character;
-  std::optional<ExpGoal> goal;
+  std::string character{};
+  std::optional<ExpGoal> goal{};
 
   bool operator==(const ExpGoalAnswer&) const = default;
 };
@@ -116,10 +116,10 @@ BD_WIRE_RECORD(ExpGoalAnswer);
 
 // ExpGoalPut is the body of the goal save; the client leaves pct unset.
 struct ExpGoalPut {
-  std::string character;
+  std::string character{};
   int64_t level = 0;
-  std::string date;
-  std::optional<double> pct;
+  std::string date{};
+  std::optional<double> pct{};
 
   bool operator==(const ExpGoalPut&) const = default;
 };

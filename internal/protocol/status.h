@@ -26,10 +26,10 @@ inline constexpr int64_t kDefaultCaptureMs = 500;
 struct Settings {
   int64_t captureMs = 0;    // capture interval
   int64_t uiRefreshMs = 0;  // interface refresh interval
-  std::string language;     // the account's interface language code
-  std::optional<int64_t> priceSource;
-  std::optional<bool> joinPhases;            // monster phases shown joined
-  std::optional<bool> mapPhaseGroupsClosed;  // the map panel's phase groups start closed
+  std::string language{};     // the account's interface language code
+  std::optional<int64_t> priceSource{};
+  std::optional<bool> joinPhases{};            // monster phases shown joined
+  std::optional<bool> mapPhaseGroupsClosed{};  // the map panel's phase groups start closed
 
   bool operator==(const Settings&) const = default;
 };
@@ -37,7 +37,7 @@ BD_WIRE_RECORD(Settings);
 
 // UpdatePush is an update the server offers.
 struct UpdatePush {
-  std::string version;
+  std::string version{};
 
   bool operator==(const UpdatePush&) const = default;
 };
@@ -56,9 +56,9 @@ BD_WIRE_RECORD(BellCount);
 // a command is carried out once and the client keeps the highest id done.
 struct MeterCommand {
   int64_t id = 0;
-  std::string action;  // "mode", "send", "pause", "reset", "resume", "towns", "minutes", "accuracy"
+  std::string action{};  // "mode", "send", "pause", "reset", "resume", "towns", "minutes", "accuracy"
   int64_t value = 0;   // the number of "towns", "minutes" and "accuracy"
-  std::string mode;    // the send mode of "mode": "auto" or "timer"
+  std::string mode{};    // the send mode of "mode": "auto" or "timer"
 
   bool operator==(const MeterCommand&) const = default;
 };
@@ -68,7 +68,7 @@ BD_WIRE_RECORD(MeterCommand);
 // out once like a meter command.
 struct LiveStoreCommand {
   int64_t id = 0;
-  std::string action;  // "on", "off", "anon", "push", "remove", "rescan", "restore"
+  std::string action{};  // "on", "off", "anon", "push", "remove", "rescan", "restore"
   int64_t slot = 0;    // the store slot of "remove", "rescan" and "restore"
   int64_t value = 0;   // the switch value of "anon" (0 or 1)
 
@@ -78,34 +78,34 @@ BD_WIRE_RECORD(LiveStoreCommand);
 
 // ClientStatus is the answer of the status poll.
 struct ClientStatus {
-  std::string mapId;  // the map the server places the character on
-  std::string mapName;
-  std::string mapGroup;
+  std::string mapId{};  // the map the server places the character on
+  std::string mapName{};
+  std::string mapGroup{};
   bool known = false;   // the server knows the map
   bool paused = false;  // the server paused taking readings
   bool closed = false;  // the server is closed to clients
   int64_t uptimeSec = 0;
-  std::optional<MapStats> mapStats;  // the EXP totals of that map
-  Settings settings;
+  std::optional<MapStats> mapStats{};  // the EXP totals of that map
+  Settings settings{};
   bool signIn = false;  // the server wants a sign-in before readings are taken
-  std::string user;     // the signed-in account
+  std::string user{};     // the signed-in account
   bool pcSignedIn = false;  // a browser on this PC is signed in to the server's pages
-  std::optional<UpdatePush> update;
+  std::optional<UpdatePush> update{};
   bool safeMap = false;  // the server counts the map as safe, as towns are
   // Empty while the server records this character, "taken" when the
   // character is linked to another account, any other text while the server
   // still has to learn the character.
-  std::string tracking;
+  std::string tracking{};
   bool master = false;      // kept as the server sends it
-  std::string picture;      // kept as the server sends it
-  std::string gameDataAsk;  // kept as the server sends it
-  std::string dataRev;      // a change means skills, quests and map views are fetched again
+  std::string picture{};      // kept as the server sends it
+  std::string gameDataAsk{};  // kept as the server sends it
+  std::string dataRev{};      // a change means skills, quests and map views are fetched again
   bool meterWanted = false;  // a web page watches the live EXP meter
-  std::vector<MeterCommand> meterCommands;
+  std::vector<MeterCommand> meterCommands{};
   bool storeWanted = false;  // a web page watches the live store
-  std::vector<LiveStoreCommand> storeCommands;
-  std::optional<BellCount> bell;
-  std::string nexonPatch;  // the id of the game maker's newest patch note
+  std::vector<LiveStoreCommand> storeCommands{};
+  std::optional<BellCount> bell{};
+  std::string nexonPatch{};  // the id of the game maker's newest patch note
 
   bool operator==(const ClientStatus&) const = default;
 };

@@ -11,7 +11,7 @@ namespace bd::protocol {
 
 // UsageCounts is the body of the usage report: a count per counter name.
 struct UsageCounts {
-  std::map<std::string, int64_t> counts;
+  std::map<std::string, int64_t> counts{};
 
   bool operator==(const UsageCounts&) const = default;
 };

@@ -14,15 +14,15 @@ namespace bd::protocol {
 // RouteStep is one step of a route; every key but "mapId" and "mapName" is
 // left out when empty.
 struct RouteStep {
-  std::string mapId;
-  std::string mapName;
-  std::string portal;
+  std::string mapId{};
+  std::string mapName{};
+  std::string portal{};
   double x = 0;  // where the portal is
   double y = 0;
   bool placed = false;     // the portal is placed on the picture
-  std::string transport;   // a ride or another way on
-  std::string how;
-  std::vector<std::string> board;
+  std::string transport{};   // a ride or another way on
+  std::string how{};
+  std::vector<std::string> board{};
   int64_t picW = 0;  // the map picture's size
   int64_t picH = 0;
 
@@ -32,14 +32,14 @@ BD_WIRE_RECORD(RouteStep);
 
 // Route is a route between two maps.
 struct Route {
-  std::string from;  // start map
-  std::string to;    // target map
-  std::string toName;
+  std::string from{};  // start map
+  std::string to{};    // target map
+  std::string toName{};
   bool found = false;    // a route exists
   bool noWay = false;    // the target cannot be reached
   bool special = false;  // the route needs a special way
   int64_t weight = 0;    // the route's cost
-  std::vector<RouteStep> steps;  // in order
+  std::vector<RouteStep> steps{};  // in order
 
   bool operator==(const Route&) const = default;
 };
@@ -49,7 +49,7 @@ BD_WIRE_RECORD(Route);
 // the top level, then where it leads.
 struct RouteNear : Route {
   int64_t spawns = 0;
-  std::string nearest;
+  std::string nearest{};
   int64_t farther = 0;
   int64_t extra = 0;
   double x = 0;
@@ -61,16 +61,16 @@ BD_WIRE_RECORD(RouteNear);
 
 // WorldEntry is one map of a world-map spot.
 struct WorldEntry {
-  std::string id;
-  std::string name;
+  std::string id{};
+  std::string name{};
   int64_t kind = 0;
   int64_t w = 0;  // minimap picture size
   int64_t h = 0;
-  std::string image;  // minimap picture path
-  std::vector<std::vector<double>> portals;  // points
-  std::vector<std::vector<double>> falls;    // points
-  std::optional<int64_t> via;
-  std::optional<int64_t> back;
+  std::string image{};  // minimap picture path
+  std::vector<std::vector<double>> portals{};  // points
+  std::vector<std::vector<double>> falls{};    // points
+  std::optional<int64_t> via{};
+  std::optional<int64_t> back{};
 
   bool operator==(const WorldEntry&) const = default;
 };
@@ -78,16 +78,16 @@ BD_WIRE_RECORD(WorldEntry);
 
 // WorldSpot is a point on an island picture.
 struct WorldSpot {
-  std::string key;
+  std::string key{};
   int64_t x = 0;  // pixels of the island picture
   int64_t y = 0;
   int64_t type = 0;  // kind of spot
-  std::string title;
+  std::string title{};
   bool town = false;
   int64_t levelMin = 0;
   int64_t levelMax = 0;
   int64_t mapCount = 0;
-  std::vector<WorldEntry> maps;
+  std::vector<WorldEntry> maps{};
 
   bool operator==(const WorldSpot&) const = default;
 };
@@ -95,12 +95,12 @@ BD_WIRE_RECORD(WorldSpot);
 
 // WorldRegion is one island of the world map.
 struct WorldRegion {
-  std::string id;
-  std::string label;
-  std::string picture;
+  std::string id{};
+  std::string label{};
+  std::string picture{};
   int64_t w = 0;  // the island picture's size
   int64_t h = 0;
-  std::vector<WorldSpot> spots;
+  std::vector<WorldSpot> spots{};
 
   bool operator==(const WorldRegion&) const = default;
 };
@@ -109,8 +109,8 @@ BD_WIRE_RECORD(WorldRegion);
 // WorldMap is the world map as the knowledge base keeps it.
 struct WorldMap {
   int64_t fetchedAt = 0;  // Unix ms
-  std::vector<WorldRegion> regions;
-  std::map<std::string, std::string> pictures;  // picture name to path
+  std::vector<WorldRegion> regions{};
+  std::map<std::string, std::string> pictures{};  // picture name to path
 
   bool operator==(const WorldMap&) const = default;
 };
@@ -127,7 +127,7 @@ BD_WIRE_RECORD(WorldMapAnswer);
 
 // MapPictureAnswer names a map's picture; empty when the map has none.
 struct MapPictureAnswer {
-  std::string imageUrl;
+  std::string imageUrl{};
 
   bool operator==(const MapPictureAnswer&) const = default;
 };

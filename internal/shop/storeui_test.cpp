@@ -115,7 +115,9 @@ class StoreUiTest : public ::testing::Test {
     std::this_thread::sleep_for(50ms);
     sim_.SimWindows().MovePointer(to);
     std::this_thread::sleep_for(50ms);
-    if (settled) EXPECT_TRUE(StoreSoon(settled));
+    if (settled) {
+      EXPECT_TRUE(StoreSoon(settled));
+    }
     sim_.SimWindows().Release(platform::key::kLeftButton);
     std::this_thread::sleep_for(50ms);
   }

@@ -42,13 +42,6 @@ Request Record(const httplib::Request& req) {
   return r;
 }
 
-struct Route {
-  std::string method;
-  std::string path;
-  Match match;
-  Responder respond;
-};
-
 }  // namespace
 
 std::string Request::Header(std::string_view name) const {
@@ -66,6 +59,15 @@ Answer Answer::Text(std::string body, int status) {
 }
 
 struct FakeServer::Impl {
+  // A route is the class's own type: a type of the unnamed namespace as a
+  // member would warn where the file is compiled as part of a batch.
+  struct Route {
+    std::string method;
+    std::string path;
+    Match match;
+    Responder respond;
+  };
+
   httplib::Server http;
   std::thread thread;
   int port = -1;
@@ -175,7 +177,7 @@ void FakeServer::Handle(std::string method, std::string path, Answer answer, Mat
 void FakeServer::Handle(std::string method, std::string path, Responder responder, Match match) {
   std::lock_guard lock(impl_->mu);
   auto& routes = impl_->routes;
-  std::erase_if(routes, [&](const Route& r) {
+  std::erase_if(routes, [&](const Impl::Route& r) {
     return r.method == method && r.path == path && r.match == match;
   });
   routes.push_back({std::move(method), std::move(path), match, std::move(responder)});

@@ -250,7 +250,9 @@ TEST(FakeServerTest, StartsAndStopsAtOnce) {
     {
       FakeServer server;
       url = server.URL();
-      if (i % 2 == 1) EXPECT_EQ(Fetch(url + "/nothing", {.timeoutMs = 2000}).status, 404) << i;
+      if (i % 2 == 1) {
+        EXPECT_EQ(Fetch(url + "/nothing", {.timeoutMs = 2000}).status, 404) << i;
+      }
     }
     EXPECT_EQ(Fetch(url + "/nothing", {.timeoutMs = 2000}).status, 0) << i << ": still answering";
   }

@@ -77,9 +77,9 @@ struct Layered {
   int height = 0;  // logical pixels
   double scale = 1;
   uint8_t alpha = 255;  // the window's own factor (255: none)
-  PaintFn paint;
-  AfterFn after;
-  std::vector<uint32_t> surfaces;  // empty: the theme's four
+  PaintFn paint{};
+  AfterFn after{};
+  std::vector<uint32_t> surfaces{};  // empty: the theme's four
 };
 
 // Presenter presents the program's layered windows. UI thread only; it

@@ -33,7 +33,7 @@ struct Hit {
   int kind = kHitNothing;
   int card = -1;
   int drop = -1;
-  std::string key;
+  std::string key{};
   bool operator==(const Hit&) const = default;
 };
 

@@ -527,7 +527,9 @@ TEST_F(WindowDesk, HoldModeShowsTheWindowOnlyWhileTheHoldIsActive) {
     auto info = sim_.SimDesktop().Window(window_->Handle());
     ASSERT_TRUE(info);
     EXPECT_EQ(info->visible, c.shown);
-    if (c.shown) EXPECT_EQ(info->alpha.value_or(0), c.drawnAlpha);
+    if (c.shown) {
+      EXPECT_EQ(info->alpha.value_or(0), c.drawnAlpha);
+    }
     window_.reset();
     Pump();
   }

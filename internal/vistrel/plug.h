@@ -26,12 +26,12 @@ inline constexpr uint32_t kAppPhases = 106;
 // Hooks are what the window part tells the monsters controller; every slot
 // may be empty. UI thread.
 struct Hooks {
-  std::function<void(bool on)> switched;  // the user switched the window on or off
+  std::function<void(bool on)> switched{};  // the user switched the window on or off
   // The user opened the drops of these monsters; an empty list: the
   // window's cards were reset.
-  std::function<void(const std::vector<std::string>& ids)> opened;
+  std::function<void(const std::vector<std::string>& ids)> opened{};
   // The user joined (true) or split the phases: kept on the account too.
-  std::function<void(bool join)> joinPhases;
+  std::function<void(bool join)> joinPhases{};
 };
 
 // Account follows the account's choice of joined phases as every good

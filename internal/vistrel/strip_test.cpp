@@ -33,7 +33,9 @@ TEST(Strip, SlotsArrowsAndClampedFirst) {
     }
     if (!s.icons.empty()) {
       EXPECT_EQ(s.icons[0], (Rect{c.firstIconX, 103, 32, 32})) << "icons sit 3 below the strip's top";
-      if (s.icons.size() > 1) EXPECT_EQ(s.icons[1].x - s.icons[0].x, 36);
+      if (s.icons.size() > 1) {
+        EXPECT_EQ(s.icons[1].x - s.icons[0].x, 36);
+      }
     }
   }
 }

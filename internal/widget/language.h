@@ -26,9 +26,9 @@ inline constexpr uint32_t kAppMapGroups = 107;     // the map panel and the worl
 // AccountPrefs are the account's values as the last status poll gave them;
 // absent (or an empty language) when the account has none.
 struct AccountPrefs {
-  std::string language;
-  std::optional<int64_t> priceSource;
-  std::optional<bool> mapGroupsClosed;
+  std::string language{};
+  std::optional<int64_t> priceSource{};
+  std::optional<bool> mapGroupsClosed{};
 };
 
 // AccountChange is what a setter asks of the widget: save the settings,

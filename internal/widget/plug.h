@@ -31,31 +31,31 @@ namespace bd::widget {
 // nothing, an empty click takes nothing, empty hints give none.
 struct Section {
   int tab = 0;
-  std::string name;  // for traces and tests: the feature's name
+  std::string name{};  // for traces and tests: the feature's name
   // Offered tells whether the tab button shows in v (the feature may hide
   // its tab, e.g. while it is switched off).
-  std::function<bool(const View& v)> offered;
+  std::function<bool(const View& v)> offered{};
   // Paint draws the section into body (logical pixels of the widget).
-  std::function<void(const gfx::Dc& dc, Rect body, const View& v)> paint;
+  std::function<void(const gfx::Dc& dc, Rect body, const View& v)> paint{};
   // Click handles a click on control c of this tab; true when it took it.
-  std::function<bool(Control c, const View& v)> click;
+  std::function<bool(Control c, const View& v)> click{};
   // Hints are the section's hover hints in v.
-  std::function<std::vector<ui::Hint>(const View& v)> hints;
+  std::function<std::vector<ui::Hint>(const View& v)> hints{};
 };
 
 // ClickStep is a named click handler run before the widget's own tables;
 // true when it took the click (the later steps and tables then do not run).
 struct ClickStep {
-  std::string name;
-  std::function<bool(Control c, const View& v)> run;
+  std::string name{};
+  std::function<bool(Control c, const View& v)> run{};
 };
 
 // HotkeyStep is a named shortcut owner: it is offered every pressed
 // shortcut (a registered hotkey or a polled plain key) by id, in the order
 // the owners were added, and answers true when the id is its own.
 struct HotkeyStep {
-  std::string name;
-  std::function<bool(uint64_t id)> run;
+  std::string name{};
+  std::function<bool(uint64_t id)> run{};
 };
 
 // StartStep and StopStep are named steps run on the UI thread when the control widget's
@@ -83,9 +83,9 @@ struct WatchStep {
 // that types into a field of the widget (a channel number) wants the
 // keyboard while typing and takes the key presses that reach the window.
 struct KeyStep {
-  std::string name;
-  std::function<bool()> typing;           // it wants the keys now
-  std::function<void(uint64_t key)> key;  // a key pressed while it types
+  std::string name{};
+  std::function<bool()> typing{};           // it wants the keys now
+  std::function<void(uint64_t key)> key{};  // a key pressed while it types
 };
 
 // Keyboard is the hand-over of the keyboard between the game and the
@@ -93,8 +93,8 @@ struct KeyStep {
 // widget to the front with the focus, giveBack returns the foreground to
 // the game when it came from there.
 struct Keyboard {
-  std::function<void()> take;
-  std::function<void()> giveBack;
+  std::function<void()> take{};
+  std::function<void()> giveBack{};
 };
 
 // SliderStep is a feature's slider on the control widget: a press on one
@@ -102,13 +102,13 @@ struct Keyboard {
 // comes up, and the widget saves the settings at the end like after any
 // slider.
 struct SliderStep {
-  std::string name;
+  std::string name{};
   // takes tells whether a press on control c in v starts this slider's drag.
-  std::function<bool(Control c, const View& v)> takes;
+  std::function<bool(Control c, const View& v)> takes{};
   // dragTo follows the pointer's logical x on the widget (first at the press).
-  std::function<void(Control c, int x, const View& v)> dragTo;
+  std::function<void(Control c, int x, const View& v)> dragTo{};
   // release ends the drag, before the save; may be empty.
-  std::function<void()> release;
+  std::function<void()> release{};
 };
 
 // HeldWindow is a feature's window that a held shortcut shows: the code
@@ -117,17 +117,17 @@ struct SliderStep {
 struct HeldWindow {
   // sync shows the window at alpha while holding or fading, hides it when
   // neither (the window's own switch decides then).
-  std::function<void(bool holdingOrFading, uint8_t alpha)> sync;
+  std::function<void(bool holdingOrFading, uint8_t alpha)> sync{};
   // shown tells whether the window is on the screen now.
-  std::function<bool()> shown;
+  std::function<bool()> shown{};
   // toggle switches the window on or off, as a press of its shortcut does.
-  std::function<void()> toggle;
+  std::function<void()> toggle{};
 };
 
 // TrayItem is a feature's entry in the tray icon's menu.
 struct TrayItem {
-  std::string text;  // English; the menu translates it
-  std::function<void()> run;
+  std::string text{};  // English; the menu translates it
+  std::function<void()> run{};
 };
 
 class Plugs {

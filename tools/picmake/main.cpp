@@ -7,8 +7,11 @@
 //   marks/signin.png        the sign-in mark, 128 × 128
 //   icon/brannockdale-{16,32,48,256}.png    the program's icon
 // Every shape is our own: simple figures in the palette's colours.
+// With --game it draws instead the stand-in server's monster, item and map
+// pictures (game_pictures.h) into the folder given.
 //
 //   picmake [resources folder]   (default: resources)
+//   picmake --game FOLDER
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -23,6 +26,7 @@
 
 #include "gfx/fonts.h"
 #include "gfx/pictures.h"
+#include "game_pictures.h"
 
 namespace {
 
@@ -396,6 +400,13 @@ bool WritePixels(const bd::gfx::Pixels& straight, int size, const fs::path& path
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--game") {
+    if (argc != 3) {
+      std::fprintf(stderr, "usage: picmake --game FOLDER\n");
+      return 2;
+    }
+    return picmake::MakeGamePictures(argv[2]) ? 0 : 1;
+  }
   const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("resources");
   bool ok = true;
   for (const Emoji& e : kEmoji) ok &= MakeEmoji(root / "emoji", e);

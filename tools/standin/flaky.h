@@ -1,7 +1,8 @@
 // The stand-in's misbehaving mode, for long runs of the client (scripts/soak):
-// it serves the same few addresses as the well-behaved stand-in, but on the
-// schedule of schedule.h answers slowly, late, with 500s, resets, truncated,
-// oversized or wrong bodies, and redirects away. It keeps every record it
+// it serves the four addresses whose records a soak counts (the status poll,
+// the map titles, snapshots and EXP runs), and on the schedule of schedule.h
+// answers slowly, late, with 500s, resets, truncated, oversized or wrong
+// bodies, and redirects away. It keeps every record it
 // stored, one JSON line each, so that a run can count what arrived, what
 // arrived twice and what never did.
 #pragma once

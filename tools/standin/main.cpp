@@ -1,15 +1,18 @@
 // standin: a stand-in server for trying the client by hand. It is not the
-// product's server: it answers the client's status poll with one configured
-// map, takes snapshots, EXP measurements and the map-titles request, answers
-// the monsters of that map from a fixture file, and prints one line for each
-// request it receives.
+// product's server: it answers every call of the client's own list of
+// addresses (ctl/endpoint_list.h) from a small synthetic world, one map with
+// its monsters, their pictures and one character (world.h), and prints one
+// line for each request it answers and for what it receives (snapshots,
+// EXP measurements, usage counts).
 //
 //   standin [-addr 127.0.0.1:8765] [-token T] [-map ID] [-mapName NAME]
-//           [-street STREET] [-monsters FILE]
+//           [-street STREET] [-character NAME] [-monsters FILE] [-pictures DIR]
 //
 // The monsters fixture (by default testdata/standin/vistrel.json of the
 // source tree) is a map's monster view; it is answered as the configured
-// map's, so the client shows it wherever it stands.
+// map's, so the client shows it wherever it stands. The pictures (by default
+// testdata/standin/pictures, made by scripts/make-pictures) are the picture
+// store's: "mob/", "item/" and "maps/".
 //   standin -seed N -stored FILE -maps FILE [-addr ...] [-token T]
 //
 // With -seed it misbehaves on a schedule made from N (flaky.h): slow and late
@@ -27,17 +30,17 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
-
-#include <fstream>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "flaky.h"
+#include "serve.h"
+#include "world.h"
 
 namespace {
 
@@ -46,11 +49,7 @@ using nlohmann::json;
 struct Options {
   std::string host = "127.0.0.1";
   int port = 8765;
-  std::string token = "standin-token";
-  std::string mapId = "100000000";
-  std::string mapName = "Henesys";
-  std::string street = "Victoria Road";
-  std::string monsters = STANDIN_MONSTERS;
+  bd::standin::WorldOptions world{.monsters = STANDIN_MONSTERS, .pictures = STANDIN_PICTURES};
   bool flaky = false;
   uint64_t seed = 0;
   std::string stored;
@@ -60,7 +59,7 @@ struct Options {
 void usage() {
   std::fprintf(stderr,
                "usage: standin [-addr HOST:PORT] [-token T] [-map ID] [-mapName NAME] [-street STREET]\n"
-               "               [-monsters FILE]\n"
+               "               [-character NAME] [-monsters FILE] [-pictures DIR]\n"
                "       standin -seed N -stored FILE -maps FILE [-addr HOST:PORT] [-token T]\n");
 }
 
@@ -79,15 +78,19 @@ bool parse(int argc, char** argv, Options& o) {
       if (*end != '\0' || port < 1 || port > 65535) return false;
       o.port = static_cast<int>(port);
     } else if (flag == "-token") {
-      o.token = v;
+      o.world.token = v;
     } else if (flag == "-map") {
-      o.mapId = v;
+      o.world.mapId = v;
     } else if (flag == "-mapName") {
-      o.mapName = v;
+      o.world.mapName = v;
     } else if (flag == "-street") {
-      o.street = v;
+      o.world.street = v;
+    } else if (flag == "-character") {
+      o.world.character = v;
     } else if (flag == "-monsters") {
-      o.monsters = v;
+      o.world.monsters = v;
+    } else if (flag == "-pictures") {
+      o.world.pictures = v;
     } else if (flag == "-seed") {
       char* end = nullptr;
       o.seed = std::strtoull(v.c_str(), &end, 10);
@@ -122,29 +125,11 @@ bool readMaps(const std::string& path, std::vector<bd::standin::MapEntry>& out) 
   return true;
 }
 
+// say prints a line whole: the server's threads say theirs at once.
 void say(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
+  const std::string whole = line + "\n";
+  std::fwrite(whole.data(), 1, whole.size(), stdout);
   std::fflush(stdout);
-}
-
-// body parses a request body; a body that is not JSON is shown as it came.
-json body(const httplib::Request& req) {
-  json j = json::parse(req.body, nullptr, false);
-  return j.is_discarded() ? json(req.body) : j;
-}
-
-// monstersOf reads the monster view fixture and makes it the map's; null
-// when the file cannot be read or is not a JSON object.
-json monstersOf(const Options& o) {
-  std::ifstream in(o.monsters, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  json view = json::parse(text.str(), nullptr, false);
-  if (!in || !view.is_object()) return nullptr;
-  view["mapId"] = o.mapId;
-  view["mapName"] = o.mapName;
-  return view;
 }
 
 }  // namespace
@@ -165,66 +150,23 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   if (o.flaky) {
-    bd::standin::FlakyOptions f{.host = o.host, .port = o.port, .token = o.token, .seed = o.seed, .storedPath = o.stored, .maps = {}};
+    bd::standin::FlakyOptions f{.host = o.host, .port = o.port, .token = o.world.token, .seed = o.seed, .storedPath = o.stored, .maps = {}};
     if (!readMaps(o.maps, f.maps)) return 2;
     return bd::standin::RunFlaky(f);
   }
 
+  bd::standin::World world;
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  if (auto r = bd::standin::World::Load(world, o.world, now); !r) {
+    std::fprintf(stderr, "standin: %s\n", r.error().Message().c_str());
+    return 2;
+  }
   httplib::Server srv;
-  auto authorised = [&o](const httplib::Request& req, httplib::Response& res) {
-    if (req.get_header_value("X-Vistrel-Token") == o.token) return true;
-    say(req.method + " " + req.path + ": refused, wrong or missing token");
-    res.status = 401;
-    res.set_content(R"({"error":"not signed in"})", "application/json");
-    return false;
-  };
-
-  std::atomic<int64_t> polls{0};
-  srv.Get("/api/client/status", [&](const httplib::Request& req, httplib::Response& res) {
-    if (!authorised(req, res)) return;
-    // The poll comes every 2 s: the first one is shown, then every 30th.
-    if (polls++ % 30 == 0) say("status poll #" + std::to_string(polls.load()) + ": answered map " + o.mapId + " " + o.mapName);
-    json st = {{"mapId", o.mapId},
-               {"mapName", o.mapName},
-               {"known", true},
-               {"settings", {{"captureMs", 500}, {"uiRefreshMs", 1000}}}};
-    res.set_content(st.dump(), "application/json");
-  });
-  srv.Post("/api/ingest", [&](const httplib::Request& req, httplib::Response& res) {
-    if (!authorised(req, res)) return;
-    json b = body(req);
-    if (b.is_object() && b.contains("snapshots") && b["snapshots"].is_array()) {
-      for (const json& s : b["snapshots"]) say("snapshot " + s.dump());
-    } else {
-      say("ingest (not a batch) " + b.dump());
-    }
-    res.status = 204;
-  });
-  srv.Post("/api/stats/measurements", [&](const httplib::Request& req, httplib::Response& res) {
-    if (!authorised(req, res)) return;
-    say("measurement " + body(req).dump());
-    res.set_content(R"({"ok":true})", "application/json");
-  });
-  srv.Get("/api/kb/titles", [&](const httplib::Request& req, httplib::Response& res) {
-    if (!authorised(req, res)) return;
-    say("titles asked");
-    json titles = json::array({{{"id", o.mapId}, {"street", o.street}, {"name", o.mapName}}});
-    res.set_content(titles.dump(), "application/json");
-  });
-  const json monsters = monstersOf(o);
-  if (monsters.is_null()) say("standin: no monsters: cannot read " + o.monsters);
-  srv.Get("/api/vistrel", [&](const httplib::Request& req, httplib::Response& res) {
-    if (!authorised(req, res)) return;
-    if (monsters.is_null()) {
-      res.status = 404;
-      return;
-    }
-    say("monsters asked: " + std::to_string(monsters["monsters"].size()) + " of map " + o.mapId);
-    res.set_content(monsters.dump(), "application/json");
-  });
-  srv.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-    if (res.status == 404) say(req.method + " " + req.path + ": not served by the stand-in (404)");
-  });
+  if (auto r = bd::standin::Serve(srv, world, say); !r) {
+    std::fprintf(stderr, "%s\n", r.error().Message().c_str());
+    return 2;
+  }
 
   std::thread stopper([&srv, &stopSignals] {
     int sig = 0;
@@ -238,8 +180,10 @@ int main(int argc, char** argv) {
     stopper.join();
     return 1;
   }
-  say("standin: a stand-in server for trying the client, listening on http://" + o.host + ":" +
-      std::to_string(o.port));
+  say("standin: a stand-in server for trying the client, not the product's server; listening on http://" +
+      o.host + ":" + std::to_string(o.port));
+  say("standin: map " + world.o.mapId + " " + world.o.street + " / " + world.o.mapName + ", " +
+      std::to_string(world.view.monsters.size()) + " monsters, character " + world.o.character);
   srv.listen_after_bind();
   pthread_kill(stopper.native_handle(), SIGTERM);  // harmless when the stopper already ended
   stopper.join();

@@ -266,7 +266,7 @@ int TabShot(const fs::path& path, bool light, bool typing = false) {
   f.hover = typing ? 0 : 258;
   tab.hover = f.hover;
   tab.typing = typing;
-  tab.typed = typing ? "2" : "";
+  tab.typed = typing ? std::string("2") : std::string();
   const int height = widget::WidgetHeight(false, flags);
   return Framed(path, light, 400, height, [&](const gfx::Dc& dc) {
     widget::Render(dc, f, height);

@@ -32,22 +32,22 @@ namespace bd::platform::sim {
 struct NewWindow {
   bool own = false;      // the program's own window (own process id and executable)
   uint32_t pid = 0;      // foreign windows: the process id; 0 picks a new one
-  std::string exe;       // foreign windows: the executable; empty when the process cannot be opened
-  std::string title;
-  std::string className;
-  Rect window;                // screen pixels
-  std::optional<Rect> client; // screen pixels; the whole window when absent
+  std::string exe{};       // foreign windows: the executable; empty when the process cannot be opened
+  std::string title{};
+  std::string className{};
+  Rect window{};                // screen pixels
+  std::optional<Rect> client{}; // screen pixels; the whole window when absent
   bool visible = true;
   bool minimized = false;
   bool cloaked = false;
-  ExStyle style;
+  ExStyle style{};
   uint8_t alpha = 255;        // the layered alpha (used when style.layered)
   Affinity affinity = Affinity::kNone;
   Handle owner = Handle::kNone;
   // What the window shows: for a foreign window its client area's picture (the
   // game's frame) drawn at the client rectangle's corner; for an own window
   // its presented bitmap drawn at the window's corner. Straight alpha.
-  img::Image picture;
+  img::Image picture{};
   // The colour of the window where the picture does not reach. Layered windows
   // usually want it transparent.
   img::RGBA fill{192, 192, 192, 255};

@@ -1,0 +1,625 @@
+// The stand-in server's picture store (testdata/standin/pictures): monster
+// and item pictures for the monsters of testdata/standin/vistrel.json and a
+// picture of its map, drawn here in the manner of a side-scrolling game's
+// sprites: dark outlines, shaded fills, big eyes. None is taken from a game.
+//   mob/<id>.png    96 × 96 (the Cinder Imp: an animated GIF of 4 frames)
+//   item/<id>.png   48 × 48
+//   maps/<id>.png   480 × 270
+#include "game_pictures.h"
+
+#include <cairo.h>
+#include <gif_lib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace picmake {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kTau = 2 * std::numbers::pi;
+
+struct Col {
+  double r, g, b;
+};
+constexpr Col Hx(uint32_t v) { return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0}; }
+constexpr Col kInk = Hx(0x2A1B12);
+
+void Src(cairo_t* cr, Col c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void Oval(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, kTau);
+  cairo_restore(cr);
+}
+
+// Shade fills the current path with a light-to-dark gradient from the upper
+// left, then outlines it in ink.
+void Shade(cairo_t* cr, Col light, Col dark, double x0, double y0, double r, double line = 3) {
+  cairo_pattern_t* g = cairo_pattern_create_radial(x0 - r * 0.3, y0 - r * 0.35, r * 0.1, x0, y0, r * 1.2);
+  cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, dark.r, dark.g, dark.b);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  Src(cr, kInk);
+  cairo_set_line_width(cr, line);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
+// Flat fills the current path and outlines it.
+void Flat(cairo_t* cr, Col c, double line = 3) {
+  Src(cr, c);
+  cairo_fill_preserve(cr);
+  Src(cr, kInk);
+  cairo_set_line_width(cr, line);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
+// Eye draws a big cartoon eye looking a little to the left.
+void Eye(cairo_t* cr, double x, double y, double r, Col iris = Hx(0x1B1B1B)) {
+  Oval(cr, x, y, r, r * 1.15);
+  Flat(cr, {1, 1, 1}, 2);
+  Oval(cr, x - r * 0.25, y + r * 0.1, r * 0.55, r * 0.65);
+  Src(cr, iris);
+  cairo_fill(cr);
+  Oval(cr, x - r * 0.4, y - r * 0.2, r * 0.2, r * 0.2);
+  Src(cr, {1, 1, 1});
+  cairo_fill(cr);
+}
+
+// Shadow is the soft oval under a monster's feet.
+void Shadow(cairo_t* cr, double cx, double cy, double rx) {
+  Oval(cr, cx, cy, rx, rx * 0.22);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
+  cairo_fill(cr);
+}
+
+using Draw = std::function<void(cairo_t*)>;
+
+// ---- monsters (on a 96 grid) ----
+
+void Snail(cairo_t* cr) {
+  Shadow(cr, 48, 84, 36);
+  // body
+  cairo_move_to(cr, 12, 80);
+  cairo_curve_to(cr, 10, 60, 26, 52, 34, 58);
+  cairo_line_to(cr, 84, 70);
+  cairo_curve_to(cr, 92, 74, 90, 82, 80, 82);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xF3D9A4), Hx(0xC69A5A), 40, 66, 40);
+  // feelers
+  Src(cr, kInk);
+  cairo_set_line_width(cr, 3);
+  cairo_move_to(cr, 20, 58);
+  cairo_line_to(cr, 12, 38);
+  cairo_move_to(cr, 27, 56);
+  cairo_line_to(cr, 28, 36);
+  cairo_stroke(cr);
+  for (auto [x, y] : {std::pair{12.0, 36.0}, {28.0, 34.0}}) {
+    Oval(cr, x, y, 4, 4);
+    Flat(cr, Hx(0xF3D9A4), 2);
+  }
+  // shell with a spiral and thorns
+  Oval(cr, 56, 48, 27, 26);
+  Shade(cr, Hx(0x7ED07A), Hx(0x2E7D32), 56, 48, 27);
+  Src(cr, Hx(0x1F5E22));
+  cairo_set_line_width(cr, 3);
+  cairo_move_to(cr, 56, 48);
+  for (double t = 0; t < 3.2 * std::numbers::pi; t += 0.1) {
+    const double rr = 2 + t * 2;
+    cairo_line_to(cr, 56 + rr * std::cos(t), 48 + rr * std::sin(t));
+  }
+  cairo_stroke(cr);
+  for (double a : {-2.4, -1.6, -0.8, 0.0}) {
+    const double x = 56 + 27 * std::cos(a), y = 48 + 26 * std::sin(a);
+    cairo_move_to(cr, x - 4 * std::sin(a), y + 4 * std::cos(a));
+    cairo_line_to(cr, x + 9 * std::cos(a), y + 9 * std::sin(a));
+    cairo_line_to(cr, x + 4 * std::sin(a), y - 4 * std::cos(a));
+    cairo_close_path(cr);
+    Flat(cr, Hx(0x8D6E3F), 2);
+  }
+  Eye(cr, 22, 66, 5);
+}
+
+// The imp's frames: its flame flickers and it bobs up and down.
+void Imp(cairo_t* cr, int frame) {
+  const double bob = std::sin(frame * kTau / 4) * 2.5;
+  Shadow(cr, 48, 88, 24 - bob);
+  cairo_translate(cr, 0, bob);
+  // flame on the head
+  const double flick = std::cos(frame * kTau / 4) * 4;
+  cairo_move_to(cr, 34, 30);
+  cairo_curve_to(cr, 30, 14, 44 + flick, 12, 46 + flick, 2);
+  cairo_curve_to(cr, 54, 12, 66 - flick, 12, 62, 30);
+  cairo_close_path(cr);
+  Flat(cr, Hx(0xFFB300), 2.5);
+  cairo_move_to(cr, 41, 30);
+  cairo_curve_to(cr, 40, 22, 48 + flick / 2, 20, 48 + flick / 2, 14);
+  cairo_curve_to(cr, 54, 22, 58, 24, 55, 30);
+  cairo_close_path(cr);
+  Src(cr, Hx(0xFFF176));
+  cairo_fill(cr);
+  // horns
+  for (int s : {-1, 1}) {
+    cairo_move_to(cr, 48 + s * 16, 36);
+    cairo_line_to(cr, 48 + s * 26, 20);
+    cairo_line_to(cr, 48 + s * 22, 40);
+    cairo_close_path(cr);
+    Flat(cr, Hx(0x5D4037), 2.5);
+  }
+  // tail
+  Src(cr, kInk);
+  cairo_set_line_width(cr, 7);
+  cairo_move_to(cr, 64, 72);
+  cairo_curve_to(cr, 84, 74, 86, 60, 82, 52);
+  cairo_stroke(cr);
+  Src(cr, Hx(0xE53935));
+  cairo_set_line_width(cr, 3.5);
+  cairo_move_to(cr, 64, 72);
+  cairo_curve_to(cr, 84, 74, 86, 60, 82, 52);
+  cairo_stroke(cr);
+  // body and head
+  Oval(cr, 48, 70, 17, 14);
+  Flat(cr, Hx(0xC62828));
+  Oval(cr, 48, 46, 22, 18);
+  Flat(cr, Hx(0xE53935));
+  // feet
+  for (int s : {-1, 1}) {
+    Oval(cr, 48 + s * 9, 84, 6, 3.5);
+    Flat(cr, Hx(0x8E1B1B), 2);
+  }
+  Eye(cr, 40, 45, 6, Hx(0xFF6F00));
+  Eye(cr, 57, 45, 6, Hx(0xFF6F00));
+  Src(cr, kInk);
+  cairo_set_line_width(cr, 2.5);
+  cairo_move_to(cr, 42, 56);
+  cairo_curve_to(cr, 46, 60, 52, 60, 56, 56);
+  cairo_stroke(cr);
+}
+
+void Mossback(cairo_t* cr, bool enraged) {
+  Shadow(cr, 48, 86, 40);
+  // stubby legs
+  for (double x : {22.0, 40.0, 58.0, 74.0}) {
+    cairo_rectangle(cr, x - 6, 66, 12, 18);
+    Flat(cr, Hx(0x6D4C41), 2.5);
+  }
+  // stone shell covered in moss
+  cairo_move_to(cr, 8, 70);
+  cairo_curve_to(cr, 8, 30, 30, 16, 52, 18);
+  cairo_curve_to(cr, 76, 20, 90, 40, 88, 70);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xA1887F), Hx(0x4E342E), 48, 44, 40);
+  for (auto [x, y, r] : {std::tuple{30.0, 34.0, 10.0}, {54.0, 26.0, 12.0}, {72.0, 44.0, 9.0}, {44.0, 50.0, 8.0}}) {
+    Oval(cr, x, y, r, r * 0.7);
+    Flat(cr, enraged ? Hx(0x9CCC65) : Hx(0x7CB342), 2);
+  }
+  if (enraged) {  // glowing cracks
+    Src(cr, Hx(0xFF7043));
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, 20, 60);
+    cairo_line_to(cr, 30, 52);
+    cairo_line_to(cr, 26, 44);
+    cairo_move_to(cr, 66, 62);
+    cairo_line_to(cr, 60, 54);
+    cairo_line_to(cr, 68, 48);
+    cairo_stroke(cr);
+  }
+  // head
+  Oval(cr, 14, 62, 13, 11);
+  Shade(cr, Hx(0xBCAAA4), Hx(0x6D4C41), 14, 62, 13);
+  Eye(cr, 10, 59, 4.5, enraged ? Hx(0xD50000) : Hx(0x1B1B1B));
+  if (enraged) {
+    Src(cr, kInk);
+    cairo_set_line_width(cr, 2.5);
+    cairo_move_to(cr, 4, 52);
+    cairo_line_to(cr, 15, 55);
+    cairo_stroke(cr);
+  }
+}
+
+void Wisp(cairo_t* cr) {
+  cairo_pattern_t* glow = cairo_pattern_create_radial(48, 44, 4, 48, 44, 44);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 0.6, 0.9, 1, 0.55);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 0.6, 0.9, 1, 0);
+  cairo_set_source(cr, glow);
+  cairo_paint(cr);
+  cairo_pattern_destroy(glow);
+  // body: a drop with a wavy tail
+  cairo_move_to(cr, 48, 10);
+  cairo_curve_to(cr, 74, 20, 76, 50, 66, 64);
+  cairo_curve_to(cr, 62, 74, 60, 80, 52, 88);
+  cairo_curve_to(cr, 50, 78, 44, 80, 40, 86);
+  cairo_curve_to(cr, 38, 76, 30, 72, 28, 62);
+  cairo_curve_to(cr, 18, 46, 24, 18, 48, 10);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xF1FBFF), Hx(0x64B5F6), 48, 40, 34);
+  Eye(cr, 40, 42, 6, Hx(0x1565C0));
+  Eye(cr, 58, 42, 6, Hx(0x1565C0));
+  Oval(cr, 49, 58, 4, 5);
+  Src(cr, Hx(0x0D47A1));
+  cairo_fill(cr);
+}
+
+void Thornhide(cairo_t* cr) {
+  Shadow(cr, 48, 88, 44);
+  // back thorns
+  for (int i = 0; i < 6; ++i) {
+    const double x = 20 + i * 11, y = 24 + std::abs(i - 2.5) * 5;
+    cairo_move_to(cr, x - 6, y + 8);
+    cairo_line_to(cr, x + 2, y - 12);
+    cairo_line_to(cr, x + 7, y + 8);
+    cairo_close_path(cr);
+    Flat(cr, Hx(0xD7CCC8), 2.5);
+  }
+  // body
+  cairo_move_to(cr, 6, 78);
+  cairo_curve_to(cr, 4, 40, 26, 24, 52, 26);
+  cairo_curve_to(cr, 82, 28, 94, 50, 90, 80);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0x8D6E63), Hx(0x3E2723), 48, 50, 44);
+  // legs and claws
+  for (double x : {20.0, 72.0}) {
+    cairo_rectangle(cr, x - 9, 72, 18, 14);
+    Flat(cr, Hx(0x4E342E), 2.5);
+    for (int c = -1; c <= 1; ++c) {
+      cairo_move_to(cr, x + c * 6 - 2, 86);
+      cairo_line_to(cr, x + c * 6, 92);
+      cairo_line_to(cr, x + c * 6 + 2, 86);
+      Flat(cr, Hx(0xEEEEEE), 1.5);
+    }
+  }
+  // face: angry eyes, tusks
+  Eye(cr, 32, 50, 7, Hx(0xD50000));
+  Eye(cr, 54, 50, 7, Hx(0xD50000));
+  Src(cr, kInk);
+  cairo_set_line_width(cr, 4);
+  cairo_move_to(cr, 22, 38);
+  cairo_line_to(cr, 38, 44);
+  cairo_move_to(cr, 64, 38);
+  cairo_line_to(cr, 48, 44);
+  cairo_stroke(cr);
+  for (int s : {-1, 1}) {
+    cairo_move_to(cr, 43 + s * 8, 64);
+    cairo_curve_to(cr, 43 + s * 12, 70, 43 + s * 13, 74, 43 + s * 10, 78);
+    cairo_line_to(cr, 43 + s * 5, 66);
+    cairo_close_path(cr);
+    Flat(cr, Hx(0xFFF8E1), 2);
+  }
+}
+
+void Moth(cairo_t* cr) {
+  // wings
+  for (int s : {-1, 1}) {
+    cairo_move_to(cr, 48, 40);
+    cairo_curve_to(cr, 48 + s * 20, 8, 48 + s * 46, 14, 48 + s * 42, 40);
+    cairo_curve_to(cr, 48 + s * 40, 52, 48 + s * 24, 50, 48, 48);
+    cairo_close_path(cr);
+    Shade(cr, Hx(0xFFE0B2), Hx(0xA1887F), 48 + s * 28, 30, 24);
+    cairo_move_to(cr, 48, 50);
+    cairo_curve_to(cr, 48 + s * 30, 52, 48 + s * 34, 70, 48 + s * 20, 76);
+    cairo_curve_to(cr, 48 + s * 10, 72, 48 + s * 4, 62, 48, 56);
+    cairo_close_path(cr);
+    Shade(cr, Hx(0xFFCC80), Hx(0x8D6E63), 48 + s * 22, 62, 18);
+    Oval(cr, 48 + s * 28, 28, 6, 6);
+    Flat(cr, Hx(0x5D4037), 2);
+  }
+  // glowing lantern abdomen
+  cairo_pattern_t* glow = cairo_pattern_create_radial(48, 70, 2, 48, 70, 22);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.93, 0.5, 0.9);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.93, 0.5, 0);
+  cairo_set_source(cr, glow);
+  Oval(cr, 48, 70, 22, 22);
+  cairo_fill(cr);
+  cairo_pattern_destroy(glow);
+  Oval(cr, 48, 66, 8, 14);
+  Shade(cr, Hx(0xFFF59D), Hx(0xFFB300), 48, 66, 12, 2.5);
+  // head, eyes, antennae
+  Oval(cr, 48, 40, 10, 10);
+  Flat(cr, Hx(0x795548));
+  Src(cr, kInk);
+  cairo_set_line_width(cr, 2);
+  cairo_move_to(cr, 44, 32);
+  cairo_curve_to(cr, 40, 20, 34, 18, 30, 20);
+  cairo_move_to(cr, 52, 32);
+  cairo_curve_to(cr, 56, 20, 62, 18, 66, 20);
+  cairo_stroke(cr);
+  Eye(cr, 44, 40, 3.5);
+  Eye(cr, 53, 40, 3.5);
+}
+
+// ---- items (on a 48 grid) ----
+
+void Shell(cairo_t* cr) {
+  Oval(cr, 24, 26, 17, 16);
+  Shade(cr, Hx(0x9CCC65), Hx(0x33691E), 24, 26, 17, 2.5);
+  Src(cr, Hx(0x1B5E20));
+  cairo_set_line_width(cr, 2);
+  cairo_move_to(cr, 24, 26);
+  for (double t = 0; t < 3 * std::numbers::pi; t += 0.1) {
+    const double rr = 1 + t * 1.3;
+    cairo_line_to(cr, 24 + rr * std::cos(t), 26 + rr * std::sin(t));
+  }
+  cairo_stroke(cr);
+}
+
+void Potion(cairo_t* cr) {
+  cairo_rectangle(cr, 19, 6, 10, 6);
+  Flat(cr, Hx(0x8D6E63), 2);
+  cairo_move_to(cr, 20, 12);
+  cairo_line_to(cr, 28, 12);
+  cairo_line_to(cr, 28, 18);
+  cairo_curve_to(cr, 40, 22, 42, 42, 24, 43);
+  cairo_curve_to(cr, 6, 42, 8, 22, 20, 18);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xFF8A80), Hx(0xB71C1C), 24, 30, 16, 2.5);
+  Oval(cr, 18, 27, 3, 5);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
+  cairo_fill(cr);
+}
+
+void EmberTail(cairo_t* cr) {
+  cairo_move_to(cr, 8, 40);
+  cairo_curve_to(cr, 14, 20, 28, 30, 30, 16);
+  cairo_line_to(cr, 34, 10);
+  cairo_line_to(cr, 40, 14);
+  cairo_line_to(cr, 34, 20);
+  cairo_curve_to(cr, 32, 36, 18, 32, 12, 42);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xFF7043), Hx(0xB71C1C), 24, 28, 18, 2.5);
+  Oval(cr, 38, 12, 4, 4);
+  Src(cr, Hx(0xFFD54F));
+  cairo_fill(cr);
+}
+
+void Sword(cairo_t* cr) {
+  cairo_move_to(cr, 40, 6);
+  cairo_line_to(cr, 44, 4);
+  cairo_line_to(cr, 42, 8);
+  cairo_line_to(cr, 18, 32);
+  cairo_line_to(cr, 15, 29);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xFFFFFF), Hx(0x90A4AE), 30, 18, 16, 2);
+  cairo_move_to(cr, 10, 26);
+  cairo_line_to(cr, 22, 38);
+  Src(cr, kInk);
+  cairo_set_line_width(cr, 6);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke_preserve(cr);
+  Src(cr, Hx(0xFFC107));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 15, 33);
+  cairo_line_to(cr, 7, 41);
+  Src(cr, kInk);
+  cairo_set_line_width(cr, 6);
+  cairo_stroke_preserve(cr);
+  Src(cr, Hx(0x6D4C41));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+}
+
+void Bark(cairo_t* cr) {
+  cairo_move_to(cr, 8, 14);
+  cairo_line_to(cr, 38, 8);
+  cairo_line_to(cr, 42, 34);
+  cairo_line_to(cr, 12, 40);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xA1887F), Hx(0x4E342E), 24, 24, 18, 2.5);
+  Src(cr, Hx(0x3E2723));
+  cairo_set_line_width(cr, 1.5);
+  for (int i = 0; i < 3; ++i) {
+    cairo_move_to(cr, 14 + i * 9, 14 - i * 2);
+    cairo_line_to(cr, 17 + i * 9, 36 - i * 2);
+  }
+  cairo_stroke(cr);
+  for (auto [x, y] : {std::pair{16.0, 18.0}, {30.0, 28.0}}) {
+    Oval(cr, x, y, 6, 4);
+    Flat(cr, Hx(0x7CB342), 1.5);
+  }
+}
+
+void Gloves(cairo_t* cr) {
+  cairo_move_to(cr, 12, 42);
+  cairo_line_to(cr, 12, 22);
+  cairo_curve_to(cr, 12, 16, 16, 14, 18, 18);
+  cairo_line_to(cr, 18, 10);
+  cairo_curve_to(cr, 18, 6, 23, 6, 23, 10);
+  cairo_line_to(cr, 24, 8);
+  cairo_curve_to(cr, 24, 4, 29, 4, 29, 8);
+  cairo_line_to(cr, 30, 10);
+  cairo_curve_to(cr, 30, 6, 35, 6, 35, 10);
+  cairo_line_to(cr, 35, 30);
+  cairo_line_to(cr, 40, 24);
+  cairo_curve_to(cr, 43, 22, 45, 26, 42, 30);
+  cairo_line_to(cr, 34, 42);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xBCAAA4), Hx(0x5D4037), 24, 24, 20, 2.5);
+  cairo_rectangle(cr, 11, 38, 24, 6);
+  Flat(cr, Hx(0x3E2723), 2);
+  for (double x : {18.0, 26.0}) {
+    cairo_move_to(cr, x, 30);
+    cairo_line_to(cr, x + 2, 24);
+    cairo_line_to(cr, x + 4, 30);
+    cairo_close_path(cr);
+    Flat(cr, Hx(0xEFEBE9), 1.2);
+  }
+}
+
+void DustyWing(cairo_t* cr) {
+  cairo_move_to(cr, 8, 40);
+  cairo_curve_to(cr, 10, 12, 30, 4, 42, 10);
+  cairo_curve_to(cr, 40, 26, 28, 38, 8, 40);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xFFE0B2), Hx(0xA1887F), 26, 20, 18, 2.5);
+  Oval(cr, 26, 20, 5, 5);
+  Flat(cr, Hx(0x6D4C41), 1.5);
+  for (auto [x, y] : {std::pair{16.0, 30.0}, {34.0, 14.0}, {20.0, 18.0}}) {
+    Oval(cr, x, y, 1.5, 1.5);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+    cairo_fill(cr);
+  }
+}
+
+// ---- the map ----
+
+void MapPicture(cairo_t* cr) {
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 270);
+  cairo_pattern_add_color_stop_rgb(sky, 0, 0.45, 0.68, 0.9);
+  cairo_pattern_add_color_stop_rgb(sky, 1, 0.78, 0.88, 0.96);
+  cairo_set_source(cr, sky);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sky);
+  Src(cr, Hx(0x9CCC65));
+  cairo_move_to(cr, 0, 200);
+  for (int x = 0; x <= 480; x += 40) cairo_line_to(cr, x, 170 + 18 * std::sin(x / 60.0));
+  cairo_line_to(cr, 480, 270);
+  cairo_line_to(cr, 0, 270);
+  cairo_fill(cr);
+  Src(cr, Hx(0x6D4C41));
+  cairo_rectangle(cr, 0, 236, 480, 34);
+  cairo_fill(cr);
+  Src(cr, Hx(0x7CB342));
+  cairo_rectangle(cr, 0, 230, 480, 8);
+  cairo_fill(cr);
+  for (auto [x, y, w] : {std::tuple{40.0, 160.0, 120.0}, {250.0, 120.0, 150.0}, {150.0, 80.0, 90.0}}) {
+    cairo_rectangle(cr, x, y, w, 10);
+    Flat(cr, Hx(0x8D6E63), 2);
+    cairo_rectangle(cr, x, y - 4, w, 5);
+    Src(cr, Hx(0x7CB342));
+    cairo_fill(cr);
+  }
+}
+
+// ---- writing ----
+
+bool WritePNG(const fs::path& path, int size, double grid, int w, int h, const Draw& draw) {
+  fs::create_directories(path.parent_path());
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, size / grid, size / grid);
+  draw(cr);
+  cairo_destroy(cr);
+  const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+  return ok;
+}
+
+// The GIF's palette: a 6 × 6 × 6 colour cube and 39 greys after index 0,
+// which is transparent. Sprites are few colours with an outline, so the
+// cube's nearest colour keeps them recognisable.
+ColorMapObject* Palette() {
+  GifColorType colours[256] = {};
+  int n = 1;
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b) colours[n++] = {static_cast<GifByteType>(r * 51), static_cast<GifByteType>(g * 51), static_cast<GifByteType>(b * 51)};
+  for (int i = 0; n < 256; ++i, ++n) {
+    const auto v = static_cast<GifByteType>(6 + i * 6.5);
+    colours[n] = {v, v, v};
+  }
+  return GifMakeMapObject(256, colours);
+}
+
+GifByteType Nearest(const ColorMapObject* map, int r, int g, int b) {
+  int best = 1, bestD = 1 << 30;
+  for (int i = 1; i < map->ColorCount; ++i) {
+    const GifColorType& c = map->Colors[i];
+    const int d = (c.Red - r) * (c.Red - r) * 3 + (c.Green - g) * (c.Green - g) * 4 + (c.Blue - b) * (c.Blue - b) * 2;
+    if (d < bestD) best = i, bestD = d;
+  }
+  return static_cast<GifByteType>(best);
+}
+
+int WriteToFile(GifFileType* gif, const GifByteType* data, int n) {
+  return static_cast<int>(std::fwrite(data, 1, static_cast<size_t>(n), static_cast<FILE*>(gif->UserData)));
+}
+
+// WriteGIF writes frames drawn by draw(cr, frame), each shown for delay
+// hundredths of a second, looping.
+bool WriteGIF(const fs::path& path, int size, double grid, int frames, int delay, const std::function<void(cairo_t*, int)>& draw) {
+  fs::create_directories(path.parent_path());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  int err = 0;
+  GifFileType* gif = EGifOpen(f, WriteToFile, &err);
+  bool ok = gif != nullptr;
+  ColorMapObject* map = Palette();
+  if (ok) {
+    EGifSetGifVersion(gif, true);
+    ok = EGifPutScreenDesc(gif, size, size, 8, 0, map) == GIF_OK;
+    const GifByteType loop[] = {1, 0, 0};  // loop for ever
+    ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+         EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK &&
+         EGifPutExtensionTrailer(gif) == GIF_OK;
+  }
+  std::vector<GifByteType> row(static_cast<size_t>(size));
+  for (int i = 0; ok && i < frames; ++i) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, size / grid, size / grid);
+    draw(cr, i);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    GraphicsControlBlock gcb{.DisposalMode = DISPOSE_BACKGROUND, .UserInputFlag = false, .DelayTime = delay, .TransparentColor = 0};
+    GifByteType ext[4];
+    EGifGCBToExtension(&gcb, ext);
+    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK &&
+         EGifPutImageDesc(gif, 0, 0, size, size, false, nullptr) == GIF_OK;
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; ok && y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const unsigned char* p = data + y * stride + x * 4;  // B, G, R, A premultiplied
+        const int a = p[3];
+        row[static_cast<size_t>(x)] =
+            a < 128 ? 0 : Nearest(map, p[2] * 255 / a, p[1] * 255 / a, p[0] * 255 / a);
+      }
+      ok = EGifPutLine(gif, row.data(), size) == GIF_OK;
+    }
+    cairo_surface_destroy(s);
+  }
+  GifFreeMapObject(map);
+  if (gif != nullptr && EGifCloseFile(gif, &err) != GIF_OK) ok = false;
+  std::fclose(f);
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool MakeGamePictures(const fs::path& dir) {
+  bool ok = true;
+  const std::pair<const char*, Draw> mobs[] = {
+      {"1210100", Snail},
+      {"2230101", [](cairo_t* cr) { Mossback(cr, false); }},
+      {"2230102", [](cairo_t* cr) { Mossback(cr, true); }},
+      {"3300005", Wisp},
+      {"8220000", Thornhide},
+      {"9400011", Moth},
+  };
+  for (const auto& [id, draw] : mobs) ok &= WritePNG(dir / "mob" / fmt::format("{}.png", id), 96, 96, 96, 96, draw);
+  ok &= WriteGIF(dir / "mob" / "1120100.gif", 96, 96, 4, 15, Imp);
+  const std::pair<const char*, Draw> items[] = {
+      {"4000019", Shell}, {"2000000", Potion}, {"4000021", EmberTail}, {"1302007", Sword},
+      {"4000030", Bark},  {"1082002", Gloves}, {"4000040", DustyWing},
+  };
+  for (const auto& [id, draw] : items) ok &= WritePNG(dir / "item" / fmt::format("{}.png", id), 48, 48, 48, 48, draw);
+  ok &= WritePNG(dir / "maps" / "100000000.png", 480, 480, 480, 270, MapPicture);
+  return ok;
+}
+
+}  // namespace picmake

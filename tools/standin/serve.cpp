@@ -1,0 +1,858 @@
+#include "serve.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <zip.h>
+
+#include "base/files.h"
+#include "base/wire.h"
+#include "ctl/endpoint_list.h"
+#include "ctl/endpoints.h"
+#include "protocol/bulk.h"
+#include "protocol/charstats.h"
+#include "protocol/item.h"
+#include "protocol/live.h"
+#include "protocol/market.h"
+#include "protocol/news.h"
+#include "protocol/prices.h"
+#include "protocol/search.h"
+#include "protocol/snapshot.h"
+#include "protocol/stats.h"
+#include "protocol/store.h"
+#include "protocol/trends.h"
+#include "protocol/usage.h"
+#include "protocol/world.h"
+#include "questtypes/questtypes.h"
+#include "skills/skills.h"
+
+namespace bd::standin {
+namespace {
+
+using httplib::Request;
+using httplib::Response;
+using Answer = std::function<void(const Request&, Response&)>;
+
+// The version of every map view, picture and the world data: the stand-in's
+// data never changes while it runs.
+constexpr std::string_view kDataVersion = "standin-1";
+// The region and game server the market answers are for.
+constexpr std::string_view kRealm = "Stand-in";
+constexpr int64_t kMaxFavourites = 20;
+constexpr int64_t kMaxPins = 8;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+template <class T>
+void Reply(Response& res, const T& record) {
+  res.set_content(wire::Marshal(record), "application/json");
+}
+
+void ReplyEmpty(Response& res) { res.set_content("{}", "application/json"); }
+
+// Take decodes the request's body into out; a body that is not the record is
+// answered 400, as a server refuses it.
+template <class T>
+bool Take(const Request& req, Response& res, T& out) {
+  auto got = wire::Unmarshal<T>(req.body.empty() ? std::string_view("{}") : std::string_view(req.body));
+  if (!got) {
+    res.status = 400;
+    res.set_content(fmt::format(R"({{"error":{}}})", nlohmann::json(got.error().Message()).dump()),
+                    "application/json");
+    return false;
+  }
+  out = std::move(*got);
+  return true;
+}
+
+std::string Param(const Request& req, const char* key) { return req.has_param(key) ? req.get_param_value(key) : ""; }
+
+// Lower-cases ASCII, for the searches.
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool Contains(std::string_view text, std::string_view q) { return Lower(text).find(Lower(q)) != std::string::npos; }
+
+// PicturePath is the file of a picture store path under the pictures folder:
+// "/images/mob/1.png" is "mob/1.png", "/maps/1.png" is "maps/1.png". Empty
+// when the path is not one the store could hold.
+std::string PictureFile(std::string_view path) {
+  if (path.find("..") != std::string_view::npos) return "";
+  if (!std::ranges::all_of(path, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' || c == '-'; })) {
+    return "";
+  }
+  if (path.starts_with("/images/")) return std::string(path.substr(8));
+  if (path.starts_with("/maps/")) return std::string(path.substr(1));
+  return "";
+}
+
+std::string PictureType(std::string_view file) {
+  if (file.ends_with(".gif")) return "image/gif";
+  if (file.ends_with(".webp")) return "image/webp";
+  return "image/png";
+}
+
+// Versions is every picture path the map view names, with its version.
+std::map<std::string, std::string, std::less<>> Versions(const protocol::VistrelView& v) {
+  std::map<std::string, std::string, std::less<>> out;
+  for (const auto* list : {&v.monsters, &v.joined}) {
+    for (const protocol::VistrelMonster& m : *list) {
+      if (!m.imageUrl.empty()) out[m.imageUrl] = m.imageVer;
+      for (const protocol::VistrelDrop& d : m.drops) {
+        if (!d.iconUrl.empty()) out[d.iconUrl] = d.iconVer;
+      }
+    }
+  }
+  if (!v.picture.empty()) out[v.picture] = v.pictureVer;
+  return out;
+}
+
+// Every monster row of the view, the phases' joined rows after the others.
+std::vector<protocol::VistrelMonster> AllMonsters(const World& w) {
+  std::vector<protocol::VistrelMonster> all = w.view.monsters;
+  all.insert(all.end(), w.view.joined.begin(), w.view.joined.end());
+  return all;
+}
+
+std::vector<protocol::VistrelDrop> AllDrops(const World& w) {
+  std::vector<protocol::VistrelDrop> out;
+  for (const protocol::VistrelMonster& m : w.view.monsters) {
+    for (const protocol::VistrelDrop& d : m.drops) {
+      if (std::ranges::find(out, d.id, &protocol::VistrelDrop::id) == out.end()) out.push_back(d);
+    }
+  }
+  return out;
+}
+
+protocol::MapRef MapRefOf(const World& w) {
+  return {.id = w.o.mapId, .street = w.o.street, .name = w.o.mapName, .group = w.o.street, .city = w.o.mapName,
+          .levelMin = 8, .levelMax = 45, .pending = false};
+}
+
+protocol::Found FoundMonster(const protocol::VistrelMonster& m) {
+  protocol::Found f;
+  f.id = m.id;
+  f.name = m.name;
+  f.level = m.level;
+  f.type = "mob";
+  f.picture = m.imageUrl;
+  f.maps = 1;
+  f.exp = m.exp;
+  f.mesoMin = m.mesoMin;
+  f.mesoMax = m.mesoMax;
+  f.weak = m.weak;
+  f.boss = m.boss;
+  f.phase = m.phase;
+  return f;
+}
+
+protocol::Found FoundItem(const protocol::VistrelDrop& d) {
+  protocol::Found f;
+  f.id = d.id;
+  f.name = d.name;
+  f.type = "item";
+  f.picture = d.iconUrl;
+  f.maps = 1;
+  f.category = d.typeLabel;
+  f.cat = d.type;
+  return f;
+}
+
+protocol::MonsterView MonsterViewOf(const protocol::VistrelMonster& m) {
+  protocol::MonsterView v;
+  v.id = m.id;
+  v.name = m.name;
+  v.imageUrl = m.imageUrl;
+  v.level = m.level;
+  v.weaponDef = m.weaponDef;
+  v.magicDef = m.magicDef;
+  v.exp = m.exp;
+  v.mesoMin = m.mesoMin;
+  v.mesoMax = m.mesoMax;
+  v.weak = m.weak;
+  v.strong = m.strong;
+  v.spawns = m.spawns;
+  v.boss = m.boss;
+  for (const protocol::VistrelDrop& d : m.drops) {
+    v.drops.push_back(d.id);
+    v.dropRates[d.id] = d.rate;
+  }
+  return v;
+}
+
+// The answers, by "METHOD pattern" of the client's list.
+std::map<std::string, Answer> Answers(World& w, const Say& say) {
+  std::map<std::string, Answer> a;
+  auto measurementsOf = [&w] {
+    std::lock_guard lock(w.mu);
+    return w.runs;
+  };
+
+  // ---- Status, account and control ----
+  a["GET /api/client/status"] = [&w](const Request&, Response& res) {
+    protocol::ClientStatus st;
+    st.mapId = w.o.mapId;
+    st.mapName = w.o.mapName;
+    st.mapGroup = w.o.street;
+    st.known = true;
+    st.uptimeSec = (NowMs() - w.startedMs) / 1000;
+    st.dataRev = std::string(kDataVersion);
+    std::lock_guard lock(w.mu);
+    st.settings = w.settings;
+    st.bell = protocol::BellCount{.unread = w.notices.unread, .rev = w.notices.rev};
+    if (!w.runs.empty()) {
+      protocol::MapStats s{.mapId = w.o.mapId, .mapName = w.o.mapName};
+      for (const auto& r : w.runs) {
+        s.measurements++;
+        s.durationSec += r.durationSec;
+        s.totalGain += r.totalGain;
+        s.lastAt = std::max(s.lastAt, r.endedAt);
+      }
+      st.mapStats = s;
+    }
+    Reply(res, st);
+  };
+  a["PUT /api/settings"] = [&w, say](const Request& req, Response& res) {
+    protocol::Settings s;
+    if (!Take(req, res, s)) return;
+    say(fmt::format("settings saved: capture every {} ms, refresh every {} ms", s.captureMs, s.uiRefreshMs));
+    std::lock_guard lock(w.mu);
+    w.settings = s;
+    ReplyEmpty(res);
+  };
+  a["POST /api/control/{action}"] = [say](const Request& req, Response& res) {
+    say("server button: " + std::string(req.matches[1]));
+    ReplyEmpty(res);
+  };
+  a["POST /api/auth/signout"] = [](const Request&, Response& res) { ReplyEmpty(res); };
+  a["POST /api/device/token"] = [&w](const Request& req, Response& res) {
+    protocol::DeviceTokenRequest ask;
+    if (!Take(req, res, ask)) return;
+    Reply(res, protocol::DeviceTokenAnswer{.token = w.o.token, .email = Lower(w.o.character) + "@standin.invalid"});
+  };
+  a["PUT /api/account/language"] = [&w](const Request& req, Response& res) {
+    protocol::LanguageBody b;
+    if (!Take(req, res, b)) return;
+    std::lock_guard lock(w.mu);
+    w.settings.language = b.language;
+    ReplyEmpty(res);
+  };
+  a["PUT /api/account/price-source"] = [&w](const Request& req, Response& res) {
+    protocol::PriceSourceBody b;
+    if (!Take(req, res, b)) return;
+    std::lock_guard lock(w.mu);
+    w.settings.priceSource = b.source;
+    ReplyEmpty(res);
+  };
+  a["PUT /api/account/join-phases"] = [&w](const Request& req, Response& res) {
+    protocol::JoinPhasesBody b;
+    if (!Take(req, res, b)) return;
+    std::lock_guard lock(w.mu);
+    w.settings.joinPhases = b.joinPhases;
+    ReplyEmpty(res);
+  };
+  a["PUT /api/account/map-phase-groups"] = [&w](const Request& req, Response& res) {
+    protocol::MapPhaseGroupsBody b;
+    if (!Take(req, res, b)) return;
+    std::lock_guard lock(w.mu);
+    w.settings.mapPhaseGroupsClosed = b.closed;
+    ReplyEmpty(res);
+  };
+  a["POST /api/usage"] = [say](const Request& req, Response& res) {
+    protocol::UsageCounts c;
+    if (!Take(req, res, c)) return;
+    say("usage " + wire::Marshal(c));
+    ReplyEmpty(res);
+  };
+
+  // ---- Readings sent up ----
+  a["POST /api/ingest"] = [say](const Request& req, Response& res) {
+    protocol::Batch b;
+    if (!Take(req, res, b)) return;
+    for (const protocol::Snapshot& s : b.snapshots) say("snapshot " + wire::Marshal(s));
+    res.status = 204;
+  };
+  a["POST /api/stats/measurements"] = [&w, say](const Request& req, Response& res) {
+    protocol::Measurement m;
+    if (!Take(req, res, m)) return;
+    say("measurement " + wire::Marshal(m));
+    std::lock_guard lock(w.mu);
+    protocol::StoredMeasurement stored;
+    static_cast<protocol::Measurement&>(stored) = m;
+    stored.id = static_cast<int64_t>(w.runs.size()) + 1;
+    stored.createdAt = NowMs();
+    w.runs.push_back(stored);
+    ReplyEmpty(res);
+  };
+  a["POST /api/character/stats"] = [say](const Request& req, Response& res) {
+    auto report = protocol::UnmarshalCharacterStatsReport(req.body);
+    if (!report) {
+      res.status = 400;
+      return;
+    }
+    say("character stats of " + report->character + ": level " + std::to_string(report->stats.level));
+    ReplyEmpty(res);
+  };
+  a["POST /api/client/meter"] = [](const Request& req, Response& res) {
+    protocol::LiveMeter m;
+    if (Take(req, res, m)) ReplyEmpty(res);
+  };
+  a["POST /api/client/store"] = [](const Request& req, Response& res) {
+    protocol::LiveStore s;
+    if (Take(req, res, s)) ReplyEmpty(res);
+  };
+  a["POST /api/market/heartbeat"] = [say](const Request& req, Response& res) {
+    protocol::StoreHeartbeat h;
+    if (!Take(req, res, h)) return;
+    say("store heartbeat of " + h.character);
+    Reply(res, protocol::StoreReply{.storeId = 1});
+  };
+  a["POST /api/market/vendor-price"] = [](const Request& req, Response& res) {
+    protocol::VendorPriceReport r;
+    if (Take(req, res, r)) ReplyEmpty(res);
+  };
+
+  // ---- EXP statistics: the runs received ----
+  a["GET /api/stats/maps"] = [&w](const Request&, Response& res) {
+    Reply(res, protocol::StatsMaps{.live = w.o.character, .characters = {w.o.character},
+                                   .maps = {{.id = w.o.mapId, .chars = {0}}}});
+  };
+  a["GET /api/stats/maps/{map}"] = [&w, measurementsOf](const Request& req, Response& res) {
+    protocol::MapStatsBundle b{.mapId = req.matches[1], .mapName = "", .live = w.o.character,
+                               .characters = {w.o.character}};
+    if (b.mapId == w.o.mapId) {
+      b.mapName = w.o.mapName;
+      b.records = measurementsOf();
+      protocol::MapStats s{.mapId = b.mapId, .mapName = b.mapName};
+      for (const auto& r : b.records) {
+        s.measurements++;
+        s.durationSec += r.durationSec;
+        s.totalGain += r.totalGain;
+        s.levelUps += r.levelUps;
+      }
+      b.stats = {s};
+      b.since = w.startedMs;
+    }
+    Reply(res, b);
+  };
+  a["GET /api/stats/history"] = [&w](const Request&, Response& res) {
+    Reply(res, protocol::StatsHistory{.character = w.o.character, .since = w.startedMs,
+                                      .maps = {{.id = w.o.mapId, .name = w.o.mapName}}});
+  };
+  a["DELETE /api/stats/maps/{map}"] = [&w](const Request& req, Response& res) {
+    std::lock_guard lock(w.mu);
+    std::erase_if(w.runs, [&](const auto& r) { return r.mapId == req.matches[1]; });
+    ReplyEmpty(res);
+  };
+  a["DELETE /api/stats"] = [&w](const Request&, Response& res) {
+    std::lock_guard lock(w.mu);
+    w.runs.clear();
+    ReplyEmpty(res);
+  };
+  a["GET /api/stats/goal"] = [](const Request& req, Response& res) {
+    Reply(res, protocol::ExpGoalAnswer{.character = Param(req, "character")});
+  };
+  a["PUT /api/stats/goal"] = [](const Request& req, Response& res) {
+    protocol::ExpGoalPut put;
+    if (!Take(req, res, put)) return;
+    Reply(res, protocol::ExpGoalAnswer{.character = put.character,
+                                       .goal = protocol::ExpGoal{.level = put.level, .date = put.date,
+                                                                 .pct = put.pct.value_or(0), .updatedAt = NowMs()}});
+  };
+  a["DELETE /api/stats/goal"] = [](const Request& req, Response& res) {
+    Reply(res, protocol::ExpGoalAnswer{.character = Param(req, "character")});
+  };
+
+  // ---- Maps, monsters, routes and quests ----
+  a["GET /api/kb/titles"] = [&w](const Request&, Response& res) { Reply(res, w.titles); };
+  a["GET /api/vistrel"] = [&w, say](const Request& req, Response& res) {
+    const std::string map = Param(req, "map");
+    if (!map.empty() && map != w.o.mapId) {
+      Reply(res, protocol::VistrelView{.mapId = map, .known = false});
+      return;
+    }
+    say(fmt::format("monsters asked: {} of map {}", w.view.monsters.size(), w.o.mapId));
+    Reply(res, w.view);
+  };
+  a["GET /api/combat"] = [&w](const Request&, Response& res) {
+    protocol::CombatView c{.character = w.o.character, .known = true, .buffed = w.view.buffed,
+                           .buffedParts = w.view.buffedParts, .readAt = w.startedMs};
+    for (const protocol::VistrelMonster& m : AllMonsters(w)) {
+      if (m.combat) c.monsters[m.id] = *m.combat;
+    }
+    Reply(res, c);
+  };
+  auto route = [&w](const Request& req) {
+    protocol::Route r;
+    r.from = Param(req, "from").empty() ? w.o.mapId : Param(req, "from");
+    r.to = Param(req, "to").empty() ? w.o.mapId : Param(req, "to");
+    r.found = r.to == w.o.mapId;
+    r.noWay = !r.found;
+    if (r.found) {
+      r.toName = w.o.mapName;
+      r.steps = {{.mapId = w.o.mapId, .mapName = w.o.mapName}};
+    }
+    return r;
+  };
+  a["GET /api/route"] = [route](const Request& req, Response& res) { Reply(res, route(req)); };
+  a["GET /api/route/near"] = [&w, route](const Request& req, Response& res) {
+    protocol::RouteNear n;
+    static_cast<protocol::Route&>(n) = route(req);
+    n.nearest = w.o.mapId;
+    n.spawns = w.view.monsters.empty() ? 0 : w.view.monsters.front().spawns;
+    Reply(res, n);
+  };
+  a["GET /api/kb/worldmap"] = [&w](const Request&, Response& res) {
+    protocol::WorldMapAnswer m;
+    m.fetchedAt = w.startedMs;
+    m.available = false;  // the stand-in has no world map data
+    Reply(res, m);
+  };
+  a["GET /api/kb/maps/{map}"] = [&w](const Request& req, Response& res) {
+    Reply(res, protocol::MapPictureAnswer{.imageUrl = req.matches[1] == w.o.mapId ? w.view.picture : ""});
+  };
+  a["GET /api/kb/skills"] = [](const Request&, Response& res) {
+    Reply(res, skills::Answer{.ver = std::string(kDataVersion), .skills = {}});
+  };
+  const questtypes::Entry quest{.id = "2001", .name = "Bramble Trouble", .chain = "", .area = 1,
+                                .areaName = w.o.street, .lvMin = 8, .lvMax = 40, .jobs = {}, .npc = {},
+                                .region = w.o.mapName, .exp = 1200, .meso = 800};
+  a["GET /api/kb/quests"] = [quest, &w](const Request&, Response& res) {
+    Reply(res, questtypes::Answer{.ver = std::string(kDataVersion), .quests = {quest},
+                                  .areas = {{.id = 1, .title = w.o.street}}});
+  };
+  a["GET /api/kb/quests/{quest}"] = [quest](const Request& req, Response& res) {
+    questtypes::Detail d;
+    static_cast<questtypes::Entry&>(d) = quest;
+    d.id = req.matches[1];
+    Reply(res, d);
+  };
+  a["GET /api/kb/item-sources"] = [&w](const Request& req, Response& res) {
+    questtypes::SourcesAnswer ans;
+    std::string ids = Param(req, "ids");
+    for (std::size_t at = 0; at <= ids.size();) {
+      const std::size_t comma = std::min(ids.find(',', at), ids.size());
+      const std::string id = ids.substr(at, comma - at);
+      at = comma + 1;
+      questtypes::ItemSources src;
+      for (const protocol::VistrelMonster& m : w.view.monsters) {
+        for (const protocol::VistrelDrop& d : m.drops) {
+          if (d.id == id) src.mobs.push_back({.id = m.id, .name = m.name, .level = m.level, .rate = d.rate, .pic = m.imageUrl});
+        }
+      }
+      if (!id.empty()) ans.items[id] = src;
+    }
+    Reply(res, ans);
+  };
+  auto pins = [&w] {
+    std::lock_guard lock(w.mu);
+    return protocol::QuestPins{.character = w.o.character, .pins = w.pins, .max = kMaxPins};
+  };
+  a["GET /api/quest-pins"] = [pins](const Request&, Response& res) { Reply(res, pins()); };
+  a["PUT /api/quest-pins-order"] = [&w, pins](const Request& req, Response& res) {
+    protocol::QuestPinsOrder order;
+    if (!Take(req, res, order)) return;
+    {
+      std::lock_guard lock(w.mu);
+      std::ranges::stable_sort(w.pins, {}, [&](const protocol::QuestPin& p) {
+        return std::ranges::find(order.order, p.id) - order.order.begin();
+      });
+    }
+    Reply(res, pins());
+  };
+  a["PUT /api/quest-pins/{quest}"] = [&w, pins, quest](const Request& req, Response& res) {
+    {
+      std::lock_guard lock(w.mu);
+      const std::string id = req.matches[1];
+      if (std::ranges::find(w.pins, id, &protocol::QuestPin::id) == w.pins.end() &&
+          static_cast<int64_t>(w.pins.size()) < kMaxPins) {
+        w.pins.push_back({.id = id, .pinnedAt = NowMs(), .name = id == quest.id ? quest.name : "Quest " + id,
+                          .lvMin = quest.lvMin, .lvMax = quest.lvMax});
+      }
+    }
+    Reply(res, pins());
+  };
+  a["DELETE /api/quest-pins/{quest}"] = [&w, pins](const Request& req, Response& res) {
+    {
+      std::lock_guard lock(w.mu);
+      std::erase_if(w.pins, [&](const auto& p) { return p.id == req.matches[1]; });
+    }
+    Reply(res, pins());
+  };
+  a["POST /api/shares"] = [say](const Request& req, Response& res) {
+    protocol::ShareRequest share;
+    if (!Take(req, res, share)) return;
+    say("shared with " + share.to);
+    Reply(res, protocol::ShareResult{.shared = {share.to}});
+  };
+
+  // ---- Favourites, notifications and news ----
+  auto favourites = [&w] {
+    std::lock_guard lock(w.mu);
+    return protocol::Favourites{.maps = w.favourites, .max = kMaxFavourites};
+  };
+  a["GET /api/favourites"] = [favourites](const Request&, Response& res) { Reply(res, favourites()); };
+  a["PUT /api/favourites/{map}"] = [&w, favourites](const Request& req, Response& res) {
+    protocol::FavouriteStar star;
+    if (!Take(req, res, star)) return;
+    {
+      std::lock_guard lock(w.mu);
+      const std::string id = req.matches[1];
+      auto it = std::ranges::find(w.favourites, id, &protocol::Favourite::mapId);
+      if (it != w.favourites.end()) {
+        it->alias = star.alias;
+      } else if (static_cast<int64_t>(w.favourites.size()) < kMaxFavourites) {
+        w.favourites.push_back({.mapId = id, .alias = star.alias, .addedAt = NowMs(),
+                                .name = id == w.o.mapId ? w.o.mapName : ""});
+      }
+    }
+    Reply(res, favourites());
+  };
+  a["DELETE /api/favourites/{map}"] = [&w, favourites](const Request& req, Response& res) {
+    {
+      std::lock_guard lock(w.mu);
+      std::erase_if(w.favourites, [&](const auto& f) { return f.mapId == req.matches[1]; });
+    }
+    Reply(res, favourites());
+  };
+  a["PUT /api/favourites-order"] = [&w, favourites](const Request& req, Response& res) {
+    protocol::FavouritesOrder order;
+    if (!Take(req, res, order)) return;
+    {
+      std::lock_guard lock(w.mu);
+      std::ranges::stable_sort(w.favourites, {}, [&](const protocol::Favourite& f) {
+        return std::ranges::find(order.order, f.mapId) - order.order.begin();
+      });
+    }
+    Reply(res, favourites());
+  };
+  auto notices = [&w] {
+    std::lock_guard lock(w.mu);
+    return w.notices;
+  };
+  a["GET /api/notifications"] = [notices](const Request&, Response& res) { Reply(res, notices()); };
+  a["POST /api/notifications"] = [&w, notices, say](const Request& req, Response& res) {
+    protocol::NotificationsMark mark;
+    if (!Take(req, res, mark)) return;
+    {
+      std::lock_guard lock(w.mu);
+      for (auto& n : w.notices.items) {
+        if (mark.ids && std::ranges::find(*mark.ids, n.id) == mark.ids->end()) continue;
+        n.readAt = mark.read ? (n.readAt != 0 ? n.readAt : NowMs()) : 0;
+      }
+      w.Recount();
+    }
+    say(std::string("notifications marked ") + (mark.read ? "read" : "unread"));
+    Reply(res, notices());
+  };
+  a["POST /api/notifications/clear"] = [&w, notices](const Request& req, Response& res) {
+    protocol::NotificationsClear clear;
+    if (!Take(req, res, clear)) return;
+    {
+      std::lock_guard lock(w.mu);
+      // Without ids the read ones go, as the inbox's "Clear read" asks.
+      std::erase_if(w.notices.items, [&](const auto& n) {
+        return clear.ids ? std::ranges::find(*clear.ids, n.id) != clear.ids->end() : n.readAt != 0;
+      });
+      w.Recount();
+    }
+    Reply(res, notices());
+  };
+  a["DELETE /api/notifications/{notification}"] = [&w, notices](const Request& req, Response& res) {
+    {
+      std::lock_guard lock(w.mu);
+      std::erase_if(w.notices.items, [&](const auto& n) { return std::to_string(n.id) == req.matches[1]; });
+      w.Recount();
+    }
+    Reply(res, notices());
+  };
+  a["GET /api/news/nexon"] = [](const Request&, Response& res) {
+    protocol::NexonNews n;
+    n.fetched = "2026-01-01T00:00:00Z";
+    n.unavailable = "The stand-in server has no news";
+    Reply(res, n);
+  };
+  a["GET /api/news/read"] = [](const Request&, Response& res) { Reply(res, protocol::NewsRead{{"nexon", {}}, {"game", {}}}); };
+  a["POST /api/news/read"] = [](const Request& req, Response& res) {
+    protocol::NewsReadMark mark;
+    if (Take(req, res, mark)) Reply(res, protocol::NewsRead{{"nexon", {}}, {"game", {}}});
+  };
+  a["GET /api/news/game/{build}"] = [](const Request& req, Response& res) {
+    Reply(res, protocol::GameUpdateTopic{.build = req.matches[1], .date = "2026-01-01T00:00:00Z"});
+  };
+
+  // ---- Market and prices: the map's drops at their shop prices ----
+  a["GET /api/market/servers"] = [](const Request&, Response& res) {
+    protocol::MarketServers s;
+    s.na = {std::string(kRealm)};
+    s.refreshSec = 300;
+    Reply(res, s);
+  };
+  a["GET /api/profile"] = [](const Request&, Response& res) {
+    Reply(res, protocol::ProfileAnswer{.profile = {.region = "na", .server = std::string(kRealm)}});
+  };
+  a["GET /api/market/listings"] = [](const Request&, Response& res) {
+    Reply(res, protocol::MarketPage{.items = {}, .next = "", .stamp = std::string(kDataVersion)});
+  };
+  a["GET /api/market/stamp"] = [](const Request&, Response& res) {
+    Reply(res, protocol::MarketStampAnswer{.stamp = std::string(kDataVersion)});
+  };
+  a["GET /api/market/items/{item}"] = [&w](const Request& req, Response& res) {
+    protocol::MarketItemView v;
+    v.itemId = req.matches[1];
+    if (const protocol::VistrelDrop* d = w.Drop(v.itemId)) {
+      v.icon = d->iconUrl;
+      v.typical = d->sell * 3;
+    }
+    Reply(res, v);
+  };
+  a["GET /api/market/trends"] = [&w](const Request&, Response& res) {
+    protocol::MarketTrends t;
+    t.region = "na";
+    t.server = std::string(kRealm);
+    t.builtAt = w.startedMs;
+    res.set_header("ETag", std::string(kDataVersion));
+    Reply(res, t);
+  };
+  a["GET /api/account/market-board"] = [](const Request&, Response& res) { Reply(res, protocol::MarketBoardBody{}); };
+  a["PUT /api/account/market-board"] = [](const Request& req, Response& res) {
+    protocol::MarketBoardBody b;
+    if (Take(req, res, b)) ReplyEmpty(res);
+  };
+  a["GET /api/prices/lookup"] = [&w](const Request& req, Response& res) {
+    protocol::PriceLookup p;
+    p.name = Param(req, "name");
+    p.realm = "na " + std::string(kRealm);
+    if (const protocol::VistrelDrop* d = w.Drop(p.name)) {
+      p.found = true;
+      p.itemId = d->id;
+      p.sellPrice = d->sell;
+      p.sellSource = "shop";
+    }
+    Reply(res, p);
+  };
+
+  // ---- Knowledge base: the bulk archive and the searches over the map ----
+  a["POST /api/kb/bulk"] = [&w, say](const Request& req, Response& res) {
+    protocol::BulkRequest ask;
+    if (!Take(req, res, ask)) return;
+    protocol::BulkAnswer ans;
+    for (const protocol::BulkHave& have : ask.maps) {
+      protocol::BulkMap m{.id = have.id, .v = std::string(kDataVersion)};
+      if (have.id != w.o.mapId) {
+        m.unknown = true;
+      } else if (have.v == kDataVersion) {
+        m.same = true;
+      } else {
+        m.view = w.view;
+      }
+      ans.maps.push_back(std::move(m));
+    }
+    if (ask.world) {
+      ans.world = protocol::BulkWorld{.v = std::string(kDataVersion), .same = *ask.world == kDataVersion,
+                                      .data = nlohmann::json::object()};
+    }
+    const auto versions = Versions(w.view);
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& path : ask.pictures) {
+      protocol::BulkPicture p{.path = path};
+      const std::string file = PictureFile(path);
+      auto bytes = file.empty() ? Result<std::string>(Failf("not a picture path"))
+                                : ReadFile(w.o.pictures / file, 4 << 20);
+      if (!bytes) {
+        p.missing = true;
+      } else {
+        auto v = versions.find(path);
+        p.v = v == versions.end() ? "" : v->second;
+        p.file = fmt::format("pictures/{}", files.size());
+        files.emplace_back(p.file, std::move(*bytes));
+      }
+      ans.pictures.push_back(std::move(p));
+    }
+    say(fmt::format("bulk asked: {} maps, {} pictures ({} sent)", ask.maps.size(), ask.pictures.size(), files.size()));
+    res.set_content(BulkArchive(wire::Marshal(ans), files), "application/zip");
+  };
+  auto found = [&w](const std::string& kind, const std::string& q) {
+    std::vector<protocol::Found> out;
+    if (kind.empty() || kind == "mob" || kind == "all") {
+      for (const auto& m : w.view.monsters) {
+        if (Contains(m.name, q)) out.push_back(FoundMonster(m));
+      }
+    }
+    if (kind.empty() || kind == "item" || kind == "all") {
+      for (const auto& d : AllDrops(w)) {
+        if (Contains(d.name, q)) out.push_back(FoundItem(d));
+      }
+    }
+    return out;
+  };
+  a["GET /api/kb/find"] = [found](const Request& req, Response& res) {
+    protocol::FindAnswer f;
+    f.found = found(Param(req, "kind"), Param(req, "q"));
+    f.total = static_cast<int64_t>(f.found.size());
+    Reply(res, f);
+  };
+  a["GET /api/kb/search"] = [&w, found](const Request& req, Response& res) {
+    const std::string q = Param(req, "q");
+    protocol::SearchAll s;
+    if (Contains(w.o.mapName, q) || Contains(w.o.street, q)) s.maps.push_back(MapRefOf(w));
+    for (const auto& m : w.view.monsters) {
+      if (Contains(m.name, q)) s.monsters.push_back(MonsterViewOf(m));
+    }
+    s.items = found("item", q);
+    s.totals = {{"maps", static_cast<int64_t>(s.maps.size())},
+                {"monsters", static_cast<int64_t>(s.monsters.size())},
+                {"items", static_cast<int64_t>(s.items.size())},
+                {"npcs", 0}};
+    Reply(res, s);
+  };
+  a["GET /api/kb/maps"] = [&w](const Request& req, Response& res) {
+    protocol::MapSearchAnswer s{.groups = {w.o.street}, .cities = {w.o.mapName}};
+    const std::string q = Param(req, "q");
+    if (Contains(w.o.mapName, q) || Contains(w.o.street, q)) s.maps.push_back(MapRefOf(w));
+    Reply(res, s);
+  };
+  a["GET /api/kb/where"] = [&w](const Request& req, Response& res) {
+    protocol::WhereCardAnswer c{.buffedParts = w.view.buffedParts};
+    const protocol::VistrelMonster* m = w.Monster(Param(req, "mob"));
+    const protocol::VistrelDrop* d = w.Drop(Param(req, "item"));
+    if (m != nullptr) c.monster = *m;
+    if (d != nullptr) c.item = *d;
+    if (m != nullptr || d != nullptr) {
+      c.maps.push_back({.id = w.o.mapId, .name = w.o.mapName, .spawns = m != nullptr ? m->spawns : 0,
+                        .monsters = {}, .rate = d != nullptr ? d->rate : ""});
+    }
+    Reply(res, c);
+  };
+  a["GET /api/kb/cards"] = [&w](const Request& req, Response& res) {
+    protocol::CardsAnswer c{.buffedParts = w.view.buffedParts};
+    const std::string ids = "," + Param(req, "monster") + ",";
+    for (const auto& m : AllMonsters(w)) {
+      if (ids.find("," + m.id + ",") != std::string::npos) c.monsters.push_back(m);
+    }
+    Reply(res, c);
+  };
+  a["GET /api/kb/item"] = [&w](const Request& req, Response& res) {
+    const protocol::VistrelDrop* d = w.Drop(Param(req, "name"));
+    if (d == nullptr) {
+      res.status = 404;  // the client's word for "no such item"
+      res.set_content(R"({"error":"no such item"})", "application/json");
+      return;
+    }
+    Reply(res, protocol::ItemBase{.id = d->id, .name = d->name, .stats = d->stats});
+  };
+
+  // ---- The picture store ----
+  auto picture = [&w](const Request& req, Response& res) {
+    const std::string file = PictureFile(req.path);
+    auto bytes = file.empty() ? Result<std::string>(Failf("not a picture path")) : ReadFile(w.o.pictures / file, 4 << 20);
+    if (!bytes) {
+      res.status = 404;
+      return;
+    }
+    res.set_content(std::move(*bytes), PictureType(file));
+  };
+  a["GET /images/{*picture}"] = picture;
+  a["GET /maps/{*picture}"] = picture;
+
+  // ---- The update check: the stand-in offers no update ----
+  a["GET /api/version"] = [](const Request&, Response& res) { ReplyEmpty(res); };
+  return a;
+}
+
+// Regex is an httplib route of a pattern of the list: each "{name}" one
+// segment, a final "{*name}" the rest.
+std::string Regex(std::string_view pattern) {
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size();) {
+    if (pattern[i] == '{') {
+      const std::size_t end = pattern.find('}', i);
+      out += pattern[i + 1] == '*' ? "(.+)" : "([^/]+)";
+      i = end + 1;
+      continue;
+    }
+    if (std::string_view("\\^$.|?*+()[]").find(pattern[i]) != std::string_view::npos) out += '\\';
+    out += pattern[i++];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string BulkArchive(const std::string& index, const std::vector<std::pair<std::string, std::string>>& files) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_source_keep(src);
+  zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+  auto add = [z](const std::string& name, const std::string& bytes) {
+    zip_source_t* s = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+    (void)zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+  };
+  add(std::string(ctl::kBulkIndex), index);
+  for (const auto& [name, bytes] : files) add(name, bytes);
+  std::string out;
+  if (zip_close(z) == 0 && zip_source_open(src) == 0) {
+    char buf[65536];
+    for (zip_int64_t n; (n = zip_source_read(src, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    zip_source_close(src);
+  }
+  zip_source_free(src);
+  zip_error_fini(&err);
+  return out;
+}
+
+Result<void> Serve(httplib::Server& srv, World& world, Say say) {
+  std::map<std::string, Answer> answers = Answers(world, say);
+  std::vector<std::pair<const ctl::Endpoint*, Answer>> routes;
+  std::set<std::string> listed;
+  for (const ctl::Endpoint& e : ctl::kEndpoints) {
+    const std::string key = fmt::format("{} {}", e.method, e.path);
+    listed.insert(key);
+    auto it = answers.find(key);
+    if (it == answers.end()) return Failf("standin: no answer for {} of the client's list", key);
+    routes.emplace_back(&e, it->second);
+  }
+  for (const auto& [key, answer] : answers) {
+    if (!listed.contains(key)) return Failf("standin: an answer for {}, which the client never asks", key);
+  }
+
+  srv.set_pre_routing_handler([&world, say](const Request& req, Response& res) {
+    if (req.get_header_value("X-Vistrel-Token") == world.o.token) return httplib::Server::HandlerResponse::Unhandled;
+    say(req.method + " " + req.path + ": refused, wrong or missing token");
+    res.status = 401;
+    res.set_content(R"({"error":"not signed in"})", "application/json");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  for (const auto& [e, answer] : routes) {
+    const std::string re = Regex(e->path);
+    if (e->method == "GET") srv.Get(re, answer);
+    else if (e->method == "POST") srv.Post(re, answer);
+    else if (e->method == "PUT") srv.Put(re, answer);
+    else if (e->method == "DELETE") srv.Delete(re, answer);
+  }
+  // One line per answer, by the list's address; the try-out counts them.
+  srv.set_logger([say](const Request& req, const Response& res) {
+    if (res.status == 401) return;  // said by the token check
+    const ctl::Endpoint* e = ctl::EndpointOf(req.method, req.path);
+    if (e == nullptr) {
+      say(fmt::format("{} {}: not served by the stand-in ({})", req.method, req.path, res.status));
+    } else {
+      say(fmt::format("answered {} {} {}", e->method, e->path, res.status));
+    }
+  });
+  return Ok();
+}
+
+}  // namespace bd::standin

@@ -1,0 +1,240 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "ctl/ctl.h"
+#include "ctl/endpoint_list.h"
+#include "img/codec.h"
+#include "serve.h"
+#include "world.h"
+
+namespace bd::standin {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr std::string_view kToken = "test-token";
+
+// Running is the stand-in on a free loopback port, with the world of the
+// try-out (the committed monsters and pictures).
+class Running : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WorldOptions o;
+    o.token = std::string(kToken);
+    o.monsters = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/vistrel.json";
+    o.pictures = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/pictures";
+    ASSERT_TRUE(World::Load(world_, o, 1'700'000'000'000).has_value());
+    auto served = Serve(srv_, world_, [this](const std::string& line) {
+      std::lock_guard lock(mu_);
+      said_.push_back(line);
+    });
+    ASSERT_TRUE(served.has_value()) << served.error().Message();
+    port_ = srv_.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    // The socket listens from the bind on: requests wait in its queue until
+    // the loop takes them.
+    thread_ = std::thread([this] { srv_.listen_after_bind(); });
+  }
+  void TearDown() override {
+    srv_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::string URL() const { return fmt::format("http://127.0.0.1:{}", port_); }
+  std::vector<std::string> Said() const {
+    std::lock_guard lock(mu_);
+    return said_;
+  }
+
+  World world_;
+  httplib::Server srv_;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mu_;
+  std::vector<std::string> said_;
+};
+
+// A value for each "{name}" of the list's patterns, from the world the
+// stand-in serves; a new kind of value fails the test until it has one.
+std::string Fill(std::string_view pattern, const World& w) {
+  const std::map<std::string, std::string, std::less<>> samples = {
+      {"{action}", "pause"},         {"{map}", w.o.mapId},     {"{quest}", "2001"},
+      {"{notification}", "4"},       {"{build}", "v1.2"},      {"{item}", "2000000"},
+      {"{*picture}", pattern.starts_with("/maps/") ? w.o.mapId + ".png" : "mob/1210100.png"},
+  };
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size();) {
+    if (pattern[i] != '{') {
+      out += pattern[i++];
+      continue;
+    }
+    const std::size_t end = pattern.find('}', i) + 1;
+    auto it = samples.find(pattern.substr(i, end - i));
+    if (it == samples.end()) return "no sample for " + std::string(pattern.substr(i, end - i));
+    out += it->second;
+    i = end;
+  }
+  return out;
+}
+
+// The queries without which an address has nothing to answer.
+const std::map<std::string, std::string, std::less<>> kQueries = {
+    {"/api/kb/item", "name=Red%20Potion"},
+};
+
+// Every address the client can call, as its own list names them, gets an
+// answer: a new address in the client without one in the stand-in fails here.
+TEST_F(Running, AnswersEveryAddressOfTheClientsList) {
+  httplib::Client http("127.0.0.1", port_);
+  const httplib::Headers headers = {{"X-Vistrel-Token", std::string(kToken)}};
+  for (const ctl::Endpoint& e : ctl::kEndpoints) {
+    std::string path = Fill(e.path, world_);
+    ASSERT_TRUE(path.starts_with("/")) << e.path << ": " << path;
+    if (auto q = kQueries.find(e.path); q != kQueries.end()) path += "?" + q->second;
+    auto ask = [&]() -> httplib::Result {
+      if (e.method == "POST") return http.Post(path, headers, "{}", "application/json");
+      if (e.method == "PUT") return http.Put(path, headers, "{}", "application/json");
+      if (e.method == "DELETE") return http.Delete(path, headers);
+      return http.Get(path, headers);
+    };
+    ASSERT_THAT(e.method, ::testing::AnyOf("GET", "POST", "PUT", "DELETE"));
+    const httplib::Result res = ask();
+    ASSERT_TRUE(res) << e.method << " " << path;
+    EXPECT_GE(res->status, 200) << e.method << " " << path;
+    EXPECT_LT(res->status, 300) << e.method << " " << path << ": " << res->body;
+  }
+  for (const std::string& line : Said()) EXPECT_THAT(line, Not(HasSubstr("not served"))) << line;
+}
+
+// The answers the try-out's windows show, read by the client's own calls.
+TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
+  const auto client = ctl::Client::New(URL(), std::string(kToken), "inst");
+  const std::string map = world_.o.mapId;
+
+  auto status = client->Status();
+  ASSERT_TRUE(status.has_value()) << status.error().Message();
+  EXPECT_EQ(status->mapId, map);
+  EXPECT_TRUE(status->known);
+  ASSERT_TRUE(status->bell.has_value());
+  EXPECT_EQ(status->bell->unread, 2);
+
+  auto titles = client->MapTitles();
+  ASSERT_TRUE(titles.has_value()) << titles.error().Message();
+  ASSERT_EQ(titles->size(), 1u);
+  EXPECT_EQ(titles->at(0).street + " / " + titles->at(0).name, "Victoria Road / Henesys");
+
+  auto monsters = client->Vistrel();
+  ASSERT_TRUE(monsters.has_value()) << monsters.error().Message();
+  EXPECT_EQ(monsters->mapId, map);
+  EXPECT_EQ(monsters->monsters.size(), 7u);
+
+  // The inbox: both kinds it opens, two unread; marking follows.
+  auto inbox = client->Notifications();
+  ASSERT_TRUE(inbox.has_value()) << inbox.error().Message();
+  std::vector<std::string> kinds;
+  for (const auto& n : inbox->items) kinds.push_back(n.kind);
+  EXPECT_THAT(kinds, Contains("map-share"));
+  EXPECT_THAT(kinds, Contains("quest-share"));
+  EXPECT_EQ(inbox->unread, 2);
+  auto marked = client->MarkNotifications(std::vector<int64_t>{4}, true);
+  ASSERT_TRUE(marked.has_value()) << marked.error().Message();
+  EXPECT_EQ(marked->unread, 1);
+  EXPECT_GT(marked->rev, inbox->rev);
+  auto cleared = client->ClearNotifications(std::nullopt);
+  ASSERT_TRUE(cleared.has_value());
+  EXPECT_EQ(cleared->items.size(), 1u) << "the read ones go";
+
+  // Every picture the map's view names comes in the bulk archive and decodes.
+  std::vector<std::string> wanted;
+  for (const auto& m : monsters->monsters) {
+    wanted.push_back(m.imageUrl);
+    for (const auto& d : m.drops) wanted.push_back(d.iconUrl);
+  }
+  auto bulk = client->Bulk({{.id = map, .v = ""}, {.id = "999", .v = ""}}, false, std::nullopt, wanted);
+  ASSERT_TRUE(bulk.has_value()) << bulk.error().Message();
+  ASSERT_EQ(bulk->maps.size(), 2u);
+  EXPECT_TRUE(bulk->maps[0].view.has_value());
+  EXPECT_TRUE(bulk->maps[1].unknown);
+  ASSERT_EQ(bulk->pictures.size(), wanted.size());
+  for (const auto& p : bulk->pictures) {
+    ASSERT_FALSE(p.missing) << p.path;
+    ASSERT_TRUE(bulk->entries.contains(p.file)) << p.path;
+    auto im = img::Decode(bulk->entries.at(p.file));
+    ASSERT_TRUE(im.has_value()) << p.path << ": " << im.error().Message();
+    EXPECT_GE(im->Width(), 32) << p.path;
+  }
+  auto one = client->Picture(wanted.front(), "v");
+  ASSERT_TRUE(one.has_value()) << one.error().Message();
+  EXPECT_TRUE(img::Decode(*one).has_value());
+  auto mapPicture = client->MapPicture(map);
+  ASSERT_TRUE(mapPicture.has_value()) << mapPicture.error().Message();
+  EXPECT_TRUE(mapPicture->has_value()) << "the map has its picture";
+
+  // What the client sends is kept and shown back.
+  protocol::Measurement run;
+  run.character = world_.o.character;
+  run.mapId = map;
+  run.totalGain = 1234;
+  ASSERT_TRUE(client->SendMeasurement(run).has_value());
+  auto stats = client->MapStats(map);
+  ASSERT_TRUE(stats.has_value()) << stats.error().Message();
+  ASSERT_EQ(stats->stats.size(), 1u);
+  EXPECT_EQ(stats->stats[0].totalGain, 1234);
+  ASSERT_TRUE(client->PostUsage(protocol::UsageCounts{{{"client:tab:exp", 2}}}).has_value());
+  EXPECT_THAT(Said(), Contains(HasSubstr(R"(usage {"counts":{"client:tab:exp":2}})")));
+
+  auto item = client->ItemBase("Red Potion", std::chrono::seconds(3));
+  ASSERT_TRUE(item.has_value()) << item.error().Message();
+  ASSERT_TRUE(item->has_value());
+  EXPECT_EQ((*item)->id, "2000000");
+  auto none = client->ItemBase("No Such Thing", std::chrono::seconds(3));
+  ASSERT_TRUE(none.has_value()) << none.error().Message();
+  EXPECT_FALSE(none->has_value());
+}
+
+TEST_F(Running, RefusesARequestWithoutTheToken) {
+  const auto client = ctl::Client::New(URL(), "wrong", "inst");
+  auto status = client->Status();
+  ASSERT_FALSE(status.has_value());
+  EXPECT_EQ(status.error().As<ctl::HTTPError>()->status, 401);
+  EXPECT_THAT(Said(), Contains(HasSubstr("refused, wrong or missing token")));
+}
+
+TEST(Serve, ABodyThatIsNotTheRecordIsRefused) {
+  World w;
+  WorldOptions o;
+  o.monsters = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/vistrel.json";
+  ASSERT_TRUE(World::Load(w, o, 0).has_value());
+  httplib::Server srv;
+  ASSERT_TRUE(Serve(srv, w, [](const std::string&) {}).has_value());
+  const int port = srv.bind_to_any_port("127.0.0.1");
+  std::thread t([&] { srv.listen_after_bind(); });
+  httplib::Client http("127.0.0.1", port);
+  const httplib::Headers headers = {{"X-Vistrel-Token", o.token}};
+  auto res = http.Post("/api/usage", headers, R"({"counts":{"x":"many"}})", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 400);
+  EXPECT_THAT(res->body, HasSubstr("cannot read string"));
+  srv.stop();
+  t.join();
+}
+
+TEST(Serve, AMissingMonstersFileIsNamed) {
+  World w;
+  WorldOptions o;
+  o.monsters = "/nonexistent/vistrel.json";
+  auto r = World::Load(w, o, 0);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_THAT(r.error().Message(), HasSubstr("/nonexistent/vistrel.json"));
+}
+
+}  // namespace
+}  // namespace bd::standin

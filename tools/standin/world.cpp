@@ -1,0 +1,76 @@
+#include "world.h"
+
+#include <algorithm>
+
+#include "base/files.h"
+#include "base/wire.h"
+
+namespace bd::standin {
+namespace {
+
+constexpr int64_t kMinute = 60'000;
+
+// The inbox's kinds: a shared map and a shared quest, which the inbox opens,
+// and the server's own notes, which it only shows. Two are unread.
+std::vector<protocol::Notification> Notices(const WorldOptions& o, int64_t now) {
+  return {
+      {.id = 4, .kind = "map-share", .title = "Briar shared a map", .text = o.street + " - " + o.mapName,
+       .mapId = o.mapId, .from = "Briar", .at = now - 3 * kMinute, .questId = 0, .readAt = 0},
+      {.id = 3, .kind = "quest-share", .title = "Osric shared a quest", .text = "Bramble Trouble",
+       .mapId = "", .from = "Osric", .at = now - 40 * kMinute, .questId = 2001, .readAt = 0},
+      {.id = 2, .kind = "news", .title = "Server notes", .text = "This is the stand-in: nothing here is real",
+       .mapId = "", .from = "", .at = now - 5 * 60 * kMinute, .questId = 0, .readAt = now - 4 * 60 * kMinute},
+      {.id = 1, .kind = "level", .title = o.character + " reached level 38", .text = "",
+       .mapId = "", .from = "", .at = now - 26 * 60 * kMinute, .questId = 0, .readAt = now - 25 * 60 * kMinute},
+  };
+}
+
+}  // namespace
+
+Result<void> World::Load(World& w, WorldOptions o, int64_t nowMs) {
+  auto text = ReadFile(o.monsters, 4 << 20);
+  if (!text) return Failf("monsters: {}: {}", o.monsters.string(), text.error());
+  auto read = wire::Unmarshal<protocol::VistrelView>(*text);
+  if (!read) return Failf("monsters: {}: {}", o.monsters.string(), read.error());
+  protocol::VistrelView view = std::move(*read);
+  view.mapId = o.mapId;
+  view.mapName = o.mapName;
+  view.known = true;
+  view.refreshing = false;
+  if (view.picture.empty()) view.picture = "/maps/" + o.mapId + ".png";
+  w.view = std::move(view);
+  w.titles = {{.id = o.mapId, .street = o.street, .name = o.mapName}};
+  w.startedMs = nowMs;
+
+  std::lock_guard lock(w.mu);
+  w.settings = {.captureMs = 500, .uiRefreshMs = 1000};
+  w.notices.items = Notices(o, nowMs);
+  w.favourites = {{.mapId = o.mapId, .alias = "", .addedAt = nowMs - 60 * kMinute, .name = o.mapName}};
+  w.o = std::move(o);
+  w.Recount();
+  return Ok();
+}
+
+const protocol::VistrelDrop* World::Drop(std::string_view idOrName) const {
+  for (const protocol::VistrelMonster& m : view.monsters) {
+    for (const protocol::VistrelDrop& d : m.drops) {
+      if (d.id == idOrName || d.name == idOrName) return &d;
+    }
+  }
+  return nullptr;
+}
+
+const protocol::VistrelMonster* World::Monster(std::string_view id) const {
+  for (const auto* list : {&view.monsters, &view.joined}) {
+    auto it = std::ranges::find(*list, id, &protocol::VistrelMonster::id);
+    if (it != list->end()) return &*it;
+  }
+  return nullptr;
+}
+
+void World::Recount() {
+  notices.unread = std::ranges::count_if(notices.items, [](const auto& n) { return n.readAt == 0; });
+  ++notices.rev;
+}
+
+}  // namespace bd::standin

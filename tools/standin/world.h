@@ -1,0 +1,61 @@
+// The stand-in's synthetic world: one map with its monsters, their drops and
+// pictures, one character, a few notifications, and what the client sent.
+// Every answer is made from it, so the client's windows agree with each
+// other (the map the status names is the map whose monsters are shown, whose
+// title the titles list holds, whose pictures the bulk archive carries).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "protocol/account.h"
+#include "protocol/measurement.h"
+#include "protocol/notification.h"
+#include "protocol/status.h"
+#include "protocol/vistrel.h"
+
+namespace bd::standin {
+
+struct WorldOptions {
+  std::string mapId = "100000000";
+  std::string mapName = "Henesys";
+  std::string street = "Victoria Road";
+  // The character the synthetic game frame shows.
+  std::string character = "Tamsin";
+  std::string token = "standin-token";
+  std::filesystem::path monsters;  // a map's monster view (protocol::VistrelView as JSON)
+  std::filesystem::path pictures;  // the folder of the picture store ("mob/", "item/", "maps/")
+};
+
+// World is shared by the server's threads: the fixed parts are set by Load,
+// the rest is guarded by mu.
+struct World {
+  WorldOptions o;
+  protocol::VistrelView view;           // the map's monsters, stamped with the map
+  std::vector<protocol::MapTitle> titles;  // the map and the maps near it
+  int64_t startedMs = 0;                // Unix ms
+
+  mutable std::mutex mu;
+  protocol::Settings settings;
+  protocol::NotificationsView notices;
+  std::vector<protocol::StoredMeasurement> runs;
+  std::vector<protocol::Favourite> favourites;
+  std::vector<protocol::QuestPin> pins;
+
+  // Load reads the monster view and makes the rest; an error names the file.
+  static Result<void> Load(World& w, WorldOptions o, int64_t nowMs);
+
+  // The drop of an item id or name anywhere on the map; null when none.
+  const protocol::VistrelDrop* Drop(std::string_view idOrName) const;
+  // The monster row of an id; null when none.
+  const protocol::VistrelMonster* Monster(std::string_view id) const;
+  // CountUnread sets the notices' unread count and steps their revision; under mu.
+  void Recount();
+};
+
+}  // namespace bd::standin
