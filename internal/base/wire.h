@@ -81,7 +81,9 @@ Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out, st
 // ParseJSON parses one JSON text in time linear in its length; errors read
 // "json: <reason>". Nesting deeper than kMaxDepth is refused so hostile input
 // cannot exhaust the stack, and an object of more than maxKeys keys (more
-// than any answer or kept file has) so it cannot hold a thread for long.
+// than any answer or kept file has) so it cannot hold a thread for long. The
+// text the parser last read is quoted in the reason (%q), since it may be any
+// bytes at all.
 inline constexpr int kMaxDepth = 1000;
 inline constexpr std::size_t kMaxKeys = 10'000;
 Result<Json> ParseJSON(std::string_view text, std::size_t maxKeys = kMaxKeys);

@@ -354,6 +354,22 @@ TEST(Wire, ManyKeysParseInLinearTimeAndTooManyAreRefused) {
   EXPECT_EQ(std::next(atLimit->begin()).value().dump(), R"({"a":2})");
 }
 
+// The text the parser last read comes from outside: bytes that are no text
+// are escaped, not copied into log lines.
+TEST(Wire, TheTextLastReadIsQuoted) {
+  for (const auto& [text, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"{\"name\":\"Imp\xff\"}",
+            "json: parse error at line 1, column 13: syntax error while parsing value - invalid string: "
+            "ill-formed UTF-8 byte; last read: \"\\\"Imp\\xff\""},
+           {"{\"a\xff\":1}", "json: parse error at line 1, column 4: syntax error while parsing object key - "
+                             "invalid string: ill-formed UTF-8 byte; last read: \"\\\"a\\xff\"; expected string literal"},
+       }) {
+    auto got = ParseJSON(text);
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().Message(), reason);
+  }
+}
+
 TEST(Wire, PlainValuesAndIntegerWidths) {
   EXPECT_EQ(Unmarshal<int8_t>("-128").value(), -128);
   EXPECT_FALSE(Unmarshal<int8_t>("128").has_value());

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/format.h"
 #include "base/wire.h"
 
 namespace bd::wire {
@@ -117,12 +118,22 @@ class DomBuilder final : public nlohmann::json_sax<Json> {
     return true;
   }
 
-  // Readable drops nlohmann's "[json.exception.parse_error.101] " tag.
+  // Readable drops nlohmann's "[json.exception.parse_error.101] " tag and
+  // quotes the text the parser last read: it comes from outside and may hold
+  // bytes that are no text at all.
   static std::string Readable(std::string reason) {
     if (auto tag_end = reason.find("] "); reason.starts_with("[json.exception.") && tag_end != std::string::npos) {
       reason.erase(0, tag_end + 2);
     }
-    return reason;
+    constexpr std::string_view kLastRead = "; last read: '";
+    const std::size_t at = reason.find(kLastRead);
+    if (at == std::string::npos) return reason;
+    const std::size_t from = at + kLastRead.size();
+    // What was expected may follow the text read.
+    std::size_t to = reason.rfind("'; expected ");
+    if (to == std::string::npos || to < from) to = reason.ends_with('\'') ? reason.size() - 1 : std::string::npos;
+    if (to == std::string::npos || to < from) return reason;
+    return reason.substr(0, at) + "; last read: " + Quote(reason.substr(from, to - from)) + reason.substr(to + 1);
   }
 
   Json& root_;
