@@ -3,6 +3,7 @@
 #include <set>
 
 #include "applog/log.h"
+#include "base/format.h"
 #include "ctl/ctl.h"
 
 namespace bd::vistrel {
@@ -100,6 +101,13 @@ void Controller::level(int64_t level) {
 
 void Controller::ask(const std::shared_ptr<const ctl::Client>& client) {
   auto answer = client->Vistrel();
+  if (answer) {
+    const Bounded b = BoundView(*answer);
+    if (b.duplicates > 0) {
+      applog::Logf("client: vistrel: {} dropped {} monster rows whose id came before", Q{answer->mapId}, b.duplicates);
+    }
+    if (b.cut > 0) applog::Logf("client: vistrel: {} cut {} texts too long to show", Q{answer->mapId}, b.cut);
+  }
   {
     std::lock_guard lock(mu_);
     asking_ = false;
