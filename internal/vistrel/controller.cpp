@@ -120,6 +120,7 @@ void Controller::ask(const std::shared_ptr<const ctl::Client>& client) {
     return;
   }
   loggedErr_.store(false);
+  if (stop_.stop_requested()) return;
   // Reads the new view's kept pictures into memory before they are shown.
   Due(Now());
   show();
@@ -202,11 +203,13 @@ void Controller::fetch(const std::shared_ptr<const ctl::Client>& client) {
       c.fetching_ = false;
     }
   } done{*this};
-  for (int pass = 0; pass < kPicturePasses; pass++) {
+  for (int pass = 0; pass < kPicturePasses && !stop_.stop_requested(); pass++) {
     const WallTime now = Now();
     const std::vector<piclib::Want> due = Due(now);
     if (due.empty()) return;
-    for (auto& [path, pic] : store_.Fetch(*client, due, now)) setup_.cache->Put(path, std::move(pic));
+    for (auto& [path, pic] : store_.Fetch(*client, due, now, stop_.get_token())) {
+      setup_.cache->Put(path, std::move(pic));
+    }
     show();
   }
 }

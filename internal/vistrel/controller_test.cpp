@@ -417,6 +417,21 @@ TEST_F(Harness, PicturesArriveInBulkAndReachTheWindow) {
   EXPECT_EQ(asked.size(), 1u);
 }
 
+// The feature's stop ends its picture work: an answer that lands after it
+// fetches and shows nothing, so the program's stop need not wait for pictures.
+TEST_F(Harness, AfterTheStopNoPictureIsFetched) {
+  srv_.Handle("POST", "/api/kb/bulk", Answer::JSON("{}", 500));
+  SetAnswer(Fixture());
+  At(0, Good("104040000"));
+  controller_.Stop();
+  Run();
+  controller_.Opened({"1210100"});
+  Run();
+  EXPECT_EQ(Asks(), 1u);
+  EXPECT_EQ(srv_.Count("POST", "/api/kb/bulk"), 0u);
+  EXPECT_FALSE(window_.Showing());
+}
+
 TEST_F(Harness, OpenedDropsFetchOnlyWithAList) {
   controller_.Opened({});
   EXPECT_TRUE(taskNames_.empty());

@@ -23,6 +23,9 @@ class MonstersFeature final : public feature::Feature {
   void Start(feature::Host& host) override;
   void Bind(feature::Callbacks& callbacks) override;
   void TickEnd(const feature::TickFacts& facts) override;
+  void Stop() override {
+    if (controller_) controller_->Stop();
+  }
 
   // TickOf is what a tick tells the controller.
   static Tick TickOf(const feature::TickFacts& facts, bool on);
