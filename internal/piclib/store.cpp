@@ -119,7 +119,7 @@ Picture Store::Load(const ctl::Client& client, std::string_view path, WallTime n
   }
   auto decoded = DecodePicture(*bytes);
   if (!decoded) {
-    applog::Logf("client: vistrel picture {}: {}", path, decoded.error());
+    applog::Logf("client: vistrel picture {}: {}", Quote(path), decoded.error());
     return p;
   }
   keepFile(path, *bytes);
@@ -179,7 +179,7 @@ Pictures Store::Fetch(const ctl::Client& client, const std::vector<Want>& wants,
       }
       auto decoded = DecodePicture(entry->second);
       if (!decoded) {
-        applog::Logf("client: picture {}: {}", got.path, decoded.error());
+        applog::Logf("client: picture {}: {}", Quote(got.path), decoded.error());
         out.insert_or_assign(got.path, Tried(now));
         continue;
       }
