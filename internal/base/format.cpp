@@ -185,10 +185,11 @@ std::string FormatFloat(double v) {
   return std::string(buf, fixed.ptr);
 }
 
-std::string Quote(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + 2);
-  out += '"';
+namespace {
+
+// AppendEscaped writes s with Quote's escapes; quotes and backslashes are
+// escaped only when quoted.
+void AppendEscaped(std::string& out, std::string_view s, bool quoted) {
   while (!s.empty()) {
     Rune c = DecodeRune(s);
     if (!c.valid) {
@@ -200,7 +201,7 @@ std::string Quote(std::string_view s) {
     std::string_view raw = s.substr(0, c.size);
     s.remove_prefix(c.size);
     char32_t r = c.r;
-    if (r == '"' || r == '\\') {
+    if (quoted && (r == '"' || r == '\\')) {
       out += '\\';
       out += static_cast<char>(r);
     } else if (IsPrint(r)) {
@@ -228,7 +229,23 @@ std::string Quote(std::string_view s) {
       }
     }
   }
+}
+
+}  // namespace
+
+std::string Quote(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
   out += '"';
+  AppendEscaped(out, s, true);
+  out += '"';
+  return out;
+}
+
+std::string Escaped(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  AppendEscaped(out, s, false);
   return out;
 }
 

@@ -35,6 +35,11 @@ std::string FormatFloat(double v);
 // printable UTF-8 is kept as it is.
 std::string Quote(std::string_view s);
 
+// Escaped writes s as Quote does without the quotes, and with quotes and
+// backslashes as they are: outside text that reads as itself in a log line,
+// its invalid bytes and control characters escaped.
+std::string Escaped(std::string_view s);
+
 // Q formats a string with Quote: fmt::format("open {}", Q{name}).
 struct Q {
   std::string_view s;

@@ -136,6 +136,11 @@ TEST(Quote, WritesGoStyleQuotedStrings) {
   }
 }
 
+TEST(Quote, EscapedKeepsTextAsItReadsAndEscapesTheRest) {
+  EXPECT_EQ(Escaped(R"({"error":"a\b"} é)"), R"({"error":"a\b"} é)");
+  EXPECT_EQ(Escaped("Imp\xff\n\x01"), R"(Imp\xff\n\x01)");
+}
+
 TEST(Quote, QFormatsQuoted) {
   EXPECT_EQ(fmt::format("open {}: missing", Q{"a\tb.png"}), R"(open "a\tb.png": missing)");
 }

@@ -75,19 +75,24 @@ namespace detail {
 Json EncodeValue(const Codec& c, const void* value);
 Result<void> DecodeValue(const Codec& c, const Json& j, void* out);
 std::string MarshalValue(const Codec& c, const void* value);
-Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out);
+Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out, std::size_t maxKeys);
 }  // namespace detail
 
-// ParseJSON parses one JSON text; errors read "json: <reason>". Nesting
-// deeper than kMaxDepth is refused so hostile input cannot exhaust the stack.
+// ParseJSON parses one JSON text in time linear in its length; errors read
+// "json: <reason>". Nesting deeper than kMaxDepth is refused so hostile input
+// cannot exhaust the stack, and an object of more than maxKeys keys (more
+// than any answer or kept file has) so it cannot hold a thread for long. The
+// text the parser last read is quoted in the reason (%q), since it may be any
+// bytes at all.
 inline constexpr int kMaxDepth = 1000;
-Result<Json> ParseJSON(std::string_view text);
+inline constexpr std::size_t kMaxKeys = 10'000;
+Result<Json> ParseJSON(std::string_view text, std::size_t maxKeys = kMaxKeys);
 
 // Unmarshal parses text and decodes it into a fresh T.
 template <class T>
-Result<T> Unmarshal(std::string_view text) {
+Result<T> Unmarshal(std::string_view text, std::size_t maxKeys = kMaxKeys) {
   T out{};
-  BD_TRY(detail::UnmarshalValue(detail::kCodec<T>, text, &out));
+  BD_TRY(detail::UnmarshalValue(detail::kCodec<T>, text, &out, maxKeys));
   return out;
 }
 

@@ -1,6 +1,8 @@
 #include "base/wire.h"
 
 #include <array>
+#include <chrono>
+#include <map>
 #include <cmath>
 #include <limits>
 
@@ -306,6 +308,66 @@ TEST(Wire, NestingIsLimited) {
   ASSERT_FALSE(deep.has_value());
   EXPECT_EQ(deep.error().Message(), "json: nesting deeper than 1000 levels");
   EXPECT_FALSE(ParseJSON(std::string(200000, '{')).has_value());
+}
+
+// An object's keys used to be looked up one by one as they were added: 200,000
+// keys took minutes. Now they take linear time, a repeated key keeps its first
+// place and its last value, and more keys than any answer has are refused.
+TEST(Wire, ManyKeysParseInLinearTimeAndTooManyAreRefused) {
+  constexpr int kKeys = 200'000;
+  std::string text = "{";
+  for (int i = 0; i < kKeys; ++i) text += fmt::format("\"k{}\":{},", i, i);
+  text += "\"k7\":-7}";
+  using Clock = std::chrono::steady_clock;
+
+  // A status answer of 200,000 keys is refused as soon as the limit is passed.
+  auto start = Clock::now();
+  auto refused = ParseJSON(text);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().Message(), "json: object with more than 10000 keys");
+
+  // Where more keys are let in, they cost linear time: with the sanitizers
+  // this takes about 2 s, the keys looked up one by one took many minutes.
+  start = Clock::now();
+  auto wide = ParseJSON(text, kKeys);
+  auto counts = Unmarshal<std::map<std::string, int64_t>>(text, kKeys);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
+  ASSERT_TRUE(wide.has_value()) << wide.error().Message();
+  ASSERT_EQ(wide->size(), std::size_t{kKeys});
+  const auto& members = wide->get_ref<const Json::object_t&>();
+  EXPECT_EQ(members.front().first, "k0");
+  EXPECT_EQ(std::next(members.begin(), 7)->first, "k7");
+  EXPECT_EQ(std::next(members.begin(), 7)->second, -7);
+  EXPECT_EQ(members.back().first, fmt::format("k{}", kKeys - 1));
+  ASSERT_TRUE(counts.has_value());
+  EXPECT_EQ(counts->size(), std::size_t{kKeys});
+
+  // The limit is per object, and a repeated key is no new key.
+  std::string many = "{";
+  for (std::size_t i = 0; i < kMaxKeys; ++i) many += fmt::format("\"k{}\":{{\"a\":1,\"a\":2}},", i);
+  many += "\"k0\":{\"b\":3,\"b\":4}}";
+  auto atLimit = ParseJSON(many);
+  ASSERT_TRUE(atLimit.has_value()) << atLimit.error().Message();
+  EXPECT_EQ(atLimit->size(), kMaxKeys);
+  EXPECT_EQ(atLimit->begin().value().dump(), R"({"b":4})");
+  EXPECT_EQ(std::next(atLimit->begin()).value().dump(), R"({"a":2})");
+}
+
+// The text the parser last read comes from outside: bytes that are no text
+// are escaped, not copied into log lines.
+TEST(Wire, TheTextLastReadIsQuoted) {
+  for (const auto& [text, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"{\"name\":\"Imp\xff\"}",
+            "json: parse error at line 1, column 13: syntax error while parsing value - invalid string: "
+            "ill-formed UTF-8 byte; last read: \"\\\"Imp\\xff\""},
+           {"{\"a\xff\":1}", "json: parse error at line 1, column 4: syntax error while parsing object key - "
+                             "invalid string: ill-formed UTF-8 byte; last read: \"\\\"a\\xff\"; expected string literal"},
+       }) {
+    auto got = ParseJSON(text);
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().Message(), reason);
+  }
 }
 
 TEST(Wire, PlainValuesAndIntegerWidths) {

@@ -1,6 +1,7 @@
 #include "clientapp/controller.h"
 
 #include "applog/log.h"
+#include "base/format.h"
 #include "clientapp/readers.h"
 #include "clientapp/tick.h"
 #include "clientapp/usagereport.h"
@@ -14,6 +15,15 @@ Controller::Controller() = default;
 Controller::~Controller() {
   closing.request_stop();
   tasks.Wait();
+}
+
+bool StopTasks(Controller& app, std::chrono::nanoseconds wait) {
+  app.closing.request_stop();
+  const std::vector<std::string> left = app.tasks.WaitFor(wait);
+  if (left.empty()) return true;
+  applog::Errorf("client: stop: still running after {}: {}; the program ends without them", FormatDuration(wait),
+                 FormatList(left));
+  return false;
 }
 
 bool SendCommand(Controller& app, Command command) {

@@ -203,6 +203,14 @@ void Retarget(Controller& app, WallTime now);
 // Shutdown is the work done at exit, on both ways out.
 void Shutdown(Controller& app);
 
+// The longest the program's stop waits for its tasks (the features were
+// stopped before). A task still running then (a server call that has not
+// timed out yet) is left behind, with a log line: the program ends without it.
+inline constexpr std::chrono::seconds kStopWait{2};
+// StopTasks asks the tasks to end and waits for them at most wait; false,
+// with a log line naming them, when some still run.
+bool StopTasks(Controller& app, std::chrono::nanoseconds wait = kStopWait);
+
 // What the interrupt queue carries: a console signal, or the widget's window
 // having closed (its own reason is then kept, not a signal's).
 inline constexpr int kInterruptSignal = 1;

@@ -1,5 +1,6 @@
 #include "clientapp/controller.h"
 
+#include <future>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -139,6 +140,30 @@ TEST(MainLoop, ExitLogsTheSnapshotTally) {
 
 // Every send of a run names the run, stored or not, so that a log shows
 // which runs reached the server.
+// The stop waited for every task without end: a task that hung (a picture
+// decode, a slow server) kept the process alive long after SIGTERM. It now
+// waits a bounded time, names the tasks it leaves behind, and ends.
+TEST(Stop, TasksStillRunningAfterTheWaitAreLeftBehindWithALogLine) {
+  Controller app;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  app.tasks.Start("vistrel", [released] { released.wait(); });
+  std::atomic<bool> sawStop{false};
+  std::stop_token closing = app.closing.get_token();
+  app.tasks.Start("sign in", [closing, &sawStop] {
+    while (!closing.stop_requested()) std::this_thread::yield();
+    sawStop = true;
+  });
+  applog::ScopedLogCapture log;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(StopTasks(app, 300ms));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_TRUE(sawStop.load()) << "a task that watches the stop ends within the wait";
+  EXPECT_THAT(log.Text(), HasSubstr("client: stop: still running after 300ms: [vistrel]; the program ends without them"));
+  release.set_value();
+  EXPECT_TRUE(StopTasks(app, 10s));
+}
+
 TEST(MeterHost, EachSendNamesItsRun) {
   const struct {
     int status;

@@ -81,6 +81,19 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
   } closeEngine{engine};
 
   auto app = std::make_unique<Controller>();
+  // The stop waits a bounded time for the tasks (after the features have
+  // stopped). Tasks still running then are left behind: the controller and
+  // the engine they may reach are kept, never freed, and the process ends.
+  struct LeaveLateTasks {
+    std::unique_ptr<Controller>& app;
+    std::unique_ptr<ocr::Engine>& engine;
+    ~LeaveLateTasks() {
+      if (StopTasks(*app)) return;
+      static auto* const left = new std::vector<std::shared_ptr<void>>;
+      left->push_back(std::move(app));
+      left->push_back(std::move(engine));
+    }
+  } leaveLateTasks{app, engine};
   // A local server is started before the token is chosen: it may be the one
   // that writes the token file.
   if (showWidget) EnsureLocalServer(cfg);

@@ -1,30 +1,42 @@
 #include "clientapp/tasks.h"
 
 #include "applog/task.h"
+#include "base/clock.h"
 
 namespace bd::clientapp {
 
 void Tasks::Start(std::string name, std::function<void()> fn) {
+  std::multiset<std::string>::iterator at;
   {
     std::lock_guard g(mu_);
-    running_++;
+    at = running_.insert(name);
   }
-  applog::Go(std::move(name), [this, fn = std::move(fn)](std::stop_token) {
+  applog::Go(std::move(name), [this, at, fn = std::move(fn)](std::stop_token) {
     // Counted down on every way out, a failure of fn included.
     struct Done {
       Tasks* t;
+      std::multiset<std::string>::iterator at;
       ~Done() {
         std::lock_guard g(t->mu_);
-        if (--t->running_ == 0) t->cv_.notify_all();
+        t->running_.erase(at);
+        if (t->running_.empty()) t->cv_.notify_all();
       }
-    } done{this};
+    } done{this, at};
     fn();
   }).detach();
 }
 
 void Tasks::Wait() {
   std::unique_lock lock(mu_);
-  cv_.wait(lock, [this] { return running_ == 0; });
+  cv_.wait(lock, [this] { return running_.empty(); });
+}
+
+std::vector<std::string> Tasks::WaitFor(std::chrono::nanoseconds d) {
+  const MonoTime deadline = Mono() + d;
+  std::unique_lock lock(mu_);
+  while (!running_.empty() && GetClock().WaitUntil(cv_, lock, deadline) == std::cv_status::no_timeout) {
+  }
+  return {running_.begin(), running_.end()};
 }
 
 uint64_t SaveOrder::Ticket() {

@@ -2,11 +2,14 @@
 // order of the configuration saves they make.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace bd::clientapp {
 
@@ -18,11 +21,14 @@ class Tasks {
   void Start(std::string name, std::function<void()> fn);
   // Wait returns once every started task has ended.
   void Wait();
+  // WaitFor waits until every started task has ended or d has passed on the
+  // installed clock, and returns the names of the tasks still running.
+  std::vector<std::string> WaitFor(std::chrono::nanoseconds d);
 
  private:
   std::mutex mu_;
-  std::condition_variable cv_;
-  int running_ = 0;
+  std::condition_variable_any cv_;
+  std::multiset<std::string> running_;
 };
 
 // SaveOrder makes the configuration saves land in the order the user made

@@ -373,14 +373,18 @@ void CheckClient(Controller& app, TickRun& run) {
   ExpMeter(app).AutoSend(run.facts.now);
 }
 
-// Road runs the steps up to the checks; a false step ends the tick early.
+// Road runs the steps up to the checks; a false step ends the tick early,
+// and so does a request to end the program, looked at between the steps: a
+// slow step (a desktop of many windows to look through) never holds the exit
+// longer than itself.
 void Road(Controller& app, TickRun& run) {
+  const auto go = [&app] { return app.interrupt.Size() == 0; };
   FindGame(app, run);
-  if (!FollowSignIn(app, run) || !FollowUserPause(app, run)) return;
+  if (!go() || !FollowSignIn(app, run) || !FollowUserPause(app, run)) return;
   FollowPresence(app, run);
-  if (!GameInView(app, run) || !ScreenReadable(app, run)) return;
+  if (!go() || !GameInView(app, run) || !go() || !ScreenReadable(app, run)) return;
   FollowPlace(app, run);
-  if (!PlaceRegions(app, run) || !GrabRegions(app, run) || !ScanBar(app, run)) return;
+  if (!go() || !PlaceRegions(app, run) || !go() || !GrabRegions(app, run) || !go() || !ScanBar(app, run)) return;
   NoteHiddenTitle(run);
   FollowBar(app, run);
   SettleCharacter(app, run);

@@ -468,6 +468,26 @@ TEST(Scenario, EachGateShowsItsLine) {
   }
 }
 
+// A request to end the program is looked at between the tick's steps: with
+// one pending, the tick grabs nothing more, yet its end steps still run.
+TEST(Scenario, AStopRequestEndsTheTickBetweenSteps) {
+  for (const bool stopping : {false, true}) {
+    SCOPED_TRACE(stopping ? "stopping" : "running");
+    Rig rig;
+    rig.start(rig.config());
+    auto capt = std::make_unique<ScriptedCapturer>();
+    ScriptedCapturer* grabs = capt.get();
+    rig.app->capture.capturer = std::move(capt);
+    rig.addGame();
+    if (stopping) {
+      ASSERT_EQ(rig.app->interrupt.TrySend(kInterruptSignal), Queue<int>::SendResult::Sent);
+    }
+    Tick(*rig.app);
+    EXPECT_EQ(grabs->grabs > 0, !stopping);
+    EXPECT_EQ(snapshots(rig.server).size(), 1u);
+  }
+}
+
 TEST(Scenario, GrabFailuresTellWaitingFromErrors) {
   struct Case {
     Error err;

@@ -29,7 +29,12 @@ bool SafeEntryName(std::string_view name) {
   return !(name.size() >= 2 && name[1] == ':');
 }
 
+// An archive that is no zip at all is named so, empty ones too: libzip opens
+// an empty buffer as an archive without entries.
+constexpr std::string_view kNotZip = "not a zip archive";
+
 Result<ZipPtr> OpenZip(std::string_view bytes) {
+  if (bytes.empty()) return Fail(Error(std::string(kNotZip)));
   zip_error_t zerr;
   zip_error_init(&zerr);
   zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
@@ -41,7 +46,7 @@ Result<ZipPtr> OpenZip(std::string_view bytes) {
   zip_t* z = zip_open_from_source(src, ZIP_RDONLY, &zerr);
   if (z == nullptr) {
     zip_source_free(src);
-    Error e(zip_error_strerror(&zerr));
+    Error e(zip_error_code_zip(&zerr) == ZIP_ER_NOZIP ? std::string(kNotZip) : zip_error_strerror(&zerr));
     zip_error_fini(&zerr);
     return Fail(e);
   }

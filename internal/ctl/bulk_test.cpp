@@ -61,7 +61,8 @@ TEST(ReadBulk, RefusesBadArchives) {
     std::string error;
   };
   const Case cases[] = {
-      {"not a zip", "PK not really", "bulk: "},
+      {"not a zip", "PK not really", "bulk: not a zip archive"},
+      {"empty answer", "", "bulk: not a zip archive"},
       {"no index", testzip::Make({{"x/bulk.json", index}}), "bulk: no bulk.json"},
       {"index not the record", testzip::Make({{"bulk.json", R"({"maps":{}})"}}), "bulk: json: "},
       {"entry declares one byte too many", tooLarge, "bulk: big too large"},

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/format.h"
 #include "base/space.h"
 #include "base/url.h"
 #include "ctl/ctl.h"
@@ -88,8 +89,9 @@ Result<void> Client::CallWith(const HTTP& http, std::string_view method, std::st
   const Response resp = BD_TRY(http.Do(std::move(req)));
 
   if (resp.status < 200 || resp.status > 299) {
+    // The body goes into log lines: its invalid bytes are escaped.
     HTTPError e(std::string(method), std::string(path), resp.status,
-                std::string(TrimSpace(CutUTF8(resp.body, kErrorBodyBytes))));
+                Escaped(TrimSpace(CutUTF8(resp.body, kErrorBodyBytes))));
     std::string text = e.Text();
     return Fail(Error::WithPayload(std::move(text), std::move(e)));
   }

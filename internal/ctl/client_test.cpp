@@ -213,6 +213,8 @@ TEST(Call, ErrorStatusBecomesHTTPError) {
   // 199 ASCII bytes, then a two-byte character straddling the 200-byte cut.
   server.Handle("GET", "/utf8", Answer::Text(std::string(199, 'a') + "é and more", 400));
   server.Handle("GET", "/moved", Answer{.status = 304});
+  // Bytes that are no text go into log lines escaped, not as they came.
+  server.Handle("GET", "/raw", Answer::Text("{\"error\":\"Imp\xff\"}\r\nmore", 500));
   auto c = Client::New(server.URL(), std::string(kToken), "i");
 
   auto r = detail::Access::Call(*c, "GET", "/api/stats/maps?x=1");
@@ -232,6 +234,10 @@ TEST(Call, ErrorStatusBecomesHTTPError) {
   r = detail::Access::Call(*c, "GET", "/utf8");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().As<HTTPError>()->msg, std::string(199, 'a'));
+
+  r = detail::Access::Call(*c, "GET", "/raw");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Message(), R"(GET /raw: 500 {"error":"Imp\xff"}\r\nmore)");
 
   r = detail::Access::Call(*c, "GET", "/moved");
   ASSERT_FALSE(r);

@@ -71,10 +71,10 @@ Result<std::vector<Image>> DecodeGIFFrames(std::string_view data, DecodeOptions 
   return detail::DecodeGIF(data, opts, SIZE_MAX);
 }
 
-Result<Animation> DecodeGIFAnimation(std::string_view data, DecodeOptions opts) {
+Result<Animation> DecodeGIFAnimation(std::string_view data, DecodeOptions opts, std::size_t keep) {
   if (Sniff(data) != Format::kGIF) return Failf("img: not a GIF picture");
   Animation a;
-  a.frames = BD_TRY(detail::DecodeGIF(data, opts, SIZE_MAX, &a.delays));
+  a.frames = BD_TRY(detail::DecodeGIF(data, opts, SIZE_MAX, &a.delays, keep));
   return a;
 }
 

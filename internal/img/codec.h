@@ -3,6 +3,7 @@
 // pictures come from the server and from files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,10 @@ Result<Image> Decode(std::string_view data, DecodeOptions opts = {});
 // DecodeFile reads a picture file with Decode.
 Result<Image> DecodeFile(const std::filesystem::path& path, DecodeOptions opts = {});
 
+// The most frames a GIF may have when all are read: far more than a game
+// picture plays, few enough that even one-pixel frames are read at once.
+inline constexpr std::size_t kMaxGIFFrames = 1000;
+
 // DecodeGIFFrames reads every frame of a GIF, each composed onto the full
 // logical screen.
 Result<std::vector<Image>> DecodeGIFFrames(std::string_view data, DecodeOptions opts = {});
@@ -40,8 +45,11 @@ struct Animation {
 };
 
 // DecodeGIFAnimation reads every frame of a GIF with its delay. The pixel
-// limit counts every frame's full copy of the screen.
-Result<Animation> DecodeGIFAnimation(std::string_view data, DecodeOptions opts = {});
+// limit counts every frame's full copy of the screen. Of n frames at most
+// keep stay whole: frame i when i is a multiple of ceil(n / keep), its delay
+// with those of the frames skipped after it added, so the frames not kept
+// are never copied.
+Result<Animation> DecodeGIFAnimation(std::string_view data, DecodeOptions opts = {}, std::size_t keep = SIZE_MAX);
 
 // EncodePNG writes a picture as PNG (RGBA, 8 bits per channel).
 Result<std::string> EncodePNG(const Image& im);

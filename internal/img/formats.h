@@ -27,10 +27,13 @@ Result<Image> DecodeWebP(std::string_view data, const DecodeOptions& opts);
 Result<Image> DecodeJPEG(std::string_view data, const DecodeOptions& opts);
 
 // DecodeGIF composes frames onto the logical screen; it stops after
-// maxFrames frames (Decode wants only the first). When delays is given it
-// receives each frame's delay in hundredths of a second.
-Result<std::vector<Image>> DecodeGIF(std::string_view data, const DecodeOptions& opts,
-                                     std::size_t maxFrames, std::vector<int>* delays = nullptr);
+// maxFrames frames (Decode wants only the first) and refuses a GIF of more
+// than kMaxGIFFrames when it reads them all. Of n frames it keeps at most
+// keep: frame i when i is a multiple of ceil(n / keep). When delays is given
+// it receives each kept frame's delay in hundredths of a second, with the
+// delays of the frames skipped after it added.
+Result<std::vector<Image>> DecodeGIF(std::string_view data, const DecodeOptions& opts, std::size_t maxFrames,
+                                     std::vector<int>* delays = nullptr, std::size_t keep = SIZE_MAX);
 
 // EncodePNGRows writes rows of 1 (gray) or 4 (RGBA) bytes per pixel.
 Result<std::string> EncodePNGRows(const uint8_t* first, std::ptrdiff_t stride, int w, int h,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "img/codec.h"
 #include "img/formats.h"
 
 namespace bd::img::detail {
@@ -75,6 +76,9 @@ Result<Layout> Walk(std::string_view data, const DecodeOptions& opts, std::size_
   // browsers do; one that ends inside a block is not.
   while (layout.frames < maxFrames && !w.AtEnd()) {
     unsigned char kind = w.U8();
+    if (kind == kImage && layout.frames == kMaxGIFFrames) {
+      return Failf("img: GIF has more than {} frames", kMaxGIFFrames);
+    }
     if (kind == kTrailer) break;
     if (kind == kExtension) {
       if (!w.Skip(1) || !w.SkipSubBlocks()) return Failf("img: GIF is cut short in an extension");
@@ -212,9 +216,11 @@ class Composer {
 
 }  // namespace
 
-Result<std::vector<Image>> DecodeGIF(std::string_view data, const DecodeOptions& opts,
-                                     std::size_t maxFrames, std::vector<int>* delays) {
+Result<std::vector<Image>> DecodeGIF(std::string_view data, const DecodeOptions& opts, std::size_t maxFrames,
+                                     std::vector<int>* delays, std::size_t keep) {
   Layout layout = BD_TRY(Walk(data, opts, maxFrames));
+  keep = std::max<std::size_t>(keep, 1);
+  const std::size_t step = keep >= layout.frames ? 1 : (layout.frames + keep - 1) / keep;
 
   Input in{data};
   int err = 0;
@@ -228,7 +234,7 @@ Result<std::vector<Image>> DecodeGIF(std::string_view data, const DecodeOptions&
   Composer composer(layout.width, layout.height);
   std::vector<Image> frames;
   GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-  while (frames.size() < layout.frames) {
+  for (std::size_t read = 0; read < layout.frames;) {
     GifRecordType kind;
     if (DGifGetRecordType(gif.get(), &kind) == GIF_ERROR) return GIFError(gif->Error);
     if (kind == EXTENSION_RECORD_TYPE) {
@@ -245,12 +251,17 @@ Result<std::vector<Image>> DecodeGIF(std::string_view data, const DecodeOptions&
     } else if (kind == IMAGE_DESC_RECORD_TYPE) {
       if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return GIFError(gif->Error);
       BD_TRY(composer.Draw(gif.get(), gcb));
-      if (delays != nullptr) delays->push_back(gcb.DelayTime);
-      frames.push_back(frames.size() + 1 == layout.frames ? composer.Canvas()
-                                                          : composer.Canvas().Clone());
+      if (read % step == 0) {
+        if (delays != nullptr) delays->push_back(gcb.DelayTime);
+        // Only the very last frame may share the canvas: drawing goes on after every other.
+        frames.push_back(read + 1 == layout.frames ? composer.Canvas() : composer.Canvas().Clone());
+      } else if (delays != nullptr) {
+        delays->back() += gcb.DelayTime;
+      }
+      ++read;
       gcb = GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     } else {
-      return Failf("img: GIF ends before frame {}", frames.size() + 1);
+      return Failf("img: GIF ends before frame {}", read + 1);
     }
   }
   return frames;

@@ -118,6 +118,14 @@ TEST(GIFTest, AnimationCarriesEachFramesDelay) {
   EXPECT_EQ(a->delays, delays);
   ASSERT_EQ(a->frames.size(), 4u);
   EXPECT_EQ(Grid(a->frames[2]), "bbr|rrr") << "the frames are composed as DecodeGIFFrames composes them";
+  // Every second frame kept: each keeps its picture as it was and plays as
+  // long as the frame skipped after it too.
+  auto half = DecodeGIFAnimation(WriteGIF(3, 2, frames), {}, 2);
+  ASSERT_TRUE(half.has_value());
+  EXPECT_EQ(half->delays, (std::vector<int>{7, 253}));
+  ASSERT_EQ(half->frames.size(), 2u);
+  EXPECT_EQ(Grid(half->frames[0]), "rrr|rrr");
+  EXPECT_EQ(Grid(half->frames[1]), "bbr|rrr");
   EXPECT_FALSE(DecodeGIFAnimation("\x89PNG\r\n\x1a\n").has_value());
 }
 
@@ -189,6 +197,15 @@ TEST(GIFTest, AllFramesTogetherCountAgainstTheLimit) {
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().Message(),
             "img: GIF of 3 frames of 100x100 is over the 29999-pixel limit");
+}
+
+TEST(GIFTest, MoreFramesThanEverPlayedAreRefusedBeforeDecoding) {
+  std::string gif = WriteGIF(1, 1, std::vector<Frame>(kMaxGIFFrames + 1, {Rect::XYWH(0, 0, 1, 1), {1}}));
+  auto refused = DecodeGIFAnimation(gif);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().Message(), "img: GIF has more than 1000 frames");
+  EXPECT_FALSE(DecodeGIFFrames(gif).has_value());
+  EXPECT_TRUE(Decode(gif).has_value()) << "its first frame is still read";
 }
 
 TEST(GIFTest, FramesOfAnotherFormatAreRefused) {

@@ -61,7 +61,9 @@ Result<std::unique_ptr<Library>> Library::Open(const std::filesystem::path& file
   }
 
   const auto raw = lib->ReadEntry(kIndexPath);
-  auto index = raw ? wire::Unmarshal<protocol::LibraryIndex>(*raw) : Result<protocol::LibraryIndex>();
+  // The index names one version per picture: as many keys as the pack may
+  // hold entries, more than JSON is otherwise let have.
+  auto index = raw ? wire::Unmarshal<protocol::LibraryIndex>(*raw, kMaxEntries) : Result<protocol::LibraryIndex>();
   if (!raw || !index) return Failf("piclib: {}: no index", file.string());
   lib->index_ = std::move(*index);
   return lib;

@@ -146,6 +146,18 @@ TEST_F(PackTest, APictureThatDoesNotMatchItsEntryIsNotHandedOut) {
   }
 }
 
+// JSON objects are limited to fewer keys than a pack may hold pictures: the
+// index of a large pack still opens.
+TEST_F(PackTest, AnIndexMayListAPictureForEveryEntry) {
+  std::string index = R"({"built":"b1","pictures":{)";
+  constexpr std::size_t kListed = 20'000;
+  for (std::size_t i = 0; i < kListed; ++i) index += fmt::format(R"({}"/images/{}.png":"v{}")", i ? "," : "", i, i);
+  index += "}}";
+  auto lib = Library::Open(Write(testzip::Make({{"library.json", index}}, true)));
+  ASSERT_TRUE(lib.has_value()) << lib.error().Message();
+  EXPECT_EQ((*lib)->Index().pictures.size(), kListed);
+}
+
 TEST_F(PackTest, RefusesMoreThanFiftyThousandEntries) {
   testzip::Files files{{"library.json", std::string(kIndex)}};
   for (std::size_t i = 0; i < kMaxEntries; ++i) files.push_back({std::to_string(i), ""});

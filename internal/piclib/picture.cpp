@@ -34,7 +34,8 @@ Whole WholeFrames(const img::Animation& gif) {
 
 Result<Decoded> DecodePicture(std::string_view bytes) {
   if (bytes.starts_with("GIF8")) {
-    auto gif = img::DecodeGIFAnimation(bytes, {.maxPixels = kMaxAnimationPixels});
+    // Only the frames kept are copied out of the decoder.
+    auto gif = img::DecodeGIFAnimation(bytes, {.maxPixels = kMaxAnimationPixels}, kMaxAnimationFrames);
     if (gif && gif->frames.size() > 1) {
       Whole whole = WholeFrames(*gif);
       if (auto anim = NewAnimation(std::move(whole.frames), std::move(whole.delays))) {

@@ -101,6 +101,25 @@ TEST(Animation, StillPicturesAndGIFsOverTheAnimationLimit) {
   }
 }
 
+// 50,000 one-pixel frames pass the pixel limit (frames × screen is small):
+// they were all decoded and copied before 32 were kept. The frame count is now
+// bounded before any pixel is decoded, and such a GIF shows its first frame.
+TEST(Animation, AGIFOfTooManyFramesShowsItsFirstAtOnce) {
+  const std::string many = testkit::WriteGif(1, 1, std::vector<GifFrame>(50'000, {img::Rect::XYWH(0, 0, 1, 1), 2, 1}));
+  const std::string most = testkit::WriteGif(1, 1, std::vector<GifFrame>(img::kMaxGIFFrames, {img::Rect::XYWH(0, 0, 1, 1), 2, 1}));
+  const auto start = std::chrono::steady_clock::now();
+  auto still = DecodePicture(many);
+  auto played = DecodePicture(most);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  ASSERT_TRUE(still.has_value()) << still.error().Message();
+  EXPECT_EQ(still->anim, nullptr);
+  EXPECT_EQ(still->img.At(0, 0), testkit::kGifPalette[2]);
+  ASSERT_TRUE(played.has_value());
+  ASSERT_NE(played->anim, nullptr);
+  EXPECT_EQ(played->anim->frames.size(), kMaxAnimationFrames);
+  EXPECT_EQ(played->anim->total, milliseconds(img::kMaxGIFFrames * 10)) << "the kept frames carry every delay";
+}
+
 TEST(Animation, EveryDecodeKeepsThePixelLimit) {
   // A PNG header claiming 10,000 × 10,000 pixels: refused before any pixel.
   img::Image small(img::Rect::XYWH(0, 0, 1, 1));

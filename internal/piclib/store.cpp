@@ -119,7 +119,7 @@ Picture Store::Load(const ctl::Client& client, std::string_view path, WallTime n
   }
   auto decoded = DecodePicture(*bytes);
   if (!decoded) {
-    applog::Logf("client: vistrel picture {}: {}", path, decoded.error());
+    applog::Logf("client: vistrel picture {}: {}", Quote(path), decoded.error());
     return p;
   }
   keepFile(path, *bytes);
@@ -128,7 +128,8 @@ Picture Store::Load(const ctl::Client& client, std::string_view path, WallTime n
   return p;
 }
 
-Pictures Store::Fetch(const ctl::Client& client, const std::vector<Want>& wants, WallTime now) const {
+Pictures Store::Fetch(const ctl::Client& client, const std::vector<Want>& wants, WallTime now,
+                      const std::stop_token& stop) const {
   // Without a folder nothing is kept: the index lives in memory for the run.
   std::shared_ptr<Index> index = folder_.empty() ? std::make_shared<Index>(folder_) : IndexFor(folder_);
   struct SaveOnExit {
@@ -137,7 +138,7 @@ Pictures Store::Fetch(const ctl::Client& client, const std::vector<Want>& wants,
   } save{*index};
 
   Pictures out;
-  for (size_t first = 0; first < wants.size(); first += kBulkBatch) {
+  for (size_t first = 0; first < wants.size() && !stop.stop_requested(); first += kBulkBatch) {
     const size_t end = std::min(wants.size(), first + kBulkBatch);
     std::vector<std::string> batch;
     std::map<std::string, std::string, std::less<>> asked;  // path → wanted version
@@ -147,7 +148,7 @@ Pictures Store::Fetch(const ctl::Client& client, const std::vector<Want>& wants,
     }
     auto answer = client.Bulk({}, false, std::nullopt, batch);
     if (!answer && ctl::Unsupported(answer.error())) {
-      for (size_t i = first; i < end; i++) {
+      for (size_t i = first; i < end && !stop.stop_requested(); i++) {
         Picture p = Load(client, wants[i].path, now);
         // The server named this version when it was asked for: kept with it,
         // the picture is not fetched again on every load.
@@ -166,6 +167,7 @@ Pictures Store::Fetch(const ctl::Client& client, const std::vector<Want>& wants,
       continue;
     }
     for (const protocol::BulkPicture& got : answer->pictures) {
+      if (stop.stop_requested()) break;
       if (!asked.contains(got.path)) {
         RefuseOnce(got.path, "answered but not asked for");
         continue;
@@ -177,7 +179,7 @@ Pictures Store::Fetch(const ctl::Client& client, const std::vector<Want>& wants,
       }
       auto decoded = DecodePicture(entry->second);
       if (!decoded) {
-        applog::Logf("client: picture {}: {}", got.path, decoded.error());
+        applog::Logf("client: picture {}: {}", Quote(got.path), decoded.error());
         out.insert_or_assign(got.path, Tried(now));
         continue;
       }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,8 +74,11 @@ class Store {
   // is asked one picture at a time, each then recording the wanted version,
   // and any other failure of a batch gives its paths empty pictures stamped
   // now. Pictures are kept in the folder under safe names only, their
-  // versions in the folder's index, which is saved on the way out.
-  Pictures Fetch(const ctl::Client& client, const std::vector<Want>& wants, WallTime now) const;
+  // versions in the folder's index, which is saved on the way out. Once stop
+  // is requested no further batch is asked and no further picture decoded:
+  // the paths not reached get no picture.
+  Pictures Fetch(const ctl::Client& client, const std::vector<Want>& wants, WallTime now,
+                 const std::stop_token& stop = {}) const;
 
  private:
   // keepFile writes a fetched picture's bytes under its name; false when the

@@ -66,6 +66,29 @@ TEST_F(StoreTest, BulkRequestsCarryAtMost2000Paths) {
   EXPECT_THAT(firsts, ElementsAre("/images/mob/0.png", "/images/mob/2000.png", "/images/mob/4000.png"));
 }
 
+// A stop asked while a batch is answered ends the fetch there: no further
+// picture is decoded and no further batch asked. GCC 12 takes std::
+// stop_source's constructor, inlined at -Og, for a read of an uninitialised
+// value; the warning is about the standard library's header, not this test.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+TEST_F(StoreTest, AStopEndsTheFetchBetweenPictures) {
+  std::stop_source stop;
+  int asks = 0;
+  srv_.Handle("POST", "/api/kb/bulk", [&](const testkit::Request&) {
+    ++asks;
+    stop.request_stop();
+    return Zip(BulkZip({{{"path", "/images/mob/0.png"}, {"v", "a"}, {"file", "p"}}}, {{"p", PNG(1)}}));
+  });
+  std::vector<Want> wants;
+  for (int i = 0; i < 4500; i++) wants.push_back({"/images/mob/" + std::to_string(i) + ".png", ""});
+  Pictures got = Store(folder_, nullptr).Fetch(*client_, wants, Now(), stop.get_token());
+  EXPECT_EQ(asks, 1);
+  EXPECT_TRUE(got.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "0.png"));
+}
+#pragma GCC diagnostic pop
+
 TEST_F(StoreTest, BulkAnswersAreKeptOnlyUnderSafeNamesAndAskedPaths) {
   const nlohmann::json answered = {
       {{"path", "/images/mob/1.png"}, {"v", "mob-a"}, {"file", "p1"}},

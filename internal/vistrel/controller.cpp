@@ -3,6 +3,7 @@
 #include <set>
 
 #include "applog/log.h"
+#include "base/format.h"
 #include "ctl/ctl.h"
 
 namespace bd::vistrel {
@@ -100,6 +101,13 @@ void Controller::level(int64_t level) {
 
 void Controller::ask(const std::shared_ptr<const ctl::Client>& client) {
   auto answer = client->Vistrel();
+  if (answer) {
+    const Bounded b = BoundView(*answer);
+    if (b.duplicates > 0) {
+      applog::Logf("client: vistrel: {} dropped {} monster rows whose id came before", Q{answer->mapId}, b.duplicates);
+    }
+    if (b.cut > 0) applog::Logf("client: vistrel: {} cut {} texts too long to show", Q{answer->mapId}, b.cut);
+  }
   {
     std::lock_guard lock(mu_);
     asking_ = false;
@@ -112,6 +120,7 @@ void Controller::ask(const std::shared_ptr<const ctl::Client>& client) {
     return;
   }
   loggedErr_.store(false);
+  if (stop_.stop_requested()) return;
   // Reads the new view's kept pictures into memory before they are shown.
   Due(Now());
   show();
@@ -194,11 +203,13 @@ void Controller::fetch(const std::shared_ptr<const ctl::Client>& client) {
       c.fetching_ = false;
     }
   } done{*this};
-  for (int pass = 0; pass < kPicturePasses; pass++) {
+  for (int pass = 0; pass < kPicturePasses && !stop_.stop_requested(); pass++) {
     const WallTime now = Now();
     const std::vector<piclib::Want> due = Due(now);
     if (due.empty()) return;
-    for (auto& [path, pic] : store_.Fetch(*client, due, now)) setup_.cache->Put(path, std::move(pic));
+    for (auto& [path, pic] : store_.Fetch(*client, due, now, stop_.get_token())) {
+      setup_.cache->Put(path, std::move(pic));
+    }
     show();
   }
 }

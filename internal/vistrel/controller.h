@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ class Controller {
   void SetOn(bool on) { on_.store(on); }
   bool On() const { return on_.load(); }
   void AskAgain() { askAgain_.store(true); }
+  // Stop is the feature's stop: a picture fetch in flight ends before its next
+  // picture, and nothing more is fetched or shown.
+  void Stop() { stop_.request_stop(); }
   // Allowed tells whether the last step let the window show.
   bool Allowed() const { return allowed_.load(); }
   // Due lists the pictures of the held view that must be fetched: monster
@@ -105,6 +109,7 @@ class Controller {
   std::atomic<bool> askAgain_{false};
   std::atomic<bool> loggedErr_{false};
   std::atomic<bool> allowed_{false};
+  std::stop_source stop_;
   std::optional<MonoTime> unsure_;  // the capture loop's alone
 
   // Lock order: mu_ before the window's lock and before the picture cache's.

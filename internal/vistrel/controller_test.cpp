@@ -7,6 +7,7 @@
 #include <deque>
 #include <fstream>
 
+#include "applog/log.h"
 #include "base/files.h"
 #include "ctl/bulk_testzip.h"
 #include "ctl/ctl.h"
@@ -334,6 +335,37 @@ TEST_F(Harness, AnEmptyViewHidesTheWindow) {
   EXPECT_FALSE(window_.Showing());
 }
 
+// A name of 4 MiB froze the window's thread for seconds on every paint, and
+// 500 copies of one monster made every sort and layout 500 times the work:
+// both are bounded as the answer is decoded, and the log says so.
+TEST_F(Harness, LongTextsAreCutAndRepeatedMonstersDroppedAsTheAnswerArrives) {
+  nlohmann::json view = ViewOf("100");
+  std::string name = "Imp ";
+  while (name.size() < (4u << 20)) name += "\u00e9\u6f22";  // two and three bytes: the cut lands inside one
+  view["monsters"][0]["name"] = name;
+  view["monsters"][0]["drops"] = {{{"id", "d1"}, {"name", name}, {"desc", name}}};
+  for (int i = 0; i < 499; ++i) view["monsters"].push_back({{"id", "m100"}, {"name", "copy"}, {"level", 3}});
+  view["monsters"].push_back({{"id", "m2"}, {"name", "Slime"}, {"level", 4}});
+  SetAnswer(view);
+  applog::ScopedLogCapture log;
+  SHOW_FIRST();
+
+  const Info shown = window_.Last();
+  ASSERT_EQ(shown.monsters.size(), 2u);
+  EXPECT_EQ(shown.monsters[0].id, "m100");
+  EXPECT_EQ(shown.monsters[1].id, "m2");
+  const std::string& cut = shown.monsters[0].name;
+  EXPECT_LE(cut.size(), kMaxLineBytes);
+  EXPECT_GE(cut.size(), kMaxLineBytes - 3);
+  EXPECT_TRUE(name.starts_with(cut));
+  EXPECT_NO_THROW((void)nlohmann::json(cut).dump()) << "whole characters only";
+  EXPECT_LE(shown.monsters[0].drops.at(0).name.size(), kMaxLineBytes);
+  EXPECT_LE(shown.monsters[0].drops.at(0).desc.size(), kMaxDescBytes);
+  EXPECT_GT(shown.monsters[0].drops.at(0).desc.size(), kMaxLineBytes);
+  EXPECT_THAT(log.Text(), ::testing::HasSubstr(R"(client: vistrel: "100" dropped 499 monster rows whose id came before)"));
+  EXPECT_THAT(log.Text(), ::testing::HasSubstr(R"(client: vistrel: "100" cut 3 texts too long to show)"));
+}
+
 TEST_F(Harness, PicturesArriveInBulkAndReachTheWindow) {
   std::vector<std::vector<std::string>> asked;
   // The server answers each picture with the version its view names.
@@ -383,6 +415,21 @@ TEST_F(Harness, PicturesArriveInBulkAndReachTheWindow) {
   controller_.Opened({"1210100"});
   Run();
   EXPECT_EQ(asked.size(), 1u);
+}
+
+// The feature's stop ends its picture work: an answer that lands after it
+// fetches and shows nothing, so the program's stop need not wait for pictures.
+TEST_F(Harness, AfterTheStopNoPictureIsFetched) {
+  srv_.Handle("POST", "/api/kb/bulk", Answer::JSON("{}", 500));
+  SetAnswer(Fixture());
+  At(0, Good("104040000"));
+  controller_.Stop();
+  Run();
+  controller_.Opened({"1210100"});
+  Run();
+  EXPECT_EQ(Asks(), 1u);
+  EXPECT_EQ(srv_.Count("POST", "/api/kb/bulk"), 0u);
+  EXPECT_FALSE(window_.Showing());
 }
 
 TEST_F(Harness, OpenedDropsFetchOnlyWithAList) {

@@ -28,6 +28,9 @@ class MonstersFeature final : public feature::Feature {
   void Plug(widget::Iface& face) override;
   void TickEnd(const feature::TickFacts& facts) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
+  void Stop() override {
+    if (controller_) controller_->Stop();
+  }
 
   // TickOf is what a tick tells the controller.
   static Tick TickOf(const feature::TickFacts& facts, bool on);

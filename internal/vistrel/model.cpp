@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <fmt/format.h>
 
+#include "ctl/http.h"
 #include "reader/meter_display.h"
 #include "vistrel/phase.h"
 
@@ -40,7 +42,55 @@ std::string Meso(const Monster& m) {
   return t;
 }
 
+// Cut shortens s to at most n bytes on a whole character; counts what it cut.
+void Cut(std::string& s, std::size_t n, int& cut) {
+  if (s.size() <= n) return;
+  s.resize(ctl::CutUTF8(s, n).size());
+  ++cut;
+}
+
+void CutLines(std::vector<std::string>& list, int& cut) {
+  for (std::string& s : list) Cut(s, kMaxLineBytes, cut);
+}
+
+void BoundDrop(protocol::VistrelDrop& d, int& cut) {
+  for (std::string* s : {&d.name, &d.rate, &d.type, &d.typeLabel}) Cut(*s, kMaxLineBytes, cut);
+  Cut(d.desc, kMaxDescBytes, cut);
+  for (protocol::ItemStat& st : d.stats) {
+    for (std::string* s : {&st.label, &st.value}) Cut(*s, kMaxLineBytes, cut);
+  }
+  CutLines(d.elsewhere, cut);
+}
+
+void BoundMonsters(Monsters& list, Bounded& b) {
+  std::set<std::string> seen;
+  Monsters kept;
+  kept.reserve(list.size());
+  for (Monster& m : list) {
+    if (!seen.insert(m.id).second) {
+      ++b.duplicates;
+      continue;
+    }
+    for (std::string* s : {&m.name, &m.resists, &m.atkType, &m.group}) Cut(*s, kMaxLineBytes, b.cut);
+    CutLines(m.weak, b.cut);
+    CutLines(m.strong, b.cut);
+    for (protocol::VistrelDrop& d : m.drops) BoundDrop(d, b.cut);
+    kept.push_back(std::move(m));
+  }
+  list = std::move(kept);
+}
+
 }  // namespace
+
+Bounded BoundView(protocol::VistrelView& view) {
+  Bounded b;
+  Cut(view.mapName, kMaxLineBytes, b.cut);
+  CutLines(view.buffedParts, b.cut);
+  BoundMonsters(view.monsters, b);
+  BoundMonsters(view.joined, b);
+  for (protocol::VistrelDrop& d : view.items) BoundDrop(d, b.cut);
+  return b;
+}
 
 bool operator==(const Info& a, const Info& b) {
   if (a.show != b.show || a.map != b.map || a.buffed != b.buffed || a.buffedParts != b.buffedParts ||

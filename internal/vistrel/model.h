@@ -93,6 +93,24 @@ enum Emoji : int {
   kHeadstone = 20,
 };
 
+// The longest text of a view the window keeps, in bytes cut on a whole
+// character: a line of the widest card shows fewer characters than that, in
+// any script. A drop's description wraps over a few lines of its card.
+inline constexpr std::size_t kMaxLineBytes = 1024;
+inline constexpr std::size_t kMaxDescBytes = 4096;
+
+// Bounded tells what BoundView changed in a view.
+struct Bounded {
+  int cut = 0;         // texts cut to their longest
+  int duplicates = 0;  // monster rows dropped for an id shown before
+};
+
+// BoundView makes a server's view what the window can show, once, as it is
+// decoded: every text it draws is cut to its longest, and of monster rows with
+// the same id only the first stays (more copies of one monster draw nothing
+// new, yet every sort, layout and paint would go over them).
+Bounded BoundView(protocol::VistrelView& view);
+
 // ShownMonsters is the window's list: phases joined unless split, sorted,
 // the members of a phase group next to each other.
 Monsters ShownMonsters(const Info& info, const Sorting& sorting);

@@ -73,6 +73,7 @@ void MonstersWindow::SetVistrel(const Info& info) {
     std::lock_guard lock(mu_);
     if (copy == info_) return;
     info_ = std::move(copy);
+    ++infoGen_;
   }
   (void)p_.Windows().Post(hwnd_, msg::kApp + kChanged);
 }
@@ -115,7 +116,7 @@ img::Rect MonstersWindow::Work() const {
   return {0, 0, 1920, 1080};
 }
 
-Shape MonstersWindow::ShapeFor(const Info& info, const Monsters& shown) const {
+Shape MonstersWindow::ShapeFor(uint64_t gen, const Monsters& shown) {
   const settingsfile::Settings& s = settings_;
   Shape shape;
   shape.wide = s.vistrelWide;
@@ -134,13 +135,19 @@ Shape MonstersWindow::ShapeFor(const Info& info, const Monsters& shown) const {
   if (shape.minimal) {
     for (const Monster& m : shown) shape.icons = std::max(shape.icons, MinIconsW(m));
   } else if (shape.wide) {
-    // The wide cards take the width their widest second row needs.
-    gfx::Canvas probe(1, 1);
-    const gfx::Dc dc(probe, *painter_, gfx::ThemeOf(o_.light));
-    const Board b(dc, probe.Context());
-    for (const Monster& m : shown) shape.stretch = std::max(shape.stretch, WideNeed(b, m) + 72);
+    // The wide cards take the width their widest second row needs; the texts
+    // are measured once for the list, not on every sync.
+    const bool split = s.vistrelSplitPhases;
+    if (stretch_.measures == 0 || stretch_.gen != gen || stretch_.scale != o_.scale || stretch_.split != split) {
+      gfx::Canvas probe(1, 1);
+      const gfx::Dc dc(probe, *painter_, gfx::ThemeOf(o_.light));
+      const Board b(dc, probe.Context());
+      int width = 0;
+      for (const Monster& m : shown) width = std::max(width, WideNeed(b, m) + 72);
+      stretch_ = {gen, o_.scale, split, width, stretch_.measures + 1};
+    }
+    shape.stretch = stretch_.width;
   }
-  (void)info;
   return shape;
 }
 
@@ -225,10 +232,12 @@ std::vector<size_t> MonstersWindow::Frames(const Info& info, const Monsters& sho
 void MonstersWindow::Sync() {
   Info info;
   img::Rect game;
+  uint64_t gen = 0;
   {
     std::lock_guard lock(mu_);
     info = info_;
     game = game_;
+    gen = infoGen_;
   }
   const bool holdMode = settings_.vistrelHold && settings_.vistrelKey.vk != 0;
   if (!info.show || settings_.vistrelOff || info.monsters.empty() || (holdMode && !holdActive_)) {
@@ -244,7 +253,7 @@ void MonstersWindow::Sync() {
     CloseDrawer();
     if (hadOpen && o_.opened) o_.opened({});
   }
-  shape_ = ShapeFor(info, shown);
+  shape_ = ShapeFor(gen, shown);
   layout_ = shape_.CardsLayout(static_cast<int>(shown.size()), Extras(shown, open_));
   listFirst_ = layout_.first;
   shape_.first = layout_.first;

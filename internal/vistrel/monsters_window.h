@@ -103,12 +103,15 @@ class MonstersWindow final : public Window {
     int lh = 0;
   };
   const Drawer& DrawerState() const { return drawer_; }
+  // How often the cards' texts were measured for the window's width: once per
+  // change of the monsters, the scale or the phases' split, never per paint.
+  int Measures() const { return stretch_.measures; }
 
  private:
   MonstersWindow(platform::Platform& p, Options o);
   std::optional<int64_t> Proc(const platform::Message& m);
   std::optional<int64_t> DrawerProc(const platform::Message& m);
-  Shape ShapeFor(const Info& info, const Monsters& shown) const;
+  Shape ShapeFor(uint64_t gen, const Monsters& shown);
   Surface SurfaceNow() const;
   img::Point Logical(platform::Point client) const;
   img::Rect Work() const;
@@ -147,6 +150,7 @@ class MonstersWindow final : public Window {
   // Shared with the controller's threads.
   mutable std::mutex mu_;
   Info info_;
+  uint64_t infoGen_ = 0;  // counts the changes of info_
   img::Rect game_;
 
   // The UI thread's own.
@@ -174,6 +178,15 @@ class MonstersWindow final : public Window {
   bool overControl_ = false;            // the pointer is over an active part
   std::optional<bool> passThrough_;     // the click-through style last written
   Drawer drawer_;
+  // The width wide cards take, kept for the list, scale and split it was
+  // measured for.
+  struct Stretch {
+    uint64_t gen = 0;
+    double scale = 0;
+    bool split = false;
+    int width = 0;
+    int measures = 0;
+  } stretch_;
 };
 
 }  // namespace bd::vistrel

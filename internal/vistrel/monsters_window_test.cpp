@@ -109,6 +109,29 @@ TEST_F(WindowDesk, TheSameRecordWakesNothingAndANewOneRepaints) {
   EXPECT_FALSE(sim_.SimDesktop().Window(window_->Handle())->visible);
 }
 
+// The wide cards' width comes from measured texts: measured once per list,
+// not again on each hover and sync.
+TEST_F(WindowDesk, WideCardsMeasureTheirTextsOncePerChange) {
+  settingsfile::Settings s;
+  s.vistrelWide = true;
+  Make(s);
+  ASSERT_EQ(window_->Measures(), 1);
+  for (int i = 0; i < 5; ++i) {
+    sim_.SimWindows().MovePointer(At(20 + 30 * i, 60));
+    Pump();
+    window_->Sync();
+  }
+  EXPECT_EQ(window_->Measures(), 1);
+  Info other = ForestMap();
+  other.monsters[0].mesoMax = 987'654'321;  // a longer second row
+  window_->SetVistrel(other);
+  Pump();
+  EXPECT_EQ(window_->Measures(), 2);
+  window_->SetLook(1.5, false);
+  window_->Sync();
+  EXPECT_EQ(window_->Measures(), 3);
+}
+
 TEST_F(WindowDesk, ACaptionClickSortsAndASecondReversesIt) {
   Make({});
   const Layout& l = window_->CurrentLayout();

@@ -270,6 +270,16 @@ int MonstersShots(const std::filesystem::path& folder) {
   };
   int failed = 0;
   for (const Shot& s : shots) failed |= Write(s, *info, folder);
+  // A server's name of 4 MiB, cut where the view arrives, drawn on a card.
+  protocol::VistrelView huge;
+  huge.monsters = info->monsters;
+  std::string name = "Thornback Boar of the Endless ";
+  while (name.size() < (4u << 20)) name += "Thicket ";
+  huge.monsters.front().name = name;
+  (void)vistrel::BoundView(huge);
+  vistrel::Info cut = *info;
+  cut.monsters = huge.monsters;
+  failed |= Write({"monsters-long-name-dark.png", false, tall, false, false, 3}, cut, folder);
   failed |= Tips(*info, false, folder / "monsters-tips-dark.png");
   failed |= Tips(*info, true, folder / "monsters-tips-light.png");
   failed |= TabShots(folder);

@@ -20,6 +20,10 @@ namespace {
 constexpr int kMaxCoord = 1 << 20;
 // A scenario is a hand-written file; anything larger is not one.
 constexpr std::streamsize kMaxScenarioBytes = 4 << 20;
+// The most windows a scenario may place, those its steps open included: a
+// desktop of more is not one to try the program on, and every capture
+// composes them all.
+constexpr size_t kMaxScenarioWindows = 256;
 
 Result<void> OnlyKeys(const json& obj, std::string_view where, std::initializer_list<std::string_view> keys) {
   for (const auto& [k, v] : obj.items()) {
@@ -76,17 +80,24 @@ Result<img::RGBA> ColourOf(const json& v, std::string_view where) {
   return img::RGBA{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : uint8_t{255}};
 }
 
+// Pictures are the pictures a scenario names, each decoded once and shared
+// by every window and step that shows it.
+using Pictures = std::map<fs::path, img::Image>;
+
 // PictureOf reads a picture named relative to the scenario's folder; the name
 // may not climb out of it.
-Result<img::Image> PictureOf(const json& v, std::string_view where, const fs::path& baseDir) {
+Result<img::Image> PictureOf(const json& v, std::string_view where, const fs::path& baseDir, Pictures& read) {
   std::string name = BD_TRY(String(v, where));
   fs::path rel(name);
   if (name.empty() || rel.is_absolute() ||
       std::any_of(rel.begin(), rel.end(), [](const fs::path& part) { return part == ".."; })) {
     return Failf("{}: {} must be a path inside the scenario's folder", where, Quote(name));
   }
-  auto pic = img::DecodeFile(baseDir / rel);
+  const fs::path path = (baseDir / rel).lexically_normal();
+  if (auto it = read.find(path); it != read.end()) return it->second;
+  auto pic = img::DecodeFile(path);
   if (!pic) return Failf("{}: {}", where, pic.error());
+  read.emplace(path, *pic);
   return std::move(*pic);
 }
 
@@ -116,7 +127,7 @@ Result<Monitor> MonitorOf(const json& v, std::string_view where) {
   return m;
 }
 
-Result<Scenario::Window> WindowOf(const json& v, std::string_view where, const fs::path& baseDir) {
+Result<Scenario::Window> WindowOf(const json& v, std::string_view where, const fs::path& baseDir, Pictures& read) {
   if (!v.is_object()) return Failf("{}: want an object", where);
   BD_TRY(OnlyKeys(v, where,
                   {"id", "own", "pid", "exe", "title", "class", "rect", "client", "visible", "minimized",
@@ -151,7 +162,7 @@ Result<Scenario::Window> WindowOf(const json& v, std::string_view where, const f
   }
   if (v.contains("owner")) out.owner = BD_TRY(String(v["owner"], at("owner")));
   if (v.contains("fill")) w.fill = BD_TRY(ColourOf(v["fill"], at("fill")));
-  if (v.contains("picture")) w.picture = BD_TRY(PictureOf(v["picture"], at("picture"), baseDir));
+  if (v.contains("picture")) w.picture = BD_TRY(PictureOf(v["picture"], at("picture"), baseDir, read));
   if (w.own && (v.contains("pid") || v.contains("exe"))) {
     return Failf("{}: an own window has the program's process; drop \"pid\" and \"exe\"", where);
   }
@@ -172,7 +183,7 @@ Result<KeyCode> KeyOf(const json& v, std::string_view where) {
   return static_cast<KeyCode>(BD_TRY(Int(v, where, 1, 254)));
 }
 
-Result<ScriptStep> StepOf(const json& v, std::string_view where, const fs::path& baseDir) {
+Result<ScriptStep> StepOf(const json& v, std::string_view where, const fs::path& baseDir, Pictures& read) {
   using K = ScriptStep::Kind;
   if (!v.is_object()) return Failf("{}: want an object", where);
   if (!v.contains("at")) return Failf("{}: missing \"at\"", where);
@@ -224,7 +235,7 @@ Result<ScriptStep> StepOf(const json& v, std::string_view where, const fs::path&
   if (out.kind == K::kOpen) {
     BD_TRY(OnlyKeys(v, where, {"at", "do", "window"}));
     if (!v.contains("window")) return Failf("{}: an open step wants \"window\"", where);
-    Scenario::Window w = BD_TRY(WindowOf(v["window"], at("window"), baseDir));
+    Scenario::Window w = BD_TRY(WindowOf(v["window"], at("window"), baseDir, read));
     if (!w.owner.empty()) return Failf("{}: an opened window has no owner", at("window"));
     out.window = std::make_shared<const NewWindow>(std::move(w.w));
     return out;
@@ -277,6 +288,7 @@ Result<Scenario> ParseScenario(std::string_view text, const fs::path& baseDir) {
   if (!doc.is_object()) return Failf("want a JSON object at the top");
   BD_TRY(OnlyKeys(doc, "scenario", {"background", "monitors", "windows", "foreground", "cursor", "steps"}));
   Scenario s;
+  Pictures read;
   if (doc.contains("background")) s.background = BD_TRY(ColourOf(doc["background"], "background"));
   if (doc.contains("monitors")) {
     const json& ms = doc["monitors"];
@@ -289,9 +301,10 @@ Result<Scenario> ParseScenario(std::string_view text, const fs::path& baseDir) {
   if (doc.contains("windows")) {
     const json& ws = doc["windows"];
     if (!ws.is_array()) return Failf("windows: want a list");
+    if (ws.size() > kMaxScenarioWindows) return Failf("windows: more than {} windows", kMaxScenarioWindows);
     std::set<std::string> below;  // ids listed further down, seen walking up
     for (size_t i = 0; i < ws.size(); ++i) {
-      s.windows.push_back(BD_TRY(WindowOf(ws[i], fmt::format("windows[{}]", i), baseDir)));
+      s.windows.push_back(BD_TRY(WindowOf(ws[i], fmt::format("windows[{}]", i), baseDir, read)));
     }
     for (size_t i = s.windows.size(); i-- > 0;) {
       const Scenario::Window& w = s.windows[i];
@@ -315,8 +328,16 @@ Result<Scenario> ParseScenario(std::string_view text, const fs::path& baseDir) {
   if (doc.contains("steps")) {
     const json& steps = doc["steps"];
     if (!steps.is_array()) return Failf("steps: want a list");
+    // Counted as listed: a close step takes one window away.
+    size_t windows = s.windows.size();
     for (size_t i = 0; i < steps.size(); ++i) {
-      s.steps.push_back(BD_TRY(StepOf(steps[i], fmt::format("steps[{}]", i), baseDir)));
+      const std::string where = fmt::format("steps[{}]", i);
+      s.steps.push_back(BD_TRY(StepOf(steps[i], where, baseDir, read)));
+      const ScriptStep::Kind kind = s.steps.back().kind;
+      if (kind == ScriptStep::Kind::kClose && windows > 0) --windows;
+      if (kind == ScriptStep::Kind::kOpen && ++windows > kMaxScenarioWindows) {
+        return Failf("{}: more than {} windows open at once", where, kMaxScenarioWindows);
+      }
     }
   }
   return s;

@@ -29,6 +29,8 @@
 //   when the step plays), "close" with "title", and "open" with "window" (a
 //   window as above, without "owner"), which comes to the front.
 // Steps play in the order of "at", ties in the order listed.
+// At most 256 windows are open at once, counting those the steps open and
+// close as listed; a picture named several times is decoded once and shared.
 // Unknown keys are errors, so that a misspelt key does not pass unnoticed.
 #pragma once
 

@@ -177,6 +177,45 @@ TEST(Scenario, StepsParseOrFailClearly) {
   EXPECT_NE(notList.error().Message().find("steps: want a list"), std::string::npos);
 }
 
+// 200 open steps of one picture decoded it 200 times (1.1 GB): each picture
+// is now decoded once and shared, and the windows are bounded.
+TEST(Scenario, PicturesAreDecodedOnceAndWindowsBounded) {
+  std::string steps;
+  for (int i = 0; i < 200; ++i) {
+    steps += fmt::format(R"({}{{"at": {}, "do": "open", "window": {{"id": "w{}", "rect": {{"x": 0, "y": 0, "w": 8, "h": 8}},
+                             "picture": "{}"}}}})",
+                         i ? "," : "", i, i, i % 2 ? "game.png" : "./game.png");
+  }
+  auto s = ParseScenario(fmt::format(R"({{"windows": [{{"id": "g", "rect": {{"x": 0, "y": 0, "w": 8, "h": 8}},
+                                        "picture": "game.png"}}], "steps": [{}]}})", steps),
+                         kScenes);
+  ASSERT_TRUE(s.has_value()) << s.error().Message();
+  ASSERT_EQ(s->steps.size(), 200u);
+  const uint8_t* pixels = s->windows[0].w.picture.Row(0);
+  for (const ScriptStep& step : s->steps) {
+    ASSERT_NE(step.window, nullptr);
+    EXPECT_EQ(step.window->picture.Row(0), pixels) << "one decoded picture, shared";
+  }
+
+  const auto windows = [](int n) {
+    std::string list;
+    for (int i = 0; i < n; ++i) list += fmt::format(R"({}{{"id": "w{}", "rect": {{"x": 0, "y": 0, "w": 1, "h": 1}}}})", i ? "," : "", i);
+    return list;
+  };
+  EXPECT_TRUE(ParseScenario(fmt::format(R"({{"windows": [{}]}})", windows(256)), ".").has_value());
+  auto many = ParseScenario(fmt::format(R"({{"windows": [{}]}})", windows(257)), ".");
+  ASSERT_FALSE(many.has_value());
+  EXPECT_EQ(many.error().Message(), "windows: more than 256 windows");
+  // Opened windows count while they are open.
+  const std::string open = R"({"at": 0, "do": "open", "window": {"id": "x", "rect": {"x": 0, "y": 0, "w": 1, "h": 1}}})";
+  const std::string close = R"({"at": 0, "do": "close", "title": "x"})";
+  const std::string full = fmt::format(R"({{"windows": [{}], "steps": [)", windows(255));
+  EXPECT_TRUE(ParseScenario(full + open + "," + close + "," + open + "]}", ".").has_value());
+  auto opened = ParseScenario(full + open + "," + open + "]}", ".");
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_EQ(opened.error().Message(), "steps[1]: more than 256 windows open at once");
+}
+
 TEST(Scenario, OwnersResolveToHandles) {
   auto s = ParseScenario(R"({"windows": [
       {"id": "tip", "owner": "main", "rect": {"x": 0, "y": 0, "w": 5, "h": 5}},
