@@ -10,6 +10,8 @@
 #include "i18n/i18n.h"
 #include "ui/controls.h"
 #include "ui/window_helpers.h"
+#include "widget/controls.h"
+#include "widget/settings_wiring.h"
 
 namespace bd::follow {
 
@@ -140,9 +142,15 @@ void DrawGeneral(const gfx::Dc& dc, const widget::Controls& m, const GeneralLook
     dc.Globe(27 + w, r->y + r->h / 2, 7, 1, C(dc, gfx::kText));
     ui::Button(dc, *r, look.languageLabel + "  \u25be", false, false, hot(widget::kLanguagePick));
   }
-  if (const Rect* r = Find(m, g::kExport)) ui::Button(dc, *r, "Export\u2026", false, false, hot(g::kExport));
-  if (const Rect* r = Find(m, g::kImport)) ui::Button(dc, *r, "Import\u2026", false, false, hot(g::kImport));
-  if (const Rect* r = Find(m, g::kDefaults)) ui::Button(dc, *r, "Defaults\u2026", false, false, hot(g::kDefaults));
+  if (const Rect* r = Find(m, widget::kControlExport)) {
+    ui::Button(dc, *r, "Export\u2026", false, false, hot(widget::kControlExport));
+  }
+  if (const Rect* r = Find(m, widget::kControlImport)) {
+    ui::Button(dc, *r, "Import\u2026", false, false, hot(widget::kControlImport));
+  }
+  if (const Rect* r = Find(m, widget::kControlDefaults)) {
+    ui::Button(dc, *r, "Defaults\u2026", false, false, hot(widget::kControlDefaults));
+  }
   if (const Rect* r = Find(m, g::kDebugLog)) ui::Checkbox(dc, *r, "Debug log", s.debugLog, false, hot(g::kDebugLog));
   if (const Rect* r = Find(m, g::kSaveLogs)) ui::Button(dc, *r, "Save logs\u2026", false, false, hot(g::kSaveLogs));
 }
@@ -175,7 +183,10 @@ bool GeneralChange(settingsfile::Settings& s, widget::Control c, const widget::C
     case g::kIconSize: {
       const Rect* r = Find(m, c);
       if (!x || r == nullptr) return false;
-      return ui::SetSliderAt(s, c, *r, *x);
+      const int step = ui::StepAt(*r, *x);
+      const int64_t was = s.iconSize;
+      s.iconSize = step == 100 ? 0 : step;
+      return s.iconSize != was;
     }
     case g::kPanelRight: s.iconLeft = false; return true;
     case g::kPanelLeft: s.iconLeft = true; return true;
@@ -185,6 +196,71 @@ bool GeneralChange(settingsfile::Settings& s, widget::Control c, const widget::C
     case g::kDebugLog: s.debugLog = !s.debugLog; return true;
     default: return false;
   }
+}
+
+void GeneralLayout(const widget::View&, widget::Controls& m) {
+  m[g::kOnTop] = {14, 160, 178, 24};
+  m[g::kMinimizeToTray] = {208, 160, 178, 24};
+  m[g::kTranslucent] = {14, 188, 372, 24};
+  m[g::kOpacity] = {14, 220, 260, 20};
+  m[g::kSolidText] = {286, 218, 100, 24};
+  m[g::kHideCapture] = {14, 244, 372, 24};
+  m[g::kAutoSize] = {14, 272, 252, 24};
+  m[g::kSizeDown] = {290, 272, 24, 24};
+  m[g::kSizeUp] = {362, 272, 24, 24};
+  m[g::kIconSize] = {122, 302, 212, 24};
+  m[g::kPanelRight] = {122, 330, 49, 24};
+  m[g::kPanelLeft] = {174, 330, 49, 24};
+  m[g::kSlideSide] = {233, 330, 49, 24};
+  m[g::kSlideUp] = {285, 330, 49, 24};
+  m[g::kSlideDown] = {337, 330, 49, 24};
+  m[g::kHideOthers] = {14, 360, 220, 24};
+  m[g::kHideShortcut] = {244, 360, 104, 24};
+  m[g::kHideClear] = {354, 360, 32, 24};
+  m[widget::kLanguagePick] = {122, 392, 264, 26};
+  m[widget::kControlExport] = {14, 424, 118, 26};
+  m[widget::kControlImport] = {140, 424, 118, 26};
+  m[widget::kControlDefaults] = {266, 424, 120, 26};
+  m[g::kDebugLog] = {14, 456, 204, 24};
+  m[g::kSaveLogs] = {226, 456, 160, 24};
+}
+
+widget::Section GeneralSection() {
+  widget::Section s;
+  s.tab = kTabGeneral;
+  s.name = "general";
+  s.button = {g::kTabButton, 0, "General"};
+  s.controls = {
+      {g::kTabButton, "general tab", "General: the client's own settings."},
+      {g::kOnTop, "on top", "Always on top: the widget stays above other windows, the game included."},
+      {g::kMinimizeToTray, "minimize to tray",
+       "Minimize to tray: minimizing hides the widget in the tray. Off: it goes to the taskbar."},
+      {g::kTranslucent, "translucent", "Translucent: the widget lets the game show through. Off: it is solid."},
+      {g::kOpacity, "opacity", "Opacity: how solid the widget is while it is translucent."},
+      {g::kSolidText, "solid text", "Solid text: text stays fully solid while the widget is translucent."},
+      {g::kHideCapture, "hide from captures",
+       "Hide from captures: the client's windows stay out of screenshots and streams."},
+      {g::kAutoSize, "automatic size", "Automatic size: the interface follows Windows' display scaling."},
+      {g::kSizeDown, "interface smaller", "Interface smaller."},
+      {g::kSizeUp, "interface bigger", "Interface bigger."},
+      {g::kIconSize, "icon size", "Icon size: how large the minimal icon is."},
+      {g::kPanelRight, "buttons right", "Buttons right: the icon's buttons slide out to the right."},
+      {g::kPanelLeft, "buttons left", "Buttons left: the icon's buttons slide out to the left."},
+      {g::kSlideSide, "drawer sideways", "Sideways: the icon's drawer opens to the side."},
+      {g::kSlideUp, "drawer up", "Up: the icon's drawer opens upwards."},
+      {g::kSlideDown, "drawer down", "Down: the icon's drawer opens downwards."},
+      {g::kHideOthers, "hide other windows",
+       "Hide other windows: hides every Brannockdale window but this one: the Vistrel, the prices, the world map, "
+       "the EXP Meter window, the clock, the Market, What's New, the Quests window and every floating button. Off "
+       "brings them back."},
+      {g::kHideShortcut, "hide shortcut",
+       "The shortcut that hides and shows Brannockdale's other windows: click, then press 2 or 3 keys with Ctrl, "
+       "Alt or Shift. It works while the game or the client is in front."},
+      {g::kHideClear, "no hide shortcut", "No shortcut for hiding the other windows."},
+      {g::kDebugLog, "debug log", "Debug log: writes more detail to the log, for bug reports."},
+      {g::kSaveLogs, "save logs", "Save logs: packs the logs into one file to send with a bug report."},
+  };
+  return s;
 }
 
 }  // namespace bd::follow

@@ -11,6 +11,7 @@
 #include "gfx/dc.h"
 #include "settingsfile/settings.h"
 #include "widget/layout.h"
+#include "widget/plug.h"
 
 namespace bd::follow {
 
@@ -24,9 +25,6 @@ inline constexpr widget::Control kHideCapture = 87;
 inline constexpr widget::Control kAutoSize = 173;
 inline constexpr widget::Control kSizeDown = 174;
 inline constexpr widget::Control kSizeUp = 175;
-inline constexpr widget::Control kExport = 176;
-inline constexpr widget::Control kImport = 177;
-inline constexpr widget::Control kDefaults = 178;
 inline constexpr widget::Control kIconSize = 190;
 inline constexpr widget::Control kPanelRight = 212;
 inline constexpr widget::Control kPanelLeft = 213;
@@ -39,7 +37,19 @@ inline constexpr widget::Control kHideClear = 253;
 inline constexpr widget::Control kDebugLog = 308;
 inline constexpr widget::Control kSaveLogs = 309;
 inline constexpr widget::Control kMinimizeToTray = 310;
+inline constexpr widget::Control kTabButton = 189;
 }  // namespace general
+
+// The General tab's number, which the "tab" setting stores.
+inline constexpr int kTabGeneral = 9;
+
+// GeneralLayout places the General tab's controls (the settings file's
+// three buttons and the language picker among them).
+void GeneralLayout(const widget::View& v, widget::Controls& m);
+
+// GeneralSection is the General tab's section without its functions: its
+// tab button and the controls it owns with their hover texts.
+widget::Section GeneralSection();
 
 // The interface size: 50 % to 200 % in steps of 10; 0 stands for 100.
 inline constexpr int kSizeFirst = 50;

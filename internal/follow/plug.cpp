@@ -70,6 +70,7 @@ class Following {
   void PaintGeneral(const gfx::Dc& dc, const widget::View& v);
   void SettingsReplaced();
   bool ClickGeneral(widget::Control c, const widget::View& v);
+  void SlideGeneral(widget::Control c, int x, const widget::View& v);
   bool ClickMonstersShortcut(widget::Control c);
 
  private:
@@ -540,6 +541,14 @@ std::optional<int> Following::PointerX() {
   return x;
 }
 
+void Following::SlideGeneral(widget::Control c, int x, const widget::View& v) {
+  const widget::Controls m = widget::Layout(v);
+  bool changed = false;
+  w_.Update([&](settingsfile::Settings& s) { changed = GeneralChange(s, c, m, x); });
+  // The other windows follow their settings when the widget is drawn again.
+  if (changed) Redraw();
+}
+
 bool Following::ClickGeneral(widget::Control c, const widget::View& v) {
   if (hideOthers_ && hideOthers_->Click(c, Mono())) return true;
   if (c == general::kSaveLogs) {
@@ -601,12 +610,24 @@ std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face) {
   auto f = std::make_shared<Following>(face, typing);
   face.widget().Plug([f](ui::Dispatcher& tables, widget::Widget&) { f->Tables(tables); });
   widget::Plugs& plugs = face.widget().plugs();
-  (void)plugs.AddSection(widget::Section{
-      .tab = widget::kTabGeneral,
-      .name = "general",
-      .paint = [f](const gfx::Dc& dc, widget::Rect, const widget::View& v) { f->PaintGeneral(dc, v); },
-      .click = [f](widget::Control c, const widget::View& v) { return f->ClickGeneral(c, v); },
-  });
+  widget::Section general = GeneralSection();
+  general.paint = [f](const gfx::Dc& dc, widget::Rect, const widget::View& v) { f->PaintGeneral(dc, v); };
+  general.click = [f](widget::Control c, const widget::View& v) { return f->ClickGeneral(c, v); };
+  // The opacity and its solid text mean something only while translucent.
+  widget::Widget& w = face.widget();
+  general.enabled = [&w](widget::Control c, const widget::View&) {
+    return (c != general::kOpacity && c != general::kSolidText) || w.Settings().translucent;
+  };
+  widget::SetSectionLayout(kTabGeneral, GeneralLayout);
+  (void)plugs.AddSection(std::move(general));
+  // The opacity and the icon's size follow the pointer while it is pressed
+  // on them; the widget saves when it comes up.
+  plugs.OnSlider({.name = "general sliders",
+                  .takes = [&w](widget::Control c, const widget::View&) {
+                    return c == general::kIconSize || (c == general::kOpacity && w.Settings().translucent);
+                  },
+                  .dragTo = [f](widget::Control c, int x, const widget::View& v) { f->SlideGeneral(c, x, v); },
+                  .release = {}});
   plugs.OnClick("monsters shortcut",
                 [f](widget::Control c, const widget::View&) { return f->ClickMonstersShortcut(c); });
   plugs.OnSettingsReplaced("shortcuts and looks", [f] { f->SettingsReplaced(); });

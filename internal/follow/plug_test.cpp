@@ -336,6 +336,41 @@ TEST_F(PlugTest, TheTrayBringsBackTheCloakedWindowsAndItsMenuGivesTheGameItsKeyb
                                              "Exit"}));
 }
 
+// The General page's opacity follows the pointer while it is pressed on the
+// track, and is saved when it comes up; while the widget is solid the
+// slider takes nothing.
+TEST_F(PlugTest, TheOpacitySliderFollowsThePointerAndSavesOnRelease) {
+  Start([](settingsfile::Settings& s) {
+    s.translucent = true;
+    s.opacity = 85;
+  });
+  const platform::WindowInfo info = Info(widget_->Window());
+  const double s = widget_->Scale();
+  auto at = [&](int x, int y) {
+    return platform::Point{info.client.x0 + static_cast<int>((x + 0.5) * s),
+                           info.client.y0 + static_cast<int>((y + 0.5) * s)};
+  };
+  iface_->SetServer({});
+  ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(at(144, 230)).window == widget_->Window(); }));
+  auto& input = sim_.SimWindows();
+  input.MovePointer(at(14 + 130, 230));  // the middle of the track: 60
+  input.Press(platform::key::kLeftButton);
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().opacity == 60; }));
+  input.MovePointer(at(0, 230));  // past the track's start: the least
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().opacity == 20; }));
+  input.Release(platform::key::kLeftButton);
+  Drain();
+  ASSERT_TRUE(widget_->FlushSaves());
+  EXPECT_EQ(settingsfile::LoadSettings(dir_ / "widget.json").settings.opacity, 20);
+
+  widget_->Update([](settingsfile::Settings& st) { st.translucent = false; });
+  input.MovePointer(at(14 + 130, 230));
+  input.Press(platform::key::kLeftButton);
+  input.Release(platform::key::kLeftButton);
+  Drain();
+  EXPECT_EQ(widget_->Settings().opacity, 20) << "a solid widget's opacity slider is drawn disabled";
+}
+
 TEST_F(PlugTest, TheGeneralTabSwitchesAndCapturesTheHideShortcut) {
   Start();  // the General tab shows at first
   Switch(game_);

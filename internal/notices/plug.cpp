@@ -11,6 +11,7 @@
 #include "notices/inbox_window.h"
 #include "notices/tab.h"
 #include "ui/scale.h"
+#include "widget/controls.h"
 #include "widget/layout.h"
 
 namespace bd::notices {
@@ -163,9 +164,9 @@ class Windows final : public iconbar::BellHost,
   bool ClickStep(widget::Control c) {
     if (!Started()) return false;
     switch (c) {
-      case control::kNotifications: inbox_->Toggle(); return true;
-      case control::kFullWidget: ApplyMinimal(true); return true;
-      case control::kMinimize: {
+      case kInboxToggle: inbox_->Toggle(); return true;
+      case widget::kMinimal: ApplyMinimal(true); return true;
+      case widget::kMinimize: {
         const settingsfile::Settings s = Settings();
         if (!s.minimal && !s.minimizeToTray) return false;  // the widget minimizes itself alone
         tucker_->Tuck(true);
@@ -367,15 +368,12 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
   plugs.OnStart("bell", [win](platform::Handle) { win->Start(); });
   plugs.OnStop("bell", [win] { win->Stop(); });
   plugs.OnClick("bell", [win](widget::Control c, const widget::View&) { return win->ClickStep(c); });
-  widget::SetSectionLayout(widget::kTabNotices, [](const widget::View&, widget::Controls& m) { NoticesTabLayout(m); });
-  (void)plugs.AddSection(widget::Section{
-      .tab = widget::kTabNotices,
-      .name = "notices",
-      .offered = {},
-      .paint = [win](const gfx::Dc& dc, widget::Rect, const widget::View&) { win->PaintTab(dc); },
-      .click = [win](widget::Control c, const widget::View&) { return win->TabClick(c); },
-      .hints = [](const widget::View&) { return TabHints(); },
-  });
+  widget::SetSectionLayout(kTabNotices, [](const widget::View&, widget::Controls& m) { NoticesTabLayout(m); });
+  widget::Section section = TabSection();
+  section.paint = [win](const gfx::Dc& dc, widget::Rect, const widget::View&) { win->PaintTab(dc); };
+  section.click = [win](widget::Control c, const widget::View&) { return win->TabClick(c); };
+  section.hints = [](const widget::View&) { return TabHints(); };
+  (void)plugs.AddSection(std::move(section));
 }
 
 }  // namespace bd::notices

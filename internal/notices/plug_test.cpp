@@ -386,7 +386,7 @@ TEST_F(PlugTest, TheBarsBellOpensTheInboxBesideIt) {
 }
 
 TEST_F(PlugTest, TheNoticesTabChangesTheBellSettings) {
-  Start([](settingsfile::Settings& s) { s.tab = widget::kTabNotices; });
+  Start([](settingsfile::Settings& s) { s.tab = kTabNotices; });
   ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
   iface_->ClickControl(kBellButton);  // the "Button" switch turns the floating bell off
   EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(iconbar::kBellOff); }));
@@ -397,7 +397,7 @@ TEST_F(PlugTest, TheNoticesTabChangesTheBellSettings) {
 
 TEST_F(PlugTest, ChoosingAShakeModeShakesTheBellOnceAndItsTimerStops) {
   Start([](settingsfile::Settings& s) {
-    s.tab = widget::kTabNotices;
+    s.tab = kTabNotices;
     s.Set(iconbar::kBellShakeSec, 5);
   });
   board_->SetCount(2, 1);  // two unread: the bell can shake

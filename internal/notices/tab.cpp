@@ -191,4 +191,40 @@ TabEffects ClickNotices(int control, settingsfile::Settings& s) {
   }
 }
 
+widget::Section TabSection() {
+  widget::Section s;
+  s.tab = kTabNotices;
+  s.name = "notices";
+  s.button = {kTabButton, 10, "Notices"};
+  s.controls = {
+      {kTabButton, "notices tab", "Notices: the bell and its list."},
+      {kBellButton, "bell button",
+       "Button: the floating bell for new notices. Off: no floating bell; in minimal mode the icon's buttons carry "
+       "it."},
+      {kBellPin, "bell pin", "Pin: the bell stays where it is and cannot be dragged."},
+      {kBellSound, "bell sound",
+       "Bell sound: the bell rings aloud for each new notice. Turning it on plays it once."},
+      {kBellSizeSlider, "bell size",
+       "Button size: how large the floating bell is. Drag along the line to change it."},
+      {kInboxToggle, "inbox", "Open or close the list of notices."},
+      {kInboxSmaller, "inbox smaller", "Smaller: the list of notices."},
+      {kInboxLarger, "inbox larger", "Bigger: the list of notices."},
+      {kDirFirst, "opens automatic", "Auto: the list opens beside the bell where there is room."},
+      {kDirFirst + 1, "opens left", "Left: the list opens at the bell's left."},
+      {kDirFirst + 2, "opens right", "Right: the list opens at the bell's right."},
+      {kDirFirst + 3, "opens up", "Up: the list opens above the bell."},
+      {kDirFirst + 4, "opens down", "Down: the list opens below the bell."},
+      {kBellMute, "mute", "Mute notifications: no sound, glow or shake for new notices; a red sign marks the bell."},
+      {kBellGlow, "unread glow", "Unread glow: the bell glows while notices are unread."},
+      {kShakeFirst, "shake never", "None: the bell never shakes."},
+      {kShakeFirst + 1, "shake on arrival",
+       "On arrival: the bell shakes once when a notice comes. Click to see it shake."},
+      {kShakeFirst + 2, "shake every",
+       "Every: the bell shakes again at the interval below while notices stay unread. Click to see it shake."},
+      {kShakeLess, "shake more often", "Shake more often: 5 seconds less between shakes."},
+      {kShakeMore, "shake less often", "Shake less often: 5 seconds more between shakes."},
+  };
+  return s;
+}
+
 }  // namespace bd::notices

@@ -14,8 +14,13 @@
 #include "iconbar/keys.h"
 #include "settingsfile/settings.h"
 #include "ui/hints.h"
+#include "widget/plug.h"
 
 namespace bd::notices {
+
+// The Notices tab's number, which the "tab" setting stores, and its button.
+inline constexpr int kTabNotices = 10;
+inline constexpr int kTabButton = 191;
 
 // The tab's controls.
 enum TabControl : int {
@@ -60,8 +65,12 @@ struct TabLook {
 };
 
 // TabHints are the hints over the tab's plain labels; each control's own
-// hint comes from the widget's table by its id.
+// hint is its text in TabSection's controls.
 std::vector<ui::Hint> TabHints();
+
+// TabSection is the Notices tab's section without its functions: its tab
+// button and the controls it owns with their hover texts.
+widget::Section TabSection();
 
 void DrawNoticesSection(const gfx::Dc& dc, const TabControls& controls, const settingsfile::Settings& s,
                         const TabLook& look);

@@ -6,6 +6,7 @@
 #include "iconbar/keys.h"
 #include "ui/controls.h"
 #include "ui/hints.h"
+#include "widget/controls.h"
 #include "widget/hints.h"
 #include "widget/layout.h"
 
@@ -189,17 +190,18 @@ TEST(NoticesTab, DrawingFollowsTheSettings) {
 
 
 // The tab's hints as the widget installs them: each control's hint from the
-// widget's table at the control's rectangle, led by the label the tab draws
+// section's table at the control's rectangle, led by the label the tab draws
 // there, and the tab's own hints over its plain labels.
 class NoticesHints : public ::testing::Test {
  protected:
   NoticesHints() {
-    widget::SetSectionLayout(widget::kTabNotices,
-                             [](const widget::View&, widget::Controls& m) { NoticesTabLayout(m); });
-    v_.tab = widget::kTabNotices;
-    v_.storeTab = true;
+    widget::SetSectionLayout(kTabNotices, [](const widget::View&, widget::Controls& m) { NoticesTabLayout(m); });
+    v_.tab = kTabNotices;
+    v_.tabStrip = true;
+    plugs_.Claim("widget", widget::FrameControls());
+    EXPECT_TRUE(plugs_.AddSection(TabSection()));
   }
-  ~NoticesHints() override { widget::SetSectionLayout(widget::kTabNotices, {}); }
+  ~NoticesHints() override { widget::SetSectionLayout(kTabNotices, {}); }
   static const ui::Hint* At(const std::vector<ui::Hint>& hints, Rect r) {
     for (const ui::Hint& h : hints) {
       if (h.rect == r) return &h;
@@ -207,6 +209,7 @@ class NoticesHints : public ::testing::Test {
     return nullptr;
   }
   widget::View v_;
+  widget::Plugs plugs_;
 };
 
 TEST_F(NoticesHints, EachControlsHintNamesWhatTheTabDrawsThere) {
@@ -221,7 +224,7 @@ TEST_F(NoticesHints, EachControlsHintNamesWhatTheTabDrawsThere) {
   };
   TabControls c;
   NoticesTabLayout(c);
-  const std::vector<ui::Hint> hints = widget::WidgetHints(v_, TabHints());
+  const std::vector<ui::Hint> hints = widget::WidgetHints(v_, TabHints(), plugs_);
   for (const auto& [id, lead] : want) {
     const ui::Hint* h = At(hints, c.at(id));
     ASSERT_NE(h, nullptr) << "no hint on control " << id;
@@ -242,10 +245,10 @@ TEST_F(NoticesHints, TheLabelsHintsCoverNoControlAndGoInClickThrough) {
       EXPECT_FALSE(overlap) << h.text << " lies over control " << id;
     }
   }
-  std::vector<ui::Hint> all = widget::WidgetHints(v_, labels);
+  std::vector<ui::Hint> all = widget::WidgetHints(v_, labels, plugs_);
   EXPECT_NE(At(all, {14, 240, 58, 26}), nullptr) << "the label hints are installed with the controls'";
   v_.clickThrough = true;
-  all = widget::WidgetHints(v_, labels);
+  all = widget::WidgetHints(v_, labels, plugs_);
   EXPECT_EQ(At(all, {14, 240, 58, 26}), nullptr) << "click-through keeps only the controls' hints";
   EXPECT_NE(At(all, c.at(225)), nullptr);
 }

@@ -131,4 +131,29 @@ void DrawPage(const gfx::Dc& dc, const Settings& s, bool capturing, const std::s
   dc.Text(noteText, {14, 444, 372, 20}, n.warning ? theme[gfx::kWarn] : theme[gfx::kDim], gfx::Font::kSmall);
 }
 
+widget::Section PageSection() {
+  widget::Section s;
+  s.tab = kTabShades;
+  s.name = "shades";
+  s.button = {kPageTab, 4, "Shades"};
+  s.controls = {
+      {kPageTab, "shades tab", "Shades: darken the game around you."},
+      {kPageOn, "shades", "Shades: darken the game. Off: the game as it is."},
+      {kPageHowDark, "darkness", "Darkness: how dark the shades are."},
+      {kPageButton, "shades button", "Shades button: a floating button that switches the shades. Off: no button."},
+      {kPagePin, "shades pin", "Pin: the Shades button stays where it is and cannot be dragged."},
+      {kPageButtonSize, "button size", "Button size: how large the Shades button is."},
+      {kPageShortcut, "shortcut", "Shortcut: the keys that switch the shades. Click, then press the keys you want."},
+      {kPageClearKey, "no shortcut", "No shortcut: removes the shades' shortcut."},
+      {kPageOnHover, "slider on hover",
+       "Slider on hover: the darkness slider opens when your mouse rests on the button."},
+      {kPageSlideSide, "drawer beside", "Drawer: opens beside the button."},
+      {kPageSlideUp, "drawer up", "Drawer: opens upwards."},
+      {kPageSlideDown, "drawer down", "Drawer: opens downwards."},
+      {kPageRight, "drawer right", "Drawer: opens to the right."},
+      {kPageLeft, "drawer left", "Drawer: opens to the left."},
+  };
+  return s;
+}
+
 }  // namespace bd::shades

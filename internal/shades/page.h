@@ -10,10 +10,15 @@
 
 #include "gfx/dc.h"
 #include "settingsfile/settings.h"
+#include "widget/plug.h"
 
 namespace bd::shades {
 
+// The Shades tab's number, which the "tab" setting stores.
+inline constexpr int kTabShades = 11;
+
 enum PageControl : int {
+  kPageTab = 155,  // the tab's button
   kPageOn = 156,
   kPageHowDark = 157,
   kPageButton = 158,
@@ -31,6 +36,10 @@ enum PageControl : int {
 
 // PageLayout is every control's rectangle in logical pixels.
 const std::map<int, gfx::Rect>& PageLayout();
+
+// PageSection is the Shades tab's section without its functions: its tab
+// button and the controls it owns with their hover texts.
+widget::Section PageSection();
 
 // ApplyPageClick changes the settings for a click on one of the plain
 // switches (158, 159, 163..168) and tells whether it was one.

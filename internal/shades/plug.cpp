@@ -158,7 +158,7 @@ bool Running::Hotkey(uint64_t id) {
 std::shared_ptr<Running> PlugInto(widget::Iface& face) {
   auto run = std::make_shared<Running>(face);
   widget::Widget& w = face.widget();
-  widget::SetSectionLayout(widget::kTabShades, [](const widget::View&, widget::Controls& m) {
+  widget::SetSectionLayout(kTabShades, [](const widget::View&, widget::Controls& m) {
     for (const auto& [id, r] : PageLayout()) m[id] = r;
   });
   w.Plug([run](ui::Dispatcher& tables, widget::Widget&) {
@@ -174,9 +174,7 @@ std::shared_ptr<Running> PlugInto(widget::Iface& face) {
     }
   });
   widget::Plugs& plugs = w.plugs();
-  widget::Section section;
-  section.tab = widget::kTabShades;
-  section.name = "shades";
+  widget::Section section = PageSection();
   section.paint = [run, &face](const gfx::Dc& dc, widget::Rect, const widget::View&) {
     const ShadesKey* key = run->key();
     DrawPage(dc, face.widget().Settings(), key && key->Capturing(), key ? key->Note() : std::string(), face.Hover(),

@@ -52,7 +52,7 @@ class ShadesPlugTest : public ::testing::Test {
   void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
     widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
     widget_->Update([](settingsfile::Settings& s) {
-      s.tab = widget::kTabShades;
+      s.tab = kTabShades;
       // A saved place: the button stands still while the widget finds its own.
       s.shadesPlaced = true;
       s.shadesX = 1500;

@@ -32,7 +32,7 @@ void DrawStoreWinRows(const gfx::Dc& dc, const std::map<int, gfx::Rect>& layout,
     const gfx::Rect r = it->second;
     int j = 2;
     for (int i = 0; i < 7; ++i) {
-      if (kSizeSteps[i] == rows.step) j = i;
+      if (settingsfile::kSizeSteps[i] == rows.step) j = i;
     }
     const int m = r.y + r.h / 2;
     dc.Text("Size", {r.x - 40, r.y, 36, r.h}, t[gfx::kText], gfx::Font::kBody);
@@ -41,7 +41,7 @@ void DrawStoreWinRows(const gfx::Dc& dc, const std::map<int, gfx::Rect>& layout,
     if (knob > r.x) dc.Fill({r.x, m - 2, knob - r.x, 4}, t[gfx::kAccent], 4, t[gfx::kAccent]);
     for (int k = 0; k <= 6; ++k) dc.Circle(r.x + r.w * k / 6, m, 2, t[gfx::kDim]);
     dc.Circle(knob, m, 7, t[gfx::kText]);
-    dc.Text(std::to_string(kSizeSteps[j]) + "%", {r.x + r.w, r.y, 44, r.h}, t[gfx::kText], gfx::Font::kSmall,
+    dc.Text(std::to_string(settingsfile::kSizeSteps[j]) + "%", {r.x + r.w, r.y, 44, r.h}, t[gfx::kText], gfx::Font::kSmall,
             gfx::kAlignRight);
   }
 }

@@ -16,7 +16,7 @@ bool StoreModeInEffect(const StoreFacts& f) { return f.storeMode && !StoreAside(
 bool StoreButtonWanted(const StoreFacts& f) { return f.storeMode && f.hidden && !f.away && !f.uiHidden && !f.tucked; }
 
 int StoreButtonStep(int64_t stored) {
-  for (int step : kSizeSteps) {
+  for (int step : settingsfile::kSizeSteps) {
     if (stored == step) return step;
   }
   return 100;
@@ -46,11 +46,6 @@ platform::Point GripSize(platform::Point start, double dx, double dy) {
   const int w = static_cast<int>(start.x + dx);
   const int h = static_cast<int>(start.y + dy);
   return {w <= 400 ? 400 : w, h < 2 ? 1 : h};
-}
-
-int TravelSizeAt(gfx::Rect track, int x) {
-  const double at = static_cast<double>(x - track.x) / std::max(track.w, 1) * 6;
-  return std::clamp(static_cast<int>(std::round(at)), 0, 6);
 }
 
 std::string StorePushLabel(int unpushed, const std::vector<ScanRow>& rows) {

@@ -59,10 +59,6 @@ int ListWheel(int n, int rows, int first, int delta);
 // movement: never narrower than 400, never lower than 1.
 platform::Point GripSize(platform::Point start, double dx, double dy);
 
-// TravelSizeAt is the size step index 0..6 under x on a slider track.
-int TravelSizeAt(gfx::Rect track, int x);
-// The size steps of the slider, in per cent.
-inline constexpr int kSizeSteps[] = {50, 75, 100, 125, 150, 175, 200};
 
 // StorePushLabel is the Push button's text.
 std::string StorePushLabel(int unpushed, const std::vector<ScanRow>& rows);

@@ -105,15 +105,6 @@ TEST(StoreLists, GripSizeKeepsTheLeastWidthAndHeight) {
   for (const Case& c : cases) EXPECT_EQ(GripSize(c.start, c.dx, c.dy), c.want) << c.dx << "," << c.dy;
 }
 
-TEST(StoreLists, SliderStepUnderThePointer) {
-  const gfx::Rect track{100, 0, 120, 10};  // dots every 20
-  struct Case {
-    int x, index;
-  };
-  const Case cases[] = {{50, 0}, {100, 0}, {109, 0}, {110, 1}, {130, 2}, {150, 3}, {219, 6}, {220, 6}, {500, 6}};
-  for (const Case& c : cases) EXPECT_EQ(TravelSizeAt(track, c.x), c.index) << c.x;
-  EXPECT_EQ(TravelSizeAt({0, 0, 0, 0}, 3), 6) << "a track without width";
-}
 
 TEST(StoreLists, PushLabel) {
   std::vector<ScanRow> rows = {Row("a"), Row("b", [](ScanRow& r) { r.pushed = r.removed = true; })};

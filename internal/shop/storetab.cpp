@@ -66,4 +66,65 @@ void DrawStoreTab(const gfx::Dc& dc, const widget::Controls& l, const StoreTab& 
   DrawStoreWinRows(dc, l, tab.windowRows);
 }
 
+void StoreTabLayout(widget::Controls& m, int rows, uint32_t readMask) {
+  m[kLiveStore] = {14, 186, 372, 24};
+  m[kAnonSeller] = {14, 216, 372, 24};
+  m[kChannelDown] = {78, 246, 24, 24};
+  m[kChannelField] = {102, 246, 42, 24};
+  m[kChannelUp] = {144, 246, 24, 24};
+  m[kStoreWinShow] = {246, 246, 140, 24};
+  m[kPlace] = {302, 276, 84, 24};
+  m[kStorePin] = {14, 306, 196, 24};
+  m[kStoreButtonSize] = {256, 306, 86, 24};
+  m[kStoreHelp] = {366, 338, 20, 20};
+  const int shown = std::min(rows, kWidgetStoreRows);
+  for (int i = 0; i < kWidgetStoreRows; ++i) {
+    if (i < shown) m[kTakeOffFirst + i] = {354, 364 + 21 * i, 22, 21};
+    if (readMask & (1u << i)) m[kReadAgainFirst + i] = {330, 364 + 21 * i, 22, 21};
+  }
+  m[kPush] = {14, 454, 372, 30};
+}
+
+void StoreMinimalLayout(widget::Controls& m, bool push) {
+  m[kChannelDown] = {78, 86, 24, 24};
+  m[kChannelUp] = {144, 86, 24, 24};
+  m[kChannelField] = {102, 86, 42, 24};
+  m[kPlace] = {302, 86, 84, 24};
+  if (push) m[kPush] = {14, 118, 372, 28};
+}
+
+widget::Section StoreSection() {
+  const std::string_view again =
+      "Read this item's description again: hover the item in the game within 2 minutes and its tooltip is taken, "
+      "even when its name was misread. A pushed description stays on the market and stays pushed if it reads the "
+      "same; with other values it waits for Push.";
+  const std::string_view takeOff =
+      "Take this item off your store's list (read by mistake, or sold unseen): it leaves the market with the next "
+      "update and is not read again while this store stays open.";
+  widget::Section s;
+  s.tab = kTabStore;
+  s.name = "store";
+  s.button = {kStoreTabButton, 6, "Store"};
+  s.controls = {
+      {kStoreTabButton, "store tab", "Store: your store in the game, as the market shows it."},
+      {kLiveStore, "live store",
+       "Live Store: lists your open store on the market while you sell. Off: the market never sees it."},
+      {kAnonSeller, "anonymous seller", "Anonymous seller: the market lists your store without your character's name."},
+      {kPush, "push", "Push: sends the scanned descriptions that wait to the market."},
+      {kStoreHelp, "help", "How Live Store reads best: keep the store window open and hover each item once."},
+      {kChannelDown, "channel down", "Channel down: the channel your store is listed on."},
+      {kChannelUp, "channel up", "Channel up: the channel your store is listed on."},
+      {kChannelField, "channel", "Channel: type the channel your store is on (1 to 40)."},
+      {kPlace, "place", "Place: set the map and spot of your store by hand."},
+      {kStorePin, "window pin", "Pin: the Store window and its button stay where they are."},
+      {kStoreButtonSize, "button size", "Button size: how large the Store button is."},
+      {kStoreWinShow, "show window", "Show the Store window again."},
+  };
+  for (int i = 0; i < kWidgetStoreRows; ++i) {
+    s.controls.push_back({kReadAgainFirst + i, "read again", again});
+    s.controls.push_back({kTakeOffFirst + i, "take off", takeOff});
+  }
+  return s;
+}
+
 }  // namespace bd::shop

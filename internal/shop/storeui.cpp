@@ -10,6 +10,7 @@
 #include "shop/storewin_draw.h"
 #include "ui/controls.h"
 #include "ui/theme.h"
+#include "widget/controls.h"
 #include "widget/layout.h"
 
 namespace bd::shop {
@@ -25,7 +26,41 @@ platform::Point WinPlace(const settingsfile::Settings& s) {
   return {static_cast<int>(s.Get(kStoreWinX)), static_cast<int>(s.Get(kStoreWinY))};
 }
 // The widget's close control, which the store window replaces by its own.
-constexpr int kWidgetClose = 2;
+constexpr int kWidgetClose = widget::kClose;
+
+constexpr const char* kStoreState =
+    "Your store as the client sees it: open, being set up, or no store window. The market lists it only while it "
+    "is open and Live Store is on.";
+constexpr const char* kStoreChannel = "The channel your store is listed on, as read from the game's Change Channel window.";
+
+// TabHints are the hints over the Store tab's labels.
+std::vector<ui::Hint> TabHints() {
+  return {
+      {{14, 160, 372, 18}, kStoreState},
+      {{14, 246, 64, 24}, kStoreChannel},
+      {{14, 276, 280, 24},
+       "Where the market shows your store: its map, read from the game; Place changes it. A place set on the web "
+       "wins, and is changed there."},
+      {{14, 340, 348, 18},
+       "Items read from your store, how many sold, the mesos earned (+) after the fee, and how many of its "
+       "equipment have their description scanned (hover an item in the game to scan it; anything else has no "
+       "bonuses to scan)."},
+      {{14, 362, 314, 88},
+       "Every item of your store: ✓ on the market (equipment once its description is pushed; anything else at "
+       "once: it has no bonuses to scan), ● scanned and waiting for Push, ○ not scanned yet (hover it in the "
+       "game). The mouse wheel scrolls the list."},
+  };
+}
+
+// MinimalHints are the hints over the store line's labels in the minimal
+// widget.
+std::vector<ui::Hint> MinimalHints() {
+  return {
+      {{14, 44, 372, 18}, kStoreState},
+      {{14, 64, 372, 18}, "The item under your mouse in your store (a green check once read), else what the store holds."},
+      {{14, 86, 64, 24}, kStoreChannel},
+  };
+}
 
 bool In(gfx::Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
@@ -207,16 +242,15 @@ void StoreUi::SyncWin() {
 void StoreUi::presentWin() {
   if (!win_ || win_->ctl.window == platform::Handle::kNone) return;
   const StoreData d = data();
-  widget::View v;
-  v.minimal = true;
-  v.storeMode = true;
-  v.storePush = true;
-  // Only the store line's controls come along: the widget's title row
-  // (minimize, theme, ...) stays the widget's.
-  const widget::Controls all = widget::Layout(v);
+  // The store line's controls as the minimal widget lays them out, and the
+  // widget's close control, which the store window puts in its title row.
+  widget::Controls all;
+  StoreMinimalLayout(all, true);
+  widget::View minimal;
+  minimal.minimal = true;
+  all[kWidgetClose] = widget::Layout(minimal).at(kWidgetClose);
   ControlLayout section;
-  for (int c : {kWidgetClose, 76, 77, 79, 62})
-    if (auto it = all.find(c); it != all.end()) section[c] = it->second;
+  for (int c : {kWidgetClose, kChannelDown, kChannelUp, kPlace, kPush}) section[c] = all.at(c);
   win_->Layout(section, kWidgetClose);
   const StoreWinList list = win_->List();
   const StoreWinGeometry g = shop::Geometry(list);
@@ -485,7 +519,7 @@ bool StoreUi::click(widget::Control c, const widget::View&) {
 
 bool StoreUi::wheel(const platform::Message& m) {
   const widget::View v = face_.WidgetView(face_.ViewNow());
-  if (v.tab != widget::kTabStore || v.scanRows == 0 || v.minimal) return false;
+  if (v.Shown() != kTabStore || rows_.Read().rows == 0 || v.minimal) return false;
   auto info = w_.platform().Desktop().Window(w_.Window());
   if (!info) return false;
   const int x = static_cast<int>((m.point.x - info->window.x0) / w_.Scale());
@@ -545,7 +579,7 @@ void StoreUi::sizeAt(int x, const widget::View& v) {
   const widget::Controls l = widget::Layout(v);
   auto it = l.find(kStoreButtonSize);
   if (it == l.end()) return;
-  const int step = kSizeSteps[TravelSizeAt(it->second, x)];
+  const int step = ui::StepAt(it->second, x);
   if (step == StoreButtonStep(w_.Settings().Get(kStoreBtnSize))) return;
   // Kept as 0 for 100; the widget saves when the button comes up.
   w_.Update([step](settingsfile::Settings& s) { s.Set(kStoreBtnSize, step == 100 ? 0 : step); });
@@ -581,24 +615,39 @@ void StoreUi::Plug() {
   plugs.OnWatch("store channel field", [this](const platform::Message& m) {
     if (m.id == msg::kLeftDown || m.id == msg::kKillFocus) endFieldTyping(true);
   });
-  widget::Section section;
-  section.tab = widget::kTabStore;
-  section.name = "store";
+  widget::SetSectionLayout(kTabStore, [this](const widget::View& v, widget::Controls& m) {
+    if (v.minimal) {
+      std::lock_guard lock(mu_);
+      StoreMinimalLayout(m, data_.push);
+      return;
+    }
+    const WidgetStoreRows::Shown s = rows_.Read();
+    StoreTabLayout(m, s.rows, s.readMask);
+  });
+  widget::Section section = StoreSection();
   section.paint = [this](const gfx::Dc& dc, widget::Rect, const widget::View& v) { paintSection(dc, v); };
+  section.hints = [](const widget::View&) { return TabHints(); };
+  section.stageHints = [](const widget::View&) { return MinimalHints(); };
+  // A row whose item left the store offers to bring it back.
+  section.hintNow = [this](widget::Control c, const widget::View&) -> std::string {
+    if (c < kTakeOffFirst || c >= kTakeOffFirst + kWidgetStoreRows) return {};
+    if (((rows_.Read().goneMask >> (c - kTakeOffFirst)) & 1u) == 0) return {};
+    return "Put this item back on your store's list: it comes back with its description and is listed again with "
+           "the next update.";
+  };
   if (auto added = plugs.AddSection(section); !added) applog::Errorf("store: the Store tab: {}", added.error());
   // The store's controls are the same in the tab, in minimal store mode and
   // in the store window, so they are taken before any tab's section.
   plugs.OnClick("store", [this](widget::Control c, const widget::View& v) { return click(c, v); });
   face_.HoldQuestions([this] { return answering_; });
-  face_.SetStoreFlags([this](widget::ViewFlags& f) {
-    const WidgetStoreRows::Shown s = rows_.Read();
-    f.storeMode = storeMode_.load();
-    f.storeAside = aside_.load();
-    f.scanRows = s.rows;
-    f.scanMask = static_cast<uint8_t>(s.readMask);
-    f.scanGone = static_cast<uint8_t>(s.goneMask);
+  // An open store that was not set aside takes the stage: the other
+  // windows step aside, and in minimal mode the store line stands for the
+  // meter.
+  plugs.OnViewFlags([this](widget::ViewFlags& f) {
+    if (!storeMode_.load() || aside_.load()) return;
     std::lock_guard lock(mu_);
-    f.storePush = data_.push;
+    f.stage = kTabStore;
+    f.stageHeight = data_.push ? 156 : 122;
   });
 }
 

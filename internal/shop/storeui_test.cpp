@@ -91,9 +91,11 @@ class StoreUiTest : public ::testing::Test {
   platform::Rect WidgetRect() { return sim_.SimDesktop().Window(widget_->Window())->window; }
   // The middle of a store window control, where the window lays it out.
   platform::Point StoreControl(const std::vector<ScanRow>& rows, int control, int width = 0, int height = 0) {
-    widget::View v;
-    v.minimal = v.storeMode = v.storePush = true;
-    const widget::Controls section = widget::Layout(v);
+    widget::Controls section;
+    StoreMinimalLayout(section, true);
+    widget::View minimal;
+    minimal.minimal = true;
+    section[2] = widget::Layout(minimal).at(2);  // the widget's close control, which the window takes
     StoreWinList list;
     list.rows = rows;
     list.width = width;

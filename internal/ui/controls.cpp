@@ -288,24 +288,6 @@ std::optional<std::pair<int, int>> SizeControls(int kind) {
   return std::pair{*minus, *plus};
 }
 
-bool SetSliderAt(settingsfile::Settings& s, int id, Rect r, int x) {
-  auto step = [&](int64_t& field, int normal) {
-    const int v = StepAt(r, x);
-    field = v == normal ? 0 : v;
-  };
-  switch (id) {
-    case 150: step(s.marketTipSize, 100); return true;
-    case 151: step(s.marketCardSize, 100); return true;
-    case 190: step(s.iconSize, 100); return true;
-    case 205: step(s.expButtonSize, 100); return true;
-    case 206: step(s.vistrelButtonSize, 100); return true;
-    case 315: step(s.marketChartSize, 75); return true;
-    case 183:
-      s.expWinOpacity = r.w <= 0 ? 100 : std::clamp((x - r.x) * 80 / r.w + 20, 20, 100);
-      return true;
-    default: return false;
-  }
-}
 
 bool TextField::TypeRune(char32_t c) {
   const bool printable = c > 31 && c != 127;

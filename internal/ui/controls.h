@@ -76,11 +76,6 @@ int StepAt(Rect track, int x);
 // SizeControls are the minus and plus ids of a window kind's stepper.
 std::optional<std::pair<int, int>> SizeControls(int kind);
 
-// SetSliderAt sets the setting of slider id from a pointer at x over its
-// track; false for an id that is no slider. The caller holds the settings'
-// lock and brings the windows up to date after.
-bool SetSliderAt(settingsfile::Settings& s, int id, Rect track, int x);
-
 // TextField is a text being typed: digits only when numeric, at most max
 // characters (60 when max < 1), never more than 60.
 struct TextField {

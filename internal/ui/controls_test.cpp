@@ -10,40 +10,6 @@ namespace {
 
 using gfx::Colour;
 
-TEST(SliderTest, SetSliderAtTable) {
-  const Rect track{100, 0, 120, 20};  // steps every 20 pixels from 100
-  struct Case {
-    int id;
-    int x;
-    int64_t settingsfile::Settings::*field;
-    int64_t want;
-  } cases[] = {
-      {315, 120, &settingsfile::Settings::marketChartSize, 0},    // the 75 % step: the default
-      {315, 140, &settingsfile::Settings::marketChartSize, 100},
-      {150, 140, &settingsfile::Settings::marketTipSize, 0},      // 100 %: the default
-      {150, 100, &settingsfile::Settings::marketTipSize, 50},
-      {151, 229, &settingsfile::Settings::marketCardSize, 200},
-      {190, 169, &settingsfile::Settings::iconSize, 125},         // nearest: 3.45 steps
-      {190, 129, &settingsfile::Settings::iconSize, 75},          // 1.45 steps
-      {205, 151, &settingsfile::Settings::expButtonSize, 125},    // 2.55 steps
-      {206, -50, &settingsfile::Settings::vistrelButtonSize, 50},
-      {183, 100, &settingsfile::Settings::expWinOpacity, 20},
-      {183, 220, &settingsfile::Settings::expWinOpacity, 100},
-      {183, 160, &settingsfile::Settings::expWinOpacity, 60},
-      {183, 0, &settingsfile::Settings::expWinOpacity, 20},
-      {183, 999, &settingsfile::Settings::expWinOpacity, 100},
-  };
-  for (const Case& c : cases) {
-    settingsfile::Settings s;
-    s.*c.field = -1;
-    ASSERT_TRUE(SetSliderAt(s, c.id, track, c.x)) << c.id;
-    EXPECT_EQ(s.*c.field, c.want) << c.id << " at " << c.x;
-  }
-  settingsfile::Settings s;
-  ASSERT_TRUE(SetSliderAt(s, 183, {100, 0, 0, 20}, 500));
-  EXPECT_EQ(s.expWinOpacity, 100);
-  EXPECT_FALSE(SetSliderAt(s, 21, track, 150));
-}
 
 TEST(TypingTest, TypeRuneTable) {
   const std::string sixty(60, 'a');
@@ -103,6 +69,13 @@ TEST(CommunityGlowTest, CentredOnTheButtonInDevicePixels) {
 TEST(SliderTest, StepsAndSizeControls) {
   EXPECT_EQ(StepX({10, 0, 60, 4}, 0), 10);
   EXPECT_EQ(StepX({10, 0, 61, 4}, 5), 60);
+  // The step under the pointer, dots every 20 pixels.
+  const Rect track{100, 0, 120, 10};
+  const struct {
+    int x, step;
+  } under[] = {{50, 50}, {100, 50}, {109, 50}, {110, 75}, {130, 100}, {150, 125}, {219, 200}, {220, 200}, {500, 200}};
+  for (const auto& c : under) EXPECT_EQ(StepAt(track, c.x), c.step) << c.x;
+  EXPECT_EQ(StepAt({0, 0, 0, 0}, 3), 200) << "a track without width";
   EXPECT_EQ(SizeControls(1), (std::pair{119, 120}));
   EXPECT_EQ(SizeControls(11), (std::pair{313, 314}));
   EXPECT_FALSE(SizeControls(7));

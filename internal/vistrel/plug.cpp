@@ -1,6 +1,7 @@
 #include "vistrel/plug.h"
 
 #include "applog/log.h"
+#include "ui/controls.h"
 #include "ui/scale.h"
 #include "vistrel/monsters_window.h"
 #include "vistrel/tab.h"
@@ -124,11 +125,9 @@ void Make(Plugged& st, widget::Widget& w, platform::Handle owner, const std::sha
   st.late->Attach(std::make_shared<Telling>(st.window, w));
 }
 
-widget::Section TabSection(widget::Iface& face, const std::shared_ptr<Plugged>& st) {
+widget::Section MakeSection(widget::Iface& face, const std::shared_ptr<Plugged>& st) {
   widget::Widget& w = face.widget();
-  widget::Section section;
-  section.tab = widget::kTabVistrel;
-  section.name = "vistrel";
+  widget::Section section = vistrel::TabSection();
   section.paint = [&face, &w](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
     DrawTab(dc, widget::Layout(v), w.Settings(), face.Hover());
   };
@@ -162,6 +161,7 @@ widget::Section TabSection(widget::Iface& face, const std::shared_ptr<Plugged>& 
     return true;
   };
   section.hints = [&w](const widget::View& v) { return TabHints(widget::Layout(v), w.Settings()); };
+  section.enabled = [&w](widget::Control c, const widget::View&) { return TabEnabled(w.Settings(), c); };
   return section;
 }
 
@@ -218,9 +218,28 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
       if (st->window) st->window->ForgetOpened();
     });
   });
+  // The floating button's size follows the pointer while it is pressed on
+  // its slider; the widget saves when it comes up.
+  w.plugs().OnSlider({.name = "monsters button size",
+                      .takes = [](widget::Control c, const widget::View&) { return c == tab::kButtonSize; },
+                      .dragTo =
+                          [&w](widget::Control c, int x, const widget::View& v) {
+                            const widget::Controls m = widget::Layout(v);
+                            auto it = m.find(c);
+                            if (it == m.end()) return;
+                            const int step = ui::StepAt(it->second, x);
+                            bool changed = false;
+                            w.Update([&](settingsfile::Settings& s) {
+                              const int64_t now = step == 100 ? 0 : step;
+                              changed = s.vistrelButtonSize != now;
+                              s.vistrelButtonSize = now;
+                            });
+                            if (changed) w.Post(widget::kAppRedraw);
+                          },
+                      .release = {}});
   // The switch is also a button of the icon bar, which clicks it from any tab.
   w.plugs().OnClick("monsters switch", [&w, st](widget::Control c, const widget::View&) {
-    if (c != 34) return false;
+    if (c != tab::kSwitch) return false;
     Switch(*st, w, w.Settings().vistrelOff);
     Follow(*st, w);
     return true;
@@ -242,7 +261,8 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
             w.Post(widget::kAppRedraw);
           },
   });
-  if (auto added = w.plugs().AddSection(TabSection(face, st)); !added) {
+  widget::SetSectionLayout(kTabVistrel, TabLayout);
+  if (auto added = w.plugs().AddSection(MakeSection(face, st)); !added) {
     applog::Errorf("vistrel: the monsters tab: {}", added.error());
   }
   // While the window is closed its button stands in for it.

@@ -3,6 +3,7 @@
 // widget's tab and by its own close button, following the size the tab
 // sets, and gone with the widget.
 #include "vistrel/plug.h"
+#include "vistrel/tab.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ class PluggedWindow : public ::testing::Test {
   void Start() {
     widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
     widget_->Update([](settingsfile::Settings& s) {
-      s.tab = widget::kTabVistrel;
+      s.tab = kTabVistrel;
       s.uiScaleWindows = true;  // scale 1 on a 96 dpi monitor
     });
     iface_ = std::make_unique<widget::Iface>(*widget_);

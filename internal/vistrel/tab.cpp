@@ -252,4 +252,72 @@ std::vector<ui::Hint> TabHints(const widget::Controls& m, const settingsfile::Se
   return out;
 }
 
+void TabLayout(const widget::View&, widget::Controls& m) {
+  m[tab::kSwitch] = {14, 160, 150, 24};
+  m[tab::kFloatButton] = {178, 160, 104, 24};
+  m[tab::kButtonLeft] = {290, 160, 46, 24};
+  m[tab::kButtonRight] = {340, 160, 46, 24};
+  m[tab::kBare] = {14, 190, 178, 24};
+  m[tab::kSideBySide] = {208, 190, 178, 24};
+  for (int i = 0; i < 4; ++i) m[tab::kDirFirst + i] = {14 + 94 * i, 240, 90, 24};
+  m[tab::kFewerPerLine] = {278, 270, 28, 26};
+  m[tab::kPerLine] = {148, 271, 122, 24};
+  m[tab::kMorePerLine] = {358, 270, 28, 26};
+  m[tab::kOrderBack] = {208, 300, 28, 26};
+  m[tab::kOrderNext] = {324, 300, 28, 26};
+  m[tab::kOrderTurn] = {358, 300, 28, 26};
+  m[tab::kShortcut] = {90, 332, 258, 28};
+  m[tab::kShortcutClear] = {354, 332, 32, 28};
+  m[tab::kHoldToShow] = {14, 364, 218, 24};
+  m[tab::kStayShorter] = {278, 363, 28, 26};
+  m[tab::kStayLonger] = {358, 363, 28, 26};
+  m[tab::kButtonSize] = {110, 418, 104, 24};
+  m[tab::kButtonPin] = {274, 418, 112, 24};
+  m[tab::kItemsBelow] = {14, 450, 160, 24};
+  m[tab::kSmaller] = {274, 449, 28, 26};
+  m[tab::kBigger] = {358, 449, 28, 26};
+}
+
+widget::Section TabSection() {
+  constexpr std::string_view kDirection = "Direction: where the next cards go from the first one.";
+  widget::Section s;
+  s.tab = kTabVistrel;
+  s.name = "vistrel";
+  s.button = {tab::kButton, 2, "Vistrel"};
+  s.controls = {
+      {tab::kButton, "vistrel tab", "Vistrel: the monster cards of the map you are on."},
+      {tab::kSwitch, "switch", "Vistrel: show the monster cards of your map. Off: no cards."},
+      {tab::kSideBySide, "side by side", "Side by side: cards in a row. Off: cards in a column."},
+      {tab::kShortcut, "shortcut",
+       "The keyboard shortcut that turns the Vistrel on and off, also while the game has the focus. Click, then "
+       "press the keys you want.\nHold Ctrl, Alt or Shift (one or two of them) and press one key: 2 or 3 keys in "
+       "all. A key with Shift alone, or a single key, works only while the game is in front: other programs keep "
+       "it."},
+      {tab::kShortcutClear, "no shortcut", "No shortcut: removes the Vistrel's keyboard shortcut."},
+      {tab::kHoldToShow, "hold to show", "Hold to show: the cards show only while you hold the shortcut."},
+      {tab::kBare, "title bar", "Title bar and border: show them around the Vistrel window. Off: only the cards."},
+      {tab::kDirFirst, "direction 1", kDirection},
+      {tab::kDirFirst + 1, "direction 2", kDirection},
+      {tab::kDirFirst + 2, "direction 3", kDirection},
+      {tab::kDirFirst + 3, "direction 4", kDirection},
+      {tab::kFewerPerLine, "fewer per line", "Fewer cards per line."},
+      {tab::kMorePerLine, "more per line", "More cards per line."},
+      {tab::kOrderBack, "order back", "Order: the previous way of sorting the cards."},
+      {tab::kOrderNext, "order next", "Order: the next way of sorting the cards."},
+      {tab::kOrderTurn, "order turn", "Ascending or descending: turns the order of the cards around."},
+      {tab::kStayShorter, "stay shorter", "Stay shorter: the cards go sooner after you let go of the shortcut."},
+      {tab::kStayLonger, "stay longer", "Stay longer: the cards stay longer after you let go of the shortcut."},
+      {tab::kPerLine, "per line", "Cards per line."},
+      {tab::kItemsBelow, "items below", "Items below: the drops show under the card instead of in a side drawer."},
+      {tab::kSmaller, "smaller", "Smaller: the Vistrel window."},
+      {tab::kBigger, "bigger", "Bigger: the Vistrel window."},
+      {tab::kFloatButton, "floating button", "Vistrel button: a floating button that opens the Vistrel."},
+      {tab::kButtonLeft, "button left", "Left corner: the button sits at the closed window's left corner."},
+      {tab::kButtonRight, "button right", "Right corner: the button sits at the closed window's right corner."},
+      {tab::kButtonPin, "button pin", "Pin: the window and its button stay where they are."},
+      {tab::kButtonSize, "button size", "Button size: how large the Vistrel button is."},
+  };
+  return s;
+}
+
 }  // namespace bd::vistrel

@@ -14,8 +14,46 @@
 #include "settingsfile/settings.h"
 #include "ui/hints.h"
 #include "widget/layout.h"
+#include "widget/plug.h"
 
 namespace bd::vistrel {
+
+// The monsters tab's number, which the "tab" setting stores, and its
+// controls.
+inline constexpr int kTabVistrel = 4;
+namespace tab {
+inline constexpr widget::Control kButton = 33;  // the tab's button
+inline constexpr widget::Control kSwitch = 34;
+inline constexpr widget::Control kSideBySide = 35;
+inline constexpr widget::Control kShortcut = 36;
+inline constexpr widget::Control kShortcutClear = 37;
+inline constexpr widget::Control kHoldToShow = 38;
+inline constexpr widget::Control kBare = 39;
+inline constexpr widget::Control kDirFirst = 40;  // 40..43: the four directions
+inline constexpr widget::Control kFewerPerLine = 44;
+inline constexpr widget::Control kMorePerLine = 45;
+inline constexpr widget::Control kOrderBack = 46;
+inline constexpr widget::Control kOrderNext = 47;
+inline constexpr widget::Control kOrderTurn = 48;
+inline constexpr widget::Control kStayShorter = 88;
+inline constexpr widget::Control kStayLonger = 89;
+inline constexpr widget::Control kPerLine = 90;
+inline constexpr widget::Control kItemsBelow = 91;
+inline constexpr widget::Control kSmaller = 119;
+inline constexpr widget::Control kBigger = 120;
+inline constexpr widget::Control kFloatButton = 188;
+inline constexpr widget::Control kButtonLeft = 202;
+inline constexpr widget::Control kButtonRight = 203;
+inline constexpr widget::Control kButtonPin = 204;
+inline constexpr widget::Control kButtonSize = 206;
+}  // namespace tab
+
+// TabLayout places the tab's controls.
+void TabLayout(const widget::View& v, widget::Controls& m);
+
+// TabSection is the monsters tab's section without its functions: its tab
+// button and the controls it owns with their hover texts.
+widget::Section TabSection();
 
 // TabEnabled tells whether control c of the tab takes clicks (and is drawn
 // as such) under s; controls without a rule always do.

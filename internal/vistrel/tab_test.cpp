@@ -141,10 +141,9 @@ std::vector<uint8_t> TabInk(const Settings& s, widget::Rect r) {
   gfx::Canvas canvas(400, 552);
   auto painter = gfx::Painter::New(1);
   const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
-  widget::View v;
-  v.tab = widget::kTabVistrel;
-  v.storeTab = true;
-  DrawTab(dc, widget::Layout(v), s, 0);
+  widget::Controls m;
+  TabLayout({}, m);
+  DrawTab(dc, m, s, 0);
   canvas.Flush();
   std::vector<uint8_t> out;
   for (int y = r.y; y < r.y + r.h; ++y) {

@@ -5,6 +5,7 @@
 
 #include "applog/log.h"
 #include "i18n/i18n.h"
+#include "widget/controls.h"
 #include "widget/settings_actions.h"
 #include "widget/render.h"
 
@@ -25,17 +26,16 @@ void Call(const F& slot, A&&... a) {
 
 // Tabs: the switch's halves and the tab buttons. False when c is none.
 bool ClickTab(Control c, const View& v, const Plugs& plugs, ClickHost& host) {
-  const int tab = TabOfButton(c);
+  const int tab = TabOfButton(c, v);
   if (tab < 0) return false;
-  host.ClearStoreView();
-  if (c == 3) {
+  if (c == kClientTab) {
     const int section = host.ClientSection();
     host.UpdateSettings([section](settingsfile::Settings& s) {
       if (s.tab == kTabServer) s.tab = section;
     });
     return true;
   }
-  if (c == 4) {
+  if (c == kServerTab) {
     if (v.serverTab) host.UpdateSettings([](settingsfile::Settings& s) { s.tab = kTabServer; });
     return true;
   }
@@ -48,65 +48,65 @@ bool ClickTab(Control c, const View& v, const Plugs& plugs, ClickHost& host) {
 
 bool ClickLook(Control c, const View& v, const feature::Callbacks& cb, const Links& links, ClickHost& host) {
   switch (c) {
-    case 1: host.Window(WindowAction::kMinimize); return true;
-    case 2: host.Window(WindowAction::kConfirmClose); return true;
-    case 26:
+    case kMinimize: host.Window(WindowAction::kMinimize); return true;
+    case kClose: host.Window(WindowAction::kConfirmClose); return true;
+    case kMinimal:
       host.UpdateSettings([](settingsfile::Settings& s) { s.minimal = !s.minimal; });
       host.Save();
       host.Window(WindowAction::kApplyMinimal);
       return true;
-    case 50: host.Window(WindowAction::kToggleTheme); return true;
-    case 52:
+    case kTheme: host.Window(WindowAction::kToggleTheme); return true;
+    case kClickThrough:
       host.UpdateSettings([](settingsfile::Settings& s) { s.clickThrough = !s.clickThrough; });
       host.Window(WindowAction::kApplyClickThrough);
       return true;
-    case 49: {
+    case kNoTooltips: {
       const int shown = v.Shown();
       host.UpdateSettings([shown](settingsfile::Settings& s) { s.tipsOff ^= static_cast<uint16_t>(1u << shown); });
       host.Save();
       host.Redraw();
       return true;
     }
-    case 30:
+    case kBrand:
       if (!links.brand.empty()) host.OpenURL(links.brand);
       return true;
-    case 300:
+    case kCommunity:
       if (!links.community.empty() && host.Ask(kAskCommunity, {}, {"Open", "Cancel"}) == 0) {
         host.OpenURL(links.community);
       }
       return true;
-    case 65: Call(cb.onCheckUpdate); return true;
+    case kCheckUpdate: Call(cb.onCheckUpdate); return true;
     default: return false;
   }
 }
 
 bool ClickExp(Control c, const feature::Callbacks& cb, ClickHost& host) {
   switch (c) {
-    case 5: {
+    case kMeterPause: {
       bool now = false;
       host.UpdateClient([&now](feature::ClientInfo& i) { now = i.meterPaused = !i.meterPaused; });
       Call(cb.onPause, now);
       return true;
     }
-    case 6: Call(cb.onResetExp); return true;
-    case 7: Call(cb.onSend); return true;
-    case 27: {
+    case kMeterReset: Call(cb.onResetExp); return true;
+    case kSendNow: Call(cb.onSend); return true;
+    case kSendMode: {
       std::string mode;
       host.UpdateClient([&mode](feature::ClientInfo& i) { mode = i.sendMode = i.sendMode == "timer" ? "auto" : "timer"; });
       Call(cb.onSendMode, feature::SendChoice{mode, 0});
       return true;
     }
-    case 28:
-    case 29: {
+    case kSendFewer:
+    case kSendMore: {
       feature::SendChoice choice;
       host.UpdateClient([&choice, c](feature::ClientInfo& i) {
-        i.sendMinutes = static_cast<int>(Stepped(i.sendMinutes, c == 28 ? -1 : 1, 1, 120));
+        i.sendMinutes = static_cast<int>(Stepped(i.sendMinutes, c == kSendFewer ? -1 : 1, 1, 120));
         choice = {i.sendMode, i.sendMinutes};
       });
       Call(cb.onSendMode, choice);
       return true;
     }
-    case 32: {
+    case kLogo: {
       bool now = false;
       host.UpdateClient([&now](feature::ClientInfo& i) { now = i.paused = !i.paused; });
       Call(cb.onClientPause, now);
@@ -119,22 +119,22 @@ bool ClickExp(Control c, const feature::Callbacks& cb, ClickHost& host) {
 
 bool ClickServer(Control c, const feature::ServerInfo& server, const feature::Callbacks& cb, ClickHost& host) {
   switch (c) {
-    case 8:
+    case kDeleteMapStats:
       if (AskYes(host, fmt::format("Reset all saved statistics of {}?", server.map))) {
         Call(cb.onStats, feature::StatsReset::kCurrentMap);
       }
       return true;
-    case 9:
+    case kDeleteAllStats:
       if (AskYes(host, kAskDeleteAll)) Call(cb.onStats, feature::StatsReset::kAll);
       return true;
-    case 10:
-    case 11:
-    case 12:
-    case 13: {
+    case kCaptureFaster:
+    case kCaptureSlower:
+    case kRefreshFaster:
+    case kRefreshSlower: {
       int64_t capture = server.captureMs;
       int64_t refresh = server.uiRefreshMs;
-      if (c == 10 || c == 11) capture = Stepped(capture, c == 10 ? -100 : 100, 200, 5000);
-      if (c == 12 || c == 13) refresh = Stepped(refresh, c == 12 ? -100 : 100, 250, 10000);
+      if (c == kCaptureFaster || c == kCaptureSlower) capture = Stepped(capture, c == kCaptureFaster ? -100 : 100, 200, 5000);
+      if (c == kRefreshFaster || c == kRefreshSlower) refresh = Stepped(refresh, c == kRefreshFaster ? -100 : 100, 250, 10000);
       host.UpdateServer([&](feature::ServerInfo& s) {
         s.captureMs = capture;
         s.uiRefreshMs = refresh;
@@ -142,30 +142,30 @@ bool ClickServer(Control c, const feature::ServerInfo& server, const feature::Ca
       Call(cb.onSettings, protocol::Settings{.captureMs = capture, .uiRefreshMs = refresh});
       return true;
     }
-    case 14: Call(cb.onServerAction, std::string(server.paused ? "start" : "pause")); return true;
-    case 15: Call(cb.onServerAction, std::string(server.closed ? "reopen" : "disconnect")); return true;
-    case 16: Call(cb.onServerAction, std::string("restart")); return true;
-    case 17:
+    case kServerPause: Call(cb.onServerAction, std::string(server.paused ? "start" : "pause")); return true;
+    case kKeepOut: Call(cb.onServerAction, std::string(server.closed ? "reopen" : "disconnect")); return true;
+    case kServerRestart: Call(cb.onServerAction, std::string("restart")); return true;
+    case kLocalServer:
       if (!server.reachable) {
         Call(cb.onServerAction, std::string("launch"));
       } else if (AskYes(host, kAskStopServer)) {
         Call(cb.onServerAction, std::string("stop"));
       }
       return true;
-    case 18:
-    case 56: Call(cb.onOpenUI); return true;
-    case 31:
+    case kServerWeb:
+    case kLandingOpenWeb: Call(cb.onOpenUI); return true;
+    case kTitle:
       if (AskYes(host, kAskOpenUI)) Call(cb.onOpenUI);
       return true;
-    case 22: host.Window(WindowAction::kToggleConnection); return true;
-    case 23: host.Window(WindowAction::kSaveConnection); return true;
+    case kConnection: host.Window(WindowAction::kToggleConnection); return true;
+    case kSaveConnection: host.Window(WindowAction::kSaveConnection); return true;
     default: return false;
   }
 }
 
 bool ClickAccount(Control c, const View& v, const feature::Callbacks& cb, ClickHost& host) {
   switch (c) {
-    case 53: {
+    case kAccount: {
       bool stay = false;
       host.UpdateClient([&stay](feature::ClientInfo& i) { stay = i.staySignedIn; });
       if (v.user.empty()) {
@@ -176,14 +176,14 @@ bool ClickAccount(Control c, const View& v, const feature::Callbacks& cb, ClickH
       }
       return true;
     }
-    case 54: {
+    case kStaySignedIn: {
       bool now = false;
       host.UpdateClient([&now](feature::ClientInfo& i) { now = i.staySignedIn = !i.staySignedIn; });
       Call(cb.onStaySignedIn, now);
       return true;
     }
     case kLanguagePick: host.Window(WindowAction::kPickLanguage); return true;
-    case 55: {
+    case kLandingSignIn: {
       bool stay = false;
       host.UpdateClient([&stay](feature::ClientInfo& i) { stay = i.staySignedIn; });
       Call(cb.onSignIn, stay);

@@ -41,10 +41,9 @@ class ClickHost {
   virtual void UpdateSettings(const std::function<void(settingsfile::Settings&)>& change) = 0;
   virtual void UpdateClient(const std::function<void(feature::ClientInfo&)>& change) = 0;
   virtual void UpdateServer(const std::function<void(feature::ServerInfo&)>& change) = 0;
-  // The last client-side tab (UI thread only) and the store view flag.
+  // The last client-side tab (UI thread only).
   virtual int ClientSection() const = 0;
   virtual void SetClientSection(int tab) = 0;
-  virtual void ClearStoreView() = 0;
   // Ask shows a question over the widget and returns the button chosen
   // (-1 when none).
   virtual int Ask(std::string_view text, std::string_view mark, const std::vector<std::string>& buttons) = 0;

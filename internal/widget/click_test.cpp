@@ -6,6 +6,9 @@
 namespace bd::widget {
 namespace {
 
+// Features' tab numbers, as the features give them.
+constexpr int kClickClockTab = 7;
+
 using ::testing::ElementsAre;
 
 // RecordingHost keeps the records a click changes and writes down every
@@ -24,7 +27,6 @@ class RecordingHost : public ClickHost {
   void UpdateServer(const std::function<void(feature::ServerInfo&)>& f) override { f(server); }
   int ClientSection() const override { return section; }
   void SetClientSection(int tab) override { section = tab; }
-  void ClearStoreView() override { log.push_back("storeView off"); }
   int Ask(std::string_view text, std::string_view, const std::vector<std::string>&) override {
     log.push_back("ask " + std::string(text));
     return answer;
@@ -61,7 +63,7 @@ struct Calls {
 
 View Full() {
   View v;
-  v.storeTab = true;
+  v.tabStrip = true;
   return v;
 }
 
@@ -162,24 +164,25 @@ TEST(Click, TabsAndTheClientServerSwitch) {
   RecordingHost host;
   Calls calls;
   Plugs plugs;
-  ASSERT_TRUE(plugs.AddSection({.tab = kTabClock, .name = "clock"}));
+  ASSERT_TRUE(plugs.AddSection({.tab = kClickClockTab, .name = "clock", .button = {94, 11, "Clock"}}));
   View v = Full();
   v.serverTab = true;
+  FillTabs(v, plugs);
 
   Click(94, v, {}, plugs, calls.Callbacks(), {}, host);  // Clock
-  EXPECT_EQ(host.settings.tab, kTabClock);
-  EXPECT_EQ(host.section, kTabClock);
+  EXPECT_EQ(host.settings.tab, kClickClockTab);
+  EXPECT_EQ(host.section, kClickClockTab);
   Click(4, v, {}, plugs, calls.Callbacks(), {}, host);  // Server: the client section is kept
   EXPECT_EQ(host.settings.tab, kTabServer);
-  EXPECT_EQ(host.section, kTabClock);
+  EXPECT_EQ(host.section, kClickClockTab);
   Click(3, v, {}, plugs, calls.Callbacks(), {}, host);  // back to the last client-side tab
-  EXPECT_EQ(host.settings.tab, kTabClock);
+  EXPECT_EQ(host.settings.tab, kClickClockTab);
   Click(3, v, {}, plugs, calls.Callbacks(), {}, host);  // on the client side: unchanged
-  EXPECT_EQ(host.settings.tab, kTabClock);
+  EXPECT_EQ(host.settings.tab, kClickClockTab);
 
   // Market has no feature here: its button takes nothing.
   Click(95, v, {}, plugs, calls.Callbacks(), {}, host);
-  EXPECT_EQ(host.settings.tab, kTabClock);
+  EXPECT_EQ(host.settings.tab, kClickClockTab);
   Click(63, v, {}, plugs, calls.Callbacks(), {}, host);  // EXP
   EXPECT_EQ(host.settings.tab, kTabExp);
   // Server without a server tab takes nothing.

@@ -14,19 +14,6 @@ bool TitleDragged(int pressX, int pressY, int x, int y) {
   return std::abs(x - pressX) > 3 || std::abs(y - pressY) > 3;
 }
 
-bool SettingsSlider(Control c) {
-  switch (c) {
-    case 150:
-    case 151:
-    case 183:
-    case 190:
-    case 205:
-    case 206:
-    case 315: return true;
-    default: return false;
-  }
-}
-
 bool SetOpacityAt(settingsfile::Settings& s, Rect track, int x) {
   const int v = SliderValue(track, x);
   if (s.opacity == v) return false;

@@ -1,16 +1,13 @@
-// Drags on the control widget: the opacity slider, the size and opacity
-// sliders of the other windows, and the title and logo, which move the
-// widget once the pointer has left the press by more than a few pixels.
+// Drags on the control widget: the sliders of the features' settings, and
+// the title and logo, which move the widget once the pointer has left the
+// press by more than a few pixels.
 #pragma once
 
 #include "settingsfile/settings.h"
+#include "widget/controls.h"
 #include "widget/layout.h"
 
 namespace bd::widget {
-
-inline constexpr Control kOpacitySlider = 21;
-inline constexpr Control kTitle = 31;
-inline constexpr Control kLogo = 32;
 
 // SliderValue is an opacity in 20..100 for logical x on a slider track; 100
 // for a track without width.
@@ -19,10 +16,6 @@ int SliderValue(Rect track, int x);
 // TitleDragged tells whether the pointer went more than 3 logical pixels
 // from the press in x or in y: the press turns into a move of the widget.
 bool TitleDragged(int pressX, int pressY, int x, int y);
-
-// SettingsSlider tells whether c is one of the widget's step sliders that
-// change a setting of another window (sizes, opacities) as it is dragged.
-bool SettingsSlider(Control c);
 
 // SetOpacityAt sets the widget's opacity from x on the slider's track; true
 // when it changed.

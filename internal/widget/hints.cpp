@@ -3,14 +3,11 @@
 #include <array>
 
 #include "i18n/i18n.h"
+#include "widget/controls.h"
 
 namespace bd::widget {
 namespace {
 
-constexpr const char* kStoreState =
-    "Your store as the client sees it: open, being set up, or no store window. The market lists it only while it "
-    "is open and Live Store is on.";
-constexpr const char* kStoreChannel = "The channel your store is listed on, as read from the game's Change Channel window.";
 constexpr const char* kCaptureStatus =
     "Capture status: what the client is doing now - capturing, paused by you, or auto-paused while MapleStory is "
     "minimized or closed.";
@@ -28,30 +25,22 @@ constexpr std::array<const char*, 5> kRowTexts = {
     "counted. Right: everyone in the party. Stored with each record.",
 };
 
-std::string ControlText(Control c, const View& v) {
-  if (c == 53 && !v.user.empty()) {
+std::string ControlText(Control c, const View& v, const Plugs& plugs) {
+  if (c == kAccount && !v.user.empty()) {
     return i18n::F("Signed in as {user}. Click to sign out this PC, the browser included (asks first).",
                    {"user", v.user});
   }
-  if (c == 32 && v.clientPaused) {
+  if (c == kLogo && v.clientPaused) {
     return "Brannockdale is paused: nothing is read from the game. Click to resume. Drag to move the widget.";
   }
-  if (c == 1 && v.minimizeToTray) return "Minimize to the tray. The tray icon brings the widget back.";
-  if (c >= 258 && c <= 261 && (v.scanGone >> (c - 258)) & 1u) {
-    return "Put this item back on your store's list: it comes back with its description and is listed again with "
-           "the next update.";
-  }
-  auto it = HintTable().find(c);
-  return it == HintTable().end() ? "" : it->second;
+  if (c == kMinimize && v.minimizeToTray) return "Minimize to the tray. The tray icon brings the widget back.";
+  if (std::string now = plugs.HintNow(c, v); !now.empty()) return now;
+  return std::string(plugs.HintOf(c));
 }
 
 }  // namespace
 
-int MeterTop(const View& v) {
-  if (v.minimal) return 44;
-  if (!v.landing && v.Shown() == kTabExp && v.expWin) return 186;
-  return -1;
-}
+int MeterTop(const View& v) { return v.minimal ? 44 : -1; }
 
 std::vector<MeterRow> MeterRows(const View& v) {
   std::vector<MeterRow> rows = {kRowGained, kRowTime, kRowRate};
@@ -71,35 +60,10 @@ std::vector<ui::Hint> LabelHints(const View& v) {
         {{14, 548, 56, 22}, "Token: the server's shared secret. Leave the box empty to use data/token on this PC."});
   }
   switch (v.Shown()) {
-    case kTabPrices:
-      out.push_back({{14, 220, 372, 18},
-                     "The windows the price window opens over. It stays away only when every window of these under "
-                     "your mouse is switched off; over anything else it opens as usual."});
-      break;
-    case kTabStore:
-      out.push_back({{14, 160, 372, 18}, kStoreState});
-      out.push_back({{14, 246, 64, 24}, kStoreChannel});
-      out.push_back({{14, 276, 280, 24},
-                     "Where the market shows your store: its map, read from the game; Place changes it. A place set "
-                     "on the web wins, and is changed there."});
-      out.push_back({{14, 340, 348, 18},
-                     "Items read from your store, how many sold, the mesos earned (+) after the fee, and how many of "
-                     "its equipment have their description scanned (hover an item in the game to scan it; anything "
-                     "else has no bonuses to scan)."});
-      out.push_back({{14, 362, 314, 88},
-                     "Every item of your store: ✓ on the market (equipment once its description is pushed; anything "
-                     "else at once: it has no bonuses to scan), ● scanned and waiting for Push, ○ not scanned yet "
-                     "(hover it in the game). The mouse wheel scrolls the list."});
-      break;
     case kTabExp:
-      if (v.landing || v.expWin) {
+      if (v.landing) {
         out.push_back({{14, 160, 240, 18}, kCaptureStatus});
         out.push_back({{258, 160, 128, 18}, kConnectionStatus});
-      }
-      if (!v.landing && v.expWin) {
-        out.push_back({{14, 358, 372, 18},
-                       "The map the server recognised, with its saved average EXP/h and number of saved records. "
-                       "Send and reset notes show here briefly."});
       }
       break;
     case kTabServer:
@@ -116,19 +80,17 @@ std::vector<ui::Hint> LabelHints(const View& v) {
   return out;
 }
 
-std::vector<ui::Hint> AllHints(const View& v) {
+std::vector<ui::Hint> AllHints(const View& v, const Plugs& plugs) {
   std::vector<ui::Hint> out;
   for (const auto& [c, r] : Layout(v)) {
-    std::string text = ControlText(c, v);
+    std::string text = ControlText(c, v, plugs);
     if (!text.empty()) out.push_back({r, std::move(text)});
   }
   // In click-through mode only buttons and icons keep their hints.
   if (v.clickThrough) return out;
-  if (v.minimal && v.storeMode) {
-    out.push_back({{14, 44, 372, 18}, kStoreState});
-    out.push_back({{14, 64, 372, 18},
-                   "The item under your mouse in your store (a green check once read), else what the store holds."});
-    out.push_back({{14, 86, 64, 24}, kStoreChannel});
+  if (v.minimal && v.stage >= 0) {
+    // The feature on the stage stands for the meter, with its own labels.
+    for (ui::Hint& h : plugs.StageHints(v)) out.push_back(std::move(h));
     return out;
   }
   if (const int top = MeterTop(v); top >= 0) {
@@ -142,15 +104,15 @@ std::vector<ui::Hint> AllHints(const View& v) {
   return out;
 }
 
-std::vector<ui::Hint> WidgetHints(const View& v, const std::vector<ui::Hint>& section) {
-  std::vector<ui::Hint> out = Hints(v);
+std::vector<ui::Hint> WidgetHints(const View& v, const std::vector<ui::Hint>& section, const Plugs& plugs) {
+  std::vector<ui::Hint> out = Hints(v, plugs);
   if (v.TipsOffHere() || v.clickThrough) return out;
   out.insert(out.end(), section.begin(), section.end());
   return out;
 }
 
-std::vector<ui::Hint> Hints(const View& v) {
-  std::vector<ui::Hint> all = AllHints(v);
+std::vector<ui::Hint> Hints(const View& v, const Plugs& plugs) {
+  std::vector<ui::Hint> all = AllHints(v, plugs);
   if (!v.TipsOffHere()) return all;
   // The title bar, the tab row and the footer keep their hints; what the
   // tab itself shows loses them.

@@ -1,7 +1,8 @@
-// The control widget's hover hints: one per control from a table keyed by
-// control id, a few that follow the state, the EXP meter's rows and the
-// plain labels; a tab whose tooltips the user switched off keeps only the
-// hints of the frame around it.
+// The control widget's hover hints: one per control, the text its owner
+// declared with it (the widget's own in FrameControls, a feature's in its
+// section), a few that follow the state, the EXP meter's rows and the plain
+// labels; a tab whose tooltips the user switched off keeps only the hints
+// of the frame around it.
 #pragma once
 
 #include <map>
@@ -10,23 +11,21 @@
 
 #include "ui/hints.h"
 #include "widget/layout.h"
+#include "widget/plug.h"
 
 namespace bd::widget {
 
-// HintTable maps every control id with a hint (1-253, 254-261, 300-321) to
-// its English text; built once, never changed.
-const std::map<Control, std::string>& HintTable();
-
-// Hints are the hints for v, filtered by the shown tab's tooltip switch.
-std::vector<ui::Hint> Hints(const View& v);
+// Hints are the hints for v, filtered by the shown tab's tooltip switch;
+// plugs give the texts of the features' controls.
+std::vector<ui::Hint> Hints(const View& v, const Plugs& plugs);
 // AllHints are the hints for v, unfiltered.
-std::vector<ui::Hint> AllHints(const View& v);
-// LabelHints are the hints over plain labels.
+std::vector<ui::Hint> AllHints(const View& v, const Plugs& plugs);
+// LabelHints are the hints over the widget's own plain labels.
 std::vector<ui::Hint> LabelHints(const View& v);
 // WidgetHints are Hints(v) and the hints the shown tab's section gives over
 // its own labels; the section's are dropped where the tab's tooltips are off
 // and in click-through mode, which keeps only the controls' hints.
-std::vector<ui::Hint> WidgetHints(const View& v, const std::vector<ui::Hint>& section);
+std::vector<ui::Hint> WidgetHints(const View& v, const std::vector<ui::Hint>& section, const Plugs& plugs);
 
 // The kinds of the EXP meter's rows.
 enum MeterRow : int { kRowGained = 0, kRowTime = 1, kRowRate = 2, kRowLevelUp = 3, kRowParty = 4 };

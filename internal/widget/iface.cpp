@@ -6,6 +6,7 @@
 #include "i18n/i18n.h"
 #include "ui/pump.h"
 #include "ui/theme.h"
+#include "widget/controls.h"
 
 namespace bd::widget {
 
@@ -24,14 +25,19 @@ std::string CutUtf16(std::string_view text, int units) {
 }
 
 bool EnabledIn(const PaintView& v, int control) {
-  const settingsfile::Settings& s = v.settings;
   const feature::ServerInfo& sv = v.server;
   switch (control) {
-    case 7: return sv.reachable && v.client.measuring && v.client.gain > 0;
-    case 8: return sv.reachable && !sv.mapId.empty();
-    case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 18: return sv.reachable;
-    case 21: case 51: return s.translucent;
-    case 130: case 135: return false;
+    case kSendNow: return sv.reachable && v.client.measuring && v.client.gain > 0;
+    case kDeleteMapStats: return sv.reachable && !sv.mapId.empty();
+    case kDeleteAllStats:
+    case kCaptureFaster:
+    case kCaptureSlower:
+    case kRefreshFaster:
+    case kRefreshSlower:
+    case kServerPause:
+    case kKeepOut:
+    case kServerRestart:
+    case kServerWeb: return sv.reachable;
     default: return true;
   }
 }

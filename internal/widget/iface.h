@@ -41,7 +41,6 @@ inline constexpr uint32_t kAppNotice = 4;     // show the tray notice
 inline constexpr uint32_t kAppHeight = 5;     // the widget's height may change
 inline constexpr uint32_t kAppOutside = 25;   // the player left or entered a map
 inline constexpr uint32_t kAppExpTimer = 100; // the EXP send mode turned to or from the timer
-inline constexpr uint32_t kAppPriceSource = 7;
 inline constexpr uint32_t kAppGameFront = 9;
 inline constexpr uint32_t kAppGameAway = 15;
 inline constexpr uint32_t kAppScriptedClick = 121;  // a click asked by a script (trying the client)
@@ -133,9 +132,6 @@ class Iface : public feature::Widget {
 
   // The widget this interface drives: features plug into it before Run.
   widget::Widget& widget() { return w_; }
-  // SetStoreFlags lets the store feature fill the View's store flags (its
-  // rows, masks and store mode); before Run.
-  void SetStoreFlags(std::function<void(ViewFlags&)> fill) { storeFlags_ = std::move(fill); }
   // HoldQuestions keeps the queued questions waiting while busy() is true
   // (another modal window of a feature is open; it posts kAppQuestions when
   // it is done); before Run.
@@ -153,7 +149,10 @@ class Iface : public feature::Widget {
   // (x as the pointer sees it; mirrored here in right-to-left layouts).
   void ClickAt(int x, int y);
   Control Hover() const { return hover_; }
-  bool Enabled(int control) const { return EnabledIn(ViewNow(), control); }
+  bool Enabled(int control) const {
+    const PaintView p = ViewNow();
+    return enabledIn(p, WidgetView(p), control);
+  }
   // ClickThroughOn: clicks fall through the program's windows outside their
   // controls (the setting is on and the connection editor closed). UI thread.
   bool ClickThroughOn() const { return throughOn_; }
@@ -189,8 +188,10 @@ class Iface : public feature::Widget {
   // the pointer (true when a drag or a title press took the move); endDrag
   // ends a slider drag (true when one ran).
   void press(platform::Point device);
-  void dragTo(int x);
   bool dragMove(platform::Point device);
+  // enabledIn tells whether control c takes clicks: the widget's own rule,
+  // then its owner section's.
+  bool enabledIn(const PaintView& p, const View& v, Control c) const;
   void dragFeatureTo(int x);
   bool endDrag();
   // applyClickThrough starts or stops following the pointer for the
@@ -244,7 +245,6 @@ class Iface : public feature::Widget {
   std::atomic<std::thread::id> uiThread_{};
 
   // Fixed before Run.
-  std::function<void(ViewFlags&)> storeFlags_;
   std::function<bool()> holdQuestions_;
   std::string version_;
   Links links_;
@@ -255,7 +255,6 @@ class Iface : public feature::Widget {
   bool answering_ = false;
   Control hover_ = 0;
   Control pressed_ = 0;
-  Control dragging_ = 0;
   int featureSlider_ = -1;  // the feature's slider being dragged (Plugs::Slider), -1 for none
   bool throughOn_ = false;        // the slider being dragged
   platform::Point pressAt_{};  // logical point of a title press

@@ -58,9 +58,7 @@ TEST(EnabledTest, Table) {
       {"delete map records", [](PaintView& v) { v.server.mapId = "100000000"; }, 8, true},
       {"server buttons unreachable", [](PaintView& v) { v.server.reachable = false; }, 12, false},
       {"start or stop the local server unreachable", [](PaintView& v) { v.server.reachable = false; }, 17, true},
-      {"opacity slider while solid", [](PaintView&) {}, 21, false},
-      {"opacity slider while translucent", [](PaintView& v) { v.settings.translucent = true; }, 21, true},
-      {"move the first clock up", [](PaintView&) {}, 130, false},
+      {"a feature's control: its section's rule, not the widget's", [](PaintView&) {}, 21, true},
   };
   for (const Case& c : cases) {
     PaintView copy = v;

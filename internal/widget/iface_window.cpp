@@ -35,7 +35,6 @@ class Iface::Host : public ClickHost {
   }
   int ClientSection() const override { return section_; }
   void SetClientSection(int tab) override { section_ = tab; }
-  void ClearStoreView() override {}
   int Ask(std::string_view text, std::string_view mark, const std::vector<std::string>& buttons) override {
     return i_.RunDialog(platform::Handle::kNone, text, mark, buttons, 0);
   }
@@ -89,10 +88,11 @@ void Iface::plugWindow() {
       const Control c = scripted_.exchange(0);
       if (c == 0) return;
       const PaintView p = ViewNow();
-      if (!EnabledIn(p, c)) return;
+      const View v = WidgetView(p);
+      if (!enabledIn(p, v, c)) return;
       Host host(*this);
       host.SetClientSection(w_.ClientSection());
-      Click(c, WidgetView(p), p.server, w_.plugs(), w_.callbacks(), links_, host);
+      Click(c, v, p.server, w_.plugs(), w_.callbacks(), links_, host);
     });
     t.OnApp(kAppLanguage, "apply the language", [this] { applyLanguage(); });
     (void)t.OnSystem(msg::kClose, "close asks first", [this](const platform::Message&) {
@@ -159,11 +159,19 @@ ViewFlags Iface::flags() const {
   f.inParty = inParty_.load();
   f.signIn = signIn_.load();
   f.signedOut = signedOut_.load();
-  if (storeFlags_) storeFlags_(f);
+  w_.plugs().FillFlags(f);
   return f;
 }
 
-View Iface::WidgetView(const PaintView& p) const { return ViewOf(p.settings, p.server, p.client, flags()); }
+View Iface::WidgetView(const PaintView& p) const {
+  View v = ViewOf(p.settings, p.server, p.client, flags());
+  FillTabs(v, w_.plugs());
+  return v;
+}
+
+bool Iface::enabledIn(const PaintView& p, const View& v, Control c) const {
+  return EnabledIn(p, c) && w_.plugs().Enabled(c, v);
+}
 
 int Iface::Height() const { return WidgetHeight(w_.Settings().minimal, flags()); }
 
@@ -272,41 +280,19 @@ void Iface::press(platform::Point device) {
   const PaintView p = ViewNow();
   const platform::Point at = logicalAt(device);
   platform::Input& input = w_.platform().Input();
-  // A feature's slider (its own setting) goes first: its controls are not
-  // the widget's.
-  if (const int slider = w_.plugs().SliderFor(c, WidgetView(p)); slider >= 0 && EnabledIn(p, c)) {
+  // Every slider is a feature's (its own setting); the widget only follows
+  // the pointer for it.
+  const View v = WidgetView(p);
+  if (const int slider = w_.plugs().SliderFor(c, v); slider >= 0 && enabledIn(p, v, c)) {
     featureSlider_ = slider;
     (void)input.SetCapture(w_.Window());
     dragFeatureTo(at.x);
     return;
   }
-  if (c == kOpacitySlider) {
-    if (!p.settings.translucent) return;
-    dragging_ = c;
-  } else if (c == kTitle || c == kLogo) {
+  if (c == kTitle || c == kLogo) {
     pressAt_ = at;
     (void)input.SetCapture(w_.Window());
-    return;
-  } else if (SettingsSlider(c) && EnabledIn(p, c)) {
-    dragging_ = c;
-  } else {
-    return;
   }
-  (void)input.SetCapture(w_.Window());
-  dragTo(at.x);
-}
-
-void Iface::dragTo(int x) {
-  const Controls m = Layout(WidgetView(ViewNow()));
-  auto it = m.find(dragging_);
-  if (it == m.end()) return;
-  const Rect track = it->second;
-  bool changed = false;
-  w_.Update([&](settingsfile::Settings& s) {
-    changed = dragging_ == kOpacitySlider ? SetOpacityAt(s, track, x) : ui::SetSliderAt(s, dragging_, track, x);
-  });
-  // The other windows follow their settings when the widget is drawn again.
-  if (changed) w_.Post(kAppRedraw);
 }
 
 void Iface::dragFeatureTo(int x) {
@@ -317,10 +303,6 @@ void Iface::dragFeatureTo(int x) {
 bool Iface::dragMove(platform::Point device) {
   if (featureSlider_ >= 0) {
     dragFeatureTo(logicalAt(device).x);
-    return true;
-  }
-  if (dragging_ != 0) {
-    dragTo(logicalAt(device).x);
     return true;
   }
   if (pressed_ != kTitle && pressed_ != kLogo) return false;
@@ -340,9 +322,7 @@ bool Iface::endDrag() {
     if (slider.release) slider.release();
     return true;
   }
-  if (dragging_ == 0) return false;
-  dragging_ = 0;
-  return true;
+  return false;
 }
 
 void Iface::confirmClose() {
@@ -424,7 +404,7 @@ void Iface::trackClickThrough() {
   const platform::Rect r = info->window;
   if (cursor->x < r.x0 || cursor->x >= r.x1 || cursor->y < r.y0 || cursor->y >= r.y1) return;
   const platform::Point at = logicalAt({cursor->x - r.x0, cursor->y - r.y0});
-  const bool sliding = dragging_ != 0 || featureSlider_ >= 0;
+  const bool sliding = featureSlider_ >= 0;
   const bool through =
       PassesThrough(at.x, at.y, WidgetView(ViewNow()), &w_.plugs(), sliding, pressed_ == kTitle || pressed_ == kLogo);
   SetPassThrough(p, h, through);
@@ -455,9 +435,9 @@ void Iface::ClickAt(int x, int y) {
   pressed_ = 0;
   if (c == 0) return;
   // The logo opens and pauses only when the press began on it too.
-  if ((c == 31 || c == 32) && pressed != c) return;
+  if ((c == kTitle || c == kLogo) && pressed != c) return;
   // A control drawn disabled does nothing.
-  if (!EnabledIn(p, c)) return;
+  if (!enabledIn(p, v, c)) return;
   Host host(*this);
   host.SetClientSection(w_.ClientSection());
   Click(c, v, p.server, w_.plugs(), w_.callbacks(), links_, host);
@@ -499,7 +479,7 @@ void Iface::Paint() {
   if (!drawn) applog::Debugf("widget: present: {}", drawn.error().Message());
   if (tips_) {
     tips_->Theme(s, theme);
-    SyncWidgetTips(*tips_, keptTips_, h, f.view, s, rtl, w_.plugs().Hints(f.view));
+    SyncWidgetTips(*tips_, keptTips_, h, f.view, s, rtl, w_.plugs(), w_.plugs().Hints(f.view));
   }
 }
 

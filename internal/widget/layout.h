@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gfx/dc.h"
 
@@ -24,32 +25,24 @@ using Rect = gfx::Rect;
 // Controls maps each control that exists in a state to its rectangle.
 using Controls = std::map<Control, Rect>;
 
-// The tabs; the same numbers are the bits of the "tipsOff" setting.
+// The widget's own tabs; a feature's tab has the number its feature gives
+// it (2 to 13). The same numbers are the bits of the "tipsOff" setting.
 enum Tab : int {
   kTabExp = 0,
   kTabServer = 1,
-  kTabStore = 2,
-  kTabPrices = 3,
-  kTabVistrel = 4,
-  kTabTravel = 5,
-  kTabSkills = 6,
-  kTabClock = 7,
-  kTabMarket = 8,
-  kTabGeneral = 9,
-  kTabNotices = 10,
-  kTabShades = 11,
-  kTabNews = 12,
-  kTabQuests = 13,
+  kTabLast = 13,  // the highest number a feature's tab may have
 };
 
-// The two real edit boxes of the connection editor: placed, never hit.
-inline constexpr Control kAddressBox = 24;
-inline constexpr Control kTokenBox = 25;
-// The landing screen's two buttons.
-inline constexpr Control kLandingSignIn = 55;
-inline constexpr Control kLandingOpenWeb = 56;
-// The interface language picker of the General tab.
-inline constexpr Control kLanguagePick = 195;
+// TabButton is a tab's button in the tab strip: its control, its slot in
+// the strip (five to a row, in the order the strip shows them), its English
+// label and its tab.
+struct TabButton {
+  Control id = 0;
+  int slot = 0;
+  std::string_view label{};
+  int tab = 0;
+  friend bool operator==(const TabButton&, const TabButton&) = default;
+};
 
 // View is what the layout depends on, built from the settings and the
 // client's and server's state each time the widget draws or is hit.
@@ -65,40 +58,32 @@ struct View {
   std::string user;           // the signed-in user, empty when none
   bool fixedServer = false;   // the defaults file fixes the server
   bool landing = false;       // the signed-out landing screen (not minimal)
-  bool storeTab = false;      // the other tabs may show: !landing
-  bool storeMode = false;     // store mode on and the store not set aside
-  bool storePush = false;     // scanned descriptions wait to be pushed
-  int scanRows = 0;           // store rows listed (0 in minimal mode)
-  uint8_t scanMask = 0;       // bit i: row i's scan may be forgotten
-  uint8_t scanGone = 0;       // bit i: row i's item left the store
+  bool tabStrip = false;      // the features' tabs may show: !landing
+  // stage is the tab of the feature that took the stage (the store's mode:
+  // the other windows step aside, and in minimal mode its section stands
+  // for the EXP meter), -1 while none did.
+  int stage = -1;
+  std::vector<TabButton> tabs;  // the offered features' tab buttons, by slot
   uint16_t tipsOff = 0;       // bit t: no tooltips on tab t
-  bool vistrelOff = false;
   bool clientPaused = false;
   bool minimizeToTray = false;
-  bool travelNav = false;      // the Travel tab shows its navigation page
-  bool marketInsights = false; // the Market tab shows its Insights page
   bool settingsOpen = false;   // the General settings block is unfolded
-  bool expWin = false;         // laid out for the EXP meter window
 
   // Shown is the tab actually shown: the server tab only when it exists,
-  // tabs 2..13 only when the tab strip may show, else the EXP tab.
+  // a feature's tab only when the tab strip may show, else the EXP tab.
   int Shown() const;
-  // TipsOffHere tells whether tooltips are off for what is shown (the
-  // store tab in the minimal store view, the EXP tab in the other minimal
-  // views).
+  // TipsOffHere tells whether tooltips are off for what is shown (the tab
+  // of the feature on the stage in its minimal view, the EXP tab in the
+  // other minimal views).
   bool TipsOffHere() const;
 
   friend bool operator==(const View&, const View&) = default;
 };
 
 // SectionLayout adds a tab's own controls to a layout; the feature that owns
-// the tab provides it (Clock, Market, Notices, Shades, News, Quests, EXP, and
-// the Travel tab's preview controls, which take their top as 160).
+// the tab provides it. The section of the feature on the stage lays out the
+// minimal widget too (v.minimal).
 using SectionLayout = std::function<void(const View&, Controls&)>;
-
-// The sections that are not laid out here. kSectionPreview is the Travel
-// tab's world map preview controls.
-inline constexpr int kSectionPreview = 100;
 
 // SetSectionLayout installs a feature's section; done while plugging in,
 // before the UI thread starts (Layout reads the table without a lock). An
@@ -117,10 +102,6 @@ Control HitTestNear(int px, int py, int slack, const View& v);
 
 // Contains tells whether (px, py) lies in r: right and bottom edges outside.
 bool Contains(const Rect& r, int px, int py);
-
-// TravelSizeAt is the size step in per cent (50..200 by 25) that a press at
-// px selects on a size slider occupying r.
-int TravelSizeAt(const Rect& r, int px);
 
 // TypeChannelDigit is the channel field's text after typing ch: a digit is
 // taken only when the channel stays within 1..40.

@@ -8,11 +8,33 @@
 namespace bd::widget {
 namespace {
 
+// The strip's buttons as the program's features fill it: five to a row.
+std::vector<TabButton> Strip() {
+  const Control ids[] = {189, 63, 33, 93, 155, 75, 59, 95, 92, 236, 191, 94, 229};
+  std::vector<TabButton> tabs;
+  for (int slot = 0; slot < 13; ++slot) tabs.push_back({ids[slot], slot, "tab", slot == 1 ? 0 : slot + 100});
+  return tabs;
+}
+
 View Full(int tab) {
   View v;
   v.tab = tab;
-  v.storeTab = true;
+  v.tabStrip = true;
+  v.tabs = Strip();
   return v;
+}
+
+// A feature's section as a test lays it out: in its tab, and as the
+// minimal widget while the feature is on the stage.
+constexpr int kLaidTab = 7;
+void LaidFeature(const View& v, Controls& m) {
+  if (v.minimal) {
+    m[900] = {78, 86, 24, 24};
+    m[901] = {302, 86, 84, 24};
+    return;
+  }
+  m[900] = {14, 160, 372, 24};
+  m[901] = {14, 200, 372, 24};
 }
 
 // Every state the widget can be laid out in, by name.
@@ -27,18 +49,13 @@ std::vector<Mode> Modes() {
     View v = Full(tab);
     v.serverTab = true;
     v.local = true;
-    v.scanRows = 4;
-    v.scanMask = 0x0F;
     modes.push_back({"tab " + std::to_string(tab), v});
   }
-  View nav = Full(kTabTravel);
-  nav.travelNav = true;
-  modes.push_back({"travel navigation", nav});
-  View conn = Full(kTabGeneral);
+  View conn = Full(kTabExp);
   conn.connOpen = true;
   conn.signIn = true;
   modes.push_back({"connection editor", conn});
-  View fixed = Full(kTabVistrel);
+  View fixed = Full(kLaidTab);
   fixed.fixedServer = true;
   fixed.signIn = true;
   modes.push_back({"fixed server", fixed});
@@ -46,26 +63,28 @@ std::vector<Mode> Modes() {
   landing.landing = true;
   landing.signIn = true;
   modes.push_back({"landing", landing});
-  View exp = Full(kTabExp);
-  exp.expWin = true;
-  modes.push_back({"EXP meter window", exp});
   View minimal;
   minimal.minimal = true;
   modes.push_back({"minimal", minimal});
   minimal.party = true;
   modes.push_back({"minimal in a party", minimal});
-  View store;
-  store.minimal = true;
-  store.storeMode = true;
-  store.storePush = true;
-  modes.push_back({"minimal store", store});
+  View stage;
+  stage.minimal = true;
+  stage.stage = kLaidTab;
+  modes.push_back({"minimal stage", stage});
   return modes;
 }
 
-TEST(Layout, NoTwoControlsOverlapInAnyMode) {
+class Layouts : public ::testing::Test {
+ protected:
+  Layouts() { SetSectionLayout(kLaidTab, LaidFeature); }
+  ~Layouts() override { SetSectionLayout(kLaidTab, nullptr); }
+};
+
+TEST_F(Layouts, NoTwoControlsOverlapInAnyMode) {
   for (const Mode& mode : Modes()) {
     const Controls m = Layout(mode.view);
-    EXPECT_GT(m.size(), 8u) << mode.name;
+    EXPECT_GT(m.size(), 6u) << mode.name;
     for (auto a = m.begin(); a != m.end(); ++a) {
       const Rect& r = a->second;
       EXPECT_GE(r.x, 0) << mode.name << " control " << a->first;
@@ -80,28 +99,21 @@ TEST(Layout, NoTwoControlsOverlapInAnyMode) {
 }
 
 // What each mode must hold and must not hold.
-TEST(Layout, ControlsPresentPerMode) {
+TEST_F(Layouts, ControlsPresentPerMode) {
   struct Case {
     std::string mode;
     std::vector<Control> present;
     std::vector<Control> absent;
   };
   const std::vector<Case> cases = {
-      {"tab 0", {1, 2, 3, 4, 26, 31, 32, 49, 50, 52, 63, 189, 229}, {53, 55, 56, 5}},
+      {"tab 0", {1, 2, 3, 4, 26, 31, 32, 49, 50, 52, 63, 189, 229}, {53, 55, 56, 5, 900}},
       {"tab 1", {4, 8, 9, 10, 14, 17, 18, 49}, {189, 63, 229}},
-      {"tab 2", {60, 62, 74, 254, 257, 258, 261, 303}, {97}},
-      {"tab 3", {64, 67, 68, 69, 70, 80, 83, 86, 121, 122, 304, 307}, {60}},
-      {"tab 4", {34, 40, 43, 90, 91, 119, 120, 204, 206}, {64}},
-      {"tab 5", {110, 111, 117, 101, 106}, {118, 109}},
-      {"travel navigation", {110, 111, 118, 109, 114, 115}, {117, 101}},
-      {"tab 6", {97, 98, 99, 100, 123, 124}, {34}},
-      {"tab 9", {19, 21, 51, 173, 195, 176, 178, 308, 309, 310}, {97}},
+      {"tab 7", {900, 901, 189, 63}, {8}},
       {"connection editor", {23, 24, 25, 54, 22}, {}},
-      {"fixed server", {54, 53}, {22}},
+      {"fixed server", {54, 53, 900}, {22}},
       {"landing", {3, 30, 31, 32, 53, 55, 56, 65, 300}, {49, 189, 63, 4}},
-      {"EXP meter window", {5, 6, 7, 27, 28, 29, 66}, {}},
       {"minimal", {1, 2, 26, 31, 32, 50, 52, 5, 6, 7, 27, 28, 29}, {3, 22, 30, 49, 189}},
-      {"minimal store", {76, 77, 78, 79, 62, 32}, {5, 6, 3}},
+      {"minimal stage", {900, 901, 32, 2}, {5, 6, 3}},
   };
   const std::vector<Mode> modes = Modes();
   for (const Case& c : cases) {
@@ -114,7 +126,7 @@ TEST(Layout, ControlsPresentPerMode) {
 }
 
 TEST(Layout, FrameRectangles) {
-  View v = Full(kTabGeneral);
+  View v = Full(kLaidTab);
   v.signIn = true;
   Controls m = Layout(v);
   // The title row from the right edge leftwards, the account badge last.
@@ -123,10 +135,13 @@ TEST(Layout, FrameRectangles) {
   EXPECT_EQ(m[53], (Rect{224, 6, 26, 24}));
   // Without the server switch the client heading stops before the tips switch.
   EXPECT_EQ(m[3], (Rect{14, 40, 252, 26}));
+  // The strip: five buttons to a row, each at its slot.
   EXPECT_EQ(m[189], (Rect{26, 72, 69, 24}));
   EXPECT_EQ(m[155], (Rect{302, 72, 69, 24}));
   EXPECT_EQ(m[75], (Rect{26, 100, 69, 24}));
   EXPECT_EQ(m[229], (Rect{164, 128, 69, 24}));
+  v.tabs.erase(v.tabs.begin() + 4);  // a feature not offered
+  EXPECT_FALSE(Layout(v).contains(155)) << "only the offered tabs' buttons";
   v.connOpen = true;
   m = Layout(v);
   EXPECT_EQ(m[30], (Rect{236, 608, 150, 24}));
@@ -146,13 +161,13 @@ TEST(Layout, ServerTabOnlyWhenTheServerTabExists) {
   // Out-of-range and blocked tabs fall back to EXP.
   struct Case {
     int tab;
-    bool storeTab;
+    bool tabStrip;
     int shown;
   };
   for (Case c : std::vector<Case>{{13, true, 13}, {14, true, 0}, {-1, true, 0}, {5, false, 0}, {2, true, 2}}) {
     View w;
     w.tab = c.tab;
-    w.storeTab = c.storeTab;
+    w.tabStrip = c.tabStrip;
     EXPECT_EQ(w.Shown(), c.shown) << c.tab;
   }
 }
@@ -183,33 +198,21 @@ TEST(Layout, MinimalMeterMovesDownInAParty) {
   EXPECT_EQ(Layout(v)[29], (Rect{362, 228, 24, 24}));
 }
 
-TEST(Layout, StoreRows) {
-  View v = Full(kTabStore);
-  v.scanRows = 6;
-  v.scanMask = 0b0101;
-  const Controls m = Layout(v);
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(m.contains(258 + i)) << i;
-  EXPECT_FALSE(m.contains(262));
-  EXPECT_TRUE(m.contains(254));
-  EXPECT_FALSE(m.contains(255));
-  EXPECT_TRUE(m.contains(256));
-  EXPECT_EQ(m.at(259), (Rect{354, 385, 22, 21}));
-}
-
 TEST(Layout, FeatureSectionsPlugIn) {
-  View v = Full(kTabClock);
+  constexpr int kClock = 7, kNews = 12;
+  View v = Full(kClock);
   EXPECT_FALSE(Layout(v).contains(126));
-  SetSectionLayout(kTabClock, [](const View&, Controls& m) { m[126] = {14, 160, 100, 24}; });
+  SetSectionLayout(kClock, [](const View&, Controls& m) { m[126] = {14, 160, 100, 24}; });
   EXPECT_TRUE(Layout(v).contains(126));
-  v.tab = kTabNews;
+  v.tab = kNews;
   EXPECT_FALSE(Layout(v).contains(126));
-  SetSectionLayout(kTabClock, nullptr);
-  v.tab = kTabClock;
+  SetSectionLayout(kClock, nullptr);
+  v.tab = kClock;
   EXPECT_FALSE(Layout(v).contains(126));
 }
 
 TEST(HitTest, EdgesAndEditBoxes) {
-  View v = Full(kTabGeneral);
+  View v = Full(kTabExp);
   v.connOpen = true;
   struct Case {
     int x, y;
@@ -221,14 +224,14 @@ TEST(HitTest, EdgesAndEditBoxes) {
                                   {364, 30, 0},  // and so is the bottom
                                   {100, 530, 0},  // inside the address box
                                   {100, 556, 0},  // inside the token box
-                                  {200, 400, 195},
+                                  {320, 580, 23},
                                   {5, 300, 0}}) {
     EXPECT_EQ(HitTest(c.x, c.y, v), c.want) << c.x << "," << c.y;
   }
 }
 
 TEST(HitTest, NearGrowsRectanglesOnlyWhenNothingIsHit) {
-  View v = Full(kTabGeneral);
+  View v = Full(kTabExp);
   EXPECT_EQ(HitTestNear(390, 10, 0, v), 0);
   EXPECT_EQ(HitTestNear(390, 10, -3, v), 0);
   EXPECT_EQ(HitTestNear(391, 10, 2, v), 2);
@@ -244,42 +247,26 @@ TEST(TipsOff, TabConsideredPerMode) {
     View v;
     bool off;
   };
-  View vistrel = Full(kTabVistrel);
-  vistrel.tipsOff = 1u << 4;
-  View minimalStore;
-  minimalStore.minimal = true;
-  minimalStore.storeMode = true;
-  minimalStore.tab = kTabVistrel;
-  minimalStore.storeTab = true;
-  minimalStore.tipsOff = 1u << 2;
-  View minimal = minimalStore;
-  minimal.storeMode = false;
+  View feature = Full(4);
+  feature.tipsOff = 1u << 4;
+  View minimalStage;
+  minimalStage.minimal = true;
+  minimalStage.stage = 2;
+  minimalStage.tab = 4;
+  minimalStage.tabStrip = true;
+  minimalStage.tipsOff = 1u << 2;
+  View minimal = minimalStage;
+  minimal.stage = -1;
   View minimalExp = minimal;
   minimalExp.tipsOff = 1u;
-  View other = Full(kTabPrices);
+  View other = Full(3);
   other.tipsOff = 1u << 4;
-  for (const Case& c : std::vector<Case>{{"vistrel bit 4", vistrel, true},
-                                         {"minimal store: store bit", minimalStore, true},
+  for (const Case& c : std::vector<Case>{{"the tab's bit", feature, true},
+                                         {"minimal stage: the stage's bit", minimalStage, true},
                                          {"minimal: EXP bit only", minimal, false},
                                          {"minimal: EXP bit", minimalExp, true},
                                          {"other tab's bit", other, false}}) {
     EXPECT_EQ(c.v.TipsOffHere(), c.off) << c.name;
-  }
-}
-
-TEST(TravelSizeAt, Steps) {
-  struct Case {
-    Rect r;
-    int px, want;
-  };
-  for (Case c : std::vector<Case>{{{0, 0, 120, 24}, 60, 125},
-                                  {{0, 0, 120, 24}, 10, 75},
-                                  {{0, 0, 120, 24}, 9, 50},
-                                  {{0, 0, 120, 24}, -50, 50},
-                                  {{0, 0, 120, 24}, 500, 200},
-                                  {{100, 0, 0, 24}, 100, 50},
-                                  {{110, 354, 224, 24}, 334, 200}}) {
-    EXPECT_EQ(TravelSizeAt(c.r, c.px), c.want) << c.r.x << "+" << c.r.w << " at " << c.px;
   }
 }
 

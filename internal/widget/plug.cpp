@@ -1,14 +1,90 @@
 #include "widget/plug.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "widget/controls.h"
+
 namespace bd::widget {
 
 Result<void> Plugs::AddSection(Section s) {
   if (auto it = sections_.find(s.tab); it != sections_.end()) {
     return Failf("widget: tab {} belongs to {} already, not to {}", s.tab, it->second.name, s.name);
   }
+  s.button.tab = s.tab;
+  const bool listed = std::ranges::any_of(s.controls, [&](const ControlDesc& d) { return d.id == s.button.id; });
+  if (s.button.id != 0 && !listed) {
+    const ControlDesc button{s.button.id, "tab button", {}};
+    Claim(s.name, std::span(&button, 1));
+  }
+  Claim(s.name, s.controls);
   const int tab = s.tab;
   sections_.emplace(tab, std::move(s));
   return Ok();
+}
+
+void Plugs::Claim(std::string_view owner, std::span<const ControlDesc> controls) {
+  for (const ControlDesc& d : controls) {
+    auto [it, added] = claims_.try_emplace(d.id, Claimed{std::string(owner), d});
+    if (added || refused_) continue;
+    refused_ = fmt::format("widget: control {} is claimed by {} ({}) and by {} ({})", d.id, it->second.owner,
+                           it->second.desc.name, owner, d.name);
+  }
+}
+
+std::optional<Error> Plugs::Refused() const {
+  if (!refused_) return std::nullopt;
+  return Error(*refused_);
+}
+
+std::string Plugs::Owner(Control c) const {
+  auto it = claims_.find(c);
+  return it == claims_.end() ? std::string() : it->second.owner;
+}
+
+std::string_view Plugs::HintOf(Control c) const {
+  auto it = claims_.find(c);
+  return it == claims_.end() ? std::string_view() : it->second.desc.hint;
+}
+
+void Plugs::FillFlags(ViewFlags& f) const {
+  for (const auto& fill : flags_) {
+    if (fill) fill(f);
+  }
+}
+
+const Section* Plugs::ownerSection(Control c) const {
+  auto it = claims_.find(c);
+  if (it == claims_.end()) return nullptr;
+  for (const auto& [tab, s] : sections_) {
+    if (s.name == it->second.owner) return &s;
+  }
+  return nullptr;
+}
+
+bool Plugs::Enabled(Control c, const View& v) const {
+  const Section* s = ownerSection(c);
+  return s == nullptr || !s->enabled || s->enabled(c, v);
+}
+
+std::string Plugs::HintNow(Control c, const View& v) const {
+  const Section* s = ownerSection(c);
+  return s != nullptr && s->hintNow ? s->hintNow(c, v) : std::string();
+}
+
+std::vector<ui::Hint> Plugs::StageHints(const View& v) const {
+  const Section* s = SectionOf(v.stage);
+  return s != nullptr && s->stageHints ? s->stageHints(v) : std::vector<ui::Hint>{};
+}
+
+std::vector<TabButton> Plugs::TabButtons(const View& v) const {
+  std::vector<TabButton> out;
+  for (const auto& [tab, s] : sections_) {
+    if (s.button.id != 0 && Offered(tab, v)) out.push_back(s.button);
+  }
+  std::ranges::sort(out, {}, &TabButton::slot);
+  return out;
 }
 
 void Plugs::OnClick(std::string name, std::function<bool(Control, const View&)> run) {
@@ -161,6 +237,12 @@ std::vector<std::string> Plugs::LifeSteps() const {
   for (const StartStep& step : starts_) names.push_back("start " + step.name);
   for (const StopStep& step : stops_) names.push_back("stop " + step.name);
   return names;
+}
+
+void FillTabs(View& v, const Plugs& plugs) {
+  v.tabs = {kExpButton};
+  for (const TabButton& b : plugs.TabButtons(v)) v.tabs.push_back(b);
+  std::ranges::stable_sort(v.tabs, {}, &TabButton::slot);
 }
 
 }  // namespace bd::widget

@@ -1,10 +1,15 @@
 // Plugs: where features hang their parts of the control widget. A feature
-// registers, before the UI thread starts, the section of its tab (whether
+// registers, before the UI thread starts, the section of its tab (its tab
+// button, the controls it owns with their names and hover texts, whether
 // the tab is offered, how the section paints, which clicks it takes, its
-// hover hints) and any click handlers that must see a click before the
-// widget's own tables. A feature that is not built registers nothing, so
-// its tab button is not offered and its controls do nothing: there is no
+// hints over labels) and any click handlers that must see a click before
+// the widget's own tables. A feature that is not built registers nothing,
+// so its tab button is not offered and its controls do nothing: there is no
 // empty or pretend tab.
+//
+// Control numbers are one space: every number belongs to the one owner that
+// declared it (a section, the widget's own frame, a feature's click step),
+// and the widget refuses to start when two owners claim one number.
 //
 // The tables are filled once, before Run, and only read afterwards (on the
 // UI thread), so they need no lock.
@@ -13,7 +18,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,8 +31,18 @@
 #include "platform/windows.h"
 #include "ui/hints.h"
 #include "widget/layout.h"
+#include "widget/view.h"
 
 namespace bd::widget {
+
+// ControlDesc is one control as its owner declares it: its fixed number,
+// its one name in the code (traces, errors) and its English hover text
+// (also the key of its translations; empty: no hint).
+struct ControlDesc {
+  Control id = 0;
+  std::string_view name{};
+  std::string_view hint{};
+};
 
 // Section is one tab's body as its feature provides it. Every function may
 // be empty: an empty offered means "always offered", an empty paint draws
@@ -32,6 +50,10 @@ namespace bd::widget {
 struct Section {
   int tab = 0;
   std::string name{};  // for traces and tests: the feature's name
+  TabButton button{};  // id 0: the tab has no button in the strip
+  // The controls the section owns (its tab button is claimed with them);
+  // their hover texts are the section's table of hints.
+  std::vector<ControlDesc> controls{};
   // Offered tells whether the tab button shows in v (the feature may hide
   // its tab, e.g. while it is switched off).
   std::function<bool(const View& v)> offered{};
@@ -39,8 +61,18 @@ struct Section {
   std::function<void(const gfx::Dc& dc, Rect body, const View& v)> paint{};
   // Click handles a click on control c of this tab; true when it took it.
   std::function<bool(Control c, const View& v)> click{};
-  // Hints are the section's hover hints in v.
+  // Hints are the section's hover hints over its labels in v (its
+  // controls' hints are their texts in controls).
   std::function<std::vector<ui::Hint>(const View& v)> hints{};
+  // Enabled tells whether control c of the section takes clicks in v (it
+  // is drawn disabled when not); empty: all do.
+  std::function<bool(Control c, const View& v)> enabled{};
+  // HintNow is a control's hover text that follows the state, in place of
+  // its table's; empty (or an empty text): the table's.
+  std::function<std::string(Control c, const View& v)> hintNow{};
+  // StageHints are the hints over the section's labels in the minimal
+  // widget while its feature is on the stage (v.stage is its tab).
+  std::function<std::vector<ui::Hint>(const View& v)> stageHints{};
 };
 
 // ClickStep is a named click handler run before the widget's own tables;
@@ -132,9 +164,36 @@ struct TrayItem {
 
 class Plugs {
  public:
-  // AddSection gives a tab its section; a tab has one owner, so a second
-  // section for the same tab is an error.
+  // AddSection gives a tab its section and claims its controls; a tab has
+  // one owner, so a second section for the same tab is an error.
   Result<void> AddSection(Section s);
+  // Claim declares controls that owner takes outside any section (the
+  // widget's frame, a feature's click step). A number claimed twice is kept
+  // by its first owner and makes Refused tell why.
+  void Claim(std::string_view owner, std::span<const ControlDesc> controls);
+  // Refused is the first conflict of two claims, with both owners and the
+  // number; none while every number has one owner.
+  std::optional<Error> Refused() const;
+  // Owner names the owner of control c, empty when no one claimed it.
+  std::string Owner(Control c) const;
+  // HintOf is control c's hover text as its owner declared it.
+  std::string_view HintOf(Control c) const;
+
+  // OnViewFlags adds a feature's part of the widget's flags (a feature that
+  // takes the stage says so there); FillFlags runs them in the order added.
+  // Any thread: each reads only what its feature publishes for any thread.
+  void OnViewFlags(std::function<void(ViewFlags&)> fill) { flags_.push_back(std::move(fill)); }
+  void FillFlags(ViewFlags& f) const;
+  // TabButtons are the buttons of the sections offered in v, by slot.
+  std::vector<TabButton> TabButtons(const View& v) const;
+  // Enabled is the rule of c's owner section for c in v; true for a
+  // control no section owns or without a rule.
+  bool Enabled(Control c, const View& v) const;
+  // HintNow is the text c's owner section gives for c in v now; empty for
+  // none.
+  std::string HintNow(Control c, const View& v) const;
+  // StageHints are the stage section's labels' hints (v.stage's).
+  std::vector<ui::Hint> StageHints(const View& v) const;
   // OnClick adds a click step; steps run in the order they were added.
   void OnClick(std::string name, std::function<bool(Control c, const View& v)> run);
 
@@ -215,6 +274,15 @@ class Plugs {
 
  private:
   std::map<int, Section> sections_;
+  struct Claimed {
+    std::string owner;
+    ControlDesc desc;
+  };
+  std::map<Control, Claimed> claims_;
+  std::optional<std::string> refused_;
+  std::vector<std::function<void(ViewFlags&)>> flags_;
+  // ownerSection is the section that claimed c, null for another owner.
+  const Section* ownerSection(Control c) const;
   std::vector<ClickStep> clicks_;
   std::vector<HotkeyStep> hotkeys_;
   std::vector<std::pair<std::string, std::function<bool(const platform::Message&)>>> wheels_;
@@ -229,5 +297,9 @@ class Plugs {
   HeldWindow held_;
   bool stopped_ = false;
 };
+
+// FillTabs puts the tab strip's buttons into v: the EXP tab's and those of
+// the sections plugs offer in v, by slot.
+void FillTabs(View& v, const Plugs& plugs);
 
 }  // namespace bd::widget

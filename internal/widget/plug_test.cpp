@@ -6,38 +6,41 @@
 namespace bd::widget {
 namespace {
 
+// Features' tab numbers, as the features give them.
+constexpr int kClockTab = 7, kNewsTab = 12, kMarketTab = 8, kStoreTab = 2;
+
 using ::testing::ElementsAre;
 
 View OnTab(int tab) {
   View v;
   v.tab = tab;
-  v.storeTab = true;
+  v.tabStrip = true;
   return v;
 }
 
 TEST(Plugs, ATabWithoutASectionIsNotOffered) {
   Plugs p;
   bool on = false;
-  ASSERT_TRUE(p.AddSection({.tab = kTabClock, .name = "clock", .offered = [&](const View&) { return on; }}));
-  ASSERT_TRUE(p.AddSection({.tab = kTabNews, .name = "news"}));
+  ASSERT_TRUE(p.AddSection({.tab = kClockTab, .name = "clock", .offered = [&](const View&) { return on; }}));
+  ASSERT_TRUE(p.AddSection({.tab = kNewsTab, .name = "news"}));
 
   const View v = OnTab(kTabExp);
-  EXPECT_FALSE(p.Offered(kTabMarket, v));  // not built: no entry
-  EXPECT_FALSE(p.Offered(kTabClock, v));   // built, switched off
+  EXPECT_FALSE(p.Offered(kMarketTab, v));  // not built: no entry
+  EXPECT_FALSE(p.Offered(kClockTab, v));   // built, switched off
   on = true;
-  EXPECT_TRUE(p.Offered(kTabClock, v));
-  EXPECT_TRUE(p.Offered(kTabNews, v));  // no rule: always offered
-  EXPECT_THAT(p.Tabs(), ElementsAre(kTabClock, kTabNews));
-  EXPECT_EQ(p.SectionOf(kTabMarket), nullptr);
+  EXPECT_TRUE(p.Offered(kClockTab, v));
+  EXPECT_TRUE(p.Offered(kNewsTab, v));  // no rule: always offered
+  EXPECT_THAT(p.Tabs(), ElementsAre(kClockTab, kNewsTab));
+  EXPECT_EQ(p.SectionOf(kMarketTab), nullptr);
 }
 
 TEST(Plugs, ATabHasOneOwner) {
   Plugs p;
-  ASSERT_TRUE(p.AddSection({.tab = kTabClock, .name = "clock"}));
-  auto again = p.AddSection({.tab = kTabClock, .name = "other clock"});
+  ASSERT_TRUE(p.AddSection({.tab = kClockTab, .name = "clock"}));
+  auto again = p.AddSection({.tab = kClockTab, .name = "other clock"});
   ASSERT_FALSE(again);
   EXPECT_THAT(again.error().Message(), ::testing::HasSubstr("clock"));
-  EXPECT_EQ(p.SectionOf(kTabClock)->name, "clock");
+  EXPECT_EQ(p.SectionOf(kClockTab)->name, "clock");
 }
 
 // Click order: the steps in the order they were added, then the shown tab's
@@ -53,11 +56,11 @@ TEST(Plugs, ClicksGoToStepsThenTheShownSection) {
     ran.push_back("bell");
     return c == 8;
   });
-  ASSERT_TRUE(p.AddSection({.tab = kTabClock, .name = "clock", .click = [&](Control c, const View&) {
+  ASSERT_TRUE(p.AddSection({.tab = kClockTab, .name = "clock", .click = [&](Control c, const View&) {
                               ran.push_back("clock");
                               return c == 150;
                             }}));
-  ASSERT_TRUE(p.AddSection({.tab = kTabNews, .name = "news", .click = [&](Control, const View&) {
+  ASSERT_TRUE(p.AddSection({.tab = kNewsTab, .name = "news", .click = [&](Control, const View&) {
                               ran.push_back("news");
                               return true;
                             }}));
@@ -69,13 +72,13 @@ TEST(Plugs, ClicksGoToStepsThenTheShownSection) {
     std::vector<std::string> ran;
   };
   const Case cases[] = {
-      {7, kTabClock, true, {"hotkeys"}},
-      {8, kTabClock, true, {"hotkeys", "bell"}},
-      {150, kTabClock, true, {"hotkeys", "bell", "clock"}},
-      {151, kTabClock, false, {"hotkeys", "bell", "clock"}},
+      {7, kClockTab, true, {"hotkeys"}},
+      {8, kClockTab, true, {"hotkeys", "bell"}},
+      {150, kClockTab, true, {"hotkeys", "bell", "clock"}},
+      {151, kClockTab, false, {"hotkeys", "bell", "clock"}},
       {150, kTabExp, false, {"hotkeys", "bell"}},  // the clock is not shown: its section is not asked
-      {150, kTabNews, true, {"hotkeys", "bell", "news"}},
-      {0, kTabNews, false, {}},  // no control: nobody is asked
+      {150, kNewsTab, true, {"hotkeys", "bell", "news"}},
+      {0, kNewsTab, false, {}},  // no control: nobody is asked
   };
   for (const Case& c : cases) {
     ran.clear();
@@ -87,10 +90,10 @@ TEST(Plugs, ClicksGoToStepsThenTheShownSection) {
 
 TEST(Plugs, HintsComeFromTheShownSectionOnly) {
   Plugs p;
-  ASSERT_TRUE(p.AddSection({.tab = kTabClock, .name = "clock", .hints = [](const View&) {
+  ASSERT_TRUE(p.AddSection({.tab = kClockTab, .name = "clock", .hints = [](const View&) {
                               return std::vector<ui::Hint>{{{1, 2, 3, 4}, "Clock"}};
                             }}));
-  EXPECT_EQ(p.Hints(OnTab(kTabClock)).size(), 1u);
+  EXPECT_EQ(p.Hints(OnTab(kClockTab)).size(), 1u);
   EXPECT_TRUE(p.Hints(OnTab(kTabExp)).empty());
 }
 
@@ -158,12 +161,12 @@ TEST(Plugs, TheKeyboardHandOverIsTheOwnersOrNothing) {
 
 TEST(Plugs, APressFindsTheSliderThatTakesItsControl) {
   Plugs p;
-  p.OnSlider({.name = "size", .takes = [](Control c, const View& v) { return c == 302 && v.tab == kTabStore; }});
+  p.OnSlider({.name = "size", .takes = [](Control c, const View& v) { return c == 302 && v.tab == kStoreTab; }});
   p.OnSlider({.name = "other", .takes = [](Control c, const View&) { return c == 302 || c == 400; }});
-  EXPECT_EQ(p.SliderFor(302, OnTab(kTabStore)), 0);
+  EXPECT_EQ(p.SliderFor(302, OnTab(kStoreTab)), 0);
   EXPECT_EQ(p.SliderFor(302, OnTab(kTabExp)), 1) << "the first refused: the next is asked";
-  EXPECT_EQ(p.SliderFor(400, OnTab(kTabStore)), 1);
-  EXPECT_EQ(p.SliderFor(21, OnTab(kTabStore)), -1);
+  EXPECT_EQ(p.SliderFor(400, OnTab(kStoreTab)), 1);
+  EXPECT_EQ(p.SliderFor(21, OnTab(kStoreTab)), -1);
   EXPECT_EQ(p.Slider(1).name, "other");
 }
 

@@ -6,6 +6,7 @@
 
 #include "ui/controls.h"
 #include "ui/window_helpers.h"
+#include "widget/controls.h"
 #include "widget/landing.h"
 
 namespace bd::widget {
@@ -14,21 +15,6 @@ namespace {
 using gfx::Dc;
 using gfx::Font;
 using gfx::Seg;
-
-struct TabItem {
-  Control c;
-  int tab;
-  const char* label;
-};
-
-// The tab buttons in the order they are laid out, five to a row.
-constexpr std::array<TabItem, 13> kTabItems = {{
-    {189, kTabGeneral, "General"}, {63, kTabExp, "EXP"},       {33, kTabVistrel, "Vistrel"},
-    {93, kTabSkills, "Skills"},    {155, kTabShades, "Shades"}, {75, kTabPrices, "Prices"},
-    {59, kTabStore, "Store"},      {95, kTabMarket, "Market"},  {92, kTabTravel, "Travel"},
-    {236, kTabQuests, "Quests"},   {191, kTabNotices, "Notices"}, {94, kTabClock, "Clock"},
-    {229, kTabNews, "News"},
-}};
 
 const Rect* Find(const Controls& m, Control c) {
   auto it = m.find(c);
@@ -40,16 +26,16 @@ gfx::Colour C(const Dc& dc, gfx::Slot s) { return dc.theme()[s]; }
 // TabRow draws one row of tab buttons: the selected one on the accent, the
 // hovered one raised, the others dim.
 void TabRow(const Dc& dc, Rect row, int selected, const Controls& m, Control hover,
-            const std::vector<TabItem>& items, Font font) {
+            const std::vector<TabButton>& items, Font font) {
   dc.Fill(row, C(dc, gfx::kPanel), 8, C(dc, gfx::kPanel));
-  for (const TabItem& it : items) {
-    const Rect* r = Find(m, it.c);
+  for (const TabButton& it : items) {
+    const Rect* r = Find(m, it.id);
     if (r == nullptr) continue;
     const Rect inset{r->x + 2, r->y + 2, r->w - 4, r->h - 4};
     if (it.tab == selected) {
       dc.Fill(inset, C(dc, gfx::kAccent), 7, C(dc, gfx::kAccent));
       dc.Text(it.label, *r, C(dc, gfx::kOnAccent), font, gfx::kAlignCenter);
-    } else if (it.c == hover) {
+    } else if (it.id == hover) {
       dc.Fill(inset, C(dc, gfx::kHover), 7, C(dc, gfx::kHover));
       dc.Text(it.label, *r, C(dc, gfx::kText), font, gfx::kAlignCenter);
     } else {
@@ -63,7 +49,7 @@ void HoverSpot(const Dc& dc, const Frame& f, Control c, const Rect& r, gfx::Slot
 }
 
 void DrawLogo(const Dc& dc, const Frame& f, const Rect& r) {
-  HoverSpot(dc, f, 32, r);
+  HoverSpot(dc, f, kLogo, r);
   // The mark: a ring round a dot in the accent colour.
   const int cx = r.x + r.w / 2;
   const int cy = r.y + r.h / 2;
@@ -81,57 +67,53 @@ void DrawFrame(const Dc& dc, const Frame& f, const Controls& m, int height, int 
   dc.Fill({0, 0, 400, height}, C(dc, gfx::kBg), 0, C(dc, gfx::kBg));
   dc.Fill({0, 0, 400, 36}, C(dc, gfx::kPanel), 0, C(dc, gfx::kPanel));
   dc.BalloonTitle("Brannockdale", 14, 0, 36);
-  if (const Rect* r = Find(m, 32)) DrawLogo(dc, f, *r);
+  if (const Rect* r = Find(m, kLogo)) DrawLogo(dc, f, *r);
 
   const std::array<std::pair<Control, const char*>, 3> buttons = {
-      {{26, f.view.minimal ? "▴" : "▾"}, {1, "–"}, {2, "✕"}}};
+      {{kMinimal, f.view.minimal ? "▴" : "▾"}, {kMinimize, "–"}, {kClose, "✕"}}};
   for (const auto& [c, glyph] : buttons) {
     const Rect* r = Find(m, c);
     if (r == nullptr) continue;
     HoverSpot(dc, f, c, *r, c == 2 ? gfx::kBad : gfx::kHover);
     dc.Text(glyph, *r, C(dc, gfx::kText), Font::kSymbol, gfx::kAlignCenter);
   }
-  if (const Rect* r = Find(m, 50)) {
-    HoverSpot(dc, f, 50, *r);
-    dc.ThemeIcon(*r, !f.data.settings.light, C(dc, f.hover == 50 ? gfx::kHover : gfx::kPanel));
+  if (const Rect* r = Find(m, kTheme)) {
+    HoverSpot(dc, f, kTheme, *r);
+    dc.ThemeIcon(*r, !f.data.settings.light, C(dc, f.hover == kTheme ? gfx::kHover : gfx::kPanel));
   }
-  if (const Rect* r = Find(m, 52)) {
+  if (const Rect* r = Find(m, kClickThrough)) {
     gfx::Colour glyph = C(dc, gfx::kText);
     if (f.data.settings.clickThrough) {
       dc.Fill(*r, C(dc, gfx::kAccent), 6, C(dc, gfx::kAccent));
       glyph = C(dc, gfx::kOnAccent);
     } else {
-      HoverSpot(dc, f, 52, *r);
+      HoverSpot(dc, f, kClickThrough, *r);
     }
     dc.DrawIcon(static_cast<int>(gfx::Icon::kPointer), r->x + (r->w - 14) / 2 + 1, r->y + (r->h - 14) / 2, glyph);
   }
-  if (const Rect* r = Find(m, 53)) {
-    HoverSpot(dc, f, 53, *r);
+  if (const Rect* r = Find(m, kAccount)) {
+    HoverSpot(dc, f, kAccount, *r);
     dc.Text("👤", *r, C(dc, f.view.user.empty() ? gfx::kWarn : gfx::kGood), Font::kSymbol, gfx::kAlignCenter);
   }
   if (f.view.minimal) return;
 
-  if (const Rect* r = Find(m, 49)) {
+  if (const Rect* r = Find(m, kNoTooltips)) {
     const bool off = shown < 16 && ((f.view.tipsOff >> shown) & 1u);
-    ui::Checkbox(dc, *r, "No tooltips", off, false, f.hover == 49);
+    ui::Checkbox(dc, *r, "No tooltips", off, false, f.hover == kNoTooltips);
   }
-  const Rect* first = Find(m, 189);
-  const Rect* fifth = Find(m, 155);
-  if (first != nullptr && fifth != nullptr) {
-    for (int row = 0; row < 3; ++row) {
-      std::vector<TabItem> items;
-      for (size_t i = static_cast<size_t>(row) * 5; i < kTabItems.size() && i < static_cast<size_t>(row) * 5 + 5; ++i) {
-        if (TabOffered(kTabItems[i].tab, f.view, f.plugs)) items.push_back(kTabItems[i]);
-      }
-      if (items.empty()) continue;
-      const Rect band{first->x, 72 + 28 * row, fifth->x + fifth->w - first->x, 24};
-      TabRow(dc, band, shown, m, f.hover, items, Font::kSmall);
+  // The strip's rows, five buttons each, as far as a laid-out button reaches.
+  for (int row = 0; row < 3; ++row) {
+    std::vector<TabButton> items;
+    for (const TabButton& b : f.view.tabs) {
+      if (b.slot / 5 == row && Find(m, b.id) != nullptr) items.push_back(b);
     }
+    if (items.empty()) continue;
+    TabRow(dc, {26, 72 + 28 * row, 5 * 69, 24}, shown, m, f.hover, items, Font::kSmall);
   }
-  if (const Rect* server = Find(m, 4)) {
+  if (const Rect* server = Find(m, kServerTab)) {
     TabRow(dc, {14, 40, server->x + server->w - 14, 26}, shown == kTabServer ? kTabServer : kTabExp, m, f.hover,
-           {{3, kTabExp, "Client"}, {4, kTabServer, "Server"}}, Font::kBody);
-  } else if (const Rect* client = Find(m, 3)) {
+           {{kClientTab, 0, "Client", kTabExp}, {kServerTab, 0, "Server", kTabServer}}, Font::kBody);
+  } else if (const Rect* client = Find(m, kClientTab)) {
     dc.Text("Client", *client, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignLeft);
   }
 }
@@ -201,26 +183,26 @@ void DrawMeter(const Dc& dc, const Frame& f, int top) {
 
 void DrawExpButtons(const Dc& dc, const Frame& f, const Controls& m, bool compact) {
   const feature::ClientInfo& c = f.data.client;
-  if (const Rect* r = Find(m, 5)) {
+  if (const Rect* r = Find(m, kMeterPause)) {
     const bool resume = c.meterPaused;
     ui::IconButton(dc, *r, resume ? 1 : 0, C(dc, resume ? gfx::kResume : gfx::kPause),
-                   compact ? "" : (resume ? "Resume" : "Pause"), false, f.hover == 5);
+                   compact ? "" : (resume ? "Resume" : "Pause"), false, f.hover == kMeterPause);
   }
-  if (const Rect* r = Find(m, 7)) {
-    ui::IconButton(dc, *r, 2, C(dc, gfx::kSend), compact ? "" : "Send", !EnabledIn(f.data, 7), f.hover == 7);
+  if (const Rect* r = Find(m, kSendNow)) {
+    ui::IconButton(dc, *r, 2, C(dc, gfx::kSend), compact ? "" : "Send", !EnabledIn(f.data, kSendNow), f.hover == kSendNow);
   }
-  if (const Rect* r = Find(m, 6)) {
-    if (f.hover == 6) dc.Fill(*r, C(dc, gfx::kHover), r->w, C(dc, gfx::kHover));
+  if (const Rect* r = Find(m, kMeterReset)) {
+    if (f.hover == kMeterReset) dc.Fill(*r, C(dc, gfx::kHover), r->w, C(dc, gfx::kHover));
     dc.Text("↻", *r, C(dc, gfx::kText), Font::kIcon, gfx::kAlignCenter);
   }
-  if (const Rect* r = Find(m, 27)) {
-    if (f.hover == 27) dc.Fill(*r, C(dc, gfx::kHover), 8, C(dc, gfx::kHover));
+  if (const Rect* r = Find(m, kSendMode)) {
+    if (f.hover == kSendMode) dc.Fill(*r, C(dc, gfx::kHover), 8, C(dc, gfx::kHover));
     std::vector<Seg> runs = Runs({{c.sendMode.empty() ? std::string("Auto") : c.sendMode, gfx::kSegText}});
     if (c.sendLeftSeconds >= 0) runs.push_back({fmt::format(" · {}", Clock(static_cast<double>(c.sendLeftSeconds))), gfx::kSegDim});
     dc.DrawRuns(runs, {r->x + 8, r->y, r->w - 16, r->h}, Font::kMeterLabel, false);
   }
-  const Rect* fewer = Find(m, 28);
-  const Rect* more = Find(m, 29);
+  const Rect* fewer = Find(m, kSendFewer);
+  const Rect* more = Find(m, kSendMore);
   if (fewer != nullptr && more != nullptr) {
     for (const auto& [id, r, glyph] : {std::tuple{28, fewer, "−"}, std::tuple{29, more, "+"}}) {
       if (f.hover == id) dc.Fill(*r, C(dc, gfx::kHover), 8, C(dc, gfx::kHover));
@@ -260,8 +242,8 @@ void DrawServer(const Dc& dc, const Frame& f, const Controls& m) {
   const auto [state, tone] = ServerState(s);
   StatusDot(dc, 169, C(dc, tone == 0 ? gfx::kGood : tone == 1 ? gfx::kWarn : gfx::kBad));
   dc.Text(state, {28, 160, 180, 18}, C(dc, gfx::kText), Font::kSmall, gfx::kAlignLeft);
-  if (const Rect* r = Find(m, 18)) {
-    const gfx::Colour c = C(dc, s.reachable && f.hover == 18 ? gfx::kAccent : gfx::kDim);
+  if (const Rect* r = Find(m, kServerWeb)) {
+    const gfx::Colour c = C(dc, s.reachable && f.hover == kServerWeb ? gfx::kAccent : gfx::kDim);
     dc.Text("↗", {r->x + r->w - 14, r->y, 14, r->h}, c, Font::kSymbol, gfx::kAlignRight);
     dc.Text("Open UI", {r->x, r->y, r->w - 16, r->h}, c, Font::kSmall, gfx::kAlignRight);
   }
@@ -273,39 +255,39 @@ void DrawServer(const Dc& dc, const Frame& f, const Controls& m) {
   dc.Text(second, {14, 180, 372, 18}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignLeft);
   const bool off = !s.reachable;
   auto hot = [&](Control c) { return f.hover == c; };
-  if (const Rect* r = Find(m, 8)) ui::Button(dc, *r, "Reset map stats", false, !EnabledIn(f.data, 8), hot(8));
-  if (const Rect* r = Find(m, 9)) ui::Button(dc, *r, "Delete all stats", false, off, hot(9));
-  const Rect* r10 = Find(m, 10);
-  const Rect* r11 = Find(m, 11);
-  if (r10 && r11) ui::Stepper(dc, *r10, "Capture interval", *r11, s.captureMs, off, hot(10), hot(11));
-  const Rect* r12 = Find(m, 12);
-  const Rect* r13 = Find(m, 13);
-  if (r12 && r13) ui::Stepper(dc, *r12, "Web UI refresh", *r13, s.uiRefreshMs, off, hot(12), hot(13));
-  if (const Rect* r = Find(m, 14)) ui::Button(dc, *r, s.paused ? "Resume server" : "Pause server", s.paused, off, hot(14));
-  if (const Rect* r = Find(m, 15))
-    ui::Button(dc, *r, s.closed ? "Reopen to clients" : "Disconnect all", s.closed, off, hot(15));
-  if (const Rect* r = Find(m, 16)) ui::Button(dc, *r, "Restart", false, off, hot(16));
-  if (const Rect* r = Find(m, 17)) {
+  if (const Rect* r = Find(m, kDeleteMapStats)) ui::Button(dc, *r, "Reset map stats", false, !EnabledIn(f.data, kDeleteMapStats), hot(kDeleteMapStats));
+  if (const Rect* r = Find(m, kDeleteAllStats)) ui::Button(dc, *r, "Delete all stats", false, off, hot(kDeleteAllStats));
+  const Rect* r10 = Find(m, kCaptureFaster);
+  const Rect* r11 = Find(m, kCaptureSlower);
+  if (r10 && r11) ui::Stepper(dc, *r10, "Capture interval", *r11, s.captureMs, off, hot(kCaptureFaster), hot(kCaptureSlower));
+  const Rect* r12 = Find(m, kRefreshFaster);
+  const Rect* r13 = Find(m, kRefreshSlower);
+  if (r12 && r13) ui::Stepper(dc, *r12, "Web UI refresh", *r13, s.uiRefreshMs, off, hot(kRefreshFaster), hot(kRefreshSlower));
+  if (const Rect* r = Find(m, kServerPause)) ui::Button(dc, *r, s.paused ? "Resume server" : "Pause server", s.paused, off, hot(kServerPause));
+  if (const Rect* r = Find(m, kKeepOut))
+    ui::Button(dc, *r, s.closed ? "Reopen to clients" : "Disconnect all", s.closed, off, hot(kKeepOut));
+  if (const Rect* r = Find(m, kServerRestart)) ui::Button(dc, *r, "Restart", false, off, hot(kServerRestart));
+  if (const Rect* r = Find(m, kLocalServer)) {
     if (s.reachable) {
-      ui::DangerButton(dc, *r, "Stop server", hot(17));
+      ui::DangerButton(dc, *r, "Stop server", hot(kLocalServer));
     } else {
-      ui::Button(dc, *r, "Start server", true, false, hot(17));
+      ui::Button(dc, *r, "Start server", true, false, hot(kLocalServer));
     }
   }
 }
 
 void DrawConn(const Dc& dc, const Frame& f, const Controls& m) {
-  const Rect* r = Find(m, 22);
+  const Rect* r = Find(m, kConnection);
   if (r != nullptr) {
-    const gfx::Colour c = C(dc, f.hover == 22 ? gfx::kAccent : gfx::kText);
+    const gfx::Colour c = C(dc, f.hover == kConnection ? gfx::kAccent : gfx::kText);
     dc.Text(f.view.connOpen ? "▾" : "▸", {r->x, r->y, 14, r->h}, c, Font::kSymbol, gfx::kAlignLeft);
     dc.Text("Server", {r->x + 18, r->y, 72, r->h}, c, Font::kBody, gfx::kAlignLeft);
     dc.Text(StripScheme(f.serverURL), {r->x + 90, r->y, r->w - 90, r->h}, C(dc, gfx::kDim), Font::kSmall,
             gfx::kAlignRight);
   }
   bool stay = false;
-  if (const Rect* s = Find(m, 54)) {
-    ui::Checkbox(dc, *s, "Stay signed in", f.data.client.staySignedIn, false, f.hover == 54);
+  if (const Rect* s = Find(m, kStaySignedIn)) {
+    ui::Checkbox(dc, *s, "Stay signed in", f.data.client.staySignedIn, false, f.hover == kStaySignedIn);
     stay = true;
   }
   if (r == nullptr || !f.view.connOpen) return;
@@ -314,23 +296,23 @@ void DrawConn(const Dc& dc, const Frame& f, const Controls& m) {
       dc.Text(label, {14, box->y, box->x - 18, box->h}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignLeft);
     }
   }
-  if (const Rect* save = Find(m, 23)) {
+  if (const Rect* save = Find(m, kSaveConnection)) {
     if (!stay) {
       dc.Text("Empty token = use data/token", {14, save->y, 180, save->h}, C(dc, gfx::kDim), Font::kSmall,
               gfx::kAlignLeft);
     }
-    ui::Button(dc, *save, "Save", true, false, f.hover == 23);
+    ui::Button(dc, *save, "Save", true, false, f.hover == kSaveConnection);
   }
 }
 
 void DrawFooter(const Dc& dc, const Frame& f, const Controls& m) {
   dc.Fill({14, 484, 372, 1}, C(dc, gfx::kLine), 0, C(dc, gfx::kLine));
   DrawConn(dc, f, m);
-  const Rect* brand = Find(m, 30);
+  const Rect* brand = Find(m, kBrand);
   if (brand == nullptr) return;
   bool drawBrand = true;
-  const Rect* anchor = Find(m, 300);
-  if (anchor == nullptr) anchor = Find(m, 65);
+  const Rect* anchor = Find(m, kCommunity);
+  if (anchor == nullptr) anchor = Find(m, kCheckUpdate);
   if (f.note && anchor != nullptr) {
     const int t = anchor->x + anchor->w;
     const int room = brand->x - t - 12;
@@ -344,15 +326,15 @@ void DrawFooter(const Dc& dc, const Frame& f, const Controls& m) {
     dc.Text(f.note->text, at, C(dc, tone), Font::kSmall, gfx::kAlignLeft);
   }
   if (drawBrand) {
-    dc.Text("Brannockdale", *brand, C(dc, f.hover == 30 ? gfx::kAccent : gfx::kText),
+    dc.Text("Brannockdale", *brand, C(dc, f.hover == kBrand ? gfx::kAccent : gfx::kText),
             Font::kSmall, gfx::kAlignRight);
   }
   if (!f.version.empty()) {
     const std::string v = f.version == "dev" ? "dev build" : "v" + f.version;
     dc.VersionRun(v, {14, brand->y, 42, brand->h}, C(dc, gfx::kText), Font::kTiny, true);
   }
-  if (const Rect* r = Find(m, 65)) {
-    if (f.hover == 65) dc.Fill(*r, C(dc, gfx::kHover), 6, C(dc, gfx::kHover));
+  if (const Rect* r = Find(m, kCheckUpdate)) {
+    if (f.hover == kCheckUpdate) dc.Fill(*r, C(dc, gfx::kHover), 6, C(dc, gfx::kHover));
     dc.DrawIcon(static_cast<int>(gfx::Icon::kDownload), r->x + (r->w - 14) / 2, r->y + (r->h - 14) / 2,
                 C(dc, gfx::kText));
   }
@@ -371,11 +353,11 @@ bool TabOffered(int tab, const View& v, const Plugs* plugs) {
   return plugs != nullptr && plugs->Offered(tab, v);
 }
 
-int TabOfButton(Control c) {
-  if (c == 3) return kTabExp;
-  if (c == 4) return kTabServer;
-  for (const TabItem& it : kTabItems) {
-    if (it.c == c) return it.tab;
+int TabOfButton(Control c, const View& v) {
+  if (c == kClientTab) return kTabExp;
+  if (c == kServerTab) return kTabServer;
+  for (const TabButton& b : v.tabs) {
+    if (b.id == c) return b.tab;
   }
   return -1;
 }

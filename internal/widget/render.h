@@ -33,7 +33,7 @@ bool TabOffered(int tab, const View& v, const Plugs* plugs);
 
 // TabOfButton is the tab a tab button (or the Client/Server switch) selects,
 // -1 for other controls.
-int TabOfButton(Control c);
+int TabOfButton(Control c, const View& v);
 
 // ShownTab is the tab drawn: the View's shown tab when it is offered, else
 // the EXP tab.

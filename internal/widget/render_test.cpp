@@ -6,10 +6,11 @@ namespace bd::widget {
 namespace {
 
 TEST(Render, OnlyBuiltTabsAreOfferedAndShown) {
+  constexpr int kClock = 7, kMarket = 8, kGeneral = 9;
   Plugs plugs;
-  ASSERT_TRUE(plugs.AddSection({.tab = kTabClock, .name = "clock"}));
+  ASSERT_TRUE(plugs.AddSection({.tab = kClock, .name = "clock"}));
   View v;
-  v.storeTab = true;
+  v.tabStrip = true;
   struct Case {
     int tab;
     bool serverTab;
@@ -18,9 +19,9 @@ TEST(Render, OnlyBuiltTabsAreOfferedAndShown) {
   };
   const Case cases[] = {
       {kTabExp, false, true, kTabExp},
-      {kTabClock, false, true, kTabClock},
-      {kTabMarket, false, false, kTabExp},  // not built: the EXP tab shows
-      {kTabGeneral, false, false, kTabExp},
+      {kClock, false, true, kClock},
+      {kMarket, false, false, kTabExp},  // not built: the EXP tab shows
+      {kGeneral, false, false, kTabExp},
       {kTabServer, true, true, kTabServer},
       {kTabServer, false, false, kTabExp},
   };
@@ -30,18 +31,20 @@ TEST(Render, OnlyBuiltTabsAreOfferedAndShown) {
     EXPECT_EQ(TabOffered(c.tab, v, &plugs), c.offered) << c.tab;
     EXPECT_EQ(ShownTab(v, &plugs), c.shown) << c.tab;
   }
-  v.tab = kTabClock;
+  v.tab = kClock;
   EXPECT_EQ(ShownTab(v, nullptr), kTabExp);
 }
 
 TEST(Render, TabButtons) {
-  EXPECT_EQ(TabOfButton(3), kTabExp);
-  EXPECT_EQ(TabOfButton(4), kTabServer);
-  EXPECT_EQ(TabOfButton(63), kTabExp);
-  EXPECT_EQ(TabOfButton(189), kTabGeneral);
-  EXPECT_EQ(TabOfButton(229), kTabNews);
-  EXPECT_EQ(TabOfButton(236), kTabQuests);
-  EXPECT_EQ(TabOfButton(2), -1);
+  View v;
+  v.tabs = {{63, 1, "EXP", kTabExp}, {189, 0, "General", 9}, {229, 12, "News", 12}};
+  EXPECT_EQ(TabOfButton(3, v), kTabExp);
+  EXPECT_EQ(TabOfButton(4, v), kTabServer);
+  EXPECT_EQ(TabOfButton(63, v), kTabExp);
+  EXPECT_EQ(TabOfButton(189, v), 9);
+  EXPECT_EQ(TabOfButton(229, v), 12);
+  EXPECT_EQ(TabOfButton(236, v), -1) << "a tab that is not offered has no button";
+  EXPECT_EQ(TabOfButton(2, v), -1);
 }
 
 TEST(Render, ServerStateOrderAndAddress) {

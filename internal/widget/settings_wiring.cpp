@@ -23,6 +23,13 @@ SettingsHooks WiredHooks(Iface& face, SettingsFileHooks extra) {
 
 void PlugSettingsFile(Iface& face, std::shared_ptr<SettingsActions> actions) {
   Widget& w = face.widget();
+  // The three buttons stand on the General page, whose owner places them.
+  static const ControlDesc kButtons[] = {
+      {kControlExport, "export", "Export: saves these settings to a file."},
+      {kControlImport, "import", "Import: loads settings from a file (asks first)."},
+      {kControlDefaults, "defaults", "Reset: every setting back to its default (asks first)."},
+  };
+  w.plugs().Claim("settings file", kButtons);
   w.plugs().OnClick("settings file", [actions](Control c, const View&) {
     switch (c) {
       case kControlExport: actions->ClickExport(); return true;

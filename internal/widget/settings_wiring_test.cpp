@@ -36,6 +36,7 @@ class SettingsWiringTest : public ::testing::Test {
   ~SettingsWiringTest() override {
     if (widget_) widget_->Close();
     if (runner_.joinable()) runner_.join();
+    SetSectionLayout(9, nullptr);
     fs::remove_all(dir_);
   }
   void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
@@ -46,6 +47,13 @@ class SettingsWiringTest : public ::testing::Test {
     widget_->Update([](settingsfile::Settings& s) { s.tab = 9; });  // the General page
     if (change) widget_->Update(change);
     iface_ = std::make_unique<Iface>(*widget_);
+    // The General page that the buttons stand on, as its owner places them.
+    SetSectionLayout(9, [](const View&, Controls& m) {
+      m[kControlExport] = {14, 424, 118, 26};
+      m[kControlImport] = {140, 424, 118, 26};
+      m[kControlDefaults] = {266, 424, 120, 26};
+    });
+    EXPECT_TRUE(widget_->plugs().AddSection({.tab = 9, .name = "general page"}));
     actions_ = WireSettingsFile(*iface_);
     widget_->plugs().OnSettingsReplaced("test", [this] {
       Record(fmt::format("replaced on the UI thread: {}", iface_->OnUiThread()));

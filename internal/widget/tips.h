@@ -7,6 +7,7 @@
 #include "ui/hints.h"
 #include "ui/tooltip.h"
 #include "widget/layout.h"
+#include "widget/plug.h"
 
 namespace bd::widget {
 
@@ -23,6 +24,6 @@ struct WidgetTips {
 // window at the widget scale, mirrored across the widget's width when
 // mirrored; section are the shown tab's own hints.
 void SyncWidgetTips(ui::Tips& tips, WidgetTips& kept, platform::Handle window, const View& v, double scale,
-                    bool mirrored, const std::vector<ui::Hint>& section = {});
+                    bool mirrored, const Plugs& plugs, const std::vector<ui::Hint>& section = {});
 
 }  // namespace bd::widget

@@ -1,5 +1,7 @@
 #include "widget/view.h"
 
+#include "widget/controls.h"
+
 namespace bd::widget {
 
 View ViewOf(const settingsfile::Settings& s, const feature::ServerInfo& server, const feature::ClientInfo& client,
@@ -8,7 +10,7 @@ View ViewOf(const settingsfile::Settings& s, const feature::ServerInfo& server, 
   // A fixed server is not the user's to run, so its tab never shows.
   v.serverTab = !f.fixedServer && server.seen && server.local;
   v.local = !f.fixedServer && server.local;
-  v.tab = f.storeView ? kTabStore : static_cast<int>(s.tab);
+  v.tab = static_cast<int>(s.tab);
   v.minimal = s.minimal;
   v.connOpen = f.connOpen && !s.minimal;
   v.party = f.inParty;
@@ -17,28 +19,19 @@ View ViewOf(const settingsfile::Settings& s, const feature::ServerInfo& server, 
   v.user = client.user;
   v.fixedServer = f.fixedServer;
   v.landing = f.signedOut && !s.minimal;
-  v.storeTab = !v.landing;
-  v.storeMode = f.storeMode && !f.storeAside;
-  v.storePush = f.storePush;
-  if (!s.minimal) {
-    v.scanRows = f.scanRows;
-    v.scanMask = f.scanMask;
-    v.scanGone = f.scanGone;
-  }
+  v.tabStrip = !v.landing;
+  v.tabs = {kExpButton};
+  v.stage = f.stage;
   v.tipsOff = s.tipsOff;
-  v.vistrelOff = s.vistrelOff;
   v.clientPaused = client.paused;
   v.minimizeToTray = s.minimizeToTray;
-  v.travelNav = s.travelNav;
-  v.marketInsights = s.marketInsights;
   v.settingsOpen = s.settingsOpen;
-  v.expWin = false;
   return v;
 }
 
 int WidgetHeight(bool minimal, const ViewFlags& f) {
   if (minimal) {
-    if (f.storeMode && !f.storeAside) return f.storePush ? 156 : 122;
+    if (f.stage >= 0) return f.stageHeight;
     return f.inParty ? 264 : 240;
   }
   return f.connOpen ? 638 : 552;

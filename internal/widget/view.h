@@ -17,13 +17,11 @@ struct ViewFlags {
   bool signIn = false;       // the server works with accounts
   bool signedOut = false;    // ... and nobody is signed in on this PC
   bool fixedServer = false;  // the defaults file fixes the server
-  bool storeView = false;    // the store view is up: the Store tab shows
-  bool storeMode = false;
-  bool storeAside = false;   // store mode set aside by the user
-  bool storePush = false;
-  int scanRows = 0;
-  uint8_t scanMask = 0;
-  uint8_t scanGone = 0;
+  // stage is the tab of a feature that took the stage (the store's mode):
+  // the other windows step aside, and in minimal mode the feature's section
+  // stands for the EXP meter, stageHeight logical pixels high. -1: none.
+  int stage = -1;
+  int stageHeight = 0;
 };
 
 // ViewOf is the View of one snapshot.

@@ -7,6 +7,7 @@
 #include "ui/pump.h"
 #include "ui/theme.h"
 #include "ui/zone.h"
+#include "widget/controls.h"
 
 namespace bd::widget {
 
@@ -44,6 +45,9 @@ std::unique_ptr<Widget> Widget::New(std::filesystem::path settingsPath, feature:
 void Widget::Plug(const Plugin& plugin) { plugin(tables_, *this); }
 
 void Widget::plugOwn() {
+  // The widget's own controls are claimed first: a feature that takes one
+  // of their numbers is the one refused.
+  plugs_.Claim("widget", FrameControls());
   tables_.OnApp(kAppClose, "close the control widget", [this] { (void)platform_.Windows().Destroy(hwnd_); });
   (void)tables_.OnTimer(kTimerBeat, "beat", [this] {
     ui::CountMessage();
@@ -83,6 +87,12 @@ void Widget::plugOwn() {
 }
 
 Result<void> Widget::Run() {
+  // Two owners of one control number would each take the other's clicks:
+  // the widget does not start with such a bug.
+  if (auto refused = plugs_.Refused()) {
+    finish(false);
+    return std::unexpected(*refused);
+  }
   ui::SetUiThread();
   if (cb_.onBeat) ui::SetBeatHook(cb_.onBeat);
   platform::Windows& windows = platform_.Windows();

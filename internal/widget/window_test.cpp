@@ -13,12 +13,16 @@
 #include "settingsfile/file.h"
 #include "ui/dialog.h"
 #include "ui/dropdown.h"
+#include "widget/controls.h"
 #include "widget/iface.h"
 #include "widget/through.h"
 #include "testkit/soon.h"
 
 namespace bd::widget {
 namespace {
+
+// Features' tab numbers, as the features give them.
+constexpr int kWindowStoreTab = 2, kWindowGeneralTab = 9;
 
 // A feature's key that its slider drags, for the tests.
 const settingsfile::Key<int64_t> kDragged{"testDragged", 0};
@@ -42,6 +46,9 @@ class WindowTest : public ::testing::Test {
     if (runner_.joinable()) runner_.join();
     fs::remove_all(dir_);
     i18n::Set("en");  // the translations are the process's: leave them as found
+    // So are the sections' layouts that a test set.
+    SetSectionLayout(kWindowGeneralTab, nullptr);
+    SetSectionLayout(kWindowStoreTab, nullptr);
   }
   // Start runs the widget; plug hangs a feature's parts on it first.
   void Start(const std::function<void(settingsfile::Settings&)>& change = {},
@@ -186,26 +193,6 @@ TEST_F(WindowTest, DraggingTheTitleMovesTheWidgetAndKeepsItsPlace) {
   EXPECT_TRUE(Actions().empty());
 }
 
-TEST_F(WindowTest, TheOpacitySliderFollowsThePointerAndSavesOnRelease) {
-  Start([](settingsfile::Settings& s) {
-    s.tab = kTabGeneral;
-    s.translucent = true;
-    s.opacity = 85;
-  });
-  iface_->SetServer(kLocal);
-  ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
-  auto& input = sim_.SimWindows();
-  const platform::Point start = ScreenOf(14 + 130, 230);  // the middle of the track: 60
-  ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(start).window == widget_->Window(); }));
-  input.MovePointer(start);
-  input.Press(platform::key::kLeftButton);
-  ASSERT_TRUE(Soon([&] { return widget_->Settings().opacity == 60; }));
-  input.MovePointer(ScreenOf(0, 230));  // past the track's start: the least
-  ASSERT_TRUE(Soon([&] { return widget_->Settings().opacity == 20; }));
-  input.Release(platform::key::kLeftButton);
-  ASSERT_TRUE(Soon([&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.opacity == 20; }));
-}
-
 TEST_F(WindowTest, AFeaturesSliderFollowsThePointerAndSavesOnRelease) {
   // The slider's x is the layout's, also when the widget is drawn mirrored.
   const char* language = "ar";
@@ -218,11 +205,12 @@ TEST_F(WindowTest, AFeaturesSliderFollowsThePointerAndSavesOnRelease) {
     };
     Start(
         [&](settingsfile::Settings& s) {
-          s.tab = kTabStore;
+          s.tab = kWindowStoreTab;
           s.language = language;
         },
         [&](Plugs& p) {
-          (void)p.AddSection({.tab = kTabStore, .name = "store"});
+          (void)p.AddSection({.tab = kWindowStoreTab, .name = "store"});
+          SetSectionLayout(kWindowStoreTab, [](const View&, Controls& m) { m[302] = {256, 306, 86, 24}; });
           p.OnSlider({.name = "button size",
                       .takes = [](Control c, const View&) { return c == 302; },
                       .dragTo =
@@ -284,7 +272,8 @@ TEST_F(WindowTest, ClickThroughPassesClicksExceptNearControls) {
 
 TEST(ClickThrough, OnlyFarFromControlsAndNeverDuringADrag) {
   View v;
-  v.storeTab = true;  // the tab strip is laid out; only the EXP tab is offered
+  v.tabStrip = true;  // the tab strip is laid out; only the EXP tab is offered
+  v.tabs = {kExpButton};
   struct Case {
     int x, y;
     bool dragging, titlePressed, want;
@@ -320,7 +309,10 @@ TEST_F(WindowTest, TheAccountsLanguageAppliesWithoutBecomingTheSetting) {
 }
 
 TEST_F(WindowTest, ThePickedLanguageIsSavedSentToTheAccountAndApplied) {
-  Start([](settingsfile::Settings& s) { s.tab = kTabGeneral; });
+  // The picker stands on the General page, whose owner places it.
+  SetSectionLayout(kWindowGeneralTab, [](const View&, Controls& m) { m[kLanguagePick] = {122, 392, 264, 26}; });
+  Start([](settingsfile::Settings& s) { s.tab = kWindowGeneralTab; },
+        [](Plugs& p) { (void)p.AddSection({.tab = kWindowGeneralTab, .name = "general page"}); });
   iface_->SetServer(kLocal);
   ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
   iface_->ClickControl(kLanguagePick);

@@ -37,9 +37,7 @@ ButtonHooks HooksFor(widget::Iface& face, Plugged& st) {
     return Hidden{.away = face.GameAway(),
                   .uiHidden = w.UiHidden(),
                   .tucked = w.Tucked(),
-                  // The View's store mode is already "on and not set aside".
-                  .storeMode = face.WidgetView(v).storeMode,
-                  .storeAside = false,
+                  .stage = face.WidgetView(v).stage >= 0,
                   .outside = v.client.outsideMap};
   };
   h.windowShown = [&st] { return st.window.shown && st.window.shown(); };

@@ -35,8 +35,9 @@ inline constexpr int kControlExpWindow = 179;
 
 // Hidden are the widget's states in which no button shows at all.
 struct Hidden {
-  bool away = false, uiHidden = false, tucked = false, storeMode = false, storeAside = false, outside = false;
-  bool Any() const { return away || uiHidden || tucked || (storeMode && !storeAside) || outside; }
+  // stage: a feature took the stage (the store's mode), the buttons step aside.
+  bool away = false, uiHidden = false, tucked = false, stage = false, outside = false;
+  bool Any() const { return away || uiHidden || tucked || stage || outside; }
 };
 
 // Wanted tells whether a button shows.

@@ -38,8 +38,7 @@ TEST(WindowButtons, ExpMeterButtonWhileItsWindowIsClosed) {
     s.expWinOff = c.winOff, s.expOff = c.off, s.expButtonOff = c.buttonOff;
     EXPECT_EQ(WantExpMeter(s).show, c.want) << c.winOff << c.off << c.buttonOff;
   }
-  EXPECT_TRUE(Hidden{.storeMode = true}.Any());
-  EXPECT_FALSE((Hidden{.storeMode = true, .storeAside = true}.Any()));
+  EXPECT_TRUE(Hidden{.stage = true}.Any());
 }
 
 TEST(WindowButtons, SizeKeepsThePicturesAspect) {

@@ -42,17 +42,18 @@ int Draw(const Shot& s, const std::filesystem::path& out) {
   i18n::Set(s.lang);
   follow::GeneralLook look;
   look.settings.light = s.light;
-  look.settings.tab = widget::kTabGeneral;
+  look.settings.tab = follow::kTabGeneral;
   look.settings.language = s.lang;
   look.hideLabel = "Hide other windows";
   if (s.state) s.state(look);
   look.languageLabel = widget::LanguageLabel({}, look.settings);
   widget::Plugs plugs;
-  (void)plugs.AddSection({.tab = widget::kTabGeneral,
-                          .name = "general",
-                          .paint = [&](const Dc& dc, widget::Rect, const widget::View& v) {
-                            follow::DrawGeneral(dc, widget::Layout(v), look);
-                          }});
+  widget::Section section = follow::GeneralSection();
+  section.paint = [&](const Dc& dc, widget::Rect, const widget::View& v) {
+    follow::DrawGeneral(dc, widget::Layout(v), look);
+  };
+  widget::SetSectionLayout(follow::kTabGeneral, follow::GeneralLayout);
+  (void)plugs.AddSection(std::move(section));
   widget::Frame f;
   f.data.settings = look.settings;
   f.data.server = {.local = true, .seen = true, .reachable = true};
@@ -60,6 +61,7 @@ int Draw(const Shot& s, const std::filesystem::path& out) {
   f.hover = look.hover;
   f.plugs = &plugs;
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, {});
+  widget::FillTabs(f.view, plugs);
   const int height = widget::WidgetHeight(false, {});
   auto painter = Painter::New(1.5);
   Canvas canvas(600, height * 3 / 2);

@@ -178,7 +178,7 @@ struct TabShot {
 int WriteTab(const TabShot& shot, const std::filesystem::path& folder) {
   widget::Frame f;
   f.data.settings.light = shot.light;
-  f.data.settings.tab = widget::kTabVistrel;
+  f.data.settings.tab = vistrel::kTabVistrel;
   f.data.settings.language = shot.lang;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Deep Thicket"};
   f.data.client.capture = feature::Text("Capturing · Deep Thicket");
@@ -189,12 +189,14 @@ int WriteTab(const TabShot& shot, const std::filesystem::path& folder) {
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, {});
   widget::Plugs plugs;
   const settingsfile::Settings settings = f.data.settings;
-  (void)plugs.AddSection({.tab = widget::kTabVistrel,
-                          .name = "vistrel",
-                          .paint = [&settings](const Dc& dc, widget::Rect, const widget::View& v) {
-                            vistrel::DrawTab(dc, widget::Layout(v), settings, 47);
-                          }});
+  widget::Section section = vistrel::TabSection();
+  section.paint = [&settings](const Dc& dc, widget::Rect, const widget::View& v) {
+    vistrel::DrawTab(dc, widget::Layout(v), settings, 47);
+  };
+  widget::SetSectionLayout(vistrel::kTabVistrel, vistrel::TabLayout);
+  (void)plugs.AddSection(std::move(section));
   f.plugs = &plugs;
+  widget::FillTabs(f.view, plugs);
   f.hover = 47;
   const int height = widget::WidgetHeight(false, {});
   constexpr double kTabScale = 1.5;

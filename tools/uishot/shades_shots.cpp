@@ -146,9 +146,7 @@ int PageShot(const std::filesystem::path& out) {
 // painted by the section Shades plugs into the widget.
 int TabShot(bool light, const std::filesystem::path& out) {
   widget::Plugs plugs;
-  widget::Section section;
-  section.tab = widget::kTabShades;
-  section.name = "shades";
+  widget::Section section = shades::PageSection();
   section.paint = [](const gfx::Dc& dc, widget::Rect, const widget::View&) {
     settingsfile::Settings s;
     s.shadesOn = true;
@@ -160,7 +158,7 @@ int TabShot(bool light, const std::filesystem::path& out) {
   widget::Frame f;
   widget::ViewFlags flags;
   f.data.settings.light = light;
-  f.data.settings.tab = widget::kTabShades;
+  f.data.settings.tab = shades::kTabShades;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Hollow Fen"};
   f.data.client.active = true;
   f.data.client.capture = feature::Text("Capturing · Hollow Fen");
@@ -168,6 +166,7 @@ int TabShot(bool light, const std::filesystem::path& out) {
   f.version = "1.4.2";
   f.plugs = &plugs;
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
+  widget::FillTabs(f.view, plugs);
   const int height = widget::WidgetHeight(false, flags);
   auto painter = gfx::Painter::New(kScale);
   gfx::Canvas canvas(gfx::Round(400 * kScale), gfx::Round(height * kScale));

@@ -241,28 +241,29 @@ int TabShot(const fs::path& path, bool light, bool typing = false) {
   tab.first = 1;
   tab.windowRows = {.storeOpen = true, .windowShown = true, .pinned = false, .step = 125, .hot = 0};
   widget::Plugs plugs;
-  widget::Section section;
-  section.tab = widget::kTabStore;
-  section.name = "store";
+  widget::Section section = shop::StoreSection();
   section.paint = [&](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
     shop::DrawStoreTab(dc, widget::Layout(v), tab);
   };
   (void)plugs.AddSection(section);
-  widget::Frame f;
-  f.data.settings.light = light;
-  f.data.settings.tab = widget::kTabStore;
-  f.plugs = &plugs;
-  f.version = "1.4.2";
-  widget::ViewFlags flags;
-  flags.storeMode = true;
-  flags.scanRows = 4;
   // Shown rows 1..4: the sold row 4 cannot be read again, row 5 is not shown.
   shop::WidgetStoreRows rows;
   rows.scroll = 1;
   (void)rows.Follow(tab.data.rows);
-  flags.scanMask = static_cast<uint8_t>(rows.Read().readMask);
-  flags.scanGone = static_cast<uint8_t>(rows.Read().goneMask);
+  const uint32_t readMask = rows.Read().readMask;
+  widget::SetSectionLayout(shop::kTabStore, [readMask](const widget::View&, widget::Controls& m) {
+    shop::StoreTabLayout(m, 4, readMask);
+  });
+  widget::Frame f;
+  f.data.settings.light = light;
+  f.data.settings.tab = shop::kTabStore;
+  f.plugs = &plugs;
+  f.version = "1.4.2";
+  widget::ViewFlags flags;
+  flags.stage = shop::kTabStore;
+  flags.stageHeight = 156;
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
+  widget::FillTabs(f.view, plugs);
   f.hover = typing ? 0 : 258;
   tab.hover = f.hover;
   tab.typing = typing;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "follow/general.h"
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
@@ -16,6 +17,7 @@
 #include "i18n/i18n.h"
 #include "settingsfile/settings.h"
 #include "ui/tooltip.h"
+#include "widget/controls.h"
 #include "widget/hints.h"
 #include "widget/landing.h"
 #include "widget/language.h"
@@ -94,8 +96,13 @@ int Tooltip(std::string_view lang, const std::filesystem::path& out) {
   Canvas canvas(Round(400 * kScale), Round(height * kScale));
   const Dc dc(canvas, *painter, t, rtl);
   widget::View v;
-  v.tab = widget::kTabGeneral;
-  v.storeTab = true;
+  v.tab = follow::kTabGeneral;
+  v.tabStrip = true;
+  widget::SetSectionLayout(follow::kTabGeneral, follow::GeneralLayout);
+  widget::Plugs plugs;
+  plugs.Claim("widget", widget::FrameControls());
+  (void)plugs.AddSection(follow::GeneralSection());
+  widget::FillTabs(v, plugs);
   const widget::Controls layout = widget::Layout(v);
   Frame(dc, layout, height);
   const Rect pick = layout.at(widget::kLanguagePick);
@@ -104,12 +111,12 @@ int Tooltip(std::string_view lang, const std::filesystem::path& out) {
   settingsfile::Settings s;
   s.language = std::string(lang);
   dc.Text(widget::LanguageLabel({}, s) + "  ▾", {pick.x + 10, pick.y, pick.w - 20, pick.h}, t[kText], Font::kBody);
-  const Rect log = layout.at(308);
+  const Rect log = layout.at(follow::general::kDebugLog);
   dc.Text("Debug log", log, t[kDim], Font::kBody);
 
   // The pointer rests on the picker; the tip shows 20 pixels below it, as
   // the tooltip control places it.
-  const std::vector<ui::Hint> hints = widget::Hints(v);
+  const std::vector<ui::Hint> hints = widget::Hints(v, plugs);
   std::string text;
   for (const ui::Hint& h : hints) {
     if (h.rect == pick) text = i18n::T(h.text);
