@@ -45,6 +45,36 @@ TEST(Plugs, ATabHasOneOwner) {
 
 // Click order: the steps in the order they were added, then the shown tab's
 // section; the first that takes the click ends it.
+// Each control number has one owner: a second claim of a number, by a
+// section or by anyone else, is refused with both owners named, and the
+// first owner keeps the number and its text.
+TEST(Plugs, AControlNumberHasOneOwner) {
+  Plugs p;
+  const ControlDesc frame[] = {{1, "minimize", "Minimize."}, {2, "close", "Close."}};
+  p.Claim("widget", frame);
+  ASSERT_TRUE(p.AddSection({.tab = kClockTab,
+                            .name = "clock",
+                            .button = {94, 11, "Clock"},
+                            .controls = {{126, "pin", "Pin: the clock stays."}, {127, "show", "Show this clock."}}}));
+  EXPECT_FALSE(p.Refused());
+  EXPECT_EQ(p.Owner(126), "clock");
+  EXPECT_EQ(p.Owner(94), "clock") << "the tab button is its section's";
+  EXPECT_EQ(p.HintOf(127), "Show this clock.");
+  EXPECT_EQ(p.Owner(500), "");
+
+  ASSERT_TRUE(p.AddSection({.tab = kNewsTab, .name = "news", .controls = {{127, "news pin", "Pin: the news."}}}));
+  ASSERT_TRUE(p.Refused());
+  EXPECT_EQ(p.Refused()->Message(), "widget: control 127 is claimed by clock (show) and by news (news pin)");
+  EXPECT_EQ(p.HintOf(127), "Show this clock.") << "the first owner keeps it";
+
+  Plugs q;
+  q.Claim("widget", frame);
+  const ControlDesc again[] = {{2, "closer", ""}};
+  q.Claim("a click step", again);
+  ASSERT_TRUE(q.Refused());
+  EXPECT_EQ(q.Refused()->Message(), "widget: control 2 is claimed by widget (close) and by a click step (closer)");
+}
+
 TEST(Plugs, ClicksGoToStepsThenTheShownSection) {
   Plugs p;
   std::vector<std::string> ran;

@@ -16,6 +16,7 @@
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/file.h"
 #include "ui/pump.h"
+#include "widget/controls.h"
 
 namespace bd::widget {
 namespace {
@@ -252,6 +253,18 @@ TEST_F(WidgetTest, FailedClassRegistrationEndsRunAtOnce) {
   EXPECT_THAT(result_.error().Message(), HasSubstr("widget: register the window class"));
   EXPECT_TRUE(widget_->Done());
   EXPECT_EQ(widget_->Window(), platform::Handle::kNone);
+}
+
+// Two owners of one control would take each other's clicks: the widget
+// does not start, and says which number and whose.
+TEST_F(WidgetTest, TwoOwnersOfOneControlStopTheWidgetAtStart) {
+  widget_ = Widget::New(SettingsPath(), {}, sim_);
+  ASSERT_TRUE(widget_->plugs().AddSection({.tab = 7, .name = "clock", .controls = {{kClose, "close the clock", ""}}}));
+  const Result<void> r = widget_->Run();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Message(), "widget: control 2 is claimed by widget (close) and by clock (close the clock)");
+  EXPECT_TRUE(widget_->Done());
+  EXPECT_EQ(widget_->Window(), platform::Handle::kNone) << "no window was made";
 }
 
 TEST_F(WidgetTest, TheFirstExitReasonStays) {
