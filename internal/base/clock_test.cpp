@@ -63,9 +63,9 @@ TEST(FakeClock, SleepEndsWhenSteppedToTheDeadline) {
   auto done = std::async(std::launch::async, [&] { return SleepUntil(deadline); });
   auto forDone = std::async(std::launch::async, [&] { return SleepFor(10s); });
 
-  EXPECT_TRUE(StillWaiting(done));
+  EXPECT_TRUE(StillWaiting(c, done, 2));
   c.Advance(4999ms);
-  EXPECT_TRUE(StillWaiting(done)) << "one millisecond short";
+  EXPECT_TRUE(StillWaiting(c, done, 2)) << "one millisecond short";
   c.Advance(1ms);
   ASSERT_EQ(done.wait_for(kPrompt), std::future_status::ready);
   EXPECT_TRUE(done.get());
@@ -94,7 +94,7 @@ TEST(FakeClock, WaitUntilTellsNotificationFromDeadline) {
     }
     return true;
   });
-  EXPECT_TRUE(StillWaiting(notified));
+  EXPECT_TRUE(StillWaiting(c, notified));
   {
     std::lock_guard g(mu);
     ready = true;
@@ -112,7 +112,7 @@ TEST(FakeClock, WaitUntilTellsNotificationFromDeadline) {
     }
     return true;
   });
-  EXPECT_TRUE(StillWaiting(timedOut));
+  EXPECT_TRUE(StillWaiting(c, timedOut));
   c.Advance(1min);
   ASSERT_EQ(timedOut.wait_for(kPrompt), std::future_status::ready);
   EXPECT_FALSE(timedOut.get());
@@ -174,7 +174,7 @@ TEST(Sleep, StopTokenEndsTheSleep) {
 
     std::stop_source src;
     auto slept = std::async(std::launch::async, [&] { return SleepFor(1h, src.get_token()); });
-    EXPECT_TRUE(StillWaiting(slept)) << "fake=" << fake;
+    EXPECT_TRUE(fake ? StillWaiting(c, slept) : StillWaiting(slept)) << "fake=" << fake;
     src.request_stop();
     ASSERT_EQ(slept.wait_for(kPrompt), std::future_status::ready) << "fake=" << fake;
     EXPECT_FALSE(slept.get()) << "fake=" << fake;
