@@ -8,6 +8,7 @@
 #include "applog/test_support.h"
 #include "base/timefmt.h"
 #include "platform/platform.h"
+#include "testkit/soon.h"
 
 namespace bd::applog {
 namespace {
@@ -85,8 +86,7 @@ class HangWatchTest : public ::testing::Test {
   void Tick(std::chrono::nanoseconds step = 1s) {
     uint64_t before = watch.Looks();
     clock.Advance(step);
-    for (int i = 0; i < 5000 && watch.Looks() == before; i++) std::this_thread::sleep_for(1ms);
-    ASSERT_GT(watch.Looks(), before) << "the watch did not look";
+    ASSERT_TRUE(testkit::Soon([&] { return watch.Looks() > before; })) << "the watch did not look";
   }
 
   std::vector<std::string> Files() { return detail::HangFiles(dir / "logs", "client"); }
@@ -146,8 +146,8 @@ TEST_F(HangWatchTest, StoppedWatchLooksNoMore) {
   uint64_t looks = watch.Looks();
   HangWatch copy = watch;
   copy.Stop();  // a second stop does nothing
+  EXPECT_EQ(clock.WaitingSince(0), 0u) << "the watch's task is gone, not asleep";
   clock.Advance(10s);
-  std::this_thread::sleep_for(20ms);
   EXPECT_EQ(watch.Looks(), looks);
 
   HangWatch none;

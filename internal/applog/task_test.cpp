@@ -9,6 +9,7 @@
 #include "applog/log.h"
 #include "base/clock.h"
 #include "base/error.h"
+#include "testkit/soon.h"
 
 namespace bd::applog {
 
@@ -26,15 +27,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
-
-// WaitFor polls a condition for up to 5 s of real time.
-bool WaitFor(const std::function<bool()>& cond) {
-  for (int i = 0; i < 5000; i++) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return cond();
-}
+using testkit::Soon;
 
 TEST(Guard, CatchesAFailureAndLogsItWithTheStackOfTheThrow) {
   ScopedLogCapture log;
@@ -85,13 +78,15 @@ class RunTest : public ::testing::Test {
   ScopedClock scoped{clock};
   ScopedLogCapture log;
 
-  // AdvanceUntil steps the fake clock 100 ms at a time, giving the task a
-  // moment of real time after each step, until cond holds or limit passed.
+  // AdvanceUntil steps the fake clock 100 ms at a time, and after each step
+  // waits until cond holds or the task has looked at the new time and gone
+  // back to sleep, until cond holds or limit has passed.
   bool AdvanceUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit) {
     for (auto passed = 0ms; passed <= limit; passed += 100ms) {
       if (cond()) return true;
       clock.Advance(100ms);
-      std::this_thread::sleep_for(5ms);
+      const uint64_t gen = clock.Generation();
+      if (!Soon([&] { return cond() || clock.WaitingSince(gen) >= 1; })) return false;
     }
     return cond();
   }
@@ -107,12 +102,11 @@ TEST_F(RunTest, StartsAgainFiveSecondsAfterAFailure) {
     secondRunAt = (clock.Mono() - start).count();
   });
 
-  ASSERT_TRUE(WaitFor([&] { return runs == 1 && log.Lines().size() == 1; }));
+  ASSERT_TRUE(Soon([&] { return runs == 1 && log.Lines().size() == 1; }));
+  ASSERT_TRUE(testkit::AsleepAgain(clock, 1)) << "the task waits before it starts again";
   ASSERT_TRUE(AdvanceUntil([&] { return runs == 2; }, 7s));
   t.join();
-  auto waited = std::chrono::nanoseconds(secondRunAt.load());
-  EXPECT_GE(waited, 5s);
-  EXPECT_LT(waited, 6s);
+  EXPECT_EQ(std::chrono::nanoseconds(secondRunAt.load()), 5s);
   auto lines = log.Lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_THAT(lines[0], StartsWith("ERROR panic in server poll: index 1 out of range"));
@@ -132,7 +126,7 @@ TEST_F(RunTest, StopDuringTheWaitEndsTheTask) {
     runs++;
     throw std::runtime_error("always");
   });
-  ASSERT_TRUE(WaitFor([&] { return runs == 1 && log.Lines().size() == 1; }));
+  ASSERT_TRUE(Soon([&] { return runs == 1 && log.Lines().size() == 1; }));
   clock.Advance(4s);
   stop.request_stop();
   t.join();  // returns without the clock reaching the five seconds
@@ -155,7 +149,7 @@ TEST_F(RunTest, WorkSeesTheStopOfTheOwnerAndOfTheThread) {
   };
   {
     std::jthread t = applog::Run("poll", owner.get_token(), wait);
-    ASSERT_TRUE(WaitFor([&] { return running.load(); }));
+    ASSERT_TRUE(Soon([&] { return running.load(); }));
     owner.request_stop();
     t.join();
   }
@@ -163,7 +157,7 @@ TEST_F(RunTest, WorkSeesTheStopOfTheOwnerAndOfTheThread) {
   std::stop_source other;
   {
     std::jthread t = applog::Run("poll", other.get_token(), wait);
-    ASSERT_TRUE(WaitFor([&] { return running.load(); }));
+    ASSERT_TRUE(Soon([&] { return running.load(); }));
   }  // dropping the handle stops and joins the task
   EXPECT_THAT(log.Lines(), IsEmpty());
 }

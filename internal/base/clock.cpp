@@ -54,22 +54,24 @@ MonoTime FakeClock::Mono() const {
 
 std::cv_status FakeClock::WaitUntil(std::condition_variable_any& cv,
                                     std::unique_lock<std::mutex>& lock, MonoTime deadline) const {
+  // Several calls may wait on one cv: each registers an entry of its own.
+  Waiter self{&cv, 0};
   {
     std::lock_guard g(mu_);
     if (mono_ >= deadline) return std::cv_status::timeout;
-    waiters_.push_back(&cv);
+    self.gen = gen_;
+    waiters_.push_back(&self);
   }
   // Lock order: the caller's mutex, then mu_. Advance holds mu_ only while it
   // notifies, never the caller's mutex.
   struct Unregister {
     const FakeClock* c;
-    std::condition_variable_any* cv;
+    const Waiter* w;
     ~Unregister() {
       std::lock_guard g(c->mu_);
-      auto it = std::find(c->waiters_.begin(), c->waiters_.end(), cv);
-      if (it != c->waiters_.end()) c->waiters_.erase(it);
+      std::erase(c->waiters_, w);
     }
-  } unregister{this, &cv};
+  } unregister{this, &self};
 
   // One short real wait, then back to the caller, who re-checks its condition:
   // a wake-up that raced with going to sleep costs at most kFakePoll.
@@ -82,17 +84,29 @@ void FakeClock::Advance(std::chrono::nanoseconds d) {
   std::lock_guard g(mu_);
   wall_ += d;
   mono_ += d;
+  ++gen_;
   WakeAll();
 }
 
 void FakeClock::SetWall(WallTime t) {
   std::lock_guard g(mu_);
   wall_ = t;
+  ++gen_;
   WakeAll();
 }
 
+uint64_t FakeClock::Generation() const {
+  std::lock_guard g(mu_);
+  return gen_;
+}
+
+size_t FakeClock::WaitingSince(uint64_t gen) const {
+  std::lock_guard g(mu_);
+  return static_cast<size_t>(std::ranges::count_if(waiters_, [gen](const Waiter* w) { return w->gen >= gen; }));
+}
+
 void FakeClock::WakeAll() const {
-  for (std::condition_variable_any* cv : waiters_) cv->notify_all();
+  for (const Waiter* w : waiters_) w->cv->notify_all();
 }
 
 ScopedClock::ScopedClock(Clock& c)

@@ -70,13 +70,28 @@ class FakeClock : public Clock {
   // the monotonic time stays.
   void SetWall(WallTime t);
 
+  // Generation counts the steps so far: Advance and SetWall each add one.
+  uint64_t Generation() const;
+
+  // WaitingSince counts the calls of WaitUntil waiting now that began at
+  // generation gen or later: each found its deadline still ahead of the time
+  // that step set. A test that steps the clock and waits until every waiting
+  // thread is counted knows that each has looked and gone back to sleep.
+  size_t WaitingSince(uint64_t gen) const;
+
  private:
+  struct Waiter {
+    std::condition_variable_any* cv;
+    uint64_t gen;  // the generation when the call began
+  };
+
   void WakeAll() const;  // with mu_ held
 
   mutable std::mutex mu_;
   WallTime wall_;
   MonoTime mono_;
-  mutable std::vector<std::condition_variable_any*> waiters_;  // one entry per waiting call
+  uint64_t gen_ = 0;
+  mutable std::vector<const Waiter*> waiters_;  // one entry per waiting call
 };
 
 // ScopedClock installs a clock for its lifetime and then restores the one that

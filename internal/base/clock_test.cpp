@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/wait_test_support.h"
+#include "testkit/soon.h"
 
 namespace bd {
 namespace {
@@ -62,9 +63,9 @@ TEST(FakeClock, SleepEndsWhenSteppedToTheDeadline) {
   auto done = std::async(std::launch::async, [&] { return SleepUntil(deadline); });
   auto forDone = std::async(std::launch::async, [&] { return SleepFor(10s); });
 
-  EXPECT_TRUE(StillWaiting(done));
+  EXPECT_TRUE(StillWaiting(c, done, 2));
   c.Advance(4999ms);
-  EXPECT_TRUE(StillWaiting(done)) << "one millisecond short";
+  EXPECT_TRUE(StillWaiting(c, done, 2)) << "one millisecond short";
   c.Advance(1ms);
   ASSERT_EQ(done.wait_for(kPrompt), std::future_status::ready);
   EXPECT_TRUE(done.get());
@@ -93,7 +94,7 @@ TEST(FakeClock, WaitUntilTellsNotificationFromDeadline) {
     }
     return true;
   });
-  EXPECT_TRUE(StillWaiting(notified));
+  EXPECT_TRUE(StillWaiting(c, notified));
   {
     std::lock_guard g(mu);
     ready = true;
@@ -111,10 +112,58 @@ TEST(FakeClock, WaitUntilTellsNotificationFromDeadline) {
     }
     return true;
   });
-  EXPECT_TRUE(StillWaiting(timedOut));
+  EXPECT_TRUE(StillWaiting(c, timedOut));
   c.Advance(1min);
   ASSERT_EQ(timedOut.wait_for(kPrompt), std::future_status::ready);
   EXPECT_FALSE(timedOut.get());
+}
+
+// A test steps the clock and then needs to know that the waiting threads have
+// looked at the new time and gone back to sleep: every call waiting now began
+// at the step's generation or later.
+TEST(FakeClock, TellsWhenEveryWaiterLookedAgainAfterAStep) {
+  FakeClock c;
+  EXPECT_EQ(c.Generation(), 0u);
+  std::mutex mu;
+  std::condition_variable_any cv;
+  bool done = false;
+  // Two calls on one cv, as two threads receiving from one queue.
+  auto wait = [&](MonoTime deadline) {
+    return std::async(std::launch::async, [&, deadline] {
+      std::unique_lock lock(mu);
+      while (!done) {
+        if (c.WaitUntil(cv, lock, deadline) == std::cv_status::timeout) return false;
+      }
+      return true;
+    });
+  };
+  auto shortWait = wait(c.Mono() + 1s);
+  auto longWait = wait(c.Mono() + 1min);
+  ASSERT_TRUE(testkit::Soon([&] { return c.WaitingSince(0) == 2; }));
+  EXPECT_EQ(c.WaitingSince(1), 0u) << "no call began after a step that has not happened";
+
+  c.Advance(1s);
+  const uint64_t g = c.Generation();
+  EXPECT_EQ(g, 1u);
+  ASSERT_EQ(shortWait.wait_for(kPrompt), std::future_status::ready);
+  EXPECT_FALSE(shortWait.get()) << "its deadline came";
+  ASSERT_TRUE(testkit::Soon([&] { return c.WaitingSince(g) == 1; })) << "the other one looked and waits again";
+  EXPECT_EQ(c.WaitingSince(0), 1u) << "a call that ended is not counted";
+
+  c.SetWall(c.Now() - 1h);
+  EXPECT_EQ(c.Generation(), g + 1) << "a change of the wall time is a step too";
+  ASSERT_TRUE(testkit::Soon([&] { return c.WaitingSince(g + 1) == 1; }));
+  EXPECT_THROW(c.Advance(-1ns), std::invalid_argument);
+  EXPECT_EQ(c.Generation(), g + 1) << "a refused step is none";
+
+  {
+    std::lock_guard lock(mu);
+    done = true;
+  }
+  cv.notify_all();
+  ASSERT_EQ(longWait.wait_for(kPrompt), std::future_status::ready);
+  EXPECT_TRUE(longWait.get());
+  EXPECT_EQ(c.WaitingSince(0), 0u);
 }
 
 TEST(Sleep, StopTokenEndsTheSleep) {
@@ -125,7 +174,7 @@ TEST(Sleep, StopTokenEndsTheSleep) {
 
     std::stop_source src;
     auto slept = std::async(std::launch::async, [&] { return SleepFor(1h, src.get_token()); });
-    EXPECT_TRUE(StillWaiting(slept)) << "fake=" << fake;
+    EXPECT_TRUE(fake ? StillWaiting(c, slept) : StillWaiting(slept)) << "fake=" << fake;
     src.request_stop();
     ASSERT_EQ(slept.wait_for(kPrompt), std::future_status::ready) << "fake=" << fake;
     EXPECT_FALSE(slept.get()) << "fake=" << fake;

@@ -56,12 +56,14 @@ TEST(Queue, CloseRefusesSendsButDrains) {
 }
 
 TEST(Queue, CloseWakesEveryWaiter) {
+  FakeClock c;
+  ScopedClock installed(c);
   Queue<int> q(8);
   std::vector<std::future<std::optional<int>>> waiters;
   for (int i = 0; i < 3; i++) {
     waiters.push_back(std::async(std::launch::async, [&] { return q.ReceiveUntil(Mono() + 1h); }));
   }
-  for (auto& w : waiters) EXPECT_TRUE(StillWaiting(w));
+  for (auto& w : waiters) EXPECT_TRUE(StillWaiting(c, w, 3));
   q.Close();
   for (auto& w : waiters) {
     ASSERT_EQ(w.wait_for(kPrompt), std::future_status::ready);
@@ -70,9 +72,11 @@ TEST(Queue, CloseWakesEveryWaiter) {
 }
 
 TEST(Queue, ReceiveGetsAValueSentFromAnotherThread) {
+  FakeClock c;
+  ScopedClock installed(c);
   Queue<std::unique_ptr<int>> q(1);  // move-only values work too
   auto got = std::async(std::launch::async, [&] { return q.ReceiveUntil(Mono() + 1h); });
-  EXPECT_TRUE(StillWaiting(got));
+  EXPECT_TRUE(StillWaiting(c, got));
   EXPECT_EQ(q.TrySend(std::make_unique<int>(7)), Queue<std::unique_ptr<int>>::SendResult::Sent);
   ASSERT_EQ(got.wait_for(kPrompt), std::future_status::ready);
   auto v = got.get();
@@ -86,9 +90,9 @@ TEST(Queue, ReceiveEndsAtTheDeadlineOnTheFakeClock) {
   Queue<int> q(8);
   MonoTime deadline = c.Mono() + 1s;
   auto got = std::async(std::launch::async, [&] { return q.ReceiveUntil(deadline); });
-  EXPECT_TRUE(StillWaiting(got));
+  EXPECT_TRUE(StillWaiting(c, got));
   c.Advance(999ms);
-  EXPECT_TRUE(StillWaiting(got));
+  EXPECT_TRUE(StillWaiting(c, got));
   c.Advance(1ms);
   ASSERT_EQ(got.wait_for(kPrompt), std::future_status::ready);
   EXPECT_EQ(got.get(), std::nullopt);
@@ -105,11 +109,13 @@ TEST(Queue, ReceiveEndsAtTheDeadlineOnTheRealClock) {
 }
 
 TEST(Queue, StopTokenEndsTheReceive) {
+  FakeClock c;
+  ScopedClock installed(c);
   Queue<int> q(8);
   std::stop_source src;
   auto got = std::async(std::launch::async,
                         [&] { return q.ReceiveUntil(Mono() + 1h, src.get_token()); });
-  EXPECT_TRUE(StillWaiting(got));
+  EXPECT_TRUE(StillWaiting(c, got));
   src.request_stop();
   ASSERT_EQ(got.wait_for(kPrompt), std::future_status::ready);
   EXPECT_EQ(got.get(), std::nullopt);
@@ -126,26 +132,30 @@ TEST(Wakeup, KeepsOneNotificationUntilConsumed) {
 
   MonoTime deadline = c.Mono() + 1s;
   auto second = std::async(std::launch::async, [&] { return w.WaitUntil(deadline); });
-  EXPECT_TRUE(StillWaiting(second)) << "several notifications count as one";
+  EXPECT_TRUE(StillWaiting(c, second)) << "several notifications count as one";
   c.Advance(1s);
   ASSERT_EQ(second.wait_for(kPrompt), std::future_status::ready);
   EXPECT_FALSE(second.get());
 }
 
 TEST(Wakeup, NotifyFromAnotherThreadEndsTheWait) {
+  FakeClock c;
+  ScopedClock installed(c);
   Wakeup w;
   auto got = std::async(std::launch::async, [&] { return w.WaitUntil(Mono() + 1h); });
-  EXPECT_TRUE(StillWaiting(got));
+  EXPECT_TRUE(StillWaiting(c, got));
   std::thread([&] { w.Notify(); }).join();
   ASSERT_EQ(got.wait_for(kPrompt), std::future_status::ready);
   EXPECT_TRUE(got.get());
 }
 
 TEST(Wakeup, StopTokenEndsTheWait) {
+  FakeClock c;
+  ScopedClock installed(c);
   Wakeup w;
   std::stop_source src;
   auto got = std::async(std::launch::async, [&] { return w.WaitUntil(Mono() + 1h, src.get_token()); });
-  EXPECT_TRUE(StillWaiting(got));
+  EXPECT_TRUE(StillWaiting(c, got));
   src.request_stop();
   ASSERT_EQ(got.wait_for(kPrompt), std::future_status::ready);
   EXPECT_FALSE(got.get());

@@ -6,6 +6,7 @@
 #include "charstat/test_support.h"
 #include "ctl/ctl.h"
 #include "testkit/server.h"
+#include "testkit/soon.h"
 
 namespace bd::charstat {
 namespace {
@@ -30,7 +31,7 @@ class CheckerTest : public ::testing::Test {
       if (!shown) return std::nullopt;
       return Look{shown->image, shown->covers, scale, serial};
     }, eng, deliver_);
-    for (int i = 0; i < 1000 && checker_.Busy(); ++i) std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(testkit::Soon([&] { return !checker_.Busy(); })) << "the send did not end";
   }
 
   size_t Posts() const { return srv_.Count("POST", kPath); }

@@ -5,6 +5,7 @@
 #include "applog/log.h"
 #include "ctl/ctl.h"
 #include "testkit/server.h"
+#include "testkit/soon.h"
 
 namespace bd::charstat {
 namespace {
@@ -21,9 +22,7 @@ Stats Reading() {
 }
 
 // Waits for the send in flight to end.
-void Settle(const StatSender& s) {
-  for (int i = 0; i < 500 && s.Busy(); ++i) std::this_thread::sleep_for(2ms);
-}
+void Settle(const StatSender& s) { ASSERT_TRUE(testkit::Soon([&] { return !s.Busy(); })) << "the send did not end"; }
 
 TEST(StatSender, PostsOnceAndAgainOnlyForANewDocument) {
   testkit::FakeServer fakeServer;

@@ -1,7 +1,6 @@
 #include "clientapp/callbacks.h"
 
 #include <fstream>
-#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -130,21 +129,16 @@ TEST(Callbacks, StatsAndSettingsGoToTheServerAndPokeThePoll) {
   app.tasks.Wait();
   EXPECT_EQ(rig.server.Count("DELETE", "/api/stats/maps/a%2Fb"), 1u) << "the map is one escaped path segment";
 
+  ASSERT_TRUE(app.poke.TryReceive());
   protocol::Settings s;
   s.captureMs = 1000;
   s.uiRefreshMs = 1000;
   cb.onSettings(s);
   EXPECT_EQ(app.settings.Get()->captureMs, 1000);
-  std::thread advance([&] {
-    for (int i = 0; i < 100 && rig.server.Count("PUT", "/api/settings") == 0; i++) {
-      rig.clock.Advance(100ms);
-      std::this_thread::sleep_for(5ms);
-    }
-    rig.clock.Advance(1s);  // past the 500 ms wait of a server action, should one be running
-  });
+  // The poll is poked at once, without the half second a server action gets.
   app.tasks.Wait();
-  advance.join();
   EXPECT_EQ(rig.server.Count("PUT", "/api/settings"), 1u);
+  EXPECT_EQ(app.poke.Size(), 1u);
 }
 
 TEST(Callbacks, SettingsOutsideTheCaptureRangeAreRefused) {

@@ -10,6 +10,7 @@
 #include "clientapp/controller_test_support.h"
 #include "clientapp/meterhost.h"
 #include "clientapp/tick.h"
+#include "testkit/soon.h"
 
 namespace bd::clientapp {
 namespace {
@@ -81,9 +82,14 @@ TEST(MainLoop, EndsAfterTwentyBrokenTicks) {
   applog::ScopedLogCapture log;
   std::optional<Result<std::string>> out;
   std::thread t([&] { out = MainLoop(*rig.app); });
-  while (grabs->grabs < kPanicLimit) {
-    rig.clock.Advance(500ms);
-    std::this_thread::sleep_for(1ms);
+  // The first tick runs at once, each step of the interval runs one more.
+  for (int ticks = 1; ticks <= kPanicLimit; ticks++) {
+    if (!testkit::Soon([&] { return grabs->grabs.load() == ticks; })) {
+      ADD_FAILURE() << "tick " << ticks << " did not come";
+      rig.app->interrupt.TrySend(kInterruptSignal);
+      break;
+    }
+    if (ticks < kPanicLimit) rig.clock.Advance(500ms);
   }
   t.join();
   ASSERT_TRUE(out.has_value());

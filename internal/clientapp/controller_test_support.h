@@ -2,6 +2,7 @@
 // for the tests of the tick, the main loop and the callbacks.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -132,7 +133,7 @@ class ScriptedCapturer : public capture::Capturer {
 
   bool throws = false;
   Error error = Errorf("copy failed");
-  int grabs = 0;
+  std::atomic<int> grabs{0};  // read by the test while the main loop grabs
 };
 
 }  // namespace bd::clientapp::testing

@@ -12,6 +12,7 @@
 #include "clientapp/tick.h"
 #include "testkit/soon.h"
 #include "vistrel/plug.h"
+#include "widget/drain_test_support.h"
 
 namespace bd::clientapp {
 namespace {
@@ -62,8 +63,6 @@ TEST(TestFrame, AMinimizedGameGetsTheLateNoticeOnce) {
 // after the keys are let go it stays its second, fades out and hides.
 class MonstersHoldTest : public ::testing::Test {
  protected:
-  static constexpr uint32_t kAppMarker = 90;
-
   MonstersHoldTest() : clockScope_(clock_), scope_(sim_) {
     using platform::Rect;
     sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
@@ -87,7 +86,7 @@ class MonstersHoldTest : public ::testing::Test {
       s.uiScaleWindows = true;
     });
     iface_ = std::make_unique<widget::Iface>(*widget_);
-    widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(kAppMarker, "marker", [this] { ++marks_; }); });
+    drain_.PlugInto(*widget_);
     follow::PlugInto(*iface_);
     (void)vistrel::PlugInto(*iface_, late_, {.switched = [this](bool on) { switched_.push_back(on); }});
     iface_->SetGameWindow(game_);
@@ -102,13 +101,7 @@ class MonstersHoldTest : public ::testing::Test {
     late_->SetVistrel(info);
     Drain();
   }
-  void Drain() {
-    for (int i = 0; i < 3; ++i) {
-      const int before = marks_.load();
-      widget_->Post(kAppMarker);
-      ASSERT_TRUE(testkit::Soon([&] { return marks_.load() > before; }));
-    }
-  }
+  void Drain() { ASSERT_TRUE(drain_.Drain(*widget_)); }
   void Advance(std::chrono::milliseconds d) {
     for (auto t = std::chrono::milliseconds(0); t < d; t += std::chrono::milliseconds(10)) {
       clock_.Advance(std::chrono::milliseconds(10));
@@ -132,7 +125,7 @@ class MonstersHoldTest : public ::testing::Test {
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
   std::jthread runner_;
-  std::atomic<int> marks_{0};
+  widget::testing::UiDrain drain_;
   std::vector<bool> switched_;  // UI thread, read after a drain
 };
 

@@ -9,6 +9,7 @@
 
 #include "clientapp/callbacks.h"
 #include "clientapp/controller_test_support.h"
+#include "testkit/soon.h"
 
 namespace bd::clientapp {
 namespace {
@@ -297,25 +298,28 @@ TEST(Poll, TaskPollsEveryTwoSecondsAndAtOnceWhenPoked) {
   Controller& app = *rig.app;
   rig.answer(json{{"mapId", "1"}});
   auto polls = [&] { return rig.server.Count("GET", "/api/client/status"); };
+  // The poll task is the one thread that waits on the clock.
+  auto asleep = [&] { return testkit::AsleepAgain(rig.clock, 1); };
   {
     std::jthread task([&app](std::stop_token st) { PollServer(app, st); });
-    ASSERT_TRUE(rig.server.WaitForRequests(1, 5s));
-    // Let the first poll finish its follow-ups before the clock moves.
-    for (int i = 0; i < 500 && rig.shown() < 1; i++) std::this_thread::sleep_for(2ms);
+    // The first poll and its follow-ups are done before the clock moves.
+    ASSERT_TRUE(testkit::Soon([&] { return rig.shown() == 1; }));
 
     rig.clock.Advance(1900ms);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(asleep());
     EXPECT_EQ(polls(), 1u) << "not before the beat";
     rig.clock.Advance(100ms);
-    for (int i = 0; i < 500 && polls() < 2; i++) std::this_thread::sleep_for(2ms);
-    EXPECT_EQ(polls(), 2u);
+    ASSERT_TRUE(testkit::Soon([&] { return polls() == 2; }));
 
-    for (int i = 0; i < 500 && rig.shown() < 2; i++) std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(testkit::Soon([&] { return rig.shown() == 2; }));
     PokePoll(app);
-    for (int i = 0; i < 500 && polls() < 3; i++) std::this_thread::sleep_for(2ms);
-    EXPECT_EQ(polls(), 3u) << "a poke does not wait for the beat";
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(polls(), 3u);
+    ASSERT_TRUE(testkit::Soon([&] { return polls() == 3; })) << "a poke does not wait for the beat";
+    ASSERT_TRUE(testkit::Soon([&] { return rig.shown() == 3; }));
+    // A step of no time wakes the task once more: it looks, finds no poke
+    // left and waits for the beat.
+    rig.clock.Advance(0ms);
+    ASSERT_TRUE(asleep());
+    EXPECT_EQ(polls(), 3u) << "one poke, one poll";
   }
   app.tasks.Wait();
 }

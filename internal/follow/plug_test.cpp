@@ -14,6 +14,7 @@
 #include "follow/tray.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
+#include "widget/drain_test_support.h"
 
 namespace bd::follow {
 namespace {
@@ -24,7 +25,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::Rect;
 
-constexpr uint32_t kAppMarker = 90;
 constexpr uint32_t kAppRun = 91;
 
 class PlugTest : public ::testing::Test {
@@ -61,8 +61,8 @@ class PlugTest : public ::testing::Test {
     widget_ = widget::Widget::New(dir_ / "widget.json", cb, sim_);
     if (change) widget_->Update(change);
     iface_ = std::make_unique<widget::Iface>(*widget_);
+    drain_.PlugInto(*widget_);
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) {
-      t.OnApp(kAppMarker, "marker", [this] { ++marks_; });
       t.OnApp(kAppRun, "run for the test", [this] {
         std::function<void()> fn;
         {
@@ -108,13 +108,7 @@ class PlugTest : public ::testing::Test {
   }
   // Drain waits until the UI thread has handled what is queued now and what
   // that posts in turn.
-  void Drain() {
-    for (int i = 0; i < 3; ++i) {
-      const int before = marks_.load();
-      widget_->Post(kAppMarker);
-      ASSERT_TRUE(Soon([&] { return marks_.load() > before; }));
-    }
-  }
+  void Drain() { ASSERT_TRUE(drain_.Drain(*widget_)); }
   void Switch(platform::Handle h) {
     sim_.SimWindows().SwitchForeground(h);
     Drain();
@@ -167,7 +161,7 @@ class PlugTest : public ::testing::Test {
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
   std::jthread runner_;
-  std::atomic<int> marks_{0};
+  widget::testing::UiDrain drain_;
   std::mutex mu_;
   int toggles_ = 0;
   std::vector<std::string> files_;

@@ -13,6 +13,7 @@
 #include "base/clock.h"
 #include "ctl/ctl.h"
 #include "testkit/server.h"
+#include "testkit/soon.h"
 
 namespace bd::scanner {
 namespace {
@@ -32,23 +33,17 @@ class TitlesTask : public ::testing::Test {
     auto client = ctl::Client::New(server_.URL(), "", "inst");
     task_ = StartTitles(stop_.get_token(), book_, [client] { return client->MapTitles(); });
   }
-  // Waits until the task asked n times in all and has had the time to take
-  // the answer and go back to sleep on the fake clock; false when it did not ask.
-  bool Asked(size_t n) {
-    const bool ok = server_.WaitForRequests(n, 5s);
-    std::this_thread::sleep_for(100ms);
-    return ok;
-  }
+  // Waits until the task asked n times in all, took the answer and went
+  // back to sleep on the fake clock; false when it did not ask.
+  bool Asked(size_t n) { return server_.WaitForRequests(n, 5s) && testkit::AsleepAgain(clock_, 1); }
   // Steps the fake clock and waits for the n-th request.
   bool StepAndExpect(std::chrono::nanoseconds d, size_t n) {
     clock_.Advance(d);
     return Asked(n);
   }
-  // No further request arrives within a short real wait.
-  bool Quiet(size_t n) {
-    std::this_thread::sleep_for(50ms);
-    return server_.Count("GET", kPath) == n;
-  }
+  // The task looked at the time of the latest step, asked no more than n
+  // times and sleeps again.
+  bool Quiet(size_t n) { return testkit::AsleepAgain(clock_, 1) && server_.Count("GET", kPath) == n; }
 
   FakeClock clock_;
   ScopedClock scope_;
@@ -62,7 +57,6 @@ TEST_F(TitlesTask, RefreshesEverySixHours) {
   server_.Handle("GET", kPath, testkit::Answer::JSON(kTwoTitles));
   Start();
   ASSERT_TRUE(Asked(1));
-  for (int i = 0; i < 200 && !book_.List(); ++i) std::this_thread::sleep_for(5ms);
   ASSERT_TRUE(book_.List());
   EXPECT_EQ(book_.List()->size(), 2u);
   EXPECT_EQ((*book_.List())[1].name, "Ant Tunnel 2");
@@ -93,7 +87,6 @@ TEST_F(TitlesTask, RetriesEveryThirtySecondsAndWarnsOnlyUntilTheFirstList) {
   EXPECT_FALSE(book_.Titles());
   empty = false;
   ASSERT_TRUE(StepAndExpect(30s, 4));
-  for (int i = 0; i < 200 && !book_.Titles(); ++i) std::this_thread::sleep_for(5ms);
   ASSERT_TRUE(book_.Titles());
   // Later failures and empty lists keep the held titles, without a line.
   status = 503;
@@ -118,8 +111,8 @@ TEST_F(TitlesTask, StopsOnTheStopSignal) {
   ASSERT_TRUE(Asked(1));
   stop_.request_stop();
   task_.join();
-  clock_.Advance(7h);
-  EXPECT_TRUE(Quiet(1));
+  EXPECT_EQ(clock_.WaitingSince(0), 0u) << "nothing waits for the clock any more";
+  EXPECT_EQ(server_.Count("GET", kPath), 1u);
 }
 
 TEST(TitleBook, JudgesByPlausibilityUntilTitlesArrive) {

@@ -16,6 +16,7 @@
 #include "shades/page.h"
 #include "shades/veil.h"
 #include "shades/windows.h"
+#include "widget/drain_test_support.h"
 #include "widget/iface.h"
 #include "testkit/soon.h"
 
@@ -61,6 +62,7 @@ class ShadesPlugTest : public ::testing::Test {
     if (change) widget_->Update(change);
     iface_ = std::make_unique<widget::Iface>(*widget_);
     iface_->SetGameWindow(game_);
+    drain_.PlugInto(*widget_);
     (void)PlugInto(*iface_);
     runner_ = std::jthread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] {
@@ -77,18 +79,11 @@ class ShadesPlugTest : public ::testing::Test {
     }
     return std::nullopt;
   }
-  // Settled is the shown window of a class once it stayed in one place for
-  // a while (the button follows the widget as it finds its own place).
+  // Settled is the shown window of a class once the UI thread has handled
+  // what moved it (the button follows the widget as it finds its own place).
   std::optional<platform::WindowInfo> Settled(std::string_view cls) {
-    std::optional<platform::WindowInfo> last;
-    int same = 0;
-    for (int i = 0; i < 500 && same < 20; ++i) {
-      auto now = Shown(cls);
-      same = now && last && now->window == last->window ? same + 1 : 0;
-      last = now;
-      std::this_thread::sleep_for(5ms);
-    }
-    return last;
+    EXPECT_TRUE(drain_.Drain(*widget_));
+    return Shown(cls);
   }
   // Veil is the shown veil (owned by the game or the UI thread's).
   std::optional<platform::WindowInfo> Veil() { return Shown(kVeilClass); }
@@ -113,6 +108,7 @@ class ShadesPlugTest : public ::testing::Test {
   Handle game_{};
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
+  widget::testing::UiDrain drain_;
   std::jthread runner_;
   static inline int counter_ = 0;
 };

@@ -3,17 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "applog/log.h"
 #include "platform/errors.h"
 #include "platform/sim/sim_platform.h"
+#include "testkit/soon.h"
 
 namespace bd::shades {
 namespace {
 using platform::Handle;
 using platform::Rect;
+using testkit::Soon;
 
 // Win describes a window for the sim desktop.
 platform::sim::NewWindow Win(uint32_t pid, Rect r, bool topmost = false, bool own = false, bool visible = true) {
@@ -50,15 +49,6 @@ struct VeilRig {
   VeilInput On() { return {.on = true, .opacity = 0, .onTop = true, .game = game}; }
   Handle Above(Handle h) { return d.Above(h); }
 };
-
-// Waits for the owned veil's thread to apply what it was posted.
-bool Eventually(const std::function<bool()>& ok) {
-  for (int i = 0; i < 400; ++i) {
-    if (ok()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return ok();
-}
 
 TEST(Veil, RefusedOwnerIsReportedOnceAndTheUiVeilServes) {
   VeilRig rig;
@@ -173,7 +163,7 @@ TEST(Veil, OwnedVeilFollowsItsGameAndANewGameGetsANewOne) {
   Handle first = veil.OwnedWindow();
   ASSERT_NE(first, Handle::kNone);
   EXPECT_EQ(veil.Unowned(), Handle::kNone);
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(Soon([&] {
     auto i = rig.d.Window(first);
     return i && i->visible && i->window == Rect::XYWH(100, 100, 800, 600) && i->alpha == 140;
   }));
@@ -188,8 +178,8 @@ TEST(Veil, OwnedVeilFollowsItsGameAndANewGameGetsANewOne) {
   Handle next = veil.OwnedWindow();
   ASSERT_NE(next, Handle::kNone);
   EXPECT_NE(next, first);
-  EXPECT_TRUE(Eventually([&] { return !rig.d.Window(first); }));
-  ASSERT_TRUE(Eventually([&] {
+  EXPECT_TRUE(Soon([&] { return !rig.d.Window(first); }));
+  ASSERT_TRUE(Soon([&] {
     auto i = rig.d.Window(next);
     return i && i->visible && i->window == Rect::XYWH(50, 60, 640, 480);
   }));
@@ -200,7 +190,7 @@ TEST(Veil, OwnedVeilFollowsItsGameAndANewGameGetsANewOne) {
   auto off = rig.On();
   off.on = false;
   veil.Sync(off);
-  EXPECT_TRUE(Eventually([&] { return !rig.d.Window(next)->visible; }));
+  EXPECT_TRUE(Soon([&] { return !rig.d.Window(next)->visible; }));
   EXPECT_EQ(veil.OwnedWindow(), next);
 }
 

@@ -13,6 +13,8 @@
 
 #include "base/clock.h"
 #include "platform/sim/sim_platform.h"
+#include "testkit/soon.h"
+#include "widget/drain_test_support.h"
 #include "widget/layout.h"
 
 namespace bd::shop {
@@ -20,15 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-template <class F>
-bool StoreSoon(F done) {
-  for (int i = 0; i < 5000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
+using testkit::Soon;
 
 std::vector<ScanRow> NamedRows(int n) {
   std::vector<ScanRow> rows(static_cast<size_t>(n));
@@ -62,6 +56,7 @@ class StoreUiTest : public ::testing::Test {
     StoreActions a;
     a.removeItem = [this](int64_t slot) { removed_ = slot; };
     store_ = PlugInto(*iface_, a);
+    drain_.PlugInto(*widget_);
   }
   ~StoreUiTest() override {
     if (widget_) widget_->Close();
@@ -72,7 +67,7 @@ class StoreUiTest : public ::testing::Test {
     runner_ = std::jthread([this] { (void)iface_->Run(); });
     // The widget takes the keyboard just after it shows; a wheel sent before
     // would go to no window.
-    ASSERT_TRUE(StoreSoon([this] {
+    ASSERT_TRUE(Soon([this] {
       auto info = sim_.SimDesktop().Window(widget_->Window());
       return info && info->visible && sim_.SimWindows().Focus() == widget_->Window();
     }));
@@ -105,23 +100,24 @@ class StoreUiTest : public ::testing::Test {
     return {w.x0 + r.x + r.w / 2, w.y0 + r.y + r.h / 2};
   }
   platform::Point StoreClose(const std::vector<ScanRow>& rows) { return StoreControl(rows, kStoreWinClose); }
-  // Drag presses at from, moves to to and releases, one step at a time;
-  // the release waits for settled when given (moves are taken lazily, so a
-  // release could overtake the last one).
+  // Drain waits until the UI thread has handled what was posted to it.
+  void Drain() { ASSERT_TRUE(drain_.Drain(*widget_)); }
+  // Drag presses at from, moves to to and releases, one step at a time, each
+  // handled before the next; the release waits for settled when given.
   void Drag(platform::Point from, platform::Point to, const std::function<bool()>& settled = {}) {
     sim_.SimWindows().MovePointer(from);
     sim_.SimWindows().Press(platform::key::kLeftButton);
     // The press is taken where the pointer is when the window reads it.
-    EXPECT_TRUE(StoreSoon([&] { return sim_.SimWindows().Capture() != platform::Handle::kNone; }));
+    EXPECT_TRUE(Soon([&] { return sim_.SimWindows().Capture() != platform::Handle::kNone; }));
     sim_.SimWindows().MovePointer({(from.x + to.x) / 2, (from.y + to.y) / 2});
-    std::this_thread::sleep_for(50ms);
+    Drain();
     sim_.SimWindows().MovePointer(to);
-    std::this_thread::sleep_for(50ms);
+    Drain();
     if (settled) {
-      EXPECT_TRUE(StoreSoon(settled));
+      EXPECT_TRUE(Soon(settled));
     }
     sim_.SimWindows().Release(platform::key::kLeftButton);
-    std::this_thread::sleep_for(50ms);
+    Drain();
   }
 
   void Log(std::string s) {
@@ -145,6 +141,7 @@ class StoreUiTest : public ::testing::Test {
   std::unique_ptr<widget::Iface> iface_;
   std::shared_ptr<StoreUi> store_;
   std::atomic<int64_t> removed_{-1};
+  widget::testing::UiDrain drain_;
   std::jthread runner_;
 };
 
@@ -161,7 +158,7 @@ TEST_F(StoreUiTest, StoreModeShowsTheWindowAndClosingItSetsTheStoreAsideOrNot) {
     d.safeMap = c.safeMap;
     d.rows = NamedRows(3);
     store_->SetStore(d);
-    ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); })) << c.name;
+    ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); })) << c.name;
     EXPECT_FALSE(Visible("BrannockdaleStoreButton")) << c.name;
     EXPECT_FALSE(store_->AsideOn());
     EXPECT_EQ(Find("BrannockdaleStore")->owner, widget_->Window());
@@ -169,9 +166,9 @@ TEST_F(StoreUiTest, StoreModeShowsTheWindowAndClosingItSetsTheStoreAsideOrNot) {
 
     // The user closes the window: the button stands in for it.
     sim_.SimWindows().Click(StoreClose(d.rows));
-    ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStoreButton"); })) << c.name;
+    ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStoreButton"); })) << c.name;
     EXPECT_FALSE(Visible("BrannockdaleStore")) << c.name;
-    EXPECT_TRUE(StoreSoon([&] { return store_->AsideOn() == c.aside; })) << c.name;
+    EXPECT_TRUE(Soon([&] { return store_->AsideOn() == c.aside; })) << c.name;
     // 102 × 95 at the widget's scale of 1 and the size step 100.
     const platform::Rect b = Find("BrannockdaleStoreButton")->window;
     EXPECT_EQ(b.Dx(), 102);
@@ -179,13 +176,13 @@ TEST_F(StoreUiTest, StoreModeShowsTheWindowAndClosingItSetsTheStoreAsideOrNot) {
 
     // A click on the button brings the window back.
     sim_.SimWindows().Click({b.x0 + 50, b.y0 + 40});
-    ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); })) << c.name;
-    EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStoreButton"); })) << c.name;
+    ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); })) << c.name;
+    EXPECT_TRUE(Soon([&] { return !Visible("BrannockdaleStoreButton"); })) << c.name;
     EXPECT_FALSE(store_->AsideOn());
 
     // The store closes: both go.
     store_->SetStore({});
-    EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStore") && !Visible("BrannockdaleStoreButton"); }))
+    EXPECT_TRUE(Soon([&] { return !Visible("BrannockdaleStore") && !Visible("BrannockdaleStoreButton"); }))
         << c.name;
   }
 }
@@ -196,13 +193,13 @@ TEST_F(StoreUiTest, AStoreClosedWithItsWindowClosedShowsTheWindowAtTheNextOpenin
   d.storeMode = true;
   d.rows = NamedRows(2);
   store_->SetStore(d);
-  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
   sim_.SimWindows().Click(StoreClose(d.rows));
-  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStoreButton"); }));
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStoreButton"); }));
   store_->SetStore({});
-  ASSERT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStoreButton"); }));
+  ASSERT_TRUE(Soon([&] { return !Visible("BrannockdaleStoreButton"); }));
   store_->SetStore(d);
-  EXPECT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  EXPECT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
   EXPECT_FALSE(Visible("BrannockdaleStoreButton"));
 }
 
@@ -212,26 +209,26 @@ TEST_F(StoreUiTest, TheWidgetsRowsFollowTheListScrollWithTheWheelAndActOnTheShow
   d.rows = NamedRows(6);
   d.rows[1].sold = true;
   store_->SetStore(d);
-  ASSERT_TRUE(StoreSoon([&] { return store_->Rows().Read().rows == 4; }));
+  ASSERT_TRUE(Soon([&] { return store_->Rows().Read().rows == 4; }));
   // Every row can be read again but the sold one.
   EXPECT_EQ(store_->Rows().Read().readMask, 0b1101u);
   const platform::Rect w = WidgetRect();
   // The rows are painted on the widget's own thread: the wheel waits for the
   // list to be under the pointer.
-  ASSERT_TRUE(StoreSoon(
+  ASSERT_TRUE(Soon(
       [&] { return sim_.SimDesktop().WindowAt({w.x0 + 200, w.y0 + 400}).window == widget_->Window(); }));
   // One notch towards the user over the list scrolls one row down.
   sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 400});
   sim_.SimWindows().Wheel(-120);
-  ASSERT_TRUE(StoreSoon([&] { return store_->Rows().First(6) == 1; }));
-  EXPECT_TRUE(StoreSoon([&] { return store_->Rows().Read().readMask == 0b1110u; }));
+  ASSERT_TRUE(Soon([&] { return store_->Rows().First(6) == 1; }));
+  EXPECT_TRUE(Soon([&] { return store_->Rows().Read().readMask == 0b1110u; }));
   // The take-off button of the first shown row now takes item 1 off.
   sim_.SimWindows().Click({w.x0 + 365, w.y0 + 374});
-  EXPECT_TRUE(StoreSoon([&] { return removed_.load() == 101; })) << removed_.load();
+  EXPECT_TRUE(Soon([&] { return removed_.load() == 101; })) << removed_.load();
   // A wheel outside the list is left to the widget.
   sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 200});
   sim_.SimWindows().Wheel(-120);
-  std::this_thread::sleep_for(50ms);
+  Drain();
   EXPECT_EQ(store_->Rows().First(6), 1);
 }
 
@@ -242,7 +239,7 @@ TEST_F(StoreUiTest, TheStoreTabsControlsAct) {
   d.channel = 12;
   d.rows = NamedRows(2);
   store_->SetStore(d);
-  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
   const platform::Rect w = WidgetRect();
   struct Case {
     const char* name;
@@ -257,7 +254,7 @@ TEST_F(StoreUiTest, TheStoreTabsControlsAct) {
   };
   for (const Case& c : cases) {
     sim_.SimWindows().Click({w.x0 + c.at.x, w.y0 + c.at.y});
-    EXPECT_TRUE(StoreSoon([&] {
+    EXPECT_TRUE(Soon([&] {
       std::lock_guard lock(logMu_);
       return !log_.empty();
     })) << c.name;
@@ -265,13 +262,13 @@ TEST_F(StoreUiTest, TheStoreTabsControlsAct) {
   }
   // "Pin" is a setting of the widget's.
   sim_.SimWindows().Click({w.x0 + 50, w.y0 + 318});
-  EXPECT_TRUE(StoreSoon([&] { return widget_->Settings().Get(kStoreWinPin); }));
+  EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(kStoreWinPin); }));
   // "Hide window" closes the store window; the button stands in for it.
   sim_.SimWindows().Click({w.x0 + 300, w.y0 + 258});
-  EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStore") && Visible("BrannockdaleStoreButton"); }));
+  EXPECT_TRUE(Soon([&] { return !Visible("BrannockdaleStore") && Visible("BrannockdaleStoreButton"); }));
   // ... and "Show window" brings it back.
   sim_.SimWindows().Click({w.x0 + 300, w.y0 + 258});
-  EXPECT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore") && !Visible("BrannockdaleStoreButton"); }));
+  EXPECT_TRUE(Soon([&] { return Visible("BrannockdaleStore") && !Visible("BrannockdaleStoreButton"); }));
 }
 
 TEST_F(StoreUiTest, TheStoreWindowsLineChangesAndTypesTheChannel) {
@@ -281,10 +278,10 @@ TEST_F(StoreUiTest, TheStoreWindowsLineChangesAndTypesTheChannel) {
   d.channel = 12;
   d.rows = NamedRows(2);
   store_->SetStore(d);
-  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
   const platform::Rect w = Find("BrannockdaleStore")->window;
   auto waitLog = [&] {
-    EXPECT_TRUE(StoreSoon([&] {
+    EXPECT_TRUE(Soon([&] {
       std::lock_guard lock(logMu_);
       return !log_.empty();
     }));
@@ -295,12 +292,12 @@ TEST_F(StoreUiTest, TheStoreWindowsLineChangesAndTypesTheChannel) {
   EXPECT_EQ(waitLog(), std::vector<std::string>{"channel 13"});
   // Typing into the field between them: 4 is taken, 5 is not (45 > 40).
   sim_.SimWindows().Click({w.x0 + 123, w.y0 + 100});
-  ASSERT_TRUE(StoreSoon([&] { return sim_.SimDesktop().Foreground() == Find("BrannockdaleStore")->handle; }));
+  ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().Foreground() == Find("BrannockdaleStore")->handle; }));
   EXPECT_FALSE(Find("BrannockdaleStore")->style.noActivate) << "typing takes the keyboard";
   for (platform::KeyCode k : {platform::KeyCode{'4'}, platform::KeyCode{'5'}, platform::key::kReturn})
     sim_.SimWindows().KeyDown(k);
   EXPECT_EQ(waitLog(), std::vector<std::string>{"channel 4"});
-  EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStore")->style.noActivate; }));
+  EXPECT_TRUE(Soon([&] { return Find("BrannockdaleStore")->style.noActivate; }));
 }
 
 TEST_F(StoreUiTest, TheCardFollowsTheRowUnderThePointer) {
@@ -309,24 +306,24 @@ TEST_F(StoreUiTest, TheCardFollowsTheRowUnderThePointer) {
   d.storeMode = true;
   d.rows = NamedRows(3);
   store_->SetStore(d);
-  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
   const platform::Rect w = Find("BrannockdaleStore")->window;
   StoreWinList list;
   list.rows = d.rows;
   const StoreWinGeometry g = Geometry(list);
   auto rowAt = [&](int i) { return platform::Point{w.x0 + g.listX + 40, w.y0 + g.listY + 4 + 24 * i + 10}; };
   sim_.SimWindows().MovePointer(rowAt(0));
-  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStoreCard"); }));
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStoreCard"); }));
   const platform::WindowInfo first = *Find("BrannockdaleStoreCard");
   EXPECT_TRUE(first.style.transparent) << "clicks pass through the card";
   EXPECT_EQ(first.owner, Find("BrannockdaleStore")->handle);
   EXPECT_GE(first.window.x0, w.x0 + g.listX + g.listW) << "beside the list";
   // The next row moves the card down by a row.
   sim_.SimWindows().MovePointer(rowAt(1));
-  EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStoreCard")->window.y0 == first.window.y0 + 24; }));
+  EXPECT_TRUE(Soon([&] { return Find("BrannockdaleStoreCard")->window.y0 == first.window.y0 + 24; }));
   // Off the list it goes.
   sim_.SimWindows().MovePointer({w.x0 + 20, w.y0 + 20});
-  EXPECT_TRUE(StoreSoon([&] { return !Visible("BrannockdaleStoreCard"); }));
+  EXPECT_TRUE(Soon([&] { return !Visible("BrannockdaleStoreCard"); }));
 }
 
 TEST_F(StoreUiTest, PinnedTheBodyStaysAndTheGripResizes) {
@@ -336,7 +333,7 @@ TEST_F(StoreUiTest, PinnedTheBodyStaysAndTheGripResizes) {
   d.storeMode = true;
   d.rows = NamedRows(3);
   store_->SetStore(d);
-  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
   const platform::Rect before = Find("BrannockdaleStore")->window;
   // The body: pinned, it stays.
   Drag({before.x0 + 200, before.y0 + 30}, {before.x0 + 300, before.y0 + 130});
@@ -345,10 +342,10 @@ TEST_F(StoreUiTest, PinnedTheBodyStaysAndTheGripResizes) {
   const platform::Point grip = StoreControl(d.rows, kStoreWinGrip);
   Drag(grip, {grip.x + 120, grip.y + 100},
        [&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; });
-  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().Get(kStoreWinW) != 0; }));
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().Get(kStoreWinW) != 0; }));
   EXPECT_EQ(widget_->Settings().Get(kStoreWinW), before.Dx() + 120);
   EXPECT_EQ(widget_->Settings().Get(kStoreWinH), before.Dy() + 100);
-  EXPECT_TRUE(StoreSoon([&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; }));
+  EXPECT_TRUE(Soon([&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; }));
 }
 
 TEST_F(StoreUiTest, AfterTheGripMadeTheWindowBiggerItsNewPartTakesClicks) {
@@ -357,12 +354,12 @@ TEST_F(StoreUiTest, AfterTheGripMadeTheWindowBiggerItsNewPartTakesClicks) {
   d.storeMode = true;
   d.rows = NamedRows(3);
   store_->SetStore(d);
-  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
   const platform::Rect before = Find("BrannockdaleStore")->window;
   const platform::Point grip = StoreControl(d.rows, kStoreWinGrip);
   Drag(grip, {grip.x + 120, grip.y + 100},
        [&] { return Find("BrannockdaleStore")->window.Dx() == before.Dx() + 120; });
-  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().Get(kStoreWinW) != 0; }));
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().Get(kStoreWinW) != 0; }));
   const platform::Rect after = Find("BrannockdaleStore")->window;
   ASSERT_GT(after.y1, before.y1);
   // "Fit size" shows now, below the old bottom edge.
@@ -371,7 +368,7 @@ TEST_F(StoreUiTest, AfterTheGripMadeTheWindowBiggerItsNewPartTakesClicks) {
   ASSERT_GE(fit.y, before.y1);
   EXPECT_EQ(sim_.SimDesktop().WindowAt(fit).window, Find("BrannockdaleStore")->handle);
   sim_.SimWindows().Click(fit);
-  EXPECT_TRUE(StoreSoon([&] { return widget_->Settings().Get(kStoreWinW) == 0; }));
+  EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(kStoreWinW) == 0; }));
 }
 
 TEST_F(StoreUiTest, WithClickThroughTheWindowTakesClicksOverAScrollingListAndPassesThemElsewhere) {
@@ -381,13 +378,13 @@ TEST_F(StoreUiTest, WithClickThroughTheWindowTakesClicksOverAScrollingListAndPas
   d.storeMode = true;
   d.rows = NamedRows(10);  // six show: the list scrolls
   store_->SetStore(d);
-  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
   const platform::Handle h = Find("BrannockdaleStore")->handle;
   const platform::Rect w = Find("BrannockdaleStore")->window;
   auto transparent = [&] { return sim_.SimDesktop().Window(h)->style.transparent; };
   // Frames of the tracking timer on the fake clock until the style is as wanted.
   auto becomes = [&](bool through) {
-    return StoreSoon([&] {
+    return Soon([&] {
       clock_.Advance(16ms);
       return transparent() == through;
     });
@@ -421,21 +418,21 @@ TEST_F(StoreUiTest, WithClickThroughTheWindowTakesClicksOverAScrollingListAndPas
   sim_.SimWindows().MovePointer(grip);
   ASSERT_TRUE(becomes(false));
   sim_.SimWindows().Press(platform::key::kLeftButton);
-  ASSERT_TRUE(StoreSoon([&] { return sim_.SimWindows().Capture() == h; }));
+  ASSERT_TRUE(Soon([&] { return sim_.SimWindows().Capture() == h; }));
   sim_.SimWindows().MovePointer({w.x0 + 200, grip.y - 100});  // the width stays 400: the pointer is over the list's top
   sim_.SimWindows().MovePointer(empty);
   for (int i = 0; i < 10; ++i) {
     clock_.Advance(16ms);
-    std::this_thread::sleep_for(2ms);
+    Drain();
     EXPECT_FALSE(transparent()) << "frame " << i << " of the drag";
   }
   sim_.SimWindows().Release(platform::key::kLeftButton);
-  ASSERT_TRUE(StoreSoon([&] { return widget_->Settings().Get(kStoreWinH) != 0; }));
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().Get(kStoreWinH) != 0; }));
   EXPECT_TRUE(becomes(true)) << "after the drag the status line passes clicks again";
 
   // The click-through switch turned off: the window takes every click.
   iface_->ClickControl(52);
-  ASSERT_TRUE(StoreSoon([&] { return !widget_->Settings().clickThrough; }));
+  ASSERT_TRUE(Soon([&] { return !widget_->Settings().clickThrough; }));
   EXPECT_TRUE(becomes(false));
 }
 
@@ -461,7 +458,7 @@ TEST_F(StoreUiTest, TheWindowFadesInWhenItOpensAndTheFadeStops) {
   d.storeMode = true;
   d.rows = NamedRows(3);
   store_->SetStore(d);
-  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
   const platform::Handle h = Find("BrannockdaleStore")->handle;
   auto alpha = [&] { return static_cast<int>(sim_.SimDesktop().Window(h)->alpha.value_or(255)); };
   std::vector<int> seen{alpha()};
@@ -469,7 +466,7 @@ TEST_F(StoreUiTest, TheWindowFadesInWhenItOpensAndTheFadeStops) {
   // One frame at a time: each one raises the alpha, until it is full.
   for (int frame = 0; frame < 20 && seen.back() != 204; ++frame) {
     clock_.Advance(16ms);
-    ASSERT_TRUE(StoreSoon([&] { return alpha() != seen.back(); })) << "frame " << frame;
+    ASSERT_TRUE(Soon([&] { return alpha() != seen.back(); })) << "frame " << frame;
     seen.push_back(alpha());
   }
   EXPECT_EQ(seen.back(), 204);
@@ -477,19 +474,19 @@ TEST_F(StoreUiTest, TheWindowFadesInWhenItOpensAndTheFadeStops) {
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   // The frames end with the fade.
   widget_->Post(93);
-  ASSERT_TRUE(StoreSoon([&] { return probes.load() == 1; }));
+  ASSERT_TRUE(Soon([&] { return probes.load() == 1; }));
   EXPECT_FALSE(fading.load());
   EXPECT_FALSE(ticking.load());
   clock_.Advance(1s);
-  std::this_thread::sleep_for(20ms);
+  Drain();
   EXPECT_EQ(alpha(), 204);
 
   // Closed and opened again, it fades in again.
   sim_.SimWindows().Click(StoreClose(d.rows));
-  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStoreButton"); }));
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStoreButton"); }));
   const platform::Rect b = Find("BrannockdaleStoreButton")->window;
   sim_.SimWindows().Click({b.x0 + 50, b.y0 + 40});
-  ASSERT_TRUE(StoreSoon([&] { return Visible("BrannockdaleStore"); }));
+  ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
   EXPECT_EQ(alpha(), 0);
 }
 
@@ -500,12 +497,12 @@ TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
   e.room = 0;
   PlaceQuestions::Answer a;
   std::jthread asker([&] { a = store_->EditPlace(e); });
-  ASSERT_TRUE(StoreSoon([&] { return Visible(kPlaceClass); }));
+  ASSERT_TRUE(Soon([&] { return Visible(kPlaceClass); }));
   EXPECT_FALSE(*sim_.SimWindows().IsEnabled(widget_->Window()));
   // Next room, then Enter, once the editor has the keyboard and its picture
   // is up (until then the click and the key would go to no window).
   const platform::Rect p = Find(kPlaceClass)->window;
-  ASSERT_TRUE(StoreSoon([&] {
+  ASSERT_TRUE(Soon([&] {
     const platform::Handle h = sim_.SimWindows().Find(kPlaceClass, "");
     return sim_.SimWindows().Focus() == h && sim_.SimDesktop().WindowAt({p.x0 + 370, p.y0 + 60}).window == h;
   }));
@@ -514,11 +511,11 @@ TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
   asker.join();
   EXPECT_TRUE(a.ok);
   EXPECT_EQ(a.edit.room, 1);
-  EXPECT_TRUE(StoreSoon([&] { return *sim_.SimWindows().IsEnabled(widget_->Window()); }));
+  EXPECT_TRUE(Soon([&] { return *sim_.SimWindows().IsEnabled(widget_->Window()); }));
 
   // A second question, left open while the widget closes.
   std::jthread second([&] { a = store_->EditPlace(e); });
-  ASSERT_TRUE(StoreSoon([&] { return Visible(kPlaceClass); }));
+  ASSERT_TRUE(Soon([&] { return Visible(kPlaceClass); }));
   widget_->Close();
   second.join();
   EXPECT_FALSE(a.ok);
@@ -526,6 +523,11 @@ TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
 }
 
 TEST_F(StoreUiTest, APlaceQuestionAndADialogQuestionShowOneAtATime) {
+  // Both kinds of question wake the UI thread with App+6; this step runs
+  // after the store's and the widget's own, so a count tells that the UI
+  // thread has seen a question and held it.
+  std::atomic<int> woken{0};
+  widget_->Plug([&](ui::Dispatcher& t, widget::Widget&) { t.OnApp(kAppPlaces, "test: woken", [&] { ++woken; }); });
   Start();
   PlaceEdit e;
   e.rooms = {{"a", "Room A"}};
@@ -534,7 +536,7 @@ TEST_F(StoreUiTest, APlaceQuestionAndADialogQuestionShowOneAtATime) {
   // the keyboard: a key is pressed again until the asker has its answer.
   auto pressUntil = [&](platform::KeyCode key, const std::atomic<bool>& answered) {
     int looks = 0;
-    return StoreSoon([&] {
+    return Soon([&] {
       if (looks++ % 1000 == 0) {
         sim_.SimWindows().KeyDown(key);
         sim_.SimWindows().KeyUp(key);
@@ -549,36 +551,38 @@ TEST_F(StoreUiTest, APlaceQuestionAndADialogQuestionShowOneAtATime) {
     dialogAnswer = iface_->Ask(feature::Text("Really?"), {feature::Text("Yes")});
     dialogDone = true;
   });
-  ASSERT_TRUE(StoreSoon([&] { return Visible(ui::kDialogClass); }));
+  ASSERT_TRUE(Soon([&] { return Visible(ui::kDialogClass); }));
   PlaceQuestions::Answer a;
   std::atomic<bool> placeDone{false};
+  int seen = woken.load();
   std::jthread place([&] {
     a = store_->EditPlace(e);
     placeDone = true;
   });
-  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(Soon([&] { return woken.load() > seen; }));
   EXPECT_FALSE(Visible(kPlaceClass)) << "shown over the open dialog";
   ASSERT_TRUE(pressUntil(platform::key::kReturn, dialogDone));
   dialog.join();
   EXPECT_EQ(dialogAnswer, 0);
   // The timer that tries the place question again runs on the fake clock.
-  ASSERT_TRUE(StoreSoon([&] {
+  ASSERT_TRUE(Soon([&] {
     clock_.Advance(250ms);
     return Visible(kPlaceClass);
   }));
 
   // Now a dialog asked while the editor is open waits for it.
   std::atomic<bool> secondDone{false};
+  seen = woken.load();
   std::jthread second([&] {
     dialogAnswer = iface_->Ask(feature::Text("Again?"), {feature::Text("Yes")});
     secondDone = true;
   });
-  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(Soon([&] { return woken.load() > seen; }));
   EXPECT_FALSE(Visible(ui::kDialogClass)) << "shown over the open place editor";
   ASSERT_TRUE(pressUntil(platform::key::kEscape, placeDone));
   place.join();
   EXPECT_FALSE(a.ok);
-  ASSERT_TRUE(StoreSoon([&] { return Visible(ui::kDialogClass); }));
+  ASSERT_TRUE(Soon([&] { return Visible(ui::kDialogClass); }));
   ASSERT_TRUE(pressUntil(platform::key::kReturn, secondDone));
   second.join();
   EXPECT_EQ(dialogAnswer, 0);

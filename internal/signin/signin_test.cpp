@@ -12,6 +12,7 @@
 
 #include "applog/log.h"
 #include "base/clock.h"
+#include "base/wait_test_support.h"
 #include "base/url.h"
 #include "ctl/ctl.h"
 #include "ctl/http.h"
@@ -22,6 +23,7 @@
 #include "signin/pkce.h"
 #include "signin/protect.h"
 #include "testkit/server.h"
+#include "testkit/soon.h"
 
 namespace bd::signin {
 namespace {
@@ -199,7 +201,7 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
       EXPECT_EQ(res.body, kCallbackRefused) << r.what;
     }
   }
-  EXPECT_EQ(done.wait_for(50ms), std::future_status::timeout) << "still waiting for a good callback";
+  EXPECT_TRUE(StillWaiting(s.clock, done)) << "still waiting for a good callback";
 
   auto good = BrowserGet(port, "/callback?state=" + state + "&code=c0de");
   EXPECT_EQ(good.status, 200);
@@ -296,17 +298,13 @@ TEST(WaitForCode, EndsWhenTheTimeIsUpAndClosesTheListener) {
   auto ln = CallbackListener::Listen("st");
   ASSERT_TRUE(ln);
   const int port = (*ln)->Port();
-  // The waiter reads the clock when it starts: the clock moves only once its
-  // thread runs, or a late start would wait from the moved time.
-  std::promise<void> started;
-  auto done = std::async(std::launch::async, [&] {
-    started.set_value();
-    return WaitForCode(**ln, kSignInWait);
-  });
-  started.get_future().wait();
+  // The waiter reads the clock when it starts: the clock moves only once it
+  // waits, or a late start would wait from the moved time.
+  auto done = std::async(std::launch::async, [&] { return WaitForCode(**ln, kSignInWait); });
+  EXPECT_TRUE(testkit::AsleepAgain(clock, 1));
   EXPECT_EQ(BrowserGet(port, "/callback?state=st&code=").status, 400);
   clock.Advance(kSignInWait - 1s);
-  EXPECT_EQ(done.wait_for(50ms), std::future_status::timeout);
+  EXPECT_TRUE(StillWaiting(clock, done));
   clock.Advance(1s);
   const bool ended = done.wait_for(5s) == std::future_status::ready;
   // Otherwise the waiter is let go, so the test fails instead of hanging.

@@ -115,14 +115,16 @@ class IfaceTest : public ::testing::Test {
     posts_.clear();
     return out;
   }
-  // Answer waits for a shown dialog and presses a key on it.
+  // Answer waits for a shown dialog that has the keyboard (it is in front a
+  // moment before it takes it, and a key goes where the keyboard is) and
+  // presses a key on it.
   platform::Handle Answer(platform::KeyCode key) {
     platform::Handle d = platform::Handle::kNone;
     EXPECT_TRUE(Soon([&] {
       d = sim_.SimWindows().Find(ui::kDialogClass, "");
       if (d == platform::Handle::kNone) return false;
       auto info = sim_.SimDesktop().Window(d);
-      return info && info->visible && sim_.SimDesktop().Foreground() == d;
+      return info && info->visible && sim_.SimDesktop().Foreground() == d && sim_.SimWindows().Focus() == d;
     })) << "dialog "
         << static_cast<uint64_t>(d) << " foreground " << static_cast<uint64_t>(sim_.SimDesktop().Foreground())
         << " visible " << (sim_.SimDesktop().Window(d) ? sim_.SimDesktop().Window(d)->visible : false);

@@ -13,6 +13,7 @@
 #include "base/files.h"
 #include "platform/sim/sim_platform.h"
 #include "ui/dialog.h"
+#include "widget/drain_test_support.h"
 #include "widget/iface.h"
 #include "testkit/soon.h"
 
@@ -58,6 +59,7 @@ class SettingsWiringTest : public ::testing::Test {
     widget_->plugs().OnSettingsReplaced("test", [this] {
       Record(fmt::format("replaced on the UI thread: {}", iface_->OnUiThread()));
     });
+    drain_.PlugInto(*widget_);
     runner_ = std::jthread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] {
       iface_->SetServer({});  // the first paint
@@ -107,7 +109,7 @@ class SettingsWiringTest : public ::testing::Test {
     const int y = d->window.y1 - static_cast<int>(31 * s);
     for (int x = d->window.x0 + 4; x < d->window.x1 && Dialog(); x += 6) {
       sim_.SimWindows().Click({x, y});
-      std::this_thread::sleep_for(5ms);  // the click is handled on the UI thread
+      ASSERT_TRUE(drain_.Drain(*widget_));  // the click is handled on the UI thread
     }
     ASSERT_TRUE(Soon([&] { return !Dialog(); }));
   }
@@ -131,6 +133,7 @@ class SettingsWiringTest : public ::testing::Test {
   std::unique_ptr<Widget> widget_;
   std::unique_ptr<Iface> iface_;
   std::shared_ptr<SettingsActions> actions_;
+  testing::UiDrain drain_;
   std::jthread runner_;
   std::mutex mu_;
   std::vector<std::string> log_;
@@ -150,7 +153,7 @@ TEST_F(SettingsWiringTest, ExportAndImportHandTheChosenPathToTheController) {
   sim_.SimShell().AnswerFile(fs::path(imported));
   ClickImport();
   ASSERT_TRUE(Soon([&] { return Log().size() >= 2; }));
-  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(drain_.Drain(*widget_));
   EXPECT_EQ(Log(), (std::vector<std::string>{"export " + exported, "import " + imported}));
 }
 
@@ -176,7 +179,7 @@ TEST_F(SettingsWiringTest, TheResetQuestionResetsOnlyOnReset) {
   ASSERT_TRUE(Soon([&] { return DialogHasKeys(); }));
   sim_.SimWindows().KeyDown(platform::key::kEscape);
   ASSERT_TRUE(Soon([&] { return !Dialog(); }));
-  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(drain_.Drain(*widget_));
   EXPECT_EQ(widget_->Settings().opacity, 40);
   EXPECT_TRUE(Log().empty());
   // "Reset": the built-in defaults (no defaults folder beside the test),

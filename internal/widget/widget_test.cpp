@@ -15,6 +15,7 @@
 #include "base/files.h"
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/file.h"
+#include "testkit/soon.h"
 #include "ui/pump.h"
 #include "widget/controls.h"
 
@@ -27,17 +28,7 @@ using platform::Rect;
 namespace msg = platform::msg;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-// Eventually waits (in real time, bounded by a count of short sleeps) for
-// the UI thread to reach a state.
-template <class F>
-bool Eventually(F done) {
-  for (int i = 0; i < 5000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
+using testkit::Soon;
 
 // Journal records the steps the UI thread ran, in order.
 class Journal {
@@ -80,7 +71,7 @@ class WidgetTest : public ::testing::Test {
     for (const auto& p : plugins) widget_->Plug(p);
     runner_ = std::jthread([this] { result_ = widget_->Run(); });
     // Up: the window is shown and the beat timer runs (the last steps of Run).
-    ASSERT_TRUE(Eventually([this] {
+    ASSERT_TRUE(Soon([this] {
       if (widget_->Done()) return true;
       auto info = sim_.SimDesktop().Window(widget_->Window());
       return info && info->visible;
@@ -129,15 +120,15 @@ TEST_F(WidgetTest, TablesRunFeatureStepsInOrderOnTheFakeClock) {
   Start({}, {front, hold});
   widget_->Post(30);
   widget_->Post(9);
-  ASSERT_TRUE(Eventually([&] { return journal.Size() == 3; }));
+  ASSERT_TRUE(Soon([&] { return journal.Size() == 3; }));
   EXPECT_THAT(journal.Steps(), ElementsAre("hookForeground", "applyGameFront", "applyKeysFront"));
 
   clock_.Advance(30ms);  // the hold timer: once, it kills itself
-  ASSERT_TRUE(Eventually([&] { return journal.Size() == 4; }));
+  ASSERT_TRUE(Soon([&] { return journal.Size() == 4; }));
   clock_.Advance(970ms);  // one second since the foreground hook
-  ASSERT_TRUE(Eventually([&] { return journal.Size() == 5; }));
+  ASSERT_TRUE(Soon([&] { return journal.Size() == 5; }));
   clock_.Advance(1000ms);
-  ASSERT_TRUE(Eventually([&] { return journal.Size() == 6; }));
+  ASSERT_TRUE(Soon([&] { return journal.Size() == 6; }));
   EXPECT_THAT(journal.Steps(), ElementsAre("hookForeground", "applyGameFront", "applyKeysFront", "trackHold",
                                            "keepAboveGame", "keepAboveGame"));
   Stop();  // before the journal goes
@@ -152,12 +143,12 @@ TEST_F(WidgetTest, PostsBeforeTheWindowAreDroppedAndTheBeatTicksEverySecond) {
   Journal journal;
   widget_->Plug([&](ui::Dispatcher& t, Widget&) { t.OnApp(9, "late", [&] { journal.Add("late"); }); });
   runner_ = std::jthread([this] { result_ = widget_->Run(); });
-  ASSERT_TRUE(Eventually([&] { return widget_->Window() != platform::Handle::kNone; }));
-  ASSERT_TRUE(Eventually([&] { return beats.load() >= 1; }));  // the window's own first messages beat
+  ASSERT_TRUE(Soon([&] { return widget_->Window() != platform::Handle::kNone; }));
+  ASSERT_TRUE(Soon([&] { return beats.load() >= 1; }));  // the window's own first messages beat
   const int before = beats.load();
   const uint64_t counted = ui::Messages();
   clock_.Advance(1s);
-  ASSERT_TRUE(Eventually([&] { return beats.load() >= before + 2; }));  // the timer's message and its tick
+  ASSERT_TRUE(Soon([&] { return beats.load() >= before + 2; }));  // the timer's message and its tick
   EXPECT_GE(ui::Messages() - counted, 2u);
   EXPECT_TRUE(journal.Steps().empty());
   Stop();  // before the counters go
@@ -239,9 +230,9 @@ TEST_F(WidgetTest, ShowRunningBringsTheWidgetForward) {
   WriteSettings(s);
   Start();
   ASSERT_TRUE(sim_.Windows().Show(widget_->Window(), platform::ShowCommand::kHide));
-  ASSERT_TRUE(Eventually([&] { return !sim_.SimDesktop().Window(widget_->Window())->visible; }));
+  ASSERT_TRUE(Soon([&] { return !sim_.SimDesktop().Window(widget_->Window())->visible; }));
   EXPECT_TRUE(ShowRunning(sim_));
-  ASSERT_TRUE(Eventually([&] { return sim_.SimDesktop().Window(widget_->Window())->visible; }));
+  ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().Window(widget_->Window())->visible; }));
   EXPECT_EQ(sim_.SimDesktop().Foreground(), widget_->Window());
 }
 

@@ -14,6 +14,7 @@
 #include "ui/dialog.h"
 #include "ui/dropdown.h"
 #include "widget/controls.h"
+#include "widget/drain_test_support.h"
 #include "widget/iface.h"
 #include "widget/through.h"
 #include "testkit/soon.h"
@@ -70,6 +71,7 @@ class WindowTest : public ::testing::Test {
     if (change) widget_->Update(change);
     iface_ = std::make_unique<Iface>(*widget_);
     if (plug) plug(widget_->plugs());
+    drain_.PlugInto(*widget_);
     runner_ = std::jthread([this] {
       (void)iface_->Run();
       // The thread that ran the widget is no UI thread any more.
@@ -116,6 +118,7 @@ class WindowTest : public ::testing::Test {
   fs::path dir_;
   std::unique_ptr<Widget> widget_;
   std::unique_ptr<Iface> iface_;
+  testing::UiDrain drain_;
   std::jthread runner_;
   std::mutex mu_;
   std::vector<std::string> actions_;
@@ -173,7 +176,7 @@ TEST_F(WindowTest, DraggingTheTitleMovesTheWidgetAndKeepsItsPlace) {
   ASSERT_TRUE(Soon([&] { return input.Capture() == widget_->Window(); }));
   // Two pixels is still a click to be: nothing moves.
   input.MovePointer({at.x + 2, at.y});
-  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(drain_.Drain(*widget_));
   EXPECT_EQ(Corner(), before);
   // Past three the widget follows the pointer (once the UI thread saw it).
   input.MovePointer({at.x + 40, at.y + 30});
@@ -266,7 +269,8 @@ TEST_F(WindowTest, ClickThroughPassesClicksExceptNearControls) {
   iface_->ClickControl(52);  // the click-through switch
   ASSERT_TRUE(Soon([&] { return !widget_->Settings().clickThrough && !transparent(); }));
   input.MovePointer(ScreenOf(201, 111));
-  std::this_thread::sleep_for(60ms);
+  // Had the 16 ms timer that follows the pointer stayed, it would have fired.
+  ASSERT_TRUE(drain_.OutlastTimers(*widget_, 40ms));
   EXPECT_FALSE(transparent());
 }
 
@@ -360,7 +364,7 @@ TEST_F(WindowTest, ClosingAsksFirstAndStopsTheLocalServerOnYes) {
   };
   iface_->ClickControl(2);  // the close button
   answer(platform::key::kEscape);
-  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(drain_.Drain(*widget_));
   EXPECT_FALSE(widget_->Done());
   EXPECT_TRUE(Actions().empty());
   iface_->ClickControl(2);

@@ -11,6 +11,7 @@
 
 #include "platform/x11/x11_test_support.h"
 #include "ui/dialog.h"
+#include "widget/drain_test_support.h"
 #include "widget/iface.h"
 
 namespace bd::widget {
@@ -45,6 +46,7 @@ class X11WindowTest : public ::testing::Test {
     };
     widget_ = Widget::New(dir_ / "widget.json", cb, *x11_);
     iface_ = std::make_unique<Iface>(*widget_);
+    drain_.PlugInto(*widget_);
     runner_ = std::jthread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(WaitFor([this] { return widget_->Window() != platform::Handle::kNone; }));
     // A local server brings the Client/Server switch (and draws the widget).
@@ -109,6 +111,7 @@ class X11WindowTest : public ::testing::Test {
   fs::path dir_;
   std::unique_ptr<Widget> widget_;
   std::unique_ptr<Iface> iface_;
+  testing::UiDrain drain_;
   std::jthread runner_;
   std::mutex mu_;
   std::vector<std::string> actions_;
@@ -185,7 +188,7 @@ TEST_F(X11WindowTest, QuestionsShowAsDialogsThatRealKeysAnswer) {
   ASSERT_TRUE(WaitFor([&] { return Mismatch(Shown(d), d) == 0; })) << "the screen does not show the question";
   ASSERT_EQ(x11::testing::Run({"xdotool", "key", "Escape"}, server_->display()), 0);
   ASSERT_TRUE(WaitFor([&] { return dialog() == platform::Handle::kNone; })) << "Escape left the question open";
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(drain_.Drain(*widget_)) << "the UI thread did not come back from the question";
   EXPECT_FALSE(widget_->Done()) << "a cancelled close closed the widget";
 
   std::atomic<int> answer{-2};

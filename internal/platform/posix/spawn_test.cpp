@@ -2,14 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/platform_test_env.h"
+#include "testkit/soon.h"
 
 namespace bd::platform::posix {
 namespace {
@@ -39,11 +38,10 @@ void Recorder(const std::filesystem::path& p, const std::filesystem::path& out) 
              out.string() + ".tmp " + out.string() + "\n");
 }
 
-// Await waits for a detached program's output file.
+// Await waits for a detached program's output file (it is moved into place
+// whole) and reads it.
 std::string Await(const std::filesystem::path& p) {
-  for (int i = 0; i < 500 && !std::filesystem::exists(p); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  EXPECT_TRUE(testkit::Soon([&] { return std::filesystem::exists(p); })) << p;
   std::ostringstream s;
   s << std::ifstream(p).rdbuf();
   return s.str();

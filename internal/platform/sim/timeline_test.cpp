@@ -7,6 +7,7 @@
 #include "platform/platform_test_env.h"
 #include "platform/sim/capture.h"
 #include "platform/sim/scenario.h"
+#include "testkit/soon.h"
 
 namespace bd::platform::sim {
 namespace {
@@ -99,9 +100,11 @@ TEST(Timeline, StartedPlaysWithoutAnyonePumping) {
   Timeline t(rig.desktop);
   t.Play(rig.scenario.steps, Mono());
   t.Start();
-  rig.clock.Advance(1500ms);
-  for (int i = 0; i < 2000 && rig.GameColour() != kGreen; ++i) std::this_thread::sleep_for(1ms);
-  EXPECT_EQ(rig.GameColour(), kGreen);
+  rig.clock.Advance(999ms);
+  ASSERT_TRUE(testkit::AsleepAgain(rig.clock, 1)) << "the player looked at the time and waits again";
+  EXPECT_EQ(rig.GameColour(), kRed) << "nothing is due yet";
+  rig.clock.Advance(1ms);
+  EXPECT_TRUE(testkit::Soon([&] { return rig.GameColour() == kGreen; }));
 }
 
 TEST(Timeline, UnreadablePictureLeavesTheOldOne) {
