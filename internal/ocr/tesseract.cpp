@@ -13,14 +13,7 @@
 #include "base/space.h"
 #include "img/codec.h"
 #include "ocr/ocr.h"
-#include "ocr/line_png.h"
-#include "ocr/convolve.h"
-#include "ocr/line_scale.h"
-#include "ocr/network_io.h"
 #include "ocr/picture.h"
-#include "ocr/serial_regions.h"
-#include "ocr/stride_index.h"
-#include "ocr/stroke_distance.h"
 
 namespace bd::ocr {
 namespace {
@@ -197,21 +190,6 @@ Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
   // title line take seconds instead of milliseconds, so parallel regions are
   // turned off for the process (no other part of the program uses OpenMP).
   omp_set_max_active_levels(0);
-  // Binds Tesseract's parallel regions to the serial ones of this program.
-  (void)detail::SerialRegions();
-  // Binds Tesseract's PNG copies of its lines to the stored writer and reader.
-  (void)detail::StoredLines();
-  (void)detail::ReadLines();
-  // Binds Tesseract's stroke-width distances to the program's own.
-  (void)detail::StrokeDistances();
-  // Binds Tesseract's scaling of its lines to the program's own.
-  (void)detail::ScaledLines();
-  // Binds the network's index steps to the program's own.
-  (void)detail::OwnStrideSteps();
-  // Binds the network's time-step writes and copies to the program's own.
-  (void)detail::OwnNetworkSteps();
-  // Binds the network's input layer to the program's own forward pass.
-  (void)detail::OwnConvolutions();
   return std::make_unique<Tesseract>(dataDir);
 }
 
