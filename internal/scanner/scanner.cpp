@@ -27,6 +27,12 @@ constexpr int kVariants = 5;
 // The name region reads on until one name has this many votes.
 constexpr int kNameVotes = 2;
 
+// One cache of reads per region, each keeping kReadsKept reads.
+std::array<detail::ReadCache, kRegions> KeptReads() {
+  return {detail::ReadCache(kReadsKept), detail::ReadCache(kReadsKept), detail::ReadCache(kReadsKept),
+          detail::ReadCache(kReadsKept), detail::ReadCache(kReadsKept), detail::ReadCache(kReadsKept)};
+}
+
 ocr::Mode ModeOf(int index) { return index == kLevel || index == kExp ? ocr::Mode::kNumbers : ocr::Mode::kWords; }
 
 std::string ValueKey(int index, std::string_view text) {
@@ -83,9 +89,31 @@ Regions DefaultRegions() {
 }
 
 Scanner::Scanner(ocr::Engine& eng, int scale, Regions regs, GlyphReader glyphs)
-    : eng_(&eng), scale_(scale < 1 ? 3 : scale), regs_(std::move(regs)), glyphs_(std::move(glyphs)) {}
+    : eng_(&eng),
+      scale_(scale < 1 ? 3 : scale),
+      regs_(std::move(regs)),
+      glyphs_(std::move(glyphs)),
+      reads_(KeptReads()) {}
 
-void Scanner::Reset() { mem_ = {}; }
+void Scanner::Reset() {
+  mem_ = {};
+  ForgetReads();
+}
+
+void Scanner::ForgetReads() {
+  for (detail::ReadCache& r : reads_) r.Clear();
+}
+
+bd::Result<ocr::Scored> Scanner::Ocr(int index, const img::Gray& pic, ocr::Mode mode, int& calls) {
+  detail::ReadCache& kept = reads_[index];
+  const detail::PictureKey key = detail::KeyOf(pic, mode);
+  if (std::optional<ocr::Scored> read = kept.Find(key)) return std::move(*read);
+  auto read = eng_->ReadScored(pic, mode);
+  if (!read) return Fail(read.error());
+  ++calls;
+  kept.Put(key, *read);
+  return read;
+}
 
 void Scanner::SetAccuracy(int n) { accuracy_ = std::clamp(n, 1, 5); }
 
@@ -351,19 +379,16 @@ bd::Result<int> Scanner::ReadBest(int index, const img::Image& crop) {
     int conf = 0;
     if (parts) {
       img::Gray np = detail::PrepareVariant(index, parts->number, enl, alt);
-      auto nt = eng_->ReadScored(np, ocr::Mode::kNumbers);
+      auto nt = Ocr(index, np, ocr::Mode::kNumbers, calls);
       if (!nt) return Fail(nt.error());
-      ++calls;
       img::Gray pp = detail::PrepareVariant(index, parts->percent, enl, alt);
-      auto pt = eng_->ReadScored(pp, ocr::Mode::kNumbers);
+      auto pt = Ocr(index, pp, ocr::Mode::kNumbers, calls);
       if (!pt) return Fail(pt.error());
-      ++calls;
       text = detail::JoinExp(nt->text, pt->text);
       conf = std::min(nt->confidence, pt->confidence);
     } else {
-      auto t = eng_->ReadScored(pic, ModeOf(index));
+      auto t = Ocr(index, pic, ModeOf(index), calls);
       if (!t) return Fail(t.error());
-      ++calls;
       text = std::move(t->text);
       conf = t->confidence;
     }

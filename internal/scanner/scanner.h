@@ -3,7 +3,9 @@
 // capture tick.
 //
 // OCR is the costly step, so a scanner remembers per region the hash of the
-// crop it last read and reads only crops that changed. A changed region is
+// crop it last read and reads only crops that changed, and keeps the reads
+// of the last few hundred pictures per region, so that a map, a name, a job
+// or a level seen before this run costs no OCR call. A changed region is
 // read under several preparations and enlargements ("variants") and the
 // variants vote: a reading is never trusted singly. The EXP line is first
 // tried with the glyph matcher, which costs no OCR call, and every EXP
@@ -27,6 +29,7 @@
 #include "img/image.h"
 #include "ocr/ocr.h"
 #include "roi/layout.h"
+#include "scanner/read_cache.h"
 
 namespace bd::scanner {
 
@@ -75,6 +78,11 @@ Regions DefaultRegions();
 inline constexpr int kNameConfidence = 86;
 inline constexpr int kJobConfidence = 65;
 inline constexpr int kTitleConfidence = 80;
+
+// How many reads a scanner keeps per region: a run meets a few dozen maps,
+// jobs and names and a few levels; the EXP line, read anew at each change
+// when the glyph matcher refuses it, only pushes out older EXP reads.
+inline constexpr int kReadsKept = 256;
 
 // Verdict is how one region's reading was judged.
 struct Verdict {
@@ -134,8 +142,13 @@ class Scanner {
   // the failing region is read again on the next scan.
   bd::Result<Result> Scan(std::span<const img::Image> crops);
 
-  // Reset forgets all per-region memory, so every region is read afresh.
+  // Reset forgets all per-region memory and the kept reads, so every region
+  // is read afresh by OCR.
   void Reset();
+
+  // ForgetReads empties the kept reads, so that every picture goes to OCR
+  // again (what a first visit of every map and character costs).
+  void ForgetReads();
 
   // SetAccuracy sets the minimum number of variants read per changed region,
   // clamped to 1..5.
@@ -178,6 +191,11 @@ class Scanner {
 
   bd::Result<int> ReadBest(int index, const img::Image& crop);
   bd::Result<int> ReadTitle(int index, const img::Image& crop);
+  // Ocr reads pic in mode for region index: from the region's kept reads
+  // when this picture was read before, else with the engine, counted in
+  // calls.
+  bd::Result<ocr::Scored> Ocr(int index, const img::Gray& pic, ocr::Mode mode, int& calls);
+  bd::Result<ocr::Scored> ReadTitleImage(int index, const img::Gray& pic, int& calls);
   std::optional<int> LevelRead() const;
   bool ExpFits(std::string_view text) const;
   bool ExpNear(std::string_view text) const;
@@ -191,6 +209,7 @@ class Scanner {
   int accuracy_ = 1;
   int glyphLines_ = 0;
   std::array<Memory, kRegions> mem_;
+  std::array<detail::ReadCache, kRegions> reads_;
 };
 
 // Clean readies a crop in place: the expanded title's panel is trimmed, the

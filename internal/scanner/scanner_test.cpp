@@ -102,6 +102,58 @@ TEST(Scan, UnchangedCropsCostNoOCR) {
   EXPECT_EQ(third->raw[kName], "Tamsin");
 }
 
+// A crop that changes back to one read before (a map visited again, a name
+// or a level seen before) is answered from the kept reads, per region.
+TEST(Scan, APictureReadBeforeCostsNoOCR) {
+  FakeEngine eng([](const img::Gray&, ocr::Mode mode, int n) -> bd::Result<std::string> {
+    if (mode == ocr::Mode::kNumbers) return std::to_string(10 + n);
+    return "Tamsin";
+  });
+  Scanner statusBar(eng, 2, DefaultRegions());
+  std::vector<img::Image> a(kRegions), b(kRegions);
+  a[kLevel] = testing::TwoInks(40, 22, 2);
+  a[kName] = testing::TwoInks(96, 16, 2);
+  b[kLevel] = testing::TwoInks(40, 22, 6);
+  b[kName] = testing::TwoInks(96, 16, 6);
+  auto first = statusBar.Scan(a);
+  ASSERT_TRUE(first.has_value());
+  ASSERT_GT(first->ocrCalls, 0);
+  auto other = statusBar.Scan(b);
+  ASSERT_TRUE(other.has_value());
+  ASSERT_GT(other->ocrCalls, 0);
+  EXPECT_NE(other->level, first->level);
+
+  const size_t before = eng.calls.size();
+  auto again = statusBar.Scan(a);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(eng.calls.size(), before);
+  EXPECT_EQ(again->ocrCalls, 0);
+  EXPECT_EQ(again->raw, first->raw);
+  EXPECT_EQ(again->votes, first->votes);
+  EXPECT_EQ(again->level, first->level);
+  EXPECT_EQ(again->name, "Tamsin");
+
+  // Forgotten, the same pictures go to OCR again.
+  statusBar.ForgetReads();
+  auto afresh = statusBar.Scan(b);
+  ASSERT_TRUE(afresh.has_value());
+  EXPECT_EQ(afresh->ocrCalls, other->ocrCalls);
+}
+
+// Variants of a region that prepare to the same picture are read once: the
+// engine reads a picture the same way every time.
+TEST(Scan, ThePictureOfTwoVariantsIsReadOnce) {
+  FakeEngine eng(Texts({"38"}));
+  Scanner statusBar(eng, 2, DefaultRegions());
+  statusBar.SetAccuracy(5);
+  // A grey crop prepares alike as bright and as white ink.
+  auto r = statusBar.Scan(Only(kLevel, Plain(40, 22)));
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(eng.calls.size(), 3u);  // 2×, 4× and 6×; the alternative 2× and 4× are the same pictures
+  EXPECT_EQ(r->ocrCalls, 3);
+  EXPECT_EQ(r->votes[kLevel], 5);
+}
+
 TEST(Scan, ReadsPerChangedRegionFollowAccuracy) {
   struct Case {
     int scale, accuracy, cropW, cropH;
@@ -120,7 +172,7 @@ TEST(Scan, ReadsPerChangedRegionFollowAccuracy) {
     FakeEngine eng(Texts({"38"}));
     Scanner statusBar(eng, c.scale, DefaultRegions());
     statusBar.SetAccuracy(c.accuracy);
-    auto r = statusBar.Scan(Only(kLevel, Plain(c.cropW, c.cropH)));
+    auto r = statusBar.Scan(Only(kLevel, testing::TwoInks(c.cropW, c.cropH)));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(eng.calls.size(), c.wantCalls) << "accuracy " << c.accuracy << " crop h " << c.cropH;
     EXPECT_EQ(r->ocrCalls, static_cast<int>(c.wantCalls));
@@ -179,7 +231,7 @@ TEST(Scan, NameReadsUntilTwoVotesWhateverTheAccuracy) {
   for (const Case& c : cases) {
     FakeEngine eng(Texts(c.texts));
     Scanner statusBar(eng, 2, DefaultRegions());
-    auto r = statusBar.Scan(Only(kName, Plain(96, 16)));
+    auto r = statusBar.Scan(Only(kName, testing::TwoInks(96, 16)));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(eng.calls.size(), c.wantCalls) << c.texts.front();
     EXPECT_EQ(r->name, c.wantName);
@@ -193,17 +245,19 @@ TEST(Scan, NextReadStartsWithTheWinningVariantUntilReset) {
     return pic.Width() == (40 + 8) * 6 ? "38" : "";
   });
   Scanner statusBar(eng, 2, DefaultRegions());
-  ASSERT_TRUE(statusBar.Scan(Only(kLevel, Plain(40, 22))).has_value());
+  ASSERT_TRUE(statusBar.Scan(Only(kLevel, testing::TwoInks(40, 22))).has_value());
   ASSERT_EQ(eng.calls.size(), 3u);
   eng.calls.clear();
-  ASSERT_TRUE(statusBar.Scan(Only(kLevel, Plain(40, 22, {10, 10, 10, 255}))).has_value());
+  const img::Image moved = testing::TwoInks(40, 22, 5);
+  ASSERT_TRUE(statusBar.Scan(Only(kLevel, moved.Clone())).has_value());
   ASSERT_EQ(eng.calls.size(), 1u);
   EXPECT_EQ(ScaleOf(eng.calls[0], 40), 6);
 
   statusBar.Reset();
   eng.calls.clear();
-  auto r = statusBar.Scan(Only(kLevel, Plain(40, 22, {10, 10, 10, 255})));  // same crop: read afresh
+  auto r = statusBar.Scan(Only(kLevel, moved.Clone()));  // same crop: read afresh
   ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->level, 38);
   ASSERT_FALSE(eng.calls.empty());
   EXPECT_EQ(ScaleOf(eng.calls[0], 40), 2);
 }
@@ -243,7 +297,7 @@ class ExpScan : public ::testing::Test {
     statusBar = std::make_unique<Scanner>(*eng, 2, DefaultRegions(), std::move(glyphs));
     std::vector<img::Image> crops(kRegions);
     if (!level.empty()) crops[kLevel] = Plain(40, 22);
-    crops[kExp] = Plain(100, 16, {120, 120, 120, 255});
+    crops[kExp] = testing::TwoInks(100, 16);
     return statusBar->Scan(crops);
   }
   static inline size_t expRead = 0;
