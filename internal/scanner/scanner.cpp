@@ -337,19 +337,25 @@ bd::Result<int> Scanner::ReadBest(int index, const img::Image& crop) {
   const int h = work.Height();
 
   std::optional<Read> near;
-  if (index == kExp && glyphs_) {
+  if ((index == kLevel || index == kExp) && glyphs_) {
     const int gs = detail::FitScale(scale_, reg.h, h);
     for (bool alt : {false, true}) {
+      // The level's digits are learnt in its normal preparation only.
+      if (alt && index == kLevel) break;
       img::Gray pic = detail::PrepareVariant(index, work, gs, alt);
       std::optional<std::string> text = glyphs_(pic);
       if (!text || !Valid(index, *text)) continue;
-      if (ExpFits(*text)) {
+      // The level box shows digits and nothing else: a mark read beside
+      // them means a speck or a shape the samples do not hold.
+      if (index == kLevel && text->find_first_not_of("0123456789") != std::string::npos) continue;
+      if (index == kLevel || ExpFits(*text)) {
         m.text = *text;
         m.used = gs;
         m.image = std::move(pic);
         // The glyph matcher refuses a line with any character far from
         // every shape it knows, so a line it gives is as sure as it gets.
         m.conf = ocr::kSure;
+        m.votes = 0;  // one read, no vote
         ++glyphLines_;
         return 0;
       }

@@ -7,9 +7,9 @@
 // of the last few hundred pictures per region, so that a map, a name, a job
 // or a level seen before this run costs no OCR call. A changed region is
 // read under several preparations and enlargements ("variants") and the
-// variants vote: a reading is never trusted singly. The EXP line is first
-// tried with the glyph matcher, which costs no OCR call, and every EXP
-// reading is held against the EXP the read level needs.
+// variants vote: a reading is never trusted singly. The level and the EXP
+// line are first tried with the glyph matcher, which costs no OCR call, and
+// every EXP reading is held against the EXP the read level needs.
 //
 // A Scanner lives for the whole run and serves the capture loop's thread
 // only, with an OCR engine that is not safe for concurrent use; it takes no
@@ -127,8 +127,8 @@ using GlyphReader = std::function<std::optional<std::string>(const img::Gray&)>;
 class Scanner {
  public:
   // The scanner reads with eng (not owned; the caller closes it) at the base
-  // enlargement scale (3 when below 1) and reads the EXP line with glyphs
-  // first when given.
+  // enlargement scale (3 when below 1) and reads the level and the EXP line
+  // with glyphs first when given.
   Scanner(ocr::Engine& eng, int scale, Regions regs, GlyphReader glyphs = {});
 
   // New makes the run's scanner with the shared glyph reader of the status
@@ -166,7 +166,7 @@ class Scanner {
   // none), for diagnostics and calibration.
   const img::Gray& Picture(int index) const;
 
-  // GlyphLines counts the EXP lines taken from the glyph reader.
+  // GlyphLines counts the level and EXP lines taken from the glyph reader.
   int GlyphLines() const { return glyphLines_; }
 
   // JudgeTitle scores a title read with the judge when set, else

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -296,7 +297,7 @@ class ExpScan : public ::testing::Test {
     expRead = 0;
     statusBar = std::make_unique<Scanner>(*eng, 2, DefaultRegions(), std::move(glyphs));
     std::vector<img::Image> crops(kRegions);
-    if (!level.empty()) crops[kLevel] = Plain(40, 22);
+    if (!level.empty()) crops[kLevel] = testing::TextCrop(40, 22);
     crops[kExp] = testing::TwoInks(100, 16);
     return statusBar->Scan(crops);
   }
@@ -355,19 +356,40 @@ TEST_F(ExpScan, WithoutALevelEveryParsingLineFits) {
   EXPECT_FALSE(r->levelOK);
 }
 
-TEST_F(ExpScan, AFittingGlyphReadCostsNoOCR) {
+// The level and the EXP line go to the glyph reader first; what it reads
+// costs no OCR call, what it refuses goes to OCR.
+TEST_F(ExpScan, AGlyphReadCostsNoOCR) {
   const std::string line = ExpLine(38, 0.2);
-  int glyphReads = 0;
-  auto r = ScanExp({"never"}, [&](const img::Gray&) -> std::optional<std::string> {
-    ++glyphReads;
-    return line;
-  });
-  ASSERT_TRUE(r.has_value());
-  EXPECT_EQ(glyphReads, 1);
-  EXPECT_EQ(eng->calls.size(), 1u);  // the level only
-  EXPECT_EQ(r->raw[kExp], line);
-  EXPECT_TRUE(r->expOK);
-  EXPECT_EQ(statusBar->GlyphLines(), 1);
+  struct Case {
+    const char* what;
+    std::optional<std::string> level;  // the glyph reader's answer for the level
+    size_t wantCalls;
+    int wantGlyphLines;
+  };
+  const Case cases[] = {
+      {"both read", "38", 0, 2},
+      {"the level refused", std::nullopt, 1, 1},
+      {"the level not a level", "3,8", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int glyphReads = 0;
+    auto r = ScanExp({"never"}, [&](const img::Gray& pic) -> std::optional<std::string> {
+      ++glyphReads;
+      const bool levelPicture = pic.Width() % (40 + 8) == 0 && pic.Height() % (22 + 8) == 0;
+      return levelPicture ? c.level : line;
+    });
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(glyphReads, 2);  // the level in its normal preparation only
+    EXPECT_EQ(eng->calls.size(), c.wantCalls);
+    EXPECT_EQ(r->ocrCalls, static_cast<int>(c.wantCalls));
+    EXPECT_EQ(r->level, 38);
+    EXPECT_TRUE(r->levelOK);
+    EXPECT_EQ(r->raw[kExp], line);
+    EXPECT_TRUE(r->expOK);
+    EXPECT_EQ(r->verdicts[kExp].confidence, ocr::kSure);
+    EXPECT_EQ(statusBar->GlyphLines(), c.wantGlyphLines);
+  }
 }
 
 TEST_F(ExpScan, AFailedGlyphReadFallsBackToOCR) {
