@@ -24,8 +24,28 @@ namespace {
 // A region's variants: 1×, 2×, 3× the base enlargement with the normal
 // preparation, then 1× and 2× with the alternative one.
 constexpr int kVariants = 5;
-// The name region reads on until one name has this many votes.
+// A doubtful name reads on until one name has this many votes.
 constexpr int kNameVotes = 2;
+
+// Sure tells whether a region's first read counts as it is, so that the
+// accuracy's count of variants need not be read: a job or a name as sure as
+// its verdict's gate asks (a name still waits for a second read to agree, as
+// the name gate settles a character on two agreeing reads), and an EXP line
+// that fits the level read (the EXP table checks it digit by digit). A level
+// read by OCR never does: the glyph matcher refused its picture, and
+// Tesseract misreads the dot font's digits now and then, so its reads vote.
+bool Sure(int index, bool valid, int confidence) {
+  switch (index) {
+    case kExp:
+      return valid;
+    case kJob:
+      return valid && confidence >= kJobConfidence;
+    case kName:
+      return valid && confidence >= kNameConfidence;
+    default:
+      return false;
+  }
+}
 
 // One cache of reads per region, each keeping kReadsKept reads.
 std::array<detail::ReadCache, kRegions> KeptReads() {
@@ -368,11 +388,13 @@ bd::Result<int> Scanner::ReadBest(int index, const img::Image& crop) {
   std::map<std::string, int> counts;
   std::set<std::pair<int, bool>> done;
   bool anyValid = false;
+  bool firstSure = false;
   int topVotes = 0;
   for (int round = 0; round < kVariants; ++round) {
     if (round > 0) {
+      const int least = firstSure ? 1 : accuracy_;
       const bool more =
-          static_cast<int>(reads.size()) < accuracy_ || !anyValid || (index == kName && topVotes < kNameVotes);
+          static_cast<int>(reads.size()) < least || !anyValid || (index == kName && topVotes < kNameVotes);
       if (!more) break;
     }
     const int v = (round + m.pref) % kVariants;
@@ -409,6 +431,7 @@ bd::Result<int> Scanner::ReadBest(int index, const img::Image& crop) {
       near = r;
     }
     reads.push_back(std::move(r));
+    if (reads.size() == 1) firstSure = Sure(index, valid, reads.front().conf);
   }
 
   const Read* kept = nullptr;

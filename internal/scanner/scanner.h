@@ -5,11 +5,13 @@
 // OCR is the costly step, so a scanner remembers per region the hash of the
 // crop it last read and reads only crops that changed, and keeps the reads
 // of the last few hundred pictures per region, so that a map, a name, a job
-// or a level seen before this run costs no OCR call. A changed region is
-// read under several preparations and enlargements ("variants") and the
-// variants vote: a reading is never trusted singly. The level and the EXP
+// or a level seen before this run costs no OCR call. The level and the EXP
 // line are first tried with the glyph matcher, which costs no OCR call, and
-// every EXP reading is held against the EXP the read level needs.
+// every EXP reading is held against the EXP the read level needs. A region
+// is read by OCR in its usual preparation first; only a doubtful read (one
+// its verdict would refuse, or below its region's confidence gate) is read
+// again under other preparations and enlargements ("variants"), and the
+// variants vote.
 //
 // A Scanner lives for the whole run and serves the capture loop's thread
 // only, with an OCR engine that is not safe for concurrent use; it takes no
@@ -150,7 +152,8 @@ class Scanner {
   // again (what a first visit of every map and character costs).
   void ForgetReads();
 
-  // SetAccuracy sets the minimum number of variants read per changed region,
+  // SetAccuracy sets the least number of variants (title tries without the
+  // known titles) read of a changed region whose first read is doubtful,
   // clamped to 1..5.
   void SetAccuracy(int n);
 

@@ -25,18 +25,28 @@ struct Call {
 };
 
 // FakeEngine answers from a script: a function of the picture, the mode and
-// the call's number (0 first), recording every call.
+// the call's number (0 first), recording every call. Every read is as sure
+// as `confidence`.
 class FakeEngine : public ocr::Engine {
  public:
   using Script = std::function<bd::Result<std::string>(const img::Gray&, ocr::Mode, int)>;
-  explicit FakeEngine(Script s) : script_(std::move(s)) {}
+  explicit FakeEngine(Script s, int confidence = ocr::kSure) : confidence_(confidence), script_(std::move(s)) {}
   bd::Result<void> Close() override { return {}; }
   bd::Result<std::string> Read(const img::Gray& pic, ocr::Mode mode) override {
     calls.push_back({pic.Width(), pic.Height(), mode});
     return script_(pic, mode, static_cast<int>(calls.size()) - 1);
   }
+  bd::Result<ocr::Scored> ReadScored(const img::Gray& pic, ocr::Mode mode) override {
+    auto text = Read(pic, mode);
+    if (!text) return Fail(text.error());
+    return ocr::Scored{std::move(*text), confidence_};
+  }
   std::vector<Call> calls;
 
+ private:
+  int confidence_;
+
+ public:
  private:
   Script script_;
 };
@@ -217,25 +227,58 @@ TEST(Scan, TiesGoToTheEarlierRead) {
   EXPECT_EQ(r->votes[kLevel], 1);
 }
 
-TEST(Scan, NameReadsUntilTwoVotesWhateverTheAccuracy) {
+// Only a doubtful first read is read in the accuracy's count of variants:
+// one its verdict would refuse, or a job or name below its confidence gate.
+// A sure name waits for one more read to agree; a level read by OCR is always
+// doubtful (its glyphs were refused).
+TEST(Scan, OnlyADoubtfulFirstReadReadsOtherVariants) {
+  struct Case {
+    const char* what;
+    int region;
+    std::string text;
+    int confidence;
+    size_t wantCalls;  // at accuracy 3
+  };
+  const Case cases[] = {
+      {"a sure job", kJob, "Hermit", kJobConfidence, 1},
+      {"a doubtful job", kJob, "Hermit", kJobConfidence - 1, 3},
+      {"no job", kJob, "-", ocr::kSure, 5},
+      {"a sure name", kName, "Tamsin", kNameConfidence, 2},
+      {"a doubtful name", kName, "Tamsin", kNameConfidence - 1, 3},
+      {"an EXP line without a level to fit", kExp, "38,810[13.19%]", 0, 1},
+      {"no EXP line", kExp, "38,810", ocr::kSure, 5},
+      {"a level", kLevel, "38", ocr::kSure, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeEngine eng(Texts({c.text}), c.confidence);
+    Scanner statusBar(eng, 2, DefaultRegions());
+    statusBar.SetAccuracy(3);
+    auto r = statusBar.Scan(Only(c.region, testing::TwoInks(96, 16)));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(eng.calls.size(), c.wantCalls);
+    EXPECT_EQ(r->ocrCalls, static_cast<int>(c.wantCalls));
+  }
+}
+
+TEST(Scan, ADoubtfulNameReadsUntilTwoVotesWhateverTheAccuracy) {
   struct Case {
     std::vector<std::string> texts;
     size_t wantCalls;
-    std::string wantName;
     int wantVotes;
   };
   const Case cases[] = {
-      {{"Tamsin"}, 2, "Tamsin", 2},
-      {{"Tamsin", "Tarnsin", "Tamsin"}, 3, "Tamsin", 2},
-      {{"Aa1", "Bb2", "Cc3", "Dd4", "Ee5"}, 5, "Aa1", 1},  // never two: five reads, the first wins
+      {{"Tamsin"}, 2, 2},
+      {{"Tamsin", "Tarnsin", "Tamsin"}, 3, 2},
+      {{"Aa1", "Bb2", "Cc3", "Dd4", "Ee5"}, 5, 1},  // never two: five reads, the first wins
   };
   for (const Case& c : cases) {
-    FakeEngine eng(Texts(c.texts));
+    FakeEngine eng(Texts(c.texts), kNameConfidence - 1);
     Scanner statusBar(eng, 2, DefaultRegions());
     auto r = statusBar.Scan(Only(kName, testing::TwoInks(96, 16)));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(eng.calls.size(), c.wantCalls) << c.texts.front();
-    EXPECT_EQ(r->name, c.wantName);
+    EXPECT_EQ(r->raw[kName], c.texts.front());
     EXPECT_EQ(r->votes[kName], c.wantVotes);
   }
 }

@@ -106,7 +106,12 @@ bd::Result<int> Scanner::ReadTitle(int index, const img::Image& crop) {
       m.used = tries[at].scale;
       m.image = std::move(pic);
     }
-    if (titles_ ? score >= kSureTitle : i + 1 >= accuracy_) break;
+    // Without the known titles a first try as sure as the verdict asks is
+    // taken alone; a doubtful one is held against at least the accuracy's
+    // count of tries.
+    if (titles_ ? score >= kSureTitle : (i + 1 >= accuracy_ || (i == 0 && text->confidence >= kTitleConfidence))) {
+      break;
+    }
   }
   m.pref = won;
   m.missed = best < kMissedBelow;
