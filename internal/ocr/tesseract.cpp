@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "applog/log.h"
 #include "base/space.h"
 #include "img/codec.h"
 #include "ocr/ocr.h"
@@ -181,9 +183,34 @@ class Tesseract final : public Engine {
   bool closed_ = false;
 };
 
+// LeptonicaVersion is Leptonica's version number, without the
+// "leptonica-" its version text starts with.
+std::string LeptonicaVersion() {
+  char* text = getLeptonicaVersion();
+  if (text == nullptr) return "(unknown)";
+  std::string version(text);
+  lept_free(text);
+  constexpr std::string_view kPrefix = "leptonica-";
+  if (version.starts_with(kPrefix)) version.erase(0, kPrefix.size());
+  return version;
+}
+
+// ModelFile says which language model the engine loads: its path, or the
+// default folder's when no folder is given, and whether the file is there.
+std::string ModelFile(const std::filesystem::path& dataDir) {
+  if (dataDir.empty()) return "eng.traineddata in Tesseract's default folder";
+  const std::filesystem::path model = dataDir / "eng.traineddata";
+  std::error_code ec;
+  return model.string() + (std::filesystem::is_regular_file(model, ec) ? "" : " (missing)");
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
+  // One line per engine, so that a report of misreadings says which
+  // libraries and model read.
+  applog::Logf("ocr: Tesseract {}, Leptonica {}, model {}", tesseract::TessBaseAPI::Version(), LeptonicaVersion(),
+               ModelFile(dataDir));
   // Tesseract runs its recognition on OpenMP worker threads that spin while
   // they wait. The engine reads small pictures on the capture loop beside the
   // running game: on a busy machine the spinning threads made one read of a
