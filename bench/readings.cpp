@@ -1,18 +1,27 @@
 // Prints everything the status-bar scanner reads from a fixed set of frames
 // with the real Tesseract engine, one line per region and scan: the kept
 // text, its enlargement, votes, confidence and verdict, and the OCR calls of
-// the scan. A change meant to make reading cheaper must leave this output as
-// it was: run it before and after and compare the two outputs
-// (`readings > before.txt`, change, `readings > after.txt`, `diff`).
+// the scan. bench/readings.golden holds the output of the code as committed:
+// a change to the reading path compares its output with it (`readings |
+// diff bench/readings.golden -`) and commits the new output only together
+// with the change that moved it, saying what moved.
 //
 // The frames: the drawn robustness corpus, the frames of testdata/frames,
 // and drawn frames at many client sizes with both minimap forms and several
 // map titles. Each is scanned at the read accuracies 1, 3 and 5, with and
 // without the known map titles as the title judge, by a fresh scanner and
 // then by the same scanner after a second frame changed every region.
+//
+// The last lines tally the scans of the robustness corpus against what each
+// of its frames shows, as the corpus test does: per accuracy and judge, the
+// values read right, refused and wrong but marked good, in all and per field
+// (level, EXP, job and name); a frame whose status bar is not found counts as
+// refused.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +43,39 @@ namespace fs = std::filesystem;
 struct Named {
   std::string what;
   img::Image image;
+  const testkit::CorpusFrame* truth = nullptr;  // set for the corpus's frames
+};
+
+// Tally counts a corpus frame's values read right, refused and wrong, per
+// field.
+struct Tally {
+  static constexpr const char* kFields[] = {"level", "EXP", "job", "name"};
+  struct Counts {
+    int right = 0, refused = 0, wrong = 0;
+  };
+  Counts fields[4];
+
+  void Add(const testkit::CorpusFrame& f, scanner::Result r) {
+    if (!roi::Locate(f.image)) scanner::Unplaced(r, "status bar not found");
+    const bool good[] = {r.levelOK, r.expOK, !r.job.empty(), !r.name.empty()};
+    const bool rightValue[] = {f.level == r.level, f.exp == r.exp && std::abs(f.expPercent - r.expPct) < 0.005,
+                               f.job == r.job, f.name == r.name};
+    for (int i = 0; i < 4; ++i) {
+      Counts& c = fields[i];
+      ++(!good[i] ? c.refused : rightValue[i] ? c.right : c.wrong);
+    }
+  }
+
+  // Line is "R right, F refused, W wrong marked good" and the same per field.
+  std::string Line() const {
+    Counts all;
+    std::string each;
+    for (int i = 0; i < 4; ++i) {
+      all.right += fields[i].right, all.refused += fields[i].refused, all.wrong += fields[i].wrong;
+      each += fmt::format("; {} {}/{}/{}", kFields[i], fields[i].right, fields[i].refused, fields[i].wrong);
+    }
+    return fmt::format("{} right, {} refused, {} wrong marked good{}", all.right, all.refused, all.wrong, each);
+  }
 };
 
 std::vector<img::Image> Crops(const img::Image& frame) {
@@ -104,7 +146,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "readings: %s\n", corpus.error().Message().c_str());
     return 1;
   }
-  for (auto& f : *corpus) frames.push_back({"corpus " + f.what, f.image.WithOrigin({0, 0})});
+  for (auto& f : *corpus) frames.push_back({"corpus " + f.what, f.image.WithOrigin({0, 0}), &f});
   for (const auto& e : fs::directory_iterator(root / "testdata" / "frames")) {
     if (e.path().extension() != ".png") continue;
     auto pic = img::DecodeFile(e.path());
@@ -143,6 +185,7 @@ int main(int argc, char** argv) {
                                         {"104040001", "Victoria Road", "Henesys Hunting Ground II"}};
   const resolver::Titles known(resolver::BuildCandidates(maps));
 
+  std::map<std::string, Tally> tallies;
   for (size_t i = 0; i < frames.size(); ++i) {
     const Named& f = frames[i];
     const Named& next = frames[(i + 1) % frames.size()];
@@ -159,9 +202,13 @@ int main(int argc, char** argv) {
             return 1;
           }
           Print(tag + (g == &f ? "" : " | then " + g->what), *r);
+          if (g->truth != nullptr) tallies[fmt::format("a{}{}", accuracy, judged ? " judged" : "")].Add(*g->truth, *r);
         }
       }
     }
+  }
+  for (const auto& [what, t] : tallies) {
+    std::printf("corpus %s: %s\n", what.c_str(), t.Line().c_str());
   }
   (void)(*eng)->Close();
   return 0;

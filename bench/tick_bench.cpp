@@ -3,13 +3,18 @@
 // six status-bar regions of every tick.
 //
 // The desktop is the try-out's: a 1920 × 1080 monitor, a browser window and
-// the game's 1366 × 768 client in front of it. Three kinds of tick, each on
+// the game's 1366 × 768 client in front of it. Four kinds of tick, each on
 // both capture paths of the simulator (the rectangle copy "gdi" and the
 // duplication "dxgi"):
 //   unchanged    the game shows the same picture tick after tick;
 //   exp_only     only the EXP line changes from one tick to the next;
-//   all_changed  every status-bar region changes (level, EXP, job, name and
-//                the map's title) from one tick to the next.
+//   all_first    every status-bar region changes (level, EXP, job, name and
+//                the map's title) from one tick to the next, to pictures the
+//                scanner has not read before (its kept reads are forgotten
+//                before each tick): a first visit of a map with a new
+//                character;
+//   all_seen     the same frames, every picture read before: a map and a
+//                character met again this run.
 // Every tick advances the fake clock by the client's 500 ms, so the checks
 // that keep their own pace run as often as in the program, and the map titles
 // are known as the server hands them out. The figure is the
@@ -19,10 +24,10 @@
 // each once with Tesseract at scale 1 (its default page segmentation, the
 // crop handed over as it was grabbed), OpenMP off.
 //
-// A tick where every region changed makes 11 Tesseract reads at the default
-// accuracy; three quarters of its instructions are Tesseract's LSTM network,
-// which follows the length of the text read. README lists what each cut of
-// the rest saved.
+// A first visit's time is nearly all Tesseract's reads (the counters
+// ocr_calls and ocr_ms say how many and how long), and four fifths of a
+// read is its LSTM network, which follows the length of the text read.
+// bench/README.md holds the figures.
 //
 // After the runs the program prints, per kind of tick, how many times
 // cheaper the client's tick is than the naive one. The tessdata folder is
@@ -105,6 +110,7 @@ std::vector<img::Image> Frames(const std::string& kind) {
     SetExp(b, 38, 39650);
     return {Draw(a), Draw(b)};
   }
+  // all_first and all_seen.
   testkit::FrameSpec b = a;
   SetExp(b, 41, 52340);
   b.statusBar->job = "Bandit";
@@ -247,9 +253,13 @@ void BM_Tick(benchmark::State& state, std::string kind, std::string backend) {
   const std::vector<img::Image> frames = Frames(kind);
   Rig rig(backend);
   // Settle before timing: the layout measured, the name voted in, every
-  // frame read once.
+  // frame read once. A first visit forgets its reads at every tick, these
+  // included, so that each tick of the program is one (for counting
+  // instructions under callgrind).
+  const bool firstVisit = kind == "all_first";
   for (int i = 0; i < 12; ++i) {
     rig.Show(frames[static_cast<size_t>(i) % frames.size()]);
+    if (firstVisit) rig.app->capture.scanner->ForgetReads();
     rig.Tick();
   }
   if (!rig.app->capture.layout.Cur().measured) Die("the layout was never measured");
@@ -258,6 +268,7 @@ void BM_Tick(benchmark::State& state, std::string kind, std::string backend) {
   const auto spent = rig.engine->spent;
   for (auto _ : state) {
     if (frames.size() > 1) rig.Show(frames[n++ % frames.size()]);
+    if (firstVisit) rig.app->capture.scanner->ForgetReads();
     rig.Tick();
   }
   state.counters["ocr_calls"] =
@@ -338,8 +349,13 @@ class Keeper : public benchmark::ConsoleReporter {
   }
 };
 
-const char* const kKinds[] = {"unchanged", "exp_only", "all_changed"};
+const char* const kKinds[] = {"unchanged", "exp_only", "all_first", "all_seen"};
 const char* const kBackends[] = {"gdi", "dxgi"};
+
+// The naive tracker keeps nothing between ticks: both kinds where every
+// region changes are one run of it, "all_changed".
+std::string NaiveOf(const std::string& kind) { return kind.starts_with("all_") ? "all_changed" : kind; }
+const char* const kNaiveKinds[] = {"unchanged", "exp_only", "all_changed"};
 
 void Register() {
   for (const char* kind : kKinds) {
@@ -348,6 +364,8 @@ void Register() {
           ->Unit(benchmark::kMicrosecond)
           ->MinTime(2.0);
     }
+  }
+  for (const char* kind : kNaiveKinds) {
     benchmark::RegisterBenchmark((std::string("naive/") + kind).c_str(), BM_Naive, kind)
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(2.0);
@@ -360,7 +378,7 @@ void PrintRatios() {
   for (const char* kind : kKinds) {
     for (const char* backend : kBackends) {
       auto t = cpu.find(std::string("tick/") + kind + "/" + backend);
-      auto n = cpu.find(std::string("naive/") + kind);
+      auto n = cpu.find("naive/" + NaiveOf(kind));
       if (t == cpu.end() || n == cpu.end()) continue;
       std::printf("%-12s %-5s %14.3f %14.3f %9.1fx\n", kind, backend, t->second, n->second,
                   t->second > 0 ? n->second / t->second : 0.0);

@@ -1,6 +1,6 @@
 // The glyph matcher: reads the status bar's short number lines (the EXP line
-// "38,810[13.19%]", the HP and MP lines "[1386/1386]") from a prepared crop
-// without OCR.
+// "38,810[13.19%]", the HP and MP lines "[1386/1386]") and its level from a
+// prepared crop without OCR.
 //
 // A line is cut into character boxes (runs of columns that hold ink), each
 // box is described by a small shape feature, and named after the nearest

@@ -79,7 +79,13 @@ img::Gray PrepareLine(const img::Image& crop, int scale) {
   return roi::DropLines(roi::Prepare(crop, scale));
 }
 
-enum class Line { kExp, kHP, kMP };
+// The level's preparation: white text only (the scanner's for the level
+// box, whose gauge-coloured ground a bright-text preparation would keep).
+img::Gray PrepareLevel(const img::Image& crop, int scale) {
+  return roi::DropLines(roi::PrepareWhite(crop, scale));
+}
+
+enum class Line { kExp, kHP, kMP, kLevel };
 
 // One sample: which frame, which line, which enlargement.
 struct SampleSpec {
@@ -91,6 +97,7 @@ struct SampleSpec {
   double percent = 0;
   int points = 0;  // HP or MP, shown as "[points/points]"
   int scale = 1;
+  int level = 38;
 };
 
 // The interface scale of a 3840x2160 client: 2160 / 768. The game measures
@@ -113,6 +120,11 @@ const SampleSpec kSamples[] = {
     {"exp-low-3x-hp.png", 1366, 768, 0, Line::kHP, 0, 0, 1064, 3},
     {"exp-low-3x-mp.png", 800, 600, 0, Line::kMP, 0, 0, 1978, 3},
     {"exp-4kb-1x-a.png", 3840, 2160, k4KMeasured, Line::kExp, 53919, 8.23, 0, 1},
+    // The level's digits, twice the number lines' size: every digit once.
+    {"level-low-3x-a.png", 1366, 768, 0, Line::kLevel, 0, 0, 0, 3, 138},
+    {"level-low-3x-b.png", 1366, 768, 0, Line::kLevel, 0, 0, 0, 3, 240},
+    {"level-low-3x-c.png", 1366, 768, 0, Line::kLevel, 0, 0, 0, 3, 569},
+    {"level-low-3x-d.png", 1366, 768, 0, Line::kLevel, 0, 0, 0, 3, 7},
 };
 
 std::string LabelOf(const SampleSpec& s) {
@@ -122,13 +134,15 @@ std::string LabelOf(const SampleSpec& s) {
     case Line::kHP:
     case Line::kMP:
       return testkit::PointsText(s.points, s.points);
+    case Line::kLevel:
+      return std::to_string(s.level);
   }
   return {};
 }
 
 const char* kLabelsHeader =
-    "# Glyph samples: the status bar's number lines (EXP, HP, MP), prepared as\n"
-    "# the scanner prepares the EXP line for the glyph matcher.\n"
+    "# Glyph samples: the status bar's number lines (EXP, HP, MP) and its level,\n"
+    "# prepared as the scanner prepares them for the glyph matcher.\n"
     "# Made by internal/glyph/samples_test.cpp (BD_UPDATE_SAMPLES=1) from the\n"
     "# synthetic frames of internal/testkit (bitmap number font):\n"
     "#   exp-4k   3840x2160 client at the game's interface scale 2160/768 = 2.8125\n"
@@ -136,10 +150,13 @@ const char* kLabelsHeader =
     "#   exp-low  800x600 (EXP, MP) and 1366x768 (HP) clients, scale 1, enlargement 3\n"
     "#   exp-4kb  3840x2160 client drawn at scale 2.811, whose dots round otherwise,\n"
     "#            enlargement 1\n"
+    "#   level-low  1366x768 client, scale 1, enlargement 3 (twice the number\n"
+    "#            lines' dots; it reads the level of every client size)\n"
     "# Each crop is the region placed by the layout measured from the frame (EXP:\n"
     "# \"bl\" 748,-34 100x16, cut after its green closing bracket; HP: \"bl\" 518,-30\n"
-    "# 90x10; MP: \"bl\" 630,-30 90x10), prepared with roi::Prepare (brightest\n"
-    "# channel, Otsu's threshold, block enlargement, 4-pixel margin) and\n"
+    "# 90x10; MP: \"bl\" 630,-30 90x10; level: \"bl\" 322,-28 40x22), prepared with\n"
+    "# roi::Prepare (brightest channel; the level: roi::PrepareWhite, dimmest\n"
+    "# channel), Otsu's threshold, block enlargement, 4-pixel margin, and\n"
     "# roi::DropLines, and saved as an 8-bit gray PNG.\n"
     "# <file> <text>\n";
 
@@ -155,15 +172,18 @@ Result<img::Gray> MakeSample(const SampleSpec& s) {
   frameSpec.scale = s.interfaceScale;
   frameSpec.statusBar->exp = s.exp;
   frameSpec.statusBar->expPercent = s.percent;
+  frameSpec.statusBar->level = s.level;
   if (s.line == Line::kHP) frameSpec.statusBar->hp = frameSpec.statusBar->hpMax = s.points;
   if (s.line == Line::kMP) frameSpec.statusBar->mp = frameSpec.statusBar->mpMax = s.points;
   testkit::Frame f = BD_TRY(testkit::DrawFrame(frameSpec));
   std::optional<roi::Layout> layout = roi::Locate(f.image);
   if (!layout) return Failf("{}: the frame's status bar is not found", s.file);
-  const roi::Region& region = s.line == Line::kExp  ? roi::regions::kExp
-                              : s.line == Line::kHP ? kHPNumbers
-                                                    : kMPNumbers;
+  const roi::Region& region = s.line == Line::kExp     ? roi::regions::kExp
+                              : s.line == Line::kHP    ? kHPNumbers
+                              : s.line == Line::kLevel ? roi::regions::kLevel
+                                                       : kMPNumbers;
   img::Image crop = f.image.View(region.At(*layout)).Clone();
+  if (s.line == Line::kLevel) return PrepareLevel(crop, s.scale);
   if (s.line == Line::kExp) crop = UpToClosingBracket(crop);
   return PrepareLine(crop, s.scale);
 }
@@ -214,17 +234,18 @@ TEST(Samples, CommittedSamplesAreWhatTheGeneratorMakes) {
   }
 }
 
-TEST(Samples, LearningThemGivesTheFortyTwoShapes) {
+TEST(Samples, LearningThemGivesTheFiftyTwoShapes) {
   const Result<Reader>& hud = HUD();
   ASSERT_TRUE(hud.has_value()) << hud.error().Message();
   std::map<std::string, std::u32string> byGroup;
   for (const Shape& s : hud->Shapes()) byGroup[s.group] += s.ch;
   for (auto& [group, chars] : byGroup) std::sort(chars.begin(), chars.end());
-  EXPECT_EQ(hud->Shapes().size(), 42u);
+  EXPECT_EQ(hud->Shapes().size(), 52u);
   EXPECT_EQ(byGroup["exp-4k"], U"%,./0123456789[]");
   EXPECT_EQ(byGroup["exp-low"], U"%,./012346789[]");
   EXPECT_EQ(byGroup["exp-4kb"], U"%,.123589[]");
-  EXPECT_EQ(byGroup.size(), 3u);
+  EXPECT_EQ(byGroup["level-low"], U"0123456789");
+  EXPECT_EQ(byGroup.size(), 4u);
   // Each group's first shape is the first character of its first sample.
   EXPECT_EQ(hud->Shapes()[0].group, "exp-4k");
   EXPECT_EQ(hud->Shapes()[0].ch, U'3');
@@ -286,6 +307,36 @@ TEST(SyntheticFrameGlyphs, ReadsTheNumberLinesAtThreeScales) {
       if (w.exp) crop = UpToClosingBracket(crop);
       const int scale = Enlargement(kBaseScale, w.region.h, crop.Height());
       EXPECT_EQ(hud->Read(PrepareLine(crop, scale)), w.text) << "enlargement " << scale;
+    }
+  }
+}
+
+// The level's digits are twice the number lines' size, so their dots stay
+// whole at every interface scale: the one learnt group reads the level at
+// every client size, at the enlargement the scanner uses.
+TEST(SyntheticFrameGlyphs, ReadsTheLevelAtEveryClientSize) {
+  const Result<Reader>& hud = HUD();
+  ASSERT_TRUE(hud.has_value()) << hud.error().Message();
+  struct Size {
+    int width, height;
+    double interfaceScale;
+  };
+  const Size sizes[] = {{800, 600, 0},   {1280, 960, 0},  {1366, 768, 0},  {1600, 900, 0},         {1920, 1080, 0},
+                        {2560, 1440, 0}, {2732, 1536, 0}, {3840, 2160, 0}, {3840, 2160, k4KMeasured}};
+  for (const Size& z : sizes) {
+    for (int level : {1, 9, 23, 47, 60, 85, 118, 200, 999}) {
+      SCOPED_TRACE(::testing::Message() << z.width << "x" << z.height << " at " << z.interfaceScale << ", level "
+                                        << level);
+      testkit::FrameSpec frameSpec;
+      frameSpec.width = z.width, frameSpec.height = z.height, frameSpec.scale = z.interfaceScale;
+      frameSpec.statusBar->level = level;
+      auto f = testkit::DrawFrame(frameSpec);
+      ASSERT_TRUE(f.has_value()) << f.error().Message();
+      std::optional<roi::Layout> layout = roi::Locate(f->image);
+      ASSERT_TRUE(layout.has_value());
+      img::Image crop = f->image.View(roi::regions::kLevel.At(*layout)).Clone();
+      const int scale = Enlargement(kBaseScale, roi::regions::kLevel.h, crop.Height());
+      EXPECT_EQ(hud->Read(PrepareLevel(crop, scale)), std::to_string(level)) << "enlargement " << scale;
     }
   }
 }

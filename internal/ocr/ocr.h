@@ -62,6 +62,8 @@ class Engine {
 // New makes a Tesseract engine for the language "eng" over the folder that
 // holds its trained data ("eng.traineddata"); an empty folder lets Tesseract
 // use its own default. Tesseract loads its data at each mode's first read.
+// It logs one line: "ocr: Tesseract %s, Leptonica %s, model %s", the model
+// being the data file's path, marked "(missing)" when it is not there.
 Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir);
 
 }  // namespace bd::ocr

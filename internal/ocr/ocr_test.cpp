@@ -4,12 +4,17 @@
 #include "ocr/ocr.h"
 
 #include <gtest/gtest.h>
+#include <tesseract/baseapi.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include <fmt/format.h>
+
+#include "applog/log.h"
 #include "parse/parse.h"
 #include "roi/layout.h"
 #include "roi/roi.h"
@@ -330,6 +335,33 @@ TEST(OCR, RefusesPicturesItCannotRead) {
 }
 
 // A missing data folder shows at the first read of each mode, not at New.
+// The engine's start names the libraries and the model it reads with.
+TEST(OCR, StartLogsTheLibraryVersionsAndTheModel) {
+  struct Case {
+    fs::path dir;
+    std::string model;
+  };
+  const Case cases[] = {
+      {"/usr/share/tesseract-ocr/5/tessdata",
+       fs::exists("/usr/share/tesseract-ocr/5/tessdata/eng.traineddata")
+           ? "/usr/share/tesseract-ocr/5/tessdata/eng.traineddata"
+           : "/usr/share/tesseract-ocr/5/tessdata/eng.traineddata (missing)"},
+      {"/nonexistent-tessdata", "/nonexistent-tessdata/eng.traineddata (missing)"},
+      {"", "eng.traineddata in Tesseract's default folder"},
+  };
+  for (const Case& c : cases) {
+    applog::ScopedLogCapture log;
+    auto e = New(c.dir);
+    ASSERT_TRUE(e.has_value()) << e.error().Message();
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u) << log.Text();
+    const std::string want = fmt::format("ocr: Tesseract {}, Leptonica ", tesseract::TessBaseAPI::Version());
+    EXPECT_TRUE(lines[0].find(want) != std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(", model " + c.model)) << lines[0];
+    EXPECT_TRUE(lines[0].find("Leptonica 1.") != std::string::npos) << lines[0];
+  }
+}
+
 TEST(OCR, ABadDataFolderFailsEveryRead) {
   auto eng = New(fs::path(testing::TempDir()) / "no-tessdata-here");
   ASSERT_TRUE(eng.has_value()) << eng.error().Message();

@@ -6,21 +6,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "applog/log.h"
 #include "base/space.h"
 #include "img/codec.h"
 #include "ocr/ocr.h"
-#include "ocr/line_png.h"
-#include "ocr/convolve.h"
-#include "ocr/line_scale.h"
-#include "ocr/network_io.h"
 #include "ocr/picture.h"
-#include "ocr/serial_regions.h"
-#include "ocr/stride_index.h"
-#include "ocr/stroke_distance.h"
 
 namespace bd::ocr {
 namespace {
@@ -188,30 +183,40 @@ class Tesseract final : public Engine {
   bool closed_ = false;
 };
 
+// LeptonicaVersion is Leptonica's version number, without the
+// "leptonica-" its version text starts with.
+std::string LeptonicaVersion() {
+  char* text = getLeptonicaVersion();
+  if (text == nullptr) return "(unknown)";
+  std::string version(text);
+  lept_free(text);
+  constexpr std::string_view kPrefix = "leptonica-";
+  if (version.starts_with(kPrefix)) version.erase(0, kPrefix.size());
+  return version;
+}
+
+// ModelFile says which language model the engine loads: its path, or the
+// default folder's when no folder is given, and whether the file is there.
+std::string ModelFile(const std::filesystem::path& dataDir) {
+  if (dataDir.empty()) return "eng.traineddata in Tesseract's default folder";
+  const std::filesystem::path model = dataDir / "eng.traineddata";
+  std::error_code ec;
+  return model.string() + (std::filesystem::is_regular_file(model, ec) ? "" : " (missing)");
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
+  // One line per engine, so that a report of misreadings says which
+  // libraries and model read.
+  applog::Logf("ocr: Tesseract {}, Leptonica {}, model {}", tesseract::TessBaseAPI::Version(), LeptonicaVersion(),
+               ModelFile(dataDir));
   // Tesseract runs its recognition on OpenMP worker threads that spin while
   // they wait. The engine reads small pictures on the capture loop beside the
   // running game: on a busy machine the spinning threads made one read of a
   // title line take seconds instead of milliseconds, so parallel regions are
   // turned off for the process (no other part of the program uses OpenMP).
   omp_set_max_active_levels(0);
-  // Binds Tesseract's parallel regions to the serial ones of this program.
-  (void)detail::SerialRegions();
-  // Binds Tesseract's PNG copies of its lines to the stored writer and reader.
-  (void)detail::StoredLines();
-  (void)detail::ReadLines();
-  // Binds Tesseract's stroke-width distances to the program's own.
-  (void)detail::StrokeDistances();
-  // Binds Tesseract's scaling of its lines to the program's own.
-  (void)detail::ScaledLines();
-  // Binds the network's index steps to the program's own.
-  (void)detail::OwnStrideSteps();
-  // Binds the network's time-step writes and copies to the program's own.
-  (void)detail::OwnNetworkSteps();
-  // Binds the network's input layer to the program's own forward pass.
-  (void)detail::OwnConvolutions();
   return std::make_unique<Tesseract>(dataDir);
 }
 

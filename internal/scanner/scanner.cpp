@@ -24,8 +24,34 @@ namespace {
 // A region's variants: 1×, 2×, 3× the base enlargement with the normal
 // preparation, then 1× and 2× with the alternative one.
 constexpr int kVariants = 5;
-// The name region reads on until one name has this many votes.
+// A doubtful name reads on until one name has this many votes.
 constexpr int kNameVotes = 2;
+
+// Sure tells whether a region's first read counts as it is, so that the
+// accuracy's count of variants need not be read: a job or a name as sure as
+// its verdict's gate asks (a name still waits for a second read to agree, as
+// the name gate settles a character on two agreeing reads), and an EXP line
+// that fits the level read (the EXP table checks it digit by digit). A level
+// read by OCR never does: the glyph matcher refused its picture, and
+// Tesseract misreads the dot font's digits now and then, so its reads vote.
+bool Sure(int index, bool valid, int confidence) {
+  switch (index) {
+    case kExp:
+      return valid;
+    case kJob:
+      return valid && confidence >= kJobConfidence;
+    case kName:
+      return valid && confidence >= kNameConfidence;
+    default:
+      return false;
+  }
+}
+
+// One cache of reads per region, each keeping kReadsKept reads.
+std::array<detail::ReadCache, kRegions> KeptReads() {
+  return {detail::ReadCache(kReadsKept), detail::ReadCache(kReadsKept), detail::ReadCache(kReadsKept),
+          detail::ReadCache(kReadsKept), detail::ReadCache(kReadsKept), detail::ReadCache(kReadsKept)};
+}
 
 ocr::Mode ModeOf(int index) { return index == kLevel || index == kExp ? ocr::Mode::kNumbers : ocr::Mode::kWords; }
 
@@ -83,9 +109,31 @@ Regions DefaultRegions() {
 }
 
 Scanner::Scanner(ocr::Engine& eng, int scale, Regions regs, GlyphReader glyphs)
-    : eng_(&eng), scale_(scale < 1 ? 3 : scale), regs_(std::move(regs)), glyphs_(std::move(glyphs)) {}
+    : eng_(&eng),
+      scale_(scale < 1 ? 3 : scale),
+      regs_(std::move(regs)),
+      glyphs_(std::move(glyphs)),
+      reads_(KeptReads()) {}
 
-void Scanner::Reset() { mem_ = {}; }
+void Scanner::Reset() {
+  mem_ = {};
+  ForgetReads();
+}
+
+void Scanner::ForgetReads() {
+  for (detail::ReadCache& r : reads_) r.Clear();
+}
+
+bd::Result<ocr::Scored> Scanner::Ocr(int index, const img::Gray& pic, ocr::Mode mode, int& calls) {
+  detail::ReadCache& kept = reads_[index];
+  const detail::PictureKey key = detail::KeyOf(pic, mode);
+  if (std::optional<ocr::Scored> read = kept.Find(key)) return std::move(*read);
+  auto read = eng_->ReadScored(pic, mode);
+  if (!read) return Fail(read.error());
+  ++calls;
+  kept.Put(key, *read);
+  return read;
+}
 
 void Scanner::SetAccuracy(int n) { accuracy_ = std::clamp(n, 1, 5); }
 
@@ -309,19 +357,25 @@ bd::Result<int> Scanner::ReadBest(int index, const img::Image& crop) {
   const int h = work.Height();
 
   std::optional<Read> near;
-  if (index == kExp && glyphs_) {
+  if ((index == kLevel || index == kExp) && glyphs_) {
     const int gs = detail::FitScale(scale_, reg.h, h);
     for (bool alt : {false, true}) {
+      // The level's digits are learnt in its normal preparation only.
+      if (alt && index == kLevel) break;
       img::Gray pic = detail::PrepareVariant(index, work, gs, alt);
       std::optional<std::string> text = glyphs_(pic);
       if (!text || !Valid(index, *text)) continue;
-      if (ExpFits(*text)) {
+      // The level box shows digits and nothing else: a mark read beside
+      // them means a speck or a shape the samples do not hold.
+      if (index == kLevel && text->find_first_not_of("0123456789") != std::string::npos) continue;
+      if (index == kLevel || ExpFits(*text)) {
         m.text = *text;
         m.used = gs;
         m.image = std::move(pic);
         // The glyph matcher refuses a line with any character far from
         // every shape it knows, so a line it gives is as sure as it gets.
         m.conf = ocr::kSure;
+        m.votes = 0;  // one read, no vote
         ++glyphLines_;
         return 0;
       }
@@ -334,11 +388,13 @@ bd::Result<int> Scanner::ReadBest(int index, const img::Image& crop) {
   std::map<std::string, int> counts;
   std::set<std::pair<int, bool>> done;
   bool anyValid = false;
+  bool firstSure = false;
   int topVotes = 0;
   for (int round = 0; round < kVariants; ++round) {
     if (round > 0) {
+      const int least = firstSure ? 1 : accuracy_;
       const bool more =
-          static_cast<int>(reads.size()) < accuracy_ || !anyValid || (index == kName && topVotes < kNameVotes);
+          static_cast<int>(reads.size()) < least || !anyValid || (index == kName && topVotes < kNameVotes);
       if (!more) break;
     }
     const int v = (round + m.pref) % kVariants;
@@ -351,19 +407,16 @@ bd::Result<int> Scanner::ReadBest(int index, const img::Image& crop) {
     int conf = 0;
     if (parts) {
       img::Gray np = detail::PrepareVariant(index, parts->number, enl, alt);
-      auto nt = eng_->ReadScored(np, ocr::Mode::kNumbers);
+      auto nt = Ocr(index, np, ocr::Mode::kNumbers, calls);
       if (!nt) return Fail(nt.error());
-      ++calls;
       img::Gray pp = detail::PrepareVariant(index, parts->percent, enl, alt);
-      auto pt = eng_->ReadScored(pp, ocr::Mode::kNumbers);
+      auto pt = Ocr(index, pp, ocr::Mode::kNumbers, calls);
       if (!pt) return Fail(pt.error());
-      ++calls;
       text = detail::JoinExp(nt->text, pt->text);
       conf = std::min(nt->confidence, pt->confidence);
     } else {
-      auto t = eng_->ReadScored(pic, ModeOf(index));
+      auto t = Ocr(index, pic, ModeOf(index), calls);
       if (!t) return Fail(t.error());
-      ++calls;
       text = std::move(t->text);
       conf = t->confidence;
     }
@@ -378,6 +431,7 @@ bd::Result<int> Scanner::ReadBest(int index, const img::Image& crop) {
       near = r;
     }
     reads.push_back(std::move(r));
+    if (reads.size() == 1) firstSure = Sure(index, valid, reads.front().conf);
   }
 
   const Read* kept = nullptr;

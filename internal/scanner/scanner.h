@@ -3,11 +3,15 @@
 // capture tick.
 //
 // OCR is the costly step, so a scanner remembers per region the hash of the
-// crop it last read and reads only crops that changed. A changed region is
-// read under several preparations and enlargements ("variants") and the
-// variants vote: a reading is never trusted singly. The EXP line is first
-// tried with the glyph matcher, which costs no OCR call, and every EXP
-// reading is held against the EXP the read level needs.
+// crop it last read and reads only crops that changed, and keeps the reads
+// of the last few hundred pictures per region, so that a map, a name, a job
+// or a level seen before this run costs no OCR call. The level and the EXP
+// line are first tried with the glyph matcher, which costs no OCR call, and
+// every EXP reading is held against the EXP the read level needs. A region
+// is read by OCR in its usual preparation first; only a doubtful read (one
+// its verdict would refuse, or below its region's confidence gate) is read
+// again under other preparations and enlargements ("variants"), and the
+// variants vote.
 //
 // A Scanner lives for the whole run and serves the capture loop's thread
 // only, with an OCR engine that is not safe for concurrent use; it takes no
@@ -27,6 +31,7 @@
 #include "img/image.h"
 #include "ocr/ocr.h"
 #include "roi/layout.h"
+#include "scanner/read_cache.h"
 
 namespace bd::scanner {
 
@@ -76,6 +81,11 @@ inline constexpr int kNameConfidence = 86;
 inline constexpr int kJobConfidence = 65;
 inline constexpr int kTitleConfidence = 80;
 
+// How many reads a scanner keeps per region: a run meets a few dozen maps,
+// jobs and names and a few levels; the EXP line, read anew at each change
+// when the glyph matcher refuses it, only pushes out older EXP reads.
+inline constexpr int kReadsKept = 256;
+
 // Verdict is how one region's reading was judged.
 struct Verdict {
   int confidence = 0;  // 0 (a guess) to 100
@@ -119,8 +129,8 @@ using GlyphReader = std::function<std::optional<std::string>(const img::Gray&)>;
 class Scanner {
  public:
   // The scanner reads with eng (not owned; the caller closes it) at the base
-  // enlargement scale (3 when below 1) and reads the EXP line with glyphs
-  // first when given.
+  // enlargement scale (3 when below 1) and reads the level and the EXP line
+  // with glyphs first when given.
   Scanner(ocr::Engine& eng, int scale, Regions regs, GlyphReader glyphs = {});
 
   // New makes the run's scanner with the shared glyph reader of the status
@@ -134,10 +144,16 @@ class Scanner {
   // the failing region is read again on the next scan.
   bd::Result<Result> Scan(std::span<const img::Image> crops);
 
-  // Reset forgets all per-region memory, so every region is read afresh.
+  // Reset forgets all per-region memory and the kept reads, so every region
+  // is read afresh by OCR.
   void Reset();
 
-  // SetAccuracy sets the minimum number of variants read per changed region,
+  // ForgetReads empties the kept reads, so that every picture goes to OCR
+  // again (what a first visit of every map and character costs).
+  void ForgetReads();
+
+  // SetAccuracy sets the least number of variants (title tries without the
+  // known titles) read of a changed region whose first read is doubtful,
   // clamped to 1..5.
   void SetAccuracy(int n);
 
@@ -153,7 +169,7 @@ class Scanner {
   // none), for diagnostics and calibration.
   const img::Gray& Picture(int index) const;
 
-  // GlyphLines counts the EXP lines taken from the glyph reader.
+  // GlyphLines counts the level and EXP lines taken from the glyph reader.
   int GlyphLines() const { return glyphLines_; }
 
   // JudgeTitle scores a title read with the judge when set, else
@@ -178,6 +194,11 @@ class Scanner {
 
   bd::Result<int> ReadBest(int index, const img::Image& crop);
   bd::Result<int> ReadTitle(int index, const img::Image& crop);
+  // Ocr reads pic in mode for region index: from the region's kept reads
+  // when this picture was read before, else with the engine, counted in
+  // calls.
+  bd::Result<ocr::Scored> Ocr(int index, const img::Gray& pic, ocr::Mode mode, int& calls);
+  bd::Result<ocr::Scored> ReadTitleImage(int index, const img::Gray& pic, int& calls);
   std::optional<int> LevelRead() const;
   bool ExpFits(std::string_view text) const;
   bool ExpNear(std::string_view text) const;
@@ -191,6 +212,7 @@ class Scanner {
   int accuracy_ = 1;
   int glyphLines_ = 0;
   std::array<Memory, kRegions> mem_;
+  std::array<detail::ReadCache, kRegions> reads_;
 };
 
 // Clean readies a crop in place: the expanded title's panel is trimmed, the

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,18 +25,28 @@ struct Call {
 };
 
 // FakeEngine answers from a script: a function of the picture, the mode and
-// the call's number (0 first), recording every call.
+// the call's number (0 first), recording every call. Every read is as sure
+// as `confidence`.
 class FakeEngine : public ocr::Engine {
  public:
   using Script = std::function<bd::Result<std::string>(const img::Gray&, ocr::Mode, int)>;
-  explicit FakeEngine(Script s) : script_(std::move(s)) {}
+  explicit FakeEngine(Script s, int confidence = ocr::kSure) : confidence_(confidence), script_(std::move(s)) {}
   bd::Result<void> Close() override { return {}; }
   bd::Result<std::string> Read(const img::Gray& pic, ocr::Mode mode) override {
     calls.push_back({pic.Width(), pic.Height(), mode});
     return script_(pic, mode, static_cast<int>(calls.size()) - 1);
   }
+  bd::Result<ocr::Scored> ReadScored(const img::Gray& pic, ocr::Mode mode) override {
+    auto text = Read(pic, mode);
+    if (!text) return Fail(text.error());
+    return ocr::Scored{std::move(*text), confidence_};
+  }
   std::vector<Call> calls;
 
+ private:
+  int confidence_;
+
+ public:
  private:
   Script script_;
 };
@@ -102,6 +113,58 @@ TEST(Scan, UnchangedCropsCostNoOCR) {
   EXPECT_EQ(third->raw[kName], "Tamsin");
 }
 
+// A crop that changes back to one read before (a map visited again, a name
+// or a level seen before) is answered from the kept reads, per region.
+TEST(Scan, APictureReadBeforeCostsNoOCR) {
+  FakeEngine eng([](const img::Gray&, ocr::Mode mode, int n) -> bd::Result<std::string> {
+    if (mode == ocr::Mode::kNumbers) return std::to_string(10 + n);
+    return "Tamsin";
+  });
+  Scanner statusBar(eng, 2, DefaultRegions());
+  std::vector<img::Image> a(kRegions), b(kRegions);
+  a[kLevel] = testing::TwoInks(40, 22, 2);
+  a[kName] = testing::TwoInks(96, 16, 2);
+  b[kLevel] = testing::TwoInks(40, 22, 6);
+  b[kName] = testing::TwoInks(96, 16, 6);
+  auto first = statusBar.Scan(a);
+  ASSERT_TRUE(first.has_value());
+  ASSERT_GT(first->ocrCalls, 0);
+  auto other = statusBar.Scan(b);
+  ASSERT_TRUE(other.has_value());
+  ASSERT_GT(other->ocrCalls, 0);
+  EXPECT_NE(other->level, first->level);
+
+  const size_t before = eng.calls.size();
+  auto again = statusBar.Scan(a);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(eng.calls.size(), before);
+  EXPECT_EQ(again->ocrCalls, 0);
+  EXPECT_EQ(again->raw, first->raw);
+  EXPECT_EQ(again->votes, first->votes);
+  EXPECT_EQ(again->level, first->level);
+  EXPECT_EQ(again->name, "Tamsin");
+
+  // Forgotten, the same pictures go to OCR again.
+  statusBar.ForgetReads();
+  auto afresh = statusBar.Scan(b);
+  ASSERT_TRUE(afresh.has_value());
+  EXPECT_EQ(afresh->ocrCalls, other->ocrCalls);
+}
+
+// Variants of a region that prepare to the same picture are read once: the
+// engine reads a picture the same way every time.
+TEST(Scan, ThePictureOfTwoVariantsIsReadOnce) {
+  FakeEngine eng(Texts({"38"}));
+  Scanner statusBar(eng, 2, DefaultRegions());
+  statusBar.SetAccuracy(5);
+  // A grey crop prepares alike as bright and as white ink.
+  auto r = statusBar.Scan(Only(kLevel, Plain(40, 22)));
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(eng.calls.size(), 3u);  // 2×, 4× and 6×; the alternative 2× and 4× are the same pictures
+  EXPECT_EQ(r->ocrCalls, 3);
+  EXPECT_EQ(r->votes[kLevel], 5);
+}
+
 TEST(Scan, ReadsPerChangedRegionFollowAccuracy) {
   struct Case {
     int scale, accuracy, cropW, cropH;
@@ -120,7 +183,7 @@ TEST(Scan, ReadsPerChangedRegionFollowAccuracy) {
     FakeEngine eng(Texts({"38"}));
     Scanner statusBar(eng, c.scale, DefaultRegions());
     statusBar.SetAccuracy(c.accuracy);
-    auto r = statusBar.Scan(Only(kLevel, Plain(c.cropW, c.cropH)));
+    auto r = statusBar.Scan(Only(kLevel, testing::TwoInks(c.cropW, c.cropH)));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(eng.calls.size(), c.wantCalls) << "accuracy " << c.accuracy << " crop h " << c.cropH;
     EXPECT_EQ(r->ocrCalls, static_cast<int>(c.wantCalls));
@@ -164,25 +227,58 @@ TEST(Scan, TiesGoToTheEarlierRead) {
   EXPECT_EQ(r->votes[kLevel], 1);
 }
 
-TEST(Scan, NameReadsUntilTwoVotesWhateverTheAccuracy) {
+// Only a doubtful first read is read in the accuracy's count of variants:
+// one its verdict would refuse, or a job or name below its confidence gate.
+// A sure name waits for one more read to agree; a level read by OCR is always
+// doubtful (its glyphs were refused).
+TEST(Scan, OnlyADoubtfulFirstReadReadsOtherVariants) {
+  struct Case {
+    const char* what;
+    int region;
+    std::string text;
+    int confidence;
+    size_t wantCalls;  // at accuracy 3
+  };
+  const Case cases[] = {
+      {"a sure job", kJob, "Hermit", kJobConfidence, 1},
+      {"a doubtful job", kJob, "Hermit", kJobConfidence - 1, 3},
+      {"no job", kJob, "-", ocr::kSure, 5},
+      {"a sure name", kName, "Tamsin", kNameConfidence, 2},
+      {"a doubtful name", kName, "Tamsin", kNameConfidence - 1, 3},
+      {"an EXP line without a level to fit", kExp, "38,810[13.19%]", 0, 1},
+      {"no EXP line", kExp, "38,810", ocr::kSure, 5},
+      {"a level", kLevel, "38", ocr::kSure, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeEngine eng(Texts({c.text}), c.confidence);
+    Scanner statusBar(eng, 2, DefaultRegions());
+    statusBar.SetAccuracy(3);
+    auto r = statusBar.Scan(Only(c.region, testing::TwoInks(96, 16)));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(eng.calls.size(), c.wantCalls);
+    EXPECT_EQ(r->ocrCalls, static_cast<int>(c.wantCalls));
+  }
+}
+
+TEST(Scan, ADoubtfulNameReadsUntilTwoVotesWhateverTheAccuracy) {
   struct Case {
     std::vector<std::string> texts;
     size_t wantCalls;
-    std::string wantName;
     int wantVotes;
   };
   const Case cases[] = {
-      {{"Tamsin"}, 2, "Tamsin", 2},
-      {{"Tamsin", "Tarnsin", "Tamsin"}, 3, "Tamsin", 2},
-      {{"Aa1", "Bb2", "Cc3", "Dd4", "Ee5"}, 5, "Aa1", 1},  // never two: five reads, the first wins
+      {{"Tamsin"}, 2, 2},
+      {{"Tamsin", "Tarnsin", "Tamsin"}, 3, 2},
+      {{"Aa1", "Bb2", "Cc3", "Dd4", "Ee5"}, 5, 1},  // never two: five reads, the first wins
   };
   for (const Case& c : cases) {
-    FakeEngine eng(Texts(c.texts));
+    FakeEngine eng(Texts(c.texts), kNameConfidence - 1);
     Scanner statusBar(eng, 2, DefaultRegions());
-    auto r = statusBar.Scan(Only(kName, Plain(96, 16)));
+    auto r = statusBar.Scan(Only(kName, testing::TwoInks(96, 16)));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(eng.calls.size(), c.wantCalls) << c.texts.front();
-    EXPECT_EQ(r->name, c.wantName);
+    EXPECT_EQ(r->raw[kName], c.texts.front());
     EXPECT_EQ(r->votes[kName], c.wantVotes);
   }
 }
@@ -193,17 +289,19 @@ TEST(Scan, NextReadStartsWithTheWinningVariantUntilReset) {
     return pic.Width() == (40 + 8) * 6 ? "38" : "";
   });
   Scanner statusBar(eng, 2, DefaultRegions());
-  ASSERT_TRUE(statusBar.Scan(Only(kLevel, Plain(40, 22))).has_value());
+  ASSERT_TRUE(statusBar.Scan(Only(kLevel, testing::TwoInks(40, 22))).has_value());
   ASSERT_EQ(eng.calls.size(), 3u);
   eng.calls.clear();
-  ASSERT_TRUE(statusBar.Scan(Only(kLevel, Plain(40, 22, {10, 10, 10, 255}))).has_value());
+  const img::Image moved = testing::TwoInks(40, 22, 5);
+  ASSERT_TRUE(statusBar.Scan(Only(kLevel, moved.Clone())).has_value());
   ASSERT_EQ(eng.calls.size(), 1u);
   EXPECT_EQ(ScaleOf(eng.calls[0], 40), 6);
 
   statusBar.Reset();
   eng.calls.clear();
-  auto r = statusBar.Scan(Only(kLevel, Plain(40, 22, {10, 10, 10, 255})));  // same crop: read afresh
+  auto r = statusBar.Scan(Only(kLevel, moved.Clone()));  // same crop: read afresh
   ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->level, 38);
   ASSERT_FALSE(eng.calls.empty());
   EXPECT_EQ(ScaleOf(eng.calls[0], 40), 2);
 }
@@ -242,8 +340,8 @@ class ExpScan : public ::testing::Test {
     expRead = 0;
     statusBar = std::make_unique<Scanner>(*eng, 2, DefaultRegions(), std::move(glyphs));
     std::vector<img::Image> crops(kRegions);
-    if (!level.empty()) crops[kLevel] = Plain(40, 22);
-    crops[kExp] = Plain(100, 16, {120, 120, 120, 255});
+    if (!level.empty()) crops[kLevel] = testing::TextCrop(40, 22);
+    crops[kExp] = testing::TwoInks(100, 16);
     return statusBar->Scan(crops);
   }
   static inline size_t expRead = 0;
@@ -301,19 +399,40 @@ TEST_F(ExpScan, WithoutALevelEveryParsingLineFits) {
   EXPECT_FALSE(r->levelOK);
 }
 
-TEST_F(ExpScan, AFittingGlyphReadCostsNoOCR) {
+// The level and the EXP line go to the glyph reader first; what it reads
+// costs no OCR call, what it refuses goes to OCR.
+TEST_F(ExpScan, AGlyphReadCostsNoOCR) {
   const std::string line = ExpLine(38, 0.2);
-  int glyphReads = 0;
-  auto r = ScanExp({"never"}, [&](const img::Gray&) -> std::optional<std::string> {
-    ++glyphReads;
-    return line;
-  });
-  ASSERT_TRUE(r.has_value());
-  EXPECT_EQ(glyphReads, 1);
-  EXPECT_EQ(eng->calls.size(), 1u);  // the level only
-  EXPECT_EQ(r->raw[kExp], line);
-  EXPECT_TRUE(r->expOK);
-  EXPECT_EQ(statusBar->GlyphLines(), 1);
+  struct Case {
+    const char* what;
+    std::optional<std::string> level;  // the glyph reader's answer for the level
+    size_t wantCalls;
+    int wantGlyphLines;
+  };
+  const Case cases[] = {
+      {"both read", "38", 0, 2},
+      {"the level refused", std::nullopt, 1, 1},
+      {"the level not a level", "3,8", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int glyphReads = 0;
+    auto r = ScanExp({"never"}, [&](const img::Gray& pic) -> std::optional<std::string> {
+      ++glyphReads;
+      const bool levelPicture = pic.Width() % (40 + 8) == 0 && pic.Height() % (22 + 8) == 0;
+      return levelPicture ? c.level : line;
+    });
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(glyphReads, 2);  // the level in its normal preparation only
+    EXPECT_EQ(eng->calls.size(), c.wantCalls);
+    EXPECT_EQ(r->ocrCalls, static_cast<int>(c.wantCalls));
+    EXPECT_EQ(r->level, 38);
+    EXPECT_TRUE(r->levelOK);
+    EXPECT_EQ(r->raw[kExp], line);
+    EXPECT_TRUE(r->expOK);
+    EXPECT_EQ(r->verdicts[kExp].confidence, ocr::kSure);
+    EXPECT_EQ(statusBar->GlyphLines(), c.wantGlyphLines);
+  }
 }
 
 TEST_F(ExpScan, AFailedGlyphReadFallsBackToOCR) {

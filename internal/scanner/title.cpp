@@ -52,37 +52,29 @@ img::Gray PrepareTitle(int index, const img::Image& crop, const TitleTry& t) {
 
 }  // namespace detail
 
-namespace {
-
 // ReadTitleImage reads one prepared title: the expanded title's two lines one
 // by one when they can be told apart, else the whole picture. The read is as
 // sure as its less sure line.
-bd::Result<ocr::Scored> ReadTitleImage(ocr::Engine& eng, int index, const img::Gray& pic, int& calls) {
+bd::Result<ocr::Scored> Scanner::ReadTitleImage(int index, const img::Gray& pic, int& calls) {
   if (index == kMapExpanded) {
     const int h = pic.Height();
     const auto lines = roi::TextLines(pic, h / 12, h / 24);
     if (lines.size() >= 2) {
-      auto first = eng.ReadScored(pic.View(lines[0]), ocr::Mode::kLine);
+      auto first = Ocr(index, pic.View(lines[0]), ocr::Mode::kLine, calls);
       if (!first) return Fail(first.error());
-      ++calls;
-      auto second = eng.ReadScored(pic.View(lines[1]), ocr::Mode::kLine);
+      auto second = Ocr(index, pic.View(lines[1]), ocr::Mode::kLine, calls);
       if (!second) return Fail(second.error());
-      ++calls;
       return ocr::Scored{std::string(TrimSpace(first->text)) + "\n" + std::string(TrimSpace(second->text)),
                          std::min(first->confidence, second->confidence)};
     }
-    auto t = eng.ReadScored(pic, ocr::Mode::kText);
+    auto t = Ocr(index, pic, ocr::Mode::kText, calls);
     if (!t) return Fail(t.error());
-    ++calls;
     return ocr::Scored{std::string(TrimSpace(t->text)), t->confidence};
   }
-  auto t = eng.ReadScored(pic, ocr::Mode::kLine);
+  auto t = Ocr(index, pic, ocr::Mode::kLine, calls);
   if (!t) return Fail(t.error());
-  ++calls;
   return ocr::Scored{std::string(TrimSpace(t->text)), t->confidence};
 }
-
-}  // namespace
 
 bd::Result<int> Scanner::ReadTitle(int index, const img::Image& crop) {
   Memory& m = mem_[index];
@@ -103,7 +95,7 @@ bd::Result<int> Scanner::ReadTitle(int index, const img::Image& crop) {
   for (int i = 0; i < count; ++i) {
     const int at = (i + m.pref) % count;
     img::Gray pic = detail::PrepareTitle(index, crop, tries[at]);
-    auto text = ReadTitleImage(*eng_, index, pic, calls);
+    auto text = ReadTitleImage(index, pic, calls);
     if (!text) return Fail(text.error());
     const double score = JudgeTitle(text->text, index == kMapExpanded);
     if (score > best) {
@@ -114,7 +106,12 @@ bd::Result<int> Scanner::ReadTitle(int index, const img::Image& crop) {
       m.used = tries[at].scale;
       m.image = std::move(pic);
     }
-    if (titles_ ? score >= kSureTitle : i + 1 >= accuracy_) break;
+    // Without the known titles a first try as sure as the verdict asks is
+    // taken alone; a doubtful one is held against at least the accuracy's
+    // count of tries.
+    if (titles_ ? score >= kSureTitle : (i + 1 >= accuracy_ || (i == 0 && text->confidence >= kTitleConfidence))) {
+      break;
+    }
   }
   m.pref = won;
   m.missed = best < kMissedBelow;

@@ -251,5 +251,39 @@ TEST(Verdicts, MapTitlesByTheJudgeOrOCR) {
   }
 }
 
+// Without the known titles, a first try as sure as the verdict asks is taken
+// alone; a doubtful one is held against the accuracy's count of tries.
+TEST(Verdicts, ADoubtfulTitleIsTriedAgain) {
+  testkit::FrameSpec frameSpec;
+  frameSpec.minimap.form = testkit::MinimapForm::kMinimized;
+  auto f = testkit::DrawFrame(frameSpec);
+  ASSERT_TRUE(f.has_value()) << f.error().Message();
+  auto l = roi::Locate(f->image);
+  ASSERT_TRUE(l.has_value());
+  const img::Image title = f->image.View(DefaultRegions().mapMinimized.At(*l)).Clone().WithOrigin({0, 0});
+  struct Case {
+    int ocr, accuracy, wantCalls;
+  };
+  const Case cases[] = {
+      {kTitleConfidence, 3, 1},
+      {kTitleConfidence - 1, 3, 3},
+      {kTitleConfidence - 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("OCR {} accuracy {}", c.ocr, c.accuracy));
+    int calls = 0;
+    ScoredEngine eng([&](const img::Gray&, ocr::Mode) {
+      ++calls;
+      return ocr::Scored{"Henesys", c.ocr};
+    });
+    Scanner statusBar(eng, 3, DefaultRegions());
+    statusBar.SetAccuracy(c.accuracy);
+    auto r = statusBar.Scan(std::vector<img::Image>{{}, title.Clone(), {}, {}, {}, {}});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_GT(r->scales[kMapMinimized], 0) << "no title shown";
+    EXPECT_EQ(calls, c.wantCalls);
+  }
+}
+
 }  // namespace
 }  // namespace bd::scanner
