@@ -23,12 +23,6 @@ void BindAccountRelays(Controller& app, feature::Callbacks& c) {
   c.onLanguage = [&app](const std::string& code) {
     Relay(app, "language", [code](const ctl::Client& s) { return s.SetLanguage(code); });
   };
-  c.onPriceSource = [&app](int64_t source) {
-    Relay(app, "price source", [source](const ctl::Client& s) { return s.SetPriceSource(source); });
-  };
-  c.onMapGroups = [&app](bool closed) {
-    Relay(app, "map phase groups", [closed](const ctl::Client& s) { return s.SetMapPhaseGroups(closed); });
-  };
 }
 
 }  // namespace bd::clientapp

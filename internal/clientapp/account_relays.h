@@ -1,6 +1,6 @@
-// The relays that store the user's account preferences on the server: the
-// interface language, the price source and closing the map panel's phase
-// groups. (Joining the map phases is the monsters window's own.)
+// The relay that keeps the user's interface language on the account. (The
+// features keep their own choices there: joining the map phases is the
+// monsters window's.)
 #pragma once
 
 #include "feature/callbacks.h"
@@ -9,7 +9,7 @@ namespace bd::clientapp {
 
 struct Controller;
 
-// BindAccountRelays fills the three account slots. Each returns at once and
+// BindAccountRelays fills the language's slot. Each returns at once and
 // makes its request on a task of its own with the current server client
 // (nothing without one). A failure is a note in the log and nothing more:
 // the next status poll brings the account's stored value back.

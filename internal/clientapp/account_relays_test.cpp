@@ -20,10 +20,6 @@ struct Relayed {
 const std::vector<Relayed>& RelayCases() {
   static const std::vector<Relayed> cases = {
       {"language", [](feature::Callbacks& c) { c.onLanguage("fr"); }, "/api/account/language", R"({"language":"fr"})"},
-      {"price source", [](feature::Callbacks& c) { c.onPriceSource(2); }, "/api/account/price-source",
-       R"({"source":2})"},
-      {"map phase groups", [](feature::Callbacks& c) { c.onMapGroups(false); }, "/api/account/map-phase-groups",
-       R"({"closed":false})"},
   };
   return cases;
 }

@@ -174,16 +174,13 @@ Callbacks MakeCallbacks(Controller& app) {
   c.onStaySignedIn = SavedSwitch(app, &Switches::staySignedIn, "staySignedIn", "stay signed in");
   c.onExit = [&app](bool stop) { app.link.stopServer.store(stop); };
 
-  c.onLiveStore = SavedSwitch(app, &Switches::liveStore, "liveStore", "live store");
-  c.onAnonSeller = SavedSwitch(app, &Switches::anonymousSeller, "anonymousSeller", "anonymous seller");
-  c.onShowPrices = SavedSwitch(app, &Switches::showPrices, "showPrices", "show prices");
   // Both copies of an export are taken when the user asks, so the file shows
   // the settings of that moment.
   auto prefs = std::make_shared<ControllerPrefs>(app);
   c.onExport = [&app, prefs](const std::string& path) {
     settingsio::SettingsIO io = MakeSettingsIO(app, *prefs);
     if (io.widget == nullptr) return;
-    app.tasks.Start("export", [io, widget = io.widget->Settings(), now = prefs->Current(), path, prefs] {
+    app.tasks.Start("export", [io, widget = io.widget->Settings(), now = settingsio::CurrentPrefs(*prefs), path, prefs] {
       settingsio::ExportSettingsNow(io, widget, now, path);
     });
   };

@@ -39,12 +39,6 @@ TEST(Callbacks, SavedSwitchesStoreAndWriteTheirKey) {
        [](Controller& app) { return app.settings.Get()->expInTowns; }, true},
       {"staySignedIn", [](Callbacks& c) { c.onStaySignedIn(true); },
        [](Controller& app) { return app.settings.Get()->staySignedIn; }, true},
-      {"showPrices", [](Callbacks& c) { c.onShowPrices(true); },
-       [](Controller& app) { return app.settings.Get()->showPrices; }, true},
-      {"liveStore", [](Callbacks& c) { c.onLiveStore(true); },
-       [](Controller& app) { return app.settings.Get()->liveStore; }, true},
-      {"anonymousSeller", [](Callbacks& c) { c.onAnonSeller(true); },
-       [](Controller& app) { return app.settings.Get()->anonymousSeller; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

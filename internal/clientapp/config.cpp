@@ -34,12 +34,7 @@ BD_WIRE_FIELDS(Config,
                BD_FIELD(readAccuracy, "readAccuracy"),
                BD_FIELD(regions, "regions"),
                BD_FIELD(regionsVersion, "regionsVersion"),
-               BD_FIELD(liveStore, "liveStore"),
-               BD_FIELD(anonymousSeller, "anonymousSeller"),
-               BD_FIELD(showPrices, "showPrices"),
-               BD_FIELD(expInTowns, "expInTowns"),
-               BD_FIELD(newsSeenVersion, "newsSeenVersion", wire::OmitEmpty),
-               BD_FIELD(newsSeenNexon, "newsSeenNexon", wire::OmitEmpty));
+               BD_FIELD(expInTowns, "expInTowns"));
 
 namespace {
 

@@ -50,12 +50,7 @@ struct Config {
   int64_t readAccuracy = 0;   // reading accuracy level, 1 to 5
   Regions regions;
   int64_t regionsVersion = 0;  // version of the region defaults; 2 in every file written
-  bool liveStore = false;
-  bool anonymousSeller = false;
-  bool showPrices = false;
   bool expInTowns = false;
-  std::string newsSeenVersion;  // the release notes' version last shown
-  std::string newsSeenNexon;    // the game maker's newest news item seen
 
   // Whether the defaults file fixes the server for this run; never in the file.
   bool fixedServer = false;

@@ -349,7 +349,7 @@ TEST_F(ConfigFile, MissingFileIsCreatedFromDefaults) {
   // maskLeft only where it is not zero.
   EXPECT_THAT(text, HasSubstr("\"maskLeft\": 40"));
   EXPECT_THAT(text, Not(HasSubstr("\"maskLeft\": 0")));
-  EXPECT_EQ(TopKeys(ReadJSON(path)).size(), 21u);
+  EXPECT_EQ(TopKeys(ReadJSON(path)).size(), 18u);
 
   // The created file loads as it was written, without a further write.
   auto again = LoadConfig(path, {});
@@ -637,7 +637,7 @@ TEST(ConfigForLog, MasksTokensAndSortsKeys) {
   EXPECT_THAT(text, HasSubstr(R"j("token":"(set)")j"));
   EXPECT_THAT(text, HasSubstr(R"j("deviceToken":"(set)")j"));
   EXPECT_THAT(text, Not(HasSubstr("fixedServer")));
-  EXPECT_THAT(text, ::testing::StartsWith(R"({"anonymousSeller":false,"autoEveryMin":5,)"));
+  EXPECT_THAT(text, ::testing::StartsWith(R"({"autoEveryMin":5,)"));
   EXPECT_THAT(text, HasSubstr(R"("level":{"anchor":"bl","h":22,"w":40,"x":322,"y":-28})"));
 
   c.token.clear();

@@ -26,6 +26,7 @@
 #include "capture/capture.h"
 #include "clientapp/config.h"
 #include "clientapp/health.h"
+#include "clientapp/clientkeys.h"
 #include "clientapp/host.h"
 #include "clientapp/meterhost.h"
 #include "clientapp/meterrelay.h"
@@ -159,6 +160,8 @@ struct Controller {
   // The known map titles: the "map titles" task fills them, the scanner's
   // title judge reads them.
   scanner::TitleBook titles;
+  // The keys of "client.json" as last read or written.
+  ClientKeys clientKeys;
 
   std::unique_ptr<Widget> widget = std::make_unique<feature::NoWidget>();
   // The widget's settings as the export and import see them; set before the

@@ -32,6 +32,8 @@ void ControllerHost::SaveSetting(std::string key, wire::Json value) {
   SaveLater(app_, {{std::move(key), std::move(value)}}, std::move(what));
 }
 
+wire::Json ControllerHost::Setting(std::string_view key) const { return app_.clientKeys.Get(key); }
+
 std::filesystem::path ControllerHost::DataDir() const {
   if (app_.configPath.empty()) return {};
   // A bare file name ("client.json", the default) lies in the working folder.
@@ -55,6 +57,7 @@ signin::Env SignInEnv(Controller& app) {
 }
 
 void SaveLater(Controller& app, Changes changes, std::string what) {
+  app.clientKeys.Set(changes);
   uint64_t ticket = app.saves.Ticket();
   app.tasks.Start("save " + what, [&app, ticket, path = app.configPath, changes = std::move(changes), what] {
     app.saves.Run(ticket, [&] {

@@ -29,6 +29,7 @@ class ControllerHost final : public feature::Host {
   void Notify(std::string_view title, std::string_view text) override;
   void Note(std::string text) override;
   void SaveSetting(std::string key, wire::Json value) override;
+  wire::Json Setting(std::string_view key) const override;
   std::filesystem::path DataDir() const override;
   feature::Camera* Capture() override { return &camera_; }
 

@@ -35,8 +35,6 @@ void Follow(Controller& app, PollTask& t, const ServerPtr& server, const Status&
 
   if (w.Exists()) {
     w.SetAccountLanguage(st->settings.language);
-    w.SetAccountPriceSource(st->settings.priceSource);
-    w.SetAccountMapGroups(st->settings.mapPhaseGroupsClosed);
   }
 
   if (st->update) PushedUpdate(app, st->update->version, now);

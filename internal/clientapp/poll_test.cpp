@@ -42,10 +42,6 @@ class JournalWidget : public testing::RecordingWidget {
     j_.Add("server captureMs=" + std::to_string(app_.settings.Get()->captureMs));
   }
   void SetAccountLanguage(std::string_view code) override { j_.Add("language " + std::string(code)); }
-  void SetAccountPriceSource(std::optional<int64_t> s) override {
-    j_.Add("price source " + (s ? std::to_string(*s) : std::string("none")));
-  }
-  void SetAccountMapGroups(std::optional<bool> on) override { j_.Add(on ? "map groups set" : "map groups none"); }
 
   std::vector<ServerInfo> servers;
 
@@ -132,8 +128,8 @@ TEST(Poll, GoodPollRunsItsStepsInOrderAndTellsTheWidget) {
   app.tasks.Wait();
 
   EXPECT_THAT(rig.journal.All(),
-              ElementsAre("feature status=104040000 acked=3", "usage report", "language de", "price source 2",
-                          "map groups none", "server captureMs=750"));
+              ElementsAre("feature status=104040000 acked=3", "usage report", "language de",
+                          "server captureMs=750"));
   EXPECT_TRUE(t.seen);
   ASSERT_TRUE(app.link.status.load());
   EXPECT_EQ(app.link.status.load()->mapName, "Henesys Hunting Ground I");

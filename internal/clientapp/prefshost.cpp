@@ -1,39 +1,37 @@
 #include "clientapp/prefshost.h"
 
+#include <nlohmann/json.hpp>
+
 #include "clientapp/controller.h"
 
 namespace bd::clientapp {
 
-settingsio::Prefs ControllerPrefs::Current() const {
+wire::Json ControllerPrefs::Current(std::string_view key) const {
   const std::shared_ptr<const Switches> s = app_.settings.Get();
-  settingsio::Prefs p;
-  p.liveStore = s->liveStore;
-  p.anonymousSeller = s->anonymousSeller;
-  p.showPrices = s->showPrices;
-  p.expInTowns = s->expInTowns;
-  p.readAccuracy = s->readAccuracy;
-  p.sendMode = s->send.mode;
-  p.autoEveryMin = s->send.autoMin;
-  p.timerMin = s->send.timerMin;
-  return p;
+  if (key == "expInTowns") return s->expInTowns;
+  if (key == "readAccuracy") return s->readAccuracy;
+  if (key == "sendMode") return s->send.mode;
+  if (key == "autoEveryMin") return s->send.autoMin;
+  if (key == "timerMin") return s->send.timerMin;
+  return app_.clientKeys.Get(key);
 }
 
-void ControllerPrefs::SetLiveStore(bool on) { app_.settings.Change([&](Switches& s) { s.liveStore = on; }); }
-void ControllerPrefs::SetAnonymous(bool on) { app_.settings.Change([&](Switches& s) { s.anonymousSeller = on; }); }
-void ControllerPrefs::SetShowPrices(bool on) { app_.settings.Change([&](Switches& s) { s.showPrices = on; }); }
-void ControllerPrefs::SetExpInTowns(bool on) { app_.settings.Change([&](Switches& s) { s.expInTowns = on; }); }
-void ControllerPrefs::SetAccuracy(int64_t level) {
-  app_.settings.Change([&](Switches& s) { s.readAccuracy = static_cast<int>(level); });
-}
-
-void ControllerPrefs::SetSend(const std::string& mode, int64_t autoEveryMin, int64_t timerMin) {
-  // Published whole before the command, so the main loop sees the new settings.
+Result<void> ControllerPrefs::Apply(const settingsio::Changes& changes) {
+  bool send = false;
   app_.settings.Change([&](Switches& s) {
-    s.send = SendSettings{mode, static_cast<int>(autoEveryMin), static_cast<int>(timerMin)};
+    for (const auto& [key, value] : changes) {
+      if (key == "expInTowns" && value.is_boolean()) s.expInTowns = value.get<bool>();
+      if (key == "readAccuracy" && value.is_number_integer()) s.readAccuracy = value.get<int>();
+      if (key == "sendMode" && value.is_string()) s.send.mode = value.get<std::string>(), send = true;
+      if (key == "autoEveryMin" && value.is_number_integer()) s.send.autoMin = value.get<int>(), send = true;
+      if (key == "timerMin" && value.is_number_integer()) s.send.timerMin = value.get<int>(), send = true;
+    }
   });
-  SendCommand(app_, Command::kSendModeChanged);
+  // Published whole before the command, so the main loop sees the new send
+  // settings.
+  if (send) SendCommand(app_, Command::kSendModeChanged);
+  app_.clientKeys.Set(changes);
+  return SaveFields(app_.configPath, changes);
 }
-
-Result<void> ControllerPrefs::Save(const settingsio::Changes& changes) { return SaveFields(app_.configPath, changes); }
 
 }  // namespace bd::clientapp

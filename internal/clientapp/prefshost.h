@@ -1,6 +1,8 @@
-// The running controller's side of the preferences a settings file carries:
-// their values now, each changed at once the way its widget control changes
-// it, and kept in "client.json".
+// The running controller's side of the preferences a settings file carries,
+// by their keys of "client.json": the controller's own switches (EXP in
+// towns, the read accuracy, the EXP send settings) from its live settings,
+// every other key (a feature's, such as the store's) from the record of the
+// file's keys; an import puts them in force at once and keeps them.
 #pragma once
 
 #include "settingsio/settingsio.h"
@@ -12,14 +14,8 @@ struct Controller;
 class ControllerPrefs : public settingsio::PrefsHost {
  public:
   explicit ControllerPrefs(Controller& app) : app_(app) {}
-  settingsio::Prefs Current() const override;
-  void SetLiveStore(bool on) override;
-  void SetAnonymous(bool on) override;
-  void SetShowPrices(bool on) override;
-  void SetExpInTowns(bool on) override;
-  void SetAccuracy(int64_t level) override;
-  void SetSend(const std::string& mode, int64_t autoEveryMin, int64_t timerMin) override;
-  Result<void> Save(const settingsio::Changes& changes) override;
+  wire::Json Current(std::string_view key) const override;
+  Result<void> Apply(const settingsio::Changes& changes) override;
 
  private:
   Controller& app_;

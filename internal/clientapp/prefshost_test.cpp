@@ -12,22 +12,31 @@ namespace {
 
 using testing::Rig;
 
-// An import applies a file's preferences through the host: each must land in
-// the switch the tick and the meter read, and the send settings must reach
-// the main loop as one record with its command.
-TEST(ControllerPrefs, SettersReachTheRunningControllerAndCurrentReadsThemBack) {
+// An import applies a file's preferences through the host: the controller's
+// own switches land where the tick and the meter read them, the send
+// settings reach the main loop as one record with its command, and a
+// feature's key (the store's) is what the host reports from then on.
+TEST(ControllerPrefs, ApplyReachesTheRunningControllerAndCurrentReadsItBack) {
   Rig rig;
+  std::ofstream(rig.dir / "client.json") << R"({"liveStore": true, "showPrices": false})";
   rig.start(rig.config());
   Controller& app = *rig.app;
   ControllerPrefs p(app);
-  p.SetLiveStore(true);
-  p.SetAnonymous(true);
-  p.SetShowPrices(true);
-  p.SetExpInTowns(true);
-  p.SetAccuracy(4);
-  p.SetSend("timer", 15, 45);
+  // Keys the file held when the client started are read back as they are.
+  EXPECT_EQ(p.Current("liveStore"), true);
+  EXPECT_EQ(p.Current("anonymousSeller"), nlohmann::json());
+
+  ASSERT_TRUE(p.Apply({{"anonymousSeller", true},
+                       {"showPrices", true},
+                       {"expInTowns", true},
+                       {"readAccuracy", 4},
+                       {"sendMode", "timer"},
+                       {"autoEveryMin", 15},
+                       {"timerMin", 45}}));
 
   EXPECT_EQ(app.commands.TryReceive(), Command::kSendModeChanged);
+  EXPECT_TRUE(app.settings.Get()->expInTowns);
+  EXPECT_EQ(app.settings.Get()->readAccuracy, 4);
   settingsio::Prefs want;
   want.liveStore = true;
   want.anonymousSeller = true;
@@ -37,17 +46,19 @@ TEST(ControllerPrefs, SettersReachTheRunningControllerAndCurrentReadsThemBack) {
   want.sendMode = "timer";
   want.autoEveryMin = 15;
   want.timerMin = 45;
-  EXPECT_EQ(p.Current(), want);
+  EXPECT_EQ(settingsio::CurrentPrefs(p), want);
+  // A feature asking the host for its key hears the imported value.
+  EXPECT_EQ(app.host.Setting("anonymousSeller"), true);
 }
 
 // An import's preferences are kept in "client.json" beside the keys already
 // there, and a file that cannot be written is the import's error.
-TEST(ControllerPrefs, SaveWritesTheKeysAndKeepsTheOthers) {
+TEST(ControllerPrefs, ApplyWritesTheKeysAndKeepsTheOthers) {
   Rig rig;
   rig.start(rig.config());
   std::ofstream(rig.dir / "client.json") << R"({"serverUrl": "http://127.0.0.1:8765", "readAccuracy": 3})";
   ControllerPrefs p(*rig.app);
-  ASSERT_TRUE(p.Save({{"readAccuracy", 5}, {"timerMin", 45}}));
+  ASSERT_TRUE(p.Apply({{"readAccuracy", 5}, {"timerMin", 45}}));
   std::ifstream in(rig.dir / "client.json");
   const auto file = nlohmann::json::parse(in, nullptr, false);
   EXPECT_EQ(file["serverUrl"], "http://127.0.0.1:8765");
@@ -56,7 +67,7 @@ TEST(ControllerPrefs, SaveWritesTheKeysAndKeepsTheOthers) {
 
   rig.app->configPath = rig.dir / "not-a-file";
   std::filesystem::create_directories(rig.app->configPath);
-  EXPECT_FALSE(p.Save({{"readAccuracy", 4}}));
+  EXPECT_FALSE(p.Apply({{"readAccuracy", 4}}));
 }
 
 }  // namespace

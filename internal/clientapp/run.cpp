@@ -48,6 +48,7 @@ Result<void> StartController(Controller& app, const fs::path& cfgPath, const Con
   const std::string chosen = token ? *token : std::string();
   app.config = cfg;
   app.configPath = cfgPath;
+  app.clientKeys.Load(cfgPath);
   app.link.sender = std::make_unique<sender::Sender>(cfg.serverUrl, chosen);
   app.link.client.store(ctl::Client::New(cfg.serverUrl, chosen, app.link.sender->Instance()));
   app.link.target.store(std::make_shared<const signin::Target>(signin::Target{cfg.serverUrl, cfg.token, std::nullopt}));
@@ -57,9 +58,6 @@ Result<void> StartController(Controller& app, const fs::path& cfgPath, const Con
     s.captureMs = cfg.intervalMs;
     s.readAccuracy = static_cast<int>(cfg.readAccuracy);
     s.staySignedIn = cfg.staySignedIn;
-    s.liveStore = cfg.liveStore;
-    s.anonymousSeller = cfg.anonymousSeller;
-    s.showPrices = cfg.showPrices;
     s.expInTowns = cfg.expInTowns;
     s.send = SendSettings{cfg.sendMode, static_cast<int>(cfg.autoEveryMin), static_cast<int>(cfg.timerMin)};
   });

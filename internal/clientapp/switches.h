@@ -24,10 +24,7 @@ struct Switches {
   bool paused = false;       // the whole capture, by the user
   bool meterPaused = false;  // the EXP meter only
   bool staySignedIn = false;
-  bool showPrices = false;
   bool expInTowns = false;
-  bool liveStore = false;
-  bool anonymousSeller = false;
   int64_t captureMs = protocol::kDefaultCaptureMs;
   int readAccuracy = 1;
   SendSettings send;

@@ -36,7 +36,7 @@ void SettingsFileFeature::Plug(widget::Iface& face) {
     extra.exportNow = [&w, prefs](const std::filesystem::path& path) -> Result<void> {
       auto json = wire::ParseJSON(settingsfile::EncodeSettings(w.Settings(), false));
       if (!json) return Fail(json.error());
-      auto bytes = BD_TRY(settingsio::EncodeSettings(*json, Now(), prefs->Current()));
+      auto bytes = BD_TRY(settingsio::EncodeSettings(*json, Now(), settingsio::CurrentPrefs(*prefs)));
       return settingsio::WriteSettingsFile(path, bytes);
     };
     auto actions = widget::WireSettingsFile(face, std::move(extra));

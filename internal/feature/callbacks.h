@@ -62,17 +62,12 @@ struct Callbacks {
   std::function<void(bool on)> onStaySignedIn;
   std::function<void(bool stopServer)> onExit;
 
-  // Preferences carried by the settings file.
-  std::function<void(bool on)> onLiveStore;
-  std::function<void(bool on)> onAnonSeller;
-  std::function<void(bool on)> onShowPrices;
+  // The settings file.
   std::function<void(const std::string& path)> onExport;
   std::function<void(const std::string& path)> onImport;
-  // Preferences kept on the signed-in account as well: each stores the
-  // user's new choice on the account in the background.
+  // The interface language, kept on the signed-in account as well: the
+  // user's new choice goes to the account in the background.
   std::function<void(const std::string& code)> onLanguage;
-  std::function<void(int64_t source)> onPriceSource;
-  std::function<void(bool closed)> onMapGroups;
 
   // The program itself.
   std::function<void()> onCheckUpdate;

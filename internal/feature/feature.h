@@ -121,8 +121,11 @@ class Host {
   // Note shows text on the meter's note line from the next tick on.
   virtual void Note(std::string text) = 0;
   // SaveSetting writes one key of "client.json" on a task, in the order the
-  // saves were asked for.
+  // saves were asked for; Setting reads it back at once.
   virtual void SaveSetting(std::string key, wire::Json value) = 0;
+  // Setting is a key of "client.json" as the client last read or wrote it
+  // (null when the file has none): a feature keeps its own keys there.
+  virtual wire::Json Setting(std::string_view key) const = 0;
   // DataDir is the folder of "client.json"; empty when the controller runs
   // without one (tests).
   virtual std::filesystem::path DataDir() const = 0;

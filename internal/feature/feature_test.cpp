@@ -35,6 +35,7 @@ class NoHost : public Host {
   void Notify(std::string_view, std::string_view) override {}
   void Note(std::string) override {}
   void SaveSetting(std::string, wire::Json) override {}
+  wire::Json Setting(std::string_view) const override { return {}; }
   std::filesystem::path DataDir() const override { return {}; }
 };
 

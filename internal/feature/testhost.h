@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,7 +44,13 @@ class TestHost : public Host {
   }
   void SaveSetting(std::string key, wire::Json value) override {
     std::lock_guard lock(mu_);
+    keys_[key] = value;
     saved_.emplace_back(std::move(key), std::move(value));
+  }
+  wire::Json Setting(std::string_view key) const override {
+    std::lock_guard lock(mu_);
+    auto it = keys_.find(std::string(key));
+    return it == keys_.end() ? wire::Json() : it->second;
   }
   std::filesystem::path DataDir() const override { return dataDir; }
   Camera* Capture() override { return camera; }
@@ -88,6 +95,7 @@ class TestHost : public Host {
   std::vector<Notice> notices_;
   std::vector<std::string> notes_;
   std::vector<std::pair<std::string, wire::Json>> saved_;
+  std::map<std::string, wire::Json> keys_;
 };
 
 }  // namespace bd::feature

@@ -41,10 +41,8 @@ class Widget {
 
   // What the server poll hands the widget after every poll.
   virtual void SetServer(const ServerInfo&) = 0;
-  // The account's settings as the server holds them, absent values included.
+  // The account's interface language as the server holds it (empty: none).
   virtual void SetAccountLanguage(std::string_view code) = 0;
-  virtual void SetAccountPriceSource(std::optional<int64_t> source) = 0;
-  virtual void SetAccountMapGroups(std::optional<bool> closed) = 0;
 
   // Ask blocks the calling task (never the UI thread) until the user chooses
   // a button and returns its index from 0, or -1 when the question cannot be
@@ -76,8 +74,6 @@ class NoWidget : public Widget {
   void Notify(const Text&, const Text&) override {}
   void SetServer(const ServerInfo&) override {}
   void SetAccountLanguage(std::string_view) override {}
-  void SetAccountPriceSource(std::optional<int64_t>) override {}
-  void SetAccountMapGroups(std::optional<bool>) override {}
   int Ask(const Text&, const std::vector<Text>&) override { return -1; }
   void SetUpdateNote(const Text&, int, std::chrono::milliseconds) override {}
   void Close() override {}

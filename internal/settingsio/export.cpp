@@ -32,7 +32,7 @@ std::jthread ExportSettings(const SettingsIO& io, const fs::path& path) {
   // Both copies are taken on the calling thread, so the file shows the
   // settings as they were when the user asked.
   wire::Json widget = io.widget->Settings();
-  Prefs prefs = io.prefs->Current();
+  Prefs prefs = CurrentPrefs(*io.prefs);
   return applog::Go("export", [io, widget = std::move(widget), prefs, path](std::stop_token) {
     ExportSettingsNow(io, widget, prefs, path);
   });

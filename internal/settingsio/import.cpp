@@ -8,43 +8,45 @@
 namespace bd::settingsio {
 namespace fs = std::filesystem;
 
+Prefs CurrentPrefs(const PrefsHost& host) {
+  Prefs p;
+  auto flag = [&host](std::string_view key) -> std::optional<bool> {
+    const wire::Json v = host.Current(key);
+    return v.is_boolean() ? std::optional(v.get<bool>()) : std::optional<bool>(false);
+  };
+  auto number = [&host](std::string_view key) -> std::optional<int64_t> {
+    const wire::Json v = host.Current(key);
+    return v.is_number_integer() ? std::optional(v.get<int64_t>()) : std::nullopt;
+  };
+  p.liveStore = flag("liveStore");
+  p.anonymousSeller = flag("anonymousSeller");
+  p.showPrices = flag("showPrices");
+  p.expInTowns = flag("expInTowns");
+  p.readAccuracy = number("readAccuracy");
+  if (const wire::Json mode = host.Current("sendMode"); mode.is_string()) p.sendMode = mode.get<std::string>();
+  p.autoEveryMin = number("autoEveryMin");
+  p.timerMin = number("timerMin");
+  return p;
+}
+
 Result<void> ApplyPrefs(const SettingsIO& io, const Prefs& p) {
   PrefsHost& host = *io.prefs;
   Changes changes;
-  if (p.liveStore) {
-    host.SetLiveStore(*p.liveStore);
-    changes["liveStore"] = *p.liveStore;
-  }
-  if (p.anonymousSeller) {
-    host.SetAnonymous(*p.anonymousSeller);
-    changes["anonymousSeller"] = *p.anonymousSeller;
-  }
-  if (p.showPrices) {
-    host.SetShowPrices(*p.showPrices);
-    changes["showPrices"] = *p.showPrices;
-  }
-  if (p.expInTowns) {
-    host.SetExpInTowns(*p.expInTowns);
-    changes["expInTowns"] = *p.expInTowns;
-  }
-  if (p.readAccuracy) {
-    host.SetAccuracy(*p.readAccuracy);
-    changes["readAccuracy"] = *p.readAccuracy;
-  }
+  if (p.liveStore) changes["liveStore"] = *p.liveStore;
+  if (p.anonymousSeller) changes["anonymousSeller"] = *p.anonymousSeller;
+  if (p.showPrices) changes["showPrices"] = *p.showPrices;
+  if (p.expInTowns) changes["expInTowns"] = *p.expInTowns;
+  if (p.readAccuracy) changes["readAccuracy"] = *p.readAccuracy;
   if (p.sendMode || p.autoEveryMin || p.timerMin) {
     // The send settings change as one record, so all three keys are written
     // with the new record's values.
-    Prefs now = host.Current();
-    std::string mode = p.sendMode.value_or(now.sendMode.value_or(""));
-    int64_t autoMin = p.autoEveryMin.value_or(now.autoEveryMin.value_or(0));
-    int64_t timerMin = p.timerMin.value_or(now.timerMin.value_or(0));
-    host.SetSend(mode, autoMin, timerMin);
-    changes["sendMode"] = mode;
-    changes["autoEveryMin"] = autoMin;
-    changes["timerMin"] = timerMin;
+    const Prefs now = CurrentPrefs(host);
+    changes["sendMode"] = p.sendMode.value_or(now.sendMode.value_or(""));
+    changes["autoEveryMin"] = p.autoEveryMin.value_or(now.autoEveryMin.value_or(0));
+    changes["timerMin"] = p.timerMin.value_or(now.timerMin.value_or(0));
   }
   if (changes.empty()) return Ok();
-  if (auto r = host.Save(changes); !r) {
+  if (auto r = host.Apply(changes); !r) {
     applog::Errorf("client: save imported preferences: {}", r.error());
     return r;
   }

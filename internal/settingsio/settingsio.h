@@ -86,24 +86,23 @@ class SettingsWidget {
   virtual Result<void> ImportSettings(std::string_view record) = 0;
 };
 
-// PrefsHost is the running controller's side of the preferences: their
-// current values, how each changes at once, and how they are kept.
+// PrefsHost is the running client's side of the preferences, by their keys
+// of "client.json": their values now, and how changed values are put in
+// force and kept.
 class PrefsHost {
  public:
   virtual ~PrefsHost() = default;
-  // Current returns all eight preferences as they are now.
-  virtual Prefs Current() const = 0;
-  virtual void SetLiveStore(bool on) = 0;
-  virtual void SetAnonymous(bool on) = 0;
-  virtual void SetShowPrices(bool on) = 0;
-  virtual void SetExpInTowns(bool on) = 0;
-  virtual void SetAccuracy(int64_t level) = 0;
-  // SetSend publishes new EXP send settings as one record.
-  virtual void SetSend(const std::string& mode, int64_t autoEveryMin, int64_t timerMin) = 0;
-  // Save writes the keys into "client.json" at once; the file's other keys
-  // stay as they are.
-  virtual Result<void> Save(const Changes& changes) = 0;
+  // Current is a key's value as the running client holds it now; null when
+  // it holds none.
+  virtual wire::Json Current(std::string_view key) const = 0;
+  // Apply puts the keys' values in force at once (the EXP send settings as
+  // one record) and writes them into "client.json", whose other keys stay as
+  // they are; the write's error.
+  virtual Result<void> Apply(const Changes& changes) = 0;
 };
+
+// CurrentPrefs are the eight preferences as host holds them now.
+Prefs CurrentPrefs(const PrefsHost& host);
 
 // SettingsIO is what the export and import requests work with. note sets
 // the pending note that the next capture tick shows.

@@ -26,24 +26,27 @@ struct FakeWidget : SettingsWidget {
   }
 };
 
+// FakeHost holds the running client's keys; an apply changes them at once
+// and then saves them, or fails to.
 struct FakeHost : PrefsHost {
-  Prefs p{true, false, true, false, 3, "auto", 10, 30};
-  Prefs Current() const override { return p; }
-  void SetLiveStore(bool on) override { p.liveStore = on; }
-  void SetAnonymous(bool on) override { p.anonymousSeller = on; }
-  void SetShowPrices(bool on) override { p.showPrices = on; }
-  void SetExpInTowns(bool on) override { p.expInTowns = on; }
-  void SetAccuracy(int64_t v) override { p.readAccuracy = v; }
-  void SetSend(const std::string& m, int64_t a, int64_t t) override {
-    p.sendMode = m;
-    p.autoEveryMin = a;
-    p.timerMin = t;
+  explicit FakeHost(const Prefs& p = Prefs{true, false, true, false, 3, "auto", 10, 30}) {
+    values = {{"liveStore", *p.liveStore},      {"anonymousSeller", *p.anonymousSeller},
+              {"showPrices", *p.showPrices},    {"expInTowns", *p.expInTowns},
+              {"readAccuracy", *p.readAccuracy}, {"sendMode", *p.sendMode},
+              {"autoEveryMin", *p.autoEveryMin}, {"timerMin", *p.timerMin}};
   }
-  Result<void> Save(const Changes& changes) override {
+  wire::Json Current(std::string_view key) const override {
+    auto it = values.find(std::string(key));
+    return it == values.end() ? wire::Json() : it->second;
+  }
+  Result<void> Apply(const Changes& changes) override {
+    for (const auto& [key, value] : changes) values[key] = value;
     if (!saveError.empty()) return Failf("{}", saveError);
     saved.push_back(changes);
     return Ok();
   }
+  Prefs p() const { return CurrentPrefs(*this); }
+  Changes values;
   std::vector<Changes> saved;  // every save of "client.json", in order
   std::string saveError;       // set: every save fails with it
 };
@@ -70,7 +73,7 @@ TEST_F(SettingsIOTest, RoundTripWithAByteOrderMark) {
   FakeClock clock(FromUnixMillis(1'700'000'000'000));
   ScopedClock scoped(clock);
   fs::path out = dir.path / "my settings.json";
-  ExportSettingsNow(io, widget.Settings(), host.Current(), out);
+  ExportSettingsNow(io, widget.Settings(), host.p(), out);
   ASSERT_EQ(notes.back(), "Settings exported to my settings.json");
   std::string bytes = ReadFile(out).value();
   EXPECT_TRUE(bytes.starts_with("{\n  \"brannockdale\": \"settings\",\n  \"version\": 1,\n  \"exported\": "
@@ -78,13 +81,12 @@ TEST_F(SettingsIOTest, RoundTripWithAByteOrderMark) {
       << bytes;
 
   // Another PC: other values, and a BOM in front of the file.
-  FakeHost other;
-  other.p = Prefs{false, true, false, true, 1, "timer", 5, 5};
+  FakeHost other(Prefs{false, true, false, true, 1, "timer", 5, 5});
   io.prefs = &other;
   fs::path bom = Write("bom.json", "\xEF\xBB\xBF" + bytes);
   ImportSettingsNow(io, bom);
   EXPECT_EQ(notes.back(), "Settings imported from bom.json");
-  EXPECT_EQ(other.p, host.p);
+  EXPECT_EQ(other.p(), host.p());
   ASSERT_EQ(widget.imported.size(), 1u);
   EXPECT_EQ(wire::Json::parse(widget.imported[0]), widget.settings);
   // The file's eight preferences are kept in one save.
@@ -101,9 +103,9 @@ TEST_F(SettingsIOTest, RoundTripWithAByteOrderMark) {
 TEST_F(SettingsIOTest, ExportingTwiceDiffersOnlyInTheTime) {
   FakeClock clock;
   ScopedClock scoped(clock);
-  std::string a = EncodeSettings(widget.settings, Now(), host.p).value();
+  std::string a = EncodeSettings(widget.settings, Now(), host.p()).value();
   clock.Advance(std::chrono::seconds(61));
-  std::string b = EncodeSettings(widget.settings, Now(), host.p).value();
+  std::string b = EncodeSettings(widget.settings, Now(), host.p()).value();
   auto ja = wire::Json::parse(a), jb = wire::Json::parse(b);
   EXPECT_NE(ja["exported"], jb["exported"]);
   ja.erase("exported");
@@ -156,19 +158,19 @@ TEST_F(SettingsIOTest, TooLargeIsRefusedBeforeDecoding) {
 }
 
 TEST_F(SettingsIOTest, ARefusedFileChangesNothing) {
-  Prefs before = host.p;
+  Prefs before = host.p();
   ImportSettingsNow(io, Write("bad.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"},)"
                                           R"("client":{"readAccuracy":6,"showPrices":false}})"));
   EXPECT_EQ(notes.back(), "Import failed: read accuracy must be 1-5");
   EXPECT_TRUE(widget.imported.empty());
-  EXPECT_EQ(host.p, before);
+  EXPECT_EQ(host.p(), before);
   EXPECT_TRUE(host.saved.empty());
 
   widget.answer = Failf("widget: bad settings");
   ImportSettingsNow(io, Write("w.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"},)"
                                         R"("client":{"showPrices":false}})"));
   EXPECT_EQ(notes.back(), "Import failed: widget: bad settings");
-  EXPECT_EQ(host.p, before);
+  EXPECT_EQ(host.p(), before);
 
   ImportSettingsNow(io, dir.path / "missing.json");
   EXPECT_THAT(notes.back(), HasSubstr("Import failed: "));
@@ -184,10 +186,10 @@ TEST_F(SettingsIOTest, PartialFiles) {
             std::vector<Changes>({Changes{{"sendMode", "auto"}, {"autoEveryMin", 10}, {"timerMin", 45}}}));
 
   // Only "widget": no preference changes, "client.json" untouched.
-  Prefs prefs = host.p;
+  Prefs prefs = host.p();
   ImportSettingsNow(io, Write("w.json", R"({"brannockdale":"settings","version":1,"widget":{"theme":"x"}})"));
   EXPECT_EQ(widget.imported.size(), 1u);
-  EXPECT_EQ(host.p, prefs);
+  EXPECT_EQ(host.p(), prefs);
   EXPECT_EQ(host.saved.size(), 1u);
 }
 
@@ -197,12 +199,12 @@ TEST_F(SettingsIOTest, AFailedConfigWriteIsAFailedImport) {
   ImportSettingsNow(io, Write("c.json", R"({"brannockdale":"settings","version":1,"client":{"showPrices":false}})"));
   EXPECT_EQ(notes.back(), "Import failed: rename client.json: is a directory");
   EXPECT_THAT(log.Text(), HasSubstr("client: save imported preferences: rename client.json: is a directory"));
-  EXPECT_EQ(host.p.showPrices, false);  // the running value stays changed
+  EXPECT_EQ(host.p().showPrices, false);  // the running value stays changed
 }
 
 TEST_F(SettingsIOTest, ExportFailureIsReported) {
   applog::ScopedLogCapture log;
-  ExportSettingsNow(io, widget.settings, host.p, dir.path / "no" / "such" / "folder" / "s.json");
+  ExportSettingsNow(io, widget.settings, host.p(), dir.path / "no" / "such" / "folder" / "s.json");
   EXPECT_THAT(notes.back(), HasSubstr("Export failed: "));
   EXPECT_THAT(log.Text(), HasSubstr("client: export settings: "));
 }

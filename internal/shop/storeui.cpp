@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "applog/log.h"
 #include "shop/keys.h"
 #include "shop/storebutton.h"
@@ -430,6 +432,10 @@ void StoreUi::paintSection(const gfx::Dc& dc, const widget::View& v) {
   const settingsfile::Settings s = w_.Settings();
   StoreTab tab;
   tab.data = data();
+  if (actions_.setting) {
+    tab.data.liveStore = actions_.setting(kLiveStoreKey);
+    tab.data.anonSeller = actions_.setting(kAnonSellerKey);
+  }
   tab.first = rows_.First(static_cast<int>(tab.data.rows.size()));
   tab.hover = face_.Hover();
   tab.typing = fieldTyping_.Typing();
@@ -480,17 +486,16 @@ bool StoreUi::click(widget::Control c, const widget::View&) {
       return true;
     case 60:
     case 61: {
-      // Flipped here so that the tab shows the choice at once; the next
-      // store state from the controller confirms it.
-      bool on = false;
-      {
+      // Kept in "client.json" where the feature keeps it; without that, the
+      // tab's own state flips so that it shows the choice at once.
+      const std::string_view key = c == kLiveStore ? kLiveStoreKey : kAnonSellerKey;
+      if (actions_.setting && actions_.setSetting) {
+        actions_.setSetting(key, !actions_.setting(key));
+      } else {
         std::lock_guard lock(mu_);
-        bool& flag = c == 60 ? data_.liveStore : data_.anonSeller;
+        bool& flag = c == kLiveStore ? data_.liveStore : data_.anonSeller;
         flag = !flag;
-        on = flag;
       }
-      const auto& cb = c == 60 ? w_.callbacks().onLiveStore : w_.callbacks().onAnonSeller;
-      if (cb) cb(on);
       face_.Paint();
       return true;
     }
@@ -672,6 +677,20 @@ std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions) {
   face.widget().plugs().OnStart("store", [ui](platform::Handle h) { ui->start(h); });
   face.widget().plugs().OnStop("store", [ui] { ui->stop(); });
   return ui;
+}
+
+void StoreWindowsFeature::Plug(widget::Iface& face) {
+  // The window part runs on the UI thread, which starts after Start.
+  StoreActions actions;
+  actions.setting = [this](std::string_view key) {
+    feature::Host* host = host_.load();
+    const wire::Json v = host != nullptr ? host->Setting(key) : wire::Json();
+    return v.is_boolean() && v.get<bool>();
+  };
+  actions.setSetting = [this](std::string_view key, bool on) {
+    if (feature::Host* host = host_.load()) host->SaveSetting(std::string(key), on);
+  };
+  (void)PlugInto(face, std::move(actions));
 }
 
 }  // namespace bd::shop

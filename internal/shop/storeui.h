@@ -45,7 +45,15 @@ struct StoreActions {
   std::function<void(int64_t slot)> restoreItem;
   std::function<void()> push;
   std::function<void()> place;  // the "Place…" button: the controller asks EditPlace
+  // The store's two switches as "client.json" keeps them: read when the
+  // tab is drawn, written when clicked. Empty: the store's own state.
+  std::function<bool(std::string_view key)> setting;
+  std::function<void(std::string_view key, bool on)> setSetting;
 };
+
+// The store's keys of "client.json".
+inline constexpr std::string_view kLiveStoreKey = "liveStore";
+inline constexpr std::string_view kAnonSellerKey = "anonymousSeller";
 
 class StoreUi {
  public:
@@ -141,7 +149,11 @@ std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions);
 class StoreWindowsFeature final : public feature::Feature {
  public:
   std::string_view Name() const override { return "store windows"; }
-  void Plug(widget::Iface& face) override { (void)PlugInto(face, {}); }
+  void Start(feature::Host& host) override { host_ = &host; }
+  void Plug(widget::Iface& face) override;
+
+ private:
+  std::atomic<feature::Host*> host_{nullptr};
 };
 
 }  // namespace bd::shop

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
-
 #include <filesystem>
+#include <map>
 #include <mutex>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "base/clock.h"
 #include "platform/sim/sim_platform.h"
@@ -47,14 +47,24 @@ class StoreUiTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     feature::Callbacks cb;
-    cb.onLiveStore = [this](bool on) { Log(on ? "live on" : "live off"); };
-    cb.onAnonSeller = [this](bool on) { Log(on ? "anonymous on" : "anonymous off"); };
     cb.onChannel = [this](int c) { Log("channel " + std::to_string(c)); };
     widget_ = widget::Widget::New(dir_ / "widget.json", cb, sim_);
     widget_->Update([](settingsfile::Settings& s) { s.tab = settingsfile::kTabStore; });
     iface_ = std::make_unique<widget::Iface>(*widget_);
     StoreActions a;
     a.removeItem = [this](int64_t slot) { removed_ = slot; };
+    // The store's two switches as the host keeps them in "client.json".
+    a.setting = [this](std::string_view key) {
+      std::lock_guard lock(logMu_);
+      return kept_[std::string(key)];
+    };
+    a.setSetting = [this](std::string_view key, bool on) {
+      {
+        std::lock_guard lock(logMu_);
+        kept_[std::string(key)] = on;
+      }
+      Log(std::string(key == kLiveStoreKey ? "live" : "anonymous") + (on ? " on" : " off"));
+    };
     store_ = PlugInto(*iface_, a);
     drain_.PlugInto(*widget_);
   }
@@ -132,6 +142,7 @@ class StoreUiTest : public ::testing::Test {
   static inline int counter_ = 0;
   std::mutex logMu_;
   std::vector<std::string> log_;
+  std::map<std::string, bool> kept_;  // the host's "client.json" switches
   FakeClock clock_;
   ScopedClock clockScope_;
   platform::sim::SimPlatform sim_;

@@ -20,6 +20,7 @@ class Host : public feature::Host {
   void Notify(std::string_view, std::string_view) override {}
   void Note(std::string) override {}
   void SaveSetting(std::string, wire::Json) override {}
+  wire::Json Setting(std::string_view) const override { return {}; }
   std::filesystem::path DataDir() const override { return dir; }
 };
 

@@ -160,14 +160,6 @@ void Iface::SetAccountLanguage(std::string_view code) {
   takeAccount([code](AccountPrefs& a, settingsfile::Settings&) { return TakeAccountLanguage(a, code); });
 }
 
-void Iface::SetAccountPriceSource(std::optional<int64_t> source) {
-  takeAccount([source](AccountPrefs& a, settingsfile::Settings& s) { return TakeAccountPriceSource(a, s, source); });
-}
-
-void Iface::SetAccountMapGroups(std::optional<bool> closed) {
-  takeAccount([closed](AccountPrefs& a, settingsfile::Settings& s) { return TakeAccountMapGroups(a, s, closed); });
-}
-
 AccountPrefs Iface::Account() const {
   AccountPrefs copy;
   w_.Update([&](settingsfile::Settings&) { copy = account_; });

@@ -95,8 +95,6 @@ class Iface : public feature::Widget {
   void Notify(const feature::Text& title, const feature::Text& text) override;
   void SetServer(const feature::ServerInfo& info) override;
   void SetAccountLanguage(std::string_view code) override;
-  void SetAccountPriceSource(std::optional<int64_t> source) override;
-  void SetAccountMapGroups(std::optional<bool> closed) override;
   int Ask(const feature::Text& text, const std::vector<feature::Text>& buttons) override;
   void SetUpdateNote(const feature::Text& text, int tone, std::chrono::milliseconds shown) override;
   void Close() override { w_.Close(); }

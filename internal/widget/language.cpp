@@ -10,29 +10,6 @@ AccountChange TakeAccountLanguage(AccountPrefs& a, std::string_view code) {
   return {.save = false, .post = kAppLanguage};
 }
 
-AccountChange TakeAccountPriceSource(AccountPrefs& a, settingsfile::Settings& s, std::optional<int64_t> source) {
-  if (!source) {
-    a.priceSource.reset();
-    return {};
-  }
-  if (a.priceSource == source) return {};
-  a.priceSource = source;
-  if (*source >= 0 && *source <= 3) s.priceSource = *source;
-  return {.save = true, .post = kAppPricesSync};
-}
-
-AccountChange TakeAccountMapGroups(AccountPrefs& a, settingsfile::Settings& s, std::optional<bool> closed) {
-  if (!closed) {
-    a.mapGroupsClosed.reset();
-    return {};
-  }
-  const bool counts = a.mapGroupsClosed != closed && s.mapPhaseGroupsClosed != *closed;
-  a.mapGroupsClosed = closed;
-  s.mapPhaseGroupsClosed = *closed;
-  if (!counts) return {};
-  return {.save = true, .post = kAppMapGroups};
-}
-
 std::string ResolveLanguage(const AccountPrefs& a, const settingsfile::Settings& s, std::string_view desktop) {
   return i18n::Resolve({a.language, s.language, desktop});
 }

@@ -1,8 +1,8 @@
-// The interface language and the preferences kept both in the widget's
-// settings and on the signed-in account (the language, the price source,
-// joining the map phases, closing the map panel's phase groups).
+// The interface language, kept both in the widget's settings and on the
+// signed-in account. (Features keep their own account choices: joining the
+// map phases is the monsters window's.)
 //
-// The account's values arrive with every good status poll. The functions
+// The account's value arrives with every good status poll. The functions
 // here are the rules; the widget calls them under its lock with its own
 // account record and settings, then saves and posts what the returned
 // change asks for, after releasing the lock.
@@ -19,16 +19,12 @@
 namespace bd::widget {
 
 // What the widget posts when an account value changed what it shows.
-inline constexpr uint32_t kAppPricesSync = 7;      // the prices window re-syncs
 inline constexpr uint32_t kAppLanguage = 23;       // resolve and apply the language
-inline constexpr uint32_t kAppMapGroups = 107;     // the map panel and the world map re-sync
 
 // AccountPrefs are the account's values as the last status poll gave them;
 // absent (or an empty language) when the account has none.
 struct AccountPrefs {
   std::string language{};
-  std::optional<int64_t> priceSource{};
-  std::optional<bool> mapGroupsClosed{};
 };
 
 // AccountChange is what a setter asks of the widget: save the settings,
@@ -39,12 +35,8 @@ struct AccountChange {
   friend bool operator==(const AccountChange&, const AccountChange&) = default;
 };
 
-// The four setters. Receiving the same values on every poll asks nothing.
+// The language's setter. Receiving the same value on every poll asks nothing.
 AccountChange TakeAccountLanguage(AccountPrefs& a, std::string_view code);
-// An account price source outside 0..3 is remembered (and saves and posts)
-// but leaves the setting alone.
-AccountChange TakeAccountPriceSource(AccountPrefs& a, settingsfile::Settings& s, std::optional<int64_t> source);
-AccountChange TakeAccountMapGroups(AccountPrefs& a, settingsfile::Settings& s, std::optional<bool> closed);
 
 // ResolveLanguage is the interface language: the account's, else the
 // setting's, else the desktop's interface language, the first of them that

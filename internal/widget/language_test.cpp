@@ -47,36 +47,6 @@ TEST(Account, LanguageSetterPostsOnlyChanges) {
   EXPECT_EQ(a.language, "");
 }
 
-TEST(Account, PriceSource) {
-  AccountPrefs a;
-  settingsfile::Settings s;
-  s.priceSource = 1;
-  EXPECT_EQ(TakeAccountPriceSource(a, s, 2), (AccountChange{true, kAppPricesSync}));
-  EXPECT_EQ(s.priceSource, 2);
-  EXPECT_EQ(TakeAccountPriceSource(a, s, 2), AccountChange{}) << "the same value every poll";
-  // Outside 0..3: remembered, saved and posted, the setting kept.
-  EXPECT_EQ(TakeAccountPriceSource(a, s, 7), (AccountChange{true, kAppPricesSync}));
-  EXPECT_EQ(s.priceSource, 2);
-  EXPECT_EQ(a.priceSource, 7);
-  EXPECT_EQ(TakeAccountPriceSource(a, s, -1), (AccountChange{true, kAppPricesSync}));
-  EXPECT_EQ(s.priceSource, 2);
-  EXPECT_EQ(TakeAccountPriceSource(a, s, std::nullopt), AccountChange{});
-  EXPECT_FALSE(a.priceSource.has_value());
-  EXPECT_EQ(TakeAccountPriceSource(a, s, 2), (AccountChange{true, kAppPricesSync})) << "absent before counts";
-}
-
-TEST(Account, MapGroups) {
-  AccountPrefs a;
-  settingsfile::Settings s;
-  EXPECT_EQ(TakeAccountMapGroups(a, s, true), (AccountChange{true, kAppMapGroups}));
-  EXPECT_TRUE(s.mapPhaseGroupsClosed);
-  EXPECT_EQ(TakeAccountMapGroups(a, s, true), AccountChange{});
-  s.mapPhaseGroupsClosed = false;
-  EXPECT_EQ(TakeAccountMapGroups(a, s, true), AccountChange{}) << "the account value did not change";
-  EXPECT_TRUE(s.mapPhaseGroupsClosed) << "but the setting takes it in any case";
-  EXPECT_EQ(TakeAccountMapGroups(a, s, false), (AccountChange{true, kAppMapGroups}));
-}
-
 TEST(LanguagePick, LabelAndSelection) {
   struct Case {
     std::string account, setting, label;
