@@ -371,6 +371,11 @@ TEST_P(CaptureOfTheGame, ReadsTheGamesOwnPixelsAtTheCostOfWhatChanged) {
   EXPECT_GT(after.requests, settled.requests);
   EXPECT_LT(after.pixels - settled.pixels, static_cast<uint64_t>(at.Dx()) * at.Dy())
       << "a part was read as the whole window";
+  // Reading the game never paints it over what lies above it on the screen.
+  EXPECT_TRUE(WaitFor([&] {
+    auto shot = desk.p().ScreenImage(Rect::XYWH(150, 110, 1, 1));
+    return shot && shot->At(0, 0) == (img::RGBA{250, 0, 0, 255});
+  })) << "the game's new frame covered our window on the screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositing, CaptureOfTheGame, ::testing::Values(false, true),
@@ -518,6 +523,68 @@ TEST_P(FollowTheGame, MovesAndStaysAboveIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wms, FollowTheGame, ::testing::Values(Wm::kOpenbox, Wm::kXfwm4),
+                         [](const auto& info) { return std::string(testing::WmName(info.param)); });
+
+// --- what the desktop tells of other windows ---
+
+class DesktopKeeps : public ::testing::TestWithParam<Wm> {};
+
+// The desktop keeps what it read of another program's window and of the
+// stacking order between the client's questions, and sees every change the
+// player or the program makes: a new title, a move, minimizing, another
+// window over it, its end.
+TEST_P(DesktopKeeps, AndSeesEveryChange) {
+  if (!Server::Available() || !Server::Available(GetParam())) GTEST_SKIP() << "Xvfb or the window manager is missing";
+  Desk desk(false, GetParam());
+  ASSERT_TRUE(desk.Up());
+  Foreign& f = desk.foreign();
+  const ::Window game = f.Show(Rect::XYWH(50, 50, 300, 200), testing::Solid(300, 200, {1, 2, 3, 255}), "MapleStory",
+                               "maplestory.exe", 7);
+  const Handle g = static_cast<Handle>(game);
+  platform::Desktop& d = desk.p().Desktop();
+  ASSERT_TRUE(WaitFor([&] { return d.Window(g) && d.Window(g)->visible; }));
+  const std::string id = std::to_string(game);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::function<bool()> seen;
+    bool byWm = false;  // only a window manager does it
+  };
+  const Step steps[] = {
+      {"a new title",
+       [&] {
+         XStoreName(f.display(), game, "MapleStory - Henesys");
+         XSync(f.display(), False);
+       },
+       [&] { return d.Window(g) && d.Window(g)->title == "MapleStory - Henesys"; }},
+      {"a move", [&] { (void)desk.xdo({"windowmove", "--sync", id, "200", "150"}); },
+       [&] { return d.Window(g) && d.Window(g)->client.x0 >= 200 && d.Window(g)->client.y0 >= 150; }},
+      {"minimized", [&] { (void)desk.xdo({"windowminimize", "--sync", id}); },
+       [&] { return d.Window(g) && d.Window(g)->minimized; }, true},
+      {"restored", [&] { (void)desk.xdo({"windowmap", "--sync", id}); },
+       [&] { return d.Window(g) && !d.Window(g)->minimized && d.Window(g)->visible; }, true},
+      {"another window over it",
+       [&] { f.Show(Rect::XYWH(220, 170, 50, 50), testing::Solid(50, 50, {9, 9, 9, 255}), "Other", "other", 8); },
+       [&] { return d.Above(g) != Handle::kNone && d.WindowAt({240, 190}).root != g; }},
+      {"its end",
+       [&] {
+         XDestroyWindow(f.display(), game);
+         XSync(f.display(), False);
+       },
+       [&] { return !d.Window(g).has_value(); }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.byWm && GetParam() == Wm::kNone) continue;
+    // Asked before the change, so that the answer is kept.
+    (void)d.Window(g);
+    (void)d.Windows();
+    s.act();
+    EXPECT_TRUE(WaitFor(s.seen));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wms, DesktopKeeps, ::testing::Values(Wm::kNone, Wm::kOpenbox),
                          [](const auto& info) { return std::string(testing::WmName(info.param)); });
 
 }  // namespace

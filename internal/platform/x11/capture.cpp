@@ -16,11 +16,13 @@
 
 namespace bd::platform::x11 {
 
-// Contents are the pixels read of one window, B, G, R, A bytes, rows of
-// width * 4 bytes; valid lists the parts read since the window last changed.
+// Contents are the pixels read of one window as pictures hold them (R, G,
+// B, A bytes; premultiplied where the window has an alpha, else alpha 255),
+// rows of width * 4 bytes, so that painting an opaque window is a copy;
+// valid lists the parts read since the window last changed.
 struct Capture::Contents {
   int width = 0, height = 0;
-  std::vector<uint8_t> bgra;
+  std::vector<uint8_t> rgba;
   std::vector<Rect> valid;
 };
 
@@ -45,7 +47,7 @@ struct Capture::Layer {
   std::shared_ptr<const Contents> contents;
   Rect from;            // the part of the contents
   bool opaque = false;  // no alpha (depth 24): copied, not blended
-  std::vector<uint8_t> own;  // premultiplied B, G, R, A, from.Dx() wide
+  std::vector<uint8_t> own;  // premultiplied R, G, B, A, from.Dx() wide
   Point at;             // where the part goes in the picture
 };
 
@@ -71,14 +73,22 @@ bool Inside(Rect inner, Rect outer) {
 }
 
 // StoreImage copies an image read from the server into contents at part, as
-// B, G, R, A bytes.
-void StoreImage(const XImage& im, uint8_t* dst, size_t stride, int width, int height) {
+// R, G, B, A bytes; without an alpha (depth 24) the alpha is 255.
+void StoreImage(const XImage& im, bool alpha, uint8_t* dst, size_t stride, int width, int height) {
   const bool plain = im.bits_per_pixel == 32 && im.byte_order == LSBFirst && im.red_mask == 0xFF0000 &&
                      im.green_mask == 0xFF00 && im.blue_mask == 0xFF;
+  const uint32_t opaque = alpha ? 0 : 0xFF000000u;
   for (int y = 0; y < height; ++y) {
     uint8_t* out = dst + static_cast<size_t>(y) * stride;
     if (plain) {
-      std::memcpy(out, im.data + static_cast<ptrdiff_t>(y) * im.bytes_per_line, static_cast<size_t>(width) * 4);
+      // B, G, R, A to R, G, B, A: a 32-bit word's first and third bytes swap.
+      const auto* in = reinterpret_cast<const uint8_t*>(im.data) + static_cast<ptrdiff_t>(y) * im.bytes_per_line;
+      for (int x = 0; x < width; ++x) {
+        uint32_t p;
+        std::memcpy(&p, in + x * 4, 4);
+        p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16) | opaque;
+        std::memcpy(out + x * 4, &p, 4);
+      }
       continue;
     }
     auto shiftOf = [](unsigned long mask) {
@@ -88,10 +98,10 @@ void StoreImage(const XImage& im, uint8_t* dst, size_t stride, int width, int he
     };
     for (int x = 0; x < width; ++x) {
       const unsigned long p = XGetPixel(const_cast<XImage*>(&im), x, y);
-      out[x * 4 + 0] = static_cast<uint8_t>((p & im.blue_mask) >> shiftOf(im.blue_mask));
+      out[x * 4 + 0] = static_cast<uint8_t>((p & im.red_mask) >> shiftOf(im.red_mask));
       out[x * 4 + 1] = static_cast<uint8_t>((p & im.green_mask) >> shiftOf(im.green_mask));
-      out[x * 4 + 2] = static_cast<uint8_t>((p & im.red_mask) >> shiftOf(im.red_mask));
-      out[x * 4 + 3] = static_cast<uint8_t>(p >> 24);
+      out[x * 4 + 2] = static_cast<uint8_t>((p & im.blue_mask) >> shiftOf(im.blue_mask));
+      out[x * 4 + 3] = alpha ? static_cast<uint8_t>(p >> 24) : 255;
     }
   }
 }
@@ -368,7 +378,7 @@ bool Capture::ReadSharedLocked(Top& t, Rect part) {
   if (ok) {
     Contents& c = *t.contents;
     const size_t stride = static_cast<size_t>(c.width) * 4;
-    StoreImage(*im, c.bgra.data() + static_cast<size_t>(part.y0) * stride + static_cast<size_t>(part.x0) * 4,
+    StoreImage(*im, t.depth == 32, c.rgba.data() + static_cast<size_t>(part.y0) * stride + static_cast<size_t>(part.x0) * 4,
                stride, part.Dx(), part.Dy());
     reads_.shared = true;
   }
@@ -388,7 +398,7 @@ Result<void> Capture::ReadPlainLocked(Top& t, Rect part) {
   }
   Contents& c = *t.contents;
   const size_t stride = static_cast<size_t>(c.width) * 4;
-  StoreImage(*im, c.bgra.data() + static_cast<size_t>(part.y0) * stride + static_cast<size_t>(part.x0) * 4,
+  StoreImage(*im, t.depth == 32, c.rgba.data() + static_cast<size_t>(part.y0) * stride + static_cast<size_t>(part.x0) * 4,
              stride, part.Dx(), part.Dy());
   XDestroyImage(im);
   return Ok();
@@ -400,16 +410,25 @@ Result<void> Capture::ReadLocked(Top& t, Rect part) {
     auto c = std::make_shared<Contents>();
     c->width = t.rect.Dx();
     c->height = t.rect.Dy();
-    c->bgra.assign(static_cast<size_t>(c->width) * static_cast<size_t>(c->height) * 4, 0);
+    c->rgba.assign(static_cast<size_t>(c->width) * static_cast<size_t>(c->height) * 4, 0);
     t.contents = std::move(c);
   }
-  if (&t != root_.get() && !t.redirected && c_.hasComposite) {
+  const bool composited = ws_.CompositedLocked();
+  if (&t != root_.get() && t.redirected && composited) {
+    // A compositing manager keeps every window's contents; the server's own
+    // drawing of a window redirected here would paint over what it composed.
+    ErrorTrap trap(d);
+    XCompositeUnredirectWindow(d, t.w, CompositeRedirectAutomatic);
+    trap.Check();
+    t.redirected = false;
+  }
+  if (&t != root_.get() && !t.redirected && !composited && c_.hasComposite) {
     // Its own contents kept off screen, whatever lies over it; the server
-    // still draws it where no compositing manager does.
+    // still draws it, as nobody else does.
     ErrorTrap trap(d);
     XCompositeRedirectWindow(d, t.w, CompositeRedirectAutomatic);
     t.redirected = !trap.Check().has_value();
-    if (t.redirected && !ws_.CompositedLocked()) {
+    if (t.redirected) {
       // Newly redirected, it starts with what the screen showed there: the
       // program draws it again (and the damage says when).
       XClearArea(d, t.w, 0, 0, 0, 0, True);
@@ -448,6 +467,8 @@ Result<void> Capture::ReadLocked(Top& t, Rect part) {
 }
 
 Result<std::vector<Capture::Layer>> Capture::PrepareLocked(Rect r) {
+  // The events that arrived since the lock was taken: damage above all.
+  ws_.DrainLocked();
   std::vector<Layer> layers;
   const Rect want = r.Intersect(ScreenRect(c_));
   if (want.Empty()) return layers;
@@ -510,11 +531,14 @@ Result<std::vector<Capture::Layer>> Capture::PrepareLocked(Rect r) {
             const uint8_t* p = &b.bgra[(static_cast<size_t>(by) * static_cast<size_t>(b.width) + static_cast<size_t>(bx)) * 4];
             uint8_t* q = &l.own[(static_cast<size_t>(y - mine.y0) * static_cast<size_t>(mine.Dx()) +
                                  static_cast<size_t>(x - mine.x0)) * 4];
+            // B, G, R, A in the picture; R, G, B, A in the layer.
             if (composited) {
-              for (int k = 0; k < 4; ++k) q[k] = static_cast<uint8_t>((p[k] * o->alpha + 127) / 255);
+              for (int k = 0; k < 4; ++k) q[k] = static_cast<uint8_t>((p[k < 3 ? 2 - k : 3] * o->alpha + 127) / 255);
             } else if (p[3] >= 128) {
               // As shown without a compositing manager: opaque or not at all.
-              for (int k = 0; k < 3; ++k) q[k] = static_cast<uint8_t>(std::min(255, (p[k] * 255 + p[3] / 2) / p[3]));
+              for (int k = 0; k < 3; ++k) {
+                q[k] = static_cast<uint8_t>(std::min(255, (p[2 - k] * 255 + p[3] / 2) / p[3]));
+              }
               q[3] = 255;
             }
           }
@@ -562,25 +586,21 @@ void Capture::Paint(Rect r, const std::vector<Layer>& layers, const img::Image& 
     for (int y = 0; y < h; ++y) {
       const uint8_t* src;
       if (l.contents) {
-        src = l.contents->bgra.data() +
+        src = l.contents->rgba.data() +
               (static_cast<size_t>(l.from.y0 + y) * static_cast<size_t>(l.contents->width) + static_cast<size_t>(l.from.x0)) * 4;
       } else {
         src = l.own.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
       }
       uint8_t* out = into.PixelAt(into.Bounds().x0 + l.at.x, into.Bounds().y0 + l.at.y + y);
       if (l.opaque) {
-        for (int x = 0; x < w; ++x, src += 4, out += 4) {
-          out[0] = src[2], out[1] = src[1], out[2] = src[0], out[3] = 255;
-        }
+        std::memcpy(out, src, static_cast<size_t>(w) * 4);
         continue;
       }
       for (int x = 0; x < w; ++x, src += 4, out += 4) {
         const unsigned a = src[3];
         if (a == 0) continue;
         const unsigned keep = 255 - a;
-        out[0] = static_cast<uint8_t>(std::min(255u, src[2] + (out[0] * keep + 127) / 255));
-        out[1] = static_cast<uint8_t>(std::min(255u, src[1] + (out[1] * keep + 127) / 255));
-        out[2] = static_cast<uint8_t>(std::min(255u, src[0] + (out[2] * keep + 127) / 255));
+        for (int k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>(std::min(255u, src[k] + (out[k] * keep + 127) / 255));
         out[3] = 255;
       }
     }
@@ -658,6 +678,7 @@ class Capture::X11Duplication : public Duplication {
         lost_ = true;
         return Failf("duplication of output {}: access lost (the X server went away)", output_);
       }
+      capture_.ws_.DrainLocked();
       const uint64_t now = capture_.GenerationLocked();
       if (!last_.Empty() && now == generation_) return false;  // nothing changed: nothing read
       auto monitors = capture_.desktop_.MonitorsLocked();

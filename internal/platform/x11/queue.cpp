@@ -493,6 +493,7 @@ void WindowSystem::NoteOwnInputLocked(::Time when) {
 
 void WindowSystem::Translate(XEvent& e) {
   ::Display* d = c_.display();
+  desktop_.ObserveLocked(e);
   if (observer_) observer_(e);
   if (c_.hasFixes && e.type == c_.fixesEventBase + XFixesSelectionNotify) {
     if (reinterpret_cast<const XFixesSelectionNotifyEvent&>(e).selection == c_.CompositorSelection()) {

@@ -134,6 +134,9 @@ class WindowSystem : public platform::Windows, public platform::Input {
   // Counts the changes of own windows a capture would show: pictures,
   // places, showing and hiding, capture exclusion.
   uint64_t OwnGenerationLocked() const { return ownGeneration_; }
+  // Counts the changes of own windows that change the stacking order or who
+  // is listed: made, shown, hidden, restacked, destroyed.
+  uint64_t OwnStackingLocked() const { return ownStacking_; }
   // Whether a compositing manager runs, as last heard.
   bool CompositedLocked() const { return composited_; }
 
@@ -256,6 +259,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   std::vector<Tray> trays_;
   std::function<void(const XEvent&)> observer_;
   uint64_t ownGeneration_ = 0;
+  uint64_t ownStacking_ = 0;
   bool composited_ = false;
   // The user's last press on an own window (monotonic and server time), the
   // moment an own window last lost the focus, and the activation the program

@@ -243,6 +243,7 @@ Result<Handle> WindowSystem::Create(const WindowParams& p) {
     if (auto e = trap.Check()) return Failf("create window: {}", Describe(d, *e));
     h = ToHandle(w);
     OwnWindow& r = own_[h];
+    ++ownStacking_;
     r.xid = w;
     r.thread = std::this_thread::get_id();
     r.className = p.className;
@@ -327,6 +328,7 @@ void WindowSystem::ForgetLocked(Handle h) {
   XDestroyWindow(d, r->xid);
   XFlush(d);
   ++ownGeneration_;
+  ++ownStacking_;
   if (focusWanted_ && focusWanted_->window == h) focusWanted_.reset();
   if (focus_ == h) focus_ = Handle::kNone;
   if (drag_ && drag_->window == h) drag_.reset();
@@ -359,6 +361,7 @@ void WindowSystem::MapLocked(OwnWindow& r) {
   XMapWindow(c_.display(), r.xid);
   r.mapped = true;
   ++ownGeneration_;
+  ++ownStacking_;
 }
 
 bool WindowSystem::ActivateLocked(OwnWindow& r) {
@@ -428,6 +431,7 @@ Result<void> WindowSystem::Show(Handle h, ShowCommand c) {
       if (r->mapped) XUnmapWindow(d, r->xid);
       r->mapped = false;
       ++ownGeneration_;
+      ++ownStacking_;
       if (focus_ == h) focus_ = Handle::kNone;
       break;
     case ShowCommand::kShow:
@@ -454,6 +458,7 @@ Result<void> WindowSystem::Show(Handle h, ShowCommand c) {
       }
       r->mapped = false;
       ++ownGeneration_;
+      ++ownStacking_;
       if (focus_ == h) focus_ = Handle::kNone;
       break;
   }
@@ -515,6 +520,7 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
   }
   if (!f.noZOrder) {
     ++ownGeneration_;
+    ++ownStacking_;
     switch (z.kind) {
       case ZPlace::kTop:
         XRaiseWindow(d, r->xid);
@@ -582,6 +588,7 @@ Result<void> WindowSystem::SetStyle(Handle h, ExStyle s) {
   ApplyHintsLocked(*r);
   ApplyShapeLocked(*r);
   if (before.topmost != s.topmost) {
+    ++ownStacking_;
     ChangeStateLocked(*r, "_NET_WM_STATE_ABOVE", s.topmost);
     XRaiseWindow(c_.display(), r->xid);
     RestackOwnLocked();
@@ -615,6 +622,7 @@ Result<void> WindowSystem::SetCloaked(Handle h, bool cloaked) {
     XUnmapWindow(c_.display(), r->xid);
     r->mapped = false;
     ++ownGeneration_;
+    ++ownStacking_;
   } else if (!cloaked && r->visible && !r->minimized && !r->mapped) {
     MapLocked(*r);
     RestackOwnLocked();
