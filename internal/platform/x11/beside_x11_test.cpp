@@ -224,6 +224,12 @@ TEST_P(GameKeepsTheKeyboard, AtStartAfterRestoreAndOnClicks) {
   EXPECT_TRUE(desk.Pump(widget, std::chrono::seconds(3), [&] { return f.Focused() == game && f.Active() == game; }));
   desk.Pump(widget, std::chrono::milliseconds(500), watch);
   EXPECT_EQ(took, "");
+
+  // The user switches to the widget through the window manager (a window
+  // list, a pager): that is the user's choice, and the widget takes it.
+  ASSERT_EQ(desk.xdo({"windowactivate", std::to_string(static_cast<::Window>(widget))}), "");
+  EXPECT_TRUE(desk.Pump(widget, std::chrono::seconds(3), [&] { return f.Focused() == static_cast<::Window>(widget); }))
+      << "the widget refused the focus the user gave it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Wms, GameKeepsTheKeyboard, ::testing::Values(Wm::kOpenbox, Wm::kXfwm4),
@@ -520,6 +526,49 @@ TEST_P(FollowTheGame, MovesAndStaysAboveIt) {
             "");
   EXPECT_TRUE(WaitFor([&] { return above(g, static_cast<Handle>(other)); })) << "the game never came to the front";
   EXPECT_TRUE(WaitFor([&] { return above(veil, g); })) << "the veil stayed below the game";
+}
+
+// The program's own order among its windows holds under every window
+// manager: one placed right below another stays there, whether or not the
+// window manager knows _NET_RESTACK_WINDOW (xfwm4 does not).
+TEST_P(FollowTheGame, OwnWindowsKeepTheOrderAsked) {
+  if (!Server::Available() || !Server::Available(GetParam())) GTEST_SKIP() << "Xvfb or the window manager is missing";
+  Desk desk(false, GetParam());
+  ASSERT_TRUE(desk.Up());
+  Windows& ws = desk.p().Windows();
+  ASSERT_TRUE(ws.RegisterClass({"Order", [](const Message&) { return std::nullopt; }}).has_value());
+  int x = 40;
+  for (bool topmost : {false, true}) {
+    SCOPED_TRACE(topmost ? "in the topmost band" : "in the normal band");
+    auto make = [&](Rect r) {
+      Handle h =
+          ws.Create({"Order", "Order", r, {.layered = true, .topmost = topmost, .toolWindow = true, .noActivate = true}})
+              .value();
+      EXPECT_TRUE(ws.UpdateLayered(h, Filled(r.Dx(), r.Dy(), 90, 90, 90, 255), 255).has_value());
+      EXPECT_TRUE(ws.Show(h, ShowCommand::kShowNoActivate).has_value());
+      return h;
+    };
+    const Handle card = make(Rect::XYWH(x, 100, 300, 300));
+    const Handle button = make(Rect::XYWH(x + 20, 120, 40, 40));
+    const Point at{x + 30, 130};
+    x += 400;
+    ASSERT_TRUE(WaitFor([&] { return desk.p().Desktop().WindowAt(at).root == button; }))
+        << "the window shown last never came on top";
+    // The card goes right below the button, then the button right below the
+    // card, and back to the top.
+    const PositionFlags keep{.noSize = true, .noMove = true, .noActivate = true};
+    ASSERT_TRUE(ws.SetPosition(card, {ZPlace::kAfter, button}, {}, keep).has_value());
+    EXPECT_TRUE(WaitFor([&] { return desk.p().Desktop().WindowAt(at).root == button; }));
+    ASSERT_TRUE(ws.SetPosition(button, {ZPlace::kAfter, card}, {}, keep).has_value());
+    EXPECT_TRUE(WaitFor([&] { return desk.p().Desktop().WindowAt(at).root == card; }))
+        << "the button did not go below the card";
+    ASSERT_TRUE(ws.SetPosition(button, {ZPlace::kTop}, {}, keep).has_value());
+    EXPECT_TRUE(WaitFor([&] { return desk.p().Desktop().WindowAt(at).root == button; }))
+        << "the button did not come back on top";
+    ASSERT_TRUE(ws.SetPosition(card, {topmost ? ZPlace::kTopmost : ZPlace::kTop}, {}, keep).has_value());
+    EXPECT_TRUE(WaitFor([&] { return desk.p().Desktop().WindowAt(at).root == card; }))
+        << "the card did not come on top";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wms, FollowTheGame, ::testing::Values(Wm::kOpenbox, Wm::kXfwm4),

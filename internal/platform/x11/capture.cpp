@@ -77,17 +77,13 @@ bool Inside(Rect inner, Rect outer) {
 void StoreImage(const XImage& im, bool alpha, uint8_t* dst, size_t stride, int width, int height) {
   const bool plain = im.bits_per_pixel == 32 && im.byte_order == LSBFirst && im.red_mask == 0xFF0000 &&
                      im.green_mask == 0xFF00 && im.blue_mask == 0xFF;
-  const uint32_t opaque = alpha ? 0 : 0xFF000000u;
   for (int y = 0; y < height; ++y) {
     uint8_t* out = dst + static_cast<size_t>(y) * stride;
     if (plain) {
-      // B, G, R, A to R, G, B, A: a 32-bit word's first and third bytes swap.
+      // B, G, R, A bytes to R, G, B, A.
       const auto* in = reinterpret_cast<const uint8_t*>(im.data) + static_cast<ptrdiff_t>(y) * im.bytes_per_line;
-      for (int x = 0; x < width; ++x) {
-        uint32_t p;
-        std::memcpy(&p, in + x * 4, 4);
-        p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16) | opaque;
-        std::memcpy(out + x * 4, &p, 4);
+      for (int x = 0; x < width; ++x, in += 4, out += 4) {
+        out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = alpha ? in[3] : 255;
       }
       continue;
     }

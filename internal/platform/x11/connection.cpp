@@ -168,6 +168,11 @@ bool Connection::NoteCompositor() {
   return now;
 }
 
+bool Connection::WmSupports(const char* atom) {
+  auto supported = AtomsProperty(*this, root_, Intern("_NET_SUPPORTED"));
+  return std::find(supported.begin(), supported.end(), Intern(atom)) != supported.end();
+}
+
 bool Connection::WindowManaged() {
   ::Atom check = Intern("_NET_SUPPORTING_WM_CHECK");
   auto first = CardinalsProperty(*this, root_, check, XA_WINDOW);

@@ -58,6 +58,8 @@ class Connection {
   // once, then NoteCompositor on each), so asking costs no round trip.
   bool Composited();
   bool WindowManaged();
+  // Whether the window manager lists the protocol `atom` in _NET_SUPPORTED.
+  bool WmSupports(const char* atom);
   // The selection a compositing manager owns on this screen.
   ::Atom CompositorSelection();
   // FollowCompositor asks for the selection's owner changes (XFixes) and reads

@@ -218,13 +218,16 @@ class WindowSystem : public platform::Windows, public platform::Input {
   Result<void> UploadLocked(OwnWindow& r);
   void MapLocked(OwnWindow& r);
   // Activation asked by the program, granted as Windows grants it: while the
-  // program holds the keyboard focus (or nobody does), or when the user's
-  // last press went to one of its windows after the focus went elsewhere.
+  // program holds the keyboard focus (or nobody does, without a window
+  // manager), or when the user's last press went to one of its windows after
+  // the focus went elsewhere.
   bool MayActivateLocked();
   bool FocusOursOrNoneLocked();
   // ActivateLocked activates r when that is granted; false when refused.
   bool ActivateLocked(OwnWindow& r);
   void TakeFocusLocked(OwnWindow& r, ::Time when);
+  // Whether the focus offered at server time when comes with a click.
+  bool ClickAtLocked(::Time when);
   // The user pressed a button or key on an own window, a tray icon or a
   // shortcut, at server time when.
   void NoteOwnInputLocked(::Time when);

@@ -340,7 +340,10 @@ bool WindowSystem::FocusOursOrNoneLocked() {
   ::Window focus = 0;
   int revert = 0;
   XGetInputFocus(c_.display(), &focus, &revert);
-  if (focus == 0 || focus == PointerRoot || focus == c_.root()) return true;
+  // Nobody's focus is free to take only where no window manager hands it
+  // out: under one it passes through nobody while the game is minimized or
+  // restored, and is the game's again a moment later.
+  if (focus == 0 || focus == PointerRoot || focus == c_.root()) return !c_.WindowManaged();
   return Own(ToHandle(focus)) != nullptr;
 }
 
@@ -391,14 +394,47 @@ bool WindowSystem::ActivateLocked(OwnWindow& r) {
   return true;
 }
 
+bool WindowSystem::ClickAtLocked(::Time when) {
+  ::Display* d = c_.display();
+  if (when != CurrentTime && when == lastOwnInputTime_) return true;
+  // The window manager may offer the focus before it lets the press through:
+  // a button still down, or the press waiting in the queue (a round trip
+  // reads everything the server sent before it).
+  ::Window rootOut = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(d, c_.root(), &rootOut, &child, &x, &y, &wx, &wy, &mask);
+  if (mask & (Button1Mask | Button2Mask | Button3Mask)) return true;
+  struct Look {
+    ::Time when;
+    bool found = false;
+  } look{when};
+  XEvent e;
+  XCheckIfEvent(
+      d, &e,
+      [](::Display*, XEvent* ev, XPointer arg) -> int {
+        auto* l = reinterpret_cast<Look*>(arg);
+        if (ev->type == ButtonPress && ev->xbutton.time == l->when) l->found = true;
+        return False;  // nothing is taken from the queue
+      },
+      reinterpret_cast<XPointer>(&look));
+  return look.found;
+}
+
 void WindowSystem::TakeFocusLocked(OwnWindow& r, ::Time when) {
-  // The window manager offers the focus on a click, on a keyboard switch or
-  // after another window went away. Taken only when the program asked for it
-  // or holds the focus already: a click's own kMouseActivate decides the rest.
+  // The window manager offers the focus on a click, when the user switches
+  // to the window (a task bar, a window list) or after another window went
+  // away. A click's own kMouseActivate decides whether it activates; every
+  // other offer is the user's or the window manager's and is taken, as the
+  // program never asks for it on its own (a user time of 0 keeps the window
+  // manager from offering it when a window is shown).
   const Handle h = ToHandle(r.xid);
   const bool asked = focusWanted_ && focusWanted_->window == h && Mono() <= focusWanted_->until;
-  if (!asked && !FocusOursOrNoneLocked()) return;
-  if (asked) focusWanted_.reset();
+  if (asked) {
+    focusWanted_.reset();
+  } else if (ClickAtLocked(when)) {
+    return;
+  }
   ErrorTrap trap(c_.display());
   XSetInputFocus(c_.display(), r.xid, RevertToParent, when);
   trap.Check();
@@ -543,7 +579,16 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
         // Right below another window: a sibling of ours, or the frame of a
         // foreign one (the window manager restacks managed windows).
         ::Window sibling = ToWindow(z.after);
-        if (c_.WindowManaged()) {
+        if (c_.WindowManaged() && !c_.WmSupports("_NET_RESTACK_WINDOW")) {
+          // A window manager without the request (xfwm4) takes the ICCCM's
+          // own: a configure request naming the sibling, sent to the root.
+          XWindowChanges changes{};
+          changes.sibling = sibling;
+          changes.stack_mode = kStackBelow;
+          ErrorTrap trap(d);
+          XReconfigureWMWindow(d, r->xid, c_.screen(), CWSibling | CWStackMode, &changes);
+          trap.Check();
+        } else if (c_.WindowManaged()) {
           XEvent e{};
           e.xclient.type = ClientMessage;
           e.xclient.window = r->xid;
