@@ -552,6 +552,9 @@ TEST_P(FollowTheGame, OwnWindowsKeepTheOrderAsked) {
     const Handle button = make(Rect::XYWH(x + 20, 120, 40, 40));
     const Point at{x + 30, 130};
     x += 400;
+    // The window manager restacks only the windows it manages already.
+    ASSERT_TRUE(WaitFor([&] { return desk.foreign().Managed(card) && desk.foreign().Managed(button); }))
+        << "the window manager never took the windows";
     ASSERT_TRUE(WaitFor([&] { return desk.p().Desktop().WindowAt(at).root == button; }))
         << "the window shown last never came on top";
     // The card goes right below the button, then the button right below the

@@ -323,6 +323,21 @@ class Foreign {
     if (data) XFree(data);
     return w;
   }
+  // Managed tells whether the window manager lists h among its clients.
+  bool Managed(Handle h) {
+    ::Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d_, DefaultRootWindow(d_), XInternAtom(d_, "_NET_CLIENT_LIST", False), 0, 4096, False,
+                       XA_WINDOW, &type, &format, &n, &after, &data);
+    bool found = false;
+    for (unsigned long i = 0; i < n; ++i) {
+      if (reinterpret_cast<unsigned long*>(data)[i] == static_cast<unsigned long>(h)) found = true;
+    }
+    if (data) XFree(data);
+    return found;
+  }
   ::Window Focused() {
     ::Window w = 0;
     int revert = 0;
