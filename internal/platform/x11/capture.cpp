@@ -4,6 +4,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include <X11/extensions/XShm.h>
@@ -80,10 +81,23 @@ void StoreImage(const XImage& im, bool alpha, uint8_t* dst, size_t stride, int w
   for (int y = 0; y < height; ++y) {
     uint8_t* out = dst + static_cast<size_t>(y) * stride;
     if (plain) {
-      // B, G, R, A bytes to R, G, B, A.
+      // B, G, R, A bytes to R, G, B, A: on a little-endian machine the first
+      // and third bytes of each 32-bit word swap, which the compiler does
+      // many pixels at a time.
       const auto* in = reinterpret_cast<const uint8_t*>(im.data) + static_cast<ptrdiff_t>(y) * im.bytes_per_line;
-      for (int x = 0; x < width; ++x, in += 4, out += 4) {
-        out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = alpha ? in[3] : 255;
+      if constexpr (std::endian::native == std::endian::little) {
+        const uint32_t opaque = alpha ? 0 : 0xFF000000u;
+        for (int x = 0; x < width; ++x) {
+          uint32_t p;
+          std::memcpy(&p, in + x * 4, 4);
+          p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16) | opaque;
+          std::memcpy(out + x * 4, &p, 4);
+        }
+      } else {
+        for (int x = 0; x < width; ++x) {
+          out[x * 4] = in[x * 4 + 2], out[x * 4 + 1] = in[x * 4 + 1], out[x * 4 + 2] = in[x * 4];
+          out[x * 4 + 3] = alpha ? in[x * 4 + 3] : 255;
+        }
       }
       continue;
     }
