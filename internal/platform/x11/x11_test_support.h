@@ -140,6 +140,7 @@ class Server {
     if (composited) StartCompositor();
   }
   ~Server() {
+    if (probes_) XCloseDisplay(probes_);
     Stop(compositor_);
     Stop(wm_, true);
     Stop(xvfb_);
@@ -191,7 +192,13 @@ class Server {
       // xfwm4 reads its settings from xfconf, reached over a session bus.
       wm_ = Spawn({"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"}, env, -1, true, true);
     }
-    ::Display* d = XOpenDisplay(display_.c_str());
+    // The probes' connection stays open as long as the server runs: the
+    // window manager may act on the last probe's id (a move and reparent
+    // back to the root as it lets it go) well after the probe is gone, and
+    // the server gives a closed connection's ids to the next one, which is
+    // the backend under test: those requests would land on its first window.
+    probes_ = XOpenDisplay(display_.c_str());
+    ::Display* d = probes_;
     if (!d) return;
     const ::Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
     const bool named = WaitFor(
@@ -232,13 +239,13 @@ class Server {
         XSync(d, False);
       }
     }
-    XCloseDisplay(d);
     if (!managed) Stop(wm_, true);
   }
 
   pid_t xvfb_ = -1;
   pid_t compositor_ = -1;
   pid_t wm_ = -1;
+  ::Display* probes_ = nullptr;  // the window manager's probes were made on it
   Wm wanted_ = Wm::kNone;
   std::string display_;
   std::string home_;
