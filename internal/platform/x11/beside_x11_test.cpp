@@ -258,8 +258,9 @@ TEST(X11Shortcuts, ActOnEveryPress) {
   struct Case {
     const char* name;
     bool noRepeat;
-    std::vector<std::string> play;
-    int least, most;  // how many times it acts
+    std::vector<std::string> play;     // xdotool words
+    std::vector<std::string> release;  // for a held key: its release, played once it was held
+    int least, most;                   // how many times it acts
   };
   std::vector<std::string> fivePresses, ctrlFirst;
   for (int i = 0; i < 5; ++i) {
@@ -267,24 +268,35 @@ TEST(X11Shortcuts, ActOnEveryPress) {
     // The modifier let go before the key: the release comes without it.
     ctrlFirst.insert(ctrlFirst.end(), {"keydown", "ctrl", "keydown", "h", "keyup", "ctrl", "keyup", "h"});
   }
-  // Held past the server's auto-repeat delay (660 ms), which then repeats
-  // the press 25 times a second.
-  const std::vector<std::string> held = {"keydown", "ctrl", "keydown", "h", "sleep", "1.3", "keyup", "h", "keyup", "ctrl"};
+  const std::vector<std::string> hold = {"keydown", "ctrl", "keydown", "h"};
+  const std::vector<std::string> letGo = {"keyup", "h", "keyup", "ctrl"};
   const Case cases[] = {
-      {"five presses", true, fivePresses, 5, 5},
-      {"five presses, the modifier let go first", true, ctrlFirst, 5, 5},
-      {"a held key without repeat", true, held, 1, 1},
-      {"a held key with repeat", false, held, 6, 1000},
+      {"five presses", true, fivePresses, {}, 5, 5},
+      {"five presses, the modifier let go first", true, ctrlFirst, {}, 5, 5},
+      {"a held key without repeat", true, hold, letGo, 1, 1},
+      {"a held key with repeat", false, hold, letGo, 6, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(desk.p().Input().RegisterHotkey(h, 1, {.ctrl = true, .noRepeat = c.noRepeat}, 'H').has_value());
+    acts = 0;
     ASSERT_EQ(desk.xdo(c.play), "");
+    if (!c.release.empty()) {
+      // Held past the server's auto-repeat delay (660 ms), after which it
+      // repeats the press 25 times a second; with repeats, until they came
+      // (a loaded server repeats less often than it should).
+      if (c.noRepeat) {
+        desk.Pump(h, std::chrono::milliseconds(1300));
+      } else {
+        EXPECT_TRUE(desk.Pump(h, std::chrono::seconds(10), [&] { return acts >= c.least; }))
+            << "the held key acted " << acts << " times";
+      }
+      ASSERT_EQ(desk.xdo(c.release), "");
+    }
     // A round trip reads every key event the server sent before it; a marker
     // posted after it comes after their messages.
     ASSERT_TRUE(desk.p().Desktop().CursorPos().has_value());
     ASSERT_TRUE(desk.p().Windows().Post(h, msg::kApp + 1).has_value());
-    acts = 0;
     marked = false;
     EXPECT_TRUE(desk.Pump(h, std::chrono::seconds(5), [&] { return marked; }));
     EXPECT_GE(acts, c.least);
