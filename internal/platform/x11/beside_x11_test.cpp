@@ -124,12 +124,17 @@ TEST_P(GameKeepsTheKeyboard, AtStartAfterRestoreAndOnClicks) {
   Handle widget = Handle::kNone, button = Handle::kNone;
   const Rect field = Rect::XYWH(10, 10, 100, 24);  // the widget's typing field, in its own pixels
   std::vector<Message> clicks;
+  // Whatever happens, neither own window takes the focus or the active
+  // window away from the game, not even for a moment: its own focus
+  // messages tell, and the focus and active window are checked on every turn.
+  std::string took;
   auto own = [&] { return std::vector<Handle>{widget, button}; };
   ASSERT_TRUE(desk.p()
                   .Windows()
                   .RegisterClass({"Beside", [&](const Message& m) -> std::optional<int64_t> {
                                     Windows& ws = desk.p().Windows();
                                     if (m.id == msg::kMouseActivate) return kNoActivate;
+                                    if (m.id == msg::kSetFocus) took = "an own window took the keyboard";
                                     if (m.id == msg::kLeftDown) {
                                       clicks.push_back(m);
                                       if (m.window == widget && field.Contains(m.point)) {
@@ -168,9 +173,6 @@ TEST_P(GameKeepsTheKeyboard, AtStartAfterRestoreAndOnClicks) {
   ASSERT_TRUE(ws.Show(widget, ShowCommand::kShow).has_value());
   ASSERT_TRUE(ws.Show(button, ShowCommand::kShowNoActivate).has_value());
 
-  // Whatever happens, neither own window takes the focus or the active
-  // window away from the game; checked on every turn.
-  std::string took;
   auto watch = [&] {
     const ::Window active = f.Active(), focused = f.Focused();
     for (Handle h : own()) {
@@ -220,6 +222,7 @@ TEST_P(GameKeepsTheKeyboard, AtStartAfterRestoreAndOnClicks) {
   EXPECT_TRUE(desk.Pump(widget, std::chrono::seconds(3), [&] { return f.Focused() == static_cast<::Window>(widget); }))
       << "the typing field never got the keyboard";
   EXPECT_EQ(desk.p().Input().Focus(), widget);
+  took.clear();
   ASSERT_EQ(desk.xdo({"mousemove", "--sync", "220", "220", "click", "1"}), "");
   EXPECT_TRUE(desk.Pump(widget, std::chrono::seconds(3), [&] { return f.Focused() == game && f.Active() == game; }));
   desk.Pump(widget, std::chrono::milliseconds(500), watch);

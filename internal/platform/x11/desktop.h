@@ -52,10 +52,12 @@ class Desktop : public platform::Desktop {
   // ObserveLocked takes every X event read from the connection before the
   // window system does: what it says changed is read again when next asked.
   void ObserveLocked(const XEvent& e);
+  // FollowLocked asks for the root's events (once): its property changes and
+  // its children's structure, and with them the requests other programs send
+  // the window manager through the root.
+  void FollowLocked();
 
  private:
-  // FollowLocked asks for the root's events (once).
-  void FollowLocked();
   std::vector<::Window> ReadStackLocked();
   Result<WindowInfo> ReadInfoLocked(::Window w);
 

@@ -574,6 +574,13 @@ void WindowSystem::Translate(XEvent& e) {
       }
       return;
     case ClientMessage:
+      if (r && e.xclient.message_type == c_.Intern("_NET_ACTIVE_WINDOW") && e.xclient.data.l[0] != 1) {
+        // A task bar or window list (or an old program, source 0) asks the
+        // window manager to activate an own window: the user chose it, and
+        // the focus offered next is taken. The program's own requests say 1.
+        userChose_ = FocusWanted{h, Mono() + std::chrono::seconds(2)};
+        return;
+      }
       if (r && e.xclient.message_type == c_.Intern("WM_PROTOCOLS")) {
         const ::Atom what = static_cast<::Atom>(e.xclient.data.l[0]);
         if (what == c_.Intern("WM_DELETE_WINDOW")) PostLocked(*r, {h, msg::kClose});

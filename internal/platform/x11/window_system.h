@@ -226,8 +226,6 @@ class WindowSystem : public platform::Windows, public platform::Input {
   // ActivateLocked activates r when that is granted; false when refused.
   bool ActivateLocked(OwnWindow& r);
   void TakeFocusLocked(OwnWindow& r, ::Time when);
-  // Whether the focus offered at server time when comes with a click.
-  bool ClickAtLocked(::Time when);
   // The user pressed a button or key on an own window, a tray icon or a
   // shortcut, at server time when.
   void NoteOwnInputLocked(::Time when);
@@ -265,8 +263,10 @@ class WindowSystem : public platform::Windows, public platform::Input {
   uint64_t ownStacking_ = 0;
   bool composited_ = false;
   // The user's last press on an own window (monotonic and server time), the
-  // moment an own window last lost the focus, and the activation the program
-  // asked of the window manager, which answers with WM_TAKE_FOCUS.
+  // moment an own window last lost the focus, the activation the program
+  // asked of the window manager, and the one a task bar or window list asked
+  // for the user (its request to the window manager is heard on the root);
+  // the window manager answers both with WM_TAKE_FOCUS.
   std::optional<MonoTime> lastOwnInput_;
   ::Time lastOwnInputTime_ = 0;
   std::optional<MonoTime> lostFocus_;
@@ -275,6 +275,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
     MonoTime until;
   };
   std::optional<FocusWanted> focusWanted_;
+  std::optional<FocusWanted> userChose_;
 };
 
 }  // namespace bd::platform::x11

@@ -268,6 +268,9 @@ Result<Handle> WindowSystem::Create(const WindowParams& p) {
     XSetWMNormalHints(d, w, &size);
     ApplyHintsLocked(r);
     ApplyShapeLocked(r);
+    // A window that may be activated hears a task bar's request to activate
+    // it, which the window manager's offer of the focus then answers.
+    if (!p.style.noActivate) desktop_.FollowLocked();
   }
   auto answer = CallProc(h, {h, msg::kCreate});
   if (answer && answer->value_or(0) == -1) {
@@ -330,6 +333,7 @@ void WindowSystem::ForgetLocked(Handle h) {
   ++ownGeneration_;
   ++ownStacking_;
   if (focusWanted_ && focusWanted_->window == h) focusWanted_.reset();
+  if (userChose_ && userChose_->window == h) userChose_.reset();
   if (focus_ == h) focus_ = Handle::kNone;
   if (drag_ && drag_->window == h) drag_.reset();
   if (lastPress_ && lastPress_->window == h) lastPress_.reset();
@@ -394,47 +398,22 @@ bool WindowSystem::ActivateLocked(OwnWindow& r) {
   return true;
 }
 
-bool WindowSystem::ClickAtLocked(::Time when) {
-  ::Display* d = c_.display();
-  if (when != CurrentTime && when == lastOwnInputTime_) return true;
-  // The window manager may offer the focus before it lets the press through:
-  // a button still down, or the press waiting in the queue (a round trip
-  // reads everything the server sent before it).
-  ::Window rootOut = 0, child = 0;
-  int x = 0, y = 0, wx = 0, wy = 0;
-  unsigned mask = 0;
-  XQueryPointer(d, c_.root(), &rootOut, &child, &x, &y, &wx, &wy, &mask);
-  if (mask & (Button1Mask | Button2Mask | Button3Mask)) return true;
-  struct Look {
-    ::Time when;
-    bool found = false;
-  } look{when};
-  XEvent e;
-  XCheckIfEvent(
-      d, &e,
-      [](::Display*, XEvent* ev, XPointer arg) -> int {
-        auto* l = reinterpret_cast<Look*>(arg);
-        if (ev->type == ButtonPress && ev->xbutton.time == l->when) l->found = true;
-        return False;  // nothing is taken from the queue
-      },
-      reinterpret_cast<XPointer>(&look));
-  return look.found;
-}
-
 void WindowSystem::TakeFocusLocked(OwnWindow& r, ::Time when) {
   // The window manager offers the focus on a click, when the user switches
-  // to the window (a task bar, a window list) or after another window went
-  // away. A click's own kMouseActivate decides whether it activates; every
-  // other offer is the user's or the window manager's and is taken, as the
-  // program never asks for it on its own (a user time of 0 keeps the window
-  // manager from offering it when a window is shown).
+  // to the window through a task bar or window list, after another window
+  // went away (the game minimized or closed) and, under some, as the pointer
+  // enters. Only the activations asked for are taken: the program's own
+  // (SetForeground, a click's kMouseActivate) and the user's through a task
+  // bar; every other offer would take the keyboard from the game. (A user
+  // time of 0 keeps the window manager from offering it when a window is
+  // shown.)
   const Handle h = ToHandle(r.xid);
-  const bool asked = focusWanted_ && focusWanted_->window == h && Mono() <= focusWanted_->until;
-  if (asked) {
-    focusWanted_.reset();
-  } else if (ClickAtLocked(when)) {
-    return;
-  }
+  const MonoTime now = Mono();
+  const bool asked = focusWanted_ && focusWanted_->window == h && now <= focusWanted_->until;
+  const bool chosen = userChose_ && userChose_->window == h && now <= userChose_->until;
+  if (!asked && !chosen) return;
+  focusWanted_.reset();
+  userChose_.reset();
   ErrorTrap trap(c_.display());
   XSetInputFocus(c_.display(), r.xid, RevertToParent, when);
   trap.Check();
