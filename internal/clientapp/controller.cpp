@@ -5,6 +5,7 @@
 #include "clientapp/readers.h"
 #include "clientapp/tick.h"
 #include "clientapp/usagereport.h"
+#include "platform/platform.h"
 #include "signin/protect.h"
 #include "signin/signin.h"
 
@@ -122,7 +123,9 @@ Result<std::string> MainLoop(Controller& app) {
     if (auto why = app.interrupt.TryReceive()) {
       app.hang.Stop();
       Shutdown(app);
-      return std::string(*why == kInterruptWidget ? kReasonWidgetClosed : kReasonInterrupt);
+      if (*why == kInterruptWidget) return std::string(kReasonWidgetClosed);
+      const std::string said = platform::Get().System().LastInterrupt();
+      return said.empty() ? std::string(kReasonInterrupt) : said;
     }
     if (auto c = app.commands.TryReceive()) {
       Handle(app, *c, Now());

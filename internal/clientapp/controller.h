@@ -220,9 +220,11 @@ inline constexpr int kInterruptSignal = 1;
 inline constexpr int kInterruptWidget = 2;
 inline constexpr std::string_view kReasonWidgetClosed = "the widget's window closed";
 
-// The exit reason kept in the run marker after a console signal.
+// The exit reason kept in the run marker after a request to end the process
+// when the platform cannot say what made it (it says so in its own words
+// otherwise: "the terminal asked the process to end (SIGINT)").
 inline constexpr std::string_view kReasonInterrupt =
-    "Windows asked the process to end (a console signal: logoff, shutdown or Ctrl+C)";
+    "the process was asked to end (a signal: logoff, shutdown or Ctrl+C)";
 
 // MainLoop runs ticks, commands and the ways out until one ends it; it
 // returns the exit reason, or an error when the ticks kept failing.

@@ -1,6 +1,11 @@
 #include "follow/tray.h"
 
+#include <atomic>
+
 #include <fmt/format.h>
+
+#include "applog/log.h"
+#include "platform/errors.h"
 
 namespace bd::follow {
 
@@ -9,6 +14,12 @@ void Tray::Add(platform::Bitmap icon) {
       .window = widget_, .id = kId, .callback = kCallback, .tooltip = std::string(kTip), .icon = std::move(icon)};
   auto added = platform_.Shell().AddTrayIcon(t);
   if (!added) {
+    if (added.error().Is(platform::ErrNoTray())) {
+      // Many desktops have no notification area: no fault, said once a run.
+      static std::atomic<bool> said{false};
+      if (!said.exchange(true)) applog::Notef("widget: tray icon: {}", added.error().Message());
+      return;
+    }
     if (actions_.error) actions_.error(fmt::format("widget: tray icon: {}", added.error().Message()));
     return;
   }

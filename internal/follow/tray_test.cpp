@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "applog/log.h"
 #include "follow/follower.h"
 #include "platform/sim/sim_platform.h"
 
@@ -125,13 +126,20 @@ TEST_F(TrayDesk, RestoreBringsBackWhatHidWithTheGame) {
   EXPECT_EQ(done_, (std::vector<std::string>{"show", "notice"}));
 }
 
-TEST_F(TrayDesk, NoNotificationAreaIsLoggedAndTheClientRunsOn) {
+// A desktop without a notification area is no fault: one note a run, no
+// error, and the client runs on.
+TEST_F(TrayDesk, NoNotificationAreaIsNotedOnceAndTheClientRunsOn) {
   sim_.SimShell().NoTray(true);
-  tray_ = MakeTray(false);
-  tray_->Add({});
-  EXPECT_FALSE(tray_->Shown());
-  ASSERT_EQ(done_.size(), 1u);
-  EXPECT_TRUE(done_[0].starts_with("widget: tray icon: ")) << done_[0];
+  applog::ScopedLogCapture log;
+  for (int start = 0; start < 2; ++start) {
+    tray_ = MakeTray(false);
+    tray_->Add({});
+    EXPECT_FALSE(tray_->Shown());
+  }
+  EXPECT_EQ(done_, std::vector<std::string>{}) << "no error reported";
+  const std::vector<std::string> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 1u) << log.Text();
+  EXPECT_TRUE(lines[0].starts_with("NOTE widget: tray icon: ")) << lines[0];
 }
 
 TEST_F(TrayDesk, TheIconGoesWithTheTray) {

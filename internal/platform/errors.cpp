@@ -27,4 +27,9 @@ const Error& ErrNoValue() {
   return e;
 }
 
+const Error& ErrNoTray() {
+  static const Error e = Error::Sentinel("no tray on this desktop");
+  return e;
+}
+
 }  // namespace bd::platform

@@ -21,4 +21,8 @@ const Error& ErrInstanceAccess();
 // The per-user key store holds no value of that name (or no store at all).
 const Error& ErrNoValue();
 
+// The desktop has no notification area (tray) to show an icon in: common on
+// Linux desktops, not a fault.
+const Error& ErrNoTray();
+
 }  // namespace bd::platform

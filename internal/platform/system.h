@@ -165,6 +165,11 @@ class System {
   // such a request no longer ends the process by itself. One watch at a time.
   virtual Result<std::unique_ptr<InterruptWatch>> WatchInterrupt(std::function<void()> onInterrupt) = 0;
 
+  // LastInterrupt says what the last request to end the process that a watch
+  // passed on was, in this desktop's words ("the terminal asked the process
+  // to end (SIGINT)"); empty before the first.
+  virtual std::string LastInterrupt() = 0;
+
   // --- thread stacks and crash reports ---
 
   // RegisterThread names the calling thread in stack dumps and crash reports

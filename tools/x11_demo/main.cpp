@@ -84,8 +84,8 @@ int RunGame(const std::string& picture, int x0, int y0) {
 }
 
 // The program's own windows over the game, as desktop_demo shows them on the
-// sim: the widget, a topmost notice, and a click-through veil owned by the
-// game, faded by its constant alpha.
+// sim: the widget, a topmost notice, a round floating button, and a
+// click-through veil owned by the game, faded by its constant alpha.
 bd::Result<void> ShowOwn(platform::Platform& p, Handle game) {
   platform::Windows& ws = p.Windows();
   BD_TRY(ws.RegisterClass({"DemoWindow", Quiet()}));
@@ -109,6 +109,23 @@ bd::Result<void> ShowOwn(platform::Platform& p, Handle game) {
   Paint(card, Rect::XYWH(0, 0, 8, 70), 220, 120, 30, 255);
   BD_TRY(ws.UpdateLayered(notice, card, 255));
   BD_TRY(ws.Show(notice, platform::ShowCommand::kShowNoActivate));
+
+  // A floating button: round, its corners fully transparent. Without a
+  // compositing manager it takes the shape of its opaque pixels.
+  constexpr int kButton = 56;
+  Handle button = BD_TRY(ws.Create({"DemoWindow", "Button", Rect::XYWH(kGameX + 900, kGameY + 250, kButton, kButton),
+                                    {.layered = true, .topmost = true, .toolWindow = true, .noActivate = true}}));
+  Bitmap round = Blank(kButton, kButton);
+  const int c = kButton / 2;
+  for (int y = 0; y < kButton; ++y) {
+    for (int x = 0; x < kButton; ++x) {
+      const int d2 = (x - c) * (x - c) + (y - c) * (y - c);
+      if (d2 <= (c - 1) * (c - 1)) Paint(round, Rect::XYWH(x, y, 1, 1), 230, 120, 40, 255);
+      if (d2 <= (c - 10) * (c - 10)) Paint(round, Rect::XYWH(x, y, 1, 1), 250, 236, 170, 255);
+    }
+  }
+  BD_TRY(ws.UpdateLayered(button, round, 255));
+  BD_TRY(ws.Show(button, platform::ShowCommand::kShowNoActivate));
 
   Handle veil = BD_TRY(ws.Create({"DemoWindow", "Veil", Rect::XYWH(kGameX, kGameY + 689, 1366, 79),
                                   {.transparent = true, .layered = true, .toolWindow = true}, game}));
@@ -163,8 +180,12 @@ int Run(const std::vector<std::string>& args, const char* self) {
   }
   int status = 1;
   Handle game = Handle::kNone;
+  // Found once it is shown (and raised, as a game shown active is), so that
+  // our windows come above it.
   for (int i = 0; i < 200 && game == Handle::kNone; ++i) {
     game = p.Windows().Find("MapleStoryClass", "MapleStory");
+    auto info = p.Desktop().Window(game);
+    if (!info || !info->visible || p.Desktop().Windows().front() != game) game = Handle::kNone;
     if (game == Handle::kNone) std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   if (game == Handle::kNone) {
@@ -183,7 +204,8 @@ int Run(const std::vector<std::string>& args, const char* self) {
       fmt::print(stderr, "x11_demo: {}\n", c.error());
     } else {
       fmt::print("{} and {}: {}x{} screen{}\n", args[1], args[2], picture->Width(), picture->Height(),
-                 p.Composited() ? "" : " (no compositing manager: no translucency, captures show own windows)");
+                 p.Composited() ? ""
+                                : " (no compositing manager: own windows shaped by their opaque pixels, no translucency)");
       status = 0;
     }
   }

@@ -11,10 +11,15 @@
 #include <cstring>
 #include <thread>
 
+#include <fmt/format.h>
+
 namespace bd::platform::posix {
 namespace {
 
 constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+
+// The byte that ends the reading thread: no signal's number.
+constexpr char kQuit = 0;
 
 // The handler may only do async-signal-safe work: it writes one byte to a
 // pipe whose other end a thread reads.
@@ -22,11 +27,15 @@ std::atomic<int> gWriteEnd{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<bool> gTaken{false};
 
-extern "C" void OnEndRequest(int) {
+// The last signal passed on, for LastInterrupt.
+std::atomic<int> gLastSignal{0};
+
+extern "C" void OnEndRequest(int sig) {
   const int saved = errno;
   const int fd = gWriteEnd.load();
   if (fd >= 0) {
-    const char b = 's';
+    // The signal itself, so that the reading thread can tell which it was.
+    const char b = static_cast<char>(sig);
     (void)!write(fd, &b, 1);
   }
   errno = saved;
@@ -42,7 +51,7 @@ class Watch : public InterruptWatch {
   ~Watch() override {
     for (size_t i = 0; i < kSignals.size(); i++) sigaction(kSignals[i], &old_[i], nullptr);
     gWriteEnd.store(-1);
-    const char b = 'q';
+    const char b = kQuit;
     (void)!write(writeEnd_, &b, 1);
     thread_.join();
     close(readEnd_);
@@ -56,7 +65,8 @@ class Watch : public InterruptWatch {
       char b = 0;
       const ssize_t n = read(readEnd_, &b, 1);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0 || b == 'q') return;
+      if (n <= 0 || b == kQuit) return;
+      gLastSignal.store(b);
       fn();
     }
   }
@@ -67,6 +77,24 @@ class Watch : public InterruptWatch {
 };
 
 }  // namespace
+
+std::string InterruptWords(int sig) {
+  switch (sig) {
+    case SIGINT:
+      return "the terminal asked the process to end (SIGINT)";
+    case SIGTERM:
+      return "the session or another program asked the process to end (SIGTERM)";
+    case SIGHUP:
+      return "the terminal closed (SIGHUP)";
+    default:
+      return fmt::format("signal {} asked the process to end", sig);
+  }
+}
+
+std::string LastInterrupt() {
+  const int sig = gLastSignal.load();
+  return sig == 0 ? std::string() : InterruptWords(sig);
+}
 
 Result<std::unique_ptr<InterruptWatch>> WatchInterrupt(std::function<void()> onInterrupt) {
   if (gTaken.exchange(true)) return Failf("interrupt watch: another watch is active");

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "base/error.h"
 #include "platform/system.h"
@@ -11,5 +12,12 @@
 namespace bd::platform::posix {
 
 Result<std::unique_ptr<InterruptWatch>> WatchInterrupt(std::function<void()> onInterrupt);
+
+// LastInterrupt names the last request a watch passed on, as this machine
+// made it: "the terminal asked the process to end (SIGINT)"; empty before any.
+std::string LastInterrupt();
+
+// InterruptWords is what a request by signal sig is called.
+std::string InterruptWords(int sig);
 
 }  // namespace bd::platform::posix

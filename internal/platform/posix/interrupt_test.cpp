@@ -35,8 +35,10 @@ TEST(InterruptWatch, EachEndRequestReachesTheFunctionInsteadOfEndingTheProcess) 
     ASSERT_TRUE(w) << w.error().Message();
     ASSERT_EQ(raise(SIGINT), 0);
     ASSERT_TRUE(c.WaitFor(1));
+    EXPECT_EQ(LastInterrupt(), "the terminal asked the process to end (SIGINT)");
     ASSERT_EQ(raise(SIGTERM), 0);
     ASSERT_TRUE(c.WaitFor(2));
+    EXPECT_EQ(LastInterrupt(), "the session or another program asked the process to end (SIGTERM)");
   }
   // After the watch the handler in force before it is back.
   struct sigaction after {};

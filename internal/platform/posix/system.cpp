@@ -51,6 +51,8 @@ Result<void> System::StartProgram(const Program& p) { return posix::StartProgram
 Result<std::unique_ptr<InterruptWatch>> System::WatchInterrupt(std::function<void()> onInterrupt) {
   return posix::WatchInterrupt(std::move(onInterrupt));
 }
+
+std::string System::LastInterrupt() { return posix::LastInterrupt(); }
 Result<void> System::OpenUrl(std::string_view url) { return posix::OpenUrl(url); }
 Result<void> System::OpenFolder(const fs::path& dir) { return posix::OpenFolder(dir); }
 Result<void> System::RevealFile(const fs::path& file) { return posix::RevealFile(file); }

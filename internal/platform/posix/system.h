@@ -32,6 +32,7 @@ class System : public platform::System {
   Result<void> OpenFolder(const std::filesystem::path& dir) override;
   Result<void> RevealFile(const std::filesystem::path& file) override;
   Result<std::unique_ptr<InterruptWatch>> WatchInterrupt(std::function<void()> onInterrupt) override;
+  std::string LastInterrupt() override;
   Result<std::unique_ptr<ThreadTag>> RegisterThread(std::string_view name) override;
   Result<std::string> DumpStacks() override;
   Result<void> InstallCrashReport(const std::filesystem::path& crashFile) override;

@@ -18,7 +18,7 @@ int64_t Distance(Rect r, Point p) {
 Result<void> Shell::AddTrayIcon(const TrayIcon& icon) {
   if (!desktop_.Window(icon.window)) return Fail(ErrNoWindow());
   std::lock_guard lock(mu_);
-  if (noTray_) return Failf("tray icon {}: no notification area", icon.id);
+  if (noTray_) return Failf("tray icon {}: {}", icon.id, ErrNoTray());
   if (!icons_.try_emplace({icon.window, icon.id}, icon).second) {
     return Failf("tray icon {}: shown already", icon.id);
   }

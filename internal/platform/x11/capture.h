@@ -1,19 +1,32 @@
-// The Capture topic of the x11 backend. With a compositing manager every
-// top-level window keeps its own pixels off screen, so a capture composes the
-// screen from the windows' contents, bottom to top, leaving out the program's
-// windows kept out of capture (the game is captured even under them).
-// Without one, a capture reads the root window as shown.
+// The Capture topic of the x11 backend. A capture composes the screen from
+// the top-level windows' own contents, bottom to top, leaving out the
+// program's windows kept out of capture, so that nothing lying over the game
+// hides it from a capture that leaves that out. The composite extension keeps
+// each window's contents off screen: a compositing manager does so for every
+// window, and without one the capture redirects (automatically, so the
+// server still draws them) the windows it reads.
 //
-// Only the reads from the server hold the connection lock; turning their
-// pixels into the picture happens after it is let go, so the UI thread's
-// drawing does not wait for a large capture's conversion.
+// The capture costs what is read, and nothing when nothing changed: it
+// follows the root's children through their events instead of asking the
+// server, keeps the pixels it read of each window, and reads again only what
+// the damage extension reports drawn since, through shared memory (MIT-SHM)
+// into one reused segment. Own windows are painted from the pictures the
+// program presented, without asking the server at all.
+//
+// Without the composite extension a capture reads the root as shown, own
+// windows and all.
+//
+// Reads from the server hold the connection lock; painting the picture from
+// the kept pixels happens after it is let go.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/capture.h"
 #include "platform/x11/connection.h"
+#include "platform/x11/x11_platform.h"
 
 namespace bd::platform::x11 {
 
@@ -22,37 +35,55 @@ class WindowSystem;
 
 class Capture : public platform::Capture {
  public:
-  Capture(Connection& c, Desktop& desktop, WindowSystem& ws) : c_(c), desktop_(desktop), ws_(ws) {}
+  Capture(Connection& c, Desktop& desktop, WindowSystem& ws);
+  ~Capture() override;
 
   Result<std::unique_ptr<Duplication>> Duplicate(int output) override;
   Result<img::Image> CopyScreen(Rect r) override;
+  Result<void> CopyScreenTo(Rect r, const img::Image& into) override;
 
   // ScreenImage reads rectangle r of the root window as shown, own windows
   // and all; for screenshots and tests.
   Result<img::Image> ScreenImage(Rect r);
 
+  using Reads = CaptureReads;
+  Reads ReadsSoFar();
+
  private:
   class X11Duplication;
-  // Layer is one image read from the server, to be painted at `at` of the
-  // picture (blended when it has alpha).
-  struct ImageFree {
-    void operator()(XImage* i) const { XDestroyImage(i); }
-  };
-  struct Layer {
-    std::unique_ptr<XImage, ImageFree> image;
-    bool blend = false;
-    Point at;
-  };
-  // The reads of rectangle r: the windows' own pixels bottom to top (with a
-  // compositing manager), else the root's.
-  Result<std::vector<Layer>> ComposeLocked(Rect r);
-  Result<std::vector<Layer>> RootLocked(Rect r);
-  // Paint makes the picture of rectangle r from its layers; no lock needed.
-  static img::Image Paint(Rect r, const std::vector<Layer>& layers);
+  struct Contents;
+  struct Top;
+  struct Layer;
+  struct Segment;
+
+  // FollowLocked starts following the root's children (once).
+  void FollowLocked();
+  void Observe(const XEvent& e);
+  Top* TopLocked(::Window w);
+  void RemoveTopLocked(::Window w);
+  void PlaceAboveLocked(::Window w, ::Window sibling);
+  bool AttributesLocked(Top& t);
+  // The layers of rectangle r, bottom to top, their pixels read where needed.
+  Result<std::vector<Layer>> PrepareLocked(Rect r);
+  Result<void> ReadLocked(Top& t, Rect part);
+  bool ReadSharedLocked(Top& t, Rect part);
+  Result<void> ReadPlainLocked(Top& t, Rect part);
+  // Paint paints the layers into the picture `into` of rectangle r.
+  static void Paint(Rect r, const std::vector<Layer>& layers, const img::Image& into);
+  uint64_t GenerationLocked() const;
 
   Connection& c_;
   Desktop& desktop_;
   WindowSystem& ws_;
+  std::mutex mu_;  // one capture at a time: the kept pixels are painted outside the connection lock
+  // With the connection lock held:
+  bool following_ = false;
+  std::vector<std::unique_ptr<Top>> stack_;  // the root's children, bottom to top
+  std::vector<std::pair<::Window, ::Window>> framed_;  // an own window and the frame around it
+  std::unique_ptr<Top> root_;  // the root itself, without the composite extension
+  std::unique_ptr<Segment> segment_;
+  uint64_t changes_ = 0;  // damage and changes of the windows followed
+  Reads reads_;
 };
 
 // PaintXImage copies a ZPixmap image of depth 24 or 32 (32 bits a pixel) into

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
@@ -106,9 +108,13 @@ Result<std::unique_ptr<Connection>> Connection::Open(const std::string& display)
 
   int event = 0, error = 0;
   c->hasShape = XShapeQueryExtension(d, &event, &error);
-  c->hasFixes = XFixesQueryExtension(d, &event, &error);
+  c->hasFixes = XFixesQueryExtension(d, &c->fixesEventBase, &error);
   c->hasComposite = XCompositeQueryExtension(d, &event, &error);
   c->hasRandr = XRRQueryExtension(d, &c->randrEventBase, &error);
+  c->hasDamage = XDamageQueryExtension(d, &c->damageEventBase, &error);
+  // Shared memory only works when the server runs on this machine; whether
+  // it does shows when the first segment is attached.
+  c->hasShm = XShmQueryExtension(d);
 
   XVisualInfo info;
   if (XMatchVisualInfo(d, c->screen_, 32, TrueColor, &info)) {
@@ -137,9 +143,34 @@ Connection::~Connection() {
   return a;
 }
 
-bool Connection::Composited() {
+::Atom Connection::CompositorSelection() {
   std::string name = fmt::format("_NET_WM_CM_S{}", screen_);
-  return XGetSelectionOwner(display_, Intern(name.c_str())) != 0;
+  return Intern(name.c_str());
+}
+
+bool Connection::Composited() {
+  if (composited_) return *composited_;
+  return XGetSelectionOwner(display_, CompositorSelection()) != 0;
+}
+
+bool Connection::FollowCompositor() {
+  if (hasFixes && !composited_) {
+    XFixesSelectSelectionInput(display_, root_, CompositorSelection(),
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+  }
+  return NoteCompositor();
+}
+
+bool Connection::NoteCompositor() {
+  const bool now = XGetSelectionOwner(display_, CompositorSelection()) != 0;
+  if (hasFixes) composited_ = now;
+  return now;
+}
+
+bool Connection::WmSupports(const char* atom) {
+  auto supported = AtomsProperty(*this, root_, Intern("_NET_SUPPORTED"));
+  return std::find(supported.begin(), supported.end(), Intern(atom)) != supported.end();
 }
 
 bool Connection::WindowManaged() {

@@ -54,16 +54,28 @@ class Connection {
 
   // Whether a compositing manager owns the screen's _NET_WM_CM_Sn selection,
   // and whether a window manager announces itself (_NET_SUPPORTING_WM_CHECK).
+  // With XFixes the answer is followed by the selection's events (FollowCompositor
+  // once, then NoteCompositor on each), so asking costs no round trip.
   bool Composited();
   bool WindowManaged();
+  // Whether the window manager lists the protocol `atom` in _NET_SUPPORTED.
+  bool WmSupports(const char* atom);
+  // The selection a compositing manager owns on this screen.
+  ::Atom CompositorSelection();
+  // FollowCompositor asks for the selection's owner changes (XFixes) and reads
+  // the owner once; NoteCompositor reads it again after such an event. Both
+  // return whether a compositing manager runs now.
+  bool FollowCompositor();
+  bool NoteCompositor();
 
   // The 32-bit TrueColor visual own windows use, and its colormap.
   Visual* argbVisual() const { return argbVisual_; }
   Colormap argbColormap() const { return argbColormap_; }
 
-  // The extensions the server offers, and RandR's first event number.
-  bool hasShape = false, hasFixes = false, hasComposite = false, hasRandr = false;
-  int randrEventBase = 0;
+  // The extensions the server offers, and their first event numbers.
+  bool hasShape = false, hasFixes = false, hasComposite = false, hasRandr = false, hasDamage = false,
+       hasShm = false;
+  int randrEventBase = 0, fixesEventBase = 0, damageEventBase = 0;
 
   // Whether the connection broke (the server went away); every later call
   // then fails fast.
@@ -84,6 +96,7 @@ class Connection {
   Colormap argbColormap_ = 0;
   std::map<std::string, ::Atom> atoms_;
   bool lost_ = false;
+  std::optional<bool> composited_;  // followed through XFixes once asked
   static void MarkLost(::Display*, void* self);
 };
 

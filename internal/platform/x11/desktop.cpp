@@ -59,9 +59,87 @@ std::string WineImage(std::string_view exe, std::string_view argv0, const std::v
   return {};
 }
 
+void Desktop::FollowLocked() {
+  if (following_) return;
+  following_ = true;
+  ::Display* d = c_.display();
+  XWindowAttributes a;
+  XGetWindowAttributes(d, c_.root(), &a);
+  XSelectInput(d, c_.root(), a.your_event_mask | PropertyChangeMask | SubstructureNotifyMask);
+  if (c_.hasRandr) XRRSelectInput(d, c_.root(), RRScreenChangeNotifyMask);
+}
+
+void Desktop::ObserveLocked(const XEvent& e) {
+  if (!following_) return;
+  const ::Window root = c_.root();
+  if (c_.hasRandr && e.type == c_.randrEventBase + RRScreenChangeNotify) {
+    monitors_.reset();
+    infos_.clear();
+    return;
+  }
+  switch (e.type) {
+    case PropertyNotify: {
+      const ::Window w = e.xproperty.window;
+      if (w != root) {
+        infos_.erase(w);
+        classes_.erase(w);
+        // Without a window manager's list, names decide what is listed.
+        if (!stackManaged_) stack_.reset();
+        return;
+      }
+      const ::Atom a = e.xproperty.atom;
+      if (a == c_.Intern("_NET_CLIENT_LIST_STACKING") || a == c_.Intern("_NET_CLIENT_LIST")) stack_.reset();
+      if (a == c_.Intern("_NET_ACTIVE_WINDOW")) active_.reset();
+      if (a == c_.Intern("_NET_WORKAREA")) monitors_.reset();
+      if (a == c_.Intern("_NET_SUPPORTING_WM_CHECK")) {
+        stack_.reset();
+        active_.reset();
+        infos_.clear();
+        classes_.clear();
+      }
+      return;
+    }
+    case ConfigureNotify:
+    case MapNotify:
+    case UnmapNotify:
+    case CreateNotify:
+    case DestroyNotify:
+    case ReparentNotify:
+    case CirculateNotify:
+    case GravityNotify:
+      if (e.xany.window == root) {
+        // A top-level window (or a window manager's frame) came, went,
+        // moved or changed its place: what lies where is read anew.
+        stack_.reset();
+        infos_.clear();
+      } else {
+        infos_.erase(e.xany.window);
+        if (e.type == DestroyNotify) classes_.erase(e.xany.window);
+      }
+      return;
+    case FocusIn:
+    case FocusOut:
+      active_.reset();
+      return;
+    default:
+      return;
+  }
+}
+
 std::vector<::Window> Desktop::StackLocked() {
+  FollowLocked();
+  const uint64_t own = ws_ ? ws_->OwnStackingLocked() : 0;
+  if (!stack_ || stackOwn_ != own) {
+    stack_ = ReadStackLocked();
+    stackOwn_ = own;
+  }
+  return *stack_;
+}
+
+std::vector<::Window> Desktop::ReadStackLocked() {
   std::vector<::Window> out;
   auto listed = CardinalsProperty(c_, c_.root(), c_.Intern("_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
+  stackManaged_ = !listed.empty();
   if (!listed.empty()) {
     for (auto it = listed.rbegin(); it != listed.rend(); ++it) out.push_back(*it);
   } else {
@@ -132,6 +210,16 @@ std::vector<Handle> Desktop::Windows() {
 }
 
 Result<WindowInfo> Desktop::InfoLocked(::Window w) {
+  if (!ws_ || !ws_->OwnLocked(ToHandle(w))) {
+    FollowLocked();
+    if (auto kept = infos_.find(w); kept != infos_.end()) return kept->second;
+  }
+  auto info = ReadInfoLocked(w);
+  if (info && (!ws_ || !ws_->OwnLocked(ToHandle(w)))) infos_[w] = *info;
+  return info;
+}
+
+Result<WindowInfo> Desktop::ReadInfoLocked(::Window w) {
   WindowInfo info;
   info.handle = ToHandle(w);
   if (const OwnWindow* r = ws_ ? ws_->OwnLocked(info.handle) : nullptr) {
@@ -152,6 +240,9 @@ Result<WindowInfo> Desktop::InfoLocked(::Window w) {
     {
       ErrorTrap trap(d);
       if (!XGetWindowAttributes(d, w, &a) || trap.Take()) return Fail(ErrNoWindow());
+      // Told of its changes from now on, before anything of it is read.
+      XSelectInput(d, w, a.your_event_mask | PropertyChangeMask | StructureNotifyMask);
+      trap.Check();
     }
     if (auto title = StringProperty(c_, w, c_.Intern("_NET_WM_NAME"))) {
       info.title = *title;
@@ -160,6 +251,7 @@ Result<WindowInfo> Desktop::InfoLocked(::Window w) {
     }
     auto classes = ClassNames(c_, w);
     if (!classes.empty()) info.className = classes.back();
+    classes_[w] = classes;
     auto pid = CardinalsProperty(c_, w, c_.Intern("_NET_WM_PID"), XA_CARDINAL);
     if (!pid.empty()) info.pid = static_cast<uint32_t>(pid[0]);
     int x = 0, y = 0;
@@ -240,8 +332,14 @@ Hit Desktop::WindowAt(Point p) {
 }
 
 Handle Desktop::ForegroundLocked() {
+  FollowLocked();
+  if (active_) return *active_;
   auto active = CardinalsProperty(c_, c_.root(), c_.Intern("_NET_ACTIVE_WINDOW"), XA_WINDOW);
-  if (!active.empty() && c_.WindowManaged()) return ToHandle(active[0]);
+  if (!active.empty() && c_.WindowManaged()) {
+    // Kept until the window manager changes it (the root's property).
+    active_ = ToHandle(active[0]);
+    return *active_;
+  }
   // No window manager: the window holding the input focus, as a top-level.
   ::Window focus = 0;
   int revert = 0;
@@ -256,6 +354,8 @@ Handle Desktop::Foreground() {
 }
 
 std::vector<Monitor> Desktop::MonitorsLocked() {
+  FollowLocked();
+  if (monitors_) return *monitors_;
   ::Display* d = c_.display();
   std::vector<Monitor> out;
   const int screenWidth = DisplayWidth(d, c_.screen()), screenHeight = DisplayHeight(d, c_.screen());
@@ -298,6 +398,7 @@ std::vector<Monitor> Desktop::MonitorsLocked() {
       if (!common.Empty()) m.work = common;
     }
   }
+  monitors_ = out;
   return out;
 }
 
@@ -354,9 +455,9 @@ Result<std::string> Desktop::ProcessImage(uint32_t pid) {
   {
     Locked lock(c_);
     for (::Window w : StackLocked()) {
-      auto p = CardinalsProperty(c_, w, c_.Intern("_NET_WM_PID"), XA_CARDINAL);
-      if (p.empty() || p[0] != pid) continue;
-      for (std::string& name : ClassNames(c_, w)) classes.push_back(std::move(name));
+      auto info = InfoLocked(w);
+      if (!info || info->pid != pid) continue;
+      if (auto it = classes_.find(w); it != classes_.end()) classes.insert(classes.end(), it->second.begin(), it->second.end());
     }
   }
   std::string wine = WineImage(exe.string(), argv0, classes);

@@ -2,8 +2,16 @@
 // manager lists (or, without one, the root's children), their properties,
 // the active window, RandR monitors with the window manager's work area,
 // and the pointer.
+//
+// What it read of other programs' windows, the stacking order, the monitors
+// and the active window is kept until an event says it changed (the client
+// asks many times a tick, and every question would be a round trip to the
+// server): the root's and each described window's property, structure and
+// RandR events are followed.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -41,10 +49,29 @@ class Desktop : public platform::Desktop {
   Handle ForegroundLocked();
   // The child of the root that holds w (its frame under a window manager).
   ::Window TopOfLocked(::Window w);
+  // ObserveLocked takes every X event read from the connection before the
+  // window system does: what it says changed is read again when next asked.
+  void ObserveLocked(const XEvent& e);
+  // FollowLocked asks for the root's events (once): its property changes and
+  // its children's structure, and with them the requests other programs send
+  // the window manager through the root.
+  void FollowLocked();
 
  private:
+  std::vector<::Window> ReadStackLocked();
+  Result<WindowInfo> ReadInfoLocked(::Window w);
+
   Connection& c_;
   WindowSystem* ws_ = nullptr;
+  bool following_ = false;
+  // Kept answers; each is read again once an event made it stale.
+  std::optional<std::vector<::Window>> stack_;
+  uint64_t stackOwn_ = 0;  // the own windows' generation the stack was read at
+  bool stackManaged_ = false;  // read from a window manager's list
+  std::map<::Window, WindowInfo> infos_;  // other programs' windows
+  std::map<::Window, std::vector<std::string>> classes_;
+  std::optional<std::vector<Monitor>> monitors_;
+  std::optional<Handle> active_;  // the window manager's active window
 };
 
 // WineImage picks the Windows program's name for a process run by Wine:

@@ -105,15 +105,34 @@ Cursor WindowSystem::CursorShape() {
 
 Result<void> WindowSystem::SetForeground(Handle h) {
   Locked lock(c_);
+  ::Display* d = c_.display();
   OwnWindow* r = Own(h);
   if (!r) {
     XWindowAttributes a;
-    ErrorTrap trap(c_.display());
-    if (!XGetWindowAttributes(c_.display(), ToWindow(h), &a) || trap.Take()) return Fail(ErrNoWindow());
-    return Failf("set foreground window {}: not the program's own", h);
+    ErrorTrap trap(d);
+    if (h == Handle::kNone || !XGetWindowAttributes(d, ToWindow(h), &a) || trap.Take()) return Fail(ErrNoWindow());
+    // Another program's window (the game, given its keyboard back): granted
+    // on the same terms as the program's own.
+    if (!MayActivateLocked()) return Failf("set foreground window {}: refused, another program has the focus", h);
+    const ::Time when = lastOwnInputTime_ ? lastOwnInputTime_ : CurrentTime;
+    if (c_.WindowManaged()) {
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = ToWindow(h);
+      e.xclient.message_type = c_.Intern("_NET_ACTIVE_WINDOW");
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = 2;  // on the user's behalf: the user's click led here
+      e.xclient.data.l[1] = static_cast<long>(when);
+      XSendEvent(d, c_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else {
+      XRaiseWindow(d, desktop_.TopOfLocked(ToWindow(h)));
+      XSetInputFocus(d, ToWindow(h), RevertToParent, when);
+    }
+    if (auto e = trap.Check()) return Failf("set foreground window {}: {}", h, Describe(d, *e));
+    return Ok();
   }
   if (!r->mapped) return Failf("set foreground window {}: not shown", h);
-  ActivateLocked(*r);
+  if (!ActivateLocked(*r)) return Failf("set foreground window {}: refused, another program has the focus", h);
   return Ok();
 }
 
@@ -121,14 +140,16 @@ Result<void> WindowSystem::SetFocus(Handle h) {
   Locked lock(c_);
   ::Display* d = c_.display();
   if (h == Handle::kNone) {
-    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    // Only the program's own focus is taken away, never another's.
+    if (FocusOursOrNoneLocked()) XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
     XFlush(d);
     return Ok();
   }
   OwnWindow* r = Own(h);
   if (!r) return Fail(ErrNoWindow());
+  if (!MayActivateLocked()) return Failf("set focus to window {}: another program has the focus", h);
   ErrorTrap trap(d);
-  XSetInputFocus(d, r->xid, RevertToParent, CurrentTime);
+  XSetInputFocus(d, r->xid, RevertToParent, lastOwnInputTime_ ? lastOwnInputTime_ : CurrentTime);
   if (auto e = trap.Check()) return Failf("focus window {}: {}", h, Describe(d, *e));
   return Ok();
 }

@@ -1,18 +1,38 @@
 // Presentation of layered windows: the premultiplied bitmap, with the
 // constant alpha applied, becomes the window's background pixmap, which the
 // server (or the compositing manager) draws from then on.
+#include <algorithm>
+
 #include "platform/errors.h"
 #include "platform/x11/window_system.h"
 
 namespace bd::platform::x11 {
 
+std::vector<uint8_t> OpaquePixels(const Bitmap& b) {
+  std::vector<uint8_t> pixels(b.bgra.size());
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    const unsigned a = b.bgra[i + 3];
+    for (size_t c = 0; c < 3; ++c) {
+      pixels[i + c] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (b.bgra[i + c] * 255u + a / 2) / a));
+    }
+    pixels[i + 3] = 255;
+  }
+  return pixels;
+}
+
 Result<void> WindowSystem::UploadLocked(OwnWindow& r) {
   ::Display* d = c_.display();
   const Bitmap& b = r.bitmap;
-  std::vector<uint8_t> pixels(b.bgra.size());
-  // The constant alpha scales every premultiplied channel alike.
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = static_cast<uint8_t>((b.bgra[i] * r.alpha + 127) / 255);
+  std::vector<uint8_t> pixels;
+  if (composited_) {
+    // The constant alpha scales every premultiplied channel alike.
+    pixels.resize(b.bgra.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      pixels[i] = static_cast<uint8_t>((b.bgra[i] * r.alpha + 127) / 255);
+    }
+  } else {
+    // Nobody blends: the shown pixels at full opacity, the rest shaped away.
+    pixels = OpaquePixels(b);
   }
   ErrorTrap trap(d);
   ::Pixmap pixmap = XCreatePixmap(d, r.xid, static_cast<unsigned>(b.width), static_cast<unsigned>(b.height), 32);
@@ -38,6 +58,7 @@ Result<void> WindowSystem::UploadLocked(OwnWindow& r) {
   }
   if (r.pixmap) XFreePixmap(d, r.pixmap);
   r.pixmap = pixmap;
+  ++ownGeneration_;
   return Ok();
 }
 
@@ -65,6 +86,8 @@ Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& bitmap, uint8_t
   r->bitmap = bitmap;
   r->alpha = alpha;
   BD_TRY(UploadLocked(*r));
+  // Without a compositing manager the shape follows the picture.
+  if (!composited_) ApplyShapeLocked(*r);
   XFlush(c_.display());
   return Ok();
 }
@@ -74,7 +97,9 @@ Result<void> WindowSystem::SetLayeredAlpha(Handle h, uint8_t alpha) {
   OwnWindow* r = Own(h);
   if (!r) return Fail(ErrNoWindow());
   if (!r->style.layered) return Failf("layered alpha of window {}: not a layered window", h);
+  const bool reshape = !composited_ && r->alpha != alpha;
   r->alpha = alpha;
+  if (reshape) ApplyShapeLocked(*r);
   if (r->bitmap.Empty()) {
     // Never presented: the plain colour, faded.
     const uint8_t grey = static_cast<uint8_t>(0xC0 * alpha / 255);

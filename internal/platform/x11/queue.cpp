@@ -14,6 +14,7 @@
 #include "platform/x11/window_system.h"
 
 #include <X11/XKBlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 
 namespace bd::platform::x11 {
@@ -384,6 +385,7 @@ void WindowSystem::TranslateButton(XButtonEvent& e, bool press) {
   Handle h = capture_ != Handle::kNone ? capture_ : ToHandle(e.window);
   OwnWindow* r = Own(h);
   if (!r) return;
+  if (press) NoteOwnInputLocked(e.time);
   const Point screen{e.x_root, e.y_root};
   if (drag_ && !press && e.button == Button1) {
     Handle moved = drag_->window;
@@ -437,13 +439,28 @@ void WindowSystem::TranslateKey(XKeyEvent& e, bool press) {
   const KeySym sym = XkbKeycodeToKeysym(d, static_cast<::KeyCode>(e.keycode), 0, 0);
   const KeyCode vk = KeyFromKeysym(sym);
   if (e.window == c_.root()) {
-    // A grabbed shortcut.
+    // A grabbed shortcut. Its release is matched by the key alone: the
+    // modifiers may have been let go first.
+    if (!press) {
+      for (Hotkey& k : hotkeys_) {
+        if (k.keycode != e.keycode) continue;
+        k.held = false;
+        k.releasedAt = e.time;
+      }
+      return;
+    }
     const unsigned state = e.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
     for (Hotkey& k : hotkeys_) {
       if (k.keycode != e.keycode || k.state != state) continue;
-      const bool repeat = k.held;
-      k.held = press;
-      if (!press || (repeat && k.mods.noRepeat)) return;
+      // Held keys repeat as presses alone (detectable auto-repeat); where the
+      // server cannot do that, a repeat is a release and a press at the same
+      // instant.
+      const bool repeat = k.held || (k.releasedAt != 0 && k.releasedAt == e.time);
+      k.held = true;
+      if (repeat && k.mods.noRepeat) return;
+      // The user turned to the program: as Windows lets a hotkey's owner
+      // take the foreground.
+      NoteOwnInputLocked(e.time);
       if (OwnWindow* r = Own(k.window)) PostLocked(*r, {k.window, msg::kHotkey, k.id});
       return;
     }
@@ -454,6 +471,7 @@ void WindowSystem::TranslateKey(XKeyEvent& e, bool press) {
   OwnWindow* r = Own(h);
   if (!r || !r->enabled || vk == 0) return;
   if (press) {
+    NoteOwnInputLocked(e.time);
     const bool repeat = keysDown_.contains(vk);
     keysDown_.insert(vk);
     PostLocked(*r, {h, msg::kKeyDown, vk, repeat ? 1 : 0}, true);
@@ -468,8 +486,21 @@ void WindowSystem::TranslateKey(XKeyEvent& e, bool press) {
   }
 }
 
+void WindowSystem::NoteOwnInputLocked(::Time when) {
+  lastOwnInput_ = Mono();
+  if (when != CurrentTime) lastOwnInputTime_ = when;
+}
+
 void WindowSystem::Translate(XEvent& e) {
   ::Display* d = c_.display();
+  desktop_.ObserveLocked(e);
+  if (observer_) observer_(e);
+  if (c_.hasFixes && e.type == c_.fixesEventBase + XFixesSelectionNotify) {
+    if (reinterpret_cast<const XFixesSelectionNotifyEvent&>(e).selection == c_.CompositorSelection()) {
+      CompositorChangedLocked();
+    }
+    return;
+  }
   if (c_.hasRandr && e.type == c_.randrEventBase + RRScreenChangeNotify) {
     XRRUpdateConfiguration(&e);
     PostToWatchersLocked(msg::kDisplayChange);
@@ -490,6 +521,7 @@ void WindowSystem::Translate(XEvent& e) {
         const Rect next = drag_->rect.Translate(e.xmotion.x_root - drag_->start.x, e.xmotion.y_root - drag_->start.y);
         XMoveWindow(d, moving->xid, next.x0, next.y0);
         moving->rect = next;
+        ++ownGeneration_;
         return;
       }
       Handle to = capture_ != Handle::kNone ? capture_ : h;
@@ -510,18 +542,18 @@ void WindowSystem::Translate(XEvent& e) {
       }
       return;
     case FocusIn:
-      if (r && e.xfocus.detail != NotifyPointer && e.xfocus.detail != NotifyInferior) {
-        if (focus_ != h) {
+    case FocusOut:
+      // A keyboard grab (a shortcut pressed) moves no focus.
+      if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) return;
+      if (e.type == FocusIn) {
+        if (r && e.xfocus.detail != NotifyPointer && e.xfocus.detail != NotifyInferior && focus_ != h) {
           focus_ = h;
           PostLocked(*r, {h, msg::kActivate, 1});
           PostLocked(*r, {h, msg::kSetFocus});
         }
-      }
-      NoteForeground();
-      return;
-    case FocusOut:
-      if (r && e.xfocus.detail != NotifyPointer && e.xfocus.detail != NotifyInferior && focus_ == h) {
+      } else if (r && e.xfocus.detail != NotifyPointer && e.xfocus.detail != NotifyInferior && focus_ == h) {
         focus_ = Handle::kNone;
+        lostFocus_ = Mono();
         PostLocked(*r, {h, msg::kKillFocus});
         PostLocked(*r, {h, msg::kActivate, 0});
       }
@@ -536,13 +568,23 @@ void WindowSystem::Translate(XEvent& e) {
           XTranslateCoordinates(d, r->xid, c_.root(), 0, 0, &x, &y, &child);
           if (trap.Take()) return;
         }
-        r->rect = Rect::XYWH(x, y, e.xconfigure.width, e.xconfigure.height);
+        const Rect now = Rect::XYWH(x, y, e.xconfigure.width, e.xconfigure.height);
+        if (now != r->rect) ++ownGeneration_;
+        r->rect = now;
       }
       return;
     case ClientMessage:
-      if (r && e.xclient.message_type == c_.Intern("WM_PROTOCOLS") &&
-          static_cast<::Atom>(e.xclient.data.l[0]) == c_.Intern("WM_DELETE_WINDOW")) {
-        PostLocked(*r, {h, msg::kClose});
+      if (r && e.xclient.message_type == c_.Intern("_NET_ACTIVE_WINDOW") && e.xclient.data.l[0] != 1) {
+        // A task bar or window list (or an old program, source 0) asks the
+        // window manager to activate an own window: the user chose it, and
+        // the focus offered next is taken. The program's own requests say 1.
+        userChose_ = FocusWanted{h, Mono() + std::chrono::seconds(2)};
+        return;
+      }
+      if (r && e.xclient.message_type == c_.Intern("WM_PROTOCOLS")) {
+        const ::Atom what = static_cast<::Atom>(e.xclient.data.l[0]);
+        if (what == c_.Intern("WM_DELETE_WINDOW")) PostLocked(*r, {h, msg::kClose});
+        if (what == c_.Intern("WM_TAKE_FOCUS")) TakeFocusLocked(*r, static_cast<::Time>(e.xclient.data.l[1]));
       }
       return;
     case PropertyNotify: {

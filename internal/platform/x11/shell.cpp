@@ -134,7 +134,7 @@ Result<void> Shell::AddTrayIcon(const TrayIcon& icon) {
   Locked lock(c_);
   const std::string name = fmt::format("_NET_SYSTEM_TRAY_S{}", c_.screen());
   ::Window tray = XGetSelectionOwner(c_.display(), c_.Intern(name.c_str()));
-  if (tray == 0) return Failf("tray icon {}: no tray on this desktop", icon.id);
+  if (tray == 0) return Failf("tray icon {}: {}", icon.id, ErrNoTray());
   if (!ws_.OwnLocked(icon.window)) return Fail(ErrNoWindow());
   return ws_.AddTrayLocked(tray, icon, kRequestDock);
 }

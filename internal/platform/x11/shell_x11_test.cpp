@@ -132,6 +132,7 @@ TEST_F(X11Shell, TrayIconDocksWhereATrayRunsAndIsRefusedWhereNone) {
   auto refused = platform_->Shell().AddTrayIcon(icon);
   ASSERT_FALSE(refused.has_value());
   EXPECT_THAT(refused.error().Message(), ::testing::HasSubstr("no tray on this desktop"));
+  EXPECT_TRUE(refused.error().Is(ErrNoTray()));
 
   // Another program runs a tray: it owns the selection and embeds what it is
   // asked to dock.

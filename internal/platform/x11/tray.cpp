@@ -110,6 +110,7 @@ Result<void> WindowSystem::DeleteTrayLocked(Handle window, uint32_t id) {
 bool WindowSystem::TrayEventLocked(const XEvent& e) {
   auto it = std::find_if(trays_.begin(), trays_.end(), [&](const Tray& t) { return t.xid == e.xany.window; });
   if (it == trays_.end()) return false;
+  if (e.type == ButtonPress) NoteOwnInputLocked(e.xbutton.time);
   if (e.type == ButtonRelease && (e.xbutton.button == Button1 || e.xbutton.button == Button3)) {
     const TrayEvent what = e.xbutton.button == Button1 ? TrayEvent::kLeftUp : TrayEvent::kRightUp;
     if (OwnWindow* r = Own(it->icon.window)) {

@@ -52,6 +52,19 @@ struct OwnWindow {
   bool trackLeave = false;
 };
 
+// Without a compositing manager a layered window cannot be translucent:
+// ShowsWithoutCompositor tells whether it shows at all (it has a picture, is
+// not see-through, and is no translucent click-through veil), and AlphaMask
+// is the one-bit mask of its pixels that show (rows of (width + 7) / 8 bytes,
+// least significant bit first), which becomes its shape.
+bool ShowsWithoutCompositor(const OwnWindow& r);
+std::vector<uint8_t> AlphaMask(const Bitmap& b);
+
+// OpaquePixels is a presented bitmap as shown without a compositing manager:
+// each pixel's colour at full opacity (its premultiplication undone), since
+// the server shows the colour and ignores the alpha.
+std::vector<uint8_t> OpaquePixels(const Bitmap& b);
+
 class WindowSystem : public platform::Windows, public platform::Input {
  public:
   WindowSystem(Connection& c, Desktop& desktop);
@@ -114,6 +127,18 @@ class WindowSystem : public platform::Windows, public platform::Input {
   // Reads the X events waiting on the connection into the queues. Runs before
   // every release of the connection lock.
   void DrainLocked();
+  // ObserveLocked hands every X event read from the connection to fn before
+  // the window system takes it (the capture follows the windows and their
+  // damage this way); one observer.
+  void ObserveLocked(std::function<void(const XEvent&)> fn) { observer_ = std::move(fn); }
+  // Counts the changes of own windows a capture would show: pictures,
+  // places, showing and hiding, capture exclusion.
+  uint64_t OwnGenerationLocked() const { return ownGeneration_; }
+  // Counts the changes of own windows that change the stacking order or who
+  // is listed: made, shown, hidden, restacked, destroyed.
+  uint64_t OwnStackingLocked() const { return ownStacking_; }
+  // Whether a compositing manager runs, as last heard.
+  bool CompositedLocked() const { return composited_; }
 
   // The tray icons (tray.cpp), kept here because their clicks arrive as X
   // events: docked into tray (the tray's window) by the system tray protocol.
@@ -161,6 +186,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
     unsigned keycode;
     unsigned state;
     bool held = false;
+    ::Time releasedAt = 0;  // the server time of the key's last release
   };
   struct LastPress {
     Handle window;
@@ -190,7 +216,20 @@ class WindowSystem : public platform::Windows, public platform::Input {
   void ChangeStateLocked(const OwnWindow& r, const char* state, bool on);
   void RestackOwnLocked();
   Result<void> UploadLocked(OwnWindow& r);
-  void ActivateLocked(OwnWindow& r);
+  void MapLocked(OwnWindow& r);
+  // Activation asked by the program, granted as Windows grants it: while the
+  // program holds the keyboard focus (or nobody does, without a window
+  // manager), or when the user's last press went to one of its windows after
+  // the focus went elsewhere.
+  bool MayActivateLocked();
+  bool FocusOursOrNoneLocked();
+  // ActivateLocked activates r when that is granted; false when refused.
+  bool ActivateLocked(OwnWindow& r);
+  void TakeFocusLocked(OwnWindow& r, ::Time when);
+  // The user pressed a button or key on an own window, a tray icon or a
+  // shortcut, at server time when.
+  void NoteOwnInputLocked(::Time when);
+  void CompositorChangedLocked();
   void Translate(XEvent& e);
   void TranslateKey(XKeyEvent& e, bool press);
   void TranslateButton(XButtonEvent& e, bool press);
@@ -219,6 +258,24 @@ class WindowSystem : public platform::Windows, public platform::Input {
   bool watching_ = false;
   bool draining_ = false;
   std::vector<Tray> trays_;
+  std::function<void(const XEvent&)> observer_;
+  uint64_t ownGeneration_ = 0;
+  uint64_t ownStacking_ = 0;
+  bool composited_ = false;
+  // The user's last press on an own window (monotonic and server time), the
+  // moment an own window last lost the focus, the activation the program
+  // asked of the window manager, and the one a task bar or window list asked
+  // for the user (its request to the window manager is heard on the root);
+  // the window manager answers both with WM_TAKE_FOCUS.
+  std::optional<MonoTime> lastOwnInput_;
+  ::Time lastOwnInputTime_ = 0;
+  std::optional<MonoTime> lostFocus_;
+  struct FocusWanted {
+    Handle window;
+    MonoTime until;
+  };
+  std::optional<FocusWanted> focusWanted_;
+  std::optional<FocusWanted> userChose_;
 };
 
 }  // namespace bd::platform::x11

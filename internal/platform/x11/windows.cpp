@@ -22,11 +22,25 @@ constexpr unsigned long kPlainBackground = 0xFFC0C0C0;
 // _NET_WM_STATE's client message actions.
 constexpr long kStateRemove = 0, kStateAdd = 1;
 
+// Without a compositing manager a pixel shows fully or not at all: those at
+// least half opaque show.
+constexpr uint8_t kShownAlpha = 128;
+
+// How long the user's press on the program lets the program take the focus
+// from another one (a click that opens a dialog, a shortcut that shows the
+// widget).
+constexpr auto kInputGrantsFocus = std::chrono::seconds(3);
+
+// A constant alpha this low lets everything through (as Windows' captures
+// treat it): the window shows nothing.
+constexpr uint8_t kSeeThroughAlpha = 2;
+
 }  // namespace
 
 WindowSystem::WindowSystem(Connection& c, Desktop& desktop) : c_(c), desktop_(desktop) {
   std::lock_guard lock(c_.mu);
   c_.beforeUnlock = [this] { DrainLocked(); };
+  composited_ = c_.FollowCompositor();
 }
 
 WindowSystem::~WindowSystem() {
@@ -84,11 +98,17 @@ void WindowSystem::ApplyHintsLocked(const OwnWindow& r) {
     XChangeProperty(d, r.xid, c_.Intern("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(state.data()), static_cast<int>(state.size()));
   }
-  // No input focus where activation is not wanted.
+  // The window manager never gives an own window the focus by itself: a
+  // window that may be activated takes it in answer to WM_TAKE_FOCUS, when
+  // the program asked for it (the "globally active" model of the ICCCM);
+  // noActivate ones never take it.
   XWMHints hints{};
   hints.flags = InputHint;
-  hints.input = s.noActivate ? False : True;
+  hints.input = False;
   XSetWMHints(d, r.xid, &hints);
+  std::vector<::Atom> protocols{c_.Intern("WM_DELETE_WINDOW")};
+  if (!s.noActivate) protocols.push_back(c_.Intern("WM_TAKE_FOCUS"));
+  XSetWMProtocols(d, r.xid, protocols.data(), static_cast<int>(protocols.size()));
   // Layered windows draw their own frame.
   struct {
     unsigned long flags, functions, decorations;
@@ -113,22 +133,70 @@ void WindowSystem::ChangeStateLocked(const OwnWindow& r, const char* state, bool
   XSendEvent(c_.display(), c_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
+namespace {
+
+// RegionRows is a rounded rectangle as one span per row.
+std::vector<XRectangle> RegionRows(const Region& region) {
+  std::vector<XRectangle> rows;
+  const Rect& b = region.rect;
+  for (int y = b.y0; y < b.y1; ++y) {
+    int x0 = b.x0;
+    while (x0 < b.x1 && !region.Contains({x0, y})) ++x0;
+    int x1 = b.x1;
+    while (x1 > x0 && !region.Contains({x1 - 1, y})) --x1;
+    if (x1 > x0) {
+      rows.push_back({static_cast<short>(x0), static_cast<short>(y), static_cast<unsigned short>(x1 - x0), 1});
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+bool ShowsWithoutCompositor(const OwnWindow& r) {
+  if (r.bitmap.Empty() || r.alpha <= kSeeThroughAlpha) return false;
+  // A translucent click-through window (a veil, an effect) lies over what
+  // the user looks at: shown opaque it would hide it.
+  return !(r.style.transparent && r.alpha < 255);
+}
+
+std::vector<uint8_t> AlphaMask(const Bitmap& b) {
+  const size_t stride = static_cast<size_t>(b.width + 7) / 8;
+  std::vector<uint8_t> bits(stride * static_cast<size_t>(b.height), 0);
+  for (int y = 0; y < b.height; ++y) {
+    const uint8_t* row = &b.bgra[static_cast<size_t>(y) * static_cast<size_t>(b.width) * 4];
+    uint8_t* out = &bits[static_cast<size_t>(y) * stride];
+    for (int x = 0; x < b.width; ++x) {
+      if (row[x * 4 + 3] >= kShownAlpha) out[x / 8] |= static_cast<uint8_t>(1u << (x % 8));
+    }
+  }
+  return bits;
+}
+
 void WindowSystem::ApplyShapeLocked(const OwnWindow& r) {
   ::Display* d = c_.display();
   if (c_.hasShape) {
-    if (r.region) {
-      // A rounded rectangle as one span per row.
-      std::vector<XRectangle> rows;
-      const Rect& b = r.region->rect;
-      for (int y = b.y0; y < b.y1; ++y) {
-        int x0 = b.x0;
-        while (x0 < b.x1 && !r.region->Contains({x0, y})) ++x0;
-        int x1 = b.x1;
-        while (x1 > x0 && !r.region->Contains({x1 - 1, y})) --x1;
-        if (x1 > x0) {
-          rows.push_back({static_cast<short>(x0), static_cast<short>(y), static_cast<unsigned short>(x1 - x0), 1});
+    if (!composited_ && r.style.layered) {
+      // Nobody blends the window's alpha into the screen: its transparent
+      // pixels would show black. The window takes the shape of its shown
+      // pixels instead (within its region).
+      if (!ShowsWithoutCompositor(r)) {
+        XShapeCombineRectangles(d, r.xid, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+      } else {
+        std::vector<uint8_t> bits = AlphaMask(r.bitmap);
+        ::Pixmap mask = XCreateBitmapFromData(d, r.xid, reinterpret_cast<char*>(bits.data()),
+                                              static_cast<unsigned>(r.bitmap.width),
+                                              static_cast<unsigned>(r.bitmap.height));
+        XShapeCombineMask(d, r.xid, ShapeBounding, 0, 0, mask, ShapeSet);
+        XFreePixmap(d, mask);
+        if (r.region) {
+          std::vector<XRectangle> rows = RegionRows(*r.region);
+          XShapeCombineRectangles(d, r.xid, ShapeBounding, 0, 0, rows.data(), static_cast<int>(rows.size()),
+                                  ShapeIntersect, YXBanded);
         }
       }
+    } else if (r.region) {
+      std::vector<XRectangle> rows = RegionRows(*r.region);
       XShapeCombineRectangles(d, r.xid, ShapeBounding, 0, 0, rows.data(), static_cast<int>(rows.size()), ShapeSet,
                               YXBanded);
     } else {
@@ -175,6 +243,7 @@ Result<Handle> WindowSystem::Create(const WindowParams& p) {
     if (auto e = trap.Check()) return Failf("create window: {}", Describe(d, *e));
     h = ToHandle(w);
     OwnWindow& r = own_[h];
+    ++ownStacking_;
     r.xid = w;
     r.thread = std::this_thread::get_id();
     r.className = p.className;
@@ -193,14 +262,15 @@ Result<Handle> WindowSystem::Create(const WindowParams& p) {
     long pid = ::getpid();
     XChangeProperty(d, w, c_.Intern("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
-    ::Atom protocols[] = {c_.Intern("WM_DELETE_WINDOW")};
-    XSetWMProtocols(d, w, protocols, 1);
     XSizeHints size{};
     size.flags = PPosition | PSize | USPosition;
     size.x = p.rect.x0, size.y = p.rect.y0, size.width = width, size.height = height;
     XSetWMNormalHints(d, w, &size);
     ApplyHintsLocked(r);
     ApplyShapeLocked(r);
+    // A window that may be activated hears a task bar's request to activate
+    // it, which the window manager's offer of the focus then answers.
+    if (!p.style.noActivate) desktop_.FollowLocked();
   }
   auto answer = CallProc(h, {h, msg::kCreate});
   if (answer && answer->value_or(0) == -1) {
@@ -260,31 +330,107 @@ void WindowSystem::ForgetLocked(Handle h) {
   if (r->pixmap) XFreePixmap(d, r->pixmap);
   XDestroyWindow(d, r->xid);
   XFlush(d);
+  ++ownGeneration_;
+  ++ownStacking_;
+  if (focusWanted_ && focusWanted_->window == h) focusWanted_.reset();
+  if (userChose_ && userChose_->window == h) userChose_.reset();
   if (focus_ == h) focus_ = Handle::kNone;
   if (drag_ && drag_->window == h) drag_.reset();
   if (lastPress_ && lastPress_->window == h) lastPress_.reset();
   own_.erase(h);
 }
 
-void WindowSystem::ActivateLocked(OwnWindow& r) {
+bool WindowSystem::FocusOursOrNoneLocked() {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(c_.display(), &focus, &revert);
+  // Nobody's focus is free to take only where no window manager hands it
+  // out: under one it passes through nobody while the game is minimized or
+  // restored, and is the game's again a moment later.
+  if (focus == 0 || focus == PointerRoot || focus == c_.root()) return !c_.WindowManaged();
+  return Own(ToHandle(focus)) != nullptr;
+}
+
+bool WindowSystem::MayActivateLocked() {
+  if (FocusOursOrNoneLocked()) return true;
+  // The user's press on the program counts while it is fresh and the focus
+  // has not left the program since.
+  return lastOwnInput_ && Mono() - *lastOwnInput_ <= kInputGrantsFocus &&
+         (!lostFocus_ || *lastOwnInput_ >= *lostFocus_);
+}
+
+void WindowSystem::MapLocked(OwnWindow& r) {
+  // A user time of 0 asks the window manager not to focus the window when it
+  // maps it; activation, where granted, is asked for on its own.
+  long never = 0;
+  XChangeProperty(c_.display(), r.xid, c_.Intern("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&never), 1);
+  XMapWindow(c_.display(), r.xid);
+  r.mapped = true;
+  ++ownGeneration_;
+  ++ownStacking_;
+}
+
+bool WindowSystem::ActivateLocked(OwnWindow& r) {
+  if (!MayActivateLocked()) return false;
   ::Display* d = c_.display();
+  const ::Time when = lastOwnInputTime_ ? lastOwnInputTime_ : CurrentTime;
   if (c_.WindowManaged()) {
+    // The window manager raises the window and answers with WM_TAKE_FOCUS,
+    // which the window takes because it was asked for.
+    focusWanted_ = FocusWanted{ToHandle(r.xid), Mono() + std::chrono::seconds(2)};
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = r.xid;
     e.xclient.message_type = c_.Intern("_NET_ACTIVE_WINDOW");
     e.xclient.format = 32;
     e.xclient.data.l[0] = 1;  // an application's request
-    e.xclient.data.l[1] = CurrentTime;
+    e.xclient.data.l[1] = static_cast<long>(when);
     XSendEvent(d, c_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   } else {
     XRaiseWindow(d, r.xid);
     RestackOwnLocked();
-    ErrorTrap trap(d);  // the window may not be viewable yet
-    XSetInputFocus(d, r.xid, RevertToParent, CurrentTime);
-    trap.Check();
   }
+  ErrorTrap trap(d);  // the window may not be viewable yet
+  XSetInputFocus(d, r.xid, RevertToParent, when);
+  trap.Check();
   XFlush(d);
+  return true;
+}
+
+void WindowSystem::TakeFocusLocked(OwnWindow& r, ::Time when) {
+  // The window manager offers the focus on a click, when the user switches
+  // to the window through a task bar or window list, after another window
+  // went away (the game minimized or closed) and, under some, as the pointer
+  // enters. Only the activations asked for are taken: the program's own
+  // (SetForeground, a click's kMouseActivate) and the user's through a task
+  // bar; every other offer would take the keyboard from the game. (A user
+  // time of 0 keeps the window manager from offering it when a window is
+  // shown.)
+  const Handle h = ToHandle(r.xid);
+  const MonoTime now = Mono();
+  const bool asked = focusWanted_ && focusWanted_->window == h && now <= focusWanted_->until;
+  const bool chosen = userChose_ && userChose_->window == h && now <= userChose_->until;
+  if (!asked && !chosen) return;
+  focusWanted_.reset();
+  userChose_.reset();
+  ErrorTrap trap(c_.display());
+  XSetInputFocus(c_.display(), r.xid, RevertToParent, when);
+  trap.Check();
+}
+
+void WindowSystem::CompositorChangedLocked() {
+  const bool now = c_.NoteCompositor();
+  if (now == composited_) return;
+  composited_ = now;
+  // The pictures and shapes of layered windows depend on who blends them.
+  for (auto& [h, r] : own_) {
+    if (!r.style.layered) continue;
+    ApplyShapeLocked(r);
+    if (!r.bitmap.Empty()) (void)UploadLocked(r);
+  }
+  ++ownGeneration_;
+  XFlush(c_.display());
 }
 
 Result<void> WindowSystem::Show(Handle h, ShowCommand c) {
@@ -299,6 +445,8 @@ Result<void> WindowSystem::Show(Handle h, ShowCommand c) {
       r->minimized = false;
       if (r->mapped) XUnmapWindow(d, r->xid);
       r->mapped = false;
+      ++ownGeneration_;
+      ++ownStacking_;
       if (focus_ == h) focus_ = Handle::kNone;
       break;
     case ShowCommand::kShow:
@@ -307,10 +455,7 @@ Result<void> WindowSystem::Show(Handle h, ShowCommand c) {
       if (r->minimized) PostToWatchersLocked(msg::kWindowEvent, static_cast<uint64_t>(WindowEvent::kRestored), static_cast<int64_t>(h));
       r->visible = true;
       r->minimized = false;
-      if (!r->cloaked && !r->mapped) {
-        XMapWindow(d, r->xid);
-        r->mapped = true;
-      }
+      if (!r->cloaked && !r->mapped) MapLocked(*r);
       RestackOwnLocked();
       activate = c != ShowCommand::kShowNoActivate && !r->style.noActivate;
       break;
@@ -327,10 +472,12 @@ Result<void> WindowSystem::Show(Handle h, ShowCommand c) {
         }
       }
       r->mapped = false;
+      ++ownGeneration_;
+      ++ownStacking_;
       if (focus_ == h) focus_ = Handle::kNone;
       break;
   }
-  if (activate) ActivateLocked(*r);
+  if (activate) (void)ActivateLocked(*r);
   XFlush(d);
   return Ok();
 }
@@ -384,8 +531,11 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
   if (next != r->rect) {
     XMoveResizeWindow(d, r->xid, next.x0, next.y0, static_cast<unsigned>(next.Dx()), static_cast<unsigned>(next.Dy()));
     r->rect = next;
+    ++ownGeneration_;
   }
   if (!f.noZOrder) {
+    ++ownGeneration_;
+    ++ownStacking_;
     switch (z.kind) {
       case ZPlace::kTop:
         XRaiseWindow(d, r->xid);
@@ -408,7 +558,16 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
         // Right below another window: a sibling of ours, or the frame of a
         // foreign one (the window manager restacks managed windows).
         ::Window sibling = ToWindow(z.after);
-        if (c_.WindowManaged()) {
+        if (c_.WindowManaged() && !c_.WmSupports("_NET_RESTACK_WINDOW")) {
+          // A window manager without the request (xfwm4) takes the ICCCM's
+          // own: a configure request naming the sibling, sent to the root.
+          XWindowChanges changes{};
+          changes.sibling = sibling;
+          changes.stack_mode = kStackBelow;
+          ErrorTrap trap(d);
+          XReconfigureWMWindow(d, r->xid, c_.screen(), CWSibling | CWStackMode, &changes);
+          trap.Check();
+        } else if (c_.WindowManaged()) {
           XEvent e{};
           e.xclient.type = ClientMessage;
           e.xclient.window = r->xid;
@@ -431,7 +590,7 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
     }
     RestackOwnLocked();
   }
-  if (!f.noActivate && !r->style.noActivate && r->visible && !r->minimized) ActivateLocked(*r);
+  if (!f.noActivate && !r->style.noActivate && r->visible && !r->minimized) (void)ActivateLocked(*r);
   XFlush(d);
   return Ok();
 }
@@ -453,6 +612,7 @@ Result<void> WindowSystem::SetStyle(Handle h, ExStyle s) {
   ApplyHintsLocked(*r);
   ApplyShapeLocked(*r);
   if (before.topmost != s.topmost) {
+    ++ownStacking_;
     ChangeStateLocked(*r, "_NET_WM_STATE_ABOVE", s.topmost);
     XRaiseWindow(c_.display(), r->xid);
     RestackOwnLocked();
@@ -485,9 +645,10 @@ Result<void> WindowSystem::SetCloaked(Handle h, bool cloaked) {
   if (cloaked && r->mapped) {
     XUnmapWindow(c_.display(), r->xid);
     r->mapped = false;
+    ++ownGeneration_;
+    ++ownStacking_;
   } else if (!cloaked && r->visible && !r->minimized && !r->mapped) {
-    XMapWindow(c_.display(), r->xid);
-    r->mapped = true;
+    MapLocked(*r);
     RestackOwnLocked();
   }
   XFlush(c_.display());
@@ -524,6 +685,7 @@ Result<void> WindowSystem::SetAffinityLocked(Handle h, Affinity a) {
     if (!XGetWindowAttributes(c_.display(), ToWindow(h), &attrs) || trap.Take()) return Fail(ErrNoWindow());
     return Failf("display affinity of window {}: not the program's own", h);
   }
+  if (r->affinity != a) ++ownGeneration_;
   r->affinity = a;
   return Ok();
 }

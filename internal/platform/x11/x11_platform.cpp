@@ -44,8 +44,10 @@ Result<img::Image> X11Platform::ScreenImage(Rect r) { return parts_->capture.Scr
 
 bool X11Platform::Composited() {
   Locked lock(*parts_->connection);
-  return parts_->connection->Composited();
+  return parts_->windows.CompositedLocked();
 }
+
+CaptureReads X11Platform::CaptureReadsSoFar() { return parts_->capture.ReadsSoFar(); }
 
 uint64_t X11Platform::StrayErrors() const { return x11::StrayErrors(); }
 

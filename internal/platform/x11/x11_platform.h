@@ -17,6 +17,16 @@ namespace bd::platform::x11 {
 
 class Connection;
 class Desktop;
+
+// CaptureReads is what the captures asked of the X server so far: image
+// requests and their pixels, and whether shared memory carried them (the
+// tests and the benchmark check that an unchanged screen costs none).
+struct CaptureReads {
+  uint64_t requests = 0;
+  uint64_t pixels = 0;
+  bool shared = false;
+};
+
 class Capture;
 class WindowSystem;
 class Shell;
@@ -39,9 +49,11 @@ class X11Platform : public Platform {
   // the program's own windows included), for screenshots and tests.
   Result<img::Image> ScreenImage(Rect r);
 
-  // Whether a compositing manager runs (captures then leave out own windows
-  // kept from capture, and translucency shows).
+  // Whether a compositing manager runs (translucency then shows; without one
+  // own windows take the shape of their opaque pixels).
   bool Composited();
+
+  CaptureReads CaptureReadsSoFar();
 
   // The X errors that arrived outside any request that watched for them.
   uint64_t StrayErrors() const;

@@ -1,6 +1,7 @@
 // Test support of the x11 backend: a private X server (Xvfb) with a
-// compositing manager, both started and stopped by the fixture, and a
-// "foreign program" — a second X connection that owns windows of its own.
+// compositing manager and a window manager where asked, all started and
+// stopped by the fixture, and a "foreign program" — a second X connection
+// that owns windows of its own.
 #pragma once
 
 #include <fcntl.h>
@@ -44,9 +45,11 @@ inline bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds
 
 // Spawn starts a program with the given environment additions and the
 // descriptor keep (when not -1) left open; -1 on failure. The program ends
-// with the test process, however that ends.
+// with the test process, however that ends. With group, it leads a process
+// group of its own, which Stop ends whole (a window manager started through
+// a session bus brings helpers of its own).
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int keep = -1,
-                   bool quiet = false) {
+                   bool quiet = false, bool group = false) {
   std::vector<std::string> envText(env);
   for (char** e = environ; *e; ++e) envText.emplace_back(*e);
   std::vector<char*> argv, envp;
@@ -63,8 +66,10 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
   if (pid == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) _exit(127);
+    if (group) ::setpgid(0, 0);
     if (quiet) {
       int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
       ::dup2(null, 2);
     }
     for (int fd = 3; fd < 1024; ++fd) {
@@ -73,12 +78,13 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
     ::execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
+  if (pid > 0 && group) ::setpgid(pid, pid);  // whichever runs first
   return pid;
 }
 
-inline void Stop(pid_t& pid) {
+inline void Stop(pid_t& pid, bool group = false) {
   if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
+  ::kill(group ? -pid : pid, SIGTERM);
   int status = 0;
   ::waitpid(pid, &status, 0);
   pid = -1;
@@ -93,13 +99,29 @@ inline int Run(const std::vector<std::string>& args, const std::string& display)
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The window managers the tests run under: none, or one that honours the
+// focus hints as desktops do.
+enum class Wm { kNone, kOpenbox, kXfwm4 };
+
+inline const char* WmName(Wm wm) {
+  switch (wm) {
+    case Wm::kOpenbox: return "openbox";
+    case Wm::kXfwm4: return "xfwm4";
+    default: return "none";
+  }
+}
+
 // Server is an Xvfb of its own, on the first free display number, with
-// xcompmgr running on it once composited is asked.
+// xcompmgr running on it once composited is asked, and a window manager.
 class Server {
  public:
   static bool Available() { return posix::FindProgram("Xvfb").has_value(); }
+  static bool Available(Wm wm) {
+    if (wm == Wm::kXfwm4) return posix::FindProgram("xfwm4") && posix::FindProgram("dbus-run-session");
+    return wm == Wm::kNone || posix::FindProgram(WmName(wm)).has_value();
+  }
 
-  explicit Server(bool composited = true) {
+  explicit Server(bool composited = true, Wm wm = Wm::kNone) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     // Xvfb writes the display number it took to the descriptor it is given.
@@ -114,31 +136,119 @@ class Server {
     ::close(fds[0]);
     if (number.empty()) return;
     display_ = ":" + number;
-    if (composited) {
-      compositor_ = Spawn({"xcompmgr"}, {"DISPLAY=" + display_}, -1, true);
-      // Ready once it owns the compositing selection.
-      ::Display* d = XOpenDisplay(display_.c_str());
-      if (d) {
-        const ::Atom cm = XInternAtom(d, "_NET_WM_CM_S0", False);
-        WaitFor([&] { return XGetSelectionOwner(d, cm) != 0; });
-        XCloseDisplay(d);
-      }
-    }
+    if (wm != Wm::kNone) StartWm(wm);
+    if (composited) StartCompositor();
   }
   ~Server() {
+    if (probes_) XCloseDisplay(probes_);
     Stop(compositor_);
+    Stop(wm_, true);
     Stop(xvfb_);
+    if (!home_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(home_, ec);
+    }
+  }
+
+  // StartCompositor runs xcompmgr until StopCompositor; both return once the
+  // compositing selection shows the change.
+  bool StartCompositor() {
+    if (compositor_ > 0) return true;
+    compositor_ = Spawn({"xcompmgr"}, {"DISPLAY=" + display_}, -1, true);
+    return WaitForCompositor(true);
+  }
+  bool StopCompositor() {
+    Stop(compositor_);
+    return WaitForCompositor(false);
   }
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  bool Up() const { return !display_.empty(); }
+  bool Up() const { return !display_.empty() && (wanted_ == Wm::kNone || wm_ > 0); }
   const std::string& display() const { return display_; }
 
  private:
+  bool WaitForCompositor(bool running) {
+    ::Display* d = XOpenDisplay(display_.c_str());
+    if (!d) return false;
+    const ::Atom cm = XInternAtom(d, "_NET_WM_CM_S0", False);
+    const bool ok = WaitFor([&] { return (XGetSelectionOwner(d, cm) != 0) == running; });
+    XCloseDisplay(d);
+    return ok;
+  }
+
+  // StartWm runs the window manager with its settings and caches in a folder
+  // of the test's own, and waits until it names itself on the root.
+  void StartWm(Wm wm) {
+    wanted_ = wm;
+    char folder[] = "/tmp/bd-x11wm-XXXXXX";
+    if (!::mkdtemp(folder)) return;
+    home_ = folder;
+    const std::vector<std::string> env = {"DISPLAY=" + display_, "XDG_CONFIG_HOME=" + home_,
+                                          "XDG_CACHE_HOME=" + home_, "XDG_DATA_HOME=" + home_, "NO_AT_BRIDGE=1"};
+    if (wm == Wm::kOpenbox) {
+      wm_ = Spawn({"openbox", "--sm-disable"}, env, -1, true, true);
+    } else {
+      // xfwm4 reads its settings from xfconf, reached over a session bus.
+      wm_ = Spawn({"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"}, env, -1, true, true);
+    }
+    // The probes' connection stays open as long as the server runs: the
+    // window manager may act on the last probe's id (a move and reparent
+    // back to the root as it lets it go) well after the probe is gone, and
+    // the server gives a closed connection's ids to the next one, which is
+    // the backend under test: those requests would land on its first window.
+    probes_ = XOpenDisplay(display_.c_str());
+    ::Display* d = probes_;
+    if (!d) return;
+    const ::Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool named = WaitFor(
+        [&] {
+          ::Atom type = 0;
+          int format = 0;
+          unsigned long n = 0, after = 0;
+          unsigned char* data = nullptr;
+          XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after,
+                             &data);
+          if (data) XFree(data);
+          return n == 1;
+        },
+        std::chrono::seconds(20));
+    // Named early in its start, when a window shown to it may still be
+    // dropped (openbox drops it): ready once it manages one, shown again
+    // every second until it does.
+    bool managed = false;
+    if (named) {
+      const ::Atom wmState = XInternAtom(d, "WM_STATE", False);
+      for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
+        ::Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(d, probe);
+        XSync(d, False);
+        managed = WaitFor(
+            [&] {
+              ::Atom type = 0;
+              int format = 0;
+              unsigned long n = 0, after = 0;
+              unsigned char* data = nullptr;
+              XGetWindowProperty(d, probe, wmState, 0, 2, False, wmState, &type, &format, &n, &after, &data);
+              if (data) XFree(data);
+              XWindowAttributes a;
+              return n >= 1 && XGetWindowAttributes(d, probe, &a) && a.map_state == IsViewable;
+            },
+            std::chrono::seconds(1));
+        XDestroyWindow(d, probe);
+        XSync(d, False);
+      }
+    }
+    if (!managed) Stop(wm_, true);
+  }
+
   pid_t xvfb_ = -1;
   pid_t compositor_ = -1;
+  pid_t wm_ = -1;
+  ::Display* probes_ = nullptr;  // the window manager's probes were made on it
+  Wm wanted_ = Wm::kNone;
   std::string display_;
+  std::string home_;
 };
 
 // Foreign is another program on the display: its own connection and windows.
@@ -160,35 +270,85 @@ class Foreign {
     ::Window root = RootWindow(d_, screen);
     ::Window w = XCreateSimpleWindow(d_, root, r.x0, r.y0, static_cast<unsigned>(r.Dx()),
                                      static_cast<unsigned>(r.Dy()), 0, 0, 0);
-    std::vector<uint32_t> pixels(static_cast<size_t>(r.Dx()) * static_cast<size_t>(r.Dy()));
-    for (int y = 0; y < r.Dy(); ++y) {
-      for (int x = 0; x < r.Dx(); ++x) {
-        img::RGBA c = picture.At(picture.Bounds().x0 + x, picture.Bounds().y0 + y);
-        pixels[static_cast<size_t>(y * r.Dx() + x)] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
-      }
-    }
-    XImage* image = XCreateImage(d_, DefaultVisual(d_, screen), static_cast<unsigned>(DefaultDepth(d_, screen)),
-                                 ZPixmap, 0, reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(r.Dx()),
-                                 static_cast<unsigned>(r.Dy()), 32, r.Dx() * 4);
-    image->byte_order = LSBFirst;
-    ::Pixmap pm = XCreatePixmap(d_, w, static_cast<unsigned>(r.Dx()), static_cast<unsigned>(r.Dy()),
-                                static_cast<unsigned>(DefaultDepth(d_, screen)));
-    GC gc = XCreateGC(d_, pm, 0, nullptr);
-    XPutImage(d_, pm, gc, image, 0, 0, 0, 0, static_cast<unsigned>(r.Dx()), static_cast<unsigned>(r.Dy()));
-    image->data = nullptr;
-    XDestroyImage(image);
-    XFreeGC(d_, gc);
-    XSetWindowBackgroundPixmap(d_, w, pm);
-    XFreePixmap(d_, pm);
+    SetPicture(w, picture, false);
     XStoreName(d_, w, title.c_str());
     std::string instance = cls;
     XClassHint hint{instance.data(), instance.data()};
     XSetClassHint(d_, w, &hint);
     XChangeProperty(d_, w, XInternAtom(d_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
+    // Placed where asked, as a game places its window.
+    XSizeHints size{};
+    size.flags = USPosition | USSize;
+    size.x = r.x0, size.y = r.y0, size.width = r.Dx(), size.height = r.Dy();
+    XSetWMNormalHints(d_, w, &size);
     XSelectInput(d_, w, ButtonPressMask | KeyPressMask);
     XMapWindow(d_, w);
     XSync(d_, False);
+    return w;
+  }
+
+  // SetPicture makes picture the background of w (its size); with show, the
+  // window is drawn again at once.
+  void SetPicture(::Window w, const img::Image& picture, bool show = true) {
+    const int screen = DefaultScreen(d_);
+    const int width = picture.Width(), height = picture.Height();
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        img::RGBA c = picture.At(picture.Bounds().x0 + x, picture.Bounds().y0 + y);
+        pixels[static_cast<size_t>(y * width + x)] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+      }
+    }
+    XImage* image = XCreateImage(d_, DefaultVisual(d_, screen), static_cast<unsigned>(DefaultDepth(d_, screen)),
+                                 ZPixmap, 0, reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 32, width * 4);
+    image->byte_order = LSBFirst;
+    ::Pixmap pm = XCreatePixmap(d_, w, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                static_cast<unsigned>(DefaultDepth(d_, screen)));
+    GC gc = XCreateGC(d_, pm, 0, nullptr);
+    XPutImage(d_, pm, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    image->data = nullptr;
+    XDestroyImage(image);
+    XFreeGC(d_, gc);
+    XSetWindowBackgroundPixmap(d_, w, pm);
+    XFreePixmap(d_, pm);
+    if (show) XClearWindow(d_, w);
+    XSync(d_, False);
+  }
+
+  // Active is the window manager's active window; Focused the window that
+  // has the keyboard.
+  ::Window Active() {
+    ::Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d_, DefaultRootWindow(d_), XInternAtom(d_, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                       XA_WINDOW, &type, &format, &n, &after, &data);
+    ::Window w = n == 1 ? *reinterpret_cast<unsigned long*>(data) : 0;
+    if (data) XFree(data);
+    return w;
+  }
+  // Managed tells whether the window manager lists h among its clients.
+  bool Managed(Handle h) {
+    ::Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d_, DefaultRootWindow(d_), XInternAtom(d_, "_NET_CLIENT_LIST", False), 0, 4096, False,
+                       XA_WINDOW, &type, &format, &n, &after, &data);
+    bool found = false;
+    for (unsigned long i = 0; i < n; ++i) {
+      if (reinterpret_cast<unsigned long*>(data)[i] == static_cast<unsigned long>(h)) found = true;
+    }
+    if (data) XFree(data);
+    return found;
+  }
+  ::Window Focused() {
+    ::Window w = 0;
+    int revert = 0;
+    XGetInputFocus(d_, &w, &revert);
     return w;
   }
 
