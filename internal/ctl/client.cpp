@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cctype>
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.h"
 #include "base/format.h"
 #include "base/space.h"
 #include "base/url.h"
@@ -63,7 +63,7 @@ bool SameServerURL(std::string_view a, std::string_view b) {
   };
   a = trimmed(a);
   b = trimmed(b);
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+  return EqualFoldAscii(a, b);
 }
 
 std::shared_ptr<const HTTP> Client::HTTPClient(std::chrono::milliseconds timeout) const {

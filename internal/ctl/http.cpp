@@ -4,9 +4,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/clock.h"
 #include "base/format.h"
 #include "base/space.h"
@@ -24,13 +24,6 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool EqualFold(std::string_view a, std::string_view b) { return a.size() == b.size() && Lower(a) == Lower(b); }
 
 // UrlHandle owns a libcurl URL handle.
 struct UrlHandle {
@@ -68,8 +61,8 @@ Result<void> SetTarget(Target& t, std::string_view text) {
     return Failf("url: {} is malformed", Q{text});
   }
   t.text = owned;
-  t.scheme = Lower(t.url.Get(CURLUPART_SCHEME));
-  t.host = Lower(t.url.Get(CURLUPART_HOST));
+  t.scheme = LowerAscii(t.url.Get(CURLUPART_SCHEME));
+  t.host = LowerAscii(t.url.Get(CURLUPART_HOST));
   t.origin = t.scheme + "://" + t.host + ":" + t.url.Get(CURLUPART_PORT, CURLU_DEFAULT_PORT);
   if (t.origin != url::Origin(*parsed)) return Failf("url: {} is ambiguous", Q{text});
   return Ok();
@@ -112,7 +105,7 @@ size_t OnHeader(char* data, size_t size, size_t n, void* ud) {
   }
   const std::size_t colon = line.find(':');
   if (colon != std::string_view::npos && colon > 0) {
-    t->resp.headers.emplace(Lower(TrimSpace(line.substr(0, colon))), std::string(TrimSpace(line.substr(colon + 1))));
+    t->resp.headers.emplace(LowerAscii(TrimSpace(line.substr(0, colon))), std::string(TrimSpace(line.substr(colon + 1))));
   }
   return size * n;
 }
@@ -142,7 +135,7 @@ size_t OnBody(char* data, size_t size, size_t n, void* ud) {
 // Phrase names a transport failure with the words the log's network-failure
 // counter knows (the server's own tools speak them too), then libcurl's detail.
 std::string Phrase(CURLcode rc, std::string_view detail) {
-  const std::string d = Lower(detail);
+  const std::string d = LowerAscii(detail);
   std::string_view what;
   switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -177,12 +170,12 @@ struct Slist {
 
 void SetHeader(std::vector<std::pair<std::string, std::string>>& headers, std::string_view name,
                std::string_view value) {
-  std::erase_if(headers, [&](const auto& h) { return EqualFold(h.first, name); });
+  std::erase_if(headers, [&](const auto& h) { return EqualFoldAscii(h.first, name); });
   headers.emplace_back(name, value);
 }
 
 bool HasHeader(const std::vector<std::pair<std::string, std::string>>& headers, std::string_view name) {
-  return std::ranges::any_of(headers, [&](const auto& h) { return EqualFold(h.first, name); });
+  return std::ranges::any_of(headers, [&](const auto& h) { return EqualFoldAscii(h.first, name); });
 }
 
 // Perform makes one hop's exchange on handle h, which it leaves holding no
@@ -257,7 +250,7 @@ Result<Response> Perform(CURL* h, const Target& target, const Request& req,
 }  // namespace
 
 std::string Response::Header(std::string_view name) const {
-  auto it = headers.find(Lower(name));
+  auto it = headers.find(LowerAscii(name));
   return it == headers.end() ? "" : it->second;
 }
 
@@ -363,7 +356,7 @@ Result<Response> HTTP::Do(Request req) const {
       if (req.method != "HEAD") req.method = "GET";
       req.body.reset();
       std::erase_if(req.headers, [](const auto& hd) {
-        return EqualFold(hd.first, "Content-Type") || EqualFold(hd.first, "Content-Length");
+        return EqualFoldAscii(hd.first, "Content-Type") || EqualFoldAscii(hd.first, "Content-Length");
       });
     }
   }

@@ -5,20 +5,13 @@
 #include <map>
 #include <mutex>
 
+#include "base/ascii.h"
 #include "settingsfile/keys.h"
 #include "settingsfile/places.h"
 #include "settingsfile/settings.h"
 
 namespace bd::settingsfile {
 namespace {
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // The declared keys by lower-case name. Keys are declared while the
 // program's statics are made, before anything reads the file.

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.h"
 #include "kb/kb.h"
 #include "shop/live.h"
 
@@ -40,12 +41,6 @@ int64_t PairNumber(const Pair& p) {
     if (std::isfinite(d) && std::abs(d) < 9e18) return static_cast<int64_t>(d);
   }
   return 0;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out;
-  for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 std::string TrimSpace(std::string_view s) {
@@ -87,7 +82,7 @@ std::string PairsText(const std::vector<Pair>& pairs) {
 Tier TierOf(const std::vector<Pair>& pairs) {
   Tier t;
   for (const Pair& p : pairs) {
-    const std::string name = Lower(TrimSpace(PairName(p)));
+    const std::string name = LowerAscii(TrimSpace(PairName(p)));
     if (std::find(std::begin(kNotInTier), std::end(kNotInTier), name) != std::end(kNotInTier)) continue;
     t.total += PairNumber(p);
   }

@@ -4,20 +4,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
+#include "base/ascii.h"
+
 namespace bd::testkit {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // cpp-httplib adds the connection's addresses to the request headers; they
 // were never sent by the client.
@@ -36,7 +31,7 @@ Request Record(const httplib::Request& req) {
   r.path = std::string(target.substr(0, q));
   if (q != std::string_view::npos) r.query = std::string(target.substr(q + 1));
   for (const auto& [name, value] : req.headers) {
-    if (!IsConnectionInfo(name)) r.headers.emplace(Lower(name), value);
+    if (!IsConnectionInfo(name)) r.headers.emplace(LowerAscii(name), value);
   }
   r.body = req.body;
   return r;
@@ -45,7 +40,7 @@ Request Record(const httplib::Request& req) {
 }  // namespace
 
 std::string Request::Header(std::string_view name) const {
-  auto it = headers.find(Lower(name));
+  auto it = headers.find(LowerAscii(name));
   return it == headers.end() ? "" : it->second;
 }
 
@@ -112,7 +107,7 @@ struct FakeServer::Impl {
     bool typed = false;
     for (const auto& [name, value] : a.headers) {
       res.set_header(name, value);
-      typed = typed || Lower(name) == "content-type";
+      typed = typed || LowerAscii(name) == "content-type";
     }
     if (!typed && !a.contentType.empty()) {
       res.set_content(a.body, a.contentType);

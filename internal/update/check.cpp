@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cctype>
 
 #include <re2/re2.h>
 
+#include "base/ascii.h"
 #include "base/wire.h"
 #include "update/detail.h"
 #include "update/update.h"
@@ -37,11 +37,6 @@ BD_WIRE_FIELDS(VersionInfo,
                BD_FIELD(setupSha256, "setupSha256"),
                BD_FIELD(setupSig, "setupSig"),
                BD_FIELD(signInToUpdate, "signInToUpdate"));
-
-std::string Lower(std::string s) {
-  std::ranges::transform(s, s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 bool ValidSha256(std::string_view s) {
   return s.size() == 64 &&
@@ -94,8 +89,8 @@ Result<CheckResult> Check(const ctl::HTTP& http, std::string_view base, std::str
   if (info.signInToUpdate) return Fail(ErrSignIn());
 
   const Offer candidates[] = {
-      {info.setup, info.setupVersion, info.setupSize, Lower(info.setupSha256), info.setupSig},
-      {info.client, info.clientVersion, info.clientSize, Lower(info.clientSha256), info.clientSig},
+      {info.setup, info.setupVersion, info.setupSize, LowerAscii(info.setupSha256), info.setupSig},
+      {info.client, info.clientVersion, info.clientSize, LowerAscii(info.clientSha256), info.clientSig},
   };
   for (const Offer& o : candidates) {
     if (Valid(o)) return CheckResult{o, Newer(o.version, running)};

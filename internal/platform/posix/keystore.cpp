@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.h"
 #include "base/format.h"
 #include "platform/errors.h"
 #include "platform/posix/folders.h"
@@ -28,9 +28,7 @@ constexpr size_t kMaxStoreBytes = 1 << 20;
 std::mutex g_storeMu;  // one change at a time within the process
 
 bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
+  return EqualFoldAscii(a, b);
 }
 
 Result<fs::path> StorePath() {

@@ -3,20 +3,13 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "platform/errors.h"
 #include "platform/posix/folders.h"
 #include "platform/sim/window_system.h"
 
 namespace bd::platform::sim {
 namespace {
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // The default answers of a procedure that leaves a message alone.
 int64_t DefaultAnswer(const Message& m) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/ascii.h"
 #include "platform/errors.h"
 #include "platform/x11/desktop.h"
 #include "platform/x11/keys.h"
@@ -19,14 +20,6 @@
 
 namespace bd::platform::x11 {
 namespace {
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 int64_t DefaultAnswer(const Message& m) {
   if (m.id == msg::kNcHitTest) return static_cast<int64_t>(HitArea::kClient);
