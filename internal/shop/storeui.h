@@ -91,6 +91,8 @@ class StoreUi {
   friend std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions);
   void start(platform::Handle widgetWindow);
   void stop();
+  // tab is the state the store's lines are drawn from now.
+  StoreTab tab() const;
   void paintSection(const gfx::Dc& dc, const widget::View& v);
   bool click(widget::Control c, const widget::View& v);
   bool wheel(const platform::Message& m);
