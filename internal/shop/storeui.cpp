@@ -276,9 +276,8 @@ void StoreUi::presentWin() {
   job.width = g.width;
   job.height = g.height;
   job.scale = sc;
-  job.paint = [&](const gfx::Dc& dc) {
-    for (ui::Overlay& o : DrawStoreWin(dc, frame)) face_.presenter().Queue(std::move(o));
-  };
+  frame.icons = &icons_.At(sc);
+  job.paint = [&](const gfx::Dc& dc) { DrawStoreWin(dc, frame); };
   const settingsfile::Settings s = w_.Settings();
   if (auto done = face_.presenter().Present(job, s, ui::CurrentTheme(), w_.painters().At(sc)); !done)
     applog::Debugf("store: present: {}", done.error().Message());
@@ -317,7 +316,7 @@ void StoreUi::cardHover(int x, int y) {
   job.width = kCardWidth;
   job.height = height;
   job.scale = sc;
-  job.paint = [&](const gfx::Dc& dc) { DrawCard(dc, lines, kCardWidth); };
+  job.paint = [&](const gfx::Dc& dc) { ui::DrawItemCard(dc, lines, kCardWidth, height); };
   (void)face_.presenter().Present(job, w_.Settings(), ui::CurrentTheme(), w_.painters().At(sc));
   (void)windows.Show(card_, platform::ShowCommand::kShowNoActivate);
 }
@@ -667,6 +666,7 @@ void StoreUi::stop() {
   if (button_ != platform::Handle::kNone) (void)windows.Destroy(button_);
   card_ = button_ = platform::Handle::kNone;
   if (win_) win_->ctl.window = platform::Handle::kNone;
+  icons_.Release();
 }
 
 std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions) {

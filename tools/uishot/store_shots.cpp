@@ -139,14 +139,10 @@ int WindowShot(const fs::path& path, bool light, shop::StoreWinList list, int ho
   cairo_save(cr);
   cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
   const gfx::Dc dc(cr, gfx::Round(g.width * kScale), *painter, t);
-  shop::StoreWinFrame frame{&list, g, layout, hot, hot, [&](const gfx::Dc& d) { Section(d, layout, hot); }};
-  auto overlays = shop::DrawStoreWin(dc, frame);
+  ui::IconCache icons(kScale);
+  shop::StoreWinFrame frame{&list, g, layout, hot, hot, [&](const gfx::Dc& d) { Section(d, layout, hot); }, &icons};
+  shop::DrawStoreWin(dc, frame);
   cairo_restore(cr);
-  for (ui::Overlay& o : overlays) {
-    o.x += gfx::Round(margin * kScale);
-    o.y += gfx::Round(margin * kScale);
-    Blit(canvas, o);
-  }
   return Report(path, canvas.WritePng(path).has_value());
 }
 
@@ -178,7 +174,7 @@ int CardShot(const fs::path& path, bool light) {
   cairo_save(cr);
   cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
   const gfx::Dc dc(cr, gfx::Round(shop::kCardWidth * kScale), *painter, t);
-  shop::DrawCard(dc, lines, shop::kCardWidth);
+  ui::DrawItemCard(dc, lines, shop::kCardWidth, h);
   cairo_restore(cr);
   return Report(path, canvas.WritePng(path).has_value());
 }

@@ -125,14 +125,14 @@ int FadeShot(const fs::path& out, bool light) {
   shop::StoreWinFrame frame{&list, g, layout, 0, 0, [&](const gfx::Dc& dc) {
                               shop::DrawMinimalStore(dc, layout, line, shop::kStoreSectionOffset);
                             }};
+  ui::IconCache icons(kScale);
+  frame.icons = &icons;
   ui::Layered job;
   job.window = h;
   job.width = g.width;
   job.height = g.height;
   job.scale = kScale;
-  job.paint = [&](const gfx::Dc& dc) {
-    for (ui::Overlay& o : shop::DrawStoreWin(dc, frame)) presenter.Queue(std::move(o));
-  };
+  job.paint = [&](const gfx::Dc& dc) { shop::DrawStoreWin(dc, frame); };
   settingsfile::Settings settings;
   if (auto done = presenter.Present(job, settings, t, painters.At(kScale)); !done) {
     std::fprintf(stderr, "uishot: %s\n", done.error().Message().c_str());
