@@ -52,6 +52,7 @@ std::vector<CardLine> StoreRowCard(const ScanRow& row) {
   CardLine title;
   title.label = row.name;
   title.title = true;
+  title.tiered = true;
   title.rarity = row.tier;
   const bool unscrolled = row.plus == 0;
   if (row.tier > 0 && row.total > 0 && !unscrolled) title.pill = "+" + std::to_string(row.total);
@@ -75,12 +76,6 @@ std::vector<CardLine> StoreRowCard(const ScanRow& row) {
   return lines;
 }
 
-int CardHeight(const std::vector<CardLine>& lines) {
-  int h = 20;
-  for (const CardLine& line : lines) h += line.title ? 24 : 19;
-  return h;
-}
-
 platform::Point CardPlace(platform::Rect list, int rowTop, platform::Rect work, int cardWidth, int cardHeight,
                           int gap) {
   int x = list.x1 + gap;
@@ -89,39 +84,6 @@ platform::Point CardPlace(platform::Rect list, int rowTop, platform::Rect work, 
   int y = std::min(rowTop, work.y1 - cardHeight);
   y = std::max(y, work.y0);
   return {x, y};
-}
-
-void DrawCard(const gfx::Dc& dc, const std::vector<CardLine>& lines, int width) {
-  const gfx::Theme& t = dc.theme();
-  const int height = CardHeight(lines);
-  dc.Fill({0, 0, width, height}, t[gfx::kBg], 10, t[gfx::kLine]);
-  int y = 10;
-  for (const CardLine& line : lines) {
-    if (line.title) {
-      const gfx::Rect r{12, y, width - 24, 24};
-      int pillW = 0;
-      if (!line.pill.empty()) {
-        const double scale = std::max(dc.Scale(), 0.01);
-        pillW = static_cast<int>((dc.TextWidth(line.pill, gfx::Font::kSmall) + scale - 1) / scale) + 14;
-        const gfx::Rect pill{r.x + r.w - pillW, y + 3, pillW, 18};
-        dc.Fill(pill, t[gfx::kPanel], 9, t.Rarity(line.rarity));
-        dc.Text(line.pill, pill, t.Rarity(line.rarity), gfx::Font::kSmall, gfx::kAlignCenter);
-      }
-      dc.Text(line.label, {r.x, r.y, r.w - pillW - (pillW ? 6 : 0), r.h}, t.Rarity(line.rarity), gfx::Font::kBody);
-      y += 24;
-      continue;
-    }
-    const gfx::Rect r{12, y, width - 24, 19};
-    if (line.value.empty()) {
-      dc.Text(line.label, r, gfx::SegColour(t, line.kind), gfx::Font::kSmall);
-    } else {
-      const std::vector<gfx::Seg> left = {{line.label, gfx::kSegDim}};
-      const std::vector<gfx::Seg> right =
-          line.segs.empty() ? std::vector<gfx::Seg>{{line.value, line.kind}} : line.segs;
-      dc.Line(left, right, gfx::Font::kSmall, r, gfx::Font::kSmall);
-    }
-    y += 19;
-  }
 }
 
 }  // namespace bd::shop

@@ -1,7 +1,7 @@
 // The store item card: the lines shown beside the store window's list for
 // the item under the pointer (name with rarity and upgrade total, its state
 // in the store, its stats with their bonuses, slots left, price, quantity),
-// where the card goes, and its drawing.
+// and where the card goes. The toolkit's item card draws it.
 #pragma once
 
 #include <string>
@@ -11,28 +11,21 @@
 #include "gfx/palette.h"
 #include "platform/types.h"
 #include "shop/live.h"
+#include "ui/item_card.h"
 
 namespace bd::shop {
 
-// CardLine is one line of the card: a title line (the item's name) or a
-// label with its value, the value as coloured runs when it has them.
-struct CardLine {
-  std::string label;
-  std::string value;
-  int kind = gfx::kSegDim;
-  bool title = false;
-  int rarity = 0;
-  std::string pill;  // beside the title: "+" and the upgrade total
-  std::vector<gfx::Seg> segs;
-  friend bool operator==(const CardLine&, const CardLine&) = default;
-};
+// The card's lines are the toolkit's item card lines: a title line (the
+// item's name, in its rarity's colour, with its upgrade total as a pill) or
+// a label with its value, the value as coloured runs when it has them.
+using ui::CardLine;
+using ui::CardHeight;
 
 // StoreRowCard is the card of one store row.
 std::vector<CardLine> StoreRowCard(const ScanRow& row);
 
 // The card is this wide; its height is CardHeight (logical pixels).
 inline constexpr int kCardWidth = 300;
-int CardHeight(const std::vector<CardLine>& lines);
 
 // CardPlace is the card's top-left on the screen (device pixels): right of
 // the list 8 px away, or left of it when the work area has no room there,
@@ -40,8 +33,5 @@ int CardHeight(const std::vector<CardLine>& lines);
 // work area but never above its top. list is the list's screen rectangle
 // (its left and right edges count), rowTop the row's top on the screen.
 platform::Point CardPlace(platform::Rect list, int rowTop, platform::Rect work, int cardWidth, int cardHeight, int gap);
-
-// DrawCard draws the lines on a card width logical pixels wide.
-void DrawCard(const gfx::Dc& dc, const std::vector<CardLine>& lines, int width);
 
 }  // namespace bd::shop

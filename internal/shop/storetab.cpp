@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "i18n/i18n.h"
 #include "shop/storemode.h"
 #include "shop/storewin.h"
 #include "shop/storewin_draw.h"
@@ -9,30 +10,94 @@
 
 namespace bd::shop {
 
+namespace {
+
+// ChannelRow draws "Channel", its "−" and "+" and the value between them;
+// while a channel is typed the value cell is lit and shows the digits so far
+// with a caret mark after them.
+void ChannelRow(const gfx::Dc& dc, const widget::Controls& l, const StoreTab& tab) {
+  const gfx::Theme& t = dc.theme();
+  const bool off = !StoreControlEnabled(kChannelDown, tab.data);
+  const gfx::Rect down = l.at(kChannelDown), up = l.at(kChannelUp);
+  dc.Text("Channel", {14, down.y, 64, down.h}, t[gfx::kText], gfx::Font::kBody);
+  ui::Button(dc, down, "−", false, off, tab.hover == kChannelDown);
+  ui::Button(dc, up, "+", false, off, tab.hover == kChannelUp);
+  const gfx::Rect cell{down.x + down.w, down.y, up.x - (down.x + down.w), down.h};
+  std::string value = tab.data.channel > 0 ? std::to_string(tab.data.channel) : "–";
+  if (tab.typing) {
+    dc.Fill(cell, t[gfx::kHover], 6, t[gfx::kAccent]);
+    value = tab.typed + "_";
+  }
+  dc.Text(value, cell, t[gfx::kText], gfx::Font::kBody, gfx::kAlignCenter);
+}
+
+void PlaceButton(const gfx::Dc& dc, const widget::Controls& l, const StoreTab& tab) {
+  ui::Button(dc, l.at(kPlace), "Place…", false, !StoreControlEnabled(kPlace, tab.data), tab.hover == kPlace);
+}
+
+void PushButton(const gfx::Dc& dc, const widget::Controls& l, const StoreTab& tab) {
+  auto it = l.find(kPush);
+  if (it == l.end()) return;
+  ui::Button(dc, it->second, StorePushLabel(tab.data.unpushed, tab.data.rows), true,
+             !StoreControlEnabled(kPush, tab.data), tab.hover == kPush);
+}
+
+}  // namespace
+
+NoteLine StoreTabNote(const StoreData& d, std::string_view clientNote) {
+  if (!d.storeNote.empty()) return {d.storeNote, gfx::kAccent};
+  if (!clientNote.empty()) return {std::string(clientNote), gfx::kAccent};
+  if (!d.hover.empty() && !d.hoverOK) return {i18n::F("… {item} · reading the description", {"item", d.hover}), gfx::kDim};
+  if (d.full) return {i18n::F("{text} · full", {"text", i18n::T(d.items)}), gfx::kDim};
+  return {d.items, gfx::kDim};
+}
+
+NoteLine MinimalStoreNote(const StoreData& d) {
+  if (!d.storeNote.empty()) return {d.storeNote, gfx::kAccent};
+  if (d.hover.empty()) return {d.items, gfx::kDim};
+  if (!d.hoverOK) return {"… " + d.hover, gfx::kDim};
+  std::string text = "✓ " + d.hover;
+  if (!d.hoverNote.empty()) {
+    constexpr std::string_view kScanned = "Scanned · ";
+    std::string_view note = d.hoverNote;
+    if (note.starts_with(kScanned)) note.remove_prefix(kScanned.size());
+    text += " · " + i18n::T(note);
+  }
+  return {text, gfx::kGood};
+}
+
+bool StoreControlEnabled(int control, const StoreData& d) {
+  switch (control) {
+    case kChannelDown:
+    case kChannelUp:
+    case kChannelField:
+    case kPlace: return !d.manual;
+    case kPush: return d.push;
+    case kStoreWinShow: return d.storeMode;
+    default: return true;
+  }
+}
+
 void DrawStoreTab(const gfx::Dc& dc, const widget::Controls& l, const StoreTab& tab) {
   const gfx::Theme& t = dc.theme();
   const StoreData& d = tab.data;
   const int hover = tab.hover;
   auto at = [&](int c) { return l.at(c); };
-  dc.Text(d.status.empty() ? (d.storeMode ? "Store open" : "No store open") : d.status, {28, 160, 358, 18},
+  dc.Circle(18, 169, 4, !d.liveStore ? t[gfx::kDim] : d.storeOpen ? t[gfx::kGood] : t[gfx::kWarn]);
+  dc.Text(d.status, {28, 160, 358, 18}, t[gfx::kText], gfx::Font::kSmall);
+  ui::ToggleRow(dc, at(kLiveStore), "Live Store", d.liveStore, hover == kLiveStore);
+  ui::Checkbox(dc, at(kAnonSeller), "Anonymous seller", d.anonSeller, false, hover == kAnonSeller);
+  ChannelRow(dc, l, tab);
+  const gfx::Rect place = at(kPlace);
+  dc.Text(d.manual ? std::string("Set on the web: change it there") : d.place, {14, place.y, place.x - 22, place.h},
           t[gfx::kText], gfx::Font::kSmall);
-  dc.Circle(18, 169, 4, !d.liveStore ? t[gfx::kDim] : d.storeMode ? t[gfx::kGood] : t[gfx::kWarn]);
-  ui::ToggleRow(dc, at(60), "Live Store", d.liveStore, hover == 60);
-  ui::Checkbox(dc, at(61), "Anonymous seller", d.anonSeller, false, hover == 61);
-  dc.Text("Channel", {14, at(76).y, 64, at(76).h}, t[gfx::kText], gfx::Font::kBody);
-  ui::Button(dc, at(76), "−", false, false, hover == 76);
-  ui::Button(dc, at(77), "+", false, false, hover == 77);
-  // While a channel is typed the field is lit and shows the digits so far
-  // with a caret mark after them.
-  std::string channel = d.channel > 0 ? std::to_string(d.channel) : "–";
-  if (tab.typing) {
-    dc.Fill(at(kChannelField), t[gfx::kHover], 6, t[gfx::kAccent]);
-    channel = tab.typed + "_";
+  PlaceButton(dc, l, tab);
+  const NoteLine note = StoreTabNote(d, tab.clientNote);
+  dc.Text(note.text, {14, 340, 348, 18}, t[note.colour], gfx::Font::kSmall);
+  if (auto it = l.find(kStoreHelp); it != l.end()) {
+    if (hover == kStoreHelp) dc.Fill(it->second, t[gfx::kHover], 10, t[gfx::kHover]);
+    dc.Text("?", it->second, t[gfx::kDim], gfx::Font::kBody, gfx::kAlignCenter);
   }
-  dc.Text(channel, at(kChannelField), t[gfx::kText], gfx::Font::kBody, gfx::kAlignCenter);
-  dc.Text(d.place, {14, at(79).y, at(79).x - 22 - 14, at(79).h}, t[gfx::kText], gfx::Font::kSmall);
-  ui::Button(dc, at(79), "Place…", false, false, hover == 79);
-  dc.Text(d.note, {14, 340, 348, 18}, t[gfx::kDim], gfx::Font::kSmall);
   // The list box and its rows.
   dc.Fill(kStoreRowsArea, t[gfx::kPanel], 8, t[gfx::kLine]);
   const int n = static_cast<int>(d.rows.size());
@@ -48,10 +113,11 @@ void DrawStoreTab(const gfx::Dc& dc, const widget::Controls& l, const StoreTab& 
     dc.Text(mark.glyph, {20, y, 18, 21}, t[mark.colour], gfx::Font::kSymbol, gfx::kAlignCenter);
     const RowText text = StoreRowText(row);
     dc.Text(text.text, {42, y, 282, 21}, text.dimmed ? t[gfx::kDim] : t[gfx::kText], gfx::Font::kSmall);
-    if (auto it = l.find(254 + i); it != l.end())
-      dc.Text("↻", it->second, hover == 254 + i ? t[gfx::kAccent] : t[gfx::kDim], gfx::Font::kIcon, gfx::kAlignCenter);
-    if (auto it = l.find(258 + i); it != l.end()) {
-      const bool hot = hover == 258 + i;
+    if (auto it = l.find(kReadAgainFirst + i); it != l.end())
+      dc.Text("↻", it->second, hover == kReadAgainFirst + i ? t[gfx::kAccent] : t[gfx::kDim], gfx::Font::kIcon,
+              gfx::kAlignCenter);
+    if (auto it = l.find(kTakeOffFirst + i); it != l.end()) {
+      const bool hot = hover == kTakeOffFirst + i;
       dc.Text(row.removed ? "+" : "×", it->second, hot ? t[row.removed ? gfx::kGood : gfx::kBad] : t[gfx::kDim],
               gfx::Font::kSymbol, gfx::kAlignCenter);
     }
@@ -62,8 +128,20 @@ void DrawStoreTab(const gfx::Dc& dc, const widget::Controls& l, const StoreTab& 
     const int y = 366 + (80 - h) * first / (n - shown);
     dc.Fill({378, y, 4, h}, t[gfx::kDim], 2, t[gfx::kDim]);
   }
-  ui::Button(dc, at(62), StorePushLabel(d.unpushed, d.rows), true, !d.push, hover == 62);
+  PushButton(dc, l, tab);
   DrawStoreWinRows(dc, l, tab.windowRows);
+}
+
+void DrawMinimalStore(const gfx::Dc& dc, const widget::Controls& l, const StoreTab& tab, int top) {
+  const gfx::Theme& t = dc.theme();
+  const StoreData& d = tab.data;
+  dc.Circle(18, 53 + top, 4, d.storeOpen ? t[gfx::kGood] : t[gfx::kWarn]);
+  dc.Text(d.status, {28, 44 + top, 358, 18}, t[gfx::kText], gfx::Font::kSmall);
+  const NoteLine note = MinimalStoreNote(d);
+  dc.Text(note.text, {14, 64 + top, 372, 18}, t[note.colour], gfx::Font::kSmall);
+  ChannelRow(dc, l, tab);
+  PlaceButton(dc, l, tab);
+  PushButton(dc, l, tab);
 }
 
 void StoreTabLayout(widget::Controls& m, int rows, uint32_t readMask) {

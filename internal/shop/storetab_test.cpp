@@ -49,7 +49,10 @@ class StoreTabTest : public ::testing::Test {
     iface_ = std::make_unique<widget::Iface>(*widget_);
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(kAppMarker, "marker", [this] { ++marks_; }); });
     follow::PlugInto(*iface_);
-    store_ = PlugInto(*iface_, {});
+    StoreActions actions;
+    actions.place = [this] { Call("place"); };
+    actions.push = [this] { Call("push"); };
+    store_ = PlugInto(*iface_, actions);
     iface_->SetGameWindow(game_);
     runner_ = std::jthread([this] { (void)iface_->Run(); });
     EXPECT_TRUE(Soon([this] { return Info(widget_->Window()).visible; }));
@@ -102,6 +105,14 @@ class StoreTabTest : public ::testing::Test {
     std::lock_guard lock(mu_);
     return std::exchange(channels_, {});
   }
+  void Call(std::string what) {
+    std::lock_guard lock(mu_);
+    calls_.push_back(std::move(what));
+  }
+  std::vector<std::string> Calls() {
+    std::lock_guard lock(mu_);
+    return std::exchange(calls_, {});
+  }
 
   static inline int counter_ = 0;
   FakeClock clock_;
@@ -116,6 +127,7 @@ class StoreTabTest : public ::testing::Test {
   std::atomic<int> marks_{0};
   std::mutex mu_;
   std::vector<int> channels_;
+  std::vector<std::string> calls_;  // the store's actions asked for
   std::jthread runner_;
 };
 
@@ -163,6 +175,48 @@ TEST_F(StoreTabTest, APressElsewhereOrTheFocusLostEndsKeepingTheNumber) {
   // The field's buttons work on the kept channel.
   Click(156, 258);
   EXPECT_EQ(Channels(), std::vector<int>{28});
+}
+
+TEST_F(StoreTabTest, ControlsDrawnDisabledIgnorePresses) {
+  struct Case {
+    const char* name;
+    int x, y;                        // the press, logical in the widget
+    std::vector<KeyCode> keys;       // typed after it
+    std::vector<int> channels;       // handed on while enabled
+    std::vector<std::string> calls;  // asked for while enabled
+  } cases[] = {
+      {"lower channel", 90, 258, {}, {11}, {}},
+      {"higher channel", 156, 258, {}, {12}, {}},
+      {"the channel field", 123, 258, {'5', kEnter}, {5}, {}},
+      {"Place…", 344, 288, {}, {}, {"place"}},
+      {"Push", 200, 469, {}, {}, {"push"}},
+  };
+  // The place was set on the web and nothing waits for Push: the channel,
+  // the place and Push are drawn disabled and do nothing.
+  StoreData data;
+  data.channel = 12;
+  data.manual = true;
+  store_->SetStore(data);
+  Drain();
+  for (const Case& c : cases) {
+    Click(c.x, c.y);
+    for (KeyCode k : c.keys) Keys({k});
+    EXPECT_EQ(Channels(), std::vector<int>{}) << c.name;
+    EXPECT_EQ(Calls(), std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(sim_.Desktop().Foreground(), game_) << c.name << ": the keyboard stays with the game";
+  }
+  // Set here again, with descriptions to push: the same presses act.
+  data.manual = false;
+  data.push = true;
+  data.unpushed = 1;
+  store_->SetStore(data);
+  Drain();
+  for (const Case& c : cases) {
+    Click(c.x, c.y);
+    for (KeyCode k : c.keys) Keys({k});
+    EXPECT_EQ(Channels(), c.channels) << c.name;
+    EXPECT_EQ(Calls(), c.calls) << c.name;
+  }
 }
 
 TEST_F(StoreTabTest, TheButtonSizeSliderFollowsThePointerAndSavesOnRelease) {

@@ -263,33 +263,21 @@ void StoreUi::presentWin() {
   frame.layout = win_->ctl.layout;
   frame.hover = face_.Hover();
   frame.hot = win_->ctl.hot;
-  frame.section = [&](const gfx::Dc& dc) {
-    const gfx::Theme& t = dc.theme();
-    const ControlLayout& l = frame.layout;
-    const int top = kStoreSectionOffset;
-    dc.Text(d.status.empty() ? "Store open" : d.status, {14, 44 + top, 358, 18}, t[gfx::kText], gfx::Font::kSmall);
-    dc.Text("Channel", {14, l.at(76).y, 64, l.at(76).h}, t[gfx::kText], gfx::Font::kBody);
-    ui::Button(dc, l.at(76), "−", false, false, frame.hot == 76);
-    ui::Button(dc, l.at(77), "+", false, false, frame.hot == 77);
-    const gfx::Rect cell = l.at(StoreWindow::kChannelField);
-    std::string value = d.channel > 0 ? std::to_string(d.channel) : "–";
-    if (win_->Typing()) {
-      dc.Fill(cell, t[gfx::kHover], 6, t[gfx::kAccent]);
-      value = win_->Typed() + "_";
-    }
-    dc.Text(value, cell, t[gfx::kText], gfx::Font::kBody, gfx::kAlignCenter);
-    ui::Button(dc, l.at(79), "Place…", false, false, frame.hot == 79);
-    if (auto it = l.find(62); it != l.end())
-      ui::Button(dc, it->second, StorePushLabel(d.unpushed, d.rows), true, !d.push, frame.hot == 62);
-  };
+  // The top section is the minimal widget's store line, moved down with
+  // the section's controls.
+  StoreTab line;
+  line.data = d;
+  line.hover = frame.hot;
+  line.typing = win_->Typing();
+  line.typed = win_->Typed();
+  frame.section = [&](const gfx::Dc& dc) { DrawMinimalStore(dc, frame.layout, line, kStoreSectionOffset); };
   ui::Layered job;
   job.window = win_->ctl.window;
   job.width = g.width;
   job.height = g.height;
   job.scale = sc;
-  job.paint = [&](const gfx::Dc& dc) {
-    for (ui::Overlay& o : DrawStoreWin(dc, frame)) face_.presenter().Queue(std::move(o));
-  };
+  frame.icons = &icons_.At(sc);
+  job.paint = [&](const gfx::Dc& dc) { DrawStoreWin(dc, frame); };
   const settingsfile::Settings s = w_.Settings();
   if (auto done = face_.presenter().Present(job, s, ui::CurrentTheme(), w_.painters().At(sc)); !done)
     applog::Debugf("store: present: {}", done.error().Message());
@@ -328,7 +316,7 @@ void StoreUi::cardHover(int x, int y) {
   job.width = kCardWidth;
   job.height = height;
   job.scale = sc;
-  job.paint = [&](const gfx::Dc& dc) { DrawCard(dc, lines, kCardWidth); };
+  job.paint = [&](const gfx::Dc& dc) { ui::DrawItemCard(dc, lines, kCardWidth, height); };
   (void)face_.presenter().Present(job, w_.Settings(), ui::CurrentTheme(), w_.painters().At(sc));
   (void)windows.Show(card_, platform::ShowCommand::kShowNoActivate);
 }
@@ -428,24 +416,30 @@ void StoreUi::answerPlaces() {
 
 // --- the widget's Store tab ---
 
-void StoreUi::paintSection(const gfx::Dc& dc, const widget::View& v) {
-  const settingsfile::Settings s = w_.Settings();
+StoreTab StoreUi::tab() const {
   StoreTab tab;
   tab.data = data();
   if (actions_.setting) {
     tab.data.liveStore = actions_.setting(kLiveStoreKey);
     tab.data.anonSeller = actions_.setting(kAnonSellerKey);
   }
-  tab.first = rows_.First(static_cast<int>(tab.data.rows.size()));
   tab.hover = face_.Hover();
   tab.typing = fieldTyping_.Typing();
   tab.typed = fieldTyping_.Typed();
-  tab.windowRows.storeOpen = storeMode_.load();
-  tab.windowRows.windowShown = StoreWinVisible(Facts());
-  tab.windowRows.pinned = s.Get(kStoreWinPin);
-  tab.windowRows.step = StoreButtonStep(s.Get(kStoreBtnSize));
-  tab.windowRows.hot = tab.hover;
-  DrawStoreTab(dc, widget::Layout(v), tab);
+  return tab;
+}
+
+void StoreUi::paintSection(const gfx::Dc& dc, const widget::View& v) {
+  const settingsfile::Settings s = w_.Settings();
+  StoreTab t = tab();
+  t.clientNote = face_.ViewNow().client.note;
+  t.first = rows_.First(static_cast<int>(t.data.rows.size()));
+  t.windowRows.storeOpen = storeMode_.load();
+  t.windowRows.windowShown = StoreWinVisible(Facts());
+  t.windowRows.pinned = s.Get(kStoreWinPin);
+  t.windowRows.step = StoreButtonStep(s.Get(kStoreBtnSize));
+  t.windowRows.hot = t.hover;
+  DrawStoreTab(dc, widget::Layout(v), t);
 }
 
 bool StoreUi::click(widget::Control c, const widget::View&) {
@@ -631,6 +625,11 @@ void StoreUi::Plug() {
   });
   widget::Section section = StoreSection();
   section.paint = [this](const gfx::Dc& dc, widget::Rect, const widget::View& v) { paintSection(dc, v); };
+  // In the minimal widget the store line stands for the meter.
+  section.stagePaint = [this](const gfx::Dc& dc, const widget::View& v) {
+    DrawMinimalStore(dc, widget::Layout(v), tab());
+  };
+  section.enabled = [this](widget::Control c, const widget::View&) { return StoreControlEnabled(c, data()); };
   section.hints = [](const widget::View&) { return TabHints(); };
   section.stageHints = [](const widget::View&) { return MinimalHints(); };
   // A row whose item left the store offers to bring it back.
@@ -667,6 +666,7 @@ void StoreUi::stop() {
   if (button_ != platform::Handle::kNone) (void)windows.Destroy(button_);
   card_ = button_ = platform::Handle::kNone;
   if (win_) win_->ctl.window = platform::Handle::kNone;
+  icons_.Release();
 }
 
 std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions) {

@@ -22,6 +22,7 @@
 #include "shop/storetab.h"
 #include "shop/storewin_window.h"
 #include "ui/floating_button.h"
+#include "ui/icon_cache.h"
 #include "widget/channel_typing.h"
 #include "widget/iface.h"
 
@@ -91,6 +92,8 @@ class StoreUi {
   friend std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions);
   void start(platform::Handle widgetWindow);
   void stop();
+  // tab is the state the store's lines are drawn from now.
+  StoreTab tab() const;
   void paintSection(const gfx::Dc& dc, const widget::View& v);
   bool click(widget::Control c, const widget::View& v);
   bool wheel(const platform::Message& m);
@@ -137,6 +140,7 @@ class StoreUi {
   ui::FloatPress buttonPress_;
   bool answering_ = false;
   widget::ChannelTyping fieldTyping_;  // the widget's channel field
+  ui::IconCaches icons_;               // the store window's pictures, per scale
 };
 
 // PlugInto hangs the store's windows and tab on the control widget (before

@@ -26,7 +26,7 @@ RowMark StoreRowMark(const ScanRow& row) {
   return {"○", gfx::kDim};
 }
 
-std::vector<ui::Overlay> DrawStoreWin(const gfx::Dc& dc, const StoreWinFrame& frame) {
+void DrawStoreWin(const gfx::Dc& dc, const StoreWinFrame& frame) {
   const gfx::Theme& t = dc.theme();
   const StoreWinGeometry& g = frame.geometry;
   dc.Fill({0, 0, g.width, g.height}, t[gfx::kBg], 10, t[gfx::kLine]);
@@ -35,12 +35,9 @@ std::vector<ui::Overlay> DrawStoreWin(const gfx::Dc& dc, const StoreWinFrame& fr
   const std::string title = i18n::T("Store");
   const int titleW = static_cast<int>((dc.TextWidth(title, Font::kTitle) + s - 1) / s);
   dc.Text(title, {14, 0, titleW + 2, kHeaderHeight}, t[gfx::kAccent], Font::kTitle);
-  std::vector<ui::Overlay> overlays;
-  if (auto picture = gfx::HeaderPicture("menu_store")) {
-    const int size = dc.Device(kHeaderPicture);
-    ui::Overlay o{dc.Device(titleW + 22), dc.Device((kHeaderHeight - kHeaderPicture) / 2.0), size, size,
-                  gfx::GlowPicture(picture.get(), size, size, 0, false, {})};
-    if (!o.pix.empty()) overlays.push_back(std::move(o));
+  if (frame.icons != nullptr) {
+    ui::DrawHeaderPicture(dc, *frame.icons, gfx::HeaderPicture("menu_store"), titleW + 22, kHeaderHeight,
+                          kHeaderPicture);
   }
   if (auto it = frame.layout.find(kStoreWinClose); it != frame.layout.end()) {
     if (frame.hover == kStoreWinClose) dc.Fill(it->second, t[gfx::kBad], 6, t[gfx::kBad]);
@@ -55,7 +52,6 @@ std::vector<ui::Overlay> DrawStoreWin(const gfx::Dc& dc, const StoreWinFrame& fr
       dc.Outline({r.x - 2, r.y - 2, r.w + 4, r.h + 4}, 8, t[gfx::kAccent]);
     }
   }
-  return overlays;
 }
 
 void DrawStoreWinList(const gfx::Dc& dc, const StoreWinFrame& frame) {

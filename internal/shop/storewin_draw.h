@@ -8,7 +8,7 @@
 
 #include "gfx/dc.h"
 #include "shop/storewin.h"
-#include "ui/present.h"
+#include "ui/icon_cache.h"
 
 namespace bd::shop {
 
@@ -21,11 +21,13 @@ struct StoreWinFrame {
   int hot = 0;    // the control under the pointer in this window
   // section draws the top section with the origin moved down by its offset.
   std::function<void(const gfx::Dc&)> section;
+  // icons holds the header picture at the dc's scale, made once; without
+  // it the header has no picture.
+  ui::IconCache* icons = nullptr;
 };
 
-// DrawStoreWin draws the whole window; the header picture comes back as an
-// overlay for the presenter (device pixels of a frame at the dc's scale).
-std::vector<ui::Overlay> DrawStoreWin(const gfx::Dc& dc, const StoreWinFrame& frame);
+// DrawStoreWin draws the whole window.
+void DrawStoreWin(const gfx::Dc& dc, const StoreWinFrame& frame);
 
 // DrawStoreWinList draws the list part.
 void DrawStoreWinList(const gfx::Dc& dc, const StoreWinFrame& frame);

@@ -78,6 +78,11 @@ std::vector<ui::Hint> Plugs::StageHints(const View& v) const {
   return s != nullptr && s->stageHints ? s->stageHints(v) : std::vector<ui::Hint>{};
 }
 
+void Plugs::PaintStage(const gfx::Dc& dc, const View& v) const {
+  const Section* s = SectionOf(v.stage);
+  if (s != nullptr && s->stagePaint) s->stagePaint(dc, v);
+}
+
 std::vector<TabButton> Plugs::TabButtons(const View& v) const {
   std::vector<TabButton> out;
   for (const auto& [tab, s] : sections_) {

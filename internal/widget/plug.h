@@ -73,6 +73,9 @@ struct Section {
   // StageHints are the hints over the section's labels in the minimal
   // widget while its feature is on the stage (v.stage is its tab).
   std::function<std::vector<ui::Hint>(const View& v)> stageHints{};
+  // StagePaint draws what stands for the EXP meter in the minimal widget
+  // while the feature is on the stage (v.stage is its tab).
+  std::function<void(const gfx::Dc& dc, const View& v)> stagePaint{};
 };
 
 // ClickStep is a named click handler run before the widget's own tables;
@@ -194,6 +197,8 @@ class Plugs {
   std::string HintNow(Control c, const View& v) const;
   // StageHints are the stage section's labels' hints (v.stage's).
   std::vector<ui::Hint> StageHints(const View& v) const;
+  // PaintStage draws the stage section's minimal view (v.stage's).
+  void PaintStage(const gfx::Dc& dc, const View& v) const;
   // OnClick adds a click step; steps run in the order they were added.
   void OnClick(std::string name, std::function<bool(Control c, const View& v)> run);
 

@@ -341,6 +341,12 @@ void DrawFooter(const Dc& dc, const Frame& f, const Controls& m) {
 }
 
 void DrawMinimal(const Dc& dc, const Frame& f, const Controls& m) {
+  if (f.view.stage >= 0) {
+    // The feature on the stage stands for the meter: its controls lie where
+    // the meter's rows would, so the meter is not drawn under them.
+    if (f.plugs != nullptr) f.plugs->PaintStage(dc, f.view);
+    return;
+  }
   DrawMeter(dc, f, 44);
   DrawExpButtons(dc, f, m, true);
 }

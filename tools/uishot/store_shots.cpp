@@ -99,15 +99,29 @@ const shop::ControlLayout kSection = {{76, {78, 86, 24, 24}},
                                       {62, {14, 118, 372, 28}},
                                       {205, {364, 4, 26, 24}}};
 
-void Section(const gfx::Dc& dc, const shop::ControlLayout& l) {
-  const gfx::Theme& t = dc.theme();
-  dc.Text("Store open · 12 items · 3 on the market", {14, 52, 372, 24}, t[gfx::kText], Font::kBody);
-  dc.Text("Channel", {14, 88, 60, 24}, t[gfx::kDim], Font::kSmall);
-  ui::Button(dc, l.at(76), "◂", false, false, false);
-  dc.Text("12", l.at(78), t[gfx::kText], Font::kBody, gfx::kAlignCenter);
-  ui::Button(dc, l.at(77), "▸", false, false, false);
-  ui::Button(dc, l.at(79), "Place…", false, false, false);
-  ui::Button(dc, l.at(62), "Push 2 descriptions", true, false, false);
+// OpenStore is the store the pictures show: open on channel 12 with twelve
+// items, two scanned descriptions waiting for Push.
+shop::StoreData OpenStore() {
+  shop::StoreData d;
+  d.storeMode = d.storeOpen = true;
+  d.liveStore = true;
+  d.status = "Store open · listed on the market";
+  d.place = "Free Market Room 1 · near the portal";
+  d.items = "12 items · 1 sold · 3 of 9 equipment scanned · +84,000";
+  d.channel = 12;
+  d.unpushed = 2;
+  d.push = true;
+  return d;
+}
+
+// Section is the store window's top section as the program draws it: the
+// minimal widget's store line.
+void Section(const gfx::Dc& dc, const shop::ControlLayout& l, int hot) {
+  shop::StoreTab line;
+  line.data = OpenStore();
+  line.data.rows = Items(12);
+  line.hover = hot;
+  shop::DrawMinimalStore(dc, l, line, shop::kStoreSectionOffset);
 }
 
 int WindowShot(const fs::path& path, bool light, shop::StoreWinList list, int hot) {
@@ -125,14 +139,10 @@ int WindowShot(const fs::path& path, bool light, shop::StoreWinList list, int ho
   cairo_save(cr);
   cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
   const gfx::Dc dc(cr, gfx::Round(g.width * kScale), *painter, t);
-  shop::StoreWinFrame frame{&list, g, layout, hot, hot, [&](const gfx::Dc& d) { Section(d, layout); }};
-  auto overlays = shop::DrawStoreWin(dc, frame);
+  ui::IconCache icons(kScale);
+  shop::StoreWinFrame frame{&list, g, layout, hot, hot, [&](const gfx::Dc& d) { Section(d, layout, hot); }, &icons};
+  shop::DrawStoreWin(dc, frame);
   cairo_restore(cr);
-  for (ui::Overlay& o : overlays) {
-    o.x += gfx::Round(margin * kScale);
-    o.y += gfx::Round(margin * kScale);
-    Blit(canvas, o);
-  }
   return Report(path, canvas.WritePng(path).has_value());
 }
 
@@ -164,7 +174,7 @@ int CardShot(const fs::path& path, bool light) {
   cairo_save(cr);
   cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
   const gfx::Dc dc(cr, gfx::Round(shop::kCardWidth * kScale), *painter, t);
-  shop::DrawCard(dc, lines, shop::kCardWidth);
+  ui::DrawItemCard(dc, lines, shop::kCardWidth, h);
   cairo_restore(cr);
   return Report(path, canvas.WritePng(path).has_value());
 }
@@ -223,27 +233,29 @@ int RowsShot(const fs::path& path, bool light) {
   });
 }
 
-// TabShot is the whole control widget on its Store tab, drawn as the
-// program draws it with the store's section plugged in: an open store of
-// six items scrolled by one, the first shown row hovered; or, typing, a
-// channel being typed into the channel field (a 2 so far).
-int TabShot(const fs::path& path, bool light, bool typing = false) {
+// StoreShot is how the store's state differs from OpenStore in a picture.
+using StoreShot = std::function<void(shop::StoreTab&)>;
+
+// WidgetShot is the whole control widget drawn as the program draws it with
+// the store's section plugged in, on its Store tab or, minimal, with the
+// store line standing for the meter: an open store of six items scrolled
+// by one, the first shown row hovered, changed by edit.
+int WidgetShot(const fs::path& path, bool light, bool minimal, const StoreShot& edit) {
   shop::StoreTab tab;
-  tab.data.storeMode = true;
-  tab.data.liveStore = true;
-  tab.data.status = "Store open · Free Market Room 1";
-  tab.data.place = "Free Market Room 1 · near the portal";
-  tab.data.channel = 12;
+  tab.data = OpenStore();
   tab.data.rows = Items(6);
-  tab.data.unpushed = 2;
-  tab.data.push = true;
-  tab.data.note = "6 items · 1 sold";
+  tab.data.items = "6 items · 1 sold · 2 of 4 equipment scanned · +84,000";
   tab.first = 1;
+  tab.hover = minimal ? 0 : 258;
   tab.windowRows = {.storeOpen = true, .windowShown = true, .pinned = false, .step = 125, .hot = 0};
+  if (edit) edit(tab);
   widget::Plugs plugs;
   widget::Section section = shop::StoreSection();
   section.paint = [&](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
     shop::DrawStoreTab(dc, widget::Layout(v), tab);
+  };
+  section.stagePaint = [&](const gfx::Dc& dc, const widget::View& v) {
+    shop::DrawMinimalStore(dc, widget::Layout(v), tab);
   };
   (void)plugs.AddSection(section);
   // Shown rows 1..4: the sold row 4 cannot be read again, row 5 is not shown.
@@ -251,29 +263,81 @@ int TabShot(const fs::path& path, bool light, bool typing = false) {
   rows.scroll = 1;
   (void)rows.Follow(tab.data.rows);
   const uint32_t readMask = rows.Read().readMask;
-  widget::SetSectionLayout(shop::kTabStore, [readMask](const widget::View&, widget::Controls& m) {
-    shop::StoreTabLayout(m, 4, readMask);
+  const bool push = tab.data.push;
+  widget::SetSectionLayout(shop::kTabStore, [readMask, push](const widget::View& v, widget::Controls& m) {
+    if (v.minimal) {
+      shop::StoreMinimalLayout(m, push);
+    } else {
+      shop::StoreTabLayout(m, 4, readMask);
+    }
   });
   widget::Frame f;
   f.data.settings.light = light;
   f.data.settings.tab = shop::kTabStore;
+  f.data.settings.minimal = minimal;
+  f.data.client.note = tab.clientNote;
   f.plugs = &plugs;
   f.version = "1.4.2";
   widget::ViewFlags flags;
   flags.stage = shop::kTabStore;
-  flags.stageHeight = 156;
+  flags.stageHeight = push ? 156 : 122;
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
   widget::FillTabs(f.view, plugs);
-  f.hover = typing ? 0 : 258;
-  tab.hover = f.hover;
-  tab.typing = typing;
-  tab.typed = typing ? std::string("2") : std::string();
-  const int height = widget::WidgetHeight(false, flags);
+  f.hover = tab.hover;
+  const int height = widget::WidgetHeight(minimal, flags);
   return Framed(path, light, 400, height, [&](const gfx::Dc& dc) {
     widget::Render(dc, f, height);
     return std::vector<ui::Overlay>{};
   });
 }
+
+// The states of the line above the store's list, in the order it looks for
+// them, and of the minimal store line.
+const std::vector<std::pair<std::string, StoreShot>> kTabStates = {
+    {"store-tab", {}},
+    {"store-tab-full", [](shop::StoreTab& t) { t.data.full = true; }},
+    {"store-tab-reading", [](shop::StoreTab& t) { t.data.hover = "Blue Snowboard · 250,000 mesos"; }},
+    {"store-tab-client-note",
+     [](shop::StoreTab& t) {
+       t.data.hover = "Blue Snowboard · 250,000 mesos";
+       t.clientNote = "EXP misread · not counted";
+     }},
+    {"store-tab-store-note",
+     [](shop::StoreTab& t) {
+       t.clientNote = "EXP misread · not counted";
+       t.data.storeNote = "Store pushed to the market ✓";
+     }},
+    // The place was set on the web: channel and place wait for it there.
+    {"store-tab-web",
+     [](shop::StoreTab& t) {
+       t.data.manual = true;
+       t.data.push = false;
+       t.data.unpushed = 0;
+     }},
+    {"store-tab-typing",
+     [](shop::StoreTab& t) {
+       t.hover = 0;
+       t.typing = true;
+       t.typed = "2";
+     }},
+};
+const std::vector<std::pair<std::string, StoreShot>> kMinimalStates = {
+    {"store-minimal", {}},
+    {"store-minimal-read",
+     [](shop::StoreTab& t) {
+       t.data.hover = "Blue Snowboard · 250,000 mesos";
+       t.data.hoverOK = true;
+       t.data.hoverNote = "Scanned · +4 Weapon Attack";
+     }},
+    {"store-minimal-reading", [](shop::StoreTab& t) { t.data.hover = "Blue Snowboard · 250,000 mesos"; }},
+    {"store-minimal-web",
+     [](shop::StoreTab& t) {
+       t.data.manual = true;
+       t.data.push = false;
+       t.data.unpushed = 0;
+       t.data.storeNote = "Removed Red Potion from the store's list";
+     }},
+};
 
 int PlaceShot(const fs::path& path, bool light) {
   shop::PlaceEdit edit;
@@ -322,8 +386,10 @@ int StoreShots(const fs::path& folder) {
     failed |= ButtonShot(folder / ("store-button-" + theme + ".png"), light);
     failed |= RowsShot(folder / ("store-rows-" + theme + ".png"), light);
     failed |= PlaceShot(folder / ("store-place-" + theme + ".png"), light);
-    failed |= TabShot(folder / ("store-tab-" + theme + ".png"), light);
-    failed |= TabShot(folder / ("store-tab-typing-" + theme + ".png"), light, true);
+    for (const auto& [name, edit] : kTabStates)
+      failed |= WidgetShot(folder / (name + "-" + theme + ".png"), light, false, edit);
+    for (const auto& [name, edit] : kMinimalStates)
+      failed |= WidgetShot(folder / (name + "-" + theme + ".png"), light, true, edit);
   }
   return failed;
 }

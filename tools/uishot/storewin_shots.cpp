@@ -12,8 +12,8 @@
 #include "gfx/dc.h"
 #include "platform/sim/sim_platform.h"
 #include "shop/storewin.h"
+#include "shop/storetab.h"
 #include "shop/storewin_draw.h"
-#include "ui/controls.h"
 #include "ui/effects.h"
 #include "ui/present.h"
 #include "ui/scale.h"
@@ -113,25 +113,26 @@ int FadeShot(const fs::path& out, bool light) {
   ui::Effects fx(sim, [] { return true; }, [](platform::Handle) { return kScale; }, [] { return 0x3388FFu; });
   ui::Presenter presenter(sim, &fx);
   const shop::ControlLayout layout = shop::StoreWinLayout(list, kSection, 205, g);
+  // The top section as the program draws it: the minimal store line.
+  shop::StoreTab line;
+  line.data.storeMode = line.data.storeOpen = line.data.liveStore = true;
+  line.data.status = "Store open · listed on the market";
+  line.data.items = "4 items · 0 sold · 4 of 4 scanned";
+  line.data.channel = 12;
+  line.data.rows = list.rows;
+  line.data.unpushed = 4;
+  line.data.push = true;
   shop::StoreWinFrame frame{&list, g, layout, 0, 0, [&](const gfx::Dc& dc) {
-                              dc.Text("Store open · 4 items", {14, 52, 372, 24}, dc.theme()[gfx::kText],
-                                      gfx::Font::kBody);
-                              dc.Text("Channel", {14, 88, 60, 24}, dc.theme()[gfx::kDim], gfx::Font::kSmall);
-                              ui::Button(dc, layout.at(76), "−", false, false, false);
-                              dc.Text("12", layout.at(78), dc.theme()[gfx::kText], gfx::Font::kBody,
-                                      gfx::kAlignCenter);
-                              ui::Button(dc, layout.at(77), "+", false, false, false);
-                              ui::Button(dc, layout.at(79), "Place…", false, false, false);
-                              ui::Button(dc, layout.at(62), "Push 4 descriptions", true, false, false);
+                              shop::DrawMinimalStore(dc, layout, line, shop::kStoreSectionOffset);
                             }};
+  ui::IconCache icons(kScale);
+  frame.icons = &icons;
   ui::Layered job;
   job.window = h;
   job.width = g.width;
   job.height = g.height;
   job.scale = kScale;
-  job.paint = [&](const gfx::Dc& dc) {
-    for (ui::Overlay& o : shop::DrawStoreWin(dc, frame)) presenter.Queue(std::move(o));
-  };
+  job.paint = [&](const gfx::Dc& dc) { shop::DrawStoreWin(dc, frame); };
   settingsfile::Settings settings;
   if (auto done = presenter.Present(job, settings, t, painters.At(kScale)); !done) {
     std::fprintf(stderr, "uishot: %s\n", done.error().Message().c_str());
