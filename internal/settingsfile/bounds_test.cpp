@@ -1,0 +1,151 @@
+#include "settingsfile/bounds.h"
+
+#include <limits>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "applog/log.h"
+#include "settingsfile/file.h"
+#include "settingsfile/places.h"
+
+namespace bd::settingsfile {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+// A place a feature declares under names that do not say they are one, and
+// a size it declares.
+const Key<int64_t> kBoundLeft{"boundTestLeft", 0};
+const Key<int64_t> kBoundTop{"boundTestTop", 0};
+const PlaceKeys kBoundPlace{kBoundLeft, kBoundTop};
+const Key<int64_t> kBoundPanelW{"boundTestPanelW", 0};
+
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+
+// Positions and sizes of any integer are clipped to ±2^20 as they are read,
+// with a line naming the key; other whole numbers are read as they are, and
+// what cannot be a whole number falls back.
+TEST(SettingsBounds, PositionsAndSizesAreClippedAndLogged) {
+  struct Case {
+    const char* json;
+    int64_t (*get)(const Settings&);
+    int64_t want;
+    const char* line;  // the log line, empty for none
+  } cases[] = {
+      {R"({"placesOn": {"x": -9223372036854775808, "y": 0, "w": 1920, "h": 1080}})",
+       [](const Settings& s) { return s.placesOn.x; }, -kMeasureLimit,
+       "widget: settings: placesOn.x -9223372036854775808 is outside -1048576..1048576; using -1048576"},
+      {R"({"placesOn": {"x": 0, "y": 0, "w": 18446744073709551615, "h": 1080}})",
+       [](const Settings& s) { return s.placesOn.w; }, kMeasureLimit,
+       "widget: settings: placesOn.w 18446744073709551615 is outside -1048576..1048576; using 1048576"},
+      {R"({"x": 9223372036854775807})", [](const Settings& s) { return s.x; }, kMeasureLimit,
+       "widget: settings: x 9223372036854775807 is outside -1048576..1048576; using 1048576"},
+      {R"({"questsWinY": -1048577})", [](const Settings& s) { return s.questsWinY; }, -kMeasureLimit,
+       "widget: settings: questsWinY -1048577 is outside -1048576..1048576; using -1048576"},
+      {R"({"allStatsH": 5000000})", [](const Settings& s) { return s.allStatsH; }, kMeasureLimit,
+       "widget: settings: allStatsH 5000000 is outside -1048576..1048576; using 1048576"},
+      {R"({"boundTestTop": -9223372036854775807})", [](const Settings& s) { return s.Get(kBoundTop); },
+       -kMeasureLimit, "widget: settings: boundTestTop -9223372036854775807 is outside -1048576..1048576; using -1048576"},
+      {R"({"boundTestPanelW": 99999999999})", [](const Settings& s) { return s.Get(kBoundPanelW); }, kMeasureLimit,
+       "widget: settings: boundTestPanelW 99999999999 is outside -1048576..1048576; using 1048576"},
+      {R"({"pricesX": -1048576})", [](const Settings& s) { return s.pricesX; }, -kMeasureLimit, ""},
+      {R"({"goalDate": 1767225600000})", [](const Settings& s) { return s.goalDate; }, 1767225600000, ""},
+  };
+  for (const Case& c : cases) {
+    applog::ScopedLogCapture log;
+    Settings s = Defaults();
+    auto problems = DecodeSettings(c.json, s, Defaults());
+    ASSERT_TRUE(problems) << c.json;
+    EXPECT_TRUE(problems->empty()) << c.json;
+    EXPECT_EQ(c.get(s), c.want) << c.json;
+    if (*c.line != '\0') {
+      EXPECT_THAT(log.Lines(), Contains(c.line)) << c.json;
+      EXPECT_EQ(log.Lines().size(), 1u) << c.json;
+    } else {
+      EXPECT_TRUE(log.Lines().empty()) << c.json;
+    }
+  }
+
+  // What is no whole number keeps the fallback's value and is named.
+  struct Refused {
+    const char* json;
+    const char* problem;
+  } refused[] = {
+      {R"({"x": 1e300})", "x: 1e+300 is not a whole number"},
+      {R"({"placesOn": {"x": -1e19}})", "placesOn: x: -10000000000000000000 is not a whole number"},
+      {R"({"boundTestLeft": 0.5})", "boundTestLeft: 0.5 is not a whole number"},
+  };
+  for (const Refused& r : refused) {
+    Settings fallback = Defaults();
+    fallback.x = 7, fallback.placesOn = {1, 2, 3, 4}, fallback.mapSize = 1.5;
+    fallback.Set(kBoundLeft, 9);
+    Settings s = fallback;
+    auto problems = DecodeSettings(r.json, s, fallback);
+    ASSERT_TRUE(problems) << r.json;
+    ASSERT_EQ(problems->size(), 1u) << r.json;
+    EXPECT_THAT(problems->front(), HasSubstr(r.problem)) << r.json;
+    EXPECT_EQ(s, fallback) << r.json;
+  }
+  // A number beyond a double's range is refused with the whole text.
+  Settings s = Defaults();
+  EXPECT_FALSE(DecodeSettings(R"({"mapSize": 1e400, "x": 5})", s, Defaults()));
+  EXPECT_EQ(s, Defaults());
+}
+
+// The widget remaps the saved places onto the desktop at every start and
+// after an import: the extremes of the file's integers, read and remapped,
+// give places within the bound and no overflow (the sanitizers watch).
+TEST(SettingsBounds, ExtremePlacesRemapWithinTheBound) {
+  const std::string json = fmt::format(
+      R"({{"placesOn": {{"x": {0}, "y": {1}, "w": 1, "h": {1}}}, "x": {1}, "y": {0}, "vistrelAtW": {1},)"
+      R"( "vistrelAtH": 1, "newsWinX": {0}, "boundTestLeft": {1}, "boundTestTop": {0}}})",
+      kMin, kMax);
+  Settings s = Defaults();
+  {
+    applog::ScopedLogCapture quiet;
+    ASSERT_TRUE(DecodeSettings(json, s, Defaults()));
+  }
+  s.Normalize();
+  ASSERT_TRUE(s.RemapPlaces({-3840, -2160, 7680, 4320}));
+  for (const Place& p : Places()) {
+    EXPECT_LE(std::abs(s.*p.x), kMeasureLimit) << p.xKey;
+    EXPECT_LE(std::abs(s.*p.y), kMeasureLimit) << p.yKey;
+  }
+  EXPECT_LE(std::abs(s.Get(kBoundLeft)), kMeasureLimit);
+  EXPECT_LE(std::abs(s.Get(kBoundTop)), kMeasureLimit);
+  EXPECT_EQ(s.vistrelAtW, kMeasureLimit);
+  EXPECT_GE(s.vistrelAtH, 1);
+
+  // A record set by hand, not read, may hold any integer: still no overflow.
+  Settings set = Defaults();
+  set.placesOn = {kMin, kMax, kMax, kMax};
+  set.x = kMax, set.y = kMin, set.vistrelAtW = kMax, set.vistrelAtH = kMax;
+  ASSERT_TRUE(set.RemapPlaces({kMax, kMin, kMax, 1}));
+  EXPECT_EQ(set.x, kMeasureLimit);
+  EXPECT_EQ(set.y, -kMeasureLimit);
+  EXPECT_EQ(set.vistrelAtH, 1);
+}
+
+TEST(SettingsBounds, MeasureNamesAndClipping) {
+  for (const char* name : {"x", "y", "w", "h", "pricesX", "newsWinH", "marketWatchW", "storeBtnY"}) {
+    EXPECT_TRUE(IsMeasure(name)) << name;
+  }
+  for (const char* name : {"", "X", "tab", "navMax", "layoutVer", "goalDate", "clock12", "mapSize", "aBX"}) {
+    EXPECT_FALSE(IsMeasure(name)) << name;
+  }
+  const std::pair<double, int64_t> reals[] = {
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+      {std::numeric_limits<double>::infinity(), kMeasureLimit},
+      {-std::numeric_limits<double>::infinity(), -kMeasureLimit},
+      {1e300, kMeasureLimit},
+      {-2.9, -2},
+      {1048575.9, 1048575},
+  };
+  for (auto [in, want] : reals) EXPECT_EQ(ClipMeasure(in), want) << in;
+}
+
+}  // namespace
+}  // namespace bd::settingsfile
