@@ -13,6 +13,7 @@ namespace bd::settingsfile {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 // A place a feature declares under names that do not say they are one, and
@@ -145,6 +146,129 @@ TEST(SettingsBounds, MeasureNamesAndClipping) {
       {1048575.9, 1048575},
   };
   for (auto [in, want] : reals) EXPECT_EQ(ClipMeasure(in), want) << in;
+}
+
+// ReadBack is s written and read again over the defaults, normalised, with
+// the problems of the reading.
+std::pair<Settings, std::vector<std::string>> ReadBack(const Settings& s) {
+  Settings back = Defaults();
+  auto problems = DecodeSettings(EncodeSettings(s), back, Defaults());
+  EXPECT_TRUE(problems);
+  back.Normalize();
+  return {back, problems.value_or(std::vector<std::string>{})};
+}
+
+// Read, normalised, written and read again, a record is the same: also
+// when its maps of tables are empty, null or hold tables with no entries.
+TEST(SettingsBounds, EmptyTablesReadBackTheSame) {
+  struct Case {
+    const char* json;
+    bool colW;  // a map of widths is held
+    bool sorts;
+  } cases[] = {
+      {R"({"colW": {}})", false, false},
+      {R"({"colW": null})", false, false},
+      {R"({"tableSort": {}})", false, false},
+      {R"({"tableSort": null})", false, false},
+      {R"({"colW": {"runs": {}}, "tableSort": {"runs": null}})", false, false},
+      {R"({"colW": {"runs": {"map": null}}})", false, false},
+      {R"({"colW": {"runs": {}, "stats": {"date": 80}}})", true, false},
+      {R"({"tableSort": {"runs": {}}})", false, true},
+  };
+  for (const Case& c : cases) {
+    Settings s = Defaults();
+    auto problems = DecodeSettings(c.json, s, Defaults());
+    ASSERT_TRUE(problems && problems->empty()) << c.json;
+    s.Normalize();
+    EXPECT_EQ(s.colW.has_value(), c.colW) << c.json;
+    EXPECT_EQ(s.tableSort.has_value(), c.sorts) << c.json;
+    auto [back, again] = ReadBack(s);
+    EXPECT_TRUE(again.empty()) << c.json;
+    EXPECT_EQ(back, s) << c.json << " wrote " << EncodeSettings(s, false);
+  }
+  // Merged over a record that holds the table, an empty one removes it.
+  Settings live = Defaults();
+  ASSERT_TRUE(DecodeSettings(R"({"colW": {"runs": {"map": 90}, "stats": {"date": 80}}})", live, Defaults()));
+  auto merged = MergeSettings(R"({"colW": {"runs": {}}})", live);
+  ASSERT_TRUE(merged);
+  EXPECT_FALSE(merged->colW->contains("runs"));
+  EXPECT_EQ(merged->colW->at("stats").at("date"), 80);
+}
+
+// A map of column widths far beyond any real use (2,000 tables of 50
+// columns, 3.4 MB) keeps the first tables up to the bound, with one line
+// saying what was left out; so do columns and names beyond theirs.
+TEST(SettingsBounds, LargeTablesAreCutToTheirBounds) {
+  std::string json = R"({"colW": {"wide": {)";
+  for (int c = 0; c < 100; ++c) json += fmt::format(R"({}"c{:03}": {})", c ? "," : "", c, 40 + c);
+  json += fmt::format(R"(}}, "{}": {{"a": 1}}, "t": {{"{}": 5, "b": 6}})", std::string(kMaxNameBytes + 1, 'n'),
+                      std::string(kMaxNameBytes + 1, 'c'));
+  for (int t = 0; t < 2000; ++t) {
+    json += fmt::format(R"(, "table{:04}": {{)", t);
+    for (int c = 0; c < 50; ++c) json += fmt::format(R"({}"the column named {:02} in here": {})", c ? "," : "", c, 1000 + c);
+    json += "}";
+  }
+  json += R"(}, "tableSort": {)";
+  for (int t = 0; t < 300; ++t) json += fmt::format(R"({}"table{:04}": {{"key": "c", "asc": true}})", t ? "," : "", t);
+  json += fmt::format(R"(, "long": {{"key": "{}"}}}}}})", std::string(kMaxNameBytes + 1, 'k'));
+  ASSERT_GT(json.size(), 3'400'000u);
+
+  applog::ScopedLogCapture log;
+  Settings s = Defaults();
+  auto problems = DecodeSettings(json, s, Defaults());
+  ASSERT_TRUE(problems && problems->empty());
+  ASSERT_TRUE(s.colW.has_value());
+  EXPECT_EQ(s.colW->size(), kMaxTables);
+  for (const auto& [table, columns] : *s.colW) {
+    EXPECT_LE(table.size(), kMaxNameBytes);
+    EXPECT_LE(columns.size(), kMaxColumns) << table;
+  }
+  EXPECT_EQ(s.colW->at("wide").size(), kMaxColumns);
+  EXPECT_EQ(s.colW->at("wide").rbegin()->first, "c063") << "the first columns are kept";
+  EXPECT_EQ(s.colW->at("t"), (std::map<std::string, int64_t>{{"b", 6}}));
+  EXPECT_TRUE(s.colW->contains("table0253"));
+  EXPECT_FALSE(s.colW->contains("table0254"));
+  EXPECT_EQ(s.tableSort->size(), kMaxTables);
+  EXPECT_FALSE(s.tableSort->contains("long"));
+  EXPECT_THAT(log.Lines(),
+              ElementsAre("widget: settings: colW keeps at most 256 tables of 64 columns, names of at most 128 bytes; "
+                          "1747 tables and 37 columns are left out",
+                          "widget: settings: tableSort keeps at most 256 tables of 64 columns, names of at most 128 "
+                          "bytes; 45 tables and 0 columns are left out"));
+  // What is kept is written and reads back the same, without a cut.
+  s.Normalize();
+  const size_t lines = log.Lines().size();
+  auto [back, again] = ReadBack(s);
+  EXPECT_TRUE(again.empty());
+  EXPECT_EQ(back, s);
+  EXPECT_EQ(log.Lines().size(), lines);
+}
+
+// A text beyond the longest kept is cut on a character boundary with a
+// line; a value kept as JSON beyond its bound is refused, the key keeping
+// its fallback.
+TEST(SettingsBounds, LongTextsAreCutAndLongValuesRefused) {
+  // Three-byte characters that straddle the bound.
+  std::string text;
+  while (text.size() < kMaxTextBytes + 10) text += "\u20ac";
+  const std::string big = "[\"" + std::string(kMaxRawBytes, 'a') + "\"]";
+  const std::string json = fmt::format(R"({{"mapIsland": "{}", "marketBoard": {}, "newerKey": {}, "keptKey": [2]}})",
+                                       text, big, big);
+  Settings fallback = Defaults();
+  fallback.marketBoard = "[1]";
+  Settings s = fallback;
+  applog::ScopedLogCapture log;
+  auto problems = DecodeSettings(json, s, fallback);
+  ASSERT_TRUE(problems);
+  EXPECT_EQ(s.mapIsland.size(), kMaxTextBytes - kMaxTextBytes % 3);
+  EXPECT_TRUE(text.starts_with(s.mapIsland));
+  EXPECT_THAT(log.Lines(), ElementsAre(fmt::format("widget: settings: mapIsland is {} bytes long; cut to {}",
+                                                   text.size(), s.mapIsland.size())));
+  const std::string refused = fmt::format("holds {} bytes of JSON, more than the 1048576 kept", big.size());
+  EXPECT_THAT(*problems, ElementsAre("marketBoard: " + refused, "newerKey: " + refused));
+  EXPECT_EQ(s.marketBoard, "[1]");
+  EXPECT_FALSE(s.more.contains("newerKey"));
+  EXPECT_EQ(s.more.at("keptKey").raw, "[2]");
 }
 
 }  // namespace
