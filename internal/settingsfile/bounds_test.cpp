@@ -268,7 +268,39 @@ TEST(SettingsBounds, LongTextsAreCutAndLongValuesRefused) {
   EXPECT_THAT(*problems, ElementsAre("marketBoard: " + refused, "newerKey: " + refused));
   EXPECT_EQ(s.marketBoard, "[1]");
   EXPECT_FALSE(s.more.contains("newerKey"));
-  EXPECT_EQ(s.more.at("keptKey").raw, "[2]");
+  EXPECT_EQ(*s.more.at("keptKey").raw, "[2]");
+}
+
+// A copy of the record shares its large values, whatever their size; a
+// change to either side gives that side its own, and the other keeps what
+// it had.
+TEST(SettingsBounds, CopiesShareLargeValuesUntilOneChanges) {
+  std::string json = R"({"newerKey": [1, 2, 3], "colW": {)";
+  for (int t = 0; t < 200; ++t) json += fmt::format(R"({}"t{}": {{"a": 1, "b": 2}})", t ? "," : "", t);
+  json += R"(}, "tableSort": {"t1": {"key": "a"}}})";
+  Settings a = Defaults();
+  ASSERT_TRUE(DecodeSettings(json, a, Defaults()));
+  a.Set(kBoundPanelW, 300);
+
+  Settings b = a;
+  EXPECT_EQ(&*a.colW, &*b.colW);
+  EXPECT_EQ(&*a.tableSort, &*b.tableSort);
+  EXPECT_EQ(&*a.more.at("newerKey").raw, &*b.more.at("newerKey").raw);
+  EXPECT_EQ(&*a.order.keys, &*b.order.keys);
+
+  b.colW.Edit()["t1"]["a"] = 5;
+  b.Set(kBoundPanelW, 400);
+  ASSERT_TRUE(DecodeSettings(R"({"newerKey": "changed", "laterKey": 1})", b, Defaults()));
+  EXPECT_EQ(a.colW->at("t1").at("a"), 1);
+  EXPECT_EQ(b.colW->at("t1").at("a"), 5);
+  EXPECT_EQ(a.Get(kBoundPanelW), 300);
+  EXPECT_EQ(*a.more.at("newerKey").raw, "[1,2,3]");
+  EXPECT_FALSE(a.more.contains("laterKey"));
+  EXPECT_EQ(a.order.keys->size(), 3u);
+  EXPECT_EQ(EncodeSettings(a), EncodeSettings(Settings(a))) << "a copy writes the same file";
+  EXPECT_NE(a, b);
+  b = a;
+  EXPECT_EQ(a, b);
 }
 
 }  // namespace

@@ -550,7 +550,8 @@ std::expected<std::any, std::string> ReadDeclared(const KeyBase& k, const Json& 
 // that does not parse (never written by this file).
 std::optional<Json> HeldJson(const Held& h) {
   if (h.key == nullptr) {
-    auto parsed = wire::ParseJSON(h.raw);
+    if (!h.raw) return std::nullopt;
+    auto parsed = wire::ParseJSON(*h.raw);
     if (!parsed) return std::nullopt;
     return *parsed;
   }
@@ -598,7 +599,9 @@ Json ToJson(const Settings& s) {
     done.emplace(name);
     if (auto v = HeldJson(it->second)) j[it->first] = std::move(*v);
   };
-  for (const std::string& name : s.order.keys) put(name);
+  if (s.order.keys) {
+    for (const std::string& name : *s.order.keys) put(name);
+  }
   for (const KeyDesc& d : detail::Keys()) put(d.key);
   for (const auto& [name, held] : s.more) put(name);
   return j;
@@ -626,17 +629,18 @@ Result<std::vector<std::string>> DecodeSettings(std::string_view bytes, Settings
   if (!root.is_object()) return Failf("settings: the file holds {}, not an object", TypeName(root));
   Settings work = s;
   std::vector<std::string> problems;
-  std::set<std::string, std::less<>> ordered(work.order.keys.begin(), work.order.keys.end());
+  std::set<std::string, std::less<>> ordered;
+  if (work.order.keys) ordered.insert(work.order.keys->begin(), work.order.keys->end());
   auto note = [&](std::string name) {
-    if (ordered.insert(name).second) work.order.keys.push_back(std::move(name));
+    if (ordered.insert(name).second) work.order.keys.Edit().push_back(std::move(name));
   };
   // A held key that cannot be read takes its value in fallback, or none.
   auto fallBack = [&](std::string_view name) {
     auto was = fallback.more.find(name);
     if (was != fallback.more.end()) {
       work.more.insert_or_assign(was->first, was->second);
-    } else if (auto held = work.more.find(name); held != work.more.end()) {
-      work.more.erase(held);
+    } else {
+      work.more.erase(name);
     }
   };
   for (auto it = root.begin(); it != root.end(); ++it) {
