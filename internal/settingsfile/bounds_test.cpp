@@ -264,11 +264,22 @@ TEST(SettingsBounds, LongTextsAreCutAndLongValuesRefused) {
   EXPECT_TRUE(text.starts_with(s.mapIsland));
   EXPECT_THAT(log.Lines(), ElementsAre(fmt::format("widget: settings: mapIsland is {} bytes long; cut to {}",
                                                    text.size(), s.mapIsland.size())));
-  const std::string refused = fmt::format("holds {} bytes of JSON, more than the 1048576 kept", big.size());
+  const std::string refused = "holds more than the 1048576 bytes of JSON kept";
   EXPECT_THAT(*problems, ElementsAre("marketBoard: " + refused, "newerKey: " + refused));
   EXPECT_EQ(s.marketBoard, "[1]");
   EXPECT_FALSE(s.more.contains("newerKey"));
   EXPECT_EQ(*s.more.at("keptKey").raw, "[2]");
+
+  // A value of exactly the bound is kept, one byte more is not.
+  for (size_t size : {kMaxRawBytes, kMaxRawBytes + 1}) {
+    const std::string value = R"([{"k": ")" + std::string(size - 12, 'a') + R"("}, 1])";
+    Settings t = Defaults();
+    auto read = DecodeSettings(fmt::format(R"({{"marketBoard": {}, "newerKey": {}}})", value, value), t, Defaults());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->empty(), size == kMaxRawBytes) << size;
+    EXPECT_EQ(t.marketBoard.size(), size == kMaxRawBytes ? size : 0u) << size;
+    EXPECT_EQ(t.more.contains("newerKey"), size == kMaxRawBytes) << size;
+  }
 }
 
 // A copy of the record shares its large values, whatever their size; a

@@ -155,14 +155,41 @@ Why ReadReal(const Json& v, double& out) {
   return std::nullopt;
 }
 
+// AtLeast adds to n the bytes v takes at least when written compact (its
+// escapes only add), and stops as soon as n passes max, so that a value far
+// beyond it is refused without being written whole first.
+void AtLeast(const Json& v, size_t max, size_t& n) {
+  switch (v.type()) {
+    case Json::value_t::object:
+      n += 2;
+      for (auto it = v.begin(); it != v.end() && n <= max; ++it) {
+        n += (it == v.begin() ? 0 : 1) + it.key().size() + 3;  // a comma, the quoted key and a colon
+        AtLeast(it.value(), max, n);
+      }
+      return;
+    case Json::value_t::array:
+      n += 2;
+      for (auto it = v.begin(); it != v.end() && n <= max; ++it) {
+        n += it == v.begin() ? 0 : 1;
+        AtLeast(*it, max, n);
+      }
+      return;
+    case Json::value_t::string: n += v.get_ref<const std::string&>().size() + 2; return;
+    default: n += 1; return;
+  }
+}
+
 // ReadRaw keeps a value as compact JSON, compacted by the file's own writer
 // so that writing and reading it again gives the same text; refused beyond
 // the longest kept.
 Why ReadRaw(const Json& v, std::string& out) {
+  size_t least = 0;
+  AtLeast(v, kMaxRawBytes, least);
+  if (least > kMaxRawBytes) return fmt::format("holds more than the {} bytes of JSON kept", kMaxRawBytes);
   std::string compact;
   detail::AppendJson(compact, v, -1, /*sortKeys=*/false);
   if (compact.size() > kMaxRawBytes) {
-    return fmt::format("holds {} bytes of JSON, more than the {} kept", compact.size(), kMaxRawBytes);
+    return fmt::format("holds more than the {} bytes of JSON kept", kMaxRawBytes);
   }
   out = std::move(compact);
   return std::nullopt;
