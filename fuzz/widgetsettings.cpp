@@ -5,6 +5,7 @@
 
 #include "applog/log.h"
 #include "harness.h"
+#include "settingsfile/bounds.h"
 #include "settingsfile/file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -24,5 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(problems.has_value() && problems->empty());
   back.Normalize();
   FUZZ_CHECK(back == s);
+  // Every place read is within the bound, and moving them onto another
+  // desktop, as every start does, stays within it.
+  const auto within = [](int64_t v) { return v >= -bd::settingsfile::kMeasureLimit && v <= bd::settingsfile::kMeasureLimit; };
+  for (const bd::settingsfile::Place& p : bd::settingsfile::Places()) FUZZ_CHECK(within(s.*p.x) && within(s.*p.y));
+  FUZZ_CHECK(within(s.placesOn.x) && within(s.placesOn.y) && within(s.placesOn.w) && within(s.placesOn.h));
+  s.RemapPlaces({-1920, -1080, 5760, 2160});
+  for (const bd::settingsfile::Place& p : bd::settingsfile::Places()) FUZZ_CHECK(within(s.*p.x) && within(s.*p.y));
   return 0;
 }

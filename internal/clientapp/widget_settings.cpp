@@ -13,7 +13,7 @@
 namespace bd::clientapp {
 
 wire::Json WidgetSettings::Settings() const {
-  auto parsed = wire::ParseJSON(settingsfile::EncodeSettings(w_.Settings(), false));
+  auto parsed = wire::ParseJSON(settingsfile::EncodeSettings(*w_.Snapshot(), false));
   if (!parsed) {
     // The record is written by our own encoder; a failure here is a bug,
     // and an empty object exports nothing rather than something wrong.
@@ -34,7 +34,7 @@ void SettingsFileFeature::Plug(widget::Iface& face) {
     // "Export, then reset" writes its copy on the UI thread before the
     // reset, so that a failed copy can stop the reset.
     extra.exportNow = [&w, prefs](const std::filesystem::path& path) -> Result<void> {
-      auto json = wire::ParseJSON(settingsfile::EncodeSettings(w.Settings(), false));
+      auto json = wire::ParseJSON(settingsfile::EncodeSettings(*w.Snapshot(), false));
       if (!json) return Fail(json.error());
       auto bytes = BD_TRY(settingsio::EncodeSettings(*json, Now(), settingsio::CurrentPrefs(*prefs)));
       return settingsio::WriteSettingsFile(path, bytes);

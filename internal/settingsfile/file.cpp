@@ -1,6 +1,7 @@
 #include "settingsfile/file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <expected>
 #include <functional>
 #include <limits>
@@ -13,8 +14,10 @@
 #include "applog/log.h"
 #include "base/files.h"
 #include "base/wire.h"
+#include "settingsfile/bounds.h"
 #include "settingsfile/json_text.h"
 #include "settingsfile/keys.h"
+#include "settingsfile/places.h"
 
 namespace bd::settingsfile {
 namespace {
@@ -78,9 +81,117 @@ Why ReadBool(const Json& v, bool& out) {
   return std::nullopt;
 }
 
-Why ReadText(const Json& v, std::string& out) {
+// ReadText reads a text, cut to the longest kept with a log line naming
+// the key.
+Why ReadText(const Json& v, std::string_view name, std::string& out) {
   if (!v.is_string()) return fmt::format("holds {}, not a string", TypeName(v));
-  out = v.get<std::string>();
+  const std::string& text = v.get_ref<const std::string&>();
+  const std::string_view kept = CutText(text, kMaxTextBytes);
+  if (kept.size() < text.size()) {
+    applog::Logf("widget: settings: {} is {} bytes long; cut to {}", name, text.size(), kept.size());
+  }
+  out.assign(kept);
+  return std::nullopt;
+}
+
+// ReadMeasure reads a screen position or size: any whole number, clipped to
+// ±kMeasureLimit (clipped tells whether it was).
+Why ReadMeasure(const Json& v, int64_t& out, bool& clipped) {
+  clipped = false;
+  if (v.is_number_unsigned()) {
+    const uint64_t n = v.get<uint64_t>();
+    clipped = n > static_cast<uint64_t>(kMeasureLimit);
+    out = clipped ? kMeasureLimit : static_cast<int64_t>(n);
+    return std::nullopt;
+  }
+  if (v.is_number_integer()) {
+    const int64_t n = v.get<int64_t>();
+    out = ClipMeasure(n);
+    clipped = out != n;
+    return std::nullopt;
+  }
+  if (v.is_number_float()) return fmt::format("{} is not a whole number", detail::FormatDouble(v.get<double>()));
+  return fmt::format("holds {}, not int64", TypeName(v));
+}
+
+// ReadMeasureOf is ReadMeasure with a line naming the key when the value
+// was clipped, as client.json's bounded numbers are logged.
+Why ReadMeasureOf(const Json& v, std::string_view name, int64_t& out) {
+  bool clipped = false;
+  Why why = ReadMeasure(v, out, clipped);
+  if (clipped) {
+    applog::Logf("widget: settings: {} {} is outside {}..{}; using {}", name, v.dump(), -kMeasureLimit, kMeasureLimit,
+                 out);
+  }
+  return why;
+}
+
+// IsPlace tells whether key is one half of a saved window place, whatever
+// its name.
+bool IsPlace(std::string_view key) {
+  for (const Place& p : Places()) {
+    if (key == p.xKey || key == p.yKey) return true;
+  }
+  for (const PlaceKeys* p : DeclaredPlaces()) {
+    if (key == p->x.Name() || key == p->y.Name()) return true;
+  }
+  return false;
+}
+
+// ReadWhole reads the integer of key: a position or size bounded as one,
+// any other whole number as an int64.
+Why ReadWhole(const Json& v, std::string_view key, int64_t& out) {
+  if (IsMeasure(key) || IsPlace(key)) return ReadMeasureOf(v, key, out);
+  return ReadInt(v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "int64", out);
+}
+
+// ReadReal reads a real number; JSON holds no NaN or infinity, but a
+// number beyond a double's range may read as one.
+Why ReadReal(const Json& v, double& out) {
+  if (!v.is_number()) return fmt::format("holds {}, not a number", TypeName(v));
+  const double d = v.get<double>();
+  if (!std::isfinite(d)) return fmt::format("{} is out of range", v.dump());
+  out = d;
+  return std::nullopt;
+}
+
+// AtLeast adds to n the bytes v takes at least when written compact (its
+// escapes only add), and stops as soon as n passes max, so that a value far
+// beyond it is refused without being written whole first.
+void AtLeast(const Json& v, size_t max, size_t& n) {
+  switch (v.type()) {
+    case Json::value_t::object:
+      n += 2;
+      for (auto it = v.begin(); it != v.end() && n <= max; ++it) {
+        n += (it == v.begin() ? 0 : 1) + it.key().size() + 3;  // a comma, the quoted key and a colon
+        AtLeast(it.value(), max, n);
+      }
+      return;
+    case Json::value_t::array:
+      n += 2;
+      for (auto it = v.begin(); it != v.end() && n <= max; ++it) {
+        n += it == v.begin() ? 0 : 1;
+        AtLeast(*it, max, n);
+      }
+      return;
+    case Json::value_t::string: n += v.get_ref<const std::string&>().size() + 2; return;
+    default: n += 1; return;
+  }
+}
+
+// ReadRaw keeps a value as compact JSON, compacted by the file's own writer
+// so that writing and reading it again gives the same text; refused beyond
+// the longest kept.
+Why ReadRaw(const Json& v, std::string& out) {
+  size_t least = 0;
+  AtLeast(v, kMaxRawBytes, least);
+  if (least > kMaxRawBytes) return fmt::format("holds more than the {} bytes of JSON kept", kMaxRawBytes);
+  std::string compact;
+  detail::AppendJson(compact, v, -1, /*sortKeys=*/false);
+  if (compact.size() > kMaxRawBytes) {
+    return fmt::format("holds more than the {} bytes of JSON kept", kMaxRawBytes);
+  }
+  out = std::move(compact);
   return std::nullopt;
 }
 
@@ -105,8 +216,10 @@ Why ReadObject(const Json& v, const std::vector<Member>& members) {
   return std::nullopt;
 }
 
-Member IntMember(std::string_view key, int64_t& out, int64_t min, int64_t max, std::string_view type) {
-  return {key, [&out, min, max, type](const Json& j) { return ReadInt(j, min, max, type, out); }};
+// MeasureMember reads a member that is a screen position or size; name is
+// the key and the member ("placesOn.x"), as a clipped value is logged.
+Member MeasureMember(std::string_view key, std::string name, int64_t& out) {
+  return {key, [&out, name = std::move(name)](const Json& j) { return ReadMeasureOf(j, name, out); }};
 }
 Member U32Member(std::string_view key, uint32_t& out) {
   return {key, [&out](const Json& j) {
@@ -120,8 +233,114 @@ Member BoolMember(std::string_view key, bool& out) {
   return {key, [&out](const Json& j) { return ReadBool(j, out); }};
 }
 
-constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
-constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+// Cuts counts what a map of tables left out beyond the bounds, for the one
+// line that says so.
+struct Cuts {
+  size_t tables = 0;   // tables beyond kMaxTables or with too long a name
+  size_t columns = 0;  // columns beyond kMaxColumns or with too long a name
+  size_t clipped = 0;  // widths clipped to ±kMeasureLimit
+
+  void Log(std::string_view name) const {
+    if (tables > 0 || columns > 0) {
+      applog::Logf("widget: settings: {} keeps at most {} tables of {} columns, names of at most {} bytes; "
+                   "{} tables and {} columns are left out",
+                   name, kMaxTables, kMaxColumns, kMaxNameBytes, tables, columns);
+    }
+    if (clipped > 0) {
+      applog::Logf("widget: settings: {}: {} widths are outside {}..{} and clipped", name, clipped, -kMeasureLimit,
+                   kMeasureLimit);
+    }
+  }
+};
+
+// Room tells whether a map of tables of at most max entries can take key:
+// it holds it already, or has room for one more. Either way a look-up, so
+// a map at its bound costs no more per entry than one below it.
+template <class Map>
+bool Room(const Map& m, const std::string& key, size_t max) {
+  return key.size() <= kMaxNameBytes && (m.size() < max || m.contains(key));
+}
+
+// ReadColWidths reads the column widths over the ones held: a table set to
+// null or to no widths is removed (its defaults come back), and no table
+// left is no map, so that what is written reads back the same.
+Why ReadColWidths(const Json& v, std::string_view name, ColWidths& field) {
+  if (!v.is_object()) return fmt::format("holds {}, not an object", TypeName(v));
+  ColWidths::value_type widths = field ? *field : ColWidths::value_type{};
+  Cuts cuts;
+  for (auto table = v.begin(); table != v.end(); ++table) {
+    if (!table.value().is_null() && !table.value().is_object()) {
+      return fmt::format("{}: holds {}, not an object", table.key(), TypeName(table.value()));
+    }
+    std::map<std::string, int64_t> columns;
+    if (table.value().is_object()) {
+      for (auto col = table.value().begin(); col != table.value().end(); ++col) {
+        if (col.value().is_null()) continue;
+        int64_t width = 0;
+        bool clipped = false;
+        if (Why why = ReadMeasure(col.value(), width, clipped)) {
+          return fmt::format("{}.{}: {}", table.key(), col.key(), *why);
+        }
+        if (!Room(columns, col.key(), kMaxColumns)) {
+          ++cuts.columns;
+          continue;
+        }
+        cuts.clipped += clipped ? 1 : 0;
+        columns[col.key()] = width;
+      }
+    }
+    if (columns.empty()) {
+      widths.erase(table.key());
+    } else if (!Room(widths, table.key(), kMaxTables)) {
+      ++cuts.tables;
+    } else {
+      widths[table.key()] = std::move(columns);
+    }
+  }
+  cuts.Log(name);
+  if (widths.empty()) {
+    field.reset();
+  } else {
+    field = std::move(widths);
+  }
+  return std::nullopt;
+}
+
+// ReadTableSorts reads the tables' sorts over the ones held: a table set to
+// null is removed, and no table left is no map.
+Why ReadTableSorts(const Json& v, std::string_view name, TableSorts& field) {
+  if (!v.is_object()) return fmt::format("holds {}, not an object", TypeName(v));
+  TableSorts::value_type sorts = field ? *field : TableSorts::value_type{};
+  Cuts cuts;
+  for (auto table = v.begin(); table != v.end(); ++table) {
+    if (table.value().is_null()) {
+      sorts.erase(table.key());
+      continue;
+    }
+    TableSort sort;
+    Member key{"key", [&sort](const Json& j) {
+                 if (!j.is_string()) return Why(fmt::format("holds {}, not a string", TypeName(j)));
+                 sort.key = j.get<std::string>();
+                 return Why();
+               }};
+    if (Why why = ReadObject(table.value(), {key, BoolMember("asc", sort.asc)})) {
+      return fmt::format("{}: {}", table.key(), *why);
+    }
+    // A sort by a column whose name no table could have is no sort.
+    if (sort.key.size() > kMaxNameBytes || !Room(sorts, table.key(), kMaxTables)) {
+      ++cuts.tables;
+      continue;
+    }
+    sorts[table.key()] = std::move(sort);
+  }
+  cuts.Log(name);
+  if (sorts.empty()) {
+    field.reset();
+  } else {
+    field = std::move(sorts);
+  }
+  return std::nullopt;
+}
 
 // DecodeKey reads one key's value into s; on a failure s is unchanged.
 Why DecodeKey(const KeyDesc& d, const Json& v, Settings& s) {
@@ -134,18 +353,15 @@ Why DecodeKey(const KeyDesc& d, const Json& v, Settings& s) {
   }
   switch (d.kind) {
     case Kind::kBool: return ReadBool(v, Field<bool>(d, s));
-    case Kind::kInt: return ReadInt(v, kInt64Min, kInt64Max, "int64", Field<int64_t>(d, s));
+    case Kind::kInt: return ReadWhole(v, d.key, Field<int64_t>(d, s));
     case Kind::kUint16: {
       int64_t n = 0;
       Why why = ReadInt(v, 0, std::numeric_limits<uint16_t>::max(), "uint16", n);
       if (!why) Field<uint16_t>(d, s) = static_cast<uint16_t>(n);
       return why;
     }
-    case Kind::kDouble:
-      if (!v.is_number()) return fmt::format("holds {}, not a number", TypeName(v));
-      Field<double>(d, s) = v.get<double>();
-      return std::nullopt;
-    case Kind::kText: return ReadText(v, Field<std::string>(d, s));
+    case Kind::kDouble: return ReadReal(v, Field<double>(d, s));
+    case Kind::kText: return ReadText(v, d.key, Field<std::string>(d, s));
     case Kind::kHotkey: {
       Hotkey k = Field<Hotkey>(d, s);
       Why why = ReadObject(v, {U32Member("mods", k.mods), U32Member("vk", k.vk)});
@@ -169,60 +385,15 @@ Why DecodeKey(const KeyDesc& d, const Json& v, Settings& s) {
     }
     case Kind::kScreenRect: {
       ScreenRect r = Field<ScreenRect>(d, s);
-      Why why = ReadObject(v, {IntMember("x", r.x, kInt64Min, kInt64Max, "int64"),
-                               IntMember("y", r.y, kInt64Min, kInt64Max, "int64"),
-                               IntMember("w", r.w, kInt64Min, kInt64Max, "int64"),
-                               IntMember("h", r.h, kInt64Min, kInt64Max, "int64")});
+      const std::string name(d.key);
+      Why why = ReadObject(v, {MeasureMember("x", name + ".x", r.x), MeasureMember("y", name + ".y", r.y),
+                               MeasureMember("w", name + ".w", r.w), MeasureMember("h", name + ".h", r.h)});
       if (!why) Field<ScreenRect>(d, s) = r;
       return why;
     }
-    case Kind::kColWidths: {
-      if (!v.is_object()) return fmt::format("holds {}, not an object", TypeName(v));
-      auto widths = Field<ColWidths>(d, s).value_or(ColWidths::value_type{});
-      for (auto table = v.begin(); table != v.end(); ++table) {
-        if (table.value().is_null()) {
-          widths.erase(table.key());
-          continue;
-        }
-        if (!table.value().is_object()) return fmt::format("{}: holds {}, not an object", table.key(), TypeName(table.value()));
-        std::map<std::string, int64_t> columns;
-        for (auto col = table.value().begin(); col != table.value().end(); ++col) {
-          if (col.value().is_null()) continue;
-          if (Why why = ReadInt(col.value(), kInt64Min, kInt64Max, "int64", columns[col.key()])) {
-            return fmt::format("{}.{}: {}", table.key(), col.key(), *why);
-          }
-        }
-        widths[table.key()] = std::move(columns);
-      }
-      Field<ColWidths>(d, s) = std::move(widths);
-      return std::nullopt;
-    }
-    case Kind::kTableSorts: {
-      if (!v.is_object()) return fmt::format("holds {}, not an object", TypeName(v));
-      auto sorts = Field<TableSorts>(d, s).value_or(TableSorts::value_type{});
-      for (auto table = v.begin(); table != v.end(); ++table) {
-        if (table.value().is_null()) {
-          sorts.erase(table.key());
-          continue;
-        }
-        TableSort sort;
-        Member key{"key", [&sort](const Json& j) { return ReadText(j, sort.key); }};
-        if (Why why = ReadObject(table.value(), {key, BoolMember("asc", sort.asc)})) {
-          return fmt::format("{}: {}", table.key(), *why);
-        }
-        sorts[table.key()] = std::move(sort);
-      }
-      Field<TableSorts>(d, s) = std::move(sorts);
-      return std::nullopt;
-    }
-    case Kind::kRaw: {
-      // Compacted by the file's own writer, so that writing and reading it
-      // again gives the same text.
-      std::string compact;
-      detail::AppendJson(compact, v, -1, /*sortKeys=*/false);
-      Field<std::string>(d, s) = std::move(compact);
-      return std::nullopt;
-    }
+    case Kind::kColWidths: return ReadColWidths(v, d.key, Field<ColWidths>(d, s));
+    case Kind::kTableSorts: return ReadTableSorts(v, d.key, Field<TableSorts>(d, s));
+    case Kind::kRaw: return ReadRaw(v, Field<std::string>(d, s));
   }
   return std::nullopt;
 }
@@ -353,20 +524,19 @@ std::expected<std::any, std::string> ReadDeclared(const KeyBase& k, const Json& 
     }
     case ValueKind::kInt: {
       int64_t n = 0;
-      why = ReadInt(v, kInt64Min, kInt64Max, "int64", n);
+      why = ReadWhole(v, k.Name(), n);
       out = n;
       break;
     }
-    case ValueKind::kDouble:
-      if (!v.is_number()) {
-        why = fmt::format("holds {}, not a number", TypeName(v));
-      } else {
-        out = v.get<double>();
-      }
+    case ValueKind::kDouble: {
+      double d = 0;
+      why = ReadReal(v, d);
+      out = d;
       break;
+    }
     case ValueKind::kText: {
       std::string t;
-      why = ReadText(v, t);
+      why = ReadText(v, k.Name(), t);
       out = std::move(t);
       break;
     }
@@ -407,7 +577,8 @@ std::expected<std::any, std::string> ReadDeclared(const KeyBase& k, const Json& 
 // that does not parse (never written by this file).
 std::optional<Json> HeldJson(const Held& h) {
   if (h.key == nullptr) {
-    auto parsed = wire::ParseJSON(h.raw);
+    if (!h.raw) return std::nullopt;
+    auto parsed = wire::ParseJSON(*h.raw);
     if (!parsed) return std::nullopt;
     return *parsed;
   }
@@ -455,7 +626,9 @@ Json ToJson(const Settings& s) {
     done.emplace(name);
     if (auto v = HeldJson(it->second)) j[it->first] = std::move(*v);
   };
-  for (const std::string& name : s.order.keys) put(name);
+  if (s.order.keys) {
+    for (const std::string& name : *s.order.keys) put(name);
+  }
   for (const KeyDesc& d : detail::Keys()) put(d.key);
   for (const auto& [name, held] : s.more) put(name);
   return j;
@@ -483,9 +656,19 @@ Result<std::vector<std::string>> DecodeSettings(std::string_view bytes, Settings
   if (!root.is_object()) return Failf("settings: the file holds {}, not an object", TypeName(root));
   Settings work = s;
   std::vector<std::string> problems;
-  std::set<std::string, std::less<>> ordered(work.order.keys.begin(), work.order.keys.end());
+  std::set<std::string, std::less<>> ordered;
+  if (work.order.keys) ordered.insert(work.order.keys->begin(), work.order.keys->end());
   auto note = [&](std::string name) {
-    if (ordered.insert(name).second) work.order.keys.push_back(std::move(name));
+    if (ordered.insert(name).second) work.order.keys.Edit().push_back(std::move(name));
+  };
+  // A held key that cannot be read takes its value in fallback, or none.
+  auto fallBack = [&](std::string_view name) {
+    auto was = fallback.more.find(name);
+    if (was != fallback.more.end()) {
+      work.more.insert_or_assign(was->first, was->second);
+    } else {
+      work.more.erase(name);
+    }
   };
   for (auto it = root.begin(); it != root.end(); ++it) {
     if (const KeyDesc* d = detail::FindKey(it.key())) {
@@ -508,19 +691,18 @@ Result<std::vector<std::string>> DecodeSettings(std::string_view bytes, Settings
         continue;
       }
       problems.push_back(fmt::format("{}: {}", k->Name(), read.error()));
-      auto was = fallback.more.find(k->Name());
-      if (was != fallback.more.end()) {
-        work.more.insert_or_assign(was->first, was->second);
-      } else {
-        work.more.erase(std::string(k->Name()));
-      }
+      fallBack(k->Name());
       continue;
     }
     // A key no one here declares: kept as it was read, for the client or
     // feature that knows it.
     note(it.key());
     std::string raw;
-    detail::AppendJson(raw, it.value(), -1, /*sortKeys=*/false);
+    if (Why why = ReadRaw(it.value(), raw)) {
+      problems.push_back(fmt::format("{}: {}", it.key(), *why));
+      fallBack(it.key());
+      continue;
+    }
     work.more.insert_or_assign(it.key(), Held{nullptr, {}, std::move(raw)});
   }
   s = std::move(work);

@@ -10,6 +10,12 @@
 // value has the wrong type or cannot be held (a fraction or an out-of-range
 // number for an integer) falls back to its value in the fallback record and
 // is reported as a problem naming the key; every other key is still read.
+// Values are brought within the bounds of bounds.h as they are read, each
+// cut logged once per key: positions and sizes clipped, tables, columns and
+// names beyond their counts left out, long texts cut; a value kept as JSON
+// beyond its bound is a problem like a wrong type. A table with no widths
+// is removed and a map with no table is none, so that what is written reads
+// back as the same record.
 //
 // Writing: two-space indentation, no final newline, the keys in the order the
 // file was read in and then the others; the always-written keys and every

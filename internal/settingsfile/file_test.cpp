@@ -153,7 +153,7 @@ TEST_F(SettingsFileTest, ReadingRules) {
       {"null keeps a field", R"({"opacity": null, "vistrelKey": null})",
        [](const Settings& s) { return s.opacity == 85 && s.vistrelKey == Hotkey{1, 192}; }},
       {"unknown keys are kept as read", R"({"nothing": [1, 2], "tab": 3})",
-       [](const Settings& s) { return s.tab == 3 && s.more.at("nothing").raw == "[1,2]"; }},
+       [](const Settings& s) { return s.tab == 3 && *s.more.at("nothing").raw == "[1,2]"; }},
       {"a shortcut's missing member keeps its value", R"({"vistrelKey": {"VK": 77}})",
        [](const Settings& s) { return s.vistrelKey == Hotkey{1, 77}; }},
       {"the board is kept compact", "{\"marketBoard\": {\"z\": 1,\n \"a\": [true]}}",

@@ -14,10 +14,11 @@ Saver::~Saver() {
   cv_.notify_all();
 }
 
-void Saver::Save(const Settings& s) {
+void Saver::Save(std::shared_ptr<const Settings> s) {
+  if (!s) return;
   {
     std::lock_guard lock(mu_);
-    waiting_ = s;
+    waiting_ = std::move(s);
     ++asked_;
   }
   cv_.notify_all();
@@ -38,16 +39,16 @@ uint64_t Saver::Written() const {
 void Saver::loop(std::stop_token st) {
   std::unique_lock lock(mu_);
   while (true) {
-    cv_.wait(lock, st, [&] { return waiting_.has_value(); });
+    cv_.wait(lock, st, [&] { return waiting_ != nullptr; });
     if (!waiting_) return;  // stopped with nothing left to write
-    Settings s = std::move(*waiting_);
+    const std::shared_ptr<const Settings> s = std::move(waiting_);
     waiting_.reset();
     const uint64_t upTo = asked_;
     const bool first = written_ == 0;
     lock.unlock();
     Result<void> r = keepFile_ ? Fail(Errorf("{} could not be read at start; it is left as it is",
                                              path_.filename().string()))
-                               : SaveSettings(path_, s);
+                               : SaveSettings(path_, *s);
     // A kept file refuses every save; saying so once is enough.
     if (!r && (!keepFile_ || first)) applog::Errorf("widget: save settings: {}", r.error());
     lock.lock();

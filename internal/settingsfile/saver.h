@@ -9,8 +9,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "base/error.h"
@@ -29,8 +29,11 @@ class Saver {
   Saver& operator=(const Saver&) = delete;
 
   // Save hands s to the writer and returns at once. A failed write is
-  // logged as "widget: save settings: <error>".
-  void Save(const Settings& s);
+  // logged as "widget: save settings: <error>". The snapshot is shared, not
+  // copied: it must not change after.
+  void Save(std::shared_ptr<const Settings> s);
+  // Save of a copy of s.
+  void Save(const Settings& s) { Save(std::make_shared<const Settings>(s)); }
 
   // Flush waits until every save asked before it is on disk and returns the
   // last write's result.
@@ -46,7 +49,7 @@ class Saver {
   const bool keepFile_;
   mutable std::mutex mu_;
   std::condition_variable_any cv_;
-  std::optional<Settings> waiting_;
+  std::shared_ptr<const Settings> waiting_;
   uint64_t asked_ = 0;    // saves asked
   uint64_t landed_ = 0;   // saves whose state is on disk (or failed)
   uint64_t written_ = 0;  // writes done

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "settingsfile/bounds.h"
 #include "settingsfile/places.h"
 
 namespace bd::settingsfile {
@@ -44,10 +45,15 @@ Settings Look(Settings s, int64_t opacity) {
 }
 
 // Scaled maps v from an old extent onto a new one, rounding half up as the
-// file's remapping has always done (toward zero after adding a half).
+// file's remapping has always done (toward zero after adding a half). Worked
+// in doubles from the start and clipped to the bound of a place: the record
+// may hold any integer (a setter is not the file), and neither the
+// difference nor the result may overflow.
 int64_t Scaled(int64_t v, int64_t oldStart, int64_t oldSize, int64_t newStart, int64_t newSize) {
-  const double d = static_cast<double>(v - oldStart) * static_cast<double>(newSize) / static_cast<double>(oldSize);
-  return newStart + static_cast<int64_t>(std::trunc(d + 0.5));
+  if (oldSize <= 0) return ClipMeasure(newStart);
+  const double d = (static_cast<double>(v) - static_cast<double>(oldStart)) * static_cast<double>(newSize) /
+                   static_cast<double>(oldSize);
+  return ClipMeasure(static_cast<double>(newStart) + std::trunc(d + 0.5));
 }
 
 }  // namespace

@@ -8,11 +8,15 @@
 #pragma once
 
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "settingsfile/key.h"
@@ -54,11 +58,53 @@ struct TableSort {
   friend bool operator==(const TableSort&, const TableSort&) = default;
 };
 
+// Shared holds a value, or none, that copies of the record share: the
+// record is copied between threads at every access, and a copy must cost a
+// reference count whatever a file put in it. A change gives this record a
+// value of its own first (copy on write), so a copy taken before never sees
+// it.
+template <class T>
+class Shared {
+ public:
+  using value_type = T;
+  Shared() = default;
+  Shared(std::nullopt_t) {}
+  Shared(T v) : p_(std::make_shared<T>(std::move(v))) {}
+
+  bool has_value() const { return p_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const T& operator*() const { return *p_; }
+  const T* operator->() const { return p_.get(); }
+  void reset() { p_.reset(); }
+  // Edit is the value to change in place (made when there is none), this
+  // record's own.
+  T& Edit() {
+    if (!p_) {
+      p_ = std::make_shared<T>();
+    } else if (p_.use_count() > 1) {
+      p_ = std::make_shared<T>(std::as_const(*p_));
+    } else {
+      // The last other owner let go; its reads happened before (its
+      // release pairs with this acquire).
+      std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *p_;
+  }
+
+  friend bool operator==(const Shared& a, const Shared& b) {
+    if (a.p_ == b.p_) return true;
+    return a.p_ && b.p_ && *a.p_ == *b.p_;
+  }
+
+ private:
+  std::shared_ptr<T> p_;
+};
+
 // Column widths the user dragged, by table and column; absent until the
-// first drag. Held by value: a copy never shares them with the live record.
-using ColWidths = std::optional<std::map<std::string, std::map<std::string, int64_t>>>;
+// first drag.
+using ColWidths = Shared<std::map<std::string, std::map<std::string, int64_t>>>;
 // The sort chosen per table; absent until the first choice.
-using TableSorts = std::optional<std::map<std::string, TableSort>>;
+using TableSorts = Shared<std::map<std::string, TableSort>>;
 
 // Kinds of window that take a size step of their own (kind 0 is the control
 // widget, which takes none).
@@ -114,18 +160,47 @@ enum HotkeyId : int {
 // client, or of a feature this client does not have, survive a save.
 struct Held {
   const KeyBase* key = nullptr;
-  std::any value;   // a declared key's value
-  std::string raw;  // a key kept as read
+  std::any value;           // a declared key's value
+  Shared<std::string> raw;  // a key kept as read
   friend bool operator==(const Held& a, const Held& b);
 };
 
-// MoreKeys are the held keys by name as the file writes them.
-using MoreKeys = std::map<std::string, Held, std::less<>>;
+// MoreKeys are the held keys by name as the file writes them, shared
+// between copies of the record until one changes (see Shared).
+class MoreKeys {
+ public:
+  using Map = std::map<std::string, Held, std::less<>>;
+  using const_iterator = Map::const_iterator;
+
+  const_iterator begin() const { return map().begin(); }
+  const_iterator end() const { return map().end(); }
+  const_iterator find(std::string_view name) const { return map().find(name); }
+  bool contains(std::string_view name) const { return map().contains(name); }
+  const Held& at(std::string_view name) const { return map().at(std::string(name)); }
+  size_t size() const { return map().size(); }
+  bool empty() const { return map().empty(); }
+
+  void insert_or_assign(std::string name, Held h) { keys_.Edit().insert_or_assign(std::move(name), std::move(h)); }
+  void erase(std::string_view name) {
+    if (!contains(name)) return;
+    Map& m = keys_.Edit();
+    m.erase(m.find(name));
+  }
+
+  friend bool operator==(const MoreKeys& a, const MoreKeys& b) { return a.map() == b.map(); }
+
+ private:
+  const Map& map() const {
+    static const Map kNone;
+    return keys_ ? *keys_ : kNone;
+  }
+  Shared<Map> keys_;
+};
 
 // KeyOrder is the order of the keys as the file was read, which a save
 // keeps; it never makes two records differ.
 struct KeyOrder {
-  std::vector<std::string> keys;
+  Shared<std::vector<std::string>> keys;
   friend bool operator==(const KeyOrder&, const KeyOrder&) { return true; }
 };
 

@@ -32,8 +32,9 @@ void DropGoneInsights(settingsfile::Settings& s, std::span<const std::string> wi
 }
 
 settingsfile::ColWidths CloneColW(const settingsfile::ColWidths& c) {
-  if (!c) return std::nullopt;
-  return std::map<std::string, ColumnMap>(*c);
+  // The copy shares the widths until either side changes them, which gives
+  // it widths of its own first.
+  return c;
 }
 
 ColumnMap ColMerged(const std::optional<ColumnMap>& base, const ColumnMap& overlay) {

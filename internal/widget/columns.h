@@ -38,7 +38,8 @@ void SetColW(settingsfile::Settings& s, std::string_view table, const std::optio
 // board widget is not among widgetIds; other tables stay.
 void DropGoneInsights(settingsfile::Settings& s, std::span<const std::string> widgetIds);
 
-// CloneColW is a deep copy (absent stays absent).
+// CloneColW is a copy that no later change of c reaches (absent stays
+// absent).
 settingsfile::ColWidths CloneColW(const settingsfile::ColWidths& c);
 
 // ColMerged is base (empty when absent) with every overlay entry over it.

@@ -103,7 +103,7 @@ TEST(ColumnsTest, DropGoneInsightsKeepsOtherTables) {
 TEST(ColumnsTest, CloneAndMerge) {
   settingsfile::ColWidths c = std::map<std::string, ColumnMap>{{"market", {{"a", 1}}}};
   settingsfile::ColWidths copy = CloneColW(c);
-  (*c)["market"]["a"] = 2;
+  c.Edit()["market"]["a"] = 2;
   EXPECT_EQ(copy->at("market").at("a"), 1);
   EXPECT_FALSE(CloneColW(std::nullopt).has_value());
   EXPECT_EQ(ColMerged(ColumnMap{{"a", 1}, {"b", 2}}, {{"b", 5}, {"c", 6}}), (ColumnMap{{"a", 1}, {"b", 5}, {"c", 6}}));

@@ -8,6 +8,7 @@
 
 #include "applog/log.h"
 #include "base/files.h"
+#include "settingsfile/bounds.h"
 
 namespace bd::widget {
 namespace {
@@ -96,6 +97,38 @@ TEST(SettingsImport, MergesOnlyTheKeysGivenAndLogsEachChange) {
     EXPECT_EQ(rig.live.statsX, 77);
     EXPECT_THAT(rig.posted, ElementsAre(kAppImported)) << c.json;
   }
+}
+
+// A shared settings file may hold any integer: its positions and sizes are
+// clipped as it is merged, each with a line, and the places then move onto
+// this desktop without overflow (the sanitizers watch).
+TEST(SettingsImport, ExtremeNumbersAreClippedAndRemapped) {
+  Rig rig;
+  rig.live.placesOn = {0, 0, 2560, 1440};
+  SettingsActions actions(rig.Hooks());
+  applog::ScopedLogCapture log;
+  ASSERT_TRUE(actions.ImportSettings(
+      R"({"placesOn": {"x": -9223372036854775808, "y": 0, "w": 1, "h": 9223372036854775807},)"
+      R"( "x": 9223372036854775807, "y": -9223372036854775808, "placed": true, "questsWinW": 18446744073709551615})"));
+  EXPECT_THAT(log.Lines(),
+              ::testing::IsSupersetOf({
+                  "widget: settings: placesOn.x -9223372036854775808 is outside -1048576..1048576; using -1048576",
+                  "widget: settings: placesOn.h 9223372036854775807 is outside -1048576..1048576; using 1048576",
+                  "widget: settings: x 9223372036854775807 is outside -1048576..1048576; using 1048576",
+                  "widget: settings: y -9223372036854775808 is outside -1048576..1048576; using -1048576",
+                  "widget: settings: questsWinW 18446744073709551615 is outside -1048576..1048576; using 1048576",
+              }));
+  EXPECT_EQ(rig.live.placesOn, (settingsfile::ScreenRect{-1048576, 0, 1, 1048576}));
+  EXPECT_EQ(rig.live.questsWinW, 1048576);
+  actions.ApplyImported();
+  EXPECT_EQ(rig.live.placesOn, (settingsfile::ScreenRect{0, 0, 2560, 1440}));
+  for (const settingsfile::Place& p : settingsfile::Places()) {
+    EXPECT_LE(std::abs(rig.live.*p.x), settingsfile::kMeasureLimit) << p.xKey;
+    EXPECT_LE(std::abs(rig.live.*p.y), settingsfile::kMeasureLimit) << p.yKey;
+  }
+  EXPECT_EQ(rig.live.x, settingsfile::kMeasureLimit);
+  EXPECT_EQ(rig.live.y, -1439);  // the top of the old screen, scaled onto this one
+  EXPECT_THAT(rig.steps, ::testing::Contains("place 1048576,-1439"));
 }
 
 TEST(SettingsImport, MalformedChangesNothingAndPostsNothing) {

@@ -18,8 +18,8 @@ Widget::Widget(std::filesystem::path settingsPath, feature::Callbacks callbacks,
     : platform_(p),
       cb_(std::move(callbacks)),
       settingsPath_(std::move(settingsPath)),
-      settings_(loaded.settings),
-      lastSaved_(loaded.settings),
+      settings_(std::make_shared<const settingsfile::Settings>(std::move(loaded.settings))),
+      lastSaved_(settings_),
       saver_(settingsPath_, loaded.unreadable) {}
 
 Widget::~Widget() = default;
@@ -31,7 +31,7 @@ std::unique_ptr<Widget> Widget::New(std::filesystem::path settingsPath, feature:
   ui::NewYork();
   settingsfile::Loaded loaded = settingsfile::LoadSettings(settingsPath);
   std::unique_ptr<Widget> w(new Widget(settingsPath, std::move(callbacks), p, std::move(loaded)));
-  const settingsfile::Settings& s = w->settings_;
+  const settingsfile::Settings& s = *w->settings_;
   w->sideRight_ = static_cast<int>(s.mapRightW);
   w->sideLeft_ = static_cast<int>(s.mapLeftW);
   applog::Notef("settings at start ({}): {}", w->settingsPath_.filename().string(),
@@ -106,12 +106,10 @@ Result<void> Widget::Run() {
 
   // Saved places move onto the desktop as it is now.
   bool saveAtEnd = false;
-  settingsfile::Settings s;
-  {
-    std::lock_guard lock(mu_);
-    saveAtEnd = settings_.RemapPlaces(ui::VirtualScreen(platform_));
-    s = settings_;
-  }
+  const settingsfile::ScreenRect desktop = ui::VirtualScreen(platform_);
+  Update([&](settingsfile::Settings& live) { saveAtEnd = live.RemapPlaces(desktop); });
+  const std::shared_ptr<const settingsfile::Settings> now = Snapshot();
+  const settingsfile::Settings& s = *now;
 
   // The saved place when a strip of the widget's top would be on a monitor.
   platform::Point at{40, 40};
@@ -131,7 +129,7 @@ Result<void> Widget::Run() {
   }
   hwnd_ = *made;
   shared_.store(hwnd_);
-  uiHidden_ = Settings().uiHidden;
+  uiHidden_ = s.uiHidden;
   // Questions asked before the window existed are asked now.
   Post(kAppQuestions);
   applyDpi();
@@ -191,12 +189,12 @@ void Widget::show() {
 }
 
 void Widget::applyDpi() {
-  const settingsfile::Settings s = Settings();
+  const std::shared_ptr<const settingsfile::Settings> s = Snapshot();
   const auto monitor = platform_.Desktop().MonitorOf(hwnd_);
   const int dpi = monitor ? monitor->dpi : 0;
   const int height = monitor ? monitor->bounds.Dy() : 0;
-  scale_ = ui::WidgetScale(dpi, height, s.uiScaleWindows, s.uiScalePct);
-  ui::SetTheme(s.light);
+  scale_ = ui::WidgetScale(dpi, height, s->uiScaleWindows, s->uiScalePct);
+  ui::SetTheme(s->light);
   painters_.Rebuild(scale_);
 }
 
@@ -243,38 +241,44 @@ void Widget::SetExitWhy(std::string why) {
   exitWhy_.compare_exchange_strong(none, std::make_shared<const std::string>(std::move(why)));
 }
 
-settingsfile::Settings Widget::Settings() const {
+std::shared_ptr<const settingsfile::Settings> Widget::Snapshot() const {
   std::lock_guard lock(mu_);
   return settings_;
 }
 
+settingsfile::Settings Widget::Settings() const { return *Snapshot(); }
+
 void Widget::Update(const std::function<void(settingsfile::Settings&)>& change) {
   std::lock_guard lock(mu_);
-  change(settings_);
+  auto next = std::make_shared<settingsfile::Settings>(*settings_);
+  change(*next);
+  settings_ = std::move(next);
 }
 
 void Widget::SaveSettings() {
-  settingsfile::Settings now;
-  std::vector<std::string> changes;
+  std::shared_ptr<const settingsfile::Settings> now;
+  std::shared_ptr<const settingsfile::Settings> before;
   {
     std::lock_guard lock(mu_);
     now = settings_;
     // A click that changed nothing writes nothing.
-    if (now == lastSaved_) return;
-    changes = settingsfile::SettingsChanges(lastSaved_, now);
-    lastSaved_ = now;
+    if (now == lastSaved_ || *now == *lastSaved_) return;
+    before = std::exchange(lastSaved_, now);
     // The saver orders the writes; handing over under the lock keeps that
     // order the order of the changes.
     saver_.Save(now);
   }
-  sideRight_ = static_cast<int>(now.mapRightW);
-  sideLeft_ = static_cast<int>(now.mapLeftW);
+  sideRight_ = static_cast<int>(now->mapRightW);
+  sideLeft_ = static_cast<int>(now->mapLeftW);
+  // Both snapshots stay as they are, so the changes are listed without
+  // holding the lock.
+  const std::vector<std::string> changes = settingsfile::SettingsChanges(*before, *now);
   if (!changes.empty()) {
     std::string line;
     for (const std::string& c : changes) line += (line.empty() ? "" : "; ") + c;
     applog::Logf("settings: {}", line);
   }
-  applog::SetDebug(now.debugLog);
+  applog::SetDebug(now->debugLog);
 }
 
 Result<void> Widget::FlushSaves() { return saver_.Flush(); }

@@ -10,8 +10,8 @@
 // fill when they are plugged in.
 //
 // Fields by who may touch them: fixed after New (no lock); under mu_ (any
-// thread, only to copy in or out); atomics (any thread); the UI thread's
-// own (no lock, UI thread only).
+// thread, only to take or swap a snapshot); atomics (any thread); the UI
+// thread's own (no lock, UI thread only).
 #pragma once
 
 #include <atomic>
@@ -101,9 +101,15 @@ class Widget {
   std::string ExitReason() const;
   void SetExitWhy(std::string why);
 
-  // Settings is a copy of the current settings. Any thread.
+  // Snapshot is the current settings, shared: never changed, so it may be
+  // read on any thread for as long as it is held; a change makes a new
+  // one. Any thread.
+  std::shared_ptr<const settingsfile::Settings> Snapshot() const;
+  // Settings is a copy of the current settings (its large values shared
+  // with the snapshot). Any thread.
   settingsfile::Settings Settings() const;
-  // Update changes the settings under the lock. Any thread.
+  // Update changes the settings under the lock: a copy changed and put in
+  // the current one's place. Any thread.
   void Update(const std::function<void(settingsfile::Settings&)>& change);
   // SaveSettings writes the current settings through the one writer,
   // logging what changed since the last save and switching the debug log
@@ -155,10 +161,10 @@ class Widget {
   const feature::Callbacks cb_;
   const std::filesystem::path settingsPath_;
 
-  // Under mu_.
+  // Under mu_: the snapshots now and as last saved, never null.
   mutable std::mutex mu_;
-  settingsfile::Settings settings_;
-  settingsfile::Settings lastSaved_;
+  std::shared_ptr<const settingsfile::Settings> settings_;
+  std::shared_ptr<const settingsfile::Settings> lastSaved_;
 
   // Atomics.
   std::atomic<platform::Handle> shared_{platform::Handle::kNone};

@@ -14,6 +14,7 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "platform/sim/sim_platform.h"
+#include "settingsfile/bounds.h"
 #include "settingsfile/file.h"
 #include "testkit/soon.h"
 #include "ui/pump.h"
@@ -213,6 +214,42 @@ TEST_F(WidgetTest, PlacesSavedOnAnotherDesktopMoveAndAreSaved) {
   EXPECT_EQ(saved.y, 720);
   EXPECT_EQ(saved.statsX, 10);
   EXPECT_EQ(saved.placesOn, (settingsfile::ScreenRect{0, 0, 2560, 1440}));
+}
+
+// A file far beyond any real use (3.4 MB of column widths) starts the
+// widget with its tables cut to their bound, and the record is shared, not
+// copied, between the threads that read it: a snapshot never changes, a
+// copy shares its large values, and a change makes a new snapshot.
+TEST_F(WidgetTest, LargeSettingsAreCutAndShared) {
+  std::string json = R"({"opacity": 60, "colW": {)";
+  for (int t = 0; t < 2000; ++t) {
+    json += fmt::format(R"({}"table{:04}": {{)", t ? "," : "", t);
+    for (int c = 0; c < 50; ++c) json += fmt::format(R"({}"the column named {:02} in here": {})", c ? "," : "", c, 90);
+    json += "}";
+  }
+  json += "}}";
+  ASSERT_GT(json.size(), 3'400'000u);
+  ASSERT_TRUE(WriteFileAtomic(SettingsPath(), json, fs::perms::owner_read | fs::perms::owner_write));
+  Start();
+  const std::shared_ptr<const settingsfile::Settings> first = widget_->Snapshot();
+  ASSERT_TRUE(first->colW.has_value());
+  EXPECT_EQ(first->colW->size(), settingsfile::kMaxTables);
+  EXPECT_EQ(widget_->Snapshot(), first) << "no change, no new record";
+  const settingsfile::Settings copy = widget_->Settings();
+  EXPECT_EQ(&*copy.colW, &*first->colW);
+
+  widget_->Update([](settingsfile::Settings& s) { s.opacity = 70; });
+  const std::shared_ptr<const settingsfile::Settings> second = widget_->Snapshot();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(first->opacity, 60) << "a snapshot held never changes";
+  EXPECT_EQ(second->opacity, 70);
+  EXPECT_EQ(&*second->colW, &*first->colW);
+
+  widget_->SaveSettings();
+  ASSERT_TRUE(widget_->FlushSaves());
+  const settingsfile::Loaded saved = settingsfile::LoadSettings(SettingsPath());
+  EXPECT_EQ(saved.settings.opacity, 70);
+  EXPECT_EQ(saved.settings.colW, second->colW);
 }
 
 TEST_F(WidgetTest, ScaleFollowsTheMonitorAndTheUsersSize) {
