@@ -16,8 +16,8 @@ inline constexpr std::string_view kAddressRefused =
 
 // The line under the address field for plain http beyond this PC: a
 // warning on the local network, the refusal for any other host.
-inline constexpr std::string_view kPlainHttpWarning = "Plain http: the token travels unencrypted on this network";
-inline constexpr std::string_view kHttpsNeeded = "Needs https://: this server is beyond your network";
+inline constexpr std::string_view kPlainHttpWarning = "The token travels unencrypted on this network";
+inline constexpr std::string_view kHttpsNeeded = "Beyond your network: use https://";
 // What saving says for plain http beyond the local network (nothing is saved).
 inline constexpr std::string_view kHttpsRefused =
     "This server is beyond your network: enter its address with https://. The token is never sent unencrypted "

@@ -329,7 +329,9 @@ void DrawConn(const Dc& dc, const Frame& f, const Controls& m) {
   }
   if (Find(m, kAddressBox) != nullptr) {
     if (const AddressNote note = NoteForAddress(f.typedAddress); !note.text.empty()) {
-      dc.Text(note.text, kAddressNote, C(dc, note.refused ? gfx::kBad : gfx::kWarn), Font::kSmall, gfx::kAlignLeft);
+      // Read whole: a translation too long for the small font takes the tiny one.
+      const Font font = ui::TextW(dc, note.text, Font::kSmall) <= kAddressNote.w ? Font::kSmall : Font::kTiny;
+      dc.Text(note.text, kAddressNote, C(dc, note.refused ? gfx::kBad : gfx::kWarn), font, gfx::kAlignLeft);
     }
   }
   if (const Rect* save = Find(m, kSaveConnection)) {

@@ -84,7 +84,7 @@ int Tab(const std::filesystem::path& out) {
   Canvas canvas(Round(400 * kScale), Round(500 * kScale));
   const Dc dc(canvas, *painter, t);
   dc.Fill({0, 0, 400, 500}, t[kBg], 16, t[kLine]);
-  dc.Text("Notices", {14, 120, 372, 30}, t[kAccent], Font::kTitle);
+  bd::uishot::PageHeading(dc, "Notices");
   settingsfile::Settings s;
   s.Set(iconbar::kBellShake, "every");
   s.Set(iconbar::kBellShakeSec, 45);
@@ -122,7 +122,7 @@ int ShakeTab(bool light, std::chrono::nanoseconds shakeLeft, const std::filesyst
   cairo_translate(cr, 0, -Round(kTop * kScale));
   const Dc dc(canvas, *painter, t);
   dc.Fill({0, 0, 400, 500}, t[kBg], 16, t[kLine]);
-  dc.Text("Notices", {14, 120, 372, 30}, t[kAccent], Font::kTitle);
+  bd::uishot::PageHeading(dc, "Notices");
   settingsfile::Settings s;
   s.Set(iconbar::kBellShake, "arrive");
   s.Set(iconbar::kBellShakeSec, 30);
