@@ -246,7 +246,7 @@ void Iface::placeEdits() {
     // Inside the field's border, which the widget draws round it; turned
     // with the widget when it is mirrored.
     Rect r = m.at(id);
-    r = {r.x + 1, r.y + 1, r.w - 2, r.h - 2};
+    r = {r.x + 2, r.y + 2, r.w - 4, r.h - 4};
     if (Mirrored(i18n::Lang(), w_.Settings().minimal)) r.x = kWidgetWidth - r.x - r.w;
     const auto place = platform::Rect::XYWH(info->window.x0 + static_cast<int>(r.x * s),
                                             info->window.y0 + static_cast<int>(r.y * s), static_cast<int>(r.w * s),
