@@ -71,8 +71,8 @@ std::shared_ptr<const platform::Bitmap> ProgramLogo(int px) {
 
 void DrawLogo(const Dc& dc, const Frame& f, const Rect& r) {
   HoverSpot(dc, f, kLogo, r);
-  // The program's own icon, 22 × 22, the same logo as the icon bar's and
-  // the dialogs'.
+  // The program's own icon, 22 × 22: the picture the tray and the program
+  // show for it.
   const int px = dc.Device(22);
   if (auto logo = ProgramLogo(px)) {
     gfx::Blit(dc, logo->bgra, logo->width, logo->height, dc.Device(r.x + (r.w - 22) / 2.0),
