@@ -1,6 +1,10 @@
 #include "base/url.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace bd::url {
 namespace {
@@ -229,5 +233,42 @@ std::string Origin(const URL& u) {
   if (port.empty()) port = u.scheme == "https" ? "443" : "80";
   return u.scheme + "://" + u.host + ":" + port;
 }
+
+Reach ReachOf(std::string_view host) {
+  std::string h = LowerASCII(host);
+  if (h.size() >= 2 && h.front() == '[' && h.back() == ']') {
+    h = h.substr(1, h.size() - 2);
+    std::array<unsigned char, 16> a{};
+    if (inet_pton(AF_INET6, h.c_str(), a.data()) != 1) return Reach::kPublic;
+    static constexpr std::array<unsigned char, 16> kLoopback6 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    static constexpr std::array<unsigned char, 12> kMapped4 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (a == kLoopback6) return Reach::kLoopback;
+    if (std::memcmp(a.data(), kMapped4.data(), kMapped4.size()) == 0) {
+      // ::ffff:a.b.c.d reaches a.b.c.d.
+      return ReachOf(std::to_string(a[12]) + "." + std::to_string(a[13]) + "." + std::to_string(a[14]) + "." +
+                     std::to_string(a[15]));
+    }
+    if ((a[0] & 0xFE) == 0xFC) return Reach::kPrivate;                  // fc00::/7, unique local
+    if (a[0] == 0xFE && (a[1] & 0xC0) == 0x80) return Reach::kPrivate;  // fe80::/10, link-local
+    return Reach::kPublic;
+  }
+  std::array<unsigned char, 4> a{};
+  if (inet_pton(AF_INET, h.c_str(), a.data()) == 1) {
+    if (a[0] == 127) return Reach::kLoopback;
+    if (a[0] == 10) return Reach::kPrivate;
+    if (a[0] == 172 && (a[1] & 0xF0) == 16) return Reach::kPrivate;
+    if (a[0] == 192 && a[1] == 168) return Reach::kPrivate;
+    if (a[0] == 169 && a[1] == 254) return Reach::kPrivate;
+    return Reach::kPublic;
+  }
+  if (h == "localhost") return Reach::kLoopback;
+  // A name on the local network answered by multicast DNS; one final dot
+  // names the same host.
+  if (h.ends_with('.')) h.pop_back();
+  if (h.size() > 6 && h.ends_with(".local")) return Reach::kPrivate;
+  return Reach::kPublic;
+}
+
+bool PlainHttpAllowed(const URL& u) { return u.scheme == "https" || ReachOf(u.host) != Reach::kPublic; }
 
 }  // namespace bd::url

@@ -70,4 +70,23 @@ Result<URL> ParseURL(std::string_view text);
 // (80 for http, 443 for https), so equal origins compare equal as text.
 std::string Origin(const URL& u);
 
+// Reach is where a host lies as seen from this PC, for what may travel to
+// it unencrypted.
+enum class Reach {
+  kLoopback,  // this PC: "localhost", 127.0.0.0/8, ::1
+  kPrivate,   // the local network: 10/8, 172.16/12, 192.168/16, 169.254/16,
+              // fc00::/7, fe80::/10 and ".local" names
+  kPublic,    // anything else, every other name included
+};
+
+// ReachOf is the reach of a host as a URL spells it (any letter case; an
+// IPv6 literal in brackets; an IPv4 address written as IPv6 counts as that
+// address). Only literal addresses and the two kinds of local names count
+// as near: a name could lead anywhere.
+Reach ReachOf(std::string_view host);
+
+// PlainHttpAllowed tells whether the server's token may go to u: always
+// over https, over plain http only to this PC or the local network.
+bool PlainHttpAllowed(const URL& u);
+
 }  // namespace bd::url

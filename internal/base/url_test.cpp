@@ -128,5 +128,78 @@ TEST(Url, ParseURLRefusesWhatCouldMisleadAnOriginCheck) {
             R"(url: user info in "https://good.com@evil.com/" is not supported)");
 }
 
+
+// The hosts the token may reach over plain http: this PC and the local
+// network, written every way a URL can write them; any other host, every
+// other name included, is public.
+TEST(Url, ReachOfHostsTable) {
+  struct Case {
+    std::string host;
+    Reach want;
+  } cases[] = {
+      {"localhost", Reach::kLoopback},
+      {"LocalHost", Reach::kLoopback},
+      {"127.0.0.1", Reach::kLoopback},
+      {"127.255.3.4", Reach::kLoopback},
+      {"[::1]", Reach::kLoopback},
+      {"[0:0:0:0:0:0:0:1]", Reach::kLoopback},
+      {"[::ffff:127.0.0.1]", Reach::kLoopback},
+      {"10.0.0.1", Reach::kPrivate},
+      {"10.255.255.255", Reach::kPrivate},
+      {"172.16.0.1", Reach::kPrivate},
+      {"172.31.255.254", Reach::kPrivate},
+      {"192.168.1.20", Reach::kPrivate},
+      {"169.254.10.1", Reach::kPrivate},
+      {"[fe80::1]", Reach::kPrivate},
+      {"[FEBF::1]", Reach::kPrivate},
+      {"[fc00::1]", Reach::kPrivate},
+      {"[fd12:3456::1]", Reach::kPrivate},
+      {"[::ffff:192.168.0.5]", Reach::kPrivate},
+      {"nas.local", Reach::kPrivate},
+      {"Game-PC.LOCAL", Reach::kPrivate},
+      {"nas.local.", Reach::kPrivate},
+      // Just outside each range, and names that only look near.
+      {"172.15.255.255", Reach::kPublic},
+      {"172.32.0.1", Reach::kPublic},
+      {"192.169.0.1", Reach::kPublic},
+      {"169.253.0.1", Reach::kPublic},
+      {"11.0.0.1", Reach::kPublic},
+      {"126.0.0.1", Reach::kPublic},
+      {"8.8.8.8", Reach::kPublic},
+      {"0.0.0.0", Reach::kPublic},
+      {"[fec0::1]", Reach::kPublic},
+      {"[fe00::1]", Reach::kPublic},
+      {"[2001:db8::1]", Reach::kPublic},
+      {"[::ffff:8.8.8.8]", Reach::kPublic},
+      {"[::]", Reach::kPublic},
+      {"example.com", Reach::kPublic},
+      {"local", Reach::kPublic},
+      {".local", Reach::kPublic},
+      {"evil.local.example.com", Reach::kPublic},
+      {"localhost.example.com", Reach::kPublic},
+      {"192.168.1.20.example.com", Reach::kPublic},
+      {"10.1", Reach::kPublic},  // short forms are names here: https is asked
+      {"[not-an-address]", Reach::kPublic},
+      {"", Reach::kPublic},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReachOf(c.host), c.want) << c.host;
+}
+
+TEST(Url, PlainHttpOnlyToThisPcOrTheLocalNetwork) {
+  struct Case {
+    std::string url;
+    bool want;
+  } cases[] = {
+      {"http://127.0.0.1:8765", true},  {"http://[::1]:8765", true},        {"http://192.168.1.20:8765", true},
+      {"http://nas.local:8765", true},  {"https://example.com", true},       {"https://192.168.1.20", true},
+      {"http://example.com", false},    {"http://203.0.113.5:8765", false}, {"HTTP://Example.COM", false},
+  };
+  for (const Case& c : cases) {
+    auto u = ParseURL(c.url);
+    ASSERT_TRUE(u) << c.url;
+    EXPECT_EQ(PlainHttpAllowed(*u), c.want) << c.url;
+  }
+}
+
 }  // namespace
 }  // namespace bd::url

@@ -320,6 +320,18 @@ TEST(Call, TokenNeverGoesOverPlainHttpToARemoteHost) {
   EXPECT_THAT(viaHeaders.error().Message(), HasSubstr("plain http"));
 }
 
+TEST(Call, PlainHttpOnTheLocalNetworkIsNotRefusedByTheRule) {
+  // These hosts may not answer here; what counts is that the call got past
+  // the rule and failed, if at all, on the way.
+  for (const char* base : {"http://192.168.255.254:9", "http://10.255.255.254:9", "http://[fd00::1]:9"}) {
+    auto c = Client::New(base, std::string(kToken), "i");
+    auto r = c->HTTPClient(std::chrono::milliseconds(300))->Do({.url = std::string(base) + "/api/client/status"});
+    if (!r) {
+      EXPECT_THAT(r.error().Message(), Not(HasSubstr("plain http"))) << base;
+    }
+  }
+}
+
 TEST(Call, CrossOriginRedirectLosesTheHeaders) {
   FakeServer server;
   FakeServer other;

@@ -309,7 +309,9 @@ Result<Response> HTTP::Do(Request req) const {
     const std::string& where = target.text;
     auto headers = req.headers;
     if (auth && !auth->origin.empty() && target.origin == auth->origin) {
-      if (!auth->token.empty() && target.scheme == "http" && !IsLoopbackHost(target.host)) {
+      // The program's one rule for plain http (the connection editor asks
+      // it too): this PC and the local network only.
+      if (!auth->token.empty() && target.scheme == "http" && url::ReachOf(target.host) == url::Reach::kPublic) {
         return Failf("{} {}: refusing to send the server token over plain http to {}; use https", req.method,
                      Q{where}, target.host);
       }

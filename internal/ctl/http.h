@@ -95,8 +95,8 @@ class HTTP {
   // Location) are followed up to kMaxRedirects; 303, and 301 or 302 after a
   // POST, continue as a GET without body. The three client headers are set on
   // each hop whose origin is the credentials' origin, and on no other; a hop
-  // that would carry a token over plain http to a host that is not a
-  // loopback address fails before anything is sent. Transport failures,
+  // that would carry a token over plain http to a host beyond this PC and
+  // the local network (url::ReachOf) fails before anything is sent. Transport failures,
   // malformed URLs and time-outs are errors; any status is a Response.
   Result<Response> Do(Request req) const;
 

@@ -128,7 +128,8 @@ void DrawGeneral(const gfx::Dc& dc, const widget::Controls& m, const GeneralLook
     }
   }
   if (const Rect* r = Find(m, g::kHideShortcut)) {
-    ui::Button(dc, *r, look.capturing ? "Ctrl/Alt/Shift + a key\u2026" : hotkeys::String(s.hideUIKey),
+    // The box is narrow: its prompt is short enough to be read whole.
+    ui::Button(dc, *r, look.capturing ? "Press keys\u2026" : hotkeys::String(s.hideUIKey),
                look.capturing, false, hot(g::kHideShortcut));
   }
   if (const Rect* r = Find(m, g::kHideClear)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <cairo.h>
 
@@ -193,7 +194,27 @@ void Dc::Polyline(std::span<const Point> points, int lineWidth, Colour c) const 
   cairo_stroke(cr_);
 }
 
+void Dc::Upright(Rect box, const std::function<void(const Dc&)>& draw) const {
+  if (!rtl_) {
+    draw(*this);
+    return;
+  }
+  // The glyph is drawn left to right, then moved whole to where the mirrored
+  // box lies: its place turns, its shape does not.
+  const Box at = Convert(box);
+  const Box mirrored = Mirror(at);
+  const Dc plain(cr_, width_, *p_, *theme_, false);
+  cairo_save(cr_);
+  cairo_translate(cr_, mirrored.l - at.l, 0);
+  draw(plain);
+  cairo_restore(cr_);
+}
+
 void Dc::DrawIcon(int kind, int x, int y, Colour c) const {
+  if (rtl_) {
+    Upright({x, y, 14, 14}, [&](const Dc& plain) { plain.DrawIcon(kind, x, y, c); });
+    return;
+  }
   auto at = [x, y](std::initializer_list<Point> pts) {
     std::vector<Point> out;
     for (Point p : pts) out.push_back({x + p.x, y + p.y});
@@ -216,6 +237,10 @@ void Dc::DrawIcon(int kind, int x, int y, Colour c) const {
 }
 
 void Dc::ThemeIcon(Rect r, bool moon, Colour cutColour) const {
+  if (rtl_) {
+    Upright(r, [&](const Dc& plain) { plain.ThemeIcon(r, moon, cutColour); });
+    return;
+  }
   const int cx = r.x + r.w / 2;
   const int cy = r.y + r.h / 2;
   const Colour text = (*theme_)[kText];

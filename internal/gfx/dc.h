@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -97,7 +98,9 @@ class Dc {
   void Poly(std::span<const Point> points, Colour c) const;
   void Polyline(std::span<const Point> points, int lineWidth, Colour c) const;
   // DrawIcon draws a 14 × 14 glyph with its top-left at (x, y); an unknown
-  // kind draws nothing.
+  // kind draws nothing. Glyphs keep their shape in a mirrored context (the
+  // pointer, the send arrow and the moon face as they do left to right); only
+  // their place is mirrored.
   void DrawIcon(int kind, int x, int y, Colour c) const;
   // ThemeIcon draws the light/dark switch's glyph centred in r: a crescent
   // cut in cutColour (the colour behind it) for moon, else a sun.
@@ -172,6 +175,9 @@ class Dc {
   };
   Box Convert(Rect r) const;
   Box Mirror(Box b) const;
+  // Upright runs draw, a drawing in left-to-right coordinates inside box,
+  // so that the box lands mirrored and its content does not.
+  void Upright(Rect box, const std::function<void(const Dc&)>& draw) const;
   void SetColour(Colour c) const;
   void FillBox(Box b, int corner, Colour c) const;
   void FillRing(Box outer, int corner, int pen, Colour c) const;

@@ -1,5 +1,6 @@
 #include "gfx/dc.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,40 @@ TEST(DcShapes, RightToLeftMirrorsCoordinatesOnly) {
   const Point line[] = {{0, 2}, {3, 2}};
   s.dc.Polyline(line, 1, kEdge);
   EXPECT_EQ(Covered(s.canvas)[2], "......###.");  // from x 9 leftwards, the last point left out
+}
+
+// Glyphs in a mirrored context: the box they stand in is mirrored, their
+// pixels are those of the left-to-right drawing, column for column.
+TEST(DcShapes, GlyphsStayUprightInAMirroredContext) {
+  struct Case {
+    const char* name;
+    std::function<void(const Dc&)> draw;
+    Rect box;
+  } cases[] = {
+      {"pointer", [](const Dc& dc) { dc.DrawIcon(static_cast<int>(Icon::kPointer), 3, 2, kInk); }, {3, 2, 14, 14}},
+      {"send", [](const Dc& dc) { dc.DrawIcon(static_cast<int>(Icon::kSend), 3, 2, kInk); }, {3, 2, 14, 14}},
+      {"moon", [](const Dc& dc) { dc.ThemeIcon({2, 1, 24, 24}, true, kEdge); }, {2, 1, 24, 24}},
+  };
+  for (double scale : {1.0, 1.5}) {
+    for (const Case& c : cases) {
+      const int w = Round(40 * scale), h = Round(30 * scale);
+      Scene ltr(scale, w, h), rtl(scale, w, h, /*rtl=*/true);
+      c.draw(ltr.dc);
+      c.draw(rtl.dc);
+      const int l = Round(c.box.x * scale), r = Round((c.box.x + c.box.w) * scale);
+      const int shift = (w - r) - l;  // where the box lands mirrored
+      bool asymmetric = false;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const Pixel want = x - shift >= 0 && x - shift < w ? ltr.canvas.At(x - shift, y) : Pixel{};
+          ASSERT_EQ(rtl.canvas.At(x, y), want) << c.name << " at " << x << "," << y << " scale " << scale;
+        }
+        for (int x = l; x < r; ++x) asymmetric |= ltr.canvas.At(x, y) != ltr.canvas.At(r - 1 - (x - l), y);
+      }
+      // A glyph that reads the same mirrored would prove nothing.
+      EXPECT_TRUE(asymmetric) << c.name;
+    }
+  }
 }
 
 TEST(DcShapes, ClipKeepsDrawingInsideAndNests) {

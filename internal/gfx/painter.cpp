@@ -1,5 +1,6 @@
 #include "gfx/painter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <pango/pango.h>
@@ -51,7 +52,11 @@ std::unique_ptr<Painter> Painter::New(double s) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, FamilyOf(faces, look.face).c_str());
     pango_font_description_set_weight(d, static_cast<PangoWeight>(look.weight));
-    pango_font_description_set_absolute_size(d, FontPixels(look.px, s) * static_cast<double>(PANGO_SCALE));
+    int px = FontPixels(look.px, s);
+    // Below 8 pixels the body face's word spaces shrink to nothing and a
+    // line reads as one word: small scales keep it at 8.
+    if (look.face == Face::kBody) px = std::max(px, kSmallestBodyPixels);
+    pango_font_description_set_absolute_size(d, px * static_cast<double>(PANGO_SCALE));
     p->fonts_[i] = d;
   }
   return p;

@@ -62,8 +62,12 @@ class Painter {
   std::array<PangoFontDescription*, static_cast<size_t>(Font::kCount)> fonts_{};
 };
 
+// The body face is never made smaller than this, whatever the scale.
+inline constexpr int kSmallestBodyPixels = 8;
+
 // FontPixels is round(px × s), half away from zero: the em height of a font
-// of px logical pixels at scale s.
+// of px logical pixels at scale s (for the body face at least
+// kSmallestBodyPixels).
 int FontPixels(double px, double s);
 
 }  // namespace bd::gfx

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/canvas.h"
+#include "gfx/dc.h"
 #include "gfx/fonts.h"
 
 namespace bd::gfx {
@@ -19,10 +20,27 @@ TEST(Painter, SizesRoundHalfAwayFromZero) {
       {1, Font::kTiny, 10},   {1, Font::kScTiny, 12},  {1.25, Font::kTiny, 12}, {1.25, Font::kScTiny, 15},
       {1.5, Font::kTitle, 29}, {1.5, Font::kBody, 21}, {1.5, Font::kBig, 33},   {2, Font::kWordmark, 20},
       {0.75, Font::kBody, 11},  // 10.5 rounds up
+      {0.75, Font::kTiny, 8},   // 7.35, held at the smallest body size
+      {0.5, Font::kSmall, 8},
+      {0.5, Font::kWordmark, 5},  // other faces are not held
   };
   for (const Case& c : cases) {
     auto p = Painter::New(c.scale);
     EXPECT_EQ(p->Pixels(c.font), c.px) << "scale " << c.scale << " font " << static_cast<int>(c.font);
+  }
+}
+
+// At the smallest scales the tiny text still shows its word spaces: each
+// space adds at least two pixels to a line (at 7 pixels the body face's
+// space shrinks to one, and the words of a note ran together).
+TEST(Painter, TinyTextKeepsItsWordSpacesAtSmallScales) {
+  for (double s : {0.5, 0.75, 1.0}) {
+    auto p = Painter::New(s);
+    Canvas canvas(1, 1);
+    const Dc dc(canvas, *p, ThemeOf(false));
+    const int spaced = dc.TextWidth("could not be reached", Font::kTiny);
+    const int joined = dc.TextWidth("couldnotbereached", Font::kTiny);
+    EXPECT_GE(spaced - joined, 3 * 2) << "scale " << s;
   }
 }
 

@@ -40,17 +40,15 @@ void LogoPost(Surface s, int out, const gfx::Pixels& logo, double x, int logoSid
   }
   if (logoSide <= 0 || logo.size() != static_cast<size_t>(logoSide) * logoSide * 4) return;
   const int offset = Round(4 * x);
-  // The logo looks the way the strip goes: drawn as stored for a bar that
-  // opens to the left, mirrored otherwise.
-  const bool mirror = !g.left;
+  // The logo is drawn as stored whichever way the strip opens: the bar's
+  // layout turns, the letter in the logo must not read backwards.
   for (int row = 0; row < logoSide; ++row) {
     const int y = sq.y + offset + row;
     if (y < 0 || y >= s.height) continue;
     for (int col = 0; col < logoSide; ++col) {
       const int xx = sq.x + offset + col;
       if (xx < 0 || xx >= s.width) continue;
-      const int from = mirror ? logoSide - 1 - col : col;
-      const uint8_t* l = &logo[(static_cast<size_t>(row) * logoSide + from) * 4];
+      const uint8_t* l = &logo[(static_cast<size_t>(row) * logoSide + col) * 4];
       const int a = l[3];
       if (a == 0) continue;
       uint8_t* p = &s.bgra[(static_cast<size_t>(y) * s.width + xx) * 4];

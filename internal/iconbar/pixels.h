@@ -33,7 +33,7 @@ DeviceSquare LogoSquareOn(const Geometry& g, int width, int height, double devic
 // LogoPost makes the logo square hit-testable where the pill does not cover
 // it (all of it while out is 0) with invisible pixels of alpha 1, then lays
 // the logo (logoSide² straight pixels) round(4 × scale) inside the square,
-// mirrored left to right unless the strip opens leftwards.
+// as stored whichever way the strip opens.
 void LogoPost(Surface s, int out, const gfx::Pixels& logo, double deviceScale, int logoSide, const Geometry& g);
 
 // The paused look: the logo square dimmed to 115/255 (alpha never 0, so it

@@ -42,7 +42,7 @@ TEST(LogoPost, OpenBarKeepsThePillHalf) {
   }
 }
 
-TEST(LogoPost, LogoIsMirroredUnlessTheStripOpensLeft) {
+TEST(LogoPost, LogoReadsTheSameWhicheverWayTheBarOpens) {
   // A 2 × 1 logo at scale 1: red on its left, opaque blue on its right; it
   // lands at offset 4 in the square.
   gfx::Pixels logo = {0, 0, 255, 255, 255, 0, 0, 255};
@@ -57,15 +57,20 @@ TEST(LogoPost, LogoIsMirroredUnlessTheStripOpensLeft) {
   }
   const gfx::Pixels square = {0, 0, 255, 255, 255, 0, 0, 255,
                               0, 0, 255, 255, 255, 0, 0, 255};  // 2 × 2: red, blue / red, blue
-  for (bool left : {false, true}) {
-    Geometry g{{}, left, ""};
-    gfx::Pixels px(52 * 52 * 4, 0);
-    LogoPost({px, 52, 52}, 0, square, 1.0, 2, g);
-    const uint8_t* first = At(px, 52, 4, 4);
-    // Sideways to the right the logo is mirrored: its blue column comes first.
-    EXPECT_EQ(first[0], left ? 0 : 255) << left;
-    EXPECT_EQ(first[2], left ? 255 : 0) << left;
-    EXPECT_EQ(first[3], 255);
+  // The bar's layout turns with the way it opens; the logo is a picture
+  // with a letter in it and is never turned, whatever the slide.
+  for (const char* slide : {"", "up", "down"}) {
+    for (bool left : {false, true}) {
+      Geometry g{{}, left, slide};
+      gfx::Pixels px(52 * 52 * 4, 0);
+      LogoPost({px, 52, 52}, 0, square, 1.0, 2, g);
+      const uint8_t* first = At(px, 52, 4, 4);
+      const uint8_t* second = At(px, 52, 5, 4);
+      EXPECT_EQ(first[2], 255) << slide << left;  // red first
+      EXPECT_EQ(first[0], 0) << slide << left;
+      EXPECT_EQ(second[0], 255) << slide << left;  // then blue
+      EXPECT_EQ(first[3], 255);
+    }
   }
 }
 

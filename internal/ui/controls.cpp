@@ -7,6 +7,7 @@
 #include "gfx/palette.h"
 #include "gfx/pictures.h"
 #include "ui/scale.h"
+#include "ui/window_helpers.h"
 
 namespace bd::ui {
 
@@ -19,6 +20,18 @@ const Theme& T(const Dc& dc) { return dc.theme(); }
 
 bool IsPlusMinus(std::string_view label) { return label == "+" || label == "\u2212"; }
 
+// Caption draws a button's label centred. A label that fits keeps 4 pixels
+// to the border on each side; one that does not takes the small font, and
+// only then is it cut, still clear of the border.
+void Caption(const Dc& dc, Rect r, std::string_view label, Colour c, Font f) {
+  constexpr int kPad = 4;
+  if (TextW(dc, label, f) <= r.w - 2 * kPad) {
+    dc.Text(label, r, c, f, kAlignCenter);
+    return;
+  }
+  dc.Text(label, {r.x + kPad, r.y, r.w - 2 * kPad, r.h}, c, f == Font::kBody ? Font::kSmall : f, kAlignCenter);
+}
+
 }  // namespace
 
 void Button(const Dc& dc, Rect r, std::string_view label, bool primary, bool disabled, bool hot) {
@@ -26,23 +39,23 @@ void Button(const Dc& dc, Rect r, std::string_view label, bool primary, bool dis
   const Font f = IsPlusMinus(label) ? Font::kSymbol : Font::kBody;
   if (disabled) {
     dc.Fill(r, t[kBg], 8, t[kLine]);
-    dc.Text(label, r, t[kDim], f, kAlignCenter);
+    Caption(dc, r, label, t[kDim], f);
     return;
   }
   const Colour fill = hot ? t[kHover] : t[kPanel];
   if (primary) {
     dc.Fill(r, fill, 8, t[kAccent]);
-    dc.Text(label, r, t[kAccent], f, kAlignCenter);
+    Caption(dc, r, label, t[kAccent], f);
   } else {
     dc.Fill(r, fill, 8, t[kLine]);
-    dc.Text(label, r, t[kText], f, kAlignCenter);
+    Caption(dc, r, label, t[kText], f);
   }
 }
 
 void DangerButton(const Dc& dc, Rect r, std::string_view label, bool hot) {
   const Theme& t = T(dc);
   dc.Fill(r, hot ? t[kBad] : t[kPanel], 8, t[kBad]);
-  dc.Text(label, r, hot ? t[kOnAccent] : t[kBad], Font::kBody, kAlignCenter);
+  Caption(dc, r, label, hot ? t[kOnAccent] : t[kBad], Font::kBody);
 }
 
 void Segment(const Dc& dc, Rect r, std::string_view label, bool selected, bool hot) {
@@ -76,6 +89,12 @@ void Checkbox(const Dc& dc, Rect r, std::string_view label, bool checked, bool d
     dc.Fill(box, t[kBg], 4, ink);
   }
   dc.Text(label, {r.x + 20, r.y, r.w - 20, r.h}, ink, Font::kBody);
+}
+
+void TextBox(const Dc& dc, Rect r, std::string_view shown, bool typing, bool hot) {
+  const Theme& t = T(dc);
+  dc.Fill(r, t[kPanel], 6, typing || hot ? t[kAccent] : t[kLine]);
+  dc.Text(shown, {r.x + 6, r.y, r.w - 12, r.h}, t[kText], Font::kSmall);
 }
 
 void IconButton(const Dc& dc, Rect r, int glyph, Colour colour, std::string_view label, bool disabled, bool hot) {

@@ -28,6 +28,10 @@ void DangerButton(const Dc& dc, Rect r, std::string_view label, bool hot);
 void Segment(const Dc& dc, Rect r, std::string_view label, bool selected, bool hot);
 void ToggleRow(const Dc& dc, Rect r, std::string_view label, bool on, bool hot);
 void Checkbox(const Dc& dc, Rect r, std::string_view label, bool checked, bool disabled, bool hot);
+// TextBox draws a field to type into: a box in the panel colour, its border
+// lit while typing or hot, and the text as the field shows it (typed, or
+// masked) from 6 pixels inside its left edge, cut with "…" when too long.
+void TextBox(const Dc& dc, Rect r, std::string_view shown, bool typing, bool hot);
 // IconButton draws a glyph of gfx::Icon with an optional label beside it.
 void IconButton(const Dc& dc, Rect r, int glyph, gfx::Colour colour, std::string_view label, bool disabled, bool hot);
 // Stepper draws the interval stepper: its label, "−", the value in

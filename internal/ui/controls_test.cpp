@@ -43,6 +43,28 @@ TEST(TypingTest, TypeRuneTable) {
   }
 }
 
+// A caption never runs into its button's border: the columns just inside
+// the border keep the button's fill, whatever the label's length.
+TEST(ButtonTest, CaptionsKeepClearOfTheBorder) {
+  const gfx::Theme& t = gfx::ThemeOf(true);
+  for (double s : {1.0, 1.5}) {
+    for (const char* label : {"Save", "Ctrl/Alt/Shift + a key\u2026", "Export, then reset everything you set"}) {
+      auto painter = gfx::Painter::New(s);
+      const Rect r{2, 2, 104, 24};
+      gfx::Canvas canvas(gfx::Round(110 * s), gfx::Round(30 * s));
+      Dc dc(canvas, *painter, t);
+      Button(dc, r, label, false, false, false);
+      // Inside the one-pixel border, three pixels on each side stay clear.
+      for (int y = dc.Device(r.y + 6); y < dc.Device(r.y + r.h - 6); ++y) {
+        for (int x : {dc.Device(r.x + 1), dc.Device(r.x + 3), dc.Device(r.x + r.w - 4), dc.Device(r.x + r.w - 2)}) {
+          const gfx::Pixel p = canvas.At(x, y);
+          ASSERT_EQ((Colour{p.r, p.g, p.b}), t[gfx::kPanel]) << label << " at " << x << "," << y << " scale " << s;
+        }
+      }
+    }
+  }
+}
+
 TEST(CommunityGlowTest, CentredOnTheButtonInDevicePixels) {
   struct Case {
     Rect r;

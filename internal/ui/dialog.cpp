@@ -1,9 +1,8 @@
 #include "ui/dialog.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 
+#include "gfx/blit.h"
 #include "gfx/canvas.h"
 #include "gfx/pictures.h"
 #include "i18n/i18n.h"
@@ -155,26 +154,16 @@ void Dialogs::paint(Dialog& d) {
   const gfx::Theme& t = *d.look.theme;
   const int pw = static_cast<int>(d.dw * s), ph = static_cast<int>(DialogHeight(d.textH) * s);
   gfx::Canvas canvas(pw + 1, ph + 1);
-  gfx::Dc dc(canvas, *d.look.painter, t);
+  // A right-to-left language mirrors the whole dialog about its own width:
+  // the title band, the paragraphs and the buttons' row (glyphs and the logo
+  // stay as they are).
+  gfx::Dc dc(canvas.Context(), pw, *d.look.painter, t, d.look.rtl);
   dc.Fill({0, 0, d.dw, DialogHeight(d.textH)}, t[gfx::kBg], 16, t[gfx::kLine]);
   dc.Fill({1, 1, d.dw - 2, 35}, t[gfx::kPanel], 0, t[gfx::kPanel]);
   const int titleW = dc.BalloonTitle("Brannockdale", 14, 0, 36);
   const int logo = gfx::Round(22 * s);
   const gfx::Pixels pixels = gfx::Premultiply(gfx::BrandPixels(logo, t.Light()));
-  if (!pixels.empty()) {
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, logo, logo);
-    cairo_surface_flush(img);
-    unsigned char* data = cairo_image_surface_get_data(img);
-    const int stride = cairo_image_surface_get_stride(img);
-    for (int y = 0; y < logo; ++y) std::copy_n(&pixels[static_cast<size_t>(y) * logo * 4], logo * 4, data + y * stride);
-    cairo_surface_mark_dirty(img);
-    cairo_t* cr = canvas.Context();
-    cairo_save(cr);
-    cairo_set_source_surface(cr, img, gfx::Round(14 * s) + titleW + gfx::Round(6 * s), gfx::Round(7 * s));
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(img);
-  }
+  gfx::Blit(dc, pixels, logo, logo, gfx::Round(14 * s) + titleW + gfx::Round(6 * s), gfx::Round(7 * s));
   int y = kDialogTextTop;
   for (const DialogPara& para : DialogParas(i18n::T(d.text), d.mark)) {
     const std::string line = para.text.empty() ? " " : para.text;
@@ -183,7 +172,9 @@ void Dialogs::paint(Dialog& d) {
     y += h;
   }
   for (int i = 0; i < static_cast<int>(d.buttons.size()); ++i) {
-    const gfx::Rect r = DialogButtonRect(d.widths, d.textH, i, d.look.rtl);
+    // The context mirrors the row already: the buttons are placed left to
+    // right here.
+    const gfx::Rect r = DialogButtonRect(d.widths, d.textH, i, false);
     const bool isDefault = i == d.def;
     dc.Fill(r, i == d.hover ? t[gfx::kHover] : t[gfx::kPanel], 8, isDefault ? t[gfx::kAccent] : t[gfx::kLine]);
     dc.Text(d.buttons[i], r, isDefault ? t[gfx::kAccent] : t[gfx::kText], gfx::Font::kBody, gfx::kAlignCenter);

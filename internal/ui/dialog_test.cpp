@@ -186,6 +186,49 @@ TEST_F(DialogTest, AClickAnswersTheButtonUnderTheRelease) {
   EXPECT_EQ(dialogs_.RunOver(look_, main_, "Quit?", "", {"Yes", "No"}, 0), -1);
 }
 
+// A right-to-left dialog is drawn mirrored as a whole: the title at the
+// right of its band, the default button lit where its click lands.
+TEST_F(DialogTest, ARightToLeftDialogIsDrawnMirroredWhereItsClicksLand) {
+  const gfx::Theme& t = gfx::ThemeOf(false);
+  auto inkInTitleBandLeft = [&](const platform::Bitmap& b) {
+    int ink = 0;
+    for (int y = 4; y < 32; ++y) {
+      for (int x = 4; x < 70; ++x) {
+        const uint8_t* p = &b.bgra[(static_cast<size_t>(y) * b.width + x) * 4];
+        if (p[2] != t[gfx::kPanel].r || p[1] != t[gfx::kPanel].g || p[0] != t[gfx::kPanel].b) ++ink;
+      }
+    }
+    return ink;
+  };
+  for (bool rtl : {false, true}) {
+    look_.rtl = rtl;
+    platform::Bitmap shown;
+    onApp_ = [&](uint32_t) {
+      const platform::Handle dialog = dialogs_.Current();
+      shown = *sim_.SimWindows().LastBitmap(dialog);
+      // "Yes", the default, stands at the right in a right-to-left row.
+      const platform::Rect w = Info(dialog).window;
+      sim_.SimWindows().Click({w.x0 + (rtl ? 200 : 100), w.y0 + 100});
+    };
+    Post(1);
+    ASSERT_EQ(dialogs_.RunOver(look_, main_, "Quit?", "", {"Yes", "No"}, 0), 0) << rtl;
+    ASSERT_GT(shown.width, 0);
+    // The title stands at the left edge left to right, and away from it
+    // mirrored.
+    if (rtl) {
+      EXPECT_EQ(inkInTitleBandLeft(shown), 0);
+    } else {
+      EXPECT_GT(inkInTitleBandLeft(shown), 50);
+    }
+    // The default button's border, in the accent, is drawn where its
+    // rectangle is hit.
+    const int widths[] = {96, 96};
+    const gfx::Rect yes = DialogButtonRect(widths, 18, 0, rtl);
+    const uint8_t* edge = &shown.bgra[(static_cast<size_t>(yes.y + yes.h / 2) * shown.width + yes.x) * 4];
+    EXPECT_EQ((gfx::Colour{edge[2], edge[1], edge[0]}), t[gfx::kAccent]) << rtl;
+  }
+}
+
 TEST_F(DialogTest, ASecondQuestionWaitsForTheFirstAndBothAreAnswered) {
   std::vector<std::string> log;
   int second = -2;

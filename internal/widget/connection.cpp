@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/url.h"
 #include "settingsfile/settingsfile.h"
 
 namespace bd::widget {
@@ -15,6 +16,20 @@ std::string_view Trim(std::string_view s) {
 }
 
 }  // namespace
+
+AddressNote NoteForAddress(std::string_view typed) {
+  // An address that saving refuses for its form gets that refusal instead.
+  const std::string address = CleanAddress(typed);
+  if (!settingsfile::ValidServerURL(address) || !settingsfile::ValidServerURL(typed)) return {};
+  auto u = url::ParseURL(address);
+  if (!u || u->scheme != "http") return {};
+  switch (url::ReachOf(u->host)) {
+    case url::Reach::kLoopback: return {};
+    case url::Reach::kPrivate: return {std::string(kPlainHttpWarning), false};
+    case url::Reach::kPublic: return {std::string(kHttpsNeeded), true};
+  }
+  return {};
+}
 
 std::string CleanAddress(std::string_view typed) {
   std::string_view s = Trim(typed);
@@ -31,6 +46,12 @@ SaveOutcome SaveConnection(std::string_view address, std::string_view token, con
   // an API link ("…/api/") into an address that passes.
   if (!settingsfile::ValidServerURL(out.connection.serverUrl) || !settingsfile::ValidServerURL(address)) {
     out.alert = std::string(kAddressRefused);
+    return out;
+  }
+  // Refused before it is kept: every call would refuse to send the token
+  // there later, and the editor is where the player can mend it.
+  if (auto u = url::ParseURL(out.connection.serverUrl); !u || !url::PlainHttpAllowed(*u)) {
+    out.alert = std::string(kHttpsRefused);
     return out;
   }
   if (!cb.onServerChange) return out;

@@ -47,5 +47,55 @@ TEST(Connection, SavingChecksTheAddressThenAsksTheController) {
   EXPECT_TRUE(o.alert.empty());
 }
 
+// Plain http: said under the field as it is typed, and the same rule at
+// saving as the network layer's, so an address that is kept is one the
+// token may travel to.
+TEST(Connection, PlainHttpIsWarnedOnTheNetworkAndRefusedBeyondIt) {
+  enum Note { kNone, kWarn, kRefused };
+  struct Case {
+    std::string address;
+    Note note;
+    bool saved;
+  } cases[] = {
+      {"http://127.0.0.1:8765", kNone, true},
+      {"http://localhost:8765/", kNone, true},
+      {"http://[::1]:8765", kNone, true},
+      {"https://example.com", kNone, true},
+      {"https://203.0.113.5:8765", kNone, true},
+      {" http://192.168.1.20:8765/ ", kWarn, true},
+      {"http://10.0.0.7:8765", kWarn, true},
+      {"http://172.20.1.1", kWarn, true},
+      {"http://169.254.3.3", kWarn, true},
+      {"http://nas.local:8765", kWarn, true},
+      {"http://[fd00::5]:8765", kWarn, true},
+      {"http://[fe80::1]:8765", kWarn, true},
+      {"http://example.com", kRefused, false},
+      {"http://203.0.113.5:8765", kRefused, false},
+      {"HTTP://Example.COM:8765", kRefused, false},
+      {"http://192.168.1.20.example.com", kRefused, false},
+      {"http://h:1/api/", kNone, false},  // refused for its form, not its scheme
+  };
+  for (const Case& c : cases) {
+    const AddressNote note = NoteForAddress(c.address);
+    switch (c.note) {
+      case kNone: EXPECT_EQ(note, AddressNote{}) << c.address; break;
+      case kWarn: EXPECT_EQ(note, (AddressNote{std::string(kPlainHttpWarning), false})) << c.address; break;
+      case kRefused: EXPECT_EQ(note, (AddressNote{std::string(kHttpsNeeded), true})) << c.address; break;
+    }
+    int handed = 0;
+    feature::Callbacks cb;
+    cb.onServerChange = [&](const feature::Connection&) -> Result<void> {
+      ++handed;
+      return Ok();
+    };
+    const SaveOutcome o = SaveConnection(c.address, "tok", cb);
+    EXPECT_EQ(o.saved, c.saved) << c.address;
+    EXPECT_EQ(handed, c.saved ? 1 : 0) << c.address;
+    if (c.note == kRefused) {
+      EXPECT_EQ(o.alert, kHttpsRefused) << c.address;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bd::widget

@@ -210,6 +210,8 @@ void Iface::toggleConnection() {
   platform::controls::EditStyle style;
   style.text = {t[gfx::kText].r, t[gfx::kText].g, t[gfx::kText].b};
   style.background = {t[gfx::kPanel].r, t[gfx::kPanel].g, t[gfx::kPanel].b};
+  // The line under the address follows what is typed.
+  style.changed = [this] { w_.Post(kAppRedraw); };
   platform::Platform& p = w_.platform();
   const platform::Handle h = w_.Window();
   if (auto made = platform::controls::Edit::Make(p, h, platform::Rect::XYWH(0, 0, 10, 10), style)) {
@@ -241,7 +243,11 @@ void Iface::placeEdits() {
                                                                  {tokenEdit_.get(), kTokenBox}};
   for (const auto& [edit, id] : edits) {
     if (edit == nullptr) continue;
-    const Rect r = m.at(id);
+    // Inside the field's border, which the widget draws round it; turned
+    // with the widget when it is mirrored.
+    Rect r = m.at(id);
+    r = {r.x + 2, r.y + 2, r.w - 4, r.h - 4};
+    if (Mirrored(i18n::Lang(), w_.Settings().minimal)) r.x = kWidgetWidth - r.x - r.w;
     const auto place = platform::Rect::XYWH(info->window.x0 + static_cast<int>(r.x * s),
                                             info->window.y0 + static_cast<int>(r.y * s), static_cast<int>(r.w * s),
                                             static_cast<int>(r.h * s));
@@ -269,7 +275,7 @@ platform::Point Iface::logicalAt(platform::Point device) const {
   const double s = w_.Scale();
   int x = static_cast<int>(device.x / s);
   const int y = static_cast<int>(device.y / s);
-  if (Mirrored(i18n::Lang(), w_.Settings().minimal)) x = kWidgetWidth - 1 - x;
+  x = LayoutX(x, Mirrored(i18n::Lang(), w_.Settings().minimal));
   return {x, y};
 }
 
@@ -422,14 +428,14 @@ Control Iface::controlAt(platform::Point device) const {
   const int y = static_cast<int>(device.y / s);
   // The layout is in left-to-right coordinates; a mirrored widget shows it
   // turned, so the pointer's x is turned back before the hit test.
-  if (Mirrored(i18n::Lang(), p.settings.minimal)) x = kWidgetWidth - 1 - x;
+  x = LayoutX(x, Mirrored(i18n::Lang(), p.settings.minimal));
   return HitTestNear(x, y, 2, v);
 }
 
 void Iface::ClickAt(int x, int y) {
   const PaintView p = ViewNow();
   const View v = WidgetView(p);
-  if (Mirrored(i18n::Lang(), p.settings.minimal)) x = kWidgetWidth - 1 - x;
+  x = LayoutX(x, Mirrored(i18n::Lang(), p.settings.minimal));
   const Control c = HitTestNear(x, y, 2, v);
   const Control pressed = pressed_;
   pressed_ = 0;
@@ -454,7 +460,11 @@ void Iface::Paint() {
   {
     std::lock_guard lock(mu_);
     f.serverURL = connUrl_;
+    f.typedAddress = connUrl_;
+    f.typedToken = !connToken_.empty();
   }
+  if (addressEdit_) f.typedAddress = addressEdit_->Text();
+  if (tokenEdit_) f.typedToken = !tokenEdit_->Text().empty();
   f.note = Note();
   f.plugs = &w_.plugs();
   const double s = w_.Scale();

@@ -47,4 +47,6 @@ void PickLanguage(AccountPrefs& a, settingsfile::Settings& s, std::string_view c
 
 bool Mirrored(std::string_view language, bool minimal) { return !minimal && (language == "ar" || language == "he"); }
 
+int LayoutX(int x, bool mirrored) { return mirrored ? 400 - x : x; }
+
 }  // namespace bd::widget

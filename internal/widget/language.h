@@ -69,4 +69,9 @@ void PickLanguage(AccountPrefs& a, settingsfile::Settings& s, std::string_view c
 // right-to-left interface language outside minimal mode.
 bool Mirrored(std::string_view language, bool minimal);
 
+// LayoutX turns the x of a point on the drawn widget into the layout's x:
+// unchanged left to right, 400 − x when mirrored (a point 10 pixels from
+// the left edge is at 390 in the layout), the widget being 400 wide.
+int LayoutX(int x, bool mirrored);
+
 }  // namespace bd::widget

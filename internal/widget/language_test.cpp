@@ -86,5 +86,14 @@ TEST(Mirrored, RightToLeftOutsideMinimal) {
   EXPECT_FALSE(Mirrored("de", false));
 }
 
+TEST(LayoutX, MirroredPointsTurnAboutTheWidgetsWidth) {
+  struct Case {
+    int x;
+    bool mirrored;
+    int want;
+  } cases[] = {{10, true, 390}, {390, true, 10}, {0, true, 400}, {200, true, 200}, {10, false, 10}};
+  for (const Case& c : cases) EXPECT_EQ(LayoutX(c.x, c.mirrored), c.want) << c.x << " " << c.mirrored;
+}
+
 }  // namespace
 }  // namespace bd::widget

@@ -91,17 +91,19 @@ Controls Layout(const View& v) {
     return m;
   }
 
-  const int footer = v.connOpen ? 608 : 522;
+  const int footer = v.connOpen ? 626 : 522;
   m[kClientTab] = {14, 40, 372, 26};
   m[kConnection] = {14, 492, 372, 24};
   m[kBrand] = {236, footer, 150, 24};
   m[kCheckUpdate] = {58, footer, 26, 24};
   m[kCommunity] = {86, footer, 26, 24};
   if (v.connOpen) {
+    // Under the address a line of its own tells what plain http means
+    // (kAddressNote); the token follows it.
     m[kAddressBox] = {74, 522, 312, 22};
-    m[kTokenBox] = {74, 548, 312, 22};
-    m[kSaveConnection] = {306, 576, 80, 24};
-    if (v.signIn) m[kStaySignedIn] = {14, 576, 170, 24};
+    m[kTokenBox] = {74, 566, 312, 22};
+    m[kSaveConnection] = {306, 594, 80, 24};
+    if (v.signIn) m[kStaySignedIn] = {14, 594, 170, 24};
   }
   TitleRow(v, m);
   if (v.fixedServer) {

@@ -144,8 +144,12 @@ TEST(Layout, FrameRectangles) {
   EXPECT_FALSE(Layout(v).contains(155)) << "only the offered tabs' buttons";
   v.connOpen = true;
   m = Layout(v);
-  EXPECT_EQ(m[30], (Rect{236, 608, 150, 24}));
-  EXPECT_EQ(m[54], (Rect{14, 576, 170, 24}));
+  EXPECT_EQ(m[30], (Rect{236, 626, 150, 24}));
+  EXPECT_EQ(m[54], (Rect{14, 594, 170, 24}));
+  // The address, its note line, the token: the note has the room between.
+  EXPECT_EQ(m[24], (Rect{74, 522, 312, 22}));
+  EXPECT_EQ(kAddressNote.y, m[24].y + m[24].h + 1);
+  EXPECT_LE(kAddressNote.y + kAddressNote.h, m[25].y);
   v.clickThrough = true;
   EXPECT_FALSE(Layout(v).contains(31));
 }
@@ -223,8 +227,9 @@ TEST(HitTest, EdgesAndEditBoxes) {
                                   {390, 6, 0},  // the right edge is outside
                                   {364, 30, 0},  // and so is the bottom
                                   {100, 530, 0},  // inside the address box
-                                  {100, 556, 0},  // inside the token box
-                                  {320, 580, 23},
+                                  {100, 575, 0},  // inside the token box
+                                  {100, 553, 0},  // the line under the address
+                                  {320, 600, 23},
                                   {5, 300, 0}}) {
     EXPECT_EQ(HitTest(c.x, c.y, v), c.want) << c.x << "," << c.y;
   }

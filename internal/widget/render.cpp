@@ -2,10 +2,17 @@
 
 #include <array>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
 #include <fmt/format.h>
 
+#include "gfx/blit.h"
 #include "ui/controls.h"
+#include "ui/icons.h"
 #include "ui/window_helpers.h"
+#include "widget/connection.h"
 #include "widget/controls.h"
 #include "widget/landing.h"
 
@@ -48,13 +55,29 @@ void HoverSpot(const Dc& dc, const Frame& f, Control c, const Rect& r, gfx::Slot
   if (f.hover == c) dc.Fill(r, C(dc, fill), 6, C(dc, fill));
 }
 
+// ProgramLogo is the program's icon at px × px, read from its picture once
+// per size: the title draws it on every paint.
+std::shared_ptr<const platform::Bitmap> ProgramLogo(int px) {
+  static std::mutex mu;
+  static std::map<int, std::shared_ptr<const platform::Bitmap>> cache;
+  std::lock_guard lock(mu);
+  if (auto it = cache.find(px); it != cache.end()) return it->second;
+  if (cache.size() >= 8) cache.clear();  // scales seldom change; never many sizes
+  std::shared_ptr<const platform::Bitmap> logo;
+  if (auto icon = ui::ProgramIcon(px)) logo = std::make_shared<const platform::Bitmap>(std::move(*icon));
+  cache.emplace(px, logo);
+  return logo;
+}
+
 void DrawLogo(const Dc& dc, const Frame& f, const Rect& r) {
   HoverSpot(dc, f, kLogo, r);
-  // The mark: a ring round a dot in the accent colour.
-  const int cx = r.x + r.w / 2;
-  const int cy = r.y + r.h / 2;
-  dc.Ring(cx, cy, 9, 2, C(dc, gfx::kAccent));
-  dc.Circle(cx, cy, 3, C(dc, gfx::kAccent));
+  // The program's own icon, 22 × 22: the picture the tray and the program
+  // show for it.
+  const int px = dc.Device(22);
+  if (auto logo = ProgramLogo(px)) {
+    gfx::Blit(dc, logo->bgra, logo->width, logo->height, dc.Device(r.x + (r.w - 22) / 2.0),
+              dc.Device(r.y + (r.h - 22) / 2.0));
+  }
   if (f.view.clientPaused) {
     const int right = r.x + r.w;
     const int bottom = r.y + r.h;
@@ -244,8 +267,11 @@ void DrawServer(const Dc& dc, const Frame& f, const Controls& m) {
   dc.Text(state, {28, 160, 180, 18}, C(dc, gfx::kText), Font::kSmall, gfx::kAlignLeft);
   if (const Rect* r = Find(m, kServerWeb)) {
     const gfx::Colour c = C(dc, s.reachable && f.hover == kServerWeb ? gfx::kAccent : gfx::kDim);
-    dc.Text("↗", {r->x + r->w - 14, r->y, 14, r->h}, c, Font::kSymbol, gfx::kAlignRight);
-    dc.Text("Open UI", {r->x, r->y, r->w - 16, r->h}, c, Font::kSmall, gfx::kAlignRight);
+    // The arrow takes the room its glyph needs (the symbol face's is wider
+    // than 14 pixels), so it is never cut to "…".
+    const int arrow = std::max(14, ui::TextW(dc, "↗", Font::kSymbol));
+    dc.Text("↗", {r->x + r->w - arrow, r->y, arrow, r->h}, c, Font::kSymbol, gfx::kAlignRight);
+    dc.Text("Open UI", {r->x, r->y, r->w - arrow - 2, r->h}, c, Font::kSmall, gfx::kAlignRight);
   }
   std::string second = "Waiting for the server…";
   if (s.reachable) {
@@ -291,9 +317,21 @@ void DrawConn(const Dc& dc, const Frame& f, const Controls& m) {
     stay = true;
   }
   if (r == nullptr || !f.view.connOpen) return;
-  for (const auto& [id, label] : {std::pair{kAddressBox, "Address"}, std::pair{kTokenBox, "Token"}}) {
+  // The fields are the toolkit's text boxes; the edit controls that take
+  // the typing stand inside their borders.
+  const std::string masked = f.typedToken ? "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF" : "";
+  for (const auto& [id, label, shown] : {std::tuple{kAddressBox, "Address", std::string_view(f.typedAddress)},
+                                         std::tuple{kTokenBox, "Token", std::string_view(masked)}}) {
     if (const Rect* box = Find(m, id)) {
       dc.Text(label, {14, box->y, box->x - 18, box->h}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignLeft);
+      ui::TextBox(dc, *box, shown, false, false);
+    }
+  }
+  if (Find(m, kAddressBox) != nullptr) {
+    if (const AddressNote note = NoteForAddress(f.typedAddress); !note.text.empty()) {
+      // Read whole: a translation too long for the small font takes the tiny one.
+      const Font font = ui::TextW(dc, note.text, Font::kSmall) <= kAddressNote.w ? Font::kSmall : Font::kTiny;
+      dc.Text(note.text, kAddressNote, C(dc, note.refused ? gfx::kBad : gfx::kWarn), font, gfx::kAlignLeft);
     }
   }
   if (const Rect* save = Find(m, kSaveConnection)) {

@@ -22,6 +22,10 @@ struct Frame {
   Control hover = 0;
   std::string version;             // "", "dev" or the version number
   std::string serverURL;           // the connection's address
+  // The connection editor's fields as they stand: the address typed so far
+  // and whether the token field holds anything (never the token itself).
+  std::string typedAddress;
+  bool typedToken = false;
   std::optional<UpdateNote> note;  // only while it is to be shown
   const Plugs* plugs = nullptr;    // the features' sections; none without
 };

@@ -1,9 +1,54 @@
 #include "widget/render.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
+
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
+#include "i18n/i18n.h"
+#include "widget/connection.h"
+#include "widget/controls.h"
 
 namespace bd::widget {
 namespace {
+
+// Drawn is the whole widget for a frame at scale s, its height as shown.
+struct Drawn {
+  std::unique_ptr<gfx::Painter> painter;
+  gfx::Canvas canvas;
+  double s;
+  Drawn(const Frame& f, int height, double scale, bool light = false)
+      : painter(gfx::Painter::New(scale)),
+        canvas(gfx::Round(400 * scale), gfx::Round(height * scale)),
+        s(scale) {
+    const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));
+    Render(dc, f, height);
+  }
+  // Count is how many device pixels of a logical rectangle match.
+  int Count(Rect r, const std::function<bool(gfx::Pixel)>& match) const {
+    int n = 0;
+    for (int y = gfx::Round(r.y * s); y < gfx::Round((r.y + r.h) * s); ++y)
+      for (int x = gfx::Round(r.x * s); x < gfx::Round((r.x + r.w) * s); ++x) n += match(canvas.At(x, y)) ? 1 : 0;
+    return n;
+  }
+  // Rows is how many device rows of a logical rectangle hold a pixel unlike
+  // the background colour.
+  int Rows(Rect r, gfx::Colour background) const {
+    int rows = 0;
+    for (int y = gfx::Round(r.y * s); y < gfx::Round((r.y + r.h) * s); ++y) {
+      bool ink = false;
+      for (int x = gfx::Round(r.x * s); x < gfx::Round((r.x + r.w) * s); ++x) {
+        const gfx::Pixel p = canvas.At(x, y);
+        ink |= gfx::Colour{p.r, p.g, p.b} != background;
+      }
+      rows += ink ? 1 : 0;
+    }
+    return rows;
+  }
+};
+
+bool Is(gfx::Pixel p, gfx::Colour c) { return p.r == c.r && p.g == c.g && p.b == c.b; }
 
 TEST(Render, OnlyBuiltTabsAreOfferedAndShown) {
   constexpr int kClock = 7, kMarket = 8, kGeneral = 9;
@@ -67,6 +112,71 @@ TEST(Render, ServerStateOrderAndAddress) {
   EXPECT_EQ(Uptime(11130), "3h 05m");
   EXPECT_EQ(Uptime(729), "12m 09s");
   EXPECT_EQ(Uptime(-5), "0m 00s");
+}
+
+TEST(Render, TheTitleShowsTheProgramsLogo) {
+  for (double scale : {1.0, 1.5}) {
+    Frame f;
+    const Drawn d(f, 552, scale);
+    const Rect logo = Layout(f.view).at(kLogo);
+    // The logo's violet square with its white letter, not a mark in the
+    // accent colour.
+    const gfx::Colour accent = gfx::ThemeOf(false)[gfx::kAccent];
+    EXPECT_GT(d.Count(logo, [](gfx::Pixel p) { return p.b > 200 && p.r < 150 && p.b > p.g + 60; }),
+              gfx::Round(200 * scale * scale))
+        << scale;
+    EXPECT_EQ(d.Count(logo, [&](gfx::Pixel p) { return Is(p, accent); }), 0) << scale;
+  }
+}
+
+TEST(Render, OpenUiKeepsItsArrow) {
+  Frame f;
+  f.view.serverTab = true;
+  f.view.tab = kTabServer;
+  f.data.server = {.local = true, .seen = true, .reachable = true};
+  const Drawn d(f, 552, 1);
+  const Rect web = Layout(f.view).at(kServerWeb);
+  // "↗" stands as tall as a letter; "…" would be a row of dots.
+  EXPECT_GE(d.Rows({web.x + web.w - 12, web.y, 12, web.h}, gfx::ThemeOf(false)[gfx::kBg]), 7);
+}
+
+// The editor's fields are boxes to type into, and the line under the
+// address tells what plain http means there.
+TEST(Render, ConnectionEditorFieldsAndThePlainHttpLine) {
+  enum Note { kNone, kWarn, kRefused };
+  struct Case {
+    std::string address;
+    Note note;
+  } cases[] = {
+      {"http://127.0.0.1:8765", kNone},
+      {"https://bd.example", kNone},
+      {"http://192.168.1.20:8765", kWarn},
+      {"http://bd.example:8765", kRefused},
+  };
+  for (bool light : {false, true}) {
+    const gfx::Theme& t = gfx::ThemeOf(light);
+    for (const Case& c : cases) {
+      Frame f;
+      f.data.settings.light = light;
+      f.view.connOpen = true;
+      f.typedAddress = c.address;
+      const Drawn d(f, 656, 1, light);
+      const Controls m = Layout(f.view);
+      for (Control box : {kAddressBox, kTokenBox}) {
+        const Rect r = m.at(box);
+        // The border on the box's left edge, the field's panel colour inside.
+        EXPECT_TRUE(Is(d.canvas.At(r.x, r.y + r.h / 2), t[gfx::kLine])) << box;
+        EXPECT_TRUE(Is(d.canvas.At(r.x + 2, r.y + r.h / 2), t[gfx::kPanel])) << box;
+      }
+      const int warn = d.Count(kAddressNote, [&](gfx::Pixel p) { return Is(p, t[gfx::kWarn]); });
+      const int bad = d.Count(kAddressNote, [&](gfx::Pixel p) { return Is(p, t[gfx::kBad]); });
+      EXPECT_EQ(warn > 0, c.note == kWarn) << c.address << " light " << light;
+      EXPECT_EQ(bad > 0, c.note == kRefused) << c.address << " light " << light;
+      if (c.note == kNone) {
+        EXPECT_EQ(d.Rows(kAddressNote, t[gfx::kBg]), 0) << c.address;
+      }
+    }
+  }
 }
 
 }  // namespace

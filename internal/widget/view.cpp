@@ -34,7 +34,7 @@ int WidgetHeight(bool minimal, const ViewFlags& f) {
     if (f.stage >= 0) return f.stageHeight;
     return f.inParty ? 264 : 240;
   }
-  return f.connOpen ? 638 : 552;
+  return f.connOpen ? 656 : 552;
 }
 
 }  // namespace bd::widget

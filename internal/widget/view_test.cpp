@@ -16,7 +16,7 @@ TEST(WidgetHeight, ByMode) {
   };
   const Case cases[] = {
       {"full", false, {}, 552},
-      {"full, editor open", false, {.connOpen = true}, 638},
+      {"full, editor open", false, {.connOpen = true}, 656},
       {"full ignores party and the stage", false, {.inParty = true, .stage = 2, .stageHeight = 156}, 552},
       {"minimal", true, {}, 240},
       {"minimal ignores the editor", true, {.connOpen = true}, 240},

@@ -1,6 +1,7 @@
 // The widget's window on the sim desktop: it is drawn at the height of its
 // mode and clicks at pointer positions reach the right actions, mirrored in
 // a right-to-left language.
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "widget/controls.h"
 #include "widget/drain_test_support.h"
 #include "widget/iface.h"
+#include "widget/language.h"
 #include "widget/through.h"
 #include "testkit/soon.h"
 
@@ -152,6 +154,40 @@ TEST_F(WindowTest, MirroredClicksAreTurnedBackBeforeTheHitTest) {
   EXPECT_EQ(Actions(), std::vector<std::string>{"restart"});
 }
 
+// A point 10 pixels from the left edge of a mirrored widget is at 390 in
+// the layout (400 - x): a slider there hears exactly that x.
+TEST_F(WindowTest, AMirroredPointTenFromTheLeftIsAt390) {
+  std::atomic<int> heard{-1};
+  Start(
+      [](settingsfile::Settings& s) {
+        s.tab = kWindowStoreTab;
+        s.language = "ar";
+        s.uiScaleWindows = true;  // 96 dpi: one device pixel per logical one
+      },
+      [&](Plugs& p) {
+        (void)p.AddSection({.tab = kWindowStoreTab, .name = "store"});
+        SetSectionLayout(kWindowStoreTab, [](const View&, Controls& m) { m[302] = {300, 306, 90, 24}; });
+        p.OnSlider({.name = "edge slider",
+                    .takes = [](Control c, const View&) { return c == 302; },
+                    .dragTo = [&](Control, int x, const View&) { heard = x; },
+                    .release = [] {}});
+      });
+  iface_->SetServer(kLocal);
+  ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
+  ASSERT_EQ(widget_->Scale(), 1.0);
+  const auto info = sim_.SimDesktop().Window(widget_->Window());
+  const platform::Point at{info->client.x0 + 10, info->client.y0 + 318};
+  ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(at).window == widget_->Window(); }));
+  auto& input = sim_.SimWindows();
+  input.MovePointer(at);
+  input.Press(platform::key::kLeftButton);
+  ASSERT_TRUE(Soon([&] { return heard.load() >= 0; }));
+  input.Release(platform::key::kLeftButton);
+  widget_->Close();
+  runner_.join();  // the slider's calls end before heard does
+  EXPECT_EQ(heard.load(), 390);
+}
+
 TEST_F(WindowTest, TheHeightFollowsTheModeAndRunEndsAsNoUiThread) {
   Start([](settingsfile::Settings& s) { s.minimal = true; });
   ASSERT_TRUE(Soon([&] {
@@ -229,7 +265,7 @@ TEST_F(WindowTest, AFeaturesSliderFollowsThePointerAndSavesOnRelease) {
         });
     iface_->SetServer(kLocal);
     ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
-    auto drawn = [&](int x) { return ScreenOf(kWidgetWidth - 1 - x, 318); };
+    auto drawn = [&](int x) { return ScreenOf(LayoutX(x, true), 318); };
     auto& input = sim_.SimWindows();
     ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(drawn(266)).window == widget_->Window(); }));
     input.MovePointer(drawn(266));

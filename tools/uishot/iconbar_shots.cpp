@@ -108,6 +108,16 @@ int IconbarShots(const std::filesystem::path& folder) {
     up.state.paused = true;
     up.state.hover = 0;
     shots.push_back(up);
+    // Opening both ways: the strip to the right of the logo and to its
+    // left, the logo reading the same in both.
+    BarShot right = open;
+    right.name = "open-right";
+    right.state.hover = 0;
+    shots.push_back(right);
+    BarShot openLeft = right;
+    openLeft.name = "open-left";
+    openLeft.left = true;
+    shots.push_back(openLeft);
     BarShot left = open;
     left.name = "left-half";
     left.left = true;

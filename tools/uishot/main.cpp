@@ -6,8 +6,9 @@
 //
 //   uishot [-o folder]   (default testdata/ui) writes toolkit-1x.png,
 //                         toolkit-1.5x.png and toolkit-2x.png, and the
-//                         control widget's landing-dark.png, landing-light.png,
-//                         tooltip-en.png and tooltip-ar.png, and the
+//                         whole control widget as the program draws it
+//                         (landing-*.png, tooltip-*.png, widget-*.png, the
+//                         connection editor among them), and the
 //                         notifications' notices-*.png
 //                         drop-down lists, icons and item cards
 //                         (dropdown-*.png, icons-*.png, itemcard-*.png)

@@ -69,10 +69,10 @@ notices::BellInfo Sample() {
 }
 
 int Inbox(bool light, const notices::BellInfo& info, const std::set<int64_t>& sel, notices::InboxHit hover,
-          const std::filesystem::path& out) {
-  auto painter = Painter::New(kScale);
+          const std::filesystem::path& out, double scale = kScale) {
+  auto painter = Painter::New(scale);
   const int n = static_cast<int>(info.items.size());
-  Canvas canvas(Round(notices::kInboxWidth * kScale), Round(notices::InboxHeight(n) * kScale));
+  Canvas canvas(Round(notices::kInboxWidth * scale), Round(notices::InboxHeight(n) * scale));
   const Dc dc(canvas, *painter, ThemeOf(light));
   notices::PaintInbox(dc, {.info = &info, .first = 0, .selected = &sel, .hover = hover, .muted = false, .now = kNow});
   return Write(canvas, out);
@@ -84,7 +84,7 @@ int Tab(const std::filesystem::path& out) {
   Canvas canvas(Round(400 * kScale), Round(500 * kScale));
   const Dc dc(canvas, *painter, t);
   dc.Fill({0, 0, 400, 500}, t[kBg], 16, t[kLine]);
-  dc.Text("Notices", {14, 120, 372, 30}, t[kAccent], Font::kTitle);
+  bd::uishot::PageHeading(dc, "Notices");
   settingsfile::Settings s;
   s.Set(iconbar::kBellShake, "every");
   s.Set(iconbar::kBellShakeSec, 45);
@@ -122,7 +122,7 @@ int ShakeTab(bool light, std::chrono::nanoseconds shakeLeft, const std::filesyst
   cairo_translate(cr, 0, -Round(kTop * kScale));
   const Dc dc(canvas, *painter, t);
   dc.Fill({0, 0, 400, 500}, t[kBg], 16, t[kLine]);
-  dc.Text("Notices", {14, 120, 372, 30}, t[kAccent], Font::kTitle);
+  bd::uishot::PageHeading(dc, "Notices");
   settingsfile::Settings s;
   s.Set(iconbar::kBellShake, "arrive");
   s.Set(iconbar::kBellShakeSec, 30);
@@ -159,6 +159,9 @@ int NoticesShots(const std::filesystem::path& folder) {
   auto failedList = sample;
   failedList.note = "Notifications could not be reached: try again in a moment.";
   failed |= Inbox(false, failedList, {}, {}, folder / "notices-inbox-failed.png");
+  // A 1080-line screen draws the widget's windows at 0.75: the note in the
+  // smallest text still reads word by word.
+  failed |= Inbox(false, failedList, {}, {}, folder / "notices-inbox-failed-0.75x.png", 0.75);
   failed |= Tab(folder / "notices-tab.png");
   failed |= ShakeTab(false, std::chrono::milliseconds(580), folder / "notices-shake-dark.png");
   failed |= ShakeTab(true, std::chrono::milliseconds(540), folder / "notices-shake-light.png");

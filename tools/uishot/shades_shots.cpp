@@ -12,6 +12,7 @@
 #include "gfx/pictures.h"
 #include "shades/darkness.h"
 #include "shades/drawer.h"
+#include "shades/key.h"
 #include "shades/page.h"
 #include "widget/render.h"
 #include "widget/view.h"
@@ -130,15 +131,15 @@ int PageShot(const std::filesystem::path& out) {
   gfx::Canvas canvas(gfx::Round(400 * kScale), gfx::Round(480 * kScale));
   gfx::Dc dc(canvas, *painter, t);
   dc.Fill({0, 0, 400, 480}, t[gfx::kBg], 16, t[gfx::kLine]);
-  dc.Text("Shades", {14, 120, 372, 30}, t[gfx::kText], gfx::Font::kTitle);
+  bd::uishot::PageHeading(dc, "Shades");
   settingsfile::Settings s;
   s.shadesOn = true;
   s.shadesOpacity = 65;
   s.shadesSize = 125;
   s.shadesSlide = "up";
+  // The key the box shows is the key the warning names.
   s.shadesKey = {2, 'D'};
-  shades::DrawPage(dc, s, false, "Ctrl+S is used by another program: choose another.", shades::kPageSlideDown,
-                   nullptr);
+  shades::DrawPage(dc, s, false, shades::KeyName(s.shadesKey) + " is used by another program: choose another.", shades::kPageSlideDown, nullptr);
   return Write(canvas, out);
 }
 

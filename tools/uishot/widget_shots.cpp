@@ -37,43 +37,6 @@ int Write(const Canvas& canvas, const std::filesystem::path& out) {
   return bd::uishot::WriteShot(canvas, out);
 }
 
-// Frame draws what surrounds a section: the background, the title row's
-// buttons and the client heading, as plain boxes with the controls' places.
-void Frame(const Dc& dc, const widget::Controls& layout, int height) {
-  const Theme& t = dc.theme();
-  dc.Fill({0, 0, 400, height}, t[kBg], 16, t[kLine]);
-  dc.Fill({1, 1, 398, 35}, t[kPanel], 0, t[kPanel]);
-  dc.Text("Brannockdale", {10, 0, 150, 36}, t[kText], Font::kTitle);
-  dc.Circle(178, 18, 12, t[kAccent]);
-  for (auto [id, glyph] : {std::pair{2, "✕"}, {1, "–"}, {26, "▭"}, {50, "☾"}, {52, "◎"}, {53, "G"}}) {
-    auto it = layout.find(id);
-    if (it == layout.end()) continue;
-    dc.Fill(it->second, t[kHover], 8, t[kLine]);
-    dc.Text(glyph, it->second, t[kText], Font::kSymbol, kAlignCenter);
-  }
-  if (auto it = layout.find(3); it != layout.end()) {
-    dc.Fill(it->second, t[kAccent], 10, t[kAccent]);
-    dc.Text("Client", it->second, t[kOnAccent], Font::kBody, kAlignCenter);
-  }
-  dc.Text("Capturing", {14, 160, 240, 18}, t[kGood], Font::kSmall);
-  dc.Text("Connected", {258, 160, 128, 18}, t[kDim], Font::kSmall, kAlignRight);
-}
-
-int Landing(bool light, const std::filesystem::path& out) {
-  auto painter = Painter::New(kScale);
-  const Theme& t = ThemeOf(light);
-  Canvas canvas(Round(400 * kScale), Round(420 * kScale));
-  const Dc dc(canvas, *painter, t);
-  widget::View v;
-  v.landing = true;
-  v.signIn = true;
-  const widget::Controls layout = widget::Layout(v);
-  Frame(dc, layout, 420);
-  widget::DrawLanding(dc, layout, {.light = light, .reachable = true, .gameFound = false, .hover = 0},
-                      widget::DrawSignInMark);
-  return Write(canvas, out);
-}
-
 // A small Arabic table for the right-to-left picture; the real tables come
 // with the texts of every window.
 std::optional<std::string> SampleTables(std::string_view path) {
@@ -86,37 +49,45 @@ std::optional<std::string> SampleTables(std::string_view path) {
   })";
 }
 
+// Tooltip is the whole widget on its General tab, as the program draws it,
+// with the pointer resting on the language picker and its hint below.
 int Tooltip(std::string_view lang, const std::filesystem::path& out) {
   i18n::SetSource(SampleTables);
   i18n::Set(lang);
   const bool rtl = widget::Mirrored(i18n::Lang(), false);
+  follow::GeneralLook look;
+  look.settings.tab = follow::kTabGeneral;
+  look.settings.language = std::string(lang);
+  look.hideLabel = "Hide other windows";
+  look.hover = widget::kLanguagePick;
+  look.languageLabel = widget::LanguageLabel({}, look.settings);
+  widget::Plugs plugs;
+  widget::Section section = follow::GeneralSection();
+  section.paint = [&](const Dc& dc, widget::Rect, const widget::View& v) {
+    follow::DrawGeneral(dc, widget::Layout(v), look);
+  };
+  widget::SetSectionLayout(follow::kTabGeneral, follow::GeneralLayout);
+  (void)plugs.AddSection(std::move(section));
+  widget::Frame f;
+  f.data.settings = look.settings;
+  f.data.server = {.local = true, .seen = true, .reachable = true};
+  f.version = "1.4.2";
+  f.hover = look.hover;
+  f.plugs = &plugs;
+  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, {});
+  widget::FillTabs(f.view, plugs);
+  const int height = widget::WidgetHeight(false, {});
   auto painter = Painter::New(kScale);
   const Theme& t = ThemeOf(false);
-  constexpr int height = 520;
   Canvas canvas(Round(400 * kScale), Round(height * kScale));
   const Dc dc(canvas, *painter, t, rtl);
-  widget::View v;
-  v.tab = follow::kTabGeneral;
-  v.tabStrip = true;
-  widget::SetSectionLayout(follow::kTabGeneral, follow::GeneralLayout);
-  widget::Plugs plugs;
-  plugs.Claim("widget", widget::FrameControls());
-  (void)plugs.AddSection(follow::GeneralSection());
-  widget::FillTabs(v, plugs);
-  const widget::Controls layout = widget::Layout(v);
-  Frame(dc, layout, height);
-  const Rect pick = layout.at(widget::kLanguagePick);
-  dc.Text("Language", {14, pick.y, pick.x - 18, pick.h}, t[kText], Font::kBody);
-  dc.Fill(pick, t[kHover], 10, t[kAccent]);
-  settingsfile::Settings s;
-  s.language = std::string(lang);
-  dc.Text(widget::LanguageLabel({}, s) + "  ▾", {pick.x + 10, pick.y, pick.w - 20, pick.h}, t[kText], Font::kBody);
-  const Rect log = layout.at(follow::general::kDebugLog);
-  dc.Text("Debug log", log, t[kDim], Font::kBody);
+  widget::Render(dc, f, height);
 
   // The pointer rests on the picker; the tip shows 20 pixels below it, as
   // the tooltip control places it.
-  const std::vector<ui::Hint> hints = widget::Hints(v, plugs);
+  const widget::Controls layout = widget::Layout(f.view);
+  const Rect pick = layout.at(widget::kLanguagePick);
+  const std::vector<ui::Hint> hints = widget::Hints(f.view, plugs);
   std::string text;
   for (const ui::Hint& h : hints) {
     if (h.rect == pick) text = i18n::T(h.text);
@@ -135,19 +106,18 @@ int Tooltip(std::string_view lang, const std::filesystem::path& out) {
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(surface);
-  // The pointer.
+  // The pointer is the desktop's, never mirrored: drawn on a context of
+  // its own in screen order.
+  const Dc screen(canvas, *painter, t);
   const Point arrow[] = {{0, 0}, {0, 16}, {4, 12}, {8, 18}, {10, 17}, {6, 11}, {11, 11}};
   std::vector<Point> at;
-  for (Point p : arrow) at.push_back({static_cast<int>(px / kScale) + (rtl ? -p.x : p.x), static_cast<int>(py / kScale) + p.y});
-  if (rtl) {
-    // The context mirrors x; give it the unmirrored place.
-    for (Point& p : at) p.x = 400 - p.x;
-  }
-  dc.Poly(at, Rgb(0xFFFFFF));
-  dc.Polyline(at, 1, Rgb(0x000000));
+  for (Point p : arrow) at.push_back({static_cast<int>(px / kScale) + p.x, static_cast<int>(py / kScale) + p.y});
+  screen.Poly(at, Rgb(0xFFFFFF));
+  screen.Polyline(at, 1, Rgb(0x000000));
   const int r = Write(canvas, out);
   i18n::Set("en");
   i18n::SetSource({});
+  widget::SetSectionLayout(follow::kTabGeneral, nullptr);
   return r;
 }
 
@@ -197,6 +167,8 @@ int DrawWhole(const Whole& w, const std::filesystem::path& out) {
   f.data.client = RunningMeter();
   f.version = "1.4.2";
   f.serverURL = "http://192.168.1.20:8765";
+  f.typedAddress = f.serverURL;
+  f.typedToken = true;
   if (w.state) w.state(f, flags);
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
   const int height = widget::WidgetHeight(f.data.settings.minimal, flags);
@@ -214,17 +186,20 @@ int DrawWhole(const Whole& w, const std::filesystem::path& out) {
 int WholeShots(const std::filesystem::path& folder) {
   using bd::widget::Frame;
   using bd::widget::ViewFlags;
+  const auto signedOut = [](Frame& f, ViewFlags& v) {
+    v.signIn = true;
+    v.signedOut = true;
+    f.data.client = {};
+    f.data.client.capture = bd::feature::Text("Signed out · sign in to start");
+    f.data.client.link = "Waiting";
+  };
   const std::vector<Whole> shots = {
       {"widget-exp-dark-1x", 1, false, "en", {}},
       {"widget-exp-light-1.5x", 1.5, true, "en", {}},
-      {"widget-signed-out", 1, false, "en",
-       [](Frame& f, ViewFlags& v) {
-         v.signIn = true;
-         v.signedOut = true;
-         f.data.client = {};
-         f.data.client.capture = bd::feature::Text("Signed out · sign in to start");
-         f.data.client.link = "Waiting";
-       }},
+      {"widget-signed-out", 1, false, "en", signedOut},
+      // The landing screen larger, in both themes: the same window.
+      {"landing-dark", 1.5, false, "en", signedOut},
+      {"landing-light", 1.5, true, "en", signedOut},
       {"widget-minimal", 1, false, "en", [](Frame& f, ViewFlags&) { f.data.settings.minimal = true; }},
       {"widget-server", 1, false, "en", [](Frame& f, ViewFlags&) { f.data.settings.tab = bd::widget::kTabServer; }},
       {"widget-server-ar", 1, false, "ar", [](Frame& f, ViewFlags&) { f.data.settings.tab = bd::widget::kTabServer; }},
@@ -235,6 +210,15 @@ int WholeShots(const std::filesystem::path& folder) {
          f.data.client.user = "ann";
          f.note = bd::widget::UpdateNote{"Version 1.4.3 is ready", 1, {}};
        }},
+      // Plain http to a server beyond the local network: refused under the
+      // field (and by Save).
+      {"widget-connection-public-http", 1, false, "en",
+       [](Frame& f, ViewFlags& v) {
+         v.connOpen = true;
+         f.serverURL = "http://192.168.1.20:8765";
+         f.typedAddress = "http://bd.example.com:8765";
+       }},
+      {"widget-connection-ar", 1, false, "ar", [](Frame&, ViewFlags& v) { v.connOpen = true; }},
   };
   int failed = 0;
   for (const Whole& w : shots) failed |= DrawWhole(w, folder / (w.name + ".png"));
@@ -245,8 +229,6 @@ int WholeShots(const std::filesystem::path& folder) {
 
 int WidgetShots(const std::filesystem::path& folder) {
   int failed = 0;
-  failed |= Landing(false, folder / "landing-dark.png");
-  failed |= Landing(true, folder / "landing-light.png");
   failed |= Tooltip("en", folder / "tooltip-en.png");
   failed |= Tooltip("ar", folder / "tooltip-ar.png");
   failed |= WholeShots(folder);

@@ -13,4 +13,8 @@ int WriteShot(const gfx::Canvas& canvas, const std::filesystem::path& out) {
   return 0;
 }
 
+void PageHeading(const gfx::Dc& dc, std::string_view title) {
+  dc.Text(title, {14, 120, 372, 30}, dc.theme()[gfx::kText], gfx::Font::kTitle);
+}
+
 }  // namespace bd::uishot

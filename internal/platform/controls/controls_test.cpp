@@ -98,5 +98,25 @@ TEST_F(ControlDemo, EditWithAPasswordMask) {
   EXPECT_FALSE(edit->Focused());
 }
 
+TEST_F(ControlDemo, EditTellsWhenTypingChangedItsText) {
+  int changes = 0;
+  auto edit = Edit::Make(sim_, host_, Rect::XYWH(110, 150, 200, 24), {.changed = [&] { ++changes; }}).value();
+  sim_.SimWindows().Click({115, 160});
+  Pump();
+  EXPECT_EQ(changes, 0);  // a click moves the caret only
+  sim_.SimWindows().Type("ab");
+  Pump();
+  EXPECT_EQ(changes, 2);
+  sim_.SimWindows().KeyDown(key::kLeft);  // the caret moves, the text stays
+  Pump();
+  EXPECT_EQ(changes, 2);
+  sim_.SimWindows().KeyDown(key::kDelete);
+  Pump();
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(edit->Text(), "a");
+  edit->SetText("http://");  // set by the program: nothing typed to tell
+  EXPECT_EQ(changes, 3);
+}
+
 }  // namespace
 }  // namespace bd::platform::controls

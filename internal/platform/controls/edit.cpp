@@ -124,6 +124,7 @@ void Edit::Insert(char32_t c) {
 }
 
 std::optional<int64_t> Edit::OnMessage(const Message& m) {
+  const std::u32string before = text_;
   switch (m.id) {
     case msg::kLeftDown:
       (void)platform_.Input().SetFocus(window_);
@@ -159,6 +160,7 @@ std::optional<int64_t> Edit::OnMessage(const Message& m) {
       return std::nullopt;
   }
   Present();
+  if (text_ != before && style_.changed) style_.changed();
   return 0;
 }
 

@@ -5,6 +5,7 @@
 // colours. All calls on the thread that made it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,9 @@ struct EditStyle {
   size_t maxLength = 256;     // in characters
   Colour text{20, 20, 20};
   Colour background{255, 255, 255};
+  // changed runs after typing changed the text (on the edit's thread); not
+  // for SetText.
+  std::function<void()> changed{};
 };
 
 class Edit {
