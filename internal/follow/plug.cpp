@@ -1,8 +1,10 @@
 #include "follow/plug.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "applog/log.h"
@@ -134,13 +136,19 @@ class Following {
 void Info(std::string_view line) { applog::Logf("{}", line); }
 
 // OwnShown is the client's windows on the screen (visible, not minimized),
-// lowest first: raising them in this order keeps their stacking among
-// themselves, the open dialog and the tooltip staying highest.
-std::vector<platform::Handle> OwnShown(platform::Platform& p) {
+// lowest first, in the stacking's order: raising them in this order puts
+// them back in it. Windows the stacking does not know (a feature's tip or
+// drawer) follow, in their order on the screen, so none stays under the game.
+std::vector<platform::Handle> OwnShown(platform::Platform& p, const ui::Stacking& stacking, platform::Handle widget) {
+  std::vector<platform::Handle> shown = stacking.Shown();
+  // The control widget owns the other windows, which the system keeps above
+  // it: it goes first, and the windows it owns then go in their order.
+  if (auto it = std::ranges::find(shown, widget); it != shown.end()) std::rotate(shown.begin(), it, it + 1);
+  const std::set<platform::Handle> ordered(shown.begin(), shown.end());
   const uint32_t self = p.System().ProcessId();
-  std::vector<platform::Handle> shown;
   const std::vector<platform::Handle> all = p.Desktop().Windows();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    if (ordered.contains(*it)) continue;
     auto info = p.Desktop().Window(*it);
     if (info && info->pid == self && info->visible && !info->minimized) shown.push_back(*it);
   }
@@ -173,10 +181,9 @@ FocusActions Following::MakeFocusActions() {
       .setOwnFront = [this](bool on) { SetOwnFront(on); },
       .needsKeys = [this] { return NeedsKeys(); },
       .onTop = [this] { return w_.Settings().onTop; },
-      .shown = [this] { return OwnShown(p_); },
-      // No dialog or tooltip window of the widget's own lies above its
-      // order, no Shades veil is built; the follower fills in the rest.
-      .raiseExtras = {},
+      .shown = [this] { return OwnShown(p_, w_.stacking(), window_); },
+      .raiseExtras = [this] { w_.RaiseExtras(); },
+      // No Shades veil is placed here; the follower fills in the rest.
       .checkHidden = {},
       .placeVeil = {},
       .postGiveBack = {},

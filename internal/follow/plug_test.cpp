@@ -3,11 +3,13 @@
 // the sim, and the timers run on the fake clock.
 #include "follow/plug.h"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "applog/log.h"
@@ -86,6 +88,7 @@ class PlugTest : public ::testing::Test {
                                           ++toggles_;
                                         }});
     widget_->plugs().OnTrayItem({.text = "Save a test frame", .run = [] {}});
+    if (plugMore_) plugMore_(*widget_);
     typing_ = PlugInto(*iface_);
     // The capture loop has found the game.
     iface_->SetGameWindow(game_);
@@ -167,6 +170,7 @@ class PlugTest : public ::testing::Test {
   std::vector<std::string> files_;
   std::vector<std::pair<bool, uint8_t>> monsters_;
   std::function<void()> onUi_;
+  std::function<void(widget::Widget&)> plugMore_;  // more features, before the widget runs
   std::shared_ptr<TypingWatches> typing_;
   static inline int counter_ = 0;
 };
@@ -213,6 +217,78 @@ TEST_F(PlugTest, TheGameClimbingAboveIsUndoneWithinASecond) {
   clock_.Advance(1s);
   Drain();
   EXPECT_TRUE(AboveGame(widget_->Window()));
+}
+
+// Three feature windows in groups of their own and a floating button, made
+// as the features make them: owned by the control widget, hidden until shown.
+TEST_F(PlugTest, TheWindowOpenedLastLiesHighestAndKeepingAboveTheGameKeepsTheOrder) {
+  std::atomic<platform::Handle> a{}, b{}, c{}, button{};
+  plugMore_ = [&](widget::Widget& w) {
+    w.plugs().OnStacked({.name = "button", .band = widget::StackBand::kButton, .slot = 0, .windows = [&] {
+                           return std::vector<platform::Handle>{button.load()};
+                         }});
+    // Declared out of their table order: the slots decide.
+    w.plugs().OnStacked({.name = "C", .slot = 4, .windows = [&] { return std::vector<platform::Handle>{c.load()}; }});
+    w.plugs().OnStacked({.name = "A", .slot = 2, .windows = [&] { return std::vector<platform::Handle>{a.load()}; }});
+    w.plugs().OnStacked({.name = "B", .slot = 3, .windows = [&] { return std::vector<platform::Handle>{b.load()}; }});
+  };
+  Start();  // always on top, as by default
+  Switch(game_);
+  OnUi([&] {
+    platform::Windows& w = sim_.Windows();
+    ASSERT_TRUE(w.RegisterClass({"StackedTest", [](const platform::Message&) { return std::nullopt; }}));
+    auto make = [&](const char* title) {
+      return *w.Create({"StackedTest", title, Rect::XYWH(100, 100, 50, 50), {.noActivate = true}, widget_->Window()});
+    };
+    a = make("A");
+    b = make("B");
+    c = make("C");
+    button = make("button");
+  });
+  auto show = [&](platform::Handle h) {
+    OnUi([&] {
+      widget_->Stack(h);
+      ASSERT_TRUE(sim_.Windows().Show(h, platform::ShowCommand::kShowNoActivate));
+    });
+  };
+  // Ours lowest first as the screen stacks them (the game among them).
+  auto order = [&] {
+    std::vector<std::string> out;
+    const std::vector<platform::Handle> all = sim_.Desktop().Windows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      const platform::WindowInfo info = Info(*it);
+      if (!info.visible) continue;
+      if (*it == game_) out.push_back("game");
+      if (info.className == "StackedTest") out.push_back(info.title);
+    }
+    return fmt::format("{}", fmt::join(out, " "));
+  };
+  show(button);
+  show(a);
+  show(b);
+  EXPECT_EQ(order(), "game button A B") << "B opened after A lies above it";
+  show(c);
+  EXPECT_EQ(order(), "game button A B C");
+  OnUi([&] { ASSERT_TRUE(sim_.Windows().Show(a, platform::ShowCommand::kHide)); });
+  show(a);
+  EXPECT_EQ(order(), "game button B C A") << "A opened again comes out on top";
+  // A button placed again stays under every feature window.
+  show(button);
+  EXPECT_EQ(order(), "game button B C A");
+
+  // Something else lifts the button over the feature windows, then the game
+  // makes itself topmost and climbs over all of them: within a second they
+  // are back above it in the stacking's order, not the screen's.
+  ASSERT_TRUE(sim_.SimDesktop().Raise(button));
+  platform::ExStyle topmost = Info(game_).style;
+  topmost.topmost = true;
+  ASSERT_TRUE(sim_.SimDesktop().SetStyle(game_, topmost));
+  ASSERT_TRUE(sim_.SimDesktop().Raise(game_));
+  EXPECT_EQ(order(), "B C A button game");
+
+  clock_.Advance(1s);
+  Drain();
+  EXPECT_EQ(order(), "game button B C A");
 }
 
 TEST_F(PlugTest, TheWidgetHidesWhileTheGameIsNotRunningAndComesBackWithoutTheKeyboard) {

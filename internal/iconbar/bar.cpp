@@ -52,6 +52,7 @@ void IconBar::Sync() {
   if (!Create()) return;
   Draw();
   if (!shown_) {
+    host_.Stack(window_);
     (void)p_.Windows().Show(window_, platform::ShowCommand::kShowNoActivate);
     shown_ = true;
   }

@@ -41,6 +41,8 @@ class BarHost {
   // Placed stores the widget's new place (X, Y, Placed), moves its hidden
   // window there and saves the settings.
   virtual void Placed(platform::Point widgetPlace) = 0;
+  // Stack places the bar in the client's stacking as it shows.
+  virtual void Stack(platform::Handle) {}
 };
 
 class IconBar : private SlideTimers {

@@ -36,6 +36,17 @@ bool BellButton::Create() {
   return true;
 }
 
+platform::Point BellButton::BesideOwnWidget(int side) {
+  platform::Rect widget, work;
+  if (auto info = p_.Desktop().Window(host_.WidgetWindow())) widget = info->window;
+  if (auto m = p_.Desktop().MonitorOf(host_.WidgetWindow())) {
+    work = m->work;
+  } else if (auto all = p_.Desktop().Monitors(); !all.empty()) {
+    work = all.front().work;
+  }
+  return ui::BesideWidget(widget, work, side, side, 200, host_.WidgetScale());
+}
+
 void BellButton::Sync() {
   const settingsfile::Settings s = host_.Settings();
   const Bell::Times t = bell_.Sync(s);
@@ -50,14 +61,11 @@ void BellButton::Sync() {
   const int side = BellSide(f);
   platform::Point at{static_cast<int>(s.Get(kBellX)), static_cast<int>(s.Get(kBellY))};
   if (!s.Get(kBellPlaced) || !ui::OnScreen(p_, platform::Rect::XYWH(at.x, at.y, side, side))) {
-    platform::Rect widget, work;
-    if (auto info = p_.Desktop().Window(host_.WidgetWindow())) widget = info->window;
-    if (auto m = p_.Desktop().MonitorOf(host_.WidgetWindow())) {
-      work = m->work;
-    } else if (auto all = p_.Desktop().Monitors(); !all.empty()) {
-      work = all.front().work;
+    if (auto beside = host_.Beside({side, side})) {
+      at = *beside;
+    } else {
+      at = BesideOwnWidget(side);
     }
-    at = ui::BesideWidget(widget, work, side, side, 200, host_.WidgetScale());
   }
   const Alert a = AlertAt(t.unread, s.Get(kBellMute), s.Get(kBellGlowUnread), press_.hover, t.ringLeft, t.shakeLeft, t.nextShakeIn,
                           t.every, t.pulseTime, BellPad(f));
@@ -71,6 +79,7 @@ void BellButton::Sync() {
     (void)p_.Windows().SetTimer(window_, kBellTimer, std::max(ms, std::chrono::milliseconds(60)));
   }
   if (!shown_) {
+    host_.Stack(window_);
     (void)p_.Windows().Show(window_, platform::ShowCommand::kShowNoActivate);
     shown_ = true;
   }

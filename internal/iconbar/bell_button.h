@@ -23,6 +23,11 @@ class BellHost {
   virtual void ToggleInbox() = 0;
   // Moved stores BellX, BellY and BellPlaced, saves, and lets the inbox follow.
   virtual void Moved(platform::Point topLeft) = 0;
+  // Stack places the bell in the client's stacking as it shows.
+  virtual void Stack(platform::Handle) {}
+  // Beside is the bell's place beside the widget among the windows there,
+  // nullopt where nothing owns those places (the bell then keeps its own).
+  virtual std::optional<platform::Point> Beside(img::Point /*size*/) { return std::nullopt; }
 };
 
 inline constexpr uint64_t kBellTimer = 1;
@@ -45,6 +50,8 @@ class BellButton {
 
  private:
   bool Create();
+  // BesideOwnWidget is the bell's place beside the widget alone.
+  platform::Point BesideOwnWidget(int side);
 
   platform::Platform& p_;
   BellHost& host_;

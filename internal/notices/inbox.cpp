@@ -82,7 +82,8 @@ Placement PlaceInbox(const InboxAnchors& anchors, std::string_view bellDir, doub
   const bool known = bellDir == "left" || bellDir == "right" || bellDir == "up" || bellDir == "down";
   const int w = static_cast<int>(kInboxWidth * scale);
   const int h = static_cast<int>(InboxHeight(n) * scale);
-  return InboxPlace(a, w, h, known ? bellDir : std::string_view(), static_cast<int>(6 * scale), work);
+  return InboxPlace(a, w, h, known ? bellDir : std::string_view(), static_cast<int>(6 * scale), work,
+                    anchors.keepClear);
 }
 
 void Inbox::Open(bool buttonDown) {

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/clock.h"
 #include "notices/inbox_layout.h"
@@ -82,12 +83,16 @@ struct InboxAnchors {
   std::optional<ScreenRect> iconBell{};
   std::optional<ScreenRect> bellButton{};
   ScreenRect widget{};
+  // keepClear are our windows the inbox must not cover (the control widget
+  // beside the bell); empty: none.
+  std::vector<ScreenRect> keepClear{};
 };
 
 // PlaceInbox places the inbox for n notices at scale beside the first
 // anchor there is, on the side bellDir asks for (a value other than the
 // four sides counts as empty, which means left), 6 logical pixels away and
 // inside the work area around the anchor.
+// The anchors' windows to keep clear are kept clear where the screen has room.
 Placement PlaceInbox(const InboxAnchors& anchors, std::string_view bellDir, double scale, int n, ScreenRect work);
 
 // InboxHost is what the inbox reaches outside itself; an empty slot is skipped.

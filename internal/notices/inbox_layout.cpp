@@ -65,7 +65,43 @@ std::string_view Opposite(std::string_view side) {
 
 }  // namespace
 
-Placement InboxPlace(ScreenRect a, int w, int h, std::string_view side, int g, ScreenRect work) {
+Placement InboxPlace(ScreenRect a, int w, int h, std::string_view side, int g, ScreenRect work,
+                     const std::vector<ScreenRect>& keepClear) {
+  if (!keepClear.empty()) {
+    // Each side in turn, level with the anchor or along either of its edges.
+    const std::string_view wanted = side.empty() ? "left" : side;
+    const std::string_view across = (wanted == "left" || wanted == "right") ? "up" : "left";
+    auto hit = [&](int x, int y) {
+      return std::ranges::find_if(keepClear, [&](const ScreenRect& r) {
+        return x < r.right && r.left < x + w && y < r.bottom && r.top < y + h;
+      });
+    };
+    auto clear = [&](int x, int y) {
+      return x >= work.left && y >= work.top && x + w <= work.right && y + h <= work.bottom &&
+             hit(x, y) == keepClear.end();
+    };
+    for (std::string_view each : {wanted, Opposite(wanted), across, Opposite(across)}) {
+      if (!Fits(each, a, w, h, g, work)) continue;
+      const Placement p = InboxPlace(a, w, h, each, g, work);
+      const bool upDown = each == "up" || each == "down";
+      const int slides[] = {upDown ? p.x : p.y, upDown ? a.left : a.top, upDown ? a.right - w : a.bottom - h};
+      for (int along : slides) {
+        const int x = upDown ? along : p.x;
+        const int y = upDown ? p.y : along;
+        if (clear(x, y)) return {x, y, std::string(each)};
+      }
+      // Or just past the window in the way, further out on that side.
+      for (int along : slides) {
+        const int x = upDown ? along : p.x;
+        const int y = upDown ? p.y : along;
+        const auto in = hit(x, y);
+        if (in == keepClear.end()) continue;
+        const int px = each == "left" ? in->left - g - w : each == "right" ? in->right + g : x;
+        const int py = each == "up" ? in->top - g - h : each == "down" ? in->bottom + g : y;
+        if (clear(px, py)) return {px, py, std::string(each)};
+      }
+    }
+  }
   std::string taken(side.empty() ? "left" : side);
   const std::string_view other = Opposite(taken);
   if (!Fits(taken, a, w, h, g, work) && !other.empty() && Fits(other, a, w, h, g, work)) taken = other;

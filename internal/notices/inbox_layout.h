@@ -92,7 +92,13 @@ struct ScreenRect {
 // InboxPlace places a w × h window on the wanted side of the anchor with a
 // gap: an empty side means "left"; a side without room gives way to its
 // opposite when that has room; the result is clamped into the work area.
-Placement InboxPlace(ScreenRect anchor, int w, int h, std::string_view side, int gap, ScreenRect work);
+// With windows to keep clear (the control widget and the windows beside the
+// bell), the first place that has room and covers none of them wins: on the
+// wanted side, its opposite and the two others in turn, level with the
+// anchor or along either of its edges, then just past the window in the way;
+// when none does, the rule above stands.
+Placement InboxPlace(ScreenRect anchor, int w, int h, std::string_view side, int gap, ScreenRect work,
+                     const std::vector<ScreenRect>& keepClear = {});
 
 // InboxTitle is the header text: the selection, or the unread count.
 std::string InboxTitle(int selected, int64_t unread);

@@ -100,6 +100,33 @@ TEST(InboxPlace, SidesOppositesAndClamping) {
             (Placement{-1170, 546, "down"}));
 }
 
+TEST(InboxPlace, KeepsTheWidgetBesideTheBellInView) {
+  const ScreenRect work{0, 0, 1920, 1040};
+  const int w = 340, h = 248, g = 6;
+  // The bell right of a widget at (40, 40) 300 × 414.
+  const ScreenRect widget{40, 40, 340, 454};
+  const ScreenRect bell{348, 180, 393, 225};
+  struct Case {
+    const char* name;
+    std::string side;
+    std::vector<ScreenRect> keepClear;
+    Placement want;
+  };
+  const std::vector<Case> cases = {
+      {"left would cover the widget: right", "", {widget}, {399, 180, "right"}},
+      {"down along the bell's left edge, clear of it", "down", {widget}, {348, 231, "down"}},
+      {"no window to keep clear: left as asked", "", {}, {2, 180, "left"}},
+      // Both sides covered: just past the window in the way.
+      {"past the window in the way", "left", {widget, {399, 0, 1000, 600}}, {1006, 180, "right"}},
+      // Every place covers one: the side asked, as without.
+      {"nothing stays clear", "left", {{0, 0, 1920, 1040}}, {2, 180, "left"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(InboxPlace(bell, w, h, c.side, g, work, c.keepClear), c.want);
+  }
+}
+
 TEST(InboxTexts, Title) {
   EXPECT_EQ(InboxTitle(2, 5), "2 selected");
   EXPECT_EQ(InboxTitle(0, 0), "Notifications");

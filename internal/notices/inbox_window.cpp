@@ -107,9 +107,11 @@ void InboxWindow::Sync() {
   const int n = static_cast<int>(info.items.size());
   inbox_.ClampFirst(n);
   const double scale = host_.Scale();
-  const ScreenRect anchor = AnchorOf(host_.Anchors());
+  const InboxAnchors anchors = host_.Anchors();
+  const ScreenRect anchor = AnchorOf(anchors);
   InboxAnchors only;
   only.widget = anchor;
+  only.keepClear = anchors.keepClear;
   at_ = PlaceInbox(only, s.Get(iconbar::kBellDir), scale, n, WorkAround(p_, anchor));
   const platform::Point rest{at_.x, at_.y};
   if (!motion_.Shown()) {
@@ -117,6 +119,7 @@ void InboxWindow::Sync() {
     if (motion_.Animating()) (void)p_.Windows().SetTimer(window_, kSlideTimer, kSlideStep);
     host_.Presenter().MoveNext({rest.x + off.x, rest.y + off.y});
     Draw();
+    host_.Stack(window_);
     (void)p_.Windows().Show(window_, platform::ShowCommand::kShowNoActivate);
     return;
   }

@@ -35,6 +35,8 @@ class InboxWindowHost {
   virtual const gfx::Painter& PainterAt(double scale) = 0;
   // Changed repaints the control widget (its Notices tab shows the inbox's state).
   virtual void Changed() = 0;
+  // Stack places the inbox in the client's stacking as it opens.
+  virtual void Stack(platform::Handle) {}
 };
 
 inline constexpr const char* kInboxClass = "BrannockdaleNotifications";

@@ -62,6 +62,8 @@ namespace {
 namespace control = iconbar::control;
 
 inline constexpr int kIconBarKind = 7;
+// The bell's name among the windows beside the widget.
+constexpr std::string_view kBellBeside = "bell";
 
 ScreenRect ScreenOf(platform::Rect r) { return {r.x0, r.y0, r.x1, r.y1}; }
 
@@ -149,6 +151,13 @@ class Windows final : public iconbar::BellHost,
     widgetRect_ = info->window;
     if (w_.Settings().Get(iconbar::kBellPlaced)) return;
     button_->Sync();
+    inbox_->Sync();
+  }
+
+  void SettingsReplaced() {
+    if (!Started()) return;
+    button_->Sync();
+    bar_->Sync();
     inbox_->Sync();
   }
 
@@ -319,6 +328,15 @@ class Windows final : public iconbar::BellHost,
       if (auto info = p_.Desktop().Window(button_->Window())) a.bellButton = ScreenOf(info->window);
     }
     if (auto info = p_.Desktop().Window(w_.Window())) a.widget = ScreenOf(info->window);
+    // Opened from the floating bell, the inbox leaves our other windows in
+    // view where the screen has room: the widget's own buttons, the monsters
+    // window beside it.
+    if (button_->Shown()) {
+      for (platform::Handle h : w_.stacking().Shown()) {
+        if (h == button_->Window() || h == bar_->Window() || h == inbox_->Window()) continue;
+        if (auto info = p_.Desktop().Window(h)) a.keepClear.push_back(ScreenOf(info->window));
+      }
+    }
     return a;
   }
   bool GameAway() override { return face_.GameAway(); }
@@ -329,6 +347,12 @@ class Windows final : public iconbar::BellHost,
   ui::Presenter& Presenter() override { return face_.presenter(); }
   const gfx::Painter& PainterAt(double scale) override { return w_.painters().At(scale); }
   void Changed() override { w_.Post(widget::kAppRedraw); }
+  void Stack(platform::Handle h) override { w_.Stack(h); }
+  std::optional<platform::Point> Beside(img::Point size) override { return w_.PlaceBeside(kBellBeside, size); }
+
+  platform::Handle BellWindow() const { return button_ ? button_->Window() : platform::Handle::kNone; }
+  platform::Handle BarWindow() const { return bar_ ? bar_->Window() : platform::Handle::kNone; }
+  platform::Handle InboxWindowHandle() const { return inbox_ ? inbox_->Window() : platform::Handle::kNone; }
 
  private:
   widget::Iface& face_;
@@ -357,6 +381,7 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
   w.Plug([win](ui::Dispatcher& tables, widget::Widget&) {
     tables.OnApp(kAppBellCount, "bell count", [win] { win->Count(); });
     tables.OnApp(widget::kAppRedraw, "the bell follows the widget's size", [win] { win->Drawn(); });
+    tables.OnApp(widget::kAppWidgetMoved, "the bell follows the widget's place", [win] { win->Drawn(); });
     tables.OnApp(kAppBellList, "bell list", [win] { win->List(); });
     tables.OnApp(widget::kAppGameAway, "bell windows follow the game", [win] { win->FollowGame(); });
     tables.OnApp(widget::kAppBroughtBack, "tucked windows come back with the widget", [win] { win->BroughtBack(); });
@@ -367,7 +392,33 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
   widget::Plugs& plugs = w.plugs();
   plugs.OnStart("bell", [win](platform::Handle) { win->Start(); });
   plugs.OnStop("bell", [win] { win->Stop(); });
+  // The bell stands beside the widget until the player drags it, the
+  // seventh of the floating buttons there.
+  plugs.OnBeside(
+      {.name = std::string(kBellBeside), .kind = ui::PlaceKind::kButton, .slot = 6, .now = [&w]() -> widget::BesideNow {
+         const settingsfile::Settings s = w.Settings();
+         if (s.Get(iconbar::kBellOff)) return {};
+         const int side = iconbar::BellSide(iconbar::BellSizeNow(s) * w.Scale() / 100);
+         const img::Rect saved = img::Rect::XYWH(static_cast<int>(s.Get(iconbar::kBellX)),
+                                                 static_cast<int>(s.Get(iconbar::kBellY)), side, side);
+         if (s.Get(iconbar::kBellPlaced) && ui::OnScreen(w.platform(), saved)) return {.stands = saved};
+         return {.size = img::Point{side, side}};
+       }});
+  // The icon bar is the first of the floating buttons and the bell the
+  // seventh; the inbox is a group of its own among the feature windows.
+  plugs.OnStacked({.name = "icon bar", .band = widget::StackBand::kButton, .slot = 0, .windows = [win] {
+                     return std::vector<platform::Handle>{win->BarWindow()};
+                   }});
+  plugs.OnStacked({.name = "bell", .band = widget::StackBand::kButton, .slot = 6, .windows = [win] {
+                     return std::vector<platform::Handle>{win->BellWindow()};
+                   }});
+  plugs.OnStacked({.name = "inbox", .band = widget::StackBand::kGroup, .slot = 12, .windows = [win] {
+                     return std::vector<platform::Handle>{win->InboxWindowHandle()};
+                   }});
   plugs.OnClick("bell", [win](widget::Control c, const widget::View&) { return win->ClickStep(c); });
+  // Imported or reset settings may bring the bell another place, size or
+  // switch: it and the windows anchored to it follow at once.
+  plugs.OnSettingsReplaced("bell", [win] { win->SettingsReplaced(); });
   widget::SetSectionLayout(kTabNotices, [](const widget::View&, widget::Controls& m) { NoticesTabLayout(m); });
   widget::Section section = TabSection();
   section.paint = [win](const gfx::Dc& dc, widget::Rect, const widget::View&) { win->PaintTab(dc); };

@@ -20,6 +20,7 @@
 #include "platform/sim/sim_platform.h"
 #include "ui/scale.h"
 #include "widget/layout.h"
+#include "widget/settings_wiring.h"
 #include "testkit/soon.h"
 
 namespace bd::notices {
@@ -73,6 +74,7 @@ class PlugTest : public ::testing::Test {
       std::lock_guard lock(mu_);
       ops_.push_back(op);
     });
+    actions_ = widget::WireSettingsFile(*iface_);
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(90, "marker", [this] { ++markers_; }); });
     runner_ = std::jthread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
@@ -115,6 +117,7 @@ class PlugTest : public ::testing::Test {
   std::shared_ptr<Board> board_ = std::make_shared<Board>();
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
+  std::shared_ptr<widget::SettingsActions> actions_;
   std::jthread runner_;
   std::mutex mu_;
   std::vector<BellOp> ops_;
@@ -360,6 +363,26 @@ TEST_F(PlugTest, TheWindowsGoWithTheGameAndComeBackWithIt) {
   EXPECT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); })) << "the bell comes back with it";
   Settle();
   EXPECT_FALSE(Shown(kInboxClass).has_value()) << "a closed inbox stays closed";
+}
+
+TEST_F(PlugTest, ImportedSettingsMoveAndResizeTheBellAtOnce) {
+  Start([](settingsfile::Settings& s) {
+    s.Set(iconbar::kBellX, 600);
+    s.Set(iconbar::kBellY, 300);
+    s.Set(iconbar::kBellPlaced, true);
+  });
+  std::optional<platform::WindowInfo> bell;
+  ASSERT_TRUE(Soon([&] { return (bell = Shown("BrannockdaleBell")).has_value(); }));
+  const int before = bell->window.Dx();
+  ASSERT_TRUE(actions_->ImportSettings(R"({"bellX": 900, "bellY": 500, "bellPlaced": true, "bellSize": 200})"));
+  // Nothing else moves the bell: the import alone brings it there.
+  EXPECT_TRUE(Soon([&] {
+    bell = Shown("BrannockdaleBell");
+    return bell && bell->window.x0 == 900 && bell->window.y0 == 500;
+  })) << (bell ? Describe(bell->window) : "no bell");
+  EXPECT_GT(bell->window.Dx(), before) << "and at its imported size";
+  ASSERT_TRUE(actions_->ImportSettings(R"({"bellOff": true})"));
+  EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleBell").has_value(); })) << "switched off by the import";
 }
 
 TEST_F(PlugTest, TheBarsBellOpensTheInboxBesideIt) {

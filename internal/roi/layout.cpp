@@ -164,4 +164,13 @@ std::optional<Layout> Locate(const img::Image& pic) {
   return std::nullopt;
 }
 
+std::vector<img::Rect> HudRects(const Layout& l) {
+  std::vector<img::Rect> out;
+  for (const Region* r : {&hud::kMinimap, &hud::kMinimapBar, &hud::kStatusBar}) {
+    const img::Rect at = r->At(l).Intersect(l.client);
+    if (!at.Empty()) out.push_back(at);
+  }
+  return out;
+}
+
 }  // namespace bd::roi

@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/wire.h"
 #include "img/image.h"
@@ -82,6 +83,20 @@ inline const Region kExp{"bl", 748, -34, 100, 16, 0};
 inline const Region kJob{"bl", 366, -34, 96, 15, 0};
 inline const Region kName{"bl", 366, -19, 96, 16, 0};
 }  // namespace regions
+
+// The parts of the game's interface that the program's own windows keep
+// clear of when it places them: the minimap in the client's top-left corner
+// (its expanded window, at most 320 × 150 units, and its minimized bar, as
+// long as the title read in it) and the status bar along the virtual
+// screen's bottom, 40 units high.
+namespace hud {
+inline const Region kMinimap{"tl", 0, 0, 320, 150, 0};
+inline const Region kMinimapBar{"tl", 0, 0, 360, 20, 0};
+inline const Region kStatusBar{"bl", 0, -40, kVirtualWidth, 40, 0};
+}  // namespace hud
+
+// HudRects are those parts' screen rectangles under l, inside its client.
+std::vector<img::Rect> HudRects(const Layout& l);
 
 // DefaultLayout assumes the game's own placement in a client rectangle: scale
 // client height / 768 but never below 1, the virtual screen centred across and

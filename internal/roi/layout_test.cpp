@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -323,6 +324,43 @@ TEST(TitleRegions, ReadTheSyntheticMinimap) {
         }
         ASSERT_TRUE(inText) << "ink at " << p.x << "," << p.y;
       }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bd::roi
+
+namespace bd::roi {
+namespace {
+
+// Contains tells whether outer holds all of inner.
+bool Holds(img::Rect outer, img::Rect inner) { return inner.Intersect(outer) == inner; }
+
+TEST(HudRects, CoverTheMinimapAndTheStatusBarTheGameDraws) {
+  struct Size {
+    int w, h;
+  };
+  for (const Size z : {Size{1366, 768}, Size{1024, 768}, Size{1920, 1080}}) {
+    for (const testkit::MinimapForm form : {testkit::MinimapForm::kExpanded, testkit::MinimapForm::kMinimized}) {
+      testkit::FrameSpec frameSpec;
+      frameSpec.width = z.w;
+      frameSpec.height = z.h;
+      frameSpec.origin = {208, 131};
+      frameSpec.minimap.form = form;
+      auto frame = testkit::DrawFrame(frameSpec);
+      ASSERT_TRUE(frame.has_value()) << frame.error().Message();
+      const img::Rect client = img::Rect::XYWH(208, 131, z.w, z.h);
+      const std::vector<img::Rect> hud = HudRects(DefaultLayout(client));
+      SCOPED_TRACE(fmt::format("{}x{} form {}", z.w, z.h, static_cast<int>(form)));
+      auto covered = [&](img::Rect r) { return std::ranges::any_of(hud, [&](img::Rect h) { return Holds(h, r); }); };
+      // What of them lies in the client, where the player sees it.
+      const img::Rect minimap = frame->geometry.minimap.window.Intersect(client);
+      EXPECT_TRUE(covered(minimap)) << Str(minimap);
+      ASSERT_TRUE(frame->geometry.statusBar.has_value());
+      const img::Rect bar = frame->geometry.statusBar->bar.Intersect(client);
+      EXPECT_TRUE(covered(bar)) << Str(bar);
+      for (img::Rect h : hud) EXPECT_TRUE(Holds(client, h)) << "inside the client: " << Str(h);
     }
   }
 }

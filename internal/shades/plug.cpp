@@ -16,6 +16,9 @@ namespace {
 
 using settingsfile::Settings;
 
+// The button's name among the windows beside the widget.
+constexpr std::string_view kBesideName = "shades button";
+
 // The widget's "how dark" and "button size" sliders take the pointer's x
 // on the track at the click.
 bool OnTrack(int control) { return control == kPageHowDark || control == kPageButtonSize; }
@@ -42,9 +45,11 @@ void Running::Start(platform::Handle widgetWindow) {
   hooks.beside = [this](img::Point size) -> img::Point {
     auto info = w_.platform().Desktop().Window(window_);
     if (!info) return {};
+    if (auto at = w_.PlaceBeside(kBesideName, size)) return *at;
     const platform::Monitor m = w_.platform().Shell().NearestMonitor({info->window.x0, info->window.y0});
     return ui::BesideWidget(info->window, m.work, size.x, size.y, 180, w_.Scale());
   };
+  hooks.stack = [this](platform::Handle h) { w_.Stack(h); };
   windows_ = std::make_unique<ShadesWindows>(p, widgetWindow, w_.Scale(), std::move(hooks));
   keys_ = std::make_unique<PlatformKeys>(p, widgetWindow, [this] { return face_.GameFront(); }, nullptr);
   ShadesKey::Hooks kh;
@@ -83,9 +88,18 @@ void Running::SyncVeil() {
   }
 }
 
+ButtonGate Running::Gate() const {
+  return {.away = face_.GameAway(), .uiHidden = w_.UiHidden(), .tucked = w_.Tucked()};
+}
+
 void Running::Sync() {
   SyncVeil();
-  if (windows_) windows_->Sync({.away = face_.GameAway(), .uiHidden = w_.UiHidden()});
+  gate_ = Gate();
+  if (windows_) windows_->Sync(gate_);
+}
+
+void Running::FollowGate() {
+  if (Gate() != gate_) Sync();
 }
 
 void Running::Toggle() {
@@ -166,6 +180,10 @@ std::shared_ptr<Running> PlugInto(widget::Iface& face) {
     // The widget changed its size: the button keeps its place beside it.
     tables.OnApp(widget::kAppHeight, "shades: follow the widget", [run] { run->Sync(); });
     tables.OnApp(widget::kAppGameAway, "shades: the game went or came back", [run] { run->Sync(); });
+    // Hiding or tucking the windows away redraws the widget.
+    tables.OnApp(widget::kAppRedraw, "shades: the button hides with the other windows", [run] { run->FollowGate(); });
+    // The store's mode changes which windows stand beside the widget.
+    tables.OnApp(widget::kAppStage, "shades: a feature took or left the stage", [run] { run->Sync(); });
     if (auto r = tables.OnTimer(kVeilTimer, "shades: keep the veil over the game", [run] { run->SyncVeil(); }); !r) {
       applog::Errorf("shades: {}", r.error());
     }
@@ -187,6 +205,25 @@ std::shared_ptr<Running> PlugInto(widget::Iface& face) {
   plugs.OnHotkey("shades", [run](uint64_t id) { return run->Hotkey(id); });
   plugs.OnSettingsReplaced("shades", [run] { run->Sync(); });
   plugs.OnStart("shades", [run](platform::Handle window) { run->Start(window); });
+  // The button stands beside the widget until the player drags it, the
+  // tenth of the floating buttons there.
+  plugs.OnBeside(
+      {.name = std::string(kBesideName), .kind = ui::PlaceKind::kButton, .slot = 9, .now = [&w]() -> widget::BesideNow {
+         const Settings s = w.Settings();
+         if (s.shadesButtonOff) return {};
+         const img::Point size = ButtonSize(s.shadesSize, w.Scale());
+         const img::Rect saved =
+             img::Rect::XYWH(static_cast<int>(s.shadesX), static_cast<int>(s.shadesY), size.x, size.y);
+         if (s.shadesPlaced && ui::OnScreen(w.platform(), saved)) return {.stands = saved};
+         return {.size = size};
+       }});
+  // The tenth of the floating buttons, which lie under every feature window.
+  plugs.OnStacked({.name = "shades button",
+                   .band = widget::StackBand::kButton,
+                   .slot = 9,
+                   .windows = [run]() -> std::vector<platform::Handle> {
+                     return {run->windows() ? run->windows()->Button() : platform::Handle::kNone};
+                   }});
   plugs.OnStop("shades", [run] { run->Stop(); });
   return run;
 }

@@ -149,6 +149,36 @@ TEST_F(ShadesPlugTest, TheButtonPutsTheVeilOverTheGameAndTakesItOff) {
   ASSERT_TRUE(Soon([&] { return !widget_->Settings().shadesOn && !Veil(); }));
 }
 
+TEST_F(ShadesPlugTest, TheButtonHidesWithTheOtherWindowsAndComesBack) {
+  Start();
+  ASSERT_TRUE(Soon([&] { return Shown(kButtonClass).has_value(); }));
+  // Each state as its owner puts it in effect: the hide shortcut's and the
+  // tucking's owners set the flag and redraw; the game's going is posted.
+  struct Case {
+    const char* name;
+    std::function<void(bool)> set;
+  };
+  const Case cases[] = {
+      {"windows hidden",
+       [&](bool on) {
+         widget_->SetUiHidden(on);
+         widget_->Post(widget::kAppRedraw);
+       }},
+      {"tucked away",
+       [&](bool on) {
+         widget_->SetTucked(on);
+         widget_->Post(widget::kAppRedraw);
+       }},
+      {"game away", [&](bool on) { iface_->SetGameAway(on); }},
+  };
+  for (const Case& c : cases) {
+    c.set(true);
+    EXPECT_TRUE(Soon([&] { return !Shown(kButtonClass).has_value(); })) << c.name;
+    c.set(false);
+    EXPECT_TRUE(Soon([&] { return Shown(kButtonClass).has_value(); })) << c.name << ": back";
+  }
+}
+
 TEST_F(ShadesPlugTest, TheDrawerSlidesOutOnHoverSetsTheDarknessAndGoesAfterTheGrace) {
   Start([](settingsfile::Settings& st) { st.shadesOn = true; });
   std::optional<platform::WindowInfo> button;

@@ -25,6 +25,10 @@ class Running {
   // Sync brings the veil, the button and the drawer in line with the
   // settings and the game.
   void Sync();
+  // FollowGate syncs when what hides the button regardless of its setting
+  // (the game away, the windows hidden or tucked) changed since the last
+  // sync: the widget redraws after each of these, and far more often.
+  void FollowGate();
   // SyncVeil brings the veil alone in line and keeps its timer running
   // while it is needed.
   void SyncVeil();
@@ -45,6 +49,7 @@ class Running {
 
  private:
   int pointerX() const;
+  ButtonGate Gate() const;
 
   widget::Iface& face_;
   widget::Widget& w_;
@@ -54,6 +59,7 @@ class Running {
   std::unique_ptr<Keys> keys_;
   std::unique_ptr<ShadesKey> key_;
   bool veilTimer_ = false;
+  ButtonGate gate_;  // as the last sync gave it
 };
 
 }  // namespace bd::shades

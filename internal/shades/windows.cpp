@@ -92,6 +92,7 @@ void ShadesWindows::syncButton() {
   if (!moving_) (void)w.UpdateLayered(btn_, ToBitmap(px, size.x, size.y), 255, at);
   else (void)w.UpdateLayered(btn_, ToBitmap(px, size.x, size.y), 255);
   if (!btnShown_) {
+    if (h_.stack) h_.stack(btn_);
     (void)w.Show(btn_, platform::ShowCommand::kShowNoActivate);
     btnShown_ = true;
   }

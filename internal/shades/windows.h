@@ -25,6 +25,8 @@ struct WindowsHooks {
   std::function<void()> darknessSet;   // the darkness changed: sync the veil, redraw
   // Where the button goes when it has no saved place on a monitor.
   std::function<img::Point(img::Point size)> beside;
+  // Stack places the button in the client's stacking as it shows; may be empty.
+  std::function<void(platform::Handle)> stack;
 };
 
 // Shown is what hides the button regardless of its setting.
@@ -32,6 +34,7 @@ struct ButtonGate {
   bool away = false;
   bool uiHidden = false;
   bool tucked = false;
+  friend bool operator==(const ButtonGate&, const ButtonGate&) = default;
 };
 
 class ShadesWindows {

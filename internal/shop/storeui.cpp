@@ -676,6 +676,16 @@ std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions) {
   // widget has them.
   face.widget().plugs().OnStart("store", [ui](platform::Handle h) { ui->start(h); });
   face.widget().plugs().OnStop("store", [ui] { ui->stop(); });
+  // The store button is the last of the floating buttons; the store window
+  // is a group of its own among the feature windows.
+  face.widget().plugs().OnStacked(
+      {.name = "store button", .band = widget::StackBand::kButton, .slot = 10, .windows = [ui] {
+         return std::vector<platform::Handle>{ui->Button()};
+       }});
+  face.widget().plugs().OnStacked(
+      {.name = "store window", .band = widget::StackBand::kGroup, .slot = 10, .windows = [ui] {
+         return std::vector<platform::Handle>{ui->Window() ? ui->Window()->ctl.window : platform::Handle::kNone};
+       }});
   return ui;
 }
 

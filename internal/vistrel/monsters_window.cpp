@@ -240,7 +240,8 @@ void MonstersWindow::Sync() {
     gen = infoGen_;
   }
   const bool holdMode = settings_.vistrelHold && settings_.vistrelKey.vk != 0;
-  if (!info.show || settings_.vistrelOff || info.monsters.empty() || (holdMode && !holdActive_)) {
+  if (!info.show || settings_.vistrelOff || info.monsters.empty() || (holdMode && !holdActive_) ||
+      (o_.offStage && o_.offStage())) {
     Hide();
     return;
   }
@@ -260,6 +261,9 @@ void MonstersWindow::Sync() {
   cards_ = std::move(shown);
   const int W = static_cast<int>(layout_.w * o_.scale), H = static_cast<int>(layout_.h * o_.scale);
   const img::Rect work = Work();
+  // Until the player places the window, its place is asked afresh: the
+  // widget and the windows beside it may have moved since.
+  if (!settings_.vistrelPlaced && o_.beside) base_.reset();
   if (!base_) {
     // A saved place counts while its top strip lies on some monitor (one may
     // have gone since); it keeps the edge the window grows from.
@@ -273,6 +277,8 @@ void MonstersWindow::Sync() {
         if (shape_.left) base_->x += static_cast<int>(settings_.vistrelAtW) - W;
         if (shape_.up) base_->y += static_cast<int>(settings_.vistrelAtH) - H;
       }
+    } else if (auto at = o_.beside ? o_.beside({W, H}) : std::nullopt) {
+      base_ = *at;
     } else {
       // Beside the control widget (the owner), clear of the game's status bars.
       img::Rect widget = game;
@@ -301,6 +307,7 @@ void MonstersWindow::Sync() {
     animOn_ = !animFrames_.empty();
   }
   if (!shown_) {
+    if (o_.stack) o_.stack(hwnd_);
     (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kShowNoActivate);
     shown_ = true;
   }
@@ -761,6 +768,7 @@ void MonstersWindow::SyncDrawer() {
   };
   (void)presenter_.Present(job, settings_, gfx::ThemeOf(o_.light), *painter_);
   if (!drawer_.shown) {
+    if (o_.stack) o_.stack(drawer_.hwnd);
     (void)p_.Windows().Show(drawer_.hwnd, platform::ShowCommand::kShowNoActivate);
     drawer_.shown = true;
   }

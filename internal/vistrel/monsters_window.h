@@ -43,6 +43,17 @@ class MonstersWindow final : public Window {
     // Opened gets the ids of the monsters whose drops are shown, so their
     // pictures are fetched.
     std::function<void(const std::vector<std::string>&)> opened;
+    // OffStage tells whether the program's windows step aside now (the game
+    // away, the windows hidden or tucked away, the store's mode, the
+    // character outside any map); empty: never.
+    std::function<bool()> offStage;
+    // Stack places the window or its drawer in the client's stacking as it
+    // is shown; empty: where the platform shows it.
+    std::function<void(platform::Handle)> stack;
+    // Beside is the window's place beside the control widget, size big, among
+    // every window there and clear of the game's HUD, while the player has
+    // not placed it; empty or nullopt: the window finds its own.
+    std::function<std::optional<img::Point>(img::Point size)> beside;
     // JoinPhases gets the account's new choice after a right-click joined
     // (true) or split (false) the phases of a monster.
     std::function<void(bool)> joinPhases;

@@ -22,7 +22,34 @@ struct Plugged {
   double scale = 0;
   bool light = false;
   int lastWidth = 0;  // the window's width when it was last seen on screen
+  bool off = false;   // the windows stepped aside when it was last handed
+  std::optional<img::Point> size;  // the window's size when it was last placed beside the widget
 };
+
+// The window's name among the windows beside the widget.
+constexpr std::string_view kBesideName = "monsters window";
+
+// OffStage tells whether the program's windows step aside now: the game
+// away, the windows hidden or tucked away, a feature on the stage (the
+// store's mode, unless the store was set aside), the character outside any
+// map. UI thread.
+bool OffStage(widget::Iface& face) {
+  widget::Widget& w = face.widget();
+  if (face.GameAway() || w.UiHidden() || w.Tucked()) return true;
+  const widget::PaintView v = face.ViewNow();
+  return v.client.outsideMap || face.WidgetView(v).stage >= 0;
+}
+
+// BesideNow is the window among the windows beside the widget: where it
+// stands when the player placed it, else its size when it was last placed.
+widget::BesideNow BesideNow(const Plugged& st, const settingsfile::Settings& s) {
+  if (s.vistrelOff) return {};
+  if (!s.vistrelPlaced) return {.size = st.size};
+  const int width = s.vistrelAtW > 0 ? static_cast<int>(s.vistrelAtW) : st.size ? st.size->x : 0;
+  const int height = s.vistrelAtH > 0 ? static_cast<int>(s.vistrelAtH) : st.size ? st.size->y : 0;
+  if (width <= 0 || height <= 0) return {};
+  return {.stands = img::Rect::XYWH(static_cast<int>(s.vistrelX), static_cast<int>(s.vistrelY), width, height)};
+}
 
 // Telling hands the controller's records to the monsters window, then tells
 // the widget so that the window's button follows once the window took the
@@ -50,11 +77,18 @@ double WindowScale(const widget::Widget& w, const settingsfile::Settings& s) {
 
 // Follow hands the widget's settings, theme and scale to the window when
 // any of them changed since the last time.
-void Follow(Plugged& st, widget::Widget& w) {
+void Follow(Plugged& st, widget::Iface& face) {
   if (!st.window) return;
+  widget::Widget& w = face.widget();
   const settingsfile::Settings s = w.Settings();
   const double scale = WindowScale(w, s);
-  if (s == st.handed && scale == st.scale && s.light == st.light) return;
+  const bool off = OffStage(face);
+  if (s == st.handed && scale == st.scale && s.light == st.light && off == st.off) return;
+  st.off = off;
+  if (s == st.handed && scale == st.scale && s.light == st.light) {
+    st.window->Sync();
+    return;
+  }
   st.handed = s;
   st.scale = scale;
   st.light = s.light;
@@ -90,14 +124,21 @@ void Switch(const Plugged& st, widget::Widget& w, bool on) {
   w.Post(widget::kAppRedraw);
 }
 
-void Make(Plugged& st, widget::Widget& w, platform::Handle owner, const std::shared_ptr<Plugged>& self) {
+void Make(Plugged& st, widget::Iface& face, platform::Handle owner, const std::shared_ptr<Plugged>& self) {
+  widget::Widget& w = face.widget();
   const settingsfile::Settings s = w.Settings();
   MonstersWindow::Options o;
   o.scale = WindowScale(w, s);
   o.light = s.light;
   o.settings = s;
   o.owner = owner;
+  o.offStage = [&face] { return OffStage(face); };
+  o.stack = [&w](platform::Handle h) { w.Stack(h); };
   std::weak_ptr<Plugged> weak = self;
+  o.beside = [&w, weak](img::Point size) {
+    if (auto st = weak.lock()) st->size = size;
+    return w.PlaceBeside(kBesideName, size);
+  };
   o.changed = [&w, weak](const settingsfile::Settings& now) {
     w.Update([&now](settingsfile::Settings& to) { KeepWindowSettings(to, now); });
     w.SaveSettings();
@@ -122,6 +163,7 @@ void Make(Plugged& st, widget::Widget& w, platform::Handle owner, const std::sha
   st.handed = s;
   st.scale = WindowScale(w, s);
   st.light = s.light;
+  st.off = OffStage(face);
   st.late->Attach(std::make_shared<Telling>(st.window, w));
 }
 
@@ -131,7 +173,7 @@ widget::Section MakeSection(widget::Iface& face, const std::shared_ptr<Plugged>&
   section.paint = [&face, &w](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
     DrawTab(dc, widget::Layout(v), w.Settings(), face.Hover());
   };
-  section.click = [&w, st](widget::Control c, const widget::View&) {
+  section.click = [&w, &face, st](widget::Control c, const widget::View&) {
     TabEffect e;
     bool wasOn = false;
     w.Update([&](settingsfile::Settings& s) {
@@ -144,11 +186,11 @@ widget::Section MakeSection(widget::Iface& face, const std::shared_ptr<Plugged>&
     if (!e.taken) return false;
     if (e.switched) {
       Switch(*st, w, !wasOn);
-      Follow(*st, w);
+      Follow(*st, face);
       return true;
     }
     w.SaveSettings();
-    Follow(*st, w);
+    Follow(*st, face);
     if (e.listToStart && st->window) st->window->ListToStart();
     if (e.forgetOpened) {
       if (st->window) {
@@ -198,23 +240,47 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
   st->late = std::move(late);
   st->hooks = std::move(hooks);
   widget::Widget& w = face.widget();
-  w.plugs().OnStart("monsters window", [st, &w](platform::Handle owner) { Make(*st, w, owner, st); });
+  w.plugs().OnStart("monsters window", [st, &face](platform::Handle owner) { Make(*st, face, owner, st); });
+  // The window opens beside the widget until the player drags it; the
+  // floating buttons there keep clear of it where it stands.
+  w.plugs().OnBeside(
+      {.name = std::string(kBesideName), .kind = ui::PlaceKind::kWindow, .slot = kStackSlot, .now = [st, &w] {
+         return BesideNow(*st, w.Settings());
+       }});
+  // The window and its drawer move as one group among the feature windows.
+  w.plugs().OnStacked({.name = "monsters window",
+                       .band = widget::StackBand::kGroup,
+                       .slot = kStackSlot,
+                       .windows = [st]() -> std::vector<platform::Handle> {
+                         if (!st->window) return {};
+                         return {st->window->Handle(), st->window->DrawerHandle()};
+                       }});
   w.plugs().OnStop("monsters window", [st] {
     // Taken out of the controller's reach first, then destroyed here.
     (void)st->late->Detach();
     st->window.reset();
   });
-  w.Plug([st](ui::Dispatcher& tables, widget::Widget& widget) {
-    // A redraw follows every change of the widget's settings; an import
-    // replaces them all.
-    tables.OnApp(widget::kAppRedraw, "monsters window follows the settings", [st, &widget] { Follow(*st, widget); });
+  w.Plug([st, &face](ui::Dispatcher& tables, widget::Widget&) {
+    // A redraw follows every change of the widget's settings and of the
+    // hide-others and tucked states; an import replaces them all.
+    tables.OnApp(widget::kAppRedraw, "monsters window follows the settings", [st, &face] { Follow(*st, face); });
     tables.OnApp(widget::kAppImported, "monsters window takes the imported settings",
-                 [st, &widget] { Follow(*st, widget); });
+                 [st, &face] { Follow(*st, face); });
+    // The window steps aside while the game is away, the character outside
+    // any map, or the store's mode on the stage.
+    for (uint32_t n : {widget::kAppGameAway, widget::kAppOutside, widget::kAppStage}) {
+      tables.OnApp(n, "monsters window steps aside or comes back", [st, &face] { Follow(*st, face); });
+    }
+    // A window the player has not placed stands beside the widget, which
+    // moved or changed its size.
+    tables.OnApp(widget::kAppWidgetMoved, "monsters window follows the widget", [st, &face] {
+      if (st->window && st->window->Shown() && !face.widget().Settings().vistrelPlaced) st->window->Sync();
+    });
     // The account's choice of joined phases, already in the settings: every
     // phase keeps its own card when they are not joined. The cards change,
     // so what was opened goes.
-    tables.OnApp(kAppPhases, "monsters window takes the account's joined phases", [st, &widget] {
-      Follow(*st, widget);
+    tables.OnApp(kAppPhases, "monsters window takes the account's joined phases", [st, &face] {
+      Follow(*st, face);
       if (st->window) st->window->ForgetOpened();
     });
   });
@@ -238,10 +304,10 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
                           },
                       .release = {}});
   // The switch is also a button of the icon bar, which clicks it from any tab.
-  w.plugs().OnClick("monsters switch", [&w, st](widget::Control c, const widget::View&) {
+  w.plugs().OnClick("monsters switch", [&w, &face, st](widget::Control c, const widget::View&) {
     if (c != tab::kSwitch) return false;
     Switch(*st, w, w.Settings().vistrelOff);
-    Follow(*st, w);
+    Follow(*st, face);
     return true;
   });
   // The shortcut that the code following the game owns shows this window
@@ -266,21 +332,20 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
     applog::Errorf("vistrel: the monsters tab: {}", added.error());
   }
   // While the window is closed its button stands in for it.
-  winbuttons::PlugVistrelButton(
-      face, {.shown =
-                 [st, &w] {
-                   if (!st->window || !st->window->Shown()) return false;
-                   if (auto info = w.platform().Desktop().Window(st->window->Handle())) {
-                     st->lastWidth = info->window.Dx();
-                   }
-                   return true;
-                 },
-             .width = [st] { return st->lastWidth; },
-             .click =
-                 [st, &w] {
-                   Switch(*st, w, w.Settings().vistrelOff);
-                   Follow(*st, w);
-                 }});
+  winbuttons::PlugVistrelButton(face, {.shown =
+                                           [st, &w] {
+                                             if (!st->window || !st->window->Shown()) return false;
+                                             if (auto info = w.platform().Desktop().Window(st->window->Handle())) {
+                                               st->lastWidth = info->window.Dx();
+                                             }
+                                             return true;
+                                           },
+                                       .width = [st] { return st->lastWidth; },
+                                       .click =
+                                           [st, &w, &face] {
+                                             Switch(*st, w, w.Settings().vistrelOff);
+                                             Follow(*st, face);
+                                           }});
   return std::make_shared<Account>(w);
 }
 

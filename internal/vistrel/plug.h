@@ -22,6 +22,9 @@ namespace bd::vistrel {
 // The App+n the window part answers when the account's choice of joined
 // phases changed the settings: the cards are laid out again.
 inline constexpr uint32_t kAppPhases = 106;
+// The monsters window's group among the feature windows' groups, in their
+// table order (the control widget's group is 1).
+inline constexpr int kStackSlot = 2;
 
 // Hooks are what the window part tells the monsters controller; every slot
 // may be empty. UI thread.

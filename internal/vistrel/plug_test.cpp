@@ -61,6 +61,11 @@ class PluggedWindow : public ::testing::Test {
       s.uiScaleWindows = true;  // scale 1 on a 96 dpi monitor
     });
     iface_ = std::make_unique<widget::Iface>(*widget_);
+    // A feature that takes the stage while stage_ is set, as the store's
+    // mode does.
+    widget_->plugs().OnViewFlags([this](widget::ViewFlags& f) {
+      if (stage_.load()) f.stage = 3;
+    });
     account_ = PlugInto(*iface_, late_, {.switched = [this](bool on) {
                                            std::lock_guard lock(mu_);
                                            switches_.push_back(on);
@@ -94,6 +99,7 @@ class PluggedWindow : public ::testing::Test {
   std::jthread runner_;
   std::mutex mu_;
   std::vector<bool> switches_;
+  std::atomic<bool> stage_{false};
   static inline int counter_ = 0;
 };
 
@@ -115,6 +121,47 @@ TEST_F(PluggedWindow, ShowsWhatAnotherThreadSendsAndTheTabSwitchesItOffAndOn) {
   iface_->ClickControl(34);
   ASSERT_TRUE(Soon([&] { return MonstersShown(); }));
   EXPECT_EQ(Switches(), (std::vector<bool>{false, true}));
+}
+
+TEST_F(PluggedWindow, StepsAsideWithTheOtherWindowsAndComesBack) {
+  Start();
+  late_->SetVistrel(PluggedForest());
+  ASSERT_TRUE(Soon([&] { return MonstersShown(); }));
+  // Each state as its owner puts it in effect.
+  struct Case {
+    const char* name;
+    std::function<void(bool)> set;
+  };
+  const Case cases[] = {
+      {"windows hidden by the shortcut",
+       [&](bool on) {
+         widget_->SetUiHidden(on);
+         widget_->Post(widget::kAppRedraw);
+       }},
+      {"every window tucked away",
+       [&](bool on) {
+         widget_->SetTucked(on);
+         widget_->Post(widget::kAppRedraw);
+       }},
+      {"the game away", [&](bool on) { iface_->SetGameAway(on); }},
+      {"the store's mode on the stage",
+       [&](bool on) {
+         stage_ = on;
+         widget_->Post(widget::kAppStage);
+       }},
+      {"outside any map",
+       [&](bool on) {
+         feature::ClientInfo c;
+         c.outsideMap = on;
+         iface_->SetClient(c);
+       }},
+  };
+  for (const Case& c : cases) {
+    c.set(true);
+    EXPECT_TRUE(Soon([&] { return !MonstersShown(); })) << c.name;
+    c.set(false);
+    EXPECT_TRUE(Soon([&] { return MonstersShown(); })) << c.name << ": back";
+  }
 }
 
 TEST_F(PluggedWindow, TheCloseButtonSwitchesItOffAsTheTabDoes) {

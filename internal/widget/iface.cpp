@@ -4,6 +4,7 @@
 
 #include "applog/log.h"
 #include "i18n/i18n.h"
+#include "roi/layout.h"
 #include "ui/pump.h"
 #include "ui/theme.h"
 #include "widget/controls.h"
@@ -57,6 +58,26 @@ Iface::Iface(widget::Widget& w)
           }),
       presenter_(w.platform(), &effects_) {
   effects_.SetTimerWindow([&w] { return w.Window(); });
+  // The open dialog and the tooltip window lie above every other window of
+  // ours; the tooltip is topmost like the dialog.
+  w_.SetStackExtras({.raiseDialog = [this] { dialogs_.Raise(); },
+                     .raiseHint =
+                         [this] {
+                           if (!tips_ || tips_->Window() == platform::Handle::kNone) return;
+                           (void)w_.platform().Windows().SetPosition(
+                               tips_->Window(), {platform::ZPlace::kTopmost}, {},
+                               {.noSize = true, .noMove = true, .noActivate = true});
+                         },
+                     .tooltip = [this] { return tips_ ? tips_->Window() : platform::Handle::kNone; }});
+  // The game as the capture loop found it; its HUD where the game draws it
+  // for that client area.
+  w_.SetHome([this]() -> widget::Widget::Home {
+    const platform::Handle game = gameHwnd_.load();
+    if (game == platform::Handle::kNone || gameAway_.load()) return {};
+    const auto info = w_.platform().Desktop().Window(game);
+    if (!info || !info->visible || info->minimized || info->client.Empty()) return {};
+    return {.game = info->client, .hud = roi::HudRects(roi::DefaultLayout(info->client))};
+  });
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppNotice, "showNotice", [this] { showNotice(); });
     t.OnApp(6, "answerQuestions", [this] { answerQuestions(); });
@@ -65,7 +86,11 @@ Iface::Iface(widget::Widget& w)
   plugWindow();
 }
 
-Iface::~Iface() = default;
+Iface::~Iface() {
+  // A widget this interface does not own may outlive it.
+  w_.SetStackExtras({});
+  w_.SetHome({});
+}
 
 Result<void> Iface::Run() {
   uiThread_ = std::this_thread::get_id();

@@ -43,6 +43,9 @@ inline constexpr uint32_t kAppOutside = 25;   // the player left or entered a ma
 inline constexpr uint32_t kAppExpTimer = 100; // the EXP send mode turned to or from the timer
 inline constexpr uint32_t kAppGameFront = 9;
 inline constexpr uint32_t kAppGameAway = 15;
+// A feature took the stage or left it (the store's mode): the windows that
+// step aside for it follow. Its owner posts it.
+inline constexpr uint32_t kAppStage = 22;
 inline constexpr uint32_t kAppScriptedClick = 121;  // a click asked by a script (trying the client)
 
 // The tray notice's limits in UTF-16 units, as the tray's record holds them

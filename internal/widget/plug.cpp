@@ -96,6 +96,37 @@ void Plugs::OnClick(std::string name, std::function<bool(Control, const View&)> 
   clicks_.push_back({std::move(name), std::move(run)});
 }
 
+std::vector<const BesideStep*> Plugs::Besides() const {
+  std::vector<const BesideStep*> out;
+  for (const BesideStep& s : beside_) out.push_back(&s);
+  auto rank = [](const BesideStep* s) { return std::pair(s->kind == ui::PlaceKind::kWindow ? 1 : 0, s->slot); };
+  std::ranges::stable_sort(out, [&](const BesideStep* a, const BesideStep* b) { return rank(a) < rank(b); });
+  return out;
+}
+
+ui::StackedWindows Plugs::Stacked(platform::Handle widgetWindow) const {
+  std::vector<const StackStep*> steps;
+  for (const StackStep& s : stacked_) steps.push_back(&s);
+  std::ranges::stable_sort(steps, [](const StackStep* a, const StackStep* b) { return a->slot < b->slot; });
+  ui::StackedWindows out;
+  out.groups.push_back({widgetWindow});
+  for (const StackStep* s : steps) {
+    std::vector<platform::Handle> windows = s->windows ? s->windows() : std::vector<platform::Handle>{};
+    switch (s->band) {
+      case StackBand::kButton:
+        out.buttons.insert(out.buttons.end(), windows.begin(), windows.end());
+        break;
+      case StackBand::kGroup:
+        out.groups.push_back(std::move(windows));
+        break;
+      case StackBand::kPopup:
+        out.popups.insert(out.popups.end(), windows.begin(), windows.end());
+        break;
+    }
+  }
+  return out;
+}
+
 void Plugs::OnWatch(std::string name, std::function<void(const platform::Message&)> run) {
   watches_.push_back({std::move(name), std::move(run)});
 }

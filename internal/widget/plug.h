@@ -30,6 +30,8 @@
 #include "platform/types.h"
 #include "platform/windows.h"
 #include "ui/hints.h"
+#include "ui/places.h"
+#include "ui/stacking.h"
 #include "widget/layout.h"
 #include "widget/view.h"
 
@@ -159,6 +161,44 @@ struct HeldWindow {
   std::function<void()> toggle{};
 };
 
+// StackBand is the band of the client's stacking a feature's windows lie in:
+// the floating buttons lowest, then the control widget and the groups of
+// feature windows (the one opened last highest), then the popups.
+enum class StackBand { kButton, kGroup, kPopup };
+
+// StackStep declares a feature's windows' place in the stacking. Slots order
+// the entries of one band: buttons lowest first; groups in their table
+// order, which breaks the ties of groups never opened; the control widget's
+// own group comes before every group. UI thread.
+struct StackStep {
+  std::string name{};
+  StackBand band = StackBand::kGroup;
+  int slot = 0;
+  // windows are the current handles, the group's head first (kNone for a
+  // window that does not exist now).
+  std::function<std::vector<platform::Handle>()> windows{};
+};
+
+// BesideNow is a window beside the control widget as it is now: its size
+// when it goes beside the widget, or where it stands because the player put
+// it there (the others keep clear of it); neither while it is switched off.
+struct BesideNow {
+  std::optional<img::Point> size{};
+  std::optional<img::Rect> stands{};
+};
+
+// BesideStep declares a window that stands beside the control widget until
+// the player puts it elsewhere: a floating button or a feature window. The
+// widget places them all together (buttons by slot, then windows by slot),
+// so none covers another, the widget or the game's minimap and status bar.
+// UI thread.
+struct BesideStep {
+  std::string name{};
+  ui::PlaceKind kind = ui::PlaceKind::kButton;
+  int slot = 0;
+  std::function<BesideNow()> now{};
+};
+
 // TrayItem is a feature's entry in the tray icon's menu.
 struct TrayItem {
   std::string text{};  // English; the menu translates it
@@ -258,6 +298,17 @@ class Plugs {
   void OnTrayItem(TrayItem item) { tray_.push_back(std::move(item)); }
   const std::vector<TrayItem>& TrayItems() const { return tray_; }
 
+  // OnStacked declares a feature's windows in the stacking; Stacked is the
+  // stacking's windows now, the control widget's window heading the first
+  // group (the tooltip is the widget's to add).
+  void OnStacked(StackStep s) { stacked_.push_back(std::move(s)); }
+  ui::StackedWindows Stacked(platform::Handle widgetWindow) const;
+
+  // OnBeside declares a window beside the widget; Besides are the steps,
+  // buttons by slot first, then windows by slot.
+  void OnBeside(BesideStep s) { beside_.push_back(std::move(s)); }
+  std::vector<const BesideStep*> Besides() const;
+
   // SectionOf is the tab's section, nullptr when no feature provides it.
   const Section* SectionOf(int tab) const;
   // Offered tells whether tab has a section that is offered in v.
@@ -299,6 +350,8 @@ class Plugs {
   std::vector<StopStep> stops_;
   std::vector<StopStep> replaced_;
   std::vector<TrayItem> tray_;
+  std::vector<StackStep> stacked_;
+  std::vector<BesideStep> beside_;
   HeldWindow held_;
   bool stopped_ = false;
 };

@@ -20,7 +20,102 @@ Widget::Widget(std::filesystem::path settingsPath, feature::Callbacks callbacks,
       settingsPath_(std::move(settingsPath)),
       settings_(std::make_shared<const settingsfile::Settings>(std::move(loaded.settings))),
       lastSaved_(settings_),
+      stacking_(
+          p,
+          [this] {
+            ui::StackedWindows w = plugs_.Stacked(hwnd_);
+            if (extras_.tooltip) w.tooltip = extras_.tooltip();
+            return w;
+          },
+          [this] {
+            if (extras_.raiseDialog) extras_.raiseDialog();
+          },
+          [this] {
+            if (extras_.raiseHint) extras_.raiseHint();
+          }),
       saver_(settingsPath_, loaded.unreadable) {}
+
+void Widget::Stack(platform::Handle h) {
+  if (h == platform::Handle::kNone) return;
+  if (stacking_.HeadsGroup(h) && !stacking_.OnScreen(h)) stacking_.Opened(h);
+  stacking_.Place(h, Settings().onTop);
+}
+
+ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
+  ui::PlaceScene scene;
+  const Home home = home_ ? home_() : Home{};
+  scene.game = home.game;
+  scene.hud = home.hud;
+  scene.gap = static_cast<int>(8 * scale_);
+  const auto info = platform_.Desktop().Window(hwnd_);
+  if (info) scene.widget = info->window;
+  // The screen the game is on, else the widget's.
+  std::optional<platform::Monitor> m;
+  if (!home.game.Empty()) {
+    const platform::Point centre{(home.game.x0 + home.game.x1) / 2, (home.game.y0 + home.game.y1) / 2};
+    for (const platform::Monitor& each : platform_.Desktop().Monitors()) {
+      if (each.bounds.Contains(centre)) m = each;
+    }
+  }
+  if (!m) m = platform_.Desktop().MonitorOf(hwnd_);
+  if (!m) {
+    const auto all = platform_.Desktop().Monitors();
+    if (!all.empty()) m = all.front();
+  }
+  scene.work = m ? m->work : platform::Rect{0, 0, 1920, 1080};
+  widgetAsk.reset();
+  if (info && !Settings().placed) {
+    // The widget's size at its scale, as tall as its tallest tab: its window
+    // may not have its size yet, and a tab of the player's choosing never
+    // moves it.
+    widgetAsk = ui::PlaceAsk{ui::PlaceKind::kWidget, {static_cast<int>(kWidgetWidth * scale_),
+                                                      static_cast<int>(kWidgetHeight * scale_)}};
+  }
+  return scene;
+}
+
+std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::Point size) {
+  if (hwnd_ == platform::Handle::kNone) return std::nullopt;
+  std::optional<ui::PlaceAsk> widgetAsk;
+  ui::PlaceScene scene = besideScene(widgetAsk);
+  std::vector<ui::PlaceAsk> asks;
+  if (widgetAsk) asks.push_back(*widgetAsk);
+  std::optional<size_t> mine;
+  for (const BesideStep* step : plugs_.Besides()) {
+    if (step->name == name) {
+      mine = asks.size();
+      asks.push_back({step->kind, size});
+      continue;
+    }
+    const BesideNow now = step->now ? step->now() : BesideNow{};
+    if (now.stands) {
+      scene.taken.push_back(*now.stands);
+    } else if (now.size) {
+      asks.push_back({step->kind, *now.size});
+    }
+  }
+  if (!mine) return std::nullopt;
+  return ui::PlaceAll(scene, asks)[*mine];
+}
+
+void Widget::rehome() {
+  if (hwnd_ == platform::Handle::kNone || inSizeMove_) return;
+  std::optional<ui::PlaceAsk> widgetAsk;
+  const ui::PlaceScene scene = besideScene(widgetAsk);
+  if (!widgetAsk) return;
+  const platform::Point at = ui::PlaceAll(scene, {*widgetAsk}).front();
+  if (at.x == scene.widget.x0 && at.y == scene.widget.y0) return;
+  (void)platform_.Windows().SetPosition(hwnd_, {},
+                                        platform::Rect::XYWH(at.x, at.y, scene.widget.Dx(), scene.widget.Dy()),
+                                        {.noSize = true, .noZOrder = true, .noActivate = true});
+  // The windows beside the widget follow it as after a change of its size.
+  Post(kAppWidgetMoved);
+}
+
+void Widget::RaiseExtras() const {
+  if (extras_.raiseDialog) extras_.raiseDialog();
+  if (extras_.raiseHint) extras_.raiseHint();
+}
 
 Widget::~Widget() = default;
 
@@ -51,6 +146,8 @@ void Widget::plugOwn() {
   tables_.OnApp(kAppClose, "close the control widget", [this] { (void)platform_.Windows().Destroy(hwnd_); });
   (void)tables_.OnTimer(kTimerBeat, "beat", [this] {
     ui::CountMessage();
+    // The game shows up or moves between two beats.
+    rehome();
     if (cb_.onBeat) cb_.onBeat();
   });
   (void)tables_.OnTimer(kTimerDisplay, "screens settled", [this] {
@@ -138,6 +235,7 @@ Result<void> Widget::Run() {
   // The features' windows are owned by the control widget's, so they are
   // made once it exists, on this thread.
   plugs_.Start(hwnd_);
+  rehome();
   (void)windows.Show(hwnd_, platform::ShowCommand::kShow);
   (void)windows.SetTimer(hwnd_, kTimerBeat, std::chrono::seconds(1));
 

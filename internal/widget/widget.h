@@ -22,6 +22,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "feature/callbacks.h"
@@ -31,6 +33,7 @@
 #include "settingsfile/settings.h"
 #include "ui/dispatch.h"
 #include "ui/scale.h"
+#include "ui/stacking.h"
 #include "widget/plug.h"
 
 namespace bd::widget {
@@ -53,6 +56,10 @@ inline constexpr uint64_t kTimerDisplay = 8;  // 800 ms after the monitors chang
 // start): what was tucked away comes back with it.
 inline constexpr uint32_t kAppBroughtBack = 30;
 inline constexpr uint64_t kTimerBeat = 44;    // the hang watch's beat, every second
+// The widget moved by itself (to keep clear of the game's HUD): the windows
+// that stand beside it follow. The same number as a change of its height,
+// which they follow already.
+inline constexpr uint32_t kAppWidgetMoved = 5;
 
 // The reasons the widget closed.
 inline constexpr const char* kClosedByUser = "closed by the user (confirmed)";
@@ -136,8 +143,40 @@ class Widget {
   bool TrayShown() const { return trayShown_.load(); }
   void SetTrayShown(bool on) { trayShown_ = on; }
 
+  // StackExtras are what lies above the whole stacking: the open dialog
+  // and the tooltip window (every slot may be empty).
+  struct StackExtras {
+    std::function<void()> raiseDialog{};
+    std::function<void()> raiseHint{};
+    std::function<platform::Handle()> tooltip{};
+  };
+  // SetStackExtras gives them; before Run.
+  void SetStackExtras(StackExtras e) { extras_ = std::move(e); }
+  // Home is the game as the places beside the widget keep clear of it: its
+  // client area (empty while none is known) and its minimap and status bar.
+  struct Home {
+    img::Rect game{};
+    std::vector<img::Rect> hud{};
+  };
+  // SetHome gives where the home comes from (asked on the UI thread);
+  // before Run. Without one, no game is known.
+  void SetHome(std::function<Home()> home) { home_ = std::move(home); }
+
   // --- UI thread ---
   platform::Platform& platform() const { return platform_; }
+  // Stacking is the one order of the client's windows, from what the
+  // features declared (Plugs::OnStacked).
+  ui::Stacking& stacking() { return stacking_; }
+  // Stack places a window of ours as it is shown or moved: the head of a
+  // group that was not on screen counts as opened last, and the window goes
+  // where the stacking puts it, in the band the always-on-top setting asks.
+  void Stack(platform::Handle h);
+  // RaiseExtras puts the open dialog and then the tooltip window back on top.
+  void RaiseExtras() const;
+  // PlaceBeside is the place of the window the named beside step declared,
+  // size big, among every window beside the widget; nullopt for a name no
+  // step declared or before the widget's window exists.
+  std::optional<platform::Point> PlaceBeside(std::string_view name, img::Point size);
   const feature::Callbacks& callbacks() const { return cb_; }
   double Scale() const { return scale_; }
   ui::Painters& painters() { return painters_; }
@@ -153,6 +192,13 @@ class Widget {
   void show();
   // savePosition keeps where the widget stands after the user moved it.
   void savePosition();
+  // rehome moves a widget the player never placed to where it keeps clear
+  // of the game's HUD, once the game is known or has moved; the windows
+  // beside it follow.
+  void rehome();
+  // besideScene is the scene the places beside the widget are found in,
+  // and the widget's own ask when it has no place of the player's.
+  ui::PlaceScene besideScene(std::optional<ui::PlaceAsk>& widgetAsk);
   void closing();
   void finish(bool save);
 
@@ -191,6 +237,9 @@ class Widget {
   int clientSection_ = 0;
   ui::Dispatcher tables_;
   Plugs plugs_;
+  StackExtras extras_;
+  std::function<Home()> home_;
+  ui::Stacking stacking_;
 
   settingsfile::Saver saver_;  // last: written to until the widget goes
 };

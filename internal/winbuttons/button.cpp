@@ -87,6 +87,9 @@ int VistrelButton::closedWidth(const settingsfile::Settings& s, int buttonWidth)
 }
 
 platform::Point VistrelButton::beside(img::Point size, double scale) const {
+  if (h_.beside) {
+    if (auto at = h_.beside(size)) return *at;
+  }
   platform::Rect widget, work;
   if (auto info = p_.Desktop().Window(owner_)) widget = info->window;
   if (auto m = p_.Desktop().MonitorOf(owner_)) {
@@ -148,6 +151,7 @@ void VistrelButton::Sync() {
     tips->ButtonHint(hints_, hwnd_, size.x, size.y, std::string(Tip(kVistrel, s, false)));
   }
   if (!shown_) {
+    if (h_.stack) h_.stack(hwnd_);
     (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kShowNoActivate);
     shown_ = true;
   }

@@ -45,6 +45,10 @@ struct ButtonHooks {
   std::function<void()> click;        // what the widget's switch does
   std::function<void()> pressed;      // a press on one of the program's windows
   std::function<ui::Tips*()> tips;    // null: no tooltip
+  std::function<void(platform::Handle)> stack;  // places the button in the stacking as it shows
+  // beside is the button's place beside the widget among the windows there;
+  // empty or nullopt: beside the widget alone.
+  std::function<std::optional<platform::Point>(img::Point size)> beside;
 };
 
 class VistrelButton {

@@ -3,12 +3,16 @@
 #include <memory>
 
 #include "applog/log.h"
+#include "ui/scale.h"
 #include "widget/language.h"
 #include "widget/settings_actions.h"
 #include "winbuttons/button.h"
 
 namespace bd::winbuttons {
 namespace {
+
+// The button's name among the windows beside the widget.
+constexpr std::string_view kBesideName = "monsters button";
 
 // Plugged is the UI thread's part: the button once the widget's window
 // exists.
@@ -47,6 +51,8 @@ ButtonHooks HooksFor(widget::Iface& face, Plugged& st) {
     if (st.window.click) st.window.click();
   };
   h.tips = [&face] { return face.Tips(); };
+  h.stack = [&w](platform::Handle b) { w.Stack(b); };
+  h.beside = [&w](img::Point size) { return w.PlaceBeside(kBesideName, size); };
   return h;
 }
 
@@ -61,6 +67,27 @@ void PlugVistrelButton(widget::Iface& face, VistrelWindow window) {
     st->Sync();
   });
   w.plugs().OnStop("monsters button", [st] { st->button.reset(); });
+  // The button stands beside the widget until the player drags it (or the
+  // monsters window, whose corner it then keeps), the fourth of the
+  // floating buttons there.
+  w.plugs().OnBeside(
+      {.name = std::string(kBesideName), .kind = ui::PlaceKind::kButton, .slot = 3, .now = [&w]() -> widget::BesideNow {
+         const settingsfile::Settings s = w.Settings();
+         if (s.vistrelButtonOff || s.vistrelHold) return {};
+         const img::Point size = VistrelButtonSize(s, w.Scale());
+         if (size.x < 1 || size.y < 1) return {};
+         const img::Rect saved =
+             img::Rect::XYWH(static_cast<int>(s.vistrelX), static_cast<int>(s.vistrelY), size.x, size.y);
+         if (s.vistrelPlaced && ui::OnScreen(w.platform(), saved)) return {.stands = saved};
+         return {.size = size};
+       }});
+  // The fourth of the floating buttons, which lie under every feature window.
+  w.plugs().OnStacked({.name = "monsters button",
+                       .band = widget::StackBand::kButton,
+                       .slot = 3,
+                       .windows = [st]() -> std::vector<platform::Handle> {
+                         return {st->button ? st->button->Window() : platform::Handle::kNone};
+                       }});
   w.plugs().OnSettingsReplaced("monsters button", [st] { st->Sync(); });
   // A button with no place of its own stays beside the widget the user moved.
   w.plugs().OnWatch("monsters button beside the widget", [st](const platform::Message& m) {

@@ -185,7 +185,9 @@ TEST_F(ButtonPlug, WithTheMonstersOffTheButtonStandsAtTheWindowsPlace) {
     Settle();
     ASSERT_TRUE(Shown().has_value());
     const platform::Rect r = *Shown();
-    const img::Point want = c.besideWidget ? img::Point{WidgetRect().x1 + 8, WidgetRect().y0 + 150} : c.at;
+    // Beside the widget: the first place of the column right of it, level
+    // with its top (no other window stands there).
+    const img::Point want = c.besideWidget ? img::Point{WidgetRect().x1 + 8, WidgetRect().y0} : c.at;
     EXPECT_EQ(r, platform::Rect::XYWH(want.x, want.y, Size(c.scaledTo).x, Size(c.scaledTo).y));
     const settingsfile::Settings s = widget_->Settings();
     EXPECT_EQ(s.vistrelX, c.x) << "the stored place is kept";
@@ -208,7 +210,7 @@ TEST_F(ButtonPlug, WithTheMonstersOffTheButtonStandsAtTheWindowsPlace) {
   Settle();
   ASSERT_NE(WidgetRect(), widget) << "the widget was dragged";
   EXPECT_EQ(Shown()->x0, WidgetRect().x1 + 8);
-  EXPECT_EQ(Shown()->y0, WidgetRect().y0 + 150);
+  EXPECT_EQ(Shown()->y0, WidgetRect().y0);
 
   widget_->Close();
   runner_.join();

@@ -11,7 +11,8 @@
 //                         connection editor among them), and the
 //                         notifications' notices-*.png
 //                         drop-down lists, icons and item cards
-//                         (dropdown-*.png, icons-*.png, itemcard-*.png)
+//                         (dropdown-*.png, icons-*.png, itemcard-*.png), and a
+//                         first start on the try-out's desktop (first-start*.png)
 #include <cairo.h>
 
 #include <cstdio>
@@ -39,6 +40,7 @@
 #include "widget_shots.h"
 #include "controls2_shots.h"
 #include "winbutton_shots.h"
+#include "first_start_shots.h"
 #include "write.h"
 
 namespace {
@@ -209,5 +211,6 @@ int main(int argc, char** argv) {
   failed |= GeneralShots(folder);
   failed |= HoldShots(folder);
   failed |= WinButtonShots(folder);
+  failed |= FirstStartShots(folder);
   return failed;
 }

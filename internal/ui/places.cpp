@@ -1,0 +1,123 @@
+#include "ui/places.h"
+
+#include <algorithm>
+
+namespace bd::ui {
+namespace {
+
+using img::Point;
+using img::Rect;
+
+bool Inside(Rect r, Rect work) { return r.x0 >= work.x0 && r.y0 >= work.y0 && r.x1 <= work.x1 && r.y1 <= work.y1; }
+
+bool Clear(Rect r, const std::vector<Rect>& obstacles) {
+  return std::ranges::none_of(obstacles, [&](Rect o) { return o.Overlaps(r); });
+}
+
+// Clamp pushes a place inside the work area, its top-left corner winning
+// when it is larger.
+Point Clamp(Point at, Point size, Rect work) {
+  return {std::max(work.x0, std::min(at.x, work.x1 - size.x)), std::max(work.y0, std::min(at.y, work.y1 - size.y))};
+}
+
+// Column tries the places at x from the anchor's top downwards: level with
+// the anchor, then just under each obstacle that stands in the column, as
+// long as the place starts beside the anchor.
+void Column(std::vector<Point>& out, int x, Point size, Rect anchor, const std::vector<Rect>& obstacles, int gap) {
+  std::vector<int> ys{anchor.y0};
+  for (Rect o : obstacles) {
+    const int y = o.y1 + gap;
+    if (o.x0 < x + size.x && o.x1 > x && y > anchor.y0 && y < anchor.y1) ys.push_back(y);
+  }
+  std::ranges::sort(ys);
+  for (int y : ys) out.push_back({x, y});
+}
+
+// Row tries the places at y from the anchor's left rightwards, the same way.
+void Row(std::vector<Point>& out, int y, Point size, Rect anchor, const std::vector<Rect>& obstacles, int gap) {
+  std::vector<int> xs{anchor.x0};
+  for (Rect o : obstacles) {
+    const int x = o.x1 + gap;
+    if (o.y0 < y + size.y && o.y1 > y && x > anchor.x0 && x < anchor.x1) xs.push_back(x);
+  }
+  std::ranges::sort(xs);
+  for (int x : xs) out.push_back({x, y});
+}
+
+std::vector<Point> Candidates(const PlaceScene& sc, PlaceKind kind, Point size, Rect widget,
+                              const std::vector<Rect>& obstacles) {
+  const int g = sc.gap;
+  std::vector<Point> out;
+  switch (kind) {
+    case PlaceKind::kWidget:
+      if (!sc.game.Empty()) {
+        // Beside the game, level with its top: the whole game stays in view.
+        out.push_back({sc.game.x0 - g - size.x, sc.game.y0});
+        out.push_back({sc.game.x1 + g, sc.game.y0});
+      }
+      out.push_back({sc.work.x0 + kWidgetCorner, sc.work.y0 + kWidgetCorner});
+      // Over the game, next to its HUD rather than on it.
+      for (Rect h : sc.hud) {
+        out.push_back({h.x0, h.y1 + g});
+        out.push_back({h.x1 + g, h.y0});
+      }
+      break;
+    case PlaceKind::kButton:
+      Column(out, widget.x1 + g, size, widget, obstacles, g);
+      Column(out, widget.x0 - g - size.x, size, widget, obstacles, g);
+      Row(out, widget.y1 + g, size, widget, obstacles, g);
+      Row(out, widget.y0 - g - size.y, size, widget, obstacles, g);
+      break;
+    case PlaceKind::kWindow:
+      Column(out, widget.x1 + g, size, widget, obstacles, g);
+      Column(out, widget.x0 - g - size.x, size, widget, obstacles, g);
+      Row(out, widget.y1 + g, size, widget, obstacles, g);
+      if (!sc.game.Empty()) out.push_back({sc.game.x1 - g - size.x, sc.game.y0 + g});
+      break;
+  }
+  return out;
+}
+
+// Choose takes the first candidate inside the work area that keeps clear
+// of everything and off the game, else of everything, else of our own
+// windows alone (the HUD gives way when the screen has no room); when none
+// does, the first candidate pushed inside the work area.
+Point Choose(const PlaceScene& sc, const std::vector<Point>& candidates, Point size, const std::vector<Rect>& ours) {
+  auto rect = [&](Point at) { return Rect::XYWH(at.x, at.y, size.x, size.y); };
+  auto inside = [&](Point at) { return Inside(rect(at), sc.work) && Clear(rect(at), ours); };
+  auto offHud = [&](Point at) { return Clear(rect(at), sc.hud); };
+  auto offGame = [&](Point at) { return !rect(at).Overlaps(sc.game); };
+  for (Point at : candidates) {
+    if (inside(at) && offHud(at) && offGame(at)) return at;
+  }
+  for (Point at : candidates) {
+    if (inside(at) && offHud(at)) return at;
+  }
+  for (Point at : candidates) {
+    if (inside(at)) return at;
+  }
+  return Clamp(candidates.empty() ? Point{sc.work.x0, sc.work.y0} : candidates.front(), size, sc.work);
+}
+
+}  // namespace
+
+std::vector<Point> PlaceAll(const PlaceScene& scene, const std::vector<PlaceAsk>& asks) {
+  std::vector<Rect> ours = scene.taken;
+  Rect widget = scene.widget;
+  const bool widgetAsked = std::ranges::any_of(asks, [](const PlaceAsk& a) { return a.kind == PlaceKind::kWidget; });
+  if (!widgetAsked && !widget.Empty()) ours.push_back(widget);
+  std::vector<Point> out;
+  for (const PlaceAsk& a : asks) {
+    // The candidates step past the HUD as past our windows.
+    std::vector<Rect> all = ours;
+    all.insert(all.end(), scene.hud.begin(), scene.hud.end());
+    const Point at = Choose(scene, Candidates(scene, a.kind, a.size, widget, all), a.size, ours);
+    const Rect r = Rect::XYWH(at.x, at.y, a.size.x, a.size.y);
+    if (a.kind == PlaceKind::kWidget) widget = r;
+    ours.push_back(r);
+    out.push_back(at);
+  }
+  return out;
+}
+
+}  // namespace bd::ui

@@ -1,0 +1,112 @@
+#include "ui/places.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace bd::ui {
+namespace {
+
+using img::Point;
+using img::Rect;
+
+std::string Describe(Rect r) { return fmt::format("({},{})-({},{})", r.x0, r.y0, r.x1, r.y1); }
+
+// The try-out's desktop: a 1920 × 1080 screen above a 40-pixel task bar, the
+// game's 1366 × 768 client at (208, 131), its minimap in the top-left corner
+// and its status bar along the bottom, the widget at scale 0.75.
+const Rect kWork{0, 0, 1920, 1040};
+const Rect kGame = Rect::XYWH(208, 131, 1366, 768);
+const std::vector<Rect> kHud{Rect::XYWH(208, 131, 320, 150), Rect::XYWH(208, 859, 1366, 40)};
+const PlaceAsk kWidget{PlaceKind::kWidget, {300, 414}};
+const PlaceAsk kShades{PlaceKind::kButton, {90, 51}};
+const PlaceAsk kBell{PlaceKind::kButton, {45, 45}};
+const PlaceAsk kMonstersButton{PlaceKind::kButton, {117, 33}};
+const PlaceAsk kMonsters{PlaceKind::kWindow, {370, 460}};
+
+struct Case {
+  const char* name;
+  PlaceScene scene;
+  std::vector<PlaceAsk> asks;
+  // Where the first ask must land; nullopt: anywhere that keeps the rules.
+  std::optional<Point> first;
+  bool roomy = true;  // the screen has room for every place off the HUD
+};
+
+TEST(PlaceAll, EveryPlaceIsInsideTheScreenAndOverlapsNothingElse) {
+  const Case cases[] = {
+      {"a first start beside the game on the try-out's desktop",
+       {.work = kWork, .game = kGame, .hud = kHud},
+       {kWidget, kShades, kBell, kMonstersButton, kMonsters},
+       Point{1582, 131}},
+      {"no game yet: the widget in the screen's corner, the buttons beside it",
+       {.work = kWork},
+       {kWidget, kShades, kBell, kMonstersButton, kMonsters},
+       Point{40, 40}},
+      {"a game over the whole screen: the widget off its minimap",
+       {.work = kWork,
+        .game = Rect::XYWH(0, 0, 1920, 1040),
+        .hud = {Rect::XYWH(0, 0, 450, 211), Rect::XYWH(0, 984, 1920, 56)}},
+       {kWidget, kShades, kBell, kMonstersButton, kMonsters},
+       std::nullopt},
+      {"the widget where the player put it at the screen's right edge",
+       {.work = kWork, .game = kGame, .hud = kHud, .widget = Rect::XYWH(1620, 300, 300, 414)},
+       {kShades, kBell, kMonstersButton, kMonsters},
+       Point{1620, 722}},
+      {"the Shades button where the player put it, right of the widget",
+       {.work = kWork,
+        .game = kGame,
+        .hud = kHud,
+        .widget = Rect::XYWH(1582, 131, 300, 414),
+        .taken = {Rect::XYWH(1484, 131, 90, 51)}},
+       {kBell, kMonstersButton, kMonsters},
+       std::nullopt},
+      {"a small screen with the game in its middle",
+       {.work = Rect::XYWH(0, 0, 1366, 728),
+        .game = Rect::XYWH(100, 50, 1024, 600),
+        .hud = {Rect::XYWH(100, 50, 320, 150), Rect::XYWH(100, 610, 1024, 40)}},
+       {kWidget, kShades, kBell, kMonstersButton, kMonsters},
+       std::nullopt,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Point> at = PlaceAll(c.scene, c.asks);
+    ASSERT_EQ(at.size(), c.asks.size());
+    if (c.first) {
+      EXPECT_EQ(at.front(), *c.first);
+    }
+    std::vector<Rect> placed;
+    for (size_t i = 0; i < at.size(); ++i) {
+      placed.push_back(Rect::XYWH(at[i].x, at[i].y, c.asks[i].size.x, c.asks[i].size.y));
+    }
+    std::vector<Rect> ours = placed;
+    if (!c.scene.widget.Empty()) ours.push_back(c.scene.widget);
+    ours.insert(ours.end(), c.scene.taken.begin(), c.scene.taken.end());
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const Rect r = placed[i];
+      EXPECT_EQ(r.Intersect(c.scene.work), r) << "ask " << i << " off the screen: " << Describe(r);
+      for (size_t j = 0; j < ours.size(); ++j) {
+        if (j == i) continue;
+        EXPECT_FALSE(r.Overlaps(ours[j])) << "ask " << i << " " << Describe(r) << " on " << Describe(ours[j]);
+      }
+      if (!c.roomy && c.asks[i].kind == PlaceKind::kWindow) continue;
+      for (Rect h : c.scene.hud) EXPECT_FALSE(r.Overlaps(h)) << "ask " << i << " " << Describe(r) << " on the HUD";
+    }
+  }
+}
+
+TEST(PlaceAll, PrefersPlacesOffTheGameAndFallsBackInsideTheScreen) {
+  // Room right of the widget: the button stands there, off the game, rather
+  // than on the game's side.
+  const PlaceScene roomy{.work = kWork, .game = kGame, .hud = kHud, .widget = Rect::XYWH(1582, 131, 300, 414)};
+  // Right of the widget has no room (1890 + 90 > 1920): the row under it,
+  // off the game, wins over the column left of it, which is on the game.
+  EXPECT_EQ(PlaceAll(roomy, {kShades}).front(), (Point{1582, 553}));
+  // Nothing fits anywhere: the first choice, pushed inside the screen.
+  const PlaceScene tiny{.work = Rect::XYWH(0, 0, 200, 100), .widget = Rect::XYWH(0, 0, 200, 100)};
+  const Point at = PlaceAll(tiny, {kMonsters}).front();
+  EXPECT_EQ(at, (Point{0, 0}));
+}
+
+}  // namespace
+}  // namespace bd::ui
