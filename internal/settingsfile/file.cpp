@@ -126,10 +126,9 @@ constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 // DecodeKey reads one key's value into s; on a failure s is unchanged.
 Why DecodeKey(const KeyDesc& d, const Json& v, Settings& s) {
   if (v.is_null()) {
-    // null keeps a field, but clears the maps and the raw board.
+    // null keeps a field, but clears the maps.
     if (d.kind == Kind::kColWidths) Field<ColWidths>(d, s).reset();
     if (d.kind == Kind::kTableSorts) Field<TableSorts>(d, s).reset();
-    if (d.kind == Kind::kRaw) Field<std::string>(d, s).clear();
     return std::nullopt;
   }
   switch (d.kind) {
@@ -150,15 +149,6 @@ Why DecodeKey(const KeyDesc& d, const Json& v, Settings& s) {
       Hotkey k = Field<Hotkey>(d, s);
       Why why = ReadObject(v, {U32Member("mods", k.mods), U32Member("vk", k.vk)});
       if (!why) Field<Hotkey>(d, s) = k;
-      return why;
-    }
-    case Kind::kPricesOff: {
-      PricesOff p = Field<PricesOff>(d, s);
-      Why why = ReadObject(v, {BoolMember("ownStore", p.ownStore), BoolMember("otherStore", p.otherStore),
-                               BoolMember("inventory", p.inventory), BoolMember("chat", p.chat),
-                               BoolMember("equip", p.equip), BoolMember("vendors", p.vendors),
-                               BoolMember("cashShop", p.cashShop)});
-      if (!why) Field<PricesOff>(d, s) = p;
       return why;
     }
     case Kind::kVistrelDir: {
@@ -215,14 +205,6 @@ Why DecodeKey(const KeyDesc& d, const Json& v, Settings& s) {
       Field<TableSorts>(d, s) = std::move(sorts);
       return std::nullopt;
     }
-    case Kind::kRaw: {
-      // Compacted by the file's own writer, so that writing and reading it
-      // again gives the same text.
-      std::string compact;
-      detail::AppendJson(compact, v, -1, /*sortKeys=*/false);
-      Field<std::string>(d, s) = std::move(compact);
-      return std::nullopt;
-    }
   }
   return std::nullopt;
 }
@@ -233,10 +215,8 @@ void CopyField(const KeyDesc& d, const Settings& from, Settings& to) {
     case Kind::kInt: Field<int64_t>(d, to) = Field<int64_t>(d, from); return;
     case Kind::kUint16: Field<uint16_t>(d, to) = Field<uint16_t>(d, from); return;
     case Kind::kDouble: Field<double>(d, to) = Field<double>(d, from); return;
-    case Kind::kText:
-    case Kind::kRaw: Field<std::string>(d, to) = Field<std::string>(d, from); return;
+    case Kind::kText: Field<std::string>(d, to) = Field<std::string>(d, from); return;
     case Kind::kHotkey: Field<Hotkey>(d, to) = Field<Hotkey>(d, from); return;
-    case Kind::kPricesOff: Field<PricesOff>(d, to) = Field<PricesOff>(d, from); return;
     case Kind::kVistrelDir: Field<VistrelDir>(d, to) = Field<VistrelDir>(d, from); return;
     case Kind::kScreenRect: Field<ScreenRect>(d, to) = Field<ScreenRect>(d, from); return;
     case Kind::kColWidths: Field<ColWidths>(d, to) = Field<ColWidths>(d, from); return;
@@ -280,15 +260,6 @@ std::optional<Json> ValueOf(const KeyDesc& d, const Settings& s) {
       j["vk"] = k.vk;
       return j;
     }
-    case Kind::kPricesOff: {
-      const PricesOff& p = Field<PricesOff>(d, s);
-      Json j = Json::object();
-      for (auto [key, on] : {std::pair{"ownStore", p.ownStore}, {"otherStore", p.otherStore}, {"inventory", p.inventory},
-                             {"chat", p.chat}, {"equip", p.equip}, {"vendors", p.vendors}, {"cashShop", p.cashShop}}) {
-        if (on) j[key] = true;
-      }
-      return j;
-    }
     case Kind::kVistrelDir: {
       const VistrelDir& dir = Field<VistrelDir>(d, s);
       Json j = Json::object();
@@ -327,12 +298,6 @@ std::optional<Json> ValueOf(const KeyDesc& d, const Settings& s) {
         j[table] = std::move(inner);
       }
       return j;
-    }
-    case Kind::kRaw: {
-      const std::string& raw = Field<std::string>(d, s);
-      if (raw.empty()) return std::nullopt;
-      auto parsed = wire::ParseJSON(raw);
-      return parsed ? *parsed : Json(nullptr);
     }
   }
   return std::nullopt;

@@ -27,21 +27,12 @@ void NormalizeStep(int64_t& v) {
   if (!IsStep(v) || v == 100) v = 0;
 }
 
-// The key of each window kind's size step, by kind 1..11.
+// The key of each window kind's size step that a field holds, by kind
+// 1..11; the other kinds' keys are declared by their features.
 int64_t Settings::*const kKindSize[] = {
-    &Settings::vistrelSize,   &Settings::pricesSize,    &Settings::skillsSize,     &Settings::clockSize,
-    &Settings::marketWinSize, &Settings::expWinSize,    &Settings::iconSize,       nullptr,
-    &Settings::marketTipSize, &Settings::marketCardSize, &Settings::insightsSize,
+    &Settings::vistrelSize, nullptr, nullptr, nullptr, nullptr, &Settings::expWinSize, &Settings::iconSize,
+    nullptr,                nullptr, nullptr, nullptr,
 };
-
-// Look gives a copy translucent at opacity when opacity is above 0.
-Settings Look(Settings s, int64_t opacity) {
-  if (opacity > 0) {
-    s.translucent = true;
-    s.opacity = std::clamp<int64_t>(opacity, 20, 100);
-  }
-  return s;
-}
 
 // Scaled maps v from an old extent onto a new one, rounding half up as the
 // file's remapping has always done (toward zero after adding a half).
@@ -66,42 +57,19 @@ void Settings::Normalize() {
       expWinPlaced = true;
     }
   }
-  if (marketTab != "trends") marketTab.clear();
-  if (!OneOfText(marketWatch, {"open", "closed"})) marketWatch.clear();
-  if (!OneOfText(marketChartStyle, {"candles", "ohlc", "risefall", "line"})) marketChartStyle.clear();
-  if (!OneOf<int64_t>(marketChartDays, {7, 30, 90})) marketChartDays = 0;
-  if (!OneOfText(mapFindMonOrder, {"", "name", "level", "exp", "meso"})) mapFindMonOrder.clear();
-  if (!OneOfText(mapFindItemOrder, {"", "name", "level", "category"})) mapFindItemOrder.clear();
   opacity = std::clamp<int64_t>(opacity, 20, 100);
   if (!OneOfText(iconSlide, {"up", "down"})) iconSlide.clear();
   if (!OneOfText(shadesSlide, {"up", "down"})) shadesSlide.clear();
   if (shadesOpacity != 0) shadesOpacity = std::clamp<int64_t>(shadesOpacity, 30, 80);
-  if (!OneOf<int64_t>(statsTab, {0, 1, 2})) statsTab = 0;
-  if (!OneOf<int64_t>(statsRange, {30, 90, 365})) statsRange = 0;
-  if (!OneOfText(statsSort, {"", "createdAt", "durationSec", "totalGain", "pctGain", "avgPerMin", "perHour",
-                             "maxPerMin", "partyOnMap", "deaths", "character"})) {
-    statsSort.clear();
-  }
   if (!OneOf<int64_t>(tab, {0, 1, 2, 3})) tab = 9;
-  if (priceSource < 0 || priceSource > 3) priceSource = 0;
   if (uiScalePct != 0) {
     uiScalePct = (uiScalePct < 25 || uiScalePct > 400) ? 0 : std::clamp<int64_t>(uiScalePct, 50, 200);
   }
-  for (int64_t Settings::*key : {&Settings::marketSize, &Settings::newsSize, &Settings::questsSize,
-                                 &Settings::expButtonSize, &Settings::vistrelButtonSize, &Settings::travelSize}) {
+  for (int64_t Settings::*key : {&Settings::expButtonSize, &Settings::vistrelButtonSize}) {
     NormalizeStep(this->*key);
   }
   for (int64_t Settings::*key : kKindSize) {
     if (key != nullptr) NormalizeStep(this->*key);
-  }
-  if (!IsStep(marketChartSize) || marketChartSize == 75) marketChartSize = 0;
-  if (marketWatchW != 0) {
-    marketWatchW = std::clamp<int64_t>(marketWatchW, 240, 520);
-    if (marketWatchW == 300) marketWatchW = 0;
-  }
-  if (marketItemW != 0) {
-    marketItemW = std::clamp<int64_t>(marketItemW, 240, 520);
-    if (marketItemW == 340) marketItemW = 0;
   }
   if (!HotkeyAllowed(vistrelKey)) vistrelKey = Defaults().vistrelKey;
   if (!HotkeyAllowed(mapKey)) mapKey = {};
@@ -113,7 +81,6 @@ bool Settings::RemapPlaces(const ScreenRect& target) {
   placesOn = target;
   if (old.w <= 0 || old.h <= 0 || target == old || target.w <= 0 || target.h <= 0) return false;
   for (const Place& p : Places()) {
-    if (!p.moved) continue;
     this->*p.x = Scaled(this->*p.x, old.x, old.w, target.x, target.w);
     this->*p.y = Scaled(this->*p.y, old.y, old.h, target.y, target.h);
   }
@@ -157,10 +124,6 @@ void Settings::StepWindowSize(int kind, int direction) {
   }
 }
 
-Settings Settings::QuestsLook() const { return Look(*this, questsOpacity); }
-Settings Settings::NewsLook() const { return Look(*this, newsOpacity); }
-Settings Settings::MapLook() const { return Look(*this, mapOpacity); }
-Settings Settings::StatsLook() const { return Look(*this, statsOpacity > 0 ? statsOpacity : mapOpacity); }
 Settings Settings::SolidLook() const {
   Settings s = *this;
   s.translucent = false;
@@ -168,26 +131,12 @@ Settings Settings::SolidLook() const {
 }
 
 const std::vector<Place>& Places() {
-#define BD_PLACE(X, Y, MOVED) Place{#X, #Y, &Settings::X, &Settings::Y, MOVED}
+#define BD_PLACE(X, Y) Place{#X, #Y, &Settings::X, &Settings::Y}
   static const std::vector<Place> kPlaces = {
-      BD_PLACE(x, y, true),
-      BD_PLACE(pricesX, pricesY, true),
-      BD_PLACE(vistrelX, vistrelY, true),
-      BD_PLACE(travelX, travelY, true),
-      BD_PLACE(mapX, mapY, true),
-      BD_PLACE(navX, navY, true),
-      BD_PLACE(clockX, clockY, true),
-      BD_PLACE(marketX, marketY, true),
-      BD_PLACE(marketWinX, marketWinY, true),
-      BD_PLACE(expWinX, expWinY, true),
-      BD_PLACE(newsX, newsY, true),
-      BD_PLACE(newsWinX, newsWinY, true),
-      BD_PLACE(shadesX, shadesY, true),
-      BD_PLACE(questsX, questsY, true),
-      BD_PLACE(questsWinX, questsWinY, true),
-      // The statistics panels stand beside the world map and follow it.
-      BD_PLACE(statsX, statsY, false),
-      BD_PLACE(allStatsX, allStatsY, false),
+      BD_PLACE(x, y),
+      BD_PLACE(vistrelX, vistrelY),
+      BD_PLACE(expWinX, expWinY),
+      BD_PLACE(shadesX, shadesY),
   };
 #undef BD_PLACE
   return kPlaces;

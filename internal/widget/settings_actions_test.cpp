@@ -88,12 +88,12 @@ TEST(SettingsImport, MergesOnlyTheKeysGivenAndLogsEachChange) {
        }) {
     Rig rig;
     if (c.fresh) rig.live = settingsfile::Defaults();
-    rig.live.statsX = 77;  // a key the import does not name stays
+    rig.live.expWinX = 77;  // a key the import does not name stays
     SettingsActions actions(rig.Hooks());
     applog::ScopedLogCapture log;
     ASSERT_TRUE(actions.ImportSettings(c.json)) << c.json;
     EXPECT_EQ(log.Lines(), c.lines) << c.json;
-    EXPECT_EQ(rig.live.statsX, 77);
+    EXPECT_EQ(rig.live.expWinX, 77);
     EXPECT_THAT(rig.posted, ElementsAre(kAppImported)) << c.json;
   }
 }

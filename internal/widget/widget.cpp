@@ -32,8 +32,6 @@ std::unique_ptr<Widget> Widget::New(std::filesystem::path settingsPath, feature:
   settingsfile::Loaded loaded = settingsfile::LoadSettings(settingsPath);
   std::unique_ptr<Widget> w(new Widget(settingsPath, std::move(callbacks), p, std::move(loaded)));
   const settingsfile::Settings& s = w->settings_;
-  w->sideRight_ = static_cast<int>(s.mapRightW);
-  w->sideLeft_ = static_cast<int>(s.mapLeftW);
   applog::Notef("settings at start ({}): {}", w->settingsPath_.filename().string(),
                 settingsfile::EncodeSettings(s, false));
   if (s.tab != 1) w->clientSection_ = static_cast<int>(s.tab);
@@ -267,8 +265,6 @@ void Widget::SaveSettings() {
     // order the order of the changes.
     saver_.Save(now);
   }
-  sideRight_ = static_cast<int>(now.mapRightW);
-  sideLeft_ = static_cast<int>(now.mapLeftW);
   if (!changes.empty()) {
     std::string line;
     for (const std::string& c : changes) line += (line.empty() ? "" : "; ") + c;
