@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "vistrel/keys.h"
+
 namespace bd::hotkeys {
 namespace {
 
@@ -29,7 +31,7 @@ std::string_view OwnerName(Owner o) { return kRows[static_cast<size_t>(o)].name;
 
 OwnerKeys OwnerKeysOf(const settingsfile::Settings& s) {
   OwnerKeys k;
-  k[Owner::kVistrel] = s.vistrelKey;
+  k[Owner::kVistrel] = s.Get(vistrel::kVistrelKey);
   k[Owner::kMap] = s.mapKey;
   k[Owner::kSkills] = s.skillKey;
   k[Owner::kMarket] = s.marketKey;

@@ -5,6 +5,7 @@
 
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
+#include "vistrel/keys.h"
 
 namespace bd::iconbar {
 
@@ -146,7 +147,7 @@ gfx::Pixels RenderBar(const Geometry& g, const Layout& l, int out, const BarStat
   }
   // The Vistrel's strike goes over its picture.
   for (const Placed& b : l.buttons) {
-    if (b.control != control::kVistrel || !st.settings.vistrelOff) continue;
+    if (b.control != control::kVistrel || !st.settings.Get(vistrel::kVistrelOff)) continue;
     const gfx::Rect r = b.rect;
     gfx::Canvas strike(w, h);
     gfx::Dc over(strike, painter, gfx::ThemeOf(st.settings.light));

@@ -151,12 +151,6 @@ Why DecodeKey(const KeyDesc& d, const Json& v, Settings& s) {
       if (!why) Field<Hotkey>(d, s) = k;
       return why;
     }
-    case Kind::kVistrelDir: {
-      VistrelDir dir = Field<VistrelDir>(d, s);
-      Why why = ReadObject(v, {BoolMember("left", dir.left), BoolMember("up", dir.up)});
-      if (!why) Field<VistrelDir>(d, s) = dir;
-      return why;
-    }
     case Kind::kScreenRect: {
       ScreenRect r = Field<ScreenRect>(d, s);
       Why why = ReadObject(v, {IntMember("x", r.x, kInt64Min, kInt64Max, "int64"),
@@ -217,7 +211,6 @@ void CopyField(const KeyDesc& d, const Settings& from, Settings& to) {
     case Kind::kDouble: Field<double>(d, to) = Field<double>(d, from); return;
     case Kind::kText: Field<std::string>(d, to) = Field<std::string>(d, from); return;
     case Kind::kHotkey: Field<Hotkey>(d, to) = Field<Hotkey>(d, from); return;
-    case Kind::kVistrelDir: Field<VistrelDir>(d, to) = Field<VistrelDir>(d, from); return;
     case Kind::kScreenRect: Field<ScreenRect>(d, to) = Field<ScreenRect>(d, from); return;
     case Kind::kColWidths: Field<ColWidths>(d, to) = Field<ColWidths>(d, from); return;
     case Kind::kTableSorts: Field<TableSorts>(d, to) = Field<TableSorts>(d, from); return;
@@ -258,13 +251,6 @@ std::optional<Json> ValueOf(const KeyDesc& d, const Settings& s) {
       Json j = Json::object();
       j["mods"] = k.mods;
       j["vk"] = k.vk;
-      return j;
-    }
-    case Kind::kVistrelDir: {
-      const VistrelDir& dir = Field<VistrelDir>(d, s);
-      Json j = Json::object();
-      if (dir.left) j["left"] = true;
-      if (dir.up) j["up"] = true;
       return j;
     }
     case Kind::kScreenRect: {

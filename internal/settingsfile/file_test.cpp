@@ -44,6 +44,13 @@ class SettingsFileTest : public ::testing::Test {
   static inline int counter_ = 0;
 };
 
+// Keys a feature declares, for the tests: a switch, a count kept within
+// 0..10, a set of switches and a shortcut.
+const Key<bool> kTestSwitch{"testSwitch", false};
+const Key<int64_t> kTestCount{"testCount", 0, {.check = [](int64_t n) { return std::clamp<int64_t>(n, 0, 10); }}};
+const Key<Flags> kTestSides{"testSides", {}, {.members = {"left", "up"}}};
+const Key<Hotkey> kTestKey{"testKey", Hotkey{kModAlt, 'T'}, {.always = true}};
+
 fs::path ShippedDefaults() { return fs::path(BD_SOURCE_ROOT) / "resources" / "defaults" / "widget.json"; }
 
 // The shipped defaults file is the built-in defaults written by the
@@ -56,8 +63,7 @@ TEST_F(SettingsFileTest, ShippedDefaultsAreTheBuiltInDefaults) {
   EXPECT_EQ(Read(ShippedDefaults()), encoded);
   EXPECT_TRUE(encoded.starts_with("{\n  \"x\": 0,\n  \"y\": 0,\n  \"placed\": false,\n  \"onTop\": true,"));
   EXPECT_TRUE(encoded.ends_with("\n}"));
-  EXPECT_THAT(encoded, HasSubstr("\n  \"vistrelDirWide\": {},\n"));
-  EXPECT_THAT(encoded, HasSubstr("\n  \"vistrelKey\": {\n    \"mods\": 1,\n    \"vk\": 192\n  },\n"));
+  EXPECT_THAT(encoded, HasSubstr("\n  \"hideUIKey\": {\n    \"mods\": 2,\n    \"vk\": 72\n  },\n"));
   EXPECT_THAT(encoded, HasSubstr("\n  \"placesOn\": {\n    \"x\": 0,\n    \"y\": 0,\n    \"w\": 0,\n    \"h\": 0\n  }"));
 }
 
@@ -66,8 +72,7 @@ TEST_F(SettingsFileTest, DefaultRecordWritesExactlyTheAlwaysWrittenKeysInOrder) 
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
   EXPECT_THAT(keys, ElementsAre("x", "y", "placed", "onTop", "translucent", "opacity", "tab", "minimal", "light",
-                                "solidText", "clickThrough", "vistrelDirWide", "vistrelDirTall",
-                                "vistrelKey", "mapKey", "skillKey", "marketKey", "shadesKey", "placesOn", "expKey",
+                                "solidText", "clickThrough", "mapKey", "skillKey", "marketKey", "shadesKey", "placesOn", "expKey",
                                 "newsKey", "hideUIKey", "questsKey"));
 }
 
@@ -75,13 +80,13 @@ TEST_F(SettingsFileTest, DefaultRecordWritesExactlyTheAlwaysWrittenKeysInOrder) 
 Settings Varied() {
   Settings s = Defaults();
   s.x = -1200, s.y = 40, s.placed = true, s.opacity = 55, s.tab = 2, s.light = true;
-  s.vistrelDirTall.up = true;
-  s.tipsOff = 0x8001, s.vistrelSort = "level", s.vistrelKey = {kModCtrl | kModShift, 'M'};
+  s.Set(kTestSides, Flags{2}), s.Set(kTestCount, 6), s.Set(kTestKey, {kModCtrl | kModShift, 'M'});
+  s.tipsOff = 0x8001, s.hideUIKey = {kModAlt, 'H'};
   s.expWinX = -7, s.uiScaleWindows = true;
   s.language = "Ossyria <&> \u2028 \"quoted\" \\ \t", s.placesOn = {-1920, 0, 3840, 1080};
   s.colW = ColWidths::value_type{{"runs", {{"map", 120}, {"Date", 80}}}, {"Listings", {{"price", 90}}}};
   s.tableSort = TableSorts::value_type{{"runs", {"perHour", true}}, {"listings", {"price", false}}};
-  s.layoutVer = 2, s.vistrelSize = 150, s.uiScalePct = 70, s.shadesOpacity = 45;
+  s.layoutVer = 2, s.expWinSize = 150, s.uiScalePct = 70, s.shadesOpacity = 45;
   return s;
 }
 
@@ -152,12 +157,12 @@ TEST_F(SettingsFileTest, ReadingRules) {
        [](const Settings& s) { return s.opacity == 50 && !s.onTop; }},
       {"the later duplicate wins", R"({"opacity": 50, "Opacity": 60})", [](const Settings& s) { return s.opacity == 60; }},
       {"the later exact duplicate wins", R"({"tab": 1, "opacity": 50, "tab": 2})", [](const Settings& s) { return s.tab == 2; }},
-      {"null keeps a field", R"({"opacity": null, "vistrelKey": null})",
-       [](const Settings& s) { return s.opacity == 85 && s.vistrelKey == Hotkey{1, 192}; }},
+      {"null keeps a field", R"({"opacity": null, "hideUIKey": null})",
+       [](const Settings& s) { return s.opacity == 85 && s.hideUIKey == Hotkey{2, 72}; }},
       {"unknown keys are kept as read", R"({"nothing": [1, 2], "tab": 3})",
        [](const Settings& s) { return s.tab == 3 && s.more.at("nothing").raw == "[1,2]"; }},
-      {"a shortcut's missing member keeps its value", R"({"vistrelKey": {"VK": 77}})",
-       [](const Settings& s) { return s.vistrelKey == Hotkey{1, 77}; }},
+      {"a shortcut's missing member keeps its value", R"({"hideUIKey": {"VK": 77}})",
+       [](const Settings& s) { return s.hideUIKey == Hotkey{2, 77}; }},
       {"a kept object is kept compact, in its order", "{\"laterBoard\": {\"z\": 1,\n \"a\": [true]}}",
        [](const Settings& s) { return s.more.at("laterBoard").raw == R"({"z":1,"a":[true]})"; }},
       {"a kept null is kept", R"({"laterBoard": null})", [](const Settings& s) { return s.more.at("laterBoard").raw == "null"; }},
@@ -174,7 +179,7 @@ TEST_F(SettingsFileTest, ReadingRules) {
 
 TEST_F(SettingsFileTest, WrongTypedKeyFallsBackAloneAndIsNamed) {
   const fs::path path = Write("widget.json", R"({"x": 300, "opacity": 85.5, "tab": "9", "light": true,
-    "vistrelKey": {"mods": -1, "vk": 65}, "tipsOff": 70000, "colW": {"runs": {"map": "wide"}},
+    "hideUIKey": {"mods": -1, "vk": 65}, "tipsOff": 70000, "colW": {"runs": {"map": "wide"}},
     "expWinPin": true, "uiScalePct": 150})");
   applog::ScopedLogCapture log;
   Loaded got = LoadSettings(path);
@@ -184,24 +189,17 @@ TEST_F(SettingsFileTest, WrongTypedKeyFallsBackAloneAndIsNamed) {
   EXPECT_EQ(got.settings.uiScalePct, 150);
   EXPECT_EQ(got.settings.opacity, 85);
   EXPECT_EQ(got.settings.tab, 9);
-  EXPECT_EQ(got.settings.vistrelKey, (Hotkey{1, 192}));
+  EXPECT_EQ(got.settings.hideUIKey, (Hotkey{2, 72}));
   EXPECT_EQ(got.settings.tipsOff, 0);
   EXPECT_FALSE(got.settings.colW.has_value());
   ASSERT_EQ(got.problems.size(), 5u);
   EXPECT_THAT(got.problems[0], HasSubstr("opacity: 85.5 is not a whole number"));
   EXPECT_THAT(got.problems[1], HasSubstr("tab: holds a string"));
-  EXPECT_THAT(got.problems[2], HasSubstr("vistrelKey: mods: -1 does not fit uint32"));
+  EXPECT_THAT(got.problems[2], HasSubstr("hideUIKey: mods: -1 does not fit uint32"));
   EXPECT_THAT(got.problems[3], HasSubstr("tipsOff: 70000 does not fit uint16"));
   EXPECT_THAT(got.problems[4], HasSubstr("colW: runs.map: holds a string"));
   EXPECT_THAT(log.Text(), HasSubstr("WARN widget: settings: key opacity: 85.5 is not a whole number; it keeps its default"));
 }
-
-// Keys a feature declares, for the tests: a switch, a count kept within
-// 0..10, a set of switches and a shortcut.
-const Key<bool> kTestSwitch{"testSwitch", false};
-const Key<int64_t> kTestCount{"testCount", 0, {.check = [](int64_t n) { return std::clamp<int64_t>(n, 0, 10); }}};
-const Key<Flags> kTestSides{"testSides", {}, {.members = {"left", "up"}}};
-const Key<Hotkey> kTestKey{"testKey", Hotkey{kModAlt, 'T'}, {.always = true}};
 
 // A file written by another client or another build: its keys in its own
 // order, keys this build does not know (nested, null, odd numbers; the
@@ -437,10 +435,11 @@ TEST_F(SettingsFileTest, ChangesNameEachChangedKey) {
   EXPECT_THAT(SettingsChanges(a, b), ElementsAre("shadesOn: (none) -> true"));
   b.opacity = 70;
   b.language = std::string(200, 'm');
-  b.vistrelKey = {2, 77};
+  b.hideUIKey = {2, 77};
   EXPECT_THAT(SettingsChanges(a, b),
-              ElementsAre("language: (none) -> \"" + std::string(76, 'm') + "...", "opacity: 85 -> 70",
-                          "shadesOn: (none) -> true", R"(vistrelKey: {"mods":1,"vk":192} -> {"mods":2,"vk":77})"));
+              ElementsAre(R"(hideUIKey: {"mods":2,"vk":72} -> {"mods":2,"vk":77})",
+                          "language: (none) -> \"" + std::string(76, 'm') + "...", "opacity: 85 -> 70",
+                          "shadesOn: (none) -> true"));
   Settings c = a;
   ASSERT_TRUE(DecodeSettings(R"({"laterBoard": {"z":1,"a":2}})", c, a));
   EXPECT_THAT(SettingsChanges(a, c), ElementsAre(R"(laterBoard: (none) -> {"a":2,"z":1})"));

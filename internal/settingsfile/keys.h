@@ -17,7 +17,6 @@ enum class Kind {
   kDouble,
   kText,
   kHotkey,
-  kVistrelDir,
   kScreenRect,
   kColWidths,
   kTableSorts,

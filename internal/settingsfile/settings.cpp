@@ -30,8 +30,8 @@ void NormalizeStep(int64_t& v) {
 // The key of each window kind's size step that a field holds, by kind
 // 1..11; the other kinds' keys are declared by their features.
 int64_t Settings::*const kKindSize[] = {
-    &Settings::vistrelSize, nullptr, nullptr, nullptr, nullptr, &Settings::expWinSize, &Settings::iconSize,
-    nullptr,                nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, &Settings::expWinSize, &Settings::iconSize,
+    nullptr, nullptr, nullptr, nullptr,
 };
 
 // Scaled maps v from an old extent onto a new one, rounding half up as the
@@ -65,13 +65,10 @@ void Settings::Normalize() {
   if (uiScalePct != 0) {
     uiScalePct = (uiScalePct < 25 || uiScalePct > 400) ? 0 : std::clamp<int64_t>(uiScalePct, 50, 200);
   }
-  for (int64_t Settings::*key : {&Settings::expButtonSize, &Settings::vistrelButtonSize}) {
-    NormalizeStep(this->*key);
-  }
+  NormalizeStep(expButtonSize);
   for (int64_t Settings::*key : kKindSize) {
     if (key != nullptr) NormalizeStep(this->*key);
   }
-  if (!HotkeyAllowed(vistrelKey)) vistrelKey = Defaults().vistrelKey;
   if (!HotkeyAllowed(mapKey)) mapKey = {};
   if (!HotkeyAllowed(skillKey)) skillKey = {};
 }
@@ -90,9 +87,12 @@ bool Settings::RemapPlaces(const ScreenRect& target) {
     Set(p->x, Scaled(Get(p->x), old.x, old.w, target.x, target.w));
     Set(p->y, Scaled(Get(p->y), old.y, old.h, target.y, target.h));
   }
-  if (vistrelAtW > 0 && vistrelAtH > 0) {
-    vistrelAtW = std::max<int64_t>(1, Scaled(vistrelAtW, 0, old.w, 0, target.w));
-    vistrelAtH = std::max<int64_t>(1, Scaled(vistrelAtH, 0, old.h, 0, target.h));
+  for (const SizeKeys* z : DeclaredSizes()) {
+    const int64_t w = Get(z->w);
+    const int64_t h = Get(z->h);
+    if (w <= 0 || h <= 0) continue;
+    Set(z->w, std::max<int64_t>(1, Scaled(w, 0, old.w, 0, target.w)));
+    Set(z->h, std::max<int64_t>(1, Scaled(h, 0, old.h, 0, target.h)));
   }
   return true;
 }
@@ -134,7 +134,6 @@ const std::vector<Place>& Places() {
 #define BD_PLACE(X, Y) Place{#X, #Y, &Settings::X, &Settings::Y}
   static const std::vector<Place> kPlaces = {
       BD_PLACE(x, y),
-      BD_PLACE(vistrelX, vistrelY),
       BD_PLACE(expWinX, expWinY),
       BD_PLACE(shadesX, shadesY),
   };

@@ -19,13 +19,6 @@
 
 namespace bd::settingsfile {
 
-// VistrelDir is where the monster cards go in one layout.
-struct VistrelDir {
-  bool left = false;
-  bool up = false;
-  friend bool operator==(const VistrelDir&, const VistrelDir&) = default;
-};
-
 // ScreenRect is a rectangle of physical screen pixels: corner and size.
 struct ScreenRect {
   int64_t x = 0;
@@ -136,33 +129,11 @@ struct Settings {
   bool minimizeToTray = false;
   bool trayNoted = false;
   bool clickThrough = false;
-  bool vistrelBare = false;
-  bool vistrelOff = false;
-  bool vistrelWide = false;
-  VistrelDir vistrelDirWide;
-  VistrelDir vistrelDirTall;
-  int64_t vistrelPerWide = 0;
-  int64_t vistrelPerTall = 0;
-  bool vistrelScrollWide = false;
-  bool vistrelScrollTall = false;
   uint16_t tipsOff = 0;
-  std::string vistrelSort;
-  bool vistrelSortDesc = false;
-  bool vistrelMinSmall = false;
-  bool vistrelDamage = false;
-  int64_t vistrelAtW = 0;
-  int64_t vistrelAtH = 0;
-  int64_t vistrelX = 0;
-  int64_t vistrelY = 0;
-  bool vistrelPlaced = false;
-  Hotkey vistrelKey{1, 192};
-  bool vistrelHold = false;
-  int64_t vistrelStayS = 0;
   bool travelButton = false;
   Hotkey mapKey;
   bool settingsOpen = false;
   Hotkey skillKey;
-  int64_t vistrelSize = 0;
   bool marketButton = false;
   Hotkey marketKey;
   bool shadesOn = false;
@@ -180,9 +151,6 @@ struct Settings {
   bool uiScaleWindows = false;
   int64_t uiScalePct = 0;
   ScreenRect placesOn;
-  bool vistrelDrawerBelow = false;
-  bool vistrelSplitPhases = false;
-  bool vistrelMinimal = false;
   bool expWinOff = false;
   bool expWinBare = false;
   bool expWinFull = false;
@@ -190,10 +158,7 @@ struct Settings {
   bool expWinAuto = false;
   bool expOff = false;
   bool expButtonRight = false;
-  bool vistrelButtonRight = false;
-  bool vistrelPin = false;
   int64_t expButtonSize = 0;
-  int64_t vistrelButtonSize = 0;
   Hotkey expKey;
   int64_t expWinX = 0;
   int64_t expWinY = 0;
@@ -201,7 +166,6 @@ struct Settings {
   int64_t expWinSize = 0;
   int64_t expWinOpacity = 0;
   bool expButtonOff = false;
-  bool vistrelButtonOff = false;
   int64_t iconSize = 0;
   std::string language;
   bool debugLog = false;
@@ -244,7 +208,7 @@ struct Settings {
   // layout first. Idempotent; never fails.
   void Normalize();
 
-  // RemapPlaces moves every saved window place (and the monsters window's
+  // RemapPlaces moves every saved window place (and scales every declared
   // saved size) from the screen recorded in placesOn onto target, records
   // target, and tells whether anything was rescaled.
   bool RemapPlaces(const ScreenRect& target);

@@ -2,8 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "settingsfile/places.h"
+
 namespace bd::settingsfile {
 namespace {
+
+// Keys a feature declares, for the tests: a window's size step, a window's
+// place and the desktop size a window was sized on.
+constexpr int kTestKind = 20;
+const Key<int64_t> kTestSize{"testSize", 0, {.check = SizeStep, .windowKind = kTestKind}};
+const Key<int64_t> kTestX{"testX", 0};
+const Key<int64_t> kTestY{"testY", 0};
+const Key<int64_t> kTestAtW{"testAtW", 0};
+const Key<int64_t> kTestAtH{"testAtH", 0};
+const PlaceKeys kTestPlace{kTestX, kTestY};
+const SizeKeys kTestAt{kTestAtW, kTestAtH};
 
 // One normalisation case: a change to the defaults before Normalize, and
 // what the record must hold after it.
@@ -31,16 +44,14 @@ TEST(SettingsNormalize, EdgesOfEveryRule) {
       {"uiScalePct 250 is 200", [](Settings& s) { s.uiScalePct = 250; }, [](const Settings& s) { return s.uiScalePct == 200; }},
       {"uiScalePct 401 is 0", [](Settings& s) { s.uiScalePct = 401; }, [](const Settings& s) { return s.uiScalePct == 0; }},
       {"uiScalePct 133 stays", [](Settings& s) { s.uiScalePct = 133; }, [](const Settings& s) { return s.uiScalePct == 133; }},
-      {"vistrelSize 110 is 0", [](Settings& s) { s.vistrelSize = 110; }, [](const Settings& s) { return s.vistrelSize == 0; }},
-      {"vistrelSize 100 is 0", [](Settings& s) { s.vistrelSize = 100; }, [](const Settings& s) { return s.vistrelSize == 0; }},
-      {"vistrelSize 125 stays", [](Settings& s) { s.vistrelSize = 125; }, [](const Settings& s) { return s.vistrelSize == 125; }},
+      {"a declared size step 110 is 0", [](Settings& s) { s.Set(kTestSize, 110); }, [](const Settings& s) { return s.Get(kTestSize) == 0; }},
+      {"a declared size step 100 is 0", [](Settings& s) { s.Set(kTestSize, 100); }, [](const Settings& s) { return s.Get(kTestSize) == 0; }},
+      {"a declared size step 125 stays", [](Settings& s) { s.Set(kTestSize, 125); }, [](const Settings& s) { return s.Get(kTestSize) == 125; }},
       {"expButtonSize 60 is 0", [](Settings& s) { s.expButtonSize = 60; }, [](const Settings& s) { return s.expButtonSize == 0; }},
       {"expWinSize 200 stays", [](Settings& s) { s.expWinSize = 200; }, [](const Settings& s) { return s.expWinSize == 200; }},
       {"shadesSize 110 is kept", [](Settings& s) { s.shadesSize = 110; }, [](const Settings& s) { return s.shadesSize == 110; }},
       {"iconSlide left is empty", [](Settings& s) { s.iconSlide = "left"; }, [](const Settings& s) { return s.iconSlide.empty(); }},
       {"shadesSlide down stays", [](Settings& s) { s.shadesSlide = "down"; }, [](const Settings& s) { return s.shadesSlide == "down"; }},
-      {"vistrelKey with Win is reset", [](Settings& s) { s.vistrelKey = {kModWin | kModCtrl, 'V'}; },
-       [](const Settings& s) { return s.vistrelKey == Hotkey{1, 192}; }},
       {"mapKey none stays", [](Settings& s) { s.mapKey = {}; }, [](const Settings& s) { return s.mapKey == Hotkey{}; }},
       {"mapKey Alt+Tab is cleared", [](Settings& s) { s.mapKey = {kModAlt, 9}; }, [](const Settings& s) { return s.mapKey == Hotkey{}; }},
       {"skillKey without modifier is cleared", [](Settings& s) { s.skillKey = {0, 'K'}; }, [](const Settings& s) { return s.skillKey == Hotkey{}; }},
@@ -108,11 +119,15 @@ TEST(SettingsHotkeys, WindowsRules) {
 TEST(SettingsWindowSize, StepsAndKinds) {
   Settings s = Defaults();
   for (int64_t stored : {0, 100, 110}) {
-    s.vistrelSize = stored;
-    EXPECT_EQ(s.WindowSize(kWindowVistrel), 100) << stored;
+    s.Set(kTestSize, stored);
+    EXPECT_EQ(s.WindowSize(kTestKind), 100) << stored;
   }
-  s.vistrelSize = 150;
-  EXPECT_EQ(s.WindowSize(kWindowVistrel), 150);
+  s.Set(kTestSize, 150);
+  EXPECT_EQ(s.WindowSize(kTestKind), 150);
+  s.StepWindowSize(kTestKind, -1);
+  EXPECT_EQ(s.Get(kTestSize), 125);
+  s.StepWindowSize(kTestKind, -1);
+  EXPECT_FALSE(s.more.contains("testSize")) << "100 is held as no value";
   EXPECT_EQ(s.WindowSize(12), 100);
   EXPECT_EQ(s.WindowSize(0), 100);
 
@@ -141,14 +156,16 @@ TEST(SettingsRemap, MovesEveryPlace) {
   Settings s = Defaults();
   s.placesOn = {0, 0, 1920, 1080};
   s.x = 100, s.y = 50, s.expWinX = 1919, s.expWinY = 300;
-  s.vistrelAtW = 1, s.vistrelAtH = 400;
+  s.Set(kTestAtW, 1), s.Set(kTestAtH, 400), s.Set(kTestY, 1079);
   ASSERT_TRUE(s.RemapPlaces({0, 0, 3840, 2160}));
   EXPECT_EQ(s.x, 200);
   EXPECT_EQ(s.y, 100);
   EXPECT_EQ(s.expWinX, 3838);
   EXPECT_EQ(s.expWinY, 600);
-  EXPECT_EQ(s.vistrelAtW, 2);
-  EXPECT_EQ(s.vistrelAtH, 800);
+  EXPECT_EQ(s.Get(kTestAtW), 2);
+  EXPECT_EQ(s.Get(kTestAtH), 800);
+  EXPECT_EQ(s.Get(kTestY), 2158) << "a declared place moves";
+  EXPECT_FALSE(s.more.contains("testX")) << "an unset half of a place stays unset";
   EXPECT_EQ(s.placesOn, (ScreenRect{0, 0, 3840, 2160}));
   EXPECT_FALSE(s.RemapPlaces({0, 0, 3840, 2160}));
 

@@ -3,6 +3,7 @@
 #include "applog/log.h"
 #include "ui/controls.h"
 #include "ui/scale.h"
+#include "vistrel/keys.h"
 #include "vistrel/monsters_window.h"
 #include "vistrel/tab.h"
 #include "widget/settings_actions.h"
@@ -45,7 +46,7 @@ class Telling final : public Window {
 };
 
 double WindowScale(const widget::Widget& w, const settingsfile::Settings& s) {
-  return ui::KindScale(s, settingsfile::kWindowVistrel, w.Scale());
+  return ui::KindScale(s, kWindowKind, w.Scale());
 }
 
 // Follow hands the widget's settings, theme and scale to the window when
@@ -66,24 +67,24 @@ void Follow(Plugged& st, widget::Widget& w) {
 // itself changes (its place, order and modes); nothing else, so a change
 // the widget made meanwhile is not overwritten.
 void KeepWindowSettings(settingsfile::Settings& to, const settingsfile::Settings& from) {
-  to.vistrelSort = from.vistrelSort;
-  to.vistrelSortDesc = from.vistrelSortDesc;
-  to.vistrelMinimal = from.vistrelMinimal;
-  to.vistrelMinSmall = from.vistrelMinSmall;
-  to.vistrelDamage = from.vistrelDamage;
-  to.vistrelSplitPhases = from.vistrelSplitPhases;
-  to.vistrelX = from.vistrelX;
-  to.vistrelY = from.vistrelY;
-  to.vistrelPlaced = from.vistrelPlaced;
-  to.vistrelAtW = from.vistrelAtW;
-  to.vistrelAtH = from.vistrelAtH;
+  to.Set(kVistrelSort, from.Get(kVistrelSort));
+  to.Set(kVistrelSortDesc, from.Get(kVistrelSortDesc));
+  to.Set(kVistrelMinimal, from.Get(kVistrelMinimal));
+  to.Set(kVistrelMinSmall, from.Get(kVistrelMinSmall));
+  to.Set(kVistrelDamage, from.Get(kVistrelDamage));
+  to.Set(kVistrelSplitPhases, from.Get(kVistrelSplitPhases));
+  to.Set(kVistrelX, from.Get(kVistrelX));
+  to.Set(kVistrelY, from.Get(kVistrelY));
+  to.Set(kVistrelPlaced, from.Get(kVistrelPlaced));
+  to.Set(kVistrelAtW, from.Get(kVistrelAtW));
+  to.Set(kVistrelAtH, from.Get(kVistrelAtH));
 }
 
 // Switch turns the monsters window on or off as the widget's switch does:
 // the setting, the save, the controller told, the widget redrawn.
 void Switch(const Plugged& st, widget::Widget& w, bool on) {
   applog::Debugf("widget: window: Vistrel on or off");
-  w.Update([on](settingsfile::Settings& s) { s.vistrelOff = !on; });
+  w.Update([on](settingsfile::Settings& s) { s.Set(kVistrelOff, !on); });
   w.SaveSettings();
   if (st.hooks.switched) st.hooks.switched(on);
   if (on && w.callbacks().onUse) w.callbacks().onUse("client:vistrel");
@@ -135,7 +136,7 @@ widget::Section MakeSection(widget::Iface& face, const std::shared_ptr<Plugged>&
     TabEffect e;
     bool wasOn = false;
     w.Update([&](settingsfile::Settings& s) {
-      wasOn = !s.vistrelOff;
+      wasOn = !s.Get(kVistrelOff);
       settingsfile::Settings changed = s;
       e = ClickTab(changed, c);
       // The switch goes through Switch below, which tells the controller.
@@ -175,8 +176,8 @@ bool TakeAccountJoinPhases(std::optional<bool>& last, settingsfile::Settings& s,
   const bool accountChanged = last != join;
   last = join;
   // Joining is the settings' "split" turned around.
-  const bool counts = accountChanged && !s.vistrelSplitPhases != *join;
-  s.vistrelSplitPhases = !*join;
+  const bool counts = accountChanged && !s.Get(kVistrelSplitPhases) != *join;
+  s.Set(kVistrelSplitPhases, !*join);
   return counts;
 }
 
@@ -231,8 +232,8 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
                             bool changed = false;
                             w.Update([&](settingsfile::Settings& s) {
                               const int64_t now = step == 100 ? 0 : step;
-                              changed = s.vistrelButtonSize != now;
-                              s.vistrelButtonSize = now;
+                              changed = s.Get(kVistrelButtonSize) != now;
+                              s.Set(kVistrelButtonSize, now);
                             });
                             if (changed) w.Post(widget::kAppRedraw);
                           },
@@ -240,7 +241,7 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
   // The switch is also a button of the icon bar, which clicks it from any tab.
   w.plugs().OnClick("monsters switch", [&w, st](widget::Control c, const widget::View&) {
     if (c != tab::kSwitch) return false;
-    Switch(*st, w, w.Settings().vistrelOff);
+    Switch(*st, w, w.Settings().Get(kVistrelOff));
     Follow(*st, w);
     return true;
   });
@@ -253,8 +254,8 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
           [st, &w] {
             bool off = false;
             w.Update([&](settingsfile::Settings& s) {
-              s.vistrelOff = !s.vistrelOff;
-              off = s.vistrelOff;
+              s.Set(kVistrelOff, !s.Get(kVistrelOff));
+              off = s.Get(kVistrelOff);
             });
             w.SaveSettings();
             if (st->hooks.switched) st->hooks.switched(!off);
@@ -266,21 +267,20 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
     applog::Errorf("vistrel: the monsters tab: {}", added.error());
   }
   // While the window is closed its button stands in for it.
-  winbuttons::PlugVistrelButton(
-      face, {.shown =
-                 [st, &w] {
-                   if (!st->window || !st->window->Shown()) return false;
-                   if (auto info = w.platform().Desktop().Window(st->window->Handle())) {
-                     st->lastWidth = info->window.Dx();
-                   }
-                   return true;
-                 },
-             .width = [st] { return st->lastWidth; },
-             .click =
-                 [st, &w] {
-                   Switch(*st, w, w.Settings().vistrelOff);
-                   Follow(*st, w);
-                 }});
+  winbuttons::PlugVistrelButton(face, {.shown =
+                                           [st, &w] {
+                                             if (!st->window || !st->window->Shown()) return false;
+                                             if (auto info = w.platform().Desktop().Window(st->window->Handle())) {
+                                               st->lastWidth = info->window.Dx();
+                                             }
+                                             return true;
+                                           },
+                                       .width = [st] { return st->lastWidth; },
+                                       .click =
+                                           [st, &w] {
+                                             Switch(*st, w, w.Settings().Get(kVistrelOff));
+                                             Follow(*st, w);
+                                           }});
   return std::make_shared<Account>(w);
 }
 

@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "settingsfile/file.h"
 #include "ui/scale.h"
+#include "vistrel/keys.h"
 #include "widget/widget.h"
 
 namespace bd::widget {
@@ -20,10 +21,14 @@ const std::vector<std::string>& ResetAnswers() {
 
 std::vector<Shortcut> Shortcuts(const Settings& s) {
   return {
-      {settingsfile::kHotkeyVistrel, s.vistrelKey}, {settingsfile::kHotkeyWorldMap, s.mapKey},
-      {settingsfile::kHotkeyMarket, s.marketKey},   {settingsfile::kHotkeyExpMeter, s.expKey},
-      {settingsfile::kHotkeyShades, s.shadesKey},   {settingsfile::kHotkeyNews, s.newsKey},
-      {settingsfile::kHotkeyQuests, s.questsKey},   {settingsfile::kHotkeyHideUi, s.hideUIKey},
+      {settingsfile::kHotkeyVistrel, s.Get(vistrel::kVistrelKey)},
+      {settingsfile::kHotkeyWorldMap, s.mapKey},
+      {settingsfile::kHotkeyMarket, s.marketKey},
+      {settingsfile::kHotkeyExpMeter, s.expKey},
+      {settingsfile::kHotkeyShades, s.shadesKey},
+      {settingsfile::kHotkeyNews, s.newsKey},
+      {settingsfile::kHotkeyQuests, s.questsKey},
+      {settingsfile::kHotkeyHideUi, s.hideUIKey},
   };
 }
 
