@@ -16,6 +16,7 @@
 #include "hotkeys/registrar.h"
 #include "hotkeys/shortcut.h"
 #include "i18n/i18n.h"
+#include "shades/keys.h"
 #include "ui/icons.h"
 #include "vistrel/keys.h"
 #include "widget/language.h"
@@ -491,7 +492,7 @@ void Following::SyncHoldTimers() {
 
 hotkeys::PolledKeys Following::Polled() const {
   const settingsfile::Settings s = w_.Settings();
-  return {.shades = s.shadesKey,
+  return {.shades = s.Get(shades::kShadesKey),
           .quests = s.questsKey,
           .hideUi = s.hideUIKey,
           .news = s.newsKey,

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "shades/keys.h"
 #include "vistrel/keys.h"
 
 namespace bd::hotkeys {
@@ -36,7 +37,7 @@ OwnerKeys OwnerKeysOf(const settingsfile::Settings& s) {
   k[Owner::kSkills] = s.skillKey;
   k[Owner::kMarket] = s.marketKey;
   k[Owner::kExp] = s.expKey;
-  k[Owner::kShades] = s.shadesKey;
+  k[Owner::kShades] = s.Get(shades::kShadesKey);
   k[Owner::kNews] = s.newsKey;
   k[Owner::kQuests] = s.questsKey;
   k[Owner::kHideUi] = s.hideUIKey;

@@ -5,6 +5,7 @@
 
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
+#include "shades/keys.h"
 #include "vistrel/keys.h"
 
 namespace bd::iconbar {
@@ -20,7 +21,7 @@ bool Highlighted(int id, const BarState& st) {
     case control::kWorldMap:
       return st.mapOpen;
     case control::kShades:
-      return st.settings.shadesOn;
+      return st.settings.Get(shades::kShadesOn);
     case control::kQuests:
       return st.questsOpen;
     default:

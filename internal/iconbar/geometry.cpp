@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "iconbar/keys.h"
+#include "shades/keys.h"
 #include "vistrel/keys.h"
 
 namespace bd::iconbar {
@@ -16,7 +17,7 @@ std::vector<int> Buttons(const settingsfile::Settings& s) {
   if (s.Get(vistrel::kVistrelButtonOff)) out.push_back(control::kVistrel);
   if (!s.marketButton) out.push_back(control::kMarket);
   if (!s.travelButton) out.push_back(control::kWorldMap);
-  if (s.shadesButtonOff) out.push_back(control::kShades);
+  if (s.Get(shades::kShadesButtonOff)) out.push_back(control::kShades);
   if (!s.questsOff && s.questsButtonOff) out.push_back(control::kQuests);
   out.push_back(control::kTheme);
   out.push_back(control::kMinimize);

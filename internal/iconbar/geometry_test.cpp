@@ -5,6 +5,7 @@
 #include "iconbar/hints.h"
 #include "iconbar/keys.h"
 #include "iconbar/slide.h"
+#include "shades/keys.h"
 #include "vistrel/keys.h"
 
 namespace bd::iconbar {
@@ -27,7 +28,7 @@ Settings TwelveButtons() {
   s.Set(kBellOff, true);
   s.expButtonOff = true;
   s.Set(vistrel::kVistrelButtonOff, true);
-  s.shadesButtonOff = true;
+  s.Set(shades::kShadesButtonOff, true);
   s.questsButtonOff = true;
   return s;
 }

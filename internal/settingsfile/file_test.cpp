@@ -72,7 +72,7 @@ TEST_F(SettingsFileTest, DefaultRecordWritesExactlyTheAlwaysWrittenKeysInOrder) 
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
   EXPECT_THAT(keys, ElementsAre("x", "y", "placed", "onTop", "translucent", "opacity", "tab", "minimal", "light",
-                                "solidText", "clickThrough", "mapKey", "skillKey", "marketKey", "shadesKey", "placesOn", "expKey",
+                                "solidText", "clickThrough", "mapKey", "skillKey", "marketKey", "placesOn", "expKey",
                                 "newsKey", "hideUIKey", "questsKey"));
 }
 
@@ -86,7 +86,7 @@ Settings Varied() {
   s.language = "Ossyria <&> \u2028 \"quoted\" \\ \t", s.placesOn = {-1920, 0, 3840, 1080};
   s.colW = ColWidths::value_type{{"runs", {{"map", 120}, {"Date", 80}}}, {"Listings", {{"price", 90}}}};
   s.tableSort = TableSorts::value_type{{"runs", {"perHour", true}}, {"listings", {"price", false}}};
-  s.layoutVer = 2, s.expWinSize = 150, s.uiScalePct = 70, s.shadesOpacity = 45;
+  s.layoutVer = 2, s.expWinSize = 150, s.uiScalePct = 70, s.iconSlide = "up";
   return s;
 }
 
@@ -431,15 +431,15 @@ TEST_F(SettingsFileTest, ChangesNameEachChangedKey) {
   Settings a = Defaults();
   EXPECT_TRUE(SettingsChanges(a, a).empty());
   Settings b = a;
-  b.shadesOn = true;
-  EXPECT_THAT(SettingsChanges(a, b), ElementsAre("shadesOn: (none) -> true"));
+  b.trayNoted = true;
+  EXPECT_THAT(SettingsChanges(a, b), ElementsAre("trayNoted: (none) -> true"));
   b.opacity = 70;
   b.language = std::string(200, 'm');
   b.hideUIKey = {2, 77};
   EXPECT_THAT(SettingsChanges(a, b),
               ElementsAre(R"(hideUIKey: {"mods":2,"vk":72} -> {"mods":2,"vk":77})",
                           "language: (none) -> \"" + std::string(76, 'm') + "...", "opacity: 85 -> 70",
-                          "shadesOn: (none) -> true"));
+                          "trayNoted: (none) -> true"));
   Settings c = a;
   ASSERT_TRUE(DecodeSettings(R"({"laterBoard": {"z":1,"a":2}})", c, a));
   EXPECT_THAT(SettingsChanges(a, c), ElementsAre(R"(laterBoard: (none) -> {"a":2,"z":1})"));

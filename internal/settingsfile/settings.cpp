@@ -59,8 +59,6 @@ void Settings::Normalize() {
   }
   opacity = std::clamp<int64_t>(opacity, 20, 100);
   if (!OneOfText(iconSlide, {"up", "down"})) iconSlide.clear();
-  if (!OneOfText(shadesSlide, {"up", "down"})) shadesSlide.clear();
-  if (shadesOpacity != 0) shadesOpacity = std::clamp<int64_t>(shadesOpacity, 30, 80);
   if (!OneOf<int64_t>(tab, {0, 1, 2, 3})) tab = 9;
   if (uiScalePct != 0) {
     uiScalePct = (uiScalePct < 25 || uiScalePct > 400) ? 0 : std::clamp<int64_t>(uiScalePct, 50, 200);
@@ -135,7 +133,6 @@ const std::vector<Place>& Places() {
   static const std::vector<Place> kPlaces = {
       BD_PLACE(x, y),
       BD_PLACE(expWinX, expWinY),
-      BD_PLACE(shadesX, shadesY),
   };
 #undef BD_PLACE
   return kPlaces;

@@ -136,18 +136,6 @@ struct Settings {
   Hotkey skillKey;
   bool marketButton = false;
   Hotkey marketKey;
-  bool shadesOn = false;
-  int64_t shadesOpacity = 0;
-  bool shadesButtonOff = false;
-  bool shadesPin = false;
-  int64_t shadesSize = 0;
-  Hotkey shadesKey;
-  int64_t shadesX = 0;
-  int64_t shadesY = 0;
-  bool shadesPlaced = false;
-  bool shadesDrawerOff = false;
-  std::string shadesSlide;
-  bool shadesLeft = false;
   bool uiScaleWindows = false;
   int64_t uiScalePct = 0;
   ScreenRect placesOn;

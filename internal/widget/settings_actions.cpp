@@ -6,6 +6,7 @@
 #include "applog/log.h"
 #include "base/files.h"
 #include "settingsfile/file.h"
+#include "shades/keys.h"
 #include "ui/scale.h"
 #include "vistrel/keys.h"
 #include "widget/widget.h"
@@ -25,7 +26,7 @@ std::vector<Shortcut> Shortcuts(const Settings& s) {
       {settingsfile::kHotkeyWorldMap, s.mapKey},
       {settingsfile::kHotkeyMarket, s.marketKey},
       {settingsfile::kHotkeyExpMeter, s.expKey},
-      {settingsfile::kHotkeyShades, s.shadesKey},
+      {settingsfile::kHotkeyShades, s.Get(shades::kShadesKey)},
       {settingsfile::kHotkeyNews, s.newsKey},
       {settingsfile::kHotkeyQuests, s.questsKey},
       {settingsfile::kHotkeyHideUi, s.hideUIKey},

@@ -8,6 +8,7 @@
 
 #include "applog/log.h"
 #include "base/files.h"
+#include "shades/keys.h"
 
 namespace bd::widget {
 namespace {
@@ -195,7 +196,7 @@ TEST(SettingsApply, RegistersEveryShortcutWithAnIdAndKeepsTheOrder) {
   rig.live.placed = true;
   rig.live.x = 30;
   rig.live.y = 40;
-  rig.live.shadesKey = {2, 'S'};
+  rig.live.Set(shades::kShadesKey, {2, 'S'});
   SettingsActions actions(rig.Hooks());
   actions.ApplyImported();
   std::vector<int> ids;

@@ -12,6 +12,7 @@
 #include "gfx/palette.h"
 #include "iconbar/bell.h"
 #include "iconbar/draw.h"
+#include "shades/keys.h"
 #include "vistrel/keys.h"
 
 namespace {
@@ -61,7 +62,7 @@ settingsfile::Settings Full() {
   s.Set(iconbar::kBellOff, true);
   s.expButtonOff = true;
   s.Set(vistrel::kVistrelButtonOff, true);
-  s.shadesButtonOff = true;
+  s.Set(shades::kShadesButtonOff, true);
   s.questsButtonOff = true;
   return s;
 }
