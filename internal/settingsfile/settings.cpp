@@ -27,12 +27,13 @@ void NormalizeStep(int64_t& v) {
   if (!IsStep(v) || v == 100) v = 0;
 }
 
-// The key of each window kind's size step that a field holds, by kind
-// 1..11; the other kinds' keys are declared by their features.
-int64_t Settings::*const kKindSize[] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, &Settings::expWinSize, &Settings::iconSize,
-    nullptr, nullptr, nullptr, nullptr,
-};
+// FieldSize is the field holding kind's size step; null for the kinds whose
+// keys the features declare.
+int64_t Settings::*FieldSize(int kind) {
+  if (kind == kWindowExp) return &Settings::expWinSize;
+  if (kind == kWindowIcon) return &Settings::iconSize;
+  return nullptr;
+}
 
 // Scaled maps v from an old extent onto a new one, rounding half up as the
 // file's remapping has always done (toward zero after adding a half).
@@ -64,9 +65,8 @@ void Settings::Normalize() {
     uiScalePct = (uiScalePct < 25 || uiScalePct > 400) ? 0 : std::clamp<int64_t>(uiScalePct, 50, 200);
   }
   NormalizeStep(expButtonSize);
-  for (int64_t Settings::*key : kKindSize) {
-    if (key != nullptr) NormalizeStep(this->*key);
-  }
+  NormalizeStep(expWinSize);
+  NormalizeStep(iconSize);
   if (!HotkeyAllowed(mapKey)) mapKey = {};
   if (!HotkeyAllowed(skillKey)) skillKey = {};
 }
@@ -97,8 +97,8 @@ bool Settings::RemapPlaces(const ScreenRect& target) {
 
 int Settings::WindowSize(int kind) const {
   int64_t v = 0;
-  if (kind >= 1 && kind <= 11 && kKindSize[kind - 1] != nullptr) {
-    v = this->*kKindSize[kind - 1];
+  if (int64_t Settings::*field = FieldSize(kind)) {
+    v = this->*field;
   } else if (const KeyBase* k = SizeKeyOf(kind)) {
     auto it = more.find(k->Name());
     if (it != more.end() && it->second.key == k) v = std::any_cast<int64_t>(it->second.value);
@@ -107,7 +107,7 @@ int Settings::WindowSize(int kind) const {
 }
 
 void Settings::StepWindowSize(int kind, int direction) {
-  const bool field = kind >= 1 && kind <= 11 && kKindSize[kind - 1] != nullptr;
+  int64_t Settings::*const field = FieldSize(kind);
   const KeyBase* key = field ? nullptr : SizeKeyOf(kind);
   if (!field && key == nullptr) return;
   const int current = WindowSize(kind);
@@ -116,7 +116,7 @@ void Settings::StepWindowSize(int kind, int direction) {
   if (direction > 0) index = std::min(6, index + 1);
   const int64_t step = kSizeSteps[index] == 100 ? 0 : kSizeSteps[index];
   if (field) {
-    this->*kKindSize[kind - 1] = step;
+    this->*field = step;
   } else {
     Hold(*key, step);
   }

@@ -41,52 +41,12 @@ using ColWidths = std::optional<std::map<std::string, std::map<std::string, int6
 // The sort chosen per table; absent until the first choice.
 using TableSorts = std::optional<std::map<std::string, TableSort>>;
 
-// Kinds of window that take a size step of their own (kind 0 is the control
-// widget, which takes none).
+// Kinds of window whose size step a field holds (kind 0 is the control
+// widget, which takes none). A feature's window declares its kind with the
+// key that holds its step (Key::Options::windowKind).
 enum WindowKind : int {
-  kWindowVistrel = 1,
-  kWindowPrices = 2,
-  kWindowSkills = 3,
-  kWindowClock = 4,
-  kWindowMarket = 5,
-  kWindowExp = 6,
-  kWindowIcon = 7,
-  kWindowInbox = 8,
-  kWindowMarketTip = 9,
-  kWindowMarketCard = 10,
-  kWindowInsights = 11,
-};
-
-// The control widget's tabs, as "tab" stores them.
-enum Tab : int {
-  kTabClient = 0,  // the EXP meter and capture
-  kTabServer = 1,
-  kTabStore = 2,
-  kTabPrices = 3,
-  kTabVistrel = 4,
-  kTabTravel = 5,
-  kTabSkills = 6,
-  kTabClock = 7,
-  kTabMarket = 8,
-  kTabGeneral = 9,
-  kTabNotices = 10,
-  kTabShades = 11,
-  kTabNews = 12,
-  kTabQuests = 13,
-};
-
-// The ids the shortcuts are registered under as system hotkeys.
-enum HotkeyId : int {
-  kHotkeyVistrel = 1,     // vistrelKey
-  kHotkeyWorldMap = 2,    // mapKey
-  kHotkeyEscMap = 3,      // Esc while the world map is open
-  kHotkeyMarket = 4,      // marketKey
-  kHotkeyExpMeter = 5,    // expKey
-  kHotkeyShades = 6,      // shadesKey
-  kHotkeyNews = 7,        // newsKey
-  kHotkeyCurrentMap = 8,  // mapKey with Shift: the world map on the current map
-  kHotkeyQuests = 9,      // questsKey
-  kHotkeyHideUi = 10,     // hideUIKey
+  kWindowExp = 6,   // the EXP meter's window: expWinSize
+  kWindowIcon = 7,  // the icon bar: iconSize
 };
 
 // Held is one key of the file that no field below holds: the value of a

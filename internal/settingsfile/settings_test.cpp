@@ -142,9 +142,9 @@ TEST(SettingsWindowSize, StepsAndKinds) {
   const Settings before = s;
   s.StepWindowSize(12, +1);
   EXPECT_EQ(s, before);
-  s.StepWindowSize(kWindowClock, +1);
+  s.StepWindowSize(4, +1);
   EXPECT_EQ(s, before) << "a kind whose key no one declared has no size to step";
-  EXPECT_EQ(s.WindowSize(kWindowClock), 100);
+  EXPECT_EQ(s.WindowSize(4), 100);
 }
 
 TEST(SettingsRemap, MovesEveryPlace) {

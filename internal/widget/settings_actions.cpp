@@ -5,6 +5,7 @@
 
 #include "applog/log.h"
 #include "base/files.h"
+#include "hotkeys/owners.h"
 #include "settingsfile/file.h"
 #include "shades/keys.h"
 #include "ui/scale.h"
@@ -22,14 +23,14 @@ const std::vector<std::string>& ResetAnswers() {
 
 std::vector<Shortcut> Shortcuts(const Settings& s) {
   return {
-      {settingsfile::kHotkeyVistrel, s.Get(vistrel::kVistrelKey)},
-      {settingsfile::kHotkeyWorldMap, s.mapKey},
-      {settingsfile::kHotkeyMarket, s.marketKey},
-      {settingsfile::kHotkeyExpMeter, s.expKey},
-      {settingsfile::kHotkeyShades, s.Get(shades::kShadesKey)},
-      {settingsfile::kHotkeyNews, s.newsKey},
-      {settingsfile::kHotkeyQuests, s.questsKey},
-      {settingsfile::kHotkeyHideUi, s.hideUIKey},
+      {hotkeys::id::kVistrel, s.Get(vistrel::kVistrelKey)},
+      {hotkeys::id::kWorldMap, s.mapKey},
+      {hotkeys::id::kMarket, s.marketKey},
+      {hotkeys::id::kExpMeter, s.expKey},
+      {hotkeys::id::kShades, s.Get(shades::kShadesKey)},
+      {hotkeys::id::kNews, s.newsKey},
+      {hotkeys::id::kQuests, s.questsKey},
+      {hotkeys::id::kHideUi, s.hideUIKey},
   };
 }
 
