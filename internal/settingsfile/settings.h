@@ -1,10 +1,11 @@
 // The widget settings record: every choice the user makes in the interface
 // (where each window stands, its size step and look, which windows and
-// buttons show, the shortcuts, sort orders and open panels), one field per
-// key of "widget.json". Fields are named as their keys ("onTop" is onTop).
-// The key table in keys.cpp
-// gives each its key, type and whether it is always written; settings.cpp
-// normalises; file.cpp reads and writes the file.
+// buttons show, the shortcuts, sort orders and open panels). The control
+// widget's own choices are fields, named as their keys of "widget.json"
+// ("onTop" is onTop); a feature's keys are declared in its package
+// (key.h) and held beside the fields, as are the keys no one here knows.
+// The key table in keys.cpp gives each field its key, type and whether it
+// is always written; settings.cpp normalises; file.cpp reads and writes.
 #pragma once
 
 #include <any>
@@ -175,8 +176,8 @@ struct Settings {
 };
 
 // Defaults are the built-in defaults: all zero but onTop, opacity 85, tab 9
-// and the four default shortcuts (monsters Alt+`, news Ctrl+N, quests
-// Ctrl+Q, hide-other-windows Ctrl+H).
+// and the default shortcuts of its fields (news Ctrl+N, quests Ctrl+Q,
+// hide-other-windows Ctrl+H); a feature's declared keys hold their own.
 Settings Defaults();
 
 // Place is one saved window position: its two keys.
