@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.Normalize();
   FUZZ_CHECK(s.opacity >= 20 && s.opacity <= 100);
   FUZZ_CHECK(s.uiScalePct == 0 || (s.uiScalePct >= 50 && s.uiScalePct <= 200));
-  FUZZ_CHECK(s.WindowSize(bd::settingsfile::kWindowVistrel) >= 50);
+  for (int kind = 0; kind <= 12; ++kind) FUZZ_CHECK(s.WindowSize(kind) >= 50);
   bd::settingsfile::Settings again = s;
   again.Normalize();
   FUZZ_CHECK(again == s);

@@ -11,6 +11,7 @@
 #include "follow/plug.h"
 #include "clientapp/tick.h"
 #include "testkit/soon.h"
+#include "vistrel/keys.h"
 #include "vistrel/plug.h"
 #include "widget/drain_test_support.h"
 
@@ -80,9 +81,9 @@ class MonstersHoldTest : public ::testing::Test {
   void Start(bool hold = true) {
     widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
     widget_->Update([hold](settingsfile::Settings& s) {
-      s.vistrelKey = {settingsfile::kModAlt, 192};
-      s.vistrelHold = hold;
-      s.vistrelStayS = 1;
+      s.Set(vistrel::kVistrelKey, {settingsfile::kModAlt, 192});
+      s.Set(vistrel::kVistrelHold, hold);
+      s.Set(vistrel::kVistrelStayS, 1);
       s.uiScaleWindows = true;
     });
     iface_ = std::make_unique<widget::Iface>(*widget_);
@@ -142,7 +143,7 @@ TEST_F(MonstersHoldTest, APressSwitchesTheWindowOffAndOnAgain) {
     sim_.SimWindows().KeyUp(192);
     sim_.SimWindows().KeyUp(platform::key::kAlt);
     Advance(100ms);
-    EXPECT_EQ(widget_->Settings().vistrelOff, off);
+    EXPECT_EQ(widget_->Settings().Get(vistrel::kVistrelOff), off);
     EXPECT_EQ(Monsters().visible, !off);
   }
   EXPECT_EQ(switched_, (std::vector<bool>{false, true}));

@@ -18,7 +18,9 @@
 #include "hotkeys/registrar.h"
 #include "hotkeys/shortcut.h"
 #include "i18n/i18n.h"
+#include "shades/keys.h"
 #include "ui/icons.h"
+#include "vistrel/keys.h"
 #include "widget/language.h"
 #include "widget/settings_actions.h"
 #include "ui/dispatch.h"
@@ -218,12 +220,12 @@ hotkeys::VistrelShortcut::Actions Following::VistrelActions() {
       .keys = [this] { return hotkeys::OwnerKeysOf(w_.Settings()); },
       .store =
           [this](hotkeys::Hotkey k) {
-            w_.Update([&](settingsfile::Settings& s) { s.vistrelKey = k; });
+            w_.Update([&](settingsfile::Settings& s) { s.Set(vistrel::kVistrelKey, k); });
             Save();
           },
       .storeHold =
           [this](bool on) {
-            w_.Update([&](settingsfile::Settings& s) { s.vistrelHold = on; });
+            w_.Update([&](settingsfile::Settings& s) { s.Set(vistrel::kVistrelHold, on); });
             Save();
           },
       .redraw = [this] { Redraw(); },
@@ -468,7 +470,9 @@ std::optional<int64_t> Following::KeyDown(const platform::Message& m) {
 
 hotkeys::HoldSettings Following::HoldNow() const {
   const settingsfile::Settings s = w_.Settings();
-  return {.key = s.vistrelKey, .hold = s.vistrelHold, .staySeconds = static_cast<int>(s.vistrelStayS)};
+  return {.key = s.Get(vistrel::kVistrelKey),
+          .hold = s.Get(vistrel::kVistrelHold),
+          .staySeconds = static_cast<int>(s.Get(vistrel::kVistrelStayS))};
 }
 
 void Following::SyncMonsters() {
@@ -495,13 +499,13 @@ void Following::SyncHoldTimers() {
 
 hotkeys::PolledKeys Following::Polled() const {
   const settingsfile::Settings s = w_.Settings();
-  return {.shades = s.shadesKey,
+  return {.shades = s.Get(shades::kShadesKey),
           .quests = s.questsKey,
           .hideUi = s.hideUIKey,
           .news = s.newsKey,
           .exp = s.expKey,
           .market = s.marketKey,
-          .vistrel = s.vistrelKey,
+          .vistrel = s.Get(vistrel::kVistrelKey),
           .map = s.mapKey,
           .questsOff = s.questsOff};
 }
@@ -599,7 +603,7 @@ bool Following::ClickMonstersShortcut(widget::Control c) {
       vistrel_->Clear(now);
       break;
     case kMonstersHold:
-      if (w_.Settings().vistrelKey.vk == 0) return false;
+      if (w_.Settings().Get(vistrel::kVistrelKey).vk == 0) return false;
       vistrel_->ToggleHold(now);
       break;
     default:

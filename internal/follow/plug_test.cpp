@@ -16,6 +16,7 @@
 #include "follow/tray.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
+#include "vistrel/keys.h"
 #include "widget/drain_test_support.h"
 
 namespace bd::follow {
@@ -349,8 +350,8 @@ TEST_F(PlugTest, TheMonstersShortcutTogglesTheWindowOutsideHoldMode) {
 
 TEST_F(PlugTest, AHeldShortcutShowsTheMonstersWindowThenItStaysAndFades) {
   Start([](settingsfile::Settings& s) {
-    s.vistrelHold = true;
-    s.vistrelStayS = 2;
+    s.Set(vistrel::kVistrelHold, true);
+    s.Set(vistrel::kVistrelStayS, 2);
   });
   Switch(game_);
   sim_.SimWindows().KeyDown(platform::key::kAlt);
@@ -375,7 +376,7 @@ TEST_F(PlugTest, AHeldShortcutShowsTheMonstersWindowThenItStaysAndFades) {
   EXPECT_LT(fading.second, 255);
   Advance(1000ms, 100ms);
   EXPECT_FALSE(Monsters().back().first) << "the fade is over: the window hides";
-  EXPECT_FALSE(widget_->Settings().vistrelOff) << "a hold never flips the switch";
+  EXPECT_FALSE(widget_->Settings().Get(vistrel::kVistrelOff)) << "a hold never flips the switch";
 }
 
 TEST_F(PlugTest, TheTrayBringsBackTheCloakedWindowsAndItsMenuGivesTheGameItsKeyboardBack) {
@@ -489,10 +490,10 @@ TEST_F(PlugTest, TheMonstersShortcutCaptureRefusesAnotherOwnersKeysAndTakesAFree
   Drain();
   ASSERT_EQ(sim_.Desktop().Foreground(), widget_->Window());
   Press({platform::key::kControl, 'H'});  // the hide-other-windows shortcut
-  EXPECT_EQ(widget_->Settings().vistrelKey, (settingsfile::Hotkey{settingsfile::kModAlt, 192}));
+  EXPECT_EQ(widget_->Settings().Get(vistrel::kVistrelKey), (settingsfile::Hotkey{settingsfile::kModAlt, 192}));
   EXPECT_EQ(sim_.Desktop().Foreground(), widget_->Window()) << "a refused key leaves the capture running";
   Press({platform::key::kAlt, '1'});
-  EXPECT_EQ(widget_->Settings().vistrelKey, (settingsfile::Hotkey{settingsfile::kModAlt, '1'}));
+  EXPECT_EQ(widget_->Settings().Get(vistrel::kVistrelKey), (settingsfile::Hotkey{settingsfile::kModAlt, '1'}));
   EXPECT_EQ(sim_.Desktop().Foreground(), game_);
   clock_.Advance(1s);
   Drain();

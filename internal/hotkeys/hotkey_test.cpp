@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "hotkeys/owners.h"
+#include "vistrel/keys.h"
 
 namespace bd::hotkeys {
 namespace {
@@ -138,7 +139,7 @@ TEST(OwnerKeysOf, ReadsEverySettingsField) {
   const OwnerKeys k = OwnerKeysOf(s);
   EXPECT_EQ(k[Owner::kQuests], s.questsKey);
   EXPECT_EQ(k[Owner::kHideUi], s.hideUIKey);
-  EXPECT_EQ(k[Owner::kVistrel], s.vistrelKey);
+  EXPECT_EQ(k[Owner::kVistrel], s.Get(vistrel::kVistrelKey));
   EXPECT_EQ(OwnerId(Owner::kHideUi), "hideui");
 }
 

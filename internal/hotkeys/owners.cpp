@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "shades/keys.h"
+#include "vistrel/keys.h"
+
 namespace bd::hotkeys {
 namespace {
 
@@ -29,12 +32,12 @@ std::string_view OwnerName(Owner o) { return kRows[static_cast<size_t>(o)].name;
 
 OwnerKeys OwnerKeysOf(const settingsfile::Settings& s) {
   OwnerKeys k;
-  k[Owner::kVistrel] = s.vistrelKey;
+  k[Owner::kVistrel] = s.Get(vistrel::kVistrelKey);
   k[Owner::kMap] = s.mapKey;
   k[Owner::kSkills] = s.skillKey;
   k[Owner::kMarket] = s.marketKey;
   k[Owner::kExp] = s.expKey;
-  k[Owner::kShades] = s.shadesKey;
+  k[Owner::kShades] = s.Get(shades::kShadesKey);
   k[Owner::kNews] = s.newsKey;
   k[Owner::kQuests] = s.questsKey;
   k[Owner::kHideUi] = s.hideUIKey;

@@ -5,6 +5,8 @@
 
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
+#include "shades/keys.h"
+#include "vistrel/keys.h"
 
 namespace bd::iconbar {
 
@@ -19,7 +21,7 @@ bool Highlighted(int id, const BarState& st) {
     case control::kWorldMap:
       return st.mapOpen;
     case control::kShades:
-      return st.settings.shadesOn;
+      return st.settings.Get(shades::kShadesOn);
     case control::kQuests:
       return st.questsOpen;
     default:
@@ -146,7 +148,7 @@ gfx::Pixels RenderBar(const Geometry& g, const Layout& l, int out, const BarStat
   }
   // The Vistrel's strike goes over its picture.
   for (const Placed& b : l.buttons) {
-    if (b.control != control::kVistrel || !st.settings.vistrelOff) continue;
+    if (b.control != control::kVistrel || !st.settings.Get(vistrel::kVistrelOff)) continue;
     const gfx::Rect r = b.rect;
     gfx::Canvas strike(w, h);
     gfx::Dc over(strike, painter, gfx::ThemeOf(st.settings.light));

@@ -1,8 +1,10 @@
 #include "iconbar/geometry.h"
 
+#include <algorithm>
 
 #include "iconbar/keys.h"
-#include <algorithm>
+#include "shades/keys.h"
+#include "vistrel/keys.h"
 
 namespace bd::iconbar {
 
@@ -12,10 +14,10 @@ std::vector<int> Buttons(const settingsfile::Settings& s) {
   out.push_back(control::kFullWidget);
   out.push_back(control::kClickThrough);
   if (s.expButtonOff) out.push_back(control::kExpMeter);
-  if (s.vistrelButtonOff) out.push_back(control::kVistrel);
+  if (s.Get(vistrel::kVistrelButtonOff)) out.push_back(control::kVistrel);
   if (!s.marketButton) out.push_back(control::kMarket);
   if (!s.travelButton) out.push_back(control::kWorldMap);
-  if (s.shadesButtonOff) out.push_back(control::kShades);
+  if (s.Get(shades::kShadesButtonOff)) out.push_back(control::kShades);
   if (!s.questsOff && s.questsButtonOff) out.push_back(control::kQuests);
   out.push_back(control::kTheme);
   out.push_back(control::kMinimize);

@@ -5,6 +5,8 @@
 #include "iconbar/hints.h"
 #include "iconbar/keys.h"
 #include "iconbar/slide.h"
+#include "shades/keys.h"
+#include "vistrel/keys.h"
 
 namespace bd::iconbar {
 namespace {
@@ -25,8 +27,8 @@ Settings TwelveButtons() {
   Settings s;
   s.Set(kBellOff, true);
   s.expButtonOff = true;
-  s.vistrelButtonOff = true;
-  s.shadesButtonOff = true;
+  s.Set(vistrel::kVistrelButtonOff, true);
+  s.Set(shades::kShadesButtonOff, true);
   s.questsButtonOff = true;
   return s;
 }
@@ -246,7 +248,7 @@ TEST(IconHints, TextsFollowTheSettings) {
   EXPECT_EQ(hints[9].text, "") << "the quests button has no text";
   EXPECT_TRUE(hints[11].text.starts_with("Minimize to the taskbar"));
   s.expOff = true;
-  s.vistrelOff = true;
+  s.Set(vistrel::kVistrelOff, true);
   s.minimizeToTray = true;
   hints = Hints(g, l, true, s);
   EXPECT_TRUE(hints[0].text.starts_with("Brannockdale is paused"));

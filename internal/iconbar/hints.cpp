@@ -1,5 +1,7 @@
 #include "iconbar/hints.h"
 
+#include "vistrel/keys.h"
+
 namespace bd::iconbar {
 
 namespace {
@@ -15,7 +17,8 @@ std::string ButtonHint(int id, const settingsfile::Settings& s) {
     case control::kExpMeter:
       return s.expWinOff || s.expOff ? "Open the EXP Meter's window." : "Close the EXP Meter's window.";
     case control::kVistrel:
-      return s.vistrelOff ? "Turn the Vistrel on: the window with this map's monsters." : "Turn the Vistrel off.";
+      return s.Get(vistrel::kVistrelOff) ? "Turn the Vistrel on: the window with this map's monsters."
+                                         : "Turn the Vistrel off.";
     case control::kMarket:
       return "The Market: open or close it.";
     case control::kWorldMap:

@@ -22,6 +22,12 @@ const Key<int64_t> kBoundLeft{"boundTestLeft", 0};
 const Key<int64_t> kBoundTop{"boundTestTop", 0};
 const PlaceKeys kBoundPlace{kBoundLeft, kBoundTop};
 const Key<int64_t> kBoundPanelW{"boundTestPanelW", 0};
+// A whole number that is no place: a time in milliseconds.
+const Key<int64_t> kBoundStamp{"boundTestStamp", 0};
+// A saved size a feature declares: scaled with the desktop, never below 1.
+const Key<int64_t> kBoundAtW{"boundTestAtW", 0};
+const Key<int64_t> kBoundAtH{"boundTestAtH", 0};
+const SizeKeys kBoundAt{kBoundAtW, kBoundAtH};
 
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -44,16 +50,17 @@ TEST(SettingsBounds, PositionsAndSizesAreClippedAndLogged) {
        "widget: settings: placesOn.w 18446744073709551615 is outside -1048576..1048576; using 1048576"},
       {R"({"x": 9223372036854775807})", [](const Settings& s) { return s.x; }, kMeasureLimit,
        "widget: settings: x 9223372036854775807 is outside -1048576..1048576; using 1048576"},
-      {R"({"questsWinY": -1048577})", [](const Settings& s) { return s.questsWinY; }, -kMeasureLimit,
-       "widget: settings: questsWinY -1048577 is outside -1048576..1048576; using -1048576"},
-      {R"({"allStatsH": 5000000})", [](const Settings& s) { return s.allStatsH; }, kMeasureLimit,
-       "widget: settings: allStatsH 5000000 is outside -1048576..1048576; using 1048576"},
+      {R"({"expWinY": -1048577})", [](const Settings& s) { return s.expWinY; }, -kMeasureLimit,
+       "widget: settings: expWinY -1048577 is outside -1048576..1048576; using -1048576"},
+      {R"({"expWinX": 5000000})", [](const Settings& s) { return s.expWinX; }, kMeasureLimit,
+       "widget: settings: expWinX 5000000 is outside -1048576..1048576; using 1048576"},
       {R"({"boundTestTop": -9223372036854775807})", [](const Settings& s) { return s.Get(kBoundTop); },
        -kMeasureLimit, "widget: settings: boundTestTop -9223372036854775807 is outside -1048576..1048576; using -1048576"},
       {R"({"boundTestPanelW": 99999999999})", [](const Settings& s) { return s.Get(kBoundPanelW); }, kMeasureLimit,
        "widget: settings: boundTestPanelW 99999999999 is outside -1048576..1048576; using 1048576"},
-      {R"({"pricesX": -1048576})", [](const Settings& s) { return s.pricesX; }, -kMeasureLimit, ""},
-      {R"({"goalDate": 1767225600000})", [](const Settings& s) { return s.goalDate; }, 1767225600000, ""},
+      {R"({"expWinX": -1048576})", [](const Settings& s) { return s.expWinX; }, -kMeasureLimit, ""},
+      {R"({"boundTestStamp": 1767225600000})", [](const Settings& s) { return s.Get(kBoundStamp); }, 1767225600000,
+       ""},
   };
   for (const Case& c : cases) {
     applog::ScopedLogCapture log;
@@ -81,7 +88,7 @@ TEST(SettingsBounds, PositionsAndSizesAreClippedAndLogged) {
   };
   for (const Refused& r : refused) {
     Settings fallback = Defaults();
-    fallback.x = 7, fallback.placesOn = {1, 2, 3, 4}, fallback.mapSize = 1.5;
+    fallback.x = 7, fallback.placesOn = {1, 2, 3, 4};
     fallback.Set(kBoundLeft, 9);
     Settings s = fallback;
     auto problems = DecodeSettings(r.json, s, fallback);
@@ -92,7 +99,7 @@ TEST(SettingsBounds, PositionsAndSizesAreClippedAndLogged) {
   }
   // A number beyond a double's range is refused with the whole text.
   Settings s = Defaults();
-  EXPECT_FALSE(DecodeSettings(R"({"mapSize": 1e400, "x": 5})", s, Defaults()));
+  EXPECT_FALSE(DecodeSettings(R"({"opacity": 1e400, "x": 5})", s, Defaults()));
   EXPECT_EQ(s, Defaults());
 }
 
@@ -101,8 +108,8 @@ TEST(SettingsBounds, PositionsAndSizesAreClippedAndLogged) {
 // give places within the bound and no overflow (the sanitizers watch).
 TEST(SettingsBounds, ExtremePlacesRemapWithinTheBound) {
   const std::string json = fmt::format(
-      R"({{"placesOn": {{"x": {0}, "y": {1}, "w": 1, "h": {1}}}, "x": {1}, "y": {0}, "vistrelAtW": {1},)"
-      R"( "vistrelAtH": 1, "newsWinX": {0}, "boundTestLeft": {1}, "boundTestTop": {0}}})",
+      R"({{"placesOn": {{"x": {0}, "y": {1}, "w": 1, "h": {1}}}, "x": {1}, "y": {0}, "boundTestAtW": {1},)"
+      R"( "boundTestAtH": 1, "newsWinX": {0}, "boundTestLeft": {1}, "boundTestTop": {0}}})",
       kMin, kMax);
   Settings s = Defaults();
   {
@@ -117,17 +124,19 @@ TEST(SettingsBounds, ExtremePlacesRemapWithinTheBound) {
   }
   EXPECT_LE(std::abs(s.Get(kBoundLeft)), kMeasureLimit);
   EXPECT_LE(std::abs(s.Get(kBoundTop)), kMeasureLimit);
-  EXPECT_EQ(s.vistrelAtW, kMeasureLimit);
-  EXPECT_GE(s.vistrelAtH, 1);
+  EXPECT_EQ(s.Get(kBoundAtW), kMeasureLimit);
+  EXPECT_GE(s.Get(kBoundAtH), 1);
 
   // A record set by hand, not read, may hold any integer: still no overflow.
   Settings set = Defaults();
   set.placesOn = {kMin, kMax, kMax, kMax};
-  set.x = kMax, set.y = kMin, set.vistrelAtW = kMax, set.vistrelAtH = kMax;
+  set.x = kMax, set.y = kMin;
+  set.Set(kBoundAtW, kMax);
+  set.Set(kBoundAtH, kMax);
   ASSERT_TRUE(set.RemapPlaces({kMax, kMin, kMax, 1}));
   EXPECT_EQ(set.x, kMeasureLimit);
   EXPECT_EQ(set.y, -kMeasureLimit);
-  EXPECT_EQ(set.vistrelAtH, 1);
+  EXPECT_EQ(set.Get(kBoundAtH), 1);
 }
 
 TEST(SettingsBounds, MeasureNamesAndClipping) {
@@ -252,21 +261,19 @@ TEST(SettingsBounds, LongTextsAreCutAndLongValuesRefused) {
   std::string text;
   while (text.size() < kMaxTextBytes + 10) text += "\u20ac";
   const std::string big = "[\"" + std::string(kMaxRawBytes, 'a') + "\"]";
-  const std::string json = fmt::format(R"({{"mapIsland": "{}", "marketBoard": {}, "newerKey": {}, "keptKey": [2]}})",
-                                       text, big, big);
+  const std::string json =
+      fmt::format(R"({{"language": "{}", "newerKey": {}, "keptKey": [2]}})", text, big);
   Settings fallback = Defaults();
-  fallback.marketBoard = "[1]";
   Settings s = fallback;
   applog::ScopedLogCapture log;
   auto problems = DecodeSettings(json, s, fallback);
   ASSERT_TRUE(problems);
-  EXPECT_EQ(s.mapIsland.size(), kMaxTextBytes - kMaxTextBytes % 3);
-  EXPECT_TRUE(text.starts_with(s.mapIsland));
-  EXPECT_THAT(log.Lines(), ElementsAre(fmt::format("widget: settings: mapIsland is {} bytes long; cut to {}",
-                                                   text.size(), s.mapIsland.size())));
+  EXPECT_EQ(s.language.size(), kMaxTextBytes - kMaxTextBytes % 3);
+  EXPECT_TRUE(text.starts_with(s.language));
+  EXPECT_THAT(log.Lines(), ElementsAre(fmt::format("widget: settings: language is {} bytes long; cut to {}",
+                                                   text.size(), s.language.size())));
   const std::string refused = "holds more than the 1048576 bytes of JSON kept";
-  EXPECT_THAT(*problems, ElementsAre("marketBoard: " + refused, "newerKey: " + refused));
-  EXPECT_EQ(s.marketBoard, "[1]");
+  EXPECT_THAT(*problems, ElementsAre("newerKey: " + refused));
   EXPECT_FALSE(s.more.contains("newerKey"));
   EXPECT_EQ(*s.more.at("keptKey").raw, "[2]");
 
@@ -274,10 +281,9 @@ TEST(SettingsBounds, LongTextsAreCutAndLongValuesRefused) {
   for (size_t size : {kMaxRawBytes, kMaxRawBytes + 1}) {
     const std::string value = R"([{"k": ")" + std::string(size - 12, 'a') + R"("}, 1])";
     Settings t = Defaults();
-    auto read = DecodeSettings(fmt::format(R"({{"marketBoard": {}, "newerKey": {}}})", value, value), t, Defaults());
+    auto read = DecodeSettings(fmt::format(R"({{"newerKey": {}}})", value), t, Defaults());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->empty(), size == kMaxRawBytes) << size;
-    EXPECT_EQ(t.marketBoard.size(), size == kMaxRawBytes ? size : 0u) << size;
     EXPECT_EQ(t.more.contains("newerKey"), size == kMaxRawBytes) << size;
   }
 }

@@ -345,10 +345,9 @@ Why ReadTableSorts(const Json& v, std::string_view name, TableSorts& field) {
 // DecodeKey reads one key's value into s; on a failure s is unchanged.
 Why DecodeKey(const KeyDesc& d, const Json& v, Settings& s) {
   if (v.is_null()) {
-    // null keeps a field, but clears the maps and the raw board.
+    // null keeps a field, but clears the maps.
     if (d.kind == Kind::kColWidths) Field<ColWidths>(d, s).reset();
     if (d.kind == Kind::kTableSorts) Field<TableSorts>(d, s).reset();
-    if (d.kind == Kind::kRaw) Field<std::string>(d, s).clear();
     return std::nullopt;
   }
   switch (d.kind) {
@@ -368,21 +367,6 @@ Why DecodeKey(const KeyDesc& d, const Json& v, Settings& s) {
       if (!why) Field<Hotkey>(d, s) = k;
       return why;
     }
-    case Kind::kPricesOff: {
-      PricesOff p = Field<PricesOff>(d, s);
-      Why why = ReadObject(v, {BoolMember("ownStore", p.ownStore), BoolMember("otherStore", p.otherStore),
-                               BoolMember("inventory", p.inventory), BoolMember("chat", p.chat),
-                               BoolMember("equip", p.equip), BoolMember("vendors", p.vendors),
-                               BoolMember("cashShop", p.cashShop)});
-      if (!why) Field<PricesOff>(d, s) = p;
-      return why;
-    }
-    case Kind::kVistrelDir: {
-      VistrelDir dir = Field<VistrelDir>(d, s);
-      Why why = ReadObject(v, {BoolMember("left", dir.left), BoolMember("up", dir.up)});
-      if (!why) Field<VistrelDir>(d, s) = dir;
-      return why;
-    }
     case Kind::kScreenRect: {
       ScreenRect r = Field<ScreenRect>(d, s);
       const std::string name(d.key);
@@ -393,7 +377,6 @@ Why DecodeKey(const KeyDesc& d, const Json& v, Settings& s) {
     }
     case Kind::kColWidths: return ReadColWidths(v, d.key, Field<ColWidths>(d, s));
     case Kind::kTableSorts: return ReadTableSorts(v, d.key, Field<TableSorts>(d, s));
-    case Kind::kRaw: return ReadRaw(v, Field<std::string>(d, s));
   }
   return std::nullopt;
 }
@@ -404,11 +387,8 @@ void CopyField(const KeyDesc& d, const Settings& from, Settings& to) {
     case Kind::kInt: Field<int64_t>(d, to) = Field<int64_t>(d, from); return;
     case Kind::kUint16: Field<uint16_t>(d, to) = Field<uint16_t>(d, from); return;
     case Kind::kDouble: Field<double>(d, to) = Field<double>(d, from); return;
-    case Kind::kText:
-    case Kind::kRaw: Field<std::string>(d, to) = Field<std::string>(d, from); return;
+    case Kind::kText: Field<std::string>(d, to) = Field<std::string>(d, from); return;
     case Kind::kHotkey: Field<Hotkey>(d, to) = Field<Hotkey>(d, from); return;
-    case Kind::kPricesOff: Field<PricesOff>(d, to) = Field<PricesOff>(d, from); return;
-    case Kind::kVistrelDir: Field<VistrelDir>(d, to) = Field<VistrelDir>(d, from); return;
     case Kind::kScreenRect: Field<ScreenRect>(d, to) = Field<ScreenRect>(d, from); return;
     case Kind::kColWidths: Field<ColWidths>(d, to) = Field<ColWidths>(d, from); return;
     case Kind::kTableSorts: Field<TableSorts>(d, to) = Field<TableSorts>(d, from); return;
@@ -451,22 +431,6 @@ std::optional<Json> ValueOf(const KeyDesc& d, const Settings& s) {
       j["vk"] = k.vk;
       return j;
     }
-    case Kind::kPricesOff: {
-      const PricesOff& p = Field<PricesOff>(d, s);
-      Json j = Json::object();
-      for (auto [key, on] : {std::pair{"ownStore", p.ownStore}, {"otherStore", p.otherStore}, {"inventory", p.inventory},
-                             {"chat", p.chat}, {"equip", p.equip}, {"vendors", p.vendors}, {"cashShop", p.cashShop}}) {
-        if (on) j[key] = true;
-      }
-      return j;
-    }
-    case Kind::kVistrelDir: {
-      const VistrelDir& dir = Field<VistrelDir>(d, s);
-      Json j = Json::object();
-      if (dir.left) j["left"] = true;
-      if (dir.up) j["up"] = true;
-      return j;
-    }
     case Kind::kScreenRect: {
       const ScreenRect& r = Field<ScreenRect>(d, s);
       Json j = Json::object();
@@ -498,12 +462,6 @@ std::optional<Json> ValueOf(const KeyDesc& d, const Settings& s) {
         j[table] = std::move(inner);
       }
       return j;
-    }
-    case Kind::kRaw: {
-      const std::string& raw = Field<std::string>(d, s);
-      if (raw.empty()) return std::nullopt;
-      auto parsed = wire::ParseJSON(raw);
-      return parsed ? *parsed : Json(nullptr);
     }
   }
   return std::nullopt;

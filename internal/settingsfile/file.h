@@ -6,7 +6,7 @@
 // over a starting record: keys match their fields and the features' declared
 // keys without regard to case, any other key is kept as it was read (a newer
 // client's or another feature's), a repeated key's later value wins, null
-// keeps a value (but empties colW, tableSort and marketBoard). A key whose
+// keeps a value (but empties colW and tableSort). A key whose
 // value has the wrong type or cannot be held (a fraction or an out-of-range
 // number for an integer) falls back to its value in the fallback record and
 // is reported as a problem naming the key; every other key is still read.

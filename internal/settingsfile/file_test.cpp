@@ -44,6 +44,13 @@ class SettingsFileTest : public ::testing::Test {
   static inline int counter_ = 0;
 };
 
+// Keys a feature declares, for the tests: a switch, a count kept within
+// 0..10, a set of switches and a shortcut.
+const Key<bool> kTestSwitch{"testSwitch", false};
+const Key<int64_t> kTestCount{"testCount", 0, {.check = [](int64_t n) { return std::clamp<int64_t>(n, 0, 10); }}};
+const Key<Flags> kTestSides{"testSides", {}, {.members = {"left", "up"}}};
+const Key<Hotkey> kTestKey{"testKey", Hotkey{kModAlt, 'T'}, {.always = true}};
+
 fs::path ShippedDefaults() { return fs::path(BD_SOURCE_ROOT) / "resources" / "defaults" / "widget.json"; }
 
 // The shipped defaults file is the built-in defaults written by the
@@ -56,8 +63,7 @@ TEST_F(SettingsFileTest, ShippedDefaultsAreTheBuiltInDefaults) {
   EXPECT_EQ(Read(ShippedDefaults()), encoded);
   EXPECT_TRUE(encoded.starts_with("{\n  \"x\": 0,\n  \"y\": 0,\n  \"placed\": false,\n  \"onTop\": true,"));
   EXPECT_TRUE(encoded.ends_with("\n}"));
-  EXPECT_THAT(encoded, HasSubstr("\n  \"pricesOff\": {},\n"));
-  EXPECT_THAT(encoded, HasSubstr("\n  \"vistrelKey\": {\n    \"mods\": 1,\n    \"vk\": 192\n  },\n"));
+  EXPECT_THAT(encoded, HasSubstr("\n  \"hideUIKey\": {\n    \"mods\": 2,\n    \"vk\": 72\n  },\n"));
   EXPECT_THAT(encoded, HasSubstr("\n  \"placesOn\": {\n    \"x\": 0,\n    \"y\": 0,\n    \"w\": 0,\n    \"h\": 0\n  }"));
 }
 
@@ -66,8 +72,7 @@ TEST_F(SettingsFileTest, DefaultRecordWritesExactlyTheAlwaysWrittenKeysInOrder) 
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
   EXPECT_THAT(keys, ElementsAre("x", "y", "placed", "onTop", "translucent", "opacity", "tab", "minimal", "light",
-                                "solidText", "clickThrough", "priceSrc", "pricesOff", "vistrelDirWide", "vistrelDirTall",
-                                "vistrelKey", "mapKey", "skillKey", "marketKey", "shadesKey", "placesOn", "expKey",
+                                "solidText", "clickThrough", "mapKey", "skillKey", "marketKey", "placesOn", "expKey",
                                 "newsKey", "hideUIKey", "questsKey"));
 }
 
@@ -75,22 +80,21 @@ TEST_F(SettingsFileTest, DefaultRecordWritesExactlyTheAlwaysWrittenKeysInOrder) 
 Settings Varied() {
   Settings s = Defaults();
   s.x = -1200, s.y = 40, s.placed = true, s.opacity = 55, s.tab = 2, s.light = true;
-  s.priceSource = 3, s.pricesOff.chat = true, s.pricesOff.cashShop = true, s.vistrelDirTall.up = true;
-  s.tipsOff = 0x8001, s.vistrelSort = "level", s.vistrelKey = {kModCtrl | kModShift, 'M'};
-  s.mapSize = 1.25, s.goalDate = 1767225600000, s.previewColor = "#a0b1c2";
-  s.language = "he", s.mapIsland = "Ossyria <&> \u2028 \"quoted\" \\ \t", s.placesOn = {-1920, 0, 3840, 1080};
+  s.Set(kTestSides, Flags{2}), s.Set(kTestCount, 6), s.Set(kTestKey, {kModCtrl | kModShift, 'M'});
+  s.tipsOff = 0x8001, s.hideUIKey = {kModAlt, 'H'};
+  s.expWinX = -7, s.uiScaleWindows = true;
+  s.language = "Ossyria <&> \u2028 \"quoted\" \\ \t", s.placesOn = {-1920, 0, 3840, 1080};
   s.colW = ColWidths::value_type{{"runs", {{"map", 120}, {"Date", 80}}}, {"Listings", {{"price", 90}}}};
   s.tableSort = TableSorts::value_type{{"runs", {"perHour", true}}, {"listings", {"price", false}}};
-  s.marketBoard = R"({"v":2,"widgets":[{"kind":"chart","w":2}],"a":null})";
-  s.layoutVer = 2, s.vistrelSize = 150, s.uiScalePct = 70, s.shadesOpacity = 45;
+  s.layoutVer = 2, s.expWinSize = 150, s.uiScalePct = 70, s.iconSlide = "up";
   return s;
 }
 
 TEST_F(SettingsFileTest, LoadOfSaveIsTheNormalisedRecord) {
   Settings raw = Varied();
-  raw.opacity = 5;          // normalised to 20
-  raw.marketChartDays = 3;  // normalised to 0
-  raw.mapKey = {0, 'M'};    // cleared
+  raw.opacity = 5;        // normalised to 20
+  raw.iconSlide = "left";  // cleared
+  raw.mapKey = {0, 'M'};  // cleared
   const Settings records[] = {Defaults(), Varied(), raw};
   for (const Settings& x : records) {
     const fs::path path = dir_ / "widget.json";
@@ -115,23 +119,26 @@ TEST_F(SettingsFileTest, SavedFileIsForTheUserOnly) {
   EXPECT_EQ(SaveSettings("", Varied()).error().Message(), "no settings path");
 }
 
+// A fraction a feature keeps, for the number tests.
+const Key<double> kTestRatio{"testRatio", 0};
+
 TEST_F(SettingsFileTest, TextsAndNumbersAreWrittenForTheWeb) {
   Settings s = Defaults();
-  s.mapIsland = "a<b>&c\u2028d\u2029";
-  s.mapSize = 0.1;
+  s.language = "a<b>&c\u2028d\u2029";
+  s.Set(kTestRatio, 0.1);
   std::string text = EncodeSettings(s);
-  EXPECT_THAT(text, HasSubstr(R"("mapIsland": "a\u003cb\u003e\u0026c\u2028d\u2029")"));
-  EXPECT_THAT(text, HasSubstr(R"("mapSize": 0.1)"));
+  EXPECT_THAT(text, HasSubstr(R"("language": "a\u003cb\u003e\u0026c\u2028d\u2029")"));
+  EXPECT_THAT(text, HasSubstr(R"("testRatio": 0.1)"));
   const std::pair<double, const char*> floats[] = {
       {1e-7, "1e-7"}, {1e21, "1e+21"}, {1e20, "100000000000000000000"}, {2.5e-6, "0.0000025"}, {-3, "-3"}};
   for (auto [v, want] : floats) {
-    s.mapSize = v;
-    EXPECT_THAT(EncodeSettings(s, false), HasSubstr(fmt::format("\"mapSize\":{},", want))) << v;
+    s.Set(kTestRatio, v);
+    EXPECT_THAT(EncodeSettings(s, false), HasSubstr(fmt::format("\"testRatio\":{}", want))) << v;
   }
-  s.mapIsland = std::string("ctl \x01\x1f end");
-  EXPECT_THAT(EncodeSettings(s), HasSubstr(R"("mapIsland": "ctl \u0001\u001f end")"));
-  s.mapIsland = "bad \xff byte";
-  EXPECT_THAT(EncodeSettings(s), HasSubstr(R"("mapIsland": "bad \ufffd byte")"));
+  s.language = std::string("ctl \x01\x1f end");
+  EXPECT_THAT(EncodeSettings(s), HasSubstr(R"("language": "ctl \u0001\u001f end")"));
+  s.language = "bad \xff byte";
+  EXPECT_THAT(EncodeSettings(s), HasSubstr(R"("language": "bad \ufffd byte")"));
 }
 
 TEST_F(SettingsFileTest, MapsAreWrittenInByteOrder) {
@@ -150,20 +157,19 @@ TEST_F(SettingsFileTest, ReadingRules) {
        [](const Settings& s) { return s.opacity == 50 && !s.onTop; }},
       {"the later duplicate wins", R"({"opacity": 50, "Opacity": 60})", [](const Settings& s) { return s.opacity == 60; }},
       {"the later exact duplicate wins", R"({"tab": 1, "opacity": 50, "tab": 2})", [](const Settings& s) { return s.tab == 2; }},
-      {"null keeps a field", R"({"opacity": null, "vistrelKey": null})",
-       [](const Settings& s) { return s.opacity == 85 && s.vistrelKey == Hotkey{1, 192}; }},
+      {"null keeps a field", R"({"opacity": null, "hideUIKey": null})",
+       [](const Settings& s) { return s.opacity == 85 && s.hideUIKey == Hotkey{2, 72}; }},
       {"unknown keys are kept as read", R"({"nothing": [1, 2], "tab": 3})",
        [](const Settings& s) { return s.tab == 3 && *s.more.at("nothing").raw == "[1,2]"; }},
-      {"a shortcut's missing member keeps its value", R"({"vistrelKey": {"VK": 77}})",
-       [](const Settings& s) { return s.vistrelKey == Hotkey{1, 77}; }},
-      {"the board is kept compact", "{\"marketBoard\": {\"z\": 1,\n \"a\": [true]}}",
-       [](const Settings& s) { return s.marketBoard == R"({"z":1,"a":[true]})"; }},
-      {"null empties the board", R"({"marketBoard": null})", [](const Settings& s) { return s.marketBoard.empty(); }},
+      {"a shortcut's missing member keeps its value", R"({"hideUIKey": {"VK": 77}})",
+       [](const Settings& s) { return s.hideUIKey == Hotkey{2, 77}; }},
+      {"a kept object is kept compact, in its order", "{\"laterBoard\": {\"z\": 1,\n \"a\": [true]}}",
+       [](const Settings& s) { return *s.more.at("laterBoard").raw == R"({"z":1,"a":[true]})"; }},
+      {"a kept null is kept", R"({"laterBoard": null})", [](const Settings& s) { return *s.more.at("laterBoard").raw == "null"; }},
       {"a byte-order mark is skipped", "\xEF\xBB\xBF{\"tab\": 2}", [](const Settings& s) { return s.tab == 2; }},
   };
   for (const Case& c : cases) {
     Settings s = Defaults();
-    s.marketBoard = "[1]";
     auto problems = DecodeSettings(c.json, s, Defaults());
     ASSERT_TRUE(problems) << c.name << ": " << problems.error().Message();
     EXPECT_TRUE(problems->empty()) << c.name;
@@ -173,38 +179,33 @@ TEST_F(SettingsFileTest, ReadingRules) {
 
 TEST_F(SettingsFileTest, WrongTypedKeyFallsBackAloneAndIsNamed) {
   const fs::path path = Write("widget.json", R"({"x": 300, "opacity": 85.5, "tab": "9", "light": true,
-    "vistrelKey": {"mods": -1, "vk": 65}, "tipsOff": 70000, "colW": {"runs": {"map": "wide"}},
-    "clockOn": true, "uiScalePct": 150})");
+    "hideUIKey": {"mods": -1, "vk": 65}, "tipsOff": 70000, "colW": {"runs": {"map": "wide"}},
+    "expWinPin": true, "uiScalePct": 150})");
   applog::ScopedLogCapture log;
   Loaded got = LoadSettings(path);
   EXPECT_EQ(got.settings.x, 300);
   EXPECT_TRUE(got.settings.light);
-  EXPECT_TRUE(got.settings.clockOn);
+  EXPECT_TRUE(got.settings.expWinPin);
   EXPECT_EQ(got.settings.uiScalePct, 150);
   EXPECT_EQ(got.settings.opacity, 85);
   EXPECT_EQ(got.settings.tab, 9);
-  EXPECT_EQ(got.settings.vistrelKey, (Hotkey{1, 192}));
+  EXPECT_EQ(got.settings.hideUIKey, (Hotkey{2, 72}));
   EXPECT_EQ(got.settings.tipsOff, 0);
   EXPECT_FALSE(got.settings.colW.has_value());
   ASSERT_EQ(got.problems.size(), 5u);
   EXPECT_THAT(got.problems[0], HasSubstr("opacity: 85.5 is not a whole number"));
   EXPECT_THAT(got.problems[1], HasSubstr("tab: holds a string"));
-  EXPECT_THAT(got.problems[2], HasSubstr("vistrelKey: mods: -1 does not fit uint32"));
+  EXPECT_THAT(got.problems[2], HasSubstr("hideUIKey: mods: -1 does not fit uint32"));
   EXPECT_THAT(got.problems[3], HasSubstr("tipsOff: 70000 does not fit uint16"));
   EXPECT_THAT(got.problems[4], HasSubstr("colW: runs.map: holds a string"));
   EXPECT_THAT(log.Text(), HasSubstr("WARN widget: settings: key opacity: 85.5 is not a whole number; it keeps its default"));
 }
 
-// Keys a feature declares, for the tests: a switch, a count kept within
-// 0..10, a set of switches and a shortcut.
-const Key<bool> kTestSwitch{"testSwitch", false};
-const Key<int64_t> kTestCount{"testCount", 0, {.check = [](int64_t n) { return std::clamp<int64_t>(n, 0, 10); }}};
-const Key<Flags> kTestSides{"testSides", {}, {.members = {"left", "up"}}};
-const Key<Hotkey> kTestKey{"testKey", Hotkey{kModAlt, 'T'}, {.always = true}};
-
 // A file written by another client or another build: its keys in its own
-// order, keys this build does not know (nested, null, odd numbers) among
-// them. Loaded and saved, it is the same bytes.
+// order, keys this build does not know (nested, null, odd numbers; the
+// keys of windows this build does not have, a shortcut among them) among
+// them. Loaded and saved, it is the same bytes; a change of one key changes
+// that key's bytes only.
 TEST_F(SettingsFileTest, AFileRoundTripsByteForByteWithTheKeysNoOneHereKnows) {
   const std::string file = R"({
   "x": 10,
@@ -227,8 +228,23 @@ TEST_F(SettingsFileTest, AFileRoundTripsByteForByteWithTheKeysNoOneHereKnows) {
   "light": false,
   "solidText": false,
   "clickThrough": false,
-  "priceSrc": 0,
-  "pricesOff": {},
+  "priceSrc": 2,
+  "pricesOff": {
+    "chat": true
+  },
+  "clockOn": true,
+  "marketBoard": {
+    "v": 2,
+    "widgets": [
+      {
+        "kind": "chart",
+        "w": 2
+      }
+    ],
+    "a": null
+  },
+  "questsWinX": -40,
+  "mapSize": 1.25,
   "testSides": {
     "up": true
   },
@@ -290,6 +306,16 @@ TEST_F(SettingsFileTest, AFileRoundTripsByteForByteWithTheKeysNoOneHereKnows) {
   EXPECT_EQ(Read(path), file);
   // Read back, the record is the same, kept keys and all.
   EXPECT_EQ(LoadSettings(path).settings, got.settings);
+
+  Settings changed = got.settings;
+  changed.opacity = 60;
+  ASSERT_TRUE(SaveSettings(path, changed));
+  std::string want = file;
+  const std::string_view was = "\"opacity\": 85";
+  const size_t at = want.find(was);
+  ASSERT_NE(at, std::string::npos);
+  want.replace(at, was.size(), "\"opacity\": 60");
+  EXPECT_EQ(Read(path), want);
 }
 
 // A declared key is read by its declaration: checked, kept within its
@@ -389,14 +415,14 @@ TEST_F(SettingsFileTest, MergeChangesOnlyTheKeysItHolds) {
 
 TEST_F(SettingsFileTest, FirstRunPlacesTheDefaultsOnThisScreen) {
   const char* file = R"({"debugLog": true, "placesOn": {"x": 0, "y": 0, "w": 1920, "h": 1080},
-    "x": 960, "y": 540, "placed": true, "statsX": 10})";
+    "x": 960, "y": 540, "placed": true, "laterX": 10})";
   auto s = FirstRunSettings(file, {0, 0, 2560, 1440}, {-1280, 0, 3840, 1440});
   ASSERT_TRUE(s);
   EXPECT_FALSE(s->debugLog);
   EXPECT_EQ(s->placesOn, (ScreenRect{-1280, 0, 3840, 1440}));
   EXPECT_EQ(s->x, 1280);
   EXPECT_EQ(s->y, 720);
-  EXPECT_EQ(s->statsX, 10);
+  EXPECT_EQ(*s->more.at("laterX").raw, "10") << "a key kept as read is not moved";
   EXPECT_EQ(s->layoutVer, 2);
   EXPECT_FALSE(FirstRunSettings("not json", {0, 0, 1, 1}, {0, 0, 1, 1}));
 }
@@ -405,26 +431,18 @@ TEST_F(SettingsFileTest, ChangesNameEachChangedKey) {
   Settings a = Defaults();
   EXPECT_TRUE(SettingsChanges(a, a).empty());
   Settings b = a;
-  b.shadesOn = true;
-  EXPECT_THAT(SettingsChanges(a, b), ElementsAre("shadesOn: (none) -> true"));
+  b.trayNoted = true;
+  EXPECT_THAT(SettingsChanges(a, b), ElementsAre("trayNoted: (none) -> true"));
   b.opacity = 70;
-  b.mapIsland = std::string(200, 'm');
-  b.vistrelKey = {2, 77};
+  b.language = std::string(200, 'm');
+  b.hideUIKey = {2, 77};
   EXPECT_THAT(SettingsChanges(a, b),
-              ElementsAre("mapIsland: (none) -> \"" + std::string(76, 'm') + "...", "opacity: 85 -> 70",
-                          "shadesOn: (none) -> true", R"(vistrelKey: {"mods":1,"vk":192} -> {"mods":2,"vk":77})"));
+              ElementsAre(R"(hideUIKey: {"mods":2,"vk":72} -> {"mods":2,"vk":77})",
+                          "language: (none) -> \"" + std::string(76, 'm') + "...", "opacity: 85 -> 70",
+                          "trayNoted: (none) -> true"));
   Settings c = a;
-  c.marketBoard = R"({"z":1,"a":2})";
-  EXPECT_THAT(SettingsChanges(a, c), ElementsAre(R"(marketBoard: (none) -> {"a":2,"z":1})"));
-}
-
-TEST_F(SettingsFileTest, InvalidBoardIsWrittenAsNullAndReadsBackEmpty) {
-  Settings s = Defaults();
-  s.marketBoard = "{not json";
-  EXPECT_THAT(EncodeSettings(s), HasSubstr("\"marketBoard\": null"));
-  const fs::path path = dir_ / "widget.json";
-  ASSERT_TRUE(SaveSettings(path, s));
-  EXPECT_TRUE(LoadSettings(path).settings.marketBoard.empty());
+  ASSERT_TRUE(DecodeSettings(R"({"laterBoard": {"z":1,"a":2}})", c, a));
+  EXPECT_THAT(SettingsChanges(a, c), ElementsAre(R"(laterBoard: (none) -> {"a":2,"z":1})"));
 }
 
 }  // namespace

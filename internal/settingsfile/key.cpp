@@ -28,6 +28,10 @@ std::vector<const PlaceKeys*>& PlaceList() {
   static std::vector<const PlaceKeys*> places;
   return places;
 }
+std::vector<const SizeKeys*>& SizeList() {
+  static std::vector<const SizeKeys*> sizes;
+  return sizes;
+}
 
 }  // namespace
 
@@ -44,6 +48,21 @@ PlaceKeys::~PlaceKeys() {
 std::vector<const PlaceKeys*> DeclaredPlaces() {
   std::lock_guard lock(DeclaredMu());
   return PlaceList();
+}
+
+SizeKeys::SizeKeys(const Key<int64_t>& w, const Key<int64_t>& h) : w(w), h(h) {
+  std::lock_guard lock(DeclaredMu());
+  SizeList().push_back(this);
+}
+
+SizeKeys::~SizeKeys() {
+  std::lock_guard lock(DeclaredMu());
+  std::erase(SizeList(), this);
+}
+
+std::vector<const SizeKeys*> DeclaredSizes() {
+  std::lock_guard lock(DeclaredMu());
+  return SizeList();
 }
 
 KeyBase::KeyBase(std::string_view name, ValueKind kind, bool always, std::vector<std::string_view> members,

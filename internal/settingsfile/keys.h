@@ -17,12 +17,9 @@ enum class Kind {
   kDouble,
   kText,
   kHotkey,
-  kPricesOff,
-  kVistrelDir,
   kScreenRect,
   kColWidths,
   kTableSorts,
-  kRaw,  // std::string holding compact JSON
 };
 
 struct KeyDesc {

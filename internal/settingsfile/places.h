@@ -1,6 +1,7 @@
 // Saved window places that a feature declares: two of its int keys, the
 // screen x and y of a window's corner, which move with the rest when the
-// desktop the places were saved on changes (see Settings::RemapPlaces).
+// desktop the places were saved on changes (see Settings::RemapPlaces); and
+// saved sizes, a width and a height that scale with the desktop likewise.
 #pragma once
 
 #include <cstdint>
@@ -25,5 +26,22 @@ class PlaceKeys {
 
 // DeclaredPlaces lists the declared pairs.
 std::vector<const PlaceKeys*> DeclaredPlaces();
+
+// SizeKeys is a saved size: a width and a height in screen pixels, both
+// above 0 when one was saved; a changed desktop scales each by its side,
+// never below 1.
+class SizeKeys {
+ public:
+  SizeKeys(const Key<int64_t>& w, const Key<int64_t>& h);
+  ~SizeKeys();
+  SizeKeys(const SizeKeys&) = delete;
+  SizeKeys& operator=(const SizeKeys&) = delete;
+
+  const Key<int64_t>& w;
+  const Key<int64_t>& h;
+};
+
+// DeclaredSizes lists the declared sizes.
+std::vector<const SizeKeys*> DeclaredSizes();
 
 }  // namespace bd::settingsfile

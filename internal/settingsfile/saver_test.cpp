@@ -46,7 +46,7 @@ TEST(SettingsSaver, ThreadsSavingAtOnceNeverTearTheFile) {
       for (int i = 0; i < 50; ++i) {
         Settings s = Defaults();
         s.x = t * 1000 + i;
-        s.mapIsland = std::string(static_cast<size_t>(i) * 40, 'a' + static_cast<char>(t));
+        s.language = std::string(static_cast<size_t>(i) * 40, 'a' + static_cast<char>(t));
         saver.Save(s);
       }
     });
@@ -57,7 +57,7 @@ TEST(SettingsSaver, ThreadsSavingAtOnceNeverTearTheFile) {
   EXPECT_TRUE(got.problems.empty());
   // Whichever save came last, the file holds one whole record of it.
   const int64_t t = got.settings.x / 1000;
-  EXPECT_EQ(got.settings.mapIsland, std::string(static_cast<size_t>(got.settings.x % 1000) * 40, 'a' + static_cast<char>(t)));
+  EXPECT_EQ(got.settings.language, std::string(static_cast<size_t>(got.settings.x % 1000) * 40, 'a' + static_cast<char>(t)));
   fs::remove_all(dir);
 }
 

@@ -28,20 +28,12 @@ void NormalizeStep(int64_t& v) {
   if (!IsStep(v) || v == 100) v = 0;
 }
 
-// The key of each window kind's size step, by kind 1..11.
-int64_t Settings::*const kKindSize[] = {
-    &Settings::vistrelSize,   &Settings::pricesSize,    &Settings::skillsSize,     &Settings::clockSize,
-    &Settings::marketWinSize, &Settings::expWinSize,    &Settings::iconSize,       nullptr,
-    &Settings::marketTipSize, &Settings::marketCardSize, &Settings::insightsSize,
-};
-
-// Look gives a copy translucent at opacity when opacity is above 0.
-Settings Look(Settings s, int64_t opacity) {
-  if (opacity > 0) {
-    s.translucent = true;
-    s.opacity = std::clamp<int64_t>(opacity, 20, 100);
-  }
-  return s;
+// FieldSize is the field holding kind's size step; null for the kinds whose
+// keys the features declare.
+int64_t Settings::*FieldSize(int kind) {
+  if (kind == kWindowExp) return &Settings::expWinSize;
+  if (kind == kWindowIcon) return &Settings::iconSize;
+  return nullptr;
 }
 
 // Scaled maps v from an old extent onto a new one, rounding half up as the
@@ -72,44 +64,15 @@ void Settings::Normalize() {
       expWinPlaced = true;
     }
   }
-  if (marketTab != "trends") marketTab.clear();
-  if (!OneOfText(marketWatch, {"open", "closed"})) marketWatch.clear();
-  if (!OneOfText(marketChartStyle, {"candles", "ohlc", "risefall", "line"})) marketChartStyle.clear();
-  if (!OneOf<int64_t>(marketChartDays, {7, 30, 90})) marketChartDays = 0;
-  if (!OneOfText(mapFindMonOrder, {"", "name", "level", "exp", "meso"})) mapFindMonOrder.clear();
-  if (!OneOfText(mapFindItemOrder, {"", "name", "level", "category"})) mapFindItemOrder.clear();
   opacity = std::clamp<int64_t>(opacity, 20, 100);
   if (!OneOfText(iconSlide, {"up", "down"})) iconSlide.clear();
-  if (!OneOfText(shadesSlide, {"up", "down"})) shadesSlide.clear();
-  if (shadesOpacity != 0) shadesOpacity = std::clamp<int64_t>(shadesOpacity, 30, 80);
-  if (!OneOf<int64_t>(statsTab, {0, 1, 2})) statsTab = 0;
-  if (!OneOf<int64_t>(statsRange, {30, 90, 365})) statsRange = 0;
-  if (!OneOfText(statsSort, {"", "createdAt", "durationSec", "totalGain", "pctGain", "avgPerMin", "perHour",
-                             "maxPerMin", "partyOnMap", "deaths", "character"})) {
-    statsSort.clear();
-  }
   if (!OneOf<int64_t>(tab, {0, 1, 2, 3})) tab = 9;
-  if (priceSource < 0 || priceSource > 3) priceSource = 0;
   if (uiScalePct != 0) {
     uiScalePct = (uiScalePct < 25 || uiScalePct > 400) ? 0 : std::clamp<int64_t>(uiScalePct, 50, 200);
   }
-  for (int64_t Settings::*key : {&Settings::marketSize, &Settings::newsSize, &Settings::questsSize,
-                                 &Settings::expButtonSize, &Settings::vistrelButtonSize, &Settings::travelSize}) {
-    NormalizeStep(this->*key);
-  }
-  for (int64_t Settings::*key : kKindSize) {
-    if (key != nullptr) NormalizeStep(this->*key);
-  }
-  if (!IsStep(marketChartSize) || marketChartSize == 75) marketChartSize = 0;
-  if (marketWatchW != 0) {
-    marketWatchW = std::clamp<int64_t>(marketWatchW, 240, 520);
-    if (marketWatchW == 300) marketWatchW = 0;
-  }
-  if (marketItemW != 0) {
-    marketItemW = std::clamp<int64_t>(marketItemW, 240, 520);
-    if (marketItemW == 340) marketItemW = 0;
-  }
-  if (!HotkeyAllowed(vistrelKey)) vistrelKey = Defaults().vistrelKey;
+  NormalizeStep(expButtonSize);
+  NormalizeStep(expWinSize);
+  NormalizeStep(iconSize);
   if (!HotkeyAllowed(mapKey)) mapKey = {};
   if (!HotkeyAllowed(skillKey)) skillKey = {};
 }
@@ -119,7 +82,6 @@ bool Settings::RemapPlaces(const ScreenRect& target) {
   placesOn = target;
   if (old.w <= 0 || old.h <= 0 || target == old || target.w <= 0 || target.h <= 0) return false;
   for (const Place& p : Places()) {
-    if (!p.moved) continue;
     this->*p.x = Scaled(this->*p.x, old.x, old.w, target.x, target.w);
     this->*p.y = Scaled(this->*p.y, old.y, old.h, target.y, target.h);
   }
@@ -129,17 +91,20 @@ bool Settings::RemapPlaces(const ScreenRect& target) {
     Set(p->x, Scaled(Get(p->x), old.x, old.w, target.x, target.w));
     Set(p->y, Scaled(Get(p->y), old.y, old.h, target.y, target.h));
   }
-  if (vistrelAtW > 0 && vistrelAtH > 0) {
-    vistrelAtW = std::max<int64_t>(1, Scaled(vistrelAtW, 0, old.w, 0, target.w));
-    vistrelAtH = std::max<int64_t>(1, Scaled(vistrelAtH, 0, old.h, 0, target.h));
+  for (const SizeKeys* z : DeclaredSizes()) {
+    const int64_t w = Get(z->w);
+    const int64_t h = Get(z->h);
+    if (w <= 0 || h <= 0) continue;
+    Set(z->w, std::max<int64_t>(1, Scaled(w, 0, old.w, 0, target.w)));
+    Set(z->h, std::max<int64_t>(1, Scaled(h, 0, old.h, 0, target.h)));
   }
   return true;
 }
 
 int Settings::WindowSize(int kind) const {
   int64_t v = 0;
-  if (kind >= 1 && kind <= 11 && kKindSize[kind - 1] != nullptr) {
-    v = this->*kKindSize[kind - 1];
+  if (int64_t Settings::*field = FieldSize(kind)) {
+    v = this->*field;
   } else if (const KeyBase* k = SizeKeyOf(kind)) {
     auto it = more.find(k->Name());
     if (it != more.end() && it->second.key == k) v = std::any_cast<int64_t>(it->second.value);
@@ -148,7 +113,7 @@ int Settings::WindowSize(int kind) const {
 }
 
 void Settings::StepWindowSize(int kind, int direction) {
-  const bool field = kind >= 1 && kind <= 11 && kKindSize[kind - 1] != nullptr;
+  int64_t Settings::*const field = FieldSize(kind);
   const KeyBase* key = field ? nullptr : SizeKeyOf(kind);
   if (!field && key == nullptr) return;
   const int current = WindowSize(kind);
@@ -157,16 +122,12 @@ void Settings::StepWindowSize(int kind, int direction) {
   if (direction > 0) index = std::min(6, index + 1);
   const int64_t step = kSizeSteps[index] == 100 ? 0 : kSizeSteps[index];
   if (field) {
-    this->*kKindSize[kind - 1] = step;
+    this->*field = step;
   } else {
     Hold(*key, step);
   }
 }
 
-Settings Settings::QuestsLook() const { return Look(*this, questsOpacity); }
-Settings Settings::NewsLook() const { return Look(*this, newsOpacity); }
-Settings Settings::MapLook() const { return Look(*this, mapOpacity); }
-Settings Settings::StatsLook() const { return Look(*this, statsOpacity > 0 ? statsOpacity : mapOpacity); }
 Settings Settings::SolidLook() const {
   Settings s = *this;
   s.translucent = false;
@@ -174,26 +135,10 @@ Settings Settings::SolidLook() const {
 }
 
 const std::vector<Place>& Places() {
-#define BD_PLACE(X, Y, MOVED) Place{#X, #Y, &Settings::X, &Settings::Y, MOVED}
+#define BD_PLACE(X, Y) Place{#X, #Y, &Settings::X, &Settings::Y}
   static const std::vector<Place> kPlaces = {
-      BD_PLACE(x, y, true),
-      BD_PLACE(pricesX, pricesY, true),
-      BD_PLACE(vistrelX, vistrelY, true),
-      BD_PLACE(travelX, travelY, true),
-      BD_PLACE(mapX, mapY, true),
-      BD_PLACE(navX, navY, true),
-      BD_PLACE(clockX, clockY, true),
-      BD_PLACE(marketX, marketY, true),
-      BD_PLACE(marketWinX, marketWinY, true),
-      BD_PLACE(expWinX, expWinY, true),
-      BD_PLACE(newsX, newsY, true),
-      BD_PLACE(newsWinX, newsWinY, true),
-      BD_PLACE(shadesX, shadesY, true),
-      BD_PLACE(questsX, questsY, true),
-      BD_PLACE(questsWinX, questsWinY, true),
-      // The statistics panels stand beside the world map and follow it.
-      BD_PLACE(statsX, statsY, false),
-      BD_PLACE(allStatsX, allStatsY, false),
+      BD_PLACE(x, y),
+      BD_PLACE(expWinX, expWinY),
   };
 #undef BD_PLACE
   return kPlaces;

@@ -2,8 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "settingsfile/places.h"
+
 namespace bd::settingsfile {
 namespace {
+
+// Keys a feature declares, for the tests: a window's size step, a window's
+// place and the desktop size a window was sized on.
+constexpr int kTestKind = 20;
+const Key<int64_t> kTestSize{"testSize", 0, {.check = SizeStep, .windowKind = kTestKind}};
+const Key<int64_t> kTestX{"testX", 0};
+const Key<int64_t> kTestY{"testY", 0};
+const Key<int64_t> kTestAtW{"testAtW", 0};
+const Key<int64_t> kTestAtH{"testAtH", 0};
+const PlaceKeys kTestPlace{kTestX, kTestY};
+const SizeKeys kTestAt{kTestAtW, kTestAtH};
 
 // One normalisation case: a change to the defaults before Normalize, and
 // what the record must hold after it.
@@ -22,50 +35,18 @@ TEST(SettingsNormalize, EdgesOfEveryRule) {
       {"negative tab is 9", [](Settings& s) { s.tab = -1, s.layoutVer = 2; }, [](const Settings& s) { return s.tab == 9; }},
       {"opacity 10 is 20", [](Settings& s) { s.opacity = 10; }, [](const Settings& s) { return s.opacity == 20; }},
       {"opacity 120 is 100", [](Settings& s) { s.opacity = 120; }, [](const Settings& s) { return s.opacity == 100; }},
-      {"shadesOpacity 0 stays", [](Settings& s) { s.shadesOpacity = 0; }, [](const Settings& s) { return s.shadesOpacity == 0; }},
-      {"shadesOpacity 10 is 30", [](Settings& s) { s.shadesOpacity = 10; }, [](const Settings& s) { return s.shadesOpacity == 30; }},
-      {"shadesOpacity 95 is 80", [](Settings& s) { s.shadesOpacity = 95; }, [](const Settings& s) { return s.shadesOpacity == 80; }},
       {"uiScalePct 20 is 0", [](Settings& s) { s.uiScalePct = 20; }, [](const Settings& s) { return s.uiScalePct == 0; }},
       {"uiScalePct 25 is 50", [](Settings& s) { s.uiScalePct = 25; }, [](const Settings& s) { return s.uiScalePct == 50; }},
       {"uiScalePct 30 is 50", [](Settings& s) { s.uiScalePct = 30; }, [](const Settings& s) { return s.uiScalePct == 50; }},
       {"uiScalePct 250 is 200", [](Settings& s) { s.uiScalePct = 250; }, [](const Settings& s) { return s.uiScalePct == 200; }},
       {"uiScalePct 401 is 0", [](Settings& s) { s.uiScalePct = 401; }, [](const Settings& s) { return s.uiScalePct == 0; }},
       {"uiScalePct 133 stays", [](Settings& s) { s.uiScalePct = 133; }, [](const Settings& s) { return s.uiScalePct == 133; }},
-      {"vistrelSize 110 is 0", [](Settings& s) { s.vistrelSize = 110; }, [](const Settings& s) { return s.vistrelSize == 0; }},
-      {"vistrelSize 100 is 0", [](Settings& s) { s.vistrelSize = 100; }, [](const Settings& s) { return s.vistrelSize == 0; }},
-      {"vistrelSize 125 stays", [](Settings& s) { s.vistrelSize = 125; }, [](const Settings& s) { return s.vistrelSize == 125; }},
-      {"insightsSize 60 is 0", [](Settings& s) { s.insightsSize = 60; }, [](const Settings& s) { return s.insightsSize == 0; }},
-      {"travelSize 200 stays", [](Settings& s) { s.travelSize = 200; }, [](const Settings& s) { return s.travelSize == 200; }},
-      {"shadesSize 110 is kept", [](Settings& s) { s.shadesSize = 110; }, [](const Settings& s) { return s.shadesSize == 110; }},
-      {"marketChartSize 75 is 0", [](Settings& s) { s.marketChartSize = 75; }, [](const Settings& s) { return s.marketChartSize == 0; }},
-      {"marketChartSize 60 is 0", [](Settings& s) { s.marketChartSize = 60; }, [](const Settings& s) { return s.marketChartSize == 0; }},
-      {"marketChartSize 100 stays", [](Settings& s) { s.marketChartSize = 100; }, [](const Settings& s) { return s.marketChartSize == 100; }},
-      {"marketWatchW 100 is 240", [](Settings& s) { s.marketWatchW = 100; }, [](const Settings& s) { return s.marketWatchW == 240; }},
-      {"marketWatchW 239 is 240", [](Settings& s) { s.marketWatchW = 239; }, [](const Settings& s) { return s.marketWatchW == 240; }},
-      {"marketWatchW 300 is 0", [](Settings& s) { s.marketWatchW = 300; }, [](const Settings& s) { return s.marketWatchW == 0; }},
-      {"marketItemW 600 is 520", [](Settings& s) { s.marketItemW = 600; }, [](const Settings& s) { return s.marketItemW == 520; }},
-      {"marketItemW 340 is 0", [](Settings& s) { s.marketItemW = 340; }, [](const Settings& s) { return s.marketItemW == 0; }},
-      {"marketTab listing is empty", [](Settings& s) { s.marketTab = "listing"; }, [](const Settings& s) { return s.marketTab.empty(); }},
-      {"marketTab trends stays", [](Settings& s) { s.marketTab = "trends"; }, [](const Settings& s) { return s.marketTab == "trends"; }},
-      {"marketWatch OPEN is empty", [](Settings& s) { s.marketWatch = "OPEN"; }, [](const Settings& s) { return s.marketWatch.empty(); }},
-      {"marketWatch closed stays", [](Settings& s) { s.marketWatch = "closed"; }, [](const Settings& s) { return s.marketWatch == "closed"; }},
-      {"marketChartDays 14 is 0", [](Settings& s) { s.marketChartDays = 14; }, [](const Settings& s) { return s.marketChartDays == 0; }},
-      {"marketChartDays 90 stays", [](Settings& s) { s.marketChartDays = 90; }, [](const Settings& s) { return s.marketChartDays == 90; }},
-      {"marketChartStyle bars is empty", [](Settings& s) { s.marketChartStyle = "bars"; }, [](const Settings& s) { return s.marketChartStyle.empty(); }},
-      {"marketChartStyle ohlc stays", [](Settings& s) { s.marketChartStyle = "ohlc"; }, [](const Settings& s) { return s.marketChartStyle == "ohlc"; }},
-      {"mapFindItemOrder exp is empty", [](Settings& s) { s.mapFindItemOrder = "exp"; }, [](const Settings& s) { return s.mapFindItemOrder.empty(); }},
-      {"mapFindMonOrder exp stays", [](Settings& s) { s.mapFindMonOrder = "exp"; }, [](const Settings& s) { return s.mapFindMonOrder == "exp"; }},
-      {"statsRange 7 is 0", [](Settings& s) { s.statsRange = 7; }, [](const Settings& s) { return s.statsRange == 0; }},
-      {"statsRange 365 stays", [](Settings& s) { s.statsRange = 365; }, [](const Settings& s) { return s.statsRange == 365; }},
-      {"statsTab 3 is 0", [](Settings& s) { s.statsTab = 3; }, [](const Settings& s) { return s.statsTab == 0; }},
-      {"statsSort pctGain stays", [](Settings& s) { s.statsSort = "pctGain"; }, [](const Settings& s) { return s.statsSort == "pctGain"; }},
-      {"statsSort other is empty", [](Settings& s) { s.statsSort = "gain"; }, [](const Settings& s) { return s.statsSort.empty(); }},
-      {"priceSrc 7 is 0", [](Settings& s) { s.priceSource = 7; }, [](const Settings& s) { return s.priceSource == 0; }},
-      {"priceSrc 3 stays", [](Settings& s) { s.priceSource = 3; }, [](const Settings& s) { return s.priceSource == 3; }},
+      {"a declared size step 110 is 0", [](Settings& s) { s.Set(kTestSize, 110); }, [](const Settings& s) { return s.Get(kTestSize) == 0; }},
+      {"a declared size step 100 is 0", [](Settings& s) { s.Set(kTestSize, 100); }, [](const Settings& s) { return s.Get(kTestSize) == 0; }},
+      {"a declared size step 125 stays", [](Settings& s) { s.Set(kTestSize, 125); }, [](const Settings& s) { return s.Get(kTestSize) == 125; }},
+      {"expButtonSize 60 is 0", [](Settings& s) { s.expButtonSize = 60; }, [](const Settings& s) { return s.expButtonSize == 0; }},
+      {"expWinSize 200 stays", [](Settings& s) { s.expWinSize = 200; }, [](const Settings& s) { return s.expWinSize == 200; }},
       {"iconSlide left is empty", [](Settings& s) { s.iconSlide = "left"; }, [](const Settings& s) { return s.iconSlide.empty(); }},
-      {"shadesSlide down stays", [](Settings& s) { s.shadesSlide = "down"; }, [](const Settings& s) { return s.shadesSlide == "down"; }},
-      {"vistrelKey with Win is reset", [](Settings& s) { s.vistrelKey = {kModWin | kModCtrl, 'V'}; },
-       [](const Settings& s) { return s.vistrelKey == Hotkey{1, 192}; }},
       {"mapKey none stays", [](Settings& s) { s.mapKey = {}; }, [](const Settings& s) { return s.mapKey == Hotkey{}; }},
       {"mapKey Alt+Tab is cleared", [](Settings& s) { s.mapKey = {kModAlt, 9}; }, [](const Settings& s) { return s.mapKey == Hotkey{}; }},
       {"skillKey without modifier is cleared", [](Settings& s) { s.skillKey = {0, 'K'}; }, [](const Settings& s) { return s.skillKey == Hotkey{}; }},
@@ -133,45 +114,53 @@ TEST(SettingsHotkeys, WindowsRules) {
 TEST(SettingsWindowSize, StepsAndKinds) {
   Settings s = Defaults();
   for (int64_t stored : {0, 100, 110}) {
-    s.vistrelSize = stored;
-    EXPECT_EQ(s.WindowSize(kWindowVistrel), 100) << stored;
+    s.Set(kTestSize, stored);
+    EXPECT_EQ(s.WindowSize(kTestKind), 100) << stored;
   }
-  s.vistrelSize = 150;
-  EXPECT_EQ(s.WindowSize(kWindowVistrel), 150);
+  s.Set(kTestSize, 150);
+  EXPECT_EQ(s.WindowSize(kTestKind), 150);
+  s.StepWindowSize(kTestKind, -1);
+  EXPECT_EQ(s.Get(kTestSize), 125);
+  s.StepWindowSize(kTestKind, -1);
+  EXPECT_FALSE(s.more.contains("testSize")) << "100 is held as no value";
   EXPECT_EQ(s.WindowSize(12), 100);
   EXPECT_EQ(s.WindowSize(0), 100);
 
-  s.clockSize = 175;
-  s.StepWindowSize(kWindowClock, +1);
-  EXPECT_EQ(s.clockSize, 200);
-  s.StepWindowSize(kWindowClock, +1);
-  EXPECT_EQ(s.clockSize, 200);
-  s.clockSize = 125;
-  s.StepWindowSize(kWindowClock, -1);
-  EXPECT_EQ(s.clockSize, 0);
-  s.StepWindowSize(kWindowClock, +1);
-  EXPECT_EQ(s.clockSize, 125);
-  s.insightsSize = 50;
-  s.StepWindowSize(kWindowInsights, -1);
-  EXPECT_EQ(s.insightsSize, 50);
+  s.expWinSize = 175;
+  s.StepWindowSize(kWindowExp, +1);
+  EXPECT_EQ(s.expWinSize, 200);
+  s.StepWindowSize(kWindowExp, +1);
+  EXPECT_EQ(s.expWinSize, 200);
+  s.expWinSize = 125;
+  s.StepWindowSize(kWindowExp, -1);
+  EXPECT_EQ(s.expWinSize, 0);
+  s.StepWindowSize(kWindowExp, +1);
+  EXPECT_EQ(s.expWinSize, 125);
+  s.expWinSize = 50;
+  s.StepWindowSize(kWindowExp, -1);
+  EXPECT_EQ(s.expWinSize, 50);
   const Settings before = s;
   s.StepWindowSize(12, +1);
   EXPECT_EQ(s, before);
+  s.StepWindowSize(4, +1);
+  EXPECT_EQ(s, before) << "a kind whose key no one declared has no size to step";
+  EXPECT_EQ(s.WindowSize(4), 100);
 }
 
-TEST(SettingsRemap, MovesPlacesButTheStatisticsPanels) {
+TEST(SettingsRemap, MovesEveryPlace) {
   Settings s = Defaults();
   s.placesOn = {0, 0, 1920, 1080};
-  s.x = 100, s.y = 50, s.questsWinX = 1919, s.statsX = 500, s.allStatsY = 300;
-  s.vistrelAtW = 1, s.vistrelAtH = 400;
+  s.x = 100, s.y = 50, s.expWinX = 1919, s.expWinY = 300;
+  s.Set(kTestAtW, 1), s.Set(kTestAtH, 400), s.Set(kTestY, 1079);
   ASSERT_TRUE(s.RemapPlaces({0, 0, 3840, 2160}));
   EXPECT_EQ(s.x, 200);
   EXPECT_EQ(s.y, 100);
-  EXPECT_EQ(s.questsWinX, 3838);
-  EXPECT_EQ(s.statsX, 500);
-  EXPECT_EQ(s.allStatsY, 300);
-  EXPECT_EQ(s.vistrelAtW, 2);
-  EXPECT_EQ(s.vistrelAtH, 800);
+  EXPECT_EQ(s.expWinX, 3838);
+  EXPECT_EQ(s.expWinY, 600);
+  EXPECT_EQ(s.Get(kTestAtW), 2);
+  EXPECT_EQ(s.Get(kTestAtH), 800);
+  EXPECT_EQ(s.Get(kTestY), 2158) << "a declared place moves";
+  EXPECT_FALSE(s.more.contains("testX")) << "an unset half of a place stays unset";
   EXPECT_EQ(s.placesOn, (ScreenRect{0, 0, 3840, 2160}));
   EXPECT_FALSE(s.RemapPlaces({0, 0, 3840, 2160}));
 
@@ -190,18 +179,8 @@ TEST(SettingsRemap, MovesPlacesButTheStatisticsPanels) {
   EXPECT_EQ(none.placesOn, (ScreenRect{0, 0, 800, 600}));
 }
 
-TEST(SettingsLooks, OwnOpacityMakesAWindowTranslucent) {
+TEST(SettingsLooks, SolidLookIsNeverTranslucent) {
   Settings s = Defaults();
-  s.translucent = false, s.opacity = 85;
-  EXPECT_FALSE(s.QuestsLook().translucent);
-  s.questsOpacity = 10, s.newsOpacity = 150, s.mapOpacity = 60;
-  EXPECT_TRUE(s.QuestsLook().translucent);
-  EXPECT_EQ(s.QuestsLook().opacity, 20);
-  EXPECT_EQ(s.NewsLook().opacity, 100);
-  EXPECT_EQ(s.MapLook().opacity, 60);
-  EXPECT_EQ(s.StatsLook().opacity, 60);  // falls back to the map's
-  s.statsOpacity = 40;
-  EXPECT_EQ(s.StatsLook().opacity, 40);
   s.translucent = true;
   EXPECT_FALSE(s.SolidLook().translucent);
   EXPECT_EQ(s.SolidLook().opacity, 85);

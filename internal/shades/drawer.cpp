@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shades/darkness.h"
+#include "shades/keys.h"
 
 namespace bd::shades {
 
@@ -83,7 +84,7 @@ int DarknessAtPointer(img::Rect drawer, img::Point p, std::string_view slide, bo
 }
 
 bool DrawerWanted(const settingsfile::Settings& s, bool buttonShown, DrawerHover hover) {
-  return s.shadesOn && !s.shadesDrawerOff && buttonShown && hover.Any();
+  return s.Get(kShadesOn) && !s.Get(kShadesDrawerOff) && buttonShown && hover.Any();
 }
 
 std::string_view ButtonTip(bool on) {

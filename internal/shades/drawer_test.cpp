@@ -5,6 +5,7 @@
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
+#include "shades/keys.h"
 
 namespace bd::shades {
 namespace {
@@ -101,16 +102,16 @@ TEST(ShadesDrawer, KnobSitsAtTheDarkness) {
 
 TEST(ShadesDrawer, ShowsWhileThePointerIsOnEitherWindow) {
   settingsfile::Settings s;
-  s.shadesOn = true;
+  s.Set(kShadesOn, true);
   EXPECT_TRUE(DrawerWanted(s, true, {.button = true}));
   EXPECT_TRUE(DrawerWanted(s, true, {.drawer = true}));
   EXPECT_TRUE(DrawerWanted(s, true, {.drag = true}));
   EXPECT_FALSE(DrawerWanted(s, true, {}));
   EXPECT_FALSE(DrawerWanted(s, false, {.button = true}));
-  s.shadesDrawerOff = true;
+  s.Set(kShadesDrawerOff, true);
   EXPECT_FALSE(DrawerWanted(s, true, {.button = true}));
-  s.shadesDrawerOff = false;
-  s.shadesOn = false;
+  s.Set(kShadesDrawerOff, false);
+  s.Set(kShadesOn, false);
   EXPECT_FALSE(DrawerWanted(s, true, {.button = true}));
   // The pointer reached the drawer before the grace timer fired: it stays.
   EXPECT_FALSE(GraceDue({.drawer = true}));

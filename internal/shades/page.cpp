@@ -6,6 +6,7 @@
 #include "gfx/palette.h"
 #include "shades/darkness.h"
 #include "shades/key.h"
+#include "shades/keys.h"
 #include "ui/controls.h"
 
 namespace bd::shades {
@@ -26,14 +27,30 @@ const std::map<int, gfx::Rect>& PageLayout() {
 
 bool ApplyPageClick(int control, Settings& s) {
   switch (control) {
-    case kPageButton: s.shadesButtonOff = !s.shadesButtonOff; return true;
-    case kPagePin: s.shadesPin = !s.shadesPin; return true;
-    case kPageOnHover: s.shadesDrawerOff = !s.shadesDrawerOff; return true;
-    case kPageSlideSide: s.shadesSlide = ""; return true;
-    case kPageSlideUp: s.shadesSlide = "up"; return true;
-    case kPageSlideDown: s.shadesSlide = "down"; return true;
-    case kPageRight: s.shadesLeft = false; return true;
-    case kPageLeft: s.shadesLeft = true; return true;
+    case kPageButton:
+      s.Set(kShadesButtonOff, !s.Get(kShadesButtonOff));
+      return true;
+    case kPagePin:
+      s.Set(kShadesPin, !s.Get(kShadesPin));
+      return true;
+    case kPageOnHover:
+      s.Set(kShadesDrawerOff, !s.Get(kShadesDrawerOff));
+      return true;
+    case kPageSlideSide:
+      s.Set(kShadesSlide, "");
+      return true;
+    case kPageSlideUp:
+      s.Set(kShadesSlide, "up");
+      return true;
+    case kPageSlideDown:
+      s.Set(kShadesSlide, "down");
+      return true;
+    case kPageRight:
+      s.Set(kShadesLeft, false);
+      return true;
+    case kPageLeft:
+      s.Set(kShadesLeft, true);
+      return true;
     default: return false;
   }
 }
@@ -73,8 +90,8 @@ bool Toggle(const std::function<void(const std::function<void(Settings&)>&)>& up
   applog::Debugf("widget: window: Shades on or off");
   bool on = false;
   update([&](Settings& s) {
-    s.shadesOn = !s.shadesOn;
-    on = s.shadesOn;
+    s.Set(kShadesOn, !s.Get(kShadesOn));
+    on = s.Get(kShadesOn);
   });
   if (on && onUse) onUse("client:shades");
   return on;
@@ -101,32 +118,33 @@ void DrawPage(const gfx::Dc& dc, const Settings& s, bool capturing, const std::s
   auto t = [&](std::string_view text) { return tr ? tr(text) : std::string(text); };
   const gfx::Theme& theme = dc.theme();
   const auto& at = PageLayout();
-  ui::ToggleRow(dc, at.at(kPageOn), t("Shades"), s.shadesOn, hot == kPageOn);
-  int darkness = Darkness(s.shadesOpacity);
-  Slider(dc, at.at(kPageHowDark), t("How dark"), Fraction(s.shadesOpacity), std::to_string(darkness) + "%", true);
-  bool button = !s.shadesButtonOff;
+  ui::ToggleRow(dc, at.at(kPageOn), t("Shades"), s.Get(kShadesOn), hot == kPageOn);
+  int darkness = Darkness(s.Get(kShadesOpacity));
+  Slider(dc, at.at(kPageHowDark), t("How dark"), Fraction(s.Get(kShadesOpacity)), std::to_string(darkness) + "%", true);
+  bool button = !s.Get(kShadesButtonOff);
   ui::ToggleRow(dc, at.at(kPageButton), t("Button"), button, hot == kPageButton);
-  ui::Checkbox(dc, at.at(kPagePin), t("Pin"), s.shadesPin, false, hot == kPagePin);
+  ui::Checkbox(dc, at.at(kPagePin), t("Pin"), s.Get(kShadesPin), false, hot == kPagePin);
   int step = 100;
   for (int v : settingsfile::kSizeSteps) {
-    if (v == s.shadesSize) step = v;
+    if (v == s.Get(kShadesSize)) step = v;
   }
-  Slider(dc, at.at(kPageButtonSize), t("Button size"), SizeThousandths(s.shadesSize) / 1000.0,
+  Slider(dc, at.at(kPageButtonSize), t("Button size"), SizeThousandths(s.Get(kShadesSize)) / 1000.0,
          std::to_string(step) + "%", button);
-  ui::Checkbox(dc, at.at(kPageOnHover), t("Slider on hover"), !s.shadesDrawerOff, !button, hot == kPageOnHover);
+  ui::Checkbox(dc, at.at(kPageOnHover), t("Slider on hover"), !s.Get(kShadesDrawerOff), !button, hot == kPageOnHover);
   dc.Text(t("Slides"), {14, 346, 132, 26}, theme[gfx::kText], gfx::Font::kBody);
-  ui::Segment(dc, at.at(kPageSlideSide), t("Side"), s.shadesSlide.empty(), hot == kPageSlideSide);
-  ui::Segment(dc, at.at(kPageSlideUp), t("Up"), s.shadesSlide == "up", hot == kPageSlideUp);
-  ui::Segment(dc, at.at(kPageSlideDown), t("Down"), s.shadesSlide == "down", hot == kPageSlideDown);
+  ui::Segment(dc, at.at(kPageSlideSide), t("Side"), s.Get(kShadesSlide).empty(), hot == kPageSlideSide);
+  ui::Segment(dc, at.at(kPageSlideUp), t("Up"), s.Get(kShadesSlide) == "up", hot == kPageSlideUp);
+  ui::Segment(dc, at.at(kPageSlideDown), t("Down"), s.Get(kShadesSlide) == "down", hot == kPageSlideDown);
   dc.Text(t("Side"), {14, 378, 132, 26}, theme[gfx::kText], gfx::Font::kBody);
-  ui::Segment(dc, at.at(kPageRight), t("Right"), !s.shadesLeft, hot == kPageRight);
-  ui::Segment(dc, at.at(kPageLeft), t("Left"), s.shadesLeft, hot == kPageLeft);
+  ui::Segment(dc, at.at(kPageRight), t("Right"), !s.Get(kShadesLeft), hot == kPageRight);
+  ui::Segment(dc, at.at(kPageLeft), t("Left"), s.Get(kShadesLeft), hot == kPageLeft);
   gfx::Rect box = at.at(kPageShortcut);
   dc.Text(t("Shortcut"), {14, box.y, box.x - 22, box.h}, theme[gfx::kText], gfx::Font::kBody);
-  std::string shown = capturing ? t("Ctrl/Alt/Shift + a key…") : (s.shadesKey.vk ? KeyName(s.shadesKey) : "");
+  std::string shown =
+      capturing ? t("Ctrl/Alt/Shift + a key…") : (s.Get(kShadesKey).vk ? KeyName(s.Get(kShadesKey)) : "");
   ui::Button(dc, box, shown, capturing, false, hot == kPageShortcut);
-  ui::Button(dc, at.at(kPageClearKey), "×", false, s.shadesKey.vk == 0, hot == kPageClearKey);
-  Note n = ShortcutNote(s.shadesKey, capturing, note);
+  ui::Button(dc, at.at(kPageClearKey), "×", false, s.Get(kShadesKey).vk == 0, hot == kPageClearKey);
+  Note n = ShortcutNote(s.Get(kShadesKey), capturing, note);
   std::string noteText = n.warning ? n.text : t(n.text);
   dc.Text(noteText, {14, 444, 372, 20}, n.warning ? theme[gfx::kWarn] : theme[gfx::kDim], gfx::Font::kSmall);
 }

@@ -2,21 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "shades/keys.h"
+
 namespace bd::shades {
 namespace {
 
 TEST(ShadesPage, SwitchesChangeTheirKeys) {
   settingsfile::Settings s;
   EXPECT_TRUE(ApplyPageClick(kPageButton, s));
-  EXPECT_TRUE(s.shadesButtonOff);
+  EXPECT_TRUE(s.Get(kShadesButtonOff));
   EXPECT_TRUE(ApplyPageClick(kPageSlideUp, s));
-  EXPECT_EQ(s.shadesSlide, "up");
+  EXPECT_EQ(s.Get(kShadesSlide), "up");
   EXPECT_TRUE(ApplyPageClick(kPageSlideSide, s));
-  EXPECT_EQ(s.shadesSlide, "");
+  EXPECT_EQ(s.Get(kShadesSlide), "");
   EXPECT_TRUE(ApplyPageClick(kPageLeft, s));
-  EXPECT_TRUE(s.shadesLeft);
+  EXPECT_TRUE(s.Get(kShadesLeft));
   EXPECT_TRUE(ApplyPageClick(kPageOnHover, s));
-  EXPECT_TRUE(s.shadesDrawerOff);
+  EXPECT_TRUE(s.Get(kShadesDrawerOff));
   EXPECT_FALSE(ApplyPageClick(kPageOn, s));  // Shades itself goes through the toggle
   EXPECT_FALSE(ApplyPageClick(12, s));
 }
@@ -27,9 +29,9 @@ TEST(ShadesPage, ToggleCountsOnlyTurningOn) {
   auto update = [&](const std::function<void(settingsfile::Settings&)>& f) { f(s); };
   auto use = [&](const std::string& u) { uses.push_back(u); };
   EXPECT_TRUE(Toggle(update, use));
-  EXPECT_TRUE(s.shadesOn);
+  EXPECT_TRUE(s.Get(kShadesOn));
   EXPECT_FALSE(Toggle(update, use));
-  EXPECT_FALSE(s.shadesOn);
+  EXPECT_FALSE(s.Get(kShadesOn));
   EXPECT_EQ(uses, std::vector<std::string>{"client:shades"});
 }
 

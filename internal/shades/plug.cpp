@@ -7,6 +7,7 @@
 #include "i18n/i18n.h"
 #include "shades/darkness.h"
 #include "shades/drawer.h"
+#include "shades/keys.h"
 #include "shades/page.h"
 #include "shades/running.h"
 #include "ui/scale.h"
@@ -53,8 +54,8 @@ void Running::Start(platform::Handle widgetWindow) {
   windows_ = std::make_unique<ShadesWindows>(p, widgetWindow, w_.Scale(), std::move(hooks));
   keys_ = std::make_unique<PlatformKeys>(p, widgetWindow, [this] { return face_.GameFront(); }, nullptr);
   ShadesKey::Hooks kh;
-  kh.read = [this] { return w_.Settings().shadesKey; };
-  kh.store = [this](settingsfile::Hotkey k) { w_.Update([k](Settings& s) { s.shadesKey = k; }); };
+  kh.read = [this] { return w_.Settings().Get(kShadesKey); };
+  kh.store = [this](settingsfile::Hotkey k) { w_.Update([k](Settings& s) { s.Set(kShadesKey, k); }); };
   kh.toggle = [this] { Toggle(); };
   kh.save = [this] { w_.SaveSettings(); };
   key_ = std::make_unique<ShadesKey>(*keys_, std::move(kh));
@@ -73,8 +74,8 @@ void Running::Stop() {
 void Running::SyncVeil() {
   if (!veil_) return;
   const Settings s = w_.Settings();
-  VeilInput in{.on = s.shadesOn,
-               .opacity = s.shadesOpacity,
+  VeilInput in{.on = s.Get(kShadesOn),
+               .opacity = s.Get(kShadesOpacity),
                .onTop = s.onTop,
                .game = face_.GameWindow(),
                .away = face_.GameAway()};
@@ -147,11 +148,11 @@ bool Running::Click(widget::Control c) {
     const int x = pointerX();
     if (c == kPageHowDark) {
       const int dark = DarknessOnSlider(track, x);
-      w_.Update([dark](Settings& s) { s.shadesOpacity = dark; });
+      w_.Update([dark](Settings& s) { s.Set(kShadesOpacity, dark); });
     } else {
-      if (w_.Settings().shadesButtonOff) return true;  // the size waits for the button
+      if (w_.Settings().Get(kShadesButtonOff)) return true;  // the size waits for the button
       const int64_t size = SizeOnSlider(track, x);
-      w_.Update([size](Settings& s) { s.shadesSize = size; });
+      w_.Update([size](Settings& s) { s.Set(kShadesSize, size); });
     }
   } else {
     bool taken = false;
@@ -210,11 +211,11 @@ std::shared_ptr<Running> PlugInto(widget::Iface& face) {
   plugs.OnBeside(
       {.name = std::string(kBesideName), .kind = ui::PlaceKind::kButton, .slot = 9, .now = [&w]() -> widget::BesideNow {
          const Settings s = w.Settings();
-         if (s.shadesButtonOff) return {};
-         const img::Point size = ButtonSize(s.shadesSize, w.Scale());
+         if (s.Get(kShadesButtonOff)) return {};
+         const img::Point size = ButtonSize(s.Get(kShadesSize), w.Scale());
          const img::Rect saved =
-             img::Rect::XYWH(static_cast<int>(s.shadesX), static_cast<int>(s.shadesY), size.x, size.y);
-         if (s.shadesPlaced && ui::OnScreen(w.platform(), saved)) return {.stands = saved};
+             img::Rect::XYWH(static_cast<int>(s.Get(kShadesX)), static_cast<int>(s.Get(kShadesY)), size.x, size.y);
+         if (s.Get(kShadesPlaced) && ui::OnScreen(w.platform(), saved)) return {.stands = saved};
          return {.size = size};
        }});
   // The tenth of the floating buttons, which lie under every feature window.

@@ -13,6 +13,7 @@
 #include "platform/sim/sim_platform.h"
 #include "shades/drawer.h"
 #include "shades/key.h"
+#include "shades/keys.h"
 #include "shades/page.h"
 #include "shades/veil.h"
 #include "shades/windows.h"
@@ -55,9 +56,9 @@ class ShadesPlugTest : public ::testing::Test {
     widget_->Update([](settingsfile::Settings& s) {
       s.tab = kTabShades;
       // A saved place: the button stands still while the widget finds its own.
-      s.shadesPlaced = true;
-      s.shadesX = 1500;
-      s.shadesY = 800;
+      s.Set(kShadesPlaced, true);
+      s.Set(kShadesX, 1500);
+      s.Set(kShadesY, 800);
     });
     if (change) widget_->Update(change);
     iface_ = std::make_unique<widget::Iface>(*widget_);
@@ -131,7 +132,7 @@ TEST_F(ShadesPlugTest, TheButtonPutsTheVeilOverTheGameAndTakesItOff) {
   button = Settled(kButtonClass);
   ASSERT_TRUE(button);
   sim_.SimWindows().Click(Centre(button->window));
-  ASSERT_TRUE(Soon([&] { return widget_->Settings().shadesOn; }));
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().Get(kShadesOn); }));
   std::optional<platform::WindowInfo> veil;
   ASSERT_TRUE(Soon([&] { return (veil = Veil()) && veil->window == Rect::XYWH(600, 100, 800, 600); }));
   EXPECT_EQ(veil->alpha, std::optional<uint8_t>(140)) << "55 % when never chosen";
@@ -146,7 +147,7 @@ TEST_F(ShadesPlugTest, TheButtonPutsTheVeilOverTheGameAndTakesItOff) {
   ASSERT_TRUE(button);
   EXPECT_EQ(sim_.SimDesktop().WindowAt(Centre(button->window)).window, button->handle);
   sim_.SimWindows().Click(Centre(button->window));
-  ASSERT_TRUE(Soon([&] { return !widget_->Settings().shadesOn && !Veil(); }));
+  ASSERT_TRUE(Soon([&] { return !widget_->Settings().Get(kShadesOn) && !Veil(); }));
 }
 
 TEST_F(ShadesPlugTest, TheButtonHidesWithTheOtherWindowsAndComesBack) {
@@ -180,7 +181,7 @@ TEST_F(ShadesPlugTest, TheButtonHidesWithTheOtherWindowsAndComesBack) {
 }
 
 TEST_F(ShadesPlugTest, TheDrawerSlidesOutOnHoverSetsTheDarknessAndGoesAfterTheGrace) {
-  Start([](settingsfile::Settings& st) { st.shadesOn = true; });
+  Start([](settingsfile::Settings& st) { st.Set(kShadesOn, true); });
   std::optional<platform::WindowInfo> button;
   ASSERT_TRUE(Soon([&] { return (button = Shown(kButtonClass)).has_value(); }));
   sim_.SimWindows().MovePointer(Centre(button->window));
@@ -194,7 +195,7 @@ TEST_F(ShadesPlugTest, TheDrawerSlidesOutOnHoverSetsTheDarknessAndGoesAfterTheGr
   const platform::Point far{drawer->window.x1 - static_cast<int>(20 * s), Centre(drawer->window).y};
   sim_.SimWindows().MovePointer(far);
   sim_.SimWindows().Click(far);
-  ASSERT_TRUE(Soon([&] { return widget_->Settings().shadesOpacity == 80; }));
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().Get(kShadesOpacity) == 80; }));
   std::optional<platform::WindowInfo> veil;
   ASSERT_TRUE(Soon([&] { return (veil = Veil()) && veil->alpha == std::optional<uint8_t>(204); }));
   // Away from both: the drawer stays for the grace time, then goes.
@@ -211,11 +212,11 @@ TEST_F(ShadesPlugTest, ThePageAndTheShortcutChangeShades) {
     int control;
     std::function<bool(const settingsfile::Settings&)> done;
   } cases[] = {
-      {kPageOn, [](const settingsfile::Settings& st) { return st.shadesOn; }},
-      {kPageSlideUp, [](const settingsfile::Settings& st) { return st.shadesSlide == "up"; }},
-      {kPageLeft, [](const settingsfile::Settings& st) { return st.shadesLeft; }},
-      {kPagePin, [](const settingsfile::Settings& st) { return st.shadesPin; }},
-      {kPageButton, [](const settingsfile::Settings& st) { return st.shadesButtonOff; }},
+      {kPageOn, [](const settingsfile::Settings& st) { return st.Get(kShadesOn); }},
+      {kPageSlideUp, [](const settingsfile::Settings& st) { return st.Get(kShadesSlide) == "up"; }},
+      {kPageLeft, [](const settingsfile::Settings& st) { return st.Get(kShadesLeft); }},
+      {kPagePin, [](const settingsfile::Settings& st) { return st.Get(kShadesPin); }},
+      {kPageButton, [](const settingsfile::Settings& st) { return st.Get(kShadesButtonOff); }},
   };
   for (const Case& c : cases) {
     ClickControl(c.control);
@@ -227,7 +228,7 @@ TEST_F(ShadesPlugTest, ThePageAndTheShortcutChangeShades) {
   // Shortcut 6 turns Shades off; another id is not Shades'.
   ASSERT_TRUE(sim_.SimWindows().Post(widget_->Window(), platform::msg::kHotkey, 7));
   ASSERT_TRUE(sim_.SimWindows().Post(widget_->Window(), platform::msg::kHotkey, kShadesHotkey));
-  EXPECT_TRUE(Soon([&] { return !widget_->Settings().shadesOn && !Veil(); }));
+  EXPECT_TRUE(Soon([&] { return !widget_->Settings().Get(kShadesOn) && !Veil(); }));
 }
 
 }  // namespace

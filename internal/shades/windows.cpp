@@ -7,6 +7,7 @@
 #include "gfx/palette.h"
 #include "gfx/pictures.h"
 #include "shades/darkness.h"
+#include "shades/keys.h"
 
 namespace bd::shades {
 using platform::Handle;
@@ -65,28 +66,35 @@ void ShadesWindows::syncButton() {
   auto& w = p_.Windows();
   auto s = h_.settings();
   auto picture = gfx::HeaderPicture("menu_shades");
-  if (s.shadesButtonOff || gate_.away || gate_.uiHidden || gate_.tucked || !picture) {
+  if (s.Get(kShadesButtonOff) || gate_.away || gate_.uiHidden || gate_.tucked || !picture) {
     if (btn_ != Handle::kNone && btnShown_) (void)w.Show(btn_, platform::ShowCommand::kHide);
     btnShown_ = false;
     return;
   }
   if (btn_ == Handle::kNone && !create(btn_, kButtonClass, "Brannockdale Shades button")) return;
-  img::Point size = ButtonSize(s.shadesSize, scale_);
+  img::Point size = ButtonSize(s.Get(kShadesSize), scale_);
   img::Point at{};
   bool saved = false;
-  if (s.shadesPlaced) {
-    auto r = img::Rect::XYWH(static_cast<int>(s.shadesX), static_cast<int>(s.shadesY), size.x, size.y);
+  if (s.Get(kShadesPlaced)) {
+    auto r = img::Rect::XYWH(static_cast<int>(s.Get(kShadesX)), static_cast<int>(s.Get(kShadesY)), size.x, size.y);
     for (const auto& m : p_.Desktop().Monitors()) saved = saved || m.bounds.Overlaps(r);
     at = {r.x0, r.y0};
   }
   if (!saved) at = h_.beside ? h_.beside(size) : img::Point{};
-  double r = ButtonFactor(s.shadesSize, scale_);
+  double r = ButtonFactor(s.Get(kShadesSize), scale_);
   int radius = static_cast<int>(7 * r);
   gfx::GlowSpec glow;
   if (hover_.button || drawerShown_) {
-    glow = s.shadesOn ? gfx::GlowSpec{.r = 255, .g = 255, .b = 255, .blur = radius, .strength = 0.95}
-                      : gfx::GlowSpec{.r = 150, .g = 70, .b = 235, .blur = radius, .strength = 0.95, .r2 = 12,
-                                      .g2 = 8, .b2 = 20, .gradient = true};
+    glow = s.Get(kShadesOn) ? gfx::GlowSpec{.r = 255, .g = 255, .b = 255, .blur = radius, .strength = 0.95}
+                            : gfx::GlowSpec{.r = 150,
+                                            .g = 70,
+                                            .b = 235,
+                                            .blur = radius,
+                                            .strength = 0.95,
+                                            .r2 = 12,
+                                            .g2 = 8,
+                                            .b2 = 20,
+                                            .gradient = true};
   }
   auto px = gfx::GlowPicture(picture.get(), size.x, size.y, radius, false, glow);
   if (!moving_) (void)w.UpdateLayered(btn_, ToBitmap(px, size.x, size.y), 255, at);
@@ -117,7 +125,7 @@ void ShadesWindows::syncDrawer() {
   if (drawer_ == Handle::kNone && !create(drawer_, kDrawerClass, "Brannockdale Shades drawer")) return;
   auto info = p_.Desktop().Window(btn_);
   if (!info) return;
-  drawerAt_ = DrawerRect(info->window, s.shadesSlide, s.shadesLeft, scale_);
+  drawerAt_ = DrawerRect(info->window, s.Get(kShadesSlide), s.Get(kShadesLeft), scale_);
   auto& w = p_.Windows();
   (void)w.SetPosition(drawer_, {}, drawerAt_, kPlace);
   int lw = static_cast<int>(drawerAt_.Dx() / scale_), lh = static_cast<int>(drawerAt_.Dy() / scale_);
@@ -125,7 +133,7 @@ void ShadesWindows::syncDrawer() {
   gfx::Canvas canvas(drawerAt_.Dx(), drawerAt_.Dy());
   {
     gfx::Dc dc(canvas, *painter, gfx::ThemeOf(s.light));
-    DrawDrawer(dc, lw, lh, s.shadesSlide, s.shadesLeft, s.shadesOpacity);
+    DrawDrawer(dc, lw, lh, s.Get(kShadesSlide), s.Get(kShadesLeft), s.Get(kShadesOpacity));
   }
   canvas.Flush();
   gfx::Pixels px(static_cast<size_t>(drawerAt_.Dx()) * drawerAt_.Dy() * 4);
@@ -160,7 +168,7 @@ std::optional<int64_t> ShadesWindows::buttonProc(const Message& m) {
         syncDrawer();
       }
       auto now = cursor();
-      bool pinned = h_.settings().shadesPin;
+      bool pinned = h_.settings().Get(kShadesPin);
       if (press_ && !moving_ && !pinned) {
         int dx = static_cast<int>((now.x - pressAt_.x) / scale_), dy = static_cast<int>((now.y - pressAt_.y) / scale_);
         if (dx * dx + dy * dy > 15) {
@@ -191,9 +199,9 @@ std::optional<int64_t> ShadesWindows::buttonProc(const Message& m) {
         moving_ = false;
         if (auto info = p_.Desktop().Window(btn_)) {
           h_.update([&](settingsfile::Settings& s) {
-            s.shadesX = info->window.x0;
-            s.shadesY = info->window.y0;
-            s.shadesPlaced = true;
+            s.Set(kShadesX, info->window.x0);
+            s.Set(kShadesY, info->window.y0);
+            s.Set(kShadesPlaced, true);
           });
           if (h_.save) h_.save();
         }
@@ -218,9 +226,9 @@ std::optional<int64_t> ShadesWindows::buttonProc(const Message& m) {
 
 void ShadesWindows::setFromPointer() {
   auto s = h_.settings();
-  int next = DarknessAtPointer(drawerAt_, cursor(), s.shadesSlide, s.shadesLeft, scale_);
-  if (next == Darkness(s.shadesOpacity)) return;
-  h_.update([&](settingsfile::Settings& live) { live.shadesOpacity = next; });
+  int next = DarknessAtPointer(drawerAt_, cursor(), s.Get(kShadesSlide), s.Get(kShadesLeft), scale_);
+  if (next == Darkness(s.Get(kShadesOpacity))) return;
+  h_.update([&](settingsfile::Settings& live) { live.Set(kShadesOpacity, next); });
   if (h_.darknessSet) h_.darknessSet();
   syncDrawer();
 }

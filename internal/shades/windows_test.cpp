@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "platform/sim/sim_platform.h"
+#include "shades/keys.h"
 
 namespace bd::shades {
 namespace {
@@ -23,7 +24,7 @@ struct ButtonRig {
   Handle owner{};
 
   ButtonRig() {
-    s.shadesOn = true;
+    s.Set(kShadesOn, true);
     platform::WindowClass c{"Owner", [this](const platform::Message& m) -> std::optional<int64_t> {
                               if (m.id == platform::msg::kTimer && m.wParam == kGraceTimer) {
                                 sw->GraceDue();
@@ -86,7 +87,7 @@ TEST(ShadesWindows, ButtonShowsBesideTheWidgetAndTheDrawerOnHover) {
   rig.Pump();
   EXPECT_FALSE(rig.sw->DrawerShown());
 
-  rig.s.shadesButtonOff = true;
+  rig.s.Set(kShadesButtonOff, true);
   rig.sw->Sync({});
   EXPECT_FALSE(rig.sw->ButtonShown());
 }
@@ -106,7 +107,7 @@ TEST(ShadesWindows, ClickTogglesAndDragMoves) {
   sim.Release(platform::key::kLeftButton);
   rig.Pump();
   EXPECT_EQ(rig.toggles, 2);
-  EXPECT_FALSE(rig.s.shadesPlaced);
+  EXPECT_FALSE(rig.s.Get(kShadesPlaced));
 
   // 4 pixels starts a drag: the button moves and its place is saved.
   rig.MoveTo({1060, 334});
@@ -116,20 +117,20 @@ TEST(ShadesWindows, ClickTogglesAndDragMoves) {
   sim.Release(platform::key::kLeftButton);
   rig.Pump();
   EXPECT_EQ(rig.toggles, 2);
-  EXPECT_TRUE(rig.s.shadesPlaced);
-  EXPECT_EQ(rig.s.shadesX, 840);
-  EXPECT_EQ(rig.s.shadesY, 166);
+  EXPECT_TRUE(rig.s.Get(kShadesPlaced));
+  EXPECT_EQ(rig.s.Get(kShadesX), 840);
+  EXPECT_EQ(rig.s.Get(kShadesY), 166);
   EXPECT_EQ(rig.saves, 1);
 
   // A pinned button only toggles.
-  rig.s.shadesPin = true;
+  rig.s.Set(kShadesPin, true);
   rig.MoveTo({900, 200});
   sim.Press(platform::key::kLeftButton);
   rig.MoveTo({700, 100});
   sim.Release(platform::key::kLeftButton);
   rig.Pump();
   EXPECT_EQ(rig.toggles, 3);
-  EXPECT_EQ(rig.s.shadesX, 840);
+  EXPECT_EQ(rig.s.Get(kShadesX), 840);
 }
 
 TEST(ShadesWindows, DrawerKnobSetsTheDarknessAndSavesAtTheEnd) {
@@ -142,9 +143,9 @@ TEST(ShadesWindows, DrawerKnobSetsTheDarknessAndSavesAtTheEnd) {
   rig.MoveTo({1239, 334});
   sim.Press(platform::key::kLeftButton);
   rig.Pump();
-  EXPECT_EQ(rig.s.shadesOpacity, 80);
+  EXPECT_EQ(rig.s.Get(kShadesOpacity), 80);
   rig.MoveTo({1164, 334});  // a quarter along
-  EXPECT_EQ(rig.s.shadesOpacity, 45);
+  EXPECT_EQ(rig.s.Get(kShadesOpacity), 45);
   EXPECT_EQ(rig.saves, 0);
   sim.Release(platform::key::kLeftButton);
   rig.Pump();

@@ -45,7 +45,7 @@ class StoreTabTest : public ::testing::Test {
       channels_.push_back(c);
     };
     widget_ = widget::Widget::New(dir_ / "widget.json", cb, sim_);
-    widget_->Update([](settingsfile::Settings& s) { s.tab = settingsfile::kTabStore; });
+    widget_->Update([](settingsfile::Settings& s) { s.tab = kTabStore; });
     iface_ = std::make_unique<widget::Iface>(*widget_);
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(kAppMarker, "marker", [this] { ++marks_; }); });
     follow::PlugInto(*iface_);

@@ -49,7 +49,7 @@ class StoreUiTest : public ::testing::Test {
     feature::Callbacks cb;
     cb.onChannel = [this](int c) { Log("channel " + std::to_string(c)); };
     widget_ = widget::Widget::New(dir_ / "widget.json", cb, sim_);
-    widget_->Update([](settingsfile::Settings& s) { s.tab = settingsfile::kTabStore; });
+    widget_->Update([](settingsfile::Settings& s) { s.tab = kTabStore; });
     iface_ = std::make_unique<widget::Iface>(*widget_);
     StoreActions a;
     a.removeItem = [this](int64_t slot) { removed_ = slot; };

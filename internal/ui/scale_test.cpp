@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/file.h"
+#include "settingsfile/key.h"
 
 namespace bd::ui {
 namespace {
@@ -31,12 +32,16 @@ TEST(Scale, WidgetScaleFollowsTheScreenOrWindows) {
   }
 }
 
+// A kind of window whose size step a feature declares, for the test.
+constexpr int kTestKind = 3;
+const settingsfile::Key<int64_t> kTestSize{"testSize", 0, {.check = settingsfile::SizeStep, .windowKind = kTestKind}};
+
 TEST(Scale, KindScaleTakesTheWindowsStep) {
   settingsfile::Settings s;
-  s.vistrelSize = 125;
-  EXPECT_DOUBLE_EQ(KindScale(s, settingsfile::kWindowVistrel, 1.2), 1.5);
+  s.Set(kTestSize, 125);
+  EXPECT_DOUBLE_EQ(KindScale(s, kTestKind, 1.2), 1.5);
   EXPECT_DOUBLE_EQ(KindScale(s, 0, 1.2), 1.2);
-  EXPECT_DOUBLE_EQ(KindScale(s, settingsfile::kWindowClock, 1.2), 1.2);
+  EXPECT_DOUBLE_EQ(KindScale(s, kTestKind + 1, 1.2), 1.2);
 }
 
 TEST(Scale, InterfaceSizeSteps) {

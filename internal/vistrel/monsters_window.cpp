@@ -9,6 +9,7 @@
 #include "gfx/palette.h"
 #include "ui/routes.h"
 #include "vistrel/drawer.h"
+#include "vistrel/keys.h"
 #include "vistrel/tip.h"
 
 namespace bd::vistrel {
@@ -29,7 +30,9 @@ platform::ExStyle ToolStyle() {
   return s;
 }
 
-Sorting SortingOf(const settingsfile::Settings& s) { return {s.vistrelSort, s.vistrelSortDesc, s.vistrelSplitPhases}; }
+Sorting SortingOf(const settingsfile::Settings& s) {
+  return {s.Get(kVistrelSort), s.Get(kVistrelSortDesc), s.Get(kVistrelSplitPhases)};
+}
 
 }  // namespace
 
@@ -86,9 +89,9 @@ void MonstersWindow::SetHome(img::Rect game) {
 void MonstersWindow::SetSettings(const settingsfile::Settings& s) {
   // A place stored from elsewhere (the window's button dragged, an import)
   // is where the window opens next; its own drags store what it holds.
-  if (s.vistrelX != settings_.vistrelX || s.vistrelY != settings_.vistrelY ||
-      s.vistrelPlaced != settings_.vistrelPlaced || s.vistrelAtW != settings_.vistrelAtW ||
-      s.vistrelAtH != settings_.vistrelAtH) {
+  if (s.Get(kVistrelX) != settings_.Get(kVistrelX) || s.Get(kVistrelY) != settings_.Get(kVistrelY) ||
+      s.Get(kVistrelPlaced) != settings_.Get(kVistrelPlaced) || s.Get(kVistrelAtW) != settings_.Get(kVistrelAtW) ||
+      s.Get(kVistrelAtH) != settings_.Get(kVistrelAtH)) {
     base_.reset();
   }
   settings_ = s;
@@ -119,16 +122,16 @@ img::Rect MonstersWindow::Work() const {
 Shape MonstersWindow::ShapeFor(uint64_t gen, const Monsters& shown) {
   const settingsfile::Settings& s = settings_;
   Shape shape;
-  shape.wide = s.vistrelWide;
-  shape.bare = s.vistrelBare;
-  const settingsfile::VistrelDir dir = shape.wide ? s.vistrelDirWide : s.vistrelDirTall;
+  shape.wide = s.Get(kVistrelWide);
+  shape.bare = s.Get(kVistrelBare);
+  const Dir dir = DirOf(shape.wide ? s.Get(kVistrelDirWide) : s.Get(kVistrelDirTall));
   shape.left = dir.left;
   shape.up = dir.up;
-  shape.per = static_cast<int>(shape.wide ? s.vistrelPerWide : s.vistrelPerTall);
-  shape.scroll = shape.wide ? s.vistrelScrollWide : s.vistrelScrollTall;
+  shape.per = static_cast<int>(shape.wide ? s.Get(kVistrelPerWide) : s.Get(kVistrelPerTall));
+  shape.scroll = shape.wide ? s.Get(kVistrelScrollWide) : s.Get(kVistrelScrollTall);
   shape.first = listFirst_;
-  shape.minimal = s.vistrelMinimal;
-  shape.minSmall = s.vistrelMinSmall;
+  shape.minimal = s.Get(kVistrelMinimal);
+  shape.minSmall = s.Get(kVistrelMinSmall);
   const img::Rect work = Work();
   shape.maxW = static_cast<int>(work.Dx() / o_.scale);
   shape.maxH = static_cast<int>(work.Dy() / o_.scale);
@@ -137,7 +140,7 @@ Shape MonstersWindow::ShapeFor(uint64_t gen, const Monsters& shown) {
   } else if (shape.wide) {
     // The wide cards take the width their widest second row needs; the texts
     // are measured once for the list, not on every sync.
-    const bool split = s.vistrelSplitPhases;
+    const bool split = s.Get(kVistrelSplitPhases);
     if (stretch_.measures == 0 || stretch_.gen != gen || stretch_.scale != o_.scale || stretch_.split != split) {
       gfx::Canvas probe(1, 1);
       const gfx::Dc dc(probe, *painter_, gfx::ThemeOf(o_.light));
@@ -199,7 +202,7 @@ void MonstersWindow::SyncTip(const Info& info) {
                 static_cast<int>(8 * s));
   (void)p_.Windows().SetPosition(tipHwnd_, {}, img::Rect::XYWH(at.x, at.y, static_cast<int>(w * s), static_cast<int>(h * s)),
                                  {.noZOrder = true, .noActivate = true});
-  const Hints hints = CardHints(info, cards_, settings_.vistrelDamage);
+  const Hints hints = CardHints(info, cards_, settings_.Get(kVistrelDamage));
   const bool minimal = shape_.minimal;
   ui::Layered job;
   job.window = tipHwnd_;
@@ -239,8 +242,8 @@ void MonstersWindow::Sync() {
     game = game_;
     gen = infoGen_;
   }
-  const bool holdMode = settings_.vistrelHold && settings_.vistrelKey.vk != 0;
-  if (!info.show || settings_.vistrelOff || info.monsters.empty() || (holdMode && !holdActive_) ||
+  const bool holdMode = settings_.Get(kVistrelHold) && settings_.Get(kVistrelKey).vk != 0;
+  if (!info.show || settings_.Get(kVistrelOff) || info.monsters.empty() || (holdMode && !holdActive_) ||
       (o_.offStage && o_.offStage())) {
     Hide();
     return;
@@ -263,19 +266,19 @@ void MonstersWindow::Sync() {
   const img::Rect work = Work();
   // Until the player places the window, its place is asked afresh: the
   // widget and the windows beside it may have moved since.
-  if (!settings_.vistrelPlaced && o_.beside) base_.reset();
+  if (!settings_.Get(kVistrelPlaced) && o_.beside) base_.reset();
   if (!base_) {
     // A saved place counts while its top strip lies on some monitor (one may
     // have gone since); it keeps the edge the window grows from.
-    const img::Point saved{static_cast<int>(settings_.vistrelX), static_cast<int>(settings_.vistrelY)};
+    const img::Point saved{static_cast<int>(settings_.Get(kVistrelX)), static_cast<int>(settings_.Get(kVistrelY))};
     const img::Rect strip = img::Rect::XYWH(saved.x, saved.y, W, 40);
     const bool onScreen = std::ranges::any_of(p_.Desktop().Monitors(),
                                               [&](const platform::Monitor& m) { return m.bounds.Overlaps(strip); });
-    if (settings_.vistrelPlaced && onScreen) {
+    if (settings_.Get(kVistrelPlaced) && onScreen) {
       base_ = saved;
-      if (settings_.vistrelAtW > 0) {
-        if (shape_.left) base_->x += static_cast<int>(settings_.vistrelAtW) - W;
-        if (shape_.up) base_->y += static_cast<int>(settings_.vistrelAtH) - H;
+      if (settings_.Get(kVistrelAtW) > 0) {
+        if (shape_.left) base_->x += static_cast<int>(settings_.Get(kVistrelAtW)) - W;
+        if (shape_.up) base_->y += static_cast<int>(settings_.Get(kVistrelAtH)) - H;
       }
     } else if (auto at = o_.beside ? o_.beside({W, H}) : std::nullopt) {
       base_ = *at;
@@ -324,7 +327,7 @@ void MonstersWindow::Paint(const Info& info) {
   scene.shape = shape_;
   scene.open = open_;
   scene.marks = marks_;
-  scene.look = {settings_.vistrelSort, settings_.vistrelSortDesc, settings_.vistrelDamage};
+  scene.look = {settings_.Get(kVistrelSort), settings_.Get(kVistrelSortDesc), settings_.Get(kVistrelDamage)};
   scene.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Mono() - animStart_.value_or(Mono()));
   const Layout layout = shape_.CardsLayout(static_cast<int>(cards_.size()), Extras(cards_, open_));
   ui::Layered job;
@@ -334,7 +337,7 @@ void MonstersWindow::Paint(const Info& info) {
   job.scale = o_.scale;
   // A hold's fade is for hold mode only; a stale one never dims a window
   // its switch shows.
-  alpha_ = holdActive_ && settings_.vistrelHold ? holdAlpha_ : 255;
+  alpha_ = holdActive_ && settings_.Get(kVistrelHold) ? holdAlpha_ : 255;
   job.alpha = alpha_;
   job.paint = [&](const gfx::Dc& dc) {
     const Board b(dc, dc.Context());
@@ -377,12 +380,13 @@ std::optional<int64_t> MonstersWindow::Proc(const Message& m) {
       auto rect = p_.Desktop().Window(hwnd_);
       if (!rect) return static_cast<int64_t>(platform::HitArea::kClient);
       const Hit hit = HitAt(SurfaceNow(), Logical({m.point.x - rect->window.x0, m.point.y - rect->window.y0}));
-      if (hit.kind != kHitNothing || settings_.vistrelPin) return static_cast<int64_t>(platform::HitArea::kClient);
+      if (hit.kind != kHitNothing || settings_.Get(kVistrelPin))
+        return static_cast<int64_t>(platform::HitArea::kClient);
       return static_cast<int64_t>(platform::HitArea::kCaption);
     }
     case msg::kMouseMove: {
       if (!tracking_) tracking_ = p_.Input().TrackLeave(hwnd_).has_value();
-      if (cardPress_ > 0 && !settings_.clickThrough && !settings_.vistrelPin) {
+      if (cardPress_ > 0 && !settings_.clickThrough && !settings_.Get(kVistrelPin)) {
         const int dx = static_cast<int>((m.point.x - pressAt_.x) / o_.scale);
         const int dy = static_cast<int>((m.point.y - pressAt_.y) / o_.scale);
         if (dx * dx + dy * dy >= 16) {
@@ -438,11 +442,11 @@ std::optional<int64_t> MonstersWindow::Proc(const Message& m) {
     case msg::kExitSizeMove:
       if (auto rect = p_.Desktop().Window(hwnd_)) {
         base_ = img::Point{rect->window.x0, rect->window.y0};
-        settings_.vistrelX = rect->window.x0;
-        settings_.vistrelY = rect->window.y0;
-        settings_.vistrelPlaced = true;
-        settings_.vistrelAtW = rect->window.Dx();
-        settings_.vistrelAtH = rect->window.Dy();
+        settings_.Set(kVistrelX, rect->window.x0);
+        settings_.Set(kVistrelY, rect->window.y0);
+        settings_.Set(kVistrelPlaced, true);
+        settings_.Set(kVistrelAtW, rect->window.Dx());
+        settings_.Set(kVistrelAtH, rect->window.Dy());
         Changed();
       }
       return kHandled;
@@ -534,7 +538,7 @@ void MonstersWindow::Click(const Hit& hit) {
       return;
     }
     case kHitMode:
-      settings_.vistrelMinimal = !settings_.vistrelMinimal;
+      settings_.Set(kVistrelMinimal, !settings_.Get(kVistrelMinimal));
       Changed();
       Sync();
       return;
@@ -545,12 +549,12 @@ void MonstersWindow::Click(const Hit& hit) {
       SortBy(hit.key);
       return;
     case kHitCombat:
-      settings_.vistrelDamage = !settings_.vistrelDamage;
+      settings_.Set(kVistrelDamage, !settings_.Get(kVistrelDamage));
       Changed();
       Sync();
       return;
     case kHitPicture:
-      settings_.vistrelMinSmall = !settings_.vistrelMinSmall;
+      settings_.Set(kVistrelMinSmall, !settings_.Get(kVistrelMinSmall));
       Changed();
       Sync();
       return;
@@ -560,7 +564,7 @@ void MonstersWindow::Click(const Hit& hit) {
   if (hit.card < 0 || hit.card >= static_cast<int>(cards_.size())) return;
   const Monster& m = cards_[hit.card];
   if (hit.kind == kHitDrops) {
-    if (!settings_.vistrelDrawerBelow && !m.drops.empty()) {
+    if (!settings_.Get(kVistrelDrawerBelow) && !m.drops.empty()) {
       if (drawer_.want && drawer_.id != m.id) {
         auto other = std::ranges::find(cards_, drawer_.id, &Monster::id);
         if (other != cards_.end() && SamePhases(*other, m)) {
@@ -600,8 +604,8 @@ void MonstersWindow::RightClick(const Hit& hit) {
     });
   }
   if (!phased) return;  // nothing to join or split
-  const bool join = settings_.vistrelSplitPhases;
-  settings_.vistrelSplitPhases = !settings_.vistrelSplitPhases;
+  const bool join = settings_.Get(kVistrelSplitPhases);
+  settings_.Set(kVistrelSplitPhases, !settings_.Get(kVistrelSplitPhases));
   if (o_.joinPhases) o_.joinPhases(join);
   Changed();
   Relay();
@@ -655,14 +659,14 @@ void MonstersWindow::ScrollStrip(int card, int n) {
 }
 
 void MonstersWindow::SortBy(std::string_view key) {
-  const std::string_view current = CurrentSort(settings_.vistrelSort);
+  const std::string_view current = CurrentSort(settings_.Get(kVistrelSort));
   if (key == current) {
-    settings_.vistrelSortDesc = !settings_.vistrelSortDesc;
+    settings_.Set(kVistrelSortDesc, !settings_.Get(kVistrelSortDesc));
   } else {
     auto it = std::ranges::find(kSortKeys, key, &SortKey::key);
     if (it == kSortKeys.end()) return;
-    settings_.vistrelSort = std::string(key);
-    settings_.vistrelSortDesc = it->descending;
+    settings_.Set(kVistrelSort, std::string(key));
+    settings_.Set(kVistrelSortDesc, it->descending);
   }
   Changed();
   Sync();

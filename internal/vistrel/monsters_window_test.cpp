@@ -10,6 +10,7 @@
 #include "base/wire.h"
 #include "platform/sim/sim_platform.h"
 #include "vistrel/drawer.h"
+#include "vistrel/keys.h"
 
 namespace bd::vistrel {
 namespace {
@@ -40,9 +41,9 @@ class WindowDesk : public ::testing::Test {
   }
   void Make(settingsfile::Settings s, bool place = true) {
     if (place) {
-      s.vistrelPlaced = true;
-      s.vistrelX = kLeft;
-      s.vistrelY = kTop;
+      s.Set(kVistrelPlaced, true);
+      s.Set(kVistrelX, kLeft);
+      s.Set(kVistrelY, kTop);
     }
     MonstersWindow::Options o;
     o.settings = s;
@@ -113,7 +114,7 @@ TEST_F(WindowDesk, TheSameRecordWakesNothingAndANewOneRepaints) {
 // not again on each hover and sync.
 TEST_F(WindowDesk, WideCardsMeasureTheirTextsOncePerChange) {
   settingsfile::Settings s;
-  s.vistrelWide = true;
+  s.Set(kVistrelWide, true);
   Make(s);
   ASSERT_EQ(window_->Measures(), 1);
   for (int i = 0; i < 5; ++i) {
@@ -139,21 +140,21 @@ TEST_F(WindowDesk, ACaptionClickSortsAndASecondReversesIt) {
   // The EXP caption: (8 + 478 − 224, 36, 48, 20).
   Click(8 + 478 - 224 + 20, 46);
   ASSERT_FALSE(saved_.empty());
-  EXPECT_EQ(saved_.back().vistrelSort, "exp");
-  EXPECT_TRUE(saved_.back().vistrelSortDesc) << "EXP starts with the most";
+  EXPECT_EQ(saved_.back().Get(kVistrelSort), "exp");
+  EXPECT_TRUE(saved_.back().Get(kVistrelSortDesc)) << "EXP starts with the most";
   EXPECT_EQ(window_->Cards().front().name, "Grand Old Elderbark");
   Click(8 + 478 - 224 + 20, 46);
-  EXPECT_FALSE(saved_.back().vistrelSortDesc);
+  EXPECT_FALSE(saved_.back().Get(kVistrelSortDesc));
   EXPECT_EQ(window_->Cards().front().name, "Dusk Sprout");
   // The level caption with an unknown stored key counts as the current one.
   Click(8 + 478 - 276 + 25, 46);
-  EXPECT_EQ(saved_.back().vistrelSort, "level");
-  EXPECT_FALSE(saved_.back().vistrelSortDesc);
+  EXPECT_EQ(saved_.back().Get(kVistrelSort), "level");
+  EXPECT_FALSE(saved_.back().Get(kVistrelSortDesc));
 }
 
 TEST_F(WindowDesk, StripOpensUnderTheCardAndPages) {
   settingsfile::Settings s;
-  s.vistrelDrawerBelow = true;
+  s.Set(kVistrelDrawerBelow, true);
   Make(s);
   const int boar = IndexOf("Thornback Boar");
   ASSERT_GE(boar, 0);
@@ -178,9 +179,9 @@ TEST_F(WindowDesk, StripOpensUnderTheCardAndPages) {
 
 TEST_F(WindowDesk, StripArrowsAndWheelPageANarrowStrip) {
   settingsfile::Settings s;
-  s.vistrelDrawerBelow = true;
-  s.vistrelMinimal = true;
-  s.vistrelMinSmall = true;  // 344 wide: (328 + 4) / 36 = 9 slots for 12 drops
+  s.Set(kVistrelDrawerBelow, true);
+  s.Set(kVistrelMinimal, true);
+  s.Set(kVistrelMinSmall, true);  // 344 wide: (328 + 4) / 36 = 9 slots for 12 drops
   Make(s);
   const int boar = IndexOf("Thornback Boar");
   const Rect card = window_->CurrentLayout().cards[boar];
@@ -312,7 +313,7 @@ TEST_F(WindowDesk, ARightClickSplitsAJoinedCardAndAPlainCardStays) {
   sim_.SimWindows().Release(platform::key::kRightButton);
   Pump();
   ASSERT_FALSE(saved_.empty());
-  EXPECT_TRUE(saved_.back().vistrelSplitPhases);
+  EXPECT_TRUE(saved_.back().Get(kVistrelSplitPhases));
   EXPECT_EQ(static_cast<int>(window_->Cards().size()), before + 1) << "split into its two phases";
   EXPECT_EQ(IndexOf("Mossback"), -1);
 }
@@ -340,11 +341,11 @@ TEST_F(WindowDesk, AnAnimatedPictureRepaintsOnlyWhenItsFrameChanges) {
 
 TEST_F(WindowDesk, ASavedPlaceKeepsTheEdgeItGrowsFrom) {
   settingsfile::Settings s;
-  s.vistrelPlaced = true;
-  s.vistrelX = 1000;
-  s.vistrelY = 300;
-  s.vistrelAtW = 300;  // saved when the window was 300 wide
-  s.vistrelDirTall.left = true;
+  s.Set(kVistrelPlaced, true);
+  s.Set(kVistrelX, 1000);
+  s.Set(kVistrelY, 300);
+  s.Set(kVistrelAtW, 300);  // saved when the window was 300 wide
+  s.Set(kVistrelDirTall, FlagsOf({.left = true}));
   Make(s, false);
   const auto win = sim_.SimDesktop().Window(window_->Handle())->window;
   EXPECT_EQ(win.Dx(), 494);
@@ -362,9 +363,9 @@ TEST_F(WindowDesk, APlaceStoredFromOutsideIsWhereTheWindowOpensNext) {
   window_->SetVistrel(Info{});
   Pump();
   ASSERT_FALSE(window_->Shown());
-  s.vistrelPlaced = true;
-  s.vistrelX = 900;
-  s.vistrelY = 400;
+  s.Set(kVistrelPlaced, true);
+  s.Set(kVistrelX, 900);
+  s.Set(kVistrelY, 400);
   window_->SetSettings(s);
   window_->SetVistrel(ForestMap());
   Pump();
@@ -391,9 +392,9 @@ TEST_F(WindowDesk, APlaceStoredFromOutsideIsWhereTheWindowOpensNext) {
 
 TEST_F(WindowDesk, ASavedPlaceOffEveryMonitorIsIgnored) {
   settingsfile::Settings s;
-  s.vistrelPlaced = true;
-  s.vistrelX = 5000;
-  s.vistrelY = 300;
+  s.Set(kVistrelPlaced, true);
+  s.Set(kVistrelX, 5000);
+  s.Set(kVistrelY, 300);
   Make(s, false);
   const auto win = sim_.SimDesktop().Window(window_->Handle())->window;
   EXPECT_LT(win.x1, 2561) << "placed on the screen instead";
@@ -472,7 +473,7 @@ TEST_F(WindowDesk, ACardPressThatMovesDragsTheWindowAndOneThatStaysClicks) {
   };
   for (const Case& c : cases) {
     settingsfile::Settings s;
-    s.vistrelPin = c.pin;
+    s.Set(kVistrelPin, c.pin);
     Make(s);
     saved_.clear();
     const int boar = IndexOf("Thornback Boar");
@@ -498,8 +499,8 @@ TEST_F(WindowDesk, ACardPressThatMovesDragsTheWindowAndOneThatStaysClicks) {
       EXPECT_EQ(after.y0, before.y0 + 20) << c.name;
       EXPECT_FALSE(window_->DrawerState().want) << c.name << ": a drag opens nothing";
       ASSERT_FALSE(saved_.empty()) << c.name;
-      EXPECT_TRUE(saved_.back().vistrelPlaced) << c.name;
-      EXPECT_EQ(saved_.back().vistrelX, after.x0) << c.name;
+      EXPECT_TRUE(saved_.back().Get(kVistrelPlaced)) << c.name;
+      EXPECT_EQ(saved_.back().Get(kVistrelX), after.x0) << c.name;
     } else {
       EXPECT_EQ(after, before) << c.name;
       EXPECT_TRUE(window_->DrawerState().want) << c.name << ": the release opened the drops";
@@ -540,9 +541,9 @@ TEST_F(WindowDesk, HoldModeShowsTheWindowOnlyWhileTheHoldIsActive) {
     SCOPED_TRACE(c.name);
     Make({});
     settingsfile::Settings s = window_->Settings();
-    s.vistrelOff = c.off;
-    s.vistrelHold = c.hold;
-    s.vistrelKey = c.key ? settingsfile::Hotkey{settingsfile::kModAlt, 192} : settingsfile::Hotkey{};
+    s.Set(kVistrelOff, c.off);
+    s.Set(kVistrelHold, c.hold);
+    s.Set(kVistrelKey, c.key ? settingsfile::Hotkey{settingsfile::kModAlt, 192} : settingsfile::Hotkey{});
     window_->SetHold(c.active, c.alpha);
     window_->SetSettings(s);
     Pump();

@@ -3,6 +3,7 @@
 #include "applog/log.h"
 #include "ui/controls.h"
 #include "ui/scale.h"
+#include "vistrel/keys.h"
 #include "vistrel/monsters_window.h"
 #include "vistrel/tab.h"
 #include "widget/settings_actions.h"
@@ -43,12 +44,12 @@ bool OffStage(widget::Iface& face) {
 // BesideNow is the window among the windows beside the widget: where it
 // stands when the player placed it, else its size when it was last placed.
 widget::BesideNow BesideNow(const Plugged& st, const settingsfile::Settings& s) {
-  if (s.vistrelOff) return {};
-  if (!s.vistrelPlaced) return {.size = st.size};
-  const int width = s.vistrelAtW > 0 ? static_cast<int>(s.vistrelAtW) : st.size ? st.size->x : 0;
-  const int height = s.vistrelAtH > 0 ? static_cast<int>(s.vistrelAtH) : st.size ? st.size->y : 0;
+  if (s.Get(kVistrelOff)) return {};
+  if (!s.Get(kVistrelPlaced)) return {.size = st.size};
+  const int width = s.Get(kVistrelAtW) > 0 ? static_cast<int>(s.Get(kVistrelAtW)) : st.size ? st.size->x : 0;
+  const int height = s.Get(kVistrelAtH) > 0 ? static_cast<int>(s.Get(kVistrelAtH)) : st.size ? st.size->y : 0;
   if (width <= 0 || height <= 0) return {};
-  return {.stands = img::Rect::XYWH(static_cast<int>(s.vistrelX), static_cast<int>(s.vistrelY), width, height)};
+  return {.stands = img::Rect::XYWH(static_cast<int>(s.Get(kVistrelX)), static_cast<int>(s.Get(kVistrelY)), width, height)};
 }
 
 // Telling hands the controller's records to the monsters window, then tells
@@ -72,7 +73,7 @@ class Telling final : public Window {
 };
 
 double WindowScale(const widget::Widget& w, const settingsfile::Settings& s) {
-  return ui::KindScale(s, settingsfile::kWindowVistrel, w.Scale());
+  return ui::KindScale(s, kWindowKind, w.Scale());
 }
 
 // Follow hands the widget's settings, theme and scale to the window when
@@ -100,24 +101,24 @@ void Follow(Plugged& st, widget::Iface& face) {
 // itself changes (its place, order and modes); nothing else, so a change
 // the widget made meanwhile is not overwritten.
 void KeepWindowSettings(settingsfile::Settings& to, const settingsfile::Settings& from) {
-  to.vistrelSort = from.vistrelSort;
-  to.vistrelSortDesc = from.vistrelSortDesc;
-  to.vistrelMinimal = from.vistrelMinimal;
-  to.vistrelMinSmall = from.vistrelMinSmall;
-  to.vistrelDamage = from.vistrelDamage;
-  to.vistrelSplitPhases = from.vistrelSplitPhases;
-  to.vistrelX = from.vistrelX;
-  to.vistrelY = from.vistrelY;
-  to.vistrelPlaced = from.vistrelPlaced;
-  to.vistrelAtW = from.vistrelAtW;
-  to.vistrelAtH = from.vistrelAtH;
+  to.Set(kVistrelSort, from.Get(kVistrelSort));
+  to.Set(kVistrelSortDesc, from.Get(kVistrelSortDesc));
+  to.Set(kVistrelMinimal, from.Get(kVistrelMinimal));
+  to.Set(kVistrelMinSmall, from.Get(kVistrelMinSmall));
+  to.Set(kVistrelDamage, from.Get(kVistrelDamage));
+  to.Set(kVistrelSplitPhases, from.Get(kVistrelSplitPhases));
+  to.Set(kVistrelX, from.Get(kVistrelX));
+  to.Set(kVistrelY, from.Get(kVistrelY));
+  to.Set(kVistrelPlaced, from.Get(kVistrelPlaced));
+  to.Set(kVistrelAtW, from.Get(kVistrelAtW));
+  to.Set(kVistrelAtH, from.Get(kVistrelAtH));
 }
 
 // Switch turns the monsters window on or off as the widget's switch does:
 // the setting, the save, the controller told, the widget redrawn.
 void Switch(const Plugged& st, widget::Widget& w, bool on) {
   applog::Debugf("widget: window: Vistrel on or off");
-  w.Update([on](settingsfile::Settings& s) { s.vistrelOff = !on; });
+  w.Update([on](settingsfile::Settings& s) { s.Set(kVistrelOff, !on); });
   w.SaveSettings();
   if (st.hooks.switched) st.hooks.switched(on);
   if (on && w.callbacks().onUse) w.callbacks().onUse("client:vistrel");
@@ -177,7 +178,7 @@ widget::Section MakeSection(widget::Iface& face, const std::shared_ptr<Plugged>&
     TabEffect e;
     bool wasOn = false;
     w.Update([&](settingsfile::Settings& s) {
-      wasOn = !s.vistrelOff;
+      wasOn = !s.Get(kVistrelOff);
       settingsfile::Settings changed = s;
       e = ClickTab(changed, c);
       // The switch goes through Switch below, which tells the controller.
@@ -217,8 +218,8 @@ bool TakeAccountJoinPhases(std::optional<bool>& last, settingsfile::Settings& s,
   const bool accountChanged = last != join;
   last = join;
   // Joining is the settings' "split" turned around.
-  const bool counts = accountChanged && !s.vistrelSplitPhases != *join;
-  s.vistrelSplitPhases = !*join;
+  const bool counts = accountChanged && !s.Get(kVistrelSplitPhases) != *join;
+  s.Set(kVistrelSplitPhases, !*join);
   return counts;
 }
 
@@ -274,7 +275,7 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
     // A window the player has not placed stands beside the widget, which
     // moved or changed its size.
     tables.OnApp(widget::kAppWidgetMoved, "monsters window follows the widget", [st, &face] {
-      if (st->window && st->window->Shown() && !face.widget().Settings().vistrelPlaced) st->window->Sync();
+      if (st->window && st->window->Shown() && !face.widget().Settings().Get(kVistrelPlaced)) st->window->Sync();
     });
     // The account's choice of joined phases, already in the settings: every
     // phase keeps its own card when they are not joined. The cards change,
@@ -297,8 +298,8 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
                             bool changed = false;
                             w.Update([&](settingsfile::Settings& s) {
                               const int64_t now = step == 100 ? 0 : step;
-                              changed = s.vistrelButtonSize != now;
-                              s.vistrelButtonSize = now;
+                              changed = s.Get(kVistrelButtonSize) != now;
+                              s.Set(kVistrelButtonSize, now);
                             });
                             if (changed) w.Post(widget::kAppRedraw);
                           },
@@ -306,7 +307,7 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
   // The switch is also a button of the icon bar, which clicks it from any tab.
   w.plugs().OnClick("monsters switch", [&w, &face, st](widget::Control c, const widget::View&) {
     if (c != tab::kSwitch) return false;
-    Switch(*st, w, w.Settings().vistrelOff);
+    Switch(*st, w, w.Settings().Get(kVistrelOff));
     Follow(*st, face);
     return true;
   });
@@ -319,8 +320,8 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
           [st, &w] {
             bool off = false;
             w.Update([&](settingsfile::Settings& s) {
-              s.vistrelOff = !s.vistrelOff;
-              off = s.vistrelOff;
+              s.Set(kVistrelOff, !s.Get(kVistrelOff));
+              off = s.Get(kVistrelOff);
             });
             w.SaveSettings();
             if (st->hooks.switched) st->hooks.switched(!off);
@@ -343,7 +344,7 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
                                        .width = [st] { return st->lastWidth; },
                                        .click =
                                            [st, &w, &face] {
-                                             Switch(*st, w, w.Settings().vistrelOff);
+                                             Switch(*st, w, w.Settings().Get(kVistrelOff));
                                              Follow(*st, face);
                                            }});
   return std::make_shared<Account>(w);

@@ -2,6 +2,7 @@
 // made with the widget's window, fed from another thread, switched by the
 // widget's tab and by its own close button, following the size the tab
 // sets, and gone with the widget.
+#include "vistrel/keys.h"
 #include "vistrel/plug.h"
 #include "vistrel/tab.h"
 
@@ -115,7 +116,7 @@ TEST_F(PluggedWindow, ShowsWhatAnotherThreadSendsAndTheTabSwitchesItOffAndOn) {
 
   iface_->ClickControl(34);
   ASSERT_TRUE(Soon([&] { return !MonstersShown(); })) << "switched off from the tab";
-  EXPECT_TRUE(widget_->Settings().vistrelOff);
+  EXPECT_TRUE(widget_->Settings().Get(kVistrelOff));
   EXPECT_EQ(Switches(), std::vector<bool>{false});
 
   iface_->ClickControl(34);
@@ -173,7 +174,7 @@ TEST_F(PluggedWindow, TheCloseButtonSwitchesItOffAsTheTabDoes) {
   // The close cross sits 20 logical pixels in from the right, 18 down.
   sim_.SimWindows().Click({info->window.x1 - 20, info->window.y0 + 18});
   ASSERT_TRUE(Soon([&] { return !MonstersShown(); }));
-  EXPECT_TRUE(widget_->Settings().vistrelOff);
+  EXPECT_TRUE(widget_->Settings().Get(kVistrelOff));
   EXPECT_EQ(Switches(), std::vector<bool>{false});
 }
 
@@ -209,25 +210,25 @@ TEST_F(PluggedWindow, TheAccountsJoinedPhasesReachTheWindow) {
   late_->SetVistrel(PluggedForest());
   ASSERT_TRUE(Soon([&] { return MonstersShown(); }));
   account_->Take(false);
-  ASSERT_TRUE(Soon([&] { return widget_->Settings().vistrelSplitPhases; })) << "split when not joined";
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().Get(kVistrelSplitPhases); })) << "split when not joined";
   account_->Take(true);
-  ASSERT_TRUE(Soon([&] { return !widget_->Settings().vistrelSplitPhases; }));
+  ASSERT_TRUE(Soon([&] { return !widget_->Settings().Get(kVistrelSplitPhases); }));
 }
 
 TEST(AccountJoinPhases, TheAccountsValueIsRememberedAndTheSettingsFollowIt) {
   std::optional<bool> last;
   settingsfile::Settings s;
-  s.vistrelSplitPhases = false;  // joined already
+  s.Set(kVistrelSplitPhases, false);  // joined already
   EXPECT_FALSE(TakeAccountJoinPhases(last, s, true)) << "what the settings show already";
   EXPECT_EQ(last, true);
   EXPECT_FALSE(TakeAccountJoinPhases(last, s, true));
   EXPECT_TRUE(TakeAccountJoinPhases(last, s, false));
-  EXPECT_TRUE(s.vistrelSplitPhases);
+  EXPECT_TRUE(s.Get(kVistrelSplitPhases));
   // The user split the phases locally meanwhile; the same account value is
   // still no change, and the setting follows the account.
-  s.vistrelSplitPhases = false;
+  s.Set(kVistrelSplitPhases, false);
   EXPECT_FALSE(TakeAccountJoinPhases(last, s, false));
-  EXPECT_TRUE(s.vistrelSplitPhases);
+  EXPECT_TRUE(s.Get(kVistrelSplitPhases));
   EXPECT_FALSE(TakeAccountJoinPhases(last, s, std::nullopt));
   EXPECT_FALSE(last.has_value());
 }

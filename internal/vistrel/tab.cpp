@@ -7,6 +7,7 @@
 #include "gfx/palette.h"
 #include "hotkeys/hotkey.h"
 #include "ui/controls.h"
+#include "vistrel/keys.h"
 #include "vistrel/model.h"
 
 namespace bd::vistrel {
@@ -19,7 +20,7 @@ using widget::Rect;
 // The four ways the cards may go, per layout, by control 40..43.
 struct Way {
   const char* label;
-  settingsfile::VistrelDir dir;
+  Dir dir;
 };
 constexpr std::array<Way, 4> kWide = {{{"Left, down", {true, false}},
                                        {"Right, down", {false, false}},
@@ -33,9 +34,19 @@ constexpr std::array<Way, 4> kTall = {{{"Up, left", {true, true}},
 constexpr int kMostPerLine = 12;
 constexpr int kLongestStay = 10;
 
-bool KeySet(const settingsfile::Settings& s) { return s.vistrelKey.vk != 0; }
-int64_t& PerLine(settingsfile::Settings& s) { return s.vistrelWide ? s.vistrelPerWide : s.vistrelPerTall; }
-int64_t PerLine(const settingsfile::Settings& s) { return s.vistrelWide ? s.vistrelPerWide : s.vistrelPerTall; }
+bool KeySet(const settingsfile::Settings& s) { return s.Get(kVistrelKey).vk != 0; }
+// The keys of the layout shown: cards per line or column, scrolling, and
+// where the cards go.
+const Key<int64_t>& PerLineKey(const settingsfile::Settings& s) {
+  return s.Get(kVistrelWide) ? kVistrelPerWide : kVistrelPerTall;
+}
+const Key<bool>& ScrollKey(const settingsfile::Settings& s) {
+  return s.Get(kVistrelWide) ? kVistrelScrollWide : kVistrelScrollTall;
+}
+const Key<Flags>& DirKey(const settingsfile::Settings& s) {
+  return s.Get(kVistrelWide) ? kVistrelDirWide : kVistrelDirTall;
+}
+int64_t PerLine(const settingsfile::Settings& s) { return s.Get(PerLineKey(s)); }
 
 size_t SortIndex(std::string_view key) {
   if (key.empty()) key = "level";
@@ -51,17 +62,21 @@ const Rect* Find(const widget::Controls& m, Control c) {
 }  // namespace
 
 bool TabEnabled(const settingsfile::Settings& s, Control c) {
-  const bool on = !s.vistrelOff;
+  const bool on = !s.Get(kVistrelOff);
   switch (c) {
     case 35: case 40: case 41: case 42: case 43: case 46: case 47: case 48: case 90: case 91: case 119: case 120:
       return on;
     case 37: case 38: return KeySet(s);
     case 44: return on && PerLine(s) > 0;
     case 45: return on && PerLine(s) < kMostPerLine;
-    case 88: return s.vistrelHold && KeySet(s) && s.vistrelStayS > 0;
-    case 89: return s.vistrelHold && KeySet(s) && s.vistrelStayS < kLongestStay;
-    case 188: return !s.vistrelHold;
-    case 206: return !s.vistrelButtonOff && !s.vistrelHold;
+    case 88:
+      return s.Get(kVistrelHold) && KeySet(s) && s.Get(kVistrelStayS) > 0;
+    case 89:
+      return s.Get(kVistrelHold) && KeySet(s) && s.Get(kVistrelStayS) < kLongestStay;
+    case 188:
+      return !s.Get(kVistrelHold);
+    case 206:
+      return !s.Get(kVistrelButtonOff) && !s.Get(kVistrelHold);
     default: return true;
   }
 }
@@ -86,53 +101,58 @@ TabEffect ClickTab(settingsfile::Settings& s, Control c) {
   if (!TabEnabled(s, c)) return e;
   switch (c) {
     case 34:
-      s.vistrelOff = !s.vistrelOff;
+      s.Set(kVistrelOff, !s.Get(kVistrelOff));
       e.switched = true;
       break;
-    case 35: s.vistrelWide = !s.vistrelWide; break;
-    case 39: s.vistrelBare = !s.vistrelBare; break;
+    case 35:
+      s.Set(kVistrelWide, !s.Get(kVistrelWide));
+      break;
+    case 39:
+      s.Set(kVistrelBare, !s.Get(kVistrelBare));
+      break;
     case 40: case 41: case 42: case 43: {
-      const Way& way = (s.vistrelWide ? kWide : kTall)[static_cast<size_t>(c - 40)];
-      (s.vistrelWide ? s.vistrelDirWide : s.vistrelDirTall) = way.dir;
+      const Way& way = (s.Get(kVistrelWide) ? kWide : kTall)[static_cast<size_t>(c - 40)];
+      s.Set(DirKey(s), FlagsOf(way.dir));
       break;
     }
     case 44: case 45: {
-      int64_t& n = PerLine(s);
-      n = std::clamp<int64_t>(n + (c == 44 ? -1 : 1), 0, kMostPerLine);
+      s.Set(PerLineKey(s), std::clamp<int64_t>(PerLine(s) + (c == 44 ? -1 : 1), 0, kMostPerLine));
       break;
     }
     case 46: case 47: {
-      s.vistrelSort = SortStep(s.vistrelSort, c == 46 ? -1 : 1);
-      s.vistrelSortDesc = kSortKeys[SortIndex(s.vistrelSort)].descending;
+      s.Set(kVistrelSort, SortStep(s.Get(kVistrelSort), c == 46 ? -1 : 1));
+      s.Set(kVistrelSortDesc, kSortKeys[SortIndex(s.Get(kVistrelSort))].descending);
       break;
     }
-    case 48: s.vistrelSortDesc = !s.vistrelSortDesc; break;
+    case 48:
+      s.Set(kVistrelSortDesc, !s.Get(kVistrelSortDesc));
+      break;
     case 88: case 89:
-      s.vistrelStayS = std::clamp<int64_t>(s.vistrelStayS + (c == 88 ? -1 : 1), 0, kLongestStay);
+      s.Set(kVistrelStayS, std::clamp<int64_t>(s.Get(kVistrelStayS) + (c == 88 ? -1 : 1), 0, kLongestStay));
       break;
     case 90:
-    {
-      bool& scroll = s.vistrelWide ? s.vistrelScrollWide : s.vistrelScrollTall;
-      scroll = !scroll;
-    }
+      s.Set(ScrollKey(s), !s.Get(ScrollKey(s)));
       e.listToStart = true;
       break;
     case 91:
-      s.vistrelDrawerBelow = !s.vistrelDrawerBelow;
+      s.Set(kVistrelDrawerBelow, !s.Get(kVistrelDrawerBelow));
       e.forgetOpened = true;
       break;
-    case 119: case 120: s.StepWindowSize(settingsfile::kWindowVistrel, c == 119 ? -1 : 1); break;
+    case 119:
+    case 120:
+      s.StepWindowSize(kWindowKind, c == 119 ? -1 : 1);
+      break;
     default: break;
   }
   return e;
 }
 
 std::pair<std::string, bool> TabNote(const settingsfile::Settings& s) {
-  const settingsfile::Hotkey k = s.vistrelKey;
+  const settingsfile::Hotkey k = s.Get(kVistrelKey);
   // Whether the game hides held keys is known to the shortcut's owner; the
   // note here speaks of the keys as they are set.
   if (!KeySet(s) || !hotkeys::IsPlain(k)) {
-    if (s.vistrelHold && KeySet(s)) return {"Hold the keys to see the Vistrel, also while you play.", false};
+    if (s.Get(kVistrelHold) && KeySet(s)) return {"Hold the keys to see the Vistrel, also while you play.", false};
     return {"Turns the Vistrel on and off, also while you play.", false};
   }
   return {hotkeys::PlainKeyNote(k), false};
@@ -147,21 +167,21 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
   };
 
   // 1. The window, its floating button and the corner the button stands in.
-  if (const Rect* r = Find(m, 34)) ui::ToggleRow(dc, *r, "Vistrel", !s.vistrelOff, hot(34));
+  if (const Rect* r = Find(m, 34)) ui::ToggleRow(dc, *r, "Vistrel", !s.Get(kVistrelOff), hot(34));
   if (const Rect* r = Find(m, 188)) {
-    ui::ToggleRow(dc, *r, "Button", !s.vistrelButtonOff && !s.vistrelHold, hot(188));
+    ui::ToggleRow(dc, *r, "Button", !s.Get(kVistrelButtonOff) && !s.Get(kVistrelHold), hot(188));
   }
-  if (const Rect* r = Find(m, 202)) ui::Segment(dc, *r, "Left", !s.vistrelButtonRight, hot(202));
-  if (const Rect* r = Find(m, 203)) ui::Segment(dc, *r, "Right", s.vistrelButtonRight, hot(203));
+  if (const Rect* r = Find(m, 202)) ui::Segment(dc, *r, "Left", !s.Get(kVistrelButtonRight), hot(202));
+  if (const Rect* r = Find(m, 203)) ui::Segment(dc, *r, "Right", s.Get(kVistrelButtonRight), hot(203));
 
   // 2. The look.
-  if (const Rect* r = Find(m, 39)) ui::Checkbox(dc, *r, "Title bar and border", !s.vistrelBare, off(39), hot(39));
-  if (const Rect* r = Find(m, 35)) ui::Checkbox(dc, *r, "Horizontal", s.vistrelWide, off(35), hot(35));
+  if (const Rect* r = Find(m, 39)) ui::Checkbox(dc, *r, "Title bar and border", !s.Get(kVistrelBare), off(39), hot(39));
+  if (const Rect* r = Find(m, 35)) ui::Checkbox(dc, *r, "Horizontal", s.Get(kVistrelWide), off(35), hot(35));
 
   // 3. Where the cards go.
   if (const Rect* r = Find(m, 40)) text("Cards go", {14, r->y - 20, 372, 18}, gfx::kDim, Font::kSmall);
-  const auto& ways = s.vistrelWide ? kWide : kTall;
-  const settingsfile::VistrelDir now = s.vistrelWide ? s.vistrelDirWide : s.vistrelDirTall;
+  const auto& ways = s.Get(kVistrelWide) ? kWide : kTall;
+  const Dir now = DirOf(s.Get(DirKey(s)));
   for (int i = 0; i < 4; ++i) {
     const Way& way = ways[static_cast<size_t>(i)];
     if (const Rect* r = Find(m, 40 + i)) ui::Segment(dc, *r, way.label, way.dir == now, hot(40 + i));
@@ -172,14 +192,14 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
   const Rect* more = Find(m, 45);
   const Rect* scroll = Find(m, 90);
   if (fewer && more && scroll) {
-    text(s.vistrelWide ? "Cards per line" : "Cards per column", {14, fewer->y, scroll->x - 22, fewer->h}, gfx::kText,
-         Font::kBody);
+    text(s.Get(kVistrelWide) ? "Cards per line" : "Cards per column", {14, fewer->y, scroll->x - 22, fewer->h},
+         gfx::kText, Font::kBody);
     ui::Button(dc, *fewer, "−", false, off(44), hot(44));
     const int64_t n = PerLine(s);
     text(n > 0 ? std::to_string(n) : std::string("Auto"), {fewer->x + fewer->w, fewer->y, 52, fewer->h}, gfx::kText,
          Font::kBody, gfx::kAlignCenter);
     ui::Button(dc, *more, "+", false, off(45), hot(45));
-    ui::Checkbox(dc, *scroll, "Scroll", s.vistrelWide ? s.vistrelScrollWide : s.vistrelScrollTall, off(90), hot(90));
+    ui::Checkbox(dc, *scroll, "Scroll", s.Get(ScrollKey(s)), off(90), hot(90));
   }
 
   // 5. The order.
@@ -188,48 +208,48 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
   if (back && next) {
     text("Order by", {14, back->y, back->x - 22, back->h}, gfx::kText, Font::kBody);
     ui::Button(dc, *back, "‹", false, off(46), hot(46));
-    text(kSortKeys[SortIndex(s.vistrelSort)].label, {back->x + back->w, back->y, 88, back->h}, gfx::kText, Font::kBody,
-         gfx::kAlignCenter);
+    text(kSortKeys[SortIndex(s.Get(kVistrelSort))].label, {back->x + back->w, back->y, 88, back->h}, gfx::kText,
+         Font::kBody, gfx::kAlignCenter);
     ui::Button(dc, *next, "›", false, off(47), hot(47));
   }
-  if (const Rect* r = Find(m, 48)) ui::Button(dc, *r, s.vistrelSortDesc ? "↓" : "↑", false, off(48), hot(48));
+  if (const Rect* r = Find(m, 48)) ui::Button(dc, *r, s.Get(kVistrelSortDesc) ? "↓" : "↑", false, off(48), hot(48));
 
   // 6. The shortcut.
   if (const Rect* key = Find(m, 36)) {
     text("Shortcut", {14, key->y, key->x - 22, key->h}, gfx::kText, Font::kBody);
-    ui::Button(dc, *key, hotkeys::String(s.vistrelKey), false, false, hot(36));
+    ui::Button(dc, *key, hotkeys::String(s.Get(kVistrelKey)), false, false, hot(36));
   }
   if (const Rect* r = Find(m, 37)) ui::Button(dc, *r, "×", false, off(37), hot(37));
 
   // 7. Hold to show and how long the cards stay after the keys are let go.
   const Rect* hold = Find(m, 38);
-  if (hold) ui::Checkbox(dc, *hold, "Hold to show", s.vistrelHold, off(38), hot(38));
+  if (hold) ui::Checkbox(dc, *hold, "Hold to show", s.Get(kVistrelHold), off(38), hot(38));
   const Rect* shorter = Find(m, 88);
   const Rect* longer = Find(m, 89);
   if (shorter && longer) {
-    const gfx::Slot ink = s.vistrelHold && KeySet(s) ? gfx::kText : gfx::kDim;
+    const gfx::Slot ink = s.Get(kVistrelHold) && KeySet(s) ? gfx::kText : gfx::kDim;
     text("Stay", {shorter->x - 42, shorter->y, 38, shorter->h}, ink, Font::kBody, gfx::kAlignRight);
     ui::Button(dc, *shorter, "−", false, off(88), hot(88));
-    text(s.vistrelStayS > 0 ? fmt::format("{} s", s.vistrelStayS) : std::string("off"),
+    text(s.Get(kVistrelStayS) > 0 ? fmt::format("{} s", s.Get(kVistrelStayS)) : std::string("off"),
          {shorter->x + shorter->w, shorter->y, 52, shorter->h}, ink, Font::kBody, gfx::kAlignCenter);
     ui::Button(dc, *longer, "+", false, off(89), hot(89));
   }
 
   // 8. The floating button's size, and pinning.
   if (const Rect* r = Find(m, 206)) {
-    int size = static_cast<int>(s.vistrelButtonSize);
+    int size = static_cast<int>(s.Get(kVistrelButtonSize));
     if (std::ranges::find(settingsfile::kSizeSteps, size) == std::end(settingsfile::kSizeSteps)) size = 100;
     ui::StepSlider(dc, *r, "Button size", size, off(206));
   }
-  if (const Rect* r = Find(m, 204)) ui::Checkbox(dc, *r, "Pin", s.vistrelPin, false, hot(204));
+  if (const Rect* r = Find(m, 204)) ui::Checkbox(dc, *r, "Pin", s.Get(kVistrelPin), false, hot(204));
 
   // 9. The drops under the card, and the window's size.
-  if (const Rect* r = Find(m, 91)) ui::Checkbox(dc, *r, "Items below card", s.vistrelDrawerBelow, off(91), hot(91));
+  if (const Rect* r = Find(m, 91))
+    ui::Checkbox(dc, *r, "Items below card", s.Get(kVistrelDrawerBelow), off(91), hot(91));
   const Rect* smaller = Find(m, 119);
   const Rect* bigger = Find(m, 120);
   if (smaller && bigger) {
-    ui::SizeStepper(dc, *smaller, *bigger, settingsfile::kWindowVistrel, "Window size", off(119), s, hot(119),
-                    hot(120));
+    ui::SizeStepper(dc, *smaller, *bigger, kWindowKind, "Window size", off(119), s, hot(119), hot(120));
   }
 
   // 10. The note under the shortcut.
@@ -245,9 +265,10 @@ std::vector<ui::Hint> TabHints(const widget::Controls& m, const settingsfile::Se
     out.push_back({{14, r->y - 20, 372, 18}, "Cards go: where the next cards go from the first one."});
   }
   if (const Rect* r = Find(m, 46)) {
-    out.push_back({{14, r->y, r->x - 22, r->h},
-                   fmt::format("Order by: the cards are sorted by {}, {}.", kSortKeys[SortIndex(s.vistrelSort)].label,
-                               s.vistrelSortDesc ? "most first" : "least first")});
+    out.push_back(
+        {{14, r->y, r->x - 22, r->h},
+         fmt::format("Order by: the cards are sorted by {}, {}.", kSortKeys[SortIndex(s.Get(kVistrelSort))].label,
+                     s.Get(kVistrelSortDesc) ? "most first" : "least first")});
   }
   return out;
 }

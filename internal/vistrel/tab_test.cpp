@@ -9,16 +9,16 @@
 #include "gfx/painter.h"
 #include "gfx/palette.h"
 #include "hotkeys/hotkey.h"
+#include "vistrel/keys.h"
 
 namespace bd::vistrel {
 namespace {
 
 using settingsfile::Settings;
-using settingsfile::VistrelDir;
 
 Settings TabBase() {
   Settings s;
-  s.vistrelKey = {settingsfile::kModAlt, 192};
+  s.Set(kVistrelKey, {settingsfile::kModAlt, 192});
   return s;
 }
 
@@ -30,48 +30,82 @@ TEST(VistrelTab, ClicksChangeTheSettingsTheyName) {
     std::function<bool(const Settings&)> after;
   };
   const Case cases[] = {
-      {"switch off", 34, {}, [](const Settings& s) { return s.vistrelOff; }},
-      {"switch on", 34, [](Settings& s) { s.vistrelOff = true; }, [](const Settings& s) { return !s.vistrelOff; }},
-      {"horizontal", 35, {}, [](const Settings& s) { return s.vistrelWide; }},
-      {"bare", 39, {}, [](const Settings& s) { return s.vistrelBare; }},
-      {"wide: left, up", 42, [](Settings& s) { s.vistrelWide = true; },
-       [](const Settings& s) { return s.vistrelDirWide == VistrelDir{true, true} && s.vistrelDirTall == VistrelDir{}; }},
-      {"tall: up, right", 41, {},
-       [](const Settings& s) { return s.vistrelDirTall == VistrelDir{false, true} && s.vistrelDirWide == VistrelDir{}; }},
-      {"tall: down, right", 43, [](Settings& s) { s.vistrelDirTall = {true, true}; },
-       [](const Settings& s) { return s.vistrelDirTall == VistrelDir{false, false}; }},
-      {"more per column", 45, [](Settings& s) { s.vistrelPerTall = 3; },
-       [](const Settings& s) { return s.vistrelPerTall == 4 && s.vistrelPerWide == 0; }},
-      {"fewer per line", 44, [](Settings& s) { s.vistrelWide = true; s.vistrelPerWide = 1; },
-       [](const Settings& s) { return s.vistrelPerWide == 0; }},
-      {"twelve per line at most", 45, [](Settings& s) { s.vistrelPerTall = 12; },
-       [](const Settings& s) { return s.vistrelPerTall == 12; }},
-      {"Auto has no fewer", 44, {}, [](const Settings& s) { return s.vistrelPerTall == 0; }},
-      {"next order from level", 47, {}, [](const Settings& s) { return s.vistrelSort == "def" && !s.vistrelSortDesc; }},
-      {"previous order wraps", 46, [](Settings& s) { s.vistrelSort = "name"; },
-       [](const Settings& s) { return s.vistrelSort == "evade" && s.vistrelSortDesc; }},
-      {"unknown order counts as level", 47, [](Settings& s) { s.vistrelSort = "colour"; },
-       [](const Settings& s) { return s.vistrelSort == "def"; }},
-      {"next order takes its direction", 47, [](Settings& s) { s.vistrelSort = "atk"; s.vistrelSortDesc = false; },
-       [](const Settings& s) { return s.vistrelSort == "exp" && s.vistrelSortDesc; }},
-      {"turn the order", 48, {}, [](const Settings& s) { return s.vistrelSortDesc; }},
-      {"scroll the column", 90, {}, [](const Settings& s) { return s.vistrelScrollTall && !s.vistrelScrollWide; }},
-      {"items below", 91, {}, [](const Settings& s) { return s.vistrelDrawerBelow; }},
-      {"window bigger", 120, {}, [](const Settings& s) { return s.WindowSize(settingsfile::kWindowVistrel) == 125; }},
-      {"stay longer", 89, [](Settings& s) { s.vistrelHold = true; s.vistrelStayS = 9; },
-       [](const Settings& s) { return s.vistrelStayS == 10; }},
-      {"stay no longer than ten", 89, [](Settings& s) { s.vistrelHold = true; s.vistrelStayS = 10; },
-       [](const Settings& s) { return s.vistrelStayS == 10; }},
-      {"stay needs hold", 89, [](Settings& s) { s.vistrelStayS = 2; },
-       [](const Settings& s) { return s.vistrelStayS == 2; }},
-      {"off: no horizontal", 35, [](Settings& s) { s.vistrelOff = true; },
-       [](const Settings& s) { return !s.vistrelWide; }},
-      {"off: no order", 47, [](Settings& s) { s.vistrelOff = true; },
-       [](const Settings& s) { return s.vistrelSort.empty(); }},
-      {"off: no window size", 120, [](Settings& s) { s.vistrelOff = true; },
-       [](const Settings& s) { return s.vistrelSize == 0; }},
-      {"off: the look still changes", 39, [](Settings& s) { s.vistrelOff = true; },
-       [](const Settings& s) { return s.vistrelBare; }},
+      {"switch off", 34, {}, [](const Settings& s) { return s.Get(kVistrelOff); }},
+      {"switch on", 34, [](Settings& s) { s.Set(kVistrelOff, true); },
+       [](const Settings& s) { return !s.Get(kVistrelOff); }},
+      {"horizontal", 35, {}, [](const Settings& s) { return s.Get(kVistrelWide); }},
+      {"bare", 39, {}, [](const Settings& s) { return s.Get(kVistrelBare); }},
+      {"wide: left, up", 42, [](Settings& s) { s.Set(kVistrelWide, true); },
+       [](const Settings& s) {
+         return DirOf(s.Get(kVistrelDirWide)) == Dir{true, true} && DirOf(s.Get(kVistrelDirTall)) == Dir{};
+       }},
+      {"tall: up, right",
+       41,
+       {},
+       [](const Settings& s) {
+         return DirOf(s.Get(kVistrelDirTall)) == Dir{false, true} && DirOf(s.Get(kVistrelDirWide)) == Dir{};
+       }},
+      {"tall: down, right", 43,
+       [](Settings& s) {
+         s.Set(kVistrelDirTall, FlagsOf({true, true}));
+       },
+       [](const Settings& s) {
+         return DirOf(s.Get(kVistrelDirTall)) == Dir{false, false};
+       }},
+      {"more per column", 45, [](Settings& s) { s.Set(kVistrelPerTall, 3); },
+       [](const Settings& s) { return s.Get(kVistrelPerTall) == 4 && s.Get(kVistrelPerWide) == 0; }},
+      {"fewer per line", 44,
+       [](Settings& s) {
+         s.Set(kVistrelWide, true);
+         s.Set(kVistrelPerWide, 1);
+       },
+       [](const Settings& s) { return s.Get(kVistrelPerWide) == 0; }},
+      {"twelve per line at most", 45, [](Settings& s) { s.Set(kVistrelPerTall, 12); },
+       [](const Settings& s) { return s.Get(kVistrelPerTall) == 12; }},
+      {"Auto has no fewer", 44, {}, [](const Settings& s) { return s.Get(kVistrelPerTall) == 0; }},
+      {"next order from level",
+       47,
+       {},
+       [](const Settings& s) { return s.Get(kVistrelSort) == "def" && !s.Get(kVistrelSortDesc); }},
+      {"previous order wraps", 46, [](Settings& s) { s.Set(kVistrelSort, "name"); },
+       [](const Settings& s) { return s.Get(kVistrelSort) == "evade" && s.Get(kVistrelSortDesc); }},
+      {"unknown order counts as level", 47, [](Settings& s) { s.Set(kVistrelSort, "colour"); },
+       [](const Settings& s) { return s.Get(kVistrelSort) == "def"; }},
+      {"next order takes its direction", 47,
+       [](Settings& s) {
+         s.Set(kVistrelSort, "atk");
+         s.Set(kVistrelSortDesc, false);
+       },
+       [](const Settings& s) { return s.Get(kVistrelSort) == "exp" && s.Get(kVistrelSortDesc); }},
+      {"turn the order", 48, {}, [](const Settings& s) { return s.Get(kVistrelSortDesc); }},
+      {"scroll the column",
+       90,
+       {},
+       [](const Settings& s) { return s.Get(kVistrelScrollTall) && !s.Get(kVistrelScrollWide); }},
+      {"items below", 91, {}, [](const Settings& s) { return s.Get(kVistrelDrawerBelow); }},
+      {"window bigger", 120, {}, [](const Settings& s) { return s.WindowSize(kWindowKind) == 125; }},
+      {"stay longer", 89,
+       [](Settings& s) {
+         s.Set(kVistrelHold, true);
+         s.Set(kVistrelStayS, 9);
+       },
+       [](const Settings& s) { return s.Get(kVistrelStayS) == 10; }},
+      {"stay no longer than ten", 89,
+       [](Settings& s) {
+         s.Set(kVistrelHold, true);
+         s.Set(kVistrelStayS, 10);
+       },
+       [](const Settings& s) { return s.Get(kVistrelStayS) == 10; }},
+      {"stay needs hold", 89, [](Settings& s) { s.Set(kVistrelStayS, 2); },
+       [](const Settings& s) { return s.Get(kVistrelStayS) == 2; }},
+      {"off: no horizontal", 35, [](Settings& s) { s.Set(kVistrelOff, true); },
+       [](const Settings& s) { return !s.Get(kVistrelWide); }},
+      {"off: no order", 47, [](Settings& s) { s.Set(kVistrelOff, true); },
+       [](const Settings& s) { return s.Get(kVistrelSort).empty(); }},
+      {"off: no window size", 120, [](Settings& s) { s.Set(kVistrelOff, true); },
+       [](const Settings& s) { return s.Get(kVistrelSize) == 0; }},
+      {"off: the look still changes", 39, [](Settings& s) { s.Set(kVistrelOff, true); },
+       [](const Settings& s) { return s.Get(kVistrelBare); }},
   };
   for (const Case& c : cases) {
     Settings s = TabBase();
@@ -99,7 +133,7 @@ TEST(VistrelTab, ClicksThatMoveTheCardsTellTheWindow) {
   s = TabBase();
   EXPECT_TRUE(ClickTab(s, 91).forgetOpened);
   s = TabBase();
-  s.vistrelOff = true;
+  s.Set(kVistrelOff, true);
   const TabEffect e = ClickTab(s, 91);
   EXPECT_TRUE(e.taken);
   EXPECT_FALSE(e.forgetOpened) << "a disabled control does nothing";
@@ -107,20 +141,20 @@ TEST(VistrelTab, ClicksThatMoveTheCardsTellTheWindow) {
 
 TEST(VistrelTab, EnabledFollowsTheSwitchKeyAndHold) {
   Settings none = TabBase();
-  none.vistrelKey = {};
+  none.Set(kVistrelKey, {});
   EXPECT_FALSE(TabEnabled(none, 37));
   EXPECT_FALSE(TabEnabled(none, 38));
-  none.vistrelHold = true;
-  none.vistrelStayS = 3;
+  none.Set(kVistrelHold, true);
+  none.Set(kVistrelStayS, 3);
   EXPECT_FALSE(TabEnabled(none, 88)) << "stay is inactive without a key";
   Settings hold = TabBase();
-  hold.vistrelHold = true;
+  hold.Set(kVistrelHold, true);
   EXPECT_FALSE(TabEnabled(hold, 88)) << "0 s has no shorter";
   EXPECT_TRUE(TabEnabled(hold, 89));
   EXPECT_FALSE(TabEnabled(hold, 188)) << "no floating button with hold to show";
   EXPECT_FALSE(TabEnabled(hold, 206));
   Settings off = TabBase();
-  off.vistrelOff = true;
+  off.Set(kVistrelOff, true);
   for (widget::Control c : {35, 40, 43, 44, 45, 46, 48, 90, 91, 119, 120}) EXPECT_FALSE(TabEnabled(off, c)) << c;
   for (widget::Control c : {34, 39, 36}) EXPECT_TRUE(TabEnabled(off, c)) << c;
 }
@@ -128,12 +162,12 @@ TEST(VistrelTab, EnabledFollowsTheSwitchKeyAndHold) {
 TEST(VistrelTab, TheNoteSpeaksOfTheKeyAsSet) {
   Settings s = TabBase();
   EXPECT_EQ(TabNote(s).first, "Turns the Vistrel on and off, also while you play.");
-  s.vistrelHold = true;
+  s.Set(kVistrelHold, true);
   EXPECT_EQ(TabNote(s).first, "Hold the keys to see the Vistrel, also while you play.");
-  s.vistrelKey = {};
+  s.Set(kVistrelKey, {});
   EXPECT_EQ(TabNote(s).first, "Turns the Vistrel on and off, also while you play.") << "hold without a key";
-  s.vistrelKey = {settingsfile::kModShift, 'V'};
-  EXPECT_EQ(TabNote(s).first, hotkeys::PlainKeyNote(s.vistrelKey));
+  s.Set(kVistrelKey, {settingsfile::kModShift, 'V'});
+  EXPECT_EQ(TabNote(s).first, hotkeys::PlainKeyNote(s.Get(kVistrelKey)));
 }
 
 // Region is the alpha-weighted ink of a rectangle of the tab drawn from s.
@@ -157,14 +191,14 @@ TEST(VistrelTab, TheRowsShowTheLayoutAndOrderInForce) {
   const widget::Rect order{236, 300, 88, 26};
   Settings tall = TabBase();
   Settings wide = TabBase();
-  wide.vistrelWide = true;
+  wide.Set(kVistrelWide, true);
   const auto tallInk = TabInk(tall, perLine);
   EXPECT_GT(std::ranges::count_if(tallInk, [](uint8_t a) { return a > 0; }), 50) << "the caption is drawn";
   EXPECT_NE(tallInk, TabInk(wide, perLine)) << "per column and per line read differently";
   Settings byExp = TabBase();
-  byExp.vistrelSort = "exp";
+  byExp.Set(kVistrelSort, "exp");
   Settings unknown = TabBase();
-  unknown.vistrelSort = "colour";
+  unknown.Set(kVistrelSort, "colour");
   EXPECT_NE(TabInk(tall, order), TabInk(byExp, order));
   EXPECT_EQ(TabInk(tall, order), TabInk(unknown, order)) << "an unknown order reads as Level";
 }

@@ -5,8 +5,11 @@
 
 #include "applog/log.h"
 #include "base/files.h"
+#include "hotkeys/owners.h"
 #include "settingsfile/file.h"
+#include "shades/keys.h"
 #include "ui/scale.h"
+#include "vistrel/keys.h"
 #include "widget/widget.h"
 
 namespace bd::widget {
@@ -20,10 +23,14 @@ const std::vector<std::string>& ResetAnswers() {
 
 std::vector<Shortcut> Shortcuts(const Settings& s) {
   return {
-      {settingsfile::kHotkeyVistrel, s.vistrelKey}, {settingsfile::kHotkeyWorldMap, s.mapKey},
-      {settingsfile::kHotkeyMarket, s.marketKey},   {settingsfile::kHotkeyExpMeter, s.expKey},
-      {settingsfile::kHotkeyShades, s.shadesKey},   {settingsfile::kHotkeyNews, s.newsKey},
-      {settingsfile::kHotkeyQuests, s.questsKey},   {settingsfile::kHotkeyHideUi, s.hideUIKey},
+      {hotkeys::id::kVistrel, s.Get(vistrel::kVistrelKey)},
+      {hotkeys::id::kWorldMap, s.mapKey},
+      {hotkeys::id::kMarket, s.marketKey},
+      {hotkeys::id::kExpMeter, s.expKey},
+      {hotkeys::id::kShades, s.Get(shades::kShadesKey)},
+      {hotkeys::id::kNews, s.newsKey},
+      {hotkeys::id::kQuests, s.questsKey},
+      {hotkeys::id::kHideUi, s.hideUIKey},
   };
 }
 

@@ -9,6 +9,7 @@
 #include "applog/log.h"
 #include "base/files.h"
 #include "settingsfile/bounds.h"
+#include "shades/keys.h"
 
 namespace bd::widget {
 namespace {
@@ -89,12 +90,12 @@ TEST(SettingsImport, MergesOnlyTheKeysGivenAndLogsEachChange) {
        }) {
     Rig rig;
     if (c.fresh) rig.live = settingsfile::Defaults();
-    rig.live.statsX = 77;  // a key the import does not name stays
+    rig.live.expWinX = 77;  // a key the import does not name stays
     SettingsActions actions(rig.Hooks());
     applog::ScopedLogCapture log;
     ASSERT_TRUE(actions.ImportSettings(c.json)) << c.json;
     EXPECT_EQ(log.Lines(), c.lines) << c.json;
-    EXPECT_EQ(rig.live.statsX, 77);
+    EXPECT_EQ(rig.live.expWinX, 77);
     EXPECT_THAT(rig.posted, ElementsAre(kAppImported)) << c.json;
   }
 }
@@ -109,17 +110,17 @@ TEST(SettingsImport, ExtremeNumbersAreClippedAndRemapped) {
   applog::ScopedLogCapture log;
   ASSERT_TRUE(actions.ImportSettings(
       R"({"placesOn": {"x": -9223372036854775808, "y": 0, "w": 1, "h": 9223372036854775807},)"
-      R"( "x": 9223372036854775807, "y": -9223372036854775808, "placed": true, "questsWinW": 18446744073709551615})"));
+      R"( "x": 9223372036854775807, "y": -9223372036854775808, "placed": true, "shadesX": 18446744073709551615})"));
   EXPECT_THAT(log.Lines(),
               ::testing::IsSupersetOf({
                   "widget: settings: placesOn.x -9223372036854775808 is outside -1048576..1048576; using -1048576",
                   "widget: settings: placesOn.h 9223372036854775807 is outside -1048576..1048576; using 1048576",
                   "widget: settings: x 9223372036854775807 is outside -1048576..1048576; using 1048576",
                   "widget: settings: y -9223372036854775808 is outside -1048576..1048576; using -1048576",
-                  "widget: settings: questsWinW 18446744073709551615 is outside -1048576..1048576; using 1048576",
+                  "widget: settings: shadesX 18446744073709551615 is outside -1048576..1048576; using 1048576",
               }));
   EXPECT_EQ(rig.live.placesOn, (settingsfile::ScreenRect{-1048576, 0, 1, 1048576}));
-  EXPECT_EQ(rig.live.questsWinW, 1048576);
+  EXPECT_EQ(rig.live.Get(shades::kShadesX), 1048576);
   actions.ApplyImported();
   EXPECT_EQ(rig.live.placesOn, (settingsfile::ScreenRect{0, 0, 2560, 1440}));
   for (const settingsfile::Place& p : settingsfile::Places()) {
@@ -228,7 +229,7 @@ TEST(SettingsApply, RegistersEveryShortcutWithAnIdAndKeepsTheOrder) {
   rig.live.placed = true;
   rig.live.x = 30;
   rig.live.y = 40;
-  rig.live.shadesKey = {2, 'S'};
+  rig.live.Set(shades::kShadesKey, {2, 'S'});
   SettingsActions actions(rig.Hooks());
   actions.ApplyImported();
   std::vector<int> ids;

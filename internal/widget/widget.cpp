@@ -127,8 +127,6 @@ std::unique_ptr<Widget> Widget::New(std::filesystem::path settingsPath, feature:
   settingsfile::Loaded loaded = settingsfile::LoadSettings(settingsPath);
   std::unique_ptr<Widget> w(new Widget(settingsPath, std::move(callbacks), p, std::move(loaded)));
   const settingsfile::Settings& s = *w->settings_;
-  w->sideRight_ = static_cast<int>(s.mapRightW);
-  w->sideLeft_ = static_cast<int>(s.mapLeftW);
   applog::Notef("settings at start ({}): {}", w->settingsPath_.filename().string(),
                 settingsfile::EncodeSettings(s, false));
   if (s.tab != 1) w->clientSection_ = static_cast<int>(s.tab);
@@ -366,8 +364,6 @@ void Widget::SaveSettings() {
     // order the order of the changes.
     saver_.Save(now);
   }
-  sideRight_ = static_cast<int>(now->mapRightW);
-  sideLeft_ = static_cast<int>(now->mapLeftW);
   // Both snapshots stay as they are, so the changes are listed without
   // holding the lock.
   const std::vector<std::string> changes = settingsfile::SettingsChanges(*before, *now);

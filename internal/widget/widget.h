@@ -127,9 +127,6 @@ class Widget {
 
   // Window is the control widget's window once Run made it.
   platform::Handle Window() const { return shared_.load(); }
-  // The side panel widths of the world map, for the controller's tasks.
-  int MapRightWidth() const { return sideRight_.load(); }
-  int MapLeftWidth() const { return sideLeft_.load(); }
   bool UiHidden() const { return uiHidden_.load(); }
   // SetUiHidden puts the hide-other-windows state in effect (its owner
   // keeps the setting). Any thread.
@@ -218,8 +215,6 @@ class Widget {
   std::atomic<bool> uiHidden_{false};
   std::atomic<bool> tucked_{false};
   std::atomic<bool> trayShown_{false};
-  std::atomic<int> sideRight_{0};
-  std::atomic<int> sideLeft_{0};
 
   // The end of Run.
   mutable std::mutex doneMu_;

@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Places, WidgetPlaceTest,
 TEST_F(WidgetTest, PlacesSavedOnAnotherDesktopMoveAndAreSaved) {
   settingsfile::Settings s = settingsfile::Defaults();
   s.placesOn = {0, 0, 1280, 720};
-  s.x = 640, s.y = 360, s.placed = true, s.statsX = 10;
+  s.x = 640, s.y = 360, s.placed = true, s.expWinX = 10;
   WriteSettings(s);
   Start();
   EXPECT_EQ(sim_.SimDesktop().Window(widget_->Window())->window.x0, 1280);
@@ -212,7 +212,7 @@ TEST_F(WidgetTest, PlacesSavedOnAnotherDesktopMoveAndAreSaved) {
   const settingsfile::Settings saved = settingsfile::LoadSettings(SettingsPath()).settings;
   EXPECT_EQ(saved.x, 1280);
   EXPECT_EQ(saved.y, 720);
-  EXPECT_EQ(saved.statsX, 10);
+  EXPECT_EQ(saved.expWinX, 20) << "every saved place moves";
   EXPECT_EQ(saved.placesOn, (settingsfile::ScreenRect{0, 0, 2560, 1440}));
 }
 
@@ -335,7 +335,7 @@ TEST_F(WidgetTest, SavesFromManyThreadsLandInOrder) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([this, t] {
       for (int i = 0; i < 25; ++i) {
-        widget_->Update([&](settingsfile::Settings& s) { s.goalLevel = t * 100 + i; });
+        widget_->Update([&](settingsfile::Settings& s) { s.expWinX = t * 100 + i; });
         widget_->SaveSettings();
       }
     });
@@ -343,7 +343,7 @@ TEST_F(WidgetTest, SavesFromManyThreadsLandInOrder) {
   threads.clear();
   ASSERT_TRUE(widget_->FlushSaves());
   // The file holds the state of the last save asked, which is the record now.
-  EXPECT_EQ(settingsfile::LoadSettings(SettingsPath()).settings.goalLevel, widget_->Settings().goalLevel);
+  EXPECT_EQ(settingsfile::LoadSettings(SettingsPath()).settings.expWinX, widget_->Settings().expWinX);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "gfx/pictures.h"
 #include "ui/routes.h"
 #include "ui/scale.h"
+#include "vistrel/keys.h"
 
 namespace bd::winbuttons {
 
@@ -23,13 +24,13 @@ bool IsMouse(platform::MessageId id) {
 img::Point VistrelButtonSize(const settingsfile::Settings& s, double scale) {
   const auto picture = gfx::HeaderPicture(LookOf(kVistrel).picture);
   if (!picture) return {0, 0};
-  return ButtonSize(kVistrel, picture->Width(), picture->Height(), s.vistrelButtonSize, scale);
+  return ButtonSize(kVistrel, picture->Width(), picture->Height(), s.Get(vistrel::kVistrelButtonSize), scale);
 }
 
 gfx::Pixels VistrelButtonPixels(const settingsfile::Settings& s, double scale, bool hover, img::Point size) {
   const Look& look = LookOf(kVistrel);
   const auto picture = gfx::HeaderPicture(look.picture);
-  const int radius = GlowRadius(s.vistrelButtonSize, scale);
+  const int radius = GlowRadius(s.Get(vistrel::kVistrelButtonSize), scale);
   const double glow = Glow(kVistrel, s, hover, false);
   gfx::GlowSpec spec;
   if (glow > 0) {
@@ -81,7 +82,7 @@ void VistrelButton::hide() {
 }
 
 int VistrelButton::closedWidth(const settingsfile::Settings& s, int buttonWidth) const {
-  if (s.vistrelAtW > 0) return static_cast<int>(s.vistrelAtW);
+  if (s.Get(vistrel::kVistrelAtW) > 0) return static_cast<int>(s.Get(vistrel::kVistrelAtW));
   if (const int last = h_.windowWidth ? h_.windowWidth() : 0; last > 0) return last;
   return buttonWidth;
 }
@@ -132,8 +133,8 @@ void VistrelButton::Sync() {
   const Stored stored = StoredPlace(kVistrel, s);
   const auto at = ButtonAt(stored, closedWidth(s, size.x), size, [&](img::Rect r) { return ui::OnScreen(p_, r); });
   const platform::Point place = at ? *at : beside(size, scale);
-  const Drawn now{size.x, size.y, GlowRadius(s.vistrelButtonSize, scale), Glow(kVistrel, s, press_.hover, false),
-                  place};
+  const Drawn now{size.x, size.y, GlowRadius(s.Get(vistrel::kVistrelButtonSize), scale),
+                  Glow(kVistrel, s, press_.hover, false), place};
   if (!drawn_ || !(*drawn_ == now)) {
     const bool moveOnly = drawn_ && drawn_->width == now.width && drawn_->height == now.height &&
                           drawn_->radius == now.radius && drawn_->glow == now.glow;
@@ -166,14 +167,15 @@ void VistrelButton::moved() {
   auto info = p_.Desktop().Window(hwnd_);
   if (!info) return;
   const settingsfile::Settings s = h_.settings();
-  const img::Point place = PlaceAfterMove(info->window, s.vistrelButtonRight, closedWidth(s, info->window.Dx()));
+  const img::Point place =
+      PlaceAfterMove(info->window, s.Get(vistrel::kVistrelButtonRight), closedWidth(s, info->window.Dx()));
   // The button now stands where it was dropped; the sync after the save
   // must not move it back.
   if (drawn_) drawn_->at = {info->window.x0, info->window.y0};
   h_.keep([&](settingsfile::Settings& to) {
-    to.vistrelX = place.x;
-    to.vistrelY = place.y;
-    to.vistrelPlaced = true;
+    to.Set(vistrel::kVistrelX, place.x);
+    to.Set(vistrel::kVistrelY, place.y);
+    to.Set(vistrel::kVistrelPlaced, true);
   });
 }
 
@@ -183,7 +185,7 @@ std::optional<int64_t> VistrelButton::proc(const platform::Message& m) {
     if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) tips->Relay(m);
   }
   ui::FloatHandlers h;
-  h.pinned = [this] { return h_.settings().vistrelPin; };
+  h.pinned = [this] { return h_.settings().Get(vistrel::kVistrelPin); };
   h.click = [this] {
     press_.hover = false;
     if (h_.click) h_.click();

@@ -73,12 +73,12 @@ void PlugVistrelButton(widget::Iface& face, VistrelWindow window) {
   w.plugs().OnBeside(
       {.name = std::string(kBesideName), .kind = ui::PlaceKind::kButton, .slot = 3, .now = [&w]() -> widget::BesideNow {
          const settingsfile::Settings s = w.Settings();
-         if (s.vistrelButtonOff || s.vistrelHold) return {};
+         if (s.Get(vistrel::kVistrelButtonOff) || s.Get(vistrel::kVistrelHold)) return {};
          const img::Point size = VistrelButtonSize(s, w.Scale());
          if (size.x < 1 || size.y < 1) return {};
          const img::Rect saved =
-             img::Rect::XYWH(static_cast<int>(s.vistrelX), static_cast<int>(s.vistrelY), size.x, size.y);
-         if (s.vistrelPlaced && ui::OnScreen(w.platform(), saved)) return {.stands = saved};
+             img::Rect::XYWH(static_cast<int>(s.Get(vistrel::kVistrelX)), static_cast<int>(s.Get(vistrel::kVistrelY)), size.x, size.y);
+         if (s.Get(vistrel::kVistrelPlaced) && ui::OnScreen(w.platform(), saved)) return {.stands = saved};
          return {.size = size};
        }});
   // The fourth of the floating buttons, which lie under every feature window.

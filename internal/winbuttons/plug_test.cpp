@@ -16,6 +16,7 @@
 #include "settingsfile/file.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
+#include "vistrel/keys.h"
 #include "winbuttons/button.h"
 
 namespace bd::winbuttons {
@@ -49,10 +50,10 @@ class ButtonPlug : public ::testing::Test {
   // button then stands, with the monsters switched off or on.
   static std::function<void(settingsfile::Settings&)> PlacedAt800(bool off) {
     return [off](settingsfile::Settings& s) {
-      s.vistrelOff = off;
-      s.vistrelPlaced = true;
-      s.vistrelX = 800;
-      s.vistrelY = 400;
+      s.Set(vistrel::kVistrelOff, off);
+      s.Set(vistrel::kVistrelPlaced, true);
+      s.Set(vistrel::kVistrelX, 800);
+      s.Set(vistrel::kVistrelY, 400);
     };
   }
   void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
@@ -72,8 +73,8 @@ class ButtonPlug : public ::testing::Test {
     // shows at once when switched on (a map with monsters).
     // The count goes up last: a test that sees it sees the switch done.
     stand.click = [this] {
-      const bool on = widget_->Settings().vistrelOff;
-      widget_->Update([on](settingsfile::Settings& s) { s.vistrelOff = !on; });
+      const bool on = widget_->Settings().Get(vistrel::kVistrelOff);
+      widget_->Update([on](settingsfile::Settings& s) { s.Set(vistrel::kVistrelOff, !on); });
       widget_->SaveSettings();
       windowShown_ = on;
       widget_->Post(widget::kAppRedraw);
@@ -173,13 +174,13 @@ TEST_F(ButtonPlug, WithTheMonstersOffTheButtonStandsAtTheWindowsPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     widget_->Update([&](settingsfile::Settings& s) {
-      s.vistrelOff = true;
-      s.vistrelPlaced = c.placed;
-      s.vistrelButtonRight = c.right;
-      s.vistrelX = c.x;
-      s.vistrelY = c.y;
-      s.vistrelAtW = c.atW;
-      s.vistrelButtonSize = c.sizeStep;
+      s.Set(vistrel::kVistrelOff, true);
+      s.Set(vistrel::kVistrelPlaced, c.placed);
+      s.Set(vistrel::kVistrelButtonRight, c.right);
+      s.Set(vistrel::kVistrelX, c.x);
+      s.Set(vistrel::kVistrelY, c.y);
+      s.Set(vistrel::kVistrelAtW, c.atW);
+      s.Set(vistrel::kVistrelButtonSize, c.sizeStep);
     });
     widget_->Post(widget::kAppRedraw);
     Settle();
@@ -190,12 +191,12 @@ TEST_F(ButtonPlug, WithTheMonstersOffTheButtonStandsAtTheWindowsPlace) {
     const img::Point want = c.besideWidget ? img::Point{WidgetRect().x1 + 8, WidgetRect().y0} : c.at;
     EXPECT_EQ(r, platform::Rect::XYWH(want.x, want.y, Size(c.scaledTo).x, Size(c.scaledTo).y));
     const settingsfile::Settings s = widget_->Settings();
-    EXPECT_EQ(s.vistrelX, c.x) << "the stored place is kept";
-    EXPECT_EQ(s.vistrelPlaced, c.placed);
+    EXPECT_EQ(s.Get(vistrel::kVistrelX), c.x) << "the stored place is kept";
+    EXPECT_EQ(s.Get(vistrel::kVistrelPlaced), c.placed);
   }
 
   // Without a place of its own it follows the widget the user drags.
-  widget_->Update([](settingsfile::Settings& s) { s.vistrelPlaced = false; });
+  widget_->Update([](settingsfile::Settings& s) { s.Set(vistrel::kVistrelPlaced, false); });
   widget_->Post(widget::kAppRedraw);
   Settle();
   const platform::Rect widget = WidgetRect();
@@ -249,7 +250,7 @@ TEST_F(ButtonPlug, TheGlowFollowsTheSwitchAndThePointer) {
   Settle();
   EXPECT_EQ(margin(), 1) << "the pointer left";
   // On, with the window closed (a map without monsters): a softer glow.
-  widget_->Update([](settingsfile::Settings& s) { s.vistrelOff = false; });
+  widget_->Update([](settingsfile::Settings& s) { s.Set(vistrel::kVistrelOff, false); });
   widget_->Post(widget::kAppRedraw);
   Settle();
   EXPECT_GT(margin(), 5);
@@ -261,9 +262,9 @@ TEST_F(ButtonPlug, AClickSwitchesTheMonstersOnAndTheButtonGoes) {
   ASSERT_TRUE(Soon([&] { return Shown().has_value(); }));
   sim_.SimWindows().Click({800 + Size().x / 2, 400 + Size().y / 2});
   ASSERT_TRUE(Soon([&] { return clicks_.load() == 1; }));
-  EXPECT_FALSE(widget_->Settings().vistrelOff);
+  EXPECT_FALSE(widget_->Settings().Get(vistrel::kVistrelOff));
   EXPECT_TRUE(Soon([&] { return !Shown().has_value(); })) << "the window is up: no button";
-  EXPECT_FALSE(Saved().vistrelOff);
+  EXPECT_FALSE(Saved().Get(vistrel::kVistrelOff));
 }
 
 TEST_F(ButtonPlug, ADragMovesTheButtonAndStoresWhereTheWindowOpens) {
@@ -273,9 +274,9 @@ TEST_F(ButtonPlug, ADragMovesTheButtonAndStoresWhereTheWindowOpens) {
   // on), and nothing moved.
   Drag({800 + Size().x / 2, 400 + Size().y / 2}, {{3, 0}});
   EXPECT_EQ(clicks_.load(), 1);
-  EXPECT_EQ(widget_->Settings().vistrelX, 800);
+  EXPECT_EQ(widget_->Settings().Get(vistrel::kVistrelX), 800);
   // Put it back off for the drags.
-  widget_->Update([](settingsfile::Settings& s) { s.vistrelOff = true; });
+  widget_->Update([](settingsfile::Settings& s) { s.Set(vistrel::kVistrelOff, true); });
   windowShown_ = false;
   widget_->Post(widget::kAppRedraw);
   ASSERT_TRUE(Soon([&] { return Shown().has_value(); }));
@@ -287,14 +288,14 @@ TEST_F(ButtonPlug, ADragMovesTheButtonAndStoresWhereTheWindowOpens) {
   EXPECT_EQ(Shown()->x0, 900);
   EXPECT_EQ(Shown()->y0, 450);
   const settingsfile::Settings s = Saved();
-  EXPECT_EQ(s.vistrelX, 900);
-  EXPECT_EQ(s.vistrelY, 450);
-  EXPECT_TRUE(s.vistrelPlaced);
+  EXPECT_EQ(s.Get(vistrel::kVistrelX), 900);
+  EXPECT_EQ(s.Get(vistrel::kVistrelY), 450);
+  EXPECT_TRUE(s.Get(vistrel::kVistrelPlaced));
 
   // At the right corner the window's right edge follows the button's.
   widget_->Update([](settingsfile::Settings& s) {
-    s.vistrelButtonRight = true;
-    s.vistrelAtW = 500;
+    s.Set(vistrel::kVistrelButtonRight, true);
+    s.Set(vistrel::kVistrelAtW, 500);
   });
   widget_->Post(widget::kAppRedraw);
   Settle();
@@ -302,10 +303,10 @@ TEST_F(ButtonPlug, ADragMovesTheButtonAndStoresWhereTheWindowOpens) {
   EXPECT_EQ(before.x0, 900 + 500 - Size().x);
   Drag({before.x0 + 20, before.y0 + 20}, {{4, 0}, {20, 0}});
   EXPECT_EQ(Shown()->x0, before.x0 + 20) << "4 along one axis starts a move";
-  EXPECT_EQ(Saved().vistrelX, before.x0 + 20 + Size().x - 500);
+  EXPECT_EQ(Saved().Get(vistrel::kVistrelX), before.x0 + 20 + Size().x - 500);
 
   // Pinned, no drag ever starts: the release is a click.
-  widget_->Update([](settingsfile::Settings& s) { s.vistrelPin = true; });
+  widget_->Update([](settingsfile::Settings& s) { s.Set(vistrel::kVistrelPin, true); });
   const platform::Rect pinned = *Shown();
   Drag({pinned.x0 + 20, pinned.y0 + 20}, {{40, 40}});
   EXPECT_EQ(clicks_.load(), 2);
@@ -356,12 +357,12 @@ TEST_F(ButtonPlug, HiddenWhileTheGameIsAwayTuckedOrOffTheMap) {
        }},
       {"hold to show",
        [this](bool on) {
-         widget_->Update([on](settingsfile::Settings& s) { s.vistrelHold = on; });
+         widget_->Update([on](settingsfile::Settings& s) { s.Set(vistrel::kVistrelHold, on); });
          widget_->Post(widget::kAppRedraw);
        }},
       {"the button switched off",
        [this](bool on) {
-         widget_->Update([on](settingsfile::Settings& s) { s.vistrelButtonOff = on; });
+         widget_->Update([on](settingsfile::Settings& s) { s.Set(vistrel::kVistrelButtonOff, on); });
          widget_->Post(widget::kAppRedraw);
        }},
   };

@@ -1,5 +1,7 @@
 #include "winbuttons/winbuttons.h"
 
+#include "vistrel/keys.h"
+
 namespace bd::winbuttons {
 using settingsfile::Settings;
 using namespace std::chrono_literals;
@@ -13,8 +15,8 @@ const Look& LookOf(Which w) {
 Wanted WantExpMeter(const Settings& s) { return {(s.expWinOff || s.expOff) && !s.expButtonOff, std::nullopt}; }
 
 Wanted WantVistrel(const Settings& s, bool windowShown, std::chrono::milliseconds sinceHidden) {
-  if (s.vistrelButtonOff || s.vistrelHold) return {};
-  if (s.vistrelOff) return {true, std::nullopt};
+  if (s.Get(vistrel::kVistrelButtonOff) || s.Get(vistrel::kVistrelHold)) return {};
+  if (s.Get(vistrel::kVistrelOff)) return {true, std::nullopt};
   if (windowShown) return {};
   // A window that blinks out and back must not flash the button.
   if (sinceHidden < 1s) return {false, 1s - sinceHidden + 20ms};
@@ -37,7 +39,9 @@ img::Point ButtonSize(Which w, int pictureW, int pictureH, int64_t sizeSetting, 
 }
 
 Stored StoredPlace(Which w, const Settings& s) {
-  if (w == kVistrel) return {s.vistrelX, s.vistrelY, s.vistrelPlaced, s.vistrelButtonRight};
+  if (w == kVistrel)
+    return {s.Get(vistrel::kVistrelX), s.Get(vistrel::kVistrelY), s.Get(vistrel::kVistrelPlaced),
+            s.Get(vistrel::kVistrelButtonRight)};
   return {s.expWinX, s.expWinY, s.expWinPlaced, s.expButtonRight};
 }
 
@@ -55,7 +59,7 @@ bool DragStarts(img::Point press, img::Point now, double scale, bool pinned) {
 
 double Glow(Which w, const Settings& s, bool hover, bool expAutoWaits) {
   if (hover) return 0.95;
-  if (w == kVistrel) return s.vistrelOff ? 0 : 0.6;
+  if (w == kVistrel) return s.Get(vistrel::kVistrelOff) ? 0 : 0.6;
   return !s.expOff && s.expWinOff && expAutoWaits ? 0.6 : 0;
 }
 
@@ -63,8 +67,9 @@ int GlowRadius(int64_t sizeSetting, double scale) { return static_cast<int>(7 * 
 
 std::string_view Tip(Which w, const Settings& s, bool expAutoWaits) {
   if (w == kVistrel) {
-    return s.vistrelOff ? "Vistrel: click to turn it on. Drag to move the button."
-                        : "The Vistrel is on: its window shows on maps with monsters. Click to turn it off.";
+    return s.Get(vistrel::kVistrelOff)
+               ? "Vistrel: click to turn it on. Drag to move the button."
+               : "The Vistrel is on: its window shows on maps with monsters. Click to turn it off.";
   }
   if (!s.expOff && s.expWinOff && expAutoWaits) {
     return "The EXP Meter is on: its window opens when you gain EXP. Click to turn it off.";

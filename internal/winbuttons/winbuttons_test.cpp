@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vistrel/keys.h"
+
 namespace bd::winbuttons {
 namespace {
 using namespace std::chrono_literals;
@@ -17,12 +19,12 @@ TEST(WindowButtons, VistrelButtonWaitsASecondAfterTheWindowHid) {
   w = WantVistrel(s, false, 1000ms);
   EXPECT_TRUE(w.show);
   EXPECT_FALSE(w.again);
-  s.vistrelOff = true;
+  s.Set(vistrel::kVistrelOff, true);
   EXPECT_TRUE(WantVistrel(s, true, 0ms).show);  // switched off: always
-  s.vistrelHold = true;
+  s.Set(vistrel::kVistrelHold, true);
   EXPECT_FALSE(WantVistrel(s, false, 5000ms).show);  // hold-to-show: never, even with the Vistrel off
-  s.vistrelHold = false;
-  s.vistrelButtonOff = true;
+  s.Set(vistrel::kVistrelHold, false);
+  s.Set(vistrel::kVistrelButtonOff, true);
   EXPECT_FALSE(WantVistrel(s, false, 5000ms).show);
 }
 
@@ -110,7 +112,7 @@ TEST(WindowButtons, GlowTipAndClick) {
   s.expOff = true;
   EXPECT_EQ(Tip(kExpMeter, s, false), "EXP Meter: off. Click to turn it on. Drag to move the button.");
   EXPECT_EQ(Glow(kVistrel, s, false, false), 0.6);
-  s.vistrelOff = true;
+  s.Set(vistrel::kVistrelOff, true);
   EXPECT_EQ(Glow(kVistrel, s, false, false), 0);
   EXPECT_EQ(Tip(kVistrel, s, false), "Vistrel: click to turn it on. Drag to move the button.");
   EXPECT_EQ(ClickControl(kVistrel, s, false), kControlVistrel);

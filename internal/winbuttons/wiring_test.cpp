@@ -13,6 +13,7 @@
 #include "notices/plug.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
+#include "vistrel/keys.h"
 #include "vistrel/plug.h"
 #include "winbuttons/button.h"
 
@@ -52,10 +53,10 @@ class Wiring : public ::testing::Test {
       s.y = 100;
       s.placed = true;
       s.uiScaleWindows = true;
-      s.vistrelOff = true;
-      s.vistrelPlaced = true;
-      s.vistrelX = 1200;
-      s.vistrelY = 300;
+      s.Set(vistrel::kVistrelOff, true);
+      s.Set(vistrel::kVistrelPlaced, true);
+      s.Set(vistrel::kVistrelX, 1200);
+      s.Set(vistrel::kVistrelY, 300);
     });
     iface_ = std::make_unique<widget::Iface>(*widget_);
     (void)vistrel::PlugInto(*iface_, late_, {});
@@ -116,7 +117,8 @@ TEST_F(Wiring, TheButtonStandsInForTheMonstersWindow) {
   EXPECT_EQ(tip(), "Vistrel: click to turn it on. Drag to move the button.");
 
   sim_.SimWindows().Click({(at.x0 + at.x1) / 2, (at.y0 + at.y1) / 2});
-  ASSERT_TRUE(Soon([&] { return !widget_->Settings().vistrelOff; })) << "the click switched the monsters on";
+  ASSERT_TRUE(Soon([&] { return !widget_->Settings().Get(vistrel::kVistrelOff); }))
+      << "the click switched the monsters on";
   Settle();
   EXPECT_TRUE(Button().has_value()) << "on, but no map with monsters yet: the button stays";
   EXPECT_EQ(tip(), "The Vistrel is on: its window shows on maps with monsters. Click to turn it off.");

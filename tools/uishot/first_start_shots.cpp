@@ -13,14 +13,15 @@
 
 #include "base/files.h"
 #include "base/wire.h"
-#include "img/codec.h"
 #include "follow/plug.h"
+#include "img/codec.h"
 #include "notices/plug.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_platform.h"
 #include "protocol/vistrel.h"
 #include "shades/plug.h"
 #include "ui/scale.h"
+#include "vistrel/keys.h"
 #include "vistrel/plug.h"
 #include "widget/iface.h"
 
@@ -89,7 +90,7 @@ int Shot(const fs::path& out, bool monstersOff) {
   int failed = 0;
   {
     widget::Iface face(widget::Widget::New(dir / "widget.json", {}, sim));
-    if (monstersOff) face.widget().Update([](settingsfile::Settings& s) { s.vistrelOff = true; });
+    if (monstersOff) face.widget().Update([](settingsfile::Settings& s) { s.Set(vistrel::kVistrelOff, true); });
     auto late = std::make_shared<vistrel::LateWindow>();
     (void)follow::PlugInto(face);
     (void)shades::PlugInto(face);

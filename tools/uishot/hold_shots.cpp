@@ -9,6 +9,7 @@
 #include "img/codec.h"
 #include "platform/sim/sim_platform.h"
 #include "protocol/vistrel.h"
+#include "vistrel/keys.h"
 #include "vistrel/monsters_window.h"
 
 namespace {
@@ -54,12 +55,12 @@ int HoldShots(const std::filesystem::path& folder) {
                               .window = img::Rect::XYWH(0, 0, 1280, 800),
                               .picture = game});
   settingsfile::Settings s;
-  s.vistrelHold = true;
-  s.vistrelKey = {settingsfile::kModAlt, 192};
-  s.vistrelStayS = 3;
-  s.vistrelPlaced = true;
-  s.vistrelX = 20;
-  s.vistrelY = 20;
+  s.Set(vistrel::kVistrelHold, true);
+  s.Set(vistrel::kVistrelKey, {settingsfile::kModAlt, 192});
+  s.Set(vistrel::kVistrelStayS, 3);
+  s.Set(vistrel::kVistrelPlaced, true);
+  s.Set(vistrel::kVistrelX, 20);
+  s.Set(vistrel::kVistrelY, 20);
   vistrel::MonstersWindow::Options o;
   o.settings = s;
   auto window = vistrel::MonstersWindow::New(sim, o);

@@ -12,6 +12,8 @@
 #include "gfx/palette.h"
 #include "iconbar/bell.h"
 #include "iconbar/draw.h"
+#include "shades/keys.h"
+#include "vistrel/keys.h"
 
 namespace {
 
@@ -59,8 +61,8 @@ settingsfile::Settings Full() {
   settingsfile::Settings s;
   s.Set(iconbar::kBellOff, true);
   s.expButtonOff = true;
-  s.vistrelButtonOff = true;
-  s.shadesButtonOff = true;
+  s.Set(vistrel::kVistrelButtonOff, true);
+  s.Set(shades::kShadesButtonOff, true);
   s.questsButtonOff = true;
   return s;
 }
@@ -82,7 +84,7 @@ int IconbarShots(const std::filesystem::path& folder) {
     open.state.hover = iconbar::control::kMarket;
     open.state.mapOpen = true;
     open.state.unread = 2;
-    open.state.settings.vistrelOff = true;
+    open.state.settings.Set(vistrel::kVistrelOff, true);
     open.state.settings.expWinOff = true;
     shots.push_back(open);
     BarShot light = open;
@@ -91,7 +93,7 @@ int IconbarShots(const std::filesystem::path& folder) {
     light.state.settings.light = true;
     light.state.settings.clickThrough = true;
     light.state.hover = iconbar::control::kQuit;
-    light.state.settings.vistrelOff = false;
+    light.state.settings.Set(vistrel::kVistrelOff, false);
     light.state.settings.expWinOff = false;
     shots.push_back(light);
     BarShot paused = closed;

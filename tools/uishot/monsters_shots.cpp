@@ -15,6 +15,7 @@
 #include "protocol/vistrel.h"
 #include "vistrel/board.h"
 #include "vistrel/drawer.h"
+#include "vistrel/keys.h"
 #include "vistrel/model.h"
 #include "vistrel/paint.h"
 #include "vistrel/tab.h"
@@ -213,19 +214,19 @@ int TabShots(const std::filesystem::path& folder) {
       {"monsters-tab-dark.png", false, "en", {}},
       {"monsters-tab-light.png", true, "en",
        [](settingsfile::Settings& s) {
-         s.vistrelWide = true;
-         s.vistrelPerWide = 3;
-         s.vistrelScrollWide = true;
-         s.vistrelSort = "exp";
-         s.vistrelSortDesc = true;
-         s.vistrelHold = true;
-         s.vistrelStayS = 2;
-         s.vistrelSize = 125;
+         s.Set(vistrel::kVistrelWide, true);
+         s.Set(vistrel::kVistrelPerWide, 3);
+         s.Set(vistrel::kVistrelScrollWide, true);
+         s.Set(vistrel::kVistrelSort, "exp");
+         s.Set(vistrel::kVistrelSortDesc, true);
+         s.Set(vistrel::kVistrelHold, true);
+         s.Set(vistrel::kVistrelStayS, 2);
+         s.Set(vistrel::kVistrelSize, 125);
        }},
       {"monsters-tab-off-ar.png", false, "ar",
        [](settingsfile::Settings& s) {
-         s.vistrelOff = true;
-         s.vistrelKey = {settingsfile::kModShift, 'V'};
+         s.Set(vistrel::kVistrelOff, true);
+         s.Set(vistrel::kVistrelKey, {settingsfile::kModShift, 'V'});
        }},
   };
   int failed = 0;

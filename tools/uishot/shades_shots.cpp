@@ -1,3 +1,4 @@
+#include "shades/keys.h"
 #include "shades_shots.h"
 
 #include <cairo.h>
@@ -133,13 +134,14 @@ int PageShot(const std::filesystem::path& out) {
   dc.Fill({0, 0, 400, 480}, t[gfx::kBg], 16, t[gfx::kLine]);
   bd::uishot::PageHeading(dc, "Shades");
   settingsfile::Settings s;
-  s.shadesOn = true;
-  s.shadesOpacity = 65;
-  s.shadesSize = 125;
-  s.shadesSlide = "up";
+  s.Set(shades::kShadesOn, true);
+  s.Set(shades::kShadesOpacity, 65);
+  s.Set(shades::kShadesSize, 125);
+  s.Set(shades::kShadesSlide, "up");
   // The key the box shows is the key the warning names.
-  s.shadesKey = {2, 'D'};
-  shades::DrawPage(dc, s, false, shades::KeyName(s.shadesKey) + " is used by another program: choose another.", shades::kPageSlideDown, nullptr);
+  s.Set(shades::kShadesKey, {2, 'D'});
+  shades::DrawPage(dc, s, false, shades::KeyName(s.Get(shades::kShadesKey)) + " is used by another program: choose another.",
+                   shades::kPageSlideDown, nullptr);
   return Write(canvas, out);
 }
 
@@ -150,9 +152,9 @@ int TabShot(bool light, const std::filesystem::path& out) {
   widget::Section section = shades::PageSection();
   section.paint = [](const gfx::Dc& dc, widget::Rect, const widget::View&) {
     settingsfile::Settings s;
-    s.shadesOn = true;
-    s.shadesOpacity = 45;
-    s.shadesKey = {2, 'B'};
+    s.Set(shades::kShadesOn, true);
+    s.Set(shades::kShadesOpacity, 45);
+    s.Set(shades::kShadesKey, {2, 'B'});
     shades::DrawPage(dc, s, false, "", 0, nullptr);
   };
   (void)plugs.AddSection(std::move(section));

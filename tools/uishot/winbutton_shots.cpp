@@ -1,3 +1,4 @@
+#include "vistrel/keys.h"
 #include "winbutton_shots.h"
 
 #include <cairo.h>
@@ -58,7 +59,7 @@ int Shot(bool light, const std::filesystem::path& out) {
   int x = 40;
   for (const State& st : states) {
     settingsfile::Settings s;
-    s.vistrelOff = st.off;
+    s.Set(vistrel::kVistrelOff, st.off);
     const img::Point size = winbuttons::VistrelButtonSize(s, kScale);
     if (size.x < 1) {
       std::fprintf(stderr, "uishot: the monsters button has no picture\n");
