@@ -35,7 +35,7 @@ TipDrawn TipFrame(int w, int h, double s, const std::vector<std::pair<img::Point
 }
 
 testkit::ItemTooltipSpec RedHat() {
-  return {"Red RedHat", {"Type: RedHat", "STR : +12 (10 + 2)", "DEX : +3", "Weapon Def. : 20"}};
+  return {"Red Hat", {"Type: Hat", "STR : +12 (10 + 2)", "DEX : +3", "Weapon Def. : 20"}};
 }
 
 bool NearDot(img::Point a, img::Point b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; }
