@@ -1,10 +1,8 @@
 // Smoke tests of the tooltip readers with the real Tesseract engine on
 // synthetic tooltips. They prove the pipeline (finding, crops, preparations,
 // votes, engines side by side), not the accuracy on the game's own font,
-// which these frames do not have. One engine only: Tesseract's OpenMP
-// threads of two engines reading at once fight over the processors unless
-// OMP_THREAD_LIMIT is 1 (tens of seconds on a busy machine); the fake
-// engines of the reader's tests cover the engines side by side.
+// which these frames do not have. Two engines read side by side, as with the
+// extra engines of a machine with 8 processors.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,8 +24,8 @@ fs::path TipTessData() {
 
 TEST(TipTesseract, ReadsSyntheticTooltips) {
   if (!fs::exists(TipTessData() / "eng.traineddata")) GTEST_SKIP() << "no eng.traineddata";
-  auto a = ocr::New(TipTessData());
-  ASSERT_TRUE(a.has_value()) << a.error().Message();
+  auto a = ocr::New(TipTessData()), b = ocr::New(TipTessData());
+  ASSERT_TRUE(a.has_value() && b.has_value());
   const testkit::ItemTooltipSpec gloves{
       "Work Gloves (+2)", {"Type: Gloves", "STR : +3 (1 + 2)", "Weapon Def. : 7", "Remaining Enhancements : 3"}};
   const std::vector<Stat> wantStats{{"STR", 3, 1, 2}, {"Weapon Defense", 7, 7, 0}, {"Remaining Enhancements", 3, 3, 0}};
@@ -43,7 +41,9 @@ TEST(TipTesseract, ReadsSyntheticTooltips) {
     SCOPED_TRACE(s);
     const auto dots = FindTooltips(f->image, s);
     ASSERT_EQ(dots.size(), 1u);
-    auto tip = ReadTooltipWith(f->image, dots[0], **a, s, {});
+    TipOpts opts;
+    opts.extra = {b->get()};
+    auto tip = ReadTooltipWith(f->image, dots[0], **a, s, opts);
     ASSERT_TRUE(tip.has_value()) << tip.error().Message();
     EXPECT_EQ(tip->name, "Work Gloves (+2)");
     EXPECT_EQ(tip->lines, 4);
@@ -51,6 +51,7 @@ TEST(TipTesseract, ReadsSyntheticTooltips) {
     EXPECT_EQ(tip->props, (std::vector<Prop>{{"Type", "Gloves"}}));
   }
   (void)(*a)->Close();
+  (void)(*b)->Close();
 }
 
 }  // namespace
