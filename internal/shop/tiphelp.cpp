@@ -1,6 +1,7 @@
 #include "shop/tiphelp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 #include "applog/log.h"
@@ -10,7 +11,7 @@
 namespace bd::shop {
 
 struct TipHelp::Entry {
-  bool done = false;           // the lookup ended
+  std::atomic<bool> done{false};  // the lookup ended; set under the state's lock
   std::optional<Bases> m;      // none: the server gave none
   MonoTime at{};               // when the lookup ended
 };
@@ -104,27 +105,20 @@ void TipHelp::SetClient(std::shared_ptr<const ctl::Client> client) {
 
 void TipHelp::Reap() {
   std::lock_guard tasks(tasksMu_);
-  std::erase_if(tasks_, [this](const auto& t) {
-    std::lock_guard lock(st_->mu);
-    return t.first->done;
-  });
+  std::erase_if(tasks_, [](const auto& t) { return t.first->done.load(); });
 }
 
 std::optional<Bases> TipHelp::ItemBases(std::string_view name) {
   const std::string key = NormalItemName(name);
   const MonoTime now = Mono();
+  Reap();
+  std::unique_lock lock(st_->mu);
   std::shared_ptr<Entry> entry;
-  {
-    std::unique_lock lock(st_->mu);
-    auto it = st_->bases.find(key);
-    if (it != st_->bases.end() &&
-        (!it->second->done || it->second->m || now - it->second->at < kAskAgain)) {
-      entry = it->second;
-    }
+  auto it = st_->bases.find(key);
+  if (it != st_->bases.end() && (!it->second->done || it->second->m || now - it->second->at < kAskAgain)) {
+    entry = it->second;
   }
   if (!entry) {
-    Reap();
-    std::unique_lock lock(st_->mu);
     if (!st_->client) return std::nullopt;
     if (st_->bases.size() >= kBasesLimit) st_->bases.clear();
     entry = std::make_shared<Entry>();
@@ -150,11 +144,10 @@ std::optional<Bases> TipHelp::ItemBases(std::string_view name) {
       for (const auto& s : (*item)->stats) pairs.emplace_back(s.label, s.value);
       table = BasesFrom(pairs);
     };
-    lock.unlock();
+    // Lock order: the state's lock before the task list's.
     std::lock_guard tasks(tasksMu_);
     tasks_.emplace_back(entry, applog::Go("item bases", std::move(task)));
   }
-  std::unique_lock lock(st_->mu);
   const MonoTime deadline = Mono() + kBasesWait;
   while (!entry->done) {
     if (GetClock().WaitUntil(st_->cv, lock, deadline) == std::cv_status::timeout && !entry->done) return std::nullopt;
