@@ -60,19 +60,31 @@ std::vector<img::Point> FindDots(const img::Image& frame, img::Rect area, const 
   const int maxRun = static_cast<int>(std::ceil(1.4 * five));
   const int step = std::max(1, static_cast<int>(s));
   for (int y = r.y0; y < r.y1; y += step) {
-    int run = 0;
-    for (int x = r.x0; x <= r.x1; ++x) {
-      if (x < r.x1 && DotColour(At(frame, {x, y}))) {
-        ++run;
+    // The whole frame is walked on every price look. A run long enough to be
+    // a dot holds one of every minRun-th pixels, so only those are probed;
+    // a hit is widened to its whole run, and runs are taken left to right as
+    // a walk of every pixel would meet them. Inside R the bytes are read
+    // directly, blue first, which most pixels fail.
+    const uint8_t* row = frame.PixelAt(r.x0, y);
+    auto dotAt = [&](int x) {
+      const uint8_t* px = row + 4 * (x - r.x0);
+      return px[2] >= 235 && DotColour({px[0], px[1], px[2], px[3]});
+    };
+    for (int p = r.x0 + minRun - 1; p < r.x1;) {
+      if (!dotAt(p)) {
+        p += minRun;
         continue;
       }
-      const int n = run;
-      run = 0;
+      int first = p, x = p + 1;
+      while (first > r.x0 && dotAt(first - 1)) --first;
+      while (x < r.x1 && dotAt(x)) ++x;
+      p = x + minRun;  // x ends the run; the next run starts after it
+      const int n = x - first;
       if (n < minRun || n > maxRun) continue;
       const int mx = x - n / 2 - 1;
       if (DotColour(At(frame, {mx, y + maxRun}))) continue;  // part of a taller blob
-      auto known = std::find_if(dots.begin(), dots.end(), [&](img::Point p) {
-        return std::abs(p.x - mx) <= maxRun && std::abs(p.y - y) <= 3 * maxRun;
+      auto known = std::find_if(dots.begin(), dots.end(), [&](img::Point d) {
+        return std::abs(d.x - mx) <= maxRun && std::abs(d.y - y) <= 3 * maxRun;
       });
       if (known == dots.end()) {
         if (accept(mx, y)) dots.push_back(CentreOf(frame, {mx, y}));
@@ -225,7 +237,10 @@ uint64_t InkHash(const img::Image& frame, img::Rect rect, uint64_t seed) {
   const img::Rect r = rect.Intersect(frame.Bounds());
   uint64_t h = seed;
   for (int y = r.y0; y < r.y1; ++y) {
-    for (int x = r.x0; x < r.x1; ++x) h = (h ^ (InkColour(frame.At(x, y)) ? 1u : 0u)) * kInkPrime;
+    const uint8_t* px = frame.PixelAt(r.x0, y);
+    for (int x = r.x0; x < r.x1; ++x, px += 4) {
+      h = (h ^ (InkColour({px[0], px[1], px[2], px[3]}) ? 1u : 0u)) * kInkPrime;
+    }
   }
   return h;
 }
