@@ -15,17 +15,17 @@ namespace {
 
 const testkit::Frame& StoreFrame(bool tooltips) {
   static const auto draw = [](bool tips) {
-    testkit::FrameSpec spec;
+    testkit::FrameSpec shown;
     testkit::StoreWindowSpec store;
     store.title = "Cheap potions and gloves";
     store.rows = {testkit::StoreRowSpec{"Red Potion", 1, 50, 250, testkit::StoreShade::kNormal},
                   testkit::StoreRowSpec{"Work Gloves", 1, 1500000, 0, testkit::StoreShade::kHovered}};
-    spec.store = store;
+    shown.store = store;
     if (tips) {
-      spec.tooltips.push_back({470, 420, {"Work Gloves (+2)", {"Type: Gloves", "STR : +3 (1 + 2)", "Weapon Def. : 7"}}});
-      spec.tooltips.push_back({900, 120, {"Red Hat", {"Type: Hat", "DEX : +3"}}});
+      shown.tooltips.push_back({470, 420, {"Work Gloves (+2)", {"Type: Gloves", "STR : +3 (1 + 2)", "Weapon Def. : 7"}}});
+      shown.tooltips.push_back({900, 120, {"Red Hat", {"Type: Hat", "DEX : +3"}}});
     }
-    auto f = testkit::DrawFrame(spec);
+    auto f = testkit::DrawFrame(shown);
     if (!f) {
       fprintf(stderr, "%s\n", f.error().Message().c_str());
       std::abort();

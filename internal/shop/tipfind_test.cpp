@@ -25,8 +25,8 @@ TipDrawn TipFrame(int w, int h, double s, const std::vector<std::pair<img::Point
   EXPECT_TRUE(c.has_value());
   c->Fill({0, 0, w, h}, kScenery);
   TipDrawn d;
-  for (const auto& [dot, spec] : tips) {
-    auto g = testkit::DrawItemTooltip(*c, dot, s, spec);
+  for (const auto& [dot, shown] : tips) {
+    auto g = testkit::DrawItemTooltip(*c, dot, s, shown);
     EXPECT_TRUE(g.has_value()) << g.error().Message();
     if (g) d.tips.push_back(*g);
   }
@@ -63,10 +63,10 @@ TEST(TipFind, SyntheticTooltipsAtEveryScale) {
 }
 
 TEST(TipFind, LongNamesWidenTheNameArea) {
-  testkit::ItemTooltipSpec spec = RedHat();
-  spec.name = "Glimmering Obsidian Battle Helmet of the Deep";
-  spec.width = 340;
-  const TipDrawn d = TipFrame(700, 300, 1, {{{100, 60}, spec}});
+  testkit::ItemTooltipSpec shown = RedHat();
+  shown.name = "Glimmering Obsidian Battle Helmet of the Deep";
+  shown.width = 340;
+  const TipDrawn d = TipFrame(700, 300, 1, {{{100, 60}, shown}});
   const img::Rect name = NameArea(d.frame, {100, 60}, 1);
   EXPECT_GT(name.x1, 100 + 214);
   EXPECT_LE(name.x1, 100 + 330 + 4);

@@ -55,6 +55,8 @@ class TipHelp {
   // Opts gives the help as read options. The first call makes the extra
   // engines; the first one that fails is logged and no more are made. Call
   // it from the capture loop only: the engines serve one read at a time.
+  // The options' base lookup calls back into this help, so they must not
+  // outlive it.
   TipOpts Opts();
 
   // ItemBases gives an item's base stats: from the table when known or asked

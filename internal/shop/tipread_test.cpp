@@ -71,24 +71,24 @@ struct Scene {
   void Answer(std::size_t row, std::size_t prep, std::string text) { table[rowPictures[row][prep]] = std::move(text); }
 };
 
-Scene Learn(const testkit::ItemTooltipSpec& spec, double s, const std::vector<std::string>& texts = {}) {
+Scene Learn(const testkit::ItemTooltipSpec& shown, double s, const std::vector<std::string>& texts = {}) {
   Scene sc;
   sc.s = s;
   sc.dot = {static_cast<int>(40 * s), static_cast<int>(30 * s)};
   auto c = testkit::Canvas::Make({0, 0, static_cast<int>(400 * s), static_cast<int>(260 * s)});
   EXPECT_TRUE(c.has_value());
-  EXPECT_TRUE(testkit::DrawItemTooltip(*c, sc.dot, s, spec).has_value());
+  EXPECT_TRUE(testkit::DrawItemTooltip(*c, sc.dot, s, shown).has_value());
   sc.frame = c->ToImage();
   std::map<uint64_t, std::string> none;
   HashEngine blind(none);
   EXPECT_TRUE(ReadTooltipUncached(sc.frame, sc.dot, blind, s, {}).has_value());
   const std::size_t preps = s < 1.6 ? 8 : 4;
-  EXPECT_EQ(blind.hashes.size(), 2 + spec.lines.size() * preps);
-  sc.table[blind.hashes[0]] = spec.name;
-  sc.table[blind.hashes[1]] = spec.name;
-  for (std::size_t r = 0; r < spec.lines.size(); ++r) {
+  EXPECT_EQ(blind.hashes.size(), 2 + shown.lines.size() * preps);
+  sc.table[blind.hashes[0]] = shown.name;
+  sc.table[blind.hashes[1]] = shown.name;
+  for (std::size_t r = 0; r < shown.lines.size(); ++r) {
     sc.rowPictures.emplace_back(blind.hashes.begin() + 2 + r * preps, blind.hashes.begin() + 2 + (r + 1) * preps);
-    for (uint64_t h : sc.rowPictures.back()) sc.table[h] = r < texts.size() ? texts[r] : spec.lines[r];
+    for (uint64_t h : sc.rowPictures.back()) sc.table[h] = r < texts.size() ? texts[r] : shown.lines[r];
   }
   return sc;
 }

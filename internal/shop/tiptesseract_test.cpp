@@ -30,12 +30,12 @@ TEST(TipTesseract, ReadsSyntheticTooltips) {
       "Work Gloves (+2)", {"Type: Gloves", "STR : +3 (1 + 2)", "Weapon Def. : 7", "Remaining Enhancements : 3"}};
   const std::vector<Stat> wantStats{{"STR", 3, 1, 2}, {"Weapon Defense", 7, 7, 0}, {"Remaining Enhancements", 3, 3, 0}};
   for (int height : {614, 768, 1229, 1536}) {  // scales 0.8, 1.0, 1.6 and 2.0
-    testkit::FrameSpec spec;
-    spec.height = height;
-    spec.width = height * 16 / 9;
-    spec.scale = height / 768.0;
-    spec.tooltips.push_back({300, 200, gloves});
-    auto f = testkit::DrawFrame(spec);
+    testkit::FrameSpec shown;
+    shown.height = height;
+    shown.width = height * 16 / 9;
+    shown.scale = height / 768.0;
+    shown.tooltips.push_back({300, 200, gloves});
+    auto f = testkit::DrawFrame(shown);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     const double s = f->geometry.screen.scale;
     SCOPED_TRACE(s);

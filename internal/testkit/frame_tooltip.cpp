@@ -18,14 +18,14 @@ int Px(double units, double s) { return static_cast<int>(units * s); }
 
 }  // namespace
 
-Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, double s, const ItemTooltipSpec& spec) {
+Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, double s, const ItemTooltipSpec& shown) {
   ItemTooltipGeometry g;
   g.dot = dot;
-  for (std::size_t i = 0; i < spec.lines.size(); ++i) {
+  for (std::size_t i = 0; i < shown.lines.size(); ++i) {
     g.rows.push_back(dot.y + Px(kTipFirstLine + kTipLineStep * static_cast<double>(i), s));
   }
-  const int bottom = (g.rows.empty() ? dot.y + Px(spec.iconBox ? 84 : 14, s) : g.rows.back() + Px(12, s));
-  g.panel = {dot.x - Px(10, s), dot.y - Px(12, s), dot.x + Px(spec.width, s), bottom};
+  const int bottom = (g.rows.empty() ? dot.y + Px(shown.iconBox ? 84 : 14, s) : g.rows.back() + Px(12, s));
+  g.panel = {dot.x - Px(10, s), dot.y - Px(12, s), dot.x + Px(shown.width, s), bottom};
   canvas.Fill(g.panel, kPanelEdge);
   canvas.Fill({g.panel.x0 + 1, g.panel.y0 + 1, g.panel.x1 - 1, g.panel.y1 - 1}, kPanel);
 
@@ -38,9 +38,9 @@ Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, doub
   style.bold = true;
   style.colour = kText;
   const int lineHeight = BD_TRY(canvas.LineHeight(style));
-  BD_TRY(canvas.Text(spec.name, dot.x + Px(7, s), dot.y - lineHeight / 2, style, g.panel));
+  BD_TRY(canvas.Text(shown.name, dot.x + Px(7, s), dot.y - lineHeight / 2, style, g.panel));
 
-  if (spec.iconBox) {
+  if (shown.iconBox) {
     // The box's border is a little over two units thick and begins just
     // right of the dot's centre column, 62 units from edge to edge.
     const int side = Px(62, s), edge = Px(2, s) + 2;
@@ -52,10 +52,10 @@ Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, doub
   style.bold = false;
   const int lh = BD_TRY(canvas.LineHeight(style));
   const int b = std::max(2, Px(3, s));
-  for (std::size_t i = 0; i < spec.lines.size(); ++i) {
+  for (std::size_t i = 0; i < shown.lines.size(); ++i) {
     const int row = g.rows[i];
     canvas.Fill(img::Rect::XYWH(dot.x - b / 2, row - b / 2, b, b), kBullet);
-    BD_TRY(canvas.Text(spec.lines[i], dot.x + Px(7, s), row - lh / 2, style, g.panel));
+    BD_TRY(canvas.Text(shown.lines[i], dot.x + Px(7, s), row - lh / 2, style, g.panel));
   }
   return g;
 }
