@@ -174,6 +174,12 @@ class Tesseract final : public Engine {
     // statistics about it.
     const detail::Sorted sorted = detail::Sort(picture);
     if (sorted.shape == detail::Shape::kUniform) return Scored{};
+    // The limit New sets holds for the thread that called it only: OpenMP
+    // keeps it per thread, and a thread started later starts from the
+    // process's default. Readers on other threads (the tooltip reader's
+    // extra engines) set it here; two engines with their parallel regions on
+    // took 40 times as long as one.
+    omp_set_max_active_levels(0);
     auto m = std::size_t(mode);
     return handles_[m < kModes.size() ? m : kText].Read(picture, sorted);
   }

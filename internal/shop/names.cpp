@@ -23,7 +23,8 @@ std::vector<std::string_view> Words(std::string_view text) {
 }  // namespace
 
 bool PlausibleName(std::string_view text) {
-  static const RE2 kMark(R"(\s*\(\+[0-9]+\)\s*$)");
+  // OCR reads the upgrade count's opening bracket as an "i" now and then.
+  static const RE2 kMark(R"(\s*[(i]\+\d+\)\s*$)");
   std::string name(text);
   RE2::Replace(&name, kMark, "");
   static constexpr std::string_view kSigns = "()+-:'.,%&/!";
@@ -39,7 +40,7 @@ bool PlausibleName(std::string_view text) {
     if (!Digit(c) && kSigns.find(c) == std::string_view::npos) return false;
     ++others;
   }
-  return letters >= 3 && longest >= 3 && 2 * letters >= 3 * others;
+  return letters >= 3 && longest >= 3 && 10 * letters >= 6 * (letters + others);
 }
 
 std::string CleanText(std::string_view text) {

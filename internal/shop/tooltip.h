@@ -37,16 +37,20 @@ struct Tooltip {
   std::string name;
   std::vector<Stat> stats;
   std::vector<Prop> props;
-  int lines = 0;
+  int lines = 0;  // bullet lines found under the dot
+
+  // Complete tells a read in which every bullet line gave a stat or a prop.
+  bool Complete() const { return static_cast<int>(stats.size() + props.size()) >= lines; }
 
   bool SameReading(const Tooltip& o) const { return name == o.name && stats == o.stats && props == o.props; }
   friend bool operator==(const Tooltip&, const Tooltip&) = default;
 };
 
 // PlausibleName tells whether an OCR reading can be an item name: after a
-// trailing upgrade mark ("(+7)") is cut, only Latin letters, digits, blanks
-// and "()+-:'.,%&/!"; at least three letters, three of them in a row; and at
-// least 1.5 letters for every digit or sign.
+// trailing upgrade mark ("(+7)", or "i+7)" with the bracket misread) is cut,
+// only Latin letters, digits, blanks and "()+-:'.,%&/!"; at least three
+// letters, three of them in a row; and letters at least 60 % of the letters,
+// digits and signs.
 bool PlausibleName(std::string_view text);
 
 // CleanText tidies an OCR line: it ends the text after its first "...", drops

@@ -54,6 +54,10 @@ Result<Frame> DrawFrame(const FrameSpec& frameSpec) {
   if (frameSpec.changeChannel) {
     g.changeChannel = BD_TRY(DrawChangeChannel(c, g.screen, *frameSpec.changeChannel));
   }
+  for (const FrameSpec::Tooltip& t : frameSpec.tooltips) {
+    const UnitMap at = g.screen.GameTopLeft();
+    g.tooltips.push_back(BD_TRY(DrawItemTooltip(c, {at.X(t.u), at.Y(t.v)}, g.screen.scale, t.spec)));
+  }
 
   // The bars go on last: the game draws nothing beside its picture.
   for (img::Rect bar : {img::Rect{client.x0, client.y0, g.screen.game.x0, client.y1},

@@ -22,6 +22,7 @@
 #include "testkit/frame_stats.h"
 #include "testkit/frame_statusbar.h"
 #include "testkit/frame_store.h"
+#include "testkit/frame_tooltip.h"
 
 namespace bd::testkit {
 
@@ -39,6 +40,13 @@ struct FrameSpec {
   std::optional<ChangeChannelSpec> changeChannel;  // none: no Change Channel dialog
   std::optional<StatWindowSpec> statWindow;  // none: no character stat window
   std::optional<StoreWindowSpec> store;  // none: no store window
+  // Item tooltips, drawn over the windows; each dot is placed at (u, v)
+  // units from the game picture's top-left corner.
+  struct Tooltip {
+    double u = 0, v = 0;
+    ItemTooltipSpec spec;
+  };
+  std::vector<Tooltip> tooltips;
   // Whole-client screens drawn instead of the game picture: the login screen,
   // or the black screen of a channel change.
   std::optional<LoginSpec> login;
@@ -56,6 +64,7 @@ struct FrameGeometry {
   std::optional<ChangeChannelGeometry> changeChannel;
   std::optional<StatWindowGeometry> statWindow;
   std::optional<StoreWindowGeometry> store;
+  std::vector<ItemTooltipGeometry> tooltips;
   std::optional<LoginGeometry> login;
 };
 

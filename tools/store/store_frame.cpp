@@ -2,9 +2,11 @@
 // store readers' tests use) and writes it as PNG, for store_read and for a
 // person to look at.
 //
-//   store_frame [-size WxH] [-setup] out.png
+//   store_frame [-size WxH] [-setup] [-tip] out.png
 //
-// It prints the anchor and scale to hand to store_read.
+// It prints the anchor and scale to hand to store_read. With -tip the frame
+// also shows the item tooltip of the hovered row beside the cursor's place,
+// and a second tooltip further right, for store_tips; it prints the dots.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -19,19 +21,21 @@ namespace {
 
 int Run(std::vector<std::string_view> args) {
   int width = 1366, height = 768;
-  bool setup = false;
+  bool setup = false, tip = false;
   std::string out;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-size" && i + 1 < args.size()) {
       if (std::sscanf(std::string(args[++i]).c_str(), "%dx%d", &width, &height) != 2) return 2;
     } else if (args[i] == "-setup") {
       setup = true;
+    } else if (args[i] == "-tip") {
+      tip = true;
     } else {
       out = args[i];
     }
   }
   if (out.empty()) {
-    fmt::print(stderr, "usage: store_frame [-size WxH] [-setup] out.png\n");
+    fmt::print(stderr, "usage: store_frame [-size WxH] [-setup] [-tip] out.png\n");
     return 2;
   }
   bd::testkit::FrameSpec fs;
@@ -51,6 +55,10 @@ int Run(std::vector<std::string_view> args) {
   s.mesos = 1234567;
   s.soldPanel = bd::testkit::SoldPanelSpec{1000000, 950000};
   fs.store = s;
+  if (tip) {
+    fs.tooltips.push_back({470, 420, {"Arrow for Bow", {"Type: Arrow", "Weapon Attack : +1"}}});
+    fs.tooltips.push_back({880, 120, {"Work Gloves (+2)", {"Type: Gloves", "STR : +3 (1 + 2)", "Weapon Def. : 7", "Remaining Enhancements : 3"}}});
+  }
   auto f = bd::testkit::DrawFrame(fs);
   if (!f) {
     fmt::print(stderr, "store_frame: {}\n", f.error());
@@ -62,6 +70,7 @@ int Run(std::vector<std::string_view> args) {
   }
   fmt::print("{}: anchor {} {}, scale {}\n", out, f->geometry.store->anchor.x, f->geometry.store->anchor.y,
              f->geometry.store->scale);
+  for (const auto& t : f->geometry.tooltips) fmt::print("tooltip dot {} {}\n", t.dot.x, t.dot.y);
   return 0;
 }
 

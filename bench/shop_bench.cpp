@@ -1,0 +1,86 @@
+// The tooltip finder runs over the whole frame on every price look (every
+// 250 ms while prices are shown), and the tooltip memo answers every look at
+// a tooltip already read: their cost on a 1366 × 768 frame with the store
+// window, with and without item tooltips.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "shop/tipfind.h"
+#include "shop/tipread.h"
+#include "testkit/frame.h"
+
+namespace bd::shop {
+namespace {
+
+const testkit::Frame& StoreFrame(bool tooltips) {
+  static const auto draw = [](bool tips) {
+    testkit::FrameSpec shown;
+    testkit::StoreWindowSpec store;
+    store.title = "Cheap potions and gloves";
+    store.rows = {testkit::StoreRowSpec{"Red Potion", 1, 50, 250, testkit::StoreShade::kNormal},
+                  testkit::StoreRowSpec{"Work Gloves", 1, 1500000, 0, testkit::StoreShade::kHovered}};
+    shown.store = store;
+    if (tips) {
+      shown.tooltips.push_back({470, 420, {"Work Gloves (+2)", {"Type: Gloves", "STR : +3 (1 + 2)", "Weapon Def. : 7"}}});
+      shown.tooltips.push_back({900, 120, {"Red Hat", {"Type: Hat", "DEX : +3"}}});
+    }
+    auto f = testkit::DrawFrame(shown);
+    if (!f) {
+      fprintf(stderr, "%s\n", f.error().Message().c_str());
+      std::abort();
+    }
+    return *std::move(f);
+  };
+  static const testkit::Frame with = draw(true), without = draw(false);
+  return tooltips ? with : without;
+}
+
+// Finding the dots of the whole frame and picking the cursor's tooltip.
+void BM_HoveredTooltip(benchmark::State& state) {
+  const testkit::Frame& f = StoreFrame(state.range(0) != 0);
+  for (auto _ : state) {
+    const auto dots = FindTooltips(f.image, 1);
+    benchmark::DoNotOptimize(HoveredTooltip(dots, 460, 410, 1));
+  }
+}
+BENCHMARK(BM_HoveredTooltip)->ArgName("tooltips")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A read of a tooltip the memo holds: its text hash, the memo's lookup and
+// the copy handed back; no OCR.
+class NoEngine : public ocr::Engine {
+ public:
+  Result<void> Close() override { return {}; }
+  Result<std::string> Read(const img::Gray&, ocr::Mode) override { return Failf("ocr: not in a memo hit"); }
+};
+
+void BM_MemoHit(benchmark::State& state) {
+  const testkit::Frame& f = StoreFrame(true);
+  TipOpts opts;
+  opts.memo = std::make_shared<TipMemo>();
+  opts.memo->Put(TextHash(f.image, FindTooltips(f.image, 1).at(0), 1),
+                 Tooltip{{}, "Work Gloves (+2)", {{"STR", 3, 1, 2}, {"Weapon Defense", 7, 7, 0}}, {{"Type", "Gloves"}}, 3});
+  const img::Point found = FindTooltips(f.image, 1).at(0);
+  NoEngine engine;
+  for (auto _ : state) {
+    auto tip = ReadTooltipWith(f.image, found, engine, 1, opts);
+    if (!tip) {
+      state.SkipWithError("not a memo hit");
+      break;
+    }
+    benchmark::DoNotOptimize(tip);
+  }
+}
+BENCHMARK(BM_MemoHit)->Unit(benchmark::kMicrosecond);
+
+// The dot search alone, every candidate refused: the floor of the finder.
+void BM_DotScan(benchmark::State& state) {
+  const testkit::Frame& f = StoreFrame(false);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FindDots(f.image, f.image.Bounds(), [](int, int) { return false; }, 1));
+  }
+}
+BENCHMARK(BM_DotScan)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace bd::shop
