@@ -52,6 +52,7 @@
 #include "scanner/scanner.h"
 #include "testkit/frame.h"
 #include "testkit/server.h"
+#include "tick_frames.h"
 
 // The stand-in game's window is another program's: plain Xlib, after every
 // header of ours (its macros would break them).
@@ -65,50 +66,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr auto kTickEvery = 500ms;
-const img::Rect kClient = img::Rect::XYWH(208, 131, 1366, 768);
+using bench::Frames;
+using bench::kClient;
+using bench::kTickEvery;
+using bench::SetExp;
+using bench::TessData;
 
 [[noreturn]] void Die(const std::string& msg) {
   std::fprintf(stderr, "x11_bench: %s\n", msg.c_str());
   std::exit(1);
-}
-
-std::string TessData() {
-  if (const char* env = std::getenv("TESSDATA_PREFIX"); env != nullptr && *env != '\0') return env;
-  return "/usr/share/tesseract-ocr/5/tessdata";
-}
-
-void SetExp(testkit::FrameSpec& f, int level, int64_t exp) {
-  f.statusBar->level = level;
-  f.statusBar->exp = exp;
-  f.statusBar->expPercent =
-      std::round(static_cast<double>(exp) * 10000.0 / static_cast<double>(measure::Requirement(level))) / 100;
-}
-
-img::Image Draw(const testkit::FrameSpec& f) {
-  testkit::FrameSpec at = f;
-  at.origin = {kClient.x0, kClient.y0};
-  auto frame = testkit::DrawFrame(at);
-  if (!frame) Die(frame.error().Message());
-  return frame->image.WithOrigin({0, 0});
-}
-
-std::vector<img::Image> Frames(const std::string& kind) {
-  testkit::FrameSpec a;
-  SetExp(a, 38, 38810);
-  if (kind == "unchanged") return {Draw(a)};
-  if (kind == "exp_only") {
-    testkit::FrameSpec b = a;
-    SetExp(b, 38, 39650);
-    return {Draw(a), Draw(b)};
-  }
-  testkit::FrameSpec b = a;
-  SetExp(b, 41, 52340);
-  b.statusBar->job = "Bandit";
-  b.statusBar->name = "Bramwell";
-  b.minimap.street = "Ellinia";
-  b.minimap.name = "North Forest";
-  return {Draw(a), Draw(b)};
 }
 
 // --- the X11 desktop: Xvfb, the stand-in wine process and the game ---
