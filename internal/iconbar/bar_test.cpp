@@ -20,9 +20,7 @@ class BarDesk : public ::testing::Test, public BarHost {
     state_.settings.minimal = true;
     state_.settings.x = 300;
     state_.settings.y = 200;
-    state_.settings.marketButton = true;
-    state_.settings.travelButton = true;
-    state_.settings.questsOff = true;  // five buttons: 26, 52, 50, 1, 2
+    // five buttons: 26, 52, 50, 1, 2
     EXPECT_TRUE(sim_.Windows().RegisterClass({"Widget", [this](const platform::Message& m) -> std::optional<int64_t> {
                                                 if (m.id == platform::msg::kTimer && bar_) bar_->OnTimer(m.wParam);
                                                 return std::nullopt;
@@ -90,15 +88,15 @@ TEST_F(BarDesk, ShowsClosedAtTheWidgetsPlaceAndHidesOutOfMinimalMode) {
 }
 
 TEST_F(BarDesk, ButtonsOfFeaturesNotBuiltAreLeftOut) {
-  state_.settings.marketButton = false;  // the Market would have a button in the bar
-  state_.settings.travelButton = false;  // and so would the world map
-  state_.absent = {148};                 // but this build has no Market
+  state_.settings.Set(kBellOff, true);  // the bell would have a button in the bar
+  state_.settings.expButtonOff = true;  // and so would the EXP meter
+  state_.absent = {179};                // but this build has no EXP meter window
   bar_->Sync();
   Move(320, 220);
   Wait(6 * 22ms);
   std::vector<int> shown;
   for (const auto& b : bar_->layout().buttons) shown.push_back(b.control);
-  EXPECT_EQ(shown, (std::vector<int>{26, 52, 106, 50, 1, 2}));
+  EXPECT_EQ(shown, (std::vector<int>{197, 26, 52, 50, 1, 2}));
   EXPECT_EQ(Where().Dx(), 52 + 6 * 32 + 12) << "the strip is as long as the buttons it has";
 }
 

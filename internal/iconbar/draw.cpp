@@ -5,8 +5,7 @@
 
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
-#include "shades/keys.h"
-#include "vistrel/keys.h"
+#include "iconbar/buttons.h"
 
 namespace bd::iconbar {
 
@@ -15,18 +14,13 @@ namespace {
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 bool Highlighted(int id, const BarState& st) {
-  switch (id) {
-    case control::kMarket:
-      return st.marketOpen;
-    case control::kWorldMap:
-      return st.mapOpen;
-    case control::kShades:
-      return st.settings.Get(shades::kShadesOn);
-    case control::kQuests:
-      return st.questsOpen;
-    default:
-      return false;
-  }
+  const FeatureButton* b = FeatureButtonOf(id);
+  return b && b->lit && b->lit(st.settings);
+}
+
+bool Struck(int id, const BarState& st) {
+  const FeatureButton* b = FeatureButtonOf(id);
+  return b && b->struck && b->struck(st.settings);
 }
 
 // Paints the pill and each button's background and glyph; returns nothing
@@ -88,24 +82,18 @@ std::optional<Face> FaceOf(const Placed& b, const BarState& st) {
     return Face{std::move(name), {r.x + (r.w - 22) / 2, r.y + (r.h - 22) / 2, 22, 22}};
   };
   switch (b.control) {
-    case control::kVistrel:
-      return centred("menu_vistrel");
-    case control::kWorldMap:
-      return centred("menu_world_map");
-    case control::kMarket:
-      return centred("menu_market");
     case control::kNotifications:
       return centred(st.unread > 0 ? "menu_bell_alert" : "menu_bell");
-    case control::kShades:
-    case control::kQuests:
-      return Face{b.control == control::kShades ? "menu_shades" : "menu_quests",
-                  {r.x + 2, r.y + (r.h - (r.w - 4)) / 2, r.w - 4, r.w - 4}};
     case control::kExpMeter:
       return Face{
           "menu_exp", {r.x + 2, r.y + (r.h - 13) / 2, r.w - 4, 13}, true, st.settings.expWinOff || st.settings.expOff};
     default:
-      return std::nullopt;
+      break;
   }
+  const FeatureButton* feature = FeatureButtonOf(b.control);
+  if (!feature || feature->picture.empty()) return std::nullopt;
+  if (feature->large) return Face{feature->picture, {r.x + 2, r.y + (r.h - (r.w - 4)) / 2, r.w - 4, r.w - 4}};
+  return centred(feature->picture);
 }
 
 }  // namespace
@@ -146,9 +134,9 @@ gfx::Pixels RenderBar(const Geometry& g, const Layout& l, int out, const BarStat
     if (side < 1) continue;
     LayOver(surface, gfx::SquarePixels(*picture, side), side, side, Round(face->box.x * s), Round(face->box.y * s));
   }
-  // The Vistrel's strike goes over its picture.
+  // A switched-off feature's strike goes over its picture.
   for (const Placed& b : l.buttons) {
-    if (b.control != control::kVistrel || !st.settings.Get(vistrel::kVistrelOff)) continue;
+    if (!Struck(b.control, st)) continue;
     const gfx::Rect r = b.rect;
     gfx::Canvas strike(w, h);
     gfx::Dc over(strike, painter, gfx::ThemeOf(st.settings.light));

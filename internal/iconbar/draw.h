@@ -18,9 +18,6 @@ struct BarState {
   int unread = 0;       // the bell's unread count
   int hover = 0;        // the control under the mouse (the widget's shared hover)
   bool paused = false;  // reading of the game is paused
-  bool marketOpen = false;
-  bool mapOpen = false;
-  bool questsOpen = false;
   // absent are the buttons of features this program is built without: the
   // bar leaves them out whatever the settings say.
   std::set<int> absent;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "iconbar/buttons.h"
 #include "iconbar/keys.h"
-#include "shades/keys.h"
-#include "vistrel/keys.h"
 
 namespace bd::iconbar {
 
@@ -14,11 +13,9 @@ std::vector<int> Buttons(const settingsfile::Settings& s) {
   out.push_back(control::kFullWidget);
   out.push_back(control::kClickThrough);
   if (s.expButtonOff) out.push_back(control::kExpMeter);
-  if (s.Get(vistrel::kVistrelButtonOff)) out.push_back(control::kVistrel);
-  if (!s.marketButton) out.push_back(control::kMarket);
-  if (!s.travelButton) out.push_back(control::kWorldMap);
-  if (s.Get(shades::kShadesButtonOff)) out.push_back(control::kShades);
-  if (!s.questsOff && s.questsButtonOff) out.push_back(control::kQuests);
+  for (const FeatureButton* b : FeatureButtons()) {
+    if (b->shown && b->shown(s)) out.push_back(b->control);
+  }
   out.push_back(control::kTheme);
   out.push_back(control::kMinimize);
   out.push_back(control::kQuit);

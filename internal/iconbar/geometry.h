@@ -28,19 +28,17 @@ inline constexpr int kPause = 32;
 inline constexpr int kVistrel = 34;
 inline constexpr int kTheme = 50;
 inline constexpr int kClickThrough = 52;
-inline constexpr int kWorldMap = 106;
-inline constexpr int kMarket = 148;
 inline constexpr int kShades = 156;
 inline constexpr int kExpMeter = 179;
 inline constexpr int kNotifications = 197;
-inline constexpr int kQuests = 244;
 }  // namespace control
 
 inline constexpr int kLogoSide = 52;      // the logo square
 inline constexpr int kWidgetWidth = 400;  // the control widget the bar stands in for
 inline constexpr int kSlideSteps = 6;     // the strip moves in sixths
 
-// Buttons lists the bar's buttons in their order; a feature whose own
+// Buttons lists the bar's buttons in their order: the bar's own, with the
+// registered features' buttons (buttons.h) in the middle; a feature whose own
 // floating button is on has none here.
 std::vector<int> Buttons(const settingsfile::Settings& s);
 

@@ -2,55 +2,70 @@
 
 #include <gtest/gtest.h>
 
+#include "iconbar/buttons.h"
 #include "iconbar/hints.h"
 #include "iconbar/keys.h"
 #include "iconbar/slide.h"
-#include "shades/keys.h"
-#include "vistrel/keys.h"
+#include "settingsfile/file.h"
+#include "shades/bar_button.h"
+#include "vistrel/bar_button.h"
 
 namespace bd::iconbar {
 namespace {
 
 using settingsfile::Settings;
 
-// Every optional feature button on its own floating button: the five buttons
-// that are always there.
-Settings FiveButtons() {
-  Settings s;
-  s.marketButton = true;
-  s.travelButton = true;
-  s.questsOff = true;
-  return s;
-}
-
-Settings TwelveButtons() {
+// Every button the bar can have: the bell's, the EXP meter's and the
+// registered features' own floating buttons are off.
+Settings NineButtons() {
   Settings s;
   s.Set(kBellOff, true);
   s.expButtonOff = true;
   s.Set(vistrel::kVistrelButtonOff, true);
   s.Set(shades::kShadesButtonOff, true);
-  s.questsButtonOff = true;
   return s;
 }
 
 TEST(IconButtons, ConditionsAndOrder) {
-  EXPECT_EQ(Buttons(FiveButtons()), (std::vector<int>{26, 52, 50, 1, 2}));
-  EXPECT_EQ(Buttons(TwelveButtons()), (std::vector<int>{197, 26, 52, 179, 34, 148, 106, 156, 244, 50, 1, 2}));
-  Settings s = TwelveButtons();
-  s.questsOff = true;  // the quests feature off takes its button away too
-  EXPECT_EQ(Buttons(s).size(), 11u);
-  EXPECT_EQ(Buttons(Settings{}), (std::vector<int>{26, 52, 148, 106, 50, 1, 2}));
+  // By default every feature has its own floating button: the five buttons
+  // that are always there, and none for windows this program does not have.
+  EXPECT_EQ(Buttons(Settings{}), (std::vector<int>{26, 52, 50, 1, 2}));
+  EXPECT_EQ(Buttons(NineButtons()), (std::vector<int>{197, 26, 52, 179, 34, 156, 50, 1, 2}));
+}
+
+TEST(IconButtons, KeysOfWindowsNotBuiltAddNoButton) {
+  // A file written by a build that had these windows keeps them, and the bar
+  // still has no button for them.
+  Settings s = settingsfile::Defaults();
+  ASSERT_TRUE(settingsfile::DecodeSettings(
+      R"({"marketButton":false,"travelButton":false,"questsOff":false,"questsButtonOff":true})", s,
+      settingsfile::Defaults()));
+  EXPECT_EQ(Buttons(s), (std::vector<int>{26, 52, 50, 1, 2}));
+}
+
+TEST(IconButtons, ARegisteredButtonStandsByRankWhileItLives) {
+  {
+    const BarButton between{{.control = 77,
+                             .rank = 15,
+                             .shown = [](const Settings&) { return true; },
+                             .hint = [](const Settings&) -> std::string { return "between"; }}};
+    EXPECT_EQ(Buttons(NineButtons()), (std::vector<int>{197, 26, 52, 179, 34, 77, 156, 50, 1, 2}));
+    ASSERT_NE(FeatureButtonOf(77), nullptr);
+    EXPECT_EQ(FeatureButtonOf(77)->hint(Settings{}), "between");
+  }
+  EXPECT_EQ(FeatureButtonOf(77), nullptr) << "gone with its declaration";
+  EXPECT_EQ(Buttons(NineButtons()), (std::vector<int>{197, 26, 52, 179, 34, 156, 50, 1, 2}));
 }
 
 TEST(IconGeometry, LengthsOfFullyOpenBars) {
-  Geometry sideways = GeometryOf(TwelveButtons());
-  EXPECT_EQ(sideways.LayoutAt(sideways.Out(6, false)).width, 448);
-  EXPECT_EQ(sideways.LayoutAt(sideways.Out(6, false)).buttons.size(), 12u);
-  Settings up = TwelveButtons();
+  Geometry sideways = GeometryOf(NineButtons());
+  EXPECT_EQ(sideways.LayoutAt(sideways.Out(6, false)).width, 352);
+  EXPECT_EQ(sideways.LayoutAt(sideways.Out(6, false)).buttons.size(), 9u);
+  Settings up = NineButtons();
   up.iconSlide = "up";
   Geometry vertical = GeometryOf(up);
-  EXPECT_EQ(vertical.LayoutAt(vertical.Out(6, false)).height, 424);
-  EXPECT_EQ(vertical.LayoutAt(vertical.Out(6, false)).buttons.size(), 12u);
+  EXPECT_EQ(vertical.LayoutAt(vertical.Out(6, false)).height, 334);
+  EXPECT_EQ(vertical.LayoutAt(vertical.Out(6, false)).buttons.size(), 9u);
   EXPECT_EQ(Geometry{}.Out(6, true), 0) << "no buttons: no strip and no peek";
 }
 
@@ -73,7 +88,7 @@ void ExpectSteps(const Geometry& g, const std::vector<StepRow>& rows) {
 
 TEST(IconGeometry, StepsSideways) {
   // panel 5 × 32 + 12 = 172; a button shows once the bar reaches p + 30.
-  ExpectSteps(GeometryOf(FiveButtons()),
+  ExpectSteps(GeometryOf(Settings{}),
               {{0, 0, 52, 52, {}},
                {1, 28, 80, 52, {}},
                {2, 57, 109, 52, {{26, {58, 12, 30, 28}}}},
@@ -96,7 +111,7 @@ TEST(IconGeometry, StepsSideways) {
 }
 
 TEST(IconGeometry, StepsUp) {
-  Settings s = FiveButtons();
+  Settings s = Settings{};
   s.iconSlide = "up";
   // panel 5 × 30 + 12 = 162; the strip grows upwards from a logo at the bottom.
   ExpectSteps(GeometryOf(s),
@@ -122,7 +137,7 @@ TEST(IconGeometry, StepsUp) {
 }
 
 TEST(IconGeometry, StepsLeft) {
-  Settings s = FiveButtons();
+  Settings s = Settings{};
   s.iconLeft = true;
   ExpectSteps(GeometryOf(s),
               {{0, 0, 52, 52, {}},
@@ -147,7 +162,7 @@ TEST(IconGeometry, StepsLeft) {
 }
 
 TEST(IconGeometry, PeekingBellShowsOnlyItsButton) {
-  Settings s = FiveButtons();
+  Settings s = Settings{};
   s.Set(kBellOff, true);
   Geometry g = GeometryOf(s);
   EXPECT_EQ(g.Out(0, true), 44);
@@ -186,7 +201,7 @@ TEST(IconGeometry, LogoStaysStillWhileTheStripSlides) {
   // At 150 %: side = 78. The logo's screen corner must not move.
   for (std::string slide : {"", "up", "down"}) {
     for (bool left : {false, true}) {
-      Settings s = FiveButtons();
+      Settings s = Settings{};
       s.iconSlide = slide;
       s.iconLeft = left;
       Geometry g = GeometryOf(s);
@@ -208,7 +223,7 @@ TEST(IconGeometry, LogoStaysStillWhileTheStripSlides) {
 }
 
 TEST(IconGeometry, DragEndGivesTheWidgetPlaceBack) {
-  Settings s = FiveButtons();
+  Settings s = Settings{};
   s.iconLeft = true;
   Geometry g = GeometryOf(s);
   Layout open = g.LayoutAt(g.Out(6, false));
@@ -223,7 +238,7 @@ TEST(IconGeometry, DragEndGivesTheWidgetPlaceBack) {
 }
 
 TEST(IconGeometry, HitTestsInClientPixels) {
-  Geometry g = GeometryOf(FiveButtons());
+  Geometry g = GeometryOf(Settings{});
   Layout l = g.LayoutAt(g.Out(6, false));
   EXPECT_EQ(ControlAt(l, 87, 18, 1.0), 26);   // (58, 12) to (88, 40)
   EXPECT_EQ(ControlAt(l, 88, 18, 1.0), 0);    // the right edge is outside
@@ -236,17 +251,17 @@ TEST(IconGeometry, HitTestsInClientPixels) {
 }
 
 TEST(IconHints, TextsFollowTheSettings) {
-  Settings s = TwelveButtons();
+  Settings s = NineButtons();
   Geometry g = GeometryOf(s);
   Layout l = g.LayoutAt(g.Out(6, false));
   auto hints = Hints(g, l, false, s);
-  ASSERT_EQ(hints.size(), 13u);
+  ASSERT_EQ(hints.size(), 10u);
   EXPECT_EQ(hints[0].rect, (gfx::Rect{0, 0, 52, 52}));
   EXPECT_TRUE(hints[0].text.starts_with("Brannockdale: click to pause"));
   EXPECT_EQ(hints[4].text, "Close the EXP Meter's window.");
   EXPECT_EQ(hints[5].text, "Turn the Vistrel off.");
-  EXPECT_EQ(hints[9].text, "") << "the quests button has no text";
-  EXPECT_TRUE(hints[11].text.starts_with("Minimize to the taskbar"));
+  EXPECT_EQ(hints[6].text, "Shades: darken the game under the client, or take them off.");
+  EXPECT_TRUE(hints[8].text.starts_with("Minimize to the taskbar"));
   s.expOff = true;
   s.Set(vistrel::kVistrelOff, true);
   s.minimizeToTray = true;
@@ -254,7 +269,7 @@ TEST(IconHints, TextsFollowTheSettings) {
   EXPECT_TRUE(hints[0].text.starts_with("Brannockdale is paused"));
   EXPECT_EQ(hints[4].text, "Open the EXP Meter's window.");
   EXPECT_EQ(hints[5].text, "Turn the Vistrel on: the window with this map's monsters.");
-  EXPECT_TRUE(hints[11].text.starts_with("Minimize to the tray"));
+  EXPECT_TRUE(hints[8].text.starts_with("Minimize to the tray"));
   // Only laid-out buttons get a hint.
   EXPECT_EQ(Hints(g, g.LayoutAt(0), false, s).size(), 1u);
 }

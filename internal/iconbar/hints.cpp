@@ -1,6 +1,6 @@
 #include "iconbar/hints.h"
 
-#include "vistrel/keys.h"
+#include "iconbar/buttons.h"
 
 namespace bd::iconbar {
 
@@ -16,15 +16,6 @@ std::string ButtonHint(int id, const settingsfile::Settings& s) {
       return "Click-through: clicks go to the game except on Brannockdale's buttons.";
     case control::kExpMeter:
       return s.expWinOff || s.expOff ? "Open the EXP Meter's window." : "Close the EXP Meter's window.";
-    case control::kVistrel:
-      return s.Get(vistrel::kVistrelOff) ? "Turn the Vistrel on: the window with this map's monsters."
-                                         : "Turn the Vistrel off.";
-    case control::kMarket:
-      return "The Market: open or close it.";
-    case control::kWorldMap:
-      return "The world map: open or close it.";
-    case control::kShades:
-      return "Shades: darken the game under the client, or take them off.";
     case control::kTheme:
       return "Light or dark theme.";
     case control::kMinimize:
@@ -35,8 +26,10 @@ std::string ButtonHint(int id, const settingsfile::Settings& s) {
     case control::kQuit:
       return "Quit Brannockdale (asks first).";
     default:
-      return "";
+      break;
   }
+  const FeatureButton* b = FeatureButtonOf(id);
+  return b && b->hint ? b->hint(s) : "";
 }
 
 }  // namespace

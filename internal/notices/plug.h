@@ -46,9 +46,8 @@ class Board {
 using OnBellFn = std::function<void(const BellOp&)>;
 
 // kNotBuilt are the icon bar's buttons whose features this program does not
-// have yet (the EXP meter window, the Market, the world
-// map, the quests window): the bar leaves them out.
-inline const std::set<int> kNotBuilt = {179, 148, 106, 244};
+// have yet (the EXP meter window): the bar leaves them out.
+inline const std::set<int> kNotBuilt = {179};
 
 // PlugInto adds the bell, the inbox, the icon bar, the taskbar button and the
 // Notices tab to the widget face drives; before its UI thread starts. absent

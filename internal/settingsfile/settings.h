@@ -166,11 +166,9 @@ struct Settings {
   bool trayNoted = false;
   bool clickThrough = false;
   uint16_t tipsOff = 0;
-  bool travelButton = false;
   Hotkey mapKey;
   bool settingsOpen = false;
   Hotkey skillKey;
-  bool marketButton = false;
   Hotkey marketKey;
   bool uiScaleWindows = false;
   int64_t uiScalePct = 0;
@@ -201,7 +199,6 @@ struct Settings {
   bool uiHidden = false;
   Hotkey hideUIKey{2, 72};
   bool questsOff = false;
-  bool questsButtonOff = false;
   Hotkey questsKey{2, 81};
   int64_t layoutVer = 0;
 

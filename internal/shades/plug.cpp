@@ -7,6 +7,7 @@
 #include "i18n/i18n.h"
 #include "shades/darkness.h"
 #include "shades/drawer.h"
+#include "shades/bar_button.h"
 #include "shades/keys.h"
 #include "shades/page.h"
 #include "shades/running.h"

@@ -3,6 +3,7 @@
 #include "applog/log.h"
 #include "ui/controls.h"
 #include "ui/scale.h"
+#include "vistrel/bar_button.h"
 #include "vistrel/keys.h"
 #include "vistrel/monsters_window.h"
 #include "vistrel/tab.h"

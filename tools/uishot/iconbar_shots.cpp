@@ -12,8 +12,8 @@
 #include "gfx/palette.h"
 #include "iconbar/bell.h"
 #include "iconbar/draw.h"
-#include "shades/keys.h"
-#include "vistrel/keys.h"
+#include "shades/bar_button.h"
+#include "vistrel/bar_button.h"
 
 namespace {
 
@@ -63,7 +63,6 @@ settingsfile::Settings Full() {
   s.expButtonOff = true;
   s.Set(vistrel::kVistrelButtonOff, true);
   s.Set(shades::kShadesButtonOff, true);
-  s.questsButtonOff = true;
   return s;
 }
 
@@ -81,8 +80,8 @@ int IconbarShots(const std::filesystem::path& folder) {
     BarShot open = closed;
     open.name = "open-hover";
     open.step = 6;
-    open.state.hover = iconbar::control::kMarket;
-    open.state.mapOpen = true;
+    open.state.hover = iconbar::control::kFullWidget;
+    open.state.settings.Set(shades::kShadesOn, true);
     open.state.unread = 2;
     open.state.settings.Set(vistrel::kVistrelOff, true);
     open.state.settings.expWinOff = true;
