@@ -39,6 +39,18 @@ void Caption(const gfx::Dc& dc, std::string_view text, const Rect* at, int width
   dc.Text(text, {14, at->y, width, at->h}, C(dc, gfx::kText), Font::kBody);
 }
 
+// The room kept between a box's border and its text.
+constexpr int kBoxPad = 6;
+
+// Fitting is the largest of font, the small and the tiny font in which the
+// text fits width (the tiny one when none does).
+Font Fitting(const gfx::Dc& dc, std::string_view text, int width, Font font) {
+  for (Font f : {font, Font::kSmall, Font::kTiny}) {
+    if (ui::TextW(dc, text, f) <= width) return f;
+  }
+  return Font::kTiny;
+}
+
 void OpacitySlider(const gfx::Dc& dc, Rect r, const settingsfile::Settings& s) {
   const int mid = r.y + r.h / 2;
   dc.Fill({r.x, mid - 2, r.w, 4}, C(dc, gfx::kLine), 4, C(dc, gfx::kLine));
@@ -116,21 +128,23 @@ void DrawGeneral(const gfx::Dc& dc, const widget::Controls& m, const GeneralLook
   for (const auto& [c, seg] : segments) {
     if (const Rect* r = Find(m, c)) ui::Segment(dc, *r, seg.first, seg.second, hot(c));
   }
-  // The hide-other-windows row.
+  // The hide-other-windows row keeps its label; a refusal of the shortcut
+  // is read whole on its own line under the row.
   if (const Rect* r = Find(m, g::kHideOthers)) {
-    if (look.hideNote) {
-      // A refusal is read in full: two small lines in the warning colour,
-      // within the gap between the rows above and below.
-      ui::ToggleRow(dc, *r, "", s.uiHidden, hot(g::kHideOthers));
-      dc.Wrapped(look.hideLabel, {r->x, r->y - 4, r->w - 46, r->h + 8}, C(dc, gfx::kWarn), Font::kSmall);
-    } else {
-      ui::ToggleRow(dc, *r, look.hideLabel, s.uiHidden, hot(g::kHideOthers));
+    ui::ToggleRow(dc, *r, look.hideLabel, s.uiHidden, hot(g::kHideOthers));
+    if (!look.hideNote.empty()) {
+      const Rect at = kHideNoteLine;
+      dc.Text(look.hideNote, at, C(dc, gfx::kWarn), Fitting(dc, look.hideNote, at.w, Font::kSmall), gfx::kAlignLeft);
     }
   }
   if (const Rect* r = Find(m, g::kHideShortcut)) {
-    // The box is narrow: its prompt is short enough to be read whole.
-    ui::Button(dc, *r, look.capturing ? "Press keys\u2026" : hotkeys::String(s.hideUIKey),
-               look.capturing, false, hot(g::kHideShortcut));
+    // The box's text stays inside its border: a long shortcut takes a
+    // smaller font rather than being cut.
+    const std::string text = look.capturing ? "Press keys\u2026" : hotkeys::String(s.hideUIKey);
+    ui::Button(dc, *r, "", look.capturing, false, hot(g::kHideShortcut));
+    const Rect inside{r->x + kBoxPad, r->y, r->w - 2 * kBoxPad, r->h};
+    dc.Text(text, inside, C(dc, look.capturing ? gfx::kAccent : gfx::kText), Fitting(dc, text, inside.w, Font::kBody),
+            gfx::kAlignCenter);
   }
   if (const Rect* r = Find(m, g::kHideClear)) {
     const bool none = s.hideUIKey.vk == 0;
@@ -215,13 +229,14 @@ void GeneralLayout(const widget::View&, widget::Controls& m) {
   m[g::kSlideSide] = {233, 330, 49, 24};
   m[g::kSlideUp] = {285, 330, 49, 24};
   m[g::kSlideDown] = {337, 330, 49, 24};
-  m[g::kHideOthers] = {14, 360, 220, 24};
-  m[g::kHideShortcut] = {244, 360, 104, 24};
-  m[g::kHideClear] = {354, 360, 32, 24};
-  m[widget::kLanguagePick] = {122, 392, 264, 26};
-  m[widget::kControlExport] = {14, 424, 118, 26};
-  m[widget::kControlImport] = {140, 424, 118, 26};
-  m[widget::kControlDefaults] = {266, 424, 120, 26};
+  // kHideNoteLine lies between the hide row and the language row.
+  m[g::kHideOthers] = {14, 358, 196, 24};
+  m[g::kHideShortcut] = {218, 358, 130, 24};
+  m[g::kHideClear] = {354, 358, 32, 24};
+  m[widget::kLanguagePick] = {122, 400, 264, 24};
+  m[widget::kControlExport] = {14, 428, 118, 24};
+  m[widget::kControlImport] = {140, 428, 118, 24};
+  m[widget::kControlDefaults] = {266, 428, 120, 24};
   m[g::kDebugLog] = {14, 456, 204, 24};
   m[g::kSaveLogs] = {226, 456, 160, 24};
 }

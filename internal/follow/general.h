@@ -47,6 +47,10 @@ inline constexpr int kTabGeneral = 9;
 // three buttons and the language picker among them).
 void GeneralLayout(const widget::View& v, widget::Controls& m);
 
+// The line under the hide-other-windows row where a refusal of its
+// shortcut is read, between that row and the language row.
+inline constexpr widget::Rect kHideNoteLine{14, 383, 372, 15};
+
 // GeneralSection is the General tab's section without its functions: its
 // tab button and the controls it owns with their hover texts.
 widget::Section GeneralSection();
@@ -61,8 +65,8 @@ struct GeneralLook {
   settingsfile::Settings settings;
   widget::Control hover = 0;
   bool capturing = false;     // the hide-other-windows shortcut is being captured
-  std::string hideLabel;      // the switch row's label: a refusal note when one is pending
-  bool hideNote = false;      // hideLabel is such a note
+  std::string hideLabel = "Hide other windows";  // the switch row's label
+  std::string hideNote;  // a refusal of the shortcut, drawn under the row; empty: none
   std::string languageLabel;  // the language button's text
 };
 

@@ -535,8 +535,7 @@ void Following::PaintGeneral(const gfx::Dc& dc, const widget::View& v) {
   look.settings = w_.Settings();
   look.hover = face_.Hover();
   look.capturing = hideOthers_ && hideOthers_->Capturing();
-  look.hideLabel = hideOthers_ ? hideOthers_->Label() : "Hide other windows";
-  look.hideNote = hideOthers_ && !hideOthers_->NoteText().empty();
+  if (hideOthers_) look.hideNote = hideOthers_->NoteText();
   look.languageLabel = widget::LanguageLabel(face_.Account(), look.settings);
   DrawGeneral(dc, widget::Layout(v), look);
 }

@@ -92,8 +92,7 @@ int GeneralShots(const std::filesystem::path& folder) {
          l.settings.iconSlide = "up";
          l.settings.uiHidden = true;
          l.capturing = true;
-         l.hideLabel = hotkeys::Taken({bd::settingsfile::kModCtrl, 'K'});
-         l.hideNote = true;
+         l.hideNote = hotkeys::Taken({bd::settingsfile::kModCtrl | bd::settingsfile::kModShift, 34});
        }},
       {"general-ar", false, "ar", [](follow::GeneralLook& l) { l.settings.iconLeft = true; }},
   };
