@@ -62,6 +62,9 @@ int Tooltip(std::string_view lang, const std::filesystem::path& out) {
   look.hover = widget::kLanguagePick;
   look.languageLabel = widget::LanguageLabel({}, look.settings);
   widget::Plugs plugs;
+  // The frame's own hover texts, as the widget claims them: the language
+  // picker's is one of them.
+  plugs.Claim("widget", widget::FrameControls());
   widget::Section section = follow::GeneralSection();
   section.paint = [&](const Dc& dc, widget::Rect, const widget::View& v) {
     follow::DrawGeneral(dc, widget::Layout(v), look);
