@@ -12,6 +12,7 @@
 #include "gfx/palette.h"
 #include "iconbar/bell.h"
 #include "iconbar/draw.h"
+#include "notices/plug.h"
 #include "shades/bar_button.h"
 #include "vistrel/bar_button.h"
 
@@ -129,7 +130,11 @@ int IconbarShots(const std::filesystem::path& folder) {
   for (BarShot& shot : shots) {
     shot.state.settings.iconLeft = shot.left;
     shot.state.settings.iconSlide = shot.slide;
-    const iconbar::Geometry g = iconbar::GeometryOf(shot.state.settings);
+    // The bar as the program shows it: without the buttons of windows this
+    // build does not have.
+    shot.state.absent = notices::kNotBuilt;
+    iconbar::Geometry g = iconbar::GeometryOf(shot.state.settings);
+    std::erase_if(g.buttons, [&](int c) { return shot.state.absent.contains(c); });
     const bool peek = shot.state.settings.Get(iconbar::kBellOff) && shot.state.unread > 0;
     const int out = g.Out(shot.step, peek);
     const iconbar::Layout l = g.LayoutAt(out);
