@@ -92,7 +92,7 @@ TabEffect ClickTab(settingsfile::Settings& s, Control c) {
   TabEffect e;
   switch (c) {
     case 34: case 35: case 39: case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48:
-    case 88: case 89: case 90: case 91: case 119: case 120:
+    case 88: case 89: case 90: case 91: case 119: case 120: case 188: case 202: case 203: case 204:
       e.taken = true;
       break;
     default:
@@ -141,6 +141,17 @@ TabEffect ClickTab(settingsfile::Settings& s, Control c) {
     case 119:
     case 120:
       s.StepWindowSize(kWindowKind, c == 119 ? -1 : 1);
+      break;
+    // The floating button is the monsters window's: it follows these keys
+    // on the redraw that follows the click.
+    case 188:
+      s.Set(kVistrelButtonOff, !s.Get(kVistrelButtonOff));
+      break;
+    case 202: case 203:
+      s.Set(kVistrelButtonRight, c == 203);
+      break;
+    case 204:
+      s.Set(kVistrelPin, !s.Get(kVistrelPin));
       break;
     default: break;
   }

@@ -106,6 +106,15 @@ TEST(VistrelTab, ClicksChangeTheSettingsTheyName) {
        [](const Settings& s) { return s.Get(kVistrelSize) == 0; }},
       {"off: the look still changes", 39, [](Settings& s) { s.Set(kVistrelOff, true); },
        [](const Settings& s) { return s.Get(kVistrelBare); }},
+      {"button off", 188, {}, [](const Settings& s) { return s.Get(kVistrelButtonOff); }},
+      {"button on again", 188, [](Settings& s) { s.Set(kVistrelButtonOff, true); },
+       [](const Settings& s) { return !s.Get(kVistrelButtonOff); }},
+      {"hold: no button", 188, [](Settings& s) { s.Set(kVistrelHold, true); },
+       [](const Settings& s) { return !s.Get(kVistrelButtonOff); }},
+      {"button right", 203, {}, [](const Settings& s) { return s.Get(kVistrelButtonRight); }},
+      {"button left", 202, [](Settings& s) { s.Set(kVistrelButtonRight, true); },
+       [](const Settings& s) { return !s.Get(kVistrelButtonRight); }},
+      {"pin", 204, {}, [](const Settings& s) { return s.Get(kVistrelPin); }},
   };
   for (const Case& c : cases) {
     Settings s = TabBase();
@@ -116,8 +125,8 @@ TEST(VistrelTab, ClicksChangeTheSettingsTheyName) {
   }
 }
 
-TEST(VistrelTab, TheShortcutAndButtonControlsAreLeftToTheirOwners) {
-  for (widget::Control c : {36, 37, 38, 188, 202, 203, 204, 206, 33}) {
+TEST(VistrelTab, TheShortcutControlsAndTheButtonSizeSliderAreNotTakenHere) {
+  for (widget::Control c : {36, 37, 38, 206, 33}) {
     Settings s = TabBase();
     const Settings before = s;
     EXPECT_FALSE(ClickTab(s, c).taken) << c;
