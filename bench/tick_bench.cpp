@@ -155,41 +155,14 @@ struct Rig {
     c.token = "bench-token";
     c.tessdata = TessData();
     c.backend = backend;
-    if (auto r = StartController(*app, dir / "client.json", c); !r) Die(r.error().Message());
     auto e = ocr::New(c.tessdata);
     if (!e) Die(e.error().Message());
     engine = std::make_unique<Counted>(std::move(*e));
-    app->capture.newCapture = [backend] { return capture::New(backend); };
-    auto capt = app->capture.newCapture();
-    if (!capt) Die(capt.error().Message());
-    app->capture.capturer = std::move(*capt);
-    app->capture.scanner =
-        std::make_unique<scanner::Scanner>(scanner::Scanner::New(*engine, static_cast<int>(c.ocrScale), c.regions));
-    app->capture.ocr = engine.get();
-    Controller& self = *app;
-    app->capture.scanner->SetTitleJudge(
-        [&self](std::string_view text, bool expanded) { return self.titles.Judge(text, expanded); });
-    // The map titles the server hands out within seconds of the start: with
-    // them a title read stops at the first try that names a known map.
-    app->titles.Store({{"100000000", "Victoria Road", "Henesys"},
-                       {"101000000", "Victoria Road", "Ellinia"},
-                       {"101010000", "Ellinia", "North Forest"},
-                       {"102000000", "Victoria Road", "Perion"},
-                       {"103000000", "Victoria Road", "Kerning City"},
-                       {"104040000", "Victoria Road", "Henesys Hunting Ground I"},
-                       {"104040001", "Victoria Road", "Henesys Hunting Ground II"}});
-    AssembleFeatures(*app);
-    app->features.Start(app->host);
-    auto st = std::make_shared<protocol::ClientStatus>();
-    st->mapId = "104040000";
-    st->mapName = "Henesys Hunting Ground I";
-    app->link.status.store(st);
+    bench::WireTicks(*app, dir / "client.json", c, *engine);
   }
 
   ~Rig() {
-    app->features.Stop();
-    app->tasks.Wait();
-    if (app->capture.capturer) app->capture.capturer->Close();
+    bench::UnwireTicks(*app);
     app.reset();
     (void)engine->Close();
     std::error_code ec;
