@@ -6,10 +6,10 @@
 #include <chrono>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "shop/tipfind.h"
 #include "testkit/frame_tooltip.h"
+#include "testkit/soon.h"
 
 namespace bd::shop {
 namespace {
@@ -27,17 +27,20 @@ uint64_t PictureHash(const img::Gray& pic) {
 
 // HashEngine answers by the prepared picture's hash from a table; unknown
 // pictures read as nothing. It counts its calls per answer and may fail on
-// pictures marked so.
+// pictures marked so. Given another engine's count, its read number waitAt
+// waits until that engine has read, so the other's rows come back first.
 class HashEngine : public ocr::Engine {
  public:
-  explicit HashEngine(const std::map<uint64_t, std::string>& table, std::chrono::microseconds delay = {})
-      : table_(table), delay_(delay) {}
+  explicit HashEngine(const std::map<uint64_t, std::string>& table) : table_(table) {}
   Result<void> Close() override { return {}; }
   Result<std::string> Read(const img::Gray& pic, ocr::Mode mode) override {
     // Only one task may use an engine at a time.
     EXPECT_FALSE(busy_.exchange(true));
     EXPECT_EQ(mode, ocr::Mode::kLine);
-    if (delay_.count() > 0) std::this_thread::sleep_for(delay_);  // scrambles which engine finishes first
+    if (after != nullptr && calls == waitAt) {
+      EXPECT_TRUE(testkit::Soon([this] { return after->load() > 0; }, std::chrono::seconds(10)))
+          << "the other engine never read";
+    }
     const uint64_t h = PictureHash(pic);
     hashes.push_back(h);
     ++calls;
@@ -48,11 +51,12 @@ class HashEngine : public ocr::Engine {
     return it->second;
   }
   std::atomic<int> calls{0};
+  const std::atomic<int>* after = nullptr;  // another engine's calls, waited for before read waitAt
+  int waitAt = 0;
   std::vector<uint64_t> hashes;
 
  private:
   const std::map<uint64_t, std::string>& table_;
-  std::chrono::microseconds delay_;
   std::atomic<bool> busy_{false};
 };
 
@@ -119,8 +123,17 @@ TEST(TipRead, WholeTooltipAtEachScale) {
 
 TEST(TipRead, TwoEnginesKeepRowOrder) {
   Scene sc = Learn(FiveLines(), 1);
-  for (auto [slowFirst, slowSecond] : {std::pair{2000, 0}, std::pair{0, 2000}}) {
-    HashEngine a(sc.table, std::chrono::microseconds(slowFirst)), b(sc.table, std::chrono::microseconds(slowSecond));
+  for (bool callerWaits : {true, false}) {
+    // Whichever engine is held back until the other has read, the rows
+    // come back in their order.
+    HashEngine a(sc.table), b(sc.table);
+    if (callerWaits) {
+      // The caller's engine reads the name before the rows are shared out.
+      a.after = &b.calls;
+      a.waitAt = 1;
+    } else {
+      b.after = &a.calls;
+    }
     TipOpts opts;
     opts.extra = {&b};
     auto tip = ReadTooltipWith(sc.frame, sc.dot, a, 1, opts);
