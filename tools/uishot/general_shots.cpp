@@ -12,6 +12,7 @@
 #include "gfx/palette.h"
 #include "hotkeys/hotkey.h"
 #include "i18n/i18n.h"
+#include "widget/controls.h"
 #include "widget/language.h"
 #include "widget/render.h"
 #include "widget/view.h"
@@ -47,26 +48,11 @@ int Draw(const Shot& s, const std::filesystem::path& out) {
   look.hideLabel = "Hide other windows";
   if (s.state) s.state(look);
   look.languageLabel = widget::LanguageLabel({}, look.settings);
-  widget::Plugs plugs;
-  widget::Section section = follow::GeneralSection();
-  section.paint = [&](const Dc& dc, widget::Rect, const widget::View& v) {
-    follow::DrawGeneral(dc, widget::Layout(v), look);
-  };
-  widget::SetSectionLayout(follow::kTabGeneral, follow::GeneralLayout);
-  (void)plugs.AddSection(std::move(section));
-  widget::Frame f;
-  f.data.settings = look.settings;
-  f.data.server = {.local = true, .seen = true, .reachable = true};
-  f.version = "1.4.2";
-  f.hover = look.hover;
-  f.plugs = &plugs;
-  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, {});
-  widget::FillTabs(f.view, plugs);
   const int height = widget::WidgetHeight(false, {});
   auto painter = Painter::New(1.5);
   Canvas canvas(600, height * 3 / 2);
   const Dc dc(canvas, *painter, ThemeOf(s.light), widget::Mirrored(s.lang, false));
-  widget::Render(dc, f, height);
+  bd::uishot::DrawGeneralWidget(dc, look);
   auto written = canvas.WritePng(out);
   i18n::Set("en");
   i18n::SetSource({});
@@ -79,6 +65,32 @@ int Draw(const Shot& s, const std::filesystem::path& out) {
 }
 
 }  // namespace
+
+namespace bd::uishot {
+
+void DrawGeneralWidget(const gfx::Dc& dc, const follow::GeneralLook& look,
+                       const std::function<void(const widget::Frame&, const widget::Plugs&)>& then) {
+  widget::Plugs plugs;
+  plugs.Claim("widget", widget::FrameControls());
+  widget::Section section = follow::GeneralSection();
+  section.paint = [&](const Dc& d, widget::Rect, const widget::View& v) {
+    follow::DrawGeneral(d, widget::Layout(v), look);
+  };
+  widget::SetSectionLayout(follow::kTabGeneral, follow::GeneralLayout);
+  (void)plugs.AddSection(std::move(section));
+  widget::Frame f;
+  f.data.settings = look.settings;
+  f.data.server = {.local = true, .seen = true, .reachable = true};
+  f.version = "1.4.2";
+  f.hover = look.hover;
+  f.plugs = &plugs;
+  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, {});
+  widget::FillTabs(f.view, plugs);
+  widget::Render(dc, f, widget::WidgetHeight(false, {}));
+  if (then) then(f, plugs);
+}
+
+}  // namespace bd::uishot
 
 int GeneralShots(const std::filesystem::path& folder) {
   const std::vector<Shot> shots = {

@@ -24,6 +24,7 @@
 #include "widget/layout.h"
 #include "widget/render.h"
 #include "widget/view.h"
+#include "general_shots.h"
 #include "write.h"
 
 namespace {
@@ -61,40 +62,22 @@ int Tooltip(std::string_view lang, const std::filesystem::path& out) {
   look.hideLabel = "Hide other windows";
   look.hover = widget::kLanguagePick;
   look.languageLabel = widget::LanguageLabel({}, look.settings);
-  widget::Plugs plugs;
-  // The frame's own hover texts, as the widget claims them: the language
-  // picker's is one of them.
-  plugs.Claim("widget", widget::FrameControls());
-  widget::Section section = follow::GeneralSection();
-  section.paint = [&](const Dc& dc, widget::Rect, const widget::View& v) {
-    follow::DrawGeneral(dc, widget::Layout(v), look);
-  };
-  widget::SetSectionLayout(follow::kTabGeneral, follow::GeneralLayout);
-  (void)plugs.AddSection(std::move(section));
-  widget::Frame f;
-  f.data.settings = look.settings;
-  f.data.server = {.local = true, .seen = true, .reachable = true};
-  f.version = "1.4.2";
-  f.hover = look.hover;
-  f.plugs = &plugs;
-  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, {});
-  widget::FillTabs(f.view, plugs);
   const int height = widget::WidgetHeight(false, {});
   auto painter = Painter::New(kScale);
   const Theme& t = ThemeOf(false);
   Canvas canvas(Round(400 * kScale), Round(height * kScale));
   const Dc dc(canvas, *painter, t, rtl);
-  widget::Render(dc, f, height);
+  Rect pick;
+  std::string text;
+  bd::uishot::DrawGeneralWidget(dc, look, [&](const widget::Frame& f, const widget::Plugs& plugs) {
+    pick = widget::Layout(f.view).at(widget::kLanguagePick);
+    for (const ui::Hint& h : widget::Hints(f.view, plugs)) {
+      if (h.rect == pick) text = i18n::T(h.text);
+    }
+  });
 
   // The pointer rests on the picker; the tip shows 20 pixels below it, as
   // the tooltip control places it.
-  const widget::Controls layout = widget::Layout(f.view);
-  const Rect pick = layout.at(widget::kLanguagePick);
-  const std::vector<ui::Hint> hints = widget::Hints(f.view, plugs);
-  std::string text;
-  for (const ui::Hint& h : hints) {
-    if (h.rect == pick) text = i18n::T(h.text);
-  }
   const platform::Bitmap tip = ui::PaintHint(text, kScale, t, i18n::RTL());
   const platform::Rect tool = ui::ToolRect(pick, kScale, rtl ? 400 : 0);
   const int px = rtl ? tool.x1 - Round(40 * kScale) : tool.x0 + Round(40 * kScale);
