@@ -14,6 +14,7 @@
 #include "base/files.h"
 #include "base/wire.h"
 #include "follow/plug.h"
+#include "forest.h"
 #include "img/codec.h"
 #include "notices/plug.h"
 #include "platform/sim/scenario.h"
@@ -30,20 +31,6 @@ namespace {
 using namespace bd;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::optional<vistrel::Info> Forest() {
-  std::ifstream in(fs::path(BD_SOURCE_ROOT) / "internal/vistrel/testdata/deep_thicket.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  auto view = wire::Unmarshal<protocol::VistrelView>(text.str());
-  if (!view) return std::nullopt;
-  vistrel::Info info;
-  info.show = true;
-  info.map = view->mapName;
-  info.level = 37;
-  info.monsters = view->monsters;
-  return info;
-}
 
 // Until waits up to five seconds for done, looking every 20 ms: the widget
 // runs on a thread of its own, as in the program.
@@ -100,7 +87,7 @@ int Shot(const fs::path& out, bool monstersOff) {
     std::jthread ui([&face] { (void)face.Run(); });
     const bool up = Until([&] { return face.Window() != platform::Handle::kNone && late->Exists(); });
     face.SetServer({});
-    if (auto forest = Forest(); up && forest) late->SetVistrel(*forest);
+    if (auto forest = bd::uishot::DeepThicket(); up && forest) late->SetVistrel(*forest);
     const char* stands = monstersOff ? "BrannockdaleWindowButton" : "BrannockdaleVistrel";
     const bool shown =
         up && Until([&] {

@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "base/wire.h"
+#include "forest.h"
 #include "img/codec.h"
 #include "platform/sim/sim_platform.h"
 #include "protocol/vistrel.h"
@@ -16,25 +17,11 @@ namespace {
 
 using namespace bd;
 
-std::optional<vistrel::Info> Forest() {
-  std::ifstream in(std::filesystem::path(BD_SOURCE_ROOT) / "internal/vistrel/testdata/deep_thicket.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  auto view = wire::Unmarshal<protocol::VistrelView>(text.str());
-  if (!view) return std::nullopt;
-  vistrel::Info info;
-  info.show = true;
-  info.map = view->mapName;
-  info.level = 37;
-  info.monsters = view->monsters;
-  return info;
-}
-
 }  // namespace
 
 int HoldShots(const std::filesystem::path& folder) {
   const auto out = folder / "monsters-hold-fade.png";
-  auto forest = Forest();
+  auto forest = bd::uishot::DeepThicket();
   if (!forest) {
     std::fprintf(stderr, "uishot: %s: no fixture\n", out.c_str());
     return 1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/wire.h"
+#include "forest.h"
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
@@ -33,11 +34,7 @@ using namespace bd::gfx;
 constexpr double kScale = 1.0;
 
 std::optional<vistrel::Info> Fixture() {
-  const auto path = std::filesystem::path(BD_SOURCE_ROOT) / "internal/vistrel/testdata/deep_thicket.json";
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  auto decoded = wire::Unmarshal<protocol::VistrelView>(text.str());
+  auto decoded = bd::uishot::DeepThicketView();
   if (!decoded) return std::nullopt;
   const protocol::VistrelView& view = *decoded;
   vistrel::Info info;
