@@ -76,7 +76,11 @@ std::string Fixed(double x, int d) {
   if (std::isnan(x)) return "NaN";
   const std::string sign = x < 0 ? "-" : "";
   const double m = std::fabs(x);
-  if (m >= 1e21) return sign + Shortest(m);
+  std::string out = sign;
+  if (m >= 1e21) {
+    out += Shortest(m);
+    return out;
+  }
   // The decimals asked for beyond the exact expansion are zeros anyway.
   const int e = std::clamp(d, 0, kExactDecimals);
   const std::string exact = Digits(m, kExactDecimals);
@@ -89,17 +93,24 @@ std::string Fixed(double x, int d) {
   if (static_cast<size_t>(e) < frac.size() && frac[static_cast<size_t>(e)] >= '5') Increment(n);
   const size_t lead = n.find_first_not_of('0');
   n = lead == std::string::npos ? "0" : n.substr(lead);
-  if (e > 0) {
-    if (n.size() < static_cast<size_t>(e) + 1) n.insert(0, static_cast<size_t>(e) + 1 - n.size(), '0');
-    n.insert(n.size() - static_cast<size_t>(e), ".");
+  if (e == 0) {
+    out += n;
+    return out;
   }
-  return sign + n;
+  const size_t decimals = static_cast<size_t>(e);
+  if (n.size() < decimals + 1) n = std::string(decimals + 1 - n.size(), '0') + n;
+  out.append(n, 0, n.size() - decimals);
+  out += '.';
+  out.append(n, n.size() - decimals, decimals);
+  return out;
 }
 
 std::string Num(double x) {
   if (!std::isfinite(x)) return NonFinite(x);
   const double r = HalfUp(x);
-  return (r < 0 ? "-" : "") + Grouped(Digits(std::fabs(r), 0));
+  std::string out = r < 0 ? "-" : "";
+  out += Grouped(Digits(std::fabs(r), 0));
+  return out;
 }
 
 std::vector<double> NiceTicks(int n, double largest) {
