@@ -192,7 +192,9 @@ std::string PricePct(double x) {
   const std::string sign = x > 0 ? "+" : x < 0 ? "\u2212" : "";
   // One decimal with halves away from zero, not printf's rounding.
   const double tenths = std::round(std::fabs(x) * 10);
-  if (tenths >= 9e15) return sign + fmt::format("{:.0f}.0 %", std::fabs(x));
+  // Beyond the range of tenths in 64 bits a double holds no fraction, so
+  // writing it whole rounds nothing.
+  if (tenths >= 9e18) return sign + fmt::format("{:.0f}.0 %", std::fabs(x));
   const auto t = static_cast<int64_t>(tenths);
   return sign + std::to_string(t / 10) + "." + std::to_string(t % 10) + " %";
 }

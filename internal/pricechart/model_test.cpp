@@ -125,6 +125,8 @@ TEST(PricePct, WritesOneDecimalWithTheSign) {
       {0.25, "+0.3 %"},  // halves away from zero, where printf would give 0.2
       {-12.25, "\u221212.3 %"},
       {150, "+150.0 %"},
+      {123456789012.25, "+123456789012.3 %"},  // an open of 1 meso and a close in the billions
+      {1e20, "+100000000000000000000.0 %"},
   };
   for (const Case& c : cases) EXPECT_EQ(PricePct(c.x), c.want) << c.x;
 }
