@@ -370,5 +370,18 @@ TEST(MarketController, Suggestions) {
   EXPECT_TRUE(r.sink.Finds()[1].second.empty());
 }
 
+#ifndef NDEBUG
+TEST(MarketControllerDeathTest, TheMarketLockIsNeverTakenUnderTheWindowsLock) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Controller c(Controller::Setup{});
+  EXPECT_DEATH(
+      {
+        lockorder::WindowLock held;
+        (void)c.Held();
+      },
+      "market lock taken under the window's lock");
+}
+#endif
+
 }  // namespace
 }  // namespace bd::market

@@ -82,6 +82,10 @@ void MarketFeature::TickEnd(const feature::TickFacts& facts) {
   home_ = facts.client;
 }
 
+void MarketFeature::GameAway(bool away) {
+  if (away && plugged_) plugged_->w.Post(kAppMarketClose);
+}
+
 void MarketFeature::Plug(widget::Iface& iface) {
   auto st = std::make_shared<Plugged>(iface);
   plugged_ = st;

@@ -28,6 +28,8 @@ class MarketFeature final : public feature::Feature {
   void Start(feature::Host& host) override;
   void Plug(widget::Iface& face) override;
   void TickEnd(const feature::TickFacts& facts) override;
+  // GameAway closes the Market when the game goes (on the UI thread).
+  void GameAway(bool away) override;
 
   // Toggle opens or closes the Market window. UI thread, once plugged.
   void Toggle();
