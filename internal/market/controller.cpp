@@ -43,6 +43,10 @@ std::shared_ptr<const ctl::Client> Controller::current() {
       info_ = Info{};
       item_ = ItemInfo{};
       live_ = false;
+      if (s_.sink != nullptr) {
+        s_.sink->SetMarket(info_);
+        s_.sink->SetMarketItem(item_);
+      }
     }
     seen_ = client.get();
   }

@@ -279,6 +279,9 @@ TEST(MarketController, ASwitchOfServerDropsTheOldOne) {
   const Info held = r.c.Held();
   EXPECT_TRUE(held.page.items.empty());
   EXPECT_TRUE(held.servers.eu.empty());
+  // The window was told at once, and never saw the old server's page.
+  for (const Info& i : r.sink.Infos()) EXPECT_TRUE(i.page.items.empty());
+  EXPECT_FALSE(r.sink.Infos().back().loading);
 }
 
 TEST(MarketController, SalesPaging) {
