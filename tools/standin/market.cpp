@@ -35,8 +35,9 @@ struct Good {
   int64_t cleanSlots = 0;
 };
 
-std::vector<Good> Goods(const World& w) {
-  std::vector<Good> goods{
+// The equips every realm sells, whatever the map drops.
+std::vector<Good> Equips() {
+  return {
       {"1102001", "Red Cape", "equip", "item/1102001.png", "", 180'000, 30,
        nlohmann::json::parse(R"([["DEX",2],["LUK",3],["Weapon Attack",1]])"), 7},
       {"1332001", "Steel Dagger", "equip", "item/1332001.png", "Thief", 450'000, 40,
@@ -44,6 +45,10 @@ std::vector<Good> Goods(const World& w) {
       {"1382001", "Wooden Staff", "equip", "item/1382001.png", "Magician", 90'000, 10,
        nlohmann::json::parse(R"([["INT",1]])"), 7},
   };
+}
+
+std::vector<Good> Goods(const World& w) {
+  std::vector<Good> goods = Equips();
   std::set<std::string> seen;
   for (const auto* list : {&w.view.monsters, &w.view.joined}) {
     for (const auto& m : *list) {
@@ -152,6 +157,22 @@ std::vector<protocol::MarketListing> AllListings(const World& w, int realm, int6
 }
 
 }  // namespace
+
+std::vector<protocol::Found> MarketGoodsFound(std::string_view q) {
+  std::vector<protocol::Found> out;
+  const std::string want = Lower(std::string(q));
+  for (const Good& g : Equips()) {
+    if (Lower(g.name).find(want) == std::string::npos) continue;
+    protocol::Found f;
+    f.id = g.id;
+    f.name = g.name;
+    f.type = "item";
+    f.picture = g.icon;
+    f.cat = g.type;
+    out.push_back(std::move(f));
+  }
+  return out;
+}
 
 protocol::MarketServers MarketServersAnswer() {
   protocol::MarketServers s;

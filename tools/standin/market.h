@@ -8,8 +8,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/market.h"
+#include "protocol/search.h"
 #include "world.h"
 
 namespace bd::standin {
@@ -26,5 +28,9 @@ std::string MarketStampAt(const World& w, int64_t nowMs);
 // and sold state, ordered, and paged by a cursor of 20 listings.
 protocol::MarketPage MarketListingsAnswer(const World& w, const std::function<std::string(const char*)>& param,
                                           int64_t nowMs);
+
+// MarketGoodsFound are the invented equips (those beyond the map's drops)
+// whose names hold q in any letter case, as item hits of a find.
+std::vector<protocol::Found> MarketGoodsFound(std::string_view q);
 
 }  // namespace bd::standin

@@ -78,5 +78,13 @@ TEST(StandinMarket, ANewListingAndAnotherStampEveryMinute) {
   EXPECT_NE(after.items[0].id, before.items[0].id);
 }
 
+TEST(StandinMarket, TheInventedEquipsAreFound) {
+  const auto found = MarketGoodsFound("cAPe");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "Red Cape");
+  EXPECT_EQ(found[0].type, "item");
+  EXPECT_TRUE(MarketGoodsFound("no such thing").empty());
+}
+
 }  // namespace
 }  // namespace bd::standin

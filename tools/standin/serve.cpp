@@ -690,6 +690,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
       for (const auto& d : AllDrops(w)) {
         if (Contains(d.name, q)) out.push_back(FoundItem(d));
       }
+      for (auto& f : MarketGoodsFound(q)) out.push_back(std::move(f));
     }
     return out;
   };
