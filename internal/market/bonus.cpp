@@ -12,9 +12,14 @@ namespace {
 // The names a listing may use for a stat, as the ranking knows them.
 const std::map<std::string, std::string, std::less<>>& Aliases() {
   static const std::map<std::string, std::string, std::less<>> aliases{
-      {"AVOIDABILITY", "EVASION"},  {"AVOID", "EVASION"},       {"WEAPON ATTACK", "W.ATK"},
-      {"MAGIC ATTACK", "M.ATK"},    {"WEAPON DEFENSE", "W.DEF"}, {"MAGIC DEFENSE", "M.DEF"},
-      {"MAXHP", "HP"},              {"MAXMP", "MP"},
+      {"AVOIDABILITY", "EVASION"},
+      {"AVOID", "EVASION"},
+      {"WEAPON ATTACK", "W.ATK"},
+      {"MAGIC ATTACK", "M.ATK"},
+      {"WEAPON DEFENSE", "W.DEF"},
+      {"MAGIC DEFENSE", "M.DEF"},
+      {"MAXHP", "HP"},
+      {"MAXMP", "MP"},
   };
   return aliases;
 }
@@ -32,7 +37,7 @@ constexpr std::array<JobRow, 5> kJobs{{
     {{"pirate", ""}, {"STR", "DEX", "LUK", "INT"}},
 }};
 constexpr std::array<const char*, 4> kNoJob{"STR", "DEX", "INT", "LUK"};
-constexpr std::array<const char*, 10> kRest{"ACCURACY", "CRITICAL RATE", "CRITICAL DAMAGE", "HP", "MP",
+constexpr std::array<const char*, 10> kRest{"ACCURACY", "CRITICAL RATE", "CRITICAL DAMAGE", "HP",    "MP",
                                             "SPEED",    "JUMP",          "EVASION",         "W.DEF", "M.DEF"};
 
 std::string Upper(std::string_view s) {

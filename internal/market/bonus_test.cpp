@@ -30,7 +30,7 @@ TEST(BonusOrder, JobMainStats) {
       {"Archer", {"DEX", "STR", "LUK", "INT"}},
       {"Thief", {"LUK", "DEX", "STR", "INT"}},
       {"Pirate", {"STR", "DEX", "LUK", "INT"}},
-      {"thief or pirate", {"LUK", "DEX", "STR", "INT"}},   // the first word in the text wins
+      {"thief or pirate", {"LUK", "DEX", "STR", "INT"}},  // the first word in the text wins
       {"pirate or thief", {"STR", "DEX", "LUK", "INT"}},
       {"Beginner", {"STR", "DEX", "INT", "LUK"}},
       {"", {"STR", "DEX", "INT", "LUK"}},
@@ -52,8 +52,10 @@ TEST(BonusOrder, RankAliasesAndUnknown) {
     const char* name;
     int rank;
   };
-  const Case cases[] = {{"Weapon Attack", 0}, {" magic attack ", 1}, {"luk", 2},  {"Avoidability", 13},
-                        {"Avoid", 13},        {"MaxHP", 9},          {"MAXMP", 10}, {"Weapon Defense", 14},
+  const Case cases[] = {{"Weapon Attack", 0}, {" magic attack ", 1},
+                        {"luk", 2},           {"Avoidability", 13},
+                        {"Avoid", 13},        {"MaxHP", 9},
+                        {"MAXMP", 10},        {"Weapon Defense", 14},
                         {"Charm", 16},        {"", 16}};
   for (const Case& c : cases) EXPECT_EQ(BonusRank(order, c.name), c.rank) << c.name;
 }
@@ -66,13 +68,20 @@ TEST(BonusParts, RunsRankedForTheJob) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"thief's order", "Thief", R"([["DEX",2],["LUK",3],["Weapon Attack",1]])",
+      {"thief's order",
+       "Thief",
+       R"([["DEX",2],["LUK",3],["Weapon Attack",1]])",
        {"+1 Weapon Attack", "+3 LUK", "+2 DEX"}},
-      {"unknown stats last, in listing order", "Thief", R"([["Zeal",1],["Charm",2],["DEX",1]])",
+      {"unknown stats last, in listing order",
+       "Thief",
+       R"([["Zeal",1],["Charm",2],["DEX",1]])",
        {"+1 DEX", "+1 Zeal", "+2 Charm"}},
-      {"a malus with the minus sign, Avoidability as Evasion", "", R"([["Avoidability",-2]])",
+      {"a malus with the minus sign, Avoidability as Evasion",
+       "",
+       R"([["Avoidability",-2]])",
        {"\u22122 Evasion [malus]"}},
-      {"other shapes give nothing", "",
+      {"other shapes give nothing",
+       "",
        R"([["STR"],["STR",1,2],["STR","3"],[4,"STR"],["",3],["INT",0],{"STR":1},"STR",["DEX",1.5],["HP",40]])",
        {"+40 HP"}},
       {"no extra", "Warrior", "[]", {}},

@@ -66,7 +66,8 @@ struct Rig {
   Controller c{Controller::Setup{
       .sink = &sink,
       .server = [this] { return host.Server(); },
-      .startTask = [this](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
+      .startTask = [this](std::string name,
+                          std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
   }};
   Rig() { host.SetServer(ctl::Client::New(server.URL(), "token", "inst")); }
   ~Rig() { host.Wait(); }
@@ -152,11 +153,9 @@ TEST(MarketController, LiveChecks) {
   for (const Case& c : cases) {
     Rig r;
     std::atomic<int> served{0};
-    r.server.Handle("GET", "/api/market/listings", [&served](const testkit::Request&) {
-      return Answer::JSON(PageJSON(++served, "s1"));
-    });
-    r.server.Handle("GET", "/api/market/stamp",
-                    Answer::JSON(fmt::format(R"({{"stamp":"{}"}})", c.stampNow)));
+    r.server.Handle("GET", "/api/market/listings",
+                    [&served](const testkit::Request&) { return Answer::JSON(PageJSON(++served, "s1")); });
+    r.server.Handle("GET", "/api/market/stamp", Answer::JSON(fmt::format(R"({{"stamp":"{}"}})", c.stampNow)));
     r.c.Ask(c.asked);
     r.host.Wait();
     r.c.Live();
@@ -338,9 +337,9 @@ TEST(MarketController, HostileItemIdsStayInTheirSegment) {
     std::string id, path;
   };
   const Case cases[] = {
-      {".", "/api/market/items/%2E"},     {"..", "/api/market/items/%2E%2E"}, {"/", "/api/market/items/%2F"},
-      {"?", "/api/market/items/%3F"},     {"%", "/api/market/items/%25"},
-      {"../../api/profile", "/api/market/items/..%2F..%2Fapi%2Fprofile"},
+      {".", "/api/market/items/%2E"}, {"..", "/api/market/items/%2E%2E"},
+      {"/", "/api/market/items/%2F"}, {"?", "/api/market/items/%3F"},
+      {"%", "/api/market/items/%25"}, {"../../api/profile", "/api/market/items/..%2F..%2Fapi%2Fprofile"},
   };
   for (const Case& c : cases) {
     Rig r;

@@ -41,8 +41,8 @@ struct MarketFeature::Plugged {
     style.layered = true;
     style.toolWindow = true;
     style.noActivate = true;
-    const platform::WindowParams params{kWindowClass, "Brannockdale Market", img::Rect::XYWH(0, 0, kMinW, kMinH),
-                                        style, owner};
+    const platform::WindowParams params{kWindowClass, "Brannockdale Market", img::Rect::XYWH(0, 0, kMinW, kMinH), style,
+                                        owner};
     auto made = ui::CreateRouted(w.platform(), params, [](const platform::Message&) { return std::nullopt; });
     if (!made) {
       applog::Errorf("market: the window could not be made: {}", made.error());
@@ -72,7 +72,8 @@ void MarketFeature::Start(feature::Host& host) {
   controller_.emplace(Controller::Setup{
       .sink = plugged_ ? &plugged_->box : nullptr,
       .server = [&host] { return host.Server(); },
-      .startTask = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
+      .startTask = [&host](std::string name,
+                           std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
   });
 }
 
@@ -111,7 +112,7 @@ void MarketFeature::Plug(widget::Iface& iface) {
   f.create = [p] { return p->Create(); };
   f.moveTo = [p](img::Point at) {
     (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
-                                               {.noSize = true, .noZOrder = true, .noActivate = true});
+                                                {.noSize = true, .noZOrder = true, .noActivate = true});
   };
   f.show = [p] {
     (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kShowNoActivate);
@@ -158,9 +159,8 @@ void MarketFeature::Plug(widget::Iface& iface) {
   // The Market search types through its own typing watch; its entry is the
   // Market window, in which the search field is drawn.
   if (auto typing = this->typing()) {
-    typing->Windows(follow::Typist::kMarketSearch, {.entry = [p] { return p->hwnd; }, .others = [] {
-                                                      return std::vector<platform::Handle>{};
-                                                    }});
+    typing->Windows(follow::Typist::kMarketSearch,
+                    {.entry = [p] { return p->hwnd; }, .others = [] { return std::vector<platform::Handle>{}; }});
   }
 }
 

@@ -29,12 +29,8 @@ struct NumberOption {
 
 // The choices' entries in the order the drop-downs offer them.
 inline constexpr std::array<Option, 3> kInOptions{{{"Items", ""}, {"Sellers", "owner"}, {"Store titles", "store"}}};
-inline constexpr std::array<Option, 6> kTypeOptions{{{"All types", ""},
-                                                     {"Equip", "equip"},
-                                                     {"Use", "use"},
-                                                     {"Setup", "setup"},
-                                                     {"Etc", "etc"},
-                                                     {"Cash", "cash"}}};
+inline constexpr std::array<Option, 6> kTypeOptions{
+    {{"All types", ""}, {"Equip", "equip"}, {"Use", "use"}, {"Setup", "setup"}, {"Etc", "etc"}, {"Cash", "cash"}}};
 inline constexpr std::array<Option, 5> kOrderOptions{{{"Price: low to high", "price"},
                                                       {"Price: high to low", "-price"},
                                                       {"Newest first", "new"},

@@ -37,48 +37,54 @@ TEST(FormQuery, KeysSentForWhatWasTyped) {
        "lvmax=0&order=price&region=EU&server=Alpha"},
       {"a lowest level of 0 sends nothing", [](Form& f) { f.fields[23].text = "0"; },
        "order=price&region=EU&server=Alpha"},
-      {"every range", [](Form& f) {
+      {"every range",
+       [](Form& f) {
          f.fields[23].text = "30";
          f.fields[26].text = "12";
          f.fields[27].text = "1";
          f.fields[30].text = "7";
        },
        "attmax=12&lvmin=30&order=price&region=EU&scrollsmax=7&server=Alpha&slotsmin=1"},
-      {"prices: 0 sends no bound", [](Form& f) {
+      {"prices: 0 sends no bound",
+       [](Form& f) {
          f.fields[kFieldMinPrice].text = "0";
          f.fields[kFieldMaxPrice].text = "2500000";
        },
        "max=2500000&order=price&region=EU&server=Alpha"},
       {"a price that is no number is left out", [](Form& f) { f.fields[kFieldMaxPrice].text = "12k"; },
        "order=price&region=EU&server=Alpha"},
-      {"bonus condition 2: +3 at most", [](Form& f) {
+      {"bonus condition 2: +3 at most",
+       [](Form& f) {
          f.stat[1] = "LUK";
          f.atMost[1] = true;
          f.fields[kFieldBonus1 + 1].text = "+3";
        },
        "order=price&region=EU&server=Alpha&stat=LUK%3C%3D3"},
-      {"negative bonus at least", [](Form& f) {
+      {"negative bonus at least",
+       [](Form& f) {
          f.stat[0] = "Avoidability";
          f.fields[kFieldBonus1].text = "-1";
        },
        "order=price&region=EU&server=Alpha&stat=Avoidability%3E%3D-1"},
-      {"a bonus value that is no number leaves the condition out", [](Form& f) {
+      {"a bonus value that is no number leaves the condition out",
+       [](Form& f) {
          f.stat[0] = "STR";
          f.fields[kFieldBonus1].text = "x";
        },
        "order=price&region=EU&server=Alpha"},
-      {"a stat without a value is left out", [](Form& f) { f.stat[2] = "DEX"; },
-       "order=price&region=EU&server=Alpha"},
+      {"a stat without a value is left out", [](Form& f) { f.stat[2] = "DEX"; }, "order=price&region=EU&server=Alpha"},
       {"a value without a stat is left out", [](Form& f) { f.fields[kFieldBonus1 + 3].text = "5"; },
        "order=price&region=EU&server=Alpha"},
-      {"conditions keep their order", [](Form& f) {
+      {"conditions keep their order",
+       [](Form& f) {
          f.stat[0] = "STR";
          f.stat[3] = "DEX";
          f.fields[kFieldBonus1].text = "2";
          f.fields[kFieldBonus1 + 3].text = "4";
        },
        "order=price&region=EU&server=Alpha&stat=STR%3E%3D2&stat=DEX%3E%3D4"},
-      {"lists and flags", [](Form& f) {
+      {"lists and flags",
+       [](Form& f) {
          f.in = "owner";
          f.type = "equip";
          f.map = "910000001";
@@ -106,8 +112,8 @@ TEST(FormQuery, NewFormFields) {
     bool numeric;
     int max;
   };
-  const Want want[] = {{4, false, 40}, {56, false, 40}, {10, true, 12}, {11, true, 12}, {23, true, 3},
-                       {30, true, 3},  {39, false, 4},  {42, false, 4}};
+  const Want want[] = {{4, false, 40}, {56, false, 40}, {10, true, 12}, {11, true, 12},
+                       {23, true, 3},  {30, true, 3},   {39, false, 4}, {42, false, 4}};
   EXPECT_EQ(f.fields.size(), 16u);
   for (const Want& w : want) {
     ASSERT_TRUE(f.fields.contains(w.id)) << w.id;

@@ -30,10 +30,10 @@ inline const Key<int64_t> kMarketWinY{"marketWinY", 0};
 inline const Key<bool> kMarketWinPlaced{"marketWinPlaced", false};
 inline const Key<bool> kMarketMore{"marketMore", false};
 inline const Key<bool> kMarketCards{"marketCards", false};
-inline const Key<int64_t> kMarketWinSize{"marketWinSize", 0,
-                                         {.check = settingsfile::SizeStep, .windowKind = kWindowKind}};
-inline const Key<int64_t> kMarketCardSize{"marketCardSize", 0,
-                                          {.check = settingsfile::SizeStep, .windowKind = kCardKind}};
+inline const Key<int64_t> kMarketWinSize{
+    "marketWinSize", 0, {.check = settingsfile::SizeStep, .windowKind = kWindowKind}};
+inline const Key<int64_t> kMarketCardSize{
+    "marketCardSize", 0, {.check = settingsfile::SizeStep, .windowKind = kCardKind}};
 
 // The window's saved corner moves with the desktop when it changes.
 inline const settingsfile::PlaceKeys kMarketPlace{kMarketWinX, kMarketWinY};

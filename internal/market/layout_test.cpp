@@ -103,12 +103,9 @@ TEST(MarketLayout, ColumnEdgeHits) {
     int x, y, want;
   };
   const Case cases[] = {
-      {"on the middle", false, edge0, headY, 0},
-      {"4 px right", false, edge0 + 4, headY, 0},
-      {"4 px left", false, edge0 - 4, headY, 0},
-      {"5 px away", false, edge0 + 5, headY, -1},
-      {"the next edge", false, edge0 + 140, headY, 1},
-      {"below the head row", false, edge0, headY + kRowH, -1},
+      {"on the middle", false, edge0, headY, 0},          {"4 px right", false, edge0 + 4, headY, 0},
+      {"4 px left", false, edge0 - 4, headY, 0},          {"5 px away", false, edge0 + 5, headY, -1},
+      {"the next edge", false, edge0 + 140, headY, 1},    {"below the head row", false, edge0, headY + kRowH, -1},
       {"cards or an empty page", true, edge0, headY, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(ColEdgeAt(c.noTable, c.x, c.y, l), c.want) << c.name;
@@ -179,8 +176,10 @@ TEST(MarketLayout, BonusAreasAndMiniFit) {
     std::pair<int, int> want;
   };
   const Case cases[] = {
-      {{0, 0}, {560, 240}, 280, 240, {280, 120}}, {{0, 0}, {100, 400}, 280, 240, {60, 240}},
-      {{5, 5}, {5, 50}, 280, 240, {280, 120}},    {{0, 0}, {10, 10}, 0, 0, {1, 1}},
+      {{0, 0}, {560, 240}, 280, 240, {280, 120}},
+      {{0, 0}, {100, 400}, 280, 240, {60, 240}},
+      {{5, 5}, {5, 50}, 280, 240, {280, 120}},
+      {{0, 0}, {10, 10}, 0, 0, {1, 1}},
   };
   for (const Case& c : cases) EXPECT_EQ(MiniFit(c.min, c.max, c.bw, c.bh), c.want);
 }

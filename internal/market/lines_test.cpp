@@ -139,7 +139,7 @@ TEST(MarketLines, Ages) {
     int64_t ago;  // ms
     std::string want;
   };
-  const Case cases[] = {{89'999, "now"}, {90'000, "1 min"}, {5'399'000, "89 min"}, {5'400'000, "1 h"},
+  const Case cases[] = {{89'999, "now"},       {90'000, "1 min"},    {5'399'000, "89 min"}, {5'400'000, "1 h"},
                         {172'799'000, "47 h"}, {172'800'000, "2 d"}, {-5000, "now"}};
   for (const Case& c : cases) EXPECT_EQ(Age(kNow - c.ago, kNow), c.want) << c.ago;
   EXPECT_EQ(Age(0, kNow), "");
@@ -157,10 +157,18 @@ TEST(MarketLines, PlaceLines) {
   const Case cases[] = {
       {"the channel joins the last line", "Free Market 3", 4, 200, {"Free Market 3 \u00b7 Ch 4"}, 2},
       {"no room: a line of its own", "Free Market 3", 4, 100, {"Free Market 3", "Ch 4"}, 1},
-      {"wrapped name, channel on the last line", "Henesys Free Market Entrance", 12, 140,
-       {"Henesys Free Market", "Entrance \u00b7 Ch 12"}, 2},
-      {"wrapped name, no room on the last line", "Henesys Free Market Entrance", 12, 120,
-       {"Henesys Free", "Market Entrance", "Ch 12"}, 1},
+      {"wrapped name, channel on the last line",
+       "Henesys Free Market Entrance",
+       12,
+       140,
+       {"Henesys Free Market", "Entrance \u00b7 Ch 12"},
+       2},
+      {"wrapped name, no room on the last line",
+       "Henesys Free Market Entrance",
+       12,
+       120,
+       {"Henesys Free", "Market Entrance", "Ch 12"},
+       1},
       {"channel 0 has no text", "Free Market 3", 0, 200, {"Free Market 3"}, 0},
       {"no map, a channel", "", 2, 200, {"Ch 2"}, 1},
   };
@@ -214,11 +222,7 @@ TEST(MarketLines, NameExtras) {
   };
   const Case cases[] = {
       {100, 40, 50, {40, 0}},  // 100 < 126 drops the tag, 100 >= 70 keeps the pill
-      {126, 40, 50, {40, 50}},
-      {69, 40, 50, {0, 0}},
-      {80, 0, 50, {0, 50}},
-      {79, 0, 50, {0, 0}},
-      {70, 40, 0, {40, 0}},
+      {126, 40, 50, {40, 50}}, {69, 40, 50, {0, 0}}, {80, 0, 50, {0, 50}}, {79, 0, 50, {0, 0}}, {70, 40, 0, {40, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(NameExtras(c.cell, c.pill, c.tag), c.want) << c.cell;
 }

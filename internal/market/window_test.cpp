@@ -37,9 +37,7 @@ struct Desk {
     f.settings = [this] { return settings; };
     f.update = [this](const std::function<void(settingsfile::Settings&)>& change) { change(settings); };
     f.save = [this] { ++saves; };
-    f.setTimer = [this](uint64_t id, std::chrono::milliseconds every) {
-      timers[id] = {every, clock.Mono() + every};
-    };
+    f.setTimer = [this](uint64_t id, std::chrono::milliseconds every) { timers[id] = {every, clock.Mono() + every}; };
     f.killTimer = [this](uint64_t id) { timers.erase(id); };
     f.offStage = [this] { return off; };
     f.scale = [this] { return scale; };
@@ -210,8 +208,8 @@ TEST(MarketWindow, Sizes) {
     int lw, lh;
     bool fit;
   };
-  const Case cases[] = {{0, 0, 860, 600, false}, {500, 400, 860, 600, false}, {2000, 1400, 1800, 1300, true},
-                        {860, 700, 860, 700, true}};
+  const Case cases[] = {
+      {0, 0, 860, 600, false}, {500, 400, 860, 600, false}, {2000, 1400, 1800, 1300, true}, {860, 700, 860, 700, true}};
   for (const Case& c : cases) {
     Desk d;
     d.settings.Set(kMarketWinW, c.w);

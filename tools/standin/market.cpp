@@ -54,8 +54,8 @@ std::vector<Good> Goods(const World& w) {
     for (const auto& m : *list) {
       for (const auto& d : m.drops) {
         if (d.id.empty() || !seen.insert(d.id).second) continue;
-        goods.push_back({d.id, d.name, d.type.empty() ? "etc" : d.type, d.iconUrl, "",
-                         std::max<int64_t>(d.sell, 1) * 4, 0, nlohmann::json::array(), 0});
+        goods.push_back({d.id, d.name, d.type.empty() ? "etc" : d.type, d.iconUrl, "", std::max<int64_t>(d.sell, 1) * 4,
+                         0, nlohmann::json::array(), 0});
       }
     }
   }
@@ -148,8 +148,8 @@ std::vector<protocol::MarketListing> AllListings(const World& w, int realm, int6
   const int64_t minutes = std::clamp<int64_t>((nowMs - w.startedMs) / kMinuteMs, 0, kMaxNew);
   for (int64_t m = 1; m <= minutes && !goods.empty(); ++m) {
     const uint64_t seed = Pick(realm, 7'000 + static_cast<uint64_t>(m));
-    protocol::MarketListing l = Listing(goods[seed % goods.size()], 90'000 + m + realm * 100'000, realm, seed,
-                                        w.startedMs + m * kMinuteMs);
+    protocol::MarketListing l =
+        Listing(goods[seed % goods.size()], 90'000 + m + realm * 100'000, realm, seed, w.startedMs + m * kMinuteMs);
     l.soldAt = 0;
     out.push_back(std::move(l));
   }
