@@ -7,6 +7,7 @@
 #include "clientapp/controller.h"
 #include "clientapp/widget_settings.h"
 #include "follow/plug.h"
+#include "market/feature.h"
 #include "notices/feature.h"
 #include "shades/plug.h"
 #include "shop/storeui.h"
@@ -24,6 +25,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<vistrel::MonstersFeature>());
   f.Add(std::make_unique<notices::NoticesFeature>());
   f.Add(std::make_unique<shop::StoreWindowsFeature>());
+  f.Add(std::make_unique<market::MarketFeature>(&f));
 }
 
 }  // namespace bd::clientapp

@@ -36,7 +36,13 @@ std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face);
 class FollowFeature final : public feature::Feature {
  public:
   std::string_view Name() const override { return "follow the game"; }
-  void Plug(widget::Iface& face) override { (void)PlugInto(face); }
+  void Plug(widget::Iface& face) override { typing_ = PlugInto(face); }
+  // Typing are the typing watches once plugged (null without the widget):
+  // the features that type name their windows there.
+  std::shared_ptr<TypingWatches> Typing() const { return typing_; }
+
+ private:
+  std::shared_ptr<TypingWatches> typing_;
 };
 
 }  // namespace bd::follow

@@ -30,6 +30,7 @@
 #include "protocol/world.h"
 #include "questtypes/questtypes.h"
 #include "skills/skills.h"
+#include "market.h"
 
 namespace bd::standin {
 namespace {
@@ -593,20 +594,15 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   };
 
   // ---- Market and prices: the map's drops at their shop prices ----
-  a["GET /api/market/servers"] = [](const Request&, Response& res) {
-    protocol::MarketServers s;
-    s.na = {std::string(kRealm)};
-    s.refreshSec = 300;
-    Reply(res, s);
-  };
+  a["GET /api/market/servers"] = [](const Request&, Response& res) { Reply(res, MarketServersAnswer()); };
   a["GET /api/profile"] = [](const Request&, Response& res) {
-    Reply(res, protocol::ProfileAnswer{.profile = {.region = "na", .server = std::string(kRealm)}});
+    Reply(res, protocol::ProfileAnswer{.profile = {.region = "NA", .server = std::string(kRealm)}});
   };
-  a["GET /api/market/listings"] = [](const Request&, Response& res) {
-    Reply(res, protocol::MarketPage{.items = {}, .next = "", .stamp = std::string(kDataVersion)});
+  a["GET /api/market/listings"] = [&w](const Request& req, Response& res) {
+    Reply(res, MarketListingsAnswer(w, [&req](const char* key) { return Param(req, key); }, NowMs()));
   };
-  a["GET /api/market/stamp"] = [](const Request&, Response& res) {
-    Reply(res, protocol::MarketStampAnswer{.stamp = std::string(kDataVersion)});
+  a["GET /api/market/stamp"] = [&w](const Request&, Response& res) {
+    Reply(res, protocol::MarketStampAnswer{.stamp = MarketStampAt(w, NowMs())});
   };
   a["GET /api/market/items/{item}"] = [&w](const Request& req, Response& res) {
     protocol::MarketItemView v;
@@ -694,6 +690,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
       for (const auto& d : AllDrops(w)) {
         if (Contains(d.name, q)) out.push_back(FoundItem(d));
       }
+      for (auto& f : MarketGoodsFound(q)) out.push_back(std::move(f));
     }
     return out;
   };

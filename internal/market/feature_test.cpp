@@ -1,0 +1,99 @@
+// The Market window in the running control widget, on the sim desktop: it
+// opens by code, asks the servers and then page 1 of Europe's first server,
+// shows its window where the game is, and closes again.
+#include "market/feature.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ctl/ctl.h"
+#include "feature/testhost.h"
+#include "platform/sim/sim_platform.h"
+#include "testkit/server.h"
+#include "testkit/soon.h"
+#include "widget/iface.h"
+
+namespace bd::market {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::Soon;
+
+// A message only this test posts, to run code on the UI thread.
+constexpr uint32_t kAppTestToggle = 240;
+
+class PluggedMarket : public ::testing::Test {
+ protected:
+  PluggedMarket() : scope_(sim_) {
+    sim_.SimDesktop().SetMonitors(
+        {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    dir_ = fs::temp_directory_path() / fmt::format("market-plug-{}", ::getpid());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    server_.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha","Beta"],"refreshSec":5})"));
+    server_.Handle("GET", "/api/market/listings",
+                   testkit::Answer::JSON(R"({"items":[{"id":1,"name":"Red Cape","price":100}],"stamp":"s1"})"));
+    host_.SetServer(ctl::Client::New(server_.URL(), "token", "inst"));
+  }
+  ~PluggedMarket() override {
+    if (widget_) widget_->Close();
+    if (runner_.joinable()) runner_.join();
+    host_.Wait();
+    fs::remove_all(dir_);
+  }
+  void Start() {
+    widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
+    widget_->Update([](settingsfile::Settings& s) { s.uiScaleWindows = true; });
+    iface_ = std::make_unique<widget::Iface>(*widget_);
+    feature_.Plug(*iface_);
+    feature_.Start(host_);
+    widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) {
+      t.OnApp(kAppTestToggle, "test: toggle the Market", [this] { feature_.Toggle(); });
+    });
+    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
+  }
+  std::optional<platform::WindowInfo> Market() {
+    const platform::Handle h = sim_.Windows().Find("BrannockdaleMarket", "Brannockdale Market");
+    if (h == platform::Handle::kNone) return std::nullopt;
+    auto info = sim_.SimDesktop().Window(h);
+    if (!info) return std::nullopt;
+    return *info;
+  }
+
+  platform::sim::SimPlatform sim_;
+  platform::ScopedPlatform scope_;
+  fs::path dir_;
+  testkit::FakeServer server_;
+  feature::TestHost host_;
+  MarketFeature feature_;
+  std::unique_ptr<widget::Widget> widget_;
+  std::unique_ptr<widget::Iface> iface_;
+  std::jthread runner_;
+};
+
+TEST_F(PluggedMarket, OpensAsksAndCloses) {
+  Start();
+  EXPECT_FALSE(Market());
+  widget_->Post(kAppTestToggle);
+  ASSERT_TRUE(Soon([&] { return Market() && Market()->visible; }));
+  EXPECT_TRUE(MarketOpen());
+  // Opening asked the servers; their answer gives the realm, which asks page 1.
+  ASSERT_TRUE(Soon([&] { return server_.Count("GET", "/api/market/listings") == 1; }));
+  const testkit::Request asked = server_.Last();
+  EXPECT_EQ(asked.query, "order=price&region=EU&server=Alpha");
+  ASSERT_TRUE(Soon([&] { return feature_.controller()->Held().page.items.size() == 1; }));
+  // Centred on the work area without a game, at the own size.
+  const auto win = Market();
+  ASSERT_TRUE(win);
+  EXPECT_EQ(win->window.x0, (2560 - 860) / 2);
+  EXPECT_EQ(win->window.y0, (1400 - 600) / 2);
+
+  widget_->Post(kAppTestToggle);
+  ASSERT_TRUE(Soon([&] { return !Market()->visible; }));
+  EXPECT_FALSE(MarketOpen());
+}
+
+}  // namespace
+}  // namespace bd::market

@@ -1,0 +1,289 @@
+#include "market/window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "applog/log.h"
+#include "base/space.h"
+#include "i18n/i18n.h"
+#include "market/keys.h"
+#include "market/lines.h"
+#include "market/lock_order.h"
+#include "market/tips.h"
+#include "ui/work_area.h"
+
+namespace bd::market {
+namespace {
+
+std::atomic<bool> gOpen{false};
+
+inline constexpr uint32_t kAppMarketFind = 101;
+inline constexpr uint32_t kAppMarketItem = 102;
+
+// Ceil of a device width brought back to logical pixels.
+int Logical(int device, double scale) { return static_cast<int>(std::ceil(device / (scale > 0 ? scale : 1.0))); }
+
+}  // namespace
+
+std::chrono::seconds RefreshPeriod(int64_t refreshSec) {
+  return std::chrono::seconds(std::max<int64_t>(refreshSec > 0 ? refreshSec : 60, 10));
+}
+
+bool MarketOpen() { return gOpen.load(); }
+
+void Box::SetMarket(const Info& info) {
+  {
+    std::lock_guard l(mu_);
+    lockorder::WindowLock held;
+    info_ = info;
+  }
+  if (post_) post_(kAppMarket);
+}
+
+void Box::SetMarketFind(const std::string& words, const std::vector<Found>& found) {
+  {
+    std::lock_guard l(mu_);
+    lockorder::WindowLock held;
+    findWords_ = words;
+    found_ = found;
+  }
+  if (post_) post_(kAppMarketFind);
+}
+
+void Box::SetMarketItem(const ItemInfo& item) {
+  {
+    std::lock_guard l(mu_);
+    lockorder::WindowLock held;
+    item_ = item;
+  }
+  if (post_) post_(kAppMarketItem);
+}
+
+Info Box::Market() const {
+  std::lock_guard l(mu_);
+  return info_;
+}
+
+int64_t Box::RefreshSec() const {
+  std::lock_guard l(mu_);
+  return info_.servers.refreshSec;
+}
+
+void Window::SetTab(const std::string& tab) {
+  bool changed = false;
+  if (f_.update) {
+    f_.update([&](settingsfile::Settings& s) {
+      changed = s.Get(kMarketTab) != tab;
+      s.Set(kMarketTab, tab);
+    });
+  }
+  if (!changed) return;
+  applog::Debugf("widget: market: tab {:?}", tab);
+  if (f_.save) f_.save();
+}
+
+void Window::Toggle() {
+  if (open_) {
+    Close();
+    return;
+  }
+  SetTab(kTabListings);
+  Open();
+}
+
+void Window::Open() {
+  applog::Debugf("widget: window: Market open");
+  if (!formReady_) {
+    form_ = NewForm();
+    form_.order = "price";
+    formReady_ = true;
+  }
+  // The Insights board is not built: a saved Insights tab opens the
+  // listings, so that there is never an empty tab.
+  if (f_.settings && f_.settings().Get(kMarketTab) != kTabListings) SetTab(kTabListings);
+  open_ = true;
+  hover_ = -1;
+  typing_ = 0;
+  pressed_ = 0;
+  dropFor_ = 0;
+  bonusItem_ = -1;
+  gOpen = true;
+  if (f_.use) f_.use("client:market");
+  if (f_.opened) f_.opened(true);
+  Ask(true);
+  if (f_.setTimer) f_.setTimer(kTimerLive, kLiveEvery);
+  Sync();
+  if (f_.redrawWidget) f_.redrawWidget();
+}
+
+void Window::Close() {
+  applog::Debugf("widget: window: Market close");
+  if (!open_) return;
+  if (typing_ != 0 && f_.stopTyping) f_.stopTyping();
+  typing_ = 0;
+  open_ = false;
+  asked_ = false;
+  gOpen = false;
+  if (f_.killTimer) {
+    for (uint64_t id : {kTimerRefresh, kTimerTyped, kTimerLive, kTimerFresh, kTimerInsights}) f_.killTimer(id);
+  }
+  fresh_.clear();
+  if (shown_ && f_.hide) f_.hide();
+  shown_ = false;
+  if (f_.opened) f_.opened(false);
+  if (f_.redrawWidget) f_.redrawWidget();
+}
+
+void Window::Ask(bool reset) {
+  if (reset) {
+    cursor_.clear();
+    before_.clear();
+    page_ = 1;
+    first_ = 0;
+    bonusItem_ = -1;
+  }
+  if (form_.region.empty() || form_.server.empty()) return;
+  protocol::MarketQuery q = form_.Query();
+  q.cursor = cursor_;
+  asked_ = true;
+  if (f_.ask) f_.ask(q);
+  if (f_.setTimer) f_.setTimer(kTimerRefresh, RefreshPeriod(box_.RefreshSec()));
+}
+
+void Window::Answered() {
+  if (!open_) return;
+  const Info info = box_.Market();
+  if (info.live) {
+    Merged m = LiveMerge(shownIDs_, info.page.items, first_, hover_);
+    first_ = m.first;
+    hover_ = m.hover;
+    fresh_ = std::move(m.fresh);
+    if (!fresh_.empty() && f_.setTimer) f_.setTimer(kTimerFresh, kFreshFor);
+  }
+  shownIDs_.clear();
+  for (const auto& l : info.page.items) shownIDs_.push_back(l.id);
+  if (form_.region.empty() || form_.server.empty()) {
+    form_.region = info.region;
+    form_.server = info.server;
+    // An account without a realm of its own sees Europe's first server.
+    if (info.region.empty() && !info.servers.eu.empty()) {
+      form_.region = "EU";
+      form_.server = info.servers.eu.front();
+    }
+    if (!form_.server.empty() && !asked_) Ask(true);
+  }
+  if (f_.fetch) {
+    const std::vector<std::string> want = Pictures(info.page, f_.held, info.servers);
+    if (!want.empty()) f_.fetch(want);
+  }
+  Sync();
+}
+
+void Window::LiveTick() {
+  if (!open_ || !shown_ || page_ >= 2 || typing_ != 0) return;
+  if (!TrimSpace(form_.Text(kFieldSearch)).empty()) return;
+  if (f_.offStage && f_.offStage()) return;
+  if (!f_.live) return;
+  if (f_.settings && f_.settings().Get(kMarketTab) != kTabListings) return;
+  f_.live();
+}
+
+void Window::FreshDone() {
+  if (f_.killTimer) f_.killTimer(kTimerFresh);
+  if (fresh_.empty()) return;
+  fresh_.clear();
+  Sync();
+}
+
+int Window::PullWidth() {
+  const std::string label = i18n::T("Item");
+  const double s = f_.scale ? f_.scale() : 1.0;
+  const std::string key = fmt::format("{}|{:.3f}", label, s);
+  if (key != pullKey_ || pullW_ == 0) {
+    ++measures_;
+    pullW_ = Logical(f_.measureTiny ? f_.measureTiny(label) : 0, s) + 27;
+    pullKey_ = key;
+  }
+  return pullW_;
+}
+
+int Window::RealmWidth() {
+  const protocol::MarketServers servers = box_.Market().servers;
+  const std::vector<std::string> names = RealmNames(form_.region, form_.server, servers);
+  bool icons = false;
+  std::string key;
+  for (const std::string& n : names) {
+    if (auto it = servers.icons.find(n); it != servers.icons.end() && !it->second.empty()) icons = true;
+    key += n;
+    key.push_back('\0');
+  }
+  const double s = f_.scale ? f_.scale() : 1.0;
+  key += fmt::format("|{}|{}|{:.3f}", icons, i18n::T("Server"), s);
+  if (key != realmKey_ || realmW_ == 0) {
+    ++measures_;
+    int widest = 0;
+    for (const std::string& n : names) {
+      widest = std::max(widest, Logical(f_.measureTiny ? f_.measureTiny(i18n::T(n)) : 0, s));
+    }
+    realmW_ = std::min(widest + (icons ? 56 : 32), 140);
+    realmKey_ = key;
+  }
+  return realmW_;
+}
+
+Layout Window::LayoutNow(const settingsfile::Settings& s) {
+  int w = static_cast<int>(s.Get(kMarketWinW)), h = static_cast<int>(s.Get(kMarketWinH));
+  if (sizing_ && size_ != std::pair{0, 0}) std::tie(w, h) = size_;
+  const auto [cw, ch] = ClampSize(w, h);
+  const bool notOwn = cw != kMinW || ch != kMinH;
+  Layout l = LayoutMarket(s.Get(kMarketMore), cw, ch, notOwn);
+  l = WithCards(std::move(l), s.WindowSize(kCardKind));
+  l = WithPullW(std::move(l), PullWidth());
+  l = WithRealmW(std::move(l), RealmWidth());
+  if (s.colW) {
+    if (auto it = s.colW->find("market"); it != s.colW->end()) l.colW = it->second;
+  }
+  return l;
+}
+
+void Window::Sync() {
+  const bool off = f_.offStage && f_.offStage();
+  if (!open_ || off) {
+    if (shown_ && f_.hide) f_.hide();
+    shown_ = false;
+    return;
+  }
+  if (!made_) {
+    if (!f_.create || !f_.create()) return;
+    made_ = true;
+  }
+  const auto [game0, barTop] = f_.home ? f_.home() : std::pair<img::Rect, int>{};
+  const settingsfile::Settings s = f_.settings ? f_.settings() : settingsfile::Settings{};
+  const double scale = f_.scale ? f_.scale() : 1.0;
+  const Layout l = LayoutNow(s);
+  const img::Rect work = f_.workAround ? f_.workAround(game0) : ui::kFallbackWork;
+  if (!shown_ && f_.moveTo) {
+    f_.moveTo(ui::WorldPlace({.w = static_cast<int>(l.w * scale),
+                              .h = static_cast<int>(l.h * scale),
+                              .savedX = static_cast<int>(s.Get(kMarketWinX)),
+                              .savedY = static_cast<int>(s.Get(kMarketWinY)),
+                              .placed = s.Get(kMarketWinPlaced),
+                              .game = game0,
+                              .work = work,
+                              .barTop = barTop}));
+  }
+  const Info info = box_.Market();
+  if (f_.present) f_.present(l, info, HotSpot(hoverCtl_, l));
+  if (!shown_) {
+    if (f_.show) f_.show();
+    shown_ = true;
+  }
+  const bool cards = s.Get(kMarketCards) || info.page.items.empty();
+  std::vector<ui::Hint> hints = Tips(cards, l);
+  if (hints != hints_) hints_ = std::move(hints);
+  if (f_.hints) f_.hints(hints_, scale);
+}
+
+}  // namespace bd::market

@@ -1,0 +1,194 @@
+// The Market window's spine on the UI thread: opening and closing it,
+// asking for pages and refreshing them on timers, applying the answers the
+// controller hands over, the layout for the current size, and keeping the
+// window, its place and its tips in step with that state. The drawing and
+// the input come on top of this; the window reaches the desktop, the
+// settings and the controller only through its Face, so the state can be
+// driven without a screen.
+//
+// Lock order: the controller's market lock, then this window's box lock
+// (Box::mu_); see lock_order.h.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "market/form.h"
+#include "market/layout.h"
+#include "market/records.h"
+#include "settingsfile/settings.h"
+#include "ui/hints.h"
+#include "img/image.h"
+
+namespace bd::market {
+
+// The messages and timers of the control widget's window the Market uses.
+inline constexpr uint32_t kAppMarket = 18;       // the controller's answer arrived
+inline constexpr uint32_t kAppMarketClose = 19;  // close the Market (the character was hit)
+inline constexpr uint64_t kTimerTyped = 24;      // a pause after typing in a field
+inline constexpr uint64_t kTimerRefresh = 25;    // ask the page shown again
+inline constexpr uint64_t kTimerLive = 36;       // a live check of page 1
+inline constexpr uint64_t kTimerFresh = 37;      // the fresh marks end
+inline constexpr uint64_t kTimerInsights = 38;   // the Insights board refreshes
+inline constexpr std::chrono::milliseconds kLiveEvery{5000};
+inline constexpr std::chrono::milliseconds kFreshFor{6000};
+
+// RefreshPeriod is the refresh timer's period for the servers' RefreshSec:
+// 60 s when it is 0 or less, never below 10 s.
+std::chrono::seconds RefreshPeriod(int64_t refreshSec);
+
+// MarketOpen tells whether the Market is open now (the capture loop reads
+// it to close the Market when the character is hit). Any thread.
+bool MarketOpen();
+
+// Box holds the controller's last answer for the window; any thread sets
+// it, the UI thread copies it.
+class Box final : public Sink {
+ public:
+  explicit Box(std::function<void(uint32_t)> post) : post_(std::move(post)) {}
+  void SetMarket(const Info& info) override;
+  void SetMarketFind(const std::string& words, const std::vector<Found>& found) override;
+  void SetMarketItem(const ItemInfo& item) override;
+  Info Market() const;
+  int64_t RefreshSec() const;
+
+ private:
+  std::function<void(uint32_t)> post_;
+  mutable std::mutex mu_;
+  Info info_;
+  std::string findWords_;
+  std::vector<Found> found_;
+  ItemInfo item_;
+};
+
+// Face is what the window uses of the program around it. Every slot may be
+// empty (a slot that is empty does nothing, answers nothing).
+struct Face {
+  // The widget's settings: a copy, a change under its lock, a save.
+  std::function<settingsfile::Settings()> settings;
+  std::function<void(const std::function<void(settingsfile::Settings&)>&)> update;
+  std::function<void()> save;
+  // Timers of the control widget's window.
+  std::function<void(uint64_t id, std::chrono::milliseconds every)> setTimer;
+  std::function<void(uint64_t id)> killTimer;
+  // OffStage: the game away, the interface hidden or tucked.
+  std::function<bool()> offStage;
+  // Scale is the Market window's scale; MeasureTiny a text's width in the
+  // small font at that scale, device pixels.
+  std::function<double()> scale;
+  std::function<int(std::string_view)> measureTiny;
+  // Home is the game's client rectangle (empty when none is known) and the
+  // top of its status bar (0 when unknown); WorkAround the work area of the
+  // screen around a rectangle.
+  std::function<std::pair<img::Rect, int>()> home;
+  std::function<img::Rect(img::Rect)> workAround;
+  // The window itself: made once (false when it cannot be), moved without
+  // sizing or activation, shown without activation, hidden, presented.
+  std::function<bool()> create;
+  std::function<void(img::Point)> moveTo;
+  std::function<void()> show;
+  std::function<void()> hide;
+  std::function<void(const Layout&, const Info&, std::optional<Rect> glow)> present;
+  std::function<void(const std::vector<ui::Hint>&, double scale)> hints;
+  std::function<void()> redrawWidget;
+  // The controller and the usage counts.
+  std::function<void(bool open)> opened;
+  std::function<void(const protocol::MarketQuery&)> ask;
+  std::function<void()> live;
+  std::function<void(const std::string&)> use;
+  // Pictures the page needs: held tells which the picture store has, fetch
+  // asks for the others.
+  std::function<bool(const std::string&)> held;
+  std::function<void(const std::vector<std::string>&)> fetch;
+  // Typing ends (the field typed in closes).
+  std::function<void()> stopTyping;
+};
+
+class Window {
+ public:
+  Window(Face face, Box& box) : f_(std::move(face)), box_(box) {}
+
+  // Toggle closes an open Market, else opens it on the listings tab.
+  void Toggle();
+  void Open();
+  void Close();
+  // SetTab stores the tab; saved and logged only when it changed.
+  void SetTab(const std::string& tab);
+  // Ask asks page 1 (reset) or the page shown again.
+  void Ask(bool reset);
+  // Answered applies the controller's answer (App+18).
+  void Answered();
+  // LiveTick asks a live check when page 1 of the listings is in plain view.
+  void LiveTick();
+  // FreshDone ends the fresh marks.
+  void FreshDone();
+  // LayoutNow is the layout for the current size from a settings copy.
+  Layout LayoutNow(const settingsfile::Settings& s);
+  // Sync shows, hides, places and repaints the window from the state.
+  void Sync();
+
+  // PullWidth and RealmWidth are the measured widths of the item panel's
+  // pull button and the server box, measured again only when their texts
+  // or the scale changed.
+  int PullWidth();
+  int RealmWidth();
+
+  // State, for the window's drawing and input and for tests.
+  bool IsOpen() const { return open_; }
+  bool Shown() const { return shown_; }
+  bool Asked() const { return asked_; }
+  int PageNumber() const { return page_; }
+  int First() const { return first_; }
+  int Hover() const { return hover_; }
+  const std::set<int64_t>& Fresh() const { return fresh_; }
+  const std::vector<int64_t>& ShownIDs() const { return shownIDs_; }
+  Form& form() { return form_; }
+  const std::vector<ui::Hint>& LastHints() const { return hints_; }
+  int Measures() const { return measures_; }
+  // Typing marks a field of the form as typed in (0: none).
+  void SetTyping(int control) { typing_ = control; }
+  void SetPage(int page, std::string cursor) {
+    page_ = page;
+    cursor_ = std::move(cursor);
+  }
+  void SetHover(int hover) { hover_ = hover; }
+  void SetFirst(int first) { first_ = first; }
+
+ private:
+  Face f_;
+  Box& box_;
+  bool open_ = false;
+  bool shown_ = false;
+  bool made_ = false;
+  Form form_;
+  bool formReady_ = false;
+  int typing_ = 0;
+  int first_ = 0;
+  std::string cursor_;
+  std::vector<std::string> before_;
+  int page_ = 1;
+  int hover_ = -1;
+  int hoverCtl_ = 0;
+  int pressed_ = 0;
+  int dropFor_ = 0;
+  int bonusItem_ = -1;
+  bool sizing_ = false;
+  std::pair<int, int> size_{0, 0};
+  std::vector<int64_t> shownIDs_;
+  std::set<int64_t> fresh_;
+  bool asked_ = false;
+  std::string pullKey_, realmKey_;
+  int pullW_ = 0, realmW_ = 0;
+  int measures_ = 0;
+  std::vector<ui::Hint> hints_;
+};
+
+}  // namespace bd::market
