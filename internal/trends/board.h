@@ -18,7 +18,7 @@ namespace bd::trends {
 struct Pick {
   std::string id{};    // the item id, 1 to 80 bytes
   std::string name{};  // the name shown, at most 60 characters
-  int64_t at = 0;    // Unix seconds it was put on the watchlist; 0 elsewhere
+  int64_t at = 0;      // Unix seconds it was put on the watchlist; 0 elsewhere
   friend bool operator==(const Pick&, const Pick&) = default;
 };
 
@@ -34,20 +34,20 @@ struct Gone {
 // kind table) and cleaning empties the rest. The text writes a key only when
 // its value is not empty (text, 0 or an empty list).
 struct Opts {
-  std::string chart{};   // today
-  std::string dir{};     // moves
-  std::string source{};  // moves
-  int64_t min = 0;     // moves, deals
-  std::string by{};      // traded
-  std::string period{};  // traded, chart
-  std::string show{};    // live
-  std::string cat{};     // listings, table
-  std::string under{};   // listings
-  std::string kind{};    // deals
-  std::string view{};    // index
-  std::string sort{};    // table
-  int64_t rows = 0;    // table
-  std::string style{};   // chart
+  std::string chart{};              // today
+  std::string dir{};                // moves
+  std::string source{};             // moves
+  int64_t min = 0;                  // moves, deals
+  std::string by{};                 // traded
+  std::string period{};             // traded, chart
+  std::string show{};               // live
+  std::string cat{};                // listings, table
+  std::string under{};              // listings
+  std::string kind{};               // deals
+  std::string view{};               // index
+  std::string sort{};               // table
+  int64_t rows = 0;                 // table
+  std::string style{};              // chart
   std::vector<Pick> items{};        // watch, chart
   std::vector<std::string> cats{};  // index
   std::vector<Gone> gone{};         // watch
@@ -66,8 +66,8 @@ struct Opts {
 struct Widget {
   std::string id{};    // "w" and six of 0-9a-z, unique within the board
   std::string kind{};  // a kind of the kind table
-  int w = 1;         // columns, 1..3
-  int h = 1;         // rows, 1..3
+  int w = 1;           // columns, 1..3
+  int h = 1;           // rows, 1..3
   Opts opts{};
   friend bool operator==(const Widget&, const Widget&) = default;
 };
@@ -115,7 +115,7 @@ struct Field {
   FieldType type = FieldType::kChoice;
   std::vector<Choice> values{};  // a choice's values in order
   std::string_view def{};        // a choice's default value
-  bool num = false;            // a choice stored as a whole number (min, rows)
+  bool num = false;              // a choice stored as a whole number (min, rows)
 };
 
 // Kind is a widget kind.
@@ -123,7 +123,7 @@ struct Kind {
   std::string_view kind{};   // the name the board text uses
   std::string_view title{};  // shown on the widget and in the catalogue
   std::string_view about{};  // the catalogue's description
-  int w = 1;               // the size a new widget gets
+  int w = 1;                 // the size a new widget gets
   int h = 1;
   std::vector<Field> fields{};
   bool panel = false;  // lives in a side panel: neither on the board nor in the catalogue

@@ -12,7 +12,7 @@
 namespace bd::trends {
 namespace {
 
-const std::vector<std::string> kDefaultKinds = {"today", "moves",    "traded", "deals", "live",
+const std::vector<std::string> kDefaultKinds = {"today",    "moves", "traded", "deals", "live",
                                                 "listings", "index", "chart",  "table"};
 
 std::vector<std::string> KindsOf(const Board& b) {
@@ -82,6 +82,54 @@ TEST(BoardFrom, TextsThatAreNoBoardGiveTheDefaultAndSayWhy) {
   EXPECT_EQ(FallbackName(Fallback::kUnreadable), "unreadable");
 }
 
+TEST(BoardFrom, ARepeatedKeyCountsAsItsLastValue) {
+  struct Case {
+    std::string name;
+    std::string text;
+    Fallback why;
+    std::string board;  // the board written back, when the text is one
+  };
+  const std::string moves = R"({"id":"w000001","kind":"moves","w":1,"h":2,"opts":)";
+  const Case cases[] = {
+      {"a bad widget list then a good one", R"({"widgets":5,"v":1,"widgets":[]})", Fallback::kNo,
+       R"({"v":1,"widgets":[]})"},
+      {"a good widget list then null", R"({"v":1,"widgets":[)" + moves + R"({}}],"widgets":null})",
+       Fallback::kUnreadable, ""},
+      {"v 2 then v 1", R"({"v":2,"v":1,"widgets":[]})", Fallback::kNo, R"({"v":1,"widgets":[]})"},
+      {"v 1 then v [1]", R"({"v":1,"v":[1],"widgets":[]})", Fallback::kUnreadable, ""},
+      {"bad options then good ones",
+       R"({"v":1,"widgets":[{"id":"w000001","kind":"moves","opts":5,"opts":{"dir":"up"}}]})", Fallback::kNo,
+       R"({"v":1,"widgets":[{"id":"w000001","kind":"moves","w":1,"h":1,"opts":{"dir":"up","source":"ours","min":3}}]})"},
+      {"an option given twice", R"({"v":1,"widgets":[)" + moves + R"({"min":10,"min":true,"dir":"up","dir":{}}}]})",
+       Fallback::kNo,
+       R"({"v":1,"widgets":[{"id":"w000001","kind":"moves","w":1,"h":2,"opts":{"dir":"both","source":"ours","min":3}}]})"},
+      {"nested values where a text or number belongs",
+       R"({"v":1,"widgets":[{"id":"w000002","kind":"watch","w":[2],"h":{"n":2},"opts":{"x":{"y":[1,{"z":2}]},)"
+       R"("items":[{"id":{"a":1},"name":"N"},{"id":"2","name":["x"],"at":{}},[3]],"gone":[{"id":"3","at":9,"at":"9"}]}}]})",
+       Fallback::kNo,
+       R"({"v":1,"widgets":[{"id":"w000002","kind":"watch","w":1,"h":1,"opts":{"items":[{"id":"2","name":"2"}]}}]})"},
+      {"lists given twice",
+       R"({"v":1,"widgets":[{"id":"w000002","kind":"watch","opts":{"items":[{"id":"1"}],"items":"x"}}]})",
+       Fallback::kNo, R"({"v":1,"widgets":[{"id":"w000002","kind":"watch","w":1,"h":1,"opts":{}}]})"},
+      {"null and more", "null x", Fallback::kUnreadable, ""},
+  };
+  for (const Case& c : cases) {
+    const BoardRead r = BoardFrom(c.text);
+    EXPECT_EQ(r.fallback, c.why) << c.name;
+    if (c.why == Fallback::kNo) {
+      EXPECT_EQ(BoardJSON(r.board), c.board) << c.name;
+    }
+  }
+}
+
+TEST(BoardFrom, NestingIsBounded) {
+  const auto nested = [](int depth) {
+    return R"({"v":1,"widgets":[],"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  };
+  EXPECT_EQ(BoardFrom(nested(900)).fallback, Fallback::kNo);
+  EXPECT_EQ(BoardFrom(nested(5000)).fallback, Fallback::kUnreadable);
+}
+
 TEST(BoardFrom, DefaultBoardHasTheKindsSizesAndDefaults) {
   const Board b = Fresh();
   ASSERT_EQ(KindsOf(b), kDefaultKinds);
@@ -91,8 +139,8 @@ TEST(BoardFrom, DefaultBoardHasTheKindsSizesAndDefaults) {
     EXPECT_EQ(std::make_pair(b.widgets[i].w, b.widgets[i].h), sizes[i]) << b.widgets[i].kind;
     EXPECT_EQ(b.widgets[i].opts, Defaults(b.widgets[i].kind)) << b.widgets[i].kind;
   }
-  EXPECT_EQ(b.widgets[1].opts.min, 3);     // moves: sales at least 3
-  EXPECT_EQ(b.widgets[8].opts.rows, 25);   // table: 25 rows
+  EXPECT_EQ(b.widgets[1].opts.min, 3);    // moves: sales at least 3
+  EXPECT_EQ(b.widgets[8].opts.rows, 25);  // table: 25 rows
   EXPECT_EQ(b.widgets[0].opts.chart, "mesos");
 }
 
@@ -127,8 +175,8 @@ TEST(BoardFrom, BadOrRepeatedIDsAreRenewed) {
                                 Entry("wabc123", "moves"),
                             }))
                       .board;
-  EXPECT_EQ(IDsOf(b), (std::vector<std::string>{"w000000", "w000001", "w000002", "w000003", "w000004",
-                                                 "w000005", "wabc123"}));
+  EXPECT_EQ(IDsOf(b),
+            (std::vector<std::string>{"w000000", "w000001", "w000002", "w000003", "w000004", "w000005", "wabc123"}));
 }
 
 TEST(BoardFrom, SizesAreRoundedAndClamped) {
@@ -137,7 +185,7 @@ TEST(BoardFrom, SizesAreRoundedAndClamped) {
     int want;
   };
   const Case cases[] = {
-      {"2.5", 3}, {"0.4", 1}, {"-2", 1}, {"9", 3}, {"\"2\"", 1}, {"", 1},      {"2", 2},
+      {"2.5", 3}, {"0.4", 1},  {"-2", 1},   {"9", 3},    {"\"2\"", 1}, {"", 1},     {"2", 2},
       {"1.5", 2}, {"-0.6", 1}, {"null", 1}, {"true", 1}, {"1e300", 3}, {"2.49", 2},
   };
   for (const Case& c : cases) {
@@ -203,7 +251,8 @@ TEST(BoardFrom, CategoriesKeepFiveDistinctShortTexts) {
 
 std::string ItemsJSON(int n, std::string_view extra = "") {
   std::string list;
-  for (int i = 0; i < n; ++i) list += fmt::format(R"({}{{"id":"{}","name":"Item {}","at":{}}})", i ? "," : "", 1000 + i, i, 50 + i);
+  for (int i = 0; i < n; ++i)
+    list += fmt::format(R"({}{{"id":"{}","name":"Item {}","at":{}}})", i ? "," : "", 1000 + i, i, 50 + i);
   return fmt::format(R"({{"items":[{}{}]}})", list, extra);
 }
 
@@ -219,14 +268,12 @@ TEST(BoardFrom, PicksAreCleanedAndLimitedPerKind) {
   const std::string long61(61, 'n');
   const std::string id81(81, '9');
   const std::string id80(80, '8');
-  const Widget odd = ReadOne(
-      "watch", R"({"items":[{"id":")" + id81 + R"(","name":"too long an id"},{"id":"1","name":")" + long61 +
-                   R"("},{"id":"2"},{"id":"1","name":"again"},{"name":"no id"},"x",{"id":")" + id80 +
-                   R"(","name":"Edge","at":-4},{"id":"3","name":"Late","at":9007199254740992}]})");
-  EXPECT_EQ(odd.opts.items, (std::vector<Pick>{{"1", std::string(60, 'n'), 0},
-                                                {"2", "2", 0},
-                                                {id80, "Edge", 0},
-                                                {"3", "Late", 0}}));
+  const Widget odd =
+      ReadOne("watch", R"({"items":[{"id":")" + id81 + R"(","name":"too long an id"},{"id":"1","name":")" + long61 +
+                           R"("},{"id":"2"},{"id":"1","name":"again"},{"name":"no id"},"x",{"id":")" + id80 +
+                           R"(","name":"Edge","at":-4},{"id":"3","name":"Late","at":9007199254740992}]})");
+  EXPECT_EQ(odd.opts.items,
+            (std::vector<Pick>{{"1", std::string(60, 'n'), 0}, {"2", "2", 0}, {id80, "Edge", 0}, {"3", "Late", 0}}));
 }
 
 TEST(CleanOpts, TimesStayOnlyOnTheWatchlist) {
@@ -265,11 +312,12 @@ TEST(BoardJSON, WritesFixedOrderAndEscapes) {
   w.opts.chart = "sales";
   b.widgets.push_back(w);
   b.widgets.push_back(Widget{.id = "w00000b", .kind = "moves", .w = 1, .h = 1});
-  EXPECT_EQ(BoardJSON(b),
-            R"({"v":1,"widgets":[{"id":"w00000a","kind":"chart","w":2,"h":3,"opts":{"chart":"sales","min":-1,)"
-            R"("rows":50,"style":"line","items":[{"id":"1","name":"\u003cb\u003e\u0026\"x\"\\\n\u0001\u2028\u2029\ufffd"},)"
-            R"({"id":"2","name":"é","at":12}],"cats":["c"],"gone":[{"id":"g","at":4}]}},)"
-            R"({"id":"w00000b","kind":"moves","w":1,"h":1,"opts":{}}]})");
+  EXPECT_EQ(
+      BoardJSON(b),
+      R"({"v":1,"widgets":[{"id":"w00000a","kind":"chart","w":2,"h":3,"opts":{"chart":"sales","min":-1,)"
+      R"("rows":50,"style":"line","items":[{"id":"1","name":"\u003cb\u003e\u0026\"x\"\\\n\u0001\u2028\u2029\ufffd"},)"
+      R"({"id":"2","name":"é","at":12}],"cats":["c"],"gone":[{"id":"g","at":4}]}},)"
+      R"({"id":"w00000b","kind":"moves","w":1,"h":1,"opts":{}}]})");
 }
 
 TEST(BoardJSON, ReadingTheTextGivesTheSameBoard) {

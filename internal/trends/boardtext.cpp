@@ -21,19 +21,36 @@ void PutText(std::string& out, std::string_view s) {
     const bool bad = cp == 0xFFFD && len == 1;
     i += len;
     switch (cp) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\b': out += "\\b"; continue;
-      case '\f': out += "\\f"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\b':
+        out += "\\b";
+        continue;
+      case '\f':
+        out += "\\f";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
       case '<':
       case '>':
       case '&':
       case 0x2028:
-      case 0x2029: out += fmt::format("\\u{:04x}", static_cast<uint32_t>(cp)); continue;
-      default: break;
+      case 0x2029:
+        out += fmt::format("\\u{:04x}", static_cast<uint32_t>(cp));
+        continue;
+      default:
+        break;
     }
     if (bad) {
       out += "\\ufffd";  // a byte that is no UTF-8 text

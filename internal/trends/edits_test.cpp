@@ -74,7 +74,8 @@ TEST(Edits, AddAppendsANewWidgetWhileTheBoardFits) {
   EXPECT_EQ(Add(two, "sparkline").board, two);
 
   Board full;
-  for (int i = 0; i < kMaxWidgets; ++i) full.widgets.push_back(Widget{.id = fmt::format("w{:06}", 900 + i), .kind = "live"});
+  for (int i = 0; i < kMaxWidgets; ++i)
+    full.widgets.push_back(Widget{.id = fmt::format("w{:06}", 900 + i), .kind = "live"});
   const Added refused = Add(full, "live");
   EXPECT_FALSE(refused.added);
   EXPECT_EQ(refused.board, full);

@@ -28,9 +28,7 @@ Packed Pack(const std::vector<Widget>& widgets, int columns, int width) {
   const int cw = ColWidth(width, c);
   // taken[row][col]; rows past the end are free.
   std::vector<std::vector<bool>> taken;
-  const auto free = [&](int row, int col) {
-    return row >= static_cast<int>(taken.size()) || !taken[row][col];
-  };
+  const auto free = [&](int row, int col) { return row >= static_cast<int>(taken.size()) || !taken[row][col]; };
   const auto fitsAt = [&](int row, int col, int wc, int hr) {
     for (int r = row; r < row + hr; ++r) {
       for (int k = col; k < col + wc; ++k) {

@@ -13,7 +13,7 @@ namespace bd::trends {
 
 using gfx::Rect;
 
-inline constexpr int kGap = 8;         // between columns and between rows
+inline constexpr int kGap = 8;  // between columns and between rows
 inline constexpr int kRowHeight = 150;
 inline constexpr int kRowPitch = kRowHeight + kGap;
 

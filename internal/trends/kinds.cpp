@@ -50,8 +50,8 @@ std::vector<Kind> MakeKinds() {
        .about = "What just happened: the newest sales and the newest listings, as they come.",
        .w = 1,
        .h = 2,
-       .fields = {ChoiceField("show", "Show", {{"all", "Sales and listings"}, {"sales", "Sales"}, {"listings", "Listings"}},
-                              "all")}},
+       .fields = {ChoiceField("show", "Show",
+                              {{"all", "Sales and listings"}, {"sales", "Sales"}, {"listings", "Listings"}}, "all")}},
       {.kind = "listings",
        .title = "New listings",
        .about = "The items just put up for sale, with their price against the item's typical price.",
@@ -64,9 +64,10 @@ std::vector<Kind> MakeKinds() {
        .about = "Clean items listed well under their typical price, or under what an NPC pays for them.",
        .w = 1,
        .h = 2,
-       .fields = {ChoiceField("kind", "Under",
-                              {{"all", "Typical or NPC price"}, {"typical", "The typical price"}, {"npc", "The NPC price"}},
-                              "all"),
+       .fields = {ChoiceField(
+                      "kind", "Under",
+                      {{"all", "Typical or NPC price"}, {"typical", "The typical price"}, {"npc", "The NPC price"}},
+                      "all"),
                   NumChoice("min", "At least", {{"10", "10 % under"}, {"20", "20 % under"}, {"30", "30 % under"}},
                             "10")}},
       {.kind = "watch",
@@ -83,9 +84,10 @@ std::vector<Kind> MakeKinds() {
                 "week, a month or 3 months; or of the most traded item.",
        .w = 2,
        .h = 2,
-       .fields = {ChoiceField("style", "Style",
-                              {{"candles", "Candles"}, {"ohlc", "OHLC bars"}, {"risefall", "Rise and fall"}, {"line", "Line"}},
-                              "candles"),
+       .fields = {ChoiceField(
+                      "style", "Style",
+                      {{"candles", "Candles"}, {"ohlc", "OHLC bars"}, {"risefall", "Rise and fall"}, {"line", "Line"}},
+                      "candles"),
                   ChoiceField("period", "Over", {{"week", "A week"}, {"month", "A month"}, {"quarter", "Three months"}},
                               "week"),
                   Field{.key = "items", .label = "Items (none: the most traded)", .type = FieldType::kItems}},
@@ -104,12 +106,13 @@ std::vector<Kind> MakeKinds() {
                 "outside price.",
        .w = 3,
        .h = 3,
-       .fields = {ChoiceField("sort", "Sort by",
-                              {{"traded", "Most traded"}, {"change", "Biggest change"}, {"price", "Highest price"},
-                               {"name", "Name"}},
-                              "traded"),
-                  ChoiceField("cat", "Category", {{"", "All"}}, ""),
-                  NumChoice("rows", "Rows", {{"25", "25"}, {"50", "50"}, {"100", "100"}}, "25")}},
+       .fields =
+           {ChoiceField(
+                "sort", "Sort by",
+                {{"traded", "Most traded"}, {"change", "Biggest change"}, {"price", "Highest price"}, {"name", "Name"}},
+                "traded"),
+            ChoiceField("cat", "Category", {{"", "All"}}, ""),
+            NumChoice("rows", "Rows", {{"25", "25"}, {"50", "50"}, {"100", "100"}}, "25")}},
   };
 }
 

@@ -13,8 +13,8 @@ constexpr int kChipGap = 6;
 // Chips lays out one chip per text from (x, y) to the right, wrapping a chip
 // that would end past right (unless it is the first of its line); it gives
 // the height the chips take (0 for none).
-int Chips(SetLayout& l, int setting, const std::vector<std::string_view>& texts, const Measure& measure, int x,
-          int y, int room, int right) {
+int Chips(SetLayout& l, int setting, const std::vector<std::string_view>& texts, const Measure& measure, int x, int y,
+          int room, int right) {
   int at = x;
   int line = y;
   bool first = true;

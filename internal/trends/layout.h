@@ -75,9 +75,9 @@ struct SetLayout {
   Rect panel{};
   Rect save{};
   Rect cancel{};
-  Rect width{};   // the size drop-downs; empty for a side-panel kind
+  Rect width{};  // the size drop-downs; empty for a side-panel kind
   Rect height{};
-  Rect add{};     // the item box; empty unless the kind has items
+  Rect add{};                  // the item box; empty unless the kind has items
   std::vector<Rect> fields{};  // one per setting, in the kind's order
   std::vector<Rect> labels{};  // one per setting, then the size row's
   std::vector<Rect> chips{};   // every chip in order

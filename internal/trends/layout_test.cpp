@@ -10,11 +10,20 @@ TEST(LayoutTab, KeepsTheHeaderPlacesTheButtonsAndTheBoardArea) {
   constexpr int H = 700;
   TabLayout market{.w = W, .h = H, .footerTop = H - 30, .cardScale = 0.75};
   market.controls = {
-      {kTitleBand, {0, 0, W, 36}},         {kCloseWindow, {W - 32, 7, 22, 22}}, {kServerBox, {W - 178, 7, 140, 22}},
-      {kNorthAmerica, {W - 214, 7, 30, 22}}, {kEurope, {W - 244, 7, 30, 22}},  {kListingsTab, {170, 6, 84, 24}},
-      {kInsightsTab, {258, 6, 84, 24}},    {kWatchToggle, {10, 42, 26, 24}},    {kItemPanelToggle, {W - 102, 42, 92, 24}},
-      {kOpacity, {W - 200, H - 26, 168, 22}}, {kResizeGrip, {W - 18, H - 18, 16, 16}},
-      {14, {300, 42, 80, 24}},             {15, {390, 42, 80, 24}},             {60, {10, 80, 400, 30}},
+      {kTitleBand, {0, 0, W, 36}},
+      {kCloseWindow, {W - 32, 7, 22, 22}},
+      {kServerBox, {W - 178, 7, 140, 22}},
+      {kNorthAmerica, {W - 214, 7, 30, 22}},
+      {kEurope, {W - 244, 7, 30, 22}},
+      {kListingsTab, {170, 6, 84, 24}},
+      {kInsightsTab, {258, 6, 84, 24}},
+      {kWatchToggle, {10, 42, 26, 24}},
+      {kItemPanelToggle, {W - 102, 42, 92, 24}},
+      {kOpacity, {W - 200, H - 26, 168, 22}},
+      {kResizeGrip, {W - 18, H - 18, 16, 16}},
+      {14, {300, 42, 80, 24}},
+      {15, {390, 42, 80, 24}},
+      {60, {10, 80, 400, 30}},
   };
   market.slider = {Rect{800, 676, 16, 16}, Rect{820, 680, 100, 8}, Rect{924, 676, 40, 16}};
   market.list = {10, 110, 980, 400};
@@ -53,9 +62,17 @@ TEST(Catalogue, TwoOrThreeColumns) {
       // 600 wide: a panel of 560 in 2 columns, five rows.
       {600, 800, {20, 61, 560, 678}, {490, 703, 80, 26}, {32, 61 + 236 + 40, 263, 108}, {40, 61 + 236 + 118, 60, 24}},
       // 640 wide: 600 in 3 columns, 3·118 + 88 high.
-      {640, 700, {20, 129, 600, 442}, {530, 535, 80, 26}, {20 + 195 + 12, 129 + 118 + 40, 185, 108},
+      {640,
+       700,
+       {20, 129, 600, 442},
+       {530, 535, 80, 26},
+       {20 + 195 + 12, 129 + 118 + 40, 185, 108},
        {20 + 195 + 20, 129 + 118 + 118, 60, 24}},
-      {1000, 700, {110, 129, 780, 442}, {800, 535, 80, 26}, {110 + 255 + 12, 129 + 118 + 40, 245, 108},
+      {1000,
+       700,
+       {110, 129, 780, 442},
+       {800, 535, 80, 26},
+       {110 + 255 + 12, 129 + 118 + 40, 245, 108},
        {110 + 255 + 20, 129 + 118 + 118, 60, 24}},
       // Lower than 482: the panel is H − 40 high.
       {1000, 481, {110, 20, 780, 441}, {800, 425, 80, 26}, {377, 178, 245, 108}, {385, 256, 60, 24}},
@@ -111,7 +128,7 @@ TEST(LayoutSettings, ChipsWrapSixteenBeforeTheEdge) {
   // 16 is 804. Three chips of 130 end at 768 with the next one at 774.
   struct Case {
     std::string name;
-    std::string fourth;   // the fourth category: one unit a byte, plus 30 (the others 100 + 30)
+    std::string fourth;       // the fourth category: one unit a byte, plus 30 (the others 100 + 30)
     int fourthX, fourthLine;  // where it goes (line 0 or 1)
   };
   const Case cases[] = {

@@ -120,7 +120,8 @@ TEST(WatchState, ItemsOnceLatestPutWinsMarksFoldToTheLatest) {
   b.widgets.push_back(second);
 
   const WatchState s = WatchStateOf(b);
-  EXPECT_EQ(s.items, (std::vector<Pick>{{"1", "One", 5}, {"2", "Two again", 6}, {"", "Nameless", 1}, {"3", "Three", 1}}));
+  EXPECT_EQ(s.items,
+            (std::vector<Pick>{{"1", "One", 5}, {"2", "Two again", 6}, {"", "Nameless", 1}, {"3", "Three", 1}}));
   EXPECT_EQ(s.removals, (Removals{{"9", 7}}));
   // As the board shows it: each id once at its first place, no empty id.
   EXPECT_EQ(WatchItems(b), (std::vector<Pick>{{"1", "One", 5}, {"2", "Two", 5}, {"3", "Three", 1}}));
@@ -152,18 +153,42 @@ TEST(MergeWatch, TheLaterOfPutAndRemovalWinsBaseOnATie) {
   };
   const std::vector<Case> cases = {
       {"removed at the put time: removed", Watched({{"x", "X", t}}), Watched({}, {{"x", t}}), true, {}, {{"x", t}}},
-      {"put after the removal: stays, no change", Watched({{"x", "X", t + 1}}), Watched({}, {{"x", t}}), false,
-       {{"x", "X", t + 1}}, {}},
-      {"put elsewhere after a removal here: back, mark gone", Watched({}, {{"x", t}}), Watched({{"x", "X", t + 1}}),
-       true, {{"x", "X", t + 1}}, {}},
-      {"the later put's name", Watched({{"x", "Old", t}}), Watched({{"x", "New", t + 5}}), true,
-       {{"x", "New", t + 5}}, {}},
-      {"equal puts: base's name", Watched({{"x", "Base", t}}), Watched({{"x", "Other", t}}), false,
-       {{"x", "Base", t}}, {}},
-      {"base's order, then other's new items", Watched({{"a", "A", t}, {"b", "B", t}}),
-       Watched({{"c", "C", t}, {"a", "A", t}}), true, {{"a", "A", t}, {"b", "B", t}, {"c", "C", t}}, {}},
-      {"marks older than 60 days go", Watched({}, {{"old", now - 60 * kDay - 1}, {"kept", now - 60 * kDay}}),
-       Watched({}), true, {}, {{"kept", now - 60 * kDay}}},
+      {"put after the removal: stays, no change",
+       Watched({{"x", "X", t + 1}}),
+       Watched({}, {{"x", t}}),
+       false,
+       {{"x", "X", t + 1}},
+       {}},
+      {"put elsewhere after a removal here: back, mark gone",
+       Watched({}, {{"x", t}}),
+       Watched({{"x", "X", t + 1}}),
+       true,
+       {{"x", "X", t + 1}},
+       {}},
+      {"the later put's name",
+       Watched({{"x", "Old", t}}),
+       Watched({{"x", "New", t + 5}}),
+       true,
+       {{"x", "New", t + 5}},
+       {}},
+      {"equal puts: base's name",
+       Watched({{"x", "Base", t}}),
+       Watched({{"x", "Other", t}}),
+       false,
+       {{"x", "Base", t}},
+       {}},
+      {"base's order, then other's new items",
+       Watched({{"a", "A", t}, {"b", "B", t}}),
+       Watched({{"c", "C", t}, {"a", "A", t}}),
+       true,
+       {{"a", "A", t}, {"b", "B", t}, {"c", "C", t}},
+       {}},
+      {"marks older than 60 days go",
+       Watched({}, {{"old", now - 60 * kDay - 1}, {"kept", now - 60 * kDay}}),
+       Watched({}),
+       true,
+       {},
+       {{"kept", now - 60 * kDay}}},
       {"other's marks join", Watched({{"a", "A", t}}), Watched({}, {{"z", t}}), true, {{"a", "A", t}}, {{"z", t}}},
   };
   for (const Case& c : cases) {
@@ -231,17 +256,18 @@ TEST(RawJSON, WritesNullForNoTextAndKeepsCompactText) {
     std::string text;
     std::string written;
   };
-  for (const Case& c : {Case{"", "null"}, Case{"{oops", "null"}, Case{R"({"v":1})", R"({"v":1})"},
-                        Case{"[1, 2]", "[1, 2]"}}) {
+  for (const Case& c :
+       {Case{"", "null"}, Case{"{oops", "null"}, Case{R"({"v":1})", R"({"v":1})"}, Case{"[1, 2]", "[1, 2]"}}) {
     EXPECT_EQ(RawJSON{c.text}.Marshal(), c.written) << c.text;
   }
   struct Read {
     std::string value;
     std::string kept;
   };
-  for (const Read& r : {Read{"null", ""}, Read{" null ", ""},
-                        Read{"{\n  \"v\": 1.0,\n  \"w\": [ \"a b\", \"\\\" :\" ]\n}", R"({"v":1.0,"w":["a b","\" :"]})"},
-                        Read{"\"\\u003c\"", "\"\\u003c\""}}) {
+  for (const Read& r :
+       {Read{"null", ""}, Read{" null ", ""},
+        Read{"{\n  \"v\": 1.0,\n  \"w\": [ \"a b\", \"\\\" :\" ]\n}", R"({"v":1.0,"w":["a b","\" :"]})"},
+        Read{"\"\\u003c\"", "\"\\u003c\""}}) {
     auto got = RawJSON::Unmarshal(r.value);
     ASSERT_TRUE(got.has_value()) << r.value;
     EXPECT_EQ(got->text, r.kept) << r.value;

@@ -24,9 +24,7 @@ Rect Edges(const Rect& r, F f) {
 
 }  // namespace
 
-int SizeStep(int64_t step) {
-  return step >= 50 && step <= 200 && step % 25 == 0 ? static_cast<int>(step) : 100;
-}
+int SizeStep(int64_t step) { return step >= 50 && step <= 200 && step % 25 == 0 ? static_cast<int>(step) : 100; }
 
 double SideZoom(int64_t insightsStep, int64_t marketStep) {
   return static_cast<double>(SizeStep(insightsStep)) / SizeStep(marketStep);

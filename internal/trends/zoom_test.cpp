@@ -46,7 +46,7 @@ TEST(Zoom, BoardLayoutAndHalo) {
   l.list = {10, 74, 980, 590};
   const TabLayout b = BoardLayout(1.25, l);
   EXPECT_EQ(b.w, 800);
-  EXPECT_EQ(b.h, 561);  // 560.8
+  EXPECT_EQ(b.h, 561);          // 560.8
   EXPECT_EQ(b.footerTop, 537);  // 536.8
   EXPECT_EQ(b.list, (Rect{8, 59, 784, 472}));
   EXPECT_EQ(b.controls.at(kAddWidget), (Rect{664, 34, 21, 19}));
