@@ -21,9 +21,9 @@ namespace {
 // number or a text, its value.
 struct Loose {
   enum Type { kNull, kOther, kInteger, kFloat, kText } type = kOther;
-  int64_t integer = 0;                // kInteger
-  double number = 0;                  // kInteger and kFloat
-  const std::string* text = nullptr;  // kText, valid during the call
+  int64_t integer = 0;      // kInteger
+  double number = 0;        // kInteger and kFloat
+  std::string_view text{};  // kText, valid during the call
 
   bool IsNumber() const { return type == kInteger || type == kFloat; }
 };
@@ -56,7 +56,69 @@ int Clamp(const std::optional<double>& v, int low, int high) {
   return static_cast<int>(std::clamp(r, static_cast<double>(low), static_cast<double>(high)));
 }
 
-std::string TextOf(const Loose& v) { return v.type == Loose::kText ? *v.text : std::string(); }
+std::string TextOf(const Loose& v) { return v.type == Loose::kText ? std::string(v.text) : std::string(); }
+
+// The member names the reader knows; every other name is kOther.
+enum class Name : uint8_t {
+  kOther,
+  kV,
+  kWidgets,
+  kId,
+  kKind,
+  kW,
+  kH,
+  kOpts,
+  kName,
+  kAt,
+  kCats,
+  kItems,
+  kGone,
+  kChart,
+  kDir,
+  kSource,
+  kMin,
+  kBy,
+  kPeriod,
+  kShow,
+  kCat,
+  kUnder,
+  kView,
+  kSort,
+  kRows,
+  kStyle,
+};
+constexpr std::pair<std::string_view, Name> kNames[] = {
+    {"v", Name::kV},           {"widgets", Name::kWidgets},
+    {"id", Name::kId},         {"kind", Name::kKind},
+    {"w", Name::kW},           {"h", Name::kH},
+    {"opts", Name::kOpts},     {"name", Name::kName},
+    {"at", Name::kAt},         {"cats", Name::kCats},
+    {"items", Name::kItems},   {"gone", Name::kGone},
+    {"chart", Name::kChart},   {"dir", Name::kDir},
+    {"source", Name::kSource}, {"min", Name::kMin},
+    {"by", Name::kBy},         {"period", Name::kPeriod},
+    {"show", Name::kShow},     {"cat", Name::kCat},
+    {"under", Name::kUnder},   {"view", Name::kView},
+    {"sort", Name::kSort},     {"rows", Name::kRows},
+    {"style", Name::kStyle},
+};
+
+// NameOf turns a member name into the reader's own, once per member, so
+// that the walk compares small numbers instead of texts.
+Name NameOf(std::string_view text) {
+  for (const auto& [name, n] : kNames) {
+    if (name == text) return n;
+  }
+  return Name::kOther;
+}
+
+// TextOf is the text of a known name ("" for kOther).
+std::string_view TextOf(Name n) {
+  for (const auto& [name, k] : kNames) {
+    if (k == n) return name;
+  }
+  return "";
+}
 
 // Entry is one entry of the widget list as written.
 struct Entry {
@@ -92,9 +154,9 @@ class LooseReader {
     }
     switch (frames_.back().role) {
       case Role::kRoot:
-        if (key() == "v") {
+        if (key() == Name::kV) {
           vOne = v.IsNumber() && v.number == 1;
-        } else if (key() == "widgets") {
+        } else if (key() == Name::kWidgets) {
           entries.clear();
           widgets = v.type == Loose::kNull ? List::kNull : List::kBad;
         }
@@ -108,22 +170,22 @@ class LooseReader {
       case Role::kOpts:
         ResetOption(key());
         if (v.type == Loose::kText) {
-          opts().Set(key(), *v.text);
+          opts().Set(TextOf(key()), v.text);
         } else if (std::string whole = SmallWhole(v); !whole.empty()) {
-          opts().Set(key(), whole);
+          opts().Set(TextOf(key()), whole);
         }
         break;
       case Role::kCats:
-        if (v.type == Loose::kText) opts().cats.push_back(*v.text);
+        if (v.type == Loose::kText) opts().cats.emplace_back(v.text);
         break;
       case Role::kItem:
-        if (key() == "id") opts().items.back().id = TextOf(v);
-        if (key() == "name") opts().items.back().name = TextOf(v);
-        if (key() == "at") opts().items.back().at = Stamp(v);
+        if (key() == Name::kId) opts().items.back().id = TextOf(v);
+        if (key() == Name::kName) opts().items.back().name = TextOf(v);
+        if (key() == Name::kAt) opts().items.back().at = Stamp(v);
         break;
       case Role::kMark:
-        if (key() == "id") opts().gone.back().id = TextOf(v);
-        if (key() == "at") opts().gone.back().at = Stamp(v);
+        if (key() == Name::kId) opts().gone.back().id = TextOf(v);
+        if (key() == Name::kAt) opts().gone.back().at = Stamp(v);
         break;
       case Role::kItems:
       case Role::kGone:
@@ -134,7 +196,7 @@ class LooseReader {
   }
 
   // Key names the member whose value comes next.
-  void Key(const std::string& k) { frames_.back().key = k; }
+  void Key(std::string_view k) { frames_.back().key = NameOf(k); }
 
   // Open enters a container and says what it is to the walk.
   bool Open(bool object);
@@ -148,35 +210,35 @@ class LooseReader {
  private:
   struct Frame {
     Role role;
-    std::string key{};  // the object member whose value comes next
+    Name key = Name::kOther;  // the object member whose value comes next
   };
 
   Entry& entry() { return entries.back(); }
   Opts& opts() { return entry().opts; }
-  const std::string& key() const { return frames_.back().key; }
+  Name key() const { return frames_.back().key; }
 
   // ResetOption empties an option before a repeated key gives it again.
-  void ResetOption(const std::string& k) {
-    if (k == "cats") {
+  void ResetOption(Name k) {
+    if (k == Name::kCats) {
       opts().cats.clear();
-    } else if (k == "items") {
+    } else if (k == Name::kItems) {
       opts().items.clear();
-    } else if (k == "gone") {
+    } else if (k == Name::kGone) {
       opts().gone.clear();
     } else {
-      opts().Set(k, "");
+      opts().Set(TextOf(k), "");
     }
   }
 
   void EntryValue(const Loose& v) {
-    const std::string& k = key();
-    if (k == "id") {
+    const Name k = key();
+    if (k == Name::kId) {
       entry().id = TextOf(v);
-    } else if (k == "kind") {
+    } else if (k == Name::kKind) {
       entry().kind = TextOf(v);
-    } else if (k == "w" || k == "h") {
-      (k == "w" ? entry().w : entry().h) = v.IsNumber() ? std::optional<double>(v.number) : std::nullopt;
-    } else if (k == "opts") {
+    } else if (k == Name::kW || k == Name::kH) {
+      (k == Name::kW ? entry().w : entry().h) = v.IsNumber() ? std::optional<double>(v.number) : std::nullopt;
+    } else if (k == Name::kOpts) {
       entry().opts = Opts{};
       entry().optsBad = v.type != Loose::kNull;
     }
@@ -198,9 +260,9 @@ bool LooseReader::Open(bool object) {
   Role role = Role::kSkip;
   switch (frames_.back().role) {
     case Role::kRoot:
-      if (key() == "v") {
+      if (key() == Name::kV) {
         vOne = false;
-      } else if (key() == "widgets") {
+      } else if (key() == Name::kWidgets) {
         entries.clear();
         widgets = object ? List::kBad : List::kList;
         if (!object) role = Role::kWidgets;
@@ -215,7 +277,7 @@ bool LooseReader::Open(bool object) {
       }
       break;
     case Role::kEntry:
-      if (key() == "opts") {
+      if (key() == Name::kOpts) {
         entry().opts = Opts{};
         entry().optsBad = !object;
         if (object) role = Role::kOpts;
@@ -225,9 +287,9 @@ bool LooseReader::Open(bool object) {
       break;
     case Role::kOpts:
       ResetOption(key());
-      if (!object && key() == "cats") role = Role::kCats;
-      if (!object && key() == "items") role = Role::kItems;
-      if (!object && key() == "gone") role = Role::kGone;
+      if (!object && key() == Name::kCats) role = Role::kCats;
+      if (!object && key() == Name::kItems) role = Role::kItems;
+      if (!object && key() == Name::kGone) role = Role::kGone;
       break;
     case Role::kItems:
       if (object) {
@@ -289,8 +351,10 @@ class Walk {
         return Object();
       case '[':
         return Array();
-      case '"':
-        return Text(text_) && r_.Value(Loose{Loose::kText, 0, 0, &text_});
+      case '"': {
+        std::string_view text;
+        return Text(text_, text) && r_.Value(Loose{Loose::kText, 0, 0, text});
+      }
       case 't':
         return Word("true") && r_.Value(Loose{Loose::kOther});
       case 'f':
@@ -308,8 +372,9 @@ class Walk {
     if (Eat('}')) return r_.Close();
     do {
       Space();
-      if (p_ == end_ || *p_ != '"' || !Text(key_)) return false;
-      r_.Key(key_);
+      std::string_view name;
+      if (p_ == end_ || *p_ != '"' || !Text(key_, name)) return false;
+      r_.Key(name);
       if (!Eat(':') || !Value()) return false;
     } while (Eat(','));
     return Eat('}') && r_.Close();
@@ -365,10 +430,44 @@ class Walk {
     }
   }
 
-  // Text reads a string (p_ at its opening quote) into out.
-  bool Text(std::string& out) {
-    out.clear();
+  // Plain skips the characters of a string that stand for themselves; it
+  // gives false at a byte that is no UTF-8.
+  bool Plain() {
+    while (p_ != end_) {
+      const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == '"' || c == '\\' || c < 0x20) return true;
+      if (c < 0x80) {
+        ++p_;
+        continue;
+      }
+      char32_t cp;
+      const std::size_t len = detail::NextChar(std::string_view(p_, end_ - p_), 0, &cp);
+      if (len == 1) return false;
+      p_ += len;
+    }
+    return true;
+  }
+
+  // Text reads a string (p_ at its opening quote): out is its text, in the
+  // walked text itself when it has no escapes, else decoded into buf.
+  bool Text(std::string& buf, std::string_view& out) {
     ++p_;
+    const char* start = p_;
+    if (!Plain()) return false;
+    if (p_ != end_ && *p_ == '"') {
+      out = std::string_view(start, p_ - start);
+      ++p_;
+      return true;
+    }
+    buf.assign(start, p_);
+    if (!Escaped(buf)) return false;
+    out = buf;
+    return true;
+  }
+
+  // Escaped goes on with a string from its first character that does not
+  // stand for itself, appending to out.
+  bool Escaped(std::string& out) {
     for (;;) {
       const char* run = p_;
       while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
