@@ -1,8 +1,8 @@
 // The Trends board's hot path: a drag re-packs the board on every mouse
 // move, and every reader of the kept board goes through its text. A full
 // board of 24 widgets, with a watchlist of 30 items and 30 removal marks and
-// three items on each price chart, read from its text and packed; and the
-// packing alone.
+// three items on each price chart, read from its text and packed; the
+// reading alone; and the packing alone.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -57,6 +57,15 @@ void BM_ReadAndPack(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ReadAndPack)->Unit(benchmark::kMicrosecond);
+
+void BM_Read(benchmark::State& state) {
+  const std::string text = FullBoardText();
+  for (auto _ : state) {
+    const BoardRead read = BoardFrom(text);
+    benchmark::DoNotOptimize(read.board.widgets.data());
+  }
+}
+BENCHMARK(BM_Read)->Unit(benchmark::kMicrosecond);
 
 void BM_Pack(benchmark::State& state) {
   const std::vector<Widget> drawn = Drawn(BoardFrom(FullBoardText()).board);
