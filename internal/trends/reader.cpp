@@ -106,8 +106,11 @@ constexpr std::pair<std::string_view, Name> kNames[] = {
 // NameOf turns a member name into the reader's own, once per member, so
 // that the walk compares small numbers instead of texts.
 Name NameOf(std::string_view text) {
+  // Most names are told apart by their length and first letter; the table
+  // settles the rest.
+  if (text.empty() || text.size() > 7) return Name::kOther;
   for (const auto& [name, n] : kNames) {
-    if (name == text) return n;
+    if (name.size() == text.size() && name[0] == text[0] && name == text) return n;
   }
   return Name::kOther;
 }
