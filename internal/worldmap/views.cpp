@@ -278,6 +278,7 @@ void MapViews::SaveLocked() {
     applog::Logf("client: map views: {}", w.error());
     return;
   }
+  applog::Logf("client: map views: {} kept in {}", views_.size(), file_.filename().string());
   dirty_ = touched_ = false;
 }
 

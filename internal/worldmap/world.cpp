@@ -209,8 +209,9 @@ void World::Ask(const ctl::Client& client, WallTime now) {
     }
     if (!answer) {
       applog::Logf("client: world map: {}", answer.error());
-    } else if (auto kept = WriteWorldData(folder_, *answer); !kept) {
-      applog::Logf("client: world map: keep: {}", kept.error());
+    } else {
+      applog::Logf("client: world map: {} islands from the server", answer->regions.size());
+      if (auto kept = WriteWorldData(folder_, *answer); !kept) applog::Logf("client: world map: keep: {}", kept.error());
     }
     ReadPictures();
     Show();
@@ -218,11 +219,15 @@ void World::Ask(const ctl::Client& client, WallTime now) {
   // A picture given twice in one round is not fetched again: its stamp says
   // when it was tried, so only a clock standing still could give it again.
   std::set<std::string, std::less<>> tried;
+  int got = 0;
   while (std::optional<std::string> path = NextPicture(now)) {
     if (!tried.insert(*path).second) break;
-    StorePicture(*path, store_.Load(client, *path, now));
+    piclib::Picture p = store_.Load(client, *path, now);
+    got += p.HasImage() ? 1 : 0;
+    StorePicture(*path, std::move(p));
     Show();
   }
+  if (!tried.empty()) applog::Logf("client: world map: {} of {} pictures fetched", got, tried.size());
 }
 
 bool World::SetHere(std::string_view id, std::string_view group, Here* now) {
