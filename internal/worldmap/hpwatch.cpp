@@ -8,7 +8,7 @@ int BarTop(const roi::Layout& layout) {
 }
 
 void Watcher::Check(const Reading& r) {
-  if (!sink_.Built()) return;
+  if (!windowed_) return;
   if (sink_.setTravelHome) sink_.setTravelHome(r.client, BarTop(r.layout));
 
   Here here;

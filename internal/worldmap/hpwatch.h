@@ -39,9 +39,10 @@ struct Reading {
 class Watcher {
  public:
   // arrived hears a new non-empty map (the kept views of it and its near
-  // maps are refreshed).
-  Watcher(World& world, WorldSink sink, std::function<void(const std::string&)> arrived)
-      : world_(world), sink_(std::move(sink)), arrived_(std::move(arrived)) {}
+  // maps are refreshed); windowed tells that the run has windows at all
+  // (without them nothing is watched).
+  Watcher(World& world, WorldSink sink, std::function<void(const std::string&)> arrived, bool windowed = true)
+      : world_(world), sink_(std::move(sink)), arrived_(std::move(arrived)), windowed_(windowed) {}
 
   // Check is one reading tick; capture thread only.
   void Check(const Reading& r);
@@ -52,6 +53,7 @@ class Watcher {
   World& world_;
   const WorldSink sink_;
   const std::function<void(const std::string&)> arrived_;
+  const bool windowed_;
   hpbar::Watch hp_;
 };
 

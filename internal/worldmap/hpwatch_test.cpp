@@ -115,9 +115,9 @@ TEST(HPWatch, TheMapAndItsGroupReachTheWindowAndTheViews) {
                                           {"100", "ossyria", "100", "ossyria"},
                                           {"", "", "100", "ossyria"},
                                           {"200", "ossyria", "200", "ossyria"}}));
-  // Nothing at all without a window behind the sink.
+  // Nothing at all in a run without windows.
   std::vector<std::string> none;
-  Watcher bare(world, {}, [&](const std::string& id) { none.push_back(id); });
+  Watcher bare(world, rec.Sink(), [&](const std::string& id) { none.push_back(id); }, false);
   bare.Check({.client = kClient, .layout = roi::DefaultLayout(kClient), .ocrScale = 1, .mapId = "300", .group = "",
               .frame = {}});
   EXPECT_TRUE(none.empty());

@@ -41,9 +41,6 @@ struct WorldSink {
   std::function<void()> closeMarket;
   // Whether the Market window is open now.
   std::function<bool()> marketOpen;
-
-  // Built tells whether any window stands behind the sink.
-  bool Built() const { return setWorldMap || setWorldHere || setTravelHome || closeWorldMap || closeMarket; }
 };
 
 }  // namespace bd::worldmap
