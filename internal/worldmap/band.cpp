@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "piclib/names.h"
 #include "shop/minimap.h"
 
 namespace bd::worldmap {
@@ -9,7 +10,7 @@ namespace bd::worldmap {
 std::optional<img::Image> Band::Picture(std::string_view mapId, WallTime now) const {
   if (mapId.empty() || mapId == "unknown") return std::nullopt;
   const std::string path = views_.PictureOf(mapId, now);
-  if (path.empty()) return std::nullopt;
+  if (!piclib::Fetchable(path) || !piclib::SafeName(piclib::NameOf(path))) return std::nullopt;
   piclib::Pictures got = cache_.PictureSet(store_, {path});
   auto it = got.find(path);
   if (it == got.end() || !it->second.HasImage()) return std::nullopt;

@@ -8,6 +8,7 @@
 #include "base/timefmt.h"
 #include "base/wire.h"
 #include "ctl/ctl.h"
+#include "piclib/names.h"
 
 namespace bd::worldmap {
 
@@ -47,7 +48,9 @@ WallTime TimeOf(std::string_view s) {
 }
 
 void Add(std::map<std::string, std::string>& out, const std::string& path, const std::string& ver) {
-  if (!path.empty()) out[path] = ver;
+  // A view's picture is a path of the server's picture store kept under its
+  // own file name; anything else is never asked for nor kept.
+  if (piclib::Fetchable(path) && piclib::SafeName(piclib::NameOf(path))) out[path] = ver;
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ struct KeptView {
 // ViewPictures are the pictures a view needs, path to version: each
 // monster's picture and its drops' icons, the map's items' icons, the map's
 // own picture, its NPCs' pictures; a path met again takes the later version.
+// Only paths of the server's picture store with a safe file name count.
 std::map<std::string, std::string> ViewPictures(const protocol::VistrelView& view);
 
 class MapViews {

@@ -262,7 +262,11 @@ TEST(Views, PicturesOfAView) {
   v.joined = {{.id = "3", .name = "c", .imageUrl = "/images/mob/3.png", .imageVer = "j"}};
   v.picture = "/maps/m.png";
   v.pictureVer = "p";
-  v.npcs = {{.name = "n", .x = 0, .y = 0, .picture = "/images/npc/4.png", .pictureVer = "n1"}};
+  v.npcs = {{.name = "n", .x = 0, .y = 0, .picture = "/images/npc/4.png", .pictureVer = "n1"},
+            // Neither outside the picture store nor under an unsafe name.
+            {.name = "o", .x = 0, .y = 0, .picture = "/api/secret.png", .pictureVer = "x"},
+            {.name = "p", .x = 0, .y = 0, .picture = "/images/../etc/x.png", .pictureVer = "x"},
+            {.name = "q", .x = 0, .y = 0, .picture = "/images/npc/a b.png", .pictureVer = "x"}};
   EXPECT_EQ(ViewPictures(v), (std::map<std::string, std::string>{{"/images/mob/1.png", "m1"},
                                                                    {"/images/item/9.png", "i2"},
                                                                    {"/maps/m.png", "p"},
