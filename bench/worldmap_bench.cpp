@@ -85,9 +85,9 @@ struct BandRig {
     v.picture = "/maps/m.png";
     views.Put("m", {.view = v, .ver = "1", .checked = Now(), .used = Now(), .unknown = false});
     if (!img::WritePNG(dir.path / "m.png", pic)) std::abort();
-    testkit::MinimapBandFrameSpec spec;
-    spec.band = {pic, 0.4};
-    auto f = testkit::DrawMinimapBandFrame(spec);
+    testkit::MinimapBandFrameSpec frameSpec;
+    frameSpec.band = {pic, 0.4};
+    auto f = testkit::DrawMinimapBandFrame(frameSpec);
     if (!f) std::abort();
     frame = std::move(*f);
   }

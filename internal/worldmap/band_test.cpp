@@ -53,11 +53,11 @@ struct BandRig {
 };
 
 testkit::MinimapBandFrame BandFrame(const img::Image& pic, double offset, double u, double v) {
-  testkit::MinimapBandFrameSpec spec;
-  spec.band = {pic, offset};
-  spec.u = u;
-  spec.v = v;
-  auto f = testkit::DrawMinimapBandFrame(spec);
+  testkit::MinimapBandFrameSpec frameSpec;
+  frameSpec.band = {pic, offset};
+  frameSpec.u = u;
+  frameSpec.v = v;
+  auto f = testkit::DrawMinimapBandFrame(frameSpec);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return std::move(*f);
 }

@@ -22,14 +22,14 @@ Sight Gauge(int px) {
 
 // Numbers is a whole game frame with "[cur/most]" readable.
 Sight Numbers(int cur, int most) {
-  testkit::FrameSpec spec;
-  spec.width = kClient.Dx();
-  spec.height = kClient.Dy();
+  testkit::FrameSpec frameSpec;
+  frameSpec.width = kClient.Dx();
+  frameSpec.height = kClient.Dy();
   testkit::StatusBarSpec bar;
   bar.hp = cur;
   bar.hpMax = most;
-  spec.statusBar = bar;
-  auto f = testkit::DrawFrame(spec);
+  frameSpec.statusBar = bar;
+  auto f = testkit::DrawFrame(frameSpec);
   EXPECT_TRUE(f.has_value());
   return {f->image, {}};
 }
