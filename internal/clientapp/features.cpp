@@ -12,6 +12,7 @@
 #include "shades/plug.h"
 #include "shop/storeui.h"
 #include "vistrel/feature.h"
+#include "worldmap/feature.h"
 
 namespace bd::clientapp {
 
@@ -22,10 +23,13 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<shades::ShadesFeature>());
   f.Add(std::make_unique<charstat::StatsFeature>());
   f.Add(std::make_unique<calibrate::TestFrames>());
-  f.Add(std::make_unique<vistrel::MonstersFeature>());
+  // One picture cache for every window that shows game pictures.
+  auto pictures = std::make_shared<piclib::Cache>();
+  f.Add(std::make_unique<vistrel::MonstersFeature>(pictures));
   f.Add(std::make_unique<notices::NoticesFeature>());
   f.Add(std::make_unique<shop::StoreWindowsFeature>());
   f.Add(std::make_unique<market::MarketFeature>(&f));
+  f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures));
 }
 
 }  // namespace bd::clientapp

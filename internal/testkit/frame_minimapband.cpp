@@ -31,4 +31,30 @@ Result<MinimapBandGeometry> DrawMinimapBand(Canvas& c, img::Rect view,
   return g;
 }
 
+Result<MinimapBandFrame> DrawMinimapBandFrame(const MinimapBandFrameSpec& frameSpec) {
+  const img::Rect bounds = img::Rect::XYWH(0, 0, frameSpec.width, frameSpec.height);
+  const img::Rect v = frameSpec.view;
+  if (v.Empty() || v.x0 < 1 || v.y0 < 1 || v.x1 + 1 > bounds.x1 || v.y1 + 1 > bounds.y1) {
+    return Failf("testkit: the minimap view must lie inside the frame with room for its border");
+  }
+  if (!(frameSpec.u >= 0 && frameSpec.u <= 1 && frameSpec.v >= 0 && frameSpec.v <= 1)) {
+    return Failf("testkit: the dot must lie inside the minimap view");
+  }
+  Canvas c = BD_TRY(Canvas::Make(bounds));
+  c.Fill(bounds, {34, 40, 52, 255});
+  // The border MinimapPlaceIn looks for, one pixel around the view.
+  c.Fill(img::Rect{v.x0 - 1, v.y0 - 1, v.x1 + 1, v.y1 + 1}, {240, 240, 240, 255});
+  c.Fill(v, {70, 86, 60, 255});
+  MinimapBandFrame out;
+  out.geometry.area = v;
+  if (!frameSpec.band.picture.Empty()) out.geometry = BD_TRY(DrawMinimapBand(c, v, frameSpec.band));
+  // The dot: a small round yellow blob, kept a pixel inside the view.
+  const int x = std::clamp(v.x0 + int(std::lround(frameSpec.u * v.Dx())), v.x0 + 3, v.x1 - 4);
+  const int y = std::clamp(v.y0 + int(std::lround(frameSpec.v * v.Dy())), v.y0 + 3, v.y1 - 4);
+  c.Fill(img::Rect{x - 2, y - 2, x + 3, y + 3}, {255, 230, 40, 255});
+  out.dot = {x, y};
+  out.image = c.ToImage();
+  return out;
+}
+
 }  // namespace bd::testkit

@@ -27,4 +27,26 @@ struct MinimapBandGeometry {
 Result<MinimapBandGeometry> DrawMinimapBand(Canvas& canvas, img::Rect view,
                                             const MinimapBandSpec& frameSpec);
 
+// MinimapBandFrameSpec is a plain game frame whose minimap holds only the
+// band and the player: a bright one-pixel border around the view, the band of
+// the picture inside it, and the player's yellow dot at (u, v) of the view.
+// A frame without a picture shows the view's bare ground.
+struct MinimapBandFrameSpec {
+  int width = 1366;
+  int height = 768;
+  img::Rect view = img::Rect::XYWH(12, 40, 220, 110);
+  MinimapBandSpec band;  // an empty picture: none
+  double u = 0.5, v = 0.5;
+};
+
+struct MinimapBandFrame {
+  img::Image image;
+  MinimapBandGeometry geometry;  // area only, without a picture
+  img::Point dot;                // the dot's centre
+};
+
+// DrawMinimapBandFrame paints it. Fails for a view outside the frame or a
+// dot outside the view.
+Result<MinimapBandFrame> DrawMinimapBandFrame(const MinimapBandFrameSpec& frameSpec);
+
 }  // namespace bd::testkit

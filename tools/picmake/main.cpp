@@ -8,10 +8,13 @@
 //   icon/brannockdale-{16,32,48,256}.png    the program's icon
 // Every shape is our own: simple figures in the palette's colours.
 // With --game it draws instead the stand-in server's monster, item and map
-// pictures (game_pictures.h) into the folder given.
+// pictures (game_pictures.h) into the folder given; with --world the
+// pictures of the stand-in's invented world and their contact sheet
+// (world_pictures.h).
 //
 //   picmake [resources folder]   (default: resources)
 //   picmake --game FOLDER
+//   picmake --world FOLDER WORLD.json SHEET.png
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -27,6 +30,7 @@
 #include "gfx/fonts.h"
 #include "gfx/pictures.h"
 #include "game_pictures.h"
+#include "world_pictures.h"
 
 namespace {
 
@@ -406,6 +410,13 @@ int main(int argc, char** argv) {
       return 2;
     }
     return picmake::MakeGamePictures(argv[2]) ? 0 : 1;
+  }
+  if (argc > 1 && std::string_view(argv[1]) == "--world") {
+    if (argc != 5) {
+      std::fprintf(stderr, "usage: picmake --world FOLDER WORLD.json SHEET.png\n");
+      return 2;
+    }
+    return picmake::MakeWorldPictures(argv[2], argv[3], argv[4]) ? 0 : 1;
   }
   const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("resources");
   bool ok = true;

@@ -6,13 +6,15 @@
 // EXP measurements, usage counts).
 //
 //   standin [-addr 127.0.0.1:8765] [-token T] [-map ID] [-mapName NAME]
-//           [-street STREET] [-character NAME] [-monsters FILE] [-pictures DIR]
+//           [-street STREET] [-character NAME] [-monsters FILE] [-pictures DIR] [-world FILE]
 //
 // The monsters fixture (by default testdata/standin/vistrel.json of the
 // source tree) is a map's monster view; it is answered as the configured
 // map's, so the client shows it wherever it stands. The pictures (by default
 // testdata/standin/pictures, made by scripts/make-pictures) are the picture
-// store's: "mob/", "item/" and "maps/".
+// store's: "mob/", "item/" and "maps/". The world (by default
+// testdata/standin/world.json) is an invented world of three islands whose
+// maps the bulk request answers, the configured map among them.
 //   standin -seed N -stored FILE -maps FILE [-addr ...] [-token T]
 //
 // With -seed it misbehaves on a schedule made from N (flaky.h): slow and late
@@ -49,7 +51,7 @@ using nlohmann::json;
 struct Options {
   std::string host = "127.0.0.1";
   int port = 8765;
-  bd::standin::WorldOptions world{.monsters = STANDIN_MONSTERS, .pictures = STANDIN_PICTURES};
+  bd::standin::WorldOptions world{.monsters = STANDIN_MONSTERS, .pictures = STANDIN_PICTURES, .worldMap = STANDIN_WORLD};
   bool flaky = false;
   uint64_t seed = 0;
   std::string stored;
@@ -59,7 +61,7 @@ struct Options {
 void usage() {
   std::fprintf(stderr,
                "usage: standin [-addr HOST:PORT] [-token T] [-map ID] [-mapName NAME] [-street STREET]\n"
-               "               [-character NAME] [-monsters FILE] [-pictures DIR]\n"
+               "               [-character NAME] [-monsters FILE] [-pictures DIR] [-world FILE]\n"
                "       standin -seed N -stored FILE -maps FILE [-addr HOST:PORT] [-token T]\n");
 }
 
@@ -91,6 +93,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.world.monsters = v;
     } else if (flag == "-pictures") {
       o.world.pictures = v;
+    } else if (flag == "-world") {
+      o.world.worldMap = v;
     } else if (flag == "-seed") {
       char* end = nullptr;
       o.seed = std::strtoull(v.c_str(), &end, 10);
@@ -183,7 +187,8 @@ int main(int argc, char** argv) {
   say("standin: a stand-in server for trying the client, not the product's server; listening on http://" +
       o.host + ":" + std::to_string(o.port));
   say("standin: map " + world.o.mapId + " " + world.o.street + " / " + world.o.mapName + ", " +
-      std::to_string(world.view.monsters.size()) + " monsters, character " + world.o.character);
+      std::to_string(world.view.monsters.size()) + " monsters, character " + world.o.character + ", " +
+      std::to_string(world.islands.regions.size()) + " islands with " + std::to_string(world.views.size()) + " maps");
   srv.listen_after_bind();
   pthread_kill(stopper.native_handle(), SIGTERM);  // harmless when the stopper already ended
   stopper.join();

@@ -414,10 +414,11 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     n.spawns = w.view.monsters.empty() ? 0 : w.view.monsters.front().spawns;
     Reply(res, n);
   };
-  a["GET /api/kb/worldmap"] = [&w](const Request&, Response& res) {
-    protocol::WorldMapAnswer m;
+  a["GET /api/kb/worldmap"] = [&w, say](const Request&, Response& res) {
+    // Without the invented world it has no world map data.
+    protocol::WorldMapAnswer m = w.islands;
     m.fetchedAt = w.startedMs;
-    m.available = false;  // the stand-in has no world map data
+    say(fmt::format("world map asked: {} islands", m.regions.size()));
     Reply(res, m);
   };
   a["GET /api/kb/maps/{map}"] = [&w](const Request& req, Response& res) {
@@ -646,12 +647,13 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     protocol::BulkAnswer ans;
     for (const protocol::BulkHave& have : ask.maps) {
       protocol::BulkMap m{.id = have.id, .v = std::string(kDataVersion)};
-      if (have.id != w.o.mapId) {
+      auto view = w.views.find(have.id);
+      if (view == w.views.end()) {
         m.unknown = true;
       } else if (have.v == kDataVersion) {
         m.same = true;
       } else {
-        m.view = w.view;
+        m.view = view->second;
       }
       ans.maps.push_back(std::move(m));
     }

@@ -31,6 +31,7 @@ class Running : public ::testing::Test {
     o.token = std::string(kToken);
     o.monsters = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/vistrel.json";
     o.pictures = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/pictures";
+    o.worldMap = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/world.json";
     ASSERT_TRUE(World::Load(world_, o, 1'700'000'000'000).has_value());
     auto served = Serve(srv_, world_, [this](const std::string& line) {
       std::lock_guard lock(mu_);
@@ -206,6 +207,45 @@ TEST_F(Running, RefusesARequestWithoutTheToken) {
   ASSERT_FALSE(status.has_value());
   EXPECT_EQ(status.error().As<ctl::HTTPError>()->status, 401);
   EXPECT_THAT(Said(), Contains(HasSubstr("refused, wrong or missing token")));
+}
+
+// The invented world: three islands whose every picture is in the store, and
+// a view of each of its maps in the bulk answer, the status's map with its
+// monsters and its near maps.
+TEST_F(Running, TheInventedWorldIsWholeAndItsMapsAreAnswered) {
+  auto client = ctl::Client::New(URL(), std::string(kToken), "test-instance");
+  auto world = client->WorldMap();
+  ASSERT_TRUE(world.has_value()) << world.error().Message();
+  EXPECT_TRUE(world->available);
+  ASSERT_EQ(world->regions.size(), 3u);
+  std::vector<protocol::BulkHave> maps;
+  std::vector<std::string> paths;
+  for (const auto& [name, path] : world->pictures) paths.push_back(path);
+  for (const auto& r : world->regions) {
+    EXPECT_TRUE(world->pictures.contains(r.picture)) << r.id;
+    for (const auto& s : r.spots) {
+      for (const auto& m : s.maps) {
+        maps.push_back({.id = m.id, .v = ""});
+        paths.push_back(m.image);
+      }
+    }
+  }
+  EXPECT_GE(maps.size(), 18u);
+  for (const std::string& path : paths) {
+    auto bytes = client->Picture(path, "v");
+    ASSERT_TRUE(bytes.has_value()) << path << ": " << bytes.error().Message();
+    EXPECT_TRUE(img::Decode(*bytes).has_value()) << path;
+  }
+  auto bulk = client->Bulk(maps, true, std::nullopt, {});
+  ASSERT_TRUE(bulk.has_value()) << bulk.error().Message();
+  ASSERT_EQ(bulk->maps.size(), maps.size());
+  for (const auto& m : bulk->maps) {
+    ASSERT_TRUE(m.view.has_value()) << m.id;
+    EXPECT_FALSE(m.view->near.empty()) << m.id;
+    EXPECT_EQ(m.view->picture, "/maps/" + m.id + ".png");
+    EXPECT_EQ(m.view->monsters.empty(), m.id != world_.o.mapId) << m.id;
+  }
+  EXPECT_THAT(Said(), Contains(HasSubstr("world map asked: 3 islands")));
 }
 
 TEST(Serve, ABodyThatIsNotTheRecordIsRefused) {

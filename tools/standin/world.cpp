@@ -25,6 +25,29 @@ std::vector<protocol::Notification> Notices(const WorldOptions& o, int64_t now) 
   };
 }
 
+// Views makes a view of every map of the world: the maps of a spot are near
+// each other and near the first map of the spots before and after it.
+std::map<std::string, protocol::VistrelView, std::less<>> Views(const protocol::WorldMap& world) {
+  std::map<std::string, protocol::VistrelView, std::less<>> out;
+  for (const protocol::WorldRegion& r : world.regions) {
+    for (std::size_t i = 0; i < r.spots.size(); ++i) {
+      const protocol::WorldSpot& s = r.spots[i];
+      for (const protocol::WorldEntry& m : s.maps) {
+        protocol::VistrelView v{.mapId = m.id, .mapName = m.name, .known = true};
+        v.picture = m.image.empty() ? "/maps/" + m.id + ".png" : m.image;
+        for (const protocol::WorldEntry& o : s.maps) {
+          if (o.id != m.id) v.near.push_back(o.id);
+        }
+        for (std::size_t j : {i - 1, i + 1}) {
+          if (j < r.spots.size() && !r.spots[j].maps.empty()) v.near.push_back(r.spots[j].maps.front().id);
+        }
+        out[m.id] = std::move(v);
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<void> World::Load(World& w, WorldOptions o, int64_t nowMs) {
@@ -41,6 +64,24 @@ Result<void> World::Load(World& w, WorldOptions o, int64_t nowMs) {
   w.view = std::move(view);
   w.titles = {{.id = o.mapId, .street = o.street, .name = o.mapName}};
   w.startedMs = nowMs;
+  if (!o.worldMap.empty()) {
+    auto world = ReadFile(o.worldMap, 4 << 20);
+    if (!world) return Failf("world: {}: {}", o.worldMap.string(), world.error());
+    auto islands = wire::Unmarshal<protocol::WorldMapAnswer>(*world);
+    if (!islands) return Failf("world: {}: {}", o.worldMap.string(), islands.error());
+    w.islands = std::move(*islands);
+    w.islands.fetchedAt = nowMs;
+    w.islands.available = true;
+    w.views = Views(w.islands);
+    // The status's map keeps its monsters, and is near its spot's maps.
+    if (auto it = w.views.find(o.mapId); it != w.views.end()) {
+      std::vector<std::string> near = std::move(it->second.near);
+      it->second = w.view;
+      it->second.near = std::move(near);
+      w.view.near = it->second.near;
+    }
+  }
+  w.views[o.mapId] = w.view;
 
   std::lock_guard lock(w.mu);
   w.settings = {.captureMs = 500, .uiRefreshMs = 1000};

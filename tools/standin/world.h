@@ -18,6 +18,7 @@
 #include "protocol/notification.h"
 #include "protocol/status.h"
 #include "protocol/vistrel.h"
+#include "protocol/world.h"
 
 namespace bd::standin {
 
@@ -30,6 +31,9 @@ struct WorldOptions {
   std::string token = "standin-token";
   std::filesystem::path monsters;  // a map's monster view (protocol::VistrelView as JSON)
   std::filesystem::path pictures;  // the folder of the picture store ("mob/", "item/", "maps/")
+  // The invented world of islands (protocol::WorldMap as JSON); empty: the
+  // stand-in has no world map data.
+  std::filesystem::path worldMap;
 };
 
 // World is shared by the server's threads: the fixed parts are set by Load,
@@ -38,6 +42,11 @@ struct World {
   WorldOptions o;
   protocol::VistrelView view;           // the map's monsters, stamped with the map
   std::vector<protocol::MapTitle> titles;  // the map and the maps near it
+  protocol::WorldMapAnswer islands;        // the world map; no regions without one
+  // The monster view of every map of the world, by id: the map's own view
+  // for the status's map, a view without monsters for the others; each
+  // names the maps of its spot and of the next spot as near.
+  std::map<std::string, protocol::VistrelView, std::less<>> views;
   int64_t startedMs = 0;                // Unix ms
 
   mutable std::mutex mu;

@@ -1,0 +1,128 @@
+// The world map's look at every reading tick (where the game sits, the
+// player's map, and the HP watch while the world map or the Market is open),
+// on an unchanged 1366 × 768 frame; and the minimap band: the fit of a map's
+// picture into the minimap, and the player's place on the whole map.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "testkit/frame.h"
+#include "testkit/frame_minimapband.h"
+#include "testkit/tempdir.h"
+#include "img/codec.h"
+#include "worldmap/band.h"
+#include "worldmap/hpwatch.h"
+
+namespace bd::worldmap {
+namespace {
+
+const img::Rect kClient = img::Rect::XYWH(0, 0, 1366, 768);
+
+const img::Image& GameFrame() {
+  static const img::Image frame = [] {
+    auto f = testkit::DrawFrame(testkit::FrameSpec{});
+    if (!f) {
+      std::fprintf(stderr, "%s\n", f.error().Message().c_str());
+      std::abort();
+    }
+    return f->image;
+  }();
+  return frame;
+}
+
+// One reading tick on the same frame; arg 1: the world map is open (the HP
+// bar is read), 0: both windows closed.
+void BM_CheckWorldMap(benchmark::State& state) {
+  const bool open = state.range(0) != 0;
+  World world({}, nullptr, {});
+  world.SetOpen(open);
+  WorldSink sink{.setWorldMap = [](WorldMapInfo) {},
+                 .setWorldHere = [](std::string, std::string, std::string, std::string) {},
+                 .setTravelHome = [](img::Rect, int) {},
+                 .setFavourites = {},
+                 .closeWorldMap = [] {},
+                 .closeMarket = [] {},
+                 .marketOpen = [] { return false; }};
+  Watcher watcher(world, sink, [](const std::string&) {});
+  const img::Image& frame = GameFrame();
+  const Reading r{.client = kClient, .layout = roi::DefaultLayout(kClient), .ocrScale = 3, .mapId = "100000000",
+                  .group = "Victoria Road", .frame = [&frame] { return std::optional<Sight>(Sight{frame, {}}); }};
+  for (auto _ : state) watcher.Check(r);
+}
+BENCHMARK(BM_CheckWorldMap)->ArgName("open")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A map picture of textured ground, as wide as the stand-in's widest maps.
+img::Image Textured(int w, int h) {
+  img::Image im(img::Rect::XYWH(0, 0, w, h));
+  uint32_t seed = 4242;
+  double v = 100;
+  for (int x = 0; x < w; ++x) {
+    seed = seed * 1664525 + 1013904223;
+    v = std::clamp(v + double(seed >> 24) / 255.0 * 40 - 20, 40.0, 180.0);
+    for (int y = 0; y < h; ++y) {
+      const double b = std::clamp(v + 30 * std::sin(y * 0.2 + x * 0.05), 30.0, 200.0);
+      im.Set(x, y, {uint8_t(b * 0.9), uint8_t(b), uint8_t(b * 0.7), 255});
+    }
+  }
+  return im;
+}
+
+struct BandRig {
+  testkit::TempDir dir;
+  MapViews views{{}, [] { return std::string(); }, {}};
+  piclib::Cache cache;
+  piclib::Store store{dir.path, nullptr};
+  Band band{views, cache, store};
+  testkit::MinimapBandFrame frame;
+
+  BandRig() {
+    const img::Image pic = Textured(960, 270);
+    protocol::VistrelView v;
+    v.mapId = "m";
+    v.known = true;
+    v.picture = "/maps/m.png";
+    views.Put("m", {.view = v, .ver = "1", .checked = Now(), .used = Now(), .unknown = false});
+    if (!img::WritePNG(dir.path / "m.png", pic)) std::abort();
+    testkit::MinimapBandFrameSpec frameSpec;
+    frameSpec.band = {pic, 0.4};
+    auto f = testkit::DrawMinimapBandFrame(frameSpec);
+    if (!f) std::abort();
+    frame = std::move(*f);
+  }
+};
+
+// The band of a map on the minimap: its picture from the kept view through
+// the cache, and the fit.
+void BM_BandFit(benchmark::State& state) {
+  BandRig rig;
+  const WallTime now = Now();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rig.band.Of(rig.frame.image, rig.frame.geometry.area, "m", now));
+  }
+}
+BENCHMARK(BM_BandFit)->Unit(benchmark::kMicrosecond);
+
+// The fit alone, on the same picture, to tell the band's own cost from the
+// look-up of the map's picture.
+void BM_FitOnly(benchmark::State& state) {
+  BandRig rig;
+  const img::Image pic = *rig.band.Picture("m", Now());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(navigate::FitBandScored(rig.frame.image, rig.frame.geometry.area, &pic));
+  }
+}
+BENCHMARK(BM_FitOnly)->Unit(benchmark::kMicrosecond);
+
+// The player's place on the whole map: the minimap and its dot found in the
+// frame, then the band.
+void BM_PlaceOnMap(benchmark::State& state) {
+  BandRig rig;
+  const WallTime now = Now();
+  for (auto _ : state) benchmark::DoNotOptimize(rig.band.PlaceOnMap(rig.frame.image, 1, "m", now));
+}
+BENCHMARK(BM_PlaceOnMap)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace bd::worldmap

@@ -1,0 +1,113 @@
+#include "worldmap/feature.h"
+
+#include <nlohmann/json.hpp>
+
+#include "applog/log.h"
+#include "base/wire.h"
+#include "ctl/ctl.h"
+#include "platform/errors.h"
+#include "platform/platform.h"
+
+namespace bd::worldmap {
+
+std::string InstallStamp() {
+  auto v = platform::Get().System().ReadUserValue("InstallStamp");
+  return v ? *v : std::string();
+}
+
+WorldMapFeature::WorldMapFeature(std::shared_ptr<piclib::Cache> cache) : cache_(std::move(cache)) {}
+
+void WorldMapFeature::Plug(widget::Iface& /*face*/) { widget_ = true; }
+
+void WorldMapFeature::Start(feature::Host& host) {
+  host_ = &host;
+  const std::filesystem::path data = host.DataDir();
+  const piclib::Library* pack = piclib::InstalledLibrary();
+  vistrel_.emplace(data.empty() ? data : data / piclib::kVistrelFolder, pack);
+  world_.emplace(data.empty() ? data : data / piclib::kWorldFolder, pack, sink_);
+  views_.emplace(data.empty() ? data : data / kViewsFile, InstallStamp,
+                 [this](const ctl::Client& client, const std::vector<piclib::Want>& wants, WallTime now) {
+                   piclib::Refresh(*cache_, *vistrel_, client, wants, now);
+                 });
+  favourites_.emplace([&host] { return host.Server(); },
+                      [&host](std::string name, std::function<void()> fn) {
+                        host.StartTask(std::move(name), std::move(fn));
+                      },
+                      sink_);
+  band_.emplace(*views_, *cache_, *vistrel_);
+  watcher_.emplace(*world_, sink_, [this](const std::string& id) { MapArrived(id); }, widget_);
+  if (!widget_) return;
+  host.StartTask("worldmap preload", [this] {
+    world_->Preload();
+    RefreshWorld();
+  });
+}
+
+void WorldMapFeature::Stop() {
+  // The views' last use goes with the file, so the least used are dropped
+  // first after a restart too.
+  if (views_) views_->Save();
+}
+
+void WorldMapFeature::RefreshWorld() {
+  feature::Host* host = host_;
+  if (host == nullptr || !host->Server()) return;
+  host->StartTask("worldmap", [this, host] {
+    auto server = host->Server();
+    if (!server) return;
+    world_->Ask(*server, Now());
+  });
+}
+
+void WorldMapFeature::WorldMapOpened(bool open) {
+  if (!world_) return;
+  world_->SetOpen(open);
+  if (!open) return;
+  world_->Show();
+  RefreshWorld();
+}
+
+void WorldMapFeature::Favourite(FavOp op) {
+  if (favourites_) favourites_->Request(std::move(op));
+}
+
+void WorldMapFeature::MapArrived(const std::string& mapId) {
+  feature::Host* host = host_;
+  if (host == nullptr || mapId.empty()) return;
+  host->StartTask("map views", [this, host, mapId] {
+    auto server = host->Server();
+    if (auto r = views_->Refresh(server.get(), {mapId}, true, Now()); !r && !r.error().Is(ErrNoBulk())) {
+      applog::Logf("client: map views: {}", r.error());
+    }
+  });
+}
+
+void WorldMapFeature::TickEnd(const feature::TickFacts& facts) {
+  if (!watcher_ || !facts.scanned) return;
+  Reading r;
+  r.client = facts.client;
+  feature::Camera* camera = host_->Capture();
+  r.layout = camera != nullptr ? camera->Layout() : roi::DefaultLayout(facts.client);
+  const wire::Json scale = host_->Setting("ocrScale");
+  // The configuration's own default enlargement when the file names none.
+  r.ocrScale = scale.is_number_integer() ? scale.get<int>() : 3;
+  r.mapId = facts.mapId;
+  r.group = facts.mapId.empty() ? std::string() : facts.mapGroup;
+  feature::Look* look = facts.look;
+  r.frame = [look]() -> std::optional<Sight> {
+    if (look == nullptr) return std::nullopt;
+    img::Image picture = look->Picture();
+    if (picture.Empty()) return std::nullopt;
+    return Sight{std::move(picture), look->Covers()};
+  };
+  watcher_->Check(r);
+}
+
+void WorldMapFeature::StatusPolled(const protocol::ClientStatus& status) {
+  if (!views_ || status.dataRev.empty()) return;
+  if (views_->FollowDataRev(status.dataRev)) {
+    applog::Logf("client: game data {}: kept map views are checked again", status.dataRev);
+  }
+}
+
+}  // namespace bd::worldmap

@@ -1,0 +1,75 @@
+// The world map's data side as a feature of the client: the world data,
+// the kept map views, the favourites and the minimap band. At start it
+// takes the kept world and asks the server for it when due; every reading
+// tick tells it where the game sits and which map the player is on; every
+// good status poll may bring a new game data revision, which makes every
+// kept view due. The window side reaches it through WorldMapOpened and
+// Favourite; it reaches the windows only through the sink.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "feature/feature.h"
+#include "piclib/cache.h"
+#include "piclib/store.h"
+#include "worldmap/band.h"
+#include "worldmap/favourites.h"
+#include "worldmap/hpwatch.h"
+#include "worldmap/sink.h"
+#include "worldmap/views.h"
+#include "worldmap/world.h"
+
+namespace bd::worldmap {
+
+// InstallStamp is the installer's stamp in the user's key store; empty when
+// it is missing or cannot be read.
+std::string InstallStamp();
+
+class WorldMapFeature final : public feature::Feature {
+ public:
+  // cache is the picture cache shared with the other windows that show game
+  // pictures.
+  explicit WorldMapFeature(std::shared_ptr<piclib::Cache> cache = std::make_shared<piclib::Cache>());
+
+  std::string_view Name() const override { return "worldmap"; }
+  // SetSink hands the windows' side over; before Start.
+  void SetSink(WorldSink sink) { sink_ = std::move(sink); }
+  void Plug(widget::Iface& face) override;
+  void Start(feature::Host& host) override;
+  void Stop() override;
+  void TickEnd(const feature::TickFacts& facts) override;
+  void StatusPolled(const protocol::ClientStatus& status) override;
+
+  // WorldMapOpened is the world map window's open or close (UI thread):
+  // opening shows the world held and asks the server when due.
+  void WorldMapOpened(bool open);
+  // Favourite is the favourites panel's request (UI thread).
+  void Favourite(FavOp op);
+  // MapArrived refreshes the kept views of a map and its near maps on a task.
+  void MapArrived(const std::string& mapId);
+  // RefreshWorld asks the server for the world and its pictures on a task.
+  void RefreshWorld();
+
+  // After Start.
+  World& WorldData() { return *world_; }
+  MapViews& Views() { return *views_; }
+  const Band& MinimapBand() const { return *band_; }
+
+ private:
+  std::shared_ptr<piclib::Cache> cache_;
+  WorldSink sink_;
+  bool widget_ = false;  // the run has windows
+  feature::Host* host_ = nullptr;
+  std::optional<piclib::Store> vistrel_;
+  std::optional<World> world_;
+  std::optional<MapViews> views_;
+  std::optional<Favourites> favourites_;
+  std::optional<Band> band_;
+  std::optional<Watcher> watcher_;
+};
+
+}  // namespace bd::worldmap
