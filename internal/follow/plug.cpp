@@ -221,7 +221,9 @@ hotkeys::HeldShortcut::Actions Following::HeldActions() {
       .keys = [this] { return hotkeys::OwnerKeysOf(w_.Settings()); },
       .store =
           [this](hotkeys::Hotkey k) {
-            w_.Update([&](settingsfile::Settings& s) { held_->write(s, k); });
+            w_.Update([&](settingsfile::Settings& s) {
+              if (held_->write) held_->write(s, k);
+            });
             Save();
           },
       .storeHold =
@@ -472,7 +474,7 @@ std::optional<int64_t> Following::KeyDown(const platform::Message& m) {
 hotkeys::HoldSettings Following::HoldNow() const {
   if (!held_) return {};
   const settingsfile::Settings s = w_.Settings();
-  return {.key = held_->read(s),
+  return {.key = held_->read ? held_->read(s) : hotkeys::Hotkey{},
           .hold = held_->hold && s.Get(*held_->hold),
           .staySeconds = held_->staySeconds ? static_cast<int>(s.Get(*held_->staySeconds)) : 0};
 }
@@ -597,7 +599,7 @@ bool Following::ClickHeldShortcut(widget::Control c) {
   } else if (c == row.clear) {
     heldKey_->Clear(now);
   } else if (c == row.hold) {
-    if (held_->read(w_.Settings()).vk == 0) return false;
+    if (HoldNow().key.vk == 0) return false;
     heldKey_->ToggleHold(now);
   } else {
     return false;

@@ -10,10 +10,8 @@ namespace {
 using namespace testowners;
 
 TEST(OtherKeys, ListsTheOthersAndTheShiftedTwin) {
-  const OwnerKeys keys{{&kHeld, {kModAlt, 192}},
-                       {&kTwin, {kModCtrl, 'M'}},
-                       {&kBeside, {}},
-                       {&HideUi(), {kModCtrl, 'H'}}};
+  const OwnerKeys keys{
+      {&kHeld, {kModAlt, 192}}, {&kTwin, {kModCtrl, 'M'}}, {&kBeside, {}}, {&HideUi(), {kModCtrl, 'H'}}};
   const auto forHeld = OtherKeys(keys, kHeld);
   ASSERT_EQ(forHeld.size(), 4u);
   EXPECT_EQ(forHeld[0].owner, "the atlas'");
@@ -46,8 +44,10 @@ TEST(KeyClash, TranslatesTheOwner) {
 TEST(Owners, DeclaredOnesAreReadInRankOrderAndGoWithTheirDeclaration) {
   EXPECT_EQ(Owners(), (std::vector<const Owned*>{&HideUi()}));
   {
-    const OwnedShortcut loose{{.owner = "loose", .setting = "testLooseKey", .id = 7, .rank = 70,
-                               .read = [](const settingsfile::Settings&) { return Hotkey{kModShift, 'L'}; }}};
+    const OwnedShortcut loose{
+        {.owner = "loose", .setting = "testLooseKey", .id = 7, .rank = 70, .read = [](const settingsfile::Settings&) {
+           return Hotkey{kModShift, 'L'};
+         }}};
     const OwnedShortcut held{{.owner = "held", .setting = "testHeldKey", .id = 1, .rank = 10, .hold = &kHeldHold}};
     EXPECT_EQ(Owners(), (std::vector<const Owned*>{&held.Of(), &loose.Of(), &HideUi()}));
     EXPECT_EQ(OwnerOfId(7), &loose.Of());
@@ -72,11 +72,14 @@ TEST(Owners, TwoOwnersOfOneKeyOrOneIdAreRefused) {
     Owned second;
     const char* want;
   } cases[] = {
-      {"one key", {.owner = "copy", .setting = "hideUIKey", .id = 11, .rank = 100},
+      {"one key",
+       {.owner = "copy", .setting = "hideUIKey", .id = 11, .rank = 100},
        "hotkeys: the shortcut key \"hideUIKey\" is declared by hideui and by copy"},
-      {"one key in another case", {.owner = "copy", .setting = "HIDEUIKEY", .id = 11, .rank = 100},
+      {"one key in another case",
+       {.owner = "copy", .setting = "HIDEUIKEY", .id = 11, .rank = 100},
        "hotkeys: the shortcut key \"HIDEUIKEY\" is declared by hideui and by copy"},
-      {"one id", {.owner = "copy", .setting = "testCopyKey", .id = 10, .rank = 100},
+      {"one id",
+       {.owner = "copy", .setting = "testCopyKey", .id = 10, .rank = 100},
        "hotkeys: hotkey id 10 is declared by hideui and by copy"},
   };
   for (const auto& c : cases) {

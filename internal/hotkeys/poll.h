@@ -16,7 +16,7 @@ namespace bd::hotkeys {
 
 // PolledKey is one owner's shortcut as the poll reads it.
 struct PolledKey {
-  uint64_t id = 0;          // the hotkey id a press arrives as
+  uint64_t id = 0;  // the hotkey id a press arrives as
   Hotkey key{};
   bool ownCapture = false;  // its owner's capture runs: its key waits
   bool repeats = false;     // a hold runs: a held key feeds it at every turn, as an auto-repeat would
