@@ -14,13 +14,12 @@
 #include "follow/general.h"
 #include "follow/tray.h"
 #include "hotkeys/hideui.h"
+#include "hotkeys/owners.h"
 #include "hotkeys/poll.h"
 #include "hotkeys/registrar.h"
 #include "hotkeys/shortcut.h"
 #include "i18n/i18n.h"
-#include "shades/keys.h"
 #include "ui/icons.h"
-#include "vistrel/keys.h"
 #include "widget/language.h"
 #include "widget/settings_actions.h"
 #include "ui/dispatch.h"
@@ -30,14 +29,12 @@ namespace bd::follow {
 namespace {
 
 namespace msg = platform::msg;
-using hotkeys::Owner;
+using hotkeys::Owned;
 
 // The control widget's close button: its click asks before closing.
 constexpr widget::Control kCloseControl = 2;
-// The monsters window's shortcut button, its clear button and "Hold to show".
-constexpr widget::Control kMonstersKey = 36;
-constexpr widget::Control kMonstersKeyClear = 37;
-constexpr widget::Control kMonstersHold = 38;
+
+const Owned& HideUiOwner() { return hotkeys::kHideUiShortcut.Of(); }
 
 // Following is the feature's state; everything but ownFront_ is touched only
 // on the UI thread. The objects bound to the control widget's window exist
@@ -49,7 +46,8 @@ class Following {
         w_(face.widget()),
         p_(w_.platform()),
         typing_(std::move(typing)),
-        captures_([this](Owner o) { EndCaptureOf(o); }),
+        held_(hotkeys::HeldOwner()),
+        captures_([this](const Owned& o) { EndCaptureOf(o); }),
         hold_(HoldActions(), [this](uint32_t vk) { return p_.Input().AsyncKeyState(vk); }) {}
 
   void Tables(ui::Dispatcher& t);
@@ -57,8 +55,8 @@ class Following {
   void Stop();
 
   bool HideUiHotkey(uint64_t id) { return hideOthers_ && hideOthers_->OnHotkey(id, Mono()); }
-  bool MonstersHotkey(uint64_t id) {
-    if (!vistrel_ || !vistrel_->OnHotkey(id, Mono())) return false;
+  bool HeldHotkey(uint64_t id) {
+    if (!heldKey_ || !heldKey_->OnHotkey(id, Mono())) return false;
     SyncHoldTimers();
     return true;
   }
@@ -75,14 +73,14 @@ class Following {
   void SettingsReplaced();
   bool ClickGeneral(widget::Control c, const widget::View& v);
   void SlideGeneral(widget::Control c, int x, const widget::View& v);
-  bool ClickMonstersShortcut(widget::Control c);
+  bool ClickHeldShortcut(widget::Control c);
 
  private:
   std::optional<int> PointerX();
   hotkeys::Hold::Actions HoldActions();
   FocusActions MakeFocusActions();
   TrayActions MakeTrayActions();
-  hotkeys::VistrelShortcut::Actions VistrelActions();
+  hotkeys::HeldShortcut::Actions HeldActions();
   hotkeys::HideOthers::Actions HideActions();
   void ApplyLooks(const settingsfile::Settings& s);
 
@@ -104,11 +102,11 @@ class Following {
   }
   void ApplyKeysFront();
   void ApplyGameAway();
-  void EndCaptureOf(Owner o);
+  void EndCaptureOf(const Owned& o);
   std::optional<int64_t> KeyDown(const platform::Message& m);
   uint32_t ModsDown();
   hotkeys::HoldSettings HoldNow() const;
-  void SyncMonsters();
+  void SyncHeld();
   void SyncHoldTimers();
   hotkeys::PolledKeys Polled() const;
   void SyncPlainPoll();
@@ -125,13 +123,16 @@ class Following {
   bool trackRuns_ = false;
   bool fadeRuns_ = false;
   bool pollRuns_ = false;
+  // The held window's shortcut as its feature declared it; null when no
+  // feature built has one.
+  const Owned* held_;
   hotkeys::Captures captures_;
   hotkeys::Hold hold_;
   hotkeys::PlainPoll poll_;
   std::unique_ptr<Follower> follower_;
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<hotkeys::Registrar> registrar_;
-  std::unique_ptr<hotkeys::VistrelShortcut> vistrel_;
+  std::unique_ptr<hotkeys::HeldShortcut> heldKey_;
   std::unique_ptr<hotkeys::HideOthers> hideOthers_;
 };
 
@@ -165,7 +166,7 @@ hotkeys::Hold::Actions Following::HoldActions() {
           [this] {
             if (const widget::HeldWindow& held = w_.plugs().Held(); held.toggle) held.toggle();
           },
-      .sync = [this] { SyncMonsters(); },
+      .sync = [this] { SyncHeld(); },
       .shown =
           [this] {
             const widget::HeldWindow& held = w_.plugs().Held();
@@ -214,18 +215,20 @@ TrayActions Following::MakeTrayActions() {
   };
 }
 
-hotkeys::VistrelShortcut::Actions Following::VistrelActions() {
+hotkeys::HeldShortcut::Actions Following::HeldActions() {
   return {
       .settings = [this] { return HoldNow(); },
       .keys = [this] { return hotkeys::OwnerKeysOf(w_.Settings()); },
       .store =
           [this](hotkeys::Hotkey k) {
-            w_.Update([&](settingsfile::Settings& s) { s.Set(vistrel::kVistrelKey, k); });
+            w_.Update([&](settingsfile::Settings& s) {
+              if (held_->write) held_->write(s, k);
+            });
             Save();
           },
       .storeHold =
           [this](bool on) {
-            w_.Update([&](settingsfile::Settings& s) { s.Set(vistrel::kVistrelHold, on); });
+            w_.Update([&](settingsfile::Settings& s) { s.Set(*held_->hold, on); });
             Save();
           },
       .redraw = [this] { Redraw(); },
@@ -271,7 +274,7 @@ void Following::SettingsReplaced() {
   // Imported or reset settings: the shortcuts are registered again, the
   // looks and the hide state follow, and the widget is laid out again.
   const settingsfile::Settings now = w_.Settings();
-  if (vistrel_) vistrel_->RegisterSaved();
+  if (heldKey_) heldKey_->RegisterSaved();
   if (hideOthers_) {
     hideOthers_->ApplyKey();
     hideOthers_->Apply();
@@ -320,11 +323,11 @@ void Following::Tables(ui::Dispatcher& t) {
     captures_.EndAll();
     return std::optional<int64_t>(0);
   });
-  (void)t.OnTimer(kTimerHoldTrack, "monsters shortcut held", [this] {
+  (void)t.OnTimer(kTimerHoldTrack, "held window's shortcut still held", [this] {
     hold_.Track(HoldNow(), Mono());
     SyncHoldTimers();
   });
-  (void)t.OnTimer(kTimerHoldFade, "monsters window fades", [this] {
+  (void)t.OnTimer(kTimerHoldFade, "held window fades", [this] {
     hold_.Fade(HoldNow(), Mono());
     SyncHoldTimers();
   });
@@ -363,10 +366,10 @@ void Following::Start(platform::Handle window) {
     applog::Errorf("widget: following the foreground: {}", started.error().Message());
   }
   registrar_ = std::make_unique<hotkeys::Registrar>(p_.Input(), window);
-  vistrel_ = std::make_unique<hotkeys::VistrelShortcut>(VistrelActions(), *registrar_, hold_, captures_);
+  if (held_) heldKey_ = std::make_unique<hotkeys::HeldShortcut>(*held_, HeldActions(), *registrar_, hold_, captures_);
   hideOthers_ = std::make_unique<hotkeys::HideOthers>(HideActions(), *registrar_, captures_);
   hideOthers_->Apply();
-  vistrel_->RegisterSaved();
+  if (heldKey_) heldKey_->RegisterSaved();
   hideOthers_->DropClashing();
   hideOthers_->ApplyKey();
   SyncPlainPoll();
@@ -380,7 +383,7 @@ void Following::Stop() {
   if (tray_) tray_->Remove();
   w_.SetTrayShown(false);
   hideOthers_.reset();
-  vistrel_.reset();
+  heldKey_.reset();
   // Every id ever registered on the window goes, not only those held now.
   if (registrar_) registrar_->UnregisterAll();
   registrar_.reset();
@@ -398,7 +401,7 @@ void Following::ShowWidget() {
 void Following::ApplyKeysFront() {
   if (!registrar_) return;
   const MonoTime now = Mono();
-  vistrel_->GameFront(face_.GameFront(), now);
+  if (heldKey_) heldKey_->GameFront(face_.GameFront(), now);
   SyncHoldTimers();
   bool changed = false;
   // Only a change of who is in front re-decides: a shortcut another program
@@ -409,8 +412,8 @@ void Following::ApplyKeysFront() {
       front != registrar_->Front() ? registrar_->SetFront(front) : std::vector<uint64_t>{};
   for (uint64_t id : refused) {
     // The system refused a shortcut: the owner shows why.
-    if (id == hotkeys::id::kVistrel) vistrel_->RegisterSaved();
-    if (id == hotkeys::id::kHideUi) hideOthers_->ApplyKey();
+    if (heldKey_ && id == held_->id) heldKey_->RegisterSaved();
+    if (id == HideUiOwner().id) hideOthers_->ApplyKey();
     changed = true;
   }
   hideOthers_->ApplyKey();
@@ -430,10 +433,10 @@ void Following::ApplyGameAway() {
   Redraw();
 }
 
-void Following::EndCaptureOf(Owner o) {
+void Following::EndCaptureOf(const Owned& o) {
   const MonoTime now = Mono();
-  if (o == Owner::kVistrel && vistrel_) vistrel_->EndCapture(now);
-  if (o == Owner::kHideUi && hideOthers_) hideOthers_->EndCapture(now);
+  if (&o == held_ && heldKey_) heldKey_->EndCapture(now);
+  if (&o == &HideUiOwner() && hideOthers_) hideOthers_->EndCapture(now);
 }
 
 uint32_t Following::ModsDown() {
@@ -447,8 +450,8 @@ uint32_t Following::ModsDown() {
 }
 
 std::optional<int64_t> Following::KeyDown(const platform::Message& m) {
-  const auto receiver = captures_.Receiver();
-  if (!receiver || !vistrel_) {
+  const Owned* receiver = captures_.Receiver();
+  if (!receiver || !registrar_) {
     // No shortcut is being chosen: a field of the widget that is typed into
     // takes the key.
     if (w_.plugs().Key(m.wParam)) return 0;
@@ -456,12 +459,12 @@ std::optional<int64_t> Following::KeyDown(const platform::Message& m) {
   }
   const auto vk = static_cast<uint32_t>(m.wParam);
   const MonoTime now = Mono();
-  if (*receiver == Owner::kVistrel) {
-    vistrel_->CaptureKey(vk, ModsDown(), now);
-    vistrel_->KeysEaten();
+  if (receiver == held_ && heldKey_) {
+    heldKey_->CaptureKey(vk, ModsDown(), now);
+    heldKey_->KeysEaten();
     return 0;
   }
-  if (*receiver == Owner::kHideUi) {
+  if (receiver == &HideUiOwner()) {
     hideOthers_->CaptureKey(vk, ModsDown(), now);
     return 0;
   }
@@ -469,13 +472,14 @@ std::optional<int64_t> Following::KeyDown(const platform::Message& m) {
 }
 
 hotkeys::HoldSettings Following::HoldNow() const {
+  if (!held_) return {};
   const settingsfile::Settings s = w_.Settings();
-  return {.key = s.Get(vistrel::kVistrelKey),
-          .hold = s.Get(vistrel::kVistrelHold),
-          .staySeconds = static_cast<int>(s.Get(vistrel::kVistrelStayS))};
+  return {.key = held_->read ? held_->read(s) : hotkeys::Hotkey{},
+          .hold = held_->hold && s.Get(*held_->hold),
+          .staySeconds = held_->staySeconds ? static_cast<int>(s.Get(*held_->staySeconds)) : 0};
 }
 
-void Following::SyncMonsters() {
+void Following::SyncHeld() {
   const widget::HeldWindow& held = w_.plugs().Held();
   if (!held.sync) return;
   const hotkeys::HoldSettings s = HoldNow();
@@ -498,34 +502,29 @@ void Following::SyncHoldTimers() {
 }
 
 hotkeys::PolledKeys Following::Polled() const {
+  // Every declared owner's key, in rank order; a held key feeds the hold
+  // at every turn while it runs.
   const settingsfile::Settings s = w_.Settings();
-  return {.shades = s.Get(shades::kShadesKey),
-          .quests = s.questsKey,
-          .hideUi = s.hideUIKey,
-          .news = s.newsKey,
-          .exp = s.expKey,
-          .market = s.marketKey,
-          .vistrel = s.Get(vistrel::kVistrelKey),
-          .map = s.mapKey,
-          .questsOff = s.questsOff};
+  hotkeys::PolledKeys keys;
+  for (const Owned* o : hotkeys::Owners()) {
+    if (o->id == 0 || !o->read) continue;
+    keys.push_back({.id = o->id,
+                    .key = o->read(s),
+                    .ownCapture = captures_.Running(*o),
+                    .repeats = o == held_ && hold_.Holding()});
+  }
+  return keys;
 }
 
 void Following::SyncPlainPoll() {
-  // No world map is built: Esc has nothing to close.
+  // No built feature has a window that Esc closes.
   if (auto run = poll_.Sync(Polled(), false)) SetTimer(kTimerPlainPoll, hotkeys::PlainPoll::kEvery, *run, pollRuns_);
 }
 
 void Following::PollPlain() {
-  const hotkeys::PollFacts facts{
-      .gameInFront = face_.GameFront(),
-      .blockingCapture = captures_.Running(Owner::kVistrel) || captures_.Running(Owner::kMap) ||
-                         captures_.Running(Owner::kMarket) || captures_.Running(Owner::kExp) ||
-                         captures_.Running(Owner::kShades) || captures_.Running(Owner::kNews),
-      .questsCapture = captures_.Running(Owner::kQuests),
-      .hideUiCapture = captures_.Running(Owner::kHideUi),
-      .mapOpen = false,
-      .vistrelHolding = hold_.Holding(),
-  };
+  bool blocking = false;
+  for (const Owned* o : hotkeys::Owners()) blocking = blocking || (!o->captureHoldsOwnOnly && captures_.Running(*o));
+  const hotkeys::PollFacts facts{.gameInFront = face_.GameFront(), .blockingCapture = blocking, .escCloses = false};
   const auto result = poll_.Poll(Polled(), facts, [this](uint32_t vk) { return p_.Input().AsyncKeyState(vk); });
   for (uint64_t id : result.ids) (void)w_.plugs().Hotkey(id);
 }
@@ -587,26 +586,23 @@ bool Following::ClickGeneral(widget::Control c, const widget::View& v) {
   return true;
 }
 
-bool Following::ClickMonstersShortcut(widget::Control c) {
-  if (!vistrel_) return false;
+bool Following::ClickHeldShortcut(widget::Control c) {
+  if (!heldKey_ || c == 0) return false;
   const MonoTime now = Mono();
-  switch (c) {
-    case kMonstersKey:
-      if (vistrel_->Capturing()) {
-        vistrel_->EndCapture(now);
-      } else {
-        vistrel_->StartCapture(now);
-      }
-      break;
-    case kMonstersKeyClear:
-      vistrel_->Clear(now);
-      break;
-    case kMonstersHold:
-      if (w_.Settings().Get(vistrel::kVistrelKey).vk == 0) return false;
-      vistrel_->ToggleHold(now);
-      break;
-    default:
-      return false;
+  const Owned::Controls& row = held_->controls;
+  if (c == row.capture) {
+    if (heldKey_->Capturing()) {
+      heldKey_->EndCapture(now);
+    } else {
+      heldKey_->StartCapture(now);
+    }
+  } else if (c == row.clear) {
+    heldKey_->Clear(now);
+  } else if (c == row.hold) {
+    if (HoldNow().key.vk == 0) return false;
+    heldKey_->ToggleHold(now);
+  } else {
+    return false;
   }
   SyncHoldTimers();
   Redraw();
@@ -638,17 +634,17 @@ std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face) {
                   },
                   .dragTo = [f](widget::Control c, int x, const widget::View& v) { f->SlideGeneral(c, x, v); },
                   .release = {}});
-  plugs.OnClick("monsters shortcut",
-                [f](widget::Control c, const widget::View&) { return f->ClickMonstersShortcut(c); });
+  plugs.OnClick("held window's shortcut",
+                [f](widget::Control c, const widget::View&) { return f->ClickHeldShortcut(c); });
   plugs.OnSettingsReplaced("shortcuts and looks", [f] { f->SettingsReplaced(); });
   plugs.OnWatch("follow the game", [f](const platform::Message& m) { f->Watch(m); });
   // The widget's own fields take the keyboard through the focus code.
   plugs.SetKeyboard({.take = [f] { f->TakeKeyboard(); }, .giveBack = [f] { f->GiveBack(); }});
   plugs.OnStart("follow the game", [f](platform::Handle window) { f->Start(window); });
   plugs.OnStop("follow the game", [f] { f->Stop(); });
-  // The monsters window is asked last: every other owner sees a press first.
+  // The held window is asked last: every other owner sees a press first.
   plugs.OnHotkey("hide other windows", [f](uint64_t id) { return f->HideUiHotkey(id); });
-  plugs.OnHotkey("monsters window", [f](uint64_t id) { return f->MonstersHotkey(id); });
+  plugs.OnHotkey("held window", [f](uint64_t id) { return f->HeldHotkey(id); });
   return typing;
 }
 

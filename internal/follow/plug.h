@@ -3,8 +3,9 @@
 // windows above the game every second, cloaks them while the game is out of
 // sight and hides the widget while the game is not running; the tray icon
 // and its menu; the shortcuts, registered only while the game or the client
-// is in front, with the hide-other-windows and monsters window owners, their
-// captures, the monsters window's hold and fade, and the poll of plain keys.
+// is in front, with the hide-other-windows owner and a held window's
+// shortcut (as its feature declares it), their captures, the held window's
+// hold and fade, and the poll of every declared owner's plain key.
 #pragma once
 
 #include <cstdint>
@@ -18,16 +19,16 @@
 namespace bd::follow {
 
 // The timers this feature runs on the control widget's window.
-inline constexpr uint64_t kTimerHoldTrack = 10;  // the monsters shortcut still held? every 30 ms
-inline constexpr uint64_t kTimerHoldFade = 12;   // the monsters window's fade, every 33 ms
+inline constexpr uint64_t kTimerHoldTrack = 10;  // the held window's shortcut still held? every 30 ms
+inline constexpr uint64_t kTimerHoldFade = 12;   // the held window's fade, every 33 ms
 inline constexpr uint64_t kTimerPlainPoll = 15;  // plain shortcuts, every 30 ms while any is set
 // The hand-back to the game after a click (App+10) and the tray's callback
 // (App+1) are the follower's and the tray's own numbers.
 inline constexpr uint32_t kAppGiveBack = 10;
 
 // PlugInto hangs the feature on the widget behind face; before the widget
-// runs. The monsters shortcut drives the widget's held window, when a
-// feature gave one. The typing features name their windows in the returned
+// runs. The declared held window's shortcut drives the widget's held
+// window, when a feature gave one. The typing features name their windows in the returned
 // watches and drive them on the UI thread.
 std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face);
 

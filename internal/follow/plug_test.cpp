@@ -17,6 +17,7 @@
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
 #include "vistrel/keys.h"
+#include "vistrel/shortcut.h"  // the held window's shortcut, as the monsters window declares it
 #include "widget/drain_test_support.h"
 
 namespace bd::follow {

@@ -4,39 +4,28 @@
 
 namespace bd::hotkeys {
 
-void Captures::Start(Owner o) {
-  if (o == Owner::kVistrel) {
-    for (Owner x : {Owner::kNews, Owner::kQuests, Owner::kHideUi, Owner::kMap, Owner::kExp}) EndOne(x);
-  } else {
-    // What's New first, then the rest of the owners but the caller.
-    EndOne(Owner::kNews);
-    for (size_t i = 0; i < kOwners; ++i) {
-      if (static_cast<Owner>(i) != o) EndOne(static_cast<Owner>(i));
-    }
+void Captures::Start(const Owned& o) {
+  const bool held = o.hold != nullptr;
+  const std::vector<const Owned*> others = running_;
+  for (const Owned* x : others) {
+    if (x != &o && !(held && x->outlastsHeldCapture)) EndOne(x);
   }
-  running_[Index(o)] = true;
+  if (Running(o)) return;
+  const auto at = std::ranges::find_if(running_, [&](const Owned* x) { return x->rank > o.rank; });
+  running_.insert(at, &o);
 }
 
 void Captures::EndAll() {
-  for (size_t i = 0; i < kOwners; ++i) EndOne(static_cast<Owner>(i));
+  const std::vector<const Owned*> all = running_;
+  for (const Owned* o : all) EndOne(o);
 }
 
-bool Captures::Any() const {
-  return std::ranges::any_of(running_, [](bool b) { return b; });
-}
+bool Captures::Running(const Owned& o) const { return std::ranges::find(running_, &o) != running_.end(); }
 
-std::optional<Owner> Captures::Receiver() const {
-  for (Owner o : {Owner::kVistrel, Owner::kMap, Owner::kSkills, Owner::kMarket, Owner::kNews, Owner::kQuests,
-                  Owner::kHideUi, Owner::kShades, Owner::kExp}) {
-    if (Running(o)) return o;
-  }
-  return std::nullopt;
-}
-
-void Captures::EndOne(Owner o) {
-  if (!running_[Index(o)]) return;
-  running_[Index(o)] = false;
-  if (end_) end_(o);
+void Captures::EndOne(const Owned* o) {
+  if (!Running(*o)) return;
+  std::erase(running_, o);
+  if (end_) end_(*o);
 }
 
 }  // namespace bd::hotkeys

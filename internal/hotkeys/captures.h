@@ -1,11 +1,10 @@
 // Captures tracks which owners are waiting for a new shortcut. Starting one
 // capture ends others, so that a key press goes to the capture the player
-// just started; a key goes to the first running capture in a fixed order.
+// just started; a key goes to the first running capture in rank order.
 #pragma once
 
-#include <array>
 #include <functional>
-#include <optional>
+#include <vector>
 
 #include "hotkeys/owners.h"
 
@@ -15,33 +14,32 @@ class Captures {
  public:
   // end is called for each capture another owner's start (or the focus loss)
   // ends; the owner's own end path (restoring its shortcut) runs there.
-  using End = std::function<void(Owner)>;
+  using End = std::function<void(const Owned&)>;
   explicit Captures(End end) : end_(std::move(end)) {}
 
-  // Start ends the captures this owner's start ends and marks it running.
-  // The monsters window's start leaves the skill details, Market and Shades
-  // captures alone; every other owner ends all the others.
-  void Start(Owner o);
+  // Start ends the captures this owner's start ends, in rank order, and
+  // marks it running. A held window's shortcut leaves the captures of the
+  // owners that outlast it alone; every other owner ends all the others.
+  void Start(const Owned& o);
 
   // Finish marks o's capture over (its own end: a key taken, Esc, a click).
-  void Finish(Owner o) { running_[Index(o)] = false; }
+  void Finish(const Owned& o) { std::erase(running_, &o); }
 
   // EndAll ends every running capture (the program lost the keyboard).
   void EndAll();
 
-  bool Running(Owner o) const { return running_[Index(o)]; }
-  bool Any() const;
+  bool Running(const Owned& o) const;
+  bool Any() const { return !running_.empty(); }
 
-  // Receiver is the capture a key press goes to: the first running one in the
-  // order Vistrel, map, skills, Market, News, Quests, hide-UI, Shades, EXP.
-  std::optional<Owner> Receiver() const;
+  // Receiver is the capture a key press goes to: the first running one in
+  // rank order; null for none.
+  const Owned* Receiver() const { return running_.empty() ? nullptr : running_.front(); }
 
  private:
-  static size_t Index(Owner o) { return static_cast<size_t>(o); }
-  void EndOne(Owner o);
+  void EndOne(const Owned* o);
 
   End end_;
-  std::array<bool, kOwners> running_{};
+  std::vector<const Owned*> running_;  // in rank order
 };
 
 }  // namespace bd::hotkeys

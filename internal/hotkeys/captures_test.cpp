@@ -5,60 +5,69 @@
 
 #include <gtest/gtest.h>
 
+#include "hotkeys/owners_test_support.h"
+
 namespace bd::hotkeys {
 namespace {
 
-using enum Owner;
+using namespace testowners;
+
+std::vector<std::string_view> Ids(const std::vector<const Owned*>& owners) {
+  std::vector<std::string_view> out;
+  for (const Owned* o : owners) out.push_back(o->owner);
+  return out;
+}
 
 TEST(Captures, WhoEndsWhom) {
+  const Owned* held = &kHeld;
+  const Owned* twin = &kTwin;
+  const Owned* beside = &kBeside;
+  const Owned* loose = &kLoose;
+  const Owned* hide = &HideUi();
   const struct {
-    std::vector<Owner> starts;   // in this order
-    std::vector<Owner> ended;    // the captures ended by others, in order
-    std::vector<Owner> running;  // at the end
+    std::vector<const Owned*> starts;   // in this order
+    std::vector<const Owned*> ended;    // the captures ended by others, in order
+    std::vector<const Owned*> running;  // at the end, in rank order
   } cases[] = {
-      // The monsters window's capture leaves skills, Market and Shades running.
-      {{kShades, kVistrel}, {}, {kVistrel, kShades}},
-      {{kMarket, kVistrel}, {}, {kVistrel, kMarket}},
-      {{kNews, kVistrel}, {kNews}, {kVistrel}},
-      {{kHideUi, kVistrel}, {kHideUi}, {kVistrel}},
-      {{kExp, kVistrel}, {kExp}, {kVistrel}},
-      {{kMap, kVistrel}, {kMap}, {kVistrel}},
-      // Every other owner ends all the others.
-      {{kShades, kVistrel, kHideUi}, {kVistrel, kShades}, {kHideUi}},
-      {{kSkills, kVistrel, kQuests}, {kVistrel, kSkills}, {kQuests}},
-      {{kNews, kExp}, {kNews}, {kExp}},
-      {{kQuests, kQuests}, {}, {kQuests}},
+      // The held window's capture leaves the captures that outlast it running.
+      {{beside, held}, {}, {held, beside}},
+      {{loose, held}, {loose}, {held}},
+      {{hide, held}, {hide}, {held}},
+      {{twin, held}, {twin}, {held}},
+      // Every other owner ends all the others, in rank order.
+      {{beside, held, hide}, {held, beside}, {hide}},
+      {{twin, loose}, {twin}, {loose}},
+      {{loose, loose}, {}, {loose}},
   };
   for (const auto& c : cases) {
-    std::vector<Owner> ended;
-    Captures caps([&](Owner o) { ended.push_back(o); });
-    for (Owner o : c.starts) caps.Start(o);
-    EXPECT_EQ(ended, c.ended) << OwnerId(c.starts.back());
-    std::vector<Owner> running;
-    for (size_t i = 0; i < kOwners; ++i) {
-      if (caps.Running(static_cast<Owner>(i))) running.push_back(static_cast<Owner>(i));
+    std::vector<const Owned*> ended;
+    Captures caps([&](const Owned& o) { ended.push_back(&o); });
+    for (const Owned* o : c.starts) caps.Start(*o);
+    const std::string_view last = c.starts.back()->owner;
+    EXPECT_EQ(Ids(ended), Ids(c.ended)) << last;
+    std::vector<const Owned*> running;
+    for (const Owned* o : {held, twin, beside, loose, hide}) {
+      if (caps.Running(*o)) running.push_back(o);
     }
-    std::vector<Owner> want = c.running;
-    std::ranges::sort(want);
-    EXPECT_EQ(running, want) << OwnerId(c.starts.back());
+    EXPECT_EQ(Ids(running), Ids(c.running)) << last;
   }
 }
 
-TEST(Captures, KeysGoToTheFirstInOrderAndFocusLossEndsAll) {
-  std::vector<Owner> ended;
-  Captures caps([&](Owner o) { ended.push_back(o); });
-  EXPECT_EQ(caps.Receiver(), std::nullopt);
-  caps.Start(kShades);
-  caps.Start(kMarket);  // ends Shades
-  caps.Start(kVistrel);
-  EXPECT_EQ(caps.Receiver(), kVistrel);
-  caps.Finish(kVistrel);
-  EXPECT_EQ(caps.Receiver(), kMarket);
+TEST(Captures, KeysGoToTheFirstInRankAndFocusLossEndsAll) {
+  std::vector<std::string_view> ended;
+  Captures caps([&](const Owned& o) { ended.push_back(o.owner); });
+  EXPECT_EQ(caps.Receiver(), nullptr);
+  caps.Start(kLoose);
+  caps.Start(kBeside);  // ends the plain one
+  caps.Start(kHeld);
+  EXPECT_EQ(caps.Receiver(), &kHeld);
+  caps.Finish(kHeld);
+  EXPECT_EQ(caps.Receiver(), &kBeside);
   EXPECT_TRUE(caps.Any());
   ended.clear();
-  caps.Start(kVistrel);
+  caps.Start(kHeld);
   caps.EndAll();
-  EXPECT_EQ(ended, (std::vector<Owner>{kVistrel, kMarket}));
+  EXPECT_EQ(ended, (std::vector<std::string_view>{"held", "beside"}));
   EXPECT_FALSE(caps.Any());
 }
 

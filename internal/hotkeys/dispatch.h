@@ -17,8 +17,7 @@ class HotkeyDispatch {
   using Handler = std::function<bool(uint64_t id, MonoTime now)>;
 
   // Add appends an owner; the order of the calls is the order of asking
-  // (world map, Market, EXP meter, Shades, What's New, Quests, hide-UI, and
-  // the monsters window last).
+  // (a held window's shortcut goes last).
   void Add(Handler h) { handlers_.push_back(std::move(h)); }
 
   // Offer returns whether an owner took the id.

@@ -1,6 +1,9 @@
 #include "hotkeys/hideui.h"
 
 namespace bd::hotkeys {
+namespace {
+const Owned& Self() { return kHideUiShortcut.Of(); }
+}  // namespace
 
 void HideOthers::SetHidden(bool on) {
   actions_.storeHidden(on);
@@ -34,9 +37,9 @@ bool HideOthers::Click(int control, MonoTime now) {
       }
       break;
     case kClear:
-      captures_.Finish(Owner::kHideUi);
+      captures_.Finish(Self());
       note_.clear();
-      registrar_.Drop(id::kHideUi);
+      registrar_.Drop(Self().id);
       actions_.storeKey({});
       if (actions_.syncPlainPoll) actions_.syncPlainPoll();
       break;
@@ -49,23 +52,23 @@ bool HideOthers::Click(int control, MonoTime now) {
 
 void HideOthers::ApplyKey() {
   if (Capturing()) {
-    registrar_.Drop(id::kHideUi);
+    registrar_.Drop(Self().id);
     return;
   }
   const Hotkey k = actions_.key();
-  const Registration r = registrar_.Want(id::kHideUi, k);
+  const Registration r = registrar_.Want(Self().id, k);
   if (!Works(r)) note_ = Note(r, k);
 }
 
 void HideOthers::DropClashing() {
   const Hotkey k = actions_.key();
-  if (k.vk == 0 || KeyClash(k, OtherKeys(actions_.keys(), Owner::kHideUi)).empty()) return;
+  if (k.vk == 0 || KeyClash(k, OtherKeys(actions_.keys(), Self())).empty()) return;
   actions_.storeKey({});
 }
 
 void HideOthers::StartCapture() {
-  captures_.Start(Owner::kHideUi);
-  registrar_.Drop(id::kHideUi);
+  captures_.Start(Self());
+  registrar_.Drop(Self().id);
   note_.clear();
   if (actions_.takeKeyboard) actions_.takeKeyboard();
   if (actions_.redraw) actions_.redraw();
@@ -74,7 +77,7 @@ void HideOthers::StartCapture() {
 void HideOthers::CaptureKey(uint32_t vk, uint32_t mods, MonoTime now) {
   if (!Capturing()) return;
   const Hotkey k{mods, vk};
-  const Captured c = Judge(k, Owner::kHideUi, actions_.keys(), actions_.translate);
+  const Captured c = Judge(k, Self(), actions_.keys(), actions_.translate);
   switch (c.step) {
     case CaptureStep::kIgnore:
       return;
@@ -88,7 +91,7 @@ void HideOthers::CaptureKey(uint32_t vk, uint32_t mods, MonoTime now) {
     case CaptureStep::kAccept:
       break;
   }
-  captures_.Finish(Owner::kHideUi);
+  captures_.Finish(Self());
   note_.clear();
   actions_.storeKey(k);
   quiet_.Start(now);
@@ -99,7 +102,7 @@ void HideOthers::CaptureKey(uint32_t vk, uint32_t mods, MonoTime now) {
 }
 
 void HideOthers::EndCapture(MonoTime now) {
-  captures_.Finish(Owner::kHideUi);
+  captures_.Finish(Self());
   quiet_.Start(now);
   ApplyKey();
   if (actions_.syncPlainPoll) actions_.syncPlainPoll();
@@ -108,7 +111,7 @@ void HideOthers::EndCapture(MonoTime now) {
 }
 
 bool HideOthers::OnHotkey(uint64_t id, MonoTime now) {
-  if (id != id::kHideUi) return false;
+  if (id != Self().id) return false;
   if (quiet_.Allows(now)) SetHidden(!actions_.hiddenSetting());
   return true;
 }

@@ -14,6 +14,19 @@
 
 namespace bd::hotkeys {
 
+// The shortcut, a key of the control widget's own record; its capture holds
+// back only its own key in the poll.
+inline const OwnedShortcut kHideUiShortcut{{
+    .owner = "hideui",
+    .name = "hiding the other windows'",
+    .setting = "hideUIKey",
+    .id = 10,
+    .rank = 90,
+    .read = [](const settingsfile::Settings& s) { return s.hideUIKey; },
+    .write = [](settingsfile::Settings& s, Hotkey k) { s.hideUIKey = k; },
+    .captureHoldsOwnOnly = true,
+}};
+
 class HideOthers {
  public:
   // The row's controls on the control widget.
@@ -61,7 +74,7 @@ class HideOthers {
   // OnHotkey takes id 10 (true) and toggles after the quiet time.
   bool OnHotkey(uint64_t id, MonoTime now);
 
-  bool Capturing() const { return captures_.Running(Owner::kHideUi); }
+  bool Capturing() const { return captures_.Running(kHideUiShortcut.Of()); }
   const std::string& NoteText() const { return note_; }
   // The row's label: the note when set.
   std::string Label() const { return note_.empty() ? "Hide other windows" : note_; }

@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "hotkeys/owners_test_support.h"
 #include "platform/sim/sim_platform.h"
 
 namespace bd::hotkeys {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace testowners;
 
 class HideDesk : public ::testing::Test {
  protected:
   HideDesk()
-      : clockScope_(clock_), captures_([this](Owner o) {
-          if (o == Owner::kHideUi) hide_->EndCapture(Mono());
+      : clockScope_(clock_), captures_([this](const Owned& o) {
+          if (&o == &HideUi()) hide_->EndCapture(Mono());
         }) {
     EXPECT_TRUE(sim_.Windows().RegisterClass({"Widget", [this](const platform::Message& m) -> std::optional<int64_t> {
                                                 if (m.id == platform::msg::kHotkey) hide_->OnHotkey(m.wParam, Mono());
@@ -37,7 +39,7 @@ class HideDesk : public ::testing::Test {
                                              .keys =
                                                  [this] {
                                                    OwnerKeys k = others_;
-                                                   k[Owner::kHideUi] = key_;
+                                                   k.push_back({&HideUi(), key_});
                                                    return k;
                                                  },
                                              .mapOpen = [this] { return mapOpen_; },
@@ -122,8 +124,8 @@ TEST_F(HideDesk, AShiftShortcutIsNeverRegistered) {
   registrar_->SetFront(true);
   key_ = {kModShift, 'H'};
   hide_->ApplyKey();
-  EXPECT_FALSE(registrar_->Registered(id::kHideUi));
-  EXPECT_TRUE(hide_->OnHotkey(id::kHideUi, Mono() + 1s)) << "the poll delivers it";
+  EXPECT_FALSE(registrar_->Registered(HideUi().id));
+  EXPECT_TRUE(hide_->OnHotkey(HideUi().id, Mono() + 1s)) << "the poll delivers it";
   EXPECT_TRUE(hide_->Hidden());
 }
 
@@ -135,7 +137,7 @@ TEST_F(HideDesk, TakenElsewhereShowsInTheRow) {
 }
 
 TEST_F(HideDesk, ClashAtStartAndClearing) {
-  others_[Owner::kNews] = {kModCtrl, 'H'};
+  others_ = {{&kLoose, {kModCtrl, 'H'}}};
   hide_->DropClashing();
   EXPECT_EQ(key_, Hotkey{});
   EXPECT_EQ(saves_, 1);
@@ -145,14 +147,14 @@ TEST_F(HideDesk, ClashAtStartAndClearing) {
   EXPECT_EQ(key_, (Hotkey{kModCtrl, 'K'}));
   registrar_->SetFront(true);
   hide_->ApplyKey();
-  EXPECT_TRUE(registrar_->Registered(id::kHideUi));
+  EXPECT_TRUE(registrar_->Registered(HideUi().id));
   EXPECT_TRUE(hide_->Click(HideOthers::kClear, Mono()));
   EXPECT_EQ(key_, Hotkey{});
-  EXPECT_FALSE(registrar_->Registered(id::kHideUi));
+  EXPECT_FALSE(registrar_->Registered(HideUi().id));
   EXPECT_FALSE(hide_->Click(99, Mono()));
 }
 
-TEST_F(HideDesk, OtherIdsAreNotTaken) { EXPECT_FALSE(hide_->OnHotkey(id::kVistrel, Mono())); }
+TEST_F(HideDesk, OtherIdsAreNotTaken) { EXPECT_FALSE(hide_->OnHotkey(kHeld.id, Mono())); }
 
 }  // namespace
 }  // namespace bd::hotkeys

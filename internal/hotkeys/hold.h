@@ -1,4 +1,4 @@
-// The monsters window's shortcut: a press turns the window on or off, or, in
+// A held window's shortcut: a press turns the window on or off, or, in
 // hold mode, shows it only while the keys are held; after they are let go it
 // stays for the chosen seconds and fades out over one second. Whether the
 // keys are still held is read from the key state, or, when the system hides

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "hotkeys/owners.h"
-#include "vistrel/keys.h"
 
 namespace bd::hotkeys {
 namespace {
@@ -98,49 +96,6 @@ TEST(KeysDown, EveryModifierAndTheKey) {
   down = {'K', 17, 91, 18};
   EXPECT_TRUE(KeysDown(k, test)) << "extra modifiers do not matter";
   EXPECT_FALSE(KeysDown({0, 0}, [](uint32_t) { return true; }));
-}
-
-TEST(OtherKeys, ListsTheOthersAndTheCurrentMapShortcut) {
-  OwnerKeys keys;
-  keys[Owner::kVistrel] = {kModAlt, 192};
-  keys[Owner::kMap] = {kModCtrl, 'M'};
-  keys[Owner::kHideUi] = {kModCtrl, 'H'};
-  const auto forVistrel = OtherKeys(keys, Owner::kVistrel);
-  ASSERT_EQ(forVistrel.size(), 9u);
-  EXPECT_EQ(forVistrel[0].owner, "the world map's");
-  EXPECT_EQ(forVistrel[7].owner, "hiding the other windows'");
-  EXPECT_EQ(forVistrel[8], (OtherKey{"the world map's", {kModCtrl | kModShift, 'M'}}));
-  EXPECT_EQ(OtherKeys(keys, Owner::kMap).size(), 8u) << "the map does not clash with itself";
-
-  // Capturing the map's shortcut with Shift is refused as the map's.
-  EXPECT_EQ(KeyClash({kModCtrl | kModShift, 'M'}, forVistrel),
-            "Ctrl+Shift+M is the world map's shortcut: choose another.");
-  EXPECT_EQ(KeyClash({kModCtrl, 'H'}, forVistrel), "Ctrl+H is hiding the other windows' shortcut: choose another.");
-  EXPECT_EQ(KeyClash({kModCtrl, 'J'}, forVistrel), "");
-  EXPECT_EQ(KeyClash({0, 0}, forVistrel), "") << "no key never clashes with unset owners";
-
-  // No extra entry when the map's shortcut has Shift already or is plain.
-  keys[Owner::kMap] = {kModCtrl | kModShift, 'M'};
-  EXPECT_EQ(OtherKeys(keys, Owner::kVistrel).size(), 8u);
-  keys[Owner::kMap] = {0, 'M'};
-  EXPECT_EQ(OtherKeys(keys, Owner::kVistrel).size(), 8u);
-}
-
-TEST(KeyClash, TranslatesTheOwner) {
-  const std::vector<OtherKey> others{{"the Market's", {kModAlt, 'P'}}};
-  EXPECT_EQ(KeyClash({kModAlt, 'P'}, others, [](std::string_view s) { return "[" + std::string(s) + "]"; }),
-            "Alt+P is [the Market's] shortcut: choose another.");
-}
-
-TEST(OwnerKeysOf, ReadsEverySettingsField) {
-  settingsfile::Settings s;
-  s.questsKey = {kModCtrl, 'Q'};
-  s.hideUIKey = {kModCtrl, 'H'};
-  const OwnerKeys k = OwnerKeysOf(s);
-  EXPECT_EQ(k[Owner::kQuests], s.questsKey);
-  EXPECT_EQ(k[Owner::kHideUi], s.hideUIKey);
-  EXPECT_EQ(k[Owner::kVistrel], s.Get(vistrel::kVistrelKey));
-  EXPECT_EQ(OwnerId(Owner::kHideUi), "hideui");
 }
 
 }  // namespace

@@ -1,59 +1,98 @@
 #include "hotkeys/owners.h"
 
+#include <algorithm>
+#include <map>
+#include <mutex>
+
 #include <fmt/format.h>
 
-#include "shades/keys.h"
-#include "vistrel/keys.h"
+#include "base/ascii.h"
 
 namespace bd::hotkeys {
 namespace {
 
-struct OwnerRow {
-  std::string_view id;
-  std::string_view name;
+struct Registry {
+  std::mutex mu;
+  std::vector<const Owned*> owners;  // in rank order, declaration order within a rank
 };
 
-constexpr std::array<OwnerRow, kOwners> kRows{{
-    {"vistrel", "the Vistrel's"},
-    {"map", "the world map's"},
-    {"skills", "the skill details'"},
-    {"market", "the Market's"},
-    {"exp", "the EXP Meter's"},
-    {"shades", "Shades'"},
-    {"news", "What's New's"},
-    {"quests", "the Quests window's"},
-    {"hideui", "hiding the other windows'"},
-}};
+// Made on first use: shortcuts are declared by other packages' globals.
+Registry& Declared() {
+  static Registry r;
+  return r;
+}
 
 }  // namespace
 
-std::string_view OwnerId(Owner o) { return kRows[static_cast<size_t>(o)].id; }
-std::string_view OwnerName(Owner o) { return kRows[static_cast<size_t>(o)].name; }
-
-OwnerKeys OwnerKeysOf(const settingsfile::Settings& s) {
-  OwnerKeys k;
-  k[Owner::kVistrel] = s.Get(vistrel::kVistrelKey);
-  k[Owner::kMap] = s.mapKey;
-  k[Owner::kSkills] = s.skillKey;
-  k[Owner::kMarket] = s.marketKey;
-  k[Owner::kExp] = s.expKey;
-  k[Owner::kShades] = s.Get(shades::kShadesKey);
-  k[Owner::kNews] = s.newsKey;
-  k[Owner::kQuests] = s.questsKey;
-  k[Owner::kHideUi] = s.hideUIKey;
-  return k;
+OwnedShortcut::OwnedShortcut(Owned o) : o_(o) {
+  Registry& r = Declared();
+  std::lock_guard lock(r.mu);
+  r.owners.push_back(&o_);
+  std::ranges::stable_sort(r.owners, [](const Owned* a, const Owned* b) { return a->rank < b->rank; });
 }
 
-std::vector<OtherKey> OtherKeys(const OwnerKeys& keys, Owner caller) {
-  std::vector<OtherKey> out;
-  for (size_t i = 0; i < kOwners; ++i) {
-    const auto o = static_cast<Owner>(i);
-    if (o != caller) out.push_back({std::string(OwnerName(o)), keys[o]});
+OwnedShortcut::~OwnedShortcut() {
+  Registry& r = Declared();
+  std::lock_guard lock(r.mu);
+  std::erase(r.owners, &o_);
+}
+
+std::vector<const Owned*> Owners() {
+  Registry& r = Declared();
+  std::lock_guard lock(r.mu);
+  return r.owners;
+}
+
+const Owned* OwnerOfId(uint64_t id) {
+  if (id == 0) return nullptr;
+  for (const Owned* o : Owners()) {
+    if (o->id == id) return o;
   }
-  const Hotkey map = keys[Owner::kMap];
-  if (caller != Owner::kMap && map.vk != 0 && (map.mods & kModShift) == 0 &&
-      (map.mods & (kModAlt | kModCtrl | kModWin)) != 0) {
-    out.push_back({std::string(OwnerName(Owner::kMap)), Hotkey{map.mods | kModShift, map.vk}});
+  return nullptr;
+}
+
+const Owned* HeldOwner() {
+  for (const Owned* o : Owners()) {
+    if (o->hold != nullptr) return o;
+  }
+  return nullptr;
+}
+
+std::optional<Error> OwnersRefused() {
+  // Two owners of one key would overwrite each other's choice, two of one
+  // id would each take the other's presses.
+  std::map<std::string, const Owned*> bySetting;
+  std::map<uint64_t, const Owned*> byId;
+  for (const Owned* o : Owners()) {
+    auto [s, newSetting] = bySetting.emplace(LowerAscii(o->setting), o);
+    if (!newSetting) {
+      return Errorf("hotkeys: the shortcut key \"{}\" is declared by {} and by {}", o->setting, s->second->owner,
+                    o->owner);
+    }
+    if (o->id == 0) continue;
+    auto [i, newId] = byId.emplace(o->id, o);
+    if (!newId) return Errorf("hotkeys: hotkey id {} is declared by {} and by {}", o->id, i->second->owner, o->owner);
+  }
+  return std::nullopt;
+}
+
+OwnerKeys OwnerKeysOf(const settingsfile::Settings& s) {
+  OwnerKeys keys;
+  for (const Owned* o : Owners()) keys.push_back({o, o->read ? o->read(s) : Hotkey{}});
+  return keys;
+}
+
+std::vector<OtherKey> OtherKeys(const OwnerKeys& keys, const Owned& caller) {
+  std::vector<OtherKey> out;
+  for (const OwnerKey& k : keys) {
+    if (k.owner != &caller) out.push_back({std::string(k.owner->name), k.key});
+  }
+  for (const OwnerKey& k : keys) {
+    if (k.owner == &caller || !k.owner->shifted) continue;
+    const Hotkey key = k.key;
+    if (key.vk != 0 && (key.mods & kModShift) == 0 && (key.mods & (kModAlt | kModCtrl | kModWin)) != 0) {
+      out.push_back({std::string(k.owner->name), Hotkey{key.mods | kModShift, key.vk}});
+    }
   }
   return out;
 }

@@ -1,60 +1,57 @@
 // The poll of plain shortcuts (no Ctrl, Alt or Win): registering them would
 // take the key from every program, so they are read from the key state every
-// 30 ms, and only while the game is in front. The same poll closes the open
-// world map on Esc.
+// 30 ms, and only while the game is in front. The same poll sees Esc while a
+// window that Esc closes is open.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "hotkeys/hotkey.h"
-#include "hotkeys/owners.h"
 
 namespace bd::hotkeys {
 
-// The polled shortcuts, read from the settings.
-struct PolledKeys {
-  Hotkey shades{}, quests{}, hideUi{}, news{}, exp{}, market{}, vistrel{}, map{};
-  bool questsOff = false;  // the Quests window is switched off: its key is dead
+// PolledKey is one owner's shortcut as the poll reads it.
+struct PolledKey {
+  uint64_t id = 0;  // the hotkey id a press arrives as
+  Hotkey key{};
+  bool ownCapture = false;  // its owner's capture runs: its key waits
+  bool repeats = false;     // a hold runs: a held key feeds it at every turn, as an auto-repeat would
 };
+// PolledKeys are the owners' shortcuts, in the order their presses go out.
+using PolledKeys = std::vector<PolledKey>;
 
 // What the poll needs to know at each turn.
 struct PollFacts {
   bool gameInFront = false;
-  bool blockingCapture = false;  // a capture of the Vistrel, map, Market, EXP, Shades or News shortcut runs
-  bool questsCapture = false;
-  bool hideUiCapture = false;
-  bool mapOpen = false;
-  bool vistrelHolding = false;  // a hold runs: a held key feeds it as an auto-repeat would
+  bool blockingCapture = false;  // a capture that holds back every polled key runs
+  bool escCloses = false;        // a window that Esc closes is open
 };
 
 struct PollResult {
   std::vector<uint64_t> ids;  // the presses, as hotkey ids, in delivery order
-  bool closeMap = false;      // Esc was pressed over the open map
+  bool esc = false;           // Esc was pressed while a window it closes is open
 };
 
 class PlainPoll {
  public:
   static constexpr std::chrono::milliseconds kEvery{30};
 
-  // Sync decides whether the poll timer should run: any plain polled key (a
-  // switched-off Quests window's not counted) or the map open. Returns true
-  // to start it, false to stop it, nullopt when nothing changes.
-  std::optional<bool> Sync(const PolledKeys& keys, bool mapOpen);
+  // Sync decides whether the poll timer should run: any plain polled key,
+  // or a window that Esc closes open. Returns true to start it, false to
+  // stop it, nullopt when nothing changes.
+  std::optional<bool> Sync(const PolledKeys& keys, bool escCloses);
   bool Running() const { return running_; }
 
   // Poll is one turn of the timer.
   PollResult Poll(const PolledKeys& keys, const PollFacts& facts, const KeyDown& down);
 
  private:
-  enum Slot { kShades, kQuests, kHideUi, kNews, kExp, kMarket, kSlots };
   bool running_ = false;
-  std::array<bool, kSlots> was_{};
-  bool vistrelWas_ = false;
-  bool mapWas_ = false;
+  std::map<uint64_t, bool> was_;  // by id: down at the last turn
   bool escWas_ = false;
 };
 

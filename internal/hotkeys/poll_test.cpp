@@ -20,35 +20,30 @@ class PollTest : public ::testing::Test {
 };
 
 TEST_F(PollTest, RunsOnlyWhileSomethingIsPolled) {
-  keys_.market = {kModCtrl, 'M'};
+  keys_ = {{.id = 4, .key = {kModCtrl, 'M'}}};
   EXPECT_EQ(poll_.Sync(keys_, false), std::nullopt);
-  keys_.market = {kModShift, 'K'};
+  keys_[0].key = {kModShift, 'K'};
   EXPECT_EQ(poll_.Sync(keys_, false), true);
   EXPECT_EQ(poll_.Sync(keys_, false), std::nullopt);
-  keys_.market = {};
+  keys_[0].key = {};
   EXPECT_EQ(poll_.Sync(keys_, false), false);
-  EXPECT_EQ(poll_.Sync(keys_, true), true) << "the open map needs Esc";
+  EXPECT_EQ(poll_.Sync(keys_, true), true) << "an open window that Esc closes needs Esc";
   EXPECT_EQ(poll_.Sync(keys_, false), false);
-  // A switched-off Quests window's plain key keeps nothing running.
-  keys_.quests = {kModShift, 'Q'};
-  keys_.questsOff = true;
-  EXPECT_EQ(poll_.Sync(keys_, false), std::nullopt);
-  keys_.questsOff = false;
-  EXPECT_EQ(poll_.Sync(keys_, false), true);
+  EXPECT_EQ(poll_.Sync({}, false), std::nullopt) << "no owner: nothing to poll";
 }
 
 TEST_F(PollTest, APressFiresOnceOnlyWithTheGameInFront) {
-  keys_.market = {kModShift, 'K'};
+  keys_ = {{.id = 4, .key = {kModShift, 'K'}}};
   const struct {
     bool gameInFront;
     bool blockingCapture;
     std::set<uint32_t> down;
     std::vector<uint64_t> want;
   } turns[] = {
-      {true, false, {16, 'K'}, {id::kMarket}},
+      {true, false, {16, 'K'}, {4}},
       {true, false, {16, 'K'}, {}},  // held: nothing more
       {true, false, {}, {}},
-      {true, false, {16, 'K'}, {id::kMarket}},  // pressed again
+      {true, false, {16, 'K'}, {4}},  // pressed again
       {true, false, {}, {}},
       {false, false, {16, 'K'}, {}},  // another program in front
       {true, false, {}, {}},
@@ -65,58 +60,50 @@ TEST_F(PollTest, APressFiresOnceOnlyWithTheGameInFront) {
   }
 }
 
-TEST_F(PollTest, OrderAndOwnConditions) {
-  keys_ = {.shades = {kModShift, 'S'},
-           .quests = {kModShift, 'Q'},
-           .hideUi = {kModShift, 'H'},
-           .news = {kModShift, 'N'},
-           .exp = {kModShift, 'E'},
-           .market = {kModShift, 'M'},
-           .vistrel = {kModShift, 'V'},
-           .map = {kModShift, 'W'}};
-  down_ = {16, 'S', 'Q', 'H', 'N', 'E', 'M', 'V', 'W'};
-  EXPECT_EQ(Turn().ids, (std::vector<uint64_t>{6, 9, 10, 7, 5, 4, 1, 2}));
+TEST_F(PollTest, OrderAndOwnCaptures) {
+  keys_ = {{.id = 6, .key = {kModShift, 'S'}},
+           {.id = 10, .key = {kModShift, 'H'}},
+           {.id = 5, .key = {kModShift, 'E'}},
+           {.id = 1, .key = {kModShift, 'V'}},
+           {.id = 2, .key = {kModShift, 'W'}}};
+  down_ = {16, 'S', 'H', 'E', 'V', 'W'};
+  EXPECT_EQ(Turn().ids, (std::vector<uint64_t>{6, 10, 5, 1, 2})) << "in the order given";
 
+  // An owner's own capture holds back its key only.
   PlainPoll fresh;
-  facts_.questsCapture = true;
-  facts_.hideUiCapture = true;
+  keys_[1].ownCapture = true;
   EXPECT_EQ(fresh.Poll(keys_, facts_, [&](uint32_t vk) { return down_.contains(vk); }).ids,
-            (std::vector<uint64_t>{6, 7, 5, 4, 1, 2}));
-  PlainPoll off;
-  facts_ = {.gameInFront = true};
-  keys_.questsOff = true;
-  EXPECT_EQ(off.Poll(keys_, facts_, [&](uint32_t vk) { return down_.contains(vk); }).ids,
-            (std::vector<uint64_t>{6, 10, 7, 5, 4, 1, 2}));
+            (std::vector<uint64_t>{6, 5, 1, 2}));
   // Registered (not plain) shortcuts are left to the system.
   PlainPoll registered;
-  PolledKeys withCtrl{.market = {kModCtrl, 'M'}};
+  const PolledKeys withCtrl{{.id = 4, .key = {kModCtrl, 'M'}}};
   down_ = {17, 'M'};
   EXPECT_TRUE(registered.Poll(withCtrl, facts_, [&](uint32_t vk) { return down_.contains(vk); }).ids.empty());
 }
 
-TEST_F(PollTest, AHeldMonstersKeyFeedsTheHold) {
-  keys_.vistrel = {kModShift, 'V'};
+TEST_F(PollTest, AHeldKeyFeedsTheHold) {
+  keys_ = {{.id = 1, .key = {kModShift, 'V'}}};
   down_ = {16, 'V'};
   EXPECT_EQ(Turn().ids, std::vector<uint64_t>{1});
   EXPECT_TRUE(Turn().ids.empty()) << "no hold: once per press";
-  facts_.vistrelHolding = true;
+  keys_[0].repeats = true;
   EXPECT_EQ(Turn().ids, std::vector<uint64_t>{1});
   EXPECT_EQ(Turn().ids, std::vector<uint64_t>{1});
 }
 
-TEST_F(PollTest, EscClosesTheOpenMapOncePerPress) {
-  facts_.mapOpen = true;
+TEST_F(PollTest, EscClosesTheOpenWindowOncePerPress) {
+  facts_.escCloses = true;
   down_ = {27};
-  EXPECT_TRUE(Turn().closeMap);
-  EXPECT_FALSE(Turn().closeMap);
+  EXPECT_TRUE(Turn().esc);
+  EXPECT_FALSE(Turn().esc);
   down_ = {};
-  EXPECT_FALSE(Turn().closeMap);
+  EXPECT_FALSE(Turn().esc);
   down_ = {27};
   facts_.gameInFront = false;
-  EXPECT_FALSE(Turn().closeMap);
+  EXPECT_FALSE(Turn().esc);
   facts_.gameInFront = true;
-  facts_.mapOpen = false;
-  EXPECT_FALSE(Turn().closeMap);
+  facts_.escCloses = false;
+  EXPECT_FALSE(Turn().esc);
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "hotkeys/owners.h"
 #include "platform/sim/sim_platform.h"
 
 namespace bd::hotkeys {
 namespace {
+
+// Hotkey ids as owners hold them; ten are taken at most.
+constexpr uint64_t kFirst = 1;
+constexpr uint64_t kSecond = 4;
+constexpr uint64_t kThird = 7;
+constexpr uint64_t kLast = 10;
 
 // An own window on the sim desktop that counts the shortcuts reaching it.
 class RegistrarDesk : public ::testing::Test {
@@ -48,8 +53,8 @@ TEST_F(RegistrarDesk, WhatEachShortcutBecomes) {
       {{kModCtrl, 'K'}, Registration::kInForce},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(r.Want(id::kMarket, c.key), c.want) << String(c.key);
-    EXPECT_EQ(r.Registered(id::kMarket), c.want == Registration::kInForce) << String(c.key);
+    EXPECT_EQ(r.Want(kSecond, c.key), c.want) << String(c.key);
+    EXPECT_EQ(r.Registered(kSecond), c.want == Registration::kInForce) << String(c.key);
   }
   EXPECT_EQ(Note(Registration::kRefused, {kModWin | kModAlt, 'K'}), "Use Ctrl, Alt or Shift, not Win: choose again.");
   EXPECT_EQ(Note(Registration::kInForce, {kModAlt, 'K'}), "");
@@ -57,14 +62,14 @@ TEST_F(RegistrarDesk, WhatEachShortcutBecomes) {
 
 TEST_F(RegistrarDesk, RegisteredOnlyWhileInFront) {
   Registrar r(sim_.Input(), window_);
-  EXPECT_EQ(r.Want(id::kVistrel, {kModAlt, 192}), Registration::kWaiting);
+  EXPECT_EQ(r.Want(kFirst, {kModAlt, 192}), Registration::kWaiting);
   Press({18, 192});
   EXPECT_TRUE(fired_.empty()) << "another program in front keeps its keys";
   EXPECT_TRUE(r.SetFront(true).empty());
   Press({18, 192});
-  EXPECT_EQ(fired_, std::vector<uint64_t>{id::kVistrel});
+  EXPECT_EQ(fired_, std::vector<uint64_t>{kFirst});
   r.SetFront(false);
-  EXPECT_FALSE(r.Registered(id::kVistrel));
+  EXPECT_FALSE(r.Registered(kFirst));
   Press({18, 192});
   EXPECT_EQ(fired_.size(), 1u);
 }
@@ -72,22 +77,22 @@ TEST_F(RegistrarDesk, RegisteredOnlyWhileInFront) {
 TEST_F(RegistrarDesk, TakenElsewhereIsReportedOnTheWayToTheFront) {
   sim_.SimWindows().HoldHotkeyElsewhere({.ctrl = true}, 'M');
   Registrar r(sim_.Input(), window_);
-  EXPECT_EQ(r.Want(id::kMarket, {kModCtrl, 'M'}), Registration::kWaiting);
-  EXPECT_EQ(r.Want(id::kNews, {kModCtrl, 'N'}), Registration::kWaiting);
-  EXPECT_EQ(r.SetFront(true), std::vector<uint64_t>{id::kMarket});
-  EXPECT_TRUE(r.Registered(id::kNews));
-  EXPECT_EQ(r.Want(id::kMarket, {kModCtrl, 'M'}), Registration::kTaken);
+  EXPECT_EQ(r.Want(kSecond, {kModCtrl, 'M'}), Registration::kWaiting);
+  EXPECT_EQ(r.Want(kThird, {kModCtrl, 'N'}), Registration::kWaiting);
+  EXPECT_EQ(r.SetFront(true), std::vector<uint64_t>{kSecond});
+  EXPECT_TRUE(r.Registered(kThird));
+  EXPECT_EQ(r.Want(kSecond, {kModCtrl, 'M'}), Registration::kTaken);
   EXPECT_EQ(Note(Registration::kTaken, {kModCtrl, 'M'}), "Ctrl+M is used by another program: choose another.");
 }
 
 TEST_F(RegistrarDesk, HoldModeKeepsTheAutoRepeat) {
   Registrar r(sim_.Input(), window_);
   r.SetFront(true);
-  r.Want(id::kVistrel, {kModAlt, 'V'});
+  r.Want(kFirst, {kModAlt, 'V'});
   Press({18, 'V'}, 3);
   EXPECT_EQ(fired_.size(), 1u) << "one press, no repeats";
   fired_.clear();
-  r.Want(id::kVistrel, {kModAlt, 'V'}, /*repeat=*/true);
+  r.Want(kFirst, {kModAlt, 'V'}, /*repeat=*/true);
   Press({18, 'V'}, 3);
   EXPECT_EQ(fired_.size(), 4u) << "the press and three repeats";
 }
@@ -96,12 +101,12 @@ TEST_F(RegistrarDesk, TheEndLetsGoOfEveryIdEverRegistered) {
   {
     Registrar r(sim_.Input(), window_);
     r.SetFront(true);
-    for (uint64_t i = 1; i <= id::kLast; ++i) r.Want(i, {kModCtrl, static_cast<uint32_t>('A' + i)});
+    for (uint64_t i = 1; i <= kLast; ++i) r.Want(i, {kModCtrl, static_cast<uint32_t>('A' + i)});
   }
   // Were any id still held, registering its combination again would fail.
   Registrar again(sim_.Input(), window_);
   again.SetFront(true);
-  for (uint64_t i = 1; i <= id::kLast; ++i) {
+  for (uint64_t i = 1; i <= kLast; ++i) {
     EXPECT_EQ(again.Want(i + 20, {kModCtrl, static_cast<uint32_t>('A' + i)}), Registration::kInForce) << i;
   }
 }

@@ -4,7 +4,7 @@
 
 namespace bd::hotkeys {
 
-Captured Judge(Hotkey k, Owner owner, const OwnerKeys& keys, const Translate& translate) {
+Captured Judge(Hotkey k, const Owned& owner, const OwnerKeys& keys, const Translate& translate) {
   if (IsModifierKey(k.vk)) return {};
   if (k.vk == 27 && k.mods == 0) return {CaptureStep::kCancel, ""};
   std::string note = Problem(k);
@@ -13,9 +13,9 @@ Captured Judge(Hotkey k, Owner owner, const OwnerKeys& keys, const Translate& tr
   return {CaptureStep::kAccept, ""};
 }
 
-bool VistrelShortcut::RegisterKey(Hotkey k, bool holdMode) {
+bool HeldShortcut::RegisterKey(Hotkey k, bool holdMode) {
   want_ = k;
-  const Registration r = registrar_.Want(id::kVistrel, k, holdMode);
+  const Registration r = registrar_.Want(owner_.id, k, holdMode);
   if (r == Registration::kNone || r == Registration::kPolled) {
     if (actions_.syncPlainPoll) actions_.syncPlainPoll();
   }
@@ -23,7 +23,7 @@ bool VistrelShortcut::RegisterKey(Hotkey k, bool holdMode) {
   return Works(r);
 }
 
-void VistrelShortcut::RegisterSaved() {
+void HeldShortcut::RegisterSaved() {
   const HoldSettings s = actions_.settings();
   if (RegisterKey(s.key, s.hold)) return;
   if (s.key.mods & kModWin) {
@@ -34,25 +34,25 @@ void VistrelShortcut::RegisterSaved() {
   if (actions_.warn) actions_.warn(fmt::format("widget: shortcut {} is taken by another program", String(s.key)));
 }
 
-void VistrelShortcut::RegisterSavedQuietly(MonoTime now) {
+void HeldShortcut::RegisterSavedQuietly(MonoTime now) {
   quiet_.Start(now);
   const HoldSettings s = actions_.settings();
   RegisterKey(s.key, s.hold);
 }
 
-void VistrelShortcut::StartCapture(MonoTime now) {
-  captures_.Start(Owner::kVistrel);
+void HeldShortcut::StartCapture(MonoTime now) {
+  captures_.Start(owner_);
   hold_.End(actions_.settings(), now);
-  registrar_.Drop(id::kVistrel);
+  registrar_.Drop(owner_.id);
   note_.clear();
   if (actions_.takeKeyboard) actions_.takeKeyboard();
   if (actions_.redraw) actions_.redraw();
 }
 
-void VistrelShortcut::CaptureKey(uint32_t vk, uint32_t mods, MonoTime now) {
+void HeldShortcut::CaptureKey(uint32_t vk, uint32_t mods, MonoTime now) {
   if (!Capturing()) return;
   const Hotkey k{mods, vk};
-  const Captured c = Judge(k, Owner::kVistrel, actions_.keys(), actions_.translate);
+  const Captured c = Judge(k, owner_, actions_.keys(), actions_.translate);
   switch (c.step) {
     case CaptureStep::kIgnore:
       return;
@@ -70,7 +70,7 @@ void VistrelShortcut::CaptureKey(uint32_t vk, uint32_t mods, MonoTime now) {
   eatKeys_ = true;
   quiet_.Start(now);
   if (RegisterKey(k, actions_.settings().hold)) {
-    captures_.Finish(Owner::kVistrel);
+    captures_.Finish(owner_);
     note_.clear();
     actions_.store(k);
     if (actions_.redraw) actions_.redraw();
@@ -81,25 +81,25 @@ void VistrelShortcut::CaptureKey(uint32_t vk, uint32_t mods, MonoTime now) {
   EndCapture(now);
 }
 
-void VistrelShortcut::EndCapture(MonoTime now) {
-  captures_.Finish(Owner::kVistrel);
+void HeldShortcut::EndCapture(MonoTime now) {
+  captures_.Finish(owner_);
   RegisterSavedQuietly(now);
   if (actions_.redraw) actions_.redraw();
   if (actions_.giveBack) actions_.giveBack();
 }
 
-void VistrelShortcut::Clear(MonoTime now) {
+void HeldShortcut::Clear(MonoTime now) {
   hold_.End(actions_.settings(), now);
-  captures_.Finish(Owner::kVistrel);
+  captures_.Finish(owner_);
   note_.clear();
-  registrar_.Drop(id::kVistrel);
+  registrar_.Drop(owner_.id);
   want_ = {};
   actions_.store({});
   if (actions_.syncPlainPoll) actions_.syncPlainPoll();
   if (actions_.redraw) actions_.redraw();
 }
 
-void VistrelShortcut::ToggleHold(MonoTime now) {
+void HeldShortcut::ToggleHold(MonoTime now) {
   HoldSettings s = actions_.settings();
   s.hold = !s.hold;
   actions_.storeHold(s.hold);
@@ -110,13 +110,13 @@ void VistrelShortcut::ToggleHold(MonoTime now) {
   if (actions_.redraw) actions_.redraw();
 }
 
-bool VistrelShortcut::OnHotkey(uint64_t id, MonoTime now) {
-  if (id != id::kVistrel) return false;
+bool HeldShortcut::OnHotkey(uint64_t id, MonoTime now) {
+  if (id != owner_.id) return false;
   if (quiet_.Allows(now)) hold_.Press(actions_.settings(), now);
   return true;
 }
 
-void VistrelShortcut::GameFront(bool inFront, MonoTime now) {
+void HeldShortcut::GameFront(bool inFront, MonoTime now) {
   if (!Capturing() && IsPlain(want_) && !inFront) hold_.End(actions_.settings(), now);
 }
 

@@ -1,6 +1,7 @@
-// The monsters window's shortcut as the control widget keeps it: registering
-// the saved shortcut, capturing a new one (the model the other owners
-// follow), its quiet time, and a press handed on to the hold.
+// A held window's shortcut as the control widget keeps it: registering the
+// saved shortcut, capturing a new one (the model the other owners follow),
+// its quiet time, and a press handed on to the hold. The window's feature
+// declares the shortcut (owners.h); this keeps it.
 #pragma once
 
 #include <chrono>
@@ -26,7 +27,7 @@ struct Captured {
 // Judge decides on a key pressed while owner captures: a modifier alone is
 // ignored, Esc alone cancels, a shortcut that breaks the rules or is another
 // owner's is refused with the reason.
-Captured Judge(Hotkey k, Owner owner, const OwnerKeys& keys, const Translate& translate = {});
+Captured Judge(Hotkey k, const Owned& owner, const OwnerKeys& keys, const Translate& translate = {});
 
 // Quiet keeps the keys still held from a capture from firing the new
 // shortcut at once.
@@ -37,7 +38,7 @@ struct Quiet {
   bool Allows(MonoTime now) const { return now > until; }
 };
 
-class VistrelShortcut {
+class HeldShortcut {
  public:
   struct Actions {
     std::function<HoldSettings()> settings{};  // read under the widget's lock
@@ -52,8 +53,9 @@ class VistrelShortcut {
     Translate translate{};
   };
 
-  VistrelShortcut(Actions actions, Registrar& registrar, Hold& hold, Captures& captures)
-      : actions_(std::move(actions)), registrar_(registrar), hold_(hold), captures_(captures) {}
+  // owner is the declared shortcut: its id and its place among the owners.
+  HeldShortcut(const Owned& owner, Actions actions, Registrar& registrar, Hold& hold, Captures& captures)
+      : owner_(owner), actions_(std::move(actions)), registrar_(registrar), hold_(hold), captures_(captures) {}
 
   // RegisterKey puts k in force (or leaves it to the poll, or to the front
   // coming back); false when the system or the rules refuse it.
@@ -73,18 +75,20 @@ class VistrelShortcut {
   // mode needs the key's auto-repeat.
   void ToggleHold(MonoTime now);
 
-  // OnHotkey takes id 1 (true) after the quiet time and hands it to the hold.
+  // OnHotkey takes the owner's id (true) after the quiet time and hands it
+  // to the hold.
   bool OnHotkey(uint64_t id, MonoTime now);
   // GameFront: a plain shortcut's hold ends when the game leaves the front
   // (the poll no longer sees its keys).
   void GameFront(bool inFront, MonoTime now);
 
-  bool Capturing() const { return captures_.Running(Owner::kVistrel); }
+  bool Capturing() const { return captures_.Running(owner_); }
   bool EatKeys() const { return eatKeys_; }
   void KeysEaten() { eatKeys_ = false; }
   const std::string& NoteText() const { return note_; }
 
  private:
+  const Owned& owner_;
   Actions actions_;
   Registrar& registrar_;
   Hold& hold_;

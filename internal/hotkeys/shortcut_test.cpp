@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "hotkeys/owners_test_support.h"
 #include "platform/sim/sim_platform.h"
 
 namespace bd::hotkeys {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace testowners;
 
 TEST(Judge, KeysDuringACapture) {
-  OwnerKeys keys;
-  keys[Owner::kMap] = {kModCtrl, 'M'};
-  keys[Owner::kMarket] = {kModAlt, 'P'};
+  const OwnerKeys keys{{&kTwin, {kModCtrl, 'M'}}, {&kBeside, {kModAlt, 'P'}}};
   const struct {
     Hotkey k;
     CaptureStep step;
@@ -27,26 +27,26 @@ TEST(Judge, KeysDuringACapture) {
       {{kModCtrl | kModAlt | kModShift, 'K'},
        CaptureStep::kRefused,
        "At most two of Ctrl, Alt and Shift: 2 or 3 keys."},
-      {{kModCtrl | kModShift, 'M'}, CaptureStep::kRefused, "Ctrl+Shift+M is the world map's shortcut: choose another."},
-      {{kModAlt, 'P'}, CaptureStep::kRefused, "Alt+P is the Market's shortcut: choose another."},
+      {{kModCtrl | kModShift, 'M'}, CaptureStep::kRefused, "Ctrl+Shift+M is the atlas' shortcut: choose another."},
+      {{kModAlt, 'P'}, CaptureStep::kRefused, "Alt+P is the ledger's shortcut: choose another."},
       {{kModShift, 'K'}, CaptureStep::kAccept, ""},
       {{kModAlt, 'K'}, CaptureStep::kAccept, ""},
   };
   for (const auto& c : cases) {
-    const Captured got = Judge(c.k, Owner::kVistrel, keys);
+    const Captured got = Judge(c.k, kHeld, keys);
     EXPECT_EQ(got.step, c.step) << String(c.k);
     EXPECT_EQ(got.note, c.note) << String(c.k);
   }
 }
 
-// The monsters shortcut on a sim window: the widget's settings are a plain
+// A held window's shortcut on a sim window: the widget's settings are a plain
 // record here, the window's on/off a counter.
 class ShortcutDesk : public ::testing::Test {
  protected:
   ShortcutDesk()
-      : clockScope_(clock_), platformScope_(sim_), captures_([this](Owner o) {
-          if (o == Owner::kVistrel) shortcut_->EndCapture(Mono());
-          ended_.push_back(o);
+      : clockScope_(clock_), platformScope_(sim_), captures_([this](const Owned& o) {
+          if (&o == &kHeld) shortcut_->EndCapture(Mono());
+          ended_.push_back(&o);
         }) {
     EXPECT_TRUE(sim_.Windows().RegisterClass({"Widget", [this](const platform::Message& m) -> std::optional<int64_t> {
                                                 if (m.id == platform::msg::kHotkey) {
@@ -60,12 +60,12 @@ class ShortcutDesk : public ::testing::Test {
     registrar_->SetFront(true);
     hold_ = std::make_unique<Hold>(Hold::Actions{.toggle = [this] { ++toggles_; }},
                                    [this](uint32_t vk) { return sim_.Input().AsyncKeyState(vk); });
-    shortcut_ = std::make_unique<VistrelShortcut>(VistrelShortcut::Actions{
+    shortcut_ = std::make_unique<HeldShortcut>(kHeld, HeldShortcut::Actions{
                                                       .settings = [this] { return settings_; },
                                                       .keys =
                                                           [this] {
                                                             OwnerKeys k = others_;
-                                                            k[Owner::kVistrel] = settings_.key;
+                                                            k.push_back({&kHeld, settings_.key});
                                                             return k;
                                                           },
                                                       .store =
@@ -102,11 +102,11 @@ class ShortcutDesk : public ::testing::Test {
   platform::Handle window_;
   HoldSettings settings_{.key = {kModAlt, 192}};
   OwnerKeys others_;
-  std::vector<Owner> ended_;
+  std::vector<const Owned*> ended_;
   Captures captures_;
   std::unique_ptr<Registrar> registrar_;
   std::unique_ptr<Hold> hold_;
-  std::unique_ptr<VistrelShortcut> shortcut_;
+  std::unique_ptr<HeldShortcut> shortcut_;
   int hotkeys_ = 0;
   int toggles_ = 0, saves_ = 0, givenBack_ = 0, pollSyncs_ = 0;
   std::vector<std::string> warnings_;
@@ -134,14 +134,14 @@ TEST_F(ShortcutDesk, ACapturedShortcutIsQuietForHalfASecond) {
 }
 
 TEST_F(ShortcutDesk, RefusedKeysKeepTheCaptureAndEscBringsTheOldBack) {
-  others_[Owner::kMap] = {kModCtrl, 'M'};
+  others_ = {{&kTwin, {kModCtrl, 'M'}}};
   shortcut_->RegisterSaved();
   shortcut_->StartCapture(Mono());
   shortcut_->CaptureKey(27, kModCtrl | kModShift, Mono());
   EXPECT_TRUE(shortcut_->Capturing());
   EXPECT_EQ(shortcut_->NoteText(), "Ctrl+Shift+Esc belongs to Windows: choose another.");
   shortcut_->CaptureKey('M', kModCtrl | kModShift, Mono());
-  EXPECT_EQ(shortcut_->NoteText(), "Ctrl+Shift+M is the world map's shortcut: choose another.");
+  EXPECT_EQ(shortcut_->NoteText(), "Ctrl+Shift+M is the atlas' shortcut: choose another.");
   shortcut_->CaptureKey(16, kModShift, Mono());
   EXPECT_TRUE(shortcut_->Capturing()) << "a modifier alone";
   shortcut_->CaptureKey(27, 0, Mono());
@@ -158,7 +158,7 @@ TEST_F(ShortcutDesk, APlainShortcutIsSavedWithoutRegistering) {
   const int syncs = pollSyncs_;
   shortcut_->CaptureKey('K', kModShift, Mono());
   EXPECT_EQ(settings_.key, (Hotkey{kModShift, 'K'}));
-  EXPECT_FALSE(registrar_->Registered(id::kVistrel));
+  EXPECT_FALSE(registrar_->Registered(kHeld.id));
   EXPECT_GT(pollSyncs_, syncs) << "the poll decides again";
 }
 
@@ -170,14 +170,14 @@ TEST_F(ShortcutDesk, TakenElsewhereEndsTheCaptureWithANote) {
   EXPECT_FALSE(shortcut_->Capturing());
   EXPECT_EQ(shortcut_->NoteText(), "Alt+T is used by another program: choose another.");
   EXPECT_EQ(settings_.key, (Hotkey{kModAlt, 192})) << "the old shortcut stays saved";
-  EXPECT_TRUE(registrar_->Registered(id::kVistrel));
+  EXPECT_TRUE(registrar_->Registered(kHeld.id));
 }
 
 TEST_F(ShortcutDesk, SavedShortcutRefusals) {
   settings_.key = {kModCtrl | kModWin, 'K'};  // hand-edited
   shortcut_->RegisterSaved();
   EXPECT_EQ(shortcut_->NoteText(), "Use Ctrl, Alt or Shift, not Win: choose again.");
-  EXPECT_FALSE(registrar_->Registered(id::kVistrel));
+  EXPECT_FALSE(registrar_->Registered(kHeld.id));
   sim_.SimWindows().HoldHotkeyElsewhere({.alt = true}, 'T');
   settings_.key = {kModAlt, 'T'};
   shortcut_->RegisterSaved();
@@ -189,9 +189,9 @@ TEST_F(ShortcutDesk, SavedShortcutRefusals) {
 TEST_F(ShortcutDesk, AnotherCaptureEndsThisOne) {
   shortcut_->RegisterSaved();
   shortcut_->StartCapture(Mono());
-  captures_.Start(Owner::kHideUi);
+  captures_.Start(HideUi());
   EXPECT_FALSE(shortcut_->Capturing());
-  EXPECT_TRUE(registrar_->Registered(id::kVistrel)) << "the saved shortcut came back";
+  EXPECT_TRUE(registrar_->Registered(kHeld.id)) << "the saved shortcut came back";
   captures_.EndAll();
 }
 

@@ -18,17 +18,16 @@
 
 namespace bd::iconbar {
 
-// The control ids of the bar's buttons (the control widget's click dispatch
-// knows them by these numbers), and of the pause control the logo stands for.
+// The control ids of the bar's own buttons (the control widget's click
+// dispatch knows them by these numbers), and of the pause control the logo
+// stands for; a feature's button declares its own (buttons.h).
 namespace control {
 inline constexpr int kMinimize = 1;
 inline constexpr int kQuit = 2;
 inline constexpr int kFullWidget = 26;
 inline constexpr int kPause = 32;
-inline constexpr int kVistrel = 34;
 inline constexpr int kTheme = 50;
 inline constexpr int kClickThrough = 52;
-inline constexpr int kShades = 156;
 inline constexpr int kExpMeter = 179;
 inline constexpr int kNotifications = 197;
 }  // namespace control

@@ -225,8 +225,9 @@ std::optional<int64_t> InboxWindow::Proc(const platform::Message& m) {
       return 0;
     case msg::kLeftDown: {
       const platform::Point at = Logical(m.point);
-      const settingsfile::Settings s = host_.Settings();
-      const AfterClick after = inbox_.Click(at.x, at.y, host_.Info(), s.questsOff);
+      // No quests window is built, so none is switched off: a shared quest
+      // goes to whoever opens quests, as with the window on.
+      const AfterClick after = inbox_.Click(at.x, at.y, host_.Info(), /*questsOff=*/false);
       if (after == AfterClick::kClosed) {
         Close();
       } else if (after == AfterClick::kRedraw) {

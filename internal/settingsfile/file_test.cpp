@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class SettingsFileTest : public ::testing::Test {
  protected:
@@ -50,6 +52,7 @@ const Key<bool> kTestSwitch{"testSwitch", false};
 const Key<int64_t> kTestCount{"testCount", 0, {.check = [](int64_t n) { return std::clamp<int64_t>(n, 0, 10); }}};
 const Key<Flags> kTestSides{"testSides", {}, {.members = {"left", "up"}}};
 const Key<Hotkey> kTestKey{"testKey", Hotkey{kModAlt, 'T'}, {.always = true}};
+const Key<Hotkey> kTestRefusable{"testRefusableKey", {}, {.check = AllowedOrNone}};
 
 fs::path ShippedDefaults() { return fs::path(BD_SOURCE_ROOT) / "resources" / "defaults" / "widget.json"; }
 
@@ -63,7 +66,7 @@ TEST_F(SettingsFileTest, ShippedDefaultsAreTheBuiltInDefaults) {
   EXPECT_EQ(Read(ShippedDefaults()), encoded);
   EXPECT_TRUE(encoded.starts_with("{\n  \"x\": 0,\n  \"y\": 0,\n  \"placed\": false,\n  \"onTop\": true,"));
   EXPECT_TRUE(encoded.ends_with("\n}"));
-  EXPECT_THAT(encoded, HasSubstr("\n  \"hideUIKey\": {\n    \"mods\": 2,\n    \"vk\": 72\n  },\n"));
+  EXPECT_TRUE(encoded.ends_with("\n  \"hideUIKey\": {\n    \"mods\": 2,\n    \"vk\": 72\n  }\n}"));
   EXPECT_THAT(encoded, HasSubstr("\n  \"placesOn\": {\n    \"x\": 0,\n    \"y\": 0,\n    \"w\": 0,\n    \"h\": 0\n  }"));
 }
 
@@ -72,8 +75,7 @@ TEST_F(SettingsFileTest, DefaultRecordWritesExactlyTheAlwaysWrittenKeysInOrder) 
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
   EXPECT_THAT(keys, ElementsAre("x", "y", "placed", "onTop", "translucent", "opacity", "tab", "minimal", "light",
-                                "solidText", "clickThrough", "mapKey", "skillKey", "marketKey", "placesOn", "expKey",
-                                "newsKey", "hideUIKey", "questsKey"));
+                                "solidText", "clickThrough", "placesOn", "expKey", "hideUIKey"));
 }
 
 // A varied record for the round trip: every kind of field set away from zero.
@@ -94,7 +96,7 @@ TEST_F(SettingsFileTest, LoadOfSaveIsTheNormalisedRecord) {
   Settings raw = Varied();
   raw.opacity = 5;        // normalised to 20
   raw.iconSlide = "left";  // cleared
-  raw.mapKey = {0, 'M'};  // cleared
+  raw.Set(kTestRefusable, {0, 'M'});  // cleared by its check
   const Settings records[] = {Defaults(), Varied(), raw};
   for (const Settings& x : records) {
     const fs::path path = dir_ / "widget.json";
@@ -147,6 +149,49 @@ TEST_F(SettingsFileTest, MapsAreWrittenInByteOrder) {
   EXPECT_THAT(EncodeSettings(s, false), HasSubstr(R"("colW":{"a":{"x":3},"b":{"B":2,"z":1}})"));
 }
 
+// The keys of windows this build does not have (world map, skill details,
+// Market, What's New, quests) belong to nobody here: each survives a load
+// and a save as its bytes were, wherever it stood, and a fresh file does
+// not start writing it.
+TEST_F(SettingsFileTest, TheKeysOfWindowsNotBuiltStayAsReadAndAFreshFileHasNone) {
+  const struct {
+    const char* key;
+    const char* value;  // as the file writes it
+  } kept[] = {
+      {"mapKey", "{\n    \"mods\": 6,\n    \"vk\": 77\n  }"},
+      {"skillKey", "{\n    \"mods\": 0,\n    \"vk\": 0\n  }"},
+      {"marketKey", "{\n    \"mods\": 1,\n    \"vk\": 80\n  }"},
+      {"newsKey", "{\n    \"mods\": 2,\n    \"vk\": 78\n  }"},
+      {"questsOff", "true"},
+      {"questsKey", "{\n    \"mods\": 0,\n    \"vk\": 81\n  }"},
+  };
+  Settings normal = Defaults();
+  normal.Normalize();
+  const std::string base = EncodeSettings(normal);
+  const size_t middle = base.find("\n  \"opacity\"");
+  ASSERT_NE(middle, std::string::npos);
+  for (const auto& k : kept) {
+    const std::string entry = fmt::format("\n  \"{}\": {}", k.key, k.value);
+    // First, in the middle and last among the keys this build reads.
+    std::string first = base, inMiddle = base, last = base;
+    first.insert(1, entry + ",");
+    inMiddle.insert(middle, entry + ",");
+    last.insert(last.size() - 2, "," + entry);
+    for (const std::string& file : {first, inMiddle, last}) {
+      const fs::path path = Write("widget.json", file);
+      Loaded got = LoadSettings(path);
+      EXPECT_TRUE(got.problems.empty()) << k.key;
+      ASSERT_TRUE(SaveSettings(path, got.settings));
+      EXPECT_EQ(Read(path), file) << k.key;
+      Settings changed = got.settings;
+      changed.opacity = 60;
+      ASSERT_TRUE(SaveSettings(path, changed));
+      EXPECT_THAT(Read(path), HasSubstr(entry)) << k.key << ": kept through a change of another key";
+    }
+    EXPECT_THAT(base, Not(HasSubstr(fmt::format("\"{}\"", k.key)))) << k.key;
+  }
+}
+
 TEST_F(SettingsFileTest, ReadingRules) {
   struct Case {
     const char* name;
@@ -163,6 +208,8 @@ TEST_F(SettingsFileTest, ReadingRules) {
        [](const Settings& s) { return s.tab == 3 && *s.more.at("nothing").raw == "[1,2]"; }},
       {"a shortcut's missing member keeps its value", R"({"hideUIKey": {"VK": 77}})",
        [](const Settings& s) { return s.hideUIKey == Hotkey{2, 77}; }},
+      {"a declared shortcut its check refuses is cleared", R"({"testRefusableKey": {"mods": 1, "vk": 9}})",
+       [](const Settings& s) { return s.Get(kTestRefusable) == Hotkey{} && s.more.contains("testRefusableKey"); }},
       {"a kept object is kept compact, in its order", "{\"laterBoard\": {\"z\": 1,\n \"a\": [true]}}",
        [](const Settings& s) { return *s.more.at("laterBoard").raw == R"({"z":1,"a":[true]})"; }},
       {"a kept null is kept", R"({"laterBoard": null})", [](const Settings& s) { return *s.more.at("laterBoard").raw == "null"; }},

@@ -42,10 +42,7 @@ const KeyDesc kKeys[] = {
     K(trayNoted, "trayNoted", kBool, false),
     K(clickThrough, "clickThrough", kBool, true),
     K(tipsOff, "tipsOff", kUint16, false),
-    K(mapKey, "mapKey", kHotkey, true),
     K(settingsOpen, "settingsOpen", kBool, false),
-    K(skillKey, "skillKey", kHotkey, true),
-    K(marketKey, "marketKey", kHotkey, true),
     K(uiScaleWindows, "uiScaleWindows", kBool, false),
     K(uiScalePct, "uiScalePct", kInt, false),
     K(placesOn, "placesOn", kScreenRect, true),
@@ -71,11 +68,8 @@ const KeyDesc kKeys[] = {
     K(iconSlide, "iconSlide", kText, false),
     K(colW, "colW", kColWidths, false),
     K(tableSort, "tableSort", kTableSorts, false),
-    K(newsKey, "newsKey", kHotkey, true),
     K(uiHidden, "uiHidden", kBool, false),
     K(hideUIKey, "hideUIKey", kHotkey, true),
-    K(questsOff, "questsOff", kBool, false),
-    K(questsKey, "questsKey", kHotkey, true),
     K(layoutVer, "layoutVer", kInt, false),
 };
 #undef K

@@ -73,8 +73,6 @@ void Settings::Normalize() {
   NormalizeStep(expButtonSize);
   NormalizeStep(expWinSize);
   NormalizeStep(iconSize);
-  if (!HotkeyAllowed(mapKey)) mapKey = {};
-  if (!HotkeyAllowed(skillKey)) skillKey = {};
 }
 
 bool Settings::RemapPlaces(const ScreenRect& target) {

@@ -166,10 +166,7 @@ struct Settings {
   bool trayNoted = false;
   bool clickThrough = false;
   uint16_t tipsOff = 0;
-  Hotkey mapKey;
   bool settingsOpen = false;
-  Hotkey skillKey;
-  Hotkey marketKey;
   bool uiScaleWindows = false;
   int64_t uiScalePct = 0;
   ScreenRect placesOn;
@@ -195,11 +192,8 @@ struct Settings {
   std::string iconSlide;
   ColWidths colW;
   TableSorts tableSort;
-  Hotkey newsKey{2, 78};
   bool uiHidden = false;
   Hotkey hideUIKey{2, 72};
-  bool questsOff = false;
-  Hotkey questsKey{2, 81};
   int64_t layoutVer = 0;
 
   // The keys beside the fields: the features' declared keys and the keys
@@ -248,8 +242,8 @@ struct Settings {
 };
 
 // Defaults are the built-in defaults: all zero but onTop, opacity 85, tab 9
-// and the default shortcuts of its fields (news Ctrl+N, quests Ctrl+Q,
-// hide-other-windows Ctrl+H); a feature's declared keys hold their own.
+// and the hide-other-windows shortcut Ctrl+H; a feature's declared keys
+// hold their own.
 Settings Defaults();
 
 // Place is one saved window position: its two keys.
@@ -267,5 +261,10 @@ const std::vector<Place>& Places();
 // two of Ctrl, Alt and Shift; not F12, not Esc, not a combination Windows
 // keeps for itself. A shortcut with vk 0 is always allowed.
 bool HotkeyAllowed(const Hotkey& k);
+
+// AllowedOrNone is k when HotkeyAllowed, else no shortcut: the check
+// (Key::Options::check) of a declared shortcut key that the file clears
+// when the window system would refuse it.
+inline Hotkey AllowedOrNone(Hotkey k) { return HotkeyAllowed(k) ? k : Hotkey{}; }
 
 }  // namespace bd::settingsfile

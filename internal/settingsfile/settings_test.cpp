@@ -17,6 +17,10 @@ const Key<int64_t> kTestAtW{"testAtW", 0};
 const Key<int64_t> kTestAtH{"testAtH", 0};
 const PlaceKeys kTestPlace{kTestX, kTestY};
 const SizeKeys kTestAt{kTestAtW, kTestAtH};
+// Shortcut keys: one cleared when the window system would refuse it, one
+// kept as set.
+const Key<Hotkey> kTestCleared{"testClearedKey", {}, {.check = AllowedOrNone}};
+const Key<Hotkey> kTestUnchecked{"testUncheckedKey", {}};
 
 // One normalisation case: a change to the defaults before Normalize, and
 // what the record must hold after it.
@@ -47,10 +51,11 @@ TEST(SettingsNormalize, EdgesOfEveryRule) {
       {"expButtonSize 60 is 0", [](Settings& s) { s.expButtonSize = 60; }, [](const Settings& s) { return s.expButtonSize == 0; }},
       {"expWinSize 200 stays", [](Settings& s) { s.expWinSize = 200; }, [](const Settings& s) { return s.expWinSize == 200; }},
       {"iconSlide left is empty", [](Settings& s) { s.iconSlide = "left"; }, [](const Settings& s) { return s.iconSlide.empty(); }},
-      {"mapKey none stays", [](Settings& s) { s.mapKey = {}; }, [](const Settings& s) { return s.mapKey == Hotkey{}; }},
-      {"mapKey Alt+Tab is cleared", [](Settings& s) { s.mapKey = {kModAlt, 9}; }, [](const Settings& s) { return s.mapKey == Hotkey{}; }},
-      {"skillKey without modifier is cleared", [](Settings& s) { s.skillKey = {0, 'K'}; }, [](const Settings& s) { return s.skillKey == Hotkey{}; }},
-      {"marketKey is not checked", [](Settings& s) { s.marketKey = {0, 'K'}; }, [](const Settings& s) { return s.marketKey == Hotkey{0, 'K'}; }},
+      {"a cleared shortcut: none stays", [](Settings& s) { s.Set(kTestCleared, {}); }, [](const Settings& s) { return s.Get(kTestCleared) == Hotkey{}; }},
+      {"a cleared shortcut: Alt+Tab is cleared", [](Settings& s) { s.Set(kTestCleared, {kModAlt, 9}); }, [](const Settings& s) { return s.Get(kTestCleared) == Hotkey{}; }},
+      {"a cleared shortcut: no modifier is cleared", [](Settings& s) { s.Set(kTestCleared, {0, 'K'}); }, [](const Settings& s) { return s.Get(kTestCleared) == Hotkey{}; }},
+      {"a cleared shortcut: Ctrl+K stays", [](Settings& s) { s.Set(kTestCleared, {kModCtrl, 'K'}); }, [](const Settings& s) { return s.Get(kTestCleared) == Hotkey{kModCtrl, 'K'}; }},
+      {"an unchecked shortcut is not checked", [](Settings& s) { s.Set(kTestUnchecked, {0, 'K'}); }, [](const Settings& s) { return s.Get(kTestUnchecked) == Hotkey{0, 'K'}; }},
   };
   for (const NormCase& c : cases) {
     Settings s = Defaults();

@@ -5,11 +5,12 @@
 #include "iconbar/buttons.h"
 #include "iconbar/geometry.h"
 #include "shades/keys.h"
+#include "shades/page.h"
 
 namespace bd::shades {
 
 inline const iconbar::BarButton kBarButton{{
-    .control = iconbar::control::kShades,
+    .control = kPageOn,
     .rank = 20,
     .shown = [](const settingsfile::Settings& s) { return s.Get(kShadesButtonOff); },
     .lit = [](const settingsfile::Settings& s) { return s.Get(kShadesOn); },

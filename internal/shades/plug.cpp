@@ -11,6 +11,7 @@
 #include "shades/keys.h"
 #include "shades/page.h"
 #include "shades/running.h"
+#include "shades/shortcut.h"
 #include "ui/scale.h"
 
 namespace bd::shades {

@@ -5,11 +5,12 @@
 #include "iconbar/buttons.h"
 #include "iconbar/geometry.h"
 #include "vistrel/keys.h"
+#include "vistrel/tab.h"
 
 namespace bd::vistrel {
 
 inline const iconbar::BarButton kBarButton{{
-    .control = iconbar::control::kVistrel,
+    .control = tab::kSwitch,
     .rank = 10,
     .shown = [](const settingsfile::Settings& s) { return s.Get(kVistrelButtonOff); },
     .struck = [](const settingsfile::Settings& s) { return s.Get(kVistrelOff); },

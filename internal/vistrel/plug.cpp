@@ -6,6 +6,7 @@
 #include "vistrel/bar_button.h"
 #include "vistrel/keys.h"
 #include "vistrel/monsters_window.h"
+#include "vistrel/shortcut.h"
 #include "vistrel/tab.h"
 #include "widget/settings_actions.h"
 #include "winbuttons/plug.h"

@@ -7,9 +7,7 @@
 #include "base/files.h"
 #include "hotkeys/owners.h"
 #include "settingsfile/file.h"
-#include "shades/keys.h"
 #include "ui/scale.h"
-#include "vistrel/keys.h"
 #include "widget/widget.h"
 
 namespace bd::widget {
@@ -22,16 +20,11 @@ const std::vector<std::string>& ResetAnswers() {
 }
 
 std::vector<Shortcut> Shortcuts(const Settings& s) {
-  return {
-      {hotkeys::id::kVistrel, s.Get(vistrel::kVistrelKey)},
-      {hotkeys::id::kWorldMap, s.mapKey},
-      {hotkeys::id::kMarket, s.marketKey},
-      {hotkeys::id::kExpMeter, s.expKey},
-      {hotkeys::id::kShades, s.Get(shades::kShadesKey)},
-      {hotkeys::id::kNews, s.newsKey},
-      {hotkeys::id::kQuests, s.questsKey},
-      {hotkeys::id::kHideUi, s.hideUIKey},
-  };
+  std::vector<Shortcut> out;
+  for (const hotkeys::Owned* o : hotkeys::Owners()) {
+    if (o->id != 0 && o->read) out.push_back({static_cast<int>(o->id), o->read(s)});
+  }
+  return out;
 }
 
 std::optional<fs::path> ChosenPath(std::string_view text) {

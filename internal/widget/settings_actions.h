@@ -49,9 +49,9 @@ struct Shortcut {
   friend bool operator==(const Shortcut&, const Shortcut&) = default;
 };
 
-// Shortcuts lists every shortcut of the settings that has a hotkey id, in id
-// order (the Esc of the open world map and the world map on the current map
-// follow the world map's and are left to it).
+// Shortcuts lists every declared shortcut that has a hotkey id, in its
+// owners' rank order, with the key the settings hold for it (an owner's
+// further ids, registered beside its shortcut, are left to it).
 std::vector<Shortcut> Shortcuts(const settingsfile::Settings& s);
 
 struct SettingsHooks {

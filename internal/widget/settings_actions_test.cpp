@@ -9,6 +9,8 @@
 #include "applog/log.h"
 #include "base/files.h"
 #include "settingsfile/bounds.h"
+#include "hotkeys/hideui.h"
+#include "hotkeys/owners.h"
 #include "shades/keys.h"
 
 namespace bd::widget {
@@ -17,6 +19,9 @@ using settingsfile::Settings;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
+
+// A key a feature's shortcut is held in.
+inline const settingsfile::Key<settingsfile::Hotkey> kLateKey{"testLateKey", {}};
 
 // The live settings of a running widget are always normalised.
 Settings Normalized() {
@@ -186,7 +191,7 @@ TEST(SettingsReset, EachAnswer) {
 TEST(SettingsReset, WithoutDefaultsFileTakesTheBuiltInDefaults) {
   Rig rig;
   rig.live.opacity = 40;
-  rig.live.newsKey = {};
+  rig.live.hideUIKey = {};
   rig.live.layoutVer = 2;
   rig.defaults = "/nonexistent/defaults/widget.json";
   SettingsActions actions(rig.Hooks());
@@ -194,11 +199,11 @@ TEST(SettingsReset, WithoutDefaultsFileTakesTheBuiltInDefaults) {
   actions.ApplyDefaults(rig.defaults);
   EXPECT_EQ(rig.live.opacity, 85);
   EXPECT_EQ(rig.live.tab, 9);
-  EXPECT_EQ(rig.live.newsKey, (settingsfile::Hotkey{2, 78}));
+  EXPECT_EQ(rig.live.hideUIKey, (settingsfile::Hotkey{2, 72}));
   EXPECT_EQ(rig.live.layoutVer, 0);
   EXPECT_EQ(log.Text(),
-            "widget: settings reset to the defaults ([expWinFull: true -> (none) layoutVer: 2 -> (none) "
-            "newsKey: {\"mods\":0,\"vk\":0} -> {\"mods\":2,\"vk\":78} opacity: 40 -> 85])");
+            "widget: settings reset to the defaults ([expWinFull: true -> (none) "
+            "hideUIKey: {\"mods\":0,\"vk\":0} -> {\"mods\":2,\"vk\":72} layoutVer: 2 -> (none) opacity: 40 -> 85])");
 }
 
 TEST(SettingsReset, DefaultsFileIsPlacedOnThisScreen) {
@@ -224,20 +229,37 @@ TEST(SettingsReset, DefaultsFileIsPlacedOnThisScreen) {
   EXPECT_FALSE(rig.live.placed);
 }
 
-TEST(SettingsApply, RegistersEveryShortcutWithAnIdAndKeepsTheOrder) {
+TEST(SettingsApply, RegistersEveryDeclaredShortcutWithAnIdInRankOrder) {
+  // Shortcuts as features declare them, out of rank order; one has no id.
+  // Hiding the other windows (hotkey 10, rank 90) is the core's own.
+  using settingsfile::Hotkey;
+  const hotkeys::OwnedShortcut late{{.owner = "late",
+                                     .setting = "testLateKey",
+                                     .id = 6,
+                                     .rank = 60,
+                                     .read = [](const Settings& s) { return s.Get(kLateKey); }}};
+  const hotkeys::OwnedShortcut first{{.owner = "first",
+                                      .setting = "testFirstKey",
+                                      .id = 1,
+                                      .rank = 10,
+                                      .read = [](const Settings&) { return Hotkey{1, 192}; }}};
+  const hotkeys::OwnedShortcut noId{{.owner = "no id",
+                                     .setting = "testNoIdKey",
+                                     .rank = 30,
+                                     .read = [](const Settings&) { return Hotkey{2, 'K'}; }}};
   Rig rig;
   rig.live.placed = true;
   rig.live.x = 30;
   rig.live.y = 40;
-  rig.live.Set(shades::kShadesKey, {2, 'S'});
+  rig.live.Set(kLateKey, {2, 'S'});
   SettingsActions actions(rig.Hooks());
   actions.ApplyImported();
   std::vector<int> ids;
   for (const auto& s : rig.registered) ids.push_back(s.id);
-  EXPECT_THAT(ids, ElementsAre(1, 2, 4, 5, 6, 7, 9, 10));
-  EXPECT_EQ(rig.registered[4].key, (settingsfile::Hotkey{2, 'S'}));
-  EXPECT_EQ(rig.registered[5].key, rig.live.newsKey);
-  EXPECT_EQ(rig.registered[6].key, rig.live.questsKey);
+  EXPECT_THAT(ids, ElementsAre(1, 6, 10));
+  EXPECT_EQ(rig.registered[0].key, (Hotkey{1, 192}));
+  EXPECT_EQ(rig.registered[1].key, (Hotkey{2, 'S'})) << "the key the imported settings hold";
+  EXPECT_EQ(rig.registered[2].key, rig.live.hideUIKey);
   EXPECT_THAT(rig.steps, ElementsAre("looks", "syncs", "place 30,40", "relayout"));
   EXPECT_EQ(rig.saves, 1);
   EXPECT_THAT(rig.posted, ElementsAre(5u));

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "applog/log.h"
+#include "hotkeys/owners.h"
 #include "settingsfile/file.h"
 #include "ui/pump.h"
 #include "ui/theme.h"
@@ -185,6 +186,11 @@ Result<void> Widget::Run() {
   // Two owners of one control number would each take the other's clicks:
   // the widget does not start with such a bug.
   if (auto refused = plugs_.Refused()) {
+    finish(false);
+    return std::unexpected(*refused);
+  }
+  // Nor with two owners of one shortcut's key or hotkey id.
+  if (auto refused = hotkeys::OwnersRefused()) {
     finish(false);
     return std::unexpected(*refused);
   }

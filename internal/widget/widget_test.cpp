@@ -13,6 +13,7 @@
 #include "applog/log.h"
 #include "base/clock.h"
 #include "base/files.h"
+#include "hotkeys/owners.h"
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/bounds.h"
 #include "settingsfile/file.h"
@@ -291,6 +292,19 @@ TEST_F(WidgetTest, TwoOwnersOfOneControlStopTheWidgetAtStart) {
   const Result<void> r = widget_->Run();
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Message(), "widget: control 2 is claimed by widget (close) and by clock (close the clock)");
+  EXPECT_TRUE(widget_->Done());
+  EXPECT_EQ(widget_->Window(), platform::Handle::kNone) << "no window was made";
+}
+
+// Two owners of one shortcut's hotkey id would take each other's presses:
+// the widget does not start either.
+TEST_F(WidgetTest, TwoOwnersOfOneShortcutStopTheWidgetAtStart) {
+  const hotkeys::OwnedShortcut first{{.owner = "clock", .setting = "testClockKey", .id = 3}};
+  const hotkeys::OwnedShortcut second{{.owner = "alarm", .setting = "testAlarmKey", .id = 3, .rank = 1}};
+  widget_ = Widget::New(SettingsPath(), {}, sim_);
+  const Result<void> r = widget_->Run();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Message(), "hotkeys: hotkey id 3 is declared by clock and by alarm");
   EXPECT_TRUE(widget_->Done());
   EXPECT_EQ(widget_->Window(), platform::Handle::kNone) << "no window was made";
 }

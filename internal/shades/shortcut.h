@@ -1,0 +1,23 @@
+// Shades' shortcut (hotkey 6): Shades keeps it registered and captures it
+// on its page (key.h); the control widget polls it when it is plain and
+// keeps other owners from taking it (hotkeys/owners.h).
+#pragma once
+
+#include "hotkeys/owners.h"
+#include "shades/key.h"
+#include "shades/keys.h"
+
+namespace bd::shades {
+
+inline const hotkeys::OwnedShortcut kShortcut{{
+    .owner = "shades",
+    .name = "Shades'",
+    .setting = "shadesKey",
+    .id = kShadesHotkey,
+    .rank = 60,
+    .read = [](const settingsfile::Settings& s) { return s.Get(kShadesKey); },
+    .write = [](settingsfile::Settings& s, Hotkey k) { s.Set(kShadesKey, k); },
+    .outlastsHeldCapture = true,
+}};
+
+}  // namespace bd::shades
