@@ -14,6 +14,7 @@
 #include "base/error.h"
 #include "img/image.h"
 #include "testkit/frame_channel.h"
+#include "testkit/frame_itemwin.h"
 #include "testkit/frame_layout.h"
 #include "testkit/frame_login.h"
 #include "testkit/frame_minimap.h"
@@ -40,6 +41,9 @@ struct FrameSpec {
   std::optional<ChangeChannelSpec> changeChannel;  // none: no Change Channel dialog
   std::optional<StatWindowSpec> statWindow;  // none: no character stat window
   std::optional<StoreWindowSpec> store;  // none: no store window
+  std::vector<TabbedWindowSpec> tabbed;   // inventory and equipment windows
+  std::optional<VendorSpec> vendor;       // none: no NPC shop
+  bool cashShop = false;                  // the cash shop over the whole game picture, HUD included
   // Item tooltips, drawn over the windows; each dot is placed at (u, v)
   // units from the game picture's top-left corner.
   struct Tooltip {
@@ -64,6 +68,9 @@ struct FrameGeometry {
   std::optional<ChangeChannelGeometry> changeChannel;
   std::optional<StatWindowGeometry> statWindow;
   std::optional<StoreWindowGeometry> store;
+  std::vector<TabbedWindowGeometry> tabbed;
+  std::optional<VendorGeometry> vendor;
+  std::optional<CashShopGeometry> cashShop;
   std::vector<ItemTooltipGeometry> tooltips;
   std::optional<LoginGeometry> login;
 };
