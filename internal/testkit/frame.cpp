@@ -60,6 +60,10 @@ Result<Frame> DrawFrame(const FrameSpec& frameSpec) {
     const UnitMap at = g.screen.GameTopLeft();
     g.tooltips.push_back(BD_TRY(DrawItemTooltip(c, {at.X(t.u), at.Y(t.v)}, g.screen.scale, t.spec)));
   }
+  for (const FrameSpec::SkillTooltip& t : frameSpec.skillTooltips) {
+    const UnitMap at = g.screen.GameTopLeft();
+    g.skillTooltips.push_back(BD_TRY(DrawSkillTooltip(c, {at.X(t.u), at.Y(t.v)}, g.screen.scale, t.spec)));
+  }
 
   // The cash shop is the whole game picture: nothing of the field shows.
   if (frameSpec.cashShop) g.cashShop = BD_TRY(DrawCashShop(c, g.screen));

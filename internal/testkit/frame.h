@@ -51,6 +51,12 @@ struct FrameSpec {
     ItemTooltipSpec spec;
   };
   std::vector<Tooltip> tooltips;
+  // Skill tooltips, placed the same way.
+  struct SkillTooltip {
+    double u = 0, v = 0;
+    SkillTooltipSpec spec;
+  };
+  std::vector<SkillTooltip> skillTooltips;
   // Whole-client screens drawn instead of the game picture: the login screen,
   // or the black screen of a channel change.
   std::optional<LoginSpec> login;
@@ -72,6 +78,7 @@ struct FrameGeometry {
   std::optional<VendorGeometry> vendor;
   std::optional<CashShopGeometry> cashShop;
   std::vector<ItemTooltipGeometry> tooltips;
+  std::vector<SkillTooltipGeometry> skillTooltips;
   std::optional<LoginGeometry> login;
 };
 

@@ -97,7 +97,7 @@ Result<void> Line(Canvas& c, img::Rect clip, int x, int y, std::string_view text
 // right of it.
 Result<void> BandWords(Canvas& c, img::Rect band, img::Point a, double s, std::string_view words) {
   TextStyle style;
-  style.pixelSize = 9 * s;
+  style.pixelSize = 10 * s;
   style.bold = true;
   style.colour = kWhite;
   const int y = At(a, s, 0, 3.2).y;
