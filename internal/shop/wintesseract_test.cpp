@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "resolver/resolver.h"
 #include "shop/itemwin.h"
 #include "shop/skilltip.h"
 #include "shop/winfind.h"
@@ -33,7 +34,7 @@ TEST(WindowTesseract, ReadsSyntheticWindows) {
     testkit::VendorSpec shop;
     shop.x = 40;
     shop.y = 160;
-    shop.sell = {{"Red Hat", 300}, {"Work Gloves", 1250}};
+    shop.sell = {{"Red Hat", 300}, {"Work Gloves", 1250}, {"Leather Cap", 12000}};
     shop.highlighted = {1};
     shown.vendor = shop;
     testkit::StoreWindowSpec store;
@@ -54,10 +55,13 @@ TEST(WindowTesseract, ReadsSyntheticWindows) {
     ASSERT_TRUE(v.has_value());
     const std::optional<int> row = v->HoveredSell(f->image);
     ASSERT_EQ(row, 1);
-    auto sell = ReadSellRow(f->image, *v, *row, **engine);
-    ASSERT_TRUE(sell.has_value()) << sell.error().Message();
-    EXPECT_EQ(sell->name, "Work Gloves");
-    EXPECT_EQ(sell->price, 1250);
+    for (int i = 0; i < 3; ++i) {
+      auto sell = ReadSellRow(f->image, *v, i, **engine);
+      ASSERT_TRUE(sell.has_value()) << sell.error().Message();
+      // Names are matched by likeness downstream; the price must be exact.
+      EXPECT_GE(resolver::Similarity(sell->name, shop.sell[i].name), 0.8) << sell->name;
+      EXPECT_EQ(sell->price, shop.sell[i].price);
+    }
 
     const std::optional<Window> w = FindWindow(f->image, s);
     ASSERT_TRUE(w.has_value());

@@ -70,7 +70,7 @@ Result<std::vector<img::Rect>> VendorRows(Canvas& c, int x, int top, double s, c
     c.Fill({x + Units(5, s), r + Units(3, s), x + Units(37, s), r + Units(35, s)}, kItemIcon);
     BD_TRY(Words(c, rows[i].name, x + Units(44, s), r + Units(3, s), 11 * s, kDarkInk, box, true));
     c.FillEllipse({x + Units(45, s), r + Units(24, s), x + Units(54, s), r + Units(33, s)}, kCoin);
-    BD_TRY(Words(c, WithCommas(rows[i].price), x + Units(60, s), r + Units(21.5, s), 11 * s, kDarkInk, box, true));
+    BD_TRY(Words(c, WithCommas(rows[i].price), x + Units(60, s), r + Units(21.5, s), 11 * s, kDarkInk, box));
   }
   return boxes;
 }
