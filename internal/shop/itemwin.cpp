@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 #include <re2/re2.h>
@@ -71,9 +72,14 @@ class Tabbed {
     expected_ = static_cast<int>(std::floor(b));
   }
 
+  // Spans are the longest runs of red or covered columns of a row. One
+  // shorter than minRun is never a window, so probing one column in every
+  // minRun meets each span worth judging; a hit is widened to its whole span.
+  // That judges the same spans in the same order as a walk of every column.
   std::optional<img::Rect> Run() {
     const img::Rect b = frame_.Bounds();
-    std::vector<uint8_t> covered(static_cast<std::size_t>(b.Dx()));
+    const int stride = std::max(1, minRun_);
+    std::vector<uint8_t> covered(static_cast<std::size_t>(std::max(0, b.Dx())));
     for (int y = b.y0; y < b.y1; y += ItemRowStep(s_)) {
       // The row's cover mask, built once for the row.
       std::fill(covered.begin(), covered.end(), 0);
@@ -81,24 +87,26 @@ class Tabbed {
         if (y < c.y0 || y >= c.y1) continue;
         for (int x = std::max(c.x0, b.x0); x < std::min(c.x1, b.x1); ++x) covered[x - b.x0] = 1;
       }
-      const uint8_t* p = frame_.Row(y);
-      int span = 0, red = 0;
-      for (int x = b.x0; x <= b.x1; ++x, p += 4) {
-        if (x < b.x1) {
-          if (covered[x - b.x0]) {
-            ++span;
-            continue;
-          }
-          if (BarRed({p[0], p[1], p[2], p[3]})) {
-            ++span;
-            ++red;
-            continue;
-          }
+      const uint8_t* row = frame_.Row(y);
+      const auto red = [&](int x) {
+        const uint8_t* p = row + 4 * static_cast<std::ptrdiff_t>(x - b.x0);
+        return BarRed({p[0], p[1], p[2], p[3]});
+      };
+      const auto inSpan = [&](int x) { return covered[x - b.x0] != 0 || red(x); };
+      for (int x = b.x0; x < b.x1;) {
+        if (!inSpan(x)) {
+          x += stride;
+          continue;
         }
-        if (red > 0) {
-          if (auto w = Judge(x - span, y, span, red)) return w;
+        int left = x, right = x + 1;
+        while (left > b.x0 && inSpan(left - 1)) --left;
+        while (right < b.x1 && inSpan(right)) ++right;
+        int reds = 0;
+        for (int i = left; i < right; ++i) reds += covered[i - b.x0] == 0 && red(i);
+        if (reds > 0) {
+          if (auto w = Judge(left, y, right - left, reds)) return w;
         }
-        span = red = 0;
+        x = right + 1;
       }
     }
     return std::nullopt;
@@ -220,28 +228,37 @@ std::optional<Vendor> FindVendor(const img::Image& frame, double s) {
   const double w0 = kVendorBar * s;
   const int least = static_cast<int>(std::floor(0.97 * w0)), most = static_cast<int>(std::floor(1.03 * w0 + 1));
   const img::Rect b = frame.Bounds();
+  // As for the tabbed windows: a bar is at least `least` pixels long, so one
+  // probe in every `least` meets each, and a hit is widened to its run.
+  const int stride = std::max(1, least);
   for (int y = b.y0; y < b.y1; y += ItemRowStep(s)) {
-    const uint8_t* p = frame.Row(y);
-    int run = 0;
+    const uint8_t* row = frame.Row(y);
+    const auto red = [&](int x) {
+      const uint8_t* p = row + 4 * static_cast<std::ptrdiff_t>(x - b.x0);
+      return BarRed({p[0], p[1], p[2], p[3]});
+    };
     std::optional<int> lastEnd;
-    for (int x = b.x0; x <= b.x1; ++x, p += 4) {
-      if (x < b.x1 && BarRed({p[0], p[1], p[2], p[3]})) {
-        ++run;
+    for (int x = b.x0; x < b.x1;) {
+      if (!red(x)) {
+        x += stride;
         continue;
       }
-      const int n = run;
-      run = 0;
+      int left = x, end = x + 1;
+      while (left > b.x0 && red(left - 1)) --left;
+      while (end < b.x1 && red(end)) ++end;
+      x = end + 1;
+      const int n = end - left;
       if (n < least || n > most) continue;
-      if (!lastEnd || double((x - n) - *lastEnd) > kVendorGap * s) {
-        lastEnd = x;
+      if (!lastEnd || double(left - *lastEnd) > kVendorGap * s) {
+        lastEnd = end;
         continue;
       }
       int top = y;
-      while (BarRed(At(frame, {x - n / 2, top - 1}))) --top;
+      while (BarRed(At(frame, {end - n / 2, top - 1}))) --top;
       const img::Rect area = img::Rect{*lastEnd - n - UnitPx(kBesideBar, s), top - UnitPx(kVendorAbove, s),
-                                       x + UnitPx(kBesideBar, s), top + UnitPx(kVendorBelow, s)}
+                                       end + UnitPx(kBesideBar, s), top + UnitPx(kVendorBelow, s)}
                                  .Intersect(b);
-      return Vendor{area, x - n, top, s};
+      return Vendor{area, left, top, s};
     }
   }
   return std::nullopt;

@@ -1,6 +1,7 @@
 #include "shop/winfind.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <vector>
 
@@ -70,18 +71,29 @@ std::optional<Window> FindWindow(const img::Image& frame, double s) {
   const img::Rect b = frame.Bounds();
   const int step = std::max(1, UnitPx(kBandRowStep, s));
   const int least = UnitPx(kRunLeast * kCaptionWidth, s), most = UnitPx(kRunMost * kCaptionWidth, s);
+  // A run worth trying is at least `least` pixels long, so probing one pixel
+  // in every `least` meets each of them; a hit is widened to its whole run.
+  // That finds the same runs in the same order as a walk of every pixel.
+  const int stride = std::max(1, least);
   for (int y = b.y0; y < b.y1; y += step) {
-    const uint8_t* p = frame.Row(y);
-    int run = 0;
-    for (int x = b.x0; x <= b.x1; ++x, p += 4) {
-      if (x < b.x1 && BandColour({p[0], p[1], p[2], p[3]})) {
-        ++run;
+    const uint8_t* row = frame.Row(y);
+    const auto band = [&](int x) {
+      const uint8_t* p = row + 4 * static_cast<std::ptrdiff_t>(x - b.x0);
+      return BandColour({p[0], p[1], p[2], p[3]});
+    };
+    for (int x = b.x0; x < b.x1;) {
+      if (!band(x)) {
+        x += stride;
         continue;
       }
-      if (run >= least && run <= most && run > 0) {
-        if (auto w = ConfirmWindow(frame, x - run, y, s)) return w;
+      int left = x, right = x + 1;
+      while (left > b.x0 && band(left - 1)) --left;
+      while (right < b.x1 && band(right)) ++right;
+      const int run = right - left;
+      if (run >= least && run <= most) {
+        if (auto w = ConfirmWindow(frame, left, y, s)) return w;
       }
-      run = 0;
+      x = right + 1;
     }
   }
   return std::nullopt;
