@@ -211,6 +211,31 @@ TEST(ItemWindows, ReadSellRowWithScriptedReadings) {
   }
 }
 
+// The colour tests at their edges.
+TEST(ItemWindows, ColourTests) {
+  struct Case {
+    img::RGBA c;
+    bool red, white, grey, lit;
+  };
+  const Case cases[] = {
+      {{150, 30, 30, 255}, true, false, false, false},  {{149, 0, 0, 255}, false, false, false, false},
+      {{200, 31, 0, 255}, false, false, false, false},  {{200, 0, 31, 255}, false, false, false, false},
+      {{245, 245, 245, 255}, false, true, true, false}, {{244, 255, 255, 255}, false, false, true, false},
+      {{195, 220, 200, 255}, false, false, true, false}, {{194, 200, 200, 255}, false, false, false, false},
+      {{200, 226, 210, 255}, false, false, false, false}, {{220, 140, 60, 255}, false, false, false, true},
+      {{220, 165, 0, 255}, false, false, false, true},  {{219, 150, 40, 255}, false, false, false, false},
+      {{238, 139, 40, 255}, false, false, false, false}, {{238, 166, 40, 255}, false, false, false, false},
+      {{238, 152, 61, 255}, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.c.r) << "," << int(c.c.g) << "," << int(c.c.b));
+    EXPECT_EQ(BarRed(c.c), c.red);
+    EXPECT_EQ(TitleWhite(c.c), c.white);
+    EXPECT_EQ(PanelGrey(c.c), c.grey);
+    EXPECT_EQ(SellHighlight(c.c), c.lit);
+  }
+}
+
 TEST(ItemWindows, ParseMesos) {
   struct Case {
     const char* text;

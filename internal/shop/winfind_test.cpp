@@ -144,6 +144,44 @@ TEST(WindowFind, WindowCutByTheFrameEdge) {
   EXPECT_FALSE(StillAt(cut, f.window.anchor, 1).has_value());
 }
 
+// The colour tests at their edges.
+TEST(WindowFind, ColourTests) {
+  struct Case {
+    img::RGBA c;
+    bool band, orange, grey, frame;
+  };
+  const Case cases[] = {
+      {{168, 196, 70, 255}, true, false, false, false},
+      {{120, 150, 110, 255}, true, false, false, false},   // every band edge at once
+      {{119, 150, 110, 255}, false, false, false, false},  // red too low
+      {{150, 149, 100, 255}, false, false, false, false},  // green too low
+      {{140, 160, 111, 255}, false, false, false, false},  // blue too high
+      {{160, 160, 100, 255}, false, false, false, false},  // red not below green
+      {{190, 85, 100, 255}, false, true, false, false},
+      {{190, 160, 0, 255}, false, true, false, false},
+      {{189, 120, 50, 255}, false, false, false, false},
+      {{200, 161, 50, 255}, false, false, false, false},   // green just past orange
+      {{226, 132, 101, 255}, false, false, false, false},
+      {{150, 172, 154, 255}, false, false, true, false},   // grey at its edges
+      {{210, 188, 206, 255}, false, false, true, false},
+      {{149, 150, 150, 255}, false, false, false, false},
+      {{180, 203, 185, 255}, false, false, false, false},  // red and green 23 apart
+      {{180, 180, 199, 255}, false, false, false, false},  // green and blue 19 apart
+      {{226, 222, 208, 255}, false, false, false, true},
+      {{210, 208, 195, 255}, false, false, true, true},
+      {{240, 238, 228, 255}, false, false, false, true},
+      {{210, 208, 211, 255}, false, false, true, false},   // blue above red
+      {{241, 230, 210, 255}, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.c.r) << "," << int(c.c.g) << "," << int(c.c.b));
+    EXPECT_EQ(BandColour(c.c), c.band);
+    EXPECT_EQ(OrangeColour(c.c), c.orange);
+    EXPECT_EQ(GreyColour(c.c), c.grey);
+    EXPECT_EQ(FrameColour(c.c), c.frame);
+  }
+}
+
 TEST(WindowFind, RowAtGapsAndEdges) {
   const Window w{{500, 200}, 1, false};
   struct Case {
