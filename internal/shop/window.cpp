@@ -18,16 +18,16 @@ constexpr double kLineRight = 60.8;
 constexpr double kQtyRaise = 3.9;
 
 // The window's parts, units from the anchor: x0, y0, x1, y1.
-struct Offsets {
+struct PartOffsets {
   double x0, y0, x1, y1;
 };
-constexpr Offsets kTitle{-127, -52.6, 371, -40.2};
-constexpr Offsets kOwner{-130.6, 72.6, -45.2, 88.9};
-constexpr Offsets kList{-138.4, -52.6, 78.3, 334.74};
-constexpr Offsets kWhole{-141, -59, 377, 401};
-constexpr Offsets kTooltips{-148.4, 85.7, 401, 379.8};
-constexpr Offsets kMesoBox{-11, 73.6, 76, 87.8};
-constexpr Offsets kSoldPanel{428, -31.3, 585, 201.9};
+constexpr PartOffsets kTitleAt{-127, -52.6, 371, -40.2};
+constexpr PartOffsets kOwnerAt{-130.6, 72.6, -45.2, 88.9};
+constexpr PartOffsets kListAt{-138.4, -52.6, 78.3, 334.74};
+constexpr PartOffsets kWholeAt{-141, -59, 377, 401};
+constexpr PartOffsets kTooltipsAt{-148.4, 85.7, 401, 379.8};
+constexpr PartOffsets kMesoBoxAt{-11, 73.6, 76, 87.8};
+constexpr PartOffsets kSoldPanelAt{428, -31.3, 585, 201.9};
 
 int Units(double v) { return static_cast<int>(std::round(v)); }
 
@@ -62,14 +62,14 @@ std::optional<int> Window::RowAt(img::Point p) const {
 img::Point Window::QtyPoint(int i) const { return Pt(kRowLeft, RowTop(i) + kRowHeight - kQtyRaise); }
 
 img::Rect Window::CaptionArea() const { return Area(0, 0, kCaptionWidth, kCaptionHeight); }
-img::Rect Window::TitleArea() const { return Area(kTitle.x0, kTitle.y0, kTitle.x1, kTitle.y1); }
-img::Rect Window::OwnerArea() const { return Area(kOwner.x0, kOwner.y0, kOwner.x1, kOwner.y1); }
-img::Rect Window::ListArea() const { return Area(kList.x0, kList.y0, kList.x1, kList.y1); }
-img::Rect Window::WholeArea() const { return Area(kWhole.x0, kWhole.y0, kWhole.x1, kWhole.y1); }
-img::Rect Window::TooltipArea() const { return Area(kTooltips.x0, kTooltips.y0, kTooltips.x1, kTooltips.y1); }
-img::Rect Window::MesoBoxArea() const { return Area(kMesoBox.x0, kMesoBox.y0, kMesoBox.x1, kMesoBox.y1); }
+img::Rect Window::TitleArea() const { return Area(kTitleAt.x0, kTitleAt.y0, kTitleAt.x1, kTitleAt.y1); }
+img::Rect Window::OwnerArea() const { return Area(kOwnerAt.x0, kOwnerAt.y0, kOwnerAt.x1, kOwnerAt.y1); }
+img::Rect Window::ListArea() const { return Area(kListAt.x0, kListAt.y0, kListAt.x1, kListAt.y1); }
+img::Rect Window::WholeArea() const { return Area(kWholeAt.x0, kWholeAt.y0, kWholeAt.x1, kWholeAt.y1); }
+img::Rect Window::TooltipArea() const { return Area(kTooltipsAt.x0, kTooltipsAt.y0, kTooltipsAt.x1, kTooltipsAt.y1); }
+img::Rect Window::MesoBoxArea() const { return Area(kMesoBoxAt.x0, kMesoBoxAt.y0, kMesoBoxAt.x1, kMesoBoxAt.y1); }
 img::Rect Window::SoldPanelArea() const {
-  return Area(kSoldPanel.x0, kSoldPanel.y0, kSoldPanel.x1, kSoldPanel.y1);
+  return Area(kSoldPanelAt.x0, kSoldPanelAt.y0, kSoldPanelAt.x1, kSoldPanelAt.y1);
 }
 
 img::RGBA At(const img::Image& frame, img::Point p) {
