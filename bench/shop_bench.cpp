@@ -1,13 +1,19 @@
 // The tooltip finder runs over the whole frame on every price look (every
 // 250 ms while prices are shown), and the tooltip memo answers every look at
 // a tooltip already read: their cost on a 1366 × 768 frame with the store
-// window, with and without item tooltips.
+// window, with and without item tooltips. The game-window finders run over
+// the whole frame too: the store window's once a second, the item windows'
+// on every price look; their floor is a frame with nothing to find. The
+// store watcher asks whether a found store window is still there on every
+// look.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 #include "shop/tipfind.h"
+#include "shop/itemwin.h"
 #include "shop/tipread.h"
+#include "shop/winfind.h"
 #include "testkit/frame.h"
 
 namespace bd::shop {
@@ -81,6 +87,79 @@ void BM_DotScan(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DotScan)->Unit(benchmark::kMicrosecond);
+
+// A frame of the field with the status bar and the minimap and no window:
+// every search walks all of its rows.
+const testkit::Frame& BareFrame() {
+  static const testkit::Frame f = [] {
+    auto drawn = testkit::DrawFrame({});
+    if (!drawn) {
+      fprintf(stderr, "%s\n", drawn.error().Message().c_str());
+      std::abort();
+    }
+    return *std::move(drawn);
+  }();
+  return f;
+}
+
+void BM_FindWindowNone(benchmark::State& state) {
+  const testkit::Frame& f = BareFrame();
+  for (auto _ : state) benchmark::DoNotOptimize(FindWindow(f.image, 1));
+}
+BENCHMARK(BM_FindWindowNone)->Unit(benchmark::kMicrosecond);
+
+void BM_FindInventoryNone(benchmark::State& state) {
+  const testkit::Frame& f = BareFrame();
+  for (auto _ : state) benchmark::DoNotOptimize(FindInventoryIn(f.image, {}, 1));
+}
+BENCHMARK(BM_FindInventoryNone)->Unit(benchmark::kMicrosecond);
+
+// The same with two covers over the frame (the program's own windows).
+void BM_FindInventoryCovered(benchmark::State& state) {
+  const testkit::Frame& f = BareFrame();
+  const std::vector<img::Rect> covers{{100, 100, 400, 500}, {900, 50, 1200, 300}};
+  for (auto _ : state) benchmark::DoNotOptimize(FindInventoryIn(f.image, covers, 1));
+}
+BENCHMARK(BM_FindInventoryCovered)->Unit(benchmark::kMicrosecond);
+
+void BM_FindEquipNone(benchmark::State& state) {
+  const testkit::Frame& f = BareFrame();
+  for (auto _ : state) benchmark::DoNotOptimize(FindEquipIn(f.image, {}, 1));
+}
+BENCHMARK(BM_FindEquipNone)->Unit(benchmark::kMicrosecond);
+
+void BM_FindVendorNone(benchmark::State& state) {
+  const testkit::Frame& f = BareFrame();
+  for (auto _ : state) benchmark::DoNotOptimize(FindVendor(f.image, 1));
+}
+BENCHMARK(BM_FindVendorNone)->Unit(benchmark::kMicrosecond);
+
+void BM_FindCashShopNone(benchmark::State& state) {
+  const testkit::Frame& f = BareFrame();
+  for (auto _ : state) benchmark::DoNotOptimize(FindCashShop(f.image, 1));
+}
+BENCHMARK(BM_FindCashShopNone)->Unit(benchmark::kMicrosecond);
+
+// A found store window asked again at its anchor.
+void BM_StillAt(benchmark::State& state) {
+  static const testkit::Frame f = [] {
+    testkit::FrameSpec shown;
+    testkit::StoreWindowSpec store;
+    store.findable = true;
+    store.rows = {testkit::StoreRowSpec{"Red Potion", 1, 50, 250, testkit::StoreShade::kNormal}};
+    shown.store = store;
+    auto drawn = testkit::DrawFrame(shown);
+    if (!drawn) std::abort();
+    return *std::move(drawn);
+  }();
+  const std::optional<Window> found = FindWindow(f.image, 1);
+  if (!found) {
+    state.SkipWithError("no store window");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(StillAt(f.image, found->anchor, 1));
+}
+BENCHMARK(BM_StillAt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace bd::shop

@@ -66,7 +66,7 @@ std::optional<int64_t> ParseSoldAmount(std::string_view text) {
 }
 
 Result<std::optional<int64_t>> ReadMesoBox(const img::Image& frame, const Window& w, ocr::Engine& engine) {
-  return ReadTwice(frame, w.Area(-11, 73.6, 76, 87.8), MoneyUpScale(w.scale), engine, ParseMesoBox);
+  return ReadTwice(frame, w.MesoBoxArea(), MoneyUpScale(w.scale), engine, ParseMesoBox);
 }
 
 bool SoldOpen(const img::Image& frame, const Window& w) {

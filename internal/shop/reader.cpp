@@ -28,18 +28,8 @@ BD_WIRE_FIELDS(Item,
 
 namespace {
 
-// Areas of the window, units from the anchor.
-struct Offsets {
-  double x0, y0, x1, y1;
-};
-constexpr Offsets kHeading{0, 0, 78.3, 15.7};
-constexpr Offsets kTitle{-127, -52.6, 371, -40.2};
-constexpr Offsets kOwner{-130.6, 72.6, -45.2, 88.9};
-
 // Names of two reads of a row agree at this likeness.
 constexpr double kSameName = 0.9;
-
-img::Rect AreaOf(const Window& w, Offsets o) { return w.Area(o.x0, o.y0, o.x1, o.y1); }
 
 bool Covered(img::Rect r, const std::vector<img::Rect>& covers) {
   if (r.Empty()) return false;
@@ -253,18 +243,18 @@ Result<Store> ReadWith(const img::Image& frame, const Window& w, ocr::Engine& en
   st.window = w;
   const int up = UpScale(w.scale);
 
-  const img::Rect heading = AreaOf(w, kHeading);
+  const img::Rect heading = w.CaptionArea();
   std::string head = BD_TRY(Cached(opts.head, 0, frame, heading, [&]() -> Result<std::string> {
     return engine.Read(roi::PrepareWhite(Crop(frame, heading), up), ocr::Mode::kWords);
   }));
   st.state = StateOf(head, w.upperOrange);
 
-  const img::Rect title = AreaOf(w, kTitle);
+  const img::Rect title = w.TitleArea();
   if (LightTitle(frame, title)) {
     st.title = BD_TRY(Cached(opts.head, 1, frame, title,
                              [&] { return ReadLine(engine, frame, title, up, roi::PrepareDark); }));
   }
-  const img::Rect owner = AreaOf(w, kOwner);
+  const img::Rect owner = w.OwnerArea();
   st.owner = BD_TRY(Cached(opts.head, 2, frame, owner,
                            [&] { return ReadLine(engine, frame, owner, up, roi::PrepareWhite); }));
 

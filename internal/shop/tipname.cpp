@@ -36,6 +36,10 @@ std::string CollapseBlanks(std::string_view text) {
 
 }  // namespace
 
+img::Gray PrepareTipName(const img::Image& crop, int e, int pass) {
+  return pass == 0 ? roi::PrepareBright(crop, e, kBrightName) : roi::Prepare(crop, e);
+}
+
 int TipUpScale(double s) {
   if (!(s > 0)) return 1;
   return std::max(1, static_cast<int>(std::round(3 / s)));
@@ -46,7 +50,7 @@ Result<std::string> ReadTooltipName(const img::Image& frame, img::Point dot, ocr
   const int e = TipUpScale(s);
   std::string text;
   for (int pass = 0; pass < 2; ++pass) {
-    const img::Gray pic = pass == 0 ? roi::PrepareBright(crop, e, kBrightName) : roi::Prepare(crop, e);
+    const img::Gray pic = PrepareTipName(crop, e, pass);
     auto read = engine.Read(pic, ocr::Mode::kLine);
     if (!read) return Fail(read.error());
     text = CleanText(CollapseBlanks(*read));

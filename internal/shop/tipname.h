@@ -19,6 +19,10 @@ namespace bd::shop {
 // (halves away from zero), at least 1.
 int TipUpScale(double s);
 
+// PrepareTipName is the name line's preparation of pass 0 (bright ink only)
+// or pass 1 (any bright ink, Otsu's threshold), at enlargement e.
+img::Gray PrepareTipName(const img::Image& crop, int e, int pass);
+
 // ReadTooltipName reads the name line beside dot: a bright preparation
 // first, then the ordinary one, each in line mode; the first plausible text
 // wins, else the last one read. An OCR failure is returned with no name. The

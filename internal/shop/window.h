@@ -20,6 +20,10 @@ struct RowRects {
 // The window shows six item rows.
 inline constexpr int kRows = 6;
 
+// The caption band's size in units.
+inline constexpr double kCaptionWidth = 78.3;
+inline constexpr double kCaptionHeight = 15.7;
+
 // RowTop is the offset of row i's top from the anchor, in units.
 double RowTop(int i);
 
@@ -42,6 +46,19 @@ struct Window {
   // QtyPoint is row i's quantity point: the icon's lower left corner raised
   // by 3.9 units, where the stack's digits stand.
   img::Point QtyPoint(int i) const;
+
+  // The window's parts, each placed by Area. The caption band tells whose
+  // store it is; the list area is what changes whenever the list does; the
+  // whole window is what the store hides of the game; tooltips of its rows
+  // are sought in the tooltip area; the sold panel stands right of the window.
+  img::Rect CaptionArea() const;
+  img::Rect TitleArea() const;
+  img::Rect OwnerArea() const;
+  img::Rect ListArea() const;
+  img::Rect WholeArea() const;
+  img::Rect TooltipArea() const;
+  img::Rect MesoBoxArea() const;
+  img::Rect SoldPanelArea() const;
 
   friend bool operator==(const Window&, const Window&) = default;
 };

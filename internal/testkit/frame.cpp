@@ -50,6 +50,8 @@ Result<Frame> DrawFrame(const FrameSpec& frameSpec) {
   }
   if (frameSpec.party) g.party = BD_TRY(DrawParty(c, g.screen, *frameSpec.party));
   if (frameSpec.statWindow) g.statWindow = BD_TRY(DrawStatWindow(c, g.screen, *frameSpec.statWindow));
+  for (const TabbedWindowSpec& t : frameSpec.tabbed) g.tabbed.push_back(BD_TRY(DrawTabbedWindow(c, g.screen, t)));
+  if (frameSpec.vendor) g.vendor = BD_TRY(DrawVendor(c, g.screen, *frameSpec.vendor));
   if (frameSpec.store) g.store = BD_TRY(DrawStoreWindow(c, g.screen, *frameSpec.store));
   if (frameSpec.changeChannel) {
     g.changeChannel = BD_TRY(DrawChangeChannel(c, g.screen, *frameSpec.changeChannel));
@@ -58,6 +60,13 @@ Result<Frame> DrawFrame(const FrameSpec& frameSpec) {
     const UnitMap at = g.screen.GameTopLeft();
     g.tooltips.push_back(BD_TRY(DrawItemTooltip(c, {at.X(t.u), at.Y(t.v)}, g.screen.scale, t.spec)));
   }
+  for (const FrameSpec::SkillTooltip& t : frameSpec.skillTooltips) {
+    const UnitMap at = g.screen.GameTopLeft();
+    g.skillTooltips.push_back(BD_TRY(DrawSkillTooltip(c, {at.X(t.u), at.Y(t.v)}, g.screen.scale, t.spec)));
+  }
+
+  // The cash shop is the whole game picture: nothing of the field shows.
+  if (frameSpec.cashShop) g.cashShop = BD_TRY(DrawCashShop(c, g.screen));
 
   // The bars go on last: the game draws nothing beside its picture.
   for (img::Rect bar : {img::Rect{client.x0, client.y0, g.screen.game.x0, client.y1},

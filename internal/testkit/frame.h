@@ -14,6 +14,7 @@
 #include "base/error.h"
 #include "img/image.h"
 #include "testkit/frame_channel.h"
+#include "testkit/frame_itemwin.h"
 #include "testkit/frame_layout.h"
 #include "testkit/frame_login.h"
 #include "testkit/frame_minimap.h"
@@ -40,6 +41,9 @@ struct FrameSpec {
   std::optional<ChangeChannelSpec> changeChannel;  // none: no Change Channel dialog
   std::optional<StatWindowSpec> statWindow;  // none: no character stat window
   std::optional<StoreWindowSpec> store;  // none: no store window
+  std::vector<TabbedWindowSpec> tabbed;   // inventory and equipment windows
+  std::optional<VendorSpec> vendor;       // none: no NPC shop
+  bool cashShop = false;                  // the cash shop over the whole game picture, HUD included
   // Item tooltips, drawn over the windows; each dot is placed at (u, v)
   // units from the game picture's top-left corner.
   struct Tooltip {
@@ -47,6 +51,12 @@ struct FrameSpec {
     ItemTooltipSpec spec;
   };
   std::vector<Tooltip> tooltips;
+  // Skill tooltips, placed the same way.
+  struct SkillTooltip {
+    double u = 0, v = 0;
+    SkillTooltipSpec spec;
+  };
+  std::vector<SkillTooltip> skillTooltips;
   // Whole-client screens drawn instead of the game picture: the login screen,
   // or the black screen of a channel change.
   std::optional<LoginSpec> login;
@@ -64,7 +74,11 @@ struct FrameGeometry {
   std::optional<ChangeChannelGeometry> changeChannel;
   std::optional<StatWindowGeometry> statWindow;
   std::optional<StoreWindowGeometry> store;
+  std::vector<TabbedWindowGeometry> tabbed;
+  std::optional<VendorGeometry> vendor;
+  std::optional<CashShopGeometry> cashShop;
   std::vector<ItemTooltipGeometry> tooltips;
+  std::vector<SkillTooltipGeometry> skillTooltips;
   std::optional<LoginGeometry> login;
 };
 

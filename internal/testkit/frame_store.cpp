@@ -20,6 +20,10 @@ constexpr img::RGBA kRowSold{246, 246, 246, 255};
 constexpr img::RGBA kIconColour{176, 96, 64, 255};
 constexpr img::RGBA kMesoPaper{236, 236, 226, 255};
 constexpr img::RGBA kPlate{22, 20, 26, 255};
+// The colours the window finder confirms a store window by.
+constexpr img::RGBA kCaptionBand{168, 196, 70, 255};
+constexpr img::RGBA kUpperGrey{184, 186, 180, 255};
+constexpr img::RGBA kLightFrame{226, 222, 208, 255};
 
 // The icon digit font: bitmap digits 8.6 units high, each as wide as the
 // middle of the widths the game's digits take, snapped to whole pixels as
@@ -86,6 +90,39 @@ Result<void> Line(Canvas& c, img::Rect clip, int x, int y, std::string_view text
   return {};
 }
 
+// The heading's words on the caption band. They keep off the band's top rows,
+// so that a search every 3 units meets a whole band row above them, and off
+// the band's middle pixel, which the finder probes to see the window still
+// there: the words before the middle blank end left of it, the rest start
+// right of it.
+Result<void> BandWords(Canvas& c, img::Rect band, img::Point a, double s, std::string_view words) {
+  TextStyle style;
+  style.pixelSize = 10 * s;
+  style.bold = true;
+  style.colour = kWhite;
+  const int y = At(a, s, 0, 3.2).y;
+  const int mid = a.x + static_cast<int>(78.3 * 0.5 * s);
+  const int gap = std::max(2, RoundHalfAway(2 * s));
+  std::size_t split = std::string_view::npos;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] != ' ') continue;
+    if (split == std::string_view::npos || std::abs(double(i) - words.size() / 2.0) <
+                                               std::abs(double(split) - words.size() / 2.0)) {
+      split = i;
+    }
+  }
+  if (split == std::string_view::npos) {
+    BD_TRY(c.Text(words, At(a, s, 3, 0).x, y, style, {band.x0, band.y0, mid - gap, band.y1}));
+    return {};
+  }
+  const std::string_view left = words.substr(0, split), right = words.substr(split + 1);
+  const TextBox l = BD_TRY(c.Measure(left, style));
+  BD_TRY(c.Text(left, mid - gap - l.ink.x1, y, style, band));
+  const TextBox r = BD_TRY(c.Measure(right, style));
+  BD_TRY(c.Text(right, mid + gap - r.ink.x0, y, style, band));
+  return {};
+}
+
 }  // namespace
 
 img::Rect DrawQtyDigits(Canvas& canvas, img::Point anchor, double scale, double u, double v, std::string_view digits,
@@ -135,10 +172,18 @@ Result<StoreWindowGeometry> DrawStoreWindow(Canvas& c, const VirtualScreen& vs, 
   c.Fill(g.window, kFrameColour);
   if (scene.setup) c.Fill(area(-146, -36, 392, 60), kSetupOrange);
 
-  // The heading label: white words on a dark plate.
+  // The heading label: white words on a dark plate, or on the caption band.
   const img::Rect heading = area(0, 0, 78.3, 15.7);
-  c.Fill(heading, kHeadingPlate);
-  BD_TRY(Line(c, heading, At(a, s, 3, 0).x, At(a, s, 0, 1.5).y, scene.heading, 10.5 * s, kWhite, true));
+  if (scene.findable) {
+    c.Fill(heading, kCaptionBand);
+    BD_TRY(BandWords(c, heading, a, s, scene.heading));
+    c.Fill(area(0, 33, 70, 46), scene.setup ? kSetupOrange : kUpperGrey);
+    c.Fill(area(0, 53, 70, 66), kSetupOrange);
+    c.Fill(area(-60, 18, -4, 34), kLightFrame);
+  } else {
+    c.Fill(heading, kHeadingPlate);
+    BD_TRY(Line(c, heading, At(a, s, 3, 0).x, At(a, s, 0, 1.5).y, scene.heading, 10.5 * s, kWhite, true));
+  }
 
   if (!scene.title.empty()) {
     const img::Rect strip = area(-127, -52.6, 371, -40.2);

@@ -48,6 +48,11 @@ struct StoreWindowSpec {
   std::vector<std::optional<StoreRowSpec>> rows;  // up to six; none: an empty row
   std::optional<int64_t> mesos;                   // the meso box
   std::optional<SoldPanelSpec> soldPanel;
+  // Draws what the window finder looks for: the heading as the yellow-green
+  // caption band, the grey (orange while set up) upper and the orange lower
+  // probe strips, and a patch of the window's light frame left of the band.
+  // Off keeps the older picture that the readers' tests were written on.
+  bool findable = false;
 };
 
 // Where the store window landed.

@@ -39,4 +39,26 @@ inline constexpr double kTipLineStep = 16;
 // scale s; the canvas clips what lies outside it.
 Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, double s, const ItemTooltipSpec& spec);
 
+// What a skill tooltip shows: the dot and the skill's name without an icon
+// box, its description, a white divider line and under it the level lines.
+struct SkillTooltipSpec {
+  std::string name = "Power Strike";
+  std::vector<std::string> description{"Strikes one enemy with great force."};
+  std::string level = "Current Level: 12";  // the line right under the divider; empty: none
+  std::string next = "Next Level: 13";      // the line under it; empty: none
+  double divider = 100;                     // units under the dot; 0: no divider
+  double dividerWidth = 200;                // units right of the dot's column
+  double width = 260;                       // the panel's width right of the dot, units
+};
+
+struct SkillTooltipGeometry {
+  img::Point dot;
+  img::Rect panel;
+  int divider = -1;  // the divider's row; -1 without one
+  img::Rect level;   // the level line's ink
+};
+
+// DrawSkillTooltip draws the skill tooltip with its dot's centre at dot.
+Result<SkillTooltipGeometry> DrawSkillTooltip(Canvas& canvas, img::Point dot, double s, const SkillTooltipSpec& spec);
+
 }  // namespace bd::testkit

@@ -2,11 +2,14 @@
 // store readers' tests use) and writes it as PNG, for store_read and for a
 // person to look at.
 //
-//   store_frame [-size WxH] [-setup] [-tip] out.png
+//   store_frame [-size WxH] [-setup] [-tip] [-windows] out.png
 //
 // It prints the anchor and scale to hand to store_read. With -tip the frame
 // also shows the item tooltip of the hovered row beside the cursor's place,
 // and a second tooltip further right, for store_tips; it prints the dots.
+// With -windows the store moves right and draws what the window finder looks
+// for, an NPC shop with a highlighted sell row stands left of it and the
+// inventory right of it (no sales panel), for store_tips -windows.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -21,7 +24,7 @@ namespace {
 
 int Run(std::vector<std::string_view> args) {
   int width = 1366, height = 768;
-  bool setup = false, tip = false;
+  bool setup = false, tip = false, windows = false;
   std::string out;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-size" && i + 1 < args.size()) {
@@ -30,12 +33,14 @@ int Run(std::vector<std::string_view> args) {
       setup = true;
     } else if (args[i] == "-tip") {
       tip = true;
+    } else if (args[i] == "-windows") {
+      windows = true;
     } else {
       out = args[i];
     }
   }
   if (out.empty()) {
-    fmt::print(stderr, "usage: store_frame [-size WxH] [-setup] [-tip] out.png\n");
+    fmt::print(stderr, "usage: store_frame [-size WxH] [-setup] [-tip] [-windows] out.png\n");
     return 2;
   }
   bd::testkit::FrameSpec fs;
@@ -54,6 +59,19 @@ int Run(std::vector<std::string_view> args) {
             std::nullopt};
   s.mesos = 1234567;
   s.soldPanel = bd::testkit::SoldPanelSpec{1000000, 950000};
+  if (windows) {
+    s.findable = true;
+    s.x = 640;
+    s.soldPanel.reset();
+    bd::testkit::VendorSpec shop;
+    shop.x = 20;
+    shop.y = 160;
+    shop.goods = {{"Red Potion", 50}, {"Blue Potion", 200}, {"Arrow for Bow", 1}};
+    shop.sell = {{"Work Gloves", 1250}, {"Red Hat", 300}, {"Leather Cap", 12000}};
+    shop.highlighted = {1};
+    fs.vendor = shop;
+    fs.tabbed = {{bd::testkit::TabbedKind::kInventory, 1120, 160}};
+  }
   fs.store = s;
   if (tip) {
     fs.tooltips.push_back({470, 420, {"Arrow for Bow", {"Type: Arrow", "Weapon Attack : +1"}}});

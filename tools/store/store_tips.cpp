@@ -3,14 +3,20 @@
 // Tesseract and prints the dots and each reading as JSON. It writes an
 // overlay picture that marks the dots (red), the name areas (green) and the
 // stat lines behind their bullets (orange), so that a person can check the
-// tooltip readers on a picture.
+// tooltip readers on a picture. With -windows it also prints the game windows
+// it finds (kind and rectangle; a store window's owner, an NPC shop's
+// highlighted sell row as read) and outlines them on the overlay: inventory
+// cyan, equipment blue, NPC shop yellow with its highlighted row white, store
+// magenta with its caption white; a frame showing the cash shop is framed in
+// purple.
 //
-//   store_tips [-cx X -cy Y] [-scale S] [-tessdata DIR] [-out OVERLAY.png] FRAME.png
+//   store_tips [-cx X -cy Y] [-scale S] [-tessdata DIR] [-out OVERLAY.png] [-windows] FRAME.png
 //
 // S is the interface scale (default 1); the overlay goes beside the frame as
 // FRAME-tips.png unless -out names it.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,13 +30,15 @@
 #include "img/codec.h"
 #include "ocr/ocr.h"
 #include "roi/roi.h"
+#include "shop/itemwin.h"
 #include "shop/tipfind.h"
 #include "shop/tipread.h"
+#include "shop/winfind.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: store_tips [-cx X -cy Y] [-scale S] [-tessdata DIR] [-out OVERLAY.png] FRAME.png\n";
+    "usage: store_tips [-cx X -cy Y] [-scale S] [-tessdata DIR] [-out OVERLAY.png] [-windows] FRAME.png\n";
 
 // The tooltip's form where it is kept: field names as keys, a stat's bonus
 // left out when it is 0.
@@ -45,9 +53,65 @@ bd::wire::Json TipJSON(const bd::shop::Tooltip& t) {
   return {{"At", {{"X", t.at.x}, {"Y", t.at.y}}}, {"Name", t.name}, {"Stats", stats}, {"Props", props}, {"Lines", t.lines}};
 }
 
+std::string RectText(bd::img::Rect r) { return fmt::format("({}, {})-({}, {})", r.x0, r.y0, r.x1, r.y1); }
+
+// The engine, made at its first use.
+class LazyEngine {
+ public:
+  explicit LazyEngine(std::string tessdata) : tessdata_(std::move(tessdata)) {}
+  bd::Result<bd::ocr::Engine*> Get() {
+    if (!engine_) engine_ = BD_TRY(bd::ocr::New(tessdata_));
+    return engine_.get();
+  }
+
+ private:
+  std::string tessdata_;
+  std::unique_ptr<bd::ocr::Engine> engine_;
+};
+
+// Windows finds, prints and outlines the game windows in the frame.
+bd::Result<void> Windows(const bd::img::Image& frame, const bd::img::Image& overlay, double scale, LazyEngine& engine) {
+  if (auto r = bd::shop::FindInventoryIn(frame, {}, scale)) {
+    fmt::print("window inventory {}\n", RectText(*r));
+    bd::roi::Outline(overlay, *r, {0, 255, 255, 255});
+  }
+  if (auto r = bd::shop::FindEquipIn(frame, {}, scale)) {
+    fmt::print("window equipment {}\n", RectText(*r));
+    bd::roi::Outline(overlay, *r, {0, 80, 255, 255});
+  }
+  if (auto v = bd::shop::FindVendor(frame, scale)) {
+    fmt::print("window npc-shop {} sell bar at ({}, {})", RectText(v->area), v->sellX, v->barTop);
+    bd::roi::Outline(overlay, v->area, {255, 230, 0, 255});
+    if (auto row = v->HoveredSell(frame)) {
+      bd::ocr::Engine* e = BD_TRY(engine.Get());
+      const bd::shop::SellRow sell = BD_TRY(bd::shop::ReadSellRow(frame, *v, *row, *e));
+      fmt::print(", hovered row {}: {:?} for {}", *row, sell.name, sell.price);
+      const int top = v->barTop + bd::shop::UnitPx(40 * *row + 8.7, scale);
+      bd::roi::Outline(overlay,
+                       {v->sellX, top, v->sellX + bd::shop::UnitPx(226.3, scale), top + bd::shop::UnitPx(38, scale)},
+                       {255, 255, 255, 255});
+    }
+    fmt::print("\n");
+  }
+  if (bd::shop::FindCashShop(frame, scale)) {
+    fmt::print("window cash-shop {}\n", RectText(frame.Bounds()));
+    bd::roi::Outline(overlay, frame.Bounds(), {160, 0, 255, 255});
+  }
+  if (auto w = bd::shop::FindWindow(frame, scale)) {
+    bd::ocr::Engine* e = BD_TRY(engine.Get());
+    const bd::shop::State owner = BD_TRY(bd::shop::ReadOwner(frame, *w, *e));
+    fmt::print("window store {} anchor ({}, {}) owner {}\n", RectText(w->WholeArea().Intersect(frame.Bounds())),
+               w->anchor.x, w->anchor.y, bd::shop::StateText(owner));
+    bd::roi::Outline(overlay, w->WholeArea().Intersect(frame.Bounds()), {255, 0, 255, 255});
+    bd::roi::Outline(overlay, w->CaptionArea(), {255, 255, 255, 255});
+  }
+  return {};
+}
+
 int Run(std::vector<std::string_view> args) {
   double scale = 1;
   std::optional<int> cx, cy;
+  bool windows = false;
   std::string tessdata, out, path;
   if (const char* env = std::getenv("TESSDATA_PREFIX"); env != nullptr) tessdata = env;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -66,6 +130,8 @@ int Run(std::vector<std::string_view> args) {
       tessdata = next();
     } else if (a == "-out") {
       out = next();
+    } else if (a == "-windows") {
+      windows = true;
     } else if (path.empty() && !a.starts_with("-")) {
       path = a;
     } else {
@@ -109,6 +175,13 @@ int Run(std::vector<std::string_view> args) {
     }
   }
   if (cx) bd::roi::Outline(overlay, {*cx - 2, *cy - 2, *cx + 3, *cy + 3}, {255, 0, 255, 255});
+  LazyEngine lazy(tessdata);
+  if (windows) {
+    if (auto w = Windows(*frame, overlay, scale, lazy); !w) {
+      fmt::print(stderr, "store_tips: windows: {}\n", w.error());
+      return 1;
+    }
+  }
   if (auto w = bd::img::WritePNG(out, overlay); !w) {
     fmt::print(stderr, "store_tips: {}\n", w.error());
     return 1;
@@ -116,7 +189,7 @@ int Run(std::vector<std::string_view> args) {
   fmt::print("overlay: {}\n", out);
 
   if (read.empty()) return 0;
-  auto engine = bd::ocr::New(tessdata);
+  auto engine = lazy.Get();
   if (!engine) {
     fmt::print(stderr, "store_tips: {}\n", engine.error());
     return 1;
