@@ -1,5 +1,9 @@
 #include "ui/icons.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "base/resources.h"
@@ -13,6 +17,126 @@ std::optional<platform::Bitmap> IconFromBGRA(std::span<const uint8_t> pixels, in
   // Windows take their pictures premultiplied; icons are handed over
   // straight and keep their alpha.
   return platform::Bitmap{size, size, gfx::Premultiply(gfx::Pixels(pixels.begin(), pixels.end()))};
+}
+
+std::optional<platform::Bitmap> IconFromBGRAWH(std::span<const uint8_t> pixels, int width, int height) {
+  if (width < 1 || height < 1 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    return std::nullopt;
+  }
+  return platform::Bitmap{width, height, gfx::Premultiply(gfx::Pixels(pixels.begin(), pixels.end()))};
+}
+
+namespace {
+
+// CatmullRom is the kernel's weight at distance x (a = −0.5).
+double CatmullRom(double x) {
+  x = std::abs(x);
+  if (x < 1) return (1.5 * x - 2.5) * x * x + 1;
+  if (x < 2) return ((-0.5 * x + 2.5) * x - 4) * x + 2;
+  return 0;
+}
+
+// Taps are the source indices and weights of one target index.
+struct Taps {
+  int first = 0;
+  std::vector<float> weights;
+};
+
+// TapsFor maps n target pixels onto a source of size pixels, centres
+// aligned; a reduction widens the kernel so every source pixel counts.
+std::vector<Taps> TapsFor(int size, int n) {
+  const double ratio = static_cast<double>(size) / n;
+  const double widen = std::max(1.0, ratio);
+  const double reach = 2 * widen;
+  std::vector<Taps> out(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double centre = (i + 0.5) * ratio - 0.5;
+    const int lo = static_cast<int>(std::floor(centre - reach)) + 1;
+    const int hi = static_cast<int>(std::floor(centre + reach));
+    Taps& t = out[static_cast<size_t>(i)];
+    t.first = lo;
+    double sum = 0;
+    for (int k = lo; k <= hi; ++k) {
+      const double w = CatmullRom((k - centre) / widen);
+      t.weights.push_back(static_cast<float>(w));
+      sum += w;
+    }
+    if (sum != 0) {
+      for (float& w : t.weights) w = static_cast<float>(w / sum);
+    }
+  }
+  return out;
+}
+
+gfx::Pixels SmoothBGRA(const img::Image& picture, int width, int height) {
+  const img::Rect b = picture.Bounds();
+  const int sw = b.Dx(), sh = b.Dy();
+  // The source in premultiplied floats, B, G, R, A.
+  std::vector<float> src(static_cast<size_t>(sw) * sh * 4);
+  for (int y = 0; y < sh; ++y) {
+    const uint8_t* row = picture.Row(b.y0 + y);
+    float* o = &src[static_cast<size_t>(y) * sw * 4];
+    for (int x = 0; x < sw; ++x, row += 4, o += 4) {
+      const float a = row[3] / 255.0f;
+      o[0] = row[2] * a, o[1] = row[1] * a, o[2] = row[0] * a, o[3] = row[3];
+    }
+  }
+  const std::vector<Taps> across = TapsFor(sw, width), down = TapsFor(sh, height);
+  // Rows first: every source row to the target width.
+  std::vector<float> mid(static_cast<size_t>(width) * sh * 4);
+  for (int y = 0; y < sh; ++y) {
+    const float* in = &src[static_cast<size_t>(y) * sw * 4];
+    float* o = &mid[static_cast<size_t>(y) * width * 4];
+    for (int x = 0; x < width; ++x, o += 4) {
+      const Taps& t = across[static_cast<size_t>(x)];
+      float acc[4] = {0, 0, 0, 0};
+      for (size_t k = 0; k < t.weights.size(); ++k) {
+        const int sx = std::clamp(t.first + static_cast<int>(k), 0, sw - 1);
+        const float* p = in + static_cast<size_t>(sx) * 4;
+        const float w = t.weights[k];
+        acc[0] += p[0] * w, acc[1] += p[1] * w, acc[2] += p[2] * w, acc[3] += p[3] * w;
+      }
+      std::copy_n(acc, 4, o);
+    }
+  }
+  gfx::Pixels out(static_cast<size_t>(width) * height * 4);
+  std::vector<float> acc(static_cast<size_t>(width) * 4);
+  for (int y = 0; y < height; ++y) {
+    const Taps& t = down[static_cast<size_t>(y)];
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    for (size_t k = 0; k < t.weights.size(); ++k) {
+      const int sy = std::clamp(t.first + static_cast<int>(k), 0, sh - 1);
+      const float* in = &mid[static_cast<size_t>(sy) * width * 4];
+      const float w = t.weights[k];
+      for (size_t i = 0; i < acc.size(); ++i) acc[i] += in[i] * w;
+    }
+    uint8_t* o = &out[static_cast<size_t>(y) * width * 4];
+    for (int x = 0; x < width; ++x, o += 4) {
+      const float* p = &acc[static_cast<size_t>(x) * 4];
+      const float a = std::clamp(p[3], 0.0f, 255.0f);
+      const int alpha = static_cast<int>(std::lround(a));
+      if (alpha == 0) continue;
+      // Back to straight colour: the premultiplied value over the alpha.
+      for (int c = 0; c < 3; ++c) {
+        const float v = p[c] * 255.0f / a;
+        o[c] = static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+      }
+      o[3] = static_cast<uint8_t>(alpha);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+gfx::Pixels ScaledBGRA(const img::Image& picture, int width, int height) {
+  if (width < 1 || height < 1) return {};
+  const int64_t target = int64_t{width} * height;
+  const int64_t source = int64_t{picture.Width()} * picture.Height();
+  if (target > kScalePixelLimit || source > kScalePixelLimit) return {};
+  if (picture.Empty()) return gfx::Pixels(static_cast<size_t>(target) * 4);
+  if (picture.Width() < width || picture.Height() < height) return SmoothBGRA(picture, width, height);
+  return gfx::ScaledPicture(picture, width, height);
 }
 
 std::optional<platform::Bitmap> ProgramIcon(int size) {
