@@ -41,6 +41,7 @@
 #include "controls2_shots.h"
 #include "winbutton_shots.h"
 #include "first_start_shots.h"
+#include "worldmap_shots.h"
 #include "write.h"
 
 namespace {
@@ -212,5 +213,6 @@ int main(int argc, char** argv) {
   failed |= HoldShots(folder);
   failed |= WinButtonShots(folder);
   failed |= FirstStartShots(folder);
+  failed |= WorldMapShots(folder);
   return failed;
 }

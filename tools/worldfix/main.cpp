@@ -225,14 +225,14 @@ protocol::WorldMap World() {
       Spot(120, 120, 0, "Brindle Harbour", 1, 10, Maps(1000, {"Brindle Harbour", "Brindle Docks", "Harbour Shop", "Net Mender's Hall"})),
       Spot(190, 95, 3, "Heather Slopes", 3, 8, Maps(1010, {"Heather Slope I", "Heather Slope II"})),
       Spot(260, 130, 1, "Old Mill", 6, 6, Maps(1020, {"Old Mill"})),
-      Spot(300, 175, 2, "Lark Hollows", 8, 16,
+      Spot(290, 80, 2, "Lark Hollows", 8, 16,
            Maps(1030, {"Hollow Entrance", "Hollow Path 1", "Hollow Path 2", "Hollow Path 3", "Hollow Pond",
                        "Hollow Roots", "Mossy Steps", "Lantern Glen", "Quiet Burrow", "Deep Hollow",
                        "Fernwater Cave", "Hollow Heart"})),
       Spot(215, 200, 3, "Bramble Field", 10, 14, Maps(1050, {"Bramble Field", "Bramble Edge", "Thorny Patch"})),
       Spot(150, 190, 4, "Lighthouse", 0, 0, Maps(1060, {"Lighthouse Shop"})),
       Spot(100, 215, 1, "Saltmarsh", 12, 15, Maps(1070, {"Saltmarsh", "Reed Beds"})),
-      Spot(330, 110, 3, "Windy Cliffs", 14, 20, Maps(1080, {"Windy Cliffs", "Gull Ledge"})),
+      Spot(330, 190, 3, "Windy Cliffs", 14, 20, Maps(1080, {"Windy Cliffs", "Gull Ledge"})),
   };
   protocol::WorldRegion b;
   b.id = "Cinderreach";
