@@ -36,10 +36,11 @@ double CatmullRom(double x) {
   return 0;
 }
 
-// Taps are the source indices and weights of one target index.
+// Taps are the source pixels (edges repeated) and weights of one target
+// pixel.
 struct Taps {
-  int first = 0;
-  std::vector<float> weights;
+  std::vector<int> index;
+  std::vector<float> weight;
 };
 
 // TapsFor maps n target pixels onto a source of size pixels, centres
@@ -54,49 +55,46 @@ std::vector<Taps> TapsFor(int size, int n) {
     const int lo = static_cast<int>(std::floor(centre - reach)) + 1;
     const int hi = static_cast<int>(std::floor(centre + reach));
     Taps& t = out[static_cast<size_t>(i)];
-    t.first = lo;
     double sum = 0;
     for (int k = lo; k <= hi; ++k) {
       const double w = CatmullRom((k - centre) / widen);
-      t.weights.push_back(static_cast<float>(w));
+      t.index.push_back(std::clamp(k, 0, size - 1));
+      t.weight.push_back(static_cast<float>(w));
       sum += w;
     }
     if (sum != 0) {
-      for (float& w : t.weights) w = static_cast<float>(w / sum);
+      for (float& w : t.weight) w = static_cast<float>(w / sum);
     }
   }
   return out;
 }
 
+uint8_t Byte(float v) { return static_cast<uint8_t>(v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v + 0.5f)); }
+
 gfx::Pixels SmoothBGRA(const img::Image& picture, int width, int height) {
   const img::Rect b = picture.Bounds();
   const int sw = b.Dx(), sh = b.Dy();
-  // The source in premultiplied floats, B, G, R, A.
-  std::vector<float> src(static_cast<size_t>(sw) * sh * 4);
-  for (int y = 0; y < sh; ++y) {
-    const uint8_t* row = picture.Row(b.y0 + y);
-    float* o = &src[static_cast<size_t>(y) * sw * 4];
-    for (int x = 0; x < sw; ++x, row += 4, o += 4) {
-      const float a = row[3] / 255.0f;
-      o[0] = row[2] * a, o[1] = row[1] * a, o[2] = row[0] * a, o[3] = row[3];
-    }
-  }
   const std::vector<Taps> across = TapsFor(sw, width), down = TapsFor(sh, height);
-  // Rows first: every source row to the target width.
+  // Rows first: every source row, premultiplied, to the target width.
+  std::vector<float> row(static_cast<size_t>(sw) * 4);
   std::vector<float> mid(static_cast<size_t>(width) * sh * 4);
   for (int y = 0; y < sh; ++y) {
-    const float* in = &src[static_cast<size_t>(y) * sw * 4];
+    const uint8_t* in = picture.Row(b.y0 + y);
+    for (int x = 0; x < sw; ++x, in += 4) {
+      const float a = in[3] * (1.0f / 255);
+      float* o = &row[static_cast<size_t>(x) * 4];
+      o[0] = in[2] * a, o[1] = in[1] * a, o[2] = in[0] * a, o[3] = in[3];
+    }
     float* o = &mid[static_cast<size_t>(y) * width * 4];
     for (int x = 0; x < width; ++x, o += 4) {
       const Taps& t = across[static_cast<size_t>(x)];
-      float acc[4] = {0, 0, 0, 0};
-      for (size_t k = 0; k < t.weights.size(); ++k) {
-        const int sx = std::clamp(t.first + static_cast<int>(k), 0, sw - 1);
-        const float* p = in + static_cast<size_t>(sx) * 4;
-        const float w = t.weights[k];
-        acc[0] += p[0] * w, acc[1] += p[1] * w, acc[2] += p[2] * w, acc[3] += p[3] * w;
+      float b0 = 0, g0 = 0, r0 = 0, a0 = 0;
+      for (size_t k = 0; k < t.weight.size(); ++k) {
+        const float* p = &row[static_cast<size_t>(t.index[k]) * 4];
+        const float w = t.weight[k];
+        b0 += p[0] * w, g0 += p[1] * w, r0 += p[2] * w, a0 += p[3] * w;
       }
-      std::copy_n(acc, 4, o);
+      o[0] = b0, o[1] = g0, o[2] = r0, o[3] = a0;
     }
   }
   gfx::Pixels out(static_cast<size_t>(width) * height * 4);
@@ -104,24 +102,19 @@ gfx::Pixels SmoothBGRA(const img::Image& picture, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const Taps& t = down[static_cast<size_t>(y)];
     std::fill(acc.begin(), acc.end(), 0.0f);
-    for (size_t k = 0; k < t.weights.size(); ++k) {
-      const int sy = std::clamp(t.first + static_cast<int>(k), 0, sh - 1);
-      const float* in = &mid[static_cast<size_t>(sy) * width * 4];
-      const float w = t.weights[k];
+    for (size_t k = 0; k < t.weight.size(); ++k) {
+      const float* in = &mid[static_cast<size_t>(t.index[k]) * width * 4];
+      const float w = t.weight[k];
       for (size_t i = 0; i < acc.size(); ++i) acc[i] += in[i] * w;
     }
     uint8_t* o = &out[static_cast<size_t>(y) * width * 4];
     for (int x = 0; x < width; ++x, o += 4) {
       const float* p = &acc[static_cast<size_t>(x) * 4];
-      const float a = std::clamp(p[3], 0.0f, 255.0f);
-      const int alpha = static_cast<int>(std::lround(a));
+      const uint8_t alpha = Byte(p[3]);
       if (alpha == 0) continue;
       // Back to straight colour: the premultiplied value over the alpha.
-      for (int c = 0; c < 3; ++c) {
-        const float v = p[c] * 255.0f / a;
-        o[c] = static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-      }
-      o[3] = static_cast<uint8_t>(alpha);
+      const float inv = 255.0f / std::min(255.0f, p[3]);
+      o[0] = Byte(p[0] * inv), o[1] = Byte(p[1] * inv), o[2] = Byte(p[2] * inv), o[3] = alpha;
     }
   }
   return out;
