@@ -71,6 +71,32 @@ Icon IconCache::Monster(const Picture& picture, int size) {
   return icon;
 }
 
+Icon IconCache::Sized(const Picture& picture, int width, int height) {
+  if (!picture || width < 1 || height < 1) return nullptr;
+  const SizedKey key{picture.get(), width, height};
+  if (sized_) {
+    if (auto it = sized_->find(key); it != sized_->end()) return it->second.value;
+  }
+  if (!sized_ || (painting_ == 0 && sizedOver())) ReleaseSized();
+  Icon icon;
+  if (auto made = IconFromBGRAWH(ScaledBGRA(*picture, width, height), width, height)) {
+    sizedBytes_ += made->bgra.size();
+    icon = std::make_shared<const platform::Bitmap>(std::move(*made));
+  }
+  ++made_;
+  sized_->emplace(key, Entry<Icon>{picture, icon});
+  return icon;
+}
+
+void IconCache::ReleaseSized() {
+  sized_.emplace();
+  sizedBytes_ = 0;
+}
+
+IconCache::PaintHold::~PaintHold() {
+  if (--c_->painting_ == 0 && c_->sizedOver()) c_->ReleaseSized();
+}
+
 gfx::Pixels IconCache::glowPixels(const img::Image& picture, int px, uint8_t glow, double strength) const {
   const int pad = GlowPad(px);
   gfx::GlowSpec halo = GlowSpecOf(glow, pad);

@@ -33,6 +33,9 @@ inline constexpr size_t kPictureLimit = 512;
 inline constexpr size_t kGlowLimit = 64;
 inline constexpr size_t kGlowPixelLimit = 16;
 inline constexpr size_t kMirrorLimit = 512;
+// Pictures made at any width and height (the world map's islands and
+// markers) are also bounded by their pixels.
+inline constexpr size_t kSizedByteLimit = size_t{64} << 20;
 
 // GlowSpecOf is the look of a glow kind with blur pad: gold (255, 214, 64)
 // or amber (255, 170, 40), strength 0.95; kind 0 has no glow.
@@ -67,6 +70,27 @@ class IconCache {
   const gfx::Pixels* GlowPixels(const Picture& picture, int size, uint8_t glow);
   // Facing is picture turned left to right when flip is set, else itself.
   Picture Facing(const Picture& picture, bool flip);
+  // Sized is a picture scaled to width × height device pixels
+  // (ui::ScaledBGRA); null for a missing picture, a size not above 0 or a
+  // picture that cannot be scaled, and that null is kept like an icon.
+  // Past kPictureLimit entries or kSizedByteLimit bytes of pixels these
+  // icons are dropped wholesale, but never while a paint holds the cache.
+  Icon Sized(const Picture& picture, int width, int height);
+  // PaintHold keeps the sized icons while a paint draws with them; when the
+  // last hold ends, a cache grown past its bounds is emptied.
+  class PaintHold {
+   public:
+    explicit PaintHold(IconCache& c) : c_(&c) { ++c_->painting_; }
+    ~PaintHold();
+    PaintHold(const PaintHold&) = delete;
+    PaintHold& operator=(const PaintHold&) = delete;
+
+   private:
+    IconCache* c_;
+  };
+  [[nodiscard]] PaintHold HoldForPaint() { return PaintHold(*this); }
+  // ReleaseSized drops the sized icons.
+  void ReleaseSized();
   // ReleasePictures drops the picture, glow and mirror caches.
   void ReleasePictures();
 
@@ -75,12 +99,15 @@ class IconCache {
   size_t Glows() const { return glows_ ? glows_->size() : 0; }
   size_t GlowPixelSets() const { return glowPix_ ? glowPix_->size() : 0; }
   size_t Mirrored() const { return mirrored_ ? mirrored_->size() : 0; }
+  size_t SizedIcons() const { return sized_ ? sized_->size() : 0; }
+  size_t SizedBytes() const { return sizedBytes_; }
   // Made counts the icons made since the cache began.
   int Made() const { return made_; }
 
  private:
   using PictureKey = std::pair<const img::Image*, int>;
   using GlowKey = std::tuple<const img::Image*, int, uint8_t>;
+  using SizedKey = std::tuple<const img::Image*, int, int>;
   // Each entry keeps its picture alive so that its identity cannot be
   // taken by another picture while it is cached.
   template <typename T>
@@ -89,6 +116,7 @@ class IconCache {
     T value;
   };
   gfx::Pixels glowPixels(const img::Image& picture, int px, uint8_t glow, double strength) const;
+  bool sizedOver() const { return sized_ && (sized_->size() > kPictureLimit || sizedBytes_ > kSizedByteLimit); }
 
   double scale_;
   std::map<int, Icon> emoji_;
@@ -96,6 +124,9 @@ class IconCache {
   std::optional<std::map<GlowKey, Entry<Icon>>> glows_;
   std::optional<std::map<GlowKey, Entry<gfx::Pixels>>> glowPix_;
   std::optional<std::map<const img::Image*, Entry<Picture>>> mirrored_;
+  std::optional<std::map<SizedKey, Entry<Icon>>> sized_;
+  size_t sizedBytes_ = 0;
+  int painting_ = 0;
   int made_ = 0;
 };
 

@@ -175,5 +175,42 @@ TEST(ItemCardTest, HeightAndFrame) {
   EXPECT_EQ(canvas.At(276, 60), (gfx::Pixel{theme[gfx::kBg].r, theme[gfx::kBg].g, theme[gfx::kBg].b, 255}));
 }
 
+TEST(IconCacheTest, SizedIconsAreKeptByPictureAndSizeAndBoundedOutsidePaints) {
+  IconCache cache(1.5);
+  const Picture pic = Solid(4, 4);
+  Icon a = cache.Sized(pic, 30, 20);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->width, 30);
+  EXPECT_EQ(a->height, 20);
+  EXPECT_EQ(cache.Sized(pic, 30, 20), a);
+  EXPECT_NE(cache.Sized(pic, 20, 30), a);
+  EXPECT_EQ(cache.Made(), 2);
+  // A failure is kept too: a target over the pixel limit is not tried again.
+  EXPECT_FALSE(cache.Sized(pic, 10000, 5000));
+  EXPECT_FALSE(cache.Sized(pic, 10000, 5000));
+  EXPECT_EQ(cache.Made(), 3);
+  EXPECT_FALSE(cache.Sized(nullptr, 4, 4));
+  EXPECT_FALSE(cache.Sized(pic, 0, 4));
+
+  // Past the entry limit the cache empties, but not while a paint holds it.
+  std::vector<Picture> pictures;
+  for (size_t i = 0; i <= kPictureLimit; ++i) pictures.push_back(Solid(2, 2));
+  {
+    auto hold = cache.HoldForPaint();
+    for (const Picture& p : pictures) ASSERT_TRUE(cache.Sized(p, 3, 3));
+    ASSERT_TRUE(cache.Sized(Solid(2, 2), 3, 3));
+    EXPECT_GT(cache.SizedIcons(), kPictureLimit + 1);
+    EXPECT_EQ(cache.Sized(pic, 30, 20), a) << "an icon of this paint is still there";
+  }
+  EXPECT_EQ(cache.SizedIcons(), 0u) << "emptied once the paint ended";
+
+  // Past the pixel bound as well: three large icons, then a fourth empties.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(cache.Sized(pictures[static_cast<size_t>(i)], 2400, 2400));
+  EXPECT_GT(cache.SizedBytes(), kSizedByteLimit);
+  ASSERT_TRUE(cache.Sized(pic, 8, 8));
+  EXPECT_EQ(cache.SizedIcons(), 1u);
+  EXPECT_EQ(cache.SizedBytes(), 8u * 8 * 4);
+}
+
 }  // namespace
 }  // namespace bd::ui

@@ -42,6 +42,7 @@
 #include "winbutton_shots.h"
 #include "first_start_shots.h"
 #include "chart_shots.h"
+#include "worldmap_shots.h"
 #include "write.h"
 
 namespace {
@@ -214,5 +215,6 @@ int main(int argc, char** argv) {
   failed |= WinButtonShots(folder);
   failed |= FirstStartShots(folder);
   failed |= bd::uishot::ChartShots(folder);
+  failed |= WorldMapShots(folder);
   return failed;
 }

@@ -1,0 +1,79 @@
+// The world map window hung on the running control widget, on the sim
+// desktop: owned by the widget's window, stacked above it as the head of its
+// group, never taking the focus, and gone with the widget.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/sim/sim_platform.h"
+#include "testkit/soon.h"
+#include "widget/iface.h"
+#include "worldmap/fixture.h"
+#include "worldmap/window.h"
+
+namespace bd::worldmap {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::Soon;
+
+// An application message of this test only: it opens the map on the UI thread.
+constexpr uint32_t kAppTestOpen = 240;
+
+TEST(PluggedWorldMap, OwnedByTheWidgetStackedAboveItAndGoneWithIt) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  sim.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, 2560, 1440), img::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-plug-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto widget = widget::Widget::New(dir / "widget.json", {}, sim);
+  widget->Update([](settingsfile::Settings& s) { s.uiScaleWindows = true; });
+  widget::Iface face(*widget);
+  WorldMapWindow win(sim, {});
+  win.Plug(face);
+  widget->Plug([&win](ui::Dispatcher& tables, widget::Widget&) {
+    tables.OnApp(kAppTestOpen, "the test opens the world map", [&win] { win.Open(); });
+  });
+  auto world = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  ASSERT_TRUE(world.has_value());
+  win.SetWorldMap(*world);
+  std::jthread runner([&face] { (void)face.Run(); });
+  // However the test ends, the widget closes before its thread is joined.
+  struct Closing {
+    widget::Widget& w;
+    ~Closing() { w.Close(); }
+  } closing{*widget};
+  ASSERT_TRUE(Soon([&] { return widget->Window() != platform::Handle::kNone; }));
+  const platform::Handle owner = widget->Window();
+  ASSERT_TRUE(Soon([&] {
+    auto info = sim.SimDesktop().Window(owner);
+    return info && info->visible;
+  }));
+
+  widget->Post(kAppTestOpen);
+  ASSERT_TRUE(Soon([&] {
+    const platform::Handle h = win.Handle();
+    if (h == platform::Handle::kNone) return false;
+    auto info = sim.SimDesktop().Window(h);
+    return info && info->visible;
+  }));
+  const platform::Handle map = win.Handle();
+  EXPECT_TRUE(win.IsOpen());
+  EXPECT_EQ(sim.SimDesktop().Window(map)->owner, owner);
+  EXPECT_NE(sim.Desktop().Foreground(), map);
+  // Lists are topmost first: the map lies above the widget.
+  const std::vector<platform::Handle> z = sim.Desktop().Windows();
+  const auto at = [&](platform::Handle h) { return std::ranges::find(z, h) - z.begin(); };
+  EXPECT_LT(at(map), at(owner));
+
+  widget->Close();
+  runner.join();
+  EXPECT_FALSE(sim.SimDesktop().Window(map).has_value()) << "the map went with the widget";
+  EXPECT_FALSE(win.IsOpen());
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bd::worldmap

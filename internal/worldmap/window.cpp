@@ -1,0 +1,479 @@
+#include "worldmap/window.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "applog/log.h"
+#include "base/clock.h"
+#include "gfx/palette.h"
+#include "ui/routes.h"
+#include "ui/work_area.h"
+#include "widget/iface.h"
+#include "widget/settings_actions.h"
+#include "worldmap/window_keys.h"
+
+namespace bd::worldmap {
+namespace {
+
+namespace msg = platform::msg;
+constexpr int64_t kHandled = 0;
+
+// WorldLook is the settings as the world map shows them: its own opacity,
+// when set, makes it translucent on its own.
+settingsfile::Settings WorldLook(settingsfile::Settings s) {
+  if (const int64_t o = s.Get(kMapOpacity); o > 0) {
+    s.translucent = true;
+    s.opacity = std::clamp<int64_t>(o, 20, 100);
+  }
+  return s;
+}
+
+int OpacityShown(const settingsfile::Settings& s) {
+  if (const int64_t o = s.Get(kMapOpacity); o > 0) return static_cast<int>(std::clamp<int64_t>(o, 20, 100));
+  if (s.translucent) return static_cast<int>(std::clamp<int64_t>(s.opacity, 20, 100));
+  return 100;
+}
+
+int SpotListing(const protocol::WorldRegion& island, std::string_view id) {
+  for (size_t i = 0; i < island.spots.size(); ++i) {
+    for (const protocol::WorldEntry& e : island.spots[i].maps) {
+      if (e.id == id) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+Rooms RoomsFor(img::Rect work, TravelHome home, double s) {
+  Rooms r;
+  r.work = work;
+  r.game = home.game.Empty() ? work : home.game;
+  // The bar counts only where it lies on the game.
+  r.bar = home.barTop > r.game.y0 && home.barTop < r.game.y1 ? home.barTop : r.game.y1;
+  if (s <= 0) s = 1;
+  r.room.fitW = static_cast<int>(0.94 * std::min(work.Dx(), r.game.Dx()) / s);
+  r.room.fitH = static_cast<int>(0.96 * std::min(work.Dy(), r.bar - r.game.y0) / s);
+  r.room.limitW = static_cast<int>(0.98 * work.Dx() / s);
+  r.room.limitH = static_cast<int>(0.96 * work.Dy() / s);
+  return r;
+}
+
+img::Point KeepAbove(img::Point at, int w, int h, img::Rect work, int barTop) {
+  if (barTop > 0 && barTop < at.y + h) at.y = barTop - h;
+  at.x = std::max(std::min(at.x, work.x1 - w), work.x0);
+  at.y = std::max(std::min(at.y, work.y1 - h), work.y0);
+  return at;
+}
+
+WorldMapWindow::WorldMapWindow(platform::Platform& p, Options o)
+    : p_(p), o_(std::move(o)), ownPresenter_(p, nullptr), icons_(std::make_unique<WorldIcons>(1)) {}
+
+WorldMapWindow::~WorldMapWindow() { Destroy(); }
+
+void WorldMapWindow::Plug(widget::Iface& face) {
+  widget::Widget& w = face.widget();
+  o_.scale = [&w] { return w.Scale(); };
+  o_.settings = [&w] { return w.Settings(); };
+  o_.update = [&w](const std::function<void(settingsfile::Settings&)>& change) {
+    w.Update(change);
+    w.SaveSettings();
+  };
+  o_.stack = [&w](platform::Handle h) { w.Stack(h); };
+  o_.show = [&face](platform::Handle h) { face.effects().Show(h); };
+  o_.presenter = &face.presenter();
+  o_.game = [&face] { return face.GameWindow(); };
+  if (!o_.use) {
+    o_.use = [&w](const std::string& event) {
+      if (w.callbacks().onUse) w.callbacks().onUse(event);
+    };
+  }
+  w.plugs().OnStart("world map", [this](platform::Handle owner) { o_.owner = owner; });
+  w.plugs().OnStop("world map", [this] { Destroy(); });
+  w.plugs().OnStacked({.name = "world map",
+                       .band = widget::StackBand::kGroup,
+                       .slot = kWorldStackSlot,
+                       .windows = [this]() -> std::vector<platform::Handle> { return {Handle()}; }});
+  w.Plug([this](ui::Dispatcher& tables, widget::Widget&) {
+    // A change of the widget's look (theme, scale, opacity) or an import of
+    // the settings repaints the open map with them.
+    for (uint32_t n : {widget::kAppRedraw, widget::kAppImported}) {
+      tables.OnApp(n, "world map follows the settings", [this] {
+        if (open_) Sync();
+      });
+    }
+  });
+}
+
+void WorldMapWindow::SetWorldMap(WorldMapInfo info) {
+  {
+    std::lock_guard lock(mu_);
+    info_ = std::move(info);
+  }
+  if (const platform::Handle h = hwnd_.load(); h != platform::Handle::kNone) {
+    (void)p_.Windows().Post(h, msg::kApp + kAppWorldData);
+  }
+}
+
+void WorldMapWindow::SetWorldHere(std::string here, std::string hereGroup, std::string lastHere,
+                                  std::string lastGroup) {
+  std::lock_guard lock(mu_);
+  info_.here = std::move(here);
+  info_.hereGroup = std::move(hereGroup);
+  info_.lastHere = std::move(lastHere);
+  info_.lastGroup = std::move(lastGroup);
+}
+
+void WorldMapWindow::SetTravelHome(img::Rect game, int barTop) {
+  std::lock_guard lock(mu_);
+  home_ = {game, barTop};
+}
+
+void WorldMapWindow::RequestClose() {
+  if (!worldOpen_.load()) return;
+  if (const platform::Handle h = hwnd_.load(); h != platform::Handle::kNone) {
+    (void)p_.Windows().Post(h, msg::kApp + kAppCloseWorldMap);
+  }
+}
+
+WorldMapInfo WorldMapWindow::infoNow() const {
+  std::lock_guard lock(mu_);
+  return info_;
+}
+
+settingsfile::Settings WorldMapWindow::settingsNow() const {
+  return o_.settings ? o_.settings() : settingsfile::Settings{};
+}
+
+double WorldMapWindow::scale() const {
+  const double s = o_.scale ? o_.scale() : 1;
+  return s > 0 ? s : 1;
+}
+
+bool WorldMapWindow::create() {
+  platform::WindowParams params{std::string(kWorldMapClass), std::string(kWorldMapTitle),
+                                img::Rect::XYWH(0, 0, 16, 16), {}, o_.owner};
+  params.style.layered = true;
+  params.style.toolWindow = true;
+  params.style.noActivate = true;
+  auto made = ui::CreateRouted(p_, params, [this](const platform::Message& m) { return proc(m); });
+  if (!made) {
+    // Tried again at the next opening.
+    applog::Debugf("widget: world map: the window could not be made: {}", made.error());
+    return false;
+  }
+  hwnd_ = *made;
+  return true;
+}
+
+void WorldMapWindow::Destroy() {
+  if (open_) Close();
+  const platform::Handle h = hwnd_.exchange(platform::Handle::kNone);
+  if (h != platform::Handle::kNone) ui::DestroyRouted(p_, h);
+  icons_->Release();
+}
+
+void WorldMapWindow::Open() {
+  applog::Debugf("widget: world map: open");
+  if (open_) return;
+  if (hwnd_.load() == platform::Handle::kNone && !create()) return;
+  open_ = true;
+  started_ = false;
+  hover_ = pinned_ = -1;
+  atPlaced_ = false;
+  viewSet_ = false;
+  if (o_.use) o_.use("client:worldmap");
+  startFrom_ = 0;
+  picked_ = false;
+  mapView_ = false;
+  worldOpen_ = true;
+  const std::string here = infoNow().here;
+  chosen_ = here;
+  // A button already down as the map opens is no press on the game.
+  wasDown_ = p_.Input().AsyncKeyState(platform::key::kLeftButton);
+  const platform::Handle h = hwnd_.load();
+  (void)p_.Windows().SetTimer(h, kTimerWorldPoll, kWorldPollEvery);
+  (void)p_.Windows().SetTimer(h, kTimerWorldFlash, kWorldFlashEvery);
+  if (o_.opened) o_.opened(true);
+  Sync();
+}
+
+void WorldMapWindow::Close() {
+  applog::Debugf("widget: world map: close");
+  if (!open_) return;
+  mapView_ = false;
+  open_ = false;
+  hover_ = pinned_ = -1;
+  worldOpen_ = false;
+  const platform::Handle h = hwnd_.load();
+  (void)p_.Windows().KillTimer(h, kTimerWorldPoll);
+  (void)p_.Windows().KillTimer(h, kTimerWorldFlash);
+  if (shown_) {
+    (void)p_.Windows().Show(h, platform::ShowCommand::kHide);
+    shown_ = false;
+  }
+  icons_->Release();
+  chosen_.clear();
+  pending_.clear();
+  if (o_.opened) o_.opened(false);
+}
+
+void WorldMapWindow::Toggle() {
+  if (open_) {
+    Close();
+  } else {
+    Open();
+  }
+}
+
+void WorldMapWindow::ToggleHere() {
+  const WorldMapInfo info = infoNow();
+  if (open_ && !info.here.empty() && mapView_ && chosen_ == info.here) {
+    Close();
+    return;
+  }
+  if (!open_) Open();
+  if (!open_) return;
+  if (!info.here.empty()) {
+    showMapOnIsland(info.here, info);
+    mapView_ = true;
+    chosen_ = info.here;
+  }
+  Sync();
+}
+
+void WorldMapWindow::OpenAt(const std::string& mapId) {
+  if (!open_) Open();
+  if (!open_) return;
+  pending_ = mapId;
+  applyPending();
+  mapView_ = true;
+  chosen_ = mapId;
+  Sync();
+}
+
+void WorldMapWindow::applyPending() {
+  if (pending_.empty() || !open_) return;
+  const WorldMapInfo info = infoNow();
+  if (info.regions.empty()) return;  // kept for the world data to come
+  showMapOnIsland(pending_, info);
+  pending_.clear();
+}
+
+void WorldMapWindow::showMapOnIsland(const std::string& mapId, const WorldMapInfo& info) {
+  for (size_t i = 0; i < info.regions.size(); ++i) {
+    const int spot = SpotListing(info.regions[i], mapId);
+    if (spot < 0) continue;
+    const int region = static_cast<int>(i);
+    if (started_ && region != region_) {
+      viewSet_ = false;
+      icons_->Release();
+    }
+    region_ = region;
+    started_ = true;
+    // The map was asked for: the island stays while this opening lasts.
+    picked_ = true;
+    hover_ = -1;
+    pinned_ = spot;
+    return;
+  }
+}
+
+void WorldMapWindow::PickIsland(int region) {
+  if (!open_) return;
+  if (region != region_) {
+    hover_ = pinned_ = -1;
+    viewSet_ = false;
+    icons_->Release();
+  }
+  region_ = region;
+  started_ = true;
+  picked_ = true;
+  Sync();
+}
+
+void WorldMapWindow::ShowCard(int hover, int pinned) {
+  hover_ = hover;
+  pinned_ = pinned;
+  Sync();
+}
+
+void WorldMapWindow::ReleaseIcons() { icons_->Release(); }
+
+void WorldMapWindow::Sync() {
+  const platform::Handle h = hwnd_.load();
+  if (!open_ || h == platform::Handle::kNone) return;
+  WorldMapInfo info;
+  TravelHome home;
+  {
+    std::lock_guard lock(mu_);
+    info = info_;
+    home = home_;
+  }
+  const settingsfile::Settings s = settingsNow();
+  const double scale = this->scale();
+  if (icons_->cache.Scale() != scale) {
+    icons_ = std::make_unique<WorldIcons>(scale);
+    painter_.reset();
+  }
+  if (!painter_) painter_ = gfx::Painter::New(scale);
+
+  // The island: chosen afresh until the player's map is known or a tab is
+  // picked, then kept.
+  if (!info.regions.empty() && (!started_ || (startFrom_ != kFromHere && !picked_))) {
+    const std::string saved = s.Get(kMapIsland);
+    const IslandChoice choice = WorldStart(saved, info);
+    if (started_ && choice.region != region_) {
+      hover_ = pinned_ = -1;
+      viewSet_ = false;
+      icons_->Release();
+    }
+    region_ = choice.region;
+    startFrom_ = choice.from;
+    started_ = true;
+    const std::string& id = info.regions[region_].id;
+    if (choice.from == kFromHere && id != saved && o_.update) {
+      o_.update([&id](settingsfile::Settings& to) { to.Set(kMapIsland, id); });
+    }
+  }
+  if (region_ < 0 || region_ >= static_cast<int>(info.regions.size())) region_ = 0;
+
+  const Rooms rooms = RoomsFor(ui::WorkAround(p_, home.game, o_.owner), home, scale);
+  WorldLayout l = LayoutWorld(info, region_, rooms.room, s.Get(kMapBare), s.Get(kMapSize));
+  const int64_t zoomPct = s.Get(kMapZoom) == 0 ? 100 : s.Get(kMapZoom);
+  const double zoom = static_cast<double>(std::clamp<int64_t>(zoomPct, 50, 300)) / 100;
+  if (!viewSet_ && !info.regions.empty()) {
+    // The first view of an island is centred on the player's spot.
+    viewSet_ = true;
+    panX_ = panY_ = 0;
+    const WorldLayout at = l.WithView(0, 0, zoom);
+    for (const protocol::WorldSpot& spot : info.regions[region_].spots) {
+      const bool lists = std::ranges::any_of(spot.maps, [&](const protocol::WorldEntry& e) { return e.id == info.here; });
+      if (info.here.empty() || !lists) continue;
+      const gfx::Point pan = at.CentredOn(static_cast<double>(spot.x), static_cast<double>(spot.y));
+      panX_ = pan.x, panY_ = pan.y;
+    }
+  }
+  l = l.WithView(panX_, panY_, zoom);
+  panX_ = l.panX, panY_ = l.panY;
+  if (chosen_.empty()) l.bottom = {};
+  layout_ = l;
+
+  WorldScene scene;
+  scene.info = &info;
+  scene.layout = l;
+  scene.hover = hover_;
+  scene.pinned = pinned_;
+  scene.target = o_.navTarget ? o_.navTarget() : "";
+  card_ = {};
+  if (const int spot = CardSpot(scene); spot >= 0) {
+    const protocol::WorldSpot& sp = info.regions[region_].spots[static_cast<size_t>(spot)];
+    card_ = WorldCardRect(l.SpotRect(sp), static_cast<int>(WorldCardLinesFor(info.here, scene.target, sp).size()), l);
+  }
+
+  const int W = static_cast<int>(l.w * scale), H = static_cast<int>(l.h * scale);
+  if (!atPlaced_) {
+    at_ = ui::WorldPlace({.w = W,
+                          .h = H,
+                          .savedX = static_cast<int>(s.Get(kMapX)),
+                          .savedY = static_cast<int>(s.Get(kMapY)),
+                          .placed = s.Get(kMapPlaced),
+                          .game = rooms.game,
+                          .work = rooms.work,
+                          .barTop = home.barTop});
+    atPlaced_ = true;
+  } else {
+    at_ = KeepAbove(at_, W, H, rooms.work, home.barTop);
+  }
+  if (o_.stack) o_.stack(h);
+  (void)p_.Windows().SetPosition(h, {}, img::Rect::XYWH(at_.x, at_.y, W, H), {.noZOrder = true, .noActivate = true});
+  present(info, s);
+  if (!shown_) {
+    if (o_.show) {
+      o_.show(h);
+    } else {
+      (void)p_.Windows().Show(h, platform::ShowCommand::kShowNoActivate);
+    }
+    shown_ = true;
+  }
+}
+
+void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Settings& s) {
+  const platform::Handle h = hwnd_.load();
+  WorldScene scene;
+  scene.info = &info;
+  scene.layout = layout_;
+  scene.hover = hover_;
+  scene.pinned = pinned_;
+  scene.card = card_;
+  scene.chosen = chosen_;
+  scene.target = o_.navTarget ? o_.navTarget() : "";
+  scene.opacity = OpacityShown(s);
+  scene.nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
+  ui::Layered job;
+  job.window = h;
+  job.width = layout_.w;
+  job.height = layout_.h;
+  job.scale = scale();
+  job.paint = [&](const gfx::Dc& dc) { DrawWorldMap(dc, scene, *icons_); };
+  ui::Presenter& presenter = o_.presenter ? *o_.presenter : ownPresenter_;
+  if (auto done = presenter.Present(job, WorldLook(s), gfx::ThemeOf(s.light), *painter_); !done) {
+    applog::Debugf("widget: world map: not presented: {}", done.error());
+  }
+}
+
+void WorldMapWindow::Flash() {
+  if (!open_ || !shown_ || hwnd_.load() == platform::Handle::kNone) return;
+  const WorldMapInfo info = infoNow();
+  if (info.here.empty()) return;
+  // Only the picture: no new layout, no move.
+  present(info, settingsNow());
+}
+
+void WorldMapWindow::Poll() {
+  const platform::Handle h = hwnd_.load();
+  if (!open_) {
+    (void)p_.Windows().KillTimer(h, kTimerWorldPoll);
+    return;
+  }
+  const bool down = p_.Input().AsyncKeyState(platform::key::kLeftButton);
+  const bool press = down && !wasDown_;
+  wasDown_ = down;
+  if (!press) return;
+  const platform::Handle game = o_.game ? o_.game() : platform::Handle::kNone;
+  if (game == platform::Handle::kNone) return;
+  auto cursor = p_.Desktop().CursorPos();
+  if (!cursor) return;
+  const platform::Hit hit = p_.Desktop().WindowAt(*cursor);
+  if (hit.root != game) return;
+  // Never a window of this program, whatever the game's handle says.
+  if (auto info = p_.Desktop().Window(hit.root); !info || info->pid == p_.System().ProcessId()) return;
+  Close();
+}
+
+std::optional<int64_t> WorldMapWindow::proc(const platform::Message& m) {
+  if (m.window != hwnd_.load()) return std::nullopt;
+  switch (m.id) {
+    case msg::kApp + kAppWorldData:
+      applyPending();
+      Sync();
+      return kHandled;
+    case msg::kApp + kAppCloseWorldMap:
+      Close();
+      return kHandled;
+    case msg::kTimer:
+      if (m.wParam == kTimerWorldPoll) Poll();
+      if (m.wParam == kTimerWorldFlash) Flash();
+      return kHandled;
+    case msg::kMouseActivate:
+      return platform::kNoActivate;
+    case msg::kLeftDown:
+      // A press on the map is the map's own, never a press on the game.
+      wasDown_ = true;
+      return kHandled;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace bd::worldmap

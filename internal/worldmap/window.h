@@ -1,0 +1,212 @@
+// WorldMapWindow: the world map window's life. The controller hands it the
+// world, where the player is and where the game stands from any thread; on
+// the UI thread it opens and closes, chooses the island (following the
+// player's island from the moment the player's map is read, until the user
+// picks a tab), lays itself out, places itself over the game above its
+// status bar and inside the work area, and repaints. A layered tool window
+// that never takes the focus, made at its first opening and only hidden
+// afterwards; it heads the world map's group of the stacking.
+//
+// Lock order: the window's lock is taken alone; the widget's settings lock
+// (through Options::settings and Options::update) is never taken under it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "gfx/painter.h"
+#include "platform/platform.h"
+#include "settingsfile/settings.h"
+#include "ui/present.h"
+#include "worldmap/draw.h"
+#include "worldmap/info.h"
+#include "worldmap/layout.h"
+
+namespace bd::widget {
+class Iface;
+}  // namespace bd::widget
+
+namespace bd::worldmap {
+
+// The window class and title.
+inline constexpr std::string_view kWorldMapClass = "BrannockdaleWorldMap";
+inline constexpr std::string_view kWorldMapTitle = "Brannockdale world map";
+// The world data changed (App+11); close the world map (App+12), which the
+// controller posts when a navigation starts or the player's HP falls.
+inline constexpr uint32_t kAppWorldData = 11;
+inline constexpr uint32_t kAppCloseWorldMap = 12;
+// The click-away poll (every 40 ms) and the Current map blink (every 500 ms).
+inline constexpr uint64_t kTimerWorldPoll = 13;
+inline constexpr uint64_t kTimerWorldFlash = 21;
+inline constexpr std::chrono::milliseconds kWorldPollEvery{40};
+inline constexpr std::chrono::milliseconds kWorldFlashEvery{500};
+// The world map's group among the feature windows' groups, in their table
+// order (the control widget's is 1, the monsters window's 2).
+inline constexpr int kWorldStackSlot = 3;
+
+// TravelHome is the game as the controller last read it: its client
+// rectangle on the screen (empty while no game is known) and the top of its
+// status bar (0 or below while not read).
+struct TravelHome {
+  img::Rect game{};
+  int barTop = 0;
+};
+
+// Rooms is the room of the window from where the game stands: its fit and
+// limit rooms in logical pixels, the work area, the game (the work area
+// while none is known) and the bar's top in screen pixels.
+struct Rooms {
+  Room room{};
+  img::Rect work{};
+  img::Rect game{};
+  int bar = 0;
+};
+// RoomsFor works the rooms out at scale s: the window fits 94 % of the
+// game's width and 96 % of the height above its bar, and never more than
+// 98 % by 96 % of the work area.
+Rooms RoomsFor(img::Rect work, TravelHome home, double s);
+// KeepAbove is where a window at `at` of size w × h goes to stay above the
+// game's bar and inside the work area (its left and top edges winning).
+img::Point KeepAbove(img::Point at, int w, int h, img::Rect work, int barTop);
+
+class WorldMapWindow {
+ public:
+  // What the window uses of the program; every slot may be empty.
+  struct Options {
+    platform::Handle owner = platform::Handle::kNone;  // the control widget's window
+    std::function<double()> scale{};                   // the widget's scale; empty: 1
+    // A copy of the widget's settings, and a change of them that is saved.
+    std::function<settingsfile::Settings()> settings{};
+    std::function<void(const std::function<void(settingsfile::Settings&)>&)> update{};
+    // Stack places the window in the client's stacking as it is shown.
+    std::function<void(platform::Handle)> stack{};
+    // Show shows the window for the first time in an opening (with the
+    // opening fade); empty: shown at once.
+    std::function<void(platform::Handle)> show{};
+    // The presenter to paint through; null: the window's own.
+    ui::Presenter* presenter = nullptr;
+    // Game is the game's window: a left press on it closes the map.
+    std::function<platform::Handle()> game{};
+    // Opened is told true on opening and false on closing; Use gets the
+    // usage event of an opening.
+    std::function<void(bool)> opened{};
+    std::function<void(const std::string&)> use{};
+    // NavTarget is the map a navigation leads to; empty: none.
+    std::function<std::string()> navTarget{};
+  };
+
+  WorldMapWindow(platform::Platform& p, Options o);
+  ~WorldMapWindow();
+  WorldMapWindow(const WorldMapWindow&) = delete;
+  WorldMapWindow& operator=(const WorldMapWindow&) = delete;
+
+  // Plug fills the options from the control widget and hangs the window on
+  // it: made on the widget's UI thread when first opened, owned by the
+  // widget's window, heading the world map's group of the stacking, repainted
+  // when the widget's look changes, destroyed before the widget's window.
+  // Before the widget runs.
+  void Plug(widget::Iface& face);
+
+  // --- any thread ---
+  // SetWorldMap replaces the world data and wakes the window (App+11).
+  void SetWorldMap(WorldMapInfo info);
+  // SetWorldHere replaces where the player is; the next sync uses it.
+  void SetWorldHere(std::string here, std::string hereGroup, std::string lastHere, std::string lastGroup);
+  // SetTravelHome replaces where the game stands; the next sync uses it.
+  void SetTravelHome(img::Rect game, int barTop);
+  // IsOpen tells whether the window is open now.
+  bool IsOpen() const { return worldOpen_.load(); }
+  // RequestClose asks the UI thread to close the window (App+12); nothing
+  // while it is closed.
+  void RequestClose();
+
+  // --- the UI thread ---
+  void Open();
+  void Close();
+  void Toggle();
+  // ToggleHere is the current-map shortcut: it opens the map on the
+  // player's map; pressed again while that map is shown, it closes it.
+  void ToggleHere();
+  // OpenAt opens the map on a map (its island, its spot's card); a map given
+  // before the world has islands waits for them.
+  void OpenAt(const std::string& mapId);
+  // PickIsland is a click on an island's tab: that island stays until the
+  // window closes.
+  void PickIsland(int region);
+  // ShowCard shows the card of the spot under the pointer and of the one
+  // clicked last (−1: none).
+  void ShowCard(int hover, int pinned);
+  // Sync chooses, lays out, places and repaints the open window.
+  void Sync();
+  // Poll closes the map on a new left press over the game (timer 13).
+  void Poll();
+  // Flash repaints for the Current map blink (timer 21).
+  void Flash();
+  // Release drops the window's icons (the look changed).
+  void ReleaseIcons();
+  // Destroy destroys the window (the widget's window goes).
+  void Destroy();
+
+  // What the window holds, for its owner, tests and pictures.
+  platform::Handle Handle() const { return hwnd_.load(); }
+  bool Shown() const { return shown_; }
+  int Region() const { return region_; }
+  int StartedFrom() const { return startFrom_; }
+  const WorldLayout& Layout() const { return layout_; }
+  const std::string& Chosen() const { return chosen_; }
+  bool MapView() const { return mapView_; }
+  img::Point At() const { return at_; }
+  const WorldIcons& Icons() const { return *icons_; }
+
+ private:
+  bool create();
+  std::optional<int64_t> proc(const platform::Message& m);
+  settingsfile::Settings settingsNow() const;
+  double scale() const;
+  void present(const WorldMapInfo& info, const settingsfile::Settings& s);
+  void showMapOnIsland(const std::string& mapId, const WorldMapInfo& info);
+  void applyPending();
+  WorldMapInfo infoNow() const;
+
+  platform::Platform& p_;
+  Options o_;
+  ui::Presenter ownPresenter_;
+  std::unique_ptr<gfx::Painter> painter_;
+
+  // Shared with the controller's threads, under mu_.
+  mutable std::mutex mu_;
+  WorldMapInfo info_;
+  TravelHome home_;
+
+  std::atomic<platform::Handle> hwnd_{platform::Handle::kNone};
+  std::atomic<bool> worldOpen_{false};
+
+  // The UI thread's own.
+  bool classTried_ = false;
+  bool open_ = false;
+  bool shown_ = false;
+  std::string pending_;
+  bool started_ = false;
+  int region_ = 0;
+  int startFrom_ = 0;
+  bool picked_ = false;
+  int hover_ = -1;
+  int pinned_ = -1;
+  WorldLayout layout_;
+  Rect card_{};
+  std::string chosen_;
+  bool mapView_ = false;
+  img::Point at_{};
+  bool atPlaced_ = false;
+  int panX_ = 0, panY_ = 0;
+  bool viewSet_ = false;
+  bool wasDown_ = false;
+  std::unique_ptr<WorldIcons> icons_;  // made at the window's scale
+};
+
+}  // namespace bd::worldmap
