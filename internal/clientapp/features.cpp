@@ -29,7 +29,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<notices::NoticesFeature>());
   f.Add(std::make_unique<shop::StoreWindowsFeature>());
   f.Add(std::make_unique<market::MarketFeature>(&f));
-  f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures));
+  f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));
 }
 
 }  // namespace bd::clientapp

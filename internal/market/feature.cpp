@@ -62,6 +62,10 @@ std::shared_ptr<follow::TypingWatches> MarketFeature::typing() const {
 
 MarketFeature::~MarketFeature() = default;
 
+void MarketFeature::RequestClose() {
+  if (plugged_) plugged_->w.Post(kAppMarketClose);
+}
+
 Window* MarketFeature::Win() { return plugged_ ? plugged_->window.get() : nullptr; }
 
 void MarketFeature::Toggle() {
@@ -84,7 +88,7 @@ void MarketFeature::TickEnd(const feature::TickFacts& facts) {
 }
 
 void MarketFeature::GameAway(bool away) {
-  if (away && plugged_) plugged_->w.Post(kAppMarketClose);
+  if (away) RequestClose();
 }
 
 void MarketFeature::Plug(widget::Iface& iface) {
@@ -126,6 +130,7 @@ void MarketFeature::Plug(widget::Iface& iface) {
   // The window part reaches its own controller directly; the UI thread
   // starts after Start made it.
   f.opened = [this](bool open) {
+    open_ = open;
     if (controller_) controller_->Opened(open);
   };
   f.ask = [this](const protocol::MarketQuery& q) {

@@ -4,6 +4,7 @@
 // App+18. Nothing opens the window yet but code (Toggle on the UI thread).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,11 @@ class MarketFeature final : public feature::Feature {
   Controller* controller() { return controller_ ? &*controller_ : nullptr; }
   // Win is the window's state; null without a widget. UI thread.
   Window* Win();
+  // IsOpen tells whether the window is open now; any thread.
+  bool IsOpen() const { return open_.load(); }
+  // RequestClose asks the UI thread to close the window (App+19); any
+  // thread, nothing without a widget.
+  void RequestClose();
 
  private:
   struct Plugged;
@@ -44,6 +50,7 @@ class MarketFeature final : public feature::Feature {
   const feature::Features* all_;
   std::shared_ptr<Plugged> plugged_;
   std::optional<Controller> controller_;
+  std::atomic<bool> open_{false};
   mutable std::mutex homeMu_;
   img::Rect home_;  // the game's client area as the last tick saw it
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <filesystem>
 
 #include "ctl/ctl.h"
@@ -93,6 +95,19 @@ TEST_F(PluggedMarket, OpensAsksAndCloses) {
   widget_->Post(kAppTestToggle);
   ASSERT_TRUE(Soon([&] { return !Market()->visible; }));
   EXPECT_FALSE(MarketOpen());
+}
+
+// The world map's HP watch asks from the capture thread whether the Market
+// is open and closes it when the character is hit.
+TEST_F(PluggedMarket, ClosedFromAnotherThread) {
+  Start();
+  EXPECT_FALSE(feature_.IsOpen());
+  widget_->Post(kAppTestToggle);
+  ASSERT_TRUE(Soon([&] { return Market() && Market()->visible; }));
+  EXPECT_TRUE(feature_.IsOpen());
+  std::jthread([&] { feature_.RequestClose(); }).join();
+  ASSERT_TRUE(Soon([&] { return !Market()->visible; }));
+  EXPECT_FALSE(feature_.IsOpen());
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "applog/log.h"
 #include "base/wire.h"
 #include "ctl/ctl.h"
+#include "market/feature.h"
+#include "widget/iface.h"
+#include "widget/widget.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
 
@@ -15,9 +18,29 @@ std::string InstallStamp() {
   return v ? *v : std::string();
 }
 
-WorldMapFeature::WorldMapFeature(std::shared_ptr<piclib::Cache> cache) : cache_(std::move(cache)) {}
+WorldMapFeature::WorldMapFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
+    : cache_(std::move(cache)), all_(all) {}
 
-void WorldMapFeature::Plug(widget::Iface& /*face*/) { widget_ = true; }
+WorldMapFeature::~WorldMapFeature() = default;
+
+void WorldMapFeature::Plug(widget::Iface& face) {
+  widget_ = true;
+  window_ = std::make_unique<WorldMapWindow>(
+      face.widget().platform(), WorldMapWindow::Options{.opened = [this](bool open) { WorldMapOpened(open); }});
+  window_->Plug(face);
+  WorldMapWindow* win = window_.get();
+  if (!sink_.setWorldMap) sink_.setWorldMap = [win](WorldMapInfo info) { win->SetWorldMap(std::move(info)); };
+  if (!sink_.setWorldHere) {
+    sink_.setWorldHere = [win](std::string here, std::string group, std::string lastHere, std::string lastGroup) {
+      win->SetWorldHere(std::move(here), std::move(group), std::move(lastHere), std::move(lastGroup));
+    };
+  }
+  if (!sink_.setTravelHome) sink_.setTravelHome = [win](img::Rect game, int barTop) { win->SetTravelHome(game, barTop); };
+  if (!sink_.closeWorldMap) sink_.closeWorldMap = [win] { win->RequestClose(); };
+  market::MarketFeature* m = all_ ? all_->Find<market::MarketFeature>() : nullptr;
+  if (m && !sink_.closeMarket) sink_.closeMarket = [m] { m->RequestClose(); };
+  if (m && !sink_.marketOpen) sink_.marketOpen = [m] { return m->IsOpen(); };
+}
 
 void WorldMapFeature::Start(feature::Host& host) {
   host_ = &host;

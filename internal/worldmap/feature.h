@@ -21,6 +21,7 @@
 #include "worldmap/hpwatch.h"
 #include "worldmap/sink.h"
 #include "worldmap/views.h"
+#include "worldmap/window.h"
 #include "worldmap/world.h"
 
 namespace bd::worldmap {
@@ -32,11 +33,16 @@ std::string InstallStamp();
 class WorldMapFeature final : public feature::Feature {
  public:
   // cache is the picture cache shared with the other windows that show game
-  // pictures.
-  explicit WorldMapFeature(std::shared_ptr<piclib::Cache> cache = std::make_shared<piclib::Cache>());
+  // pictures; all are the assembled features, among which the Market is
+  // closed with the world map when the character is hit (none: only the
+  // world map).
+  explicit WorldMapFeature(std::shared_ptr<piclib::Cache> cache = std::make_shared<piclib::Cache>(),
+                           const feature::Features* all = nullptr);
+  ~WorldMapFeature() override;
 
   std::string_view Name() const override { return "worldmap"; }
-  // SetSink hands the windows' side over; before Start.
+  // SetSink hands the windows' side over; before Start. Plug fills the
+  // members left empty with the world map window and the Market.
   void SetSink(WorldSink sink) { sink_ = std::move(sink); }
   void Plug(widget::Iface& face) override;
   void Start(feature::Host& host) override;
@@ -58,9 +64,13 @@ class WorldMapFeature final : public feature::Feature {
   World& WorldData() { return *world_; }
   MapViews& Views() { return *views_; }
   const Band& MinimapBand() const { return *band_; }
+  // Window is the world map window; null without a widget.
+  WorldMapWindow* Window() { return window_.get(); }
 
  private:
   std::shared_ptr<piclib::Cache> cache_;
+  const feature::Features* all_;
+  std::unique_ptr<WorldMapWindow> window_;
   WorldSink sink_;
   bool widget_ = false;  // the run has windows
   feature::Host* host_ = nullptr;

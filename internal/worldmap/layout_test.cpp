@@ -38,7 +38,7 @@ protocol::WorldRegion Island(std::string id, int64_t w, int64_t h, std::vector<p
   return r;
 }
 
-WorldMapInfo World(std::vector<protocol::WorldRegion> regions) {
+WorldMapInfo WorldOf(std::vector<protocol::WorldRegion> regions) {
   WorldMapInfo info;
   info.regions = std::move(regions);
   return info;
@@ -71,7 +71,7 @@ TEST(LayoutWorld, PictureScaleAndWindowSize) {
       {"no size", 0, -5, kAmple, 0, 1.5, 460, 44 + 2 + 68, 229},
   };
   for (const Case& c : cases) {
-    const WorldLayout l = LayoutWorld(World({Island("A", c.pw, c.ph)}), 0, c.room, false, c.size);
+    const WorldLayout l = LayoutWorld(WorldOf({Island("A", c.pw, c.ph)}), 0, c.room, false, c.size);
     EXPECT_NEAR(l.scale, c.scale, 1e-9) << c.name;
     EXPECT_EQ(l.w, c.w) << c.name;
     EXPECT_EQ(l.h, c.h) << c.name;
@@ -83,7 +83,7 @@ TEST(LayoutWorld, PictureScaleAndWindowSize) {
 
 TEST(LayoutWorld, WithoutIslandsOnlyTheCloseButton) {
   for (int region : {0, 3, -1}) {
-    const WorldMapInfo info = region == 3 ? World({Island("A", 10, 10)}) : World({});
+    const WorldMapInfo info = region == 3 ? WorldOf({Island("A", 10, 10)}) : WorldOf({});
     for (bool bare : {false, true}) {
       const WorldLayout l = LayoutWorld(info, region, kAmple, bare, 0);
       EXPECT_EQ(l.w, 460);
@@ -117,7 +117,7 @@ TEST(LayoutWorld, TabWidths) {
   for (const Case& c : cases) {
     std::vector<protocol::WorldRegion> islands;
     for (int i = 0; i < c.islands; ++i) islands.push_back(Island(fmt::format("I{}", i), c.pw, 100));
-    const WorldMapInfo info = World(islands);
+    const WorldMapInfo info = WorldOf(islands);
     const WorldLayout l = LayoutWorld(info, 0, {static_cast<int>(c.pw) + 16, 2000, 5000, 5000}, c.bare, 0);
     ASSERT_EQ(l.tabs.size(), static_cast<size_t>(c.islands)) << c.name;
     const int top = c.bare ? 0 : 44;
@@ -148,7 +148,7 @@ TEST(LayoutWorld, ToolRowByWidth) {
   };
   for (const Case& c : cases) {
     // A picture w − 16 wide at scale 1 makes a window w wide.
-    const WorldLayout l = LayoutWorld(World({Island("A", c.w - 16, 200)}), 0, {c.w, 2000, 5000, 5000}, false, 0);
+    const WorldLayout l = LayoutWorld(WorldOf({Island("A", c.w - 16, 200)}), 0, {c.w, 2000, 5000, 5000}, false, 0);
     ASSERT_EQ(l.w, std::max(c.w, 460)) << c.w;
     const int row = l.h - 26;
     EXPECT_EQ(l.sizeReset, (Rect{l.w - c.fitSize - 20, row, c.fitSize, 22})) << c.w;
@@ -163,7 +163,7 @@ TEST(LayoutWorld, ToolRowByWidth) {
 }
 
 TEST(WorldLayout, SliderEnds) {
-  const WorldLayout l = LayoutWorld(World({Island("A", 400, 300)}), 0, kAmple, false, 0);
+  const WorldLayout l = LayoutWorld(WorldOf({Island("A", 400, 300)}), 0, kAmple, false, 0);
   const Rect zt = l.zoomTrack, at = l.alphaTrack;
   const std::pair<int, int> zoom[] = {{zt.x - 30, 50}, {zt.x, 50}, {zt.x + zt.w / 5, 100}, {zt.x + zt.w, 300},
                                       {zt.x + zt.w + 50, 300}, {zt.x + zt.w / 2, 180}};
@@ -177,7 +177,7 @@ TEST(WorldLayout, SliderEnds) {
 }
 
 TEST(WorldLayout, ViewClampsZoomAndPan) {
-  const WorldLayout l = LayoutWorld(World({Island("A", 400, 300)}), 0, kAmple, false, 0);
+  const WorldLayout l = LayoutWorld(WorldOf({Island("A", 400, 300)}), 0, kAmple, false, 0);
   struct Case {
     int panX, panY;
     double zoom;
@@ -203,7 +203,7 @@ TEST(WorldLayout, ViewClampsZoomAndPan) {
 }
 
 TEST(WorldLayout, ZoomingAtAPointKeepsThePictureUnderIt) {
-  const WorldLayout l = LayoutWorld(World({Island("A", 400, 300)}), 0, kAmple, false, 0).WithView(0, 0, 1);
+  const WorldLayout l = LayoutWorld(WorldOf({Island("A", 400, 300)}), 0, kAmple, false, 0).WithView(0, 0, 1);
   // The picture point under a window point, in picture pixels.
   auto under = [](const WorldLayout& v, int x, int y) {
     const Rect r = v.IslandRect();
@@ -226,7 +226,7 @@ TEST(WorldLayout, ZoomingAtAPointKeepsThePictureUnderIt) {
 }
 
 TEST(WorldLayout, SpotsFollowZoomAndNeverHitSmallerThan14) {
-  const WorldMapInfo info = World({Island("A", 400, 300, {Spot(100, 80, 4), Spot(200, 150, 0)})});
+  const WorldMapInfo info = WorldOf({Island("A", 400, 300, {Spot(100, 80, 4), Spot(200, 150, 0)})});
   // At the smallest scale and zoom a facility is 2 pixels: hit over 14.
   const WorldLayout small = LayoutWorld(info, 0, {100, 100, 100, 100}, false, 0).WithView(0, 0, 0.5);
   ASSERT_DOUBLE_EQ(small.scale, 0.25);
@@ -245,7 +245,7 @@ TEST(WorldLayout, SpotsFollowZoomAndNeverHitSmallerThan14) {
 
 TEST(WorldHitAt, OrderOfTheTests) {
   // Two spots overlap; the later one is drawn on top and wins.
-  WorldMapInfo info = World({Island("A", 400, 300, {Spot(100, 100, 0), Spot(104, 102, 0), Spot(300, 250, 1)}),
+  WorldMapInfo info = WorldOf({Island("A", 400, 300, {Spot(100, 100, 0), Spot(104, 102, 0), Spot(300, 250, 1)}),
                              Island("B", 400, 300)});
   const WorldLayout l = LayoutWorld(info, 0, kAmple, false, 0);
   const gfx::Point a = l.SpotCenter(info.regions[0].spots[0]);
@@ -384,7 +384,7 @@ TEST(WorldCardLinesFor, CurrentMapAndTargetTakeTheLastSlots) {
 }
 
 TEST(WorldCardRect, BelowInTheUpperHalfAboveOtherwise) {
-  const WorldLayout l = LayoutWorld(World({Island("A", 400, 300)}), 0, kAmple, false, 0);
+  const WorldLayout l = LayoutWorld(WorldOf({Island("A", 400, 300)}), 0, kAmple, false, 0);
   ASSERT_EQ(l.h, 562);
   ASSERT_EQ(l.stage, (Rect{8, 74, 600, 450}));
   struct Case {
@@ -409,7 +409,7 @@ TEST(WorldCardRect, BelowInTheUpperHalfAboveOtherwise) {
 }
 
 TEST(WorldStart, ChoosesInTurn) {
-  WorldMapInfo info = World({Island("MapleIsland", 10, 10, {Spot(1, 1, 0, {Map("100")})}),
+  WorldMapInfo info = WorldOf({Island("MapleIsland", 10, 10, {Spot(1, 1, 0, {Map("100")})}),
                              Island("VictoriaIsland", 10, 10, {Spot(1, 1, 0, {Map("200")})}),
                              Island("Ossyria", 10, 10, {Spot(1, 1, 0, {Map("300")})})});
   info.regions[2].label = "El Nath Mountains";
@@ -433,7 +433,7 @@ TEST(WorldStart, ChoosesInTurn) {
     i.here = c.here, i.hereGroup = c.hereGroup, i.lastHere = c.lastHere, i.lastGroup = c.lastGroup;
     EXPECT_EQ(WorldStart(c.saved, i), c.want) << c.name;
   }
-  WorldMapInfo noDefault = World({Island("A", 1, 1), Island("B", 1, 1)});
+  WorldMapInfo noDefault = WorldOf({Island("A", 1, 1), Island("B", 1, 1)});
   EXPECT_EQ(WorldStart("", noDefault), (IslandChoice{0, kFromDefault}));
   EXPECT_EQ(HereIsland(noDefault), -1);
   EXPECT_EQ(IslandByGroup("   ", noDefault), -1);
