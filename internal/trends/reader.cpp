@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/utf8.h"
 #include "base/wire.h"
 #include "trends/board.h"
 #include "trends/text.h"
@@ -415,23 +416,7 @@ class Walk {
     return true;
   }
 
-  static void PutUTF8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  static void PutUTF8(std::string& out, char32_t c) { AppendUtf8(out, c); }
 
   // Plain skips the characters of a string that stand for themselves; it
   // gives false at a byte that is no UTF-8.
