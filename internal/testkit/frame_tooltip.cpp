@@ -18,6 +18,23 @@ constexpr img::RGBA kDescription{222, 222, 222, 255};
 
 int Px(double units, double s) { return static_cast<int>(units * s); }
 
+// PanelWithName draws a tooltip's panel (its edge and inside), the dot
+// (5 units wide, 4 high, centred on dot) and the bold name right of the dot,
+// and gives the name's style for the lines below.
+Result<TextStyle> PanelWithName(Canvas& canvas, img::Rect panel, img::Point dot, double s, const std::string& name) {
+  canvas.Fill(panel, kPanelEdge);
+  canvas.Fill({panel.x0 + 1, panel.y0 + 1, panel.x1 - 1, panel.y1 - 1}, kPanel);
+  const int dw = std::max(1, Px(5, s)), dh = std::max(1, Px(4, s));
+  canvas.Fill(img::Rect::XYWH(dot.x - dw / 2, dot.y - dh / 2, dw, dh), kDot);
+  TextStyle style;
+  style.pixelSize = 11 * s;
+  style.bold = true;
+  style.colour = kText;
+  const int lineHeight = BD_TRY(canvas.LineHeight(style));
+  BD_TRY(canvas.Text(name, dot.x + Px(7, s), dot.y - lineHeight / 2, style, panel));
+  return style;
+}
+
 }  // namespace
 
 Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, double s, const ItemTooltipSpec& shown) {
@@ -28,19 +45,7 @@ Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, doub
   }
   const int bottom = (g.rows.empty() ? dot.y + Px(shown.iconBox ? 84 : 14, s) : g.rows.back() + Px(12, s));
   g.panel = {dot.x - Px(10, s), dot.y - Px(12, s), dot.x + Px(shown.width, s), bottom};
-  canvas.Fill(g.panel, kPanelEdge);
-  canvas.Fill({g.panel.x0 + 1, g.panel.y0 + 1, g.panel.x1 - 1, g.panel.y1 - 1}, kPanel);
-
-  // The dot: 5 units wide, 4 high, centred on dot.
-  const int dw = std::max(1, Px(5, s)), dh = std::max(1, Px(4, s));
-  canvas.Fill(img::Rect::XYWH(dot.x - dw / 2, dot.y - dh / 2, dw, dh), kDot);
-
-  TextStyle style;
-  style.pixelSize = 11 * s;
-  style.bold = true;
-  style.colour = kText;
-  const int lineHeight = BD_TRY(canvas.LineHeight(style));
-  BD_TRY(canvas.Text(shown.name, dot.x + Px(7, s), dot.y - lineHeight / 2, style, g.panel));
+  TextStyle style = BD_TRY(PanelWithName(canvas, g.panel, dot, s, shown.name));
 
   if (shown.iconBox) {
     // The box's border is a little over two units thick and begins just
@@ -67,17 +72,7 @@ Result<SkillTooltipGeometry> DrawSkillTooltip(Canvas& canvas, img::Point dot, do
   g.dot = dot;
   const double lowest = shown.divider > 0 ? shown.divider + 48 : 24 + 16 * double(shown.description.size()) + 8;
   g.panel = {dot.x - Px(10, s), dot.y - Px(12, s), dot.x + Px(shown.width, s), dot.y + Px(lowest, s)};
-  canvas.Fill(g.panel, kPanelEdge);
-  canvas.Fill({g.panel.x0 + 1, g.panel.y0 + 1, g.panel.x1 - 1, g.panel.y1 - 1}, kPanel);
-  const int dw = std::max(1, Px(5, s)), dh = std::max(1, Px(4, s));
-  canvas.Fill(img::Rect::XYWH(dot.x - dw / 2, dot.y - dh / 2, dw, dh), kDot);
-
-  TextStyle style;
-  style.pixelSize = 11 * s;
-  style.bold = true;
-  style.colour = kText;
-  const int lineHeight = BD_TRY(canvas.LineHeight(style));
-  BD_TRY(canvas.Text(shown.name, dot.x + Px(7, s), dot.y - lineHeight / 2, style, g.panel));
+  TextStyle style = BD_TRY(PanelWithName(canvas, g.panel, dot, s, shown.name));
 
   // The description, in a softer white than the name.
   style.bold = false;
