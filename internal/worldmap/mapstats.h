@@ -38,31 +38,31 @@ inline constexpr std::string_view kStatsPicture = "menu_exp_stats";
 
 // StatsData is what the statistics controller handed over.
 struct StatsData {
-  protocol::StatsMaps maps{};       // the maps with statistics and who has data there
-  bool known = false;               // the list came at least once
+  protocol::StatsMaps maps{};         // the maps with statistics and who has data there
+  bool known = false;                 // the list came at least once
   protocol::MapStatsBundle bundle{};  // one map's statistics, or only the map asked for
-  bool has = false;                 // the bundle holds an answer
-  std::string note{};               // shown instead of data, translated by the controller
+  bool has = false;                   // the bundle holds an answer
+  std::string note{};                 // shown instead of data, translated by the controller
   friend bool operator==(const StatsData&, const StatsData&) = default;
 };
 
 // StatsUI is the world map's own state of the statistics (UI thread).
 struct StatsUI {
-  bool statsOn = false;    // the per-map panel is wanted
-  bool allOn = false;      // the all-maps panel is shown
-  std::string swinMap{};   // the map whose statistics the per-map panel holds
+  bool statsOn = false;   // the per-map panel is wanted
+  bool allOn = false;     // the all-maps panel is shown
+  std::string swinMap{};  // the map whose statistics the per-map panel holds
 };
 
 class MapStats {
  public:
   // What the record reaches; every slot may be empty and is then skipped.
   struct Hooks {
-    std::function<void()> wake{};                           // post App+24 to the UI thread
-    std::function<void(const std::string&)> onMapStats{};   // ask the controller for a map's statistics
-    std::function<void(const std::string&)> onUse{};        // count a usage
-    std::function<void()> redraw{};                         // redraw the world map
-    std::function<void()> syncStatsWin{};                   // sync the per-map panel
-    std::function<void()> syncAllStats{};                   // sync the all-maps panel
+    std::function<void()> wake{};                          // post App+24 to the UI thread
+    std::function<void(const std::string&)> onMapStats{};  // ask the controller for a map's statistics
+    std::function<void(const std::string&)> onUse{};       // count a usage
+    std::function<void()> redraw{};                        // redraw the world map
+    std::function<void()> syncStatsWin{};                  // sync the per-map panel
+    std::function<void()> syncAllStats{};                  // sync the all-maps panel
   };
 
   explicit MapStats(Hooks hooks) : hooks_(std::move(hooks)) {}
@@ -110,8 +110,7 @@ class MapStats {
 uint8_t StatsGlowOf(Rect hot, Rect button, bool on);
 // DrawStatsButton draws the view's statistics button, the picture as large
 // as r is wide (59 in the bar).
-void DrawStatsButton(const gfx::Dc& dc, ui::IconCache& icons, ui::Presenter& presenter, Rect r, Rect hot,
-                     bool statsOn);
+void DrawStatsButton(const gfx::Dc& dc, ui::IconCache& icons, ui::Presenter& presenter, Rect r, Rect hot, bool statsOn);
 // DrawAllStatsButton draws the island view's all-maps button: a pill in the
 // hover colour, or in the field colour ringed in gold while the panel is
 // on, with the picture centred in it; nothing for a rectangle under a pixel

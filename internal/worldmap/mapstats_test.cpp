@@ -62,10 +62,9 @@ TEST(MapStatsTest, WhichMapsHaveStatistics) {
   EXPECT_FALSE(stats.StatsShownFor("100")) << "before the list came";
   stats.SetStatsMaps("Mai", {"Mai"}, {{.id = "100", .chars = {0}}, {.id = "200", .chars = {}}, {.id = "300"}});
   const std::pair<std::string_view, bool> cases[] = {
-      {"100", true},   // listed with a character
-      {"200", false},  // listed with an empty character list
-      {"300", false},
-      {"400", false},  // not listed
+      {"100", true},                   // listed with a character
+      {"200", false},                  // listed with an empty character list
+      {"300", false}, {"400", false},  // not listed
       {"", false},
   };
   for (const auto& [id, want] : cases) EXPECT_EQ(stats.StatsShownFor(id), want) << id;
@@ -159,10 +158,8 @@ TEST(MapStatsTest, ButtonGlow) {
     uint8_t want;
   };
   const Case cases[] = {
-      {"hovered", button, false, ui::kGlowGold},
-      {"hovered wins over on", button, true, ui::kGlowGold},
-      {"on", {}, true, ui::kGlowAmber},
-      {"another control hovered", {80, 10, 59, 59}, false, ui::kGlowNone},
+      {"hovered", button, false, ui::kGlowGold}, {"hovered wins over on", button, true, ui::kGlowGold},
+      {"on", {}, true, ui::kGlowAmber},          {"another control hovered", {80, 10, 59, 59}, false, ui::kGlowNone},
       {"nothing", {}, false, ui::kGlowNone},
   };
   for (const Case& c : cases) EXPECT_EQ(StatsGlowOf(c.hot, button, c.on), c.want) << c.name;

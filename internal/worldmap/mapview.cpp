@@ -103,9 +103,9 @@ Rect Visible(const MapViewLayout& l) {
 
 ViewHit MapViewHitAt(bool showPortals, int x, int y, const MapViewLayout& l, const MarkLists& marks) {
   const std::pair<Rect, int> controls[] = {
-      {l.star, kViewHitStar},       {l.share, kViewHitShare},     {l.island, kViewHitIsland},
-      {l.back, kViewHitBack},       {l.portals, kViewHitPortals}, {l.spawns, kViewHitSpawns},
-      {l.npcs, kViewHitNPCs},       {l.marksTrack, kViewHitMarks}, {l.nav, kViewHitNav},
+      {l.star, kViewHitStar},   {l.share, kViewHitShare},      {l.island, kViewHitIsland},
+      {l.back, kViewHitBack},   {l.portals, kViewHitPortals},  {l.spawns, kViewHitSpawns},
+      {l.npcs, kViewHitNPCs},   {l.marksTrack, kViewHitMarks}, {l.nav, kViewHitNav},
       {l.stats, kViewHitStats},
   };
   for (const auto& [r, kind] : controls) {

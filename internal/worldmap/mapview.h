@@ -26,9 +26,9 @@ namespace bd::worldmap {
 // MapViewLayout is the view laid out for one stage and one picture size. A
 // rectangle of zero width is absent: neither drawn nor hit.
 struct MapViewLayout {
-  Rect island{};      // "◂ Island": back to the islands
-  Rect back{};        // "◂ Back": the last crumb
-  Rect portals{};     // the three mark filters
+  Rect island{};   // "◂ Island": back to the islands
+  Rect back{};     // "◂ Back": the last crumb
+  Rect portals{};  // the three mark filters
   Rect spawns{};
   Rect npcs{};
   Rect crumbs{};      // the crumb trail; absent on a stage under 580 wide
@@ -216,8 +216,8 @@ struct MapListLine {
   bool npc = false;
   int index = 0;
   std::string name{};
-  std::string to{};      // a portal's target's name
-  std::string target{};  // a portal's target map; empty when not known
+  std::string to{};                             // a portal's target's name
+  std::string target{};                         // a portal's target map; empty when not known
   std::shared_ptr<const img::Image> picture{};  // an NPC's
 };
 // MapListRows are the list's two columns: the NPCs in the map's order, the

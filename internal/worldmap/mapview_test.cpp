@@ -37,21 +37,51 @@ TEST(MapViewTest, LayoutOfTheStage) {
   const Case cases[] = {
       // 892 / 800 = 1.115 beats 566 / 400: the picture spans the body's
       // width, 446 high, centred 60 below the body's top.
-      {"900 × 600, picture 800 × 400", LayoutMapView(10, 20, 900, 600, 800, 400), {14, 50, 892, 566},
-       {14, 110, 892, 446}, {}, {434, 23, 320, 20}, {782, 23, 80, 20}},
+      {"900 × 600, picture 800 × 400",
+       LayoutMapView(10, 20, 900, 600, 800, 400),
+       {14, 50, 892, 566},
+       {14, 110, 892, 446},
+       {},
+       {434, 23, 320, 20},
+       {782, 23, 80, 20}},
       // The bar takes 63 from the body's height and lies 2 below it.
-      {"with the bar", LayoutMapViewBar(10, 20, 900, 600, 800, 400), {14, 50, 892, 503}, {14, 78, 892, 446},
-       {14, 555, 892, 59}, {434, 23, 320, 20}, {782, 23, 80, 20}},
+      {"with the bar",
+       LayoutMapViewBar(10, 20, 900, 600, 800, 400),
+       {14, 50, 892, 503},
+       {14, 78, 892, 446},
+       {14, 555, 892, 59},
+       {434, 23, 320, 20},
+       {782, 23, 80, 20}},
       // A tall picture is fitted by its height and centred across.
-      {"tall picture", LayoutMapView(0, 0, 900, 600, 200, 400), {4, 30, 892, 566}, {308, 30, 283, 566}, {},
-       {424, 3, 320, 20}, {772, 3, 80, 20}},
+      {"tall picture",
+       LayoutMapView(0, 0, 900, 600, 200, 400),
+       {4, 30, 892, 566},
+       {308, 30, 283, 566},
+       {},
+       {424, 3, 320, 20},
+       {772, 3, 80, 20}},
       // Under 580 wide there is no room for crumbs; the slider keeps its
       // place from the right edge.
-      {"narrow stage", LayoutMapView(0, 0, 560, 400, 800, 400), {4, 30, 552, 366}, {4, 75, 552, 276}, {},
-       {424, 3, 0, 20}, {432, 3, 80, 20}},
-      {"no picture", LayoutMapView(0, 0, 900, 600, 0, 0), {4, 30, 892, 566}, {4, 30, 892, 566}, {},
-       {424, 3, 320, 20}, {772, 3, 80, 20}},
-      {"no body", LayoutMapView(0, 0, 900, 34, 800, 400), {4, 30, 892, 0}, {4, 30, 892, 0}, {}, {424, 3, 320, 20},
+      {"narrow stage",
+       LayoutMapView(0, 0, 560, 400, 800, 400),
+       {4, 30, 552, 366},
+       {4, 75, 552, 276},
+       {},
+       {424, 3, 0, 20},
+       {432, 3, 80, 20}},
+      {"no picture",
+       LayoutMapView(0, 0, 900, 600, 0, 0),
+       {4, 30, 892, 566},
+       {4, 30, 892, 566},
+       {},
+       {424, 3, 320, 20},
+       {772, 3, 80, 20}},
+      {"no body",
+       LayoutMapView(0, 0, 900, 34, 800, 400),
+       {4, 30, 892, 0},
+       {4, 30, 892, 0},
+       {},
+       {424, 3, 320, 20},
        {772, 3, 80, 20}},
   };
   for (const Case& c : cases) {
@@ -282,8 +312,12 @@ TEST(MapViewTest, CrumbsThatFit) {
 
 TEST(MapViewTest, ShortNames) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"Victoria Road : Henesys", "Henesys"}, {"A : B : C", "C"}, {"Henesys", "Henesys"},
-      {"Street : ", "a map"},                 {"", "a map"},      {"Road:Town", "Road:Town"},
+      {"Victoria Road : Henesys", "Henesys"},
+      {"A : B : C", "C"},
+      {"Henesys", "Henesys"},
+      {"Street : ", "a map"},
+      {"", "a map"},
+      {"Road:Town", "Road:Town"},
   };
   for (const auto& [name, want] : cases) EXPECT_EQ(CrumbName(name), want) << name;
 }
@@ -301,7 +335,9 @@ TEST(MapViewTest, PictureSizeAndTheList) {
 
   MarkLists m;
   m.npcs = {{.name = "Mai"}, {.name = "Rain"}};
-  m.portals = {{.name = "A"}, {.name = "B", .target = "2", .toName = "Two"}, {.name = "C"},
+  m.portals = {{.name = "A"},
+               {.name = "B", .target = "2", .toName = "Two"},
+               {.name = "C"},
                {.name = "D", .target = "4", .toName = "Four"}};
   const MapListRows rows = MapListLines(m);
   ASSERT_EQ(rows.npcs.size(), 2u);

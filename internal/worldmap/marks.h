@@ -19,8 +19,8 @@ namespace bd::worldmap {
 
 // The marks' colours, the same in both themes, so that a portal reads as a
 // portal on any picture; the view's filter checks show the same ones.
-inline constexpr gfx::Colour kPortalKnown{40, 140, 255};    // a portal whose target is known
-inline constexpr gfx::Colour kPortalUnknown{140, 210, 255}; // a portal without target
+inline constexpr gfx::Colour kPortalKnown{40, 140, 255};     // a portal whose target is known
+inline constexpr gfx::Colour kPortalUnknown{140, 210, 255};  // a portal without target
 inline constexpr gfx::Colour kSpawnRed{224, 56, 56};
 inline constexpr gfx::Colour kNPCRing{76, 194, 76};
 inline constexpr gfx::Colour kMarkInk{16, 16, 16};  // outlines and dots

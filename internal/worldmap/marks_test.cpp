@@ -33,18 +33,17 @@ TEST(MarksTest, Sizes) {
     MarkDims want;
   };
   const Case cases[] = {
-      {900, 0, {14, 8, 32}},   // unit 3, k 1.8
-      {300, 0, {5, 3, 11}},    // unit 1, k 0.6
-      {300, 40, {3, 2, 6}},    // the minimums
-      {900, 20, {6, 3, 13}},   // 20 is used as 40
+      {900, 0, {14, 8, 32}},     // unit 3, k 1.8
+      {300, 0, {5, 3, 11}},      // unit 1, k 0.6
+      {300, 40, {3, 2, 6}},      // the minimums
+      {900, 20, {6, 3, 13}},     // 20 is used as 40
       {900, 900, {36, 20, 79}},  // 900 is used as 250
-      {1500, 0, {24, 14, 53}},  // unit 5: 13.5 rounds away from zero
-      {3000, 0, {24, 14, 53}},  // no larger past 1500
-      {100, 0, {5, 3, 11}},     // never below unit 1
+      {1500, 0, {24, 14, 53}},   // unit 5: 13.5 rounds away from zero
+      {3000, 0, {24, 14, 53}},   // no larger past 1500
+      {100, 0, {5, 3, 11}},      // never below unit 1
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MarkSizes(PictureShown({0, 0, c.width, 400}, c.marks)), c.want)
-        << c.width << " wide at " << c.marks;
+    EXPECT_EQ(MarkSizes(PictureShown({0, 0, c.width, 400}, c.marks)), c.want) << c.width << " wide at " << c.marks;
   }
 }
 
@@ -106,7 +105,8 @@ TEST(MarksTest, MarkUnderAPoint) {
   corners.npcs = {{.name = "Top", .x = 0.5, .y = 0}};
   corners.spawns = {{.x = 1, .y = 1}};
   MarkLists offPicture;
-  offPicture.portals = {{.name = "Past the right", .x = 1.2, .y = 0.5}, {.name = "Before the left", .x = -0.1, .y = 0.5}};
+  offPicture.portals = {{.name = "Past the right", .x = 1.2, .y = 0.5},
+                        {.name = "Before the left", .x = -0.1, .y = 0.5}};
   MarkLists unplacedPortals = stacked;
   unplacedPortals.unplaced = {"portals"};
   MarkLists unplacedSpawns = stacked;
