@@ -105,7 +105,12 @@ std::vector<uint8_t> SmoothBGRA(const Image& picture, int w, int h) {
     for (size_t i = 0; i < rowFloats; i += 4, o += 4) {
       const int a = SmoothByte(acc[i + 3]);
       if (a == 0) continue;
-      for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(std::min(255, SmoothByte(acc[i + c]) * 255 / a));
+      if (a == 255) {
+        // Opaque, the common case of a map: c · 255 / 255 is c.
+        for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(SmoothByte(acc[i + c]));
+      } else {
+        for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(std::min(255, SmoothByte(acc[i + c]) * 255 / a));
+      }
       o[3] = static_cast<uint8_t>(a);
     }
   }
