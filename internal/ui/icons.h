@@ -25,11 +25,11 @@ std::optional<platform::Bitmap> IconFromBGRAWH(std::span<const uint8_t> pixels, 
 inline constexpr int64_t kScalePixelLimit = 40'000'000;
 
 // ScaledBGRA is picture scaled to width × height, straight BGRA: enlarged
-// with the Catmull-Rom kernel (in premultiplied colour, so clear pixels lend
-// no colour to their neighbours) when the picture is narrower or lower than
-// the target, else box-averaged (gfx::ScaledPicture). All clear for an
-// empty picture; empty when the size is not positive or the picture or the
-// target is over kScalePixelLimit.
+// with the Catmull-Rom kernel (img::SmoothBGRA: in premultiplied colour,
+// so clear pixels lend no colour to their neighbours) when the picture is
+// narrower or lower than the target, else box-averaged
+// (gfx::ScaledPicture). All clear for an empty picture; empty when the size
+// is not positive or the picture or the target is over kScalePixelLimit.
 gfx::Pixels ScaledBGRA(const img::Image& picture, int width, int height);
 
 // ProgramIcon is the program's own icon at size × size, from the shipped

@@ -7,9 +7,10 @@
 
 #include <unistd.h>
 
-#include "platform/x11/x11_test_support.h"
 #include "worldmap/fixture.h"
 #include "worldmap/window.h"
+// Last: Xlib's macros (Bool, Status, None) would break the headers above.
+#include "platform/x11/x11_test_support.h"
 
 namespace bd::worldmap {
 namespace {
