@@ -7,6 +7,7 @@
 #include "clientapp/controller.h"
 #include "clientapp/widget_settings.h"
 #include "follow/plug.h"
+#include "mappanel/feature.h"
 #include "market/feature.h"
 #include "notices/feature.h"
 #include "shades/plug.h"
@@ -30,6 +31,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<shop::StoreWindowsFeature>());
   f.Add(std::make_unique<market::MarketFeature>(&f));
   f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));
+  f.Add(std::make_unique<mappanel::MapPanelFeature>(pictures, &f));
 }
 
 }  // namespace bd::clientapp

@@ -51,6 +51,18 @@ std::optional<Picture> Cache::Get(std::string_view path) const {
   return it->second;
 }
 
+std::optional<Pictures> Cache::TryCached(const std::vector<std::string>& paths) const {
+  std::unique_lock lock(mu_, std::try_to_lock);
+  if (!lock.owns_lock()) return std::nullopt;
+  Pictures out;
+  for (const std::string& path : paths) {
+    auto it = pics_.find(path);
+    if (it == pics_.end()) return std::nullopt;
+    out.emplace(path, it->second);
+  }
+  return out;
+}
+
 std::vector<Want> Cache::Claim(const std::vector<Want>& wants, WallTime now) {
   std::vector<Want> out;
   std::lock_guard lock(mu_);

@@ -31,6 +31,11 @@ class Cache {
   // Get is the cached picture of path.
   std::optional<Picture> Get(std::string_view path) const;
 
+  // TryCached is the cached picture of every path, for a thread that must
+  // never wait: none when the lock is held elsewhere or a path is not
+  // cached.
+  std::optional<Pictures> TryCached(const std::vector<std::string>& paths) const;
+
   // Claim lists the wanted pictures that are needed and stamps them as
   // tried now, in one step under the lock: a refresh running at the same
   // time sees the new time and leaves them to this one (a differing server

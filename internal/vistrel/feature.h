@@ -32,6 +32,11 @@ class MonstersFeature final : public feature::Feature {
     if (controller_) controller_->Stop();
   }
 
+  // Redraw hands the monsters window its map's data again (the kept map
+  // views changed); after Start.
+  void Redraw() {
+    if (controller_) controller_->Redraw();
+  }
   // TickOf is what a tick tells the controller.
   static Tick TickOf(const feature::TickFacts& facts, bool on);
   // Window is the window the controller drives (made late, by the widget).

@@ -58,7 +58,16 @@ void WorldMapFeature::Start(feature::Host& host) {
                       },
                       sink_);
   band_.emplace(*views_, *cache_, *vistrel_);
-  watcher_.emplace(*world_, sink_, [this](const std::string& id) { MapArrived(id); }, widget_);
+  watcher_.emplace(
+      *world_, sink_,
+      [this](const std::string& id) {
+        if (arrived_) {
+          arrived_(id);
+        } else {
+          MapArrived(id);
+        }
+      },
+      widget_);
   if (!widget_) return;
   host.StartTask("worldmap preload", [this] {
     world_->Preload();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,9 @@ class WorldMapFeature final : public feature::Feature {
   void Favourite(FavOp op);
   // MapArrived refreshes the kept views of a map and its near maps on a task.
   void MapArrived(const std::string& mapId);
+  // SetMapArrived hands the arrival on a map to another feature (the map
+  // panel's controller) in place of MapArrived; before Start.
+  void SetMapArrived(std::function<void(const std::string&)> arrived) { arrived_ = std::move(arrived); }
   // RefreshWorld asks the server for the world and its pictures on a task.
   void RefreshWorld();
 
@@ -72,6 +76,7 @@ class WorldMapFeature final : public feature::Feature {
   const feature::Features* all_;
   std::unique_ptr<WorldMapWindow> window_;
   WorldSink sink_;
+  std::function<void(const std::string&)> arrived_;
   bool widget_ = false;  // the run has windows
   feature::Host* host_ = nullptr;
   std::optional<piclib::Store> vistrel_;

@@ -126,6 +126,17 @@ std::optional<protocol::VistrelView> MapViews::View(std::string_view id, WallTim
   return it->second.view;
 }
 
+std::optional<protocol::VistrelView> MapViews::TryView(std::string_view id, WallTime now) {
+  if (!ready_) return std::nullopt;
+  std::unique_lock lock(mu_, std::try_to_lock);
+  if (!lock.owns_lock()) return std::nullopt;
+  auto it = views_.find(id);
+  if (it == views_.end() || it->second.unknown) return std::nullopt;
+  it->second.used = now;
+  touched_ = true;
+  return it->second.view;
+}
+
 std::string MapViews::PictureOf(std::string_view id, WallTime now) {
   Load();
   std::lock_guard lock(mu_);

@@ -71,6 +71,9 @@ class MapViews {
   // View is a kept, known map's view; it stamps the view as used now (kept
   // with the next save).
   std::optional<protocol::VistrelView> View(std::string_view id, WallTime now);
+  // TryView is View for a thread that must never wait: none when the file
+  // is not loaded yet or the lock is held elsewhere.
+  std::optional<protocol::VistrelView> TryView(std::string_view id, WallTime now);
   // PictureOf is the picture path of a kept, known map's view, without
   // copying the view; empty when none.
   std::string PictureOf(std::string_view id, WallTime now);

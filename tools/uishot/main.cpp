@@ -44,6 +44,7 @@
 #include "chart_shots.h"
 #include "worldmap_shots.h"
 #include "mapmarks_shots.h"
+#include "mappanel_shots.h"
 #include "write.h"
 
 namespace {
@@ -218,5 +219,6 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::ChartShots(folder);
   failed |= WorldMapShots(folder);
   failed |= MapMarksShots(folder);
+  failed |= MapPanelShots(folder);
   return failed;
 }

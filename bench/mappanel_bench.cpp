@@ -1,0 +1,96 @@
+// The map panel's choice of a map on the UI thread: the panel built from the
+// kept view and the decoded pictures in memory before the call returns.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "mappanel/controller.h"
+#include "mappanel/model.h"
+
+namespace {
+
+using namespace bd;
+
+// Counts the panels handed over, so the work cannot be optimised away.
+struct Sink final : mappanel::PanelWindow {
+  size_t monsters = 0;
+  void SetWorldPanel(const mappanel::WorldPanel& p) override { monsters += p.Clone().monsters.size(); }
+  void SetWorldPanelCombat(const mappanel::PanelCombat&) override {}
+};
+
+// BigView is a map of 60 monsters with 200 drops among them, every
+// monster and item with its own picture.
+protocol::VistrelView BigView() {
+  protocol::VistrelView v;
+  v.mapId = "big";
+  v.mapName = "Big Map";
+  v.known = true;
+  v.picture = "/maps/big.png";
+  int drop = 0;
+  for (int i = 0; i < 60; ++i) {
+    protocol::VistrelMonster m;
+    m.id = "m" + std::to_string(i);
+    m.name = "Monster " + std::to_string(i);
+    m.imageUrl = "/images/mob/" + m.id + ".png";
+    m.level = 10 + i;
+    m.exp = 20 * i;
+    m.mesoMax = 100 * i;
+    m.spawns = i % 7;
+    const int n = i < 20 ? 4 : 3;  // 20 × 4 + 40 × 3 = 200
+    for (int k = 0; k < n; ++k, ++drop) {
+      const std::string id = "i" + std::to_string(drop % 150);
+      m.drops.push_back({.id = id, .name = "Item " + id, .iconUrl = "/images/item/" + id + ".png",
+                         .rate = std::to_string(drop % 9) + "%", .type = "etc"});
+    }
+    v.monsters.push_back(std::move(m));
+  }
+  return v;
+}
+
+void BM_WorldMapChoseFromMemory(benchmark::State& state) {
+  worldmap::World world({}, nullptr, {});
+  world.SetOpen(true);
+  worldmap::MapViews views({}, nullptr, {});
+  auto cache = std::make_shared<piclib::Cache>();
+  piclib::Store store({}, nullptr);
+  const protocol::VistrelView view = BigView();
+  views.Put("big", {.view = view, .ver = "v1", .checked = Now(), .used = Now(), .unknown = false});
+  img::Image pic(img::Rect::XYWH(0, 0, 40, 40));
+  pic.Fill(pic.Bounds(), {200, 120, 40, 255});
+  const auto paths = mappanel::PanelPictureURLs(view);
+  for (const std::string& p : paths) {
+    piclib::Picture entry;
+    entry.img = pic;
+    cache->Put(p, std::move(entry));
+  }
+  Sink sink;
+  mappanel::Controller ctl({.world = &world,
+                            .views = &views,
+                            .cache = cache,
+                            .store = &store,
+                            .window = &sink,
+                            .server = {},
+                            // The task's work is not the UI thread's: it is left out here.
+                            .startTask = [](std::string, std::function<void()>) {},
+                            .redrawMonsters = {},
+                            .tryView = {},
+                            .tryCached = {}});
+  for (auto _ : state) ctl.WorldMapChose("big");
+  if (sink.monsters != 60 * static_cast<size_t>(state.iterations())) state.SkipWithError("panel not built from memory");
+  state.counters["pictures"] = static_cast<double>(paths.size());
+}
+BENCHMARK(BM_WorldMapChoseFromMemory)->Unit(benchmark::kMicrosecond);
+
+// The lines the window rebuilds on every draw from the stored panel.
+void BM_PanelLines(benchmark::State& state) {
+  const mappanel::WorldPanel p = mappanel::WorldPanelFrom("big", "", BigView());
+  for (auto _ : state) {
+    auto mons = mappanel::MonsterRowsGrouped("", true, "m3", false, p);
+    auto items = mappanel::ItemRowsFolded("", "", true, "", true, {}, p);
+    benchmark::DoNotOptimize(mons);
+    benchmark::DoNotOptimize(items);
+  }
+}
+BENCHMARK(BM_PanelLines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The map panel as a feature of the client: its controller, made at start
+// beside the world map's data, and the panel window's stand-in it drives.
+// The world map window hands its choice of a map to WorldMapChose; the
+// world map's arrival on a new map comes to MapArrived.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "feature/feature.h"
+#include "mappanel/controller.h"
+#include "mappanel/window.h"
+#include "piclib/cache.h"
+#include "piclib/store.h"
+
+namespace bd::mappanel {
+
+class MapPanelFeature final : public feature::Feature {
+ public:
+  // cache is the picture cache shared with the other windows that show
+  // game pictures; all are the assembled features, among which the world
+  // map's data side and the monsters window are found.
+  MapPanelFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all);
+
+  std::string_view Name() const override { return "mappanel"; }
+  void Plug(widget::Iface& face) override;
+  void Start(feature::Host& host) override;
+  void Stop() override;
+
+  // WorldMapChose is the world map window's choice of a map (UI thread).
+  void WorldMapChose(const std::string& id);
+  // Panel is the window the controller hands its panels to.
+  const std::shared_ptr<LatePanel>& Panel() const { return panel_; }
+
+ private:
+  std::shared_ptr<piclib::Cache> cache_;
+  const feature::Features* all_;
+  std::shared_ptr<LatePanel> panel_ = std::make_shared<LatePanel>();
+  bool widget_ = false;
+  std::optional<piclib::Store> store_;
+  std::optional<Controller> controller_;
+};
+
+}  // namespace bd::mappanel

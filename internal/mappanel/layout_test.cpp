@@ -1,0 +1,76 @@
+#include "mappanel/layout.h"
+
+#include <gtest/gtest.h>
+
+namespace bd::mappanel {
+namespace {
+
+TEST(PanelLayout, Heights) {
+  struct Case {
+    int h;
+    int monH, monLines, itemBarY, itemListY, itemListH, itemLines;
+  };
+  const Case cases[] = {
+      {400, 156, 5, 214, 238, 156, 5},
+      {401, 156, 5, 214, 238, 157, 5},  // the monster list takes the smaller half
+      {89, 0, 0, 58, 82, 1, 0},
+      {60, 0, 0, 58, 82, -28, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.h);
+    const PanelLayout l = LayoutPanel(0, 0, 300, c.h);
+    EXPECT_EQ(l.monList.h, c.monH);
+    EXPECT_EQ(l.monLines, c.monLines);
+    EXPECT_EQ(l.itemBar.y, c.itemBarY);
+    EXPECT_EQ(l.itemList.y, c.itemListY);
+    EXPECT_EQ(l.itemList.h, c.itemListH);
+    EXPECT_EQ(l.itemLines, c.itemLines);
+  }
+}
+
+TEST(PanelLayout, Buttons) {
+  const PanelLayout l = LayoutPanel(0, 0, 300, 400);
+  EXPECT_EQ(l.close, (gfx::Rect{268, 6, 26, 22}));
+  EXPECT_EQ(l.pin, (gfx::Rect{242, 6, 22, 22}));
+  EXPECT_EQ(l.title, (gfx::Rect{10, 6, 228, 22}));
+  EXPECT_EQ(l.monSort, (gfx::Rect{188, 37, 84, 18}));
+  EXPECT_EQ(l.monDir, (gfx::Rect{276, 37, 18, 18}));
+  EXPECT_EQ(l.itemShow, (gfx::Rect{106, 217, 92, 18}));
+  EXPECT_EQ(l.itemSort, (gfx::Rect{202, 217, 70, 18}));
+  EXPECT_EQ(l.itemDir, (gfx::Rect{276, 217, 18, 18}));
+}
+
+TEST(PanelLayout, HitTest) {
+  struct Case {
+    const char* what;
+    int h, x, y, monScroll, itemScroll;
+    PanelHitResult want;
+  };
+  const Case cases[] = {
+      {"close", 400, 270, 10, 0, 0, {kHitClose, -1}},
+      {"pin", 400, 242, 6, 0, 0, {kHitPin, -1}},
+      {"monster sort", 400, 200, 40, 0, 0, {kHitMonSort, -1}},
+      {"monster direction", 400, 280, 50, 0, 0, {kHitMonDir, -1}},
+      {"item show", 400, 110, 220, 0, 0, {kHitItemShow, -1}},
+      {"item sort", 400, 271, 234, 0, 0, {kHitItemSort, -1}},
+      {"item direction", 400, 293, 217, 0, 0, {kHitItemDir, -1}},
+      {"the title", 400, 40, 15, 0, 0, {kHitNone, -1}},
+      {"a head bar beside its buttons", 400, 40, 40, 0, 0, {kHitNone, -1}},
+      {"monster list scrolled by 3, 65 down", 400, 40, 58 + 65, 3, 0, {kHitMonList, 5}},
+      {"item list, past its lines", 400, 40, 238 + 155, 0, 2, {kHitItemList, 7}},
+      {"the right edge is outside", 400, 300, 100, 0, 0, {kHitNone, -1}},
+      {"a panel lower than 88 has no lists", 60, 40, 70, 0, 0, {kHitNone, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PanelHitAt(c.x, c.y, c.monScroll, c.itemScroll, LayoutPanel(0, 0, 300, c.h)), c.want);
+  }
+}
+
+TEST(PanelLayout, Width) {
+  const std::pair<int, int> cases[] = {{0, 300}, {250, 270}, {700, 600}, {270, 270}, {420, 420}, {600, 600}};
+  for (const auto& [stored, want] : cases) EXPECT_EQ(PanelWidth(stored), want) << stored;
+}
+
+}  // namespace
+}  // namespace bd::mappanel
