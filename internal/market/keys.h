@@ -28,8 +28,12 @@ inline const Key<int64_t> kMarketWinH{"marketWinH", 0};
 inline const Key<int64_t> kMarketWinX{"marketWinX", 0};
 inline const Key<int64_t> kMarketWinY{"marketWinY", 0};
 inline const Key<bool> kMarketWinPlaced{"marketWinPlaced", false};
+// The bare look: no title band and no visible border.
+inline const Key<bool> kMarketBare{"marketBare", false};
 inline const Key<bool> kMarketMore{"marketMore", false};
 inline const Key<bool> kMarketCards{"marketCards", false};
+// The Market's own opacity in per cent; 0 follows the control widget's.
+inline const Key<int64_t> kMarketOpacity{"marketOpacity", 0};
 inline const Key<int64_t> kMarketWinSize{
     "marketWinSize", 0, {.check = settingsfile::SizeStep, .windowKind = kWindowKind}};
 inline const Key<int64_t> kMarketCardSize{
