@@ -510,4 +510,13 @@ int MarketOpacity(const settingsfile::Settings& s) {
   return 100;
 }
 
+settingsfile::Settings MarketLook(settingsfile::Settings s) {
+  if (s.Get(kMarketOpacity) > 0) {
+    const int o = MarketOpacity(s);
+    s.translucent = o < 100;
+    s.opacity = o;
+  }
+  return s;
+}
+
 }  // namespace bd::market

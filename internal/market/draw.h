@@ -51,7 +51,7 @@ struct Scene {
   int colEdge = -1;
   int page = 1;
   bool asked = false;
-  int64_t now = 0;  // unix seconds, for the ages
+  int64_t now = 0;  // unix milliseconds, for the ages
 };
 
 // Painting keeps what paints reuse: the pictures made per scale and the
@@ -127,5 +127,8 @@ std::string RangeText(int n, int first, int shown);
 // MarketOpacity is the Market's own opacity in per cent: its setting held
 // to 20..100 when set, else the control widget's when translucent, else 100.
 int MarketOpacity(const settingsfile::Settings& s);
+// MarketLook is the settings as the Market's surface sees them: its own
+// opacity, when set, decides whether it is translucent and how much.
+settingsfile::Settings MarketLook(settingsfile::Settings s);
 
 }  // namespace bd::market

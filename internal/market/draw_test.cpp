@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "market/keys.h"
@@ -148,6 +150,10 @@ TEST(MarketDraw, Opacity) {
     s.translucent = c.translucent;
     s.opacity = c.widget;
     EXPECT_EQ(MarketOpacity(s), c.want) << c.own << " " << c.widget;
+    // The surface shows the same opacity the slider does.
+    const settingsfile::Settings look = MarketLook(s);
+    EXPECT_EQ(look.translucent ? static_cast<int>(std::clamp<int64_t>(look.opacity, 20, 100)) : 100, c.want)
+        << c.own << " " << c.widget;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "market/keys.h"
+#include "ui/present.h"
 #include "ui/routes.h"
 #include "ui/scale.h"
 #include "ui/tooltip.h"
@@ -26,6 +27,24 @@ struct MarketFeature::Plugged {
   platform::Handle hwnd = platform::Handle::kNone;
   ui::WindowHints hints;
   std::unique_ptr<gfx::Painter> painter;  // measures in the window's scale
+  std::unique_ptr<gfx::Painter> drawer;   // paints in the window's scale
+  Painting painting;
+
+  void Present(const Layout& l, const Info& info) {
+    if (hwnd == platform::Handle::kNone) return;
+    const settingsfile::Settings s = w.Settings();
+    const double scale = Scale();
+    if (!drawer || drawer->Scale() != scale) drawer = gfx::Painter::New(scale);
+    ui::Layered job;
+    job.window = hwnd;
+    job.width = l.w;
+    job.height = l.h;
+    job.scale = scale;
+    job.paint = [&](const gfx::Dc& dc) { window->Draw(dc, l, info, s, painting, false); };
+    if (auto done = face.presenter().Present(job, MarketLook(s), gfx::ThemeOf(s.light), *drawer); !done) {
+      applog::Debugf("widget: market: not presented: {}", done.error());
+    }
+  }
 
   double Scale() const { return ui::KindScale(w.Settings(), kWindowKind, w.Scale()); }
   int MeasureTiny(std::string_view text) {
@@ -122,6 +141,7 @@ void MarketFeature::Plug(widget::Iface& iface) {
     (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kShowNoActivate);
     p->w.Stack(p->hwnd);
   };
+  f.present = [p](const Layout& l, const Info& info, std::optional<Rect>) { p->Present(l, info); };
   f.hide = [p] { (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kHide); };
   f.hints = [p](const std::vector<ui::Hint>& hints, double s) {
     if (ui::Tips* tips = p->face.Tips()) tips->SyncWindow(p->hints, p->hwnd, hints, s);

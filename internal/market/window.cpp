@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "applog/log.h"
+#include "base/clock.h"
 #include "base/space.h"
 #include "i18n/i18n.h"
 #include "market/keys.h"
@@ -284,6 +285,27 @@ void Window::Sync() {
   std::vector<ui::Hint> hints = Tips(cards, l);
   if (hints != hints_) hints_ = std::move(hints);
   if (f_.hints) f_.hints(hints_, scale);
+}
+
+void Window::Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const settingsfile::Settings& s, Painting& p,
+                  bool dropShown) {
+  Scene sc;
+  sc.settings = s;
+  sc.info = info;
+  sc.layout = l;
+  sc.form = &form_;
+  sc.hoverCtl = hoverCtl_;
+  sc.pressed = pressed_;
+  sc.dropFor = dropFor_;
+  sc.dropShown = dropShown;
+  sc.typing = typing_;
+  sc.hover = hover_;
+  sc.first = &first_;
+  sc.fresh = fresh_;
+  sc.page = page_;
+  sc.asked = asked_;
+  sc.now = UnixMillis(Now());
+  DrawMarket(dc, sc, p);
 }
 
 }  // namespace bd::market

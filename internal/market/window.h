@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "market/draw.h"
 #include "market/form.h"
 #include "market/layout.h"
 #include "market/records.h"
@@ -140,6 +141,11 @@ class Window {
   // or the scale changed.
   int PullWidth();
   int RealmWidth();
+
+  // Draw paints the window for a layout, an answer and a settings copy;
+  // the first listing shown is held to the page.
+  void Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const settingsfile::Settings& s, Painting& p,
+            bool dropShown);
 
   // State, for the window's drawing and input and for tests.
   bool IsOpen() const { return open_; }
