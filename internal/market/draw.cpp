@@ -325,7 +325,7 @@ void DrawCards(const Dc& dc, const Scene& sc) {
     const Font f = cs > 1.2 ? Font::kBody : Font::kSmall;
     DrawName(dc, at(44, 4, 150, 20), f, it);
     dc.Text(ui::Thousands(it.price), at(44, 22, 150, 20), t[gfx::kYellow], f);
-    const std::vector<gfx::Seg> parts = BonusParts(it);
+    const std::vector<gfx::Seg> parts = sc.bonuses ? sc.bonuses(first + k, it) : BonusParts(it);
     Rect place = at(44, 40, 150, 20);
     if (!parts.empty()) {
       const int e = dc.DrawSegsLeft(parts, place, 6, f);
@@ -361,7 +361,7 @@ void DrawTable(const Dc& dc, const Scene& sc) {
     if (sc.fresh.contains(it.id)) PaintBox(dc, {L.x + 3, Y + 4, 3, 16}, t[gfx::kAccent], 2, t[gfx::kAccent]);
     const Rect item = cols[0];
     DrawName(dc, {item.x + 24, Y, item.w - 24, kRowH}, Font::kSmall, it);
-    const std::vector<gfx::Seg> parts = BonusParts(it);
+    const std::vector<gfx::Seg> parts = sc.bonuses ? sc.bonuses(first + r, it) : BonusParts(it);
     (void)dc.DrawSegsLeft(parts, {cols[1].x, Y, cols[1].w, kRowH}, 6, Font::kSmall);
     dc.Text(ui::Thousands(it.price), {cols[2].x, Y, cols[2].w, kRowH}, t[gfx::kYellow], Font::kSmall,
             gfx::kAlignRight);

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <set>
@@ -52,6 +54,8 @@ struct Scene {
   int page = 1;
   bool asked = false;
   int64_t now = 0;  // unix milliseconds, for the ages
+  // Bonuses are listing index's bonus parts as drawn; empty: all of them.
+  std::function<std::vector<gfx::Seg>(int, const protocol::MarketListing&)> bonuses{};
 };
 
 // Painting keeps what paints reuse: the pictures made per scale and the

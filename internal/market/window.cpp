@@ -20,7 +20,6 @@ namespace {
 
 std::atomic<bool> gOpen{false};
 
-inline constexpr uint32_t kAppMarketFind = 101;
 inline constexpr uint32_t kAppMarketItem = 102;
 
 // Ceil of a device width brought back to logical pixels.
@@ -65,6 +64,11 @@ void Box::SetMarketItem(const ItemInfo& item) {
 Info Box::Market() const {
   std::lock_guard l(mu_);
   return info_;
+}
+
+std::pair<std::string, std::vector<Found>> Box::Find() const {
+  std::lock_guard l(mu_);
+  return {findWords_, found_};
 }
 
 int64_t Box::RefreshSec() const {
@@ -305,6 +309,9 @@ void Window::Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const se
   sc.page = page_;
   sc.asked = asked_;
   sc.now = UnixMillis(Now());
+  sc.bonuses = [this](int index, const protocol::MarketListing& l) { return Bonuses(index, l); };
+  sc.colHeld = colHeld_;
+  sc.colEdge = colEdge_;
   DrawMarket(dc, sc, p);
 }
 
