@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/space.h"
+#include "gfx/blit.h"
 #include "gfx/pictures.h"
 #include "i18n/i18n.h"
 #include "market/bonus.h"
@@ -508,6 +509,42 @@ int MarketOpacity(const settingsfile::Settings& s) {
   if (own >= 1) return static_cast<int>(std::clamp<int64_t>(own, 20, 100));
   if (s.translucent) return static_cast<int>(std::clamp<int64_t>(s.opacity, 20, 100));
   return 100;
+}
+
+std::pair<int, int> TipMapSize(const TipView& v) {
+  if (!v.map) return {0, 0};
+  const img::Rect b = v.map->Bounds();
+  return MiniFit({b.x0, b.y0}, {b.x1, b.y1}, kTipMapW, kTipMapH);
+}
+
+int TipHeight(const TipView& v) {
+  int h = ui::CardHeight(v.lines);
+  if (v.map) h += TipMapSize(v).second + 6;
+  return h;
+}
+
+void DrawListingTip(const Dc& dc, const TipView& v, Painting& p) {
+  const int linesH = ui::CardHeight(v.lines);
+  ui::DrawItemCard(dc, v.lines, kTipW, linesH);
+  if (!v.map) return;
+  const auto [mw, mh] = TipMapSize(v);
+  const int x = (kTipW - mw) / 2, y = linesH - 4;
+  const ui::Icon icon = p.Icons(dc.Scale()).Sized(v.map, dc.Device(mw), dc.Device(mh));
+  if (icon) gfx::Blit(dc, icon->bgra, icon->width, icon->height, dc.Device(x), dc.Device(y));
+  if (v.at) {
+    const int cx = x + mw * v.at->first / 1000, cy = y + mh * v.at->second / 1000;
+    dc.Circle(cx, cy, 5, gfx::Rgb(0x101010));
+    dc.Circle(cx, cy, 4, Th(dc)[gfx::kRed]);
+  }
+}
+
+img::Point TipPlace(img::Rect anchor, img::Rect work, int w, int h, int gap) {
+  int x = anchor.x1 + gap;
+  if (x + w > work.x1) x = anchor.x0 - gap - w;
+  x = std::max(x, work.x0);
+  int y = std::min(anchor.y0, work.y1 - h);
+  y = std::max(y, work.y0);
+  return {x, y};
 }
 
 settingsfile::Settings MarketLook(settingsfile::Settings s) {

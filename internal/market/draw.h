@@ -23,6 +23,8 @@
 #include "settingsfile/settings.h"
 #include "ui/controls.h"
 #include "ui/icon_cache.h"
+#include "ui/item_card.h"
+#include "img/image.h"
 
 namespace bd::market {
 
@@ -70,6 +72,28 @@ struct Painting {
 void DrawMarket(const gfx::Dc& dc, Scene& sc, Painting& p);
 // DrawMarketList paints the listings area.
 void DrawMarketList(const gfx::Dc& dc, Scene& sc);
+
+// TipView is the listing tip's content: the card lines of the hovered
+// listing, its map picture (none: no picture) and the store's place on it
+// in thousandths of the picture (none: no marker).
+struct TipView {
+  std::vector<ui::CardLine> lines;
+  ui::Picture map;
+  std::optional<std::pair<int, int>> at;
+};
+inline constexpr int kTipW = 300;
+inline constexpr int kTipMapW = 280, kTipMapH = 240;
+// TipMapSize is the map picture fitted into the tip; (0, 0) without one.
+std::pair<int, int> TipMapSize(const TipView& v);
+// TipHeight is the tip's height: its lines and, with a picture, the
+// picture and a gap of 6.
+int TipHeight(const TipView& v);
+// DrawListingTip paints the tip, kTipW × TipHeight.
+void DrawListingTip(const gfx::Dc& dc, const TipView& v, Painting& p);
+// TipPlace is the tip's top-left on the screen: right of the anchor, or
+// left of it when it would pass the work area's right edge; lifted to end
+// at the work area's bottom; never left of or above the work area.
+img::Point TipPlace(img::Rect anchor, img::Rect work, int w, int h, int gap);
 
 // MkField draws text field id of the form in r: typed text with its caret
 // while typed in, else the trimmed text or the placeholder.

@@ -187,5 +187,36 @@ TEST(MarketDraw, PaintClampsFirst) {
   }
 }
 
+TEST(MarketDraw, TipPlace) {
+  const img::Rect work = img::Rect::XYWH(0, 0, 1920, 1040);
+  struct Case {
+    const char* what;
+    img::Rect anchor;
+    int h;
+    img::Point want;
+  };
+  const Case cases[] = {
+      {"room on the right", img::Rect::XYWH(100, 200, 200, 64), 300, {308, 200}},
+      {"a card at the right screen edge", img::Rect::XYWH(1700, 200, 200, 64), 300, {1392, 200}},
+      {"taller than the room below", img::Rect::XYWH(100, 900, 200, 64), 300, {308, 740}},
+      {"taller than the work area", img::Rect::XYWH(100, 900, 200, 64), 2000, {308, 0}},
+      {"no room on either side", img::Rect::XYWH(10, 10, 1900, 24), 100, {0, 10}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TipPlace(c.anchor, work, 300, c.h, 8), c.want) << c.what;
+}
+
+TEST(MarketDraw, TipHeight) {
+  TipView v;
+  v.lines = {{.label = "Red Whip", .title = true}, {.label = "Price"}, {.label = "Seller"}};
+  EXPECT_EQ(TipHeight(v), 20 + 24 + 19 + 19);
+  // A wide map is fitted to 280 wide and adds its height and a gap.
+  v.map = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 560, 200));
+  EXPECT_EQ(TipMapSize(v), (std::pair{280, 100}));
+  EXPECT_EQ(TipHeight(v), 82 + 100 + 6);
+  // A tall one is held to 240 high.
+  v.map = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 100, 480));
+  EXPECT_EQ(TipMapSize(v), (std::pair{50, 240}));
+}
+
 }  // namespace
 }  // namespace bd::market

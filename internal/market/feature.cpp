@@ -5,7 +5,10 @@
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "market/keys.h"
+#include "base/clock.h"
+#include "market/lines.h"
 #include "ui/dropdown.h"
+#include "ui/window_helpers.h"
 #include "ui/present.h"
 #include "ui/routes.h"
 #include "ui/scale.h"
@@ -150,6 +153,60 @@ struct MarketFeature::Plugged {
     }
   }
 
+  platform::Handle tip = platform::Handle::kNone;
+  std::unique_ptr<gfx::Painter> tipPainter;
+
+  void HideTip() {
+    if (tip != platform::Handle::kNone) (void)Wins().Show(tip, platform::ShowCommand::kHide);
+  }
+  // Tip shows the hovered listing's card beside its row or card; it lets
+  // the mouse through and never takes the activation.
+  void Tip(const Layout& l, const Info& info, bool cards, int hover, int first) {
+    const int n = static_cast<int>(info.page.items.size());
+    if (hover < 0 || hover >= n || hwnd == platform::Handle::kNone) {
+      HideTip();
+      return;
+    }
+    if (tip == platform::Handle::kNone) {
+      platform::ExStyle style{.transparent = true, .layered = true, .toolWindow = true, .noActivate = true};
+      const platform::WindowParams params{"BrannockdaleMarketCard", "Brannockdale listing",
+                                          img::Rect::XYWH(0, 0, 16, 16), style, hwnd};
+      auto made = ui::CreateRouted(w.platform(), params, [](const platform::Message&) { return std::nullopt; });
+      if (!made) return;
+      tip = *made;
+    }
+    const settingsfile::Settings s = w.Settings();
+    const double t = ui::KindScale(s, kTipKind, w.Scale());
+    if (!tipPainter || tipPainter->Scale() != t) tipPainter = gfx::Painter::New(t);
+    gfx::Canvas probe(1, 1);
+    const gfx::Dc measure(probe, *tipPainter, gfx::ThemeOf(s.light));
+    TipView v;
+    v.lines = CardLines(UnixMillis(Now()), kCardWidth,
+                        [&](std::string_view text) { return ui::TextW(measure, text, gfx::Font::kScSmall); },
+                        info.page.items[static_cast<size_t>(hover)]);
+    const int height = TipHeight(v);
+    const double sc = Scale();
+    const int i = hover - first;
+    Rect a = cards ? CardRect(l, i) : Rect{l.listRect.x, l.listRect.y + kRowH + kRowH * i, l.listRect.w, kRowH};
+    const img::Point o = Origin();
+    const img::Rect anchor{o.x + static_cast<int>(a.x * sc), o.y + static_cast<int>(a.y * sc),
+                           o.x + static_cast<int>((a.x + a.w) * sc), o.y + static_cast<int>((a.y + a.h) * sc)};
+    const img::Rect work = ui::WorkAround(w.platform(), anchor, owner);
+    const int W = static_cast<int>(kTipW * t), H = static_cast<int>(height * t);
+    const img::Point at = TipPlace(anchor, work, W, H, static_cast<int>(8 * sc));
+    w.Stack(tip);
+    (void)Wins().SetPosition(tip, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
+                             {.noSize = true, .noZOrder = true, .noActivate = true});
+    ui::Layered job;
+    job.window = tip;
+    job.width = kTipW;
+    job.height = height;
+    job.scale = t;
+    job.paint = [&](const gfx::Dc& dc) { DrawListingTip(dc, v, painting); };
+    (void)face.presenter().Present(job, s.SolidLook(), gfx::ThemeOf(s.light), *tipPainter);
+    (void)Wins().Show(tip, platform::ShowCommand::kShowNoActivate);
+  }
+
   void Present(const Layout& l, const Info& info) {
     if (hwnd == platform::Handle::kNone) return;
     const settingsfile::Settings s = w.Settings();
@@ -285,7 +342,11 @@ void MarketFeature::Plug(widget::Iface& iface) {
     if (controller_) controller_->Find(words);
   };
   f.present = [p](const Layout& l, const Info& info, std::optional<Rect>) { p->Present(l, info); };
-  f.hide = [p] { (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kHide); };
+  f.tip = [p](const Layout& l, const Info& info, bool cards, int hover, int first) {
+    p->Tip(l, info, cards, hover, first);
+  };
+  f.hide = [p] {
+    p->HideTip(); (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kHide); };
   f.hints = [p](const std::vector<ui::Hint>& hints, double s) {
     if (ui::Tips* tips = p->face.Tips()) tips->SyncWindow(p->hints, p->hwnd, hints, s);
   };
@@ -323,6 +384,8 @@ void MarketFeature::Plug(widget::Iface& iface) {
   w.plugs().OnStop("market window", [p] {
     p->window->Close();
     p->drop.reset();
+    if (p->tip != platform::Handle::kNone) ui::DestroyRouted(p->w.platform(), p->tip);
+    p->tip = platform::Handle::kNone;
     if (ui::Tips* tips = p->face.Tips()) tips->Forget(p->hwnd);
     ui::DestroyRouted(p->w.platform(), p->hwnd);
     p->hwnd = platform::Handle::kNone;

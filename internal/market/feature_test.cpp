@@ -165,8 +165,16 @@ TEST_F(PluggedMarket, TakesClicksTypingAndAPick) {
   // The search waited for the pause: the first letter alone was never asked.
   EXPECT_FALSE(Asked("q=r&"));
 
+  // Typing shows in the picture (the field's border and caret): the keys
+  // go only after the click was taken.
+  ASSERT_TRUE(Soon([&] { return feature_.controller()->Held().query.q == "\"Red Cape\""; }));
+  auto picture = [&] {
+    auto b = sim_.Windows().LastBitmap(Market()->handle);
+    return b ? b->bgra : std::vector<uint8_t>{};
+  };
+  const auto before = picture();
   sim_.SimWindows().Click(centre(kSearch));
-  ASSERT_TRUE(Soon([&] { return sim_.Desktop().Foreground() == Market()->handle; }));
+  ASSERT_TRUE(Soon([&] { return picture() != before && sim_.Desktop().Foreground() == Market()->handle; }));
   sim_.SimWindows().Type("\x1b");
   ASSERT_TRUE(Soon([&] { return !Market()->visible; }));
   EXPECT_FALSE(MarketOpen());

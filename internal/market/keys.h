@@ -17,6 +17,7 @@ using settingsfile::Key;
 // The window kinds whose size steps the Market keeps.
 inline constexpr int kWindowKind = 5;
 inline constexpr int kCardKind = 10;
+inline constexpr int kTipKind = 9;
 
 // The tabs: the listings (empty) and Insights.
 inline constexpr const char* kTabListings = "";

@@ -289,6 +289,7 @@ void Window::Sync() {
   std::vector<ui::Hint> hints = Tips(cards, l);
   if (hints != hints_) hints_ = std::move(hints);
   if (f_.hints) f_.hints(hints_, scale);
+  if (f_.tip) f_.tip(l, info, s.Get(kMarketCards), hover_, first_);
 }
 
 void Window::Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const settingsfile::Settings& s, Painting& p,

@@ -129,6 +129,9 @@ struct Face {
   std::function<img::Point()> cursor;
   std::function<void(bool typing)> keyboard;
   std::function<void(const std::string& words)> find;
+  // Tip places and shows the listing tip for the hovered listing (or hides
+  // it), after every presentation.
+  std::function<void(const Layout&, const Info&, bool cards, int hover, int first)> tip;
 };
 
 // The pointer shapes the window shows.

@@ -12,6 +12,11 @@
 #include "gfx/painter.h"
 #include "market/draw.h"
 #include "market/keys.h"
+#include "market/lines.h"
+#include "platform/sim/sim_platform.h"
+#include "ui/dropdown.h"
+#include "ui/scale.h"
+#include "ui/window_helpers.h"
 #include "write.h"
 
 namespace bd::uishot {
@@ -60,12 +65,28 @@ protocol::MarketPage Page(int n) {
   return page;
 }
 
+// Minimap is an invented map picture: sky, two platforms and a ground.
+std::shared_ptr<const img::Image> Minimap() {
+  auto m = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 420, 180));
+  for (int y = 0; y < 180; ++y) {
+    const uint8_t t = static_cast<uint8_t>(y * 60 / 180);
+    m->Fill(img::Rect::XYWH(0, y, 420, 1), {static_cast<uint8_t>(120 + t), static_cast<uint8_t>(170 + t / 2), 220, 255});
+  }
+  m->Fill(img::Rect::XYWH(0, 150, 420, 30), {110, 90, 60, 255});
+  m->Fill(img::Rect::XYWH(40, 100, 140, 10), {150, 110, 70, 255});
+  m->Fill(img::Rect::XYWH(240, 70, 150, 10), {150, 110, 70, 255});
+  m->Fill(img::Rect::XYWH(300, 30, 40, 40), {90, 140, 80, 255});
+  return m;
+}
+
 struct Shot {
   const char* file;
   bool light = false;
   bool cards = false;
   bool more = false;
   bool bare = false;
+  bool tip = false;    // the listing tip beside the hovered card
+  bool picks = false;  // the suggestions under the search field
   int w = market::kMinW, h = market::kMinH;
   std::function<void(market::Scene&, market::Form&)> edit{};
 };
@@ -99,10 +120,11 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
   auto painter = gfx::Painter::New(kScale);
   const gfx::Theme& t = gfx::ThemeOf(shot.light);
   const int pad = 16;
-  gfx::Canvas canvas(static_cast<int>((sc.layout.w + 2 * pad) * kScale), static_cast<int>((sc.layout.h + 2 * pad) * kScale));
+  const int W = sc.layout.w + 2 * pad, H = sc.layout.h + 2 * pad;
+  gfx::Canvas canvas(static_cast<int>(W * kScale), static_cast<int>(H * kScale));
   const gfx::Dc outer(canvas, *painter, t);
   const gfx::Colour behind = shot.light ? gfx::Rgb(0x8A9AA6) : gfx::Rgb(0x3A4650);
-  outer.Fill({0, 0, sc.layout.w + 2 * pad, sc.layout.h + 2 * pad}, behind, 0, behind);
+  outer.Fill({0, 0, W, H}, behind, 0, behind);
   cairo_t* cr = canvas.Context();
   cairo_save(cr);
   cairo_translate(cr, pad * kScale, pad * kScale);
@@ -110,6 +132,53 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
   market::Painting p;
   market::DrawMarket(dc, sc, p);
   cairo_restore(cr);
+  if (shot.tip && sc.hover >= first) {
+    // The tip over the card beside the hovered one, as the desktop shows it
+    // when the hovered card is near the screen's right edge.
+    const auto& listing = sc.info.page.items[static_cast<size_t>(sc.hover)];
+    market::TipView v;
+    v.lines = market::CardLines(kNow, market::kCardWidth,
+                                [&](std::string_view text) { return ui::TextW(outer, text, gfx::Font::kScSmall); },
+                                listing);
+    v.map = Minimap();
+    v.at = std::pair{620, 380};
+    const gfx::Rect card = market::CardRect(sc.layout, sc.hover - first);
+    const img::Rect anchor = img::Rect::XYWH(pad + card.x, pad + card.y, card.w, card.h);
+    const int th = market::TipHeight(v);
+    const img::Point at = market::TipPlace(anchor, img::Rect::XYWH(0, 0, W, H), market::kTipW, th, 8);
+    cairo_save(cr);
+    cairo_translate(cr, at.x * kScale, at.y * kScale);
+    const gfx::Dc tipDc(cr, static_cast<int>(market::kTipW * kScale), *painter, t);
+    market::DrawListingTip(tipDc, v, p);
+    cairo_restore(cr);
+  }
+  if (shot.picks) {
+    platform::sim::SimPlatform sim;
+    platform::ScopedPlatform scope(sim);
+    platform::sim::NewWindow owner;
+    owner.title = "Brannockdale Market";
+    owner.window = img::Rect::XYWH(0, 0, W, H);
+    const platform::Handle h = sim.SimDesktop().AddWindow(owner);
+    ui::Painters painters;
+    painters.Rebuild(kScale);
+    ui::Dropdown drop(sim, painters, nullptr);
+    drop.SetScale(kScale);
+    const gfx::Rect field = sc.layout.ctl.at(market::kSearch);
+    drop.Open({.owner = h,
+               .ownerScale = kScale,
+               .anchor = field,
+               .items = {"Maple Claymore \u00B7 Equip", "Maple Cape \u00B7 Equip", "Maple Leaf \u00B7 Etc",
+                         "Maple Syrup \u00B7 Use", "Maple Shield \u00B7 Equip"},
+               .icons = {},
+               .sel = -1,
+               .width = std::max(field.w, 300),
+               .pick = {}});
+    cairo_save(cr);
+    cairo_translate(cr, (pad + field.x) * kScale, (pad + field.y + field.h + 2) * kScale);
+    const gfx::Dc listDc(cr, static_cast<int>(drop.Layout().width * kScale), *painter, t);
+    drop.Paint(listDc);
+    cairo_restore(cr);
+  }
   return WriteShot(canvas, folder / shot.file);
 }
 
@@ -134,6 +203,19 @@ int MarketShots(const fs::path& folder) {
              sc.hoverCtl = market::kRoom;
            }},
       {.file = "market-bare.png", .bare = true},
+      {.file = "market-tip-dark.png", .cards = true, .tip = true, .edit = [](market::Scene& sc, market::Form&) { sc.hover = 8; }},
+      {.file = "market-tip-light.png",
+       .light = true,
+       .cards = true,
+       .tip = true,
+       .edit = [](market::Scene& sc, market::Form&) { sc.hover = 6; }},
+      {.file = "market-typing.png",
+       .picks = true,
+       .edit =
+           [](market::Scene& sc, market::Form& f) {
+             f.fields[market::kFieldSearch].text = "maple";
+             sc.typing = market::kFieldSearch;
+           }},
       {.file = "market-loading.png",
        .edit =
            [](market::Scene& sc, market::Form&) {
