@@ -3,6 +3,9 @@
 // when nothing changed (no window system: the window's face does nothing).
 #include <benchmark/benchmark.h>
 
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
+#include "market/draw.h"
 #include "market/keys.h"
 #include "market/layout.h"
 #include "market/lines.h"
@@ -63,6 +66,40 @@ void BM_SyncNothingChanged(benchmark::State& state) {
   for (auto _ : state) w.Sync();
 }
 BENCHMARK(BM_SyncNothingChanged);
+
+// A whole paint of the window: 16 table rows at the own size, or 40 cards
+// at the largest size, each listing with a name, price, bonuses and place.
+void BM_Draw(benchmark::State& state, bool cards, int w, int h) {
+  Scene sc;
+  sc.settings.Set(kMarketCards, cards);
+  sc.layout = LayoutMarket(false, w, h, w != kMinW || h != kMinH);
+  sc.info.page.items = Listings(1, 40);
+  for (int i = 0; i < 40; ++i) {
+    auto& l = sc.info.page.items[static_cast<size_t>(i)];
+    l.rarity = i % 5;
+    l.price = 1000 + 7919 * i;
+    l.mapName = "Free Market <" + std::to_string(i % 22) + ">";
+    l.channel = 1 + i % 20;
+    l.seller = "Seller" + std::to_string(i);
+    l.extra.push_back(wire::Raw::array({"STR", 1 + i % 5}));
+    l.extra.push_back(wire::Raw::array({"DEX", 2}));
+  }
+  sc.asked = true;
+  int first = 0;
+  sc.first = &first;
+  Form form = NewForm();
+  sc.form = &form;
+  auto painter = gfx::Painter::New(1);
+  gfx::Canvas canvas(w, h);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  Painting p;
+  for (auto _ : state) {
+    DrawMarket(dc, sc, p);
+    benchmark::DoNotOptimize(canvas);
+  }
+}
+BENCHMARK_CAPTURE(BM_Draw, table_860x600, false, 860, 600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, cards_1800x1300, true, 1800, 1300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bd::market

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "ctl/ctl.h"
+#include "market/keys.h"
 #include "feature/testhost.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/server.h"
@@ -55,6 +56,13 @@ class PluggedMarket : public ::testing::Test {
     });
     runner_ = std::jthread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
+  }
+  // Asked tells whether a listings request held part in its query.
+  bool Asked(std::string_view part) const {
+    for (const testkit::Request& r : server_.Requests()) {
+      if (r.path == "/api/market/listings" && r.query.find(part) != std::string::npos) return true;
+    }
+    return false;
   }
   std::optional<platform::WindowInfo> Market() {
     const platform::Handle h = sim_.Windows().Find("BrannockdaleMarket", "Brannockdale Market");
@@ -108,6 +116,68 @@ TEST_F(PluggedMarket, ClosedFromAnotherThread) {
   std::jthread([&] { feature_.RequestClose(); }).join();
   ASSERT_TRUE(Soon([&] { return !Market()->visible; }));
   EXPECT_FALSE(feature_.IsOpen());
+}
+
+// Real input on the sim desktop: a click on the cards button, letters
+// typed into the search field (one search and one suggestion request after
+// the pause), a pick from the suggestions, Esc closing the window.
+TEST_F(PluggedMarket, TakesClicksTypingAndAPick) {
+  server_.Handle("GET", "/api/kb/find",
+                 testkit::Answer::JSON(R"({"found":[{"id":"1302000","name":"Red Cape","type":"equip"}]})"));
+  Start();
+  widget_->Post(kAppTestToggle);
+  ASSERT_TRUE(Soon([&] { return Market() && Market()->visible; }));
+  ASSERT_TRUE(Soon([&] { return server_.Count("GET", "/api/market/listings") == 1; }));
+  const Layout l = LayoutMarket(false, kMinW, kMinH, false);
+  const platform::Point at{Market()->window.x0, Market()->window.y0};
+  auto centre = [&](int id) {
+    const Rect r = l.ctl.at(id);
+    return platform::Point{at.x + r.x + r.w / 2, at.y + r.y + r.h / 2};
+  };
+  sim_.SimWindows().Click(centre(kCardsView));
+  ASSERT_TRUE(Soon([&] { return widget_->Settings().Get(kMarketCards); }));
+  // The Market never takes the foreground from a click on a control.
+  EXPECT_NE(sim_.Desktop().Foreground(), Market()->handle);
+
+  sim_.SimWindows().Click(centre(kSearch));
+  ASSERT_TRUE(Soon([&] { return sim_.Desktop().Foreground() == Market()->handle; }));
+  sim_.SimWindows().Type("re");
+  ASSERT_TRUE(Soon([&] { return Asked("q=re&"); }));
+  ASSERT_TRUE(Soon([&] { return server_.Count("GET", "/api/kb/find") == 1; }));
+  // The suggestion list opens under the field; its one row picked.
+  platform::Handle list = platform::Handle::kNone;
+  ASSERT_TRUE(Soon([&] {
+    for (platform::Handle h : sim_.Desktop().Windows()) {
+      auto info = sim_.Desktop().Window(h);
+      if (info && info->visible && info->handle != Market()->handle && info->window.y0 >= centre(kSearch).y &&
+          info->window.y0 <= centre(kSearch).y + 40 && info->window.x0 == at.x + l.ctl.at(kSearch).x) {
+        list = h;
+        return true;
+      }
+    }
+    return false;
+  }));
+  const auto box = sim_.Desktop().Window(list);
+  ASSERT_TRUE(box);
+  EXPECT_GE(box->window.Dx(), 300);
+  sim_.SimWindows().Click({box->window.x0 + 20, box->window.y0 + 14});
+  ASSERT_TRUE(Soon([&] { return Asked("q=%22Red+Cape%22&"); }));
+  // The search waited for the pause: the first letter alone was never asked.
+  EXPECT_FALSE(Asked("q=r&"));
+
+  // Typing shows in the picture (the field's border and caret): the keys
+  // go only after the click was taken.
+  ASSERT_TRUE(Soon([&] { return feature_.controller()->Held().query.q == "\"Red Cape\""; }));
+  auto picture = [&] {
+    auto b = sim_.Windows().LastBitmap(Market()->handle);
+    return b ? b->bgra : std::vector<uint8_t>{};
+  };
+  const auto before = picture();
+  sim_.SimWindows().Click(centre(kSearch));
+  ASSERT_TRUE(Soon([&] { return picture() != before && sim_.Desktop().Foreground() == Market()->handle; }));
+  sim_.SimWindows().Type("\x1b");
+  ASSERT_TRUE(Soon([&] { return !Market()->visible; }));
+  EXPECT_FALSE(MarketOpen());
 }
 
 }  // namespace

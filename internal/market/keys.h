@@ -17,6 +17,7 @@ using settingsfile::Key;
 // The window kinds whose size steps the Market keeps.
 inline constexpr int kWindowKind = 5;
 inline constexpr int kCardKind = 10;
+inline constexpr int kTipKind = 9;
 
 // The tabs: the listings (empty) and Insights.
 inline constexpr const char* kTabListings = "";
@@ -28,8 +29,12 @@ inline const Key<int64_t> kMarketWinH{"marketWinH", 0};
 inline const Key<int64_t> kMarketWinX{"marketWinX", 0};
 inline const Key<int64_t> kMarketWinY{"marketWinY", 0};
 inline const Key<bool> kMarketWinPlaced{"marketWinPlaced", false};
+// The bare look: no title band and no visible border.
+inline const Key<bool> kMarketBare{"marketBare", false};
 inline const Key<bool> kMarketMore{"marketMore", false};
 inline const Key<bool> kMarketCards{"marketCards", false};
+// The Market's own opacity in per cent; 0 follows the control widget's.
+inline const Key<int64_t> kMarketOpacity{"marketOpacity", 0};
 inline const Key<int64_t> kMarketWinSize{
     "marketWinSize", 0, {.check = settingsfile::SizeStep, .windowKind = kWindowKind}};
 inline const Key<int64_t> kMarketCardSize{

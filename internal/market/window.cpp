@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "applog/log.h"
+#include "base/clock.h"
 #include "base/space.h"
 #include "i18n/i18n.h"
 #include "market/keys.h"
@@ -19,7 +20,6 @@ namespace {
 
 std::atomic<bool> gOpen{false};
 
-inline constexpr uint32_t kAppMarketFind = 101;
 inline constexpr uint32_t kAppMarketItem = 102;
 
 // Ceil of a device width brought back to logical pixels.
@@ -64,6 +64,11 @@ void Box::SetMarketItem(const ItemInfo& item) {
 Info Box::Market() const {
   std::lock_guard l(mu_);
   return info_;
+}
+
+std::pair<std::string, std::vector<Found>> Box::Find() const {
+  std::lock_guard l(mu_);
+  return {findWords_, found_};
 }
 
 int64_t Box::RefreshSec() const {
@@ -284,6 +289,31 @@ void Window::Sync() {
   std::vector<ui::Hint> hints = Tips(cards, l);
   if (hints != hints_) hints_ = std::move(hints);
   if (f_.hints) f_.hints(hints_, scale);
+  if (f_.tip) f_.tip(l, info, s.Get(kMarketCards), hover_, first_);
+}
+
+void Window::Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const settingsfile::Settings& s, Painting& p,
+                  bool dropShown) {
+  Scene sc;
+  sc.settings = s;
+  sc.info = info;
+  sc.layout = l;
+  sc.form = &form_;
+  sc.hoverCtl = hoverCtl_;
+  sc.pressed = pressed_;
+  sc.dropFor = dropFor_;
+  sc.dropShown = dropShown;
+  sc.typing = typing_;
+  sc.hover = hover_;
+  sc.first = &first_;
+  sc.fresh = fresh_;
+  sc.page = page_;
+  sc.asked = asked_;
+  sc.now = UnixMillis(Now());
+  sc.bonuses = [this](int index, const protocol::MarketListing& l) { return Bonuses(index, l); };
+  sc.colHeld = colHeld_;
+  sc.colEdge = colEdge_;
+  DrawMarket(dc, sc, p);
 }
 
 }  // namespace bd::market

@@ -21,18 +21,21 @@
 #include <string_view>
 #include <vector>
 
+#include "market/draw.h"
 #include "market/form.h"
 #include "market/layout.h"
 #include "market/records.h"
 #include "settingsfile/settings.h"
 #include "ui/hints.h"
 #include "img/image.h"
+#include "base/clock.h"
 
 namespace bd::market {
 
 // The messages and timers of the control widget's window the Market uses.
 inline constexpr uint32_t kAppMarket = 18;       // the controller's answer arrived
 inline constexpr uint32_t kAppMarketClose = 19;  // close the Market (the character was hit)
+inline constexpr uint32_t kAppMarketFind = 101;  // item suggestions arrived
 inline constexpr uint64_t kTimerTyped = 24;      // a pause after typing in a field
 inline constexpr uint64_t kTimerRefresh = 25;    // ask the page shown again
 inline constexpr uint64_t kTimerLive = 36;       // a live check of page 1
@@ -59,6 +62,7 @@ class Box final : public Sink {
   void SetMarketItem(const ItemInfo& item) override;
   Info Market() const;
   int64_t RefreshSec() const;
+  std::pair<std::string, std::vector<Found>> Find() const;
 
  private:
   std::function<void(uint32_t)> post_;
@@ -110,7 +114,40 @@ struct Face {
   std::function<void(const std::vector<std::string>&)> fetch;
   // Typing ends (the field typed in closes).
   std::function<void()> stopTyping;
+
+  // The input's reach: the shared drop-down list under an anchor (labels,
+  // the row selected or -1, the width and scale in logical pixels; pick gets
+  // the row, closed runs whenever the list closes; false when it could not
+  // be shown), closing it and whether it is shown for the Market; the mouse
+  // capture; the cursor in screen pixels; the keyboard taken for typing
+  // (true) or handed back to the game (false); item suggestions asked.
+  std::function<bool(Rect anchor, const std::vector<std::string>& labels, int selected, int width,
+                     std::function<void(int)> pick, std::function<void()> closed)>
+      openDrop;
+  std::function<void()> closeDrop;
+  std::function<void(bool)> capture;
+  std::function<img::Point()> cursor;
+  std::function<void(bool typing)> keyboard;
+  std::function<void(const std::string& words)> find;
+  // Tip places and shows the listing tip for the hovered listing (or hides
+  // it), after every presentation.
+  std::function<void(const Layout&, const Info&, bool cards, int hover, int first)> tip;
 };
+
+// The pointer shapes the window shows.
+enum class Pointer { kArrow, kHand, kBeam, kSizeWE, kSizeNWSE };
+
+// Picked is the item name of a search text that is a quoted pick, else "".
+std::string Picked(std::string_view search);
+// BonusParam is a listing's bonus form of the price key ("STR:+3,DEX:-2").
+std::string BonusParam(const protocol::MarketListing& l);
+// PriceKey is the key of a listing's prices on a realm; "" without a name,
+// a region or a server.
+std::string PriceKey(std::string_view region, std::string_view server, const protocol::MarketListing& l);
+// SuggestFor is the search field's words to suggest items for, "" for none.
+std::string SuggestFor(const Form& form);
+// CodePoints counts the code points of UTF-8 text.
+size_t CodePoints(std::string_view text);
 
 class Window {
  public:
@@ -140,6 +177,57 @@ class Window {
   // or the scale changed.
   int PullWidth();
   int RealmWidth();
+
+  // Input, in the window's logical pixels. Press is a left press, Move a
+  // pointer move, Release the left release; CaptureLost ends a drag; Leave
+  // is the pointer leaving the window.
+  void Press(int x, int y);
+  void Move(int x, int y);
+  void Release();
+  void CaptureLost();
+  void Leave();
+  // Click acts on a left press at (x, y) that no drag claimed.
+  void Click(int x, int y);
+  // At is the control (and listing or edge index) at (x, y).
+  std::pair<int, int> At(int x, int y);
+  Pointer PointerAt(int x, int y);
+  // Wheel is one wheel step at (x, y).
+  void Wheel(int delta, int x, int y);
+  // Typing: a click on a field starts it; Char takes a typed code point;
+  // TypeDue is the pause after typing (timer 24); EndTyping ends it, with a
+  // search when apply is set.
+  void StartTyping(int id);
+  void Char(char32_t c);
+  void TypeDue();
+  void EndTyping(bool apply);
+  // Suggestions: FindDue asks them at a pause, FindAnswered takes the
+  // answer (App+101); PickItem filters the Market to an item.
+  std::string SuggestWords() const;
+  void FindDue();
+  void FindAnswered();
+  void PickItem(const std::string& id, const std::string& name);
+  void PickListing(int index);
+  // Bonuses are listing index's bonus parts as drawn (scrolled ones behind
+  // a "‹").
+  std::vector<gfx::Seg> Bonuses(int index, const protocol::MarketListing& l) const;
+
+  int Typing() const { return typing_; }
+  int HoverCtl() const { return hoverCtl_; }
+  int Pressed() const { return pressed_; }
+  int DropFor() const { return dropFor_; }
+  int BonusItem() const { return bonusItem_; }
+  int BonusOff() const { return bonusOff_; }
+  std::pair<int, int> Sizing() const { return sizing_ ? size_ : std::pair{0, 0}; }
+  bool ColHeld() const { return colHeld_; }
+  const std::vector<std::string>& Before() const { return before_; }
+  const std::string& Cursor() const { return cursor_; }
+  const std::string& AskedWords() const { return pickAsked_; }
+  bool PicksOpen() const { return pickOpen_; }
+
+  // Draw paints the window for a layout, an answer and a settings copy;
+  // the first listing shown is held to the page.
+  void Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const settingsfile::Settings& s, Painting& p,
+            bool dropShown);
 
   // State, for the window's drawing and input and for tests.
   bool IsOpen() const { return open_; }
@@ -180,6 +268,20 @@ class Window {
   int pressed_ = 0;
   int dropFor_ = 0;
   int bonusItem_ = -1;
+  int bonusOff_ = 0;
+  int closedDrop_ = 0;
+  bool sliding_ = false;
+  bool colHeld_ = false;
+  bool colMoved_ = false;
+  int colEdge_ = -1;
+  int colFrom_ = 0;
+  std::vector<int> colAt_;
+  std::optional<MonoTime> colPress_;
+  img::Point sizeFrom_{};
+  std::pair<int, int> sizeAt_{0, 0};
+  std::string pickAsked_;
+  bool pickOpen_ = false;
+  std::vector<Found> pickFound_;
   bool sizing_ = false;
   std::pair<int, int> size_{0, 0};
   std::vector<int64_t> shownIDs_;

@@ -45,6 +45,7 @@
 #include "worldmap_shots.h"
 #include "mapmarks_shots.h"
 #include "mappanel_shots.h"
+#include "market_shots.h"
 #include "write.h"
 
 namespace {
@@ -220,5 +221,6 @@ int main(int argc, char** argv) {
   failed |= WorldMapShots(folder);
   failed |= MapMarksShots(folder);
   failed |= MapPanelShots(folder);
+  failed |= bd::uishot::MarketShots(folder);
   return failed;
 }

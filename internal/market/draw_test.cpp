@@ -1,0 +1,222 @@
+#include "market/draw.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
+#include "market/keys.h"
+
+namespace bd::market {
+namespace {
+
+TEST(MarketDraw, ScrollThumb) {
+  struct Case {
+    int n, rows, first;
+    std::optional<Thumb> want;
+  };
+  const Case cases[] = {
+      {40, 16, 0, Thumb{380, 0, 152}},
+      // At the last first row the thumb ends at the track's end.
+      {40, 16, 24, Thumb{380, 228, 152}},
+      {1000, 16, 0, Thumb{380, 0, 8}},
+      {1000, 16, 984, Thumb{380, 372, 8}},
+      {16, 16, 0, std::nullopt},
+      {0, 16, 0, std::nullopt},
+      {17, 16, 1, Thumb{380, 23, 357}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScrollThumb(c.n, c.rows, c.first), c.want) << c.n << " listings from " << c.first;
+    if (c.want) {
+      EXPECT_LE(c.want->top + c.want->height, c.want->track);
+    }
+  }
+}
+
+TEST(MarketDraw, ClampFirst) {
+  struct Case {
+    int first, n, want;
+  };
+  const Case cases[] = {{40, 20, 19}, {0, 0, 0}, {-3, 10, 0}, {5, 10, 5}};
+  for (const Case& c : cases) EXPECT_EQ(ClampFirst(c.first, c.n), c.want) << c.first << " of " << c.n;
+}
+
+TEST(MarketDraw, NameLine) {
+  struct Case {
+    int w, nameW, pill, tag;
+    NameLine want;
+  };
+  const Case cases[] = {
+      // A long name takes what the extras leave: they end at the line's end.
+      {150, 100, 40, 50, {48, 54, 40, 100, 50}},
+      // A short name: the box hugs it and the extras follow.
+      {150, 30, 40, 50, {32, 38, 40, 84, 50}},
+      {150, 30, 0, 50, {32, 0, 0, 38, 50}},
+      {150, 200, 0, 0, {150, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const NameLine got = PlaceNameLine(c.w, c.nameW, c.pill, c.tag);
+    EXPECT_EQ(got, c.want) << c.w << " " << c.nameW << " " << c.pill << " " << c.tag;
+    EXPECT_LE(got.box, c.w);
+  }
+}
+
+TEST(MarketDraw, PlaceBoxAndServerBox) {
+  struct WhereCase {
+    int w, ch;
+    Where want;
+  };
+  const WhereCase where[] = {
+      {20, 30, {20, 0, 0}},     // the channel does not fit: only the map name
+      {150, 30, {112, 118, 32}},  // the channel in the last 32 px
+      {150, 0, {150, 0, 0}},
+      {32, 30, {0, 0, 32}},
+  };
+  for (const WhereCase& c : where) EXPECT_EQ(PlaceWhere(c.w, c.ch), c.want) << c.w << " " << c.ch;
+
+  struct DropCase {
+    int w, label;
+    bool picture;
+    DropLabel want;
+  };
+  const DropCase drops[] = {
+      {140, 100, true, {92, 106}},
+      {140, 100, false, {116, std::nullopt}},
+      {140, 40, true, {42, 56}},
+  };
+  for (const DropCase& c : drops) EXPECT_EQ(PlaceDropLabel(c.w, c.label, c.picture), c.want) << c.label;
+}
+
+TEST(MarketDraw, PillBox) {
+  EXPECT_EQ(PillBox(20), (std::pair{2, 16}));
+  EXPECT_EQ(PillBox(24), (std::pair{3, 18}));
+  EXPECT_EQ(PillColour(1), gfx::Rgb(0x2a7e5a));
+  EXPECT_EQ(PillColour(4), gfx::Rgb(0xa85f18));
+  EXPECT_FALSE(PillColour(0));
+  EXPECT_FALSE(PillColour(5));
+}
+
+TEST(MarketDraw, Texts) {
+  EXPECT_EQ(FieldShown("abc ", true), "abc |");
+  EXPECT_EQ(FieldShown(" abc ", false), "abc");
+  EXPECT_EQ(FieldShown("", true), "|");
+  EXPECT_EQ(FieldShown("  ", false), "");
+
+  struct StateCase {
+    bool loading, err;
+    std::string note;
+    bool asked;
+    std::string header, list;
+  };
+  const StateCase states[] = {
+      {true, true, "The Market could not be loaded. It is tried again in a minute.", true,
+       "The Market could not be loaded. It is tried again in a minute.", "Loading the Market\u2026"},
+      {false, true, "", true, "The Market could not be loaded.",
+       "The Market could not be loaded. It is tried again in a minute."},
+      {false, true, "Not connected to the server.", true, "Not connected to the server.",
+       "Not connected to the server."},
+      {true, false, "", true, "Loading\u2026", "Loading the Market\u2026"},
+      {false, false, "", false, "", "Loading the Market\u2026"},
+      {false, false, "", true, "", "No listings match."},
+  };
+  for (const StateCase& c : states) {
+    Info info;
+    info.loading = c.loading;
+    info.err = c.err;
+    info.note = c.note;
+    EXPECT_EQ(StatusText(info), c.header) << c.note;
+    EXPECT_EQ(EmptyText(info, c.asked), c.list) << c.note;
+  }
+
+  EXPECT_EQ(RangeText(40, 0, 16), "1\u201316 of 40 on this page");
+  EXPECT_EQ(RangeText(40, 24, 24), "25\u201340 of 40 on this page");
+  EXPECT_EQ(RangeText(20, 19, 16), "20\u201320 of 20 on this page");
+  EXPECT_EQ(RangeText(0, 0, 16), "0 listings");
+}
+
+TEST(MarketDraw, Opacity) {
+  struct Case {
+    int64_t own;
+    bool translucent;
+    int64_t widget;
+    int want;
+  };
+  const Case cases[] = {{0, true, 60, 60}, {0, false, 60, 100}, {100, true, 60, 100}, {5, false, 85, 20},
+                        {0, true, 5, 20},  {150, false, 85, 100}};
+  for (const Case& c : cases) {
+    settingsfile::Settings s;
+    s.Set(kMarketOpacity, c.own);
+    s.translucent = c.translucent;
+    s.opacity = c.widget;
+    EXPECT_EQ(MarketOpacity(s), c.want) << c.own << " " << c.widget;
+    // The surface shows the same opacity the slider does.
+    const settingsfile::Settings look = MarketLook(s);
+    EXPECT_EQ(look.translucent ? static_cast<int>(std::clamp<int64_t>(look.opacity, 20, 100)) : 100, c.want)
+        << c.own << " " << c.widget;
+  }
+}
+
+// A paint holds the first listing shown to the page it draws.
+TEST(MarketDraw, PaintClampsFirst) {
+  for (bool cards : {false, true}) {
+    Scene sc;
+    sc.settings.Set(kMarketCards, cards);
+    sc.layout = LayoutMarket(false, kMinW, kMinH, false);
+    sc.asked = true;
+    for (int i = 0; i < 20; ++i) {
+      protocol::MarketListing l;
+      l.id = i + 1;
+      l.name = "Item " + std::to_string(i);
+      l.rarity = i % 5;
+      l.price = 1000 * i;
+      l.channel = i % 3;
+      l.mapName = "Free Market";
+      sc.info.page.items.push_back(l);
+    }
+    int first = 40;
+    sc.first = &first;
+    Form form = NewForm();
+    sc.form = &form;
+    gfx::Canvas canvas(kMinW, kMinH);
+    auto painter = gfx::Painter::New(1);
+    const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+    Painting p;
+    DrawMarket(dc, sc, p);
+    EXPECT_EQ(first, 19) << (cards ? "cards" : "table");
+  }
+}
+
+TEST(MarketDraw, TipPlace) {
+  const img::Rect work = img::Rect::XYWH(0, 0, 1920, 1040);
+  struct Case {
+    const char* what;
+    img::Rect anchor;
+    int h;
+    img::Point want;
+  };
+  const Case cases[] = {
+      {"room on the right", img::Rect::XYWH(100, 200, 200, 64), 300, {308, 200}},
+      {"a card at the right screen edge", img::Rect::XYWH(1700, 200, 200, 64), 300, {1392, 200}},
+      {"taller than the room below", img::Rect::XYWH(100, 900, 200, 64), 300, {308, 740}},
+      {"taller than the work area", img::Rect::XYWH(100, 900, 200, 64), 2000, {308, 0}},
+      {"no room on either side", img::Rect::XYWH(10, 10, 1900, 24), 100, {0, 10}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TipPlace(c.anchor, work, 300, c.h, 8), c.want) << c.what;
+}
+
+TEST(MarketDraw, TipHeight) {
+  TipView v;
+  v.lines = {{.label = "Red Whip", .title = true}, {.label = "Price"}, {.label = "Seller"}};
+  EXPECT_EQ(TipHeight(v), 20 + 24 + 19 + 19);
+  // A wide map is fitted to 280 wide and adds its height and a gap.
+  v.map = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 560, 200));
+  EXPECT_EQ(TipMapSize(v), (std::pair{280, 100}));
+  EXPECT_EQ(TipHeight(v), 82 + 100 + 6);
+  // A tall one is held to 240 high.
+  v.map = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 100, 480));
+  EXPECT_EQ(TipMapSize(v), (std::pair{50, 240}));
+}
+
+}  // namespace
+}  // namespace bd::market

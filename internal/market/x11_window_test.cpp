@@ -1,0 +1,102 @@
+// The Market on a real X desktop: Xvfb with a compositing manager, started
+// and stopped by the test, the control widget running on the x11 backend
+// and the Market opened from it. A real pointer click (xdotool) on the
+// cards button switches the view, a click on the search field and real
+// typed letters search after the pause.
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ctl/ctl.h"
+#include "feature/testhost.h"
+#include "market/feature.h"
+#include "market/keys.h"
+#include "platform/x11/x11_test_support.h"
+#include "testkit/server.h"
+#include "ui/scale.h"
+#include "widget/iface.h"
+
+namespace bd::market {
+namespace {
+
+namespace fs = std::filesystem;
+namespace x11 = platform::x11;
+using x11::testing::Server;
+using x11::testing::WaitFor;
+
+constexpr uint32_t kAppTestOpen = 241;
+
+TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
+  if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+  Server server(true);
+  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
+  auto opened = x11::X11Platform::Open(server.display());
+  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
+  x11::X11Platform& p = **opened;
+  platform::ScopedPlatform scope(p);
+  const fs::path dir = fs::temp_directory_path() / fmt::format("market-x11-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+
+  testkit::FakeServer api;
+  api.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha","Beta"]})"));
+  api.Handle("GET", "/api/market/listings",
+             testkit::Answer::JSON(R"({"items":[{"id":1,"name":"Red Cape","price":100}],"stamp":"s1"})"));
+  feature::TestHost host;
+  host.SetServer(ctl::Client::New(api.URL(), "token", "inst"));
+  MarketFeature market;
+  auto widget = widget::Widget::New(dir / "widget.json", {}, p);
+  auto iface = std::make_unique<widget::Iface>(*widget);
+  market.Plug(*iface);
+  market.Start(host);
+  widget->Plug([&](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppTestOpen, "test: open the Market", [&] { market.Toggle(); });
+  });
+  std::jthread runner([&] { (void)iface->Run(); });
+  ASSERT_TRUE(WaitFor([&] { return widget->Window() != platform::Handle::kNone; }));
+  widget->Post(kAppTestOpen);
+
+  platform::Handle h = platform::Handle::kNone;
+  ASSERT_TRUE(WaitFor([&] {
+    h = p.Windows().Find("BrannockdaleMarket", "Brannockdale Market");
+    auto info = h == platform::Handle::kNone ? std::nullopt : std::optional(p.Desktop().Window(h));
+    return info && *info && (*info)->visible && (*info)->window.Dx() > 100;
+  })) << "the Market did not show";
+  ASSERT_TRUE(WaitFor([&] { return api.Count("GET", "/api/market/listings") >= 1; }));
+
+  const double s = ui::KindScale(widget->Settings(), kWindowKind, widget->Scale());
+  const Layout l = LayoutMarket(false, kMinW, kMinH, false);
+  auto click = [&](int id) {
+    auto info = p.Desktop().Window(h);
+    ASSERT_TRUE(info.has_value());
+    const Rect r = l.ctl.at(id);
+    const int x = info->window.x0 + static_cast<int>((r.x + r.w / 2) * s);
+    const int y = info->window.y0 + static_cast<int>((r.y + r.h / 2) * s);
+    ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
+                                server.display()),
+              0);
+  };
+  click(kCardsView);
+  EXPECT_TRUE(WaitFor([&] { return widget->Settings().Get(kMarketCards); })) << "the click did not reach the button";
+
+  click(kSearch);
+  ASSERT_TRUE(WaitFor([&] { return p.Desktop().Foreground() == h; })) << "the search field did not take the keys";
+  ASSERT_EQ(x11::testing::Run({"xdotool", "type", "--delay", "30", "re"}, server.display()), 0);
+  EXPECT_TRUE(WaitFor([&] {
+    for (const testkit::Request& r : api.Requests()) {
+      if (r.path == "/api/market/listings" && r.query.find("q=re&") != std::string::npos) return true;
+    }
+    return false;
+  })) << "the typed letters were not searched";
+
+  widget->Close();
+  runner.join();
+  iface.reset();
+  widget.reset();
+  host.Wait();
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bd::market

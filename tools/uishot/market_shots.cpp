@@ -1,0 +1,238 @@
+#include "market_shots.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include <cairo.h>
+#include <fmt/format.h>
+
+#include "gfx/canvas.h"
+#include "gfx/dc.h"
+#include "gfx/painter.h"
+#include "market/draw.h"
+#include "market/keys.h"
+#include "market/lines.h"
+#include "platform/sim/sim_platform.h"
+#include "ui/dropdown.h"
+#include "ui/scale.h"
+#include "ui/window_helpers.h"
+#include "write.h"
+
+namespace bd::uishot {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kNow = 1'797'000'000'000;  // milliseconds
+
+// Page is a page of invented listings: every rarity, bonuses, stores
+// closing and phantom, sold ones, channels and a few without a seller.
+protocol::MarketPage Page(int n) {
+  constexpr std::array<const char*, 10> kNames{
+      "Maple Claymore", "Red Whip",       "Brown Work Gloves", "Dark Scroll for Overall DEX 30%", "Ilbi Throwing-Stars",
+      "Blue Mana Potion", "Zakum Helmet", "Pink Adventurer Cape", "Steely Throwing-Knives",       "Elixir"};
+  constexpr std::array<const char*, 5> kMaps{"Free Market Entrance", "Free Market <1>", "Free Market <2>",
+                                              "Free Market <7>", "Henesys Market"};
+  constexpr std::array<const char*, 6> kSellers{"Aramina", "", "Kestrel", "Oddbloom", "", "Tavish"};
+  constexpr std::array<const char*, 4> kTitles{"Cheap scrolls!", "", "Everything must go", ""};
+  protocol::MarketPage page;
+  for (int i = 0; i < n; ++i) {
+    protocol::MarketListing l;
+    l.id = 5000 + i;
+    l.name = kNames[static_cast<size_t>(i) % kNames.size()];
+    l.rarity = i % 5;
+    l.price = 1'250 + int64_t{i} * i * 91'337 % 48'000'000;
+    l.qty = i % 4 == 1 ? 100 + i : (i % 7 == 0 ? 0 : 1);
+    l.listedAt = kNow - 60'000 * (i * 47);
+    if (i % 9 == 4) l.soldAt = kNow - 60'000 * (2 + i);
+    l.mapName = kMaps[static_cast<size_t>(i) % kMaps.size()];
+    l.channel = 1 + i % 20;
+    l.seller = kSellers[static_cast<size_t>(i) % kSellers.size()];
+    l.title = kTitles[static_cast<size_t>(i) % kTitles.size()];
+    l.storeOpen = true;
+    if (i % 6 == 2) l.storeState = "closing";
+    if (i % 11 == 5) l.storeState = "phantom";
+    if (i % 3 == 0) {
+      l.type = "equip";
+      l.extra.push_back(wire::Raw::array({"STR", 1 + i % 4}));
+      l.extra.push_back(wire::Raw::array({"DEX", i % 2 == 0 ? 2 : -1}));
+      if (i % 2 == 0) l.extra.push_back(wire::Raw::array({"PAD", 3}));
+      l.bonusTotal = 3 + i % 4;
+    }
+    page.items.push_back(std::move(l));
+  }
+  return page;
+}
+
+// Minimap is an invented map picture: sky, two platforms and a ground.
+std::shared_ptr<const img::Image> Minimap() {
+  auto m = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 420, 180));
+  for (int y = 0; y < 180; ++y) {
+    const uint8_t t = static_cast<uint8_t>(y * 60 / 180);
+    m->Fill(img::Rect::XYWH(0, y, 420, 1), {static_cast<uint8_t>(120 + t), static_cast<uint8_t>(170 + t / 2), 220, 255});
+  }
+  m->Fill(img::Rect::XYWH(0, 150, 420, 30), {110, 90, 60, 255});
+  m->Fill(img::Rect::XYWH(40, 100, 140, 10), {150, 110, 70, 255});
+  m->Fill(img::Rect::XYWH(240, 70, 150, 10), {150, 110, 70, 255});
+  m->Fill(img::Rect::XYWH(300, 30, 40, 40), {90, 140, 80, 255});
+  return m;
+}
+
+struct Shot {
+  const char* file;
+  bool light = false;
+  bool cards = false;
+  bool more = false;
+  bool bare = false;
+  bool tip = false;    // the listing tip beside the hovered card
+  bool picks = false;  // the suggestions under the search field
+  int w = market::kMinW, h = market::kMinH;
+  std::function<void(market::Scene&, market::Form&)> edit{};
+};
+
+int MarketShot(const Shot& shot, const fs::path& folder) {
+  constexpr double kScale = 1.0;
+  market::Scene sc;
+  sc.settings.light = shot.light;
+  sc.settings.Set(market::kMarketCards, shot.cards);
+  sc.settings.Set(market::kMarketMore, shot.more);
+  sc.settings.Set(market::kMarketBare, shot.bare);
+  sc.layout = market::LayoutMarket(shot.more, shot.w, shot.h, shot.w != market::kMinW || shot.h != market::kMinH);
+  sc.info.servers.eu = {"Aurora", "Bellocan"};
+  sc.info.servers.na = {"Scania", "Bera"};
+  sc.info.region = "EU";
+  sc.info.server = "Aurora";
+  sc.info.page = Page(40);
+  sc.asked = true;
+  sc.now = kNow;
+  sc.hover = 3;
+  sc.fresh = {5001};
+  sc.page = 1;
+  int first = 0;
+  sc.first = &first;
+  market::Form form = market::NewForm();
+  form.region = "EU";
+  form.server = "Aurora";
+  form.order = "price";
+  sc.form = &form;
+  if (shot.edit) shot.edit(sc, form);
+  auto painter = gfx::Painter::New(kScale);
+  const gfx::Theme& t = gfx::ThemeOf(shot.light);
+  const int pad = 16;
+  const int W = sc.layout.w + 2 * pad, H = sc.layout.h + 2 * pad;
+  gfx::Canvas canvas(static_cast<int>(W * kScale), static_cast<int>(H * kScale));
+  const gfx::Dc outer(canvas, *painter, t);
+  const gfx::Colour behind = shot.light ? gfx::Rgb(0x8A9AA6) : gfx::Rgb(0x3A4650);
+  outer.Fill({0, 0, W, H}, behind, 0, behind);
+  cairo_t* cr = canvas.Context();
+  cairo_save(cr);
+  cairo_translate(cr, pad * kScale, pad * kScale);
+  const gfx::Dc dc(cr, static_cast<int>(sc.layout.w * kScale), *painter, t);
+  market::Painting p;
+  market::DrawMarket(dc, sc, p);
+  cairo_restore(cr);
+  if (shot.tip && sc.hover >= first) {
+    // The tip over the card beside the hovered one, as the desktop shows it
+    // when the hovered card is near the screen's right edge.
+    const auto& listing = sc.info.page.items[static_cast<size_t>(sc.hover)];
+    market::TipView v;
+    v.lines = market::CardLines(kNow, market::kCardWidth,
+                                [&](std::string_view text) { return ui::TextW(outer, text, gfx::Font::kScSmall); },
+                                listing);
+    v.map = Minimap();
+    v.at = std::pair{620, 380};
+    const gfx::Rect card = market::CardRect(sc.layout, sc.hover - first);
+    const img::Rect anchor = img::Rect::XYWH(pad + card.x, pad + card.y, card.w, card.h);
+    const int th = market::TipHeight(v);
+    const img::Point at = market::TipPlace(anchor, img::Rect::XYWH(0, 0, W, H), market::kTipW, th, 8);
+    cairo_save(cr);
+    cairo_translate(cr, at.x * kScale, at.y * kScale);
+    const gfx::Dc tipDc(cr, static_cast<int>(market::kTipW * kScale), *painter, t);
+    market::DrawListingTip(tipDc, v, p);
+    cairo_restore(cr);
+  }
+  if (shot.picks) {
+    platform::sim::SimPlatform sim;
+    platform::ScopedPlatform scope(sim);
+    platform::sim::NewWindow owner;
+    owner.title = "Brannockdale Market";
+    owner.window = img::Rect::XYWH(0, 0, W, H);
+    const platform::Handle h = sim.SimDesktop().AddWindow(owner);
+    ui::Painters painters;
+    painters.Rebuild(kScale);
+    ui::Dropdown drop(sim, painters, nullptr);
+    drop.SetScale(kScale);
+    const gfx::Rect field = sc.layout.ctl.at(market::kSearch);
+    drop.Open({.owner = h,
+               .ownerScale = kScale,
+               .anchor = field,
+               .items = {"Maple Claymore \u00B7 Equip", "Maple Cape \u00B7 Equip", "Maple Leaf \u00B7 Etc",
+                         "Maple Syrup \u00B7 Use", "Maple Shield \u00B7 Equip"},
+               .icons = {},
+               .sel = -1,
+               .width = std::max(field.w, 300),
+               .pick = {}});
+    cairo_save(cr);
+    cairo_translate(cr, (pad + field.x) * kScale, (pad + field.y + field.h + 2) * kScale);
+    const gfx::Dc listDc(cr, static_cast<int>(drop.Layout().width * kScale), *painter, t);
+    drop.Paint(listDc);
+    cairo_restore(cr);
+  }
+  return WriteShot(canvas, folder / shot.file);
+}
+
+}  // namespace
+
+int MarketShots(const fs::path& folder) {
+  const Shot shots[] = {
+      {.file = "market-table-dark.png"},
+      {.file = "market-table-light.png", .light = true},
+      {.file = "market-cards-dark.png", .cards = true},
+      {.file = "market-cards-light.png", .light = true, .cards = true, .w = 1240, .h = 760},
+      {.file = "market-filters.png",
+       .more = true,
+       .edit =
+           [](market::Scene& sc, market::Form& f) {
+             f.stat[0] = "STR";
+             f.atMost[1] = true;
+             f.fields[market::kFieldLvMin].text = "30";
+             f.fields[market::kFieldSearch].text = "claymore ";
+             sc.typing = market::kFieldSearch;
+             f.noNeg = true;
+             sc.hoverCtl = market::kRoom;
+           }},
+      {.file = "market-bare.png", .bare = true},
+      {.file = "market-tip-dark.png", .cards = true, .tip = true, .edit = [](market::Scene& sc, market::Form&) { sc.hover = 8; }},
+      {.file = "market-tip-light.png",
+       .light = true,
+       .cards = true,
+       .tip = true,
+       .edit = [](market::Scene& sc, market::Form&) { sc.hover = 6; }},
+      {.file = "market-typing.png",
+       .picks = true,
+       .edit =
+           [](market::Scene& sc, market::Form& f) {
+             f.fields[market::kFieldSearch].text = "maple";
+             sc.typing = market::kFieldSearch;
+           }},
+      {.file = "market-loading.png",
+       .edit =
+           [](market::Scene& sc, market::Form&) {
+             sc.info.page.items.clear();
+             sc.info.loading = true;
+           }},
+      {.file = "market-failed.png",
+       .light = true,
+       .edit =
+           [](market::Scene& sc, market::Form&) {
+             sc.info.page.items.clear();
+             sc.info.err = true;
+           }},
+  };
+  int failed = 0;
+  for (const Shot& s : shots) failed |= MarketShot(s, folder);
+  return failed;
+}
+
+}  // namespace bd::uishot
