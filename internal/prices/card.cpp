@@ -3,18 +3,11 @@
 #include <string>
 
 #include "i18n/i18n.h"
+#include "prices/text.h"
 
 namespace bd::prices {
 
 namespace {
-
-// Chars counts Unicode characters: the stand-in width when the caller has
-// no font to measure with.
-int Chars(std::string_view s) {
-  int n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 std::string Trim(std::string_view s) {
   const char* ws = " \t\r\n";
