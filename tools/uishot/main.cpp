@@ -43,6 +43,7 @@
 #include "first_start_shots.h"
 #include "chart_shots.h"
 #include "worldmap_shots.h"
+#include "prices_shots.h"
 #include "write.h"
 
 namespace {
@@ -216,5 +217,6 @@ int main(int argc, char** argv) {
   failed |= FirstStartShots(folder);
   failed |= bd::uishot::ChartShots(folder);
   failed |= WorldMapShots(folder);
+  failed |= bd::uishot::PricesShots(folder);
   return failed;
 }
