@@ -9,6 +9,7 @@
 #include "follow/plug.h"
 #include "market/feature.h"
 #include "notices/feature.h"
+#include "prices/feature.h"
 #include "shades/plug.h"
 #include "shop/storeui.h"
 #include "vistrel/feature.h"
@@ -30,6 +31,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<shop::StoreWindowsFeature>());
   f.Add(std::make_unique<market::MarketFeature>(&f));
   f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));
+  f.Add(std::make_unique<prices::PricesFeature>());
 }
 
 }  // namespace bd::clientapp
