@@ -1,5 +1,10 @@
 #include "prices/feature.h"
 
+#include <nlohmann/json.hpp>
+
+#include "ocr/ocr.h"
+#include "platform/platform.h"
+#include "prices/keys.h"
 #include "widget/iface.h"
 
 namespace bd::prices {
@@ -23,7 +28,13 @@ std::string PricesFeature::character() const {
   return character_;
 }
 
+bool PricesFeature::on() const {
+  const wire::Json v = host_ != nullptr ? host_->Setting("showPrices") : wire::Json();
+  return v.is_boolean() && v.get<bool>();
+}
+
 void PricesFeature::Start(feature::Host& host) {
+  host_ = &host;
   book_.emplace(PriceBook::Setup{
       .sink = plugged_ ? &plugged_->box : nullptr,
       .server = [&host] { return host.Server(); },
@@ -31,11 +42,44 @@ void PricesFeature::Start(feature::Host& host) {
                            std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
       .character = [this] { return character(); },
   });
+  road_.emplace(PriceRoad::Setup{
+      .book = &*book_,
+      .server = [&host] { return host.Server(); },
+      .startTask = [&host](std::string name,
+                           std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
+      .pricesOff = [this]() -> std::optional<settingsfile::Flags> {
+        if (!plugged_) return std::nullopt;
+        return plugged_->face.widget().Settings().Get(kPricesOff);
+      },
+  });
 }
 
 void PricesFeature::Read(const feature::TickFacts& facts) {
-  std::lock_guard l(mu_);
-  character_ = facts.name;
+  {
+    std::lock_guard l(mu_);
+    character_ = facts.name;
+  }
+  if (!road_) return;
+  // The tick's one picture, taken only when a price look is due.
+  road_->CheckShop(on(), Mono(), [&]() -> std::optional<RoadFrame> {
+    feature::Look* look = facts.look;
+    if (look == nullptr) return std::nullopt;
+    RoadFrame f;
+    f.image = look->Picture();
+    if (f.image.Empty()) return std::nullopt;
+    f.client = facts.client;
+    f.scale = look->Scale();
+    f.covers = look->Covers();
+    f.ocr = look->Ocr();
+    feature::Camera* camera = host_ != nullptr ? host_->Capture() : nullptr;
+    f.layout = camera != nullptr ? camera->Layout() : roi::DefaultLayout(facts.client);
+    if (auto at = platform::Get().Desktop().CursorPos()) f.cursor = *at;
+    return f;
+  });
+}
+
+void PricesFeature::TickEnd(const feature::TickFacts& facts) {
+  if (road_) road_->TickEnd(on(), facts.gameFound && facts.windowFound && !facts.signedOut, Mono());
 }
 
 void PricesFeature::GameAway(bool /*away*/) {

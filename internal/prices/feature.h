@@ -10,6 +10,7 @@
 
 #include "feature/feature.h"
 #include "prices/lookup.h"
+#include "prices/road.h"
 #include "prices/window.h"
 
 namespace bd::prices {
@@ -23,10 +24,13 @@ class PricesFeature final : public feature::Feature {
   void Start(feature::Host& host) override;
   void Plug(widget::Iface& face) override;
   void Read(const feature::TickFacts& facts) override;
+  void TickEnd(const feature::TickFacts& facts) override;
   void GameAway(bool away) override;
 
   // Book is the price cache; null before Start.
   PriceBook* Book() { return book_ ? &*book_ : nullptr; }
+  // Road is the price road; null before Start.
+  PriceRoad* Road() { return road_ ? &*road_ : nullptr; }
   // Box is what the window shows; null without a widget.
   PricesBox* Box();
   // Window is the window's UI thread part; null without a widget.
@@ -35,9 +39,13 @@ class PricesFeature final : public feature::Feature {
  private:
   struct Plugged;
   std::string character() const;
+  bool on() const;
+
+  feature::Host* host_ = nullptr;
 
   std::shared_ptr<Plugged> plugged_;
   std::optional<PriceBook> book_;
+  std::optional<PriceRoad> road_;
   mutable std::mutex mu_;
   std::string character_;  // the settled character a lookup sends
 };
