@@ -10,6 +10,7 @@
 #include "mappanel/feature.h"
 #include "market/feature.h"
 #include "notices/feature.h"
+#include "prices/feature.h"
 #include "shades/plug.h"
 #include "shop/storeui.h"
 #include "vistrel/feature.h"
@@ -32,6 +33,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<market::MarketFeature>(&f));
   f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));
   f.Add(std::make_unique<mappanel::MapPanelFeature>(pictures, &f));
+  f.Add(std::make_unique<prices::PricesFeature>());
 }
 
 }  // namespace bd::clientapp

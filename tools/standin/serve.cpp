@@ -636,6 +636,16 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
       p.itemId = d->id;
       p.sellPrice = d->sell;
       p.sellSource = "shop";
+      // An invented market for the drop: a day's price a little above the
+      // fortnight's, so the Prices window shows its rows and a rising graph.
+      const int64_t base = std::max<int64_t>(d->sell, 1) * 40;
+      p.velmadex = protocol::PriceSummary{.usual = base, .median24h = base * 11 / 10, .prevMedian24h = base * 21 / 20,
+                                          .low24h = base * 9 / 10, .high24h = base * 6 / 5, .changePct24h = 4.8,
+                                          .median7d = base * 21 / 20, .cheapestSell = base * 23 / 20,
+                                          .bestBuy = base * 17 / 20, .forSale = 12, .sold = 31};
+      p.market = protocol::MarketQuote{.listings = 3, .lowest = base, .median = base * 21 / 20};
+      p.best = protocol::BestPrice{.price = {.value = base * 21 / 20, .title = std::string(kRealm) + " market",
+                                            .status = "ok", .ageSec = 1200}};
     }
     Reply(res, p);
   };

@@ -199,6 +199,18 @@ TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
   auto none = client->ItemBase("No Such Thing", std::chrono::seconds(3));
   ASSERT_TRUE(none.has_value()) << none.error().Message();
   EXPECT_FALSE(none->has_value());
+
+  // A drop of the map has prices to show; an unknown name has none.
+  auto price = client->PriceLookupIn("Red Potion", "Ann", "", "", "");
+  ASSERT_TRUE(price.has_value()) << price.error().Message();
+  EXPECT_TRUE(price->found);
+  ASSERT_TRUE(price->velmadex.has_value());
+  EXPECT_GT(price->velmadex->median24h, price->velmadex->usual);
+  ASSERT_TRUE(price->market.has_value());
+  auto unknown = client->PriceLookupIn("No Such Thing", "Ann", "", "", "");
+  ASSERT_TRUE(unknown.has_value()) << unknown.error().Message();
+  EXPECT_FALSE(unknown->found);
+  EXPECT_FALSE(unknown->velmadex.has_value());
 }
 
 TEST_F(Running, RefusesARequestWithoutTheToken) {

@@ -46,6 +46,7 @@
 #include "mapmarks_shots.h"
 #include "mappanel_shots.h"
 #include "market_shots.h"
+#include "prices_shots.h"
 #include "write.h"
 
 namespace {
@@ -222,5 +223,6 @@ int main(int argc, char** argv) {
   failed |= MapMarksShots(folder);
   failed |= MapPanelShots(folder);
   failed |= bd::uishot::MarketShots(folder);
+  failed |= bd::uishot::PricesShots(folder);
   return failed;
 }

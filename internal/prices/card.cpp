@@ -1,0 +1,92 @@
+#include "prices/card.h"
+
+#include <string>
+
+#include "i18n/i18n.h"
+#include "prices/text.h"
+
+namespace bd::prices {
+
+namespace {
+
+std::string Trim(std::string_view s) {
+  const char* ws = " \t\r\n";
+  size_t a = s.find_first_not_of(ws);
+  if (a == std::string_view::npos) return "";
+  size_t b = s.find_last_not_of(ws);
+  return std::string(s.substr(a, b - a + 1));
+}
+
+std::string KindOf(const protocol::VistrelDrop& drop, const protocol::VistrelDrop& full) {
+  if (!full.typeLabel.empty()) return full.typeLabel;
+  if (drop.type == "etc") return "Etc";
+  if (drop.type == "use") return "Consumable";
+  if (drop.type == "cash") return "NX";
+  if (drop.type == "equip") return "Equip";
+  if (drop.type == "setup") return "Setup";
+  return "";
+}
+
+ui::CardLine Line(std::string label, std::string value, int kind) {
+  ui::CardLine l;
+  l.label = std::move(label);
+  l.value = std::move(value);
+  l.kind = kind;
+  return l;
+}
+
+}  // namespace
+
+std::vector<ui::CardLine> ItemCardBody(int width, const ui::TextMeasure& measure, bool withRate,
+                                       const protocol::VistrelDrop& drop, const protocol::VistrelDrop& full) {
+  ui::TextMeasure m = measure ? measure : ui::TextMeasure([](std::string_view s) { return 7 * Chars(s); });
+  std::vector<ui::CardLine> out;
+  ui::CardLine title;
+  title.label = Trim(drop.name);
+  title.title = true;
+  out.push_back(std::move(title));
+
+  if (std::string kind = KindOf(drop, full); !kind.empty()) out.push_back(Line(std::move(kind), "", gfx::kSegDim));
+
+  if (!full.desc.empty()) {
+    std::vector<std::string> lines = ui::WrapWords(full.desc, width, m);
+    if (lines.size() > kCardDescLines) {
+      std::string rest = lines[kCardDescLines - 1];
+      for (size_t i = kCardDescLines; i < lines.size(); ++i) rest += " " + lines[i];
+      lines.resize(kCardDescLines);
+      lines.back() = ui::EllipsisFit(rest, width, m);
+    }
+    for (std::string& l : lines) out.push_back(Line(std::move(l), "", gfx::kSegText));
+  }
+
+  for (const protocol::ItemStat& s : full.stats) out.push_back(Line(s.label, s.value, gfx::kSegText));
+
+  if (full.sell > 0) out.push_back(Line("NPC shops pay", ui::Thousands(full.sell) + " meso", gfx::kSegPrice));
+
+  if (withRate) {
+    if (!drop.rate.empty()) {
+      out.push_back(Line("Drop rate (reference)", drop.rate, gfx::kSegPercent));
+    } else if (drop.seen) {
+      out.push_back(Line("Reported by players · rate unknown", "", gfx::kSegInfo));
+    } else {
+      out.push_back(Line("No drop rate known: Velmadex lists it without one", "", gfx::kSegDim));
+    }
+  }
+
+  if (full.elsewhereN > 0) {
+    size_t shown = std::min<size_t>(3, full.elsewhere.size());
+    std::string names;
+    for (size_t i = 0; i < shown; ++i) names += (i ? ", " : "") + full.elsewhere[i];
+    std::string text;
+    if (full.elsewhereN > static_cast<int64_t>(shown)) {
+      std::string more = std::to_string(full.elsewhereN - static_cast<int64_t>(shown));
+      text = i18n::F("Also dropped by {names} and {n} more", {"names", names, "n", more});
+    } else {
+      text = i18n::F("Also dropped by {names}", {"names", names});
+    }
+    for (std::string& l : ui::WrapWords(text, width, m)) out.push_back(Line(std::move(l), "", gfx::kSegDim));
+  }
+  return out;
+}
+
+}  // namespace bd::prices

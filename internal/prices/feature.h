@@ -1,0 +1,53 @@
+// Prices as a feature of the client: the lookups and their cache on the
+// controller's side, the Prices window on the control widget's UI thread,
+// and the price road on the capture tick.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "feature/feature.h"
+#include "prices/lookup.h"
+#include "prices/road.h"
+#include "prices/window.h"
+
+namespace bd::prices {
+
+class PricesFeature final : public feature::Feature {
+ public:
+  PricesFeature();
+  ~PricesFeature() override;
+
+  std::string_view Name() const override { return "prices"; }
+  void Start(feature::Host& host) override;
+  void Plug(widget::Iface& face) override;
+  void Read(const feature::TickFacts& facts) override;
+  void TickEnd(const feature::TickFacts& facts) override;
+  void GameAway(bool away) override;
+
+  // Book is the price cache; null before Start.
+  PriceBook* Book() { return book_ ? &*book_ : nullptr; }
+  // Road is the price road; null before Start.
+  PriceRoad* Road() { return road_ ? &*road_ : nullptr; }
+  // Box is what the window shows; null without a widget.
+  PricesBox* Box();
+  // Window is the window's UI thread part; null without a widget.
+  PricesWindow* Window();
+
+ private:
+  struct Plugged;
+  std::string character() const;
+  bool on() const;
+
+  feature::Host* host_ = nullptr;
+
+  std::shared_ptr<Plugged> plugged_;
+  std::optional<PriceBook> book_;
+  std::optional<PriceRoad> road_;
+  mutable std::mutex mu_;
+  std::string character_;  // the settled character a lookup sends
+};
+
+}  // namespace bd::prices
