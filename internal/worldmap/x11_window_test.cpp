@@ -7,9 +7,12 @@
 
 #include <unistd.h>
 
-#include "platform/x11/x11_test_support.h"
+// The project's headers go first: the X headers' macros (Bool, None) would
+// break them.
 #include "worldmap/fixture.h"
 #include "worldmap/window.h"
+// (after the project's headers)
+#include "platform/x11/x11_test_support.h"
 
 namespace bd::worldmap {
 namespace {
