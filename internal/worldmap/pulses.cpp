@@ -167,4 +167,17 @@ gfx::Pixels RingFrame(int w, double ring, std::chrono::nanoseconds t, double s) 
   return out;
 }
 
+const gfx::Pixels& PulseFrames::Frame(int w, int h, bool right, bool purple, double ring, std::chrono::nanoseconds t,
+                                      double s) {
+  const int64_t step = std::chrono::nanoseconds(kPulseEvery).count();
+  const int64_t steps = std::chrono::nanoseconds(kPulsePeriod).count() / step;
+  const int64_t i = ((t.count() / step) % steps + steps) % steps;
+  const int kind = (right ? 1 : 0) | (purple ? 2 : 0) | (ring > 0 ? 4 : 0);
+  const auto key = std::make_tuple(kind, w, h, ring > 0 ? ring : 0.0, i, s);
+  if (auto it = frames_.find(key); it != frames_.end()) return it->second;
+  const std::chrono::nanoseconds at(i * step);
+  gfx::Pixels px = ring > 0 ? RingFrame(w, ring, at, s) : TintFrame(w, h, right, purple, at, s);
+  return frames_.emplace(key, std::move(px)).first->second;
+}
+
 }  // namespace bd::worldmap

@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "gfx/dc.h"
@@ -70,5 +72,20 @@ PulseBox PulseSize(bool right, double ring, double s);
 // inside.
 gfx::Pixels TintFrame(int w, int h, bool right, bool purple, std::chrono::nanoseconds t, double s);
 gfx::Pixels RingFrame(int w, double ring, std::chrono::nanoseconds t, double s);
+
+// PulseFrames keeps the frames of the swell: its phase is taken in steps of
+// the 40 ms frame timer, so one period is 30 frames per kind and size, made
+// once and then only presented. Emptied when the map closes.
+class PulseFrames {
+ public:
+  // Frame is the frame of an arrow (ring 0 or less) or a ring of w × h at a
+  // moment, the moment rounded down to its 40 ms step.
+  const gfx::Pixels& Frame(int w, int h, bool right, bool purple, double ring, std::chrono::nanoseconds t, double s);
+  size_t Size() const { return frames_.size(); }
+  void Clear() { frames_.clear(); }
+
+ private:
+  std::map<std::tuple<int, int, int, double, int64_t, double>, gfx::Pixels> frames_;
+};
 
 }  // namespace bd::worldmap

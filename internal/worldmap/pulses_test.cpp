@@ -112,5 +112,21 @@ TEST(TintFrame, GlowsStrongerAtTheSwell) {
   EXPECT_GT(sum(swell), sum(calm));
 }
 
+TEST(PulseFrames, OneFramePerTimerStepAndPeriod) {
+  PulseFrames frames;
+  const PulseBox box = PulseSize(false, 0, 1);
+  auto frame = [&](int ms) { return &frames.Frame(box.w, box.h, false, false, 0, milliseconds(ms), 1); };
+  const auto* first = frame(0);
+  EXPECT_EQ(frame(39), first) << "within one 40 ms step";
+  EXPECT_EQ(frame(1200), first) << "the next period";
+  EXPECT_NE(frame(40), first);
+  EXPECT_EQ(*frame(600), TintFrame(box.w, box.h, false, false, milliseconds(600), 1));
+  const size_t arrows = frames.Size();
+  frames.Frame(box.w, box.h, false, true, 0, milliseconds(0), 1);
+  EXPECT_EQ(frames.Size(), arrows + 1) << "the purple arrow is a frame of its own";
+  for (int ms = 0; ms < 4800; ms += 40) frame(ms);
+  EXPECT_EQ(frames.Size(), 31u) << "30 red frames a period and the purple one";
+}
+
 }  // namespace pulses_test
 }  // namespace bd::worldmap

@@ -81,7 +81,7 @@ img::Point KeepAbove(img::Point at, int w, int h, img::Rect work, int barTop) {
 }
 
 WorldMapWindow::WorldMapWindow(platform::Platform& p, Options o)
-    : p_(p), o_(std::move(o)), ownPresenter_(p, nullptr), icons_(std::make_unique<WorldIcons>(1)) {}
+    : p_(p), o_(std::move(o)), ownPresenter_(p, nullptr), icons_(std::make_unique<WorldIcons>(1)), pulses_(p) {}
 
 WorldMapWindow::~WorldMapWindow() { Destroy(); }
 
@@ -217,6 +217,7 @@ void WorldMapWindow::Open() {
   const platform::Handle h = hwnd_.load();
   (void)p_.Windows().SetTimer(h, kTimerWorldPoll, kWorldPollEvery);
   (void)p_.Windows().SetTimer(h, kTimerWorldFlash, kWorldFlashEvery);
+  pulseStart_ = Mono();
   if (o_.opened) o_.opened(true);
   Sync();
 }
@@ -231,6 +232,8 @@ void WorldMapWindow::Close() {
   const platform::Handle h = hwnd_.load();
   (void)p_.Windows().KillTimer(h, kTimerWorldPoll);
   (void)p_.Windows().KillTimer(h, kTimerWorldFlash);
+  (void)p_.Windows().KillTimer(h, kTimerPulses);
+  pulses_.Hide();
   if (shown_) {
     (void)p_.Windows().Show(h, platform::ShowCommand::kHide);
     shown_ = false;
@@ -418,6 +421,62 @@ void WorldMapWindow::Sync() {
     }
     shown_ = true;
   }
+  syncPulses(info, scene.target);
+}
+
+void WorldMapWindow::syncPulses(const WorldMapInfo& info, const std::string& target) {
+  const platform::Handle h = hwnd_.load();
+  const double s = scale();
+  const WorldLayout& l = layout_;
+  auto screen = [&](int x, int y) {
+    return platform::Point{static_cast<int>(x * s) + at_.x, static_cast<int>(y * s) + at_.y};
+  };
+  PulsePoints points{};
+  const bool island = !mapView_ && region_ >= 0 && region_ < static_cast<int>(info.regions.size());
+  if (island && (!info.here.empty() || !target.empty())) {
+    for (const protocol::WorldSpot& spot : info.regions[static_cast<size_t>(region_)].spots) {
+      const gfx::Point c = l.SpotCenter(spot);
+      if (!Inside(l.stage, c.x, c.y)) continue;  // never pointing off the map
+      const int top = c.y - static_cast<int>(MarkerOf(spot.type).size * l.scale * l.zoom * 0.5);
+      const ArrowXs a = PointArrows(c.x, info.here, target, spot);
+      if (a.hasHere && !points[kPulseHere]) points[kPulseHere] = screen(a.here, top - 2);
+      if (a.hasTarget && !points[kPulseTarget]) points[kPulseTarget] = screen(a.target, top - 2);
+    }
+  }
+  if (island && card_.w > 0) {
+    // An arrow the card would cover gives way; the card's lines get theirs.
+    const platform::Rect card = platform::Rect::XYWH(screen(card_.x, card_.y).x, screen(card_.x, card_.y).y,
+                                                     static_cast<int>(card_.w * s), static_cast<int>(card_.h * s));
+    for (int slot : {kPulseHere, kPulseTarget}) {
+      auto& p = points[static_cast<size_t>(slot)];
+      if (!p) continue;
+      PulseUI probe;
+      const PulseBox box = PulseSize(false, 0, s);
+      probe.pw = box.w, probe.ph = box.h;
+      const platform::Rect r = PulseRect(probe, *p, s);
+      if (!r.Intersect(card).Empty()) p.reset();
+    }
+    WorldScene scene;
+    scene.info = &info;
+    scene.layout = l;
+    scene.hover = hover_;
+    scene.pinned = pinned_;
+    if (const int spot = CardSpot(scene); spot >= 0) {
+      const auto lines = WorldCardLinesFor(info.here, target, info.regions[static_cast<size_t>(region_)].spots[static_cast<size_t>(spot)]);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const platform::Point at = screen(card_.x + 20, card_.y + 18 + 20 * static_cast<int>(i));
+        if (lines[i].here && !points[kPulseHereLine]) points[kPulseHereLine] = at;
+        if (lines[i].target && !target.empty() && target != info.here && !points[kPulseTargetLine]) {
+          points[kPulseTargetLine] = at;
+        }
+      }
+    }
+  }
+  if (pulses_.Sync(h, points, 0, s, Mono() - pulseStart_)) {
+    (void)p_.Windows().SetTimer(h, kTimerPulses, kPulseEvery);
+  } else {
+    (void)p_.Windows().KillTimer(h, kTimerPulses);
+  }
 }
 
 void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Settings& s) {
@@ -490,6 +549,9 @@ std::optional<int64_t> WorldMapWindow::proc(const platform::Message& m) {
     case msg::kTimer:
       if (m.wParam == kTimerWorldPoll) Poll();
       if (m.wParam == kTimerWorldFlash) Flash();
+      if (m.wParam == kTimerPulses && !pulses_.Animate(Mono() - pulseStart_, scale())) {
+        (void)p_.Windows().KillTimer(m.window, kTimerPulses);
+      }
       return kHandled;
     case msg::kMouseActivate:
       return platform::kNoActivate;

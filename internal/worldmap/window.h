@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "base/clock.h"
 #include "gfx/painter.h"
 #include "platform/platform.h"
 #include "settingsfile/settings.h"
@@ -27,6 +28,7 @@
 #include "worldmap/halo.h"
 #include "worldmap/info.h"
 #include "worldmap/layout.h"
+#include "worldmap/pulsewin.h"
 
 namespace bd::widget {
 class Iface;
@@ -197,6 +199,7 @@ class WorldMapWindow {
   int Dragging() const { return drag_; }
   gfx::Point Pan() const { return {panX_, panY_}; }
   const HaloCache& Halos() const { return halos_; }
+  const PulseWindows& Pulses() const { return pulses_; }
   const WorldIcons& Icons() const { return *icons_; }
 
  private:
@@ -216,6 +219,7 @@ class WorldMapWindow {
   void dragWorld(platform::Point at);
   void placeSaved();
   void change(const std::function<void(settingsfile::Settings&)>& f);
+  void syncPulses(const WorldMapInfo& info, const std::string& target);
 
   platform::Platform& p_;
   Options o_;
@@ -264,6 +268,9 @@ class WorldMapWindow {
   int dragW_ = 0;
   bool dragMoved_ = false;
   std::optional<int64_t> dragZoom_, dragAlpha_;
+  // The pulses' windows, and when the map opened (their swell's phase).
+  PulseWindows pulses_;
+  MonoTime pulseStart_{};
 };
 
 }  // namespace bd::worldmap

@@ -246,3 +246,40 @@ TEST_F(InputDesk, ControlsGlowUnderThePointer) {
 
 }  // namespace window_input_test
 }  // namespace bd::worldmap
+
+namespace bd::worldmap {
+namespace window_input_test {
+
+TEST_F(InputDesk, PulsesPointAtThePlayersMarkerAndLetClicksThrough) {
+  auto info = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  ASSERT_TRUE(info.has_value());
+  info->here = info->lastHere = "2020";
+  win_->SetWorldMap(*info);
+  win_->Open();
+  Pump();
+  const PulseUI& here = win_->Pulses().Slots()[kPulseHere];
+  ASSERT_TRUE(here.shown);
+  EXPECT_EQ(here.pw, 45);
+  EXPECT_EQ(here.ph, 54);
+  EXPECT_FALSE(win_->Pulses().Slots()[kPulseTarget].shown) << "no target, no purple arrow";
+  auto pulse = sim_.SimDesktop().Window(here.hwnd);
+  ASSERT_TRUE(pulse && pulse->visible);
+  EXPECT_TRUE(pulse->style.transparent && pulse->style.layered && pulse->style.noActivate);
+  // The arrow swells: its picture changes with the frame timer.
+  const auto first = sim_.Windows().LastBitmap(here.hwnd).value();
+  clock_.Advance(600ms);
+  Pump();
+  EXPECT_NE(sim_.Windows().LastBitmap(here.hwnd)->bgra, first.bgra);
+  // A press where the arrow shows reaches the map beneath it.
+  const platform::Point mid{pulse->window.x0 + pulse->window.Dx() / 2, pulse->window.y0 + pulse->window.Dy() / 2};
+  Move(mid);
+  Press();
+  EXPECT_EQ(win_->Dragging(), kDragPan) << "the map took the press";
+  Release();
+  win_->Close();
+  EXPECT_FALSE(win_->Pulses().Slots()[kPulseHere].shown);
+  EXPECT_FALSE(sim_.SimDesktop().Window(here.hwnd)->visible);
+}
+
+}  // namespace window_input_test
+}  // namespace bd::worldmap
