@@ -125,6 +125,9 @@ int WorldMapShots(const fs::path& folder) {
       // all-maps EXP Stats button.
       {.name = "worldmap-glow-mint.png", .edit = here("2020"), .glow = &worldmap::WorldLayout::here},
       {.name = "worldmap-glow-gold.png", .light = true, .edit = here("2020"), .glow = &worldmap::WorldLayout::allStats},
+      // The pulses: the player's map in red, the way's end in purple, over
+      // their markers and beside their lines of the pinned card.
+      {.name = "worldmap-pulses.png", .edit = here("1041"), .target = "1020", .pinned = 3},
   };
   int failed = 0;
   for (const Shot& shot : shots) {
