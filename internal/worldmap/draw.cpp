@@ -73,6 +73,8 @@ void PullButton(const Dc& dc, ui::IconCache& icons, Rect r, std::string_view lab
   dc.Fill(r, out ? t[gfx::kHover] : t[gfx::kPanel], 8, out && enabled ? t[gfx::kAccent] : t[gfx::kLine]);
   const int arrowW = 14;
   const int slot = picture ? 22 : !glyph.empty() ? 22 : 0;
+  // A button shrunk to its picture shows no label.
+  if (slot > 0 && r.w <= kPullCompact) label = {};
   const int textW = label.empty() ? 0 : std::min(ui::TextW(dc, label, kLargeSmall), r.w - arrowW - slot - 8);
   const int room = r.w - arrowW - 4;
   const int x = r.x + 4 + std::max(0, (room - slot - textW) / 2);
@@ -145,11 +147,12 @@ void HereButton(const Dc& dc, const WorldScene& s) {
   const Colour ink = known ? t[gfx::kAccent] : t[gfx::kDim];
   dc.Fill(r, fill, 8, line);
   constexpr std::string_view label = "Current map";
-  const int tw = ui::TextW(dc, label, kLargeSmall);
-  const int z = r.x + (r.w - tw - 16) / 2, cy = r.y + r.h / 2;
+  // Shrunk to its picture, the button keeps only the blinking dot.
+  const int tw = r.w <= kHereCompact ? -16 : ui::TextW(dc, label, kLargeSmall);
+  const int z = r.x + (r.w - tw - 16) / 2 + (tw < 0 ? 3 : 0), cy = r.y + r.h / 2;
   dc.Ring(z + 5, cy, 5, 1, ink);
   if (known && (s.nowMs / 500) % 2 == 0) dc.Circle(z + 5, cy, 4, t[gfx::kBad]);
-  dc.Text(label, {z + 16, r.y, r.x + r.w - z - 16, r.h}, ink, kLargeSmall);
+  if (tw >= 0) dc.Text(label, {z + 16, r.y, r.x + r.w - z - 16, r.h}, ink, kLargeSmall);
 }
 
 void Markers(const Dc& dc, const WorldScene& s, ui::IconCache& icons, int cardSpot) {

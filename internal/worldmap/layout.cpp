@@ -73,9 +73,20 @@ WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool ba
   l.here = {right - 188, top + 2, 112, 24};
   l.lists = {right - 72, top + 2, 72, 24};
   const int n = std::max(1, static_cast<int>(info.regions.size()));
-  const int tab = Clamp((l.here.x - 318 - 4 * (n - 1)) / n, 20, 150);
+  if (l.here.x - 4 - 314 - 4 * (n - 1) < n * kTabReadable) {
+    // Too narrow for the labels and the tabs together: the buttons shrink
+    // to their pictures first, so every island's tab stays readable and
+    // never lies under another control.
+    l.search = {8, top + 2, kPullCompact, 24};
+    l.favs = {12 + kPullCompact, top + 2, kPullCompact, 24};
+    l.allStats = {16 + 2 * kPullCompact, top + 2, 30, 24};
+    l.lists = {right - 56, top + 2, 56, 24};
+    l.here = {l.lists.x - 4 - kHereCompact, top + 2, kHereCompact, 24};
+  }
+  const int first = l.allStats.x + l.allStats.w + 4;
+  const int tab = std::min((l.here.x - 4 - first - 4 * (n - 1)) / n, 150);
   for (size_t i = 0; i < info.regions.size(); ++i) {
-    l.tabs.push_back({314 + static_cast<int>(i) * (tab + 4), top + 2, tab, 24});
+    l.tabs.push_back({first + static_cast<int>(i) * (tab + 4), top + 2, std::max(tab, 0), 24});
   }
   l.stage = {(w - iw) / 2, top + 30, iw, ih};
   l.bottom = {l.stage.x + (iw - 168) / 2, top + ih + 10, 168, 20};

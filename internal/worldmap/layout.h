@@ -39,6 +39,13 @@ const SpotMarker& MarkerOf(int64_t type);
 inline constexpr int kTitleStrip = 44;
 inline constexpr int kHintRoomForList = 120;
 
+// The width an island's tab needs for its label, and the panel buttons and
+// the Current map button shrunk to their pictures when the title row is too
+// narrow for labels and tabs together.
+inline constexpr int kTabReadable = 76;
+inline constexpr int kPullCompact = 40;
+inline constexpr int kHereCompact = 30;
+
 // WorldLayout is the island view of one sync. A rectangle of zero width is
 // absent: neither drawn nor hit.
 struct WorldLayout {

@@ -106,13 +106,16 @@ TEST(LayoutWorld, TabWidths) {
     int islands;
     int64_t pw;
     bool bare;
+    bool compact;  // the buttons shrunk to their pictures
     int tab;
   } cases[] = {
-      // Narrow: every tab 20 wide, past the Current map button if need be.
-      {"eight in 460", 8, 100, false, 20},
-      {"one in 800", 1, 784, false, 150},
-      {"three in 800", 3, 784, false, (604 - 318 - 8) / 3},
-      {"three in 800 bare", 3, 784, true, (572 - 318 - 8) / 3},
+      // Narrow: the buttons give up their labels before the tabs shrink.
+      {"eight in 460", 8, 100, false, true, (362 - 4 - 130 - 28) / 8},
+      {"three in 460", 3, 100, false, true, (362 - 4 - 130 - 8) / 3},
+      {"one in 800", 1, 784, false, false, 150},
+      {"three in 800", 3, 784, false, false, (604 - 318 - 8) / 3},
+      {"three in 800 bare", 3, 784, true, false, (572 - 318 - 8) / 3},
+      {"four in 700", 4, 684, false, true, (602 - 4 - 130 - 12) / 4},
   };
   for (const Case& c : cases) {
     std::vector<protocol::WorldRegion> islands;
@@ -121,17 +124,26 @@ TEST(LayoutWorld, TabWidths) {
     const WorldLayout l = LayoutWorld(info, 0, {static_cast<int>(c.pw) + 16, 2000, 5000, 5000}, c.bare, 0);
     ASSERT_EQ(l.tabs.size(), static_cast<size_t>(c.islands)) << c.name;
     const int top = c.bare ? 0 : 44;
+    const int first = c.compact ? 130 : 314;
     for (int i = 0; i < c.islands; ++i) {
-      EXPECT_EQ(l.tabs[i], (Rect{314 + i * (c.tab + 4), top + 2, c.tab, 24})) << c.name << " tab " << i;
+      EXPECT_EQ(l.tabs[i], (Rect{first + i * (c.tab + 4), top + 2, c.tab, 24})) << c.name << " tab " << i;
     }
     const int right = c.bare ? l.w - 40 : l.w - 8;
-    EXPECT_EQ(l.here, (Rect{right - 188, top + 2, 112, 24})) << c.name;
-    EXPECT_EQ(l.lists, (Rect{right - 72, top + 2, 72, 24})) << c.name;
+    if (c.compact) {
+      EXPECT_EQ(l.search.w, kPullCompact) << c.name;
+      EXPECT_EQ(l.lists, (Rect{right - 56, top + 2, 56, 24})) << c.name;
+      EXPECT_EQ(l.here, (Rect{right - 56 - 4 - kHereCompact, top + 2, kHereCompact, 24})) << c.name;
+    } else {
+      EXPECT_EQ(l.here, (Rect{right - 188, top + 2, 112, 24})) << c.name;
+      EXPECT_EQ(l.lists, (Rect{right - 72, top + 2, 72, 24})) << c.name;
+    }
     EXPECT_EQ(l.close.y, c.bare ? 2 : 10) << c.name;
-    // Where a tab runs under the Current map button, the button wins.
-    const int y = l.here.y + 5;
-    for (int x = l.here.x; x < l.here.x + l.here.w; x += 7) {
-      EXPECT_EQ(WorldHitAt({}, x, y, info, l).kind, kHitHere) << c.name << " at " << x;
+    // Every tab is reached where it is drawn: no control lies over it.
+    for (int i = 0; i < c.islands; ++i) {
+      const Rect r = l.tabs[i];
+      for (int x = r.x; x < r.x + r.w; x += 3) {
+        EXPECT_EQ(WorldHitAt({}, x, r.y + 5, info, l), (WorldHit{kHitTab, i})) << c.name << " tab " << i << " at " << x;
+      }
     }
   }
 }
@@ -270,8 +282,8 @@ TEST(WorldHitAt, OrderOfTheTests) {
       {"grip", {}, l.w - 2, l.h - 2, {kHitGrip, 0}},
       {"title strip", {}, 200, 20, {kHitCaption, 0}},
       {"search", {}, 10, 50, {kHitSearch, 0}},
-      {"favourites", {}, 130, 50, {kHitFavs, 0}},
-      {"all stats", {}, 270, 50, {kHitAllStats, 0}},
+      {"favourites", {}, l.favs.x + 2, 50, {kHitFavs, 0}},
+      {"all stats", {}, l.allStats.x + 2, 50, {kHitAllStats, 0}},
       {"second tab", {}, l.tabs[1].x + 2, 50, {kHitTab, 1}},
       {"lists", {}, l.lists.x + 2, 50, {kHitLists, 0}},
       {"stage", {}, l.stage.x + 380, l.stage.y + 20, {kHitStage, 0}},

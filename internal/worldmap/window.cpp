@@ -45,6 +45,20 @@ int SpotListing(const protocol::WorldRegion& island, std::string_view id) {
 
 }  // namespace
 
+int ZoomPercent(int64_t stored) {
+  return static_cast<int>(std::clamp<int64_t>(stored == 0 ? 100 : stored, kZoomMin, kZoomMax));
+}
+
+int WheelZoom(int64_t stored, int delta) {
+  return std::clamp(ZoomPercent(stored) + (delta < 0 ? -kZoomStep : kZoomStep), kZoomMin, kZoomMax);
+}
+
+double DragSizeFactor(double f0, int w, int h, int dx, int dy) {
+  const int d = dy * w / std::max(h, 1);
+  const double grown = static_cast<double>(w + std::max(dx, d)) / std::max(w, 1);
+  return std::clamp(grown * f0, 0.5, 3.0);
+}
+
 Rooms RoomsFor(img::Rect work, TravelHome home, double s) {
   Rooms r;
   r.work = work;
@@ -67,7 +81,7 @@ img::Point KeepAbove(img::Point at, int w, int h, img::Rect work, int barTop) {
 }
 
 WorldMapWindow::WorldMapWindow(platform::Platform& p, Options o)
-    : p_(p), o_(std::move(o)), ownPresenter_(p, nullptr), icons_(std::make_unique<WorldIcons>(1)) {}
+    : p_(p), o_(std::move(o)), ownPresenter_(p, nullptr), icons_(std::make_unique<WorldIcons>(1)), pulses_(p) {}
 
 WorldMapWindow::~WorldMapWindow() { Destroy(); }
 
@@ -142,7 +156,16 @@ WorldMapInfo WorldMapWindow::infoNow() const {
 }
 
 settingsfile::Settings WorldMapWindow::settingsNow() const {
-  return o_.settings ? o_.settings() : settingsfile::Settings{};
+  settingsfile::Settings s = o_.settings ? o_.settings() : settingsfile::Settings{};
+  // A drag shows its value before it is saved.
+  if (drag_ == kDragSize) s.Set(kMapSize, dragSize_);
+  if (dragZoom_) s.Set(kMapZoom, *dragZoom_);
+  if (dragAlpha_) s.Set(kMapOpacity, *dragAlpha_);
+  return s;
+}
+
+void WorldMapWindow::change(const std::function<void(settingsfile::Settings&)>& f) {
+  if (o_.update) o_.update(f);
 }
 
 double WorldMapWindow::scale() const {
@@ -194,6 +217,7 @@ void WorldMapWindow::Open() {
   const platform::Handle h = hwnd_.load();
   (void)p_.Windows().SetTimer(h, kTimerWorldPoll, kWorldPollEvery);
   (void)p_.Windows().SetTimer(h, kTimerWorldFlash, kWorldFlashEvery);
+  pulseStart_ = Mono();
   if (o_.opened) o_.opened(true);
   Sync();
 }
@@ -208,6 +232,8 @@ void WorldMapWindow::Close() {
   const platform::Handle h = hwnd_.load();
   (void)p_.Windows().KillTimer(h, kTimerWorldPoll);
   (void)p_.Windows().KillTimer(h, kTimerWorldFlash);
+  (void)p_.Windows().KillTimer(h, kTimerPulses);
+  pulses_.Hide();
   if (shown_) {
     (void)p_.Windows().Show(h, platform::ShowCommand::kHide);
     shown_ = false;
@@ -340,8 +366,7 @@ void WorldMapWindow::Sync() {
 
   const Rooms rooms = RoomsFor(ui::WorkAround(p_, home.game, o_.owner), home, scale);
   WorldLayout l = LayoutWorld(info, region_, rooms.room, s.Get(kMapBare), s.Get(kMapSize));
-  const int64_t zoomPct = s.Get(kMapZoom) == 0 ? 100 : s.Get(kMapZoom);
-  const double zoom = static_cast<double>(std::clamp<int64_t>(zoomPct, 50, 300)) / 100;
+  const double zoom = ZoomPercent(s.Get(kMapZoom)) / 100.0;
   if (!viewSet_ && !info.regions.empty()) {
     // The first view of an island is centred on the player's spot.
     viewSet_ = true;
@@ -396,6 +421,62 @@ void WorldMapWindow::Sync() {
     }
     shown_ = true;
   }
+  syncPulses(info, scene.target);
+}
+
+void WorldMapWindow::syncPulses(const WorldMapInfo& info, const std::string& target) {
+  const platform::Handle h = hwnd_.load();
+  const double s = scale();
+  const WorldLayout& l = layout_;
+  auto screen = [&](int x, int y) {
+    return platform::Point{static_cast<int>(x * s) + at_.x, static_cast<int>(y * s) + at_.y};
+  };
+  PulsePoints points{};
+  const bool island = !mapView_ && region_ >= 0 && region_ < static_cast<int>(info.regions.size());
+  if (island && (!info.here.empty() || !target.empty())) {
+    for (const protocol::WorldSpot& spot : info.regions[static_cast<size_t>(region_)].spots) {
+      const gfx::Point c = l.SpotCenter(spot);
+      if (!Inside(l.stage, c.x, c.y)) continue;  // never pointing off the map
+      const int top = c.y - static_cast<int>(MarkerOf(spot.type).size * l.scale * l.zoom * 0.5);
+      const ArrowXs a = PointArrows(c.x, info.here, target, spot);
+      if (a.hasHere && !points[kPulseHere]) points[kPulseHere] = screen(a.here, top - 2);
+      if (a.hasTarget && !points[kPulseTarget]) points[kPulseTarget] = screen(a.target, top - 2);
+    }
+  }
+  if (island && card_.w > 0) {
+    // An arrow the card would cover gives way; the card's lines get theirs.
+    const platform::Rect card = platform::Rect::XYWH(screen(card_.x, card_.y).x, screen(card_.x, card_.y).y,
+                                                     static_cast<int>(card_.w * s), static_cast<int>(card_.h * s));
+    for (int slot : {kPulseHere, kPulseTarget}) {
+      auto& p = points[static_cast<size_t>(slot)];
+      if (!p) continue;
+      PulseUI probe;
+      const PulseBox box = PulseSize(false, 0, s);
+      probe.pw = box.w, probe.ph = box.h;
+      const platform::Rect r = PulseRect(probe, *p, s);
+      if (!r.Intersect(card).Empty()) p.reset();
+    }
+    WorldScene scene;
+    scene.info = &info;
+    scene.layout = l;
+    scene.hover = hover_;
+    scene.pinned = pinned_;
+    if (const int spot = CardSpot(scene); spot >= 0) {
+      const auto lines = WorldCardLinesFor(info.here, target, info.regions[static_cast<size_t>(region_)].spots[static_cast<size_t>(spot)]);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const platform::Point at = screen(card_.x + 20, card_.y + 18 + 20 * static_cast<int>(i));
+        if (lines[i].here && !points[kPulseHereLine]) points[kPulseHereLine] = at;
+        if (lines[i].target && !target.empty() && target != info.here && !points[kPulseTargetLine]) {
+          points[kPulseTargetLine] = at;
+        }
+      }
+    }
+  }
+  if (pulses_.Sync(h, points, 0, s, Mono() - pulseStart_)) {
+    (void)p_.Windows().SetTimer(h, kTimerPulses, kPulseEvery);
+  } else {
+    (void)p_.Windows().KillTimer(h, kTimerPulses);
+  }
 }
 
 void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Settings& s) {
@@ -415,8 +496,12 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   job.width = layout_.w;
   job.height = layout_.h;
   job.scale = scale();
-  job.paint = [&](const gfx::Dc& dc) { DrawWorldMap(dc, scene, *icons_); };
   ui::Presenter& presenter = o_.presenter ? *o_.presenter : ownPresenter_;
+  job.paint = [&](const gfx::Dc& dc) {
+    DrawWorldMap(dc, scene, *icons_);
+    // The glow lies over the controls: queued last, blended over the frame.
+    DrawHalo(presenter, hot_, job.scale, halos_);
+  };
   if (auto done = presenter.Present(job, WorldLook(s), gfx::ThemeOf(s.light), *painter_); !done) {
     applog::Debugf("widget: world map: not presented: {}", done.error());
   }
@@ -464,16 +549,256 @@ std::optional<int64_t> WorldMapWindow::proc(const platform::Message& m) {
     case msg::kTimer:
       if (m.wParam == kTimerWorldPoll) Poll();
       if (m.wParam == kTimerWorldFlash) Flash();
+      if (m.wParam == kTimerPulses && !pulses_.Animate(Mono() - pulseStart_, scale())) {
+        (void)p_.Windows().KillTimer(m.window, kTimerPulses);
+      }
       return kHandled;
     case msg::kMouseActivate:
       return platform::kNoActivate;
+    case msg::kNcHitTest: {
+      // The title strip moves the window through the system's move loop.
+      const WorldHit hit = WorldHitScreen(m.point.x, m.point.y);
+      return static_cast<int64_t>(hit.kind == kHitCaption ? platform::HitArea::kCaption : platform::HitArea::kClient);
+    }
+    case msg::kKeyDown:
+      if (m.wParam == platform::key::kEscape) Close();
+      return kHandled;
+    case msg::kMouseMove:
+      mouseMove(cursor(m));
+      return kHandled;
     case msg::kLeftDown:
       // A press on the map is the map's own, never a press on the game.
       wasDown_ = true;
+      leftDown(cursor(m));
       return kHandled;
+    case msg::kLeftUp:
+      leftUp();
+      return kHandled;
+    case msg::kWheel:
+      wheel(m.point, static_cast<int>(static_cast<int64_t>(m.wParam)));
+      return kHandled;
+    case msg::kCaptureLost:
+      if (drag_ != kDragNone) {
+        // The drag ends without saving: the old values come back.
+        drag_ = kDragNone;
+        dragZoom_.reset();
+        dragAlpha_.reset();
+        Sync();
+      }
+      return kHandled;
+    case msg::kExitSizeMove:
+      placeSaved();
+      return kHandled;
+    case msg::kMouseLeave: {
+      tracking_ = false;
+      const bool was = hover_ >= 0 || hot_ != HotSpot{};
+      hover_ = -1;
+      hot_ = {};
+      if (was) Sync();
+      return kHandled;
+    }
     default:
       return std::nullopt;
   }
+}
+
+platform::Point WorldMapWindow::cursor(const platform::Message& m) const {
+  if (auto c = p_.Desktop().CursorPos()) return *c;
+  // Without the system's cursor, the message's own point from the window's corner.
+  auto info = p_.Desktop().Window(hwnd_.load());
+  const img::Point corner = info ? img::Point{info->window.x0, info->window.y0} : at_;
+  return {m.point.x + corner.x, m.point.y + corner.y};
+}
+
+gfx::Point WorldMapWindow::WorldLogical(int x, int y) const {
+  auto info = p_.Desktop().Window(hwnd_.load());
+  const img::Point corner = info ? img::Point{info->window.x0, info->window.y0} : at_;
+  const double s = scale();
+  return {static_cast<int>((x - corner.x) / s), static_cast<int>((y - corner.y) / s)};
+}
+
+WorldHit WorldMapWindow::WorldHitScreen(int x, int y) const {
+  const WorldMapInfo info = infoNow();
+  const gfx::Point at = WorldLogical(x, y);
+  return WorldHitAt(card_, at.x, at.y, info, layout_);
+}
+
+Hot WorldMapWindow::HotAt(int x, int y) const {
+  return WorldHotSpot(WorldHitScreen(x, y), !chosen_.empty(), layout_);
+}
+
+void WorldMapWindow::mouseMove(platform::Point at) {
+  if (drag_ != kDragNone) {
+    dragWorld(at);
+    return;
+  }
+  const platform::Handle h = hwnd_.load();
+  if (!tracking_ && p_.Input().TrackLeave(h)) tracking_ = true;
+  bool changed = false;
+  if (const Hot hot = HotAt(at.x, at.y); hot.spot != hot_) {
+    hot_ = hot.spot;
+    changed = true;
+  }
+  const WorldHit hit = WorldHitScreen(at.x, at.y);
+  // Over the card nothing changes, so the card stays while the pointer
+  // moves onto it.
+  if (hit.kind != kHitCardLine) {
+    const int hover = hit.kind == kHitSpot ? hit.index : -1;
+    if (hover != hover_) {
+      hover_ = hover;
+      changed = true;
+    }
+  }
+  if (changed) Sync();
+}
+
+void WorldMapWindow::leftDown(platform::Point at) {
+  const WorldHit hit = WorldHitScreen(at.x, at.y);
+  switch (hit.kind) {
+    case kHitClose:
+      Close();
+      return;
+    case kHitTab:
+      mapView_ = false;
+      PickIsland(hit.index);
+      return;
+    case kHitSpot:
+      pinned_ = hit.index;
+      Sync();
+      return;
+    case kHitZoomStep:
+      SetWorldZoom(hit.index);
+      return;
+    case kHitSizeReset:
+      change([](settingsfile::Settings& s) { s.Set(kMapSize, 0.0); });
+      icons_->Release();
+      Sync();
+      return;
+    case kHitHere: {
+      const WorldMapInfo info = infoNow();
+      if (info.here.empty()) return;
+      showMapOnIsland(info.here, info);
+      mapView_ = true;
+      chosen_ = info.here;
+      Sync();
+      return;
+    }
+    case kHitStage:
+    case kHitZoomTrack:
+    case kHitGrip:
+    case kHitAlphaTrack: {
+      // The size at the press, read before the drag's own value counts.
+      dragSize_ = dragSize0_ = WorldSize(settingsNow().Get(kMapSize));
+      drag_ = hit.kind == kHitStage ? kDragPan : hit.kind == kHitZoomTrack ? kDragZoom : hit.kind == kHitGrip ? kDragSize : kDragAlpha;
+      dragAt_ = at;
+      dragPanX_ = panX_, dragPanY_ = panY_;
+      dragMoved_ = false;
+      dragW_ = layout_.w;
+      (void)p_.Input().SetCapture(hwnd_.load());
+      // A press on a slider sets its value at once.
+      if (drag_ == kDragZoom || drag_ == kDragAlpha) dragWorld(at);
+      return;
+    }
+    case kHitCaption:
+    case kHitNone:
+      pinned_ = -1;
+      Sync();
+      return;
+    default:
+      return;
+  }
+}
+
+void WorldMapWindow::leftUp() {
+  if (drag_ == kDragNone) return;
+  const int kind = drag_;
+  // Cleared before the capture goes, so its loss is no cancelled drag.
+  drag_ = kDragNone;
+  p_.Input().ReleaseCapture();
+  if (kind == kDragPan && !dragMoved_) pinned_ = -1;  // a click on the empty stage
+  const double size = dragSize_;
+  const std::optional<int64_t> zoom = dragZoom_, alpha = dragAlpha_;
+  dragZoom_.reset();
+  dragAlpha_.reset();
+  if (kind == kDragSize) icons_->Release();
+  change([&](settingsfile::Settings& s) {
+    if (kind == kDragSize) s.Set(kMapSize, size);
+    if (zoom) s.Set(kMapZoom, *zoom);
+    if (alpha) s.Set(kMapOpacity, *alpha);
+  });
+  Sync();
+}
+
+void WorldMapWindow::dragWorld(platform::Point at) {
+  const double s = scale();
+  const int dx = static_cast<int>((at.x - dragAt_.x) / s), dy = static_cast<int>((at.y - dragAt_.y) / s);
+  if (dx * dx + dy * dy >= kDragStart2) dragMoved_ = true;
+  switch (drag_) {
+    case kDragPan:
+      if (!dragMoved_) return;
+      panX_ = dragPanX_ - dx;
+      panY_ = dragPanY_ - dy;
+      Sync();
+      return;
+    case kDragZoom: {
+      const int before = ZoomPercent(settingsNow().Get(kMapZoom));
+      const int p = layout_.ZoomAt(WorldLogical(at.x, at.y).x);
+      dragZoom_ = p;
+      if (ZoomPercent(p) == before) return;
+      const gfx::Point pan = layout_.ZoomedAt(layout_.stage.x + layout_.stage.w / 2, layout_.stage.y + layout_.stage.h / 2,
+                                              ZoomPercent(p) / 100.0);
+      panX_ = pan.x, panY_ = pan.y;
+      Sync();
+      return;
+    }
+    case kDragSize:
+      dragSize_ = DragSizeFactor(dragSize0_, dragW_, layout_.h, dx, dy);
+      Sync();
+      return;
+    case kDragAlpha: {
+      const int p = layout_.AlphaAt(WorldLogical(at.x, at.y).x);
+      const bool changed = !dragAlpha_ || *dragAlpha_ != p;
+      dragAlpha_ = p;
+      if (changed) Sync();
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void WorldMapWindow::wheel(platform::Point at, int delta) {
+  const gfx::Point l = WorldLogical(at.x, at.y);
+  if (!Inside(layout_.stage, l.x, l.y)) return;
+  const int z = WheelZoom(settingsNow().Get(kMapZoom), delta);
+  // The picture point under the pointer stays still.
+  const gfx::Point pan = layout_.ZoomedAt(l.x, l.y, z / 100.0);
+  panX_ = pan.x, panY_ = pan.y;
+  change([z](settingsfile::Settings& s) { s.Set(kMapZoom, int64_t{z}); });
+  Sync();
+}
+
+void WorldMapWindow::SetWorldZoom(int step) {
+  if (!open_) return;
+  const int z = step == 0 ? 100 : std::clamp(ZoomPercent(settingsNow().Get(kMapZoom)) + step * kZoomStep, kZoomMin, kZoomMax);
+  const gfx::Point pan =
+      layout_.ZoomedAt(layout_.stage.x + layout_.stage.w / 2, layout_.stage.y + layout_.stage.h / 2, z / 100.0);
+  panX_ = pan.x, panY_ = pan.y;
+  change([z](settingsfile::Settings& s) { s.Set(kMapZoom, int64_t{z}); });
+  Sync();
+}
+
+void WorldMapWindow::placeSaved() {
+  auto info = p_.Desktop().Window(hwnd_.load());
+  if (!info) return;
+  at_ = {info->window.x0, info->window.y0};
+  atPlaced_ = true;
+  const img::Point at = at_;
+  change([at](settingsfile::Settings& s) {
+    s.Set(kMapX, int64_t{at.x});
+    s.Set(kMapY, int64_t{at.y});
+    s.Set(kMapPlaced, true);
+  });
 }
 
 }  // namespace bd::worldmap

@@ -19,13 +19,16 @@
 #include <optional>
 #include <string>
 
+#include "base/clock.h"
 #include "gfx/painter.h"
 #include "platform/platform.h"
 #include "settingsfile/settings.h"
 #include "ui/present.h"
 #include "worldmap/draw.h"
+#include "worldmap/halo.h"
 #include "worldmap/info.h"
 #include "worldmap/layout.h"
+#include "worldmap/pulsewin.h"
 
 namespace bd::widget {
 class Iface;
@@ -45,6 +48,26 @@ inline constexpr uint64_t kTimerWorldPoll = 13;
 inline constexpr uint64_t kTimerWorldFlash = 21;
 inline constexpr std::chrono::milliseconds kWorldPollEvery{40};
 inline constexpr std::chrono::milliseconds kWorldFlashEvery{500};
+// What a held left button drags: the island picture, the zoom slider, the
+// window's size, the opacity slider.
+enum DragKind : int { kDragNone = 0, kDragPan = 1, kDragZoom = 2, kDragSize = 3, kDragAlpha = 4 };
+// A press becomes a drag once the pointer moved this far (squared, in
+// logical pixels); a shorter move is still a click.
+inline constexpr int kDragStart2 = 9;
+// The island's zoom in per cent: its bounds and a wheel notch's step.
+inline constexpr int kZoomMin = 50, kZoomMax = 300, kZoomStep = 10;
+// ZoomPercent is the stored zoom as the window uses it: 0 is 100, else
+// clamped to 50..300.
+int ZoomPercent(int64_t stored);
+// WheelZoom is the zoom after a wheel notch: a negative delta zooms out,
+// any other in, from the current zoom.
+int WheelZoom(int64_t stored, int delta);
+// DragSizeFactor is the size factor while the grip is dragged by (dx, dy)
+// logical pixels from a window w × h whose factor was f0: it grows by the
+// larger of the horizontal move and the vertical one scaled to the width,
+// within 0.5..3.
+double DragSizeFactor(double f0, int w, int h, int dx, int dy);
+
 // The world map's group among the feature windows' groups, in their table
 // order (the control widget's is 1, the monsters window's 2).
 inline constexpr int kWorldStackSlot = 3;
@@ -151,6 +174,15 @@ class WorldMapWindow {
   void ReleaseIcons();
   // Destroy destroys the window (the widget's window goes).
   void Destroy();
+  // SetWorldZoom steps the island's zoom by 10 % (−1, +1) or back to 100 %
+  // (0), keeping the stage's centre in place.
+  void SetWorldZoom(int step);
+  // WorldLogical is a screen point in the window's logical pixels.
+  gfx::Point WorldLogical(int x, int y) const;
+  // WorldHitScreen is what lies under a screen point.
+  WorldHit WorldHitScreen(int x, int y) const;
+  // HotAt is the hot spot under a screen point.
+  Hot HotAt(int x, int y) const;
 
   // What the window holds, for its owner, tests and pictures.
   platform::Handle Handle() const { return hwnd_.load(); }
@@ -161,6 +193,13 @@ class WorldMapWindow {
   const std::string& Chosen() const { return chosen_; }
   bool MapView() const { return mapView_; }
   img::Point At() const { return at_; }
+  int Pinned() const { return pinned_; }
+  int Hovered() const { return hover_; }
+  const HotSpot& HotNow() const { return hot_; }
+  int Dragging() const { return drag_; }
+  gfx::Point Pan() const { return {panX_, panY_}; }
+  const HaloCache& Halos() const { return halos_; }
+  const PulseWindows& Pulses() const { return pulses_; }
   const WorldIcons& Icons() const { return *icons_; }
 
  private:
@@ -172,6 +211,15 @@ class WorldMapWindow {
   void showMapOnIsland(const std::string& mapId, const WorldMapInfo& info);
   void applyPending();
   WorldMapInfo infoNow() const;
+  platform::Point cursor(const platform::Message& m) const;
+  void mouseMove(platform::Point at);
+  void leftDown(platform::Point at);
+  void leftUp();
+  void wheel(platform::Point at, int delta);
+  void dragWorld(platform::Point at);
+  void placeSaved();
+  void change(const std::function<void(settingsfile::Settings&)>& f);
+  void syncPulses(const WorldMapInfo& info, const std::string& target);
 
   platform::Platform& p_;
   Options o_;
@@ -207,6 +255,22 @@ class WorldMapWindow {
   bool viewSet_ = false;
   bool wasDown_ = false;
   std::unique_ptr<WorldIcons> icons_;  // made at the window's scale
+  // Input: the hot spot, the mouse-leave request, and the drag in progress
+  // with where it started; a slider's or the grip's value shows while it
+  // is dragged and is saved once, when the button goes up.
+  HotSpot hot_{};
+  HaloCache halos_;
+  bool tracking_ = false;
+  int drag_ = kDragNone;
+  platform::Point dragAt_{};
+  int dragPanX_ = 0, dragPanY_ = 0;
+  double dragSize_ = 1, dragSize0_ = 1;
+  int dragW_ = 0;
+  bool dragMoved_ = false;
+  std::optional<int64_t> dragZoom_, dragAlpha_;
+  // The pulses' windows, and when the map opened (their swell's phase).
+  PulseWindows pulses_;
+  MonoTime pulseStart_{};
 };
 
 }  // namespace bd::worldmap

@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "worldmap/fixture.h"
 #include "worldmap/window.h"
 // Last: Xlib's macros (Bool, Status, None) would break the headers above.
@@ -29,8 +32,15 @@ img::Image GameFrame(int w, int h, int bar) {
 }
 
 // Mismatch counts the opaque pixels of the map's last picture that the
-// screen does not show where the window stands; −1 when either is missing.
-int Mismatch(x11::X11Platform& p, platform::Handle h) {
+// screen does not show where the window stands, but for those under the
+// pulses' arrows, which lie over the map on purpose; −1 when either is
+// missing.
+int Mismatch(x11::X11Platform& p, const WorldMapWindow& win) {
+  const platform::Handle h = win.Handle();
+  std::vector<img::Rect> pulses;
+  for (const PulseUI& slot : win.Pulses().Slots()) {
+    if (slot.shown) pulses.push_back(img::Rect::XYWH(slot.at.x, slot.at.y, slot.pw, slot.ph));
+  }
   auto info = p.Desktop().Window(h);
   auto bitmap = p.Windows().LastBitmap(h);
   if (!info || !info->visible || !bitmap || bitmap->width != info->window.Dx() || bitmap->height != info->window.Dy()) {
@@ -43,6 +53,8 @@ int Mismatch(x11::X11Platform& p, platform::Handle h) {
     for (int x = 0; x < bitmap->width; ++x) {
       const uint8_t* b = &bitmap->bgra[(static_cast<size_t>(y) * static_cast<size_t>(bitmap->width) + x) * 4];
       if (b[3] != 255) continue;
+      const img::Point at{info->window.x0 + x, info->window.y0 + y};
+      if (std::ranges::any_of(pulses, [&](const img::Rect& r) { return r.Contains(at); })) continue;
       const img::RGBA s = screen->At(screen->Bounds().x0 + x, screen->Bounds().y0 + y);
       if (s.r != b[2] || s.g != b[1] || s.b != b[0]) ++wrong;
     }
@@ -85,8 +97,8 @@ TEST(WorldMapX11, OpensOverTheGameAndStaysAboveItsBar) {
       return done();
     });
   };
-  ASSERT_TRUE(pumpUntil([&] { return Mismatch(p, win.Handle()) == 0; }))
-      << Mismatch(p, win.Handle()) << " pixels of the map differ on the screen";
+  ASSERT_TRUE(pumpUntil([&] { return Mismatch(p, win) == 0; }))
+      << Mismatch(p, win) << " pixels of the map differ on the screen";
   const img::Rect screen = p.Desktop().Monitors().front().work;
   auto placed = [&](img::Rect g) {
     auto info = p.Desktop().Window(win.Handle());
@@ -107,7 +119,7 @@ TEST(WorldMapX11, OpensOverTheGameAndStaysAboveItsBar) {
   XSync(other.display(), False);
   win.SetTravelHome(moved, moved.y1 - kBar);
   win.Sync();
-  EXPECT_TRUE(pumpUntil([&] { return placed(moved) && Mismatch(p, win.Handle()) == 0; }))
+  EXPECT_TRUE(pumpUntil([&] { return placed(moved) && Mismatch(p, win) == 0; }))
       << "the map did not follow the game's bar";
 
   win.Close();

@@ -42,6 +42,8 @@ struct Shot {
   std::function<void(worldmap::WorldMapInfo&)> edit{};
   std::string target{};
   int hover = -1, pinned = -1;
+  // The control the pointer rests on (its glow), by the layout's rectangle.
+  gfx::Rect worldmap::WorldLayout::* glow = nullptr;
 };
 
 // Render opens the world map over the stand-in game on the sim desktop as
@@ -81,6 +83,12 @@ std::optional<img::Image> Render(const Shot& shot, const worldmap::WorldMapInfo&
   win.Open();
   if (shot.hover >= 0 || shot.pinned >= 0) win.ShowCard(shot.hover, shot.pinned);
   while (auto m = sim.Windows().Peek()) sim.Windows().Dispatch(*m);
+  if (shot.glow) {
+    const gfx::Rect c = win.Layout().*shot.glow;
+    sim.SimWindows().MovePointer({win.At().x + static_cast<int>((c.x + c.w / 2) * shot.scale),
+                                  win.At().y + static_cast<int>((c.y + c.h / 2) * shot.scale)});
+    while (auto m = sim.Windows().Peek()) sim.Windows().Dispatch(*m);
+  }
   auto at = sim.SimDesktop().Window(win.Handle());
   if (!at || !at->visible) return std::nullopt;
   // The window with a margin of the game around it, and the bar below it.
@@ -113,6 +121,13 @@ int WorldMapShots(const fs::path& folder) {
              i.here = "1050";
            }},
       {.name = "worldmap-bare.png", .bare = true, .edit = here("1020")},
+      // The control under the pointer glows: mint for most, gold for the
+      // all-maps EXP Stats button.
+      {.name = "worldmap-glow-mint.png", .edit = here("2020"), .glow = &worldmap::WorldLayout::here},
+      {.name = "worldmap-glow-gold.png", .light = true, .edit = here("2020"), .glow = &worldmap::WorldLayout::allStats},
+      // The pulses: the player's map in red, the way's end in purple, over
+      // their markers and beside their lines of the pinned card.
+      {.name = "worldmap-pulses.png", .edit = here("1041"), .target = "1020", .pinned = 3},
   };
   int failed = 0;
   for (const Shot& shot : shots) {

@@ -1,0 +1,108 @@
+// Hover glows: the control under the pointer glows with a soft halo, mint
+// for most controls and gold for a chosen few. A hot spot names what glows;
+// the lookups turn a hit of the island view (or a search result's name)
+// into one; the halo pictures are made once per size and style and kept in
+// a small cache, and drawing queues them as overlays over the finished
+// frame so that they lie over the controls.
+//
+// Positions are logical pixels of the window concerned; rounding is half
+// away from zero.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "gfx/dc.h"
+#include "gfx/pictures.h"
+#include "ui/present.h"
+#include "worldmap/layout.h"
+
+namespace bd::worldmap {
+
+// HotSpot is what glows. The zero record is nothing. r2, when wider than
+// 0, glows too, in the same style (a thing shown in two places); shape
+// means the control draws its own glow along its outline: it counts as
+// hot, but no rectangle halo is drawn for it.
+struct HotSpot {
+  Rect r{};
+  bool gold = false;
+  Rect r2{};
+  bool shape = false;
+  friend bool operator==(const HotSpot&, const HotSpot&) = default;
+};
+
+// HaloStyle is the look of a halo: its colour, how far it reaches past the
+// rectangle, the strongest opacity of the glow and the opacity of the
+// colour laid over the rectangle itself.
+struct HaloStyle {
+  gfx::Colour colour;
+  int reach = 10;
+  double glow = 0;
+  double fill = 0;
+};
+inline constexpr HaloStyle kMintHalo{{80, 200, 160}, 10, 0.75, 0.14};
+inline constexpr HaloStyle kGoldHalo{{255, 196, 64}, 10, 0.85, 0.12};
+
+// HaloPlace is where a halo goes in device pixels at scale s: the picture's
+// corner, its size, and the pad it reaches past the rectangle.
+struct HaloPlace {
+  int x = 0, y = 0, w = 0, h = 0, pad = 0;
+  friend bool operator==(const HaloPlace&, const HaloPlace&) = default;
+};
+HaloPlace PlaceHalo(Rect r, double s);
+
+// HaloCache keeps the halo pictures by device size and style. It is
+// emptied when it already holds more than kHaloKept pictures as a new one
+// is made, so a hover costs only the blend while few sizes are in play and
+// a window resized over and over never grows it without bound.
+inline constexpr size_t kHaloKept = 32;
+class HaloCache {
+ public:
+  // Picture is the halo of w × h device pixels (premultiplied BGRA), made
+  // when missing with the given pad and corner radius.
+  const gfx::Pixels& Picture(int w, int h, bool gold, int pad, int radius);
+  size_t Size() const { return pics_.size(); }
+  bool Has(int w, int h, bool gold) const { return pics_.contains({w, h, gold}); }
+
+ private:
+  std::map<std::tuple<int, int, bool>, gfx::Pixels> pics_;
+};
+
+// HaloOverlays are the overlays of a hot spot at scale s: none for a
+// shape, r2's first when it is wider than 0, then r's when it is at least
+// 1 wide and high.
+std::vector<ui::Overlay> HaloOverlays(const HotSpot& spot, double s, HaloCache& cache);
+// DrawHalo queues the overlays of a hot spot for the paint in progress.
+void DrawHalo(ui::Presenter& presenter, const HotSpot& spot, double s, HaloCache& cache);
+
+// WorldHotSpot is the hot spot of a hit of the island view; chosen tells
+// whether a map is chosen (the Lists button glows only then). Hot is false
+// for a kind without a control, an index outside the tabs or a control
+// without area.
+struct Hot {
+  HotSpot spot{};
+  bool hot = false;
+  friend bool operator==(const Hot&, const Hot&) = default;
+};
+Hot WorldHotSpot(WorldHit hit, bool chosen, const WorldLayout& l);
+
+// SearchName is a search result line's name as drawn: the list, the
+// line's index, the first visible line and how many show, whether it is a
+// title line and has a picture, and the measured widths of the name and
+// of the side text (logical pixels).
+struct SearchName {
+  Rect list{};
+  int line = 0, scroll = 0, visible = 0;
+  bool title = false, picture = false;
+  int nameW = 0, sideW = 0;
+};
+// The height of a search result line.
+inline constexpr int kSearchLine = 26;
+// SearchNameSpot is the glow over a result's name: only the part that
+// fits its room, none for a line out of view or without room.
+Hot SearchNameSpot(const SearchName& n);
+
+}  // namespace bd::worldmap

@@ -1,0 +1,285 @@
+// The world map answering the mouse on the sim desktop: the wheel, a click
+// against a pan, the grip, the sliders, the title strip and the glow under
+// the pointer, each as the player's own presses and moves.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "base/clock.h"
+#include "platform/sim/sim_platform.h"
+#include "worldmap/fixture.h"
+#include "worldmap/window.h"
+#include "worldmap/window_keys.h"
+
+namespace bd::worldmap {
+namespace window_input_test {
+
+using namespace std::chrono_literals;
+using platform::key::kLeftButton;
+
+class InputDesk : public ::testing::Test {
+ protected:
+  InputDesk() : clockScope_(clock_), scope_(sim_) {
+    sim_.SimDesktop().SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, true}});
+    WorldMapWindow::Options o;
+    o.settings = [this] { return settings_; };
+    o.update = [this](const std::function<void(settingsfile::Settings&)>& change) {
+      change(settings_);
+      ++saves_;
+    };
+    win_ = std::make_unique<WorldMapWindow>(sim_, o);
+  }
+  void Pump() {
+    while (auto m = sim_.Windows().Peek()) sim_.Windows().Dispatch(*m);
+  }
+  void OpenWorld() {
+    auto info = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+    ASSERT_TRUE(info.has_value());
+    win_->SetWorldMap(*info);
+    win_->Open();
+    Pump();
+    ASSERT_FALSE(win_->Layout().tabs.empty());
+  }
+  // Where is a screen point over the first place of the window holding a
+  // hit of that kind, inset from the window's edges (its rounded corners
+  // let the pointer through).
+  std::optional<platform::Point> Where(int kind, int inset = 0) {
+    const WorldLayout& l = win_->Layout();
+    auto info = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+    for (int y = inset; y < l.h - inset; y += 2) {
+      for (int x = inset; x < l.w - inset; x += 2) {
+        const WorldHit hit = WorldHitAt({}, x, y, *info, l);
+        if (hit.kind == kind) return platform::Point{win_->At().x + x, win_->At().y + y};
+      }
+    }
+    return std::nullopt;
+  }
+  void Move(platform::Point p) {
+    sim_.SimWindows().MovePointer(p);
+    Pump();
+  }
+  void Press() {
+    sim_.SimWindows().Press(kLeftButton);
+    Pump();
+  }
+  void Release() {
+    sim_.SimWindows().Release(kLeftButton);
+    Pump();
+  }
+
+  FakeClock clock_;
+  ScopedClock clockScope_;
+  platform::sim::SimPlatform sim_;
+  platform::ScopedPlatform scope_;
+  settingsfile::Settings settings_;
+  int saves_ = 0;
+  std::unique_ptr<WorldMapWindow> win_;
+};
+
+TEST(WheelZoom, TenPerCentFromTheRoundedZoom) {
+  struct Case {
+    int64_t stored;
+    int delta;
+    int want;
+  } cases[] = {{105, 120, 115}, {295, 120, 300}, {50, -120, 50}, {0, 120, 110}, {0, -120, 90}, {300, 120, 300},
+               {20, 120, 60},   {900, -120, 290}, {100, 0, 110}};
+  for (const Case& c : cases) EXPECT_EQ(WheelZoom(c.stored, c.delta), c.want) << c.stored << " " << c.delta;
+}
+
+TEST(DragSizeFactor, GrowsByTheLargerMoveWithinBounds) {
+  struct Case {
+    double f0;
+    int dx, dy;
+    double want;
+  } cases[] = {
+      {1, 800, 0, 2},       {1, 0, 300, 1.5},  {1, 400, 450, 1.75}, {2, 800, 0, 3},
+      {1, -600, -450, 0.5}, {1, -600, 0, 1},   {1.5, 0, 0, 1.5},    {1, -200, -150, 0.75},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(DragSizeFactor(c.f0, 800, 600, c.dx, c.dy), c.want) << c.dx << "," << c.dy;
+}
+
+TEST_F(InputDesk, TheWheelOverTheStageZoomsAndSaves) {
+  struct Case {
+    int64_t stored;
+    int delta;
+    int64_t want;
+  } cases[] = {{105, 120, 115}, {295, 120, 300}, {50, -120, 50}};
+  OpenWorld();
+  const auto stage = Where(kHitStage);
+  ASSERT_TRUE(stage);
+  for (const Case& c : cases) {
+    settings_.Set(kMapZoom, c.stored);
+    win_->Sync();
+    Move(*stage);
+    const int before = saves_;
+    sim_.SimWindows().Wheel(c.delta);
+    Pump();
+    EXPECT_EQ(settings_.Get(kMapZoom), c.want) << c.stored;
+    EXPECT_EQ(saves_, before + 1);
+    EXPECT_DOUBLE_EQ(win_->Layout().zoom, static_cast<double>(c.want) / 100);
+  }
+  // Off the stage (over the close button) the wheel does nothing.
+  Move(*Where(kHitClose));
+  sim_.SimWindows().Wheel(120);
+  Pump();
+  EXPECT_EQ(settings_.Get(kMapZoom), 50);
+  win_->SetWorldZoom(0);
+  EXPECT_EQ(settings_.Get(kMapZoom), 100) << "the reset goes back to 100";
+}
+
+TEST_F(InputDesk, APressOnTheStageIsAClickUpToTwoPixelsAndAPanFromThree) {
+  settings_.Set(kMapZoom, 300);  // room to pan
+  OpenWorld();
+  const auto stage = Where(kHitStage);
+  ASSERT_TRUE(stage);
+  struct Case {
+    int move;
+    bool click;
+  } cases[] = {{2, true}, {-3, false}};
+  for (const Case& c : cases) {
+    win_->ShowCard(-1, 0);
+    const gfx::Point pan = win_->Pan();
+    Move(*stage);
+    Press();
+    EXPECT_EQ(win_->Dragging(), kDragPan);
+    Move({stage->x + c.move, stage->y + (c.click ? c.move : 0)});
+    Release();
+    EXPECT_EQ(win_->Dragging(), kDragNone);
+    if (c.click) {
+      EXPECT_EQ(win_->Pinned(), -1) << "a click unpins the spot";
+      EXPECT_EQ(win_->Pan(), pan);
+    } else {
+      EXPECT_EQ(win_->Pinned(), 0) << "a pan keeps the spot";
+      EXPECT_EQ(win_->Pan().x, pan.x + 3);
+    }
+  }
+}
+
+TEST_F(InputDesk, TheGripDoublesTheSizeAndALostCaptureKeepsTheOldOne) {
+  settings_.Set(kMapSize, 0.6);
+  OpenWorld();
+  const int w0 = win_->Layout().w;
+  for (bool lose : {true, false}) {
+    const auto grip = Where(kHitGrip);
+    ASSERT_TRUE(grip);
+    const int before = saves_;
+    Move(*grip);
+    Press();
+    EXPECT_EQ(win_->Dragging(), kDragSize);
+    Move({grip->x + w0, grip->y});
+    EXPECT_GT(win_->Layout().w, w0) << "the window grows while dragged";
+    if (lose) {
+      sim_.SimWindows().ReleaseCapture();
+      Pump();
+      Release();
+      EXPECT_EQ(settings_.Get(kMapSize), 0.6) << "no size saved";
+      EXPECT_EQ(saves_, before);
+      EXPECT_EQ(win_->Layout().w, w0) << "the old size comes back";
+    } else {
+      Release();
+      EXPECT_DOUBLE_EQ(settings_.Get(kMapSize), 1.2);
+      EXPECT_EQ(saves_, before + 1);
+    }
+  }
+}
+
+TEST_F(InputDesk, SlidersActOnThePressAndSaveOnRelease) {
+  OpenWorld();
+  struct Case {
+    int kind;
+    const settingsfile::Key<int64_t>* key;
+  } cases[] = {{kHitZoomTrack, &kMapZoom}, {kHitAlphaTrack, &kMapOpacity}};
+  for (const Case& c : cases) {
+    const WorldLayout l = win_->Layout();
+    const Rect track = c.kind == kHitZoomTrack ? l.zoomTrack : l.alphaTrack;
+    ASSERT_GT(track.w, 0);
+    const int x = track.x + track.w * 3 / 4;
+    const int want = c.kind == kHitZoomTrack ? l.ZoomAt(x) : l.AlphaAt(x);
+    const int before = saves_;
+    Move({win_->At().x + x, win_->At().y + track.y + track.h / 2});
+    Press();
+    if (c.kind == kHitZoomTrack) {
+      EXPECT_DOUBLE_EQ(win_->Layout().zoom, want / 100.0) << "the zoom shows on the press";
+    }
+    EXPECT_EQ(saves_, before) << "nothing saved while held";
+    Release();
+    EXPECT_EQ(settings_.Get(*c.key), want);
+    EXPECT_EQ(saves_, before + 1);
+  }
+}
+
+TEST_F(InputDesk, TheTitleStripMovesTheWindowAndSavesThePlaceOnce) {
+  OpenWorld();
+  const auto caption = Where(kHitCaption, 14);
+  ASSERT_TRUE(caption);
+  const img::Point at0 = win_->At();
+  const int before = saves_;
+  Move(*caption);
+  Press();
+  Move({caption->x + 40, caption->y + 25});
+  Move({caption->x + 60, caption->y + 30});
+  Release();
+  EXPECT_EQ(saves_, before + 1);
+  EXPECT_EQ(settings_.Get(kMapX), at0.x + 60);
+  EXPECT_EQ(settings_.Get(kMapY), at0.y + 30);
+  EXPECT_TRUE(settings_.Get(kMapPlaced));
+  EXPECT_EQ(win_->At(), (img::Point{at0.x + 60, at0.y + 30}));
+}
+
+TEST_F(InputDesk, ControlsGlowUnderThePointer) {
+  OpenWorld();
+  const auto close = Where(kHitClose);
+  ASSERT_TRUE(close);
+  const auto plain = sim_.Windows().LastBitmap(win_->Handle()).value();
+  Move(*close);
+  EXPECT_EQ(win_->HotNow().r, win_->Layout().close);
+  EXPECT_FALSE(win_->HotNow().gold);
+  EXPECT_NE(sim_.Windows().LastBitmap(win_->Handle())->bgra, plain.bgra) << "the halo was drawn";
+  EXPECT_EQ(win_->Halos().Size(), 1u);
+  Move(*Where(kHitStage));
+  EXPECT_EQ(win_->HotNow(), HotSpot{});
+  if (win_->Layout().allStats.w > 0) {
+    Move(*Where(kHitAllStats));
+    EXPECT_TRUE(win_->HotNow().gold);
+  }
+}
+
+}  // namespace window_input_test
+}  // namespace bd::worldmap
+
+namespace bd::worldmap {
+namespace window_input_test {
+
+TEST_F(InputDesk, PulsesPointAtThePlayersMarkerAndLetClicksThrough) {
+  auto info = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  ASSERT_TRUE(info.has_value());
+  info->here = info->lastHere = "2020";
+  win_->SetWorldMap(*info);
+  win_->Open();
+  Pump();
+  const PulseUI& here = win_->Pulses().Slots()[kPulseHere];
+  ASSERT_TRUE(here.shown);
+  EXPECT_EQ(here.pw, 45);
+  EXPECT_EQ(here.ph, 54);
+  EXPECT_FALSE(win_->Pulses().Slots()[kPulseTarget].shown) << "no target, no purple arrow";
+  auto pulse = sim_.SimDesktop().Window(here.hwnd);
+  ASSERT_TRUE(pulse && pulse->visible);
+  EXPECT_TRUE(pulse->style.transparent && pulse->style.layered && pulse->style.noActivate);
+  // The arrow swells: its picture changes with the frame timer.
+  const auto first = sim_.Windows().LastBitmap(here.hwnd).value();
+  clock_.Advance(600ms);
+  Pump();
+  EXPECT_NE(sim_.Windows().LastBitmap(here.hwnd)->bgra, first.bgra);
+  // A press where the arrow shows reaches the map beneath it.
+  const platform::Point mid{pulse->window.x0 + pulse->window.Dx() / 2, pulse->window.y0 + pulse->window.Dy() / 2};
+  Move(mid);
+  Press();
+  EXPECT_EQ(win_->Dragging(), kDragPan) << "the map took the press";
+  Release();
+  win_->Close();
+  EXPECT_FALSE(win_->Pulses().Slots()[kPulseHere].shown);
+  EXPECT_FALSE(sim_.SimDesktop().Window(here.hwnd)->visible);
+}
+
+}  // namespace window_input_test
+}  // namespace bd::worldmap
