@@ -303,8 +303,12 @@ TEST_F(StoreUiTest, TheStoreWindowsLineChangesAndTypesTheChannel) {
   EXPECT_EQ(waitLog(), std::vector<std::string>{"channel 13"});
   // Typing into the field between them: 4 is taken, 5 is not (45 > 40).
   sim_.SimWindows().Click({w.x0 + 123, w.y0 + 100});
-  ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().Foreground() == Find("BrannockdaleStore")->handle; }));
-  EXPECT_FALSE(Find("BrannockdaleStore")->style.noActivate) << "typing takes the keyboard";
+  // Typing takes the keyboard: the window comes to the front and may be
+  // activated; the keys go out only once both happened.
+  ASSERT_TRUE(Soon([&] {
+    const auto store = Find("BrannockdaleStore");
+    return store && sim_.SimDesktop().Foreground() == store->handle && !store->style.noActivate;
+  }));
   for (platform::KeyCode k : {platform::KeyCode{'4'}, platform::KeyCode{'5'}, platform::key::kReturn})
     sim_.SimWindows().KeyDown(k);
   EXPECT_EQ(waitLog(), std::vector<std::string>{"channel 4"});
