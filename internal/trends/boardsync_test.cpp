@@ -31,8 +31,8 @@ std::string WatchText(const std::vector<std::string>& ids, int64_t at = 1'700'00
 }
 std::string WatchText(const std::string& id) { return WatchText(std::vector<std::string>{id}); }
 
-// Sink records what the controller hands the window.
-struct Sink : BoardSink {
+// BoardRecorder records what the controller hands the window.
+struct BoardRecorder : BoardSink {
   std::mutex mu;
   std::vector<std::pair<std::optional<std::string>, std::string>> boards;
   std::vector<std::pair<std::string, std::string>> sent;
@@ -56,19 +56,19 @@ struct Sink : BoardSink {
   }
 };
 
-// Rig is a sync on a fake clock, tasks on threads the rig joins, and a fake
+// SyncRig is a sync on a fake clock, tasks on threads the rig joins, and a fake
 // server whose board answers the test sets.
-struct Rig {
+struct SyncRig {
   FakeClock clock;
   ScopedClock scope{clock};
   testkit::FakeServer server;
   feature::TestHost host;
-  Sink sink;
+  BoardRecorder sink;
   std::shared_ptr<const ctl::Client> client = ctl::Client::New(server.URL(), "tok", "inst");
   std::unique_ptr<BoardSync> sync;
   std::string account = AccountOf(server.URL(), "ann");
 
-  Rig() {
+  SyncRig() {
     host.SetServer(client);
     sync = std::make_unique<BoardSync>(BoardSync::Setup{
         .sink = &sink,
@@ -78,7 +78,7 @@ struct Rig {
     sync->SetUser(client, "ann");
     server.Handle("PUT", kPath, Answer::JSON("{}"));
   }
-  ~Rig() {
+  ~SyncRig() {
     sync->Stop();
     host.Wait();
   }
@@ -103,7 +103,7 @@ struct Rig {
 };
 
 TEST(BoardSync, ABurstIsOneSaveOfTheLastText) {
-  Rig r;
+  SyncRig r;
   r.server.Handle("GET", kPath, Answer::JSON(R"({"board":null})"));
   const std::string a = WatchText("1"), b = WatchText("2"), c = WatchText("3");
   r.sync->Changed(a, r.account);
@@ -129,7 +129,7 @@ TEST(BoardSync, FetchBeforeSaveOnlyWhenTheLastIs15sOld) {
     size_t gets;
   };
   for (const Case& tc : {Case{10s, 1}, Case{20s, 2}}) {
-    Rig r;
+    SyncRig r;
     r.server.Handle("GET", kPath, Answer::JSON(R"({"board":null})"));
     r.sync->Due(r.client);  // the trends ask fetches
     ASSERT_TRUE(Soon([&] { return r.sink.With([&] { return r.sink.boards.size(); }) == 1; }));
@@ -142,7 +142,7 @@ TEST(BoardSync, FetchBeforeSaveOnlyWhenTheLastIs15sOld) {
 }
 
 TEST(BoardSync, AChangeDuringASaveIsSavedAfterIt) {
-  Rig r;
+  SyncRig r;
   r.server.Handle("GET", kPath, Answer::JSON(R"({"board":null})"));
   std::atomic<int> puts{0};
   std::atomic<bool> release{false};
@@ -166,7 +166,7 @@ TEST(BoardSync, AChangeDuringASaveIsSavedAfterIt) {
 }
 
 TEST(BoardSync, AStaleFetchReachesKnownButNotTheWindow) {
-  Rig r;
+  SyncRig r;
   const std::string account = WatchText("9");
   std::atomic<bool> release{false};
   r.server.Handle("GET", kPath, [&](const testkit::Request&) {
@@ -182,7 +182,7 @@ TEST(BoardSync, AStaleFetchReachesKnownButNotTheWindow) {
 }
 
 TEST(BoardSync, TheMergedWatchlistGoesBackToTheWindow) {
-  Rig r;
+  SyncRig r;
   const std::string mine = WatchText("1");
   r.server.Handle("GET", kPath, Answer::JSON(R"({"board":)" + WatchText("2") + "}"));
   r.sync->Changed(mine, r.account);
@@ -197,7 +197,7 @@ TEST(BoardSync, TheMergedWatchlistGoesBackToTheWindow) {
 }
 
 TEST(BoardSync, QuietRefusalsAreDebugLinesWithoutRetry) {
-  Rig r;
+  SyncRig r;
   applog::ScopedLogCapture log;
   r.server.Handle("GET", kPath, Answer::JSON(R"({"error":"no"})", 404));
   r.sync->Changed(WatchText("1"), r.account);
@@ -215,7 +215,7 @@ TEST(BoardSync, QuietRefusalsAreDebugLinesWithoutRetry) {
 }
 
 TEST(BoardSync, AFailedSaveIsRetriedAfter5s) {
-  Rig r;
+  SyncRig r;
   r.server.Handle("GET", kPath, Answer::JSON(R"({"board":null})"));
   r.server.Handle("PUT", kPath, Answer::JSON(R"({"error":"busy"})", 503));
   r.sync->Changed(WatchText("1"), r.account);
@@ -233,7 +233,7 @@ TEST(BoardSync, AFailedSaveIsRetriedAfter5s) {
 }
 
 TEST(BoardSync, AnotherAccountsBoardIsNeverSent) {
-  Rig r;
+  SyncRig r;
   r.server.Handle("GET", kPath, Answer::JSON(R"({"board":null})"));
   r.sync->Changed(WatchText("1"), AccountOf(r.server.URL(), "bob"));
   r.clock.Advance(1s);
@@ -244,7 +244,7 @@ TEST(BoardSync, AnotherAccountsBoardIsNeverSent) {
 }
 
 TEST(BoardSync, ASwitchFetchesAtOnceAndDropsOldAnswers) {
-  Rig r;
+  SyncRig r;
   r.server.Handle("GET", kPath, Answer::JSON(R"({"board":null})"));
   r.sync->Due(r.client);
   ASSERT_TRUE(Soon([&] { return r.sink.With([&] { return r.sink.boards.size(); }) == 1; }));
