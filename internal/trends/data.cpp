@@ -129,11 +129,10 @@ void TrendsData::AskItems(const std::vector<std::string>& ids, const std::string
         items_.erase(oldest);
       }
       if (held_.Realm() != realm) return;
-      MarketTrends t = held_;
-      t.items = itemsOf(realm);
-      held_ = t;
-      l.unlock();
-      s_.sink->SetMarketTrends(t);
+      held_.items = itemsOf(realm);
+      // Handed over under mu_, as the trends answer is: two item answers
+      // handing over after unlocking could store the older record last.
+      s_.sink->SetMarketTrends(held_);
     });
   }
 }

@@ -5,8 +5,8 @@
 // requests per call, fresh for 60 s, at most 200 items held). Every answer
 // reaches the window as a whole record through its setter.
 //
-// Lock order: mu_, then the window's box lock (the trends task hands the
-// record over while it still holds mu_, so only the newest is ever stored).
+// Lock order: mu_, then the window's box lock (every task hands the record
+// over while it still holds mu_, so only the newest is ever stored).
 #pragma once
 
 #include <chrono>
