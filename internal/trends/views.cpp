@@ -168,42 +168,67 @@ std::string FlashKey(std::string_view realm, int64_t builtAt, int64_t feedAt) {
 }
 
 std::vector<Row> Moves(const protocol::MarketTrends& t, int n, const Opts& o) {
-  std::vector<Row> rise, fall;
-  auto take = [&](Row r) {
-    if (!r.change || *r.change == 0) return;
-    (*r.change > 0 ? rise : fall).push_back(std::move(r));
+  // Candidates are ranked by reference and only the kept ones become rows:
+  // a realm has thousands of items and the board asks for forty.
+  struct Cand {
+    double change;
+    const std::string* name;
+    size_t at;  // the answer's order, for equal changes and names
   };
-  if (o.source == "outside") {
-    for (const auto& m : t.outMoves) {
-      if (m.samples < o.min) continue;
-      take(Row{.id = m.itemId, .name = m.name, .icon = m.icon, .price = m.price, .before = m.before,
-               .change = m.change, .link = m.link});
+  const bool outside = o.source == "outside";
+  std::vector<Cand> rise, fall;
+  auto take = [&](double change, const std::string& name, size_t at) {
+    if (change == 0) return;
+    (change > 0 ? rise : fall).push_back({change, &name, at});
+  };
+  if (outside) {
+    for (size_t i = 0; i < t.outMoves.size(); ++i) {
+      const auto& m = t.outMoves[i];
+      if (m.samples >= o.min) take(m.change, m.name, i);
     }
   } else {
-    for (const auto& it : t.items) {
-      if (!it.change || it.sales < o.min) continue;
-      take(Row{.id = it.id, .name = it.name, .icon = it.icon, .price = it.now, .before = it.base,
-               .change = it.change});
+    for (size_t i = 0; i < t.items.size(); ++i) {
+      const auto& it = t.items[i];
+      if (it.change && it.sales >= o.min) take(*it.change, it.name, i);
     }
   }
-  auto order = [](const Row& a, const Row& b) {
-    const double x = AbsChange(a.change), y = AbsChange(b.change);
+  auto order = [](const Cand& a, const Cand& b) {
+    const double x = std::fabs(a.change), y = std::fabs(b.change);
     if (x != y) return x > y;
-    return NameLess(a.name, b.name);
+    if (int c = ByName(*a.name, *b.name); c != 0) return c < 0;
+    return a.at < b.at;
   };
-  std::stable_sort(rise.begin(), rise.end(), order);
-  std::stable_sort(fall.begin(), fall.end(), order);
+  auto top = [&](std::vector<Cand>& v, size_t k) {
+    k = std::min(k, v.size());
+    std::partial_sort(v.begin(), v.begin() + static_cast<ptrdiff_t>(k), v.end(), order);
+    v.resize(k);
+  };
   const size_t rows = static_cast<size_t>(std::max(n, 0));
-  std::vector<Row> out;
+  std::vector<Cand> kept;
   if (o.dir == "up") {
-    out.assign(rise.begin(), rise.begin() + static_cast<ptrdiff_t>(std::min(rows, rise.size())));
+    top(rise, rows);
+    kept = rise;
   } else if (o.dir == "down") {
-    out.assign(fall.begin(), fall.begin() + static_cast<ptrdiff_t>(std::min(rows, fall.size())));
+    top(fall, rows);
+    kept = fall;
   } else {
-    const size_t ups = std::min(rise.size(), (rows + 1) / 2);
-    out.assign(rise.begin(), rise.begin() + static_cast<ptrdiff_t>(ups));
-    for (size_t i = 0; i < fall.size() && out.size() < rows; ++i) out.push_back(fall[i]);
-    if (out.size() > rows) out.resize(rows);
+    top(rise, (rows + 1) / 2);
+    top(fall, rows - rise.size());
+    kept = rise;
+    kept.insert(kept.end(), fall.begin(), fall.end());
+  }
+  std::vector<Row> out;
+  out.reserve(kept.size());
+  for (const Cand& c : kept) {
+    if (outside) {
+      const auto& m = t.outMoves[c.at];
+      out.push_back(Row{.id = m.itemId, .name = m.name, .icon = m.icon, .price = m.price, .before = m.before,
+                        .change = m.change, .link = m.link});
+    } else {
+      const auto& it = t.items[c.at];
+      out.push_back(Row{.id = it.id, .name = it.name, .icon = it.icon, .price = it.now, .before = it.base,
+                        .change = it.change});
+    }
   }
   return out;
 }
