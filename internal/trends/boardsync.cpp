@@ -3,25 +3,11 @@
 #include "applog/log.h"
 #include "base/wire.h"
 #include "ctl/ctl.h"
+#include "trends/onexit.h"
 #include "trends/watch.h"
 
 namespace bd::trends {
-namespace {
 
-// OnExit runs its function when the scope ends, on every way out.
-template <class F>
-class OnExit {
- public:
-  explicit OnExit(F f) : f_(std::move(f)) {}
-  ~OnExit() { f_(); }
-  OnExit(const OnExit&) = delete;
-  OnExit& operator=(const OnExit&) = delete;
-
- private:
-  F f_;
-};
-
-}  // namespace
 
 std::chrono::seconds RetryAfter(int n) {
   using std::chrono::seconds;
@@ -132,7 +118,10 @@ void BoardSync::armRetry(std::string account) {
 
 void BoardSync::timerLoop() {
   std::unique_lock l(mu_);
-  OnExit done([&] { timerRuns_ = false; });
+  OnExit done([&] {
+    if (!l.owns_lock()) l.lock();
+    timerRuns_ = false;
+  });
   while (!stopping_) {
     std::optional<MonoTime> next = saveAt_;
     if (retryAt_ && (!next || *retryAt_ < *next)) next = retryAt_;

@@ -4,6 +4,7 @@
 
 #include "applog/log.h"
 #include "ctl/ctl.h"
+#include "trends/onexit.h"
 
 namespace bd::trends {
 
@@ -63,6 +64,11 @@ void TrendsData::Ask(const std::string& region, const std::string& server) {
   if (fresh) s_.sink->SetMarketTrends(start);
   if (!s_.startTask) return;
   s_.startTask("market trends", [this, client, region, server, tag, gen, epoch] {
+    // A failure inside never leaves the realm busy for good.
+    OnExit ended([&] {
+      std::lock_guard l(mu_);
+      if (gen == gen_ && epoch == epoch_) busy_ = false;
+    });
     auto got = client->MarketTrends(region, server, tag);
     std::lock_guard l(mu_);
     if (gen != gen_ || epoch != epoch_) return;  // a newer request answers in its place
@@ -112,6 +118,10 @@ void TrendsData::AskItems(const std::vector<std::string>& ids, const std::string
   if (!s_.startTask) return;
   for (const std::string& id : picked) {
     s_.startTask("market trends item", [this, client, id, region, server, realm, epoch] {
+      OnExit ended([&] {
+        std::lock_guard l(mu_);
+        if (epoch == epoch_) asking_.erase(id);
+      });
       auto got = client->MarketItem(id, region, server, "");
       std::unique_lock l(mu_);
       if (epoch != epoch_) return;
