@@ -9,6 +9,9 @@
 
 #include "trends/board.h"
 #include "trends/grid.h"
+#include "trends/views.h"
+#include "base/wire.h"
+#include "protocol/trends.h"
 
 namespace bd::trends {
 namespace {
@@ -75,6 +78,85 @@ void BM_Pack(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Pack)->Unit(benchmark::kMicrosecond);
+
+// A realm's trends answer as the server writes it: n items with every key
+// set, 200 new listings and 200 sales.
+std::string TrendsText(int n) {
+  std::string out = R"({"region":"EU","server":"Alpha","builtAt":1765000000000,"feedAt":1765000000000,"items":[)";
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) out += ',';
+    const int change = (i * 37) % 201 - 100;
+    out += fmt::format(
+        R"({{"id":"{}","n":"Item {:05} of the realm","i":"item/{}.png","g":"Cat {}","p":{},"s":{},"u":{},"m":{},)"
+        R"("d":{},"b":{},"c":{},"w":{},"wu":{},"wm":{},"k":[{},{},0,{},{},{},{}],"l":{},"a":{},"o":{}}})",
+        2'000'000 + i, i, 2'000'000 + i, i % 12, 1000 + i, i % 50, i % 70, 1000 * (i % 50), 990 + i, 1000 + i, change,
+        i % 90, i % 110, 7000 * (i % 90), 900, 950, 1010, 1005, 998, 1002, 980 + i, i % 9, 1200 + i);
+  }
+  out += R"(],"feed":[)";
+  for (int i = 0; i < 200; ++i) {
+    if (i > 0) out += ',';
+    out += fmt::format(R"({{"id":{},"itemId":"{}","name":"Item {}","cat":"Cat {}","price":{},"bundle":1,"qty":2,)"
+                       R"("listedAt":{},"mapName":"FM 1","channel":3,"typical":1000}})",
+                       i, 2'000'000 + i, i, i % 12, 900 + i, 1'765'000'000'000 - 1000 * (i % 60));
+  }
+  out += R"(],"sold":[)";
+  for (int i = 0; i < 200; ++i) {
+    if (i > 0) out += ',';
+    out += fmt::format(R"({{"itemId":"{}","name":"Item {}","soldAt":{},"price":{},"bundle":1,"units":1,"total":{}}})",
+                       2'000'000 + i, i, 1'765'000'000'000 - 1000 * (i % 60), 1000 + i, 1000 + i);
+  }
+  out += "]}";
+  return out;
+}
+
+// The items that make a trends answer of 16 MiB, the size limit of the call.
+int ItemsFor16MiB() {
+  constexpr std::size_t kLimit = std::size_t{16} << 20;
+  const double one = static_cast<double>(TrendsText(1000).size() - TrendsText(0).size()) / 1000;
+  int n = static_cast<int>(static_cast<double>(kLimit - TrendsText(0).size()) / one);
+  while (TrendsText(n).size() > kLimit) n -= 50;
+  return n;
+}
+
+// Decoding the largest answer the call takes, on the trends task.
+void BM_DecodeTrends16MiB(benchmark::State& state) {
+  const std::string text = TrendsText(ItemsFor16MiB());
+  for (auto _ : state) {
+    auto t = wire::Unmarshal<protocol::MarketTrends>(text);
+    if (!t) throw std::logic_error(t.error().Message());
+    benchmark::DoNotOptimize(t->items.data());
+  }
+  state.counters["MiB"] = static_cast<double>(text.size()) / (1 << 20);
+}
+BENCHMARK(BM_DecodeTrends16MiB)->Unit(benchmark::kMillisecond);
+
+// The widgets' views run on every paint of the board.
+const protocol::MarketTrends& Realm5000() {
+  static const protocol::MarketTrends t = *wire::Unmarshal<protocol::MarketTrends>(TrendsText(5000));
+  return t;
+}
+
+void BM_Table5000(benchmark::State& state) {
+  const protocol::MarketTrends& t = Realm5000();
+  Opts o = Defaults("table");
+  o.sort = state.range(0) == 0 ? "traded" : "name";
+  for (auto _ : state) benchmark::DoNotOptimize(Table(t, o).data());
+}
+BENCHMARK(BM_Table5000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Moves5000(benchmark::State& state) {
+  const protocol::MarketTrends& t = Realm5000();
+  const Opts o = Defaults("moves");
+  for (auto _ : state) benchmark::DoNotOptimize(Moves(t, kMovesRows, o).data());
+}
+BENCHMARK(BM_Moves5000)->Unit(benchmark::kMicrosecond);
+
+void BM_Live(benchmark::State& state) {
+  const protocol::MarketTrends& t = Realm5000();
+  const Opts o = Defaults("live");
+  for (auto _ : state) benchmark::DoNotOptimize(Live(t, kLiveRows, o).data());
+}
+BENCHMARK(BM_Live)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace bd::trends

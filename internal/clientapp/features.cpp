@@ -13,6 +13,7 @@
 #include "prices/feature.h"
 #include "shades/plug.h"
 #include "shop/storeui.h"
+#include "trends/feature.h"
 #include "vistrel/feature.h"
 #include "worldmap/feature.h"
 
@@ -31,6 +32,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<notices::NoticesFeature>());
   f.Add(std::make_unique<shop::StoreWindowsFeature>());
   f.Add(std::make_unique<market::MarketFeature>(&f));
+  f.Add(std::make_unique<trends::TrendsFeature>(&f));
   f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));
   f.Add(std::make_unique<mappanel::MapPanelFeature>(pictures, &f));
   f.Add(std::make_unique<prices::PricesFeature>());

@@ -1,0 +1,104 @@
+#include "trends/feature.h"
+
+#include "market/feature.h"
+#include "market/window.h"
+#include "ui/dispatch.h"
+#include "widget/iface.h"
+
+namespace bd::trends {
+
+static_assert(kTimerInsights == market::kTimerInsights, "the Market window stops the board's refresh timer");
+
+struct TrendsFeature::Plugged {
+  explicit Plugged(widget::Iface& f) : face(f), w(f.widget()), box([this](uint32_t n) { w.Post(n); }) {}
+  widget::Iface& face;
+  widget::Widget& w;
+  InsightsBox box;
+  std::unique_ptr<Insights> tab;
+  platform::Handle owner = platform::Handle::kNone;
+};
+
+TrendsFeature::TrendsFeature(const feature::Features* all) : all_(all) {}
+
+TrendsFeature::~TrendsFeature() = default;
+
+Insights* TrendsFeature::Tab() { return plugged_ ? plugged_->tab.get() : nullptr; }
+
+void TrendsFeature::Start(feature::Host& host) {
+  host_ = &host;
+  auto server = [&host] { return host.Server(); };
+  auto start = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); };
+  sync_.emplace(BoardSync::Setup{.sink = plugged_ ? &plugged_->box : nullptr, .server = server, .startTask = start});
+  data_.emplace(TrendsData::Setup{
+      .sink = plugged_ ? &plugged_->box : nullptr,
+      .server = server,
+      .startTask = start,
+      .boardDue = [this](const std::shared_ptr<const ctl::Client>& c) { sync_->Due(c); },
+  });
+}
+
+void TrendsFeature::Stop() {
+  if (sync_) sync_->Stop();
+}
+
+void TrendsFeature::StatusPolled(const protocol::ClientStatus& status) {
+  if (sync_ && host_) sync_->SetUser(host_->Server(), status.user);
+}
+
+void TrendsFeature::Plug(widget::Iface& iface) {
+  auto st = std::make_shared<Plugged>(iface);
+  plugged_ = st;
+  Plugged* p = st.get();
+  widget::Widget& w = iface.widget();
+  auto* marketFeature = all_ ? all_->Find<market::MarketFeature>() : nullptr;
+  auto marketWin = [marketFeature] { return marketFeature ? marketFeature->Win() : nullptr; };
+  InsightsFace f;
+  f.settings = [&w] { return w.Settings(); };
+  f.update = [&w](const std::function<void(settingsfile::Settings&)>& change) { w.Update(change); };
+  f.save = [&w] { w.SaveSettings(); };
+  // The window half reaches its own controller half directly; the UI
+  // thread starts after Start made it.
+  f.boardChanged = [this](const std::string& text, const std::string& owner) {
+    if (sync_) sync_->Changed(text, owner);
+  };
+  f.askTrends = [this](const std::string& region, const std::string& server) {
+    if (data_) data_->Ask(region, server);
+  };
+  f.askItems = [this](const std::vector<std::string>& ids, const std::string& region, const std::string& server) {
+    if (data_) data_->AskItems(ids, region, server);
+  };
+  f.use = [&w](const std::string& name) {
+    if (w.callbacks().onUse) w.callbacks().onUse(name);
+  };
+  f.marketOpen = [marketWin] { return marketWin() && marketWin()->IsOpen(); };
+  f.marketShown = [marketWin] { return marketWin() && marketWin()->Shown(); };
+  f.realm = [marketWin] {
+    market::Window* m = marketWin();
+    return m ? std::pair{m->form().region, m->form().server} : std::pair<std::string, std::string>{};
+  };
+  f.syncMarket = [marketWin] {
+    if (market::Window* m = marketWin()) m->Sync();
+  };
+  f.askMarket = [marketWin](bool fresh) {
+    if (market::Window* m = marketWin()) m->Ask(fresh);
+  };
+  f.setTimer = [p](uint64_t id, std::chrono::milliseconds every) {
+    (void)p->w.platform().Windows().SetTimer(p->owner, id, every);
+  };
+  f.killTimer = [p](uint64_t id) { (void)p->w.platform().Windows().KillTimer(p->owner, id); };
+  f.effect = [&iface](const std::string& name, std::function<bool()> step) {
+    iface.effects().AddStep(name, std::move(step));
+  };
+  f.animationsOn = [&w] { return w.platform().Shell().ClientAnimations(); };
+  f.offStage = [&iface, &w] { return iface.GameAway() || w.UiHidden() || w.Tucked(); };
+  st->tab = std::make_unique<Insights>(std::move(f), st->box);
+
+  w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppTrends, "trends: the trends data arrived", [p] { p->tab->Answered(); });
+    t.OnApp(kAppBoard, "trends: the account's board arrived", [p] { p->tab->BoardArrived(); });
+    (void)t.OnTimer(kTimerInsights, "trends: the board's refresh", [p] { p->tab->Tick(); });
+  });
+  w.plugs().OnStart("trends board", [p](platform::Handle owner) { p->owner = owner; });
+}
+
+}  // namespace bd::trends

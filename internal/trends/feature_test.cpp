@@ -1,0 +1,117 @@
+// The board's whole road in the running control widget, on the sim desktop
+// and against a fake server: the Insights tab asks the realm's trends, the
+// ask gives the account's board its turn, the account's board is merged
+// into this PC's unsent one and sent back, and the account's acceptance
+// clears the unsent flag.
+#include "trends/feature.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "ctl/ctl.h"
+#include "feature/testhost.h"
+#include "market/feature.h"
+#include "platform/sim/sim_platform.h"
+#include "testkit/server.h"
+#include "testkit/soon.h"
+#include "trends/keys.h"
+#include "trends/watch.h"
+#include "widget/iface.h"
+
+namespace bd::trends {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::Soon;
+
+constexpr uint32_t kAppTestOpen = 240;     // open the Market
+constexpr uint32_t kAppTestInsights = 241;  // choose the Insights tab
+
+Board WatchBoard(const std::string& id) {
+  Board b = Fresh();
+  b.widgets.push_back(Widget{.id = "wwatch0", .kind = "watch", .w = 1, .h = 2});
+  b.widgets.back().opts.items = {{id, "Item " + id, 1'700'000'000}};
+  return b;
+}
+
+TEST(TrendsFeature, TheInsightsTabSyncsTheBoardWithTheAccount) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  sim.SimDesktop().SetMonitors(
+      {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-plug-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+
+  testkit::FakeServer server;
+  server.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha"],"refreshSec":60})"));
+  server.Handle("GET", "/api/market/listings", testkit::Answer::JSON(R"({"items":[],"stamp":"s1"})"));
+  server.Handle("GET", "/api/market/trends",
+                testkit::Answer::JSON(R"({"region":"EU","server":"Alpha","builtAt":1,"items":[{"id":"5","n":"Cap","s":2}]})"));
+  // The account keeps what it is sent.
+  std::mutex accountMu;
+  std::string accountBoard = R"({"board":)" + BoardJSON(WatchBoard("2")) + "}";
+  server.Handle("GET", "/api/account/market-board", [&](const testkit::Request&) {
+    std::lock_guard l(accountMu);
+    return testkit::Answer::JSON(accountBoard);
+  });
+  server.Handle("PUT", "/api/account/market-board", [&](const testkit::Request& r) {
+    std::lock_guard l(accountMu);
+    accountBoard = r.body;
+    return testkit::Answer::JSON("{}");
+  });
+
+  feature::TestHost host;
+  auto client = ctl::Client::New(server.URL(), "token", "inst");
+  host.SetServer(client);
+  feature::Features features;
+  features.Add(std::make_unique<market::MarketFeature>(&features));
+  features.Add(std::make_unique<TrendsFeature>(&features));
+  auto* marketF = features.Find<market::MarketFeature>();
+  auto* trendsF = features.Find<TrendsFeature>();
+
+  auto w = widget::Widget::New(dir / "widget.json", {}, sim);
+  const std::string account = AccountOf(server.URL(), "ann");
+  w->Update([&](settingsfile::Settings& s) {
+    SetBoardText(s, BoardJSON(WatchBoard("1")));
+    s.Set(kMarketBoardUnsent, true);
+    s.Set(kMarketBoardAccount, account);
+  });
+  auto iface = std::make_unique<widget::Iface>(*w);
+  features.Plug(*iface);
+  features.Start(host);
+  protocol::ClientStatus status;
+  status.user = "ann";
+  features.StatusPolled(status);
+  w->Plug([&](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppTestOpen, "test: open the Market", [&] { marketF->Toggle(); });
+    t.OnApp(kAppTestInsights, "test: the Insights tab", [&] { trendsF->Tab()->ShowTab(true); });
+  });
+  std::jthread runner([&] { (void)iface->Run(); });
+  ASSERT_TRUE(Soon([&] { return w->Window() != platform::Handle::kNone; }));
+  // The form takes its realm from the servers' answer and asks listings.
+  w->Post(kAppTestOpen);
+  ASSERT_TRUE(Soon([&] { return server.Count("GET", "/api/market/listings") == 1; }));
+  w->Post(kAppTestInsights);
+  ASSERT_TRUE(Soon([&] { return server.Count("GET", "/api/market/trends") >= 1; }));
+  EXPECT_EQ(server.Count("GET", "/api/market/trends"), 1u);
+  ASSERT_TRUE(Soon([&] { return server.Count("PUT", "/api/account/market-board") == 1; }));
+  const Board sent = BoardFrom((*wire::ParseJSON(server.Last().body))["board"].dump()).board;
+  EXPECT_TRUE(Watching(sent, "1") && Watching(sent, "2")) << "both watchlists reach the account";
+  ASSERT_TRUE(Soon([&] { return !w->Settings().Get(kMarketBoardUnsent); }));
+  const Board kept = BoardFrom(trends::BoardText(w->Settings())).board;
+  EXPECT_EQ(kept, sent);
+  EXPECT_TRUE(Soon([&] { return trendsF->Data()->Held().have; }));
+
+  w->Close();
+  runner.join();
+  features.Stop();
+  host.Wait();
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bd::trends
