@@ -82,6 +82,8 @@ class FakeEnv : public StoreEnv {
   std::string tracking;
   std::function<Result<protocol::StoreReply>(const protocol::StoreHeartbeat&)> reply;
   std::vector<protocol::StoreHeartbeat> sent;
+  std::vector<WallTime> sentAt;  // the rig's time at each send
+  const WallTime* now = nullptr;
   std::deque<std::function<void()>> tasks;
   std::vector<std::string> logs, infos;
 
@@ -92,6 +94,7 @@ class FakeEnv : public StoreEnv {
   std::string Tracking() const override { return tracking; }
   Result<protocol::StoreReply> SendStore(const protocol::StoreHeartbeat& hb) override {
     sent.push_back(hb);
+    sentAt.push_back(now ? *now : WallTime{});
     if (reply) return reply(hb);
     return protocol::StoreReply{};
   }
@@ -138,6 +141,7 @@ struct Rig {
 
   Rig() {
     look.sight = &sight;
+    env.now = &now;
     watch.SetOn(true);
     watch.LiveStore().SetSaleIds([n = int64_t{5001}]() mutable { return n++; });
   }
@@ -163,6 +167,13 @@ struct Rig {
   }
   // Over is a rectangle over the store window's place.
   img::Rect Over() const { return sight.window->WholeArea(); }
+  // Gaps are the seconds between heartbeats from the first-th on.
+  std::vector<int> Gaps(std::size_t first = 0) const {
+    std::vector<int> out;
+    for (std::size_t i = first + 1; i < env.sentAt.size(); ++i)
+      out.push_back(static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(env.sentAt[i] - env.sentAt[i - 1]).count()));
+    return out;
+  }
   int Sent() const { return static_cast<int>(env.sent.size()); }
   const protocol::StoreHeartbeat& Last() const { return env.sent.back(); }
 };
