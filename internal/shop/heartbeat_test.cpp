@@ -11,14 +11,11 @@ namespace {
 using namespace testing;
 using std::chrono::seconds;
 
-const std::vector<Item> kRows = {R(0, "Red Potion", 1, 50), R(1, "Blue Potion", 1, 120), R(2, "Elixir", 1, 900)};
-const std::vector<Item> kRedSold = {R(0, "Red Potion", 1, 50, "s"), R(1, "Blue Potion", 1, 120),
-                                    R(2, "Elixir", 1, 900)};
 
 // OpenStore opens the store and lets the heartbeats settle: the first
 // goes at once, the second when the list is complete 5 s later.
-void OpenStore(Rig& r) {
-  r.Show(State::kOwnOpen, kRows, "Cheap pots");
+void OpenSettled(Rig& r) {
+  r.Show(State::kOwnOpen, kPots, "Cheap pots");
   r.Run(7);
 }
 
@@ -45,14 +42,14 @@ Result<protocol::StoreReply> Answer(bool saleIds = false, std::vector<int64_t> t
 
 TEST(StoreHeartbeat, PaceOfAnUnchangedStoreAndOfAChange) {
   Rig r;
-  OpenStore(r);
+  OpenSettled(r);
   const std::size_t first = r.env.sentAt.size() - 1;
   UntilBeat(r);
   r.Run(25);
   EXPECT_EQ(r.Gaps(first), (std::vector<int>{10, 10, 10})) << "with nothing changed, every 10 s";
   while (SinceBeat(r) != seconds(2)) r.Run(1);
   const std::size_t n = r.env.sentAt.size();
-  r.Show(State::kOwnOpen, kRows, "Cheaper pots");  // the title changes the version
+  r.Show(State::kOwnOpen, kPots, "Cheaper pots");  // the title changes the version
   r.Run(1);
   EXPECT_EQ(r.env.sentAt.size(), n) << "3 s after one, a change waits";
   r.Run(2);
@@ -63,7 +60,7 @@ TEST(StoreHeartbeat, PaceOfAnUnchangedStoreAndOfAChange) {
 
 TEST(StoreHeartbeat, APushWaitsForTheHeartbeatInFlight) {
   Rig r;
-  OpenStore(r);
+  OpenSettled(r);
   r.hold = true;
   r.Run(10);  // one heartbeat starts and stays in flight
   ASSERT_TRUE(r.watch.Sending());
@@ -95,7 +92,7 @@ TEST(StoreHeartbeat, RefusalsOfTheMarket) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig r;
-    OpenStore(r);  // the first heartbeat is answered
+    OpenSettled(r);  // the first heartbeat is answered
     int calls = 0;
     r.env.reply = [&](const protocol::StoreHeartbeat&) -> Result<protocol::StoreReply> {
       if (++calls == 1) return std::unexpected(Error(c.error));
@@ -139,7 +136,7 @@ TEST(StoreHeartbeat, TheUnseenStoreIsAPhantomOnlyWhereTheMarketAllows) {
       a.phantomOk = allowed;
       return Result<protocol::StoreReply>(a);
     };
-    OpenStore(r);
+    OpenSettled(r);
     r.sight.shown = false;
     r.look.covers = {r.Over()};
     r.Run(66);  // 60 s hidden, and at most 5 s more for the heartbeat gap
@@ -168,7 +165,7 @@ TEST(StoreHeartbeat, TakenCharacterAndUnknownMapSendNothing) {
     SCOPED_TRACE(c.name);
     Rig r;
     c.set(r);
-    OpenStore(r);
+    OpenSettled(r);
     EXPECT_EQ(r.Sent(), 0);
     EXPECT_EQ(r.watch.Snapshot(r.now, false).error, c.shown);
   }
@@ -177,7 +174,7 @@ TEST(StoreHeartbeat, TakenCharacterAndUnknownMapSendNothing) {
 TEST(StoreHeartbeat, APlaceholderPlaceMapFallsBackToTheStatusMap) {
   Rig r;
   r.watch.SetPlace({"unknown", 0.5, 0.5});
-  OpenStore(r);
+  OpenSettled(r);
   ASSERT_GT(r.Sent(), 0);
   EXPECT_EQ(r.Last().mapId, "100000000");
   EXPECT_EQ(r.Last().posX, 0.5);
@@ -186,7 +183,7 @@ TEST(StoreHeartbeat, APlaceholderPlaceMapFallsBackToTheStatusMap) {
 TEST(StoreHeartbeat, AChangeOfChannelSendsOne) {
   Rig r;
   r.env.channel = 3;
-  OpenStore(r);
+  OpenSettled(r);
   const std::size_t n = r.env.sentAt.size();
   r.Run(6);
   EXPECT_EQ(r.env.sentAt.size(), n);

@@ -31,7 +31,8 @@ std::string EncodeKept(const KeptStore& k) {
   j["mapId"] = k.mapID;
   if (!k.placeMap.empty()) j["placeMap"] = k.placeMap;
   if (k.channel != 0) j["channel"] = k.channel;
-  for (auto& [key, value] : wire::Encode(k.saved).items()) j[key] = value;
+  const wire::Json saved = wire::Encode(k.saved);
+  for (auto& [key, value] : saved.items()) j[key] = value;
   if (k.place) j["place"] = wire::Json::array({(*k.place)[0], (*k.place)[1]});
   j["area"] = wire::Json::array({k.area[0], k.area[1], k.area[2], k.area[3]});
   j["at"] = FormatRFC3339(k.at, false);

@@ -12,12 +12,12 @@ namespace {
 using namespace testing;
 using std::chrono::seconds;
 
-const std::vector<Item> kRows = {R(0, "Red Potion", 1, 50), R(1, "Ilbi Throwing-Stars", 1, 900000)};
+const std::vector<Item> kTwo = {R(0, "Red Potion", 1, 50), R(1, "Ilbi Throwing-Stars", 1, 900000)};
 
 std::string Status(Rig& r) { return r.watch.View(r.now, false, "client", 0).status; }
 
-void OpenStore(Rig& r) {
-  r.Show(State::kOwnOpen, kRows, "Cheap pots");
+void OpenTwo(Rig& r) {
+  r.Show(State::kOwnOpen, kTwo, "Cheap pots");
   r.Run(3);
 }
 
@@ -65,8 +65,8 @@ void Close(Rig& r) {
 TEST(StoreWatchLife, FromSetupToClosingAndANewStore) {
   Play({
       {"nothing shown yet", [](Rig& r) { r.sight.shown = false; }, 2, "none", false, ""},
-      {"a setup window", [](Rig& r) { r.Show(State::kOwnSetup, kRows); }, 2, "setup", true, ""},
-      {"the store opens", [](Rig& r) { r.Show(State::kOwnOpen, kRows, "Cheap pots"); }, 3, "open", true, "open"},
+      {"a setup window", [](Rig& r) { r.Show(State::kOwnSetup, kTwo); }, 2, "setup", true, ""},
+      {"the store opens", [](Rig& r) { r.Show(State::kOwnOpen, kTwo, "Cheap pots"); }, 3, "open", true, "open"},
       {"another program hides it for 50 s", HideByOther, 50, "open", true, "open"},
       {"after 60 s hidden it counts as unseen", nullptr, 15, "open", true, "open", true},
       {"seen again", [](Rig& r) { r.sight.shown = true; }, 2, "open", true, "open"},
@@ -75,13 +75,13 @@ TEST(StoreWatchLife, FromSetupToClosingAndANewStore) {
       {"then it is reported closed", nullptr, 3, "gone", false, "closed"},
       {"closing reports until 180 s", nullptr, 100, "gone", false, "closed"},
       {"after 180 s it is forgotten", nullptr, 20, "none", false, "closed"},
-      {"a new store is set up", [](Rig& r) { r.Show(State::kOwnSetup, kRows); }, 2, "setup", true, "closed"},
+      {"a new store is set up", [](Rig& r) { r.Show(State::kOwnSetup, kTwo); }, 2, "setup", true, "closed"},
   });
 }
 
 TEST(StoreWatchLife, ClosingReportsComeEveryTenSecondsUntil180) {
   Rig r;
-  OpenStore(r);
+  OpenTwo(r);
   Close(r);
   r.Run(200);
   std::vector<int> closedAt;
@@ -108,7 +108,7 @@ TEST(StoreWatchLife, CombatClosesAfterFiveSecondsUnlessSeen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig r;
-    OpenStore(r);
+    OpenTwo(r);
     HideByOther(r);
     r.Run(1);
     r.watch.Fight(r.now);
@@ -125,7 +125,7 @@ TEST(StoreWatchLife, CombatClosesAfterFiveSecondsUnlessSeen) {
 
 TEST(StoreWatchLife, GameClosedReportsTheStoreClosedOnTheSameTick) {
   Rig r;
-  OpenStore(r);
+  OpenTwo(r);
   r.now += seconds(1);
   r.watch.GameClosed(r.now);
   r.env.RunTasks();
@@ -135,7 +135,7 @@ TEST(StoreWatchLife, GameClosedReportsTheStoreClosedOnTheSameTick) {
 
 TEST(StoreWatchLife, SetupOverAnOpenStoreStartsOverAfterFiveSeconds) {
   Rig r;
-  OpenStore(r);
+  OpenTwo(r);
   const int64_t items = r.watch.LiveStore().Items().size();
   ASSERT_EQ(items, 2);
   r.Show(State::kOwnSetup, {R(0, "Blue Potion", 1, 80)});
@@ -162,7 +162,7 @@ TEST(StoreWatchLife, ADifferentNameCountsOnlyAfterThreeLooksOverThreeSeconds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig r;
-    OpenStore(r);
+    OpenTwo(r);
     r.Run(10);  // past the heartbeat gap, so the closing report may go
     const int before = r.Sent();
     for (const std::string& n : c.reads) {
@@ -191,7 +191,7 @@ TEST(StoreWatchLife, ADifferentNameCountsOnlyAfterThreeLooksOverThreeSeconds) {
 
 TEST(StoreWatchCommands, FiveRemovesOfOneSlotGiveOneNote) {
   Rig r;
-  OpenStore(r);
+  OpenTwo(r);
   const int64_t slot = r.watch.LiveStore().Items().front()->slot;
   for (int i = 0; i < 5; ++i) r.watch.Remove(slot);
   r.Run(1);
@@ -203,7 +203,7 @@ TEST(StoreWatchCommands, FiveRemovesOfOneSlotGiveOneNote) {
 
 TEST(StoreWatchCommands, QueuesDrainWhileOffAndNothingIsLooked) {
   Rig r;
-  OpenStore(r);
+  OpenTwo(r);
   r.watch.SetOn(false);
   const int reads = r.sight.storeReads;
   const int sent = r.Sent();
@@ -222,7 +222,7 @@ TEST(StoreWatchCommands, QueuesDrainWhileOffAndNothingIsLooked) {
 
 TEST(StoreWatchLook, TheListIsReadOnlyWhenItChangedOrAfterTenSeconds) {
   Rig r;
-  OpenStore(r);
+  OpenTwo(r);
   const int reads = r.sight.storeReads;  // the last read was 2 s ago
   r.Run(7);
   EXPECT_EQ(r.sight.storeReads, reads) << "an unchanged list is not read again within 10 s";
@@ -238,7 +238,7 @@ TEST(StoreWatchLook, TooltipBoxesAreAddedToTheCovers) {
   r.sight.window->scale = 1.5;
   r.sight.dots = {{400, 300}};
   r.look.covers = {img::Rect{0, 0, 10, 10}};
-  r.Show(State::kOwnOpen, kRows);
+  r.Show(State::kOwnOpen, kTwo);
   r.Run(1);
   // (x - 10 s, y - 8 s) to (x + 220 s, y + 300 s), truncated.
   EXPECT_EQ(r.sight.lastCovers, (std::vector<img::Rect>{{0, 0, 10, 10}, {385, 288, 730, 750}}));
@@ -246,7 +246,7 @@ TEST(StoreWatchLook, TooltipBoxesAreAddedToTheCovers) {
 
 TEST(StoreWatchLook, AFailedReadChangesNothing) {
   Rig r;
-  OpenStore(r);
+  OpenTwo(r);
   const int64_t v = r.watch.LiveStore().Version();
   r.sight.readFails = Error("ocr: engine gone");
   ++r.sight.areaHash;
@@ -258,7 +258,7 @@ TEST(StoreWatchLook, AFailedReadChangesNothing) {
 
 TEST(StoreWatchLook, AnotherPlayersStoreIsNotOurs) {
   Rig r;
-  OpenStore(r);
+  OpenTwo(r);
   r.Show(State::kOther, {R(0, "Elixir", 1, 900)});
   r.Run(1);
   EXPECT_EQ(Status(r), "gone");

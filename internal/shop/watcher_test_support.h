@@ -14,6 +14,12 @@
 
 namespace bd::shop::testing {
 
+// A store of three potions, and the same with the first sold.
+inline const std::vector<Item> kPots = {R(0, "Red Potion", 1, 50), R(1, "Blue Potion", 1, 120),
+                                        R(2, "Elixir", 1, 900)};
+inline const std::vector<Item> kRedSold = {R(0, "Red Potion", 1, 50, "s"), R(1, "Blue Potion", 1, 120),
+                                           R(2, "Elixir", 1, 900)};
+
 // FakeSight shows one store window (or none) and answers reads from what a
 // test put in it, counting every read.
 class FakeSight : public StoreSight {
