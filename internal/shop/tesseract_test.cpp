@@ -38,7 +38,7 @@ class StoreTesseract : public ::testing::Test {
   std::unique_ptr<ocr::Engine> eng_;
 };
 
-testkit::StoreWindowSpec Scene(int64_t soldPrice) {
+testkit::StoreWindowSpec StoreScene(int64_t soldPrice) {
   testkit::StoreWindowSpec s;
   s.title = "Cheap potions and gloves";
   s.owner = "Tamsin";
@@ -54,7 +54,7 @@ testkit::StoreWindowSpec Scene(int64_t soldPrice) {
 }
 
 TEST_F(StoreTesseract, ReadsTheWholeWindowAt1920x1080) {
-  const testkit::StoreWindowSpec scene = Scene(1200);
+  const testkit::StoreWindowSpec scene = StoreScene(1200);
   const testing::StoreFrame f = testing::DrawStore(scene, 1920, 1080);
   (void)testkit::SaveForLooking("store-1920x1080", f.image);
   RowCache rows;
@@ -93,7 +93,7 @@ TEST_F(StoreTesseract, ReadsTheWholeWindowAt1920x1080) {
 // confidence. The sold row's price avoids "1,200", which Tesseract reads as
 // "1,400" at both up-scales there.
 TEST_F(StoreTesseract, RefusesRatherThanGuessesAt1366x768) {
-  const testkit::StoreWindowSpec scene = Scene(1500);
+  const testkit::StoreWindowSpec scene = StoreScene(1500);
   const testing::StoreFrame f = testing::DrawStore(scene, 1366, 768);
   (void)testkit::SaveForLooking("store-1366x768", f.image);
   auto got = ReadWith(f.image, f.window, *eng_, {});
