@@ -127,11 +127,13 @@ struct Rig {
   std::unique_ptr<Controller> app = std::make_unique<Controller>();
   platform::Handle game = platform::Handle::kNone;
 
-  explicit Rig(const std::string& backend) {
+  // prices: "showPrices" on in client.json, so the price road runs its
+  // look on every tick.
+  explicit Rig(const std::string& backend, bool prices = false) {
     dir = fs::temp_directory_path() / ("tick-bench-" + std::to_string(::getpid()) + "-" + backend);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "client.json") << "{}";
+    std::ofstream(dir / "client.json") << (prices ? R"({"showPrices":true})" : "{}");
     server.Handle("POST", "/api/ingest", testkit::Answer::JSON("", 204));
     server.Handle("POST", "/api/stats/measurements", testkit::Answer::JSON(R"({"ok":true})"));
 
@@ -186,8 +188,11 @@ std::map<std::string, double>& Cpu() {
 }
 
 void BM_Tick(benchmark::State& state, std::string kind, std::string backend) {
+  // "unchanged_prices" is the unchanged tick with prices switched on.
+  const bool prices = kind == "unchanged_prices";
+  if (prices) kind = "unchanged";
   const std::vector<img::Image> frames = Frames(kind);
-  Rig rig(backend);
+  Rig rig(backend, prices);
   // Settle before timing: the layout measured, the name voted in, every
   // frame read once. A first visit forgets its reads at every tick, these
   // included, so that each tick of the program is one (for counting
@@ -285,12 +290,15 @@ class Keeper : public benchmark::ConsoleReporter {
   }
 };
 
-const char* const kKinds[] = {"unchanged", "exp_only", "all_first", "all_seen"};
+const char* const kKinds[] = {"unchanged", "unchanged_prices", "exp_only", "all_first", "all_seen"};
 const char* const kBackends[] = {"gdi", "dxgi"};
 
 // The naive tracker keeps nothing between ticks: both kinds where every
 // region changes are one run of it, "all_changed".
-std::string NaiveOf(const std::string& kind) { return kind.starts_with("all_") ? "all_changed" : kind; }
+std::string NaiveOf(const std::string& kind) {
+  if (kind == "unchanged_prices") return "unchanged";
+  return kind.starts_with("all_") ? "all_changed" : kind;
+}
 const char* const kNaiveKinds[] = {"unchanged", "exp_only", "all_changed"};
 
 void Register() {

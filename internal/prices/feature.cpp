@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "applog/log.h"
 #include "ocr/ocr.h"
 #include "platform/platform.h"
 #include "prices/keys.h"
+#include "prices/tab.h"
 #include "widget/iface.h"
 
 namespace bd::prices {
@@ -106,6 +108,33 @@ void PricesFeature::Plug(widget::Iface& face) {
     return false;
   });
   w.plugs().OnSettingsReplaced("prices window", [p] { p->window.Sync(); });
+
+  // The Prices tab: the switch is a key of "client.json", the rest the
+  // widget's settings.
+  widget::SetSectionLayout(kTabPrices, TabLayout);
+  widget::Section section = TabSection();
+  section.paint = [this, &face, &w](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
+    DrawTab(dc, widget::Layout(v), w.Settings(), on(), face.Hover());
+  };
+  section.click = [this, &w](widget::Control c, const widget::View&) {
+    const bool wasOn = on();
+    TabEffect e;
+    w.Update([&](settingsfile::Settings& s) { e = ClickTab(s, wasOn, c); });
+    if (!e.taken) return false;
+    if (e.switched) {
+      if (host_ != nullptr) host_->SaveSetting("showPrices", !wasOn);
+    } else {
+      w.SaveSettings();
+    }
+    w.Post(kAppPricesSync);
+    w.Post(widget::kAppRedraw);
+    return true;
+  };
+  section.hints = [](const widget::View&) { return TabHints(); };
+  section.enabled = [this](widget::Control c, const widget::View&) { return TabEnabled(on(), c); };
+  if (auto added = w.plugs().AddSection(std::move(section)); !added) {
+    applog::Errorf("prices: the Prices tab: {}", added.error());
+  }
 }
 
 }  // namespace bd::prices

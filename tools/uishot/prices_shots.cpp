@@ -11,8 +11,12 @@
 #include "gfx/palette.h"
 #include "prices/card.h"
 #include "prices/draw.h"
+#include "prices/keys.h"
+#include "prices/tab.h"
 #include "ui/icon_cache.h"
 #include "ui/item_card.h"
+#include "widget/render.h"
+#include "widget/view.h"
 #include "write.h"
 
 namespace bd::uishot {
@@ -87,6 +91,45 @@ int DropCard(const fs::path& out, bool light) {
   return WriteShot(canvas, out);
 }
 
+// TabShot draws the whole control widget on its Prices tab, painted by the
+// section the prices feature plugs in: prices on, the best source, the
+// graph, and no prices over the chat.
+int TabShot(const fs::path& out, bool light) {
+  widget::Plugs plugs;
+  widget::SetSectionLayout(prices::kTabPrices, prices::TabLayout);
+  widget::Section section = prices::TabSection();
+  settingsfile::Settings s;
+  s.light = light;
+  s.tab = prices::kTabPrices;
+  s.Set(prices::kPriceSrc, 3);
+  s.Set(prices::kPriceGraph, true);
+  s.Set(prices::kPricesOff, settingsfile::Flags{1u << prices::kOffChat});
+  s.Set(prices::kPricesSize, 125);
+  section.paint = [s](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
+    prices::DrawTab(dc, widget::Layout(v), s, true, prices::tab::kOverInventory);
+  };
+  (void)plugs.AddSection(std::move(section));
+  widget::Frame f;
+  widget::ViewFlags flags;
+  f.data.settings = s;
+  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Hollow Fen"};
+  f.data.client.active = true;
+  f.data.client.capture = feature::Text("Capturing · Hollow Fen");
+  f.data.client.link = "Connected";
+  f.version = "1.4.2";
+  f.plugs = &plugs;
+  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
+  widget::FillTabs(f.view, plugs);
+  const int height = widget::WidgetHeight(false, flags);
+  auto painter = gfx::Painter::New(kScale);
+  gfx::Canvas canvas(static_cast<int>(std::lround(400 * kScale)), static_cast<int>(std::lround(height * kScale)));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));
+  widget::Render(dc, f, height);
+  const int failed = WriteShot(canvas, out);
+  widget::SetSectionLayout(prices::kTabPrices, nullptr);
+  return failed;
+}
+
 }  // namespace
 
 int PricesShots(const fs::path& folder) {
@@ -97,6 +140,7 @@ int PricesShots(const fs::path& folder) {
     failed |= Shot(folder / fmt::format("prices-tall-{}.png", theme), light, {prices::kSourceVelmadex}, ilbi);
     failed |= Shot(folder / fmt::format("prices-wide-{}.png", theme), light, {prices::kSourceAll, true}, ilbi);
     failed |= DropCard(folder / fmt::format("monsters-dropcard-{}.png", theme), light);
+    failed |= TabShot(folder / fmt::format("prices-tab-{}.png", theme), light);
   }
   failed |= Shot(folder / "prices-bare.png", false, {.source = prices::kSourceBest, .bare = true}, ilbi);
   failed |= Shot(folder / "prices-graph.png", false, {.source = prices::kSourceAll, .graph = true}, WithBonuses());
