@@ -13,6 +13,7 @@
 #include "base/clock.h"
 #include "measure/exptable.h"
 #include "reader/meter.h"
+#include "testkit/zone.h"
 
 namespace bd::reader::testing {
 
@@ -99,27 +100,6 @@ struct MeterRig {
   }
 };
 
-// ScopedZone sets the process's time zone for a test and puts it back.
-class ScopedZone {
- public:
-  explicit ScopedZone(const char* tz) {
-    if (const char* old = ::getenv("TZ")) old_ = old;
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
-  ~ScopedZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-  ScopedZone(const ScopedZone&) = delete;
-  ScopedZone& operator=(const ScopedZone&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
+using testkit::ScopedZone;
 
 }  // namespace bd::reader::testing
