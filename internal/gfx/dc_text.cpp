@@ -1,12 +1,16 @@
 // The text primitives of the drawing context, on Pango.
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include "gfx/dc.h"
+#include "gfx/text_cache.h"
 #include "i18n/i18n.h"
 
 namespace bd::gfx {
@@ -40,6 +44,95 @@ LayoutPtr MakeLayout(cairo_t* cr, PangoFontDescription* font, std::string_view t
   pango_layout_set_font_description(layout.get(), font);
   pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
   return layout;
+}
+
+// A kept line: the layout of one text in one font under one set of line
+// rules, with its extents.
+struct Kept {
+  LayoutPtr layout;
+  PangoFontDescription* font = nullptr;  // a copy, owned
+  PangoRectangle ink{}, logical{};
+  Kept() = default;
+  Kept(Kept&& o) noexcept : layout(std::move(o.layout)), font(o.font), ink(o.ink), logical(o.logical) {
+    o.font = nullptr;
+  }
+  Kept(const Kept&) = delete;
+  Kept& operator=(const Kept&) = delete;
+  Kept& operator=(Kept&&) = delete;
+  ~Kept() {
+    if (font) pango_font_description_free(font);
+  }
+};
+
+// KeptKey holds everything that shapes a line except the font, which is
+// compared by value on a hit (a freed description's address can come back
+// for another font). A line is laid out for the context's transformation
+// and its surface's font options, so both are part of the key: a line made
+// for one context is drawn on another only when Pango would lay it out the
+// same there.
+struct KeptKey {
+  std::string text;
+  unsigned fontHash = 0;
+  int width = -1;  // device pixels; -1: unbounded
+  int align = 0;
+  bool ellipsis = false;
+  double xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;
+  unsigned long surfaceOptions = 0;
+  bool operator==(const KeptKey&) const = default;
+};
+
+struct KeptKeyHash {
+  size_t operator()(const KeptKey& k) const {
+    size_t h = std::hash<std::string>()(k.text);
+    h ^= (static_cast<size_t>(k.fontHash) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    h ^= std::hash<int>()(k.width * 8 + k.align * 2 + (k.ellipsis ? 1 : 0)) + (h << 6) + (h >> 2);
+    h ^= std::hash<double>()(k.xx + 3 * k.yy + 5 * k.x0 + 7 * k.y0) + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+// TextCache is a least-recently-used map of kept lines.
+class TextCache {
+ public:
+  // Get is the line of key in font, laid out by make when not kept (or kept
+  // for another font with the same hash, which it replaces).
+  template <typename Make>
+  Kept& Get(const KeptKey& key, PangoFontDescription* font, Make make) {
+    if (auto it = map_.find(key); it != map_.end()) {
+      if (pango_font_description_equal(it->second->second.font, font)) {
+        order_.splice(order_.begin(), order_, it->second);
+        return it->second->second;
+      }
+      order_.erase(it->second);
+      map_.erase(it);
+    }
+    Kept k;
+    k.layout = make();
+    k.font = pango_font_description_copy(font);
+    pango_layout_get_pixel_extents(k.layout.get(), &k.ink, &k.logical);
+    order_.emplace_front(key, std::move(k));
+    map_.emplace(key, order_.begin());
+    while (order_.size() > kTextCacheCap) {
+      map_.erase(order_.back().first);
+      order_.pop_back();
+    }
+    return order_.front().second;
+  }
+  size_t Size() const { return order_.size(); }
+  void Clear() {
+    map_.clear();
+    order_.clear();
+  }
+
+ private:
+  using Entry = std::pair<KeptKey, Kept>;
+  std::list<Entry> order_;
+  std::unordered_map<KeptKey, std::list<Entry>::iterator, KeptKeyHash> map_;
+};
+
+TextCache& Cache() {
+  thread_local TextCache cache;
+  return cache;
 }
 
 PangoRectangle LogicalExtent(PangoLayout* layout) {
@@ -81,7 +174,34 @@ bool HasRtlLetter(std::string_view text) {
   return false;
 }
 
+// KeptLine is the kept one-line layout of shown in font, made for cr (its
+// transformation and its surface's font options), at width (-1: unbounded)
+// with ellipsis and alignment.
+Kept& KeptLine(cairo_t* cr, PangoFontDescription* font, std::string text, int width, bool ellipsis, int align) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_surface_get_font_options(cairo_get_target(cr), options);
+  const unsigned long surfaceOptions = cairo_font_options_hash(options);
+  cairo_font_options_destroy(options);
+  KeptKey key{std::move(text), pango_font_description_hash(font), width, align, ellipsis, m.xx, m.yx, m.xy, m.yy,
+              m.x0, m.y0, surfaceOptions};
+  Kept& k = Cache().Get(key, font, [&] {
+    LayoutPtr layout = MakeLayout(cr, font, key.text);
+    if (width >= 0) pango_layout_set_width(layout.get(), width * PANGO_SCALE);
+    if (ellipsis) pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+    pango_layout_set_alignment(layout.get(), align == kAlignCenter  ? PANGO_ALIGN_CENTER
+                                             : align == kAlignRight ? PANGO_ALIGN_RIGHT
+                                                                    : PANGO_ALIGN_LEFT);
+    return layout;
+  });
+  return k;
+}
+
 }  // namespace
+
+size_t TextCacheSize() { return Cache().Size(); }
+void ClearTextCache() { Cache().Clear(); }
 
 std::string Dc::Dir(std::string_view text) const {
   if (!HasRtlLetter(text)) {
@@ -98,15 +218,11 @@ void Dc::DrawShown(std::string_view shown, Box b, Colour c, Font font, int align
   const Box m = Mirror(b);
   const int width = m.r - m.l;
   if (width <= 0 || shown.empty()) return;
-  LayoutPtr layout = MakeLayout(cr_, p_->Description(font), OneLine(shown));
-  pango_layout_set_width(layout.get(), width * PANGO_SCALE);
-  if (ellipsis) pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
   // A mirrored context reads its alignment the other way round.
   if (rtl_ && align != kAlignCenter) align = align == kAlignRight ? kAlignLeft : kAlignRight;
-  pango_layout_set_alignment(layout.get(), align == kAlignCenter  ? PANGO_ALIGN_CENTER
-                                           : align == kAlignRight ? PANGO_ALIGN_RIGHT
-                                                                  : PANGO_ALIGN_LEFT);
-  const PangoRectangle logical = LogicalExtent(layout.get());
+  Kept& kept = KeptLine(cr_, p_->Description(font), OneLine(shown), width, ellipsis, align);
+  PangoLayout* layout = kept.layout.get();
+  const PangoRectangle logical = kept.logical;
   const int top = m.t + (m.b - m.t - logical.height) / 2;
   cairo_save(cr_);
   cairo_new_path(cr_);
@@ -114,7 +230,7 @@ void Dc::DrawShown(std::string_view shown, Box b, Colour c, Font font, int align
   cairo_clip(cr_);
   SetColour(c);
   cairo_move_to(cr_, m.l, top);
-  pango_cairo_show_layout(cr_, layout.get());
+  pango_cairo_show_layout(cr_, layout);
   cairo_restore(cr_);
 }
 
@@ -148,10 +264,8 @@ int Dc::WrapH(std::string_view text, int width, Font font) const {
 
 int Dc::TextWidth(std::string_view shown, Font font) const {
   if (shown.empty()) return 0;
-  LayoutPtr layout = MakeLayout(cr_, p_->Description(font), OneLine(shown));
-  PangoRectangle ink, logical;
-  pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
-  return std::max(logical.width, ink.x + ink.width);
+  const Kept& kept = KeptLine(cr_, p_->Description(font), OneLine(shown), -1, false, kAlignLeft);
+  return std::max(kept.logical.width, kept.ink.x + kept.ink.width);
 }
 
 Font Dc::RunFont(const Seg& run, Font font) const {

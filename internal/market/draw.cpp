@@ -34,6 +34,40 @@ void PaintBox(const Dc& dc, Rect r, Colour fill, int radius, Colour border) {
   dc.Fill(r, fill, radius, border);
 }
 
+// PaintBoxAround draws box r as PaintBox does, except inside hole, a part
+// of it that is painted over whole afterwards (the window's box under the
+// list). Filling is most of a paint's time at the largest sizes, and the
+// list covers most of the window: the window's box is drawn clipped to the
+// four bands around the hole, which leaves every pixel as before.
+void PaintBoxAround(const Dc& dc, Rect r, Colour fill, int radius, Colour border, Rect hole) {
+  if (hole.w < 1 || hole.h < 1 || hole.x < r.x || hole.y < r.y || hole.x + hole.w > r.x + r.w ||
+      hole.y + hole.h > r.y + r.h) {
+    PaintBox(dc, r, fill, radius, border);
+    return;
+  }
+  const Rect bands[] = {
+      {r.x, r.y, r.w, hole.y - r.y},
+      {r.x, hole.y + hole.h, r.w, r.y + r.h - hole.y - hole.h},
+      {r.x, hole.y, hole.x - r.x, hole.h},
+      {hole.x + hole.w, hole.y, r.x + r.w - hole.x - hole.w, hole.h},
+  };
+  for (const Rect& b : bands) {
+    if (b.w < 1 || b.h < 1) continue;
+    auto clip = dc.Clip(b);
+    PaintBox(dc, r, fill, radius, border);
+  }
+}
+
+// ListHole is the part of the list's box its fill always covers: the box
+// without its border and rounded corners (corner 8), or nothing when the
+// list is too small to have one.
+Rect ListHole(const Layout& l) {
+  const Rect L = l.listRect;
+  constexpr int kIn = 8;
+  if (L.w <= 4 * kIn || L.h <= 4 * kIn) return {};
+  return {L.x + kIn, L.y + kIn, L.w - 2 * kIn, L.h - 2 * kIn};
+}
+
 template <typename Opts, typename V>
 std::string_view OptionLabel(const Opts& opts, const V& value) {
   for (const auto& o : opts) {
@@ -197,13 +231,13 @@ void DrawHead(const Dc& dc, const Scene& sc, Painting& p) {
   const auto& t = Th(dc);
   const bool bare = sc.settings.Get(kMarketBare);
   if (!bare) {
-    PaintBox(dc, {0, 0, l.w, l.h}, t[gfx::kBg], 12, t[gfx::kLine]);
+    PaintBoxAround(dc, {0, 0, l.w, l.h}, t[gfx::kBg], 12, t[gfx::kLine], ListHole(l));
     PaintBox(dc, {1, 1, l.w - 2, 35}, t[gfx::kPanel], 0, t[gfx::kPanel]);
     const int tw = ui::TextW(dc, "Market", Font::kScTitle);
     dc.Text("Market", {12, 0, tw + 2, 36}, t[gfx::kAccent], Font::kScTitle);
     ui::DrawHeaderPicture(dc, p.Icons(dc.Scale()), gfx::HeaderPicture("menu_market"), tw + 20, 36, 30);
   } else {
-    PaintBox(dc, {0, 0, l.w, l.h}, t[gfx::kBg], 12, t[gfx::kBg]);
+    PaintBoxAround(dc, {0, 0, l.w, l.h}, t[gfx::kBg], 12, t[gfx::kBg], ListHole(l));
   }
   MkRegion(dc, sc);
   const std::string& server = sc.form ? sc.form->server : std::string();
