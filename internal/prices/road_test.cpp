@@ -71,10 +71,10 @@ struct RoadRig {
     host.SetServer(ctl::Client::New(server.URL(), "token", "inst"));
   }
   ~RoadRig() { host.Wait(); }
-  // Look draws spec and looks with the cursor just left of its first
+  // Look draws drawn and looks with the cursor just left of its first
   // tooltip's dot, or at cursor when given.
-  void Look(const testkit::FrameSpec& spec, std::optional<img::Point> cursor = std::nullopt) {
-    auto f = testkit::DrawFrame(spec);
+  void Look(const testkit::FrameSpec& drawn, std::optional<img::Point> cursor = std::nullopt) {
+    auto f = testkit::DrawFrame(drawn);
     ASSERT_TRUE(f) << f.error().Message();
     RoadFrame rf;
     rf.image = f->image;
@@ -93,12 +93,12 @@ struct RoadRig {
 };
 
 testkit::FrameSpec WithTip(double u, double v) {
-  testkit::FrameSpec spec;
+  testkit::FrameSpec drawn;
   testkit::ItemTooltipSpec tip;
   tip.name = "Red Potion";
   tip.lines = {"STR : +3", "DEX : +1"};
-  spec.tooltips.push_back({u, v, tip});
-  return spec;
+  drawn.tooltips.push_back({u, v, tip});
+  return drawn;
 }
 
 TEST(PriceRoad, WhereTheUserWantsNoPrices) {
@@ -117,7 +117,7 @@ TEST(PriceRoad, WhereTheUserWantsNoPrices) {
   };
   struct Case {
     const char* name;
-    testkit::FrameSpec spec;
+    testkit::FrameSpec drawn;
     std::optional<settingsfile::Flags> off;
     bool shown;
   } cases[] = {
@@ -132,7 +132,7 @@ TEST(PriceRoad, WhereTheUserWantsNoPrices) {
   for (const Case& c : cases) {
     RoadRig r;
     r.off = c.off;
-    r.Look(c.spec);
+    r.Look(c.drawn);
     EXPECT_EQ(!r.book.Showing().empty(), c.shown) << c.name;
   }
 }
@@ -213,19 +213,19 @@ TEST(PriceRoad, ANamedTooltipIsReadOnce) {
 
 TEST(PriceRoad, TeachesTheServerAnNpcPriceOnce) {
   RoadRig r;
-  testkit::FrameSpec spec = WithTip(340, 260);
+  testkit::FrameSpec drawn = WithTip(340, 260);
   testkit::VendorSpec shop;
   shop.sell = {{kRead, 1250}};
   shop.highlighted = {0};
-  spec.vendor = shop;
-  r.Look(spec);
+  drawn.vendor = shop;
+  r.Look(drawn);
   r.host.Wait();  // the lookup's answer: no NPC price, an item id
   ASSERT_TRUE(r.book.Cached(kRead));
-  auto f = testkit::DrawFrame(spec);
+  auto f = testkit::DrawFrame(drawn);
   ASSERT_TRUE(f);
   const img::Rect row = f->geometry.vendor->sellRows[0];
-  r.Look(spec, img::Point{row.x0 + 10, row.y0 + 5});
-  r.Look(spec);  // the tooltip under the cursor again
+  r.Look(drawn, img::Point{row.x0 + 10, row.y0 + 5});
+  r.Look(drawn);  // the tooltip under the cursor again
   r.host.Wait();
   ASSERT_EQ(r.server.Count("POST", "/api/market/vendor-price"), 1u);
   for (const testkit::Request& q : r.server.Requests()) {
@@ -235,7 +235,7 @@ TEST(PriceRoad, TeachesTheServerAnNpcPriceOnce) {
   }
   // The reported price dropped the cache entry: the name is asked again.
   EXPECT_EQ(r.server.Count("GET", "/api/prices/lookup"), 2u);
-  for (int i = 0; i < 4; ++i) r.Look(spec);
+  for (int i = 0; i < 4; ++i) r.Look(drawn);
   r.host.Wait();
   EXPECT_EQ(r.server.Count("POST", "/api/market/vendor-price"), 1u);
 }
@@ -248,8 +248,8 @@ TEST(PriceRoad, OnePictureAQuarterSecondAndNoneWhileOff) {
   } cases[] = {{true, true, 4}, {false, true, 0}, {true, false, 4}};
   for (const Case& c : cases) {
     RoadRig r;
-    auto spec = WithTip(600, 200);
-    auto f = testkit::DrawFrame(spec);
+    auto drawn = WithTip(600, 200);
+    auto f = testkit::DrawFrame(drawn);
     ASSERT_TRUE(f);
     int taken = 0;
     auto frame = [&]() -> std::optional<RoadFrame> {

@@ -13,8 +13,8 @@ namespace {
 
 constexpr img::RGBA kBlot{0, 0, 0, 255};
 
-testkit::Frame DrawOrDie(const testkit::FrameSpec& spec) {
-  auto f = testkit::DrawFrame(spec);
+testkit::Frame DrawOrDie(const testkit::FrameSpec& drawn) {
+  auto f = testkit::DrawFrame(drawn);
   if (!f) throw std::runtime_error(f.error().Message());
   return *std::move(f);
 }

@@ -58,11 +58,11 @@ Result<Frame> DrawFrame(const FrameSpec& frameSpec) {
   }
   for (const FrameSpec::Tooltip& t : frameSpec.tooltips) {
     const UnitMap at = g.screen.GameTopLeft();
-    g.tooltips.push_back(BD_TRY(DrawItemTooltip(c, {at.X(t.u), at.Y(t.v)}, g.screen.scale, t.spec)));
+    g.tooltips.push_back(BD_TRY(DrawItemTooltip(c, {at.X(t.u), at.Y(t.v)}, g.screen.scale, t.drawn)));
   }
   for (const FrameSpec::SkillTooltip& t : frameSpec.skillTooltips) {
     const UnitMap at = g.screen.GameTopLeft();
-    g.skillTooltips.push_back(BD_TRY(DrawSkillTooltip(c, {at.X(t.u), at.Y(t.v)}, g.screen.scale, t.spec)));
+    g.skillTooltips.push_back(BD_TRY(DrawSkillTooltip(c, {at.X(t.u), at.Y(t.v)}, g.screen.scale, t.drawn)));
   }
 
   // The cash shop is the whole game picture: nothing of the field shows.

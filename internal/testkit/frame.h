@@ -48,13 +48,13 @@ struct FrameSpec {
   // units from the game picture's top-left corner.
   struct Tooltip {
     double u = 0, v = 0;
-    ItemTooltipSpec spec;
+    ItemTooltipSpec drawn;
   };
   std::vector<Tooltip> tooltips;
   // Skill tooltips, placed the same way.
   struct SkillTooltip {
     double u = 0, v = 0;
-    SkillTooltipSpec spec;
+    SkillTooltipSpec drawn;
   };
   std::vector<SkillTooltip> skillTooltips;
   // Whole-client screens drawn instead of the game picture: the login screen,

@@ -77,12 +77,12 @@ Result<std::vector<img::Rect>> VendorRows(Canvas& c, int x, int top, double s, c
 
 }  // namespace
 
-Result<TabbedWindowGeometry> DrawTabbedWindow(Canvas& c, const VirtualScreen& vs, const TabbedWindowSpec& spec) {
+Result<TabbedWindowGeometry> DrawTabbedWindow(Canvas& c, const VirtualScreen& vs, const TabbedWindowSpec& drawn) {
   const double s = vs.scale;
-  const bool inventory = spec.kind == TabbedKind::kInventory;
+  const bool inventory = drawn.kind == TabbedKind::kInventory;
   const double width = inventory ? 201 : 168.2, depth = inventory ? 248 : 245;
   const UnitMap at = vs.GameTopLeft();
-  const int x = at.X(spec.x), y = at.Y(spec.y);
+  const int x = at.X(drawn.x), y = at.Y(drawn.y);
   TabbedWindowGeometry g;
   g.window = {x - Units(3, s), y - Units(40, s), x + static_cast<int>(std::lround(width * s)) + Units(3, s),
               y + Units(depth, s)};
@@ -110,13 +110,13 @@ Result<TabbedWindowGeometry> DrawTabbedWindow(Canvas& c, const VirtualScreen& vs
   return g;
 }
 
-Result<VendorGeometry> DrawVendor(Canvas& c, const VirtualScreen& vs, const VendorSpec& spec) {
-  if (spec.sell.size() > 6 || spec.goods.size() > 6) return Failf("testkit: an NPC shop shows at most 6 rows a list");
+Result<VendorGeometry> DrawVendor(Canvas& c, const VirtualScreen& vs, const VendorSpec& drawn) {
+  if (drawn.sell.size() > 6 || drawn.goods.size() > 6) return Failf("testkit: an NPC shop shows at most 6 rows a list");
   const double s = vs.scale;
   const UnitMap at = vs.GameTopLeft();
-  const int x = at.X(spec.x), y = at.Y(spec.y);
+  const int x = at.X(drawn.x), y = at.Y(drawn.y);
   const int barW = static_cast<int>(std::lround(226.3 * s));
-  const int sellX = x + barW + static_cast<int>(std::lround(spec.gap * s));
+  const int sellX = x + barW + static_cast<int>(std::lround(drawn.gap * s));
   VendorGeometry g;
   g.window = {x - Units(3, s), y - Units(115, s), sellX + barW + Units(3, s), y + Units(260, s)};
   c.Fill(g.window, kWinEdge);
@@ -128,8 +128,8 @@ Result<VendorGeometry> DrawVendor(Canvas& c, const VirtualScreen& vs, const Vend
   BD_TRY(Words(c, "Your items", sellX + Units(6, s), y - Units(22, s), 11 * s, kWhiteInk, g.window));
   g.goodsBar = Bar(c, x, y, 226.3, s);
   g.sellBar = Bar(c, sellX, y, 226.3, s);
-  BD_TRY(VendorRows(c, x, y, s, spec.goods, {}));
-  g.sellRows = BD_TRY(VendorRows(c, sellX, y, s, spec.sell, spec.highlighted));
+  BD_TRY(VendorRows(c, x, y, s, drawn.goods, {}));
+  g.sellRows = BD_TRY(VendorRows(c, sellX, y, s, drawn.sell, drawn.highlighted));
   return g;
 }
 

@@ -34,7 +34,7 @@ struct TabbedWindowGeometry {
   img::Rect window;  // the whole window as drawn
 };
 
-Result<TabbedWindowGeometry> DrawTabbedWindow(Canvas& canvas, const VirtualScreen& vs, const TabbedWindowSpec& spec);
+Result<TabbedWindowGeometry> DrawTabbedWindow(Canvas& canvas, const VirtualScreen& vs, const TabbedWindowSpec& drawn);
 
 // One row of an NPC shop's list.
 struct VendorRowSpec {
@@ -58,7 +58,7 @@ struct VendorGeometry {
   std::vector<img::Rect> sellRows;  // the six sell rows' boxes
 };
 
-Result<VendorGeometry> DrawVendor(Canvas& canvas, const VirtualScreen& vs, const VendorSpec& spec);
+Result<VendorGeometry> DrawVendor(Canvas& canvas, const VirtualScreen& vs, const VendorSpec& drawn);
 
 // The cash shop over the whole game picture.
 struct CashShopGeometry {

@@ -37,7 +37,7 @@ inline constexpr double kTipLineStep = 16;
 
 // DrawItemTooltip draws the tooltip with its dot's centre at dot at interface
 // scale s; the canvas clips what lies outside it.
-Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, double s, const ItemTooltipSpec& spec);
+Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, double s, const ItemTooltipSpec& drawn);
 
 // What a skill tooltip shows: the dot and the skill's name without an icon
 // box, its description, a white divider line and under it the level lines.
@@ -59,6 +59,6 @@ struct SkillTooltipGeometry {
 };
 
 // DrawSkillTooltip draws the skill tooltip with its dot's centre at dot.
-Result<SkillTooltipGeometry> DrawSkillTooltip(Canvas& canvas, img::Point dot, double s, const SkillTooltipSpec& spec);
+Result<SkillTooltipGeometry> DrawSkillTooltip(Canvas& canvas, img::Point dot, double s, const SkillTooltipSpec& drawn);
 
 }  // namespace bd::testkit
