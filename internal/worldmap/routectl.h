@@ -49,12 +49,12 @@ inline constexpr std::chrono::seconds kNavNoteFade{5};
 // window not built here. Any thread.
 struct NavSink {
   // The navigation window's record (stored, then App+13).
-  std::function<void(NavInfo)> setNav;
+  std::function<void(NavInfo)> setNav{};
   // Whether the world map is open, and the requests to close it (App+12)
   // and the Quests window (App+97).
-  std::function<bool()> worldOpen;
-  std::function<void()> closeWorldMap;
-  std::function<void()> closeQuests;
+  std::function<bool()> worldOpen{};
+  std::function<void()> closeWorldMap{};
+  std::function<void()> closeQuests{};
 };
 
 // NavTick is what one reading tick tells the navigation.
