@@ -247,7 +247,7 @@ void Navigation::Check(const NavTick& t) {
   NavWorked w = NavInfoOf(name, have, asking, t.mapId, titleIs, minimap, route);
   if (w.ask) AskRoute(t.mapId, t.mono);
 
-  if (read && mini.ok && w.info.step >= 0 && w.info.step < int(route.steps.size())) {
+  if (read && w.info.step >= 0 && w.info.step < int(route.steps.size())) {
     NavInfo before;
     {
       std::lock_guard lock(mu_);
