@@ -430,11 +430,11 @@ TEST(Navigation, TheArrowPointsIntoAllEightSectors) {
   applog::ScopedLogCapture logs;
   for (int d = 0; d < 8; ++d) {
     SCOPED_TRACE(d);
-    testkit::MinimapBandFrameSpec spec;
-    spec.band = {pic, 0.4};
-    spec.u = 0.5;
-    spec.v = 0.5;
-    auto f = testkit::DrawMinimapBandFrame(spec);
+    testkit::MinimapBandFrameSpec frameSpec;
+    frameSpec.band = {pic, 0.4};
+    frameSpec.u = 0.5;
+    frameSpec.v = 0.5;
+    auto f = testkit::DrawMinimapBandFrame(frameSpec);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     const testkit::MinimapBandGeometry& g = f->geometry;
     // The portal 30 pixels from the dot in direction d, as a place on the
@@ -462,9 +462,9 @@ TEST(Navigation, TheArrowPointsIntoAllEightSectors) {
   EXPECT_NE(logs.Text().find("(match true"), std::string::npos);
 
   // At the portal: near, no arrow.
-  testkit::MinimapBandFrameSpec spec;
-  spec.band = {pic, 0.4};
-  auto f = testkit::DrawMinimapBandFrame(spec);
+  testkit::MinimapBandFrameSpec frameSpec;
+  frameSpec.band = {pic, 0.4};
+  auto f = testkit::DrawMinimapBandFrame(frameSpec);
   ASSERT_TRUE(f.has_value());
   const testkit::MinimapBandGeometry& g = f->geometry;
   const double wx = (f->dot.x - g.area.x0) / double(g.area.Dx());
