@@ -1,7 +1,8 @@
 // The world map's look at every reading tick (where the game sits, the
 // player's map, and the HP watch while the world map or the Market is open),
 // on an unchanged 1366 × 768 frame; and the minimap band: the fit of a map's
-// picture into the minimap, and the player's place on the whole map.
+// picture into the minimap, and the player's place on the whole map; and one
+// step of following a route on that frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +15,8 @@
 #include "img/codec.h"
 #include "worldmap/band.h"
 #include "worldmap/hpwatch.h"
+#include "worldmap/routectl.h"
+#include "worldmap/routefollow.h"
 
 namespace bd::worldmap {
 namespace {
@@ -123,6 +126,45 @@ void BM_PlaceOnMap(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(rig.band.PlaceOnMap(rig.frame.image, 1, "m", now));
 }
 BENCHMARK(BM_PlaceOnMap)->Unit(benchmark::kMicrosecond);
+
+// One step of following a route on a reading tick: the titles tested for
+// arrival and for a map left, the minimap and the dot found in the frame,
+// the band fitted (the fit's scaled picture cached) and the arrow worked
+// out. arg 1: the step is due (every 500 ms), 0: a tick between two steps.
+void BM_NavigationStep(benchmark::State& state) {
+  const bool due = state.range(0) != 0;
+  BandRig rig;
+  protocol::Route route{.from = "m", .to = "t", .found = true};
+  route.steps = {{.mapId = "m", .mapName = "Alpha", .portal = "east", .x = 0.9, .y = 0.5, .placed = true},
+                 {.mapId = "t", .mapName = "Echo"}};
+  int posts = 0;
+  Navigation nav({}, &rig.band, NavSink{.setNav = [&posts](NavInfo) { ++posts; }}, true);
+  nav.Begin("t", "Victoria Road : Echo", route, "m", NavLauncher::kNone);
+  const img::Image& frame = rig.frame.image;
+  NavTick t{.now = Now(),
+            .mono = Mono(),
+            .mapId = "m",
+            .expanded = "Victoria Road\nAlpha",
+            .minimized = "Victoria Road : Alpha",
+            .frame = [&frame] { return frame; }};
+  nav.Check(t);
+  for (auto _ : state) {
+    if (due) t.mono += kNavStepEvery;
+    nav.Check(t);
+  }
+  if (nav.Shown().dir != 2) state.SkipWithError("the arrow does not point east");
+}
+BENCHMARK(BM_NavigationStep)->ArgName("due")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The title tests alone: arrival by the two titles and a map left.
+void BM_NavigationTitles(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ArrivedByTitle("Victoria Road\nHenesys Market", "Victoria Road : Henesys Market",
+                                            "Victoria Road : Henesys"));
+    benchmark::DoNotOptimize(TitleMoved("Victoria Road\nHenesys", "Victoria Road\nHenesys Market"));
+  }
+}
+BENCHMARK(BM_NavigationTitles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace bd::worldmap

@@ -10,6 +10,7 @@
 #include "widget/widget.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "scanner/scanner.h"
 
 namespace bd::worldmap {
 
@@ -40,6 +41,8 @@ void WorldMapFeature::Plug(widget::Iface& face) {
   market::MarketFeature* m = all_ ? all_->Find<market::MarketFeature>() : nullptr;
   if (m && !sink_.closeMarket) sink_.closeMarket = [m] { m->RequestClose(); };
   if (m && !sink_.marketOpen) sink_.marketOpen = [m] { return m->IsOpen(); };
+  if (!navSink_.worldOpen) navSink_.worldOpen = [win] { return win->IsOpen(); };
+  if (!navSink_.closeWorldMap) navSink_.closeWorldMap = [win] { win->RequestClose(); };
 }
 
 void WorldMapFeature::Start(feature::Host& host) {
@@ -68,6 +71,12 @@ void WorldMapFeature::Start(feature::Host& host) {
         }
       },
       widget_);
+  nav_.emplace(Navigation::Hooks{
+                   .server = [&host] { return host.Server(); },
+                   .startTask = [&host](std::string name,
+                                        std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
+                   .hereNow = [this] { return world_->HereNow(); }},
+               &*band_, navSink_, widget_);
   if (!widget_) return;
   host.StartTask("worldmap preload", [this] {
     world_->Preload();
@@ -114,7 +123,12 @@ void WorldMapFeature::MapArrived(const std::string& mapId) {
   });
 }
 
+void WorldMapFeature::GameAway(bool away) {
+  if (away && nav_) nav_->Stop();
+}
+
 void WorldMapFeature::TickEnd(const feature::TickFacts& facts) {
+  if (nav_) nav_->SetGameGone(!facts.gameFound);
   if (!watcher_ || !facts.scanned) return;
   Reading r;
   r.client = facts.client;
@@ -133,6 +147,23 @@ void WorldMapFeature::TickEnd(const feature::TickFacts& facts) {
     return Sight{std::move(picture), look->Covers()};
   };
   watcher_->Check(r);
+  CheckNavigate(facts, r.layout.scale);
+}
+
+void WorldMapFeature::CheckNavigate(const feature::TickFacts& facts, double scale) {
+  NavTick t;
+  t.now = facts.now;
+  t.mono = facts.began;
+  // A map the server cannot name is no place on a route.
+  if (facts.mapId != "unknown" && !facts.mapId.starts_with('?')) t.mapId = facts.mapId;
+  if (facts.reading != nullptr) {
+    t.expanded = facts.reading->raw[scanner::kMapExpanded];
+    t.minimized = facts.reading->raw[scanner::kMapMinimized];
+  }
+  feature::Look* look = facts.look;
+  t.frame = [look] { return look != nullptr ? look->Picture() : img::Image(); };
+  t.scale = look != nullptr ? look->Scale() : scale;
+  nav_->Check(t);
 }
 
 void WorldMapFeature::StatusPolled(const protocol::ClientStatus& status) {

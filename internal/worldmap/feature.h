@@ -20,6 +20,7 @@
 #include "worldmap/band.h"
 #include "worldmap/favourites.h"
 #include "worldmap/hpwatch.h"
+#include "worldmap/routectl.h"
 #include "worldmap/sink.h"
 #include "worldmap/views.h"
 #include "worldmap/window.h"
@@ -45,10 +46,14 @@ class WorldMapFeature final : public feature::Feature {
   // SetSink hands the windows' side over; before Start. Plug fills the
   // members left empty with the world map window and the Market.
   void SetSink(WorldSink sink) { sink_ = std::move(sink); }
+  // SetNavSink hands the navigation window's side over; before Start. Plug
+  // fills the world map's members left empty.
+  void SetNavSink(NavSink sink) { navSink_ = std::move(sink); }
   void Plug(widget::Iface& face) override;
   void Start(feature::Host& host) override;
   void Stop() override;
   void TickEnd(const feature::TickFacts& facts) override;
+  void GameAway(bool away) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
 
   // WorldMapOpened is the world map window's open or close (UI thread):
@@ -68,14 +73,21 @@ class WorldMapFeature final : public feature::Feature {
   World& WorldData() { return *world_; }
   MapViews& Views() { return *views_; }
   const Band& MinimapBand() const { return *band_; }
+  // Navigation follows a route to a chosen map: the world map's Navigate
+  // button calls its Navigate, the quests its Begin, the arrow window's
+  // close button its Stop.
+  Navigation& Nav() { return *nav_; }
   // Window is the world map window; null without a widget.
   WorldMapWindow* Window() { return window_.get(); }
 
  private:
+  void CheckNavigate(const feature::TickFacts& facts, double scale);
+
   std::shared_ptr<piclib::Cache> cache_;
   const feature::Features* all_;
   std::unique_ptr<WorldMapWindow> window_;
   WorldSink sink_;
+  NavSink navSink_;
   std::function<void(const std::string&)> arrived_;
   bool widget_ = false;  // the run has windows
   feature::Host* host_ = nullptr;
@@ -85,6 +97,7 @@ class WorldMapFeature final : public feature::Feature {
   std::optional<Favourites> favourites_;
   std::optional<Band> band_;
   std::optional<Watcher> watcher_;
+  std::optional<Navigation> nav_;
 };
 
 }  // namespace bd::worldmap

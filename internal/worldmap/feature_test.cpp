@@ -4,6 +4,7 @@
 
 #include "base/files.h"
 #include "feature/testhost.h"
+#include "scanner/scanner.h"
 #include "testkit/tempdir.h"
 #include "worldmap/test_support.h"
 
@@ -38,6 +39,53 @@ TEST(WorldMapFeature, RevisionAndLastUseReachTheFile) {
   f.Stop();
   MapViews again(file, [] { return std::string(); }, {});
   EXPECT_EQ(again.Peek("m")->used, used);
+}
+
+// The reading tick drives the navigation: a map the server cannot name is no
+// map, the titles read count for arrival, and the game going away ends it.
+TEST(WorldMapFeature, TheReadingTickFollowsTheRoute) {
+  testkit::FakeServer srv;
+  protocol::Route way{.from = "A", .to = "E", .found = true};
+  way.steps = {{.mapId = "A", .mapName = "Alpha"}, {.mapId = "E", .mapName = "Echo"}};
+  srv.Handle("GET", "/api/route", testkit::Answer::JSON(wire::Encode(way).dump()));
+  feature::TestHost host;
+  host.SetServer(test::ClientOf(srv));
+  WorldMapFeature f;
+  f.Start(host);
+  host.Wait();
+
+  scanner::Result read;
+  feature::TickFacts facts;
+  facts.now = FakeClock::kDefaultStart;
+  facts.gameFound = true;
+  facts.scanned = true;
+  facts.reading = &read;
+  auto tick = [&](std::string map, std::string minimized) {
+    facts.began += std::chrono::seconds(1);
+    facts.mapId = std::move(map);
+    read.raw[scanner::kMapMinimized] = std::move(minimized);
+    f.TickEnd(facts);
+    host.Wait();
+  };
+  tick("A", "Victoria Road : Alpha");
+  f.Nav().Navigate("E", "Victoria Road : Echo");
+  host.Wait();
+  ASSERT_EQ(srv.Requests().size(), 1u);
+  tick("unknown", "");
+  tick("?E", "");
+  EXPECT_EQ(f.Nav().Target(), "E");
+  tick("A", "Victoria Road : Echo");  // the title shows the target first
+  EXPECT_EQ(f.Nav().Target(), "");
+
+  f.Nav().Navigate("E", "Echo");
+  EXPECT_EQ(f.Nav().Target(), "E");
+  f.GameAway(true);
+  EXPECT_EQ(f.Nav().Target(), "");
+  facts.gameFound = false;
+  tick("", "");
+  f.Nav().Navigate("E", "Echo");  // nothing starts while the game is away
+  EXPECT_EQ(f.Nav().Target(), "");
+  f.Stop();
 }
 
 }  // namespace

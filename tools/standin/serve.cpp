@@ -31,6 +31,7 @@
 #include "questtypes/questtypes.h"
 #include "skills/skills.h"
 #include "market.h"
+#include "routes.h"
 
 namespace bd::standin {
 namespace {
@@ -398,6 +399,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     protocol::Route r;
     r.from = Param(req, "from").empty() ? w.o.mapId : Param(req, "from");
     r.to = Param(req, "to").empty() ? w.o.mapId : Param(req, "to");
+    if (!w.islands.regions.empty()) return RouteOver(w.islands, r.from, r.to);
     r.found = r.to == w.o.mapId;
     r.noWay = !r.found;
     if (r.found) {
