@@ -25,10 +25,19 @@ WorldMapFeature::~WorldMapFeature() = default;
 
 void WorldMapFeature::Plug(widget::Iface& face) {
   widget_ = true;
-  window_ = std::make_unique<WorldMapWindow>(
-      face.widget().platform(), WorldMapWindow::Options{.opened = [this](bool open) { WorldMapOpened(open); }});
+  nav_ = std::make_unique<NavWindow>(face.widget().platform(), NavWindow::Options{.stop = navStop_});
+  NavWindow* nav = nav_.get();
+  window_ = std::make_unique<WorldMapWindow>(face.widget().platform(),
+                                             WorldMapWindow::Options{.opened = [this](bool open) { WorldMapOpened(open); },
+                                                                     .navTarget = [nav] { return nav->Target(); }});
   window_->Plug(face);
   WorldMapWindow* win = window_.get();
+  nav_->SetWorldMap([win] { win->PressSeen(); },
+                    [win] {
+                      // The target's marker and the route's pulses follow the navigation.
+                      if (win->IsOpen()) win->Sync();
+                    });
+  nav_->Plug(face);
   if (!sink_.setWorldMap) sink_.setWorldMap = [win](WorldMapInfo info) { win->SetWorldMap(std::move(info)); };
   if (!sink_.setWorldHere) {
     sink_.setWorldHere = [win](std::string here, std::string group, std::string lastHere, std::string lastGroup) {

@@ -20,6 +20,7 @@
 #include "worldmap/band.h"
 #include "worldmap/favourites.h"
 #include "worldmap/hpwatch.h"
+#include "worldmap/navwin.h"
 #include "worldmap/sink.h"
 #include "worldmap/views.h"
 #include "worldmap/window.h"
@@ -70,11 +71,18 @@ class WorldMapFeature final : public feature::Feature {
   const Band& MinimapBand() const { return *band_; }
   // Window is the world map window; null without a widget.
   WorldMapWindow* Window() { return window_.get(); }
+  // Nav is the navigation window, which the navigation hands its record
+  // (SetNav); null without a widget. SetNavStop gives its stop button's
+  // action; before Plug.
+  NavWindow* Nav() { return nav_.get(); }
+  void SetNavStop(std::function<void()> stop) { navStop_ = std::move(stop); }
 
  private:
   std::shared_ptr<piclib::Cache> cache_;
   const feature::Features* all_;
   std::unique_ptr<WorldMapWindow> window_;
+  std::unique_ptr<NavWindow> nav_;
+  std::function<void()> navStop_;
   WorldSink sink_;
   std::function<void(const std::string&)> arrived_;
   bool widget_ = false;  // the run has windows

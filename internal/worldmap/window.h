@@ -183,6 +183,9 @@ class WorldMapWindow {
   WorldHit WorldHitScreen(int x, int y) const;
   // HotAt is the hot spot under a screen point.
   Hot HotAt(int x, int y) const;
+  // PressSeen tells the click-away poll that the left button went down on
+  // a window of ours: that press is no press on the game.
+  void PressSeen() { wasDown_ = true; }
 
   // What the window holds, for its owner, tests and pictures.
   platform::Handle Handle() const { return hwnd_.load(); }
