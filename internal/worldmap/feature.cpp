@@ -26,21 +26,36 @@ WorldMapFeature::~WorldMapFeature() = default;
 
 void WorldMapFeature::Plug(widget::Iface& face) {
   widget_ = true;
+  // The stop button runs on the UI thread after Start has made the
+  // navigation; before that there is nothing to stop.
+  navWin_ = std::make_unique<NavWindow>(face.widget().platform(), NavWindow::Options{.stop = [this] {
+                                          if (nav_) nav_->Stop();
+                                        }});
+  NavWindow* nav = navWin_.get();
   window_ = std::make_unique<WorldMapWindow>(
-      face.widget().platform(), WorldMapWindow::Options{.opened = [this](bool open) { WorldMapOpened(open); }});
+      face.widget().platform(), WorldMapWindow::Options{.opened = [this](bool open) { WorldMapOpened(open); },
+                                                        .navTarget = [nav] { return nav->Target(); }});
   window_->Plug(face);
   WorldMapWindow* win = window_.get();
+  nav->SetWorldMap([win] { win->PressSeen(); },
+                   [win] {
+                     // The target's marker and the route's pulses follow the navigation.
+                     if (win->IsOpen()) win->Sync();
+                   });
+  nav->Plug(face);
   if (!sink_.setWorldMap) sink_.setWorldMap = [win](WorldMapInfo info) { win->SetWorldMap(std::move(info)); };
   if (!sink_.setWorldHere) {
     sink_.setWorldHere = [win](std::string here, std::string group, std::string lastHere, std::string lastGroup) {
       win->SetWorldHere(std::move(here), std::move(group), std::move(lastHere), std::move(lastGroup));
     };
   }
-  if (!sink_.setTravelHome) sink_.setTravelHome = [win](img::Rect game, int barTop) { win->SetTravelHome(game, barTop); };
+  if (!sink_.setTravelHome)
+    sink_.setTravelHome = [win](img::Rect game, int barTop) { win->SetTravelHome(game, barTop); };
   if (!sink_.closeWorldMap) sink_.closeWorldMap = [win] { win->RequestClose(); };
   market::MarketFeature* m = all_ ? all_->Find<market::MarketFeature>() : nullptr;
   if (m && !sink_.closeMarket) sink_.closeMarket = [m] { m->RequestClose(); };
   if (m && !sink_.marketOpen) sink_.marketOpen = [m] { return m->IsOpen(); };
+  if (!navSink_.setNav) navSink_.setNav = [nav](NavInfo info) { nav->SetNav(std::move(info)); };
   if (!navSink_.worldOpen) navSink_.worldOpen = [win] { return win->IsOpen(); };
   if (!navSink_.closeWorldMap) navSink_.closeWorldMap = [win] { win->RequestClose(); };
 }
@@ -55,11 +70,9 @@ void WorldMapFeature::Start(feature::Host& host) {
                  [this](const ctl::Client& client, const std::vector<piclib::Want>& wants, WallTime now) {
                    piclib::Refresh(*cache_, *vistrel_, client, wants, now);
                  });
-  favourites_.emplace([&host] { return host.Server(); },
-                      [&host](std::string name, std::function<void()> fn) {
-                        host.StartTask(std::move(name), std::move(fn));
-                      },
-                      sink_);
+  favourites_.emplace(
+      [&host] { return host.Server(); },
+      [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); }, sink_);
   band_.emplace(*views_, *cache_, *vistrel_);
   watcher_.emplace(
       *world_, sink_,

@@ -21,6 +21,7 @@
 #include "worldmap/favourites.h"
 #include "worldmap/hpwatch.h"
 #include "worldmap/routectl.h"
+#include "worldmap/navwin.h"
 #include "worldmap/sink.h"
 #include "worldmap/views.h"
 #include "worldmap/window.h"
@@ -79,6 +80,9 @@ class WorldMapFeature final : public feature::Feature {
   Navigation& Nav() { return *nav_; }
   // Window is the world map window; null without a widget.
   WorldMapWindow* Window() { return window_.get(); }
+  // NavWin is the navigation window, which the navigation hands its record
+  // (SetNav) and whose stop button stops it; null without a widget.
+  NavWindow* NavWin() { return navWin_.get(); }
 
  private:
   void CheckNavigate(const feature::TickFacts& facts, double scale);
@@ -86,6 +90,7 @@ class WorldMapFeature final : public feature::Feature {
   std::shared_ptr<piclib::Cache> cache_;
   const feature::Features* all_;
   std::unique_ptr<WorldMapWindow> window_;
+  std::unique_ptr<NavWindow> navWin_;
   WorldSink sink_;
   NavSink navSink_;
   std::function<void(const std::string&)> arrived_;

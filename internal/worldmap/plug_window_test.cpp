@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "feature/testhost.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
 #include "widget/iface.h"
+#include "worldmap/feature.h"
 #include "worldmap/fixture.h"
+#include "worldmap/test_support.h"
 #include "worldmap/window.h"
 
 namespace bd::worldmap {
@@ -72,6 +75,46 @@ TEST(PluggedWorldMap, OwnedByTheWidgetStackedAboveItAndGoneWithIt) {
   runner.join();
   EXPECT_FALSE(sim.SimDesktop().Window(map).has_value()) << "the map went with the widget";
   EXPECT_FALSE(win.IsOpen());
+  fs::remove_all(dir);
+}
+
+// The assembled feature joins the navigation to its arrow window: a started
+// navigation reaches the window's record and a stop clears it there.
+TEST(PluggedWorldMap, TheNavigationDrivesItsWindow) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  sim.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, 2560, 1440), img::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-nav-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto widget = widget::Widget::New(dir / "widget.json", {}, sim);
+  widget::Iface face(*widget);
+  testkit::FakeServer srv;
+  protocol::Route way{.from = "A", .to = "E", .found = true};
+  way.steps = {{.mapId = "A", .mapName = "Alpha"}, {.mapId = "E", .mapName = "Echo"}};
+  srv.Handle("GET", "/api/route", testkit::Answer::JSON(wire::Encode(way).dump()));
+  feature::TestHost host;
+  host.SetServer(test::ClientOf(srv));
+  WorldMapFeature f;
+  f.Plug(face);
+  f.Start(host);
+  host.Wait();
+  ASSERT_NE(f.NavWin(), nullptr);
+  std::jthread runner([&face] { (void)face.Run(); });
+  struct Closing {
+    widget::Widget& w;
+    ~Closing() { w.Close(); }
+  } closing{*widget};
+
+  f.Nav().Navigate("E", "Victoria Road : Echo");
+  host.Wait();
+  EXPECT_TRUE(Soon([&] { return f.NavWin()->Nav().active && f.NavWin()->Target() == "E"; }));
+  f.Nav().Stop();
+  EXPECT_TRUE(Soon([&] { return !f.NavWin()->Nav().active && f.NavWin()->Target().empty(); }));
+
+  widget->Close();
+  runner.join();
+  f.Stop();
   fs::remove_all(dir);
 }
 

@@ -180,4 +180,30 @@ const gfx::Pixels& PulseFrames::Frame(int w, int h, bool right, bool purple, dou
   return frames_.emplace(key, std::move(px)).first->second;
 }
 
+std::optional<PortalPlace> RoutePortal(const NavRoute* route, std::string_view mapId, const MarkLists& marks) {
+  if (route == nullptr || mapId.empty() || !marks.Marks(kUnplacedPortals)) return std::nullopt;
+  const NavHop* hop = nullptr;
+  for (auto it = route->hops.rbegin(); it != route->hops.rend(); ++it) {
+    if (it->mapId == mapId) {
+      hop = &*it;
+      break;
+    }
+  }
+  if (hop == nullptr || !hop->walk) return std::nullopt;
+  const MarkPortal* chosen = nullptr;
+  if (!hop->portal.empty()) {
+    for (const MarkPortal& p : marks.portals) {
+      if (p.name != hop->portal) continue;
+      if (chosen == nullptr) chosen = &p;
+      if (p.target == hop->next) {
+        chosen = &p;
+        break;
+      }
+    }
+  }
+  const PortalPlace at = chosen ? PortalPlace{chosen->x, chosen->y} : PortalPlace{hop->x, hop->y};
+  if (at.x < 0 || at.x > 1 || at.y < 0 || at.y > 1) return std::nullopt;
+  return at;
+}
+
 }  // namespace bd::worldmap

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "gfx/pictures.h"
 #include "img/image.h"
 #include "worldmap/draw.h"
+#include "worldmap/mapview.h"
+#include "worldmap/nav.h"
 
 namespace bd::worldmap {
 
@@ -72,6 +76,18 @@ PulseBox PulseSize(bool right, double ring, double s);
 // inside.
 gfx::Pixels TintFrame(int w, int h, bool right, bool purple, std::chrono::nanoseconds t, double s);
 gfx::Pixels RingFrame(int w, double ring, std::chrono::nanoseconds t, double s);
+
+// RoutePortal is where the route leaves the map mapId, as fractions 0..1
+// of its picture: the portal of the map's last hop on the route (a map met
+// twice counts where it is met last), only for a walked hop and a map whose
+// portals have places; among the map's portals of the hop's name the one to
+// the hop's next map, else the first, else the hop's own place. None
+// outside 0..1.
+struct PortalPlace {
+  double x = 0, y = 0;
+  friend bool operator==(const PortalPlace&, const PortalPlace&) = default;
+};
+std::optional<PortalPlace> RoutePortal(const NavRoute* route, std::string_view mapId, const MarkLists& marks);
 
 // PulseFrames keeps the frames of the swell: its phase is taken in steps of
 // the 40 ms frame timer, so one period is 30 frames per kind and size, made

@@ -128,5 +128,40 @@ TEST(PulseFrames, OneFramePerTimerStepAndPeriod) {
   EXPECT_EQ(frames.Size(), 31u) << "30 red frames a period and the purple one";
 }
 
+TEST(RoutePortal, WhereTheRouteLeavesAMap) {
+  // Two hops on map A (the route comes back to it) and one on B.
+  NavRoute route{{{.mapId = "A", .portal = "west", .next = "B", .x = 0.1, .y = 0.5, .walk = true},
+                  {.mapId = "B", .portal = "up", .next = "A", .x = 0.4, .y = 0.2, .walk = false},
+                  {.mapId = "A", .portal = "east", .next = "C", .x = 0.9, .y = 0.5, .walk = true},
+                  {.mapId = "D", .portal = "gate", .next = "E", .x = 1.2, .y = 0.5, .walk = true}}};
+  const MarkLists portals{.portals = {{.name = "east", .target = "Z", .x = 0.8, .y = 0.6},
+                                      {.name = "east", .target = "C", .x = 0.85, .y = 0.4},
+                                      {.name = "west", .target = "", .x = 0.05, .y = 0.5}}};
+  MarkLists wrongTarget = portals;
+  wrongTarget.portals[1].target = "Y";
+  MarkLists unplaced = portals;
+  unplaced.unplaced = {std::string(kUnplacedPortals)};
+  struct Case {
+    std::string name;
+    const NavRoute* route;
+    std::string map;
+    const MarkLists* marks;
+    std::optional<PortalPlace> want;
+  };
+  const MarkLists none;
+  const Case cases[] = {
+      {"a map met twice: its last hop, the portal to the next map", &route, "A", &portals, PortalPlace{0.85, 0.4}},
+      {"no portal leads on: the first of the name", &route, "A", &wrongTarget, PortalPlace{0.8, 0.6}},
+      {"no portal of the name: the hop's own place", &route, "A", &none, PortalPlace{0.9, 0.5}},
+      {"a ridden hop", &route, "B", &portals, std::nullopt},
+      {"portals without places", &route, "A", &unplaced, std::nullopt},
+      {"a place outside the picture", &route, "D", &none, std::nullopt},
+      {"a map off the route", &route, "Q", &portals, std::nullopt},
+      {"no route", nullptr, "A", &portals, std::nullopt},
+      {"no map", &route, "", &portals, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RoutePortal(c.route, c.map, *c.marks), c.want) << c.name;
+}
+
 }  // namespace pulses_test
 }  // namespace bd::worldmap

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "applog/log.h"
 #include "base/clock.h"
+#include "gfx/canvas.h"
 #include "gfx/palette.h"
+#include "i18n/i18n.h"
 #include "ui/routes.h"
 #include "ui/work_area.h"
 #include "widget/iface.h"
@@ -59,6 +62,18 @@ double DragSizeFactor(double f0, int w, int h, int dx, int dy) {
   return std::clamp(grown * f0, 0.5, 3.0);
 }
 
+std::vector<ui::Hint> CutTabHints(const WorldLayout& l, const WorldMapInfo& info,
+                                  const std::function<int(std::string_view)>& width) {
+  std::vector<ui::Hint> hints;
+  for (size_t i = 0; i < l.tabs.size() && i < info.regions.size(); ++i) {
+    const Rect r = l.tabs[i];
+    const std::string& label = info.regions[i].label;
+    if (r.w <= 0 || label.empty() || width(label) <= r.w - 12) continue;
+    hints.push_back({r, label});
+  }
+  return hints;
+}
+
 Rooms RoomsFor(img::Rect work, TravelHome home, double s) {
   Rooms r;
   r.work = work;
@@ -97,6 +112,7 @@ void WorldMapWindow::Plug(widget::Iface& face) {
   o_.show = [&face](platform::Handle h) { face.effects().Show(h); };
   o_.presenter = &face.presenter();
   o_.game = [&face] { return face.GameWindow(); };
+  o_.tips = [&face] { return face.Tips(); };
   if (!o_.use) {
     o_.use = [&w](const std::string& event) {
       if (w.callbacks().onUse) w.callbacks().onUse(event);
@@ -192,6 +208,9 @@ bool WorldMapWindow::create() {
 void WorldMapWindow::Destroy() {
   if (open_) Close();
   const platform::Handle h = hwnd_.exchange(platform::Handle::kNone);
+  if (h != platform::Handle::kNone && o_.tips) {
+    if (ui::Tips* tips = o_.tips()) tips->Forget(h);
+  }
   if (h != platform::Handle::kNone) ui::DestroyRouted(p_, h);
   icons_->Release();
 }
@@ -422,6 +441,20 @@ void WorldMapWindow::Sync() {
     shown_ = true;
   }
   syncPulses(info, scene.target);
+  syncTips(info, s);
+}
+
+void WorldMapWindow::syncTips(const WorldMapInfo& info, const settingsfile::Settings& s) {
+  ui::Tips* tips = o_.tips ? o_.tips() : nullptr;
+  if (tips == nullptr || !painter_) return;
+  gfx::Canvas canvas(1, 1);
+  const gfx::Dc dc(canvas, *painter_, gfx::ThemeOf(s.light));
+  const double sc = scale();
+  // A tab too narrow for its island's name is named by its hover text.
+  const std::vector<ui::Hint> hints = CutTabHints(layout_, info, [&](std::string_view text) {
+    return static_cast<int>(std::ceil(dc.TextWidth(dc.Dir(i18n::T(text)), gfx::Font::kScSmall) / sc - 1e-9));
+  });
+  tips->SyncWindow(tipRec_, hwnd_.load(), hints, sc);
 }
 
 void WorldMapWindow::syncPulses(const WorldMapInfo& info, const std::string& target) {
@@ -538,6 +571,9 @@ void WorldMapWindow::Poll() {
 
 std::optional<int64_t> WorldMapWindow::proc(const platform::Message& m) {
   if (m.window != hwnd_.load()) return std::nullopt;
+  if ((m.id == msg::kMouseMove || m.id == msg::kLeftDown || m.id == msg::kLeftUp) && o_.tips) {
+    if (ui::Tips* tips = o_.tips()) tips->Relay(m);
+  }
   switch (m.id) {
     case msg::kApp + kAppWorldData:
       applyPending();

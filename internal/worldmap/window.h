@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "settingsfile/settings.h"
 #include "ui/present.h"
+#include "ui/tooltip.h"
 #include "worldmap/draw.h"
 #include "worldmap/halo.h"
 #include "worldmap/info.h"
@@ -67,6 +68,12 @@ int WheelZoom(int64_t stored, int delta);
 // larger of the horizontal move and the vertical one scaled to the width,
 // within 0.5..3.
 double DragSizeFactor(double f0, int w, int h, int dx, int dy);
+
+// CutTabHints are the hover texts of the island tabs whose label is cut:
+// each names its island over its tab. width is a label's width in logical
+// pixels, rounded up; a label has its tab's width less 12 of padding.
+std::vector<ui::Hint> CutTabHints(const WorldLayout& l, const WorldMapInfo& info,
+                                  const std::function<int(std::string_view)>& width);
 
 // The world map's group among the feature windows' groups, in their table
 // order (the control widget's is 1, the monsters window's 2).
@@ -121,6 +128,8 @@ class WorldMapWindow {
     std::function<void(const std::string&)> use{};
     // NavTarget is the map a navigation leads to; empty: none.
     std::function<std::string()> navTarget{};
+    // Tips is the shared tooltip control; empty or null: no hover texts.
+    std::function<ui::Tips*()> tips{};
   };
 
   WorldMapWindow(platform::Platform& p, Options o);
@@ -183,6 +192,9 @@ class WorldMapWindow {
   WorldHit WorldHitScreen(int x, int y) const;
   // HotAt is the hot spot under a screen point.
   Hot HotAt(int x, int y) const;
+  // PressSeen tells the click-away poll that the left button went down on
+  // a window of ours: that press is no press on the game.
+  void PressSeen() { wasDown_ = true; }
 
   // What the window holds, for its owner, tests and pictures.
   platform::Handle Handle() const { return hwnd_.load(); }
@@ -220,6 +232,7 @@ class WorldMapWindow {
   void placeSaved();
   void change(const std::function<void(settingsfile::Settings&)>& f);
   void syncPulses(const WorldMapInfo& info, const std::string& target);
+  void syncTips(const WorldMapInfo& info, const settingsfile::Settings& s);
 
   platform::Platform& p_;
   Options o_;
@@ -268,6 +281,7 @@ class WorldMapWindow {
   int dragW_ = 0;
   bool dragMoved_ = false;
   std::optional<int64_t> dragZoom_, dragAlpha_;
+  ui::WindowHints tipRec_{};
   // The pulses' windows, and when the map opened (their swell's phase).
   PulseWindows pulses_;
   MonoTime pulseStart_{};

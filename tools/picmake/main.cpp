@@ -6,6 +6,7 @@
 //   marks/community.png     the community mark, 128 × 128
 //   marks/signin.png        the sign-in mark, 128 × 128
 //   icon/brannockdale-{16,32,48,256}.png    the program's icon
+//   navpics/<name>.png      the navigation pictures (nav_pictures.h)
 // Every shape is our own: simple figures in the palette's colours.
 // With --game it draws instead the stand-in server's monster, item and map
 // pictures (game_pictures.h) into the folder given; with --world the
@@ -30,6 +31,7 @@
 #include "gfx/fonts.h"
 #include "gfx/pictures.h"
 #include "game_pictures.h"
+#include "nav_pictures.h"
 #include "world_pictures.h"
 
 namespace {
@@ -435,5 +437,6 @@ int main(int argc, char** argv) {
     ok &= Make(root / "icon" / fmt::format("brannockdale-{}.png", size), size, [](cairo_t* cr) { Logo(cr, false); });
   ok &= Make(root / "marks" / "community.png", 128, Community);
   ok &= WritePixels(bd::gfx::SignInPixels(128), 128, root / "marks" / "signin.png");
+  ok &= picmake::MakeNavPictures(root / "navpics");
   return ok ? 0 : 1;
 }

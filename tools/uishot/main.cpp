@@ -43,6 +43,7 @@
 #include "first_start_shots.h"
 #include "chart_shots.h"
 #include "worldmap_shots.h"
+#include "nav_shots.h"
 #include "mapmarks_shots.h"
 #include "mappanel_shots.h"
 #include "market_shots.h"
@@ -220,6 +221,7 @@ int main(int argc, char** argv) {
   failed |= FirstStartShots(folder);
   failed |= bd::uishot::ChartShots(folder);
   failed |= WorldMapShots(folder);
+  failed |= NavShots(folder);
   failed |= MapMarksShots(folder);
   failed |= MapPanelShots(folder);
   failed |= bd::uishot::MarketShots(folder);
