@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "feature/testhost.h"
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
 #include "platform/x11/x11_test_support.h"
 #include "prices/feature.h"
 #include "prices/keys.h"
@@ -68,14 +70,18 @@ TEST(PricesX11, ShowsGrowsAndHidesOnTheX11Desktop) {
   const double s = ui::KindScale(widget->Settings(), kWindowKind, widget->Scale());
   // The window's pixels are its logical size at its scale, rounded either way.
   auto near = [&](int logical) { return std::abs(shownWidth() - logical * s) <= 1.0; };
-  const Size tall = PricesSize(Look{}, info);
+  // The window measures its texts in its fonts at its scale.
+  auto painter = gfx::Painter::New(s);
+  const gfx::Canvas probe(1, 1);
+  const gfx::Dc measure(probe, *painter, gfx::ThemeOf(false));
+  const Size tall = PricesSize(Look{}, info, &measure);
   ASSERT_TRUE(WaitFor([&] { return near(tall.w); }))
       << "the Prices window did not show at " << tall.w << " wide (width " << shownWidth() << ")";
   EXPECT_FALSE(p.Desktop().Foreground() == h) << "the Prices window took the focus";
 
   widget->Update([](settingsfile::Settings& st) { st.Set(kPricesWide, true); });
   widget->Post(kAppPricesSync);
-  const Size wide = PricesSize(Look{.wide = true}, info);
+  const Size wide = PricesSize(Look{.wide = true}, info, &measure);
   ASSERT_GT(wide.w, tall.w);
   EXPECT_TRUE(WaitFor([&] { return near(wide.w); }))
       << "the wide layout did not widen the window (width " << shownWidth() << ")";
