@@ -95,7 +95,7 @@ int DropCard(const fs::path& out, bool light) {
 
 // TabShot draws the whole control widget on its Prices tab, painted by the
 // section the prices feature plugs in: prices on, the best source, the
-// graph, and no prices over the chat.
+// graph, no prices over the chat, and drop prices at the window's place.
 int TabShot(const fs::path& out, bool light) {
   widget::Plugs plugs;
   widget::SetSectionLayout(prices::kTabPrices, prices::TabLayout);
@@ -107,6 +107,7 @@ int TabShot(const fs::path& out, bool light) {
   s.Set(prices::kPriceGraph, true);
   s.Set(prices::kPricesOff, settingsfile::Flags{1u << prices::kOffChat});
   s.Set(prices::kPricesSize, 125);
+  s.Set(prices::kPricesDropsPlace, true);
   section.paint = [s](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
     prices::DrawTab(dc, widget::Layout(v), s, true, prices::tab::kOverInventory);
   };
