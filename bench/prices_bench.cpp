@@ -50,8 +50,10 @@ void BM_RedrawWithGraph(benchmark::State& state) {
     state.SkipWithError("no graph to draw");
     return;
   }
-  const prices::Size size = prices::PricesSize(look, p);
   auto painter = gfx::Painter::New(scale);
+  const gfx::Canvas probe(1, 1);
+  const gfx::Dc measure(probe, *painter, gfx::ThemeOf(false));
+  const prices::Size size = prices::PricesSize(look, p, &measure);
   gfx::Canvas canvas(static_cast<int>(std::lround(size.w * scale)), static_cast<int>(std::lround(size.h * scale)));
   const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
   ui::IconCache icons(scale);

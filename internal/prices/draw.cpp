@@ -16,27 +16,21 @@ using gfx::Rect;
 
 constexpr int kHeaderPicture = 24;
 
-// ValueRuns are a row's value runs, the unit after them in the tall layout.
-Runs ValueRuns(const PriceField& f, bool withUnit) {
-  Runs runs = f.value;
-  if (withUnit && !f.unit.empty()) runs.push_back({" " + i18n::T(f.unit), gfx::kSegDim});
-  return runs;
-}
-
-void DrawHeader(const gfx::Dc& dc, ui::IconCache& icons, int w, const Look& look, const PriceInfo& p) {
+void DrawHeader(const gfx::Dc& dc, ui::IconCache& icons, const Plan& plan, const Look& look, const PriceInfo& p) {
   const gfx::Theme& t = dc.theme();
+  const int w = plan.size.w;
   if (look.bare) {
-    dc.Fill({0, 0, w, PricesSize(look, p).h}, t[gfx::kBg], 12, t[gfx::kBg]);
+    dc.Fill({0, 0, w, plan.size.h}, t[gfx::kBg], 12, t[gfx::kBg]);
     return;
   }
-  dc.Fill({0, 0, w, PricesSize(look, p).h}, t[gfx::kBg], 12, t[gfx::kLine]);
+  dc.Fill({0, 0, w, plan.size.h}, t[gfx::kBg], 12, t[gfx::kLine]);
   dc.Fill({1, 1, w - 2, 29}, t[gfx::kPanel], 11, t[gfx::kPanel]);
   const double s = std::max(dc.Scale(), 0.01);
   const std::string title = i18n::T("Prices");
   const int titleW = static_cast<int>(std::ceil(dc.TextWidth(title, Font::kTitle) / s));
   dc.Text(title, {14, 0, titleW + 2, 30}, t[gfx::kAccent], Font::kTitle);
   ui::DrawHeaderPicture(dc, icons, gfx::HeaderPicture("menu_market"), titleW + 20, 30, kHeaderPicture);
-  dc.Text(CreditFor(look.source, p.velmadex), {w - 164, 0, 150, 30}, t[gfx::kDim], Font::kSmall, gfx::kAlignRight);
+  dc.Text(CreditFor(look.source, p.velmadex), {w - 14 - plan.credit, 0, plan.credit, 30}, t[gfx::kDim], Font::kSmall, gfx::kAlignRight);
 }
 
 }  // namespace
@@ -83,17 +77,17 @@ void DrawGraph(const gfx::Dc& dc, Rect r, const std::vector<GraphPoint>& points,
 
 void DrawPrices(const gfx::Dc& dc, ui::IconCache& icons, const Look& look, const PriceInfo& p) {
   const gfx::Theme& t = dc.theme();
-  const Size size = PricesSize(look, p);
-  const Size base = PricesBase(look, p);
-  const int w = size.w;
+  const Plan plan = PlanPrices(look, p, &dc);
+  const Size base = plan.base;
+  const int w = plan.size.w;
   const int h = PricesHead(look.wide, look.bare);
-  DrawHeader(dc, icons, w, look, p);
-  const std::string message = PriceMessage(p);
+  DrawHeader(dc, icons, plan, look, p);
+  const std::string& message = plan.message;
   const gfx::Colour messageInk = p.err.empty() ? t[gfx::kDim] : t[gfx::kWarn];
-  const std::vector<PriceField> rows = message.empty() ? PriceFields(look.source, p) : std::vector<PriceField>{};
+  const std::vector<PriceField>& rows = plan.rows;
 
   if (look.wide) {
-    Rect name = look.bare ? Rect{14, 0, w - 28, 30} : Rect{120, 0, w - 292, 30};
+    Rect name = look.bare ? Rect{14, 0, w - 28, 30} : Rect{plan.nameX, 0, w - plan.nameX - 22 - plan.credit, 30};
     dc.Text(p.item, name, t[gfx::kText], Font::kMeter);
     if (!message.empty()) {
       dc.Text(message, {14, h + 8, w - 28, 48}, messageInk, Font::kBody);
@@ -128,8 +122,8 @@ void DrawPrices(const gfx::Dc& dc, ui::IconCache& icons, const Look& look, const
           dc.Fill({8, y + 1, w - 16, 22}, t[gfx::kHover], 6, t[gfx::kAccent]);
           label = SignInk(t, f.sign);
         }
-        dc.Text(f.label, {14, y, 128, 24}, label, Font::kMeterLabel);
-        dc.DrawRuns(ValueRuns(f, true), {142, y, w - 156, 24}, Font::kMeter, false);
+        dc.Text(f.label, {14, y, plan.label, 24}, label, Font::kMeterLabel);
+        dc.DrawRuns(ValueRuns(f, true), {14 + plan.label, y, w - 28 - plan.label, 24}, Font::kMeter, false);
       }
     }
   }

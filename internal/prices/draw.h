@@ -10,7 +10,8 @@
 
 namespace bd::prices {
 
-// DrawPrices draws the whole window for a record at its PricesSize.
+// DrawPrices draws the whole window for a record at its PricesSize as
+// measured in dc.
 void DrawPrices(const gfx::Dc& dc, ui::IconCache& icons, const Look& look, const PriceInfo& p);
 // DrawGraph draws the graph of points into r, with the day's range of v.
 void DrawGraph(const gfx::Dc& dc, gfx::Rect r, const std::vector<GraphPoint>& points, const VelmadexPrices& v);

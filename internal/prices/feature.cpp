@@ -72,6 +72,7 @@ void PricesFeature::Read(const feature::TickFacts& facts) {
     f.client = facts.client;
     f.scale = look->Scale();
     f.covers = look->Covers();
+    f.serial = look->Serial();
     f.ocr = look->Ocr();
     feature::Camera* camera = host_ != nullptr ? host_->Capture() : nullptr;
     f.layout = camera != nullptr ? camera->Layout() : roi::DefaultLayout(facts.client);

@@ -1,6 +1,8 @@
 #include "prices/layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 
 #include "i18n/i18n.h"
 #include "prices/text.h"
@@ -9,27 +11,89 @@ namespace bd::prices {
 
 int PricesHead(bool wide, bool bare) { return !wide && bare ? 0 : 30; }
 
-Size PricesBase(const Look& look, const PriceInfo& p) {
-  const bool message = !PriceMessage(p).empty();
-  std::vector<PriceField> rows = message ? std::vector<PriceField>{} : PriceFields(look.source, p);
-  if (!look.wide) {
-    int r = p.item.empty() ? 0 : message ? 1 : static_cast<int>(rows.size());
-    return {330, PricesHead(false, look.bare) + 48 + 24 * r};
-  }
-  int sum = 12;
-  if (message) {
-    sum += 12;
-  } else {
-    for (const PriceField& f : rows) sum += f.w + 16;
-  }
-  return {std::max({400, sum, 292 + 9 * Chars(p.item)}), 96};
+namespace {
+
+// Room is a text's drawn width in logical pixels, rounded up, with the
+// pixel that rounding a rectangle to the device may take; 0 unmeasured.
+int Room(const gfx::Dc* dc, std::string_view text, gfx::Font font) {
+  if (!dc || text.empty()) return 0;
+  const double s = std::max(dc->Scale(), 0.01);
+  return static_cast<int>(std::ceil(dc->TextWidth(dc->Dir(i18n::T(text)), font) / s)) + 2;
 }
 
-Size PricesSize(const Look& look, const PriceInfo& p) {
-  Size s = PricesBase(look, p);
-  if (!look.graph || PriceGraph(look.source, p).empty()) return s;
-  if (look.wide) return {s.w + kGraphWideW, std::max(s.h, kGraphWideMinH)};
-  return {s.w, s.h + kGraphTallH};
+int RunsRoom(const gfx::Dc* dc, const Runs& runs, gfx::Font font) {
+  if (!dc || runs.empty()) return 0;
+  const double s = std::max(dc->Scale(), 0.01);
+  return static_cast<int>(std::ceil(dc->Width(runs, font) / s)) + 2;
+}
+
+}  // namespace
+
+Runs ValueRuns(const PriceField& f, bool withUnit) {
+  Runs runs = f.value;
+  if (withUnit && !f.unit.empty()) runs.push_back({" " + i18n::T(f.unit), gfx::kSegDim});
+  return runs;
+}
+
+Plan PlanPrices(const Look& look, const PriceInfo& p, const gfx::Dc* dc) {
+  Plan plan;
+  plan.message = PriceMessage(p);
+  const bool message = !plan.message.empty();
+  if (!message) plan.rows = PriceFields(look.source, p);
+  const int head = PricesHead(look.wide, look.bare);
+  // The header: "Prices", its picture 24 wide 20 after it, the credit.
+  const int title = Room(dc, "Prices", gfx::Font::kTitle);
+  plan.credit = std::max(kCreditW, Room(dc, CreditFor(look.source, p.velmadex), gfx::Font::kSmall));
+  const int header = look.bare || !dc ? 0 : 14 + title + 44 + 8 + plan.credit + 14;
+  if (!look.wide) {
+    const int r = p.item.empty() ? 0 : message ? 1 : static_cast<int>(plan.rows.size());
+    int w = std::max({330, header, 28 + Room(dc, plan.message, gfx::Font::kBody)});
+    if (!p.item.empty()) w = std::max(w, 28 + Room(dc, p.item, gfx::Font::kMeter));
+    int value = 0;
+    for (const PriceField& f : plan.rows) {
+      plan.label = std::max(plan.label, Room(dc, f.label, gfx::Font::kMeterLabel) + 6);
+      value = std::max(value, RunsRoom(dc, ValueRuns(f, true), gfx::Font::kMeter));
+    }
+    if (value > 0) w = std::max(w, 14 + plan.label + value + 14);
+    plan.base = {w, head + 48 + 24 * r};
+  } else {
+    int sum = 12;
+    if (message) {
+      sum = std::max(sum + 12, 28 + Room(dc, plan.message, gfx::Font::kBody));
+    } else {
+      for (PriceField& f : plan.rows) {
+        f.w = std::max({f.w, Room(dc, f.label, gfx::Font::kMeterLabel), RunsRoom(dc, f.value, gfx::Font::kMeter)});
+        sum += f.w + 16;
+      }
+    }
+    int name = 9 * Chars(p.item);
+    if (dc) name = std::max(name, Room(dc, p.item, gfx::Font::kMeter));
+    if (look.bare) {
+      plan.nameX = 14;
+      name += 28;
+    } else {
+      if (dc) plan.nameX = std::max(kWideNameX, 14 + title + 44 + 8);
+      name += plan.nameX + 8 + plan.credit + 14;
+    }
+    plan.base = {std::max({400, sum, name}), 96};
+  }
+  plan.size = plan.base;
+  if (look.graph && !PriceGraph(look.source, p).empty()) {
+    if (look.wide) {
+      plan.size = {plan.base.w + kGraphWideW, std::max(plan.base.h, kGraphWideMinH)};
+    } else {
+      plan.size.h += kGraphTallH;
+    }
+  }
+  return plan;
+}
+
+Size PricesBase(const Look& look, const PriceInfo& p, const gfx::Dc* measure) {
+  return PlanPrices(look, p, measure).base;
+}
+
+Size PricesSize(const Look& look, const PriceInfo& p, const gfx::Dc* measure) {
+  return PlanPrices(look, p, measure).size;
 }
 
 img::Point PricesHome(int width, const Home& home) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/dc.h"
 #include "gfx/palette.h"
 #include "img/image.h"
 #include "prices/fields.h"
@@ -35,12 +36,39 @@ struct Size {
   bool operator==(const Size&) const = default;
 };
 
+// The tall layout's label column and the header's credit at their least.
+inline constexpr int kTallLabelW = 128;
+inline constexpr int kCreditW = 150;
+// The wide layout's item name starts here at least, right of the title.
+inline constexpr int kWideNameX = 120;
+
+// Plan is one record laid out: what is shown and the room of each text.
+// Unmeasured, the room is the fixed one (labels 128 wide, each column its
+// W); measured, every label, value, name and message gets at least its
+// drawn width, so that no price is ever cut, the fixed room staying the
+// least.
+struct Plan {
+  std::string message;            // shown instead of the rows when not empty
+  std::vector<PriceField> rows;   // wide: W grown to its label and value
+  int label = kTallLabelW;        // tall: the label column from x = 14
+  int nameX = kWideNameX;         // wide: where the item name starts
+  int credit = kCreditW;          // the credit's room at the header's right
+  Size base;                      // the rows or the message, no graph
+  Size size;                      // the whole window
+};
+
+// ValueRuns are a row's value runs, the unit after them in the tall layout.
+Runs ValueRuns(const PriceField& f, bool withUnit);
+
 // PricesHead is the header band's height: none only when tall and bare.
 int PricesHead(bool wide, bool bare);
+// PlanPrices lays a record out; measure (may be null) measures its texts in
+// the fonts they are drawn in.
+Plan PlanPrices(const Look& look, const PriceInfo& p, const gfx::Dc* measure = nullptr);
 // PricesBase is the size of the rows or the message, without the graph.
-Size PricesBase(const Look& look, const PriceInfo& p);
+Size PricesBase(const Look& look, const PriceInfo& p, const gfx::Dc* measure = nullptr);
 // PricesSize is the window's size, the graph included when it has points.
-Size PricesSize(const Look& look, const PriceInfo& p);
+Size PricesSize(const Look& look, const PriceInfo& p, const gfx::Dc* measure = nullptr);
 
 // Home is what PricesHome places by (device pixels).
 struct Home {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
 #include "i18n/i18n.h"
 
 namespace bd::prices {
@@ -53,6 +57,75 @@ TEST(PricesSize, WideSumsTheColumns) {
   EXPECT_EQ(PricesSize({kSourceAll, true, true, false}, p), (Size{766 + 230, 134}));
   p.velmadex = {};
   EXPECT_EQ(PricesSize({kSourceVelmadex, true, true, false}, p), (Size{400, 96}));  // no graph points
+}
+
+// Drawn is a text's drawn width in logical pixels at dc's scale.
+int Drawn(const gfx::Dc& dc, std::string_view text, gfx::Font font) {
+  return static_cast<int>(std::ceil(dc.TextWidth(dc.Dir(i18n::T(text)), font) / dc.Scale()));
+}
+int DrawnRuns(const gfx::Dc& dc, const Runs& runs, gfx::Font font) {
+  return static_cast<int>(std::ceil(dc.Width(runs, font) / dc.Scale()));
+}
+
+PriceInfo Long() {
+  // A vendor label, a range and a market row longer than their fixed room.
+  PriceInfo p = Rows3();
+  p.item = "Ilbi Throwing-Stars of the Deep Thicket";
+  p.vendor = 20'000;
+  p.vendorOwn = true;
+  p.velmadex = {.known = true, .day = 1'480'000, .fortnight = 1'350'000, .week = 1'420'000, .low = 1'300'000,
+                .high = 1'600'000, .changePct = 6.5, .lowestOffer = 1'450'000, .bestBuy = 1'200'000,
+                .forSale = 14, .sold = 37};
+  p.market = {.realm = "EU", .listings = 3, .lowest = 1'440'000};
+  return p;
+}
+
+TEST(PlanPrices, MeasuredTextsAreNeverCut) {
+  i18n::Set("en");
+  for (double scale : {1.0, 1.5}) {
+    auto painter = gfx::Painter::New(scale);
+    const gfx::Canvas probe(1, 1);
+    const gfx::Dc dc(probe, *painter, gfx::ThemeOf(true));
+    for (int source : {kSourceVelmadex, kSourceAll, kSourceOwn, kSourceBest}) {
+      const PriceInfo p = Long();
+      const Plan tall = PlanPrices({source, false, false, false}, p, &dc);
+      ASSERT_FALSE(tall.rows.empty());
+      EXPECT_GE(tall.label, kTallLabelW);
+      EXPECT_GE(tall.size.w, 330);
+      EXPECT_GE(tall.size.w - 28, Drawn(dc, p.item, gfx::Font::kMeter)) << source;
+      for (const PriceField& f : tall.rows) {
+        EXPECT_GE(tall.label, Drawn(dc, f.label, gfx::Font::kMeterLabel)) << source << " " << f.label;
+        EXPECT_GE(tall.size.w - 28 - tall.label, DrawnRuns(dc, ValueRuns(f, true), gfx::Font::kMeter))
+            << source << " " << f.label;
+      }
+      const Plan wide = PlanPrices({source, true, false, false}, p, &dc);
+      const std::vector<PriceField> fixed = PriceFields(source, p);
+      ASSERT_EQ(wide.rows.size(), fixed.size());
+      int sum = 12;
+      for (size_t i = 0; i < fixed.size(); ++i) {
+        const PriceField& f = wide.rows[i];
+        EXPECT_GE(f.w, fixed[i].w) << "the fixed width is the least";
+        EXPECT_GE(f.w, Drawn(dc, f.label, gfx::Font::kMeterLabel)) << source << " " << f.label;
+        EXPECT_GE(f.w, DrawnRuns(dc, f.value, gfx::Font::kMeter)) << source << " " << f.label;
+        sum += f.w + 16;
+      }
+      EXPECT_GE(wide.base.w, sum);
+      EXPECT_GE(wide.size.w - wide.nameX - 22 - wide.credit, Drawn(dc, p.item, gfx::Font::kMeter));
+      EXPECT_GE(wide.credit, Drawn(dc, CreditFor(source, p.velmadex), gfx::Font::kSmall));
+    }
+  }
+}
+
+TEST(PlanPrices, ShortTextsKeepTheFixedSizes) {
+  // Measured or not, short texts keep the fixed sizes of the rules above.
+  i18n::Set("en");
+  auto painter = gfx::Painter::New(1.0);
+  const gfx::Canvas probe(1, 1);
+  const gfx::Dc dc(probe, *painter, gfx::ThemeOf(false));
+  PriceInfo pending{.item = "Sword", .pending = true};
+  EXPECT_EQ(PricesSize({kSourceBest, false, false, false}, pending, &dc), (Size{330, 102}));
+  EXPECT_EQ(PricesSize({kSourceBest, true, false, false}, pending, &dc), (Size{400, 96}));
+  EXPECT_EQ(PricesSize({kSourceBest, false, true, false}, Rows3(), &dc), (Size{330, 246}));
 }
 
 TEST(PricesHome, SavedCornerBesideOrBelow) {

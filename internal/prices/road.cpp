@@ -50,6 +50,21 @@ std::optional<img::Point> CursorIn(const RoadFrame& f) {
 
 }  // namespace
 
+img::Rect TooltipBand(const img::Image& frame, img::Point cursor, double s) {
+  const img::Rect b = frame.Bounds();
+  // A dot is picked from 15 units above the cursor to 60 below, from 260
+  // units left of it; any dot right of it counts too. Twenty units more
+  // each way take in a dot's whole height.
+  int y0 = cursor.y - shop::UnitPx(35, s);
+  // The dots are sought on every max(1, s)-th row from the band's top: the
+  // rows of the whole frame.
+  const int step = std::max(1, static_cast<int>(s));
+  y0 = std::max(y0, b.y0);
+  y0 = b.y0 + (y0 - b.y0) / step * step;
+  const img::Rect band{cursor.x - shop::UnitPx(280, s), y0, b.x1, cursor.y + shop::UnitPx(80, s) + 1};
+  return band.Intersect(b);
+}
+
 std::string BonusParam(const shop::Tooltip& tip) {
   std::vector<std::string> taken;
   std::string out;
@@ -95,8 +110,13 @@ void PriceRoad::TickEnd(bool on, bool lookedAtGame, MonoTime now) {
 
 void PriceRoad::CheckPrices(const RoadFrame& f, MonoTime now) {
   lastLook_ = now;
-  const img::Image& frame = f.image;
-  const std::vector<img::Point> tips = shop::FindTooltips(frame, f.scale);
+  const std::optional<img::Point> at = CursorIn(f);
+  // The cursor's own tooltip lies in a band around it. Only while an item
+  // shows does a tooltip elsewhere matter (the cursor's may be hidden under
+  // it for a moment, and the window waits): then the whole frame is sought.
+  const std::vector<img::Point>* found = &tooltips(f, at, !at);
+  if (at && held_ && !shop::HoveredTooltip(*found, at->x, at->y, f.scale)) found = &tooltips(f, at, true);
+  const std::vector<img::Point>& tips = *found;
   std::string name;
   if (tips.empty() || !PricesWanted(f)) {
     boxHash_ = 0;
@@ -104,8 +124,8 @@ void PriceRoad::CheckPrices(const RoadFrame& f, MonoTime now) {
     coveredSince_.reset();
   } else {
     std::optional<img::Point> dot;
-    if (std::optional<img::Point> cursor = CursorIn(f)) {
-      dot = shop::HoveredTooltip(tips, cursor->x, cursor->y, f.scale);
+    if (at) {
+      dot = shop::HoveredTooltip(tips, at->x, at->y, f.scale);
       if (dot) {
         name = tooltipName(f, *dot);
         coveredSince_.reset();
@@ -134,6 +154,22 @@ void PriceRoad::CheckPrices(const RoadFrame& f, MonoTime now) {
   showPricesFor(now, show, key);
 }
 
+const std::vector<img::Point>& PriceRoad::tooltips(const RoadFrame& f, std::optional<img::Point> cursor, bool whole) {
+  // A look is due four times a second while the game often shows the very
+  // same picture: what was found in it stands.
+  if (f.serial != 0 && f.serial == tipsSerial_ && cursor == tipsCursor_ && f.scale == tipsScale_ &&
+      whole == tipsWhole_) {
+    return tips_;
+  }
+  tips_ = whole || !cursor ? shop::FindTooltips(f.image, f.scale)
+                           : shop::FindTooltipsIn(f.image, TooltipBand(f.image, *cursor, f.scale), f.scale);
+  tipsSerial_ = f.serial;
+  tipsCursor_ = cursor;
+  tipsScale_ = f.scale;
+  tipsWhole_ = whole || !cursor;
+  return tips_;
+}
+
 std::pair<bool, std::string> PriceRoad::step(MonoTime now, std::string name) {
   if (!name.empty() && !tipBonus_.empty()) name = PriceKey(name, tipBonus_);
   return win_.Step(now, name);
@@ -146,10 +182,12 @@ void PriceRoad::PricesMissed(MonoTime now) {
 }
 
 void PriceRoad::showPricesFor(MonoTime now, bool show, const std::string& key) {
+  held_ = show;
   if (setup_.book) setup_.book->Show(show, key, now);
 }
 
 void PriceRoad::HidePrices() {
+  held_ = false;
   if (setup_.book) setup_.book->Hide();
 }
 

@@ -45,7 +45,13 @@ struct RoadFrame {
   ocr::Engine* ocr = nullptr;
   roi::Layout layout;                 // the status bar's layout, for the chat area
   std::optional<img::Point> cursor;   // on the screen; none when unknown
+  uint64_t serial = 0;                // the picture's content number; 0 unknown
 };
+
+// TooltipBand is the part of a frame where the tooltip of a cursor (frame
+// coordinates) can have its dot: shop::HoveredTooltip looks only there,
+// with room for a dot's whole height around it.
+img::Rect TooltipBand(const img::Image& frame, img::Point cursor, double s);
 
 // BonusParam is the bonus part of a price key: "STAT:+n" per stat with a
 // bonus, the first of each name, joined by ","; empty for none.
@@ -96,6 +102,7 @@ class PriceRoad {
   int Captures() const { return captures_; }
 
  private:
+  const std::vector<img::Point>& tooltips(const RoadFrame& f, std::optional<img::Point> cursor, bool whole);
   std::vector<img::Rect> windowCovers(const RoadFrame& f, const std::vector<img::Point>& tips) const;
   bool ownStore(const RoadFrame& f, const shop::Window& w);
   std::string tooltipName(const RoadFrame& f, img::Point dot);
@@ -119,6 +126,14 @@ class PriceRoad {
   std::string tipBonus_;
   std::optional<MonoTime> coveredSince_;
   int captures_ = 0;
+  // The last look's tooltip dots, kept for the very same picture looked at
+  // with the cursor where it was.
+  std::vector<img::Point> tips_;
+  uint64_t tipsSerial_ = 0;
+  std::optional<img::Point> tipsCursor_;
+  double tipsScale_ = 0;
+  bool tipsWhole_ = false;
+  bool held_ = false;  // the last look showed or held an item
 };
 
 }  // namespace bd::prices

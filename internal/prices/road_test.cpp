@@ -8,6 +8,7 @@
 #include "feature/testhost.h"
 #include "prices/keys.h"
 #include "shop/test_support.h"
+#include "shop/tipfind.h"
 #include "testkit/frame.h"
 #include "testkit/server.h"
 
@@ -99,6 +100,80 @@ testkit::FrameSpec WithTip(double u, double v) {
   tip.lines = {"STR : +3", "DEX : +1"};
   drawn.tooltips.push_back({u, v, tip});
   return drawn;
+}
+
+TEST(TooltipBand, FindsTheCursorsTooltipAsTheWholeFrameDoes) {
+  // The band search must pick the same dot as a search of the whole frame,
+  // for a tooltip beside the cursor, flipped left of it, with another dot
+  // right of it, and for cursors far from any tooltip.
+  struct Case {
+    const char* name;
+    int width, height;
+    std::vector<std::pair<double, double>> tips;  // dots, layout units
+    std::pair<double, double> cursor;             // layout units
+  } cases[] = {
+      {"beside", 1366, 768, {{600, 300}}, {590, 290}},
+      {"just below the band's top", 1366, 768, {{600, 300}}, {600, 314}},
+      {"above the cursor's reach", 1366, 768, {{600, 300}}, {600, 330}},
+      {"flipped left", 1366, 768, {{400, 300}}, {600, 290}},
+      {"flipped left, another dot right", 1366, 768, {{400, 300}, {900, 320}}, {600, 290}},
+      {"far left", 1366, 768, {{100, 300}}, {700, 290}},
+      {"far below", 1366, 768, {{600, 500}}, {600, 200}},
+      {"at the top edge", 1366, 768, {{600, 4}}, {590, 0}},
+      {"scale 1.5", 2049, 1152, {{600, 300}}, {590, 290}},
+      {"scale 1.5, flipped left", 2049, 1152, {{400, 300}}, {600, 290}},
+      {"scale 2", 2732, 1536, {{600, 301}}, {595, 290}},
+  };
+  for (const Case& c : cases) {
+    testkit::FrameSpec drawn;
+    drawn.width = c.width;
+    drawn.height = c.height;
+    for (auto [u, v] : c.tips) {
+      testkit::ItemTooltipSpec tip;
+      tip.name = "Red Potion";
+      drawn.tooltips.push_back({u, v, tip});
+    }
+    auto f = testkit::DrawFrame(drawn);
+    ASSERT_TRUE(f) << f.error().Message();
+    const double s = f->geometry.screen.scale;
+    const img::Rect b = f->image.Bounds();
+    const img::Point cursor{b.x0 + static_cast<int>(c.cursor.first * s), b.y0 + static_cast<int>(c.cursor.second * s)};
+    const std::vector<img::Point> all = shop::FindTooltips(f->image, s);
+    ASSERT_EQ(all.size(), c.tips.size()) << c.name << ": the fixture's tooltips";
+    const std::vector<img::Point> band = shop::FindTooltipsIn(f->image, TooltipBand(f->image, cursor, s), s);
+    EXPECT_EQ(shop::HoveredTooltip(band, cursor.x, cursor.y, s), shop::HoveredTooltip(all, cursor.x, cursor.y, s))
+        << c.name;
+  }
+}
+
+TEST(PriceRoad, ANewPictureIsSoughtAgainTheSameOneIsNot) {
+  // The dots of a picture are kept by its serial: a new serial at the same
+  // cursor seeks again, so a tooltip that went is gone.
+  RoadRig r;
+  auto shown = testkit::DrawFrame(WithTip(600, 200));
+  auto empty = testkit::DrawFrame(testkit::FrameSpec{});
+  ASSERT_TRUE(shown && empty);
+  auto look = [&](const testkit::Frame& f, uint64_t serial) {
+    RoadFrame rf;
+    rf.image = f.image;
+    rf.client = f.image.Bounds();
+    rf.scale = f.geometry.screen.scale;
+    rf.ocr = &r.engine;
+    rf.layout = roi::DefaultLayout(rf.client);
+    rf.cursor = img::Point{shown->geometry.tooltips[0].dot.x - 5, shown->geometry.tooltips[0].dot.y - 5};
+    rf.serial = serial;
+    r.road.CheckPrices(rf, Mono());
+  };
+  look(*shown, 7);
+  EXPECT_EQ(r.book.Showing(), kRead);
+  look(*shown, 7);
+  EXPECT_EQ(r.book.Showing(), kRead);
+  // Past the name hold, the picture without the tooltip lets it go.
+  r.clock.Advance(5s);
+  look(*empty, 8);
+  r.clock.Advance(5s);
+  look(*empty, 8);
+  EXPECT_EQ(r.book.Showing(), "");
 }
 
 TEST(PriceRoad, WhereTheUserWantsNoPrices) {

@@ -42,6 +42,24 @@ constexpr std::array<OverButton, 7> kOver = {{{tab::kOverOwnStore, kOffOwnStore,
 
 constexpr Rect kOverLabel{14, 220, 372, 18};
 
+// The place rows: where the prices of an item hovered in one of our own
+// lists show, near the cursor or at the Prices window's place (the key set).
+struct PlaceRow {
+  Control nearId;
+  Control placeId;
+  const Key<bool>* key;
+  const char* caption;
+};
+const std::array<PlaceRow, 2> kPlaces = {{{tab::kMapNear, tab::kMapPlace, &kPricesMapPlace, "World map items"},
+                                          {tab::kDropsNear, tab::kDropsPlace, &kPricesDropsPlace, "Vistrel drops"}}};
+
+const PlaceRow* PlaceOf(Control c) {
+  for (const auto& r : kPlaces) {
+    if (r.nearId == c || r.placeId == c) return &r;
+  }
+  return nullptr;
+}
+
 const OverButton* OverOf(Control c) {
   for (const auto& b : kOver) {
     if (b.id == c) return &b;
@@ -66,6 +84,11 @@ void TabLayout(const widget::View&, widget::Controls& m) {
     const int col = j % 2 == 0 ? 14 : 208;
     m[kOver[j].id] = {col, 240 + 26 * static_cast<int>(j / 2), 178, 24};
   }
+  for (size_t j = 0; j < kPlaces.size(); ++j) {
+    const int y = 350 + 28 * static_cast<int>(j);
+    m[kPlaces[j].nearId] = {142, y, 120, 24};
+    m[kPlaces[j].placeId] = {266, y, 120, 24};
+  }
   m[tab::kWide] = {14, 406, 178, 24};
   m[tab::kGraph] = {208, 406, 178, 24};
   m[tab::kFrame] = {14, 432, 372, 24};
@@ -84,7 +107,7 @@ TabEffect ClickTab(settingsfile::Settings& s, bool showPrices, Control c) {
   bool source = false;
   for (const auto& b : kSources) source = source || b.id == c;
   const bool own = c == tab::kShow || c == tab::kWide || c == tab::kGraph || c == tab::kFrame || c == tab::kSmaller ||
-                   c == tab::kBigger || source || over != nullptr;
+                   c == tab::kBigger || source || over != nullptr || PlaceOf(c) != nullptr;
   if (!own) return e;
   e.taken = true;
   if (!TabEnabled(showPrices, c)) return e;
@@ -98,6 +121,8 @@ TabEffect ClickTab(settingsfile::Settings& s, bool showPrices, Control c) {
     s.Set(kPricesBare, !s.Get(kPricesBare));
   } else if (c == tab::kSmaller || c == tab::kBigger) {
     s.StepWindowSize(kWindowKind, c == tab::kSmaller ? -1 : 1);
+  } else if (const PlaceRow* place = PlaceOf(c)) {
+    s.Set(*place->key, c == place->placeId);
   } else if (over != nullptr) {
     settingsfile::Flags f = s.Get(kPricesOff);
     f.bits ^= 1u << over->bit;
@@ -143,6 +168,16 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
     if (const Rect* r = Find(m, b.id)) ui::Checkbox(dc, *r, tr(b.label), !none.On(b.bit), off(b.id), hot(b.id));
   }
 
+  for (const auto& row : kPlaces) {
+    const Rect* nearR = Find(m, row.nearId);
+    const Rect* placeR = Find(m, row.placeId);
+    if (!nearR || !placeR) continue;
+    dc.Text(tr(row.caption), {14, nearR->y, 120, nearR->h}, t[gfx::kText], Font::kBody);
+    const bool atPlace = s.Get(*row.key);
+    ui::Segment(dc, *nearR, "Near cursor", !atPlace, hot(row.nearId));
+    ui::Segment(dc, *placeR, "Window place", atPlace, hot(row.placeId));
+  }
+
   const Rect* smaller = Find(m, tab::kSmaller);
   const Rect* bigger = Find(m, tab::kBigger);
   if (smaller && bigger) {
@@ -180,6 +215,16 @@ widget::Section TabSection() {
       {tab::kOverEquip, "over equipment", "Equipment: prices over the items you wear."},
       {tab::kOverVendors, "over npc shops", "NPC shops: prices over the items of NPC shops."},
       {tab::kOverCashShop, "over cash shop", "Cash shop: prices over the items of the cash shop."},
+      {tab::kMapNear, "map prices near cursor",
+       "Near cursor: the prices of an item you point at in the world map's lists show beside the mouse."},
+      {tab::kMapPlace, "map prices at window place",
+       "Window place: the prices of an item you point at in the world map's lists show where the price window "
+       "stands."},
+      {tab::kDropsNear, "drop prices near cursor",
+       "Near cursor: the prices of a monster's drop you point at in the monsters window show beside its item card."},
+      {tab::kDropsPlace, "drop prices at window place",
+       "Window place: the prices of a monster's drop you point at in the monsters window show where the price "
+       "window stands."},
       {tab::kSmaller, "prices smaller", "Smaller: the price window."},
       {tab::kBigger, "prices bigger", "Bigger: the price window."},
   };

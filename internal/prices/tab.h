@@ -1,5 +1,6 @@
 // The Prices tab of the control widget: prices on or off, the price source,
-// the window's look, the game windows it opens over and its size. Drawing
+// the window's look, the game windows it opens over, where the prices of
+// our own lists' items show, and its size. Drawing
 // and what a click changes are plain functions of the settings and of
 // whether prices are on (a key of "client.json", not of the widget's
 // settings), so they are tested without a window; feature.cpp hangs them on
@@ -35,6 +36,10 @@ inline constexpr widget::Control kOverChat = 83;
 inline constexpr widget::Control kOverEquip = 84;
 inline constexpr widget::Control kOverVendors = 85;
 inline constexpr widget::Control kOverCashShop = 86;
+inline constexpr widget::Control kMapNear = 304;
+inline constexpr widget::Control kMapPlace = 305;
+inline constexpr widget::Control kDropsNear = 306;
+inline constexpr widget::Control kDropsPlace = 307;
 inline constexpr widget::Control kSmaller = 121;
 inline constexpr widget::Control kBigger = 122;
 }  // namespace tab

@@ -39,6 +39,16 @@ TEST(PricesTab, ClicksChangeTheSettingsTheyName) {
       {"over cash shop", tab::kOverCashShop, {}, off(kOffCashShop)},
       {"over chat again", tab::kOverChat, [](Settings& s) { s.Set(kPricesOff, Flags{1u << kOffChat | 1u}); },
        [](const Settings& s) { return s.Get(kPricesOff).bits == 1u; }},
+      {"world map items at the window place", tab::kMapPlace, {},
+       [](const Settings& s) { return s.Get(kPricesMapPlace) && !s.Get(kPricesDropsPlace); }},
+      {"world map items near the cursor", tab::kMapNear, [](Settings& s) { s.Set(kPricesMapPlace, true); },
+       [](const Settings& s) { return !s.Get(kPricesMapPlace); }},
+      {"drops at the window place", tab::kDropsPlace, {},
+       [](const Settings& s) { return s.Get(kPricesDropsPlace) && !s.Get(kPricesMapPlace); }},
+      {"drops at the window place again", tab::kDropsPlace, [](Settings& s) { s.Set(kPricesDropsPlace, true); },
+       [](const Settings& s) { return s.Get(kPricesDropsPlace); }},
+      {"drops near the cursor", tab::kDropsNear, [](Settings& s) { s.Set(kPricesDropsPlace, true); },
+       [](const Settings& s) { return !s.Get(kPricesDropsPlace); }},
       {"bigger", tab::kBigger, {}, [](const Settings& s) { return s.WindowSize(kWindowKind) == 125; }},
       {"smaller", tab::kSmaller, {}, [](const Settings& s) { return s.WindowSize(kWindowKind) == 75; }},
   };
@@ -62,7 +72,8 @@ TEST(PricesTab, WithPricesOffOnlyTheWindowListAndSizeWait) {
       {tab::kShow, true},          {tab::kSourceVelmadex, true}, {tab::kSourceBest, true},
       {tab::kWide, true},          {tab::kGraph, true},          {tab::kFrame, true},
       {tab::kOverOwnStore, false}, {tab::kOverChat, false},      {tab::kOverCashShop, false},
-      {tab::kSmaller, false},      {tab::kBigger, false},
+      {tab::kSmaller, false},      {tab::kBigger, false},        {tab::kMapNear, true},
+      {tab::kDropsPlace, true},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.c);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "applog/log.h"
+#include "gfx/canvas.h"
+#include "gfx/dc.h"
 #include "prices/draw.h"
 #include "prices/keys.h"
 #include "prices/lock_order.h"
@@ -132,7 +134,12 @@ void PricesWindow::Sync() {
     through_ = through;
   }
   const Look look{static_cast<int>(s.Get(kPriceSrc)), s.Get(kPricesWide), s.Get(kPriceGraph), s.Get(kPricesBare)};
-  const Size size = PricesSize(look, p);
+  const gfx::Painter& painter = w_.painters().At(scale);
+  // The texts are measured in the window's fonts, so the size lets every
+  // label and price show whole.
+  const gfx::Canvas probe(1, 1);
+  const gfx::Dc measure(probe, painter, ui::CurrentTheme());
+  const Size size = PricesSize(look, p, &measure);
   ui::Layered job;
   job.window = hwnd_;
   job.width = size.w;
@@ -140,7 +147,7 @@ void PricesWindow::Sync() {
   job.scale = scale;
   ui::IconCache& icons = icons_.At(scale);
   job.paint = [&](const gfx::Dc& dc) { DrawPrices(dc, icons, look, p); };
-  if (auto done = face_.presenter().Present(job, s, ui::CurrentTheme(), w_.painters().At(scale)); !done)
+  if (auto done = face_.presenter().Present(job, s, ui::CurrentTheme(), painter); !done)
     applog::Debugf("prices: present: {}", done.error().Message());
   if (!shown_) {
     (void)windows.Show(hwnd_, platform::ShowCommand::kShowNoActivate);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "feature/testhost.h"
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
 #include "platform/x11/x11_test_support.h"
 #include "prices/feature.h"
 #include "prices/keys.h"
@@ -68,17 +70,26 @@ TEST(PricesX11, ShowsGrowsAndHidesOnTheX11Desktop) {
   const double s = ui::KindScale(widget->Settings(), kWindowKind, widget->Scale());
   // The window's pixels are its logical size at its scale, rounded either way.
   auto near = [&](int logical) { return std::abs(shownWidth() - logical * s) <= 1.0; };
-  const Size tall = PricesSize(Look{}, info);
+  // The window measures its texts in its fonts at its scale, on its own
+  // thread: measured here on a fresh thread too, as a thread keeps the
+  // fonts it first met (earlier tests of this program may have added some).
+  Size tall, wide;
+  std::thread([&] {
+    auto painter = gfx::Painter::New(s);
+    const gfx::Canvas probe(1, 1);
+    const gfx::Dc measure(probe, *painter, gfx::ThemeOf(false));
+    tall = PricesSize(Look{}, info, &measure);
+    wide = PricesSize(Look{.wide = true}, info, &measure);
+  }).join();
   ASSERT_TRUE(WaitFor([&] { return near(tall.w); }))
       << "the Prices window did not show at " << tall.w << " wide (width " << shownWidth() << ")";
   EXPECT_FALSE(p.Desktop().Foreground() == h) << "the Prices window took the focus";
 
   widget->Update([](settingsfile::Settings& st) { st.Set(kPricesWide, true); });
   widget->Post(kAppPricesSync);
-  const Size wide = PricesSize(Look{.wide = true}, info);
   ASSERT_GT(wide.w, tall.w);
   EXPECT_TRUE(WaitFor([&] { return near(wide.w); }))
-      << "the wide layout did not widen the window (width " << shownWidth() << ")";
+      << "the wide layout did not widen the window to " << wide.w << " (width " << shownWidth() << ")";
 
   prices.Box()->SetPrices(PriceInfo{});
   EXPECT_TRUE(WaitFor([&] {

@@ -7,7 +7,9 @@
 
 #include "gfx/canvas.h"
 #include "gfx/palette.h"
+#include "ui/item_card.h"
 #include "ui/routes.h"
+#include "vistrel/dropcard.h"
 #include "vistrel/drawer.h"
 #include "vistrel/keys.h"
 #include "vistrel/tip.h"
@@ -175,6 +177,7 @@ void MonstersWindow::Hide() {
 
 void MonstersWindow::HideTip() {
   tipCard_ = -1;
+  tipDrop_ = -1;
   if (tipHwnd_ != platform::Handle::kNone) (void)p_.Windows().Show(tipHwnd_, platform::ShowCommand::kHide);
 }
 
@@ -186,6 +189,7 @@ void MonstersWindow::SyncTip(const Info& info) {
     HideTip();
     return;
   }
+  if (DropTip(info, rect->window)) return;
   const Monster& m = cards_[tipCard_];
   const std::string notes = TipNotes(m, shape_.bare, !info.buffedParts.empty());
   auto [w, h] = TipSizeFor(notes, shape_.minimal, m);
@@ -219,6 +223,43 @@ void MonstersWindow::SyncTip(const Info& info) {
   };
   (void)presenter_.Present(job, settings_, gfx::ThemeOf(o_.light), *painter_);
   (void)p_.Windows().Show(tipHwnd_, platform::ShowCommand::kShowNoActivate);
+}
+
+bool MonstersWindow::DropTip(const Info& info, img::Rect window) {
+  if (tipDrop_ < 0) return false;
+  const Monster& m = cards_[tipCard_];
+  // A drop scrolled out of its strip has no icon to stand beside: the
+  // card's tip shows instead.
+  const Strip strip = StripOf(SurfaceNow(), tipCard_);
+  const int slot = tipDrop_ - strip.first;
+  if (tipDrop_ >= static_cast<int>(m.drops.size()) || slot < 0 || slot >= static_cast<int>(strip.icons.size()))
+    return false;
+  const Rect icon = strip.icons[static_cast<size_t>(slot)];
+  std::vector<ui::CardLine> lines;
+  {
+    gfx::Canvas probe(1, 1);
+    const gfx::Dc dc(probe, *painter_, gfx::ThemeOf(o_.light));
+    lines = DropCardLines(dc, info.itemCards, m.drops[static_cast<size_t>(tipDrop_)]);
+  }
+  const int w = kDropCardW;
+  const int h = ui::CardHeight(lines);
+  const double s = o_.scale;
+  const int a = window.x0 + static_cast<int>(icon.x * s);
+  const int b = window.x0 + static_cast<int>((icon.x + icon.w) * s);
+  const int top = std::min(window.y0 + static_cast<int>(icon.y * s), window.y0 + static_cast<int>((icon.y + icon.h) * s));
+  const img::Point at = TipCorner(std::min(a, b), std::max(a, b), top, static_cast<int>(w * s), static_cast<int>(h * s),
+                                  Work(), static_cast<int>(8 * s));
+  (void)p_.Windows().SetPosition(tipHwnd_, {}, img::Rect::XYWH(at.x, at.y, static_cast<int>(w * s), static_cast<int>(h * s)),
+                                 {.noZOrder = true, .noActivate = true});
+  ui::Layered job;
+  job.window = tipHwnd_;
+  job.width = w;
+  job.height = h;
+  job.scale = s;
+  job.paint = [&](const gfx::Dc& dc) { ui::DrawItemCard(dc, lines, w, h); };
+  (void)presenter_.Present(job, settings_, gfx::ThemeOf(o_.light), *painter_);
+  (void)p_.Windows().Show(tipHwnd_, platform::ShowCommand::kShowNoActivate);
+  return true;
 }
 
 std::vector<size_t> MonstersWindow::Frames(const Info& info, const Monsters& shown) const {
@@ -491,12 +532,22 @@ void MonstersWindow::TrackHover() {
     marks_ = next;
     Sync();
   }
-  // A card's tip follows the hovered card; a drop's item card has no tip
-  // here, and with the card tips turned off no card shows one.
+  // A card's tip follows the hovered card, a drop's item card the hovered
+  // drop icon; with the card tips turned off no card shows one, but a drop
+  // still shows its item card.
   const bool cardTips = (settings_.tipsOff & 16) == 0;
-  const int tip = down || !onCard || hit.kind == kHitDrop || !cardTips ? -1 : hit.card;
-  if (tip != tipCard_) {
+  int tip = -1, drop = -1;
+  if (!down && onCard) {
+    if (hit.kind == kHitDrop) {
+      tip = hit.card;
+      drop = hit.drop;
+    } else if (cardTips) {
+      tip = hit.card;
+    }
+  }
+  if (tip != tipCard_ || drop != tipDrop_) {
     tipCard_ = tip;
+    tipDrop_ = drop;
     Info info;
     {
       std::lock_guard lock(mu_);

@@ -91,6 +91,8 @@ class MonstersWindow final : public Window {
   platform::Handle DrawerHandle() const { return drawer_.hwnd; }
   platform::Handle TipHandle() const { return tipHwnd_; }
   int TipCard() const { return tipCard_; }
+  // TipDrop is the drop whose item card the tip shows; -1 none.
+  int TipDrop() const { return tipDrop_; }
   bool Shown() const override { return shown_; }
   uint8_t Alpha() const { return alpha_; }
   const Layout& CurrentLayout() const { return layout_; }
@@ -148,6 +150,9 @@ class MonstersWindow final : public Window {
   void Animate();
   void SyncTip(const Info& info);
   void HideTip();
+  // DropTip shows the item card of the tip's drop when its icon shows;
+  // false when it does not.
+  bool DropTip(const Info& info, img::Rect window);
   std::vector<size_t> Frames(const Info& info, const Monsters& shown) const;
 
   platform::Platform& p_;
@@ -157,6 +162,7 @@ class MonstersWindow final : public Window {
   platform::Handle hwnd_ = platform::Handle::kNone;
   platform::Handle tipHwnd_ = platform::Handle::kNone;
   int tipCard_ = -1;
+  int tipDrop_ = -1;
 
   // Shared with the controller's threads.
   mutable std::mutex mu_;

@@ -9,6 +9,8 @@
 #include "base/clock.h"
 #include "base/wire.h"
 #include "platform/sim/sim_platform.h"
+#include "vistrel/dropcard.h"
+#include "vistrel/strip.h"
 #include "vistrel/drawer.h"
 #include "vistrel/keys.h"
 
@@ -281,6 +283,54 @@ TEST_F(WindowDesk, CardTipsTurnedOffShowNone) {
   Pump();
   EXPECT_EQ(window_->CurrentMarks().hoverCard, 0) << "the card is still hovered";
   EXPECT_EQ(window_->TipCard(), -1);
+  EXPECT_FALSE(sim_.SimDesktop().Window(window_->TipHandle())->visible);
+}
+
+TEST_F(WindowDesk, AHoveredDropShowsItsItemCardEvenWithCardTipsOff) {
+  settingsfile::Settings s;
+  s.tipsOff = 16;
+  s.Set(kVistrelDrawerBelow, true);
+  Make(s);
+  const int boar = IndexOf("Thornback Boar");
+  ASSERT_GE(boar, 0);
+  Click(window_->CurrentLayout().cards[boar].x + 20, window_->CurrentLayout().cards[boar].y + 20);
+  ASSERT_TRUE(window_->Open().Has("2230101"));
+  const Rect opened = window_->CurrentLayout().cards[boar];
+  const Strip strip = LayoutStrip({opened.x + 8, opened.y + 88, opened.w - 16, kStripHeight},
+                                  static_cast<int>(window_->Cards()[boar].drops.size()), 0);
+  ASSERT_GE(strip.icons.size(), 2u);
+  const Rect icon = strip.icons[1];
+  const std::string id = window_->Cards()[boar].drops[1].id;  // the window lists the rarest first
+  auto hover = [&](int x, int y) {
+    sim_.SimWindows().MovePointer(At(x, y));
+    clock_.Advance(60ms);
+    Pump();
+  };
+  hover(icon.x + 4, icon.y + 4);
+  EXPECT_EQ(window_->TipCard(), boar);
+  EXPECT_EQ(window_->TipDrop(), 1);
+  auto tip = sim_.SimDesktop().Window(window_->TipHandle());
+  const auto win = sim_.SimDesktop().Window(window_->Handle())->window;
+  ASSERT_TRUE(tip->visible) << "a drop's item card shows with the card tips off";
+  EXPECT_EQ(tip->window.x0, win.x0 + icon.x + icon.w + 8) << "a gap right of the icon";
+  EXPECT_EQ(tip->window.y0, win.y0 + icon.y) << "top aligned with the icon";
+  EXPECT_EQ(tip->window.Dx(), kDropCardW);
+  // The title and the drop rate: 20 + 24 + 19.
+  EXPECT_EQ(tip->window.Dy(), 63);
+
+  // The map's item record adds its lines: what NPC shops pay.
+  Info rich = ForestMap();
+  rich.itemCards = std::map<std::string, protocol::VistrelDrop>{{id, {.id = id, .sell = 120}}};
+  window_->SetVistrel(rich);
+  Pump();
+  hover(icon.x + 6, icon.y + 6);
+  tip = sim_.SimDesktop().Window(window_->TipHandle());
+  ASSERT_TRUE(tip->visible);
+  EXPECT_EQ(tip->window.Dy(), 63 + 19);
+
+  // Off the icon, on the card: no card tip while they are turned off.
+  hover(opened.x + 100, opened.y + 10);
+  EXPECT_EQ(window_->TipDrop(), -1);
   EXPECT_FALSE(sim_.SimDesktop().Window(window_->TipHandle())->visible);
 }
 

@@ -1,6 +1,7 @@
 #include "prices_shots.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <fmt/format.h>
@@ -9,12 +10,12 @@
 #include "gfx/dc.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
-#include "prices/card.h"
 #include "prices/draw.h"
 #include "prices/keys.h"
 #include "prices/tab.h"
 #include "ui/icon_cache.h"
 #include "ui/item_card.h"
+#include "vistrel/dropcard.h"
 #include "widget/render.h"
 #include "widget/view.h"
 #include "write.h"
@@ -59,7 +60,9 @@ PriceInfo WithBonuses() {
 int Shot(const fs::path& out, bool light, const Look& look, const PriceInfo& p) {
   const gfx::Theme& t = gfx::ThemeOf(light);
   auto painter = gfx::Painter::New(kScale);
-  const prices::Size size = prices::PricesSize(look, p);
+  const gfx::Canvas probe(1, 1);
+  const gfx::Dc measure(probe, *painter, t);
+  const prices::Size size = prices::PricesSize(look, p, &measure);
   gfx::Canvas canvas(static_cast<int>(std::lround(size.w * kScale)), static_cast<int>(std::lround(size.h * kScale)));
   const gfx::Dc dc(canvas, *painter, t);
   ui::IconCache icons(kScale);
@@ -70,20 +73,19 @@ int Shot(const fs::path& out, bool light, const Look& look, const PriceInfo& p) 
 int DropCard(const fs::path& out, bool light) {
   const gfx::Theme& t = gfx::ThemeOf(light);
   auto painter = gfx::Painter::New(kScale);
-  protocol::VistrelDrop drop{.name = " Snail Shell ", .rate = "1 / 25", .type = "etc"};
+  protocol::VistrelDrop drop{.id = "4000019", .name = " Snail Shell ", .rate = "1 / 25", .type = "etc"};
   protocol::VistrelDrop full{.desc = "A shell left behind by a snail. It is small and light, and merchants in "
                                      "Henesys buy it by the sack for their soup.",
                              .stats = {{"Weight", "1"}, {"Stack", "200"}},
                              .sell = 1'234,
                              .elsewhere = {"Blue Snail", "Red Snail", "Spore", "Stump"},
                              .elsewhereN = 6};
-  const int width = 280;
+  // The monsters window's card: its width, its lines measured in its font.
+  const int width = vistrel::kDropCardW;
   const gfx::Canvas probe(1, 1);
   const gfx::Dc measure(probe, *painter, t);
-  auto textW = [&](std::string_view s) {
-    return static_cast<int>(std::ceil(measure.TextWidth(s, gfx::Font::kScSmall) / kScale));
-  };
-  std::vector<ui::CardLine> lines = prices::ItemCardBody(width - 2 * ui::kCardMargin, textW, true, drop, full);
+  std::vector<ui::CardLine> lines =
+      vistrel::DropCardLines(measure, std::map<std::string, protocol::VistrelDrop>{{"4000019", full}}, drop);
   const int height = ui::CardHeight(lines);
   gfx::Canvas canvas(static_cast<int>(std::lround(width * kScale)), static_cast<int>(std::lround(height * kScale)));
   const gfx::Dc dc(canvas, *painter, t);
@@ -93,7 +95,7 @@ int DropCard(const fs::path& out, bool light) {
 
 // TabShot draws the whole control widget on its Prices tab, painted by the
 // section the prices feature plugs in: prices on, the best source, the
-// graph, and no prices over the chat.
+// graph, no prices over the chat, and drop prices at the window's place.
 int TabShot(const fs::path& out, bool light) {
   widget::Plugs plugs;
   widget::SetSectionLayout(prices::kTabPrices, prices::TabLayout);
@@ -105,6 +107,7 @@ int TabShot(const fs::path& out, bool light) {
   s.Set(prices::kPriceGraph, true);
   s.Set(prices::kPricesOff, settingsfile::Flags{1u << prices::kOffChat});
   s.Set(prices::kPricesSize, 125);
+  s.Set(prices::kPricesDropsPlace, true);
   section.paint = [s](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
     prices::DrawTab(dc, widget::Layout(v), s, true, prices::tab::kOverInventory);
   };
