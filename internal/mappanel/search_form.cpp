@@ -9,24 +9,24 @@ namespace {
 
 constexpr std::string_view kGearPrefix = "gear:";
 
-bool In(gfx::Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+bool InFormRect(gfx::Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
-std::string Capital(std::string_view key) {
+std::string CapitalKey(std::string_view key) {
   std::string out(key);
   if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
   return out;
 }
 
-std::string Trim(std::string_view s) {
+std::string TrimText(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && blank(s.back())) s.remove_suffix(1);
   return std::string(s);
 }
 
-// Range is a pair of number fields; both set and the wrong way round, they
+// FieldRange is a pair of number fields; both set and the wrong way round, they
 // swap.
-protocol::KBRange Range(const std::string& low, const std::string& high) {
+protocol::KBRange FieldRange(const std::string& low, const std::string& high) {
   const std::optional<int64_t> lo = AtoiNum(low);
   const std::optional<int64_t> hi = AtoiNum(high);
   protocol::KBRange r{.min = lo.value_or(0), .max = hi.value_or(0), .hasMax = hi.has_value()};
@@ -34,7 +34,7 @@ protocol::KBRange Range(const std::string& low, const std::string& high) {
   return r;
 }
 
-const WorldSearchCat* CatOf(std::string_view key, const std::vector<WorldSearchCat>& cats) {
+const WorldSearchCat* CachedCat(std::string_view key, const std::vector<WorldSearchCat>& cats) {
   auto it = std::ranges::find_if(cats, [&](const WorldSearchCat& c) { return c.key == key; });
   return it == cats.end() ? nullptr : &*it;
 }
@@ -48,13 +48,13 @@ protocol::KBQuery SearchForm::Query(std::string_view kind, std::string_view text
   protocol::KBQuery q;
   q.limit = kFindPage;
   q.kind = std::string(kind);
-  q.q = Trim(text);
+  q.q = TrimText(text);
   q.order = std::string(order);
   q.desc = desc;
   if (kind == "monster") {
-    q.level = Range(num[0], num[1]);
-    q.exp = Range(num[2], num[3]);
-    q.meso = Range(num[4], num[5]);
+    q.level = FieldRange(num[0], num[1]);
+    q.exp = FieldRange(num[2], num[3]);
+    q.meso = FieldRange(num[4], num[5]);
     q.weak = weak;
     if (grouped) q.group = "weak";
   } else {
@@ -65,7 +65,7 @@ protocol::KBQuery SearchForm::Query(std::string_view kind, std::string_view text
       q.cats = {cat};
     }
     if (onGear) {
-      q.level = Range(num[0], num[1]);
+      q.level = FieldRange(num[0], num[1]);
       q.job = job;
     }
     if (grouped) q.group = type.empty() ? "type" : "category";
@@ -116,13 +116,13 @@ std::string_view SearchElementPicture(std::string_view key) {
 std::string SearchTypeLabel(std::string_view key) {
   if (key.empty()) return "Any type";
   if (key == "unknown") return "Other";
-  return Capital(key);
+  return CapitalKey(key);
 }
 
 std::string SearchJobLabel(std::string_view key) {
   if (key.empty()) return "Any class";
   if (key == "every") return "Beginner (all classes)";
-  return Capital(key);
+  return CapitalKey(key);
 }
 
 std::string SearchOrderLabel(std::string_view key) {
@@ -139,20 +139,20 @@ std::string SearchCatLabel(std::string_view key, const std::vector<WorldSearchCa
   if (key == "gear:weapon") return "Any weapon";
   if (key == "gear:armor") return "Any armor";
   if (key == "gear:accessory") return "Any accessory";
-  if (const WorldSearchCat* c = CatOf(key, cats)) return c->label;
+  if (const WorldSearchCat* c = CachedCat(key, cats)) return c->label;
   return std::string(key);
 }
 
 bool SearchCatFits(std::string_view key, std::string_view typeKey, const std::vector<WorldSearchCat>& cats) {
   if (typeKey.empty()) return true;
   if (key.starts_with(kGearPrefix)) return typeKey == "equip";
-  const WorldSearchCat* c = CatOf(key, cats);
+  const WorldSearchCat* c = CachedCat(key, cats);
   return c != nullptr && c->type == typeKey;
 }
 
 bool OnGear(const SearchForm& form, const std::vector<WorldSearchCat>& cats) {
   if (form.Gear()) return true;
-  const WorldSearchCat* c = form.cat.empty() ? nullptr : CatOf(form.cat, cats);
+  const WorldSearchCat* c = form.cat.empty() ? nullptr : CachedCat(form.cat, cats);
   return c != nullptr && c->type == "equip";
 }
 
@@ -263,13 +263,13 @@ SearchHitResult FilterHitAt(int x, int y, const SearchFilterLayout& l) {
                                              {l.type, kFilterHitType},       {l.cat, kFilterHitCat},
                                              {l.job, kFilterHitJob}};
   for (const auto& [r, kind] : plain) {
-    if (r.w > 0 && In(r, x, y)) return {kind, -1};
+    if (r.w > 0 && InFormRect(r, x, y)) return {kind, -1};
   }
   for (size_t i = 0; i < l.nums.size(); ++i) {
-    if (l.nums[i].w > 0 && In(l.nums[i], x, y)) return {kFilterHitNum, static_cast<int>(i)};
+    if (l.nums[i].w > 0 && InFormRect(l.nums[i], x, y)) return {kFilterHitNum, static_cast<int>(i)};
   }
   for (size_t i = 0; i < l.weak.size(); ++i) {
-    if (In(l.weak[i], x, y)) return {kFilterHitWeak, static_cast<int>(i)};
+    if (InFormRect(l.weak[i], x, y)) return {kFilterHitWeak, static_cast<int>(i)};
   }
   return {};
 }

@@ -9,9 +9,9 @@
 namespace bd::mappanel {
 namespace {
 
-bool In(gfx::Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+bool InSearchRect(gfx::Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
-SearchLine Head(std::string text, int64_t count, bool folded, const std::string& key) {
+SearchLine HeadLine(std::string text, int64_t count, bool folded, const std::string& key) {
   SearchLine l;
   l.head = true;
   l.text = std::move(text);
@@ -52,7 +52,7 @@ SearchLine MoreLine(int64_t n, std::string group, int64_t offset) {
   return l;
 }
 
-std::string_view ModeOf(std::string_view mode) { return mode.empty() ? std::string_view("any") : mode; }
+std::string_view SearchModeOf(std::string_view mode) { return mode.empty() ? std::string_view("any") : mode; }
 
 }  // namespace
 
@@ -64,11 +64,11 @@ WorldSearch StoreSearch(const WorldSearch& stored, WorldSearch next) {
 
 std::vector<SearchLine> SearchLines(const std::set<std::string, std::less<>>& folded, const WorldSearch& s) {
   std::vector<SearchLine> out;
-  const std::string_view mode = ModeOf(s.mode);
+  const std::string_view mode = SearchModeOf(s.mode);
   if (mode == "any") {
     for (const WorldSearchGroup& g : s.groups) {
       const bool shut = folded.contains(g.key);
-      out.push_back(Head(g.label, g.count, shut, g.key));
+      out.push_back(HeadLine(g.label, g.count, shut, g.key));
       if (shut) continue;
       for (const WorldSearchName& n : g.names) {
         out.push_back(g.key == "maps" ? MapLine(n.id, n.name, n.sub) : NameLine(n, g.key));
@@ -91,7 +91,7 @@ std::vector<SearchLine> SearchLines(const std::set<std::string, std::less<>>& fo
   if (!s.groups.empty()) {
     for (const WorldSearchGroup& g : s.groups) {
       const bool shut = folded.contains(g.key);
-      out.push_back(Head(SearchGroupLabel(mode, g), g.count, shut, g.key));
+      out.push_back(HeadLine(SearchGroupLabel(mode, g), g.count, shut, g.key));
       if (shut) continue;
       for (const WorldSearchName& n : g.names) out.push_back(NameLine(n, ""));
       const auto loaded = static_cast<int64_t>(g.names.size());
@@ -159,16 +159,16 @@ SearchHitResult SearchHitAt(bool mapsMode, int x, int y, int scroll, const Searc
                                              {l.reset, kSearchHitReset}, {l.back, kSearchHitBack},
                                              {l.trail, kSearchHitTrail}, {l.box, kSearchHitBox}};
   for (const auto& [r, kind] : plain) {
-    if (In(r, x, y)) return {kind, -1};
+    if (InSearchRect(r, x, y)) return {kind, -1};
   }
   for (size_t i = 0; i < l.tabs.size(); ++i) {
-    if (In(l.tabs[i], x, y)) return {kSearchHitTab, static_cast<int>(i)};
+    if (InSearchRect(l.tabs[i], x, y)) return {kSearchHitTab, static_cast<int>(i)};
   }
   if (mapsMode) {
-    if (In(l.region, x, y)) return {kSearchHitRegion, -1};
-    if (In(l.town, x, y)) return {kSearchHitTown, -1};
+    if (InSearchRect(l.region, x, y)) return {kSearchHitRegion, -1};
+    if (InSearchRect(l.town, x, y)) return {kSearchHitTown, -1};
   }
-  if (In(l.list, x, y)) return {kSearchHitList, scroll + (y - l.list.y) / kSearchLineH};
+  if (InSearchRect(l.list, x, y)) return {kSearchHitList, scroll + (y - l.list.y) / kSearchLineH};
   return {};
 }
 
