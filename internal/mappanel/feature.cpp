@@ -32,11 +32,30 @@ void MapPanelFeature::Start(feature::Host& host) {
       .tryView = {},
       .tryCached = {},
   });
+  search_.emplace(SearchController::Setup{
+      .window = widget_ ? searchWindow_.get() : nullptr,
+      .server = [&host] { return host.Server(); },
+      .startTask = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
+      .cache = cache_,
+      .store = &*store_,
+      .warm = {},
+      .views = &world->Views(),
+      .character =
+          [this] {
+            std::lock_guard lock(characterMu_);
+            return character_;
+          },
+  });
   world->SetMapArrived([this](const std::string& id) { controller_->MapArrived(id); });
 }
 
 void MapPanelFeature::Stop() {
   if (controller_) controller_->Stop();
+}
+
+void MapPanelFeature::Read(const feature::TickFacts& facts) {
+  std::lock_guard lock(characterMu_);
+  character_ = facts.name;
 }
 
 void MapPanelFeature::WorldMapChose(const std::string& id) {
