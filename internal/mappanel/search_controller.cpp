@@ -215,12 +215,13 @@ void SearchController::PrefetchFound(const ctl::Client& client, const Answer& a)
 
 void SearchController::SearchCards(const ctl::Client& client, const Answer& a) {
   if (setup_.window == nullptr) return;
-  if ((a.mode != "monster" && a.mode != "any") || !a.of.empty()) return;
+  const std::string_view mode = a.mode.empty() ? std::string_view("any") : std::string_view(a.mode);
+  if ((mode != "monster" && mode != "any") || !a.of.empty()) return;
   cards_.ForCharacter(setup_.character ? setup_.character() : std::string());
   std::vector<std::string> ids;
   for (const WorldSearchName& n : a.names) ids.push_back(n.id);
   for (const WorldSearchGroup& g : a.groups) {
-    if (a.mode == "any" && g.key != "monster") continue;
+    if (mode == "any" && g.key != "monster") continue;
     for (const WorldSearchName& n : g.names) ids.push_back(n.id);
   }
   const CardCache::Ask ask = cards_.Missing(ids);
