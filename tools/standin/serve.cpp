@@ -746,7 +746,8 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   };
   a["GET /api/kb/where"] = [&w](const Request& req, Response& res) {
     protocol::WhereCardAnswer c{.buffedParts = w.view.buffedParts};
-    const protocol::VistrelMonster* m = w.Monster(Param(req, "mob"));
+    // The world search names a monster by its mode, "monster".
+    const protocol::VistrelMonster* m = w.Monster(req.has_param("monster") ? Param(req, "monster") : Param(req, "mob"));
     const protocol::VistrelDrop* d = w.Drop(Param(req, "item"));
     if (m != nullptr) c.monster = *m;
     if (d != nullptr) c.item = *d;
