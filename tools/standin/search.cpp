@@ -50,7 +50,11 @@ std::string CategoryLabel(const protocol::Found& f) {
   return t + "s";
 }
 
-std::string CategoryKey(const protocol::Found& f) { return TypeOf(f) + "-" + LowerText(CategoryLabel(f)); }
+std::string CategoryKey(const protocol::Found& f) {
+  std::string key = TypeOf(f) + "-" + LowerText(CategoryLabel(f));
+  std::ranges::replace(key, ' ', '-');
+  return key;
+}
 
 std::string TypeLabel(const std::string& key) {
   if (key == "unknown") return "Other";
