@@ -1,5 +1,6 @@
 #include "mappanel/feature.h"
 
+#include "charstat/feature.h"
 #include "vistrel/feature.h"
 #include "worldmap/feature.h"
 
@@ -46,6 +47,8 @@ void MapPanelFeature::Start(feature::Host& host) {
             return character_;
           },
   });
+  // The cards' combat numbers change with the character's stats.
+  if (auto* stats = all_->Find<charstat::StatsFeature>()) stats->OnSent([this] { search_->Cards().Reset(); });
   world->SetMapArrived([this](const std::string& id) { controller_->MapArrived(id); });
 }
 
