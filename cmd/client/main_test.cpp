@@ -168,7 +168,7 @@ TEST(ClientExit, StatusesAndWhereTheFatalLinesGo) {
       {{"windows", "--help"}, 0, "Usage of windows", "", "", false},
       {{"windows", "-bogus"}, 2, "", "flag provided but not defined: -bogus", "", false},
       {{"-config"}, 2, "", "flag needs an argument: -config", "", false},
-      {{"Run"}, 1, "", "", "unknown command \"Run\" (run | windows | calibrate | ocr -image FILE | help)\n", true},
+      {{"Run"}, 1, "", "", "unknown command \"Run\" (run | windows | calibrate | ocr -image FILE | search MODE | help)\n", true},
       {{"brannockdale"}, 1, "", "", "unknown command \"brannockdale\"", true},
       {{"calibrate"}, 1, "", "", "game window not found; run `client windows` and set exeNames/titleContains\n", true},
       {{"ocr", "-image", "shot.png"}, 1, "", "", "shot.png", true},

@@ -21,4 +21,18 @@ void StatsFeature::Read(const feature::TickFacts& facts) {
       *look.Ocr(), deliver);
 }
 
+void StatsFeature::OnSent(std::function<void()> fn) {
+  std::lock_guard lock(sentMu_);
+  sent_.push_back(std::move(fn));
+}
+
+void StatsFeature::Sent() {
+  std::vector<std::function<void()>> fns;
+  {
+    std::lock_guard lock(sentMu_);
+    fns = sent_;
+  }
+  for (const auto& fn : fns) fn();
+}
+
 }  // namespace bd::charstat

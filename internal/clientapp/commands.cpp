@@ -4,7 +4,10 @@
 
 #include "base/format.h"
 #include "calibrate/calibrate.h"
+#include "clientapp/controller.h"
 #include "clientapp/run.h"
+#include "ctl/ctl.h"
+#include "mappanel/search_command.h"
 
 namespace bd::clientapp {
 namespace {
@@ -39,12 +42,34 @@ Result<void> RunOCR(const std::filesystem::path& image, const Config& cfg) {
   return calibrate::OcrImage(image, ToolSetup(cfg));
 }
 
+Result<void> RunSearch(std::span<const std::string> args, const Config& cfg, std::FILE* out) {
+  // The words follow the flags: a text flag takes the next argument unless
+  // written with "=".
+  size_t i = 0;
+  while (i < args.size() && args[i].size() > 1 && args[i][0] == '-') {
+    const std::string& a = args[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    const bool alone = a.find('=') != std::string::npos || a == "-nogui" || a == "--nogui";
+    i += alone ? 1 : 2;
+  }
+  if (cfg.serverUrl.empty()) return Failf("search: no server address in the configuration");
+  auto token = ClientToken(cfg, [](std::string_view sealed) { return OpenDeviceToken(sealed); });
+  std::shared_ptr<const ctl::Client> client = ctl::Client::New(cfg.serverUrl, token ? *token : "", "");
+  return mappanel::SearchCommand(client, args.subspan(std::min(i, args.size())), out);
+}
+
 std::string commandList() {
   return "Commands:\n"
          "  run [-nogui]          the client (the default when no command is given)\n"
          "  windows               list the visible windows with their programs\n"
          "  calibrate [-out DIR]  read one frame of the running game; pictures and report into DIR\n"
          "  ocr -image FILE       read a screenshot of the game; pictures and report beside it\n"
+         "  search MODE [TEXT] [KEY=VALUE...]  a world search on the server, its request and result lines\n"
+         "                        (MODE any, maps, monster, item or npc; level=LO-HI exp=LO-HI meso=LO-HI\n"
+         "                        weak=fire,ice type= cat= job= order= dir=desc group=1 region= town= where=ID)\n"
          "  help                  this list\n";
 }
 
@@ -53,7 +78,7 @@ bool isHelp(std::string_view first) {
 }
 
 Error unknownCommand(std::string_view command) {
-  return Error(fmt::format("unknown command {} (run | windows | calibrate | ocr -image FILE | help)", Quote(command)));
+  return Error(fmt::format("unknown command {} (run | windows | calibrate | ocr -image FILE | search MODE | help)", Quote(command)));
 }
 
 std::string failureLine(const Error& e) {

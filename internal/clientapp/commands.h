@@ -1,10 +1,11 @@
-// The four commands the entry hands over to: "run" (the client itself),
+// The commands the entry hands over to: "run" (the client itself),
 // "windows" (a listing of top-level windows), "calibrate" and "ocr" (the
-// calibration and OCR tools).
+// calibration and OCR tools), and "search" (one world search, printed).
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@ Result<void> RunCalibrate(const std::filesystem::path& outDir, const Config& cfg
 // runOCR reads the status bar of a screenshot of the game's client area and
 // writes the same pictures and report into "calibration" beside it.
 Result<void> RunOCR(const std::filesystem::path& image, const Config& cfg);
+
+// RunSearch asks one world search on the configured server with the words
+// after the flags of args and prints the request and the result lines.
+Result<void> RunSearch(std::span<const std::string> args, const Config& cfg, std::FILE* out);
 
 // commandList is the help text: the commands with what each does and its
 // flag, one a line.

@@ -11,13 +11,13 @@ namespace {
 
 TEST(CommandLineHelp, ListsEveryCommandAndNamesAnUnknownOne) {
   const std::string list = commandList();
-  for (const char* c : {"\n  run ", "\n  windows ", "\n  calibrate ", "\n  ocr -image FILE ", "\n  help "}) {
+  for (const char* c : {"\n  run ", "\n  windows ", "\n  calibrate ", "\n  ocr -image FILE ", "\n  search MODE ", "\n  help "}) {
     EXPECT_NE(list.find(c), std::string::npos) << c;
   }
   for (const char* h : {"help", "-h", "-help", "--help"}) EXPECT_TRUE(isHelp(h)) << h;
   for (const char* h : {"Help", "run", "", "-config"}) EXPECT_FALSE(isHelp(h)) << h;
   EXPECT_EQ(unknownCommand("Run").Message(),
-            "unknown command \"Run\" (run | windows | calibrate | ocr -image FILE | help)");
+            "unknown command \"Run\" (run | windows | calibrate | ocr -image FILE | search MODE | help)");
 }
 
 TEST(CommandLineHelp, AFailureIsOneLineOfTheLogsWords) {

@@ -51,12 +51,13 @@ bool Exists(const fs::path& path) {
   return fs::exists(path, ec);
 }
 
-Result<void> Dispatch(const std::string& command, const Flags& flags, const fs::path& configPath,
-                      const Config& cfg) {
+Result<void> Dispatch(const CommandLine& cl, const Flags& flags, const fs::path& configPath, const Config& cfg) {
+  const std::string& command = cl.command;
   if (command == "run") return RunClient(configPath, !flags.nogui, cfg);
   if (command == "windows") return ListWindows(stdout);
   if (command == "calibrate") return RunCalibrate(flags.out, cfg);
   if (command == "ocr") return RunOCR(flags.image, cfg);
+  if (command == "search") return RunSearch(cl.args, cfg, stdout);
   return Fail(unknownCommand(command));
 }
 
@@ -103,7 +104,7 @@ int Main(std::vector<std::string> args) {
   *cfg = ApplyFixedServer(exeDir / kDefaultsFile, std::move(*cfg));
   cfg->tessdata = ResolveTessdata(exeDir, cfg->tessdata);
 
-  if (auto done = Dispatch(cl.command, *flags, configPath, *cfg); !done) return Fatal(done.error(), true);
+  if (auto done = Dispatch(cl, *flags, configPath, *cfg); !done) return Fatal(done.error(), true);
   return kExitOK;
 }
 

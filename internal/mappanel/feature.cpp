@@ -1,5 +1,6 @@
 #include "mappanel/feature.h"
 
+#include "charstat/feature.h"
 #include "vistrel/feature.h"
 #include "worldmap/feature.h"
 
@@ -32,11 +33,32 @@ void MapPanelFeature::Start(feature::Host& host) {
       .tryView = {},
       .tryCached = {},
   });
+  search_.emplace(SearchController::Setup{
+      .window = widget_ ? searchWindow_.get() : nullptr,
+      .server = [&host] { return host.Server(); },
+      .startTask = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
+      .cache = cache_,
+      .store = &*store_,
+      .warm = {},
+      .views = &world->Views(),
+      .character =
+          [this] {
+            std::lock_guard lock(characterMu_);
+            return character_;
+          },
+  });
+  // The cards' combat numbers change with the character's stats.
+  if (auto* stats = all_->Find<charstat::StatsFeature>()) stats->OnSent([this] { search_->Cards().Reset(); });
   world->SetMapArrived([this](const std::string& id) { controller_->MapArrived(id); });
 }
 
 void MapPanelFeature::Stop() {
   if (controller_) controller_->Stop();
+}
+
+void MapPanelFeature::Read(const feature::TickFacts& facts) {
+  std::lock_guard lock(characterMu_);
+  character_ = facts.name;
 }
 
 void MapPanelFeature::WorldMapChose(const std::string& id) {

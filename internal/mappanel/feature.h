@@ -5,11 +5,14 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "feature/feature.h"
 #include "mappanel/controller.h"
+#include "mappanel/search_controller.h"
+#include "mappanel/search_window.h"
 #include "mappanel/window.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
@@ -27,11 +30,17 @@ class MapPanelFeature final : public feature::Feature {
   void Plug(widget::Iface& face) override;
   void Start(feature::Host& host) override;
   void Stop() override;
+  // Read notes the settled character, whose cards the world search keeps.
+  void Read(const feature::TickFacts& facts) override;
 
   // WorldMapChose is the world map window's choice of a map (UI thread).
   void WorldMapChose(const std::string& id);
   // Panel is the window the controller hands its panels to.
   const std::shared_ptr<LatePanel>& Panel() const { return panel_; }
+  // Search is the world search's controllers, null before Start or without
+  // the world map; SearchAnswers the window they hand their answers to.
+  SearchController* Search() { return search_ ? &*search_ : nullptr; }
+  const std::shared_ptr<LateSearch>& SearchAnswers() const { return searchWindow_; }
 
  private:
   std::shared_ptr<piclib::Cache> cache_;
@@ -40,6 +49,10 @@ class MapPanelFeature final : public feature::Feature {
   bool widget_ = false;
   std::optional<piclib::Store> store_;
   std::optional<Controller> controller_;
+  std::shared_ptr<LateSearch> searchWindow_ = std::make_shared<LateSearch>();
+  std::optional<SearchController> search_;
+  mutable std::mutex characterMu_;
+  std::string character_;
 };
 
 }  // namespace bd::mappanel

@@ -32,6 +32,7 @@
 #include "skills/skills.h"
 #include "market.h"
 #include "routes.h"
+#include "search.h"
 
 namespace bd::standin {
 namespace {
@@ -708,11 +709,22 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     return out;
   };
-  a["GET /api/kb/find"] = [found](const Request& req, Response& res) {
-    protocol::FindAnswer f;
-    f.found = found(Param(req, "kind"), Param(req, "q"));
-    f.total = static_cast<int64_t>(f.found.size());
-    Reply(res, f);
+  a["GET /api/kb/find"] = [&w, found](const Request& req, Response& res) {
+    const std::string kind = Param(req, "kind");
+    if (kind != "monster" && kind != "item") {
+      protocol::FindAnswer f;
+      f.found = found(kind, Param(req, "q"));
+      f.total = static_cast<int64_t>(f.found.size());
+      Reply(res, f);
+      return;
+    }
+    std::vector<protocol::Found> monsters, items;
+    for (const auto& m : AllMonsters(w)) monsters.push_back(FoundMonster(m));
+    for (const auto& d : AllDrops(w)) items.push_back(FoundItem(d));
+    for (auto& f : MarketGoodsFound("")) items.push_back(std::move(f));
+    url::Values q;
+    for (const auto& [k, v] : req.params) q.Add(k, v);
+    Reply(res, KBFind(monsters, items, q));
   };
   a["GET /api/kb/search"] = [&w, found](const Request& req, Response& res) {
     const std::string q = Param(req, "q");
@@ -736,7 +748,8 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   };
   a["GET /api/kb/where"] = [&w](const Request& req, Response& res) {
     protocol::WhereCardAnswer c{.buffedParts = w.view.buffedParts};
-    const protocol::VistrelMonster* m = w.Monster(Param(req, "mob"));
+    // The world search names a monster by its mode, "monster".
+    const protocol::VistrelMonster* m = w.Monster(req.has_param("monster") ? Param(req, "monster") : Param(req, "mob"));
     const protocol::VistrelDrop* d = w.Drop(Param(req, "item"));
     if (m != nullptr) c.monster = *m;
     if (d != nullptr) c.item = *d;
