@@ -14,6 +14,9 @@
 #include "market/button.h"
 #include "market/keys.h"
 #include "market/tab.h"
+#include "prices/draw.h"
+#include "prices/hover.h"
+#include "ui/icon_cache.h"
 #include "widget/render.h"
 #include "widget/view.h"
 #include "write.h"
@@ -103,6 +106,54 @@ int TabShot(const fs::path& out, bool light, bool insights) {
   return failed;
 }
 
+// HoverShot draws a hovered Market row (its listing card stands to its
+// right) with the item's prices beside the card, placed as the popup places
+// itself, at 150 %.
+int HoverShot(const fs::path& out, bool light) {
+  constexpr double kScale = 1.5;
+  const gfx::Theme& t = gfx::ThemeOf(light);
+  prices::PriceInfo p;
+  p.show = true;
+  p.item = "Work Gloves (+3)";
+  p.found = true;
+  p.vendor = 20'000;
+  p.velmadex = {.known = true, .day = 1'480'000, .fortnight = 1'350'000, .week = 1'420'000, .prevDay = 1'390'000,
+                .low = 1'300'000, .high = 1'600'000, .changePct = 6.47, .lowestOffer = 1'450'000,
+                .bestBuy = 1'200'000, .forSale = 14, .sold = 37};
+  const prices::Look look{};
+  const prices::Size size = prices::PricesSize(look, p);
+  const int W = static_cast<int>(size.w * kScale), H = static_cast<int>(size.h * kScale);
+  constexpr int kCanvasW = 1300, kCanvasH = 620;
+  gfx::Canvas canvas(kCanvasW, kCanvasH);
+  Backdrop(canvas.Context(), kCanvasW, kCanvasH);
+  auto painter = gfx::Painter::New(1);
+  const gfx::Dc dc(canvas, *painter, t);
+  // The Market's list with its hovered row, and the listing card beside it.
+  dc.Fill({20, 40, 420, 340}, t[gfx::kBg], 10, t[gfx::kLine]);
+  const char* rows[] = {"Red Cape · 120,000", "Work Gloves (+3) · 1,450,000", "Ilbi Throwing-Stars · 1,480,000",
+                        "Steely Throwing-Knives · 95,000", "Brown Work Gloves · 8,000"};
+  for (int i = 0; i < 5; ++i) {
+    const gfx::Rect r{28, 60 + 40 * i, 404, 36};
+    if (i == 1) dc.Fill(r, t[gfx::kHover], 6, t[gfx::kAccent]);
+    dc.Text(rows[i], {r.x + 10, r.y, r.w - 20, r.h}, t[gfx::kText], gfx::Font::kBody);
+  }
+  const img::Rect card = img::Rect::XYWH(448, 100, 240, 160);
+  dc.Fill({card.x0, card.y0, card.Dx(), card.Dy()}, t[gfx::kPanel], 10, t[gfx::kLine]);
+  dc.Text("Work Gloves (+3)", {card.x0 + 12, card.y0 + 8, 216, 24}, t[gfx::kText], gfx::Font::kBody);
+  dc.Text("the listing's card", {card.x0 + 12, card.y0 + 36, 216, 24}, t[gfx::kDim], gfx::Font::kSmall);
+  const img::Point at = prices::HoverPlace(card, {0, 0, kCanvasW, kCanvasH}, W, H, static_cast<int>(8 * kScale));
+  auto popupPainter = gfx::Painter::New(kScale);
+  gfx::Canvas popup(W, H);
+  const gfx::Dc pdc(popup, *popupPainter, t);
+  ui::IconCache icons(kScale);
+  prices::DrawPrices(pdc, icons, look, p);
+  popup.Flush();
+  cairo_set_source_surface(canvas.Context(), cairo_get_target(popup.Context()), at.x, at.y);
+  cairo_paint(canvas.Context());
+  canvas.Flush();
+  return WriteShot(canvas, out);
+}
+
 }  // namespace
 
 int MarketControlsShots(const fs::path& folder) {
@@ -115,6 +166,8 @@ int MarketControlsShots(const fs::path& folder) {
   failed |= TabShot(folder / "market-tab-listing-light.png", true, false);
   failed |= TabShot(folder / "market-tab-listing-dark.png", false, false);
   failed |= TabShot(folder / "market-tab-insights.png", false, true);
+  failed |= HoverShot(folder / "hoverprice-market-light.png", true);
+  failed |= HoverShot(folder / "hoverprice-market-dark.png", false);
   return failed;
 }
 
