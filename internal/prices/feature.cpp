@@ -101,6 +101,9 @@ PricesFeature::~PricesFeature() = default;
 PricesBox* PricesFeature::Box() { return plugged_ ? &plugged_->box : nullptr; }
 PricesWindow* PricesFeature::Window() { return plugged_ ? &plugged_->window : nullptr; }
 HoverPrices* PricesFeature::Hover() { return plugged_ ? &plugged_->hover : nullptr; }
+bool PricesFeature::HoverAtHome(const settingsfile::Key<bool>& setting) const {
+  return plugged_ && plugged_->w.Settings().Get(setting);
+}
 
 std::string PricesFeature::character() const {
   std::lock_guard l(mu_);

@@ -39,6 +39,9 @@ class PricesFeature final : public feature::Feature {
   // Hover is the hover popup of our own lists' lines; null without a
   // widget. UI thread.
   HoverPrices* Hover();
+  // HoverAtHome tells whether a placement setting puts the hover popup at
+  // the Prices window's place; false without a widget.
+  bool HoverAtHome(const settingsfile::Key<bool>& setting) const;
 
  private:
   struct Plugged;

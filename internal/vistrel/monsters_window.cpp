@@ -493,6 +493,24 @@ void MonstersWindow::TrackHover() {
   }
   // A card's tip follows the hovered card; a drop's item card has no tip
   // here, and with the card tips turned off no card shows one.
+  if (o_.dropHover) {
+    std::string name;
+    img::Rect at{};
+    if (!down && onCard && hit.kind == kHitDrop && rect) {
+      const auto& drops = cards_[static_cast<size_t>(hit.card)].drops;
+      const Strip strip = StripOf(SurfaceNow(), hit.card);
+      const int slot = hit.drop - strip.first;
+      if (hit.drop >= 0 && hit.drop < static_cast<int>(drops.size()) && slot >= 0 &&
+          slot < static_cast<int>(strip.icons.size())) {
+        name = drops[static_cast<size_t>(hit.drop)].name;
+        const Rect r = strip.icons[static_cast<size_t>(slot)];
+        const double s = o_.scale;
+        at = {rect->window.x0 + static_cast<int>(r.x * s), rect->window.y0 + static_cast<int>(r.y * s),
+              rect->window.x0 + static_cast<int>((r.x + r.w) * s), rect->window.y0 + static_cast<int>((r.y + r.h) * s)};
+      }
+    }
+    o_.dropHover(name, at);
+  }
   const bool cardTips = (settings_.tipsOff & 16) == 0;
   const int tip = down || !onCard || hit.kind == kHitDrop || !cardTips ? -1 : hit.card;
   if (tip != tipCard_) {

@@ -57,6 +57,10 @@ class MonstersWindow final : public Window {
     // JoinPhases gets the account's new choice after a right-click joined
     // (true) or split (false) the phases of a monster.
     std::function<void(bool)> joinPhases;
+    // DropHover gets the hovered drop's item name and its icon's screen
+    // rectangle, for the item's prices beside it; an empty name: no drop
+    // is hovered. Empty: no prices.
+    std::function<void(const std::string& name, img::Rect at)> dropHover;
   };
 
   // New makes the (hidden) window on the calling thread, which must pump
