@@ -13,6 +13,7 @@
 #include "gfx/palette.h"
 #include "prices/draw.h"
 #include "prices/fields.h"
+#include "prices/hover.h"
 #include "prices/layout.h"
 #include "ui/icon_cache.h"
 
@@ -67,5 +68,32 @@ void BM_RedrawWithGraph(benchmark::State& state) {
   state.counters["h"] = size.h;
 }
 BENCHMARK(BM_RedrawWithGraph)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// BM_HoverPopup: the hover popup follows the mouse over our own lists, so
+// each new line places it and paints it whole on a fresh canvas (its size
+// follows the item); range(0) is the scale in per cent, range(1) the look:
+// 0 the default (one source, tall, no graph), 1 every source with the graph.
+void BM_HoverPopup(benchmark::State& state) {
+  const double scale = static_cast<double>(state.range(0)) / 100.0;
+  const prices::PriceInfo p = Known();
+  const prices::Look look = state.range(1) == 0 ? prices::Look{}
+                                                : prices::Look{.source = prices::kSourceAll, .graph = true};
+  auto painter = gfx::Painter::New(scale);
+  ui::IconCache icons(scale);
+  const img::Rect work{0, 0, 1920, 1040};
+  int line = 0;
+  for (auto _ : state) {
+    const prices::Size size = prices::PricesSize(look, p);
+    const int W = static_cast<int>(size.w * scale), H = static_cast<int>(size.h * scale);
+    const img::Rect row{1200, 100 + 26 * (line++ % 30), 1700, 126 + 26 * (line % 30)};
+    benchmark::DoNotOptimize(prices::HoverPlace(row, work, W, H, static_cast<int>(8 * scale)));
+    gfx::Canvas canvas(static_cast<int>(std::lround(size.w * scale)), static_cast<int>(std::lround(size.h * scale)));
+    const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+    prices::DrawPrices(dc, icons, look, p);
+    canvas.Flush();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_HoverPopup)->Args({100, 0})->Args({150, 0})->Args({150, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

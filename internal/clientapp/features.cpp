@@ -28,7 +28,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<calibrate::TestFrames>());
   // One picture cache for every window that shows game pictures.
   auto pictures = std::make_shared<piclib::Cache>();
-  f.Add(std::make_unique<vistrel::MonstersFeature>(pictures));
+  f.Add(std::make_unique<vistrel::MonstersFeature>(pictures, &f));
   f.Add(std::make_unique<notices::NoticesFeature>());
   f.Add(std::make_unique<shop::StoreWindowsFeature>());
   f.Add(std::make_unique<market::MarketFeature>(&f));

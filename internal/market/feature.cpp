@@ -4,7 +4,9 @@
 #include "follow/plug.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
+#include "market/controls_plug.h"
 #include "market/keys.h"
+#include "prices/feature.h"
 #include "base/clock.h"
 #include "market/lines.h"
 #include "ui/dropdown.h"
@@ -19,6 +21,8 @@
 namespace bd::market {
 
 inline constexpr const char* kWindowClass = "BrannockdaleMarket";
+// The Market's name among the lists that show hover prices.
+inline constexpr const char* kHoverSource = "market";
 
 // Plugged is the UI thread's part: the window's state and its native window.
 struct MarketFeature::Plugged {
@@ -155,9 +159,19 @@ struct MarketFeature::Plugged {
 
   platform::Handle tip = platform::Handle::kNone;
   std::unique_ptr<gfx::Painter> tipPainter;
+  // The hover prices of the Prices feature (null: not built).
+  std::function<prices::HoverPrices*()> hoverPrices;
 
   void HideTip() {
     if (tip != platform::Handle::kNone) (void)Wins().Show(tip, platform::ShowCommand::kHide);
+    if (prices::HoverPrices* h = hoverPrices ? hoverPrices() : nullptr) h->HideOf(kHoverSource);
+  }
+  // HoverPrice asks the prices of the hovered listing on the realm the
+  // list was asked for, beside its row; a list without a server asks none.
+  void HoverPrice(const protocol::MarketListing& l, img::Rect row) {
+    prices::HoverPrices* h = hoverPrices ? hoverPrices() : nullptr;
+    if (h == nullptr) return;
+    h->At(kHoverSource, PriceKey(window->form().region, window->form().server, l), row);
   }
   // Tip shows the hovered listing's card beside its row or card; it lets
   // the mouse through and never takes the activation.
@@ -194,6 +208,8 @@ struct MarketFeature::Plugged {
     const img::Rect work = ui::WorkAround(w.platform(), anchor, owner);
     const int W = static_cast<int>(kTipW * t), H = static_cast<int>(height * t);
     const img::Point at = TipPlace(anchor, work, W, H, static_cast<int>(8 * sc));
+    // The prices stand beside the listing's card, which stands beside the row.
+    HoverPrice(info.page.items[static_cast<size_t>(hover)], img::Rect::XYWH(at.x, at.y, W, H));
     w.Stack(tip);
     (void)Wins().SetPosition(tip, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
                              {.noSize = true, .noZOrder = true, .noActivate = true});
@@ -380,7 +396,24 @@ void MarketFeature::Plug(widget::Iface& iface) {
     (void)t.OnTimer(kTimerLive, "market: live check of page 1", [p] { p->window->LiveTick(); });
     (void)t.OnTimer(kTimerFresh, "market: the fresh marks end", [p] { p->window->FreshDone(); });
   });
-  w.plugs().OnStart("market window", [p](platform::Handle owner) { p->owner = owner; });
+  st->hoverPrices = [this]() -> prices::HoverPrices* {
+    auto* f = all_ ? all_->Find<prices::PricesFeature>() : nullptr;
+    return f ? f->Hover() : nullptr;
+  };
+  PlugControls(iface, {.toggle = [this] { Toggle(); },
+                       .open = [this] { return IsOpen(); },
+                       .sync = [p] {
+                         if (p->window->IsOpen()) p->window->Sync();
+                       }});
+  w.plugs().OnStart("market window", [p](platform::Handle owner) {
+    p->owner = owner;
+    // Its listings' prices show while a row of the open Market is hovered.
+    if (prices::HoverPrices* h = p->hoverPrices()) {
+      h->AddSource(kHoverSource, {.hovered = [p] { return p->window->IsOpen() && p->window->Shown() &&
+                                                            p->window->Hover() >= 0; },
+                                  .atHome = {}});
+    }
+  });
   w.plugs().OnStop("market window", [p] {
     p->window->Close();
     p->drop.reset();

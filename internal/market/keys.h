@@ -40,7 +40,41 @@ inline const Key<int64_t> kMarketWinSize{
 inline const Key<int64_t> kMarketCardSize{
     "marketCardSize", 0, {.check = settingsfile::SizeStep, .windowKind = kCardKind}};
 
-// The window's saved corner moves with the desktop when it changes.
+inline const Key<int64_t> kMarketTipSize{
+    "marketTipSize", 0, {.check = settingsfile::SizeStep, .windowKind = kTipKind}};
+
+// The floating Market button: shown, pinned, its size step (0 for 100) and
+// the corner the player dragged it to.
+inline const Key<bool> kMarketButton{"marketButton", false};
+inline const Key<bool> kMarketPin{"marketPin", false};
+inline const Key<int64_t> kMarketSize{"marketSize", 0, {.check = settingsfile::SizeStep}};
+inline const Key<int64_t> kMarketX{"marketX", 0};
+inline const Key<int64_t> kMarketY{"marketY", 0};
+inline const Key<bool> kMarketPlaced{"marketPlaced", false};
+// The shortcut that opens and closes the Market; none until chosen. A key
+// the window system would refuse reads as none.
+inline const Key<settingsfile::Hotkey> kMarketKey{
+    "marketKey", settingsfile::Hotkey{}, {.check = settingsfile::AllowedOrNone, .always = true}};
+
+// The Market tab of the control widget: which page it shows, and the
+// Insights page's settings (the zoom, the item panel's chart height, the
+// side panels' widths and pins).
+inline constexpr int kInsightsKind = 11;
+inline const Key<bool> kMarketInsights{"marketInsights", false};
+inline const Key<int64_t> kInsightsSize{
+    "insightsSize", 0, {.check = settingsfile::SizeStep, .windowKind = kInsightsKind}};
+// ChartStep keeps the chart height's step; 75, its default, is held as 0
+// and anything that is not a step reads as 75.
+int64_t ChartStep(int64_t v);
+inline const Key<int64_t> kMarketChartSize{"marketChartSize", 0, {.check = ChartStep}};
+inline const Key<int64_t> kMarketWatchW{"marketWatchW", 0};
+inline const Key<int64_t> kMarketItemW{"marketItemW", 0};
+inline const Key<bool> kMarketWatchPin{"marketWatchPin", false};
+inline const Key<bool> kMarketItemPin{"marketItemPin", false};
+
+// The window's saved corner moves with the desktop when it changes, and so
+// does the button's.
 inline const settingsfile::PlaceKeys kMarketPlace{kMarketWinX, kMarketWinY};
+inline const settingsfile::PlaceKeys kMarketButtonPlace{kMarketX, kMarketY};
 
 }  // namespace bd::market

@@ -10,6 +10,7 @@
 
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
+#include "market/button.h"
 #include "market/feature.h"
 #include "market/keys.h"
 #include "platform/x11/x11_test_support.h"
@@ -89,6 +90,59 @@ TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
     }
     return false;
   })) << "the typed letters were not searched";
+
+  widget->Close();
+  runner.join();
+  iface.reset();
+  widget.reset();
+  host.Wait();
+  fs::remove_all(dir);
+}
+
+// The floating button on the X desktop: it shows beside the widget, and a
+// real click on it opens the Market.
+TEST(MarketX11, TheButtonShowsAndARealClickOpensTheMarket) {
+  if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+  Server server(true);
+  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
+  auto opened = x11::X11Platform::Open(server.display());
+  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
+  x11::X11Platform& p = **opened;
+  platform::ScopedPlatform scope(p);
+  const fs::path dir = fs::temp_directory_path() / fmt::format("market-button-x11-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+
+  testkit::FakeServer api;
+  api.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha","Beta"]})"));
+  api.Handle("GET", "/api/market/listings", testkit::Answer::JSON(R"({"items":[],"stamp":"s1"})"));
+  feature::TestHost host;
+  host.SetServer(ctl::Client::New(api.URL(), "token", "inst"));
+  MarketFeature market;
+  auto widget = widget::Widget::New(dir / "widget.json", {}, p);
+  widget->Update([](settingsfile::Settings& s) { s.Set(kMarketButton, true); });
+  auto iface = std::make_unique<widget::Iface>(*widget);
+  market.Plug(*iface);
+  market.Start(host);
+  std::jthread runner([&] { (void)iface->Run(); });
+  ASSERT_TRUE(WaitFor([&] { return widget->Window() != platform::Handle::kNone; }));
+
+  platform::Handle b = platform::Handle::kNone;
+  platform::Rect at;
+  ASSERT_TRUE(WaitFor([&] {
+    b = p.Windows().Find(kButtonClass, "Brannockdale Market");
+    if (b == platform::Handle::kNone) return false;
+    auto info = p.Desktop().Window(b);
+    if (!info || !info->visible || info->window.Dx() <= 10) return false;
+    at = info->window;
+    return true;
+  })) << "the button did not show";
+  EXPECT_FALSE(market.IsOpen());
+  const int x = (at.x0 + at.x1) / 2, y = (at.y0 + at.y1) / 2;
+  ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
+                              server.display()),
+            0);
+  EXPECT_TRUE(WaitFor([&] { return market.IsOpen(); })) << "the click did not open the Market";
 
   widget->Close();
   runner.join();

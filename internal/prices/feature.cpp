@@ -5,7 +5,12 @@
 #include "applog/log.h"
 #include "ocr/ocr.h"
 #include "platform/platform.h"
+#include "prices/draw.h"
 #include "prices/keys.h"
+#include "ui/routes.h"
+#include "ui/theme.h"
+#include "ui/scale.h"
+#include "ui/work_area.h"
 #include "prices/tab.h"
 #include "widget/iface.h"
 
@@ -13,10 +18,81 @@ namespace bd::prices {
 
 struct PricesFeature::Plugged {
   explicit Plugged(widget::Iface& f)
-      : face(f), box([this] { face.widget().Post(kAppPricesSync); }), window(f, box) {}
+      : face(f),
+        w(f.widget()),
+        box([this] { w.Post(kAppPricesSync); }, [this] { w.Post(kAppHoverPrices); }),
+        window(f, box),
+        hover(HoverFace{}) {}
   widget::Iface& face;
+  widget::Widget& w;
   PricesBox box;
   PricesWindow window;
+  HoverPrices hover;
+  platform::Handle owner = platform::Handle::kNone;
+  platform::Handle popup = platform::Handle::kNone;
+  ui::IconCaches icons;
+
+  Look LookOf(const settingsfile::Settings& s) const {
+    // The popup is never bare: its header names the item.
+    return {static_cast<int>(s.Get(kPriceSrc)), s.Get(kPricesWide), s.Get(kPriceGraph), false};
+  }
+  std::optional<img::Point> Place(const PriceInfo& p, img::Rect line, bool atHome) {
+    const settingsfile::Settings s = w.Settings();
+    const double scale = ui::KindScale(s, kWindowKind, w.Scale());
+    const Size size = PricesSize(LookOf(s), p);
+    const int W = static_cast<int>(size.w * scale), H = static_cast<int>(size.h * scale);
+    if (atHome) {
+      Home home;
+      home.placed = s.Get(kPricesPlaced);
+      home.saved = {static_cast<int>(s.Get(kPricesX)), static_cast<int>(s.Get(kPricesY))};
+      if (auto info = w.platform().Desktop().Window(owner)) home.widget = info->window;
+      home.widgetScale = w.Scale();
+      home.onMonitor = [this](img::Rect r) { return ui::OnScreen(w.platform(), r); };
+      return PricesHome(W, home);
+    }
+    const img::Rect work = ui::WorkAround(w.platform(), line, owner);
+    return HoverPlace(line, work, W, H, static_cast<int>(8 * scale));
+  }
+  bool Present(const PriceInfo& p, img::Point at) {
+    const settingsfile::Settings s = w.Settings();
+    const double scale = ui::KindScale(s, kWindowKind, w.Scale());
+    platform::Windows& windows = w.platform().Windows();
+    if (popup == platform::Handle::kNone) {
+      // It takes no input: clicks and the wheel go through to the list.
+      const platform::ExStyle style{.transparent = true, .layered = true, .toolWindow = true, .noActivate = true};
+      const platform::WindowParams params{"BrannockdaleHoverPrices", "Brannockdale item prices",
+                                          img::Rect::XYWH(0, 0, 16, 16), style, owner};
+      auto made = ui::CreateRouted(w.platform(), params, [](const platform::Message&) { return std::nullopt; });
+      if (!made) {
+        applog::Debugf("prices: the hover popup could not be made: {}", made.error());
+        return false;
+      }
+      popup = *made;
+    }
+    (void)windows.SetPosition(popup, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
+                              {.noSize = true, .noZOrder = true, .noActivate = true});
+    const Look look = LookOf(s);
+    const Size size = PricesSize(look, p);
+    ui::Layered job;
+    job.window = popup;
+    job.width = size.w;
+    job.height = size.h;
+    job.scale = scale;
+    ui::IconCache& cache = icons.At(scale);
+    job.paint = [&](const gfx::Dc& dc) { DrawPrices(dc, cache, look, p); };
+    // Always solid, whatever the widget's opacity: it is read at a glance.
+    settingsfile::Settings solid = s;
+    solid.translucent = false;
+    if (auto done = face.presenter().Present(job, solid, ui::CurrentTheme(), w.painters().At(scale)); !done) {
+      applog::Debugf("prices: hover popup: {}", done.error().Message());
+    }
+    (void)windows.Show(popup, platform::ShowCommand::kShowNoActivate);
+    w.Stack(popup);
+    return true;
+  }
+  void Hide() {
+    if (popup != platform::Handle::kNone) (void)w.platform().Windows().Show(popup, platform::ShowCommand::kHide);
+  }
 };
 
 PricesFeature::PricesFeature() = default;
@@ -24,6 +100,10 @@ PricesFeature::~PricesFeature() = default;
 
 PricesBox* PricesFeature::Box() { return plugged_ ? &plugged_->box : nullptr; }
 PricesWindow* PricesFeature::Window() { return plugged_ ? &plugged_->window : nullptr; }
+HoverPrices* PricesFeature::Hover() { return plugged_ ? &plugged_->hover : nullptr; }
+bool PricesFeature::HoverAtHome(const settingsfile::Key<bool>& setting) const {
+  return plugged_ && plugged_->w.Settings().Get(setting);
+}
 
 std::string PricesFeature::character() const {
   std::lock_guard l(mu_);
@@ -94,11 +174,37 @@ void PricesFeature::Plug(widget::Iface& face) {
   plugged_ = st;
   Plugged* p = st.get();
   widget::Widget& w = face.widget();
-  w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
-    t.OnApp(kAppPricesSync, "prices: show, redraw or hide the Prices window", [p] { p->window.Sync(); });
+  p->hover = HoverPrices(HoverFace{
+      .setTimer = [p](uint64_t id,
+                      std::chrono::milliseconds after) { (void)p->w.platform().Windows().SetTimer(p->owner, id, after); },
+      .killTimer = [p](uint64_t id) { (void)p->w.platform().Windows().KillTimer(p->owner, id); },
+      .ask = [this](const std::string& key) {
+        if (book_) book_->DropHover(key, Mono());
+      },
+      .dropPrice = [p] { return p->box.DropPrice(); },
+      .offStage = [p, &face] { return face.GameAway() || p->w.UiHidden() || p->w.Tucked(); },
+      .place = [p](const PriceInfo& info, img::Rect line, bool atHome) { return p->Place(info, line, atHome); },
+      .present = [p](const PriceInfo& info, img::Point at) { return p->Present(info, at); },
+      .hide = [p] { p->Hide(); },
   });
-  w.plugs().OnStart("prices window", [p](platform::Handle owner) { p->window.SetOwner(owner); });
-  w.plugs().OnStop("prices window", [p] { p->window.Destroy(); });
+  w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppPricesSync, "prices: show, redraw or hide the Prices window", [p] {
+      p->window.Sync();
+      // A change of the look or the placement moves the popup too.
+      p->hover.Sync();
+    });
+    t.OnApp(kAppHoverPrices, "prices: the hover popup follows", [p] { p->hover.Sync(); });
+    (void)t.OnTimer(kTimerDropHover, "prices: the hover pause is over", [p] { p->hover.Due(); });
+  });
+  w.plugs().OnStart("prices window", [p](platform::Handle owner) {
+    p->owner = owner;
+    p->window.SetOwner(owner);
+  });
+  w.plugs().OnStop("prices window", [p] {
+    p->window.Destroy();
+    ui::DestroyRouted(p->w.platform(), p->popup);
+    p->popup = platform::Handle::kNone;
+  });
   w.plugs().OnStacked({.name = "prices window", .band = widget::StackBand::kPopup, .slot = 0, .windows = [p] {
                          return std::vector<platform::Handle>{p->window.Handle()};
                        }});

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "feature/feature.h"
+#include "prices/hover.h"
 #include "prices/lookup.h"
 #include "prices/road.h"
 #include "prices/window.h"
@@ -35,6 +36,12 @@ class PricesFeature final : public feature::Feature {
   PricesBox* Box();
   // Window is the window's UI thread part; null without a widget.
   PricesWindow* Window();
+  // Hover is the hover popup of our own lists' lines; null without a
+  // widget. UI thread.
+  HoverPrices* Hover();
+  // HoverAtHome tells whether a placement setting puts the hover popup at
+  // the Prices window's place; false without a widget.
+  bool HoverAtHome(const settingsfile::Key<bool>& setting) const;
 
  private:
   struct Plugged;

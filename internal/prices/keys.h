@@ -26,8 +26,9 @@ inline const Key<bool> kPriceGraph{"priceGraph", false};
 inline const Key<int64_t> kPricesX{"pricesX", 0};
 inline const Key<int64_t> kPricesY{"pricesY", 0};
 inline const Key<bool> kPricesPlaced{"pricesPlaced", false};
-// Where the prices of items hovered in the world map's lists and of the
-// monsters' drops show: near the cursor, or (set) at the Prices window's place.
+// The hover popup of map-panel and search lines, or of the monsters
+// window's drops, stands where the Prices window would instead of beside
+// the line.
 inline const Key<bool> kPricesMapPlace{"pricesMapPlace", false};
 inline const Key<bool> kPricesDropsPlace{"pricesDropsPlace", false};
 inline const Key<int64_t> kPricesSize{"pricesSize", 0, {.check = settingsfile::SizeStep, .windowKind = kWindowKind}};

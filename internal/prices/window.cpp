@@ -34,10 +34,19 @@ void PricesBox::SetPrices(const PriceInfo& info) {
 }
 
 void PricesBox::SetDropPrice(const std::string& key, const PriceInfo& info) {
+  {
+    std::lock_guard l(mu_);
+    lockorder::WidgetLock held;
+    dropKey_ = key;
+    drop_ = info;
+  }
+  if (postDrop_) postDrop_();
+}
+
+std::pair<std::string, PriceInfo> PricesBox::DropPrice() const {
   std::lock_guard l(mu_);
   lockorder::WidgetLock held;
-  dropKey_ = key;
-  drop_ = info;
+  return {dropKey_, drop_};
 }
 
 PriceInfo PricesBox::Prices() const {

@@ -26,16 +26,23 @@ inline constexpr uint32_t kAppPricesSync = 7;
 // the lock order (lock_order.h). Any thread.
 class PricesBox : public PriceSink {
  public:
-  explicit PricesBox(std::function<void()> post) : post_(std::move(post)) {}
+  // post asks the window to follow (App+7), postDrop the hover popup
+  // (App+17).
+  explicit PricesBox(std::function<void()> post, std::function<void()> postDrop = {})
+      : post_(std::move(post)), postDrop_(std::move(postDrop)) {}
   // SetPrices stores info and posts App+7 when it differs from the stored
   // record; an equal record posts nothing.
   void SetPrices(const PriceInfo& info) override;
-  // SetDropPrice keeps the hovered drop's prices for their popup.
+  // SetDropPrice keeps the hovered line's prices for their popup and posts
+  // App+17.
   void SetDropPrice(const std::string& key, const PriceInfo& info) override;
   PriceInfo Prices() const;
+  // DropPrice is the last delivered key and its prices.
+  std::pair<std::string, PriceInfo> DropPrice() const;
 
  private:
   std::function<void()> post_;
+  std::function<void()> postDrop_;
   mutable std::mutex mu_;
   PriceInfo prices_;
   std::string dropKey_;

@@ -2,10 +2,14 @@
 
 #include "applog/log.h"
 #include "ctl/ctl.h"
+#include "prices/feature.h"
+#include "prices/keys.h"
+#include "prices/lookup.h"
 
 namespace bd::vistrel {
 
-MonstersFeature::MonstersFeature(std::shared_ptr<piclib::Cache> cache) : cache_(std::move(cache)) {}
+MonstersFeature::MonstersFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
+    : cache_(std::move(cache)), all_(all) {}
 
 void MonstersFeature::Start(feature::Host& host) {
   const std::filesystem::path data = host.DataDir();
@@ -27,6 +31,18 @@ void MonstersFeature::Plug(widget::Iface& face) { account_ = PlugInto(face, wind
 
 Hooks MonstersFeature::WindowHooks() {
   // The window part runs on the UI thread, which starts after Start.
+  // The drops strip's prices: the hover popup of the Prices feature.
+  auto dropHover = [this](const std::string& name, img::Rect at) {
+    auto* f = all_ ? all_->Find<prices::PricesFeature>() : nullptr;
+    prices::HoverPrices* h = f ? f->Hover() : nullptr;
+    if (h == nullptr) return;
+    if (!dropSource_) {
+      h->AddSource("strip", {.hovered = [this] { return dropHovered_; }, .atHome = [f] { return f->HoverAtHome(prices::kPricesDropsPlace); }});
+      dropSource_ = true;
+    }
+    dropHovered_ = !name.empty();
+    h->At("strip", name.empty() ? std::string() : prices::PriceKey(name, ""), at);
+  };
   return {.switched =
               [this](bool on) {
                 if (controller_) controller_->SetOn(on);
@@ -48,7 +64,8 @@ Hooks MonstersFeature::WindowHooks() {
                     applog::Notef("join phases: not saved on the account: {}", r.error());
                   }
                 });
-              }};
+              },
+          .dropHover = dropHover};
 }
 
 void MonstersFeature::StatusPolled(const protocol::ClientStatus& status) {

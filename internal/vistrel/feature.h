@@ -21,7 +21,10 @@ class MonstersFeature final : public feature::Feature {
  public:
   // cache is the picture cache shared with the other windows that show game
   // pictures.
-  explicit MonstersFeature(std::shared_ptr<piclib::Cache> cache = std::make_shared<piclib::Cache>());
+  // all are the assembled features, among which the prices show the
+  // hovered drop's prices (none: no prices beside the drops).
+  explicit MonstersFeature(std::shared_ptr<piclib::Cache> cache = std::make_shared<piclib::Cache>(),
+                           const feature::Features* all = nullptr);
 
   std::string_view Name() const override { return "vistrel"; }
   void Start(feature::Host& host) override;
@@ -49,6 +52,10 @@ class MonstersFeature final : public feature::Feature {
  private:
   std::shared_ptr<LateWindow> window_ = std::make_shared<LateWindow>();
   std::shared_ptr<piclib::Cache> cache_;
+  const feature::Features* all_;
+  // The strip has a hovered drop now (UI thread).
+  bool dropHovered_ = false;
+  bool dropSource_ = false;
   std::atomic<feature::Host*> host_{nullptr};
   std::optional<Controller> controller_;
   std::shared_ptr<Account> account_;  // with the widget only

@@ -178,6 +178,7 @@ void MonstersWindow::Hide() {
 void MonstersWindow::HideTip() {
   tipCard_ = -1;
   tipDrop_ = -1;
+  dropCardAt_ = {};
   if (tipHwnd_ != platform::Handle::kNone) (void)p_.Windows().Show(tipHwnd_, platform::ShowCommand::kHide);
 }
 
@@ -189,6 +190,7 @@ void MonstersWindow::SyncTip(const Info& info) {
     HideTip();
     return;
   }
+  dropCardAt_ = {};
   if (DropTip(info, rect->window)) return;
   const Monster& m = cards_[tipCard_];
   const std::string notes = TipNotes(m, shape_.bare, !info.buffedParts.empty());
@@ -249,8 +251,8 @@ bool MonstersWindow::DropTip(const Info& info, img::Rect window) {
   const int top = std::min(window.y0 + static_cast<int>(icon.y * s), window.y0 + static_cast<int>((icon.y + icon.h) * s));
   const img::Point at = TipCorner(std::min(a, b), std::max(a, b), top, static_cast<int>(w * s), static_cast<int>(h * s),
                                   Work(), static_cast<int>(8 * s));
-  (void)p_.Windows().SetPosition(tipHwnd_, {}, img::Rect::XYWH(at.x, at.y, static_cast<int>(w * s), static_cast<int>(h * s)),
-                                 {.noZOrder = true, .noActivate = true});
+  dropCardAt_ = img::Rect::XYWH(at.x, at.y, static_cast<int>(w * s), static_cast<int>(h * s));
+  (void)p_.Windows().SetPosition(tipHwnd_, {}, dropCardAt_, {.noZOrder = true, .noActivate = true});
   ui::Layered job;
   job.window = tipHwnd_;
   job.width = w;
@@ -554,6 +556,27 @@ void MonstersWindow::TrackHover() {
       info = info_;
     }
     SyncTip(info);
+  }
+  if (o_.dropHover) {
+    std::string name;
+    img::Rect at{};
+    if (!down && onCard && hit.kind == kHitDrop && rect) {
+      const auto& drops = cards_[static_cast<size_t>(hit.card)].drops;
+      const Strip strip = StripOf(SurfaceNow(), hit.card);
+      const int slot = hit.drop - strip.first;
+      if (hit.drop >= 0 && hit.drop < static_cast<int>(drops.size()) && slot >= 0 &&
+          slot < static_cast<int>(strip.icons.size())) {
+        name = drops[static_cast<size_t>(hit.drop)].name;
+        const Rect r = strip.icons[static_cast<size_t>(slot)];
+        const double s = o_.scale;
+        at = {rect->window.x0 + static_cast<int>(r.x * s), rect->window.y0 + static_cast<int>(r.y * s),
+              rect->window.x0 + static_cast<int>((r.x + r.w) * s), rect->window.y0 + static_cast<int>((r.y + r.h) * s)};
+      }
+    }
+    // The prices stand beside the drop's item card when it shows, else
+    // beside the icon.
+    if (!name.empty() && tipDrop_ == hit.drop && !dropCardAt_.Empty()) at = dropCardAt_;
+    o_.dropHover(name, at);
   }
 }
 

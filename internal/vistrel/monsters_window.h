@@ -57,6 +57,10 @@ class MonstersWindow final : public Window {
     // JoinPhases gets the account's new choice after a right-click joined
     // (true) or split (false) the phases of a monster.
     std::function<void(bool)> joinPhases;
+    // DropHover gets the hovered drop's item name and the screen rectangle
+    // of its item card (of its icon while no card shows), for the item's
+    // prices beside it; an empty name: no drop is hovered. Empty: no prices.
+    std::function<void(const std::string& name, img::Rect at)> dropHover;
   };
 
   // New makes the (hidden) window on the calling thread, which must pump
@@ -163,6 +167,7 @@ class MonstersWindow final : public Window {
   platform::Handle tipHwnd_ = platform::Handle::kNone;
   int tipCard_ = -1;
   int tipDrop_ = -1;
+  img::Rect dropCardAt_{};  // the drop's item card on the screen; empty: none shows
 
   // Shared with the controller's threads.
   mutable std::mutex mu_;

@@ -52,6 +52,7 @@ class WindowDesk : public ::testing::Test {
     o.changed = [this](const settingsfile::Settings& now) { saved_.push_back(now); };
     o.opened = [this](const std::vector<std::string>& ids) { opened_.push_back(ids); };
     o.close = [this] { ++closes_; };
+    o.dropHover = [this](const std::string& name, img::Rect at) { dropHovers_.emplace_back(name, at); };
     window_ = MonstersWindow::New(sim_, o);
     ASSERT_NE(window_, nullptr);
     window_->SetVistrel(ForestMap());
@@ -92,6 +93,7 @@ class WindowDesk : public ::testing::Test {
   std::vector<settingsfile::Settings> saved_;
   std::vector<std::vector<std::string>> opened_;
   int closes_ = 0;
+  std::vector<std::pair<std::string, img::Rect>> dropHovers_;
 };
 
 TEST_F(WindowDesk, TheSameRecordWakesNothingAndANewOneRepaints) {
@@ -177,6 +179,32 @@ TEST_F(WindowDesk, StripOpensUnderTheCardAndPages) {
   // A second click closes it again.
   Click(opened.x + 20, opened.y + 20);
   EXPECT_FALSE(window_->Open().Has("2230101"));
+}
+
+// A drop under the pointer is told with its item card on the screen, for
+// its prices beside the card; leaving it tells that none is hovered.
+TEST_F(WindowDesk, AHoveredDropIsToldForItsPrices) {
+  settingsfile::Settings s;
+  s.Set(kVistrelDrawerBelow, true);
+  Make(s);
+  const int boar = IndexOf("Thornback Boar");
+  ASSERT_GE(boar, 0);
+  const Rect card = window_->CurrentLayout().cards[boar];
+  Click(card.x + 20, card.y + 20);
+  const Rect opened = window_->CurrentLayout().cards[IndexOf("Thornback Boar")];
+  const platform::Point over = At(opened.x + 24, opened.y + 88 + 19);
+  sim_.SimWindows().MovePointer(over);
+  Pump();
+  ASSERT_FALSE(dropHovers_.empty());
+  const auto& [name, at] = dropHovers_.back();
+  EXPECT_EQ(name, window_->Cards()[static_cast<size_t>(IndexOf("Thornback Boar"))].drops.front().name);
+  const auto tip = sim_.SimDesktop().Window(window_->TipHandle());
+  ASSERT_TRUE(tip && tip->visible);
+  EXPECT_EQ(at, tip->window) << at.x0 << "," << at.y0 << " " << at.x1 << "," << at.y1;
+  EXPECT_FALSE(at.Contains({over.x, over.y})) << "the prices never cover the hovered icon";
+  sim_.SimWindows().MovePointer(At(opened.x + 200, opened.y + 10));
+  Pump();
+  EXPECT_EQ(dropHovers_.back().first, "") << "off the drops";
 }
 
 TEST_F(WindowDesk, StripArrowsAndWheelPageANarrowStrip) {

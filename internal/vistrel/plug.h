@@ -35,6 +35,9 @@ struct Hooks {
   std::function<void(const std::vector<std::string>& ids)> opened{};
   // The user joined (true) or split the phases: kept on the account too.
   std::function<void(bool join)> joinPhases{};
+  // A drop of the strip is hovered (its item name and its icon on the
+  // screen) or none is (an empty name): its prices show beside it.
+  std::function<void(const std::string& name, img::Rect at)> dropHover{};
 };
 
 // Account follows the account's choice of joined phases as every good

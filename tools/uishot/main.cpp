@@ -47,6 +47,7 @@
 #include "mapmarks_shots.h"
 #include "mappanel_shots.h"
 #include "market_shots.h"
+#include "market_controls_shots.h"
 #include "prices_shots.h"
 #include "write.h"
 
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
   failed |= MapMarksShots(folder);
   failed |= MapPanelShots(folder);
   failed |= bd::uishot::MarketShots(folder);
+  failed |= bd::uishot::MarketControlsShots(folder);
   failed |= bd::uishot::PricesShots(folder);
   return failed;
 }

@@ -1,0 +1,81 @@
+#include "prices/hover.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bd::prices {
+
+img::Point HoverPlace(img::Rect line, img::Rect work, int W, int H, int gap) {
+  int y = std::min(line.y0, work.y1 - H);
+  y = std::max(y, work.y0);
+  int x = line.x1 + gap;
+  if (work.x1 < line.x1 + gap + W) x = line.x0 - gap - W;
+  x = std::max(x, work.x0);
+  return {x, y};
+}
+
+img::Rect PanelLineRect(img::Rect window, int srcY, int top, int scroll, int rows, int rowH, int first, int last,
+                        double scale) {
+  const int f = std::max(first, scroll);
+  const int l = std::max(f, std::min(last, scroll + rows - 1));
+  const int y1 = static_cast<int>(std::floor((top + (f - scroll) * rowH) * scale)) + window.y0 - srcY;
+  const int y2 = static_cast<int>(std::floor((top + (l - scroll + 1) * rowH) * scale)) + window.y0 - srcY;
+  return {std::min(window.x0, window.x1), std::min(y1, y2), std::max(window.x0, window.x1), std::max(y1, y2)};
+}
+
+void HoverPrices::At(const std::string& source, const std::string& key, img::Rect line) {
+  if (key.empty()) {
+    HideOf(source);
+    return;
+  }
+  if (key == name_ && source == src_ && line == line_) return;
+  const bool changed = key != name_;
+  name_ = key;
+  src_ = source;
+  line_ = line;
+  // The old item's prices never stand beside the new line.
+  if (changed && shown_) hideWindow();
+  Ask(key);
+  Sync();
+}
+
+void HoverPrices::HideOf(const std::string& source) {
+  if (src_ != source || name_.empty()) return;
+  if (dropAsk_ == name_) Ask("");
+  name_.clear();
+  src_.clear();
+  hideWindow();
+}
+
+void HoverPrices::Ask(const std::string& key) {
+  if (key == dropAsk_) return;
+  dropAsk_ = key;
+  if (f_.killTimer) f_.killTimer(kTimerDropHover);
+  if (!key.empty() && f_.setTimer) f_.setTimer(kTimerDropHover, kHoverPause);
+}
+
+void HoverPrices::Due() {
+  if (f_.killTimer) f_.killTimer(kTimerDropHover);
+  // The key stays asked: coming back to it starts no new pause.
+  if (!dropAsk_.empty() && f_.ask) f_.ask(dropAsk_);
+}
+
+void HoverPrices::hideWindow() {
+  if (shown_ && f_.hide) f_.hide();
+  shown_ = false;
+}
+
+void HoverPrices::Sync() {
+  const auto [key, info] = f_.dropPrice ? f_.dropPrice() : std::pair<std::string, PriceInfo>{};
+  auto it = sources_.find(src_);
+  const bool hovered = it != sources_.end() && it->second.hovered && it->second.hovered();
+  if (name_.empty() || key != name_ || !info.show || !hovered || (f_.offStage && f_.offStage())) {
+    hideWindow();
+    return;
+  }
+  const std::optional<img::Point> at = f_.place ? f_.place(info, line_, it->second.atHome && it->second.atHome()) : std::nullopt;
+  if (!at || !f_.present || !f_.present(info, *at)) return;
+  shown_ = true;
+}
+
+}  // namespace bd::prices
