@@ -47,6 +47,7 @@
 #include "mappanel_shots.h"
 #include "market_shots.h"
 #include "prices_shots.h"
+#include "trends_shots.h"
 #include "write.h"
 
 namespace {
@@ -224,5 +225,6 @@ int main(int argc, char** argv) {
   failed |= MapPanelShots(folder);
   failed |= bd::uishot::MarketShots(folder);
   failed |= bd::uishot::PricesShots(folder);
+  failed |= bd::uishot::TrendsShots(folder);
   return failed;
 }
