@@ -1,7 +1,10 @@
 // The widget bodies' arithmetic, read through a recording pen.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "trends/draw.h"
+#include "trends/fixture.h"
 #include "trends/pen_recorder.h"
 
 namespace bd::trends {
@@ -395,6 +398,48 @@ TEST(DrawTrendsTrend, ChangeLineAndDash) {
   ASSERT_EQ(lines.size(), 2u) << "the base line, then the values";
   EXPECT_EQ(lines[1].c, up[gfx::kPriceUp]);
   EXPECT_EQ(lines[0].points.back().x, 2 + 56) << "the line is at most 56 wide";
+}
+
+}  // namespace
+}  // namespace bd::trends
+
+namespace bd::trends {
+namespace {
+
+// The default board over the invented fixture: every widget on the board
+// draws its body (none falls back to its empty text), and every hit lies
+// within the board.
+TEST(DrawTrendsBoard, TheDefaultBoardOverTheFixture) {
+  auto fx = LoadFixture(std::filesystem::path(BD_TESTDATA) / "trends-fixture.json");
+  ASSERT_TRUE(fx.has_value()) << fx.error().Message();
+  TabScene sc;
+  sc.data = {.region = "NA", .server = "Scania", .view = fx->trends, .items = fx->items, .have = true};
+  sc.region = "NA";
+  sc.server = "Scania";
+  sc.now = WallTime{std::chrono::milliseconds(fx->now)};
+  sc.board = Fresh();
+  int scroll = 0;
+  std::map<std::string, int> first;
+  Drawn drawn;
+  RecordingPen p;
+  const Rect b{8, 59, 944, 2000};  // tall enough to show every widget
+  DrawTrendsBoard(p, b, sc, {.scroll = &scroll, .first = &first, .drawn = &drawn});
+  for (std::string_view empty :
+       {"No item had enough sales to tell a move yet.", "Nothing sold in this time yet.",
+        "No clean listing is that far under its price right now.", "Nothing sold or listed in this realm lately.",
+        "No new listing matches.", "Nothing traded yet to chart.", "No item traded in this realm yet.",
+        "Too few sales per category yet: an index needs 2 items with sales.", "\u2026"}) {
+    EXPECT_FALSE(p.HasText(empty)) << empty;
+  }
+  std::set<std::string> kinds;
+  for (const TrendsHit& h : drawn.hits) {
+    kinds.insert(h.what);
+    EXPECT_GE(h.r.y, b.y);
+    EXPECT_LE(h.r.y + h.r.h, b.y + b.h);
+  }
+  for (const char* k : {"name", "eye", "tip", "link", "pgnext", "chart"}) EXPECT_TRUE(kinds.contains(k)) << k;
+  EXPECT_LE(drawn.total, b.h);
+  EXPECT_EQ(p.Of("grip").size(), drawn.frames.size());
 }
 
 }  // namespace
