@@ -51,7 +51,8 @@ void DrawMarketTrends(Pen& header, Pen& board, const TabScene& sc, const TabStat
     const std::string notice = i18n::F("Figures last changed {v1}", {"v1", Age(sc.data.view.builtAt, sc.now)});
     std::string tip = i18n::T("Figures last changed: when the server last worked these figures out.");
     if (sc.data.view.feedAt >= 1) {
-      tip += "\n" + i18n::F("The newest listing changed {v1}.", {"v1", Age(sc.data.view.feedAt, sc.now)});
+      tip += '\n';
+      tip += i18n::F("The newest listing changed {v1}.", {"v1", Age(sc.data.view.feedAt, sc.now)});
     }
     (void)DrawTrendsNotice(header, line, notice, tip, st.drawn);
   }

@@ -225,7 +225,10 @@ void DrawTrendsChart(Pen& p, Rect r, const Widget& w, const TrendsCtx& c) {
     for (const pricechart::Series& s : series) {
       const int64_t val = s.values[static_cast<size_t>(d)];
       if (val <= 0) continue;
-      lines += "\n" + i18n::F("{v1} mesos", {"v1", Grouped(val)}) + " \u00B7 " + s.name;
+      lines += '\n';
+      lines += i18n::F("{v1} mesos", {"v1", Grouped(val)});
+      lines += " \u00B7 ";
+      lines += s.name;
     }
     if (lines.empty()) continue;
     AddHit(c, {.r = {r.x + 48 + pw * d / D, r.y + 6, std::max(1, pw * (d + 1) / D - pw * d / D), v - 24},
