@@ -10,6 +10,13 @@
 #include "trends/board.h"
 #include "trends/grid.h"
 #include "trends/views.h"
+#include "trends/fixture.h"
+#include "trends/ids.h"
+#include "trends/tab.h"
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
+#include "market/draw.h"
+#include "market/keys.h"
 #include "base/wire.h"
 #include "protocol/trends.h"
 
@@ -157,6 +164,50 @@ void BM_Live(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Live(t, kLiveRows, o).data());
 }
 BENCHMARK(BM_Live)->Unit(benchmark::kMicrosecond);
+
+// Drawing the Insights tab: the whole Market window on it, at 1200 × 900
+// with the default board over the package's invented answer (what every
+// refresh and every repaint draws), the same window with a board of one
+// widget while it flashes (the flash repaints every 50 ms), and with an
+// empty board (the window around the board).
+void BM_DrawTab(benchmark::State& state, int widgets) {
+  const bool oneWidget = widgets == 1;
+  static const Fixture fx = [] {
+    auto f = LoadFixture(std::filesystem::path(BD_SOURCE_ROOT) / "internal/trends/testdata/trends-fixture.json");
+    if (!f) throw std::logic_error(f.error().Message());
+    return *f;
+  }();
+  market::Scene sc;
+  sc.settings.Set(market::kMarketTab, std::string(market::kTabInsights));
+  sc.layout = market::LayoutMarket(false, 1200, 900, true);
+  market::Form form = market::NewForm();
+  form.region = "NA";
+  form.server = "Scania";
+  sc.form = &form;
+  SeededIDs ids(61);
+  ScopedIDSource scope(ids);
+  Board board = Fresh();
+  if (widgets >= 0) board.widgets.resize(static_cast<size_t>(widgets));
+  const MarketTrends data{.region = "NA", .server = "Scania", .view = fx.trends, .items = fx.items, .have = true};
+  TabScene ts = SceneOf(sc.layout, sc.settings, data, board, "NA", "Scania", oneWidget ? 0.5 : 0);
+  ts.now = WallTime{std::chrono::milliseconds(fx.now)};
+  UIState ui;
+  TabPaint paint;
+  auto painter = gfx::Painter::New(1);
+  auto zoomed = gfx::Painter::New(ts.zoom);
+  sc.insights = [&](const gfx::Dc& dc) { PaintTab(dc, *zoomed, ts, ui, paint); };
+  gfx::Canvas canvas(1200, 900);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  market::Painting p;
+  for (auto _ : state) {
+    market::DrawMarket(dc, sc, p);
+    benchmark::DoNotOptimize(canvas);
+  }
+  state.counters["hits"] = static_cast<double>(ui.drawn.hits.size());
+}
+BENCHMARK_CAPTURE(BM_DrawTab, default_board_1200x900, -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawTab, flash_one_widget, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawTab, empty_board, 0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bd::trends

@@ -230,14 +230,16 @@ void DrawHead(const Dc& dc, const Scene& sc, Painting& p) {
   const Layout& l = sc.layout;
   const auto& t = Th(dc);
   const bool bare = sc.settings.Get(kMarketBare);
+  // The list paints over its hole; the Insights tab has no list.
+  const Rect hole = sc.insights ? Rect{} : ListHole(l);
   if (!bare) {
-    PaintBoxAround(dc, {0, 0, l.w, l.h}, t[gfx::kBg], 12, t[gfx::kLine], ListHole(l));
+    PaintBoxAround(dc, {0, 0, l.w, l.h}, t[gfx::kBg], 12, t[gfx::kLine], hole);
     PaintBox(dc, {1, 1, l.w - 2, 35}, t[gfx::kPanel], 0, t[gfx::kPanel]);
     const int tw = ui::TextW(dc, "Market", Font::kScTitle);
     dc.Text("Market", {12, 0, tw + 2, 36}, t[gfx::kAccent], Font::kScTitle);
     ui::DrawHeaderPicture(dc, p.Icons(dc.Scale()), gfx::HeaderPicture("menu_market"), tw + 20, 36, 30);
   } else {
-    PaintBoxAround(dc, {0, 0, l.w, l.h}, t[gfx::kBg], 12, t[gfx::kBg], ListHole(l));
+    PaintBoxAround(dc, {0, 0, l.w, l.h}, t[gfx::kBg], 12, t[gfx::kBg], hole);
   }
   MkRegion(dc, sc);
   const std::string& server = sc.form ? sc.form->server : std::string();
@@ -249,8 +251,8 @@ void DrawHead(const Dc& dc, const Scene& sc, Painting& p) {
   }
   if (l.Has(kWatchToggle)) ui::DrawEye(dc, p.glyphs, CtlAt(l, kWatchToggle), t[gfx::kDim], sc.hoverCtl == kWatchToggle);
   MkButton(dc, sc, kClose, "\u00D7", false);
-  MkButton(dc, sc, kListingsTab, "Listings", true);
-  MkButton(dc, sc, kInsightsTab, "Insights", false);
+  MkButton(dc, sc, kListingsTab, "Listings", !sc.insights);
+  MkButton(dc, sc, kInsightsTab, "Insights", static_cast<bool>(sc.insights));
 }
 
 void DrawListingsTab(const Dc& dc, Scene& sc) {
@@ -436,7 +438,11 @@ void DrawMarket(const Dc& dc, Scene& sc, Painting& p) {
   static const Form noForm = NewForm();
   if (!sc.form) sc.form = &noForm;
   DrawHead(dc, sc, p);
-  DrawListingsTab(dc, sc);
+  if (sc.insights) {
+    sc.insights(dc);
+  } else {
+    DrawListingsTab(dc, sc);
+  }
   const Layout& l = sc.layout;
   ui::AlphaSlider(dc, l.alphaIcon, MarketOpacity(sc.settings), Font::kScTiny, l.alphaTrack, l.alphaLabel);
   ui::Grip(dc, CtlAt(l, kGrip));

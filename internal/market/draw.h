@@ -58,6 +58,9 @@ struct Scene {
   int64_t now = 0;  // unix milliseconds, for the ages
   // Bonuses are listing index's bonus parts as drawn; empty: all of them.
   std::function<std::vector<gfx::Seg>(int, const protocol::MarketListing&)> bonuses{};
+  // Insights paints the Insights tab in place of the listings; empty on
+  // the listings tab.
+  std::function<void(const gfx::Dc&)> insights{};
 };
 
 // Painting keeps what paints reuse: the pictures made per scale and the

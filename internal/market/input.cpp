@@ -19,6 +19,18 @@ inline constexpr auto kTypePause = 400ms;
 inline constexpr auto kEdgeTwice = 500ms;
 inline constexpr int kColMin = 28;
 
+// InsightsHeader tells the controls the Insights tab keeps: the header's
+// and the footer's.
+bool InsightsHeader(int id) {
+  switch (id) {
+    case kTitle: case kClose: case kServer: case kRegionEU: case kRegionNA: case kListingsTab: case kInsightsTab:
+    case kWatchToggle: case kItemToggle: case kOpacity: case kGrip: case kFitSize:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool Chooser(int id) {
   return id == kServer || id == kIn || id == kType || id == kOrder || (id >= kCategory && id <= kSeen) ||
          (id >= kBonusStat1 && id < kBonusStat1 + 4);
@@ -166,6 +178,7 @@ void Window::Press(int x, int y) {
   const int openFor = dropFor_;
   if (dropFor_ != 0 && f_.closeDrop) f_.closeDrop();
   const auto [id, index] = At(x, y);
+  if (f_.settings && OnInsights(f_.settings()) && !InsightsHeader(id)) return;
   if (id == kOpacity) {
     sliding_ = true;
     pressed_ = kOpacity;
@@ -216,6 +229,9 @@ void Window::Click(int x, int y) {
   const Info info = box_.Market();
   const Layout l = LayoutNow(s);
   const auto [id, index] = Hit(s.Get(kMarketCards), first_, static_cast<int>(info.page.items.size()), x, y, l);
+  // The Insights tab keeps the header's controls; the listings' controls
+  // are not drawn there and take no click.
+  if (OnInsights(s) && !InsightsHeader(id)) return;
   if (id == kListing) {
     PickListing(index);
     return;
@@ -331,7 +347,12 @@ void Window::Click(int x, int y) {
       });
       break;
     case kListingsTab:
-      SetTab(kTabListings);
+    case kInsightsTab:
+      if (insights_.choose) {
+        insights_.choose(id == kInsightsTab);
+      } else if (id == kListingsTab) {
+        SetTab(kTabListings);
+      }
       break;
     case kRegionEU:
     case kRegionNA:
@@ -486,6 +507,7 @@ std::vector<gfx::Seg> Window::Bonuses(int index, const protocol::MarketListing& 
 void Window::Wheel(int delta, int x, int y) {
   if (!open_) return;
   const settingsfile::Settings s = f_.settings ? f_.settings() : settingsfile::Settings{};
+  if (OnInsights(s)) return;
   const Info info = box_.Market();
   const Layout l = LayoutNow(s);
   const bool cards = s.Get(kMarketCards);

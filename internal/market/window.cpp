@@ -105,9 +105,9 @@ void Window::Open() {
     form_.order = "price";
     formReady_ = true;
   }
-  // The Insights board is not built: a saved Insights tab opens the
-  // listings, so that there is never an empty tab.
-  if (f_.settings && f_.settings().Get(kMarketTab) != kTabListings) SetTab(kTabListings);
+  // Without the Insights board a saved Insights tab opens the listings, so
+  // that there is never an empty tab.
+  if (!insights_.draw && f_.settings && f_.settings().Get(kMarketTab) != kTabListings) SetTab(kTabListings);
   open_ = true;
   hover_ = -1;
   typing_ = 0;
@@ -120,7 +120,12 @@ void Window::Open() {
   Ask(true);
   if (f_.setTimer) f_.setTimer(kTimerLive, kLiveEvery);
   Sync();
+  if (insights_.opened && f_.settings && OnInsights(f_.settings())) insights_.opened();
   if (f_.redrawWidget) f_.redrawWidget();
+}
+
+bool Window::OnInsights(const settingsfile::Settings& s) const {
+  return insights_.draw && s.Get(kMarketTab) == kTabInsights;
 }
 
 void Window::Close() {
@@ -313,6 +318,7 @@ void Window::Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const se
   sc.bonuses = [this](int index, const protocol::MarketListing& l) { return Bonuses(index, l); };
   sc.colHeld = colHeld_;
   sc.colEdge = colEdge_;
+  if (OnInsights(s)) sc.insights = [&](const gfx::Dc& d) { insights_.draw(d, l, s); };
   DrawMarket(dc, sc, p);
 }
 

@@ -149,9 +149,27 @@ std::string SuggestFor(const Form& form);
 // CodePoints counts the code points of UTF-8 text.
 size_t CodePoints(std::string_view text);
 
+// InsightsTab is the Insights tab as the trends board plugs it in: the
+// Market switches to it and lets it paint below the header; the board's
+// own input comes with the board.
+struct InsightsTab {
+  // choose is a click on a tab button (true: Insights).
+  std::function<void(bool insights)> choose;
+  // opened runs when the Market opens on the Insights tab.
+  std::function<void()> opened;
+  // draw paints the tab below the window's header.
+  std::function<void(const gfx::Dc&, const Layout&, const settingsfile::Settings&)> draw;
+};
+
 class Window {
  public:
   Window(Face face, Box& box) : f_(std::move(face)), box_(box) {}
+
+  // SetInsights plugs the Insights tab in; without it the Market has only
+  // its listings.
+  void SetInsights(InsightsTab tab) { insights_ = std::move(tab); }
+  // OnInsights tells whether the Insights tab is plugged in and chosen.
+  bool OnInsights(const settingsfile::Settings& s) const;
 
   // Toggle closes an open Market, else opens it on the listings tab.
   void Toggle();
@@ -253,6 +271,7 @@ class Window {
  private:
   Face f_;
   Box& box_;
+  InsightsTab insights_;
   bool open_ = false;
   bool shown_ = false;
   bool made_ = false;

@@ -2,6 +2,7 @@
 
 #include "market/feature.h"
 #include "market/window.h"
+#include "trends/tab.h"
 #include "ui/dispatch.h"
 #include "widget/iface.h"
 
@@ -16,6 +17,7 @@ struct TrendsFeature::Plugged {
   InsightsBox box;
   std::unique_ptr<Insights> tab;
   platform::Handle owner = platform::Handle::kNone;
+  TabPaint paint;
 };
 
 TrendsFeature::TrendsFeature(const feature::Features* all) : all_(all) {}
@@ -92,6 +94,26 @@ void TrendsFeature::Plug(widget::Iface& iface) {
   f.animationsOn = [&w] { return w.platform().Shell().ClientAnimations(); };
   f.offStage = [&iface, &w] { return iface.GameAway() || w.UiHidden() || w.Tucked(); };
   st->tab = std::make_unique<Insights>(std::move(f), st->box);
+  if (market::Window* m = marketWin()) {
+    m->SetInsights({
+        .choose = [p](bool insights) { p->tab->ShowTab(insights); },
+        .opened =
+            [p] {
+              p->tab->Due(true);
+              (void)p->w.platform().Windows().SetTimer(p->owner, kTimerInsights, kRefreshEvery);
+            },
+        .draw =
+            [p, m](const gfx::Dc& dc, const market::Layout& l, const settingsfile::Settings& s) {
+              // The form's realm comes with the Market's first answer, after
+              // the tab opened: each paint gives the ask its turn (at most
+              // one per realm within its pause).
+              p->tab->Due(false);
+              const TabScene sc = SceneOf(l, s, p->box.Trends(), p->tab->BoardNow(), m->form().region,
+                                          m->form().server, p->tab->FlashNow());
+              PaintTab(dc, p->w.painters().At(dc.Scale() * sc.zoom), sc, p->tab->ui(), p->paint);
+            },
+    });
+  }
 
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppTrends, "trends: the trends data arrived", [p] { p->tab->Answered(); });

@@ -2,8 +2,8 @@
 // the board with the account and fetches the trends data on tasks; its
 // window half lives on the control widget's UI thread beside the Market
 // window, whose state (open, shown, the form's realm) it reads through the
-// Market feature. Until the board is drawn the Market offers no Insights
-// tab, so nothing asks yet but code.
+// Market feature, and it plugs the Insights tab into the Market window:
+// the tab is chosen and drawn there; the board takes no input yet.
 #pragma once
 
 #include <memory>

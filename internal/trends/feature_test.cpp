@@ -14,6 +14,8 @@
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
 #include "market/feature.h"
+#include "market/keys.h"
+#include "market/layout.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
@@ -105,6 +107,84 @@ TEST(TrendsFeature, TheInsightsTabSyncsTheBoardWithTheAccount) {
   const Board kept = BoardFrom(trends::BoardText(w->Settings())).board;
   EXPECT_EQ(kept, sent);
   EXPECT_TRUE(Soon([&] { return trendsF->Data()->Held().have; }));
+
+  w->Close();
+  runner.join();
+  features.Stop();
+  host.Wait();
+  fs::remove_all(dir);
+}
+
+TEST(TrendsFeature, TheInsightsTabIsChosenAndDrawnInTheMarket) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  sim.SimDesktop().SetMonitors(
+      {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-tab-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+
+  testkit::FakeServer server;
+  server.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha"],"refreshSec":60})"));
+  server.Handle("GET", "/api/market/listings", testkit::Answer::JSON(R"({"items":[],"stamp":"s1"})"));
+  server.Handle("GET", "/api/market/trends",
+                testkit::Answer::JSON(R"({"region":"EU","server":"Alpha","builtAt":1,"items":[{"id":"5","n":"Cap","s":2}]})"));
+  server.Handle("GET", "/api/account/market-board", testkit::Answer::JSON(R"({})"));
+
+  feature::TestHost host;
+  host.SetServer(ctl::Client::New(server.URL(), "token", "inst"));
+  feature::Features features;
+  features.Add(std::make_unique<market::MarketFeature>(&features));
+  features.Add(std::make_unique<TrendsFeature>(&features));
+  auto* marketF = features.Find<market::MarketFeature>();
+  auto* trendsF = features.Find<TrendsFeature>();
+  auto w = widget::Widget::New(dir / "widget.json", {}, sim);
+  auto iface = std::make_unique<widget::Iface>(*w);
+  features.Plug(*iface);
+  features.Start(host);
+
+  // What the last paint drew, copied on the UI thread.
+  std::atomic<size_t> frames{0}, hits{0};
+  constexpr uint32_t kAppTestClick = 242, kAppTestLook = 243;
+  std::atomic<int> clickX{0}, clickY{0};
+  w->Plug([&](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppTestOpen, "test: open the Market", [&] { marketF->Toggle(); });
+    t.OnApp(kAppTestClick, "test: a click in the Market", [&] {
+      marketF->Win()->Press(clickX, clickY);
+      marketF->Win()->Release();
+    });
+    t.OnApp(kAppTestLook, "test: what the tab drew", [&] {
+      frames = trendsF->Tab()->ui().drawn.frames.size();
+      hits = trendsF->Tab()->ui().drawn.hits.size();
+    });
+  });
+  auto click = [&](int x, int y) {
+    clickX = x;
+    clickY = y;
+    w->Post(kAppTestClick);
+  };
+  std::jthread runner([&] { (void)iface->Run(); });
+  ASSERT_TRUE(Soon([&] { return w->Window() != platform::Handle::kNone; }));
+  w->Post(kAppTestOpen);
+  ASSERT_TRUE(Soon([&] { return server.Count("GET", "/api/market/listings") == 1; }));
+  // The Insights tab button: the tab is chosen, the trends are asked and
+  // the board is drawn with its bodies.
+  click(258 + 42, 18);
+  ASSERT_TRUE(Soon([&] { return w->Settings().Get(market::kMarketTab) == market::kTabInsights; }));
+  ASSERT_TRUE(Soon([&] { return server.Count("GET", "/api/market/trends") >= 1; }));
+  const Board fresh = Fresh();
+  const size_t onBoard = static_cast<size_t>(
+      std::count_if(fresh.widgets.begin(), fresh.widgets.end(), [](const Widget& x) { return OnBoard(x.kind); }));
+  ASSERT_TRUE(Soon([&] {
+    w->Post(kAppTestLook);
+    return frames.load() == onBoard && hits.load() > 0;
+  }));
+  // The listings' controls are not drawn on the Insights tab and take no
+  // click; the Listings tab button goes back.
+  click(market::kMinW - 68 + 20, 110);
+  click(170 + 42, 18);
+  ASSERT_TRUE(Soon([&] { return w->Settings().Get(market::kMarketTab) == market::kTabListings; }));
+  EXPECT_FALSE(w->Settings().Get(market::kMarketCards));
 
   w->Close();
   runner.join();

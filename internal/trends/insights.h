@@ -25,6 +25,7 @@
 #include "trends/board.h"
 #include "trends/boardsync.h"
 #include "trends/data.h"
+#include "trends/draw.h"
 
 namespace bd::trends {
 
@@ -127,6 +128,7 @@ struct UIState {
   bool cat = false;                  // the catalogue is open
   std::string tip;
   int hoverCtl = 0;
+  Drawn drawn;  // what the last paint of the tab drew
 };
 
 class Insights {

@@ -33,6 +33,7 @@
 #include "market.h"
 #include "routes.h"
 #include "search.h"
+#include "trends.h"
 
 namespace bd::standin {
 namespace {
@@ -615,15 +616,12 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
       v.icon = d->iconUrl;
       v.typical = d->sell * 3;
     }
+    if (auto days = TrendsItemDays(TrendsFile(), v.itemId, NowMs())) v.days = std::move(*days);
     Reply(res, v);
   };
-  a["GET /api/market/trends"] = [&w](const Request&, Response& res) {
-    protocol::MarketTrends t;
-    t.region = "na";
-    t.server = std::string(kRealm);
-    t.builtAt = w.startedMs;
+  a["GET /api/market/trends"] = [](const Request& req, Response& res) {
     res.set_header("ETag", std::string(kDataVersion));
-    Reply(res, t);
+    Reply(res, MarketTrendsAnswer(TrendsFile(), Param(req, "region"), Param(req, "server"), NowMs()));
   };
   a["GET /api/account/market-board"] = [](const Request&, Response& res) { Reply(res, protocol::MarketBoardBody{}); };
   a["PUT /api/account/market-board"] = [](const Request& req, Response& res) {

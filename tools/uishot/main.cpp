@@ -49,6 +49,7 @@
 #include "market_shots.h"
 #include "market_controls_shots.h"
 #include "prices_shots.h"
+#include "trends_shots.h"
 #include "write.h"
 
 namespace {
@@ -228,5 +229,6 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::MarketShots(folder);
   failed |= bd::uishot::MarketControlsShots(folder);
   failed |= bd::uishot::PricesShots(folder);
+  failed |= bd::uishot::TrendsShots(folder);
   return failed;
 }
