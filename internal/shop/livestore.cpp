@@ -131,6 +131,29 @@ bool ExpGain::Step(int level, int64_t exp, bool ok) {
   return false;
 }
 
+bool CombatSense::Step(int level, int64_t exp, bool expOK, const std::optional<Bar>& hp,
+                       const std::optional<Bar>& mp) {
+  bool fight = exp_.Step(level, exp, expOK);
+  const auto bar = [&](hpbar::Watch& watch, const std::optional<Bar>& b) {
+    if (!b) return;
+    if (b->covered) {
+      // A window over the bar hides its numbers: no drop from this tick.
+      watch.Reset();
+      return;
+    }
+    fight = watch.Step(b->reading) || fight;
+  };
+  bar(hp_, hp);
+  bar(mp_, mp);
+  return fight;
+}
+
+void CombatSense::Reset() {
+  exp_.Reset();
+  hp_.Reset();
+  mp_.Reset();
+}
+
 std::pair<std::vector<PlaceRoom>, int> RoomsOf(const std::vector<protocol::MapTitle>& titles,
                                                std::string_view current) {
   static const RE2 kRoom(R"(^(.*?)\s*<(\d+)>$)");

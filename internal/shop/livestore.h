@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "hpbar/hpbar.h"
 #include "protocol/vistrel.h"
 #include "shop/placeedit.h"
 #include "shop/storetab.h"
@@ -70,6 +71,27 @@ class ExpGain {
   int level_ = 0, candLevel_ = 0;
   int64_t exp_ = 0, candExp_ = 0;
   bool set_ = false, cand_ = false;
+};
+
+// CombatSense tells a fight while the store's window is out of sight: EXP
+// gained (ExpGain), or HP or MP falling between two readings of its bar.
+class CombatSense {
+ public:
+  // Bar is one tick's reading of a bar; covered: a window lies over it.
+  struct Bar {
+    bool covered = false;
+    hpbar::Watch reading;
+  };
+  // Step takes one tick's readings (a bar is none without a frame); true
+  // on a fight.
+  bool Step(int level, int64_t exp, bool expOK, const std::optional<Bar>& hp, const std::optional<Bar>& mp);
+  // Reset forgets every reading: the window is in sight, or the store is
+  // not open.
+  void Reset();
+
+ private:
+  ExpGain exp_;
+  hpbar::Watch hp_, mp_;
 };
 
 // The place editor's defaults: the rooms offered when the store's map is

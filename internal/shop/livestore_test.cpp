@@ -160,6 +160,38 @@ TEST(ExpGain, ANewAmountCountsOnlyWhenReadTwiceInARow) {
   }
 }
 
+TEST(CombatSense, DropsOfHPAndMPAndGainsOfEXPAreFights) {
+  using Bar = std::optional<CombatSense::Bar>;
+  const auto nums = [](int64_t c, int64_t m) { return Bar(CombatSense::Bar{false, {c, m, true, 0, false}}); };
+  const auto gauge = [](double f) { return Bar(CombatSense::Bar{false, {0, 0, false, f, true}}); };
+  const Bar covered = CombatSense::Bar{true, {}};
+  struct Case {
+    const char* name;
+    std::vector<Bar> hp;  // one reading a tick
+    bool fight;           // on the last tick
+  };
+  const Case cases[] = {
+      {"HP numbers drop", {nums(500, 800), nums(480, 800)}, true},
+      {"the maximum changed", {nums(500, 800), nums(480, 900)}, false},
+      {"the gauge within 1.2 %", {gauge(0.80), gauge(0.79)}, false},
+      {"the gauge drops", {gauge(0.80), gauge(0.78)}, true},
+      {"a window over the bar between", {nums(500, 800), covered, nums(480, 800)}, false},
+      {"no frame on a tick keeps the last reading", {nums(500, 800), std::nullopt, nums(480, 800)}, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool onMP : {false, true}) {
+      CombatSense s;
+      bool fight = false;
+      for (const Bar& b : c.hp) fight = onMP ? s.Step(30, 100, true, std::nullopt, b) : s.Step(30, 100, true, b, std::nullopt);
+      EXPECT_EQ(fight, c.fight) << c.name << (onMP ? " (MP)" : " (HP)");
+    }
+  }
+  CombatSense s;
+  EXPECT_FALSE(s.Step(30, 100, true, nums(500, 800), std::nullopt));
+  s.Reset();
+  EXPECT_FALSE(s.Step(30, 100, true, nums(480, 800), std::nullopt)) << "a reset forgets the last reading";
+}
+
 TEST(RoomsOf, RoomsOfTheStreetAndBaseNameByNumber) {
   const std::vector<protocol::MapTitle> titles{
       {"910000010", "Hidden Street", "Free Market <10>"},

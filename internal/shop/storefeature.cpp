@@ -71,22 +71,19 @@ void StoreFeature::Start(feature::Host& host) {
   host_ = &host;
   env_ = std::make_unique<Env>(*this);
   relay_ = std::make_unique<StoreRelay>(host.DataDir(), [](std::string_view l) { applog::Logf("client: {}", l); });
+  // Made here, before the first tick and poll, so that the capture thread,
+  // the poll task and the window part never race to make it.
+  const std::filesystem::path dir = host.DataDir();
+  keeper_ = KeeperBeside(dir.empty() ? dir : dir / "client.json",
+                         [](std::string_view l) { applog::Errorf("client: {}", l); });
+  watch_ = std::make_unique<StoreWatch>(*env_, keeper_.get());
+  watch_->SetOn(Flag(host.Setting(kLiveStoreKey)));
+  watch_->SetAnonymous(Flag(host.Setting(kAnonSellerKey)));
 }
 
 void StoreFeature::Stop() {}
 
-StoreWatch* StoreFeature::Watch() {
-  if (!env_) return nullptr;
-  if (!watch_) {
-    const std::filesystem::path dir = host_->DataDir();
-    keeper_ = KeeperBeside(dir.empty() ? dir : dir / "client.json",
-                           [](std::string_view l) { applog::Errorf("client: {}", l); });
-    watch_ = std::make_unique<StoreWatch>(*env_, keeper_.get());
-    watch_->SetOn(Flag(host_->Setting(kLiveStoreKey)));
-    watch_->SetAnonymous(Flag(host_->Setting(kAnonSellerKey)));
-  }
-  return watch_.get();
-}
+StoreWatch* StoreFeature::Watch() { return watch_.get(); }
 
 StoreData StoreFeature::Shown() const {
   std::lock_guard l(mu_);
@@ -233,29 +230,24 @@ void StoreFeature::checkCombat(const feature::TickFacts& facts, const img::Image
                                const std::vector<img::Rect>& covers) {
   StoreWatch& w = *watch_;
   if (!w.WantsFight()) {
-    exp_.Reset();
-    hp_.Reset();
-    mp_.Reset();
+    combat_.Reset();
     return;
   }
-  bool gain = false;
-  if (const scanner::Result* r = facts.reading) gain = exp_.Step(r->level, r->exp, r->expOK && r->levelOK);
+  std::optional<CombatSense::Bar> hp, mp;
   if (!frame.Empty()) {
     feature::Camera* camera = host_->Capture();
     const roi::Layout layout = camera != nullptr ? camera->Layout() : roi::DefaultLayout(facts.client);
     const wire::Json scale = host_->Setting("ocrScale");
+    // The configuration's own default enlargement when the file names none.
     const int ocrScale = scale.is_number_integer() ? scale.get<int>() : 3;
-    const auto bar = [&](hpbar::Watch& watch, bool covered, hpbar::Watch reading) {
-      if (covered) {
-        watch.Reset();
-        return;
-      }
-      gain = watch.Step(reading) || gain;
-    };
-    bar(hp_, hpbar::Covered(frame, facts.client, covers, layout), hpbar::Read(frame, facts.client, ocrScale, layout));
-    bar(mp_, hpbar::CoveredMP(frame, facts.client, covers, layout),
-        hpbar::ReadMP(frame, facts.client, ocrScale, layout));
+    hp = CombatSense::Bar{hpbar::Covered(frame, facts.client, covers, layout),
+                          hpbar::Read(frame, facts.client, ocrScale, layout)};
+    mp = CombatSense::Bar{hpbar::CoveredMP(frame, facts.client, covers, layout),
+                          hpbar::ReadMP(frame, facts.client, ocrScale, layout)};
   }
+  const scanner::Result* r = facts.reading;
+  const bool gain = combat_.Step(r != nullptr ? r->level : 0, r != nullptr ? r->exp : 0,
+                                 r != nullptr && r->expOK && r->levelOK, hp, mp);
   if (gain) w.Fight(facts.now);
 }
 

@@ -2,7 +2,7 @@
 // capture tick (its looks and hovers over the tick's one picture, the fight
 // sense while its window is out of sight, the hold while nothing is looked
 // at), its state in the store's windows, the web relay and the place editor.
-// The watcher is made on first use, beside the configuration file's folder.
+// The watcher is made at Start and keeps its store beside "client.json".
 #pragma once
 
 #include <atomic>
@@ -12,7 +12,6 @@
 #include <string>
 
 #include "feature/feature.h"
-#include "hpbar/hpbar.h"
 #include "shop/livestore.h"
 #include "shop/storerelay.h"
 #include "shop/storeui.h"
@@ -38,7 +37,7 @@ class StoreFeature final : public feature::Feature {
   void GameAway(bool away) override { away_ = away; }
   void StatusPolled(const protocol::ClientStatus& status) override;
 
-  // Watch is the store watcher, wired on first use; null before Start.
+  // Watch is the store watcher; null before Start.
   StoreWatch* Watch();
   // Ui is the store's windows; null without a widget.
   StoreUi* Ui() { return ui_.get(); }
@@ -79,8 +78,7 @@ class StoreFeature final : public feature::Feature {
   // Capture thread.
   StoreTrack track_;
   WallTime storeAt_{};
-  ExpGain exp_;
-  hpbar::Watch hp_, mp_;
+  CombatSense combat_;
 };
 
 }  // namespace bd::shop
