@@ -187,6 +187,13 @@ std::pair<std::vector<PlaceRoom>, int> RoomsOf(const std::vector<protocol::MapTi
   return {out, index};
 }
 
+std::optional<PlaceChoice> PlaceAnswer(const PlaceQuestions::Answer& answer, std::string_view current) {
+  if (!answer.ok) return std::nullopt;
+  const PlaceEdit& e = answer.edit;
+  const bool indexed = e.room >= 0 && e.room < static_cast<int>(e.rooms.size());
+  return PlaceChoice{PlaceMapOf(indexed ? e.rooms[static_cast<size_t>(e.room)].id : std::string(current)), e.x, e.y};
+}
+
 std::string PlaceMapOf(std::string_view mapID) { return mapID == "unknown" ? std::string() : std::string(mapID); }
 
 }  // namespace bd::shop

@@ -105,6 +105,11 @@ inline constexpr std::string_view kMarketRooms = "Free Market";
 std::pair<std::vector<PlaceRoom>, int> RoomsOf(const std::vector<protocol::MapTitle>& titles,
                                                std::string_view current);
 
+// PlaceAnswer is the place the watcher is handed for the editor's answer:
+// the answered room's map, else the store's current map; none when the
+// editor was cancelled. "unknown" is no map: the place then goes alone.
+std::optional<PlaceChoice> PlaceAnswer(const PlaceQuestions::Answer& answer, std::string_view current);
+
 // PlaceMapOf is the map the place editor works on: the store's map id, but
 // "unknown" is no map.
 std::string PlaceMapOf(std::string_view mapID);

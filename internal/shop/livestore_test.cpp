@@ -220,6 +220,37 @@ TEST(RoomsOf, RoomsOfTheStreetAndBaseNameByNumber) {
     EXPECT_EQ(index, c.index) << c.current;
   }
   EXPECT_TRUE(RoomsOf({}, "").first.empty());
+}
+
+TEST(PlaceAnswer, TheAnsweredRoomElseTheStoresMapAndNeverUnknown) {
+  const std::vector<PlaceRoom> rooms{{"910000001", "Free Market <1>"}, {"910000002", "Free Market <2>"}};
+  struct Case {
+    bool ok;
+    int room;
+    std::string current;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {false, 1, "910000001", std::nullopt},   // cancelled: nothing changes
+      {true, 1, "910000001", "910000002"},     // the room picked
+      {true, -1, "910000001", "910000001"},    // no room: the store's map
+      {true, 7, "910000001", "910000001"},     // a room outside the list
+      {true, -1, "unknown", ""},               // the place alone
+  };
+  for (const Case& c : cases) {
+    PlaceQuestions::Answer a;
+    a.edit.rooms = rooms;
+    a.edit.room = c.room;
+    a.edit.x = 0.25;
+    a.edit.y = 0.75;
+    a.ok = c.ok;
+    const std::optional<PlaceChoice> got = PlaceAnswer(a, c.current);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.room;
+    if (!got) continue;
+    EXPECT_EQ(got->mapID, *c.want) << c.room;
+    EXPECT_EQ(got->x, 0.25);
+    EXPECT_EQ(got->y, 0.75);
+  }
   EXPECT_EQ(PlaceMapOf("unknown"), "");
   EXPECT_EQ(PlaceMapOf("910000001"), "910000001");
 }

@@ -330,12 +330,9 @@ void StoreFeature::EditPlace() {
       edit.picture = std::make_shared<const img::Image>(std::move(**pic));
     }
   }
-  const PlaceQuestions::Answer ans = ui_->EditPlace(std::move(edit));
-  if (!ans.ok) return;
-  const PlaceEdit& got = ans.edit;
-  std::string mapID = got.room >= 0 && got.room < static_cast<int>(got.rooms.size()) ? got.rooms[got.room].id : current;
-  // Without a real room the place goes alone: "unknown" is no map.
-  if (StoreWatch* w = watch_.get()) w->SetPlace({PlaceMapOf(mapID), got.x, got.y});
+  const std::optional<PlaceChoice> choice = PlaceAnswer(ui_->EditPlace(std::move(edit)), current);
+  // The queue holds one place: a second one before the next look is dropped.
+  if (choice && watch_) watch_->SetPlace(*choice);
 }
 
 }  // namespace bd::shop

@@ -166,6 +166,11 @@ TEST(StoreFeature, ReplayOfAStoreFromItsSetUpToItsClosing) {
   ASSERT_GT(r.Beats(), 0);
   EXPECT_EQ(r.LastBeat()["state"], "open");
   EXPECT_EQ(r.store.PlaceMap(), "910000001");
+  // Two places confirmed before the next look: the first stays queued.
+  r.store.Watch()->SetPlace({"910000002", 0.25, 0.5});
+  r.store.Watch()->SetPlace({"910000003", 0.75, 0.5});
+  r.Run(1s);
+  EXPECT_EQ(r.store.Watch()->Snapshot(r.now, false).placeMap, "910000002");
 
   r.Show(State::kOwnOpen, {R(0, "Red Potion", 1, 50, "s"), R(1, "Blue Potion", 1, 120, "s"),
                            R(2, "Elixir", 1, 900)});
