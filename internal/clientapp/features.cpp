@@ -12,7 +12,7 @@
 #include "notices/feature.h"
 #include "prices/feature.h"
 #include "shades/plug.h"
-#include "shop/storeui.h"
+#include "shop/storefeature.h"
 #include "trends/feature.h"
 #include "vistrel/feature.h"
 #include "worldmap/feature.h"
@@ -30,7 +30,7 @@ void AssembleFeatures(Controller& app) {
   auto pictures = std::make_shared<piclib::Cache>();
   f.Add(std::make_unique<vistrel::MonstersFeature>(pictures, &f));
   f.Add(std::make_unique<notices::NoticesFeature>());
-  f.Add(std::make_unique<shop::StoreWindowsFeature>());
+  f.Add(std::make_unique<shop::StoreFeature>());
   f.Add(std::make_unique<market::MarketFeature>(&f));
   f.Add(std::make_unique<trends::TrendsFeature>(&f));
   f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));

@@ -40,6 +40,7 @@ class TickLook final : public feature::Look {
     return c.frame.Get(*c.capturer, facts_.game, facts_.client, c.tickAt, c.excluded);
   }
   std::vector<img::Rect> Covers() const override { return app_.capture.frame.Covers(); }
+  int Others() const override { return app_.capture.frame.Others(); }
   double Scale() const override { return app_.capture.layout.Cur().scale; }
   ocr::Engine* Ocr() override { return app_.capture.scanner ? app_.capture.ocr : nullptr; }
   uint64_t Serial() const override { return app_.capture.frame.Serial(); }

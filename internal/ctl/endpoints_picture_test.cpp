@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ctl/ctl.h"
 #include "img/codec.h"
 #include "testkit/server.h"
@@ -80,8 +82,8 @@ TEST(MapPicture, FetchesTheSameAddressWithOrWithoutALeadingSlash) {
 TEST(MapPicture, NoPictureIsNoError) {
   FakeServer server;
   const auto client = Client::New(server.URL(), "tok", "i");
-  server.Handle("GET", "/p/gif", Bytes(TinyPNG().substr(0, 20)));
-  server.Handle("GET", "/p/text", Bytes("GIF89a not a png"));
+  server.Handle("GET", "/maps/p/gif", Bytes(TinyPNG().substr(0, 20)));
+  server.Handle("GET", "/maps/p/text", Bytes("GIF89a not a png"));
   struct Case {
     const char* name;
     std::string answer;
@@ -89,9 +91,9 @@ TEST(MapPicture, NoPictureIsNoError) {
   };
   const Case cases[] = {
       {"no picture", R"({"imageUrl":""})", 1},
-      {"picture missing", R"({"imageUrl":"/p/none"})", 2},
-      {"cut PNG", R"({"imageUrl":"/p/gif"})", 2},
-      {"not a PNG", R"({"imageUrl":"/p/text"})", 2},
+      {"picture missing", R"({"imageUrl":"/maps/p/none"})", 2},
+      {"cut PNG", R"({"imageUrl":"/maps/p/gif"})", 2},
+      {"not a PNG", R"({"imageUrl":"/maps/p/text"})", 2},
   };
   for (const Case& c : cases) {
     server.Handle("GET", "/api/kb/maps/7", Answer::JSON(c.answer));
@@ -103,6 +105,36 @@ TEST(MapPicture, NoPictureIsNoError) {
   }
   server.Handle("GET", "/api/kb/maps/7", Answer::Text("gone", 410));
   EXPECT_FALSE(client->MapPicture("7").has_value());
+}
+
+TEST(MapPicture, RefusesAddressesOutsideThePictureStore) {
+  FakeServer server;
+  FakeServer other;
+  const auto client = Client::New(server.URL(), "tok", "i");
+  server.Handle("GET", "/maps/ok.png", Bytes(TinyPNG()));
+  const std::string hostile[] = {
+      other.URL() + "/maps/x.png",  // another host
+      "http://127.0.0.1:1/maps/x.png",
+      "//evil.example/maps/x.png",   // scheme-relative
+      "/maps/../api/client/status",  // a climb out of the store
+      "/images/..\\secret.png",
+      "/maps\\x.png",
+      "/api/kb/maps/7",               // not a picture folder
+      "file:/maps/x.png",
+      "/mapsx/a.png",
+  };
+  for (const std::string& url : hostile) {
+    server.Handle("GET", "/api/kb/maps/7", Answer::JSON(nlohmann::json{{"imageUrl", url}}.dump()));
+    const std::size_t before = server.Requests().size();
+    auto got = client->MapPicture("7");
+    ASSERT_FALSE(got.has_value()) << url;
+    EXPECT_THAT(got.error().Message(), HasSubstr("not an image path")) << url;
+    EXPECT_EQ(server.Requests().size() - before, 1u) << url << ": only the map's record is asked";
+  }
+  EXPECT_TRUE(other.Requests().empty());
+  server.Handle("GET", "/api/kb/maps/7", Answer::JSON(R"({"imageUrl":"/maps/ok.png"})"));
+  auto good = client->MapPicture("7");
+  ASSERT_TRUE(good.has_value() && good->has_value());
 }
 
 TEST(MarketTrends, AsksWithTheTagAndKeepsItOnNotModified) {

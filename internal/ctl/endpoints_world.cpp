@@ -19,6 +19,19 @@ constexpr std::string_view kPictureFolders[] = {"/images/", "/maps/"};
 
 bool IsPNG(std::string_view b) { return b.starts_with("\x89PNG\r\n\x1a\n"); }
 
+// MapPictureAddress is a map's "imageUrl" as a path of the server's picture
+// store, with or without its leading "/": anything else (another host, a
+// scheme, a climb out of the store, a Windows separator) is no picture.
+std::optional<std::string> MapPictureAddress(std::string_view url) {
+  const std::string path = url.starts_with('/') ? std::string(url) : "/" + std::string(url);
+  const bool inStore = std::ranges::any_of(kPictureFolders, [&](std::string_view f) { return path.starts_with(f); });
+  if (!inStore || path.find("..") != std::string::npos || path.find('\\') != std::string::npos ||
+      path.find(':') != std::string::npos || path.find("//") != std::string::npos) {
+    return std::nullopt;
+  }
+  return path;
+}
+
 }  // namespace
 
 Result<std::vector<protocol::MapTitle>> Client::MapTitles() const {
@@ -61,11 +74,11 @@ Result<protocol::WorldMapAnswer> Client::WorldMap() const {
 Result<std::optional<img::Image>> Client::MapPicture(std::string_view mapId) const {
   const auto ans = BD_TRY(Fetch<protocol::MapPictureAnswer>(*this, "GET", "/api/kb/maps/" + Seg(mapId)));
   if (ans.imageUrl.empty()) return std::nullopt;
-  std::string_view address = ans.imageUrl;
-  if (address.starts_with('/')) address.remove_prefix(1);
+  const std::optional<std::string> address = MapPictureAddress(ans.imageUrl);
+  if (!address) return Failf("map {}: picture {}: not an image path", Quote(mapId), Quote(ans.imageUrl));
 
   Request req;
-  req.url = BaseURL() + "/" + std::string(address);
+  req.url = BaseURL() + *address;
   req.limit = kMaxMapPictureBytes;
   auto resp = HTTPClient(kPictureTimeout)->Do(std::move(req));
   // A picture larger than the limit could not be decoded from its first

@@ -52,6 +52,9 @@ class Look {
   virtual img::Image Picture() = 0;
   // Covers are the rectangles blacked out in the picture (its coordinates).
   virtual std::vector<img::Rect> Covers() const = 0;
+  // Others is how many of Covers, the first ones, are other programs'
+  // windows; the rest are the program's own.
+  virtual int Others() const { return 0; }
   // Scale is the interface scale of the layout in force.
   virtual double Scale() const = 0;
   // Ocr is the reading's OCR engine, null when there is none.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "i18n/i18n.h"
+#include "settingsfile/settings.h"
 
 namespace bd::shop {
 

@@ -539,6 +539,7 @@ void StoreUi::applyChannel(int channel) {
     data_.channel = channel;
   }
   if (w_.callbacks().onChannel) w_.callbacks().onChannel(channel);
+  if (actions_.channel) actions_.channel(channel);
   face_.Paint();
 }
 
@@ -687,20 +688,6 @@ std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions) {
          return std::vector<platform::Handle>{ui->Window() ? ui->Window()->ctl.window : platform::Handle::kNone};
        }});
   return ui;
-}
-
-void StoreWindowsFeature::Plug(widget::Iface& face) {
-  // The window part runs on the UI thread, which starts after Start.
-  StoreActions actions;
-  actions.setting = [this](std::string_view key) {
-    feature::Host* host = host_.load();
-    const wire::Json v = host != nullptr ? host->Setting(key) : wire::Json();
-    return v.is_boolean() && v.get<bool>();
-  };
-  actions.setSetting = [this](std::string_view key, bool on) {
-    if (feature::Host* host = host_.load()) host->SaveSetting(std::string(key), on);
-  };
-  (void)PlugInto(face, std::move(actions));
 }
 
 }  // namespace bd::shop

@@ -4,8 +4,8 @@
 // thread that has news of the store calls the setters; everything else runs
 // on the widget's UI thread.
 //
-// Nothing on the capture tick feeds these setters yet: until the store
-// watcher runs, the windows show what the setters receive.
+// The store feature feeds the setters from the store watcher after every
+// capture tick.
 #pragma once
 
 #include <atomic>
@@ -46,6 +46,7 @@ struct StoreActions {
   std::function<void(int64_t slot)> restoreItem;
   std::function<void()> push;
   std::function<void()> place;  // the "Place…" button: the controller asks EditPlace
+  std::function<void(int channel)> channel;  // a channel picked in the store's controls
   // The store's two switches as "client.json" keeps them: read when the
   // tab is drawn, written when clicked. Empty: the store's own state.
   std::function<bool(std::string_view key)> setting;
@@ -146,18 +147,5 @@ class StoreUi {
 // PlugInto hangs the store's windows and tab on the control widget (before
 // its UI thread starts) and returns the store's setters.
 std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions);
-
-// StoreWindowsFeature is the store's windows and Store tab as a feature of
-// the client. Nothing on the capture tick feeds them yet (the store watcher
-// comes later), so they show an empty, closed store.
-class StoreWindowsFeature final : public feature::Feature {
- public:
-  std::string_view Name() const override { return "store windows"; }
-  void Start(feature::Host& host) override { host_ = &host; }
-  void Plug(widget::Iface& face) override;
-
- private:
-  std::atomic<feature::Host*> host_{nullptr};
-};
 
 }  // namespace bd::shop

@@ -20,6 +20,8 @@
 #include "shop/storewin.h"
 #include "shop/storewin_draw.h"
 #include "shop/storetab.h"
+#include "shop/livestore.h"
+#include "shop/watcher.h"
 #include "widget/plug.h"
 #include "widget/render.h"
 #include "widget/view.h"
@@ -363,6 +365,120 @@ int PlaceShot(const fs::path& path, bool light) {
   });
 }
 
+// ShownSight is a store window the watcher is handed as if read from a
+// frame: the window and its rows, nothing else.
+class ShownSight final : public shop::StoreSight {
+ public:
+  shop::Store read;
+  uint64_t area = 1;
+  shop::Window win{{200, 150}, 1.0, false};
+  uint64_t AreaHash(const shop::Window&) const override { return area; }
+  std::vector<img::Point> Dots(const shop::Window&) const override { return {}; }
+  uint64_t MesoHash(const shop::Window&) const override { return 1; }
+  std::optional<shop::MapPlace> Place(std::string_view) const override { return std::nullopt; }
+  Result<std::optional<int64_t>> ReadMeso(const shop::Window&) override { return std::optional<int64_t>(); }
+  Result<std::optional<shop::SoldTotals>> ReadSold(const shop::Window&) override {
+    return std::optional<shop::SoldTotals>();
+  }
+  Result<shop::Store> ReadStore(const shop::Window& w, const shop::ReadOpts&) override {
+    shop::Store st = read;
+    st.window = w;
+    return st;
+  }
+  Result<shop::Tooltip> ReadTip(img::Point) override { return Failf("no tooltip"); }
+  double Scale() const override { return 1; }
+  uint64_t SoldHash(const shop::Window&) const override { return 1; }
+  bool SoldOpen(const shop::Window&) const override { return false; }
+  uint64_t TipHash(img::Point) const override { return 0; }
+  std::optional<shop::Window> Window() const override { return win; }
+  std::optional<shop::Window> WindowAt(const shop::Window&) const override { return win; }
+};
+
+// QuietEnv is a client without a server: heartbeats are not sent.
+class QuietEnv final : public shop::StoreEnv {
+ public:
+  int Channel() const override { return 12; }
+  std::string Character() const override { return "Tamsin"; }
+  std::string MapID() const override { return "910000001"; }
+  std::string Tracking() const override { return {}; }
+  Result<protocol::StoreReply> SendStore(const protocol::StoreHeartbeat&) override { return Failf("no server"); }
+  void Run(std::function<void()>) override {}
+  void Logf(std::string_view) override {}
+};
+
+// LiveStore is what the store's windows show after the watcher followed a
+// store from its set-up to two sales.
+shop::StoreData LiveStore() {
+  QuietEnv env;
+  shop::StoreWatch watch(env, nullptr);
+  watch.SetOn(true);
+  ShownSight sight;
+  shop::StoreLook look;
+  look.sight = &sight;
+  WallTime now = FromUnixMillis(1'765'000'000'000);
+  const auto item = [](int row, std::string name, int64_t price, bool sold) {
+    shop::Item it;
+    it.row = row;
+    it.name = std::move(name);
+    it.bundle = 1;
+    it.price = price;
+    it.sold = sold;
+    return it;
+  };
+  const auto show = [&](shop::State st, bool sold) {
+    sight.read.state = st;
+    sight.read.items = {item(0, "Brown Work Gloves", 84000, sold), item(1, "Blue Snowboard", 1200000, sold),
+                        item(2, "Old Wisconsin Cap", 15000, false), item(3, "Mithril Knuckle", 250000, false),
+                        item(4, "Emerald Earrings", 99000, false), item(5, "Steel Pipe", 42000, false)};
+    ++sight.area;
+  };
+  const auto run = [&](int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      now += std::chrono::seconds(1);
+      if (watch.Due(now)) watch.Look(&look, now);
+    }
+  };
+  show(shop::State::kOwnSetup, false);
+  run(3);
+  show(shop::State::kOwnOpen, false);
+  run(5);
+  show(shop::State::kOwnOpen, true);
+  run(5);
+  shop::StoreData d = shop::LiveData(watch.Snapshot(now, false));
+  d.place = "Free Market <1>";
+  return d;
+}
+
+int LiveShot(const fs::path& path, bool light) {
+  const shop::StoreData data = LiveStore();
+  shop::StoreWinList list;
+  list.rows = data.rows;
+  const shop::StoreWinGeometry g = shop::Geometry(list);
+  const shop::ControlLayout layout = shop::StoreWinLayout(list, kSection, 205, g);
+  auto painter = gfx::Painter::New(kScale);
+  const gfx::Theme& t = gfx::ThemeOf(light);
+  const int margin = 12;
+  gfx::Canvas canvas(gfx::Round((g.width + 2 * margin) * kScale), gfx::Round((g.height + 2 * margin) * kScale));
+  {
+    const gfx::Dc back(canvas, *painter, t);
+    back.Fill({0, 0, g.width + 2 * margin, g.height + 2 * margin}, kGameGrey, 0, kGameGrey);
+  }
+  cairo_t* cr = canvas.Context();
+  cairo_save(cr);
+  cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
+  const gfx::Dc dc(cr, gfx::Round(g.width * kScale), *painter, t);
+  ui::IconCache icons(kScale);
+  shop::StoreWinFrame frame{&list, g, layout, 0, 0, [&](const gfx::Dc& d) {
+                              shop::StoreTab line;
+                              line.data = data;
+                              shop::DrawMinimalStore(d, layout, line, shop::kStoreSectionOffset);
+                            },
+                            &icons};
+  shop::DrawStoreWin(dc, frame);
+  cairo_restore(cr);
+  return Report(path, canvas.WritePng(path).has_value());
+}
+
 shop::StoreWinList List(int n, int first = 0, int width = 0, int height = 0) {
   shop::StoreWinList l;
   l.rows = Items(n);
@@ -386,6 +502,7 @@ int StoreShots(const fs::path& folder) {
     failed |= ButtonShot(folder / ("store-button-" + theme + ".png"), light);
     failed |= RowsShot(folder / ("store-rows-" + theme + ".png"), light);
     failed |= PlaceShot(folder / ("store-place-" + theme + ".png"), light);
+    failed |= LiveShot(folder / ("store-live-" + theme + ".png"), light);
     for (const auto& [name, edit] : kTabStates)
       failed |= WidgetShot(folder / (name + "-" + theme + ".png"), light, false, edit);
     for (const auto& [name, edit] : kMinimalStates)

@@ -1,0 +1,84 @@
+// The player's store as a feature of the client: the store watcher on the
+// capture tick (its looks and hovers over the tick's one picture, the fight
+// sense while its window is out of sight, the hold while nothing is looked
+// at), its state in the store's windows, the web relay and the place editor.
+// The watcher is made at Start and keeps its store beside "client.json".
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "feature/feature.h"
+#include "shop/livestore.h"
+#include "shop/storerelay.h"
+#include "shop/storeui.h"
+#include "shop/watcher.h"
+
+namespace bd::shop {
+
+class StoreFeature final : public feature::Feature {
+ public:
+  // SightOf is the store's sight over the tick's picture; none when it
+  // cannot be read (no OCR engine). Tests hand scripted sights.
+  using SightOf = std::function<std::shared_ptr<StoreSight>(const img::Image& frame, double scale, ocr::Engine* eng)>;
+
+  StoreFeature();
+  ~StoreFeature() override;
+
+  std::string_view Name() const override { return "store"; }
+  void Start(feature::Host& host) override;
+  void Stop() override;
+  void Plug(widget::Iface& face) override;
+  void Read(const feature::TickFacts& facts) override;
+  void TickEnd(const feature::TickFacts& facts) override;
+  void GameAway(bool away) override { away_ = away; }
+  void StatusPolled(const protocol::ClientStatus& status) override;
+
+  // Watch is the store watcher; null before Start.
+  StoreWatch* Watch();
+  // Ui is the store's windows; null without a widget.
+  StoreUi* Ui() { return ui_.get(); }
+  // EditPlace asks the user where the store stands and queues the answer
+  // for the watcher; one editor at a time. Blocks: run it on a task.
+  void EditPlace();
+  // PlaceMap is the store's map id as the last tick published it; empty
+  // when none is known.
+  std::string PlaceMap() const;
+  // Shown is what the last tick handed the store's windows.
+  StoreData Shown() const;
+  // SetSight replaces the sight over real frames; before the first tick.
+  void SetSight(SightOf of) { sightOf_ = std::move(of); }
+
+ private:
+  class Env;
+  StoreCommands commands();
+  StoreActions actions();
+  void lookStore(const feature::TickFacts& facts);
+  void checkCombat(const feature::TickFacts& facts, const img::Image& frame, const std::vector<img::Rect>& covers);
+  void fillStore(const feature::TickFacts& facts);
+
+  feature::Host* host_ = nullptr;
+  std::unique_ptr<Env> env_;
+  std::unique_ptr<StoreKeeper> keeper_;
+  std::unique_ptr<StoreWatch> watch_;
+  std::unique_ptr<StoreRelay> relay_;
+  std::shared_ptr<StoreUi> ui_;
+  std::atomic<bool> away_{false}, placeBusy_{false};
+  std::atomic<int> channel_{0};  // picked in the store's windows
+
+  SightOf sightOf_;
+  mutable std::mutex mu_;  // guards placeMap_, shown_ and character_
+  std::string placeMap_;
+  StoreData shown_;
+  std::string character_;
+
+  // Capture thread.
+  StoreTrack track_;
+  WallTime storeAt_{};
+  CombatSense combat_;
+};
+
+}  // namespace bd::shop

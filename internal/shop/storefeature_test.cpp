@@ -1,0 +1,208 @@
+#include "shop/storefeature.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "ctl/ctl.h"
+#include "shop/watcher_test_support.h"
+#include "feature/testhost.h"
+#include "testkit/server.h"
+#include "testkit/soon.h"
+#include "testkit/tempdir.h"
+
+namespace bd::shop {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Fixture {
+  testkit::TempDir dir;
+  testkit::FakeServer server;
+  feature::TestHost host;
+  StoreFeature store;
+  std::atomic<int> heartbeats{0};
+
+  Fixture() {
+    host.dataDir = dir.path;
+    host.SetServer(ctl::Client::New(server.URL(), "tok", "i"));
+    server.Handle("POST", "/api/client/store", testkit::Answer::JSON("{}"));
+    server.Handle("POST", "/api/market/heartbeat", [this](const testkit::Request&) {
+      heartbeats++;
+      return testkit::Answer::JSON("{}");
+    });
+    host.SaveSetting("liveStore", true);
+    store.Start(host);
+  }
+  ~Fixture() { host.Wait(); }
+
+  protocol::ClientStatus Status(std::vector<protocol::LiveStoreCommand> cmds, bool wanted = true) {
+    protocol::ClientStatus st;
+    st.user = "ana@example.com";
+    st.mapId = "910000001";
+    st.mapName = "Free Market <1>";
+    st.storeWanted = wanted;
+    st.storeCommands = std::move(cmds);
+    return st;
+  }
+  std::vector<nlohmann::json> Views() const {
+    std::vector<nlohmann::json> out;
+    for (const testkit::Request& r : server.Requests()) {
+      if (r.path == "/api/client/store") out.push_back(nlohmann::json::parse(r.body));
+    }
+    return out;
+  }
+};
+
+feature::TickFacts Facts(WallTime now, bool windowFound) {
+  feature::TickFacts f;
+  f.now = now;
+  f.gameFound = true;
+  f.windowFound = windowFound;
+  return f;
+}
+
+TEST(StoreFeature, WebCommandsActAsTheStoreControlsAndTheViewCarriesTheMark) {
+  Fixture fx;
+  // The first status of this server only marks what the page queued before.
+  fx.store.StatusPolled(fx.Status({{.id = 3, .action = "off"}}));
+  ASSERT_NE(fx.store.Watch(), nullptr);
+  EXPECT_TRUE(fx.store.Watch()->On());
+  fx.store.StatusPolled(fx.Status({{.id = 3, .action = "off"},
+                                   {.id = 4, .action = "anon", .value = 1},
+                                   {.id = 5, .action = "remove", .slot = 1000},
+                                   {.id = 6, .action = "off"}}));
+  EXPECT_FALSE(fx.store.Watch()->On());
+  EXPECT_TRUE(fx.store.Watch()->Anonymous());
+  EXPECT_EQ(fx.host.Setting("liveStore"), false);
+  EXPECT_EQ(fx.host.Setting("anonymousSeller"), true);
+
+  const WallTime t0 = FromUnixMillis(1'700'000'000'000);
+  fx.store.TickEnd(Facts(t0, true));
+  fx.host.Wait();
+  auto views = fx.Views();
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_EQ(views[0]["capturer"], "client");
+  EXPECT_EQ(views[0]["acked"], 6);
+  EXPECT_EQ(views[0]["on"], false);
+
+  // A restart keeps the mark: the commands listed again do nothing.
+  StoreFeature again;
+  fx.host.SaveSetting("liveStore", true);
+  again.Start(fx.host);
+  again.StatusPolled(fx.Status({{.id = 6, .action = "off"}}));
+  EXPECT_TRUE(again.Watch()->On());
+}
+
+// TickPicture is the tick's picture: any picture, since the scripted sight
+// answers the reads.
+class TickPicture final : public feature::Look {
+ public:
+  std::vector<img::Rect> covers;
+  bool none = false;  // the capture failed
+  img::Image Picture() override { return none ? img::Image() : img::Image(img::Rect::XYWH(0, 0, 64, 48)); }
+  std::vector<img::Rect> Covers() const override { return covers; }
+  int Others() const override { return static_cast<int>(covers.size()); }
+  double Scale() const override { return 1; }
+  ocr::Engine* Ocr() override { return nullptr; }
+};
+
+// Replay runs the feature as the tick does, twice a second.
+struct Replay : Fixture {
+  testing::FakeSight sight;
+  TickPicture picture;
+  WallTime now = testing::kT0;
+
+  Replay() {
+    store.SetSight([this](const img::Image&, double, ocr::Engine*) {
+      return std::shared_ptr<StoreSight>(&sight, [](StoreSight*) {});
+    });
+  }
+  // Run ticks for the given time; readable: the game's window was read.
+  void Run(std::chrono::milliseconds d, bool readable = true) {
+    for (auto end = now + d; now < end;) {
+      now += 500ms;
+      feature::TickFacts f = Facts(now, readable);
+      f.status = std::make_shared<const protocol::ClientStatus>(Status({}, false));
+      f.name = "Brannock";
+      f.scanned = readable;
+      if (readable) {
+        f.look = &picture;
+        store.Read(f);
+        f.look = nullptr;
+      }
+      store.TickEnd(f);
+      host.Wait();
+    }
+  }
+  void Show(State s, std::vector<Item> rows) {
+    sight.shown = true;
+    sight.read = testing::Read(s, std::move(rows));
+    ++sight.areaHash;
+  }
+  std::string Status() const { return store.Shown().status; }
+  int Beats() const { return heartbeats.load(); }
+  nlohmann::json LastBeat() const {
+    for (auto rs = server.Requests(); !rs.empty(); rs.pop_back()) {
+      if (rs.back().path == "/api/market/heartbeat") return nlohmann::json::parse(rs.back().body);
+    }
+    return {};
+  }
+  using Fixture::Status;
+};
+
+TEST(StoreFeature, ReplayOfAStoreFromItsSetUpToItsClosing) {
+  using testing::R;
+  Replay r;
+  r.Show(State::kOwnSetup, testing::kPots);
+  r.Run(3s);
+  EXPECT_EQ(r.Status(), "Setting up the store · listed once it opens");
+
+  r.Show(State::kOwnOpen, testing::kPots);
+  r.Run(5s);
+  EXPECT_EQ(r.Status(), "Store open · listed on the market");
+  EXPECT_EQ(r.store.Shown().rows.size(), 3u);
+  ASSERT_GT(r.Beats(), 0);
+  EXPECT_EQ(r.LastBeat()["state"], "open");
+  EXPECT_EQ(r.store.PlaceMap(), "910000001");
+  // Two places confirmed before the next look: the first stays queued.
+  r.store.Watch()->SetPlace({"910000002", 0.25, 0.5});
+  r.store.Watch()->SetPlace({"910000003", 0.75, 0.5});
+  r.Run(1s);
+  EXPECT_EQ(r.store.Watch()->Snapshot(r.now, false).placeMap, "910000002");
+
+  r.Show(State::kOwnOpen, {R(0, "Red Potion", 1, 50, "s"), R(1, "Blue Potion", 1, 120, "s"),
+                           R(2, "Elixir", 1, 900)});
+  r.Run(5s);
+  EXPECT_EQ(r.store.Shown().items, "3 items · 2 sold · 0 of 3 scanned");
+
+  // The screen cannot be read for 30 s: the store stays listed.
+  const int before = r.Beats();
+  r.Run(30s, false);
+  EXPECT_EQ(r.Status(), "Store open · listed on the market");
+  EXPECT_GT(r.Beats(), before) << "heartbeats go on";
+  EXPECT_EQ(r.LastBeat()["state"], "open");
+
+  // Another window over the store: listed while hidden, then out of sight
+  // and kept on the market.
+  r.Run(2s);
+  r.sight.shown = false;
+  r.picture.covers = {r.sight.window->WholeArea()};
+  r.Run(5s);
+  EXPECT_EQ(r.Status(), "Store open · listed on the market");
+  r.Run(60s);
+  EXPECT_EQ(r.Status(), "Store out of sight · kept on the market");
+  EXPECT_EQ(r.LastBeat()["state"], "open");
+
+  // The window is gone with nothing over its place: shown gone at once,
+  // reported closed after the grace.
+  r.picture.covers.clear();
+  r.Run(2s);
+  EXPECT_EQ(r.Status(), "Store window gone · reported closed");
+  r.Run(75s);
+  EXPECT_EQ(r.LastBeat()["state"], "closed");
+}
+
+}  // namespace
+}  // namespace bd::shop
