@@ -11,6 +11,7 @@
 #include "feature/feature.h"
 #include "mappanel/controller.h"
 #include "mappanel/window.h"
+#include "mappanel/windows.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
 
@@ -32,12 +33,17 @@ class MapPanelFeature final : public feature::Feature {
   void WorldMapChose(const std::string& id);
   // Panel is the window the controller hands its panels to.
   const std::shared_ptr<LatePanel>& Panel() const { return panel_; }
+  // Windows are the panel's windows beside the world map; null without a
+  // widget or a world map.
+  MapPanelWindows* Windows() { return windows_.get(); }
 
  private:
   std::shared_ptr<piclib::Cache> cache_;
   const feature::Features* all_;
   std::shared_ptr<LatePanel> panel_ = std::make_shared<LatePanel>();
   bool widget_ = false;
+  std::unique_ptr<MapPanelWindows> windows_;
+  platform::Handle widgetWindow_ = platform::Handle::kNone;
   std::optional<piclib::Store> store_;
   std::optional<Controller> controller_;
 };

@@ -241,6 +241,7 @@ void WorldMapWindow::Close() {
   icons_->Release();
   chosen_.clear();
   pending_.clear();
+  if (o_.sides) o_.sides();
   if (o_.opened) o_.opened(false);
 }
 
@@ -422,6 +423,7 @@ void WorldMapWindow::Sync() {
     shown_ = true;
   }
   syncPulses(info, scene.target);
+  if (o_.sides) o_.sides();
 }
 
 void WorldMapWindow::syncPulses(const WorldMapInfo& info, const std::string& target) {
