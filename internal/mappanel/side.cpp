@@ -250,6 +250,8 @@ std::optional<int64_t> SideWindows::Proc(int side, const platform::Message& m) {
         return 0;
       }
       if (!s.tracking && p_.Input().TrackLeave(s.hwnd)) s.tracking = true;
+      // The edge that widens the window shows the sizing pointer.
+      p_.Input().SetCursor(onGrip(side, at) ? platform::Cursor::kSizeWE : platform::Cursor::kArrow);
       const gfx::Point l = Logical(side, at);
       if (c.mouse) c.mouse(l.x, l.y);
       setHot(side, at);

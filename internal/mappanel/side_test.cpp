@@ -139,7 +139,12 @@ TEST_F(SideDesk, TheGripDragsTheWidthAndADoublePressPutsTheUsualOneBack) {
   const img::Rect r = Shown(kSideRight);
   ASSERT_EQ(r.Dx(), 375);
   const int grip = r.x1 - 2;
+  sim_.SimWindows().MovePointer({grip - 20, 400});
+  Pump();
+  EXPECT_EQ(sim_.Input().CursorShape(), platform::Cursor::kArrow);
   sim_.SimWindows().MovePointer({grip, 400});
+  Pump();
+  EXPECT_EQ(sim_.Input().CursorShape(), platform::Cursor::kSizeWE) << "the edge shows it widens";
   sim_.SimWindows().Press(kLeftButton);
   Pump();
   sim_.SimWindows().MovePointer({grip + 50, 400});
