@@ -6,6 +6,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
+#include "base/files.h"
+#include "img/codec.h"
+
 #include "mappanel/keys.h"
 #include "mappanel/test_support.h"
 #include "mappanel/windows.h"
@@ -87,6 +92,19 @@ TEST(MapPanelX11, SlidesOutBesideTheWorldMapAndTakesARealClick) {
     pump();
     return settings.Get(kMapMonSort) == "level";
   })) << "the click on the order button did not reach the panel";
+  // BD_X11_SHOTS names a folder for the screen as it shows the map and
+  // the panel, to look at.
+  if (const char* dir = std::getenv("BD_X11_SHOTS"); dir != nullptr && *dir != '\0') {
+    const img::Rect both{mapAt->window.x0, mapAt->window.y0, sideAt->window.x1, mapAt->window.y1};
+    pump();
+    auto shot = p.ScreenImage(both);
+    ASSERT_TRUE(shot.has_value());
+    auto png = img::EncodePNG(*shot);
+    ASSERT_TRUE(png.has_value());
+    using std::filesystem::perms;
+    ASSERT_TRUE(WriteFileAtomic(std::filesystem::path(dir) / "mappanel.png", *png,
+                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+  }
   map.Close();
   pump();
   EXPECT_FALSE(p.Desktop().Window(windows.Sides().At(kSideRight).hwnd)->visible) << "the panel goes with the map";
