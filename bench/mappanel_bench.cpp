@@ -4,8 +4,15 @@
 
 #include <string>
 
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
 #include "mappanel/controller.h"
+#include "mappanel/draw.h"
 #include "mappanel/model.h"
+#include "mappanel/panel_view.h"
+#include "platform/sim/sim_platform.h"
+#include "ui/present.h"
+#include "ui/routes.h"
 
 namespace {
 
@@ -92,5 +99,48 @@ void BM_PanelLines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PanelLines)->Unit(benchmark::kMicrosecond);
+
+// One frame of a slide: the panel's whole drawing, 600 × 900, is handed to
+// its layered window with only the part that has slid out (half of it)
+// presented, as the sim backend takes it. No drawing.
+void BM_SlideFramePresentsThePart(benchmark::State& state) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  platform::WindowParams params{"BenchSide", "side", img::Rect::XYWH(0, 0, 16, 16), {}, platform::Handle::kNone};
+  params.style.layered = true;
+  const platform::Handle h =
+      ui::CreateRouted(sim, params, [](const platform::Message&) { return std::nullopt; }).value();
+  platform::Bitmap b{600, 900, std::vector<uint8_t>(600 * 900 * 4, 0)};
+  for (size_t i = 0; i < b.bgra.size(); i += 4) b.bgra[i] = b.bgra[i + 3] = 255;
+  int x = 0;
+  for (auto _ : state) {
+    x = (x + 17) % 300;
+    if (!sim.Windows().UpdateLayered(h, b, 255, img::Point{100, 100}, img::Rect::XYWH(x, 0, 600 - x, 900))) {
+      state.SkipWithError("not presented");
+    }
+  }
+  ui::DestroyRouted(sim, h);
+}
+BENCHMARK(BM_SlideFramePresentsThePart)->Unit(benchmark::kMicrosecond);
+
+// One whole drawing of the panel at 600 × 900 (scale 1): 60 monsters, items
+// by monster, one monster open.
+void BM_PanelDrawing(benchmark::State& state) {
+  const mappanel::WorldPanel p = mappanel::WorldPanelFrom("big", "", BigView());
+  settingsfile::Settings s;
+  mappanel::PanelView view({.settings = [&s] { return s; }, .height = [] { return 900; }});
+  view.SetWorldPanel(p);
+  view.ChooseFrom("big", false, false);
+  auto painter = gfx::Painter::New(1);
+  gfx::Canvas canvas(600, 900);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  const mappanel::PanelLayout l = mappanel::LayoutPanel(0, 0, 600, 900);
+  for (auto _ : state) {
+    int mon = 0, item = 0;
+    mappanel::DrawWorldPanel(dc, mappanel::SceneOf(view, view.Shown()), l, mon, item);
+    canvas.Flush();
+  }
+}
+BENCHMARK(BM_PanelDrawing)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "mappanel/search_controller.h"
 #include "mappanel/search_window.h"
 #include "mappanel/window.h"
+#include "mappanel/windows.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
 
@@ -41,12 +42,17 @@ class MapPanelFeature final : public feature::Feature {
   // the world map; SearchAnswers the window they hand their answers to.
   SearchController* Search() { return search_ ? &*search_ : nullptr; }
   const std::shared_ptr<LateSearch>& SearchAnswers() const { return searchWindow_; }
+  // Windows are the panel's windows beside the world map; null without a
+  // widget or a world map.
+  MapPanelWindows* Windows() { return windows_.get(); }
 
  private:
   std::shared_ptr<piclib::Cache> cache_;
   const feature::Features* all_;
   std::shared_ptr<LatePanel> panel_ = std::make_shared<LatePanel>();
   bool widget_ = false;
+  std::unique_ptr<MapPanelWindows> windows_;
+  platform::Handle widgetWindow_ = platform::Handle::kNone;
   std::optional<piclib::Store> store_;
   std::optional<Controller> controller_;
   std::shared_ptr<LateSearch> searchWindow_ = std::make_shared<LateSearch>();

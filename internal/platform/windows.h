@@ -280,10 +280,15 @@ class Windows {
   // UpdateLayered presents a layered window: bitmap in premultiplied B, G, R,
   // A bytes (cairo's ARGB32), its size the window's new size, with a constant
   // alpha; move, when given, places the window's top-left corner there in the
-  // same step. An error for a window that is not layered, a bitmap whose
-  // pixels do not match its size, or colour above alpha (not premultiplied).
+  // same step. With a source, only that part of the bitmap (clipped to it)
+  // is presented and becomes the window's size, so a window sliding into
+  // view shows its drawing's visible part without a second bitmap. An error
+  // for a window that is not layered, a bitmap whose pixels do not match its
+  // size, a source outside the bitmap, or colour above alpha (not
+  // premultiplied).
   virtual Result<void> UpdateLayered(Handle h, const Bitmap& bitmap, uint8_t alpha,
-                                     std::optional<Point> move = std::nullopt) = 0;
+                                     std::optional<Point> move = std::nullopt,
+                                     std::optional<Rect> source = std::nullopt) = 0;
 
   // SetLayeredAlpha changes the constant alpha alone, keeping the last bitmap
   // (or, for a window that never had one, showing its plain colour faded: the
@@ -294,5 +299,9 @@ class Windows {
   // and tools.
   virtual Result<Bitmap> LastBitmap(Handle h) = 0;
 };
+
+// BitmapPart is the part of b within source, clipped to b; empty when they
+// do not meet or b's pixels do not match its size.
+Bitmap BitmapPart(const Bitmap& b, Rect source);
 
 }  // namespace bd::platform

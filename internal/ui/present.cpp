@@ -166,7 +166,8 @@ void ApplyOverlays(std::span<uint8_t> pixels, int width, int height, const std::
 Result<void> Presenter::render(platform::Handle window, int pw, int ph, double scale, const PaintFn& paint,
                                const gfx::Theme& t, const gfx::Painter& painter, bool rtl, uint8_t surfaceAlpha,
                                std::span<const uint32_t> surfaces, double radius, const AfterFn& after,
-                               uint8_t constant, std::optional<platform::Point> move) {
+                               uint8_t constant, std::optional<platform::Point> move,
+                               std::optional<platform::Rect> part) {
   (void)scale;
   if (pw < 1 || ph < 1) {
     overlays_.clear();
@@ -189,7 +190,7 @@ Result<void> Presenter::render(platform::Handle window, int pw, int ph, double s
   if (after) after(bitmap.bgra, pw, ph);
   ApplyOverlays(bitmap.bgra, pw, ph, overlays_);
   overlays_.clear();
-  return p_.Windows().UpdateLayered(window, bitmap, constant, move);
+  return p_.Windows().UpdateLayered(window, bitmap, constant, move, part);
 }
 
 Result<void> Presenter::Present(const Layered& job, const settingsfile::Settings& s, const gfx::Theme& t,
@@ -203,7 +204,7 @@ Result<void> Presenter::Present(const Layered& job, const settingsfile::Settings
   const std::optional<platform::Point> move = dst_;
   dst_.reset();
   return render(job.window, pw, ph, job.scale, job.paint, t, painter, rtl, a.surface, surfaces, 12 * job.scale,
-                job.after, static_cast<uint8_t>(constant), move);
+                job.after, static_cast<uint8_t>(constant), move, job.part);
 }
 
 Result<void> Presenter::PresentWidget(platform::Handle window, int width, int height, double scale,

@@ -80,6 +80,10 @@ struct Layered {
   PaintFn paint{};
   AfterFn after{};
   std::vector<uint32_t> surfaces{};  // empty: the theme's four
+  // Part, when given, is the only part of the drawing handed to the window
+  // (device pixels of the whole drawing, clipped to it): a window sliding
+  // into view is drawn whole and shows what has come out.
+  std::optional<platform::Rect> part{};
 };
 
 // Presenter presents the program's layered windows. UI thread only; it
@@ -121,7 +125,7 @@ class Presenter {
   Result<void> render(platform::Handle window, int pw, int ph, double scale, const PaintFn& paint,
                       const gfx::Theme& t, const gfx::Painter& painter, bool rtl, uint8_t surfaceAlpha,
                       std::span<const uint32_t> surfaces, double radius, const AfterFn& after, uint8_t constant,
-                      std::optional<platform::Point> move);
+                      std::optional<platform::Point> move, std::optional<platform::Rect> part = std::nullopt);
 
   platform::Platform& p_;
   Effects* fx_;

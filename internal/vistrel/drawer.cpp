@@ -60,18 +60,11 @@ int DrawerRowAt(int y, int first, int drops) {
   return i < drops ? i : -1;
 }
 
-Slide SlideProgress(std::chrono::nanoseconds since, double from, double target) {
-  if (from == target || since >= kDrawerSlide) return {target, true};
-  double t = std::chrono::duration<double>(since) / std::chrono::duration<double>(kDrawerSlide);
-  t = std::clamp(t, 0.0, 1.0);
-  const double eased = t * t * (3 - 2 * t);
-  return {from + (target - from) * eased, false};
-}
-
 SideSpan SideGeometry(int windowLeft, int windowRight, int fullWidth, bool towardLeft, double progress) {
-  const int width = static_cast<int>(std::lround(fullWidth * std::clamp(progress, 0.0, 1.0)));
-  if (towardLeft) return {windowLeft - width, width, 0};
-  return {windowRight, width, fullWidth - width};
+  // Only the horizontal span matters here; the drawer's height is its own.
+  const ui::SidePart part = ui::SideGeom({windowLeft, 0, windowRight, 1}, 0, 1, fullWidth, towardLeft, progress);
+  if (part.Empty()) return {towardLeft ? windowLeft : windowRight, 0, towardLeft ? 0 : fullWidth};
+  return {part.visible.x0, part.visible.Dx(), part.srcX};
 }
 
 void DrawDrawer(const Board& b, const Monster& m, int first, int hover,

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/slide.h"
 #include "vistrel/board.h"
 #include "vistrel/model.h"
 
@@ -19,7 +20,7 @@ inline constexpr int kDrawerWidth = 260;
 inline constexpr int kDrawerRows = 9;  // rows shown at most
 inline constexpr int kDrawerRowHeight = 28;
 inline constexpr int kDrawerRowsTop = 30;
-inline constexpr std::chrono::milliseconds kDrawerSlide{180};
+inline constexpr std::chrono::milliseconds kDrawerSlide = ui::kSlideTime;
 
 // RatePercent reads a drop's rate text ("0.5%", " 12 % "): spaces trimmed,
 // one trailing "%" removed; 0 when it is not a number.
@@ -41,14 +42,9 @@ int DrawerRowAt(int y, int first, int drops);
 // DrawerCloses tells whether a press at (x, y) is on the close button.
 inline bool DrawerCloses(int x, int y) { return x > 227 && y < 30; }
 
-// SlideProgress eases from from to target along 3t² − 2t³ over 180 ms;
-// done (exactly target) once the time has passed or from is the target.
-struct Slide {
-  double progress = 0;
-  bool done = false;
-  bool operator==(const Slide&) const = default;
-};
-Slide SlideProgress(std::chrono::nanoseconds since, double from, double target);
+// The drawer slides as every side window does.
+using ui::Slide;
+using ui::SlideProgress;
 
 // SideSpan is the visible part of a drawer sliding out of a window's side:
 // its screen left and width, and the left of the surface shown (device

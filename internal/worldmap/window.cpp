@@ -260,6 +260,7 @@ void WorldMapWindow::Close() {
   icons_->Release();
   chosen_.clear();
   pending_.clear();
+  if (o_.sides) o_.sides();
   if (o_.opened) o_.opened(false);
 }
 
@@ -442,6 +443,7 @@ void WorldMapWindow::Sync() {
   }
   syncPulses(info, scene.target);
   syncTips(info, s);
+  if (o_.sides) o_.sides();
 }
 
 void WorldMapWindow::syncTips(const WorldMapInfo& info, const settingsfile::Settings& s) {

@@ -130,6 +130,9 @@ class WorldMapWindow {
     std::function<std::string()> navTarget{};
     // Tips is the shared tooltip control; empty or null: no hover texts.
     std::function<ui::Tips*()> tips{};
+    // Sides follows the window: after each sync and on closing, so the
+    // side windows beside it follow its place, its choice and its life.
+    std::function<void()> sides{};
   };
 
   WorldMapWindow(platform::Platform& p, Options o);
@@ -143,6 +146,9 @@ class WorldMapWindow {
   // when the widget's look changes, destroyed before the widget's window.
   // Before the widget runs.
   void Plug(widget::Iface& face);
+
+  // SetSides hangs the side windows on the window; before it runs.
+  void SetSides(std::function<void()> sides) { o_.sides = std::move(sides); }
 
   // --- any thread ---
   // SetWorldMap replaces the world data and wakes the window (App+11).

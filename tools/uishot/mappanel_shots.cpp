@@ -9,7 +9,17 @@
 #include "gfx/dc.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
+#include "base/clock.h"
+#include "base/files.h"
+#include "img/codec.h"
+#include "mappanel/card.h"
 #include "mappanel/controller.h"
+#include "mappanel/draw.h"
+#include "mappanel/keys.h"
+#include "mappanel/panel_view.h"
+#include "mappanel/side.h"
+#include "platform/sim/sim_platform.h"
+#include "ui/routes.h"
 #include "mappanel/model.h"
 #include "mappanel/rows.h"
 #include "ui/window_helpers.h"
@@ -124,6 +134,146 @@ int Write(bool light, const protocol::VistrelView& view, const std::filesystem::
   return bd::uishot::WriteShot(canvas, out);
 }
 
+// The panel's own pictures: the Deep Thicket's panel with its items by
+// monster, one monster's items folded, one item's card open and the
+// Mossback phase group open, at 300 × 720.
+struct PanelRig {
+  settingsfile::Settings s;
+  mappanel::WorldPanel panel;
+  std::unique_ptr<mappanel::PanelView> view;
+};
+
+std::unique_ptr<PanelRig> MakePanel(const protocol::VistrelView& v, const ui::TextMeasure& measure) {
+  auto rig = std::make_unique<PanelRig>();
+  rig->panel = mappanel::WorldPanelFrom(v.mapId, v.mapId, v);
+  rig->panel.mapName = "Deep Thicket";
+  PanelRig* r = rig.get();
+  rig->view = std::make_unique<mappanel::PanelView>(mappanel::PanelView::Options{
+      .settings = [r] { return r->s; },
+      .update = [r](const std::function<void(settingsfile::Settings&)>& f) { f(r->s); },
+      .height = [] { return 720; },
+      .level = [] { return int64_t{37}; },
+      .measure = measure,
+  });
+  rig->view->SetWorldPanel(rig->panel);
+  rig->view->ChooseFrom(rig->panel.mapId, false, false);
+  rig->s.Set(mappanel::kMapItemShow, "group");
+  rig->s.Set(mappanel::kMapRightPin, true);
+  // Fold the first monster's items, open the first item line after it.
+  const mappanel::PanelLayout l = rig->view->Layout();
+  rig->view->ClickAt(100, l.itemList.y + 5);
+  const mappanel::PanelRows items = rig->view->Lines(rig->view->Shown()).items;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].item && !items[i].detail) {
+      rig->view->OpenItem(mappanel::ItemCardKey(items[i]), static_cast<int>(i), rig->view->Shown());
+      break;
+    }
+  }
+  return rig;
+}
+
+int WritePanel(bool light, const protocol::VistrelView& v, const std::filesystem::path& out) {
+  auto painter = Painter::New(kScale);
+  const Theme& t = ThemeOf(light);
+  Canvas probe(1, 1);
+  const Dc pdc(probe, *painter, t);
+  const ui::TextMeasure measure = [&](std::string_view s) { return ui::TextW(pdc, s, Font::kScSmall); };
+  auto rig = MakePanel(v, measure);
+  const int w = 300, h = 720;
+  Canvas canvas(Round(w * kScale), Round(h * kScale));
+  const Dc dc(canvas, *painter, t);
+  int mon = rig->view->MonScroll(), item = rig->view->ItemScroll();
+  mappanel::DrawWorldPanel(dc, mappanel::SceneOf(*rig->view, rig->view->Shown()), mappanel::LayoutPanel(0, 0, w, h), mon,
+                           item);
+  ui::DrawSideGrip(dc, w, h, false, false);
+  return bd::uishot::WriteShot(canvas, out);
+}
+
+// The panel half out beside a stand-in world map on the sim desktop.
+int WriteHalfSlide(const protocol::VistrelView& v, const std::filesystem::path& out) {
+  FakeClock clock;
+  ScopedClock clockScope(clock);
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  const img::Rect screen{0, 0, 1100, 820};
+  sim.SimDesktop().SetMonitors({{screen, screen, 144, true}});
+  sim.SimDesktop().SetBackground({40, 44, 52, 255});
+  platform::WindowParams params{"StandInMap", "map", img::Rect::XYWH(60, 40, 600, 740), {}, platform::Handle::kNone};
+  params.style.layered = true;
+  const platform::Handle map =
+      ui::CreateRouted(sim, params, [](const platform::Message&) { return std::nullopt; }).value_or(platform::Handle::kNone);
+  auto painter = Painter::New(kScale);
+  const Theme& t = ThemeOf(false);
+  ui::Presenter pr(sim, nullptr);
+  (void)pr.Present({.window = map, .width = 400, .height = 493, .scale = kScale,
+                    .paint = [&](const Dc& dc) {
+                      dc.Fill({0, 0, 400, 493}, t[kBg], 12, t[kLine]);
+                      dc.Text("World map", {20, 8, 300, 28}, t[kText], Font::kScBody);
+                    }},
+                   settingsfile::Settings{}, t, *painter);
+  (void)sim.Windows().Show(map, platform::ShowCommand::kShowNoActivate);
+  Canvas probe(1, 1);
+  const Dc pdc(probe, *painter, t);
+  const ui::TextMeasure measure = [&](std::string_view s) { return ui::TextW(pdc, s, Font::kScSmall); };
+  auto rig = MakePanel(v, measure);
+  mappanel::SideWindows::Options o;
+  o.map = [map] { return map; };
+  o.scale = [] { return kScale; };
+  o.mapWidth = [] { return 400; };
+  o.settings = [&] { return rig->s; };
+  o.content[mappanel::kSideRight].draw = [&](const Dc& dc, int w, int h) {
+    int mon = 0, item = 0;
+    mappanel::DrawWorldPanel(dc, mappanel::SceneOf(*rig->view, rig->view->Shown()), mappanel::LayoutPanel(0, 0, w, h),
+                             mon, item);
+  };
+  int failed = 0;
+  {
+    mappanel::SideWindows sides(sim, o);
+    sides.Set(mappanel::kSideRight, true);
+    clock.Advance(std::chrono::milliseconds(90));
+    sides.Animate();
+    const img::Image shot = sim.SimDesktop().Compose(img::Rect::XYWH(0, 0, 1100, 820), false);
+    auto png = img::EncodePNG(shot);
+    using std::filesystem::perms;
+    if (!png || !WriteFileAtomic(out, *png, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read)) {
+      std::fprintf(stderr, "uishot: %s: not written\n", out.c_str());
+      failed = 1;
+    } else {
+      std::printf("%s\n", out.c_str());
+    }
+  }
+  ui::DestroyRouted(sim, map);
+  return failed;
+}
+
+// The monster card of the fixture map's monster with combat figures, with
+// and without a buffed part.
+int WriteCard(bool buffed, const std::filesystem::path& out) {
+  const std::optional<vistrel::Info> info = bd::uishot::DeepThicket();
+  if (!info || info->monsters.empty()) {
+    std::fprintf(stderr, "uishot: the fixture map has no monsters\n");
+    return 1;
+  }
+  const protocol::VistrelMonster* m = &info->monsters.front();
+  for (const auto& x : info->monsters) {
+    if (x.combat) {
+      m = &x;
+      break;
+    }
+  }
+  vistrel::Hints hints;
+  if (buffed && !info->buffedParts.empty()) hints.insert(info->buffedParts.front());
+  if (buffed && hints.empty()) hints.insert("accuracy");
+  const int h = mappanel::CardHeight(hints);
+  mappanel::Pic pic;
+  if (auto it = info->pictures.find(m->id); it != info->pictures.end()) pic = std::make_shared<const img::Image>(it->second);
+  auto painter = Painter::New(kScale);
+  Canvas canvas(Round(mappanel::kCardW * kScale), Round(h * kScale));
+  const Dc dc(canvas, *painter, ThemeOf(false));
+  mappanel::DrawPanelCard(dc, pic, info->level, hints, h == mappanel::kCardHNote ? mappanel::kCardNote : "", *m, h);
+  return bd::uishot::WriteShot(canvas, out);
+}
+
 }  // namespace
 
 int MapPanelShots(const std::filesystem::path& folder) {
@@ -135,5 +285,10 @@ int MapPanelShots(const std::filesystem::path& folder) {
   int failed = 0;
   failed |= Write(false, *view, folder / "mappanel-rows-dark.png");
   failed |= Write(true, *view, folder / "mappanel-rows-light.png");
+  failed |= WritePanel(false, *view, folder / "mappanel-dark.png");
+  failed |= WritePanel(true, *view, folder / "mappanel-light.png");
+  failed |= WriteHalfSlide(*view, folder / "mappanel-half-slide.png");
+  failed |= WriteCard(false, folder / "monstercard.png");
+  failed |= WriteCard(true, folder / "monstercard-buffed.png");
   return failed;
 }

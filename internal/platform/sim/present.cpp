@@ -22,12 +22,22 @@ img::Image Straight(const Bitmap& b) {
 
 }  // namespace
 
-Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& bitmap, uint8_t alpha, std::optional<Point> move) {
-  if (bitmap.width < 0 || bitmap.height < 0 ||
-      bitmap.bgra.size() != static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4) {
-    return Failf("update layered window {}: {} bytes for a {}x{} bitmap", h, bitmap.bgra.size(), bitmap.width,
-                 bitmap.height);
+Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t alpha, std::optional<Point> move,
+                                         std::optional<Rect> source) {
+  if (full.width < 0 || full.height < 0 ||
+      full.bgra.size() != static_cast<size_t>(full.width) * static_cast<size_t>(full.height) * 4) {
+    return Failf("update layered window {}: {} bytes for a {}x{} bitmap", h, full.bgra.size(), full.width,
+                 full.height);
   }
+  Bitmap part;
+  if (source) {
+    part = BitmapPart(full, *source);
+    if (part.Empty()) {
+      return Failf("update layered window {}: the part {},{} {}x{} lies outside the {}x{} bitmap", h, source->x0,
+                   source->y0, source->Dx(), source->Dy(), full.width, full.height);
+    }
+  }
+  const Bitmap& bitmap = source ? part : full;
   for (size_t i = 0; i < bitmap.bgra.size(); i += 4) {
     const uint8_t a = bitmap.bgra[i + 3];
     if (bitmap.bgra[i] > a || bitmap.bgra[i + 1] > a || bitmap.bgra[i + 2] > a) {

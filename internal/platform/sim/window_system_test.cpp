@@ -400,6 +400,31 @@ TEST_F(Demo, PresentedBitmapIsReadBackAndComposed) {
   EXPECT_FALSE(Manager().UpdateLayered(w, Bitmap{2, 2, {0, 0, 0, 0}}, 255));
 }
 
+TEST_F(Demo, PresentsOnlyTheSourcePartOfABitmap) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 4, 4), {.layered = true});
+  ASSERT_TRUE(Manager().Show(w, ShowCommand::kShowNoActivate));
+  // Left half blue, right half red: a window sliding out of a right edge
+  // shows the right part first.
+  Bitmap b = Solid(10, 6, 0, 0, 255, 255);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 5; x < 10; ++x) {
+      uint8_t* p = &b.bgra[(static_cast<size_t>(y) * 10 + x) * 4];
+      p[0] = 0;
+      p[2] = 255;
+    }
+  ASSERT_TRUE(Manager().UpdateLayered(w, b, 255, Point{40, 50}, Rect::XYWH(6, 0, 4, 6)));
+  EXPECT_EQ(sim_.SimDesktop().Window(w)->window, Rect::XYWH(40, 50, 4, 6)) << "the part's size is the window's";
+  const Bitmap shown = Manager().LastBitmap(w).value();
+  EXPECT_EQ(shown, BitmapPart(b, Rect::XYWH(6, 0, 4, 6)));
+  EXPECT_EQ(sim_.SimDesktop().Compose(Rect::XYWH(40, 50, 1, 1), false).At(0, 0), (img::RGBA{255, 0, 0, 255}));
+  // A part reaching past the bitmap is clipped to it; one wholly outside is refused.
+  ASSERT_TRUE(Manager().UpdateLayered(w, b, 255, std::nullopt, Rect::XYWH(-2, 3, 5, 10)));
+  EXPECT_EQ(sim_.SimDesktop().Window(w)->window, Rect::XYWH(40, 50, 3, 3));
+  EXPECT_EQ(sim_.SimDesktop().Compose(Rect::XYWH(40, 50, 1, 1), false).At(0, 0), (img::RGBA{0, 0, 255, 255}));
+  EXPECT_FALSE(Manager().UpdateLayered(w, b, 255, std::nullopt, Rect::XYWH(10, 0, 4, 6)));
+  EXPECT_EQ(sim_.SimDesktop().Window(w)->window, Rect::XYWH(40, 50, 3, 3)) << "a refused part changes nothing";
+}
+
 TEST_F(Demo, RefusedClassesAndUnknownOnes) {
   Manager().RefuseClasses(true);
   EXPECT_FALSE(Manager().RegisterClass(DemoWindow().Class("Refused")));

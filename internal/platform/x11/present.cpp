@@ -62,11 +62,21 @@ Result<void> WindowSystem::UploadLocked(OwnWindow& r) {
   return Ok();
 }
 
-Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& bitmap, uint8_t alpha, std::optional<Point> move) {
-  if (bitmap.Empty() || bitmap.bgra.size() != static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4) {
-    return Failf("present window {}: the bitmap's {} bytes do not make {}x{} pixels", h, bitmap.bgra.size(),
-                 bitmap.width, bitmap.height);
+Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t alpha, std::optional<Point> move,
+                                         std::optional<Rect> source) {
+  if (full.Empty() || full.bgra.size() != static_cast<size_t>(full.width) * static_cast<size_t>(full.height) * 4) {
+    return Failf("present window {}: the bitmap's {} bytes do not make {}x{} pixels", h, full.bgra.size(),
+                 full.width, full.height);
   }
+  Bitmap part;
+  if (source) {
+    part = BitmapPart(full, *source);
+    if (part.Empty()) {
+      return Failf("present window {}: the part {},{} {}x{} lies outside the {}x{} bitmap", h, source->x0, source->y0,
+                   source->Dx(), source->Dy(), full.width, full.height);
+    }
+  }
+  const Bitmap& bitmap = source ? part : full;
   for (size_t i = 0; i < bitmap.bgra.size(); i += 4) {
     const uint8_t a = bitmap.bgra[i + 3];
     if (bitmap.bgra[i] > a || bitmap.bgra[i + 1] > a || bitmap.bgra[i + 2] > a) {

@@ -98,7 +98,8 @@ class WindowSystem : public platform::Windows, public platform::Input {
   Result<void> SetTimer(Handle h, uint64_t id, std::chrono::milliseconds interval) override;
   Result<void> KillTimer(Handle h, uint64_t id) override;
   Result<void> UpdateLayered(Handle h, const Bitmap& bitmap, uint8_t alpha,
-                             std::optional<Point> move = std::nullopt) override;
+                             std::optional<Point> move = std::nullopt,
+                             std::optional<Rect> source = std::nullopt) override;
   Result<void> SetLayeredAlpha(Handle h, uint8_t alpha) override;
   Result<Bitmap> LastBitmap(Handle h) override;
 

@@ -184,6 +184,27 @@ TEST_F(X11Desktop, LayeredWindowAtHalfAlphaBlendsOverTheWindowBelow) {
   EXPECT_EQ(p().Desktop().Window(h)->alpha, std::optional<uint8_t>(128));
 }
 
+// A window presented from a part of its bitmap shows that part at its
+// place and takes its size: the right part of a drawing half blue, half red.
+TEST_F(X11Desktop, LayeredWindowShowsTheSourcePartOfItsBitmap) {
+  Handle h = Own(Rect::XYWH(300, 300, 16, 16), {.layered = true, .toolWindow = true, .noActivate = true});
+  platform::Bitmap b{80, 40, std::vector<uint8_t>(80 * 40 * 4, 0)};
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 80; ++x) {
+      uint8_t* px = &b.bgra[(static_cast<size_t>(y) * 80 + x) * 4];
+      px[x < 40 ? 0 : 2] = px[3] = 255;
+    }
+  ASSERT_TRUE(p().Windows().UpdateLayered(h, b, 255, Point{300, 300}, Rect::XYWH(50, 0, 30, 40)).has_value());
+  EXPECT_EQ(p().Desktop().Window(h)->window, Rect::XYWH(300, 300, 30, 40));
+  img::RGBA got{};
+  EXPECT_TRUE(WaitFor([&] {
+    auto shot = platform_->ScreenImage(Rect::XYWH(305, 310, 1, 1));
+    if (shot) got = shot->At(0, 0);
+    return shot && got == img::RGBA{255, 0, 0, 255};
+  })) << "screen shows " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+  EXPECT_FALSE(p().Windows().UpdateLayered(h, b, 255, std::nullopt, Rect::XYWH(90, 0, 4, 4)).has_value());
+}
+
 // A click on a click-through window reaches the window below it; on a plain
 // layered window it stays with the program.
 TEST_F(X11Desktop, ClickThroughWindowLetsTheClickReachTheWindowBelow) {

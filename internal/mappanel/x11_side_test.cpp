@@ -1,0 +1,114 @@
+// The map panel on a real X desktop: Xvfb with a compositing manager,
+// started and stopped by the test, the world map window opened on the
+// invented world, the panel sliding out beside it on the x11 backend, and a
+// real click on its monster order button.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "base/files.h"
+#include "img/codec.h"
+
+#include "mappanel/keys.h"
+#include "mappanel/test_support.h"
+#include "mappanel/windows.h"
+#include "worldmap/fixture.h"
+#include "worldmap/window.h"
+// Last: Xlib's macros (Bool, Status, None) would break the headers above.
+#include "platform/x11/x11_test_support.h"
+
+namespace bd::mappanel {
+namespace {
+
+namespace x11 = platform::x11;
+using x11::testing::Server;
+using x11::testing::WaitFor;
+
+TEST(MapPanelX11, SlidesOutBesideTheWorldMapAndTakesARealClick) {
+  if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+  Server server(true);
+  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
+  auto opened = x11::X11Platform::Open(server.display());
+  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
+  x11::X11Platform& p = **opened;
+  platform::ScopedPlatform scope(p);
+  auto world = worldmap::fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  ASSERT_TRUE(world.has_value());
+  world->here = world->lastHere = "2020";
+
+  settingsfile::Settings settings;
+  auto update = [&](const std::function<void(settingsfile::Settings&)>& f) { f(settings); };
+  worldmap::WorldMapWindow map(p, {.settings = [&] { return settings; }, .update = update});
+  map.SetTravelHome(img::Rect::XYWH(20, 20, 700, 600), 560);
+  map.SetWorldMap(*world);
+
+  MapPanelWindows::Options o;
+  o.map = &map;
+  o.view.settings = [&] { return settings; };
+  o.view.update = update;
+  o.sides.settings = [&] { return settings; };
+  o.sides.update = update;
+  MapPanelWindows windows(p, o);
+  map.SetSides([&] { windows.Follow(); });
+  WorldPanel panel;
+  panel.mapId = "2020";
+  panel.mapName = "Deep Thicket";
+  for (int i = 0; i < 6; ++i) panel.monsters.push_back(test::Mon("m" + std::to_string(i), "Beast", 10 + i));
+  windows.View()->SetWorldPanel(panel);
+
+  map.Open();
+  auto pump = [&] {
+    while (auto m = p.Windows().Peek()) p.Windows().Dispatch(*m);
+  };
+  ASSERT_TRUE(WaitFor([&] {
+    pump();
+    return map.Shown() && windows.View()->Chosen() == "2020";
+  })) << "the world map did not open on the player's map";
+  windows.View()->ChooseFrom("2020", false, true);
+  // The slide's timer is the widget's; here its steps run while pumping.
+  ASSERT_TRUE(WaitFor([&] {
+    pump();
+    windows.Sides().Animate();
+    return windows.Sides().At(kSideRight).slide.Out();
+  })) << "the panel never came out";
+  auto mapAt = p.Desktop().Window(map.Handle());
+  auto sideAt = p.Desktop().Window(windows.Sides().At(kSideRight).hwnd);
+  ASSERT_TRUE(mapAt && sideAt);
+  EXPECT_TRUE(sideAt->visible);
+  EXPECT_EQ(sideAt->window.x0, mapAt->window.x1) << "beside the map's right edge";
+  EXPECT_EQ(sideAt->window.y0, mapAt->window.y0 + 44);
+  EXPECT_EQ(sideAt->window.Dx(), 300);
+  EXPECT_TRUE(sideAt->style.noActivate);
+
+  const PanelLayout l = windows.View()->Layout();
+  const int x = sideAt->window.x0 + l.monSort.x + l.monSort.w / 2;
+  const int y = sideAt->window.y0 + l.monSort.y + l.monSort.h / 2;
+  ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
+                              server.display()),
+            0);
+  EXPECT_TRUE(WaitFor([&] {
+    pump();
+    return settings.Get(kMapMonSort) == "level";
+  })) << "the click on the order button did not reach the panel";
+  // BD_X11_SHOTS names a folder for the screen as it shows the map and
+  // the panel, to look at.
+  if (const char* dir = std::getenv("BD_X11_SHOTS"); dir != nullptr && *dir != '\0') {
+    const img::Rect both{mapAt->window.x0, mapAt->window.y0, sideAt->window.x1, mapAt->window.y1};
+    pump();
+    auto shot = p.ScreenImage(both);
+    ASSERT_TRUE(shot.has_value());
+    auto png = img::EncodePNG(*shot);
+    ASSERT_TRUE(png.has_value());
+    using std::filesystem::perms;
+    ASSERT_TRUE(WriteFileAtomic(std::filesystem::path(dir) / "mappanel.png", *png,
+                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+  }
+  map.Close();
+  pump();
+  EXPECT_FALSE(p.Desktop().Window(windows.Sides().At(kSideRight).hwnd)->visible) << "the panel goes with the map";
+}
+
+}  // namespace
+}  // namespace bd::mappanel
