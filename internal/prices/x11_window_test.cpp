@@ -56,6 +56,14 @@ TEST(PricesX11, ShowsGrowsAndHidesOnTheX11Desktop) {
   prices.Plug(*iface);
   prices.Start(host);
   std::jthread runner([&] { (void)iface->Run(); });
+  // However the test ends, the widget closes before its thread is joined:
+  // a failed assertion must fail the test, not hang it.
+  struct Closing {
+    std::unique_ptr<widget::Widget>& w;
+    ~Closing() {
+      if (w) w->Close();
+    }
+  } closing{widget};
   ASSERT_TRUE(WaitFor([&] { return widget->Window() != platform::Handle::kNone; }));
 
   const PriceInfo info = Shown();

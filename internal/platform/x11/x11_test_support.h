@@ -33,8 +33,10 @@ using Clock = std::chrono::steady_clock;
 
 // WaitFor polls cond until it holds or the deadline passes. The X server and
 // the compositing manager are other processes; there is nothing to wait on
-// but what they show.
-inline bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+// but what they show. The limit is as long as testkit::Soon's: on a loaded
+// machine the server and the compositor answer late, and a wait that holds
+// costs no more for it.
+inline bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
   const auto deadline = Clock::now() + limit;
   while (!cond()) {
     if (Clock::now() > deadline) return false;
