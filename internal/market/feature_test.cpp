@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "ctl/ctl.h"
+#include "img/codec.h"
+#include "platform/input.h"
 #include "market/keys.h"
 #include "feature/testhost.h"
 #include "platform/sim/sim_platform.h"
@@ -178,6 +180,64 @@ TEST_F(PluggedMarket, TakesClicksTypingAndAPick) {
   sim_.SimWindows().Type("\x1b");
   ASSERT_TRUE(Soon([&] { return !Market()->visible; }));
   EXPECT_FALSE(MarketOpen());
+}
+
+// The pictures a page names are fetched once by their names, the listings'
+// icons and the servers' ones; a name outside the picture folders is never
+// asked.
+TEST_F(PluggedMarket, PicturesOfThePageAndItsServersAreFetched) {
+  server_.Handle("GET", "/api/market/servers",
+                 testkit::Answer::JSON(R"({"EU":["Alpha","Beta"],"icons":{"Alpha":"/images/world/alpha.png"},)"
+                                       R"("refreshSec":5})"));
+  server_.Handle("GET", "/api/market/listings",
+                 testkit::Answer::JSON(R"({"items":[{"id":1,"name":"Red Cape","price":100,"icon":"/images/item/7.png"},)"
+                                       R"({"id":2,"name":"Odd","price":5,"icon":"/images/../client.json"}],)"
+                                       R"("stamp":"s1"})"));
+  server_.Handle("POST", "/api/kb/bulk", testkit::Answer::Text("no such endpoint", 404));
+  const std::string png = *img::EncodePNG(img::Image(img::Rect::XYWH(0, 0, 6, 4)));
+  for (const char* path : {"/images/item/7.png", "/images/world/alpha.png"}) {
+    server_.Handle("GET", path, testkit::Answer{.body = png, .contentType = "image/png"});
+  }
+  Start();
+  widget_->Post(kAppTestToggle);
+  ASSERT_TRUE(Soon([&] {
+    return feature_.Pictures().Get("/images/item/7.png") && feature_.Pictures().Get("/images/world/alpha.png");
+  }));
+  EXPECT_EQ(feature_.Pictures().Get("/images/item/7.png")->Bounds(), img::Rect::XYWH(0, 0, 6, 4));
+  EXPECT_EQ(server_.Count("GET", "/images/item/7.png"), 1u);
+  for (const testkit::Request& r : server_.Requests()) {
+    EXPECT_EQ(r.path.find("client.json"), std::string::npos) << r.path;
+    EXPECT_EQ(r.body.find("client.json"), std::string::npos) << r.path;
+  }
+}
+
+// The Market button: a left click opens and closes the Market, a right
+// click opens it too (on Insights when the board is there; without it, on
+// the listings).
+TEST_F(PluggedMarket, TheButtonsClicksOpenAndClose) {
+  Start();
+  widget_->Update([](settingsfile::Settings& t) { t.Set(kMarketButton, true); });
+  widget_->Post(widget::kAppRedraw);
+  std::optional<platform::WindowInfo> button;
+  ASSERT_TRUE(Soon([&] {
+    const platform::Handle h = sim_.Windows().Find("BrannockdaleMarketButton", "Brannockdale Market");
+    auto info = h == platform::Handle::kNone ? std::nullopt : std::optional(sim_.SimDesktop().Window(h));
+    if (!info || !*info || !(*info)->visible) return false;
+    button = **info;
+    return true;
+  }));
+  const platform::Point centre{(button->window.x0 + button->window.x1) / 2, (button->window.y0 + button->window.y1) / 2};
+  struct Step {
+    platform::KeyCode with;
+    bool open;
+  };
+  for (const Step& step : {Step{platform::key::kRightButton, true}, Step{platform::key::kLeftButton, false},
+                           Step{platform::key::kLeftButton, true}, Step{platform::key::kRightButton, false}}) {
+    sim_.SimWindows().MovePointer(centre);
+    sim_.SimWindows().Press(step.with);
+    sim_.SimWindows().Release(step.with);
+    ASSERT_TRUE(Soon([&] { return feature_.IsOpen() == step.open; })) << step.with << " " << step.open;
+  }
 }
 
 }  // namespace
