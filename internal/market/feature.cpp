@@ -1,5 +1,7 @@
 #include "market/feature.h"
 
+#include <algorithm>
+
 #include "applog/log.h"
 #include "follow/plug.h"
 #include "gfx/canvas.h"
@@ -59,28 +61,39 @@ struct MarketFeature::Plugged {
     if (!drop) drop = std::make_unique<ui::Dropdown>(w.platform(), w.painters(), [this](platform::Handle h) { w.Stack(h); });
     return *drop;
   }
-  // ServerIcons are the servers' pictures for the server chooser's rows
-  // (anchored at the server box), one per row; none for another chooser or
-  // when the servers have no icons.
-  std::vector<std::shared_ptr<const img::Image>> ServerIcons(Rect anchor, const std::vector<std::string>& labels) {
+  // Icons are the pictures of a drop-down list's rows, one per row: the
+  // servers' icons in the server chooser (anchored at the server box), the
+  // items' pictures in the suggestions under the search field (the ones not
+  // held are asked; their arrival shows the list again); none for another
+  // list or when no row has one.
+  std::vector<std::shared_ptr<const img::Image>> Icons(Rect anchor, const std::vector<std::string>& labels) {
     const Layout l = window->LayoutNow(w.Settings());
-    auto it = l.ctl.find(kServer);
-    if (it == l.ctl.end() || it->second != anchor) return {};
-    const protocol::MarketServers servers = box.Market().servers;
+    auto at = [&l](int id) {
+      auto it = l.ctl.find(id);
+      return it == l.ctl.end() ? Rect{} : it->second;
+    };
     std::vector<std::shared_ptr<const img::Image>> icons;
-    bool any = false;
-    for (const std::string& name : labels) {
-      icons.push_back(ServerIcon(painting, name, servers));
-      any = any || icons.back() != nullptr;
+    if (anchor == at(kServer)) {
+      const protocol::MarketServers servers = box.Market().servers;
+      for (const std::string& name : labels) icons.push_back(ServerIcon(painting, name, servers));
+    } else if (anchor == at(kSearch)) {
+      const std::vector<Found> found = box.Find().second;
+      if (found.size() != labels.size()) return {};
+      std::vector<std::string> missing;
+      for (const Found& f : found) {
+        icons.push_back(painting.Picture(f.picture));
+        if (!icons.back() && !f.picture.empty()) missing.push_back(f.picture);
+      }
+      if (!missing.empty() && askPictures) askPictures(missing);
     }
-    if (!any) icons.clear();
+    if (std::ranges::none_of(icons, [](const auto& icon) { return icon != nullptr; })) icons.clear();
     return icons;
   }
   bool OpenDrop(Rect anchor, const std::vector<std::string>& labels, int selected, int width,
                 std::function<void(int)> pick, std::function<void()> closed) {
     ui::Dropdown& d = Drop();
     d.SetScale(Scale());
-    d.Open({.owner = hwnd, .ownerScale = Scale(), .anchor = anchor, .items = labels, .icons = ServerIcons(anchor, labels),
+    d.Open({.owner = hwnd, .ownerScale = Scale(), .anchor = anchor, .items = labels, .icons = Icons(anchor, labels),
             .sel = selected, .width = width, .pick = std::move(pick)});
     if (!d.Shown()) return false;
     d.OnClose(std::move(closed));
@@ -446,7 +459,10 @@ void MarketFeature::Plug(widget::Iface& iface) {
     t.OnApp(kAppMarketClose, "market: close (the character was hit)", [p] { p->window->Close(); });
     t.OnApp(kAppMarketFind, "market: item suggestions", [p] { p->window->FindAnswered(); });
     t.OnApp(kAppMarketPictures, "market: pictures arrived", [p] {
-      if (p->window->IsOpen()) p->window->Sync();
+      if (!p->window->IsOpen()) return;
+      p->window->Sync();
+      // The suggestions show again with the pictures that came.
+      if (p->window->PicksOpen() && p->drop && p->drop->Shown()) p->window->FindAnswered();
     });
     (void)t.OnTimer(kTimerTyped, "market: a pause after typing", [p] { p->window->TypeDue(); });
     (void)t.OnTimer(kTimerRefresh, "market: ask the page shown again", [p] { p->window->Ask(false); });

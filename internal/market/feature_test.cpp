@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::Soon;
+using namespace std::chrono_literals;
 
 // A message only this test posts, to run code on the UI thread.
 constexpr uint32_t kAppTestToggle = 240;
@@ -209,6 +210,52 @@ TEST_F(PluggedMarket, PicturesOfThePageAndItsServersAreFetched) {
     EXPECT_EQ(r.path.find("client.json"), std::string::npos) << r.path;
     EXPECT_EQ(r.body.find("client.json"), std::string::npos) << r.path;
   }
+}
+
+// The suggestions under the search field show their items' pictures: the
+// list opens at once and is shown again when the pictures came.
+TEST_F(PluggedMarket, SuggestionsShowTheirPictures) {
+  server_.Handle("GET", "/api/kb/find",
+                 testkit::Answer::JSON(R"({"found":[{"id":"1302000","name":"Red Cape","type":"equip",)"
+                                       R"("picture":"/images/item/9.png"}]})"));
+  server_.Handle("POST", "/api/kb/bulk", testkit::Answer::Text("no such endpoint", 404));
+  img::Image red(img::Rect::XYWH(0, 0, 8, 8));
+  red.Fill(red.Bounds(), {230, 20, 20, 255});
+  // The picture comes a little after the list opened.
+  server_.Handle("GET", "/images/item/9.png",
+                 testkit::Answer{.body = *img::EncodePNG(red), .contentType = "image/png", .delay = 300ms});
+  Start();
+  widget_->Post(kAppTestToggle);
+  ASSERT_TRUE(Soon([&] { return Market() && Market()->visible; }));
+  const Rect field = LayoutMarket(false, kMinW, kMinH, false).ctl.at(kSearch);
+  sim_.SimWindows().Click({Market()->window.x0 + field.x + 10, Market()->window.y0 + field.y + 10});
+  ASSERT_TRUE(Soon([&] { return sim_.Desktop().Foreground() == Market()->handle; }));
+  sim_.SimWindows().Type("re");
+  platform::Handle list = platform::Handle::kNone;
+  ASSERT_TRUE(Soon([&] {
+    for (platform::Handle h : sim_.Desktop().Windows()) {
+      auto info = sim_.Desktop().Window(h);
+      if (info && info->visible && info->handle != Market()->handle &&
+          info->window.y0 >= Market()->window.y0 + field.y + field.h &&
+          info->window.y0 <= Market()->window.y0 + field.y + field.h + 20) {
+        list = h;
+        return true;
+      }
+    }
+    return false;
+  }));
+  auto reddish = [&] {
+    auto b = sim_.Windows().LastBitmap(list);
+    if (!b) return 0;
+    int n = 0;
+    for (size_t i = 0; i + 3 < b->bgra.size(); i += 4) {
+      if (b->bgra[i + 2] > 200 && b->bgra[i + 1] < 60 && b->bgra[i] < 60) ++n;
+    }
+    return n;
+  };
+  ASSERT_TRUE(Soon([&] { return feature_.Pictures().Get("/images/item/9.png") != nullptr; }));
+  ASSERT_TRUE(Soon([&] { return reddish() > 20; })) << "the row's picture shows";
+  EXPECT_EQ(server_.Count("GET", "/images/item/9.png"), 1u);
 }
 
 // The Market button: a left click opens and closes the Market, a right
