@@ -194,8 +194,14 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
                                       "Maple Leaf \u00B7 Etc", "Maple Syrup \u00B7 Use",
                                       "Maple Shield \u00B7 Equip"};
     std::vector<std::shared_ptr<const img::Image>> icons;
+    if (shot.picks) {
+      for (const char* id : {"1302007", "1102001", "4000030", "2000000", "1082002"}) {
+        icons.push_back(p.Picture(std::string("/images/item/") + id + ".png"));
+      }
+    }
     if (shot.servers) {
       items = sc.info.servers.eu;
+      icons.clear();
       for (const std::string& server : items) icons.push_back(market::ServerIcon(p, server, sc.info.servers));
     }
     drop.Open({.owner = h,
