@@ -100,11 +100,15 @@ void BM_Draw(benchmark::State& state, bool cards, int w, int h, bool pictures) {
     for (int k = 0; k < 10; ++k) {
       auto im = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 48, 48));
       for (int y = 8; y < 40; ++y) {
-        for (int x = 8; x < 40; ++x) im->Set(x, y, {static_cast<uint8_t>(20 * k), 120, static_cast<uint8_t>(4 * x), 255});
+        for (int x = 8; x < 40; ++x) {
+          im->Set(x, y, {static_cast<uint8_t>(20 * k), 120, static_cast<uint8_t>(4 * x), 255});
+        }
       }
       made.push_back(std::move(im));
     }
-    for (int i = 0; i < 40; ++i) sc.info.page.items[static_cast<size_t>(i)].icon = "/images/item/" + std::to_string(i % 10) + ".png";
+    for (int i = 0; i < 40; ++i) {
+      sc.info.page.items[static_cast<size_t>(i)].icon = "/images/item/" + std::to_string(i % 10) + ".png";
+    }
     sc.info.servers.eu = {"Aurora"};
     sc.info.servers.icons = {{"Aurora", "/images/item/0.png"}};
     form.region = "EU";

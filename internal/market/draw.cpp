@@ -588,8 +588,8 @@ int TipHeight(const TipView& v) {
   return h;
 }
 
-void TipMinimap(const protocol::MarketListing& l, const Painting& p,
-                const std::function<void(const std::string&)>& ask, TipView& v) {
+void TipMinimap(const protocol::MarketListing& l, const Painting& p, const std::function<void(const std::string&)>& ask,
+                TipView& v) {
   if (l.minimap.empty()) return;
   v.map = p.Picture(l.minimap);
   if (!v.map) {

@@ -113,8 +113,8 @@ int TipHeight(const TipView& v);
 // TipMinimap puts listing l's map picture into v, with the store's place
 // on it in thousandths when l has both coordinates. A map not held is
 // asked (ask) and the tip goes without it until a later redraw.
-void TipMinimap(const protocol::MarketListing& l, const Painting& p,
-                const std::function<void(const std::string&)>& ask, TipView& v);
+void TipMinimap(const protocol::MarketListing& l, const Painting& p, const std::function<void(const std::string&)>& ask,
+                TipView& v);
 // DrawListingTip paints the tip, kTipW × TipHeight.
 void DrawListingTip(const gfx::Dc& dc, const TipView& v, Painting& p);
 // TipPlace is the tip's top-left on the screen: right of the anchor, or

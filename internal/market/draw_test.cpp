@@ -275,8 +275,7 @@ TEST(MarketDraw, TipMinimap) {
       {"no map", "", 0.5, 0.5, true, false, std::nullopt, {}},
       {"held with the store's place", "/maps/910000001.png", 0.257, 0.9999, true, true, std::pair{257, 999}, {}},
       {"held, one coordinate missing", "/maps/910000001.png", 0.25, std::nullopt, true, true, std::nullopt, {}},
-      {"not held: asked, no picture yet", "/maps/910000001.png", 0.5, 0.5, false, false, std::nullopt,
-       {"/maps/910000001.png"}},
+      {"not held: asked", "/maps/910000001.png", 0.5, 0.5, false, false, std::nullopt, {"/maps/910000001.png"}},
   };
   for (const Case& c : cases) {
     protocol::MarketListing l;
@@ -287,7 +286,8 @@ TEST(MarketDraw, TipMinimap) {
     p.pictures = [&c](std::string_view) { return c.held ? Solid(1, 2, 3) : nullptr; };
     std::vector<std::string> asked;
     TipView v;
-    TipMinimap(l, p, [&asked](const std::string& n) { asked.push_back(n); }, v);
+    const auto ask = [&asked](const std::string& n) { asked.push_back(n); };
+    TipMinimap(l, p, ask, v);
     EXPECT_EQ(v.map != nullptr, c.map) << c.what;
     EXPECT_EQ(v.at, c.at) << c.what;
     EXPECT_EQ(asked, c.asked) << c.what;

@@ -93,8 +93,14 @@ struct MarketFeature::Plugged {
                 std::function<void(int)> pick, std::function<void()> closed) {
     ui::Dropdown& d = Drop();
     d.SetScale(Scale());
-    d.Open({.owner = hwnd, .ownerScale = Scale(), .anchor = anchor, .items = labels, .icons = Icons(anchor, labels),
-            .sel = selected, .width = width, .pick = std::move(pick)});
+    d.Open({.owner = hwnd,
+            .ownerScale = Scale(),
+            .anchor = anchor,
+            .items = labels,
+            .icons = Icons(anchor, labels),
+            .sel = selected,
+            .width = width,
+            .pick = std::move(pick)});
     if (!d.Shown()) return false;
     d.OnClose(std::move(closed));
     return true;
@@ -195,7 +201,6 @@ struct MarketFeature::Plugged {
   // Ask asks pictures by name (the feature's fetch).
   std::function<void(const std::vector<std::string>&)> askPictures;
 
-
   // The hover prices of the Prices feature (null: not built).
   std::function<prices::HoverPrices*()> hoverPrices;
 
@@ -236,9 +241,12 @@ struct MarketFeature::Plugged {
     v.lines = CardLines(UnixMillis(Now()), kCardWidth,
                         [&](std::string_view text) { return ui::TextW(measure, text, gfx::Font::kScSmall); },
                         info.page.items[static_cast<size_t>(hover)]);
-    TipMinimap(info.page.items[static_cast<size_t>(hover)], tipPainting, [this](const std::string& name) {
-      if (askPictures) askPictures({name});
-    }, v);
+    TipMinimap(
+        info.page.items[static_cast<size_t>(hover)], tipPainting,
+        [this](const std::string& name) {
+          if (askPictures) askPictures({name});
+        },
+        v);
     const int height = TipHeight(v);
     const double sc = Scale();
     const int i = hover - first;
@@ -476,16 +484,19 @@ void MarketFeature::Plug(widget::Iface& iface) {
   PlugControls(iface, {.toggle = [this] { Toggle(); },
                        .insights = [this] { ToggleInsights(); },
                        .open = [this] { return IsOpen(); },
-                       .sync = [p] {
-                         if (p->window->IsOpen()) p->window->Sync();
-                       }});
+                       .sync =
+                           [p] {
+                             if (p->window->IsOpen()) p->window->Sync();
+                           }});
   w.plugs().OnStart("market window", [p](platform::Handle owner) {
     p->owner = owner;
     // Its listings' prices show while a row of the open Market is hovered.
     if (prices::HoverPrices* h = p->hoverPrices()) {
-      h->AddSource(kHoverSource, {.hovered = [p] { return p->window->IsOpen() && p->window->Shown() &&
-                                                            p->window->Hover() >= 0 &&
-                                                            !p->window->OnInsights(p->w.Settings()); },
+      h->AddSource(kHoverSource, {.hovered =
+                                      [p] {
+                                        return p->window->IsOpen() && p->window->Shown() && p->window->Hover() >= 0 &&
+                                               !p->window->OnInsights(p->w.Settings());
+                                      },
                                   .atHome = {}});
     }
   });

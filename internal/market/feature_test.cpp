@@ -190,10 +190,11 @@ TEST_F(PluggedMarket, PicturesOfThePageAndItsServersAreFetched) {
   server_.Handle("GET", "/api/market/servers",
                  testkit::Answer::JSON(R"({"EU":["Alpha","Beta"],"icons":{"Alpha":"/images/world/alpha.png"},)"
                                        R"("refreshSec":5})"));
-  server_.Handle("GET", "/api/market/listings",
-                 testkit::Answer::JSON(R"({"items":[{"id":1,"name":"Red Cape","price":100,"icon":"/images/item/7.png"},)"
-                                       R"({"id":2,"name":"Odd","price":5,"icon":"/images/../client.json"}],)"
-                                       R"("stamp":"s1"})"));
+  server_.Handle(
+      "GET", "/api/market/listings",
+      testkit::Answer::JSON(R"({"items":[{"id":1,"name":"Red Cape","price":100,"icon":"/images/item/7.png"},)"
+                            R"({"id":2,"name":"Odd","price":5,"icon":"/images/../client.json"}],)"
+                            R"("stamp":"s1"})"));
   server_.Handle("POST", "/api/kb/bulk", testkit::Answer::Text("no such endpoint", 404));
   const std::string png = *img::EncodePNG(img::Image(img::Rect::XYWH(0, 0, 6, 4)));
   for (const char* path : {"/images/item/7.png", "/images/world/alpha.png"}) {
@@ -273,7 +274,8 @@ TEST_F(PluggedMarket, TheButtonsClicksOpenAndClose) {
     button = **info;
     return true;
   }));
-  const platform::Point centre{(button->window.x0 + button->window.x1) / 2, (button->window.y0 + button->window.y1) / 2};
+  const platform::Point centre{(button->window.x0 + button->window.x1) / 2,
+                               (button->window.y0 + button->window.y1) / 2};
   struct Step {
     platform::KeyCode with;
     bool open;

@@ -29,10 +29,10 @@ TEST(MarketPictures, OnlyPathsOfThePictureFoldersWithSafeNames) {
       {"/maps/910000001.png", true},
       {"/images/mob/1120100.gif", true},
       {"", false},
-      {"item/1102001.png", false},                 // not under a picture folder
-      {"/images/../client.json", false},           // a climb
-      {"/images/item/a b.png", false},             // not a safe file name
-      {"/images/item/run.exe", false},             // not a picture
+      {"item/1102001.png", false},        // not under a picture folder
+      {"/images/../client.json", false},  // a climb
+      {"/images/item/a b.png", false},    // not a safe file name
+      {"/images/item/run.exe", false},    // not a picture
       {"http://elsewhere/images/item/1.png", false},
       {"/images/item\\1.png", false},
   };
@@ -63,9 +63,7 @@ TEST(MarketPictures, ANameIsAskedOnce) {
 // reaches neither the disk nor the server.
 TEST(MarketPictures, FilledFromTheFolderThenTheServer) {
   testkit::TempDir dir;
-  {
-    std::ofstream(dir.path / "1102001.png", std::ios::binary) << PNG(4, 2);
-  }
+  std::ofstream(dir.path / "1102001.png", std::ios::binary) << PNG(4, 2);  // closed at once
   testkit::FakeServer srv;
   srv.Handle("POST", "/api/kb/bulk", testkit::Answer::Text("no such endpoint", 404));
   srv.Handle("GET", "/images/world/aurora.png", testkit::Answer{.body = PNG(5, 5), .contentType = "image/png"});

@@ -803,7 +803,8 @@ void MonstersWindow::TellDrawerHover() {
   img::Rect at{};
   auto card = std::ranges::find(cards_, drawer_.id, &Monster::id);
   auto rect = p_.Desktop().Window(drawer_.hwnd);
-  if (drawer_.shown && card != cards_.end() && rect && drawer_.hover >= 0 && drawer_.hover < static_cast<int>(card->drops.size())) {
+  if (drawer_.shown && card != cards_.end() && rect && drawer_.hover >= 0 &&
+      drawer_.hover < static_cast<int>(card->drops.size())) {
     name = card->drops[static_cast<size_t>(drawer_.hover)].name;
     const double s = o_.scale;
     const int top = kDrawerRowsTop + (drawer_.hover - drawer_.first) * kDrawerRowHeight;

@@ -734,7 +734,9 @@ bool MakeGamePictures(const fs::path& dir) {
       {"stand-in", Emblem(Hx(0xFFE082), Hx(0xEF6C00), 4)},
       {"cobalt", Emblem(Hx(0x90CAF9), Hx(0x1565C0), 5)},
   };
-  for (const auto& [name, draw] : servers) ok &= WritePNG(dir / "world" / fmt::format("{}.png", name), 32, 32, 32, 32, draw);
+  for (const auto& [name, draw] : servers) {
+    ok &= WritePNG(dir / "world" / fmt::format("{}.png", name), 32, 32, 32, 32, draw);
+  }
   for (int room = 0; room < 3; ++room) {
     ok &= WritePNG(dir / "maps" / fmt::format("{}.png", 910000001 + room), 240, 240, 240, 120, MarketRoom(room));
   }

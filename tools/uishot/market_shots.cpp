@@ -39,8 +39,8 @@ protocol::MarketPage Page(int n) {
                                               "Free Market <7>", "Henesys Market"};
   // The stand-in's item pictures, one per name; the scroll has none and
   // shows its fallback (nothing).
-  constexpr std::array<const char*, 10> kIcons{"1302007", "1382001", "1082002", "", "4000040",
-                                                "2000000", "4000030", "1102001", "1332001", "4000021"};
+  constexpr std::array<const char*, 10> kIcons{"1302007", "1382001", "1082002", "",        "4000040",
+                                               "2000000", "4000030", "1102001", "1332001", "4000021"};
   constexpr std::array<const char*, 6> kSellers{"Aramina", "", "Kestrel", "Oddbloom", "", "Tavish"};
   constexpr std::array<const char*, 4> kTitles{"Cheap scrolls!", "", "Everything must go", ""};
   protocol::MarketPage page;
@@ -190,9 +190,8 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
     ui::Dropdown drop(sim, painters, nullptr);
     drop.SetScale(kScale);
     const gfx::Rect field = sc.layout.ctl.at(shot.servers ? market::kServer : market::kSearch);
-    std::vector<std::string> items = {"Maple Claymore \u00B7 Equip", "Maple Cape \u00B7 Equip",
-                                      "Maple Leaf \u00B7 Etc", "Maple Syrup \u00B7 Use",
-                                      "Maple Shield \u00B7 Equip"};
+    std::vector<std::string> items = {"Maple Claymore \u00B7 Equip", "Maple Cape \u00B7 Equip", "Maple Leaf \u00B7 Etc",
+                                      "Maple Syrup \u00B7 Use", "Maple Shield \u00B7 Equip"};
     std::vector<std::shared_ptr<const img::Image>> icons;
     if (shot.picks) {
       for (const char* id : {"1302007", "1102001", "4000030", "2000000", "1082002"}) {
@@ -242,7 +241,10 @@ int MarketShots(const fs::path& folder) {
              sc.hoverCtl = market::kRoom;
            }},
       {.file = "market-bare.png", .bare = true},
-      {.file = "market-tip-dark.png", .cards = true, .tip = true, .edit = [](market::Scene& sc, market::Form&) { sc.hover = 8; }},
+      {.file = "market-tip-dark.png",
+       .cards = true,
+       .tip = true,
+       .edit = [](market::Scene& sc, market::Form&) { sc.hover = 8; }},
       {.file = "market-tip-light.png",
        .light = true,
        .cards = true,

@@ -152,9 +152,18 @@ int HoverDrop(const vistrel::Info& info, const std::filesystem::path& out) {
   p.item = m.drops[kHover].name;
   p.found = true;
   p.vendor = 180;
-  p.velmadex = {.known = true, .day = 4'800, .fortnight = 4'350, .week = 4'600, .prevDay = 4'400,
-                .low = 3'900, .high = 5'600, .changePct = 9.09, .lowestOffer = 4'500,
-                .bestBuy = 3'800, .forSale = 23, .sold = 61};
+  p.velmadex = {.known = true,
+                .day = 4'800,
+                .fortnight = 4'350,
+                .week = 4'600,
+                .prevDay = 4'400,
+                .low = 3'900,
+                .high = 5'600,
+                .changePct = 9.09,
+                .lowestOffer = 4'500,
+                .bestBuy = 3'800,
+                .forSale = 23,
+                .sold = 61};
   const prices::Look look{};
   const prices::Size size = prices::PricesSize(look, p);
   const int pw = Round(size.w * kScale), ph = Round(size.h * kScale);
