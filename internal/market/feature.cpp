@@ -1,5 +1,7 @@
 #include "market/feature.h"
 
+#include <algorithm>
+
 #include "applog/log.h"
 #include "follow/plug.h"
 #include "gfx/canvas.h"
@@ -23,6 +25,8 @@ namespace bd::market {
 inline constexpr const char* kWindowClass = "BrannockdaleMarket";
 // The Market's name among the lists that show hover prices.
 inline constexpr const char* kHoverSource = "market";
+// The pictures asked by name arrived (the control widget's window).
+inline constexpr uint32_t kAppMarketPictures = 11;
 
 // Plugged is the UI thread's part: the window's state and its native window.
 struct MarketFeature::Plugged {
@@ -57,11 +61,45 @@ struct MarketFeature::Plugged {
     if (!drop) drop = std::make_unique<ui::Dropdown>(w.platform(), w.painters(), [this](platform::Handle h) { w.Stack(h); });
     return *drop;
   }
+  // Icons are the pictures of a drop-down list's rows, one per row: the
+  // servers' icons in the server chooser (anchored at the server box), the
+  // items' pictures in the suggestions under the search field (the ones not
+  // held are asked; their arrival shows the list again); none for another
+  // list or when no row has one.
+  std::vector<std::shared_ptr<const img::Image>> Icons(Rect anchor, const std::vector<std::string>& labels) {
+    const Layout l = window->LayoutNow(w.Settings());
+    auto at = [&l](int id) {
+      auto it = l.ctl.find(id);
+      return it == l.ctl.end() ? Rect{} : it->second;
+    };
+    std::vector<std::shared_ptr<const img::Image>> icons;
+    if (anchor == at(kServer)) {
+      const protocol::MarketServers servers = box.Market().servers;
+      for (const std::string& name : labels) icons.push_back(ServerIcon(painting, name, servers));
+    } else if (anchor == at(kSearch)) {
+      const std::vector<Found> found = box.Find().second;
+      if (found.size() != labels.size()) return {};
+      std::vector<std::string> missing;
+      for (const Found& f : found) {
+        icons.push_back(painting.Picture(f.picture));
+        if (!icons.back() && !f.picture.empty()) missing.push_back(f.picture);
+      }
+      if (!missing.empty() && askPictures) askPictures(missing);
+    }
+    if (std::ranges::none_of(icons, [](const auto& icon) { return icon != nullptr; })) icons.clear();
+    return icons;
+  }
   bool OpenDrop(Rect anchor, const std::vector<std::string>& labels, int selected, int width,
                 std::function<void(int)> pick, std::function<void()> closed) {
     ui::Dropdown& d = Drop();
     d.SetScale(Scale());
-    d.Open({.owner = hwnd, .ownerScale = Scale(), .anchor = anchor, .items = labels, .icons = {}, .sel = selected, .width = width,
+    d.Open({.owner = hwnd,
+            .ownerScale = Scale(),
+            .anchor = anchor,
+            .items = labels,
+            .icons = Icons(anchor, labels),
+            .sel = selected,
+            .width = width,
             .pick = std::move(pick)});
     if (!d.Shown()) return false;
     d.OnClose(std::move(closed));
@@ -159,6 +197,10 @@ struct MarketFeature::Plugged {
 
   platform::Handle tip = platform::Handle::kNone;
   std::unique_ptr<gfx::Painter> tipPainter;
+  Painting tipPainting;  // the tip has a scale of its own
+  // Ask asks pictures by name (the feature's fetch).
+  std::function<void(const std::vector<std::string>&)> askPictures;
+
   // The hover prices of the Prices feature (null: not built).
   std::function<prices::HoverPrices*()> hoverPrices;
 
@@ -177,7 +219,8 @@ struct MarketFeature::Plugged {
   // the mouse through and never takes the activation.
   void Tip(const Layout& l, const Info& info, bool cards, int hover, int first) {
     const int n = static_cast<int>(info.page.items.size());
-    if (hover < 0 || hover >= n || hwnd == platform::Handle::kNone) {
+    // The Insights tab shows no listing, so neither its card nor its prices.
+    if (hover < 0 || hover >= n || hwnd == platform::Handle::kNone || window->OnInsights(w.Settings())) {
       HideTip();
       return;
     }
@@ -198,6 +241,12 @@ struct MarketFeature::Plugged {
     v.lines = CardLines(UnixMillis(Now()), kCardWidth,
                         [&](std::string_view text) { return ui::TextW(measure, text, gfx::Font::kScSmall); },
                         info.page.items[static_cast<size_t>(hover)]);
+    TipMinimap(
+        info.page.items[static_cast<size_t>(hover)], tipPainting,
+        [this](const std::string& name) {
+          if (askPictures) askPictures({name});
+        },
+        v);
     const int height = TipHeight(v);
     const double sc = Scale();
     const int i = hover - first;
@@ -218,7 +267,7 @@ struct MarketFeature::Plugged {
     job.width = kTipW;
     job.height = height;
     job.scale = t;
-    job.paint = [&](const gfx::Dc& dc) { DrawListingTip(dc, v, painting); };
+    job.paint = [&](const gfx::Dc& dc) { DrawListingTip(dc, v, tipPainting); };
     (void)face.presenter().Present(job, s.SolidLook(), gfx::ThemeOf(s.light), *tipPainter);
     (void)Wins().Show(tip, platform::ShowCommand::kShowNoActivate);
   }
@@ -266,7 +315,8 @@ struct MarketFeature::Plugged {
   }
 };
 
-MarketFeature::MarketFeature(const feature::Features* all) : all_(all) {}
+MarketFeature::MarketFeature(const feature::Features* all, std::shared_ptr<piclib::Cache> cache)
+    : all_(all), cache_(std::move(cache)) {}
 
 std::shared_ptr<follow::TypingWatches> MarketFeature::typing() const {
   auto* follow = all_ ? all_->Find<follow::FollowFeature>() : nullptr;
@@ -285,7 +335,27 @@ void MarketFeature::Toggle() {
   if (Window* w = Win()) w->Toggle();
 }
 
+void MarketFeature::ToggleInsights() {
+  if (Window* w = Win()) w->ToggleInsights();
+}
+
+void MarketFeature::AskPictures(const std::vector<std::string>& names) {
+  feature::Host* host = host_.load();
+  if (host == nullptr || !store_ || !cache_) return;
+  std::vector<std::string> want = book_->Claim(names);
+  if (want.empty()) return;
+  std::weak_ptr<Plugged> plugged = plugged_;
+  host->StartTask("market pictures", [this, host, want = std::move(want), plugged] {
+    const std::shared_ptr<const ctl::Client> client = host->Server();
+    if (!FillPictures(*book_, *cache_, *store_, client.get(), want)) return;
+    if (auto p = plugged.lock()) p->w.Post(kAppMarketPictures);
+  });
+}
+
 void MarketFeature::Start(feature::Host& host) {
+  const std::filesystem::path data = host.DataDir();
+  store_.emplace(data.empty() ? data : data / piclib::kVistrelFolder, piclib::InstalledLibrary());
+  host_ = &host;
   controller_.emplace(Controller::Setup{
       .sink = plugged_ ? &plugged_->box : nullptr,
       .server = [&host] { return host.Server(); },
@@ -382,6 +452,11 @@ void MarketFeature::Plug(widget::Iface& iface) {
   f.use = [&w](const std::string& name) {
     if (w.callbacks().onUse) w.callbacks().onUse(name);
   };
+  f.held = [book = book_](const std::string& name) { return book->Held(name); };
+  f.fetch = [this](const std::vector<std::string>& names) { AskPictures(names); };
+  st->painting.pictures = [book = book_](std::string_view name) { return book->Get(name); };
+  st->tipPainting.pictures = st->painting.pictures;
+  st->askPictures = [this](const std::vector<std::string>& names) { AskPictures(names); };
   f.stopTyping = [this] {
     if (auto typing = this->typing()) typing->Stop(follow::Typist::kMarketSearch);
   };
@@ -391,6 +466,12 @@ void MarketFeature::Plug(widget::Iface& iface) {
     t.OnApp(kAppMarket, "market: the controller's answer", [p] { p->window->Answered(); });
     t.OnApp(kAppMarketClose, "market: close (the character was hit)", [p] { p->window->Close(); });
     t.OnApp(kAppMarketFind, "market: item suggestions", [p] { p->window->FindAnswered(); });
+    t.OnApp(kAppMarketPictures, "market: pictures arrived", [p] {
+      if (!p->window->IsOpen()) return;
+      p->window->Sync();
+      // The suggestions show again with the pictures that came.
+      if (p->window->PicksOpen() && p->drop && p->drop->Shown()) p->window->FindAnswered();
+    });
     (void)t.OnTimer(kTimerTyped, "market: a pause after typing", [p] { p->window->TypeDue(); });
     (void)t.OnTimer(kTimerRefresh, "market: ask the page shown again", [p] { p->window->Ask(false); });
     (void)t.OnTimer(kTimerLive, "market: live check of page 1", [p] { p->window->LiveTick(); });
@@ -401,16 +482,21 @@ void MarketFeature::Plug(widget::Iface& iface) {
     return f ? f->Hover() : nullptr;
   };
   PlugControls(iface, {.toggle = [this] { Toggle(); },
+                       .insights = [this] { ToggleInsights(); },
                        .open = [this] { return IsOpen(); },
-                       .sync = [p] {
-                         if (p->window->IsOpen()) p->window->Sync();
-                       }});
+                       .sync =
+                           [p] {
+                             if (p->window->IsOpen()) p->window->Sync();
+                           }});
   w.plugs().OnStart("market window", [p](platform::Handle owner) {
     p->owner = owner;
     // Its listings' prices show while a row of the open Market is hovered.
     if (prices::HoverPrices* h = p->hoverPrices()) {
-      h->AddSource(kHoverSource, {.hovered = [p] { return p->window->IsOpen() && p->window->Shown() &&
-                                                            p->window->Hover() >= 0; },
+      h->AddSource(kHoverSource, {.hovered =
+                                      [p] {
+                                        return p->window->IsOpen() && p->window->Shown() && p->window->Hover() >= 0 &&
+                                               !p->window->OnInsights(p->w.Settings());
+                                      },
                                   .atHome = {}});
     }
   });

@@ -98,6 +98,24 @@ void Window::Toggle() {
   Open();
 }
 
+void Window::ToggleInsights() {
+  if (!insights_.draw || !insights_.choose) {
+    Toggle();
+    return;
+  }
+  const bool on = f_.settings && OnInsights(f_.settings());
+  if (open_ && on) {
+    Close();
+    return;
+  }
+  if (open_) {
+    insights_.choose(true);
+    return;
+  }
+  SetTab(kTabInsights);
+  Open();
+}
+
 void Window::Open() {
   applog::Debugf("widget: window: Market open");
   if (!formReady_) {

@@ -173,6 +173,10 @@ class Window {
 
   // Toggle closes an open Market, else opens it on the listings tab.
   void Toggle();
+  // ToggleInsights closes a Market showing its Insights tab, switches an
+  // open one to it and opens a closed one on it; without the Insights tab
+  // it is Toggle.
+  void ToggleInsights();
   void Open();
   void Close();
   // SetTab stores the tab; saved and logged only when it changed.

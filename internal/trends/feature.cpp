@@ -93,6 +93,12 @@ void TrendsFeature::Plug(widget::Iface& iface) {
   };
   f.animationsOn = [&w] { return w.platform().Shell().ClientAnimations(); };
   f.offStage = [&iface, &w] { return iface.GameAway() || w.UiHidden() || w.Tucked(); };
+  // The board's item pictures are the Market's, asked and held by name.
+  if (marketFeature != nullptr) {
+    f.held = [marketFeature](const std::string& icon) { return marketFeature->Pictures().Held(icon); };
+    f.fetch = [marketFeature](const std::vector<std::string>& icons) { marketFeature->AskPictures(icons); };
+    st->paint.pictures = [marketFeature](const std::string& icon) { return marketFeature->Pictures().Get(icon); };
+  }
   st->tab = std::make_unique<Insights>(std::move(f), st->box);
   if (market::Window* m = marketWin()) {
     m->SetInsights({
