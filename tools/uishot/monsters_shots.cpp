@@ -165,7 +165,9 @@ int HoverDrop(const vistrel::Info& info, const std::filesystem::path& out) {
                 .forSale = 23,
                 .sold = 61};
   const prices::Look look{};
-  const prices::Size size = prices::PricesSize(look, p);
+  const Canvas probe(1, 1);
+  const Dc measure(probe, *painter, t);
+  const prices::Size size = prices::PricesSize(look, p, &measure);
   const int pw = Round(size.w * kScale), ph = Round(size.h * kScale);
   const int lh = vistrel::DrawerHeight(static_cast<int>(m.drops.size()));
   const int W = Round((layout.w + vistrel::kDrawerWidth) * kScale) + pw + 40;
