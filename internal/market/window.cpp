@@ -20,8 +20,6 @@ namespace {
 
 std::atomic<bool> gOpen{false};
 
-inline constexpr uint32_t kAppMarketItem = 102;
-
 // Ceil of a device width brought back to logical pixels.
 int Logical(int device, double scale) { return static_cast<int>(std::ceil(device / (scale > 0 ? scale : 1.0))); }
 
@@ -69,6 +67,11 @@ Info Box::Market() const {
 std::pair<std::string, std::vector<Found>> Box::Find() const {
   std::lock_guard l(mu_);
   return {findWords_, found_};
+}
+
+ItemInfo Box::Item() const {
+  std::lock_guard l(mu_);
+  return item_;
 }
 
 int64_t Box::RefreshSec() const {
@@ -119,6 +122,7 @@ void Window::Open() {
   if (f_.opened) f_.opened(true);
   Ask(true);
   if (f_.setTimer) f_.setTimer(kTimerLive, kLiveEvery);
+  if (sides_.atTab) sides_.atTab(false);
   Sync();
   if (insights_.opened && f_.settings && OnInsights(f_.settings())) insights_.opened();
   if (f_.redrawWidget) f_.redrawWidget();
@@ -142,6 +146,8 @@ void Window::Close() {
   fresh_.clear();
   if (shown_ && f_.hide) f_.hide();
   shown_ = false;
+  if (sides_.hide) sides_.hide();
+  if (sides_.closed) sides_.closed();
   if (f_.opened) f_.opened(false);
   if (f_.redrawWidget) f_.redrawWidget();
 }
@@ -188,6 +194,7 @@ void Window::Answered() {
     const std::vector<std::string> want = Pictures(info.page, f_.held, info.servers);
     if (!want.empty()) f_.fetch(want);
   }
+  if (sides_.due) sides_.due();
   Sync();
 }
 
@@ -263,6 +270,7 @@ void Window::Sync() {
   if (!open_ || off) {
     if (shown_ && f_.hide) f_.hide();
     shown_ = false;
+    if (sides_.hide) sides_.hide();
     return;
   }
   if (!made_) {
@@ -295,6 +303,7 @@ void Window::Sync() {
   if (hints != hints_) hints_ = std::move(hints);
   if (f_.hints) f_.hints(hints_, scale);
   if (f_.tip) f_.tip(l, info, s.Get(kMarketCards), hover_, first_);
+  if (sides_.sync) sides_.sync();
 }
 
 void Window::Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const settingsfile::Settings& s, Painting& p,
@@ -320,6 +329,10 @@ void Window::Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const se
   sc.colEdge = colEdge_;
   if (OnInsights(s)) sc.insights = [&](const gfx::Dc& d) { insights_.draw(d, l, s); };
   DrawMarket(dc, sc, p);
+  if (sides_.pull && l.Has(kItemToggle)) {
+    const auto [open, enabled] = sides_.pull();
+    DrawMarketPull(dc, l.ctl.at(kItemToggle), i18n::T("Item"), open, enabled, enabled && hoverCtl_ == kItemToggle);
+  }
 }
 
 }  // namespace bd::market
