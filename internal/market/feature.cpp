@@ -317,13 +317,7 @@ void PlugSides(auto& p) {
   itf.want = [sides](bool out) { sides->Set(kItemSide, out); };
   itf.sync = [sides] { sides->Sync(); };
   itf.height = [sides] { return sides->Height(); };
-  itf.open = [&w](const std::string& url) {
-    if (!url.starts_with("http://") && !url.starts_with("https://")) {
-      applog::Logf("widget: market: a link that is not a web address was not opened: {:?}", url);
-      return;
-    }
-    ui::OpenURL(w.platform(), url);
-  };
+  itf.open = [&w](const std::string& url) { ui::OpenURL(w.platform(), url); };
   itf.showListings = [win](const std::string& id, const std::string& name) {
     win->SetTab(kTabListings);
     win->PickItem(id, name);

@@ -313,6 +313,11 @@ void ItemPanel::Click(int x, int y, int w, int h) {
   }
   for (const PanelLink& l : st_.links) {
     if (!ItemIn(l.r, x, y)) continue;
+    // Links come from the server: only web addresses go to the browser.
+    if (!l.url.starts_with("http://") && !l.url.starts_with("https://")) {
+      applog::Logf("widget: market: a link that is not a web address was not opened: {:?}", l.url);
+      return;
+    }
     applog::Debugf("widget: market: open {}", l.url);
     if (f_.open) f_.open(l.url);
     return;
