@@ -277,7 +277,7 @@ struct MarketFeature::Plugged {
 namespace {
 
 // PlugSides makes the side panels and hangs them on the window.
-void PlugSides(auto& p) {
+void PlugSides(auto& p, std::function<void(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&)> ask) {
   widget::Widget& w = p.w;
   Window* win = p.window.get();
   auto panelScale = [&w] { return ui::KindScale(w.Settings(), kInsightsKind, w.Scale()); };
@@ -310,6 +310,7 @@ void PlugSides(auto& p) {
   itf.update = [&w](const std::function<void(settingsfile::Settings&)>& change) { w.Update(change); };
   itf.save = [&w] { w.SaveSettings(); };
   itf.held = [&p] { return p.box.Item(); };
+  itf.ask = std::move(ask);
   itf.realm = [win] { return std::pair{win->form().region, win->form().server}; };
   itf.filterName = [win] { return PanelName(win->form().in, win->form().Text(kFieldSearch)); };
   itf.listings = [&p] { return p.box.Market().page.items; };
@@ -571,7 +572,12 @@ void MarketFeature::Plug(widget::Iface& iface) {
     if (auto typing = this->typing()) typing->Stop(follow::Typist::kMarketSearch);
   };
   st->window = std::make_unique<Window>(std::move(f), st->box);
-  PlugSides(*p);
+  // The item panel reaches its own controller directly; the UI thread
+  // starts after Start made it.
+  PlugSides(*p, [this](const std::string& id, const std::string& name, const std::string& region,
+                       const std::string& server, const std::string& cursor) {
+    if (controller_) controller_->Item(id, name, region, server, cursor);
+  });
 
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppMarket, "market: the controller's answer", [p] { p->window->Answered(); });

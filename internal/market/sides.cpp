@@ -200,7 +200,9 @@ void Sides::Sync() {
     s.srcX = part.srcX;
     s.srcY = 0;
     if (o_.follow) o_.follow(s.hwnd);
-    const int lh = static_cast<int>(part.visible.Dy() / k);
+    // Rounded up, so that the drawing covers the panel's whole height at
+    // any scale (truncated, it came out one pixel short of the Market).
+    const int lh = static_cast<int>(std::ceil(part.visible.Dy() / k));
     if (!painter_ || painter_->Scale() != k) painter_ = gfx::Painter::New(k);
     ui::Presenter& presenter = o_.presenter ? *o_.presenter : ownPresenter_;
     ui::Layered job;
