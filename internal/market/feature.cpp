@@ -411,13 +411,17 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
       .closed = [sides, &w] {
         if (!w.Settings().Get(kMarketItemPin)) sides->Jump(kItemSide, false);
       },
-      .toggleWatch = [sides, win, watch, &w] {
+      .toggleWatch = [sides, win, watch, &w, &p] {
         const bool want = !sides->Wants(kWatchSide);
         applog::Debugf("widget: market: watchlist panel {}", want);
         w.Update([&](settingsfile::Settings& s) { s.Set(kMarketWatch, std::string(want ? "open" : "closed")); });
         w.SaveSettings();
         sides->Set(kWatchSide, want);
-        (void)watch;
+        if (want) {
+          // The board's data refreshes while the watchlist is out.
+          (void)w.platform().Windows().SetTimer(p.owner, kTimerInsights, std::chrono::seconds(60));
+          watch->Due();
+        }
         win->Sync();
       },
       .toggleItem = [sides, item, win] {
@@ -431,6 +435,19 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
       .select = [item](const std::string& id, const std::string& name, bool filter) { item->Select(id, name, filter); },
       .watchPick = [watch](const std::string& id, const std::string& name) { watch->AddPick(id, name); },
       .pull = [sides, item] { return std::pair{sides->Wants(kItemSide), !item->ID().empty()}; },
+      .watchAnchor = [sides, &p, &w, panelScale]() -> std::optional<Rect> {
+        const SideUI& side = sides->At(kWatchSide);
+        if (!side.shown || p.hwnd == platform::Handle::kNone) return std::nullopt;
+        auto panel = w.platform().Desktop().Window(side.hwnd);
+        auto market = w.platform().Desktop().Window(p.hwnd);
+        if (!panel || !market) return std::nullopt;
+        const double k = panelScale(), ms = p.Scale();
+        const Rect add = LayoutWatchSide(sides->Width(kWatchSide), sides->Height()).add;
+        auto logical = [&](double screen, int origin) { return static_cast<int>(std::floor((screen - origin) / ms)); };
+        const double x = panel->window.x0 - side.srcX + add.x * k, y = panel->window.y0 + add.y * k;
+        return Rect{logical(x, market->window.x0), logical(y, market->window.y0),
+                    static_cast<int>(add.w * k / ms), static_cast<int>(add.h * k / ms)};
+      },
   });
 }
 

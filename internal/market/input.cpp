@@ -640,9 +640,12 @@ void Window::FindAnswered() {
     labels.push_back(std::move(label));
   }
   const settingsfile::Settings s = f_.settings ? f_.settings() : settingsfile::Settings{};
-  const Rect r = LayoutNow(s).ctl.at(kSearch);
+  Rect r = LayoutNow(s).ctl.at(kSearch);
   const std::vector<Found> shown = pickFound_;
   const bool watch = typing_ == kFieldWatchSearch;
+  if (watch && sides_.watchAnchor) {
+    if (auto at = sides_.watchAnchor()) r = *at;
+  }
   pickOpen_ = f_.openDrop(
       r, labels, -1, std::max(r.w, 300),
       [this, shown, watch](int row) {

@@ -89,6 +89,10 @@ class Watchlist {
   void SetBoard(WatchBoard b) { b_ = std::move(b); }
   bool HasBoard() const { return static_cast<bool>(b_.items); }
 
+  // Due asks the board's data when it is due.
+  void Due() {
+    if (b_.due) b_.due();
+  }
   std::vector<WatchedItem> Items() const { return b_.items ? b_.items() : std::vector<WatchedItem>{}; }
   void Draw(const gfx::Dc& dc, int w, int h);
   void Click(int x, int y, int w, int h);

@@ -174,6 +174,9 @@ struct SidesHooks {
   // Pull is the item panel's pull tab: whether the panel is wanted and
   // whether an item is chosen.
   std::function<std::pair<bool, bool>()> pull{};
+  // WatchAnchor is the watchlist's add field in the Market window's
+  // logical pixels (the suggestions open under it); none when not shown.
+  std::function<std::optional<Rect>()> watchAnchor{};
 };
 
 // DrawMarketPull draws the item panel's pull tab in r.
