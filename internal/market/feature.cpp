@@ -434,6 +434,7 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
       .due = [item] { item->Due(); },
       .select = [item](const std::string& id, const std::string& name, bool filter) { item->Select(id, name, filter); },
       .watchPick = [watch](const std::string& id, const std::string& name) { watch->AddPick(id, name); },
+      .watchOn = [sides] { return sides->Wants(kWatchSide); },
       .pull = [sides, item] { return std::pair{sides->Wants(kItemSide), !item->ID().empty()}; },
       .watchAnchor = [sides, &p, &w, panelScale]() -> std::optional<Rect> {
         const SideUI& side = sides->At(kWatchSide);
@@ -628,7 +629,14 @@ void MarketFeature::Plug(widget::Iface& iface) {
   });
   w.plugs().OnStop("market window", [p] {
     p->window->Close();
-    p->sides.reset();
+    // The panels' windows go before the Market's, which owns them; the
+    // panels' state stays for the hooks that still name it.
+    if (p->sides) {
+      if (ui::Tips* tips = p->face.Tips()) {
+        for (int side : {kWatchSide, kItemSide}) tips->Forget(p->sides->At(side).hwnd);
+      }
+      p->sides->Destroy();
+    }
     p->drop.reset();
     if (p->tip != platform::Handle::kNone) ui::DestroyRouted(p->w.platform(), p->tip);
     p->tip = platform::Handle::kNone;

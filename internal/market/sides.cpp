@@ -63,9 +63,13 @@ Sides::Sides(platform::Platform& p, Options o) : p_(p), o_(std::move(o)), ownPre
   sides_[kWatchSide].left = true;
 }
 
-Sides::~Sides() {
+Sides::~Sides() { Destroy(); }
+
+void Sides::Destroy() {
   for (SideUI& s : sides_) {
     if (s.hwnd != platform::Handle::kNone) ui::DestroyRouted(p_, s.hwnd);
+    s.hwnd = platform::Handle::kNone;
+    s.shown = false;
   }
 }
 
@@ -415,6 +419,12 @@ std::optional<int64_t> Sides::Proc(int side, const platform::Message& m) {
 }  // namespace bd::market
 
 namespace bd::market {
+
+void DrawWatchEye(const gfx::Dc& dc, ui::GlyphCheck& glyphs, Rect r, bool on, bool hover) {
+  const gfx::Theme& t = dc.theme();
+  dc.Fill(r, hover ? t[gfx::kHover] : t[gfx::kBg], 8, on ? t[gfx::kAccent] : t[gfx::kLine]);
+  ui::DrawEye(dc, glyphs, r, on ? t[gfx::kAccent] : t[gfx::kText], on);
+}
 
 void DrawMarketPull(const gfx::Dc& dc, Rect r, std::string_view label, bool open, bool enabled, bool hover) {
   const gfx::Theme& t = dc.theme();

@@ -159,6 +159,9 @@ class Sides {
   void Sync();
   void Place();
   void Hide();
+  // Destroy destroys the panels' windows (the widget stops); a later sync
+  // would make them again.
+  void Destroy();
 
   int Width(int side) const;
   int Height() const;

@@ -329,6 +329,9 @@ void Window::Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const se
   sc.colEdge = colEdge_;
   if (OnInsights(s)) sc.insights = [&](const gfx::Dc& d) { insights_.draw(d, l, s); };
   DrawMarket(dc, sc, p);
+  if (sides_.watchOn && l.Has(kWatchToggle)) {
+    DrawWatchEye(dc, p.glyphs, l.ctl.at(kWatchToggle), sides_.watchOn(), hoverCtl_ == kWatchToggle);
+  }
   if (sides_.pull && l.Has(kItemToggle)) {
     const auto [open, enabled] = sides_.pull();
     DrawMarketPull(dc, l.ctl.at(kItemToggle), i18n::T("Item"), open, enabled, enabled && hoverCtl_ == kItemToggle);

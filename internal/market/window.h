@@ -171,6 +171,8 @@ struct SidesHooks {
   std::function<void()> sync{}, hide{}, closed{}, toggleWatch{}, toggleItem{}, due{};
   std::function<void(const std::string& id, const std::string& name, bool filter)> select{};
   std::function<void(const std::string& id, const std::string& name)> watchPick{};
+  // WatchOn tells whether the watchlist is wanted out (its eye is lit).
+  std::function<bool()> watchOn{};
   // Pull is the item panel's pull tab: whether the panel is wanted and
   // whether an item is chosen.
   std::function<std::pair<bool, bool>()> pull{};
@@ -179,6 +181,9 @@ struct SidesHooks {
   std::function<std::optional<Rect>()> watchAnchor{};
 };
 
+// DrawWatchEye draws the watchlist's switch in r: lit while the panel is
+// out.
+void DrawWatchEye(const gfx::Dc& dc, ui::GlyphCheck& glyphs, Rect r, bool on, bool hover);
 // DrawMarketPull draws the item panel's pull tab in r.
 void DrawMarketPull(const gfx::Dc& dc, Rect r, std::string_view label, bool open, bool enabled, bool hover);
 

@@ -160,6 +160,7 @@ int SidePicture(const SideShot& shot, const trends::Fixture& fx, const fs::path&
     cairo_translate(cr, pad + watchW, pad);
     const gfx::Dc dc(cr, sc.layout.w, *painter, t);
     market::DrawMarket(dc, sc, p);
+    market::DrawWatchEye(dc, p.glyphs, sc.layout.ctl.at(market::kWatchToggle), shot.watch, false);
     market::DrawMarketPull(dc, sc.layout.ctl.at(market::kItemToggle), "Item", shot.item, true, false);
     cairo_restore(cr);
   }
