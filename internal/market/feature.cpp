@@ -319,8 +319,8 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
   itf.sync = [sides] { sides->Sync(); };
   itf.height = [sides] { return sides->Height(); };
   itf.open = [&w](const std::string& url) { ui::OpenURL(w.platform(), url); };
-  itf.showListings = [win](const std::string& id, const std::string& name) {
-    win->SetTab(kTabListings);
+  itf.showListings = [win, &p](const std::string& id, const std::string& name) {
+    if (!p.watch || !p.watch->ToListings()) win->ShowListings();
     win->PickItem(id, name);
   };
   p.item = std::make_unique<ItemPanel>(std::move(itf));
@@ -346,7 +346,7 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
   };
   wf.clearField = [win] { win->form().fields[kFieldWatchSearch] = ui::TextField{.text = "", .numeric = false, .max = 40}; };
   wf.listings = [win](const std::string& id, const std::string& name) {
-    win->SetTab(kTabListings);
+    win->ShowListings();
     win->PickItem(id, name);
   };
   wf.select = [item](const std::string& id, const std::string& name) { item->Select(id, name, false); };

@@ -89,6 +89,14 @@ class Watchlist {
   void SetBoard(WatchBoard b) { b_ = std::move(b); }
   bool HasBoard() const { return static_cast<bool>(b_.items); }
 
+  // ToListings shows the Listings tab through the board (its stale mark
+  // cleared, so that the switch asks nothing itself); false without a
+  // board.
+  bool ToListings() {
+    if (!b_.toListings) return false;
+    b_.toListings();
+    return true;
+  }
   // Due asks the board's data when it is due.
   void Due() {
     if (b_.due) b_.due();

@@ -92,6 +92,14 @@ void Window::SetTab(const std::string& tab) {
   if (f_.save) f_.save();
 }
 
+void Window::ShowListings() {
+  if (insights_.choose) {
+    insights_.choose(false);
+  } else {
+    SetTab(kTabListings);
+  }
+}
+
 void Window::Toggle() {
   if (open_) {
     Close();

@@ -205,6 +205,8 @@ class Window {
   void Close();
   // SetTab stores the tab; saved and logged only when it changed.
   void SetTab(const std::string& tab);
+  // ShowListings shows the Listings tab as its button does.
+  void ShowListings();
   // Ask asks page 1 (reset) or the page shown again.
   void Ask(bool reset);
   // Answered applies the controller's answer (App+18).
