@@ -264,5 +264,30 @@ TEST(ItemPanel, ChartButtonsAreSavedAndOnlyWebLinksOpen) {
   EXPECT_EQ(p.opened.size(), 1u);
 }
 
+TEST(ItemPanel, TheChartTipOnlyInsideThePlot) {
+  Panel p;
+  const std::vector<std::string> days = pricechart::PriceDays(Now(), 30, pricechart::Utc());
+  p.panel->Select("2000", "Red Whip", false);
+  p.Answer(30, "");
+  for (const std::string& d : days) {
+    p.held.view.days.push_back({.day = d, .sales = 2, .units = 2, .median = 500, .min = 450, .max = 550, .open = 480, .close = 520});
+  }
+  p.Draw();
+  const Rect c = p.panel->Flow().chart.chart;
+  ASSERT_GT(c.w, 53);
+  struct Case {
+    int x, y, day;
+  };
+  for (const Case& k : {Case{c.x + 48, c.y + 4, 1}, Case{c.x + c.w - 5, c.y + 10, 30}, Case{c.x + 47, c.y + 10, 0},
+                        Case{c.x + 60, c.y + c.h - 18, 0}, Case{c.x + 60, 20, 0}, Case{-1, -1, 0}}) {
+    p.panel->Mouse(k.x, k.y, 340, 564);
+    EXPECT_EQ(p.panel->Day(), k.day) << k.x << "," << k.y;
+  }
+  p.panel->Mouse(c.x + 100, c.y + 20, 340, 564);
+  ASSERT_GT(p.panel->Day(), 0);
+  p.panel->Wheel(-120, 564);
+  EXPECT_EQ(p.panel->Day(), 0) << "scrolling clears the tip";
+}
+
 }  // namespace
 }  // namespace bd::market
