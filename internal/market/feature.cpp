@@ -7,6 +7,9 @@
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "market/controls_plug.h"
+#include "market/itempanel.h"
+#include "market/sides.h"
+#include "market/watchlist.h"
 #include "market/keys.h"
 #include "prices/feature.h"
 #include "base/clock.h"
@@ -35,6 +38,10 @@ struct MarketFeature::Plugged {
   widget::Widget& w;
   Box box;
   std::unique_ptr<Window> window;
+  std::unique_ptr<Sides> sides;
+  std::unique_ptr<ItemPanel> item;
+  std::unique_ptr<Watchlist> watch;
+  std::unique_ptr<ui::IconCache> sideIcons;
   platform::Handle owner = platform::Handle::kNone;
   platform::Handle hwnd = platform::Handle::kNone;
   ui::WindowHints hints;
@@ -172,6 +179,7 @@ struct MarketFeature::Plugged {
         return 0;
       }
       case kExitSizeMove: {
+        if (sides) sides->Place();
         const img::Point o = Origin();
         w.Update([&](settingsfile::Settings& s) {
           s.Set(kMarketWinX, int64_t{o.x});
@@ -315,6 +323,186 @@ struct MarketFeature::Plugged {
   }
 };
 
+namespace {
+
+// PlugSides makes the side panels and hangs them on the window.
+void PlugSides(auto& p, std::function<void(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&)> ask) {
+  widget::Widget& w = p.w;
+  Window* win = p.window.get();
+  auto panelScale = [&w] { return ui::KindScale(w.Settings(), kInsightsKind, w.Scale()); };
+  Sides::Options o;
+  o.market = [&p] { return p.hwnd; };
+  o.marketOn = [win] { return win->IsOpen() && win->Shown(); };
+  o.marketH = [win, &w] { return win->LayoutNow(w.Settings()).h; };
+  o.offStage = [&p, &w] { return p.face.GameAway() || w.UiHidden() || w.Tucked(); };
+  o.marketScale = [&p] { return p.Scale(); };
+  o.scale = panelScale;
+  o.settings = [&w] { return w.Settings(); };
+  o.update = [&w](const std::function<void(settingsfile::Settings&)>& change) { w.Update(change); };
+  o.save = [&w] { w.SaveSettings(); };
+  o.step = [&p](std::function<bool()> step) { p.face.effects().AddStep(std::string(kSidesStep), std::move(step)); };
+  o.animations = [&w] { return w.platform().Shell().ClientAnimations(); };
+  o.presenter = &p.face.presenter();
+  o.follow = [&w](platform::Handle h) { w.Stack(h); };
+  o.hints = [&p](ui::WindowHints& rec, platform::Handle h, const std::vector<ui::Hint>& hints, double s) {
+    if (ui::Tips* tips = p.face.Tips()) tips->SyncWindow(rec, h, hints, s);
+  };
+  o.syncMarket = [win] { win->Sync(); };
+  o.pressed = [&p] {
+    if (p.drop && p.drop->Shown()) p.drop->Close();
+  };
+  p.sides = std::make_unique<Sides>(w.platform(), std::move(o));
+  Sides* sides = p.sides.get();
+
+  ItemFace itf;
+  itf.settings = [&w] { return w.Settings(); };
+  itf.update = [&w](const std::function<void(settingsfile::Settings&)>& change) { w.Update(change); };
+  itf.save = [&w] { w.SaveSettings(); };
+  itf.held = [&p] { return p.box.Item(); };
+  itf.ask = std::move(ask);
+  itf.realm = [win] { return std::pair{win->form().region, win->form().server}; };
+  itf.filterName = [win] { return PanelName(win->form().in, win->form().Text(kFieldSearch)); };
+  itf.listings = [&p] { return p.box.Market().page.items; };
+  itf.insights = [win, &w] { return win->OnInsights(w.Settings()); };
+  itf.want = [sides](bool out) { sides->Set(kItemSide, out); };
+  itf.sync = [sides] { sides->Sync(); };
+  itf.height = [sides] { return sides->Height(); };
+  itf.open = [&w](const std::string& url) { ui::OpenURL(w.platform(), url); };
+  itf.showListings = [win, &p](const std::string& id, const std::string& name) {
+    if (!p.watch || !p.watch->ToListings()) win->ShowListings();
+    win->PickItem(id, name);
+  };
+  p.item = std::make_unique<ItemPanel>(std::move(itf));
+  ItemPanel* item = p.item.get();
+
+  WatchFace wf;
+  wf.insights = [win, &w] { return win->OnInsights(w.Settings()); };
+  wf.realm = [win] { return std::pair{win->form().region, win->form().server}; };
+  wf.field = [win, &w](const gfx::Dc& dc, Rect r, std::string_view placeholder) {
+    Scene sc;
+    sc.form = &win->form();
+    sc.typing = win->Typing();
+    sc.settings = w.Settings();
+    MkField(dc, sc, r, kFieldWatchSearch, placeholder);
+  };
+  wf.typing = [win] { return win->Typing() == kFieldWatchSearch; };
+  wf.startTyping = [win] {
+    if (!win->form().fields.contains(kFieldWatchSearch)) win->form().fields[kFieldWatchSearch] = ui::TextField{.text = "", .numeric = false, .max = 40};
+    win->StartTyping(kFieldWatchSearch);
+  };
+  wf.endTyping = [win] {
+    if (win->Typing() == kFieldWatchSearch) win->EndTyping(false);
+  };
+  wf.clearField = [win] { win->form().fields[kFieldWatchSearch] = ui::TextField{.text = "", .numeric = false, .max = 40}; };
+  wf.listings = [win](const std::string& id, const std::string& name) {
+    win->ShowListings();
+    win->PickItem(id, name);
+  };
+  wf.select = [item](const std::string& id, const std::string& name) { item->Select(id, name, false); };
+  wf.full = [&p, &w](std::string_view text) { (void)p.face.RunDialog(p.hwnd, i18n::T(text), "", {i18n::T("OK")}, 0); };
+  wf.sync = [sides] { sides->Sync(); };
+  wf.syncMarket = [win] { win->Sync(); };
+  p.watch = std::make_unique<Watchlist>(std::move(wf));
+  Watchlist* watch = p.watch.get();
+
+  auto icons = [&p](double scale) -> ui::IconCache& {
+    if (!p.sideIcons || p.sideIcons->Scale() != scale) p.sideIcons = std::make_unique<ui::IconCache>(scale);
+    return *p.sideIcons;
+  };
+  sides->SetContent(kWatchSide, {
+      .draw = [watch](const gfx::Dc& dc, const SideHeader&, int wd, int h) { watch->Draw(dc, wd, h); },
+      .click = [watch](int x, int y, int wd, int h) { watch->Click(x, y, wd, h); },
+      .rightClick = [watch](int x, int y, int wd, int h) { watch->RightClick(x, y, wd, h); },
+      .wheel = [watch, sides](int delta, int, int) {
+        watch->Wheel(delta);
+        sides->Sync();
+      },
+      .mouse = {},
+      .hot = [watch](int x, int y, int wd, int h) { return watch->Hot(x, y, wd, h); },
+      .beam = [watch](int x, int y, int wd, int h) { return watch->OnField(x, y, wd, h); },
+      .tips = [watch](int wd, int h) { return watch->Tips(wd, h); },
+      .closed = [win] {
+        if (win->Typing() == kFieldWatchSearch) win->EndTyping(false);
+      },
+      .shows = {},
+  });
+  sides->SetContent(kItemSide, {
+      .draw = [item, icons](const gfx::Dc& dc, const SideHeader& head, int wd, int h) {
+        item->Draw(dc, head, wd, h, icons(dc.Scale()));
+      },
+      .click = [item](int x, int y, int wd, int h) { item->Click(x, y, wd, h); },
+      .rightClick = {},
+      .wheel = [item](int delta, int, int h) { item->Wheel(delta, h); },
+      .mouse = [item](int x, int y, int wd, int h) { item->Mouse(x, y, wd, h); },
+      .hot = [item](int x, int y, int wd, int h) { return item->Hot(x, y, wd, h); },
+      .beam = {},
+      .tips = [item](int wd, int h) {
+        std::vector<ui::Hint> out{
+            {SideHeaderOf(wd).pin, i18n::T("Pin: opens the item panel with the Market again, on the item last picked.")},
+            {SideHeaderOf(wd).close, i18n::T("Close: hides the item panel and unpins it.")},
+            {{wd - 6, 0, 6, h}, i18n::T("Width: drag this edge to make the panel wider or narrower; a double-click "
+                                        "puts the usual width back")},
+        };
+        for (ui::Hint& hint : item->Hints(wd, h)) out.push_back(std::move(hint));
+        return out;
+      },
+      .closed = {},
+      .shows = [item] { return !item->Name().empty(); },
+  });
+
+  win->SetSides({
+      .atTab = [sides, watch, item](bool animate) {
+        sides->AtTab(animate, static_cast<int>(watch->Items().size()), !item->Name().empty());
+        if (!animate) return;
+      },
+      .sync = [sides] { sides->Sync(); },
+      .hide = [sides] { sides->Hide(); },
+      .closed = [sides, &w] {
+        if (!w.Settings().Get(kMarketItemPin)) sides->Jump(kItemSide, false);
+      },
+      .toggleWatch = [sides, win, watch, &w, &p] {
+        const bool want = !sides->Wants(kWatchSide);
+        applog::Debugf("widget: market: watchlist panel {}", want);
+        w.Update([&](settingsfile::Settings& s) { s.Set(kMarketWatch, std::string(want ? "open" : "closed")); });
+        w.SaveSettings();
+        sides->Set(kWatchSide, want);
+        if (want) {
+          // The board's data refreshes while the watchlist is out.
+          (void)w.platform().Windows().SetTimer(p.owner, kTimerInsights, std::chrono::seconds(60));
+          watch->Due();
+        }
+        win->Sync();
+      },
+      .toggleItem = [sides, item, win] {
+        if (item->ID().empty()) return;
+        const bool want = !sides->Wants(kItemSide);
+        sides->Set(kItemSide, want);
+        if (want) item->Due();
+        win->Sync();
+      },
+      .due = [item] { item->Due(); },
+      .select = [item](const std::string& id, const std::string& name, bool filter) { item->Select(id, name, filter); },
+      .watchPick = [watch](const std::string& id, const std::string& name) { watch->AddPick(id, name); },
+      .watchOn = [sides] { return sides->Wants(kWatchSide); },
+      .pull = [sides, item] { return std::pair{sides->Wants(kItemSide), !item->ID().empty()}; },
+      .watchAnchor = [sides, &p, &w, panelScale]() -> std::optional<Rect> {
+        const SideUI& side = sides->At(kWatchSide);
+        if (!side.shown || p.hwnd == platform::Handle::kNone) return std::nullopt;
+        auto panel = w.platform().Desktop().Window(side.hwnd);
+        auto market = w.platform().Desktop().Window(p.hwnd);
+        if (!panel || !market) return std::nullopt;
+        const double k = panelScale(), ms = p.Scale();
+        const Rect add = LayoutWatchSide(sides->Width(kWatchSide), sides->Height()).add;
+        auto logical = [&](double screen, int origin) { return static_cast<int>(std::floor((screen - origin) / ms)); };
+        const double x = panel->window.x0 - side.srcX + add.x * k, y = panel->window.y0 + add.y * k;
+        return Rect{logical(x, market->window.x0), logical(y, market->window.y0),
+                    static_cast<int>(add.w * k / ms), static_cast<int>(add.h * k / ms)};
+      },
+  });
+}
+
+}  // namespace
+
 MarketFeature::MarketFeature(const feature::Features* all, std::shared_ptr<piclib::Cache> cache)
     : all_(all), cache_(std::move(cache)) {}
 
@@ -330,6 +518,22 @@ void MarketFeature::RequestClose() {
 }
 
 Window* MarketFeature::Win() { return plugged_ ? plugged_->window.get() : nullptr; }
+
+Watchlist* MarketFeature::Watch() { return plugged_ ? plugged_->watch.get() : nullptr; }
+
+ItemPanel* MarketFeature::ItemSide() { return plugged_ ? plugged_->item.get() : nullptr; }
+
+void MarketFeature::SidesAtTab(bool animate) {
+  if (!plugged_ || !plugged_->sides || !plugged_->window->IsOpen()) return;
+  plugged_->sides->AtTab(animate, static_cast<int>(plugged_->watch->Items().size()), !plugged_->item->Name().empty());
+  plugged_->sides->Sync();
+}
+
+bool MarketFeature::WatchShown() const {
+  if (!plugged_ || !plugged_->sides) return false;
+  const SideUI& s = plugged_->sides->At(kWatchSide);
+  return s.slide.want || s.slide.sliding;
+}
 
 void MarketFeature::Toggle() {
   if (Window* w = Win()) w->Toggle();
@@ -461,6 +665,12 @@ void MarketFeature::Plug(widget::Iface& iface) {
     if (auto typing = this->typing()) typing->Stop(follow::Typist::kMarketSearch);
   };
   st->window = std::make_unique<Window>(std::move(f), st->box);
+  // The item panel reaches its own controller directly; the UI thread
+  // starts after Start made it.
+  PlugSides(*p, [this](const std::string& id, const std::string& name, const std::string& region,
+                       const std::string& server, const std::string& cursor) {
+    if (controller_) controller_->Item(id, name, region, server, cursor);
+  });
 
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppMarket, "market: the controller's answer", [p] { p->window->Answered(); });
@@ -471,6 +681,9 @@ void MarketFeature::Plug(widget::Iface& iface) {
       p->window->Sync();
       // The suggestions show again with the pictures that came.
       if (p->window->PicksOpen() && p->drop && p->drop->Shown()) p->window->FindAnswered();
+    });
+    t.OnApp(kAppMarketItem, "market: the item panel's data", [p] {
+      if (p->window->IsOpen()) p->window->Sync();
     });
     (void)t.OnTimer(kTimerTyped, "market: a pause after typing", [p] { p->window->TypeDue(); });
     (void)t.OnTimer(kTimerRefresh, "market: ask the page shown again", [p] { p->window->Ask(false); });
@@ -502,6 +715,14 @@ void MarketFeature::Plug(widget::Iface& iface) {
   });
   w.plugs().OnStop("market window", [p] {
     p->window->Close();
+    // The panels' windows go before the Market's, which owns them; the
+    // panels' state stays for the hooks that still name it.
+    if (p->sides) {
+      if (ui::Tips* tips = p->face.Tips()) {
+        for (int side : {kWatchSide, kItemSide}) tips->Forget(p->sides->At(side).hwnd);
+      }
+      p->sides->Destroy();
+    }
     p->drop.reset();
     if (p->tip != platform::Handle::kNone) ui::DestroyRouted(p->w.platform(), p->tip);
     p->tip = platform::Handle::kNone;

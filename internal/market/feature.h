@@ -54,6 +54,13 @@ class MarketFeature final : public feature::Feature {
   Window* Win();
   // IsOpen tells whether the window is open now; any thread.
   bool IsOpen() const { return open_.load(); }
+  // The side panels' parts, for the Trends board that lends the
+  // watchlist its list and re-decides the panels; null without a widget.
+  // UI thread.
+  class Watchlist* Watch();
+  class ItemPanel* ItemSide();
+  void SidesAtTab(bool animate);
+  bool WatchShown() const;
   // RequestClose asks the UI thread to close the window (App+19); any
   // thread, nothing without a widget.
   void RequestClose();

@@ -36,6 +36,7 @@ namespace bd::market {
 inline constexpr uint32_t kAppMarket = 18;       // the controller's answer arrived
 inline constexpr uint32_t kAppMarketClose = 19;  // close the Market (the character was hit)
 inline constexpr uint32_t kAppMarketFind = 101;  // item suggestions arrived
+inline constexpr uint32_t kAppMarketItem = 102;  // the item panel's data arrived
 inline constexpr uint64_t kTimerTyped = 24;      // a pause after typing in a field
 inline constexpr uint64_t kTimerRefresh = 25;    // ask the page shown again
 inline constexpr uint64_t kTimerLive = 36;       // a live check of page 1
@@ -61,6 +62,7 @@ class Box final : public Sink {
   void SetMarketFind(const std::string& words, const std::vector<Found>& found) override;
   void SetMarketItem(const ItemInfo& item) override;
   Info Market() const;
+  ItemInfo Item() const;
   int64_t RefreshSec() const;
   std::pair<std::string, std::vector<Found>> Find() const;
 
@@ -161,6 +163,30 @@ struct InsightsTab {
   std::function<void(const gfx::Dc&, const Layout&, const settingsfile::Settings&)> draw;
 };
 
+// SidesHooks are the side panels as the feature plugs them in; every slot
+// may be empty (no panels).
+struct SidesHooks {
+  // AtTab decides the panels for the tab (sliding when animate).
+  std::function<void(bool animate)> atTab{};
+  std::function<void()> sync{}, hide{}, closed{}, toggleWatch{}, toggleItem{}, due{};
+  std::function<void(const std::string& id, const std::string& name, bool filter)> select{};
+  std::function<void(const std::string& id, const std::string& name)> watchPick{};
+  // WatchOn tells whether the watchlist is wanted out (its eye is lit).
+  std::function<bool()> watchOn{};
+  // Pull is the item panel's pull tab: whether the panel is wanted and
+  // whether an item is chosen.
+  std::function<std::pair<bool, bool>()> pull{};
+  // WatchAnchor is the watchlist's add field in the Market window's
+  // logical pixels (the suggestions open under it); none when not shown.
+  std::function<std::optional<Rect>()> watchAnchor{};
+};
+
+// DrawWatchEye draws the watchlist's switch in r: lit while the panel is
+// out.
+void DrawWatchEye(const gfx::Dc& dc, ui::GlyphCheck& glyphs, Rect r, bool on, bool hover);
+// DrawMarketPull draws the item panel's pull tab in r.
+void DrawMarketPull(const gfx::Dc& dc, Rect r, std::string_view label, bool open, bool enabled, bool hover);
+
 class Window {
  public:
   Window(Face face, Box& box) : f_(std::move(face)), box_(box) {}
@@ -168,6 +194,8 @@ class Window {
   // SetInsights plugs the Insights tab in; without it the Market has only
   // its listings.
   void SetInsights(InsightsTab tab) { insights_ = std::move(tab); }
+  // SetSides plugs the side panels in.
+  void SetSides(SidesHooks hooks) { sides_ = std::move(hooks); }
   // OnInsights tells whether the Insights tab is plugged in and chosen.
   bool OnInsights(const settingsfile::Settings& s) const;
 
@@ -181,6 +209,8 @@ class Window {
   void Close();
   // SetTab stores the tab; saved and logged only when it changed.
   void SetTab(const std::string& tab);
+  // ShowListings shows the Listings tab as its button does.
+  void ShowListings();
   // Ask asks page 1 (reset) or the page shown again.
   void Ask(bool reset);
   // Answered applies the controller's answer (App+18).
@@ -276,6 +306,7 @@ class Window {
   Face f_;
   Box& box_;
   InsightsTab insights_;
+  SidesHooks sides_;
   bool open_ = false;
   bool shown_ = false;
   bool made_ = false;

@@ -1,8 +1,11 @@
 #include "trends/feature.h"
 
 #include "market/feature.h"
+#include "market/itempanel.h"
+#include "market/watchlist.h"
 #include "market/window.h"
 #include "trends/tab.h"
+#include "trends/watchside.h"
 #include "ui/dispatch.h"
 #include "widget/iface.h"
 
@@ -99,7 +102,18 @@ void TrendsFeature::Plug(widget::Iface& iface) {
     f.fetch = [marketFeature](const std::vector<std::string>& icons) { marketFeature->AskPictures(icons); };
     st->paint.pictures = [marketFeature](const std::string& icon) { return marketFeature->Pictures().Get(icon); };
   }
+  // The Market's side panels: re-decided when the tab or the board changes;
+  // the watchlist keeps the board's data asked while it is out.
+  f.sidesAtTab = [marketFeature] {
+    if (marketFeature) marketFeature->SidesAtTab(true);
+  };
+  f.watchShown = [marketFeature] { return marketFeature && marketFeature->WatchShown(); };
   st->tab = std::make_unique<Insights>(std::move(f), st->box);
+  if (market::Watchlist* watch = marketFeature ? marketFeature->Watch() : nullptr) {
+    watch->SetBoard(WatchBoardOf(*st->tab, st->box, st->paint, [marketFeature](const std::string& id, const std::string& name) {
+      if (market::ItemPanel* item = marketFeature->ItemSide()) item->Select(id, name, false);
+    }));
+  }
   if (market::Window* m = marketWin()) {
     m->SetInsights({
         .choose = [p](bool insights) { p->tab->ShowTab(insights); },
