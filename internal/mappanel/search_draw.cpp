@@ -155,7 +155,7 @@ void DrawSearchFilters(const gfx::Dc& dc, SearchView& v, const SearchFilterLayou
   dc.Text(open ? "\u25B4" : "\u25BE", {l.filters.x + l.filters.w - 16, l.filters.y, 12, l.filters.h}, t[gfx::kDim],
           Font::kSymbol, gfx::kAlignCenter);
   // 2 to 4. Order, direction, grouping.
-  DrawDropButton(dc, l.order, i18n::T(SearchOrderLabel(prefs.order)));
+  DrawDropButton(dc, l.order, SearchOrderLabel(prefs.order));
   dc.Fill(l.dir, t[gfx::kBg], 6, t[gfx::kLine]);
   dc.Text(prefs.desc ? "\u2193" : "\u2191", l.dir, t[gfx::kText], Font::kSymbol, gfx::kAlignCenter);
   dc.Fill(l.group, prefs.group ? t[gfx::kAccent] : t[gfx::kBg], 6, t[gfx::kAccent]);
@@ -197,10 +197,10 @@ void DrawSearchFilters(const gfx::Dc& dc, SearchView& v, const SearchFilterLayou
   }
   // 8 and 9. Type, category, class.
   if (l.type.w > 0) {
-    DrawDropButton(dc, l.type, i18n::T(SearchTypeLabel(form.type)));
-    DrawDropButton(dc, l.cat, i18n::T(SearchCatLabel(form.cat, v.Cats())));
+    DrawDropButton(dc, l.type, SearchTypeLabel(form.type));
+    DrawDropButton(dc, l.cat, SearchCatLabel(form.cat, v.Cats()));
   }
-  if (l.job.w > 0) DrawDropButton(dc, l.job, i18n::T(SearchJobLabel(form.job)));
+  if (l.job.w > 0) DrawDropButton(dc, l.job, SearchJobLabel(form.job));
 }
 
 void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, Rect r, const worldmap::HotSpot& hot) {
@@ -219,13 +219,13 @@ void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, Rect r, const worldmap::H
   b.Header("menu_search", l.title.x + tw + 4, l.title.y + (l.title.h - 26) / 2, 26);
   DrawSectionCaption(dc, l.find, "Find", false);
   dc.Fill(l.reset, t[gfx::kBg], l.reset.h / 2, t[gfx::kLine]);
-  dc.Text("\u21BA " + i18n::T("Reset"), l.reset, v.Nothing() ? t[gfx::kDim] : t[gfx::kText], Font::kScTiny,
+  dc.Text("\u21BA Reset", l.reset, v.Nothing() ? t[gfx::kDim] : t[gfx::kText], Font::kScTiny,
           gfx::kAlignCenter);
   ui::SideButton(dc, l.pin, "pin", pinned, false);
   dc.Fill(l.close, t[gfx::kBg], 8, t[gfx::kLine]);
   dc.Text("\u00D7", l.close, t[gfx::kText], Font::kSymbol, gfx::kAlignCenter);
   // Back to the player's map, muted while it is not known.
-  const std::string back = "\u27F2 " + i18n::T("Back to your map");
+  const std::string_view back = "\u27F2 Back to your map";
   if (hereKnown) {
     dc.Fill(l.back, v.BackHover() ? t[gfx::kHover] : t[gfx::kPanel], 8, t[gfx::kAccent]);
     dc.Text(back, l.back, t[gfx::kAccent], Font::kScBody, gfx::kAlignCenter);
@@ -237,7 +237,7 @@ void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, Rect r, const worldmap::H
   // The mode tabs.
   for (size_t i = 0; i < l.tabs.size() && i < kSearchModes.size(); ++i) {
     const Rect tab = l.tabs[i];
-    const std::string label = i18n::T(kSearchModes[i].label);
+    const std::string_view label = kSearchModes[i].label;
     const Font font = b.Width(label, Font::kSmall) > tab.w - 6 ? Font::kScTiny : Font::kSmall;
     const bool on = kSearchModes[i].key == mode;
     dc.Fill(tab, on ? t[gfx::kAccent] : t[gfx::kBg], 8, on ? t[gfx::kAccent] : t[gfx::kLine]);
@@ -257,8 +257,8 @@ void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, Rect r, const worldmap::H
     dc.Text(SearchPrompt(mode), boxText, t[gfx::kDim], Font::kScSmall);
   }
   if (mode == "maps") {
-    DrawDropButton(dc, l.region, v.Region().empty() ? i18n::T("Any region") : v.Region());
-    DrawDropButton(dc, l.town, v.Town().empty() ? i18n::T("Any town") : v.Town());
+    DrawDropButton(dc, l.region, v.Region().empty() ? std::string("Any region") : v.Region());
+    DrawDropButton(dc, l.town, v.Town().empty() ? std::string("Any town") : v.Town());
   }
   if (pl.form.filters.w > 0) DrawSearchFilters(dc, v, pl.form);
   // The list: the search card first, then the results.

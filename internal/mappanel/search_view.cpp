@@ -76,8 +76,9 @@ std::vector<bool> TrailFit(const std::vector<int>& nameWidths, int width) {
 
 void SearchView::SetWorldSearch(const WorldSearch& s) {
   {
+    // The stand-in before the window merged it already.
     std::lock_guard lock(mu_);
-    stored_ = StoreSearch(stored_, s);
+    stored_ = s;
   }
   call(o_.wake);
 }

@@ -35,7 +35,7 @@ constexpr int kW = 290, kH = 760;
 std::optional<std::string> SearchArabic(std::string_view path) {
   if (path != "lang/ar.json") return std::nullopt;
   return R"({
-    "Search": "بحث", "Find": "ابحث", "Reset": "إعادة", "Back to your map": "العودة إلى خريطتك",
+    "Search": "بحث", "Find": "ابحث", "\u21BA Reset": "\u21BA إعادة", "\u27F2 Back to your map": "\u27F2 العودة إلى خريطتك",
     "Any": "الكل", "Maps": "خرائط", "Monsters": "وحوش", "Items": "أغراض", "NPCs": "شخصيات",
     "Maps you choose line up here.": "الخرائط التي تختارها تصطف هنا.", "Lv {level}": "مستوى {level}"
   })";
