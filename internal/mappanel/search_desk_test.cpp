@@ -60,6 +60,11 @@ class SearchDesk : public ::testing::Test {
       }
     };
     o.search.here = [] { return std::string("2020"); };
+    o.prices = [this](const std::string& src, const std::string& item, img::Rect line) {
+      prices_.push_back(src + " " + item);
+      priceLine_ = line;
+    };
+    o.hidePrices = [this](const std::string& src) { prices_.push_back("hide " + src); };
     windows_ = std::make_unique<MapPanelWindows>(sim_, o);
     map_->SetSides([this] { windows_->Follow(); });
     settings_.Set(kMapLeftPin, true);
@@ -104,6 +109,8 @@ class SearchDesk : public ::testing::Test {
   platform::Handle game_ = platform::Handle::kNone;
   platform::Handle timerWindow_ = platform::Handle::kNone;
   std::vector<Asked> asked_;
+  std::vector<std::string> prices_;
+  img::Rect priceLine_{};
   std::unique_ptr<worldmap::WorldMapWindow> map_;
   std::unique_ptr<MapPanelWindows> windows_;
 };
@@ -161,6 +168,53 @@ TEST_F(SearchDesk, TheSideWindowsTipsAndHotSpots) {
   ASSERT_TRUE(hot.has_value());
   EXPECT_EQ(hot->r, l.close);
   EXPECT_EQ(windows_->Hot(pl.close.x + 2, pl.close.y + 2)->r, pl.close);
+}
+
+TEST_F(SearchDesk, HoveringAMonsterShowsItsCardAnItemItsPricesAndGlow) {
+  SearchView& v = *windows_->Search();
+  v.SearchPanelOn("any", "hollow");
+  WorldSearch a;
+  a.mode = "any";
+  a.query = "hollow";
+  a.groups = {{.key = "monster", .label = "Monsters", .count = 2,
+               .names = {{.id = "m1", .name = "Hollow Wisp", .sub = "Lv 18", .picture = {}, .phase = 0, .level = 18, .boss = false},
+                         {.id = "m2", .name = "Hollow Stag", .sub = "Lv 33", .picture = {}, .phase = 0, .level = 33, .boss = false}},
+               .next = 0},
+              {.key = "item", .label = "Items", .count = 1,
+               .names = {{.id = "i1", .name = "Hollow Antler", .sub = "Etc", .picture = {}, .phase = 0, .level = 0, .boss = false}},
+               .next = 0}};
+  v.SetWorldSearch(a);
+  protocol::VistrelMonster card;
+  card.id = "m1";
+  card.name = "Hollow Wisp";
+  card.level = 18;
+  v.SetSearchCards({{"m1", card}}, {});
+  Pump();
+  const img::Rect left = Left();
+  const SearchLayout l = v.LayoutNow().panel;
+  auto row = [&](int i) { return platform::Point{left.x0 + l.list.x + 60, left.y0 + l.list.y + i * kSearchLineH + 10}; };
+  // Lines: the monsters' head, Hollow Wisp, Hollow Stag, the items' head, Hollow Antler.
+  sim_.SimWindows().MovePointer(row(1));
+  Pump();
+  EXPECT_EQ(windows_->Card().Id(), "m1");
+  auto shown = sim_.SimDesktop().Window(windows_->Card().Handle());
+  ASSERT_TRUE(shown && shown->visible);
+  sim_.SimWindows().MovePointer(row(2));
+  Pump();
+  EXPECT_EQ(windows_->Card().Id(), "") << "no card stored for this monster: none shows";
+  sim_.SimWindows().MovePointer(row(4));
+  Pump();
+  ASSERT_FALSE(prices_.empty());
+  EXPECT_EQ(prices_.back(), "search Hollow Antler");
+  EXPECT_EQ(priceLine_.y0, row(4).y - 10) << "beside the hovered line";
+  const std::optional<worldmap::HotSpot> glow = v.HotAt(l.list.x + 60, l.list.y + 4 * kSearchLineH + 10);
+  ASSERT_TRUE(glow.has_value());
+  EXPECT_EQ(glow->r.x, l.list.x + 32 - 3) << "around the item's name";
+  EXPECT_FALSE(v.HotAt(l.list.x + 60, l.list.y + 1 * kSearchLineH + 10).has_value()) << "a monster's name has no glow";
+  sim_.SimWindows().MovePointer({left.x0 + l.back.x + 5, left.y0 + l.back.y + 5});
+  Pump();
+  EXPECT_TRUE(v.BackHover());
+  EXPECT_EQ(prices_.back(), "hide search");
 }
 
 TEST_F(SearchDesk, BackToYourMapAndTheTrail) {
