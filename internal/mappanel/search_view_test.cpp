@@ -4,6 +4,7 @@
 
 #include "i18n/i18n.h"
 #include "mappanel/keys.h"
+#include "mappanel/search_controller.h"
 #include "mappanel/search_lines.h"
 #include "vistrel/model.h"
 
