@@ -63,6 +63,7 @@ void MapPanelFeature::Plug(widget::Iface& face) {
   o.card.presenter = &face.presenter();
   o.card.follow = [&w](platform::Handle h) { w.Stack(h); };
   o.sides.tips = [&face] { return face.Tips(); };
+  o.sides.dropWheel = [this](const platform::Message& m) { return drop_ && drop_->Shown() && drop_->Wheel(m); };
   auto drop = [this, &w, &p](platform::Handle owner, gfx::Rect r, std::vector<std::string> labels, int selected,
                              int width, std::function<void(int)> picked) {
     if (owner == platform::Handle::kNone) return;

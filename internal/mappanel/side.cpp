@@ -303,6 +303,7 @@ std::optional<int64_t> SideWindows::Proc(int side, const platform::Message& m) {
       return 0;
     }
     case msg::kWheel: {
+      if (o_.dropWheel && o_.dropWheel(m)) return 0;
       const platform::Point at = cursor(side, m);
       const gfx::Point l = Logical(side, at);
       if (c.wheel) c.wheel(l.x, l.y, static_cast<int>(static_cast<int64_t>(m.wParam)));

@@ -90,6 +90,9 @@ class SideWindows {
     std::function<void(bool on)> timer{};
     // Follow puts a shown window into the client's stacking.
     std::function<void(platform::Handle)> follow{};
+    // Drop takes a wheel turn for an open drop-down list first (the wheel
+    // goes to the window under the pointer, the list never has it).
+    std::function<bool(const platform::Message&)> dropWheel{};
     // Tips is the program's one tooltip; empty or null: no tooltips.
     std::function<ui::Tips*()> tips{};
     std::array<Content, 3> content{};
