@@ -10,6 +10,8 @@
 #include "mappanel/draw.h"
 #include "mappanel/model.h"
 #include "mappanel/panel_view.h"
+#include "mappanel/search_draw.h"
+#include "mappanel/search_view.h"
 #include "platform/sim/sim_platform.h"
 #include "ui/present.h"
 #include "ui/routes.h"
@@ -142,5 +144,34 @@ void BM_PanelDrawing(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PanelDrawing)->Unit(benchmark::kMicrosecond);
+
+// One whole drawing of the search panel at 290 × 900 (scale 1) over an
+// answer of 300 names, scrolled one line further on every drawing, as a
+// wheel notch draws it.
+void BM_SearchDrawing300(benchmark::State& state) {
+  settingsfile::Settings s;
+  mappanel::SearchView view({.settings = [&s] { return s; }, .height = [] { return 900; }});
+  view.SearchPanelOn("monster", "");
+  mappanel::WorldSearch a;
+  a.mode = "monster";
+  a.key = view.AskNow(false, "", 0).key;
+  a.total = 300;
+  for (int i = 0; i < 300; ++i) {
+    a.names.push_back({.id = std::to_string(i), .name = "Monster " + std::to_string(i), .sub = "Lv 30 \u00B7 120 EXP",
+                       .picture = {}, .phase = 0, .level = 10 + i % 90, .boss = i % 50 == 0});
+  }
+  view.SetWorldSearch(a);
+  auto painter = gfx::Painter::New(1);
+  gfx::Canvas canvas(290, 900);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  int step = 0;
+  for (auto _ : state) {
+    view.Scroll() = step++ % 250;
+    mappanel::DrawWorldSearch(dc, view, {0, 0, 290, 900}, {});
+    canvas.Flush();
+  }
+  if (view.LinesNow().size() != 300) state.SkipWithError("not the 300 names");
+}
+BENCHMARK(BM_SearchDrawing300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "mappanel/feature.h"
 
+#include "base/clock.h"
 #include "charstat/feature.h"
+#include "follow/plug.h"
+#include "prices/feature.h"
+#include "prices/hover.h"
 #include "ui/dispatch.h"
+#include "ui/dropdown.h"
 #include "ui/scale.h"
 #include "ui/work_area.h"
 #include "vistrel/feature.h"
@@ -57,22 +62,133 @@ void MapPanelFeature::Plug(widget::Iface& face) {
   o.card.work = [this, &p](img::Rect r) { return ui::WorkAround(p, r, widgetWindow_); };
   o.card.presenter = &face.presenter();
   o.card.follow = [&w](platform::Handle h) { w.Stack(h); };
+  o.sides.tips = [&face] { return face.Tips(); };
+  o.sides.dropWheel = [this](const platform::Message& m) { return drop_ && drop_->Shown() && drop_->Wheel(m); };
+  auto drop = [this, &w, &p](platform::Handle owner, gfx::Rect r, std::vector<std::string> labels, int selected,
+                             int width, std::function<void(int)> picked) {
+    if (owner == platform::Handle::kNone) return;
+    if (!drop_) drop_ = std::make_unique<ui::Dropdown>(p, w.painters(), [&w](platform::Handle h) { w.Stack(h); });
+    drop_->SetScale(w.Scale());
+    drop_->Open({.owner = owner, .ownerScale = w.Scale(), .anchor = r, .items = std::move(labels), .icons = {},
+                 .sel = selected, .width = width, .pick = std::move(picked)});
+  };
+  o.view.openDrop = [this, drop](gfx::Rect r, std::vector<std::string> labels, int selected,
+                                 std::function<void(int)> picked) {
+    drop(windows_->Sides().At(kSideRight).hwnd, r, std::move(labels), selected, 180, std::move(picked));
+  };
+  // The world search asks its controllers directly.
+  SearchView::Options& q = o.search;
+  q.search = [this](const std::string& mode, const std::string& text, const std::string& region,
+                    const std::string& town) {
+    if (search_) search_->WorldSearch(mode, text, region, town);
+  };
+  q.where = [this](const std::string& mode, const std::string& of) {
+    if (search_) search_->WorldWhere(mode, of);
+  };
+  q.find = [this](const WorldSearchAsk& ask) {
+    if (search_) search_->WorldFind(ask);
+  };
+  q.pause = [this, &p](bool on) {
+    if (widgetWindow_ == platform::Handle::kNone) return;
+    if (on) {
+      (void)p.Windows().SetTimer(widgetWindow_, kTimerSearch, kSearchPause);
+    } else {
+      (void)p.Windows().KillTimer(widgetWindow_, kTimerSearch);
+    }
+  };
+  q.wake = o.view.wake;
+  q.here = [world] { return world->WorldData().HereNow(); };
+  q.openDrop = [this, drop](gfx::Rect r, std::vector<std::string> labels, int selected, int width,
+                            std::function<void(int)> picked) {
+    drop(windows_->Sides().At(kSideLeft).hwnd, r, std::move(labels), selected, width, std::move(picked));
+  };
+  auto typing = [this]() -> std::shared_ptr<follow::TypingWatches> {
+    auto* f = all_ ? all_->Find<follow::FollowFeature>() : nullptr;
+    return f ? f->Typing() : nullptr;
+  };
+  q.typed = [typing] {
+    if (auto t = typing()) t->Key(follow::Typist::kWorldSearch, Mono());
+  };
+  o.typing = [typing](bool on) {
+    auto t = typing();
+    if (!t) return;
+    if (on) {
+      t->Start(follow::Typist::kWorldSearch, Mono());
+    } else {
+      t->Stop(follow::Typist::kWorldSearch);
+    }
+  };
+  o.game = [&face] { return face.GameWindow(); };
+  auto hover = [this]() -> prices::HoverPrices* {
+    auto* f = all_ ? all_->Find<prices::PricesFeature>() : nullptr;
+    return f ? f->Hover() : nullptr;
+  };
+  o.prices = [this, hover](const std::string& src, const std::string& item, img::Rect line) {
+    if (prices::HoverPrices* h = hover()) {
+      hovered_.insert(src);
+      h->At(src, item, line);
+    }
+  };
+  o.hidePrices = [this, hover](const std::string& src) {
+    hovered_.erase(src);
+    if (prices::HoverPrices* h = hover()) h->HideOf(src);
+  };
   windows_ = std::make_unique<MapPanelWindows>(p, std::move(o));
   map->SetSides([this] {
     if (windows_) windows_->Follow();
   });
-  w.plugs().OnStart("map panel", [this](platform::Handle owner) {
+  map->SetPulls(
+      [this](int kind) {
+        if (windows_) windows_->Pull(kind);
+      },
+      [this] {
+        std::array<bool, 3> out{};
+        if (!windows_) return out;
+        out[0] = windows_->Sides().At(kSideLeft).slide.want;
+        out[1] = windows_->Sides().At(kSideRight).slide.want;
+        out[2] = windows_->Sides().At(kSideBottom).slide.want;
+        return out;
+      });
+  if (auto t = typing()) {
+    // The search types in the left side window; the world map and the
+    // other side windows are its own while the cursor rests on them.
+    t->Windows(follow::Typist::kWorldSearch,
+               {.entry = [this] { return windows_ ? windows_->Sides().At(kSideLeft).hwnd : platform::Handle::kNone; },
+                .others =
+                    [this, map] {
+                      std::vector<platform::Handle> others{map->Handle()};
+                      if (windows_) {
+                        others.push_back(windows_->Sides().At(kSideRight).hwnd);
+                        others.push_back(windows_->Sides().At(kSideBottom).hwnd);
+                        if (drop_ && drop_->Shown()) others.push_back(drop_->Window());
+                      }
+                      return others;
+                    }});
+  }
+  w.plugs().OnStart("map panel", [this, hover](platform::Handle owner) {
     widgetWindow_ = owner;
     panel_->Attach(windows_->View());
+    searchWindow_->Attach(windows_->Search());
+    if (prices::HoverPrices* h = hover()) {
+      for (const char* src : {"panel", "search"}) {
+        h->AddSource(src, {.hovered = [this, src] { return hovered_.contains(src); }, .atHome = {}});
+      }
+    }
   });
   w.plugs().OnStop("map panel", [this, map] {
     map->SetSides({});
+    map->SetPulls({}, {});
     (void)panel_->Detach();
+    (void)searchWindow_->Detach();
+    drop_.reset();
     windows_.reset();
   });
   w.Plug([this](ui::Dispatcher& tables, widget::Widget&) {
     (void)tables.OnTimer(kTimerSides, "map panel slides", [this] {
       if (windows_) windows_->Sides().Animate();
+    });
+    (void)tables.OnTimer(kTimerSearch, "world search: the pause after typing", [this] {
+      if (windows_) windows_->Search()->Ask();
     });
   });
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "feature/feature.h"
@@ -17,6 +18,7 @@
 #include "mappanel/windows.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
+#include "ui/dropdown.h"
 
 namespace bd::mappanel {
 
@@ -52,6 +54,9 @@ class MapPanelFeature final : public feature::Feature {
   std::shared_ptr<LatePanel> panel_ = std::make_shared<LatePanel>();
   bool widget_ = false;
   std::unique_ptr<MapPanelWindows> windows_;
+  std::unique_ptr<ui::Dropdown> drop_;
+  // The lists whose item line shows its hover prices now.
+  std::set<std::string, std::less<>> hovered_;
   platform::Handle widgetWindow_ = platform::Handle::kNone;
   std::optional<piclib::Store> store_;
   std::optional<Controller> controller_;

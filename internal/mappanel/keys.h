@@ -30,4 +30,19 @@ inline const Key<bool> kMapRightPin{"mapRightPin", false};
 // Phase groups show only their head lines; kept on the account as well.
 inline const Key<bool> kMapPhaseGroupsClosed{"mapPhaseGroupsClosed", false};
 
+// The search panel is out whenever the world map opens.
+inline const Key<bool> kMapLeftPin{"mapLeftPin", false};
+// The search's filter form shows its rows below the first.
+inline const Key<bool> kMapFindMore{"mapFindMore", false};
+// The order of a filtered search's results, its direction and grouping: a
+// stored order its mode does not offer reads as the best match.
+std::string MonsterOrderKept(std::string key);
+std::string ItemOrderKept(std::string key);
+inline const Key<std::string> kMapFindMonOrder{"mapFindMonOrder", "", {.check = MonsterOrderKept}};
+inline const Key<bool> kMapFindMonDesc{"mapFindMonDesc", false};
+inline const Key<bool> kMapFindMonGroup{"mapFindMonGroup", false};
+inline const Key<std::string> kMapFindItemOrder{"mapFindItemOrder", "", {.check = ItemOrderKept}};
+inline const Key<bool> kMapFindItemDesc{"mapFindItemDesc", false};
+inline const Key<bool> kMapFindItemGroup{"mapFindItemGroup", false};
+
 }  // namespace bd::mappanel

@@ -122,6 +122,10 @@ class PanelView final : public PanelWindow {
   // The view's state.
   const std::string& Chosen() const { return chosen_; }
   const std::vector<Crumb>& Trail() const { return trail_; }
+  // KeepTrail keeps the first n crumbs of the trail.
+  void KeepTrail(size_t n) {
+    if (n < trail_.size()) trail_.resize(n);
+  }
   int& MonScroll() { return monScroll_; }
   int& ItemScroll() { return itemScroll_; }
   const std::string& MonOpen() const { return monOpen_; }

@@ -326,3 +326,21 @@ std::vector<ui::Hint> SearchTips(std::string_view mode, const SearchLayout& l) {
 }
 
 }  // namespace bd::mappanel
+
+namespace bd::mappanel {
+
+std::string MonsterOrderKept(std::string key) {
+  for (std::string_view k : SearchOrders("monster")) {
+    if (k == key) return key;
+  }
+  return {};
+}
+
+std::string ItemOrderKept(std::string key) {
+  for (std::string_view k : SearchOrders("item")) {
+    if (k == key) return key;
+  }
+  return {};
+}
+
+}  // namespace bd::mappanel

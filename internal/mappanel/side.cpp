@@ -36,7 +36,9 @@ SideWindows::SideWindows(platform::Platform& p, Options o) : p_(p), o_(std::move
 }
 
 SideWindows::~SideWindows() {
+  ui::Tips* tips = o_.tips ? o_.tips() : nullptr;
   for (SideUI& s : sides_) {
+    if (s.hwnd != platform::Handle::kNone && tips != nullptr) tips->Forget(s.hwnd);
     if (s.hwnd != platform::Handle::kNone) ui::DestroyRouted(p_, s.hwnd);
   }
 }
@@ -173,9 +175,26 @@ void SideWindows::Sync() {
     const int lh = side == kSideBottom ? kBottomH : static_cast<int>(part.visible.Dy() / k);
     if (o_.follow) o_.follow(s.hwnd);
     present(side, lw, lh, part);
+    if (ui::Tips* tips = o_.tips ? o_.tips() : nullptr) {
+      // Only a window fully out and still explains its controls.
+      const bool on = s.slide.Out() && s.srcX == 0 && s.srcY == 0 && (settings().tipsOff & kTravelTipsOff) == 0;
+      tips->SyncWindow(s.hints, s.hwnd, on ? Tips(side, lh) : std::vector<ui::Hint>{}, k);
+    }
     if (!s.shown) (void)p_.Windows().Show(s.hwnd, platform::ShowCommand::kShowNoActivate);
     s.shown = true;
   }
+}
+
+std::vector<ui::Hint> SideWindows::Tips(int side, int lh) const {
+  if (side == kSideBottom) return {};
+  const int w = Width(side);
+  std::vector<ui::Hint> out{{side == kSideLeft ? gfx::Rect{0, 0, 6, lh} : gfx::Rect{w - 6, 0, 6, lh}, std::string(kGripTip)}};
+  const Content& c = o_.content[static_cast<size_t>(side)];
+  if (c.tips) {
+    std::vector<ui::Hint> more = c.tips();
+    out.insert(out.end(), more.begin(), more.end());
+  }
+  return out;
 }
 
 void SideWindows::Place() {
@@ -234,6 +253,9 @@ std::optional<int64_t> SideWindows::Proc(int side, const platform::Message& m) {
     case msg::kChar:
       if (side == kSideLeft && c.types && c.types() && c.key) c.key(static_cast<uint32_t>(m.wParam));
       return 0;
+    case msg::kKillFocus:
+      if (c.focusLost) c.focusLost();
+      return 0;
     case msg::kMouseMove:
     case msg::kLeftUp: {
       const platform::Point at = cursor(side, m);
@@ -281,6 +303,7 @@ std::optional<int64_t> SideWindows::Proc(int side, const platform::Message& m) {
       return 0;
     }
     case msg::kWheel: {
+      if (o_.dropWheel && o_.dropWheel(m)) return 0;
       const platform::Point at = cursor(side, m);
       const gfx::Point l = Logical(side, at);
       if (c.wheel) c.wheel(l.x, l.y, static_cast<int>(static_cast<int64_t>(m.wParam)));

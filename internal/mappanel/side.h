@@ -18,6 +18,7 @@
 #include "settingsfile/settings.h"
 #include "ui/present.h"
 #include "ui/slide.h"
+#include "ui/tooltip.h"
 #include "worldmap/halo.h"
 
 namespace bd::mappanel {
@@ -45,7 +46,14 @@ struct SideUI {
   bool tracking = false;
   worldmap::HotSpot hot{};
   ui::GripDrag grip;
+  ui::WindowHints hints;  // the tooltips the window has now
 };
+
+// The width grip's tooltip, over the outer edge.
+inline constexpr std::string_view kGripTip =
+    "Width: drag this edge to make the panel wider or narrower; a double-click puts the usual width back";
+// The Travel tab's tooltips switch (bit 5 of "tipsOff") also covers these.
+inline constexpr uint16_t kTravelTipsOff = 0x20;
 
 class SideWindows {
  public:
@@ -62,6 +70,10 @@ class SideWindows {
     // window's search text); Key gets them.
     std::function<bool()> types{};
     std::function<void(uint32_t ch)> key{};
+    // Focus is told the window lost the keyboard focus.
+    std::function<void()> focusLost{};
+    // Tips are the window's tooltips (the grip's is added).
+    std::function<std::vector<ui::Hint>()> tips{};
   };
   struct Options {
     // The world map window, whether it is open and shown, whether it is
@@ -78,6 +90,11 @@ class SideWindows {
     std::function<void(bool on)> timer{};
     // Follow puts a shown window into the client's stacking.
     std::function<void(platform::Handle)> follow{};
+    // Drop takes a wheel turn for an open drop-down list first (the wheel
+    // goes to the window under the pointer, the list never has it).
+    std::function<bool(const platform::Message&)> dropWheel{};
+    // Tips is the program's one tooltip; empty or null: no tooltips.
+    std::function<ui::Tips*()> tips{};
     std::array<Content, 3> content{};
   };
 
@@ -110,6 +127,9 @@ class SideWindows {
   const SideUI& At(int side) const { return sides_[static_cast<size_t>(side)]; }
   // Draws counts the drawings made, for the speed checks.
   int Draws() const { return draws_; }
+  // Tips are a side window's tooltips for a logical height lh: the grip's
+  // over its outer edge, then its content's; none for the bottom window.
+  std::vector<ui::Hint> Tips(int side, int lh) const;
   // Proc is a side window's procedure.
   std::optional<int64_t> Proc(int side, const platform::Message& m);
 

@@ -2,6 +2,9 @@
 
 #include "mappanel/keys.h"
 #include "mappanel/draw.h"
+#include "mappanel/search_draw.h"
+#include "prices/hover.h"
+#include "worldmap/layout.h"
 #include "worldmap/window_keys.h"
 
 namespace bd::mappanel {
@@ -22,7 +25,6 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
     };
   }
   if (!v.hideCard) v.hideCard = [this] { card_->HideOf("panel"); };
-  view_ = std::make_shared<PanelView>(v);
   SideWindows::Options& s = o_.sides;
   if (!s.map) s.map = [this] { return o_.map ? o_.map->Handle() : platform::Handle::kNone; };
   if (!s.mapOpen) s.mapOpen = [this] { return o_.map != nullptr && o_.map->IsOpen() && o_.map->Shown(); };
@@ -44,8 +46,155 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
   right.mouse = [this](int x, int y) { Mouse(x, y); };
   right.hot = [this](int x, int y) { return Hot(x, y); };
   right.leave = [this] { card_->Hide(); };
+  right.tips = [this] { return PanelTips(); };
+  if (!v.search) v.search = [this](const PanelSearch& w) { search_->SearchFrom(w.kind, w.id, w.name, w.picture); };
+  if (!v.searchName) v.searchName = [this](const std::string& name) { search_->SearchPanelOn("monster", name); };
+  if (!v.hidePrices) {
+    v.hidePrices = [this] {
+      if (o_.hidePrices) o_.hidePrices("panel");
+    };
+  }
+  view_ = std::make_shared<PanelView>(v);
+
+  SearchView::Options& q = o_.search;
+  if (!q.settings) q.settings = v.settings;
+  if (!q.update) q.update = v.update;
+  if (!q.slide) q.slide = [this](bool out) { sides_->Set(kSideLeft, out); };
+  if (!q.redraw) q.redraw = [this] { sides_->Sync(); };
+  if (!q.mapOpen) q.mapOpen = [this] { return o_.map != nullptr && o_.map->IsOpen(); };
+  if (!q.closeMap) {
+    q.closeMap = [this] {
+      if (o_.map != nullptr) o_.map->Close();
+    };
+  }
+  if (!q.height) q.height = [this] { return sides_->Height(kSideLeft); };
+  if (!q.trail) q.trail = [this] { return view_->Trail(); };
+  if (!q.chosen) q.chosen = [this] { return view_->Chosen(); };
+  if (!q.choose) {
+    q.choose = [this](const std::string& id, std::optional<size_t> keep, bool view) { Choose(id, keep, view); };
+  }
+  if (!q.level) q.level = [this] { return view_->Level(); };
+  if (!q.keyboard) q.keyboard = [this](bool typing) { keyboard(typing); };
+  if (!q.hideCard) q.hideCard = [this] { card_->HideOf("search"); };
+  if (!q.showCard) {
+    q.showCard = [this](const std::string& key, const Pic& pic, const protocol::VistrelMonster& card,
+                        const std::vector<std::string>& buffed, int row) {
+      img::Rect line;
+      searchLine("search", row, row, &line);
+      if (line.Empty()) {
+        card_->HideOf("search");
+        return;
+      }
+      card_->Show("search", key, pic, view_->Level(), vistrel::Hints(buffed.begin(), buffed.end()), card, line);
+    };
+  }
+  if (!q.prices) {
+    q.prices = [this](const std::string& item, int first, int last) {
+      img::Rect line;
+      searchLine("search", first, last, &line);
+      if (o_.prices && !line.Empty()) o_.prices("search", item, line);
+    };
+  }
+  if (!q.hidePrices) {
+    q.hidePrices = [this] {
+      if (o_.hidePrices) o_.hidePrices("search");
+    };
+  }
+  search_ = std::make_shared<SearchView>(q);
+  SideWindows::Content& left = s.content[kSideLeft];
+  left.draw = [this](const gfx::Dc& dc, int w, int h) {
+    DrawWorldSearch(dc, *search_, {0, 0, w, h}, sides_->At(kSideLeft).hot);
+  };
+  left.click = [this](int x, int y) { search_->Click(x, y); };
+  left.wheel = [this](int x, int y, int d) {
+    card_->HideOf("search");
+    search_->Wheel(x, y, d);
+  };
+  left.mouse = [this](int x, int y) { search_->Mouse(x, y, false); };
+  left.hot = [this](int x, int y) { return search_->HotAt(x, y); };
+  left.leave = [this] { search_->Leave(); };
+  left.types = [this] { return search_->Typing(); };
+  left.key = [this](uint32_t ch) { search_->Char(ch); };
+  left.focusLost = [this] { search_->EndTyping(false); };
+  left.tips = [this] { return search_->PanelTips(); };
   sides_ = std::make_unique<SideWindows>(p_, s);
   card_ = std::make_unique<PanelCard>(p_, o_.card);
+}
+
+void MapPanelWindows::keyboard(bool typing) {
+  const platform::Handle h = sides_->At(kSideLeft).hwnd;
+  if (h == platform::Handle::kNone) return;
+  (void)p_.Windows().SetStyle(h, {.layered = true, .toolWindow = true, .noActivate = !typing});
+  if (typing) {
+    if (o_.typing) o_.typing(true);
+    (void)p_.Input().SetForeground(h);
+    (void)p_.Input().SetFocus(h);
+    return;
+  }
+  if (o_.typing) o_.typing(false);
+  game_ = o_.game ? o_.game() : platform::Handle::kNone;
+  if (p_.Desktop().Foreground() == h && game_ != platform::Handle::kNone) (void)p_.Input().SetForeground(game_);
+}
+
+void MapPanelWindows::searchLine(const std::string&, int first, int last, img::Rect* out) const {
+  *out = {};
+  const SideUI& side = sides_->At(kSideLeft);
+  auto info = p_.Desktop().Window(side.hwnd);
+  if (!info || !info->visible) return;
+  const SearchPanelLayout l = search_->LayoutNow();
+  const double s = o_.sides.scale ? o_.sides.scale() : 1;
+  const int top = static_cast<int>((l.panel.list.y + first * kSearchLineH) * s) + info->window.y0 - side.srcY;
+  const int bottom = static_cast<int>((l.panel.list.y + (last + 1) * kSearchLineH) * s) + info->window.y0 - side.srcY;
+  *out = {info->window.x0, top, info->window.x1, bottom};
+}
+
+void MapPanelWindows::Choose(const std::string& id, std::optional<size_t> keep, bool view) {
+  if (o_.map == nullptr || id.empty()) return;
+  choosing_ = keep;
+  if (view) {
+    o_.map->OpenAt(id);
+  } else {
+    o_.map->ChooseOnIsland(id);
+  }
+  choosing_.reset();
+  if (!view) sides_->Set(kSideRight, true);
+}
+
+void MapPanelWindows::Pull(int kind) {
+  const int side = kind == worldmap::kHitSearch ? kSideLeft : kSideRight;
+  if (side == kSideRight && view_->Chosen().empty()) return;
+  const bool out = !sides_->At(side).slide.want;
+  if (side == kSideLeft) search_->EndTyping(false);
+  sides_->Set(side, out);
+}
+
+std::vector<ui::Hint> MapPanelWindows::PanelTips() const {
+  const PanelLayout l = view_->Layout();
+  std::vector<ui::Hint> tips;
+  const WorldPanel p = view_->Panel();
+  if (p.mapId == view_->Chosen() && !p.mapId.empty()) {
+    const PanelLines lines = view_->Lines(p);
+    const int w = view_->Measure()("Search");
+    const auto monsters = PanelSearchTips(l.monList, lines.monsters, view_->MonScroll(), l.monLines, w);
+    const auto items = PanelSearchTips(l.itemList, lines.items, view_->ItemScroll(), l.itemLines, w);
+    tips.insert(tips.end(), monsters.begin(), monsters.end());
+    tips.insert(tips.end(), items.begin(), items.end());
+  }
+  const std::pair<gfx::Rect, std::string_view> controls[] = {
+      {l.close, "Close the Lists panel"},
+      {l.pin, "Pin: keep the Lists panel open with the world map"},
+      {l.monSort, "Order the monsters by level, name, defence, attack, EXP, meso or spawns"},
+      {l.monDir, "Ascending or descending"},
+      {l.itemShow, "All items, grouped by monster, or one monster's drops"},
+      {l.itemSort, "Order the items by drop rate, name or type"},
+      {l.itemDir, "Ascending or descending"},
+      {l.monList,
+       "The map's monsters with their level and spawn points here (blue): hover one for its Vistrel card, click it for "
+       "its numbers, right-click it to search its maps"},
+      {l.itemList, "The items they drop: click one for its card and prices, right-click it to search the maps where it drops"},
+  };
+  for (const auto& [r, text] : controls) tips.push_back({r, std::string(text)});
+  return tips;
 }
 
 void MapPanelWindows::Follow() {
@@ -53,6 +202,7 @@ void MapPanelWindows::Follow() {
   const bool open = o_.map->IsOpen();
   if (!open) {
     if (wasOpen_) {
+      search_->EndTyping(false);
       sides_->Hide();
       card_->Hide();
       view_->ChooseFrom("", false, false);
@@ -62,13 +212,22 @@ void MapPanelWindows::Follow() {
   }
   const std::string& chosen = o_.map->Chosen();
   if (!wasOpen_) {
-    // Opening: the pinned panel is out at once, no slide.
+    // Opening: the pinned panels are out at once, no slide.
     wasOpen_ = true;
-    if (!chosen.empty() && view_->Settings().Get(kMapRightPin)) sides_->Jump(kSideRight, true);
+    const settingsfile::Settings s = view_->Settings();
+    if (!chosen.empty() && s.Get(kMapRightPin)) sides_->Jump(kSideRight, true);
+    if (s.Get(kMapLeftPin)) sides_->Jump(kSideLeft, true);
   }
+  search_->ApplyNPCShow();
   if (chosen != view_->Chosen()) {
     following_ = true;
-    view_->ChooseFrom(chosen, !view_->Chosen().empty(), false);
+    bool crumb = !view_->Chosen().empty();
+    if (choosing_ && *choosing_) {
+      // Back along the trail: the crumbs after the one clicked go.
+      view_->KeepTrail(**choosing_);
+      crumb = false;
+    }
+    view_->ChooseFrom(chosen, crumb, false);
     following_ = false;
     return;
   }
@@ -94,12 +253,34 @@ std::optional<worldmap::HotSpot> MapPanelWindows::Hot(int x, int y) const {
     case kHitItemDir:
       return worldmap::HotSpot{.r = l.itemDir};
     case kHitMonList:
-      return view_->MonsterGlow(hit.index, l);
-    case kHitItemList:
-      return view_->ItemGlow(hit.index, l);
+    case kHitItemList: {
+      if (const std::optional<gfx::Rect> link = PanelSearchLink(hit.kind, hit.index, x, y, l)) {
+        return worldmap::HotSpot{.r = *link};
+      }
+      return hit.kind == kHitMonList ? view_->MonsterGlow(hit.index, l) : view_->ItemGlow(hit.index, l);
+    }
     default:
       return std::nullopt;
   }
+}
+
+std::optional<gfx::Rect> MapPanelWindows::PanelSearchLink(int kind, int index, int x, int y, const PanelLayout& l) const {
+  const WorldPanel p = view_->Panel();
+  if (p.mapId.empty() || p.mapId != view_->Chosen()) return std::nullopt;
+  const PanelLines lines = view_->Lines(p);
+  const bool items = kind == kHitItemList;
+  const PanelRows& rows = items ? lines.items : lines.monsters;
+  const gfx::Rect list = items ? l.itemList : l.monList;
+  const int scroll = items ? view_->ItemScroll() : view_->MonScroll();
+  const int shown = items ? l.itemLines : l.monLines;
+  if (index < 0 || index >= static_cast<int>(rows.size()) || rows[static_cast<size_t>(index)].search.empty()) {
+    return std::nullopt;
+  }
+  if (index < scroll || index >= scroll + shown) return std::nullopt;
+  const int w = view_->Measure()("Search");
+  const gfx::Rect link{list.x + 14, list.y + (index - scroll) * kLineH + 3, w + 50, 24};
+  if (x < link.x || x >= link.x + link.w || y < link.y || y >= link.y + link.h) return std::nullopt;
+  return link;
 }
 
 void MapPanelWindows::Mouse(int x, int y) {

@@ -11,6 +11,7 @@
 
 #include "mappanel/card.h"
 #include "mappanel/panel_view.h"
+#include "mappanel/search_view.h"
 #include "mappanel/side.h"
 #include "worldmap/window.h"
 
@@ -27,6 +28,16 @@ class MapPanelWindows {
     // The player's map as the monsters window knows it, with its live
     // monsters, for the card's combat line.
     std::function<std::vector<protocol::VistrelMonster>()> here{};
+    SearchView::Options search{};
+    // The game's window, which gets the keyboard back after typing; Typing
+    // is told when the search starts (true) and ends typing, Typed of each
+    // key, for the typing watch.
+    std::function<platform::Handle()> game{};
+    std::function<void(bool)> typing{};
+    // Prices shows an item's hover prices beside a line of src (screen
+    // pixels); HidePrices hides those of src.
+    std::function<void(const std::string& src, const std::string& item, img::Rect line)> prices{};
+    std::function<void(const std::string& src)> hidePrices{};
   };
 
   MapPanelWindows(platform::Platform& p, Options o);
@@ -37,7 +48,22 @@ class MapPanelWindows {
   void Mouse(int x, int y);
   std::optional<worldmap::HotSpot> Hot(int x, int y) const;
 
+  // Choose shows a map on its island and chooses it for the panels: keep
+  // is how many crumbs of the trail stay (none: the map chosen so far
+  // joins the trail); view opens it in the single-map view, else the panel
+  // slides out.
+  void Choose(const std::string& id, std::optional<size_t> keep, bool view);
+  // Pull is a press on the world map's Search or Lists tab.
+  void Pull(int kind);
+  // SideTips are the right window's tooltips: its rows' search links, then
+  // its controls'.
+  std::vector<ui::Hint> PanelTips() const;
+  // PanelSearchLink is the "Search" link of the row of list kind (monsters
+  // or items) at index when (x, y) lies on it.
+  std::optional<gfx::Rect> PanelSearchLink(int kind, int index, int x, int y, const PanelLayout& l) const;
+
   const std::shared_ptr<PanelView>& View() const { return view_; }
+  const std::shared_ptr<SearchView>& Search() const { return search_; }
   SideWindows& Sides() { return *sides_; }
   PanelCard& Card() { return *card_; }
 
@@ -47,6 +73,11 @@ class MapPanelWindows {
   std::shared_ptr<PanelView> view_;
   std::unique_ptr<SideWindows> sides_;
   std::unique_ptr<PanelCard> card_;
+  std::shared_ptr<SearchView> search_;
+  platform::Handle game_ = platform::Handle::kNone;  // in front when typing began
+  std::optional<std::optional<size_t>> choosing_;     // a choice of the search panel under way
+  void keyboard(bool typing);
+  void searchLine(const std::string& src, int first, int last, img::Rect* out) const;
   bool wasOpen_ = false;
   bool following_ = false;  // inside the world map's sync
 };

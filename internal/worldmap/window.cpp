@@ -298,6 +298,14 @@ void WorldMapWindow::OpenAt(const std::string& mapId) {
   Sync();
 }
 
+void WorldMapWindow::ChooseOnIsland(const std::string& mapId) {
+  if (!open_ || mapId.empty()) return;
+  showMapOnIsland(mapId, infoNow());
+  mapView_ = false;
+  chosen_ = mapId;
+  Sync();
+}
+
 void WorldMapWindow::applyPending() {
   if (pending_.empty() || !open_) return;
   const WorldMapInfo info = infoNow();
@@ -524,6 +532,10 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   scene.card = card_;
   scene.chosen = chosen_;
   scene.target = o_.navTarget ? o_.navTarget() : "";
+  if (o_.out) {
+    const std::array<bool, 3> out = o_.out();
+    scene.leftOut = out[0], scene.rightOut = out[1], scene.belowOut = out[2];
+  }
   scene.opacity = OpacityShown(s);
   scene.nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
   ui::Layered job;
@@ -706,6 +718,10 @@ void WorldMapWindow::leftDown(platform::Point at) {
       return;
     case kHitZoomStep:
       SetWorldZoom(hit.index);
+      return;
+    case kHitSearch:
+    case kHitLists:
+      if (o_.pull) o_.pull(hit.kind);
       return;
     case kHitSizeReset:
       change([](settingsfile::Settings& s) { s.Set(kMapSize, 0.0); });

@@ -11,6 +11,7 @@
 // (through Options::settings and Options::update) is never taken under it.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -133,6 +134,11 @@ class WorldMapWindow {
     // Sides follows the window: after each sync and on closing, so the
     // side windows beside it follow its place, its choice and its life.
     std::function<void()> sides{};
+    // Pull is a press on a side panel's pull tab (the hit kind: Search or
+    // Lists); Out tells which side panels are wanted out (left, right,
+    // below) for the tabs' arrows.
+    std::function<void(int kind)> pull{};
+    std::function<std::array<bool, 3>()> out{};
   };
 
   WorldMapWindow(platform::Platform& p, Options o);
@@ -149,6 +155,11 @@ class WorldMapWindow {
 
   // SetSides hangs the side windows on the window; before it runs.
   void SetSides(std::function<void()> sides) { o_.sides = std::move(sides); }
+  // SetPulls hangs the side panels' pull tabs on the window; before it runs.
+  void SetPulls(std::function<void(int kind)> pull, std::function<std::array<bool, 3>()> out) {
+    o_.pull = std::move(pull);
+    o_.out = std::move(out);
+  }
 
   // --- any thread ---
   // SetWorldMap replaces the world data and wakes the window (App+11).
@@ -173,6 +184,9 @@ class WorldMapWindow {
   // OpenAt opens the map on a map (its island, its spot's card); a map given
   // before the world has islands waits for them.
   void OpenAt(const std::string& mapId);
+  // ChooseOnIsland shows an open map's map on its island in the island
+  // view and chooses it for the side panels.
+  void ChooseOnIsland(const std::string& mapId);
   // PickIsland is a click on an island's tab: that island stays until the
   // window closes.
   void PickIsland(int region);

@@ -46,6 +46,7 @@
 #include "nav_shots.h"
 #include "mapmarks_shots.h"
 #include "mappanel_shots.h"
+#include "worldsearch_shots.h"
 #include "market_shots.h"
 #include "market_controls_shots.h"
 #include "prices_shots.h"
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
   failed |= NavShots(folder);
   failed |= MapMarksShots(folder);
   failed |= MapPanelShots(folder);
+  failed |= WorldSearchShots(folder);
   failed |= bd::uishot::MarketShots(folder);
   failed |= bd::uishot::MarketControlsShots(folder);
   failed |= bd::uishot::PricesShots(folder);
