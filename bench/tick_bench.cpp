@@ -216,6 +216,9 @@ void BM_Tick(benchmark::State& state, std::string kind, std::string backend) {
     shop::StoreFeature* f = rig.app->features.Find<shop::StoreFeature>();
     shop::StoreWatch* w = f != nullptr ? f->Watch() : nullptr;
     if (w == nullptr || !w->Snapshot(Now(), false).open) Die("the store was never seen open");
+    // The list holds the equipment row (the work gloves); the potions are
+    // not listed.
+    if (w->Snapshot(Now(), false).list.empty()) Die("the store's list was never read");
   }
   size_t n = 0;
   const int64_t reads = rig.engine->reads;
