@@ -7,6 +7,9 @@
 // both capture paths of the simulator (the rectangle copy "gdi" and the
 // duplication "dxgi"):
 //   unchanged    the game shows the same picture tick after tick;
+//   unchanged_store  the same, with the player's own store open in the game
+//                and the live store on: the store watcher looks at it once a
+//                second (its window unchanged, so it reads nothing);
 //   exp_only     only the EXP line changes from one tick to the next;
 //   all_first    every status-bar region changes (level, EXP, job, name and
 //                the map's title) from one tick to the next, to pictures the
@@ -62,6 +65,7 @@
 #include "platform/sim/sim_platform.h"
 #include "roi/layout.h"
 #include "scanner/scanner.h"
+#include "shop/storefeature.h"
 #include "testkit/frame.h"
 #include "testkit/server.h"
 #include "tick_frames.h"
@@ -128,13 +132,14 @@ struct Rig {
   platform::Handle game = platform::Handle::kNone;
 
   // prices: "showPrices" on in client.json, so the price road runs its
-  // look on every tick.
-  explicit Rig(const std::string& backend, bool prices = false) {
+  // look on every tick; store: "liveStore" on, so the store watcher looks.
+  explicit Rig(const std::string& backend, bool prices = false, bool store = false) {
     dir = fs::temp_directory_path() / ("tick-bench-" + std::to_string(::getpid()) + "-" + backend);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "client.json") << (prices ? R"({"showPrices":true})" : "{}");
+    std::ofstream(dir / "client.json") << (prices ? R"({"showPrices":true})" : store ? R"({"liveStore":true})" : "{}");
     server.Handle("POST", "/api/ingest", testkit::Answer::JSON("", 204));
+    server.Handle("POST", "/api/market/heartbeat", testkit::Answer::JSON("{}"));
     server.Handle("POST", "/api/stats/measurements", testkit::Answer::JSON(R"({"ok":true})"));
 
     platform::sim::NewWindow browser;
@@ -190,20 +195,31 @@ std::map<std::string, double>& Cpu() {
 void BM_Tick(benchmark::State& state, std::string kind, std::string backend) {
   // "unchanged_prices" is the unchanged tick with prices switched on.
   const bool prices = kind == "unchanged_prices";
+  const bool store = kind == "unchanged_store";
   if (prices) kind = "unchanged";
   const std::vector<img::Image> frames = Frames(kind);
-  Rig rig(backend, prices);
+  Rig rig(backend, prices, store);
   // Settle before timing: the layout measured, the name voted in, every
-  // frame read once. A first visit forgets its reads at every tick, these
-  // included, so that each tick of the program is one (for counting
-  // instructions under callgrind).
+  // frame (and the open store) read once. A first visit forgets its reads at
+  // every tick, these included, so that each tick of the program is one (for
+  // counting instructions under callgrind).
   const bool firstVisit = kind == "all_first";
-  for (int i = 0; i < 12; ++i) {
+  // An open store is first read in full and then settles over a few looks.
+  const int settle = store ? 40 : 12;
+  for (int i = 0; i < settle; ++i) {
     rig.Show(frames[static_cast<size_t>(i) % frames.size()]);
     if (firstVisit) rig.app->capture.scanner->ForgetReads();
     rig.Tick();
   }
   if (!rig.app->capture.layout.Cur().measured) Die("the layout was never measured");
+  if (store) {
+    shop::StoreFeature* f = rig.app->features.Find<shop::StoreFeature>();
+    shop::StoreWatch* w = f != nullptr ? f->Watch() : nullptr;
+    if (w == nullptr || !w->Snapshot(Now(), false).open) Die("the store was never seen open");
+    // The list holds the equipment row (the work gloves); the potions are
+    // not listed.
+    if (w->Snapshot(Now(), false).list.empty()) Die("the store's list was never read");
+  }
   size_t n = 0;
   const int64_t reads = rig.engine->reads;
   const auto spent = rig.engine->spent;
@@ -290,13 +306,13 @@ class Keeper : public benchmark::ConsoleReporter {
   }
 };
 
-const char* const kKinds[] = {"unchanged", "unchanged_prices", "exp_only", "all_first", "all_seen"};
+const char* const kKinds[] = {"unchanged", "unchanged_prices", "unchanged_store", "exp_only", "all_first", "all_seen"};
 const char* const kBackends[] = {"gdi", "dxgi"};
 
 // The naive tracker keeps nothing between ticks: both kinds where every
 // region changes are one run of it, "all_changed".
 std::string NaiveOf(const std::string& kind) {
-  if (kind == "unchanged_prices") return "unchanged";
+  if (kind == "unchanged_prices" || kind == "unchanged_store") return "unchanged";
   return kind.starts_with("all_") ? "all_changed" : kind;
 }
 const char* const kNaiveKinds[] = {"unchanged", "exp_only", "all_changed"};

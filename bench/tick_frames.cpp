@@ -45,6 +45,18 @@ std::vector<img::Image> Frames(const std::string& kind) {
   testkit::FrameSpec a;
   SetExp(a, 38, 38810);
   if (kind == "unchanged") return {Draw(a)};
+  if (kind == "unchanged_store") {
+    // The player's own store open beside the hunt's status bar.
+    testkit::StoreWindowSpec store;
+    store.findable = true;
+    store.title = "Cheap potions and gloves";
+    store.rows = {testkit::StoreRowSpec{"Red Potion", 1, 50, 250, testkit::StoreShade::kNormal},
+                  testkit::StoreRowSpec{"Work Gloves", 1, 1500000, 0, testkit::StoreShade::kNormal},
+                  testkit::StoreRowSpec{"Blue Potion", 1, 120, 100, testkit::StoreShade::kNormal}};
+    store.mesos = 1500;
+    a.store = store;
+    return {Draw(a)};
+  }
   if (kind == "exp_only") {
     testkit::FrameSpec b = a;
     SetExp(b, 38, 39650);

@@ -28,7 +28,7 @@ std::string TessData();
 void SetExp(testkit::FrameSpec& f, int level, int64_t exp);
 
 // Frames are the frames a kind of tick cycles through: "unchanged" one
-// frame; "exp_only" two that differ in the EXP; any other kind two that
+// frame; "unchanged_store" one frame with the player's open store window; "exp_only" two that differ in the EXP; any other kind two that
 // differ in the level, job, name and map. A frame that cannot be drawn ends
 // the program with a message.
 std::vector<img::Image> Frames(const std::string& kind);

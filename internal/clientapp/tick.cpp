@@ -158,11 +158,13 @@ bool ScreenReadable(Controller& app, TickRun& run) {
   return false;
 }
 
-// FollowPlace holds the run in a town or market, or while the meter is paused.
+// FollowPlace holds the run in a town or market, while a feature holds it
+// (the player's own store open) or while the meter is paused.
 void FollowPlace(Controller& app, TickRun& run) {
   run.safe = SafeMap(app);
   run.info.safeMap = run.safe;
-  ExpMeter(app).Place(run.safe || app.settings.Get()->meterPaused, run.snapshot.ts);
+  run.expHeld = app.features.HoldsExp(run.facts);
+  ExpMeter(app).Place(run.safe || !run.expHeld.empty() || app.settings.Get()->meterPaused, run.snapshot.ts);
   run.facts.windowFound = true;
   run.snapshot.windowFound = true;
   run.snapshot.foreground = gamewin::IsForeground(run.facts.game);
@@ -330,10 +332,11 @@ void CountExp(Controller& app, TickRun& run) {
   meter.Character(run.facts.name, run.facts.now);
 
   if (run.safe) run.info.capture = "Town or market · EXP not measured";
+  if (!run.expHeld.empty()) run.info.capture = feature::Text(run.expHeld);
 
   bool suspect = false;
-  if (r.expOK && run.kept[scanner::kExp] && !run.safe && !app.settings.Get()->meterPaused && !meter.OffMap() &&
-      !c.names.Switching()) {
+  if (r.expOK && run.kept[scanner::kExp] && !run.safe && run.expHeld.empty() && !app.settings.Get()->meterPaused &&
+      !meter.OffMap() && !c.names.Switching()) {
     suspect = AddReading(app, run.snapshot.ts, r.level, r.levelOK, r.exp, run.facts.now, r.expPct).suspect;
   }
   KeepGood(app);

@@ -49,6 +49,7 @@ struct TickRun {
   int covered = 0;                                   // regions hidden by other windows
   std::vector<img::Rect> own;                        // the program's own windows over the game
   bool safe = false;                                 // a town or market: EXP is not measured
+  std::string expHeld;                               // why a feature holds the EXP meter (its capture line)
   std::optional<scanner::Result> reading;
   std::string mapId = "unknown";  // the map the run is tracked on
 };

@@ -205,6 +205,68 @@ TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
   EXPECT_EQ(filesIn(frames, ".png").size(), 2u);
 }
 
+// HoldsMeter holds the EXP meter while on, as the player's open store does.
+class HoldsMeter final : public feature::Feature {
+ public:
+  std::string_view Name() const override { return "holds the meter"; }
+  std::string HoldsExp(const feature::TickFacts&) override { return on ? "Store open · EXP paused" : ""; }
+  bool on = false;
+};
+
+// While a feature holds the meter the capture line says why (over the
+// town's line) and no EXP reading is counted; once it lets go the climbing
+// EXP makes a run.
+TEST(Scenario, AFeatureHoldingTheMeterPausesTheCountAndNamesWhy) {
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  auto engine = readGame(rig);
+  ASSERT_TRUE(engine);
+  Controller& app = *rig.app;
+  auto holds = std::make_unique<HoldsMeter>();
+  HoldsMeter* holder = holds.get();
+  app.features.Add(std::move(holds));
+
+  testkit::FrameSpec frameSpec;
+  platform::Handle game = rig.addGame(frameSpec);
+  int step = 0;
+  const auto climb = [&](int n) {
+    for (int i = 0; i < n; i++, step++) {
+      frameSpec.statusBar->exp = 38810 + 40 * step;
+      frameSpec.statusBar->expPercent =
+          std::round(frameSpec.statusBar->exp * 10000.0 / static_cast<double>(measure::Requirement(38))) / 100;
+      show(rig, game, frameSpec);
+      Tick(app);
+      rig.clock.Advance(1s);
+    }
+  };
+  struct Phase {
+    const char* name;
+    bool held, town;
+    int ticks;
+    std::string line;
+    bool gains;  // the run counts the climbing EXP
+  };
+  const Phase phases[] = {
+      {"held", true, false, 12, "Store open · EXP paused", false},
+      {"held in a town", true, true, 3, "Store open · EXP paused", false},
+      {"let go", false, false, 40, "Capturing · gdi", true},
+  };
+  for (const Phase& p : phases) {
+    SCOPED_TRACE(p.name);
+    holder->on = p.held;
+    rig.status("104040000", "Henesys Hunting Ground I");
+    if (p.town) {
+      auto st = std::make_shared<protocol::ClientStatus>(*app.link.status.load());
+      st->safeMap = true;
+      app.link.status.store(st);
+    }
+    climb(p.ticks);
+    const ClientInfo& info = rig.widget->infos.back();
+    EXPECT_EQ(info.capture.English(), p.line);
+    EXPECT_EQ(info.gain > 0, p.gains) << "gain " << info.gain;
+  }
+}
+
 // The whole-client checks look again only at a new picture, and only at
 // their own pace: a still game costs no search, a party window that appears
 // is counted at the next due time and settles as if every look had counted.

@@ -166,6 +166,10 @@ class Feature {
   // Recalibrated tells that the user asked to measure the reading afresh.
   // Capture thread.
   virtual void Recalibrated() {}
+  // HoldsExp, asked on a tick that looks at the game before its reading is
+  // counted, names why the EXP meter holds its run now (the capture line,
+  // English); empty when this feature does not hold it. Capture thread.
+  virtual std::string HoldsExp(const TickFacts& /*facts*/) { return {}; }
 
   // StatusPolled hands the server's good answer, once per good poll, after
   // the controller stored it. Poll task.
@@ -195,6 +199,9 @@ class Features {
   void TickEnd(const TickFacts& facts);
   void GameAway(bool away);
   void Recalibrated();
+  // HoldsExp is the first feature's reason to hold the EXP meter, in the
+  // order of assembly; empty when none holds it.
+  std::string HoldsExp(const TickFacts& facts);
   void StatusPolled(const protocol::ClientStatus& status);
 
  private:

@@ -59,6 +59,37 @@ TEST(Features, HearInTheOrderOfAssemblyAndStopInReverse) {
                                  "b away", "a status 100000000", "b status 100000000", "b stop", "a stop"));
 }
 
+// Holder holds the EXP meter while its reason is set.
+class Holder : public Feature {
+ public:
+  explicit Holder(std::string why) : why_(std::move(why)) {}
+  std::string_view Name() const override { return "holder"; }
+  std::string HoldsExp(const TickFacts&) override { return why_; }
+
+ private:
+  std::string why_;
+};
+
+TEST(Features, TheFirstHolderNamesWhyTheMeterHolds) {
+  struct Case {
+    std::vector<std::string> reasons;  // one feature each, in order
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {{}, ""},
+      {{"", ""}, ""},
+      {{"", "Store open · EXP paused"}, "Store open · EXP paused"},
+      {{"first", "second"}, "first"},
+  };
+  for (const Case& c : cases) {
+    Features list;
+    std::vector<std::string> heard;
+    list.Add(std::make_unique<Ear>("a", heard));  // holds nothing by default
+    for (const std::string& r : c.reasons) list.Add(std::make_unique<Holder>(r));
+    EXPECT_EQ(list.HoldsExp(TickFacts{}), c.want) << c.reasons.size();
+  }
+}
+
 TEST(Text, EnglishFillsEveryPlaceholder) {
   struct Case {
     Text text;

@@ -38,6 +38,13 @@ void Features::Recalibrated() {
   for (auto& f : list_) f->Recalibrated();
 }
 
+std::string Features::HoldsExp(const TickFacts& facts) {
+  for (auto& f : list_) {
+    if (std::string why = f->HoldsExp(facts); !why.empty()) return why;
+  }
+  return {};
+}
+
 void Features::StatusPolled(const protocol::ClientStatus& status) {
   for (auto& f : list_) f->StatusPolled(status);
 }

@@ -251,6 +251,12 @@ void StoreFeature::checkCombat(const feature::TickFacts& facts, const img::Image
   if (gain) w.Fight(facts.now);
 }
 
+std::string StoreFeature::HoldsExp(const feature::TickFacts& facts) {
+  StoreWatch* w = Watch();
+  if (w == nullptr || !w->Mode(facts.now, away_) || (ui_ && ui_->AsideOn())) return {};
+  return std::string(kStoreExpPaused);
+}
+
 void StoreFeature::TickEnd(const feature::TickFacts& facts) {
   if (facts.status) env_->status.store(facts.status);
   StoreWatch* w = Watch();

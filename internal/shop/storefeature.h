@@ -19,6 +19,9 @@
 
 namespace bd::shop {
 
+// The capture line while the open store holds the EXP meter.
+inline constexpr std::string_view kStoreExpPaused = "Store open · EXP paused";
+
 class StoreFeature final : public feature::Feature {
  public:
   // SightOf is the store's sight over the tick's picture; none when it
@@ -36,6 +39,10 @@ class StoreFeature final : public feature::Feature {
   void TickEnd(const feature::TickFacts& facts) override;
   void GameAway(bool away) override { away_ = away; }
   void StatusPolled(const protocol::ClientStatus& status) override;
+  // HoldsExp holds the EXP meter while the player's own store is open in the
+  // game (its EXP is not the hunt's), unless the store's window was set
+  // aside on a hunting map.
+  std::string HoldsExp(const feature::TickFacts& facts) override;
 
   // Watch is the store watcher; null before Start.
   StoreWatch* Watch();

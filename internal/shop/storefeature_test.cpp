@@ -6,11 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "ctl/ctl.h"
-#include "shop/watcher_test_support.h"
 #include "feature/testhost.h"
+#include "platform/sim/sim_platform.h"
+#include "shop/watcher_test_support.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
 #include "testkit/tempdir.h"
+#include "widget/drain_test_support.h"
+#include "widget/iface.h"
 
 namespace bd::shop {
 namespace {
@@ -155,9 +158,11 @@ struct Replay : Fixture {
 TEST(StoreFeature, ReplayOfAStoreFromItsSetUpToItsClosing) {
   using testing::R;
   Replay r;
+  EXPECT_EQ(r.store.HoldsExp(Facts(r.now, true)), "") << "no store: the meter counts";
   r.Show(State::kOwnSetup, testing::kPots);
   r.Run(3s);
   EXPECT_EQ(r.Status(), "Setting up the store · listed once it opens");
+  EXPECT_EQ(r.store.HoldsExp(Facts(r.now, true)), "Store open · EXP paused");
 
   r.Show(State::kOwnOpen, testing::kPots);
   r.Run(5s);
@@ -197,11 +202,151 @@ TEST(StoreFeature, ReplayOfAStoreFromItsSetUpToItsClosing) {
 
   // The window is gone with nothing over its place: shown gone at once,
   // reported closed after the grace.
+  EXPECT_EQ(r.store.HoldsExp(Facts(r.now, true)), "Store open · EXP paused");
   r.picture.covers.clear();
   r.Run(2s);
   EXPECT_EQ(r.Status(), "Store window gone · reported closed");
   r.Run(75s);
   EXPECT_EQ(r.LastBeat()["state"], "closed");
+  EXPECT_EQ(r.store.HoldsExp(Facts(r.now, true)), "") << "the store closed: the meter counts again";
+}
+
+// WidgetReplay runs the same ticks with the store plugged into the control
+// widget, running on its own thread on the sim desktop as in the program.
+struct WidgetReplay : Replay {
+  static constexpr uint32_t kAppProbe = 93;
+  FakeClock clock;
+  ScopedClock clockScope{clock};
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope{sim};
+  std::unique_ptr<widget::Widget> widget;
+  std::unique_ptr<widget::Iface> face;
+  widget::testing::UiDrain drain;
+
+  // What the UI thread shows, read on it by the probe.
+  struct Seen {
+    bool window = false;  // the store window is shown
+    int listed = 0;       // rows in the store window's list
+    int sold = 0;         // of them sold
+  };
+  std::mutex seenMu;
+  Seen seen;
+  std::atomic<int> probes{0};
+
+  std::jthread runner;
+  // However the test ends, the widget closes before its thread is joined.
+  struct Closing {
+    WidgetReplay& r;
+    ~Closing() {
+      if (r.widget) r.widget->Close();
+    }
+  } closing{*this};
+
+  WidgetReplay() {
+    sim.SimDesktop().SetMonitors(
+        {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    // The store window shows at once: the fake clock stands still for the
+    // opening fade.
+    sim.SimShell().SetClientAnimations(false);
+    widget = widget::Widget::New(dir.path / "widget.json", {}, sim);
+    face = std::make_unique<widget::Iface>(*widget);
+    store.Plug(*face);
+    drain.PlugInto(*widget);
+    widget->Plug([this](ui::Dispatcher& t, widget::Widget&) {
+      t.OnApp(kAppProbe, "test: what the store shows", [this] {
+        Seen now;
+        StoreUi* ui = store.Ui();
+        if (StoreWindow* w = ui != nullptr ? ui->Window() : nullptr) {
+          auto info = sim.SimDesktop().Window(sim.SimWindows().Find("BrannockdaleStore", ""));
+          now.window = info && info->visible;
+          for (const ScanRow& row : w->List().rows) {
+            ++now.listed;
+            now.sold += row.sold ? 1 : 0;
+          }
+        }
+        std::lock_guard l(seenMu);
+        seen = now;
+        ++probes;
+      });
+    });
+    runner = std::jthread([this] { (void)face->Run(); });
+    EXPECT_TRUE(testkit::Soon([this] { return widget->Window() != platform::Handle::kNone; }));
+  }
+  ~WidgetReplay() {
+    if (widget) widget->Close();
+    if (runner.joinable()) runner.join();
+  }
+  // Look asks the UI thread, once what the ticks posted is handled.
+  Seen Look() {
+    EXPECT_TRUE(drain.Drain(*widget));
+    const int before = probes.load();
+    widget->Post(kAppProbe);
+    EXPECT_TRUE(testkit::Soon([&] { return probes.load() > before; }));
+    std::lock_guard l(seenMu);
+    return seen;
+  }
+  // Rows is how many rows the widget's store list shows.
+  int Rows() { return store.Ui()->Rows().Read().rows; }
+};
+
+// A store from its set-up to its closing, against the fake server, through
+// the real widget: its rows and the store window follow the watcher.
+TEST(StoreFeature, ReplayThroughTheWidgetsRowsAndTheStoreWindow) {
+  using testing::R;
+  WidgetReplay r;
+  ASSERT_NE(r.store.Ui(), nullptr);
+  EXPECT_FALSE(r.Look().window) << "no store yet";
+
+  r.Show(State::kOwnSetup, testing::kPots);
+  r.Run(3s);
+  EXPECT_EQ(r.Status(), "Setting up the store · listed once it opens");
+  WidgetReplay::Seen seen = r.Look();
+  EXPECT_TRUE(seen.window) << "set up";
+  EXPECT_EQ(r.Rows(), 3);
+
+  r.Show(State::kOwnOpen, testing::kPots);
+  r.Run(5s);
+  EXPECT_EQ(r.Status(), "Store open · listed on the market");
+  seen = r.Look();
+  EXPECT_TRUE(seen.window) << "open";
+  EXPECT_EQ(seen.listed, 3);
+  EXPECT_EQ(seen.sold, 0);
+
+  // Two sales.
+  r.Show(State::kOwnOpen, {R(0, "Red Potion", 1, 50, "s"), R(1, "Blue Potion", 1, 120, "s"),
+                           R(2, "Elixir", 1, 900)});
+  r.Run(5s);
+  EXPECT_EQ(r.store.Shown().items, "3 items · 2 sold · 0 of 3 scanned");
+  seen = r.Look();
+  EXPECT_EQ(seen.listed, 3);
+  EXPECT_EQ(seen.sold, 2);
+  EXPECT_EQ(r.Rows(), 3);
+
+  // Nothing on the screen can be read for 30 s: listed, its window kept.
+  const int before = r.Beats();
+  r.Run(30s, false);
+  EXPECT_EQ(r.Status(), "Store open · listed on the market");
+  EXPECT_GT(r.Beats(), before);
+  EXPECT_TRUE(r.Look().window) << "unreadable";
+
+  // Hidden by another window: kept on the market, its window still up.
+  r.Run(2s);
+  r.sight.shown = false;
+  r.picture.covers = {r.sight.window->WholeArea()};
+  r.Run(65s);
+  EXPECT_EQ(r.Status(), "Store out of sight · kept on the market");
+  EXPECT_TRUE(r.Look().window) << "hidden";
+
+  // Gone: shown gone at once, reported closed after the grace, and then the
+  // store's window goes; the widget still lists what the store held.
+  r.picture.covers.clear();
+  r.Run(2s);
+  EXPECT_EQ(r.Status(), "Store window gone · reported closed");
+  EXPECT_TRUE(r.Look().window) << "gone, within the grace";
+  r.Run(75s);
+  EXPECT_EQ(r.LastBeat()["state"], "closed");
+  EXPECT_FALSE(r.Look().window) << "closed";
+  EXPECT_EQ(r.Rows(), static_cast<int>(r.store.Shown().rows.size()));
 }
 
 }  // namespace

@@ -129,6 +129,14 @@ class StoreTabTest : public ::testing::Test {
   std::vector<int> channels_;
   std::vector<std::string> calls_;  // the store's actions asked for
   std::jthread runner_;
+  // However the fixture ends (a throw while it is made included, when its
+  // destructor never runs), the widget closes before its thread is joined.
+  struct Closing {
+    StoreTabTest& t;
+    ~Closing() {
+      if (t.widget_) t.widget_->Close();
+    }
+  } closing_{*this};
 };
 
 TEST_F(StoreTabTest, KeysTypeTheChannelAndEnterOrEscEndIt) {

@@ -103,6 +103,7 @@ void NavWindow::Plug(widget::Iface& face) {
     return ui::BesideWidget(widget, work, width, height, 100, scale());
   };
   o_.stack = [&w](platform::Handle h) { w.Stack(h); };
+  o_.repaint = [&face] { face.Paint(); };
   o_.tips = [&face] { return face.Tips(); };
   o_.presenter = &face.presenter();
   w.plugs().OnStart("navigation window", [this](platform::Handle owner) { o_.owner = owner; });
@@ -158,6 +159,7 @@ settingsfile::Settings NavWindow::settingsNow() const {
 
 void NavWindow::Message() {
   Sync();
+  if (o_.repaint) o_.repaint();
   const std::string target = Target();
   const std::shared_ptr<const NavRoute> route = Route();
   if (target == lastTarget_ && route == lastRoute_) return;

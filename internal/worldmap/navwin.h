@@ -98,6 +98,9 @@ class NavWindow {
     std::function<void(platform::Handle)> stack{};
     // Stop is the stop button (the navigation ends).
     std::function<void()> stop{};
+    // Repaint draws the control widget again: its navigation control
+    // follows every new record.
+    std::function<void()> repaint{};
     // Pressed tells the world map that a press went to a window of ours.
     std::function<void()> pressed{};
     // Changed is told, after a sync for a new record, the target and the
@@ -134,8 +137,9 @@ class NavWindow {
   std::shared_ptr<const NavRoute> Route() const;
 
   // --- the UI thread ---
-  // Message is App+13: the window follows the record, and the world map
-  // is told when the target or the route changed.
+  // Message is App+13: the window follows the record, the control widget
+  // is drawn again, and the world map is told when the target or the route
+  // changed.
   void Message();
   // Sync shows, hides, sizes, places and repaints the window (also timer
   // 14 and any change of settings, scale, theme or visibility).

@@ -158,6 +158,7 @@ class NavDesk : public ::testing::Test {
     o.stop = [this] { ++stops_; };
     o.pressed = [this] { ++pressed_; };
     o.changed = [this] { ++changed_; };
+    o.repaint = [this] { ++repaints_; };
     nav_ = std::make_unique<NavWindow>(sim_, o);
   }
   int Pump() {
@@ -219,7 +220,7 @@ class NavDesk : public ::testing::Test {
   platform::ScopedPlatform scope_;
   platform::Handle owner_ = platform::Handle::kNone;
   settingsfile::Settings settings_;
-  int saves_ = 0, stops_ = 0, pressed_ = 0, changed_ = 0, ticks_ = 0;
+  int saves_ = 0, stops_ = 0, pressed_ = 0, changed_ = 0, ticks_ = 0, repaints_ = 0;
   bool away_ = false, through_ = false;
   std::unique_ptr<NavWindow> nav_;
 };
@@ -429,6 +430,11 @@ TEST_F(NavDesk, TellsTheWorldMapWhenTargetOrRouteChange) {
   EXPECT_EQ(changed_, 3);
   EXPECT_EQ(nav_->Target(), "");
   EXPECT_EQ(nav_->Route(), nullptr);
+  // The control widget is drawn again for every record, changed or not.
+  EXPECT_EQ(repaints_, 4);
+  // The timer's syncs repaint only the navigation window.
+  nav_->Sync();
+  EXPECT_EQ(repaints_, 4);
 }
 
 TEST_F(NavDesk, ArrowAloneKeepsOnlyArrowAndButton) {

@@ -12,6 +12,7 @@
 #include "gfx/dc.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
+#include "img/codec.h"
 #include "shop/placeedit.h"
 #include "shop/placewin.h"
 #include "shop/storebutton.h"
@@ -260,9 +261,10 @@ int WidgetShot(const fs::path& path, bool light, bool minimal, const StoreShot& 
     shop::DrawMinimalStore(dc, widget::Layout(v), tab);
   };
   (void)plugs.AddSection(section);
-  // Shown rows 1..4: the sold row 4 cannot be read again, row 5 is not shown.
+  // Shown rows 1..4 (scrolled by one): the sold row 4 cannot be read again,
+  // row 5 is not shown.
   shop::WidgetStoreRows rows;
-  rows.scroll = 1;
+  rows.scroll = tab.first;
   (void)rows.Follow(tab.data.rows);
   const uint32_t readMask = rows.Read().readMask;
   const bool push = tab.data.push;
@@ -365,6 +367,28 @@ int PlaceShot(const fs::path& path, bool light) {
   });
 }
 
+// PlaceMinimapShot is the editor as the stand-in server fills it: its
+// market's one room and that map's picture as the minimap.
+int PlaceMinimapShot(const fs::path& path, bool light) {
+  auto picture = img::DecodeFile(fs::path(BD_SOURCE_ROOT) / "testdata/standin/pictures/maps/100000001.png");
+  if (!picture) {
+    std::printf("FAILED %s: %s\n", path.string().c_str(), picture.error().Message().c_str());
+    return 1;
+  }
+  shop::PlaceEdit edit;
+  edit.rooms = {{"100000001", "Henesys Market"}};
+  edit.room = 0;
+  edit.picture = std::make_shared<const img::Image>(std::move(*picture));
+  edit.x = 0.42;
+  edit.y = 0.56;  // standing on the lower left platform
+  shop::PlaceEditor editor(edit);
+  return Framed(path, light, 400, editor.layout().height, [&](const gfx::Dc& dc) {
+    const shop::PlaceLook look{kScale, &dc.painter(), &dc.theme()};
+    platform::Bitmap b = shop::PlaceBitmap(look, editor);
+    return std::vector<ui::Overlay>{{0, 0, b.width, b.height, std::move(b.bgra)}};
+  });
+}
+
 // ShownSight is a store window the watcher is handed as if read from a
 // frame: the window and its rows, nothing else.
 class ShownSight final : public shop::StoreSight {
@@ -449,6 +473,14 @@ shop::StoreData LiveStore() {
   return d;
 }
 
+// RowsLive is the widget's Store tab over what the watcher made of a store
+// followed from its set-up to two sales: its rows from the top.
+void RowsLive(shop::StoreTab& t) {
+  t.data = LiveStore();
+  t.first = 0;
+  t.hover = 0;
+}
+
 int LiveShot(const fs::path& path, bool light) {
   const shop::StoreData data = LiveStore();
   shop::StoreWinList list;
@@ -508,6 +540,10 @@ int StoreShots(const fs::path& folder) {
     for (const auto& [name, edit] : kMinimalStates)
       failed |= WidgetShot(folder / (name + "-" + theme + ".png"), light, true, edit);
   }
+  // The store as the client runs it: the watcher's rows in the widget, the
+  // editor with the stand-in server's minimap (the dark theme, the default).
+  failed |= WidgetShot(folder / "store-rows-live.png", false, false, RowsLive);
+  failed |= PlaceMinimapShot(folder / "store-place-minimap.png", false);
   return failed;
 }
 
