@@ -13,6 +13,8 @@
 #include "ui/work_area.h"
 #include "widget/iface.h"
 #include "widget/settings_actions.h"
+#include "worldmap/tips.h"
+#include "worldmap/view_keys.h"
 #include "worldmap/window_keys.h"
 
 namespace bd::worldmap {
@@ -177,6 +179,7 @@ settingsfile::Settings WorldMapWindow::settingsNow() const {
   if (drag_ == kDragSize) s.Set(kMapSize, dragSize_);
   if (dragZoom_) s.Set(kMapZoom, *dragZoom_);
   if (dragAlpha_) s.Set(kMapOpacity, *dragAlpha_);
+  if (dragMarks_) s.Set(kMapMarks, *dragMarks_);
   return s;
 }
 
@@ -253,11 +256,19 @@ void WorldMapWindow::Close() {
   (void)p_.Windows().KillTimer(h, kTimerWorldFlash);
   (void)p_.Windows().KillTimer(h, kTimerPulses);
   pulses_.Hide();
+  // A closed map explains nothing.
+  if (ui::Tips* tips = o_.tips ? o_.tips() : nullptr) tips->SyncWindow(tipRec_, h, {}, scale());
+  if (drag_ != kDragNone) {
+    drag_ = kDragNone;
+    p_.Input().ReleaseCapture();
+  }
+  dragMarks_.reset();
   if (shown_) {
     (void)p_.Windows().Show(h, platform::ShowCommand::kHide);
     shown_ = false;
   }
   icons_->Release();
+  view_.icon = {};
   chosen_.clear();
   pending_.clear();
   if (o_.sides) o_.sides();
@@ -282,8 +293,8 @@ void WorldMapWindow::ToggleHere() {
   if (!open_) return;
   if (!info.here.empty()) {
     showMapOnIsland(info.here, info);
-    mapView_ = true;
-    chosen_ = info.here;
+    ShowMapView(info.here);
+    return;
   }
   Sync();
 }
@@ -293,9 +304,7 @@ void WorldMapWindow::OpenAt(const std::string& mapId) {
   if (!open_) return;
   pending_ = mapId;
   applyPending();
-  mapView_ = true;
-  chosen_ = mapId;
-  Sync();
+  ShowMapView(mapId);
 }
 
 void WorldMapWindow::applyPending() {
@@ -403,6 +412,13 @@ void WorldMapWindow::Sync() {
   panX_ = l.panX, panY_ = l.panY;
   if (chosen_.empty()) l.bottom = {};
   layout_ = l;
+  if (mapView_ && !chosen_.empty()) {
+    auto [panel, view] = MapViewNow();
+    viewPanel_ = std::move(panel);
+    viewLayout_ = view;
+    // The zoom row serves the view while it shows.
+    layout_.zoom = view.zoom;
+  }
 
   WorldScene scene;
   scene.info = &info;
@@ -453,9 +469,15 @@ void WorldMapWindow::syncTips(const WorldMapInfo& info, const settingsfile::Sett
   const gfx::Dc dc(canvas, *painter_, gfx::ThemeOf(s.light));
   const double sc = scale();
   // A tab too narrow for its island's name is named by its hover text.
-  const std::vector<ui::Hint> hints = CutTabHints(layout_, info, [&](std::string_view text) {
-    return static_cast<int>(std::ceil(dc.TextWidth(dc.Dir(i18n::T(text)), gfx::Font::kScSmall) / sc - 1e-9));
-  });
+  std::vector<ui::Hint> hints;
+  if (open_ && TravelTipsOn(s.tipsOff)) {
+    // A tab too narrow for its island's name is named by its hover text.
+    const std::vector<ui::Hint> cut = CutTabHints(layout_, info, [&](std::string_view text) {
+      return static_cast<int>(std::ceil(dc.TextWidth(dc.Dir(i18n::T(text)), gfx::Font::kScSmall) / sc - 1e-9));
+    });
+    const int64_t max = o_.view.favMax ? o_.view.favMax() : 0;
+    hints = WorldTips(mapView_ && !chosen_.empty() ? &viewLayout_ : nullptr, layout_, max, cut);
+  }
   tips->SyncWindow(tipRec_, hwnd_.load(), hints, sc);
 }
 
@@ -526,6 +548,8 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   scene.target = o_.navTarget ? o_.navTarget() : "";
   scene.opacity = OpacityShown(s);
   scene.nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
+  scene.belowOut = ListWanted();
+  if (mapView_ && !chosen_.empty()) scene.view = [this](const gfx::Dc& dc) { drawView(dc); };
   ui::Layered job;
   job.window = h;
   job.width = layout_.w;
@@ -616,6 +640,12 @@ std::optional<int64_t> WorldMapWindow::proc(const platform::Message& m) {
       wheel(m.point, static_cast<int>(static_cast<int64_t>(m.wParam)));
       return kHandled;
     case msg::kCaptureLost:
+      if (drag_ == kDragMarks || drag_ == kDragViewPan) {
+        // Lost like a release: the slider's value is kept.
+        drag_ = kDragNone;
+        viewDragEnd(true);
+        return kHandled;
+      }
       if (drag_ != kDragNone) {
         // The drag ends without saving: the old values come back.
         drag_ = kDragNone;
@@ -672,6 +702,15 @@ void WorldMapWindow::mouseMove(platform::Point at) {
   }
   const platform::Handle h = hwnd_.load();
   if (!tracking_ && p_.Input().TrackLeave(h)) tracking_ = true;
+  if (viewMouse(at)) {
+    // Over the view the island's glows and cards have nothing to say.
+    if (hot_ != HotSpot{} || hover_ >= 0) {
+      hot_ = {};
+      hover_ = -1;
+      Sync();
+    }
+    return;
+  }
   bool changed = false;
   if (const Hot hot = HotAt(at.x, at.y); hot.spot != hot_) {
     hot_ = hot.spot;
@@ -692,12 +731,27 @@ void WorldMapWindow::mouseMove(platform::Point at) {
 
 void WorldMapWindow::leftDown(platform::Point at) {
   const WorldHit hit = WorldHitScreen(at.x, at.y);
+  if (hit.kind == kHitBottom) {
+    ToggleMapList();
+    return;
+  }
+  if (mapView_ && !chosen_.empty()) {
+    const gfx::Point p = WorldLogical(at.x, at.y);
+    if (Inside(layout_.stage, p.x, p.y)) {
+      ClickMapView(p.x, p.y, at);
+      return;
+    }
+    if (hit.kind == kHitZoomStep) {
+      ZoomView(-1, -1, hit.index == 0 ? 1 : view_.zoom + hit.index / 10.0);
+      return;
+    }
+  }
   switch (hit.kind) {
     case kHitClose:
       Close();
       return;
     case kHitTab:
-      mapView_ = false;
+      LeaveMapView();
       PickIsland(hit.index);
       return;
     case kHitSpot:
@@ -716,9 +770,7 @@ void WorldMapWindow::leftDown(platform::Point at) {
       const WorldMapInfo info = infoNow();
       if (info.here.empty()) return;
       showMapOnIsland(info.here, info);
-      mapView_ = true;
-      chosen_ = info.here;
-      Sync();
+      ShowMapView(info.here);
       return;
     }
     case kHitStage:
@@ -749,6 +801,12 @@ void WorldMapWindow::leftDown(platform::Point at) {
 
 void WorldMapWindow::leftUp() {
   if (drag_ == kDragNone) return;
+  if (drag_ == kDragMarks || drag_ == kDragViewPan) {
+    drag_ = kDragNone;
+    p_.Input().ReleaseCapture();
+    viewDragEnd(true);
+    return;
+  }
   const int kind = drag_;
   // Cleared before the capture goes, so its loss is no cancelled drag.
   drag_ = kDragNone;
@@ -772,6 +830,10 @@ void WorldMapWindow::dragWorld(platform::Point at) {
   const int dx = static_cast<int>((at.x - dragAt_.x) / s), dy = static_cast<int>((at.y - dragAt_.y) / s);
   if (dx * dx + dy * dy >= kDragStart2) dragMoved_ = true;
   switch (drag_) {
+    case kDragMarks:
+    case kDragViewPan:
+      viewDrag(at);
+      return;
     case kDragPan:
       if (!dragMoved_) return;
       panX_ = dragPanX_ - dx;
@@ -779,6 +841,12 @@ void WorldMapWindow::dragWorld(platform::Point at) {
       Sync();
       return;
     case kDragZoom: {
+      if (mapView_ && !chosen_.empty()) {
+        // The track zooms the view from 100 % up.
+        const double z = std::max(100, layout_.ZoomAt(WorldLogical(at.x, at.y).x)) / 100.0;
+        if (z != view_.zoom) ZoomView(-1, -1, z);
+        return;
+      }
       const int before = ZoomPercent(settingsNow().Get(kMapZoom));
       const int p = layout_.ZoomAt(WorldLogical(at.x, at.y).x);
       dragZoom_ = p;
@@ -806,6 +874,7 @@ void WorldMapWindow::dragWorld(platform::Point at) {
 }
 
 void WorldMapWindow::wheel(platform::Point at, int delta) {
+  if (viewWheel(at, delta)) return;
   const gfx::Point l = WorldLogical(at.x, at.y);
   if (!Inside(layout_.stage, l.x, l.y)) return;
   const int z = WheelZoom(settingsNow().Get(kMapZoom), delta);

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/clock.h"
 #include "gfx/painter.h"
@@ -30,6 +32,7 @@
 #include "worldmap/info.h"
 #include "worldmap/layout.h"
 #include "worldmap/pulsewin.h"
+#include "worldmap/viewstate.h"
 
 namespace bd::widget {
 class Iface;
@@ -51,7 +54,16 @@ inline constexpr std::chrono::milliseconds kWorldPollEvery{40};
 inline constexpr std::chrono::milliseconds kWorldFlashEvery{500};
 // What a held left button drags: the island picture, the zoom slider, the
 // window's size, the opacity slider.
-enum DragKind : int { kDragNone = 0, kDragPan = 1, kDragZoom = 2, kDragSize = 3, kDragAlpha = 4 };
+// In the single-map view: its mark-size slider, and panning its picture.
+enum DragKind : int {
+  kDragNone = 0,
+  kDragPan = 1,
+  kDragZoom = 2,
+  kDragSize = 3,
+  kDragAlpha = 4,
+  kDragMarks = 5,
+  kDragViewPan = 6
+};
 // A press becomes a drag once the pointer moved this far (squared, in
 // logical pixels); a shorter move is still a click.
 inline constexpr int kDragStart2 = 9;
@@ -133,6 +145,9 @@ class WorldMapWindow {
     // Sides follows the window: after each sync and on closing, so the
     // side windows beside it follow its place, its choice and its life.
     std::function<void()> sides{};
+    // View is what the single-map view reaches of the map panel and the
+    // rest of the program.
+    MapViewHooks view{};
   };
 
   WorldMapWindow(platform::Platform& p, Options o);
@@ -149,6 +164,9 @@ class WorldMapWindow {
 
   // SetSides hangs the side windows on the window; before it runs.
   void SetSides(std::function<void()> sides) { o_.sides = std::move(sides); }
+  // SetViewHooks hangs the single-map view's sources on the window; before
+  // it runs. Members left empty keep what was there.
+  void SetViewHooks(MapViewHooks hooks);
 
   // --- any thread ---
   // SetWorldMap replaces the world data and wakes the window (App+11).
@@ -198,6 +216,37 @@ class WorldMapWindow {
   WorldHit WorldHitScreen(int x, int y) const;
   // HotAt is the hot spot under a screen point.
   Hot HotAt(int x, int y) const;
+  // --- the single-map view (UI thread; viewwin.cpp) ---
+  // ShowMapView shows one map: zoom and scrolls reset, the map chosen with
+  // the one before on the trail, the list out when it is to be.
+  void ShowMapView(const std::string& mapId);
+  // LeaveMapView goes back to the islands.
+  void LeaveMapView();
+  // ToggleMapList slides the NPC and portal list out or in, and keeps it.
+  void ToggleMapList();
+  // MapViewNow is the view of the moment: the chosen map's panel (an empty
+  // one while it loads) and its layout in the stage.
+  std::pair<ViewPanel, MapViewLayout> MapViewNow();
+  // ZoomView zooms to zoom keeping (x, y) still; x < 0: the body's centre.
+  void ZoomView(int x, int y, double zoom);
+  // ClickMapView is a left press at logical (x, y) in the stage, at screen
+  // point at.
+  void ClickMapView(int x, int y, platform::Point at);
+  // NavigateViewed starts navigating to the shown map, when it may.
+  void NavigateViewed();
+  // BackToCrumb reopens crumb i of the trail, cutting the trail before it.
+  void BackToCrumb(int i);
+  // SetViewHover lights a mark; a change redraws.
+  void SetViewHover(ViewMark m);
+  // The list below the world map, in its window's logical pixels.
+  void DrawMapList(const gfx::Dc& dc, int w, int h);
+  void MapListMouse(int x, int y);
+  void ClickMapList(int x, int y);
+  void WheelMapList(int x, int y, int delta);
+  const MapViewUI& ViewUI() const { return view_; }
+  const MapViewLayout& ViewLayout() const { return viewLayout_; }
+  bool ListWanted() const { return o_.view.listOut ? o_.view.listOut() : false; }
+
   // PressSeen tells the click-away poll that the left button went down on
   // a window of ours: that press is no press on the game.
   void PressSeen() { wasDown_ = true; }
@@ -239,6 +288,14 @@ class WorldMapWindow {
   void change(const std::function<void(settingsfile::Settings&)>& f);
   void syncPulses(const WorldMapInfo& info, const std::string& target);
   void syncTips(const WorldMapInfo& info, const settingsfile::Settings& s);
+  // The single-map view's share of the mouse and the drawing (viewwin.cpp).
+  bool viewMouse(platform::Point at);
+  bool viewWheel(platform::Point at, int delta);
+  void viewDrag(platform::Point at);
+  void viewDragEnd(bool save);
+  void drawView(const gfx::Dc& dc);
+  std::vector<WorldCrumb> trail() const;
+  std::string chosenName() const;
 
   platform::Platform& p_;
   Options o_;
@@ -291,6 +348,12 @@ class WorldMapWindow {
   // The pulses' windows, and when the map opened (their swell's phase).
   PulseWindows pulses_;
   MonoTime pulseStart_{};
+  // The single-map view: its state, and its layout and panel as the last
+  // sync worked them out.
+  MapViewUI view_{};
+  MapViewLayout viewLayout_{};
+  ViewPanel viewPanel_{};
+  std::optional<int64_t> dragMarks_;
 };
 
 }  // namespace bd::worldmap
