@@ -12,6 +12,40 @@
 
 namespace bd::mappanel {
 
+namespace {
+
+// ViewPanelOf is the panel as the single-map view draws it.
+worldmap::ViewPanel ViewPanelOf(const WorldPanel& p) {
+  worldmap::ViewPanel v;
+  v.mapId = p.mapId;
+  v.mapName = p.mapName;
+  v.picture = p.picture;
+  for (const WorldPanelPortal& x : p.portals) v.marks.portals.push_back({x.name, x.target, x.toName, x.x, x.y});
+  for (const WorldPanelSpawn& x : p.spawns) v.marks.spawns.push_back({x.monster, x.x, x.y});
+  for (const WorldPanelNPC& x : p.npcs) v.marks.npcs.push_back({x.name, x.x, x.y, x.picture});
+  v.marks.unplaced = p.unplaced;
+  return v;
+}
+
+// ViewHooks are what the single-map view takes from the panel's windows:
+// the chosen map's panel, the trail, the choice, and the list window.
+worldmap::MapViewHooks ViewHooks(MapPanelWindows& w) {
+  worldmap::MapViewHooks h;
+  h.panel = [&w] { return ViewPanelOf(w.View()->Panel()); };
+  h.trail = [&w] {
+    std::vector<worldmap::WorldCrumb> out;
+    for (const Crumb& c : w.View()->Trail()) out.push_back({c.id, c.name});
+    return out;
+  };
+  h.choose = [&w](const std::string& id, bool crumb, bool slide) { w.View()->ChooseFrom(id, crumb, slide); };
+  h.cutTrail = [&w](size_t keep) { w.View()->CutTrail(keep); };
+  h.listOut = [&w] { return w.Sides().At(kSideBottom).slide.want; };
+  h.slideList = [&w](bool out) { w.Sides().Set(kSideBottom, out); };
+  return h;
+}
+
+}  // namespace
+
 MapPanelFeature::MapPanelFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
     : cache_(std::move(cache)), all_(all) {}
 
@@ -57,7 +91,15 @@ void MapPanelFeature::Plug(widget::Iface& face) {
   o.card.work = [this, &p](img::Rect r) { return ui::WorkAround(p, r, widgetWindow_); };
   o.card.presenter = &face.presenter();
   o.card.follow = [&w](platform::Handle h) { w.Stack(h); };
+  // The NPC and portal list below the world map is the single-map view's.
+  SideWindows::Content& below = o.sides.content[kSideBottom];
+  below.draw = [map](const gfx::Dc& dc, int w, int h) { map->DrawMapList(dc, w, h); };
+  below.mouse = [map](int x, int y) { map->MapListMouse(x, y); };
+  below.click = [map](int x, int y) { map->ClickMapList(x, y); };
+  below.wheel = [map](int x, int y, int d) { map->WheelMapList(x, y, d); };
+  below.leave = [map] { map->MapListMouse(-1, -1); };
   windows_ = std::make_unique<MapPanelWindows>(p, std::move(o));
+  map->SetViewHooks(ViewHooks(*windows_));
   map->SetSides([this] {
     if (windows_) windows_->Follow();
   });
