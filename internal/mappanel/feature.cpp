@@ -44,6 +44,29 @@ worldmap::MapViewHooks ViewHooks(MapPanelWindows& w) {
   return h;
 }
 
+// PictureTee hands the search's answers to the search window and the
+// minimap pictures it was asked for to the world map too, whose preview
+// asked for them.
+class PictureTee final : public SearchWindow {
+ public:
+  PictureTee(std::shared_ptr<LateSearch> search, worldmap::WorldMapFeature* world)
+      : search_(std::move(search)), world_(world) {}
+  void SetWorldSearch(const WorldSearch& s) override { search_->SetWorldSearch(s); }
+  void SetSearchCards(const SearchCards& cards, const std::vector<std::string>& buffed) override {
+    search_->SetSearchCards(cards, buffed);
+  }
+  void SetWorldPictures(const SearchPictures& pictures) override {
+    search_->SetWorldPictures(pictures);
+    if (world_ == nullptr || world_->Window() == nullptr) return;
+    std::map<std::string, std::shared_ptr<const img::Image>> table(pictures.begin(), pictures.end());
+    world_->Window()->SetWorldPictures(table);
+  }
+
+ private:
+  std::shared_ptr<LateSearch> search_;
+  worldmap::WorldMapFeature* world_;
+};
+
 }  // namespace
 
 MapPanelFeature::MapPanelFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
@@ -141,8 +164,9 @@ void MapPanelFeature::Start(feature::Host& host) {
       .tryView = {},
       .tryCached = {},
   });
+  tee_ = std::make_shared<PictureTee>(searchWindow_, world);
   search_.emplace(SearchController::Setup{
-      .window = widget_ ? searchWindow_.get() : nullptr,
+      .window = widget_ ? tee_.get() : nullptr,
       .server = [&host] { return host.Server(); },
       .startTask = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
       .cache = cache_,
@@ -158,6 +182,12 @@ void MapPanelFeature::Start(feature::Host& host) {
   // The cards' combat numbers change with the character's stats.
   if (auto* stats = all_->Find<charstat::StatsFeature>()) stats->OnSent([this] { search_->Cards().Reset(); });
   world->SetMapArrived([this](const std::string& id) { controller_->MapArrived(id); });
+  if (world->Window() != nullptr) {
+    // The map preview's minimap pictures come through the world search.
+    world->Window()->SetViewHooks({.askPictures = [this](const std::vector<std::string>& names) {
+      if (search_) search_->WorldPictures(names);
+    }});
+  }
 }
 
 void MapPanelFeature::Stop() {

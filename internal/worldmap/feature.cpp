@@ -36,7 +36,8 @@ void WorldMapFeature::Plug(widget::Iface& face) {
   NavWindow* nav = navWin_.get();
   window_ = std::make_unique<WorldMapWindow>(
       face.widget().platform(), WorldMapWindow::Options{.opened = [this](bool open) { WorldMapOpened(open); },
-                                                        .navTarget = [nav] { return nav->Target(); }});
+                                                        .navTarget = [nav] { return nav->Target(); },
+                                                        .navRoute = [nav] { return nav->Route(); }});
   window_->Plug(face);
   WorldMapWindow* win = window_.get();
   nav->SetWorldMap([win] { win->PressSeen(); },

@@ -259,7 +259,8 @@ void PreviewWindow::Sync() {
   const gfx::Theme& theme = gfx::ThemeOf(set.light);
   const std::string target = o_.navTarget ? o_.navTarget() : "";
   const MonoTime now = Mono();
-  ui::Presenter& presenter = o_.presenter ? *o_.presenter : ownPresenter_;
+  ui::Presenter* given = o_.presenter ? o_.presenter() : nullptr;
+  ui::Presenter& presenter = given ? *given : ownPresenter_;
   ui::Layered job;
   job.window = hwnd_;
   job.width = layout_.w;

@@ -108,7 +108,7 @@ class PreviewWindow {
     std::function<platform::Handle()> owner{};  // the world map window
     std::function<double()> scale{};
     std::function<settingsfile::Settings()> settings{};
-    ui::Presenter* presenter = nullptr;
+    std::function<ui::Presenter*()> presenter{};  // empty or null: the preview's own
     std::function<ui::Tips*()> tips{};
     // Shows tells whether the world map shows island region's points now
     // (open, that island, no single map).

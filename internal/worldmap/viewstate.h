@@ -87,6 +87,9 @@ struct MapViewHooks {
   // Sharing: whether it is possible, and starting it for a map.
   std::function<bool()> canShare{};
   std::function<void(const std::string& id, const std::string& name)> share{};
+  // AskPictures asks for minimap pictures by name for the map preview; they
+  // come back through the world map's SetWorldPictures.
+  std::function<void(const std::vector<std::string>& names)> askPictures{};
 };
 
 // ResetViewZoom is a fresh view: no mark lit, zoom 1, no pan, Navigate

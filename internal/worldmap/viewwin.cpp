@@ -32,6 +32,7 @@ void WorldMapWindow::SetViewHooks(MapViewHooks hooks) {
   keep(v.favMax, hooks.favMax);
   keep(v.canShare, hooks.canShare);
   keep(v.share, hooks.share);
+  keep(v.askPictures, hooks.askPictures);
 }
 
 std::vector<WorldCrumb> WorldMapWindow::trail() const { return o_.view.trail ? o_.view.trail() : std::vector<WorldCrumb>{}; }

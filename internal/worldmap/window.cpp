@@ -13,6 +13,7 @@
 #include "ui/work_area.h"
 #include "widget/iface.h"
 #include "widget/settings_actions.h"
+#include "worldmap/marks.h"
 #include "worldmap/tips.h"
 #include "worldmap/view_keys.h"
 #include "worldmap/window_keys.h"
@@ -98,7 +99,41 @@ img::Point KeepAbove(img::Point at, int w, int h, img::Rect work, int barTop) {
 }
 
 WorldMapWindow::WorldMapWindow(platform::Platform& p, Options o)
-    : p_(p), o_(std::move(o)), ownPresenter_(p, nullptr), icons_(std::make_unique<WorldIcons>(1)), pulses_(p) {}
+    : p_(p), o_(std::move(o)), ownPresenter_(p, nullptr), icons_(std::make_unique<WorldIcons>(1)), pulses_(p) {
+  PreviewWindow::Options po;
+  po.owner = [this] { return hwnd_.load(); };
+  po.scale = [this] { return scale(); };
+  po.settings = [this] { return settingsNow(); };
+  po.presenter = [this] { return o_.presenter; };
+  po.tips = [this] { return o_.tips ? o_.tips() : nullptr; };
+  po.shows = [this](int region) { return open_ && shown_ && !mapView_ && region == region_; };
+  po.info = [this] { return infoNow(); };
+  po.region = [this] { return region_; };
+  po.marker = [this](const protocol::WorldSpot& spot) {
+    const Rect r = layout_.SpotRect(spot);
+    const double s = scale();
+    return img::Rect::XYWH(at_.x + static_cast<int>(r.x * s), at_.y + static_cast<int>(r.y * s), static_cast<int>(r.w * s),
+                           static_cast<int>(r.h * s));
+  };
+  po.work = [this] {
+    const double s = scale();
+    return ui::WorkAround(p_, img::Rect::XYWH(at_.x, at_.y, static_cast<int>(layout_.w * s), static_cast<int>(layout_.h * s)),
+                          o_.owner);
+  };
+  po.picture = [this](const std::string& name) -> std::shared_ptr<const img::Image> {
+    std::lock_guard lock(mu_);
+    auto it = worldPics_.find(name);
+    return it == worldPics_.end() ? nullptr : it->second;
+  };
+  po.ask = [this](const std::vector<std::string>& names) {
+    if (o_.view.askPictures) o_.view.askPictures(names);
+  };
+  po.open = [this](const std::string& id) { ShowMapView(id); };
+  po.pulses = [this] { syncPulses(infoNow(), o_.navTarget ? o_.navTarget() : ""); };
+  po.pressed = [this] { wasDown_ = true; };
+  po.navTarget = [this] { return o_.navTarget ? o_.navTarget() : ""; };
+  preview_ = std::make_unique<PreviewWindow>(p, std::move(po));
+}
 
 WorldMapWindow::~WorldMapWindow() { Destroy(); }
 
@@ -141,6 +176,16 @@ void WorldMapWindow::SetWorldMap(WorldMapInfo info) {
   {
     std::lock_guard lock(mu_);
     info_ = std::move(info);
+  }
+  if (const platform::Handle h = hwnd_.load(); h != platform::Handle::kNone) {
+    (void)p_.Windows().Post(h, msg::kApp + kAppWorldData);
+  }
+}
+
+void WorldMapWindow::SetWorldPictures(const std::map<std::string, std::shared_ptr<const img::Image>>& pictures) {
+  {
+    std::lock_guard lock(mu_);
+    for (const auto& [name, picture] : pictures) worldPics_.insert_or_assign(name, picture);
   }
   if (const platform::Handle h = hwnd_.load(); h != platform::Handle::kNone) {
     (void)p_.Windows().Post(h, msg::kApp + kAppWorldData);
@@ -210,6 +255,7 @@ bool WorldMapWindow::create() {
 
 void WorldMapWindow::Destroy() {
   if (open_) Close();
+  preview_->Destroy();
   const platform::Handle h = hwnd_.exchange(platform::Handle::kNone);
   if (h != platform::Handle::kNone && o_.tips) {
     if (ui::Tips* tips = o_.tips()) tips->Forget(h);
@@ -256,6 +302,7 @@ void WorldMapWindow::Close() {
   (void)p_.Windows().KillTimer(h, kTimerWorldFlash);
   (void)p_.Windows().KillTimer(h, kTimerPulses);
   pulses_.Hide();
+  preview_->Close();
   // A closed map explains nothing.
   if (ui::Tips* tips = o_.tips ? o_.tips() : nullptr) tips->SyncWindow(tipRec_, h, {}, scale());
   if (drag_ != kDragNone) {
@@ -426,6 +473,7 @@ void WorldMapWindow::Sync() {
   scene.hover = hover_;
   scene.pinned = pinned_;
   scene.target = o_.navTarget ? o_.navTarget() : "";
+  scene.previewSpot = preview_->Spot();
   card_ = {};
   if (const int spot = CardSpot(scene); spot >= 0) {
     const protocol::WorldSpot& sp = info.regions[region_].spots[static_cast<size_t>(spot)];
@@ -457,6 +505,7 @@ void WorldMapWindow::Sync() {
     }
     shown_ = true;
   }
+  preview_->Sync();
   syncPulses(info, scene.target);
   syncTips(info, s);
   if (o_.sides) o_.sides();
@@ -500,6 +549,30 @@ void WorldMapWindow::syncPulses(const WorldMapInfo& info, const std::string& tar
       if (a.hasTarget && !points[kPulseTarget]) points[kPulseTarget] = screen(a.target, top - 2);
     }
   }
+  // The preview's rows name the current map and the target.
+  if (preview_->Shown()) {
+    auto row = [&](const std::string& id) -> std::optional<platform::Point> {
+      const std::optional<Rect> r = preview_->RowOf(id);
+      if (!r) return std::nullopt;
+      const img::Point at = preview_->At();
+      return platform::Point{at.x + static_cast<int>((r->x + 16) * s), at.y + static_cast<int>((r->y + 12) * s)};
+    };
+    points[kPulseHereLine] = row(info.here);
+    if (!target.empty() && target != info.here) points[kPulseTargetLine] = row(target);
+  }
+  // On the single-map view a ring marks the portal the route leaves by.
+  double ring = 0;
+  if (mapView_ && !chosen_.empty() && o_.navRoute && !target.empty()) {
+    const std::shared_ptr<const NavRoute> route = o_.navRoute();
+    if (const auto place = RoutePortal(route.get(), chosen_, viewPanel_.marks)) {
+      const MarkDims d = MarkSizes(viewLayout_);
+      const gfx::Point c = PortalAt(viewLayout_, d, place->x, place->y);
+      if (Inside(Visible(viewLayout_), c.x, c.y)) {
+        points[kPulseRing] = screen(c.x, c.y);
+        ring = d.portal;
+      }
+    }
+  }
   if (island && card_.w > 0) {
     // An arrow the card would cover gives way; the card's lines get theirs.
     const platform::Rect card = platform::Rect::XYWH(screen(card_.x, card_.y).x, screen(card_.x, card_.y).y,
@@ -529,7 +602,7 @@ void WorldMapWindow::syncPulses(const WorldMapInfo& info, const std::string& tar
       }
     }
   }
-  if (pulses_.Sync(h, points, 0, s, Mono() - pulseStart_)) {
+  if (pulses_.Sync(h, points, ring, s, Mono() - pulseStart_)) {
     (void)p_.Windows().SetTimer(h, kTimerPulses, kPulseEvery);
   } else {
     (void)p_.Windows().KillTimer(h, kTimerPulses);
@@ -544,6 +617,7 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   scene.hover = hover_;
   scene.pinned = pinned_;
   scene.card = card_;
+  scene.previewSpot = preview_->Spot();
   scene.chosen = chosen_;
   scene.target = o_.navTarget ? o_.navTarget() : "";
   scene.opacity = OpacityShown(s);
@@ -756,6 +830,7 @@ void WorldMapWindow::leftDown(platform::Point at) {
       return;
     case kHitSpot:
       pinned_ = hit.index;
+      preview_->OpenAt(hit.index);
       Sync();
       return;
     case kHitZoomStep:
@@ -792,6 +867,7 @@ void WorldMapWindow::leftDown(platform::Point at) {
     case kHitCaption:
     case kHitNone:
       pinned_ = -1;
+      preview_->Close();
       Sync();
       return;
     default:
@@ -811,7 +887,11 @@ void WorldMapWindow::leftUp() {
   // Cleared before the capture goes, so its loss is no cancelled drag.
   drag_ = kDragNone;
   p_.Input().ReleaseCapture();
-  if (kind == kDragPan && !dragMoved_) pinned_ = -1;  // a click on the empty stage
+  if (kind == kDragPan && !dragMoved_) {
+    // A click on the empty stage: no card pinned, no preview.
+    pinned_ = -1;
+    preview_->Close();
+  }
   const double size = dragSize_;
   const std::optional<int64_t> zoom = dragZoom_, alpha = dragAlpha_;
   dragZoom_.reset();

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "worldmap/halo.h"
 #include "worldmap/info.h"
 #include "worldmap/layout.h"
+#include "worldmap/preview.h"
 #include "worldmap/pulsewin.h"
 #include "worldmap/viewstate.h"
 
@@ -140,6 +142,8 @@ class WorldMapWindow {
     std::function<void(const std::string&)> use{};
     // NavTarget is the map a navigation leads to; empty: none.
     std::function<std::string()> navTarget{};
+    // NavRoute is the route the navigation follows; null: none.
+    std::function<std::shared_ptr<const NavRoute>()> navRoute{};
     // Tips is the shared tooltip control; empty or null: no hover texts.
     std::function<ui::Tips*()> tips{};
     // Sides follows the window: after each sync and on closing, so the
@@ -175,6 +179,9 @@ class WorldMapWindow {
   void SetWorldHere(std::string here, std::string hereGroup, std::string lastHere, std::string lastGroup);
   // SetTravelHome replaces where the game stands; the next sync uses it.
   void SetTravelHome(img::Rect game, int barTop);
+  // SetWorldPictures adds minimap pictures by name (a name again replaces
+  // its picture) and wakes the window (App+11).
+  void SetWorldPictures(const std::map<std::string, std::shared_ptr<const img::Image>>& pictures);
   // IsOpen tells whether the window is open now.
   bool IsOpen() const { return worldOpen_.load(); }
   // RequestClose asks the UI thread to close the window (App+12); nothing
@@ -268,6 +275,7 @@ class WorldMapWindow {
   const HaloCache& Halos() const { return halos_; }
   const PulseWindows& Pulses() const { return pulses_; }
   const WorldIcons& Icons() const { return *icons_; }
+  PreviewWindow& Preview() { return *preview_; }
 
  private:
   bool create();
@@ -306,6 +314,7 @@ class WorldMapWindow {
   mutable std::mutex mu_;
   WorldMapInfo info_;
   TravelHome home_;
+  std::map<std::string, std::shared_ptr<const img::Image>> worldPics_;
 
   std::atomic<platform::Handle> hwnd_{platform::Handle::kNone};
   std::atomic<bool> worldOpen_{false};
@@ -354,6 +363,8 @@ class WorldMapWindow {
   MapViewLayout viewLayout_{};
   ViewPanel viewPanel_{};
   std::optional<int64_t> dragMarks_;
+  // The map preview beside a clicked point.
+  std::unique_ptr<PreviewWindow> preview_;
 };
 
 }  // namespace bd::worldmap
