@@ -17,6 +17,10 @@
 #include "worldmap/hpwatch.h"
 #include "worldmap/routectl.h"
 #include "worldmap/routefollow.h"
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
+#include "gfx/palette.h"
+#include "worldmap/viewdraw.h"
 
 namespace bd::worldmap {
 namespace {
@@ -165,6 +169,55 @@ void BM_NavigationTitles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NavigationTitles)->Unit(benchmark::kMicrosecond);
+
+// ViewScene is the single-map view of a 960 × 540 map in a 1200 × 800
+// stage, with a portal to each side, spawn points and two NPCs.
+ViewPanel BenchPanel() {
+  ViewPanel p;
+  p.mapId = "1";
+  p.mapName = "Road : Bench Field";
+  auto im = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 960, 540));
+  for (int y = 0; y < 540; ++y) {
+    for (int x = 0; x < 960; ++x) {
+      im->Set(x, y, {static_cast<uint8_t>(x * 255 / 960), static_cast<uint8_t>(y * 255 / 540), 120, 255});
+    }
+  }
+  p.picture = im;
+  for (int i = 0; i < 6; ++i) {
+    p.marks.portals.push_back({.name = "Portal", .target = "2", .toName = "Next", .x = 0.1 + 0.15 * i, .y = 0.8});
+    p.marks.spawns.push_back({.monster = "Snail", .x = 0.12 + 0.14 * i, .y = 0.6});
+  }
+  p.marks.npcs = {{.name = "Mai", .x = 0.3, .y = 0.4}, {.name = "Rain", .x = 0.7, .y = 0.4}};
+  return p;
+}
+
+// One repaint of the view: arg 0 with the picture's icon reused (a hover),
+// arg 1 after a zoom step each time, which makes the icon again.
+void BM_MapViewRepaint(benchmark::State& state) {
+  const bool zoomStep = state.range(0) == 1;
+  const ViewPanel panel = BenchPanel();
+  const Rect stage{10, 80, 1200, 800};
+  auto painter = gfx::Painter::New(1);
+  gfx::Canvas canvas(1220, 900);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  ui::IconCache icons(1);
+  ViewIcon icon;
+  std::vector<CrumbRect> crumbs;
+  MapViewUI ui;
+  MapViewScene scene;
+  scene.stage = stage;
+  scene.panel = &panel;
+  scene.nav = {true, "To Bench Field"};
+  int n = 0;
+  for (auto _ : state) {
+    ui.zoom = zoomStep && (++n % 2 == 1) ? 1.1 : 1.0;
+    scene.layout = MapViewNow(stage, panel, 0, {.nav = true, .star = true}, ui);
+    DrawMapView(dc, scene, icon, icons, crumbs);
+    benchmark::DoNotOptimize(icon.made);
+  }
+  state.counters["icons made"] = static_cast<double>(icon.made);
+}
+BENCHMARK(BM_MapViewRepaint)->ArgName("zoom step")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace bd::worldmap

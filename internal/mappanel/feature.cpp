@@ -17,6 +17,63 @@
 
 namespace bd::mappanel {
 
+namespace {
+
+// ViewPanelOf is the panel as the single-map view draws it.
+worldmap::ViewPanel ViewPanelOf(const WorldPanel& p) {
+  worldmap::ViewPanel v;
+  v.mapId = p.mapId;
+  v.mapName = p.mapName;
+  v.picture = p.picture;
+  for (const WorldPanelPortal& x : p.portals) v.marks.portals.push_back({x.name, x.target, x.toName, x.x, x.y});
+  for (const WorldPanelSpawn& x : p.spawns) v.marks.spawns.push_back({x.monster, x.x, x.y});
+  for (const WorldPanelNPC& x : p.npcs) v.marks.npcs.push_back({x.name, x.x, x.y, x.picture});
+  v.marks.unplaced = p.unplaced;
+  return v;
+}
+
+// ViewHooks are what the single-map view takes from the panel's windows:
+// the chosen map's panel, the trail, the choice, and the list window.
+worldmap::MapViewHooks ViewHooks(MapPanelWindows& w) {
+  worldmap::MapViewHooks h;
+  h.panel = [&w] { return ViewPanelOf(w.View()->Panel()); };
+  h.trail = [&w] {
+    std::vector<worldmap::WorldCrumb> out;
+    for (const Crumb& c : w.View()->Trail()) out.push_back({c.id, c.name});
+    return out;
+  };
+  h.choose = [&w](const std::string& id, bool crumb, bool slide) { w.View()->ChooseFrom(id, crumb, slide); };
+  h.cutTrail = [&w](size_t keep) { w.View()->CutTrail(keep); };
+  h.listOut = [&w] { return w.Sides().At(kSideBottom).slide.want; };
+  h.slideList = [&w](bool out) { w.Sides().Set(kSideBottom, out); };
+  return h;
+}
+
+// PictureTee hands the search's answers to the search window and the
+// minimap pictures it was asked for to the world map too, whose preview
+// asked for them.
+class PictureTee final : public SearchWindow {
+ public:
+  PictureTee(std::shared_ptr<LateSearch> search, worldmap::WorldMapFeature* world)
+      : search_(std::move(search)), world_(world) {}
+  void SetWorldSearch(const WorldSearch& s) override { search_->SetWorldSearch(s); }
+  void SetSearchCards(const SearchCards& cards, const std::vector<std::string>& buffed) override {
+    search_->SetSearchCards(cards, buffed);
+  }
+  void SetWorldPictures(const SearchPictures& pictures) override {
+    search_->SetWorldPictures(pictures);
+    if (world_ == nullptr || world_->Window() == nullptr) return;
+    std::map<std::string, std::shared_ptr<const img::Image>> table(pictures.begin(), pictures.end());
+    world_->Window()->SetWorldPictures(table);
+  }
+
+ private:
+  std::shared_ptr<LateSearch> search_;
+  worldmap::WorldMapFeature* world_;
+};
+
+}  // namespace
+
 MapPanelFeature::MapPanelFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
     : cache_(std::move(cache)), all_(all) {}
 
@@ -133,7 +190,15 @@ void MapPanelFeature::Plug(widget::Iface& face) {
     hovered_.erase(src);
     if (prices::HoverPrices* h = hover()) h->HideOf(src);
   };
+  // The NPC and portal list below the world map is the single-map view's.
+  SideWindows::Content& below = o.sides.content[kSideBottom];
+  below.draw = [map](const gfx::Dc& dc, int w, int h) { map->DrawMapList(dc, w, h); };
+  below.mouse = [map](int x, int y) { map->MapListMouse(x, y); };
+  below.click = [map](int x, int y) { map->ClickMapList(x, y); };
+  below.wheel = [map](int x, int y, int d) { map->WheelMapList(x, y, d); };
+  below.leave = [map] { map->MapListMouse(-1, -1); };
   windows_ = std::make_unique<MapPanelWindows>(p, std::move(o));
+  map->SetViewHooks(ViewHooks(*windows_));
   map->SetSides([this] {
     if (windows_) windows_->Follow();
   });
@@ -215,8 +280,9 @@ void MapPanelFeature::Start(feature::Host& host) {
       .tryView = {},
       .tryCached = {},
   });
+  tee_ = std::make_shared<PictureTee>(searchWindow_, world);
   search_.emplace(SearchController::Setup{
-      .window = widget_ ? searchWindow_.get() : nullptr,
+      .window = widget_ ? tee_.get() : nullptr,
       .server = [&host] { return host.Server(); },
       .startTask = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
       .cache = cache_,
@@ -232,6 +298,12 @@ void MapPanelFeature::Start(feature::Host& host) {
   // The cards' combat numbers change with the character's stats.
   if (auto* stats = all_->Find<charstat::StatsFeature>()) stats->OnSent([this] { search_->Cards().Reset(); });
   world->SetMapArrived([this](const std::string& id) { controller_->MapArrived(id); });
+  if (world->Window() != nullptr) {
+    // The map preview's minimap pictures come through the world search.
+    world->Window()->SetViewHooks({.askPictures = [this](const std::vector<std::string>& names) {
+      if (search_) search_->WorldPictures(names);
+    }});
+  }
 }
 
 void MapPanelFeature::Stop() {

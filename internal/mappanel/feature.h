@@ -61,6 +61,7 @@ class MapPanelFeature final : public feature::Feature {
   std::optional<piclib::Store> store_;
   std::optional<Controller> controller_;
   std::shared_ptr<LateSearch> searchWindow_ = std::make_shared<LateSearch>();
+  std::shared_ptr<SearchWindow> tee_;  // the search's answers, the world map's pictures too
   std::optional<SearchController> search_;
   mutable std::mutex characterMu_;
   std::string character_;

@@ -97,6 +97,10 @@ class PanelView final : public PanelWindow {
   // ChooseFrom chooses the panel's map: crumb puts the map chosen so far on
   // the trail, slide brings the panel out.
   void ChooseFrom(const std::string& id, bool crumb, bool slide);
+  // CutTrail keeps the first keep maps of the trail (a crumb reopened).
+  void CutTrail(size_t keep) {
+    if (keep < trail_.size()) trail_.resize(keep);
+  }
   // ChosenName is the chosen map's name once its panel is here.
   std::string ChosenName() const;
   // Shown is the stored panel when it is the chosen map's, else an empty

@@ -208,8 +208,11 @@ void DrawWorldMap(const Dc& dc, const WorldScene& s, WorldIcons& icons) {
   Buttons(dc, s, icons.cache);
   HereButton(dc, s);
   const protocol::WorldRegion& island = s.info->regions[l.region];
-  const IslandPart part = IslandView(PictureOf(*s.info, island.picture), dc.Scale(), l, icons.isle);
-  if (!part.icon) {
+  const IslandPart part =
+      s.view ? IslandPart{} : IslandView(PictureOf(*s.info, island.picture), dc.Scale(), l, icons.isle);
+  if (s.view) {
+    s.view(dc);
+  } else if (!part.icon) {
     dc.Fill(l.stage, t[gfx::kPanel], 8, t[gfx::kLine]);
     dc.Text(kLoadingIsland, l.stage, t[gfx::kDim], Font::kBody, gfx::kAlignCenter);
   } else {

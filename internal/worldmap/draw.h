@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct WorldScene {
   bool favsOn = false;   // the left panel shows the favourites
   int opacity = 100;     // the window's opacity in per cent
   int64_t nowMs = 0;     // Unix milliseconds: the Current map dot shows in even halves of seconds
+  // View draws the single-map view in the stage in place of the island.
+  std::function<void(const gfx::Dc&)> view{};
 };
 
 // IslandIcon is the icon of the visible part of an island picture: the

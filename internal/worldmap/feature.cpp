@@ -1,5 +1,7 @@
 #include "worldmap/feature.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "applog/log.h"
@@ -34,7 +36,8 @@ void WorldMapFeature::Plug(widget::Iface& face) {
   NavWindow* nav = navWin_.get();
   window_ = std::make_unique<WorldMapWindow>(
       face.widget().platform(), WorldMapWindow::Options{.opened = [this](bool open) { WorldMapOpened(open); },
-                                                        .navTarget = [nav] { return nav->Target(); }});
+                                                        .navTarget = [nav] { return nav->Target(); },
+                                                        .navRoute = [nav] { return nav->Route(); }});
   window_->Plug(face);
   WorldMapWindow* win = window_.get();
   nav->SetWorldMap([win] { win->PressSeen(); },
@@ -43,6 +46,30 @@ void WorldMapFeature::Plug(widget::Iface& face) {
                      if (win->IsOpen()) win->Sync();
                    });
   nav->Plug(face);
+  // The single-map view's Navigate button and favourite star.
+  MapViewHooks view;
+  view.navigate = [this](const std::string& id, const std::string& name) {
+    if (nav_) nav_->Navigate(id, name);
+  };
+  view.favourite = [this](const std::string& id) {
+    if (!favourites_) return false;
+    const WorldFavourites f = favourites_->Last();
+    return std::ranges::any_of(f.maps, [&id](const protocol::Favourite& m) { return m.mapId == id; });
+  };
+  view.star = [this](const std::string& id, bool star) {
+    if (favourites_ && !id.empty()) favourites_->Request({.op = star ? "star" : "unstar", .mapId = id});
+  };
+  view.favMax = [this] { return favourites_ ? favourites_->Last().max : int64_t{0}; };
+  win->SetViewHooks(std::move(view));
+  if (!sink_.setFavourites) {
+    // The star follows the list: the map is drawn again with it.
+    platform::Platform& plat = face.widget().platform();
+    sink_.setFavourites = [win, &plat](const WorldFavourites&) {
+      if (const platform::Handle h = win->Handle(); h != platform::Handle::kNone && win->IsOpen()) {
+        (void)plat.Windows().Post(h, platform::msg::kApp + kAppWorldData);
+      }
+    };
+  }
   if (!sink_.setWorldMap) sink_.setWorldMap = [win](WorldMapInfo info) { win->SetWorldMap(std::move(info)); };
   if (!sink_.setWorldHere) {
     sink_.setWorldHere = [win](std::string here, std::string group, std::string lastHere, std::string lastGroup) {

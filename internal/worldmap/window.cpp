@@ -13,6 +13,9 @@
 #include "ui/work_area.h"
 #include "widget/iface.h"
 #include "widget/settings_actions.h"
+#include "worldmap/marks.h"
+#include "worldmap/tips.h"
+#include "worldmap/view_keys.h"
 #include "worldmap/window_keys.h"
 
 namespace bd::worldmap {
@@ -96,7 +99,41 @@ img::Point KeepAbove(img::Point at, int w, int h, img::Rect work, int barTop) {
 }
 
 WorldMapWindow::WorldMapWindow(platform::Platform& p, Options o)
-    : p_(p), o_(std::move(o)), ownPresenter_(p, nullptr), icons_(std::make_unique<WorldIcons>(1)), pulses_(p) {}
+    : p_(p), o_(std::move(o)), ownPresenter_(p, nullptr), icons_(std::make_unique<WorldIcons>(1)), pulses_(p) {
+  PreviewWindow::Options po;
+  po.owner = [this] { return hwnd_.load(); };
+  po.scale = [this] { return scale(); };
+  po.settings = [this] { return settingsNow(); };
+  po.presenter = [this] { return o_.presenter; };
+  po.tips = [this] { return o_.tips ? o_.tips() : nullptr; };
+  po.shows = [this](int region) { return open_ && shown_ && !mapView_ && region == region_; };
+  po.info = [this] { return infoNow(); };
+  po.region = [this] { return region_; };
+  po.marker = [this](const protocol::WorldSpot& spot) {
+    const Rect r = layout_.SpotRect(spot);
+    const double s = scale();
+    return img::Rect::XYWH(at_.x + static_cast<int>(r.x * s), at_.y + static_cast<int>(r.y * s), static_cast<int>(r.w * s),
+                           static_cast<int>(r.h * s));
+  };
+  po.work = [this] {
+    const double s = scale();
+    return ui::WorkAround(p_, img::Rect::XYWH(at_.x, at_.y, static_cast<int>(layout_.w * s), static_cast<int>(layout_.h * s)),
+                          o_.owner);
+  };
+  po.picture = [this](const std::string& name) -> std::shared_ptr<const img::Image> {
+    std::lock_guard lock(mu_);
+    auto it = worldPics_.find(name);
+    return it == worldPics_.end() ? nullptr : it->second;
+  };
+  po.ask = [this](const std::vector<std::string>& names) {
+    if (o_.view.askPictures) o_.view.askPictures(names);
+  };
+  po.open = [this](const std::string& id) { ShowMapView(id); };
+  po.pulses = [this] { syncPulses(infoNow(), o_.navTarget ? o_.navTarget() : ""); };
+  po.pressed = [this] { wasDown_ = true; };
+  po.navTarget = [this] { return o_.navTarget ? o_.navTarget() : ""; };
+  preview_ = std::make_unique<PreviewWindow>(p, std::move(po));
+}
 
 WorldMapWindow::~WorldMapWindow() { Destroy(); }
 
@@ -145,6 +182,16 @@ void WorldMapWindow::SetWorldMap(WorldMapInfo info) {
   }
 }
 
+void WorldMapWindow::SetWorldPictures(const std::map<std::string, std::shared_ptr<const img::Image>>& pictures) {
+  {
+    std::lock_guard lock(mu_);
+    for (const auto& [name, picture] : pictures) worldPics_.insert_or_assign(name, picture);
+  }
+  if (const platform::Handle h = hwnd_.load(); h != platform::Handle::kNone) {
+    (void)p_.Windows().Post(h, msg::kApp + kAppWorldData);
+  }
+}
+
 void WorldMapWindow::SetWorldHere(std::string here, std::string hereGroup, std::string lastHere,
                                   std::string lastGroup) {
   std::lock_guard lock(mu_);
@@ -177,6 +224,7 @@ settingsfile::Settings WorldMapWindow::settingsNow() const {
   if (drag_ == kDragSize) s.Set(kMapSize, dragSize_);
   if (dragZoom_) s.Set(kMapZoom, *dragZoom_);
   if (dragAlpha_) s.Set(kMapOpacity, *dragAlpha_);
+  if (dragMarks_) s.Set(kMapMarks, *dragMarks_);
   return s;
 }
 
@@ -207,6 +255,7 @@ bool WorldMapWindow::create() {
 
 void WorldMapWindow::Destroy() {
   if (open_) Close();
+  preview_->Destroy();
   const platform::Handle h = hwnd_.exchange(platform::Handle::kNone);
   if (h != platform::Handle::kNone && o_.tips) {
     if (ui::Tips* tips = o_.tips()) tips->Forget(h);
@@ -253,11 +302,20 @@ void WorldMapWindow::Close() {
   (void)p_.Windows().KillTimer(h, kTimerWorldFlash);
   (void)p_.Windows().KillTimer(h, kTimerPulses);
   pulses_.Hide();
+  preview_->Close();
+  // A closed map explains nothing.
+  if (ui::Tips* tips = o_.tips ? o_.tips() : nullptr) tips->SyncWindow(tipRec_, h, {}, scale());
+  if (drag_ != kDragNone) {
+    drag_ = kDragNone;
+    p_.Input().ReleaseCapture();
+  }
+  dragMarks_.reset();
   if (shown_) {
     (void)p_.Windows().Show(h, platform::ShowCommand::kHide);
     shown_ = false;
   }
   icons_->Release();
+  view_.icon = {};
   chosen_.clear();
   pending_.clear();
   if (o_.sides) o_.sides();
@@ -282,8 +340,8 @@ void WorldMapWindow::ToggleHere() {
   if (!open_) return;
   if (!info.here.empty()) {
     showMapOnIsland(info.here, info);
-    mapView_ = true;
-    chosen_ = info.here;
+    ShowMapView(info.here);
+    return;
   }
   Sync();
 }
@@ -293,9 +351,7 @@ void WorldMapWindow::OpenAt(const std::string& mapId) {
   if (!open_) return;
   pending_ = mapId;
   applyPending();
-  mapView_ = true;
-  chosen_ = mapId;
-  Sync();
+  ShowMapView(mapId);
 }
 
 void WorldMapWindow::ChooseOnIsland(const std::string& mapId) {
@@ -411,6 +467,13 @@ void WorldMapWindow::Sync() {
   panX_ = l.panX, panY_ = l.panY;
   if (chosen_.empty()) l.bottom = {};
   layout_ = l;
+  if (mapView_ && !chosen_.empty()) {
+    auto [panel, view] = MapViewNow();
+    viewPanel_ = std::move(panel);
+    viewLayout_ = view;
+    // The zoom row serves the view while it shows.
+    layout_.zoom = view.zoom;
+  }
 
   WorldScene scene;
   scene.info = &info;
@@ -418,6 +481,7 @@ void WorldMapWindow::Sync() {
   scene.hover = hover_;
   scene.pinned = pinned_;
   scene.target = o_.navTarget ? o_.navTarget() : "";
+  scene.previewSpot = preview_->Spot();
   card_ = {};
   if (const int spot = CardSpot(scene); spot >= 0) {
     const protocol::WorldSpot& sp = info.regions[region_].spots[static_cast<size_t>(spot)];
@@ -449,6 +513,7 @@ void WorldMapWindow::Sync() {
     }
     shown_ = true;
   }
+  preview_->Sync();
   syncPulses(info, scene.target);
   syncTips(info, s);
   if (o_.sides) o_.sides();
@@ -461,9 +526,15 @@ void WorldMapWindow::syncTips(const WorldMapInfo& info, const settingsfile::Sett
   const gfx::Dc dc(canvas, *painter_, gfx::ThemeOf(s.light));
   const double sc = scale();
   // A tab too narrow for its island's name is named by its hover text.
-  const std::vector<ui::Hint> hints = CutTabHints(layout_, info, [&](std::string_view text) {
-    return static_cast<int>(std::ceil(dc.TextWidth(dc.Dir(i18n::T(text)), gfx::Font::kScSmall) / sc - 1e-9));
-  });
+  std::vector<ui::Hint> hints;
+  if (open_ && TravelTipsOn(s.tipsOff)) {
+    // A tab too narrow for its island's name is named by its hover text.
+    const std::vector<ui::Hint> cut = CutTabHints(layout_, info, [&](std::string_view text) {
+      return static_cast<int>(std::ceil(dc.TextWidth(dc.Dir(i18n::T(text)), gfx::Font::kScSmall) / sc - 1e-9));
+    });
+    const int64_t max = o_.view.favMax ? o_.view.favMax() : 0;
+    hints = WorldTips(mapView_ && !chosen_.empty() ? &viewLayout_ : nullptr, layout_, max, cut);
+  }
   tips->SyncWindow(tipRec_, hwnd_.load(), hints, sc);
 }
 
@@ -484,6 +555,30 @@ void WorldMapWindow::syncPulses(const WorldMapInfo& info, const std::string& tar
       const ArrowXs a = PointArrows(c.x, info.here, target, spot);
       if (a.hasHere && !points[kPulseHere]) points[kPulseHere] = screen(a.here, top - 2);
       if (a.hasTarget && !points[kPulseTarget]) points[kPulseTarget] = screen(a.target, top - 2);
+    }
+  }
+  // The preview's rows name the current map and the target.
+  if (preview_->Shown()) {
+    auto row = [&](const std::string& id) -> std::optional<platform::Point> {
+      const std::optional<Rect> r = preview_->RowOf(id);
+      if (!r) return std::nullopt;
+      const img::Point at = preview_->At();
+      return platform::Point{at.x + static_cast<int>((r->x + 16) * s), at.y + static_cast<int>((r->y + 12) * s)};
+    };
+    points[kPulseHereLine] = row(info.here);
+    if (!target.empty() && target != info.here) points[kPulseTargetLine] = row(target);
+  }
+  // On the single-map view a ring marks the portal the route leaves by.
+  double ring = 0;
+  if (mapView_ && !chosen_.empty() && o_.navRoute && !target.empty()) {
+    const std::shared_ptr<const NavRoute> route = o_.navRoute();
+    if (const auto place = RoutePortal(route.get(), chosen_, viewPanel_.marks)) {
+      const MarkDims d = MarkSizes(viewLayout_);
+      const gfx::Point c = PortalAt(viewLayout_, d, place->x, place->y);
+      if (Inside(Visible(viewLayout_), c.x, c.y)) {
+        points[kPulseRing] = screen(c.x, c.y);
+        ring = d.portal;
+      }
     }
   }
   if (island && card_.w > 0) {
@@ -515,7 +610,7 @@ void WorldMapWindow::syncPulses(const WorldMapInfo& info, const std::string& tar
       }
     }
   }
-  if (pulses_.Sync(h, points, 0, s, Mono() - pulseStart_)) {
+  if (pulses_.Sync(h, points, ring, s, Mono() - pulseStart_)) {
     (void)p_.Windows().SetTimer(h, kTimerPulses, kPulseEvery);
   } else {
     (void)p_.Windows().KillTimer(h, kTimerPulses);
@@ -530,6 +625,7 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   scene.hover = hover_;
   scene.pinned = pinned_;
   scene.card = card_;
+  scene.previewSpot = preview_->Spot();
   scene.chosen = chosen_;
   scene.target = o_.navTarget ? o_.navTarget() : "";
   if (o_.out) {
@@ -538,6 +634,8 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   }
   scene.opacity = OpacityShown(s);
   scene.nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
+  scene.belowOut = ListWanted();
+  if (mapView_ && !chosen_.empty()) scene.view = [this](const gfx::Dc& dc) { drawView(dc); };
   ui::Layered job;
   job.window = h;
   job.width = layout_.w;
@@ -628,6 +726,12 @@ std::optional<int64_t> WorldMapWindow::proc(const platform::Message& m) {
       wheel(m.point, static_cast<int>(static_cast<int64_t>(m.wParam)));
       return kHandled;
     case msg::kCaptureLost:
+      if (drag_ == kDragMarks || drag_ == kDragViewPan) {
+        // Lost like a release: the slider's value is kept.
+        drag_ = kDragNone;
+        viewDragEnd(true);
+        return kHandled;
+      }
       if (drag_ != kDragNone) {
         // The drag ends without saving: the old values come back.
         drag_ = kDragNone;
@@ -684,6 +788,15 @@ void WorldMapWindow::mouseMove(platform::Point at) {
   }
   const platform::Handle h = hwnd_.load();
   if (!tracking_ && p_.Input().TrackLeave(h)) tracking_ = true;
+  if (viewMouse(at)) {
+    // Over the view the island's glows and cards have nothing to say.
+    if (hot_ != HotSpot{} || hover_ >= 0) {
+      hot_ = {};
+      hover_ = -1;
+      Sync();
+    }
+    return;
+  }
   bool changed = false;
   if (const Hot hot = HotAt(at.x, at.y); hot.spot != hot_) {
     hot_ = hot.spot;
@@ -704,16 +817,32 @@ void WorldMapWindow::mouseMove(platform::Point at) {
 
 void WorldMapWindow::leftDown(platform::Point at) {
   const WorldHit hit = WorldHitScreen(at.x, at.y);
+  if (hit.kind == kHitBottom) {
+    ToggleMapList();
+    return;
+  }
+  if (mapView_ && !chosen_.empty()) {
+    const gfx::Point p = WorldLogical(at.x, at.y);
+    if (Inside(layout_.stage, p.x, p.y)) {
+      ClickMapView(p.x, p.y, at);
+      return;
+    }
+    if (hit.kind == kHitZoomStep) {
+      ZoomView(-1, -1, hit.index == 0 ? 1 : view_.zoom + hit.index / 10.0);
+      return;
+    }
+  }
   switch (hit.kind) {
     case kHitClose:
       Close();
       return;
     case kHitTab:
-      mapView_ = false;
+      LeaveMapView();
       PickIsland(hit.index);
       return;
     case kHitSpot:
       pinned_ = hit.index;
+      preview_->OpenAt(hit.index);
       Sync();
       return;
     case kHitZoomStep:
@@ -732,9 +861,7 @@ void WorldMapWindow::leftDown(platform::Point at) {
       const WorldMapInfo info = infoNow();
       if (info.here.empty()) return;
       showMapOnIsland(info.here, info);
-      mapView_ = true;
-      chosen_ = info.here;
-      Sync();
+      ShowMapView(info.here);
       return;
     }
     case kHitStage:
@@ -756,6 +883,7 @@ void WorldMapWindow::leftDown(platform::Point at) {
     case kHitCaption:
     case kHitNone:
       pinned_ = -1;
+      preview_->Close();
       Sync();
       return;
     default:
@@ -765,11 +893,21 @@ void WorldMapWindow::leftDown(platform::Point at) {
 
 void WorldMapWindow::leftUp() {
   if (drag_ == kDragNone) return;
+  if (drag_ == kDragMarks || drag_ == kDragViewPan) {
+    drag_ = kDragNone;
+    p_.Input().ReleaseCapture();
+    viewDragEnd(true);
+    return;
+  }
   const int kind = drag_;
   // Cleared before the capture goes, so its loss is no cancelled drag.
   drag_ = kDragNone;
   p_.Input().ReleaseCapture();
-  if (kind == kDragPan && !dragMoved_) pinned_ = -1;  // a click on the empty stage
+  if (kind == kDragPan && !dragMoved_) {
+    // A click on the empty stage: no card pinned, no preview.
+    pinned_ = -1;
+    preview_->Close();
+  }
   const double size = dragSize_;
   const std::optional<int64_t> zoom = dragZoom_, alpha = dragAlpha_;
   dragZoom_.reset();
@@ -788,6 +926,10 @@ void WorldMapWindow::dragWorld(platform::Point at) {
   const int dx = static_cast<int>((at.x - dragAt_.x) / s), dy = static_cast<int>((at.y - dragAt_.y) / s);
   if (dx * dx + dy * dy >= kDragStart2) dragMoved_ = true;
   switch (drag_) {
+    case kDragMarks:
+    case kDragViewPan:
+      viewDrag(at);
+      return;
     case kDragPan:
       if (!dragMoved_) return;
       panX_ = dragPanX_ - dx;
@@ -795,6 +937,12 @@ void WorldMapWindow::dragWorld(platform::Point at) {
       Sync();
       return;
     case kDragZoom: {
+      if (mapView_ && !chosen_.empty()) {
+        // The track zooms the view from 100 % up.
+        const double z = std::max(100, layout_.ZoomAt(WorldLogical(at.x, at.y).x)) / 100.0;
+        if (z != view_.zoom) ZoomView(-1, -1, z);
+        return;
+      }
       const int before = ZoomPercent(settingsNow().Get(kMapZoom));
       const int p = layout_.ZoomAt(WorldLogical(at.x, at.y).x);
       dragZoom_ = p;
@@ -822,6 +970,7 @@ void WorldMapWindow::dragWorld(platform::Point at) {
 }
 
 void WorldMapWindow::wheel(platform::Point at, int delta) {
+  if (viewWheel(at, delta)) return;
   const gfx::Point l = WorldLogical(at.x, at.y);
   if (!Inside(layout_.stage, l.x, l.y)) return;
   const int z = WheelZoom(settingsNow().Get(kMapZoom), delta);

@@ -15,10 +15,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/clock.h"
 #include "gfx/painter.h"
@@ -30,7 +33,9 @@
 #include "worldmap/halo.h"
 #include "worldmap/info.h"
 #include "worldmap/layout.h"
+#include "worldmap/preview.h"
 #include "worldmap/pulsewin.h"
+#include "worldmap/viewstate.h"
 
 namespace bd::widget {
 class Iface;
@@ -52,7 +57,16 @@ inline constexpr std::chrono::milliseconds kWorldPollEvery{40};
 inline constexpr std::chrono::milliseconds kWorldFlashEvery{500};
 // What a held left button drags: the island picture, the zoom slider, the
 // window's size, the opacity slider.
-enum DragKind : int { kDragNone = 0, kDragPan = 1, kDragZoom = 2, kDragSize = 3, kDragAlpha = 4 };
+// In the single-map view: its mark-size slider, and panning its picture.
+enum DragKind : int {
+  kDragNone = 0,
+  kDragPan = 1,
+  kDragZoom = 2,
+  kDragSize = 3,
+  kDragAlpha = 4,
+  kDragMarks = 5,
+  kDragViewPan = 6
+};
 // A press becomes a drag once the pointer moved this far (squared, in
 // logical pixels); a shorter move is still a click.
 inline constexpr int kDragStart2 = 9;
@@ -129,6 +143,8 @@ class WorldMapWindow {
     std::function<void(const std::string&)> use{};
     // NavTarget is the map a navigation leads to; empty: none.
     std::function<std::string()> navTarget{};
+    // NavRoute is the route the navigation follows; null: none.
+    std::function<std::shared_ptr<const NavRoute>()> navRoute{};
     // Tips is the shared tooltip control; empty or null: no hover texts.
     std::function<ui::Tips*()> tips{};
     // Sides follows the window: after each sync and on closing, so the
@@ -139,6 +155,9 @@ class WorldMapWindow {
     // below) for the tabs' arrows.
     std::function<void(int kind)> pull{};
     std::function<std::array<bool, 3>()> out{};
+    // View is what the single-map view reaches of the map panel and the
+    // rest of the program.
+    MapViewHooks view{};
   };
 
   WorldMapWindow(platform::Platform& p, Options o);
@@ -160,6 +179,9 @@ class WorldMapWindow {
     o_.pull = std::move(pull);
     o_.out = std::move(out);
   }
+  // SetViewHooks hangs the single-map view's sources on the window; before
+  // it runs. Members left empty keep what was there.
+  void SetViewHooks(MapViewHooks hooks);
 
   // --- any thread ---
   // SetWorldMap replaces the world data and wakes the window (App+11).
@@ -168,6 +190,9 @@ class WorldMapWindow {
   void SetWorldHere(std::string here, std::string hereGroup, std::string lastHere, std::string lastGroup);
   // SetTravelHome replaces where the game stands; the next sync uses it.
   void SetTravelHome(img::Rect game, int barTop);
+  // SetWorldPictures adds minimap pictures by name (a name again replaces
+  // its picture) and wakes the window (App+11).
+  void SetWorldPictures(const std::map<std::string, std::shared_ptr<const img::Image>>& pictures);
   // IsOpen tells whether the window is open now.
   bool IsOpen() const { return worldOpen_.load(); }
   // RequestClose asks the UI thread to close the window (App+12); nothing
@@ -212,6 +237,37 @@ class WorldMapWindow {
   WorldHit WorldHitScreen(int x, int y) const;
   // HotAt is the hot spot under a screen point.
   Hot HotAt(int x, int y) const;
+  // --- the single-map view (UI thread; viewwin.cpp) ---
+  // ShowMapView shows one map: zoom and scrolls reset, the map chosen with
+  // the one before on the trail, the list out when it is to be.
+  void ShowMapView(const std::string& mapId);
+  // LeaveMapView goes back to the islands.
+  void LeaveMapView();
+  // ToggleMapList slides the NPC and portal list out or in, and keeps it.
+  void ToggleMapList();
+  // MapViewNow is the view of the moment: the chosen map's panel (an empty
+  // one while it loads) and its layout in the stage.
+  std::pair<ViewPanel, MapViewLayout> MapViewNow();
+  // ZoomView zooms to zoom keeping (x, y) still; x < 0: the body's centre.
+  void ZoomView(int x, int y, double zoom);
+  // ClickMapView is a left press at logical (x, y) in the stage, at screen
+  // point at.
+  void ClickMapView(int x, int y, platform::Point at);
+  // NavigateViewed starts navigating to the shown map, when it may.
+  void NavigateViewed();
+  // BackToCrumb reopens crumb i of the trail, cutting the trail before it.
+  void BackToCrumb(int i);
+  // SetViewHover lights a mark; a change redraws.
+  void SetViewHover(ViewMark m);
+  // The list below the world map, in its window's logical pixels.
+  void DrawMapList(const gfx::Dc& dc, int w, int h);
+  void MapListMouse(int x, int y);
+  void ClickMapList(int x, int y);
+  void WheelMapList(int x, int y, int delta);
+  const MapViewUI& ViewUI() const { return view_; }
+  const MapViewLayout& ViewLayout() const { return viewLayout_; }
+  bool ListWanted() const { return o_.view.listOut ? o_.view.listOut() : false; }
+
   // PressSeen tells the click-away poll that the left button went down on
   // a window of ours: that press is no press on the game.
   void PressSeen() { wasDown_ = true; }
@@ -233,6 +289,7 @@ class WorldMapWindow {
   const HaloCache& Halos() const { return halos_; }
   const PulseWindows& Pulses() const { return pulses_; }
   const WorldIcons& Icons() const { return *icons_; }
+  PreviewWindow& Preview() { return *preview_; }
 
  private:
   bool create();
@@ -253,6 +310,14 @@ class WorldMapWindow {
   void change(const std::function<void(settingsfile::Settings&)>& f);
   void syncPulses(const WorldMapInfo& info, const std::string& target);
   void syncTips(const WorldMapInfo& info, const settingsfile::Settings& s);
+  // The single-map view's share of the mouse and the drawing (viewwin.cpp).
+  bool viewMouse(platform::Point at);
+  bool viewWheel(platform::Point at, int delta);
+  void viewDrag(platform::Point at);
+  void viewDragEnd(bool save);
+  void drawView(const gfx::Dc& dc);
+  std::vector<WorldCrumb> trail() const;
+  std::string chosenName() const;
 
   platform::Platform& p_;
   Options o_;
@@ -263,6 +328,7 @@ class WorldMapWindow {
   mutable std::mutex mu_;
   WorldMapInfo info_;
   TravelHome home_;
+  std::map<std::string, std::shared_ptr<const img::Image>> worldPics_;
 
   std::atomic<platform::Handle> hwnd_{platform::Handle::kNone};
   std::atomic<bool> worldOpen_{false};
@@ -305,6 +371,14 @@ class WorldMapWindow {
   // The pulses' windows, and when the map opened (their swell's phase).
   PulseWindows pulses_;
   MonoTime pulseStart_{};
+  // The single-map view: its state, and its layout and panel as the last
+  // sync worked them out.
+  MapViewUI view_{};
+  MapViewLayout viewLayout_{};
+  ViewPanel viewPanel_{};
+  std::optional<int64_t> dragMarks_;
+  // The map preview beside a clicked point.
+  std::unique_ptr<PreviewWindow> preview_;
 };
 
 }  // namespace bd::worldmap

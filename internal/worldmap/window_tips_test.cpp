@@ -1,11 +1,13 @@
-// The world map's hover texts: an island tab too narrow for its name is
-// named by its hover text, one that shows its name whole has none.
+// The world map's hover texts: every control explains itself while the
+// Travel tab's tooltips are on and the map is open; an island tab too
+// narrow for its name names it first.
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
 #include "platform/sim/sim_platform.h"
 #include "ui/tooltip.h"
 #include "worldmap/fixture.h"
+#include "worldmap/tips.h"
 #include "worldmap/window.h"
 
 namespace bd::worldmap {
@@ -52,10 +54,29 @@ TEST(WorldMapTips, ACutTabIsNamedOnTheDesktop) {
     win.Open();
     while (auto m = sim.Windows().Peek()) sim.Windows().Dispatch(*m);
     ASSERT_GE(win.Layout().tabs.size(), 2u);
-    // Only the long name is cut: its tab is the one tool.
-    EXPECT_EQ(t->Text(win.Handle(), 1), longName);
-    EXPECT_EQ(t->Text(win.Handle(), 2), "");
-    EXPECT_EQ(t->Kept(), 1u);
+    // Every tab explains itself; only the long name's tab names its island
+    // first, the others say no more than that.
+    std::vector<std::string> tabTexts;
+    for (uint32_t id = 1; id <= t->Kept(); ++id) {
+      const std::string text = t->Text(win.Handle(), id);
+      if (text.find(kTabTip) != std::string::npos) tabTexts.push_back(text);
+    }
+    ASSERT_EQ(tabTexts.size(), win.Layout().tabs.size());
+    EXPECT_EQ(tabTexts[0], kTabTip);
+    EXPECT_EQ(tabTexts[1], longName + "\n" + std::string(kTabTip));
+    EXPECT_EQ(t->Text(win.Handle(), 1), "Closes the map. Esc, a click on the game, an HP drop, the map button and its shortcut close it too.");
+    // The Travel tab's tooltips switched off: none at the next layout; on
+    // again, back; the map closed: none.
+    settings.tipsOff = 1u << kTravelTipsBit;
+    win.Sync();
+    EXPECT_EQ(t->Kept(), 0u);
+    settings.tipsOff = 0;
+    win.Sync();
+    EXPECT_GT(t->Kept(), win.Layout().tabs.size());
+    win.Close();
+    EXPECT_EQ(t->Kept(), 0u);
+    win.Open();
+    EXPECT_GT(t->Kept(), 0u);
   }
   EXPECT_EQ(t->Kept(), 0u);  // forgotten with the window
 }

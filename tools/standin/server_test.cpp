@@ -256,6 +256,17 @@ TEST_F(Running, TheInventedWorldIsWholeAndItsMapsAreAnswered) {
     EXPECT_FALSE(m.view->near.empty()) << m.id;
     EXPECT_EQ(m.view->picture, "/maps/" + m.id + ".png");
     EXPECT_EQ(m.view->monsters.empty(), m.id != world_.o.mapId) << m.id;
+    // Its marks for the single-map view: a portal to each near map, placed
+    // on the picture, and one whose target is not known.
+    ASSERT_EQ(m.view->portals.size(), m.view->near.size() + 1) << m.id;
+    for (size_t i = 0; i < m.view->near.size(); ++i) {
+      const protocol::MapPortal& p = m.view->portals[i];
+      EXPECT_EQ(p.target, m.view->near[i]) << m.id;
+      EXPECT_FALSE(p.toName.empty()) << m.id;
+      EXPECT_TRUE(p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1) << m.id;
+    }
+    EXPECT_TRUE(m.view->portals.back().target.empty()) << m.id;
+    EXPECT_EQ(m.view->spawns.size(), m.view->monsters.size()) << m.id;
   }
   EXPECT_THAT(Said(), Contains(HasSubstr("world map asked: 3 islands")));
 }

@@ -1,6 +1,8 @@
 #include "world.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 
 #include "base/files.h"
 #include "base/wire.h"
@@ -25,6 +27,36 @@ std::vector<protocol::Notification> Notices(const WorldOptions& o, int64_t now) 
   };
 }
 
+// Marks places the view's marks on its picture: a portal to each near map
+// along the ground, one more into a hidden street (no target known), two
+// NPCs on the first map of a spot, and each monster's spawn points on the
+// ledges.
+void Marks(protocol::VistrelView& v, const std::map<std::string, std::string, std::less<>>& names, bool first) {
+  v.portals.clear();
+  v.npcs.clear();
+  v.spawns.clear();
+  const std::size_t n = v.near.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = n == 1 ? 0.92 : 0.06 + 0.88 * static_cast<double>(i) / static_cast<double>(n - 1);
+    auto name = names.find(v.near[i]);
+    const std::string to = name == names.end() ? "" : name->second;
+    v.portals.push_back({.name = to.empty() ? "Portal" : to, .x = x, .y = 0.8, .target = v.near[i], .toName = to});
+  }
+  v.portals.push_back({.name = "Hidden street", .x = 0.55, .y = 0.38});
+  if (first) {
+    v.npcs.push_back({.name = "Rina", .x = 0.22, .y = 0.8});
+    v.npcs.push_back({.name = "Olaf the Ferryman", .x = 0.7, .y = 0.55});
+  }
+  const double ledges[][2] = {{0.3, 0.8}, {0.48, 0.8}, {0.4, 0.55}, {0.8, 0.38}};
+  std::size_t k = 0;
+  for (const protocol::VistrelMonster& m : v.monsters) {
+    for (int j = 0; j < 2; ++j, ++k) {
+      const auto& at = ledges[k % std::size(ledges)];
+      v.spawns.push_back({.monster = m.id, .x = at[0] + 0.03 * static_cast<double>(k / std::size(ledges)), .y = at[1]});
+    }
+  }
+}
+
 // Views makes a view of every map of the world: the maps of a spot are near
 // each other and near the first map of the spots before and after it.
 std::map<std::string, protocol::VistrelView, std::less<>> Views(const protocol::WorldMap& world) {
@@ -45,6 +77,17 @@ std::map<std::string, protocol::VistrelView, std::less<>> Views(const protocol::
       }
     }
   }
+  std::map<std::string, std::string, std::less<>> names;
+  std::map<std::string, bool, std::less<>> first;
+  for (const protocol::WorldRegion& r : world.regions) {
+    for (const protocol::WorldSpot& s : r.spots) {
+      for (std::size_t i = 0; i < s.maps.size(); ++i) {
+        names[s.maps[i].id] = s.maps[i].name;
+        first[s.maps[i].id] = i == 0;
+      }
+    }
+  }
+  for (auto& [id, v] : out) Marks(v, names, first[id]);
   return out;
 }
 
@@ -76,9 +119,22 @@ Result<void> World::Load(World& w, WorldOptions o, int64_t nowMs) {
     // The status's map keeps its monsters, and is near its spot's maps.
     if (auto it = w.views.find(o.mapId); it != w.views.end()) {
       std::vector<std::string> near = std::move(it->second.near);
+      protocol::VistrelView marked = std::move(it->second);
       it->second = w.view;
       it->second.near = std::move(near);
       w.view.near = it->second.near;
+      // The status's map keeps its monsters' spawn points beside its marks.
+      w.view.portals = marked.portals;
+      w.view.npcs = marked.npcs;
+      w.view.spawns.clear();
+      std::size_t k = 0;
+      for (const protocol::VistrelMonster& m : w.view.monsters) {
+        w.view.spawns.push_back({.monster = m.id, .x = 0.25 + 0.12 * static_cast<double>(k % 6), .y = k % 2 == 0 ? 0.8 : 0.55});
+        ++k;
+      }
+      it->second.portals = w.view.portals;
+      it->second.npcs = w.view.npcs;
+      it->second.spawns = w.view.spawns;
     }
   }
   w.views[o.mapId] = w.view;

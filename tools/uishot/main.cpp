@@ -45,6 +45,7 @@
 #include "worldmap_shots.h"
 #include "nav_shots.h"
 #include "mapmarks_shots.h"
+#include "mapview_shots.h"
 #include "mappanel_shots.h"
 #include "worldsearch_shots.h"
 #include "market_shots.h"
@@ -229,6 +230,7 @@ int main(int argc, char** argv) {
   failed |= MapMarksShots(folder);
   failed |= MapPanelShots(folder);
   failed |= WorldSearchShots(folder);
+  failed |= MapViewShots(folder);
   failed |= bd::uishot::MarketShots(folder);
   failed |= bd::uishot::MarketControlsShots(folder);
   failed |= bd::uishot::PricesShots(folder);

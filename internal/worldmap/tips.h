@@ -1,0 +1,36 @@
+// The world map's hover texts: one per control of the island view, then
+// either the single-map view's controls or the island stage. A control the
+// layout leaves empty (no width or no height) explains nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/tooltip.h"
+#include "worldmap/layout.h"
+#include "worldmap/mapview.h"
+
+namespace bd::worldmap {
+
+// The bit of the per-tab tooltips-off setting that silences the Travel
+// tab's tooltips: the world map's and its preview's.
+inline constexpr int kTravelTipsBit = 5;
+bool TravelTipsOn(uint16_t tipsOff);
+
+// The island tab's text.
+inline constexpr std::string_view kTabTip = "Shows this island. A red dot marks the island you are on.";
+
+// StarTip is the star's text with the server's limit of favourites (20
+// before a list came).
+std::string StarTip(int64_t max);
+
+// WorldTips are the hints of the world map: the island layout's controls,
+// then view's controls when a map is shown (view not null), else the
+// island stage. favMax is the server's limit of favourites (0: none named
+// yet). cutTabs names the islands whose tab cuts their name (CutTabHints):
+// their tab's text begins with the name.
+std::vector<ui::Hint> WorldTips(const MapViewLayout* view, const WorldLayout& l, int64_t favMax,
+                                const std::vector<ui::Hint>& cutTabs = {});
+
+}  // namespace bd::worldmap

@@ -1,0 +1,134 @@
+// The single-map view on a real X desktop: Xvfb with a compositing manager,
+// a stand-in game of another program, the world map opened on a map over
+// it, zoomed by real wheel notches and panned by a real drag (xdotool).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/files.h"
+#include "img/codec.h"
+#include "worldmap/fixture.h"
+#include "worldmap/window.h"
+// Last: Xlib's macros (Bool, Status, None) would break the headers above.
+#include "platform/x11/x11_test_support.h"
+
+namespace bd::worldmap {
+namespace {
+
+namespace x11 = platform::x11;
+using x11::testing::Foreign;
+using x11::testing::Server;
+using x11::testing::WaitFor;
+
+std::shared_ptr<const img::Image> FieldPicture() {
+  auto im = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 480, 270));
+  for (int y = 0; y < 270; ++y) {
+    im->Fill(img::Rect::XYWH(0, y, 480, 1), {static_cast<uint8_t>(140 + y / 4), 130, 200, 255});
+  }
+  im->Fill(img::Rect::XYWH(0, 220, 480, 50), {84, 140, 62, 255});
+  im->Fill(img::Rect::XYWH(200, 130, 140, 9), {146, 100, 60, 255});
+  return im;
+}
+
+TEST(MapViewX11, RealWheelNotchesZoomAndARealDragPans) {
+  if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+  Server server(true);
+  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
+  auto opened = x11::X11Platform::Open(server.display());
+  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
+  x11::X11Platform& p = **opened;
+  platform::ScopedPlatform scope(p);
+  auto world = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  ASSERT_TRUE(world.has_value());
+  world->here = world->lastHere = "1000";
+
+  Foreign other(server.display());
+  const img::Rect game = img::Rect::XYWH(40, 60, 940, 660);
+  const ::Window gw = other.Show(game, x11::testing::Solid(game.Dx(), game.Dy(), {110, 170, 230, 255}), "MapleStory",
+                                 "maplestory.exe", 4242);
+  ASSERT_TRUE(WaitFor([&] {
+    auto info = p.Desktop().Window(static_cast<platform::Handle>(gw));
+    return info && info->visible;
+  }));
+
+  ViewPanel panel;
+  panel.mapId = "1010";
+  panel.mapName = "Larkmoor : Heather Slopes";
+  panel.picture = FieldPicture();
+  panel.marks.portals = {{.name = "Gate", .target = "1000", .toName = "Brindle Harbour", .x = 0.05, .y = 0.8}};
+  panel.marks.npcs = {{.name = "Rina", .x = 0.3, .y = 0.8}};
+  settingsfile::Settings settings;
+  WorldMapWindow::Options o;
+  o.game = [gw] { return static_cast<platform::Handle>(gw); };
+  o.settings = [&] { return settings; };
+  o.update = [&](const std::function<void(settingsfile::Settings&)>& f) { f(settings); };
+  o.view.panel = [&] { return panel; };
+  WorldMapWindow win(p, o);
+  win.SetTravelHome(game, game.y1 - 60);
+  win.SetWorldMap(*world);
+  win.Open();
+  auto pump = [&] {
+    while (auto m = p.Windows().Peek()) p.Windows().Dispatch(*m);
+  };
+  ASSERT_TRUE(WaitFor([&] {
+    pump();
+    return win.Shown();
+  }));
+  win.ShowMapView("1010");
+  pump();
+  ASSERT_TRUE(win.ViewUI().icon.icon) << "the map's picture was not drawn";
+  auto at = p.Desktop().Window(win.Handle());
+  ASSERT_TRUE(at.has_value());
+  const MapViewLayout l = win.ViewLayout();
+  const int cx = at->window.x0 + l.body.x + l.body.w / 2, cy = at->window.y0 + l.body.y + l.body.h / 3;
+  auto run = [&](std::vector<std::string> args) { return x11::testing::Run(std::move(args), server.display()); };
+
+  // Three notches away from the player (button 4): 1.3, the point under
+  // the pointer kept.
+  ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(cx), std::to_string(cy), "click", "--repeat", "3",
+                 "--delay", "50", "4"}),
+            0);
+  EXPECT_TRUE(WaitFor([&] {
+    pump();
+    return win.ViewUI().zoom > 1.29 && win.ViewUI().zoom < 1.31;
+  })) << "zoom " << win.ViewUI().zoom;
+
+  // A drag of 60 pixels to the right moves the picture with it; each step
+  // is taken before the next, as a hand would.
+  const int before = win.ViewLayout().pic.x;
+  ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(cx), std::to_string(cy), "mousedown", "1"}), 0);
+  ASSERT_TRUE(WaitFor([&] {
+    pump();
+    return win.Dragging() == kDragViewPan;
+  })) << "the press did not start a pan";
+  ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(cx + 60), std::to_string(cy)}), 0);
+  EXPECT_TRUE(WaitFor([&] {
+    pump();
+    return win.ViewLayout().pic.x == std::min(before + 60, l.body.x);
+  })) << "the picture stands at " << win.ViewLayout().pic.x << ", was " << before;
+  ASSERT_EQ(run({"xdotool", "mouseup", "1"}), 0);
+  EXPECT_TRUE(WaitFor([&] {
+    pump();
+    return win.Dragging() == kDragNone;
+  })) << "the release did not end the pan";
+
+  // BD_X11_SHOTS names a folder for the screen as it shows the view.
+  if (const char* dir = std::getenv("BD_X11_SHOTS"); dir != nullptr && *dir != '\0') {
+    pump();
+    auto shot = p.ScreenImage(at->window);
+    ASSERT_TRUE(shot.has_value());
+    auto png = img::EncodePNG(*shot);
+    ASSERT_TRUE(png.has_value());
+    using std::filesystem::perms;
+    ASSERT_TRUE(WriteFileAtomic(std::filesystem::path(dir) / "mapview.png", *png,
+                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+  }
+  win.Close();
+  pump();
+}
+
+}  // namespace
+}  // namespace bd::worldmap
