@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/dc.h"
+#include "platform/types.h"
 #include "worldmap/favourites.h"
 #include "worldmap/sink.h"
 
@@ -122,6 +123,7 @@ class FavPanel {
     std::function<bool()> searchTyping{};           // the world search is typing
     std::function<FavRect()> area{};                // the panel's logical rectangle
     std::function<void()> wake{};                   // a new list came (any thread)
+    std::function<platform::Handle()> window{};     // the side window that types
   };
   explicit FavPanel(Hooks h) : h_(std::move(h)) {}
 
@@ -150,6 +152,9 @@ class FavPanel {
   FavLayout LayoutNow() const;
   void Draw(const gfx::Dc& dc, FavRect r) const;
 
+  // Wiring is the hooks, for the side window's owner to fill before the
+  // widget runs.
+  Hooks& Wiring() { return h_; }
   const FavUI& UI() const { return ui_; }
   FavUI& UI() { return ui_; }
   bool Typing() const { return !ui_.edit.empty() || !ui_.share.empty(); }

@@ -13,6 +13,7 @@
 #include "ui/work_area.h"
 #include "widget/iface.h"
 #include "widget/settings_actions.h"
+#include "worldmap/cursors.h"
 #include "worldmap/window_keys.h"
 
 namespace bd::worldmap {
@@ -444,6 +445,7 @@ void WorldMapWindow::Sync() {
   syncPulses(info, scene.target);
   syncTips(info, s);
   if (o_.sides) o_.sides();
+  if (o_.backdrop) o_.backdrop();
 }
 
 void WorldMapWindow::syncTips(const WorldMapInfo& info, const settingsfile::Settings& s) {
@@ -687,7 +689,15 @@ void WorldMapWindow::mouseMove(platform::Point at) {
       changed = true;
     }
   }
+  (void)ShowCursor(p_.Input(), CursorAt(at.x, at.y));
   if (changed) Sync();
+}
+
+int WorldMapWindow::CursorAt(int x, int y) const {
+  const WorldHit hit = WorldHitScreen(x, y);
+  // A single map's view answers for its own stage.
+  if (mapView_ && hit.kind == kHitStage) return kCursorArrow;
+  return IslandCursor(hit.kind, !chosen_.empty());
 }
 
 void WorldMapWindow::leftDown(platform::Point at) {
@@ -737,6 +747,9 @@ void WorldMapWindow::leftDown(platform::Point at) {
       if (drag_ == kDragZoom || drag_ == kDragAlpha) dragWorld(at);
       return;
     }
+    case kHitFavs:
+      if (o_.favs) o_.favs();
+      return;
     case kHitCaption:
     case kHitNone:
       pinned_ = -1;

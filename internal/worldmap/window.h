@@ -133,6 +133,11 @@ class WorldMapWindow {
     // Sides follows the window: after each sync and on closing, so the
     // side windows beside it follow its place, its choice and its life.
     std::function<void()> sides{};
+    // Backdrop follows the window after each sync while it is open (its
+    // closing reaches the backdrop through opened).
+    std::function<void()> backdrop{};
+    // Favs is the Favourites button: the favourites panel in or out.
+    std::function<void()> favs{};
   };
 
   WorldMapWindow(platform::Platform& p, Options o);
@@ -149,6 +154,10 @@ class WorldMapWindow {
 
   // SetSides hangs the side windows on the window; before it runs.
   void SetSides(std::function<void()> sides) { o_.sides = std::move(sides); }
+  // SetBackdrop and SetFavs hang the backdrop and the favourites panel on
+  // the window; before it runs.
+  void SetBackdrop(std::function<void()> backdrop) { o_.backdrop = std::move(backdrop); }
+  void SetFavs(std::function<void()> favs) { o_.favs = std::move(favs); }
 
   // --- any thread ---
   // SetWorldMap replaces the world data and wakes the window (App+11).
@@ -196,6 +205,8 @@ class WorldMapWindow {
   gfx::Point WorldLogical(int x, int y) const;
   // WorldHitScreen is what lies under a screen point.
   WorldHit WorldHitScreen(int x, int y) const;
+  // CursorAt is the pointer's kind over a screen point of the window.
+  int CursorAt(int x, int y) const;
   // HotAt is the hot spot under a screen point.
   Hot HotAt(int x, int y) const;
   // PressSeen tells the click-away poll that the left button went down on
