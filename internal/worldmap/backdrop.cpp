@@ -34,6 +34,11 @@ bool Backdrop::Create() {
 
 void Backdrop::Show(platform::Rect game, platform::Rect fallback, platform::Handle gameWindow) {
   if (!Create()) return;
+  // Shown first: showing may raise it, and the place below sets its rank.
+  if (!shown_) {
+    (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kShowNoActivate);
+    shown_ = true;
+  }
   const platform::Rect r = game.x0 < game.x1 && game.y0 < game.y1 ? game : fallback;
   platform::ZPlace z{platform::ZPlace::kTop, platform::Handle::kNone};
   bool keepZ = false;
@@ -50,10 +55,6 @@ void Backdrop::Show(platform::Rect game, platform::Rect fallback, platform::Hand
   }
   if (auto s = p_.Windows().SetPosition(hwnd_, z, r, {.noZOrder = keepZ, .noActivate = true}); !s) {
     applog::Errorf("widget: world map: the backdrop could not be placed: {}", s.error());
-  }
-  if (!shown_) {
-    (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kShowNoActivate);
-    shown_ = true;
   }
 }
 
