@@ -199,7 +199,13 @@ void DrawTravelSection(const gfx::Dc& dc, const widget::Controls& m, const setti
         look.capturing ? i18n::T("Ctrl/Alt/Shift + a key\u2026") : hotkeys::String(s.Get(kMapKey));
     ui::Button(dc, *r, shown, look.capturing, false, hot(travel::kShortcut));
     const auto [line, problem] = MapKeyLine(s.Get(kMapKey), look.capturing, look.note);
-    dc.Text(line, {14, 416, 372, 20}, problem ? t[gfx::kWarn] : t[gfx::kDim], Font::kSmall);
+    const gfx::Colour ink = problem ? t[gfx::kWarn] : t[gfx::kDim];
+    // A note too long for its line wraps in a smaller face rather than being cut.
+    if (dc.TextWidth(line, Font::kSmall) <= static_cast<int>(372 * dc.Scale())) {
+      dc.Text(line, {14, 416, 372, 20}, ink, Font::kSmall);
+    } else {
+      dc.Wrapped(line, {14, 413, 372, 27}, ink, Font::kScTiny);
+    }
   }
   if (const Rect* r = TravelRect(m, travel::kClearKey)) {
     ui::Button(dc, *r, "\u00d7", false, !TravelEnabled(s, travel::kClearKey, look.routed), hot(travel::kClearKey));

@@ -48,6 +48,7 @@
 #include "mappanel_shots.h"
 #include "market_shots.h"
 #include "market_controls_shots.h"
+#include "travel_shots.h"
 #include "prices_shots.h"
 #include "trends_shots.h"
 #include "write.h"
@@ -230,5 +231,6 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::MarketControlsShots(folder);
   failed |= bd::uishot::PricesShots(folder);
   failed |= bd::uishot::TrendsShots(folder);
+  failed |= bd::uishot::TravelShots(folder);
   return failed;
 }
