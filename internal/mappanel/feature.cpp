@@ -1,6 +1,7 @@
 #include "mappanel/feature.h"
 
 #include "charstat/feature.h"
+#include "mappanel/favside.h"
 #include "ui/dispatch.h"
 #include "ui/scale.h"
 #include "ui/work_area.h"
@@ -57,6 +58,12 @@ void MapPanelFeature::Plug(widget::Iface& face) {
   o.card.work = [this, &p](img::Rect r) { return ui::WorkAround(p, r, widgetWindow_); };
   o.card.presenter = &face.presenter();
   o.card.follow = [&w](platform::Handle h) { w.Stack(h); };
+  // The favourites share the left window with the world search.
+  if (worldmap::FavPanel* favs = world->Favs()) {
+    HangFavourites(
+        o.sides.content[kSideLeft], *favs, [this] { return windows_ ? &windows_->Sides() : nullptr; }, p,
+        [&face] { return face.GameWindow(); });
+  }
   windows_ = std::make_unique<MapPanelWindows>(p, std::move(o));
   map->SetSides([this] {
     if (windows_) windows_->Follow();
