@@ -2,7 +2,7 @@
 // while the world map or the Market window is open, so that a click on the
 // game outside them closes both instead of reaching the game. It is layered
 // at an alpha of 1 (of 255), which still takes clicks, stacked right above
-// the game, owned by the control widget's window, never activated, made the
+// the game and below every other window of ours, never activated, made the
 // first time it is shown and then only hidden. Also the step that hands the
 // keyboard back to the game when the world map closes. UI thread.
 #pragma once
@@ -21,7 +21,7 @@ inline constexpr uint8_t kBackdropAlpha = 1;
 class Backdrop {
  public:
   struct Hooks {
-    platform::Handle owner = platform::Handle::kNone;  // the control widget's window
+    platform::Handle owner = platform::Handle::kNone;  // none: it may stand below all our windows
     // Close closes the world map, then the Market window.
     std::function<void()> close{};
   };

@@ -118,13 +118,14 @@ TEST_F(BackdropDesk, APressOnTheGameClosesBothAndNeverReachesIt) {
     auto info = sim_.SimDesktop().Window(b);
     ASSERT_TRUE(info.has_value()) << k.name;
     EXPECT_EQ(info->window, kGameRect) << k.name;
-    EXPECT_EQ(info->owner, widget_->Window()) << k.name;
+    EXPECT_EQ(info->owner, platform::Handle::kNone) << k.name << ": so it may stand below the widget";
     EXPECT_TRUE(info->style.layered && info->style.noActivate && info->style.toolWindow) << k.name;
-    // Above the game, below the world map and the Market.
+    // Right above the game, below the widget, the world map and the Market.
     const std::vector<platform::Handle> z = sim_.Desktop().Windows();
     const auto at = [&](platform::Handle h) { return std::ranges::find(z, h) - z.begin(); };
     const platform::Handle market = sim_.Windows().Find("BrannockdaleMarket", "Brannockdale Market");
-    EXPECT_LT(at(b), at(game_)) << k.name;
+    EXPECT_EQ(sim_.Desktop().Above(game_), b) << k.name;
+    EXPECT_LT(at(widget_->Window()), at(b)) << k.name;
     EXPECT_LT(at(world_->Window()->Handle()), at(b)) << k.name;
     EXPECT_LT(at(market), at(b)) << k.name;
     const platform::Point corner{3, 3};

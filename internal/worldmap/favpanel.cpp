@@ -249,13 +249,15 @@ void FavPanel::TogglePanel() {
   if (wanted && ui_.on) {
     EndEdit(false);
     if (h_.slideLeft) h_.slideLeft(false);
-    return;
+  } else {
+    if (h_.searchTyping && h_.searchTyping() && h_.endTyping) h_.endTyping();
+    ui_.on = true;
+    if (h_.use) h_.use("client:favourites");
+    Ask();
+    if (h_.slideLeft) h_.slideLeft(true);
   }
-  if (h_.searchTyping && h_.searchTyping() && h_.endTyping) h_.endTyping();
-  ui_.on = true;
-  if (h_.use) h_.use("client:favourites");
-  Ask();
-  if (h_.slideLeft) h_.slideLeft(true);
+  // The Favourites button's light follows.
+  if (h_.syncWorld) h_.syncWorld();
 }
 
 void FavPanel::ToggleStar() {

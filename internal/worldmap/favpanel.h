@@ -158,7 +158,8 @@ class FavPanel {
   const FavUI& UI() const { return ui_; }
   FavUI& UI() { return ui_; }
   bool Typing() const { return !ui_.edit.empty() || !ui_.share.empty(); }
-  bool Shown() const { return ui_.on && h_.leftWanted && h_.leftWanted(); }
+  bool Shown() const { return ui_.on && LeftWanted(); }
+  bool LeftWanted() const { return h_.leftWanted && h_.leftWanted(); }
 
  private:
   void send(FavOp op);

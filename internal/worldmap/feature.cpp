@@ -97,10 +97,16 @@ void WorldMapFeature::Plug(widget::Iface& face) {
   FavPanel* favs = favPanel_.get();
   if (!sink_.setFavourites) sink_.setFavourites = [favs](WorldFavourites f) { favs->SetFavourites(std::move(f)); };
   win->SetFavs([favs] { favs->TogglePanel(); });
+  win->SetPulls([favs](WorldScene& scene) {
+    scene.favsOn = favs->UI().on;
+    scene.leftOut = favs->LeftWanted();
+  });
 
-  // The backdrop over the game, made with the widget's window.
-  w.plugs().OnStart("world backdrop", [this, win, m, &p](platform::Handle owner) {
-    backdrop_ = std::make_unique<Backdrop>(p, Backdrop::Hooks{.owner = owner, .close = [win, m] {
+  // The backdrop over the game, made with the widget's window. It has no
+  // owner: an owned window always stands above its owner, and the backdrop
+  // must lie below every window of ours, right above the game.
+  w.plugs().OnStart("world backdrop", [this, win, m, &p](platform::Handle) {
+    backdrop_ = std::make_unique<Backdrop>(p, Backdrop::Hooks{.owner = platform::Handle::kNone, .close = [win, m] {
                                                                  win->Close();
                                                                  if (m != nullptr) m->RequestClose();
                                                                }});

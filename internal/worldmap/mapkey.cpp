@@ -56,7 +56,7 @@ void MapKey::Unregister() {
 }
 
 void MapKey::ApplyEsc() {
-  if (a_.syncPlainPoll) a_.syncPlainPoll();
+  // The poll follows who is in front by itself: this runs on that change.
   const bool want = a_.mapOpen && a_.mapOpen() && a_.gameFront && a_.gameFront();
   if (want) {
     if (!escOn_) {

@@ -45,15 +45,15 @@ img::Point TravelSize(const settingsfile::Settings& s, double widgetScale) {
 
 gfx::Pixels TravelButtonPixels(int width, int height, bool hover, double f) {
   const auto picture = NavPicture("worldmap-button");
-  gfx::GlowSpec spec;
+  gfx::GlowSpec glow;
   if (hover) {
-    spec.r = kTravelGlowR;
-    spec.g = kTravelGlowG;
-    spec.b = kTravelGlowB;
-    spec.blur = static_cast<int>(7 * f);
-    spec.strength = 0.95;
+    glow.r = kTravelGlowR;
+    glow.g = kTravelGlowG;
+    glow.b = kTravelGlowB;
+    glow.blur = static_cast<int>(7 * f);
+    glow.strength = 0.95;
   }
-  gfx::Pixels out = gfx::GlowPicture(picture.get(), width, height, static_cast<int>(7 * f), false, spec);
+  gfx::Pixels out = gfx::GlowPicture(picture.get(), width, height, static_cast<int>(7 * f), false, glow);
   for (size_t i = 3; i < out.size(); i += 4) {
     if (out[i] == 0) out[i] = 1;
   }

@@ -528,6 +528,7 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   scene.target = o_.navTarget ? o_.navTarget() : "";
   scene.opacity = OpacityShown(s);
   scene.nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
+  if (o_.pulls) o_.pulls(scene);
   ui::Layered job;
   job.window = h;
   job.width = layout_.w;

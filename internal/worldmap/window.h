@@ -138,6 +138,9 @@ class WorldMapWindow {
     std::function<void()> backdrop{};
     // Favs is the Favourites button: the favourites panel in or out.
     std::function<void()> favs{};
+    // Pulls fills in what the pull buttons show lit: the side panels wanted
+    // and whether the left one holds the favourites.
+    std::function<void(WorldScene&)> pulls{};
   };
 
   WorldMapWindow(platform::Platform& p, Options o);
@@ -158,6 +161,7 @@ class WorldMapWindow {
   // the window; before it runs.
   void SetBackdrop(std::function<void()> backdrop) { o_.backdrop = std::move(backdrop); }
   void SetFavs(std::function<void()> favs) { o_.favs = std::move(favs); }
+  void SetPulls(std::function<void(WorldScene&)> pulls) { o_.pulls = std::move(pulls); }
 
   // --- any thread ---
   // SetWorldMap replaces the world data and wakes the window (App+11).
