@@ -5,6 +5,7 @@
 #include "follow/plug.h"
 #include "prices/feature.h"
 #include "prices/hover.h"
+#include "mappanel/favside.h"
 #include "ui/dispatch.h"
 #include "ui/dropdown.h"
 #include "ui/scale.h"
@@ -197,6 +198,12 @@ void MapPanelFeature::Plug(widget::Iface& face) {
   below.click = [map](int x, int y) { map->ClickMapList(x, y); };
   below.wheel = [map](int x, int y, int d) { map->WheelMapList(x, y, d); };
   below.leave = [map] { map->MapListMouse(-1, -1); };
+  // The favourites share the left window with the world search.
+  if (worldmap::FavPanel* favs = world->Favs()) {
+    HangFavourites(
+        o.sides.content[kSideLeft], *favs, [this] { return windows_ ? &windows_->Sides() : nullptr; }, p,
+        [&face] { return face.GameWindow(); });
+  }
   windows_ = std::make_unique<MapPanelWindows>(p, std::move(o));
   map->SetViewHooks(ViewHooks(*windows_));
   map->SetSides([this] {

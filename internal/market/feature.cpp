@@ -646,6 +646,7 @@ void MarketFeature::Plug(widget::Iface& iface) {
   f.opened = [this](bool open) {
     open_ = open;
     if (controller_) controller_->Opened(open);
+    for (const auto& watch : openedWatch_) watch(open);
   };
   f.ask = [this](const protocol::MarketQuery& q) {
     if (controller_) controller_->Ask(q);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "feature/feature.h"
 #include "follow/typing_watches.h"
@@ -64,6 +65,9 @@ class MarketFeature final : public feature::Feature {
   // RequestClose asks the UI thread to close the window (App+19); any
   // thread, nothing without a widget.
   void RequestClose();
+  // OnOpened adds a watcher told true when the window opens and false when
+  // it closes (UI thread); before the widget runs.
+  void OnOpened(std::function<void(bool)> f) { openedWatch_.push_back(std::move(f)); }
 
  private:
   struct Plugged;
@@ -76,6 +80,7 @@ class MarketFeature final : public feature::Feature {
   std::shared_ptr<PictureBook> book_ = std::make_shared<PictureBook>();
   std::optional<piclib::Store> store_;
   std::atomic<feature::Host*> host_{nullptr};
+  std::vector<std::function<void(bool)>> openedWatch_;
   mutable std::mutex homeMu_;
   img::Rect home_;  // the game's client area as the last tick saw it
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,12 @@ class Shell {
   virtual Result<std::optional<std::filesystem::path>> OpenFile(Handle owner, const FileDialog& d) = 0;
   virtual Result<std::optional<std::filesystem::path>> SaveFile(Handle owner, const FileDialog& d) = 0;
 
-  // ChooseColour asks for a colour starting from initial; nullopt when cancelled.
-  virtual Result<std::optional<Colour>> ChooseColour(Handle owner, Colour initial) = 0;
+  // ChooseColour asks for a colour starting from initial; nullopt when
+  // cancelled. custom are up to sixteen colours offered ready to pick beside
+  // the full choice.
+  virtual Result<std::optional<Colour>> ChooseColour(Handle owner, Colour initial,
+                                                     std::span<const Colour> custom) = 0;
+  Result<std::optional<Colour>> ChooseColour(Handle owner, Colour initial) { return ChooseColour(owner, initial, {}); }
 
   // --- sound and settings ---
 

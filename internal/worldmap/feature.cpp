@@ -83,6 +83,86 @@ void WorldMapFeature::Plug(widget::Iface& face) {
   if (m && !sink_.closeMarket) sink_.closeMarket = [m] { m->RequestClose(); };
   if (m && !sink_.marketOpen) sink_.marketOpen = [m] { return m->IsOpen(); };
   if (!navSink_.setNav) navSink_.setNav = [nav](NavInfo info) { nav->SetNav(std::move(info)); };
+
+  // The favourites panel: its requests go to the data side, its list comes
+  // back through the sink and wakes the world map's windows.
+  face_ = &face;
+  widget::Widget& w = face.widget();
+  platform::Platform& p = w.platform();
+  favPanel_ = std::make_unique<FavPanel>(FavPanel::Hooks{
+      .send = [this](FavOp op) { Favourite(std::move(op)); },
+      .use =
+          [&w](const std::string& event) {
+            if (w.callbacks().onUse) w.callbacks().onUse(event);
+          },
+      .canShare =
+          [&face] {
+            const feature::ClientInfo c = face.ViewNow().client;
+            return c.signIn && !c.user.empty();
+          },
+      .chosen = [win] { return win->Chosen(); },
+      .leftWanted = {},
+      .slideLeft = {},
+      .openMap = [win](const std::string& id) { win->OpenAt(id); },
+      .syncSides = {},
+      .syncWorld =
+          [win] {
+            if (win->IsOpen()) win->Sync();
+          },
+      .startTyping = {},
+      .endTyping = {},
+      .searchTyping = {},
+      .area = {},
+      .wake =
+          [win, &p] {
+            if (const platform::Handle h = win->Handle(); h != platform::Handle::kNone) {
+              (void)p.Windows().Post(h, platform::msg::kApp + kAppWorldData);
+            }
+          },
+      .window = {},
+  });
+  FavPanel* favs = favPanel_.get();
+  if (!sink_.setFavourites) sink_.setFavourites = [favs](WorldFavourites f) { favs->SetFavourites(std::move(f)); };
+  win->SetFavs([favs] { favs->TogglePanel(); });
+  win->SetPullLights([favs](WorldScene& scene) {
+    scene.favsOn = favs->UI().on;
+    scene.leftOut = favs->LeftWanted();
+  });
+
+  // The backdrop over the game, made with the widget's window. It has no
+  // owner: an owned window always stands above its owner, and the backdrop
+  // must lie below every window of ours, right above the game.
+  w.plugs().OnStart("world backdrop", [this, win, m, &p](platform::Handle) {
+    backdrop_ = std::make_unique<Backdrop>(p, Backdrop::Hooks{.owner = platform::Handle::kNone, .close = [win, m] {
+                                                                 win->Close();
+                                                                 if (m != nullptr) m->RequestClose();
+                                                               }});
+  });
+  w.plugs().OnStop("world backdrop", [this] { backdrop_.reset(); });
+  win->SetBackdrop([this] { FollowBackdrop(); });
+  if (m != nullptr) m->OnOpened([this](bool) { FollowBackdrop(); });
+
+  // The floating button, the shortcuts and the Travel tab.
+  travel_ = PlugTravel(face, TravelActs{
+                                 .toggle = [win] { win->Toggle(); },
+                                 .toggleHere = [win] { win->ToggleHere(); },
+                                 .close = [win] { win->Close(); },
+                                 .open = [win] { return win->IsOpen(); },
+                                 .pressed = [win] { win->PressSeen(); },
+                                 .frame =
+                                     [win] {
+                                       win->ReleaseIcons();
+                                       if (win->IsOpen()) win->Sync();
+                                     },
+                                 .syncNav = [nav] { nav->Sync(); },
+                                 .syncPreview = {},
+                                 .routed = [nav] { return nav->Nav().active; },
+                                 .target = [nav] { return nav->Nav().target; },
+                                 .stop =
+                                     [this] {
+                                       if (nav_) nav_->Stop();
+                                     },
+                             });
   if (!navSink_.worldOpen) navSink_.worldOpen = [win] { return win->IsOpen(); };
   if (!navSink_.closeWorldMap) navSink_.closeWorldMap = [win] { win->RequestClose(); };
 }
@@ -140,7 +220,37 @@ void WorldMapFeature::RefreshWorld() {
   });
 }
 
+void WorldMapFeature::FollowBackdrop() {
+  if (!backdrop_ || face_ == nullptr) return;
+  const bool map = window_ && window_->IsOpen();
+  const bool market = sink_.marketOpen && sink_.marketOpen();
+  if (!map && !market) {
+    backdrop_->Hide();
+    return;
+  }
+  platform::Platform& p = face_->widget().platform();
+  const platform::Handle game = face_->GameWindow();
+  platform::Rect rect, fallback;
+  if (game != platform::Handle::kNone) {
+    if (auto info = p.Desktop().Window(game)) rect = info->window;
+  }
+  if (auto mon = game != platform::Handle::kNone ? p.Desktop().MonitorOf(game) : std::nullopt) {
+    fallback = mon->work;
+  } else if (auto all = p.Desktop().Monitors(); !all.empty()) {
+    fallback = all.front().work;
+  }
+  backdrop_->Show(rect, fallback, game);
+}
+
 void WorldMapFeature::WorldMapOpened(bool open) {
+  if (favPanel_ && open) favPanel_->Opened();
+  if (travel_.mapOpened) travel_.mapOpened();
+  if (!open && face_ != nullptr && window_) {
+    const FavPanel::Hooks& h = favPanel_->Wiring();
+    GiveMapKeyboardBack(face_->widget().platform(), window_->Handle(),
+                        h.window ? h.window() : platform::Handle::kNone, face_->GameWindow());
+  }
+  if (!open) FollowBackdrop();
   if (!world_) return;
   world_->SetOpen(open);
   if (!open) return;

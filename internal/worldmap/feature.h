@@ -18,11 +18,14 @@
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "worldmap/band.h"
+#include "worldmap/backdrop.h"
 #include "worldmap/favourites.h"
+#include "worldmap/favpanel.h"
 #include "worldmap/hpwatch.h"
 #include "worldmap/routectl.h"
 #include "worldmap/navwin.h"
 #include "worldmap/sink.h"
+#include "worldmap/travel_plug.h"
 #include "worldmap/views.h"
 #include "worldmap/window.h"
 #include "worldmap/world.h"
@@ -83,14 +86,25 @@ class WorldMapFeature final : public feature::Feature {
   // NavWin is the navigation window, which the navigation hands its record
   // (SetNav) and whose stop button stops it; null without a widget.
   NavWindow* NavWin() { return navWin_.get(); }
+  // Favs is the favourites panel of the world map's left side window; null
+  // without a widget.
+  FavPanel* Favs() { return favPanel_.get(); }
+  // TheBackdrop is the window over the game that closes the world map and
+  // the Market on a click; null until the widget's window exists.
+  Backdrop* TheBackdrop() { return backdrop_.get(); }
 
  private:
   void CheckNavigate(const feature::TickFacts& facts, double scale);
+  void FollowBackdrop();
 
   std::shared_ptr<piclib::Cache> cache_;
   const feature::Features* all_;
   std::unique_ptr<WorldMapWindow> window_;
   std::unique_ptr<NavWindow> navWin_;
+  std::unique_ptr<FavPanel> favPanel_;
+  std::unique_ptr<Backdrop> backdrop_;
+  widget::Iface* face_ = nullptr;
+  TravelFollow travel_;
   WorldSink sink_;
   NavSink navSink_;
   std::function<void(const std::string&)> arrived_;

@@ -16,6 +16,7 @@
 #include "worldmap/marks.h"
 #include "worldmap/tips.h"
 #include "worldmap/view_keys.h"
+#include "worldmap/cursors.h"
 #include "worldmap/window_keys.h"
 
 namespace bd::worldmap {
@@ -517,6 +518,7 @@ void WorldMapWindow::Sync() {
   syncPulses(info, scene.target);
   syncTips(info, s);
   if (o_.sides) o_.sides();
+  if (o_.backdrop) o_.backdrop();
 }
 
 void WorldMapWindow::syncTips(const WorldMapInfo& info, const settingsfile::Settings& s) {
@@ -636,6 +638,7 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   scene.nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
   scene.belowOut = ListWanted();
   if (mapView_ && !chosen_.empty()) scene.view = [this](const gfx::Dc& dc) { drawView(dc); };
+  if (o_.pulls) o_.pulls(scene);
   ui::Layered job;
   job.window = h;
   job.width = layout_.w;
@@ -812,7 +815,15 @@ void WorldMapWindow::mouseMove(platform::Point at) {
       changed = true;
     }
   }
+  (void)ShowCursor(p_.Input(), CursorAt(at.x, at.y));
   if (changed) Sync();
+}
+
+int WorldMapWindow::CursorAt(int x, int y) const {
+  const WorldHit hit = WorldHitScreen(x, y);
+  // A single map's view answers for its own stage.
+  if (mapView_ && hit.kind == kHitStage) return kCursorArrow;
+  return IslandCursor(hit.kind, !chosen_.empty());
 }
 
 void WorldMapWindow::leftDown(platform::Point at) {
@@ -880,6 +891,9 @@ void WorldMapWindow::leftDown(platform::Point at) {
       if (drag_ == kDragZoom || drag_ == kDragAlpha) dragWorld(at);
       return;
     }
+    case kHitFavs:
+      if (o_.favs) o_.favs();
+      return;
     case kHitCaption:
     case kHitNone:
       pinned_ = -1;

@@ -158,6 +158,14 @@ class WorldMapWindow {
     // View is what the single-map view reaches of the map panel and the
     // rest of the program.
     MapViewHooks view{};
+    // Backdrop follows the window after each sync while it is open (its
+    // closing reaches the backdrop through opened).
+    std::function<void()> backdrop{};
+    // Favs is the Favourites button: the favourites panel in or out.
+    std::function<void()> favs{};
+    // Pulls fills in what the pull buttons show lit: the side panels wanted
+    // and whether the left one holds the favourites.
+    std::function<void(WorldScene&)> pulls{};
   };
 
   WorldMapWindow(platform::Platform& p, Options o);
@@ -182,6 +190,11 @@ class WorldMapWindow {
   // SetViewHooks hangs the single-map view's sources on the window; before
   // it runs. Members left empty keep what was there.
   void SetViewHooks(MapViewHooks hooks);
+  // SetBackdrop and SetFavs hang the backdrop and the favourites panel on
+  // the window; before it runs.
+  void SetBackdrop(std::function<void()> backdrop) { o_.backdrop = std::move(backdrop); }
+  void SetFavs(std::function<void()> favs) { o_.favs = std::move(favs); }
+  void SetPullLights(std::function<void(WorldScene&)> pulls) { o_.pulls = std::move(pulls); }
 
   // --- any thread ---
   // SetWorldMap replaces the world data and wakes the window (App+11).
@@ -235,6 +248,8 @@ class WorldMapWindow {
   gfx::Point WorldLogical(int x, int y) const;
   // WorldHitScreen is what lies under a screen point.
   WorldHit WorldHitScreen(int x, int y) const;
+  // CursorAt is the pointer's kind over a screen point of the window.
+  int CursorAt(int x, int y) const;
   // HotAt is the hot spot under a screen point.
   Hot HotAt(int x, int y) const;
   // --- the single-map view (UI thread; viewwin.cpp) ---

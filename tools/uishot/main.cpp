@@ -50,6 +50,7 @@
 #include "worldsearch_shots.h"
 #include "market_shots.h"
 #include "market_controls_shots.h"
+#include "travel_shots.h"
 #include "prices_shots.h"
 #include "trends_shots.h"
 #include "market_sides_shots.h"
@@ -236,5 +237,6 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::PricesShots(folder);
   failed |= bd::uishot::TrendsShots(folder);
   failed |= bd::uishot::MarketSidesShots(folder);
+  failed |= bd::uishot::TravelShots(folder);
   return failed;
 }

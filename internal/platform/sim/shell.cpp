@@ -91,13 +91,19 @@ Result<std::optional<std::filesystem::path>> Shell::SaveFile(Handle owner, const
   return answer;
 }
 
-Result<std::optional<Colour>> Shell::ChooseColour(Handle owner, Colour) {
+Result<std::optional<Colour>> Shell::ChooseColour(Handle owner, Colour initial, std::span<const Colour> custom) {
   if (owner != Handle::kNone && !desktop_.Window(owner)) return Fail(ErrNoWindow());
   std::lock_guard lock(mu_);
+  colourAsked_ = {initial, std::vector<Colour>(custom.begin(), custom.end())};
   if (colourAnswers_.empty()) return Failf("colour dialog: no answer scripted");
   auto answer = colourAnswers_.front();
   colourAnswers_.pop_front();
   return answer;
+}
+
+std::pair<Colour, std::vector<Colour>> Shell::ColourAsked() const {
+  std::lock_guard lock(mu_);
+  return colourAsked_;
 }
 
 Result<void> Shell::PlaySound(std::vector<uint8_t> wav) {

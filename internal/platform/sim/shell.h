@@ -27,7 +27,8 @@ class Shell : public platform::Shell {
   Result<std::optional<uint32_t>> PopupMenu(Handle owner, const std::vector<MenuItem>& items, Point at) override;
   Result<std::optional<std::filesystem::path>> OpenFile(Handle owner, const FileDialog& d) override;
   Result<std::optional<std::filesystem::path>> SaveFile(Handle owner, const FileDialog& d) override;
-  Result<std::optional<Colour>> ChooseColour(Handle owner, Colour initial) override;
+  using platform::Shell::ChooseColour;
+  Result<std::optional<Colour>> ChooseColour(Handle owner, Colour initial, std::span<const Colour> custom) override;
   Result<void> PlaySound(std::vector<uint8_t> wav) override;
   bool ClientAnimations() override;
   Monitor NearestMonitor(Point p) override;
@@ -42,6 +43,9 @@ class Shell : public platform::Shell {
   void AnswerMenu(std::optional<uint32_t> command);
   void AnswerFile(std::optional<std::filesystem::path> path);
   void AnswerColour(std::optional<Colour> colour);
+  // ColourAsked is what the last colour dialog was opened with: its initial
+  // colour and its custom colours.
+  std::pair<Colour, std::vector<Colour>> ColourAsked() const;
   // NoTray makes the notification area missing (on) or present.
   void NoTray(bool on);
   void SetClientAnimations(bool on);
@@ -72,6 +76,7 @@ class Shell : public platform::Shell {
   std::deque<std::optional<uint32_t>> menuAnswers_;
   std::deque<std::optional<std::filesystem::path>> fileAnswers_;
   std::deque<std::optional<Colour>> colourAnswers_;
+  std::pair<Colour, std::vector<Colour>> colourAsked_;
   bool noTray_ = false;
   bool animations_ = true;
 };

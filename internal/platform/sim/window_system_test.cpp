@@ -479,6 +479,10 @@ TEST_F(Demo, DialogsAnswerAsScriptedAndSoundsAreRecorded) {
   EXPECT_EQ(Get().Shell().OpenFile(Handle::kNone, {}).value(), std::nullopt);
   shell.AnswerColour(Colour{1, 2, 3});
   EXPECT_EQ(Get().Shell().ChooseColour(Handle::kNone, {}).value(), (Colour{1, 2, 3}));
+  shell.AnswerColour(std::nullopt);
+  const std::vector<Colour> custom = {{4, 5, 6}, {7, 8, 9}};
+  EXPECT_EQ(Get().Shell().ChooseColour(Handle::kNone, {1, 1, 1}, custom).value(), std::nullopt);
+  EXPECT_EQ(shell.ColourAsked(), std::make_pair(Colour{1, 1, 1}, custom));
 
   std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
   clock_.Advance(3s);

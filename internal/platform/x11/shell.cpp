@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -351,7 +352,28 @@ Result<std::optional<std::filesystem::path>> Shell::SaveFile(Handle owner, const
   return std::optional<std::filesystem::path>(*got);
 }
 
-Result<std::optional<Colour>> Shell::ChooseColour(Handle owner, Colour initial) {
+Result<std::optional<Colour>> Shell::ChooseColour(Handle owner, Colour initial, std::span<const Colour> custom) {
+  // The desktop's colour box takes no colours of the program's: the custom
+  // ones come first as a list, with the full box one choice away.
+  std::vector<std::string> offered;
+  for (const Colour& c : custom) {
+    const std::string hex = fmt::format("#{:02x}{:02x}{:02x}", c.r, c.g, c.b);
+    if (c == Colour{} || std::ranges::find(offered, hex) != offered.end()) continue;
+    offered.push_back(hex);
+  }
+  if (!offered.empty()) {
+    constexpr std::string_view kOther = "Another colour\u2026";
+    std::vector<std::string> args = {"--list", "--title=Colour", "--text=Choose a colour", "--column=Colour"};
+    for (const std::string& hex : offered) args.push_back(hex);
+    args.emplace_back(kOther);
+    auto picked = BD_TRY(RunDialog(owner, std::move(args)));
+    if (!picked) return std::optional<Colour>();
+    if (*picked != kOther) {
+      auto c = ParseZenityColour(*picked);
+      if (!c) return Failf("colour dialog: unreadable answer {:?}", *picked);
+      return std::optional<Colour>(*c);
+    }
+  }
   auto got = BD_TRY(
       RunDialog(owner, {"--color-selection", fmt::format("--color=rgb({},{},{})", initial.r, initial.g, initial.b)}));
   if (!got) return std::optional<Colour>();

@@ -32,7 +32,8 @@ class Shell : public platform::Shell {
   Result<std::optional<uint32_t>> PopupMenu(Handle owner, const std::vector<MenuItem>& items, Point at) override;
   Result<std::optional<std::filesystem::path>> OpenFile(Handle owner, const FileDialog& d) override;
   Result<std::optional<std::filesystem::path>> SaveFile(Handle owner, const FileDialog& d) override;
-  Result<std::optional<Colour>> ChooseColour(Handle owner, Colour initial) override;
+  using platform::Shell::ChooseColour;
+  Result<std::optional<Colour>> ChooseColour(Handle owner, Colour initial, std::span<const Colour> custom) override;
   Result<void> PlaySound(std::vector<uint8_t> wav) override;
   bool ClientAnimations() override;
   Monitor NearestMonitor(Point p) override;

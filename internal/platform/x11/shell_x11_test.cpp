@@ -197,6 +197,29 @@ TEST_F(X11Shell, DialogsTakeZenitysAnswers) {
          ASSERT_TRUE(got.has_value());
          EXPECT_EQ(*got, (std::optional<Colour>(Colour{10, 20, 30})));
        }},
+      {"a colour of the program's list", "echo '#1a2b3c'",
+       [&] {
+         const std::vector<Colour> custom = {{0x1a, 0x2b, 0x3c}, {}, {}};
+         auto got = platform_->Shell().ChooseColour(owner_, {1, 2, 3}, custom);
+         ASSERT_TRUE(got.has_value()) << got.error().Message();
+         EXPECT_EQ(*got, (std::optional<Colour>(Colour{0x1a, 0x2b, 0x3c})));
+       }},
+      {"the list's way to the full box",
+       "if [ \"$1\" = --list ]; then echo 'Another colour\u2026'; "
+       "else echo 'rgb(4,5,6)'; fi",
+       [&] {
+         const std::vector<Colour> custom = {{9, 9, 9}, {9, 9, 9}, {}, {1, 1, 1}};
+         auto got = platform_->Shell().ChooseColour(owner_, {1, 2, 3}, custom);
+         ASSERT_TRUE(got.has_value()) << got.error().Message();
+         EXPECT_EQ(*got, (std::optional<Colour>(Colour{4, 5, 6})));
+       }},
+      {"the list cancelled", "exit 1",
+       [&] {
+         const std::vector<Colour> custom = {{9, 9, 9}};
+         auto got = platform_->Shell().ChooseColour(owner_, {1, 2, 3}, custom);
+         ASSERT_TRUE(got.has_value());
+         EXPECT_EQ(*got, std::nullopt);
+       }},
       {"zenity failing", "exit 5",
        [&] {
          EXPECT_FALSE(platform_->Shell().OpenFile(owner_, {"Import", "/tmp", "", {}}).has_value());

@@ -1,0 +1,19 @@
+// The favourites in the world map's left side window: while the panel is
+// on, the window draws the favourites and hands them its mouse, wheel and
+// typed keys; otherwise what the window held before (the world search).
+#pragma once
+
+#include <functional>
+
+#include "mappanel/side.h"
+#include "worldmap/favpanel.h"
+
+namespace bd::mappanel {
+
+// HangFavourites puts the favourites in front of left, the left window's
+// content, and fills the panel's side hooks; sides is the side windows once
+// they exist, game the game's window. Before the widget runs.
+void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::function<SideWindows*()> sides,
+                    platform::Platform& p, std::function<platform::Handle()> game);
+
+}  // namespace bd::mappanel

@@ -1,0 +1,98 @@
+#include "worldmap/backdrop.h"
+
+#include "applog/log.h"
+#include "ui/routes.h"
+
+namespace bd::worldmap {
+
+namespace msg = platform::msg;
+
+Backdrop::~Backdrop() {
+  if (hwnd_ != platform::Handle::kNone) ui::DestroyRouted(p_, hwnd_);
+}
+
+bool Backdrop::Create() {
+  if (hwnd_ != platform::Handle::kNone) return true;
+  platform::WindowParams params;
+  params.className = std::string(kBackdropClass);
+  params.title = std::string(kBackdropTitle);
+  params.rect = platform::Rect::XYWH(0, 0, 16, 16);
+  params.style = {.layered = true, .toolWindow = true, .noActivate = true};
+  params.owner = h_.owner;
+  auto made = ui::CreateRouted(p_, params, [this](const platform::Message& m) { return proc(m); });
+  if (!made) {
+    applog::Errorf("widget: world map: the backdrop could not be made: {}", made.error());
+    return false;
+  }
+  hwnd_ = *made;
+  // Practically invisible, yet every pixel still takes the mouse.
+  if (auto r = p_.Windows().SetLayeredAlpha(hwnd_, kBackdropAlpha); !r) {
+    applog::Errorf("widget: world map: the backdrop's alpha: {}", r.error());
+  }
+  return true;
+}
+
+void Backdrop::Show(platform::Rect game, platform::Rect fallback, platform::Handle gameWindow) {
+  if (!Create()) return;
+  // Shown first: showing may raise it, and the place below sets its rank.
+  if (!shown_) {
+    (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kShowNoActivate);
+    shown_ = true;
+  }
+  const platform::Rect r = game.x0 < game.x1 && game.y0 < game.y1 ? game : fallback;
+  platform::ZPlace z{platform::ZPlace::kTop, platform::Handle::kNone};
+  bool keepZ = false;
+  if (gameWindow != platform::Handle::kNone) {
+    const platform::Handle above = p_.Desktop().Above(gameWindow);
+    if (above == hwnd_) {
+      keepZ = true;
+    } else if (above != platform::Handle::kNone) {
+      z = {platform::ZPlace::kAfter, above};
+    } else {
+      // The game is on top: right above it is the top.
+      z = {platform::ZPlace::kTop, platform::Handle::kNone};
+    }
+  }
+  if (auto s = p_.Windows().SetPosition(hwnd_, z, r, {.noZOrder = keepZ, .noActivate = true}); !s) {
+    applog::Errorf("widget: world map: the backdrop could not be placed: {}", s.error());
+  }
+}
+
+void Backdrop::Hide() {
+  if (hwnd_ != platform::Handle::kNone && shown_) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
+  shown_ = false;
+}
+
+std::optional<int64_t> Backdrop::proc(const platform::Message& m) {
+  if (m.window != hwnd_) return std::nullopt;
+  switch (m.id) {
+    case msg::kMouseActivate:
+      return platform::kNoActivate;
+    case msg::kLeftDown:
+    case msg::kRightDown:
+      if (h_.close) h_.close();
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+void GiveMapKeyboardBack(platform::Platform& p, platform::Handle map, platform::Handle search,
+                         platform::Handle game) {
+  if (map != platform::Handle::kNone) {
+    if (auto info = p.Desktop().Window(map)) {
+      platform::ExStyle style = info->style;
+      if (!style.noActivate) {
+        style.noActivate = true;
+        (void)p.Windows().SetStyle(map, style);
+      }
+    }
+  }
+  const platform::Handle front = p.Desktop().Foreground();
+  if (game == platform::Handle::kNone || front == platform::Handle::kNone) return;
+  if (front == map || (search != platform::Handle::kNone && front == search)) {
+    (void)p.Input().SetForeground(game);
+  }
+}
+
+}  // namespace bd::worldmap

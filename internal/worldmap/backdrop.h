@@ -1,0 +1,58 @@
+// The world backdrop: an almost invisible window laid over the game's window
+// while the world map or the Market window is open, so that a click on the
+// game outside them closes both instead of reaching the game. It is layered
+// at an alpha of 1 (of 255), which still takes clicks, stacked right above
+// the game and below every other window of ours, never activated, made the
+// first time it is shown and then only hidden. Also the step that hands the
+// keyboard back to the game when the world map closes. UI thread.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace bd::worldmap {
+
+inline constexpr std::string_view kBackdropClass = "BrannockdaleWorldBackdrop";
+inline constexpr std::string_view kBackdropTitle = "Brannockdale world map backdrop";
+inline constexpr uint8_t kBackdropAlpha = 1;
+
+class Backdrop {
+ public:
+  struct Hooks {
+    platform::Handle owner = platform::Handle::kNone;  // none: it may stand below all our windows
+    // Close closes the world map, then the Market window.
+    std::function<void()> close{};
+  };
+  Backdrop(platform::Platform& p, Hooks h) : p_(p), h_(std::move(h)) {}
+  ~Backdrop();
+  Backdrop(const Backdrop&) = delete;
+  Backdrop& operator=(const Backdrop&) = delete;
+
+  // Create makes the window when there is none; false when it cannot be made
+  // (the next Show tries again).
+  bool Create();
+  // Show covers the game's rectangle (the fallback while it is empty) right
+  // above the game window (kNone: at the top).
+  void Show(platform::Rect game, platform::Rect fallback, platform::Handle gameWindow);
+  void Hide();
+
+  platform::Handle Handle() const { return hwnd_; }
+  bool Shown() const { return shown_; }
+
+ private:
+  std::optional<int64_t> proc(const platform::Message& m);
+
+  platform::Platform& p_;
+  Hooks h_;
+  platform::Handle hwnd_ = platform::Handle::kNone;
+  bool shown_ = false;
+};
+
+// GiveMapKeyboardBack keeps the world map from taking the focus again and,
+// when it or its search panel has the keyboard, hands it to the game.
+void GiveMapKeyboardBack(platform::Platform& p, platform::Handle map, platform::Handle search,
+                         platform::Handle game);
+
+}  // namespace bd::worldmap
