@@ -159,6 +159,23 @@ struct InsightsTab {
   std::function<void()> opened;
   // draw paints the tab below the window's header.
   std::function<void(const gfx::Dc&, const Layout&, const settingsfile::Settings&)> draw;
+  // The board's input, in the window's logical pixels. On the Insights tab:
+  // press (true: the board took it), hover, pointer (-1: the window
+  // chooses; else 0 arrow, 1 hand, 2 size NW-SE, 3 I-beam, 4 size W-E),
+  // wheel, typed (true: the board's own box took the character), hints
+  // (put first) and found (the item suggestions arrived; true: the board's
+  // box asked for them). On any tab: drag (true: a drag of the board is
+  // under way), release (cancelled when the capture is lost) and closed.
+  std::function<bool(int x, int y)> press;
+  std::function<bool(int x, int y)> drag;
+  std::function<void(bool cancel)> release;
+  std::function<void(int x, int y)> hover;
+  std::function<int(int x, int y)> pointer;
+  std::function<void(int delta, int x, int y)> wheel;
+  std::function<bool(char32_t c)> typed;
+  std::function<std::vector<ui::Hint>()> hints;
+  std::function<bool()> found;
+  std::function<void()> closed;
 };
 
 class Window {
@@ -168,6 +185,9 @@ class Window {
   // SetInsights plugs the Insights tab in; without it the Market has only
   // its listings.
   void SetInsights(InsightsTab tab) { insights_ = std::move(tab); }
+  // The window's face and box, for the tab plugged in.
+  const Face& face() const { return f_; }
+  Box& box() { return box_; }
   // OnInsights tells whether the Insights tab is plugged in and chosen.
   bool OnInsights(const settingsfile::Settings& s) const;
 

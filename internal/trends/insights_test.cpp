@@ -162,7 +162,7 @@ TEST(BoardArrived, ADragOrOpenSettingsDropTheArrival) {
   t.tab->ui().dragID = "wtoday0";
   t.Arrive(BoardJSON(Layout({"2"}, true)), kAnn);
   t.tab->ui().dragID.clear();
-  t.tab->ui().edit = "wtoday0";
+  t.tab->ui().edit = Edit{.id = "wtoday0"};
   t.Arrive(BoardJSON(Layout({"2"}, true)), kAnn);
   EXPECT_EQ(trends::BoardText(t.s), before);
   EXPECT_TRUE(t.changed.empty());

@@ -134,11 +134,12 @@ void DcPen::Eye(gfx::Rect r, Colour c, bool open) { ui::DrawEye(dc_, glyphs_, r,
 
 void DcPen::Grip(gfx::Rect r) { ui::Grip(dc_, r); }
 
-void DcPen::Picture(const std::string& icon, int x, int y, int size) {
-  if (!pictures_ || icon.empty()) return;
+bool DcPen::Picture(const std::string& icon, int x, int y, int size) {
+  if (!pictures_ || icon.empty()) return false;
   const ui::Picture pic = pictures_(icon);
-  if (!pic) return;
+  if (!pic) return false;
   ui::DrawIconAt(dc_, icons_.Monster(pic, size), x, y, size);
+  return true;
 }
 
 void DcPen::Coin(int x, int y, int size) {

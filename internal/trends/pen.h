@@ -55,8 +55,9 @@ class Pen {
   virtual void Eye(gfx::Rect r, Colour c, bool open) = 0;
   virtual void Grip(gfx::Rect r) = 0;
   // Picture draws an item's picture (by its icon name) size × size with
-  // its top-left at (x, y); nothing when the picture is not held.
-  virtual void Picture(const std::string& icon, int x, int y, int size) = 0;
+  // its top-left at (x, y); nothing when the picture is not held, and
+  // then false.
+  virtual bool Picture(const std::string& icon, int x, int y, int size) = 0;
   // Coin draws the mesos coin size × size.
   virtual void Coin(int x, int y, int size) = 0;
   virtual void PriceChart(gfx::Rect r, bool band, Colour bg, const pricechart::Plot& plot) = 0;
@@ -102,7 +103,7 @@ class DcPen final : public Pen {
   void Symbol(Glyph g, gfx::Rect r, Colour c, Font font) override;
   void Eye(gfx::Rect r, Colour c, bool open) override;
   void Grip(gfx::Rect r) override;
-  void Picture(const std::string& icon, int x, int y, int size) override;
+  bool Picture(const std::string& icon, int x, int y, int size) override;
   void Coin(int x, int y, int size) override;
   void PriceChart(gfx::Rect r, bool band, Colour bg, const pricechart::Plot& plot) override;
   void MarketChart(gfx::Rect r, std::span<const std::string> days,
