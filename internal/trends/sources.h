@@ -104,10 +104,10 @@ inline constexpr int kMarkGap = 3;
 
 // SourcesCell draws one row's marks in r; found tells whether the item's id
 // is among the sources held.
-void SourcesCell(Pen& p, Rect r, bool found, const Pick& item, const questtypes::ItemSources& src,
+void SourcesCell(Pen& p, gfx::Rect r, bool found, const Pick& item, const questtypes::ItemSources& src,
                  const TrendsCtx& c);
-void DrawSrcBulb(Pen& p, Rect box);
-void DrawSrcHammer(Pen& p, Rect box);
+void DrawSrcBulb(Pen& p, gfx::Rect box);
+void DrawSrcHammer(Pen& p, gfx::Rect box);
 // The hover texts of a monster mark and of the quests mark.
 std::string MobHint(const questtypes::SourceMob& m);
 std::string QuestsHint(const std::vector<questtypes::SourceQuest>& quests);
