@@ -112,7 +112,13 @@ void DrawTrendsCatalogue(Pen& p, const Board& board, const TabLayout& bl, Rect h
     const Rect c = l.cards[i], a = l.adds[i];
     p.Fill(c, p[gfx::kPanel], 10, p[gfx::kLine]);
     p.Text(k->title, {c.x + 8, c.y + 4, c.w - 16, 20}, p[gfx::kText], Font::kSmall);
-    p.Wrapped(k->about, {c.x + 8, c.y + 24, c.w - 16, c.h - 56}, p[gfx::kDim], Font::kScTiny);
+    {
+      // A description longer than its room is cut rather than run under the button.
+      const int lineH = p.LineH(Font::kScTiny);
+      const Rect about{c.x + 8, c.y + 24, c.w - 16, (c.h - 56) / lineH * lineH};
+      ClipTo clip(p, about);
+      p.Wrapped(k->about, about, p[gfx::kDim], Font::kScTiny);
+    }
     DrawSmallButton(p, a, "Add", a == hot, true);
     const auto n = std::count_if(board.widgets.begin(), board.widgets.end(),
                                  [&](const Widget& w) { return w.kind == kinds[i]; });
@@ -136,7 +142,12 @@ void DrawTrendsSettings(Pen& p, Edit& e, const protocol::MarketTrends& data, con
   p.Fill(l.panel, p[gfx::kBg], 12, p[gfx::kAccent]);
   p.Text(i18n::F("Settings of {name}", {"name", i18n::T(k->title)}), {l.panel.x + 16, l.panel.y + 10, l.panel.w - 32, 24},
          p[gfx::kText], Font::kBody);
-  p.Wrapped(k->about, {l.panel.x + 16, l.panel.y + 36, l.panel.w - 32, 34}, p[gfx::kDim], Font::kScTiny);
+  {
+    const int lineH = p.LineH(Font::kScTiny);
+    const Rect about{l.panel.x + 16, l.panel.y + 36, l.panel.w - 32, 34 / lineH * lineH};
+    ClipTo clip(p, about);
+    p.Wrapped(k->about, about, p[gfx::kDim], Font::kScTiny);
+  }
   std::size_t chip = 0;
   for (std::size_t i = 0; i < k->fields.size() && i < l.fields.size(); ++i) {
     const Field& f = k->fields[i];

@@ -72,6 +72,8 @@ void DcPen::Text(std::string_view text, gfx::Rect r, Colour c, Font font, int al
 
 void DcPen::Wrapped(std::string_view text, gfx::Rect r, Colour c, Font font) { dc_.Wrapped(text, r, c, font); }
 
+int DcPen::LineH(Font font) { return std::max(1, dc_.WrapH("Ag", 1000, font)); }
+
 void DcPen::Fill(gfx::Rect r, Colour fill, int corner, Colour border) { dc_.Fill(r, fill, corner, border); }
 
 void DcPen::Poly(std::span<const gfx::Point> points, Colour c) { dc_.Poly(points, c); }

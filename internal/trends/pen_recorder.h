@@ -47,6 +47,7 @@ class RecordingPen final : public Pen {
   void Wrapped(std::string_view text, gfx::Rect r, Colour c, Font font) override {
     ops.push_back({.what = "wrapped", .r = r, .c = c, .text = std::string(text), .font = font});
   }
+  int LineH(Font) override { return 16; }
   void Fill(gfx::Rect r, Colour fill, int corner, Colour border) override {
     ops.push_back({.what = "fill", .r = r, .c = fill, .corner = corner, .border = border});
   }
