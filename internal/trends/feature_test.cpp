@@ -93,6 +93,14 @@ TEST(TrendsFeature, TheInsightsTabSyncsTheBoardWithTheAccount) {
     t.OnApp(kAppTestInsights, "test: the Insights tab", [&] { trendsF->Tab()->ShowTab(true); });
   });
   std::jthread runner([&] { (void)iface->Run(); });
+  // However the test ends, the widget closes before its thread is joined:
+  // a failed assertion must fail the test, not hang it.
+  struct Closing {
+    std::unique_ptr<widget::Widget>& w;
+    ~Closing() {
+      if (w) w->Close();
+    }
+  } closing{w};
   ASSERT_TRUE(Soon([&] { return w->Window() != platform::Handle::kNone; }));
   // The form takes its realm from the servers' answer and asks listings.
   w->Post(kAppTestOpen);
@@ -164,6 +172,14 @@ TEST(TrendsFeature, TheInsightsTabIsChosenAndDrawnInTheMarket) {
     w->Post(kAppTestClick);
   };
   std::jthread runner([&] { (void)iface->Run(); });
+  // However the test ends, the widget closes before its thread is joined:
+  // a failed assertion must fail the test, not hang it.
+  struct Closing {
+    std::unique_ptr<widget::Widget>& w;
+    ~Closing() {
+      if (w) w->Close();
+    }
+  } closing{w};
   ASSERT_TRUE(Soon([&] { return w->Window() != platform::Handle::kNone; }));
   w->Post(kAppTestOpen);
   ASSERT_TRUE(Soon([&] { return server.Count("GET", "/api/market/listings") == 1; }));
