@@ -345,6 +345,9 @@ void Insights::Tick() {
 void Insights::SourcesDue(const std::vector<std::string>& ids) {
   if (!f_.askSources) return;
   const MonoTime now = Mono();
+  // Asks an hour old tell nothing any more: the controller has forgotten
+  // their answers by then.
+  std::erase_if(ui_.srcAsked, [now](const auto& e) { return now - e.second >= kSourcesKept; });
   const std::vector<std::string> want = SourcesWant(ids, box_.ItemSources(), ui_.srcAsked, now);
   if (want.empty()) return;
   for (const std::string& id : want) ui_.srcAsked[id] = now;

@@ -352,6 +352,10 @@ TEST(SourcesRoad, TheBoardAsksOncePerFiveMinutesAndFetchesMissingMonsterPictures
   t.tab->SourcesDue({"1", "4"});
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[2], std::vector<std::string>{"4"}) << "a known item is not asked again";
+  EXPECT_EQ(t.tab->ui().srcAsked.size(), 3u);
+  t.clock.Advance(3600s);
+  t.tab->SourcesDue({});
+  EXPECT_TRUE(t.tab->ui().srcAsked.empty()) << "asks an hour old are dropped";
 }
 
 }  // namespace
