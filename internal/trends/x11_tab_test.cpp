@@ -225,7 +225,7 @@ TEST(TrendsX11, DraggingAWidgetsHandleMovesIt) {
   ASSERT_EQ(xdo({"mouseup", "1"}), 0);
   auto order = [&] {
     std::vector<std::string> out;
-    for (const Widget& w : BoardFrom(BoardText(widget->Settings())).board.widgets) out.push_back(w.id);
+    for (const Widget& w : BoardFrom(trends::BoardText(widget->Settings())).board.widgets) out.push_back(w.id);
     return out;
   };
   EXPECT_TRUE(WaitFor([&] { return order() == std::vector<std::string>{"wbbbbbb", "waaaaaa", "wcccccc"}; }))
