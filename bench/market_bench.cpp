@@ -68,8 +68,10 @@ void BM_SyncNothingChanged(benchmark::State& state) {
 BENCHMARK(BM_SyncNothingChanged);
 
 // A whole paint of the window: 16 table rows at the own size, or 40 cards
-// at the largest size, each listing with a name, price, bonuses and place.
-void BM_Draw(benchmark::State& state, bool cards, int w, int h) {
+// at the largest size, each listing with a name, price, bonuses and place;
+// with pictures, each with its item's 48 × 48 picture (ten pictures in
+// turn) and the server box with its server's.
+void BM_Draw(benchmark::State& state, bool cards, int w, int h, bool pictures) {
   Scene sc;
   sc.settings.Set(kMarketCards, cards);
   sc.layout = LayoutMarket(false, w, h, w != kMinW || h != kMinH);
@@ -93,13 +95,38 @@ void BM_Draw(benchmark::State& state, bool cards, int w, int h) {
   gfx::Canvas canvas(w, h);
   const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
   Painting p;
+  if (pictures) {
+    std::vector<ui::Picture> made;
+    for (int k = 0; k < 10; ++k) {
+      auto im = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 48, 48));
+      for (int y = 8; y < 40; ++y) {
+        for (int x = 8; x < 40; ++x) {
+          im->Set(x, y, {static_cast<uint8_t>(20 * k), 120, static_cast<uint8_t>(4 * x), 255});
+        }
+      }
+      made.push_back(std::move(im));
+    }
+    for (int i = 0; i < 40; ++i) {
+      sc.info.page.items[static_cast<size_t>(i)].icon = "/images/item/" + std::to_string(i % 10) + ".png";
+    }
+    sc.info.servers.eu = {"Aurora"};
+    sc.info.servers.icons = {{"Aurora", "/images/item/0.png"}};
+    form.region = "EU";
+    form.server = "Aurora";
+    p.pictures = [made](std::string_view name) -> ui::Picture {
+      const size_t at = name.find_last_of('/');
+      return made[static_cast<size_t>(name[at + 1] - '0')];
+    };
+  }
   for (auto _ : state) {
     DrawMarket(dc, sc, p);
     benchmark::DoNotOptimize(canvas);
   }
 }
-BENCHMARK_CAPTURE(BM_Draw, table_860x600, false, 860, 600)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Draw, cards_1800x1300, true, 1800, 1300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, table_860x600, false, 860, 600, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, cards_1800x1300, true, 1800, 1300, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, table_860x600_pictures, false, 860, 600, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, cards_1800x1300_pictures, true, 1800, 1300, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bd::market

@@ -82,8 +82,10 @@ void BM_HoverPopup(benchmark::State& state) {
   ui::IconCache icons(scale);
   const img::Rect work{0, 0, 1920, 1040};
   int line = 0;
+  const gfx::Canvas probe(1, 1);
+  const gfx::Dc measure(probe, *painter, gfx::ThemeOf(false));
   for (auto _ : state) {
-    const prices::Size size = prices::PricesSize(look, p);
+    const prices::Size size = prices::PricesSize(look, p, &measure);
     const int W = static_cast<int>(size.w * scale), H = static_cast<int>(size.h * scale);
     const img::Rect row{1200, 100 + 26 * (line++ % 30), 1700, 126 + 26 * (line % 30)};
     benchmark::DoNotOptimize(prices::HoverPlace(row, work, W, H, static_cast<int>(8 * scale)));

@@ -156,5 +156,25 @@ void BM_StatusCall(benchmark::State& state) {
 }
 BENCHMARK(BM_StatusCall)->Unit(benchmark::kMicrosecond);
 
+// An object of 200,000 keys: refused once the 10,000th is passed (a status
+// answer), and read whole where that many are let in. Keys looked up one by one
+// as they were added took minutes here.
+std::string ManyKeys() {
+  std::string text = "{";
+  for (int i = 0; i < 200'000; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  return text + "\"k7\":-7}";
+}
+
+void BM_ParseManyKeys(benchmark::State& state) {
+  const std::string text = ManyKeys();
+  const bool whole = state.range(0) != 0;
+  for (auto _ : state) {
+    auto got = whole ? wire::ParseJSON(text, 200'000) : wire::ParseJSON(text);
+    if (got.has_value() != whole) state.SkipWithError("unexpected answer");
+    benchmark::DoNotOptimize(got);
+  }
+}
+BENCHMARK(BM_ParseManyKeys)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace bd

@@ -1,7 +1,6 @@
 #include "base/wire.h"
 
 #include <array>
-#include <chrono>
 #include <map>
 #include <cmath>
 #include <limits>
@@ -311,28 +310,23 @@ TEST(Wire, NestingIsLimited) {
 }
 
 // An object's keys used to be looked up one by one as they were added: 200,000
-// keys took minutes. Now they take linear time, a repeated key keeps its first
-// place and its last value, and more keys than any answer has are refused.
+// keys took minutes (this shard's time-out catches that again). Now a repeated
+// key keeps its first place and its last value, and more keys than any answer
+// has are refused; protocol_bench's BM_ParseManyKeys times both.
 TEST(Wire, ManyKeysParseInLinearTimeAndTooManyAreRefused) {
   constexpr int kKeys = 200'000;
   std::string text = "{";
   for (int i = 0; i < kKeys; ++i) text += fmt::format("\"k{}\":{},", i, i);
   text += "\"k7\":-7}";
-  using Clock = std::chrono::steady_clock;
 
-  // A status answer of 200,000 keys is refused as soon as the limit is passed.
-  auto start = Clock::now();
+  // A status answer of 200,000 keys is refused.
   auto refused = ParseJSON(text);
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().Message(), "json: object with more than 10000 keys");
 
-  // Where more keys are let in, they cost linear time: with the sanitizers
-  // this takes about 2 s, the keys looked up one by one took many minutes.
-  start = Clock::now();
+  // Where more keys are let in, all of them are kept in their order.
   auto wide = ParseJSON(text, kKeys);
   auto counts = Unmarshal<std::map<std::string, int64_t>>(text, kKeys);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
   ASSERT_TRUE(wide.has_value()) << wide.error().Message();
   ASSERT_EQ(wide->size(), std::size_t{kKeys});
   const auto& members = wide->get_ref<const Json::object_t&>();

@@ -31,7 +31,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<vistrel::MonstersFeature>(pictures, &f));
   f.Add(std::make_unique<notices::NoticesFeature>());
   f.Add(std::make_unique<shop::StoreFeature>());
-  f.Add(std::make_unique<market::MarketFeature>(&f));
+  f.Add(std::make_unique<market::MarketFeature>(&f, pictures));
   f.Add(std::make_unique<trends::TrendsFeature>(&f));
   f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));
   f.Add(std::make_unique<mappanel::MapPanelFeature>(pictures, &f));

@@ -104,6 +104,10 @@ struct ControlsPlug {
       if (acts.toggle) acts.toggle();
       w.Post(widget::kAppRedraw);
     };
+    h.rightClick = [this] {
+      if (acts.insights) acts.insights();
+      w.Post(widget::kAppRedraw);
+    };
     h.tips = [this] { return face.Tips(); };
     h.stack = [this](platform::Handle b) { w.Stack(b); };
     h.beside = [this](img::Point size) { return w.PlaceBeside(kBesideName, size); };

@@ -11,6 +11,7 @@ namespace bd::market {
 
 struct WindowActs {
   std::function<void()> toggle{};  // open or close the Market
+  std::function<void()> insights{};  // open, switch or close the Market on Insights
   std::function<bool()> open{};    // the Market is open
   std::function<void()> sync{};    // the window follows its settings
 };

@@ -243,7 +243,8 @@ void DrawHead(const Dc& dc, const Scene& sc, Painting& p) {
   }
   MkRegion(dc, sc);
   const std::string& server = sc.form ? sc.form->server : std::string();
-  MkDrop(dc, sc, kServer, server.empty() ? std::string_view("Server") : std::string_view(server), nullptr, nullptr);
+  MkDrop(dc, sc, kServer, server.empty() ? std::string_view("Server") : std::string_view(server),
+         ServerIcon(p, server, sc.info.servers), &p);
   const std::string status = StatusText(sc.info);
   if (!status.empty()) {
     const Rect tab = CtlAt(l, kInsightsTab), eu = CtlAt(l, kRegionEU);
@@ -360,6 +361,10 @@ void DrawCards(const Dc& dc, const Scene& sc) {
       return Rect{c.x + gfx::Round(x * cs), c.y + gfx::Round(y * cs), gfx::Round(w * cs), gfx::Round(h * cs)};
     };
     const Font f = cs > 1.2 ? Font::kBody : Font::kSmall;
+    if (sc.paint) {
+      const Rect icon = at(6, 6, 32, 32);
+      MarketIcon(dc, *sc.paint, it.icon, icon.x, icon.y, icon.w);
+    }
     DrawName(dc, at(44, 4, 150, 20), f, it);
     dc.Text(ui::Thousands(it.price), at(44, 22, 150, 20), t[gfx::kYellow], f);
     const std::vector<gfx::Seg> parts = sc.bonuses ? sc.bonuses(first + k, it) : BonusParts(it);
@@ -397,6 +402,7 @@ void DrawTable(const Dc& dc, const Scene& sc) {
     if (first + r == sc.hover) PaintBox(dc, {L.x + 2, Y, L.w - 4, kRowH}, t[gfx::kHover], 4, t[gfx::kHover]);
     if (sc.fresh.contains(it.id)) PaintBox(dc, {L.x + 3, Y + 4, 3, 16}, t[gfx::kAccent], 2, t[gfx::kAccent]);
     const Rect item = cols[0];
+    if (sc.paint) MarketIcon(dc, *sc.paint, it.icon, item.x, Y + 3, 20);
     DrawName(dc, {item.x + 24, Y, item.w - 24, kRowH}, Font::kSmall, it);
     const std::vector<gfx::Seg> parts = sc.bonuses ? sc.bonuses(first + r, it) : BonusParts(it);
     (void)dc.DrawSegsLeft(parts, {cols[1].x, Y, cols[1].w, kRowH}, 6, Font::kSmall);
@@ -432,11 +438,30 @@ ui::IconCache& Painting::Icons(double scale) {
   return *icons;
 }
 
+ui::Picture Painting::Picture(std::string_view name) const {
+  if (name.empty() || !pictures) return nullptr;
+  return pictures(name);
+}
+
+void MarketIcon(const Dc& dc, Painting& p, std::string_view name, int x, int y, int size) {
+  if (size < 1) return;
+  const ui::Picture picture = p.Picture(name);
+  if (!picture) return;
+  ui::DrawIconAt(dc, p.Icons(dc.Scale()).Monster(picture, size), x, y, size);
+}
+
+ui::Picture ServerIcon(const Painting& p, std::string_view server, const protocol::MarketServers& servers) {
+  auto it = servers.icons.find(std::string(server));
+  if (it == servers.icons.end() || it->second.empty()) return nullptr;
+  return p.Picture(it->second);
+}
+
 void DrawMarket(const Dc& dc, Scene& sc, Painting& p) {
   static int noFirst = 0;
   if (!sc.first) sc.first = &noFirst;
   static const Form noForm = NewForm();
   if (!sc.form) sc.form = &noForm;
+  sc.paint = &p;
   DrawHead(dc, sc, p);
   if (sc.insights) {
     sc.insights(dc);
@@ -561,6 +586,17 @@ int TipHeight(const TipView& v) {
   int h = ui::CardHeight(v.lines);
   if (v.map) h += TipMapSize(v).second + 6;
   return h;
+}
+
+void TipMinimap(const protocol::MarketListing& l, const Painting& p, const std::function<void(const std::string&)>& ask,
+                TipView& v) {
+  if (l.minimap.empty()) return;
+  v.map = p.Picture(l.minimap);
+  if (!v.map) {
+    if (ask) ask(l.minimap);
+    return;
+  }
+  if (l.posX && l.posY) v.at = std::pair{static_cast<int>(*l.posX * 1000), static_cast<int>(*l.posY * 1000)};
 }
 
 void DrawListingTip(const Dc& dc, const TipView& v, Painting& p) {

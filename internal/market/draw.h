@@ -36,6 +36,8 @@ inline constexpr gfx::Colour kPillRarity4 = gfx::Rgb(0xa85f18);
 // PillColour is the pill colour of rarity 1..4; none for any other.
 std::optional<gfx::Colour> PillColour(int64_t rarity);
 
+struct Painting;
+
 // Scene is what one paint reads. The pointers are the caller's and must
 // outlive the paint; first is written back, held to the page.
 struct Scene {
@@ -61,15 +63,32 @@ struct Scene {
   // Insights paints the Insights tab in place of the listings; empty on
   // the listings tab.
   std::function<void(const gfx::Dc&)> insights{};
+  // Paint is the painting of this paint (set by DrawMarket), for the
+  // pictures; null draws none.
+  Painting* paint = nullptr;
 };
 
-// Painting keeps what paints reuse: the pictures made per scale and the
-// glyph check of the painter. UI thread.
+// Pictures looks a picture up by its name (item icons, server icons,
+// maps); null when it is not held.
+using PictureLookup = std::function<ui::Picture(std::string_view name)>;
+
+// Painting keeps what paints reuse: the pictures made per scale, the
+// glyph check of the painter and the pictures by name. UI thread.
 struct Painting {
   std::unique_ptr<ui::IconCache> icons;
   ui::GlyphCheck glyphs;
+  PictureLookup pictures{};
   ui::IconCache& Icons(double scale);
+  // Picture is the picture of name, null without one or without a lookup.
+  ui::Picture Picture(std::string_view name) const;
 };
+
+// MarketIcon draws the picture of name fitted into the size × size square
+// at (x, y), centred; nothing for a name without a picture.
+void MarketIcon(const gfx::Dc& dc, Painting& p, std::string_view name, int x, int y, int size);
+// ServerIcon is the picture of server's icon; null when the servers name
+// no icon for it or the picture is not held.
+ui::Picture ServerIcon(const Painting& p, std::string_view server, const protocol::MarketServers& servers);
 
 // DrawMarket paints the whole window.
 void DrawMarket(const gfx::Dc& dc, Scene& sc, Painting& p);
@@ -91,6 +110,11 @@ std::pair<int, int> TipMapSize(const TipView& v);
 // TipHeight is the tip's height: its lines and, with a picture, the
 // picture and a gap of 6.
 int TipHeight(const TipView& v);
+// TipMinimap puts listing l's map picture into v, with the store's place
+// on it in thousandths when l has both coordinates. A map not held is
+// asked (ask) and the tip goes without it until a later redraw.
+void TipMinimap(const protocol::MarketListing& l, const Painting& p, const std::function<void(const std::string&)>& ask,
+                TipView& v);
 // DrawListingTip paints the tip, kTipW × TipHeight.
 void DrawListingTip(const gfx::Dc& dc, const TipView& v, Painting& p);
 // TipPlace is the tip's top-left on the screen: right of the anchor, or

@@ -7,6 +7,7 @@
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "market/keys.h"
+#include "ui/window_helpers.h"
 
 namespace bd::market {
 namespace {
@@ -184,6 +185,112 @@ TEST(MarketDraw, PaintClampsFirst) {
     Painting p;
     DrawMarket(dc, sc, p);
     EXPECT_EQ(first, 19) << (cards ? "cards" : "table");
+  }
+}
+
+// A solid picture for the pictures' tests.
+ui::Picture Solid(uint8_t r, uint8_t g, uint8_t b) {
+  auto im = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 16, 16));
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) im->Set(x, y, {r, g, b, 255});
+  }
+  return im;
+}
+
+bool Red(gfx::Pixel p) { return p.r > 200 && p.g < 40 && p.b < 40; }
+
+// The listings' item icons and the server's icon come from the pictures by
+// name: centred in their square in the table and on the cards, and none for
+// a name the pictures do not hold.
+TEST(MarketDraw, PicturesOfListingsAndServer) {
+  struct Case {
+    const char* what;
+    bool cards;
+    std::string icon;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"table", false, "/images/item/red.png", true},
+      {"cards", true, "/images/item/red.png", true},
+      {"table, not held", false, "/images/item/none.png", false},
+      {"cards, no icon", true, "", false},
+  };
+  for (const Case& c : cases) {
+    Scene sc;
+    sc.settings.Set(kMarketCards, c.cards);
+    sc.layout = LayoutMarket(false, kMinW, kMinH, false);
+    sc.asked = true;
+    protocol::MarketListing l;
+    l.id = 1;
+    l.name = "Red Cape";
+    l.icon = c.icon;
+    sc.info.page.items.push_back(l);
+    sc.info.servers.eu = {"Aurora"};
+    sc.info.servers.icons = {{"Aurora", "/images/world/aurora.png"}};
+    int first = 0;
+    sc.first = &first;
+    Form form = NewForm();
+    form.region = "EU";
+    form.server = "Aurora";
+    sc.form = &form;
+    gfx::Canvas canvas(kMinW, kMinH);
+    auto painter = gfx::Painter::New(1);
+    const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+    Painting p;
+    int looked = 0;
+    p.pictures = [&looked](std::string_view name) -> ui::Picture {
+      ++looked;
+      if (name == "/images/item/red.png" || name == "/images/world/aurora.png") return Solid(230, 10, 10);
+      return nullptr;
+    };
+    DrawMarket(dc, sc, p);
+    canvas.Flush();
+    // The icon's square: 20 at the item column's left in the first row, or
+    // 32 at (6, 6) in the first card.
+    const Rect L = sc.layout.listRect;
+    const Rect square = c.cards ? Rect{CardRect(sc.layout, 0).x + 6, CardRect(sc.layout, 0).y + 6, 32, 32}
+                                : Rect{sc.layout.TableCols()[0].x, L.y + kRowH + 3, 20, 20};
+    EXPECT_EQ(Red(canvas.At(square.x + square.w / 2, square.y + square.h / 2)), c.drawn) << c.what;
+    EXPECT_FALSE(Red(canvas.At(square.x + square.w + 2, square.y + square.h / 2))) << c.what;
+    // The server box shows Aurora's icon after its label.
+    const Rect server = sc.layout.ctl.at(kServer);
+    const DropLabel d = PlaceDropLabel(server.w, ui::TextW(dc, "Aurora", gfx::Font::kScTiny), true);
+    ASSERT_TRUE(d.picX) << c.what;
+    EXPECT_TRUE(Red(canvas.At(server.x + *d.picX + 9, server.y + server.h / 2))) << c.what;
+    EXPECT_GT(looked, 0);
+  }
+}
+
+TEST(MarketDraw, TipMinimap) {
+  struct Case {
+    const char* what;
+    std::string minimap;
+    std::optional<double> x, y;
+    bool held;
+    bool map;
+    std::optional<std::pair<int, int>> at;
+    std::vector<std::string> asked;
+  };
+  const Case cases[] = {
+      {"no map", "", 0.5, 0.5, true, false, std::nullopt, {}},
+      {"held with the store's place", "/maps/910000001.png", 0.257, 0.9999, true, true, std::pair{257, 999}, {}},
+      {"held, one coordinate missing", "/maps/910000001.png", 0.25, std::nullopt, true, true, std::nullopt, {}},
+      {"not held: asked", "/maps/910000001.png", 0.5, 0.5, false, false, std::nullopt, {"/maps/910000001.png"}},
+  };
+  for (const Case& c : cases) {
+    protocol::MarketListing l;
+    l.minimap = c.minimap;
+    l.posX = c.x;
+    l.posY = c.y;
+    Painting p;
+    p.pictures = [&c](std::string_view) { return c.held ? Solid(1, 2, 3) : nullptr; };
+    std::vector<std::string> asked;
+    TipView v;
+    const auto ask = [&asked](const std::string& n) { asked.push_back(n); };
+    TipMinimap(l, p, ask, v);
+    EXPECT_EQ(v.map != nullptr, c.map) << c.what;
+    EXPECT_EQ(v.at, c.at) << c.what;
+    EXPECT_EQ(asked, c.asked) << c.what;
   }
 }
 

@@ -1,10 +1,15 @@
 #include "market/feature.h"
 
+#include <algorithm>
+
 #include "applog/log.h"
 #include "follow/plug.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "market/controls_plug.h"
+#include "market/itempanel.h"
+#include "market/sides.h"
+#include "market/watchlist.h"
 #include "market/keys.h"
 #include "prices/feature.h"
 #include "base/clock.h"
@@ -23,6 +28,8 @@ namespace bd::market {
 inline constexpr const char* kWindowClass = "BrannockdaleMarket";
 // The Market's name among the lists that show hover prices.
 inline constexpr const char* kHoverSource = "market";
+// The pictures asked by name arrived (the control widget's window).
+inline constexpr uint32_t kAppMarketPictures = 11;
 
 // Plugged is the UI thread's part: the window's state and its native window.
 struct MarketFeature::Plugged {
@@ -31,6 +38,10 @@ struct MarketFeature::Plugged {
   widget::Widget& w;
   Box box;
   std::unique_ptr<Window> window;
+  std::unique_ptr<Sides> sides;
+  std::unique_ptr<ItemPanel> item;
+  std::unique_ptr<Watchlist> watch;
+  std::unique_ptr<ui::IconCache> sideIcons;
   platform::Handle owner = platform::Handle::kNone;
   platform::Handle hwnd = platform::Handle::kNone;
   ui::WindowHints hints;
@@ -57,11 +68,45 @@ struct MarketFeature::Plugged {
     if (!drop) drop = std::make_unique<ui::Dropdown>(w.platform(), w.painters(), [this](platform::Handle h) { w.Stack(h); });
     return *drop;
   }
+  // Icons are the pictures of a drop-down list's rows, one per row: the
+  // servers' icons in the server chooser (anchored at the server box), the
+  // items' pictures in the suggestions under the search field (the ones not
+  // held are asked; their arrival shows the list again); none for another
+  // list or when no row has one.
+  std::vector<std::shared_ptr<const img::Image>> Icons(Rect anchor, const std::vector<std::string>& labels) {
+    const Layout l = window->LayoutNow(w.Settings());
+    auto at = [&l](int id) {
+      auto it = l.ctl.find(id);
+      return it == l.ctl.end() ? Rect{} : it->second;
+    };
+    std::vector<std::shared_ptr<const img::Image>> icons;
+    if (anchor == at(kServer)) {
+      const protocol::MarketServers servers = box.Market().servers;
+      for (const std::string& name : labels) icons.push_back(ServerIcon(painting, name, servers));
+    } else if (anchor == at(kSearch)) {
+      const std::vector<Found> found = box.Find().second;
+      if (found.size() != labels.size()) return {};
+      std::vector<std::string> missing;
+      for (const Found& f : found) {
+        icons.push_back(painting.Picture(f.picture));
+        if (!icons.back() && !f.picture.empty()) missing.push_back(f.picture);
+      }
+      if (!missing.empty() && askPictures) askPictures(missing);
+    }
+    if (std::ranges::none_of(icons, [](const auto& icon) { return icon != nullptr; })) icons.clear();
+    return icons;
+  }
   bool OpenDrop(Rect anchor, const std::vector<std::string>& labels, int selected, int width,
                 std::function<void(int)> pick, std::function<void()> closed) {
     ui::Dropdown& d = Drop();
     d.SetScale(Scale());
-    d.Open({.owner = hwnd, .ownerScale = Scale(), .anchor = anchor, .items = labels, .icons = {}, .sel = selected, .width = width,
+    d.Open({.owner = hwnd,
+            .ownerScale = Scale(),
+            .anchor = anchor,
+            .items = labels,
+            .icons = Icons(anchor, labels),
+            .sel = selected,
+            .width = width,
             .pick = std::move(pick)});
     if (!d.Shown()) return false;
     d.OnClose(std::move(closed));
@@ -134,6 +179,7 @@ struct MarketFeature::Plugged {
         return 0;
       }
       case kExitSizeMove: {
+        if (sides) sides->Place();
         const img::Point o = Origin();
         w.Update([&](settingsfile::Settings& s) {
           s.Set(kMarketWinX, int64_t{o.x});
@@ -159,6 +205,10 @@ struct MarketFeature::Plugged {
 
   platform::Handle tip = platform::Handle::kNone;
   std::unique_ptr<gfx::Painter> tipPainter;
+  Painting tipPainting;  // the tip has a scale of its own
+  // Ask asks pictures by name (the feature's fetch).
+  std::function<void(const std::vector<std::string>&)> askPictures;
+
   // The hover prices of the Prices feature (null: not built).
   std::function<prices::HoverPrices*()> hoverPrices;
 
@@ -177,7 +227,8 @@ struct MarketFeature::Plugged {
   // the mouse through and never takes the activation.
   void Tip(const Layout& l, const Info& info, bool cards, int hover, int first) {
     const int n = static_cast<int>(info.page.items.size());
-    if (hover < 0 || hover >= n || hwnd == platform::Handle::kNone) {
+    // The Insights tab shows no listing, so neither its card nor its prices.
+    if (hover < 0 || hover >= n || hwnd == platform::Handle::kNone || window->OnInsights(w.Settings())) {
       HideTip();
       return;
     }
@@ -198,6 +249,12 @@ struct MarketFeature::Plugged {
     v.lines = CardLines(UnixMillis(Now()), kCardWidth,
                         [&](std::string_view text) { return ui::TextW(measure, text, gfx::Font::kScSmall); },
                         info.page.items[static_cast<size_t>(hover)]);
+    TipMinimap(
+        info.page.items[static_cast<size_t>(hover)], tipPainting,
+        [this](const std::string& name) {
+          if (askPictures) askPictures({name});
+        },
+        v);
     const int height = TipHeight(v);
     const double sc = Scale();
     const int i = hover - first;
@@ -218,7 +275,7 @@ struct MarketFeature::Plugged {
     job.width = kTipW;
     job.height = height;
     job.scale = t;
-    job.paint = [&](const gfx::Dc& dc) { DrawListingTip(dc, v, painting); };
+    job.paint = [&](const gfx::Dc& dc) { DrawListingTip(dc, v, tipPainting); };
     (void)face.presenter().Present(job, s.SolidLook(), gfx::ThemeOf(s.light), *tipPainter);
     (void)Wins().Show(tip, platform::ShowCommand::kShowNoActivate);
   }
@@ -266,7 +323,188 @@ struct MarketFeature::Plugged {
   }
 };
 
-MarketFeature::MarketFeature(const feature::Features* all) : all_(all) {}
+namespace {
+
+// PlugSides makes the side panels and hangs them on the window.
+void PlugSides(auto& p, std::function<void(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&)> ask) {
+  widget::Widget& w = p.w;
+  Window* win = p.window.get();
+  auto panelScale = [&w] { return ui::KindScale(w.Settings(), kInsightsKind, w.Scale()); };
+  Sides::Options o;
+  o.market = [&p] { return p.hwnd; };
+  o.marketOn = [win] { return win->IsOpen() && win->Shown(); };
+  o.marketH = [win, &w] { return win->LayoutNow(w.Settings()).h; };
+  o.offStage = [&p, &w] { return p.face.GameAway() || w.UiHidden() || w.Tucked(); };
+  o.marketScale = [&p] { return p.Scale(); };
+  o.scale = panelScale;
+  o.settings = [&w] { return w.Settings(); };
+  o.update = [&w](const std::function<void(settingsfile::Settings&)>& change) { w.Update(change); };
+  o.save = [&w] { w.SaveSettings(); };
+  o.step = [&p](std::function<bool()> step) { p.face.effects().AddStep(std::string(kSidesStep), std::move(step)); };
+  o.animations = [&w] { return w.platform().Shell().ClientAnimations(); };
+  o.presenter = &p.face.presenter();
+  o.follow = [&w](platform::Handle h) { w.Stack(h); };
+  o.hints = [&p](ui::WindowHints& rec, platform::Handle h, const std::vector<ui::Hint>& hints, double s) {
+    if (ui::Tips* tips = p.face.Tips()) tips->SyncWindow(rec, h, hints, s);
+  };
+  o.syncMarket = [win] { win->Sync(); };
+  o.pressed = [&p] {
+    if (p.drop && p.drop->Shown()) p.drop->Close();
+  };
+  p.sides = std::make_unique<Sides>(w.platform(), std::move(o));
+  Sides* sides = p.sides.get();
+
+  ItemFace itf;
+  itf.settings = [&w] { return w.Settings(); };
+  itf.update = [&w](const std::function<void(settingsfile::Settings&)>& change) { w.Update(change); };
+  itf.save = [&w] { w.SaveSettings(); };
+  itf.held = [&p] { return p.box.Item(); };
+  itf.ask = std::move(ask);
+  itf.realm = [win] { return std::pair{win->form().region, win->form().server}; };
+  itf.filterName = [win] { return PanelName(win->form().in, win->form().Text(kFieldSearch)); };
+  itf.listings = [&p] { return p.box.Market().page.items; };
+  itf.insights = [win, &w] { return win->OnInsights(w.Settings()); };
+  itf.want = [sides](bool out) { sides->Set(kItemSide, out); };
+  itf.sync = [sides] { sides->Sync(); };
+  itf.height = [sides] { return sides->Height(); };
+  itf.open = [&w](const std::string& url) { ui::OpenURL(w.platform(), url); };
+  itf.showListings = [win, &p](const std::string& id, const std::string& name) {
+    if (!p.watch || !p.watch->ToListings()) win->ShowListings();
+    win->PickItem(id, name);
+  };
+  p.item = std::make_unique<ItemPanel>(std::move(itf));
+  ItemPanel* item = p.item.get();
+
+  WatchFace wf;
+  wf.insights = [win, &w] { return win->OnInsights(w.Settings()); };
+  wf.realm = [win] { return std::pair{win->form().region, win->form().server}; };
+  wf.field = [win, &w](const gfx::Dc& dc, Rect r, std::string_view placeholder) {
+    Scene sc;
+    sc.form = &win->form();
+    sc.typing = win->Typing();
+    sc.settings = w.Settings();
+    MkField(dc, sc, r, kFieldWatchSearch, placeholder);
+  };
+  wf.typing = [win] { return win->Typing() == kFieldWatchSearch; };
+  wf.startTyping = [win] {
+    if (!win->form().fields.contains(kFieldWatchSearch)) win->form().fields[kFieldWatchSearch] = ui::TextField{.text = "", .numeric = false, .max = 40};
+    win->StartTyping(kFieldWatchSearch);
+  };
+  wf.endTyping = [win] {
+    if (win->Typing() == kFieldWatchSearch) win->EndTyping(false);
+  };
+  wf.clearField = [win] { win->form().fields[kFieldWatchSearch] = ui::TextField{.text = "", .numeric = false, .max = 40}; };
+  wf.listings = [win](const std::string& id, const std::string& name) {
+    win->ShowListings();
+    win->PickItem(id, name);
+  };
+  wf.select = [item](const std::string& id, const std::string& name) { item->Select(id, name, false); };
+  wf.full = [&p, &w](std::string_view text) { (void)p.face.RunDialog(p.hwnd, i18n::T(text), "", {i18n::T("OK")}, 0); };
+  wf.sync = [sides] { sides->Sync(); };
+  wf.syncMarket = [win] { win->Sync(); };
+  p.watch = std::make_unique<Watchlist>(std::move(wf));
+  Watchlist* watch = p.watch.get();
+
+  auto icons = [&p](double scale) -> ui::IconCache& {
+    if (!p.sideIcons || p.sideIcons->Scale() != scale) p.sideIcons = std::make_unique<ui::IconCache>(scale);
+    return *p.sideIcons;
+  };
+  sides->SetContent(kWatchSide, {
+      .draw = [watch](const gfx::Dc& dc, const SideHeader&, int wd, int h) { watch->Draw(dc, wd, h); },
+      .click = [watch](int x, int y, int wd, int h) { watch->Click(x, y, wd, h); },
+      .rightClick = [watch](int x, int y, int wd, int h) { watch->RightClick(x, y, wd, h); },
+      .wheel = [watch, sides](int delta, int, int) {
+        watch->Wheel(delta);
+        sides->Sync();
+      },
+      .mouse = {},
+      .hot = [watch](int x, int y, int wd, int h) { return watch->Hot(x, y, wd, h); },
+      .beam = [watch](int x, int y, int wd, int h) { return watch->OnField(x, y, wd, h); },
+      .tips = [watch](int wd, int h) { return watch->Tips(wd, h); },
+      .closed = [win] {
+        if (win->Typing() == kFieldWatchSearch) win->EndTyping(false);
+      },
+      .shows = {},
+  });
+  sides->SetContent(kItemSide, {
+      .draw = [item, icons](const gfx::Dc& dc, const SideHeader& head, int wd, int h) {
+        item->Draw(dc, head, wd, h, icons(dc.Scale()));
+      },
+      .click = [item](int x, int y, int wd, int h) { item->Click(x, y, wd, h); },
+      .rightClick = {},
+      .wheel = [item](int delta, int, int h) { item->Wheel(delta, h); },
+      .mouse = [item](int x, int y, int wd, int h) { item->Mouse(x, y, wd, h); },
+      .hot = [item](int x, int y, int wd, int h) { return item->Hot(x, y, wd, h); },
+      .beam = {},
+      .tips = [item](int wd, int h) {
+        std::vector<ui::Hint> out{
+            {SideHeaderOf(wd).pin, i18n::T("Pin: opens the item panel with the Market again, on the item last picked.")},
+            {SideHeaderOf(wd).close, i18n::T("Close: hides the item panel and unpins it.")},
+            {{wd - 6, 0, 6, h}, i18n::T("Width: drag this edge to make the panel wider or narrower; a double-click "
+                                        "puts the usual width back")},
+        };
+        for (ui::Hint& hint : item->Hints(wd, h)) out.push_back(std::move(hint));
+        return out;
+      },
+      .closed = {},
+      .shows = [item] { return !item->Name().empty(); },
+  });
+
+  win->SetSides({
+      .atTab = [sides, watch, item](bool animate) {
+        sides->AtTab(animate, static_cast<int>(watch->Items().size()), !item->Name().empty());
+        if (!animate) return;
+      },
+      .sync = [sides] { sides->Sync(); },
+      .hide = [sides] { sides->Hide(); },
+      .closed = [sides, &w] {
+        if (!w.Settings().Get(kMarketItemPin)) sides->Jump(kItemSide, false);
+      },
+      .toggleWatch = [sides, win, watch, &w, &p] {
+        const bool want = !sides->Wants(kWatchSide);
+        applog::Debugf("widget: market: watchlist panel {}", want);
+        w.Update([&](settingsfile::Settings& s) { s.Set(kMarketWatch, std::string(want ? "open" : "closed")); });
+        w.SaveSettings();
+        sides->Set(kWatchSide, want);
+        if (want) {
+          // The board's data refreshes while the watchlist is out.
+          (void)w.platform().Windows().SetTimer(p.owner, kTimerInsights, std::chrono::seconds(60));
+          watch->Due();
+        }
+        win->Sync();
+      },
+      .toggleItem = [sides, item, win] {
+        if (item->ID().empty()) return;
+        const bool want = !sides->Wants(kItemSide);
+        sides->Set(kItemSide, want);
+        if (want) item->Due();
+        win->Sync();
+      },
+      .due = [item] { item->Due(); },
+      .select = [item](const std::string& id, const std::string& name, bool filter) { item->Select(id, name, filter); },
+      .watchPick = [watch](const std::string& id, const std::string& name) { watch->AddPick(id, name); },
+      .watchOn = [sides] { return sides->Wants(kWatchSide); },
+      .pull = [sides, item] { return std::pair{sides->Wants(kItemSide), !item->ID().empty()}; },
+      .watchAnchor = [sides, &p, &w, panelScale]() -> std::optional<Rect> {
+        const SideUI& side = sides->At(kWatchSide);
+        if (!side.shown || p.hwnd == platform::Handle::kNone) return std::nullopt;
+        auto panel = w.platform().Desktop().Window(side.hwnd);
+        auto market = w.platform().Desktop().Window(p.hwnd);
+        if (!panel || !market) return std::nullopt;
+        const double k = panelScale(), ms = p.Scale();
+        const Rect add = LayoutWatchSide(sides->Width(kWatchSide), sides->Height()).add;
+        auto logical = [&](double screen, int origin) { return static_cast<int>(std::floor((screen - origin) / ms)); };
+        const double x = panel->window.x0 - side.srcX + add.x * k, y = panel->window.y0 + add.y * k;
+        return Rect{logical(x, market->window.x0), logical(y, market->window.y0),
+                    static_cast<int>(add.w * k / ms), static_cast<int>(add.h * k / ms)};
+      },
+  });
+}
+
+}  // namespace
+
+MarketFeature::MarketFeature(const feature::Features* all, std::shared_ptr<piclib::Cache> cache)
+    : all_(all), cache_(std::move(cache)) {}
 
 std::shared_ptr<follow::TypingWatches> MarketFeature::typing() const {
   auto* follow = all_ ? all_->Find<follow::FollowFeature>() : nullptr;
@@ -281,11 +519,47 @@ void MarketFeature::RequestClose() {
 
 Window* MarketFeature::Win() { return plugged_ ? plugged_->window.get() : nullptr; }
 
+Watchlist* MarketFeature::Watch() { return plugged_ ? plugged_->watch.get() : nullptr; }
+
+ItemPanel* MarketFeature::ItemSide() { return plugged_ ? plugged_->item.get() : nullptr; }
+
+void MarketFeature::SidesAtTab(bool animate) {
+  if (!plugged_ || !plugged_->sides || !plugged_->window->IsOpen()) return;
+  plugged_->sides->AtTab(animate, static_cast<int>(plugged_->watch->Items().size()), !plugged_->item->Name().empty());
+  plugged_->sides->Sync();
+}
+
+bool MarketFeature::WatchShown() const {
+  if (!plugged_ || !plugged_->sides) return false;
+  const SideUI& s = plugged_->sides->At(kWatchSide);
+  return s.slide.want || s.slide.sliding;
+}
+
 void MarketFeature::Toggle() {
   if (Window* w = Win()) w->Toggle();
 }
 
+void MarketFeature::ToggleInsights() {
+  if (Window* w = Win()) w->ToggleInsights();
+}
+
+void MarketFeature::AskPictures(const std::vector<std::string>& names) {
+  feature::Host* host = host_.load();
+  if (host == nullptr || !store_ || !cache_) return;
+  std::vector<std::string> want = book_->Claim(names);
+  if (want.empty()) return;
+  std::weak_ptr<Plugged> plugged = plugged_;
+  host->StartTask("market pictures", [this, host, want = std::move(want), plugged] {
+    const std::shared_ptr<const ctl::Client> client = host->Server();
+    if (!FillPictures(*book_, *cache_, *store_, client.get(), want)) return;
+    if (auto p = plugged.lock()) p->w.Post(kAppMarketPictures);
+  });
+}
+
 void MarketFeature::Start(feature::Host& host) {
+  const std::filesystem::path data = host.DataDir();
+  store_.emplace(data.empty() ? data : data / piclib::kVistrelFolder, piclib::InstalledLibrary());
+  host_ = &host;
   controller_.emplace(Controller::Setup{
       .sink = plugged_ ? &plugged_->box : nullptr,
       .server = [&host] { return host.Server(); },
@@ -382,15 +656,35 @@ void MarketFeature::Plug(widget::Iface& iface) {
   f.use = [&w](const std::string& name) {
     if (w.callbacks().onUse) w.callbacks().onUse(name);
   };
+  f.held = [book = book_](const std::string& name) { return book->Held(name); };
+  f.fetch = [this](const std::vector<std::string>& names) { AskPictures(names); };
+  st->painting.pictures = [book = book_](std::string_view name) { return book->Get(name); };
+  st->tipPainting.pictures = st->painting.pictures;
+  st->askPictures = [this](const std::vector<std::string>& names) { AskPictures(names); };
   f.stopTyping = [this] {
     if (auto typing = this->typing()) typing->Stop(follow::Typist::kMarketSearch);
   };
   st->window = std::make_unique<Window>(std::move(f), st->box);
+  // The item panel reaches its own controller directly; the UI thread
+  // starts after Start made it.
+  PlugSides(*p, [this](const std::string& id, const std::string& name, const std::string& region,
+                       const std::string& server, const std::string& cursor) {
+    if (controller_) controller_->Item(id, name, region, server, cursor);
+  });
 
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppMarket, "market: the controller's answer", [p] { p->window->Answered(); });
     t.OnApp(kAppMarketClose, "market: close (the character was hit)", [p] { p->window->Close(); });
     t.OnApp(kAppMarketFind, "market: item suggestions", [p] { p->window->FindAnswered(); });
+    t.OnApp(kAppMarketPictures, "market: pictures arrived", [p] {
+      if (!p->window->IsOpen()) return;
+      p->window->Sync();
+      // The suggestions show again with the pictures that came.
+      if (p->window->PicksOpen() && p->drop && p->drop->Shown()) p->window->FindAnswered();
+    });
+    t.OnApp(kAppMarketItem, "market: the item panel's data", [p] {
+      if (p->window->IsOpen()) p->window->Sync();
+    });
     (void)t.OnTimer(kTimerTyped, "market: a pause after typing", [p] { p->window->TypeDue(); });
     (void)t.OnTimer(kTimerRefresh, "market: ask the page shown again", [p] { p->window->Ask(false); });
     (void)t.OnTimer(kTimerLive, "market: live check of page 1", [p] { p->window->LiveTick(); });
@@ -401,21 +695,34 @@ void MarketFeature::Plug(widget::Iface& iface) {
     return f ? f->Hover() : nullptr;
   };
   PlugControls(iface, {.toggle = [this] { Toggle(); },
+                       .insights = [this] { ToggleInsights(); },
                        .open = [this] { return IsOpen(); },
-                       .sync = [p] {
-                         if (p->window->IsOpen()) p->window->Sync();
-                       }});
+                       .sync =
+                           [p] {
+                             if (p->window->IsOpen()) p->window->Sync();
+                           }});
   w.plugs().OnStart("market window", [p](platform::Handle owner) {
     p->owner = owner;
     // Its listings' prices show while a row of the open Market is hovered.
     if (prices::HoverPrices* h = p->hoverPrices()) {
-      h->AddSource(kHoverSource, {.hovered = [p] { return p->window->IsOpen() && p->window->Shown() &&
-                                                            p->window->Hover() >= 0; },
+      h->AddSource(kHoverSource, {.hovered =
+                                      [p] {
+                                        return p->window->IsOpen() && p->window->Shown() && p->window->Hover() >= 0 &&
+                                               !p->window->OnInsights(p->w.Settings());
+                                      },
                                   .atHome = {}});
     }
   });
   w.plugs().OnStop("market window", [p] {
     p->window->Close();
+    // The panels' windows go before the Market's, which owns them; the
+    // panels' state stays for the hooks that still name it.
+    if (p->sides) {
+      if (ui::Tips* tips = p->face.Tips()) {
+        for (int side : {kWatchSide, kItemSide}) tips->Forget(p->sides->At(side).hwnd);
+      }
+      p->sides->Destroy();
+    }
     p->drop.reset();
     if (p->tip != platform::Handle::kNone) ui::DestroyRouted(p->w.platform(), p->tip);
     p->tip = platform::Handle::kNone;

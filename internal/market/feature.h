@@ -13,7 +13,10 @@
 #include "feature/feature.h"
 #include "follow/typing_watches.h"
 #include "market/controller.h"
+#include "market/pictures.h"
 #include "market/window.h"
+#include "piclib/cache.h"
+#include "piclib/store.h"
 
 namespace bd::market {
 
@@ -22,7 +25,10 @@ class MarketFeature final : public feature::Feature {
   // all are the assembled features, among which following the game keeps
   // the typing watches the Market search types through (none: the search
   // is not watched).
-  explicit MarketFeature(const feature::Features* all = nullptr);
+  // cache is the picture cache shared by the windows that show game
+  // pictures.
+  explicit MarketFeature(const feature::Features* all = nullptr,
+                         std::shared_ptr<piclib::Cache> cache = std::make_shared<piclib::Cache>());
   ~MarketFeature() override;
 
   std::string_view Name() const override { return "market"; }
@@ -34,12 +40,27 @@ class MarketFeature final : public feature::Feature {
 
   // Toggle opens or closes the Market window. UI thread, once plugged.
   void Toggle();
+  // ToggleInsights closes a Market showing its Insights tab, switches an
+  // open one to it and opens a closed one on it. UI thread.
+  void ToggleInsights();
+  // Pictures are the pictures the Market's lists draw, by name; any thread.
+  const PictureBook& Pictures() const { return *book_; }
+  // AskPictures asks the named pictures that are not held yet; their
+  // arrival redraws the Market. UI thread.
+  void AskPictures(const std::vector<std::string>& names);
   // Controller is the feature's controller; null before Start.
   Controller* controller() { return controller_ ? &*controller_ : nullptr; }
   // Win is the window's state; null without a widget. UI thread.
   Window* Win();
   // IsOpen tells whether the window is open now; any thread.
   bool IsOpen() const { return open_.load(); }
+  // The side panels' parts, for the Trends board that lends the
+  // watchlist its list and re-decides the panels; null without a widget.
+  // UI thread.
+  class Watchlist* Watch();
+  class ItemPanel* ItemSide();
+  void SidesAtTab(bool animate);
+  bool WatchShown() const;
   // RequestClose asks the UI thread to close the window (App+19); any
   // thread, nothing without a widget.
   void RequestClose();
@@ -51,6 +72,10 @@ class MarketFeature final : public feature::Feature {
   std::shared_ptr<Plugged> plugged_;
   std::optional<Controller> controller_;
   std::atomic<bool> open_{false};
+  std::shared_ptr<piclib::Cache> cache_;
+  std::shared_ptr<PictureBook> book_ = std::make_shared<PictureBook>();
+  std::optional<piclib::Store> store_;
+  std::atomic<feature::Host*> host_{nullptr};
   mutable std::mutex homeMu_;
   img::Rect home_;  // the game's client area as the last tick saw it
 };

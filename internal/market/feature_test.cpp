@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "ctl/ctl.h"
+#include "img/codec.h"
+#include "platform/input.h"
 #include "market/keys.h"
 #include "feature/testhost.h"
 #include "platform/sim/sim_platform.h"
@@ -22,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::Soon;
+using namespace std::chrono_literals;
 
 // A message only this test posts, to run code on the UI thread.
 constexpr uint32_t kAppTestToggle = 240;
@@ -178,6 +181,112 @@ TEST_F(PluggedMarket, TakesClicksTypingAndAPick) {
   sim_.SimWindows().Type("\x1b");
   ASSERT_TRUE(Soon([&] { return !Market()->visible; }));
   EXPECT_FALSE(MarketOpen());
+}
+
+// The pictures a page names are fetched once by their names, the listings'
+// icons and the servers' ones; a name outside the picture folders is never
+// asked.
+TEST_F(PluggedMarket, PicturesOfThePageAndItsServersAreFetched) {
+  server_.Handle("GET", "/api/market/servers",
+                 testkit::Answer::JSON(R"({"EU":["Alpha","Beta"],"icons":{"Alpha":"/images/world/alpha.png"},)"
+                                       R"("refreshSec":5})"));
+  server_.Handle(
+      "GET", "/api/market/listings",
+      testkit::Answer::JSON(R"({"items":[{"id":1,"name":"Red Cape","price":100,"icon":"/images/item/7.png"},)"
+                            R"({"id":2,"name":"Odd","price":5,"icon":"/images/../client.json"}],)"
+                            R"("stamp":"s1"})"));
+  server_.Handle("POST", "/api/kb/bulk", testkit::Answer::Text("no such endpoint", 404));
+  const std::string png = *img::EncodePNG(img::Image(img::Rect::XYWH(0, 0, 6, 4)));
+  for (const char* path : {"/images/item/7.png", "/images/world/alpha.png"}) {
+    server_.Handle("GET", path, testkit::Answer{.body = png, .contentType = "image/png"});
+  }
+  Start();
+  widget_->Post(kAppTestToggle);
+  ASSERT_TRUE(Soon([&] {
+    return feature_.Pictures().Get("/images/item/7.png") && feature_.Pictures().Get("/images/world/alpha.png");
+  }));
+  EXPECT_EQ(feature_.Pictures().Get("/images/item/7.png")->Bounds(), img::Rect::XYWH(0, 0, 6, 4));
+  EXPECT_EQ(server_.Count("GET", "/images/item/7.png"), 1u);
+  for (const testkit::Request& r : server_.Requests()) {
+    EXPECT_EQ(r.path.find("client.json"), std::string::npos) << r.path;
+    EXPECT_EQ(r.body.find("client.json"), std::string::npos) << r.path;
+  }
+}
+
+// The suggestions under the search field show their items' pictures: the
+// list opens at once and is shown again when the pictures came.
+TEST_F(PluggedMarket, SuggestionsShowTheirPictures) {
+  server_.Handle("GET", "/api/kb/find",
+                 testkit::Answer::JSON(R"({"found":[{"id":"1302000","name":"Red Cape","type":"equip",)"
+                                       R"("picture":"/images/item/9.png"}]})"));
+  server_.Handle("POST", "/api/kb/bulk", testkit::Answer::Text("no such endpoint", 404));
+  img::Image red(img::Rect::XYWH(0, 0, 8, 8));
+  red.Fill(red.Bounds(), {230, 20, 20, 255});
+  // The picture comes a little after the list opened.
+  server_.Handle("GET", "/images/item/9.png",
+                 testkit::Answer{.body = *img::EncodePNG(red), .contentType = "image/png", .delay = 300ms});
+  Start();
+  widget_->Post(kAppTestToggle);
+  ASSERT_TRUE(Soon([&] { return Market() && Market()->visible; }));
+  const Rect field = LayoutMarket(false, kMinW, kMinH, false).ctl.at(kSearch);
+  sim_.SimWindows().Click({Market()->window.x0 + field.x + 10, Market()->window.y0 + field.y + 10});
+  ASSERT_TRUE(Soon([&] { return sim_.Desktop().Foreground() == Market()->handle; }));
+  sim_.SimWindows().Type("re");
+  platform::Handle list = platform::Handle::kNone;
+  ASSERT_TRUE(Soon([&] {
+    for (platform::Handle h : sim_.Desktop().Windows()) {
+      auto info = sim_.Desktop().Window(h);
+      if (info && info->visible && info->handle != Market()->handle &&
+          info->window.y0 >= Market()->window.y0 + field.y + field.h &&
+          info->window.y0 <= Market()->window.y0 + field.y + field.h + 20) {
+        list = h;
+        return true;
+      }
+    }
+    return false;
+  }));
+  auto reddish = [&] {
+    auto b = sim_.Windows().LastBitmap(list);
+    if (!b) return 0;
+    int n = 0;
+    for (size_t i = 0; i + 3 < b->bgra.size(); i += 4) {
+      if (b->bgra[i + 2] > 200 && b->bgra[i + 1] < 60 && b->bgra[i] < 60) ++n;
+    }
+    return n;
+  };
+  ASSERT_TRUE(Soon([&] { return feature_.Pictures().Get("/images/item/9.png") != nullptr; }));
+  ASSERT_TRUE(Soon([&] { return reddish() > 20; })) << "the row's picture shows";
+  EXPECT_EQ(server_.Count("GET", "/images/item/9.png"), 1u);
+}
+
+// The Market button: a left click opens and closes the Market, a right
+// click opens it too (on Insights when the board is there; without it, on
+// the listings).
+TEST_F(PluggedMarket, TheButtonsClicksOpenAndClose) {
+  Start();
+  widget_->Update([](settingsfile::Settings& t) { t.Set(kMarketButton, true); });
+  widget_->Post(widget::kAppRedraw);
+  std::optional<platform::WindowInfo> button;
+  ASSERT_TRUE(Soon([&] {
+    const platform::Handle h = sim_.Windows().Find("BrannockdaleMarketButton", "Brannockdale Market");
+    auto info = h == platform::Handle::kNone ? std::nullopt : std::optional(sim_.SimDesktop().Window(h));
+    if (!info || !*info || !(*info)->visible) return false;
+    button = **info;
+    return true;
+  }));
+  const platform::Point centre{(button->window.x0 + button->window.x1) / 2,
+                               (button->window.y0 + button->window.y1) / 2};
+  struct Step {
+    platform::KeyCode with;
+    bool open;
+  };
+  for (const Step& step : {Step{platform::key::kRightButton, true}, Step{platform::key::kLeftButton, false},
+                           Step{platform::key::kLeftButton, true}, Step{platform::key::kRightButton, false}}) {
+    sim_.SimWindows().MovePointer(centre);
+    sim_.SimWindows().Press(step.with);
+    sim_.SimWindows().Release(step.with);
+    ASSERT_TRUE(Soon([&] { return feature_.IsOpen() == step.open; })) << step.with << " " << step.open;
+  }
 }
 
 }  // namespace

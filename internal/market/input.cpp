@@ -360,6 +360,12 @@ void Window::Click(int x, int y) {
         SetTab(kTabListings);
       }
       break;
+    case kWatchToggle:
+      if (sides_.toggleWatch) sides_.toggleWatch();
+      return;
+    case kItemToggle:
+      if (sides_.toggleItem) sides_.toggleItem();
+      return;
     case kRegionEU:
     case kRegionNA:
       if (form_.SetRegion(id == kRegionEU ? "EU" : "NA", info.servers) && !form_.server.empty()) Ask(true);
@@ -649,25 +655,34 @@ void Window::FindAnswered() {
     labels.push_back(std::move(label));
   }
   const settingsfile::Settings s = f_.settings ? f_.settings() : settingsfile::Settings{};
-  const Rect r = LayoutNow(s).ctl.at(kSearch);
+  Rect r = LayoutNow(s).ctl.at(kSearch);
   const std::vector<Found> shown = pickFound_;
+  const bool watch = typing_ == kFieldWatchSearch;
+  if (watch && sides_.watchAnchor) {
+    if (auto at = sides_.watchAnchor()) r = *at;
+  }
   pickOpen_ = f_.openDrop(
       r, labels, -1, std::max(r.w, 300),
-      [this, shown](int row) {
+      [this, shown, watch](int row) {
         if (row < 0 || row >= static_cast<int>(shown.size())) return;
-        PickItem(shown[static_cast<size_t>(row)].id, shown[static_cast<size_t>(row)].name);
+        const Found& f = shown[static_cast<size_t>(row)];
+        if (watch && sides_.watchPick) {
+          sides_.watchPick(f.id, f.name);
+          return;
+        }
+        PickItem(f.id, f.name);
       },
       [this] { pickOpen_ = false; });
 }
 
 void Window::PickItem(const std::string& id, const std::string& name) {
-  (void)id;
   applog::Debugf("widget: market: item filter {:?}", name);
   pickAsked_.clear();
   if (typing_ != 0) EndTyping(false);
   form_.in.clear();
   form_.fields[kFieldSearch].text = "\"" + name + "\"";
   if (pickOpen_ && f_.closeDrop) f_.closeDrop();
+  if (sides_.select) sides_.select(id, name, true);
   Ask(true);
   Sync();
 }

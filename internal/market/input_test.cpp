@@ -405,6 +405,50 @@ TEST(MarketInput, SuggestionsAndPicks) {
   EXPECT_TRUE(d.win->AskedWords().empty());
 }
 
+// The side panels' hooks: the eye and the pull tab reach the panels; a
+// pick shows the item in the item panel; the watchlist's add field gets its
+// suggestions under itself, and its pick goes to the watchlist.
+TEST(MarketInput, TheSidePanelsHooks) {
+  Sim d;
+  std::vector<std::string> calls;
+  d.win->SetSides({.atTab = [&](bool animate) { calls.push_back(animate ? "at tab animated" : "at tab"); },
+                   .sync = {},
+                   .hide = {},
+                   .closed = [&] { calls.push_back("closed"); },
+                   .toggleWatch = [&] { calls.push_back("eye"); },
+                   .toggleItem = [&] { calls.push_back("pull"); },
+                   .due = [&] { calls.push_back("due"); },
+                   .select = [&](const std::string& id, const std::string& name,
+                                 bool filter) { calls.push_back("select " + id + " " + name + (filter ? " filter" : "")); },
+                   .watchPick = [&](const std::string& id, const std::string&) { calls.push_back("watch " + id); },
+                   .pull = {},
+                   .watchAnchor = [] { return std::optional<Rect>(Rect{-290, 40, 284, 24}); }});
+  d.Open(3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"at tab", "due"})) << "decided at once on opening; due on the answer";
+  calls.clear();
+  d.Click(kWatchToggle);
+  d.Click(kItemToggle);
+  EXPECT_EQ(calls, (std::vector<std::string>{"eye", "pull"}));
+  calls.clear();
+  d.win->PickItem("7", "Elixir");
+  EXPECT_EQ(calls, std::vector<std::string>{"select 7 Elixir filter"});
+  calls.clear();
+  d.win->StartTyping(kFieldWatchSearch);
+  d.Type(U"el");
+  d.Step(400ms);
+  ASSERT_EQ(d.finds.back(), "el");
+  const size_t asked = d.asked.size();
+  d.box.SetMarketFind("el", {{"9", "Elixir", "use", ""}});
+  d.win->FindAnswered();
+  ASSERT_TRUE(d.dropShown);
+  EXPECT_EQ(d.dropAnchor, (Rect{-290, 40, 284, 24}));
+  d.Pick(0);
+  EXPECT_EQ(calls, std::vector<std::string>{"watch 9"});
+  EXPECT_EQ(d.asked.size(), asked) << "the watchlist's field searches no listings";
+  d.win->Close();
+  EXPECT_EQ(calls.back(), "closed");
+}
+
 TEST(MarketInput, PickedBonusParamAndPriceKey) {
   const std::pair<std::string, std::string> picked[] = {
       {"\"  Maple Claymore \"", "Maple Claymore"}, {"\"\"", ""}, {"claymore", ""}, {"  \"Elixir\"  ", "Elixir"},

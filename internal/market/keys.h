@@ -71,6 +71,12 @@ inline const Key<int64_t> kMarketWatchW{"marketWatchW", 0};
 inline const Key<int64_t> kMarketItemW{"marketItemW", 0};
 inline const Key<bool> kMarketWatchPin{"marketWatchPin", false};
 inline const Key<bool> kMarketItemPin{"marketItemPin", false};
+// The watchlist's own choice: "open", "closed", or empty (open when the
+// board watches an item).
+inline const Key<std::string> kMarketWatch{"marketWatch", ""};
+// The item panel's chart: its style and its range in days.
+inline const Key<std::string> kMarketChartStyle{"marketChartStyle", ""};
+inline const Key<int64_t> kMarketChartDays{"marketChartDays", 0};
 
 // The window's saved corner moves with the desktop when it changes, and so
 // does the button's.

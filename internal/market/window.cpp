@@ -20,8 +20,6 @@ namespace {
 
 std::atomic<bool> gOpen{false};
 
-inline constexpr uint32_t kAppMarketItem = 102;
-
 // Ceil of a device width brought back to logical pixels.
 int Logical(int device, double scale) { return static_cast<int>(std::ceil(device / (scale > 0 ? scale : 1.0))); }
 
@@ -71,6 +69,11 @@ std::pair<std::string, std::vector<Found>> Box::Find() const {
   return {findWords_, found_};
 }
 
+ItemInfo Box::Item() const {
+  std::lock_guard l(mu_);
+  return item_;
+}
+
 int64_t Box::RefreshSec() const {
   std::lock_guard l(mu_);
   return info_.servers.refreshSec;
@@ -89,12 +92,38 @@ void Window::SetTab(const std::string& tab) {
   if (f_.save) f_.save();
 }
 
+void Window::ShowListings() {
+  if (insights_.choose) {
+    insights_.choose(false);
+  } else {
+    SetTab(kTabListings);
+  }
+}
+
 void Window::Toggle() {
   if (open_) {
     Close();
     return;
   }
   SetTab(kTabListings);
+  Open();
+}
+
+void Window::ToggleInsights() {
+  if (!insights_.draw || !insights_.choose) {
+    Toggle();
+    return;
+  }
+  const bool on = f_.settings && OnInsights(f_.settings());
+  if (open_ && on) {
+    Close();
+    return;
+  }
+  if (open_) {
+    insights_.choose(true);
+    return;
+  }
+  SetTab(kTabInsights);
   Open();
 }
 
@@ -119,6 +148,7 @@ void Window::Open() {
   if (f_.opened) f_.opened(true);
   Ask(true);
   if (f_.setTimer) f_.setTimer(kTimerLive, kLiveEvery);
+  if (sides_.atTab) sides_.atTab(false);
   Sync();
   if (insights_.opened && f_.settings && OnInsights(f_.settings())) insights_.opened();
   if (f_.redrawWidget) f_.redrawWidget();
@@ -144,6 +174,8 @@ void Window::Close() {
   fresh_.clear();
   if (shown_ && f_.hide) f_.hide();
   shown_ = false;
+  if (sides_.hide) sides_.hide();
+  if (sides_.closed) sides_.closed();
   if (f_.opened) f_.opened(false);
   if (f_.redrawWidget) f_.redrawWidget();
 }
@@ -190,6 +222,7 @@ void Window::Answered() {
     const std::vector<std::string> want = Pictures(info.page, f_.held, info.servers);
     if (!want.empty()) f_.fetch(want);
   }
+  if (sides_.due) sides_.due();
   Sync();
 }
 
@@ -265,6 +298,7 @@ void Window::Sync() {
   if (!open_ || off) {
     if (shown_ && f_.hide) f_.hide();
     shown_ = false;
+    if (sides_.hide) sides_.hide();
     return;
   }
   if (!made_) {
@@ -301,6 +335,7 @@ void Window::Sync() {
   if (hints != hints_) hints_ = std::move(hints);
   if (f_.hints) f_.hints(hints_, scale);
   if (f_.tip) f_.tip(l, info, s.Get(kMarketCards), hover_, first_);
+  if (sides_.sync) sides_.sync();
 }
 
 void Window::Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const settingsfile::Settings& s, Painting& p,
@@ -326,6 +361,13 @@ void Window::Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const se
   sc.colEdge = colEdge_;
   if (OnInsights(s)) sc.insights = [&](const gfx::Dc& d) { insights_.draw(d, l, s); };
   DrawMarket(dc, sc, p);
+  if (sides_.watchOn && l.Has(kWatchToggle)) {
+    DrawWatchEye(dc, p.glyphs, l.ctl.at(kWatchToggle), sides_.watchOn(), hoverCtl_ == kWatchToggle);
+  }
+  if (sides_.pull && l.Has(kItemToggle)) {
+    const auto [open, enabled] = sides_.pull();
+    DrawMarketPull(dc, l.ctl.at(kItemToggle), i18n::T("Item"), open, enabled, enabled && hoverCtl_ == kItemToggle);
+  }
 }
 
 }  // namespace bd::market

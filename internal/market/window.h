@@ -36,6 +36,7 @@ namespace bd::market {
 inline constexpr uint32_t kAppMarket = 18;       // the controller's answer arrived
 inline constexpr uint32_t kAppMarketClose = 19;  // close the Market (the character was hit)
 inline constexpr uint32_t kAppMarketFind = 101;  // item suggestions arrived
+inline constexpr uint32_t kAppMarketItem = 102;  // the item panel's data arrived
 inline constexpr uint64_t kTimerTyped = 24;      // a pause after typing in a field
 inline constexpr uint64_t kTimerRefresh = 25;    // ask the page shown again
 inline constexpr uint64_t kTimerLive = 36;       // a live check of page 1
@@ -61,6 +62,7 @@ class Box final : public Sink {
   void SetMarketFind(const std::string& words, const std::vector<Found>& found) override;
   void SetMarketItem(const ItemInfo& item) override;
   Info Market() const;
+  ItemInfo Item() const;
   int64_t RefreshSec() const;
   std::pair<std::string, std::vector<Found>> Find() const;
 
@@ -101,7 +103,7 @@ struct Face {
   std::function<void()> show;
   std::function<void()> hide;
   std::function<void(const Layout&, const Info&, std::optional<Rect> glow)> present;
-  std::function<void(const std::vector<ui::Hint>&, double scale)> hints;
+  std::function<void(const std::vector<ui::Hint>&, double scale)> hints{};
   std::function<void()> redrawWidget;
   // The controller and the usage counts.
   std::function<void(bool open)> opened;
@@ -166,17 +168,41 @@ struct InsightsTab {
   // (put first) and found (the item suggestions arrived; true: the board's
   // box asked for them). On any tab: drag (true: a drag of the board is
   // under way), release (cancelled when the capture is lost) and closed.
-  std::function<bool(int x, int y)> press;
-  std::function<bool(int x, int y)> drag;
-  std::function<void(bool cancel)> release;
-  std::function<void(int x, int y)> hover;
-  std::function<int(int x, int y)> pointer;
-  std::function<void(int delta, int x, int y)> wheel;
-  std::function<bool(char32_t c)> typed;
-  std::function<std::vector<ui::Hint>()> hints;
-  std::function<bool()> found;
-  std::function<void()> closed;
+  std::function<bool(int x, int y)> press{};
+  std::function<bool(int x, int y)> drag{};
+  std::function<void(bool cancel)> release{};
+  std::function<void(int x, int y)> hover{};
+  std::function<int(int x, int y)> pointer{};
+  std::function<void(int delta, int x, int y)> wheel{};
+  std::function<bool(char32_t c)> typed{};
+  std::function<std::vector<ui::Hint>()> hints{};
+  std::function<bool()> found{};
+  std::function<void()> closed{};
 };
+
+// SidesHooks are the side panels as the feature plugs them in; every slot
+// may be empty (no panels).
+struct SidesHooks {
+  // AtTab decides the panels for the tab (sliding when animate).
+  std::function<void(bool animate)> atTab{};
+  std::function<void()> sync{}, hide{}, closed{}, toggleWatch{}, toggleItem{}, due{};
+  std::function<void(const std::string& id, const std::string& name, bool filter)> select{};
+  std::function<void(const std::string& id, const std::string& name)> watchPick{};
+  // WatchOn tells whether the watchlist is wanted out (its eye is lit).
+  std::function<bool()> watchOn{};
+  // Pull is the item panel's pull tab: whether the panel is wanted and
+  // whether an item is chosen.
+  std::function<std::pair<bool, bool>()> pull{};
+  // WatchAnchor is the watchlist's add field in the Market window's
+  // logical pixels (the suggestions open under it); none when not shown.
+  std::function<std::optional<Rect>()> watchAnchor{};
+};
+
+// DrawWatchEye draws the watchlist's switch in r: lit while the panel is
+// out.
+void DrawWatchEye(const gfx::Dc& dc, ui::GlyphCheck& glyphs, Rect r, bool on, bool hover);
+// DrawMarketPull draws the item panel's pull tab in r.
+void DrawMarketPull(const gfx::Dc& dc, Rect r, std::string_view label, bool open, bool enabled, bool hover);
 
 class Window {
  public:
@@ -188,15 +214,23 @@ class Window {
   // The window's face and box, for the tab plugged in.
   const Face& face() const { return f_; }
   Box& box() { return box_; }
+  // SetSides plugs the side panels in.
+  void SetSides(SidesHooks hooks) { sides_ = std::move(hooks); }
   // OnInsights tells whether the Insights tab is plugged in and chosen.
   bool OnInsights(const settingsfile::Settings& s) const;
 
   // Toggle closes an open Market, else opens it on the listings tab.
   void Toggle();
+  // ToggleInsights closes a Market showing its Insights tab, switches an
+  // open one to it and opens a closed one on it; without the Insights tab
+  // it is Toggle.
+  void ToggleInsights();
   void Open();
   void Close();
   // SetTab stores the tab; saved and logged only when it changed.
   void SetTab(const std::string& tab);
+  // ShowListings shows the Listings tab as its button does.
+  void ShowListings();
   // Ask asks page 1 (reset) or the page shown again.
   void Ask(bool reset);
   // Answered applies the controller's answer (App+18).
@@ -292,6 +326,7 @@ class Window {
   Face f_;
   Box& box_;
   InsightsTab insights_;
+  SidesHooks sides_;
   bool open_ = false;
   bool shown_ = false;
   bool made_ = false;

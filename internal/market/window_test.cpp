@@ -254,6 +254,50 @@ TEST(MarketWindow, OpenCloseAndToggle) {
   EXPECT_EQ(d.asked.back().server, "Alpha");
 }
 
+// The button's right click: a Market on Insights closes, an open one
+// switches to Insights, a closed one opens on it; without the Insights tab
+// it opens and closes the listings.
+TEST(MarketWindow, ToggleInsights) {
+  struct Case {
+    const char* what;
+    bool plugged, open;
+    std::string tab;
+    bool wantOpen;
+    std::string wantTab;
+    std::vector<bool> chosen;
+    int boardOpened;
+  };
+  const Case cases[] = {
+      {"closed", true, false, kTabListings, true, kTabInsights, {}, 1},
+      {"open on the listings", true, true, kTabListings, true, kTabInsights, {true}, 0},
+      {"open on Insights", true, true, kTabInsights, false, kTabInsights, {}, 0},
+      {"no Insights tab, closed", false, false, kTabInsights, true, kTabListings, {}, 0},
+      {"no Insights tab, open", false, true, kTabListings, false, kTabListings, {}, 0},
+  };
+  for (const Case& c : cases) {
+    Desk d;
+    std::vector<bool> chosen;
+    int boardOpened = 0;
+    if (c.plugged) {
+      d.win->SetInsights({.choose =
+                              [&](bool insights) {
+                                chosen.push_back(insights);
+                                d.settings.Set(kMarketTab, std::string(insights ? kTabInsights : kTabListings));
+                              },
+                          .opened = [&] { ++boardOpened; },
+                          .draw = [](const gfx::Dc&, const Layout&, const settingsfile::Settings&) {}});
+    }
+    d.settings.Set(kMarketTab, c.tab);
+    if (c.open) d.win->Open();
+    boardOpened = 0;
+    d.win->ToggleInsights();
+    EXPECT_EQ(d.win->IsOpen(), c.wantOpen) << c.what;
+    EXPECT_EQ(d.settings.Get(kMarketTab), c.wantTab) << c.what;
+    EXPECT_EQ(chosen, c.chosen) << c.what;
+    EXPECT_EQ(boardOpened, c.boardOpened) << c.what;
+  }
+}
+
 TEST(MarketWindow, HiddenWhileOffStageAndPlacedAgain) {
   Desk d;
   d.win->Open();

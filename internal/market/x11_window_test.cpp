@@ -13,6 +13,7 @@
 #include "market/button.h"
 #include "market/feature.h"
 #include "market/keys.h"
+#include "market/sides.h"
 #include "platform/x11/x11_test_support.h"
 #include "testkit/server.h"
 #include "ui/scale.h"
@@ -55,6 +56,14 @@ TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
     t.OnApp(kAppTestOpen, "test: open the Market", [&] { market.Toggle(); });
   });
   std::jthread runner([&] { (void)iface->Run(); });
+  // However the test ends, the widget closes before its thread is joined:
+  // a failed assertion must fail the test, not hang it.
+  struct Closing {
+    std::unique_ptr<widget::Widget>& w;
+    ~Closing() {
+      if (w) w->Close();
+    }
+  } closing{widget};
   ASSERT_TRUE(WaitFor([&] { return widget->Window() != platform::Handle::kNone; }));
   widget->Post(kAppTestOpen);
 
@@ -125,6 +134,14 @@ TEST(MarketX11, TheButtonShowsAndARealClickOpensTheMarket) {
   market.Plug(*iface);
   market.Start(host);
   std::jthread runner([&] { (void)iface->Run(); });
+  // However the test ends, the widget closes before its thread is joined:
+  // a failed assertion must fail the test, not hang it.
+  struct Closing {
+    std::unique_ptr<widget::Widget>& w;
+    ~Closing() {
+      if (w) w->Close();
+    }
+  } closing{widget};
   ASSERT_TRUE(WaitFor([&] { return widget->Window() != platform::Handle::kNone; }));
 
   platform::Handle b = platform::Handle::kNone;
@@ -143,6 +160,101 @@ TEST(MarketX11, TheButtonShowsAndARealClickOpensTheMarket) {
                               server.display()),
             0);
   EXPECT_TRUE(WaitFor([&] { return market.IsOpen(); })) << "the click did not open the Market";
+
+  widget->Close();
+  runner.join();
+  iface.reset();
+  widget.reset();
+  host.Wait();
+  fs::remove_all(dir);
+}
+
+// The side panels on the X desktop: the item panel slides out beside the
+// Market when an item is picked, and the watchlist when its eye is clicked
+// for real; both stand below the Market's header band at its edges.
+TEST(MarketX11, ThePanelsSlideOutBesideTheMarket) {
+  if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+  Server server(true);
+  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
+  auto opened = x11::X11Platform::Open(server.display());
+  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
+  x11::X11Platform& p = **opened;
+  platform::ScopedPlatform scope(p);
+  const fs::path dir = fs::temp_directory_path() / fmt::format("market-sides-x11-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+
+  testkit::FakeServer api;
+  api.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha","Beta"]})"));
+  api.Handle("GET", "/api/profile", testkit::Answer::JSON(R"({"profile":{"region":"EU","server":"Alpha"}})"));
+  api.Handle("GET", "/api/market/listings",
+             testkit::Answer::JSON(R"({"items":[{"id":1,"itemId":"1302000","name":"Red Cape","price":100}],"stamp":"s1"})"));
+  api.Handle("GET", "/api/market/items/1302000",
+             testkit::Answer::JSON(R"({"itemId":"1302000","typical":120,"sales14":1,"sales":[{"soldAt":1,"price":120,"bundle":1,"units":1,"total":120}]})"));
+  feature::TestHost host;
+  host.SetServer(ctl::Client::New(api.URL(), "token", "inst"));
+  MarketFeature market;
+  auto widget = widget::Widget::New(dir / "widget.json", {}, p);
+  auto iface = std::make_unique<widget::Iface>(*widget);
+  market.Plug(*iface);
+  market.Start(host);
+  widget->Plug([&](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppTestOpen, "test: open the Market", [&] { market.Toggle(); });
+    t.OnApp(kAppTestOpen + 1, "test: pick an item", [&] { market.Win()->PickItem("1302000", "Red Cape"); });
+  });
+  std::jthread runner([&] { (void)iface->Run(); });
+  struct Closing {
+    std::unique_ptr<widget::Widget>& w;
+    ~Closing() {
+      if (w) w->Close();
+    }
+  } closing{widget};
+  ASSERT_TRUE(WaitFor([&] { return widget->Window() != platform::Handle::kNone; }));
+  widget->Post(kAppTestOpen);
+  platform::Handle h = platform::Handle::kNone;
+  ASSERT_TRUE(WaitFor([&] {
+    h = p.Windows().Find("BrannockdaleMarket", "Brannockdale Market");
+    auto info = h == platform::Handle::kNone ? std::nullopt : std::optional(p.Desktop().Window(h));
+    return info && *info && (*info)->visible && (*info)->window.Dx() > 100;
+  })) << "the Market did not show";
+  ASSERT_TRUE(WaitFor([&] { return api.Count("GET", "/api/market/listings") >= 1; }));
+
+  const double s = ui::KindScale(widget->Settings(), kWindowKind, widget->Scale());
+  const double k = ui::KindScale(widget->Settings(), kInsightsKind, widget->Scale());
+  // Shown is a panel's window when it is visible and fully out.
+  auto shown = [&](const char* title, int width) -> std::optional<platform::Rect> {
+    const platform::Handle side = p.Windows().Find(std::string(kSideClass), title);
+    if (side == platform::Handle::kNone) return std::nullopt;
+    auto info = p.Desktop().Window(side);
+    if (!info || !info->visible || info->window.Dx() != static_cast<int>(width * k)) return std::nullopt;
+    return info->window;
+  };
+  widget->Post(kAppTestOpen + 1);
+  std::optional<platform::Rect> item;
+  ASSERT_TRUE(WaitFor([&] { return (item = shown("Brannockdale Market item", kItemWidth.usual)).has_value(); }))
+      << "the item panel did not slide out";
+  EXPECT_TRUE(WaitFor([&] { return api.Count("GET", "/api/market/items/1302000") >= 1; })) << "its data was not asked";
+  auto market_ = p.Desktop().Window(h);
+  ASSERT_TRUE(market_.has_value());
+  EXPECT_EQ(item->x0, market_->window.x1) << "beside the Market's right edge";
+  EXPECT_EQ(item->y0, market_->window.y0 + static_cast<int>(kSideBand * s))
+      << "below its header band; market " << market_->window.y0 << " scale " << s;
+  EXPECT_EQ(item->y1, market_->window.y1);
+
+  // A real click on the eye brings the watchlist out at the left edge.
+  const Layout l = LayoutMarket(false, kMinW, kMinH, false);
+  const Rect eye = l.ctl.at(kWatchToggle);
+  ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync",
+                               std::to_string(market_->window.x0 + static_cast<int>((eye.x + eye.w / 2) * s)),
+                               std::to_string(market_->window.y0 + static_cast<int>((eye.y + eye.h / 2) * s)), "click",
+                               "1"},
+                              server.display()),
+            0);
+  std::optional<platform::Rect> watch;
+  ASSERT_TRUE(WaitFor([&] { return (watch = shown("Brannockdale Market watchlist", kWatchWidth.usual)).has_value(); }))
+      << "the watchlist did not slide out";
+  EXPECT_EQ(watch->x1, market_->window.x0) << "beside the Market's left edge";
+  EXPECT_EQ(widget->Settings().Get(kMarketWatch), "open");
 
   widget->Close();
   runner.join();

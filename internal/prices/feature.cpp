@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "applog/log.h"
+#include "gfx/canvas.h"
 #include "ocr/ocr.h"
 #include "platform/platform.h"
 #include "prices/draw.h"
@@ -36,10 +37,18 @@ struct PricesFeature::Plugged {
     // The popup is never bare: its header names the item.
     return {static_cast<int>(s.Get(kPriceSrc)), s.Get(kPricesWide), s.Get(kPriceGraph), false};
   }
+  // MeasuredSize sizes the popup by its texts in the fonts they are drawn in,
+  // as the Prices window does: the drawing widens its columns to them, and a
+  // size from the fixed widths cut the popup's right side off.
+  Size MeasuredSize(const Look& look, const PriceInfo& p, double scale) {
+    const gfx::Canvas probe(1, 1);
+    const gfx::Dc measure(probe, w.painters().At(scale), ui::CurrentTheme());
+    return PricesSize(look, p, &measure);
+  }
   std::optional<img::Point> Place(const PriceInfo& p, img::Rect line, bool atHome) {
     const settingsfile::Settings s = w.Settings();
     const double scale = ui::KindScale(s, kWindowKind, w.Scale());
-    const Size size = PricesSize(LookOf(s), p);
+    const Size size = MeasuredSize(LookOf(s), p, scale);
     const int W = static_cast<int>(size.w * scale), H = static_cast<int>(size.h * scale);
     if (atHome) {
       Home home;
@@ -72,7 +81,7 @@ struct PricesFeature::Plugged {
     (void)windows.SetPosition(popup, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
                               {.noSize = true, .noZOrder = true, .noActivate = true});
     const Look look = LookOf(s);
-    const Size size = PricesSize(look, p);
+    const Size size = MeasuredSize(look, p, scale);
     ui::Layered job;
     job.window = popup;
     job.width = size.w;

@@ -1,8 +1,11 @@
 #include "trends/feature.h"
 
 #include "market/feature.h"
+#include "market/itempanel.h"
+#include "market/watchlist.h"
 #include "market/window.h"
 #include "trends/tab.h"
+#include "trends/watchside.h"
 #include "ui/dispatch.h"
 #include "ui/window_helpers.h"
 #include "widget/iface.h"
@@ -98,10 +101,27 @@ void TrendsFeature::Plug(widget::Iface& iface) {
   };
   f.animationsOn = [&w] { return w.platform().Shell().ClientAnimations(); };
   f.offStage = [&iface, &w] { return iface.GameAway() || w.UiHidden() || w.Tucked(); };
+  // The board's item pictures are the Market's, asked and held by name.
+  if (marketFeature != nullptr) {
+    f.held = [marketFeature](const std::string& icon) { return marketFeature->Pictures().Held(icon); };
+    f.fetch = [marketFeature](const std::vector<std::string>& icons) { marketFeature->AskPictures(icons); };
+    st->paint.pictures = [marketFeature](const std::string& icon) { return marketFeature->Pictures().Get(icon); };
+  }
+  // The Market's side panels: re-decided when the tab or the board changes;
+  // the watchlist keeps the board's data asked while it is out.
+  f.sidesAtTab = [marketFeature] {
+    if (marketFeature) marketFeature->SidesAtTab(true);
+  };
+  f.watchShown = [marketFeature] { return marketFeature && marketFeature->WatchShown(); };
   f.askSources = [this](const std::vector<std::string>& ids) {
     if (sources_) sources_->Ask(ids);
   };
   st->tab = std::make_unique<Insights>(std::move(f), st->box);
+  if (market::Watchlist* watch = marketFeature ? marketFeature->Watch() : nullptr) {
+    watch->SetBoard(WatchBoardOf(*st->tab, st->box, st->paint, [marketFeature](const std::string& id, const std::string& name) {
+      if (market::ItemPanel* item = marketFeature->ItemSide()) item->Select(id, name, false);
+    }));
+  }
   InputFace in;
   in.layout = [marketWin] {
     market::Window* m = marketWin();
@@ -133,6 +153,9 @@ void TrendsFeature::Plug(widget::Iface& iface) {
     return iface.RunDialog(marketHandle(), text, "", {"Yes", "No"}, 0) == 0;
   };
   in.openURL = [&w](const std::string& url) { ui::OpenURL(w.platform(), url); };
+  in.showItem = [marketFeature](const std::string& id, const std::string& name) {
+    if (market::ItemPanel* item = marketFeature ? marketFeature->ItemSide() : nullptr) item->Select(id, name, false);
+  };
   in.repaint = [marketWin] {
     if (market::Window* m = marketWin()) m->Sync();
   };

@@ -43,6 +43,19 @@ Hooks MonstersFeature::WindowHooks() {
     dropHovered_ = !name.empty();
     h->At("strip", name.empty() ? std::string() : prices::PriceKey(name, ""), at);
   };
+  // The drawer's rows: the same popup, as the list "drawer".
+  auto drawerHover = [this](const std::string& name, img::Rect at) {
+    auto* f = all_ ? all_->Find<prices::PricesFeature>() : nullptr;
+    prices::HoverPrices* h = f ? f->Hover() : nullptr;
+    if (h == nullptr) return;
+    if (!drawerSource_) {
+      h->AddSource("drawer", {.hovered = [this] { return drawerHovered_; },
+                              .atHome = [f] { return f->HoverAtHome(prices::kPricesDropsPlace); }});
+      drawerSource_ = true;
+    }
+    drawerHovered_ = !name.empty();
+    h->At("drawer", name.empty() ? std::string() : prices::PriceKey(name, ""), at);
+  };
   return {.switched =
               [this](bool on) {
                 if (controller_) controller_->SetOn(on);
@@ -65,7 +78,8 @@ Hooks MonstersFeature::WindowHooks() {
                   }
                 });
               },
-          .dropHover = dropHover};
+          .dropHover = dropHover,
+          .drawerHover = drawerHover};
 }
 
 void MonstersFeature::StatusPolled(const protocol::ClientStatus& status) {

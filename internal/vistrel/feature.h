@@ -53,8 +53,11 @@ class MonstersFeature final : public feature::Feature {
   std::shared_ptr<LateWindow> window_ = std::make_shared<LateWindow>();
   std::shared_ptr<piclib::Cache> cache_;
   const feature::Features* all_;
-  // The strip has a hovered drop now (UI thread).
+  // The strip has a hovered drop now, and the drawer a hovered row (UI
+  // thread).
   bool dropHovered_ = false;
+  bool drawerSource_ = false;
+  bool drawerHovered_ = false;
   bool dropSource_ = false;
   std::atomic<feature::Host*> host_{nullptr};
   std::optional<Controller> controller_;

@@ -171,6 +171,9 @@ void MonstersWindow::Hide() {
   if (hoverOn_) (void)p_.Windows().KillTimer(hwnd_, kHoverTimer);
   hoverOn_ = false;
   HideTip();
+  // The drop's prices go with the window.
+  if (stripTold_ && o_.dropHover) o_.dropHover("", {});
+  stripTold_ = false;
   if (shown_) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
   shown_ = false;
 }
@@ -577,6 +580,7 @@ void MonstersWindow::TrackHover() {
     // beside the icon.
     if (!name.empty() && tipDrop_ == hit.drop && !dropCardAt_.Empty()) at = dropCardAt_;
     o_.dropHover(name, at);
+    stripTold_ = !name.empty();
   }
 }
 
@@ -790,6 +794,26 @@ void MonstersWindow::CloseDrawer() {
   if (hwnd_ != platform::Handle::kNone) (void)p_.Windows().KillTimer(hwnd_, kDrawerTimer);
   if (drawer_.shown) (void)p_.Windows().Show(drawer_.hwnd, platform::ShowCommand::kHide);
   drawer_.shown = false;
+  TellDrawerHover();
+}
+
+void MonstersWindow::TellDrawerHover() {
+  if (!o_.drawerHover) return;
+  std::string name;
+  img::Rect at{};
+  auto card = std::ranges::find(cards_, drawer_.id, &Monster::id);
+  auto rect = p_.Desktop().Window(drawer_.hwnd);
+  if (drawer_.shown && card != cards_.end() && rect && drawer_.hover >= 0 &&
+      drawer_.hover < static_cast<int>(card->drops.size())) {
+    name = card->drops[static_cast<size_t>(drawer_.hover)].name;
+    const double s = o_.scale;
+    const int top = kDrawerRowsTop + (drawer_.hover - drawer_.first) * kDrawerRowHeight;
+    at = {rect->window.x0, rect->window.y0 + static_cast<int>(top * s), rect->window.x1,
+          rect->window.y0 + static_cast<int>((top + kDrawerRowHeight) * s)};
+  }
+  if (name.empty() && !drawerTold_) return;
+  drawerTold_ = !name.empty();
+  o_.drawerHover(name, at);
 }
 
 void MonstersWindow::SyncDrawer() {
@@ -804,6 +828,7 @@ void MonstersWindow::SyncDrawer() {
   if (!shown_ || card < 0 || drawer_.progress <= 0 || !rect || drawer_.hwnd == platform::Handle::kNone) {
     if (drawer_.shown) (void)p_.Windows().Show(drawer_.hwnd, platform::ShowCommand::kHide);
     drawer_.shown = false;
+    TellDrawerHover();
     if (card < 0 && !drawer_.sliding) {
       drawer_.id.clear();
       drawer_.want = false;
@@ -869,6 +894,7 @@ std::optional<int64_t> MonstersWindow::DrawerProc(const Message& m) {
       if (row != drawer_.hover) {
         drawer_.hover = row;
         SyncDrawer();
+        TellDrawerHover();
       }
       return kHandled;
     }
@@ -882,12 +908,14 @@ std::optional<int64_t> MonstersWindow::DrawerProc(const Message& m) {
       drawer_.first = DrawerFirst(drawer_.first + (delta < 0 ? 1 : -1), n);
       drawer_.hover = -2;
       SyncDrawer();
+      TellDrawerHover();
       return kHandled;
     }
     case msg::kMouseLeave:
       if (drawer_.hover >= 0) {
         drawer_.hover = -1;
         SyncDrawer();
+        TellDrawerHover();
       }
       return kHandled;
     default:

@@ -61,6 +61,10 @@ class MonstersWindow final : public Window {
     // of its item card (of its icon while no card shows), for the item's
     // prices beside it; an empty name: no drop is hovered. Empty: no prices.
     std::function<void(const std::string& name, img::Rect at)> dropHover;
+    // DrawerHover gets the drawer's hovered drop's item name and its row on
+    // the screen, for the item's prices beside it; an empty name: no row
+    // is hovered. Empty: no prices.
+    std::function<void(const std::string& name, img::Rect at)> drawerHover;
   };
 
   // New makes the (hidden) window on the calling thread, which must pump
@@ -151,6 +155,8 @@ class MonstersWindow final : public Window {
   void AnimateDrawer();
   void SyncDrawer();
   void CloseDrawer();
+  // TellDrawerHover tells the drawer's hovered row (or none) for its prices.
+  void TellDrawerHover();
   void Animate();
   void SyncTip(const Info& info);
   void HideTip();
@@ -200,6 +206,10 @@ class MonstersWindow final : public Window {
   bool overControl_ = false;            // the pointer is over an active part
   std::optional<bool> passThrough_;     // the click-through style last written
   Drawer drawer_;
+  // A hovered drop of the strip or the drawer was told for its prices, so
+  // its end is told too.
+  bool stripTold_ = false;
+  bool drawerTold_ = false;
   // The width wide cards take, kept for the list, scale and split it was
   // measured for.
   struct Stretch {

@@ -53,6 +53,7 @@ class WindowDesk : public ::testing::Test {
     o.opened = [this](const std::vector<std::string>& ids) { opened_.push_back(ids); };
     o.close = [this] { ++closes_; };
     o.dropHover = [this](const std::string& name, img::Rect at) { dropHovers_.emplace_back(name, at); };
+    o.drawerHover = [this](const std::string& name, img::Rect at) { drawerHovers_.emplace_back(name, at); };
     window_ = MonstersWindow::New(sim_, o);
     ASSERT_NE(window_, nullptr);
     window_->SetVistrel(ForestMap());
@@ -94,6 +95,7 @@ class WindowDesk : public ::testing::Test {
   std::vector<std::vector<std::string>> opened_;
   int closes_ = 0;
   std::vector<std::pair<std::string, img::Rect>> dropHovers_;
+  std::vector<std::pair<std::string, img::Rect>> drawerHovers_;
 };
 
 TEST_F(WindowDesk, TheSameRecordWakesNothingAndANewOneRepaints) {
@@ -205,6 +207,77 @@ TEST_F(WindowDesk, AHoveredDropIsToldForItsPrices) {
   sim_.SimWindows().MovePointer(At(opened.x + 200, opened.y + 10));
   Pump();
   EXPECT_EQ(dropHovers_.back().first, "") << "off the drops";
+}
+
+// The drawer's hovered row is told with its place on the screen, the whole
+// drawer wide; leaving the rows, closing the drawer or hiding the window
+// tells that none is hovered.
+TEST_F(WindowDesk, TheDrawersHoveredRowIsToldForItsPrices) {
+  enum class End { kLeave, kCloseDrawer, kHideWindow };
+  for (End end : {End::kLeave, End::kCloseDrawer, End::kHideWindow}) {
+    drawerHovers_.clear();
+    Make({});
+    const int boar = IndexOf("Thornback Boar");
+    ASSERT_GE(boar, 0);
+    const Rect card = window_->CurrentLayout().cards[boar];
+    Click(card.x + 20, card.y + 20);
+    clock_.Advance(200ms);
+    Pump();
+    const auto drawer = sim_.SimDesktop().Window(window_->DrawerHandle());
+    ASSERT_TRUE(drawer && drawer->visible);
+    const img::Rect d = drawer->window;
+    const auto drops = window_->Cards()[static_cast<size_t>(boar)].drops;  // a copy: a sync makes the cards anew
+    ASSERT_GE(drops.size(), 2u);
+    for (int row : {1, 0}) {
+      const int top = kDrawerRowsTop + row * kDrawerRowHeight;
+      sim_.SimWindows().MovePointer({d.x0 + 20, d.y0 + top + 5});
+      Pump();
+      ASSERT_FALSE(drawerHovers_.empty());
+      EXPECT_EQ(drawerHovers_.back().first, drops[static_cast<size_t>(row)].name) << row;
+      EXPECT_EQ(drawerHovers_.back().second, (img::Rect{d.x0, d.y0 + top, d.x1, d.y0 + top + kDrawerRowHeight})) << row;
+    }
+    const size_t told = drawerHovers_.size();
+    switch (end) {
+      case End::kLeave:
+        sim_.SimWindows().MovePointer({d.x0 + 20, d.y0 + 5});  // the drawer's head: no row
+        break;
+      case End::kCloseDrawer:
+        Click(card.x + 20, card.y + 20);
+        clock_.Advance(200ms);
+        break;
+      case End::kHideWindow: {
+        Info none = ForestMap();
+        none.show = false;
+        window_->SetVistrel(none);
+        break;
+      }
+    }
+    Pump();
+    ASSERT_GT(drawerHovers_.size(), told) << static_cast<int>(end);
+    EXPECT_EQ(drawerHovers_.back().first, "") << static_cast<int>(end);
+    EXPECT_EQ(std::ranges::count(drawerHovers_, std::string(), &std::pair<std::string, img::Rect>::first), 1)
+        << "the end is told once";
+  }
+}
+
+// A drop of the strip hovered while the window hides: its prices go too.
+TEST_F(WindowDesk, AHoveredDropEndsWithTheWindow) {
+  settingsfile::Settings s;
+  s.Set(kVistrelDrawerBelow, true);
+  Make(s);
+  const Rect card = window_->CurrentLayout().cards[IndexOf("Thornback Boar")];
+  Click(card.x + 20, card.y + 20);
+  const Rect opened = window_->CurrentLayout().cards[IndexOf("Thornback Boar")];
+  sim_.SimWindows().MovePointer(At(opened.x + 24, opened.y + 88 + 19));
+  Pump();
+  ASSERT_FALSE(dropHovers_.empty());
+  ASSERT_NE(dropHovers_.back().first, "");
+  Info none = ForestMap();
+  none.show = false;
+  window_->SetVistrel(none);
+  Pump();
+  ASSERT_FALSE(window_->Shown());
+  EXPECT_EQ(dropHovers_.back().first, "");
 }
 
 TEST_F(WindowDesk, StripArrowsAndWheelPageANarrowStrip) {

@@ -161,6 +161,9 @@ void Make(Plugged& st, widget::Iface& face, platform::Handle owner, const std::s
   o.dropHover = [weak](const std::string& name, img::Rect at) {
     if (auto st = weak.lock(); st && st->hooks.dropHover) st->hooks.dropHover(name, at);
   };
+  o.drawerHover = [weak](const std::string& name, img::Rect at) {
+    if (auto st = weak.lock(); st && st->hooks.drawerHover) st->hooks.drawerHover(name, at);
+  };
   st.window = MonstersWindow::New(w.platform(), std::move(o));
   if (!st.window) {
     applog::Errorf("vistrel: the monsters window could not be made");

@@ -38,6 +38,9 @@ struct Hooks {
   // A drop of the strip is hovered (its item name and its icon on the
   // screen) or none is (an empty name): its prices show beside it.
   std::function<void(const std::string& name, img::Rect at)> dropHover{};
+  // A row of the drops drawer is hovered (its item name and the row on the
+  // screen) or none is (an empty name).
+  std::function<void(const std::string& name, img::Rect at)> drawerHover{};
 };
 
 // Account follows the account's choice of joined phases as every good

@@ -4,7 +4,8 @@
 // sprites: dark outlines, shaded fills, big eyes. None is taken from a game.
 //   mob/<id>.png    96 × 96 (the Cinder Imp: an animated GIF of 4 frames)
 //   item/<id>.png   48 × 48
-//   maps/<id>.png   480 × 270
+//   maps/<id>.png   480 × 270 (the Free Market rooms' minimaps 240 × 120)
+//   world/<server>.png  32 × 32, the Market's server emblems
 #include "game_pictures.h"
 
 #include <cairo.h>
@@ -473,6 +474,112 @@ void DustyWing(cairo_t* cr) {
   }
 }
 
+// The equips the stand-in's stores sell.
+
+void Cape(cairo_t* cr) {
+  cairo_move_to(cr, 16, 8);
+  cairo_line_to(cr, 32, 8);
+  cairo_curve_to(cr, 36, 20, 40, 32, 42, 42);
+  cairo_curve_to(cr, 30, 38, 18, 38, 6, 42);
+  cairo_curve_to(cr, 8, 32, 12, 20, 16, 8);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xEF5350), Hx(0x8E0000), 24, 24, 20, 2.5);
+  cairo_rectangle(cr, 14, 6, 20, 5);
+  Flat(cr, Hx(0xFFC107), 2);
+}
+
+void Dagger(cairo_t* cr) {
+  cairo_move_to(cr, 38, 6);
+  cairo_line_to(cr, 42, 6);
+  cairo_line_to(cr, 42, 10);
+  cairo_line_to(cr, 22, 30);
+  cairo_line_to(cr, 18, 26);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xECEFF1), Hx(0x607D8B), 30, 18, 14, 2);
+  cairo_move_to(cr, 13, 23);
+  cairo_line_to(cr, 25, 35);
+  Src(cr, kInk);
+  cairo_set_line_width(cr, 5);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke_preserve(cr);
+  Src(cr, Hx(0x7E57C2));
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 18, 30);
+  cairo_line_to(cr, 9, 39);
+  Src(cr, kInk);
+  cairo_set_line_width(cr, 6);
+  cairo_stroke_preserve(cr);
+  Src(cr, Hx(0x4E342E));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+}
+
+void Staff(cairo_t* cr) {
+  cairo_move_to(cr, 12, 42);
+  cairo_line_to(cr, 34, 14);
+  Src(cr, kInk);
+  cairo_set_line_width(cr, 6);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke_preserve(cr);
+  Src(cr, Hx(0x8D6E63));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  Oval(cr, 36, 11, 7, 7);
+  Shade(cr, Hx(0xB3E5FC), Hx(0x0277BD), 36, 11, 7, 2);
+  Oval(cr, 34, 9, 2, 2);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+  cairo_fill(cr);
+}
+
+// A server's emblem: a round shield in the server's colour with a star.
+Draw Emblem(Col light, Col dark, int points) {
+  return [light, dark, points](cairo_t* cr) {
+    Oval(cr, 16, 16, 13, 13);
+    Shade(cr, light, dark, 16, 16, 13, 2);
+    for (int i = 0; i < 2 * points; ++i) {
+      const double a = -std::numbers::pi / 2 + i * std::numbers::pi / points;
+      const double r = i % 2 == 0 ? 8 : 3.5;
+      if (i == 0) {
+        cairo_move_to(cr, 16 + r * std::cos(a), 16 + r * std::sin(a));
+      } else {
+        cairo_line_to(cr, 16 + r * std::cos(a), 16 + r * std::sin(a));
+      }
+    }
+    cairo_close_path(cr);
+    Flat(cr, Hx(0xFFF8E1), 1.2);
+  };
+}
+
+// A Free Market room's minimap: a dark frame, the room's floors and the
+// stalls along them (room 0, 1 or 2 differ in their floors).
+Draw MarketRoom(int room) {
+  return [room](cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0, 240, 120);
+    Src(cr, Hx(0x263238));
+    cairo_fill(cr);
+    cairo_rectangle(cr, 4, 4, 232, 112);
+    Src(cr, Hx(0x546E7A));
+    cairo_fill(cr);
+    const int floors = 2 + room % 2;
+    for (int f = 0; f < floors; ++f) {
+      const double y = 100 - f * (80.0 / floors);
+      const double x0 = 10 + (f % 2) * 20 + room * 6, x1 = 230 - ((f + 1) % 2) * 20;
+      cairo_rectangle(cr, x0, y, x1 - x0, 5);
+      Src(cr, Hx(0xCFD8DC));
+      cairo_fill(cr);
+      for (double x = x0 + 8; x + 10 < x1; x += 26) {
+        cairo_rectangle(cr, x, y - 9, 12, 8);
+        Src(cr, f % 2 == 0 ? Hx(0xFFB74D) : Hx(0x81C784));
+        cairo_fill(cr);
+      }
+    }
+    cairo_rectangle(cr, 112, 108 - 4, 16, 8);
+    Src(cr, Hx(0x4FC3F7));
+    cairo_fill(cr);
+  };
+}
+
 // ---- the map ----
 
 void MapPicture(cairo_t* cr) {
@@ -619,6 +726,20 @@ bool MakeGamePictures(const fs::path& dir) {
   };
   for (const auto& [id, draw] : items) ok &= WritePNG(dir / "item" / fmt::format("{}.png", id), 48, 48, 48, 48, draw);
   ok &= WritePNG(dir / "maps" / "100000000.png", 480, 480, 480, 270, MapPicture);
+  const std::pair<const char*, Draw> equips[] = {{"1102001", Cape}, {"1332001", Dagger}, {"1382001", Staff}};
+  for (const auto& [id, draw] : equips) ok &= WritePNG(dir / "item" / fmt::format("{}.png", id), 48, 48, 48, 48, draw);
+  const std::pair<const char*, Draw> servers[] = {
+      {"aurora", Emblem(Hx(0x80DEEA), Hx(0x00838F), 5)},
+      {"bellflower", Emblem(Hx(0xF48FB1), Hx(0xAD1457), 6)},
+      {"stand-in", Emblem(Hx(0xFFE082), Hx(0xEF6C00), 4)},
+      {"cobalt", Emblem(Hx(0x90CAF9), Hx(0x1565C0), 5)},
+  };
+  for (const auto& [name, draw] : servers) {
+    ok &= WritePNG(dir / "world" / fmt::format("{}.png", name), 32, 32, 32, 32, draw);
+  }
+  for (int room = 0; room < 3; ++room) {
+    ok &= WritePNG(dir / "maps" / fmt::format("{}.png", 910000001 + room), 240, 240, 240, 120, MarketRoom(room));
+  }
   return ok;
 }
 

@@ -38,11 +38,11 @@ struct Good {
 // The equips every realm sells, whatever the map drops.
 std::vector<Good> Equips() {
   return {
-      {"1102001", "Red Cape", "equip", "item/1102001.png", "", 180'000, 30,
+      {"1102001", "Red Cape", "equip", "/images/item/1102001.png", "", 180'000, 30,
        nlohmann::json::parse(R"([["DEX",2],["LUK",3],["Weapon Attack",1]])"), 7},
-      {"1332001", "Steel Dagger", "equip", "item/1332001.png", "Thief", 450'000, 40,
+      {"1332001", "Steel Dagger", "equip", "/images/item/1332001.png", "Thief", 450'000, 40,
        nlohmann::json::parse(R"([["LUK",4],["Avoidability",-2]])"), 7},
-      {"1382001", "Wooden Staff", "equip", "item/1382001.png", "Magician", 90'000, 10,
+      {"1382001", "Wooden Staff", "equip", "/images/item/1382001.png", "Magician", 90'000, 10,
        nlohmann::json::parse(R"([["INT",1]])"), 7},
   };
 }
@@ -99,6 +99,12 @@ protocol::MarketListing Listing(const Good& g, int64_t id, int realm, uint64_t s
   l.listedAt = at;
   l.mapId = std::to_string(910000001 + seed % kRooms.size());
   l.mapName = kRooms[seed % kRooms.size()];
+  // The room's minimap, and where in it the store stands.
+  l.minimap = "/maps/" + l.mapId + ".png";
+  if ((seed >> 4) % 5 != 0) {
+    l.posX = static_cast<double>(10 + (seed >> 32) % 81) / 100;
+    l.posY = static_cast<double>(25 + (seed >> 40) % 60) / 100;
+  }
   l.channel = static_cast<int64_t>(1 + (seed >> 8) % 20);
   l.seller = kSellers[(seed >> 12) % kSellers.size()];
   l.title = kTitles[(seed >> 16) % kTitles.size()];
@@ -178,7 +184,7 @@ protocol::MarketServers MarketServersAnswer() {
   protocol::MarketServers s;
   for (const Realm& r : kRealms) {
     (std::string_view(r.region) == "EU" ? s.eu : s.na).emplace_back(r.server);
-    s.icons[r.server] = "world/" + Lower(r.server) + ".png";
+    s.icons[r.server] = "/images/world/" + Lower(r.server) + ".png";
   }
   s.stats = {"STR", "DEX", "INT", "LUK", "Weapon Attack", "Magic Attack", "Avoidability", "Speed", "Jump"};
   s.categories = {{1, "Capes"}, {2, "Daggers"}, {3, "Staffs"}, {4, "Monster drops"}};

@@ -31,6 +31,41 @@ TEST(StandinMarket, ServersNameEveryRealm) {
   }
 }
 
+// The Market's pictures are the picture store's own: every listing's icon
+// and map, and every server's icon, is a file the stand-in serves.
+TEST(StandinMarket, PicturesAreServed) {
+  World w;
+  Load(w);
+  const std::filesystem::path pictures = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/pictures";
+  auto served = [&pictures](const std::string& path) {
+    for (std::string_view folder : {"/images/", "/maps/"}) {
+      if (!path.starts_with(folder)) continue;
+      const std::string file = folder == "/maps/" ? path.substr(1) : path.substr(folder.size());
+      return std::filesystem::is_regular_file(pictures / file);
+    }
+    return false;
+  };
+  const protocol::MarketServers s = MarketServersAnswer();
+  for (const auto& [server, icon] : s.icons) EXPECT_TRUE(served(icon)) << server << " " << icon;
+  int placed = 0, total = 0;
+  for (const std::string& server : s.eu) {
+    for (const auto& l : Ask(w, {{"region", "EU"}, {"server", server}}).items) {
+      EXPECT_TRUE(served(l.icon)) << l.name << " " << l.icon;
+      EXPECT_TRUE(served(l.minimap)) << l.mapName << " " << l.minimap;
+      ++total;
+      if (l.posX && l.posY) {
+        ++placed;
+        EXPECT_GE(*l.posX, 0.0);
+        EXPECT_LE(*l.posX, 1.0);
+        EXPECT_GE(*l.posY, 0.0);
+        EXPECT_LE(*l.posY, 1.0);
+      }
+    }
+  }
+  EXPECT_GT(placed, 0) << "most stores stand somewhere on the map";
+  EXPECT_LT(placed, total) << "and some do not tell where";
+}
+
 TEST(StandinMarket, ListingsPageByCursorAndFilter) {
   World w;
   Load(w);

@@ -1,6 +1,7 @@
 #include "serve.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <chrono>
 #include <map>
@@ -621,6 +622,23 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
       v.typical = d->sell * 3;
     }
     if (auto days = TrendsItemDays(TrendsFile(), v.itemId, NowMs())) v.days = std::move(*days);
+    // Invented sales of the last days, 20 a page, and an outside source
+    // with its page, so that the item panel shows tiles, sales and paging.
+    const int64_t base = std::max<int64_t>(v.typical, 100);
+    constexpr int kSales = 45, kPage = 20;
+    int from = 0;
+    if (const std::string c = Param(req, "cursor"); !c.empty()) from = std::clamp(std::atoi(c.c_str()), 0, kSales);
+    for (int i = from; i < std::min(from + kPage, kSales); ++i) {
+      const int64_t units = i % 4 == 0 ? 10 : 1;
+      const int64_t price = base + (i * 37) % (base / 2 + 1);
+      v.sales.push_back({.soldAt = NowMs() - int64_t{i} * 7'300'000 - 60'000, .price = price, .bundle = i % 4 == 0 ? 10 : 1,
+                         .units = units, .total = price * units, .rarity = 0, .extra = {}});
+    }
+    if (from + kPage < kSales) v.next = std::to_string(from + kPage);
+    v.sales14 = kSales;
+    v.outside.push_back({.source = "mapleledger", .title = "Maple Ledger",
+                         .link = "https://mapleledger.example/items/" + v.itemId, .kind = "", .days = {},
+                         .latest = base * 21 / 20});
     Reply(res, v);
   };
   a["GET /api/market/trends"] = [](const Request& req, Response& res) {

@@ -50,6 +50,7 @@
 #include "market_controls_shots.h"
 #include "prices_shots.h"
 #include "trends_shots.h"
+#include "market_sides_shots.h"
 #include "write.h"
 
 namespace {
@@ -230,5 +231,6 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::MarketControlsShots(folder);
   failed |= bd::uishot::PricesShots(folder);
   failed |= bd::uishot::TrendsShots(folder);
+  failed |= bd::uishot::MarketSidesShots(folder);
   return failed;
 }

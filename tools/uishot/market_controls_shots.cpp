@@ -121,7 +121,10 @@ int HoverShot(const fs::path& out, bool light) {
                 .low = 1'300'000, .high = 1'600'000, .changePct = 6.47, .lowestOffer = 1'450'000,
                 .bestBuy = 1'200'000, .forSale = 14, .sold = 37};
   const prices::Look look{};
-  const prices::Size size = prices::PricesSize(look, p);
+  auto popupPainter = gfx::Painter::New(kScale);
+  const gfx::Canvas probe(1, 1);
+  const gfx::Dc measure(probe, *popupPainter, t);
+  const prices::Size size = prices::PricesSize(look, p, &measure);
   const int W = static_cast<int>(size.w * kScale), H = static_cast<int>(size.h * kScale);
   constexpr int kCanvasW = 1300, kCanvasH = 620;
   gfx::Canvas canvas(kCanvasW, kCanvasH);
@@ -142,7 +145,6 @@ int HoverShot(const fs::path& out, bool light) {
   dc.Text("Work Gloves (+3)", {card.x0 + 12, card.y0 + 8, 216, 24}, t[gfx::kText], gfx::Font::kBody);
   dc.Text("the listing's card", {card.x0 + 12, card.y0 + 36, 216, 24}, t[gfx::kDim], gfx::Font::kSmall);
   const img::Point at = prices::HoverPlace(card, {0, 0, kCanvasW, kCanvasH}, W, H, static_cast<int>(8 * kScale));
-  auto popupPainter = gfx::Painter::New(kScale);
   gfx::Canvas popup(W, H);
   const gfx::Dc pdc(popup, *popupPainter, t);
   ui::IconCache icons(kScale);

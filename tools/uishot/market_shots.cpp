@@ -1,7 +1,9 @@
 #include "market_shots.h"
 
 #include <array>
+#include <cctype>
 #include <functional>
+#include <map>
 #include <string>
 
 #include <cairo.h>
@@ -10,6 +12,7 @@
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
+#include "img/codec.h"
 #include "market/draw.h"
 #include "market/keys.h"
 #include "market/lines.h"
@@ -34,6 +37,10 @@ protocol::MarketPage Page(int n) {
       "Blue Mana Potion", "Zakum Helmet", "Pink Adventurer Cape", "Steely Throwing-Knives",       "Elixir"};
   constexpr std::array<const char*, 5> kMaps{"Free Market Entrance", "Free Market <1>", "Free Market <2>",
                                               "Free Market <7>", "Henesys Market"};
+  // The stand-in's item pictures, one per name; the scroll has none and
+  // shows its fallback (nothing).
+  constexpr std::array<const char*, 10> kIcons{"1302007", "1382001", "1082002", "",        "4000040",
+                                               "2000000", "4000030", "1102001", "1332001", "4000021"};
   constexpr std::array<const char*, 6> kSellers{"Aramina", "", "Kestrel", "Oddbloom", "", "Tavish"};
   constexpr std::array<const char*, 4> kTitles{"Cheap scrolls!", "", "Everything must go", ""};
   protocol::MarketPage page;
@@ -46,7 +53,15 @@ protocol::MarketPage Page(int n) {
     l.qty = i % 4 == 1 ? 100 + i : (i % 7 == 0 ? 0 : 1);
     l.listedAt = kNow - 60'000 * (i * 47);
     if (i % 9 == 4) l.soldAt = kNow - 60'000 * (2 + i);
+    if (const std::string icon = kIcons[static_cast<size_t>(i) % kIcons.size()]; !icon.empty()) {
+      l.icon = "/images/item/" + icon + ".png";
+    }
     l.mapName = kMaps[static_cast<size_t>(i) % kMaps.size()];
+    l.minimap = "/maps/" + std::to_string(910000001 + i % 3) + ".png";
+    if (i % 4 != 3) {
+      l.posX = 0.1 + (i * 37 % 80) / 100.0;
+      l.posY = 0.3 + (i * 23 % 55) / 100.0;
+    }
     l.channel = 1 + i % 20;
     l.seller = kSellers[static_cast<size_t>(i) % kSellers.size()];
     l.title = kTitles[static_cast<size_t>(i) % kTitles.size()];
@@ -65,18 +80,23 @@ protocol::MarketPage Page(int n) {
   return page;
 }
 
-// Minimap is an invented map picture: sky, two platforms and a ground.
-std::shared_ptr<const img::Image> Minimap() {
-  auto m = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 420, 180));
-  for (int y = 0; y < 180; ++y) {
-    const uint8_t t = static_cast<uint8_t>(y * 60 / 180);
-    m->Fill(img::Rect::XYWH(0, y, 420, 1), {static_cast<uint8_t>(120 + t), static_cast<uint8_t>(170 + t / 2), 220, 255});
-  }
-  m->Fill(img::Rect::XYWH(0, 150, 420, 30), {110, 90, 60, 255});
-  m->Fill(img::Rect::XYWH(40, 100, 140, 10), {150, 110, 70, 255});
-  m->Fill(img::Rect::XYWH(240, 70, 150, 10), {150, 110, 70, 255});
-  m->Fill(img::Rect::XYWH(300, 30, 40, 40), {90, 140, 80, 255});
-  return m;
+// StandinPictures finds the pictures by name among the stand-in's: the
+// item and server icons under "/images/", the rooms' maps under "/maps/".
+market::PictureLookup StandinPictures() {
+  auto held = std::make_shared<std::map<std::string, ui::Picture, std::less<>>>();
+  return [held](std::string_view name) -> ui::Picture {
+    if (auto it = held->find(name); it != held->end()) return it->second;
+    ui::Picture pic;
+    std::string file;
+    if (name.starts_with("/images/")) file = std::string(name.substr(8));
+    if (name.starts_with("/maps/")) file = std::string(name.substr(1));
+    if (!file.empty() && file.find("..") == std::string::npos) {
+      auto im = img::DecodeFile(fs::path(BD_SOURCE_ROOT) / "testdata/standin/pictures" / file);
+      if (im) pic = std::make_shared<const img::Image>(std::move(*im));
+    }
+    held->emplace(std::string(name), pic);
+    return pic;
+  };
 }
 
 struct Shot {
@@ -87,6 +107,7 @@ struct Shot {
   bool bare = false;
   bool tip = false;    // the listing tip beside the hovered card
   bool picks = false;  // the suggestions under the search field
+  bool servers = false;  // the server chooser open, with the servers' icons
   int w = market::kMinW, h = market::kMinH;
   std::function<void(market::Scene&, market::Form&)> edit{};
 };
@@ -99,8 +120,13 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
   sc.settings.Set(market::kMarketMore, shot.more);
   sc.settings.Set(market::kMarketBare, shot.bare);
   sc.layout = market::LayoutMarket(shot.more, shot.w, shot.h, shot.w != market::kMinW || shot.h != market::kMinH);
-  sc.info.servers.eu = {"Aurora", "Bellocan"};
-  sc.info.servers.na = {"Scania", "Bera"};
+  sc.info.servers.eu = {"Aurora", "Bellflower"};
+  sc.info.servers.na = {"Stand-in", "Cobalt"};
+  for (const char* server : {"Aurora", "Bellflower", "Stand-in", "Cobalt"}) {
+    std::string file = server;
+    for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    sc.info.servers.icons[server] = "/images/world/" + file + ".png";
+  }
   sc.info.region = "EU";
   sc.info.server = "Aurora";
   sc.info.page = Page(40);
@@ -130,6 +156,7 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
   cairo_translate(cr, pad * kScale, pad * kScale);
   const gfx::Dc dc(cr, static_cast<int>(sc.layout.w * kScale), *painter, t);
   market::Painting p;
+  p.pictures = StandinPictures();
   market::DrawMarket(dc, sc, p);
   cairo_restore(cr);
   if (shot.tip && sc.hover >= first) {
@@ -140,8 +167,7 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
     v.lines = market::CardLines(kNow, market::kCardWidth,
                                 [&](std::string_view text) { return ui::TextW(outer, text, gfx::Font::kScSmall); },
                                 listing);
-    v.map = Minimap();
-    v.at = std::pair{620, 380};
+    market::TipMinimap(listing, p, nullptr, v);
     const gfx::Rect card = market::CardRect(sc.layout, sc.hover - first);
     const img::Rect anchor = img::Rect::XYWH(pad + card.x, pad + card.y, card.w, card.h);
     const int th = market::TipHeight(v);
@@ -152,7 +178,7 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
     market::DrawListingTip(tipDc, v, p);
     cairo_restore(cr);
   }
-  if (shot.picks) {
+  if (shot.picks || shot.servers) {
     platform::sim::SimPlatform sim;
     platform::ScopedPlatform scope(sim);
     platform::sim::NewWindow owner;
@@ -163,15 +189,27 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
     painters.Rebuild(kScale);
     ui::Dropdown drop(sim, painters, nullptr);
     drop.SetScale(kScale);
-    const gfx::Rect field = sc.layout.ctl.at(market::kSearch);
+    const gfx::Rect field = sc.layout.ctl.at(shot.servers ? market::kServer : market::kSearch);
+    std::vector<std::string> items = {"Maple Claymore \u00B7 Equip", "Maple Cape \u00B7 Equip", "Maple Leaf \u00B7 Etc",
+                                      "Maple Syrup \u00B7 Use", "Maple Shield \u00B7 Equip"};
+    std::vector<std::shared_ptr<const img::Image>> icons;
+    if (shot.picks) {
+      for (const char* id : {"1302007", "1102001", "4000030", "2000000", "1082002"}) {
+        icons.push_back(p.Picture(std::string("/images/item/") + id + ".png"));
+      }
+    }
+    if (shot.servers) {
+      items = sc.info.servers.eu;
+      icons.clear();
+      for (const std::string& server : items) icons.push_back(market::ServerIcon(p, server, sc.info.servers));
+    }
     drop.Open({.owner = h,
                .ownerScale = kScale,
                .anchor = field,
-               .items = {"Maple Claymore \u00B7 Equip", "Maple Cape \u00B7 Equip", "Maple Leaf \u00B7 Etc",
-                         "Maple Syrup \u00B7 Use", "Maple Shield \u00B7 Equip"},
-               .icons = {},
-               .sel = -1,
-               .width = std::max(field.w, 300),
+               .items = items,
+               .icons = icons,
+               .sel = shot.servers ? 0 : -1,
+               .width = shot.servers ? field.w : std::max(field.w, 300),
                .pick = {}});
     cairo_save(cr);
     cairo_translate(cr, (pad + field.x) * kScale, (pad + field.y + field.h + 2) * kScale);
@@ -203,7 +241,10 @@ int MarketShots(const fs::path& folder) {
              sc.hoverCtl = market::kRoom;
            }},
       {.file = "market-bare.png", .bare = true},
-      {.file = "market-tip-dark.png", .cards = true, .tip = true, .edit = [](market::Scene& sc, market::Form&) { sc.hover = 8; }},
+      {.file = "market-tip-dark.png",
+       .cards = true,
+       .tip = true,
+       .edit = [](market::Scene& sc, market::Form&) { sc.hover = 8; }},
       {.file = "market-tip-light.png",
        .light = true,
        .cards = true,
@@ -216,6 +257,7 @@ int MarketShots(const fs::path& folder) {
              f.fields[market::kFieldSearch].text = "maple";
              sc.typing = market::kFieldSearch;
            }},
+      {.file = "market-servers.png", .light = true, .servers = true},
       {.file = "market-loading.png",
        .edit =
            [](market::Scene& sc, market::Form&) {

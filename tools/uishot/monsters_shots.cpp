@@ -13,6 +13,8 @@
 #include "gfx/dc.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
+#include "prices/draw.h"
+#include "prices/hover.h"
 #include "protocol/vistrel.h"
 #include "vistrel/board.h"
 #include "vistrel/drawer.h"
@@ -21,6 +23,7 @@
 #include "vistrel/paint.h"
 #include "vistrel/tab.h"
 #include "vistrel/tip.h"
+#include "ui/icon_cache.h"
 #include "widget/language.h"
 #include "widget/render.h"
 #include "widget/view.h"
@@ -121,6 +124,88 @@ int Write(const Shot& shot, const vistrel::Info& info, const std::filesystem::pa
     cairo_paint(canvas.Context());
   }
   const auto out = folder / shot.name;
+  return bd::uishot::WriteShot(canvas, out);
+}
+
+// HoverDrop writes the window with its drops drawer, a row of the drawer
+// under the pointer and that item's prices beside the row, placed as the
+// hover popup places itself (to the row's right, inside the screen).
+int HoverDrop(const vistrel::Info& info, const std::filesystem::path& out) {
+  const Theme& t = ThemeOf(false);
+  auto painter = Painter::New(kScale);
+  vistrel::Scene scene;
+  scene.info = &info;
+  vistrel::Shape tall;
+  tall.maxH = 1000;
+  tall.maxW = 1600;
+  scene.shape = tall;
+  scene.cards.assign(info.monsters.begin(), info.monsters.begin() + std::min<size_t>(3, info.monsters.size()));
+  scene.look.sort = "level";
+  scene.marks.mouseOver = true;
+  const vistrel::Layout layout =
+      scene.shape.CardsLayout(static_cast<int>(scene.cards.size()), vistrel::Extras(scene.cards, scene.open));
+  const auto& m = scene.cards.front();
+  constexpr int kFirst = 0, kHover = 2;
+  if (m.drops.size() <= kHover) return 1;
+  prices::PriceInfo p;
+  p.show = true;
+  p.item = m.drops[kHover].name;
+  p.found = true;
+  p.vendor = 180;
+  p.velmadex = {.known = true,
+                .day = 4'800,
+                .fortnight = 4'350,
+                .week = 4'600,
+                .prevDay = 4'400,
+                .low = 3'900,
+                .high = 5'600,
+                .changePct = 9.09,
+                .lowestOffer = 4'500,
+                .bestBuy = 3'800,
+                .forSale = 23,
+                .sold = 61};
+  const prices::Look look{};
+  const Canvas probe(1, 1);
+  const Dc measure(probe, *painter, t);
+  const prices::Size size = prices::PricesSize(look, p, &measure);
+  const int pw = Round(size.w * kScale), ph = Round(size.h * kScale);
+  const int lh = vistrel::DrawerHeight(static_cast<int>(m.drops.size()));
+  const int W = Round((layout.w + vistrel::kDrawerWidth) * kScale) + pw + 40;
+  const int H = std::max(Round(std::max(layout.h, 300) * kScale), ph + 40);
+  Canvas canvas(W, H);
+  const Dc dc(canvas, *painter, t);
+  dc.Fill({0, 0, W, H}, Rgb(0x14161a), 0, Rgb(0x14161a));
+  {
+    Canvas window(Round(layout.w * kScale), Round(layout.h * kScale));
+    const Dc wdc(window, *painter, t);
+    const vistrel::Board b(wdc, window.Context());
+    vistrel::DrawWindow(b, layout.w, layout.h, scene);
+    window.Flush();
+    cairo_set_source_surface(canvas.Context(), cairo_get_target(window.Context()), 0, 0);
+    cairo_paint(canvas.Context());
+  }
+  const int drawerX = Round(layout.w * kScale), drawerY = Round(layout.cards.front().y * kScale);
+  {
+    Canvas panel(Round(vistrel::kDrawerWidth * kScale), Round(lh * kScale));
+    const Dc ddc(panel, *painter, t);
+    const vistrel::Board b(ddc, panel.Context());
+    vistrel::DrawDrawer(b, m, kFirst, kHover, nullptr);
+    panel.Flush();
+    cairo_set_source_surface(canvas.Context(), cairo_get_target(panel.Context()), drawerX, drawerY);
+    cairo_paint(canvas.Context());
+  }
+  const int top = vistrel::kDrawerRowsTop + (kHover - kFirst) * vistrel::kDrawerRowHeight;
+  const img::Rect row{drawerX, drawerY + Round(top * kScale), drawerX + Round(vistrel::kDrawerWidth * kScale),
+                      drawerY + Round((top + vistrel::kDrawerRowHeight) * kScale)};
+  const img::Point at = prices::HoverPlace(row, {0, 0, W, H}, pw, ph, Round(8 * kScale));
+  Canvas popup(pw, ph);
+  const Dc pdc(popup, *painter, t);
+  ui::IconCache icons(kScale);
+  prices::DrawPrices(pdc, icons, look, p);
+  popup.Flush();
+  cairo_set_source_surface(canvas.Context(), cairo_get_target(popup.Context()), at.x, at.y);
+  cairo_paint(canvas.Context());
+  canvas.Flush();
   return bd::uishot::WriteShot(canvas, out);
 }
 
@@ -283,5 +368,6 @@ int MonstersShots(const std::filesystem::path& folder) {
   failed |= Tips(*info, false, folder / "monsters-tips-dark.png");
   failed |= Tips(*info, true, folder / "monsters-tips-light.png");
   failed |= TabShots(folder);
+  failed |= HoverDrop(*info, folder / "hoverprice-monsters-drop.png");
   return failed;
 }

@@ -1,0 +1,210 @@
+#include "market_sides_shots.h"
+
+#include <cairo.h>
+#include <fmt/format.h>
+
+#include "gfx/canvas.h"
+#include "gfx/dc.h"
+#include "gfx/painter.h"
+#include "market/draw.h"
+#include "market/itempanel.h"
+#include "market/keys.h"
+#include "market/sides.h"
+#include "market/watchlist.h"
+#include "market/window.h"
+#include "platform/sim/sim_platform.h"
+#include "pricechart/day.h"
+#include "pricechart/model.h"
+#include "trends/board.h"
+#include "trends/fixture.h"
+#include "trends/insights.h"
+#include "trends/tab.h"
+#include "trends/watchside.h"
+#include "write.h"
+
+namespace bd::uishot {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRegion = "NA";
+constexpr const char* kServer = "Scania";
+constexpr const char* kItem = "2000000";
+
+struct SideShot {
+  const char* file;
+  bool light = false;
+  bool watch = false, item = false;
+  double itemProg = 1;  // how far the item panel is out
+  bool empty = false;   // the item without sales, tiles or chart
+};
+
+// ItemOf is the fixture's item with invented sales, an outside source
+// with a link, and today's asks.
+market::ItemInfo ItemOf(const trends::Fixture& fx, bool empty) {
+  market::ItemInfo item{.id = kItem, .name = "Red Potion", .region = kRegion, .server = kServer, .view = {},
+                        .loading = false, .more = false, .err = false};
+  if (empty) {
+    item.view.itemId = kItem;
+    return item;
+  }
+  item.view = fx.items.at(kItem);
+  item.view.typical = 812;
+  item.view.sales14 = 214;
+  if (!item.view.days.empty()) {
+    // Today's asks, so that the low ask tile has a value.
+    item.view.days.back().day = pricechart::PriceDays(FromUnixMillis(fx.now), 1, pricechart::Utc()).front();
+    item.view.days.back().lowAsk = 799;
+    item.view.days.back().asks = 6;
+  }
+  item.view.outside = {{.source = "mapleledger", .title = "Maple Ledger", .link = "https://mapleledger.example/",
+                        .kind = "", .days = {}, .latest = 790}};
+  for (int i = 0; i < 9; ++i) {
+    protocol::MarketItemSale s{.soldAt = fx.now - int64_t{i} * 3'700'000 - 90'000, .price = 790 + i * 7,
+                               .bundle = i % 3 == 0 ? 100 : 1, .units = i % 3 == 0 ? 200 : 1, .total = 0, .rarity = 0,
+                               .extra = {}};
+    s.total = s.price * s.units;
+    item.view.sales.push_back(std::move(s));
+  }
+  return item;
+}
+
+int SidePicture(const SideShot& shot, const trends::Fixture& fx, const fs::path& folder) {
+  FakeClock clock(FromUnixMillis(fx.now));
+  ScopedClock scoped(clock);
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  settingsfile::Settings settings;
+  settings.light = shot.light;
+  settings.Set(market::kMarketTab, std::string(market::kTabInsights));
+  settings.Set(market::kMarketChartStyle, std::string("candles"));
+  settings.Set(market::kMarketChartDays, int64_t{30});
+
+  // The board: one watch widget with the fixture's first items.
+  trends::InsightsBox box(nullptr);
+  trends::InsightsFace tf;
+  tf.settings = [&] { return settings; };
+  tf.update = [&](const std::function<void(settingsfile::Settings&)>& f) { f(settings); };
+  trends::Insights tab(tf, box);
+  trends::Board board;
+  trends::Widget w{.id = "w000001", .kind = "watch", .w = 1, .h = 2, .opts = {}};
+  for (size_t i = 0; i < 9 && i < fx.trends.items.size(); ++i) {
+    w.opts.items.push_back({.id = fx.trends.items[i].id, .name = fx.trends.items[i].name, .at = 1});
+  }
+  board.widgets.push_back(w);
+  tab.KeepBoard(board);
+  box.SetMarketTrends({.region = kRegion, .server = kServer, .view = fx.trends, .items = fx.items, .have = true,
+                       .loading = false, .err = false});
+  trends::TabPaint paint;
+
+  market::Form form = market::NewForm();
+  form.region = kRegion;
+  form.server = kServer;
+  market::WatchFace wf;
+  wf.insights = [] { return true; };
+  wf.realm = [] { return std::pair<std::string, std::string>{kRegion, kServer}; };
+  wf.field = [&](const gfx::Dc& dc, gfx::Rect r, std::string_view placeholder) {
+    market::Scene sc;
+    sc.form = &form;
+    market::MkField(dc, sc, r, market::kFieldWatchSearch, placeholder);
+  };
+  market::Watchlist watch(wf);
+  watch.SetBoard(trends::WatchBoardOf(tab, box, paint, {}));
+
+  const market::ItemInfo held = ItemOf(fx, shot.empty);
+  market::ItemFace itf;
+  itf.settings = [&] { return settings; };
+  itf.held = [&] { return held; };
+  itf.realm = [] { return std::pair<std::string, std::string>{kRegion, kServer}; };
+  market::ItemPanel item(itf);
+  item.Select(kItem, "Red Potion", false);
+
+  market::Sides::Options o;
+  o.settings = [&] { return settings; };
+  market::Sides sides(sim, o);
+  sides.SetContent(market::kWatchSide, {.draw = [&](const gfx::Dc& dc, const market::SideHeader&, int wd, int h) {
+                                          watch.Draw(dc, wd, h);
+                                        }});
+  ui::IconCache icons(1);
+  sides.SetContent(market::kItemSide, {.draw = [&](const gfx::Dc& dc, const market::SideHeader& head, int wd, int h) {
+                                         item.Draw(dc, head, wd, h, icons);
+                                       }});
+
+  // The Market window between the panels, on a desk colour.
+  market::Scene sc;
+  sc.settings = settings;
+  sc.settings.Set(market::kMarketTab, std::string(market::kTabListings));
+  sc.layout = market::LayoutMarket(false, market::kMinW, market::kMinH, false);
+  sc.info.region = kRegion;
+  sc.info.server = kServer;
+  sc.form = &form;
+  sc.asked = true;
+  int first = 0;
+  sc.first = &first;
+  const int watchW = shot.watch ? market::kWatchWidth.usual : 0;
+  const int itemFull = market::kItemWidth.usual;
+  const int itemW = shot.item ? static_cast<int>(std::lround(itemFull * shot.itemProg)) : 0;
+  const int pad = 16;
+  const int W = watchW + sc.layout.w + itemW + 2 * pad, H = sc.layout.h + 2 * pad;
+  const int sideH = market::MarketSideHeight(sc.layout.h, 100, 100);
+  auto painter = gfx::Painter::New(1);
+  const gfx::Theme& t = gfx::ThemeOf(shot.light);
+  gfx::Canvas canvas(W, H);
+  const gfx::Dc outer(canvas, *painter, t);
+  const gfx::Colour behind = shot.light ? gfx::Rgb(0x8A9AA6) : gfx::Rgb(0x3A4650);
+  outer.Fill({0, 0, W, H}, behind, 0, behind);
+  cairo_t* cr = canvas.Context();
+  market::Painting p;
+  {
+    cairo_save(cr);
+    cairo_translate(cr, pad + watchW, pad);
+    const gfx::Dc dc(cr, sc.layout.w, *painter, t);
+    market::DrawMarket(dc, sc, p);
+    market::DrawWatchEye(dc, p.glyphs, sc.layout.ctl.at(market::kWatchToggle), shot.watch, false);
+    market::DrawMarketPull(dc, sc.layout.ctl.at(market::kItemToggle), "Item", shot.item, true, false);
+    cairo_restore(cr);
+  }
+  if (shot.watch) {
+    cairo_save(cr);
+    cairo_translate(cr, pad, pad + market::kSideBand);
+    const gfx::Dc dc(cr, watchW, *painter, t);
+    sides.Draw(dc, market::kWatchSide, watchW, sideH);
+    cairo_restore(cr);
+  }
+  if (shot.item) {
+    // Only the part that has slid out shows: the panel's inner part first.
+    cairo_save(cr);
+    const int x0 = pad + watchW + sc.layout.w;
+    cairo_rectangle(cr, x0, pad + market::kSideBand, itemW, sideH);
+    cairo_clip(cr);
+    cairo_translate(cr, x0 - (itemFull - itemW), pad + market::kSideBand);
+    const gfx::Dc dc(cr, itemFull, *painter, t);
+    sides.Draw(dc, market::kItemSide, itemFull, sideH);
+    cairo_restore(cr);
+  }
+  return WriteShot(canvas, folder / shot.file);
+}
+
+}  // namespace
+
+int MarketSidesShots(const fs::path& folder) {
+  auto fx = trends::LoadFixture(fs::path(BD_SOURCE_ROOT) / "internal/trends/testdata/trends-fixture.json");
+  if (!fx) {
+    fmt::print(stderr, "uishot: {}\n", fx.error());
+    return 1;
+  }
+  const SideShot shots[] = {
+      {.file = "market-watchlist-light.png", .light = true, .watch = true},
+      {.file = "market-watchlist-dark.png", .watch = true},
+      {.file = "market-itempanel-light.png", .light = true, .item = true},
+      {.file = "market-itempanel-dark.png", .item = true},
+      {.file = "market-both-panels.png", .watch = true, .item = true},
+      {.file = "market-panel-slide-90ms.png", .light = true, .item = true, .itemProg = 0.5},
+      {.file = "market-itempanel-empty.png", .item = true, .empty = true},
+  };
+  int failed = 0;
+  for (const SideShot& s : shots) failed |= SidePicture(s, *fx, folder);
+  return failed;
+}
+
+}  // namespace bd::uishot
