@@ -7,12 +7,19 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <memory>
+
 #include "trends/board.h"
 #include "trends/grid.h"
 #include "trends/views.h"
 #include "trends/fixture.h"
 #include "trends/ids.h"
 #include "trends/tab.h"
+#include "trends/insights.h"
+#include "trends/interact.h"
+#include "trends/keys.h"
+#include "trends/zoom.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "market/draw.h"
@@ -208,6 +215,70 @@ void BM_DrawTab(benchmark::State& state, int widgets) {
 BENCHMARK_CAPTURE(BM_DrawTab, default_board_1200x900, -1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawTab, flash_one_widget, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawTab, empty_board, 0)->Unit(benchmark::kMillisecond);
+
+// A drag frame: one mouse move of a widget's handle over the default board
+// at 1200 × 900 that moves the landing place (the move finds the widget
+// under the pointer, its landing index and drop mark) and the repaint of
+// the whole Market window it asks for, board re-packed and drop mark drawn.
+void BM_DragFrame(benchmark::State& state) {
+  static const Fixture fx = [] {
+    auto f = LoadFixture(std::filesystem::path(BD_SOURCE_ROOT) / "internal/trends/testdata/trends-fixture.json");
+    if (!f) throw std::logic_error(f.error().Message());
+    return *f;
+  }();
+  SeededIDs ids(61);
+  ScopedIDSource scope(ids);
+  settingsfile::Settings s;
+  s.Set(market::kMarketTab, std::string(market::kTabInsights));
+  SetBoardText(s, BoardJSON(Fresh()));
+  market::Scene sc;
+  sc.settings = s;
+  sc.layout = market::LayoutMarket(false, 1200, 900, true);
+  market::Form form = market::NewForm();
+  form.region = "NA";
+  form.server = "Scania";
+  sc.form = &form;
+  const MarketTrends data{.region = "NA", .server = "Scania", .view = fx.trends, .items = fx.items, .have = true};
+  InsightsBox box{[](uint32_t) {}};
+  auto painter = gfx::Painter::New(1);
+  gfx::Canvas canvas(1200, 900);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  market::Painting p;
+  TabPaint paint;
+  std::unique_ptr<Insights> tab;
+  std::unique_ptr<gfx::Painter> zoomed;
+  auto draw = [&] {
+    TabScene ts = SceneOf(sc.layout, s, data, tab->BoardNow(), "NA", "Scania", 0);
+    ts.now = WallTime{std::chrono::milliseconds(fx.now)};
+    if (!zoomed) zoomed = gfx::Painter::New(ts.zoom);
+    sc.insights = [&](const gfx::Dc& d) { PaintTab(d, *zoomed, ts, tab->ui(), paint); };
+    market::DrawMarket(dc, sc, p);
+  };
+  InsightsFace f;
+  f.settings = [&] { return s; };
+  f.update = [&](const auto& change) { change(s); };
+  f.syncMarket = draw;
+  tab = std::make_unique<Insights>(std::move(f), box);
+  InputFace in;
+  in.layout = [&] { return TabFrom(sc.layout); };
+  BoardInput input(*tab, std::move(in));
+  draw();
+  const double z = BoardZoom(s);
+  const std::vector<Frame>& frames = tab->ui().drawn.frames;
+  if (frames.size() < 3) throw std::logic_error("the default board has fewer than three widgets");
+  auto window = [z](int v) { return static_cast<int>(std::ceil(v * z)); };
+  const Frame dragged = frames[2], over = frames[0];
+  if (!input.Press(window(dragged.handle.x + 2), window(dragged.handle.y + 2))) throw std::logic_error("no drag");
+  const int y = window(over.body.y + 10);
+  const int xs[] = {window(over.r.x + 4), window(over.r.x + over.r.w - 4)};
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(input.Dragging(xs[i++ & 1], y));
+    benchmark::DoNotOptimize(canvas);
+  }
+  input.Released(true);
+}
+BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bd::trends

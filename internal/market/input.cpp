@@ -165,6 +165,11 @@ std::pair<int, int> Window::At(int x, int y) {
 
 Pointer Window::PointerAt(int x, int y) {
   if (colHeld_) return Pointer::kSizeWE;
+  if (insights_.pointer && f_.settings && OnInsights(f_.settings())) {
+    static constexpr Pointer kBoard[] = {Pointer::kArrow, Pointer::kHand, Pointer::kSizeNWSE, Pointer::kBeam,
+                                         Pointer::kSizeWE};
+    if (const int k = insights_.pointer(x, y); k >= 0 && k < 5) return kBoard[k];
+  }
   const auto [id, _] = At(x, y);
   if (id == kGrip) return Pointer::kSizeNWSE;
   if (id == kColumnEdge) return Pointer::kSizeWE;
@@ -177,6 +182,7 @@ void Window::Press(int x, int y) {
   if (!open_) return;
   const int openFor = dropFor_;
   if (dropFor_ != 0 && f_.closeDrop) f_.closeDrop();
+  if (insights_.press && f_.settings && OnInsights(f_.settings()) && insights_.press(x, y)) return;
   const auto [id, index] = At(x, y);
   if (f_.settings && OnInsights(f_.settings()) && !InsightsHeader(id)) return;
   if (id == kOpacity) {
@@ -376,6 +382,7 @@ void Window::Click(int x, int y) {
 
 void Window::Move(int x, int y) {
   if (!open_) return;
+  if (insights_.drag && insights_.drag(x, y)) return;
   const settingsfile::Settings s = f_.settings ? f_.settings() : settingsfile::Settings{};
   const Layout l = LayoutNow(s);
   if (sliding_) {
@@ -432,6 +439,7 @@ void Window::Move(int x, int y) {
     }
     return;
   }
+  if (insights_.hover && OnInsights(s)) insights_.hover(x, y);
   const auto [id, index] = Hit(s.Get(kMarketCards), first_, static_cast<int>(box_.Market().page.items.size()), x, y, l);
   const int ctl = id == kListing || id == kTitle ? 0 : id;
   const int item = id == kColumnEdge ? -1 : index;
@@ -446,6 +454,7 @@ void Window::Move(int x, int y) {
 }
 
 void Window::Release() {
+  if (insights_.release) insights_.release(false);
   if (colHeld_) {
     colHeld_ = false;
     if (f_.capture) f_.capture(false);
@@ -478,6 +487,7 @@ void Window::Release() {
 }
 
 void Window::CaptureLost() {
+  if (insights_.release) insights_.release(true);
   if (sliding_) {
     sliding_ = false;
     pressed_ = 0;
@@ -513,7 +523,10 @@ std::vector<gfx::Seg> Window::Bonuses(int index, const protocol::MarketListing& 
 void Window::Wheel(int delta, int x, int y) {
   if (!open_) return;
   const settingsfile::Settings s = f_.settings ? f_.settings() : settingsfile::Settings{};
-  if (OnInsights(s)) return;
+  if (OnInsights(s)) {
+    if (insights_.wheel) insights_.wheel(delta, x, y);
+    return;
+  }
   const Info info = box_.Market();
   const Layout l = LayoutNow(s);
   const bool cards = s.Get(kMarketCards);
@@ -559,6 +572,7 @@ void Window::StartTyping(int id) {
 }
 
 void Window::Char(char32_t c) {
+  if (insights_.typed && insights_.typed(c)) return;
   if (typing_ == 0) return;
   auto it = form_.fields.find(typing_);
   if (it == form_.fields.end()) return;
@@ -623,6 +637,7 @@ void Window::FindDue() {
 }
 
 void Window::FindAnswered() {
+  if (insights_.found && insights_.found()) return;
   auto [words, found] = box_.Find();
   if (!open_ || words.empty() || words != SuggestWords()) return;
   pickFound_ = std::move(found);

@@ -164,6 +164,8 @@ void Window::Close() {
   if (typing_ != 0 && f_.stopTyping) f_.stopTyping();
   typing_ = 0;
   open_ = false;
+  if (insights_.release) insights_.release(true);
+  if (insights_.closed) insights_.closed();
   asked_ = false;
   gOpen = false;
   if (f_.killTimer) {
@@ -326,6 +328,10 @@ void Window::Sync() {
   }
   const bool cards = s.Get(kMarketCards) || info.page.items.empty();
   std::vector<ui::Hint> hints = Tips(cards, l);
+  if (insights_.hints && OnInsights(s)) {
+    std::vector<ui::Hint> board = insights_.hints();
+    hints.insert(hints.begin(), board.begin(), board.end());
+  }
   if (hints != hints_) hints_ = std::move(hints);
   if (f_.hints) f_.hints(hints_, scale);
   if (f_.tip) f_.tip(l, info, s.Get(kMarketCards), hover_, first_);

@@ -103,7 +103,7 @@ struct Face {
   std::function<void()> show;
   std::function<void()> hide;
   std::function<void(const Layout&, const Info&, std::optional<Rect> glow)> present;
-  std::function<void(const std::vector<ui::Hint>&, double scale)> hints;
+  std::function<void(const std::vector<ui::Hint>&, double scale)> hints{};
   std::function<void()> redrawWidget;
   // The controller and the usage counts.
   std::function<void(bool open)> opened;
@@ -161,6 +161,23 @@ struct InsightsTab {
   std::function<void()> opened;
   // draw paints the tab below the window's header.
   std::function<void(const gfx::Dc&, const Layout&, const settingsfile::Settings&)> draw;
+  // The board's input, in the window's logical pixels. On the Insights tab:
+  // press (true: the board took it), hover, pointer (-1: the window
+  // chooses; else 0 arrow, 1 hand, 2 size NW-SE, 3 I-beam, 4 size W-E),
+  // wheel, typed (true: the board's own box took the character), hints
+  // (put first) and found (the item suggestions arrived; true: the board's
+  // box asked for them). On any tab: drag (true: a drag of the board is
+  // under way), release (cancelled when the capture is lost) and closed.
+  std::function<bool(int x, int y)> press{};
+  std::function<bool(int x, int y)> drag{};
+  std::function<void(bool cancel)> release{};
+  std::function<void(int x, int y)> hover{};
+  std::function<int(int x, int y)> pointer{};
+  std::function<void(int delta, int x, int y)> wheel{};
+  std::function<bool(char32_t c)> typed{};
+  std::function<std::vector<ui::Hint>()> hints{};
+  std::function<bool()> found{};
+  std::function<void()> closed{};
 };
 
 // SidesHooks are the side panels as the feature plugs them in; every slot
@@ -194,6 +211,9 @@ class Window {
   // SetInsights plugs the Insights tab in; without it the Market has only
   // its listings.
   void SetInsights(InsightsTab tab) { insights_ = std::move(tab); }
+  // The window's face and box, for the tab plugged in.
+  const Face& face() const { return f_; }
+  Box& box() { return box_; }
   // SetSides plugs the side panels in.
   void SetSides(SidesHooks hooks) { sides_ = std::move(hooks); }
   // OnInsights tells whether the Insights tab is plugged in and chosen.

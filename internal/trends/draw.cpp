@@ -33,6 +33,7 @@ void DrawMarketTrends(Pen& header, Pen& board, const TabScene& sc, const TabStat
     st.drawn->hits.clear();
     st.drawn->frames.clear();
     st.drawn->ids.clear();
+    st.drawn->sourceIDs.clear();
   }
   const TabLayout& l = sc.layout;
   const Rect add = Ctl(l, kAddWidget), toggle = Ctl(l, kWatchToggle);
@@ -93,6 +94,7 @@ void DrawTrendsBoard(Pen& p, Rect b, const TabScene& sc, const TabState& st) {
   c.drawn = st.drawn;
   c.first = st.first;
   c.colW = sc.colW;
+  c.sources = &sc.sources;
   {
     ClipTo clip(p, b);
     for (size_t i = 0; i < client.size() && i < packed.cells.size(); ++i) {

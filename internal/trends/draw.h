@@ -28,6 +28,7 @@
 #include "trends/grid.h"
 #include "trends/layout.h"
 #include "trends/pen.h"
+#include "trends/sources.h"
 #include "trends/views.h"
 
 namespace bd::trends {
@@ -73,6 +74,9 @@ struct Drawn {
   Rect hot{};      // the hovered hot spot
   std::string colID{};
   int colEdge = -1;
+  // Written by every paint: the items of the sources cells drawn, in row
+  // order, for the ask that follows the paint.
+  std::vector<std::string> sourceIDs;
 };
 
 // TrendsCtx is what every widget body is drawn with; copied by value.
@@ -88,6 +92,8 @@ struct TrendsCtx {
   const std::map<std::string, int>* first = nullptr;  // the first line shown per paged widget
   // Saved column widths of the market tables ("insights." and the id).
   const std::map<std::string, std::map<std::string, int64_t>>* colW = nullptr;
+  // The item sources held (none: the sources column stays blank).
+  const Sources* sources = nullptr;
 };
 
 // TabScene is one paint of the Insights tab.
@@ -102,6 +108,7 @@ struct TabScene {
   double flash = 0;     // the flash of new figures, 0..1
   int hoverCtl = 0, pressed = 0;
   const std::map<std::string, std::map<std::string, int64_t>>* colW = nullptr;
+  Sources sources{};
 };
 
 // The state of the tab the paint reads and writes.

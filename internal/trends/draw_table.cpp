@@ -81,22 +81,16 @@ TrendsVal TableMesos(int64_t v) {
 }
 
 void DrawTrendsTrend(Pen& p, Rect r, const std::vector<int64_t>& series) {
-  int64_t first = 0, last = 0, count = 0;
-  for (int64_t v : series) {
-    if (v <= 0) continue;
-    if (count++ == 0) first = v;
-    last = v;
-  }
   TrendsVal text{"\u2014", gfx::kSegDim, false};
   Colour ink = p[gfx::kDim];
-  const bool change = count >= 2;
+  const std::optional<double> pct = WeekChange(series);
+  const bool change = pct.has_value();
   if (change) {
-    const double pct = (static_cast<double>(last) - static_cast<double>(first)) / static_cast<double>(first) * 100;
-    if (pct > 0) {
-      text = {Pct(pct), gfx::kSegBonus, false};
+    if (*pct > 0) {
+      text = {Pct(*pct), gfx::kSegBonus, false};
       ink = p[gfx::kPriceUp];
-    } else if (pct < 0) {
-      text = {Pct(pct), gfx::kSegMalus, false};
+    } else if (*pct < 0) {
+      text = {Pct(*pct), gfx::kSegMalus, false};
       ink = p[gfx::kPriceDown];
     } else {
       text = {Pct(0), gfx::kSegDim, false};
@@ -167,6 +161,13 @@ void DrawTrendsTable(Pen& p, Rect r, const Widget& w, const TrendsCtx& c) {
         val = TrendsChange(it.change);
       } else if (k == "ask") {
         val = TableMesos(it.lowAsk);
+      } else if (k == "sources") {
+        static const questtypes::ItemSources kNone;
+        const auto found = c.sources ? c.sources->find(it.id) : Sources::const_iterator{};
+        const bool have = c.sources && found != c.sources->end();
+        SourcesCell(p, {cx, t, col.w - 6, kTableRowH}, have, {.id = it.id, .name = it.name}, have ? found->second : kNone,
+                    c);
+        if (c.drawn) c.drawn->sourceIDs.push_back(it.id);
       } else if (k == "trend") {
         DrawTrendsTrend(p, V, it.spark);
       } else if (k == "outside") {

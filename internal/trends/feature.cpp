@@ -7,6 +7,7 @@
 #include "trends/tab.h"
 #include "trends/watchside.h"
 #include "ui/dispatch.h"
+#include "ui/window_helpers.h"
 #include "widget/iface.h"
 
 namespace bd::trends {
@@ -19,6 +20,7 @@ struct TrendsFeature::Plugged {
   widget::Widget& w;
   InsightsBox box;
   std::unique_ptr<Insights> tab;
+  std::unique_ptr<BoardInput> input;
   platform::Handle owner = platform::Handle::kNone;
   TabPaint paint;
 };
@@ -28,6 +30,8 @@ TrendsFeature::TrendsFeature(const feature::Features* all) : all_(all) {}
 TrendsFeature::~TrendsFeature() = default;
 
 Insights* TrendsFeature::Tab() { return plugged_ ? plugged_->tab.get() : nullptr; }
+
+BoardInput* TrendsFeature::Input() { return plugged_ ? plugged_->input.get() : nullptr; }
 
 void TrendsFeature::Start(feature::Host& host) {
   host_ = &host;
@@ -40,6 +44,7 @@ void TrendsFeature::Start(feature::Host& host) {
       .startTask = start,
       .boardDue = [this](const std::shared_ptr<const ctl::Client>& c) { sync_->Due(c); },
   });
+  sources_.emplace(SourcesAsker::Setup{.sink = plugged_ ? &plugged_->box : nullptr, .server = server, .startTask = start});
 }
 
 void TrendsFeature::Stop() {
@@ -108,12 +113,68 @@ void TrendsFeature::Plug(widget::Iface& iface) {
     if (marketFeature) marketFeature->SidesAtTab(true);
   };
   f.watchShown = [marketFeature] { return marketFeature && marketFeature->WatchShown(); };
+  f.askSources = [this](const std::vector<std::string>& ids) {
+    if (sources_) sources_->Ask(ids);
+  };
   st->tab = std::make_unique<Insights>(std::move(f), st->box);
   if (market::Watchlist* watch = marketFeature ? marketFeature->Watch() : nullptr) {
     watch->SetBoard(WatchBoardOf(*st->tab, st->box, st->paint, [marketFeature](const std::string& id, const std::string& name) {
       if (market::ItemPanel* item = marketFeature->ItemSide()) item->Select(id, name, false);
     }));
   }
+  InputFace in;
+  in.layout = [marketWin] {
+    market::Window* m = marketWin();
+    if (!m) return TabLayout{};
+    const market::Face& mf = m->face();
+    return TabFrom(m->LayoutNow(mf.settings ? mf.settings() : settingsfile::Settings{}));
+  };
+  in.scale = [marketWin] {
+    market::Window* m = marketWin();
+    return m && m->face().scale ? m->face().scale() : 1.0;
+  };
+  in.capture = [marketWin](bool on) {
+    if (market::Window* m = marketWin(); m && m->face().capture) m->face().capture(on);
+  };
+  in.cursor = [marketWin] {
+    market::Window* m = marketWin();
+    const img::Point at = m && m->face().cursor ? m->face().cursor() : img::Point{};
+    return gfx::Point{at.x, at.y};
+  };
+  auto marketHandle = [&w] { return w.platform().Windows().Find("BrannockdaleMarket", "Brannockdale Market"); };
+  in.notice = [this](const std::string& text) {
+    // A notice waits in the one question queue like every question; the
+    // task that waits for its OK keeps the window's thread free.
+    if (!host_ || !plugged_) return;
+    widget::Iface* face = &plugged_->face;
+    host_->StartTask("trends notice", [face, text] { (void)face->Ask(feature::Text(std::string_view(text)), {"OK"}); });
+  };
+  in.question = [&iface, marketHandle](const std::string& text) {
+    return iface.RunDialog(marketHandle(), text, "", {"Yes", "No"}, 0) == 0;
+  };
+  in.openURL = [&w](const std::string& url) { ui::OpenURL(w.platform(), url); };
+  in.showItem = [marketFeature](const std::string& id, const std::string& name) {
+    if (market::ItemPanel* item = marketFeature ? marketFeature->ItemSide() : nullptr) item->Select(id, name, false);
+  };
+  in.repaint = [marketWin] {
+    if (market::Window* m = marketWin()) m->Sync();
+  };
+  in.openDrop = [marketWin](Rect anchor, const std::vector<std::string>& labels, int selected, int width,
+                            std::function<void(int)> pick) {
+    market::Window* m = marketWin();
+    if (!m || !m->face().openDrop) return false;
+    return m->face().openDrop(anchor, labels, selected, width, std::move(pick), [] {});
+  };
+  in.closeDrop = [marketWin] {
+    if (market::Window* m = marketWin(); m && m->face().closeDrop) m->face().closeDrop();
+  };
+  in.keyboard = [marketWin](bool typing) {
+    if (market::Window* m = marketWin(); m && m->face().keyboard) m->face().keyboard(typing);
+  };
+  in.find = [marketWin](const std::string& words) {
+    if (market::Window* m = marketWin(); m && m->face().find) m->face().find(words);
+  };
+  st->input = std::make_unique<BoardInput>(*st->tab, std::move(in));
   if (market::Window* m = marketWin()) {
     m->SetInsights({
         .choose = [p](bool insights) { p->tab->ShowTab(insights); },
@@ -128,16 +189,38 @@ void TrendsFeature::Plug(widget::Iface& iface) {
               // the tab opened: each paint gives the ask its turn (at most
               // one per realm within its pause).
               p->tab->Due(false);
-              const TabScene sc = SceneOf(l, s, p->box.Trends(), p->tab->BoardNow(), m->form().region,
-                                          m->form().server, p->tab->FlashNow());
+              TabScene sc = SceneOf(l, s, p->box.Trends(), p->tab->BoardNow(), m->form().region, m->form().server,
+                                    p->tab->FlashNow());
+              sc.sources = p->box.ItemSources();
               PaintTab(dc, p->w.painters().At(dc.Scale() * sc.zoom), sc, p->tab->ui(), p->paint);
+              p->tab->SourcesDue(p->tab->ui().drawn.sourceIDs);
             },
+        .press = [p](int x, int y) { return p->input->Press(x, y); },
+        .drag = [p](int x, int y) { return p->input->Dragging(x, y); },
+        .release = [p](bool cancel) { p->input->Released(cancel); },
+        .hover = [p](int x, int y) { p->input->Hover(x, y); },
+        .pointer = [p](int x, int y) { return p->input->Cursor(x, y); },
+        .wheel = [p](int delta, int x, int y) { p->input->Wheel(x, y, delta); },
+        .typed = [p](char32_t c) { return p->input->Char(c); },
+        .hints = [p] { return p->input->Hints(); },
+        .found =
+            [p, m] {
+              const std::string words = p->input->ItemWords();
+              if (words.empty()) return false;
+              auto [got, found] = m->box().Find();
+              std::vector<std::pair<std::string, std::string>> items;
+              for (const market::Found& x : found) items.emplace_back(x.id, x.name);
+              p->input->Found(got, items);
+              return true;
+            },
+        .closed = [p] { p->input->CloseOverlay(); },
     });
   }
 
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppTrends, "trends: the trends data arrived", [p] { p->tab->Answered(); });
     t.OnApp(kAppBoard, "trends: the account's board arrived", [p] { p->tab->BoardArrived(); });
+    t.OnApp(kAppSources, "trends: item sources arrived", [p] { p->tab->SourcesArrived(); });
     (void)t.OnTimer(kTimerInsights, "trends: the board's refresh", [p] { p->tab->Tick(); });
   });
   w.plugs().OnStart("trends board", [p](platform::Handle owner) { p->owner = owner; });

@@ -3,7 +3,8 @@
 // window half lives on the control widget's UI thread beside the Market
 // window, whose state (open, shown, the form's realm) it reads through the
 // Market feature, and it plugs the Insights tab into the Market window:
-// the tab is chosen and drawn there; the board takes no input yet.
+// the tab is chosen and drawn there, and the board takes the Market
+// window's mouse on that tab.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,8 @@
 #include "trends/boardsync.h"
 #include "trends/data.h"
 #include "trends/insights.h"
+#include "trends/interact.h"
+#include "trends/sources.h"
 
 namespace bd::trends {
 
@@ -32,8 +35,11 @@ class TrendsFeature final : public feature::Feature {
   // The controller's halves; null before Start.
   BoardSync* Sync() { return sync_ ? &*sync_ : nullptr; }
   TrendsData* Data() { return data_ ? &*data_ : nullptr; }
+  SourcesAsker* Sources() { return sources_ ? &*sources_ : nullptr; }
   // Tab is the Insights tab's state; null without a widget. UI thread.
   Insights* Tab();
+  // Input is the board's input; null without a widget. UI thread.
+  BoardInput* Input();
 
  private:
   struct Plugged;
@@ -42,6 +48,7 @@ class TrendsFeature final : public feature::Feature {
   std::shared_ptr<Plugged> plugged_;
   std::optional<BoardSync> sync_;
   std::optional<TrendsData> data_;
+  std::optional<SourcesAsker> sources_;
 };
 
 }  // namespace bd::trends

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "testkit/server.h"
 #include "testkit/soon.h"
 #include "trends/keys.h"
+#include "trends/tab.h"
 #include "trends/watch.h"
 #include "widget/iface.h"
 
@@ -93,6 +95,14 @@ TEST(TrendsFeature, TheInsightsTabSyncsTheBoardWithTheAccount) {
     t.OnApp(kAppTestInsights, "test: the Insights tab", [&] { trendsF->Tab()->ShowTab(true); });
   });
   std::jthread runner([&] { (void)iface->Run(); });
+  // However the test ends, the widget closes before its thread is joined:
+  // a failed assertion must fail the test, not hang it.
+  struct Closing {
+    std::unique_ptr<widget::Widget>& w;
+    ~Closing() {
+      if (w) w->Close();
+    }
+  } closing{w};
   ASSERT_TRUE(Soon([&] { return w->Window() != platform::Handle::kNone; }));
   // The form takes its realm from the servers' answer and asks listings.
   w->Post(kAppTestOpen);
@@ -164,6 +174,14 @@ TEST(TrendsFeature, TheInsightsTabIsChosenAndDrawnInTheMarket) {
     w->Post(kAppTestClick);
   };
   std::jthread runner([&] { (void)iface->Run(); });
+  // However the test ends, the widget closes before its thread is joined:
+  // a failed assertion must fail the test, not hang it.
+  struct Closing {
+    std::unique_ptr<widget::Widget>& w;
+    ~Closing() {
+      if (w) w->Close();
+    }
+  } closing{w};
   ASSERT_TRUE(Soon([&] { return w->Window() != platform::Handle::kNone; }));
   w->Post(kAppTestOpen);
   ASSERT_TRUE(Soon([&] { return server.Count("GET", "/api/market/listings") == 1; }));
@@ -185,6 +203,138 @@ TEST(TrendsFeature, TheInsightsTabIsChosenAndDrawnInTheMarket) {
   click(170 + 42, 18);
   ASSERT_TRUE(Soon([&] { return w->Settings().Get(market::kMarketTab) == market::kTabListings; }));
   EXPECT_FALSE(w->Settings().Get(market::kMarketCards));
+
+  w->Close();
+  runner.join();
+  features.Stop();
+  host.Wait();
+  fs::remove_all(dir);
+}
+
+TEST(TrendsFeature, TheMarketWindowsMouseReachesTheBoard) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  sim.SimDesktop().SetMonitors(
+      {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-mouse-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+
+  testkit::FakeServer server;
+  server.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha"],"refreshSec":60})"));
+  server.Handle("GET", "/api/market/listings", testkit::Answer::JSON(R"({"items":[],"stamp":"s1"})"));
+  server.Handle("GET", "/api/market/trends",
+                testkit::Answer::JSON(R"({"region":"EU","server":"Alpha","builtAt":1,"items":[{"id":"5","n":"Cap","s":2}]})"));
+  server.Handle("GET", "/api/account/market-board", testkit::Answer::JSON(R"({})"));
+  feature::TestHost host;
+  host.SetServer(ctl::Client::New(server.URL(), "token", "inst"));
+  feature::Features features;
+  features.Add(std::make_unique<market::MarketFeature>(&features));
+  features.Add(std::make_unique<TrendsFeature>(&features));
+  auto* marketF = features.Find<market::MarketFeature>();
+  auto* trendsF = features.Find<TrendsFeature>();
+  auto w = widget::Widget::New(dir / "widget.json", {}, sim);
+  auto iface = std::make_unique<widget::Iface>(*w);
+  features.Plug(*iface);
+  features.Start(host);
+
+  Board board;
+  for (const char* id : {"waaaaaa", "wbbbbbb", "wcccccc"}) {
+    board.widgets.push_back({.id = id, .kind = "moves", .w = 1, .h = 1, .opts = Defaults("moves")});
+  }
+  // A script of mouse events on the Market window, in its logical pixels,
+  // run on the UI thread; what the tab holds after it, copied there.
+  enum class Ev { kPress, kMove, kRelease };
+  struct Step {
+    Ev ev;
+    int x, y;
+  };
+  constexpr uint32_t kAppTestScript = 242, kAppTestLook = 243;
+  std::mutex mu;
+  std::vector<Step> script;
+  std::vector<Frame> frames;
+  bool cat = false;
+  w->Plug([&](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppTestOpen, "test: open the Market on the board", [&] {
+      w->Update([&](settingsfile::Settings& s) { SetBoardText(s, BoardJSON(board)); });
+      marketF->Toggle();
+      trendsF->Tab()->ShowTab(true);
+    });
+    t.OnApp(kAppTestScript, "test: mouse events", [&] {
+      std::vector<Step> steps;
+      {
+        std::lock_guard l(mu);
+        steps.swap(script);
+      }
+      market::Window* m = marketF->Win();
+      for (const Step& st : steps) {
+        if (st.ev == Ev::kPress) m->Press(st.x, st.y);
+        if (st.ev == Ev::kMove) m->Move(st.x, st.y);
+        if (st.ev == Ev::kRelease) m->Release();
+      }
+    });
+    t.OnApp(kAppTestLook, "test: what the tab drew", [&] {
+      std::lock_guard l(mu);
+      frames = trendsF->Tab()->ui().drawn.frames;
+      cat = trendsF->Tab()->ui().cat;
+    });
+  });
+  auto run = [&](std::vector<Step> steps) {
+    {
+      std::lock_guard l(mu);
+      script = std::move(steps);
+    }
+    w->Post(kAppTestScript);
+  };
+  std::jthread runner([&] { (void)iface->Run(); });
+  struct Closing {
+    std::unique_ptr<widget::Widget>& w;
+    ~Closing() {
+      if (w) w->Close();
+    }
+  } closing{w};
+  ASSERT_TRUE(Soon([&] { return w->Window() != platform::Handle::kNone; }));
+  w->Post(kAppTestOpen);
+  ASSERT_TRUE(Soon([&] {
+    w->Post(kAppTestLook);
+    std::lock_guard l(mu);
+    return frames.size() == 3;
+  }));
+  const double z = BoardZoom(w->Settings());
+  auto win = [z](int v) { return static_cast<int>(std::ceil(v * z)); };
+  Frame a, b;
+  {
+    std::lock_guard l(mu);
+    a = frames[0];
+    b = frames[1];
+  }
+  auto order = [&] {
+    std::vector<std::string> out;
+    for (const Widget& x : BoardFrom(trends::BoardText(w->Settings())).board.widgets) out.push_back(x.id);
+    return out;
+  };
+  // The second widget's handle dragged onto the left half of the first.
+  run({{Ev::kPress, win(b.handle.x + 2), win(b.handle.y + 2)},
+       {Ev::kMove, win(b.r.x - 30), win(a.body.y + 10)},
+       {Ev::kMove, win(a.r.x + 6), win(a.body.y + 10)},
+       {Ev::kRelease, 0, 0}});
+  EXPECT_TRUE(Soon([&] { return order() == std::vector<std::string>{"wbbbbbb", "waaaaaa", "wcccccc"}; }));
+  // The header's add button opens the catalogue; a press outside its panel
+  // closes it.
+  const TabLayout tl = TabFrom(marketF->Win()->LayoutNow(w->Settings()));
+  const Rect add = tl.controls.at(kAddWidget);
+  run({{Ev::kPress, add.x + add.w / 2, add.y + add.h / 2}, {Ev::kRelease, 0, 0}});
+  EXPECT_TRUE(Soon([&] {
+    w->Post(kAppTestLook);
+    std::lock_guard l(mu);
+    return cat;
+  }));
+  run({{Ev::kPress, 12, tl.h - 60}, {Ev::kRelease, 0, 0}});
+  EXPECT_TRUE(Soon([&] {
+    w->Post(kAppTestLook);
+    std::lock_guard l(mu);
+    return !cat;
+  }));
 
   w->Close();
   runner.join();

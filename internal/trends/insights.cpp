@@ -4,6 +4,7 @@
 
 #include "applog/log.h"
 #include "market/keys.h"
+#include "piclib/names.h"
 #include "trends/keys.h"
 #include "trends/views.h"
 #include "trends/watch.h"
@@ -48,6 +49,19 @@ void InsightsBox::SetMarketTrends(const MarketTrends& t) {
     trends_ = t;
   }
   if (post_) post_(kAppTrends);
+}
+
+void InsightsBox::SetItemSources(const Sources& sources) {
+  {
+    std::lock_guard l(mu_);
+    sources_ = sources;
+  }
+  if (post_) post_(kAppSources);
+}
+
+Sources InsightsBox::ItemSources() const {
+  std::lock_guard l(mu_);
+  return sources_;
 }
 
 InsightsBox::Arrival InsightsBox::Take() {
@@ -143,7 +157,7 @@ void Insights::BoardArrived() {
   }
   if (!a.came) return;
   if (a.board) {
-    if (!ui_.dragID.empty() || !ui_.sizeID.empty() || !ui_.edit.empty()) return;  // a later fetch brings it again
+    if (!ui_.dragID.empty() || !ui_.sizeID.empty() || ui_.edit) return;  // a later fetch brings it again
     const BoardRead read = BoardFrom(*a.board);
     if (read.fallback == Fallback::kUnreadable) {
       // A newer or damaged board of the account is neither merged into nor
@@ -206,7 +220,7 @@ void Insights::ShowTab(bool insights) {
   if (f_.hideHoverPrices) f_.hideHoverPrices();
   ui_.hoverCtl = 0;
   ui_.cat = false;
-  ui_.edit.clear();
+  ui_.edit.reset();
   ui_.dragID.clear();
   ui_.sizeID.clear();
   ui_.tip.clear();
@@ -326,6 +340,34 @@ void Insights::Tick() {
   if (f_.offStage && f_.offStage()) return;
   Due(false);
   ItemsDue(false);
+}
+
+void Insights::SourcesDue(const std::vector<std::string>& ids) {
+  if (!f_.askSources) return;
+  const MonoTime now = Mono();
+  // Asks an hour old tell nothing any more: the controller has forgotten
+  // their answers by then.
+  std::erase_if(ui_.srcAsked, [now](const auto& e) { return now - e.second >= kSourcesKept; });
+  const std::vector<std::string> want = SourcesWant(ids, box_.ItemSources(), ui_.srcAsked, now);
+  if (want.empty()) return;
+  for (const std::string& id : want) ui_.srcAsked[id] = now;
+  f_.askSources(want);
+}
+
+void Insights::SourcesArrived() {
+  if (!(f_.marketOpen && f_.marketOpen())) return;
+  std::vector<std::string> want;
+  std::set<std::string> seen;
+  for (const auto& [id, src] : box_.ItemSources()) {
+    for (const questtypes::SourceMob& m : src.mobs) {
+      // Only names the picture store may keep are asked for.
+      if (!piclib::Fetchable(m.pic) || !piclib::SafeName(piclib::NameOf(m.pic)) || !seen.insert(m.pic).second) continue;
+      if (f_.held && f_.held(m.pic)) continue;
+      want.push_back(m.pic);
+    }
+  }
+  if (!want.empty() && f_.fetch) f_.fetch(want);
+  if (f_.syncMarket) f_.syncMarket();
 }
 
 }  // namespace bd::trends

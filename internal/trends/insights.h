@@ -26,6 +26,8 @@
 #include "trends/boardsync.h"
 #include "trends/data.h"
 #include "trends/draw.h"
+#include "trends/layout.h"
+#include "trends/sources.h"
 
 namespace bd::trends {
 
@@ -43,13 +45,15 @@ inline constexpr std::size_t kIconItems = 200;
 
 // InsightsBox holds what the controller hands the tab; any thread sets it
 // and posts, the UI thread takes it.
-class InsightsBox final : public BoardSink, public TrendsSink {
+class InsightsBox final : public BoardSink, public TrendsSink, public SourcesSink {
  public:
   explicit InsightsBox(std::function<void(uint32_t)> post) : post_(std::move(post)) {}
   void SetMarketBoard(std::optional<std::string> board, const std::string& account) override;
   void MarketBoardSent(const std::string& text, const std::string& account) override;
   void ResendUnsent(const std::string& account) override;
   void SetMarketTrends(const MarketTrends& t) override;
+  void SetItemSources(const Sources& sources) override;
+  Sources ItemSources() const;
 
   struct Arrival {
     std::optional<std::string> board;  // the account's board, none: it has none
@@ -67,6 +71,7 @@ class InsightsBox final : public BoardSink, public TrendsSink {
   mutable std::mutex mu_;
   Arrival in_;
   MarketTrends trends_;
+  Sources sources_;
 };
 
 // Face is what the tab uses around it; every slot may be empty.
@@ -85,6 +90,8 @@ struct InsightsFace {
   std::function<bool(const std::string&)> held;
   std::function<void(const std::vector<std::string>&)> fetch;
   std::function<void(const std::string&)> use;
+  // The item sources of the market table's rows (OnItemSources).
+  std::function<void(const std::vector<std::string>&)> askSources;
   // The Market window: open, shown, its form's realm, whether its watch
   // side panel is wanted or still sliding, and what it does for the tab.
   std::function<bool()> marketOpen;
@@ -109,12 +116,40 @@ struct InsightsFace {
   std::function<bool()> offStage;
 };
 
+// Edit is the open settings overlay of one widget: a copy of its options
+// and size that reaches the board only on Save.
+struct Edit {
+  std::string id{};
+  std::string kind{};
+  Opts opts{};
+  int w = 1;
+  int h = 1;
+  SetLayout lay{};                 // the layout of the last drawing
+  std::vector<std::string> cats{};  // the categories offered at the last drawing
+  std::string box{};                // the item box's text
+  bool typing = false;              // the item box is typed in
+};
+
 // UIState is the tab's state on the UI thread. The drawing and the board's
 // input set dragID, sizeID and edit; the rest is this file's.
 struct UIState {
   std::string raw;          // the text board was read from
   Board board{.v = 0};      // v 0: none read yet
-  std::string dragID, sizeID, edit;
+  std::string dragID, sizeID;
+  std::optional<Edit> edit;  // the settings overlay, when open
+  // The drags: where a moved widget lands (-1: nowhere); a resize's cursor
+  // (screen) and frame size at the press; a column drag's press.
+  int dragAt = -1;
+  gfx::Point sizeFrom{};
+  std::pair<int, int> sizeAt{0, 0};
+  int colFrom = 0;
+  std::vector<std::string> colKeys;
+  std::vector<int> colAt;
+  bool colMoved = false;
+  std::optional<MonoTime> colPress;  // the last press on a column edge, for a double press
+  std::string colPrID;
+  // When the board last asked for each item's sources.
+  std::map<std::string, MonoTime> srcAsked;
   std::optional<MonoTime> asked;
   std::string askedFor;
   std::optional<MonoTime> itemsAt;
@@ -151,6 +186,12 @@ class Insights {
   double FlashNow() const;
   void ItemsDue(bool force);
   void Tick();  // timer 38
+  // SourcesDue asks for the sources of the items a paint drew; SourcesArrived
+  // takes an answer (App+105).
+  void SourcesDue(const std::vector<std::string>& ids);
+  void SourcesArrived();
+  InsightsBox& box() { return box_; }
+  const InsightsFace& face() const { return f_; }
 
   UIState& ui() { return ui_; }
 

@@ -162,7 +162,7 @@ TEST(BoardArrived, ADragOrOpenSettingsDropTheArrival) {
   t.tab->ui().dragID = "wtoday0";
   t.Arrive(BoardJSON(Layout({"2"}, true)), kAnn);
   t.tab->ui().dragID.clear();
-  t.tab->ui().edit = "wtoday0";
+  t.tab->ui().edit = Edit{.id = "wtoday0"};
   t.Arrive(BoardJSON(Layout({"2"}, true)), kAnn);
   EXPECT_EQ(trends::BoardText(t.s), before);
   EXPECT_TRUE(t.changed.empty());
@@ -306,6 +306,56 @@ TEST(ItemsDue, ChartItemsOfTheFormsRealmOnce) {
   t.clock.Advance(60s);
   t.tab->ItemsDue(false);
   EXPECT_EQ(t.itemAsks.size(), 2u);
+}
+
+}  // namespace
+}  // namespace bd::trends
+
+namespace bd::trends {
+namespace {
+
+TEST(SourcesRoad, TheBoardAsksOncePerFiveMinutesAndFetchesMissingMonsterPictures) {
+  Tab t;
+  std::vector<std::vector<std::string>> asked;
+  std::vector<std::vector<std::string>> fetched;
+  int syncs = 0;
+  {
+    InsightsFace f;
+    f.settings = [&t] { return t.s; };
+    f.marketOpen = [] { return true; };
+    f.askSources = [&](const std::vector<std::string>& ids) { asked.push_back(ids); };
+    f.held = [](const std::string& pic) { return pic == "/images/mob/held.png"; };
+    f.fetch = [&](const std::vector<std::string>& pics) { fetched.push_back(pics); };
+    f.syncMarket = [&] { ++syncs; };
+    t.tab = std::make_unique<Insights>(std::move(f), t.box);
+  }
+  t.tab->SourcesDue({"1", "2", "n:3", ""});
+  t.tab->SourcesDue({"1", "2"});
+  ASSERT_EQ(asked.size(), 1u) << "a repaint within 300 s asks nothing";
+  EXPECT_EQ(asked[0], (std::vector<std::string>{"1", "2"}));
+  t.clock.Advance(300s);
+  t.tab->SourcesDue({"2"});
+  ASSERT_EQ(asked.size(), 2u);
+
+  t.box.SetItemSources({{"1",
+                         {.mobs = {{.name = "A", .pic = "/images/mob/a.png"},
+                                   {.name = "B", .pic = "/images/mob/held.png"},
+                                   {.name = "C", .pic = "/images/mob/../x.png"},
+                                   {.name = "D", .pic = "/images/mob/a.png"},
+                                   {.name = "E", .pic = ""}}}}});
+  ASSERT_EQ(t.posts, std::vector<uint32_t>{kAppSources});
+  t.tab->SourcesArrived();
+  EXPECT_EQ(fetched, (std::vector<std::vector<std::string>>{{"/images/mob/a.png"}}))
+      << "each missing picture once, never an unsafe path";
+  EXPECT_EQ(syncs, 1) << "the table repaints with the sources";
+  t.clock.Advance(1s);
+  t.tab->SourcesDue({"1", "4"});
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[2], std::vector<std::string>{"4"}) << "a known item is not asked again";
+  EXPECT_EQ(t.tab->ui().srcAsked.size(), 3u);
+  t.clock.Advance(3600s);
+  t.tab->SourcesDue({});
+  EXPECT_TRUE(t.tab->ui().srcAsked.empty()) << "asks an hour old are dropped";
 }
 
 }  // namespace

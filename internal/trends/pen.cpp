@@ -72,6 +72,8 @@ void DcPen::Text(std::string_view text, gfx::Rect r, Colour c, Font font, int al
 
 void DcPen::Wrapped(std::string_view text, gfx::Rect r, Colour c, Font font) { dc_.Wrapped(text, r, c, font); }
 
+int DcPen::LineH(Font font) { return std::max(1, dc_.WrapH("Ag", 1000, font)); }
+
 void DcPen::Fill(gfx::Rect r, Colour fill, int corner, Colour border) { dc_.Fill(r, fill, corner, border); }
 
 void DcPen::Poly(std::span<const gfx::Point> points, Colour c) { dc_.Poly(points, c); }
@@ -134,11 +136,12 @@ void DcPen::Eye(gfx::Rect r, Colour c, bool open) { ui::DrawEye(dc_, glyphs_, r,
 
 void DcPen::Grip(gfx::Rect r) { ui::Grip(dc_, r); }
 
-void DcPen::Picture(const std::string& icon, int x, int y, int size) {
-  if (!pictures_ || icon.empty()) return;
+bool DcPen::Picture(const std::string& icon, int x, int y, int size) {
+  if (!pictures_ || icon.empty()) return false;
   const ui::Picture pic = pictures_(icon);
-  if (!pic) return;
+  if (!pic) return false;
   ui::DrawIconAt(dc_, icons_.Monster(pic, size), x, y, size);
+  return true;
 }
 
 void DcPen::Coin(int x, int y, int size) {

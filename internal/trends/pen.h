@@ -43,6 +43,8 @@ class Pen {
   virtual int TextW(std::string_view text, Font font) = 0;
   virtual void Text(std::string_view text, gfx::Rect r, Colour c, Font font, int align = gfx::kAlignLeft) = 0;
   virtual void Wrapped(std::string_view text, gfx::Rect r, Colour c, Font font) = 0;
+  // LineH is the height of one wrapped line in font, board units.
+  virtual int LineH(Font font) = 0;
   virtual void Fill(gfx::Rect r, Colour fill, int corner, Colour border) = 0;
   virtual void Poly(std::span<const gfx::Point> points, Colour c) = 0;
   virtual void Polyline(std::span<const gfx::Point> points, int width, Colour c) = 0;
@@ -55,8 +57,9 @@ class Pen {
   virtual void Eye(gfx::Rect r, Colour c, bool open) = 0;
   virtual void Grip(gfx::Rect r) = 0;
   // Picture draws an item's picture (by its icon name) size × size with
-  // its top-left at (x, y); nothing when the picture is not held.
-  virtual void Picture(const std::string& icon, int x, int y, int size) = 0;
+  // its top-left at (x, y); nothing when the picture is not held, and
+  // then false.
+  virtual bool Picture(const std::string& icon, int x, int y, int size) = 0;
   // Coin draws the mesos coin size × size.
   virtual void Coin(int x, int y, int size) = 0;
   virtual void PriceChart(gfx::Rect r, bool band, Colour bg, const pricechart::Plot& plot) = 0;
@@ -93,6 +96,7 @@ class DcPen final : public Pen {
   int TextW(std::string_view text, Font font) override;
   void Text(std::string_view text, gfx::Rect r, Colour c, Font font, int align) override;
   void Wrapped(std::string_view text, gfx::Rect r, Colour c, Font font) override;
+  int LineH(Font font) override;
   void Fill(gfx::Rect r, Colour fill, int corner, Colour border) override;
   void Poly(std::span<const gfx::Point> points, Colour c) override;
   void Polyline(std::span<const gfx::Point> points, int width, Colour c) override;
@@ -102,7 +106,7 @@ class DcPen final : public Pen {
   void Symbol(Glyph g, gfx::Rect r, Colour c, Font font) override;
   void Eye(gfx::Rect r, Colour c, bool open) override;
   void Grip(gfx::Rect r) override;
-  void Picture(const std::string& icon, int x, int y, int size) override;
+  bool Picture(const std::string& icon, int x, int y, int size) override;
   void Coin(int x, int y, int size) override;
   void PriceChart(gfx::Rect r, bool band, Colour bg, const pricechart::Plot& plot) override;
   void MarketChart(gfx::Rect r, std::span<const std::string> days,

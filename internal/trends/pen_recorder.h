@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ class RecordingPen final : public Pen {
   void Wrapped(std::string_view text, gfx::Rect r, Colour c, Font font) override {
     ops.push_back({.what = "wrapped", .r = r, .c = c, .text = std::string(text), .font = font});
   }
+  int LineH(Font) override { return 16; }
   void Fill(gfx::Rect r, Colour fill, int corner, Colour border) override {
     ops.push_back({.what = "fill", .r = r, .c = fill, .corner = corner, .border = border});
   }
@@ -65,8 +67,11 @@ class RecordingPen final : public Pen {
   }
   void Eye(gfx::Rect r, Colour c, bool open) override { ops.push_back({.what = "eye", .r = r, .c = c, .flag = open}); }
   void Grip(gfx::Rect r) override { ops.push_back({.what = "grip", .r = r}); }
-  void Picture(const std::string& icon, int x, int y, int size) override {
+  // Pictures listed in held are drawn; the others are not held.
+  bool Picture(const std::string& icon, int x, int y, int size) override {
+    if (!heldAll && !held.contains(icon)) return false;
     ops.push_back({.what = "picture", .r = {x, y, size, size}, .text = icon});
+    return true;
   }
   void Coin(int x, int y, int size) override { ops.push_back({.what = "coin", .r = {x, y, size, size}}); }
   void PriceChart(gfx::Rect r, bool band, Colour bg, const pricechart::Plot& plot) override {
@@ -99,6 +104,8 @@ class RecordingPen final : public Pen {
   bool HasText(std::string_view text) const { return TextOp(text) != nullptr; }
 
   std::vector<Op> ops;
+  bool heldAll = true;
+  std::set<std::string> held;
 
  private:
   const gfx::Theme& theme_;

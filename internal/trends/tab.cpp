@@ -1,6 +1,7 @@
 #include "trends/tab.h"
 
 #include "market/keys.h"
+#include "trends/overlays.h"
 #include "trends/zoom.h"
 
 namespace bd::trends {
@@ -47,9 +48,24 @@ void PaintTab(const gfx::Dc& dc, const gfx::Painter& zoomed, const TabScene& sc,
               .dragID = ui.dragID,
               .sizeID = ui.sizeID,
               .cat = ui.cat,
-              .edit = !ui.edit.empty(),
+              .edit = ui.edit.has_value(),
               .drawn = &ui.drawn};
   DrawMarketTrends(head, board, sc, st);
+  const double z = sc.zoom > 0 ? sc.zoom : 1;
+  const TabLayout bl = BoardLayout(z, sc.layout);
+  const Rect hot = ui.drawn.hot;
+  if (ui.cat) {
+    DrawTrendsCatalogue(board, sc.board, bl, hot);
+  } else if (ui.edit) {
+    DrawTrendsSettings(board, *ui.edit, sc.data.view, bl, hot);
+  } else if (hot.w > 0) {
+    // The hovered spot's halo: a thin accent ring just outside it.
+    const Colour a = board[gfx::kAccent];
+    board.Fill({hot.x - 1, hot.y - 1, hot.w + 2, 1}, a, 0, a);
+    board.Fill({hot.x - 1, hot.y + hot.h, hot.w + 2, 1}, a, 0, a);
+    board.Fill({hot.x - 1, hot.y, 1, hot.h}, a, 0, a);
+    board.Fill({hot.x + hot.w, hot.y, 1, hot.h}, a, 0, a);
+  }
 }
 
 }  // namespace bd::trends

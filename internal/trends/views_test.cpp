@@ -7,7 +7,6 @@
 namespace bd::trends {
 namespace {
 
-using protocol::MarketTrends;
 using protocol::MarketTrendsItem;
 
 // Item is a realm item with a change and its sales.
@@ -21,8 +20,8 @@ MarketTrendsItem Item(std::string id, std::optional<double> change, int64_t sale
 }
 
 // Realm has `up` risers and `down` fallers, their changes all different.
-MarketTrends Realm(int up, int down) {
-  MarketTrends t;
+protocol::MarketTrends Realm(int up, int down) {
+  protocol::MarketTrends t;
   for (int i = 0; i < up; ++i) t.items.push_back(Item(fmt::format("u{:02}", i), 1.0 + i));
   for (int i = 0; i < down; ++i) t.items.push_back(Item(fmt::format("d{:02}", i), -1.0 - i));
   return t;
@@ -117,7 +116,7 @@ TEST(Moves, RisersThenFallers) {
 }
 
 TEST(Moves, LargestChangeFirstAndFilters) {
-  MarketTrends t;
+  protocol::MarketTrends t;
   t.items = {Item("a", 5.0, 3), Item("b", -20.0, 3), Item("c", 0.0, 3), Item("d", std::nullopt, 3),
              Item("e", 50.0, 1), Item("f", 5.0, 3)};
   Opts o;
@@ -139,7 +138,7 @@ TEST(Moves, LargestChangeFirstAndFilters) {
 }
 
 TEST(Traded, MeasureAndPeriod) {
-  MarketTrends t;
+  protocol::MarketTrends t;
   auto it = [](std::string id, int64_t sales, int64_t units, int64_t units7) {
     MarketTrendsItem i = Item(id, std::nullopt, sales);
     i.units = units;
@@ -169,7 +168,7 @@ TEST(Traded, MeasureAndPeriod) {
 }
 
 TEST(Live, NewestFirstSaleBeforeListingOfTheSameTime) {
-  MarketTrends t;
+  protocol::MarketTrends t;
   t.feed = {{.id = 1, .name = "L1", .listedAt = 100}, {.id = 2, .name = "L2", .listedAt = 300}};
   t.sold = {{.name = "S1", .soldAt = 100}, {.name = "S2", .soldAt = 50}};
   struct Case {
@@ -193,7 +192,7 @@ TEST(Live, NewestFirstSaleBeforeListingOfTheSameTime) {
 }
 
 TEST(Listings, CategoryAndUnderTypical) {
-  MarketTrends t;
+  protocol::MarketTrends t;
   t.feed = {{.name = "none", .cat = "Use", .price = 5},                                    // no typical
             {.name = "at", .cat = "Use", .price = 200, .bundle = 2, .typical = 100},       // exactly typical
             {.name = "under", .cat = "Use", .price = 199, .bundle = 2, .typical = 100},
@@ -219,7 +218,7 @@ TEST(Listings, CategoryAndUnderTypical) {
 }
 
 TEST(Table, SortsAndRows) {
-  MarketTrends t;
+  protocol::MarketTrends t;
   for (int i = 0; i < 30; ++i) {
     MarketTrendsItem it = Item(fmt::format("i{:02}", i), std::nullopt, 30 - i);
     it.cat = i % 2 ? "Odd" : "Even";
@@ -248,7 +247,7 @@ TEST(Table, SortsAndRows) {
 }
 
 TEST(ChartItems, PicksElseTheMostSold) {
-  MarketTrends t;
+  protocol::MarketTrends t;
   MarketTrendsItem week = Item("w", std::nullopt, 0);
   week.sales7 = 4;
   t.items = {week};
@@ -260,11 +259,11 @@ TEST(ChartItems, PicksElseTheMostSold) {
   EXPECT_EQ(ChartItems(t, {}), (std::vector<ChartItem>{{"w", "Item w", true}}));  // the week's most sold
   t.items.push_back(Item("d", std::nullopt, 1));
   EXPECT_EQ(ChartItems(t, {}), (std::vector<ChartItem>{{"d", "Item d", true}}));
-  EXPECT_TRUE(ChartItems(MarketTrends{}, {}).empty());
+  EXPECT_TRUE(ChartItems(protocol::MarketTrends{}, {}).empty());
 }
 
 TEST(IndexOf, ChosenOrFirstFive) {
-  MarketTrends t;
+  protocol::MarketTrends t;
   for (int i = 0; i < 8; ++i) t.index.push_back({.name = fmt::format("c{}", i), .index = {100.0, 112.34}});
   t.index[1].index = {std::nullopt, 90.0};  // one value: no change
   EXPECT_EQ(IndexOf(t, {}).size(), 5u);
@@ -286,7 +285,7 @@ TEST(SparkPoints, BreaksAndPositions) {
 }
 
 TEST(Links, OutsideSource) {
-  MarketTrends t;
+  protocol::MarketTrends t;
   EXPECT_EQ(ItemLink(t, "Red Potion"), "");
   t.outside = {{.source = "msclassic", .link = "https://ms.example/items//"}};
   EXPECT_EQ(ItemLink(t, "Red Potion"), "https://ms.example/items/red-potion");

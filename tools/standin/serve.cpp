@@ -445,7 +445,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     d.id = req.matches[1];
     Reply(res, d);
   };
-  a["GET /api/kb/item-sources"] = [&w](const Request& req, Response& res) {
+  a["GET /api/kb/item-sources"] = [&w, quest](const Request& req, Response& res) {
     questtypes::SourcesAnswer ans;
     std::string ids = Param(req, "ids");
     for (std::size_t at = 0; at <= ids.size();) {
@@ -458,6 +458,10 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
           if (d.id == id) src.mobs.push_back({.id = m.id, .name = m.name, .level = m.level, .rate = d.rate, .pic = m.imageUrl});
         }
       }
+      // The stand-in's quest gives its potions and a recipe makes its
+      // equipment, so the market table's sources column has every mark.
+      if (id.starts_with("2")) src.quests.push_back({.id = quest.id, .name = quest.name, .lvMin = quest.lvMin});
+      if (id.starts_with("1")) src.crafted = true;
       if (!id.empty()) ans.items[id] = src;
     }
     Reply(res, ans);

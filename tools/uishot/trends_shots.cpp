@@ -22,6 +22,15 @@
 #include "trends/insights.h"
 #include "trends/tab.h"
 #include "write.h"
+#include "base/files.h"
+#include "platform/sim/sim_platform.h"
+#include "questtypes/questtypes.h"
+#include "trends/layout.h"
+#include "trends/sources.h"
+#include "trends/views.h"
+#include "trends/zoom.h"
+#include "ui/dialog.h"
+#include "ui/present.h"
 
 namespace bd::uishot {
 namespace {
@@ -36,11 +45,12 @@ trends::Pictures StandinPictures() {
   return [held](const std::string& icon) -> ui::Picture {
     if (auto it = held->find(icon); it != held->end()) return it->second;
     ui::Picture pic;
-    const std::string prefix = "/images/item/";
-    if (icon.starts_with(prefix)) {
+    for (const char* folder : {"item", "mob"}) {
+      const std::string prefix = fmt::format("/images/{}/", folder);
+      if (!icon.starts_with(prefix)) continue;
       const std::string name = icon.substr(prefix.size());
       if (name.find('/') == std::string::npos && name.find("..") == std::string::npos) {
-        auto im = img::DecodeFile(fs::path(BD_SOURCE_ROOT) / "testdata/standin/pictures/item" / name);
+        auto im = img::DecodeFile(fs::path(BD_SOURCE_ROOT) / "testdata/standin/pictures" / folder / name);
         if (im) pic = std::make_shared<const img::Image>(std::move(*im));
       }
     }
@@ -54,6 +64,9 @@ struct TabShot {
   bool light = false;
   int w = 1200, h = 900;
   std::function<void(trends::TabScene&)> edit{};
+  // ui sets the tab's state from what a first paint drew (an overlay, a
+  // drag); the picture is the paint after it.
+  std::function<void(trends::UIState&, const trends::TabScene&)> ui{};
 };
 
 // TabPicture draws the Market window on its Insights tab.
@@ -84,11 +97,18 @@ int TabPicture(const TabShot& shot, const trends::Fixture& fx, const fs::path& f
   auto zoomed = gfx::Painter::New(kScale * ts.zoom);
   sc.insights = [&](const gfx::Dc& dc) { trends::PaintTab(dc, *zoomed, ts, ui, paint); };
   const gfx::Theme& t = gfx::ThemeOf(shot.light);
-  gfx::Canvas canvas(static_cast<int>(sc.layout.w * kScale), static_cast<int>(sc.layout.h * kScale));
-  const gfx::Dc dc(canvas, *painter, t);
-  market::Painting p;
-  market::DrawMarket(dc, sc, p);
-  return WriteShot(canvas, folder / shot.file);
+  auto draw = [&] {
+    auto canvas = std::make_unique<gfx::Canvas>(static_cast<int>(sc.layout.w * kScale), static_cast<int>(sc.layout.h * kScale));
+    const gfx::Dc dc(*canvas, *painter, t);
+    market::Painting p;
+    market::DrawMarket(dc, sc, p);
+    return canvas;
+  };
+  if (shot.ui) {
+    (void)draw();
+    shot.ui(ui, ts);
+  }
+  return WriteShot(*draw(), folder / shot.file);
 }
 
 // KindPicture draws one widget of a kind in its frame, at the board's zoom,
@@ -144,6 +164,114 @@ int KindPicture(std::string_view kind, const trends::Fixture& fx, bool light, co
   return WriteShot(canvas, folder / std::string(file));
 }
 
+trends::Widget Made(std::string id, std::string_view kind, int w, int h) {
+  return {.id = std::move(id), .kind = std::string(kind), .w = w, .h = h, .opts = trends::Defaults(kind)};
+}
+
+// EditBoard is a board whose widgets the settings and drag pictures use.
+trends::Board EditBoard(const trends::Fixture& fx) {
+  trends::Widget chart = Made("wchart1", "chart", 2, 2);
+  chart.opts.items = {{.id = fx.trends.items[1].id, .name = fx.trends.items[1].name},
+                      {.id = fx.trends.items[3].id, .name = fx.trends.items[3].name}};
+  trends::Widget table = Made("wtable1", "table", 3, 2);
+  return {.widgets = {Made("wtoday1", "today", 1, 1), Made("wmoves1", "moves", 1, 1), Made("wdeals1", "deals", 1, 1),
+                      chart, Made("wlive01", "live", 1, 2), table}};
+}
+
+// ShotSources are where the fixture's first items come from, as the
+// stand-in's monsters would say.
+trends::Sources ShotSources(const trends::Fixture& fx) {
+  trends::Sources s;
+  // The table's own first rows, so the column shows them.
+  const std::vector<protocol::MarketTrendsItem> it = trends::Table(fx.trends, trends::Defaults("table"));
+  if (it.size() < 7) return s;
+  s[it[5].id] = {.mobs = {{.id = "100100", .name = "Snail", .pic = "/images/mob/1210100.png"}}};
+  s[it[6].id] = {.moreMobs = 2};
+  using questtypes::SourceMob;
+  s[it[0].id] = {.mobs = {{.id = "100100", .name = "Snail", .level = 1, .rate = "60%", .pic = "/images/mob/1210100.png"},
+                          {.id = "100101", .name = "Blue Snail", .level = 2, .rate = "55%", .pic = "/images/mob/2230101.png"}},
+                 .moreMobs = 4};
+  s[it[1].id] = {.quests = {{.id = "1001", .name = "Roger's Apple", .lvMin = 1}, {.id = "1002", .name = "Sera's Tea"}},
+                 .crafted = true};
+  s[it[2].id] = {.mobs = {{.id = "210100", .name = "Fire Boar", .level = 32, .rate = "12%", .pic = "/images/mob/none.png"}},
+                 .quests = {{.id = "2001", .name = "Ember Hunt", .lvMin = 30}}};
+  s[it[3].id] = {.crafted = true};
+  s[it[4].id] = {.mobs = {{.id = "130100", .name = "Stump", .level = 4, .rate = "20%", .pic = "/images/mob/3300005.png"}},
+                 .moreMobs = 12,
+                 .quests = {{.id = "3001", .name = "The Stumps", .lvMin = 8}},
+                 .crafted = true};
+  return s;
+}
+
+// NoticePicture is the full-board notice over the Market window on its
+// Insights tab, as the one question queue shows it.
+int NoticePicture(const trends::Fixture& fx, const fs::path& path) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  const int w = 1000, h = 700;
+  sim.SimDesktop().SetMonitors(
+      {{platform::Rect::XYWH(0, 0, w + 40, h + 40), platform::Rect::XYWH(0, 0, w + 40, h + 40), 96, true}});
+  sim.SimDesktop().SetBackground({40, 44, 52, 255});
+  ui::Dialogs dialogs(sim);
+  img::Image shot;
+  (void)sim.SimWindows().RegisterClass({"Market", [&](const platform::Message& m) -> std::optional<int64_t> {
+                                          if (m.id == platform::msg::kApp + 1) {
+                                            shot = sim.SimDesktop().Compose(
+                                                platform::Rect::XYWH(0, 0, w + 40, h + 40), false);
+                                            sim.SimWindows().KeyDown(platform::key::kEscape);
+                                            return 0;
+                                          }
+                                          return std::nullopt;
+                                        }});
+  const platform::Handle main = *sim.SimWindows().Create(
+      {"Market", "Brannockdale Market", platform::Rect::XYWH(20, 20, w, h), {.layered = true}});
+  market::Scene sc;
+  sc.settings.Set(market::kMarketTab, std::string(market::kTabInsights));
+  sc.layout = market::LayoutMarket(false, w, h, true);
+  sc.info.servers.na = {"Scania", "Bera"};
+  sc.info.region = "NA";
+  sc.info.server = "Scania";
+  sc.asked = true;
+  sc.now = fx.now;
+  market::Form form = market::NewForm();
+  form.region = "NA";
+  form.server = "Scania";
+  sc.form = &form;
+  trends::MarketTrends data{.region = "NA", .server = "Scania", .view = fx.trends, .items = fx.items, .have = true};
+  trends::TabScene ts = trends::SceneOf(sc.layout, sc.settings, data, EditBoard(fx), "NA", "Scania", 0);
+  ts.now = WallTime{std::chrono::milliseconds(fx.now)};
+  trends::UIState ui;
+  ui.cat = true;
+  trends::TabPaint paint;
+  paint.pictures = StandinPictures();
+  auto painter = gfx::Painter::New(kScale);
+  auto zoomed = gfx::Painter::New(kScale * ts.zoom);
+  sc.insights = [&](const gfx::Dc& dc) { trends::PaintTab(dc, *zoomed, ts, ui, paint); };
+  const gfx::Theme& t = gfx::ThemeOf(false);
+  ui::Presenter pr(sim, nullptr);
+  (void)pr.PresentWidget(
+      main, w, h, kScale,
+      [&](const gfx::Dc& dc) {
+        market::Painting p;
+        market::DrawMarket(dc, sc, p);
+      },
+      {}, t, *painter);
+  (void)sim.SimWindows().Show(main, platform::ShowCommand::kShow);
+  dialogs.SetMain(main);
+  (void)sim.SimWindows().Post(main, platform::msg::kApp + 1);
+  ui::DialogLook look{kScale, painter.get(), &t, false};
+  (void)dialogs.RunOver(look, main, "The board is full: remove a widget first.", "", {"OK"}, 0);
+  if (shot.Empty()) return 1;
+  auto png = img::EncodePNG(shot);
+  using std::filesystem::perms;
+  if (!png || !WriteFileAtomic(path, *png, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read)) {
+    fmt::print(stderr, "uishot: {} not written\n", path.string());
+    return 1;
+  }
+  fmt::print("{}\n", path.string());
+  return 0;
+}
+
 }  // namespace
 
 int TrendsShots(const fs::path& folder) {
@@ -165,8 +293,63 @@ int TrendsShots(const fs::path& folder) {
        .h = 700,
        .edit = [](trends::TabScene& s) { s.data = {.region = "NA", .server = "Scania", .err = true}; }},
   };
+  const trends::Board edit = EditBoard(*fx);
+  auto catalogue = [](trends::UIState& ui, const trends::TabScene& sc) {
+    ui.cat = true;
+    const trends::TabLayout bl = trends::BoardLayout(sc.zoom, sc.layout);
+    ui.drawn.hot = trends::LayoutCatalogue(bl.w, bl.h).adds[1];
+  };
+  auto settings = [](std::string id, std::function<void(trends::Edit&)> more) {
+    return [id, more](trends::UIState& ui, const trends::TabScene& sc) {
+      const trends::Widget& w = sc.board.widgets[static_cast<size_t>(sc.board.Find(id))];
+      ui.edit = trends::Edit{.id = w.id, .kind = w.kind, .opts = w.opts, .w = w.w, .h = w.h};
+      if (more) more(*ui.edit);
+    };
+  };
+  const trends::Sources sources = ShotSources(*fx);
+  auto sourceTable = [sources](trends::TabScene& s) {
+    trends::Widget table{.id = "wtable1", .kind = "table", .w = 3, .h = 3, .opts = trends::Defaults("table")};
+    s.board = {.widgets = {table}};
+    s.sources = sources;
+  };
+  const TabShot more[] = {
+      {.file = "trends-catalogue-dark.png", .w = 1000, .h = 700, .ui = catalogue},
+      {.file = "trends-catalogue-light.png", .light = true, .w = 1000, .h = 700, .ui = catalogue},
+      {.file = "trends-settings-chart.png",
+       .w = 1000,
+       .h = 700,
+       .edit = [edit](trends::TabScene& s) { s.board = edit; },
+       .ui = settings("wchart1",
+                      [](trends::Edit& e) {
+                        e.box = "Sn";
+                        e.typing = true;
+                      })},
+      {.file = "trends-settings-table.png",
+       .light = true,
+       .w = 1000,
+       .h = 700,
+       .edit = [edit](trends::TabScene& s) { s.board = edit; },
+       .ui = settings("wtable1", [](trends::Edit& e) { e.opts.sort = "change"; })},
+      {.file = "trends-drag-dropmark.png",
+       .w = 1000,
+       .h = 700,
+       .edit = [edit](trends::TabScene& s) { s.board = edit; },
+       .ui =
+           [](trends::UIState& ui, const trends::TabScene&) {
+             // The deals widget dragged over the right half of the first one.
+             ui.dragID = ui.drawn.ids[2];
+             const trends::Rect f = ui.drawn.frames[0].r;
+             const trends::Drop d = trends::DropIndex(f.x + f.w - 10, f, 0, 2);
+             ui.dragAt = d.index;
+             ui.drawn.dropMark = d.mark;
+           }},
+      {.file = "trends-table-sources-dark.png", .edit = sourceTable},
+      {.file = "trends-table-sources-light.png", .light = true, .edit = sourceTable},
+  };
   int failed = 0;
   for (const TabShot& s : tabs) failed |= TabPicture(s, *fx, folder);
+  for (const TabShot& s : more) failed |= TabPicture(s, *fx, folder);
+  failed |= NoticePicture(*fx, folder / "trends-notice-full.png");
   for (const trends::Kind& k : trends::Kinds()) {
     failed |= KindPicture(k.kind, *fx, false, folder, fmt::format("trends-kind-{}.png", k.kind));
   }
