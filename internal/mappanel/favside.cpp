@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "worldmap/cursors.h"
+#include "worldmap/favhot.h"
 
 namespace bd::mappanel {
 
@@ -53,9 +54,22 @@ void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::f
       before->leave();
     }
   };
-  left.hot = [before, on](int x, int y) -> std::optional<worldmap::HotSpot> {
-    if (on()) return std::nullopt;
+  left.hot = [f, before, on](int x, int y) -> std::optional<worldmap::HotSpot> {
+    if (on()) {
+      const worldmap::FavLayout l = f->LayoutNow();
+      return worldmap::FavHotSpot(worldmap::FavHitAt({x, y}, l), l);
+    }
     return before->hot ? before->hot(x, y) : std::nullopt;
+  };
+  // The search's tips must not explain the favourites' controls.
+  left.tips = [f, before, on]() -> std::vector<ui::Hint> {
+    if (on()) return worldmap::FavTips(f->LayoutNow());
+    return before->tips ? before->tips() : std::vector<ui::Hint>{};
+  };
+  // An alias or a share being typed ends when the window loses the keyboard.
+  left.focusLost = [f, before, on] {
+    if (f->Typing()) f->FocusLost();
+    if (!on() && before->focusLost) before->focusLost();
   };
   left.types = [f, before, on] {
     if (on()) return f->Typing();
