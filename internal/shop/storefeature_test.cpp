@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "ctl/ctl.h"
@@ -122,6 +124,8 @@ struct Replay : Fixture {
       return std::shared_ptr<StoreSight>(&sight, [](StoreSight*) {});
     });
   }
+  // Paced runs after every tick (empty: nothing to wait for).
+  std::function<void()> paced;
   // Run ticks for the given time; readable: the game's window was read.
   void Run(std::chrono::milliseconds d, bool readable = true) {
     for (auto end = now + d; now < end;) {
@@ -137,6 +141,7 @@ struct Replay : Fixture {
       }
       store.TickEnd(f);
       host.Wait();
+      if (paced) paced();
     }
   }
   void Show(State s, std::vector<Item> rows) {
@@ -271,6 +276,10 @@ struct WidgetReplay : Replay {
     });
     runner = std::jthread([this] { (void)face->Run(); });
     EXPECT_TRUE(testkit::Soon([this] { return widget->Window() != platform::Handle::kNone; }));
+    // Each tick posts to the UI thread, which redraws: waiting for it after
+    // every tick keeps a loaded machine from piling up more than a drain's
+    // wait can clear.
+    paced = [this] { EXPECT_TRUE(drain.Drain(*widget)); };
   }
   ~WidgetReplay() {
     if (widget) widget->Close();
