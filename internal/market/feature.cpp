@@ -372,6 +372,10 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
     if (!p.watch || !p.watch->ToListings()) win->ShowListings();
     win->PickItem(id, name);
   };
+  itf.picture = [&p](const std::string& icon) { return p.painting.Picture(icon); };
+  itf.fetch = [&p](const std::vector<std::string>& icons) {
+    if (p.askPictures) p.askPictures(icons);
+  };
   p.item = std::make_unique<ItemPanel>(std::move(itf));
   ItemPanel* item = p.item.get();
 
@@ -400,6 +404,9 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
   };
   wf.select = [item](const std::string& id, const std::string& name) { item->Select(id, name, false); };
   wf.full = [&p, &w](std::string_view text) { (void)p.face.RunDialog(p.hwnd, i18n::T(text), "", {i18n::T("OK")}, 0); };
+  wf.askPictures = [&p](const std::vector<std::string>& icons) {
+    if (p.askPictures) p.askPictures(icons);
+  };
   wf.sync = [sides] { sides->Sync(); };
   wf.syncMarket = [win] { win->Sync(); };
   p.watch = std::make_unique<Watchlist>(std::move(wf));

@@ -387,7 +387,11 @@ void ItemPanel::Draw(const gfx::Dc& dc, const SideHeader& head, int w, int h, ui
   const bool belongs = Belongs(&held);
   int start = head.title.x;
   if (belongs && !held.view.icon.empty() && f_.picture) {
-    if (ui::Picture pic = f_.picture(held.view.icon)) ui::DrawIconAt(dc, icons.Monster(pic, 22), head.title.x, 4, 22);
+    if (ui::Picture pic = f_.picture(held.view.icon)) {
+      ui::DrawIconAt(dc, icons.Monster(pic, 22), head.title.x, 4, 22);
+    } else if (f_.fetch) {
+      f_.fetch({held.view.icon});
+    }
     start += 26;
   }
   dc.Text(st_.name, {start, 0, std::max(0, head.title.x + head.title.w - start), kSideHeadH}, t[gfx::kText],

@@ -119,7 +119,10 @@ struct ItemFace {
   std::function<void(const std::string& url)> open;
   // ShowListings shows the Listings tab filtered to the item.
   std::function<void(const std::string& id, const std::string& name)> showListings;
+  // Picture is the header's item picture when held; Fetch asks one that
+  // is not (its arrival redraws the panels).
   std::function<ui::Picture(const std::string& icon)> picture;
+  std::function<void(const std::vector<std::string>& icons)> fetch;
 };
 
 class ItemPanel {

@@ -78,8 +78,21 @@ void Watchlist::Draw(const gfx::Dc& dc, int w, int h) {
     return;
   }
   const auto [region, server] = f_.realm ? f_.realm() : std::pair<std::string, std::string>{};
+  // The form's realm comes with the Market's first answer, after the panel
+  // came out: each paint gives the board's ask its turn (at most one per
+  // realm within its pause), as the Insights tab's paint does.
+  Due();
   if (b_.rows) {
     b_.rows(dc, l.rows, region, server, hits_);
+    if (f_.askPictures) {
+      std::vector<std::string> icons;
+      for (const WatchHit& hit : hits_) {
+        if (hit.what == "name" && !hit.icon.empty() && std::ranges::find(icons, hit.icon) == icons.end()) {
+          icons.push_back(hit.icon);
+        }
+      }
+      if (!icons.empty()) f_.askPictures(icons);
+    }
     return;
   }
   for (int k = 0; k < count && l.rows.h >= kWatchRowH * (k + 1); ++k) {

@@ -79,6 +79,9 @@ struct WatchFace {
   std::function<void(const std::string& id, const std::string& name)> select{};
   std::function<void(const std::string& id, const std::string& name, const std::string& icon)> search{};
   std::function<void(std::string_view text)> full{};
+  // AskPictures asks the rows' item pictures that are not held yet (their
+  // arrival redraws the panels).
+  std::function<void(const std::vector<std::string>& icons)> askPictures{};
   std::function<void()> sync{};
   std::function<void()> syncMarket{};
 };

@@ -14,9 +14,11 @@
 
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
+#include "img/codec.h"
 #include "market/feature.h"
 #include "market/keys.h"
 #include "market/layout.h"
+#include "market/sides.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
@@ -30,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::Soon;
+using namespace std::chrono_literals;
 
 constexpr uint32_t kAppTestOpen = 240;     // open the Market
 constexpr uint32_t kAppTestInsights = 241;  // choose the Insights tab
@@ -204,6 +207,88 @@ TEST(TrendsFeature, TheInsightsTabIsChosenAndDrawnInTheMarket) {
   ASSERT_TRUE(Soon([&] { return w->Settings().Get(market::kMarketTab) == market::kTabListings; }));
   EXPECT_FALSE(w->Settings().Get(market::kMarketCards));
 
+  w->Close();
+  runner.join();
+  features.Stop();
+  host.Wait();
+  fs::remove_all(dir);
+}
+
+// A watched item's picture in the watchlist panel: the item sits past the
+// first items of the trends answer, whose pictures the board asks itself,
+// so the panel's row asks it; the row shows it once it came, a little
+// after the panel was first drawn.
+TEST(TrendsFeature, TheWatchlistShowsAWatchedItemsPicture) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  sim.SimDesktop().SetMonitors(
+      {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-watchpic-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+
+  const std::string watchedIcon = "/images/item/5.png";
+  std::string items;
+  for (size_t k = 0; k < kIconItems; ++k) items += fmt::format(R"({{"id":"x{}","n":"Other {}","s":1}},)", k, k);
+  items += R"({"id":"5","n":"Cap","s":2,"i":")" + watchedIcon + R"("})";
+  testkit::FakeServer server;
+  server.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha"],"refreshSec":60})"));
+  server.Handle("GET", "/api/market/listings", testkit::Answer::JSON(R"({"items":[],"stamp":"s1"})"));
+  server.Handle("GET", "/api/market/trends",
+                testkit::Answer::JSON(R"({"region":"EU","server":"Alpha","builtAt":1,"items":[)" + items + "]}"));
+  server.Handle("GET", "/api/account/market-board", testkit::Answer::JSON(R"({})"));
+  server.Handle("POST", "/api/kb/bulk", testkit::Answer::Text("no such endpoint", 404));
+  img::Image red(img::Rect::XYWH(0, 0, 8, 8));
+  red.Fill(red.Bounds(), {230, 20, 20, 255});
+  server.Handle("GET", watchedIcon,
+                testkit::Answer{.body = *img::EncodePNG(red), .contentType = "image/png", .delay = 300ms});
+
+  feature::TestHost host;
+  host.SetServer(ctl::Client::New(server.URL(), "token", "inst"));
+  feature::Features features;
+  features.Add(std::make_unique<market::MarketFeature>(&features));
+  features.Add(std::make_unique<TrendsFeature>(&features));
+  auto* marketF = features.Find<market::MarketFeature>();
+  auto w = widget::Widget::New(dir / "widget.json", {}, sim);
+  w->Update([&](settingsfile::Settings& s) {
+    SetBoardText(s, BoardJSON(WatchBoard("5")));
+    s.Set(market::kMarketWatchPin, true);
+  });
+  auto iface = std::make_unique<widget::Iface>(*w);
+  features.Plug(*iface);
+  features.Start(host);
+  w->Plug([&](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppTestOpen, "test: open the Market", [&] { marketF->Toggle(); });
+  });
+  std::jthread runner([&] { (void)iface->Run(); });
+  struct Closing {
+    std::unique_ptr<widget::Widget>& w;
+    ~Closing() {
+      if (w) w->Close();
+    }
+  } closing{w};
+  ASSERT_TRUE(Soon([&] { return w->Window() != platform::Handle::kNone; }));
+  w->Post(kAppTestOpen);
+  auto panel = [&] { return sim.Windows().Find(market::kSideClass, "Brannockdale Market watchlist"); };
+  ASSERT_TRUE(Soon([&] {
+    const platform::Handle h = panel();
+    if (h == platform::Handle::kNone) return false;
+    auto info = sim.Desktop().Window(h);
+    return info && info->visible;
+  }));
+  ASSERT_TRUE(Soon([&] { return server.Count("GET", "/api/market/trends") >= 1; }));
+  auto reddish = [&] {
+    auto b = sim.Windows().LastBitmap(panel());
+    if (!b) return 0;
+    int n = 0;
+    for (size_t i = 0; i + 3 < b->bgra.size(); i += 4) {
+      if (b->bgra[i + 2] > 200 && b->bgra[i + 1] < 60 && b->bgra[i] < 60) ++n;
+    }
+    return n;
+  };
+  ASSERT_TRUE(Soon([&] { return marketF->Pictures().Get(watchedIcon) != nullptr; })) << "the row asked its picture";
+  ASSERT_TRUE(Soon([&] { return reddish() > 100; })) << "the row's picture shows";
+  EXPECT_EQ(server.Count("GET", watchedIcon), 1u);
   w->Close();
   runner.join();
   features.Stop();

@@ -42,9 +42,17 @@ market::WatchBoard WatchBoardOf(Insights& tab, InsightsBox& box, TabPaint& paint
     if (current) {
       DrawTrendsWatchRows(pen, kWatchKey, watched, r, c);
     } else {
+      // An item's picture is the same on every server: the last answer's
+      // names it even when that answer is another realm's.
+      auto iconOf = [&data](const std::string& id) -> std::string {
+        for (const auto& it : data.view.items) {
+          if (it.id == id) return it.icon;
+        }
+        return "";
+      };
       for (size_t k = 0; k < watched.size() && r.h >= kWatchRow * static_cast<int>(k + 1); ++k) {
         const gfx::Rect row{r.x, r.y + kWatchRow * static_cast<int>(k), r.w, kWatchRow};
-        TrendsItemCell(pen, row, row.x + row.w, watched[k], "", c);
+        TrendsItemCell(pen, row, row.x + row.w, watched[k], iconOf(watched[k].id), c);
       }
     }
     for (const TrendsHit& h : own) {

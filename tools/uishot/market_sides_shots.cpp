@@ -20,6 +20,7 @@
 #include "trends/insights.h"
 #include "trends/tab.h"
 #include "trends/watchside.h"
+#include "trends_shots.h"
 #include "write.h"
 
 namespace bd::uishot {
@@ -96,6 +97,7 @@ int SidePicture(const SideShot& shot, const trends::Fixture& fx, const fs::path&
   box.SetMarketTrends({.region = kRegion, .server = kServer, .view = fx.trends, .items = fx.items, .have = true,
                        .loading = false, .err = false});
   trends::TabPaint paint;
+  paint.pictures = StandinPictures();
 
   market::Form form = market::NewForm();
   form.region = kRegion;
@@ -116,6 +118,7 @@ int SidePicture(const SideShot& shot, const trends::Fixture& fx, const fs::path&
   itf.settings = [&] { return settings; };
   itf.held = [&] { return held; };
   itf.realm = [] { return std::pair<std::string, std::string>{kRegion, kServer}; };
+  itf.picture = paint.pictures;
   market::ItemPanel item(itf);
   item.Select(kItem, "Red Potion", false);
 

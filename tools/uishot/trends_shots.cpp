@@ -39,6 +39,8 @@ namespace fs = std::filesystem;
 
 constexpr double kScale = 1.0;
 
+}  // namespace
+
 // Pictures finds an item's picture among the stand-in's by its icon path.
 trends::Pictures StandinPictures() {
   auto held = std::make_shared<std::map<std::string, ui::Picture>>();
@@ -58,6 +60,8 @@ trends::Pictures StandinPictures() {
     return pic;
   };
 }
+
+namespace {
 
 struct TabShot {
   const char* file;

@@ -5,10 +5,16 @@
 
 #include <filesystem>
 
+#include "trends/pen.h"
+
 namespace bd::uishot {
 
 // TrendsShots writes the trends-*.png pictures into folder; non-zero when
 // one failed.
 int TrendsShots(const std::filesystem::path& folder);
+
+// StandinPictures finds an item's or a monster's picture among the
+// stand-in server's by its icon path.
+trends::Pictures StandinPictures();
 
 }  // namespace bd::uishot
