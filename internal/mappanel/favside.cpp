@@ -7,7 +7,8 @@
 namespace bd::mappanel {
 
 void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::function<SideWindows*()> sides,
-                    platform::Platform& p, std::function<platform::Handle()> game) {
+                    platform::Platform& p, std::function<platform::Handle()> game,
+                    std::shared_ptr<SearchView> search) {
   auto before = std::make_shared<SideWindows::Content>(left);
   worldmap::FavPanel* f = &favs;
   auto on = [f] { return f->UI().on; };
@@ -61,6 +62,13 @@ void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::f
     if (on()) return f->Typing();
     return before->types && before->types();
   };
+  left.focusLost = [f, before, on] {
+    if (on()) {
+      f->FocusLost();
+    } else if (before->focusLost) {
+      before->focusLost();
+    }
+  };
   left.key = [f, before, on](uint32_t ch) {
     if (on()) {
       f->Char(ch);
@@ -97,7 +105,14 @@ void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::f
     (void)p.Input().SetForeground(w);
     (void)p.Input().SetFocus(w);
   };
-  h.endTyping = [sides, game, &p] {
+  h.searchTyping = [search] { return search != nullptr && search->Typing(); };
+  h.endTyping = [sides, game, search, &p] {
+    // The search's typing ends its own way (no search sent, the keyboard
+    // back to the game); the favourites' hands the keyboard back here.
+    if (search != nullptr && search->Typing()) {
+      search->EndTyping(false);
+      return;
+    }
     SideWindows* s = sides();
     const platform::Handle g = game ? game() : platform::Handle::kNone;
     if (s == nullptr || g == platform::Handle::kNone) return;
