@@ -62,8 +62,10 @@ void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::f
     if (on()) return f->Typing();
     return before->types && before->types();
   };
-  left.focusLost = [f, before, on] {
-    if (on()) {
+  // Losing the keyboard ends the favourites' typing when they type, else
+  // the search's.
+  left.focusLost = [f, before] {
+    if (f->Typing()) {
       f->FocusLost();
     } else if (before->focusLost) {
       before->focusLost();
