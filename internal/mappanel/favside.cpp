@@ -8,7 +8,8 @@
 namespace bd::mappanel {
 
 void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::function<SideWindows*()> sides,
-                    platform::Platform& p, std::function<platform::Handle()> game) {
+                    platform::Platform& p, std::function<platform::Handle()> game,
+                    std::shared_ptr<SearchView> search) {
   auto before = std::make_shared<SideWindows::Content>(left);
   worldmap::FavPanel* f = &favs;
   auto on = [f] { return f->UI().on; };
@@ -75,6 +76,15 @@ void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::f
     if (on()) return f->Typing();
     return before->types && before->types();
   };
+  // Losing the keyboard ends the favourites' typing when they type, else
+  // the search's.
+  left.focusLost = [f, before] {
+    if (f->Typing()) {
+      f->FocusLost();
+    } else if (before->focusLost) {
+      before->focusLost();
+    }
+  };
   left.key = [f, before, on](uint32_t ch) {
     if (on()) {
       f->Char(ch);
@@ -111,7 +121,14 @@ void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::f
     (void)p.Input().SetForeground(w);
     (void)p.Input().SetFocus(w);
   };
-  h.endTyping = [sides, game, &p] {
+  h.searchTyping = [search] { return search != nullptr && search->Typing(); };
+  h.endTyping = [sides, game, search, &p] {
+    // The search's typing ends its own way (no search sent, the keyboard
+    // back to the game); the favourites' hands the keyboard back here.
+    if (search != nullptr && search->Typing()) {
+      search->EndTyping(false);
+      return;
+    }
     SideWindows* s = sides();
     const platform::Handle g = game ? game() : platform::Handle::kNone;
     if (s == nullptr || g == platform::Handle::kNone) return;

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "mappanel/search_view.h"
 #include "mappanel/side.h"
 #include "worldmap/favpanel.h"
 
@@ -12,8 +13,10 @@ namespace bd::mappanel {
 
 // HangFavourites puts the favourites in front of left, the left window's
 // content, and fills the panel's side hooks; sides is the side windows once
-// they exist, game the game's window. Before the widget runs.
+// they exist, game the game's window, search the world search the window
+// holds (null: none). Before the widget runs.
 void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::function<SideWindows*()> sides,
-                    platform::Platform& p, std::function<platform::Handle()> game);
+                    platform::Platform& p, std::function<platform::Handle()> game,
+                    std::shared_ptr<SearchView> search = nullptr);
 
 }  // namespace bd::mappanel

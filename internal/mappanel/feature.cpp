@@ -5,7 +5,6 @@
 #include "follow/plug.h"
 #include "prices/feature.h"
 #include "prices/hover.h"
-#include "mappanel/favside.h"
 #include "ui/dispatch.h"
 #include "ui/dropdown.h"
 #include "ui/scale.h"
@@ -199,11 +198,7 @@ void MapPanelFeature::Plug(widget::Iface& face) {
   below.wheel = [map](int x, int y, int d) { map->WheelMapList(x, y, d); };
   below.leave = [map] { map->MapListMouse(-1, -1); };
   // The favourites share the left window with the world search.
-  if (worldmap::FavPanel* favs = world->Favs()) {
-    HangFavourites(
-        o.sides.content[kSideLeft], *favs, [this] { return windows_ ? &windows_->Sides() : nullptr; }, p,
-        [&face] { return face.GameWindow(); });
-  }
+  o.favs = world->Favs();
   windows_ = std::make_unique<MapPanelWindows>(p, std::move(o));
   map->SetViewHooks(ViewHooks(*windows_));
   map->SetSides([this] {

@@ -2,6 +2,7 @@
 
 #include "mappanel/keys.h"
 #include "mappanel/draw.h"
+#include "mappanel/favside.h"
 #include "mappanel/search_draw.h"
 #include "prices/hover.h"
 #include "worldmap/layout.h"
@@ -117,6 +118,7 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
   left.key = [this](uint32_t ch) { search_->Char(ch); };
   left.focusLost = [this] { search_->EndTyping(false); };
   left.tips = [this] { return search_->PanelTips(); };
+  if (o_.favs != nullptr) HangFavourites(left, *o_.favs, [this] { return sides_.get(); }, p_, o_.game, search_);
   sides_ = std::make_unique<SideWindows>(p_, s);
   card_ = std::make_unique<PanelCard>(p_, o_.card);
 }
@@ -163,6 +165,14 @@ void MapPanelWindows::Choose(const std::string& id, std::optional<size_t> keep, 
 void MapPanelWindows::Pull(int kind) {
   const int side = kind == worldmap::kHitSearch ? kSideLeft : kSideRight;
   if (side == kSideRight && view_->Chosen().empty()) return;
+  if (side == kSideLeft && o_.favs != nullptr && o_.favs->Shown()) {
+    // The favourites hold the left window: the search takes it back and
+    // the window stays out.
+    o_.favs->SearchTakes();
+    sides_->Sync();
+    if (o_.map != nullptr && o_.map->IsOpen()) o_.map->Sync();
+    return;
+  }
   const bool out = !sides_->At(side).slide.want;
   if (side == kSideLeft) search_->EndTyping(false);
   sides_->Set(side, out);

@@ -13,6 +13,7 @@
 #include "mappanel/panel_view.h"
 #include "mappanel/search_view.h"
 #include "mappanel/side.h"
+#include "worldmap/favpanel.h"
 #include "worldmap/window.h"
 
 namespace bd::mappanel {
@@ -38,6 +39,9 @@ class MapPanelWindows {
     // pixels); HidePrices hides those of src.
     std::function<void(const std::string& src, const std::string& item, img::Rect line)> prices{};
     std::function<void(const std::string& src)> hidePrices{};
+    // The favourites panel, which shares the left window with the search;
+    // null: the search alone.
+    worldmap::FavPanel* favs = nullptr;
   };
 
   MapPanelWindows(platform::Platform& p, Options o);

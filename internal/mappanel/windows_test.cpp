@@ -36,6 +36,7 @@ class PanelDesk : public ::testing::Test {
     o.sides.settings = [this] { return settings_; };
     o.sides.update = update;
     o.card.work = [screen](img::Rect) { return screen; };
+    o.favs = &favs_;
     windows_ = std::make_unique<MapPanelWindows>(sim_, o);
     map_->SetSides([this] { windows_->Follow(); });
     WorldPanel p;
@@ -66,6 +67,8 @@ class PanelDesk : public ::testing::Test {
   platform::ScopedPlatform scope_;
   settingsfile::Settings settings_;
   std::vector<std::string> chosen_;
+  std::vector<worldmap::FavOp> sent_;
+  worldmap::FavPanel favs_{{.send = [this](worldmap::FavOp op) { sent_.push_back(std::move(op)); }}};
   std::unique_ptr<worldmap::WorldMapWindow> map_;
   std::unique_ptr<MapPanelWindows> windows_;
 };
@@ -113,6 +116,57 @@ TEST_F(PanelDesk, HoveringAMonsterLineShowsItsCardOnceAndAnItemLineHidesIt) {
   Pump();
   EXPECT_EQ(windows_->Card().Id(), "");
   EXPECT_FALSE(sim_.SimDesktop().Window(windows_->Card().Handle())->visible);
+}
+
+// The favourites and the world search share the left window: the Search
+// button takes it back from the favourites without sliding it in, the
+// Favourites button ends the search's typing, and the window's clicks reach
+// whichever it shows.
+TEST_F(PanelDesk, TheFavouritesAndTheSearchShareTheLeftWindow) {
+  worldmap::WorldFavourites list;
+  list.loaded = true;
+  list.maps = {{.mapId = "2020", .alias = "", .addedAt = 0, .name = "Deep Thicket"}};
+  favs_.SetFavourites(list);
+  map_->Open();
+  Pump();
+  const auto left = [this] { return windows_->Sides().At(kSideLeft).slide.want; };
+  ASSERT_FALSE(left());
+
+  windows_->Search()->StartTyping();
+  ASSERT_TRUE(windows_->Search()->Typing());
+  favs_.TogglePanel();
+  EXPECT_FALSE(windows_->Search()->Typing()) << "the favourites end the search's typing";
+  ASSERT_TRUE(favs_.Shown());
+  clock_.Advance(1s);
+  windows_->Sides().Animate();
+  auto at = sim_.SimDesktop().Window(windows_->Sides().At(kSideLeft).hwnd);
+  ASSERT_TRUE(at && at->visible);
+  const worldmap::FavLayout l = favs_.LayoutNow();
+  ASSERT_FALSE(l.rows.empty());
+  sent_.clear();  // the list asked on opening
+  sim_.SimWindows().Click({at->window.x0 + l.rows[0].del.x + 2, at->window.y0 + l.rows[0].del.y + 2});
+  Pump();
+  ASSERT_EQ(sent_.size(), 1u) << "a click on the favourites reaches them, not the search";
+  EXPECT_EQ(sent_[0].op, "unstar");
+
+  // Search pressed while the favourites show, then again; then the
+  // favourites closed by their button and Search pressed: they show again.
+  struct Step {
+    std::function<void()> press;
+    bool favsOn, out;
+  };
+  const Step steps[] = {
+      {[this] { windows_->Pull(worldmap::kHitSearch); }, false, true},
+      {[this] { windows_->Pull(worldmap::kHitSearch); }, false, false},
+      {[this] { favs_.TogglePanel(); }, true, true},
+      {[this] { favs_.TogglePanel(); }, true, false},
+      {[this] { windows_->Pull(worldmap::kHitSearch); }, true, true},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].press();
+    EXPECT_EQ(favs_.UI().on, steps[i].favsOn) << "step " << i;
+    EXPECT_EQ(left(), steps[i].out) << "step " << i;
+  }
 }
 
 }  // namespace

@@ -412,4 +412,17 @@ void FavPanel::FocusLost() {
 
 void FavPanel::Draw(const gfx::Dc& dc, FavRect r) const { DrawWorldFavs(dc, r, Now(), ui_, CanShare()); }
 
+MapViewHooks FavViewHooks(FavPanel& favs) {
+  FavPanel* f = &favs;
+  MapViewHooks v;
+  v.favourite = [f](const std::string& id) { return FavIndex(f->Now(), id) >= 0; };
+  // The panel stars the map the world map has chosen, which is the one
+  // the view shows; it alone knows the limit and the note when full.
+  v.star = [f](const std::string&, bool) { f->ToggleStar(); };
+  v.favMax = [f] { return f->Now().max; };
+  v.canShare = [f] { return f->CanShare(); };
+  v.share = [f](const std::string& id, const std::string& name) { f->StartShare(id, name); };
+  return v;
+}
+
 }  // namespace bd::worldmap

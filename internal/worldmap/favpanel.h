@@ -17,6 +17,7 @@
 #include "platform/types.h"
 #include "worldmap/favourites.h"
 #include "worldmap/sink.h"
+#include "worldmap/viewstate.h"
 
 namespace bd::worldmap {
 
@@ -171,5 +172,11 @@ class FavPanel {
   mutable std::mutex mu_;
   WorldFavourites favs_;
 };
+
+// FavViewHooks are a single map's view's star and share hooks served by
+// favs: the star follows its list, a press on it stars or unstars the
+// chosen map (or notes that the list is full), the share button opens the
+// panel's share entry. The other hooks stay empty.
+MapViewHooks FavViewHooks(FavPanel& favs);
 
 }  // namespace bd::worldmap

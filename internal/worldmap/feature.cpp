@@ -46,30 +46,13 @@ void WorldMapFeature::Plug(widget::Iface& face) {
                      if (win->IsOpen()) win->Sync();
                    });
   nav->Plug(face);
-  // The single-map view's Navigate button and favourite star.
+  // The single-map view's Navigate button (its star and share button are
+  // the favourites panel's, below).
   MapViewHooks view;
   view.navigate = [this](const std::string& id, const std::string& name) {
     if (nav_) nav_->Navigate(id, name);
   };
-  view.favourite = [this](const std::string& id) {
-    if (!favourites_) return false;
-    const WorldFavourites f = favourites_->Last();
-    return std::ranges::any_of(f.maps, [&id](const protocol::Favourite& m) { return m.mapId == id; });
-  };
-  view.star = [this](const std::string& id, bool star) {
-    if (favourites_ && !id.empty()) favourites_->Request({.op = star ? "star" : "unstar", .mapId = id});
-  };
-  view.favMax = [this] { return favourites_ ? favourites_->Last().max : int64_t{0}; };
   win->SetViewHooks(std::move(view));
-  if (!sink_.setFavourites) {
-    // The star follows the list: the map is drawn again with it.
-    platform::Platform& plat = face.widget().platform();
-    sink_.setFavourites = [win, &plat](const WorldFavourites&) {
-      if (const platform::Handle h = win->Handle(); h != platform::Handle::kNone && win->IsOpen()) {
-        (void)plat.Windows().Post(h, platform::msg::kApp + kAppWorldData);
-      }
-    };
-  }
   if (!sink_.setWorldMap) sink_.setWorldMap = [win](WorldMapInfo info) { win->SetWorldMap(std::move(info)); };
   if (!sink_.setWorldHere) {
     sink_.setWorldHere = [win](std::string here, std::string group, std::string lastHere, std::string lastGroup) {
@@ -122,7 +105,9 @@ void WorldMapFeature::Plug(widget::Iface& face) {
       .window = {},
   });
   FavPanel* favs = favPanel_.get();
+  // The list wakes the world map, so the view's star follows it too.
   if (!sink_.setFavourites) sink_.setFavourites = [favs](WorldFavourites f) { favs->SetFavourites(std::move(f)); };
+  win->SetViewHooks(FavViewHooks(*favs));
   win->SetFavs([favs] { favs->TogglePanel(); });
   win->SetPullLights([favs](WorldScene& scene) {
     scene.favsOn = favs->UI().on;
@@ -155,7 +140,11 @@ void WorldMapFeature::Plug(widget::Iface& face) {
                                        if (win->IsOpen()) win->Sync();
                                      },
                                  .syncNav = [nav] { nav->Sync(); },
-                                 .syncPreview = {},
+                                 .syncPreview =
+                                     [win] {
+                                       // The preview is drawn again with the world map.
+                                       if (win->IsOpen()) win->Sync();
+                                     },
                                  .routed = [nav] { return nav->Nav().active; },
                                  .target = [nav] { return nav->Nav().target; },
                                  .stop =

@@ -13,6 +13,7 @@
 #include "ui/work_area.h"
 #include "widget/iface.h"
 #include "widget/settings_actions.h"
+#include "worldmap/cursors.h"
 #include "worldmap/nav_keys.h"
 #include "worldmap/navpics.h"
 
@@ -421,9 +422,17 @@ std::optional<int64_t> NavWindow::proc(const platform::Message& m) {
       (void)p_.Input().SetCapture(hwnd_);
       return kNavHandled;
     case msg::kMouseMove: {
-      if (!press_ || settingsNow().Get(kNavPin)) return kNavHandled;
       const double s = scale();
       const platform::Point c = cursor();
+      if (!press_) {
+        // A hand over the stop button, while it stops anything.
+        if (auto info = p_.Desktop().Window(hwnd_)) {
+          const int x = static_cast<int>((c.x - info->window.x0) / s), y = static_cast<int>((c.y - info->window.y0) / s);
+          (void)ShowCursor(p_.Input(), NavCursor(ending_, text_, lw_, x, y));
+        }
+        return kNavHandled;
+      }
+      if (settingsNow().Get(kNavPin)) return kNavHandled;
       const int dx = static_cast<int>((c.x - pressAt_.x) / s), dy = static_cast<int>((c.y - pressAt_.y) / s);
       if (dx * dx + dy * dy <= kNavDragOver2) return kNavHandled;
       press_ = false;

@@ -346,6 +346,23 @@ TEST_F(NavDesk, StopOnReleaseUnlessMovedFurther) {
   EXPECT_EQ(Shown().x0, after.x0);
 }
 
+TEST_F(NavDesk, AHandOnlyOverTheStopButtonAndNeverOnAnEnding) {
+  HandOver(Guiding());
+  const platform::Point stop = StopCentre();
+  const img::Rect w = Shown();
+  sim_.SimWindows().SetCursor(platform::Cursor::kIBeam);
+  Move(stop);
+  EXPECT_EQ(sim_.SimWindows().CursorShape(), platform::Cursor::kHand);
+  Move({w.x0 + 4, w.y1 - 4});
+  EXPECT_EQ(sim_.SimWindows().CursorShape(), platform::Cursor::kArrow);
+  NavInfo n;
+  n.arrived = Now();
+  HandOver(n);
+  ASSERT_TRUE(nav_->Ending());
+  Move(StopCentre());
+  EXPECT_EQ(sim_.SimWindows().CursorShape(), platform::Cursor::kArrow) << "an ending stops nothing";
+}
+
 TEST_F(NavDesk, PinnedNeverMoves) {
   settings_.Set(kNavPin, true);
   HandOver(Guiding());

@@ -8,6 +8,7 @@
 
 #include "feature/testhost.h"
 #include "platform/sim/sim_platform.h"
+#include "protocol/account.h"
 #include "testkit/soon.h"
 #include "widget/iface.h"
 #include "worldmap/feature.h"
@@ -114,6 +115,38 @@ TEST(PluggedWorldMap, TheNavigationDrivesItsWindow) {
 
   widget->Close();
   runner.join();
+  f.Stop();
+  fs::remove_all(dir);
+}
+
+// The assembled feature hands the server's favourites to the panel, which
+// the single-map view's star follows.
+TEST(PluggedWorldMap, TheFavouritesListReachesThePanel) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-favs-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto widget = widget::Widget::New(dir / "widget.json", {}, sim);
+  widget::Iface face(*widget);
+  testkit::FakeServer srv;
+  protocol::Favourites list;
+  list.max = 30;
+  list.maps = {{.mapId = "A", .alias = "", .addedAt = 1, .name = "Alpha"}, {.mapId = "E", .alias = "", .addedAt = 2, .name = "Echo"}};
+  srv.Handle("GET", "/api/favourites", testkit::Answer::JSON(wire::Marshal(list)));
+  feature::TestHost host;
+  host.SetServer(test::ClientOf(srv));
+  WorldMapFeature f;
+  f.Plug(face);
+  f.Start(host);
+  host.Wait();
+  ASSERT_NE(f.Favs(), nullptr);
+  f.Favs()->Ask();
+  host.Wait();
+  EXPECT_TRUE(Soon([&] {
+    const WorldFavourites now = f.Favs()->Now();
+    return now.loaded && now.maps.size() == 2 && now.max == 30;
+  }));
   f.Stop();
   fs::remove_all(dir);
 }

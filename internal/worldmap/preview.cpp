@@ -10,6 +10,8 @@
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
 #include "ui/routes.h"
+#include "worldmap/cursors.h"
+#include "worldmap/look.h"
 #include "worldmap/tips.h"
 #include "worldmap/window_keys.h"
 
@@ -26,28 +28,6 @@ using gfx::Round;
 constexpr Colour kPortalRim{16, 16, 16};
 constexpr Colour kPortalBlue{40, 140, 255};
 constexpr Colour kPortalHidden{140, 210, 255};
-
-// The world map's own opacity, when set, makes the preview translucent too.
-settingsfile::Settings PreviewLook(settingsfile::Settings s) {
-  if (const int64_t o = s.Get(kMapOpacity); o > 0) {
-    s.translucent = true;
-    s.opacity = std::clamp<int64_t>(o, 20, 100);
-  }
-  return s;
-}
-
-// Luminance and contrast of two colours (WCAG).
-double Luminance(Colour c) {
-  auto lin = [](uint8_t v) {
-    const double x = v / 255.0;
-    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
-}
-double Contrast(Colour a, Colour b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 }  // namespace
 
@@ -269,7 +249,10 @@ void PreviewWindow::Sync() {
   job.paint = [&](const gfx::Dc& dc) {
     auto hold = icons_->HoldForPaint();
     const gfx::Theme& t = dc.theme();
-    const Colour bg = t[gfx::kBg], ink = t[gfx::kText], dim = t[gfx::kDim];
+    // The card's own look: the player's background with inks that read on
+    // it, else the theme's.
+    const PreviewColours look = PreviewColoursOf(set, t);
+    const Colour bg = look.bg, ink = look.ink.ink, dim = look.ink.muted;
     const PreviewLayout& l = layout_;
     dc.Fill({0, 0, l.w, l.h}, bg, 12, t[gfx::kAccent]);
     dc.Text(PreviewTitle(spot), {10, 10, 324, 22}, ink, Font::kBody);
@@ -308,7 +291,7 @@ void PreviewWindow::Sync() {
       Colour c = k == shown ? t[gfx::kText] : e.kind == 1 ? ink : dim;
       if (!target.empty() && e.id == target) c = t[gfx::kPurple];
       if (!info.here.empty() && e.id == info.here) {
-        c = k != shown && Contrast(t[gfx::kAccent], bg) < 4.5 ? ink : t[gfx::kAccent];
+        c = k != shown && ColourContrast(t[gfx::kAccent], bg) < kReadable ? ink : t[gfx::kAccent];
       }
       dc.Text(e.name, {28, y, 338, kPreviewRowH}, c, Font::kSmall);
     }
@@ -381,6 +364,7 @@ std::optional<int64_t> PreviewWindow::Proc(const platform::Message& m) {
     case msg::kMouseMove: {
       if (!tracking_ && p_.Input().TrackLeave(hwnd_)) tracking_ = true;
       const PreviewHit hit = hitAtCursor(m);
+      (void)ShowCursor(p_.Input(), PreviewCursor(hit.code));
       if (hit.code == kPreviewRow && hit.row != hover_) {
         hover_ = hit.row;
         Sync();

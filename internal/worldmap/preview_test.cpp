@@ -6,11 +6,14 @@
 #include <memory>
 
 #include "base/clock.h"
+#include "gfx/palette.h"
 #include "platform/sim/sim_platform.h"
 #include "ui/tooltip.h"
 #include "worldmap/fixture.h"
 #include "worldmap/preview.h"
 #include "worldmap/tips.h"
+#include "worldmap/travel_keys.h"
+#include "worldmap/window_keys.h"
 #include "worldmap/window.h"
 
 namespace bd::worldmap {
@@ -254,6 +257,61 @@ TEST_F(PreviewDesk, PicturesAreAskedWhenOpenedThenPacedUntilTheyCome) {
   clock_.Advance(60s);
   win_->Sync();
   EXPECT_EQ(asked_.size(), 2u);
+}
+
+// The preview wears the Travel tab's look: its own background with inks
+// that read on it, its own see-through (else the world map's), solid when
+// asked; and a hand only over what a press acts on.
+TEST_F(PreviewDesk, ItsLookIsTheTravelTabsAndAHandOnlyWhereAPressActs) {
+  struct Case {
+    const char* what;
+    std::string colour;
+    bool solid;
+    int64_t own, map;
+    int alpha;  // of the window, 255 for solid
+  };
+  const Case cases[] = {
+      {"its own colour, solid", "#ffffff", true, 40, 60, 255},
+      {"its own see-through", "", false, 40, 60, 102},
+      {"the world map's see-through", "", false, 0, 60, 153},
+  };
+  for (const Case& c : cases) {
+    settings_.Set(kPreviewColor, c.colour);
+    settings_.Set(kPreviewSolid, c.solid);
+    settings_.Set(kPreviewOpacity, c.own);
+    settings_.Set(kMapOpacity, c.map);
+    ASSERT_GE(ClickSpot(), 0) << c.what;
+    PreviewWindow& pv = win_->Preview();
+    ASSERT_TRUE(pv.Shown()) << c.what;
+    auto info = sim_.SimDesktop().Window(pv.Handle());
+    ASSERT_TRUE(info.has_value());
+    auto bmp = sim_.Windows().LastBitmap(pv.Handle());
+    ASSERT_TRUE(bmp.has_value() && !bmp->Empty());
+    const size_t at = (static_cast<size_t>(150) * static_cast<size_t>(bmp->width) + 4) * 4;
+    const gfx::Colour bg = c.colour.empty() ? gfx::ThemeOf(settings_.light)[gfx::kBg] : gfx::Colour{255, 255, 255};
+    EXPECT_EQ(info->alpha.value_or(255), c.alpha) << c.what;
+    EXPECT_EQ((gfx::Colour{bmp->bgra[at + 2], bmp->bgra[at + 1], bmp->bgra[at]}), bg) << c.what;
+    win_->Close();
+    Pump();
+  }
+  ASSERT_GE(ClickSpot(), 0);
+  PreviewWindow& pv = win_->Preview();
+  auto place = sim_.Desktop().Window(pv.Handle());
+  ASSERT_TRUE(place.has_value());
+  const PreviewLayout& l = pv.Layout();
+  const struct {
+    const char* what;
+    Rect r;
+    platform::Cursor want;
+  } over[] = {{"the open button", l.open, platform::Cursor::kHand},
+              {"the close button", l.close, platform::Cursor::kHand},
+              {"the title", l.title, platform::Cursor::kArrow}};
+  for (const auto& o : over) {
+    sim_.SimWindows().SetCursor(o.want == platform::Cursor::kHand ? platform::Cursor::kIBeam : platform::Cursor::kHand);
+    sim_.SimWindows().MovePointer({place->window.x0 + o.r.x + o.r.w / 2, place->window.y0 + o.r.y + o.r.h / 2});
+    Pump();
+    EXPECT_EQ(sim_.SimWindows().CursorShape(), o.want) << o.what;
+  }
 }
 
 }  // namespace preview_test

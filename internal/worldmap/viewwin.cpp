@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "applog/log.h"
+#include "worldmap/cursors.h"
 #include "worldmap/marks.h"
 #include "worldmap/view_keys.h"
 #include "worldmap/viewdraw.h"
@@ -284,6 +285,19 @@ void WorldMapWindow::drawView(const gfx::Dc& dc) {
   scene.hover = view_.hover;
   scene.npcFocus = view_.npcFocus;
   DrawMapView(dc, scene, view_.icon, icons_->cache, view_.crumbRects);
+}
+
+int WorldMapWindow::viewCursor(int x, int y) const {
+  const settingsfile::Settings s = settingsNow();
+  ViewPointer p;
+  p.hit = MapViewHitAt(!s.Get(kMapHidePortals), x, y, viewLayout_, viewPanel_.marks);
+  p.trailEmpty = trail().empty();
+  const auto& portals = viewPanel_.marks.portals;
+  if (p.hit.kind == kViewHitPortal && p.hit.index >= 0 && p.hit.index < static_cast<int>(portals.size())) {
+    p.portalHasTarget = !portals[static_cast<size_t>(p.hit.index)].target.empty();
+  }
+  p.crumb = std::ranges::any_of(view_.crumbRects, [x, y](const CrumbRect& c) { return c.i >= 0 && Inside(c.r, x, y); });
+  return MapViewCursor(p);
 }
 
 void WorldMapWindow::DrawMapList(const gfx::Dc& dc, int w, int h) {

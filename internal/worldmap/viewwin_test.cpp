@@ -9,6 +9,8 @@
 
 #include "base/clock.h"
 #include "platform/sim/sim_platform.h"
+#include "worldmap/cursors.h"
+#include "worldmap/favpanel.h"
 #include "worldmap/fixture.h"
 #include "worldmap/marks.h"
 #include "worldmap/view_keys.h"
@@ -400,6 +402,84 @@ TEST(ViewState, OffersFollowThePictureAndThePlayersMap) {
   EXPECT_FALSE(NavButtonFor("7", "", false, true).enabled);
   EXPECT_FALSE(NavButtonFor("7", "Road : Hill", true, true).enabled);
   EXPECT_FALSE(NavButtonFor("7", "Road : Hill", false, false).enabled);
+}
+
+// The view's star and share buttons are the favourites panel's: it stars
+// or unstars the map shown, knows the server's limit, and opens its share
+// entry for the map.
+TEST_F(ViewDesk, TheStarAndShareButtonsAreTheFavouritesPanels) {
+  std::vector<FavOp> sent;
+  FavPanel favs({.send = [&sent](FavOp op) { sent.push_back(std::move(op)); },
+                 .canShare = [] { return true; },
+                 .chosen = [this] { return win_->Chosen(); }});
+  win_->SetViewHooks(FavViewHooks(favs));
+  struct Case {
+    const char* what;
+    std::vector<std::string> maps;
+    int64_t max;
+    std::string op, note;
+  };
+  const Case cases[] = {
+      {"not starred", {"1001"}, 0, "star", ""},
+      {"starred", {"1001", "1000"}, 0, "unstar", ""},
+      {"the server's limit reached", {"1001", "1002"}, 2, "", "Favourites are full (2): remove one first."},
+  };
+  for (const Case& c : cases) {
+    WorldFavourites f;
+    f.loaded = true;
+    f.max = c.max;
+    for (const std::string& id : c.maps) {
+      protocol::Favourite m;
+      m.mapId = id;
+      f.maps.push_back(m);
+    }
+    favs.SetFavourites(f);
+    sent.clear();
+    OpenOn("1000");
+    ASSERT_GT(L().star.w, 0) << c.what;
+    ClickAt(L().star);
+    if (c.op.empty()) {
+      EXPECT_TRUE(sent.empty()) << c.what;
+    } else {
+      ASSERT_EQ(sent.size(), 1u) << c.what;
+      EXPECT_EQ(sent[0].op, c.op) << c.what;
+      EXPECT_EQ(sent[0].mapId, "1000") << c.what;
+    }
+    EXPECT_EQ(favs.Now().note, c.note) << c.what;
+  }
+  ASSERT_GT(L().share.w, 0) << "sharing is possible: the button is offered";
+  ClickAt(L().share);
+  EXPECT_TRUE(favs.UI().on) << "the panel comes out for the entry";
+  EXPECT_EQ(favs.UI().share, "1000");
+  EXPECT_EQ(favs.UI().shareName, "Road : Map 1000");
+}
+
+// Over the view the pointer is a hand only where a press acts.
+TEST_F(ViewDesk, ThePointerIsAHandOnlyWhereAPressActs) {
+  FavPanel favs({.canShare = [] { return true; }});
+  win_->SetViewHooks(FavViewHooks(favs));
+  OpenOn("1000");
+  const MarkDims d = MarkSizes(L());
+  const auto mid = [](Rect r) { return gfx::Point{r.x + r.w / 2, r.y + r.h / 2}; };
+  struct Case {
+    const char* what;
+    gfx::Point at;
+    platform::Cursor want;
+  };
+  const Case cases[] = {
+      {"the star", mid(L().star), platform::Cursor::kHand},
+      {"the share button", mid(L().share), platform::Cursor::kHand},
+      {"the Island button", mid(L().island), platform::Cursor::kHand},
+      {"Back with no trail", mid(L().back), platform::Cursor::kArrow},
+      {"a portal with a target", PortalAt(L(), d, 0.9, 0.5), platform::Cursor::kHand},
+      {"a portal leading nowhere", PortalAt(L(), d, 0.1, 0.2), platform::Cursor::kArrow},
+      {"the empty picture", {L().body.x + L().body.w / 2 + 7, L().body.y + L().body.h / 3}, platform::Cursor::kArrow},
+  };
+  for (const Case& c : cases) {
+    sim_.SimWindows().SetCursor(c.want == platform::Cursor::kHand ? platform::Cursor::kIBeam : platform::Cursor::kHand);
+    Move(Screen(c.at.x, c.at.y));
+    EXPECT_EQ(sim_.SimWindows().CursorShape(), c.want) << c.what;
+  }
 }
 
 }  // namespace viewwin_test

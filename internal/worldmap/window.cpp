@@ -792,6 +792,7 @@ void WorldMapWindow::mouseMove(platform::Point at) {
   const platform::Handle h = hwnd_.load();
   if (!tracking_ && p_.Input().TrackLeave(h)) tracking_ = true;
   if (viewMouse(at)) {
+    (void)ShowCursor(p_.Input(), CursorAt(at.x, at.y));
     // Over the view the island's glows and cards have nothing to say.
     if (hot_ != HotSpot{} || hover_ >= 0) {
       hot_ = {};
@@ -821,8 +822,11 @@ void WorldMapWindow::mouseMove(platform::Point at) {
 
 int WorldMapWindow::CursorAt(int x, int y) const {
   const WorldHit hit = WorldHitScreen(x, y);
-  // A single map's view answers for its own stage.
-  if (mapView_ && hit.kind == kHitStage) return kCursorArrow;
+  // A single map's view answers for its own stage, the list's button aside.
+  if (mapView_ && !chosen_.empty() && hit.kind != kHitBottom) {
+    const gfx::Point p = WorldLogical(x, y);
+    if (Inside(layout_.stage, p.x, p.y)) return viewCursor(p.x, p.y);
+  }
   return IslandCursor(hit.kind, !chosen_.empty());
 }
 

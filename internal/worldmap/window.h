@@ -331,6 +331,9 @@ class WorldMapWindow {
   void viewDrag(platform::Point at);
   void viewDragEnd(bool save);
   void drawView(const gfx::Dc& dc);
+  // viewCursor is the pointer's kind over the view drawn last, at a logical
+  // point of its stage.
+  int viewCursor(int x, int y) const;
   std::vector<WorldCrumb> trail() const;
   std::string chosenName() const;
 
