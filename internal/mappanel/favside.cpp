@@ -67,11 +67,6 @@ void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::f
     if (on()) return worldmap::FavTips(f->LayoutNow());
     return before->tips ? before->tips() : std::vector<ui::Hint>{};
   };
-  // An alias or a share being typed ends when the window loses the keyboard.
-  left.focusLost = [f, before, on] {
-    if (f->Typing()) f->FocusLost();
-    if (!on() && before->focusLost) before->focusLost();
-  };
   left.types = [f, before, on] {
     if (on()) return f->Typing();
     return before->types && before->types();
