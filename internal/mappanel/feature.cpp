@@ -1,5 +1,6 @@
 #include "mappanel/feature.h"
 
+#include "applog/log.h"
 #include "base/clock.h"
 #include "charstat/feature.h"
 #include "follow/plug.h"
@@ -319,6 +320,23 @@ void MapPanelFeature::Read(const feature::TickFacts& facts) {
 
 void MapPanelFeature::WorldMapChose(const std::string& id) {
   if (controller_) controller_->WorldMapChose(id);
+}
+
+void MapPanelFeature::SearchWorld(const std::string& mode, const std::string& id, const std::string& name,
+                                  const std::string& icon) {
+  if (name.empty() || !windows_) return;
+  worldmap::WorldMapFeature* world = all_ ? all_->Find<worldmap::WorldMapFeature>() : nullptr;
+  if (world == nullptr || world->Window() == nullptr) return;
+  applog::Debugf("mappanel: world search from outside: {} {:?}", mode, name);
+  // Only a picture already loaded: the UI thread reads no file.
+  Pic picture;
+  if (cache_ && !icon.empty()) {
+    if (std::optional<piclib::Picture> got = cache_->Get(icon); got && got->HasImage()) {
+      picture = std::make_shared<const img::Image>(got->img);
+    }
+  }
+  if (!world->Window()->IsOpen()) world->Window()->Open();
+  windows_->Search()->SearchFrom(mode, id, name, picture);
 }
 
 }  // namespace bd::mappanel

@@ -16,13 +16,14 @@
 #include "mappanel/search_window.h"
 #include "mappanel/window.h"
 #include "mappanel/windows.h"
+#include "market/worldsearch.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "ui/dropdown.h"
 
 namespace bd::mappanel {
 
-class MapPanelFeature final : public feature::Feature {
+class MapPanelFeature final : public feature::Feature, public market::WorldSearcher {
  public:
   // cache is the picture cache shared with the other windows that show
   // game pictures; all are the assembled features, among which the world
@@ -47,6 +48,10 @@ class MapPanelFeature final : public feature::Feature {
   // Windows are the panel's windows beside the world map; null without a
   // widget or a world map.
   MapPanelWindows* Windows() { return windows_.get(); }
+  // SearchWorld is the search reached from other windows: it opens the
+  // world map when closed and slides the search out on the subject.
+  void SearchWorld(const std::string& mode, const std::string& id, const std::string& name,
+                   const std::string& icon) override;
 
  private:
   std::shared_ptr<piclib::Cache> cache_;

@@ -10,6 +10,7 @@
 #include "market/itempanel.h"
 #include "market/sides.h"
 #include "market/watchlist.h"
+#include "market/worldsearch.h"
 #include "market/keys.h"
 #include "prices/feature.h"
 #include "base/clock.h"
@@ -164,6 +165,11 @@ struct MarketFeature::Plugged {
       case kRightDown:
         if (drop && drop->Shown()) drop->Close();
         return 0;
+      case kRightUp: {
+        const auto [x, y] = Logical(m.point);
+        win.RightRelease(x, y);
+        return 0;
+      }
       case kCaptureLost:
         win.CaptureLost();
         return 0;
@@ -409,6 +415,7 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
   };
   wf.sync = [sides] { sides->Sync(); };
   wf.syncMarket = [win] { win->Sync(); };
+  wf.search = win->face().search;
   p.watch = std::make_unique<Watchlist>(std::move(wf));
   Watchlist* watch = p.watch.get();
 
@@ -669,6 +676,15 @@ void MarketFeature::Plug(widget::Iface& iface) {
   st->painting.pictures = [book = book_](std::string_view name) { return book->Get(name); };
   st->tipPainting.pictures = st->painting.pictures;
   st->askPictures = [this](const std::vector<std::string>& names) { AskPictures(names); };
+  // The world map's search, when the program has it: a listing's,
+  // a watched item's or a board item's right click looks the item up.
+  if (auto* searcher = all_ ? all_->Find<WorldSearcher>() : nullptr) {
+    f.search = [searcher](const std::string& id, const std::string& name, const std::string& icon) {
+      if (name.empty()) return;
+      applog::Debugf("widget: market: search {:?}", name);
+      searcher->SearchWorld("item", id, name, icon);
+    };
+  }
   f.stopTyping = [this] {
     if (auto typing = this->typing()) typing->Stop(follow::Typist::kMarketSearch);
   };

@@ -694,4 +694,22 @@ void Window::PickListing(int index) {
   if (!l.name.empty()) PickItem(l.itemId, l.name);
 }
 
+void Window::RightRelease(int x, int y) {
+  if (!open_) return;
+  if (f_.settings && OnInsights(f_.settings())) {
+    if (insights_.rightClick) insights_.rightClick(x, y);
+    return;
+  }
+  const auto [id, index] = At(x, y);
+  if (id == kListing) SearchListing(index);
+}
+
+void Window::SearchListing(int index) {
+  const Info info = box_.Market();
+  if (index < 0 || index >= static_cast<int>(info.page.items.size())) return;
+  const auto& l = info.page.items[static_cast<size_t>(index)];
+  if (l.name.empty() || !f_.search) return;
+  f_.search(l.itemId, l.name, l.icon);
+}
+
 }  // namespace bd::market

@@ -23,6 +23,7 @@ struct Sim {
   int saves = 0, closes = 0;
   std::vector<protocol::MarketQuery> asked;
   std::vector<std::string> finds;
+  std::vector<std::string> searched;
   // The drop-down list.
   bool dropShown = false;
   Rect dropAnchor{};
@@ -68,6 +69,9 @@ struct Sim {
     f.cursor = [this] { return cursor; };
     f.keyboard = [this](bool on) { keyboard.push_back(on); };
     f.find = [this](const std::string& words) { finds.push_back(words); };
+    f.search = [this](const std::string& id, const std::string& name, const std::string& icon) {
+      searched.push_back(id + "|" + name + "|" + icon);
+    };
     win = std::make_unique<Window>(std::move(f), box);
   }
   void CloseDrop() {
@@ -447,6 +451,49 @@ TEST(MarketInput, TheSidePanelsHooks) {
   EXPECT_EQ(d.asked.size(), asked) << "the watchlist's field searches no listings";
   d.win->Close();
   EXPECT_EQ(calls.back(), "closed");
+}
+
+// A right release over a listing looks its item up in the world map's
+// search, with its picture's name; anywhere else, over a listing without a
+// name or past the page, nothing is looked up. On the Insights tab the
+// board takes the release.
+TEST(MarketInput, ARightReleaseLooksAListingUp) {
+  Sim d;
+  d.Open(3);
+  Info info = d.box.Market();
+  info.page.items[1].icon = "/item/it1.png";
+  info.page.items[2].name.clear();
+  d.box.SetMarket(info);
+  const Layout l = d.win->LayoutNow(d.settings);
+  auto rowOf = [&](int index) {
+    for (int y = l.listRect.y; y < l.listRect.y + l.listRect.h; ++y) {
+      const int x = l.listRect.x + l.listRect.w / 4;
+      if (Hit(false, 0, 3, x, y, l) == std::pair{int{kListing}, index}) return img::Point{x, y};
+    }
+    ADD_FAILURE() << "no row for listing " << index;
+    return img::Point{};
+  };
+  const img::Point second = rowOf(1);
+  d.win->RightRelease(second.x, second.y);
+  EXPECT_EQ(d.searched, std::vector<std::string>{"it1|Item 1|/item/it1.png"});
+  const img::Point unnamed = rowOf(2);
+  d.win->RightRelease(unnamed.x, unnamed.y);
+  const Rect search = d.R(kSearch);
+  d.win->RightRelease(search.x + 2, search.y + 2);
+  d.win->SearchListing(3);
+  d.win->SearchListing(-1);
+  EXPECT_EQ(d.searched.size(), 1u);
+  EXPECT_TRUE(d.win->form().Text(kSearch).empty()) << "a right release picks nothing";
+
+  std::vector<img::Point> board;
+  InsightsTab tab;
+  tab.draw = [](const gfx::Dc&, const Layout&, const settingsfile::Settings&) {};
+  tab.rightClick = [&](int x, int y) { board.push_back({x, y}); };
+  d.win->SetInsights(std::move(tab));
+  d.settings.Set(kMarketTab, std::string(kTabInsights));
+  d.win->RightRelease(second.x, second.y);
+  EXPECT_EQ(board, std::vector<img::Point>{second});
+  EXPECT_EQ(d.searched.size(), 1u);
 }
 
 TEST(MarketInput, PickedBonusParamAndPriceKey) {

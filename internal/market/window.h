@@ -134,6 +134,9 @@ struct Face {
   // Tip places and shows the listing tip for the hovered listing (or hides
   // it), after every presentation.
   std::function<void(const Layout&, const Info&, bool cards, int hover, int first)> tip;
+  // Search looks an item up in the world map's search (id, name, picture
+  // name); empty without the world map's search.
+  std::function<void(const std::string& id, const std::string& name, const std::string& icon)> search{};
 };
 
 // The pointer shapes the window shows.
@@ -178,6 +181,8 @@ struct InsightsTab {
   std::function<std::vector<ui::Hint>()> hints{};
   std::function<bool()> found{};
   std::function<void()> closed{};
+  // rightClick is a right release on the Insights tab.
+  std::function<void(int x, int y)> rightClick{};
 };
 
 // SidesHooks are the side panels as the feature plugs them in; every slot
@@ -279,6 +284,11 @@ class Window {
   void FindAnswered();
   void PickItem(const std::string& id, const std::string& name);
   void PickListing(int index);
+  // RightRelease is the right button's release at (x, y): the board's on
+  // the Insights tab, else over a listing SearchListing, which looks the
+  // listing's item up in the world map's search.
+  void RightRelease(int x, int y);
+  void SearchListing(int index);
   // Bonuses are listing index's bonus parts as drawn (scrolled ones behind
   // a "‹").
   std::vector<gfx::Seg> Bonuses(int index, const protocol::MarketListing& l) const;

@@ -4,6 +4,7 @@
 #include "market/itempanel.h"
 #include "market/watchlist.h"
 #include "market/window.h"
+#include "market/worldsearch.h"
 #include "trends/tab.h"
 #include "trends/watchside.h"
 #include "ui/dispatch.h"
@@ -156,6 +157,12 @@ void TrendsFeature::Plug(widget::Iface& iface) {
   in.showItem = [marketFeature](const std::string& id, const std::string& name) {
     if (market::ItemPanel* item = marketFeature ? marketFeature->ItemSide() : nullptr) item->Select(id, name, false);
   };
+  // The world map's search, when the program has it: an item's right
+  // click goes the Market's way, a monster mark straight to the search.
+  if (market::Window* m = marketWin(); m && m->face().search) in.searchItem = m->face().search;
+  if (auto* searcher = all_ ? all_->Find<market::WorldSearcher>() : nullptr) {
+    in.searchMonster = [searcher](const std::string& name) { searcher->SearchWorld("monster", "", name, ""); };
+  }
   in.repaint = [marketWin] {
     if (market::Window* m = marketWin()) m->Sync();
   };
@@ -214,6 +221,7 @@ void TrendsFeature::Plug(widget::Iface& iface) {
               return true;
             },
         .closed = [p] { p->input->CloseOverlay(); },
+        .rightClick = [p](int x, int y) { p->input->RightClick(x, y); },
     });
   }
 

@@ -353,7 +353,7 @@ void BoardInput::Hover(int x, int y) {
       case kGrip: hot = f.grip; break;
       default:
         if (auto h = HitIn(ui.drawn.hits, b.x, b.y, "")) {
-          if (Acts(h->what)) {
+          if (Acts(h->what) && reaches(*h)) {
             hot = h->r;
           } else if (h->what == "chart") {
             tip = {.text = h->tip, .x = b.x, .y = b.y, .col = h->r, .bounds = bl.list};
@@ -389,7 +389,13 @@ int BoardInput::Cursor(int x, int y) {
   if (part == kGrip) return kCursorSizeNWSE;
   if (part == kHandle || part == kGear || part == kCloseButton) return kCursorHand;
   const auto h = HitIn(ui.drawn.hits, b.x, b.y, "");
-  return h && Acts(h->what) ? kCursorHand : kCursorArrow;
+  return h && Acts(h->what) && reaches(*h) ? kCursorHand : kCursorArrow;
+}
+
+bool BoardInput::reaches(const TrendsHit& h) const {
+  if (h.what == "mob") return static_cast<bool>(f_.searchMonster);
+  if (h.what == "quests") return static_cast<bool>(f_.questsGiving);
+  return true;
 }
 
 void BoardInput::Wheel(int x, int y, int delta) {

@@ -133,6 +133,10 @@ class BoardInput {
   double Zoom() const;
 
  private:
+  // reaches tells whether a hit that acts has somewhere to go: a monster
+  // mark needs the world map's search, a quests mark the Quests window;
+  // without them neither lights up nor shows the hand.
+  bool reaches(const TrendsHit& h) const;
   void sync();
   settingsfile::Settings settings() const;
   TabLayout boardLayout(double z) const;

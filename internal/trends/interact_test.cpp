@@ -63,6 +63,7 @@ struct Rig {
   std::vector<std::string> notices, questions;
   bool answer = false;
   std::vector<std::string> urls;
+  std::vector<std::string> searches;  // the world map's search asked
   std::function<void(int)> pick;  // the drop-down list's pick, while open
   std::vector<std::string> dropLabels;
 
@@ -92,6 +93,10 @@ struct Rig {
       return answer;
     };
     i.openURL = [this](const std::string& u) { urls.push_back(u); };
+    i.searchItem = [this](const std::string& id, const std::string& name, const std::string& icon) {
+      searches.push_back("item " + id + "|" + name + "|" + icon);
+    };
+    i.searchMonster = [this](const std::string& name) { searches.push_back("monster " + name); };
     i.openDrop = [this](Rect, const std::vector<std::string>& labels, int, int, std::function<void(int)> p) {
       dropLabels = labels;
       pick = std::move(p);
@@ -113,6 +118,7 @@ struct Rig {
     sc.server = "Scania";
     sc.now = WallTime{std::chrono::milliseconds(Data().now)};
     sc.zoom = Z();
+    sc.sources = box.ItemSources();
     sc.chartSize = s.Get(market::kMarketChartSize);
     if (s.colW) sc.colW = &*s.colW;
     UIState& u = ui();
@@ -173,6 +179,51 @@ TEST(BoardPress, TakesTheBoardAndActsByPart) {
     EXPECT_EQ(IdsOf(r.Now()), c.order) << c.name;
     EXPECT_TRUE(c.check(r)) << c.name;
   }
+}
+
+// The world map's search from the board: a right click on an item's name
+// looks the item up with its picture (not while an overlay is open); a
+// click on a monster mark of an item's sources looks the monster up.
+TEST(BoardSearch, ItemNamesAndMonsterMarksReachTheWorldMapsSearch) {
+  Rig r(Of({W("wt", "table", 2, 2)}));
+  auto hitOf = [&r](std::string_view what) -> std::optional<TrendsHit> {
+    for (const TrendsHit& h : r.ui().drawn.hits) {
+      if (h.what == what) return h;
+    }
+    return std::nullopt;
+  };
+  const std::optional<TrendsHit> name = hitOf("name");
+  ASSERT_TRUE(name);
+  const gfx::Point at = Mid(name->r);
+  r.ui().cat = true;
+  r.in->RightClick(r.WX(at.x), r.WX(at.y));
+  EXPECT_TRUE(r.searches.empty()) << "the catalogue is open";
+  r.ui().cat = false;
+  r.in->RightClick(r.WX(at.x), r.WX(at.y));
+  EXPECT_EQ(r.searches, std::vector<std::string>{"item " + name->item.id + "|" + name->item.name + "|" + name->icon});
+
+  ASSERT_FALSE(r.ui().drawn.sourceIDs.empty());
+  questtypes::ItemSources src;
+  src.mobs = {{.id = "m1", .name = "Snail", .level = 3, .rate = "5%", .pic = ""}};
+  r.box.SetItemSources({{r.ui().drawn.sourceIDs.front(), src}});
+  r.Paint();
+  const std::optional<TrendsHit> mob = hitOf("mob");
+  ASSERT_TRUE(mob);
+  const gfx::Point on = Mid(mob->r);
+  EXPECT_EQ(r.in->Cursor(r.WX(on.x), r.WX(on.y)), kCursorHand);
+  {
+    // Without the world map's search the mark is no link.
+    InputFace i;
+    i.layout = [&r] { return r.wl; };
+    i.scale = [] { return 1.0; };
+    BoardInput bare(*r.tab, std::move(i));
+    EXPECT_EQ(bare.Cursor(r.WX(on.x), r.WX(on.y)), kCursorArrow);
+    EXPECT_EQ(bare.Cursor(r.WX(at.x), r.WX(at.y)), kCursorHand) << "the name still opens the item panel";
+  }
+  r.searches.clear();
+  EXPECT_TRUE(r.Press(on));
+  r.in->Released(false);
+  EXPECT_EQ(r.searches, std::vector<std::string>{"monster Snail"});
 }
 
 TEST(BoardPress, AnOpenOverlayTakesEverythingButTheTitleBand) {
