@@ -131,4 +131,16 @@ void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::f
   };
 }
 
+void UnhangFavourites(worldmap::FavPanel& favs) {
+  worldmap::FavPanel::Hooks& h = favs.Wiring();
+  h.leftWanted = {};
+  h.slideLeft = {};
+  h.syncSides = {};
+  h.area = {};
+  h.window = {};
+  h.startTyping = {};
+  h.searchTyping = {};
+  h.endTyping = {};
+}
+
 }  // namespace bd::mappanel

@@ -19,4 +19,9 @@ void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::f
                     platform::Platform& p, std::function<platform::Handle()> game,
                     std::shared_ptr<SearchView> search = nullptr);
 
+// UnhangFavourites empties the panel's side hooks that HangFavourites filled:
+// the panel lives on with the world map, the side windows do not, and the
+// world map closing after them would reach them through the hooks.
+void UnhangFavourites(worldmap::FavPanel& favs);
+
 }  // namespace bd::mappanel

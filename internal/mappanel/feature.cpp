@@ -35,18 +35,27 @@ worldmap::ViewPanel ViewPanelOf(const WorldPanel& p) {
 
 // ViewHooks are what the single-map view takes from the panel's windows:
 // the chosen map's panel, the trail, the choice, and the list window.
-worldmap::MapViewHooks ViewHooks(MapPanelWindows& w) {
+// The hooks reach the windows through their owner's slot: the world map
+// outlives them and may still ask while it closes after they are gone.
+worldmap::MapViewHooks ViewHooks(const std::unique_ptr<MapPanelWindows>& w) {
   worldmap::MapViewHooks h;
-  h.panel = [&w] { return ViewPanelOf(w.View()->Panel()); };
+  h.panel = [&w] { return w ? ViewPanelOf(w->View()->Panel()) : worldmap::ViewPanel{}; };
   h.trail = [&w] {
     std::vector<worldmap::WorldCrumb> out;
-    for (const Crumb& c : w.View()->Trail()) out.push_back({c.id, c.name});
+    if (!w) return out;
+    for (const Crumb& c : w->View()->Trail()) out.push_back({c.id, c.name});
     return out;
   };
-  h.choose = [&w](const std::string& id, bool crumb, bool slide) { w.View()->ChooseFrom(id, crumb, slide); };
-  h.cutTrail = [&w](size_t keep) { w.View()->CutTrail(keep); };
-  h.listOut = [&w] { return w.Sides().At(kSideBottom).slide.want; };
-  h.slideList = [&w](bool out) { w.Sides().Set(kSideBottom, out); };
+  h.choose = [&w](const std::string& id, bool crumb, bool slide) {
+    if (w) w->View()->ChooseFrom(id, crumb, slide);
+  };
+  h.cutTrail = [&w](size_t keep) {
+    if (w) w->View()->CutTrail(keep);
+  };
+  h.listOut = [&w] { return w && w->Sides().At(kSideBottom).slide.want; };
+  h.slideList = [&w](bool out) {
+    if (w) w->Sides().Set(kSideBottom, out);
+  };
   return h;
 }
 
@@ -201,7 +210,7 @@ void MapPanelFeature::Plug(widget::Iface& face) {
   // The favourites share the left window with the world search.
   o.favs = world->Favs();
   windows_ = std::make_unique<MapPanelWindows>(p, std::move(o));
-  map->SetViewHooks(ViewHooks(*windows_));
+  map->SetViewHooks(ViewHooks(windows_));
   map->SetSides([this] {
     if (windows_) windows_->Follow();
   });
@@ -243,11 +252,12 @@ void MapPanelFeature::Plug(widget::Iface& face) {
       }
     }
   });
-  w.plugs().OnStop("map panel", [this, map] {
+  w.plugs().OnStop("map panel", [this, map, world] {
     map->SetSides({});
     map->SetPulls({}, {});
     (void)panel_->Detach();
     (void)searchWindow_->Detach();
+    if (worldmap::FavPanel* favs = world->Favs()) UnhangFavourites(*favs);
     drop_.reset();
     windows_.reset();
   });

@@ -40,15 +40,15 @@ img::Point ButtonSize(const settingsfile::Settings& s, double widgetScale) {
 
 gfx::Pixels ButtonPixels(int width, int height, bool hover, double b) {
   const auto picture = gfx::HeaderPicture("menu_market");
-  gfx::GlowSpec spec;
+  gfx::GlowSpec shine;
   if (hover) {
-    spec.r = kGlowR;
-    spec.g = kGlowG;
-    spec.b = kGlowB;
-    spec.blur = static_cast<int>(7 * b);
-    spec.strength = 0.95;
+    shine.r = kGlowR;
+    shine.g = kGlowG;
+    shine.b = kGlowB;
+    shine.blur = static_cast<int>(7 * b);
+    shine.strength = 0.95;
   }
-  gfx::Pixels out = gfx::GlowPicture(picture.get(), width, height, static_cast<int>(7 * b), false, spec);
+  gfx::Pixels out = gfx::GlowPicture(picture.get(), width, height, static_cast<int>(7 * b), false, shine);
   for (size_t i = 3; i < out.size(); i += 4) {
     if (out[i] == 0) out[i] = 1;
   }

@@ -32,15 +32,15 @@ gfx::Pixels VistrelButtonPixels(const settingsfile::Settings& s, double scale, b
   const auto picture = gfx::HeaderPicture(look.picture);
   const int radius = GlowRadius(s.Get(vistrel::kVistrelButtonSize), scale);
   const double glow = Glow(kVistrel, s, hover, false);
-  gfx::GlowSpec spec;
+  gfx::GlowSpec shine;
   if (glow > 0) {
-    spec.r = static_cast<uint8_t>(look.glow >> 16);
-    spec.g = static_cast<uint8_t>(look.glow >> 8);
-    spec.b = static_cast<uint8_t>(look.glow);
-    spec.blur = radius;
-    spec.strength = glow;
+    shine.r = static_cast<uint8_t>(look.glow >> 16);
+    shine.g = static_cast<uint8_t>(look.glow >> 8);
+    shine.b = static_cast<uint8_t>(look.glow);
+    shine.blur = radius;
+    shine.strength = glow;
   }
-  gfx::Pixels out = gfx::GlowPicture(picture.get(), size.x, size.y, radius, false, spec);
+  gfx::Pixels out = gfx::GlowPicture(picture.get(), size.x, size.y, radius, false, shine);
   // Clear pixels would let the pointer through to the game: the whole
   // button takes clicks and hover, as its one tooltip covers all of it.
   for (size_t i = 3; i < out.size(); i += 4) {
