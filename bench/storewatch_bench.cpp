@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "ocr/ocr.h"
+#include "open_store.h"
 #include "shop/sight.h"
 #include "shop/watcher.h"
 #include "testkit/frame.h"
@@ -19,14 +20,7 @@ namespace {
 
 testkit::Frame OpenStoreFrame() {
   testkit::FrameSpec shown;
-  testkit::StoreWindowSpec store;
-  store.findable = true;
-  store.title = "Cheap potions and gloves";
-  store.rows = {testkit::StoreRowSpec{"Red Potion", 1, 50, 250, testkit::StoreShade::kNormal},
-                testkit::StoreRowSpec{"Work Gloves", 1, 1500000, 0, testkit::StoreShade::kNormal},
-                testkit::StoreRowSpec{"Blue Potion", 1, 120, 100, testkit::StoreShade::kNormal}};
-  store.mesos = 1500;
-  shown.store = store;
+  shown.store = bench::OpenStore();
   auto f = testkit::DrawFrame(shown);
   if (!f) {
     std::fprintf(stderr, "%s\n", f.error().Message().c_str());

@@ -9,6 +9,7 @@
 #include "clientapp/run.h"
 #include "measure/exptable.h"
 #include "protocol/status.h"
+#include "open_store.h"
 #include "scanner/scanner.h"
 
 namespace bd::bench {
@@ -47,14 +48,7 @@ std::vector<img::Image> Frames(const std::string& kind) {
   if (kind == "unchanged") return {Draw(a)};
   if (kind == "unchanged_store") {
     // The player's own store open beside the hunt's status bar.
-    testkit::StoreWindowSpec store;
-    store.findable = true;
-    store.title = "Cheap potions and gloves";
-    store.rows = {testkit::StoreRowSpec{"Red Potion", 1, 50, 250, testkit::StoreShade::kNormal},
-                  testkit::StoreRowSpec{"Work Gloves", 1, 1500000, 0, testkit::StoreShade::kNormal},
-                  testkit::StoreRowSpec{"Blue Potion", 1, 120, 100, testkit::StoreShade::kNormal}};
-    store.mesos = 1500;
-    a.store = store;
+    a.store = OpenStore();
     return {Draw(a)};
   }
   if (kind == "exp_only") {
