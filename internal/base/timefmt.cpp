@@ -167,6 +167,24 @@ LocalDate LocalDateOf(WallTime t) {
   return LocalDate{c.year, c.month, c.day, c.weekday};
 }
 
+std::optional<std::chrono::sys_days> ParseDate(std::string_view s) {
+  using namespace std::chrono;
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+  auto number = [&](size_t from, size_t n) -> std::optional<int> {
+    int v = 0;
+    for (size_t i = from; i < from + n; ++i) {
+      if (s[i] < '0' || s[i] > '9') return std::nullopt;
+      v = v * 10 + (s[i] - '0');
+    }
+    return v;
+  };
+  const auto y = number(0, 4), m = number(5, 2), d = number(8, 2);
+  if (!y || !m || !d) return std::nullopt;
+  const year_month_day date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
+  if (!date.ok()) return std::nullopt;
+  return sys_days{date};
+}
+
 LocalZoneInfo LocalZoneAt(WallTime t) {
   int64_t secs, nanos;
   SplitSeconds(t, secs, nanos);

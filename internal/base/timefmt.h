@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ std::string FormatRFC3339Seconds(WallTime t);
 // and a fraction of 1 to 9 digits; anything else is an error. Times that the
 // nanosecond clock cannot hold (before 1678 or after 2262) are errors too.
 Result<WallTime> ParseRFC3339(std::string_view s);
+
+// ParseDate reads a calendar date written "YYYY-MM-DD" (four, two and two
+// digits, a real day of a real month) as that day at 00:00 UTC; nullopt
+// for anything else ("2026-02-30", "2026/03/05", " 2026-03-05").
+std::optional<std::chrono::sys_days> ParseDate(std::string_view s);
 
 // LocalDateOf returns the date of t in the process's time zone.
 LocalDate LocalDateOf(WallTime t);

@@ -181,6 +181,16 @@ TEST(ParseRFC3339, RoundTripsWithFormat) {
   EXPECT_EQ(*back, t);
 }
 
+TEST(ParseDate, TakesOnlyRealDaysWrittenYYYYMMDD) {
+  using namespace std::chrono;
+  EXPECT_EQ(ParseDate("2026-12-17"), sys_days{year{2026} / December / 17});
+  EXPECT_EQ(ParseDate("2024-02-29"), sys_days{year{2024} / February / 29});
+  for (const char* bad : {"2026-02-30", "2025-02-29", "2026/12/17", " 2026-12-17", "2026-12-17 ", "2026-1-17",
+                          "2026-13-01", "2026-00-10", "", "20261217", "2026-12-1x"}) {
+    EXPECT_FALSE(ParseDate(bad)) << bad;
+  }
+}
+
 TEST(LocalDate, FollowsTheProcessTimeZone) {
   const WallTime lateEvening = Utc(2026, 3, 5, 23, 30, 0);
   struct Case {

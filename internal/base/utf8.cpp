@@ -22,6 +22,12 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+size_t CodePoints(std::string_view text) {
+  size_t n = 0;
+  for (unsigned char b : text) n += (b & 0xC0) != 0x80;
+  return n;
+}
+
 std::string LowerUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());

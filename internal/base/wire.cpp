@@ -146,32 +146,36 @@ bool EqualFoldASCII(std::string_view a, std::string_view b) {
   return true;
 }
 
-const FieldDesc* FindField(const RecordDesc& r, std::string_view key) {
+const FieldDesc* FindField(const RecordDesc& r, std::string_view key, bool strict) {
   for (std::size_t i = 0; i < r.count; ++i) {
     if (r.fields[i].key == key) return &r.fields[i];
   }
+  if (strict) return nullptr;
   for (std::size_t i = 0; i < r.count; ++i) {
     if (EqualFoldASCII(r.fields[i].key, key)) return &r.fields[i];
   }
   return nullptr;
 }
 
-Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at);
+Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at, bool strict);
 
-Result<void> DecodeRecord(const Codec& c, const Json& j, void* out, const Place& at) {
+Result<void> DecodeRecord(const Codec& c, const Json& j, void* out, const Place& at, bool strict) {
   if (!j.is_object()) return Fail(Mismatch(j, c, at));
   const RecordDesc& r = c.record();
   // Keys are visited in document order, so of two keys that reach the same
   // field the later one wins.
   for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
-    const FieldDesc* f = FindField(r, key);
-    if (f == nullptr) continue;
-    BD_TRY(DecodeAt(*f->codec, value, f->member(out), Place{r.name, f->key}));
+    const FieldDesc* f = FindField(r, key, strict);
+    if (f == nullptr) {
+      if (strict) return Failf("json: unknown key {:?} in {}", key, r.name);
+      continue;
+    }
+    BD_TRY(DecodeAt(*f->codec, value, f->member(out), Place{r.name, f->key}, strict));
   }
   return Ok();
 }
 
-Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at) {
+Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at, bool strict) {
   if (j.is_null()) {
     switch (c.kind) {
       case Kind::Optional: c.opt->reset(out); break;
@@ -198,24 +202,24 @@ Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at)
       *static_cast<std::string*>(out) = j.get_ref<const std::string&>();
       return Ok();
     case Kind::Raw: *static_cast<Json*>(out) = j; return Ok();
-    case Kind::Optional: return DecodeAt(*c.elem, j, c.opt->value(out), at);
+    case Kind::Optional: return DecodeAt(*c.elem, j, c.opt->value(out), at, strict);
     case Kind::Vector: {
       if (!j.is_array()) return Fail(Mismatch(j, c, at));
       // A fixed-length list is a record of its own: a longer or shorter one
       // is refused, not cut or padded.
       if (c.length != 0 && j.size() != c.length) return Fail(LengthMismatch(j, c, at));
       c.vec->assign(out, j.size());
-      for (std::size_t i = 0; i < j.size(); ++i) BD_TRY(DecodeAt(*c.elem, j[i], c.vec->at(out, i), at));
+      for (std::size_t i = 0; i < j.size(); ++i) BD_TRY(DecodeAt(*c.elem, j[i], c.vec->at(out, i), at, strict));
       return Ok();
     }
     case Kind::Map: {
       if (!j.is_object()) return Fail(Mismatch(j, c, at));
       for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
-        BD_TRY(DecodeAt(*c.elem, value, c.map->slot(out, key), at));
+        BD_TRY(DecodeAt(*c.elem, value, c.map->slot(out, key), at, strict));
       }
       return Ok();
     }
-    case Kind::Record: return DecodeRecord(c, j, out, at);
+    case Kind::Record: return DecodeRecord(c, j, out, at, strict);
   }
   return Ok();
 }
@@ -323,11 +327,11 @@ Json EncodeValue(const Codec& c, const void* value) {
   return out;
 }
 
-Result<void> DecodeValue(const Codec& c, const Json& j, void* out) {
+Result<void> DecodeValue(const Codec& c, const Json& j, void* out, bool strict) {
   // A nested record ignores null, but an answer that is null where a record
   // was asked for is no answer at all.
   if (c.kind == Kind::Record && !j.is_object()) return Fail(Mismatch(j, c, Place{}));
-  return DecodeAt(c, j, out, Place{});
+  return DecodeAt(c, j, out, Place{}, strict);
 }
 
 }  // namespace bd::wire::detail

@@ -73,7 +73,7 @@ constexpr FieldDesc Field(std::string_view key, uint8_t flags = Always) {
 namespace detail {
 // The loops of wire.cpp, behind the templates below.
 Json EncodeValue(const Codec& c, const void* value);
-Result<void> DecodeValue(const Codec& c, const Json& j, void* out);
+Result<void> DecodeValue(const Codec& c, const Json& j, void* out, bool strict = false);
 std::string MarshalValue(const Codec& c, const void* value);
 Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out, std::size_t maxKeys);
 }  // namespace detail
@@ -88,6 +88,10 @@ inline constexpr int kMaxDepth = 1000;
 inline constexpr std::size_t kMaxKeys = 10'000;
 Result<Json> ParseJSON(std::string_view text, std::size_t maxKeys = kMaxKeys);
 
+// ParseFirstJSON parses the first JSON value of text, as ParseJSON does, and
+// ignores whatever follows it.
+Result<Json> ParseFirstJSON(std::string_view text, std::size_t maxKeys = kMaxKeys);
+
 // Unmarshal parses text and decodes it into a fresh T.
 template <class T>
 Result<T> Unmarshal(std::string_view text, std::size_t maxKeys = kMaxKeys) {
@@ -100,6 +104,14 @@ Result<T> Unmarshal(std::string_view text, std::size_t maxKeys = kMaxKeys) {
 template <class T>
 Result<void> Decode(const Json& j, T& out) {
   return detail::DecodeValue(detail::kCodec<T>, j, &out);
+}
+
+// DecodeStrict reads a parsed value into out like Decode, but for files the
+// program writes itself and checks: a key matches a field only exactly, and
+// a key that matches no field, at any level, is an error.
+template <class T>
+Result<void> DecodeStrict(const Json& j, T& out) {
+  return detail::DecodeValue(detail::kCodec<T>, j, &out, /*strict=*/true);
 }
 
 // Marshal writes v as compact JSON.

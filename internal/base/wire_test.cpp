@@ -187,6 +187,43 @@ TEST(Wire, KeysMatchExactlyThenWithoutCase) {
   }
 }
 
+TEST(Wire, StrictDecodingRefusesUnknownKeysAndOtherCases) {
+  struct Case {
+    const char* json;
+    const char* error;  // empty: decodes
+  };
+  const Case cases[] = {
+      {R"({"name":"x","ab":1})", ""},
+      {R"({"NAME":"x"})", R"(json: unknown key "NAME" in Tag)"},
+      {R"({"name":"x","extra":true})", R"(json: unknown key "extra" in Tag)"},
+      // Nested records are checked too, inside lists and optionals.
+      {R"({"id":1,"tags":[{"name":"a","Name":"b"}]})", R"(json: unknown key "Name" in Tag)"},
+      {R"({"id":1,"best":{"nope":0}})", R"(json: unknown key "nope" in Tag)"},
+  };
+  for (const auto& c : cases) {
+    const Json j = Json::parse(c.json);
+    Item it;
+    Tag tag;
+    const Result<void> got = j.contains("id") ? DecodeStrict(j, it) : DecodeStrict(j, tag);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(got.has_value()) << c.json << ": " << got.error().Message();
+    } else {
+      ASSERT_FALSE(got.has_value()) << c.json;
+      EXPECT_EQ(got.error().Message(), c.error);
+    }
+  }
+  // The lenient decoder still takes both.
+  EXPECT_TRUE(Unmarshal<Tag>(R"({"NAME":"x","extra":true})").has_value());
+}
+
+TEST(Wire, TheFirstValueIsReadAndTheRestLeft) {
+  auto j = ParseFirstJSON(R"({"name":"x"} trailing words {)");
+  ASSERT_TRUE(j.has_value()) << j.error().Message();
+  EXPECT_EQ((*j)["name"], "x");
+  EXPECT_FALSE(ParseJSON(R"({"name":"x"} trailing)").has_value());
+  EXPECT_FALSE(ParseFirstJSON(R"({"name":)").has_value());
+}
+
 TEST(Wire, MissingKeysAndNullsLeaveOrClearAsGoDoes) {
   Item it = FullItem();
   auto j = ParseJSON(R"({"name":null,"id":null,"main":null,"best":null,"stock":null,)"

@@ -151,14 +151,22 @@ std::string Dump(const Json& j, int indent) {
 
 }  // namespace
 
-Result<Json> ParseJSON(std::string_view text, std::size_t maxKeys) {
+namespace {
+
+Result<Json> Parse(std::string_view text, std::size_t maxKeys, bool whole) {
   Json root;
   DomBuilder builder(root, maxKeys);
-  const bool ok = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true,
+  const bool ok = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/whole,
                                   /*ignore_comments=*/false);
   if (!ok) return Failf("json: {}", builder.Reason().empty() ? "invalid JSON" : builder.Reason());
   return root;
 }
+
+}  // namespace
+
+Result<Json> ParseJSON(std::string_view text, std::size_t maxKeys) { return Parse(text, maxKeys, true); }
+
+Result<Json> ParseFirstJSON(std::string_view text, std::size_t maxKeys) { return Parse(text, maxKeys, false); }
 
 std::string MarshalIndent(const Json& j, int indent) { return Dump(j, indent); }
 

@@ -29,6 +29,7 @@
 #include "ui/hints.h"
 #include "img/image.h"
 #include "base/clock.h"
+#include "base/utf8.h"
 
 namespace bd::market {
 
@@ -151,8 +152,8 @@ std::string BonusParam(const protocol::MarketListing& l);
 std::string PriceKey(std::string_view region, std::string_view server, const protocol::MarketListing& l);
 // SuggestFor is the search field's words to suggest items for, "" for none.
 std::string SuggestFor(const Form& form);
-// CodePoints counts the code points of UTF-8 text.
-size_t CodePoints(std::string_view text);
+// The code point counter is base's.
+using ::bd::CodePoints;
 
 // InsightsTab is the Insights tab as the trends board plugs it in: the
 // Market switches to it and lets it paint below the header; the board's

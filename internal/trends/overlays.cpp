@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "applog/log.h"
+#include "base/utf8.h"
 #include "i18n/i18n.h"
 #include "market/keys.h"
 #include "trends/chartsize.h"
@@ -14,12 +15,6 @@ namespace bd::trends {
 namespace {
 
 constexpr std::size_t kBoxMax = 40;  // the item box's characters
-
-std::size_t CodePoints(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 std::string Trimmed(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
