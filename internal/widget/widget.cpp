@@ -1,5 +1,8 @@
 #include "widget/widget.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "applog/log.h"
@@ -145,6 +148,11 @@ void Widget::plugOwn() {
   tables_.OnApp(kAppClose, "close the control widget", [this] { (void)platform_.Windows().Destroy(hwnd_); });
   (void)tables_.OnTimer(kTimerBeat, "beat", [this] {
     ui::CountMessage();
+    // A close the system refused to queue is not lost.
+    if (closeAsked_.load()) {
+      (void)platform_.Windows().Destroy(hwnd_);
+      return;
+    }
     // The game shows up or moves between two beats.
     rehome();
     if (cb_.onBeat) cb_.onBeat();
@@ -229,7 +237,13 @@ Result<void> Widget::Run() {
     return Failf("widget: create the window: {}", made.error());
   }
   hwnd_ = *made;
-  shared_.store(hwnd_);
+  {
+    // What was posted while there was no window is posted now, in the order
+    // asked; a post from now on goes to the window itself.
+    std::lock_guard lock(postMu_);
+    shared_.store(hwnd_);
+    for (const uint32_t n : std::exchange(early_, {})) (void)windows.Post(hwnd_, msg::kApp + n);
+  }
   uiHidden_ = s.uiHidden;
   // Questions asked before the window existed are asked now.
   Post(kAppQuestions);
@@ -253,6 +267,11 @@ void Widget::finish(bool save) {
   // The beat belongs to this run of the UI thread.
   if (cb_.onBeat) ui::SetBeatHook({});
   ui::ClearUiThread();
+  {
+    std::lock_guard lock(postMu_);
+    postsOver_ = true;
+    early_.clear();
+  }
   if (save) SaveSettings();
   (void)saver_.Flush();
   {
@@ -317,10 +336,23 @@ void Widget::closing() {
 }
 
 void Widget::Post(uint32_t n) const {
-  const platform::Handle h = shared_.load();
-  if (h == platform::Handle::kNone) return;
-  // A failed post loses only the nudge: the data stays under the lock.
+  platform::Handle h = platform::Handle::kNone;
+  {
+    std::lock_guard lock(postMu_);
+    h = shared_.load();
+    if (h == platform::Handle::kNone) {
+      if (!postsOver_ && std::ranges::find(early_, n) == early_.end()) early_.push_back(n);
+      return;
+    }
+  }
+  // A failed post (the window went, a full queue) loses only the nudge: the
+  // data stays under its lock, and a close is kept apart (closeAsked_).
   (void)platform_.Windows().Post(h, msg::kApp + n);
+}
+
+void Widget::Close() const {
+  closeAsked_ = true;
+  Post(kAppClose);
 }
 
 void Widget::WaitDone() const {

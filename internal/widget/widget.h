@@ -93,11 +93,16 @@ class Widget {
   // thread to it.
   Result<void> Run();
 
-  // Post queues App+n to the control widget's window and returns at once;
-  // dropped before Run has made the window. Any thread.
+  // Post queues App+n to the control widget's window and returns at once.
+  // Before Run has made the window the message is kept (once per number)
+  // and posted as the window is made, so a nudge or a close asked during
+  // start-up is acted on; after a failed start or once the window went it
+  // is dropped, as nothing is left to act on it. Any thread.
   void Post(uint32_t n) const;
-  // Close asks the widget to close (App+3). Any thread.
-  void Close() const { Post(kAppClose); }
+  // Close asks the widget to close (App+3), at any moment: before Run, while
+  // it makes its window or later. A close whose post the system refused is
+  // acted on at the next beat. Any thread.
+  void Close() const;
 
   // WaitDone waits until Run has ended; Done tells whether it has.
   void WaitDone() const;
@@ -211,10 +216,19 @@ class Widget {
 
   // Atomics.
   std::atomic<platform::Handle> shared_{platform::Handle::kNone};
+  mutable std::atomic<bool> closeAsked_{false};
   std::atomic<std::shared_ptr<const std::string>> exitWhy_;
   std::atomic<bool> uiHidden_{false};
   std::atomic<bool> tucked_{false};
   std::atomic<bool> trayShown_{false};
+
+  // Under postMu_: the posts asked before the window existed (each number
+  // once) and whether Run ended without making it or after it went. The
+  // window's handle is published under it, so a post sees either the handle
+  // or a list that is still to be posted.
+  mutable std::mutex postMu_;
+  mutable std::vector<uint32_t> early_;
+  bool postsOver_ = false;
 
   // The end of Run.
   mutable std::mutex doneMu_;
