@@ -50,7 +50,8 @@ ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
   const Home home = home_ ? home_() : Home{};
   scene.game = home.game;
   scene.hud = home.hud;
-  scene.gap = static_cast<int>(8 * scale_);
+  const double scale = Scale();
+  scene.gap = static_cast<int>(8 * scale);
   const auto info = platform_.Desktop().Window(hwnd_);
   if (info) scene.widget = info->window;
   // The screen the game is on, else the widget's.
@@ -72,8 +73,8 @@ ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
     // The widget's size at its scale, as tall as its tallest tab: its window
     // may not have its size yet, and a tab of the player's choosing never
     // moves it.
-    widgetAsk = ui::PlaceAsk{ui::PlaceKind::kWidget, {static_cast<int>(kWidgetWidth * scale_),
-                                                      static_cast<int>(kWidgetHeight * scale_)}};
+    widgetAsk = ui::PlaceAsk{ui::PlaceKind::kWidget, {static_cast<int>(kWidgetWidth * scale),
+                                                      static_cast<int>(kWidgetHeight * scale)}};
   }
   return scene;
 }
@@ -237,6 +238,10 @@ Result<void> Widget::Run() {
     return Failf("widget: create the window: {}", made.error());
   }
   hwnd_ = *made;
+  uiHidden_ = s.uiHidden;
+  // The scale is in place before other threads see the window.
+  applyDpi();
+  lastMonitor_ = platform_.Desktop().MonitorOf(hwnd_);
   {
     // What was posted while there was no window is posted now, in the order
     // asked; a post from now on goes to the window itself.
@@ -244,11 +249,8 @@ Result<void> Widget::Run() {
     shared_.store(hwnd_);
     for (const uint32_t n : std::exchange(early_, {})) (void)windows.Post(hwnd_, msg::kApp + n);
   }
-  uiHidden_ = s.uiHidden;
   // Questions asked before the window existed are asked now.
   Post(kAppQuestions);
-  applyDpi();
-  lastMonitor_ = platform_.Desktop().MonitorOf(hwnd_);
   (void)windows.WatchEvents(hwnd_);
   // The features' windows are owned by the control widget's, so they are
   // made once it exists, on this thread.
@@ -314,9 +316,10 @@ void Widget::applyDpi() {
   const auto monitor = platform_.Desktop().MonitorOf(hwnd_);
   const int dpi = monitor ? monitor->dpi : 0;
   const int height = monitor ? monitor->bounds.Dy() : 0;
-  scale_ = ui::WidgetScale(dpi, height, s->uiScaleWindows, s->uiScalePct);
+  const double scale = ui::WidgetScale(dpi, height, s->uiScaleWindows, s->uiScalePct);
+  scale_ = scale;
   ui::SetTheme(s->light);
-  painters_.Rebuild(scale_);
+  painters_.Rebuild(scale);
 }
 
 void Widget::rescaleIfMoved() {

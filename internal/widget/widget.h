@@ -180,7 +180,9 @@ class Widget {
   // step declared or before the widget's window exists.
   std::optional<platform::Point> PlaceBeside(std::string_view name, img::Point size);
   const feature::Callbacks& callbacks() const { return cb_; }
-  double Scale() const { return scale_; }
+  // Scale is the widget's scale; any thread (set on the UI thread before
+  // the window's handle is published).
+  double Scale() const { return scale_.load(); }
   ui::Painters& painters() { return painters_; }
   int ClientSection() const { return clientSection_; }
 
@@ -238,7 +240,7 @@ class Widget {
   // UI thread.
   platform::Handle hwnd_ = platform::Handle::kNone;
   platform::MessageId showMessage_ = 0;
-  double scale_ = 1.0;
+  std::atomic<double> scale_{1.0};  // written on the UI thread only
   ui::Painters painters_;
   std::optional<platform::Monitor> lastMonitor_;
   bool inSizeMove_ = false;

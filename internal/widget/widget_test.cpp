@@ -268,6 +268,34 @@ TEST_F(WidgetTest, ACloseFromAnotherThreadAsRunBeginsEndsRun) {
   }
 }
 
+// Another thread that sees the window sees its scale: the scale is worked
+// out before the handle is published (a window sized off the widget's scale
+// by a test or a script took 1 for 0.53 now and then).
+TEST_F(WidgetTest, TheScaleIsInPlaceOnceTheWindowIsSeen) {
+  settingsfile::Settings s = settingsfile::Defaults();
+  s.uiScalePct = 150;
+  WriteSettings(s);
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    platform::sim::SimPlatform sim;
+    sim.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    platform::ScopedPlatform scope(sim);
+    const AtEnd end{[this] {
+      Stop();
+      widget_.reset();
+    }};
+    widget_ = Widget::New(SettingsPath(), {}, sim);
+    runner_ = testkit::Thread([this] { result_ = widget_->Run(); });
+    // Looked at without a pause, so the first moment the handle shows is
+    // the one looked at.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (widget_->Window() == platform::Handle::kNone && std::chrono::steady_clock::now() < until) {
+    }
+    ASSERT_NE(widget_->Window(), platform::Handle::kNone);
+    EXPECT_DOUBLE_EQ(widget_->Scale(), 1.5);
+  }
+}
+
 // A close the system refused to queue (a full queue) is acted on at the
 // next beat, not lost.
 TEST_F(WidgetTest, ARefusedCloseIsActedOnAtTheNextBeat) {
