@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -68,11 +71,20 @@ struct Outcome {
   std::string err;
 };
 
-// RunClient starts the built program with args in ws's working folder and waits.
-// Its environment is this one without the variables that steer the program,
+// The longest a run of the program may take: far beyond a run on a loaded
+// machine, far below CTest's timeout.
+constexpr std::chrono::seconds kRunLimit{60};
+
+// Running is the program started with args in ws's working folder. Its
+// environment is this one without the variables that steer the program,
 // plus env.
-Outcome RunClient(const Workspace& ws, const std::vector<std::string>& args,
-            std::map<std::string, std::string> env = {}, const fs::path& program = BD_CLIENT) {
+struct Running {
+  pid_t pid = -1;
+  fs::path outFile, errFile;
+};
+
+Running StartClient(const Workspace& ws, const std::vector<std::string>& args,
+                    std::map<std::string, std::string> env = {}, const fs::path& program = BD_CLIENT) {
   env.emplace("XDG_RUNTIME_DIR", ws.runtime().string());
   env.emplace("XDG_CONFIG_HOME", (ws.root() / "config").string());
   std::vector<std::string> envText;
@@ -84,11 +96,11 @@ Outcome RunClient(const Workspace& ws, const std::vector<std::string>& args,
   }
   for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
 
-  const fs::path outFile = ws.root() / "stdout", errFile = ws.root() / "stderr";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  Running r{-1, ws.root() / "stdout", ws.root() / "stderr"};
+  r.pid = ::fork();
+  if (r.pid == 0) {
+    int out = ::open(r.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = ::open(r.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(ws.work().c_str()) != 0) _exit(127);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -99,12 +111,38 @@ Outcome RunClient(const Workspace& ws, const std::vector<std::string>& args,
     ::execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
+  return r;
+}
+
+// Finish waits for the program to end, at most kRunLimit: past it the test
+// fails, the program is killed and its status stays -1. A program killed by
+// a signal has the status 128 + the signal.
+Outcome Finish(const Running& r) {
   Outcome o;
+  const auto end = std::chrono::steady_clock::now() + kRunLimit;
   int st = 0;
-  if (pid > 0 && ::waitpid(pid, &st, 0) == pid && WIFEXITED(st)) o.status = WEXITSTATUS(st);
-  o.out = ReadFile(outFile);
-  o.err = ReadFile(errFile);
+  pid_t got = 0;
+  while (r.pid > 0 && (got = ::waitpid(r.pid, &st, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (r.pid > 0 && got == 0) {
+    ADD_FAILURE() << "the program did not end within " << kRunLimit.count() << " s: it hangs";
+    ::kill(r.pid, SIGKILL);
+    (void)::waitpid(r.pid, &st, 0);
+  } else if (got == r.pid && WIFEXITED(st)) {
+    o.status = WEXITSTATUS(st);
+  } else if (got == r.pid && WIFSIGNALED(st)) {
+    o.status = 128 + WTERMSIG(st);
+  }
+  o.out = ReadFile(r.outFile);
+  o.err = ReadFile(r.errFile);
   return o;
+}
+
+// RunClient starts the built program and waits for it (bounded).
+Outcome RunClient(const Workspace& ws, const std::vector<std::string>& args,
+            std::map<std::string, std::string> env = {}, const fs::path& program = BD_CLIENT) {
+  return Finish(StartClient(ws, args, std::move(env), program));
 }
 
 // A desktop of our own: the game under a chat window, the program's own kind
@@ -297,6 +335,36 @@ TEST(ClientRun, SecondClientEndsAndWakesTheFirst) {
   EXPECT_EQ(alone.status, 1);
   EXPECT_TRUE(fs::exists(ws.work() / "client.json"));
   EXPECT_THAT(ws.Logs("diag"), HasSubstr("token (set \"token\" in client.json or copy data/token from the server): "));
+}
+
+// A stop asked in the first moments of a run (the console's Ctrl+C, a
+// sign-out) ends the program: the widget's window thread may not have made
+// its window yet, and its close is kept for it. Each run is stopped the
+// moment the start line is in the log.
+TEST(ClientRun, AStopAtTheStartEndsTheProgram) {
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    Workspace ws;
+    const fs::path scene = ws.root() / "scene.json";
+    std::ofstream(scene) << kScene;
+    // A server that is not there: the client runs offline.
+    std::ofstream(ws.work() / "client.json") << R"({"serverUrl": "http://127.0.0.1:9", "token": "t"})";
+    Running r = StartClient(ws, {"run"}, {{"BD_DESKTOP", scene.string()}});
+    ASSERT_GT(r.pid, 0);
+    const auto end = std::chrono::steady_clock::now() + kRunLimit;
+    bool started = false;
+    while (!started && std::chrono::steady_clock::now() < end && ::waitpid(r.pid, nullptr, WNOHANG) == 0) {
+      std::error_code ec;
+      if (fs::exists(ws.work() / "logs", ec)) started = ws.Logs("diag").find("start: Brannockdale client") != std::string::npos;
+      if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(started);
+    ::kill(r.pid, SIGTERM);
+    Outcome o = Finish(r);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_THAT(ws.Logs("diag"), HasSubstr("exit: the session or another program asked the process to end (SIGTERM)"));
+    EXPECT_THAT(ws.Logs("diag"), HasSubstr("widget: closed: "));
+  }
 }
 
 }  // namespace

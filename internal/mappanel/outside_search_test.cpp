@@ -18,6 +18,7 @@
 #include "platform/sim/sim_platform.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "widget/iface.h"
 #include "worldmap/feature.h"
 
@@ -62,7 +63,7 @@ TEST(SearchFromOutside, ARightClickOnAListingOpensTheMapSearchingItsItem) {
   widget->Plug([market](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppTestMarket, "test: open the Market", [market] { market->Toggle(); });
   });
-  std::jthread runner([&face] { (void)face.Run(); });
+  testkit::Thread runner([&face] { (void)face.Run(); });
   // However the test ends, the widget closes before its thread is joined.
   struct Closing {
     widget::Widget& w;
@@ -116,7 +117,7 @@ TEST(SearchFromOutside, ARightClickOnAListingOpensTheMapSearchingItsItem) {
   EXPECT_EQ(wheres, 1);
 
   widget->Close();
-  runner.join();
+  runner.Join();
   all.Stop();
   host.Wait();
   fs::remove_all(dir);

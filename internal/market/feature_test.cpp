@@ -17,6 +17,7 @@
 #include "platform/sim/sim_platform.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "widget/iface.h"
 
 namespace bd::market {
@@ -44,7 +45,7 @@ class PluggedMarket : public ::testing::Test {
   }
   ~PluggedMarket() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     host_.Wait();
     fs::remove_all(dir_);
   }
@@ -57,7 +58,7 @@ class PluggedMarket : public ::testing::Test {
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) {
       t.OnApp(kAppTestToggle, "test: toggle the Market", [this] { feature_.Toggle(); });
     });
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
   }
   // Asked tells whether a listings request held part in its query.
@@ -83,7 +84,7 @@ class PluggedMarket : public ::testing::Test {
   MarketFeature feature_;
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
-  std::jthread runner_;
+  testkit::Thread runner_;
 };
 
 TEST_F(PluggedMarket, OpensAsksAndCloses) {

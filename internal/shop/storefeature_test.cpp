@@ -13,6 +13,7 @@
 #include "shop/watcher_test_support.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "testkit/tempdir.h"
 #include "widget/drain_test_support.h"
 #include "widget/iface.h"
@@ -238,7 +239,7 @@ struct WidgetReplay : Replay {
   Seen seen;
   std::atomic<int> probes{0};
 
-  std::jthread runner;
+  testkit::Thread runner;
   // However the test ends, the widget closes before its thread is joined.
   struct Closing {
     WidgetReplay& r;
@@ -274,7 +275,7 @@ struct WidgetReplay : Replay {
         ++probes;
       });
     });
-    runner = std::jthread([this] { (void)face->Run(); });
+    runner = testkit::Thread([this] { (void)face->Run(); });
     EXPECT_TRUE(testkit::Soon([this] { return widget->Window() != platform::Handle::kNone; }));
     // Each tick posts to the UI thread, which redraws: waiting for it after
     // every tick keeps a loaded machine from piling up more than a drain's
@@ -283,7 +284,7 @@ struct WidgetReplay : Replay {
   }
   ~WidgetReplay() {
     if (widget) widget->Close();
-    if (runner.joinable()) runner.join();
+    runner.Join();
   }
   // Look asks the UI thread, once what the ticks posted is handled.
   Seen Look() {

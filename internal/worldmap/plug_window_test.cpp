@@ -10,6 +10,7 @@
 #include "platform/sim/sim_platform.h"
 #include "protocol/account.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "widget/iface.h"
 #include "worldmap/feature.h"
 #include "worldmap/fixture.h"
@@ -43,7 +44,7 @@ TEST(PluggedWorldMap, OwnedByTheWidgetStackedAboveItAndGoneWithIt) {
   auto world = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
   ASSERT_TRUE(world.has_value());
   win.SetWorldMap(*world);
-  std::jthread runner([&face] { (void)face.Run(); });
+  testkit::Thread runner([&face] { (void)face.Run(); });
   // However the test ends, the widget closes before its thread is joined.
   struct Closing {
     widget::Widget& w;
@@ -73,7 +74,7 @@ TEST(PluggedWorldMap, OwnedByTheWidgetStackedAboveItAndGoneWithIt) {
   EXPECT_LT(at(map), at(owner));
 
   widget->Close();
-  runner.join();
+  runner.Join();
   EXPECT_FALSE(sim.SimDesktop().Window(map).has_value()) << "the map went with the widget";
   EXPECT_FALSE(win.IsOpen());
   fs::remove_all(dir);
@@ -101,7 +102,7 @@ TEST(PluggedWorldMap, TheNavigationDrivesItsWindow) {
   f.Start(host);
   host.Wait();
   ASSERT_NE(f.NavWin(), nullptr);
-  std::jthread runner([&face] { (void)face.Run(); });
+  testkit::Thread runner([&face] { (void)face.Run(); });
   struct Closing {
     widget::Widget& w;
     ~Closing() { w.Close(); }
@@ -114,7 +115,7 @@ TEST(PluggedWorldMap, TheNavigationDrivesItsWindow) {
   EXPECT_TRUE(Soon([&] { return !f.NavWin()->Nav().active && f.NavWin()->Target().empty(); }));
 
   widget->Close();
-  runner.join();
+  runner.Join();
   f.Stop();
   fs::remove_all(dir);
 }

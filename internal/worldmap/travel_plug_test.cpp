@@ -9,6 +9,7 @@
 #include "feature/testhost.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "widget/iface.h"
 #include "worldmap/feature.h"
 #include "worldmap/mapkey.h"
@@ -38,11 +39,11 @@ class TravelDesk : public ::testing::Test {
     face_ = std::make_unique<widget::Iface>(*widget_);
     feature_.Plug(*face_);
     feature_.Start(host_);
-    runner_ = std::jthread([this] { (void)face_->Run(); });
+    runner_ = testkit::Thread([this] { (void)face_->Run(); });
   }
   ~TravelDesk() override {
     widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     feature_.Stop();
     host_.Wait();
     fs::remove_all(dir_);
@@ -62,7 +63,7 @@ class TravelDesk : public ::testing::Test {
   WorldMapFeature feature_;
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> face_;
-  std::jthread runner_;
+  testkit::Thread runner_;
 };
 
 TEST_F(TravelDesk, TheTabsButtonAndTheFloatingButtonOpenTheMap) {

@@ -308,6 +308,7 @@ Result<void> WindowSystem::Post(Handle h, MessageId id, uint64_t wParam, int64_t
   Record* r = desktop_.Find(h);
   if (!r) return Fail(ErrNoWindow());
   if (!r->own) return Failf("post to window {}: it belongs to process {}", h, r->pid);
+  if (refusePosts_) return Failf("post to window {}: the message queue is full", h);
   PostLocked(*r, {h, id, wParam, lParam});
   return Ok();
 }
