@@ -19,7 +19,8 @@ constexpr std::size_t kIndexFrom = 16;
 
 // DomBuilder builds the document from nlohmann's SAX events. It keeps the
 // reason of a failure, refuses nesting beyond kMaxDepth (copying and dumping a
-// value recurse once per level) and objects of more than maxKeys keys, and
+// value recurse once per level), objects of more than maxKeys keys and
+// documents of more than kMaxDocumentKeys keys in all, and
 // adds each key in constant time: of a repeated key the first place and the
 // last value stay, as the ordered object's own insertion does.
 class DomBuilder final : public nlohmann::json_sax<Json> {
@@ -48,6 +49,10 @@ class DomBuilder final : public nlohmann::json_sax<Json> {
     }
     if (members.size() >= maxKeys_) {
       reason_ = fmt::format("object with more than {} keys", maxKeys_);
+      return false;
+    }
+    if (++keys_ > kMaxDocumentKeys) {
+      reason_ = fmt::format("document with more than {} keys", kMaxDocumentKeys);
       return false;
     }
     // The key is new: append without the ordered object's own linear search.
@@ -138,6 +143,7 @@ class DomBuilder final : public nlohmann::json_sax<Json> {
 
   Json& root_;
   std::size_t maxKeys_;
+  std::size_t keys_ = 0;  // new keys of the whole document so far
   std::vector<Frame> frames_;
   std::string reason_;
 };
@@ -166,9 +172,10 @@ namespace detail {
 
 std::string MarshalValue(const Codec& c, const void* value) { return Dump(EncodeValue(c, value), -1); }
 
-Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out, std::size_t maxKeys) {
+Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out, std::size_t maxKeys, Cap limits,
+                            Bounded* bounded) {
   Json j = BD_TRY(ParseJSON(text, maxKeys));
-  return DecodeValue(c, j, out);
+  return DecodeValue(c, j, out, limits, bounded);
 }
 
 }  // namespace detail
