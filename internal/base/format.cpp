@@ -251,9 +251,9 @@ std::string Escaped(std::string_view s) {
   return out;
 }
 
-std::string Clipped(std::string_view s, bool quoted) {
+std::string Clipped(std::string_view s, bool quoted, std::size_t max) {
   // Invalid bytes of a text short enough are escaped, not dropped.
-  const std::string_view kept = s.size() > kLogTextBytes ? CutUtf8(s, kLogTextBytes) : s;
+  const std::string_view kept = s.size() > max ? CutUtf8(s, max) : s;
   std::string out = quoted ? Quote(kept) : Escaped(kept);
   if (kept.size() < s.size()) out += fmt::format("… ({} bytes)", s.size());
   return out;
