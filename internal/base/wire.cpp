@@ -165,10 +165,51 @@ struct Bounds {
   Bounded* counts;
 };
 
-// Tighter is the stricter of two caps, side by side (0 is no bound).
-Cap Tighter(Cap a, Cap b) {
+// Tighter is the stricter of a decoding's limits and a field's cap, side by
+// side (0 is no bound); the range is the field's own.
+Cap Tighter(Cap limits, Cap field) {
   const auto min = [](std::size_t x, std::size_t y) { return x == 0 ? y : y == 0 ? x : std::min(x, y); };
-  return {min(a.bytes, b.bytes), min(a.entries, b.entries)};
+  return {min(limits.bytes, field.bytes), min(limits.entries, field.entries), field.lo, field.hi};
+}
+
+// Clamp brings a decoded number into the cap's range, when it has one.
+void Clamp(const Codec& c, void* out, const Cap& cap, Bounds& b) {
+  if (!(cap.lo < cap.hi)) return;
+  bool moved = false;
+  switch (c.kind) {
+    case Kind::Int: {
+      const int64_t v = LoadInt(out, c.size);
+      const int64_t kept = std::clamp(v, static_cast<int64_t>(cap.lo), static_cast<int64_t>(cap.hi));
+      moved = kept != v;
+      if (moved) StoreBits(out, c.size, static_cast<uint64_t>(kept));
+      break;
+    }
+    case Kind::Uint: {
+      const uint64_t v = LoadUint(out, c.size);
+      const uint64_t lo = cap.lo <= 0 ? 0 : static_cast<uint64_t>(cap.lo);
+      const uint64_t hi = cap.hi <= 0 ? 0 : static_cast<uint64_t>(cap.hi);
+      const uint64_t kept = std::clamp(v, lo, hi);
+      moved = kept != v;
+      if (moved) StoreBits(out, c.size, kept);
+      break;
+    }
+    case Kind::Float32: {
+      auto& v = *static_cast<float*>(out);
+      const float kept = std::clamp(v, static_cast<float>(cap.lo), static_cast<float>(cap.hi));
+      moved = kept != v;
+      v = kept;
+      break;
+    }
+    case Kind::Float64: {
+      auto& v = *static_cast<double*>(out);
+      const double kept = std::clamp(v, cap.lo, cap.hi);
+      moved = kept != v;
+      v = kept;
+      break;
+    }
+    default: break;
+  }
+  if (moved && b.counts != nullptr) ++b.counts->numbers;
 }
 
 // Kept is how many of n entries a list keeps under cap, counting a cut.
@@ -251,9 +292,15 @@ Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at,
       *static_cast<bool*>(out) = j.get<bool>();
       return Ok();
     case Kind::Int:
-    case Kind::Uint: return DecodeInteger(c, j, out, at);
+    case Kind::Uint:
+      BD_TRY(DecodeInteger(c, j, out, at));
+      Clamp(c, out, cap, b);
+      return Ok();
     case Kind::Float32:
-    case Kind::Float64: return DecodeFloat(c, j, out, at);
+    case Kind::Float64:
+      BD_TRY(DecodeFloat(c, j, out, at));
+      Clamp(c, out, cap, b);
+      return Ok();
     case Kind::String: {
       if (!j.is_string()) return Fail(Mismatch(j, c, at));
       const std::string& text = j.get_ref<const std::string&>();
@@ -267,7 +314,7 @@ Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at,
       return Ok();
     }
     case Kind::Raw:
-      *static_cast<Json*>(out) = cap == Cap{} ? j : CappedRaw(j, cap, b);
+      *static_cast<Json*>(out) = cap.bytes == 0 && cap.entries == 0 ? j : CappedRaw(j, cap, b);
       return Ok();
     case Kind::Optional: return DecodeAt(*c.elem, j, c.opt->value(out), at, b, cap);
     case Kind::Vector: {
@@ -287,7 +334,10 @@ Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at,
       const auto& members = j.get_ref<const Json::object_t&>();
       bool cut = false;
       for (const auto& [key, value] : members) {
-        if (cap.entries != 0 && c.map->size(out) >= cap.entries && !c.map->has(out, key)) {
+        // A key is a text too: one too long is dropped, not cut, since a cut
+        // one could meet another.
+        const bool tooLong = cap.bytes != 0 && key.size() > cap.bytes;
+        if (tooLong || (cap.entries != 0 && c.map->size(out) >= cap.entries && !c.map->has(out, key))) {
           cut = true;
           continue;
         }
@@ -409,7 +459,7 @@ Result<void> DecodeValue(const Codec& c, const Json& j, void* out, Cap limits, B
   // was asked for is no answer at all.
   if (c.kind == Kind::Record && !j.is_object()) return Fail(Mismatch(j, c, Place{}));
   Bounds b{limits, bounded};
-  return DecodeAt(c, j, out, Place{}, b, limits);
+  return DecodeAt(c, j, out, Place{}, b, Cap{limits.bytes, limits.entries});
 }
 
 }  // namespace bd::wire::detail

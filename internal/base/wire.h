@@ -32,7 +32,8 @@
 //    number that fits a float;
 //  - a text or list longer than its Cap (the field's, or the one the decoding
 //    was given) is cut to it: a text on a whole character, a list to its
-//    first entries (a std::array is never cut);
+//    first entries (a std::array is never cut); a number outside its field's
+//    range is brought to the nearer end;
 //  - a value of the wrong JSON type is an error naming the record, the key and
 //    the member's type: `json: cannot read string into Point.x (int64)`.
 //    After an error the target is left partly decoded.
@@ -80,10 +81,11 @@ constexpr FieldDesc Field(std::string_view key, Cap cap) {
 
 // Bounded counts what a decoding cut to its Caps.
 struct Bounded {
-  std::size_t texts = 0;  // texts shortened
-  std::size_t lists = 0;  // lists, maps, arrays and objects shortened
+  std::size_t texts = 0;    // texts shortened
+  std::size_t lists = 0;    // lists, maps, arrays and objects shortened
+  std::size_t numbers = 0;  // numbers brought into their range
 
-  bool Any() const { return texts != 0 || lists != 0; }
+  bool Any() const { return texts != 0 || lists != 0 || numbers != 0; }
   bool operator==(const Bounded&) const = default;
 };
 

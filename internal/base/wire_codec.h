@@ -195,12 +195,16 @@ void* MemberOf(void* record) {
 // Cap bounds what is kept of a value from outside as it is decoded: each text
 // to `bytes`, cut on a whole character, and each list or map (and each array
 // and object of a raw value) to its first `entries`. 0 leaves that side
-// unbounded. Given to a field, it holds for the member and what it contains
-// down to the next record (which has fields of its own); given to a decoding,
-// it holds for every value of the document.
+// unbounded. A field's Cap may also hold its numbers to [lo, hi] (when lo <
+// hi; bounds within ±2^53, so that they are exact as integers too). Given to
+// a field, it holds for the member and what it contains down to the next
+// record (which has fields of its own); given to a decoding, its texts and
+// lists hold for every value of the document.
 struct Cap {
   std::size_t bytes = 0;
   std::size_t entries = 0;
+  double lo = 0;
+  double hi = 0;
 
   bool operator==(const Cap&) const = default;
 };

@@ -98,6 +98,9 @@ struct Listing {
   bd::wire::Raw stats;
   std::optional<std::string> seller;
   std::array<int32_t, 2> at{};
+  double pos = 0;
+  std::optional<int64_t> since;
+  std::vector<int32_t> spots;
   bool operator==(const Listing&) const = default;
 };
 BD_WIRE_RECORD(Listing);
@@ -109,7 +112,10 @@ BD_WIRE_FIELDS(Listing,
                BD_FIELD(icons, "icons", bd::wire::Cap{.entries = 2}),
                BD_FIELD(stats, "stats", bd::wire::Cap{.bytes = 4, .entries = 2}),
                BD_FIELD(seller, "seller", bd::wire::Cap{.bytes = 2}),
-               BD_FIELD(at, "at", bd::wire::Cap{.entries = 1}));
+               BD_FIELD(at, "at", bd::wire::Cap{.entries = 1}),
+               BD_FIELD(pos, "pos", bd::wire::Cap{.lo = 0, .hi = 1}),
+               BD_FIELD(since, "since", bd::wire::Cap{.lo = 0, .hi = 1e12}),
+               BD_FIELD(spots, "spots", bd::wire::Cap{.entries = 3, .lo = -5, .hi = 5}));
 
 }  // namespace shop
 
@@ -375,7 +381,8 @@ TEST(Wire, ManyKeysParseInLinearTimeAndTooManyAreRefused) {
 // Texts and lists from outside are cut as they are decoded, by the field's
 // Cap and by the decoding's limits, whichever is tighter; a text on a whole
 // character, a list to its first entries, a raw value at every depth; a
-// fixed-length list is never cut. Bounded counts what was cut.
+// fixed-length list is never cut. Numbers are brought into their field's
+// range (a place, a time). Bounded counts what was cut.
 TEST(Wire, CapsCutTextsAndListsAsTheyAreDecoded) {
   const std::string text = R"({
     "name": "Maple\u00e9 Hat", "note": "a long note",
@@ -384,7 +391,8 @@ TEST(Wire, CapsCutTextsAndListsAsTheyAreDecoded) {
     "icons": {"a": "1", "b": "2", "c": "3"},
     "stats": {"str": "12345", "dex": [1, 2, 3], "luk": 3},
     "seller": "Bob",
-    "at": [7, 8]
+    "at": [7, 8],
+    "pos": 1.5, "since": -9223372036854775808, "spots": [-2147483648, 4, 2147483647, 9]
   })";
   struct Case {
     const char* name;
@@ -401,8 +409,11 @@ TEST(Wire, CapsCutTextsAndListsAsTheyAreDecoded) {
         .icons = {{"a", "1"}, {"b", "2"}},
         .stats = Json::parse(R"({"str": "1234", "dex": [1, 2]})"),
         .seller = "Bo",
-        .at = {7, 8}},
-       {.texts = 4, .lists = 5}},
+        .at = {7, 8},
+        .pos = 1,
+        .since = 0,
+        .spots = {-5, 4, 5}},
+       {.texts = 4, .lists = 6, .numbers = 4}},
       {"the decoding's limits too",
        {.bytes = 4, .entries = 1},
        {.name = "Mapl",
@@ -412,15 +423,18 @@ TEST(Wire, CapsCutTextsAndListsAsTheyAreDecoded) {
         .icons = {{"a", "1"}},
         .stats = Json::parse(R"({"str": "1234"})"),
         .seller = "Bo",
-        .at = {7, 8}},
-       {.texts = 6, .lists = 4}},
+        .at = {7, 8},
+        .pos = 1,
+        .since = 0,
+        .spots = {-5}},
+       {.texts = 6, .lists = 5, .numbers = 3}},
   };
   for (const Case& c : cases) {
     Bounded counts;
     auto got = UnmarshalCapped<shop::Listing>(text, c.limits, &counts);
     ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().Message();
     EXPECT_EQ(*got, c.want) << c.name << ": " << Marshal(*got);
-    EXPECT_EQ(counts, c.counts) << c.name << ": " << counts.texts << " " << counts.lists;
+    EXPECT_EQ(counts, c.counts) << c.name << ": " << counts.texts << " " << counts.lists << " " << counts.numbers;
   }
   // Within every cap, nothing is cut or counted.
   Bounded none;
@@ -433,6 +447,12 @@ TEST(Wire, CapsCutTextsAndListsAsTheyAreDecoded) {
   into.icons = {{"b", "old"}, {"z", "kept"}};
   ASSERT_TRUE(Decode(Json::parse(R"({"icons": {"a": "1", "b": "2"}})"), into));
   EXPECT_EQ(into.icons, (std::map<std::string, std::string>{{"b", "2"}, {"z", "kept"}}));
+  // A key longer than the texts' limit is dropped whole.
+  Bounded keys;
+  into.icons.clear();
+  ASSERT_TRUE(Decode(Json::parse(R"({"icons": {"long key": "1", "k": "2"}})"), into, {.bytes = 4}, &keys));
+  EXPECT_EQ(into.icons, (std::map<std::string, std::string>{{"k", "2"}}));
+  EXPECT_EQ(keys, (Bounded{.lists = 1}));
 }
 
 // The key limit of an object alone let a document of many objects just under
