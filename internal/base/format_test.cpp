@@ -165,6 +165,7 @@ TEST(Quote, ClipCutsLongTextAndSaysItsLength) {
     EXPECT_EQ(fmt::format("{}", Clip{c.in}), c.bare) << c.in.size();
     EXPECT_EQ(fmt::format("{}", QClip{c.in}), c.quoted) << c.in.size();
   }
+  EXPECT_EQ(fmt::format("{}", Clip{"abcdef", 4}), "abcd… (6 bytes)");
 }
 
 TEST(List, WritesElementsWithTheirOwnFormatters) {
