@@ -94,14 +94,14 @@ namespace detail {
 Json EncodeValue(const Codec& c, const void* value);
 Result<void> DecodeValue(const Codec& c, const Json& j, void* out, Cap limits = {}, Bounded* bounded = nullptr);
 std::string MarshalValue(const Codec& c, const void* value);
-Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out, std::size_t maxKeys, Cap limits = {},
-                            Bounded* bounded = nullptr);
+Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out, std::size_t maxKeys,
+                            std::size_t maxDocumentKeys, Cap limits = {}, Bounded* bounded = nullptr);
 }  // namespace detail
 
 // ParseJSON parses one JSON text in time linear in its length; errors read
 // "json: <reason>". Nesting deeper than kMaxDepth is refused so hostile input
 // cannot exhaust the stack, and an object of more than maxKeys keys or a
-// document of more than kMaxDocumentKeys keys in all (more than any answer or
+// document of more than maxDocumentKeys keys in all (more than any answer or
 // kept file has: many objects just under the first limit would otherwise
 // hold a thread for seconds and take hundreds of MB) so it cannot hold a
 // thread for long. The text the parser last read is quoted in the reason
@@ -109,13 +109,15 @@ Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out, st
 inline constexpr int kMaxDepth = 1000;
 inline constexpr std::size_t kMaxKeys = 10'000;
 inline constexpr std::size_t kMaxDocumentKeys = 500'000;
-Result<Json> ParseJSON(std::string_view text, std::size_t maxKeys = kMaxKeys);
+Result<Json> ParseJSON(std::string_view text, std::size_t maxKeys = kMaxKeys,
+                       std::size_t maxDocumentKeys = kMaxDocumentKeys);
 
 // Unmarshal parses text and decodes it into a fresh T.
 template <class T>
-Result<T> Unmarshal(std::string_view text, std::size_t maxKeys = kMaxKeys) {
+Result<T> Unmarshal(std::string_view text, std::size_t maxKeys = kMaxKeys,
+                    std::size_t maxDocumentKeys = kMaxDocumentKeys) {
   T out{};
-  BD_TRY(detail::UnmarshalValue(detail::kCodec<T>, text, &out, maxKeys));
+  BD_TRY(detail::UnmarshalValue(detail::kCodec<T>, text, &out, maxKeys, maxDocumentKeys));
   return out;
 }
 
@@ -124,7 +126,7 @@ Result<T> Unmarshal(std::string_view text, std::size_t maxKeys = kMaxKeys) {
 template <class T>
 Result<T> UnmarshalCapped(std::string_view text, Cap limits, Bounded* bounded = nullptr) {
   T out{};
-  BD_TRY(detail::UnmarshalValue(detail::kCodec<T>, text, &out, kMaxKeys, limits, bounded));
+  BD_TRY(detail::UnmarshalValue(detail::kCodec<T>, text, &out, kMaxKeys, kMaxDocumentKeys, limits, bounded));
   return out;
 }
 
