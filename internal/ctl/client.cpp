@@ -34,8 +34,8 @@ std::string HTTPError::Text() const { return fmt::format("{} {}: {} {}", method,
 
 void NoteCut(std::string_view method, std::string_view path, const wire::Bounded& cut) {
   if (!cut.Any()) return;
-  applog::Warnf("server: the answer of {} {} was cut to its limits ({} texts, {} lists)", method, Clip{path},
-                cut.texts, cut.lists);
+  applog::Warnf("server: the answer of {} {} was cut to its limits ({} texts, {} lists, {} numbers)", method,
+                Clip{path}, cut.texts, cut.lists, cut.numbers);
 }
 
 bool Unsupported(const Error& err) {

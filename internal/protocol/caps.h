@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "base/clock.h"
 #include "base/wire.h"
 
 namespace bd::protocol {
@@ -29,7 +30,7 @@ inline constexpr wire::Cap List(std::size_t entries) { return {.entries = entrie
 
 // A time in Unix milliseconds, from 1970 to 2200: every age and countdown
 // made from it stays far from the 64-bit and clock limits.
-inline constexpr double kLastUnixMs = 7'258'118'400'000;
+inline constexpr double kLastUnixMs = static_cast<double>(kLastPlausibleUnixMs);
 inline constexpr wire::Cap kUnixMs{.lo = 0, .hi = kLastUnixMs};
 
 // A share of a picture's width or height (a store's place on its minimap).
