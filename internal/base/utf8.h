@@ -1,6 +1,7 @@
 // Writing code points as UTF-8, for the few places that build text from
-// single characters (typed letters, JSON escapes), and cutting UTF-8 text to
-// a byte count on a whole character.
+// single characters (typed letters, JSON escapes), letter case across all
+// of Unicode for names compared without regard to it, and cutting UTF-8 text
+// to a byte count on a whole character.
 #pragma once
 
 #include <cstddef>
@@ -19,5 +20,9 @@ std::string_view CutUtf8(std::string_view s, std::size_t n);
 
 // CutTo shortens s in place as CutUtf8 does and tells whether it cut.
 bool CutTo(std::string& s, std::size_t n);
+
+// LowerUtf8 maps every code point of s to its simple lower case; bytes that
+// are not valid UTF-8 stay as they are.
+std::string LowerUtf8(std::string_view s);
 
 }  // namespace bd
