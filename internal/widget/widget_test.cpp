@@ -288,7 +288,8 @@ TEST_F(WidgetTest, FailedClassRegistrationEndsRunAtOnce) {
 // board, a raw key of hundreds of KB) made that one line 179 KB: the line is
 // cut, and says how long the record was.
 TEST_F(WidgetTest, TheSettingsAtStartAreLoggedCut) {
-  ASSERT_TRUE(WriteFile(SettingsPath(), fmt::format(R"({{"opacity": 80, "kept": "{}"}})", std::string(300'000, 'k'))));
+  ASSERT_TRUE(WriteFileAtomic(SettingsPath(), fmt::format(R"({{"opacity": 80, "kept": "{}"}})", std::string(300'000, 'k')),
+                              fs::perms::owner_read | fs::perms::owner_write));
   applog::ScopedLogCapture log;
   widget_ = Widget::New(SettingsPath(), {}, sim_);
   std::vector<std::string> lines;
