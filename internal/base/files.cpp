@@ -1,7 +1,10 @@
 #include "base/files.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <utility>
 
 #include <fcntl.h>
@@ -73,12 +76,25 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
+// Writers of one path share its temporary name, so they take turns: two
+// tasks writing the same picture at once each truncated and renamed the
+// other's half-written file. Paths are spread over a few locks by their
+// absolute form; two paths that meet on one lock only wait for each other.
+std::mutex& WriterLock(const std::filesystem::path& path) {
+  static std::array<std::mutex, 61> locks;
+  std::error_code ec;
+  std::filesystem::path whole = std::filesystem::absolute(path, ec);
+  if (ec) whole = path;
+  return locks[std::hash<std::string>{}(whole.lexically_normal().string()) % locks.size()];
+}
+
 }  // namespace
 
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
                              std::filesystem::perms mode, TempName temp) {
   const std::string name = DisplayName(path);
   if (!path.has_filename()) return Failf("write {}: no file name", name);
+  std::lock_guard turn(WriterLock(path));
   // Built by appending: g++ 12 warns falsely (-Wrestrict) on "." + string.
   std::string tmpName = path.filename().string() + ".tmp";
   if (temp == TempName::DotPrefix) tmpName.insert(tmpName.begin(), '.');

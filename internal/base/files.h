@@ -25,8 +25,8 @@ enum class TempName {
 // (created or truncated), is flushed to disk, and is then renamed over path;
 // the folder is flushed last. On any failure the temporary file is removed and
 // the old file is left as it was. Errors read "write client.json: <cause>",
-// naming the file without its folder. Two writers of one path at once must be
-// serialised by the caller: they share the temporary name.
+// naming the file without its folder. Writers of one path in this process
+// take turns (they share the temporary name); the last one's content stays.
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
                              std::filesystem::perms mode, TempName temp = TempName::DotPrefix);
 

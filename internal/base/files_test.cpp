@@ -1,10 +1,12 @@
 #include "base/files.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -116,6 +118,31 @@ TEST_F(Files, WriteOverAStaleTemporaryFile) {
   EXPECT_EQ(Slurp(p), "new") << "the stale bytes are truncated away";
   EXPECT_EQ(ModeOf(p), 0600u) << "a stale temporary file's mode is not kept";
   EXPECT_FALSE(fs::exists(dir_ / ".client.json.tmp"));
+}
+
+// Two tasks writing the same picture at once shared its temporary name: one
+// renamed the other's half-written file into place, or found it gone and
+// failed. Writers of one path take turns: every write succeeds and the file
+// always holds one writer's whole content, never a mix.
+TEST_F(Files, WritersOfOnePathTakeTurns) {
+  const fs::path p = dir_ / "mob.png";
+  const std::string a(64 << 10, 'a'), b(96 << 10, 'b');
+  std::atomic<int> failed{0}, torn{0};
+  auto writer = [&](const std::string& content, const fs::path& spelt) {
+    for (int i = 0; i < 60; ++i) {
+      if (!WriteFileAtomic(spelt, content, perms(0644))) ++failed;
+      const std::string now = Slurp(p);
+      if (now != a && now != b) ++torn;
+    }
+  };
+  // The same file spelt two ways is still one path.
+  std::thread one(writer, a, p);
+  std::thread two(writer, b, dir_ / "." / "mob.png");
+  one.join();
+  two.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(Names(dir_), (std::set<std::string>{"mob.png"})) << "no temporary left";
 }
 
 TEST_F(Files, TemporaryNameFollowsTheChoice) {

@@ -249,7 +249,6 @@ Reach ReachOf(std::string_view host) {
                      std::to_string(a[15]));
     }
     if ((a[0] & 0xFE) == 0xFC) return Reach::kPrivate;                  // fc00::/7, unique local
-    if (a[0] == 0xFE && (a[1] & 0xC0) == 0x80) return Reach::kPrivate;  // fe80::/10, link-local
     return Reach::kPublic;
   }
   std::array<unsigned char, 4> a{};
@@ -258,7 +257,6 @@ Reach ReachOf(std::string_view host) {
     if (a[0] == 10) return Reach::kPrivate;
     if (a[0] == 172 && (a[1] & 0xF0) == 16) return Reach::kPrivate;
     if (a[0] == 192 && a[1] == 168) return Reach::kPrivate;
-    if (a[0] == 169 && a[1] == 254) return Reach::kPrivate;
     return Reach::kPublic;
   }
   if (h == "localhost") return Reach::kLoopback;

@@ -596,7 +596,10 @@ void TipMinimap(const protocol::MarketListing& l, const Painting& p, const std::
     if (ask) ask(l.minimap);
     return;
   }
-  if (l.posX && l.posY) v.at = std::pair{static_cast<int>(*l.posX * 1000), static_cast<int>(*l.posY * 1000)};
+  // Shares of the minimap (held to 0..1 as the listing is decoded), in
+  // thousandths.
+  const auto share = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 1000); };
+  if (l.posX && l.posY) v.at = std::pair{share(*l.posX), share(*l.posY)};
 }
 
 void DrawListingTip(const Dc& dc, const TipView& v, Painting& p) {

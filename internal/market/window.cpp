@@ -26,7 +26,9 @@ int Logical(int device, double scale) { return static_cast<int>(std::ceil(device
 }  // namespace
 
 std::chrono::seconds RefreshPeriod(int64_t refreshSec) {
-  return std::chrono::seconds(std::max<int64_t>(refreshSec > 0 ? refreshSec : 60, 10));
+  // Bounded before it becomes a duration: a server's huge period overflowed
+  // the timer's milliseconds and refreshed without pause.
+  return std::chrono::seconds(std::clamp<int64_t>(refreshSec > 0 ? refreshSec : 60, 10, kLongestRefresh.count()));
 }
 
 bool MarketOpen() { return gOpen.load(); }

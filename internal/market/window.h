@@ -47,7 +47,8 @@ inline constexpr std::chrono::milliseconds kLiveEvery{5000};
 inline constexpr std::chrono::milliseconds kFreshFor{6000};
 
 // RefreshPeriod is the refresh timer's period for the servers' RefreshSec:
-// 60 s when it is 0 or less, never below 10 s.
+// 60 s when it is 0 or less, never below 10 s nor above an hour.
+inline constexpr std::chrono::seconds kLongestRefresh{3600};
 std::chrono::seconds RefreshPeriod(int64_t refreshSec);
 
 // MarketOpen tells whether the Market is open now (the capture loop reads

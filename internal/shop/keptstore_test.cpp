@@ -75,6 +75,10 @@ TEST(KeptFile, BadRecordsAreRefusedWithAReason) {
       {R"({"character":7})", "kept store: character is not a text"},
       {R"({"area":[1,2,3]})", "kept store: area is not four numbers"},
       {R"({"at":"yesterday"})", "kept store: at: "},
+      // Times the clock can hold, yet no kept store's: ages made from them
+      // overflowed.
+      {R"({"at":"1677-09-22T00:00:00Z"})", "kept store: at: 1677-09-22T00:00:00Z is no plausible time"},
+      {R"({"at":"2262-04-11T00:00:00Z"})", "kept store: at: 2262-04-11T00:00:00Z is no plausible time"},
       {R"({"items":{}})", "saved store: "},
   };
   for (const auto& c : cases) {
@@ -82,6 +86,20 @@ TEST(KeptFile, BadRecordsAreRefusedWithAReason) {
     ASSERT_FALSE(k) << c.text;
     EXPECT_TRUE(k.error().Message().starts_with(c.error)) << k.error().Message();
   }
+}
+
+// Places and areas are bounded as they are read: a place is a share of the
+// map's picture, an area frame pixels, and sale times plausible ones.
+TEST(KeptFile, PlacesAreasAndSaleTimesAreBoundedAsRead) {
+  Result<KeptStore> k = DecodeKept(
+      R"({"place":[1e300,-5],"area":[-9223372036854775808,0,9223372036854775807,10],)"
+      R"("sales":[{"slot":0,"qty":1,"seenAt":-9223372036854775808},{"slot":1,"qty":1,"seenAt":9223372036854775807}],"items":[]})");
+  ASSERT_TRUE(k) << k.error().Message();
+  EXPECT_EQ(k->place, (std::array<double, 2>{1, 0}));
+  EXPECT_EQ(k->area, (std::array<int64_t, 4>{-(1 << 20), 0, 1 << 20, 10}));
+  ASSERT_EQ(k->saved.sales.size(), 2u);
+  EXPECT_EQ(k->saved.sales[0].seenAt, 0);
+  EXPECT_EQ(k->saved.sales[1].seenAt, kLastPlausibleUnixMs);
 }
 
 TEST(FileKeeper, WritesPrivatelyReadsBackAndClears) {

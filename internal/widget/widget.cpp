@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "applog/log.h"
+#include "base/format.h"
 #include "hotkeys/owners.h"
 #include "settingsfile/file.h"
 #include "ui/pump.h"
@@ -16,6 +17,14 @@
 namespace bd::widget {
 
 namespace msg = platform::msg;
+
+namespace {
+
+// The most of the settings record the start's log line shows: every setting
+// of a real file fits, a board or table widths of hundreds of KB do not.
+constexpr std::size_t kSettingsLogBytes = 16 << 10;
+
+}  // namespace
 
 Widget::Widget(std::filesystem::path settingsPath, feature::Callbacks callbacks, platform::Platform& p,
                settingsfile::Loaded loaded)
@@ -132,8 +141,10 @@ std::unique_ptr<Widget> Widget::New(std::filesystem::path settingsPath, feature:
   settingsfile::Loaded loaded = settingsfile::LoadSettings(settingsPath);
   std::unique_ptr<Widget> w(new Widget(settingsPath, std::move(callbacks), p, std::move(loaded)));
   const settingsfile::Settings& s = *w->settings_;
+  // Cut: values kept for other features (a board, column widths) can make
+  // the record hundreds of KB, and one line of the log is no place for them.
   applog::Notef("settings at start ({}): {}", w->settingsPath_.filename().string(),
-                settingsfile::EncodeSettings(s, false));
+                Clip{settingsfile::EncodeSettings(s, false), kSettingsLogBytes});
   if (s.tab != 1) w->clientSection_ = static_cast<int>(s.tab);
   applog::SetDebug(s.debugLog);
   w->plugOwn();

@@ -437,6 +437,24 @@ TEST_F(WidgetTest, FailedClassRegistrationEndsRunAtOnce) {
   EXPECT_EQ(widget_->Window(), platform::Handle::kNone);
 }
 
+// The start logs the settings record, but a value kept for a feature (a
+// board, a raw key of hundreds of KB) made that one line 179 KB: the line is
+// cut, and says how long the record was.
+TEST_F(WidgetTest, TheSettingsAtStartAreLoggedCut) {
+  ASSERT_TRUE(WriteFileAtomic(SettingsPath(), fmt::format(R"({{"opacity": 80, "kept": "{}"}})", std::string(300'000, 'k')),
+                              fs::perms::owner_read | fs::perms::owner_write));
+  applog::ScopedLogCapture log;
+  widget_ = Widget::New(SettingsPath(), {}, sim_);
+  std::vector<std::string> lines;
+  for (const std::string& line : log.Lines()) {
+    if (line.starts_with("NOTE settings at start (widget.json): {")) lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 1u) << log.Text().substr(0, 2'000);
+  EXPECT_LT(lines[0].size(), 17'000u);
+  EXPECT_THAT(lines[0], HasSubstr("\"opacity\":80"));
+  EXPECT_THAT(lines[0], ::testing::EndsWith(" bytes)"));
+}
+
 // Two owners of one control would take each other's clicks: the widget
 // does not start, and says which number and whose.
 TEST_F(WidgetTest, TwoOwnersOfOneControlStopTheWidgetAtStart) {

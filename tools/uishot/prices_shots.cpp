@@ -13,6 +13,7 @@
 #include "prices/draw.h"
 #include "prices/keys.h"
 #include "prices/tab.h"
+#include "protocol/caps.h"
 #include "ui/icon_cache.h"
 #include "ui/item_card.h"
 #include "vistrel/dropcard.h"
@@ -152,6 +153,12 @@ int PricesShots(const fs::path& folder) {
                  PriceInfo{.show = true, .item = "Mystery Box", .notFound = true});
   failed |= Shot(folder / "prices-error.png", false, {},
                  PriceInfo{.show = true, .item = "Red Potion", .err = "Prices are not available right now"});
+  // A server's looked-up name of thousands of characters: it arrives cut to
+  // a line, and the popup gives it a bounded room, cut with "…".
+  PriceInfo named = ilbi;
+  named.item = std::string(6'000, 'W').substr(0, protocol::kLineBytes);
+  failed |= Shot(folder / "prices-long-name.png", false, {prices::kSourceVelmadex}, named);
+  failed |= Shot(folder / "prices-long-name-wide.png", false, {prices::kSourceAll, true}, named);
   return failed;
 }
 
