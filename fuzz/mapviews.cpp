@@ -20,11 +20,7 @@ namespace w = bd::worldmap;
 const bd::WallTime kNow = bd::FromUnixMillis(1772716029000);
 
 const std::filesystem::path& File() {
-  static const std::filesystem::path file = [] {
-    auto d = std::filesystem::temp_directory_path() / ("bd-fuzz-mapviews-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d / w::kViewsFile;
-  }();
+  static const std::filesystem::path file = bd::fuzz::Scratch("mapviews", ::getpid()) / w::kViewsFile;
   return file;
 }
 

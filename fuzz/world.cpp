@@ -25,11 +25,7 @@ namespace p = bd::protocol;
 
 // Folder is a folder of this process for the kept world file.
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("bd-fuzz-world-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
+  static const std::filesystem::path dir = bd::fuzz::Scratch("world", ::getpid());
   return dir;
 }
 
