@@ -77,8 +77,8 @@ Result<KeptStore> DecodeKept(std::string_view text) {
 }
 
 bool KeptFits(const KeptStore& k, WallTime now) {
-  return !k.character.empty() && !k.mapID.empty() && !k.saved.items.empty() && now - k.at <= kKeptFor &&
-         k.at - now <= kKeptAhead;
+  return !k.character.empty() && !k.mapID.empty() && !k.saved.items.empty() && k.at >= now - kKeptFor &&
+         k.at <= now + kKeptAhead;
 }
 
 FileKeeper::FileKeeper(std::filesystem::path path, std::function<void(std::string_view)> log)
