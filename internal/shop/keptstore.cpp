@@ -82,6 +82,11 @@ Result<KeptStore> DecodeKept(std::string_view text) {
   return k;
 }
 
+bool KeptFits(const KeptStore& k, WallTime now) {
+  return !k.character.empty() && !k.mapID.empty() && !k.saved.items.empty() && k.at >= now - kKeptFor &&
+         k.at <= now + kKeptAhead;
+}
+
 FileKeeper::FileKeeper(std::filesystem::path path, std::function<void(std::string_view)> log)
     : path_(std::move(path)), log_(std::move(log)) {}
 
@@ -154,9 +159,7 @@ void StoreWatch::takeUp(WallTime now) {
   tookUp_ = true;
   std::optional<KeptStore> k = keep_->Load();
   if (!k) return;
-  const bool fits = !k->character.empty() && !k->mapID.empty() && !k->saved.items.empty() &&
-                    now - k->at <= kKeptFor && k->at - now <= kKeptAhead;
-  if (!fits) {
+  if (!KeptFits(*k, now)) {
     keep_->Clear();
     return;
   }

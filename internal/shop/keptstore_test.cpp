@@ -102,6 +102,30 @@ TEST(KeptFile, PlacesAreasAndSaleTimesAreBoundedAsRead) {
   EXPECT_EQ(k->saved.sales[1].seenAt, kLastPlausibleUnixMs);
 }
 
+TEST(KeptFile, FitsForTwelveHoursAndAMinuteAhead) {
+  const WallTime now = kT0 + std::chrono::hours(100);
+  const struct {
+    const char* what;
+    WallTime at;
+    bool want;
+  } cases[] = {
+      {"kept now", now, true},
+      {"12 hours ago", now - hours(12), true},
+      {"a second longer ago", now - hours(12) - seconds(1), false},
+      {"a minute ahead", now + seconds(60), true},
+      {"further ahead", now + seconds(61), false},
+      {"never", WallTime{}, false},
+  };
+  for (const auto& c : cases) {
+    KeptStore k = Sample();
+    k.at = c.at;
+    EXPECT_EQ(KeptFits(k, now), c.want) << c.what;
+  }
+  KeptStore none = Sample();
+  none.character.clear();
+  EXPECT_FALSE(KeptFits(none, Sample().at)) << "no character";
+}
+
 TEST(FileKeeper, WritesPrivatelyReadsBackAndClears) {
   testkit::TempDir dir;
   std::vector<std::string> logs;
