@@ -362,6 +362,8 @@ void CheckClient(Controller& app, TickRun& run) {
                       c.scanner.get());
   CheckParty(app, args);
   CheckChannel(app, args);
+  run.facts.titleScreen = c.loginAt == run.facts.now;
+  run.facts.black = c.channels.Black();
 
   const auto& st = run.facts.status;
   run.facts.mapId = run.mapId == "unknown" || !protocol::Measurable(run.mapId, "") ? std::string() : run.mapId;

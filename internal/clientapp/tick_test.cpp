@@ -317,23 +317,40 @@ TEST(Scenario, WholeClientChecksLookAgainOnlyAtANewPictureAndAtTheirPace) {
   }
 }
 
+// TitleProbe keeps, for each tick that read the bar, whether the features
+// were told of a title screen and of a missing bar.
+class TitleProbe final : public feature::Feature {
+ public:
+  std::string_view Name() const override { return "title probe"; }
+  void Read(const feature::TickFacts& f) override { seen.push_back({f.titleScreen, f.barGone}); }
+  std::vector<std::pair<bool, bool>> seen;
+};
+
 // The login screen's channel and world wait for the character: they reach
 // the snapshot once the name gate has settled on the character that enters.
+// While the login screen shows, the features hear of it on that very tick
+// (the store counts its window gone there, not merely out of sight).
 TEST(Scenario, TheLoginScreensChannelIsTakenOverOnceTheCharacterSettles) {
   if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
   Rig rig;
   auto engine = readGame(rig);
   ASSERT_TRUE(engine);
   applog::ScopedLogCapture log;
+  auto probe = std::make_unique<TitleProbe>();
+  TitleProbe& titles = *probe;
+  rig.app->features.Add(std::move(probe));
 
   testkit::FrameSpec login;
   login.login = testkit::LoginSpec{"Scania", 7};
   platform::Handle game = rig.addGame(login);
   ticks(rig, 2);
   EXPECT_EQ(snapshots(rig.server).back().value("channel", 0), 0);
+  ASSERT_FALSE(titles.seen.empty());
+  EXPECT_EQ(titles.seen.back(), std::pair(true, true)) << "the title screen, and no bar";
 
   show(rig, game, testkit::FrameSpec());
   ticks(rig, 3);
+  EXPECT_EQ(titles.seen.back(), std::pair(false, false)) << "the game again";
   const json last = snapshots(rig.server).back();
   EXPECT_EQ(last["channel"], 7);
   EXPECT_EQ(last["world"], "Scania");

@@ -78,6 +78,8 @@ struct TickFacts {
   bool barGone = false;      // nothing was read with the bar in plain view
   bool scanned = false;      // the status bar was read
   bool blind = false;        // the server's map is not trusted (after a black screen)
+  bool black = false;        // the game shows a black screen (a channel or map change)
+  bool titleScreen = false;  // the game shows its login or character-select screen on this tick
   bool outsideMap = false;
   img::Rect client;          // the game's client area, on screen
 

@@ -79,7 +79,8 @@ TEST(SearchFromOutside, ARightClickOnAListingOpensTheMapSearchingItsItem) {
     if (!info) return std::nullopt;
     return *info;
   };
-  ASSERT_TRUE(Soon([&] { return marketWin() && marketWin()->visible; }));
+  // The window takes clicks once it faded in.
+  ASSERT_TRUE(Soon([&] { return marketWin() && marketWin()->visible && marketWin()->alpha.value_or(255) == 255; }));
   ASSERT_TRUE(Soon([&] { return market->controller()->Held().page.items.size() == 1; }));
   EXPECT_FALSE(world->Window()->IsOpen());
 

@@ -237,7 +237,8 @@ void DrawHead(const Dc& dc, const Scene& sc, Painting& p) {
     PaintBox(dc, {1, 1, l.w - 2, 35}, t[gfx::kPanel], 0, t[gfx::kPanel]);
     const int tw = ui::TextW(dc, "Market", Font::kScTitle);
     dc.Text("Market", {12, 0, tw + 2, 36}, t[gfx::kAccent], Font::kScTitle);
-    ui::DrawHeaderPicture(dc, p.Icons(dc.Scale()), gfx::HeaderPicture("menu_market"), tw + 20, 36, 30);
+    ui::DrawHeaderPicture(dc, p.Icons(dc.Scale()), gfx::HeaderPicture(sc.insights ? "menu_insights" : "menu_market"),
+                          tw + 20, 36, 30);
   } else {
     PaintBoxAround(dc, {0, 0, l.w, l.h}, t[gfx::kBg], 12, t[gfx::kBg], hole);
   }
@@ -463,12 +464,20 @@ void DrawMarket(const Dc& dc, Scene& sc, Painting& p) {
   if (!sc.form) sc.form = &noForm;
   sc.paint = &p;
   DrawHead(dc, sc, p);
+  const Layout& l = sc.layout;
   if (sc.insights) {
     sc.insights(dc);
+    // The Insights footer: the size button and where the figures come from.
+    int limit = CtlAt(l, kOpacity).x;
+    if (l.Has(kFitSize)) {
+      MkButton(dc, sc, kFitSize, "Fit size", false);
+      limit = CtlAt(l, kFitSize).x;
+    }
+    DimText(dc, "Sales and listings come from players' Brannockdale clients; sellers stay anonymous.",
+            {10, l.footTop + 4, limit - 18, 22});
   } else {
     DrawListingsTab(dc, sc);
   }
-  const Layout& l = sc.layout;
   ui::AlphaSlider(dc, l.alphaIcon, MarketOpacity(sc.settings), Font::kScTiny, l.alphaTrack, l.alphaLabel);
   ui::Grip(dc, CtlAt(l, kGrip));
 }

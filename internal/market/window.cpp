@@ -152,6 +152,8 @@ void Window::Open() {
   if (f_.setTimer) f_.setTimer(kTimerLive, kLiveEvery);
   if (sides_.atTab) sides_.atTab(false);
   Sync();
+  // The window exists now: the page asked above sweeps over it.
+  if (asked_ && f_.sweep) f_.sweep(true);
   if (insights_.opened && f_.settings && OnInsights(f_.settings())) insights_.opened();
   if (f_.redrawWidget) f_.redrawWidget();
 }
@@ -194,13 +196,19 @@ void Window::Ask(bool reset) {
   protocol::MarketQuery q = form_.Query();
   q.cursor = cursor_;
   asked_ = true;
-  if (f_.ask) f_.ask(q);
+  if (f_.ask) {
+    f_.ask(q);
+    if (f_.sweep) f_.sweep(true);
+  }
   if (f_.setTimer) f_.setTimer(kTimerRefresh, RefreshPeriod(box_.RefreshSec()));
 }
 
 void Window::Answered() {
-  if (!open_) return;
   const Info info = box_.Market();
+  // The controller tells of the ask itself first ("Loading…"); only the
+  // answer ends the wait the sweep shows.
+  if (!info.loading && f_.sweep) f_.sweep(false);
+  if (!open_) return;
   if (info.live) {
     Merged m = LiveMerge(shownIDs_, info.page.items, first_, hover_);
     first_ = m.first;

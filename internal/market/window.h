@@ -103,6 +103,9 @@ struct Face {
   std::function<bool()> create;
   std::function<void(img::Point)> moveTo;
   std::function<void()> show;
+  // sweep starts (true) or ends the refresh sweep over the window while it
+  // waits for the server's answer.
+  std::function<void(bool on)> sweep;
   std::function<void()> hide;
   std::function<void(const Layout&, const Info&, std::optional<Rect> glow)> present;
   std::function<void(const std::vector<ui::Hint>&, double scale)> hints{};

@@ -127,6 +127,9 @@ struct Replay : Fixture {
   }
   // Paced runs after every tick (empty: nothing to wait for).
   std::function<void()> paced;
+  // What the ticks tell of the screen: no status bar; the login or
+  // character-select screen.
+  bool barGone = false, titleScreen = false;
   // Run ticks for the given time; readable: the game's window was read.
   void Run(std::chrono::milliseconds d, bool readable = true) {
     for (auto end = now + d; now < end;) {
@@ -135,6 +138,8 @@ struct Replay : Fixture {
       f.status = std::make_shared<const protocol::ClientStatus>(Status({}, false));
       f.name = "Brannock";
       f.scanned = readable;
+      f.barGone = barGone;
+      f.titleScreen = titleScreen;
       if (readable) {
         f.look = &picture;
         store.Read(f);
@@ -215,6 +220,29 @@ TEST(StoreFeature, ReplayOfAStoreFromItsSetUpToItsClosing) {
   r.Run(75s);
   EXPECT_EQ(r.LastBeat()["state"], "closed");
   EXPECT_EQ(r.store.HoldsExp(Facts(r.now, true)), "") << "the store closed: the meter counts again";
+}
+
+// At the login or character-select screen the character has left the game:
+// the store's window is gone, reported closed once the grace is over. A
+// loading screen without the status bar only keeps the store listed.
+TEST(StoreFeature, TheTitleScreenClosesTheStoreALoadingScreenKeepsIt) {
+  Replay r;
+  r.Show(State::kOwnOpen, testing::kPots);
+  r.Run(5s);
+  ASSERT_EQ(r.Status(), "Store open · listed on the market");
+
+  r.sight.shown = false;
+  r.barGone = true;
+  r.Run(30s);
+  EXPECT_EQ(r.Status(), "Store open · listed on the market") << "a loading screen";
+  EXPECT_EQ(r.LastBeat()["state"], "open");
+
+  r.titleScreen = true;
+  r.Run(2s);
+  EXPECT_EQ(r.Status(), "Store window gone · reported closed");
+  EXPECT_EQ(r.LastBeat()["state"], "open") << "within the grace";
+  r.Run(75s);
+  EXPECT_EQ(r.LastBeat()["state"], "closed");
 }
 
 // WidgetReplay runs the same ticks with the store plugged into the control

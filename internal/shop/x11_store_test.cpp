@@ -134,8 +134,9 @@ TEST(StoreX11, TheFedStoreWindowShowsOnTheX11Desktop) {
   EXPECT_EQ(info->owner, widget->Window());
   EXPECT_NE(p.Desktop().Foreground(), h) << "the store window took the focus";
 
-  // The live store switched off: its window goes.
-  store.Watch()->SetOn(false);
+  // The live store switched off (its switch keeps the setting): its window
+  // goes.
+  host.SaveSetting(std::string(kLiveStoreKey), false);
   ticks(1s);
   EXPECT_EQ(store.Shown().status, "Live Store is off");
   EXPECT_TRUE(WaitFor([&] {

@@ -262,12 +262,42 @@ void WorldMapFeature::MapArrived(const std::string& mapId) {
   });
 }
 
+std::string WorldMapFeature::MapName(std::string_view mapId) {
+  if (!world_ || mapId.empty()) return {};
+  if (std::string name = world_->MapName(mapId); !name.empty()) return name;
+  // A map of no spot of the world (a hidden or inner map) still has the
+  // name its kept view gives it; the capture thread never waits for the file.
+  if (auto view = views_->TryView(mapId, Now())) return view->mapName;
+  return {};
+}
+
+std::optional<std::pair<double, double>> WorldMapFeature::PlaceOnMap(const img::Image& frame, double scale,
+                                                                     std::string_view mapId) {
+  if (!band_) return std::nullopt;
+  return band_->PlaceOnMap(frame, scale, mapId, Now());
+}
+
+void WorldMapFeature::OpenMapAt(const std::string& mapId) {
+  if (!window_ || mapId.empty()) return;
+  window_->OpenAt(mapId);
+}
+
+std::optional<protocol::VistrelView> WorldMapFeature::KeptView(std::string_view mapId) {
+  if (!views_ || mapId.empty()) return std::nullopt;
+  return views_->TryView(mapId, Now());
+}
+
 void WorldMapFeature::GameAway(bool away) {
   if (away && nav_) nav_->Stop();
 }
 
 void WorldMapFeature::TickEnd(const feature::TickFacts& facts) {
   if (nav_) nav_->SetGameGone(!facts.gameFound);
+}
+
+void WorldMapFeature::Read(const feature::TickFacts& facts) {
+  // A tick that read the status bar, while its one picture is at hand: the
+  // HP watch and the navigation look at it.
   if (!watcher_ || !facts.scanned) return;
   Reading r;
   r.client = facts.client;

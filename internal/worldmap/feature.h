@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "feature/feature.h"
+#include "feature/worldmaps.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "worldmap/band.h"
@@ -36,7 +37,7 @@ namespace bd::worldmap {
 // it is missing or cannot be read.
 std::string InstallStamp();
 
-class WorldMapFeature final : public feature::Feature {
+class WorldMapFeature final : public feature::Feature, public feature::WorldMaps {
  public:
   // cache is the picture cache shared with the other windows that show game
   // pictures; all are the assembled features, among which the Market is
@@ -56,6 +57,7 @@ class WorldMapFeature final : public feature::Feature {
   void Plug(widget::Iface& face) override;
   void Start(feature::Host& host) override;
   void Stop() override;
+  void Read(const feature::TickFacts& facts) override;
   void TickEnd(const feature::TickFacts& facts) override;
   void GameAway(bool away) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
@@ -72,6 +74,13 @@ class WorldMapFeature final : public feature::Feature {
   void SetMapArrived(std::function<void(const std::string&)> arrived) { arrived_ = std::move(arrived); }
   // RefreshWorld asks the server for the world and its pictures on a task.
   void RefreshWorld();
+
+  // What the other features may ask of the world map.
+  std::string MapName(std::string_view mapId) override;
+  std::optional<std::pair<double, double>> PlaceOnMap(const img::Image& frame, double scale,
+                                                      std::string_view mapId) override;
+  void OpenMapAt(const std::string& mapId) override;
+  std::optional<protocol::VistrelView> KeptView(std::string_view mapId) override;
 
   // After Start.
   World& WorldData() { return *world_; }

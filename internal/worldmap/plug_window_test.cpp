@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "feature/testhost.h"
+#include "hpbar/hpbar.h"
 #include "platform/sim/sim_platform.h"
 #include "protocol/account.h"
 #include "testkit/soon.h"
@@ -117,6 +119,62 @@ TEST(PluggedWorldMap, TheNavigationDrivesItsWindow) {
   widget->Close();
   runner.Join();
   f.Stop();
+  fs::remove_all(dir);
+}
+
+// The reading tick's one picture is at hand while the features read it
+// (never at the tick's end): the HP watch reads the bar in it and closes the
+// open world map when the character is hit.
+TEST(PluggedWorldMap, TheHPWatchReadsTheTicksPictureAndClosesTheMapOnAHit) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  sim.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, 2560, 1440), img::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-hp-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto widget = widget::Widget::New(dir / "widget.json", {}, sim);
+  widget::Iface face(*widget);
+  feature::TestHost host;
+  WorldMapFeature f;
+  std::atomic<int> closes{0};
+  WorldSink sink;
+  sink.closeWorldMap = [&] { ++closes; };
+  f.SetSink(sink);
+  f.Plug(face);
+  f.Start(host);
+  host.Wait();
+  f.WorldMapOpened(true);
+
+  const img::Rect client = img::Rect::XYWH(0, 0, 1366, 768);
+  // A frame whose HP gauge alone is drawn, red for px pixels.
+  struct Gauge final : feature::Look {
+    img::Rect client;
+    int px = 0;
+    img::Image Picture() override {
+      img::Image im(client);
+      im.Fill(client, {20, 20, 24, 255});
+      const img::Rect g = hpbar::regions::kHPGauge.At(roi::DefaultLayout(client));
+      im.Fill(img::Rect{g.x0, g.y0, g.x0 + px, g.y1}, {220, 50, 40, 255});
+      return im;
+    }
+    std::vector<img::Rect> Covers() const override { return {}; }
+    double Scale() const override { return 1; }
+    ocr::Engine* Ocr() override { return nullptr; }
+  } look;
+  look.client = client;
+  feature::TickFacts facts;
+  facts.gameFound = facts.windowFound = facts.scanned = true;
+  facts.client = client;
+  for (const int px : {84, 54}) {
+    look.px = px;
+    facts.look = &look;
+    f.Read(facts);
+    facts.look = nullptr;
+    f.TickEnd(facts);
+  }
+  EXPECT_EQ(closes.load(), 1) << "the fall of the gauge closed the map";
+  f.Stop();
+  host.Wait();
   fs::remove_all(dir);
 }
 

@@ -86,6 +86,22 @@ TEST_F(TravelDesk, TheTabsButtonAndTheFloatingButtonOpenTheMap) {
   EXPECT_TRUE(Soon([this] { return feature_.Window()->IsOpen(); })) << "a click on the button opens the map";
 }
 
+// The floating button hides while the character is outside any map (a
+// cash shop, a loading screen), where the map has nothing to show, and comes
+// back with the next map.
+TEST_F(TravelDesk, TheFloatingButtonHidesOutsideAMap) {
+  ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
+  face_->ClickControl(travel::kButton);
+  ASSERT_TRUE(Soon([this] { return Button() && Button()->visible; }));
+  feature::ClientInfo info;
+  info.outsideMap = true;
+  face_->SetClient(info);
+  EXPECT_TRUE(Soon([this] { return !Button()->visible; }));
+  info.outsideMap = false;
+  face_->SetClient(info);
+  EXPECT_TRUE(Soon([this] { return Button()->visible; }));
+}
+
 TEST_F(TravelDesk, TheShortcutTogglesTheMap) {
   ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
   // Our own window in front: the shortcut is put in force.

@@ -96,7 +96,7 @@ struct Rig {
   std::unique_ptr<worldmap::WorldMapWindow> win;
   std::map<std::string, std::shared_ptr<const img::Image>> pictures;
 
-  explicit Rig(bool light) {
+  explicit Rig(bool light, double scale = 1.0) {
     sim.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, 1920, 1080), img::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
     game = img::Rect::XYWH(277, 60, 1366, 768);
     platform::sim::NewWindow stand;
@@ -112,6 +112,7 @@ struct Rig {
     o.settings = [this] { return s; };
     o.update = [this](const std::function<void(settingsfile::Settings&)>& f) { f(s); };
     o.game = [this] { return gameWindow; };
+    o.scale = [scale] { return scale; };
     o.view.panel = [this] { return panel; };
     o.view.trail = [this] { return trail; };
     o.view.star = [](const std::string&, bool) {};
@@ -184,6 +185,26 @@ int ViewShots(const fs::path& folder, const worldmap::WorldMapInfo& world) {
     rig.sim.SimWindows().MovePointer(rig.Screen(sp.x, sp.y));
     rig.Pump();
     failed |= Write(folder / "mapview-zoomed-light.png", rig.Shot());
+  }
+  // The view's glows at both scales: the pointer on the favourite star (a
+  // gold halo), and on another map than the player's the Navigate button
+  // glowing purple.
+  for (const auto& [name, scale] : {std::pair{"mapview-glow-1x.png", 1.0}, {"mapview-glow-1.5x.png", 1.5}}) {
+    Rig rig(false, scale);
+    if (!rig.Open(world, "1000")) return 1;
+    rig.win->ShowMapView("1010");
+    rig.panel = FieldPanel("1010");
+    rig.win->Sync();
+    const worldmap::MapViewLayout& l = rig.win->ViewLayout();
+    const auto at = [&](worldmap::Rect r) {
+      return platform::Point{rig.win->At().x + static_cast<int>((r.x + r.w / 2) * scale),
+                             rig.win->At().y + static_cast<int>((r.y + r.h / 2) * scale)};
+    };
+    rig.sim.SimWindows().MovePointer(at(l.portals));
+    rig.Pump();
+    rig.sim.SimWindows().MovePointer(at(l.star));
+    rig.Pump();
+    failed |= Write(folder / name, rig.Shot());
   }
   {
     // The map chosen, its data not here yet.

@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,12 +20,14 @@
 #include "protocol/vistrel.h"
 #include "vistrel/board.h"
 #include "vistrel/drawer.h"
+#include "vistrel/dropcard.h"
 #include "vistrel/keys.h"
 #include "vistrel/model.h"
 #include "vistrel/paint.h"
 #include "vistrel/tab.h"
 #include "vistrel/tip.h"
 #include "ui/icon_cache.h"
+#include "ui/item_card.h"
 #include "widget/language.h"
 #include "widget/render.h"
 #include "widget/view.h"
@@ -125,6 +129,47 @@ int Write(const Shot& shot, const vistrel::Info& info, const std::filesystem::pa
   }
   const auto out = folder / shot.name;
   return bd::uishot::WriteShot(canvas, out);
+}
+
+// DropCard writes a drop's item card as the monsters window shows it with
+// the map's item records at hand: the item's description, its stats, its
+// shop price and the other monsters that drop it.
+int DropCard(double scale, const std::filesystem::path& out) {
+  const protocol::VistrelDrop drop{.id = "1002067", .name = "Green Headband", .rate = "2.5%"};
+  std::map<std::string, protocol::VistrelDrop> cards;
+  cards[drop.id] = protocol::VistrelDrop{
+      .id = "1002067",
+      .name = "Green Headband",
+      .rate = "2.5%",
+      .type = "hat",
+      .typeLabel = "Hat",
+      .desc = "A cloth headband dyed the green of the Deep Thicket's moss.",
+      .stats = {{"Req Lev", "10"}, {"DEF", "7"}, {"HP", "+15"}, {"Upgrades", "7"}},
+      .sell = 250,
+      .elsewhere = {"Thornback Boar", "Moss Snail", "Green Mushroom"},
+      .elsewhereN = 5};
+  auto painter = Painter::New(scale);
+  const Theme& t = ThemeOf(false);
+  const Canvas probe(1, 1);
+  const Dc measure(probe, *painter, t);
+  const std::vector<ui::CardLine> lines = vistrel::DropCardLines(measure, cards, drop);
+  const int w = vistrel::kDropCardW, h = ui::CardHeight(lines);
+  Canvas canvas(static_cast<int>(std::lround(w * scale)) + 32, static_cast<int>(std::lround(h * scale)) + 32);
+  const Dc dc(canvas, *painter, t);
+  dc.Fill({0, 0, canvas.Width(), canvas.Height()}, Rgb(0x14161a), 0, Rgb(0x14161a));
+  {
+    Canvas card(static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale)));
+    const Dc cdc(card, *painter, t);
+    ui::DrawItemCard(cdc, lines, w, h);
+    card.Flush();
+    cairo_set_source_surface(canvas.Context(), cairo_get_target(card.Context()), 16, 16);
+    cairo_paint(canvas.Context());
+  }
+  if (auto written = canvas.WritePng(out); !written) {
+    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
+    return 1;
+  }
+  return 0;
 }
 
 // HoverDrop writes the window with its drops drawer, a row of the drawer
@@ -369,5 +414,8 @@ int MonstersShots(const std::filesystem::path& folder) {
   failed |= Tips(*info, true, folder / "monsters-tips-light.png");
   failed |= TabShots(folder);
   failed |= HoverDrop(*info, folder / "hoverprice-monsters-drop.png");
+  for (const auto& [name, scale] : {std::pair{"monsters-dropcard-1x.png", 1.0}, {"monsters-dropcard-1.5x.png", 1.5}}) {
+    failed |= DropCard(scale, folder / name);
+  }
   return failed;
 }

@@ -71,6 +71,7 @@ struct TabShot {
   // ui sets the tab's state from what a first paint drew (an overlay, a
   // drag); the picture is the paint after it.
   std::function<void(trends::UIState&, const trends::TabScene&)> ui{};
+  double scale = kScale;
 };
 
 // TabPicture draws the Market window on its Insights tab.
@@ -97,12 +98,13 @@ int TabPicture(const TabShot& shot, const trends::Fixture& fx, const fs::path& f
   trends::UIState ui;
   trends::TabPaint paint;
   paint.pictures = StandinPictures();
-  auto painter = gfx::Painter::New(kScale);
-  auto zoomed = gfx::Painter::New(kScale * ts.zoom);
+  auto painter = gfx::Painter::New(shot.scale);
+  auto zoomed = gfx::Painter::New(shot.scale * ts.zoom);
   sc.insights = [&](const gfx::Dc& dc) { trends::PaintTab(dc, *zoomed, ts, ui, paint); };
   const gfx::Theme& t = gfx::ThemeOf(shot.light);
   auto draw = [&] {
-    auto canvas = std::make_unique<gfx::Canvas>(static_cast<int>(sc.layout.w * kScale), static_cast<int>(sc.layout.h * kScale));
+    auto canvas = std::make_unique<gfx::Canvas>(static_cast<int>(sc.layout.w * shot.scale),
+                                                static_cast<int>(sc.layout.h * shot.scale));
     const gfx::Dc dc(*canvas, *painter, t);
     market::Painting p;
     market::DrawMarket(dc, sc, p);
@@ -287,6 +289,10 @@ int TrendsShots(const fs::path& folder) {
   const TabShot tabs[] = {
       {.file = "trends-board-dark.png"},
       {.file = "trends-board-light.png", .light = true},
+      // The Insights tab's head (its picture) and foot (the note on the
+      // sellers, the size button) at both scales.
+      {.file = "market-insights-1x.png", .w = 1000, .h = 700},
+      {.file = "market-insights-1.5x.png", .w = 1000, .h = 700, .scale = 1.5},
       {.file = "trends-loading.png",
        .w = 1000,
        .h = 700,

@@ -1,8 +1,8 @@
-#include "mappanel/nav_button.h"
+#include "worldmap/nav_button.h"
 
 #include "worldmap/navpics.h"
 
-namespace bd::mappanel {
+namespace bd::worldmap {
 
 double NavGlowStrength(int state) {
   switch (state) {
@@ -21,7 +21,7 @@ const gfx::Pixels& NavPix::Pixels(int state, int w, int h, int pad) {
   const auto key = std::make_pair(state, std::make_pair(w, h));
   if (auto it = pix_.find(key); it != pix_.end()) return it->second;
   const bool lit = state == kNavHovered || state == kNavPressed;
-  const std::shared_ptr<const img::Image> picture = worldmap::NavPicture(lit ? "navigate-on" : "navigate-off");
+  const std::shared_ptr<const img::Image> picture = NavPicture(lit ? "navigate-on" : "navigate-off");
   gfx::GlowSpec glow;
   glow.r = kNavGlow.r, glow.g = kNavGlow.g, glow.b = kNavGlow.b;
   glow.blur = pad;
@@ -39,4 +39,4 @@ void DrawNavButton(const gfx::Dc& dc, ui::Presenter& presenter, NavPix& cache, g
   presenter.Queue({dc.Device(r.x), dc.Device(r.y + down), w, h, pix});
 }
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldmap

@@ -1,10 +1,10 @@
-#include "mappanel/nav_button.h"
+#include "worldmap/nav_button.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-namespace bd::mappanel {
+namespace bd::worldmap {
 namespace {
 
 // MarginAlpha is the strongest alpha in the picture's outer margin of m
@@ -42,4 +42,4 @@ TEST(NavButtonPixels, GlowByStateMadeOncePerStateAndSize) {
 }
 
 }  // namespace
-}  // namespace bd::mappanel
+}  // namespace bd::worldmap

@@ -12,11 +12,11 @@
 #include "gfx/pictures.h"
 #include "ui/present.h"
 
-namespace bd::mappanel {
+namespace bd::worldmap {
 
 // The button's states: enabled, hovered, pressed (2 pixels lower) and
 // disabled (greyed, no glow).
-enum NavLook : int { kNavEnabled = 0, kNavHovered = 1, kNavPressed = 2, kNavDisabled = 3 };
+enum NavState : int { kNavEnabled = 0, kNavHovered = 1, kNavPressed = 2, kNavDisabled = 3 };
 // The glow's colour and its margin, logical pixels.
 inline constexpr gfx::GlowSpec::Rgb kNavGlow{176, 64, 255};
 inline constexpr int kNavGlowMargin = 8;
@@ -40,4 +40,4 @@ class NavPix {
 // DrawNavButton queues the button in r (logical) on presenter.
 void DrawNavButton(const gfx::Dc& dc, ui::Presenter& presenter, NavPix& cache, gfx::Rect r, int state);
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldmap
