@@ -30,6 +30,14 @@ enum class TempName {
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
                              std::filesystem::perms mode, TempName temp = TempName::DotPrefix);
 
+// PathUtf8 is the path as UTF-8 text, for C libraries that open files by a
+// char name (the program declares UTF-8 its code page on Windows, where
+// path::c_str() is wide) and for text shown or logged.
+std::string PathUtf8(const std::filesystem::path& p);
+
+// PathFromUtf8 is the path that UTF-8 text names.
+std::filesystem::path PathFromUtf8(std::string_view s);
+
 // ErrNotExist is the sentinel found with Is in the error of reading a missing file.
 const Error& ErrNotExist();
 

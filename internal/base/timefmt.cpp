@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/format.h"
+#include "base/systime.h"
 
 namespace bd {
 namespace {
@@ -43,15 +44,15 @@ Civil UtcCivil(WallTime t) {
                int(weekday(sys_days(days)).c_encoding())};
 }
 
-// LocalCivil reads the process's time zone (TZ, tzset) through localtime_r.
+// LocalCivil reads the process's time zone (TZ, tzset) through the C library.
 Civil LocalCivil(WallTime t) {
   int64_t secs, nanos;
   SplitSeconds(t, secs, nanos);
   time_t tt = static_cast<time_t>(secs);
   struct tm tm {};
-  if (localtime_r(&tt, &tm) == nullptr) return UtcCivil(t);
+  if (!LocalTm(tt, tm)) return UtcCivil(t);
   return Civil{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-               tm.tm_sec,         nanos,         tm.tm_gmtoff, tm.tm_wday};
+               tm.tm_sec,         nanos,         UtcOffsetSeconds(tt, tm), tm.tm_wday};
 }
 
 void AppendOffset(std::string& out, long offset) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
+
 namespace bd {
 namespace {
 
@@ -19,14 +21,14 @@ class ScopedTZ {
  public:
   explicit ScopedTZ(const char* tz) {
     if (const char* v = std::getenv("TZ")) old_ = v;
-    setenv("TZ", tz, 1);
+    SetEnv("TZ", tz);
     tzset();
   }
   ~ScopedTZ() {
     if (old_) {
-      setenv("TZ", old_->c_str(), 1);
+      SetEnv("TZ", old_->c_str());
     } else {
-      unsetenv("TZ");
+      UnsetEnv("TZ");
     }
     tzset();
   }

@@ -1,11 +1,12 @@
 #include "ctl/http.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
+#include "base/addr.h"
 #include "base/ascii.h"
 #include "base/clock.h"
 #include "base/format.h"
@@ -377,15 +378,16 @@ bool IsLoopbackHost(std::string_view host) {
   std::string h(host);
   if (h.size() >= 2 && h.front() == '[' && h.back() == ']') {
     h = h.substr(1, h.size() - 2);
-    in6_addr a6{};
-    if (inet_pton(AF_INET6, h.c_str(), &a6) != 1) return false;
-    if (IN6_IS_ADDR_LOOPBACK(&a6)) return true;
+    const auto a6 = ParseIPv6(h);
+    if (!a6) return false;
+    static constexpr std::array<uint8_t, 16> kLoopback6 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    static constexpr std::array<uint8_t, 12> kMapped4 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (*a6 == kLoopback6) return true;
     // An IPv4 address written as IPv6 (::ffff:127.0.0.1) reaches the same host.
-    return IN6_IS_ADDR_V4MAPPED(&a6) && a6.s6_addr[12] == 127;
+    return std::equal(kMapped4.begin(), kMapped4.end(), a6->begin()) && (*a6)[12] == 127;
   }
-  in_addr a4{};
-  if (inet_pton(AF_INET, h.c_str(), &a4) != 1) return false;
-  return (ntohl(a4.s_addr) >> 24) == 127;
+  const auto a4 = ParseIPv4(h);
+  return a4 && (*a4)[0] == 127;
 }
 
 std::string_view CutUTF8(std::string_view s, std::size_t n) { return CutUtf8(s, n); }

@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include "base/files.h"
+#include "base/systime.h"
 #include "logbundle/logbundle.h"
 #include "testkit/tempdir.h"
 
@@ -69,7 +70,7 @@ std::map<std::string, std::tm> ZipTimes(const fs::path& p) {
     zip_stat_t st;
     zip_stat_index(z, i, 0, &st);
     std::tm tm{};
-    localtime_r(&st.mtime, &tm);
+    LocalTm(st.mtime, tm);
     out[st.name] = tm;
   }
   zip_discard(z);

@@ -1,11 +1,11 @@
 // The Windows topic of the sim backend: classes, windows, queues and timers.
-#include <unistd.h>
 
 #include <algorithm>
 
 #include "base/ascii.h"
+#include "base/proc.h"
 #include "platform/errors.h"
-#include "platform/posix/folders.h"
+#include "platform/host_system.h"
 #include "platform/sim/window_system.h"
 
 namespace bd::platform::sim {
@@ -55,8 +55,8 @@ Result<Handle> WindowSystem::Create(const WindowParams& p) {
     Record r;
     r.handle = h = Handle{desktop_.nextHandle_++};
     r.own = true;
-    r.pid = static_cast<uint32_t>(::getpid());
-    if (auto exe = posix::ExecutablePath()) r.exe = exe->string();
+    r.pid = ProcessId();
+    if (auto exe = HostSystem().ExecutablePath()) r.exe = exe->string();
     r.title = p.title;
     r.className = p.className;
     r.window = r.client = p.rect;
