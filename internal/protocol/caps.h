@@ -25,8 +25,14 @@ inline constexpr wire::Cap kRef{.bytes = kRefBytes};
 
 // A list of one-line texts (server names, stat names, a route step's board).
 inline constexpr wire::Cap Lines(std::size_t entries) { return {.bytes = kLineBytes, .entries = entries}; }
+// An item's stat and extra lines, as a tooltip shows them.
+inline constexpr wire::Cap kDetails = Lines(64);
+
 // A list of records, each bounded by its own fields.
 inline constexpr wire::Cap List(std::size_t entries) { return {.entries = entries}; }
+
+// The days of a price or trend chart: a few years of them.
+inline constexpr wire::Cap kDays = List(2'000);
 
 // A time in Unix milliseconds, from 1970 to 2200: every age and countdown
 // made from it stays far from the 64-bit and clock limits.

@@ -12,11 +12,8 @@ namespace {
 // A listing's card shows its stat rows and details one line each: a real
 // item has a dozen or two.
 constexpr wire::Cap kStatRows = List(64);
-// The raw stats and each further detail: objects and lists of a few dozen.
-constexpr wire::Cap kDetails{.bytes = kLineBytes, .entries = 64};
 // A page of listings or of sales, an item's days and outside sources.
 constexpr wire::Cap kPageItems = List(1'000);
-constexpr wire::Cap kDays = List(2'000);
 constexpr wire::Cap kSources = List(32);
 // The market's realms and filters.
 constexpr wire::Cap kServers = Lines(256);

@@ -10,7 +10,6 @@ namespace {
 
 // A store holds at most a few dozen slots; the reply's lists name them.
 constexpr wire::Cap kSlots = List(256);
-constexpr wire::Cap kDetails{.bytes = kLineBytes, .entries = 64};
 
 }  // namespace
 

@@ -12,12 +12,10 @@ namespace {
 // The board's lists: days of a chart, points of a trend line, rows of a
 // table. A real board has a few thousand items (the answer's limit holds
 // them) and a few hundred of each other row.
-constexpr wire::Cap kDays = List(2'000);
 constexpr wire::Cap kSpark = List(400);
 constexpr wire::Cap kRows = List(2'000);
 constexpr wire::Cap kIndexes = List(64);
 constexpr wire::Cap kCats{.bytes = kLineBytes, .entries = 2'000};  // by category name, each of days
-constexpr wire::Cap kDetails{.bytes = kLineBytes, .entries = 64};
 
 }  // namespace
 
