@@ -228,10 +228,12 @@ TEST(BoardSync, ABoardPastTheSizeRuleIsCleanedBeforeItIsSent) {
   const auto [board, from] = r.sink.With([&] { return r.sink.boards.at(0); });
   EXPECT_EQ(board, std::optional<std::string>(sent)) << "the window takes the board as sent";
 
-  // A kept text that is no board is not sent at all.
+  // A kept text that is no board is not sent at all, and nothing is armed
+  // to try it again (the timer's task ends rather than sleeping).
+  applog::ScopedLogCapture log;
   r.sync->Changed("[1]", r.account);
   r.clock.Advance(1s);
-  ASSERT_TRUE(testkit::AsleepAgain(r.clock, 1));
+  ASSERT_TRUE(Soon([&] { return log.Text().find("the kept board is no board and is not sent") != std::string::npos; }));
   EXPECT_EQ(r.Count("PUT"), 1u);
 }
 
