@@ -17,7 +17,7 @@ constexpr wire::Cap kSpark = List(400);
 constexpr wire::Cap kRows = List(2'000);
 constexpr wire::Cap kIndexes = List(64);
 constexpr wire::Cap kCats{.bytes = kLineBytes, .entries = 2'000};  // by category name, each of days
-constexpr wire::Cap kDetails{.bytes = kLineBytes, .entries = 64};
+constexpr wire::Cap kTrendDetails{.bytes = kLineBytes, .entries = 64};
 
 }  // namespace
 
@@ -88,7 +88,7 @@ BD_WIRE_FIELDS(MarketTrendsNew,
                BD_FIELD(type, "type", OmitEmpty, kLine),
                BD_FIELD(cat, "cat", OmitEmpty, kLine),
                BD_FIELD(rarity, "rarity", OmitEmpty),
-               BD_FIELD(extra, "extra", OmitEmpty, kDetails),
+               BD_FIELD(extra, "extra", OmitEmpty, kTrendDetails),
                BD_FIELD(price, "price"),
                BD_FIELD(bundle, "bundle"),
                BD_FIELD(qty, "qty"),
@@ -108,7 +108,7 @@ BD_WIRE_FIELDS(MarketTrendsSale,
                BD_FIELD(bundle, "bundle"),
                BD_FIELD(units, "units"),
                BD_FIELD(total, "total"),
-               BD_FIELD(extra, "extra", OmitEmpty, kDetails),
+               BD_FIELD(extra, "extra", OmitEmpty, kTrendDetails),
                BD_FIELD(typical, "typical", OmitEmpty));
 
 BD_WIRE_FIELDS(MarketTrendsOut,
