@@ -107,6 +107,10 @@ std::string FormatRFC3339(WallTime t, bool utc) {
   return Rfc3339(utc ? UtcCivil(t) : LocalCivil(t), true);
 }
 
+std::string FormatKeptTime(WallTime t) {
+  return t == WallTime{} ? std::string("0001-01-01T00:00:00Z") : FormatRFC3339(t, false);
+}
+
 std::string FormatRFC3339Seconds(WallTime t) { return Rfc3339(UtcCivil(t), false); }
 
 Result<WallTime> ParseRFC3339(std::string_view s) {

@@ -28,6 +28,11 @@ std::string FormatLogTime(WallTime t);
 // dropped: "2026-03-05T13:07:09.5Z". utc=false writes the local time and offset.
 std::string FormatRFC3339(WallTime t, bool utc = true);
 
+// FormatKeptTime writes a time a kept data file carries ("checked", "used"):
+// FormatRFC3339 in local time with its offset, and the zero time as
+// "0001-01-01T00:00:00Z", the time that never was.
+std::string FormatKeptTime(WallTime t);
+
 // FormatRFC3339Seconds writes t in UTC without a fraction: "2026-03-05T13:07:09Z".
 std::string FormatRFC3339Seconds(WallTime t);
 

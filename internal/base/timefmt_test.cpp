@@ -92,6 +92,15 @@ TEST(FormatRFC3339, TrimsTheFractionAndWritesTheOffset) {
   }
 }
 
+TEST(FormatKeptTime, LocalWithOffsetAndTheZeroTime) {
+  const WallTime t = FromUnixMillis(1772716029000);  // 2026-03-05T13:07:09Z
+  ScopedTZ tz("CET-1");
+  EXPECT_EQ(FormatKeptTime(t + 250ms), "2026-03-05T14:07:09.25+01:00");
+  EXPECT_EQ(FormatKeptTime(WallTime{}), "0001-01-01T00:00:00Z");
+  // What is written reads back as the same time.
+  EXPECT_EQ(ParseRFC3339(FormatKeptTime(t)).value(), t);
+}
+
 TEST(ParseRFC3339, ReadsEveryAllowedForm) {
   const WallTime t = Utc(2026, 3, 5, 13, 7, 9);
   struct Case {

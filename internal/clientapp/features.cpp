@@ -13,6 +13,7 @@
 #include "notices/feature.h"
 #include "ocr/ocr.h"
 #include "prices/feature.h"
+#include "quests/feature.h"
 #include "shades/plug.h"
 #include "shop/storefeature.h"
 #include "shop/tiphelp.h"
@@ -43,6 +44,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<trends::TrendsFeature>(&f));
   f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));
   f.Add(std::make_unique<mappanel::MapPanelFeature>(pictures, &f));
+  f.Add(std::make_unique<quests::QuestsFeature>(pictures, &f));
   f.Add(std::make_unique<prices::PricesFeature>(tips));
 }
 

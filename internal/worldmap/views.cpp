@@ -37,14 +37,12 @@ BD_WIRE_FIELDS(ViewsDisk, BD_FIELD(stamp, "stamp"), BD_FIELD(dataRev, "dataRev",
 
 namespace {
 
-constexpr std::string_view kZeroTime = "0001-01-01T00:00:00Z";
 // The file holds at most kMaxViews views of at most kMaxViewBytes each: a
 // larger file is none of ours (a 188 MB file once took 2.9 GB to read), and
 // its keys stay within what such a file can hold.
 constexpr std::size_t kMaxFileBytes = 32 << 20;
 constexpr std::size_t kMaxFileKeys = 2'000'000;
 
-std::string TimeText(WallTime t) { return t == WallTime{} ? std::string(kZeroTime) : FormatRFC3339(t, false); }
 // TimeOf reads a kept time; one that is no time or lies outside what a kept
 // time can be (near the clock's limits, where ages overflow) is none.
 WallTime TimeOf(std::string_view s) {
@@ -306,7 +304,7 @@ void MapViews::SaveLocked() {
   }
   ViewsDisk disk{.stamp = stampKept_, .dataRev = dataRev_, .views = {}};
   for (const auto& [id, k] : views_) {
-    ViewDisk d{.view = std::nullopt, .v = k.ver, .checked = TimeText(k.checked), .used = TimeText(k.used),
+    ViewDisk d{.view = std::nullopt, .v = k.ver, .checked = FormatKeptTime(k.checked), .used = FormatKeptTime(k.used),
                .unknown = k.unknown};
     if (!k.unknown) d.view = k.view;
     disk.views.emplace(id, std::move(d));
