@@ -10,7 +10,7 @@ namespace {
 
 // A store holds at most a few dozen slots; the reply's lists name them.
 constexpr wire::Cap kSlots = List(256);
-constexpr wire::Cap kDetails{.bytes = kLineBytes, .entries = 64};
+constexpr wire::Cap kStoreDetails{.bytes = kLineBytes, .entries = 64};
 
 }  // namespace
 
@@ -19,11 +19,11 @@ BD_WIRE_FIELDS(StoreItem,
                BD_FIELD(itemId, "itemId", kRef),
                BD_FIELD(name, "name", kLine),
                BD_FIELD(type, "type", kLine),
-               BD_FIELD(stats, "stats", OmitEmpty, kDetails),
+               BD_FIELD(stats, "stats", OmitEmpty, kStoreDetails),
                BD_FIELD(price, "price"),
                BD_FIELD(qty, "qty"),
                BD_FIELD(bundle, "bundle", OmitEmpty),
-               BD_FIELD(extra, "extra", OmitEmpty, kDetails));
+               BD_FIELD(extra, "extra", OmitEmpty, kStoreDetails));
 
 BD_WIRE_FIELDS(StoreSale,
                BD_FIELD(slot, "slot"),

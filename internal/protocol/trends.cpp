@@ -12,12 +12,12 @@ namespace {
 // The board's lists: days of a chart, points of a trend line, rows of a
 // table. A real board has a few thousand items (the answer's limit holds
 // them) and a few hundred of each other row.
-constexpr wire::Cap kDays = List(2'000);
+constexpr wire::Cap kTrendDays = List(2'000);
 constexpr wire::Cap kSpark = List(400);
 constexpr wire::Cap kRows = List(2'000);
 constexpr wire::Cap kIndexes = List(64);
 constexpr wire::Cap kCats{.bytes = kLineBytes, .entries = 2'000};  // by category name, each of days
-constexpr wire::Cap kDetails{.bytes = kLineBytes, .entries = 64};
+constexpr wire::Cap kTrendsDetails{.bytes = kLineBytes, .entries = 64};
 
 }  // namespace
 
@@ -35,7 +35,7 @@ BD_WIRE_FIELDS(MarketTrendsToday,
                BD_FIELD(listed, "listed"),
                BD_FIELD(newListings, "new"),
                BD_FIELD(stores, "stores"),
-               BD_FIELD(days, "days", NullEmpty, kDays),
+               BD_FIELD(days, "days", NullEmpty, kTrendDays),
                BD_FIELD(cats, "cats", OmitEmpty, kCats));
 
 BD_WIRE_FIELDS(MarketTrendsItem,
@@ -88,7 +88,7 @@ BD_WIRE_FIELDS(MarketTrendsNew,
                BD_FIELD(type, "type", OmitEmpty, kLine),
                BD_FIELD(cat, "cat", OmitEmpty, kLine),
                BD_FIELD(rarity, "rarity", OmitEmpty),
-               BD_FIELD(extra, "extra", OmitEmpty, kDetails),
+               BD_FIELD(extra, "extra", OmitEmpty, kTrendsDetails),
                BD_FIELD(price, "price"),
                BD_FIELD(bundle, "bundle"),
                BD_FIELD(qty, "qty"),
@@ -108,7 +108,7 @@ BD_WIRE_FIELDS(MarketTrendsSale,
                BD_FIELD(bundle, "bundle"),
                BD_FIELD(units, "units"),
                BD_FIELD(total, "total"),
-               BD_FIELD(extra, "extra", OmitEmpty, kDetails),
+               BD_FIELD(extra, "extra", OmitEmpty, kTrendsDetails),
                BD_FIELD(typical, "typical", OmitEmpty));
 
 BD_WIRE_FIELDS(MarketTrendsOut,
