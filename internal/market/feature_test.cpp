@@ -190,7 +190,7 @@ TEST_F(PluggedMarket, FadesInAndSweepsWhileAPageIsOnItsWay) {
   EXPECT_FALSE(band() && band()->visible) << "the page came: the band faded out";
   // The widget goes while the fake clock still stands.
   widget_->Close();
-  runner_.join();
+  runner_.Join();
   host_.Wait();
 }
 
