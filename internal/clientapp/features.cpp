@@ -17,6 +17,7 @@
 #include "shades/plug.h"
 #include "shop/storefeature.h"
 #include "shop/tiphelp.h"
+#include "statswin/feature.h"
 #include "trends/feature.h"
 #include "vistrel/feature.h"
 #include "worldmap/feature.h"
@@ -42,6 +43,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<shop::StoreFeature>(&f, tips));
   f.Add(std::make_unique<market::MarketFeature>(&f, pictures));
   f.Add(std::make_unique<trends::TrendsFeature>(&f));
+  f.Add(std::make_unique<statswin::StatsFeature>());
   f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));
   f.Add(std::make_unique<mappanel::MapPanelFeature>(pictures, &f));
   f.Add(std::make_unique<quests::QuestsFeature>(pictures, &f));

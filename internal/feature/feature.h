@@ -176,6 +176,10 @@ class Feature {
   // StatusPolled hands the server's good answer, once per good poll, after
   // the controller stored it. Poll task.
   virtual void StatusPolled(const protocol::ClientStatus& /*status*/) {}
+  // RunsChanged tells that the server's EXP runs changed: a run was stored,
+  // or the player reset a map's statistics or deleted them all. Capture
+  // thread or a task.
+  virtual void RunsChanged() {}
 };
 
 // Features is the assembled list, called in the order of assembly.
@@ -205,6 +209,7 @@ class Features {
   // order of assembly; empty when none holds it.
   std::string HoldsExp(const TickFacts& facts);
   void StatusPolled(const protocol::ClientStatus& status);
+  void RunsChanged();
 
  private:
   std::vector<std::unique_ptr<Feature>> list_;

@@ -62,6 +62,7 @@ void WorldMapFeature::Plug(widget::Iface& face) {
   if (!sink_.setTravelHome)
     sink_.setTravelHome = [win](img::Rect game, int barTop) { win->SetTravelHome(game, barTop); };
   if (!sink_.closeWorldMap) sink_.closeWorldMap = [win] { win->RequestClose(); };
+  PlugStats();
   market::MarketFeature* m = all_ ? all_->Find<market::MarketFeature>() : nullptr;
   if (m && !sink_.closeMarket) sink_.closeMarket = [m] { m->RequestClose(); };
   if (m && !sink_.marketOpen) sink_.marketOpen = [m] { return m->IsOpen(); };
@@ -156,6 +157,29 @@ void WorldMapFeature::Plug(widget::Iface& face) {
   if (!navSink_.closeWorldMap) navSink_.closeWorldMap = [win] { win->RequestClose(); };
 }
 
+void WorldMapFeature::PlugStats() {
+  // The statistics answer into the world map's one record of them, which
+  // the panels that show them read; until those exist nothing is drawn
+  // from it, so nothing needs waking yet.
+  feature::ExpStats* es = all_ ? all_->Find<feature::ExpStats>() : nullptr;
+  if (!es) return;
+  expStats_ = es;
+  stats_ = std::make_unique<MapStats>(
+      MapStats::Hooks{.onMapStats = [es](const std::string& mapId) { es->AskMapStats(mapId); }});
+  MapStats* ms = stats_.get();
+  es->AddSink({
+      .setStatsMaps = [ms](std::string live, std::vector<std::string> characters,
+                           std::vector<protocol::StatsMapItem> maps) {
+        ms->SetStatsMaps(std::move(live), std::move(characters), std::move(maps));
+      },
+      .setMapStats = [ms](protocol::MapStatsBundle bundle,
+                          std::string note) { ms->SetMapStats(std::move(bundle), std::move(note)); },
+      .setMapStatsNote = [ms](std::string mapId,
+                              std::string note) { ms->SetMapStatsNote(std::move(mapId), std::move(note)); },
+      .cleared = [ms] { ms->Clear(); },
+  });
+}
+
 void WorldMapFeature::Start(feature::Host& host) {
   host_ = &host;
   const std::filesystem::path data = host.DataDir();
@@ -232,6 +256,7 @@ void WorldMapFeature::FollowBackdrop() {
 }
 
 void WorldMapFeature::WorldMapOpened(bool open) {
+  if (open && expStats_) expStats_->MapsWanted();
   if (favPanel_ && open) favPanel_->Opened();
   if (travel_.mapOpened) travel_.mapOpened();
   if (!open && face_ != nullptr && window_) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "feature/expstats.h"
 #include "feature/feature.h"
 #include "feature/worldmaps.h"
 #include "piclib/cache.h"
@@ -23,6 +24,7 @@
 #include "worldmap/favourites.h"
 #include "worldmap/favpanel.h"
 #include "worldmap/hpwatch.h"
+#include "worldmap/mapstats.h"
 #include "worldmap/routectl.h"
 #include "worldmap/navwin.h"
 #include "worldmap/sink.h"
@@ -101,9 +103,13 @@ class WorldMapFeature final : public feature::Feature, public feature::WorldMaps
   // TheBackdrop is the window over the game that closes the world map and
   // the Market on a click; null until the widget's window exists.
   Backdrop* TheBackdrop() { return backdrop_.get(); }
+  // Stats holds the statistics' answers for the world map's panels; null
+  // without a widget or in a program without the statistics.
+  MapStats* Stats() { return stats_.get(); }
 
  private:
   void CheckNavigate(const feature::TickFacts& facts, double scale);
+  void PlugStats();
   void FollowBackdrop();
 
   std::shared_ptr<piclib::Cache> cache_;
@@ -112,6 +118,8 @@ class WorldMapFeature final : public feature::Feature, public feature::WorldMaps
   std::unique_ptr<NavWindow> navWin_;
   std::unique_ptr<FavPanel> favPanel_;
   std::unique_ptr<Backdrop> backdrop_;
+  std::unique_ptr<MapStats> stats_;
+  feature::ExpStats* expStats_ = nullptr;
   widget::Iface* face_ = nullptr;
   TravelFollow travel_;
   WorldSink sink_;

@@ -210,5 +210,57 @@ TEST(PluggedWorldMap, TheFavouritesListReachesThePanel) {
   fs::remove_all(dir);
 }
 
+// The statistics' feature, as the world map meets it: what it was asked and
+// the setters it was handed.
+struct FakeExpStats final : feature::Feature, feature::ExpStats {
+  std::string_view Name() const override { return "fake stats"; }
+  void AddSink(feature::ExpStatsSink s) override { sink = std::move(s); }
+  void MapsWanted() override { ++wanted; }
+  void AskMapStats(const std::string& mapId) override { asked.push_back(mapId); }
+  void AskAllStats() override {}
+  void GoalChanged(std::string, int64_t, std::string) override {}
+  feature::ExpStatsSink sink;
+  std::atomic<int> wanted{0};
+  std::vector<std::string> asked;
+};
+
+TEST(PluggedWorldMap, TheStatisticsAnswerIntoItsRecordAndOpeningAsksForTheList) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-stats-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto widget = widget::Widget::New(dir / "widget.json", {}, sim);
+  widget::Iface face(*widget);
+  feature::TestHost host;
+  feature::Features all;
+  all.Add(std::make_unique<FakeExpStats>());
+  FakeExpStats& stats = *all.Find<FakeExpStats>();
+  WorldMapFeature f(std::make_shared<piclib::Cache>(), &all);
+  f.Plug(face);
+  f.Start(host);
+  host.Wait();
+  ASSERT_NE(f.Stats(), nullptr);
+  f.WorldMapOpened(true);
+  f.WorldMapOpened(false);
+  EXPECT_EQ(stats.wanted, 1);
+  f.Stats()->AskMapStats("100");
+  EXPECT_EQ(stats.asked, (std::vector<std::string>{"100"}));
+  ASSERT_TRUE(stats.sink.setStatsMaps && stats.sink.setMapStats && stats.sink.cleared);
+  stats.sink.setStatsMaps("Mai", {"Mai"}, {{.id = "100", .chars = {0}}});
+  stats.sink.setMapStats({.mapId = "100"}, "");
+  EXPECT_TRUE(f.Stats()->StatsShownFor("100"));
+  EXPECT_TRUE(f.Stats()->Data().has);
+  stats.sink.cleared();
+  EXPECT_FALSE(f.Stats()->StatsShownFor("100"));
+  EXPECT_FALSE(f.Stats()->Data().has);
+  f.Stop();
+  fs::remove_all(dir);
+
+  // Without the statistics there is no record, and opening asks nobody.
+  WorldMapFeature alone;
+  EXPECT_EQ(alone.Stats(), nullptr);
+}
+
 }  // namespace
 }  // namespace bd::worldmap

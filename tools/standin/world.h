@@ -16,6 +16,7 @@
 #include "protocol/account.h"
 #include "protocol/measurement.h"
 #include "protocol/notification.h"
+#include "protocol/stats.h"
 #include "protocol/status.h"
 #include "protocol/vistrel.h"
 #include "protocol/world.h"
@@ -55,6 +56,7 @@ struct World {
   std::vector<protocol::StoredMeasurement> runs;
   std::vector<protocol::Favourite> favourites;
   std::vector<protocol::QuestPin> pins;
+  std::map<std::string, protocol::ExpGoal, std::less<>> goals;  // by character
 
   // Load reads the monster view and makes the rest; an error names the file.
   static Result<void> Load(World& w, WorldOptions o, int64_t nowMs);
