@@ -1,6 +1,8 @@
 #include "base/systime.h"
 
 #include <chrono>
+#include <exception>
+#include <string>
 
 #ifdef _WIN32
 #include <cstdlib>
@@ -41,6 +43,18 @@ bool PosixZoneTm(const char* rule, std::time_t t, std::tm& out) {
   }
 }
 
+// PosixZoneAbbreviation is the short name a POSIX TZ rule gives t; false
+// when rule is no such rule.
+bool PosixZoneAbbreviation(const char* rule, std::time_t t, std::string& out) {
+  try {
+    const Posix::time_zone zone{rule};
+    out = zone.get_info(date::sys_seconds{std::chrono::seconds(t)}).abbrev;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 #endif
 
@@ -77,6 +91,20 @@ long UtcOffsetSeconds(std::time_t t, const std::tm& local) {
   const auto fields = sys_days(ymd).time_since_epoch() + hours(local.tm_hour) + minutes(local.tm_min) +
                       seconds(local.tm_sec);
   return static_cast<long>(duration_cast<seconds>(fields).count() - static_cast<long long>(t));
+}
+
+std::string ZoneAbbreviation(std::time_t t, const std::tm& local) {
+#ifdef _WIN32
+  const char* rule = std::getenv("TZ");
+  std::string name;
+  if (rule != nullptr && rule[0] != '\0' && PosixZoneAbbreviation(rule, t, name)) return name;
+  ::_tzset();
+  const char* own = _tzname[local.tm_isdst > 0 ? 1 : 0];
+  return own != nullptr ? std::string(own) : std::string();
+#else
+  (void)t;
+  return local.tm_zone != nullptr ? std::string(local.tm_zone) : std::string();
+#endif
 }
 
 }  // namespace bd

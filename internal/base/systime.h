@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 namespace bd {
 
@@ -18,5 +19,11 @@ bool UtcTm(std::time_t t, std::tm& tm);
 // UtcOffsetSeconds is how far local, the local fields of t, lie east of UTC:
 // 3600 for 13:00 local at 12:00 UTC.
 long UtcOffsetSeconds(std::time_t t, const std::tm& local);
+
+// ZoneAbbreviation is the short name of the process's time zone at t, whose
+// local fields LocalTm gave as local ("CET", "CEST"); Windows' own zone
+// names itself in full ("W. Europe Standard Time"). Empty when the system
+// keeps no name.
+std::string ZoneAbbreviation(std::time_t t, const std::tm& local);
 
 }  // namespace bd

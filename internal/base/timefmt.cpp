@@ -193,10 +193,10 @@ std::optional<std::chrono::sys_days> ParseDate(std::string_view s) {
 LocalZoneInfo LocalZoneAt(WallTime t) {
   int64_t secs, nanos;
   SplitSeconds(t, secs, nanos);
-  time_t tt = static_cast<time_t>(secs);
-  struct tm tm {};
-  if (localtime_r(&tt, &tm) == nullptr) return {std::chrono::seconds(0), "UTC"};
-  return {std::chrono::seconds(tm.tm_gmtoff), tm.tm_zone != nullptr ? std::string(tm.tm_zone) : std::string()};
+  const std::time_t tt = static_cast<std::time_t>(secs);
+  std::tm tm{};
+  if (!LocalTm(tt, tm)) return {std::chrono::seconds(0), "UTC"};
+  return {std::chrono::seconds(UtcOffsetSeconds(tt, tm)), ZoneAbbreviation(tt, tm)};
 }
 
 std::string WeekdayName(int weekday) {

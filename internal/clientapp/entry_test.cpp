@@ -1,7 +1,6 @@
 #include "clientapp/entry.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -175,7 +174,7 @@ class TempDir {
  public:
   TempDir() {
     path_ = fs::temp_directory_path() /
-            fmt::format("clientapp-{}-{}", ::getpid(), counter_.fetch_add(1));
+            fmt::format("clientapp-{}-{}", ProcessId(), counter_.fetch_add(1));
     fs::create_directories(path_);
     fs::permissions(path_, fs::perms::owner_all);
   }

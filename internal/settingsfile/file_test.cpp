@@ -1,7 +1,5 @@
 #include "settingsfile/file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +13,9 @@
 
 #include "applog/log.h"
 #include "base/files.h"
+#include "base/proc.h"
 #include "base/wire.h"
+#include "testkit/filemode.h"
 
 namespace bd::settingsfile {
 namespace {
@@ -28,7 +28,7 @@ using ::testing::Not;
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / fmt::format("settingsfile-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("settingsfile-{}-{}", ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -113,9 +113,7 @@ TEST_F(SettingsFileTest, LoadOfSaveIsTheNormalisedRecord) {
 TEST_F(SettingsFileTest, SavedFileIsForTheUserOnly) {
   const fs::path path = dir_ / "widget.json";
   ASSERT_TRUE(SaveSettings(path, Varied()));
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(testkit::HasMode(path, 0600));
   EXPECT_FALSE(fs::exists(dir_ / "widget.json.tmp"));
   EXPECT_FALSE(Read(path).ends_with("\n"));
   EXPECT_EQ(SaveSettings("", Varied()).error().Message(), "no settings path");
@@ -464,7 +462,7 @@ TEST_F(SettingsFileTest, LoadFallbacks) {
 }
 
 TEST_F(SettingsFileTest, UnreadableFileIsReportedSoNoSaveReplacesIt) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  if (!testkit::FilePermissionsApply()) GTEST_SKIP() << "root reads every file, and Windows has no mode bits";
   const fs::path path = Write("widget.json", R"({"opacity": 50})");
   fs::permissions(path, fs::perms::none);
   Loaded got = LoadSettings(path);

@@ -3,12 +3,11 @@
 // its answer.
 #include "shop/keptstore.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include "base/files.h"
 #include "shop/watcher_test_support.h"
+#include "testkit/filemode.h"
 #include "testkit/tempdir.h"
 #include "testkit/zone.h"
 
@@ -135,9 +134,7 @@ TEST(FileKeeper, WritesPrivatelyReadsBackAndClears) {
   EXPECT_TRUE(logs.empty()) << "and no word about it";
   keeper->Save(Sample());
   const auto path = dir.path / "store-kept.json";
-  struct stat st{};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(testkit::HasMode(path, 0600));
   EXPECT_EQ(keeper->Load(), Sample());
   keeper->Clear();
   EXPECT_FALSE(std::filesystem::exists(path));

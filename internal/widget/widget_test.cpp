@@ -1,7 +1,5 @@
 #include "widget/widget.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -15,10 +13,12 @@
 #include "applog/log.h"
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/proc.h"
 #include "hotkeys/owners.h"
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/bounds.h"
 #include "settingsfile/file.h"
+#include "testkit/filemode.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
 #include "ui/pump.h"
@@ -63,7 +63,7 @@ class WidgetTest : public ::testing::Test {
  protected:
   WidgetTest() : clockScope_(clock_), scope_(sim_) {
     sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("widget-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("widget-{}-{}", ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -318,9 +318,7 @@ TEST_F(WidgetTest, ClosingSavesTheSettingsForTheUserOnlyAndEndsRun) {
   EXPECT_TRUE(widget_->Done());
   EXPECT_FALSE(sim_.SimDesktop().Window(widget_->Window()).has_value());  // the window is gone
   EXPECT_EQ(settingsfile::LoadSettings(SettingsPath()).settings.opacity, 60);
-  struct stat st {};
-  ASSERT_EQ(::stat(SettingsPath().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(testkit::HasMode(SettingsPath(), 0600));
   EXPECT_THAT(log.Text(), HasSubstr("settings: opacity: 85 -> 60"));
 }
 
