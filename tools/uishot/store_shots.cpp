@@ -552,7 +552,6 @@ int StoreShots(const fs::path& folder) {
     failed |= WindowShot(folder / ("store-12-" + theme + ".png"), light, List(12, 2), 0);
     failed |= WindowShot(folder / ("store-12-sized-" + theme + ".png"), light, List(12, 0, 560, 500), 0);
     failed |= CardShot(folder / ("store-card-" + theme + ".png"), light);
-    failed |= ButtonShot(folder / ("store-button-" + theme + ".png"), light);
     failed |= RowsShot(folder / ("store-rows-" + theme + ".png"), light);
     failed |= PlaceShot(folder / ("store-place-" + theme + ".png"), light);
     failed |= LiveShot(folder / ("store-live-" + theme + ".png"), light);
@@ -561,6 +560,9 @@ int StoreShots(const fs::path& folder) {
     for (const auto& [name, edit] : kMinimalStates)
       failed |= WidgetShot(folder / (name + "-" + theme + ".png"), light, true, edit);
   }
+  // The floating button stands over the game, the same in either theme:
+  // one picture of it, plain and hovered.
+  failed |= ButtonShot(folder / "store-button.png", false);
   // The store as the client runs it: the watcher's rows in the widget, the
   // editor with the stand-in server's minimap (the dark theme, the default).
   failed |= WidgetShot(folder / "store-rows-live.png", false, false, RowsLive);
