@@ -134,8 +134,13 @@ protocol::MarketListing Listing(const Good& g, int64_t id, int realm, uint64_t s
   } else {
     l.upgradesLeft = -1;
   }
-  // One listing in eight sold a while ago.
-  if ((seed >> 28) % 8 == 0) l.soldAt = at + 30 * kMinuteMs;
+  // One listing in eight sold a while ago. The seed's bits are mixed first:
+  // the seeds of one item's copies share their high bits, and taken
+  // straight they sold every copy of some items and none of others.
+  uint64_t z = seed + 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  if ((z ^ (z >> 31)) % 8 == 0) l.soldAt = at + 30 * kMinuteMs;
   return l;
 }
 

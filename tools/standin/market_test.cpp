@@ -199,6 +199,27 @@ TEST(StandinMarket, TheTypicalPriceLiesWithinTheChart) {
   EXPECT_GT(charted, 0) << "some items have days to chart";
 }
 
+// Every item of the catalogue is on sale in every realm: a search for it
+// finds at least one listing not sold yet, as the item panel's asks say.
+TEST(StandinMarket, EveryItemIsOnSaleInEveryRealm) {
+  World w;
+  Load(w);
+  for (const auto& [region, server] : {std::pair{"EU", "Aurora"}, {"EU", "Bellflower"}, {"NA", "Stand-in"},
+                                       {"NA", "Cobalt"}}) {
+    for (const CatalogueItem& it : w.catalogue) {
+      int open = 0;
+      std::string cursor;
+      do {
+        const protocol::MarketPage page =
+            Ask(w, {{"region", region}, {"server", server}, {"q", it.name}, {"cursor", cursor}});
+        open += static_cast<int>(std::ranges::count(page.items, it.name, &protocol::MarketListing::name));
+        cursor = page.next;
+      } while (!cursor.empty());
+      EXPECT_GT(open, 0) << server << ": " << it.name;
+    }
+  }
+}
+
 TEST(StandinMarket, ANewListingAndAnotherStampEveryMinute) {
   World w;
   Load(w);
