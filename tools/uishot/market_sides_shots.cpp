@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
@@ -52,10 +54,21 @@ market::ItemInfo ItemOf(const trends::Fixture& fx, bool empty) {
   }
   item.view = StandinItemView(kItem);
   if (!item.view.days.empty()) {
-    // Today's asks, so that the low ask tile has a value.
+    // Today's asks are the stand-in's listings of the item, the very ones
+    // the Market window beside the panel lists.
+    url::Values keys;
+    keys.Add("region", kRegion);
+    keys.Add("server", kServer);
+    keys.Add("q", item.name);
+    int64_t asks = 0, low = 0;
+    for (const protocol::MarketListing& l : StandinListings(keys).items) {
+      if (l.itemId != kItem) continue;
+      ++asks;
+      low = low == 0 ? l.price : std::min(low, l.price);
+    }
     item.view.days.back().day = pricechart::PriceDays(FromUnixMillis(fx.now), 1, pricechart::Utc()).front();
-    item.view.days.back().lowAsk = item.view.typical * 98 / 100;
-    item.view.days.back().asks = 6;
+    item.view.days.back().lowAsk = low;
+    item.view.days.back().asks = asks;
   }
   return item;
 }
