@@ -101,7 +101,7 @@ int Write(const Shot& shot, const vistrel::Info& info, const std::filesystem::pa
     Canvas panel(Round(vistrel::kDrawerWidth * kScale), Round(lh * kScale));
     const Dc ddc(panel, *painter, t);
     const vistrel::Board b(ddc, panel.Context());
-    vistrel::DrawDrawer(b, m, 2, 4, nullptr);
+    vistrel::DrawDrawer(b, m, 2, 4, info.dropPictures ? &*info.dropPictures : nullptr);
     panel.Flush();
     cairo_set_source_surface(canvas.Context(), cairo_get_target(panel.Context()), Round(layout.w * kScale),
                              Round(layout.cards.front().y * kScale));
@@ -183,7 +183,7 @@ int HoverDrop(const vistrel::Info& info, const std::filesystem::path& out) {
     Canvas panel(Round(vistrel::kDrawerWidth * kScale), Round(lh * kScale));
     const Dc ddc(panel, *painter, t);
     const vistrel::Board b(ddc, panel.Context());
-    vistrel::DrawDrawer(b, m, kFirst, kHover, nullptr);
+    vistrel::DrawDrawer(b, m, kFirst, kHover, info.dropPictures ? &*info.dropPictures : nullptr);
     panel.Flush();
     cairo_set_source_surface(canvas.Context(), cairo_get_target(panel.Context()), drawerX, drawerY);
     cairo_paint(canvas.Context());
