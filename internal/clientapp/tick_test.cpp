@@ -82,7 +82,8 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
     rig.clock.Advance(1s);
   }
   const ClientInfo& info = rig.widget->infos.back();
-  EXPECT_EQ(info.capture.English(), "Capturing · gdi");
+  // On the sim desktop the line names it, not the Windows capturer.
+  EXPECT_EQ(info.capture.English(), "Capturing · the sim desktop");
   EXPECT_EQ(info.level, 38);
   EXPECT_TRUE(info.expOK);
   EXPECT_TRUE(info.measuring);
@@ -249,7 +250,7 @@ TEST(Scenario, AFeatureHoldingTheMeterPausesTheCountAndNamesWhy) {
   const Phase phases[] = {
       {"held", true, false, 12, "Store open · EXP paused", false},
       {"held in a town", true, true, 3, "Store open · EXP paused", false},
-      {"let go", false, false, 40, "Capturing · gdi", true},
+      {"let go", false, false, 40, "Capturing · the sim desktop", true},
   };
   for (const Phase& p : phases) {
     SCOPED_TRACE(p.name);

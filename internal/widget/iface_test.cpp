@@ -184,8 +184,11 @@ TEST_F(IfaceTest, GameFlagsPostWhenTheyChange) {
   iface_->SetGameAway(false);
   iface_->SetGameAway(true);
   EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppGameFront, kAppGameAway}));
+  // The game's window found: the widget is told at once, and once.
+  iface_->SetGameWindow(platform::Handle{77});
   iface_->SetGameWindow(platform::Handle{77});
   EXPECT_EQ(iface_->GameWindow(), platform::Handle{77});
+  EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppGameAway}));
 }
 
 TEST_F(IfaceTest, SetServerLeavesTheServerTabOfAServerNotHere) {

@@ -163,6 +163,9 @@ class Widget {
   // SetHome gives where the home comes from (asked on the UI thread);
   // before Run. Without one, no game is known.
   void SetHome(std::function<Home()> home) { home_ = std::move(home); }
+  // PlaceBesideGame moves a widget the player never placed beside the game
+  // now (UI thread); the beat does it too, once a second.
+  void PlaceBesideGame() { rehome(); }
 
   // --- UI thread ---
   platform::Platform& platform() const { return platform_; }

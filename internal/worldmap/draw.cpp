@@ -263,7 +263,19 @@ void DrawWorldFoot(const Dc& dc, const WorldScene& s) {
   // stands there, or no stretch is free, there is none.
   const bool listInRow = l.bottom.w > 0 && l.bottom.y >= l.h - 30;
   if (listInRow || l.hint.w <= 0) return;
-  dc.Text(l.bare ? fmt::format("{} \u00b7 {}", kCredit, kHint) : std::string(kHint), l.hint, t[gfx::kDim], kLargeTiny);
+  // The hint's parts that fit, whole, in the order given: a part never
+  // shows cut.
+  const std::string full = l.bare ? fmt::format("{} \u00b7 {}", kCredit, kHint) : std::string(kHint);
+  constexpr std::string_view kDot = " \u00b7 ";
+  std::string shown;
+  for (size_t at = 0; at <= full.size();) {
+    const size_t end = std::min(full.find(kDot, at), full.size());
+    const std::string next = shown.empty() ? full.substr(at, end - at) : shown + std::string(kDot) + full.substr(at, end - at);
+    if (ui::TextW(dc, next, kLargeTiny) > l.hint.w) break;
+    shown = next;
+    at = end + kDot.size();
+  }
+  if (!shown.empty()) dc.Text(shown, l.hint, t[gfx::kDim], kLargeTiny);
 }
 
 img::Rect IslandSource(img::Rect b, Rect r, Rect v) {

@@ -647,31 +647,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     Reply(res, protocol::MarketStampAnswer{.stamp = MarketStampAt(w, NowMs())});
   };
   a["GET /api/market/items/{item}"] = [&w](const Request& req, Response& res) {
-    protocol::MarketItemView v;
-    v.itemId = req.matches[1];
-    if (const protocol::VistrelDrop* d = w.Drop(v.itemId)) {
-      v.icon = d->iconUrl;
-      v.typical = d->sell * 3;
-    }
-    if (auto days = TrendsItemDays(TrendsFile(), v.itemId, NowMs())) v.days = std::move(*days);
-    // Invented sales of the last days, 20 a page, and an outside source
-    // with its page, so that the item panel shows tiles, sales and paging.
-    const int64_t base = std::max<int64_t>(v.typical, 100);
-    constexpr int kSales = 45, kPage = 20;
-    int from = 0;
-    if (const std::string c = Param(req, "cursor"); !c.empty()) from = std::clamp(std::atoi(c.c_str()), 0, kSales);
-    for (int i = from; i < std::min(from + kPage, kSales); ++i) {
-      const int64_t units = i % 4 == 0 ? 10 : 1;
-      const int64_t price = base + (i * 37) % (base / 2 + 1);
-      v.sales.push_back({.soldAt = NowMs() - int64_t{i} * 7'300'000 - 60'000, .price = price, .bundle = i % 4 == 0 ? 10 : 1,
-                         .units = units, .total = price * units, .rarity = 0, .extra = {}});
-    }
-    if (from + kPage < kSales) v.next = std::to_string(from + kPage);
-    v.sales14 = kSales;
-    v.outside.push_back({.source = "mapleledger", .title = "Maple Ledger",
-                         .link = "https://mapleledger.example/items/" + v.itemId, .kind = "", .days = {},
-                         .latest = base * 21 / 20});
-    Reply(res, v);
+    Reply(res, MarketItemAnswer(w, req.matches[1], Param(req, "cursor"), NowMs()));
   };
   a["GET /api/market/trends"] = [](const Request& req, Response& res) {
     res.set_header("ETag", std::string(kDataVersion));
@@ -757,7 +733,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
       for (const auto& d : AllDrops(w)) {
         if (Contains(d.name, q)) out.push_back(FoundItem(d));
       }
-      for (auto& f : MarketGoodsFound(q)) out.push_back(std::move(f));
+      for (auto& f : MarketGoodsFound(w, q)) out.push_back(std::move(f));
     }
     return out;
   };
@@ -773,7 +749,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     std::vector<protocol::Found> monsters, items;
     for (const auto& m : AllMonsters(w)) monsters.push_back(FoundMonster(m));
     for (const auto& d : AllDrops(w)) items.push_back(FoundItem(d));
-    for (auto& f : MarketGoodsFound("")) items.push_back(std::move(f));
+    for (auto& f : MarketGoodsFound(w, "")) items.push_back(std::move(f));
     url::Values q;
     for (const auto& [k, v] : req.params) q.Add(k, v);
     Reply(res, KBFind(monsters, items, q));

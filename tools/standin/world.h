@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "catalogue.h"
 #include "protocol/account.h"
 #include "protocol/measurement.h"
 #include "protocol/notification.h"
@@ -32,6 +33,8 @@ struct WorldOptions {
   std::string token = "standin-token";
   std::filesystem::path monsters;  // a map's monster view (protocol::VistrelView as JSON)
   std::filesystem::path pictures;  // the folder of the picture store ("mob/", "item/", "maps/")
+  // The item catalogue; empty: items.json beside the monster view.
+  std::filesystem::path items;
   // The invented world of islands (protocol::WorldMap as JSON); empty: the
   // stand-in has no world map data.
   std::filesystem::path worldMap;
@@ -44,6 +47,7 @@ struct World {
   protocol::VistrelView view;           // the map's monsters, stamped with the map
   std::vector<protocol::MapTitle> titles;  // the map and the maps near it
   protocol::WorldMapAnswer islands;        // the world map; no regions without one
+  std::vector<CatalogueItem> catalogue;    // every item the world knows
   // The monster view of every map of the world, by id: the map's own view
   // for the status's map, a view without monsters for the others; each
   // names the maps of its spot and of the next spot as near.
@@ -63,6 +67,8 @@ struct World {
 
   // The drop of an item id or name anywhere on the map; null when none.
   const protocol::VistrelDrop* Drop(std::string_view idOrName) const;
+  // The catalogue's item of an id or name; null when none.
+  const CatalogueItem* Item(std::string_view idOrName) const;
   // The monster row of an id; null when none.
   const protocol::VistrelMonster* Monster(std::string_view id) const;
   // CountUnread sets the notices' unread count and steps their revision; under mu.
