@@ -110,8 +110,10 @@ void Tabs(const Dc& dc, const WorldScene& s) {
     const Rect r = l.tabs[i];
     const bool shown = static_cast<int>(i) == l.region;
     dc.Fill(r, shown ? t[gfx::kAccent] : t[gfx::kPanel], 8, shown ? t[gfx::kAccent] : t[gfx::kLine]);
+    // The tabs share the row: in a narrow window an island's name ends in
+    // "…" (its tip names it whole).
     dc.Text(s.info->regions[i].label, {r.x + 6, r.y, r.w - 12, r.h}, shown ? t[gfx::kOnAccent] : t[gfx::kText],
-            kLargeSmall, gfx::kAlignCenter);
+            kLargeSmall, gfx::kAlignCenter | gfx::kAlignCut);
     if (static_cast<int>(i) == here) dc.Circle(r.x + r.w - 7, r.y + 5, 3, kHereRed);
     if (!s.target.empty()) {
       const bool lists = std::ranges::any_of(s.info->regions[i].spots, [&](const protocol::WorldSpot& spot) {

@@ -184,9 +184,9 @@ int ViewShots(const fs::path& folder, const worldmap::WorldMapInfo& world) {
   // glowing purple.
   for (const auto& [name, scale] : {std::pair{"mapview-glow-1x.png", 1.0}, {"mapview-glow-1.5x.png", 1.5}}) {
     Rig rig(false, scale);
-    if (!rig.Open(world, "1000")) return 1;
-    rig.win->ShowMapView("1010");
-    rig.panel = FieldPanel("1010");
+    if (!rig.Open(world, home)) return 1;
+    rig.win->ShowMapView(kShown);
+    rig.panel = PanelOf(kShown);
     rig.win->Sync();
     const worldmap::MapViewLayout& l = rig.win->ViewLayout();
     const auto at = [&](worldmap::Rect r) {
