@@ -16,7 +16,7 @@ namespace {
 
 const img::Image& Frame(bool window) {
   static const img::Image with = [] {
-    auto f = testkit::DrawQuestWindow(testkit::QuestWindowSpec{});
+    auto f = testkit::DrawQuestWindow(testkit::QuestWindowLook{});
     if (!f) {
       std::fprintf(stderr, "%s\n", f.error().Message().c_str());
       std::abort();

@@ -34,8 +34,8 @@ class FakeEngine : public ocr::Engine {
   size_t next_ = 0;
 };
 
-testkit::QuestWindowFrame Draw(const testkit::QuestWindowSpec& spec) {
-  auto f = testkit::DrawQuestWindow(spec);
+testkit::QuestWindowFrame Draw(const testkit::QuestWindowLook& look) {
+  auto f = testkit::DrawQuestWindow(look);
   EXPECT_TRUE(f.has_value()) << (f ? "" : f.error().Message());
   return f ? *f : testkit::QuestWindowFrame{};
 }
@@ -62,16 +62,16 @@ void PaintConfirmable(const img::Image& im, int x0, int y, int len, double s, im
 
 TEST(Find, FindsTheDrawnWindowAtBothScales) {
   for (double s : {1.0, 1.5}) {
-    testkit::QuestWindowSpec spec;
-    spec.scale = s;
-    const auto f = Draw(spec);
+    testkit::QuestWindowLook look;
+    look.scale = s;
+    const auto f = Draw(look);
     Box box;
     ASSERT_TRUE(Find(f.image, s, box)) << s;
     EXPECT_EQ(box, (Box{f.corner.x, f.corner.y, s})) << s;
     // The title region's hash follows its pixels only.
     const uint64_t h = box.Hash(f.image);
     EXPECT_EQ(h, box.Hash(f.image.Clone()));
-    testkit::QuestWindowSpec other = spec;
+    testkit::QuestWindowLook other = look;
     other.title = "The Lost Ring";
     const auto g = Draw(other);
     EXPECT_NE(h, box.Hash(g.image)) << s;
@@ -129,9 +129,9 @@ TEST(ParseLevel, ReadsTheFirstDigits) {
 
 TEST(Read, ReadsTitleAndLevelAtTheScalesUpscale) {
   for (double s : {1.0, 1.5}) {
-    testkit::QuestWindowSpec spec;
-    spec.scale = s;
-    const auto f = Draw(spec);
+    testkit::QuestWindowLook look;
+    look.scale = s;
+    const auto f = Draw(look);
     Box box;
     ASSERT_TRUE(Find(f.image, s, box));
     FakeEngine eng({std::string("  Dances with Balrog "), std::string("Lv. 35")});
@@ -149,8 +149,8 @@ TEST(Read, ReadsTitleAndLevelAtTheScalesUpscale) {
 }
 
 TEST(Read, FailsOnlyWithTheTitle) {
-  testkit::QuestWindowSpec spec;
-  const auto f = Draw(spec);
+  testkit::QuestWindowLook look;
+  const auto f = Draw(look);
   Box box;
   ASSERT_TRUE(Find(f.image, 1, box));
   FakeEngine bad({Result<std::string>(Failf("ocr: broken"))});
@@ -164,9 +164,9 @@ TEST(Read, FailsOnlyWithTheTitle) {
 
 TEST(SelectedBeside, FindsTheHighlightedRow) {
   for (double s : {1.0, 1.5}) {
-    testkit::QuestWindowSpec spec;
-    spec.scale = s;
-    const auto f = Draw(spec);
+    testkit::QuestWindowLook look;
+    look.scale = s;
+    const auto f = Draw(look);
     Box box;
     ASSERT_TRUE(Find(f.image, s, box));
     img::Rect row;
@@ -177,8 +177,8 @@ TEST(SelectedBeside, FindsTheHighlightedRow) {
     EXPECT_GE(row.x0, f.selected.x0);
     EXPECT_LE(row.x1, f.selected.x1);
 
-    spec.selected = -1;
-    EXPECT_FALSE(box.SelectedBeside(Draw(spec).image, {}, row)) << s;
+    look.selected = -1;
+    EXPECT_FALSE(box.SelectedBeside(Draw(look).image, {}, row)) << s;
   }
 }
 
@@ -217,7 +217,7 @@ TEST(SelectedBeside, SkipsABandTooThinAndStepsAroundLeaveOuts) {
 }
 
 TEST(SelectedBeside, NothingLeftOfTheFrame) {
-  const auto f = Draw(testkit::QuestWindowSpec{});
+  const auto f = Draw(testkit::QuestWindowLook{});
   const Box box{100, f.corner.y, 1};
   img::Rect row;
   EXPECT_FALSE(box.SelectedBeside(f.image, {}, row));
@@ -226,10 +226,10 @@ TEST(SelectedBeside, NothingLeftOfTheFrame) {
 TEST(OwnName, FindsTheLineWithAndWithoutASummary) {
   for (double s : {1.0, 1.5}) {
     for (bool summary : {true, false}) {
-      testkit::QuestWindowSpec spec;
-      spec.scale = s;
-      spec.summary = summary;
-      const auto f = Draw(spec);
+      testkit::QuestWindowLook look;
+      look.scale = s;
+      look.summary = summary;
+      const auto f = Draw(look);
       Box box;
       ASSERT_TRUE(Find(f.image, s, box));
       img::Rect line;
@@ -240,8 +240,8 @@ TEST(OwnName, FindsTheLineWithAndWithoutASummary) {
       ASSERT_TRUE(got.has_value());
       EXPECT_EQ(*got, "Dances with Balrog");
 
-      spec.own.clear();
-      const auto g = Draw(spec);
+      look.own.clear();
+      const auto g = Draw(look);
       EXPECT_FALSE(box.OwnName(g.image, line)) << s << summary;
       FakeEngine none;
       got = ReadOwn(g.image, box, none);
@@ -262,7 +262,7 @@ TEST(ReadRow, MarksEveryReadAsPossiblyCut) {
       {"  ", ""},
       {"..", ""},
   };
-  const auto f = Draw(testkit::QuestWindowSpec{});
+  const auto f = Draw(testkit::QuestWindowLook{});
   Box box;
   ASSERT_TRUE(Find(f.image, 1, box));
   for (const Case& c : cases) {
@@ -306,9 +306,9 @@ TEST(QuestWindowTesseract, ReadsTheDrawnWindow) {
   auto engine = ocr::New(TessData());
   ASSERT_TRUE(engine.has_value());
   for (double s : {1.0, 1.5}) {
-    testkit::QuestWindowSpec spec;
-    spec.scale = s;
-    const auto f = Draw(spec);
+    testkit::QuestWindowLook look;
+    look.scale = s;
+    const auto f = Draw(look);
     Box box;
     ASSERT_TRUE(Find(f.image, s, box));
     auto title = Read(f.image, box, **engine);

@@ -13,7 +13,7 @@
 
 namespace bd::testkit {
 
-struct QuestWindowSpec {
+struct QuestWindowLook {
   double scale = 1;
   int width = 1366;  // the frame, in pixels at scale 1 (times scale)
   int height = 768;
@@ -35,6 +35,6 @@ struct QuestWindowFrame {
   img::Rect own;       // where the own name was written; empty when none
 };
 
-Result<QuestWindowFrame> DrawQuestWindow(const QuestWindowSpec& spec);
+Result<QuestWindowFrame> DrawQuestWindow(const QuestWindowLook& look);
 
 }  // namespace bd::testkit

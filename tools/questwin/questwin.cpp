@@ -80,9 +80,9 @@ int Run(int argc, char** argv) {
   }
   bd::img::Image frame;
   if (synthetic) {
-    bd::testkit::QuestWindowSpec spec;
-    spec.scale = scale;
-    auto drawn = bd::testkit::DrawQuestWindow(spec);
+    bd::testkit::QuestWindowLook look;
+    look.scale = scale;
+    auto drawn = bd::testkit::DrawQuestWindow(look);
     if (!drawn) {
       fmt::print(stderr, "questwin: {}\n", drawn.error());
       return 1;
