@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim/sim_platform.h"
+#include "testkit/soon.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -119,12 +120,9 @@ Running StartClient(const Workspace& ws, const std::vector<std::string>& args,
 // a signal has the status 128 + the signal.
 Outcome Finish(const Running& r) {
   Outcome o;
-  const auto end = std::chrono::steady_clock::now() + kRunLimit;
   int st = 0;
   pid_t got = 0;
-  while (r.pid > 0 && (got = ::waitpid(r.pid, &st, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  if (r.pid > 0) (void)testkit::Soon([&] { return (got = ::waitpid(r.pid, &st, WNOHANG)) != 0; }, kRunLimit);
   if (r.pid > 0 && got == 0) {
     ADD_FAILURE() << "the program did not end within " << kRunLimit.count() << " s: it hangs";
     ::kill(r.pid, SIGKILL);
@@ -351,13 +349,15 @@ TEST(ClientRun, AStopAtTheStartEndsTheProgram) {
     std::ofstream(ws.work() / "client.json") << R"({"serverUrl": "http://127.0.0.1:9", "token": "t"})";
     Running r = StartClient(ws, {"run"}, {{"BD_DESKTOP", scene.string()}});
     ASSERT_GT(r.pid, 0);
-    const auto end = std::chrono::steady_clock::now() + kRunLimit;
     bool started = false;
-    while (!started && std::chrono::steady_clock::now() < end && ::waitpid(r.pid, nullptr, WNOHANG) == 0) {
-      std::error_code ec;
-      if (fs::exists(ws.work() / "logs", ec)) started = ws.Logs("diag").find("start: Brannockdale client") != std::string::npos;
-      if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Started, or ended early (a failure the checks below name).
+    (void)testkit::Soon(
+        [&] {
+          std::error_code ec;
+          if (fs::exists(ws.work() / "logs", ec)) started = ws.Logs("diag").find("start: Brannockdale client") != std::string::npos;
+          return started || ::waitpid(r.pid, nullptr, WNOHANG) != 0;
+        },
+        kRunLimit);
     EXPECT_TRUE(started);
     ::kill(r.pid, SIGTERM);
     Outcome o = Finish(r);
