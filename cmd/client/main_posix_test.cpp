@@ -122,7 +122,7 @@ Outcome Finish(const Running& r) {
   Outcome o;
   int st = 0;
   pid_t got = 0;
-  if (r.pid > 0) (void)testkit::Soon([&] { return (got = ::waitpid(r.pid, &st, WNOHANG)) != 0; }, kRunLimit);
+  if (r.pid > 0) (void)bd::testkit::Soon([&] { return (got = ::waitpid(r.pid, &st, WNOHANG)) != 0; }, kRunLimit);
   if (r.pid > 0 && got == 0) {
     ADD_FAILURE() << "the program did not end within " << kRunLimit.count() << " s: it hangs";
     ::kill(r.pid, SIGKILL);
@@ -351,7 +351,7 @@ TEST(ClientRun, AStopAtTheStartEndsTheProgram) {
     ASSERT_GT(r.pid, 0);
     bool started = false;
     // Started, or ended early (a failure the checks below name).
-    (void)testkit::Soon(
+    (void)bd::testkit::Soon(
         [&] {
           std::error_code ec;
           if (fs::exists(ws.work() / "logs", ec)) started = ws.Logs("diag").find("start: Brannockdale client") != std::string::npos;
