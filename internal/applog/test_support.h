@@ -3,10 +3,9 @@
 // environment, stacks and crash report a test controls.
 #pragma once
 
-#include <stdlib.h>
 #include <time.h>
-#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +18,7 @@
 #include "applog/log.h"
 #include "base/clock.h"
 #include "base/proc.h"
+#include "base/systime.h"
 #include "platform/sim/scripted_system.h"
 
 namespace bd::applog::testing {
@@ -30,26 +30,41 @@ inline void UseTestZone() {
   ::tzset();
 }
 
-// Local returns the instant of a local wall time in the test zone.
+// Local returns the instant of a local wall time in the test zone. It is
+// found through LocalTm, which reads the zone's rule alike on every system
+// (Windows' mktime applies the United States' summer time to every zone).
 inline WallTime Local(int year, int month, int day, int hour, int min, int sec = 0, int ms = 0) {
   UseTestZone();
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = min;
-  tm.tm_sec = sec;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(::mktime(&tm)) + std::chrono::milliseconds(ms);
+  std::tm want{};
+  want.tm_year = year - 1900;
+  want.tm_mon = month - 1;
+  want.tm_mday = day;
+  want.tm_hour = hour;
+  want.tm_min = min;
+  want.tm_sec = sec;
+  // The fields read as UTC, less the zone's offset at the instant: the
+  // offset is taken where the instant lies, twice, so that a time just
+  // after a change of offset comes out right.
+  const long fields = UtcOffsetSeconds(0, want);
+  std::time_t t = fields;
+  for (int i = 0; i < 2; ++i) {
+    std::tm local{};
+    if (!LocalTm(t, local)) break;
+    t = fields - UtcOffsetSeconds(t, local);
+  }
+  return std::chrono::system_clock::from_time_t(t) + std::chrono::milliseconds(ms);
 }
 
 // TempDir is a fresh folder removed with everything in it at the end.
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "bd-applog-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
+    static std::atomic<int> n{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("bd-applog-" + std::to_string(ProcessId()) + "-" + std::to_string(n++));
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    std::filesystem::create_directories(path_, ec);
   }
   ~TempDir() {
     std::error_code ec;
