@@ -3,7 +3,7 @@
 // views' pictures are named, and what is saved loads again with the same
 // maps.
 #include <filesystem>
-#include <unistd.h>
+#include "base/proc.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +20,7 @@ namespace w = bd::worldmap;
 const bd::WallTime kNow = bd::FromUnixMillis(1772716029000);
 
 const std::filesystem::path& File() {
-  static const std::filesystem::path file = bd::fuzz::Scratch("mapviews", ::getpid()) / w::kViewsFile;
+  static const std::filesystem::path file = bd::fuzz::Scratch("mapviews", bd::ProcessId()) / w::kViewsFile;
   return file;
 }
 

@@ -1,5 +1,5 @@
 // The picture pack on disk: a zip with an index and the pictures it lists.
-#include <unistd.h>
+#include "base/proc.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("bd-fuzz-picpack-" + std::to_string(::getpid()) + ".zip");
+      std::filesystem::temp_directory_path() / ("bd-fuzz-picpack-" + std::to_string(bd::ProcessId()) + ".zip");
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

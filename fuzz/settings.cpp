@@ -1,7 +1,7 @@
 // The settings files the program reads but did not always write: the client
 // configuration (loaded, normalised and saved through) and the settings
 // export. The first byte picks the file.
-#include <unistd.h>
+#include "base/proc.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("bd-fuzz-settings-" + std::to_string(::getpid()));
+    auto d = std::filesystem::temp_directory_path() / ("bd-fuzz-settings-" + std::to_string(bd::ProcessId()));
     std::filesystem::create_directories(d);
     return d;
   }();

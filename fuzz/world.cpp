@@ -5,7 +5,7 @@
 // favourite maps and a share's result, read from the same text, go through
 // the favourites panel's layout, hit test and labels.
 #include <filesystem>
-#include <unistd.h>
+#include "base/proc.h"
 
 #include "applog/log.h"
 #include "base/files.h"
@@ -25,7 +25,7 @@ namespace p = bd::protocol;
 
 // Folder is a folder of this process for the kept world file.
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path dir = bd::fuzz::Scratch("world", ::getpid());
+  static const std::filesystem::path dir = bd::fuzz::Scratch("world", bd::ProcessId());
   return dir;
 }
 

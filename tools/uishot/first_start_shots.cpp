@@ -1,7 +1,5 @@
 #include "first_start_shots.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
