@@ -51,16 +51,17 @@ endfunction()
 # Drops from the list the files of the other operating system. What only one
 # system builds is named so, as a folder or as the start or end of the file's
 # name: "posix" (Linux and other POSIX systems), "x11" (the X11 desktop, not
-# on Windows) and "win32" (Windows): internal/platform/x11/..., base/files_posix.cpp,
+# on Windows) and "win32" (Windows), a test file before its "_test":
+# internal/platform/x11/..., base/files_posix.cpp, base/files_posix_test.cpp,
 # mappanel/x11_search_test.cpp.
 function(bd_system_sources var)
   set(kept)
   foreach(src IN LISTS ${var})
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
     if(WIN32)
-      set(other "(^|/)(posix|x11)(/|_)|_(posix|x11)\\.cpp$")
+      set(other "(^|/)(posix|x11)(/|_)|_(posix|x11)(_test)?\\.cpp$")
     else()
-      set(other "(^|/)win32(/|_)|_win32\\.cpp$")
+      set(other "(^|/)win32(/|_)|_win32(_test)?\\.cpp$")
     endif()
     if(NOT rel MATCHES "${other}")
       list(APPEND kept ${src})

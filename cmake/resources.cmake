@@ -14,7 +14,7 @@ function(bd_embed_resources target dir)
   string(REPLACE ";" "|" file_arg "${files}")
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DROOT=${dir} -DTAG=${target} "-DFILES=${file_arg}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DROOT=${dir} -DTAG=${target} "-DFILES=${file_arg}" -DCOFF=${WIN32}
             -P ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
     DEPENDS ${files} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
     COMMENT "Embedding resources of ${target}"

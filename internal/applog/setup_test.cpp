@@ -153,14 +153,15 @@ class CrashTest : public SetupTest {
 
 TEST_F(CrashTest, LastCrashIsReportedOnceAndAgainWhenRewritten) {
   WallTime tue = Local(2026, 3, 3, 22, 15, 3) + 123456789ns;
-  WallTime wed = Local(2026, 3, 4, 21, 15, 7) + 5ns;
+  // 500 ns, not less: Windows keeps file times in steps of 100 ns.
+  WallTime wed = Local(2026, 3, 4, 21, 15, 7) + 500ns;
   WriteCrash("Tue", "older crash", tue);
   WriteCrash("Wed", "newer crash", wed);
 
   SetupClient();
   EXPECT_THAT(Reports(), ElementsAre("ERROR a run ended in a crash at 2026-03-04 21:15: see crash-client-Wed.log"));
   auto mark = Logs() / "crash-client-Wed.log.reported";
-  EXPECT_EQ(ReadText(mark), "2026-03-04T20:15:07.000000005Z");
+  EXPECT_EQ(ReadText(mark), "2026-03-04T20:15:07.0000005Z");
   EXPECT_TRUE(testkit::HasMode(mark, 0600));
 
   ResetForTests();

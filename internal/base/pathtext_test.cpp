@@ -31,8 +31,11 @@ TEST(PathUtf8, NamesFilesInFoldersWithLettersBeyondAscii) {
   ASSERT_TRUE(WriteFileAtomic(file, "{}", fs::perms(0644)));
   EXPECT_EQ(ReadFile(file).value_or("?"), "{}");
   EXPECT_EQ(ReadFile(PathFromUtf8(PathUtf8(file))).value_or("?"), "{}");
-  std::ifstream in(file, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{}");
+  {
+    // Closed before the removal: Windows removes no file that is open.
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{}");
+  }
   EXPECT_TRUE(ModTime(file).has_value());
   fs::remove_all(dir);
 }

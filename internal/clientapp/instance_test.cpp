@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/files.h"
 #include "base/proc.h"
 #include "platform/errors.h"
 #include "platform/sim/sim_platform.h"
@@ -99,7 +100,7 @@ TEST(AcquireSingle, RealLockIsHeldUntilReleased) {
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
   const char* before = std::getenv("XDG_RUNTIME_DIR");
   std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
-  SetEnv("XDG_RUNTIME_DIR", dir.c_str());
+  SetEnv("XDG_RUNTIME_DIR", PathUtf8(dir));
 
   platform::sim::SimPlatform p;
   platform::ScopedPlatform scope(p);

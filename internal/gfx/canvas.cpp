@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include "base/files.h"
+
 namespace bd::gfx {
 
 Canvas::Canvas(int width, int height)
@@ -34,8 +36,8 @@ Pixel Canvas::At(int x, int y) const {
 
 Result<void> Canvas::WritePng(const std::filesystem::path& path) const {
   Flush();
-  const cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
-  if (st != CAIRO_STATUS_SUCCESS) return Failf("write {}: {}", path.filename().string(), cairo_status_to_string(st));
+  const cairo_status_t st = cairo_surface_write_to_png(surface_, PathUtf8(path).c_str());
+  if (st != CAIRO_STATUS_SUCCESS) return Failf("write {}: {}", PathUtf8(path.filename()), cairo_status_to_string(st));
   return Ok();
 }
 

@@ -329,7 +329,7 @@ class PNGFileTest : public ::testing::Test {
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir_))
-      names.push_back(e.path().filename());
+      names.push_back(PathUtf8(e.path().filename()));
     return names;
   }
 

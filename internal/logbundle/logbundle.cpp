@@ -39,7 +39,7 @@ std::string Stamp(WallTime t, const char* fmtText) {
 // SavedAt is the report's save time: local, with the zone offset "+01:00".
 std::string SavedAt(WallTime t) {
   std::tm tm = Local(t);
-  long off = tm.tm_gmtoff / 60;
+  long off = UtcOffsetSeconds(std::chrono::system_clock::to_time_t(t), tm) / 60;
   char sign = off < 0 ? '-' : '+';
   off = off < 0 ? -off : off;
   return fmt::format("{} {}{:02}:{:02}", Stamp(t, "%Y-%m-%d %H:%M:%S"), sign, off / 60, off % 60);
@@ -89,7 +89,7 @@ Result<void> ZipFile(zip_t* z, const LogFile& f) {
     std::ifstream probe(f.path, std::ios::binary);
     if (!probe) return Failf("open: {}", std::strerror(errno));
   }
-  zip_source_t* src = zip_source_file(z, f.path.c_str(), 0, f.size);
+  zip_source_t* src = zip_source_file(z, PathUtf8(f.path).c_str(), 0, f.size);
   if (src == nullptr) return Failf("{}", ZipError(z));
   std::string name = "logs/" + f.rel;
   zip_int64_t idx = zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -229,7 +229,7 @@ Result<Bundle> ZipLogs(const fs::path& dest, const fs::path& configDir, WallTime
   } cleanup{tmp};
 
   int code = 0;
-  zip_t* z = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  zip_t* z = zip_open(PathUtf8(tmp).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (z == nullptr) {
     zip_error_t err;
     zip_error_init_with_code(&err, code);

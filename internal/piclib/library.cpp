@@ -1,5 +1,6 @@
 #include <zip.h>
 
+#include "base/files.h"
 #include "base/format.h"
 #include "base/wire.h"
 #include "piclib/piclib.h"
@@ -25,7 +26,7 @@ Library::~Library() {
 
 Result<std::unique_ptr<Library>> Library::Open(const std::filesystem::path& file) {
   int code = 0;
-  zip_t* z = zip_open(file.c_str(), ZIP_RDONLY, &code);
+  zip_t* z = zip_open(PathUtf8(file).c_str(), ZIP_RDONLY, &code);
   if (z == nullptr) {
     zip_error_t zerr;
     zip_error_init_with_code(&zerr, code);

@@ -5,6 +5,7 @@
 
 #include <sodium.h>
 
+#include "base/files.h"
 #include "base/url.h"
 #include "update/detail.h"
 #include "update/update.h"
@@ -30,7 +31,7 @@ std::string Hex(const unsigned char* p, size_t n) {
 // WritePart writes body into the ".part" file while hashing it; the returned
 // error is the write's, else the close's, else the size or digest check's.
 Result<void> WritePart(const fs::path& part, std::string_view body, const Offer& offer, const Progress& progress) {
-  std::FILE* f = std::fopen(part.c_str(), "wb");
+  std::FILE* f = std::fopen(PathUtf8(part).c_str(), "wb");
   if (f == nullptr) return Failf("update: create {}: {}", part.filename().string(), std::strerror(errno));
   crypto_hash_sha256_state st;
   crypto_hash_sha256_init(&st);

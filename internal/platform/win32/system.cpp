@@ -361,7 +361,7 @@ Result<void> System::RevealFile(const fs::path& file) {
   if (!fs::exists(file, ec) || fs::is_directory(file, ec)) {
     return Failf("show file {}: not an existing file", Quote(PathUtf8(file)));
   }
-  const fs::path abs = fs::absolute(file, ec);
+  fs::path abs = fs::absolute(file, ec);
   if (ec) return Failf("show file {}: {}", Quote(PathUtf8(file)), ec.message());
   // The Explorer's own switch opens the folder with the file selected.
   return StartProgram({"explorer.exe", {"/select," + PathUtf8(abs.make_preferred())}, Console::kHidden});
