@@ -110,9 +110,18 @@ Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view
   if (readOnly && ::_wchmod(tmp.c_str(), _S_IREAD) != 0) return failAndRemove("chmod", errno);
   // Replaces the old file in one step, as rename does on POSIX; a read-only
   // old file is replaced too, as a rename over it would be.
+  // A reader that has the old file open (the C runtime opens files without
+  // sharing their deletion) keeps it from being replaced while it reads:
+  // the replace is tried again for up to two seconds, as POSIX would have
+  // replaced it under the reader at once.
   ::_wchmod(path.c_str(), _S_IREAD | _S_IWRITE);
-  if (!::MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  for (int attempt = 0;; ++attempt) {
+    if (::MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
     const DWORD err = ::GetLastError();
+    if ((err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION) && attempt < 200) {
+      ::Sleep(10);
+      continue;
+    }
     ::_wchmod(tmp.c_str(), _S_IREAD | _S_IWRITE);
     ::_wunlink(tmp.c_str());
     return Failf("write {}: rename {}: {}", name, tmpName, SystemErrorText(err));
