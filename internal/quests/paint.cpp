@@ -23,8 +23,8 @@ using questtypes::Part;
 
 // --- the drawing context's pen ---
 
-DcPen::DcPen(const gfx::Dc& dc, ui::IconCache& icons, ui::Presenter* presenter, worldmap::NavPix* nav)
-    : dc_(dc), icons_(icons), presenter_(presenter), nav_(nav) {}
+DcPen::DcPen(const gfx::Dc& dc, ui::IconCache& icons, Queue queue, worldmap::NavPix* nav)
+    : dc_(dc), icons_(icons), queue_(std::move(queue)), nav_(nav) {}
 
 void DcPen::Fill(Rect r, Colour fill, int corner, Colour border) { dc_.Fill(r, fill, corner, border); }
 
@@ -36,7 +36,24 @@ int DcPen::WrapH(std::string_view text, int width, Font f) { return dc_.WrapH(te
 
 int DcPen::W(std::string_view text, Font f) { return text.empty() ? 0 : ui::TextW(dc_, text, f); }
 
-void DcPen::Runs(const std::vector<Seg>& runs, Rect r, Font f) { dc_.DrawRuns(runs, r, f, false); }
+void DcPen::Runs(const std::vector<Seg>& runs, Rect r, Font f) {
+  // One after the other from the left edge; the blanks between runs only
+  // move the next one, and a run that does not fit what is left of the line
+  // ends in "…" (a facts line may be longer than a narrow column).
+  int x = r.x;
+  const int right = r.x + r.w;
+  for (const Seg& run : runs) {
+    if (x >= right) break;
+    const size_t end = run.text.find_last_not_of(' ');
+    const std::string_view ink = end == std::string::npos ? std::string_view() : std::string_view(run.text).substr(0, end + 1);
+    const int w = W(ink, f);
+    if (!ink.empty()) {
+      dc_.Text(ink, {x, r.y, std::min(right - x, w + 1), r.h}, gfx::SegColour(dc_.theme(), run.kind), f,
+               kAlignLeft | kAlignCut);
+    }
+    x += W(run.text, f);
+  }
+}
 
 bool DcPen::Picture(const ui::Picture& p, int x, int y, int box) {
   if (!p || p->Width() <= 0 || p->Height() <= 0) return false;
@@ -66,7 +83,13 @@ void DcPen::Grip(Rect r) { ui::Grip(dc_, r); }
 void DcPen::ShareIcon(int x, int y, int w, int h, Colour c) { worldmap::DrawShareIcon(dc_, x, y, w, h, c); }
 
 void DcPen::NavButton(Rect r, int state) {
-  if (presenter_ != nullptr && nav_ != nullptr) worldmap::DrawNavButton(dc_, *presenter_, *nav_, r, state);
+  if (!queue_ || nav_ == nullptr) return;
+  const int w = dc_.Device(r.w), h = dc_.Device(r.h);
+  if (w < 1 || h < 1) return;
+  const gfx::Pixels& pix = nav_->Pixels(state, w, h, dc_.Device(worldmap::kNavGlowMargin));
+  if (pix.empty()) return;
+  const int down = state == worldmap::kNavPressed ? 2 : 0;
+  queue_({dc_.Device(r.x), dc_.Device(r.y + down), w, h, pix});
 }
 
 // --- small rules ---

@@ -23,10 +23,8 @@
 #include "quests/controller.h"
 #include "quests/model.h"
 #include "ui/icon_cache.h"
+#include "ui/present.h"
 
-namespace bd::ui {
-class Presenter;
-}  // namespace bd::ui
 namespace bd::worldmap {
 class NavPix;
 }  // namespace bd::worldmap
@@ -102,11 +100,13 @@ class Pen {
   virtual void NavButton(Rect r, int state) = 0;
 };
 
-// DcPen draws on a drawing context; the navigation button goes to the
-// presenter as an overlay (none without one).
+// DcPen draws on a drawing context; the navigation button's glowing
+// picture goes to queue as an overlay (none without a queue), to be laid
+// over the finished picture.
 class DcPen final : public Pen {
  public:
-  DcPen(const gfx::Dc& dc, ui::IconCache& icons, ui::Presenter* presenter, worldmap::NavPix* nav);
+  using Queue = std::function<void(ui::Overlay)>;
+  DcPen(const gfx::Dc& dc, ui::IconCache& icons, Queue queue, worldmap::NavPix* nav);
   const gfx::Theme& Theme() const override { return dc_.theme(); }
   void Fill(Rect r, Colour fill, int corner, Colour border) override;
   void Text(std::string_view text, Rect r, Colour c, Font f, int align) override;
@@ -125,7 +125,7 @@ class DcPen final : public Pen {
  private:
   const gfx::Dc& dc_;
   ui::IconCache& icons_;
-  ui::Presenter* presenter_;
+  Queue queue_;
   worldmap::NavPix* nav_;
 };
 
@@ -168,6 +168,8 @@ std::string CountText(int n, int total, std::string_view listNote);
 std::string OrderLabel(int j, const QuestFilter& f);
 // ChipActive tells whether chip i is lit.
 bool ChipActive(int chip, const QuestFilter& f);
+// ChipWidth is a chip text's width as the layout takes it.
+inline int ChipWidth(Pen& pen, std::string_view text) { return pen.W(text, kFontSmall); }
 // RowHeight is the height of a list row.
 int RowHeight(const QuestRow& r);
 // JobClasses is the job classes a quest's job numbers name, once each, in
