@@ -8,6 +8,7 @@
 #include "mappanel/keys.h"
 #include "prices/feature.h"
 #include "prices/hover.h"
+#include "questtypes/opener.h"
 #include "prices/keys.h"
 #include "ui/dispatch.h"
 #include "ui/dropdown.h"
@@ -201,6 +202,12 @@ void MapPanelFeature::Plug(widget::Iface& face) {
                             std::function<void(int)> picked) {
     drop(windows_->Sides().At(kSideLeft).hwnd, r, std::move(labels), selected, width, std::move(picked));
   };
+  // An NPC found by the search says how many quests it gives and lists them
+  // in the Quests window.
+  if (auto* quests = all_ ? all_->Find<questtypes::QuestsOpener>() : nullptr) {
+    q.npcQuests = [quests](const std::string& npc) -> int64_t { return quests->NPCQuests(npc); };
+    q.openQuests = [quests](const std::string& npc) { (void)quests->OpenNPCQuests(npc); };
+  }
   auto typing = [this]() -> std::shared_ptr<follow::TypingWatches> {
     auto* f = all_ ? all_->Find<follow::FollowFeature>() : nullptr;
     return f ? f->Typing() : nullptr;
