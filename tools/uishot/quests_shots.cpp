@@ -1,5 +1,6 @@
 #include "quests_shots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -43,6 +44,7 @@ struct Look {
   int opacity = 100;
   std::string note{};
   bool pins = true;  // the pinned column shown
+  bool paneEnd = false;  // the pane scrolled to its end
 };
 
 QuestsData DataOf(const Look& look) {
@@ -90,7 +92,15 @@ int Shot(const fs::path& out, const Look& look) {
     std::optional<QuestCard> card = look.card;
     if (card) sc.card = &*card;
     sc.pic = [](const std::string& path) { return StandinPicture(path); };
-    (void)quests::DrawQuestsWin(pen, sc);
+    const quests::QuestsPainted first = quests::DrawQuestsWin(pen, sc);
+    if (look.paneEnd) {
+      // Painted again over the first, the pane scrolled down to its end.
+      overlays.clear();
+      sc.detailScroll = std::max(0, first.detailH - sc.layout.detail.h + 10);
+      if (card) card = look.card;
+      dc.Fill({0, 0, look.w, look.h}, t[gfx::kBg], 0, t[gfx::kBg]);
+      (void)quests::DrawQuestsWin(pen, sc);
+    }
     for (const ui::Overlay& o : overlays) gfx::Blit(dc, o.pix, o.w, o.h, o.x, o.y);
   }
   i18n::Set("en");
@@ -111,7 +121,10 @@ int QuestsShots(const fs::path& folder) {
   grouped.filter.group = 1;
   grouped.open = {{"npc:npc:9102", true}, {"npc:npc:9101", true}};
   grouped.detail = std::string(questtypes::kInventedFull);
-  failed |= Shot(folder / "quests-dark.png", grouped);
+  // The pane at its end: the rewards with their picks and the chain.
+  Look dark = grouped;
+  dark.paneEnd = true;
+  failed |= Shot(folder / "quests-dark.png", dark);
   Look big = grouped;
   big.scale = 1.5;
   failed |= Shot(folder / "quests-1.5x.png", big);
