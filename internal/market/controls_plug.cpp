@@ -87,6 +87,9 @@ struct ControlsPlug {
     // every declared shortcut again when who is in front changes.
     a.syncPlainPoll = [this] { w.Post(widget::kAppGameFront); };
     a.toggle = [this] {
+      // Hidden with our other windows (or the game away) the Market cannot
+      // show: the shortcut leaves its state alone rather than flip it unseen.
+      if (Hidden()) return;
       if (acts.toggle) acts.toggle();
     };
     key = std::make_unique<MarketKey>(*registrar, captures, std::move(a));

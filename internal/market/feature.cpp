@@ -685,6 +685,14 @@ void MarketFeature::Plug(widget::Iface& iface) {
       searcher->SearchWorld("item", id, name, icon);
     };
   }
+  // The Market search types through its typing watch as the world search
+  // does: started with the typing, told of every character, stopped.
+  f.startTyping = [this] {
+    if (auto typing = this->typing()) typing->Start(follow::Typist::kMarketSearch, Mono());
+  };
+  f.typed = [this] {
+    if (auto typing = this->typing()) typing->Key(follow::Typist::kMarketSearch, Mono());
+  };
   f.stopTyping = [this] {
     if (auto typing = this->typing()) typing->Stop(follow::Typist::kMarketSearch);
   };

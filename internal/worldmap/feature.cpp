@@ -124,6 +124,9 @@ void WorldMapFeature::Plug(widget::Iface& face) {
                                                                }});
   });
   w.plugs().OnStop("world backdrop", [this] { backdrop_.reset(); });
+  w.Plug([this](ui::Dispatcher& tables, widget::Widget&) {
+    tables.OnApp(widget::kAppGameMoved, "world backdrop follows the game", [this] { FollowBackdrop(); });
+  });
   win->SetBackdrop([this] { FollowBackdrop(); });
   if (m != nullptr) m->OnOpened([this](bool) { FollowBackdrop(); });
 

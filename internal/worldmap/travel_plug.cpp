@@ -81,10 +81,14 @@ struct TravelPlug {
     a.takeKeyboard = [this] { w.plugs().TakeKeyboard(); };
     a.giveBack = [this] { w.plugs().GiveBackKeyboard(); };
     a.syncPlainPoll = [this] { w.Post(widget::kAppGameFront); };
+    // Hidden with our other windows (or the game away) the map cannot show:
+    // its shortcuts leave it alone rather than flip it unseen.
     a.toggle = [this] {
+      if (Hidden()) return;
       if (acts.toggle) acts.toggle();
     };
     a.toggleHere = [this] {
+      if (Hidden()) return;
       if (acts.toggleHere) acts.toggleHere();
     };
     a.close = [this] {
