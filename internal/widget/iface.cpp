@@ -120,8 +120,10 @@ void Iface::SetClient(const feature::ClientInfo& info) {
   {
     std::lock_guard lock(mu_);
     const feature::ClientInfo was = ShownClient(client_), now = ShownClient(info);
-    changed = !(was == now);
-    ticking = changed && TickingOnly(was, now);
+    // The first record draws the widget whatever it holds.
+    changed = !(was == now) || !clientHanded_;
+    ticking = changed && clientHanded_ && TickingOnly(was, now);
+    clientHanded_ = true;
     client_ = info;
     if (!note_.text.empty() && Now() >= note_.until) {
       note_ = {};
@@ -190,7 +192,8 @@ void Iface::SetServer(const feature::ServerInfo& info) {
     feature::ServerInfo was = server_;
     uptime = was.uptimeSec != info.uptimeSec;
     was.uptimeSec = info.uptimeSec;
-    changed = !(was == info);
+    changed = !(was == info) || !serverHanded_;
+    serverHanded_ = true;
     server_ = info;
   }
   if (!info.local || !info.seen) {

@@ -235,6 +235,8 @@ class Iface : public feature::Widget {
   feature::ClientInfo client_;
   platform::Rect gameAt_{};  // the game's window at the last tick (the capture loop's)
   feature::ServerInfo server_;
+  bool clientHanded_ = false;  // a tick's record came: the next equal one draws nothing
+  bool serverHanded_ = false;  // the same for the server's
   UpdateNote note_;
   std::pair<std::string, std::string> notice_;
   std::deque<std::shared_ptr<Question>> questions_;

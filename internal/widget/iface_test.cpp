@@ -151,7 +151,7 @@ TEST_F(IfaceTest, SetClientPostsOnChangesOnly) {
   feature::ClientInfo info;
   iface_->SetClient(info);
   iface_->SetClient(info);
-  EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppRedraw, kAppRedraw}));
+  EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppRedraw})) << "the first record draws, an equal one does not";
 
   struct Step {
     const char* name;

@@ -240,9 +240,7 @@ Result<void> Widget::Run() {
   // made once it exists, on this thread.
   plugs_.Start(hwnd_);
   rehome();
-  // Shown without taking the foreground: the player's keys stay with the
-  // game (the widget takes the keyboard only when a field of it is clicked).
-  (void)windows.Show(hwnd_, platform::ShowCommand::kShowNoActivate);
+  (void)windows.Show(hwnd_, platform::ShowCommand::kShow);
   (void)windows.SetTimer(hwnd_, kTimerBeat, std::chrono::seconds(1));
 
   ui::Pump(platform_);
