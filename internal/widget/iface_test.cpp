@@ -102,6 +102,7 @@ class IfaceTest : public ::testing::Test {
       auto info = sim_.SimDesktop().Window(widget_->Window());
       return info && info->visible;
     }));
+    EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppRedraw})) << "the window draws itself once it exists";
   }
   // Posts taken: everything up to the marker, which is posted last.
   std::vector<uint32_t> Posts() {

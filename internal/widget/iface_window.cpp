@@ -80,6 +80,9 @@ void Iface::plugWindow() {
   w_.plugs().OnStop("hints", [this] { tips_.reset(); });
   w_.plugs().OnStart("click-through", [this](platform::Handle) { applyClickThrough(); });
   w_.plugs().OnStart("language", [this](platform::Handle) { applyLanguage(); });
+  // The first draw: records handed over before the window existed nudged
+  // nothing, and an equal record after them draws nothing again.
+  w_.plugs().OnStart("first draw", [this](platform::Handle) { w_.Post(kAppRedraw); });
   w_.plugs().OnStop("language picker", [this] { drop_.reset(); });
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppRedraw, "draw the control widget", [this] { Paint(); });
