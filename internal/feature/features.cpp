@@ -49,4 +49,8 @@ void Features::StatusPolled(const protocol::ClientStatus& status) {
   for (auto& f : list_) f->StatusPolled(status);
 }
 
+void Features::RunsChanged() {
+  for (auto& f : list_) f->RunsChanged();
+}
+
 }  // namespace bd::feature

@@ -3,9 +3,12 @@
 #include "applog/log.h"
 #include "base/clock.h"
 #include "charstat/feature.h"
+#include "ctl/ctl.h"
 #include "follow/plug.h"
+#include "mappanel/keys.h"
 #include "prices/feature.h"
 #include "prices/hover.h"
+#include "prices/keys.h"
 #include "ui/dispatch.h"
 #include "ui/dropdown.h"
 #include "ui/scale.h"
@@ -84,6 +87,17 @@ class PictureTee final : public SearchWindow {
 
 }  // namespace
 
+bool TakeAccountMapGroups(std::optional<bool>& last, settingsfile::Settings& s, std::optional<bool> closed) {
+  if (!closed) {
+    last.reset();
+    return false;
+  }
+  const bool counts = last != closed && s.Get(kMapPhaseGroupsClosed) != *closed;
+  last = closed;
+  s.Set(kMapPhaseGroupsClosed, *closed);
+  return counts;
+}
+
 MapPanelFeature::MapPanelFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
     : cache_(std::move(cache)), all_(all) {}
 
@@ -100,8 +114,26 @@ void MapPanelFeature::Plug(widget::Iface& face) {
     w.Update(change);
     w.SaveSettings();
   };
+  ui_ = &w;
   MapPanelWindows::Options o;
   o.map = map;
+  o.view.groups = [this](bool closed) {
+    {
+      std::lock_guard lock(accountMu_);
+      accountGroups_ = closed;
+    }
+    feature::Host* host = host_;
+    if (host == nullptr) return;
+    // The account keeps the choice, so the player's other PCs agree; a
+    // failure is a note, and the next poll brings the account's value back.
+    host->StartTask("map phase groups", [host, closed] {
+      auto server = host->Server();
+      if (!server) return;
+      if (auto r = server->SetMapPhaseGroups(closed); !r) {
+        applog::Notef("map phase groups: not saved on the account: {}", r.error());
+      }
+    });
+  };
   o.view.settings = settings;
   o.view.update = update;
   o.view.choose = [this](const std::string& id) { WorldMapChose(id); };
@@ -246,9 +278,13 @@ void MapPanelFeature::Plug(widget::Iface& face) {
     widgetWindow_ = owner;
     panel_->Attach(windows_->View());
     searchWindow_->Attach(windows_->Search());
+    auto* prices = all_ ? all_->Find<prices::PricesFeature>() : nullptr;
     if (prices::HoverPrices* h = hover()) {
+      // "World map items: at the Prices window's place" puts both lists'
+      // popups where the Prices window stands.
       for (const char* src : {"panel", "search"}) {
-        h->AddSource(src, {.hovered = [this, src] { return hovered_.contains(src); }, .atHome = {}});
+        h->AddSource(src, {.hovered = [this, src] { return hovered_.contains(src); },
+                           .atHome = [prices] { return prices->HoverAtHome(prices::kPricesMapPlace); }});
       }
     }
   });
@@ -261,17 +297,42 @@ void MapPanelFeature::Plug(widget::Iface& face) {
     drop_.reset();
     windows_.reset();
   });
-  w.Plug([this](ui::Dispatcher& tables, widget::Widget&) {
+  w.Plug([this, map](ui::Dispatcher& tables, widget::Widget&) {
     (void)tables.OnTimer(kTimerSides, "map panel slides", [this] {
       if (windows_) windows_->Sides().Animate();
     });
     (void)tables.OnTimer(kTimerSearch, "world search: the pause after typing", [this] {
       if (windows_) windows_->Search()->Ask();
     });
+    tables.OnApp(kAppMapGroups, "map panel: the account's phase groups", [this, map] {
+      if (!windows_) return;
+      windows_->View()->MonScroll() = 0;
+      if (map->IsOpen()) {
+        map->Sync();
+      } else {
+        windows_->Sides().Sync();
+      }
+    });
   });
 }
 
+void MapPanelFeature::StatusPolled(const protocol::ClientStatus& status) {
+  widget::Widget* w = ui_;
+  if (w == nullptr) return;
+  bool changed = false;
+  {
+    std::lock_guard lock(accountMu_);
+    w->Update([&](settingsfile::Settings& s) {
+      changed = TakeAccountMapGroups(accountGroups_, s, status.settings.mapPhaseGroupsClosed);
+    });
+  }
+  if (!changed) return;
+  w->SaveSettings();
+  w->Post(kAppMapGroups);
+}
+
 void MapPanelFeature::Start(feature::Host& host) {
+  host_ = &host;
   worldmap::WorldMapFeature* world = all_ ? all_->Find<worldmap::WorldMapFeature>() : nullptr;
   // Without the world map's data there is no map to choose.
   if (world == nullptr) return;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "applog/log.h"
+#include "market/bar_button.h"
 #include "market/button.h"
 #include "market/keys.h"
 #include "market/shortcut.h"
@@ -200,6 +201,14 @@ void PlugControls(widget::Iface& face, WindowActs acts) {
                .key = [st](uint64_t vk) {
                  if (st->key) st->key->CaptureKey(static_cast<uint32_t>(vk), st->ModsDown(), Mono());
                }});
+  // The open button is also a button of the icon bar, which clicks it from
+  // any tab.
+  plugs.OnClick("market open", [st](widget::Control c, const widget::View&) {
+    if (c != tab::kOpen) return false;
+    if (st->acts.toggle) st->acts.toggle();
+    st->w.Post(widget::kAppRedraw);
+    return true;
+  });
   plugs.OnStart("market button", [st](platform::Handle window) { st->Start(window); });
   plugs.OnStop("market button", [st] { st->Stop(); });
   plugs.OnSettingsReplaced("market button", [st] {

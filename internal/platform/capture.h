@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "base/error.h"
 #include "img/image.h"
@@ -63,6 +64,11 @@ class Capture {
   // ScreenAsShown copies rectangle r of the screen as the user sees it, the
   // program's windows included: for screenshots, never for reading the game.
   virtual Result<img::Image> ScreenAsShown(Rect r) { return CopyScreen(r); }
+
+  // System names the screen the capture reads as a player knows it ("X11",
+  // "the sim desktop"), for the capture line; empty where the capturer's own
+  // name says it (the Windows backends, "gdi" and "dxgi").
+  virtual std::string System() const { return {}; }
 };
 
 }  // namespace bd::platform

@@ -87,6 +87,12 @@ class HoverPrices {
   // Sync places, paints, shows or hides the popup (App+17).
   void Sync();
 
+  // AtHome tells whether source's placement setting puts its popup at the
+  // Prices window's place now; false for a source without one.
+  bool AtHome(const std::string& source) const {
+    auto it = sources_.find(source);
+    return it != sources_.end() && it->second.atHome && it->second.atHome();
+  }
   const std::string& Name() const { return name_; }
   const std::string& Source() const { return src_; }
   const std::string& Asked() const { return dropAsk_; }

@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <cairo.h>
 
+#include "applog/log.h"
 #include "gfx/canvas.h"
 #include "platform/counts.h"
 #include "ui/effects.h"
@@ -17,6 +19,14 @@ uint8_t OpacityAlpha(const settingsfile::Settings& s) {
   if (!s.translucent) return 255;
   const int64_t pct = std::clamp<int64_t>(s.opacity, 20, 100);
   return static_cast<uint8_t>(pct * 255 / 100);
+}
+
+std::optional<std::pair<int, int>> PictureSize(double width, double height, double scale) {
+  const double pw = std::floor(width * scale), ph = std::floor(height * scale);
+  // Compared as doubles first: a size past an int's range must not be cast.
+  if (!(pw >= 1) || !(ph >= 1) || pw > kMaxPictureSide || ph > kMaxPictureSide) return std::nullopt;
+  if (pw * ph > static_cast<double>(kMaxPicturePixels)) return std::nullopt;
+  return std::pair{static_cast<int>(pw), static_cast<int>(ph)};
 }
 
 Alphas AlphasOf(const settingsfile::Settings& s) {
@@ -73,6 +83,18 @@ double Strength(const uint8_t* p, const uint8_t* s) {
 bool InCornerBox(int x, int y, int width, int height, double radius) {
   const int r = static_cast<int>(std::ceil(radius));
   return (x < r || x >= width - r) && (y < r || y >= height - r);
+}
+
+// DevicePixels is a logical size at scale in device pixels, held within
+// what an int carries (a size past the picture limits is refused later; here
+// it must only not be cast out of range); an empty or invalid one is 0.
+std::pair<int, int> DevicePixels(int width, int height, double scale) {
+  const auto side = [scale](int v) {
+    const double d = std::floor(v * scale);
+    if (!(d >= 1)) return 0;
+    return static_cast<int>(std::min(d, static_cast<double>(std::numeric_limits<int>::max())));
+  };
+  return {side(width), side(height)};
 }
 
 }  // namespace
@@ -241,6 +263,15 @@ Result<void> Presenter::render(platform::Handle window, int pw, int ph, double s
   // Only what the painter queues is blended over this drawing.
   overlays_.clear();
   if (pw < 1 || ph < 1) return Ok();
+  if (!PictureSize(pw, ph, 1)) {
+    const std::tuple<platform::Handle, int64_t, int64_t> size{window, pw, ph};
+    if (refused_ != size) {
+      applog::Errorf("ui: a window picture of {} x {} pixels is past the limit ({} a side, {} in all): not drawn", pw,
+                     ph, kMaxPictureSide, kMaxPicturePixels);
+    }
+    refused_ = size;
+    return Ok();
+  }
   Kept& k = *keep(window, pw, ph, surfaceAlpha, surfaces, radius);
   const size_t size = static_cast<size_t>(pw) * ph * 4;
   const size_t row = static_cast<size_t>(pw) * 4;
@@ -253,6 +284,12 @@ Result<void> Presenter::render(platform::Handle window, int pw, int ph, double s
   platform::Rect changed;
   if (!drawn.Empty()) {
     gfx::Canvas canvas(drawn.Dx(), drawn.Dy());
+    // cairo hands back a surface without pixels when it cannot make one
+    // (no memory): nothing to copy from.
+    if (canvas.Data() == nullptr) {
+      applog::Errorf("ui: no memory for a window picture of {} x {} pixels: not drawn", drawn.Dx(), drawn.Dy());
+      return Ok();
+    }
     if (drawn != all) {
       cairo_translate(canvas.Context(), -drawn.x0, -drawn.y0);
       platform::MarkPart(window);
@@ -312,8 +349,7 @@ Result<void> Presenter::render(platform::Handle window, int pw, int ph, double s
 
 Result<void> Presenter::Present(const Layered& job, const settingsfile::Settings& s, const gfx::Theme& t,
                                 const gfx::Painter& painter, bool rtl) {
-  const int pw = static_cast<int>(job.width * job.scale);
-  const int ph = static_cast<int>(job.height * job.scale);
+  const auto [pw, ph] = DevicePixels(job.width, job.height, job.scale);
   const Alphas a = AlphasOf(s);
   const std::vector<uint32_t> surfaces = job.surfaces.empty() ? SurfaceColours(t) : job.surfaces;
   int constant = a.constant * job.alpha / 255;
@@ -329,7 +365,7 @@ Result<void> Presenter::PresentWidget(platform::Handle window, int width, int he
                                       const gfx::Painter& painter, bool rtl, bool editorOpen,
                                       std::optional<platform::Rect> only) {
   if (auto info = p_.Desktop().Window(window); info && info->minimized) return Ok();
-  const int pw = static_cast<int>(width * scale), ph = static_cast<int>(height * scale);
+  const auto [pw, ph] = DevicePixels(width, height, scale);
   const std::vector<uint32_t> surfaces = SurfaceColours(t);
   const bool perPixel = s.translucent && s.solidText && !editorOpen;
   const uint8_t surface = perPixel ? OpacityAlpha(s) : 255;

@@ -84,6 +84,9 @@ Iface::Iface(widget::Widget& w)
     // The places beside the widget keep clear of the game's HUD: when the
     // game moves, everything that stands beside the widget is placed again.
     t.OnApp(kAppGameMoved, "places follow the game", [this] { w_.Post(kAppWidgetMoved); });
+    // The game found, gone or back: the widget's place follows it now, not
+    // at the next beat.
+    t.OnApp(kAppGameAway, "the widget takes its place beside the game", [this] { w_.PlaceBesideGame(); });
     t.OnApp(6, "answerQuestions", [this] { answerQuestions(); });
     (void)t.OnTimer(ui::kTimerEffects, "fxTick", [this] { effects_.Tick(); });
   });
@@ -153,6 +156,10 @@ void Iface::SetClient(const feature::ClientInfo& info) {
 
 void Iface::SetGameFront(bool front) {
   if (swap(gameFront_, front)) w_.Post(kAppGameFront);
+}
+
+void Iface::SetGameWindow(platform::Handle h) {
+  if (gameHwnd_.exchange(h) != h) w_.Post(kAppGameAway);
 }
 
 void Iface::SetGameAway(bool away) {

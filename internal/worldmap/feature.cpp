@@ -62,6 +62,7 @@ void WorldMapFeature::Plug(widget::Iface& face) {
   if (!sink_.setTravelHome)
     sink_.setTravelHome = [win](img::Rect game, int barTop) { win->SetTravelHome(game, barTop); };
   if (!sink_.closeWorldMap) sink_.closeWorldMap = [win] { win->RequestClose(); };
+  PlugStats();
   market::MarketFeature* m = all_ ? all_->Find<market::MarketFeature>() : nullptr;
   if (m && !sink_.closeMarket) sink_.closeMarket = [m] { m->RequestClose(); };
   if (m && !sink_.marketOpen) sink_.marketOpen = [m] { return m->IsOpen(); };
@@ -159,6 +160,29 @@ void WorldMapFeature::Plug(widget::Iface& face) {
   if (!navSink_.closeWorldMap) navSink_.closeWorldMap = [win] { win->RequestClose(); };
 }
 
+void WorldMapFeature::PlugStats() {
+  // The statistics answer into the world map's one record of them, which
+  // the panels that show them read; until those exist nothing is drawn
+  // from it, so nothing needs waking yet.
+  feature::ExpStats* es = all_ ? all_->Find<feature::ExpStats>() : nullptr;
+  if (!es) return;
+  expStats_ = es;
+  stats_ = std::make_unique<MapStats>(
+      MapStats::Hooks{.onMapStats = [es](const std::string& mapId) { es->AskMapStats(mapId); }});
+  MapStats* ms = stats_.get();
+  es->AddSink({
+      .setStatsMaps = [ms](std::string live, std::vector<std::string> characters,
+                           std::vector<protocol::StatsMapItem> maps) {
+        ms->SetStatsMaps(std::move(live), std::move(characters), std::move(maps));
+      },
+      .setMapStats = [ms](protocol::MapStatsBundle bundle,
+                          std::string note) { ms->SetMapStats(std::move(bundle), std::move(note)); },
+      .setMapStatsNote = [ms](std::string mapId,
+                              std::string note) { ms->SetMapStatsNote(std::move(mapId), std::move(note)); },
+      .cleared = [ms] { ms->Clear(); },
+  });
+}
+
 void WorldMapFeature::Start(feature::Host& host) {
   host_ = &host;
   const std::filesystem::path data = host.DataDir();
@@ -235,6 +259,7 @@ void WorldMapFeature::FollowBackdrop() {
 }
 
 void WorldMapFeature::WorldMapOpened(bool open) {
+  if (open && expStats_) expStats_->MapsWanted();
   if (favPanel_ && open) favPanel_->Opened();
   if (travel_.mapOpened) travel_.mapOpened();
   if (!open && face_ != nullptr && window_) {
@@ -265,12 +290,42 @@ void WorldMapFeature::MapArrived(const std::string& mapId) {
   });
 }
 
+std::string WorldMapFeature::MapName(std::string_view mapId) {
+  if (!world_ || mapId.empty()) return {};
+  if (std::string name = world_->MapName(mapId); !name.empty()) return name;
+  // A map of no spot of the world (a hidden or inner map) still has the
+  // name its kept view gives it; the capture thread never waits for the file.
+  if (auto view = views_->TryView(mapId, Now())) return view->mapName;
+  return {};
+}
+
+std::optional<std::pair<double, double>> WorldMapFeature::PlaceOnMap(const img::Image& frame, double scale,
+                                                                     std::string_view mapId) {
+  if (!band_) return std::nullopt;
+  return band_->PlaceOnMap(frame, scale, mapId, Now());
+}
+
+void WorldMapFeature::OpenMapAt(const std::string& mapId) {
+  if (!window_ || mapId.empty()) return;
+  window_->OpenAt(mapId);
+}
+
+std::optional<protocol::VistrelView> WorldMapFeature::KeptView(std::string_view mapId) {
+  if (!views_ || mapId.empty()) return std::nullopt;
+  return views_->TryView(mapId, Now());
+}
+
 void WorldMapFeature::GameAway(bool away) {
   if (away && nav_) nav_->Stop();
 }
 
 void WorldMapFeature::TickEnd(const feature::TickFacts& facts) {
   if (nav_) nav_->SetGameGone(!facts.gameFound);
+}
+
+void WorldMapFeature::Read(const feature::TickFacts& facts) {
+  // A tick that read the status bar, while its one picture is at hand: the
+  // HP watch and the navigation look at it.
   if (!watcher_ || !facts.scanned) return;
   Reading r;
   r.client = facts.client;

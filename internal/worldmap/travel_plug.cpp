@@ -1,6 +1,7 @@
 #include "worldmap/travel_plug.h"
 
 #include "applog/log.h"
+#include "worldmap/bar_button.h"
 #include "ui/scale.h"
 #include "widget/language.h"
 #include "widget/settings_actions.h"
@@ -35,7 +36,10 @@ struct TravelPlug {
   // The page the tab shows, for the layout, which runs without the lock.
   std::atomic<bool> nav{false};
 
-  bool Hidden() { return face.GameAway() || w.UiHidden() || w.Tucked(); }
+  // Hidden: the game away, the windows hidden or tucked away, or the
+  // character outside any map (a cash shop, a loading screen), where the
+  // map has nothing to show.
+  bool Hidden() { return face.GameAway() || w.UiHidden() || w.Tucked() || face.ViewNow().client.outsideMap; }
   bool Routed() { return acts.routed && acts.routed(); }
   bool InFront() {
     if (face.GameFront()) return true;
@@ -260,6 +264,14 @@ TravelFollow PlugTravel(widget::Iface& face, TravelActs acts) {
                .key = [st](uint64_t vk) {
                  if (st->key) st->key->CaptureKey(static_cast<uint32_t>(vk), st->ModsDown(), Mono());
                }});
+  // The open button is also a button of the icon bar, which clicks it from
+  // any tab.
+  plugs.OnClick("world map open", [st](widget::Control c, const widget::View&) {
+    if (c != travel::kOpen) return false;
+    if (st->acts.toggle) st->acts.toggle();
+    st->w.Post(widget::kAppRedraw);
+    return true;
+  });
   plugs.OnStart("world map button", [st](platform::Handle window) { st->Start(window); });
   plugs.OnStop("world map button", [st] { st->Stop(); });
   plugs.OnSettingsReplaced("world map button", [st] {

@@ -23,6 +23,7 @@ class Capture : public platform::Capture {
   Result<void> CopyScreenTo(Rect r, const img::Image& into) override;
   bool LeavesOwnOut() const override { return true; }
   Result<img::Image> ScreenAsShown(Rect r) override;
+  std::string System() const override { return "the sim desktop"; }
 
  private:
   class SimDuplication;

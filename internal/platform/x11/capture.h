@@ -42,6 +42,7 @@ class Capture : public platform::Capture {
   Result<void> CopyScreenTo(Rect r, const img::Image& into) override;
   bool LeavesOwnOut() const override { return c_.hasComposite; }
   Result<img::Image> ScreenAsShown(Rect r) override { return ScreenImage(r); }
+  std::string System() const override { return "X11"; }
 
   // ScreenImage reads rectangle r of the root window as shown, own windows
   // and all; for screenshots and tests.
