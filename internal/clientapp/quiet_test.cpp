@@ -70,7 +70,12 @@ class Running {
     app.capture.newCapture = [] { return capture::New("gdi"); };
     app.capture.scanner = std::make_unique<scanner::Scanner>(*engine_, 3, scanner::DefaultRegions());
     app.capture.ocr = engine_.get();
-    rig_.status("104040000", "Henesys Hunting Ground I");
+    // The server knows the player's map: the monsters window may show.
+    auto st = std::make_shared<protocol::ClientStatus>();
+    st->mapId = "104040000";
+    st->mapName = "Henesys Hunting Ground I";
+    st->known = true;
+    rig_.app->link.status.store(st);
   }
 
   // Tick runs one tick, lets half a second pass and waits for the widget's
@@ -138,7 +143,8 @@ TEST(QuietWindows, AnUnchangedGameRedrawsNeitherTheWidgetNorTheMonstersWindow) {
   int snapshots = 0;
   for (const auto& r : rig.server.Requests()) {
     if (r.path != "/api/ingest") continue;
-    for (const auto& snap : nlohmann::json::parse(r.body)["snapshots"]) {
+    const nlohmann::json body = nlohmann::json::parse(r.body);
+    for (const auto& snap : body["snapshots"]) {
       ++snapshots;
       EXPECT_EQ(snap.value("foreground", false), true) << snap.dump();
     }
