@@ -13,11 +13,11 @@
 #include "notices/plug.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
+#include "vistrel/button.h"
 #include "vistrel/keys.h"
 #include "vistrel/plug.h"
-#include "winbuttons/button.h"
 
-namespace bd::winbuttons {
+namespace bd::vistrel {
 namespace {
 
 using testkit::Soon;
@@ -157,4 +157,4 @@ TEST_F(Wiring, TuckingAwayHidesTheButtonAndBringingBackShowsIt) {
 }
 
 }  // namespace
-}  // namespace bd::winbuttons
+}  // namespace bd::vistrel
