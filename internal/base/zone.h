@@ -10,7 +10,7 @@
 
 #include "base/clock.h"
 
-namespace bd::ui {
+namespace bd {
 
 class Zone {
  public:
@@ -29,4 +29,4 @@ std::unique_ptr<Zone> LoadZone(std::string_view name);
 // NewYork is "America/New_York", loaded once.
 const Zone& NewYork();
 
-}  // namespace bd::ui
+}  // namespace bd

@@ -1,8 +1,8 @@
-#include "ui/zone.h"
+#include "base/zone.h"
 
 #include <date/tz.h>
 
-namespace bd::ui {
+namespace bd {
 namespace {
 
 class DatabaseZone : public Zone {
@@ -43,4 +43,4 @@ const Zone& NewYork() {
   return *kZone;
 }
 
-}  // namespace bd::ui
+}  // namespace bd

@@ -1,8 +1,8 @@
-#include "ui/zone.h"
+#include "base/zone.h"
 
 #include <gtest/gtest.h>
 
-namespace bd::ui {
+namespace bd {
 namespace {
 
 using namespace std::chrono;
@@ -26,4 +26,4 @@ TEST(Zone, MissingZoneIsFiveHoursWest) {
 }
 
 }  // namespace
-}  // namespace bd::ui
+}  // namespace bd
