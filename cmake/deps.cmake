@@ -8,6 +8,10 @@ find_package(ZLIB REQUIRED)
 find_package(GTest REQUIRED)
 find_package(date REQUIRED)
 
+# GLib gives Unicode letter case for names compared without regard to it
+# (window titles, executable names, character names); it comes with Pango,
+# which the program needs for its drawing anyway.
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET GLOBAL glib-2.0)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)

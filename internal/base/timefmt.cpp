@@ -167,6 +167,15 @@ LocalDate LocalDateOf(WallTime t) {
   return LocalDate{c.year, c.month, c.day, c.weekday};
 }
 
+LocalZoneInfo LocalZoneAt(WallTime t) {
+  int64_t secs, nanos;
+  SplitSeconds(t, secs, nanos);
+  time_t tt = static_cast<time_t>(secs);
+  struct tm tm {};
+  if (localtime_r(&tt, &tm) == nullptr) return {std::chrono::seconds(0), "UTC"};
+  return {std::chrono::seconds(tm.tm_gmtoff), tm.tm_zone != nullptr ? std::string(tm.tm_zone) : std::string()};
+}
+
 std::string WeekdayName(int weekday) {
   static constexpr std::string_view kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                 "Thursday", "Friday", "Saturday"};

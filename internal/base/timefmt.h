@@ -2,6 +2,7 @@
 // the local date that names daily files.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,14 @@ Result<WallTime> ParseRFC3339(std::string_view s);
 
 // LocalDateOf returns the date of t in the process's time zone.
 LocalDate LocalDateOf(WallTime t);
+
+// LocalZoneAt is the process's time zone (TZ, as tzset reads it) at t: local
+// time minus UTC, and the zone's short name there ("CET", "EDT").
+struct LocalZoneInfo {
+  std::chrono::seconds offset{0};
+  std::string abbreviation;
+};
+LocalZoneInfo LocalZoneAt(WallTime t);
 
 // WeekdayName returns "Sunday" for 0 through "Saturday" for 6.
 std::string WeekdayName(int weekday);

@@ -1,5 +1,7 @@
 #include "base/utf8.h"
 
+#include <glib.h>
+
 namespace bd {
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -18,6 +20,25 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+std::string LowerUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  while (!s.empty()) {
+    const gunichar c = g_utf8_get_char_validated(s.data(), static_cast<gssize>(s.size()));
+    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+      // An invalid or cut sequence: its first byte stays, the rest is read anew.
+      out.push_back(s.front());
+      s.remove_prefix(1);
+      continue;
+    }
+    char buf[6];
+    const int n = g_unichar_to_utf8(g_unichar_tolower(c), buf);
+    out.append(buf, static_cast<size_t>(n));
+    s.remove_prefix(static_cast<size_t>(g_utf8_next_char(s.data()) - s.data()));
+  }
+  return out;
 }
 
 }  // namespace bd

@@ -1,6 +1,10 @@
 #include "base/zone.h"
 
+#include <cstdlib>
+
 #include <date/tz.h>
+
+#include "base/timefmt.h"
 
 namespace bd {
 namespace {
@@ -27,6 +31,16 @@ class FixedZone : public Zone {
   std::string Abbreviation(WallTime) const override { return "EST"; }
 };
 
+class ProcessZone : public Zone {
+ public:
+  std::string Name() const override {
+    const char* tz = std::getenv("TZ");
+    return tz != nullptr && *tz != '\0' ? std::string(tz) : std::string("local");
+  }
+  std::chrono::seconds Offset(WallTime t) const override { return LocalZoneAt(t).offset; }
+  std::string Abbreviation(WallTime t) const override { return LocalZoneAt(t).abbreviation; }
+};
+
 }  // namespace
 
 std::unique_ptr<Zone> LoadZone(std::string_view name) {
@@ -41,6 +55,11 @@ std::unique_ptr<Zone> LoadZone(std::string_view name) {
 const Zone& NewYork() {
   static const std::unique_ptr<Zone> kZone = LoadZone("America/New_York");
   return *kZone;
+}
+
+const Zone& LocalZone() {
+  static const ProcessZone kZone;
+  return kZone;
 }
 
 }  // namespace bd

@@ -29,4 +29,9 @@ std::unique_ptr<Zone> LoadZone(std::string_view name);
 // NewYork is "America/New_York", loaded once.
 const Zone& NewYork();
 
+// LocalZone is the process's own time zone, the player's clock: it follows
+// the zone the process has when asked (a test's ScopedZone included), so it
+// is never cached as a database entry.
+const Zone& LocalZone();
+
 }  // namespace bd

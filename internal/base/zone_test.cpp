@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/zone.h"
+
 namespace bd {
 namespace {
 
@@ -23,6 +25,17 @@ TEST(Zone, MissingZoneIsFiveHoursWest) {
   EXPECT_EQ(z->Name(), "EST");
   EXPECT_EQ(z->Offset(sys_days{year{2026} / July / 15}), hours{-5});
   EXPECT_EQ(z->Abbreviation(sys_days{year{2026} / July / 15}), "EST");
+}
+
+TEST(Zone, LocalFollowsTheProcessZone) {
+  const WallTime summer = sys_days{year{2026} / July / 15} + hours{12};
+  {
+    testkit::ScopedZone berlin("Europe/Berlin");
+    EXPECT_EQ(LocalZone().Offset(summer), hours{2});
+    EXPECT_EQ(LocalZone().Abbreviation(summer), "CEST");
+  }
+  testkit::ScopedZone utc("UTC");
+  EXPECT_EQ(LocalZone().Offset(summer), hours{0});
 }
 
 }  // namespace

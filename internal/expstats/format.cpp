@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
+
+#include <fmt/format.h>
 
 namespace bd::expstats {
 namespace {
@@ -111,6 +114,28 @@ std::string Num(double x) {
   std::string out = r < 0 ? "-" : "";
   out += Grouped(Digits(std::fabs(r), 0));
   return out;
+}
+
+std::string Short(double x) {
+  if (x >= 1'000'000) return Fixed(x / 1'000'000, x < 10'000'000 ? 1 : 0) + "M";
+  if (x >= 10'000) return Shortest(HalfUp(x / 1'000)) + "K";
+  return Num(x);
+}
+
+std::string Compact(double x) {
+  if (x >= 1'000'000) return Fixed(x / 1'000'000, 2) + "M";
+  if (x >= 1'000) return Fixed(x / 1'000, 1) + "k";
+  return Shortest(HalfUp(x));
+}
+
+std::string Duration(double seconds) {
+  // A negative or not-a-number count has no caller; it reads as no time.
+  const double whole = std::floor(seconds);
+  const int64_t s = whole > 0 ? (whole < 9.0e18 ? static_cast<int64_t>(whole) : INT64_C(9'000'000'000'000'000'000)) : 0;
+  const int64_t h = s / 3600;
+  const int64_t m = s % 3600 / 60;
+  if (h > 0) return fmt::format("{}h {:02}m", h, m);
+  return fmt::format("{}m {:02}s", m, s % 60);
 }
 
 std::vector<double> NiceTicks(int n, double largest) {

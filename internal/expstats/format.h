@@ -26,6 +26,24 @@ std::string Fixed(double x, int d);
 // between groups of three digits.
 std::string Num(double x);
 
+// Short is an EXP amount or rate in tables, bars and tiles: "M" with one
+// decimal below 10,000,000 and none above, "K" from 10,000 (the thousands
+// rounded half up, no separators), else Num. Negative values are never
+// shortened. Rounding may carry without changing the unit: 999,500 is
+// "1000K", 9,999,999 is "10.0M".
+std::string Short(double x);
+
+// Compact is the EXP per hour of the run records: "M" with two decimals, "k"
+// (lower case) with one from 1,000, else the whole number without
+// separators. 1,250 is "1.3k" (halves up through Fixed); 999,950 is
+// "1000.0k".
+std::string Compact(double x);
+
+// Duration is a run's length: "12m 03s" below an hour, "1h 00m" from 3,600
+// seconds on; the seconds are cut to whole ones and hours never fold into
+// days. The widget's uptime and its meter's times read the same way.
+std::string Duration(double seconds);
+
 // NiceTicks is the values of a chart's vertical axis: even steps from 0 up
 // to at least largest, at most n intervals, each step 1, 2, 2.5 or 5 times
 // a power of ten, each value rounded to six decimals. A largest value that

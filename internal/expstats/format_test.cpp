@@ -123,5 +123,62 @@ TEST(Tick, WritesPlainOrShortLabels) {
   for (const Case& c : cases) EXPECT_EQ(Tick(c.short_, c.x), c.want) << c.x;
 }
 
+TEST(Short, ShortensFromTenThousandWithCapitalUnits) {
+  struct Case {
+    double x;
+    const char* want;
+  } cases[] = {
+      {999, "999"},
+      {9'999, "9,999"},
+      {9'999.5, "10,000"},
+      {10'000, "10K"},  // the thresholds are inclusive
+      {12'345, "12K"},
+      {15'500, "16K"},
+      {999'499, "999K"},
+      {999'500, "1000K"},  // the carry keeps the unit
+      {1'000'000, "1.0M"},
+      {1'234'567, "1.2M"},
+      {9'950'000, "9.9M"},  // the double lies below the half
+      {9'999'999, "10.0M"},
+      {10'000'000, "10M"},
+      {12'500'000, "13M"},
+      {123'456'789, "123M"},
+      {-5'000'000, "-5,000,000"},  // negative values are never shortened
+  };
+  for (const Case& c : cases) EXPECT_EQ(Short(c.x), c.want) << c.x;
+}
+
+TEST(Compact, ShortensFromAThousandWithASmallK) {
+  struct Case {
+    double x;
+    const char* want;
+  } cases[] = {
+      {0.4, "0"},
+      {999.4, "999"},
+      {999.5, "1000"},
+      {1'000, "1.0k"},
+      {1'250, "1.3k"},  // halves go up here; the EXP meter's own form rounds them to even
+      {1'999.9, "2.0k"},
+      {999'949, "999.9k"},
+      {999'950, "1000.0k"},
+      {1'000'000, "1.00M"},
+      {1'234'567, "1.23M"},
+      {1'235'000, "1.24M"},
+      {-1'234, "-1234"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Compact(c.x), c.want) << c.x;
+}
+
+TEST(Duration, SwitchesToHoursAtExactlyAnHour) {
+  struct Case {
+    double seconds;
+    const char* want;
+  } cases[] = {
+      {0, "0m 00s"},    {59.9, "0m 59s"},    {60, "1m 00s"},       {125, "2m 05s"},  {3'599, "59m 59s"},
+      {3'600, "1h 00m"}, {3'725, "1h 02m"}, {86'399, "23h 59m"}, {90'061, "25h 01m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Duration(c.seconds), c.want) << c.seconds;
+}
+
 }  // namespace
 }  // namespace bd::expstats

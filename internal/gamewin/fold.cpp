@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "base/utf8.h"
+
 namespace bd::gamewin::detail {
 namespace {
 
@@ -41,22 +43,7 @@ bool EqualFold(std::string_view a, std::string_view b) {
   return a.empty() && b.empty();
 }
 
-std::string Lower(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  while (!s.empty()) {
-    Rune r = Next(s);
-    if (r.valid) {
-      char buf[6];
-      int n = g_unichar_to_utf8(g_unichar_tolower(r.c), buf);
-      out.append(buf, static_cast<size_t>(n));
-    } else {
-      out.push_back(s[0]);
-    }
-    s.remove_prefix(r.size);
-  }
-  return out;
-}
+std::string Lower(std::string_view s) { return LowerUtf8(s); }
 
 std::string_view CutUtf16(std::string_view s, int maxUnits) {
   size_t at = 0;

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <fmt/format.h>
 
+#include "expstats/format.h"
 #include "gfx/blit.h"
 #include "ui/controls.h"
 #include "ui/icons.h"
@@ -145,11 +146,8 @@ void StatusDot(const Dc& dc, int y, gfx::Colour c) { dc.Circle(18, y, 4, c); }
 
 std::vector<Seg> Runs(std::initializer_list<Seg> runs) { return runs; }
 
-std::string Clock(double seconds) {
-  const int64_t s = static_cast<int64_t>(seconds);
-  if (s >= 3600) return fmt::format("{}h {:02}m", s / 3600, s / 60 % 60);
-  return fmt::format("{}m {:02}s", s / 60, s % 60);
-}
+// Clock is a meter time, written as the statistics write a run's length.
+std::string Clock(double seconds) { return expstats::Duration(seconds); }
 
 // DrawMeter draws the EXP meter from top: the level line and its rows.
 void DrawMeter(const Dc& dc, const Frame& f, int top) {
