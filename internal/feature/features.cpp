@@ -49,4 +49,19 @@ void Features::StatusPolled(const protocol::ClientStatus& status) {
   for (auto& f : list_) f->StatusPolled(status);
 }
 
+void Features::Tell(const Happening& h) const {
+  for (const auto& f : list_) f->Hear(h);
+}
+
+bool Features::OverGameOpen() const {
+  for (const auto& f : list_) {
+    if (f->OverGameOpen()) return true;
+  }
+  return false;
+}
+
+void Feature::Tell(News news) const {
+  if (all_ != nullptr) all_->Tell({news, Name()});
+}
+
 }  // namespace bd::feature

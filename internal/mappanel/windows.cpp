@@ -4,7 +4,6 @@
 #include "mappanel/draw.h"
 #include "mappanel/favside.h"
 #include "mappanel/search_draw.h"
-#include "prices/hover.h"
 #include "worldmap/layout.h"
 #include "worldmap/window_keys.h"
 

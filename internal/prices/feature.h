@@ -16,7 +16,7 @@
 
 namespace bd::prices {
 
-class PricesFeature final : public feature::Feature {
+class PricesFeature final : public feature::Feature, public Hovering {
  public:
   PricesFeature();
   ~PricesFeature() override;
@@ -42,6 +42,13 @@ class PricesFeature final : public feature::Feature {
   // HoverAtHome tells whether a placement setting puts the hover popup at
   // the Prices window's place; false without a widget.
   bool HoverAtHome(const settingsfile::Key<bool>& setting) const;
+
+  // The hover prices other features' lists ask for (api/hover.h); nothing
+  // without a widget.
+  void AddSource(const std::string& name, HoverSource s) override;
+  void At(const std::string& source, const std::string& key, img::Rect line) override;
+  void HideOf(const std::string& source) override;
+  bool DropsAtHome() const override;
 
  private:
   struct Plugged;

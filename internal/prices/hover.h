@@ -13,6 +13,7 @@
 #include <string>
 
 #include "img/image.h"
+#include "prices/api/hover.h"
 #include "prices/info.h"
 
 namespace bd::prices {
@@ -54,13 +55,7 @@ struct HoverFace {
   std::function<void()> hide{};
 };
 
-// HoverSource is a list that asks: while it still has its hovered line, and
-// whether its placement setting puts the popup at the Prices window's place
-// (empty: always beside the line).
-struct HoverSource {
-  std::function<bool()> hovered{};
-  std::function<bool()> atHome{};
-};
+// HoverSource is the interface's (api/hover.h).
 
 class HoverPrices {
  public:
