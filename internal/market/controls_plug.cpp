@@ -42,10 +42,10 @@ struct ControlsPlug {
       case TabAct::kNothing:
         return true;
       case TabAct::kShortcut:
-        if (hotkeys::Keeper* key = kit->Key()) key->SwitchCapture(Mono());
+        kit->SwitchCapture();
         return true;
       case TabAct::kClearKey:
-        if (hotkeys::Keeper* key = kit->Key()) key->Clear();
+        kit->ClearKey();
         return true;
       case TabAct::kToggle:
         if (acts.toggle) acts.toggle();
@@ -102,15 +102,7 @@ void PlugControls(widget::Iface& face, WindowActs acts) {
   plugs.OnStart("market tab", [st](platform::Handle) { st->insights = st->w.Settings().Get(kMarketInsights); });
   plugs.OnSettingsReplaced("market tab", [st] { st->insights = st->w.Settings().Get(kMarketInsights); });
   // The button's acts are the window's own (the plug holds the kit, which holds them).
-  winbuttons::Acts a;
-  a.click = [acts = st->acts, &w] {
-    if (acts.toggle) acts.toggle();
-    w.Post(widget::kAppRedraw);
-  };
-  a.rightClick = [acts = st->acts, &w] {
-    if (acts.insights) acts.insights();
-    w.Post(widget::kAppRedraw);
-  };
+  winbuttons::Acts a = winbuttons::WindowActs(w, st->acts.toggle, st->acts.insights);
   a.press = [acts = st->acts](uint64_t) {
     if (acts.toggle) acts.toggle();
   };

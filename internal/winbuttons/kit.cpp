@@ -15,6 +15,27 @@ Kit::Kit(widget::Iface& face, const Floating& f, Acts acts)
         if (key_) key_->EndCapture(Mono());
       }) {}
 
+void Kit::SwitchCapture() {
+  if (key_) key_->SwitchCapture(Mono());
+}
+
+void Kit::ClearKey() {
+  if (key_) key_->Clear();
+}
+
+Acts WindowActs(widget::Widget& w, std::function<void()> click, std::function<void()> rightClick) {
+  Acts a;
+  a.click = [click = std::move(click), &w] {
+    if (click) click();
+    w.Post(widget::kAppRedraw);
+  };
+  a.rightClick = [rightClick = std::move(rightClick), &w] {
+    if (rightClick) rightClick();
+    w.Post(widget::kAppRedraw);
+  };
+  return a;
+}
+
 void Kit::Sync() {
   if (button_) button_->Sync();
 }

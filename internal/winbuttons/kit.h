@@ -33,6 +33,11 @@ class Kit {
   bool Capturing() const { return key_ && key_->Capturing(); }
   // Note is the shortcut's note (a refusal), empty for none.
   std::string Note() const { return key_ ? key_->Note() : std::string(); }
+  // SwitchCapture starts a capture of a new shortcut on the feature's tab,
+  // or ends the one running; ClearKey clears the saved shortcut. Both do
+  // nothing without a kept shortcut.
+  void SwitchCapture();
+  void ClearKey();
   // Sync brings the button up to date.
   void Sync();
   FloatButton* Button() { return button_.get(); }
@@ -58,6 +63,11 @@ class Kit {
   std::unique_ptr<hotkeys::Keeper> key_;
   std::unique_ptr<FloatButton> button_;
 };
+
+// WindowActs are the acts of a button that opens a feature's window: a
+// click runs click, a right-click rightClick (either may be empty), and the
+// widget draws again after either.
+Acts WindowActs(widget::Widget& w, std::function<void()> click, std::function<void()> rightClick);
 
 // Plug hangs the declared button, and its shortcut when it declares one, on
 // face's widget before the widget runs. The kit lives as long as the

@@ -88,10 +88,10 @@ struct TravelPlug {
       case TravelAct::kNothing:
         return true;
       case TravelAct::kShortcut:
-        if (hotkeys::Keeper* key = kit->Key()) key->SwitchCapture(Mono());
+        kit->SwitchCapture();
         return true;
       case TravelAct::kClearKey:
-        if (hotkeys::Keeper* key = kit->Key()) key->Clear();
+        kit->ClearKey();
         return true;
       case TravelAct::kToggle:
         if (acts.toggle) acts.toggle();
@@ -170,15 +170,7 @@ TravelFollow PlugTravel(widget::Iface& face, TravelActs acts) {
     tables.OnApp(widget::kAppGameFront, "world map's Esc follows who is in front", [st] { st->ApplyEsc(); });
   });
   // The button's acts are the window's own (the plug holds the kit, which holds them).
-  winbuttons::Acts a;
-  a.click = [acts = st->acts, &w] {
-    if (acts.toggle) acts.toggle();
-    w.Post(widget::kAppRedraw);
-  };
-  a.rightClick = [acts = st->acts, &w] {
-    if (acts.toggleHere) acts.toggleHere();
-    w.Post(widget::kAppRedraw);
-  };
+  winbuttons::Acts a = winbuttons::WindowActs(w, st->acts.toggle, st->acts.toggleHere);
   a.pressed = [acts = st->acts] {
     if (acts.pressed) acts.pressed();
   };
