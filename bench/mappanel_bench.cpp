@@ -47,7 +47,9 @@ protocol::VistrelView BigView() {
     m.spawns = i % 7;
     const int n = i < 20 ? 4 : 3;  // 20 × 4 + 40 × 3 = 200
     for (int k = 0; k < n; ++k, ++drop) {
-      const std::string id = "i" + std::to_string(drop % 150);
+      // Built by appending: g++ 12 warns falsely (-Wrestrict) on "i" + string.
+      std::string id = "i";
+      id += std::to_string(drop % 150);
       m.drops.push_back({.id = id, .name = "Item " + id, .iconUrl = "/images/item/" + id + ".png",
                          .rate = std::to_string(drop % 9) + "%", .type = "etc"});
     }

@@ -9,11 +9,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "shop/tipfind.h"
 #include "shop/itemwin.h"
+#include "shop/sight.h"
+#include "shop/tiphelp.h"
 #include "shop/tipread.h"
 #include "shop/winfind.h"
+#include "ocr/ocr.h"
 #include "testkit/frame.h"
 
 namespace bd::shop {
@@ -78,6 +83,83 @@ void BM_MemoHit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MemoHit)->Unit(benchmark::kMicrosecond);
+
+// The tooltip reading help the store's row scans and the price road share:
+// the store's sight reads a tooltip first (OCR of every line), and the price
+// road's read of the same tooltip through the same help costs no OCR at all
+// (the shared memo answers it). "first" is a read through a help that has
+// read nothing yet; "again" the price road's read after the store's. The
+// counter ocr_calls is the engine's reads per read of the tooltip.
+class CountingEngine : public ocr::Engine {
+ public:
+  explicit CountingEngine(ocr::Engine& real) : real_(real) {}
+  Result<void> Close() override { return {}; }
+  Result<std::string> Read(const img::Gray& g, ocr::Mode m) override {
+    ++calls;
+    return real_.Read(g, m);
+  }
+  Result<ocr::Scored> ReadScored(const img::Gray& g, ocr::Mode m) override {
+    ++calls;
+    return real_.ReadScored(g, m);
+  }
+  int64_t calls = 0;
+
+ private:
+  ocr::Engine& real_;
+};
+
+ocr::Engine& Tesseract() {
+  static const std::unique_ptr<ocr::Engine> eng = [] {
+    const char* env = std::getenv("TESSDATA_PREFIX");
+    auto e = ocr::New(env != nullptr && *env != '\0' ? env : "/usr/share/tesseract-ocr/5/tessdata");
+    if (!e) {
+      fprintf(stderr, "%s\n", e.error().Message().c_str());
+      std::abort();
+    }
+    return std::move(*e);
+  }();
+  return *eng;
+}
+
+void BM_SharedTipRead(benchmark::State& state) {
+  const bool again = state.range(0) != 0;
+  const testkit::Frame& f = StoreFrame(true);
+  const img::Point dot = FindTooltips(f.image, 1).at(0);
+  CountingEngine engine(Tesseract());
+  int64_t reads = 0, calls = 0;
+  TipHelp help(nullptr, 1);
+  if (again) {
+    // The store's row scan read it first, through its sight.
+    FrameSight store(f.image, 1, engine, MinimapPlaceOf, help.Opts());
+    if (!store.ReadTip(dot)) state.SkipWithError("the store's read failed");
+  }
+  for (auto _ : state) {
+    std::optional<TipHelp> fresh;
+    if (!again) {
+      state.PauseTiming();
+      fresh.emplace(nullptr, 1);
+      state.ResumeTiming();
+    }
+    TipHelp& h = again ? help : *fresh;
+    engine.calls = 0;
+    // The price road's read: the call it makes with the help's options.
+    auto tip = ReadTooltipWith(f.image, dot, engine, 1, h.Opts());
+    if (!tip) {
+      state.SkipWithError("the read failed");
+      break;
+    }
+    benchmark::DoNotOptimize(tip);
+    calls += engine.calls;
+    ++reads;
+    if (!again) {
+      state.PauseTiming();
+      fresh.reset();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["ocr_calls"] = reads > 0 ? static_cast<double>(calls) / static_cast<double>(reads) : 0;
+}
+BENCHMARK(BM_SharedTipRead)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The dot search alone, every candidate refused: the floor of the finder.
 void BM_DotScan(benchmark::State& state) {

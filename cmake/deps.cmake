@@ -27,5 +27,7 @@ if(BD_BENCH)
 endif()
 
 # The x11 backend of the platform: Xlib with its extensions, and PulseAudio.
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xcomposite xdamage xfixes xrandr)
-pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse-simple)
+if(NOT WIN32)
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xcomposite xdamage xfixes xrandr)
+  pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse-simple)
+endif()

@@ -46,6 +46,29 @@ function(bd_batch_sources target size)
   target_sources(${target} PRIVATE ${batches})
 endfunction()
 
+# bd_system_sources(LIST_VAR)
+#
+# Drops from the list the files of the other operating system. What only one
+# system builds is named so, as a folder or as the start or end of the file's
+# name: "posix" (Linux and other POSIX systems), "x11" (the X11 desktop, not
+# on Windows) and "win32" (Windows): internal/platform/x11/..., base/files_posix.cpp,
+# mappanel/x11_search_test.cpp.
+function(bd_system_sources var)
+  set(kept)
+  foreach(src IN LISTS ${var})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    if(WIN32)
+      set(other "(^|/)(posix|x11)(/|_)|_(posix|x11)\\.cpp$")
+    else()
+      set(other "(^|/)win32(/|_)|_win32\\.cpp$")
+    endif()
+    if(NOT rel MATCHES "${other}")
+      list(APPEND kept ${src})
+    endif()
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
 # bd_package(NAME [DEPS pkg...] [LIBS target...] [TEST_LIBS target...] [TEST_RESOURCES dir]
 #            [ALONE file...])
 #
@@ -63,6 +86,7 @@ function(bd_package name)
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   set(lib_sources)
   set(test_sources)
+  bd_system_sources(all_sources)
   foreach(src IN LISTS all_sources)
     if(src MATCHES "_test\\.cpp$")
       list(APPEND test_sources ${src})

@@ -1,7 +1,5 @@
 #include "applog/setup.h"
 
-#include <sys/stat.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include "applog/log.h"
 #include "applog/test_support.h"
 #include "platform/platform.h"
+#include "testkit/filemode.h"
 
 namespace bd::applog {
 namespace {
@@ -162,9 +161,7 @@ TEST_F(CrashTest, LastCrashIsReportedOnceAndAgainWhenRewritten) {
   EXPECT_THAT(Reports(), ElementsAre("ERROR a run ended in a crash at 2026-03-04 21:15: see crash-client-Wed.log"));
   auto mark = Logs() / "crash-client-Wed.log.reported";
   EXPECT_EQ(ReadText(mark), "2026-03-04T20:15:07.000000005Z");
-  struct stat st;
-  ASSERT_EQ(::stat(mark.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(testkit::HasMode(mark, 0600));
 
   ResetForTests();
   std::filesystem::remove(Logs() / "client-Thu.log");

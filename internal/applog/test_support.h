@@ -18,6 +18,7 @@
 
 #include "applog/log.h"
 #include "base/clock.h"
+#include "base/proc.h"
 #include "platform/sim/scripted_system.h"
 
 namespace bd::applog::testing {
@@ -25,7 +26,7 @@ namespace bd::applog::testing {
 // UseTestZone makes the process's zone Central European time with summer
 // time, so that local dates, weekdays and offsets in the tests are fixed.
 inline void UseTestZone() {
-  ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  SetEnv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
   ::tzset();
 }
 

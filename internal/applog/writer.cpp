@@ -6,6 +6,7 @@
 
 #include "applog/detail.h"
 #include "base/files.h"
+#include "base/systime.h"
 #include "base/timefmt.h"
 
 namespace bd::applog {
@@ -14,7 +15,7 @@ namespace detail {
 std::string LocalText(WallTime t, const char* format) {
   std::time_t secs = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
   std::tm tm{};
-  ::localtime_r(&secs, &tm);
+  LocalTm(secs, tm);
   char buf[64];
   size_t n = std::strftime(buf, sizeof buf, format, &tm);
   return std::string(buf, n);

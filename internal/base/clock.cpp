@@ -144,6 +144,15 @@ int64_t UnixMillis(WallTime t) {
   return std::chrono::floor<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
-WallTime FromUnixMillis(int64_t ms) { return WallTime(std::chrono::milliseconds(ms)); }
+WallTime FromUnixMillis(int64_t ms) {
+  // Checked before the conversion to the clock's nanoseconds overflows.
+  constexpr int64_t kEdge = std::chrono::duration_cast<std::chrono::milliseconds>(WallTime::duration::max()).count();
+  return WallTime(std::chrono::milliseconds(std::clamp(ms, -kEdge, kEdge)));
+}
+
+bool PlausibleTime(WallTime t) {
+  const int64_t ms = UnixMillis(t);
+  return ms >= 0 && ms <= kLastPlausibleUnixMs;
+}
 
 }  // namespace bd

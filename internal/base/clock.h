@@ -113,8 +113,16 @@ bool SleepFor(std::chrono::nanoseconds d, std::stop_token st = {});
 bool SleepUntil(MonoTime deadline, std::stop_token st = {});
 
 // UnixMillis returns the milliseconds since 1970-01-01 UTC, rounded down;
-// FromUnixMillis is its inverse.
+// FromUnixMillis is its inverse, for times within the clock's range (about
+// 1678 to 2262); one beyond it is held at the range's end.
 int64_t UnixMillis(WallTime t);
 WallTime FromUnixMillis(int64_t ms);
+
+// The times an answer or a kept file may plausibly hold, in Unix ms: from
+// 1970 to 2200. A time outside counts as none where it is read, so that ages
+// and countdowns made from it stay far from the clock's limits (a kept
+// "1677-09-22T00:00:00Z" overflowed an age check).
+inline constexpr int64_t kLastPlausibleUnixMs = 7'258'118'400'000;
+bool PlausibleTime(WallTime t);
 
 }  // namespace bd

@@ -1,6 +1,7 @@
 #include "base/clock.h"
 
 #include <future>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -219,6 +220,20 @@ TEST(UnixMillis, RoundsDownAndRoundTrips) {
   for (int64_t ms : {int64_t{0}, int64_t{-1}, int64_t{1772716029042}, int64_t{-62135596800}}) {
     EXPECT_EQ(UnixMillis(FromUnixMillis(ms)), ms);
   }
+}
+
+// Milliseconds from outside beyond the clock's nanoseconds are held at its
+// ends instead of overflowing; the plausible times are 1970 to 2200.
+TEST(UnixMillis, OutsideTheClockIsHeldAndImplausible) {
+  const int64_t edge = std::chrono::duration_cast<std::chrono::milliseconds>(WallTime::duration::max()).count();
+  EXPECT_EQ(UnixMillis(FromUnixMillis(std::numeric_limits<int64_t>::max())), edge);
+  EXPECT_EQ(UnixMillis(FromUnixMillis(std::numeric_limits<int64_t>::min())), -edge);
+  struct Case {
+    int64_t ms;
+    bool plausible;
+  } cases[] = {{0, true},  {1772716029042, true}, {kLastPlausibleUnixMs, true}, {kLastPlausibleUnixMs + 1, false},
+               {-1, false}, {-9'224'000'000'000, false}, {edge, false}};
+  for (const Case& c : cases) EXPECT_EQ(PlausibleTime(FromUnixMillis(c.ms)), c.plausible) << c.ms;
 }
 
 }  // namespace

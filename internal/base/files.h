@@ -25,10 +25,18 @@ enum class TempName {
 // (created or truncated), is flushed to disk, and is then renamed over path;
 // the folder is flushed last. On any failure the temporary file is removed and
 // the old file is left as it was. Errors read "write client.json: <cause>",
-// naming the file without its folder. Two writers of one path at once must be
-// serialised by the caller: they share the temporary name.
+// naming the file without its folder. Writers of one path in this process
+// take turns (they share the temporary name); the last one's content stays.
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
                              std::filesystem::perms mode, TempName temp = TempName::DotPrefix);
+
+// PathUtf8 is the path as UTF-8 text, for C libraries that open files by a
+// char name (the program declares UTF-8 its code page on Windows, where
+// path::c_str() is wide) and for text shown or logged.
+std::string PathUtf8(const std::filesystem::path& p);
+
+// PathFromUtf8 is the path that UTF-8 text names.
+std::filesystem::path PathFromUtf8(std::string_view s);
 
 // ErrNotExist is the sentinel found with Is in the error of reading a missing file.
 const Error& ErrNotExist();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/utf8.h"
+
 namespace bd {
 namespace {
 
@@ -258,6 +260,14 @@ std::string Escaped(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   AppendEscaped(out, s, false);
+  return out;
+}
+
+std::string Clipped(std::string_view s, bool quoted, std::size_t max) {
+  // Invalid bytes of a text short enough are escaped, not dropped.
+  const std::string_view kept = s.size() > max ? CutUtf8(s, max) : s;
+  std::string out = quoted ? Quote(kept) : Escaped(kept);
+  if (kept.size() < s.size()) out += fmt::format("… ({} bytes)", s.size());
   return out;
 }
 

@@ -50,6 +50,28 @@ struct Q {
   std::string_view s;
 };
 
+// Outside text in a log line (a name, an address, a value read from a file
+// or an answer) is cut to this many bytes, so that one line stays small and
+// readable whatever came in.
+inline constexpr std::size_t kLogTextBytes = 1024;
+
+// Clipped writes outside text for a log line: escaped as Escaped (or quoted
+// as Quote) writes it, cut to max bytes on a whole character first, and when
+// cut followed by "… (N bytes)", N the whole text's length.
+std::string Clipped(std::string_view s, bool quoted, std::size_t max = kLogTextBytes);
+
+// Clip and QClip format a string with Clipped, bare and quoted:
+// fmt::format("lookup {}: {}", QClip{name}, Clip{error}). A whole record
+// that a line shows on purpose may keep more (Clip{json, 16 << 10}).
+struct Clip {
+  std::string_view s;
+  std::size_t max = kLogTextBytes;
+};
+struct QClip {
+  std::string_view s;
+  std::size_t max = kLogTextBytes;
+};
+
 // ListOf formats the elements of a range as "[a b c]", each with its own
 // formatter; strings are written unquoted and nested ranges as nested lists.
 // It refers to the range, so use it within the expression that formats it.
@@ -91,6 +113,20 @@ template <>
 struct fmt::formatter<bd::Q> : fmt::formatter<std::string_view> {
   auto format(const bd::Q& v, fmt::format_context& ctx) const {
     return fmt::formatter<std::string_view>::format(bd::Quote(v.s), ctx);
+  }
+};
+
+template <>
+struct fmt::formatter<bd::Clip> : fmt::formatter<std::string_view> {
+  auto format(const bd::Clip& v, fmt::format_context& ctx) const {
+    return fmt::formatter<std::string_view>::format(bd::Clipped(v.s, false, v.max), ctx);
+  }
+};
+
+template <>
+struct fmt::formatter<bd::QClip> : fmt::formatter<std::string_view> {
+  auto format(const bd::QClip& v, fmt::format_context& ctx) const {
+    return fmt::formatter<std::string_view>::format(bd::Clipped(v.s, true, v.max), ctx);
   }
 };
 

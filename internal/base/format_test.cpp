@@ -145,6 +145,29 @@ TEST(Quote, QFormatsQuoted) {
   EXPECT_EQ(fmt::format("open {}: missing", Q{"a\tb.png"}), R"(open "a\tb.png": missing)");
 }
 
+// Outside text in a log line is cut on a whole character, escaped, and says
+// how long it was: an 8 MB name makes a line of about a kilobyte.
+TEST(Quote, ClipCutsLongTextAndSaysItsLength) {
+  const std::string big(8'000'000, 'n');
+  struct Case {
+    std::string in;
+    std::string bare, quoted;
+  } cases[] = {
+      {"Maple Hat", "Maple Hat", R"("Maple Hat")"},
+      {"a\"b\n\xff", R"(a"b\n\xff)", R"("a\"b\n\xff")"},
+      {big, std::string(kLogTextBytes, 'n') + "… (8000000 bytes)",
+       "\"" + std::string(kLogTextBytes, 'n') + "\"… (8000000 bytes)"},
+      {std::string(kLogTextBytes - 1, 'x') + "é", std::string(kLogTextBytes - 1, 'x') + "… (1025 bytes)",
+       "\"" + std::string(kLogTextBytes - 1, 'x') + "\"… (1025 bytes)"},
+      {std::string(kLogTextBytes, 'x'), std::string(kLogTextBytes, 'x'), "\"" + std::string(kLogTextBytes, 'x') + "\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fmt::format("{}", Clip{c.in}), c.bare) << c.in.size();
+    EXPECT_EQ(fmt::format("{}", QClip{c.in}), c.quoted) << c.in.size();
+  }
+  EXPECT_EQ(fmt::format("{}", Clip{"abcdef", 4}), "abcd… (6 bytes)");
+}
+
 TEST(List, WritesElementsWithTheirOwnFormatters) {
   EXPECT_EQ(FormatList(std::vector<int>{}), "[]");
   EXPECT_EQ(FormatList(std::vector<int>{1, 2, 3}), "[1 2 3]");

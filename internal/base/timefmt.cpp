@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/format.h"
+#include "base/systime.h"
 
 namespace bd {
 namespace {
@@ -43,15 +44,15 @@ Civil UtcCivil(WallTime t) {
                int(weekday(sys_days(days)).c_encoding())};
 }
 
-// LocalCivil reads the process's time zone (TZ, tzset) through localtime_r.
+// LocalCivil reads the process's time zone (TZ, tzset) through the C library.
 Civil LocalCivil(WallTime t) {
   int64_t secs, nanos;
   SplitSeconds(t, secs, nanos);
   time_t tt = static_cast<time_t>(secs);
   struct tm tm {};
-  if (localtime_r(&tt, &tm) == nullptr) return UtcCivil(t);
+  if (!LocalTm(tt, tm)) return UtcCivil(t);
   return Civil{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-               tm.tm_sec,         nanos,         tm.tm_gmtoff, tm.tm_wday};
+               tm.tm_sec,         nanos,         UtcOffsetSeconds(tt, tm), tm.tm_wday};
 }
 
 void AppendOffset(std::string& out, long offset) {
@@ -104,6 +105,10 @@ std::string FormatLogTime(WallTime t) {
 
 std::string FormatRFC3339(WallTime t, bool utc) {
   return Rfc3339(utc ? UtcCivil(t) : LocalCivil(t), true);
+}
+
+std::string FormatKeptTime(WallTime t) {
+  return t == WallTime{} ? std::string("0001-01-01T00:00:00Z") : FormatRFC3339(t, false);
 }
 
 std::string FormatRFC3339Seconds(WallTime t) { return Rfc3339(UtcCivil(t), false); }
@@ -167,13 +172,31 @@ LocalDate LocalDateOf(WallTime t) {
   return LocalDate{c.year, c.month, c.day, c.weekday};
 }
 
+std::optional<std::chrono::sys_days> ParseDate(std::string_view s) {
+  using namespace std::chrono;
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+  auto number = [&](size_t from, size_t n) -> std::optional<int> {
+    int v = 0;
+    for (size_t i = from; i < from + n; ++i) {
+      if (s[i] < '0' || s[i] > '9') return std::nullopt;
+      v = v * 10 + (s[i] - '0');
+    }
+    return v;
+  };
+  const auto y = number(0, 4), m = number(5, 2), d = number(8, 2);
+  if (!y || !m || !d) return std::nullopt;
+  const year_month_day date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
+  if (!date.ok()) return std::nullopt;
+  return sys_days{date};
+}
+
 LocalZoneInfo LocalZoneAt(WallTime t) {
   int64_t secs, nanos;
   SplitSeconds(t, secs, nanos);
-  time_t tt = static_cast<time_t>(secs);
-  struct tm tm {};
-  if (localtime_r(&tt, &tm) == nullptr) return {std::chrono::seconds(0), "UTC"};
-  return {std::chrono::seconds(tm.tm_gmtoff), tm.tm_zone != nullptr ? std::string(tm.tm_zone) : std::string()};
+  const std::time_t tt = static_cast<std::time_t>(secs);
+  std::tm tm{};
+  if (!LocalTm(tt, tm)) return {std::chrono::seconds(0), "UTC"};
+  return {std::chrono::seconds(UtcOffsetSeconds(tt, tm)), ZoneAbbreviation(tt, tm)};
 }
 
 std::string WeekdayName(int weekday) {

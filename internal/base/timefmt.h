@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ std::string FormatLogTime(WallTime t);
 // dropped: "2026-03-05T13:07:09.5Z". utc=false writes the local time and offset.
 std::string FormatRFC3339(WallTime t, bool utc = true);
 
+// FormatKeptTime writes a time a kept data file carries ("checked", "used"):
+// FormatRFC3339 in local time with its offset, and the zero time as
+// "0001-01-01T00:00:00Z", the time that never was.
+std::string FormatKeptTime(WallTime t);
+
 // FormatRFC3339Seconds writes t in UTC without a fraction: "2026-03-05T13:07:09Z".
 std::string FormatRFC3339Seconds(WallTime t);
 
@@ -34,6 +40,11 @@ std::string FormatRFC3339Seconds(WallTime t);
 // and a fraction of 1 to 9 digits; anything else is an error. Times that the
 // nanosecond clock cannot hold (before 1678 or after 2262) are errors too.
 Result<WallTime> ParseRFC3339(std::string_view s);
+
+// ParseDate reads a calendar date written "YYYY-MM-DD" (four, two and two
+// digits, a real day of a real month) as that day at 00:00 UTC; nullopt
+// for anything else ("2026-02-30", "2026/03/05", " 2026-03-05").
+std::optional<std::chrono::sys_days> ParseDate(std::string_view s);
 
 // LocalDateOf returns the date of t in the process's time zone.
 LocalDate LocalDateOf(WallTime t);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
+
 namespace bd {
 namespace {
 
@@ -19,14 +21,14 @@ class ScopedTZ {
  public:
   explicit ScopedTZ(const char* tz) {
     if (const char* v = std::getenv("TZ")) old_ = v;
-    setenv("TZ", tz, 1);
+    SetEnv("TZ", tz);
     tzset();
   }
   ~ScopedTZ() {
     if (old_) {
-      setenv("TZ", old_->c_str(), 1);
+      SetEnv("TZ", old_->c_str());
     } else {
-      unsetenv("TZ");
+      UnsetEnv("TZ");
     }
     tzset();
   }
@@ -88,6 +90,15 @@ TEST(FormatRFC3339, TrimsTheFractionAndWritesTheOffset) {
     ScopedTZ zero("UTC0");
     EXPECT_EQ(FormatRFC3339(t, false), "2026-03-05T13:07:09Z");
   }
+}
+
+TEST(FormatKeptTime, LocalWithOffsetAndTheZeroTime) {
+  const WallTime t = FromUnixMillis(1772716029000);  // 2026-03-05T13:07:09Z
+  ScopedTZ tz("CET-1");
+  EXPECT_EQ(FormatKeptTime(t + 250ms), "2026-03-05T14:07:09.25+01:00");
+  EXPECT_EQ(FormatKeptTime(WallTime{}), "0001-01-01T00:00:00Z");
+  // What is written reads back as the same time.
+  EXPECT_EQ(ParseRFC3339(FormatKeptTime(t)).value(), t);
 }
 
 TEST(ParseRFC3339, ReadsEveryAllowedForm) {
@@ -179,6 +190,16 @@ TEST(ParseRFC3339, RoundTripsWithFormat) {
   auto back = ParseRFC3339(FormatRFC3339(t, false));
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(*back, t);
+}
+
+TEST(ParseDate, TakesOnlyRealDaysWrittenYYYYMMDD) {
+  using namespace std::chrono;
+  EXPECT_EQ(ParseDate("2026-12-17"), sys_days{year{2026} / December / 17});
+  EXPECT_EQ(ParseDate("2024-02-29"), sys_days{year{2024} / February / 29});
+  for (const char* bad : {"2026-02-30", "2025-02-29", "2026/12/17", " 2026-12-17", "2026-12-17 ", "2026-1-17",
+                          "2026-13-01", "2026-00-10", "", "20261217", "2026-12-1x"}) {
+    EXPECT_FALSE(ParseDate(bad)) << bad;
+  }
 }
 
 TEST(LocalDate, FollowsTheProcessTimeZone) {

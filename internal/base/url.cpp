@@ -1,10 +1,10 @@
 #include "base/url.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "base/addr.h"
 
 namespace bd::url {
 namespace {
@@ -238,8 +238,9 @@ Reach ReachOf(std::string_view host) {
   std::string h = LowerASCII(host);
   if (h.size() >= 2 && h.front() == '[' && h.back() == ']') {
     h = h.substr(1, h.size() - 2);
-    std::array<unsigned char, 16> a{};
-    if (inet_pton(AF_INET6, h.c_str(), a.data()) != 1) return Reach::kPublic;
+    const auto parsed = ParseIPv6(h);
+    if (!parsed) return Reach::kPublic;
+    const std::array<unsigned char, 16>& a = *parsed;
     static constexpr std::array<unsigned char, 16> kLoopback6 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     static constexpr std::array<unsigned char, 12> kMapped4 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
     if (a == kLoopback6) return Reach::kLoopback;
@@ -249,16 +250,14 @@ Reach ReachOf(std::string_view host) {
                      std::to_string(a[15]));
     }
     if ((a[0] & 0xFE) == 0xFC) return Reach::kPrivate;                  // fc00::/7, unique local
-    if (a[0] == 0xFE && (a[1] & 0xC0) == 0x80) return Reach::kPrivate;  // fe80::/10, link-local
     return Reach::kPublic;
   }
-  std::array<unsigned char, 4> a{};
-  if (inet_pton(AF_INET, h.c_str(), a.data()) == 1) {
+  if (const auto parsed = ParseIPv4(h)) {
+    const std::array<unsigned char, 4>& a = *parsed;
     if (a[0] == 127) return Reach::kLoopback;
     if (a[0] == 10) return Reach::kPrivate;
     if (a[0] == 172 && (a[1] & 0xF0) == 16) return Reach::kPrivate;
     if (a[0] == 192 && a[1] == 168) return Reach::kPrivate;
-    if (a[0] == 169 && a[1] == 254) return Reach::kPrivate;
     return Reach::kPublic;
   }
   if (h == "localhost") return Reach::kLoopback;

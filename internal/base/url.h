@@ -74,9 +74,12 @@ std::string Origin(const URL& u);
 // it unencrypted.
 enum class Reach {
   kLoopback,  // this PC: "localhost", 127.0.0.0/8, ::1
-  kPrivate,   // the local network: 10/8, 172.16/12, 192.168/16, 169.254/16,
-              // fc00::/7, fe80::/10 and ".local" names
-  kPublic,    // anything else, every other name included
+  kPrivate,   // the local network: 10/8, 172.16/12, 192.168/16, fc00::/7
+              // and ".local" names
+  kPublic,    // anything else, every other name included; link-local
+              // addresses (169.254/16, fe80::/10) too: a server on the
+              // player's network has a private address, while 169.254.169.254
+              // is a cloud host's metadata service
 };
 
 // ReachOf is the reach of a host as a URL spells it (any letter case; an

@@ -149,9 +149,6 @@ TEST(Url, ReachOfHostsTable) {
       {"172.16.0.1", Reach::kPrivate},
       {"172.31.255.254", Reach::kPrivate},
       {"192.168.1.20", Reach::kPrivate},
-      {"169.254.10.1", Reach::kPrivate},
-      {"[fe80::1]", Reach::kPrivate},
-      {"[FEBF::1]", Reach::kPrivate},
       {"[fc00::1]", Reach::kPrivate},
       {"[fd12:3456::1]", Reach::kPrivate},
       {"[::ffff:192.168.0.5]", Reach::kPrivate},
@@ -163,6 +160,12 @@ TEST(Url, ReachOfHostsTable) {
       {"172.32.0.1", Reach::kPublic},
       {"192.169.0.1", Reach::kPublic},
       {"169.253.0.1", Reach::kPublic},
+      // Link-local: a cloud host's metadata service, not the player's network.
+      {"169.254.169.254", Reach::kPublic},
+      {"169.254.10.1", Reach::kPublic},
+      {"[fe80::1]", Reach::kPublic},
+      {"[FEBF::1]", Reach::kPublic},
+      {"[::ffff:169.254.169.254]", Reach::kPublic},
       {"11.0.0.1", Reach::kPublic},
       {"126.0.0.1", Reach::kPublic},
       {"8.8.8.8", Reach::kPublic},
@@ -193,6 +196,7 @@ TEST(Url, PlainHttpOnlyToThisPcOrTheLocalNetwork) {
       {"http://127.0.0.1:8765", true},  {"http://[::1]:8765", true},        {"http://192.168.1.20:8765", true},
       {"http://nas.local:8765", true},  {"https://example.com", true},       {"https://192.168.1.20", true},
       {"http://example.com", false},    {"http://203.0.113.5:8765", false}, {"HTTP://Example.COM", false},
+      {"http://169.254.169.254/", false}, {"http://[fe80::1]:8765", false},   {"https://169.254.169.254", true},
   };
   for (const Case& c : cases) {
     auto u = ParseURL(c.url);

@@ -22,6 +22,37 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+size_t CodePoints(std::string_view text) {
+  size_t n = 0;
+  for (unsigned char b : text) n += (b & 0xC0) != 0x80;
+  return n;
+}
+
+std::string_view CutUtf8(std::string_view s, std::size_t n) {
+  if (s.size() > n) s = s.substr(0, n);
+  // Find the start of the last character (at most three continuation bytes
+  // back) and drop it when fewer bytes follow than its lead byte announces.
+  std::size_t i = s.size();
+  for (int back = 0; i > 0 && back < 4; ++back) {
+    const auto c = static_cast<unsigned char>(s[i - 1]);
+    if ((c & 0xC0) == 0x80) {
+      --i;
+      continue;
+    }
+    if (c < 0xC0) return s;  // ASCII, or a stray byte: nothing to cut
+    const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    return s.size() - (i - 1) < need ? s.substr(0, i - 1) : s;
+  }
+  return s;
+}
+
+bool CutTo(std::string& s, std::size_t n) {
+  const std::size_t keep = CutUtf8(s, n).size();
+  if (keep == s.size()) return false;
+  s.resize(keep);
+  return true;
+}
+
 std::string LowerUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());

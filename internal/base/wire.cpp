@@ -2,12 +2,15 @@
 // descriptions of wire_codec.h, so no JSON code is instantiated per record.
 #include "base/wire.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include <nlohmann/json.hpp>
+
+#include "base/utf8.h"
 
 namespace bd::wire::detail {
 namespace {
@@ -146,32 +149,137 @@ bool EqualFoldASCII(std::string_view a, std::string_view b) {
   return true;
 }
 
-const FieldDesc* FindField(const RecordDesc& r, std::string_view key) {
+const FieldDesc* FindField(const RecordDesc& r, std::string_view key, bool strict) {
   for (std::size_t i = 0; i < r.count; ++i) {
     if (r.fields[i].key == key) return &r.fields[i];
   }
+  if (strict) return nullptr;
   for (std::size_t i = 0; i < r.count; ++i) {
     if (EqualFoldASCII(r.fields[i].key, key)) return &r.fields[i];
   }
   return nullptr;
 }
 
-Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at);
+// Decoding carries the document's limits and counts what they cut; a strict
+// decoding matches keys exactly and refuses one that names no field.
+struct Bounds {
+  Cap limits;
+  Bounded* counts;
+  bool strict = false;
+};
 
-Result<void> DecodeRecord(const Codec& c, const Json& j, void* out, const Place& at) {
+// Tighter is the stricter of a decoding's limits and a field's cap, side by
+// side (0 is no bound); the range is the field's own.
+Cap Tighter(Cap limits, Cap field) {
+  const auto min = [](std::size_t x, std::size_t y) { return x == 0 ? y : y == 0 ? x : std::min(x, y); };
+  return {min(limits.bytes, field.bytes), min(limits.entries, field.entries), field.lo, field.hi};
+}
+
+// Clamp brings a decoded number into the cap's range, when it has one.
+void Clamp(const Codec& c, void* out, const Cap& cap, Bounds& b) {
+  if (!(cap.lo < cap.hi)) return;
+  bool moved = false;
+  switch (c.kind) {
+    case Kind::Int: {
+      const int64_t v = LoadInt(out, c.size);
+      const int64_t kept = std::clamp(v, static_cast<int64_t>(cap.lo), static_cast<int64_t>(cap.hi));
+      moved = kept != v;
+      if (moved) StoreBits(out, c.size, static_cast<uint64_t>(kept));
+      break;
+    }
+    case Kind::Uint: {
+      const uint64_t v = LoadUint(out, c.size);
+      const uint64_t lo = cap.lo <= 0 ? 0 : static_cast<uint64_t>(cap.lo);
+      const uint64_t hi = cap.hi <= 0 ? 0 : static_cast<uint64_t>(cap.hi);
+      const uint64_t kept = std::clamp(v, lo, hi);
+      moved = kept != v;
+      if (moved) StoreBits(out, c.size, kept);
+      break;
+    }
+    case Kind::Float32: {
+      auto& v = *static_cast<float*>(out);
+      const float kept = std::clamp(v, static_cast<float>(cap.lo), static_cast<float>(cap.hi));
+      moved = kept != v;
+      v = kept;
+      break;
+    }
+    case Kind::Float64: {
+      auto& v = *static_cast<double*>(out);
+      const double kept = std::clamp(v, cap.lo, cap.hi);
+      moved = kept != v;
+      v = kept;
+      break;
+    }
+    default: break;
+  }
+  if (moved && b.counts != nullptr) ++b.counts->numbers;
+}
+
+// Kept is how many of n entries a list keeps under cap, counting a cut.
+std::size_t Kept(std::size_t n, const Cap& cap, Bounds& b) {
+  if (cap.entries == 0 || n <= cap.entries) return n;
+  if (b.counts != nullptr) ++b.counts->lists;
+  return cap.entries;
+}
+
+void CutText(std::string& s, const Cap& cap, Bounds& b) {
+  if (cap.bytes != 0 && CutTo(s, cap.bytes) && b.counts != nullptr) ++b.counts->texts;
+}
+
+// CappedRaw copies a raw value with every text and container of it bounded.
+Json CappedRaw(const Json& j, const Cap& cap, Bounds& b) {
+  switch (j.type()) {
+    case value_t::string: {
+      if (cap.bytes == 0 || j.get_ref<const std::string&>().size() <= cap.bytes) return j;
+      std::string s = j.get<std::string>();
+      CutText(s, cap, b);
+      return s;
+    }
+    case value_t::array: {
+      const auto& items = j.get_ref<const Json::array_t&>();
+      Json out = Json::array();
+      auto& kept = out.get_ref<Json::array_t&>();
+      const std::size_t n = Kept(items.size(), cap, b);
+      kept.reserve(n);
+      for (std::size_t i = 0; i < n; ++i) kept.push_back(CappedRaw(items[i], cap, b));
+      return out;
+    }
+    case value_t::object: {
+      const auto& members = j.get_ref<const Json::object_t&>();
+      Json out = Json::object();
+      auto& kept = out.get_ref<Json::object_t&>();
+      const std::size_t n = Kept(members.size(), cap, b);
+      // The keys are unique already: appended without the ordered object's
+      // linear search.
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto& [key, value] = members.Container::operator[](i);
+        kept.Container::emplace_back(key, CappedRaw(value, cap, b));
+      }
+      return out;
+    }
+    default: return j;
+  }
+}
+
+Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at, Bounds& b, const Cap& cap);
+
+Result<void> DecodeRecord(const Codec& c, const Json& j, void* out, const Place& at, Bounds& b) {
   if (!j.is_object()) return Fail(Mismatch(j, c, at));
   const RecordDesc& r = c.record();
   // Keys are visited in document order, so of two keys that reach the same
   // field the later one wins.
   for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
-    const FieldDesc* f = FindField(r, key);
-    if (f == nullptr) continue;
-    BD_TRY(DecodeAt(*f->codec, value, f->member(out), Place{r.name, f->key}));
+    const FieldDesc* f = FindField(r, key, b.strict);
+    if (f == nullptr) {
+      if (b.strict) return Failf("json: unknown key {:?} in {}", key, r.name);
+      continue;
+    }
+    BD_TRY(DecodeAt(*f->codec, value, f->member(out), Place{r.name, f->key}, b, Tighter(b.limits, f->cap)));
   }
   return Ok();
 }
 
-Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at) {
+Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at, Bounds& b, const Cap& cap) {
   if (j.is_null()) {
     switch (c.kind) {
       case Kind::Optional: c.opt->reset(out); break;
@@ -190,32 +298,61 @@ Result<void> DecodeAt(const Codec& c, const Json& j, void* out, const Place& at)
       *static_cast<bool*>(out) = j.get<bool>();
       return Ok();
     case Kind::Int:
-    case Kind::Uint: return DecodeInteger(c, j, out, at);
-    case Kind::Float32:
-    case Kind::Float64: return DecodeFloat(c, j, out, at);
-    case Kind::String:
-      if (!j.is_string()) return Fail(Mismatch(j, c, at));
-      *static_cast<std::string*>(out) = j.get_ref<const std::string&>();
+    case Kind::Uint:
+      BD_TRY(DecodeInteger(c, j, out, at));
+      Clamp(c, out, cap, b);
       return Ok();
-    case Kind::Raw: *static_cast<Json*>(out) = j; return Ok();
-    case Kind::Optional: return DecodeAt(*c.elem, j, c.opt->value(out), at);
+    case Kind::Float32:
+    case Kind::Float64:
+      BD_TRY(DecodeFloat(c, j, out, at));
+      Clamp(c, out, cap, b);
+      return Ok();
+    case Kind::String: {
+      if (!j.is_string()) return Fail(Mismatch(j, c, at));
+      const std::string& text = j.get_ref<const std::string&>();
+      auto& s = *static_cast<std::string*>(out);
+      if (cap.bytes != 0 && text.size() > cap.bytes) {
+        s.assign(CutUtf8(text, cap.bytes));
+        if (b.counts != nullptr) ++b.counts->texts;
+      } else {
+        s = text;
+      }
+      return Ok();
+    }
+    case Kind::Raw:
+      *static_cast<Json*>(out) = cap.bytes == 0 && cap.entries == 0 ? j : CappedRaw(j, cap, b);
+      return Ok();
+    case Kind::Optional: return DecodeAt(*c.elem, j, c.opt->value(out), at, b, cap);
     case Kind::Vector: {
       if (!j.is_array()) return Fail(Mismatch(j, c, at));
       // A fixed-length list is a record of its own: a longer or shorter one
       // is refused, not cut or padded.
       if (c.length != 0 && j.size() != c.length) return Fail(LengthMismatch(j, c, at));
-      c.vec->assign(out, j.size());
-      for (std::size_t i = 0; i < j.size(); ++i) BD_TRY(DecodeAt(*c.elem, j[i], c.vec->at(out, i), at));
+      const std::size_t n = c.length != 0 ? c.length : Kept(j.size(), cap, b);
+      c.vec->assign(out, n);
+      for (std::size_t i = 0; i < n; ++i) BD_TRY(DecodeAt(*c.elem, j[i], c.vec->at(out, i), at, b, cap));
       return Ok();
     }
     case Kind::Map: {
       if (!j.is_object()) return Fail(Mismatch(j, c, at));
-      for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
-        BD_TRY(DecodeAt(*c.elem, value, c.map->slot(out, key), at));
+      // A map keeps the entries it has: of new keys, only as many as make
+      // it full.
+      const auto& members = j.get_ref<const Json::object_t&>();
+      bool cut = false;
+      for (const auto& [key, value] : members) {
+        // A key is a text too: one too long is dropped, not cut, since a cut
+        // one could meet another.
+        const bool tooLong = cap.bytes != 0 && key.size() > cap.bytes;
+        if (tooLong || (cap.entries != 0 && c.map->size(out) >= cap.entries && !c.map->has(out, key))) {
+          cut = true;
+          continue;
+        }
+        BD_TRY(DecodeAt(*c.elem, value, c.map->slot(out, key), at, b, cap));
       }
+      if (cut && b.counts != nullptr) ++b.counts->lists;
       return Ok();
     }
-    case Kind::Record: return DecodeRecord(c, j, out, at);
+    case Kind::Record: return DecodeRecord(c, j, out, at, b);
   }
   return Ok();
 }
@@ -323,11 +460,12 @@ Json EncodeValue(const Codec& c, const void* value) {
   return out;
 }
 
-Result<void> DecodeValue(const Codec& c, const Json& j, void* out) {
+Result<void> DecodeValue(const Codec& c, const Json& j, void* out, Cap limits, Bounded* bounded, bool strict) {
   // A nested record ignores null, but an answer that is null where a record
   // was asked for is no answer at all.
   if (c.kind == Kind::Record && !j.is_object()) return Fail(Mismatch(j, c, Place{}));
-  return DecodeAt(c, j, out, Place{});
+  Bounds b{limits, bounded, strict};
+  return DecodeAt(c, j, out, Place{}, b, Cap{limits.bytes, limits.entries});
 }
 
 }  // namespace bd::wire::detail

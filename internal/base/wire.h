@@ -30,6 +30,10 @@
 //  - integers are exact in 64 bits: a number with a fraction or exponent, or
 //    one out of the member's range, is an error; a float member accepts any
 //    number that fits a float;
+//  - a text or list longer than its Cap (the field's, or the one the decoding
+//    was given) is cut to it: a text on a whole character, a list to its
+//    first entries (a std::array is never cut); a number outside its field's
+//    range is brought to the nearer end;
 //  - a value of the wrong JSON type is an error naming the record, the key and
 //    the member's type: `json: cannot read string into Point.x (int64)`.
 //    After an error the target is left partly decoded.
@@ -61,45 +65,91 @@ inline constexpr uint8_t OmitEmpty = 1 << 0;
 // NullEmpty writes an empty vector or map as null, the way a nil list reads.
 inline constexpr uint8_t NullEmpty = 1 << 1;
 
-// Field describes one member of record Self under a JSON key. Self defaults
-// to the class that declares Member; BD_FIELD passes the listed record, so a
-// record may list members it inherits (a struct the server embeds).
+// Field describes one member of record Self under a JSON key, with its flags
+// and the Cap that bounds it as it is decoded. Self defaults to the class
+// that declares Member; BD_FIELD passes the listed record, so a record may
+// list members it inherits (a struct the server embeds).
 template <auto Member, class Self = typename detail::MemberTraits<decltype(Member)>::Owner>
-constexpr FieldDesc Field(std::string_view key, uint8_t flags = Always) {
+constexpr FieldDesc Field(std::string_view key, uint8_t flags = Always, Cap cap = {}) {
   using Type = typename detail::MemberTraits<decltype(Member)>::Type;
-  return FieldDesc{key, flags, &detail::kCodec<Type>, &detail::MemberOf<Member, Self>};
+  return FieldDesc{key, flags, &detail::kCodec<Type>, &detail::MemberOf<Member, Self>, cap};
 }
+template <auto Member, class Self = typename detail::MemberTraits<decltype(Member)>::Owner>
+constexpr FieldDesc Field(std::string_view key, Cap cap) {
+  return Field<Member, Self>(key, Always, cap);
+}
+
+// Bounded counts what a decoding cut to its Caps.
+struct Bounded {
+  std::size_t texts = 0;    // texts shortened
+  std::size_t lists = 0;    // lists, maps, arrays and objects shortened
+  std::size_t numbers = 0;  // numbers brought into their range
+
+  bool Any() const { return texts != 0 || lists != 0 || numbers != 0; }
+  bool operator==(const Bounded&) const = default;
+};
 
 namespace detail {
 // The loops of wire.cpp, behind the templates below.
 Json EncodeValue(const Codec& c, const void* value);
-Result<void> DecodeValue(const Codec& c, const Json& j, void* out);
+Result<void> DecodeValue(const Codec& c, const Json& j, void* out, Cap limits = {}, Bounded* bounded = nullptr,
+                         bool strict = false);
 std::string MarshalValue(const Codec& c, const void* value);
-Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out, std::size_t maxKeys);
+Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out, std::size_t maxKeys,
+                            std::size_t maxDocumentKeys, Cap limits = {}, Bounded* bounded = nullptr);
 }  // namespace detail
 
 // ParseJSON parses one JSON text in time linear in its length; errors read
 // "json: <reason>". Nesting deeper than kMaxDepth is refused so hostile input
-// cannot exhaust the stack, and an object of more than maxKeys keys (more
-// than any answer or kept file has) so it cannot hold a thread for long. The
-// text the parser last read is quoted in the reason (%q), since it may be any
-// bytes at all.
+// cannot exhaust the stack, and an object of more than maxKeys keys or a
+// document of more than maxDocumentKeys keys in all (more than any answer or
+// kept file has: many objects just under the first limit would otherwise
+// hold a thread for seconds and take hundreds of MB) so it cannot hold a
+// thread for long. The text the parser last read is quoted in the reason
+// (%q), since it may be any bytes at all.
 inline constexpr int kMaxDepth = 1000;
 inline constexpr std::size_t kMaxKeys = 10'000;
-Result<Json> ParseJSON(std::string_view text, std::size_t maxKeys = kMaxKeys);
+inline constexpr std::size_t kMaxDocumentKeys = 500'000;
+Result<Json> ParseJSON(std::string_view text, std::size_t maxKeys = kMaxKeys,
+                       std::size_t maxDocumentKeys = kMaxDocumentKeys);
+
+// ParseFirstJSON parses the first JSON value of text, as ParseJSON does, and
+// ignores whatever follows it.
+Result<Json> ParseFirstJSON(std::string_view text, std::size_t maxKeys = kMaxKeys,
+                            std::size_t maxDocumentKeys = kMaxDocumentKeys);
 
 // Unmarshal parses text and decodes it into a fresh T.
 template <class T>
-Result<T> Unmarshal(std::string_view text, std::size_t maxKeys = kMaxKeys) {
+Result<T> Unmarshal(std::string_view text, std::size_t maxKeys = kMaxKeys,
+                    std::size_t maxDocumentKeys = kMaxDocumentKeys) {
   T out{};
-  BD_TRY(detail::UnmarshalValue(detail::kCodec<T>, text, &out, maxKeys));
+  BD_TRY(detail::UnmarshalValue(detail::kCodec<T>, text, &out, maxKeys, maxDocumentKeys));
   return out;
 }
 
-// Decode reads a parsed value into out (see the rules above).
+// UnmarshalCapped is Unmarshal with limits for every value of the document
+// on top of the fields' own Caps; bounded (may be null) counts what was cut.
 template <class T>
-Result<void> Decode(const Json& j, T& out) {
-  return detail::DecodeValue(detail::kCodec<T>, j, &out);
+Result<T> UnmarshalCapped(std::string_view text, Cap limits, Bounded* bounded = nullptr) {
+  T out{};
+  BD_TRY(detail::UnmarshalValue(detail::kCodec<T>, text, &out, kMaxKeys, kMaxDocumentKeys, limits, bounded));
+  return out;
+}
+
+// Decode reads a parsed value into out (see the rules above); the fields'
+// Caps bound it, and limits (when given) every value of the document;
+// bounded (may be null) counts what was cut.
+template <class T>
+Result<void> Decode(const Json& j, T& out, Cap limits = {}, Bounded* bounded = nullptr) {
+  return detail::DecodeValue(detail::kCodec<T>, j, &out, limits, bounded);
+}
+
+// DecodeStrict reads a parsed value into out like Decode, but for files the
+// program writes itself and checks: a key matches a field only exactly, and
+// a key that matches no field, at any level, is an error.
+template <class T>
+Result<void> DecodeStrict(const Json& j, T& out) {
+  return detail::DecodeValue(detail::kCodec<T>, j, &out, {}, nullptr, /*strict=*/true);
 }
 
 // Marshal writes v as compact JSON.
@@ -135,6 +185,7 @@ std::string MarshalIndent(const Json& j, int indent = 2);
   }                                                                       \
   static_assert(true)
 
-// BD_FIELD(member, "key"[, flags]) is one entry of a BD_WIRE_FIELDS list.
+// BD_FIELD(member, "key"[, flags][, Cap]) is one entry of a BD_WIRE_FIELDS
+// list.
 #define BD_FIELD(member, key, ...) \
   ::bd::wire::Field<&BdWireSelf::member, BdWireSelf>(key __VA_OPT__(, ) __VA_ARGS__)

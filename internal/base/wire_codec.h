@@ -45,6 +45,7 @@ struct MapOps {
   void (*each)(const void* map, Visit visit, void* ctx);  // in key order
   void* (*slot)(void* map, const std::string& key);       // inserted when missing
   void (*clear)(void* map);
+  bool (*has)(const void* map, const std::string& key);
 };
 
 struct Codec {
@@ -130,6 +131,7 @@ inline constexpr MapOps kMapOps{
     },
     [](void* m, const std::string& key) -> void* { return &(*static_cast<T*>(m))[key]; },
     [](void* m) { static_cast<T*>(m)->clear(); },
+    [](const void* m, const std::string& key) { return static_cast<const T*>(m)->contains(key); },
 };
 
 template <class T>
@@ -190,12 +192,30 @@ void* MemberOf(void* record) {
 
 }  // namespace detail
 
+// Cap bounds what is kept of a value from outside as it is decoded: each text
+// to `bytes`, cut on a whole character, and each list or map (and each array
+// and object of a raw value) to its first `entries`. 0 leaves that side
+// unbounded. A field's Cap may also hold its numbers to [lo, hi] (when lo <
+// hi; bounds within ±2^53, so that they are exact as integers too). Given to
+// a field, it holds for the member and what it contains down to the next
+// record (which has fields of its own); given to a decoding, its texts and
+// lists hold for every value of the document.
+struct Cap {
+  std::size_t bytes = 0;
+  std::size_t entries = 0;
+  double lo = 0;
+  double hi = 0;
+
+  bool operator==(const Cap&) const = default;
+};
+
 // FieldDesc is one member of a record as the codec sees it.
 struct FieldDesc {
   std::string_view key;
   uint8_t flags;
   const detail::Codec* codec;
   void* (*member)(void* record);
+  Cap cap{};
 };
 
 // RecordDesc is a record's name (for error texts) and its fields in order.

@@ -87,6 +87,36 @@ struct Table {
 BD_WIRE_RECORD(Table);
 BD_WIRE_FIELDS(Table, BD_FIELD(rows, "rows", bd::wire::NullEmpty), BD_FIELD(pair, "pair"));
 
+// A listing as a hostile server could fill it: its fields carry the Caps
+// that bound what is kept.
+struct Listing {
+  std::string name;
+  std::string note;
+  std::vector<std::string> lines;
+  std::vector<Tag> tags;
+  std::map<std::string, std::string> icons;
+  bd::wire::Raw stats;
+  std::optional<std::string> seller;
+  std::array<int32_t, 2> at{};
+  double pos = 0;
+  std::optional<int64_t> since;
+  std::vector<int32_t> spots;
+  bool operator==(const Listing&) const = default;
+};
+BD_WIRE_RECORD(Listing);
+BD_WIRE_FIELDS(Listing,
+               BD_FIELD(name, "name", bd::wire::Cap{.bytes = 6}),
+               BD_FIELD(note, "note"),
+               BD_FIELD(lines, "lines", bd::wire::OmitEmpty, bd::wire::Cap{.bytes = 3, .entries = 2}),
+               BD_FIELD(tags, "tags", bd::wire::Cap{.entries = 2}),
+               BD_FIELD(icons, "icons", bd::wire::Cap{.entries = 2}),
+               BD_FIELD(stats, "stats", bd::wire::Cap{.bytes = 4, .entries = 2}),
+               BD_FIELD(seller, "seller", bd::wire::Cap{.bytes = 2}),
+               BD_FIELD(at, "at", bd::wire::Cap{.entries = 1}),
+               BD_FIELD(pos, "pos", bd::wire::Cap{.lo = 0, .hi = 1}),
+               BD_FIELD(since, "since", bd::wire::Cap{.lo = 0, .hi = 1e12}),
+               BD_FIELD(spots, "spots", bd::wire::Cap{.entries = 3, .lo = -5, .hi = 5}));
+
 }  // namespace shop
 
 namespace bd::wire {
@@ -185,6 +215,43 @@ TEST(Wire, KeysMatchExactlyThenWithoutCase) {
     ASSERT_TRUE(got.has_value()) << c.json << ": " << got.error().Message();
     EXPECT_EQ(*got, c.want) << c.json;
   }
+}
+
+TEST(Wire, StrictDecodingRefusesUnknownKeysAndOtherCases) {
+  struct Case {
+    const char* json;
+    const char* error;  // empty: decodes
+  };
+  const Case cases[] = {
+      {R"({"name":"x","ab":1})", ""},
+      {R"({"NAME":"x"})", R"(json: unknown key "NAME" in Tag)"},
+      {R"({"name":"x","extra":true})", R"(json: unknown key "extra" in Tag)"},
+      // Nested records are checked too, inside lists and optionals.
+      {R"({"id":1,"tags":[{"name":"a","Name":"b"}]})", R"(json: unknown key "Name" in Tag)"},
+      {R"({"id":1,"best":{"nope":0}})", R"(json: unknown key "nope" in Tag)"},
+  };
+  for (const auto& c : cases) {
+    const Json j = Json::parse(c.json);
+    Item it;
+    Tag tag;
+    const Result<void> got = j.contains("id") ? DecodeStrict(j, it) : DecodeStrict(j, tag);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(got.has_value()) << c.json << ": " << got.error().Message();
+    } else {
+      ASSERT_FALSE(got.has_value()) << c.json;
+      EXPECT_EQ(got.error().Message(), c.error);
+    }
+  }
+  // The lenient decoder still takes both.
+  EXPECT_TRUE(Unmarshal<Tag>(R"({"NAME":"x","extra":true})").has_value());
+}
+
+TEST(Wire, TheFirstValueIsReadAndTheRestLeft) {
+  auto j = ParseFirstJSON(R"({"name":"x"} trailing words {)");
+  ASSERT_TRUE(j.has_value()) << j.error().Message();
+  EXPECT_EQ((*j)["name"], "x");
+  EXPECT_FALSE(ParseJSON(R"({"name":"x"} trailing)").has_value());
+  EXPECT_FALSE(ParseFirstJSON(R"({"name":)").has_value());
 }
 
 TEST(Wire, MissingKeysAndNullsLeaveOrClearAsGoDoes) {
@@ -346,6 +413,107 @@ TEST(Wire, ManyKeysParseInLinearTimeAndTooManyAreRefused) {
   EXPECT_EQ(atLimit->size(), kMaxKeys);
   EXPECT_EQ(atLimit->begin().value().dump(), R"({"b":4})");
   EXPECT_EQ(std::next(atLimit->begin()).value().dump(), R"({"a":2})");
+}
+
+// Texts and lists from outside are cut as they are decoded, by the field's
+// Cap and by the decoding's limits, whichever is tighter; a text on a whole
+// character, a list to its first entries, a raw value at every depth; a
+// fixed-length list is never cut. Numbers are brought into their field's
+// range (a place, a time). Bounded counts what was cut.
+TEST(Wire, CapsCutTextsAndListsAsTheyAreDecoded) {
+  const std::string text = R"({
+    "name": "Maple\u00e9 Hat", "note": "a long note",
+    "lines": ["abcd", "x", "yyyyy", "z"],
+    "tags": [{"name": "red tag"}, {"name": "b"}, {"name": "c"}],
+    "icons": {"a": "1", "b": "2", "c": "3"},
+    "stats": {"str": "12345", "dex": [1, 2, 3], "luk": 3},
+    "seller": "Bob",
+    "at": [7, 8],
+    "pos": 1.5, "since": -9223372036854775808, "spots": [-2147483648, 4, 2147483647, 9]
+  })";
+  struct Case {
+    const char* name;
+    Cap limits;
+    shop::Listing want;
+    Bounded counts;
+  } cases[] = {
+      {"the fields' caps",
+       {},
+       {.name = "Maple",  // "é" would end past 6 bytes: cut before it
+        .note = "a long note",
+        .lines = {"abc", "x"},
+        .tags = {{.name = "red tag"}, {.name = "b"}},
+        .icons = {{"a", "1"}, {"b", "2"}},
+        .stats = Json::parse(R"({"str": "1234", "dex": [1, 2]})"),
+        .seller = "Bo",
+        .at = {7, 8},
+        .pos = 1,
+        .since = 0,
+        .spots = {-5, 4, 5}},
+       {.texts = 4, .lists = 6, .numbers = 4}},
+      {"the decoding's limits too",
+       {.bytes = 4, .entries = 1},
+       {.name = "Mapl",
+        .note = "a lo",
+        .lines = {"abc"},
+        .tags = {{.name = "red "}},
+        .icons = {{"a", "1"}},
+        .stats = Json::parse(R"({"str": "1234"})"),
+        .seller = "Bo",
+        .at = {7, 8},
+        .pos = 1,
+        .since = 0,
+        .spots = {-5}},
+       {.texts = 6, .lists = 5, .numbers = 3}},
+  };
+  for (const Case& c : cases) {
+    Bounded counts;
+    auto got = UnmarshalCapped<shop::Listing>(text, c.limits, &counts);
+    ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().Message();
+    EXPECT_EQ(*got, c.want) << c.name << ": " << Marshal(*got);
+    EXPECT_EQ(counts, c.counts) << c.name << ": " << counts.texts << " " << counts.lists << " " << counts.numbers;
+  }
+  // Within every cap, nothing is cut or counted.
+  Bounded none;
+  auto small = UnmarshalCapped<shop::Listing>(R"({"name":"Hat","lines":["a"],"stats":[1,"ab"]})", {}, &none);
+  ASSERT_TRUE(small.has_value());
+  EXPECT_FALSE(none.Any());
+  EXPECT_EQ(small->stats, Json::parse(R"([1, "ab"])"));
+  // A map keeps the entries it has, and takes new ones only while there is room.
+  shop::Listing into;
+  into.icons = {{"b", "old"}, {"z", "kept"}};
+  ASSERT_TRUE(Decode(Json::parse(R"({"icons": {"a": "1", "b": "2"}})"), into));
+  EXPECT_EQ(into.icons, (std::map<std::string, std::string>{{"b", "2"}, {"z", "kept"}}));
+  // A key longer than the texts' limit is dropped whole.
+  Bounded keys;
+  into.icons.clear();
+  ASSERT_TRUE(Decode(Json::parse(R"({"icons": {"long key": "1", "k": "2"}})"), into, {.bytes = 4}, &keys));
+  EXPECT_EQ(into.icons, (std::map<std::string, std::string>{{"k", "2"}}));
+  EXPECT_EQ(keys, (Bounded{.lists = 1}));
+}
+
+// The key limit of an object alone let a document of many objects just under
+// it through: 300 objects of 9,999 keys took 4.8 s and 619 MB. A whole
+// document has a budget of keys too; repeated keys are no new keys.
+TEST(Wire, ADocumentHasABudgetOfKeys) {
+  const auto document = [](std::size_t objects, std::size_t keys) {
+    std::string text = "[";
+    for (std::size_t o = 0; o < objects; ++o) {
+      text += o == 0 ? "{" : ",{";
+      for (std::size_t k = 0; k < keys; ++k) text += fmt::format("{}\"k{}\":0", k == 0 ? "" : ",", k);
+      text += "}";
+    }
+    return text + "]";
+  };
+  auto within = ParseJSON(document(3, kMaxKeys - 1));
+  ASSERT_TRUE(within.has_value()) << within.error().Message();
+  EXPECT_EQ(within->size(), 3u);
+  auto past = ParseJSON(document(kMaxDocumentKeys / (kMaxKeys - 1) + 1, kMaxKeys - 1));
+  ASSERT_FALSE(past.has_value());
+  EXPECT_EQ(past.error().Message(), "json: document with more than 500000 keys");
+  std::string repeated = "{";
+  for (std::size_t i = 0; i <= kMaxDocumentKeys; ++i) repeated += i == 0 ? "\"a\":1" : ",\"a\":1";
+  EXPECT_TRUE(ParseJSON(repeated + "}").has_value());
 }
 
 // The text the parser last read comes from outside: bytes that are no text

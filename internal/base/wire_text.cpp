@@ -19,12 +19,14 @@ constexpr std::size_t kIndexFrom = 16;
 
 // DomBuilder builds the document from nlohmann's SAX events. It keeps the
 // reason of a failure, refuses nesting beyond kMaxDepth (copying and dumping a
-// value recurse once per level) and objects of more than maxKeys keys, and
+// value recurse once per level), objects of more than maxKeys keys and
+// documents of more than maxDocumentKeys keys in all, and
 // adds each key in constant time: of a repeated key the first place and the
 // last value stay, as the ordered object's own insertion does.
 class DomBuilder final : public nlohmann::json_sax<Json> {
  public:
-  DomBuilder(Json& root, std::size_t maxKeys) : root_(root), maxKeys_(maxKeys) {}
+  DomBuilder(Json& root, std::size_t maxKeys, std::size_t maxDocumentKeys)
+      : root_(root), maxKeys_(maxKeys), maxDocumentKeys_(maxDocumentKeys) {}
 
   bool null() override { return Put(nullptr); }
   bool boolean(bool v) override { return Put(v); }
@@ -48,6 +50,10 @@ class DomBuilder final : public nlohmann::json_sax<Json> {
     }
     if (members.size() >= maxKeys_) {
       reason_ = fmt::format("object with more than {} keys", maxKeys_);
+      return false;
+    }
+    if (++keys_ > maxDocumentKeys_) {
+      reason_ = fmt::format("document with more than {} keys", maxDocumentKeys_);
       return false;
     }
     // The key is new: append without the ordered object's own linear search.
@@ -138,6 +144,8 @@ class DomBuilder final : public nlohmann::json_sax<Json> {
 
   Json& root_;
   std::size_t maxKeys_;
+  std::size_t maxDocumentKeys_;
+  std::size_t keys_ = 0;  // new keys of the whole document so far
   std::vector<Frame> frames_;
   std::string reason_;
 };
@@ -151,13 +159,25 @@ std::string Dump(const Json& j, int indent) {
 
 }  // namespace
 
-Result<Json> ParseJSON(std::string_view text, std::size_t maxKeys) {
+namespace {
+
+Result<Json> Parse(std::string_view text, std::size_t maxKeys, std::size_t maxDocumentKeys, bool whole) {
   Json root;
-  DomBuilder builder(root, maxKeys);
-  const bool ok = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true,
+  DomBuilder builder(root, maxKeys, maxDocumentKeys);
+  const bool ok = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/whole,
                                   /*ignore_comments=*/false);
   if (!ok) return Failf("json: {}", builder.Reason().empty() ? "invalid JSON" : builder.Reason());
   return root;
+}
+
+}  // namespace
+
+Result<Json> ParseJSON(std::string_view text, std::size_t maxKeys, std::size_t maxDocumentKeys) {
+  return Parse(text, maxKeys, maxDocumentKeys, true);
+}
+
+Result<Json> ParseFirstJSON(std::string_view text, std::size_t maxKeys, std::size_t maxDocumentKeys) {
+  return Parse(text, maxKeys, maxDocumentKeys, false);
 }
 
 std::string MarshalIndent(const Json& j, int indent) { return Dump(j, indent); }
@@ -166,9 +186,10 @@ namespace detail {
 
 std::string MarshalValue(const Codec& c, const void* value) { return Dump(EncodeValue(c, value), -1); }
 
-Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out, std::size_t maxKeys) {
-  Json j = BD_TRY(ParseJSON(text, maxKeys));
-  return DecodeValue(c, j, out);
+Result<void> UnmarshalValue(const Codec& c, std::string_view text, void* out, std::size_t maxKeys,
+                            std::size_t maxDocumentKeys, Cap limits, Bounded* bounded) {
+  Json j = BD_TRY(ParseJSON(text, maxKeys, maxDocumentKeys));
+  return DecodeValue(c, j, out, limits, bounded);
 }
 
 }  // namespace detail

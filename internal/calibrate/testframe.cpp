@@ -9,6 +9,7 @@
 #include "applog/log.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "base/systime.h"
 #include "base/timefmt.h"
 #include "ctl/http.h"
 #include "gamewin/cover.h"
@@ -109,7 +110,7 @@ fs::path FramesDir(const fs::path& dataDir) { return (dataDir / "logs" / "frames
 std::string FrameName(WallTime t, const std::string& label) {
   std::time_t tt = std::chrono::system_clock::to_time_t(t);
   std::tm tm{};
-  localtime_r(&tt, &tm);
+  LocalTm(tt, tm);
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
   return label.empty() ? std::string(buf) : fmt::format("{}-{}", buf, label);

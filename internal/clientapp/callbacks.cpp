@@ -97,6 +97,7 @@ Callbacks MakeCallbacks(Controller& app) {
         auto server = Server(app);
         auto r = !server ? Failf("no server") : all ? server->DeleteAllStats() : server->ResetMapStats(mapId);
         if (!r) applog::Errorf("client: stats {}: {}", all ? "delete-all" : "reset", r.error());
+        if (r) app.features.RunsChanged();
       }
       PokePoll(app);
     });

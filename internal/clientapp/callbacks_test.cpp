@@ -104,6 +104,13 @@ TEST(Callbacks, ServerChangeWritesFirstAndSwitchesOnlyAfterAGoodWrite) {
   EXPECT_EQ(fileOf(rig)["serverUrl"], "https://example.org");
 }
 
+// RunsHeard counts the features' news that the server's runs changed.
+struct RunsHeard final : feature::Feature {
+  std::string_view Name() const override { return "runs heard"; }
+  void RunsChanged() override { ++heard; }
+  std::atomic<int> heard{0};
+};
+
 TEST(Callbacks, StatsAndSettingsGoToTheServerAndPokeThePoll) {
   Rig rig;
   rig.server.Handle("DELETE", "/api/stats", testkit::Answer::JSON("", 204));
@@ -112,16 +119,26 @@ TEST(Callbacks, StatsAndSettingsGoToTheServerAndPokeThePoll) {
   rig.start(rig.config());
   Controller& app = *rig.app;
   Callbacks cb = MakeCallbacks(app);
+  app.features.Add(std::make_unique<RunsHeard>());
+  const RunsHeard& runs = *app.features.Find<RunsHeard>();
 
   cb.onStats(feature::StatsReset::kAll);
   app.tasks.Wait();
   EXPECT_EQ(rig.server.Count("DELETE", "/api/stats"), 1u);
   EXPECT_EQ(app.poke.Size(), 1u);
+  EXPECT_EQ(runs.heard, 1);
 
   rig.status("a/b", "Somewhere");
   cb.onStats(feature::StatsReset::kCurrentMap);
   app.tasks.Wait();
   EXPECT_EQ(rig.server.Count("DELETE", "/api/stats/maps/a%2Fb"), 1u) << "the map is one escaped path segment";
+  EXPECT_EQ(runs.heard, 2);
+
+  // A reset the server refused changed nothing.
+  rig.server.Handle("DELETE", "/api/stats", testkit::Answer::JSON("{}", 500));
+  cb.onStats(feature::StatsReset::kAll);
+  app.tasks.Wait();
+  EXPECT_EQ(runs.heard, 2);
 
   ASSERT_TRUE(app.poke.TryReceive());
   protocol::Settings s;
@@ -185,9 +202,11 @@ TEST(MeterHost, PausedSendSettingsAndStored) {
   EXPECT_EQ(none.autoMin, 0);
   EXPECT_EQ(none.timerMin, 0);
 
+  app.features.Add(std::make_unique<RunsHeard>());
   env.Stored();
   env.Stored();
   EXPECT_EQ(app.poke.Size(), 1u);
+  EXPECT_EQ(app.features.Find<RunsHeard>()->heard, 2);
 
   auto sent = env.SendMeasurement({});
   ASSERT_FALSE(sent);

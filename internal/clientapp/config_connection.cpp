@@ -1,4 +1,3 @@
-#include <arpa/inet.h>
 
 #include <algorithm>
 #include <array>
@@ -6,6 +5,7 @@
 #include <cstring>
 
 #include "applog/log.h"
+#include "base/addr.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "base/space.h"
@@ -36,9 +36,10 @@ std::string_view TrimTrailingSlashes(std::string_view s) {
 std::string ServerAddress(std::string_view address) { return std::string(TrimTrailingSlashes(TrimSpace(address))); }
 
 bool LoopbackIP(const std::string& host) {
-  std::array<unsigned char, 16> ip{};
-  if (inet_pton(AF_INET, host.c_str(), ip.data()) == 1) return ip[0] == 127;
-  if (inet_pton(AF_INET6, host.c_str(), ip.data()) != 1) return false;
+  if (const auto ip4 = ParseIPv4(host)) return (*ip4)[0] == 127;
+  const auto ip6 = ParseIPv6(host);
+  if (!ip6) return false;
+  const std::array<unsigned char, 16>& ip = *ip6;
   static constexpr std::array<unsigned char, 16> kLoopback6 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
   static constexpr std::array<unsigned char, 12> kMapped4 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
   if (ip == kLoopback6) return true;

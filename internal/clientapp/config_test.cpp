@@ -1,10 +1,7 @@
 #include "clientapp/config.h"
 
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +13,9 @@
 
 #include "applog/log.h"
 #include "base/files.h"
+#include "base/proc.h"
 #include "platform/sim/scripted_system.h"
+#include "testkit/filemode.h"
 
 namespace bd::clientapp {
 namespace {
@@ -39,12 +38,6 @@ void WriteText(const fs::path& p, std::string_view text) {
   out << text;
 }
 
-unsigned Mode(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-  return st.st_mode & 0777;
-}
-
 nlohmann::ordered_json ReadJSON(const fs::path& p) { return nlohmann::ordered_json::parse(ReadText(p)); }
 
 std::vector<std::string> TopKeys(const nlohmann::ordered_json& j) {
@@ -56,9 +49,11 @@ std::vector<std::string> TopKeys(const nlohmann::ordered_json& j) {
 class ConfigFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "clientapp_config_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
+    static int n = 0;
+    dir = fs::temp_directory_path() / fmt::format("clientapp_config_{}_{}", ProcessId(), n++);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_all);
     path = dir / "client.json";
   }
   void TearDown() override {
@@ -237,7 +232,7 @@ TEST_F(ConfigFile, TheOriginalIsKeptOnceBeforeAMigrationRewritesTheFile) {
   EXPECT_EQ(cfg->token, "");
   const fs::path bak = dir / "client.json.bak";
   EXPECT_EQ(ReadText(bak), original);
-  EXPECT_EQ(Mode(bak), 0600u);
+  EXPECT_TRUE(testkit::HasMode(bak, 0600u));
   EXPECT_EQ(ReadJSON(path)["regionsVersion"], 2) << "migrated";
   EXPECT_THAT(log.Lines(), ::testing::Contains("config: kept client.json as it was in client.json.bak before rewriting it"));
   EXPECT_THAT(log.Text(), Not(HasSubstr("hand-set")));
@@ -273,7 +268,7 @@ TEST_F(ConfigFile, ATokenFileReadableByOthersIsMadePrivate) {
     fs::permissions(path, static_cast<fs::perms>(c.mode));
     applog::ScopedLogCapture log;
     ASSERT_TRUE(LoadConfig(path, {})) << c.json;
-    EXPECT_EQ(Mode(path), c.want) << c.json << " " << std::oct << c.mode;
+    EXPECT_TRUE(testkit::HasMode(path, c.want)) << c.json << " " << std::oct << c.mode;
     const std::vector<std::string> line = {
         "config: client.json holds a token and others could read it; it is now readable by its owner only (0600)"};
     EXPECT_EQ(log.Lines(), c.want == c.mode ? std::vector<std::string>{} : line) << c.json;
@@ -297,7 +292,7 @@ TEST_F(ConfigFile, OldRegionsAreReplacedInTheFile) {
   EXPECT_EQ(file["futureKey"], "kept");
   EXPECT_EQ(file["intervalMs"], 50) << "only the region keys are written";
   EXPECT_EQ(file["token"], "old-secret");
-  EXPECT_EQ(Mode(path), 0600u);
+  EXPECT_TRUE(testkit::HasMode(path, 0600u));
 
   const std::string intervalLine = "config: intervalMs 50 is outside 200..5000; using 200";
   const auto lines = log.Lines();
@@ -335,7 +330,7 @@ TEST_F(ConfigFile, MissingFileIsCreatedFromDefaults) {
   Config want = DefaultConfig();
   want.regionsVersion = 2;
   EXPECT_EQ(wire::Marshal(*cfg), wire::Marshal(want));
-  EXPECT_EQ(Mode(path), 0600u);
+  EXPECT_TRUE(testkit::HasMode(path, 0600u));
   EXPECT_EQ(DirNames(), std::vector<std::string>{"client.json"});
 
   const std::string text = ReadText(path);
@@ -380,7 +375,7 @@ TEST_F(ConfigFile, SeedsAreTriedInOrder) {
     ASSERT_TRUE(cfg) << c.name << ": " << cfg.error().Message();
     EXPECT_EQ(cfg->serverUrl, c.wantServer) << c.name;
     EXPECT_EQ(ReadJSON(path)["serverUrl"], c.wantServer) << c.name;
-    EXPECT_EQ(Mode(path), 0600u) << c.name;
+    EXPECT_TRUE(testkit::HasMode(path, 0600u)) << c.name;
   }
 }
 
@@ -464,14 +459,14 @@ TEST_F(ConfigFile, SaveKeepsOtherKeysAndSortsTopLevelKeys) {
             "    ]\n"
             "  }\n"
             "}");
-  EXPECT_EQ(Mode(path), 0600u) << "the file may now hold a token";
+  EXPECT_TRUE(testkit::HasMode(path, 0600u)) << "the file may now hold a token";
   EXPECT_EQ(DirNames(), std::vector<std::string>{"client.json"});
 }
 
 TEST_F(ConfigFile, SaveCreatesAMissingFile) {
   ASSERT_TRUE(SaveFields(path, {{"readAccuracy", 4}}));
   EXPECT_EQ(ReadText(path), "{\n  \"readAccuracy\": 4\n}");
-  EXPECT_EQ(Mode(path), 0600u);
+  EXPECT_TRUE(testkit::HasMode(path, 0600u));
   WriteText(path, "null");
   ASSERT_TRUE(SaveFields(path, {{"readAccuracy", 2}}));
   EXPECT_EQ(ReadText(path), "{\n  \"readAccuracy\": 2\n}");
@@ -564,7 +559,7 @@ TEST_F(ConfigFile, SaveRefusesAFileItCannotUse) {
 }
 
 TEST_F(ConfigFile, SaveRefusesAFileWithoutReadPermission) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  if (!testkit::FilePermissionsApply()) GTEST_SKIP() << "root reads every file, and Windows has no mode bits";
   const std::string text = R"({"token": "kept"})";
   WriteText(path, text);
   fs::permissions(path, fs::perms::none);
@@ -860,7 +855,7 @@ TEST_F(ConfigFile, InstallerConnection) {
   EXPECT_EQ(got.serverUrl, "https://game.example.com");
   EXPECT_EQ(got.token, "installer-token");
   EXPECT_EQ(ReadJSON(path)["token"], "installer-token");
-  EXPECT_EQ(Mode(path), 0600u);
+  EXPECT_TRUE(testkit::HasMode(path, 0600u));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "clientapp/entry.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "applog/log.h"
+#include "base/proc.h"
 #include "clientapp/entry_flags.h"
 #include "platform/errors.h"
 #include "platform/sim/scripted_system.h"
@@ -174,7 +174,7 @@ class TempDir {
  public:
   TempDir() {
     path_ = fs::temp_directory_path() /
-            fmt::format("clientapp-{}-{}", ::getpid(), counter_.fetch_add(1));
+            fmt::format("clientapp-{}-{}", ProcessId(), counter_.fetch_add(1));
     fs::create_directories(path_);
     fs::permissions(path_, fs::perms::owner_all);
   }
@@ -277,7 +277,7 @@ TEST(SingleInstance, SecondClientWakesTheFirst) {
   TempDir runtime;
   const char* before = std::getenv("XDG_RUNTIME_DIR");
   std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
-  ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  SetEnv("XDG_RUNTIME_DIR", runtime.path().c_str());
 
   platform::sim::SimPlatform p;
   platform::ScopedPlatform scope(p);
@@ -306,9 +306,9 @@ TEST(SingleInstance, SecondClientWakesTheFirst) {
 
   listener->reset();
   if (saved) {
-    ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+    SetEnv("XDG_RUNTIME_DIR", saved->c_str());
   } else {
-    ::unsetenv("XDG_RUNTIME_DIR");
+    UnsetEnv("XDG_RUNTIME_DIR");
   }
 }
 

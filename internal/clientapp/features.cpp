@@ -1,6 +1,7 @@
 #include "clientapp/features.h"
 
 #include <memory>
+#include <thread>
 
 #include "calibrate/testframe.h"
 #include "charstat/feature.h"
@@ -10,9 +11,13 @@
 #include "mappanel/feature.h"
 #include "market/feature.h"
 #include "notices/feature.h"
+#include "ocr/ocr.h"
 #include "prices/feature.h"
+#include "quests/feature.h"
 #include "shades/plug.h"
 #include "shop/storefeature.h"
+#include "shop/tiphelp.h"
+#include "statswin/feature.h"
 #include "trends/feature.h"
 #include "vistrel/feature.h"
 #include "worldmap/feature.h"
@@ -29,13 +34,20 @@ void AssembleFeatures(Controller& app) {
   // One picture cache for every window that shows game pictures.
   auto pictures = std::make_shared<piclib::Cache>();
   f.Add(std::make_unique<vistrel::MonstersFeature>(pictures, &f));
-  f.Add(std::make_unique<notices::NoticesFeature>());
-  f.Add(std::make_unique<shop::StoreFeature>());
+  f.Add(std::make_unique<notices::NoticesFeature>(notices::kNotBuilt, &f));
+  // One tooltip reading help for both readers of item tooltips on the
+  // capture tick, the store's row scans and the price road: their extra OCR
+  // engines, line cache, tooltip memo and base stats are shared.
+  auto tips = std::make_shared<shop::TipHelp>([&app] { return ocr::New(app.config.tessdata); },
+                                              std::thread::hardware_concurrency());
+  f.Add(std::make_unique<shop::StoreFeature>(&f, tips));
   f.Add(std::make_unique<market::MarketFeature>(&f, pictures));
   f.Add(std::make_unique<trends::TrendsFeature>(&f));
+  f.Add(std::make_unique<statswin::StatsFeature>());
   f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));
   f.Add(std::make_unique<mappanel::MapPanelFeature>(pictures, &f));
-  f.Add(std::make_unique<prices::PricesFeature>());
+  f.Add(std::make_unique<quests::QuestsFeature>(pictures, &f));
+  f.Add(std::make_unique<prices::PricesFeature>(tips));
 }
 
 }  // namespace bd::clientapp

@@ -11,6 +11,7 @@
 #include "follow/plug.h"
 #include "clientapp/tick.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "vistrel/keys.h"
 #include "vistrel/plug.h"
 #include "widget/drain_test_support.h"
@@ -75,7 +76,7 @@ class MonstersHoldTest : public ::testing::Test {
   }
   ~MonstersHoldTest() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     std::filesystem::remove_all(dir_);
   }
   void Start(bool hold = true) {
@@ -91,7 +92,7 @@ class MonstersHoldTest : public ::testing::Test {
     follow::PlugInto(*iface_);
     (void)vistrel::PlugInto(*iface_, late_, {.switched = [this](bool on) { switched_.push_back(on); }});
     iface_->SetGameWindow(game_);
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(testkit::Soon([this] { return late_->Exists(); }));
     sim_.SimWindows().SwitchForeground(game_);
     late_->SetHome(img::Rect::XYWH(600, 200, 1280, 720));
@@ -125,7 +126,7 @@ class MonstersHoldTest : public ::testing::Test {
   std::shared_ptr<vistrel::LateWindow> late_ = std::make_shared<vistrel::LateWindow>();
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   widget::testing::UiDrain drain_;
   std::vector<bool> switched_;  // UI thread, read after a drain
 };

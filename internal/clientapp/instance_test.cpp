@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
 #include "platform/errors.h"
 #include "platform/sim/sim_platform.h"
 
@@ -23,7 +24,7 @@ class CountingLock : public platform::InstanceLock {
 };
 
 // A system whose single-instance lock gives a scripted answer.
-class ScriptedLock : public platform::posix::System {
+class ScriptedLock : public platform::HostSystem {
  public:
   Result<std::unique_ptr<platform::InstanceLock>> AcquireSingleInstance(std::string_view name) override {
     asked = std::string(name);
@@ -93,12 +94,12 @@ TEST(AcquireSingle, ReleaseLetsGoOnce) {
 }
 
 TEST(AcquireSingle, RealLockIsHeldUntilReleased) {
-  auto dir = std::filesystem::temp_directory_path() / fmt::format("win-lock-{}", ::getpid());
+  auto dir = std::filesystem::temp_directory_path() / fmt::format("win-lock-{}", ProcessId());
   std::filesystem::create_directories(dir);
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
   const char* before = std::getenv("XDG_RUNTIME_DIR");
   std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
-  ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  SetEnv("XDG_RUNTIME_DIR", dir.c_str());
 
   platform::sim::SimPlatform p;
   platform::ScopedPlatform scope(p);
@@ -112,9 +113,9 @@ TEST(AcquireSingle, RealLockIsHeldUntilReleased) {
   EXPECT_TRUE(third) << third.error().Message();
 
   if (saved) {
-    ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+    SetEnv("XDG_RUNTIME_DIR", saved->c_str());
   } else {
-    ::unsetenv("XDG_RUNTIME_DIR");
+    UnsetEnv("XDG_RUNTIME_DIR");
   }
   std::filesystem::remove_all(dir);
 }

@@ -51,7 +51,10 @@ Result<void> ControllerMeter::SendMeasurement(const protocol::Measurement& run) 
   return Ok();
 }
 
-void ControllerMeter::Stored() { PokePoll(app_); }
+void ControllerMeter::Stored() {
+  app_.features.RunsChanged();
+  PokePoll(app_);
+}
 
 std::string ControllerMeter::Tracking() {
   auto st = app_.link.status.load();

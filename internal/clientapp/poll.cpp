@@ -1,8 +1,10 @@
 #include "clientapp/poll.h"
 
+#include <optional>
 #include <string>
 
 #include "applog/log.h"
+#include "base/format.h"
 #include "clientapp/callbacks.h"
 #include "clientapp/controller.h"
 #include "clientapp/meterrelay.h"
@@ -49,6 +51,23 @@ void Follow(Controller& app, PollTask& t, const ServerPtr& server, const Status&
   t.seen = true;
 }
 
+// NoteRefused logs an answer the server gave and the client refused (a
+// status outside 2xx, a body that is no status), once until the refusal
+// changes or a good answer comes; a network failure stays silent.
+void NoteRefused(PollTask& t, const Error& err) {
+  std::string msg = err.Message();
+  if (const auto* h = err.As<ctl::HTTPError>()) {
+    // A gateway's answer: the server itself is out of reach.
+    const int s = h->status;
+    if (s == 502 || s == 503 || s == 504 || (s >= 520 && s <= 524)) return;
+  } else if (applog::Blip(msg)) {
+    return;
+  }
+  if (msg == t.refused) return;
+  applog::Warnf("client: status: the server's answer is refused: {}", Clip{msg});
+  t.refused = std::move(msg);
+}
+
 }  // namespace
 
 ServerInfo MakeServerInfo(const ctl::Client* server, const protocol::ClientStatus* st, bool seen) {
@@ -77,8 +96,13 @@ ServerInfo MakeServerInfo(const ctl::Client* server, const protocol::ClientStatu
 Polled PollOnce(Controller& app, PollTask& t) {
   ServerPtr server = Server(app);
   Status st;
+  std::optional<Error> failure;
   if (server) {
-    if (auto r = server->Status()) st = std::make_shared<const protocol::ClientStatus>(std::move(*r));
+    if (auto r = server->Status()) {
+      st = std::make_shared<const protocol::ClientStatus>(std::move(*r));
+    } else {
+      failure = r.error();
+    }
   }
   // A switch of server clears the status and pokes the poll; what the old
   // Server said must neither be stored nor acted on (its meter commands
@@ -86,11 +110,13 @@ Polled PollOnce(Controller& app, PollTask& t) {
   if (Server(app) != server) return Polled::kStale;
   Widget& w = *app.widget;
   if (!st) {
-    // Silent: the widget shows the server as unreachable.
+    // A server out of reach is silent: the widget shows it unreachable.
+    if (failure) NoteRefused(t, *failure);
     app.link.status.store(nullptr);
     if (w.Exists()) w.SetServer(MakeServerInfo(server.get(), nullptr, t.seen));
     return Polled::kFailed;
   }
+  t.refused.clear();
   Follow(app, t, server, st, Now());
   if (w.Exists()) w.SetServer(MakeServerInfo(server.get(), st.get(), true));
   return Polled::kGood;

@@ -6,6 +6,8 @@
 // tells the widget after every poll what it knows of the server.
 #pragma once
 
+#include <string>
+
 #include <chrono>
 #include <memory>
 #include <stop_token>
@@ -30,6 +32,7 @@ inline constexpr std::chrono::seconds kPollEvery{2};
 struct PollTask {
   bool seen = false;    // a good answer arrived since the task started
   WallTime usageAt{};   // when usage was last reported
+  std::string refused;  // the last refused answer's error, logged once; cleared by a good answer
 };
 
 // Polled is how one poll went.

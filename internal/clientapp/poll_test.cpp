@@ -164,18 +164,26 @@ TEST(Poll, ABareStatusLeavesTheBellAlone) {
   }
 }
 
-TEST(Poll, FailedPollWithdrawsTheStatusSilently) {
+// A failed poll withdraws the status. A server out of reach stays silent
+// (the widget shows it), but an answer the server gave and the client
+// refused (an error status, a body that is no status) was dropped without a
+// word: it is logged once, and again only when the refusal changes.
+TEST(Poll, FailedPollWithdrawsTheStatusAndLogsARefusedAnswerOnce) {
   struct Case {
     std::string name;
     std::function<void(PollRig&)> breakIt;
+    std::string logged;  // the line's start; empty: silent
   };
   const std::vector<Case> cases = {
-      {"server error", [](PollRig& r) { r.answer(json{{"error", "down"}}, 500); }},
-      {"not a status", [](PollRig& r) {
-         r.server.Handle("GET", "/api/client/status", testkit::Answer::JSON(R"({"mapId": 5})"));
-       }},
-      {"not JSON", [](PollRig& r) { r.server.Handle("GET", "/api/client/status", testkit::Answer::Text("<html>")); }},
-      {"no server client", [](PollRig& r) { r.app->link.client.store(nullptr); }},
+      {"server error", [](PollRig& r) { r.answer(json{{"error", "down"}}, 500); },
+       "WARN client: status: the server's answer is refused: GET /api/client/status: 500 "},
+      {"not a status",
+       [](PollRig& r) { r.server.Handle("GET", "/api/client/status", testkit::Answer::JSON(R"({"mapId": 5})")); },
+       "WARN client: status: the server's answer is refused: json: cannot read number 5 into ClientStatus.mapId"},
+      {"not JSON", [](PollRig& r) { r.server.Handle("GET", "/api/client/status", testkit::Answer::Text("<html>")); },
+       "WARN client: status: the server's answer is refused: json: "},
+      {"gateway", [](PollRig& r) { r.answer(json{{"error", "busy"}}, 502); }, ""},
+      {"no server client", [](PollRig& r) { r.app->link.client.store(nullptr); }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,7 +198,14 @@ TEST(Poll, FailedPollWithdrawsTheStatusSilently) {
     applog::ScopedLogCapture logs;
     EXPECT_EQ(PollOnce(app, t), Polled::kFailed);
     EXPECT_FALSE(app.link.status.load());
-    EXPECT_THAT(logs.Lines(), IsEmpty());
+    if (c.logged.empty()) {
+      EXPECT_THAT(logs.Lines(), IsEmpty());
+    } else {
+      ASSERT_EQ(logs.Lines().size(), 1u) << logs.Text();
+      EXPECT_TRUE(logs.Lines()[0].starts_with(c.logged)) << logs.Lines()[0];
+    }
+    EXPECT_EQ(PollOnce(app, t), Polled::kFailed);
+    EXPECT_EQ(logs.Lines().size(), c.logged.empty() ? 0u : 1u) << "the same refusal is logged once";
     ServerInfo want;
     want.local = c.name != "no server client";
     want.seen = true;  // reached earlier in this task

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/version.h"
 #include "clientapp/config.h"
 
 
@@ -14,8 +15,8 @@ namespace bd::clientapp {
 
 struct Controller;
 
-// The client's version.
-inline constexpr std::string_view kVersion = "0.1.123";
+// The client's version (base's one constant).
+inline constexpr std::string_view kVersion = kClientVersion;
 
 // StartLoop fills app for the configuration at cfgPath: the token, the sender,
 // the server client and target, and the switches. Fails only for a server on

@@ -97,6 +97,16 @@ void TakeShots(std::stop_token st, const std::filesystem::path& folder, widget::
     shot("tab-server", "the widget's server tab");
     if (!click(3)) return;  // back to the client's tabs
   }
+  // The Market over the game, above its status bar, and the world map, each
+  // opened and closed by its button.
+  if (!click(148)) return;
+  std::this_thread::sleep_for(1s);
+  shot("market", "the Market over the game");
+  if (!click(148)) return;
+  if (!click(106)) return;
+  std::this_thread::sleep_for(1s);
+  shot("world-map", "the world map over the game");
+  if (!click(106)) return;
   // The notifications inbox opened from its control, then minimal mode with
   // the icon bar in the widget's place.
   if (!click(197)) return;

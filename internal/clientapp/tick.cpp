@@ -299,7 +299,11 @@ void SettleCharacter(Controller& app, TickRun& run) {
 
 // SetCaptureLine says how the capture went.
 void SetCaptureLine(TickRun& run) {
-  const std::vector<std::pair<std::string, std::string>> backend{{"backend", run.snapshot.backend}};
+  // The capturer's name, or the system its screen belongs to where that is
+  // what a player knows (X11, the sim desktop): no Windows name elsewhere.
+  const std::string system = platform::Get().Capture().System();
+  const std::vector<std::pair<std::string, std::string>> backend{
+      {"backend", system.empty() ? run.snapshot.backend : system}};
   run.info.capture = feature::Text("Capturing · {backend}", backend);
   run.info.active = true;
   if (run.covered == kRegions) {
@@ -362,6 +366,8 @@ void CheckClient(Controller& app, TickRun& run) {
                       c.scanner.get());
   CheckParty(app, args);
   CheckChannel(app, args);
+  run.facts.titleScreen = c.loginAt == run.facts.now;
+  run.facts.black = c.channels.Black();
 
   const auto& st = run.facts.status;
   run.facts.mapId = run.mapId == "unknown" || !protocol::Measurable(run.mapId, "") ? std::string() : run.mapId;

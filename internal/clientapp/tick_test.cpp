@@ -82,7 +82,8 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
     rig.clock.Advance(1s);
   }
   const ClientInfo& info = rig.widget->infos.back();
-  EXPECT_EQ(info.capture.English(), "Capturing · gdi");
+  // On the sim desktop the line names it, not the Windows capturer.
+  EXPECT_EQ(info.capture.English(), "Capturing · the sim desktop");
   EXPECT_EQ(info.level, 38);
   EXPECT_TRUE(info.expOK);
   EXPECT_TRUE(info.measuring);
@@ -249,7 +250,7 @@ TEST(Scenario, AFeatureHoldingTheMeterPausesTheCountAndNamesWhy) {
   const Phase phases[] = {
       {"held", true, false, 12, "Store open · EXP paused", false},
       {"held in a town", true, true, 3, "Store open · EXP paused", false},
-      {"let go", false, false, 40, "Capturing · gdi", true},
+      {"let go", false, false, 40, "Capturing · the sim desktop", true},
   };
   for (const Phase& p : phases) {
     SCOPED_TRACE(p.name);
@@ -317,23 +318,40 @@ TEST(Scenario, WholeClientChecksLookAgainOnlyAtANewPictureAndAtTheirPace) {
   }
 }
 
+// TitleProbe keeps, for each tick that read the bar, whether the features
+// were told of a title screen and of a missing bar.
+class TitleProbe final : public feature::Feature {
+ public:
+  std::string_view Name() const override { return "title probe"; }
+  void Read(const feature::TickFacts& f) override { seen.push_back({f.titleScreen, f.barGone}); }
+  std::vector<std::pair<bool, bool>> seen;
+};
+
 // The login screen's channel and world wait for the character: they reach
 // the snapshot once the name gate has settled on the character that enters.
+// While the login screen shows, the features hear of it on that very tick
+// (the store counts its window gone there, not merely out of sight).
 TEST(Scenario, TheLoginScreensChannelIsTakenOverOnceTheCharacterSettles) {
   if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
   Rig rig;
   auto engine = readGame(rig);
   ASSERT_TRUE(engine);
   applog::ScopedLogCapture log;
+  auto probe = std::make_unique<TitleProbe>();
+  TitleProbe& titles = *probe;
+  rig.app->features.Add(std::move(probe));
 
   testkit::FrameSpec login;
   login.login = testkit::LoginSpec{"Scania", 7};
   platform::Handle game = rig.addGame(login);
   ticks(rig, 2);
   EXPECT_EQ(snapshots(rig.server).back().value("channel", 0), 0);
+  ASSERT_FALSE(titles.seen.empty());
+  EXPECT_EQ(titles.seen.back(), std::pair(true, true)) << "the title screen, and no bar";
 
   show(rig, game, testkit::FrameSpec());
   ticks(rig, 3);
+  EXPECT_EQ(titles.seen.back(), std::pair(false, false)) << "the game again";
   const json last = snapshots(rig.server).back();
   EXPECT_EQ(last["channel"], 7);
   EXPECT_EQ(last["world"], "Scania");

@@ -78,7 +78,7 @@ Result<std::vector<EntryInfo>> Entries(zip_t* z) {
       return Failf("bulk: entry {} has no name or size", i);
     }
     std::string name = st.name;
-    if (!SafeEntryName(name)) return Failf("bulk: {}: unsafe entry name", Q{name});
+    if (!SafeEntryName(name)) return Failf("bulk: {}: unsafe entry name", QClip{name});
     if (st.size > kMaxBulkBytes) return Failf("bulk: {} too large", name);
     total += st.size;
     if (total > kMaxBulkTotalBytes) return Failf("bulk: entries unpack to more than {} bytes", kMaxBulkTotalBytes);
@@ -122,8 +122,10 @@ Result<BulkData> ReadBulk(std::string_view archive) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     std::string bytes = BD_TRY(ReadEntry(z, i, entries[i]));
     if (entries[i].name == kBulkIndex) {
-      auto ans = wire::Unmarshal<protocol::BulkAnswer>(bytes);
+      wire::Bounded cut;
+      auto ans = wire::UnmarshalCapped<protocol::BulkAnswer>(bytes, kAnswerLimits, &cut);
       if (!ans) return Failf("bulk: {}", ans.error());
+      NoteCut("POST", "/api/kb/bulk", cut);
       out.maps = std::move(ans->maps);
       out.world = std::move(ans->world);
       out.pictures = std::move(ans->pictures);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "applog/log.h"
 #include "base/ascii.h"
 #include "base/format.h"
 #include "base/space.h"
@@ -28,7 +29,14 @@ std::string_view HostAsWritten(std::string_view u) {
 
 }  // namespace
 
-std::string HTTPError::Text() const { return fmt::format("{} {}: {} {}", method, path, status, msg); }
+// The path may carry a text from outside (a looked-up name): clipped.
+std::string HTTPError::Text() const { return fmt::format("{} {}: {} {}", method, Clip{path}, status, msg); }
+
+void NoteCut(std::string_view method, std::string_view path, const wire::Bounded& cut) {
+  if (!cut.Any()) return;
+  applog::Warnf("server: the answer of {} {} was cut to its limits ({} texts, {} lists, {} numbers)", method,
+                Clip{path}, cut.texts, cut.lists, cut.numbers);
+}
 
 bool Unsupported(const Error& err) {
   const auto* h = err.As<HTTPError>();

@@ -26,6 +26,12 @@ inline constexpr std::chrono::seconds kCallTimeout{3};
 // Bytes of an answer record the common call reads at most.
 inline constexpr std::size_t kMaxAnswerBytes = 32 << 20;
 
+// What the endpoints keep of any answer, on top of their records' own caps:
+// no text of the server's is longer (a name, a description, a picture
+// path), and no list of one answer longer (every map of the game), than
+// these. A longer one is cut, with one log line per answer.
+inline constexpr wire::Cap kAnswerLimits{.bytes = 64 << 10, .entries = 20'000};
+
 // HTTPError is the error of an answer outside 200..299; find it with
 // err.As<HTTPError>() through any wrapping.
 struct HTTPError : ErrorPayload {
@@ -60,10 +66,15 @@ using Answer = std::function<Result<void>(const wire::Json&)>;
 
 // Into decodes the answer into out (a record, list, map or raw value); keys
 // out does not know are ignored and keys the answer lacks keep their values.
+// limits bound every value (see wire::Cap) and bounded (may be null) counts
+// what they and the record's caps cut.
 template <class T>
-Answer Into(T& out) {
-  return [&out](const wire::Json& j) { return wire::Decode(j, out); };
+Answer Into(T& out, wire::Cap limits = {}, wire::Bounded* bounded = nullptr) {
+  return [&out, limits, bounded](const wire::Json& j) { return wire::Decode(j, out, limits, bounded); };
 }
+
+// NoteCut logs one line when an answer was cut to its caps.
+void NoteCut(std::string_view method, std::string_view path, const wire::Bounded& cut);
 
 namespace detail {
 struct Access;

@@ -22,11 +22,14 @@ struct Access {
   }
 };
 
-// Fetch calls method path on the default client and decodes the answer into a fresh T.
+// Fetch calls method path on the default client and decodes the answer into
+// a fresh T, bounded by kAnswerLimits and T's own caps.
 template <class T>
 Result<T> Fetch(const Client& c, std::string_view method, std::string_view path, Body body = {}) {
   T out{};
-  BD_TRY(Access::Call(c, method, path, std::move(body), Into(out)));
+  wire::Bounded cut;
+  BD_TRY(Access::Call(c, method, path, std::move(body), Into(out, kAnswerLimits, &cut)));
+  NoteCut(method, path, cut);
   return out;
 }
 
@@ -35,7 +38,9 @@ template <class T>
 Result<T> FetchWith(const Client& c, const HTTP& http, std::string_view method, std::string_view path,
                     Body body = {}) {
   T out{};
-  BD_TRY(Access::CallWith(c, http, method, path, std::move(body), Into(out)));
+  wire::Bounded cut;
+  BD_TRY(Access::CallWith(c, http, method, path, std::move(body), Into(out, kAnswerLimits, &cut)));
+  NoteCut(method, path, cut);
   return out;
 }
 

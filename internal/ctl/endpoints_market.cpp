@@ -75,8 +75,10 @@ Result<TrendsFetch> Client::MarketTrends(std::string_view region, std::string_vi
   if (resp->status != 200) {
     return Failf("trends: {} {}", resp->status, TrimSpace(CutUTF8(resp->body, kErrorBodyBytes)));
   }
-  auto board = wire::Unmarshal<protocol::MarketTrends>(resp->body);
+  wire::Bounded cut;
+  auto board = wire::UnmarshalCapped<protocol::MarketTrends>(resp->body, kAnswerLimits, &cut);
   if (!board) return Failf("trends: {}", board.error());
+  NoteCut("GET", MarketTrendsURL(region, server), cut);
   return TrendsFetch{.board = std::move(*board), .tag = resp->Header("ETag"), .changed = true};
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "applog/log.h"
 #include "ctl/ctl.h"
 #include "ctl/endpoint_list.h"
 #include "img/codec.h"
@@ -316,6 +317,38 @@ TEST(Catalogue, ErrorsOfTheCommonCallComeBack) {
 
   server.Handle("GET", "/api/client/status", Answer::JSON(R"({"uptimeSec":"long"})"));
   EXPECT_FALSE(client->Status().has_value());
+}
+
+// What an answer may hold is bounded as it is decoded: a 100 KiB title is
+// cut to 64 KiB on a whole character, a list of 30,000 news items to 20,000,
+// and one line says so. A 4 MiB name in the address of a failed call reaches the
+// error text clipped.
+TEST(Catalogue, AnswersAreCutToTheirLimitsWithOneLogLine) {
+  FakeServer server;
+  const auto client = Client::New(server.URL(), "tok", "i");
+  std::string items = fmt::format(R"({{"items":[{{"title":"{}é{}","summary":"Patch"}})",
+                                  std::string((64 << 10) - 1, 's'), std::string(40'000, 's'));
+  for (int i = 1; i < 30'000; ++i) items += R"(,{"title":"Event","summary":"Sale"})";
+  server.Handle("GET", "/api/news/nexon", Answer::JSON(items + "]}"));
+  applog::ScopedLogCapture log;
+  auto got = client->NexonNews();
+  ASSERT_TRUE(got.has_value()) << got.error().Message();
+  ASSERT_EQ(got->items.size(), kAnswerLimits.entries);
+  EXPECT_EQ(got->items.front().title, std::string(kAnswerLimits.bytes - 1, 's'));  // "é" would end past the limit
+  EXPECT_EQ(got->items.front().summary, "Patch");
+  EXPECT_EQ(log.Lines(),
+            std::vector<std::string>{
+                "WARN server: the answer of GET /api/news/nexon was cut to its limits (1 texts, 1 lists, 0 numbers)"});
+
+  server.Handle("GET", "/api/news/nexon", Answer::JSON(R"({"items":[{"title":"Event"}]})"));
+  ASSERT_TRUE(client->NexonNews().has_value());
+  EXPECT_EQ(log.Lines().size(), 1u);
+
+  server.Handle("GET", "/api/prices/lookup", Answer::Text("no", 500));
+  auto price = client->PriceLookupIn(std::string(4 << 20, 'n'), "", "", "", "");
+  ASSERT_FALSE(price.has_value());
+  EXPECT_LT(price.error().Message().size(), 2'000u) << price.error().Message().substr(0, 2'000);
+  EXPECT_THAT(price.error().Message(), HasSubstr(" bytes)"));
 }
 
 TEST(ItemBase, NotFoundIsNoError) {

@@ -1,16 +1,18 @@
 #include "ctl/http.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
+#include "base/addr.h"
 #include "base/ascii.h"
 #include "base/clock.h"
 #include "base/format.h"
 #include "base/space.h"
 #include "base/url.h"
+#include "base/utf8.h"
 
 namespace bd::ctl {
 namespace {
@@ -58,13 +60,13 @@ Result<void> SetTarget(Target& t, std::string_view text) {
   if (!parsed) return Fail(parsed.error());
   const std::string owned(text);
   if (curl_url_set(t.url.h.get(), CURLUPART_URL, owned.c_str(), CURLU_PATH_AS_IS) != CURLUE_OK) {
-    return Failf("url: {} is malformed", Q{text});
+    return Failf("url: {} is malformed", QClip{text});
   }
   t.text = owned;
   t.scheme = LowerAscii(t.url.Get(CURLUPART_SCHEME));
   t.host = LowerAscii(t.url.Get(CURLUPART_HOST));
   t.origin = t.scheme + "://" + t.host + ":" + t.url.Get(CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  if (t.origin != url::Origin(*parsed)) return Failf("url: {} is ambiguous", Q{text});
+  if (t.origin != url::Origin(*parsed)) return Failf("url: {} is ambiguous", QClip{text});
   return Ok();
 }
 
@@ -235,13 +237,13 @@ Result<Response> Perform(CURL* h, const Target& target, const Request& req,
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
 
   if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.over)) {
-    return Failf("{} {}: {}", req.method, Q{where}, Phrase(rc, errbuf));
+    return Failf("{} {}: {}", req.method, QClip{where}, Phrase(rc, errbuf));
   }
   Response resp = std::move(t.resp);
   resp.status = static_cast<int>(code);
   resp.cut = t.over;
   if (t.over && resp.status >= 200 && resp.status <= 299 && req.keep) {
-    return Fail(Error::WithPayload(fmt::format("{} {}: answer larger than {} bytes", req.method, Q{where}, req.limit),
+    return Fail(Error::WithPayload(fmt::format("{} {}: answer larger than {} bytes", req.method, QClip{where}, req.limit),
                                    TooLarge(req.limit)));
   }
   return resp;
@@ -296,10 +298,10 @@ HTTP::~HTTP() = default;
 Result<Response> HTTP::Do(Request req) const {
   const std::shared_ptr<const Auth> auth = req.auth ? req.auth : auth_;
   const MonoTime deadline = Mono() + timeout_;
-  if (!ValidMethod(req.method)) return Failf("http: invalid method {}", Q{req.method});
+  if (!ValidMethod(req.method)) return Failf("http: invalid method {}", QClip{req.method});
   for (const auto& [name, value] : req.headers) {
     if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos) {
-      return Failf("{} {}: invalid header {}", req.method, Q{req.url}, Q{name});
+      return Failf("{} {}: invalid header {}", req.method, QClip{req.url}, QClip{name});
     }
   }
 
@@ -313,10 +315,10 @@ Result<Response> HTTP::Do(Request req) const {
       // it too): this PC and the local network only.
       if (!auth->token.empty() && target.scheme == "http" && url::ReachOf(target.host) == url::Reach::kPublic) {
         return Failf("{} {}: refusing to send the server token over plain http to {}; use https", req.method,
-                     Q{where}, target.host);
+                     QClip{where}, target.host);
       }
       if (HasLineBreak(auth->token) || HasLineBreak(auth->instance)) {
-        return Failf("{} {}: the token or instance id holds a line break", req.method, Q{where});
+        return Failf("{} {}: the token or instance id holds a line break", req.method, QClip{where});
       }
       SetHeader(headers, kTokenHeader, auth->token);
       SetHeader(headers, kClientHeader, auth->instance);
@@ -324,10 +326,10 @@ Result<Response> HTTP::Do(Request req) const {
     }
 
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Mono());
-    if (left.count() <= 0) return Failf("{} {}: i/o timeout (no answer within {})", req.method, Q{where}, Dur{timeout_});
+    if (left.count() <= 0) return Failf("{} {}: i/o timeout (no answer within {})", req.method, QClip{where}, Dur{timeout_});
 
     CURL* h = pool_->Take();
-    if (h == nullptr) return Failf("{} {}: cannot make a connection handle", req.method, Q{where});
+    if (h == nullptr) return Failf("{} {}: cannot make a connection handle", req.method, QClip{where});
     auto answer = Perform(h, target, req, headers, left);
     pool_->Give(h);
     if (!answer) return Fail(answer.error());
@@ -341,16 +343,16 @@ Result<Response> HTTP::Do(Request req) const {
     // gets the redirect as the answer and keeps what it meant to send. A 303
     // says the write was done; 307 and 308 keep the method and the body.
     if ((resp.status == 301 || resp.status == 302) && req.method != "GET" && req.method != "HEAD") return resp;
-    if (hop == kMaxRedirects) return Failf("{} {}: stopped after {} redirects", req.method, Q{req.url}, kMaxRedirects);
+    if (hop == kMaxRedirects) return Failf("{} {}: stopped after {} redirects", req.method, QClip{req.url}, kMaxRedirects);
 
     // Resolve the Location against this hop's URL, as a browser would.
     if (curl_url_set(target.url.h.get(), CURLUPART_URL, location.c_str(), 0) != CURLUE_OK) {
-      return Failf("{} {}: redirect to malformed {}", req.method, Q{where}, Q{location});
+      return Failf("{} {}: redirect to malformed {}", req.method, QClip{where}, QClip{location});
     }
     const std::string next = target.url.Get(CURLUPART_URL);
     Target nextTarget;
     if (auto r = SetTarget(nextTarget, next); !r) {
-      return Failf("{} {}: redirect: {}", req.method, Q{where}, r.error());
+      return Failf("{} {}: redirect: {}", req.method, QClip{where}, r.error());
     }
     target = std::move(nextTarget);
 
@@ -376,33 +378,18 @@ bool IsLoopbackHost(std::string_view host) {
   std::string h(host);
   if (h.size() >= 2 && h.front() == '[' && h.back() == ']') {
     h = h.substr(1, h.size() - 2);
-    in6_addr a6{};
-    if (inet_pton(AF_INET6, h.c_str(), &a6) != 1) return false;
-    if (IN6_IS_ADDR_LOOPBACK(&a6)) return true;
+    const auto a6 = ParseIPv6(h);
+    if (!a6) return false;
+    static constexpr std::array<uint8_t, 16> kLoopback6 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    static constexpr std::array<uint8_t, 12> kMapped4 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (*a6 == kLoopback6) return true;
     // An IPv4 address written as IPv6 (::ffff:127.0.0.1) reaches the same host.
-    return IN6_IS_ADDR_V4MAPPED(&a6) && a6.s6_addr[12] == 127;
+    return std::equal(kMapped4.begin(), kMapped4.end(), a6->begin()) && (*a6)[12] == 127;
   }
-  in_addr a4{};
-  if (inet_pton(AF_INET, h.c_str(), &a4) != 1) return false;
-  return (ntohl(a4.s_addr) >> 24) == 127;
+  const auto a4 = ParseIPv4(h);
+  return a4 && (*a4)[0] == 127;
 }
 
-std::string_view CutUTF8(std::string_view s, std::size_t n) {
-  if (s.size() > n) s = s.substr(0, n);
-  // Find the start of the last character (at most three continuation bytes
-  // back) and drop it when fewer bytes follow than its lead byte announces.
-  std::size_t i = s.size();
-  for (int back = 0; i > 0 && back < 4; ++back) {
-    const auto c = static_cast<unsigned char>(s[i - 1]);
-    if ((c & 0xC0) == 0x80) {
-      --i;
-      continue;
-    }
-    if (c < 0xC0) return s;  // ASCII, or a stray byte: nothing to cut
-    const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    return s.size() - (i - 1) < need ? s.substr(0, i - 1) : s;
-  }
-  return s;
-}
+std::string_view CutUTF8(std::string_view s, std::size_t n) { return CutUtf8(s, n); }
 
 }  // namespace bd::ctl

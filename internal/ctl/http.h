@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/version.h"
 
 namespace bd::ctl {
 
 // The program's version, sent as "X-Vistrel-Version" with every request to the server.
-inline constexpr std::string_view kVersion = "0.1.123";
+inline constexpr std::string_view kVersion = kClientVersion;
 
 // The three client headers.
 inline constexpr std::string_view kTokenHeader = "X-Vistrel-Token";

@@ -78,6 +78,8 @@ struct TickFacts {
   bool barGone = false;      // nothing was read with the bar in plain view
   bool scanned = false;      // the status bar was read
   bool blind = false;        // the server's map is not trusted (after a black screen)
+  bool black = false;        // the game shows a black screen (a channel or map change)
+  bool titleScreen = false;  // the game shows its login or character-select screen on this tick
   bool outsideMap = false;
   img::Rect client;          // the game's client area, on screen
 
@@ -192,6 +194,10 @@ class Feature {
   // StatusPolled hands the server's good answer, once per good poll, after
   // the controller stored it. Poll task.
   virtual void StatusPolled(const protocol::ClientStatus& /*status*/) {}
+  // RunsChanged tells that the server's EXP runs changed: a run was stored,
+  // or the player reset a map's statistics or deleted them all. Capture
+  // thread or a task.
+  virtual void RunsChanged() {}
 
   // Hear takes news another feature (or this one) told.
   virtual void Hear(const Happening& /*h*/) {}
@@ -244,6 +250,7 @@ class Features {
   // order of assembly; empty when none holds it.
   std::string HoldsExp(const TickFacts& facts);
   void StatusPolled(const protocol::ClientStatus& status);
+  void RunsChanged();
   // Tell hands h to every feature in the order of assembly.
   void Tell(const Happening& h) const;
   // OverGameOpen tells whether any feature's window over the game is open.

@@ -49,6 +49,10 @@ void Features::StatusPolled(const protocol::ClientStatus& status) {
   for (auto& f : list_) f->StatusPolled(status);
 }
 
+void Features::RunsChanged() {
+  for (auto& f : list_) f->RunsChanged();
+}
+
 void Features::Tell(const Happening& h) const {
   for (const auto& f : list_) f->Hear(h);
 }

@@ -16,6 +16,7 @@
 #include "follow/tray.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "vistrel/keys.h"
 #include "vistrel/shortcut.h"  // the held window's shortcut, as the monsters window declares it
 #include "widget/drain_test_support.h"
@@ -48,7 +49,7 @@ class PlugTest : public ::testing::Test {
   }
   ~PlugTest() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     fs::remove_all(dir_);
   }
 
@@ -94,7 +95,7 @@ class PlugTest : public ::testing::Test {
     typing_ = PlugInto(*iface_);
     // The capture loop has found the game.
     iface_->SetGameWindow(game_);
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] { return Info(widget_->Window()).visible; }));
   }
 
@@ -165,7 +166,7 @@ class PlugTest : public ::testing::Test {
   fs::path dir_;
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   widget::testing::UiDrain drain_;
   std::mutex mu_;
   int toggles_ = 0;
@@ -574,7 +575,7 @@ TEST_F(PlugTest, ClosingRemovesTheTrayIcon) {
   const platform::Handle window = widget_->Window();
   ASSERT_TRUE(sim_.SimShell().Icon(window, Tray::kId));
   widget_->Close();
-  runner_.join();
+  runner_.Join();
   EXPECT_FALSE(sim_.SimShell().Icon(window, Tray::kId));
 }
 

@@ -24,7 +24,8 @@ void Canvas::Flush() const { cairo_surface_flush(surface_); }
 Pixel Canvas::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
   Flush();
-  const uint8_t* p = Data() + y * Stride() + x * 4;
+  if (Data() == nullptr) return {};  // cairo made no pixels (a size past its limit, no memory)
+  const uint8_t* p = Data() + static_cast<size_t>(y) * Stride() + static_cast<size_t>(x) * 4;
   const uint8_t a = p[3];
   if (a == 0) return {};
   auto un = [a](uint8_t c) { return static_cast<uint8_t>((c * 255 + a / 2) / a); };

@@ -32,7 +32,8 @@ class Canvas {
   cairo_t* Context() const { return cr_; }
 
   // Data is the pixels, Stride bytes per row; call Flush after drawing and
-  // before reading them.
+  // before reading them. Null when cairo could make no pixels (a side past
+  // 32,767 or no memory): drawing then does nothing.
   const uint8_t* Data() const;
   int Stride() const;
   void Flush() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include <cairo.h>
 
@@ -44,14 +45,14 @@ void RoundedPath(cairo_t* cr, double l, double t, double r, double b, double e) 
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, from, from + M_PI / 2);
+    cairo_arc(cr, 0, 0, 1, from, from + std::numbers::pi / 2);
     cairo_restore(cr);
   };
   cairo_new_sub_path(cr);
-  corner(r - rx, t + ry, -M_PI / 2);
+  corner(r - rx, t + ry, -std::numbers::pi / 2);
   corner(r - rx, b - ry, 0);
-  corner(l + rx, b - ry, M_PI / 2);
-  corner(l + rx, t + ry, M_PI);
+  corner(l + rx, b - ry, std::numbers::pi / 2);
+  corner(l + rx, t + ry, std::numbers::pi);
   cairo_close_path(cr);
 }
 
@@ -61,7 +62,7 @@ void EllipsePath(cairo_t* cr, double l, double t, double r, double b) {
   cairo_translate(cr, (l + r) / 2, (t + b) / 2);
   cairo_scale(cr, (r - l) / 2, (b - t) / 2);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
   cairo_restore(cr);
 }
 

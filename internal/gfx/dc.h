@@ -51,8 +51,23 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
-// How Text places its line in the rectangle.
-enum Align : int { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2 };
+// How Text places its line in the rectangle. kAlignCut may be added to any
+// of them: the layout expects the text to be cut with "…" at times (a name
+// in a list, a note of any length); a text without it is given its room.
+enum Align : int { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kAlignCut = 8 };
+
+// TextCut is a one-line text that did not fit its box: what it says, its
+// width as drawn and the box's, in device pixels, and whether the layout
+// asked for the cut (kAlignCut, a run that ends in "…" on purpose).
+struct TextCut {
+  std::string text;
+  int need = 0;
+  int room = 0;
+  bool asked = false;
+};
+// SetTextWatch has every text cut by its box reported to watch, on the
+// thread that draws (the tools that check pictures use it); null stops.
+void SetTextWatch(std::function<void(const TextCut&)> watch);
 
 // The glyphs of DrawIcon, 14 × 14 logical pixels.
 enum class Icon : int { kPause = 0, kPlay = 1, kSend = 2, kPointer = 3, kDownload = 4 };
@@ -185,7 +200,8 @@ class Dc {
   void EllipseRing(Box b, int pen, Colour c) const;
   // DrawShown draws a finished text in a device box (unmirrored), with the
   // one-line rules (ellipsis optional) and clipped to the box.
-  void DrawShown(std::string_view shown, Box b, Colour c, Font font, int align, bool ellipsis) const;
+  void DrawShown(std::string_view shown, Box b, Colour c, Font font, int align, bool ellipsis,
+                 bool asked = false) const;
   Font RunFont(const Seg& run, Font font) const;
   std::string Shown(std::string_view text) const;
 

@@ -326,5 +326,32 @@ TEST(DcText, WrappedHeightGrowsWithLines) {
   EXPECT_EQ(s.dc.WrapH("", 100, Font::kBody), 0);
 }
 
+// The text watch hears of every one-line text its box cuts, with both
+// widths and whether the layout asked for the cut; a text that fits, or a
+// watch taken away, says nothing.
+TEST(DcText, TheWatchHearsOfEveryCutText) {
+  for (double scale : {1.0, 1.5}) {
+    Scene s(scale, 400, 40);
+    std::vector<TextCut> cuts;
+    SetTextWatch([&cuts](const TextCut& c) { cuts.push_back(c); });
+    s.dc.Text("Fits", {0, 0, 200, 20}, kInk, Font::kBody);
+    s.dc.Text("A name much longer than its little box", {0, 0, 40, 20}, kInk, Font::kBody);
+    s.dc.Text("Another long name in a short box", {0, 20, 40, 20}, kInk, Font::kBody, kAlignRight | kAlignCut);
+    const std::vector<Seg> runs = {{"first run ", kSegText}, {"a second run that goes on", kSegDim}};
+    s.dc.DrawRuns(runs, {0, 0, 60, 20}, Font::kSmall, false);
+    SetTextWatch(nullptr);
+    s.dc.Text("A name much longer than its little box", {0, 0, 40, 20}, kInk, Font::kBody);
+    ASSERT_EQ(cuts.size(), 3u) << scale;
+    EXPECT_EQ(cuts[0].text, "A name much longer than its little box");
+    EXPECT_EQ(cuts[0].room, s.dc.Device(40));
+    EXPECT_GT(cuts[0].need, cuts[0].room);
+    EXPECT_FALSE(cuts[0].asked);
+    EXPECT_EQ(cuts[1].text, "Another long name in a short box");
+    EXPECT_TRUE(cuts[1].asked);
+    EXPECT_EQ(cuts[2].text, "a second run that goes on") << "a run crossing the right edge";
+    EXPECT_FALSE(cuts[2].asked);
+  }
+}
+
 }  // namespace
 }  // namespace bd::gfx

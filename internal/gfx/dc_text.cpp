@@ -198,7 +198,15 @@ Kept& KeptLine(cairo_t* cr, PangoFontDescription* font, std::string text, int wi
   return k;
 }
 
+// Watch is where cut texts are reported; empty while nobody checks.
+std::function<void(const TextCut&)>& Watch() {
+  static std::function<void(const TextCut&)> watch;
+  return watch;
+}
+
 }  // namespace
+
+void SetTextWatch(std::function<void(const TextCut&)> watch) { Watch() = std::move(watch); }
 
 size_t TextCacheSize() { return Cache().Size(); }
 void ClearTextCache() { Cache().Clear(); }
@@ -214,10 +222,17 @@ std::string Dc::Dir(std::string_view text) const {
 
 std::string Dc::Shown(std::string_view text) const { return Dir(i18n::T(text)); }
 
-void Dc::DrawShown(std::string_view shown, Box b, Colour c, Font font, int align, bool ellipsis) const {
+void Dc::DrawShown(std::string_view shown, Box b, Colour c, Font font, int align, bool ellipsis, bool asked) const {
   const Box m = Mirror(b);
   const int width = m.r - m.l;
-  if (width <= 0 || shown.empty()) return;
+  if (shown.empty()) return;
+  if (Watch()) {
+    // A pixel of slack: a box made from a rounded measure may lose one.
+    if (const int need = TextWidth(shown, font); need > width + 1) {
+      Watch()({.text = std::string(shown), .need = need, .room = width, .asked = asked});
+    }
+  }
+  if (width <= 0) return;
   // A mirrored context reads its alignment the other way round.
   if (rtl_ && align != kAlignCenter) align = align == kAlignRight ? kAlignLeft : kAlignRight;
   Kept& kept = KeptLine(cr_, p_->Description(font), OneLine(shown), width, ellipsis, align);
@@ -235,7 +250,7 @@ void Dc::DrawShown(std::string_view shown, Box b, Colour c, Font font, int align
 }
 
 void Dc::Text(std::string_view text, Rect r, Colour c, Font font, int align) const {
-  DrawShown(Shown(text), Convert(r), c, font, align, /*ellipsis=*/true);
+  DrawShown(Shown(text), Convert(r), c, font, align & ~kAlignCut, /*ellipsis=*/true, (align & kAlignCut) != 0);
 }
 
 void Dc::Wrapped(std::string_view text, Rect r, Colour c, Font font) const {

@@ -1,8 +1,5 @@
 #include "gfx/fonts.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <mutex>
 #include <string_view>
 
@@ -12,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "base/bytefile.h"
 #include "base/resources.h"
 
 namespace bd::gfx {
@@ -30,27 +28,12 @@ bool Installed(const std::string& family) {
   return found;
 }
 
-// AddFromMemory hands fontconfig one embedded file through an anonymous
-// in-memory file that stays open for the life of the process: fontconfig,
-// cairo and HarfBuzz all open fonts by path, lazily.
+// AddFromMemory hands fontconfig one embedded file through a file that
+// stays readable for the life of the process: fontconfig, cairo and HarfBuzz
+// all open fonts by path, lazily.
 bool AddFromMemory(std::string_view name, std::string_view bytes) {
-  const int fd = ::memfd_create(std::string(name).c_str(), MFD_CLOEXEC);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  const std::string path = fmt::format("/proc/self/fd/{}", fd);
-  if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()))) {
-    ::close(fd);
-    return false;
-  }
-  return true;
+  auto path = FileOfBytes(name, bytes);
+  return path && FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path->c_str()));
 }
 
 // The embedded files of each role, by name prefix; a role is registered

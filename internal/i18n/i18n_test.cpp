@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/proc.h"
 #include "i18n/table.h"
 
 namespace bd::i18n {
@@ -213,13 +214,13 @@ TEST(WindowsLang, OnlySupportedLanguages) {
   const char* saved = std::getenv("LC_ALL");
   const std::string keep = saved ? saved : "";
   for (auto [locale, want] : {std::pair{"de_DE.UTF-8", "de"}, {"he_IL", "he"}, {"ja_JP.UTF-8", ""}, {"C", ""}}) {
-    ::setenv("LC_ALL", locale, 1);
+    SetEnv("LC_ALL", locale);
     EXPECT_EQ(WindowsLang(), want) << locale;
   }
   if (saved) {
-    ::setenv("LC_ALL", keep.c_str(), 1);
+    SetEnv("LC_ALL", keep.c_str());
   } else {
-    ::unsetenv("LC_ALL");
+    UnsetEnv("LC_ALL");
   }
 }
 

@@ -12,6 +12,7 @@
 #include "applog/log.h"
 #include "applog/task.h"
 #include "base/files.h"
+#include "base/systime.h"
 #include "ctl/http.h"
 #include "platform/platform.h"
 
@@ -24,7 +25,7 @@ constexpr std::string_view kNotJSONNote = R"({"note": "client.json is not valid 
 std::tm Local(WallTime t) {
   std::time_t tt = std::chrono::system_clock::to_time_t(t);
   std::tm tm{};
-  localtime_r(&tt, &tm);
+  LocalTm(tt, tm);
   return tm;
 }
 

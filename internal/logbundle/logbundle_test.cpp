@@ -1,7 +1,3 @@
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -14,6 +10,8 @@
 #include <zip.h>
 
 #include "base/files.h"
+#include "base/systime.h"
+#include "logbundle/bundle_test_support.h"
 #include "logbundle/logbundle.h"
 #include "testkit/tempdir.h"
 
@@ -24,32 +22,8 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-// Entry names and contents of a written zip, in archive order.
-std::vector<std::pair<std::string, std::string>> ReadZip(const fs::path& p) {
-  std::vector<std::pair<std::string, std::string>> out;
-  int code = 0;
-  zip_t* z = zip_open(p.c_str(), ZIP_RDONLY, &code);
-  EXPECT_NE(z, nullptr);
-  if (z == nullptr) return out;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); i++) {
-    zip_stat_t st;
-    zip_stat_index(z, i, 0, &st);
-    std::string data(st.size, '\0');
-    zip_file_t* f = zip_fopen_index(z, i, 0);
-    zip_fread(f, data.data(), st.size);
-    zip_fclose(f);
-    out.emplace_back(st.name, std::move(data));
-  }
-  zip_discard(z);
-  return out;
-}
-
-void WriteFile(const fs::path& p, const std::string& data, int ageSeconds) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << data;
-  fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
-}
+using test_support::ReadZip;
+using test_support::WriteFile;
 
 // Sparse files of a given size: the limits are tested without writing 100s of MiB.
 void SparseFile(const fs::path& p, int64_t size, int ageSeconds) {
@@ -62,42 +36,19 @@ void SparseFile(const fs::path& p, int64_t size, int ageSeconds) {
 std::map<std::string, std::tm> ZipTimes(const fs::path& p) {
   std::map<std::string, std::tm> out;
   int code = 0;
-  zip_t* z = zip_open(p.c_str(), ZIP_RDONLY, &code);
+  zip_t* z = zip_open(PathUtf8(p).c_str(), ZIP_RDONLY, &code);
   EXPECT_NE(z, nullptr);
   if (z == nullptr) return out;
   for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); i++) {
     zip_stat_t st;
     zip_stat_index(z, i, 0, &st);
     std::tm tm{};
-    localtime_r(&st.mtime, &tm);
+    LocalTm(st.mtime, tm);
     out[st.name] = tm;
   }
   zip_discard(z);
   return out;
 }
-
-// WithoutFileOverride makes the calling thread obey file permissions even when
-// it runs as root, so that a locked folder really cannot be read; it is undone
-// when the object goes.
-class WithoutFileOverride {
- public:
-  WithoutFileOverride() {
-    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-  }
-  ~WithoutFileOverride() {
-    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
-  }
-  WithoutFileOverride(const WithoutFileOverride&) = delete;
-  WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool lowered_ = false;
-};
 
 TEST(Redact, MasksOnlyTheTokens) {
   std::string out = RedactConfig(
@@ -184,40 +135,6 @@ TEST(Bundle, OnlyLogFilesCarryATime) {
   std::tm logTime = times["logs/client.log"];
   auto want = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::hours(72));
   EXPECT_NEAR(static_cast<double>(std::mktime(&logTime)), static_cast<double>(want), 60);
-}
-
-TEST(Bundle, UnreadableFoldersArePassedOver) {
-  testkit::TempDir home{"bundle"}, desk{"bundle"};
-  std::vector<std::string> want;
-  std::vector<fs::path> locked;
-  // Several locked folders among the files, so that in any listing order one
-  // of them comes before a file the walk must still reach.
-  for (int i = 0; i < 6; i++) {
-    std::string file = fmt::format("file{}.log", i);
-    WriteFile(home.path / "logs" / file, "lines", 10 + i);
-    want.push_back("logs/" + file);
-    fs::path dir = home.path / "logs" / fmt::format("locked{}", i);
-    WriteFile(dir / "hidden.log", "lines", 100);
-    fs::permissions(dir, fs::perms::none);
-    locked.push_back(dir);
-  }
-  WriteFile(home.path / "logs" / "open" / "deep.log", "lines", 50);
-  want.push_back("logs/open/deep.log");
-  want.insert(want.end(), {"widget.json", "client.json", "report.txt"});
-  WriteFile(home.path / "widget.json", "{}", 0);
-  WriteFile(home.path / "client.json", "{}", 0);
-
-  Result<Bundle> b = Fail(Errorf("not run"));
-  {
-    WithoutFileOverride obeyPermissions;
-    b = ZipLogs(desk.path, home.path, Now());
-  }
-  for (const fs::path& dir : locked) fs::permissions(dir, fs::perms::owner_all);
-  ASSERT_TRUE(b) << b.error().Message();
-  std::vector<std::string> names;
-  for (const auto& [n, d] : ReadZip(b->path)) names.push_back(n);
-  EXPECT_EQ(names, want);
-  EXPECT_EQ(b->files, 10);
 }
 
 TEST(Bundle, SecondBundleOfTheDayCarriesTheTime) {

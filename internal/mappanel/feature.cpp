@@ -2,7 +2,9 @@
 
 #include "applog/log.h"
 #include "base/clock.h"
+#include "ctl/ctl.h"
 #include "follow/api/typing.h"
+#include "mappanel/keys.h"
 #include "prices/api/hover.h"
 #include "ui/dispatch.h"
 #include "ui/dropdown.h"
@@ -81,6 +83,17 @@ class PictureTee final : public SearchWindow {
 
 }  // namespace
 
+bool TakeAccountMapGroups(std::optional<bool>& last, settingsfile::Settings& s, std::optional<bool> closed) {
+  if (!closed) {
+    last.reset();
+    return false;
+  }
+  const bool counts = last != closed && s.Get(kMapPhaseGroupsClosed) != *closed;
+  last = closed;
+  s.Set(kMapPhaseGroupsClosed, *closed);
+  return counts;
+}
+
 MapPanelFeature::MapPanelFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
     : cache_(std::move(cache)), all_(all) {}
 
@@ -103,6 +116,7 @@ MapPanelWindows::Options MapPanelFeature::windowOptions(widget::Iface& face, wor
   worldmap::WorldMapWindow* map = world.Window();
   MapPanelWindows::Options o;
   o.map = map;
+  o.view.groups = [this](bool closed) { keepGroups(closed); };
   o.view.settings = kit_.settings;
   o.view.update = kit_.keep;
   o.view.choose = [this](const std::string& id) { WorldMapChose(id); };
@@ -229,6 +243,7 @@ void MapPanelFeature::Plug(widget::Iface& face) {
   widget::Widget& w = face.widget();
   worldmap::WorldMapWindow* map = world->Window();
   kit_ = face.Kit();
+  ui_ = &w;
   windows_ = std::make_unique<MapPanelWindows>(w.platform(), windowOptions(face, *world));
   hangOnMap(*map);
   w.plugs().OnStart("map panel", [this](platform::Handle owner) {
@@ -236,8 +251,11 @@ void MapPanelFeature::Plug(widget::Iface& face) {
     panel_->Attach(windows_->View());
     searchWindow_->Attach(windows_->Search());
     if (prices::Hovering* h = hover()) {
+      // "World map items: at the Prices window's place" puts both lists'
+      // popups where the Prices window stands.
       for (const char* src : {"panel", "search"}) {
-        h->AddSource(src, {.hovered = [this, src] { return hovered_.contains(src); }, .atHome = {}});
+        h->AddSource(src, {.hovered = [this, src] { return hovered_.contains(src); },
+                           .atHome = [h] { return h->MapAtHome(); }});
       }
     }
   });
@@ -250,17 +268,60 @@ void MapPanelFeature::Plug(widget::Iface& face) {
     drop_.reset();
     windows_.reset();
   });
-  w.Plug([this](ui::Dispatcher& tables, widget::Widget&) {
+  w.Plug([this, map](ui::Dispatcher& tables, widget::Widget&) {
     (void)tables.OnTimer(kTimerSides, "map panel slides", [this] {
       if (windows_) windows_->Sides().Animate();
     });
     (void)tables.OnTimer(kTimerSearch, "world search: the pause after typing", [this] {
       if (windows_) windows_->Search()->Ask();
     });
+    tables.OnApp(kAppMapGroups, "map panel: the account's phase groups", [this, map] {
+      if (!windows_) return;
+      windows_->View()->MonScroll() = 0;
+      if (map->IsOpen()) {
+        map->Sync();
+      } else {
+        windows_->Sides().Sync();
+      }
+    });
   });
 }
 
+void MapPanelFeature::keepGroups(bool closed) {
+  {
+    std::lock_guard lock(accountMu_);
+    accountGroups_ = closed;
+  }
+  feature::Host* host = host_;
+  if (host == nullptr) return;
+  // The account keeps the choice, so the player's other PCs agree; a
+  // failure is a note, and the next poll brings the account's value back.
+  host->StartTask("map phase groups", [host, closed] {
+    auto server = host->Server();
+    if (!server) return;
+    if (auto r = server->SetMapPhaseGroups(closed); !r) {
+      applog::Notef("map phase groups: not saved on the account: {}", r.error());
+    }
+  });
+}
+
+void MapPanelFeature::StatusPolled(const protocol::ClientStatus& status) {
+  widget::Widget* w = ui_;
+  if (w == nullptr) return;
+  bool changed = false;
+  {
+    std::lock_guard lock(accountMu_);
+    w->Update([&](settingsfile::Settings& s) {
+      changed = TakeAccountMapGroups(accountGroups_, s, status.settings.mapPhaseGroupsClosed);
+    });
+  }
+  if (!changed) return;
+  w->SaveSettings();
+  w->Post(kAppMapGroups);
+}
+
 void MapPanelFeature::Start(feature::Host& host) {
+  host_ = &host;
   worldmap::WorldMapFeature* world = all_ ? all_->Find<worldmap::WorldMapFeature>() : nullptr;
   // Without the world map's data there is no map to choose.
   if (world == nullptr) return;

@@ -21,6 +21,7 @@
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "prices/api/hover.h"
+#include "settingsfile/settings.h"
 #include "ui/dropdown.h"
 #include "widget/window_kit.h"
 
@@ -29,7 +30,21 @@ class WorldMapFeature;
 class WorldMapWindow;
 }  // namespace bd::worldmap
 
+namespace bd::widget {
+class Widget;
+}  // namespace bd::widget
+
 namespace bd::mappanel {
+
+// kAppMapGroups tells the UI thread that the account closed or opened the
+// phase groups: the monster list starts at its top again.
+inline constexpr uint32_t kAppMapGroups = 107;
+
+// TakeAccountMapGroups is the rule the account's choice follows on every
+// good status poll: absent forgets it; a value is remembered and becomes the
+// setting in any case, and counts as a change (saved, the panel drawn
+// again) when the account's value changed and the setting showed otherwise.
+bool TakeAccountMapGroups(std::optional<bool>& last, settingsfile::Settings& s, std::optional<bool> closed);
 
 class MapPanelFeature final : public feature::Feature, public market::WorldSearcher {
  public:
@@ -47,6 +62,8 @@ class MapPanelFeature final : public feature::Feature, public market::WorldSearc
   // Hear: the server took the character's stats, so the cards' combat
   // numbers are asked afresh.
   void Hear(const feature::Happening& h) override;
+  // StatusPolled takes the account's choice of closed phase groups.
+  void StatusPolled(const protocol::ClientStatus& status) override;
 
   // WorldMapChose is the world map window's choice of a map (UI thread).
   void WorldMapChose(const std::string& id);
@@ -75,6 +92,9 @@ class MapPanelFeature final : public feature::Feature, public market::WorldSearc
   // hangOnMap hangs the panel's windows on the world map window and names
   // them to the typing watch.
   void hangOnMap(worldmap::WorldMapWindow& map);
+  // keepGroups keeps the player's choice of closed phase groups on the
+  // account (UI thread).
+  void keepGroups(bool closed);
 
   std::shared_ptr<piclib::Cache> cache_;
   const feature::Features* all_;
@@ -93,6 +113,10 @@ class MapPanelFeature final : public feature::Feature, public market::WorldSearc
   std::optional<SearchController> search_;
   mutable std::mutex characterMu_;
   std::string character_;
+  feature::Host* host_ = nullptr;
+  widget::Widget* ui_ = nullptr;  // the control widget, once plugged
+  std::mutex accountMu_;               // guards accountGroups_; taken before the widget's lock
+  std::optional<bool> accountGroups_;  // the account's choice as the last poll gave it
 };
 
 }  // namespace bd::mappanel

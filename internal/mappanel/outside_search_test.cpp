@@ -18,6 +18,7 @@
 #include "platform/sim/sim_platform.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "widget/iface.h"
 #include "worldmap/feature.h"
 
@@ -62,7 +63,7 @@ TEST(SearchFromOutside, ARightClickOnAListingOpensTheMapSearchingItsItem) {
   widget->Plug([market](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppTestMarket, "test: open the Market", [market] { market->Toggle(); });
   });
-  std::jthread runner([&face] { (void)face.Run(); });
+  testkit::Thread runner([&face] { (void)face.Run(); });
   // However the test ends, the widget closes before its thread is joined.
   struct Closing {
     widget::Widget& w;
@@ -78,7 +79,8 @@ TEST(SearchFromOutside, ARightClickOnAListingOpensTheMapSearchingItsItem) {
     if (!info) return std::nullopt;
     return *info;
   };
-  ASSERT_TRUE(Soon([&] { return marketWin() && marketWin()->visible; }));
+  // The window takes clicks once it faded in.
+  ASSERT_TRUE(Soon([&] { return marketWin() && marketWin()->visible && marketWin()->alpha.value_or(255) == 255; }));
   ASSERT_TRUE(Soon([&] { return market->controller()->Held().page.items.size() == 1; }));
   EXPECT_FALSE(world->Window()->IsOpen());
 
@@ -116,7 +118,7 @@ TEST(SearchFromOutside, ARightClickOnAListingOpensTheMapSearchingItsItem) {
   EXPECT_EQ(wheres, 1);
 
   widget->Close();
-  runner.join();
+  runner.Join();
   all.Stop();
   host.Wait();
   fs::remove_all(dir);

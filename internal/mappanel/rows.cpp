@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf8.h"
 #include "i18n/i18n.h"
 #include "vistrel/model.h"
 
 namespace bd::mappanel {
 
 namespace {
-
-int CodePoints(std::string_view s) {
-  return static_cast<int>(std::ranges::count_if(s, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 std::string_view TypeName(std::string_view type) {
   if (type == "etc") return "Etc";
@@ -34,7 +31,7 @@ std::string Trimmed(std::string_view s) {
 
 ui::TextMeasure MeasureOr(ui::TextMeasure measure) {
   if (measure) return measure;
-  return [](std::string_view s) { return 7 * CodePoints(s); };
+  return [](std::string_view s) { return 7 * static_cast<int>(CodePoints(s)); };
 }
 
 std::vector<gfx::Seg> MonsterSummarySegs(const WorldPanelMonster& m) {

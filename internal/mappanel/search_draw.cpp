@@ -39,8 +39,10 @@ void DrawResultLine(const vistrel::Board& b, const SearchLine& line, Rect r, boo
   }
   int subW = 0;
   if (!line.sub.empty()) {
+    // The note after a name takes at most half the row: a long one is cut.
     subW = std::min(b.Width(line.sub, Font::kScTiny) + 4, (r.w - 6) / 2);
-    dc.Text(line.sub, {r.x + r.w - 8 - subW, r.y, subW, kSearchRowH}, b[gfx::kYellow], Font::kScTiny, gfx::kAlignRight);
+    dc.Text(line.sub, {r.x + r.w - 8 - subW, r.y, subW, kSearchRowH}, b[gfx::kYellow], Font::kScTiny,
+            gfx::kAlignRight | gfx::kAlignCut);
   }
   const Rect name{x, r.y, r.x + r.w - subW - 12 - x, kSearchRowH};
   if (line.name && (line.level > 0 || line.boss)) {
@@ -75,9 +77,9 @@ void DrawSearchCardLine(const gfx::Dc& dc, Rect r, const SearchLine& line, int& 
   } else if (line.title) {
     dc.Fill({x + 2, y + 2, w - 4, h - 4}, b[gfx::kHover], 6, b[gfx::kAccent]);
     if (SearchHasPicture(line.picture) && b.Picture(*line.picture, x + 8, y + (h - 20) / 2, 20, false)) {
-      dc.Text(line.text, {x + 34, y, w - 42, h}, b[gfx::kText], Font::kScSmall);
+      dc.Text(line.text, {x + 34, y, w - 42, h}, b[gfx::kText], Font::kScSmall, gfx::kAlignLeft | gfx::kAlignCut);
     } else {
-      dc.Text(line.text, {x + 8, y, w - 16, h}, b[gfx::kText], Font::kScSmall);
+      dc.Text(line.text, {x + 8, y, w - 16, h}, b[gfx::kText], Font::kScSmall, gfx::kAlignLeft | gfx::kAlignCut);
     }
   } else if (line.questsPad) {
     // The quests button's second row: drawn with its first.

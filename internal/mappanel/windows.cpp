@@ -3,6 +3,7 @@
 #include "mappanel/keys.h"
 #include "mappanel/draw.h"
 #include "mappanel/favside.h"
+#include "mappanel/layout.h"
 #include "mappanel/search_draw.h"
 #include "worldmap/layout.h"
 #include "worldmap/window_keys.h"
@@ -302,10 +303,19 @@ void MapPanelWindows::Mouse(int x, int y) {
   const PanelLayout l = view_->Layout();
   const PanelHitResult hit = PanelHitAt(x, y, view_->MonScroll(), view_->ItemScroll(), l);
   const PanelLines lines = view_->Lines(p);
-  if (hit.kind == kHitItemList && ItemCardAt(lines.items, hit.index)) {
-    // An item's line: its hover prices, when the prices feature shows them.
-    card_->HideOf("panel");
-    return;
+  if (hit.kind == kHitItemList) {
+    if (const std::optional<ItemCard> item = ItemCardAt(lines.items, hit.index)) {
+      // An item's line: its hover prices beside the item's visible lines.
+      card_->HideOf("panel");
+      const SideUI& side = sides_->At(kSideRight);
+      auto info = p_.Desktop().Window(side.hwnd);
+      if (!info || !o_.prices) return;
+      const double s = o_.sides.scale ? o_.sides.scale() : 1;
+      const img::Rect line = PanelLineRect(info->window, side.srcY, l.itemList.y, view_->ItemScroll(),
+                                                   l.itemLines, kLineH, item->first, item->last, s);
+      if (!line.Empty()) o_.prices("panel", item->name, line);
+      return;
+    }
   }
   if (o_.view.hidePrices) o_.view.hidePrices();
   if (hit.kind == kHitMonList && hit.index >= 0 && hit.index < static_cast<int>(lines.monsters.size()) &&

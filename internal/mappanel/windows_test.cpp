@@ -37,6 +37,10 @@ class PanelDesk : public ::testing::Test {
     o.sides.update = update;
     o.card.work = [screen](img::Rect) { return screen; };
     o.favs = &favs_;
+    o.prices = [this](const std::string& src, const std::string& item, img::Rect line) {
+      prices_.push_back({src, item, line});
+    };
+    o.hidePrices = [this](const std::string& src) { prices_.push_back({src, "", {}}); };
     windows_ = std::make_unique<MapPanelWindows>(sim_, o);
     map_->SetSides([this] { windows_->Follow(); });
     WorldPanel p;
@@ -67,6 +71,12 @@ class PanelDesk : public ::testing::Test {
   platform::ScopedPlatform scope_;
   settingsfile::Settings settings_;
   std::vector<std::string> chosen_;
+  // The hover prices asked (an empty item: hidden).
+  struct Price {
+    std::string src, item;
+    img::Rect line;
+  };
+  std::vector<Price> prices_;
   std::vector<worldmap::FavOp> sent_;
   worldmap::FavPanel favs_{{.send = [this](worldmap::FavOp op) { sent_.push_back(std::move(op)); }}};
   std::unique_ptr<worldmap::WorldMapWindow> map_;
@@ -116,6 +126,35 @@ TEST_F(PanelDesk, HoveringAMonsterLineShowsItsCardOnceAndAnItemLineHidesIt) {
   Pump();
   EXPECT_EQ(windows_->Card().Id(), "");
   EXPECT_FALSE(sim_.SimDesktop().Window(windows_->Card().Handle())->visible);
+}
+
+// An item line of the panel shows the item's hover prices beside the
+// item's visible lines; a monster line hides them.
+TEST_F(PanelDesk, AnItemLineShowsItsHoverPricesBesideItsLines) {
+  settings_.Set(kMapRightPin, true);
+  map_->Open();
+  Pump();
+  const img::Rect side = Side();
+  ASSERT_FALSE(side.Empty());
+  const PanelLayout l = windows_->View()->Layout();
+  const PanelLines lines = windows_->View()->Lines(windows_->View()->Panel());
+  ASSERT_FALSE(lines.items.empty());
+  const std::optional<ItemCard> first = ItemCardAt(lines.items, 0);
+  ASSERT_TRUE(first.has_value());
+  sim_.SimWindows().MovePointer({side.x0 + 100, side.y0 + l.itemList.y + 10});
+  Pump();
+  ASSERT_FALSE(prices_.empty());
+  const Price& asked = prices_.back();
+  EXPECT_EQ(asked.src, "panel");
+  EXPECT_EQ(asked.item, first->name);
+  EXPECT_EQ(asked.line.x0, side.x0);
+  EXPECT_EQ(asked.line.x1, side.x1);
+  EXPECT_EQ(asked.line.y0, side.y0 + l.itemList.y);
+  EXPECT_EQ(asked.line.y1, side.y0 + l.itemList.y + (first->last - first->first + 1) * kLineH);
+  sim_.SimWindows().MovePointer({side.x0 + 100, side.y0 + l.monList.y + 10});
+  Pump();
+  EXPECT_EQ(prices_.back().src, "panel");
+  EXPECT_EQ(prices_.back().item, "") << "a monster line hides them";
 }
 
 // The favourites and the world search share the left window: the Search

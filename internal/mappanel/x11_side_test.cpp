@@ -55,7 +55,8 @@ TEST(MapPanelX11, SlidesOutBesideTheWorldMapAndTakesARealClick) {
   WorldPanel panel;
   panel.mapId = "2020";
   panel.mapName = "Deep Thicket";
-  for (int i = 0; i < 6; ++i) panel.monsters.push_back(test::Mon("m" + std::to_string(i), "Beast", 10 + i));
+  const char* names[] = {"Bramble Snail", "Lantern Moth", "Cinder Imp", "Hollow Wisp", "Mossback", "Old Thornhide"};
+  for (int i = 0; i < 6; ++i) panel.monsters.push_back(test::Mon("m" + std::to_string(i), names[i], 10 + i));
   windows.View()->SetWorldPanel(panel);
 
   map.Open();

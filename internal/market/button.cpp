@@ -1,6 +1,7 @@
 #include "market/button.h"
 
 #include "gfx/pictures.h"
+#include "market/bar_button.h"
 #include "market/keys.h"
 #include "market/shortcut.h"
 
@@ -41,6 +42,7 @@ const winbuttons::Floating kButton{
              "Right-click: open it on Insights.";
     },
     .shortcut = &kShortcut,
+    .bar = &kBarButton,
 };
 
 }  // namespace bd::market

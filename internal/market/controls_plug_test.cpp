@@ -15,6 +15,7 @@
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/file.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "ui/scale.h"
 
 namespace bd::market {
@@ -38,7 +39,7 @@ class ControlsPlug : public ::testing::Test {
   }
   ~ControlsPlug() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     fs::remove_all(dir_);
   }
   void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
@@ -59,7 +60,7 @@ class ControlsPlug : public ::testing::Test {
                            .open = [this] { return open_.load(); },
                            .sync = [] {}});
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(90, "marker", [this] { ++markers_; }); });
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
     Settle();
   }
@@ -118,7 +119,7 @@ class ControlsPlug : public ::testing::Test {
   fs::path dir_;
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   std::atomic<bool> open_{false};
   std::atomic<int> toggles_{0};
   std::atomic<int> markers_{0};

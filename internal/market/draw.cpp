@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/space.h"
 #include "gfx/blit.h"
@@ -78,11 +79,17 @@ std::string_view OptionLabel(const Opts& opts, const V& value) {
 
 // The small controls of the form.
 
-void MkButton(const Dc& dc, const Scene& sc, int id, std::string_view label, bool selected) {
+void MkButton(const Dc& dc, const Scene& sc, int id, std::string_view label, bool selected, bool enabled = true) {
   const Rect r = CtlAt(sc.layout, id);
   if (r.w < 1) return;
   const auto& t = Th(dc);
   Colour fill = t[gfx::kBg], border = t[gfx::kLine];
+  if (!enabled) {
+    // Nothing to do: no hover, the label dim.
+    PaintBox(dc, r, fill, 8, border);
+    dc.Text(label, r, t[gfx::kDim], Font::kScTiny, gfx::kAlignCenter);
+    return;
+  }
   if (sc.pressed == id) {
     fill = t[gfx::kHover];
     border = t[gfx::kAccent];
@@ -237,7 +244,8 @@ void DrawHead(const Dc& dc, const Scene& sc, Painting& p) {
     PaintBox(dc, {1, 1, l.w - 2, 35}, t[gfx::kPanel], 0, t[gfx::kPanel]);
     const int tw = ui::TextW(dc, "Market", Font::kScTitle);
     dc.Text("Market", {12, 0, tw + 2, 36}, t[gfx::kAccent], Font::kScTitle);
-    ui::DrawHeaderPicture(dc, p.Icons(dc.Scale()), gfx::HeaderPicture("menu_market"), tw + 20, 36, 30);
+    ui::DrawHeaderPicture(dc, p.Icons(dc.Scale()), gfx::HeaderPicture(sc.insights ? "menu_insights" : "menu_market"),
+                          tw + 20, 36, 30);
   } else {
     PaintBoxAround(dc, {0, 0, l.w, l.h}, t[gfx::kBg], 12, t[gfx::kBg], hole);
   }
@@ -280,10 +288,12 @@ void DrawListingsTab(const Dc& dc, Scene& sc) {
   if (more) DrawFilters(dc, sc);
   DrawMarketList(dc, sc);
   const Rect prev = CtlAt(l, kPrev), next = CtlAt(l, kNext);
-  MkButton(dc, sc, kPrev, "\u2039 Previous", false);
+  // The paging buttons look as they act: Previous from the second page
+  // on, Next while the server has a next page.
+  MkButton(dc, sc, kPrev, "\u2039 Previous", false, sc.page > 1);
   dc.Text(i18n::F("Page {n}", {"n", std::to_string(std::max(sc.page, 1))}),
           {RightEdge(prev), prev.y, next.x - RightEdge(prev), prev.h}, t[gfx::kText], Font::kScTiny, gfx::kAlignCenter);
-  MkButton(dc, sc, kNext, "Next \u203A", false);
+  MkButton(dc, sc, kNext, "Next \u203A", false, !sc.info.page.next.empty());
   const int n = static_cast<int>(sc.info.page.items.size());
   const int shown = cards ? l.cardCols * l.cardRows : l.listRows;
   const std::string range = RangeText(n, *sc.first, shown);
@@ -309,16 +319,32 @@ int PillWidth(const Dc& dc, std::string_view text, Font font) {
   return text.empty() ? 0 : ui::TextW(dc, text, font) + 12;
 }
 
-void DrawName(const Dc& dc, Rect r, Font font, const protocol::MarketListing& it) {
+// DrawName draws a listing's name and its pills (its bonus and its store's
+// tag) after it; with pillsAt, pills that would leave the name too little
+// room go to that line instead (the card's price line, which has room).
+void DrawName(const Dc& dc, Rect r, Font font, const protocol::MarketListing& it, std::optional<Rect> pillsAt = {}) {
   const auto& t = Th(dc);
   const std::string pill = Pill(it);
   const std::string tag = StoreTag(it);
   const std::string tagLabel = tag.empty() ? std::string() : StoreTagLabel(tag);
   const gfx::Seg name[] = {{it.name, gfx::kSegText}};
   const int nameW = static_cast<int>(std::ceil(dc.Width(name, font) / dc.Scale()));
-  const NameLine nl = PlaceNameLine(r.w, nameW, PillWidth(dc, pill, font), PillWidth(dc, tagLabel, font));
+  NameLine nl = PlaceNameLine(r.w, nameW, PillWidth(dc, pill, font), PillWidth(dc, tagLabel, font));
+  Rect pills = r;
+  if (pillsAt && nl.box < nameW + 1) {
+    // The pills after the price, the name on its line alone.
+    const NameLine alone = PlaceNameLine(r.w, nameW, 0, 0);
+    const NameLine moved = PlaceNameLine(pillsAt->w, pillsAt->w, PillWidth(dc, pill, font), PillWidth(dc, tagLabel, font));
+    pills = *pillsAt;
+    nl = {.box = alone.box, .pillX = moved.pillX - moved.box, .pillW = moved.pillW, .tagX = moved.tagX - moved.box,
+          .tagW = moved.tagW};
+    const int used = std::max(nl.pillX + nl.pillW, nl.tagX + nl.tagW);
+    pills.x += pillsAt->w - used;
+  }
   const Colour ink = it.rarity >= 1 && it.rarity <= 4 ? t.Rarity(static_cast<int>(it.rarity)) : t[gfx::kText];
-  dc.Text(it.name, {r.x, r.y, nl.box, r.h}, ink, font);
+  // A name longer than its whole line is cut: names are any length.
+  dc.Text(it.name, {r.x, r.y, nl.box, r.h}, ink, font, gfx::kAlignLeft | gfx::kAlignCut);
+  r = pills;
   if (nl.pillW > 0) {
     if (auto c = PillColour(it.rarity)) {
       DrawPill(dc, r.x + nl.pillX, r.y, r.h, pill, nl.pillW, *c, *c, gfx::Rgb(0xffffff), font);
@@ -335,7 +361,7 @@ void DrawWhere(const Dc& dc, Rect r, Font font, const protocol::MarketListing& i
   const std::string ch = Channel(it);
   const Where w = PlaceWhere(r.w, ch.empty() ? 0 : ui::TextW(dc, ch, font));
   if (w.chW > 0) dc.Text(ch, {r.x + w.chX, r.y, w.chW, r.h}, t[gfx::kPink], font, gfx::kAlignRight);
-  dc.Text(it.mapName, {r.x, r.y, w.mapW, r.h}, t[gfx::kDim], font);
+  dc.Text(it.mapName, {r.x, r.y, w.mapW, r.h}, t[gfx::kDim], font, gfx::kAlignLeft | gfx::kAlignCut);
 }
 
 std::string SellerText(const protocol::MarketListing& it) {
@@ -365,8 +391,12 @@ void DrawCards(const Dc& dc, const Scene& sc) {
       const Rect icon = at(6, 6, 32, 32);
       MarketIcon(dc, *sc.paint, it.icon, icon.x, icon.y, icon.w);
     }
-    DrawName(dc, at(44, 4, 150, 20), f, it);
-    dc.Text(ui::Thousands(it.price), at(44, 22, 150, 20), t[gfx::kYellow], f);
+    const std::string price = ui::Thousands(it.price);
+    const Rect priceLine = at(44, 22, 150, 20);
+    const int priceW = ui::TextW(dc, price, f) + 8;
+    DrawName(dc, at(44, 4, 150, 20), f, it,
+             Rect{priceLine.x + priceW, priceLine.y, std::max(0, priceLine.w - priceW), priceLine.h});
+    dc.Text(price, priceLine, t[gfx::kYellow], f);
     const std::vector<gfx::Seg> parts = sc.bonuses ? sc.bonuses(first + k, it) : BonusParts(it);
     Rect place = at(44, 40, 150, 20);
     if (!parts.empty()) {
@@ -410,7 +440,8 @@ void DrawTable(const Dc& dc, const Scene& sc) {
             gfx::kAlignRight);
     dc.Text(std::to_string(std::max<int64_t>(it.qty, 1)), {cols[3].x, Y, cols[3].w, kRowH}, t[gfx::kBlue],
             Font::kSmall, gfx::kAlignRight);
-    dc.Text(SellerText(it), {cols[4].x, Y, cols[4].w, kRowH}, t[gfx::kText], Font::kSmall);
+    dc.Text(SellerText(it), {cols[4].x, Y, cols[4].w, kRowH}, t[gfx::kText], Font::kSmall,
+            gfx::kAlignLeft | gfx::kAlignCut);
     DrawWhere(dc, {cols[5].x, Y, cols[5].w, kRowH}, Font::kSmall, it);
     dc.Text(Age(it.soldAt != 0 ? it.soldAt : it.listedAt, sc.now), {cols[6].x, Y, cols[6].w, kRowH}, t[gfx::kDim],
             Font::kSmall);
@@ -463,12 +494,20 @@ void DrawMarket(const Dc& dc, Scene& sc, Painting& p) {
   if (!sc.form) sc.form = &noForm;
   sc.paint = &p;
   DrawHead(dc, sc, p);
+  const Layout& l = sc.layout;
   if (sc.insights) {
     sc.insights(dc);
+    // The Insights footer: the size button and where the figures come from.
+    int limit = CtlAt(l, kOpacity).x;
+    if (l.Has(kFitSize)) {
+      MkButton(dc, sc, kFitSize, "Fit size", false);
+      limit = CtlAt(l, kFitSize).x;
+    }
+    DimText(dc, "Sales and listings come from players' Brannockdale clients; sellers stay anonymous.",
+            {10, l.footTop + 4, limit - 18, 22});
   } else {
     DrawListingsTab(dc, sc);
   }
-  const Layout& l = sc.layout;
   ui::AlphaSlider(dc, l.alphaIcon, MarketOpacity(sc.settings), Font::kScTiny, l.alphaTrack, l.alphaLabel);
   ui::Grip(dc, CtlAt(l, kGrip));
 }
@@ -596,7 +635,10 @@ void TipMinimap(const protocol::MarketListing& l, const Painting& p, const std::
     if (ask) ask(l.minimap);
     return;
   }
-  if (l.posX && l.posY) v.at = std::pair{static_cast<int>(*l.posX * 1000), static_cast<int>(*l.posY * 1000)};
+  // Shares of the minimap (held to 0..1 as the listing is decoded), in
+  // thousandths.
+  const auto share = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 1000); };
+  if (l.posX && l.posY) v.at = std::pair{share(*l.posX), share(*l.posY)};
 }
 
 void DrawListingTip(const Dc& dc, const TipView& v, Painting& p) {

@@ -13,9 +13,11 @@
 #include "market/api/worldsearch.h"
 #include "market/keys.h"
 #include "prices/api/hover.h"
+#include "roi/layout.h"
 #include "base/clock.h"
 #include "market/lines.h"
 #include "ui/dropdown.h"
+#include "ui/halo.h"
 #include "ui/window_helpers.h"
 #include "ui/present.h"
 #include "ui/routes.h"
@@ -48,6 +50,7 @@ struct MarketFeature::Plugged {
   ui::WindowHints hints;
   std::unique_ptr<gfx::Painter> painter;  // measures in the window's scale
   std::unique_ptr<gfx::Painter> drawer;   // paints in the window's scale
+  ui::HaloCache halos;                    // the hover glows of the window
   Painting painting;
 
   std::unique_ptr<ui::Dropdown> drop;
@@ -286,7 +289,7 @@ struct MarketFeature::Plugged {
     (void)Wins().Show(tip, platform::ShowCommand::kShowNoActivate);
   }
 
-  void Present(const Layout& l, const Info& info) {
+  void Present(const Layout& l, const Info& info, std::optional<Rect> glow) {
     if (hwnd == platform::Handle::kNone) return;
     const settingsfile::Settings s = w.Settings();
     const double scale = Scale();
@@ -297,7 +300,12 @@ struct MarketFeature::Plugged {
     job.height = l.h;
     job.scale = scale;
     const bool dropShown = drop && drop->Shown();
-    job.paint = [&](const gfx::Dc& dc) { window->Draw(dc, l, info, s, painting, dropShown); };
+    job.paint = [&](const gfx::Dc& dc) {
+      window->Draw(dc, l, info, s, painting, dropShown);
+      // The control under the pointer glows with the shared halo, over
+      // everything the window drew.
+      if (glow) ui::DrawHalo(face.presenter(), {.r = *glow}, scale, halos);
+    };
     if (auto done = face.presenter().Present(job, MarketLook(s), gfx::ThemeOf(s.light), *drawer); !done) {
       applog::Debugf("widget: market: not presented: {}", done.error());
     }
@@ -585,8 +593,14 @@ void MarketFeature::Start(feature::Host& host) {
 
 void MarketFeature::TickEnd(const feature::TickFacts& facts) {
   if (!facts.windowFound) return;
+  // The window opens above the game's status bar, as the world map does.
+  feature::Host* host = host_.load();
+  feature::Camera* camera = host != nullptr ? host->Capture() : nullptr;
+  const roi::Layout layout = camera != nullptr ? camera->Layout() : roi::DefaultLayout(facts.client);
+  const int barTop = roi::hud::kStatusBar.At(layout).y0;
   std::lock_guard l(homeMu_);
   home_ = facts.client;
+  barTop_ = barTop;
 }
 
 void MarketFeature::GameAway(bool away) {
@@ -611,8 +625,7 @@ void MarketFeature::Plug(widget::Iface& iface) {
   f.measureTiny = [p](std::string_view text) { return p->MeasureTiny(text); };
   f.home = [this] {
     std::lock_guard l(homeMu_);
-    // The status bar's top comes with the world map's view of the game.
-    return std::pair<img::Rect, int>{home_, 0};
+    return std::pair<img::Rect, int>{home_, barTop_};
   };
   f.workAround = [p](img::Rect r) { return ui::WorkAround(p->w.platform(), r, p->owner); };
   f.create = [p] { return p->Create(); };
@@ -620,9 +633,18 @@ void MarketFeature::Plug(widget::Iface& iface) {
     (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
                                                 {.noSize = true, .noZOrder = true, .noActivate = true});
   };
+  // The window fades in as it opens, and a band sweeps along its top while
+  // a page is on its way.
   f.show = [p] {
-    (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kShowNoActivate);
+    p->face.effects().Show(p->hwnd);
     p->w.Stack(p->hwnd);
+  };
+  f.sweep = [p](bool on) {
+    if (on) {
+      p->face.effects().SweepOn(p->hwnd);
+    } else {
+      p->face.effects().SweepOff(p->hwnd);
+    }
   };
   f.openDrop = [p](Rect anchor, const std::vector<std::string>& labels, int selected, int width,
                    std::function<void(int)> pick, std::function<void()> closed) {
@@ -646,7 +668,7 @@ void MarketFeature::Plug(widget::Iface& iface) {
   f.find = [this](const std::string& words) {
     if (controller_) controller_->Find(words);
   };
-  f.present = [p](const Layout& l, const Info& info, std::optional<Rect>) { p->Present(l, info); };
+  f.present = [p](const Layout& l, const Info& info, std::optional<Rect> glow) { p->Present(l, info, glow); };
   f.tip = [p](const Layout& l, const Info& info, bool cards, int hover, int first) {
     p->Tip(l, info, cards, hover, first);
   };

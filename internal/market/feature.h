@@ -88,6 +88,7 @@ class MarketFeature final : public feature::Feature {
   std::vector<std::function<void(bool)>> openedWatch_;
   mutable std::mutex homeMu_;
   img::Rect home_;  // the game's client area as the last tick saw it
+  int barTop_ = 0;  // the top of the game's status bar on the screen; 0 unknown
 };
 
 }  // namespace bd::market

@@ -14,9 +14,13 @@
 #include "platform/input.h"
 #include "market/keys.h"
 #include "feature/testhost.h"
+#include "roi/layout.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
+#include "ui/effects.h"
+#include "widget/drain_test_support.h"
 #include "widget/iface.h"
 
 namespace bd::market {
@@ -44,7 +48,7 @@ class PluggedMarket : public ::testing::Test {
   }
   ~PluggedMarket() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     host_.Wait();
     fs::remove_all(dir_);
   }
@@ -57,7 +61,8 @@ class PluggedMarket : public ::testing::Test {
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) {
       t.OnApp(kAppTestToggle, "test: toggle the Market", [this] { feature_.Toggle(); });
     });
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    drain_.PlugInto(*widget_);
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
   }
   // Asked tells whether a listings request held part in its query.
@@ -83,7 +88,8 @@ class PluggedMarket : public ::testing::Test {
   MarketFeature feature_;
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
-  std::jthread runner_;
+  widget::testing::UiDrain drain_;
+  testkit::Thread runner_;
 };
 
 TEST_F(PluggedMarket, OpensAsksAndCloses) {
@@ -108,6 +114,86 @@ TEST_F(PluggedMarket, OpensAsksAndCloses) {
   EXPECT_FALSE(MarketOpen());
 }
 
+// FixedCamera is the capture's camera with the game's layout of the test's
+// choice; it grabs nothing.
+class FixedCamera final : public feature::Camera {
+ public:
+  explicit FixedCamera(roi::Layout l) : layout_(l) {}
+  Result<img::Image> Grab(img::Rect) override { return Failf("no picture here"); }
+  bool OwnWindowsExcluded() const override { return false; }
+  roi::Layout Layout() const override { return layout_; }
+
+ private:
+  roi::Layout layout_;
+};
+
+// Over a game too short for it to be centred clear of the status bar, the
+// Market opens lifted to end at the bar's top, as the world map does.
+TEST_F(PluggedMarket, OpensAboveTheGamesStatusBar) {
+  const img::Rect game = img::Rect::XYWH(400, 300, 1024, 640);
+  FixedCamera camera(roi::DefaultLayout(game));
+  host_.camera = &camera;
+  Start();
+  feature::TickFacts facts;
+  facts.gameFound = facts.windowFound = true;
+  facts.client = game;
+  feature_.TickEnd(facts);
+  widget_->Post(kAppTestToggle);
+  ASSERT_TRUE(Soon([&] { return Market() && Market()->visible; }));
+  const int barTop = roi::hud::kStatusBar.At(roi::DefaultLayout(game)).y0;
+  ASSERT_EQ(barTop, 900);
+  EXPECT_EQ(Market()->window.y1, barTop) << "centred it would reach 920";
+  EXPECT_EQ(Market()->window.x0, 400 + (1024 - 860) / 2);
+}
+
+// On the fake clock: the window fades in as it opens, and while a page is on
+// its way a band sweeps along its top, gone again once the page came.
+TEST_F(PluggedMarket, FadesInAndSweepsWhileAPageIsOnItsWay) {
+  FakeClock clock;
+  ScopedClock clockScope(clock);
+  std::atomic<bool> answer{false};
+  server_.Handle("GET", "/api/market/listings", [&](const testkit::Request&) {
+    // The page waits until the test lets it come.
+    EXPECT_TRUE(Soon([&] { return answer.load(); }, 20s));
+    return testkit::Answer::JSON(R"({"items":[{"id":1,"name":"Red Cape","price":100}],"stamp":"s1"})");
+  });
+  struct Release {
+    std::atomic<bool>& a;
+    ~Release() { a = true; }
+  } release{answer};
+  Start();
+  widget_->Post(kAppTestToggle);
+  ASSERT_TRUE(Soon([&] { return Market() && Market()->visible; }));
+  EXPECT_LT(Market()->alpha.value_or(255), 255) << "the fade has only begun";
+  ASSERT_TRUE(Soon([&] { return server_.Count("GET", "/api/market/listings") == 1; }));
+  const auto band = [&]() -> std::optional<platform::WindowInfo> {
+    const platform::Handle h = sim_.Windows().Find(ui::kSweepClass, ui::kSweepTitle);
+    if (h == platform::Handle::kNone) return std::nullopt;
+    auto info = sim_.SimDesktop().Window(h);
+    return info ? std::optional(*info) : std::nullopt;
+  };
+  // The fade's 180 ms and the sweep's first 150 ms go by.
+  for (int i = 0; i < 25; ++i) {
+    clock.Advance(10ms);
+    ASSERT_TRUE(drain_.Drain(*widget_));
+  }
+  EXPECT_EQ(Market()->alpha.value_or(0), 255) << "faded in";
+  ASSERT_TRUE(band() && band()->visible) << "the page is on its way";
+  EXPECT_EQ(band()->window.y0, Market()->window.y0 + 1) << "along the window's top";
+
+  answer = true;
+  ASSERT_TRUE(Soon([&] { return feature_.controller()->Held().page.items.size() == 1; }));
+  for (int i = 0; i < 40 && band() && band()->visible; ++i) {
+    clock.Advance(10ms);
+    ASSERT_TRUE(drain_.Drain(*widget_));
+  }
+  EXPECT_FALSE(band() && band()->visible) << "the page came: the band faded out";
+  // The widget goes while the fake clock still stands.
+  widget_->Close();
+  runner_.Join();
+  host_.Wait();
+}
+
 // The world map's HP watch asks from the capture thread whether the Market
 // is open and closes it when the character is hit.
 TEST_F(PluggedMarket, ClosedFromAnotherThread) {
@@ -129,7 +215,8 @@ TEST_F(PluggedMarket, TakesClicksTypingAndAPick) {
                  testkit::Answer::JSON(R"({"found":[{"id":"1302000","name":"Red Cape","type":"equip"}]})"));
   Start();
   widget_->Post(kAppTestToggle);
-  ASSERT_TRUE(Soon([&] { return Market() && Market()->visible; }));
+  // The window takes clicks once it faded in.
+  ASSERT_TRUE(Soon([&] { return Market() && Market()->visible && Market()->alpha.value_or(255) == 255; }));
   ASSERT_TRUE(Soon([&] { return server_.Count("GET", "/api/market/listings") == 1; }));
   const Layout l = LayoutMarket(false, kMinW, kMinH, false);
   const platform::Point at{Market()->window.x0, Market()->window.y0};
@@ -227,7 +314,8 @@ TEST_F(PluggedMarket, SuggestionsShowTheirPictures) {
                  testkit::Answer{.body = *img::EncodePNG(red), .contentType = "image/png", .delay = 300ms});
   Start();
   widget_->Post(kAppTestToggle);
-  ASSERT_TRUE(Soon([&] { return Market() && Market()->visible; }));
+  // The window takes clicks once it faded in.
+  ASSERT_TRUE(Soon([&] { return Market() && Market()->visible && Market()->alpha.value_or(255) == 255; }));
   const Rect field = LayoutMarket(false, kMinW, kMinH, false).ctl.at(kSearch);
   sim_.SimWindows().Click({Market()->window.x0 + field.x + 10, Market()->window.y0 + field.y + 10});
   ASSERT_TRUE(Soon([&] { return sim_.Desktop().Foreground() == Market()->handle; }));

@@ -115,10 +115,6 @@ Choice ChoiceOf(int id, const Form& f, const Info& info) {
 
 }  // namespace
 
-size_t CodePoints(std::string_view text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 std::string Picked(std::string_view search) {
   const std::string_view t = TrimSpace(search);
   if (t.size() < 3 || t.front() != '"' || t.back() != '"') return "";

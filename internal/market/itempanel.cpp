@@ -88,12 +88,20 @@ ChartLayout MarketChartAt(int x0, int w, int top, int legendRows, int chartH) {
   return c;
 }
 
-ItemFlow LayoutItemFlow(int w, int top, int tiles, int chartH, int legendRows, int sales) {
+ItemFlow LayoutItemFlow(int w, int top, int tiles, int chartH, int legendRows, int sales, int noteW) {
   ItemFlow f;
   f.listings = {10, top + 4, std::min(150, w - 20), 22};
   const int d = (w - 26) / 2;
-  for (int i = 0; i < tiles; ++i) f.tiles.push_back({i % 2 == 0 ? 10 : d + 16, top + (i / 2) * 56 + 34, d, 50});
-  int y = top + ((tiles + 1) / 2) * 56 + 36;
+  // A tile's note stands 6 pixels in from each side.
+  const int perRow = noteW > d - 12 ? 1 : 2;
+  for (int i = 0; i < tiles; ++i) {
+    if (perRow == 1) {
+      f.tiles.push_back({10, top + i * 56 + 34, w - 20, 50});
+    } else {
+      f.tiles.push_back({i % 2 == 0 ? 10 : d + 16, top + (i / 2) * 56 + 34, d, 50});
+    }
+  }
+  int y = top + ((tiles + perRow - 1) / perRow) * 56 + 36;
   if (chartH > 0) {
     f.chart = MarketChartAt(0, w, y, legendRows, chartH);
     y = f.chart.bottom;
@@ -410,12 +418,18 @@ void ItemPanel::Draw(const gfx::Dc& dc, const SideHeader& head, int w, int h, ui
   const pricechart::Plot p = plot(held);
   const int chartH = ItemChartH(settings());
   const bool units = p.drawable && p.VolShown(chartH);
-  const int legendRows = p.drawable ? static_cast<int>((p.Legend(units).size() + 1) / 2) : 0;
+  // The legend stands under the chart, w - 20 wide (MarketChartAt).
+  const int legendRows =
+      p.drawable ? pricechart::LegendFitRows(p.Legend(units), w - 20, pricechart::LegendMeasure(dc)) : 0;
   const int sales = static_cast<int>(held.view.sales.size());
   const int useH = series ? chartH : 0;
-  const ItemFlow first = LayoutItemFlow(w, kSideHeadH, static_cast<int>(tiles.size()), useH, legendRows, sales);
+  int noteW = 0;
+  for (const MarketTile& tile : tiles) noteW = std::max(noteW, ui::TextW(dc, tile.note, gfx::Font::kScTiny));
+  const ItemFlow first =
+      LayoutItemFlow(w, kSideHeadH, static_cast<int>(tiles.size()), useH, legendRows, sales, noteW);
   st_.scroll = std::clamp(st_.scroll, 0, std::max(0, first.total - A));
-  st_.flow = LayoutItemFlow(w, kSideHeadH - st_.scroll, static_cast<int>(tiles.size()), useH, legendRows, sales);
+  st_.flow =
+      LayoutItemFlow(w, kSideHeadH - st_.scroll, static_cast<int>(tiles.size()), useH, legendRows, sales, noteW);
   const ItemFlow& f = st_.flow;
   auto clip = dc.Clip({0, kSideHeadH, w, A});
   auto shows = [&](Rect r) { return r.y + r.h > kSideHeadH && r.y < A + kSideHeadH; };

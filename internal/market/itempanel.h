@@ -74,7 +74,10 @@ struct PanelLink {
 // The range buttons' days and the fallback.
 inline constexpr int kChartRanges[] = {7, 30, 90};
 
-ItemFlow LayoutItemFlow(int w, int top, int tiles, int chartH, int legendRows, int sales);
+// LayoutItemFlow lays the panel w wide from top: tiles two to a row, or one
+// to a row when the widest of their notes (noteW, measured) would not fit
+// half the row; the chart, the sales and the note under them.
+ItemFlow LayoutItemFlow(int w, int top, int tiles, int chartH, int legendRows, int sales, int noteW = 0);
 ChartLayout MarketChartAt(int x0, int w, int top, int legendRows, int chartH);
 std::vector<MarketTile> MarketPanelTiles(WallTime now, const protocol::MarketItemView& v);
 // MarketToday is the last day record when it is today's (UTC).

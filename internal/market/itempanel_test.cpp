@@ -42,6 +42,14 @@ TEST(ItemFlow, TheBodyLayoutNumbers) {
   ASSERT_EQ(g.sales.size(), 2u);
   EXPECT_EQ(g.sales[1], (Rect{10, g.salesCap.y + 58, 320, 38}));
   EXPECT_EQ(g.note.y, g.salesCap.y + 76 + 22);
+  // A note wider than half a row: every tile takes the whole row, so that
+  // the note is never cut, and what follows moves down.
+  const ItemFlow wide = LayoutItemFlow(340, 30, 3, 0, 0, 0, 150);
+  ASSERT_EQ(wide.tiles.size(), 3u);
+  for (const Rect& t : wide.tiles) EXPECT_EQ(t.w, 320);
+  EXPECT_EQ(wide.tiles[2].y, 30 + 2 * 56 + 34);
+  EXPECT_EQ(wide.salesCap.y, 30 + 3 * 56 + 36);
+  EXPECT_EQ(LayoutItemFlow(340, 30, 3, 0, 0, 0, 145).tiles[1].x, 173) << "a note that fits keeps two to a row";
 }
 
 TEST(ItemFlow, ChartRangeStyleAndHeightFallBack) {

@@ -174,7 +174,8 @@ void Sides::Draw(const gfx::Dc& dc, int side, int w, int h) {
   ui::DrawSideGrip(dc, w, h, s.left, s.grip.resizing);
   if (s.hot.w > 0 && s.hot.h > 0) {
     // The halo lies over everything, so it stays visible over the body.
-    dc.Outline({s.hot.x - 2, s.hot.y - 2, s.hot.w + 4, s.hot.h + 4}, 6, t[gfx::kAccent]);
+    ui::Presenter& presenter = o_.presenter ? *o_.presenter : ownPresenter_;
+    ui::DrawHalo(presenter, {.r = s.hot}, dc.Scale(), halos_);
   }
 }
 

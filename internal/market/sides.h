@@ -22,6 +22,7 @@
 #include "gfx/painter.h"
 #include "platform/platform.h"
 #include "settingsfile/settings.h"
+#include "ui/halo.h"
 #include "ui/hints.h"
 #include "ui/tooltip.h"
 #include "ui/present.h"
@@ -188,6 +189,7 @@ class Sides {
   platform::Platform& p_;
   Options o_;
   ui::Presenter ownPresenter_;
+  ui::HaloCache halos_;
   std::unique_ptr<gfx::Painter> painter_;
   std::array<SideUI, 2> sides_;
   int draws_ = 0;

@@ -278,9 +278,10 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
     ui::Button(dc, *r, "\u00d7", false, !TabEnabled(s, tab::kClearKey), hot(tab::kClearKey));
   }
   if (const Rect* r = Find(m, tab::kOpen)) {
+    // Outlined in the market's orange, as the other pages' "Open …" buttons.
     const gfx::Colour orange = t[gfx::kOrange];
-    dc.Fill(*r, orange, 8, orange);
-    dc.Text(look.marketOpen ? Tr("Close the market") : Tr("Open the market"), *r, t[gfx::kOnAccent], Font::kBody,
+    dc.Fill(*r, hot(tab::kOpen) ? t[gfx::kHover] : t[gfx::kPanel], 8, orange);
+    dc.Text(look.marketOpen ? Tr("Close the market") : Tr("Open the market"), *r, orange, Font::kBody,
             gfx::kAlignCenter);
   }
 

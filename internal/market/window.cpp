@@ -26,7 +26,9 @@ int Logical(int device, double scale) { return static_cast<int>(std::ceil(device
 }  // namespace
 
 std::chrono::seconds RefreshPeriod(int64_t refreshSec) {
-  return std::chrono::seconds(std::max<int64_t>(refreshSec > 0 ? refreshSec : 60, 10));
+  // Bounded before it becomes a duration: a server's huge period overflowed
+  // the timer's milliseconds and refreshed without pause.
+  return std::chrono::seconds(std::clamp<int64_t>(refreshSec > 0 ? refreshSec : 60, 10, kLongestRefresh.count()));
 }
 
 bool MarketOpen() { return gOpen.load(); }
@@ -150,6 +152,8 @@ void Window::Open() {
   if (f_.setTimer) f_.setTimer(kTimerLive, kLiveEvery);
   if (sides_.atTab) sides_.atTab(false);
   Sync();
+  // The window exists now: the page asked above sweeps over it.
+  if (asked_ && f_.sweep) f_.sweep(true);
   if (insights_.opened && f_.settings && OnInsights(f_.settings())) insights_.opened();
   if (f_.redrawWidget) f_.redrawWidget();
 }
@@ -192,13 +196,19 @@ void Window::Ask(bool reset) {
   protocol::MarketQuery q = form_.Query();
   q.cursor = cursor_;
   asked_ = true;
-  if (f_.ask) f_.ask(q);
+  if (f_.ask) {
+    f_.ask(q);
+    if (f_.sweep) f_.sweep(true);
+  }
   if (f_.setTimer) f_.setTimer(kTimerRefresh, RefreshPeriod(box_.RefreshSec()));
 }
 
 void Window::Answered() {
-  if (!open_) return;
   const Info info = box_.Market();
+  // The controller tells of the ask itself first ("Loading…"); only the
+  // answer ends the wait the sweep shows.
+  if (!info.loading && f_.sweep) f_.sweep(false);
+  if (!open_) return;
   if (info.live) {
     Merged m = LiveMerge(shownIDs_, info.page.items, first_, hover_);
     first_ = m.first;

@@ -29,6 +29,7 @@
 #include "ui/hints.h"
 #include "img/image.h"
 #include "base/clock.h"
+#include "base/utf8.h"
 
 namespace bd::market {
 
@@ -46,7 +47,8 @@ inline constexpr std::chrono::milliseconds kLiveEvery{5000};
 inline constexpr std::chrono::milliseconds kFreshFor{6000};
 
 // RefreshPeriod is the refresh timer's period for the servers' RefreshSec:
-// 60 s when it is 0 or less, never below 10 s.
+// 60 s when it is 0 or less, never below 10 s nor above an hour.
+inline constexpr std::chrono::seconds kLongestRefresh{3600};
 std::chrono::seconds RefreshPeriod(int64_t refreshSec);
 
 // MarketOpen tells whether the Market is open now (the capture loop reads
@@ -101,6 +103,9 @@ struct Face {
   std::function<bool()> create;
   std::function<void(img::Point)> moveTo;
   std::function<void()> show;
+  // sweep starts (true) or ends the refresh sweep over the window while it
+  // waits for the server's answer.
+  std::function<void(bool on)> sweep;
   std::function<void()> hide;
   std::function<void(const Layout&, const Info&, std::optional<Rect> glow)> present;
   std::function<void(const std::vector<ui::Hint>&, double scale)> hints{};
@@ -151,8 +156,8 @@ std::string BonusParam(const protocol::MarketListing& l);
 std::string PriceKey(std::string_view region, std::string_view server, const protocol::MarketListing& l);
 // SuggestFor is the search field's words to suggest items for, "" for none.
 std::string SuggestFor(const Form& form);
-// CodePoints counts the code points of UTF-8 text.
-size_t CodePoints(std::string_view text);
+// The code point counter is base's.
+using ::bd::CodePoints;
 
 // InsightsTab is the Insights tab as the trends board plugs it in: the
 // Market switches to it and lets it paint below the header; the board's

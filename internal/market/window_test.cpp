@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <map>
 
 #include "base/clock.h"
@@ -111,7 +113,11 @@ Info Realm(std::vector<int64_t> ids, bool live = false, int64_t refreshSec = 0) 
 }
 
 TEST(MarketWindow, RefreshPeriods) {
-  const std::pair<int64_t, std::chrono::seconds> cases[] = {{0, 60s}, {-3, 60s}, {5, 10s}, {10, 10s}, {90, 90s}};
+  // A server's huge period is held to an hour: past 9.2e15 s its milliseconds
+  // overflowed and the listings were asked without pause.
+  const std::pair<int64_t, std::chrono::seconds> cases[] = {
+      {0, 60s},      {-3, 60s},   {5, 10s},   {10, 10s}, {90, 90s}, {3600, 3600s}, {3601, 3600s}, {9'300'000'000'000'000, 3600s},
+      {std::numeric_limits<int64_t>::max(), 3600s}, {std::numeric_limits<int64_t>::min(), 60s}};
   for (const auto& [sec, want] : cases) {
     EXPECT_EQ(RefreshPeriod(sec), want) << sec;
     Desk d;

@@ -18,6 +18,7 @@
 #include "testkit/server.h"
 #include "ui/scale.h"
 #include "widget/iface.h"
+#include "testkit/thread.h"
 
 namespace bd::market {
 namespace {
@@ -55,7 +56,7 @@ TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
   widget->Plug([&](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppTestOpen, "test: open the Market", [&] { market.Toggle(); });
   });
-  std::jthread runner([&] { (void)iface->Run(); });
+  testkit::Thread runner([&] { (void)iface->Run(); });
   // However the test ends, the widget closes before its thread is joined:
   // a failed assertion must fail the test, not hang it.
   struct Closing {
@@ -101,7 +102,7 @@ TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
   })) << "the typed letters were not searched";
 
   widget->Close();
-  runner.join();
+  runner.Join();
   iface.reset();
   widget.reset();
   host.Wait();
@@ -133,7 +134,7 @@ TEST(MarketX11, TheButtonShowsAndARealClickOpensTheMarket) {
   auto iface = std::make_unique<widget::Iface>(*widget);
   market.Plug(*iface);
   market.Start(host);
-  std::jthread runner([&] { (void)iface->Run(); });
+  testkit::Thread runner([&] { (void)iface->Run(); });
   // However the test ends, the widget closes before its thread is joined:
   // a failed assertion must fail the test, not hang it.
   struct Closing {
@@ -162,7 +163,7 @@ TEST(MarketX11, TheButtonShowsAndARealClickOpensTheMarket) {
   EXPECT_TRUE(WaitFor([&] { return market.IsOpen(); })) << "the click did not open the Market";
 
   widget->Close();
-  runner.join();
+  runner.Join();
   iface.reset();
   widget.reset();
   host.Wait();
@@ -202,7 +203,7 @@ TEST(MarketX11, ThePanelsSlideOutBesideTheMarket) {
     t.OnApp(kAppTestOpen, "test: open the Market", [&] { market.Toggle(); });
     t.OnApp(kAppTestOpen + 1, "test: pick an item", [&] { market.Win()->PickItem("1302000", "Red Cape"); });
   });
-  std::jthread runner([&] { (void)iface->Run(); });
+  testkit::Thread runner([&] { (void)iface->Run(); });
   struct Closing {
     std::unique_ptr<widget::Widget>& w;
     ~Closing() {
@@ -257,7 +258,7 @@ TEST(MarketX11, ThePanelsSlideOutBesideTheMarket) {
   EXPECT_EQ(widget->Settings().Get(kMarketWatch), "open");
 
   widget->Close();
-  runner.join();
+  runner.Join();
   iface.reset();
   widget.reset();
   host.Wait();

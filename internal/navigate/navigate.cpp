@@ -5,6 +5,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -155,7 +156,7 @@ FitResult FitBandScored(const img::Image& frame, img::Rect area, const img::Imag
 Way Direction(double w, double h, double fx, double fy, double tx, double ty) {
   const double dx = (tx - fx) * w, dy = (ty - fy) * h;
   if (std::sqrt(dx * dx + dy * dy) <= 0.035 * std::max(1.0, w)) return {-1, true};
-  const double eighths = std::atan2(dx, -dy) / (M_PI / 4);
+  const double eighths = std::atan2(dx, -dy) / (std::numbers::pi / 4);
   int d = int(std::lround(eighths)) % 8;
   if (d < 0) d += 8;
   return {d, false};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "testkit/frame.h"
 
@@ -34,7 +35,7 @@ img::Image Periodic(int w, int h, int period) {
   img::Image im(img::Rect::XYWH(0, 0, w, h));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      uint8_t b = uint8_t(100 + 60 * std::sin(2 * M_PI * x / period));
+      uint8_t b = uint8_t(100 + 60 * std::sin(2 * std::numbers::pi * x / period));
       im.Set(x, y, {b, b, uint8_t(b * 0.8), 255});
     }
   }

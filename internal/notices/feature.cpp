@@ -1,8 +1,11 @@
 #include "notices/feature.h"
 
+#include "feature/worldmaps.h"
+
 namespace bd::notices {
 
-NoticesFeature::NoticesFeature(std::set<int> absent) : absent_(std::move(absent)) {}
+NoticesFeature::NoticesFeature(std::set<int> absent, const feature::Features* all)
+    : absent_(std::move(absent)), all_(all) {}
 
 void NoticesFeature::Start(feature::Host& host) {
   auto self = std::make_shared<std::weak_ptr<BellController>>();
@@ -15,10 +18,18 @@ void NoticesFeature::Start(feature::Host& host) {
 }
 
 void NoticesFeature::Plug(widget::Iface& face) {
+  // A shared map's notice opens the world map there, when it is built.
+  OpenMapFn openMap;
+  if (feature::WorldMaps* maps = all_ != nullptr ? all_->Find<feature::WorldMaps>() : nullptr) {
+    openMap = [maps](const std::string& mapId) { maps->OpenMapAt(mapId); };
+  }
   // The inbox asks on the UI thread, after the controller started.
-  PlugInto(face, board_, [this](const BellOp& op) {
-    if (bell_) bell_->Bell(op);
-  }, absent_);
+  PlugInto(
+      face, board_,
+      [this](const BellOp& op) {
+        if (bell_) bell_->Bell(op);
+      },
+      absent_, std::move(openMap));
 }
 
 void NoticesFeature::StatusPolled(const protocol::ClientStatus& status) {

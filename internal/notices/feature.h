@@ -15,8 +15,9 @@ namespace bd::notices {
 
 class NoticesFeature final : public feature::Feature {
  public:
-  // absent are the icon bar's buttons to leave out.
-  explicit NoticesFeature(std::set<int> absent = kNotBuilt);
+  // absent are the icon bar's buttons to leave out; all are the assembled
+  // features, where the world map, when built, opens a shared map.
+  explicit NoticesFeature(std::set<int> absent = kNotBuilt, const feature::Features* all = nullptr);
 
   std::string_view Name() const override { return "notices"; }
   void Start(feature::Host& host) override;
@@ -25,6 +26,7 @@ class NoticesFeature final : public feature::Feature {
 
  private:
   const std::set<int> absent_;
+  const feature::Features* all_;
   std::shared_ptr<Board> board_ = std::make_shared<Board>();
   // Shared with the requests' tasks, which keep it alive until they end.
   std::shared_ptr<BellController> bell_;

@@ -70,7 +70,8 @@ void PaintInbox(const gfx::Dc& dc, const InboxView& v) {
       dc.Circle(row.body.x + 4, row.body.y + 10, 4, t[gfx::kBad]);
       x += 12;
     }
-    dc.Text(item.title, {x, row.body.y, row.body.x + row.body.w - x, 18}, t[gfx::kText], Font::kBody);
+    dc.Text(item.title, {x, row.body.y, row.body.x + row.body.w - x, 18}, t[gfx::kText], Font::kBody,
+            gfx::kAlignLeft | gfx::kAlignCut);
     if (!item.text.empty()) {
       dc.Text(item.text, {row.body.x, row.body.y + 17, row.body.w, 16}, t[gfx::kText], Font::kSmall);
     }

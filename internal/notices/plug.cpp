@@ -74,13 +74,14 @@ class Windows final : public iconbar::BellHost,
                       public iconbar::TuckHost,
                       public InboxWindowHost {
  public:
-  Windows(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell, std::set<int> absent)
+  Windows(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell, std::set<int> absent, OpenMapFn openMap)
       : face_(face),
         w_(face.widget()),
         p_(w_.platform()),
         board_(std::move(board)),
         onBell_(std::move(onBell)),
-        absent_(std::move(absent)) {}
+        absent_(std::move(absent)),
+        openMap_(std::move(openMap)) {}
 
   void Start() {
     button_ = std::make_unique<iconbar::BellButton>(p_, *this, bell_);
@@ -93,6 +94,7 @@ class Windows final : public iconbar::BellHost,
     logic.onUse = [this](std::string_view what) {
       if (w_.callbacks().onUse) w_.callbacks().onUse(std::string(what));
     };
+    logic.openWorldMapAt = openMap_;
     logic.toggleMute = [this] {
       w_.Update([](settingsfile::Settings& s) { s.Set(iconbar::kBellMute, !s.Get(iconbar::kBellMute)); });
       w_.SaveSettings();
@@ -361,6 +363,7 @@ class Windows final : public iconbar::BellHost,
   std::shared_ptr<Board> board_;
   OnBellFn onBell_;
   const std::set<int> absent_;
+  const OpenMapFn openMap_;
   iconbar::Bell bell_;
   std::unique_ptr<iconbar::BellButton> button_;
   std::unique_ptr<iconbar::IconBar> bar_;
@@ -373,9 +376,10 @@ class Windows final : public iconbar::BellHost,
 
 }  // namespace
 
-void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell, std::set<int> absent) {
+void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell, std::set<int> absent,
+              OpenMapFn openMap) {
   if (!board) board = std::make_shared<Board>();
-  auto win = std::make_shared<Windows>(face, board, std::move(onBell), std::move(absent));
+  auto win = std::make_shared<Windows>(face, board, std::move(onBell), std::move(absent), std::move(openMap));
   widget::Widget& w = face.widget();
   board->SetPost([&w](uint32_t n) { w.Post(n); });
   w.Plug([win](ui::Dispatcher& tables, widget::Widget&) {

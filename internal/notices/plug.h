@@ -49,10 +49,15 @@ using OnBellFn = std::function<void(const BellOp&)>;
 // have yet (the EXP meter window): the bar leaves them out.
 inline const std::set<int> kNotBuilt = {179};
 
+// OpenMapFn opens the world map on a map (UI thread).
+using OpenMapFn = std::function<void(const std::string& mapId)>;
+
 // PlugInto adds the bell, the inbox, the icon bar, the taskbar button and the
 // Notices tab to the widget face drives; before its UI thread starts. absent
-// are the icon bar's buttons to leave out.
+// are the icon bar's buttons to leave out; openMap opens a shared map from
+// its notice (empty where the program has no world map: the notice is only
+// marked read).
 void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell,
-              std::set<int> absent = kNotBuilt);
+              std::set<int> absent = kNotBuilt, OpenMapFn openMap = {});
 
 }  // namespace bd::notices

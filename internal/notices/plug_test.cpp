@@ -22,6 +22,7 @@
 #include "widget/layout.h"
 #include "widget/settings_wiring.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 
 namespace bd::notices {
 namespace {
@@ -58,7 +59,7 @@ class PlugTest : public ::testing::Test {
   }
   ~PlugTest() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     fs::remove_all(dir_);
   }
   void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
@@ -76,7 +77,7 @@ class PlugTest : public ::testing::Test {
     });
     actions_ = widget::WireSettingsFile(*iface_);
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(90, "marker", [this] { ++markers_; }); });
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
   }
   // Settle waits until the UI thread has handled everything posted so far.
@@ -118,7 +119,7 @@ class PlugTest : public ::testing::Test {
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
   std::shared_ptr<widget::SettingsActions> actions_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   std::mutex mu_;
   std::vector<BellOp> ops_;
   std::atomic<int> markers_{0};

@@ -7,6 +7,7 @@
 
 #include "ctl/bulk_testzip.h"
 #include "piclib/piclib.h"
+#include "testkit/tempdir.h"
 
 namespace bd::piclib {
 namespace {
@@ -23,14 +24,10 @@ class PackTest : public ::testing::Test {
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
   }
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("piclib-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::filesystem::path dir_;
+  // A folder of this run's own: two runs of one test at once (two suites on
+  // one machine) each wrote and removed the other's packs.
+  testkit::TempDir temp_{"piclib-pack"};
+  std::filesystem::path dir_ = temp_.path;
   int n_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "base/error.h"
 #include "img/image.h"
@@ -53,6 +54,11 @@ class Capture {
   // picture taken again and again keeps its memory. An error when the sizes
   // differ or the copy fails. Safe from any thread.
   virtual Result<void> CopyScreenTo(Rect r, const img::Image& into);
+
+  // System names the screen the capture reads as a player knows it ("X11",
+  // "the sim desktop"), for the capture line; empty where the capturer's own
+  // name says it (the Windows backends, "gdi" and "dxgi").
+  virtual std::string System() const { return {}; }
 };
 
 }  // namespace bd::platform

@@ -11,7 +11,9 @@
 #include "base/clock.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_platform.h"
+#ifndef _WIN32
 #include "platform/x11/x11_platform.h"
+#endif
 
 namespace bd::platform {
 namespace {
@@ -40,6 +42,12 @@ std::unique_ptr<Platform> NewDefaultPlatform() {
   KeepNote("");
   const char* file = std::getenv(kDesktopVar);
   if (!file || file[0] == '\0') {
+#ifdef _WIN32
+    KeepNote(fmt::format("platform: {} is not set, and the Windows desktop is not built yet; the desktop is "
+                         "simulated and empty",
+                         kDesktopVar));
+    return std::make_unique<sim::SimPlatform>();
+#else
     const char* display = std::getenv("DISPLAY");
     if (!display || display[0] == '\0') {
       KeepNote(fmt::format("platform: neither {} nor DISPLAY is set; the desktop is simulated and empty", kDesktopVar));
@@ -49,6 +57,7 @@ std::unique_ptr<Platform> NewDefaultPlatform() {
     if (x) return std::move(*x);
     KeepNote(fmt::format("platform: {}; the desktop is simulated and empty", x.error()));
     return std::make_unique<sim::SimPlatform>();
+#endif
   }
   auto p = std::make_unique<sim::SimPlatform>();
   auto s = sim::ReadScenario(file);

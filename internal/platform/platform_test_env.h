@@ -4,11 +4,14 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "base/proc.h"
 
 namespace bd::platform::testing {
 
@@ -16,9 +19,14 @@ namespace bd::platform::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bd-platform-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
+    static std::atomic<int> n{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("bd-platform-" + std::to_string(ProcessId()) + "-" + std::to_string(n++));
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    if (!std::filesystem::create_directories(path_, ec)) ADD_FAILURE() << "cannot make " << path_ << ": " << ec;
+    // Private to the user, as mkdtemp makes it.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
   }
   ~TempDir() {
     std::error_code ec;
@@ -40,16 +48,16 @@ class ScopedEnv {
   ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
     if (const char* old = ::getenv(name_.c_str())) old_ = old;
     if (value) {
-      ::setenv(name_.c_str(), value->c_str(), 1);
+      SetEnv(name_.c_str(), value->c_str());
     } else {
-      ::unsetenv(name_.c_str());
+      UnsetEnv(name_.c_str());
     }
   }
   ~ScopedEnv() {
     if (old_) {
-      ::setenv(name_.c_str(), old_->c_str(), 1);
+      SetEnv(name_.c_str(), old_->c_str());
     } else {
-      ::unsetenv(name_.c_str());
+      UnsetEnv(name_.c_str());
     }
   }
   ScopedEnv(const ScopedEnv&) = delete;

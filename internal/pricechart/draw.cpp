@@ -322,13 +322,22 @@ std::vector<double> ToFloats(std::span<const int64_t> values) {
   return out;
 }
 
+std::function<int(std::string_view)> LegendMeasure(const gfx::Dc& dc) {
+  // A name's width in logical pixels, rounded up, as the legend lays it out.
+  return [&dc](std::string_view text) {
+    const gfx::Seg run{std::string(text), 1};
+    return static_cast<int>(std::ceil(dc.Width(std::span(&run, 1), Font::kScTiny) / dc.Scale()));
+  };
+}
+
 void DrawPriceLegend(const gfx::Dc& dc, Rect r, Colour bg, std::span<const Key> keys) {
   const gfx::Theme& t = dc.theme();
+  const std::vector<LegendSpot> spots = LegendSpots(keys, r.w, LegendMeasure(dc));
   for (size_t i = 0; i < keys.size(); ++i) {
     const Key& k = keys[i];
-    const int x = i % 2 == 0 ? r.x : r.x + r.w / 2;
-    const int y = r.y + 16 * static_cast<int>(i / 2);
-    dc.Text(k.name, {x + 18, y, r.w / 2 - 22, 16}, t[gfx::kDim], Font::kScTiny);
+    const int x = r.x + spots[i].x;
+    const int y = r.y + 16 * spots[i].row;
+    dc.Text(k.name, {x + 18, y, spots[i].w - 22, 16}, t[gfx::kDim], Font::kScTiny);
     if (k.kind == "vol") {
       const Colour vol = PriceVolInk(t, bg);
       dc.Fill({x + 2, y + 3, 10, 10}, vol, 2, vol);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,8 +66,12 @@ std::vector<bool> TickLabelled(std::span<const int> ys);
 // rectangle 52 wide or narrower or 22 high or lower.
 void DrawPriceChart(const gfx::Dc& dc, gfx::Rect r, bool band, gfx::Colour bg, const Plot& plot, int hovered);
 
-// DrawPriceLegend draws keys (Plot::Legend) in two columns, 16 high a row.
+// DrawPriceLegend draws keys (Plot::Legend) in two columns, 16 high a row,
+// a key too long for its column on a row of its own (LegendSpots).
 void DrawPriceLegend(const gfx::Dc& dc, gfx::Rect r, gfx::Colour bg, std::span<const Key> keys);
+// LegendMeasure measures a key's name as the legend draws it, in logical
+// pixels.
+std::function<int(std::string_view)> LegendMeasure(const gfx::Dc& dc);
 
 // DrawChartTip draws the tip box of a day's tip text (Plot::Tip) beside the
 // mouse at (mx, my), kept inside bounds.

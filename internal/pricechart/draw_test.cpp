@@ -293,12 +293,19 @@ TEST(DrawPriceChart, UnitsBarsStandOnTheAxisScaledToTheMost) {
 
 TEST(DrawPriceLegend, HollowAndFilledBodies) {
   const std::vector<Key> keys = {{"Rising day (hollow)", "body-up", 0}, {"Falling day (filled)", "body-down", 0}};
-  Scene s(1, 200, 20);
-  DrawPriceLegend(s.dc, {0, 0, 200, 16}, s.bg, keys);
+  Scene s(1, 400, 40);
+  DrawPriceLegend(s.dc, {0, 0, 400, 16}, s.bg, keys);
   EXPECT_EQ(s.At(3, 8), s.theme[gfx::kPriceUp]);
   EXPECT_EQ(s.At(6, 8), s.bg);
-  EXPECT_EQ(s.At(103, 8), s.theme[gfx::kPriceDown]);
-  EXPECT_EQ(s.At(106, 8), s.theme[gfx::kPriceDown]);
+  EXPECT_EQ(s.At(203, 8), s.theme[gfx::kPriceDown]);
+  EXPECT_EQ(s.At(206, 8), s.theme[gfx::kPriceDown]);
+  // Too narrow for two names to a row: the falling key takes the next row
+  // whole, rather than a cut name.
+  Scene n(1, 200, 40);
+  DrawPriceLegend(n.dc, {0, 0, 200, 32}, n.bg, keys);
+  EXPECT_EQ(n.At(3, 8), n.theme[gfx::kPriceUp]);
+  EXPECT_EQ(n.At(3, 24), n.theme[gfx::kPriceDown]);
+  EXPECT_EQ(n.At(6, 24), n.theme[gfx::kPriceDown]);
 }
 
 }  // namespace

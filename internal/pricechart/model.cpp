@@ -280,6 +280,33 @@ bool Plot::VolShown(int height) const { return style != "line" && uMax >= 1 && h
 
 int LegendRows(std::span<const Key> keys) { return static_cast<int>((keys.size() + 1) / 2); }
 
+std::vector<LegendSpot> LegendSpots(std::span<const Key> keys, int w,
+                                    const std::function<int(std::string_view)>& measure) {
+  std::vector<LegendSpot> out;
+  int row = 0;
+  bool half = false;  // the row holds one key in its left half
+  for (const Key& k : keys) {
+    const bool wide = measure && measure(k.name) > w / 2 - 22;
+    if (wide) {
+      if (half) ++row;
+      out.push_back({0, row++, w});
+      half = false;
+    } else if (half) {
+      out.push_back({w / 2, row++, w - w / 2});
+      half = false;
+    } else {
+      out.push_back({0, row, w / 2});
+      half = true;
+    }
+  }
+  return out;
+}
+
+int LegendFitRows(std::span<const Key> keys, int w, const std::function<int(std::string_view)>& measure) {
+  const std::vector<LegendSpot> spots = LegendSpots(keys, w, measure);
+  return spots.empty() ? 0 : spots.back().row + 1;
+}
+
 std::vector<Key> Plot::Legend(bool volShown) const {
   std::vector<Key> keys;
   if (style == "candles") {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -101,6 +102,18 @@ struct Plot {
 
 // LegendRows is the number of legend rows, two keys a row.
 int LegendRows(std::span<const Key> keys);
+// LegendSpot is where a key of the legend stands: its x offset, its row
+// and its width (the name gets the width less 22).
+struct LegendSpot {
+  int x = 0, row = 0, w = 0;
+  friend bool operator==(const LegendSpot&, const LegendSpot&) = default;
+};
+// LegendSpots places keys two to a row in a legend w wide; a key whose
+// name (measured, in logical pixels) would not fit half a row takes a row
+// of its own, so that no name is cut. LegendFitRows is their row count.
+std::vector<LegendSpot> LegendSpots(std::span<const Key> keys, int w,
+                                    const std::function<int(std::string_view)>& measure);
+int LegendFitRows(std::span<const Key> keys, int w, const std::function<int(std::string_view)>& measure);
 
 // PriceStyle is the style key to draw a stored style text with: one of the
 // four, else "candles".

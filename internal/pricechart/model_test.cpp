@@ -331,3 +331,25 @@ TEST(Tip, DescribesTheDay) {
 
 }  // namespace
 }  // namespace bd::pricechart
+
+namespace bd::pricechart {
+namespace {
+
+// Keys two to a row; one too long for half a row takes a row of its own,
+// so its name is never cut; the rows count them.
+TEST(Legend, ALongKeyTakesARowOfItsOwn) {
+  const std::vector<Key> keys = {{"Rising", "body-up", 0}, {"Falling", "body-down", 0},
+                                 {std::string(60, 'x'), "range", 0}, {"7-day average", "line", 0}};
+  const auto measure = [](std::string_view s) { return static_cast<int>(s.size()) * 5; };
+  const std::vector<LegendSpot> spots = LegendSpots(keys, 300, measure);
+  EXPECT_EQ(spots, (std::vector<LegendSpot>{{0, 0, 150}, {150, 0, 150}, {0, 1, 300}, {0, 2, 150}}));
+  EXPECT_EQ(LegendFitRows(keys, 300, measure), 3);
+  // A long key after a lone short one starts a new row.
+  const std::vector<Key> odd = {keys[0], keys[2], keys[1]};
+  EXPECT_EQ(LegendSpots(odd, 300, measure), (std::vector<LegendSpot>{{0, 0, 150}, {0, 1, 300}, {0, 2, 150}}));
+  EXPECT_EQ(LegendFitRows(keys, 1000, measure), 2) << "wide enough: two to a row";
+  EXPECT_EQ(LegendFitRows({}, 300, measure), 0);
+}
+
+}  // namespace
+}  // namespace bd::pricechart

@@ -88,7 +88,7 @@ void DrawPrices(const gfx::Dc& dc, ui::IconCache& icons, const Look& look, const
 
   if (look.wide) {
     Rect name = look.bare ? Rect{14, 0, w - 28, 30} : Rect{plan.nameX, 0, w - plan.nameX - 22 - plan.credit, 30};
-    dc.Text(p.item, name, t[gfx::kText], Font::kMeter);
+    dc.Text(p.item, name, t[gfx::kText], Font::kMeter, gfx::kAlignLeft | gfx::kAlignCut);
     if (!message.empty()) {
       dc.Text(message, {14, h + 8, w - 28, 48}, messageInk, Font::kBody);
     } else {
@@ -110,7 +110,7 @@ void DrawPrices(const gfx::Dc& dc, ui::IconCache& icons, const Look& look, const
   } else if (p.item.empty()) {
     dc.Text(message, {14, h + 8, w - 28, 26}, messageInk, Font::kBody);
   } else {
-    dc.Text(p.item, {14, h + 8, w - 28, 26}, t[gfx::kText], Font::kMeter);
+    dc.Text(p.item, {14, h + 8, w - 28, 26}, t[gfx::kText], Font::kMeter, gfx::kAlignLeft | gfx::kAlignCut);
     if (!message.empty()) {
       dc.Text(message, {14, h + 38, w - 28, 24}, messageInk, Font::kBody);
     } else {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "applog/log.h"
+#include "ctl/ctl.h"
 #include "gfx/canvas.h"
 #include "ocr/ocr.h"
 #include "platform/platform.h"
@@ -104,7 +105,18 @@ struct PricesFeature::Plugged {
   }
 };
 
-PricesFeature::PricesFeature() = default;
+bool TakeAccountPriceSource(std::optional<int64_t>& last, settingsfile::Settings& s, std::optional<int64_t> source) {
+  if (!source) {
+    last.reset();
+    return false;
+  }
+  if (last == source) return false;
+  last = source;
+  if (*source >= 0 && *source <= 3) s.Set(kPriceSrc, *source);
+  return true;
+}
+
+PricesFeature::PricesFeature(std::shared_ptr<shop::TipHelp> tips) : tips_(std::move(tips)) {}
 PricesFeature::~PricesFeature() = default;
 
 PricesBox* PricesFeature::Box() { return plugged_ ? &plugged_->box : nullptr; }
@@ -128,9 +140,23 @@ void PricesFeature::HideOf(const std::string& source) {
 
 bool PricesFeature::DropsAtHome() const { return HoverAtHome(kPricesDropsPlace); }
 
+bool PricesFeature::MapAtHome() const { return HoverAtHome(kPricesMapPlace); }
+
 std::string PricesFeature::character() const {
   std::lock_guard l(mu_);
   return character_;
+}
+
+void PricesFeature::relaySource(int64_t source) {
+  feature::Host* host = host_;
+  if (host == nullptr) return;
+  // A failure is a note and nothing more: the next status poll brings the
+  // account's stored value back.
+  host->StartTask("price source", [host, source] {
+    auto server = host->Server();
+    if (!server) return;
+    if (auto r = server->SetPriceSource(source); !r) applog::Notef("price source: not saved on the account: {}", r.error());
+  });
 }
 
 bool PricesFeature::on() const {
@@ -177,6 +203,11 @@ void PricesFeature::Read(const feature::TickFacts& facts) {
     f.covers = look->Covers();
     f.serial = look->Serial();
     f.ocr = look->Ocr();
+    if (tips_) {
+      // The base stats a read asks for come from the server in force.
+      tips_->SetClient(host_ != nullptr ? host_->Server() : nullptr);
+      f.tips = tips_->Opts();
+    }
     feature::Camera* camera = host_ != nullptr ? host_->Capture() : nullptr;
     f.layout = camera != nullptr ? camera->Layout() : roi::DefaultLayout(facts.client);
     if (auto at = platform::Get().Desktop().CursorPos()) f.cursor = *at;
@@ -186,6 +217,24 @@ void PricesFeature::Read(const feature::TickFacts& facts) {
 
 void PricesFeature::TickEnd(const feature::TickFacts& facts) {
   if (road_) road_->TickEnd(on(), facts.gameFound && facts.windowFound && !facts.signedOut, Mono());
+}
+
+void PricesFeature::StatusPolled(const protocol::ClientStatus& status) {
+  if (!plugged_) return;
+  widget::Widget& w = plugged_->w;
+  bool changed = false;
+  {
+    std::lock_guard lock(accountMu_);
+    w.Update([&](settingsfile::Settings& s) { changed = TakeAccountPriceSource(account_, s, status.settings.priceSource); });
+  }
+  if (!changed) return;
+  w.SaveSettings();
+  w.Post(kAppPricesSync);
+  w.Post(widget::kAppRedraw);
+}
+
+void PricesFeature::Stop() {
+  if (tips_) tips_->CloseTips();
 }
 
 void PricesFeature::GameAway(bool /*away*/) {
@@ -228,6 +277,19 @@ void PricesFeature::Plug(widget::Iface& face) {
     ui::DestroyRouted(p->w.platform(), p->popup);
     p->popup = platform::Handle::kNone;
   });
+  // A Prices window the player placed stands where it stands: the windows
+  // placed beside the widget keep clear of it.
+  w.plugs().OnBeside({.name = "prices window",
+                      .kind = ui::PlaceKind::kWindow,
+                      .slot = 9,
+                      .now = [&w]() -> widget::BesideNow {
+                        const settingsfile::Settings s = w.Settings();
+                        if (!s.Get(kPricesPlaced)) return {};
+                        const double k = ui::KindScale(s, kWindowKind, w.Scale());
+                        return {.stands = img::Rect::XYWH(static_cast<int>(s.Get(kPricesX)),
+                                                          static_cast<int>(s.Get(kPricesY)), static_cast<int>(330 * k),
+                                                          static_cast<int>(102 * k))};
+                      }});
   w.plugs().OnStacked({.name = "prices window", .band = widget::StackBand::kPopup, .slot = 0, .windows = [p] {
                          return std::vector<platform::Handle>{p->window.Handle()};
                        }});
@@ -249,13 +311,27 @@ void PricesFeature::Plug(widget::Iface& face) {
   section.click = [this, &w](widget::Control c, const widget::View&) {
     const bool wasOn = on();
     TabEffect e;
-    w.Update([&](settingsfile::Settings& s) { e = ClickTab(s, wasOn, c); });
+    int64_t source = 0;
+    bool sourceChanged = false;
+    {
+      std::lock_guard lock(accountMu_);
+      w.Update([&](settingsfile::Settings& s) {
+        const int64_t before = s.Get(kPriceSrc);
+        e = ClickTab(s, wasOn, c);
+        source = s.Get(kPriceSrc);
+        sourceChanged = source != before;
+      });
+      // The account keeps the source the player chose, so the web pages and
+      // the player's other PCs agree; the next poll's value is then no change.
+      if (sourceChanged) account_ = source;
+    }
     if (!e.taken) return false;
     if (e.switched) {
       if (host_ != nullptr) host_->SaveSetting("showPrices", !wasOn);
     } else {
       w.SaveSettings();
     }
+    if (sourceChanged) relaySource(source);
     w.Post(kAppPricesSync);
     w.Post(widget::kAppRedraw);
     return true;

@@ -13,12 +13,23 @@
 #include "prices/lookup.h"
 #include "prices/road.h"
 #include "prices/window.h"
+#include "settingsfile/settings.h"
+#include "shop/tiphelp.h"
 
 namespace bd::prices {
 
+// TakeAccountPriceSource is the rule the account's price source follows on
+// every good status poll: absent forgets the account's value; a value that
+// differs from the one the last poll gave is remembered and, within 0..3,
+// becomes the Prices window's source. True when it changed (the settings
+// are saved and the window follows), whatever the value.
+bool TakeAccountPriceSource(std::optional<int64_t>& last, settingsfile::Settings& s, std::optional<int64_t> source);
+
 class PricesFeature final : public feature::Feature, public Hovering {
  public:
-  PricesFeature();
+  // tips is the tooltip reading help the store's row scans share (none:
+  // the price road reads alone).
+  explicit PricesFeature(std::shared_ptr<shop::TipHelp> tips = nullptr);
   ~PricesFeature() override;
 
   std::string_view Name() const override { return "prices"; }
@@ -27,11 +38,17 @@ class PricesFeature final : public feature::Feature, public Hovering {
   void Read(const feature::TickFacts& facts) override;
   void TickEnd(const feature::TickFacts& facts) override;
   void GameAway(bool away) override;
+  void Stop() override;
+  // StatusPolled takes the account's price source.
+  void StatusPolled(const protocol::ClientStatus& status) override;
 
   // Book is the price cache; null before Start.
   PriceBook* Book() { return book_ ? &*book_ : nullptr; }
   // Road is the price road; null before Start.
   PriceRoad* Road() { return road_ ? &*road_ : nullptr; }
+  // Tips is the tooltip reading help the price road reads through; null
+  // when none was given.
+  shop::TipHelp* Tips() const { return tips_.get(); }
   // Box is what the window shows; null without a widget.
   PricesBox* Box();
   // Window is the window's UI thread part; null without a widget.
@@ -49,19 +66,24 @@ class PricesFeature final : public feature::Feature, public Hovering {
   void At(const std::string& source, const std::string& key, img::Rect line) override;
   void HideOf(const std::string& source) override;
   bool DropsAtHome() const override;
+  bool MapAtHome() const override;
 
  private:
   struct Plugged;
   std::string character() const;
   bool on() const;
+  void relaySource(int64_t source);
 
   feature::Host* host_ = nullptr;
+  std::shared_ptr<shop::TipHelp> tips_;
 
   std::shared_ptr<Plugged> plugged_;
   std::optional<PriceBook> book_;
   std::optional<PriceRoad> road_;
   mutable std::mutex mu_;
   std::string character_;  // the settled character a lookup sends
+  std::mutex accountMu_;   // guards account_; taken before the widget's lock
+  std::optional<int64_t> account_;  // the account's price source as the last poll gave it
 };
 
 }  // namespace bd::prices

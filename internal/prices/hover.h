@@ -30,13 +30,6 @@ inline constexpr std::chrono::milliseconds kHoverPause{300};
 // work area.
 img::Point HoverPlace(img::Rect line, img::Rect work, int W, int H, int gap);
 
-// PanelLineRect is an item's visible rows in a side panel's list, in
-// screen pixels: the panel's window rectangle, how far its picture is
-// shifted up (srcY), the list's top, the first visible row, the visible
-// rows, the row height, the item's first and last row, the widget scale.
-img::Rect PanelLineRect(img::Rect window, int srcY, int top, int scroll, int rows, int rowH, int first, int last,
-                        double scale);
-
 // HoverFace is what the popup needs of the window system (UI thread).
 struct HoverFace {
   std::function<void(uint64_t id, std::chrono::milliseconds after)> setTimer{};
@@ -78,6 +71,12 @@ class HoverPrices {
   // Sync places, paints, shows or hides the popup (App+17).
   void Sync();
 
+  // AtHome tells whether source's placement setting puts its popup at the
+  // Prices window's place now; false for a source without one.
+  bool AtHome(const std::string& source) const {
+    auto it = sources_.find(source);
+    return it != sources_.end() && it->second.atHome && it->second.atHome();
+  }
   const std::string& Name() const { return name_; }
   const std::string& Source() const { return src_; }
   const std::string& Asked() const { return dropAsk_; }

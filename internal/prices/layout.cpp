@@ -13,18 +13,26 @@ int PricesHead(bool wide, bool bare) { return !wide && bare ? 0 : 30; }
 
 namespace {
 
+// The most room one text takes: a longer name or message (the server's, a
+// hovered list line's) is cut with "…" where it is drawn, so that no popup
+// grows past a screen from one text.
+constexpr int kMaxTextRoom = 640;
+
 // Room is a text's drawn width in logical pixels, rounded up, with the
-// pixel that rounding a rectangle to the device may take; 0 unmeasured.
+// pixel that rounding a rectangle to the device may take, at most
+// kMaxTextRoom; 0 unmeasured.
 int Room(const gfx::Dc* dc, std::string_view text, gfx::Font font) {
   if (!dc || text.empty()) return 0;
   const double s = std::max(dc->Scale(), 0.01);
-  return static_cast<int>(std::ceil(dc->TextWidth(dc->Dir(i18n::T(text)), font) / s)) + 2;
+  const double w = std::ceil(dc->TextWidth(dc->Dir(i18n::T(text)), font) / s) + 2;
+  return static_cast<int>(std::min(w, static_cast<double>(kMaxTextRoom)));
 }
 
 int RunsRoom(const gfx::Dc* dc, const Runs& runs, gfx::Font font) {
   if (!dc || runs.empty()) return 0;
   const double s = std::max(dc->Scale(), 0.01);
-  return static_cast<int>(std::ceil(dc->Width(runs, font) / s)) + 2;
+  const double w = std::ceil(dc->Width(runs, font) / s) + 2;
+  return static_cast<int>(std::min(w, static_cast<double>(kMaxTextRoom)));
 }
 
 }  // namespace
@@ -66,7 +74,7 @@ Plan PlanPrices(const Look& look, const PriceInfo& p, const gfx::Dc* dc) {
         sum += f.w + 16;
       }
     }
-    int name = 9 * Chars(p.item);
+    int name = static_cast<int>(std::min<int64_t>(9 * static_cast<int64_t>(Chars(p.item)), kMaxTextRoom));
     if (dc) name = std::max(name, Room(dc, p.item, gfx::Font::kMeter));
     if (look.bare) {
       plan.nameX = 14;

@@ -116,6 +116,31 @@ TEST(PlanPrices, MeasuredTextsAreNeverCut) {
   }
 }
 
+// A looked-up name of 6,000 characters once sized the popup past what can
+// be drawn (the window crashed the client); a long error message did the
+// same. One text takes at most a fixed room and is cut with "…" where drawn.
+TEST(PlanPrices, OneLongTextNeverSizesThePopupPastAScreen) {
+  i18n::Set("en");
+  auto painter = gfx::Painter::New(2.0);
+  const gfx::Canvas probe(1, 1);
+  const gfx::Dc dc(probe, *painter, gfx::ThemeOf(false));
+  const std::string huge(6'000, 'W');
+  PriceInfo named = Rows3();
+  named.item = huge;
+  PriceInfo failed{.item = "Sword", .err = huge};
+  for (const PriceInfo& p : {named, failed}) {
+    for (bool wide : {false, true}) {
+      for (bool bare : {false, true}) {
+        for (const gfx::Dc* measure : {&dc, static_cast<const gfx::Dc*>(nullptr)}) {
+          const Size size = PricesSize({kSourceBest, wide, true, bare}, p, measure);
+          EXPECT_LE(size.w, 1'500) << wide << bare << (measure != nullptr);
+          EXPECT_LE(size.h, 500) << wide << bare << (measure != nullptr);
+        }
+      }
+    }
+  }
+}
+
 TEST(PlanPrices, ShortTextsKeepTheFixedSizes) {
   // Measured or not, short texts keep the fixed sizes of the rules above.
   i18n::Set("en");

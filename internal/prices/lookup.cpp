@@ -3,9 +3,11 @@
 #include "applog/log.h"
 #include "base/format.h"
 #include "base/url.h"
+#include "base/utf8.h"
 #include "ctl/ctl.h"
 #include "kb/kb.h"
 #include "prices/lock_order.h"
+#include "protocol/caps.h"
 
 namespace bd::prices {
 
@@ -40,7 +42,9 @@ std::string Unnamed(std::string text, std::string_view character) {
 
 std::string PriceKey(std::string_view name, std::string_view bonus, std::string_view region,
                      std::string_view server) {
-  std::string key(name);
+  // A name is asked for in the lookup's address and kept as the cache's key:
+  // no real item's name is longer than a line.
+  std::string key(CutUtf8(name, protocol::kLineBytes));
   if (!bonus.empty()) key.append("|").append(bonus);
   if (!region.empty() || !server.empty()) key.append(1, kRealmMark).append(region).append("|").append(server);
   return key;
@@ -156,7 +160,7 @@ void PriceBook::Ask(std::string key, std::shared_ptr<const ctl::Client> server, 
   // character's realm); it is never logged.
   std::string character = setup_.character ? setup_.character() : "";
   Result<protocol::PriceLookup> got = server->PriceLookupIn(name, character, bonus, region, serverName);
-  if (!got) applog::Errorf("client: price lookup {}: {}", Q{key}, Unnamed(got.error().Message(), character));
+  if (!got) applog::Errorf("client: price lookup {}: {}", QClip{key}, Clip{Unnamed(got.error().Message(), character)});
   MonoTime now = Mono();
   auto lock = TakePriceLock(mu_);
   if (gen != gen_) return;

@@ -268,7 +268,7 @@ void PriceRoad::readPriceBonuses(const RoadFrame& f, img::Point dot) {
     tipBonus_.clear();
   }
   if (f.ocr == nullptr) return;
-  Result<shop::Tooltip> tip = shop::ReadTooltipWith(f.image, dot, *f.ocr, f.scale, shop::TipOpts{});
+  Result<shop::Tooltip> tip = shop::ReadTooltipWith(f.image, dot, *f.ocr, f.scale, f.tips);
   if (!tip) {
     applog::Errorf("client: price tooltip stats: {}", tip.error());
     return;

@@ -23,6 +23,7 @@
 #include "roi/layout.h"
 #include "settingsfile/key.h"
 #include "shop/tipname.h"
+#include "shop/tipread.h"
 #include "shop/tooltip.h"
 #include "shop/window.h"
 
@@ -46,6 +47,7 @@ struct RoadFrame {
   roi::Layout layout;                 // the status bar's layout, for the chat area
   std::optional<img::Point> cursor;   // on the screen; none when unknown
   uint64_t serial = 0;                // the picture's content number; 0 unknown
+  shop::TipOpts tips;                 // the tooltip reading help the store's scans share
 };
 
 // TooltipBand is the part of a frame where the tooltip of a cursor (frame

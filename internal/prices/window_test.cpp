@@ -13,6 +13,7 @@
 #include "prices/feature.h"
 #include "prices/keys.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "ui/scale.h"
 #include "widget/iface.h"
 
@@ -48,7 +49,7 @@ class PluggedPrices : public ::testing::Test {
   }
   ~PluggedPrices() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     host_.Wait();
     fs::remove_all(dir_);
   }
@@ -58,7 +59,7 @@ class PluggedPrices : public ::testing::Test {
     iface_ = std::make_unique<widget::Iface>(*widget_);
     feature_.Plug(*iface_);
     feature_.Start(host_);
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
   }
   std::optional<platform::WindowInfo> Prices() {
@@ -77,7 +78,7 @@ class PluggedPrices : public ::testing::Test {
   PricesFeature feature_;
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
-  std::jthread runner_;
+  testkit::Thread runner_;
 };
 
 PriceInfo ThreeRows() {

@@ -18,6 +18,7 @@
 #include "prices/layout.h"
 #include "ui/scale.h"
 #include "widget/iface.h"
+#include "testkit/thread.h"
 
 namespace bd::prices {
 namespace {
@@ -55,7 +56,7 @@ TEST(PricesX11, ShowsGrowsAndHidesOnTheX11Desktop) {
   auto iface = std::make_unique<widget::Iface>(*widget);
   prices.Plug(*iface);
   prices.Start(host);
-  std::jthread runner([&] { (void)iface->Run(); });
+  testkit::Thread runner([&] { (void)iface->Run(); });
   // However the test ends, the widget closes before its thread is joined:
   // a failed assertion must fail the test, not hang it.
   struct Closing {
@@ -106,7 +107,7 @@ TEST(PricesX11, ShowsGrowsAndHidesOnTheX11Desktop) {
   })) << "the Prices window did not hide";
 
   widget->Close();
-  runner.join();
+  runner.Join();
   iface.reset();
   widget.reset();
   host.Wait();

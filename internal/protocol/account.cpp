@@ -1,5 +1,7 @@
 #include "protocol/account.h"
 
+#include "protocol/caps.h"
+
 namespace bd::protocol {
 
 using wire::NullEmpty;
@@ -25,19 +27,19 @@ BD_WIRE_FIELDS(ShareRequest,
                BD_FIELD(questId, "questId", OmitEmpty));
 
 BD_WIRE_FIELDS(ShareResult,
-               BD_FIELD(shared, "shared", NullEmpty),
-               BD_FIELD(notFound, "notFound", NullEmpty),
-               BD_FIELD(failed, "failed", OmitEmpty),
-               BD_FIELD(note, "note"));
+               BD_FIELD(shared, "shared", NullEmpty, Lines(256)),
+               BD_FIELD(notFound, "notFound", NullEmpty, Lines(256)),
+               BD_FIELD(failed, "failed", OmitEmpty, Lines(256)),
+               BD_FIELD(note, "note", kText));
 
 BD_WIRE_FIELDS(Favourite,
-               BD_FIELD(mapId, "mapId"),
-               BD_FIELD(alias, "alias", OmitEmpty),
-               BD_FIELD(addedAt, "addedAt"),
-               BD_FIELD(name, "name", OmitEmpty));
+               BD_FIELD(mapId, "mapId", kRef),
+               BD_FIELD(alias, "alias", OmitEmpty, kLine),
+               BD_FIELD(addedAt, "addedAt", kUnixMs),
+               BD_FIELD(name, "name", OmitEmpty, kLine));
 
 BD_WIRE_FIELDS(Favourites,
-               BD_FIELD(maps, "maps", NullEmpty),
+               BD_FIELD(maps, "maps", NullEmpty, List(1'000)),
                BD_FIELD(max, "max"));
 
 BD_WIRE_FIELDS(FavouriteStar, BD_FIELD(alias, "alias"));

@@ -1,10 +1,12 @@
 #include "protocol/item.h"
 
+#include "protocol/caps.h"
+
 namespace bd::protocol {
 
 BD_WIRE_FIELDS(ItemStat,
-               BD_FIELD(label, "label"),
-               BD_FIELD(value, "value"));
+               BD_FIELD(label, "label", kRef),
+               BD_FIELD(value, "value", kRef));
 
 BD_WIRE_FIELDS(ItemBase,
                BD_FIELD(id, "id"),

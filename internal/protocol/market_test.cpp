@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include "protocol/caps.h"
 #include "protocol/fixture_test.h"
 #include "protocol/item.h"
 #include "protocol/market.h"
@@ -23,7 +26,7 @@ TEST(Market, ListingPageDecodes) {
       << "raw stats keep their keys and order";
   ASSERT_EQ(gloves.extra.size(), 3u);
   EXPECT_EQ(wire::Marshal(gloves.extra[0]), R"({"k":"owner","v":null})");
-  EXPECT_EQ(gloves.posY, std::optional<double>(-88));
+  EXPECT_EQ(gloves.posY, std::optional<double>(0.88));
   EXPECT_EQ(gloves.plus, std::optional<int64_t>(5));
   ASSERT_EQ(gloves.rows.size(), 2u);
   EXPECT_EQ(gloves.rows[0].clean, std::optional<int64_t>(0)) << "a clean value of 0 is there";
@@ -31,6 +34,36 @@ TEST(Market, ListingPageDecodes) {
   EXPECT_TRUE(potion.stats.is_null());
   EXPECT_FALSE(potion.posX.has_value());
   EXPECT_EQ(page.next, "eyJpZCI6ODgxMjM0NTY3OTB9");
+}
+
+// A hostile page of listings is bounded as it is decoded: a 4 MiB name, a
+// tooltip's 2,500 stat rows, 200,000 further details and a store place and
+// times out of range once stalled the Market for seconds per message, sized
+// its tooltip past what can be drawn and overflowed its arithmetic.
+TEST(Market, AListingIsBoundedAsItIsDecoded) {
+  std::string rows, extra;
+  for (int i = 0; i < 2'500; ++i) rows += fmt::format(R"({}{{"stat":"STR","value":{}}})", i ? "," : "", i);
+  for (int i = 0; i < 200'000; ++i) extra += i ? ",1" : "1";
+  const std::string text = fmt::format(
+      R"({{"items":[{{"name":"{}","seller":"{}","stats":{{"note":"{}"}},"extra":[{}],"rows":[{}],)"
+      R"("posX":1e300,"posY":-3,"listedAt":-9223372036854775808,"soldAt":9223372036854775807}}],"next":"c"}})",
+      std::string(4 << 20, 'n'), std::string(100'000, 's'), std::string(10'000, 'x'), extra, rows);
+  wire::Bounded cut;
+  auto page = wire::UnmarshalCapped<MarketPage>(text, {}, &cut);
+  ASSERT_TRUE(page.has_value()) << page.error().Message();
+  ASSERT_EQ(page->items.size(), 1u);
+  const MarketListing& l = page->items[0];
+  EXPECT_EQ(l.name.size(), kLineBytes);
+  EXPECT_EQ(l.seller.size(), kLineBytes);
+  EXPECT_EQ(l.stats["note"].get<std::string>().size(), kLineBytes);
+  EXPECT_EQ(l.extra.size(), 64u);
+  EXPECT_EQ(l.rows.size(), 64u);
+  EXPECT_EQ(l.rows.back().value, std::optional<int64_t>(63));
+  EXPECT_EQ(l.posX, std::optional<double>(1));
+  EXPECT_EQ(l.posY, std::optional<double>(0));
+  EXPECT_EQ(l.listedAt, 0);
+  EXPECT_EQ(l.soldAt, static_cast<int64_t>(kLastUnixMs));
+  EXPECT_EQ(cut, (wire::Bounded{.texts = 3, .lists = 2, .numbers = 4}));
 }
 
 TEST(Market, TrendsBoardDecodes) {

@@ -1,11 +1,20 @@
 #include "protocol/prices.h"
 
+#include "protocol/caps.h"
+
 namespace bd::protocol {
 
 using wire::OmitEmpty;
 
+namespace {
+
+// An age shown as "n d": a century of seconds is more than any real one.
+constexpr wire::Cap kAgeSec{.lo = 0, .hi = 3.2e9};
+
+}  // namespace
+
 BD_WIRE_FIELDS(VendorPriceReport,
-               BD_FIELD(itemId, "itemId"),
+               BD_FIELD(itemId, "itemId", kRef),
                BD_FIELD(price, "price"));
 
 BD_WIRE_FIELDS(PriceSummary,
@@ -20,7 +29,7 @@ BD_WIRE_FIELDS(PriceSummary,
                BD_FIELD(bestBuy, "bestBuy", OmitEmpty),
                BD_FIELD(forSale, "forSale"),
                BD_FIELD(sold, "sold"),
-               BD_FIELD(savedAt, "savedAt", OmitEmpty));
+               BD_FIELD(savedAt, "savedAt", OmitEmpty, kUnixMs));
 
 BD_WIRE_FIELDS(MarketQuote,
                BD_FIELD(listings, "listings"),
@@ -28,7 +37,7 @@ BD_WIRE_FIELDS(MarketQuote,
                BD_FIELD(median, "median"));
 
 BD_WIRE_FIELDS(BonusPrice,
-               BD_FIELD(stat, "stat"),
+               BD_FIELD(stat, "stat", kLine),
                BD_FIELD(bonus, "bonus"),
                BD_FIELD(median, "median", OmitEmpty),
                BD_FIELD(count, "count", OmitEmpty),
@@ -37,31 +46,31 @@ BD_WIRE_FIELDS(BonusPrice,
 
 BD_WIRE_FIELDS(PriceCell,
                BD_FIELD(value, "value", OmitEmpty),
-               BD_FIELD(source, "source", OmitEmpty),
-               BD_FIELD(title, "title", OmitEmpty),
-               BD_FIELD(metric, "metric", OmitEmpty),
-               BD_FIELD(status, "status"),
-               BD_FIELD(ageSec, "ageSec", OmitEmpty),
+               BD_FIELD(source, "source", OmitEmpty, kLine),
+               BD_FIELD(title, "title", OmitEmpty, kLine),
+               BD_FIELD(metric, "metric", OmitEmpty, kLine),
+               BD_FIELD(status, "status", kLine),
+               BD_FIELD(ageSec, "ageSec", OmitEmpty, kAgeSec),
                BD_FIELD(samples, "samples", OmitEmpty),
-               BD_FIELD(credit, "credit", OmitEmpty),
-               BD_FIELD(trail, "trail", OmitEmpty));
+               BD_FIELD(credit, "credit", OmitEmpty, kLine),
+               BD_FIELD(trail, "trail", OmitEmpty, Lines(32)));
 
 BD_WIRE_FIELDS(BestPrice,
                BD_FIELD(price, "price"),
                BD_FIELD(lowestAsk, "lowestAsk"));
 
 BD_WIRE_FIELDS(PriceLookup,
-               BD_FIELD(name, "name"),
+               BD_FIELD(name, "name", kLine),
                BD_FIELD(found, "found"),
                BD_FIELD(sellPrice, "sellPrice", OmitEmpty),
-               BD_FIELD(itemId, "itemId", OmitEmpty),
-               BD_FIELD(sellSource, "sellSource", OmitEmpty),
+               BD_FIELD(itemId, "itemId", OmitEmpty, kRef),
+               BD_FIELD(sellSource, "sellSource", OmitEmpty, kLine),
                BD_FIELD(velmadex, "velmadex", OmitEmpty),
-               BD_FIELD(velmadexUrl, "velmadexUrl", OmitEmpty),
+               BD_FIELD(velmadexUrl, "velmadexUrl", OmitEmpty, kRef),
                BD_FIELD(market, "market", OmitEmpty),
-               BD_FIELD(realm, "realm", OmitEmpty),
+               BD_FIELD(realm, "realm", OmitEmpty, kLine),
                BD_FIELD(pending, "pending", OmitEmpty),
-               BD_FIELD(bonuses, "bonuses", OmitEmpty),
+               BD_FIELD(bonuses, "bonuses", OmitEmpty, List(64)),
                BD_FIELD(clean, "clean", OmitEmpty),
                BD_FIELD(estimate, "estimate", OmitEmpty),
                BD_FIELD(best, "best", OmitEmpty));

@@ -1,25 +1,34 @@
 #include "protocol/store.h"
 
+#include "protocol/caps.h"
+
 namespace bd::protocol {
 
 using wire::OmitEmpty;
 
+namespace {
+
+// A store holds at most a few dozen slots; the reply's lists name them.
+constexpr wire::Cap kSlots = List(256);
+
+}  // namespace
+
 BD_WIRE_FIELDS(StoreItem,
                BD_FIELD(slot, "slot"),
-               BD_FIELD(itemId, "itemId"),
-               BD_FIELD(name, "name"),
-               BD_FIELD(type, "type"),
-               BD_FIELD(stats, "stats", OmitEmpty),
+               BD_FIELD(itemId, "itemId", kRef),
+               BD_FIELD(name, "name", kLine),
+               BD_FIELD(type, "type", kLine),
+               BD_FIELD(stats, "stats", OmitEmpty, kDetails),
                BD_FIELD(price, "price"),
                BD_FIELD(qty, "qty"),
                BD_FIELD(bundle, "bundle", OmitEmpty),
-               BD_FIELD(extra, "extra", OmitEmpty));
+               BD_FIELD(extra, "extra", OmitEmpty, kDetails));
 
 BD_WIRE_FIELDS(StoreSale,
                BD_FIELD(slot, "slot"),
                BD_FIELD(qty, "qty"),
                BD_FIELD(id, "id", OmitEmpty),
-               BD_FIELD(seenAt, "seenAt", OmitEmpty),
+               BD_FIELD(seenAt, "seenAt", OmitEmpty, kUnixMs),
                BD_FIELD(recovered, "recovered", OmitEmpty),
                BD_FIELD(item, "item", OmitEmpty));
 
@@ -44,14 +53,14 @@ BD_WIRE_FIELDS(StoreHeartbeat,
 
 BD_WIRE_FIELDS(StoreReply,
                BD_FIELD(storeId, "storeId"),
-               BD_FIELD(held, "held", OmitEmpty),
+               BD_FIELD(held, "held", OmitEmpty, Lines(256)),
                BD_FIELD(manual, "manual", OmitEmpty),
-               BD_FIELD(removed, "removed", OmitEmpty),
-               BD_FIELD(resume, "resume", OmitEmpty),
-               BD_FIELD(noScan, "noScan", OmitEmpty),
+               BD_FIELD(removed, "removed", OmitEmpty, kSlots),
+               BD_FIELD(resume, "resume", OmitEmpty, kSlots),
+               BD_FIELD(noScan, "noScan", OmitEmpty, kSlots),
                BD_FIELD(phantomOk, "phantomOk", OmitEmpty),
                BD_FIELD(viewCards, "viewCards", OmitEmpty),
                BD_FIELD(saleIds, "saleIds", OmitEmpty),
-               BD_FIELD(taken, "taken", OmitEmpty));
+               BD_FIELD(taken, "taken", OmitEmpty, kSlots));
 
 }  // namespace bd::protocol

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "base/systime.h"
+
 namespace bd::reader {
 
 namespace {
@@ -19,7 +21,7 @@ constexpr double kMaxEtaSec = 1e15;
 std::string ClockAt(int64_t unixSec) {
   const std::time_t t = static_cast<std::time_t>(unixSec);
   std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) return {};
+  if (!LocalTm(t, local)) return {};
   return fmt::format("{:02}:{:02}", local.tm_hour, local.tm_min);
 }
 

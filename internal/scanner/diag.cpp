@@ -9,6 +9,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "base/systime.h"
 #include "base/timefmt.h"
 #include "img/codec.h"
 
@@ -22,7 +23,7 @@ namespace {
 std::string Stamp(WallTime t) {
   const time_t secs = std::chrono::system_clock::to_time_t(t);
   struct tm tm {};
-  localtime_r(&secs, &tm);
+  LocalTm(secs, tm);
   return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
                      tm.tm_min, tm.tm_sec);
 }

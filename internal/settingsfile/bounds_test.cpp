@@ -97,10 +97,16 @@ TEST(SettingsBounds, PositionsAndSizesAreClippedAndLogged) {
     EXPECT_THAT(problems->front(), HasSubstr(r.problem)) << r.json;
     EXPECT_EQ(s, fallback) << r.json;
   }
-  // A number beyond a double's range is refused with the whole text.
+  // A number beyond a double's range is refused alone: the key is named and
+  // keeps its fallback, the rest of the file is read.
   Settings s = Defaults();
-  EXPECT_FALSE(DecodeSettings(R"({"opacity": 1e400, "x": 5})", s, Defaults()));
-  EXPECT_EQ(s, Defaults());
+  auto problems = DecodeSettings(R"({"opacity": 1e400, "x": 5})", s, Defaults());
+  ASSERT_TRUE(problems);
+  ASSERT_EQ(problems->size(), 1u);
+  EXPECT_THAT(problems->front(), HasSubstr("opacity"));
+  Settings want = Defaults();
+  want.x = 5;
+  EXPECT_EQ(s, want);
 }
 
 // The widget remaps the saved places onto the desktop at every start and

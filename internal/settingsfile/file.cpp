@@ -7,12 +7,14 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "applog/log.h"
 #include "base/files.h"
+#include "base/format.h"
 #include "base/wire.h"
 #include "settingsfile/bounds.h"
 #include "settingsfile/json_text.h"
@@ -597,6 +599,44 @@ std::string_view SkipByteOrderMark(std::string_view bytes) {
   return bytes;
 }
 
+// ReadRoot parses the file. When the parser refuses it whole, for a value
+// past its limits (an object of too many keys, nesting too deep, a board
+// too large) or no JSON at all, the members are read one by one instead: a
+// value that cannot be read is refused alone, with a problem naming its key,
+// and the rest of the user's settings stay. A text that is not an object of
+// members keeps the parser's error.
+Result<Json> ReadRoot(std::string_view text, std::vector<std::string>& problems) {
+  auto whole = wire::ParseJSON(text);
+  if (whole) return std::move(*whole);
+  const auto members = detail::TopMembers(text);
+  if (!members || members->size() > wire::kMaxKeys) return Fail(whole.error());
+  Json root = Json::object();
+  auto& kept = root.get_ref<Json::object_t&>();
+  std::unordered_map<std::string, std::size_t> at;  // a repeated key keeps its place and takes the last value
+  std::size_t keys = members->size();
+  for (const detail::Member& m : *members) {
+    auto key = wire::ParseJSON(m.key);
+    if (!key || !key->is_string()) return Fail(whole.error());
+    const std::string name = key->get<std::string>();
+    // The document's budget of keys holds for the members kept together.
+    const bool within = keys + m.keys <= wire::kMaxDocumentKeys;
+    auto value = within ? wire::ParseJSON(m.value)
+                        : Result<Json>(Failf("json: document with more than {} keys", wire::kMaxDocumentKeys));
+    if (value) keys += m.keys;
+    if (!value) {
+      problems.push_back(fmt::format("{}: {}", Clip{name, 256}, Clip{value.error().Message()}));
+      continue;
+    }
+    if (auto it = at.find(name); it != at.end()) {
+      kept.Container::operator[](it->second).second = std::move(*value);
+      continue;
+    }
+    at.emplace(name, kept.size());
+    kept.Container::emplace_back(name, std::move(*value));
+  }
+  return root;
+}
+
 void LogProblems(const std::vector<std::string>& problems, std::string_view keeps) {
   for (const std::string& p : problems) applog::Warnf("widget: settings: key {}; it keeps {}", p, keeps);
 }
@@ -610,10 +650,10 @@ std::string EncodeSettings(const Settings& s, bool indent) {
 }
 
 Result<std::vector<std::string>> DecodeSettings(std::string_view bytes, Settings& s, const Settings& fallback) {
-  Json root = BD_TRYF(wire::ParseJSON(SkipByteOrderMark(bytes)), "settings: {}");
+  std::vector<std::string> problems;
+  Json root = BD_TRYF(ReadRoot(SkipByteOrderMark(bytes), problems), "settings: {}");
   if (!root.is_object()) return Failf("settings: the file holds {}, not an object", TypeName(root));
   Settings work = s;
-  std::vector<std::string> problems;
   std::set<std::string, std::less<>> ordered;
   if (work.order.keys) ordered.insert(work.order.keys->begin(), work.order.keys->end());
   auto note = [&](std::string name) {

@@ -1,7 +1,5 @@
 #include "settingsfile/file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +13,9 @@
 
 #include "applog/log.h"
 #include "base/files.h"
+#include "base/proc.h"
 #include "base/wire.h"
+#include "testkit/filemode.h"
 
 namespace bd::settingsfile {
 namespace {
@@ -28,7 +28,7 @@ using ::testing::Not;
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / fmt::format("settingsfile-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("settingsfile-{}-{}", ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -113,9 +113,7 @@ TEST_F(SettingsFileTest, LoadOfSaveIsTheNormalisedRecord) {
 TEST_F(SettingsFileTest, SavedFileIsForTheUserOnly) {
   const fs::path path = dir_ / "widget.json";
   ASSERT_TRUE(SaveSettings(path, Varied()));
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(testkit::HasMode(path, 0600));
   EXPECT_FALSE(fs::exists(dir_ / "widget.json.tmp"));
   EXPECT_FALSE(Read(path).ends_with("\n"));
   EXPECT_EQ(SaveSettings("", Varied()).error().Message(), "no settings path");
@@ -246,6 +244,51 @@ TEST_F(SettingsFileTest, WrongTypedKeyFallsBackAloneAndIsNamed) {
   EXPECT_THAT(got.problems[3], HasSubstr("tipsOff: 70000 does not fit uint16"));
   EXPECT_THAT(got.problems[4], HasSubstr("colW: runs.map: holds a string"));
   EXPECT_THAT(log.Text(), HasSubstr("WARN widget: settings: key opacity: 85.5 is not a whole number; it keeps its default"));
+}
+
+// One value the parser refuses (a board of too many keys, nesting too deep)
+// once sent the whole file to the defaults: that key alone is refused, named
+// in a line, and every other setting stays. A file that is no object of
+// members still falls back whole.
+TEST_F(SettingsFileTest, AValueTheParserRefusesIsRefusedAlone) {
+  std::string board = "{";
+  for (int i = 0; i <= 10'000; ++i) board += fmt::format("{}\"k{}\":{}", i ? "," : "", i, i);
+  board += "}";
+  const std::string deep = std::string(1'001, '[') + std::string(1'001, ']');
+  const fs::path path = Write("widget.json", fmt::format(R"({{"opacity": 85, "marketBoard": {}, "light": true,
+    "kept": {{"a": [1, "x,}}]"]}}, "deep": {}, "x": 300, "opacity": 70}})", board, deep));
+  applog::ScopedLogCapture log;
+  Loaded got = LoadSettings(path);
+  EXPECT_FALSE(got.unreadable);
+  EXPECT_EQ(got.settings.opacity, 70) << "a repeated key takes its last value";
+  EXPECT_TRUE(got.settings.light);
+  EXPECT_EQ(got.settings.x, 300);
+  EXPECT_FALSE(got.settings.more.contains("marketBoard"));
+  EXPECT_FALSE(got.settings.more.contains("deep"));
+  ASSERT_TRUE(got.settings.more.contains("kept"));
+  EXPECT_EQ(*got.settings.more.at("kept").raw, R"({"a":[1,"x,}]"]})");
+  ASSERT_EQ(got.problems.size(), 2u);
+  EXPECT_EQ(got.problems[0], "marketBoard: json: object with more than 10000 keys");
+  EXPECT_THAT(got.problems[1], HasSubstr("deep: json: nesting deeper than 1000 levels"));
+  EXPECT_THAT(log.Text(), HasSubstr("WARN widget: settings: key marketBoard: json: object with more than 10000 keys; "
+                                    "it keeps its default"));
+  EXPECT_FALSE(fs::exists(dir_ / "widget.json.bad"));
+
+  // Members within the per-object limit that together pass the document's
+  // budget: the ones past it are refused.
+  std::string many = "{";
+  for (int m = 0; m < 60; ++m) {
+    many += fmt::format("{}\"m{}\": {{", m ? "," : "", m);
+    for (int k = 0; k < 9'999; ++k) many += fmt::format("{}\"k{}\":0", k ? "," : "", k);
+    many += "}";
+  }
+  Loaded budget = LoadSettings(Write("budget.json", many + R"(, "light": true})"));
+  EXPECT_TRUE(budget.settings.light);
+  EXPECT_EQ(budget.problems.size(), 11u);
+  EXPECT_THAT(budget.problems.back(), HasSubstr("document with more than 500000 keys"));
+
+  // Not an object of members: the defaults, as before.
+  EXPECT_EQ(LoadSettings(Write("half.json", R"({"opacity": 85, "light": )")).settings, Defaults());
 }
 
 // A file written by another client or another build: its keys in its own
@@ -419,7 +462,7 @@ TEST_F(SettingsFileTest, LoadFallbacks) {
 }
 
 TEST_F(SettingsFileTest, UnreadableFileIsReportedSoNoSaveReplacesIt) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  if (!testkit::FilePermissionsApply()) GTEST_SKIP() << "root reads every file, and Windows has no mode bits";
   const fs::path path = Write("widget.json", R"({"opacity": 50})");
   fs::permissions(path, fs::perms::none);
   Loaded got = LoadSettings(path);

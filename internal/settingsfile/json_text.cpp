@@ -155,4 +155,84 @@ void AppendJson(std::string& out, const wire::Json& v, int level, bool sortKeys)
   }
 }
 
+namespace {
+
+bool Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// SkipString moves i past the string that starts at text[i] (a quote);
+// false when it never ends.
+bool SkipString(std::string_view text, std::size_t& i) {
+  for (++i; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      ++i;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<Member>> TopMembers(std::string_view text) {
+  std::size_t i = 0;
+  const auto skip = [&] {
+    while (i < text.size() && Space(text[i])) ++i;
+  };
+  skip();
+  if (i >= text.size() || text[i] != '{') return std::nullopt;
+  ++i;
+  std::vector<Member> out;
+  skip();
+  if (i < text.size() && text[i] == '}') {
+    ++i;
+    skip();
+    return i == text.size() ? std::optional(std::move(out)) : std::nullopt;
+  }
+  while (true) {
+    skip();
+    if (i >= text.size() || text[i] != '"') return std::nullopt;
+    const std::size_t keyAt = i;
+    if (!SkipString(text, i)) return std::nullopt;
+    Member m{.key = text.substr(keyAt, i - keyAt), .value = {}, .keys = 0};
+    skip();
+    if (i >= text.size() || text[i] != ':') return std::nullopt;
+    ++i;
+    skip();
+    // The value runs to the first "," or "}" outside strings and brackets.
+    const std::size_t valueAt = i;
+    int depth = 0;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '"') {
+        if (!SkipString(text, i)) return std::nullopt;
+        --i;
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if (c == '}' || c == ']') {
+        if (depth == 0) break;
+        --depth;
+      } else if (c == ':') {
+        ++m.keys;
+      } else if (c == ',' && depth == 0) {
+        break;
+      }
+    }
+    if (i >= text.size()) return std::nullopt;
+    std::size_t end = i;
+    while (end > valueAt && Space(text[end - 1])) --end;
+    m.value = text.substr(valueAt, end - valueAt);
+    out.push_back(m);
+    if (text[i] == ',') {
+      ++i;
+      continue;
+    }
+    if (text[i] != '}') return std::nullopt;
+    ++i;
+    skip();
+    return i == text.size() ? std::optional(std::move(out)) : std::nullopt;
+  }
+}
+
 }  // namespace bd::settingsfile::detail

@@ -2,8 +2,11 @@
 // safety, the shortest float form, objects over several indented lines.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/wire_codec.h"
 
@@ -26,5 +29,21 @@ void AppendJson(std::string& out, const wire::Json& v, int level, bool sortKeys)
 
 // Newline starts a new line at level (nothing when compact).
 void Newline(std::string& out, int level);
+
+// Member is one member of an object as TopMembers finds it: its key's JSON
+// text (quoted) and its value's text, neither read yet, and how many keys
+// the value's text holds (colons outside strings).
+struct Member {
+  std::string_view key;
+  std::string_view value;
+  std::size_t keys = 0;
+};
+
+// TopMembers splits the text of one JSON object into its members without
+// reading their values, so that each can be read on its own where the
+// object as a whole is refused (one value past the parser's limits must not
+// cost the others). None when the text is not an object of that shape; a
+// value that is no JSON is found when it is read.
+std::optional<std::vector<Member>> TopMembers(std::string_view text);
 
 }  // namespace bd::settingsfile::detail

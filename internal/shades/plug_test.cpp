@@ -20,6 +20,7 @@
 #include "widget/drain_test_support.h"
 #include "widget/iface.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 
 namespace bd::shades {
 namespace {
@@ -48,7 +49,7 @@ class ShadesPlugTest : public ::testing::Test {
   }
   ~ShadesPlugTest() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     fs::remove_all(dir_);
   }
   void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
@@ -65,7 +66,7 @@ class ShadesPlugTest : public ::testing::Test {
     iface_->SetGameWindow(game_);
     drain_.PlugInto(*widget_);
     (void)PlugInto(*iface_);
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] {
       iface_->SetServer({});
       auto info = sim_.SimDesktop().Window(widget_->Window());
@@ -110,7 +111,7 @@ class ShadesPlugTest : public ::testing::Test {
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
   widget::testing::UiDrain drain_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   static inline int counter_ = 0;
 };
 

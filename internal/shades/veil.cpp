@@ -6,9 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "applog/log.h"
+#include "base/proc.h"
 #include "shades/darkness.h"
 #include "shades/zorder.h"
 
@@ -275,7 +274,7 @@ bool Veil::neutral(Handle h) {
   if (options_.neutral) return options_.neutral(h);
   if (h == Handle::kNone) return true;
   auto info = p_.Desktop().Window(h);
-  return info && info->pid == static_cast<uint32_t>(::getpid());
+  return info && info->pid == ProcessId();
 }
 
 void Veil::order(const VeilInput& in, Handle game, Rect r, bool gameTopmost) {

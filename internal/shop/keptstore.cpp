@@ -18,6 +18,7 @@ namespace {
 constexpr auto kKeptFor = std::chrono::hours(12);
 constexpr auto kKeptAhead = std::chrono::seconds(60);
 constexpr auto kKeepEvery = std::chrono::seconds(300);
+constexpr int64_t kMaxAreaPixels = 1 << 20;
 // A kept file larger than this is not a store.
 constexpr std::size_t kMaxKeptBytes = 4 << 20;
 
@@ -61,19 +62,29 @@ Result<KeptStore> DecodeKept(std::string_view text) {
   if (auto it = j.find("place"); it != j.end() && !it->is_null()) {
     if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
       return Failf("kept store: place is not two numbers");
-    k.place = std::array<double, 2>{(*it)[0].get<double>(), (*it)[1].get<double>()};
+    // Shares of the map's picture: held to 0..1, as the place editor sets them.
+    k.place = std::array<double, 2>{std::clamp((*it)[0].get<double>(), 0.0, 1.0),
+                                    std::clamp((*it)[1].get<double>(), 0.0, 1.0)};
   }
   if (auto it = j.find("area"); it != j.end() && !it->is_null()) {
     if (!it->is_array() || it->size() != 4) return Failf("kept store: area is not four numbers");
     for (std::size_t i = 0; i < 4; ++i) {
       if (!(*it)[i].is_number_integer()) return Failf("kept store: area is not four whole numbers");
-      k.area[i] = (*it)[i].get<int64_t>();
+      // Frame pixels: held far within what sums of them can carry.
+      k.area[i] = std::clamp<int64_t>((*it)[i].get<int64_t>(), -kMaxAreaPixels, kMaxAreaPixels);
     }
   }
   std::string at;
   BD_TRY(text_of("at", at));
   if (!at.empty()) k.at = BD_TRYF(ParseRFC3339(at), "kept store: at: {}");
+  // A time near the clock's limits overflowed the age checks made from it.
+  if (!at.empty() && !PlausibleTime(k.at)) return Failf("kept store: at: {} is no plausible time", Clip{at});
   return k;
+}
+
+bool KeptFits(const KeptStore& k, WallTime now) {
+  return !k.character.empty() && !k.mapID.empty() && !k.saved.items.empty() && k.at >= now - kKeptFor &&
+         k.at <= now + kKeptAhead;
 }
 
 FileKeeper::FileKeeper(std::filesystem::path path, std::function<void(std::string_view)> log)
@@ -148,9 +159,7 @@ void StoreWatch::takeUp(WallTime now) {
   tookUp_ = true;
   std::optional<KeptStore> k = keep_->Load();
   if (!k) return;
-  const bool fits = !k->character.empty() && !k->mapID.empty() && !k->saved.items.empty() &&
-                    now - k->at <= kKeptFor && k->at - now <= kKeptAhead;
-  if (!fits) {
+  if (!KeptFits(*k, now)) {
     keep_->Clear();
     return;
   }

@@ -36,6 +36,10 @@ struct KeptStore {
 std::string EncodeKept(const KeptStore& k);
 // DecodeKept reads it back; errors name what did not fit.
 Result<KeptStore> DecodeKept(std::string_view text);
+// KeptFits tells whether a record read at now is one to take up: a
+// character's store with items on a known map, kept at most 12 hours ago
+// and at most a minute ahead of now.
+bool KeptFits(const KeptStore& k, WallTime now);
 
 // StoreKeeper stores the open store; called on the capture thread only.
 class StoreKeeper {

@@ -3,12 +3,11 @@
 // its answer.
 #include "shop/keptstore.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include "base/files.h"
 #include "shop/watcher_test_support.h"
+#include "testkit/filemode.h"
 #include "testkit/tempdir.h"
 #include "testkit/zone.h"
 
@@ -75,6 +74,10 @@ TEST(KeptFile, BadRecordsAreRefusedWithAReason) {
       {R"({"character":7})", "kept store: character is not a text"},
       {R"({"area":[1,2,3]})", "kept store: area is not four numbers"},
       {R"({"at":"yesterday"})", "kept store: at: "},
+      // Times the clock can hold, yet no kept store's: ages made from them
+      // overflowed.
+      {R"({"at":"1677-09-22T00:00:00Z"})", "kept store: at: 1677-09-22T00:00:00Z is no plausible time"},
+      {R"({"at":"2262-04-11T00:00:00Z"})", "kept store: at: 2262-04-11T00:00:00Z is no plausible time"},
       {R"({"items":{}})", "saved store: "},
   };
   for (const auto& c : cases) {
@@ -82,6 +85,44 @@ TEST(KeptFile, BadRecordsAreRefusedWithAReason) {
     ASSERT_FALSE(k) << c.text;
     EXPECT_TRUE(k.error().Message().starts_with(c.error)) << k.error().Message();
   }
+}
+
+// Places and areas are bounded as they are read: a place is a share of the
+// map's picture, an area frame pixels, and sale times plausible ones.
+TEST(KeptFile, PlacesAreasAndSaleTimesAreBoundedAsRead) {
+  Result<KeptStore> k = DecodeKept(
+      R"({"place":[1e300,-5],"area":[-9223372036854775808,0,9223372036854775807,10],)"
+      R"("sales":[{"slot":0,"qty":1,"seenAt":-9223372036854775808},{"slot":1,"qty":1,"seenAt":9223372036854775807}],"items":[]})");
+  ASSERT_TRUE(k) << k.error().Message();
+  EXPECT_EQ(k->place, (std::array<double, 2>{1, 0}));
+  EXPECT_EQ(k->area, (std::array<int64_t, 4>{-(1 << 20), 0, 1 << 20, 10}));
+  ASSERT_EQ(k->saved.sales.size(), 2u);
+  EXPECT_EQ(k->saved.sales[0].seenAt, 0);
+  EXPECT_EQ(k->saved.sales[1].seenAt, kLastPlausibleUnixMs);
+}
+
+TEST(KeptFile, FitsForTwelveHoursAndAMinuteAhead) {
+  const WallTime now = kT0 + std::chrono::hours(100);
+  const struct {
+    const char* what;
+    WallTime at;
+    bool want;
+  } cases[] = {
+      {"kept now", now, true},
+      {"12 hours ago", now - hours(12), true},
+      {"a second longer ago", now - hours(12) - seconds(1), false},
+      {"a minute ahead", now + seconds(60), true},
+      {"further ahead", now + seconds(61), false},
+      {"never", WallTime{}, false},
+  };
+  for (const auto& c : cases) {
+    KeptStore k = Sample();
+    k.at = c.at;
+    EXPECT_EQ(KeptFits(k, now), c.want) << c.what;
+  }
+  KeptStore none = Sample();
+  none.character.clear();
+  EXPECT_FALSE(KeptFits(none, Sample().at)) << "no character";
 }
 
 TEST(FileKeeper, WritesPrivatelyReadsBackAndClears) {
@@ -93,9 +134,7 @@ TEST(FileKeeper, WritesPrivatelyReadsBackAndClears) {
   EXPECT_TRUE(logs.empty()) << "and no word about it";
   keeper->Save(Sample());
   const auto path = dir.path / "store-kept.json";
-  struct stat st{};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(testkit::HasMode(path, 0600));
   EXPECT_EQ(keeper->Load(), Sample());
   keeper->Clear();
   EXPECT_FALSE(std::filesystem::exists(path));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "protocol/caps.h"
+
 namespace bd::shop {
 
 using wire::OmitEmpty;
@@ -38,7 +40,7 @@ BD_WIRE_FIELDS(SavedItem,
                BD_FIELD(noScan, "noScan", OmitEmpty),
                BD_FIELD(relisted, "relisted", OmitEmpty),
                BD_FIELD(unsells, "unsells", OmitEmpty),
-               BD_FIELD(soldAt, "soldAt", OmitEmpty));
+               BD_FIELD(soldAt, "soldAt", OmitEmpty, protocol::kUnixMs));
 
 BD_WIRE_FIELDS(SavedStore,
                BD_FIELD(title, "title", OmitEmpty),

@@ -59,16 +59,31 @@ class StoreFeature::Env final : public StoreEnv {
   StoreFeature& f_;
 };
 
-StoreFeature::StoreFeature()
-    : sightOf_([](const img::Image& frame, double scale, ocr::Engine* eng) -> std::shared_ptr<StoreSight> {
-        if (eng == nullptr) return nullptr;
-        return std::make_shared<FrameSight>(frame, scale, *eng, MinimapPlaceOf, TipOpts{});
-      }),
+StoreFeature::StoreFeature(const feature::Features* all, std::shared_ptr<TipHelp> tips)
+    : all_(all),
+      tips_(std::move(tips)),
+      sightOf_([this](const img::Image& frame, double scale, ocr::Engine* eng) { return sightOver(frame, scale, eng); }),
       track_([](std::string_view l) { applog::Logf("client: {}", l); }) {}
 StoreFeature::~StoreFeature() = default;
 
+std::shared_ptr<StoreSight> StoreFeature::sightOver(const img::Image& frame, double scale, ocr::Engine* eng) {
+  if (eng == nullptr) return nullptr;
+  // The store's place is the dot carried over to the map's whole picture,
+  // where the world map can fit that picture into the minimap.
+  PlaceOf placeOf = MinimapPlaceOf;
+  if (feature::WorldMaps* maps = maps_) {
+    placeOf = [maps](const img::Image& f, double s, std::string_view mapId) -> std::optional<MapPlace> {
+      const auto p = maps->PlaceOnMap(f, s, mapId);
+      if (!p) return std::nullopt;
+      return MapPlace{p->first, p->second};
+    };
+  }
+  return std::make_shared<FrameSight>(frame, scale, *eng, std::move(placeOf), tips_ ? tips_->Opts() : TipOpts{});
+}
+
 void StoreFeature::Start(feature::Host& host) {
   host_ = &host;
+  maps_ = all_ != nullptr ? all_->Find<feature::WorldMaps>() : nullptr;
   env_ = std::make_unique<Env>(*this);
   relay_ = std::make_unique<StoreRelay>(host.DataDir(), [](std::string_view l) { applog::Logf("client: {}", l); });
   // Made here, before the first tick and poll, so that the capture thread,
@@ -81,7 +96,9 @@ void StoreFeature::Start(feature::Host& host) {
   watch_->SetAnonymous(Flag(host.Setting(kAnonSellerKey)));
 }
 
-void StoreFeature::Stop() {}
+void StoreFeature::Stop() {
+  if (tips_) tips_->CloseTips();
+}
 
 StoreWatch* StoreFeature::Watch() { return watch_.get(); }
 
@@ -100,14 +117,15 @@ StoreCommands StoreFeature::commands() {
   // the switches are.
   StoreWatch* w = Watch();
   return {
+      // Saved first: every tick brings the watcher to the saved switches.
       .liveStore = [this, w](bool on) {
-        w->SetOn(on);
         host_->SaveSetting(std::string(kLiveStoreKey), on);
+        w->SetOn(on);
       },
       .anonymous = [this, w](bool on) {
+        host_->SaveSetting(std::string(kAnonSellerKey), on);
         w->SetAnonymous(on);
         w->RequestPush();
-        host_->SaveSetting(std::string(kAnonSellerKey), on);
       },
       .push = [w] { w->RequestPush(); },
       .remove = [w](int64_t slot) { w->Remove(slot); },
@@ -160,6 +178,8 @@ void StoreFeature::Read(const feature::TickFacts& facts) {
   }
   if (facts.status) env_->status.store(facts.status);
   if (Watch() == nullptr || facts.look == nullptr) return;
+  // The base stats a row scan asks for come from the server in force.
+  if (tips_) tips_->SetClient(host_->Server());
   lookStore(facts);
 }
 
@@ -216,8 +236,11 @@ void StoreFeature::lookStore(const feature::TickFacts& facts) {
         w.Hover(&look, now);
       } else {
         // No status bar and no cash shop: a loading or black screen, which
-        // cannot show the store either way.
-        look.blind = facts.barGone && !FindCashShop(*f, scale);
+        // cannot show the store either way. A login or character-select
+        // screen is no such screen: the character has left the game, so the
+        // store is gone once its grace is over, not kept listed unseen.
+        look.black = facts.black;
+        look.blind = facts.barGone && !facts.titleScreen && !FindCashShop(*f, scale);
         track_.HoldEnd(now);
         w.Look(&look, now);
       }
@@ -257,10 +280,23 @@ std::string StoreFeature::HoldsExp(const feature::TickFacts& facts) {
   return std::string(kStoreExpPaused);
 }
 
+void StoreFeature::followSwitches() {
+  // The switches are keys of "client.json": whoever changed them (the
+  // Store tab, the web page, an imported settings file) is followed at once.
+  StoreWatch& w = *watch_;
+  const bool on = Flag(host_->Setting(kLiveStoreKey)), anonymous = Flag(host_->Setting(kAnonSellerKey));
+  if (on != w.On()) w.SetOn(on);
+  if (anonymous != w.Anonymous()) {
+    w.SetAnonymous(anonymous);
+    w.RequestPush();
+  }
+}
+
 void StoreFeature::TickEnd(const feature::TickFacts& facts) {
   if (facts.status) env_->status.store(facts.status);
   StoreWatch* w = Watch();
   if (w == nullptr) return;
+  followSwitches();
   const WallTime now = facts.now;
   if (away_) {
     storeAt_ = now;
@@ -285,7 +321,11 @@ void StoreFeature::fillStore(const feature::TickFacts& facts) {
   track_.Track(snap);
   StoreData d = LiveData(snap);
   const auto& st = facts.status;
-  if (st && !st->mapName.empty() && !facts.blind) d.place = st->mapName;
+  if (st && !st->mapName.empty() && !facts.blind) {
+    d.place = st->mapName;
+  } else {
+    d.place = placeName(d.place);
+  }
   d.safeMap = st && st->safeMap;
   if (d.channel == 0) d.channel = channel_;
   {
@@ -294,6 +334,18 @@ void StoreFeature::fillStore(const feature::TickFacts& facts) {
     shown_ = d;
   }
   if (ui_) ui_->SetStore(std::move(d));
+}
+
+std::string StoreFeature::placeName(const std::string& mapId) {
+  // The Store tab shows a map's name, never its id: the world data names it
+  // when it can; an unnamed map shows nothing.
+  if (mapId.empty() || mapId == "unknown") return {};
+  if (mapId != namedId_) {
+    namedAs_ = maps_ != nullptr ? maps_->MapName(mapId) : std::string();
+    // A name not known yet is asked again on the next tick.
+    namedId_ = namedAs_.empty() ? std::string() : mapId;
+  }
+  return namedAs_;
 }
 
 void StoreFeature::StatusPolled(const protocol::ClientStatus& status) {

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "feature/feature.h"
+#include "feature/worldmaps.h"
 #include "shop/livestore.h"
 #include "shop/storerelay.h"
 #include "shop/storeui.h"
+#include "shop/tiphelp.h"
 #include "shop/watcher.h"
 
 namespace bd::shop {
@@ -28,7 +30,11 @@ class StoreFeature final : public feature::Feature {
   // cannot be read (no OCR engine). Tests hand scripted sights.
   using SightOf = std::function<std::shared_ptr<StoreSight>(const img::Image& frame, double scale, ocr::Engine* eng)>;
 
-  StoreFeature();
+  // all are the assembled features, where the world map, when built, names
+  // the maps and finds the store's place on a map's whole picture (none:
+  // ids and the place within the minimap); tips is the tooltip reading
+  // help the price road shares (none: each row scan reads alone).
+  explicit StoreFeature(const feature::Features* all = nullptr, std::shared_ptr<TipHelp> tips = nullptr);
   ~StoreFeature() override;
 
   std::string_view Name() const override { return "store"; }
@@ -56,6 +62,9 @@ class StoreFeature final : public feature::Feature {
   std::string PlaceMap() const;
   // Shown is what the last tick handed the store's windows.
   StoreData Shown() const;
+  // Tips is the tooltip reading help the row scans read through; null when
+  // none was given.
+  TipHelp* Tips() const { return tips_.get(); }
   // SetSight replaces the sight over real frames; before the first tick.
   void SetSight(SightOf of) { sightOf_ = std::move(of); }
 
@@ -66,6 +75,9 @@ class StoreFeature final : public feature::Feature {
   void lookStore(const feature::TickFacts& facts);
   void checkCombat(const feature::TickFacts& facts, const img::Image& frame, const std::vector<img::Rect>& covers);
   void fillStore(const feature::TickFacts& facts);
+  void followSwitches();
+  std::shared_ptr<StoreSight> sightOver(const img::Image& frame, double scale, ocr::Engine* eng);
+  std::string placeName(const std::string& mapId);
 
   feature::Host* host_ = nullptr;
   std::unique_ptr<Env> env_;
@@ -76,6 +88,9 @@ class StoreFeature final : public feature::Feature {
   std::atomic<bool> away_{false}, placeBusy_{false};
   std::atomic<int> channel_{0};  // picked in the store's windows
 
+  const feature::Features* all_;
+  std::shared_ptr<TipHelp> tips_;
+  feature::WorldMaps* maps_ = nullptr;  // found at Start
   SightOf sightOf_;
   mutable std::mutex mu_;  // guards placeMap_, shown_ and character_
   std::string placeMap_;
@@ -83,6 +98,7 @@ class StoreFeature final : public feature::Feature {
   std::string character_;
 
   // Capture thread.
+  std::string namedId_, namedAs_;  // the last map named for the Store tab
   StoreTrack track_;
   WallTime storeAt_{};
   CombatSense combat_;

@@ -13,6 +13,7 @@
 #include "shop/watcher_test_support.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "testkit/tempdir.h"
 #include "widget/drain_test_support.h"
 #include "widget/iface.h"
@@ -126,6 +127,9 @@ struct Replay : Fixture {
   }
   // Paced runs after every tick (empty: nothing to wait for).
   std::function<void()> paced;
+  // What the ticks tell of the screen: no status bar; the login or
+  // character-select screen.
+  bool barGone = false, titleScreen = false;
   // Run ticks for the given time; readable: the game's window was read.
   void Run(std::chrono::milliseconds d, bool readable = true) {
     for (auto end = now + d; now < end;) {
@@ -134,6 +138,8 @@ struct Replay : Fixture {
       f.status = std::make_shared<const protocol::ClientStatus>(Status({}, false));
       f.name = "Brannock";
       f.scanned = readable;
+      f.barGone = barGone;
+      f.titleScreen = titleScreen;
       if (readable) {
         f.look = &picture;
         store.Read(f);
@@ -216,6 +222,29 @@ TEST(StoreFeature, ReplayOfAStoreFromItsSetUpToItsClosing) {
   EXPECT_EQ(r.store.HoldsExp(Facts(r.now, true)), "") << "the store closed: the meter counts again";
 }
 
+// At the login or character-select screen the character has left the game:
+// the store's window is gone, reported closed once the grace is over. A
+// loading screen without the status bar only keeps the store listed.
+TEST(StoreFeature, TheTitleScreenClosesTheStoreALoadingScreenKeepsIt) {
+  Replay r;
+  r.Show(State::kOwnOpen, testing::kPots);
+  r.Run(5s);
+  ASSERT_EQ(r.Status(), "Store open · listed on the market");
+
+  r.sight.shown = false;
+  r.barGone = true;
+  r.Run(30s);
+  EXPECT_EQ(r.Status(), "Store open · listed on the market") << "a loading screen";
+  EXPECT_EQ(r.LastBeat()["state"], "open");
+
+  r.titleScreen = true;
+  r.Run(2s);
+  EXPECT_EQ(r.Status(), "Store window gone · reported closed");
+  EXPECT_EQ(r.LastBeat()["state"], "open") << "within the grace";
+  r.Run(75s);
+  EXPECT_EQ(r.LastBeat()["state"], "closed");
+}
+
 // WidgetReplay runs the same ticks with the store plugged into the control
 // widget, running on its own thread on the sim desktop as in the program.
 struct WidgetReplay : Replay {
@@ -238,7 +267,7 @@ struct WidgetReplay : Replay {
   Seen seen;
   std::atomic<int> probes{0};
 
-  std::jthread runner;
+  testkit::Thread runner;
   // However the test ends, the widget closes before its thread is joined.
   struct Closing {
     WidgetReplay& r;
@@ -274,7 +303,7 @@ struct WidgetReplay : Replay {
         ++probes;
       });
     });
-    runner = std::jthread([this] { (void)face->Run(); });
+    runner = testkit::Thread([this] { (void)face->Run(); });
     EXPECT_TRUE(testkit::Soon([this] { return widget->Window() != platform::Handle::kNone; }));
     // Each tick posts to the UI thread, which redraws: waiting for it after
     // every tick keeps a loaded machine from piling up more than a drain's
@@ -283,7 +312,7 @@ struct WidgetReplay : Replay {
   }
   ~WidgetReplay() {
     if (widget) widget->Close();
-    if (runner.joinable()) runner.join();
+    runner.Join();
   }
   // Look asks the UI thread, once what the ticks posted is handled.
   Seen Look() {

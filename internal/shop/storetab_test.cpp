@@ -14,6 +14,7 @@
 #include "shop/keys.h"
 #include "shop/storeui.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 
 namespace bd::shop {
 namespace {
@@ -54,7 +55,7 @@ class StoreTabTest : public ::testing::Test {
     actions.push = [this] { Call("push"); };
     store_ = PlugInto(*iface_, actions);
     iface_->SetGameWindow(game_);
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     EXPECT_TRUE(Soon([this] { return Info(widget_->Window()).visible; }));
     StoreData data;
     data.channel = 7;
@@ -65,7 +66,7 @@ class StoreTabTest : public ::testing::Test {
   }
   ~StoreTabTest() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     fs::remove_all(dir_);
   }
 
@@ -128,7 +129,7 @@ class StoreTabTest : public ::testing::Test {
   std::mutex mu_;
   std::vector<int> channels_;
   std::vector<std::string> calls_;  // the store's actions asked for
-  std::jthread runner_;
+  testkit::Thread runner_;
   // However the fixture ends (a throw while it is made included, when its
   // destructor never runs), the widget closes before its thread is joined.
   struct Closing {

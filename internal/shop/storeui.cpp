@@ -108,7 +108,18 @@ StoreFacts StoreUi::Facts() const {
   f.safeMap = safeMap_.load();
   f.away = face_.GameAway();
   f.uiHidden = w_.UiHidden();
+  f.tucked = w_.Tucked();
   return f;
+}
+
+void StoreUi::followTuck() {
+  // The widget redraws when its windows are tucked away or come back; the
+  // store's windows follow only that change.
+  const bool tucked = w_.Tucked();
+  if (tucked == tucked_) return;
+  tucked_ = tucked;
+  SyncWin();
+  SyncButton();
 }
 
 // --- store mode ---
@@ -226,7 +237,17 @@ void StoreUi::SyncWin() {
   // A saved place counts while the window's top strip is on a monitor.
   const std::optional<platform::Point> at =
       FirstPlace(saved, pw, 40, [this](platform::Rect r) { return onScreen(r); });
-  const platform::Point pos = at ? *at : beside(pw, ph);
+  // Unplaced, it stands beside the widget among the other windows there,
+  // clear of the floating buttons and the bell.
+  platform::Point pos;
+  if (at) {
+    pos = *at;
+  } else if (auto placed = w_.PlaceBeside(kStoreBeside, {pw, ph})) {
+    pos = *placed;
+  } else {
+    pos = beside(pw, ph);
+  }
+  besideSize_ = img::Point{pw, ph};
   (void)windows.SetPosition(win_->ctl.window, platform::ZPlace{}, platform::Rect::XYWH(pos.x, pos.y, pw, ph),
                             {.noZOrder = true, .noActivate = true});
   presentWin();
@@ -235,6 +256,8 @@ void StoreUi::SyncWin() {
     // so a window that opens under the pointer lets the click through or
     // not at once.
     face_.effects().Show(win_->ctl.window);
+    // Opened last, it stands on top of the other windows of ours.
+    w_.Stack(win_->ctl.window);
     win_->ctl.shown = true;
     (void)windows.SetTimer(w_.Window(), kTimerStoreThrough, StoreWindow::kThroughFrame);
     win_->FollowThrough(face_.ClickThroughOn());
@@ -592,6 +615,9 @@ void StoreUi::sizeAt(int x, const widget::View& v) {
 void StoreUi::Plug() {
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppStoreMode, "store mode", [this] { SyncMode(); });
+    for (uint32_t n : {widget::kAppRedraw, widget::kAppBroughtBack}) {
+      t.OnApp(n, "store windows follow the tuck", [this] { followTuck(); });
+    }
     t.OnApp(kAppPlaces, "place questions", [this] { answerPlaces(); });
     (void)t.OnTimer(kTimerPlaceRetry, "place questions again", [this] {
       (void)w_.platform().Windows().KillTimer(w_.Window(), kTimerPlaceRetry);
@@ -670,6 +696,18 @@ void StoreUi::stop() {
   icons_.Release();
 }
 
+widget::BesideNow StoreUi::BesideNow() const {
+  // Only a store window that shows counts among the windows beside the
+  // widget.
+  if (!win_ || !win_->ctl.shown || !besideSize_) return {};
+  const settingsfile::Settings s = w_.Settings();
+  if (s.Get(kStoreWinPlaced)) {
+    const platform::Point at = WinPlace(s);
+    return {.stands = img::Rect::XYWH(at.x, at.y, besideSize_->x, besideSize_->y)};
+  }
+  return {.size = *besideSize_};
+}
+
 std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions) {
   auto ui = std::make_shared<StoreUi>(face, std::move(actions));
   ui->Plug();
@@ -687,6 +725,12 @@ std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions) {
       {.name = "store window", .band = widget::StackBand::kGroup, .slot = 10, .windows = [ui] {
          return std::vector<platform::Handle>{ui->Window() ? ui->Window()->ctl.window : platform::Handle::kNone};
        }});
+  // The store window goes beside the widget with the other windows there
+  // until the player places it; placed, they keep clear of it.
+  face.widget().plugs().OnBeside({.name = std::string(kStoreBeside),
+                                  .kind = bd::ui::PlaceKind::kWindow,
+                                  .slot = 10,
+                                  .now = [ui]() -> widget::BesideNow { return ui->BesideNow(); }});
   return ui;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct StoreActions {
 };
 
 // The store's keys of "client.json".
+// The store window's name among the windows beside the widget.
+inline constexpr std::string_view kStoreBeside = "store window";
 inline constexpr std::string_view kLiveStoreKey = "liveStore";
 inline constexpr std::string_view kAnonSellerKey = "anonymousSeller";
 
@@ -82,6 +85,8 @@ class StoreUi {
   void SyncWin();
   void SyncButton();
   StoreFacts Facts() const;
+  // BesideNow is the store window among the windows beside the widget.
+  widget::BesideNow BesideNow() const;
   StoreWindow* Window() { return win_.get(); }
   platform::Handle Button() const { return button_; }
   platform::Handle CardWindow() const { return card_; }
@@ -114,6 +119,7 @@ class StoreUi {
   StoreData data() const;
   platform::Point beside(int width, int height) const;
   bool onScreen(platform::Rect r) const;
+  void followTuck();
 
   widget::Iface& face_;
   widget::Widget& w_;
@@ -131,6 +137,8 @@ class StoreUi {
 
   // UI thread.
   bool hidden_ = false;
+  bool tucked_ = false;                     // the tuck the windows last followed
+  std::optional<img::Point> besideSize_;   // the window's size on the screen as last placed
   std::unique_ptr<StoreWindow> win_;
   bool winRegistered_ = false;
   platform::Handle card_ = platform::Handle::kNone;

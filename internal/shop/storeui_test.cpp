@@ -14,6 +14,7 @@
 #include "base/clock.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "widget/drain_test_support.h"
 #include "widget/layout.h"
 
@@ -70,11 +71,11 @@ class StoreUiTest : public ::testing::Test {
   }
   ~StoreUiTest() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     fs::remove_all(dir_);
   }
   void Start() {
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     // The widget takes the keyboard just after it shows; a wheel sent before
     // would go to no window.
     ASSERT_TRUE(Soon([this] {
@@ -153,7 +154,7 @@ class StoreUiTest : public ::testing::Test {
   std::shared_ptr<StoreUi> store_;
   std::atomic<int64_t> removed_{-1};
   widget::testing::UiDrain drain_;
-  std::jthread runner_;
+  testkit::Thread runner_;
 };
 
 TEST_F(StoreUiTest, StoreModeShowsTheWindowAndClosingItSetsTheStoreAsideOrNot) {
@@ -511,7 +512,7 @@ TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
   e.rooms = {{"a", "Room A"}, {"b", "Room B"}};
   e.room = 0;
   PlaceQuestions::Answer a;
-  std::jthread asker([&] { a = store_->EditPlace(e); });
+  testkit::Thread asker([&] { a = store_->EditPlace(e); }, "the place asker");
   ASSERT_TRUE(Soon([&] { return Visible(kPlaceClass); }));
   EXPECT_FALSE(*sim_.SimWindows().IsEnabled(widget_->Window()));
   // Next room, then Enter, once the editor has the keyboard and its picture
@@ -523,16 +524,16 @@ TEST_F(StoreUiTest, EditPlaceWaitsForTheEditorAndClosingTheWidgetReleasesIt) {
   }));
   sim_.SimWindows().Click({p.x0 + 370, p.y0 + 60});
   sim_.SimWindows().KeyDown(platform::key::kReturn);
-  asker.join();
+  asker.Join();
   EXPECT_TRUE(a.ok);
   EXPECT_EQ(a.edit.room, 1);
   EXPECT_TRUE(Soon([&] { return *sim_.SimWindows().IsEnabled(widget_->Window()); }));
 
   // A second question, left open while the widget closes.
-  std::jthread second([&] { a = store_->EditPlace(e); });
+  testkit::Thread second([&] { a = store_->EditPlace(e); }, "the second asker");
   ASSERT_TRUE(Soon([&] { return Visible(kPlaceClass); }));
   widget_->Close();
-  second.join();
+  second.Join();
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.edit.room, 0);
 }
@@ -562,22 +563,22 @@ TEST_F(StoreUiTest, APlaceQuestionAndADialogQuestionShowOneAtATime) {
   // The dialog first: the place editor waits for its answer.
   int dialogAnswer = -2;
   std::atomic<bool> dialogDone{false};
-  std::jthread dialog([&] {
+  testkit::Thread dialog([&] {
     dialogAnswer = iface_->Ask(feature::Text("Really?"), {feature::Text("Yes")});
     dialogDone = true;
-  });
+  }, "the dialog asker");
   ASSERT_TRUE(Soon([&] { return Visible(ui::kDialogClass); }));
   PlaceQuestions::Answer a;
   std::atomic<bool> placeDone{false};
   int seen = woken.load();
-  std::jthread place([&] {
+  testkit::Thread place([&] {
     a = store_->EditPlace(e);
     placeDone = true;
-  });
+  }, "the place asker");
   EXPECT_TRUE(Soon([&] { return woken.load() > seen; }));
   EXPECT_FALSE(Visible(kPlaceClass)) << "shown over the open dialog";
   ASSERT_TRUE(pressUntil(platform::key::kReturn, dialogDone));
-  dialog.join();
+  dialog.Join();
   EXPECT_EQ(dialogAnswer, 0);
   // The timer that tries the place question again runs on the fake clock.
   ASSERT_TRUE(Soon([&] {
@@ -588,18 +589,18 @@ TEST_F(StoreUiTest, APlaceQuestionAndADialogQuestionShowOneAtATime) {
   // Now a dialog asked while the editor is open waits for it.
   std::atomic<bool> secondDone{false};
   seen = woken.load();
-  std::jthread second([&] {
+  testkit::Thread second([&] {
     dialogAnswer = iface_->Ask(feature::Text("Again?"), {feature::Text("Yes")});
     secondDone = true;
-  });
+  }, "the second asker");
   EXPECT_TRUE(Soon([&] { return woken.load() > seen; }));
   EXPECT_FALSE(Visible(ui::kDialogClass)) << "shown over the open place editor";
   ASSERT_TRUE(pressUntil(platform::key::kEscape, placeDone));
-  place.join();
+  place.Join();
   EXPECT_FALSE(a.ok);
   ASSERT_TRUE(Soon([&] { return Visible(ui::kDialogClass); }));
   ASSERT_TRUE(pressUntil(platform::key::kReturn, secondDone));
-  second.join();
+  second.Join();
   EXPECT_EQ(dialogAnswer, 0);
 }
 

@@ -98,6 +98,7 @@ void TipHelp::CloseTips() {
 
 void TipHelp::SetClient(std::shared_ptr<const ctl::Client> client) {
   std::lock_guard lock(st_->mu);
+  if (client == st_->client) return;
   st_->client = std::move(client);
   ++st_->server;
   st_->bases.clear();

@@ -67,7 +67,8 @@ class TipHelp {
 
   // SetClient switches the server (none: not connected). The table belongs
   // to one server: it is emptied, and answers asked of the old one are
-  // dropped.
+  // dropped. The server in force again changes nothing, so every reader may
+  // hand over the client's current server before it reads.
   void SetClient(std::shared_ptr<const ctl::Client> client);
 
   // CloseTips closes the extra engines; later Opts give none.

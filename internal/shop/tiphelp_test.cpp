@@ -131,8 +131,15 @@ TEST(TipHelp, ServerSwitchDropsOldAnswers) {
   TipHelp help(nullptr, 1);
   help.SetClient(ctl::Client::New(old.URL(), "tok", "i"));
   EXPECT_EQ(help.ItemBases("Red Hat"), std::nullopt);  // still waiting on the old server
-  help.SetClient(ctl::Client::New(fresh.URL(), "tok", "i"));
+  const std::shared_ptr<const ctl::Client> current = ctl::Client::New(fresh.URL(), "tok", "i");
+  help.SetClient(current);
   EXPECT_EQ(help.ItemBases("Red Hat"), (Bases{{"STR", 2}}));
+  // Each reader hands over the server in force before it reads: the same
+  // server again keeps the table.
+  const size_t asked = fresh.Requests().size();
+  help.SetClient(current);
+  EXPECT_EQ(help.ItemBases("Red Hat"), (Bases{{"STR", 2}}));
+  EXPECT_EQ(fresh.Requests().size(), asked);
   help.SetClient(nullptr);
   EXPECT_EQ(help.ItemBases("Red Hat"), std::nullopt);  // the table went with the server
 }

@@ -32,8 +32,17 @@ std::string_view TipTrim(std::string_view s) {
   return s;
 }
 
+// A stat's numbers stay far below this (the game's largest are below a
+// million); a longer number is no stat, and sums of such never overflow.
+constexpr int64_t kTipNumberLimit = 1'000'000'000'000;
+
+// The tooltip labels are at most 22 characters; a text over four times as
+// long is no label. Its likeness would be tried at every blank near its
+// end, which took minutes for a line of many thousand words.
+constexpr std::size_t kTipLabelMaxRead = 96;
+
 // TipNumber reads an OCR'd number group: the letters OCR takes for digits are
-// put right and blanks dropped.
+// put right and blanks dropped; none past kTipNumberLimit.
 std::optional<int64_t> TipNumber(std::string_view group, bool dropPlus) {
   std::string s;
   for (char c : group) {
@@ -46,6 +55,7 @@ std::optional<int64_t> TipNumber(std::string_view group, bool dropPlus) {
   int64_t v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  if (v <= -kTipNumberLimit || v >= kTipNumberLimit) return std::nullopt;
   return v;
 }
 
@@ -95,6 +105,7 @@ std::optional<Stat> ParseStat(std::string_view text) {
 
 Snapped SnapLabel(std::string_view text) {
   const std::string_view t = TipTrim(text);
+  if (t.size() > kTipLabelMaxRead) return {std::string(t), 0};
   std::string_view best;
   double sim = -1;
   for (std::string_view label : TipLabels()) {

@@ -29,8 +29,8 @@ using Bases = std::map<std::string, int64_t>;
 
 // ParseStat reads a stat line, "STR: +12 (10 + 2)", repairing a closing
 // bracket OCR read as a trailing digit and a total misread in one digit
-// (corrected from base and bonus). nullopt when the line is no stat or its
-// numbers disagree.
+// (corrected from base and bonus). nullopt when the line is no stat, its
+// numbers disagree or one of them reaches 10^12.
 std::optional<Stat> ParseStat(std::string_view text);
 
 // Snapped is a label matched against the tooltip labels.
@@ -40,7 +40,8 @@ struct Snapped {
 };
 
 // SnapLabel finds the closest tooltip label; below a likeness of 0.7 the
-// trimmed text stays as it was.
+// trimmed text stays as it was. A text of more than 96 bytes is likened to
+// none (likeness 0).
 Snapped SnapLabel(std::string_view text);
 
 // LooksNumeric tells a line whose value after its first ":" holds a digit.

@@ -16,6 +16,7 @@
 #include "widget/iface.h"
 // Last: Xlib's macros (Bool, Status, None) would break the headers above.
 #include "platform/x11/x11_test_support.h"
+#include "testkit/thread.h"
 
 namespace bd::shop {
 namespace x11_store_test {
@@ -83,7 +84,7 @@ TEST(StoreX11, TheFedStoreWindowShowsOnTheX11Desktop) {
   auto iface = std::make_unique<widget::Iface>(*widget);
   store.Plug(*iface);
   store.Start(host);
-  std::jthread runner([&] { (void)iface->Run(); });
+  testkit::Thread runner([&] { (void)iface->Run(); });
   // However the test ends, the widget closes before its thread is joined:
   // a failed assertion must fail the test, not hang it.
   struct Closing {
@@ -133,8 +134,9 @@ TEST(StoreX11, TheFedStoreWindowShowsOnTheX11Desktop) {
   EXPECT_EQ(info->owner, widget->Window());
   EXPECT_NE(p.Desktop().Foreground(), h) << "the store window took the focus";
 
-  // The live store switched off: its window goes.
-  store.Watch()->SetOn(false);
+  // The live store switched off (its switch keeps the setting): its window
+  // goes.
+  host.SaveSetting(std::string(kLiveStoreKey), false);
   ticks(1s);
   EXPECT_EQ(store.Shown().status, "Live Store is off");
   EXPECT_TRUE(WaitFor([&] {
@@ -143,7 +145,7 @@ TEST(StoreX11, TheFedStoreWindowShowsOnTheX11Desktop) {
   })) << "the store window did not hide";
 
   widget->Close();
-  runner.join();
+  runner.Join();
   iface.reset();
   widget.reset();
   host.Wait();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 namespace bd::testkit {
@@ -115,7 +116,7 @@ void Canvas::FillEllipse(img::Rect r, img::RGBA c) {
   cairo_save(cr);
   cairo_translate(cr, (r.x0 + r.x1) / 2.0, (r.y0 + r.y1) / 2.0);
   cairo_scale(cr, r.Dx() / 2.0, r.Dy() / 2.0);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
   cairo_restore(cr);
   SetColour(cr, c);
   cairo_fill(cr);

@@ -2,12 +2,12 @@
 // it when the test is done.
 #pragma once
 
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "base/proc.h"
 
 namespace bd::testkit {
 
@@ -17,7 +17,7 @@ struct TempDir {
   explicit TempDir(const std::string& prefix = "bd-test") {
     static std::atomic<int> n{0};
     path = std::filesystem::temp_directory_path() /
-           (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+           (prefix + "-" + std::to_string(ProcessId()) + "-" + std::to_string(n++));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
   }

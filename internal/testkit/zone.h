@@ -7,20 +7,22 @@
 #include <optional>
 #include <string>
 
+#include "base/proc.h"
+
 namespace bd::testkit {
 
 class ScopedZone {
  public:
   explicit ScopedZone(const char* tz) {
     if (const char* old = ::getenv("TZ")) old_ = old;
-    ::setenv("TZ", tz, 1);
+    SetEnv("TZ", tz);
     ::tzset();
   }
   ~ScopedZone() {
     if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
+      SetEnv("TZ", old_->c_str());
     } else {
-      ::unsetenv("TZ");
+      UnsetEnv("TZ");
     }
     ::tzset();
   }

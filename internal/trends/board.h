@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -202,5 +203,11 @@ Board SetOpts(const Board& board, std::string_view id, const Opts& opts);
 // RestoreBoard is the default board followed by the given board's side-panel
 // widgets (the watchlist), which the user keeps through a restore.
 Board RestoreBoard(const Board& board);
+
+// ForAccount is a board text as the account may store it: read as a board
+// (BoardFrom) and, while it breaks the size rule, its last widget dropped.
+// A kept board edited by hand or imported once went to the account as it
+// stood. None for a text that is no board.
+std::optional<std::string> ForAccount(std::string_view text);
 
 }  // namespace bd::trends

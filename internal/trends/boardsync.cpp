@@ -190,6 +190,11 @@ void BoardSync::Save() {
     applog::Debugf("client: market board save: the board belongs to another account and is not sent");
     return;
   }
+  if (!ForAccount(p.text)) {
+    // Never sent, and never tried again: only a new change can mend it.
+    applog::Logf("client: market board save: the kept board is no board and is not sent");
+    return;
+  }
   auto held = Put(client, p.text);
   {
     std::lock_guard l(mu_);
@@ -244,7 +249,11 @@ Result<std::string> BoardSync::Put(const std::shared_ptr<const ctl::Client>& cli
     std::lock_guard l(mu_);
     if (epoch == epoch_) known = known_;
   }
-  const std::string merged = known ? MergeMarketBoard(text, *known, Now()).text : text;
+  // Cleaned last: neither the kept text nor the merge may send the account
+  // a board it cannot store.
+  const std::optional<std::string> clean = ForAccount(known ? MergeMarketBoard(text, *known, Now()).text : text);
+  if (!clean) return Failf("market board: the merged board is no board");
+  const std::string& merged = *clean;
   auto raw = wire::ParseJSON(merged);
   if (!raw) return Failf("market board: {}", raw.error());
   if (auto put = client->PutMarketBoard(*raw); !put) return Fail(put.error());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <atomic>
 
 #include "applog/log.h"
@@ -194,6 +196,45 @@ TEST(BoardSync, TheMergedWatchlistGoesBackToTheWindow) {
   const Board merged = BoardFrom(*board).board;
   EXPECT_TRUE(Watching(merged, "1") && Watching(merged, "2"));
   EXPECT_EQ(r.Puts(), std::vector<std::string>{*board});
+}
+
+// A kept board that breaks the account's size rule (edited by hand,
+// imported) went to the account as it stood: it is cleaned first, and the
+// window takes the board as sent.
+TEST(BoardSync, ABoardPastTheSizeRuleIsCleanedBeforeItIsSent) {
+  SyncRig r;
+  r.server.Handle("GET", kPath, Answer::JSON(R"({"board":null})"));
+  Board big = Fresh();
+  for (int w = 0; big.widgets.size() < static_cast<std::size_t>(kMaxWidgets); ++w) {
+    Widget watch{.id = fmt::format("w{:06}", w), .kind = "watch", .w = 1, .h = 2};
+    for (std::size_t i = 0; i < kMaxWatched; ++i) {
+      watch.opts.items.push_back({fmt::format("{}{}", w, i), std::string(kMaxNameChars, 'n'), 1'700'000'000});
+    }
+    big.widgets.push_back(std::move(watch));
+  }
+  const std::string text = BoardJSON(big);
+  ASSERT_GT(Weight(text), kMaxWeight);
+  ASSERT_FALSE(BoardFrom(text).board.Fits()) << "the kept text breaks the rule as it is read";
+  r.sync->Changed(text, r.account);
+  r.clock.Advance(1s);
+  ASSERT_TRUE(Soon([&] { return r.sink.With([&] { return r.sink.sent.size(); }) == 1; }));
+  ASSERT_EQ(r.Puts().size(), 1u);
+  const std::string sent = r.Puts()[0];
+  EXPECT_LE(Weight(sent), kMaxWeight);
+  const BoardRead read = BoardFrom(sent);
+  EXPECT_EQ(read.fallback, Fallback::kNo);
+  EXPECT_TRUE(read.board.Fits());
+  EXPECT_LT(read.board.widgets.size(), big.widgets.size());
+  const auto [board, from] = r.sink.With([&] { return r.sink.boards.at(0); });
+  EXPECT_EQ(board, std::optional<std::string>(sent)) << "the window takes the board as sent";
+
+  // A kept text that is no board is not sent at all, and nothing is armed
+  // to try it again (the timer's task ends rather than sleeping).
+  applog::ScopedLogCapture log;
+  r.sync->Changed("[1]", r.account);
+  r.clock.Advance(1s);
+  ASSERT_TRUE(Soon([&] { return log.Text().find("the kept board is no board and is not sent") != std::string::npos; }));
+  EXPECT_EQ(r.Count("PUT"), 1u);
 }
 
 TEST(BoardSync, QuietRefusalsAreDebugLinesWithoutRetry) {

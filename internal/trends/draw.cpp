@@ -152,7 +152,9 @@ void DrawTrendsFrame(Pen& p, const Widget& w, const Frame& f, double flash, bool
   const std::string summary = TrendsSummary(w);
   if (!summary.empty()) {
     p.Text(title, {f.title.x, f.title.y + 1, f.title.w, 16}, p[gfx::kText], Font::kSmall);
-    p.Text(summary, {f.title.x, f.title.y + 15, f.title.w, 14}, p[gfx::kDim], Font::kScTiny);
+    // The settings' summary lists what was chosen: a long list is cut.
+    p.Text(summary, {f.title.x, f.title.y + 15, f.title.w, 14}, p[gfx::kDim], Font::kScTiny,
+           gfx::kAlignLeft | gfx::kAlignCut);
   } else {
     p.Text(title, f.title, p[gfx::kText], Font::kSmall);
   }
@@ -292,7 +294,8 @@ void TrendsItemCell(Pen& p, Rect r, int right, const Pick& item, const std::stri
   const int room = right - r.x - 48;
   const int w = std::max(0, std::min(room, p.TextW(item.name, Font::kScTiny) + 4));
   const Rect name{r.x + 24, r.y, w, r.h};
-  p.Text(item.name, name, p[gfx::kText], Font::kScTiny);
+  // An item's name in a cell is any length: a long one is cut.
+  p.Text(item.name, name, p[gfx::kText], Font::kScTiny, gfx::kAlignLeft | gfx::kAlignCut);
   AddHit(c, {.r = name,
              .what = "name",
              .item = item,

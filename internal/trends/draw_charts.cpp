@@ -110,18 +110,23 @@ void DrawTrendsToday(Pen& p, Rect r, const Widget& w, const TrendsCtx& c) {
   const bool tall = r.h > kShortTiles;
   const int m = tall ? 42 : std::max(16, (r.h - 2) / 2);
   const int l = tall ? 48 : m + 2;
+  const int cols = 3;
   const int u = (A - 12) / 3;
   for (int i = 0; i < 6; ++i) {
-    const int x = r.x + (u + 6) * (i % 3), y = r.y + l * (i / 3);
+    const int x = r.x + (u + 6) * (i % cols), y = r.y + l * (i / cols);
     p.Fill({x, y, u, m}, p[gfx::kBg], 6, p[gfx::kLine]);
     const auto& [label, value] = tiles[i];
     if (tall) {
-      p.Text(label, {x + 6, y + 2, u - 12, 16}, p[gfx::kDim], Font::kScTiny);
+      // Three tiles to a row, a third of the widget each: a long label in
+      // a narrow widget is cut.
+      p.Text(label, {x + 6, y + 2, u - 12, 16}, p[gfx::kDim], Font::kScTiny, gfx::kAlignLeft | gfx::kAlignCut);
       p.Text(value, {x + 6, y + 18, u - 12, 22}, p[gfx::kText], Font::kBody);
     } else {
       const int vw = std::max(0, std::min(u - 12, p.TextW(value, Font::kSmall) + 4));
       p.Text(value, {x + u - vw - 6, y, vw, m}, p[gfx::kText], Font::kSmall, gfx::kAlignRight);
-      p.Text(label, {x + 6, y, std::max(0, u - vw - 16), m}, p[gfx::kDim], Font::kScTiny);
+      // A short tile's label shares its line with the value: it may be cut.
+      p.Text(label, {x + 6, y, std::max(0, u - vw - 16), m}, p[gfx::kDim], Font::kScTiny,
+             gfx::kAlignLeft | gfx::kAlignCut);
     }
   }
   const Rect chart = narrow ? Rect{r.x, r.y + 2 * l + 4, r.w, r.h - 2 * l - 4} : Rect{r.x + A + 14, r.y, r.w - A - 14, r.h};
@@ -156,13 +161,22 @@ void DrawTrendsColumns(Pen& p, Rect C, bool mesos, const std::vector<std::string
   const int g = (C.w - 44) / std::max(n, 1);
   int b = std::min(g * 55 / 100, 28);
   if (b < 5) b = 4;
+  // Day labels wider than a column label every few columns, counted from
+  // the last (today's), each whole and centred under its column.
+  int widest = 0;
+  for (const std::string& label : labels) widest = std::max(widest, p.TextW(label, Font::kScTiny) + 2);
+  const int every = g > 0 ? std::max(1, (widest + 4 + g - 1) / g) : std::max(n, 1);
   for (int i = 0; i < n; ++i) {
     const double v = values[static_cast<size_t>(i)];
     const int x = C.x + 44 + g * i;
     const int h = static_cast<int>(v / top * e);
     if (h > 0) p.Fill({x + (g - b) / 2, t0 + e - h, b, h}, p[gfx::kSeries1], 2, p[gfx::kSeries1]);
     const std::string& label = i < static_cast<int>(labels.size()) ? labels[static_cast<size_t>(i)] : std::string();
-    p.Text(label, {x, t0 + e + 1, g, C.y + C.h - (t0 + e) - 1}, p[gfx::kDim], Font::kScTiny, gfx::kAlignCenter);
+    if ((n - 1 - i) % every == 0) {
+      const int lw = std::max(g, widest);
+      p.Text(label, {x + g / 2 - lw / 2, t0 + e + 1, lw, C.y + C.h - (t0 + e) - 1}, p[gfx::kDim], Font::kScTiny,
+             gfx::kAlignCenter);
+    }
     const std::string amount = Grouped(static_cast<int64_t>(v));
     AddHit(c, {.r = {x, t0, g, e},
                .what = "chart",

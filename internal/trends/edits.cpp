@@ -67,4 +67,12 @@ Board RestoreBoard(const Board& board) {
   return b;
 }
 
+std::optional<std::string> ForAccount(std::string_view text) {
+  BoardRead read = BoardFrom(text);
+  if (read.fallback != Fallback::kNo) return std::nullopt;
+  Board& b = read.board;
+  while (!b.widgets.empty() && !b.Fits()) b.widgets.pop_back();
+  return BoardJSON(b);
+}
+
 }  // namespace bd::trends

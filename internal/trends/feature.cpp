@@ -58,6 +58,9 @@ void TrendsFeature::StatusPolled(const protocol::ClientStatus& status) {
 
 void TrendsFeature::Plug(widget::Iface& iface) {
   auto st = std::make_shared<Plugged>(iface);
+  // The board paints inside the Market window, whose presenter lays the
+  // hovered spot's halo over it.
+  st->paint.presenter = &iface.presenter();
   plugged_ = st;
   Plugged* p = st.get();
   widget::Widget& w = iface.widget();

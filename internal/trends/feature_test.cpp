@@ -22,6 +22,7 @@
 #include "platform/sim/sim_platform.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "trends/keys.h"
 #include "trends/tab.h"
 #include "trends/watch.h"
@@ -97,7 +98,7 @@ TEST(TrendsFeature, TheInsightsTabSyncsTheBoardWithTheAccount) {
     t.OnApp(kAppTestOpen, "test: open the Market", [&] { marketF->Toggle(); });
     t.OnApp(kAppTestInsights, "test: the Insights tab", [&] { trendsF->Tab()->ShowTab(true); });
   });
-  std::jthread runner([&] { (void)iface->Run(); });
+  testkit::Thread runner([&] { (void)iface->Run(); });
   // However the test ends, the widget closes before its thread is joined:
   // a failed assertion must fail the test, not hang it.
   struct Closing {
@@ -122,7 +123,7 @@ TEST(TrendsFeature, TheInsightsTabSyncsTheBoardWithTheAccount) {
   EXPECT_TRUE(Soon([&] { return trendsF->Data()->Held().have; }));
 
   w->Close();
-  runner.join();
+  runner.Join();
   features.Stop();
   host.Wait();
   fs::remove_all(dir);
@@ -176,7 +177,7 @@ TEST(TrendsFeature, TheInsightsTabIsChosenAndDrawnInTheMarket) {
     clickY = y;
     w->Post(kAppTestClick);
   };
-  std::jthread runner([&] { (void)iface->Run(); });
+  testkit::Thread runner([&] { (void)iface->Run(); });
   // However the test ends, the widget closes before its thread is joined:
   // a failed assertion must fail the test, not hang it.
   struct Closing {
@@ -208,7 +209,7 @@ TEST(TrendsFeature, TheInsightsTabIsChosenAndDrawnInTheMarket) {
   EXPECT_FALSE(w->Settings().Get(market::kMarketCards));
 
   w->Close();
-  runner.join();
+  runner.Join();
   features.Stop();
   host.Wait();
   fs::remove_all(dir);
@@ -260,7 +261,7 @@ TEST(TrendsFeature, TheWatchlistShowsAWatchedItemsPicture) {
   w->Plug([&](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppTestOpen, "test: open the Market", [&] { marketF->Toggle(); });
   });
-  std::jthread runner([&] { (void)iface->Run(); });
+  testkit::Thread runner([&] { (void)iface->Run(); });
   struct Closing {
     std::unique_ptr<widget::Widget>& w;
     ~Closing() {
@@ -290,7 +291,7 @@ TEST(TrendsFeature, TheWatchlistShowsAWatchedItemsPicture) {
   ASSERT_TRUE(Soon([&] { return reddish() > 100; })) << "the row's picture shows";
   EXPECT_EQ(server.Count("GET", watchedIcon), 1u);
   w->Close();
-  runner.join();
+  runner.Join();
   features.Stop();
   host.Wait();
   fs::remove_all(dir);
@@ -371,7 +372,7 @@ TEST(TrendsFeature, TheMarketWindowsMouseReachesTheBoard) {
     }
     w->Post(kAppTestScript);
   };
-  std::jthread runner([&] { (void)iface->Run(); });
+  testkit::Thread runner([&] { (void)iface->Run(); });
   struct Closing {
     std::unique_ptr<widget::Widget>& w;
     ~Closing() {
@@ -422,7 +423,7 @@ TEST(TrendsFeature, TheMarketWindowsMouseReachesTheBoard) {
   }));
 
   w->Close();
-  runner.join();
+  runner.Join();
   features.Stop();
   host.Wait();
   fs::remove_all(dir);

@@ -59,17 +59,6 @@ int Paged(int first, int lines, int shown, bool next) {
   return next ? std::max(std::min(lines - shown, first + shown), 0) : std::max(first - shown, 0);
 }
 
-std::vector<int> ColDrag(const std::vector<int>& widths, int edge, int dx) {
-  std::vector<int> out = widths;
-  if (edge < 0 || edge + 1 >= static_cast<int>(out.size())) return out;
-  const int l = out[static_cast<std::size_t>(edge)], r = out[static_cast<std::size_t>(edge) + 1];
-  if (l + r < 2 * widget::kMinColumn) return out;
-  const int d = std::clamp(dx, widget::kMinColumn - l, r - widget::kMinColumn);
-  out[static_cast<std::size_t>(edge)] = l + d;
-  out[static_cast<std::size_t>(edge) + 1] = r - d;
-  return out;
-}
-
 double BoardInput::Zoom() const { return BoardZoom(settings()); }
 
 settingsfile::Settings BoardInput::settings() const {
@@ -232,7 +221,7 @@ bool BoardInput::Dragging(int x, int y) {
     const int dx = PointToBoard(x, y, z).x - ui.colFrom;
     if (!ui.colMoved && std::abs(dx) <= kDeadZone) return true;
     ui.colMoved = true;
-    const std::vector<int> widths = ColDrag(ui.colAt, ui.drawn.colEdge, dx);
+    const std::vector<int> widths = widget::ColDrag(ui.colAt, ui.drawn.colEdge, dx);
     widget::ColumnMap m;
     for (std::size_t i = 0; i < widths.size() && i < ui.colKeys.size(); ++i) m[ui.colKeys[i]] = widths[i];
     const std::string table = std::string(widget::kInsightsPrefix) + ui.drawn.colID;

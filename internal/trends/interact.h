@@ -78,9 +78,6 @@ bool Acts(std::string_view what);
 std::optional<TrendsHit> HitIn(const std::vector<TrendsHit>& hits, int x, int y, std::string_view what);
 // Paged is a paged widget's first line after a page forward or back.
 int Paged(int first, int lines, int shown, bool next);
-// ColDrag is the widths after an edge moved by dx: the two columns of the
-// edge share their sum, neither below 28.
-std::vector<int> ColDrag(const std::vector<int>& widths, int edge, int dx);
 // ChoiceValues is what a choice setting offers: its values; for "cat" then
 // the data's sorted categories and a vanished current one.
 std::vector<std::pair<std::string, std::string>> ChoiceValues(const protocol::MarketTrends& data,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "applog/log.h"
+#include "base/utf8.h"
 #include "i18n/i18n.h"
 #include "market/keys.h"
 #include "trends/chartsize.h"
@@ -14,12 +15,6 @@ namespace bd::trends {
 namespace {
 
 constexpr std::size_t kBoxMax = 40;  // the item box's characters
-
-std::size_t CodePoints(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 std::string Trimmed(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
@@ -152,7 +147,16 @@ void DrawTrendsSettings(Pen& p, Edit& e, const protocol::MarketTrends& data, con
   for (std::size_t i = 0; i < k->fields.size() && i < l.fields.size(); ++i) {
     const Field& f = k->fields[i];
     const Rect r = l.fields[i];
-    if (i < l.labels.size()) p.Text(f.label, l.labels[i], p[gfx::kDim], Font::kSmall);
+    if (i < l.labels.size()) {
+      // A label longer than its column wraps onto a second line in the
+      // smaller font rather than losing its end.
+      const Rect lr = l.labels[i];
+      if (p.TextW(f.label, Font::kSmall) <= lr.w) {
+        p.Text(f.label, lr, p[gfx::kDim], Font::kSmall);
+      } else {
+        p.Wrapped(f.label, {lr.x, lr.y + 1, lr.w, lr.h}, p[gfx::kDim], Font::kScTiny);
+      }
+    }
     switch (f.type) {
       case FieldType::kChoice: {
         const std::string cur = e.opts.Get(f.key);
@@ -171,7 +175,9 @@ void DrawTrendsSettings(Pen& p, Edit& e, const protocol::MarketTrends& data, con
           if (chip >= l.chips.size()) break;
           const Rect c = l.chips[chip++];
           p.Fill(c, p[gfx::kPanel], 11, p[gfx::kLine]);
-          p.Text(pick.name, {c.x + 8, c.y, c.w - 26, c.h}, p[gfx::kText], Font::kScTiny);
+          // A chip is a fixed width: a long name is cut.
+          p.Text(pick.name, {c.x + 8, c.y, c.w - 26, c.h}, p[gfx::kText], Font::kScTiny,
+                 gfx::kAlignLeft | gfx::kAlignCut);
           p.Text("\u2715", {c.x + c.w - 18, c.y, 14, c.h}, p[gfx::kDim], Font::kScTiny, gfx::kAlignCenter);
         }
         const std::size_t limit = PickLimit(e.kind);

@@ -58,13 +58,10 @@ void PaintTab(const gfx::Dc& dc, const gfx::Painter& zoomed, const TabScene& sc,
     DrawTrendsCatalogue(board, sc.board, bl, hot);
   } else if (ui.edit) {
     DrawTrendsSettings(board, *ui.edit, sc.data.view, bl, hot);
-  } else if (hot.w > 0) {
-    // The hovered spot's halo: a thin accent ring just outside it.
-    const Colour a = board[gfx::kAccent];
-    board.Fill({hot.x - 1, hot.y - 1, hot.w + 2, 1}, a, 0, a);
-    board.Fill({hot.x - 1, hot.y + hot.h, hot.w + 2, 1}, a, 0, a);
-    board.Fill({hot.x - 1, hot.y, 1, hot.h}, a, 0, a);
-    board.Fill({hot.x + hot.w, hot.y, 1, hot.h}, a, 0, a);
+  } else if (hot.w > 0 && paint.presenter != nullptr) {
+    // The hovered spot glows with the shared halo, in the window's units.
+    const Halo w = HaloToWindow(z, Halo{hot, {}});
+    ui::DrawHalo(*paint.presenter, {.r = w.r}, dc.Scale(), paint.halos);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "trends/draw.h"
 #include "trends/insights.h"
 #include "ui/controls.h"
+#include "ui/halo.h"
 #include "ui/icon_cache.h"
 
 namespace bd::trends {
@@ -29,6 +30,10 @@ struct TabPaint {
   std::unique_ptr<ui::IconCache> head, board;
   ui::GlyphCheck headGlyphs, boardGlyphs;
   Pictures pictures;
+  // The presenter of the window being painted, which lays the hovered
+  // spot's halo over the frame; none: no glow.
+  ui::Presenter* presenter = nullptr;
+  ui::HaloCache halos;
   ui::IconCache& Icons(std::unique_ptr<ui::IconCache>& c, double scale);
 };
 

@@ -23,6 +23,7 @@
 #include "trends/tab.h"
 #include "ui/scale.h"
 #include "widget/iface.h"
+#include "testkit/thread.h"
 
 namespace bd::trends {
 namespace {
@@ -65,7 +66,7 @@ TEST(TrendsX11, TheInsightsTabDrawsTheBoard) {
   widget->Plug([&](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppTestOpen, "test: open the Market", [&] { marketF->Toggle(); });
   });
-  std::jthread runner([&] { (void)iface->Run(); });
+  testkit::Thread runner([&] { (void)iface->Run(); });
   // However the test ends, the widget closes before its thread is joined:
   // a failed assertion must fail the test, not hang it.
   struct Closing {
@@ -116,7 +117,7 @@ TEST(TrendsX11, TheInsightsTabDrawsTheBoard) {
   EXPECT_TRUE(WaitFor(framePixel)) << "the board was not drawn";
 
   widget->Close();
-  runner.join();
+  runner.Join();
   features.Stop();
   iface.reset();
   widget.reset();
@@ -174,7 +175,7 @@ TEST(TrendsX11, DraggingAWidgetsHandleMovesIt) {
       ids = trendsF->Tab()->ui().drawn.ids;
     });
   });
-  std::jthread runner([&] { (void)iface->Run(); });
+  testkit::Thread runner([&] { (void)iface->Run(); });
   struct Closing {
     std::unique_ptr<widget::Widget>& w;
     ~Closing() {
@@ -232,7 +233,7 @@ TEST(TrendsX11, DraggingAWidgetsHandleMovesIt) {
       << "the drag did not move the widget: " << fmt::format("{}", fmt::join(order(), ","));
 
   widget->Close();
-  runner.join();
+  runner.Join();
   features.Stop();
   iface.reset();
   widget.reset();

@@ -75,7 +75,9 @@ void ToggleRow(const Dc& dc, Rect r, std::string_view label, bool on, bool hot) 
   dc.Text(label, {r.x, r.y, r.w - 50, r.h}, hot ? t[kAccent] : t[kText], Font::kBody);
   const Colour track = on ? t[kAccent] : t[kLine];
   dc.Fill({r.x + r.w - 38, r.y + 3, 38, 18}, track, 18, track);
-  dc.Circle(on ? r.x + r.w - 9 : r.x + r.w - 29, r.y + 12, 7, t[kText]);
+  // The light theme's text colour is as dark as its accent: an on knob
+  // there takes the on-accent colour, so that on and off read apart.
+  dc.Circle(on ? r.x + r.w - 9 : r.x + r.w - 29, r.y + 12, 7, on && t.Light() ? t[kOnAccent] : t[kText]);
 }
 
 void Checkbox(const Dc& dc, Rect r, std::string_view label, bool checked, bool disabled, bool hot) {
@@ -138,7 +140,9 @@ void SizeStepper(const Dc& dc, Rect r, Rect r2, int kind, std::string_view label
     dc.Text(label, {14, r.y, r.x - 22, r.h}, ink, Font::kBody);
   }
   Button(dc, r, "\u2212", false, disabled || size <= settingsfile::kSizeSteps[0], hotMinus);
-  dc.Text(std::to_string(size) + " %", {r.x + r.w, r.y, 56, r.h}, ink, Font::kBody, kAlignCenter);
+  // "100%", as the size sliders and the opacity beside it write it: one
+  // form of a percentage on a page.
+  dc.Text(std::to_string(size) + "%", {r.x + r.w, r.y, 56, r.h}, ink, Font::kBody, kAlignCenter);
   Button(dc, r2, "+", false, disabled || size >= settingsfile::kSizeSteps[6], hotPlus);
 }
 

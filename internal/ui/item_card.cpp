@@ -39,7 +39,8 @@ void DrawItemCard(const gfx::Dc& dc, const std::vector<CardLine>& lines, int wid
       const int pill = PillW(dc, l.pill, gfx::Font::kScSmall);
       const int labelW = TextW(dc, l.label, gfx::Font::kScBody);
       const int box = l.pill.empty() ? std::min(labelW + 2, width - 20) : std::min(labelW + 2, width - pill - 26);
-      dc.Text(l.label, {kCardMargin, y, box, kCardTitleHeight}, c, gfx::Font::kScBody);
+      // An item's name is any length: one longer than the card is cut.
+      dc.Text(l.label, {kCardMargin, y, box, kCardTitleHeight}, c, gfx::Font::kScBody, gfx::kAlignLeft | gfx::kAlignCut);
       DrawRarityPill(dc, box + 16, y, kCardTitleHeight, l.pill, l.rarity, gfx::Font::kScSmall);
       y += kCardTitleHeight;
       continue;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
+#include <limits>
 
+#include "applog/log.h"
 #include "gfx/canvas.h"
 #include "ui/effects.h"
 
@@ -12,6 +15,14 @@ uint8_t OpacityAlpha(const settingsfile::Settings& s) {
   if (!s.translucent) return 255;
   const int64_t pct = std::clamp<int64_t>(s.opacity, 20, 100);
   return static_cast<uint8_t>(pct * 255 / 100);
+}
+
+std::optional<std::pair<int, int>> PictureSize(double width, double height, double scale) {
+  const double pw = std::floor(width * scale), ph = std::floor(height * scale);
+  // Compared as doubles first: a size past an int's range must not be cast.
+  if (!(pw >= 1) || !(ph >= 1) || pw > kMaxPictureSide || ph > kMaxPictureSide) return std::nullopt;
+  if (pw * ph > static_cast<double>(kMaxPicturePixels)) return std::nullopt;
+  return std::pair{static_cast<int>(pw), static_cast<int>(ph)};
 }
 
 Alphas AlphasOf(const settingsfile::Settings& s) {
@@ -66,6 +77,18 @@ struct Edge {
   size_t i;
   uint8_t px[4];
 };
+
+// DevicePixels is a logical size at scale in device pixels, held within
+// what an int carries (a size past the picture limits is refused later; here
+// it must only not be cast out of range); an empty or invalid one is 0.
+std::pair<int, int> DevicePixels(int width, int height, double scale) {
+  const auto side = [scale](int v) {
+    const double d = std::floor(v * scale);
+    if (!(d >= 1)) return 0;
+    return static_cast<int>(std::min(d, static_cast<double>(std::numeric_limits<int>::max())));
+  };
+  return {side(width), side(height)};
+}
 
 }  // namespace
 
@@ -169,14 +192,26 @@ Result<void> Presenter::render(platform::Handle window, int pw, int ph, double s
                                uint8_t constant, std::optional<platform::Point> move,
                                std::optional<platform::Rect> part) {
   (void)scale;
-  if (pw < 1 || ph < 1) {
-    overlays_.clear();
+  overlays_.clear();
+  if (pw < 1 || ph < 1) return Ok();
+  if (!PictureSize(pw, ph, 1)) {
+    const std::tuple<platform::Handle, int64_t, int64_t> size{window, pw, ph};
+    if (refused_ != size) {
+      applog::Errorf("ui: a window picture of {} x {} pixels is past the limit ({} a side, {} in all): not drawn", pw,
+                     ph, kMaxPictureSide, kMaxPicturePixels);
+    }
+    refused_ = size;
     return Ok();
   }
-  overlays_.clear();
   platform::Bitmap bitmap{pw, ph, {}};
   {
     gfx::Canvas canvas(pw, ph);
+    // cairo hands back a surface without pixels when it cannot make one
+    // (no memory): nothing to copy from.
+    if (canvas.Data() == nullptr) {
+      applog::Errorf("ui: no memory for a window picture of {} x {} pixels: not drawn", pw, ph);
+      return Ok();
+    }
     if (paint) {
       gfx::Dc dc(canvas, painter, t, rtl);
       paint(dc);
@@ -195,8 +230,7 @@ Result<void> Presenter::render(platform::Handle window, int pw, int ph, double s
 
 Result<void> Presenter::Present(const Layered& job, const settingsfile::Settings& s, const gfx::Theme& t,
                                 const gfx::Painter& painter, bool rtl) {
-  const int pw = static_cast<int>(job.width * job.scale);
-  const int ph = static_cast<int>(job.height * job.scale);
+  const auto [pw, ph] = DevicePixels(job.width, job.height, job.scale);
   const Alphas a = AlphasOf(s);
   const std::vector<uint32_t> surfaces = job.surfaces.empty() ? SurfaceColours(t) : job.surfaces;
   int constant = a.constant * job.alpha / 255;
@@ -211,7 +245,7 @@ Result<void> Presenter::PresentWidget(platform::Handle window, int width, int he
                                       const PaintFn& paint, const settingsfile::Settings& s, const gfx::Theme& t,
                                       const gfx::Painter& painter, bool rtl, bool editorOpen) {
   if (auto info = p_.Desktop().Window(window); info && info->minimized) return Ok();
-  const int pw = static_cast<int>(width * scale), ph = static_cast<int>(height * scale);
+  const auto [pw, ph] = DevicePixels(width, height, scale);
   const std::vector<uint32_t> surfaces = SurfaceColours(t);
   const bool perPixel = s.translucent && s.solidText && !editorOpen;
   const uint8_t surface = perPixel ? OpacityAlpha(s) : 255;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -65,6 +67,18 @@ void SolidAlpha(std::span<uint8_t> pixels, int width, int height, uint8_t alpha,
 // premultiplied); a malformed overlay is skipped, parts outside clipped.
 void ApplyOverlays(std::span<uint8_t> pixels, int width, int height, const std::vector<Overlay>& overlays);
 
+// The largest window picture drawn: cairo makes no image surface past 32,767
+// pixels a side (it hands back one without pixels), and a picture of more
+// than the pixel budget (a whole 8K desktop fits) costs hundreds of MB per
+// paint. A size past either comes from data no window can show, and is
+// refused rather than drawn.
+inline constexpr int kMaxPictureSide = 32'767;
+inline constexpr int64_t kMaxPicturePixels = 40'000'000;
+
+// PictureSize is the device size of a window of width × height logical
+// pixels at scale, or nothing when it is empty or past the limits above.
+std::optional<std::pair<int, int>> PictureSize(double width, double height, double scale);
+
 // PaintFn draws a frame through the drawing context.
 using PaintFn = std::function<void(const gfx::Dc& dc)>;
 // AfterFn sees the finished pixels (premultiplied BGRA) before overlays.
@@ -103,7 +117,9 @@ class Presenter {
   // Present paints and presents a tool window with s (a settings copy,
   // already turned into the window's look) in theme t with painter. Corner
   // radius 12 logical pixels; the constant alpha goes through the effects'
-  // opening fade. Nothing happens when the pixel size is empty.
+  // opening fade. Nothing happens when the pixel size is empty; a size past
+  // the picture limits is refused with one log line (per window and size)
+  // and the window keeps its last picture.
   Result<void> Present(const Layered& job, const settingsfile::Settings& s, const gfx::Theme& t,
                        const gfx::Painter& painter, bool rtl = false);
   // PresentWidget presents the control widget: corners of 8, never faded.
@@ -131,6 +147,8 @@ class Presenter {
   Effects* fx_;
   std::vector<Overlay> overlays_;
   std::optional<platform::Point> dst_;
+  // The last size refused, so that a window repainting at that size logs once.
+  std::optional<std::tuple<platform::Handle, int64_t, int64_t>> refused_;
 };
 
 }  // namespace bd::ui

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "applog/log.h"
 #include "base/clock.h"
 #include "gfx/painter.h"
 #include "platform/sim/sim_platform.h"
@@ -233,6 +234,66 @@ TEST_F(PresenterTest, TheOpeningFadeScalesTheConstantAlpha) {
   clock_.Advance(90ms);
   ASSERT_TRUE(pr.Present(job, {}, theme_, *painter));
   EXPECT_EQ(AlphaOf(window_), 200);
+}
+
+// A window sized from outside data (a tooltip of thousands of rows, a name
+// thousands of characters wide) is refused with one log line and never
+// drawn: past 32,767 pixels a side cairo makes a surface without pixels, and
+// a picture past the budget costs too much memory. The window keeps its last
+// picture, and the paint is not even called.
+TEST_F(PresenterTest, APictureOutsideTheLimitsIsRefusedWithOneLogLine) {
+  Presenter pr(sim_, nullptr);
+  auto painter = gfx::Painter::New(1);
+  struct Case {
+    const char* name;
+    int width, height;
+    double scale;
+  } cases[] = {
+      {"one side past cairo's limit", 32'768, 20, 1.0},
+      {"tall past cairo's limit", 200, 2'500 * 18, 1.0},
+      {"within the side limit only before scaling", 20'000, 30, 2.0},
+      {"past the pixel budget", 8'000, 6'000, 1.0},
+      {"far past an int when scaled", 2'000'000'000, 10, 2.0},
+  };
+  for (const Case& c : cases) {
+    Layered good{window_, 60, 40, 1.0, 255, {}};
+    ASSERT_TRUE(pr.Present(good, {}, theme_, *painter)) << c.name;
+    applog::ScopedLogCapture log;
+    int painted = 0;
+    Layered job{window_, c.width, c.height, c.scale, 255, [&](const gfx::Dc&) { ++painted; }};
+    EXPECT_TRUE(pr.Present(job, {}, theme_, *painter)) << c.name;
+    EXPECT_TRUE(pr.Present(job, {}, theme_, *painter)) << c.name;
+    EXPECT_TRUE(pr.PresentWidget(window_, c.width, c.height, c.scale, job.paint, {}, theme_, *painter)) << c.name;
+    EXPECT_EQ(painted, 0) << c.name;
+    EXPECT_EQ(sim_.SimWindows().LastBitmap(window_)->width, 60) << c.name;
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u) << c.name << ": " << log.Text();
+    EXPECT_TRUE(lines[0].starts_with("ERROR ui: a window picture of ")) << lines[0];
+  }
+  // The largest picture within the limits is drawn.
+  int painted = 0;
+  Layered edge{window_, kMaxPictureSide, 4, 1.0, 255, [&](const gfx::Dc&) { ++painted; }};
+  ASSERT_TRUE(pr.Present(edge, {}, theme_, *painter));
+  EXPECT_EQ(painted, 1);
+  EXPECT_EQ(sim_.SimWindows().LastBitmap(window_)->width, kMaxPictureSide);
+}
+
+TEST(PictureSizeTest, Limits) {
+  struct Case {
+    double w, h, scale;
+    std::optional<std::pair<int, int>> want;
+  } cases[] = {
+      {60, 40, 1.5, std::pair{90, 60}},
+      {0, 40, 1, std::nullopt},
+      {60, -1, 1, std::nullopt},
+      {kMaxPictureSide, 1, 1, std::pair{kMaxPictureSide, 1}},
+      {kMaxPictureSide + 1, 1, 1, std::nullopt},
+      {1, 1e300, 1, std::nullopt},
+      {std::nan(""), 1, 1, std::nullopt},
+      {6'324, 6'324, 1, std::pair{6'324, 6'324}},
+      {6'325, 6'325, 1, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PictureSize(c.w, c.h, c.scale), c.want) << c.w << " x " << c.h;
 }
 
 }  // namespace

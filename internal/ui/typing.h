@@ -10,14 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
+
 namespace bd::ui {
 
 // The character code of backspace as the character message carries it.
 inline constexpr uint32_t kBackspaceChar = 8;
 
-// CodePoints counts the code points of UTF-8 text (a byte that does not
-// continue a sequence starts one, so a broken text still counts each byte).
-size_t CodePoints(std::string_view text);
+// The code point counter is base's, for every package that counts.
+using ::bd::CodePoints;
 
 // Typed is the text after one typed character, and whether it changed.
 struct Typed {

@@ -16,6 +16,7 @@
 #include "settingsfile/file.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "vistrel/keys.h"
 
 namespace bd::vistrel {
@@ -41,7 +42,7 @@ class ButtonPlug : public ::testing::Test {
   }
   ~ButtonPlug() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     fs::remove_all(dir_);
   }
 
@@ -81,7 +82,7 @@ class ButtonPlug : public ::testing::Test {
     };
     PlugButton(*iface_, std::move(stand));
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(90, "marker", [this] { ++markers_; }); });
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
     Settle();
   }
@@ -145,7 +146,7 @@ class ButtonPlug : public ::testing::Test {
   fs::path dir_;
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   std::atomic<bool> windowShown_{false};
   std::atomic<int> clicks_{0};
   std::atomic<int> markers_{0};
@@ -214,7 +215,7 @@ TEST_F(ButtonPlug, WithTheMonstersOffTheButtonStandsAtTheWindowsPlace) {
   EXPECT_EQ(Shown()->y0, WidgetRect().y0);
 
   widget_->Close();
-  runner_.join();
+  runner_.Join();
   EXPECT_EQ(Button(), platform::Handle::kNone) << "gone with the widget";
 }
 

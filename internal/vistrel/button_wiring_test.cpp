@@ -13,6 +13,7 @@
 #include "notices/plug.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "vistrel/button.h"
 #include "vistrel/keys.h"
 #include "vistrel/plug.h"
@@ -62,11 +63,11 @@ class Wiring : public ::testing::Test {
     (void)vistrel::PlugInto(*iface_, late_, {});
     notices::PlugInto(*iface_, nullptr, {});
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(90, "marker", [this] { ++markers_; }); });
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
   }
   ~Wiring() override {
     widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     fs::remove_all(dir_);
   }
   void Settle() {
@@ -98,7 +99,7 @@ class Wiring : public ::testing::Test {
   std::shared_ptr<vistrel::LateWindow> late_ = std::make_shared<vistrel::LateWindow>();
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   std::atomic<int> markers_{0};
 };
 
@@ -140,7 +141,7 @@ TEST_F(Wiring, TheButtonStandsInForTheMonstersWindow) {
   EXPECT_TRUE(Button().has_value()) << "a second and 20 ms after";
 
   widget_->Close();
-  runner_.join();
+  runner_.Join();
   EXPECT_EQ(sim_.SimWindows().Find(kButtonClass, "Brannockdale Vistrel button"), platform::Handle::kNone);
 }
 

@@ -58,14 +58,16 @@ void DrawMonsterName(const Board& b, gfx::Rect r, int64_t level, gfx::Font font,
 void DrawPhasedText(const Board& b, std::string_view name, int64_t phase, bool joined, gfx::Colour colour,
                     gfx::Colour phaseColour, gfx::Font font, gfx::Rect r) {
   const auto [base, tag] = PhaseParts(name, phase);
+  // A monster's name is any length: one longer than its place is cut.
+  constexpr int kName = gfx::kAlignLeft | gfx::kAlignCut;
   if (tag.empty() && !joined) {
-    b.dc.Text(name, r, colour, font);
+    b.dc.Text(name, r, colour, font, kName);
     return;
   }
   const int p = tag.empty() ? 12 : b.Width(tag, font);
   if (r.w - p - 4 >= 16) {
     const int bw = std::min(r.w - p - 4, b.Width(base, font));
-    b.dc.Text(base, {r.x, r.y, bw, r.h}, colour, font);
+    b.dc.Text(base, {r.x, r.y, bw, r.h}, colour, font, kName);
     const int x = r.x + bw + 4;
     if (!tag.empty()) {
       b.dc.Text(tag, {x, r.y, p + 1, r.h}, phaseColour, font);
@@ -75,9 +77,9 @@ void DrawPhasedText(const Board& b, std::string_view name, int64_t phase, bool j
     return;
   }
   if (!tag.empty()) {
-    b.dc.Text(tag, r, phaseColour, font);
+    b.dc.Text(tag, r, phaseColour, font, kName);
   } else {
-    b.dc.Text(name, r, colour, font);
+    b.dc.Text(name, r, colour, font, kName);
   }
 }
 
@@ -132,8 +134,8 @@ Fit CombatFit(const Board& b, const Line& line, int maxWidth, int mode) {
 }
 
 void DrawCombat(const Board& b, gfx::Rect r, const Line& line, const Hints& hints) {
-  if (!line && hints.contains(kNoStatsRead)) {
-    b.dc.Text(kNoStatsText, r, b[gfx::kDim], Font::kScTiny);
+  if (!line) {
+    b.dc.Text(hints.contains(kNoStatsRead) ? kNoStatsText : kNoFiguresText, r, b[gfx::kDim], Font::kScTiny);
     return;
   }
   const Fit fit = CombatFit(b, line, r.w, CardMode(hints));
@@ -150,8 +152,8 @@ std::pair<Fit, Fit> CombatSplitFit(const Board& b, const Line& line, int maxWidt
 }
 
 void DrawCombatSplit(const Board& b, gfx::Rect r, const Line& line, const Hints& hints, gfx::Rect second) {
-  if (!line && hints.contains(kNoStatsRead)) {
-    b.dc.Text(kNoStatsText, r, b[gfx::kDim], Font::kScTiny);
+  if (!line) {
+    b.dc.Text(hints.contains(kNoStatsRead) ? kNoStatsText : kNoFiguresText, r, b[gfx::kDim], Font::kScTiny);
     return;
   }
   const auto [one, two] = CombatSplitFit(b, line, r.w, CardMode(hints));

@@ -22,6 +22,9 @@ using Hints = std::set<std::string, std::less<>>;
 inline constexpr std::string_view kNoStatsRead = "no-stats-read";
 inline constexpr std::string_view kShowDamage = "show-damage";
 inline constexpr std::string_view kNoStatsText = "Open your character stats in the game to scan your combat numbers";
+// kNoFiguresText stands where a monster's combat line would be when the
+// server knows no figures of it (while others have theirs).
+inline constexpr std::string_view kNoFiguresText = "No combat figures known for this monster";
 
 // LevelSlot is the colour of a monster's level against the character's:
 // bosses purple, unknown levels plain text.

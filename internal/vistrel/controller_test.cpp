@@ -336,15 +336,16 @@ TEST_F(Harness, AnEmptyViewHidesTheWindow) {
 }
 
 // A name of 4 MiB froze the window's thread for seconds on every paint, and
-// 500 copies of one monster made every sort and layout 500 times the work:
-// both are bounded as the answer is decoded, and the log says so.
+// 200 copies of one monster (a list still within the answer's cap) made every
+// sort and layout 200 times the work: both are bounded as the answer is
+// decoded, and the log says so.
 TEST_F(Harness, LongTextsAreCutAndRepeatedMonstersDroppedAsTheAnswerArrives) {
   nlohmann::json view = ViewOf("100");
   std::string name = "Imp ";
   while (name.size() < (4u << 20)) name += "\u00e9\u6f22";  // two and three bytes: the cut lands inside one
   view["monsters"][0]["name"] = name;
   view["monsters"][0]["drops"] = {{{"id", "d1"}, {"name", name}, {"desc", name}}};
-  for (int i = 0; i < 499; ++i) view["monsters"].push_back({{"id", "m100"}, {"name", "copy"}, {"level", 3}});
+  for (int i = 0; i < 199; ++i) view["monsters"].push_back({{"id", "m100"}, {"name", "copy"}, {"level", 3}});
   view["monsters"].push_back({{"id", "m2"}, {"name", "Slime"}, {"level", 4}});
   SetAnswer(view);
   applog::ScopedLogCapture log;
@@ -362,8 +363,10 @@ TEST_F(Harness, LongTextsAreCutAndRepeatedMonstersDroppedAsTheAnswerArrives) {
   EXPECT_LE(shown.monsters[0].drops.at(0).name.size(), kMaxLineBytes);
   EXPECT_LE(shown.monsters[0].drops.at(0).desc.size(), kMaxDescBytes);
   EXPECT_GT(shown.monsters[0].drops.at(0).desc.size(), kMaxLineBytes);
-  EXPECT_THAT(log.Text(), ::testing::HasSubstr(R"(client: vistrel: "100" dropped 499 monster rows whose id came before)"));
-  EXPECT_THAT(log.Text(), ::testing::HasSubstr(R"(client: vistrel: "100" cut 3 texts too long to show)"));
+  EXPECT_THAT(log.Text(), ::testing::HasSubstr(R"(client: vistrel: "100" dropped 199 monster rows whose id came before)"));
+  // The answer's texts are cut as it is decoded, before the window's own
+  // bound, which then finds nothing left to cut.
+  EXPECT_THAT(log.Text(), ::testing::HasSubstr("the answer of GET /api/vistrel was cut to its limits (3 texts"));
 }
 
 TEST_F(Harness, PicturesArriveInBulkAndReachTheWindow) {

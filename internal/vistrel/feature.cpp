@@ -2,15 +2,38 @@
 
 #include "applog/log.h"
 #include "ctl/ctl.h"
+#include "feature/worldmaps.h"
 #include "prices/api/hover.h"
 
 namespace bd::vistrel {
+
+namespace {
+
+using ItemCards = std::function<std::optional<std::map<std::string, protocol::VistrelDrop>>(const std::string&)>;
+
+ItemCards ItemCardsOf(feature::WorldMaps* maps) {
+  if (maps == nullptr) return nullptr;
+  return [maps](const std::string& mapId) -> std::optional<std::map<std::string, protocol::VistrelDrop>> {
+    const std::optional<protocol::VistrelView> view = maps->KeptView(mapId);
+    if (!view || view->items.empty()) return std::nullopt;
+    std::map<std::string, protocol::VistrelDrop> cards;
+    for (const protocol::VistrelDrop& d : view->items) {
+      if (!d.id.empty()) cards.emplace(d.id, d);
+    }
+    return cards;
+  };
+}
+
+}  // namespace
 
 MonstersFeature::MonstersFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
     : cache_(std::move(cache)), all_(all) {}
 
 void MonstersFeature::Start(feature::Host& host) {
   const std::filesystem::path data = host.DataDir();
+  // A drop's card tells of the item from the map's kept view, the one the
+  // map panel and the world search show, where the world map keeps them.
+  itemCards_ = ItemCardsOf(all_ != nullptr ? all_->Find<feature::WorldMaps>() : nullptr);
   controller_.emplace(Controller::Setup{
       .window = window_.get(),
       .server = [&host] { return host.Server(); },
@@ -19,8 +42,7 @@ void MonstersFeature::Start(feature::Host& host) {
       .folder = data.empty() ? data : data / piclib::kVistrelFolder,
       .pack = piclib::InstalledLibrary(),
       .cache = cache_,
-      // The kept map views that carry item cards come with the world map.
-      .itemCards = nullptr,
+      .itemCards = itemCards_,
   });
   host_ = &host;
 }

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "feature/feature.h"
 #include "piclib/cache.h"
@@ -44,6 +47,12 @@ class MonstersFeature final : public feature::Feature {
   void Redraw() {
     if (controller_) controller_->Redraw();
   }
+  // ItemCards are the item records of a map's drops, by item id, where the
+  // world map keeps the map's view; none without (then a drop's card has
+  // only what the monster's view tells). After Start, any thread.
+  std::optional<std::map<std::string, protocol::VistrelDrop>> ItemCards(const std::string& mapId) const {
+    return itemCards_ ? itemCards_(mapId) : std::nullopt;
+  }
   // TickOf is what a tick tells the controller.
   static Tick TickOf(const feature::TickFacts& facts, bool on);
   // Window is the window the controller drives (made late, by the widget).
@@ -64,6 +73,7 @@ class MonstersFeature final : public feature::Feature {
   bool drawerHovered_ = false;
   bool dropSource_ = false;
   std::atomic<feature::Host*> host_{nullptr};
+  std::function<std::optional<std::map<std::string, protocol::VistrelDrop>>(const std::string&)> itemCards_;
   std::optional<Controller> controller_;
   std::shared_ptr<Account> account_;  // with the widget only
   img::Rect home_;

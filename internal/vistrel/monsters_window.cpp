@@ -57,6 +57,9 @@ std::shared_ptr<MonstersWindow> MonstersWindow::New(platform::Platform& p, Optio
   params.title = "Brannockdale Vistrel card";
   params.style.transparent = true;
   if (auto tip = p.Windows().Create(params)) w->tipHwnd_ = *tip;
+  // The drawer's item card, beside the drawer.
+  params.title = "Brannockdale item";
+  if (auto tip = p.Windows().Create(params)) w->drawer_.tipHwnd = *tip;
   return w;
 }
 
@@ -66,6 +69,7 @@ MonstersWindow::MonstersWindow(platform::Platform& p, Options o)
 
 MonstersWindow::~MonstersWindow() {
   if (tipHwnd_ != platform::Handle::kNone) (void)p_.Windows().Destroy(tipHwnd_);
+  if (drawer_.tipHwnd != platform::Handle::kNone) (void)p_.Windows().Destroy(drawer_.tipHwnd);
   ui::DestroyRouted(p_, drawer_.hwnd);
   ui::DestroyRouted(p_, hwnd_);
 }
@@ -797,20 +801,70 @@ void MonstersWindow::CloseDrawer() {
   TellDrawerHover();
 }
 
+img::Rect MonstersWindow::DrawerTip(const protocol::VistrelDrop& drop, img::Rect drawer) {
+  if (drawer_.tipHwnd == platform::Handle::kNone) return {};
+  Info info;
+  {
+    std::lock_guard lock(mu_);
+    info = info_;
+  }
+  std::vector<ui::CardLine> lines;
+  {
+    gfx::Canvas probe(1, 1);
+    const gfx::Dc dc(probe, *painter_, gfx::ThemeOf(o_.light));
+    lines = DropCardLines(dc, info.itemCards, drop);
+  }
+  const double s = o_.scale;
+  const int w = kDropCardW, h = ui::CardHeight(lines);
+  const int W = static_cast<int>(w * s), H = static_cast<int>(h * s), gap = static_cast<int>(8 * s);
+  const img::Rect work = Work();
+  // Beside the drawer, on its far side from the window when there is room.
+  int x = drawer.x1 + gap;
+  if (x + W > work.x1) x = drawer.x0 - gap - W;
+  x = std::max(x, work.x0);
+  int y = static_cast<int>(std::floor((kDrawerRowHeight * (drawer_.hover - drawer_.first) + kDrawerRowsTop) * s)) +
+          drawer.y0;
+  y = std::max(std::min(y, work.y1 - H), work.y0);
+  const img::Rect at = img::Rect::XYWH(x, y, W, H);
+  (void)p_.Windows().SetPosition(drawer_.tipHwnd, {}, at, {.noZOrder = true, .noActivate = true});
+  ui::Layered job;
+  job.window = drawer_.tipHwnd;
+  job.width = w;
+  job.height = h;
+  job.scale = s;
+  job.paint = [&](const gfx::Dc& dc) { ui::DrawItemCard(dc, lines, w, h); };
+  (void)presenter_.Present(job, settings_, gfx::ThemeOf(o_.light), *painter_);
+  if (!drawer_.tipShown) {
+    if (o_.stack) o_.stack(drawer_.tipHwnd);
+    (void)p_.Windows().Show(drawer_.tipHwnd, platform::ShowCommand::kShowNoActivate);
+    drawer_.tipShown = true;
+  }
+  return at;
+}
+
 void MonstersWindow::TellDrawerHover() {
-  if (!o_.drawerHover) return;
   std::string name;
   img::Rect at{};
   auto card = std::ranges::find(cards_, drawer_.id, &Monster::id);
   auto rect = p_.Desktop().Window(drawer_.hwnd);
   if (drawer_.shown && card != cards_.end() && rect && drawer_.hover >= 0 &&
       drawer_.hover < static_cast<int>(card->drops.size())) {
-    name = card->drops[static_cast<size_t>(drawer_.hover)].name;
-    const double s = o_.scale;
-    const int top = kDrawerRowsTop + (drawer_.hover - drawer_.first) * kDrawerRowHeight;
-    at = {rect->window.x0, rect->window.y0 + static_cast<int>(top * s), rect->window.x1,
-          rect->window.y0 + static_cast<int>((top + kDrawerRowHeight) * s)};
+    const protocol::VistrelDrop& drop = card->drops[static_cast<size_t>(drawer_.hover)];
+    name = drop.name;
+    // The hovered row's item card stands beside the drawer, and the item's
+    // prices beside the card.
+    at = DrawerTip(drop, rect->window);
+    if (at.Empty()) {
+      const double s = o_.scale;
+      const int top = kDrawerRowsTop + (drawer_.hover - drawer_.first) * kDrawerRowHeight;
+      at = {rect->window.x0, rect->window.y0 + static_cast<int>(top * s), rect->window.x1,
+            rect->window.y0 + static_cast<int>((top + kDrawerRowHeight) * s)};
+    }
+  } else if (drawer_.tipShown) {
+    (void)p_.Windows().Show(drawer_.tipHwnd, platform::ShowCommand::kHide);
+    drawer_.tipShown = false;
   }
+  if (!o_.drawerHover) return;
   if (name.empty() && !drawerTold_) return;
   drawerTold_ = !name.empty();
   o_.drawerHover(name, at);

@@ -122,6 +122,8 @@ class MonstersWindow final : public Window {
     int hover = -1;
     int sourceX = 0;
     int lh = 0;
+    platform::Handle tipHwnd = platform::Handle::kNone;  // the hovered row's item card
+    bool tipShown = false;
   };
   const Drawer& DrawerState() const { return drawer_; }
   // How often the cards' texts were measured for the window's width: once per
@@ -132,6 +134,10 @@ class MonstersWindow final : public Window {
   MonstersWindow(platform::Platform& p, Options o);
   std::optional<int64_t> Proc(const platform::Message& m);
   std::optional<int64_t> DrawerProc(const platform::Message& m);
+  // DrawerTip shows the item card of the hovered drawer row beside the
+  // drawer (on the screen at drawer) and gives its screen rectangle; empty
+  // without its window.
+  img::Rect DrawerTip(const protocol::VistrelDrop& drop, img::Rect drawer);
   Shape ShapeFor(uint64_t gen, const Monsters& shown);
   Surface SurfaceNow() const;
   img::Point Logical(platform::Point client) const;

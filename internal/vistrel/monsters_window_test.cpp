@@ -209,9 +209,10 @@ TEST_F(WindowDesk, AHoveredDropIsToldForItsPrices) {
   EXPECT_EQ(dropHovers_.back().first, "") << "off the drops";
 }
 
-// The drawer's hovered row is told with its place on the screen, the whole
-// drawer wide; leaving the rows, closing the drawer or hiding the window
-// tells that none is hovered.
+// The drawer's hovered row shows the item's card beside the drawer, level
+// with the row, and is told for its prices with the card's place (the prices
+// stand beside the card); leaving the rows, closing the drawer or hiding the
+// window hides the card and tells that none is hovered.
 TEST_F(WindowDesk, TheDrawersHoveredRowIsToldForItsPrices) {
   enum class End { kLeave, kCloseDrawer, kHideWindow };
   for (End end : {End::kLeave, End::kCloseDrawer, End::kHideWindow}) {
@@ -234,7 +235,13 @@ TEST_F(WindowDesk, TheDrawersHoveredRowIsToldForItsPrices) {
       Pump();
       ASSERT_FALSE(drawerHovers_.empty());
       EXPECT_EQ(drawerHovers_.back().first, drops[static_cast<size_t>(row)].name) << row;
-      EXPECT_EQ(drawerHovers_.back().second, (img::Rect{d.x0, d.y0 + top, d.x1, d.y0 + top + kDrawerRowHeight})) << row;
+      const auto tip = sim_.SimDesktop().Window(sim_.SimWindows().Find("BrannockdaleVistrel", "Brannockdale item"));
+      ASSERT_TRUE(tip && tip->visible) << row;
+      EXPECT_EQ(drawerHovers_.back().second, tip->window) << row;
+      EXPECT_TRUE(tip->window.x0 == d.x1 + 8 || tip->window.x1 == d.x0 - 8) << "beside the drawer";
+      EXPECT_EQ(tip->window.y0, d.y0 + top) << row;
+      EXPECT_EQ(tip->window.Dx(), kDropCardW);
+      EXPECT_TRUE(tip->style.transparent) << "clicks pass through it";
     }
     const size_t told = drawerHovers_.size();
     switch (end) {
@@ -257,6 +264,8 @@ TEST_F(WindowDesk, TheDrawersHoveredRowIsToldForItsPrices) {
     EXPECT_EQ(drawerHovers_.back().first, "") << static_cast<int>(end);
     EXPECT_EQ(std::ranges::count(drawerHovers_, std::string(), &std::pair<std::string, img::Rect>::first), 1)
         << "the end is told once";
+    const auto tip = sim_.SimDesktop().Window(sim_.SimWindows().Find("BrannockdaleVistrel", "Brannockdale item"));
+    EXPECT_FALSE(tip && tip->visible) << "the item's card went with the row";
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/sim/sim_platform.h"
 #include "protocol/vistrel.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 
 namespace bd::vistrel {
 namespace {
@@ -52,7 +53,7 @@ class PluggedWindow : public ::testing::Test {
   }
   ~PluggedWindow() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     fs::remove_all(dir_);
   }
   void Start() {
@@ -71,7 +72,7 @@ class PluggedWindow : public ::testing::Test {
                                            std::lock_guard lock(mu_);
                                            switches_.push_back(on);
                                          }});
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] { return late_->Exists(); }));
   }
   platform::Handle Monsters() { return sim_.Windows().Find("BrannockdaleVistrel", "Brannockdale Vistrel"); }
@@ -97,7 +98,7 @@ class PluggedWindow : public ::testing::Test {
   std::shared_ptr<Account> account_;
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> iface_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   std::mutex mu_;
   std::vector<bool> switches_;
   std::atomic<bool> stage_{false};
@@ -193,7 +194,7 @@ TEST_F(PluggedWindow, TheWindowGoesWithTheWidgetAndIsNoWindowAfterwards) {
   late_->SetVistrel(PluggedForest());
   ASSERT_TRUE(Soon([&] { return MonstersShown(); }));
   widget_->Close();
-  runner_.join();
+  runner_.Join();
   EXPECT_FALSE(late_->Exists());
   EXPECT_EQ(Monsters(), platform::Handle::kNone);
   late_->SetVistrel(PluggedForest());  // the capture thread may still send: nothing breaks

@@ -1,5 +1,6 @@
 #include "widget/columns.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace bd::widget {
@@ -51,6 +52,17 @@ int64_t SavedWidth(const ColumnMap& saved, const std::string& key) {
 }
 
 }  // namespace
+
+std::vector<int> ColDrag(const std::vector<int>& widths, int edge, int dx) {
+  std::vector<int> out = widths;
+  if (edge < 0 || edge + 1 >= static_cast<int>(out.size())) return out;
+  const int l = out[static_cast<std::size_t>(edge)], r = out[static_cast<std::size_t>(edge) + 1];
+  if (l + r < 2 * kMinColumn) return out;
+  const int d = std::clamp(dx, kMinColumn - l, r - kMinColumn);
+  out[static_cast<std::size_t>(edge)] = l + d;
+  out[static_cast<std::size_t>(edge) + 1] = r - d;
+  return out;
+}
 
 std::vector<int> ColKeepMin(std::vector<int> widths) {
   const int64_t sum = std::accumulate(widths.begin(), widths.end(), int64_t{0});

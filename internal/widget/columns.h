@@ -56,6 +56,17 @@ std::vector<int> ColFit(std::span<const std::string> keys, std::span<const int> 
 std::vector<int> ColFitFixed(std::span<const std::string> keys, std::span<const int> defaults, const ColumnMap& saved,
                              const std::function<bool(std::string_view)>& fixed);
 
+// ColDrag is the widths after the edge between columns edge and edge + 1
+// moved by dx: the two share their sum, neither below the minimum; two
+// that are together narrower than twice the minimum do not move, nor does
+// an edge the widths do not have.
+std::vector<int> ColDrag(const std::vector<int>& widths, int edge, int dx);
+
+// ColMoved tells whether a drag from x0 has reached x: past the dead zone
+// of 2 pixels either way, which keeps a click on an edge from resizing.
+inline constexpr int kColDeadZone = 2;
+inline bool ColMoved(int x0, int x) { return x - x0 > kColDeadZone || x0 - x > kColDeadZone; }
+
 // ColKeepMin raises columns narrower than the minimum at the expense of the
 // widest, when the widths allow the minimum for every column.
 std::vector<int> ColKeepMin(std::vector<int> widths);

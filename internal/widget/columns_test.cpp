@@ -110,5 +110,30 @@ TEST(ColumnsTest, CloneAndMerge) {
   EXPECT_EQ(ColMerged(std::nullopt, {{"c", 6}}), (ColumnMap{{"c", 6}}));
 }
 
+TEST(ColumnsTest, DragTable) {
+  struct Case {
+    std::string name;
+    std::vector<int> widths;
+    int edge, dx;
+    std::vector<int> want;
+  } cases[] = {
+      {"the right column stops at the minimum", {100, 60, 50}, 0, 100, {132, 28, 50}},
+      {"the left column stops at the minimum", {100, 60, 50}, 0, -100, {28, 132, 50}},
+      {"within bounds the sum is shared", {100, 60, 50}, 1, 10, {100, 70, 40}},
+      {"together under twice the minimum: no move", {30, 25, 50}, 0, 10, {30, 25, 50}},
+      {"exactly twice the minimum: pinned in place", {28, 28, 50}, 0, 10, {28, 28, 50}},
+      {"an edge past the last column", {100, 60}, 1, 10, {100, 60}},
+      {"a negative edge", {100, 60}, -1, 10, {100, 60}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ColDrag(c.widths, c.edge, c.dx), c.want) << c.name;
+}
+
+TEST(ColumnsTest, MovedOnlyPastTheDeadZone) {
+  EXPECT_FALSE(ColMoved(100, 102));
+  EXPECT_FALSE(ColMoved(100, 98));
+  EXPECT_TRUE(ColMoved(100, 103));
+  EXPECT_TRUE(ColMoved(100, 97));
+}
+
 }  // namespace
 }  // namespace bd::widget

@@ -65,14 +65,15 @@ TEST(Connection, PlainHttpIsWarnedOnTheNetworkAndRefusedBeyondIt) {
       {" http://192.168.1.20:8765/ ", kWarn, true},
       {"http://10.0.0.7:8765", kWarn, true},
       {"http://172.20.1.1", kWarn, true},
-      {"http://169.254.3.3", kWarn, true},
       {"http://nas.local:8765", kWarn, true},
       {"http://[fd00::5]:8765", kWarn, true},
-      {"http://[fe80::1]:8765", kWarn, true},
       {"http://example.com", kRefused, false},
       {"http://203.0.113.5:8765", kRefused, false},
       {"HTTP://Example.COM:8765", kRefused, false},
       {"http://192.168.1.20.example.com", kRefused, false},
+      {"http://169.254.169.254", kRefused, false},  // link-local: a cloud host's metadata service
+      {"http://169.254.3.3", kRefused, false},
+      {"http://[fe80::1]:8765", kRefused, false},
       {"http://h:1/api/", kNone, false},  // refused for its form, not its scheme
   };
   for (const Case& c : cases) {

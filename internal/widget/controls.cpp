@@ -68,7 +68,7 @@ std::span<const ControlDesc> FrameControls() {
       {kLocalServer, "local server", "Local server: start or stop the Brannockdale server on this PC."},
       {kServerWeb, "server web pages", "Open the web pages of this server in your browser."},
       {kLanguagePick, "language",
-       "Language: the language of the client. Automatic follows your account, then Windows."},
+       "Language: the language of the client. Automatic follows your account, then the system's language."},
   };
   return kFrame;
 }

@@ -80,6 +80,9 @@ Iface::Iface(widget::Widget& w)
   });
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppNotice, "showNotice", [this] { showNotice(); });
+    // The game found, gone or back: the widget's place follows it now, not
+    // at the next beat.
+    t.OnApp(kAppGameAway, "the widget takes its place beside the game", [this] { w_.PlaceBesideGame(); });
     t.OnApp(6, "answerQuestions", [this] { answerQuestions(); });
     (void)t.OnTimer(ui::kTimerEffects, "fxTick", [this] { effects_.Tick(); });
   });
@@ -126,6 +129,10 @@ void Iface::SetClient(const feature::ClientInfo& info) {
 
 void Iface::SetGameFront(bool front) {
   if (swap(gameFront_, front)) w_.Post(kAppGameFront);
+}
+
+void Iface::SetGameWindow(platform::Handle h) {
+  if (gameHwnd_.exchange(h) != h) w_.Post(kAppGameAway);
 }
 
 void Iface::SetGameAway(bool away) {

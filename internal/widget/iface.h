@@ -93,7 +93,10 @@ class Iface : public feature::Widget {
   // --- any thread ---
   bool Exists() const override { return true; }
   void SetClient(const feature::ClientInfo& info) override;
-  void SetGameWindow(platform::Handle h) override { gameHwnd_ = h; }
+  // SetGameWindow keeps the game's window; a window found (or another one)
+  // posts kAppGameAway, so the widget takes its place beside the game at
+  // once, before any reading of it.
+  void SetGameWindow(platform::Handle h) override;
   void SetGameFront(bool front) override;
   void SetGameAway(bool away) override;
   void Notify(const feature::Text& title, const feature::Text& text) override;

@@ -12,6 +12,7 @@
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/file.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 
 namespace bd::widget {
 namespace {
@@ -93,11 +94,11 @@ class IfaceTest : public ::testing::Test {
   }
   ~IfaceTest() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     fs::remove_all(dir_);
   }
   void Start() {
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] {
       auto info = sim_.SimDesktop().Window(widget_->Window());
       return info && info->visible;
@@ -140,7 +141,7 @@ class IfaceTest : public ::testing::Test {
   fs::path dir_;
   std::unique_ptr<Widget> widget_;
   std::unique_ptr<Iface> iface_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   std::mutex mu_;
   std::vector<uint32_t> posts_;
   static inline int counter_ = 0;
@@ -183,8 +184,11 @@ TEST_F(IfaceTest, GameFlagsPostWhenTheyChange) {
   iface_->SetGameAway(false);
   iface_->SetGameAway(true);
   EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppGameFront, kAppGameAway}));
+  // The game's window found: the widget is told at once, and once.
+  iface_->SetGameWindow(platform::Handle{77});
   iface_->SetGameWindow(platform::Handle{77});
   EXPECT_EQ(iface_->GameWindow(), platform::Handle{77});
+  EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppGameAway}));
 }
 
 TEST_F(IfaceTest, SetServerLeavesTheServerTabOfAServerNotHere) {
@@ -202,15 +206,15 @@ TEST_F(IfaceTest, SetServerLeavesTheServerTabOfAServerNotHere) {
 
 TEST_F(IfaceTest, TwoThreadsAskBeforeTheWindowExistsAndBothAreAnswered) {
   std::atomic<int> first{-2}, second{-2};
-  std::jthread a([&] { first = iface_->Ask("First question?", {"Yes", "No"}); });
+  testkit::Thread a([&] { first = iface_->Ask("First question?", {"Yes", "No"}); }, "the first asker");
   ASSERT_TRUE(Soon([&] { return iface_->QueuedQuestions() == 1; }));
-  std::jthread b([&] { second = iface_->Ask("Second question?", {"Keep", "Drop", "Later"}); });
+  testkit::Thread b([&] { second = iface_->Ask("Second question?", {"Keep", "Drop", "Later"}); }, "the second asker");
   ASSERT_TRUE(Soon([&] { return iface_->QueuedQuestions() == 2; }));
   Start();
   Answer(platform::key::kReturn);
   Answer(platform::key::kEscape);
-  a.join();
-  b.join();
+  a.Join();
+  b.Join();
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, -1);
 }
@@ -218,11 +222,11 @@ TEST_F(IfaceTest, TwoThreadsAskBeforeTheWindowExistsAndBothAreAnswered) {
 TEST_F(IfaceTest, AskAfterTheWidgetEndedOrWhileItEndsGetsMinusOne) {
   Start();
   std::atomic<int> waiting{-2};
-  std::jthread a([&] { waiting = iface_->Ask("Left open?", {"Yes"}); });
+  testkit::Thread a([&] { waiting = iface_->Ask("Left open?", {"Yes"}); }, "the asker");
   ASSERT_TRUE(Soon([&] { return sim_.SimWindows().Find(ui::kDialogClass, "") != platform::Handle::kNone; }));
   widget_->Close();
-  a.join();
-  runner_.join();
+  a.Join();
+  runner_.Join();
   EXPECT_EQ(waiting, -1);
   EXPECT_EQ(iface_->Ask("Too late?", {"Yes"}), -1);
 }

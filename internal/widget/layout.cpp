@@ -21,8 +21,8 @@ void Section(int tab, const View& v, Controls& m) {
   if (it != Sections().end() && it->second) it->second(v, m);
 }
 
-// The tab strip: five buttons to a row.
-Rect TabSlot(int slot) { return {26 + 69 * (slot % 5), 72 + 28 * (slot / 5), 69, 24}; }
+// The tab strip: five buttons to a row, the i-th offered tab at place i.
+Rect TabSlot(int i) { return {26 + 69 * (i % 5), 72 + 28 * (i / 5), 69, 24}; }
 
 // The title row grows leftwards from the close button.
 void TitleRow(const View& v, Controls& m) {
@@ -121,7 +121,9 @@ Controls Layout(const View& v) {
     if (client != m.end() && !v.serverTab) client->second.w = 266 - client->second.x;
   }
   if (v.tabStrip && shown != kTabServer) {
-    for (const TabButton& b : v.tabs) m[b.id] = TabSlot(b.slot);
+    // The offered tabs in their order, without holes where a feature's
+    // tab is not offered.
+    for (size_t i = 0; i < v.tabs.size(); ++i) m[v.tabs[i].id] = TabSlot(static_cast<int>(i));
   }
   if (shown == kTabExp && v.landing) {
     m[kLandingSignIn] = {54, 238, 292, 40};

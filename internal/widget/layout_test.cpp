@@ -135,13 +135,20 @@ TEST(Layout, FrameRectangles) {
   EXPECT_EQ(m[53], (Rect{224, 6, 26, 24}));
   // Without the server switch the client heading stops before the tips switch.
   EXPECT_EQ(m[3], (Rect{14, 40, 252, 26}));
-  // The strip: five buttons to a row, each at its slot.
+  // The strip: five buttons to a row, in the order of their slots.
   EXPECT_EQ(m[189], (Rect{26, 72, 69, 24}));
   EXPECT_EQ(m[155], (Rect{302, 72, 69, 24}));
   EXPECT_EQ(m[75], (Rect{26, 100, 69, 24}));
   EXPECT_EQ(m[229], (Rect{164, 128, 69, 24}));
   v.tabs.erase(v.tabs.begin() + 4);  // a feature not offered
-  EXPECT_FALSE(Layout(v).contains(155)) << "only the offered tabs' buttons";
+  m = Layout(v);
+  EXPECT_FALSE(m.contains(155)) << "only the offered tabs' buttons";
+  // The next ones close up: no hole where the missing tab would be.
+  EXPECT_EQ(m[75], (Rect{302, 72, 69, 24}));
+  EXPECT_EQ(m[229], (Rect{95, 128, 69, 24}));
+  v.tabs.erase(v.tabs.begin() + 5, v.tabs.end());
+  m = Layout(v);
+  for (const TabButton& b : v.tabs) EXPECT_EQ(m[b.id].y, 72) << "five tabs fill one row";
   v.connOpen = true;
   m = Layout(v);
   EXPECT_EQ(m[30], (Rect{236, 626, 150, 24}));

@@ -125,11 +125,13 @@ void DrawFrame(const Dc& dc, const Frame& f, const Controls& m, int height, int 
     const bool off = shown < 16 && ((f.view.tipsOff >> shown) & 1u);
     ui::Checkbox(dc, *r, "No tooltips", off, false, f.hover == kNoTooltips);
   }
-  // The strip's rows, five buttons each, as far as a laid-out button reaches.
+  // The strip's rows, five buttons each, as far as a laid-out button
+  // reaches: the offered tabs in order, as the layout places them.
   for (int row = 0; row < 3; ++row) {
     std::vector<TabButton> items;
-    for (const TabButton& b : f.view.tabs) {
-      if (b.slot / 5 == row && Find(m, b.id) != nullptr) items.push_back(b);
+    for (size_t i = 0; i < f.view.tabs.size(); ++i) {
+      const TabButton& b = f.view.tabs[i];
+      if (static_cast<int>(i) / 5 == row && Find(m, b.id) != nullptr) items.push_back(b);
     }
     if (items.empty()) continue;
     TabRow(dc, {26, 72 + 28 * row, 5 * 69, 24}, shown, m, f.hover, items, Font::kSmall);

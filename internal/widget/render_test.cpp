@@ -114,6 +114,19 @@ TEST(Render, ServerStateOrderAndAddress) {
   EXPECT_EQ(Uptime(-5), "0m 00s");
 }
 
+// Tabs whose slots lie in later rows close up in the first: its row is
+// drawn under them, and no empty row stands below it.
+TEST(Render, TheStripDrawsTheRowsItsTabsFill) {
+  Frame f;
+  f.view.tabStrip = true;
+  f.view.tabs = {{63, 1, "EXP", kTabExp}, {155, 7, "Store", 7}, {229, 12, "News", 12}};
+  const Drawn d(f, 552, 1);
+  const gfx::Colour bg = gfx::ThemeOf(false)[gfx::kBg];
+  EXPECT_GT(d.Rows({26, 72, 345, 24}, bg), 20) << "the first row, its three tabs";
+  EXPECT_EQ(d.Rows({26, 100, 345, 24}, bg), 0) << "no second row";
+  EXPECT_EQ(d.Rows({26, 128, 345, 24}, bg), 0) << "no third row";
+}
+
 TEST(Render, TheTitleShowsTheProgramsLogo) {
   for (double scale : {1.0, 1.5}) {
     Frame f;

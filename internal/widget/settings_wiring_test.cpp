@@ -16,6 +16,7 @@
 #include "widget/drain_test_support.h"
 #include "widget/iface.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 
 namespace bd::widget {
 namespace {
@@ -36,7 +37,7 @@ class SettingsWiringTest : public ::testing::Test {
   }
   ~SettingsWiringTest() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     SetSectionLayout(9, nullptr);
     fs::remove_all(dir_);
   }
@@ -60,7 +61,7 @@ class SettingsWiringTest : public ::testing::Test {
       Record(fmt::format("replaced on the UI thread: {}", iface_->OnUiThread()));
     });
     drain_.PlugInto(*widget_);
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] {
       iface_->SetServer({});  // the first paint
       auto info = sim_.SimDesktop().Window(widget_->Window());
@@ -134,7 +135,7 @@ class SettingsWiringTest : public ::testing::Test {
   std::unique_ptr<Iface> iface_;
   std::shared_ptr<SettingsActions> actions_;
   testing::UiDrain drain_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   std::mutex mu_;
   std::vector<std::string> log_;
   static inline int counter_ = 0;

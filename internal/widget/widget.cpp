@@ -1,8 +1,12 @@
 #include "widget/widget.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "applog/log.h"
+#include "base/format.h"
 #include "hotkeys/owners.h"
 #include "settingsfile/file.h"
 #include "ui/pump.h"
@@ -13,6 +17,14 @@
 namespace bd::widget {
 
 namespace msg = platform::msg;
+
+namespace {
+
+// The most of the settings record the start's log line shows: every setting
+// of a real file fits, a board or table widths of hundreds of KB do not.
+constexpr std::size_t kSettingsLogBytes = 16 << 10;
+
+}  // namespace
 
 Widget::Widget(std::filesystem::path settingsPath, feature::Callbacks callbacks, platform::Platform& p,
                settingsfile::Loaded loaded)
@@ -47,7 +59,8 @@ ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
   const Home home = home_ ? home_() : Home{};
   scene.game = home.game;
   scene.hud = home.hud;
-  scene.gap = static_cast<int>(8 * scale_);
+  const double scale = Scale();
+  scene.gap = static_cast<int>(8 * scale);
   const auto info = platform_.Desktop().Window(hwnd_);
   if (info) scene.widget = info->window;
   // The screen the game is on, else the widget's.
@@ -69,8 +82,8 @@ ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
     // The widget's size at its scale, as tall as its tallest tab: its window
     // may not have its size yet, and a tab of the player's choosing never
     // moves it.
-    widgetAsk = ui::PlaceAsk{ui::PlaceKind::kWidget, {static_cast<int>(kWidgetWidth * scale_),
-                                                      static_cast<int>(kWidgetHeight * scale_)}};
+    widgetAsk = ui::PlaceAsk{ui::PlaceKind::kWidget, {static_cast<int>(kWidgetWidth * scale),
+                                                      static_cast<int>(kWidgetHeight * scale)}};
   }
   return scene;
 }
@@ -128,8 +141,10 @@ std::unique_ptr<Widget> Widget::New(std::filesystem::path settingsPath, feature:
   settingsfile::Loaded loaded = settingsfile::LoadSettings(settingsPath);
   std::unique_ptr<Widget> w(new Widget(settingsPath, std::move(callbacks), p, std::move(loaded)));
   const settingsfile::Settings& s = *w->settings_;
+  // Cut: values kept for other features (a board, column widths) can make
+  // the record hundreds of KB, and one line of the log is no place for them.
   applog::Notef("settings at start ({}): {}", w->settingsPath_.filename().string(),
-                settingsfile::EncodeSettings(s, false));
+                Clip{settingsfile::EncodeSettings(s, false), kSettingsLogBytes});
   if (s.tab != 1) w->clientSection_ = static_cast<int>(s.tab);
   applog::SetDebug(s.debugLog);
   w->plugOwn();
@@ -145,6 +160,11 @@ void Widget::plugOwn() {
   tables_.OnApp(kAppClose, "close the control widget", [this] { (void)platform_.Windows().Destroy(hwnd_); });
   (void)tables_.OnTimer(kTimerBeat, "beat", [this] {
     ui::CountMessage();
+    // A close the system refused to queue is not lost.
+    if (closeAsked_.load()) {
+      (void)platform_.Windows().Destroy(hwnd_);
+      return;
+    }
     // The game shows up or moves between two beats.
     rehome();
     if (cb_.onBeat) cb_.onBeat();
@@ -229,12 +249,19 @@ Result<void> Widget::Run() {
     return Failf("widget: create the window: {}", made.error());
   }
   hwnd_ = *made;
-  shared_.store(hwnd_);
   uiHidden_ = s.uiHidden;
-  // Questions asked before the window existed are asked now.
-  Post(kAppQuestions);
+  // The scale is in place before other threads see the window.
   applyDpi();
   lastMonitor_ = platform_.Desktop().MonitorOf(hwnd_);
+  {
+    // What was posted while there was no window is posted now, in the order
+    // asked; a post from now on goes to the window itself.
+    std::lock_guard lock(postMu_);
+    shared_.store(hwnd_);
+    for (const uint32_t n : std::exchange(early_, {})) (void)windows.Post(hwnd_, msg::kApp + n);
+  }
+  // Questions asked before the window existed are asked now.
+  Post(kAppQuestions);
   (void)windows.WatchEvents(hwnd_);
   // The features' windows are owned by the control widget's, so they are
   // made once it exists, on this thread.
@@ -253,6 +280,11 @@ void Widget::finish(bool save) {
   // The beat belongs to this run of the UI thread.
   if (cb_.onBeat) ui::SetBeatHook({});
   ui::ClearUiThread();
+  {
+    std::lock_guard lock(postMu_);
+    postsOver_ = true;
+    early_.clear();
+  }
   if (save) SaveSettings();
   (void)saver_.Flush();
   {
@@ -295,9 +327,10 @@ void Widget::applyDpi() {
   const auto monitor = platform_.Desktop().MonitorOf(hwnd_);
   const int dpi = monitor ? monitor->dpi : 0;
   const int height = monitor ? monitor->bounds.Dy() : 0;
-  scale_ = ui::WidgetScale(dpi, height, s->uiScaleWindows, s->uiScalePct);
+  const double scale = ui::WidgetScale(dpi, height, s->uiScaleWindows, s->uiScalePct);
+  scale_ = scale;
   ui::SetTheme(s->light);
-  painters_.Rebuild(scale_);
+  painters_.Rebuild(scale);
 }
 
 void Widget::rescaleIfMoved() {
@@ -317,10 +350,23 @@ void Widget::closing() {
 }
 
 void Widget::Post(uint32_t n) const {
-  const platform::Handle h = shared_.load();
-  if (h == platform::Handle::kNone) return;
-  // A failed post loses only the nudge: the data stays under the lock.
+  platform::Handle h = platform::Handle::kNone;
+  {
+    std::lock_guard lock(postMu_);
+    h = shared_.load();
+    if (h == platform::Handle::kNone) {
+      if (!postsOver_ && std::ranges::find(early_, n) == early_.end()) early_.push_back(n);
+      return;
+    }
+  }
+  // A failed post (the window went, a full queue) loses only the nudge: the
+  // data stays under its lock, and a close is kept apart (closeAsked_).
   (void)platform_.Windows().Post(h, msg::kApp + n);
+}
+
+void Widget::Close() const {
+  closeAsked_ = true;
+  Post(kAppClose);
 }
 
 void Widget::WaitDone() const {

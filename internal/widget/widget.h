@@ -93,11 +93,16 @@ class Widget {
   // thread to it.
   Result<void> Run();
 
-  // Post queues App+n to the control widget's window and returns at once;
-  // dropped before Run has made the window. Any thread.
+  // Post queues App+n to the control widget's window and returns at once.
+  // Before Run has made the window the message is kept (once per number)
+  // and posted as the window is made, so a nudge or a close asked during
+  // start-up is acted on; after a failed start or once the window went it
+  // is dropped, as nothing is left to act on it. Any thread.
   void Post(uint32_t n) const;
-  // Close asks the widget to close (App+3). Any thread.
-  void Close() const { Post(kAppClose); }
+  // Close asks the widget to close (App+3), at any moment: before Run, while
+  // it makes its window or later. A close whose post the system refused is
+  // acted on at the next beat. Any thread.
+  void Close() const;
 
   // WaitDone waits until Run has ended; Done tells whether it has.
   void WaitDone() const;
@@ -158,6 +163,9 @@ class Widget {
   // SetHome gives where the home comes from (asked on the UI thread);
   // before Run. Without one, no game is known.
   void SetHome(std::function<Home()> home) { home_ = std::move(home); }
+  // PlaceBesideGame moves a widget the player never placed beside the game
+  // now (UI thread); the beat does it too, once a second.
+  void PlaceBesideGame() { rehome(); }
 
   // --- UI thread ---
   platform::Platform& platform() const { return platform_; }
@@ -175,7 +183,9 @@ class Widget {
   // step declared or before the widget's window exists.
   std::optional<platform::Point> PlaceBeside(std::string_view name, img::Point size);
   const feature::Callbacks& callbacks() const { return cb_; }
-  double Scale() const { return scale_; }
+  // Scale is the widget's scale; any thread (set on the UI thread before
+  // the window's handle is published).
+  double Scale() const { return scale_.load(); }
   ui::Painters& painters() { return painters_; }
   int ClientSection() const { return clientSection_; }
 
@@ -211,10 +221,19 @@ class Widget {
 
   // Atomics.
   std::atomic<platform::Handle> shared_{platform::Handle::kNone};
+  mutable std::atomic<bool> closeAsked_{false};
   std::atomic<std::shared_ptr<const std::string>> exitWhy_;
   std::atomic<bool> uiHidden_{false};
   std::atomic<bool> tucked_{false};
   std::atomic<bool> trayShown_{false};
+
+  // Under postMu_: the posts asked before the window existed (each number
+  // once) and whether Run ended without making it or after it went. The
+  // window's handle is published under it, so a post sees either the handle
+  // or a list that is still to be posted.
+  mutable std::mutex postMu_;
+  mutable std::vector<uint32_t> early_;
+  bool postsOver_ = false;
 
   // The end of Run.
   mutable std::mutex doneMu_;
@@ -224,7 +243,7 @@ class Widget {
   // UI thread.
   platform::Handle hwnd_ = platform::Handle::kNone;
   platform::MessageId showMessage_ = 0;
-  double scale_ = 1.0;
+  std::atomic<double> scale_{1.0};  // written on the UI thread only
   ui::Painters painters_;
   std::optional<platform::Monitor> lastMonitor_;
   bool inSizeMove_ = false;

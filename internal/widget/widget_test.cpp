@@ -1,8 +1,8 @@
 #include "widget/widget.h"
 
-#include <sys/stat.h>
-
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,11 +13,14 @@
 #include "applog/log.h"
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/proc.h"
 #include "hotkeys/owners.h"
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/bounds.h"
 #include "settingsfile/file.h"
+#include "testkit/filemode.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "ui/pump.h"
 #include "widget/controls.h"
 
@@ -31,6 +34,12 @@ namespace msg = platform::msg;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testkit::Soon;
+
+// AtEnd runs its step when it goes (a widget closed before its desktop goes).
+struct AtEnd {
+  std::function<void()> run;
+  ~AtEnd() { run(); }
+};
 
 // Journal records the steps the UI thread ran, in order.
 class Journal {
@@ -54,7 +63,7 @@ class WidgetTest : public ::testing::Test {
  protected:
   WidgetTest() : clockScope_(clock_), scope_(sim_) {
     sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("widget-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("widget-{}-{}", ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -71,7 +80,7 @@ class WidgetTest : public ::testing::Test {
   void Start(feature::Callbacks cb = {}, const std::vector<Widget::Plugin>& plugins = {}) {
     widget_ = Widget::New(SettingsPath(), std::move(cb), sim_);
     for (const auto& p : plugins) widget_->Plug(p);
-    runner_ = std::jthread([this] { result_ = widget_->Run(); });
+    runner_ = testkit::Thread([this] { result_ = widget_->Run(); });
     // Up: the window is shown and the beat timer runs (the last steps of Run).
     ASSERT_TRUE(Soon([this] {
       if (widget_->Done()) return true;
@@ -83,7 +92,7 @@ class WidgetTest : public ::testing::Test {
   void Stop() {
     if (!widget_) return;
     widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
   }
 
   FakeClock clock_;
@@ -92,7 +101,7 @@ class WidgetTest : public ::testing::Test {
   platform::ScopedPlatform scope_;
   fs::path dir_;
   std::unique_ptr<Widget> widget_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   Result<void> result_;
   static inline int counter_ = 0;
 };
@@ -136,24 +145,168 @@ TEST_F(WidgetTest, TablesRunFeatureStepsInOrderOnTheFakeClock) {
   Stop();  // before the journal goes
 }
 
-TEST_F(WidgetTest, PostsBeforeTheWindowAreDroppedAndTheBeatTicksEverySecond) {
+TEST_F(WidgetTest, PostsBeforeTheWindowAreKeptOnceAndTheBeatTicksEverySecond) {
   std::atomic<int> beats = 0;
   feature::Callbacks cb;
   cb.onBeat = [&] { ++beats; };
   widget_ = Widget::New(SettingsPath(), cb, sim_);
-  widget_->Post(9);  // no window yet: dropped, not queued for later
+  // No window yet: the nudges are kept, each number once, and posted as
+  // the window is made (a redraw, a notice asked during start-up).
+  widget_->Post(9);
+  widget_->Post(11);
+  widget_->Post(9);
   Journal journal;
-  widget_->Plug([&](ui::Dispatcher& t, Widget&) { t.OnApp(9, "late", [&] { journal.Add("late"); }); });
-  runner_ = std::jthread([this] { result_ = widget_->Run(); });
+  widget_->Plug([&](ui::Dispatcher& t, Widget&) {
+    t.OnApp(9, "late", [&] { journal.Add("late"); });
+    t.OnApp(11, "later", [&] { journal.Add("later"); });
+    t.OnApp(12, "drained", [&] { journal.Add("drained"); });
+  });
+  runner_ = testkit::Thread([this] { result_ = widget_->Run(); });
   ASSERT_TRUE(Soon([&] { return widget_->Window() != platform::Handle::kNone; }));
+  widget_->Post(12);  // after every kept one in the window's queue
+  ASSERT_TRUE(Soon([&] { return journal.Size() == 3; }));
+  EXPECT_THAT(journal.Steps(), ElementsAre("late", "later", "drained"));
   ASSERT_TRUE(Soon([&] { return beats.load() >= 1; }));  // the window's own first messages beat
   const int before = beats.load();
   const uint64_t counted = ui::Messages();
   clock_.Advance(1s);
   ASSERT_TRUE(Soon([&] { return beats.load() >= before + 2; }));  // the timer's message and its tick
   EXPECT_GE(ui::Messages() - counted, 2u);
-  EXPECT_TRUE(journal.Steps().empty());
   Stop();  // before the counters go
+  widget_->Post(9);  // the window went: nothing left to act on it
+  EXPECT_THAT(journal.Steps(), ElementsAre("late", "later", "drained"));
+}
+
+// A close asked at any moment of the start ends Run: before it, while the
+// window is being made (its handle not yet published), as the features
+// start, at the first message and once the window is up. Each step closes
+// the widget of its own run; Run returns, the window is gone and the
+// features' stop steps ran.
+TEST_F(WidgetTest, ACloseAskedAtEachStepOfTheStartEndsRun) {
+  enum class Step { kBeforeRun, kWindowMade, kFeaturesStart, kFirstMessage, kUp };
+  const struct {
+    const char* name;
+    Step step;
+  } cases[] = {
+      {"before Run", Step::kBeforeRun},
+      {"while the window is made", Step::kWindowMade},
+      {"as the features start", Step::kFeaturesStart},
+      {"at the first message", Step::kFirstMessage},
+      {"once the window is up", Step::kUp},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A desktop of its own: a class is registered once per desktop.
+    platform::sim::SimPlatform sim;
+    sim.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    platform::ScopedPlatform scope(sim);
+    std::atomic<bool> stopped = false;
+    std::atomic<bool> closedOnce = false;
+    feature::Callbacks cb;
+    Widget* self = nullptr;
+    const AtEnd end{[this] {
+      Stop();
+      widget_.reset();
+    }};
+    if (c.step == Step::kFirstMessage) {
+      cb.onBeat = [&] {
+        if (!closedOnce.exchange(true)) self->Close();
+      };
+    }
+    widget_ = Widget::New(SettingsPath(), cb, sim);
+    self = widget_.get();
+    widget_->Plug([&](ui::Dispatcher& t, Widget& w) {
+      if (c.step == Step::kWindowMade) {
+        ASSERT_TRUE(t.OnSystem(msg::kCreate, "close while made", [&w](const platform::Message&) {
+          w.Close();
+          return std::optional<int64_t>(0);
+        }));
+      }
+      w.plugs().OnStart("close as it starts", [&, step = c.step](platform::Handle) {
+        if (step == Step::kFeaturesStart) w.Close();
+      });
+      w.plugs().OnStop("stopped", [&] { stopped = true; });
+    });
+    if (c.step == Step::kBeforeRun) widget_->Close();
+    runner_ = testkit::Thread([this] { result_ = widget_->Run(); });
+    if (c.step == Step::kUp) {
+      ASSERT_TRUE(Soon([&] {
+        auto info = sim.SimDesktop().Window(widget_->Window());
+        return info && info->visible;
+      }));
+      widget_->Close();
+    }
+    runner_.Join();
+    ASSERT_TRUE(result_) << result_.error().Message();
+    EXPECT_TRUE(widget_->Done());
+    EXPECT_NE(widget_->Window(), platform::Handle::kNone) << "the window was made";
+    EXPECT_FALSE(sim.SimDesktop().Window(widget_->Window()).has_value()) << "and is gone";
+    EXPECT_TRUE(stopped.load());
+  }
+}
+
+// The close that ends a client in its first moments comes from another
+// thread while the UI thread starts: it holds at whatever point of the
+// start it lands.
+TEST_F(WidgetTest, ACloseFromAnotherThreadAsRunBeginsEndsRun) {
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    platform::sim::SimPlatform sim;
+    sim.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    platform::ScopedPlatform scope(sim);
+    const AtEnd end{[this] {
+      Stop();
+      widget_.reset();
+    }};
+    widget_ = Widget::New(SettingsPath(), {}, sim);
+    runner_ = testkit::Thread([this] { result_ = widget_->Run(); });
+    if (i % 2 == 1) std::this_thread::yield();
+    widget_->Close();
+    runner_.Join();
+    ASSERT_TRUE(result_) << result_.error().Message();
+    EXPECT_FALSE(sim.SimDesktop().Window(widget_->Window()).has_value());
+  }
+}
+
+// Another thread that sees the window sees its scale: the scale is worked
+// out before the handle is published (a window sized off the widget's scale
+// by a test or a script took 1 for 0.53 now and then).
+TEST_F(WidgetTest, TheScaleIsInPlaceOnceTheWindowIsSeen) {
+  settingsfile::Settings s = settingsfile::Defaults();
+  s.uiScalePct = 150;
+  WriteSettings(s);
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    platform::sim::SimPlatform sim;
+    sim.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+    platform::ScopedPlatform scope(sim);
+    const AtEnd end{[this] {
+      Stop();
+      widget_.reset();
+    }};
+    widget_ = Widget::New(SettingsPath(), {}, sim);
+    runner_ = testkit::Thread([this] { result_ = widget_->Run(); });
+    // Looked at without a pause, so the first moment the handle shows is
+    // the one looked at.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (widget_->Window() == platform::Handle::kNone && std::chrono::steady_clock::now() < until) {
+    }
+    ASSERT_NE(widget_->Window(), platform::Handle::kNone);
+    EXPECT_DOUBLE_EQ(widget_->Scale(), 1.5);
+  }
+}
+
+// A close the system refused to queue (a full queue) is acted on at the
+// next beat, not lost.
+TEST_F(WidgetTest, ARefusedCloseIsActedOnAtTheNextBeat) {
+  Start();
+  sim_.SimWindows().RefusePosts(true);
+  widget_->Close();
+  sim_.SimWindows().RefusePosts(false);
+  clock_.Advance(1s);
+  runner_.Join();
+  ASSERT_TRUE(result_) << result_.error().Message();
+  EXPECT_FALSE(sim_.SimDesktop().Window(widget_->Window()).has_value());
 }
 
 TEST_F(WidgetTest, ClosingSavesTheSettingsForTheUserOnlyAndEndsRun) {
@@ -165,9 +318,7 @@ TEST_F(WidgetTest, ClosingSavesTheSettingsForTheUserOnlyAndEndsRun) {
   EXPECT_TRUE(widget_->Done());
   EXPECT_FALSE(sim_.SimDesktop().Window(widget_->Window()).has_value());  // the window is gone
   EXPECT_EQ(settingsfile::LoadSettings(SettingsPath()).settings.opacity, 60);
-  struct stat st {};
-  ASSERT_EQ(::stat(SettingsPath().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(testkit::HasMode(SettingsPath(), 0600));
   EXPECT_THAT(log.Text(), HasSubstr("settings: opacity: 85 -> 60"));
 }
 
@@ -277,11 +428,29 @@ TEST_F(WidgetTest, ShowRunningBringsTheWidgetForward) {
 TEST_F(WidgetTest, FailedClassRegistrationEndsRunAtOnce) {
   ASSERT_TRUE(sim_.Windows().RegisterClass({kClassName, [](const platform::Message&) { return std::nullopt; }}));
   Start();
-  runner_.join();
+  runner_.Join();
   ASSERT_FALSE(result_);
   EXPECT_THAT(result_.error().Message(), HasSubstr("widget: register the window class"));
   EXPECT_TRUE(widget_->Done());
   EXPECT_EQ(widget_->Window(), platform::Handle::kNone);
+}
+
+// The start logs the settings record, but a value kept for a feature (a
+// board, a raw key of hundreds of KB) made that one line 179 KB: the line is
+// cut, and says how long the record was.
+TEST_F(WidgetTest, TheSettingsAtStartAreLoggedCut) {
+  ASSERT_TRUE(WriteFileAtomic(SettingsPath(), fmt::format(R"({{"opacity": 80, "kept": "{}"}})", std::string(300'000, 'k')),
+                              fs::perms::owner_read | fs::perms::owner_write));
+  applog::ScopedLogCapture log;
+  widget_ = Widget::New(SettingsPath(), {}, sim_);
+  std::vector<std::string> lines;
+  for (const std::string& line : log.Lines()) {
+    if (line.starts_with("NOTE settings at start (widget.json): {")) lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 1u) << log.Text().substr(0, 2'000);
+  EXPECT_LT(lines[0].size(), 17'000u);
+  EXPECT_THAT(lines[0], HasSubstr("\"opacity\":80"));
+  EXPECT_THAT(lines[0], ::testing::EndsWith(" bytes)"));
 }
 
 // Two owners of one control would take each other's clicks: the widget

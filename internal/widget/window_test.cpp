@@ -20,6 +20,7 @@
 #include "widget/language.h"
 #include "widget/through.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 
 namespace bd::widget {
 namespace {
@@ -46,7 +47,7 @@ class WindowTest : public ::testing::Test {
   }
   ~WindowTest() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     fs::remove_all(dir_);
     i18n::Set("en");  // the translations are the process's: leave them as found
     // So are the sections' layouts that a test set.
@@ -74,7 +75,7 @@ class WindowTest : public ::testing::Test {
     iface_ = std::make_unique<Iface>(*widget_);
     if (plug) plug(widget_->plugs());
     drain_.PlugInto(*widget_);
-    runner_ = std::jthread([this] {
+    runner_ = testkit::Thread([this] {
       (void)iface_->Run();
       // The thread that ran the widget is no UI thread any more.
       stillUi_ = ui::OnUiThread();
@@ -121,7 +122,7 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<Widget> widget_;
   std::unique_ptr<Iface> iface_;
   testing::UiDrain drain_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   std::mutex mu_;
   std::vector<std::string> actions_;
   std::atomic<bool> stillUi_{true};
@@ -184,7 +185,7 @@ TEST_F(WindowTest, AMirroredPointTenFromTheLeftIsAt390) {
   ASSERT_TRUE(Soon([&] { return heard.load() >= 0; }));
   input.Release(platform::key::kLeftButton);
   widget_->Close();
-  runner_.join();  // the slider's calls end before heard does
+  runner_.Join();  // the slider's calls end before heard does
   EXPECT_EQ(heard.load(), 390);
 }
 
@@ -195,7 +196,7 @@ TEST_F(WindowTest, TheHeightFollowsTheModeAndRunEndsAsNoUiThread) {
     return HeightShown() == static_cast<int>(240 * widget_->Scale());
   }));
   widget_->Close();
-  runner_.join();
+  runner_.Join();
   EXPECT_FALSE(stillUi_.load());
 }
 
@@ -280,7 +281,7 @@ TEST_F(WindowTest, AFeaturesSliderFollowsThePointerAndSavesOnRelease) {
     input.Release(platform::key::kLeftButton);
     ASSERT_TRUE(Soon([&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.Get(kDragged) == dragged; }));
     widget_->Close();
-    runner_.join();  // seen is read once the UI thread is done
+    runner_.Join();  // seen is read once the UI thread is done
     // The press and the move went to the slider, the release ended it; no
     // click was dispatched.
     ASSERT_EQ(seen.size(), 3u);
@@ -427,7 +428,7 @@ TEST_F(WindowTest, TheOneTooltipIsMadeWithTheWindowAndGoesWithIt) {
   ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
   EXPECT_EQ(tips(), 1);
   widget_->Close();
-  runner_.join();
+  runner_.Join();
   EXPECT_EQ(tips(), 0);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/dialog.h"
 #include "widget/drain_test_support.h"
 #include "widget/iface.h"
+#include "testkit/thread.h"
 
 namespace bd::widget {
 namespace {
@@ -47,7 +48,7 @@ class X11WindowTest : public ::testing::Test {
     widget_ = Widget::New(dir_ / "widget.json", cb, *x11_);
     iface_ = std::make_unique<Iface>(*widget_);
     drain_.PlugInto(*widget_);
-    runner_ = std::jthread([this] { (void)iface_->Run(); });
+    runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(WaitFor([this] { return widget_->Window() != platform::Handle::kNone; }));
     // A local server brings the Client/Server switch (and draws the widget).
     iface_->SetServer(kServerHere);
@@ -58,7 +59,7 @@ class X11WindowTest : public ::testing::Test {
   }
   void TearDown() override {
     if (widget_) widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     iface_.reset();
     widget_.reset();
     scope_.reset();
@@ -112,7 +113,7 @@ class X11WindowTest : public ::testing::Test {
   std::unique_ptr<Widget> widget_;
   std::unique_ptr<Iface> iface_;
   testing::UiDrain drain_;
-  std::jthread runner_;
+  testkit::Thread runner_;
   std::mutex mu_;
   std::vector<std::string> actions_;
   static inline int counter_ = 0;
@@ -192,11 +193,11 @@ TEST_F(X11WindowTest, QuestionsShowAsDialogsThatRealKeysAnswer) {
   EXPECT_FALSE(widget_->Done()) << "a cancelled close closed the widget";
 
   std::atomic<int> answer{-2};
-  std::jthread asking([&] { answer = iface_->Ask("Keep going?", {"Yes", "No"}); });
+  testkit::Thread asking([&] { answer = iface_->Ask("Keep going?", {"Yes", "No"}); }, "the asker");
   ASSERT_TRUE(WaitFor([&] { return (d = dialog()) != platform::Handle::kNone; }));
   ASSERT_TRUE(WaitFor([&] { return x11_->Desktop().Foreground() == d; }));
   ASSERT_EQ(x11::testing::Run({"xdotool", "key", "Return"}, server_->display()), 0);
-  asking.join();
+  asking.Join();
   EXPECT_EQ(answer, 0);
 }
 

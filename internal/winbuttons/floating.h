@@ -19,6 +19,9 @@
 namespace bd::hotkeys {
 class OwnedShortcut;
 }  // namespace bd::hotkeys
+namespace bd::iconbar {
+class BarButton;
+}  // namespace bd::iconbar
 
 namespace bd::winbuttons {
 
@@ -68,6 +71,11 @@ struct Floating {
   // Its shortcut, kept by the kit (hotkeys/keeper.h); null: none, or one
   // kept elsewhere.
   const hotkeys::OwnedShortcut* shortcut = nullptr;
+  // Its stand-in in the icon bar (iconbar/buttons.h), there while the
+  // floating button is off: a click on it, from any tab, is a click on the
+  // floating button. Null: none, or one whose control the feature's tab
+  // takes itself.
+  const iconbar::BarButton* bar = nullptr;
 };
 
 // Acts are what the button does, handed over when it is plugged (UI thread).

@@ -2,6 +2,7 @@
 
 #include "applog/log.h"
 #include "base/clock.h"
+#include "iconbar/buttons.h"
 #include "ui/scale.h"
 #include "widget/language.h"
 #include "widget/settings_actions.h"
@@ -148,6 +149,16 @@ std::shared_ptr<Kit> Plug(widget::Iface& face, const Floating& f, Acts acts) {
                  .key = [kit](uint64_t vk) {
                    if (kit->key_) kit->key_->CaptureKey(static_cast<uint32_t>(vk), kit->ModsDown(), Mono());
                  }});
+  }
+  if (f.bar != nullptr) {
+    // The bar's button clicks the feature's control from any tab; the
+    // click acts as one on the floating button.
+    plugs.OnClick(name + " in the icon bar", [kit, control = f.bar->Of().control](widget::Control c,
+                                                                                   const widget::View&) {
+      if (c != control) return false;
+      if (kit->acts_.click) kit->acts_.click();
+      return true;
+    });
   }
   plugs.OnStart(name, [kit](platform::Handle window) { kit->start(window); });
   plugs.OnStop(name, [kit] { kit->stop(); });

@@ -16,6 +16,7 @@
 #include "platform/sim/sim_platform.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "widget/iface.h"
 #include "worldmap/feature.h"
 
@@ -66,11 +67,11 @@ class BackdropDesk : public ::testing::Test {
         if (market_->IsOpen()) market_->Toggle();
       });
     });
-    runner_ = std::jthread([this] { (void)face_->Run(); });
+    runner_ = testkit::Thread([this] { (void)face_->Run(); });
   }
   ~BackdropDesk() override {
     widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     features_.Stop();
     host_.Wait();
     fs::remove_all(dir_);
@@ -104,7 +105,7 @@ class BackdropDesk : public ::testing::Test {
   WorldMapFeature* world_ = nullptr;
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> face_;
-  std::jthread runner_;
+  testkit::Thread runner_;
 };
 
 TEST_F(BackdropDesk, APressOnTheGameClosesBothAndNeverReachesIt) {

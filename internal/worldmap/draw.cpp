@@ -110,8 +110,10 @@ void Tabs(const Dc& dc, const WorldScene& s) {
     const Rect r = l.tabs[i];
     const bool shown = static_cast<int>(i) == l.region;
     dc.Fill(r, shown ? t[gfx::kAccent] : t[gfx::kPanel], 8, shown ? t[gfx::kAccent] : t[gfx::kLine]);
+    // The tabs share the row: in a narrow window an island's name ends in
+    // "…" (its tip names it whole).
     dc.Text(s.info->regions[i].label, {r.x + 6, r.y, r.w - 12, r.h}, shown ? t[gfx::kOnAccent] : t[gfx::kText],
-            kLargeSmall, gfx::kAlignCenter);
+            kLargeSmall, gfx::kAlignCenter | gfx::kAlignCut);
     if (static_cast<int>(i) == here) dc.Circle(r.x + r.w - 7, r.y + 5, 3, kHereRed);
     if (!s.target.empty()) {
       const bool lists = std::ranges::any_of(s.info->regions[i].spots, [&](const protocol::WorldSpot& spot) {
@@ -263,7 +265,19 @@ void DrawWorldFoot(const Dc& dc, const WorldScene& s) {
   // stands there, or no stretch is free, there is none.
   const bool listInRow = l.bottom.w > 0 && l.bottom.y >= l.h - 30;
   if (listInRow || l.hint.w <= 0) return;
-  dc.Text(l.bare ? fmt::format("{} \u00b7 {}", kCredit, kHint) : std::string(kHint), l.hint, t[gfx::kDim], kLargeTiny);
+  // The hint's parts that fit, whole, in the order given: a part never
+  // shows cut.
+  const std::string full = l.bare ? fmt::format("{} \u00b7 {}", kCredit, kHint) : std::string(kHint);
+  constexpr std::string_view kDot = " \u00b7 ";
+  std::string shown;
+  for (size_t at = 0; at <= full.size();) {
+    const size_t end = std::min(full.find(kDot, at), full.size());
+    const std::string next = shown.empty() ? full.substr(at, end - at) : shown + std::string(kDot) + full.substr(at, end - at);
+    if (ui::TextW(dc, next, kLargeTiny) > l.hint.w) break;
+    shown = next;
+    at = end + kDot.size();
+  }
+  if (!shown.empty()) dc.Text(shown, l.hint, t[gfx::kDim], kLargeTiny);
 }
 
 img::Rect IslandSource(img::Rect b, Rect r, Rect v) {

@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "i18n/i18n.h"
+#include "ui/window_helpers.h"
+#include "worldmap/mapview.h"
 #include "ui/typing.h"
 
 namespace bd::worldmap {
@@ -154,10 +156,13 @@ void DrawWorldFavs(const gfx::Dc& dc, FavRect r, const WorldFavourites& favs, co
     if (!ui.edit.empty() && f.mapId == ui.edit) {
       dc.Fill(row.name, t[gfx::kBg], 6, t[gfx::kAccent]);
       dc.Text(ui.text + "|", {row.name.x + 4, row.name.y, row.name.w - 8, row.name.h}, t[gfx::kText], kFavSmall);
-    } else if (hovered && !f.alias.empty()) {
-      dc.Text(FavOwnName(f), row.name, t[gfx::kDim], kFavSmall);
     } else {
-      dc.Text(FavLabel(f), row.name, t[gfx::kText], kFavSmall);
+      // A map's full name ("street : map") too long for the row gives way
+      // to the map's own name; a name longer still is cut.
+      const bool own = hovered && !f.alias.empty();
+      std::string label = own ? FavOwnName(f) : FavLabel(f);
+      if (ui::TextW(dc, label, kFavSmall) > row.name.w && (own || f.alias.empty())) label = CrumbName(label);
+      dc.Text(label, row.name, own ? t[gfx::kDim] : t[gfx::kText], kFavSmall, gfx::kAlignLeft | gfx::kAlignCut);
     }
     dc.Text("\u25b2", row.up, index == 0 ? t[gfx::kLine] : t[gfx::kText], Font::kSymbol, gfx::kAlignCenter);
     dc.Text("\u25bc", row.down, index == count - 1 ? t[gfx::kLine] : t[gfx::kText], Font::kSymbol,

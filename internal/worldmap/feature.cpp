@@ -77,6 +77,7 @@ void WorldMapFeature::hangSinks(WorldMapWindow& map, NavWindow& navWin) {
   // when HP falls; the watch looks while one of them is open.
   if (!sink_.closeMarket) sink_.closeMarket = [this] { Tell(feature::News::kHpFell); };
   if (!sink_.marketOpen) sink_.marketOpen = [this] { return Assembled() && Assembled()->OverGameOpen(); };
+  PlugStats();
   if (!navSink_.setNav) navSink_.setNav = [nav](NavInfo info) { nav->SetNav(std::move(info)); };
 }
 
@@ -176,6 +177,29 @@ void WorldMapFeature::plugTravel(widget::Iface& face, WorldMapWindow& map, NavWi
                              });
 }
 
+void WorldMapFeature::PlugStats() {
+  // The statistics answer into the world map's one record of them, which
+  // the panels that show them read; until those exist nothing is drawn
+  // from it, so nothing needs waking yet.
+  feature::ExpStats* es = all_ ? all_->Find<feature::ExpStats>() : nullptr;
+  if (!es) return;
+  expStats_ = es;
+  stats_ = std::make_unique<MapStats>(
+      MapStats::Hooks{.onMapStats = [es](const std::string& mapId) { es->AskMapStats(mapId); }});
+  MapStats* ms = stats_.get();
+  es->AddSink({
+      .setStatsMaps = [ms](std::string live, std::vector<std::string> characters,
+                           std::vector<protocol::StatsMapItem> maps) {
+        ms->SetStatsMaps(std::move(live), std::move(characters), std::move(maps));
+      },
+      .setMapStats = [ms](protocol::MapStatsBundle bundle,
+                          std::string note) { ms->SetMapStats(std::move(bundle), std::move(note)); },
+      .setMapStatsNote = [ms](std::string mapId,
+                              std::string note) { ms->SetMapStatsNote(std::move(mapId), std::move(note)); },
+      .cleared = [ms] { ms->Clear(); },
+  });
+}
+
 void WorldMapFeature::Start(feature::Host& host) {
   host_ = &host;
   const std::filesystem::path data = host.DataDir();
@@ -256,6 +280,7 @@ void WorldMapFeature::FollowBackdrop() {
 }
 
 void WorldMapFeature::WorldMapOpened(bool open) {
+  if (open && expStats_) expStats_->MapsWanted();
   if (favPanel_ && open) favPanel_->Opened();
   if (travel_.mapOpened) travel_.mapOpened();
   if (!open && face_ != nullptr && window_) {
@@ -286,12 +311,42 @@ void WorldMapFeature::MapArrived(const std::string& mapId) {
   });
 }
 
+std::string WorldMapFeature::MapName(std::string_view mapId) {
+  if (!world_ || mapId.empty()) return {};
+  if (std::string name = world_->MapName(mapId); !name.empty()) return name;
+  // A map of no spot of the world (a hidden or inner map) still has the
+  // name its kept view gives it; the capture thread never waits for the file.
+  if (auto view = views_->TryView(mapId, Now())) return view->mapName;
+  return {};
+}
+
+std::optional<std::pair<double, double>> WorldMapFeature::PlaceOnMap(const img::Image& frame, double scale,
+                                                                     std::string_view mapId) {
+  if (!band_) return std::nullopt;
+  return band_->PlaceOnMap(frame, scale, mapId, Now());
+}
+
+void WorldMapFeature::OpenMapAt(const std::string& mapId) {
+  if (!window_ || mapId.empty()) return;
+  window_->OpenAt(mapId);
+}
+
+std::optional<protocol::VistrelView> WorldMapFeature::KeptView(std::string_view mapId) {
+  if (!views_ || mapId.empty()) return std::nullopt;
+  return views_->TryView(mapId, Now());
+}
+
 void WorldMapFeature::GameAway(bool away) {
   if (away && nav_) nav_->Stop();
 }
 
 void WorldMapFeature::TickEnd(const feature::TickFacts& facts) {
   if (nav_) nav_->SetGameGone(!facts.gameFound);
+}
+
+void WorldMapFeature::Read(const feature::TickFacts& facts) {
+  // A tick that read the status bar, while its one picture is at hand: the
+  // HP watch and the navigation look at it.
   if (!watcher_ || !facts.scanned) return;
   Reading r;
   r.client = facts.client;

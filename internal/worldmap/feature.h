@@ -14,7 +14,9 @@
 #include <string>
 #include <utility>
 
+#include "feature/expstats.h"
 #include "feature/feature.h"
+#include "feature/worldmaps.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "worldmap/band.h"
@@ -22,6 +24,7 @@
 #include "worldmap/favourites.h"
 #include "worldmap/favpanel.h"
 #include "worldmap/hpwatch.h"
+#include "worldmap/mapstats.h"
 #include "worldmap/routectl.h"
 #include "worldmap/navwin.h"
 #include "worldmap/sink.h"
@@ -36,7 +39,7 @@ namespace bd::worldmap {
 // it is missing or cannot be read.
 std::string InstallStamp();
 
-class WorldMapFeature final : public feature::Feature {
+class WorldMapFeature final : public feature::Feature, public feature::WorldMaps {
  public:
   // cache is the picture cache shared with the other windows that show game
   // pictures; all are the assembled features, among which the Market is
@@ -56,6 +59,7 @@ class WorldMapFeature final : public feature::Feature {
   void Plug(widget::Iface& face) override;
   void Start(feature::Host& host) override;
   void Stop() override;
+  void Read(const feature::TickFacts& facts) override;
   void TickEnd(const feature::TickFacts& facts) override;
   void GameAway(bool away) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
@@ -76,6 +80,13 @@ class WorldMapFeature final : public feature::Feature {
   // RefreshWorld asks the server for the world and its pictures on a task.
   void RefreshWorld();
 
+  // What the other features may ask of the world map.
+  std::string MapName(std::string_view mapId) override;
+  std::optional<std::pair<double, double>> PlaceOnMap(const img::Image& frame, double scale,
+                                                      std::string_view mapId) override;
+  void OpenMapAt(const std::string& mapId) override;
+  std::optional<protocol::VistrelView> KeptView(std::string_view mapId) override;
+
   // After Start.
   World& WorldData() { return *world_; }
   MapViews& Views() { return *views_; }
@@ -95,6 +106,9 @@ class WorldMapFeature final : public feature::Feature {
   // TheBackdrop is the window over the game that closes the world map and
   // the Market on a click; null until the widget's window exists.
   Backdrop* TheBackdrop() { return backdrop_.get(); }
+  // Stats holds the statistics' answers for the world map's panels; null
+  // without a widget or in a program without the statistics.
+  MapStats* Stats() { return stats_.get(); }
 
  private:
   // The parts of Plug: the data side's sinks to the windows, the
@@ -105,6 +119,7 @@ class WorldMapFeature final : public feature::Feature {
   void plugBackdrop(widget::Iface& face, WorldMapWindow& map);
   void plugTravel(widget::Iface& face, WorldMapWindow& map, NavWindow& nav);
   void CheckNavigate(const feature::TickFacts& facts, double scale);
+  void PlugStats();
   void FollowBackdrop();
 
   std::shared_ptr<piclib::Cache> cache_;
@@ -113,6 +128,8 @@ class WorldMapFeature final : public feature::Feature {
   std::unique_ptr<NavWindow> navWin_;
   std::unique_ptr<FavPanel> favPanel_;
   std::unique_ptr<Backdrop> backdrop_;
+  std::unique_ptr<MapStats> stats_;
+  feature::ExpStats* expStats_ = nullptr;
   widget::Iface* face_ = nullptr;
   TravelFollow travel_;
   WorldSink sink_;

@@ -64,6 +64,9 @@ TEST(WorldMapFeature, TheReadingTickFollowsTheRoute) {
     facts.began += std::chrono::seconds(1);
     facts.mapId = std::move(map);
     read.raw[scanner::kMapMinimized] = std::move(minimized);
+    // As the controller ticks: a tick that read the bar is read by the
+    // features, then every tick ends.
+    if (facts.gameFound) f.Read(facts);
     f.TickEnd(facts);
     host.Wait();
   };

@@ -6,49 +6,11 @@
 namespace bd::worldmap {
 namespace {
 
-int HaloRound(double v) { return static_cast<int>(std::lround(v)); }
-
 bool HaloHasArea(Rect r) { return r.w > 0 && r.h > 0; }
 
 Hot Lit(Rect r, bool gold = false) { return {{.r = r, .gold = gold}, HaloHasArea(r)}; }
 
 }  // namespace
-
-HaloPlace PlaceHalo(Rect r, double s) {
-  HaloPlace p;
-  p.pad = HaloRound(kMintHalo.reach * s);
-  p.w = HaloRound(r.w * s) + 2 * p.pad;
-  p.h = HaloRound(r.h * s) + 2 * p.pad;
-  p.x = HaloRound(r.x * s) - p.pad;
-  p.y = HaloRound(r.y * s) - p.pad;
-  return p;
-}
-
-const gfx::Pixels& HaloCache::Picture(int w, int h, bool gold, int pad, int radius) {
-  const auto key = std::make_tuple(w, h, gold);
-  if (auto it = pics_.find(key); it != pics_.end()) return it->second;
-  const HaloStyle& st = gold ? kGoldHalo : kMintHalo;
-  gfx::Pixels pix = gfx::HaloPixels(w, h, pad, radius, st.colour.r, st.colour.g, st.colour.b, pad, st.glow, st.fill);
-  if (pics_.size() > kHaloKept) pics_.clear();
-  return pics_.emplace(key, std::move(pix)).first->second;
-}
-
-std::vector<ui::Overlay> HaloOverlays(const HotSpot& spot, double s, HaloCache& cache) {
-  std::vector<ui::Overlay> out;
-  if (spot.shape) return out;
-  auto one = [&](Rect r) {
-    if (r.w < 1 || r.h < 1) return;
-    const HaloPlace p = PlaceHalo(r, s);
-    out.push_back({p.x, p.y, p.w, p.h, cache.Picture(p.w, p.h, spot.gold, p.pad, HaloRound(6 * s))});
-  };
-  if (spot.r2.w > 0) one(spot.r2);
-  one(spot.r);
-  return out;
-}
-
-void DrawHalo(ui::Presenter& presenter, const HotSpot& spot, double s, HaloCache& cache) {
-  for (ui::Overlay& o : HaloOverlays(spot, s, cache)) presenter.Queue(std::move(o));
-}
 
 Hot WorldHotSpot(WorldHit hit, bool chosen, const WorldLayout& l) {
   switch (hit.kind) {
@@ -73,6 +35,32 @@ Hot WorldHotSpot(WorldHit hit, bool chosen, const WorldLayout& l) {
       return Lit(l.favs);
     case kHitAllStats:
       return Lit(l.allStats, true);
+    default:
+      return {};
+  }
+}
+
+Hot ViewHotSpot(int kind, const MapViewLayout& l) {
+  switch (kind) {
+    case kViewHitIsland:
+      return Lit(l.island);
+    case kViewHitPortals:
+      return Lit(l.portals);
+    case kViewHitSpawns:
+      return Lit(l.spawns);
+    case kViewHitNPCs:
+      return Lit(l.npcs);
+    case kViewHitBack:
+      return Lit(l.back);
+    case kViewHitStar:
+      return Lit(l.star, true);
+    case kViewHitShare:
+      return Lit(l.share);
+    case kViewHitStats: {
+      Hot h = Lit(l.stats, true);
+      h.spot.shape = true;
+      return h;
+    }
     default:
       return {};
   }

@@ -17,66 +17,24 @@
 
 #include "gfx/dc.h"
 #include "gfx/pictures.h"
+#include "ui/halo.h"
 #include "ui/present.h"
 #include "worldmap/layout.h"
+#include "worldmap/mapview.h"
 
 namespace bd::worldmap {
 
-// HotSpot is what glows. The zero record is nothing. r2, when wider than
-// 0, glows too, in the same style (a thing shown in two places); shape
-// means the control draws its own glow along its outline: it counts as
-// hot, but no rectangle halo is drawn for it.
-struct HotSpot {
-  Rect r{};
-  bool gold = false;
-  Rect r2{};
-  bool shape = false;
-  friend bool operator==(const HotSpot&, const HotSpot&) = default;
-};
-
-// HaloStyle is the look of a halo: its colour, how far it reaches past the
-// rectangle, the strongest opacity of the glow and the opacity of the
-// colour laid over the rectangle itself.
-struct HaloStyle {
-  gfx::Colour colour;
-  int reach = 10;
-  double glow = 0;
-  double fill = 0;
-};
-inline constexpr HaloStyle kMintHalo{{80, 200, 160}, 10, 0.75, 0.14};
-inline constexpr HaloStyle kGoldHalo{{255, 196, 64}, 10, 0.85, 0.12};
-
-// HaloPlace is where a halo goes in device pixels at scale s: the picture's
-// corner, its size, and the pad it reaches past the rectangle.
-struct HaloPlace {
-  int x = 0, y = 0, w = 0, h = 0, pad = 0;
-  friend bool operator==(const HaloPlace&, const HaloPlace&) = default;
-};
-HaloPlace PlaceHalo(Rect r, double s);
-
-// HaloCache keeps the halo pictures by device size and style. It is
-// emptied when it already holds more than kHaloKept pictures as a new one
-// is made, so a hover costs only the blend while few sizes are in play and
-// a window resized over and over never grows it without bound.
-inline constexpr size_t kHaloKept = 32;
-class HaloCache {
- public:
-  // Picture is the halo of w × h device pixels (premultiplied BGRA), made
-  // when missing with the given pad and corner radius.
-  const gfx::Pixels& Picture(int w, int h, bool gold, int pad, int radius);
-  size_t Size() const { return pics_.size(); }
-  bool Has(int w, int h, bool gold) const { return pics_.contains({w, h, gold}); }
-
- private:
-  std::map<std::tuple<int, int, bool>, gfx::Pixels> pics_;
-};
-
-// HaloOverlays are the overlays of a hot spot at scale s: none for a
-// shape, r2's first when it is wider than 0, then r's when it is at least
-// 1 wide and high.
-std::vector<ui::Overlay> HaloOverlays(const HotSpot& spot, double s, HaloCache& cache);
-// DrawHalo queues the overlays of a hot spot for the paint in progress.
-void DrawHalo(ui::Presenter& presenter, const HotSpot& spot, double s, HaloCache& cache);
+// The glow itself is the toolkit's halo, shared by every window that glows.
+using ui::DrawHalo;
+using ui::HaloCache;
+using ui::HaloOverlays;
+using ui::HaloPlace;
+using ui::HaloStyle;
+using ui::HotSpot;
+using ui::kGoldHalo;
+using ui::kHaloKept;
+using ui::kMintHalo;
+using ui::PlaceHalo;
 
 // WorldHotSpot is the hot spot of a hit of the island view; chosen tells
 // whether a map is chosen (the Lists button glows only then). Hot is false
@@ -88,6 +46,13 @@ struct Hot {
   friend bool operator==(const Hot&, const Hot&) = default;
 };
 Hot WorldHotSpot(WorldHit hit, bool chosen, const WorldLayout& l);
+
+// ViewHotSpot is the hot spot of a hit of the single-map view (its kind,
+// ViewHitKind): the Island and Back buttons, the three mark filters and the
+// share button glow plain, the favourite star gold; the map's statistics
+// button draws its own glow (gold, shape). The Navigate button, the marks'
+// slider and the marks on the map have none; nor has a control without area.
+Hot ViewHotSpot(int kind, const MapViewLayout& l);
 
 // SearchName is a search result line's name as drawn: the list, the
 // line's index, the first visible line and how many show, whether it is a

@@ -42,7 +42,8 @@ double WorldSize(double stored) {
   return Clamp(stored, 0.5, 3.0);
 }
 
-WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool bare, double storedSize) {
+WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool bare, double storedSize,
+                        bool allStats) {
   const int top = Top(bare);
   WorldLayout l;
   l.w = 460;
@@ -83,7 +84,8 @@ WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool ba
     l.lists = {right - 56, top + 2, 56, 24};
     l.here = {l.lists.x - 4 - kHereCompact, top + 2, kHereCompact, 24};
   }
-  const int first = l.allStats.x + l.allStats.w + 4;
+  if (!allStats) l.allStats = {};
+  const int first = allStats ? l.allStats.x + l.allStats.w + 4 : l.favs.x + l.favs.w + 4;
   const int tab = std::min((l.here.x - 4 - first - 4 * (n - 1)) / n, 150);
   for (size_t i = 0; i < info.regions.size(); ++i) {
     l.tabs.push_back({first + static_cast<int>(i) * (tab + 4), top + 2, std::max(tab, 0), 24});

@@ -108,8 +108,11 @@ struct Room {
 
 // LayoutWorld lays the window out for island region of info. Without
 // islands (or with an index outside them) it is the bare 460-wide window
-// with only its close button.
-WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool bare, double storedSize);
+// with only its close button. allStats offers the all-maps statistics
+// button (only where the statistics' windows exist to open); without it the
+// island tabs begin after the favourites.
+WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool bare, double storedSize,
+                        bool allStats = true);
 
 // What lies under a point of the window, with its index (0 where the kind
 // has none).

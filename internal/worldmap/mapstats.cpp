@@ -43,6 +43,14 @@ void MapStats::SetMapStatsNote(std::string mapId, std::string note) {
   wake();
 }
 
+void MapStats::Clear() {
+  {
+    std::lock_guard lock(mu_);
+    data_ = {};
+  }
+  wake();
+}
+
 StatsData MapStats::Data() const {
   std::lock_guard lock(mu_);
   return data_;

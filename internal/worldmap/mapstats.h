@@ -75,6 +75,9 @@ class MapStats {
   void SetMapStats(protocol::MapStatsBundle bundle, std::string note);
   // SetMapStatsNote stores a note in place of a map's statistics.
   void SetMapStatsNote(std::string mapId, std::string note);
+  // Clear forgets everything stored: it was the previous server's or
+  // account's.
+  void Clear();
   // Data is a copy of what is stored.
   StatsData Data() const;
 

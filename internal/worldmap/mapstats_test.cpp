@@ -57,6 +57,18 @@ TEST(MapStatsTest, SettersStoreAndWakeFromAnyThread) {
   EXPECT_EQ(log.calls.size(), 3u);
 }
 
+TEST(MapStatsTest, ClearForgetsEverythingAndWakes) {
+  StatsLog log;
+  MapStats stats(log.Hooks());
+  stats.SetStatsMaps("Mai", {"Mai"}, {{.id = "100", .chars = {0}}});
+  stats.SetMapStats(BundleOf("100"), "");
+  log.calls.clear();
+  stats.Clear();
+  EXPECT_EQ(stats.Data(), StatsData{});
+  EXPECT_FALSE(stats.StatsShownFor("100"));
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"wake"}));
+}
+
 TEST(MapStatsTest, WhichMapsHaveStatistics) {
   MapStats stats({});
   EXPECT_FALSE(stats.StatsShownFor("100")) << "before the list came";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf8.h"
 #include "worldmap/marks.h"
 
 namespace bd::worldmap {
@@ -24,12 +25,6 @@ int PanWithin(int pan, int length, int room) {
   return std::clamp(pan, -m, m);
 }
 
-// CodePoints counts a UTF-8 text's characters.
-int CodePoints(std::string_view text) {
-  int n = 0;
-  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 }  // namespace
 
@@ -125,7 +120,7 @@ ViewHit MapViewHitAt(bool showPortals, int x, int y, const MapViewLayout& l, con
 
 std::vector<int> ViewCrumbs(const std::vector<WorldCrumb>& trail, std::string_view current, int avail, int gap,
                             const TextMeasure& measure) {
-  const auto width = [&](std::string_view text) { return measure ? measure(text) : 7 * CodePoints(text); };
+  const auto width = [&](std::string_view text) { return measure ? measure(text) : 7 * static_cast<int>(CodePoints(text)); };
   int used = width(current);
   std::vector<int> out;
   const int n = static_cast<int>(trail.size());

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "feature/testhost.h"
+#include "hpbar/hpbar.h"
 #include "platform/sim/sim_platform.h"
 #include "protocol/account.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "widget/iface.h"
 #include "worldmap/feature.h"
 #include "worldmap/fixture.h"
@@ -43,7 +46,7 @@ TEST(PluggedWorldMap, OwnedByTheWidgetStackedAboveItAndGoneWithIt) {
   auto world = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
   ASSERT_TRUE(world.has_value());
   win.SetWorldMap(*world);
-  std::jthread runner([&face] { (void)face.Run(); });
+  testkit::Thread runner([&face] { (void)face.Run(); });
   // However the test ends, the widget closes before its thread is joined.
   struct Closing {
     widget::Widget& w;
@@ -73,7 +76,7 @@ TEST(PluggedWorldMap, OwnedByTheWidgetStackedAboveItAndGoneWithIt) {
   EXPECT_LT(at(map), at(owner));
 
   widget->Close();
-  runner.join();
+  runner.Join();
   EXPECT_FALSE(sim.SimDesktop().Window(map).has_value()) << "the map went with the widget";
   EXPECT_FALSE(win.IsOpen());
   fs::remove_all(dir);
@@ -101,7 +104,7 @@ TEST(PluggedWorldMap, TheNavigationDrivesItsWindow) {
   f.Start(host);
   host.Wait();
   ASSERT_NE(f.NavWin(), nullptr);
-  std::jthread runner([&face] { (void)face.Run(); });
+  testkit::Thread runner([&face] { (void)face.Run(); });
   struct Closing {
     widget::Widget& w;
     ~Closing() { w.Close(); }
@@ -114,8 +117,64 @@ TEST(PluggedWorldMap, TheNavigationDrivesItsWindow) {
   EXPECT_TRUE(Soon([&] { return !f.NavWin()->Nav().active && f.NavWin()->Target().empty(); }));
 
   widget->Close();
-  runner.join();
+  runner.Join();
   f.Stop();
+  fs::remove_all(dir);
+}
+
+// The reading tick's one picture is at hand while the features read it
+// (never at the tick's end): the HP watch reads the bar in it and closes the
+// open world map when the character is hit.
+TEST(PluggedWorldMap, TheHPWatchReadsTheTicksPictureAndClosesTheMapOnAHit) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  sim.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, 2560, 1440), img::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-hp-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto widget = widget::Widget::New(dir / "widget.json", {}, sim);
+  widget::Iface face(*widget);
+  feature::TestHost host;
+  WorldMapFeature f;
+  std::atomic<int> closes{0};
+  WorldSink sink;
+  sink.closeWorldMap = [&] { ++closes; };
+  f.SetSink(sink);
+  f.Plug(face);
+  f.Start(host);
+  host.Wait();
+  f.WorldMapOpened(true);
+
+  const img::Rect client = img::Rect::XYWH(0, 0, 1366, 768);
+  // A frame whose HP gauge alone is drawn, red for px pixels.
+  struct Gauge final : feature::Look {
+    img::Rect client;
+    int px = 0;
+    img::Image Picture() override {
+      img::Image im(client);
+      im.Fill(client, {20, 20, 24, 255});
+      const img::Rect g = hpbar::regions::kHPGauge.At(roi::DefaultLayout(client));
+      im.Fill(img::Rect{g.x0, g.y0, g.x0 + px, g.y1}, {220, 50, 40, 255});
+      return im;
+    }
+    std::vector<img::Rect> Covers() const override { return {}; }
+    double Scale() const override { return 1; }
+    ocr::Engine* Ocr() override { return nullptr; }
+  } look;
+  look.client = client;
+  feature::TickFacts facts;
+  facts.gameFound = facts.windowFound = facts.scanned = true;
+  facts.client = client;
+  for (const int px : {84, 54}) {
+    look.px = px;
+    facts.look = &look;
+    f.Read(facts);
+    facts.look = nullptr;
+    f.TickEnd(facts);
+  }
+  EXPECT_EQ(closes.load(), 1) << "the fall of the gauge closed the map";
+  f.Stop();
+  host.Wait();
   fs::remove_all(dir);
 }
 
@@ -149,6 +208,58 @@ TEST(PluggedWorldMap, TheFavouritesListReachesThePanel) {
   }));
   f.Stop();
   fs::remove_all(dir);
+}
+
+// The statistics' feature, as the world map meets it: what it was asked and
+// the setters it was handed.
+struct FakeExpStats final : feature::Feature, feature::ExpStats {
+  std::string_view Name() const override { return "fake stats"; }
+  void AddSink(feature::ExpStatsSink s) override { sink = std::move(s); }
+  void MapsWanted() override { ++wanted; }
+  void AskMapStats(const std::string& mapId) override { asked.push_back(mapId); }
+  void AskAllStats() override {}
+  void GoalChanged(std::string, int64_t, std::string) override {}
+  feature::ExpStatsSink sink;
+  std::atomic<int> wanted{0};
+  std::vector<std::string> asked;
+};
+
+TEST(PluggedWorldMap, TheStatisticsAnswerIntoItsRecordAndOpeningAsksForTheList) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-stats-{}", ::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto widget = widget::Widget::New(dir / "widget.json", {}, sim);
+  widget::Iface face(*widget);
+  feature::TestHost host;
+  feature::Features all;
+  all.Add(std::make_unique<FakeExpStats>());
+  FakeExpStats& stats = *all.Find<FakeExpStats>();
+  WorldMapFeature f(std::make_shared<piclib::Cache>(), &all);
+  f.Plug(face);
+  f.Start(host);
+  host.Wait();
+  ASSERT_NE(f.Stats(), nullptr);
+  f.WorldMapOpened(true);
+  f.WorldMapOpened(false);
+  EXPECT_EQ(stats.wanted, 1);
+  f.Stats()->AskMapStats("100");
+  EXPECT_EQ(stats.asked, (std::vector<std::string>{"100"}));
+  ASSERT_TRUE(stats.sink.setStatsMaps && stats.sink.setMapStats && stats.sink.cleared);
+  stats.sink.setStatsMaps("Mai", {"Mai"}, {{.id = "100", .chars = {0}}});
+  stats.sink.setMapStats({.mapId = "100"}, "");
+  EXPECT_TRUE(f.Stats()->StatsShownFor("100"));
+  EXPECT_TRUE(f.Stats()->Data().has);
+  stats.sink.cleared();
+  EXPECT_FALSE(f.Stats()->StatsShownFor("100"));
+  EXPECT_FALSE(f.Stats()->Data().has);
+  f.Stop();
+  fs::remove_all(dir);
+
+  // Without the statistics there is no record, and opening asks nobody.
+  WorldMapFeature alone;
+  EXPECT_EQ(alone.Stats(), nullptr);
 }
 
 }  // namespace

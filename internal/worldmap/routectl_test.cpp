@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <numbers>
 
 #include "applog/log.h"
 #include "base/wire.h"
@@ -439,7 +440,7 @@ TEST(Navigation, TheArrowPointsIntoAllEightSectors) {
     const testkit::MinimapBandGeometry& g = f->geometry;
     // The portal 30 pixels from the dot in direction d, as a place on the
     // whole picture.
-    const double a = d * M_PI / 4;
+    const double a = d * std::numbers::pi / 4;
     const double wx = (f->dot.x + 30 * std::sin(a) - g.area.x0) / double(g.area.Dx());
     const double wy = (f->dot.y - 30 * std::cos(a) - g.area.y0) / double(g.area.Dy());
     const double px = (g.offset + wx * g.area.Dx()) / double(g.scaledW);

@@ -9,6 +9,7 @@
 #include "feature/testhost.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "widget/iface.h"
 #include "worldmap/feature.h"
 #include "worldmap/mapkey.h"
@@ -38,11 +39,11 @@ class TravelDesk : public ::testing::Test {
     face_ = std::make_unique<widget::Iface>(*widget_);
     feature_.Plug(*face_);
     feature_.Start(host_);
-    runner_ = std::jthread([this] { (void)face_->Run(); });
+    runner_ = testkit::Thread([this] { (void)face_->Run(); });
   }
   ~TravelDesk() override {
     widget_->Close();
-    if (runner_.joinable()) runner_.join();
+    runner_.Join();
     feature_.Stop();
     host_.Wait();
     fs::remove_all(dir_);
@@ -62,7 +63,7 @@ class TravelDesk : public ::testing::Test {
   WorldMapFeature feature_;
   std::unique_ptr<widget::Widget> widget_;
   std::unique_ptr<widget::Iface> face_;
-  std::jthread runner_;
+  testkit::Thread runner_;
 };
 
 TEST_F(TravelDesk, TheTabsButtonAndTheFloatingButtonOpenTheMap) {
@@ -83,6 +84,22 @@ TEST_F(TravelDesk, TheTabsButtonAndTheFloatingButtonOpenTheMap) {
   EXPECT_TRUE(b.style.noActivate && b.style.layered && b.style.toolWindow);
   sim_.SimWindows().Click({b.window.x0 + b.window.Dx() / 2, b.window.y0 + b.window.Dy() / 2});
   EXPECT_TRUE(Soon([this] { return feature_.Window()->IsOpen(); })) << "a click on the button opens the map";
+}
+
+// The floating button hides while the character is outside any map (a
+// cash shop, a loading screen), where the map has nothing to show, and comes
+// back with the next map.
+TEST_F(TravelDesk, TheFloatingButtonHidesOutsideAMap) {
+  ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
+  face_->ClickControl(travel::kButton);
+  ASSERT_TRUE(Soon([this] { return Button() && Button()->visible; }));
+  feature::ClientInfo info;
+  info.outsideMap = true;
+  face_->SetClient(info);
+  EXPECT_TRUE(Soon([this] { return !Button()->visible; }));
+  info.outsideMap = false;
+  face_->SetClient(info);
+  EXPECT_TRUE(Soon([this] { return Button()->visible; }));
 }
 
 TEST_F(TravelDesk, TheShortcutTogglesTheMap) {

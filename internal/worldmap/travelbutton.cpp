@@ -1,5 +1,6 @@
 #include "worldmap/travelbutton.h"
 
+#include "worldmap/bar_button.h"
 #include "worldmap/mapkey.h"
 #include "worldmap/navpics.h"
 #include "worldmap/travel_keys.h"
@@ -39,7 +40,11 @@ const winbuttons::Floating kMapButton{
       return "World map: open or close it. Drag the button anywhere; its size is on the Travel tab.\n"
              "Right-click: open it on your current map.";
     },
+    // Outside any map (a cash shop, a loading screen) the map has nothing
+    // to show.
+    .hidesOutside = true,
     .shortcut = &kMapShortcut,
+    .bar = &kBarButton,
 };
 
 }  // namespace bd::worldmap

@@ -123,20 +123,6 @@ void Marks(const Dc& dc, const MapViewScene& s, Rect v, ui::IconCache& icons) {
   }
 }
 
-void NavigateButton(const Dc& dc, Rect r, const NavButton& nav, bool hover) {
-  if (r.w <= 0) return;
-  const gfx::Theme& t = dc.theme();
-  const bool on = nav.enabled && hover;
-  dc.Fill(r, on ? t[gfx::kHover] : t[gfx::kPanel], 10, nav.enabled ? t[gfx::kPurple] : t[gfx::kLine]);
-  const auto picture = NavPicture(on ? "navigate-on" : "navigate-off");
-  const int side = r.h - 10;
-  if (picture) gfx::DrawPictureFit(dc, picture.get(), r.x + 6, r.y + 5, side);
-  const Colour ink = nav.enabled ? t[gfx::kText] : t[gfx::kDim];
-  dc.Text(nav.enabled ? std::string("Navigate") : nav.text, {r.x + side + 12, r.y + 6, r.w - side - 18, 22}, ink,
-          kSmallFont);
-  if (nav.enabled) dc.Text(nav.text, {r.x + side + 12, r.y + 28, r.w - side - 18, 22}, t[gfx::kDim], kSmallFont);
-}
-
 void Star(const Dc& dc, Rect r, bool favourite) {
   if (r.w <= 0) return;
   const gfx::Theme& t = dc.theme();
@@ -234,7 +220,11 @@ void DrawMapView(const Dc& dc, const MapViewScene& s, ViewIcon& icon, ui::IconCa
   MapViewScene withPanel = s;
   withPanel.panel = &panel;
   Marks(dc, withPanel, part.v, icons);
-  if (l.bar.w > 0) NavigateButton(dc, l.nav, s.nav, s.navHover);
+  if (l.bar.w > 0 && l.nav.w > 0 && s.presenter != nullptr && s.navPix != nullptr) {
+    // The Navigate button is the glowing picture the quests' cards show too.
+    const int state = !s.nav.enabled ? kNavDisabled : s.navHover ? kNavHovered : kNavEnabled;
+    DrawNavButton(dc, *s.presenter, *s.navPix, l.nav, state);
+  }
   Label(dc, withPanel);
   Share(dc, l.share);
   Star(dc, l.star, s.favourite);

@@ -10,7 +10,9 @@
 
 #include "gfx/dc.h"
 #include "ui/icon_cache.h"
+#include "ui/present.h"
 #include "worldmap/marks.h"
+#include "worldmap/nav_button.h"
 #include "worldmap/viewstate.h"
 
 namespace bd::worldmap {
@@ -24,6 +26,11 @@ struct MapViewScene {
   std::vector<WorldCrumb> trail{};
   NavButton nav{};
   bool navHover = false;
+  // The presenter of the paint in progress, which lays the Navigate
+  // button's glowing picture over the frame, and the button's pictures;
+  // without them the button is not drawn.
+  ui::Presenter* presenter = nullptr;
+  NavPix* navPix = nullptr;
   bool favourite = false;  // the star is gold
   ViewMark hover{};
   std::string npcFocus{};  // an NPC lit by the world search (its key)

@@ -5,6 +5,7 @@
 
 #include "applog/log.h"
 #include "base/files.h"
+#include "base/format.h"
 #include "base/timefmt.h"
 #include "base/wire.h"
 #include "ctl/ctl.h"
@@ -36,16 +37,21 @@ BD_WIRE_FIELDS(ViewsDisk, BD_FIELD(stamp, "stamp"), BD_FIELD(dataRev, "dataRev",
 
 namespace {
 
-constexpr std::string_view kZeroTime = "0001-01-01T00:00:00Z";
-// A full cache of large views holds far more keys than an answer may.
-constexpr std::size_t kMaxFileBytes = 256 << 20;
-constexpr std::size_t kMaxFileKeys = 20'000'000;
+// The file holds at most kMaxViews views of at most kMaxViewBytes each: a
+// larger file is none of ours (a 188 MB file once took 2.9 GB to read), and
+// its keys stay within what such a file can hold.
+constexpr std::size_t kMaxFileBytes = 32 << 20;
+constexpr std::size_t kMaxFileKeys = 2'000'000;
 
-std::string TimeText(WallTime t) { return t == WallTime{} ? std::string(kZeroTime) : FormatRFC3339(t, false); }
+// TimeOf reads a kept time; one that is no time or lies outside what a kept
+// time can be (near the clock's limits, where ages overflow) is none.
 WallTime TimeOf(std::string_view s) {
   auto t = ParseRFC3339(s);
-  return t ? *t : WallTime{};
+  return t && PlausibleTime(*t) ? *t : WallTime{};
 }
+
+// Fits tells whether a view is within kMaxViewBytes as the file writes it.
+bool Fits(const protocol::VistrelView& view) { return wire::Marshal(view).size() <= kMaxViewBytes; }
 
 void Add(std::map<std::string, std::string>& out, const std::string& path, const std::string& ver) {
   // A view's picture is a path of the server's picture store kept under its
@@ -86,15 +92,20 @@ void MapViews::Load() {
 void MapViews::LoadLocked() {
   if (!file_.empty()) {
     if (auto text = ReadFile(file_, kMaxFileBytes)) {
-      auto disk = wire::Unmarshal<ViewsDisk>(*text, kMaxFileKeys);
+      auto disk = wire::Unmarshal<ViewsDisk>(*text, wire::kMaxKeys, kMaxFileKeys);
       if (!disk) {
         applog::Logf("client: map views: {}: {}", file_.string(), disk.error());
       } else {
         stampKept_ = std::move(disk->stamp);
         dataRev_ = std::move(disk->dataRev);
+        std::size_t large = 0;
         for (auto& [id, entry] : disk->views) {
           // A null entry, or a known map without its view, is no view at all.
           if (!entry || (!entry->unknown && !entry->view)) continue;
+          if (!entry->unknown && !Fits(*entry->view)) {
+            ++large;
+            continue;
+          }
           KeptView k{.view = entry->view.value_or(protocol::VistrelView{}),
                      .ver = std::move(entry->v),
                      .checked = TimeOf(entry->checked),
@@ -102,6 +113,10 @@ void MapViews::LoadLocked() {
                      .unknown = entry->unknown};
           if (k.unknown) k.view = {};
           views_.emplace(id, std::move(k));
+        }
+        if (large > 0) {
+          applog::Logf("client: map views: {} views larger than {} bytes are dropped", large, kMaxViewBytes);
+          dirty_ = true;
         }
       }
     }
@@ -239,6 +254,10 @@ Result<void> MapViews::Refresh(const ctl::Client* client, const std::vector<std:
         views_[m.id] = KeptView{.view = {}, .ver = {}, .checked = now, .used = now, .unknown = true};
       } else if (m.same && k != nullptr) {
         it->second.checked = now;
+      } else if (m.view && !Fits(*m.view)) {
+        applog::Logf("client: map views: the view of {} is larger than {} bytes and is not kept", QClip{m.id},
+                     kMaxViewBytes);
+        continue;
       } else if (m.view) {
         views_[m.id] = KeptView{.view = *m.view, .ver = m.v, .checked = now, .used = now};
         before = ViewPictures(*m.view);
@@ -258,8 +277,16 @@ Result<void> MapViews::Refresh(const ctl::Client* client, const std::vector<std:
 }
 
 void MapViews::Save() {
-  Load();
-  std::lock_guard lock(mu_);
+  // Views never loaded have nothing to save: loading them only to write
+  // them back made the stop wait for a whole file.
+  if (!ready_) return;
+  // A refresh holding the views saves them itself when it ends; the stop
+  // does not wait for it longer than a moment.
+  std::unique_lock lock(mu_, std::defer_lock);
+  if (!lock.try_lock_for(kSaveWait)) {
+    applog::Logf("client: map views: a refresh holds them; it saves them as it ends");
+    return;
+  }
   SaveLocked();
 }
 
@@ -277,7 +304,7 @@ void MapViews::SaveLocked() {
   }
   ViewsDisk disk{.stamp = stampKept_, .dataRev = dataRev_, .views = {}};
   for (const auto& [id, k] : views_) {
-    ViewDisk d{.view = std::nullopt, .v = k.ver, .checked = TimeText(k.checked), .used = TimeText(k.used),
+    ViewDisk d{.view = std::nullopt, .v = k.ver, .checked = FormatKeptTime(k.checked), .used = FormatKeptTime(k.used),
                .unknown = k.unknown};
     if (!k.unknown) d.view = k.view;
     disk.views.emplace(id, std::move(d));

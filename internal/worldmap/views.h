@@ -30,8 +30,14 @@ class Client;
 namespace bd::worldmap {
 
 inline constexpr std::string_view kViewsFile = "map-views.json";
-// The file keeps the views used last, this many at most.
+// The file keeps the views used last, this many at most, each of at most
+// kMaxViewBytes as the file writes it (a real view is a few KB; its texts and
+// lists are bounded as it is decoded, and a view beyond is not kept).
 inline constexpr std::size_t kMaxViews = 400;
+inline constexpr std::size_t kMaxViewBytes = 64 << 10;
+// The longest the stop waits for the views' lock before it leaves the save
+// to the refresh that holds it.
+inline constexpr std::chrono::milliseconds kSaveWait{200};
 // A view the server confirmed this long ago is asked again.
 inline constexpr std::chrono::hours kViewAge{24};
 
@@ -92,7 +98,9 @@ class MapViews {
   Result<void> Refresh(const ctl::Client* client, const std::vector<std::string>& ids, bool near, WallTime now);
 
   // Save writes the file when something changed or a view was used; the
-  // views used least recently past kMaxViews are dropped.
+  // views used least recently past kMaxViews are dropped. It never loads the
+  // file, and never waits for a running refresh (which saves as it ends)
+  // longer than kSaveWait.
   void Save();
 
   // Put keeps a view as if the server had sent it (the stand-in's and the
@@ -110,7 +118,7 @@ class MapViews {
   std::once_flag once_;
   std::atomic<bool> ready_{false};
 
-  std::mutex mu_;
+  std::timed_mutex mu_;
   std::string stampKept_;
   std::string dataRev_;
   std::map<std::string, KeptView, std::less<>> views_;

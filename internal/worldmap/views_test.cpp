@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "applog/log.h"
 #include "base/files.h"
 #include "base/timefmt.h"
 #include "ctl/bulk_testzip.h"
@@ -251,6 +254,84 @@ TEST(Views, NullEntriesAndBrokenFilesAreNoViews) {
   ASSERT_TRUE(WriteFileAtomic(file, "{\"views\":", std::filesystem::perms::owner_all).has_value());
   MapViews broken(file, [] { return std::string(); }, {});
   EXPECT_EQ(broken.Size(), 0u);
+}
+
+// A hostile kept file: times at the clock's limit overflowed the age check
+// (now - checked), a bulk view's 4 MiB monster name was kept uncut, and one
+// view of many MB made the file take GBs to read. Read back, such times are
+// none (the view is due), texts are cut, and a view past its size is dropped
+// with a line; the file written again is small.
+TEST(Views, AHostileKeptFileIsBoundedAsItIsRead) {
+  testkit::TempDir dir;
+  const auto file = dir.path / kViewsFile;
+  std::string monsters;
+  for (int i = 0; i < 200; ++i) monsters += fmt::format(R"({}{{"id":"{}","name":"{}"}})", i ? "," : "", i, std::string(1'000, 'm'));
+  const std::string text = fmt::format(
+      R"({{"stamp":"","views":{{)"
+      R"("old":{{"view":{{"mapId":"old","monsters":[{{"id":"1","name":"{}"}}]}},"v":"1","checked":"1677-09-22T00:00:00Z","used":"2262-04-11T23:47:16Z"}},)"
+      R"("big":{{"view":{{"mapId":"big","monsters":[{}]}},"v":"1","checked":"2026-03-05T12:00:00Z"}}}}}})",
+      std::string(4 << 20, 'n'), monsters);
+  ASSERT_TRUE(WriteFileAtomic(file, text, std::filesystem::perms::owner_all).has_value());
+  applog::ScopedLogCapture log;
+  MapViews views(file, [] { return std::string(); }, {});
+  ASSERT_TRUE(views.Peek("old").has_value());
+  EXPECT_EQ(views.Peek("old")->checked, WallTime{});
+  EXPECT_EQ(views.Peek("old")->used, WallTime{});
+  EXPECT_EQ(views.View("old", kNow)->monsters.at(0).name.size(), 1'024u);
+  EXPECT_FALSE(views.Peek("big").has_value());
+  EXPECT_NE(log.Text().find("client: map views: 1 views larger than 65536 bytes are dropped"), std::string::npos)
+      << log.Text();
+  testkit::FakeServer srv;
+  srv.Handle("POST", "/api/kb/bulk", Bulk({}));
+  ASSERT_TRUE(views.Refresh(test::ClientOf(srv).get(), {"old"}, false, kNow).has_value());
+  EXPECT_EQ(srv.Count("POST", "/api/kb/bulk"), 1u) << "a time that is none makes the view due";
+  views.Save();
+  EXPECT_LT(ReadFile(file)->size(), 4'000u);
+}
+
+// A bulk answer's view is bounded as it arrives: a 4 MiB name is kept cut,
+// a view past its size is not kept.
+TEST(Views, ABulkViewIsBoundedAsItArrives) {
+  testkit::TempDir dir;
+  MapViews views(dir.path / kViewsFile, [] { return std::string(); }, {});
+  protocol::VistrelView named = ViewOf("named", "/maps/a.png");
+  named.monsters = {{.id = "1", .name = std::string(4 << 20, 'n')}};
+  protocol::VistrelView big = ViewOf("big", "/maps/b.png");
+  for (int i = 0; i < 200; ++i) big.monsters.push_back({.id = std::to_string(i), .name = std::string(1'000, 'm')});
+  testkit::FakeServer srv;
+  srv.Handle("POST", "/api/kb/bulk",
+             Bulk({.maps = {{.id = "named", .v = "1", .same = false, .unknown = false, .view = named},
+                            {.id = "big", .v = "1", .same = false, .unknown = false, .view = big}}}));
+  ASSERT_TRUE(views.Refresh(test::ClientOf(srv).get(), {"named", "big"}, false, kNow).has_value());
+  EXPECT_EQ(views.View("named", kNow)->monsters.at(0).name.size(), 1'024u);
+  EXPECT_FALSE(views.Peek("big").has_value());
+}
+
+// The stop saves the views, but never waits for a refresh that holds them:
+// a refresh still loading the file (here held in its install stamp) leaves
+// the save with nothing loaded to write, and it returns at once.
+TEST(Views, TheStopNeverWaitsForARefresh) {
+  testkit::TempDir dir;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> loading{false};
+  MapViews views(
+      dir.path / kViewsFile,
+      [&] {
+        loading = true;
+        released.wait();
+        return std::string();
+      },
+      {});
+  testkit::FakeServer srv;
+  srv.Handle("POST", "/api/kb/bulk", Bulk({}));
+  std::thread refresh([&] { (void)views.Refresh(test::ClientOf(srv).get(), {"m"}, false, kNow); });
+  ASSERT_TRUE(testkit::Soon([&] { return loading.load(); }));
+  auto saved = std::async(std::launch::async, [&] { views.Save(); });
+  const bool returned = saved.wait_for(5s) == std::future_status::ready;
+  release.set_value();
+  refresh.join();
+  EXPECT_TRUE(returned) << "the save waited for the refresh";
 }
 
 TEST(Views, PicturesOfAView) {

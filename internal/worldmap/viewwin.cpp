@@ -211,6 +211,7 @@ bool WorldMapWindow::viewMouse(platform::Point at) {
     if (view_.hover == ViewMark{} && !view_.navHover) return false;
     view_.navHover = false;
     view_.hover = {};
+    hot_ = {};
     Sync();
     return false;
   }
@@ -221,7 +222,11 @@ bool WorldMapWindow::viewMouse(platform::Point at) {
     m = MarkAt(!s.Get(kMapHidePortals), !s.Get(kMapHideSpawns), !s.Get(kMapHideNPCs), p.x, p.y, l, panel.marks);
   }
   const bool nav = Inside(l.nav, p.x, p.y);
-  if (nav != view_.navHover) {
+  // The view's controls glow as the island's do.
+  const HotSpot hot = ViewHotSpot(MapViewHitAt(!s.Get(kMapHidePortals), p.x, p.y, l, panel.marks).kind, l).spot;
+  const bool glow = hot != hot_;
+  hot_ = hot;
+  if (nav != view_.navHover || glow) {
     view_.navHover = nav;
     if (m == view_.hover) Sync();
   }
@@ -281,6 +286,8 @@ void WorldMapWindow::drawView(const gfx::Dc& dc) {
   const bool game = o_.game && o_.game() != platform::Handle::kNone;
   scene.nav = NavButtonFor(chosen_, viewPanel_.mapName, chosen_ == here, game);
   scene.navHover = view_.navHover;
+  scene.presenter = o_.presenter ? o_.presenter : &ownPresenter_;
+  scene.navPix = &navPix_;
   scene.favourite = o_.view.favourite && o_.view.favourite(chosen_);
   scene.hover = view_.hover;
   scene.npcFocus = view_.npcFocus;

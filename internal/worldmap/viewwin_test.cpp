@@ -71,6 +71,7 @@ class ViewDesk : public ::testing::Test {
       quests_.push_back(name);
       return questsOpen_;
     };
+    o.game = [this] { return game_; };
     win_ = std::make_unique<WorldMapWindow>(sim_, o);
   }
   void Pump() {
@@ -118,6 +119,7 @@ class ViewDesk : public ::testing::Test {
   bool listOut_ = false;
   std::vector<std::string> quests_;
   bool questsOpen_ = true;
+  platform::Handle game_ = platform::Handle::kNone;  // the game's window; none: the game is not running
   std::unique_ptr<WorldMapWindow> win_;
 };
 
@@ -480,6 +482,74 @@ TEST_F(ViewDesk, ThePointerIsAHandOnlyWhereAPressActs) {
     Move(Screen(c.at.x, c.at.y));
     EXPECT_EQ(sim_.SimWindows().CursorShape(), c.want) << c.what;
   }
+}
+
+}  // namespace viewwin_test
+}  // namespace bd::worldmap
+
+namespace bd::worldmap {
+namespace viewwin_test {
+
+// The view's controls glow as the island's do: plain for Island, Back and
+// the three filters, gold for the favourite star; the marks on the map and
+// the picture do not; leaving the stage puts the glow out.
+TEST_F(ViewDesk, TheViewsControlsGlowUnderThePointer) {
+  MapViewHooks favs;
+  favs.favourite = [](const std::string&) { return false; };
+  favs.star = [](const std::string&, bool) {};
+  win_->SetViewHooks(favs);
+  OpenOn("1000");
+  Move(Screen(L().pic.x + L().pic.w / 2, L().pic.y + 4));
+  EXPECT_EQ(win_->HotNow(), HotSpot{});
+  struct Case {
+    Rect r;
+    bool gold;
+  } cases[] = {{L().island, false}, {L().back, false}, {L().portals, false}, {L().spawns, false},
+               {L().npcs, false},   {L().star, true}};
+  for (const Case& c : cases) {
+    ASSERT_GT(c.r.w, 0);
+    const auto before = sim_.Windows().LastBitmap(win_->Handle())->bgra;
+    Move(Screen(c.r.x + c.r.w / 2, c.r.y + c.r.h / 2));
+    EXPECT_EQ(win_->HotNow().r, c.r);
+    EXPECT_EQ(win_->HotNow().gold, c.gold);
+    EXPECT_NE(sim_.Windows().LastBitmap(win_->Handle())->bgra, before) << "the halo was drawn";
+  }
+  Move(Screen(L().nav.x + L().nav.w / 2, L().nav.y + L().nav.h / 2));
+  EXPECT_EQ(win_->HotNow(), HotSpot{}) << "the Navigate button glows its own way";
+  EXPECT_TRUE(win_->ViewUI().navHover);
+  Move(Screen(L().island.x + 4, L().island.y + 4));
+  ASSERT_NE(win_->HotNow(), HotSpot{});
+  Move(Screen(win_->Layout().close.x + 4, win_->Layout().close.y + 4));
+  EXPECT_EQ(win_->HotNow().r, win_->Layout().close) << "off the stage the island's controls glow again";
+}
+
+// The Navigate button is the glowing picture: a purple glow beside the
+// button's own pixels when enabled, stronger under the pointer.
+TEST_F(ViewDesk, TheNavigateButtonGlows) {
+  OpenOn("1000");
+  win_->ShowMapView("1001");
+  Arrive(MapOf("1001"));
+  const Rect nav = L().nav;
+  ASSERT_GT(nav.w, 0);
+  const auto purple = [&](const platform::Bitmap& b) {
+    int n = 0;
+    for (int y = nav.y; y < nav.y + nav.h; ++y) {
+      for (int x = nav.x; x < nav.x + nav.w; ++x) {
+        const uint8_t* p = &b.bgra[(static_cast<size_t>(y) * b.width + x) * 4];
+        if (p[2] > p[1] + 40 && p[0] > p[1] + 40) ++n;  // red and blue well above green
+      }
+    }
+    return n;
+  };
+  EXPECT_EQ(purple(*sim_.Windows().LastBitmap(win_->Handle())), 0) << "without the game: greyed, no glow";
+  game_ = sim_.SimDesktop().AddWindow({.exe = "game.exe", .title = "Game", .className = "GameClass",
+                                       .window = img::Rect::XYWH(0, 0, 800, 600)});
+  win_->Sync();
+  const int still = purple(*sim_.Windows().LastBitmap(win_->Handle()));
+  EXPECT_GT(still, 0) << "a purple glow";
+  Move(Screen(nav.x + nav.w / 2, nav.y + nav.h / 2));
+  const int hovered = purple(*sim_.Windows().LastBitmap(win_->Handle()));
+  EXPECT_GT(hovered, still) << "stronger under the pointer";
 }
 
 }  // namespace viewwin_test

@@ -388,6 +388,41 @@ void WorldMapWindow::showMapOnIsland(const std::string& mapId, const WorldMapInf
     pinned_ = spot;
     return;
   }
+  // The player's map on no spot (an inner map): its island is the one its
+  // map group names.
+  if (mapId != info.here) return;
+  const int region = IslandByGroup(info.hereGroup, info);
+  if (region < 0) return;
+  if (started_ && region != region_) {
+    viewSet_ = false;
+    icons_->Release();
+  }
+  region_ = region;
+  started_ = true;
+  picked_ = true;
+  hover_ = -1;
+  pinned_ = -1;
+}
+
+void WorldMapWindow::ClickCard(int line) {
+  const WorldMapInfo info = infoNow();
+  WorldScene scene;
+  scene.info = &info;
+  scene.layout = layout_;
+  scene.hover = hover_;
+  scene.pinned = pinned_;
+  scene.previewSpot = preview_->Spot();
+  const int spot = CardSpot(scene);
+  if (spot < 0) return;
+  const std::string target = o_.navTarget ? o_.navTarget() : "";
+  const std::vector<CardLine> lines =
+      WorldCardLinesFor(info.here, target, info.regions[static_cast<size_t>(layout_.region)].spots[static_cast<size_t>(spot)]);
+  if (line < 0 || line >= static_cast<int>(lines.size())) return;
+  const CardLine& l = lines[static_cast<size_t>(line)];
+  if (l.kind != kCardMap || l.id.empty()) return;
+  // The spot stays pinned behind the map's own view.
+  pinned_ = spot;
+  ShowMapView(l.id);
 }
 
 void WorldMapWindow::PickIsland(int region) {
@@ -450,7 +485,8 @@ void WorldMapWindow::Sync() {
   if (region_ < 0 || region_ >= static_cast<int>(info.regions.size())) region_ = 0;
 
   const Rooms rooms = RoomsFor(ui::WorkAround(p_, home.game, o_.owner), home, scale);
-  WorldLayout l = LayoutWorld(info, region_, rooms.room, s.Get(kMapBare), s.Get(kMapSize));
+  WorldLayout l =
+      LayoutWorld(info, region_, rooms.room, s.Get(kMapBare), s.Get(kMapSize), static_cast<bool>(o_.allStats));
   const double zoom = ZoomPercent(s.Get(kMapZoom)) / 100.0;
   if (!viewSet_ && !info.regions.empty()) {
     // The first view of an island is centred on the player's spot.
@@ -745,6 +781,13 @@ std::optional<int64_t> WorldMapWindow::proc(const platform::Message& m) {
       return kHandled;
     case msg::kExitSizeMove:
       placeSaved();
+      // What stands beside the map moves with it at once: its side windows,
+      // the preview and the "you are here" pulses.
+      if (open_) {
+        preview_->Sync();
+        syncPulses(infoNow(), o_.navTarget ? o_.navTarget() : "");
+        if (o_.sides) o_.sides();
+      }
       return kHandled;
     case msg::kMouseLeave: {
       tracking_ = false;
@@ -793,9 +836,9 @@ void WorldMapWindow::mouseMove(platform::Point at) {
   if (!tracking_ && p_.Input().TrackLeave(h)) tracking_ = true;
   if (viewMouse(at)) {
     (void)ShowCursor(p_.Input(), CursorAt(at.x, at.y));
-    // Over the view the island's glows and cards have nothing to say.
-    if (hot_ != HotSpot{} || hover_ >= 0) {
-      hot_ = {};
+    // Over the view the island's cards have nothing to say; its glow is
+    // the view's own.
+    if (hover_ >= 0) {
       hover_ = -1;
       Sync();
     }
@@ -897,6 +940,12 @@ void WorldMapWindow::leftDown(platform::Point at) {
     }
     case kHitFavs:
       if (o_.favs) o_.favs();
+      return;
+    case kHitAllStats:
+      if (o_.allStats) o_.allStats();
+      return;
+    case kHitCardLine:
+      ClickCard(hit.index);
       return;
     case kHitCaption:
     case kHitNone:

@@ -33,6 +33,7 @@
 #include "worldmap/halo.h"
 #include "worldmap/info.h"
 #include "worldmap/layout.h"
+#include "worldmap/nav_button.h"
 #include "worldmap/preview.h"
 #include "worldmap/pulsewin.h"
 #include "worldmap/viewstate.h"
@@ -166,6 +167,10 @@ class WorldMapWindow {
     // Pulls fills in what the pull buttons show lit: the side panels wanted
     // and whether the left one holds the favourites.
     std::function<void(WorldScene&)> pulls{};
+    // AllStats opens the all-maps statistics; empty until the statistics'
+    // windows exist (the statistics feature brings them), and then the
+    // island view offers no button for it.
+    std::function<void()> allStats{};
   };
 
   WorldMapWindow(platform::Platform& p, Options o);
@@ -225,6 +230,9 @@ class WorldMapWindow {
   // ChooseOnIsland shows an open map's map on its island in the island
   // view and chooses it for the side panels.
   void ChooseOnIsland(const std::string& mapId);
+  // ClickCard is a press on a line of the island view's hover card: a map
+  // line opens that map's own view, the spot pinned behind it.
+  void ClickCard(int line);
   // PickIsland is a click on an island's tab: that island stays until the
   // window closes.
   void PickIsland(int region);
@@ -377,6 +385,7 @@ class WorldMapWindow {
   // is dragged and is saved once, when the button goes up.
   HotSpot hot_{};
   HaloCache halos_;
+  NavPix navPix_;  // the Navigate button's glowing pictures
   bool tracking_ = false;
   int drag_ = kDragNone;
   platform::Point dragAt_{};

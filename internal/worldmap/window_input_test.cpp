@@ -283,3 +283,117 @@ TEST_F(InputDesk, PulsesPointAtThePlayersMarkerAndLetClicksThrough) {
 
 }  // namespace window_input_test
 }  // namespace bd::worldmap
+
+namespace bd::worldmap {
+namespace window_input_test {
+
+// Rebuilt is the fixture's window again with options of a test's own.
+std::unique_ptr<WorldMapWindow> Rebuilt(platform::Platform& p, settingsfile::Settings& s,
+                                        const std::function<void(WorldMapWindow::Options&)>& more) {
+  WorldMapWindow::Options o;
+  o.settings = [&s] { return s; };
+  o.update = [&s](const std::function<void(settingsfile::Settings&)>& change) { change(s); };
+  more(o);
+  return std::make_unique<WorldMapWindow>(p, o);
+}
+
+// A press on a map line of the hover card opens that map's own view, the
+// spot pinned behind it; a press on the card's title line does nothing.
+TEST_F(InputDesk, APressOnAMapLineOfTheCardOpensThatMap) {
+  OpenWorld();
+  const auto spot = Where(kHitSpot);
+  ASSERT_TRUE(spot);
+  Move(*spot);
+  const WorldHit hovered = win_->WorldHitScreen(spot->x, spot->y);
+  ASSERT_EQ(hovered.kind, kHitSpot);
+  auto info = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  const protocol::WorldSpot& s = info->regions[static_cast<size_t>(win_->Layout().region)].spots[hovered.index];
+  const std::vector<CardLine> lines = WorldCardLinesFor("", "", s);
+  // The first map line and a line that is not one, found on the screen.
+  std::optional<platform::Point> mapLine, other;
+  std::string mapId;
+  const WorldLayout& l = win_->Layout();
+  for (int y = 0; y < l.h && !(mapLine && other); ++y) {
+    for (int x = 0; x < l.w && !(mapLine && other); x += 4) {
+      const WorldHit hit = win_->WorldHitScreen(win_->At().x + x, win_->At().y + y);
+      if (hit.kind != kHitCardLine || hit.index < 0 || hit.index >= static_cast<int>(lines.size())) continue;
+      const CardLine& line = lines[static_cast<size_t>(hit.index)];
+      if (line.kind == kCardMap && !mapLine) {
+        mapLine = platform::Point{win_->At().x + x, win_->At().y + y};
+        mapId = line.id;
+      } else if (line.kind != kCardMap && !other) {
+        other = platform::Point{win_->At().x + x, win_->At().y + y};
+      }
+    }
+  }
+  ASSERT_TRUE(mapLine && other);
+  Move(*other);
+  Press();
+  Release();
+  EXPECT_FALSE(win_->MapView()) << "the title line opens nothing";
+  Move(*mapLine);
+  Press();
+  Release();
+  EXPECT_TRUE(win_->MapView());
+  EXPECT_EQ(win_->Chosen(), mapId);
+}
+
+// The player's map on no spot of the world (an inner map) still finds its
+// island: the one its map group names.
+TEST_F(InputDesk, ThePlayersInnerMapFindsItsIslandByItsGroup) {
+  auto info = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  ASSERT_TRUE(info.has_value());
+  info->here = "2999";
+  info->hereGroup = "Cinder reach";
+  win_->SetWorldMap(*info);
+  win_->Open();
+  Pump();
+  win_->PickIsland(0);
+  ASSERT_EQ(win_->Layout().region, 0);
+  win_->ChooseOnIsland("2999");
+  EXPECT_EQ(win_->Layout().region, 1) << "Cinderreach";
+  EXPECT_EQ(win_->Chosen(), "2999");
+  win_->ChooseOnIsland("7777");
+  EXPECT_EQ(win_->Layout().region, 1) << "another unlisted map leaves the island";
+}
+
+// The all-maps statistics button is offered only where the statistics'
+// windows exist to open: then it glows gold and its press opens them.
+TEST_F(InputDesk, TheAllMapsStatisticsButtonOnlyWithItsWindows) {
+  OpenWorld();
+  EXPECT_EQ(win_->Layout().allStats.w, 0);
+  EXPECT_FALSE(Where(kHitAllStats));
+  win_->Close();
+  int opened = 0;
+  win_ = Rebuilt(sim_, settings_, [&](WorldMapWindow::Options& o) { o.allStats = [&] { ++opened; }; });
+  OpenWorld();
+  ASSERT_GT(win_->Layout().allStats.w, 0);
+  const auto stats = Where(kHitAllStats);
+  ASSERT_TRUE(stats);
+  Move(*stats);
+  EXPECT_TRUE(win_->HotNow().gold);
+  Press();
+  Release();
+  EXPECT_EQ(opened, 1);
+  win_.reset();
+}
+
+// Dragged by its title strip, the map takes its side windows, its preview
+// and its pulses along as soon as the drag ends.
+TEST_F(InputDesk, TheSideWindowsFollowAMoveAtOnce) {
+  int follows = 0;
+  win_ = Rebuilt(sim_, settings_, [&](WorldMapWindow::Options& o) { o.sides = [&] { ++follows; }; });
+  OpenWorld();
+  const auto caption = Where(kHitCaption, 14);
+  ASSERT_TRUE(caption);
+  Move(*caption);
+  Press();
+  Move({caption->x + 50, caption->y + 20});
+  const int before = follows;
+  Release();
+  EXPECT_GT(follows, before) << "the side windows followed the drag's end";
+  win_.reset();  // it closes while the count still lives
+}
+
+}  // namespace window_input_test
+}  // namespace bd::worldmap

@@ -108,6 +108,23 @@ WorldMapInfo World::Info() const {
   return info;
 }
 
+std::string World::MapName(std::string_view id) const {
+  std::shared_ptr<const protocol::WorldMapAnswer> data;
+  {
+    std::lock_guard lock(mu_);
+    data = data_;
+  }
+  if (!data || id.empty()) return {};
+  for (const protocol::WorldRegion& r : data->regions) {
+    for (const protocol::WorldSpot& spot : r.spots) {
+      for (const protocol::WorldEntry& e : spot.maps) {
+        if (e.id == id && !e.name.empty()) return e.name;
+      }
+    }
+  }
+  return {};
+}
+
 void World::Show() const {
   if (!open_ || !sink_.setWorldMap) return;
   sink_.setWorldMap(Info());

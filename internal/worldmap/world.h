@@ -113,6 +113,8 @@ class World {
   Here HereAll() const;
   // HereNow is the player's map, the start of a route.
   std::string HereNow() const;
+  // MapName is the name the world's spots give a map; empty when none does.
+  std::string MapName(std::string_view id) const;
 
   // Choose raises the map panel's generation for a map chosen on the world
   // map and gives it; Current tells whether gen is still the latest while

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "base/files.h"
+#include "protocol/caps.h"
+#include "worldmap/layout.h"
 #include "testkit/soon.h"
 #include "testkit/tempdir.h"
 #include "worldmap/test_support.h"
@@ -175,6 +180,50 @@ TEST(World, PreloadTakesTheFileUnlessItHasNoIslands) {
   EXPECT_FALSE(world.Preload());
   EXPECT_EQ(world.Info().note, kNoteLoading);
   EXPECT_TRUE(world.Due(kT0));
+}
+
+// A hostile world answer is kept in worldmap.json, so whatever it held came
+// back at every start: an island of 200,000 or 10^9 pixels sized the window
+// past what can be drawn (5.2 GB, then a crash; bad_alloc), a spot near 2^31
+// overflowed the hit test, and 50,000 portal points stalled the map. Read
+// back, the world is bounded, and its window and hit test stay in range.
+TEST(World, AHostileKeptWorldIsBoundedAsItIsRead) {
+  testkit::TempDir dir;
+  std::string points;
+  for (int i = 0; i < 50'000; ++i) points += fmt::format("{}[{},{}]", i ? "," : "", i, 1e300);
+  const std::string text = fmt::format(
+      R"({{"available":true,"regions":[{{"id":"victoria","label":"{}","picture":"isle0","w":200000,"h":1000000000,)"
+      R"("spots":[{{"key":"s","x":2147483600,"y":-2147483600,"type":0,"title":"Henesys",)"
+      R"("maps":[{{"id":"100000000","name":"Henesys","kind":1,"w":99999999,"portals":[{}]}}]}}]}}]}})",
+      std::string(10'000, 'L'), points);
+  ASSERT_TRUE(WriteFileAtomic(dir.path / kWorldFile, text, std::filesystem::perms::owner_all));
+  const std::optional<Kept> kept = ReadWorldData(dir.path);
+  ASSERT_TRUE(kept.has_value());
+  const protocol::WorldRegion& island = kept->data.regions.at(0);
+  EXPECT_EQ(island.w, 8'192);
+  EXPECT_EQ(island.h, 8'192);
+  EXPECT_EQ(island.label.size(), protocol::kLineBytes);
+  const protocol::WorldSpot& spot = island.spots.at(0);
+  EXPECT_EQ(spot.x, static_cast<int64_t>(protocol::kMaxPicturePixels));
+  EXPECT_EQ(spot.y, -static_cast<int64_t>(protocol::kMaxPicturePixels));
+  const protocol::WorldEntry& henesys = spot.maps.at(0);
+  EXPECT_EQ(henesys.w, static_cast<int64_t>(protocol::kMaxPicturePixels));
+  ASSERT_EQ(henesys.portals.size(), 256u);
+  EXPECT_EQ(henesys.portals[5], (std::vector<double>{5, protocol::kMaxPicturePixels}));
+
+  WorldMapInfo info;
+  info.regions = kept->data.regions;
+  for (double size : {0.0, 3.0}) {
+    const WorldLayout l = LayoutWorld(info, 0, {1920, 1080, 1920, 1080}, false, size).WithView(1e9, 1e9, 3.05);
+    EXPECT_LE(l.w, 2'100) << size;
+    EXPECT_LE(l.h, 2'200) << size;
+    // The hit test walks the spot's place at the largest zoom without
+    // overflowing (the sanitizer build ends on an overflow).
+    const gfx::Point c = l.SpotCenter(spot);
+    EXPECT_LT(std::abs(c.x), 1'000'000) << size;
+    EXPECT_LT(std::abs(c.y), 1'000'000) << size;
+    EXPECT_NE(WorldHitAt({}, l.stage.x + 1, l.stage.y + 1, info, l).kind, kHitNone) << size;
+  }
 }
 
 TEST(World, HereKeepsTheLastMap) {

@@ -1,9 +1,9 @@
 // The stand-in server's picture store (testdata/standin/pictures): monster
-// and item pictures for the monsters of testdata/standin/vistrel.json and a
-// picture of its map, drawn here in the manner of a side-scrolling game's
-// sprites: dark outlines, shaded fills, big eyes. None is taken from a game.
+// pictures for the monsters of testdata/standin/vistrel.json and a picture
+// of its map, drawn here in the manner of a side-scrolling game's sprites:
+// dark outlines, shaded fills, big eyes. None is taken from a game. The
+// items' pictures are drawn from the item catalogue (item_pictures.h).
 //   mob/<id>.png    96 × 96 (the Cinder Imp: an animated GIF of 4 frames)
-//   item/<id>.png   48 × 48
 //   maps/<id>.png   480 × 270 (the Free Market rooms' minimaps 240 × 120)
 //   world/<server>.png  32 × 32, the Market's server emblems
 #include "game_pictures.h"
@@ -20,72 +20,13 @@
 
 #include <fmt/format.h>
 
+#include "sprite.h"
+
 namespace picmake {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kTau = 2 * std::numbers::pi;
-
-struct Col {
-  double r, g, b;
-};
-constexpr Col Hx(uint32_t v) { return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0}; }
-constexpr Col kInk = Hx(0x2A1B12);
-
-void Src(cairo_t* cr, Col c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-void Oval(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, kTau);
-  cairo_restore(cr);
-}
-
-// Shade fills the current path with a light-to-dark gradient from the upper
-// left, then outlines it in ink.
-void Shade(cairo_t* cr, Col light, Col dark, double x0, double y0, double r, double line = 3) {
-  cairo_pattern_t* g = cairo_pattern_create_radial(x0 - r * 0.3, y0 - r * 0.35, r * 0.1, x0, y0, r * 1.2);
-  cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, dark.r, dark.g, dark.b);
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  Src(cr, kInk);
-  cairo_set_line_width(cr, line);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-}
-
-// Flat fills the current path and outlines it.
-void Flat(cairo_t* cr, Col c, double line = 3) {
-  Src(cr, c);
-  cairo_fill_preserve(cr);
-  Src(cr, kInk);
-  cairo_set_line_width(cr, line);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-}
-
-// Eye draws a big cartoon eye looking a little to the left.
-void Eye(cairo_t* cr, double x, double y, double r, Col iris = Hx(0x1B1B1B)) {
-  Oval(cr, x, y, r, r * 1.15);
-  Flat(cr, {1, 1, 1}, 2);
-  Oval(cr, x - r * 0.25, y + r * 0.1, r * 0.55, r * 0.65);
-  Src(cr, iris);
-  cairo_fill(cr);
-  Oval(cr, x - r * 0.4, y - r * 0.2, r * 0.2, r * 0.2);
-  Src(cr, {1, 1, 1});
-  cairo_fill(cr);
-}
-
-// Shadow is the soft oval under a monster's feet.
-void Shadow(cairo_t* cr, double cx, double cy, double rx) {
-  Oval(cr, cx, cy, rx, rx * 0.22);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
-  cairo_fill(cr);
-}
+using namespace sprite;
 
 using Draw = std::function<void(cairo_t*)>;
 
@@ -341,197 +282,6 @@ void Moth(cairo_t* cr) {
   Eye(cr, 53, 40, 3.5);
 }
 
-// ---- items (on a 48 grid) ----
-
-void Shell(cairo_t* cr) {
-  Oval(cr, 24, 26, 17, 16);
-  Shade(cr, Hx(0x9CCC65), Hx(0x33691E), 24, 26, 17, 2.5);
-  Src(cr, Hx(0x1B5E20));
-  cairo_set_line_width(cr, 2);
-  cairo_move_to(cr, 24, 26);
-  for (double t = 0; t < 3 * std::numbers::pi; t += 0.1) {
-    const double rr = 1 + t * 1.3;
-    cairo_line_to(cr, 24 + rr * std::cos(t), 26 + rr * std::sin(t));
-  }
-  cairo_stroke(cr);
-}
-
-void Potion(cairo_t* cr) {
-  cairo_rectangle(cr, 19, 6, 10, 6);
-  Flat(cr, Hx(0x8D6E63), 2);
-  cairo_move_to(cr, 20, 12);
-  cairo_line_to(cr, 28, 12);
-  cairo_line_to(cr, 28, 18);
-  cairo_curve_to(cr, 40, 22, 42, 42, 24, 43);
-  cairo_curve_to(cr, 6, 42, 8, 22, 20, 18);
-  cairo_close_path(cr);
-  Shade(cr, Hx(0xFF8A80), Hx(0xB71C1C), 24, 30, 16, 2.5);
-  Oval(cr, 18, 27, 3, 5);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
-  cairo_fill(cr);
-}
-
-void EmberTail(cairo_t* cr) {
-  cairo_move_to(cr, 8, 40);
-  cairo_curve_to(cr, 14, 20, 28, 30, 30, 16);
-  cairo_line_to(cr, 34, 10);
-  cairo_line_to(cr, 40, 14);
-  cairo_line_to(cr, 34, 20);
-  cairo_curve_to(cr, 32, 36, 18, 32, 12, 42);
-  cairo_close_path(cr);
-  Shade(cr, Hx(0xFF7043), Hx(0xB71C1C), 24, 28, 18, 2.5);
-  Oval(cr, 38, 12, 4, 4);
-  Src(cr, Hx(0xFFD54F));
-  cairo_fill(cr);
-}
-
-void Sword(cairo_t* cr) {
-  cairo_move_to(cr, 40, 6);
-  cairo_line_to(cr, 44, 4);
-  cairo_line_to(cr, 42, 8);
-  cairo_line_to(cr, 18, 32);
-  cairo_line_to(cr, 15, 29);
-  cairo_close_path(cr);
-  Shade(cr, Hx(0xFFFFFF), Hx(0x90A4AE), 30, 18, 16, 2);
-  cairo_move_to(cr, 10, 26);
-  cairo_line_to(cr, 22, 38);
-  Src(cr, kInk);
-  cairo_set_line_width(cr, 6);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_stroke_preserve(cr);
-  Src(cr, Hx(0xFFC107));
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  cairo_move_to(cr, 15, 33);
-  cairo_line_to(cr, 7, 41);
-  Src(cr, kInk);
-  cairo_set_line_width(cr, 6);
-  cairo_stroke_preserve(cr);
-  Src(cr, Hx(0x6D4C41));
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-}
-
-void Bark(cairo_t* cr) {
-  cairo_move_to(cr, 8, 14);
-  cairo_line_to(cr, 38, 8);
-  cairo_line_to(cr, 42, 34);
-  cairo_line_to(cr, 12, 40);
-  cairo_close_path(cr);
-  Shade(cr, Hx(0xA1887F), Hx(0x4E342E), 24, 24, 18, 2.5);
-  Src(cr, Hx(0x3E2723));
-  cairo_set_line_width(cr, 1.5);
-  for (int i = 0; i < 3; ++i) {
-    cairo_move_to(cr, 14 + i * 9, 14 - i * 2);
-    cairo_line_to(cr, 17 + i * 9, 36 - i * 2);
-  }
-  cairo_stroke(cr);
-  for (auto [x, y] : {std::pair{16.0, 18.0}, {30.0, 28.0}}) {
-    Oval(cr, x, y, 6, 4);
-    Flat(cr, Hx(0x7CB342), 1.5);
-  }
-}
-
-void Gloves(cairo_t* cr) {
-  cairo_move_to(cr, 12, 42);
-  cairo_line_to(cr, 12, 22);
-  cairo_curve_to(cr, 12, 16, 16, 14, 18, 18);
-  cairo_line_to(cr, 18, 10);
-  cairo_curve_to(cr, 18, 6, 23, 6, 23, 10);
-  cairo_line_to(cr, 24, 8);
-  cairo_curve_to(cr, 24, 4, 29, 4, 29, 8);
-  cairo_line_to(cr, 30, 10);
-  cairo_curve_to(cr, 30, 6, 35, 6, 35, 10);
-  cairo_line_to(cr, 35, 30);
-  cairo_line_to(cr, 40, 24);
-  cairo_curve_to(cr, 43, 22, 45, 26, 42, 30);
-  cairo_line_to(cr, 34, 42);
-  cairo_close_path(cr);
-  Shade(cr, Hx(0xBCAAA4), Hx(0x5D4037), 24, 24, 20, 2.5);
-  cairo_rectangle(cr, 11, 38, 24, 6);
-  Flat(cr, Hx(0x3E2723), 2);
-  for (double x : {18.0, 26.0}) {
-    cairo_move_to(cr, x, 30);
-    cairo_line_to(cr, x + 2, 24);
-    cairo_line_to(cr, x + 4, 30);
-    cairo_close_path(cr);
-    Flat(cr, Hx(0xEFEBE9), 1.2);
-  }
-}
-
-void DustyWing(cairo_t* cr) {
-  cairo_move_to(cr, 8, 40);
-  cairo_curve_to(cr, 10, 12, 30, 4, 42, 10);
-  cairo_curve_to(cr, 40, 26, 28, 38, 8, 40);
-  cairo_close_path(cr);
-  Shade(cr, Hx(0xFFE0B2), Hx(0xA1887F), 26, 20, 18, 2.5);
-  Oval(cr, 26, 20, 5, 5);
-  Flat(cr, Hx(0x6D4C41), 1.5);
-  for (auto [x, y] : {std::pair{16.0, 30.0}, {34.0, 14.0}, {20.0, 18.0}}) {
-    Oval(cr, x, y, 1.5, 1.5);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
-    cairo_fill(cr);
-  }
-}
-
-// The equips the stand-in's stores sell.
-
-void Cape(cairo_t* cr) {
-  cairo_move_to(cr, 16, 8);
-  cairo_line_to(cr, 32, 8);
-  cairo_curve_to(cr, 36, 20, 40, 32, 42, 42);
-  cairo_curve_to(cr, 30, 38, 18, 38, 6, 42);
-  cairo_curve_to(cr, 8, 32, 12, 20, 16, 8);
-  cairo_close_path(cr);
-  Shade(cr, Hx(0xEF5350), Hx(0x8E0000), 24, 24, 20, 2.5);
-  cairo_rectangle(cr, 14, 6, 20, 5);
-  Flat(cr, Hx(0xFFC107), 2);
-}
-
-void Dagger(cairo_t* cr) {
-  cairo_move_to(cr, 38, 6);
-  cairo_line_to(cr, 42, 6);
-  cairo_line_to(cr, 42, 10);
-  cairo_line_to(cr, 22, 30);
-  cairo_line_to(cr, 18, 26);
-  cairo_close_path(cr);
-  Shade(cr, Hx(0xECEFF1), Hx(0x607D8B), 30, 18, 14, 2);
-  cairo_move_to(cr, 13, 23);
-  cairo_line_to(cr, 25, 35);
-  Src(cr, kInk);
-  cairo_set_line_width(cr, 5);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_stroke_preserve(cr);
-  Src(cr, Hx(0x7E57C2));
-  cairo_set_line_width(cr, 2.5);
-  cairo_stroke(cr);
-  cairo_move_to(cr, 18, 30);
-  cairo_line_to(cr, 9, 39);
-  Src(cr, kInk);
-  cairo_set_line_width(cr, 6);
-  cairo_stroke_preserve(cr);
-  Src(cr, Hx(0x4E342E));
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-}
-
-void Staff(cairo_t* cr) {
-  cairo_move_to(cr, 12, 42);
-  cairo_line_to(cr, 34, 14);
-  Src(cr, kInk);
-  cairo_set_line_width(cr, 6);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_stroke_preserve(cr);
-  Src(cr, Hx(0x8D6E63));
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  Oval(cr, 36, 11, 7, 7);
-  Shade(cr, Hx(0xB3E5FC), Hx(0x0277BD), 36, 11, 7, 2);
-  Oval(cr, 34, 9, 2, 2);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
-  cairo_fill(cr);
-}
-
 // A server's emblem: a round shield in the server's colour with a star.
 Draw Emblem(Col light, Col dark, int points) {
   return [light, dark, points](cairo_t* cr) {
@@ -551,31 +301,86 @@ Draw Emblem(Col light, Col dark, int points) {
   };
 }
 
-// A Free Market room's minimap: a dark frame, the room's floors and the
-// stalls along them (room 0, 1 or 2 differ in their floors).
+// A Free Market room's minimap, drawn as a picture of the room: a warm hall
+// with arched windows and lanterns, wooden floors joined by a rope, striped
+// stalls along the floors and the way out glowing at the bottom (room 0, 1
+// or 2 differ in their floors and colours).
 Draw MarketRoom(int room) {
   return [room](cairo_t* cr) {
-    cairo_rectangle(cr, 0, 0, 240, 120);
-    Src(cr, Hx(0x263238));
-    cairo_fill(cr);
-    cairo_rectangle(cr, 4, 4, 232, 112);
-    Src(cr, Hx(0x546E7A));
-    cairo_fill(cr);
-    const int floors = 2 + room % 2;
-    for (int f = 0; f < floors; ++f) {
-      const double y = 100 - f * (80.0 / floors);
-      const double x0 = 10 + (f % 2) * 20 + room * 6, x1 = 230 - ((f + 1) % 2) * 20;
-      cairo_rectangle(cr, x0, y, x1 - x0, 5);
-      Src(cr, Hx(0xCFD8DC));
-      cairo_fill(cr);
-      for (double x = x0 + 8; x + 10 < x1; x += 26) {
-        cairo_rectangle(cr, x, y - 9, 12, 8);
-        Src(cr, f % 2 == 0 ? Hx(0xFFB74D) : Hx(0x81C784));
-        cairo_fill(cr);
-      }
+    const Col walls[] = {Hx(0xF3D9A4), Hx(0xD7CCE8), Hx(0xC8E6C9)};
+    const Col wall = walls[room % 3];
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 120);
+    cairo_pattern_add_color_stop_rgb(g, 0, wall.r * 0.78, wall.g * 0.78, wall.b * 0.8);
+    cairo_pattern_add_color_stop_rgb(g, 1, wall.r, wall.g, wall.b);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    // arched windows with the sky behind
+    for (double x = 18 + room * 7; x < 230; x += 52) {
+      cairo_move_to(cr, x, 40);
+      cairo_line_to(cr, x, 22);
+      cairo_arc(cr, x + 9, 22, 9, std::numbers::pi, 0);
+      cairo_line_to(cr, x + 18, 40);
+      cairo_close_path(cr);
+      Src(cr, Hx(0x90CAF9));
+      cairo_fill_preserve(cr);
+      Src(cr, Hx(0x8D6E63));
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
     }
-    cairo_rectangle(cr, 112, 108 - 4, 16, 8);
-    Src(cr, Hx(0x4FC3F7));
+    const int floors = 2 + room % 2;
+    const Col awnings[][2] = {{Hx(0xE53935), Hx(0xFFF8E1)}, {Hx(0x1E88E5), Hx(0xFFF8E1)}, {Hx(0x43A047), Hx(0xFFF8E1)},
+                              {Hx(0xFB8C00), Hx(0xFFF8E1)}};
+    for (int f = 0; f < floors; ++f) {
+      const double y = 104 - f * (72.0 / floors);
+      const double x0 = f == 0 ? 0 : 14 + (f % 2) * 24 + room * 6, x1 = f == 0 ? 240 : 226 - ((f + 1) % 2) * 24;
+      // the rope up to the next floor
+      if (f + 1 < floors) {
+        const double rx = f % 2 == 0 ? 196 - room * 10 : 52 + room * 8;
+        cairo_move_to(cr, rx, y);
+        cairo_line_to(cr, rx, y - 72.0 / floors);
+        Src(cr, Hx(0x795548));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+      }
+      // stalls: a counter under a striped awning
+      int k = f + room;
+      for (double x = x0 + 12; x + 22 < x1; x += 34, ++k) {
+        cairo_rectangle(cr, x + 2, y - 9, 18, 9);
+        Src(cr, Hx(0xA1887F));
+        cairo_fill(cr);
+        for (int st = 0; st < 4; ++st) {
+          cairo_rectangle(cr, x + st * 5.5, y - 17, 5.5, 6);
+          Src(cr, awnings[k % 4][st % 2]);
+          cairo_fill(cr);
+        }
+        cairo_rectangle(cr, x, y - 17, 22, 6);
+        Src(cr, kInk, 0.6);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+      }
+      // the floor: planks with a darker edge
+      cairo_rectangle(cr, x0, y, x1 - x0, f == 0 ? 120 - y : 6);
+      Src(cr, Hx(0xA1887F));
+      cairo_fill(cr);
+      cairo_rectangle(cr, x0, y, x1 - x0, 2.5);
+      Src(cr, Hx(0x6D4C41));
+      cairo_fill(cr);
+    }
+    // lanterns hanging from the ceiling
+    for (double x = 44 + room * 11; x < 230; x += 70) {
+      cairo_move_to(cr, x, 0);
+      cairo_line_to(cr, x, 8);
+      Src(cr, Hx(0x5D4037));
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+      Oval(cr, x, 11, 3.5, 4);
+      Src(cr, Hx(0xFFB300));
+      cairo_fill(cr);
+    }
+    // the way out, glowing on the ground floor
+    Oval(cr, 120, 100, 9, 5);
+    Src(cr, Hx(0x4FC3F7), 0.8);
     cairo_fill(cr);
   };
 }
@@ -720,14 +525,7 @@ bool MakeGamePictures(const fs::path& dir) {
   };
   for (const auto& [id, draw] : mobs) ok &= WritePNG(dir / "mob" / fmt::format("{}.png", id), 96, 96, 96, 96, draw);
   ok &= WriteGIF(dir / "mob" / "1120100.gif", 96, 96, 4, 15, Imp);
-  const std::pair<const char*, Draw> items[] = {
-      {"4000019", Shell}, {"2000000", Potion}, {"4000021", EmberTail}, {"1302007", Sword},
-      {"4000030", Bark},  {"1082002", Gloves}, {"4000040", DustyWing},
-  };
-  for (const auto& [id, draw] : items) ok &= WritePNG(dir / "item" / fmt::format("{}.png", id), 48, 48, 48, 48, draw);
   ok &= WritePNG(dir / "maps" / "100000000.png", 480, 480, 480, 270, MapPicture);
-  const std::pair<const char*, Draw> equips[] = {{"1102001", Cape}, {"1332001", Dagger}, {"1382001", Staff}};
-  for (const auto& [id, draw] : equips) ok &= WritePNG(dir / "item" / fmt::format("{}.png", id), 48, 48, 48, 48, draw);
   const std::pair<const char*, Draw> servers[] = {
       {"aurora", Emblem(Hx(0x80DEEA), Hx(0x00838F), 5)},
       {"bellflower", Emblem(Hx(0xF48FB1), Hx(0xAD1457), 6)},

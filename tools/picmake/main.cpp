@@ -8,13 +8,14 @@
 //   icon/brannockdale-{16,32,48,256}.png    the program's icon
 //   navpics/<name>.png      the navigation pictures (nav_pictures.h)
 // Every shape is our own: simple figures in the palette's colours.
-// With --game it draws instead the stand-in server's monster, item and map
-// pictures (game_pictures.h) into the folder given; with --world the
+// With --game it draws instead the stand-in server's monster and map
+// pictures (game_pictures.h) and the pictures of its item catalogue with
+// their contact sheet (item_pictures.h) into the folder given; with --world the
 // pictures of the stand-in's invented world and their contact sheet
 // (world_pictures.h).
 //
 //   picmake [resources folder]   (default: resources)
-//   picmake --game FOLDER
+//   picmake --game FOLDER ITEMS.json SHEET.png
 //   picmake --world FOLDER WORLD.json SHEET.png
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -31,6 +32,7 @@
 #include "gfx/fonts.h"
 #include "gfx/pictures.h"
 #include "game_pictures.h"
+#include "item_pictures.h"
 #include "nav_pictures.h"
 #include "world_pictures.h"
 
@@ -407,11 +409,12 @@ bool WritePixels(const bd::gfx::Pixels& straight, int size, const fs::path& path
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "--game") {
-    if (argc != 3) {
-      std::fprintf(stderr, "usage: picmake --game FOLDER\n");
+    if (argc != 5) {
+      std::fprintf(stderr, "usage: picmake --game FOLDER ITEMS.json SHEET.png\n");
       return 2;
     }
-    return picmake::MakeGamePictures(argv[2]) ? 0 : 1;
+    const bool game = picmake::MakeGamePictures(argv[2]);
+    return game && picmake::MakeItemPictures(argv[2], argv[3], argv[4]) ? 0 : 1;
   }
   if (argc > 1 && std::string_view(argv[1]) == "--world") {
     if (argc != 5) {

@@ -51,7 +51,8 @@ using nlohmann::json;
 struct Options {
   std::string host = "127.0.0.1";
   int port = 8765;
-  bd::standin::WorldOptions world{.monsters = STANDIN_MONSTERS, .pictures = STANDIN_PICTURES, .worldMap = STANDIN_WORLD};
+  bd::standin::WorldOptions world{
+      .monsters = STANDIN_MONSTERS, .pictures = STANDIN_PICTURES, .items = {}, .worldMap = STANDIN_WORLD};
   bool flaky = false;
   uint64_t seed = 0;
   std::string stored;

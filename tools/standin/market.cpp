@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "trends.h"
+
 namespace bd::standin {
 namespace {
 
@@ -26,7 +28,8 @@ constexpr std::array<const char*, 6> kSellers{"Mira", "Oskar", "Tamsin", "", "Yu
 constexpr std::array<const char*, 4> kTitles{"Cheap and cheerful", "Capes & more", "", "Everything must go"};
 constexpr std::array<const char*, 3> kRooms{"Free Market 1", "Free Market 2", "Free Market Entrance"};
 
-// Goods are what the stores sell: the map's drops and a few equips.
+// Goods are what the stores sell: every item of the catalogue at its usual
+// price; a drop of the map the catalogue lacks at four times its shop price.
 struct Good {
   std::string id, name, type, icon, job;
   int64_t base = 0;  // a usual price
@@ -35,21 +38,19 @@ struct Good {
   int64_t cleanSlots = 0;
 };
 
-// The equips every realm sells, whatever the map drops.
-std::vector<Good> Equips() {
-  return {
-      {"1102001", "Red Cape", "equip", "/images/item/1102001.png", "", 180'000, 30,
-       nlohmann::json::parse(R"([["DEX",2],["LUK",3],["Weapon Attack",1]])"), 7},
-      {"1332001", "Steel Dagger", "equip", "/images/item/1332001.png", "Thief", 450'000, 40,
-       nlohmann::json::parse(R"([["LUK",4],["Avoidability",-2]])"), 7},
-      {"1382001", "Wooden Staff", "equip", "/images/item/1382001.png", "Magician", 90'000, 10,
-       nlohmann::json::parse(R"([["INT",1]])"), 7},
-  };
+Good GoodOf(const CatalogueItem& it) {
+  Good g{it.id, it.name, it.type, it.Icon(), it.job, std::max<int64_t>(it.price, 1), it.level, nlohmann::json::array(),
+         it.slots};
+  for (const auto& [stat, bonus] : it.stats) g.extra.push_back(nlohmann::json::array({stat, bonus}));
+  return g;
 }
 
 std::vector<Good> Goods(const World& w) {
-  std::vector<Good> goods = Equips();
+  std::vector<Good> goods;
   std::set<std::string> seen;
+  for (const CatalogueItem& it : w.catalogue) {
+    if (seen.insert(it.id).second) goods.push_back(GoodOf(it));
+  }
   for (const auto* list : {&w.view.monsters, &w.view.joined}) {
     for (const auto& m : *list) {
       for (const auto& d : m.drops) {
@@ -133,8 +134,13 @@ protocol::MarketListing Listing(const Good& g, int64_t id, int realm, uint64_t s
   } else {
     l.upgradesLeft = -1;
   }
-  // One listing in eight sold a while ago.
-  if ((seed >> 28) % 8 == 0) l.soldAt = at + 30 * kMinuteMs;
+  // One listing in eight sold a while ago. The seed's bits are mixed first:
+  // the seeds of one item's copies share their high bits, and taken
+  // straight they sold every copy of some items and none of others.
+  uint64_t z = seed + 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  if ((z ^ (z >> 31)) % 8 == 0) l.soldAt = at + 30 * kMinuteMs;
   return l;
 }
 
@@ -164,17 +170,17 @@ std::vector<protocol::MarketListing> AllListings(const World& w, int realm, int6
 
 }  // namespace
 
-std::vector<protocol::Found> MarketGoodsFound(std::string_view q) {
+std::vector<protocol::Found> MarketGoodsFound(const World& w, std::string_view q) {
   std::vector<protocol::Found> out;
   const std::string want = Lower(std::string(q));
-  for (const Good& g : Equips()) {
-    if (Lower(g.name).find(want) == std::string::npos) continue;
+  for (const CatalogueItem& it : w.catalogue) {
+    if (w.Drop(it.id) != nullptr || Lower(it.name).find(want) == std::string::npos) continue;
     protocol::Found f;
-    f.id = g.id;
-    f.name = g.name;
+    f.id = it.id;
+    f.name = it.name;
     f.type = "item";
-    f.picture = g.icon;
-    f.cat = g.type;
+    f.picture = it.Icon();
+    f.cat = it.type;
     out.push_back(std::move(f));
   }
   return out;
@@ -208,13 +214,21 @@ protocol::MarketPage MarketListingsAnswer(const World& w, const std::function<st
   if (realm < 0) return page;
   const std::string q = Lower(param("q")), in = param("in"), type = param("type"), order = param("order");
   const int64_t min = Number(param("min")), max = Number(param("max"));
-  const bool sold = param("sold") == "1";
+  const int64_t lvMin = Number(param("lvmin"));
+  const std::string lvMaxText = param("lvmax");
+  const int64_t lvMax = lvMaxText.empty() ? -1 : Number(lvMaxText);
+  const bool sold = param("sold") == "1", clean = param("clean") == "1";
   std::vector<protocol::MarketListing> hits;
   for (auto& l : AllListings(w, realm, nowMs)) {
     const std::string& text = in == "owner" ? l.seller : in == "store" ? l.title : l.name;
     if (!q.empty() && Lower(text).find(q) == std::string::npos) continue;
     if (!type.empty() && l.type != type) continue;
     if ((min > 0 && l.price < min) || (max > 0 && l.price > max)) continue;
+    // The level bounds ask for equips of those levels.
+    if ((lvMin > 0 || lvMax >= 0) && (l.type != "equip" || l.reqLevel < lvMin || (lvMax >= 0 && l.reqLevel > lvMax))) {
+      continue;
+    }
+    if (clean && (l.type != "equip" || l.upgradesLeft < l.cleanSlots)) continue;
     if ((l.soldAt > 0) != sold) continue;
     hits.push_back(std::move(l));
   }
@@ -231,6 +245,63 @@ protocol::MarketPage MarketListingsAnswer(const World& w, const std::function<st
   page.items.assign(hits.begin() + from, hits.begin() + to);
   if (to < static_cast<int64_t>(hits.size())) page.next = std::to_string(to);
   return page;
+}
+
+}  // namespace bd::standin
+
+namespace bd::standin {
+
+protocol::MarketItemView MarketItemAnswer(const World& w, const std::string& itemId, const std::string& cursor,
+                                          int64_t nowMs) {
+  protocol::MarketItemView v;
+  v.itemId = itemId;
+  int64_t usual = 100;
+  if (const CatalogueItem* it = w.Item(itemId)) {
+    v.icon = it->Icon();
+    usual = std::max<int64_t>(it->price, 1);
+  } else if (const protocol::VistrelDrop* d = w.Drop(itemId)) {
+    v.icon = d->iconUrl;
+    usual = std::max<int64_t>(d->sell * 4, 1);
+  }
+  // The typical price is the median of the last 14 days' medians when the
+  // item has days, so that it lies within the chart drawn from them.
+  constexpr int64_t kDayMs = 86'400'000;
+  int64_t sales14 = 0;
+  std::vector<int64_t> medians;
+  if (auto days = TrendsItemDays(TrendsFile(), itemId, nowMs)) {
+    v.days = std::move(*days);
+    for (const protocol::MarketItemDay& d : v.days) {
+      const std::string day = d.day;
+      // Days are "YYYY-MM-DD"; the last 14 before now count.
+      if (day >= DayText(nowMs - 14 * kDayMs)) {
+        medians.push_back(d.median);
+        sales14 += d.sales;
+      }
+    }
+  }
+  if (!medians.empty()) {
+    std::ranges::sort(medians);
+    v.typical = medians[medians.size() / 2];
+  } else {
+    v.typical = usual;
+  }
+  // Invented sales of the last days around the typical price, 20 a page,
+  // and an outside source with its page, so that the item panel shows
+  // tiles, sales and paging.
+  constexpr int kSales = 45, kPage = 20;
+  v.sales14 = sales14 > 0 ? sales14 : kSales;
+  const int from = std::clamp(static_cast<int>(Number(cursor)), 0, kSales);
+  for (int i = from; i < std::min(from + kPage, kSales); ++i) {
+    const int64_t units = i % 4 == 0 ? 10 : 1;
+    const int64_t price = std::max<int64_t>(1, v.typical * (85 + (i * 37) % 31) / 100);
+    v.sales.push_back({.soldAt = nowMs - int64_t{i} * 7'300'000 - 60'000, .price = price, .bundle = units,
+                       .units = units, .total = price * units, .rarity = 0, .extra = {}});
+  }
+  if (from + kPage < kSales) v.next = std::to_string(from + kPage);
+  v.outside.push_back({.source = "mapleledger", .title = "Maple Ledger",
+                       .link = "https://mapleledger.example/items/" + v.itemId, .kind = "", .days = {},
+                       .latest = v.typical * 21 / 20});
+  return v;
 }
 
 }  // namespace bd::standin

@@ -1,5 +1,6 @@
 // The stand-in's market: invented player stores on two servers of each
-// region, selling the map's drops and a few equips with bonuses. A new
+// region, selling the items of the catalogue (and any drop of the map it
+// lacks) around their usual prices. A new
 // listing comes every minute after the start, and the market's stamp moves
 // with it, so that the Market window's live refresh has something to show.
 #pragma once
@@ -29,8 +30,15 @@ std::string MarketStampAt(const World& w, int64_t nowMs);
 protocol::MarketPage MarketListingsAnswer(const World& w, const std::function<std::string(const char*)>& param,
                                           int64_t nowMs);
 
-// MarketGoodsFound are the invented equips (those beyond the map's drops)
-// whose names hold q in any letter case, as item hits of a find.
-std::vector<protocol::Found> MarketGoodsFound(std::string_view q);
+// MarketItemAnswer is the item panel's view of an item at nowMs: its days
+// (the trends fixture's, when it has them), the typical price (the median
+// of the last 14 days' medians, else the catalogue's usual price), a page of
+// sales from cursor around that price and an outside source.
+protocol::MarketItemView MarketItemAnswer(const World& w, const std::string& itemId, const std::string& cursor,
+                                          int64_t nowMs);
+
+// MarketGoodsFound are the catalogue's items beyond the map's drops whose
+// names hold q in any letter case, as item hits of a find.
+std::vector<protocol::Found> MarketGoodsFound(const World& w, std::string_view q);
 
 }  // namespace bd::standin

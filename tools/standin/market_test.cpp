@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
+
+#include "trends.h"
 
 namespace bd::standin {
 namespace {
@@ -100,6 +103,123 @@ TEST(StandinMarket, ListingsPageByCursorAndFilter) {
   EXPECT_TRUE(Ask(w, {{"region", "EU"}, {"server", "Nowhere"}}).items.empty());
 }
 
+// The listings agree with the query that asked them: ordered as asked, and
+// every listing within the words, type, price and level bounds.
+TEST(StandinMarket, ListingsAgreeWithTheirQuery) {
+  World w;
+  Load(w);
+  const std::map<std::string, std::string> realm{{"region", "EU"}, {"server", "Aurora"}};
+  struct Case {
+    std::map<std::string, std::string> keys;
+    std::function<bool(const protocol::MarketListing&, const protocol::MarketListing&)> inOrder;
+  };
+  const auto byPrice = [](const auto& a, const auto& b) { return a.price <= b.price; };
+  const Case cases[] = {
+      {{{"order", "price"}}, byPrice},
+      {{{"order", "-price"}}, [](const auto& a, const auto& b) { return a.price >= b.price; }},
+      {{{"order", "name"}}, [](const auto& a, const auto& b) { return a.name <= b.name; }},
+      {{{"order", "new"}}, [](const auto& a, const auto& b) { return a.listedAt >= b.listedAt; }},
+      {{{"order", "price"}, {"q", "claymore"}, {"lvmin", "30"}}, byPrice},
+      {{{"order", "price"}, {"type", "use"}, {"min", "100"}, {"max", "5000"}}, byPrice},
+      {{{"order", "price"}, {"lvmin", "20"}, {"lvmax", "40"}}, byPrice},
+  };
+  for (const Case& c : cases) {
+    auto keys = realm;
+    keys.insert(c.keys.begin(), c.keys.end());
+    const protocol::MarketPage page = Ask(w, keys);
+    SCOPED_TRACE(testing::PrintToString(c.keys));
+    ASSERT_FALSE(page.items.empty());
+    for (size_t i = 1; i < page.items.size(); ++i) EXPECT_TRUE(c.inOrder(page.items[i - 1], page.items[i])) << i;
+    for (const auto& l : page.items) {
+      if (keys.contains("q")) {
+        EXPECT_EQ(l.name, "Maple Claymore");
+      }
+      if (keys.contains("type")) {
+        EXPECT_EQ(l.type, keys["type"]);
+      }
+      if (keys.contains("min")) {
+        EXPECT_GE(l.price, std::stoll(keys["min"]));
+      }
+      if (keys.contains("max")) {
+        EXPECT_LE(l.price, std::stoll(keys["max"]));
+      }
+      if (keys.contains("lvmin")) {
+        EXPECT_GE(l.reqLevel, std::stoll(keys["lvmin"])) << l.name;
+      }
+      if (keys.contains("lvmax")) {
+        EXPECT_LE(l.reqLevel, std::stoll(keys["lvmax"])) << l.name;
+      }
+      // Only equips carry bonuses.
+      if (l.type != "equip") {
+        EXPECT_TRUE(l.extra.empty()) << l.name;
+      }
+    }
+  }
+}
+
+// Each listing is the catalogue's item: its name, picture and kind, at a
+// price near the usual one.
+TEST(StandinMarket, ListingsShowTheCataloguesItems) {
+  World w;
+  Load(w);
+  for (const auto& l : Ask(w, {{"region", "NA"}, {"server", "Cobalt"}, {"order", "-price"}}).items) {
+    const CatalogueItem* it = w.Item(l.itemId);
+    ASSERT_NE(it, nullptr) << l.itemId;
+    EXPECT_EQ(l.name, it->name);
+    EXPECT_EQ(l.icon, "/images/item/" + it->id + ".png");
+    EXPECT_EQ(l.type, it->type);
+    EXPECT_GE(l.price, it->price / 2) << l.name;
+    EXPECT_LE(l.price, it->price * 2) << l.name;
+  }
+}
+
+// The item panel's typical price lies within the chart drawn from the
+// item's days, and its sales are near it.
+TEST(StandinMarket, TheTypicalPriceLiesWithinTheChart) {
+  World w;
+  Load(w);
+  const int64_t now = 1'797'000'000'000;
+  int charted = 0;
+  for (const CatalogueItem& it : w.catalogue) {
+    const protocol::MarketItemView v = MarketItemAnswer(w, it.id, "", now);
+    SCOPED_TRACE(it.name);
+    EXPECT_EQ(v.icon, it.Icon());
+    ASSERT_GT(v.typical, 0);
+    if (!v.days.empty()) {
+      ++charted;
+      const auto [lo, hi] = std::ranges::minmax(v.days, {}, &protocol::MarketItemDay::median);
+      EXPECT_GE(v.typical, lo.median);
+      EXPECT_LE(v.typical, hi.median);
+    }
+    for (const auto& sale : v.sales) {
+      EXPECT_GE(sale.price, v.typical * 8 / 10);
+      EXPECT_LE(sale.price, v.typical * 12 / 10);
+    }
+  }
+  EXPECT_GT(charted, 0) << "some items have days to chart";
+}
+
+// Every item of the catalogue is on sale in every realm: a search for it
+// finds at least one listing not sold yet, as the item panel's asks say.
+TEST(StandinMarket, EveryItemIsOnSaleInEveryRealm) {
+  World w;
+  Load(w);
+  for (const auto& [region, server] : {std::pair{"EU", "Aurora"}, {"EU", "Bellflower"}, {"NA", "Stand-in"},
+                                       {"NA", "Cobalt"}}) {
+    for (const CatalogueItem& it : w.catalogue) {
+      int open = 0;
+      std::string cursor;
+      do {
+        const protocol::MarketPage page =
+            Ask(w, {{"region", region}, {"server", server}, {"q", it.name}, {"cursor", cursor}});
+        open += static_cast<int>(std::ranges::count(page.items, it.name, &protocol::MarketListing::name));
+        cursor = page.next;
+      } while (!cursor.empty());
+      EXPECT_GT(open, 0) << server << ": " << it.name;
+    }
+  }
+}
+
 TEST(StandinMarket, ANewListingAndAnotherStampEveryMinute) {
   World w;
   Load(w);
@@ -113,12 +233,15 @@ TEST(StandinMarket, ANewListingAndAnotherStampEveryMinute) {
   EXPECT_NE(after.items[0].id, before.items[0].id);
 }
 
-TEST(StandinMarket, TheInventedEquipsAreFound) {
-  const auto found = MarketGoodsFound("cAPe");
+TEST(StandinMarket, TheCataloguesItemsAreFound) {
+  World w;
+  Load(w);
+  const auto found = MarketGoodsFound(w, "red cAPe");
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].name, "Red Cape");
   EXPECT_EQ(found[0].type, "item");
-  EXPECT_TRUE(MarketGoodsFound("no such thing").empty());
+  EXPECT_EQ(MarketGoodsFound(w, "cape").size(), 2u) << "the red and the pink one";
+  EXPECT_TRUE(MarketGoodsFound(w, "no such thing").empty());
 }
 
 }  // namespace

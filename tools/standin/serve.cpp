@@ -31,6 +31,7 @@
 #include "protocol/world.h"
 #include "questtypes/questtypes.h"
 #include "skills/skills.h"
+#include "history.h"
 #include "market.h"
 #include "routes.h"
 #include "search.h"
@@ -328,16 +329,34 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     if (Take(req, res, r)) ReplyEmpty(res);
   };
 
-  // ---- EXP statistics: the runs received ----
-  a["GET /api/stats/maps"] = [&w](const Request&, Response& res) {
-    Reply(res, protocol::StatsMaps{.live = w.o.character, .characters = {w.o.character},
-                                   .maps = {{.id = w.o.mapId, .chars = {0}}}});
+  // ---- EXP statistics: the runs received, over a year of invented ones ----
+  // The history's maps: the status's map first, then the maps near it.
+  auto historyMaps = std::make_shared<std::vector<protocol::HistoryMap>>();
+  historyMaps->push_back({.id = w.o.mapId, .name = w.o.mapName});
+  for (const protocol::MapTitle& t : w.titles)
+    if (t.id != w.o.mapId) historyMaps->push_back({.id = t.id, .name = t.name});
+  auto history = std::make_shared<const std::vector<protocol::HistoryRow>>(
+      InventedHistory(static_cast<int>(historyMaps->size()), w.startedMs));
+  a["GET /api/stats/maps"] = [&w, historyMaps](const Request&, Response& res) {
+    protocol::StatsMaps m{.live = w.o.character, .characters = {w.o.character}};
+    for (const auto& hm : *historyMaps) m.maps.push_back({.id = hm.id, .chars = {0}});
+    Reply(res, m);
   };
-  a["GET /api/stats/maps/{map}"] = [&w, measurementsOf](const Request& req, Response& res) {
+  a["GET /api/stats/maps/{map}"] = [&w, measurementsOf, historyMaps, history](const Request& req, Response& res) {
     protocol::MapStatsBundle b{.mapId = req.matches[1], .mapName = "", .live = w.o.character,
                                .characters = {w.o.character}};
+    for (size_t i = 0; i < historyMaps->size(); ++i) {
+      if ((*historyMaps)[i].id != b.mapId) continue;
+      b.mapName = (*historyMaps)[i].name;
+      b.since = w.startedMs - 365 * 86'400'000LL;
+      // In one map's rows column 1 is the character's index.
+      for (protocol::HistoryRow row : *history) {
+        if (row[1] != static_cast<double>(i)) continue;
+        row[1] = 0;
+        b.rows.push_back(row);
+      }
+    }
     if (b.mapId == w.o.mapId) {
-      b.mapName = w.o.mapName;
       b.records = measurementsOf();
       protocol::MapStats s{.mapId = b.mapId, .mapName = b.mapName};
       for (const auto& r : b.records) {
@@ -347,13 +366,12 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
         s.levelUps += r.levelUps;
       }
       b.stats = {s};
-      b.since = w.startedMs;
     }
     Reply(res, b);
   };
-  a["GET /api/stats/history"] = [&w](const Request&, Response& res) {
-    Reply(res, protocol::StatsHistory{.character = w.o.character, .since = w.startedMs,
-                                      .maps = {{.id = w.o.mapId, .name = w.o.mapName}}});
+  a["GET /api/stats/history"] = [&w, historyMaps, history](const Request&, Response& res) {
+    Reply(res, protocol::StatsHistory{.character = w.o.character, .since = w.startedMs - 365 * 86'400'000LL,
+                                      .maps = *historyMaps, .rows = *history});
   };
   a["DELETE /api/stats/maps/{map}"] = [&w](const Request& req, Response& res) {
     std::lock_guard lock(w.mu);
@@ -365,18 +383,32 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     w.runs.clear();
     ReplyEmpty(res);
   };
-  a["GET /api/stats/goal"] = [](const Request& req, Response& res) {
-    Reply(res, protocol::ExpGoalAnswer{.character = Param(req, "character")});
+  // The goal it was sent, per character, until it is deleted.
+  a["GET /api/stats/goal"] = [&w](const Request& req, Response& res) {
+    const std::string character = Param(req, "character");
+    protocol::ExpGoalAnswer answer{.character = character};
+    std::lock_guard lock(w.mu);
+    if (auto it = w.goals.find(character); it != w.goals.end()) answer.goal = it->second;
+    Reply(res, answer);
   };
-  a["PUT /api/stats/goal"] = [](const Request& req, Response& res) {
+  a["PUT /api/stats/goal"] = [&w](const Request& req, Response& res) {
     protocol::ExpGoalPut put;
     if (!Take(req, res, put)) return;
-    Reply(res, protocol::ExpGoalAnswer{.character = put.character,
-                                       .goal = protocol::ExpGoal{.level = put.level, .date = put.date,
-                                                                 .pct = put.pct.value_or(0), .updatedAt = NowMs()}});
+    const protocol::ExpGoal goal{.level = put.level, .date = put.date, .pct = put.pct.value_or(0),
+                                 .updatedAt = NowMs()};
+    {
+      std::lock_guard lock(w.mu);
+      w.goals.insert_or_assign(put.character, goal);
+    }
+    Reply(res, protocol::ExpGoalAnswer{.character = put.character, .goal = goal});
   };
-  a["DELETE /api/stats/goal"] = [](const Request& req, Response& res) {
-    Reply(res, protocol::ExpGoalAnswer{.character = Param(req, "character")});
+  a["DELETE /api/stats/goal"] = [&w](const Request& req, Response& res) {
+    const std::string character = Param(req, "character");
+    {
+      std::lock_guard lock(w.mu);
+      w.goals.erase(character);
+    }
+    Reply(res, protocol::ExpGoalAnswer{.character = character});
   };
 
   // ---- Maps, monsters, routes and quests ----
@@ -615,31 +647,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     Reply(res, protocol::MarketStampAnswer{.stamp = MarketStampAt(w, NowMs())});
   };
   a["GET /api/market/items/{item}"] = [&w](const Request& req, Response& res) {
-    protocol::MarketItemView v;
-    v.itemId = req.matches[1];
-    if (const protocol::VistrelDrop* d = w.Drop(v.itemId)) {
-      v.icon = d->iconUrl;
-      v.typical = d->sell * 3;
-    }
-    if (auto days = TrendsItemDays(TrendsFile(), v.itemId, NowMs())) v.days = std::move(*days);
-    // Invented sales of the last days, 20 a page, and an outside source
-    // with its page, so that the item panel shows tiles, sales and paging.
-    const int64_t base = std::max<int64_t>(v.typical, 100);
-    constexpr int kSales = 45, kPage = 20;
-    int from = 0;
-    if (const std::string c = Param(req, "cursor"); !c.empty()) from = std::clamp(std::atoi(c.c_str()), 0, kSales);
-    for (int i = from; i < std::min(from + kPage, kSales); ++i) {
-      const int64_t units = i % 4 == 0 ? 10 : 1;
-      const int64_t price = base + (i * 37) % (base / 2 + 1);
-      v.sales.push_back({.soldAt = NowMs() - int64_t{i} * 7'300'000 - 60'000, .price = price, .bundle = i % 4 == 0 ? 10 : 1,
-                         .units = units, .total = price * units, .rarity = 0, .extra = {}});
-    }
-    if (from + kPage < kSales) v.next = std::to_string(from + kPage);
-    v.sales14 = kSales;
-    v.outside.push_back({.source = "mapleledger", .title = "Maple Ledger",
-                         .link = "https://mapleledger.example/items/" + v.itemId, .kind = "", .days = {},
-                         .latest = base * 21 / 20});
-    Reply(res, v);
+    Reply(res, MarketItemAnswer(w, req.matches[1], Param(req, "cursor"), NowMs()));
   };
   a["GET /api/market/trends"] = [](const Request& req, Response& res) {
     res.set_header("ETag", std::string(kDataVersion));
@@ -725,7 +733,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
       for (const auto& d : AllDrops(w)) {
         if (Contains(d.name, q)) out.push_back(FoundItem(d));
       }
-      for (auto& f : MarketGoodsFound(q)) out.push_back(std::move(f));
+      for (auto& f : MarketGoodsFound(w, q)) out.push_back(std::move(f));
     }
     return out;
   };
@@ -741,7 +749,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     std::vector<protocol::Found> monsters, items;
     for (const auto& m : AllMonsters(w)) monsters.push_back(FoundMonster(m));
     for (const auto& d : AllDrops(w)) items.push_back(FoundItem(d));
-    for (auto& f : MarketGoodsFound("")) items.push_back(std::move(f));
+    for (auto& f : MarketGoodsFound(w, "")) items.push_back(std::move(f));
     url::Values q;
     for (const auto& [k, v] : req.params) q.Add(k, v);
     Reply(res, KBFind(monsters, items, q));

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -189,6 +190,31 @@ TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
   ASSERT_TRUE(stats.has_value()) << stats.error().Message();
   ASSERT_EQ(stats->stats.size(), 1u);
   EXPECT_EQ(stats->stats[0].totalGain, 1234);
+  // A year of invented history over the maps listed, the goal kept as sent.
+  auto listed = client->StatsMaps();
+  ASSERT_TRUE(listed.has_value()) << listed.error().Message();
+  auto history = client->StatsHistory();
+  ASSERT_TRUE(history.has_value()) << history.error().Message();
+  ASSERT_EQ(history->maps.size(), listed->maps.size());
+  ASSERT_GT(history->rows.size(), 300u);
+  double first = history->rows.front()[0], last = first;
+  for (const auto& row : history->rows) {
+    first = std::min(first, row[0]);
+    last = std::max(last, row[0]);
+    EXPECT_LT(row[1], static_cast<double>(history->maps.size()));
+  }
+  EXPECT_GT(last - first, 350 * 86'400'000.0);
+  EXPECT_FALSE(stats->rows.empty()) << "the map's own rows come with its statistics";
+  auto noGoal = client->ExpGoal(world_.o.character);
+  ASSERT_TRUE(noGoal.has_value()) << noGoal.error().Message();
+  EXPECT_FALSE(noGoal->goal.has_value());
+  ASSERT_TRUE(client->SetExpGoal(world_.o.character, 70, "2027-01-31").has_value());
+  auto goal = client->ExpGoal(world_.o.character);
+  ASSERT_TRUE(goal.has_value() && goal->goal.has_value());
+  EXPECT_EQ(goal->goal->level, 70);
+  EXPECT_EQ(goal->goal->date, "2027-01-31");
+  ASSERT_TRUE(client->SetExpGoal(world_.o.character, 0, "").has_value());
+  EXPECT_FALSE(client->ExpGoal(world_.o.character)->goal.has_value());
   ASSERT_TRUE(client->PostUsage(protocol::UsageCounts{{{"client:tab:exp", 2}}}).has_value());
   EXPECT_THAT(Said(), Contains(HasSubstr(R"(usage {"counts":{"client:tab:exp":2}})")));
 

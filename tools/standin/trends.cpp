@@ -71,6 +71,13 @@ int64_t Moved(int64_t at, const Shift& s) { return at > 0 ? at + s.ms : at; }
 
 std::filesystem::path TrendsFile() { return STANDIN_TRENDS; }
 
+std::string DayText(int64_t ms) {
+  const int64_t day = (ms >= 0 ? ms : ms - kDayMs + 1) / kDayMs;
+  const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{day}}};
+  return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                     static_cast<unsigned>(ymd.day()));
+}
+
 protocol::MarketTrends MarketTrendsAnswer(const std::filesystem::path& file, const std::string& region,
                                           const std::string& server, int64_t nowMs) {
   const Fixture& f = Load(file);

@@ -18,6 +18,9 @@ namespace bd::standin {
 // TrendsFile is the fixture the stand-in answers from.
 std::filesystem::path TrendsFile();
 
+// DayText is the UTC day of a Unix time in milliseconds, "YYYY-MM-DD".
+std::string DayText(int64_t ms);
+
 // MarketTrendsAnswer is the fixture's answer for region and server at
 // nowMs; an empty answer of the realm when the fixture cannot be read.
 protocol::MarketTrends MarketTrendsAnswer(const std::filesystem::path& file, const std::string& region,

@@ -40,7 +40,9 @@ void Marks(protocol::VistrelView& v, const std::map<std::string, std::string, st
     const double x = n == 1 ? 0.92 : 0.06 + 0.88 * static_cast<double>(i) / static_cast<double>(n - 1);
     auto name = names.find(v.near[i]);
     const std::string to = name == names.end() ? "" : name->second;
-    v.portals.push_back({.name = to.empty() ? "Portal" : to, .x = x, .y = 0.8, .target = v.near[i], .toName = to});
+    // A portal is named by where it stands; its label adds where it leads.
+    const char* gate = x < 0.34 ? "West gate" : x > 0.66 ? "East gate" : "Middle gate";
+    v.portals.push_back({.name = gate, .x = x, .y = 0.8, .target = v.near[i], .toName = to});
   }
   v.portals.push_back({.name = "Hidden street", .x = 0.55, .y = 0.38});
   if (first) {
@@ -105,6 +107,10 @@ Result<void> World::Load(World& w, WorldOptions o, int64_t nowMs) {
   view.refreshing = false;
   if (view.picture.empty()) view.picture = "/maps/" + o.mapId + ".png";
   w.view = std::move(view);
+  if (o.items.empty()) o.items = o.monsters.parent_path() / "items.json";
+  auto items = ReadCatalogue(o.items);
+  if (!items) return Fail(items.error());
+  w.catalogue = std::move(*items);
   w.titles = {{.id = o.mapId, .street = o.street, .name = o.mapName}};
   w.startedMs = nowMs;
   if (!o.worldMap.empty()) {
@@ -153,6 +159,13 @@ const protocol::VistrelDrop* World::Drop(std::string_view idOrName) const {
     for (const protocol::VistrelDrop& d : m.drops) {
       if (d.id == idOrName || d.name == idOrName) return &d;
     }
+  }
+  return nullptr;
+}
+
+const CatalogueItem* World::Item(std::string_view idOrName) const {
+  for (const CatalogueItem& it : catalogue) {
+    if (it.id == idOrName || it.name == idOrName) return &it;
   }
   return nullptr;
 }

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "base/error.h"
+#include "catalogue.h"
 #include "protocol/account.h"
 #include "protocol/measurement.h"
 #include "protocol/notification.h"
+#include "protocol/stats.h"
 #include "protocol/status.h"
 #include "protocol/vistrel.h"
 #include "protocol/world.h"
@@ -31,6 +33,8 @@ struct WorldOptions {
   std::string token = "standin-token";
   std::filesystem::path monsters;  // a map's monster view (protocol::VistrelView as JSON)
   std::filesystem::path pictures;  // the folder of the picture store ("mob/", "item/", "maps/")
+  // The item catalogue; empty: items.json beside the monster view.
+  std::filesystem::path items;
   // The invented world of islands (protocol::WorldMap as JSON); empty: the
   // stand-in has no world map data.
   std::filesystem::path worldMap;
@@ -43,6 +47,7 @@ struct World {
   protocol::VistrelView view;           // the map's monsters, stamped with the map
   std::vector<protocol::MapTitle> titles;  // the map and the maps near it
   protocol::WorldMapAnswer islands;        // the world map; no regions without one
+  std::vector<CatalogueItem> catalogue;    // every item the world knows
   // The monster view of every map of the world, by id: the map's own view
   // for the status's map, a view without monsters for the others; each
   // names the maps of its spot and of the next spot as near.
@@ -55,12 +60,15 @@ struct World {
   std::vector<protocol::StoredMeasurement> runs;
   std::vector<protocol::Favourite> favourites;
   std::vector<protocol::QuestPin> pins;
+  std::map<std::string, protocol::ExpGoal, std::less<>> goals;  // by character
 
   // Load reads the monster view and makes the rest; an error names the file.
   static Result<void> Load(World& w, WorldOptions o, int64_t nowMs);
 
   // The drop of an item id or name anywhere on the map; null when none.
   const protocol::VistrelDrop* Drop(std::string_view idOrName) const;
+  // The catalogue's item of an id or name; null when none.
+  const CatalogueItem* Item(std::string_view idOrName) const;
   // The monster row of an id; null when none.
   const protocol::VistrelMonster* Monster(std::string_view id) const;
   // CountUnread sets the notices' unread count and steps their revision; under mu.

@@ -101,7 +101,12 @@ int ChartShot(bool light, const Style& style, const fs::path& out) {
   const int bigH = 225, smallH = 110;
   const bool band = plot.VolShown(bigH);
   const auto keys = plot.Legend(band);
-  const int legendH = 16 * pricechart::LegendRows(keys);
+  // The legend under the big chart, 340 wide.
+  const int legendH = [&] {
+    gfx::Canvas probe(1, 1);
+    const gfx::Dc pdc(probe, *painter, t);
+    return 16 * pricechart::LegendFitRows(keys, 340, pricechart::LegendMeasure(pdc));
+  }();
   const int cardTop = 40 + explainH + 8;
   const int cardH = bigH + 12 + legendH + 8;
   const int smallTop = cardTop + cardH + 30;

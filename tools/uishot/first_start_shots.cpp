@@ -14,7 +14,7 @@
 #include "base/files.h"
 #include "base/wire.h"
 #include "follow/plug.h"
-#include "forest.h"
+#include "standin_world.h"
 #include "img/codec.h"
 #include "notices/plug.h"
 #include "platform/sim/scenario.h"
@@ -87,7 +87,7 @@ int Shot(const fs::path& out, bool monstersOff) {
     std::jthread ui([&face] { (void)face.Run(); });
     const bool up = Until([&] { return face.Window() != platform::Handle::kNone && late->Exists(); });
     face.SetServer({});
-    if (auto forest = bd::uishot::DeepThicket(); up && forest) late->SetVistrel(*forest);
+    if (auto forest = bd::uishot::StandinMap(38); up && forest) late->SetVistrel(*forest);
     const char* stands = monstersOff ? "BrannockdaleWindowButton" : "BrannockdaleVistrel";
     const bool shown =
         up && Until([&] {

@@ -6,7 +6,7 @@
 
 #include "base/files.h"
 #include "base/wire.h"
-#include "forest.h"
+#include "standin_world.h"
 #include "img/codec.h"
 #include "platform/sim/sim_platform.h"
 #include "protocol/vistrel.h"
@@ -21,7 +21,7 @@ using namespace bd;
 
 int HoldShots(const std::filesystem::path& folder) {
   const auto out = folder / "monsters-hold-fade.png";
-  auto forest = bd::uishot::DeepThicket();
+  auto forest = bd::uishot::StandinMap(38);
   if (!forest) {
     std::fprintf(stderr, "uishot: %s: no fixture\n", out.c_str());
     return 1;

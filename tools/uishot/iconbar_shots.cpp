@@ -12,9 +12,11 @@
 #include "gfx/palette.h"
 #include "iconbar/bell.h"
 #include "iconbar/draw.h"
+#include "market/bar_button.h"
 #include "notices/plug.h"
 #include "shades/bar_button.h"
 #include "vistrel/bar_button.h"
+#include "worldmap/bar_button.h"
 
 namespace {
 
@@ -120,6 +122,16 @@ int IconbarShots(const std::filesystem::path& folder) {
     openLeft.name = "open-left";
     openLeft.left = true;
     shots.push_back(openLeft);
+    // Every button the bar may have, at both scales: the windows whose own
+    // floating buttons are off (the monsters window, the Market, the world
+    // map, Shades) and the bell.
+    for (const auto& [name, scale] : {std::pair{"all-1x", 1.0}, {"all-1.5x", 1.5}}) {
+      BarShot all = right;
+      all.name = name;
+      all.scale = scale;
+      all.state.unread = 0;
+      shots.push_back(all);
+    }
     BarShot left = open;
     left.name = "left-half";
     left.left = true;

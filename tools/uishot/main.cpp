@@ -13,6 +13,10 @@
 //                         drop-down lists, icons and item cards
 //                         (dropdown-*.png, icons-*.png, itemcard-*.png), and a
 //                         first start on the try-out's desktop (first-start*.png)
+//   uishot -cuts          also checks every text drawn on one line: one cut
+//                         by its box where the layout did not ask for "…"
+//                         is printed (before its picture's name) and fails
+//                         the run
 #include <cairo.h>
 
 #include <cstdio>
@@ -52,6 +56,7 @@
 #include "market_controls_shots.h"
 #include "travel_shots.h"
 #include "prices_shots.h"
+#include "stats_shots.h"
 #include "trends_shots.h"
 #include "market_sides_shots.h"
 #include "write.h"
@@ -98,7 +103,8 @@ void Shapes(const Dc& dc, Rect r) {
   }
   dc.BalloonTitle("Brannockdale", x, y + 104, 40);
   dc.VersionRun("1.12.3", {x + 200, y + 112, 80, 24}, t[kDim], Font::kSmall, true);
-  dc.Text("A line that is too long for its box is cut", {x, y + 148, 200, 22}, t[kText], Font::kBody);
+  dc.Text("A line that is too long for its box is cut", {x, y + 148, 200, 22}, t[kText], Font::kBody,
+          kAlignLeft | kAlignCut);
   dc.Outline({x, y + 148, 200, 22}, 0, t[kLine]);
   dc.Wrapped("Wrapped text breaks at word boundaries and runs on below.", {x, y + 174, 200, 40}, t[kDim],
              Font::kSmall);
@@ -197,14 +203,29 @@ int Shot(double s, const std::filesystem::path& out) {
 
 int main(int argc, char** argv) {
   std::filesystem::path folder = "testdata/ui";
+  bool cuts = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if ((arg == "-o" || arg == "--o") && i + 1 < argc) {
       folder = argv[++i];
+    } else if (arg == "-cuts" || arg == "--cuts") {
+      cuts = true;
     } else {
-      std::fprintf(stderr, "usage: uishot [-o folder]\n");
+      std::fprintf(stderr, "usage: uishot [-o folder] [-cuts]\n");
       return 2;
     }
+  }
+  // With -cuts every text a picture cuts where its layout did not ask for
+  // "…" is printed before the picture's name, and the run fails.
+  int unasked = 0;
+  if (cuts) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    SetTextWatch([&unasked](const TextCut& c) {
+      if (c.asked) return;
+      ++unasked;
+      std::fflush(stdout);
+      std::fprintf(stderr, "cut: \"%s\" needs %d px, has %d\n", c.text.c_str(), c.need, c.room);
+    });
   }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -235,8 +256,13 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::MarketShots(folder);
   failed |= bd::uishot::MarketControlsShots(folder);
   failed |= bd::uishot::PricesShots(folder);
+  failed |= bd::uishot::StatsShots(folder);
   failed |= bd::uishot::TrendsShots(folder);
   failed |= bd::uishot::MarketSidesShots(folder);
   failed |= bd::uishot::TravelShots(folder);
+  if (unasked > 0) {
+    std::fprintf(stderr, "uishot: %d texts cut where their layout gives no \u2026\n", unasked);
+    failed |= 4;
+  }
   return failed;
 }

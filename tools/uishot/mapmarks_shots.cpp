@@ -26,6 +26,7 @@
 #include "worldmap/mapstats.h"
 #include "worldmap/mapview.h"
 #include "worldmap/marks.h"
+#include "standin_world.h"
 #include "write.h"
 
 namespace {
@@ -36,9 +37,11 @@ using gfx::Font;
 using gfx::Rect;
 using worldmap::MapViewLayout;
 
-// InventedMap is a map's picture as the server might send it: sky, a few
-// platforms and a rope over grass, 400 × 240.
+// InventedMap is a map's picture as the server sends it: the stand-in's
+// Bramble Hill; without it, sky, a few platforms and a rope over grass,
+// 400 × 240.
 img::Image InventedMap() {
+  if (auto pic = bd::uishot::StandinPicture("/maps/100010000.png")) return *pic;
   constexpr int w = 400, h = 240;
   img::Image m(img::Rect::XYWH(0, 0, w, h));
   for (int y = 0; y < h; ++y) {
@@ -175,7 +178,9 @@ void Controls(const gfx::Dc& dc, const MapViewLayout& l) {
   for (const auto& [r, text] : boxes) {
     if (r.w <= 0) continue;
     dc.Fill(r, t[gfx::kBg], 8, t[gfx::kLine]);
-    dc.Text(text, r, t[gfx::kText], Font::kSmall, gfx::kAlignCenter);
+    // The trail takes what room is left and is cut to it.
+    const int cut = r == l.crumbs ? gfx::kAlignCut : 0;
+    dc.Text(text, r, t[gfx::kText], Font::kSmall, gfx::kAlignCenter | cut);
   }
   const int cy = l.marksTrack.y + l.marksTrack.h / 2;
   dc.Circle(l.marksIcon.x + 8, cy, 4, worldmap::kPortalKnown);

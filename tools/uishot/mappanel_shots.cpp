@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "forest.h"
+#include "standin_world.h"
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
@@ -33,6 +33,16 @@ using namespace bd::gfx;
 constexpr double kScale = 1.5;
 constexpr int kRow = mappanel::kLineH;
 constexpr int kCardW = 300;
+
+// WithPictures gives the panel the stand-in's pictures, as the running
+// program fetches them: each monster's, each drop's and the map's.
+void WithPictures(mappanel::WorldPanel& p, const protocol::VistrelView& v) {
+  for (mappanel::WorldPanelMonster& m : p.monsters) {
+    m.picture = bd::uishot::StandinPicture(m.stats.imageUrl);
+    for (mappanel::WorldPanelDrop& d : m.drops) d.picture = bd::uishot::StandinPicture("/images/item/" + d.id + ".png");
+  }
+  p.picture = bd::uishot::StandinPicture(v.picture);
+}
 
 // A panel-like box of width w at (x, y) holding rows lines, with a heading
 // above it.
@@ -83,6 +93,7 @@ int Write(bool light, const protocol::VistrelView& view, const std::filesystem::
   auto painter = Painter::New(kScale);
   const Theme& t = ThemeOf(light);
   mappanel::WorldPanel panel = mappanel::WorldPanelFrom(view.mapId, "", view);
+  WithPictures(panel, view);
   // The monster with the most numbers, and its rarest drop as the card's item.
   const auto& m = *std::ranges::max_element(panel.monsters, {}, [](const mappanel::WorldPanelMonster& x) {
     return mappanel::MonsterSummarySegs(x).size() * 100000 + static_cast<size_t>(x.mesoMax);
@@ -104,11 +115,7 @@ int Write(bool light, const protocol::VistrelView& view, const std::filesystem::
   for (const auto& o : panel.monsters) {
     if (o.id != m.id && full.elsewhere.size() < 8) full.elsewhere.push_back(o.name);
   }
-  for (const char* extra : {"Thicket Wisp", "Moss Golem", "Fern Lurker", "Bark Beetle", "Hollow Owl", "Root Crawler",
-                            "Dew Sprite", "Briar Boar"}) {
-    if (full.elsewhere.size() < 8) full.elsewhere.push_back(extra);
-  }
-  full.elsewhereN = 12;
+  full.elsewhereN = static_cast<int64_t>(full.elsewhere.size());
   one.items = records;
   const std::string key = mappanel::ItemCardKey(item);
   const mappanel::PanelRows top{item};
@@ -125,16 +132,13 @@ int Write(bool light, const protocol::VistrelView& view, const std::filesystem::
   const Dc dc(canvas, *painter, t);
   dc.Fill({0, 0, w, h}, t[kBg], 0, t[kBg]);
   int y = 24;
-  for (int width : {300, 200, 140}) y = Summary(dc, 24, y, width, m);
-  // Not wrapped: the last run that reaches the edge is cut.
-  Box(dc, 24, y, 170, 1, "170 px, one line, cut");
-  mappanel::DrawPanelSegs(dc, mappanel::MonsterSummarySegs(m), {24 + 14, y + 26, 170 - 28, kRow});
+  for (int width : {300, 240, 200}) y = Summary(dc, 24, y, width, m);
   Card(dc, 24 + 300 + 24, 24, folded, "Item card, droppers folded");
   Card(dc, 24 + 300 + 24 + kCardW + 24, 24, open, "Item card, droppers open");
   return bd::uishot::WriteShot(canvas, out);
 }
 
-// The panel's own pictures: the Deep Thicket's panel with its items by
+// The panel's own pictures: the stand-in map's panel with its items by
 // monster, one monster's items folded, one item's card open and the
 // Mossback phase group open, at 300 × 720.
 struct PanelRig {
@@ -146,13 +150,13 @@ struct PanelRig {
 std::unique_ptr<PanelRig> MakePanel(const protocol::VistrelView& v, const ui::TextMeasure& measure) {
   auto rig = std::make_unique<PanelRig>();
   rig->panel = mappanel::WorldPanelFrom(v.mapId, v.mapId, v);
-  rig->panel.mapName = "Deep Thicket";
+  WithPictures(rig->panel, v);
   PanelRig* r = rig.get();
   rig->view = std::make_unique<mappanel::PanelView>(mappanel::PanelView::Options{
       .settings = [r] { return r->s; },
       .update = [r](const std::function<void(settingsfile::Settings&)>& f) { f(r->s); },
       .height = [] { return 720; },
-      .level = [] { return int64_t{37}; },
+      .level = [] { return int64_t{38}; },
       .measure = measure,
   });
   rig->view->SetWorldPanel(rig->panel);
@@ -249,7 +253,7 @@ int WriteHalfSlide(const protocol::VistrelView& v, const std::filesystem::path& 
 // The monster card of the fixture map's monster with combat figures, with
 // and without a buffed part.
 int WriteCard(bool buffed, const std::filesystem::path& out) {
-  const std::optional<vistrel::Info> info = bd::uishot::DeepThicket();
+  const std::optional<vistrel::Info> info = bd::uishot::StandinMap(38);
   if (!info || info->monsters.empty()) {
     std::fprintf(stderr, "uishot: the fixture map has no monsters\n");
     return 1;
@@ -277,7 +281,7 @@ int WriteCard(bool buffed, const std::filesystem::path& out) {
 }  // namespace
 
 int MapPanelShots(const std::filesystem::path& folder) {
-  const std::optional<protocol::VistrelView> view = bd::uishot::DeepThicketView();
+  const std::optional<protocol::VistrelView> view = bd::uishot::StandinMapView();
   if (!view) {
     std::fprintf(stderr, "uishot: the fixture map cannot be read\n");
     return 1;

@@ -10,7 +10,9 @@
 
 #include "base/clock.h"
 #include "img/codec.h"
+#include "mappanel/controller.h"
 #include "mappanel/side.h"
+#include "standin_world.h"
 #include "platform/sim/sim_platform.h"
 #include "worldmap/fixture.h"
 #include "worldmap/marks.h"
@@ -36,52 +38,36 @@ img::Image Backdrop(int w, int h, int bar) {
   return g;
 }
 
-// FieldMap is an invented map picture, 480 × 270: dusk sky, a far ridge,
-// three ledges, a ladder and grass.
-std::shared_ptr<const img::Image> FieldMap() {
-  constexpr int w = 480, h = 270;
-  auto m = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, w, h));
-  for (int y = 0; y < h; ++y) {
-    const uint8_t t = static_cast<uint8_t>(y * 80 / h);
-    m->Fill(img::Rect::XYWH(0, y, w, 1), {static_cast<uint8_t>(150 + t), static_cast<uint8_t>(120 + t), 190, 255});
-  }
-  for (int x = 0; x < w; ++x) {
-    const int top = 150 - static_cast<int>(30 * std::sin(x / 60.0)) - (x % 97) / 8;
-    m->Fill(img::Rect::XYWH(x, top, 1, h - top), {96, 92, 140, 255});
-  }
-  m->Fill(img::Rect::XYWH(0, 220, w, 50), {84, 140, 62, 255});
-  m->Fill(img::Rect::XYWH(0, 220, w, 5), {118, 180, 80, 255});
-  for (const img::Rect& p : {img::Rect::XYWH(40, 170, 130, 9), img::Rect::XYWH(220, 130, 140, 9), img::Rect::XYWH(330, 80, 110, 9)}) {
-    m->Fill(p, {146, 100, 60, 255});
-    m->Fill(img::Rect::XYWH(p.x0, p.y0, p.Dx(), 3), {110, 170, 70, 255});
-  }
-  m->Fill(img::Rect::XYWH(300, 139, 3, 81), {172, 130, 80, 255});
-  return m;
+// PanelOf is a map of the stand-in's world as the single-map view shows it:
+// its picture, and the portals, spawns and NPCs the stand-in answers, the
+// way the map panel hands them to the view.
+worldmap::ViewPanel PanelOf(const std::string& id) {
+  worldmap::ViewPanel v;
+  const standin::World* w = bd::uishot::StandinWorld();
+  if (w == nullptr) return v;
+  auto it = w->views.find(id);
+  if (it == w->views.end()) return v;
+  const mappanel::WorldPanel p = mappanel::WorldPanelFrom(id, w->o.mapId, it->second);
+  v.mapId = p.mapId;
+  v.mapName = p.mapName;
+  v.picture = bd::uishot::StandinPicture(it->second.picture);
+  for (const auto& x : p.portals) v.marks.portals.push_back({x.name, x.target, x.toName, x.x, x.y});
+  for (const auto& x : p.spawns) v.marks.spawns.push_back({x.monster, x.x, x.y});
+  for (const auto& x : p.npcs) v.marks.npcs.push_back({x.name, x.x, x.y, {}});
+  v.marks.unplaced = p.unplaced;
+  return v;
 }
 
-// Minimap is a small minimap picture of w × h, ground and two ledges.
-std::shared_ptr<const img::Image> Minimap(int w, int h) {
-  auto m = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, w, h));
-  m->Fill(m->Bounds(), {70, 96, 130, 255});
-  m->Fill(img::Rect::XYWH(0, h * 3 / 4, w, h / 4), {96, 140, 80, 255});
-  m->Fill(img::Rect::XYWH(w / 6, h / 2, w / 3, 3), {220, 220, 200, 255});
-  m->Fill(img::Rect::XYWH(w / 2, h / 3, w / 3, 3), {220, 220, 200, 255});
-  return m;
+// Crumb is a map's entry in the trail.
+worldmap::WorldCrumb Crumb(const std::string& id) {
+  const standin::World* w = bd::uishot::StandinWorld();
+  auto it = w == nullptr ? decltype(w->views.end()){} : w->views.find(id);
+  return {id, w != nullptr && it != w->views.end() ? it->second.mapName : id};
 }
 
-worldmap::ViewPanel FieldPanel(const std::string& id) {
-  worldmap::ViewPanel p;
-  p.mapId = id;
-  p.mapName = "Larkmoor : Heather Slopes";
-  p.picture = FieldMap();
-  p.marks.portals = {{.name = "Harbour gate", .target = "1000", .toName = "Larkmoor : Brindle Harbour", .x = 0.04, .y = 0.78},
-                     {.name = "Old Mill", .target = "1020", .toName = "Larkmoor : Old Mill", .x = 0.96, .y = 0.78},
-                     {.name = "Hidden street", .x = 0.62, .y = 0.44}};
-  p.marks.spawns = {{.monster = "Moor Snail", .x = 0.25, .y = 0.78}, {.monster = "Moor Snail", .x = 0.45, .y = 0.78},
-                    {.monster = "Heather Stump", .x = 0.58, .y = 0.45}, {.monster = "Kite", .x = 0.8, .y = 0.26}};
-  p.marks.npcs = {{.name = "Warden Ilse", .x = 0.18, .y = 0.6}, {.name = "Tinker Bram", .x = 0.75, .y = 0.26}};
-  return p;
-}
+// The map the view shows: Bramble Hill, its first map of a field with
+// NPCs, portals to its neighbours and a hidden street.
+constexpr const char* kShown = "100010000";
 
 struct Rig {
   FakeClock clock;
@@ -96,7 +82,7 @@ struct Rig {
   std::unique_ptr<worldmap::WorldMapWindow> win;
   std::map<std::string, std::shared_ptr<const img::Image>> pictures;
 
-  explicit Rig(bool light) {
+  explicit Rig(bool light, double scale = 1.0) {
     sim.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, 1920, 1080), img::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
     game = img::Rect::XYWH(277, 60, 1366, 768);
     platform::sim::NewWindow stand;
@@ -112,10 +98,11 @@ struct Rig {
     o.settings = [this] { return s; };
     o.update = [this](const std::function<void(settingsfile::Settings&)>& f) { f(s); };
     o.game = [this] { return gameWindow; };
+    o.scale = [scale] { return scale; };
     o.view.panel = [this] { return panel; };
     o.view.trail = [this] { return trail; };
     o.view.star = [](const std::string&, bool) {};
-    o.view.favourite = [](const std::string& id) { return id == "1010"; };
+    o.view.favourite = [](const std::string& id) { return id == kShown; };
     win = std::make_unique<worldmap::WorldMapWindow>(sim, o);
   }
   void Pump() {
@@ -153,53 +140,80 @@ int Write(const fs::path& out, const img::Image& picture) {
 
 int ViewShots(const fs::path& folder, const worldmap::WorldMapInfo& world) {
   int failed = 0;
+  const std::string home = bd::uishot::StandinWorld()->o.mapId;
   {
-    // Dark: marks, a portal's label under the pointer, the bar with Navigate.
+    // Dark: marks, the last portal's label under the pointer, the bar with
+    // Navigate.
     Rig rig(false);
-    rig.trail = {{"1000", "Larkmoor : Brindle Harbour"}, {"1020", "Larkmoor : Old Mill"}};
-    if (!rig.Open(world, "1000")) return 1;
-    rig.win->ShowMapView("1010");
-    rig.panel = FieldPanel("1010");
+    rig.trail = {Crumb(home), Crumb("100020000")};
+    if (!rig.Open(world, home)) return 1;
+    rig.win->ShowMapView(kShown);
+    rig.panel = PanelOf(kShown);
     rig.win->Sync();
+    if (rig.panel.marks.portals.empty()) return 1;
     const worldmap::MapViewLayout& l = rig.win->ViewLayout();
     const worldmap::MarkDims d = worldmap::MarkSizes(l);
-    const gfx::Point a = worldmap::PortalAt(l, d, 0.96, 0.78);
+    const worldmap::MarkPortal& last = rig.panel.marks.portals[rig.panel.marks.portals.size() - 2];
+    const gfx::Point a = worldmap::PortalAt(l, d, last.x, last.y);
     rig.sim.SimWindows().MovePointer(rig.Screen(a.x, a.y));
     rig.Pump();
     failed |= Write(folder / "mapview-dark.png", rig.Shot());
   }
   {
-    // Light, zoomed twice at the ladder, the marks larger, a spawn lit.
+    // Light, zoomed twice at the middle, the marks larger, a spawn lit.
     Rig rig(true);
     rig.s.Set(worldmap::kMapMarks, int64_t{150});
-    if (!rig.Open(world, "1010")) return 1;
-    rig.win->ShowMapView("1010");
-    rig.panel = FieldPanel("1010");
+    if (!rig.Open(world, kShown)) return 1;
+    rig.win->ShowMapView(kShown);
+    rig.panel = PanelOf(kShown);
     rig.win->Sync();
     const worldmap::MapViewLayout l = rig.win->ViewLayout();
-    const gfx::Point at = worldmap::Mark(l, 0.62, 0.6);
+    const gfx::Point at = worldmap::Mark(l, 0.45, 0.6);
     rig.win->ZoomView(at.x, at.y, 2);
     const worldmap::MapViewLayout z = rig.win->ViewLayout();
-    const gfx::Point sp = worldmap::SpawnAt(z, worldmap::MarkSizes(z), 0.58, 0.45);
-    rig.sim.SimWindows().MovePointer(rig.Screen(sp.x, sp.y));
+    if (!rig.panel.marks.spawns.empty()) {
+      const worldmap::MarkSpawn& sp0 = rig.panel.marks.spawns[rig.panel.marks.spawns.size() / 2];
+      const gfx::Point sp = worldmap::SpawnAt(z, worldmap::MarkSizes(z), sp0.x, sp0.y);
+      rig.sim.SimWindows().MovePointer(rig.Screen(sp.x, sp.y));
+    }
     rig.Pump();
     failed |= Write(folder / "mapview-zoomed-light.png", rig.Shot());
+  }
+  // The view's glows at both scales: the pointer on the favourite star (a
+  // gold halo), and on another map than the player's the Navigate button
+  // glowing purple.
+  for (const auto& [name, scale] : {std::pair{"mapview-glow-1x.png", 1.0}, {"mapview-glow-1.5x.png", 1.5}}) {
+    Rig rig(false, scale);
+    if (!rig.Open(world, home)) return 1;
+    rig.win->ShowMapView(kShown);
+    rig.panel = PanelOf(kShown);
+    rig.win->Sync();
+    const worldmap::MapViewLayout& l = rig.win->ViewLayout();
+    const auto at = [&](worldmap::Rect r) {
+      return platform::Point{rig.win->At().x + static_cast<int>((r.x + r.w / 2) * scale),
+                             rig.win->At().y + static_cast<int>((r.y + r.h / 2) * scale)};
+    };
+    rig.sim.SimWindows().MovePointer(at(l.portals));
+    rig.Pump();
+    rig.sim.SimWindows().MovePointer(at(l.star));
+    rig.Pump();
+    failed |= Write(folder / name, rig.Shot());
   }
   {
     // The map chosen, its data not here yet.
     Rig rig(false);
-    rig.trail = {{"1000", "Larkmoor : Brindle Harbour"}};
-    if (!rig.Open(world, "1000")) return 1;
-    rig.win->ShowMapView("1010");
+    rig.trail = {Crumb(home)};
+    if (!rig.Open(world, home)) return 1;
+    rig.win->ShowMapView(kShown);
     rig.Pump();
     failed |= Write(folder / "mapview-loading.png", rig.Shot());
   }
   {
     // The NPC and portal list out below the map, an NPC's row lit.
     Rig rig(false);
-    if (!rig.Open(world, "1000")) return 1;
-    rig.win->ShowMapView("1010");
-    rig.panel = FieldPanel("1010");
+    if (!rig.Open(world, home)) return 1;
+    rig.win->ShowMapView(kShown);
+    rig.panel = PanelOf(kShown);
     rig.win->Sync();
     mappanel::SideWindows::Options o;
     worldmap::WorldMapWindow* win = rig.win.get();
@@ -219,36 +233,21 @@ int ViewShots(const fs::path& folder, const worldmap::WorldMapInfo& world) {
   return failed;
 }
 
-// The preview shots: a point of nine maps, its list scrolled; a map whose
-// minimap is on its way; one that never came.
+// The preview shots: the stand-in's spot of most maps with their pictures,
+// its list wheeled; a map whose picture is on its way; one that never came.
 int PreviewShots(const fs::path& folder, worldmap::WorldMapInfo world) {
   auto& spots = world.regions[0].spots;
   size_t at = 0;
   for (size_t i = 0; i < spots.size(); ++i) {
-    if (spots[i].maps.size() >= 2) {
-      at = i;
-      break;
-    }
+    if (spots[i].maps.size() > spots[at].maps.size()) at = i;
   }
-  protocol::WorldSpot& spot = spots[at];
-  spot.title = "Heather Slopes";
-  spot.type = 3;
-  spot.town = false;
-  spot.levelMin = 30;
-  spot.levelMax = 35;
-  spot.maps.clear();
-  const char* names[] = {"Slope Path", "Windy Ridge", "Shepherd's Rest", "Bracken Hollow", "Old Cairn",
-                         "Stone Stair", "Heather Top", "Mist Gully", "Far Fold"};
-  for (int i = 0; i < 9; ++i) {
-    protocol::WorldEntry e;
-    e.id = std::to_string(1010 + i);
-    e.name = std::string("Heather Slopes : ") + names[i];
-    e.kind = i == 8 ? 0 : 1;
-    e.image = "mini-" + e.id;
-    e.w = 180;
-    e.h = 90;
-    e.portals = {{8, 74}, {92, 74}, {55, 30, 1}};
-    spot.maps.push_back(e);
+  const protocol::WorldSpot spot = spots[at];
+  std::map<std::string, std::shared_ptr<const img::Image>> held;
+  for (const auto& e : spot.maps) {
+    if (auto it = world.pictures.find(e.image); it != world.pictures.end()) {
+      held.insert(*it);
+      world.pictures.erase(it);
+    }
   }
   int failed = 0;
   struct Case {
@@ -259,11 +258,9 @@ int PreviewShots(const fs::path& folder, worldmap::WorldMapInfo world) {
   } cases[] = {{"preview-dark.png", true, 0, 2}, {"preview-waiting.png", false, 0, 0}, {"preview-unavailable.png", false, 5, 0}};
   for (const Case& c : cases) {
     Rig rig(false);
-    const std::string here = spot.maps[3].id;
+    const std::string here = spot.maps.back().id;
     if (!rig.Open(world, here)) return 1;
-    if (c.picture) {
-      for (const auto& e : spot.maps) rig.win->SetWorldPictures({{e.image, Minimap(180, 90)}});
-    }
+    if (c.picture) rig.win->SetWorldPictures(held);
     rig.win->Preview().OpenAt(static_cast<int>(at));
     rig.Pump();
     for (int i = 0; i < c.asks; ++i) {
@@ -288,9 +285,9 @@ int PreviewShots(const fs::path& folder, worldmap::WorldMapInfo world) {
 }  // namespace
 
 int MapViewShots(const fs::path& folder) {
-  auto world = worldmap::fixture::Load(fs::path(BD_SOURCE_ROOT) / "testdata" / "worldmap");
+  auto world = bd::uishot::StandinWorldMap();
   if (!world) {
-    std::fprintf(stderr, "uishot: the invented world (testdata/worldmap) cannot be read\n");
+    std::fprintf(stderr, "uishot: the stand-in's world map cannot be read\n");
     return 1;
   }
   int failed = ViewShots(folder, *world);

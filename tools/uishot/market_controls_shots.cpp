@@ -89,10 +89,10 @@ int TabShot(const fs::path& out, bool light, bool insights) {
   widget::Frame f;
   widget::ViewFlags flags;
   f.data.settings = s;
-  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Hollow Fen"};
+  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
   f.data.client.active = true;
-  f.data.client.capture = feature::Text("Capturing · Hollow Fen");
-  f.data.client.link = "Connected";
+  f.data.client.capture = feature::Text("Capturing · Henesys");
+  f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
@@ -117,10 +117,10 @@ int HoverShot(const fs::path& out, bool light) {
   p.show = true;
   p.item = "Work Gloves (+3)";
   p.found = true;
-  p.vendor = 20'000;
-  p.velmadex = {.known = true, .day = 1'480'000, .fortnight = 1'350'000, .week = 1'420'000, .prevDay = 1'390'000,
-                .low = 1'300'000, .high = 1'600'000, .changePct = 6.47, .lowestOffer = 1'450'000,
-                .bestBuy = 1'200'000, .forSale = 14, .sold = 37};
+  p.vendor = 1'500;
+  p.velmadex = {.known = true, .day = 89'000, .fortnight = 82'000, .week = 86'000, .prevDay = 84'000, .low = 78'000,
+                .high = 96'000, .changePct = 100.0 * (89'000 - 84'000) / 84'000, .lowestOffer = 87'000,
+                .bestBuy = 72'000, .forSale = 14, .sold = 37};
   const prices::Look look{};
   auto popupPainter = gfx::Painter::New(kScale);
   const gfx::Canvas probe(1, 1);
@@ -134,8 +134,8 @@ int HoverShot(const fs::path& out, bool light) {
   const gfx::Dc dc(canvas, *painter, t);
   // The Market's list with its hovered row, and the listing card beside it.
   dc.Fill({20, 40, 420, 340}, t[gfx::kBg], 10, t[gfx::kLine]);
-  const char* rows[] = {"Red Cape · 120,000", "Work Gloves (+3) · 1,450,000", "Ilbi Throwing-Stars · 1,480,000",
-                        "Steely Throwing-Knives · 95,000", "Brown Work Gloves · 8,000"};
+  const char* rows[] = {"Red Cape · 180,000", "Work Gloves (+3) · 87,000", "Ilbi Throwing-Stars · 12,400,000",
+                        "Steely Throwing-Knives · 400,000", "Brown Work Gloves · 250,000"};
   for (int i = 0; i < 5; ++i) {
     const gfx::Rect r{28, 60 + 40 * i, 404, 36};
     if (i == 1) dc.Fill(r, t[gfx::kHover], 6, t[gfx::kAccent]);

@@ -20,6 +20,7 @@
 #include "ui/dropdown.h"
 #include "ui/scale.h"
 #include "ui/window_helpers.h"
+#include "standin_world.h"
 #include "write.h"
 
 namespace bd::uishot {
@@ -27,76 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t kNow = 1'797'000'000'000;  // milliseconds
-
-// Page is a page of invented listings: every rarity, bonuses, stores
-// closing and phantom, sold ones, channels and a few without a seller.
-protocol::MarketPage Page(int n) {
-  constexpr std::array<const char*, 10> kNames{
-      "Maple Claymore", "Red Whip",       "Brown Work Gloves", "Dark Scroll for Overall DEX 30%", "Ilbi Throwing-Stars",
-      "Blue Mana Potion", "Zakum Helmet", "Pink Adventurer Cape", "Steely Throwing-Knives",       "Elixir"};
-  constexpr std::array<const char*, 5> kMaps{"Free Market Entrance", "Free Market <1>", "Free Market <2>",
-                                              "Free Market <7>", "Henesys Market"};
-  // The stand-in's item pictures, one per name; the scroll has none and
-  // shows its fallback (nothing).
-  constexpr std::array<const char*, 10> kIcons{"1302007", "1382001", "1082002", "",        "4000040",
-                                               "2000000", "4000030", "1102001", "1332001", "4000021"};
-  constexpr std::array<const char*, 6> kSellers{"Aramina", "", "Kestrel", "Oddbloom", "", "Tavish"};
-  constexpr std::array<const char*, 4> kTitles{"Cheap scrolls!", "", "Everything must go", ""};
-  protocol::MarketPage page;
-  for (int i = 0; i < n; ++i) {
-    protocol::MarketListing l;
-    l.id = 5000 + i;
-    l.name = kNames[static_cast<size_t>(i) % kNames.size()];
-    l.rarity = i % 5;
-    l.price = 1'250 + int64_t{i} * i * 91'337 % 48'000'000;
-    l.qty = i % 4 == 1 ? 100 + i : (i % 7 == 0 ? 0 : 1);
-    l.listedAt = kNow - 60'000 * (i * 47);
-    if (i % 9 == 4) l.soldAt = kNow - 60'000 * (2 + i);
-    if (const std::string icon = kIcons[static_cast<size_t>(i) % kIcons.size()]; !icon.empty()) {
-      l.icon = "/images/item/" + icon + ".png";
-    }
-    l.mapName = kMaps[static_cast<size_t>(i) % kMaps.size()];
-    l.minimap = "/maps/" + std::to_string(910000001 + i % 3) + ".png";
-    if (i % 4 != 3) {
-      l.posX = 0.1 + (i * 37 % 80) / 100.0;
-      l.posY = 0.3 + (i * 23 % 55) / 100.0;
-    }
-    l.channel = 1 + i % 20;
-    l.seller = kSellers[static_cast<size_t>(i) % kSellers.size()];
-    l.title = kTitles[static_cast<size_t>(i) % kTitles.size()];
-    l.storeOpen = true;
-    if (i % 6 == 2) l.storeState = "closing";
-    if (i % 11 == 5) l.storeState = "phantom";
-    if (i % 3 == 0) {
-      l.type = "equip";
-      l.extra.push_back(wire::Raw::array({"STR", 1 + i % 4}));
-      l.extra.push_back(wire::Raw::array({"DEX", i % 2 == 0 ? 2 : -1}));
-      if (i % 2 == 0) l.extra.push_back(wire::Raw::array({"PAD", 3}));
-      l.bonusTotal = 3 + i % 4;
-    }
-    page.items.push_back(std::move(l));
-  }
-  return page;
-}
+constexpr int64_t kNow = kWorldNow;  // milliseconds
 
 // StandinPictures finds the pictures by name among the stand-in's: the
 // item and server icons under "/images/", the rooms' maps under "/maps/".
 market::PictureLookup StandinPictures() {
-  auto held = std::make_shared<std::map<std::string, ui::Picture, std::less<>>>();
-  return [held](std::string_view name) -> ui::Picture {
-    if (auto it = held->find(name); it != held->end()) return it->second;
-    ui::Picture pic;
-    std::string file;
-    if (name.starts_with("/images/")) file = std::string(name.substr(8));
-    if (name.starts_with("/maps/")) file = std::string(name.substr(1));
-    if (!file.empty() && file.find("..") == std::string::npos) {
-      auto im = img::DecodeFile(fs::path(BD_SOURCE_ROOT) / "testdata/standin/pictures" / file);
-      if (im) pic = std::make_shared<const img::Image>(std::move(*im));
-    }
-    held->emplace(std::string(name), pic);
-    return pic;
-  };
+  return [](std::string_view name) -> ui::Picture { return StandinPicture(name); };
 }
 
 struct Shot {
@@ -129,11 +66,9 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
   }
   sc.info.region = "EU";
   sc.info.server = "Aurora";
-  sc.info.page = Page(40);
   sc.asked = true;
   sc.now = kNow;
   sc.hover = 3;
-  sc.fresh = {5001};
   sc.page = 1;
   int first = 0;
   sc.first = &first;
@@ -142,7 +77,11 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
   form.server = "Aurora";
   form.order = "price";
   sc.form = &form;
+  // The listings are the stand-in's answer to the form's query.
+  sc.info.page = StandinListings(form.Query().Values());
   if (shot.edit) shot.edit(sc, form);
+  if (!sc.info.loading && !sc.info.err) sc.info.page = StandinListings(form.Query().Values());
+  if (sc.info.page.items.size() > 1) sc.fresh = {sc.info.page.items[1].id};
   auto painter = gfx::Painter::New(kScale);
   const gfx::Theme& t = gfx::ThemeOf(shot.light);
   const int pad = 16;
@@ -190,12 +129,19 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
     ui::Dropdown drop(sim, painters, nullptr);
     drop.SetScale(kScale);
     const gfx::Rect field = sc.layout.ctl.at(shot.servers ? market::kServer : market::kSearch);
-    std::vector<std::string> items = {"Maple Claymore \u00B7 Equip", "Maple Cape \u00B7 Equip", "Maple Leaf \u00B7 Etc",
-                                      "Maple Syrup \u00B7 Use", "Maple Shield \u00B7 Equip"};
+    // The suggestions are the catalogue's items holding the typed words.
+    std::vector<std::string> items;
     std::vector<std::shared_ptr<const img::Image>> icons;
-    if (shot.picks) {
-      for (const char* id : {"1302007", "1102001", "4000030", "2000000", "1082002"}) {
-        icons.push_back(p.Picture(std::string("/images/item/") + id + ".png"));
+    if (shot.picks && StandinWorld() != nullptr) {
+      const std::string typed = form.Text(market::kFieldSearch);
+      for (const standin::CatalogueItem& it : StandinWorld()->catalogue) {
+        std::string name = it.name;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name.find(typed) == std::string::npos || items.size() >= 5) continue;
+        std::string kind = it.type;
+        if (!kind.empty()) kind[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
+        items.push_back(it.name + " \u00B7 " + kind);
+        icons.push_back(p.Picture(it.Icon()));
       }
     }
     if (shot.servers) {
@@ -226,8 +172,15 @@ int MarketShots(const fs::path& folder) {
   const Shot shots[] = {
       {.file = "market-table-dark.png"},
       {.file = "market-table-light.png", .light = true},
-      {.file = "market-cards-dark.png", .cards = true},
-      {.file = "market-cards-light.png", .light = true, .cards = true, .w = 1240, .h = 760},
+      {.file = "market-cards-dark.png",
+       .cards = true,
+       .edit = [](market::Scene&, market::Form& f) { f.order = "-price"; }},
+      {.file = "market-cards-light.png",
+       .light = true,
+       .cards = true,
+       .w = 1240,
+       .h = 760,
+       .edit = [](market::Scene&, market::Form& f) { f.order = "new"; }},
       {.file = "market-filters.png",
        .more = true,
        .edit =
@@ -254,7 +207,7 @@ int MarketShots(const fs::path& folder) {
        .picks = true,
        .edit =
            [](market::Scene& sc, market::Form& f) {
-             f.fields[market::kFieldSearch].text = "maple";
+             f.fields[market::kFieldSearch].text = "gloves";
              sc.typing = market::kFieldSearch;
            }},
       {.file = "market-servers.png", .light = true, .servers = true},

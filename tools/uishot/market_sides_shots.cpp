@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
@@ -21,6 +23,7 @@
 #include "trends/tab.h"
 #include "trends/watchside.h"
 #include "trends_shots.h"
+#include "standin_world.h"
 #include "write.h"
 
 namespace bd::uishot {
@@ -29,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kRegion = "NA";
-constexpr const char* kServer = "Scania";
+constexpr const char* kServer = "Stand-in";
 constexpr const char* kItem = "2000000";
 
 struct SideShot {
@@ -40,8 +43,8 @@ struct SideShot {
   bool empty = false;   // the item without sales, tiles or chart
 };
 
-// ItemOf is the fixture's item with invented sales, an outside source
-// with a link, and today's asks.
+// ItemOf is the stand-in's view of the item (its days, typical price,
+// sales and outside source), with today's asks.
 market::ItemInfo ItemOf(const trends::Fixture& fx, bool empty) {
   market::ItemInfo item{.id = kItem, .name = "Red Potion", .region = kRegion, .server = kServer, .view = {},
                         .loading = false, .more = false, .err = false};
@@ -49,23 +52,23 @@ market::ItemInfo ItemOf(const trends::Fixture& fx, bool empty) {
     item.view.itemId = kItem;
     return item;
   }
-  item.view = fx.items.at(kItem);
-  item.view.typical = 812;
-  item.view.sales14 = 214;
+  item.view = StandinItemView(kItem);
   if (!item.view.days.empty()) {
-    // Today's asks, so that the low ask tile has a value.
+    // Today's asks are the stand-in's listings of the item, the very ones
+    // the Market window beside the panel lists.
+    url::Values keys;
+    keys.Add("region", kRegion);
+    keys.Add("server", kServer);
+    keys.Add("q", item.name);
+    int64_t asks = 0, low = 0;
+    for (const protocol::MarketListing& l : StandinListings(keys).items) {
+      if (l.itemId != kItem) continue;
+      ++asks;
+      low = low == 0 ? l.price : std::min(low, l.price);
+    }
     item.view.days.back().day = pricechart::PriceDays(FromUnixMillis(fx.now), 1, pricechart::Utc()).front();
-    item.view.days.back().lowAsk = 799;
-    item.view.days.back().asks = 6;
-  }
-  item.view.outside = {{.source = "mapleledger", .title = "Maple Ledger", .link = "https://mapleledger.example/",
-                        .kind = "", .days = {}, .latest = 790}};
-  for (int i = 0; i < 9; ++i) {
-    protocol::MarketItemSale s{.soldAt = fx.now - int64_t{i} * 3'700'000 - 90'000, .price = 790 + i * 7,
-                               .bundle = i % 3 == 0 ? 100 : 1, .units = i % 3 == 0 ? 200 : 1, .total = 0, .rarity = 0,
-                               .extra = {}};
-    s.total = s.price * s.units;
-    item.view.sales.push_back(std::move(s));
+    item.view.days.back().lowAsk = low;
+    item.view.days.back().asks = asks;
   }
   return item;
 }
@@ -142,6 +145,12 @@ int SidePicture(const SideShot& shot, const trends::Fixture& fx, const fs::path&
   sc.info.server = kServer;
   sc.form = &form;
   sc.asked = true;
+  // The listings of the item chosen, as the item panel's "Show its
+  // listings" asks them of the stand-in.
+  form.fields[market::kFieldSearch].text = "Red Potion";
+  sc.info.page = StandinListings(form.Query().Values());
+  sc.info.servers.na = {"Stand-in", "Cobalt"};
+  sc.info.servers.eu = {"Aurora", "Bellflower"};
   int first = 0;
   sc.first = &first;
   const int watchW = shot.watch ? market::kWatchWidth.usual : 0;
@@ -158,6 +167,7 @@ int SidePicture(const SideShot& shot, const trends::Fixture& fx, const fs::path&
   outer.Fill({0, 0, W, H}, behind, 0, behind);
   cairo_t* cr = canvas.Context();
   market::Painting p;
+  p.pictures = [](std::string_view name) -> ui::Picture { return StandinPicture(name); };
   {
     cairo_save(cr);
     cairo_translate(cr, pad + watchW, pad);
@@ -196,6 +206,9 @@ int MarketSidesShots(const fs::path& folder) {
     fmt::print(stderr, "uishot: {}\n", fx.error());
     return 1;
   }
+  // The stand-in answers the fixture for the realm asked.
+  fx->trends.region = "NA";
+  fx->trends.server = "Stand-in";
   const SideShot shots[] = {
       {.file = "market-watchlist-light.png", .light = true, .watch = true},
       {.file = "market-watchlist-dark.png", .watch = true},

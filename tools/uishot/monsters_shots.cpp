@@ -2,13 +2,14 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "base/wire.h"
-#include "forest.h"
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
@@ -18,47 +19,34 @@
 #include "protocol/vistrel.h"
 #include "vistrel/board.h"
 #include "vistrel/drawer.h"
+#include "vistrel/dropcard.h"
 #include "vistrel/keys.h"
 #include "vistrel/model.h"
 #include "vistrel/paint.h"
 #include "vistrel/tab.h"
 #include "vistrel/tip.h"
 #include "ui/icon_cache.h"
+#include "ui/item_card.h"
 #include "widget/language.h"
 #include "widget/render.h"
 #include "widget/view.h"
+#include "standin_world.h"
 #include "write.h"
 
 namespace {
 
 using namespace bd;
 using namespace bd::gfx;
+using bd::uishot::StandinWorld;
 
 constexpr double kScale = 1.0;
 
+// Fixture is the stand-in's map as the window shows it to the try-out's
+// level 38 character: the rarest monsters first, each with its picture.
 std::optional<vistrel::Info> Fixture() {
-  auto decoded = bd::uishot::DeepThicketView();
-  if (!decoded) return std::nullopt;
-  const protocol::VistrelView& view = *decoded;
-  vistrel::Info info;
-  info.show = true;
-  info.map = view.mapName;
-  info.buffedParts = view.buffedParts;
-  info.level = 37;
-  info.monsters = vistrel::RarestFirst(view.monsters);
-  // One monster with a picture, so a picture and the two-initial
-  // placeholder both show: a small drawn creature.
-  img::Image pic(img::Rect::XYWH(0, 0, 40, 40));
-  for (int y = 0; y < 40; ++y) {
-    for (int x = 0; x < 40; ++x) {
-      const int dx = x - 20, dy = y - 24;
-      if (dx * dx + dy * dy < 15 * 15) pic.Set(x, y, {120, 90, 60, 255});
-      if ((x - 14) * (x - 14) + (y - 20) * (y - 20) < 9) pic.Set(x, y, {250, 250, 250, 255});
-      if ((x - 26) * (x - 26) + (y - 20) * (y - 20) < 9) pic.Set(x, y, {250, 250, 250, 255});
-      if (y > 6 && y < 12 && std::abs(dx) < 10 && (x % 4) < 2) pic.Set(x, y, {40, 120, 50, 255});
-    }
-  }
-  info.pictures[info.monsters.front().id] = pic;
+  auto info = bd::uishot::StandinMap(38);
+  if (!info) return std::nullopt;
+  info->monsters = vistrel::RarestFirst(info->monsters);
   return info;
 }
 
@@ -117,7 +105,7 @@ int Write(const Shot& shot, const vistrel::Info& info, const std::filesystem::pa
     Canvas panel(Round(vistrel::kDrawerWidth * kScale), Round(lh * kScale));
     const Dc ddc(panel, *painter, t);
     const vistrel::Board b(ddc, panel.Context());
-    vistrel::DrawDrawer(b, m, 2, 4, nullptr);
+    vistrel::DrawDrawer(b, m, 2, 4, info.dropPictures ? &*info.dropPictures : nullptr);
     panel.Flush();
     cairo_set_source_surface(canvas.Context(), cairo_get_target(panel.Context()), Round(layout.w * kScale),
                              Round(layout.cards.front().y * kScale));
@@ -125,6 +113,47 @@ int Write(const Shot& shot, const vistrel::Info& info, const std::filesystem::pa
   }
   const auto out = folder / shot.name;
   return bd::uishot::WriteShot(canvas, out);
+}
+
+// DropCard writes a drop's item card as the monsters window shows it with
+// the map's item records at hand: the item's description, its stats, its
+// shop price and the other monsters that drop it.
+int DropCard(double scale, const std::filesystem::path& out) {
+  const protocol::VistrelDrop drop{.id = "1002067", .name = "Green Headband", .rate = "2.5%"};
+  std::map<std::string, protocol::VistrelDrop> cards;
+  cards[drop.id] = protocol::VistrelDrop{
+      .id = "1002067",
+      .name = "Green Headband",
+      .rate = "2.5%",
+      .type = "hat",
+      .typeLabel = "Hat",
+      .desc = "A cloth headband dyed the green of the Deep Thicket's moss.",
+      .stats = {{"Req Lev", "10"}, {"DEF", "7"}, {"HP", "+15"}, {"Upgrades", "7"}},
+      .sell = 250,
+      .elsewhere = {"Thornback Boar", "Moss Snail", "Green Mushroom"},
+      .elsewhereN = 5};
+  auto painter = Painter::New(scale);
+  const Theme& t = ThemeOf(false);
+  const Canvas probe(1, 1);
+  const Dc measure(probe, *painter, t);
+  const std::vector<ui::CardLine> lines = vistrel::DropCardLines(measure, cards, drop);
+  const int w = vistrel::kDropCardW, h = ui::CardHeight(lines);
+  Canvas canvas(static_cast<int>(std::lround(w * scale)) + 32, static_cast<int>(std::lround(h * scale)) + 32);
+  const Dc dc(canvas, *painter, t);
+  dc.Fill({0, 0, canvas.Width(), canvas.Height()}, Rgb(0x14161a), 0, Rgb(0x14161a));
+  {
+    Canvas card(static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale)));
+    const Dc cdc(card, *painter, t);
+    ui::DrawItemCard(cdc, lines, w, h);
+    card.Flush();
+    cairo_set_source_surface(canvas.Context(), cairo_get_target(card.Context()), 16, 16);
+    cairo_paint(canvas.Context());
+  }
+  if (auto written = canvas.WritePng(out); !written) {
+    std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());
+    return 1;
+  }
+  return 0;
 }
 
 // HoverDrop writes the window with its drops drawer, a row of the drawer
@@ -139,29 +168,39 @@ int HoverDrop(const vistrel::Info& info, const std::filesystem::path& out) {
   tall.maxH = 1000;
   tall.maxW = 1600;
   scene.shape = tall;
-  scene.cards.assign(info.monsters.begin(), info.monsters.begin() + std::min<size_t>(3, info.monsters.size()));
+  // The monster of most drops first, its last drop under the pointer.
+  auto most = std::ranges::max_element(info.monsters, {}, [](const vistrel::Monster& x) { return x.drops.size(); });
+  scene.cards.push_back(*most);
+  for (const vistrel::Monster& x : info.monsters) {
+    if (x.id != most->id && scene.cards.size() < 3) scene.cards.push_back(x);
+  }
   scene.look.sort = "level";
   scene.marks.mouseOver = true;
   const vistrel::Layout layout =
       scene.shape.CardsLayout(static_cast<int>(scene.cards.size()), vistrel::Extras(scene.cards, scene.open));
   const auto& m = scene.cards.front();
-  constexpr int kFirst = 0, kHover = 2;
-  if (m.drops.size() <= kHover) return 1;
+  if (m.drops.empty()) return 1;
+  const int kFirst = 0, kHover = static_cast<int>(m.drops.size()) - 1;
   prices::PriceInfo p;
   p.show = true;
-  p.item = m.drops[kHover].name;
+  const protocol::VistrelDrop& hovered = m.drops[static_cast<size_t>(kHover)];
+  p.item = hovered.name;
   p.found = true;
-  p.vendor = 180;
+  p.vendor = hovered.sell;
+  // The market's figures about the catalogue's usual price.
+  const standin::CatalogueItem* known = StandinWorld() ? StandinWorld()->Item(hovered.id) : nullptr;
+  const int64_t base = known ? known->price : std::max<int64_t>(hovered.sell * 4, 100);
+  auto pct = [base](int percent) { return base * percent / 100; };
   p.velmadex = {.known = true,
-                .day = 4'800,
-                .fortnight = 4'350,
-                .week = 4'600,
-                .prevDay = 4'400,
-                .low = 3'900,
-                .high = 5'600,
-                .changePct = 9.09,
-                .lowestOffer = 4'500,
-                .bestBuy = 3'800,
+                .day = pct(104),
+                .fortnight = pct(94),
+                .week = pct(99),
+                .prevDay = pct(95),
+                .low = pct(81),
+                .high = pct(117),
+                .changePct = 100.0 * (104 - 95) / 95,
+                .lowestOffer = pct(98),
+                .bestBuy = pct(79),
                 .forSale = 23,
                 .sold = 61};
   const prices::Look look{};
@@ -189,7 +228,7 @@ int HoverDrop(const vistrel::Info& info, const std::filesystem::path& out) {
     Canvas panel(Round(vistrel::kDrawerWidth * kScale), Round(lh * kScale));
     const Dc ddc(panel, *painter, t);
     const vistrel::Board b(ddc, panel.Context());
-    vistrel::DrawDrawer(b, m, kFirst, kHover, nullptr);
+    vistrel::DrawDrawer(b, m, kFirst, kHover, info.dropPictures ? &*info.dropPictures : nullptr);
     panel.Flush();
     cairo_set_source_surface(canvas.Context(), cairo_get_target(panel.Context()), drawerX, drawerY);
     cairo_paint(canvas.Context());
@@ -213,7 +252,11 @@ int HoverDrop(const vistrel::Info& info, const std::filesystem::path& out) {
 int Tips(const vistrel::Info& info, bool light, const std::filesystem::path& out) {
   auto painter = Painter::New(kScale);
   const Theme& t = ThemeOf(light);
-  const vistrel::Monster& m = info.monsters[2];  // a phase of a group
+  // A phase of a group, when the map has one.
+  auto phase = std::ranges::find_if(info.monsters, [](const vistrel::Monster& x) {
+    return x.name.find(" - Phase") != std::string::npos;
+  });
+  const vistrel::Monster& m = phase != info.monsters.end() ? *phase : info.monsters.front();
   const std::string notes = vistrel::TipNotes(m, true, true);
   auto [w1, h1] = vistrel::TipSizeFor(notes, false, m);
   auto [w2, h2] = vistrel::TipSizeFor(notes, true, m);
@@ -263,9 +306,9 @@ int WriteTab(const TabShot& shot, const std::filesystem::path& folder) {
   f.data.settings.light = shot.light;
   f.data.settings.tab = vistrel::kTabVistrel;
   f.data.settings.language = shot.lang;
-  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Deep Thicket"};
-  f.data.client.capture = feature::Text("Capturing · Deep Thicket");
-  f.data.client.link = "Connected";
+  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
+  f.data.client.capture = feature::Text("Capturing · Henesys");
+  f.data.client.link = "connected";
   if (shot.change) shot.change(f.data.settings);
   f.version = "1.4.2";
   f.serverURL = "http://127.0.0.1:8765";
@@ -358,8 +401,8 @@ int MonstersShots(const std::filesystem::path& folder) {
   // A server's name of 4 MiB, cut where the view arrives, drawn on a card.
   protocol::VistrelView huge;
   huge.monsters = info->monsters;
-  std::string name = "Thornback Boar of the Endless ";
-  while (name.size() < (4u << 20)) name += "Thicket ";
+  std::string name = "Old Thornhide of the Endless ";
+  while (name.size() < (4u << 20)) name += "Bramble ";
   huge.monsters.front().name = name;
   (void)vistrel::BoundView(huge);
   vistrel::Info cut = *info;
@@ -369,5 +412,8 @@ int MonstersShots(const std::filesystem::path& folder) {
   failed |= Tips(*info, true, folder / "monsters-tips-light.png");
   failed |= TabShots(folder);
   failed |= HoverDrop(*info, folder / "hoverprice-monsters-drop.png");
+  for (const auto& [name, scale] : {std::pair{"monsters-dropcard-1x.png", 1.0}, {"monsters-dropcard-1.5x.png", 1.5}}) {
+    failed |= DropCard(scale, folder / name);
+  }
   return failed;
 }

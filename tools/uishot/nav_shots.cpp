@@ -62,10 +62,10 @@ std::optional<img::Image> Render(const Shot& shot) {
   worldmap::NavWindow win(sim, o);
   worldmap::NavInfo n;
   n.active = true;
-  n.target = "Brookhaven : Old Mill";
-  n.targetId = "1020";
-  n.next = "Brookhaven : Meadow Road";
-  n.line = "Portal: Meadow gate";
+  n.target = "Lantern Woods : Deep Lantern Woods";
+  n.targetId = "101020000";
+  n.next = "Bramble Fields : Bramble Hill";
+  n.line = "Portal: East gate";
   n.dir = 1;
   n.left = 5;
   if (shot.edit) shot.edit(n);

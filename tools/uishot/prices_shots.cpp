@@ -13,6 +13,7 @@
 #include "prices/draw.h"
 #include "prices/keys.h"
 #include "prices/tab.h"
+#include "protocol/caps.h"
 #include "ui/icon_cache.h"
 #include "ui/item_card.h"
 #include "vistrel/dropcard.h"
@@ -29,31 +30,39 @@ using prices::PriceInfo;
 
 constexpr double kScale = 1.5;
 
-// An ilbi with a day's price a little above the fortnight's, a bonus that
-// adds and one that takes away, NPC price learnt from players.
-PriceInfo Ilbi() {
+// Quoted is the prices of an item whose usual price is base: a day's price
+// a little above the fortnight's, the realm's market and the best source.
+PriceInfo Quoted(std::string item, int64_t base) {
+  auto at = [base](int percent) { return base * percent / 100; };
   PriceInfo p;
   p.show = true;
-  p.item = "Ilbi Throwing-Stars";
+  p.item = std::move(item);
   p.found = true;
-  p.vendor = 20'000;
-  p.vendorOwn = true;
-  p.velmadex = {.known = true, .day = 1'480'000, .fortnight = 1'350'000, .week = 1'420'000, .prevDay = 1'390'000,
-                .low = 1'300'000, .high = 1'600'000, .changePct = 6.47, .lowestOffer = 1'450'000, .bestBuy = 1'200'000,
-                .forSale = 14, .sold = 37};
-  p.market = {.realm = "EU · Aster", .listings = 3, .lowest = 1'440'000, .median = 1'470'000};
-  p.best.price = {.value = 1'455'000, .source = "Aster market", .ageSec = 4000};
-  p.best.lowestAsk = {.value = 1'440'000, .source = "Velmadex", .ageSec = 200'000, .degraded = true};
+  p.velmadex = {.known = true, .day = at(103), .fortnight = at(94), .week = at(99), .prevDay = at(97),
+                .low = at(90), .high = at(111), .changePct = 100.0 * (103 - 97) / 97, .lowestOffer = at(100),
+                .bestBuy = at(83), .forSale = 14, .sold = 37};
+  p.market = {.realm = "EU \u00B7 Aurora", .listings = 3, .lowest = at(100), .median = at(102)};
+  p.best.price = {.value = at(101), .source = "Aurora market", .ageSec = 4000};
+  p.best.lowestAsk = {.value = at(100), .source = "Velmadex", .ageSec = 200'000, .degraded = true};
   return p;
 }
 
+// An ilbi at the catalogue's usual price, its NPC price learnt from players.
+PriceInfo Ilbi() {
+  PriceInfo p = Quoted("Ilbi Throwing-Stars", 12'000'000);
+  p.vendor = 20'000;
+  p.vendorOwn = true;
+  return p;
+}
+
+// Work gloves with a bonus that adds and one that takes away; the estimate
+// is the plain gloves' price and the bonuses' worth.
 PriceInfo WithBonuses() {
-  PriceInfo p = Ilbi();
-  p.item = "Work Gloves (+3)";
-  p.vendorOwn = false;
-  p.estimate = {.wanted = true, .total = 2'150'000,
-                .bonuses = {{.stat = "DEX", .bonus = 3, .added = 420'000, .count = 6},
-                            {.stat = "LUK", .bonus = -2, .added = -150'000, .estimated = true}}};
+  PriceInfo p = Quoted("Work Gloves (+3)", 60'000);
+  p.vendor = 1'500;
+  p.estimate = {.wanted = true, .total = 60'000 + 42'000 - 15'000,
+                .bonuses = {{.stat = "DEX", .bonus = 3, .added = 42'000, .count = 6},
+                            {.stat = "LUK", .bonus = -2, .added = -15'000, .estimated = true}}};
   return p;
 }
 
@@ -74,12 +83,12 @@ int DropCard(const fs::path& out, bool light) {
   const gfx::Theme& t = gfx::ThemeOf(light);
   auto painter = gfx::Painter::New(kScale);
   protocol::VistrelDrop drop{.id = "4000019", .name = " Snail Shell ", .rate = "1 / 25", .type = "etc"};
-  protocol::VistrelDrop full{.desc = "A shell left behind by a snail. It is small and light, and merchants in "
+  protocol::VistrelDrop full{.desc = "A shell left behind by a bramble snail. It is small and light, and merchants in "
                                      "Henesys buy it by the sack for their soup.",
                              .stats = {{"Weight", "1"}, {"Stack", "200"}},
-                             .sell = 1'234,
-                             .elsewhere = {"Blue Snail", "Red Snail", "Spore", "Stump"},
-                             .elsewhereN = 6};
+                             .sell = 4,
+                             .elsewhere = {"Bramble Snail"},
+                             .elsewhereN = 1};
   // The monsters window's card: its width, its lines measured in its font.
   const int width = vistrel::kDropCardW;
   const gfx::Canvas probe(1, 1);
@@ -115,10 +124,10 @@ int TabShot(const fs::path& out, bool light) {
   widget::Frame f;
   widget::ViewFlags flags;
   f.data.settings = s;
-  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Hollow Fen"};
+  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
   f.data.client.active = true;
-  f.data.client.capture = feature::Text("Capturing · Hollow Fen");
-  f.data.client.link = "Connected";
+  f.data.client.capture = feature::Text("Capturing · Henesys");
+  f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
@@ -152,6 +161,12 @@ int PricesShots(const fs::path& folder) {
                  PriceInfo{.show = true, .item = "Mystery Box", .notFound = true});
   failed |= Shot(folder / "prices-error.png", false, {},
                  PriceInfo{.show = true, .item = "Red Potion", .err = "Prices are not available right now"});
+  // A server's looked-up name of thousands of characters: it arrives cut to
+  // a line, and the popup gives it a bounded room, cut with "…".
+  PriceInfo named = ilbi;
+  named.item = std::string(6'000, 'W').substr(0, protocol::kLineBytes);
+  failed |= Shot(folder / "prices-long-name.png", false, {prices::kSourceVelmadex}, named);
+  failed |= Shot(folder / "prices-long-name-wide.png", false, {prices::kSourceAll, true}, named);
   return failed;
 }
 

@@ -165,10 +165,10 @@ int TabShot(bool light, const std::filesystem::path& out) {
   widget::ViewFlags flags;
   f.data.settings.light = light;
   f.data.settings.tab = shades::kTabShades;
-  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Hollow Fen"};
+  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
   f.data.client.active = true;
-  f.data.client.capture = feature::Text("Capturing · Hollow Fen");
-  f.data.client.link = "Connected";
+  f.data.client.capture = feature::Text("Capturing · Henesys");
+  f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);

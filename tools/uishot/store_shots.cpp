@@ -26,6 +26,7 @@
 #include "widget/plug.h"
 #include "widget/render.h"
 #include "widget/view.h"
+#include "standin_world.h"
 #include "ui/controls.h"
 
 namespace bd::uishot {
@@ -73,24 +74,52 @@ ScanRow Item(std::string name, std::string extra, const std::function<void(ScanR
   return r;
 }
 
+// Items are the player's store: items of the stand-in's catalogue at about
+// their usual prices.
 std::vector<ScanRow> Items(int n) {
+  const auto priced = [](int64_t price, const std::function<void(ScanRow&)>& more = {}) {
+    return [price, more](ScanRow& r) {
+      r.price = price;
+      r.qty = r.bundle = 1;
+      if (more) more(r);
+    };
+  };
   std::vector<ScanRow> all = {
-      Item("Brown Work Gloves", "+2 DEX · +1 Weapon Attack", [](ScanRow& r) { r.scanned = r.pushed = true; }),
-      Item("Red Potion", "", [](ScanRow& r) { r.noScan = true; }),
-      Item("Blue Snowboard", "+4 Weapon Attack", [](ScanRow& r) { r.scanned = true; }),
-      Item("Old Wisconsin Cap", ""),
-      Item("Mithril Knuckle", "", [](ScanRow& r) { r.sold = true; }),
-      Item("Emerald Earrings", "+1 INT", [](ScanRow& r) { r.removed = true; }),
-      Item("Steely Throwing-Knives", "", [](ScanRow& r) { r.rescanning = true; }),
-      Item("Orange Mushroom Cap", "", [](ScanRow& r) { r.noScan = true; }),
-      Item("Scroll for Gloves for Attack 60%", "", [](ScanRow& r) { r.noScan = true; }),
-      Item("Green Hwarang Shirt", "+3 STR · +2 DEX · +10 HP", [](ScanRow& r) { r.scanned = r.pushed = true; }),
-      Item("Maple Sword", "", [](ScanRow& r) { r.scanned = true; }),
-      Item("White Bandana", ""),
+      Item("Brown Work Gloves", "+2 DEX · +1 Weapon Attack", priced(400'000, [](ScanRow& r) { r.scanned = r.pushed = true; })),
+      Item("Red Potion", "", priced(50, [](ScanRow& r) { r.noScan = true; })),
+      Item("Maple Claymore", "+2 Weapon Attack", priced(880'000, [](ScanRow& r) { r.scanned = true; })),
+      Item("Green Headband", "", priced(40'000)),
+      Item("Red Whip", "", priced(84'000, [](ScanRow& r) { r.sold = true; })),
+      Item("Pink Adventurer Cape", "+1 LUK", priced(2'500'000, [](ScanRow& r) { r.removed = true; })),
+      Item("Steely Throwing-Knives", "", priced(400'000, [](ScanRow& r) { r.rescanning = true; })),
+      Item("Blue Potion", "", priced(180, [](ScanRow& r) { r.noScan = true; })),
+      Item("Scroll for Helmet DEF 60%", "", priced(25'000, [](ScanRow& r) { r.noScan = true; })),
+      Item("Zakum Helmet", "+3 STR · +2 DEX · +10 HP", priced(32'000'000, [](ScanRow& r) { r.scanned = r.pushed = true; })),
+      Item("Long Sword", "", priced(45'000, [](ScanRow& r) { r.scanned = true; })),
+      Item("Bamboo Hat", "", priced(35'000)),
   };
   all.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) all[static_cast<size_t>(i)].slot = i + 1;
   return all;
+}
+
+// ItemsLine is the line above the store's list for its rows, as the store
+// counts them: the items still listed, sold, scanned, and what sold made.
+std::string ItemsLine(const std::vector<ScanRow>& rows) {
+  int n = 0, sold = 0, scanned = 0, plain = 0;
+  int64_t earned = 0;
+  for (const ScanRow& r : rows) {
+    if (r.removed) continue;
+    ++n;
+    if (r.sold) {
+      ++sold;
+      earned += r.price * std::max<int64_t>(r.qty, 1);
+    }
+    if (r.scanned) ++scanned;
+    if (r.noScan) ++plain;
+  }
+  if (n == 0) return "";
+  return shop::StoreItemsLine(n, sold, scanned, plain, 0, earned);
 }
 
 // The store view's section as the control widget lays it out for a window
@@ -102,15 +131,16 @@ const shop::ControlLayout kSection = {{76, {78, 86, 24, 24}},
                                       {62, {14, 118, 372, 28}},
                                       {205, {364, 4, 26, 24}}};
 
-// OpenStore is the store the pictures show: open on channel 12 with twelve
-// items, two scanned descriptions waiting for Push.
-shop::StoreData OpenStore() {
+// OpenStore is the store the pictures show: open on channel 12 with the
+// rows given, two scanned descriptions waiting for Push.
+shop::StoreData OpenStore(int n = 12) {
   shop::StoreData d;
   d.storeMode = d.storeOpen = true;
   d.liveStore = true;
   d.status = "Store open · listed on the market";
-  d.place = "Free Market Room 1 · near the portal";
-  d.items = "12 items · 1 sold · 3 of 9 equipment scanned · +84,000";
+  d.place = "Free Market 2 · near the portal";
+  d.rows = Items(n);
+  d.items = ItemsLine(d.rows);
   d.channel = 12;
   d.unpushed = 2;
   d.push = true;
@@ -119,10 +149,11 @@ shop::StoreData OpenStore() {
 
 // Section is the store window's top section as the program draws it: the
 // minimal widget's store line.
-void Section(const gfx::Dc& dc, const shop::ControlLayout& l, int hot) {
+void Section(const gfx::Dc& dc, const shop::ControlLayout& l, int hot, const shop::StoreWinList& list) {
   shop::StoreTab line;
-  line.data = OpenStore();
-  line.data.rows = Items(12);
+  line.data = OpenStore(0);
+  line.data.rows = list.rows;
+  line.data.items = ItemsLine(list.rows);
   line.hover = hot;
   shop::DrawMinimalStore(dc, l, line, shop::kStoreSectionOffset);
 }
@@ -143,25 +174,23 @@ int WindowShot(const fs::path& path, bool light, shop::StoreWinList list, int ho
   cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
   const gfx::Dc dc(cr, gfx::Round(g.width * kScale), *painter, t);
   ui::IconCache icons(kScale);
-  shop::StoreWinFrame frame{&list, g, layout, hot, hot, [&](const gfx::Dc& d) { Section(d, layout, hot); }, &icons};
+  shop::StoreWinFrame frame{&list, g, layout, hot, hot, [&](const gfx::Dc& d) { Section(d, layout, hot, list); }, &icons};
   shop::DrawStoreWin(dc, frame);
   cairo_restore(cr);
   return Report(path, canvas.WritePng(path).has_value());
 }
 
 int CardShot(const fs::path& path, bool light) {
-  ScanRow row = Item("Brown Work Gloves", "", [](ScanRow& r) {
+  // The list's first row: its bonuses are the card's.
+  ScanRow row = Item("Brown Work Gloves", "+2 DEX · +1 Weapon Attack", [](ScanRow& r) {
     r.scanned = true;
     r.tier = 2;
     r.total = 3;
     r.plus = 3;
-    r.price = 1250000;
+    r.price = 400'000;
     r.qty = 1;
     r.bundle = 1;
-    r.stats = {{"DEX", 6, 4, 2},
-               {"Weapon Attack", 17, 15, 2},
-               {"Avoidability", 3, 4, -1},
-               {"Remaining Enhancements", 5, 5, 0}};
+    r.stats = {{"DEX", 6, 4, 2}, {"Weapon Attack", 1, 0, 1}, {"Remaining Enhancements", 5, 5, 0}};
   });
   const auto lines = shop::StoreRowCard(row);
   const int h = shop::CardHeight(lines);
@@ -245,9 +274,7 @@ using StoreShot = std::function<void(shop::StoreTab&)>;
 // by one, the first shown row hovered, changed by edit.
 int WidgetShot(const fs::path& path, bool light, bool minimal, const StoreShot& edit) {
   shop::StoreTab tab;
-  tab.data = OpenStore();
-  tab.data.rows = Items(6);
-  tab.data.items = "6 items · 1 sold · 2 of 4 equipment scanned · +84,000";
+  tab.data = OpenStore(6);
   tab.first = 1;
   tab.hover = minimal ? 0 : 258;
   tab.windowRows = {.storeOpen = true, .windowShown = true, .pinned = false, .step = 125, .hot = 0};
@@ -300,10 +327,10 @@ int WidgetShot(const fs::path& path, bool light, bool minimal, const StoreShot& 
 const std::vector<std::pair<std::string, StoreShot>> kTabStates = {
     {"store-tab", {}},
     {"store-tab-full", [](shop::StoreTab& t) { t.data.full = true; }},
-    {"store-tab-reading", [](shop::StoreTab& t) { t.data.hover = "Blue Snowboard · 250,000 mesos"; }},
+    {"store-tab-reading", [](shop::StoreTab& t) { t.data.hover = "Maple Claymore · 880,000 mesos"; }},
     {"store-tab-client-note",
      [](shop::StoreTab& t) {
-       t.data.hover = "Blue Snowboard · 250,000 mesos";
+       t.data.hover = "Maple Claymore · 880,000 mesos";
        t.clientNote = "EXP misread · not counted";
      }},
     {"store-tab-store-note",
@@ -329,11 +356,11 @@ const std::vector<std::pair<std::string, StoreShot>> kMinimalStates = {
     {"store-minimal", {}},
     {"store-minimal-read",
      [](shop::StoreTab& t) {
-       t.data.hover = "Blue Snowboard · 250,000 mesos";
+       t.data.hover = "Maple Claymore · 880,000 mesos";
        t.data.hoverOK = true;
-       t.data.hoverNote = "Scanned · +4 Weapon Attack";
+       t.data.hoverNote = "Scanned · +2 Weapon Attack";
      }},
-    {"store-minimal-reading", [](shop::StoreTab& t) { t.data.hover = "Blue Snowboard · 250,000 mesos"; }},
+    {"store-minimal-reading", [](shop::StoreTab& t) { t.data.hover = "Maple Claymore · 880,000 mesos"; }},
     {"store-minimal-web",
      [](shop::StoreTab& t) {
        t.data.manual = true;
@@ -345,16 +372,10 @@ const std::vector<std::pair<std::string, StoreShot>> kMinimalStates = {
 
 int PlaceShot(const fs::path& path, bool light) {
   shop::PlaceEdit edit;
-  edit.rooms = {
-      {"910000001", "Free Market Entrance"}, {"910000002", "Free Market Room 1"}, {"910000003", "Free Market Room 2"}};
+  edit.rooms = {{"910000001", "Free Market 1"}, {"910000002", "Free Market 2"}, {"910000003", "Free Market Entrance"}};
   edit.room = 1;
-  // A made-up minimap: sky, two platforms and a ground strip.
-  img::Image map(img::Rect::XYWH(0, 0, 120, 60));
-  map.Fill(img::Rect::XYWH(0, 0, 120, 60), {40, 60, 90, 255});
-  map.Fill(img::Rect::XYWH(0, 50, 120, 10), {120, 90, 60, 255});
-  map.Fill(img::Rect::XYWH(15, 30, 35, 3), {200, 200, 200, 255});
-  map.Fill(img::Rect::XYWH(70, 20, 35, 3), {200, 200, 200, 255});
-  edit.picture = std::make_shared<const img::Image>(map);
+  // The room's minimap, as the stand-in serves it.
+  edit.picture = bd::uishot::StandinPicture("/maps/910000002.png");
   edit.x = 0.6;
   edit.y = 0.3;
   shop::PlaceEditor editor(edit);
@@ -451,9 +472,9 @@ shop::StoreData LiveStore() {
   };
   const auto show = [&](shop::State st, bool sold) {
     sight.read.state = st;
-    sight.read.items = {item(0, "Brown Work Gloves", 84000, sold), item(1, "Blue Snowboard", 1200000, sold),
-                        item(2, "Old Wisconsin Cap", 15000, false), item(3, "Mithril Knuckle", 250000, false),
-                        item(4, "Emerald Earrings", 99000, false), item(5, "Steel Pipe", 42000, false)};
+    sight.read.items = {item(0, "Brown Work Gloves", 250'000, sold), item(1, "Maple Claymore", 880'000, sold),
+                        item(2, "Green Headband", 40'000, false), item(3, "Red Whip", 84'000, false),
+                        item(4, "Pink Adventurer Cape", 2'500'000, false), item(5, "Long Sword", 45'000, false)};
     ++sight.area;
   };
   const auto run = [&](int seconds) {
@@ -469,7 +490,7 @@ shop::StoreData LiveStore() {
   show(shop::State::kOwnOpen, true);
   run(5);
   shop::StoreData d = shop::LiveData(watch.Snapshot(now, false));
-  d.place = "Free Market <1>";
+  d.place = "Free Market 1";
   return d;
 }
 
@@ -531,7 +552,6 @@ int StoreShots(const fs::path& folder) {
     failed |= WindowShot(folder / ("store-12-" + theme + ".png"), light, List(12, 2), 0);
     failed |= WindowShot(folder / ("store-12-sized-" + theme + ".png"), light, List(12, 0, 560, 500), 0);
     failed |= CardShot(folder / ("store-card-" + theme + ".png"), light);
-    failed |= ButtonShot(folder / ("store-button-" + theme + ".png"), light);
     failed |= RowsShot(folder / ("store-rows-" + theme + ".png"), light);
     failed |= PlaceShot(folder / ("store-place-" + theme + ".png"), light);
     failed |= LiveShot(folder / ("store-live-" + theme + ".png"), light);
@@ -540,6 +560,9 @@ int StoreShots(const fs::path& folder) {
     for (const auto& [name, edit] : kMinimalStates)
       failed |= WidgetShot(folder / (name + "-" + theme + ".png"), light, true, edit);
   }
+  // The floating button stands over the game, the same in either theme:
+  // one picture of it, plain and hovered.
+  failed |= ButtonShot(folder / "store-button.png", false);
   // The store as the client runs it: the watcher's rows in the widget, the
   // editor with the stand-in server's minimap (the dark theme, the default).
   failed |= WidgetShot(folder / "store-rows-live.png", false, false, RowsLive);

@@ -84,7 +84,7 @@ int FadeShot(const fs::path& out, bool light) {
   const gfx::Theme& t = ui::CurrentTheme();
 
   shop::StoreWinList list;
-  for (const char* name : {"Brown Work Gloves", "Red Potion", "Blue Snowboard", "Old Wisconsin Cap"}) {
+  for (const char* name : {"Brown Work Gloves", "Red Potion", "Yellow Umbrella", "Green Headband"}) {
     shop::ScanRow r;
     r.name = name;
     r.scanned = true;

@@ -45,14 +45,15 @@ WorldFavourites SomeFavourites() {
   WorldFavourites f;
   f.loaded = true;
   f.max = 25;
+  // Maps of the stand-in's world, as its favourites answer names them.
   const char* names[][3] = {
       {"100000000", "", "Henesys"},
-      {"101010100", "Mushroom farm", "Henesys Hunting Ground II"},
-      {"104040000", "", "Lith Harbor : Port Road"},
-      {"105050000", "Sleepy ants", "Sleepywood : Ant Tunnel I"},
-      {"103000101", "", "Kerning City Subway : Line 1 Area 1"},
-      {"200000000", "", "Orbis : Orbis Park"},
-      {"220000000", "Toys", "Ludibrium"},
+      {"100020000", "Mushroom farm", "Bramble Fields : Mushroom Meadow"},
+      {"104000000", "", "Saltmarsh Harbor"},
+      {"101020000", "Moths", "Lantern Woods : Deep Lantern Woods"},
+      {"211020000", "", "Icefall Path : Icefall Path II"},
+      {"230020000", "", "Kelp Forest : Kelp Forest Depths"},
+      {"230000000", "Beach", "Coral Bay"},
   };
   for (const auto& n : names) f.maps.push_back({.mapId = n[0], .alias = n[1], .addedAt = 0, .name = n[2]});
   return f;
@@ -107,7 +108,7 @@ std::unique_ptr<gfx::Canvas> TabPage(bool light, bool nav) {
   s.Set(worldmap::kNavTranslucent, true);
   s.Set(worldmap::kNavOpacity, int64_t{60});
   const worldmap::TravelLook look{
-      .capturing = false, .note = "", .mapOpen = false, .routed = true, .target = "Ludibrium", .hover = 0};
+      .capturing = false, .note = "", .mapOpen = false, .routed = true, .target = "Coral Bay", .hover = 0};
   section.paint = [s, look](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
     worldmap::DrawTravelSection(dc, widget::Layout(v), s, look);
   };
@@ -115,10 +116,10 @@ std::unique_ptr<gfx::Canvas> TabPage(bool light, bool nav) {
   widget::Frame f;
   widget::ViewFlags flags;
   f.data.settings = s;
-  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Hollow Fen"};
+  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
   f.data.client.active = true;
-  f.data.client.capture = feature::Text("Capturing · Hollow Fen");
-  f.data.client.link = "Connected";
+  f.data.client.capture = feature::Text("Capturing · Henesys");
+  f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
@@ -170,10 +171,10 @@ int CardShot(const fs::path& out, const std::string& colour, bool light) {
   const gfx::Rect card{20, 20, kW, kH};
   dc.Fill(card, c.bg, 12, t[gfx::kAccent]);
   const bool accentReads = !c.custom || worldmap::ColourContrast(t[gfx::kAccent], c.bg) >= worldmap::kReadable;
-  dc.Text("Henesys", {card.x + 14, card.y + 10, kW - 28, 26}, c.ink.ink, gfx::Font::kScBody);
-  dc.Text("Lv 1–10 · 4 maps", {card.x + 14, card.y + 36, kW - 28, 20}, c.ink.muted, gfx::Font::kSmall);
-  const char* rows[] = {"Henesys Market", "Henesys Hunting Ground I", "Henesys Hunting Ground II", "Henesys Park"};
-  for (int i = 0; i < 4; ++i) {
+  dc.Text("Bramble Fields", {card.x + 14, card.y + 10, kW - 28, 26}, c.ink.ink, gfx::Font::kScBody);
+  dc.Text("Lv 8–22 · 3 maps", {card.x + 14, card.y + 36, kW - 28, 20}, c.ink.muted, gfx::Font::kSmall);
+  const char* rows[] = {"Bramble Hill", "Mushroom Meadow", "Foxtail Field"};
+  for (int i = 0; i < 3; ++i) {
     const int y = card.y + 64 + 24 * i;
     dc.Text(rows[i], {card.x + 30, y, kW - 44, 24}, i == 1 && accentReads ? t[gfx::kAccent] : c.ink.ink,
             gfx::Font::kBody);
@@ -190,13 +191,13 @@ int CardShot(const fs::path& out, const std::string& colour, bool light) {
 int TravelShots(const fs::path& folder) {
   int failed = 0;
   FavUI alias;
-  alias.edit = "104040000";
+  alias.edit = "104000000";
   alias.text = "Harbour é";
   alias.hover = 1;
   failed |= FavsShot(folder / "worldmap-favs-alias.png", alias, false);
   FavUI share;
-  share.share = "220000000";
-  share.shareName = "Ludibrium";
+  share.share = "230000000";
+  share.shareName = "Coral Bay";
   share.shareText = "Aveline, Brisk";
   failed |= FavsShot(folder / "worldmap-favs-share.png", share, false);
   failed |= ButtonShot(folder / "travel-button-plain.png", false, "World map button");

@@ -21,6 +21,7 @@
 #include "trends/ids.h"
 #include "trends/insights.h"
 #include "trends/tab.h"
+#include "standin_world.h"
 #include "write.h"
 #include "base/files.h"
 #include "platform/sim/sim_platform.h"
@@ -71,6 +72,7 @@ struct TabShot {
   // ui sets the tab's state from what a first paint drew (an overlay, a
   // drag); the picture is the paint after it.
   std::function<void(trends::UIState&, const trends::TabScene&)> ui{};
+  double scale = kScale;
 };
 
 // TabPicture draws the Market window on its Insights tab.
@@ -79,30 +81,31 @@ int TabPicture(const TabShot& shot, const trends::Fixture& fx, const fs::path& f
   sc.settings.light = shot.light;
   sc.settings.Set(market::kMarketTab, std::string(market::kTabInsights));
   sc.layout = market::LayoutMarket(false, shot.w, shot.h, true);
-  sc.info.servers.na = {"Scania", "Bera"};
+  sc.info.servers.na = {"Stand-in", "Cobalt"};
   sc.info.region = "NA";
-  sc.info.server = "Scania";
+  sc.info.server = "Stand-in";
   sc.asked = true;
   sc.now = fx.now;
   market::Form form = market::NewForm();
   form.region = "NA";
-  form.server = "Scania";
+  form.server = "Stand-in";
   sc.form = &form;
-  trends::MarketTrends data{.region = "NA", .server = "Scania", .view = fx.trends, .items = fx.items, .have = true};
+  trends::MarketTrends data{.region = "NA", .server = "Stand-in", .view = fx.trends, .items = fx.items, .have = true};
   trends::SeededIDs ids(61);
   trends::ScopedIDSource scope(ids);
-  trends::TabScene ts = trends::SceneOf(sc.layout, sc.settings, data, trends::Fresh(), "NA", "Scania", 0);
+  trends::TabScene ts = trends::SceneOf(sc.layout, sc.settings, data, trends::Fresh(), "NA", "Stand-in", 0);
   ts.now = WallTime{std::chrono::milliseconds(fx.now)};
   if (shot.edit) shot.edit(ts);
   trends::UIState ui;
   trends::TabPaint paint;
   paint.pictures = StandinPictures();
-  auto painter = gfx::Painter::New(kScale);
-  auto zoomed = gfx::Painter::New(kScale * ts.zoom);
+  auto painter = gfx::Painter::New(shot.scale);
+  auto zoomed = gfx::Painter::New(shot.scale * ts.zoom);
   sc.insights = [&](const gfx::Dc& dc) { trends::PaintTab(dc, *zoomed, ts, ui, paint); };
   const gfx::Theme& t = gfx::ThemeOf(shot.light);
   auto draw = [&] {
-    auto canvas = std::make_unique<gfx::Canvas>(static_cast<int>(sc.layout.w * kScale), static_cast<int>(sc.layout.h * kScale));
+    auto canvas = std::make_unique<gfx::Canvas>(static_cast<int>(sc.layout.w * shot.scale),
+                                                static_cast<int>(sc.layout.h * shot.scale));
     const gfx::Dc dc(*canvas, *painter, t);
     market::Painting p;
     market::DrawMarket(dc, sc, p);
@@ -129,7 +132,8 @@ int KindPicture(std::string_view kind, const trends::Fixture& fx, bool light, co
     for (size_t i = 0; i < 8 && i < fx.trends.items.size(); ++i) {
       w.opts.items.push_back({.id = fx.trends.items[i].id, .name = fx.trends.items[i].name});
     }
-    w.opts.items.push_back({.id = "9999999", .name = "Quiet Earring"});
+    // An item the board has no figures of yet.
+    w.opts.items.push_back({.id = "1082002", .name = "Thornhide Gloves"});
   }
   if (kind == "chart") {
     w.opts.items = {{.id = fx.trends.items[1].id, .name = fx.trends.items[1].name},
@@ -182,28 +186,28 @@ trends::Board EditBoard(const trends::Fixture& fx) {
                       chart, Made("wlive01", "live", 1, 2), table}};
 }
 
-// ShotSources are where the fixture's first items come from, as the
-// stand-in's monsters would say.
+// ShotSources are where the table's items come from, as the stand-in's
+// monsters say: each item's droppers on the map with their rates, a quest
+// of the stand-in's notices that rewards one, and the crafted ones.
 trends::Sources ShotSources(const trends::Fixture& fx) {
   trends::Sources s;
-  // The table's own first rows, so the column shows them.
+  const standin::World* w = StandinWorld();
+  if (w == nullptr) return s;
   const std::vector<protocol::MarketTrendsItem> it = trends::Table(fx.trends, trends::Defaults("table"));
-  if (it.size() < 7) return s;
-  s[it[5].id] = {.mobs = {{.id = "100100", .name = "Snail", .pic = "/images/mob/1210100.png"}}};
-  s[it[6].id] = {.moreMobs = 2};
-  using questtypes::SourceMob;
-  s[it[0].id] = {.mobs = {{.id = "100100", .name = "Snail", .level = 1, .rate = "60%", .pic = "/images/mob/1210100.png"},
-                          {.id = "100101", .name = "Blue Snail", .level = 2, .rate = "55%", .pic = "/images/mob/2230101.png"}},
-                 .moreMobs = 4};
-  s[it[1].id] = {.quests = {{.id = "1001", .name = "Roger's Apple", .lvMin = 1}, {.id = "1002", .name = "Sera's Tea"}},
-                 .crafted = true};
-  s[it[2].id] = {.mobs = {{.id = "210100", .name = "Fire Boar", .level = 32, .rate = "12%", .pic = "/images/mob/none.png"}},
-                 .quests = {{.id = "2001", .name = "Ember Hunt", .lvMin = 30}}};
-  s[it[3].id] = {.crafted = true};
-  s[it[4].id] = {.mobs = {{.id = "130100", .name = "Stump", .level = 4, .rate = "20%", .pic = "/images/mob/3300005.png"}},
-                 .moreMobs = 12,
-                 .quests = {{.id = "3001", .name = "The Stumps", .lvMin = 8}},
-                 .crafted = true};
+  for (size_t i = 0; i < it.size(); ++i) {
+    questtypes::ItemSources src;
+    for (const protocol::VistrelMonster& m : w->view.monsters) {
+      for (const protocol::VistrelDrop& d : m.drops) {
+        if (d.id != it[i].id) continue;
+        src.mobs.push_back({.id = m.id, .name = m.name, .level = m.level, .rate = d.rate, .pic = m.imageUrl});
+      }
+    }
+    if (const standin::CatalogueItem* c = w->Item(it[i].id); c != nullptr && i % 3 == 1) {
+      if (c->type == "use") src.quests.push_back({.id = "2001", .name = "Bramble Trouble", .lvMin = 8});
+      if (c->type == "equip" || c->type == "etc") src.crafted = true;
+    }
+    if (!src.Empty()) s[it[i].id] = std::move(src);
+  }
   return s;
 }
 
@@ -232,17 +236,17 @@ int NoticePicture(const trends::Fixture& fx, const fs::path& path) {
   market::Scene sc;
   sc.settings.Set(market::kMarketTab, std::string(market::kTabInsights));
   sc.layout = market::LayoutMarket(false, w, h, true);
-  sc.info.servers.na = {"Scania", "Bera"};
+  sc.info.servers.na = {"Stand-in", "Cobalt"};
   sc.info.region = "NA";
-  sc.info.server = "Scania";
+  sc.info.server = "Stand-in";
   sc.asked = true;
   sc.now = fx.now;
   market::Form form = market::NewForm();
   form.region = "NA";
-  form.server = "Scania";
+  form.server = "Stand-in";
   sc.form = &form;
-  trends::MarketTrends data{.region = "NA", .server = "Scania", .view = fx.trends, .items = fx.items, .have = true};
-  trends::TabScene ts = trends::SceneOf(sc.layout, sc.settings, data, EditBoard(fx), "NA", "Scania", 0);
+  trends::MarketTrends data{.region = "NA", .server = "Stand-in", .view = fx.trends, .items = fx.items, .have = true};
+  trends::TabScene ts = trends::SceneOf(sc.layout, sc.settings, data, EditBoard(fx), "NA", "Stand-in", 0);
   ts.now = WallTime{std::chrono::milliseconds(fx.now)};
   trends::UIState ui;
   ui.cat = true;
@@ -284,18 +288,25 @@ int TrendsShots(const fs::path& folder) {
     fmt::print(stderr, "uishot: {}\n", fx.error());
     return 1;
   }
+  // The stand-in answers the fixture for the realm asked.
+  fx->trends.region = "NA";
+  fx->trends.server = "Stand-in";
   const TabShot tabs[] = {
       {.file = "trends-board-dark.png"},
       {.file = "trends-board-light.png", .light = true},
+      // The Insights tab's head (its picture) and foot (the note on the
+      // sellers, the size button) at both scales.
+      {.file = "market-insights-1x.png", .w = 1000, .h = 700},
+      {.file = "market-insights-1.5x.png", .w = 1000, .h = 700, .scale = 1.5},
       {.file = "trends-loading.png",
        .w = 1000,
        .h = 700,
-       .edit = [](trends::TabScene& s) { s.data = {.region = "NA", .server = "Scania", .loading = true}; }},
+       .edit = [](trends::TabScene& s) { s.data = {.region = "NA", .server = "Stand-in", .loading = true}; }},
       {.file = "trends-failed.png",
        .light = true,
        .w = 1000,
        .h = 700,
-       .edit = [](trends::TabScene& s) { s.data = {.region = "NA", .server = "Scania", .err = true}; }},
+       .edit = [](trends::TabScene& s) { s.data = {.region = "NA", .server = "Stand-in", .err = true}; }},
   };
   const trends::Board edit = EditBoard(*fx);
   auto catalogue = [](trends::UIState& ui, const trends::TabScene& sc) {

@@ -119,8 +119,8 @@ struct Whole {
 bd::feature::ClientInfo RunningMeter() {
   bd::feature::ClientInfo c;
   c.active = true;
-  c.capture = bd::feature::Text("Capturing · Hollow Fen");
-  c.link = "Connected";
+  c.capture = bd::feature::Text("Capturing · Henesys");
+  c.link = "connected";
   c.level = 87;
   c.exp = 48213377;
   c.percent = 41.27;
@@ -148,7 +148,7 @@ int DrawWhole(const Whole& w, const std::filesystem::path& out) {
   f.data.settings.light = w.light;
   f.data.settings.tab = widget::kTabExp;
   f.data.settings.language = w.lang;
-  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Hollow Fen", .uptimeSec = 11130,
+  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys", .uptimeSec = 11130,
                    .captureMs = 500, .uiRefreshMs = 1000};
   f.data.client = RunningMeter();
   f.version = "1.4.2";

@@ -11,6 +11,7 @@
 #include "worldmap/fixture.h"
 #include "worldmap/window.h"
 #include "worldmap/window_keys.h"
+#include "standin_world.h"
 
 namespace {
 
@@ -101,33 +102,34 @@ std::optional<img::Image> Render(const Shot& shot, const worldmap::WorldMapInfo&
 }  // namespace
 
 int WorldMapShots(const fs::path& folder) {
-  auto world = worldmap::fixture::Load(fs::path(BD_SOURCE_ROOT) / "testdata" / "worldmap");
+  auto world = bd::uishot::StandinWorldMap();
   if (!world) {
-    std::fprintf(stderr, "uishot: the invented world (testdata/worldmap) cannot be read\n");
+    std::fprintf(stderr, "uishot: the stand-in's world map cannot be read\n");
     return 1;
   }
   auto here = [](std::string id) { return [id](worldmap::WorldMapInfo& i) { i.here = i.lastHere = id; }; };
   const Shot shots[] = {
-      {.name = "worldmap-island-dark.png", .edit = here("1000")},
-      {.name = "worldmap-island-light.png", .light = true, .edit = here("2020")},
-      {.name = "worldmap-island-1.5x.png", .scale = 1.5, .edit = here("3020")},
-      // The Hollows' twelve maps: the player on the last, the way leading
-      // to the seventh; the card pinned.
-      {.name = "worldmap-card.png", .edit = here("1041"), .target = "1036", .pinned = 3},
+      {.name = "worldmap-island-dark.png", .edit = here("100000000")},
+      {.name = "worldmap-island-light.png", .light = true, .edit = here("211010000")},
+      {.name = "worldmap-island-1.5x.png", .scale = 1.5, .edit = here("230010000")},
+      // Bramble Fields' three maps: the player on the last, the way leading
+      // to the first; the card pinned.
+      {.name = "worldmap-card.png", .edit = here("100030000"), .target = "100010000", .pinned = 1},
       {.name = "worldmap-missing-markers.png",
        .edit =
            [](worldmap::WorldMapInfo& i) {
              for (const char* m : worldmap::fixture::kMarkerNames) i.pictures.erase(m);
-             i.here = "1050";
+             i.here = "101000000";
            }},
-      {.name = "worldmap-bare.png", .bare = true, .edit = here("1020")},
+      {.name = "worldmap-bare.png", .bare = true, .edit = here("100010000")},
       // The control under the pointer glows: mint for most, gold for the
       // all-maps EXP Stats button.
-      {.name = "worldmap-glow-mint.png", .edit = here("2020"), .glow = &worldmap::WorldLayout::here},
-      {.name = "worldmap-glow-gold.png", .light = true, .edit = here("2020"), .glow = &worldmap::WorldLayout::allStats},
+      {.name = "worldmap-glow-mint.png", .edit = here("211010000"), .glow = &worldmap::WorldLayout::here},
+      {.name = "worldmap-glow-gold.png", .light = true, .edit = here("211010000"),
+       .glow = &worldmap::WorldLayout::allStats},
       // The pulses: the player's map in red, the way's end in purple, over
       // their markers and beside their lines of the pinned card.
-      {.name = "worldmap-pulses.png", .edit = here("1041"), .target = "1020", .pinned = 3},
+      {.name = "worldmap-pulses.png", .edit = here("100030000"), .target = "101020000", .pinned = 1},
   };
   int failed = 0;
   for (const Shot& shot : shots) {

@@ -2,13 +2,15 @@
 
 #include <cairo.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "forest.h"
+#include "standin_world.h"
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
@@ -54,10 +56,10 @@ std::unique_ptr<Rig> MakeRig(const Dc& probe) {
   o.settings = [r] { return r->s; };
   o.update = [r](const std::function<void(settingsfile::Settings&)>& f) { f(r->s); };
   o.height = [] { return kH; };
-  o.here = [] { return std::string("1010"); };
+  o.here = [] { return std::string("100000000"); };
   o.trail = [r] { return r->trail; };
-  o.chosen = [] { return std::string("1012"); };
-  o.level = [] { return int64_t{37}; };
+  o.chosen = [] { return std::string("100010000"); };
+  o.level = [] { return int64_t{38}; };
   o.search = [](const std::string&, const std::string&, const std::string&, const std::string&) {};
   o.measure = [&probe](std::string_view t) { return ui::TextW(probe, t, Font::kScSmall); };
   o.measureTiny = [&probe](std::string_view t) { return ui::TextW(probe, t, Font::kScTiny); };
@@ -76,23 +78,56 @@ WorldSearchName Name(std::string id, std::string name, std::string sub, int64_t 
   return n;
 }
 
-WorldSearch AnyAnswer() {
+bool Holds(std::string_view text, std::string_view q) {
+  auto lower = [](std::string_view x) {
+    std::string out(x);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  return lower(text).find(lower(q)) != std::string::npos;
+}
+
+// AnyAnswer is the search of q over the stand-in's world: its maps (with
+// their spot's levels), the map's monsters, the catalogue's items and the
+// NPCs of every map, as the server names them.
+WorldSearch AnyAnswer(const std::string& q) {
   WorldSearch a;
   a.mode = "any";
-  a.query = "hollow";
-  a.groups = {
-      {.key = "maps", .label = "Maps", .count = 7,
-       .names = {Name("1010", "Hollow Path 1", "Lv 12\u201318"), Name("1011", "Hollow Path 2", "Lv 14\u201320"),
-                 Name("1012", "Hollow Pond", "Lv 16\u201322"), Name("1013", "Hollow Heart", "Lv 30\u201338")},
-       .next = 0},
-      {.key = "monster", .label = "Monsters", .count = 3,
-       .names = {Name("m1", "Hollow Wisp", "Lv 18 \u00B7 undead", 18), Name("m2", "Hollow Stag", "Lv 33", 33),
-                 Name("m3", "Hollow King", "Lv 45 \u00B7 boss", 45, true)},
-       .next = 0},
-      {.key = "item", .label = "Items", .count = 2,
-       .names = {Name("i1", "Hollow Antler", "Etc"), Name("i2", "Hollow Lantern", "Setup")}, .next = 0},
-      {.key = "npc", .label = "NPCs", .count = 1, .names = {Name("n1", "Hollow Warden", "Guide")}, .next = 0},
-  };
+  a.query = q;
+  const standin::World* w = bd::uishot::StandinWorld();
+  if (w == nullptr) return a;
+  mappanel::WorldSearchGroup maps{.key = "maps", .label = "Maps"}, monsters{.key = "monster", .label = "Monsters"},
+      items{.key = "item", .label = "Items"}, npcs{.key = "npc", .label = "NPCs"};
+  for (const protocol::WorldRegion& r : w->islands.regions) {
+    for (const protocol::WorldSpot& spot : r.spots) {
+      for (const protocol::WorldEntry& m : spot.maps) {
+        if (Holds(m.name, q)) {
+          maps.names.push_back(Name(m.id, m.name, spot.levelMin <= 1 && spot.levelMax >= 200 ? std::string("All levels") : fmt::format("Lv {}\u2013{}", spot.levelMin, spot.levelMax)));
+        }
+      }
+    }
+  }
+  for (const protocol::VistrelMonster& m : w->view.monsters) {
+    if (!Holds(m.name, q)) continue;
+    monsters.names.push_back(Name(m.id, m.name, fmt::format("Lv {}", m.level), m.level));
+    monsters.names.back().picture = bd::uishot::StandinPicture(m.imageUrl);
+  }
+  for (const standin::CatalogueItem& it : w->catalogue) {
+    if (!Holds(it.name, q)) continue;
+    items.names.push_back(Name(it.id, it.name, it.cat));
+    items.names.back().picture = bd::uishot::StandinPicture(it.Icon());
+  }
+  for (const auto& [id, v] : w->views) {
+    for (const protocol::MapNPC& n : v.npcs) {
+      if (Holds(n.name, q) && std::ranges::none_of(npcs.names, [&](const auto& x) { return x.name == n.name; })) {
+        npcs.names.push_back(Name("npc-" + n.name, n.name, v.mapName));
+      }
+    }
+  }
+  for (auto* g : {&maps, &monsters, &items, &npcs}) {
+    g->count = static_cast<int64_t>(g->names.size());
+    if (!g->names.empty()) a.groups.push_back(std::move(*g));
+  }
   return a;
 }
 
@@ -149,90 +184,100 @@ int Draw(const Shot& shot, const std::filesystem::path& out) {
 }  // namespace
 
 int WorldSearchShots(const std::filesystem::path& folder) {
-  const std::optional<protocol::VistrelView> forest = bd::uishot::DeepThicketView();
-  if (!forest || forest->monsters.empty()) {
-    std::fprintf(stderr, "uishot: the Deep Thicket fixture could not be read\n");
-    return 1;
-  }
-  const protocol::VistrelMonster monster = forest->monsters.front();
-  auto any = [](Rig& r) {
-    r.trail = {{"1001", "Brindle Harbour : Brindle Docks"}, {"1010", "Hollow Path 1"}, {"1012", "Hollow Pond"}};
-    r.view->SearchPanelOn("any", "hollow");
-    r.view->SetWorldSearch(AnyAnswer());
+  const standin::World* w = bd::uishot::StandinWorld();
+  if (w == nullptr || w->view.monsters.empty()) return 1;
+  // The map's strongest monster, the item it drops and where it lives.
+  const protocol::VistrelMonster monster =
+      *std::ranges::max_element(w->view.monsters, {}, &protocol::VistrelMonster::level);
+  const std::string here = w->o.mapId, hereName = w->o.mapName;
+  auto any = [here, hereName](Rig& r) {
+    r.trail = {{"100010000", "Bramble Hill"}, {here, hereName}};
+    r.view->SearchPanelOn("any", "ol");
+    r.view->SetWorldSearch(AnyAnswer("ol"));
   };
+  auto named = [](const protocol::VistrelMonster& m, const std::string& sub) {
+    WorldSearchName n = Name(m.id, m.name, sub, m.level);
+    n.picture = bd::uishot::StandinPicture(m.imageUrl);
+    return n;
+  };
+  std::vector<WorldSearchName> weakToFire;
+  for (const protocol::VistrelMonster& m : w->view.monsters) {
+    if (std::ranges::find(m.weak, "fire") != m.weak.end() && m.level >= 10 && m.level <= 40) {
+      weakToFire.push_back(named(m, fmt::format("Lv {} \u00B7 {} EXP", m.level, m.exp)));
+    }
+  }
+  // The NPCs of the world's maps: the first one and the maps it stands on.
+  std::string npc;
+  std::vector<mappanel::WorldSearchMap> npcMaps;
+  for (const auto& [id, v] : w->views) {
+    for (const protocol::MapNPC& n : v.npcs) {
+      if (npc.empty()) npc = n.name;
+      if (n.name == npc) npcMaps.push_back({.id = id, .name = v.mapName, .extra = "", .spawns = 0});
+    }
+  }
+  // The monster's rarest drop, its card and the monsters that drop it too.
+  protocol::VistrelDrop item = monster.drops.empty() ? protocol::VistrelDrop{} : monster.drops.front();
+  if (const standin::CatalogueItem* it = w->Item(item.id)) item.typeLabel = it->cat;
+  item.desc = "Worn by the old boar of the brambles; a glove that keeps its thorns.";
+  const std::string spawnsHere = fmt::format("{} \u00B7 {}", monster.name, item.rate);
   const std::vector<Shot> shots = {
       {"worldsearch-any-dark.png", false, "en", any},
       {"worldsearch-any-ar.png", false, "ar", any},
       {"worldsearch-monster-filters-light.png", true, "en",
-       [](Rig& r) {
+       [weakToFire](Rig& r) {
          r.s.Set(mappanel::kMapFindMore, true);
          r.s.Set(mappanel::kMapFindMonGroup, true);
          r.s.Set(mappanel::kMapFindMonOrder, "level");
          r.view->SearchPanelOn("monster", "");
          mappanel::SearchForm& f = r.view->Form();
-         f.num = {"10", "40", "100", "", "", ""};
+         f.num = {"10", "40", "", "", "", ""};
          f.weak = {"fire", "holy"};
          WorldSearch a;
          a.mode = "monster";
          a.key = r.view->AskNow(false, "", 0).key;
          a.filtered = true;
          a.groups = {
-             {.key = "fire", .label = "Fire", .count = 26,
-              .names = {Name("m1", "Hollow Wisp", "Lv 18 \u00B7 120 EXP", 18), Name("m4", "Frost Moth", "Lv 22 \u00B7 160 EXP", 22),
-                        Name("m5", "Ice Drake", "Lv 38 \u00B7 900 EXP", 38)},
-              .next = 3},
-             {.key = "holy", .label = "Holy", .count = 4, .names = {}, .next = 0},
+             {.key = "fire", .label = "Fire", .count = static_cast<int64_t>(weakToFire.size()), .names = weakToFire,
+              .next = 0},
+             {.key = "holy", .label = "Holy", .count = 0, .names = {}, .next = 0},
          };
          r.view->Folded().insert("holy");
          a.key = r.view->AskNow(false, "", 0).key;
          r.view->SetWorldSearch(a);
        }},
       {"worldsearch-where-npc.png", false, "en",
-       [](Rig& r) {
-         r.view->SearchFrom("npc", "n1", "Hollow Warden", {});
+       [npc, npcMaps](Rig& r) {
+         r.view->SearchFrom("npc", "npc-" + npc, npc, {});
          WorldSearch a;
          a.mode = "npc";
-         a.of = "n1";
-         a.maps = {{.id = "1010", .name = "Hollow Path 1", .extra = "Stands by the gate", .spawns = 0},
-                   {.id = "1012", .name = "Hollow Pond", .extra = "Fishing on the pier", .spawns = 0}};
+         a.of = "npc-" + npc;
+         a.maps = npcMaps;
          r.view->SetWorldSearch(a);
        }},
       {"worldsearch-item-card.png", false, "en",
-       [monster](Rig& r) {
-         r.view->SearchFrom("item", "i1", "Hollow Antler", {});
+       [item, here, hereName, spawnsHere, monster](Rig& r) {
+         r.view->SearchFrom("item", item.id, item.name, {});
          WorldSearch a;
          a.mode = "item";
-         a.of = "i1";
-         protocol::VistrelDrop item;
-         item.id = "i1";
-         item.name = "Hollow Antler";
-         item.typeLabel = "Etc";
-         item.desc = "An antler shed by the stags of the hollow; crafters pay well for a clean one.";
-         item.sell = 1250;
-         item.elsewhere = {"Hollow Stag", "Hollow King", "Moss Golem", "Bark Beetle", "Fern Lurker", "Dew Sprite",
-                           "Briar Boar", "Root Crawler", "Hollow Owl", "Thicket Wisp", "Stag Fawn", "Old Buck",
-                           "Grey Buck", "Night Stag", "Elder Stag"};
-         item.elsewhereN = 20;
+         a.of = item.id;
          a.item = item;
-         a.maps = {{.id = "1012", .name = "Hollow Pond", .extra = "Hollow Stag \u00B7 3%", .spawns = 4},
-                   {.id = "1013", .name = "Hollow Heart", .extra = "Hollow King \u00B7 40%", .spawns = 1}};
+         a.maps = {{.id = here, .name = hereName, .extra = spawnsHere, .spawns = std::max<int64_t>(monster.spawns, 1)}};
          r.view->SetWorldSearch(a);
-         (void)monster;
        }},
       {"worldsearch-typing.png", false, "en",
        [](Rig& r) {
          r.view->SearchPanelOn("monster", "");
          r.view->StartTyping();
-         for (char c : std::string("Hollow S")) r.view->Char(static_cast<uint8_t>(c));
+         for (char c : std::string("Bramble S")) r.view->Char(static_cast<uint8_t>(c));
        }},
       {"mappanel-tip.png", false, "en",
-       [monster](Rig& r) {
+       [monster, here, hereName](Rig& r) {
          r.view->SearchFrom("monster", monster.id, monster.name, {});
          WorldSearch a;
          a.mode = "monster";
          a.of = monster.id;
          a.monster = monster;
-         a.maps = {{.id = "2020", .name = "Deep Thicket", .extra = {}, .spawns = 6}};
+         a.maps = {{.id = here, .name = hereName, .extra = {}, .spawns = std::max<int64_t>(monster.spawns, 1)}};
          r.view->SetWorldSearch(a);
        },
        [](Rig& r) -> std::optional<ui::Hint> {

@@ -19,6 +19,7 @@ class Capture : public platform::Capture {
   Result<std::unique_ptr<Duplication>> Duplicate(int output) override;
   Result<img::Image> CopyScreen(Rect r) override;
   Result<void> CopyScreenTo(Rect r, const img::Image& into) override;
+  std::string System() const override { return "the sim desktop"; }
 
  private:
   class SimDuplication;

@@ -1,11 +1,10 @@
 #include "platform/sim/desktop.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
+#include "base/proc.h"
 #include "platform/errors.h"
-#include "platform/posix/folders.h"
+#include "platform/host_system.h"
 #include "platform/sim/window_system.h"
 
 namespace bd::platform::sim {
@@ -53,8 +52,8 @@ Handle Desktop::AddWindow(NewWindow w) {
   r.handle = Handle{nextHandle_++};
   r.own = w.own;
   if (w.own) {
-    r.pid = static_cast<uint32_t>(::getpid());
-    auto exe = posix::ExecutablePath();
+    r.pid = ProcessId();
+    auto exe = HostSystem().ExecutablePath();
     r.exe = exe ? exe->string() : std::string();
   } else {
     r.pid = w.pid != 0 ? w.pid : (nextPid_ += 4);
@@ -382,8 +381,8 @@ Result<Point> Desktop::CursorPos() {
 }
 
 Result<std::string> Desktop::ProcessImage(uint32_t pid) {
-  if (pid == static_cast<uint32_t>(::getpid())) {
-    auto exe = posix::ExecutablePath();
+  if (pid == ProcessId()) {
+    auto exe = HostSystem().ExecutablePath();
     if (!exe) return Fail(exe.error());
     return exe->string();
   }

@@ -1,11 +1,10 @@
 #include "platform/sim/desktop.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
 #include "platform/errors.h"
 #include "img/solid.h"
 
@@ -60,7 +59,7 @@ TEST(SimDesktop, CoveredGameIsFoundUnderTwoForeignWindows) {
   }
   ASSERT_EQ(found, game);
 
-  uint32_t ownPid = static_cast<uint32_t>(::getpid());
+  uint32_t ownPid = ProcessId();
   EXPECT_EQ(CoveringWindows(d, game, ownPid), (std::vector<Handle>{chat, player}));
   (void)below;
   (void)aside;
@@ -198,7 +197,7 @@ TEST(SimDesktop, CursorAndProcesses) {
   Handle h = d.AddWindow(locked);
   EXPECT_FALSE(d.ProcessImage(d.Window(h)->pid).has_value());
   EXPECT_FALSE(d.ProcessImage(999999).has_value());
-  auto self = d.ProcessImage(static_cast<uint32_t>(::getpid()));
+  auto self = d.ProcessImage(ProcessId());
   ASSERT_TRUE(self.has_value());
   EXPECT_EQ(std::filesystem::path(*self).filename(), "platform_test");
 }

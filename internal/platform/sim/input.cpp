@@ -366,6 +366,11 @@ void WindowSystem::RefuseClasses(bool on) {
   refuseClasses_ = on;
 }
 
+void WindowSystem::RefusePosts(bool on) {
+  std::lock_guard lock(desktop_.mu_);
+  refusePosts_ = on;
+}
+
 // A press of the left button asks the window, on its own thread, whether it
 // wants to be activated and where the press is: on the caption it starts the
 // system's move loop instead of reaching the window.

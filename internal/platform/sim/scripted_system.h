@@ -1,7 +1,7 @@
 // A test's sim platform with some of the System topic scripted.
 #pragma once
 
-#include "platform/posix/system.h"
+#include "platform/host_system.h"
 #include "platform/sim/sim_platform.h"
 
 namespace bd::platform::sim {
@@ -11,7 +11,7 @@ namespace bd::platform::sim {
 // lock, the key store) and installs the object itself with ScopedPlatform.
 // Every call it does not override is this machine's own, and the desktop is
 // the sim's, set up through SimDesktop().
-class ScriptedSystem : public SimPlatform, public posix::System {
+class ScriptedSystem : public SimPlatform, public HostSystem {
  public:
   ScriptedSystem() { Replace(this); }
   ScriptedSystem(const ScriptedSystem&) = delete;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/posix/system.h"
+#include "platform/host_system.h"
 #include "platform/sim/capture.h"
 #include "platform/sim/desktop.h"
 #include "platform/sim/shell.h"
@@ -47,7 +47,7 @@ class SimPlatform : public Platform {
   sim::Capture capture_{desktop_};
   sim::WindowSystem windows_{desktop_};
   sim::Shell shell_{desktop_, windows_};
-  posix::System system_;
+  HostSystem system_;
   // Declared after the desktop: its thread stops before the desktop goes.
   sim::Timeline timeline_{desktop_};
   platform::Desktop* desktopTopic_ = nullptr;

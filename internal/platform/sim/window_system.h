@@ -116,6 +116,9 @@ class WindowSystem : public platform::Windows, public platform::Input {
   void RefuseHotkeys(bool on);
   void RefuseForeground(bool on);
   void RefuseClasses(bool on);
+  // RefusePosts makes posts to the program's windows fail as a full message
+  // queue does (until switched off); the message is dropped.
+  void RefusePosts(bool on);
   // SetDisplayPower plays the display turning off, on or dimming.
   void SetDisplayPower(DisplayPower p);
   // SwitchForeground plays the user bringing h to the front (a taskbar
@@ -230,6 +233,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   bool refuseHotkeys_ = false;
   bool refuseForeground_ = false;
   bool refuseClasses_ = false;
+  bool refusePosts_ = false;
   std::set<Handle> watchers_;
   std::deque<ScriptStep> steps_;  // not played yet, in the order they play
   MonoTime stepsStart_{};

@@ -433,6 +433,18 @@ TEST_F(Demo, RefusedClassesAndUnknownOnes) {
   EXPECT_FALSE(Manager().Create({"Nowhere", "", Rect::XYWH(0, 0, 1, 1), {}}));
 }
 
+TEST_F(Demo, RefusedPostsAreDroppedUntilTheQueueTakesThemAgain) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
+  while (Manager().Peek()) {
+  }
+  Manager().RefusePosts(true);
+  EXPECT_FALSE(Manager().Post(w, msg::kApp + 1));
+  EXPECT_FALSE(Manager().Peek()) << "a refused post is not queued";
+  Manager().RefusePosts(false);
+  ASSERT_TRUE(Manager().Post(w, msg::kApp + 2));
+  EXPECT_EQ(Manager().Peek(), (Message{w, msg::kApp + 2, 0, 0}));
+}
+
 TEST_F(Demo, TrayRightClickOpensAMenu) {
   Handle w = Make("Widget", Rect::XYWH(100, 100, 200, 80), {});
   Shell& shell = sim_.SimShell();

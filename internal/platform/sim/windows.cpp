@@ -1,11 +1,11 @@
 // The Windows topic of the sim backend: classes, windows, queues and timers.
-#include <unistd.h>
 
 #include <algorithm>
 
 #include "base/ascii.h"
+#include "base/proc.h"
 #include "platform/errors.h"
-#include "platform/posix/folders.h"
+#include "platform/host_system.h"
 #include "platform/sim/window_system.h"
 
 namespace bd::platform::sim {
@@ -55,8 +55,8 @@ Result<Handle> WindowSystem::Create(const WindowParams& p) {
     Record r;
     r.handle = h = Handle{desktop_.nextHandle_++};
     r.own = true;
-    r.pid = static_cast<uint32_t>(::getpid());
-    if (auto exe = posix::ExecutablePath()) r.exe = exe->string();
+    r.pid = ProcessId();
+    if (auto exe = HostSystem().ExecutablePath()) r.exe = exe->string();
     r.title = p.title;
     r.className = p.className;
     r.window = r.client = p.rect;
@@ -308,6 +308,7 @@ Result<void> WindowSystem::Post(Handle h, MessageId id, uint64_t wParam, int64_t
   Record* r = desktop_.Find(h);
   if (!r) return Fail(ErrNoWindow());
   if (!r->own) return Failf("post to window {}: it belongs to process {}", h, r->pid);
+  if (refusePosts_) return Failf("post to window {}: the message queue is full", h);
   PostLocked(*r, {h, id, wParam, lParam});
   return Ok();
 }

@@ -41,6 +41,7 @@ class Capture : public platform::Capture {
   Result<std::unique_ptr<Duplication>> Duplicate(int output) override;
   Result<img::Image> CopyScreen(Rect r) override;
   Result<void> CopyScreenTo(Rect r, const img::Image& into) override;
+  std::string System() const override { return "X11"; }
 
   // ScreenImage reads rectangle r of the root window as shown, own windows
   // and all; for screenshots and tests.

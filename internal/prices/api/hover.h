@@ -46,6 +46,10 @@ class Hovering {
   // DropsAtHome tells whether the player put the prices of the monsters'
   // drops at the Prices window's place.
   virtual bool DropsAtHome() const = 0;
+  // MapAtHome tells whether the player put the prices of the world map's
+  // items (the map panel's and the world search's lists) at the Prices
+  // window's place.
+  virtual bool MapAtHome() const = 0;
 };
 
 }  // namespace bd::prices

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes trends-fixture.json: an invented trends answer of one realm and the
-market days of its chart items, at the fixed time NOW (Unix ms). The items'
-pictures are the stand-in's (testdata/standin/pictures/item). Deterministic:
-two runs write the same file."""
+market days of its chart items, at the fixed time NOW (Unix ms). The items,
+their ids, pictures and usual prices are the stand-in's item catalogue
+(testdata/standin/items.json; pictures in testdata/standin/pictures/item), so
+a name and its picture always agree. Deterministic: two runs write the same
+file."""
 import datetime
 import json
 import os
@@ -12,7 +14,9 @@ NOW = 1_797_000_000_000
 DAY = 86_400_000
 rnd = random.Random(61)
 
-PICS = ["4000019", "2000000", "4000021", "1302007", "4000030", "4000040", "1082002"]
+here = os.path.dirname(os.path.abspath(__file__))
+with open(os.path.join(here, "..", "..", "..", "testdata", "standin", "items.json")) as f:
+    CATALOGUE = {it["name"]: it for it in json.load(f)["items"]}
 NAMES = [
     ("Snail Shell", "Etc"), ("Red Potion", "Use"), ("Ember Tail", "Etc"), ("Long Sword", "One-handed sword"),
     ("Mossy Bark", "Etc"), ("Pig's Ribbon", "Etc"), ("Work Gloves", "Gloves"), ("Blue Potion", "Use"),
@@ -25,6 +29,8 @@ NAMES = [
     ("Bamboo Hat", "Hat"), ("Sapphire Ore", "Etc"), ("Mithril Plate", "Etc"), ("Power Elixir", "Use"),
     ("Crimson Arcglaive", "Polearm"), ("Leather Purse", "Etc"), ("Stump Firewood", "Etc"),
 ]
+# Every name is an item of the catalogue.
+assert all(name in CATALOGUE for name, _ in NAMES), [n for n, _ in NAMES if n not in CATALOGUE]
 DAYS = 14
 
 
@@ -35,12 +41,15 @@ def day(i):  # i days before NOW's UTC day
 
 items = []
 for k, (name, cat) in enumerate(NAMES):
-    iid = PICS[k] if k < len(PICS) else str(4_100_000 + k * 13)
-    typical = rnd.choice([40, 120, 900, 2_500, 18_000, 75_000, 420_000, 3_200_000]) * rnd.randint(8, 13) // 10
+    iid = CATALOGUE[name]["id"]
+    # The catalogue's usual price, moved a little (the first draw is kept so
+    # that the later draws stay as they were).
+    rnd.choice([40, 120, 900, 2_500, 18_000, 75_000, 420_000, 3_200_000])
+    typical = max(1, CATALOGUE[name]["price"] * rnd.randint(8, 13) // 10)
     sales = rnd.randint(0, 180) if k % 7 else 0
     change = None if k % 9 == 8 else round(rnd.uniform(-35, 45), 2)
     spark = [max(0, int(typical * (1 + rnd.uniform(-0.2, 0.2)))) if rnd.random() > 0.12 else 0 for _ in range(7)]
-    it = {"id": iid, "n": name, "i": "/images/item/%s.png" % PICS[k % len(PICS)], "g": cat, "p": typical,
+    it = {"id": iid, "n": name, "i": "/images/item/%s.png" % iid, "g": cat, "p": typical,
           "s": sales, "u": sales * rnd.randint(1, 4), "m": sales * typical, "d": int(typical * 1.03),
           "b": typical, "w": sales * 6, "wu": sales * 11, "wm": sales * typical * 6, "k": spark,
           "l": int(typical * 0.94) if k % 5 else 0, "a": rnd.randint(0, 30), "o": int(typical * 1.1) if k % 4 else 0}
@@ -72,9 +81,10 @@ for k in range(9):
     typical = it["p"]
     below = [31.5, 23.46, 48.2, 12.0, 30.0, 64.9, 18.3, 40.1, 27.7][k]
     unit = int(typical * (100 - below) / 100)
-    deals.append({"id": 9000 + k, "itemId": it["id"], "name": it["n"], "icon": it["i"], "type": "etc",
+    kind = CATALOGUE[it["n"]]["type"]
+    deals.append({"id": 9000 + k, "itemId": it["id"], "name": it["n"], "icon": it["i"], "type": kind,
                   "unit": unit, "price": unit, "bundle": 1, "qty": 1, "listedAt": NOW - (k + 1) * 540_000,
-                  "typical": typical, "below": below, "kind": ["equip", "use", "etc"][k % 3]})
+                  "typical": typical, "below": below, "kind": kind})
 
 feed, sold = [], []
 for k in range(16):
@@ -107,18 +117,20 @@ trends = {
 
 histories = {}
 for it in items[:6]:
+    # The days walk back from today's price, drawn towards the item's
+    # typical price, so that the chart ends where the board says it is.
     days = []
     med = it["p"]
-    for d in range(89, -1, -1):
+    for d in range(0, 90):
         if rnd.random() < 0.2:
             continue
-        med = max(1, int(med * (1 + rnd.uniform(-0.08, 0.08))))
-        o, c = int(med * rnd.uniform(0.9, 1.1)), int(med * rnd.uniform(0.9, 1.1))
+        med = max(1, round(med * (1 + rnd.uniform(-0.08, 0.08)) + (it["p"] - med) * 0.2))
+        o, c = round(med * rnd.uniform(0.9, 1.1)), round(med * rnd.uniform(0.9, 1.1))
         days.append({"day": day(d), "sales": rnd.randint(1, 30), "units": rnd.randint(1, 60), "mesos": med * 10,
-                     "median": med, "min": int(min(o, c) * 0.9), "max": int(max(o, c) * 1.1), "open": o, "close": c})
+                     "median": med, "min": int(min(o, c) * 0.9), "max": round(max(o, c) * 1.1), "open": o, "close": c})
+    days.reverse()
     histories[it["id"]] = {"itemId": it["id"], "icon": it["i"], "days": days, "sales14": 30}
 
-here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "trends-fixture.json"), "w") as f:
     json.dump({"now": NOW, "trends": trends, "items": histories}, f, indent=1)
     f.write("\n")

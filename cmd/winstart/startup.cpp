@@ -1,0 +1,57 @@
+// Linked into every Windows program of the project: before main runs, it
+// points the libraries at the runtime data the program carries beside itself
+// (the Windows build's zip has them there), unless the environment already
+// names other data (the tests under Wine name the build's).
+//   fonts.conf  fontconfig's configuration (FONTCONFIG_FILE)
+//   tzdata/     the IANA time-zone text data and CLDR's windowsZones.xml,
+//               which the date library maps Windows' zone names with
+//               (BD_TZDATA)
+// Pango is told to draw through fontconfig and FreeType as on Linux, so that
+// text is laid out and drawn the same (PANGOCAIRO_BACKEND).
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <date/tz.h>
+
+namespace {
+
+std::filesystem::path ExeDir() {
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return {};
+    if (n < buf.size()) {
+      buf.resize(n);
+      return std::filesystem::path(buf).parent_path();
+    }
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string Utf8(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+void SetDefault(const char* name, const std::string& value) {
+  if (std::getenv(name) != nullptr) return;
+  ::_putenv_s(name, value.c_str());
+  ::SetEnvironmentVariableA(name, value.c_str());
+}
+
+struct Startup {
+  Startup() {
+    const std::filesystem::path dir = ExeDir();
+    SetDefault("FONTCONFIG_FILE", Utf8(dir / "fonts.conf"));
+    SetDefault("PANGOCAIRO_BACKEND", "fc");
+    const char* tz = std::getenv("BD_TZDATA");
+    date::set_install(tz != nullptr ? std::string(tz) : Utf8(dir / "tzdata"));
+  }
+};
+
+const Startup kStartup;
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The world search's and the navigation's answers, read from the same text:
+// the search of everything, the map search, a filtered find, where a monster
+// or item is with its card, the monster cards, a route and a route to the
+// nearest place, and the character's combat figures. Each becomes what the
+// search panel lists (its lines, its card, the item under a line, a further
+// page merged in), the cards kept, the hops a route draws and the
+// navigation's step, and the monster card with its combat line.
+#include <set>
+
+#include "base/wire.h"
+#include "harness.h"
+#include "mappanel/model.h"
+#include "mappanel/search_cards.h"
+#include "mappanel/search_controller.h"
+#include "mappanel/search_lines.h"
+#include "mappanel/search_model.h"
+#include "protocol/search.h"
+#include "protocol/vistrel.h"
+#include "protocol/world.h"
+#include "vistrel/combat.h"
+#include "worldmap/routefollow.h"
+
+namespace {
+
+namespace mp = bd::mappanel;
+namespace p = bd::protocol;
+
+// Panel lists an answer as the search panel does, folded and not, with its
+// card, and merges it as a further page into itself.
+void Panel(const mp::WorldSearch& s) {
+  std::set<std::string, std::less<>> folded;
+  for (const mp::WorldSearchGroup& g : s.groups) {
+    (void)mp::SearchGroupLabel(s.mode, g);
+    folded.insert(g.key);
+  }
+  for (const auto& f : {folded, std::set<std::string, std::less<>>{}}) {
+    const std::vector<mp::SearchLine> lines = mp::SearchLines(f, s);
+    for (int i = 0; i < static_cast<int>(lines.size()) && i < 200; ++i) {
+      if (auto item = mp::SearchItemAt(s.mode, lines, i, s)) FUZZ_CHECK(item->first <= item->last);
+    }
+  }
+  for (int width : {120, 280}) {
+    const std::vector<mp::SearchLine> card = mp::SearchCardLines(s.of, nullptr, width, nullptr, s);
+    for (int i = 0; i < static_cast<int>(card.size()) && i < 200; ++i) (void)mp::SearchItemAt(s.mode, card, i, s);
+  }
+  mp::WorldSearch page = s;
+  page.more = true;
+  page.moreOf = s.groups.empty() ? "" : s.groups.front().key;
+  (void)mp::StoreSearch(s, page);
+  (void)mp::StoreSearch(s, s);
+}
+
+std::vector<mp::WorldSearchName> Names(std::string_view mode, const std::vector<p::Found>& found) {
+  std::vector<mp::WorldSearchName> out;
+  for (const p::Found& f : found) {
+    out.push_back({.id = f.id, .name = f.name, .sub = mp::FoundSub(mode, "meso", f), .picture = nullptr,
+                   .phase = f.phase, .level = f.level, .boss = f.boss});
+    (void)mp::FoundNameSub(f);
+  }
+  return out;
+}
+
+void Searches(std::string_view text) {
+  if (auto a = bd::wire::Unmarshal<p::SearchAll>(text)) {
+    mp::WorldSearch s;
+    s.mode = "any";
+    s.query = "slime";
+    s.groups = mp::AnyGroups(a->maps, a->monsters, a->items, a->npcs, a->totals);
+    for (const mp::WorldSearchGroup& g : s.groups) FUZZ_CHECK(g.count >= static_cast<int64_t>(g.names.size()));
+    Panel(s);
+  }
+  if (auto a = bd::wire::Unmarshal<p::MapSearchAnswer>(text)) {
+    mp::WorldSearch s;
+    s.mode = "maps";
+    s.query = "henesys";
+    s.regions = a->groups;
+    s.towns = a->cities;
+    for (const p::MapRef& m : a->maps) s.maps.push_back({.id = m.id, .name = mp::MapRefName(m), .extra = "", .spawns = 0});
+    Panel(s);
+  }
+  if (auto a = bd::wire::Unmarshal<p::FindAnswer>(text)) {
+    for (const char* mode : {"monster", "item", "npc"}) {
+      mp::WorldSearch s;
+      s.mode = mode;
+      s.filtered = a->filtered;
+      s.names = Names(mode, a->found);
+      s.total = a->total;
+      s.next = a->next;
+      for (const p::FoundGroup& g : a->groups) {
+        s.groups.push_back({.key = g.key, .label = g.label, .count = g.count, .names = Names(mode, g.found), .next = g.next});
+      }
+      if (a->facets) {
+        for (const p::FacetCategory& c : a->facets->categories) {
+          s.cats.push_back({.key = c.key, .label = c.label, .type = c.type, .count = c.count});
+        }
+      }
+      Panel(s);
+    }
+  }
+  if (auto a = bd::wire::Unmarshal<p::WhereCardAnswer>(text)) {
+    for (const char* mode : {"monster", "item", "npc"}) {
+      mp::WorldSearch s;
+      s.mode = mode;
+      s.of = "Blue Snail";
+      s.monster = a->monster;
+      s.item = a->item;
+      s.buffed = a->buffedParts;
+      for (const p::WhereMap& m : a->maps) s.maps.push_back({.id = m.id, .name = m.name, .extra = m.rate, .spawns = m.spawns});
+      Panel(s);
+    }
+  }
+  if (auto a = bd::wire::Unmarshal<p::CardsAnswer>(text)) {
+    mp::CardCache cards;
+    cards.ForCharacter("Brannock");
+    std::vector<std::string> ids;
+    for (const p::VistrelMonster& m : a->monsters) ids.push_back(m.id);
+    const mp::CardCache::Ask ask = cards.Missing(ids);
+    FUZZ_CHECK(ask.ids.size() <= mp::kCardsPerAsk);
+    (void)cards.Keep(ask, a->monsters, a->buffedParts);
+    (void)cards.Missing(ids);
+  }
+}
+
+void Routes(const p::Route& route) {
+  const auto hops = bd::worldmap::RouteHops(route);
+  std::vector<std::string> heres{""};
+  for (const p::RouteStep& s : route.steps) {
+    if (heres.size() < 8) heres.push_back(s.mapId);
+  }
+  for (const std::string& here : heres) {
+    for (bool titled : {false, true}) {
+      const auto read = [] {
+        bd::worldmap::MinimapRead r;
+        r.x = 0.5;
+        r.y = 0.25;
+        r.pic = bd::img::Rect::XYWH(10, 10, 160, 90);
+        r.ok = true;
+        return r;
+      };
+      const auto worked = bd::worldmap::NavInfoOf(route.toName, true, false, here,
+                                                  [titled](std::string_view) { return titled; }, read, route);
+      FUZZ_CHECK(worked.info.step >= -1 && worked.info.step < static_cast<int>(route.steps.size()));
+    }
+  }
+  (void)hops;
+}
+
+void Combat(const p::CombatView& v) {
+  const std::vector<p::VistrelMonster> here;
+  for (const auto& [id, line] : v.monsters) {
+    mp::WorldPanelMonster m;
+    m.id = m.name = id;
+    m.stats.id = id;
+    (void)mp::PanelCardMonster("910000001", v.monsters, "910000001", m, here);
+    for (int mode : {0, 1, 2}) (void)bd::vistrel::Combat(line, true, mode);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text = bd::fuzz::Bytes(data, size);
+  Searches(text);
+  if (auto r = bd::wire::Unmarshal<p::Route>(text)) Routes(*r);
+  if (auto r = bd::wire::Unmarshal<p::RouteNear>(text)) Routes(*r);
+  if (auto c = bd::wire::Unmarshal<p::CombatView>(text)) Combat(*c);
+  return 0;
+}

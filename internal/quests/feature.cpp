@@ -1,0 +1,112 @@
+#include "quests/feature.h"
+
+#include "base/space.h"
+#include "base/utf8.h"
+#include "piclib/names.h"
+#include "protocol/status.h"
+#include "worldmap/feature.h"
+
+namespace bd::quests {
+
+QuestsFeature::QuestsFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
+    : cache_(std::move(cache)), all_(all) {}
+
+QuestsFeature::~QuestsFeature() = default;
+
+void QuestsFeature::Plug(widget::Iface& /*face*/) { widget_ = true; }
+
+void QuestsFeature::Start(feature::Host& host) {
+  host_ = &host;
+  const std::filesystem::path data = host.DataDir();
+  store_.emplace(data.empty() ? data : data / piclib::kVistrelFolder, piclib::InstalledLibrary());
+  auto server = [&host] { return host.Server(); };
+  auto task = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); };
+  list_ = std::make_shared<QuestList>(data.empty() ? data : data / kQuestsFile, QuestList::Hooks{server, task});
+  worldmap::WorldMapFeature* world = all_ ? all_->Find<worldmap::WorldMapFeature>() : nullptr;
+  Controller::Hooks hooks{
+      .server = server,
+      .startTask = task,
+      .now = [] { return Now(); },
+      .level = [this] { return level_.load(); },
+      .gameGone = [this] { return gone_.load(); },
+      .hereNow = [world] { return world ? world->WorldData().HereNow() : std::string(); },
+      .navRule = {},
+      .begin = {},
+      .pictures = [this](const std::vector<std::string>& paths) { return Pictures(paths); },
+  };
+  if (world != nullptr) {
+    hooks.begin = [world](std::string target, std::string name, std::optional<protocol::Route> route,
+                          std::string from) {
+      world->Nav().Begin(std::move(target), std::move(name), std::move(route), std::move(from),
+                         worldmap::NavLauncher::kQuests);
+    };
+  }
+  Controller::Sink sink{
+      .setQuests = setQuests_,
+      .setQuestGivers =
+          [this](std::map<std::string, int> givers) {
+            std::lock_guard lock(giversMu_);
+            givers_ = std::move(givers);
+          },
+  };
+  ctl_ = std::make_shared<Controller>(list_, std::move(hooks), std::move(sink));
+  // The world map and the map panel ask about quest givers from the start.
+  if (widget_) host.StartTask("quest givers", [c = ctl_] { c->PreloadGivers(); });
+}
+
+void QuestsFeature::Stop() {
+  if (ctl_) ctl_->Stop();
+}
+
+void QuestsFeature::Read(const feature::TickFacts& facts) {
+  if (facts.level > 0) level_ = facts.level;
+}
+
+void QuestsFeature::GameAway(bool away) { gone_ = away; }
+
+void QuestsFeature::StatusPolled(const protocol::ClientStatus& status) {
+  if (list_) list_->FollowDataRev(status.dataRev);
+}
+
+void QuestsFeature::Op(const QuestOp& op) {
+  if (ctl_) ctl_->Op(op);
+}
+
+int QuestsFeature::GivesQuests(std::string_view npcName) const {
+  const std::string key = LowerUtf8(TrimSpace(npcName));
+  std::lock_guard lock(giversMu_);
+  auto it = givers_.find(key);
+  return it == givers_.end() ? 0 : it->second;
+}
+
+std::map<std::string, piclib::Picture> QuestsFeature::Pictures(const std::vector<std::string>& paths) {
+  std::map<std::string, piclib::Picture> found;
+  if (!store_ || !cache_) return found;
+  // Only paths of the server's picture store under safe names are read or
+  // asked for.
+  std::vector<std::string> safe;
+  for (const std::string& p : paths) {
+    if (piclib::Fetchable(p) && piclib::SafeName(piclib::NameOf(p))) safe.push_back(p);
+  }
+  const piclib::Pictures had = cache_->PictureSet(*store_, safe);
+  std::vector<piclib::Want> missing;
+  for (const std::string& p : safe) {
+    auto it = had.find(p);
+    if (it != had.end() && !it->second.img.Empty()) {
+      found[p] = it->second;
+    } else {
+      missing.push_back({p, ""});
+    }
+  }
+  std::shared_ptr<const ctl::Client> client = host_ ? host_->Server() : nullptr;
+  if (!missing.empty() && client != nullptr) {
+    piclib::Refresh(*cache_, *store_, *client, missing, Now());
+    for (const piclib::Want& w : missing) {
+      auto p = cache_->Get(w.path);
+      if (p && !p->img.Empty()) found[w.path] = *p;
+    }
+  }
+  return found;
+}
+
+}  // namespace bd::quests

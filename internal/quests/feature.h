@@ -1,0 +1,68 @@
+// The quests as a feature of the client: the kept quest list and its
+// controller. The Quests window is not built yet: SetView hands its side
+// over, and Op is the way in for its requests.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "feature/feature.h"
+#include "feature/questgivers.h"
+#include "piclib/cache.h"
+#include "piclib/store.h"
+#include "quests/controller.h"
+#include "quests/list.h"
+
+namespace bd::quests {
+
+class QuestsFeature final : public feature::Feature, public feature::QuestGivers {
+ public:
+  // cache is the picture cache shared by the windows that show game
+  // pictures; all are the assembled features, among which the world map
+  // navigates to a quest's target (none: navigation is not offered).
+  explicit QuestsFeature(std::shared_ptr<piclib::Cache> cache = std::make_shared<piclib::Cache>(),
+                         const feature::Features* all = nullptr);
+  ~QuestsFeature() override;
+
+  std::string_view Name() const override { return "quests"; }
+  void Plug(widget::Iface& face) override;
+  void Start(feature::Host& host) override;
+  void Stop() override;
+  void Read(const feature::TickFacts& facts) override;
+  void GameAway(bool away) override;
+  void StatusPolled(const protocol::ClientStatus& status) override;
+
+  // SetView hands over the window's side: what receives the view; before
+  // Start.
+  void SetView(std::function<void(QuestsData)> setQuests) { setQuests_ = std::move(setQuests); }
+  // Op is a request of the window; after Start, UI thread.
+  void Op(const QuestOp& op);
+  // List and Ctl are the feature's parts; null before Start.
+  QuestList* List() { return list_.get(); }
+  Controller* Ctl() { return ctl_.get(); }
+
+  int GivesQuests(std::string_view npcName) const override;
+
+ private:
+  std::map<std::string, piclib::Picture> Pictures(const std::vector<std::string>& paths);
+
+  std::shared_ptr<piclib::Cache> cache_;
+  const feature::Features* all_;
+  bool widget_ = false;  // the run has windows
+  feature::Host* host_ = nullptr;
+  std::function<void(QuestsData)> setQuests_;
+  std::optional<piclib::Store> store_;
+  std::shared_ptr<QuestList> list_;
+  std::shared_ptr<Controller> ctl_;
+  std::atomic<int> level_{0};
+  std::atomic<bool> gone_{false};
+  mutable std::mutex giversMu_;
+  std::map<std::string, int> givers_;
+};
+
+}  // namespace bd::quests

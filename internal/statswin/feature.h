@@ -1,0 +1,41 @@
+// The EXP statistics as a feature of the client: it owns the statistics
+// controller and offers the windows that show statistics (the world map's
+// panels) the questions they may ask and a place for their setters. A run
+// stored on the server and a reset or deletion of the statistics make its
+// cached list and bundles stale.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "feature/expstats.h"
+#include "feature/feature.h"
+#include "statswin/controller.h"
+
+namespace bd::statswin {
+
+class StatsFeature final : public feature::Feature, public feature::ExpStats {
+ public:
+  std::string_view Name() const override { return "statswin"; }
+  void Start(feature::Host& host) override;
+  void Stop() override;
+  void RunsChanged() override;
+
+  void AddSink(feature::ExpStatsSink sink) override;
+  void MapsWanted() override;
+  void AskMapStats(const std::string& mapId) override;
+  void AskAllStats() override;
+  void GoalChanged(std::string character, int64_t level, std::string day) override;
+
+  // Controller is null before Start.
+  StatsController* Controller() const;
+
+ private:
+  mutable std::mutex mu_;
+  feature::ExpStatsSink sink_;
+  std::shared_ptr<StatsController> ctl_;
+
+  std::shared_ptr<StatsController> ctl() const;
+};
+
+}  // namespace bd::statswin
