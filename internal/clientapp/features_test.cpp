@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
 #include "calibrate/testframe.h"
 #include "clientapp/controller_test_support.h"
 #include "follow/plug.h"
@@ -70,7 +71,7 @@ class MonstersHoldTest : public ::testing::Test {
     sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
     game_ = sim_.SimDesktop().AddWindow(
         {.exe = "game.exe", .title = "Game", .className = "GameClass", .window = Rect::XYWH(600, 200, 1280, 720)});
-    dir_ = std::filesystem::temp_directory_path() / ("monsters-hold-" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() / ("monsters-hold-" + std::to_string(bd::ProcessId()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
