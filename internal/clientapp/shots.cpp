@@ -37,7 +37,7 @@ void Shot(const std::filesystem::path& path, std::string_view what) {
                       : platform::Rect{std::min(all.x0, m.bounds.x0), std::min(all.y0, m.bounds.y0),
                                        std::max(all.x1, m.bounds.x1), std::max(all.y1, m.bounds.y1)};
   }
-  auto screen = p.Capture().CopyScreen(all);
+  auto screen = p.Capture().ScreenAsShown(all);
   if (!screen) {
     applog::Errorf("shots: copy the screen: {}", screen.error());
     return;

@@ -53,4 +53,19 @@ void Features::RunsChanged() {
   for (auto& f : list_) f->RunsChanged();
 }
 
+void Features::Tell(const Happening& h) const {
+  for (const auto& f : list_) f->Hear(h);
+}
+
+bool Features::OverGameOpen() const {
+  for (const auto& f : list_) {
+    if (f->OverGameOpen()) return true;
+  }
+  return false;
+}
+
+void Feature::Tell(News news) const {
+  if (all_ != nullptr) all_->Tell({news, Name()});
+}
+
 }  // namespace bd::feature

@@ -9,7 +9,7 @@
 #include "base/utf8.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
-#include "market/worldsearch.h"
+#include "market/api/worldsearch.h"
 #include "quests/feature.h"
 #include "quests/keys.h"
 #include "ui/halo.h"

@@ -34,6 +34,10 @@ class MonstersFeature final : public feature::Feature {
   void Plug(widget::Iface& face) override;
   void TickEnd(const feature::TickFacts& facts) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
+  // Hear: game pictures arrived that its window may show; it draws again.
+  void Hear(const feature::Happening& h) override {
+    if (h.news == feature::News::kPicturesArrived) Redraw();
+  }
   void Stop() override {
     if (controller_) controller_->Stop();
   }
