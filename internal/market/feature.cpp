@@ -16,6 +16,7 @@
 #include "roi/layout.h"
 #include "base/clock.h"
 #include "market/lines.h"
+#include "market/tab.h"
 #include "ui/dropdown.h"
 #include "ui/halo.h"
 #include "ui/window_helpers.h"
@@ -790,6 +791,14 @@ void MarketFeature::Plug(widget::Iface& iface) {
     typing->Windows(follow::Typist::kMarketSearch,
                     {.entry = [p] { return p->hwnd; }, .others = [] { return std::vector<platform::Handle>{}; }});
   }
+}
+
+}  // namespace bd::market
+
+namespace bd::market {
+
+std::vector<feature::ShotStep> MarketFeature::Shots() const {
+  return {{.name = "market", .line = "the Market over the game", .open = {tab::kOpen}, .close = {tab::kOpen}}};
 }
 
 }  // namespace bd::market

@@ -9,6 +9,7 @@
 #include "ctl/ctl.h"
 #include "questtypes/opener.h"
 #include "widget/iface.h"
+#include "worldmap/travel.h"
 #include "widget/widget.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
@@ -399,6 +400,14 @@ void WorldMapFeature::StatusPolled(const protocol::ClientStatus& status) {
   if (views_->FollowDataRev(status.dataRev)) {
     applog::Logf("client: game data {}: kept map views are checked again", status.dataRev);
   }
+}
+
+}  // namespace bd::worldmap
+
+namespace bd::worldmap {
+
+std::vector<feature::ShotStep> WorldMapFeature::Shots() const {
+  return {{.name = "world-map", .line = "the world map over the game", .open = {travel::kOpen}, .close = {travel::kOpen}}};
 }
 
 }  // namespace bd::worldmap
