@@ -75,6 +75,9 @@ enum class Icon : int { kPause = 0, kPlay = 1, kSend = 2, kPointer = 3, kDownloa
 // Round is round(v), half away from zero.
 int Round(double v);
 
+// HasRtlLetter tells whether a UTF-8 text holds a Hebrew or Arabic letter.
+bool HasRtlLetter(std::string_view text);
+
 class Dc {
  public:
   // A context on canvas, drawn at scale s with painter and theme (both must
@@ -91,6 +94,10 @@ class Dc {
   cairo_t* Context() const { return cr_; }
   // DeviceWidth is the width of the device surface, in device pixels.
   int DeviceWidth() const { return width_; }
+  // OutsideClip tells whether device box [l, r) × [t, b) lies wholly
+  // outside what drawing can reach now (the canvas, or the part of a window
+  // drawn again): what is drawn there is left out, as it would not show.
+  bool OutsideClip(double l, double t, double r, double b) const;
 
   // --- shapes ---
 

@@ -152,27 +152,6 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
-// HasRtlLetter tells whether a UTF-8 text holds a Hebrew or Arabic letter.
-bool HasRtlLetter(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = 0; i < text.size();) {
-    uint32_t cp = s[i];
-    size_t len = 1;
-    if (cp >= 0xF0 && i + 3 < text.size()) {
-      cp = ((cp & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-      len = 4;
-    } else if (cp >= 0xE0 && i + 2 < text.size()) {
-      cp = ((cp & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-      len = 3;
-    } else if (cp >= 0xC0 && i + 1 < text.size()) {
-      cp = ((cp & 0x1F) << 6) | (s[i + 1] & 0x3F);
-      len = 2;
-    }
-    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF)) return true;
-    i += len;
-  }
-  return false;
-}
 
 // KeptLine is the kept one-line layout of shown in font, made for cr (its
 // transformation and its surface's font options), at width (-1: unbounded)
@@ -206,6 +185,27 @@ std::function<void(const TextCut&)>& Watch() {
 
 }  // namespace
 
+bool HasRtlLetter(std::string_view text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = s[i];
+    size_t len = 1;
+    if (cp >= 0xF0 && i + 3 < text.size()) {
+      cp = ((cp & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+      len = 4;
+    } else if (cp >= 0xE0 && i + 2 < text.size()) {
+      cp = ((cp & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+      len = 3;
+    } else if (cp >= 0xC0 && i + 1 < text.size()) {
+      cp = ((cp & 0x1F) << 6) | (s[i + 1] & 0x3F);
+      len = 2;
+    }
+    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF)) return true;
+    i += len;
+  }
+  return false;
+}
+
 void SetTextWatch(std::function<void(const TextCut&)> watch) { Watch() = std::move(watch); }
 
 size_t TextCacheSize() { return Cache().Size(); }
@@ -232,7 +232,8 @@ void Dc::DrawShown(std::string_view shown, Box b, Colour c, Font font, int align
       Watch()({.text = std::string(shown), .need = need, .room = width, .asked = asked});
     }
   }
-  if (width <= 0) return;
+  // The text is clipped to its box: a box out of reach draws nothing.
+  if (width <= 0 || OutsideClip(m.l, m.t, m.r, m.b)) return;
   // A mirrored context reads its alignment the other way round.
   if (rtl_ && align != kAlignCenter) align = align == kAlignRight ? kAlignLeft : kAlignRight;
   Kept& kept = KeptLine(cr_, p_->Description(font), OneLine(shown), width, ellipsis, align);
@@ -250,7 +251,10 @@ void Dc::DrawShown(std::string_view shown, Box b, Colour c, Font font, int align
 }
 
 void Dc::Text(std::string_view text, Rect r, Colour c, Font font, int align) const {
-  DrawShown(Shown(text), Convert(r), c, font, align & ~kAlignCut, /*ellipsis=*/true, (align & kAlignCut) != 0);
+  const Box b = Convert(r);
+  // Out of reach and unwatched: not even worked out.
+  if (const Box m = Mirror(b); !Watch() && OutsideClip(m.l, m.t, m.r, m.b)) return;
+  DrawShown(Shown(text), b, c, font, align & ~kAlignCut, /*ellipsis=*/true, (align & kAlignCut) != 0);
 }
 
 void Dc::Wrapped(std::string_view text, Rect r, Colour c, Font font) const {
@@ -297,6 +301,7 @@ int Dc::Width(std::span<const Seg> runs, Font font) const {
 
 void Dc::DrawRuns(std::span<const Seg> runs, Rect r, Font font, bool alignRight) const {
   const Box box = Convert(r);
+  if (const Box m = Mirror(box); OutsideClip(m.l, m.t, m.r, m.b)) return;
   std::vector<std::string> shown;
   std::vector<int> widths;
   int sum = 0;
@@ -408,6 +413,12 @@ int Dc::BalloonTitle(std::string_view text, int x, int y, int height) const {
   };
   const int drop = std::max(2, Round(2.8 * s_));
   const int lift = std::max(1, Round(1.7 * s_));
+  // Every pass lies within the face's box grown by the outline, the drop
+  // and a margin for the glyphs' ink past their logical box.
+  if (const Box all = Mirror({left - e - 4, top - e - 4, left + cx + e + 6, top + cy + drop + e + 4});
+      OutsideClip(all.l, all.t, all.r, all.b)) {
+    return 2 * e + cx;
+  }
   for (auto [i, j] : disc) show(j, drop + i, kBalloonShadow);
   for (auto [i, j] : disc) show(j, lift + i, kBalloonEdge);
   for (auto [i, j] : disc) show(j, i, kBalloonEdge);

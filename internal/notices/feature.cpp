@@ -1,6 +1,9 @@
 #include "notices/feature.h"
 
 #include "feature/worldmaps.h"
+#include "iconbar/geometry.h"
+#include "notices/tab.h"
+#include "questtypes/opener.h"
 
 namespace bd::notices {
 
@@ -23,17 +26,35 @@ void NoticesFeature::Plug(widget::Iface& face) {
   if (feature::WorldMaps* maps = all_ != nullptr ? all_->Find<feature::WorldMaps>() : nullptr) {
     openMap = [maps](const std::string& mapId) { maps->OpenMapAt(mapId); };
   }
+  // A shared quest's notice opens the Quests window on it, when it is built.
+  OpenQuestsFn openQuests;
+  if (auto* quests = all_ != nullptr ? all_->Find<questtypes::QuestsOpener>() : nullptr) {
+    openQuests = [quests](const std::string& id) { quests->OpenQuests(id); };
+  }
   // The inbox asks on the UI thread, after the controller started.
   PlugInto(
       face, board_,
       [this](const BellOp& op) {
         if (bell_) bell_->Bell(op);
       },
-      absent_, std::move(openMap));
+      absent_, std::move(openMap), std::move(openQuests));
 }
 
 void NoticesFeature::StatusPolled(const protocol::ClientStatus& status) {
   if (status.bell) board_->SetCount(status.bell->unread, status.bell->rev);
+}
+
+}  // namespace bd::notices
+
+namespace bd::notices {
+
+std::vector<feature::ShotStep> NoticesFeature::Shots() const {
+  return {{.name = "tab-notices", .line = "the widget's notices tab", .stage = feature::ShotStage::kTab, .open = {kTabButton}},
+          // The inbox, opened and closed by the icon bar's bell.
+          {.name = "inbox",
+           .line = "the notifications inbox",
+           .open = {iconbar::control::kNotifications},
+           .close = {iconbar::control::kNotifications}}};
 }
 
 }  // namespace bd::notices

@@ -74,14 +74,16 @@ class Windows final : public iconbar::BellHost,
                       public iconbar::TuckHost,
                       public InboxWindowHost {
  public:
-  Windows(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell, std::set<int> absent, OpenMapFn openMap)
+  Windows(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell, std::set<int> absent, OpenMapFn openMap,
+          OpenQuestsFn openQuests)
       : face_(face),
         w_(face.widget()),
         p_(w_.platform()),
         board_(std::move(board)),
         onBell_(std::move(onBell)),
         absent_(std::move(absent)),
-        openMap_(std::move(openMap)) {}
+        openMap_(std::move(openMap)),
+        openQuests_(std::move(openQuests)) {}
 
   void Start() {
     button_ = std::make_unique<iconbar::BellButton>(p_, *this, bell_);
@@ -95,6 +97,7 @@ class Windows final : public iconbar::BellHost,
       if (w_.callbacks().onUse) w_.callbacks().onUse(std::string(what));
     };
     logic.openWorldMapAt = openMap_;
+    logic.openQuests = openQuests_;
     logic.toggleMute = [this] {
       w_.Update([](settingsfile::Settings& s) { s.Set(iconbar::kBellMute, !s.Get(iconbar::kBellMute)); });
       w_.SaveSettings();
@@ -148,6 +151,13 @@ class Windows final : public iconbar::BellHost,
   // dragged stands beside the widget, so it follows, and the inbox with it.
   void Drawn() {
     if (!Started()) return;
+    // Our windows hidden (Ctrl+H) or brought back: the open inbox goes and
+    // comes with the bell.
+    if (const bool off = OffStage(); off != wasOff_) {
+      wasOff_ = off;
+      button_->Sync();
+      inbox_->Sync();
+    }
     auto info = p_.Desktop().Window(w_.Window());
     if (!info || info->window == widgetRect_) return;
     widgetRect_ = info->window;
@@ -364,6 +374,7 @@ class Windows final : public iconbar::BellHost,
   OnBellFn onBell_;
   const std::set<int> absent_;
   const OpenMapFn openMap_;
+  const OpenQuestsFn openQuests_;
   iconbar::Bell bell_;
   std::unique_ptr<iconbar::BellButton> button_;
   std::unique_ptr<iconbar::IconBar> bar_;
@@ -371,15 +382,17 @@ class Windows final : public iconbar::BellHost,
   std::unique_ptr<InboxWindow> inbox_;
   int barHover_ = 0;
   bool first_ = true;
+  bool wasOff_ = false;  // our windows stood aside when the widget last drew
   platform::Rect widgetRect_{};  // where the widget stood when the bell last followed it
 };
 
 }  // namespace
 
 void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell, std::set<int> absent,
-              OpenMapFn openMap) {
+              OpenMapFn openMap, OpenQuestsFn openQuests) {
   if (!board) board = std::make_shared<Board>();
-  auto win = std::make_shared<Windows>(face, board, std::move(onBell), std::move(absent), std::move(openMap));
+  auto win = std::make_shared<Windows>(face, board, std::move(onBell), std::move(absent), std::move(openMap),
+                                       std::move(openQuests));
   widget::Widget& w = face.widget();
   board->SetPost([&w](uint32_t n) { w.Post(n); });
   w.Plug([win](ui::Dispatcher& tables, widget::Widget&) {

@@ -233,5 +233,19 @@ TEST_F(ShadesPlugTest, ThePageAndTheShortcutChangeShades) {
   EXPECT_TRUE(Soon([&] { return !widget_->Settings().Get(kShadesOn) && !Veil(); }));
 }
 
+// A shortcut saved in the settings acts from the start: every press while
+// the game is in front turns Shades on or off.
+TEST_F(ShadesPlugTest, TheSavedShortcutActsFromTheStart) {
+  Start([](settingsfile::Settings& s) { s.Set(kShadesKey, settingsfile::Hotkey{settingsfile::kModCtrl | settingsfile::kModAlt, 'S'}); });
+  iface_->SetGameFront(true);
+  ASSERT_TRUE(drain_.Drain(*widget_));
+  for (int press = 1; press <= 5; ++press) {
+    for (platform::KeyCode k : {platform::KeyCode{17}, platform::KeyCode{18}, platform::KeyCode{'S'}}) sim_.SimWindows().KeyDown(k);
+    for (platform::KeyCode k : {platform::KeyCode{'S'}, platform::KeyCode{18}, platform::KeyCode{17}}) sim_.SimWindows().KeyUp(k);
+    const bool on = press % 2 == 1;
+    EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(kShadesOn) == on && Veil().has_value() == on; })) << press;
+  }
+}
+
 }  // namespace
 }  // namespace bd::shades

@@ -104,6 +104,7 @@ class IfaceTest : public ::testing::Test {
       auto info = sim_.SimDesktop().Window(widget_->Window());
       return info && info->visible;
     }));
+    EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppRedraw})) << "the window draws itself once it exists";
   }
   // Posts taken: everything up to the marker, which is posted last.
   std::vector<uint32_t> Posts() {
@@ -153,7 +154,7 @@ TEST_F(IfaceTest, SetClientPostsOnChangesOnly) {
   feature::ClientInfo info;
   iface_->SetClient(info);
   iface_->SetClient(info);
-  EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppRedraw, kAppRedraw}));
+  EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppRedraw})) << "the first record draws, an equal one does not";
 
   struct Step {
     const char* name;

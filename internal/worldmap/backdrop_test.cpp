@@ -121,7 +121,7 @@ TEST_F(BackdropDesk, APressOnTheGameClosesBothAndNeverReachesIt) {
     ASSERT_TRUE(info.has_value()) << k.name;
     EXPECT_EQ(info->window, kGameRect) << k.name;
     EXPECT_EQ(info->owner, platform::Handle::kNone) << k.name << ": so it may stand below the widget";
-    EXPECT_TRUE(info->style.layered && info->style.noActivate && info->style.toolWindow) << k.name;
+    EXPECT_TRUE(info->style.inputOnly && info->style.noActivate && info->style.toolWindow) << k.name;
     // Right above the game, below the widget, the world map and the Market.
     const std::vector<platform::Handle> z = sim_.Desktop().Windows();
     const auto at = [&](platform::Handle h) { return std::ranges::find(z, h) - z.begin(); };
@@ -158,6 +158,23 @@ TEST_F(BackdropDesk, StaysWhileEitherWindowIsOpen) {
   EXPECT_TRUE(BackdropShown()) << "the Market is still open";
   widget_->Post(kAppTestCloseMarket);
   EXPECT_TRUE(Soon([this] { return !BackdropShown(); }));
+}
+
+// With the Market alone open the backdrop follows the game as the player
+// moves it: the tick after the move finds it elsewhere.
+TEST_F(BackdropDesk, FollowsTheGameWhenItMoves) {
+  OpenBoth();
+  widget_->Post(kAppTestCloseMap);
+  ASSERT_TRUE(Soon([this] { return !world_->Window()->IsOpen() && BackdropShown(); }));
+  face_->SetClient({});
+  const platform::Rect moved = kGameRect.Translate(120, 70);
+  ASSERT_TRUE(sim_.SimDesktop().Move(game_, moved));
+  face_->SetClient({});
+  EXPECT_TRUE(Soon([this, moved] {
+    auto info = sim_.SimDesktop().Window(Backdrop());
+    return info && info->visible && info->window == moved;
+  }));
+  EXPECT_EQ(sim_.Desktop().Above(game_), Backdrop());
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
+#include "vistrel/button.h"
 #include "vistrel/keys.h"
 #include "vistrel/plug.h"
-#include "winbuttons/button.h"
 
-namespace bd::winbuttons {
+namespace bd::vistrel {
 namespace {
 
 using testkit::Soon;
@@ -159,4 +159,4 @@ TEST_F(Wiring, TuckingAwayHidesTheButtonAndBringingBackShowsIt) {
 }
 
 }  // namespace
-}  // namespace bd::winbuttons
+}  // namespace bd::vistrel
