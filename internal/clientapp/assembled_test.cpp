@@ -376,5 +376,55 @@ TEST(Assembled, TheMonstersWindowAvoidsAPlacedPricesWindow) {
   EXPECT_TRUE(beside.Intersect(prices).Empty()) << "clear of the placed Prices window";
 }
 
+// The try-out's steps reach the views inside the windows through scripted
+// calls, run on the UI thread in the order asked: the Market's cards and
+// back to its table, the world map's single-map view and back to its
+// islands.
+TEST(Assembled, TheTryOutsStepsOpenTheViewsInsideTheWindows) {
+  Assembled a;
+  a.Start();
+  auto step = [&](std::string_view name) {
+    for (auto stage : {feature::ShotStage::kWindow, feature::ShotStage::kLanguage}) {
+      for (feature::ShotStep& s : a.app->features.Shots(stage)) {
+        if (s.name == name) return s;
+      }
+    }
+    ADD_FAILURE() << "no step " << name;
+    return feature::ShotStep{};
+  };
+  auto run = [&](const std::function<void(widget::Iface&)>& f) {
+    ASSERT_TRUE(f);
+    std::atomic<bool> done{false};
+    a.iface->RunScripted([&] {
+      EXPECT_TRUE(a.iface->OnUiThread());
+      f(*a.iface);
+    });
+    a.iface->RunScripted([&] { done = true; });
+    ASSERT_TRUE(Soon([&] { return done.load(); }));
+  };
+  auto cards = [&] { return a.w->Settings().Get(market::kMarketCards); };
+
+  a.iface->ClickControl(market::tab::kOpen);
+  ASSERT_TRUE(Soon([&] { return a.Find<market::MarketFeature>()->IsOpen(); }));
+  const feature::ShotStep marketCards = step("market-cards");
+  run(marketCards.act);
+  EXPECT_TRUE(cards());
+  run(marketCards.undo);
+  EXPECT_FALSE(cards());
+
+  auto* world = a.Find<worldmap::WorldMapFeature>();
+  a.iface->ClickControl(worldmap::travel::kOpen);
+  ASSERT_TRUE(Soon([&] { return world->Window()->IsOpen(); }));
+  const feature::ShotStep mapView = step("mapview");
+  run([&](widget::Iface& face) {
+    world->Window()->SetWorldHere("100000000", "", "", "");
+    mapView.act(face);
+  });
+  EXPECT_TRUE(world->Window()->MapView());
+  EXPECT_EQ(world->Window()->Chosen(), "100000000");
+  run(mapView.undo);
+  EXPECT_FALSE(world->Window()->MapView());
+}
+
 }  // namespace
 }  // namespace bd::clientapp

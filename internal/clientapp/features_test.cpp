@@ -1,6 +1,8 @@
 #include "clientapp/features.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -40,8 +42,11 @@ TEST(Assemble, TheTryOutTakesEveryDeclaredShotOnce) {
   rig.start(rig.config());
   std::vector<std::string> names = DeclaredShots(rig.app->features, true);
   EXPECT_THAT(names, ::testing::ElementsAre("start", "monsters", "tab-exp", "tab-general", "tab-shades", "tab-vistrel",
-                                            "tab-notices", "tab-store", "tab-server", "inbox", "market",
-                                            "world-map", "icon-bar"));
+                                            "tab-notices", "tab-store", "tab-server", "market-table",
+                                            "market-cards", "market-tip", "insights", "watchlist-itempanel",
+                                            "worldmap", "preview", "mapview", "favourites", "navigation",
+                                            "mappanel", "worldsearch", "quests", "inbox", "icon-bar", "shades", "connection",
+                                            "widget-ar", "worldmap-he"));
   EXPECT_THAT(DeclaredShots(rig.app->features, false), ::testing::Not(::testing::Contains("tab-server")));
   std::ranges::sort(names);
   EXPECT_EQ(std::ranges::adjacent_find(names), names.end());
@@ -53,6 +58,50 @@ TEST(Shots, TheSummaryNamesWhatWasNotTaken) {
   EXPECT_EQ(ShotsSummary(declared, declared), "shots: all 3 taken");
   EXPECT_EQ(ShotsSummary(declared, {"start"}), "shots: stopped after 1 of 3: start; not taken: monsters tab-exp");
   EXPECT_EQ(ShotsSummary(declared, {}), "shots: stopped after 0 of 3: ; not taken: start monsters tab-exp");
+}
+
+// The picture check names a picture a document shows that the index does
+// not list, and a declared shot without a picture there.
+TEST(Shots, ThePictureCheckNamesWhatTheIndexLacks) {
+  const std::string index = "| picture | what it shows | commit |\n|---|---|---|\n"
+                            "| [start.png](start.png) | the widget at start | abc |\n"
+                            "| [monsters.png](monsters.png) | the monsters window | abc |\n";
+  const std::vector<std::string> declared{"start", "monsters"};
+  struct Case {
+    std::string readme;
+    std::vector<std::string> declared;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"![a](docs/pictures/start.png) ![b](docs/pictures/monsters.png)", declared, {}},
+      {"![a](docs/pictures/market.png)", declared, {"README.md shows market.png, which the index does not list"}},
+      {"", {"start", "monsters", "inbox"}, {"the shot inbox has no picture in the index"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.readme);
+    EXPECT_EQ(PictureProblems({{"README.md", c.readme}}, index, c.declared), c.problems);
+  }
+}
+
+// The README's and the guide's pictures are in the index, every shot of a
+// whole try-out has its picture there, and every picture listed exists.
+TEST(Shots, TheDocsPicturesAreTheTryOutsShots) {
+  const std::filesystem::path root = BD_SOURCE_ROOT;
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string index = read(root / "docs/pictures/index.md");
+  ASSERT_FALSE(index.empty()) << "docs/pictures/index.md: make it with TRY_PICTURES=1 ./dev run";
+  testing::Rig rig;
+  rig.start(rig.config());
+  const std::vector<std::string> declared = DeclaredShots(rig.app->features, true);
+  EXPECT_THAT(PictureProblems({{"README.md", read(root / "README.md")}, {"docs/guide.md", read(root / "docs/guide.md")}},
+                              index, declared),
+              ::testing::IsEmpty());
+  for (const std::string& name : declared) {
+    EXPECT_TRUE(std::filesystem::exists(root / "docs/pictures" / (name + ".png"))) << name;
+  }
 }
 
 // A frame asked for while the game is minimized is never taken: 2 s after its

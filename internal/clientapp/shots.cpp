@@ -1,6 +1,11 @@
 #include "clientapp/shots.h"
 
+#include <atomic>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -54,6 +59,47 @@ bool Shot(const std::filesystem::path& path, std::string_view name, std::string_
   return true;
 }
 
+// Sequence is every step of a whole run, in its order: the features' steps
+// stage by stage, with the widget's own among them.
+std::vector<feature::ShotStep> Sequence(const feature::Features& features, bool serverTab) {
+  using feature::ShotStage;
+  std::vector<feature::ShotStep> all;
+  auto add = [&](ShotStage stage) {
+    for (feature::ShotStep& s : features.Shots(stage)) all.push_back(std::move(s));
+  };
+  add(ShotStage::kFirstReading);
+  // The widget in each of its tabs: its own EXP tab, the features' tabs,
+  // then the Server tab where a local server shows it.
+  all.push_back({.name = "tab-exp", .line = "the widget's EXP tab: the live meter", .open = {widget::kExpTab}});
+  add(ShotStage::kTab);
+  if (serverTab) {
+    all.push_back({.name = "tab-server",
+                   .line = "the widget's server tab",
+                   .open = {widget::kServerTab},
+                   .close = {widget::kClientTab}});
+  }
+  // What the game shows read by a window, the windows over the game and
+  // what comes to the player, each opened and closed again.
+  add(ShotStage::kGame);
+  add(ShotStage::kWindow);
+  add(ShotStage::kNotice);
+  // Minimal mode: the widget folded into its icon, and back.
+  all.push_back({.name = "icon-bar",
+                 .line = "minimal mode: the widget folded into its icon",
+                 .open = {widget::kMinimal},
+                 .close = {widget::kMinimal}});
+  add(ShotStage::kLook);
+  // The widget's own looks: the connection editor open, then the widget in
+  // a right-to-left language (mirrored).
+  all.push_back({.name = "connection",
+                 .line = "the widget's connection editor",
+                 .open = {widget::kClientTab, widget::kConnection},
+                 .close = {widget::kConnection}});
+  all.push_back({.name = "widget-ar", .line = "the widget in Arabic, mirrored", .language = "ar"});
+  add(ShotStage::kLanguage);
+  return all;
+}
+
 // TakeAll takes the run's pictures into taken, after naming them all in
 // declared once the widget is up.
 void TakeAll(std::stop_token st, const std::filesystem::path& folder, widget::Iface& shown,
@@ -63,32 +109,51 @@ void TakeAll(std::stop_token st, const std::filesystem::path& folder, widget::If
   auto shot = [&](const std::string& name, std::string_view what) {
     if (Shot(folder / fmt::format("shot-{:02}-{}.png", taken.size() + 1, name), name, what)) taken.push_back(name);
   };
-  // One scripted click at a time, each given a second to be drawn.
-  auto click = [&](widget::Control c) {
-    shown.ClickControl(c);
+  // One scripted click or call at a time, each given a second to be drawn.
+  auto settle = [&] {
     std::this_thread::sleep_for(1s);
     return !st.stop_requested();
   };
+  auto click = [&](widget::Control c) {
+    shown.ClickControl(c);
+    return settle();
+  };
+  auto call = [&](std::function<void()> f) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    shown.RunScripted([f = std::move(f), done] {
+      f();
+      *done = true;
+    });
+    if (!Wait(st, 10s, [&] { return done->load(); })) {
+      applog::Errorf("shots: a scripted call was not run within 10 s");
+      return false;
+    }
+    return settle();
+  };
+  auto language = [&](const std::string& code) {
+    return call([&shown, code] { shown.SwitchLanguage(code); });
+  };
   auto step = [&](const feature::ShotStep& s) {
+    std::string before;
+    if (!s.language.empty()) {
+      before = shown.widget().Settings().language;
+      if (!language(s.language)) return false;
+    }
     for (int c : s.open) {
       if (!click(c)) return false;
     }
+    if (s.act && !call([act = s.act, &shown] { act(shown); })) return false;
     if (s.ready) {
       (void)Wait(st, 30s, [&] { return s.ready(shown); });
       if (st.stop_requested()) return false;
     }
-    std::this_thread::sleep_for(1s);
-    if (st.stop_requested()) return false;
+    if (!settle()) return false;
     shot(s.name, s.line);
+    if (s.undo && !call([undo = s.undo, &shown] { undo(shown); })) return false;
     for (int c : s.close) {
       if (!click(c)) return false;
     }
-    return true;
-  };
-  auto steps = [&](feature::ShotStage stage) {
-    for (const feature::ShotStep& s : features.Shots(stage)) {
-      if (!step(s)) return false;
-    }
+    if (!s.language.empty() && !language(before)) return false;
     return true;
   };
   // Start: once the widget's window is up and has been drawn.
@@ -99,22 +164,9 @@ void TakeAll(std::stop_token st, const std::filesystem::path& folder, widget::If
   std::fflush(stdout);
   std::this_thread::sleep_for(1s);
   shot("start", "the widget at start");
-  if (!steps(feature::ShotStage::kFirstReading)) return;
-  // The widget in each of its tabs: its own EXP tab, the features' tabs,
-  // then the Server tab where a local server shows it.
-  if (!step({.name = "tab-exp", .line = "the widget's EXP tab", .open = {widget::kExpTab}})) return;
-  if (!steps(feature::ShotStage::kTab)) return;
-  if (serverTab &&
-      !step({.name = "tab-server",
-             .line = "the widget's server tab",
-             .open = {widget::kServerTab},
-             .close = {widget::kClientTab}})) {
-    return;
+  for (const feature::ShotStep& s : Sequence(features, serverTab)) {
+    if (!step(s)) return;
   }
-  // The windows over the game, each opened and closed again.
-  if (!steps(feature::ShotStage::kWindow)) return;
-  // Minimal mode last: the icon bar in the widget's place.
-  (void)step({.name = "icon-bar", .line = "minimal mode: the icon bar", .open = {widget::kMinimal}});
 }
 
 }  // namespace
@@ -133,15 +185,7 @@ std::vector<std::string> TakeShots(std::stop_token st, const std::filesystem::pa
 
 std::vector<std::string> DeclaredShots(const feature::Features& features, bool serverTab) {
   std::vector<std::string> names{"start"};
-  auto add = [&](feature::ShotStage stage) {
-    for (const feature::ShotStep& s : features.Shots(stage)) names.push_back(s.name);
-  };
-  add(feature::ShotStage::kFirstReading);
-  names.push_back("tab-exp");
-  add(feature::ShotStage::kTab);
-  if (serverTab) names.push_back("tab-server");
-  add(feature::ShotStage::kWindow);
-  names.push_back("icon-bar");
+  for (const feature::ShotStep& s : Sequence(features, serverTab)) names.push_back(s.name);
   return names;
 }
 
@@ -153,6 +197,29 @@ std::string ShotsSummary(const std::vector<std::string>& declared, const std::ve
   if (missing.empty()) return fmt::format("shots: all {} taken", taken.size());
   return fmt::format("shots: stopped after {} of {}: {}; not taken: {}", taken.size(), declared.size(),
                      fmt::join(taken, " "), fmt::join(missing, " "));
+}
+
+std::vector<std::string> PictureProblems(const std::vector<std::pair<std::string, std::string>>& docs,
+                                         std::string_view index, const std::vector<std::string>& declared) {
+  // The index lists each picture as "[NAME.png](NAME.png)".
+  static const std::regex listed(R"(\[([A-Za-z0-9_-]+)\.png\])");
+  static const std::regex shown(R"(pictures/([A-Za-z0-9_-]+)\.png)");
+  std::set<std::string> inIndex;
+  const std::string text(index);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), listed); it != std::sregex_iterator(); ++it) {
+    inIndex.insert((*it)[1].str());
+  }
+  std::vector<std::string> problems;
+  for (const auto& [doc, body] : docs) {
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), shown); it != std::sregex_iterator(); ++it) {
+      const std::string name = (*it)[1].str();
+      if (!inIndex.contains(name)) problems.push_back(fmt::format("{} shows {}.png, which the index does not list", doc, name));
+    }
+  }
+  for (const std::string& name : declared) {
+    if (!inIndex.contains(name)) problems.push_back(fmt::format("the shot {} has no picture in the index", name));
+  }
+  return problems;
 }
 
 }  // namespace bd::clientapp

@@ -2,8 +2,10 @@
 // a display: with BD_SHOTS naming a folder, the desktop (the widget over the
 // game) is written there at start, then for each step the features declared
 // (feature::ShotStep), stage by stage in the order of assembly, with the
-// widget's own EXP and Server tabs among the tabs, and last in minimal mode
-// (the icon bar). The names to come are printed first as
+// widget's own among them: its EXP and Server tabs among the tabs, minimal
+// mode (the icon bar) after the windows, the connection editor and the
+// widget in Arabic before the windows in a right-to-left language. The
+// names to come are printed first as
 // "shots declared: NAME ...", each picture as "shot: NAME: LINE: PATH", and
 // the end as "shots: all N taken" or, when the run stops earlier,
 // "shots: stopped after N of M: NAME ...".
@@ -12,6 +14,8 @@
 #include <filesystem>
 #include <stop_token>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "feature/feature.h"
@@ -31,5 +35,14 @@ std::vector<std::string> DeclaredShots(const feature::Features& features, bool s
 // ShotsSummary is the closing line: all taken, or which were taken before
 // the run stopped.
 std::string ShotsSummary(const std::vector<std::string>& declared, const std::vector<std::string>& taken);
+
+// PictureProblems checks the pictures of the README and the guide against
+// their index (docs/pictures/index.md, written by TRY_PICTURES=1
+// scripts/try): every picture "pictures/NAME.png" a document shows is in
+// the index, and every declared shot has its picture there. docs are each
+// document's name and text; the answer has one line per problem, none
+// when all agree.
+std::vector<std::string> PictureProblems(const std::vector<std::pair<std::string, std::string>>& docs,
+                                         std::string_view index, const std::vector<std::string>& declared);
 
 }  // namespace bd::clientapp

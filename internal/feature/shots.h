@@ -15,9 +15,13 @@ class Iface;
 
 namespace bd::feature {
 
-// ShotStage places a step in the try-out: after the first reading of the
-// game, among the widget's tabs, or among the windows opened over it.
-enum class ShotStage { kFirstReading, kTab, kWindow };
+// ShotStage places a step in the try-out, whose stages come in this order:
+// after the first reading of the game; among the widget's tabs; what the
+// game shows read by a window (an item's tooltip, the player's store); the
+// windows opened over the game; what comes to the player (the inbox); then,
+// after minimal mode, the looks (the veil); then, after the widget in another
+// language, the windows in a right-to-left language.
+enum class ShotStage { kFirstReading, kTab, kGame, kWindow, kNotice, kLook, kLanguage };
 
 // ShotStep is one picture: the controls clicked in turn to open what it
 // shows, what to wait for before the picture, and the clicks that close it
@@ -28,6 +32,15 @@ struct ShotStep {
   ShotStage stage = ShotStage::kWindow;
   std::vector<int> open{};   // the widget's controls clicked before the picture
   std::vector<int> close{};  // clicked after it
+  // language is the interface's language for the picture ("ar"; empty: as
+  // it is), switched before the open clicks and back after the close ones.
+  std::string language{};
+  // act does what no control of the widget does (a view inside a window, a
+  // row under the pointer), on the UI thread after the open clicks; undo
+  // puts it back on the UI thread after the picture, before the close
+  // clicks. The feature that declares them reaches its own windows.
+  std::function<void(widget::Iface&)> act{};
+  std::function<void(widget::Iface&)> undo{};
   // ready tells when the picture may be taken (polled for up to 30 s); null:
   // a second after the last click.
   std::function<bool(widget::Iface&)> ready{};

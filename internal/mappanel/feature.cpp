@@ -15,6 +15,8 @@
 #include "widget/iface.h"
 #include "widget/widget.h"
 #include "worldmap/feature.h"
+#include "worldmap/layout.h"
+#include "worldmap/travel.h"
 
 namespace bd::mappanel {
 
@@ -404,6 +406,43 @@ void MapPanelFeature::SearchWorld(const std::string& mode, const std::string& id
   }
   if (!world->Window()->IsOpen()) world->Window()->Open();
   windows_->Search()->SearchFrom(mode, id, name, picture);
+}
+
+}  // namespace bd::mappanel
+
+namespace bd::mappanel {
+
+std::vector<feature::ShotStep> MapPanelFeature::Shots() const {
+  // The steps act on the side windows later, on the UI thread, as the
+  // player's clicks on the world map's pull tabs would.
+  auto* self = const_cast<MapPanelFeature*>(this);
+  auto map = [self]() -> worldmap::WorldMapWindow* {
+    worldmap::WorldMapFeature* world = self->all_ ? self->all_->Find<worldmap::WorldMapFeature>() : nullptr;
+    return world ? world->Window() : nullptr;
+  };
+  auto pull = [self](int kind) {
+    return [self, kind](widget::Iface&) {
+      if (self->windows_) self->windows_->Pull(kind);
+    };
+  };
+  return {
+      // The player's map chosen on its island, its lists panel pulled out.
+      {.name = "mappanel",
+       .line = "the lists panel beside the world map: the player's map's monsters, items, NPCs",
+       .open = {worldmap::travel::kOpen},
+       .act =
+           [self, map](widget::Iface&) {
+             worldmap::WorldMapWindow* m = map();
+             if (m == nullptr || !self->windows_) return;
+             self->windows_->Choose(m->HereNow(), std::nullopt, false);
+           },
+       .undo = pull(worldmap::kHitLists)},
+      {.name = "worldsearch",
+       .line = "the world search beside the world map",
+       .close = {worldmap::travel::kOpen},
+       .act = pull(worldmap::kHitSearch),
+       .undo = pull(worldmap::kHitSearch)},
+  };
 }
 
 }  // namespace bd::mappanel

@@ -55,6 +55,7 @@ class MapPanelFeature final : public feature::Feature, public market::WorldSearc
 
   std::string_view Name() const override { return "mappanel"; }
   void Plug(widget::Iface& face) override;
+  std::vector<feature::ShotStep> Shots() const override;
   void Start(feature::Host& host) override;
   void Stop() override;
   // Read notes the settled character, whose cards the world search keeps.

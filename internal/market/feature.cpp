@@ -798,7 +798,63 @@ void MarketFeature::Plug(widget::Iface& iface) {
 namespace bd::market {
 
 std::vector<feature::ShotStep> MarketFeature::Shots() const {
-  return {{.name = "market", .line = "the Market over the game", .open = {tab::kOpen}, .close = {tab::kOpen}}};
+  // A control of the open window clicked at its middle, as the player would.
+  auto click = [this](int id) {
+    return [this, id](widget::Iface&) {
+      std::shared_ptr<Plugged> p = plugged_;
+      if (!p || !p->window || !p->window->IsOpen()) return;
+      const Layout l = p->window->LayoutNow(p->w.Settings());
+      if (!l.Has(id)) return;
+      const Rect r = l.ctl.at(id);
+      p->window->Click(r.x + r.w / 2, r.y + r.h / 2);
+    };
+  };
+  auto listings = [this](widget::Iface&) {
+    std::shared_ptr<Plugged> p = plugged_;
+    return p && !p->box.Market().page.items.empty();
+  };
+  return {
+      {.name = "market-table",
+       .line = "the Market over the game, its listings as a table",
+       .open = {tab::kOpen},
+       .ready = listings},
+      {.name = "market-cards",
+       .line = "the Market's listings as cards",
+       .act = click(kCardsView),
+       .undo = click(kTableView)},
+      // The pointer over the first listing: its row lights and its tip shows.
+      {.name = "market-tip",
+       .line = "a listing's tip under the pointer",
+       .act =
+           [this](widget::Iface&) {
+             std::shared_ptr<Plugged> p = plugged_;
+             if (!p || !p->window || !p->window->IsOpen()) return;
+             const Layout l = p->window->LayoutNow(p->w.Settings());
+             p->window->Move(l.listRect.x + l.listRect.w / 3, l.listRect.y + kRowH + kRowH / 2);
+           },
+       .undo =
+           [this](widget::Iface&) {
+             if (std::shared_ptr<Plugged> p = plugged_; p && p->window) p->window->Leave();
+           }},
+      {.name = "insights",
+       .line = "the Market's Insights board",
+       .act = click(kInsightsTab),
+       .undo = click(kListingsTab)},
+      // The watchlist pulled out, and the item panel on the first listing's
+      // item.
+      {.name = "watchlist-itempanel",
+       .line = "the Market with its watchlist and item panel out",
+       .close = {tab::kOpen},
+       .act =
+           [this, click](widget::Iface& face) {
+             click(kWatchToggle)(face);
+             std::shared_ptr<Plugged> p = plugged_;
+             if (!p || !p->window || !p->window->IsOpen()) return;
+             p->window->PickListing(0);
+             if (!p->sides->Wants(kItemSide)) click(kItemToggle)(face);
+           },
+       .undo = click(kWatchToggle)},
+  };
 }
 
 }  // namespace bd::market

@@ -53,6 +53,7 @@ std::vector<feature::ShotStep> NoticesFeature::Shots() const {
           // The inbox, opened and closed by the icon bar's bell.
           {.name = "inbox",
            .line = "the notifications inbox",
+           .stage = feature::ShotStage::kNotice,
            .open = {iconbar::control::kNotifications},
            .close = {iconbar::control::kNotifications}}};
 }

@@ -35,6 +35,7 @@ class QuestsFeature final : public feature::Feature,
 
   std::string_view Name() const override { return "quests"; }
   void Plug(widget::Iface& face) override;
+  std::vector<feature::ShotStep> Shots() const override;
   void Start(feature::Host& host) override;
   void Stop() override;
   void Read(const feature::TickFacts& facts) override;

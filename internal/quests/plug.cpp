@@ -231,3 +231,22 @@ void QuestsFeature::CloseQuests() {
 }
 
 }  // namespace bd::quests
+
+namespace bd::quests {
+
+std::vector<feature::ShotStep> QuestsFeature::Shots() const {
+  // The window opens from the others' quest links (an NPC's, an item's, a
+  // shared quest); the step opens it on its list, as a link without a quest
+  // does, on the UI thread.
+  auto* self = const_cast<QuestsFeature*>(this);
+  return {{.name = "quests",
+           .line = "the Quests window: the quests with their levels",
+           .act = [self](widget::Iface&) {
+             if (QuestsWindow* w = self->Window(); w != nullptr && !w->IsOpen()) w->Open("");
+           },
+           .undo = [self](widget::Iface&) {
+             if (QuestsWindow* w = self->Window(); w != nullptr && w->IsOpen()) w->Close();
+           }}};
+}
+
+}  // namespace bd::quests

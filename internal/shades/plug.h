@@ -24,7 +24,13 @@ class ShadesFeature final : public feature::Feature {
   std::string_view Name() const override { return "shades"; }
   void Plug(widget::Iface& face) override { (void)PlugInto(face); }
   std::vector<feature::ShotStep> Shots() const override {
-    return {{.name = "tab-shades", .line = "the widget's Shades tab", .stage = feature::ShotStage::kTab, .open = {kPageTab}}};
+    return {{.name = "tab-shades", .line = "the widget's Shades tab", .stage = feature::ShotStage::kTab, .open = {kPageTab}},
+            // Shades switched on from its tab: the veil over the game.
+            {.name = "shades",
+             .line = "Shades on: the veil over the game",
+             .stage = feature::ShotStage::kLook,
+             .open = {kPageTab, kPageOn},
+             .close = {kPageOn}}};
   }
 };
 

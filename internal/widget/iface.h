@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,6 +60,7 @@ inline constexpr uint32_t kAppRaiseOverGame = 134;
 // step aside for it follow. Its owner posts it.
 inline constexpr uint32_t kAppStage = 22;
 inline constexpr uint32_t kAppScriptedClick = 121;  // a click asked by a script (trying the client)
+inline constexpr uint32_t kAppScriptedCall = 135;   // a call asked by a script (trying the client)
 
 // The tray notice's limits in UTF-16 units, as the tray's record holds them
 // with their final zero.
@@ -125,6 +127,10 @@ class Iface : public feature::Widget {
   // ClickControl clicks control c as the user would, on the UI thread
   // (scripts trying the client). Any thread.
   void ClickControl(Control c);
+  // RunScripted runs f on the UI thread, after the clicks and calls asked
+  // before it (scripts trying the client reach the windows there). Any
+  // thread; nothing once the widget's window went.
+  void RunScripted(std::function<void()> f);
   // The widget's window and scale, for scripts. Any thread.
   platform::Handle Window() const { return w_.Window(); }
   double Scale() const { return w_.Scale(); }
@@ -163,6 +169,9 @@ class Iface : public feature::Widget {
   // ticking draws only the meter's running figures, and nothing while the
   // meter is not shown.
   void Paint(bool ticking = false);
+  // SwitchLanguage switches the interface's language as the language picker
+  // does (empty: the desktop's), keeping it in the settings.
+  void SwitchLanguage(const std::string& code) { pickLanguage(code); }
   // ClickAt handles a left-button release at a logical point of the widget
   // (x as the pointer sees it; mirrored here in right-to-left layouts).
   void ClickAt(int x, int y);
@@ -265,6 +274,8 @@ class Iface : public feature::Widget {
   std::atomic<bool> signIn_{false};
   std::atomic<bool> signedOut_{false};
   std::atomic<Control> scripted_{0};
+  std::mutex scriptedMu_;
+  std::deque<std::function<void()>> scriptedCalls_;  // under scriptedMu_
   // The thread running Run, while it runs (a finished thread's id may be
   // given to a new thread).
   std::atomic<std::thread::id> uiThread_{};

@@ -102,6 +102,18 @@ void Iface::plugWindow() {
       host.SetClientSection(w_.ClientSection());
       Click(c, v, p.server, w_.plugs(), w_.callbacks(), links_, host);
     });
+    t.OnApp(kAppScriptedCall, "scripted call", [this] {
+      for (;;) {
+        std::function<void()> f;
+        {
+          std::lock_guard lock(scriptedMu_);
+          if (scriptedCalls_.empty()) return;
+          f = std::move(scriptedCalls_.front());
+          scriptedCalls_.pop_front();
+        }
+        f();
+      }
+    });
     t.OnApp(kAppLanguage, "apply the language", [this] { applyLanguage(); });
     (void)t.OnSystem(msg::kClose, "close asks first", [this](const platform::Message&) {
       confirmClose();
@@ -195,6 +207,14 @@ void Iface::SetConnection(std::string url, std::string token) {
 void Iface::ClickControl(Control c) {
   scripted_ = c;
   w_.Post(kAppScriptedClick);
+}
+
+void Iface::RunScripted(std::function<void()> f) {
+  {
+    std::lock_guard lock(scriptedMu_);
+    scriptedCalls_.push_back(std::move(f));
+  }
+  w_.Post(kAppScriptedCall);
 }
 
 void Iface::toggleConnection() {

@@ -407,7 +407,53 @@ void WorldMapFeature::StatusPolled(const protocol::ClientStatus& status) {
 namespace bd::worldmap {
 
 std::vector<feature::ShotStep> WorldMapFeature::Shots() const {
-  return {{.name = "world-map", .line = "the world map over the game", .open = {travel::kOpen}, .close = {travel::kOpen}}};
+  // The steps act on the feature's windows later, on the UI thread, as the
+  // player's clicks would.
+  auto* self = const_cast<WorldMapFeature*>(this);
+  auto world = [self](widget::Iface&) { return self->window_ && !self->window_->Layout().tabs.empty(); };
+  return {
+      {.name = "worldmap", .line = "the world map over the game: the player's island", .open = {travel::kOpen},
+       .ready = world},
+      {.name = "preview",
+       .line = "the preview beside the player's point on the island",
+       .act = [self](widget::Iface&) {
+         if (self->window_) self->window_->PreviewHere();
+       }},
+      {.name = "mapview",
+       .line = "the single-map view of the player's map",
+       .act = [self](widget::Iface&) {
+         if (self->window_) self->window_->ToggleHere();
+       },
+       .undo = [self](widget::Iface&) {
+         if (self->window_) self->window_->LeaveMapView();
+       }},
+      {.name = "favourites",
+       .line = "the favourites panel beside the world map",
+       .act = [self](widget::Iface&) {
+         if (self->favPanel_) self->favPanel_->TogglePanel();
+       },
+       .undo = [self](widget::Iface&) {
+         if (self->favPanel_) self->favPanel_->TogglePanel();
+       }},
+      // Navigating closes the world map: the arrow shows over the game.
+      {.name = "navigation",
+       .line = "navigating to the next point of the island: the arrow over the game",
+       .act = [self](widget::Iface&) {
+         if (self->window_) self->window_->NavigateNear();
+       },
+       .undo = [self](widget::Iface&) {
+         if (self->nav_) self->nav_->Stop();
+         if (self->window_ && self->window_->IsOpen()) self->window_->Close();
+       },
+       .ready = [self](widget::Iface&) { return self->navWin_ && self->navWin_->Route() != nullptr; }},
+      {.name = "worldmap-he",
+       .line = "the world map in Hebrew, mirrored",
+       .stage = feature::ShotStage::kLanguage,
+       .open = {travel::kOpen},
+       .close = {travel::kOpen},
+       .language = "he",
+       .ready = world},
+  };
 }
 
 }  // namespace bd::worldmap

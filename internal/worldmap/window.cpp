@@ -363,6 +363,33 @@ void WorldMapWindow::ChooseOnIsland(const std::string& mapId) {
   Sync();
 }
 
+void WorldMapWindow::PreviewHere() {
+  const WorldMapInfo info = infoNow();
+  if (!open_ || info.here.empty()) return;
+  if (mapView_) LeaveMapView();
+  showMapOnIsland(info.here, info);
+  if (region_ < 0 || static_cast<size_t>(region_) >= info.regions.size()) return;
+  const int spot = SpotListing(info.regions[static_cast<size_t>(region_)], info.here);
+  if (spot < 0) return;
+  pinned_ = spot;
+  preview_->OpenAt(spot);
+  Sync();
+}
+
+void WorldMapWindow::NavigateNear() {
+  const WorldMapInfo info = infoNow();
+  if (!open_ || info.here.empty()) return;
+  for (const protocol::WorldRegion& island : info.regions) {
+    const int spot = SpotListing(island, info.here);
+    if (spot < 0) continue;
+    const size_t next = (static_cast<size_t>(spot) + 1) % island.spots.size();
+    if (island.spots[next].maps.empty()) return;
+    ShowMapView(island.spots[next].maps.front().id);
+    NavigateViewed();
+    return;
+  }
+}
+
 void WorldMapWindow::applyPending() {
   if (pending_.empty() || !open_) return;
   const WorldMapInfo info = infoNow();

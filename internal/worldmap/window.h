@@ -260,6 +260,16 @@ class WorldMapWindow {
   int CursorAt(int x, int y) const;
   // HotAt is the hot spot under a screen point.
   Hot HotAt(int x, int y) const;
+  // --- the try-out's steps (UI thread) ---
+  // PreviewHere opens the preview of the player's point on its island, as a
+  // click on the point does; NavigateNear shows the first map of the next
+  // point of the player's island in the single-map view and navigates to
+  // it, as its Navigate button does. Nothing while the player's map is
+  // unknown or the window closed.
+  void PreviewHere();
+  void NavigateNear();
+  // HereNow is the player's map as the window knows it ("" unknown).
+  std::string HereNow() { return infoNow().here; }
   // --- the single-map view (UI thread; viewwin.cpp) ---
   // ShowMapView shows one map: zoom and scrolls reset, the map chosen with
   // the one before on the trail, the list out when it is to be.

@@ -212,7 +212,12 @@ protocol::MarketPage MarketListingsAnswer(const World& w, const std::function<st
     if (param("region") == kRealms[i].region && param("server") == kRealms[i].server) realm = static_cast<int>(i);
   }
   if (realm < 0) return page;
-  const std::string q = Lower(param("q")), in = param("in"), type = param("type"), order = param("order");
+  std::string q = Lower(param("q"));
+  const std::string in = param("in"), type = param("type"), order = param("order");
+  // Words in double quotes ask for that name whole (the item picked from
+  // a listing or a suggestion), not for names that contain it.
+  const bool whole = q.size() >= 2 && q.front() == '"' && q.back() == '"';
+  if (whole) q = q.substr(1, q.size() - 2);
   const int64_t min = Number(param("min")), max = Number(param("max"));
   const int64_t lvMin = Number(param("lvmin"));
   const std::string lvMaxText = param("lvmax");
@@ -221,7 +226,7 @@ protocol::MarketPage MarketListingsAnswer(const World& w, const std::function<st
   std::vector<protocol::MarketListing> hits;
   for (auto& l : AllListings(w, realm, nowMs)) {
     const std::string& text = in == "owner" ? l.seller : in == "store" ? l.title : l.name;
-    if (!q.empty() && Lower(text).find(q) == std::string::npos) continue;
+    if (!q.empty() && (whole ? Lower(text) != q : Lower(text).find(q) == std::string::npos)) continue;
     if (!type.empty() && l.type != type) continue;
     if ((min > 0 && l.price < min) || (max > 0 && l.price > max)) continue;
     // The level bounds ask for equips of those levels.

@@ -159,6 +159,24 @@ TEST(StandinMarket, ListingsAgreeWithTheirQuery) {
 
 // Each listing is the catalogue's item: its name, picture and kind, at a
 // price near the usual one.
+// Words in quotes find that name whole; without them, every name holding them.
+TEST(StandinMarket, QuotedWordsFindTheNameWhole) {
+  World w;
+  Load(w);
+  const std::map<std::string, std::string> realm{{"region", "EU"}, {"server", "Aurora"}};
+  auto names = [&](const std::string& q) {
+    auto keys = realm;
+    keys["q"] = q;
+    std::set<std::string> out;
+    for (const auto& l : Ask(w, keys).items) out.insert(l.name);
+    return out;
+  };
+  EXPECT_EQ(names("\"Snail Shell\""), std::set<std::string>{"Snail Shell"});
+  EXPECT_EQ(names("\"snail shell\""), std::set<std::string>{"Snail Shell"});
+  EXPECT_TRUE(names("snail shell").contains("Blue Snail Shell"));
+  EXPECT_TRUE(names("\"Snail\"").empty());
+}
+
 TEST(StandinMarket, ListingsShowTheCataloguesItems) {
   World w;
   Load(w);

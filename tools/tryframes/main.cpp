@@ -1,0 +1,71 @@
+// tryframes draws the frames of the try-out's moving game: the frame of
+// testdata/standin/game.png (Lv. 38 Hermit Tamsin on Victoria Road /
+// Henesys) with the EXP line rising, one frame per step, each amount and
+// per cent agreeing with the EXP table for level 38. The try-out's desktop
+// (testdata/standin/desktop.json) shows them in turn, so the meter gains,
+// shows a rate and a time to level, and a run is worth sending.
+//
+//   tryframes [-count N] [-gain EXP] folder   (writes folder/game-exp-NN.png)
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "img/codec.h"
+#include "measure/exptable.h"
+#include "testkit/frame.h"
+
+namespace {
+
+int Run(std::vector<std::string_view> args) {
+  int count = 20;
+  int64_t gain = 650;
+  std::filesystem::path folder;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-count" && i + 1 < args.size()) {
+      count = std::stoi(std::string(args[++i]));
+    } else if (args[i] == "-gain" && i + 1 < args.size()) {
+      gain = std::stoll(std::string(args[++i]));
+    } else {
+      folder = args[i];
+    }
+  }
+  if (folder.empty() || count < 1 || gain < 1) {
+    fmt::print(stderr, "usage: tryframes [-count N] [-gain EXP] folder\n");
+    return 2;
+  }
+  constexpr int kLevel = 38;
+  const int64_t need = bd::measure::Requirement(kLevel);
+  for (int k = 1; k <= count; ++k) {
+    bd::testkit::FrameSpec fs;
+    const int64_t exp = 38810 + gain * k;
+    // The bar writes the per cent to two decimals.
+    const double pct = std::round(static_cast<double>(exp) * 10000.0 / static_cast<double>(need)) / 100.0;
+    if (exp >= need || !bd::measure::Fits(kLevel, exp, pct)) {
+      fmt::print(stderr, "tryframes: {} EXP at {:.2f}% does not fit level {}\n", exp, pct, kLevel);
+      return 1;
+    }
+    fs.statusBar->exp = exp;
+    fs.statusBar->expPercent = pct;
+    auto f = bd::testkit::DrawFrame(fs);
+    if (!f) {
+      fmt::print(stderr, "tryframes: {}\n", f.error());
+      return 1;
+    }
+    const std::filesystem::path out = folder / fmt::format("game-exp-{:02}.png", k);
+    if (auto w = bd::img::WritePNG(out, f->image); !w) {
+      fmt::print(stderr, "tryframes: {}\n", w.error());
+      return 1;
+    }
+    fmt::print("{}: {} EXP [{:.2f}%]\n", out.string(), exp, pct);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return Run(std::vector<std::string_view>(argv + 1, argv + argc)); }
