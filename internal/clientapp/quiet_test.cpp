@@ -4,6 +4,8 @@
 // show has settled, a game that shows the same picture tick after tick makes
 // none of them draw again whole: the widget's meter redraws its running
 // clock's rows alone.
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -150,6 +152,76 @@ TEST(QuietWindows, AnUnchangedGameRedrawsNeitherTheWidgetNorTheMonstersWindow) {
     }
   }
   EXPECT_GT(snapshots, 0);
+}
+
+// Ours is every window of the client the player sees and can click: shown,
+// drawn and not click-through.
+std::vector<platform::WindowInfo> Ours(platform::sim::SimPlatform& sim, platform::Handle game) {
+  std::vector<platform::WindowInfo> out;
+  for (platform::Handle h : sim.SimDesktop().Windows()) {
+    auto info = sim.SimDesktop().Window(h);
+    if (!info || h == game || !info->visible || info->minimized || info->style.inputOnly || info->style.transparent) {
+      continue;
+    }
+    if (info->window.Empty()) continue;
+    out.push_back(*info);
+  }
+  return out;
+}
+
+// Overlapping names every two of our windows that lie on each other, and
+// every one off the screen.
+std::string Overlapping(const std::vector<platform::WindowInfo>& ours, platform::Rect screen) {
+  std::string out;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    const platform::Rect a = ours[i].window;
+    if (a.Intersect(screen) != a) out += fmt::format("{} off the screen\n", ours[i].title);
+    for (size_t j = i + 1; j < ours.size(); ++j) {
+      if (a.Overlaps(ours[j].window)) out += fmt::format("{} on {}\n", ours[i].title, ours[j].title);
+    }
+  }
+  return out;
+}
+
+std::string Listed(const std::vector<platform::WindowInfo>& ours) {
+  std::string out;
+  for (const auto& w : ours) {
+    out += fmt::format("{} [{}] {},{} {}x{}\n", w.title, w.className, w.window.x0, w.window.y0, w.window.Dx(),
+                       w.window.Dy());
+  }
+  return out;
+}
+
+TEST(QuietWindows, OurWindowsNeverLandOnEachOtherAndFollowTheGame) {
+  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
+  // Every floating button beside the widget is on.
+  std::ofstream(rig.dir / "widget.json") << R"({"marketButton": true, "travelButton": true})";
+  Running client(rig);
+  ASSERT_NO_FATAL_FAILURE(client.Start());
+  const platform::Handle game = rig.addGame();
+  for (int i = 0; i < 40 && !client.MonstersShown(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
+  for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  const platform::Rect screen = rig.sim.SimDesktop().ScreenBounds();
+  const auto before = Ours(rig.sim, game);
+  EXPECT_GE(before.size(), 4u) << Listed(before);  // the widget, the monsters window, two buttons
+  EXPECT_EQ(Overlapping(before, screen), "") << Listed(before);
+
+  // The game moves: every window of ours follows it, and still none lies on
+  // another.
+  const platform::Rect was = rig.sim.SimDesktop().Window(game)->window;
+  ASSERT_TRUE(rig.sim.SimDesktop().Move(game, was.Translate(300, 120)));
+  for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  const auto after = Ours(rig.sim, game);
+  EXPECT_EQ(after.size(), before.size()) << Listed(after);
+  EXPECT_EQ(Overlapping(after, screen), "") << Listed(after);
+  const auto widgetBefore = std::ranges::find(before, std::string("Brannockdale"), &platform::WindowInfo::title);
+  const auto widgetAfter = std::ranges::find(after, std::string("Brannockdale"), &platform::WindowInfo::title);
+  ASSERT_NE(widgetBefore, before.end());
+  ASSERT_NE(widgetAfter, after.end());
+  EXPECT_NE(widgetAfter->window, widgetBefore->window) << "the widget stayed where the game was";
 }
 
 }  // namespace

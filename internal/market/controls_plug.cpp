@@ -242,7 +242,7 @@ void PlugControls(widget::Iface& face, WindowActs acts) {
                    }});
   w.Plug([st](ui::Dispatcher& tables, widget::Widget&) {
     for (uint32_t n : {widget::kAppRedraw, widget::kAppImported, widget::kAppGameAway, widget::kAppHeight,
-                       widget::kAppLanguage, widget::kAppStage}) {
+                       widget::kAppLanguage, widget::kAppStage, widget::kAppWidgetMoved}) {
       tables.OnApp(n, "market button follows", [st] { st->SyncButton(); });
     }
     tables.OnApp(widget::kAppGameFront, "market shortcut follows who is in front", [st] { st->Front(); });

@@ -98,7 +98,8 @@ void PlugVistrelButton(widget::Iface& face, VistrelWindow window) {
     // tucked states and of the monsters switch; the widget's resize may come
     // with a new scale, a new language with the tooltip's words.
     for (uint32_t n : {widget::kAppRedraw, widget::kAppImported, widget::kAppGameAway, widget::kAppOutside,
-                       kAppStoreMode, kAppVistrelWindow, widget::kAppHeight, widget::kAppLanguage}) {
+                       kAppStoreMode, kAppVistrelWindow, widget::kAppHeight, widget::kAppLanguage,
+                       widget::kAppWidgetMoved}) {
       tables.OnApp(n, "monsters button follows", [st] { st->Sync(); });
     }
     if (auto r = tables.OnTimer(kVistrelAgainTimer, "monsters button after the window went",

@@ -303,7 +303,7 @@ TravelFollow PlugTravel(widget::Iface& face, TravelActs acts) {
                    }});
   w.Plug([st](ui::Dispatcher& tables, widget::Widget&) {
     for (uint32_t n : {widget::kAppRedraw, widget::kAppImported, widget::kAppGameAway, widget::kAppHeight,
-                       widget::kAppLanguage, widget::kAppStage, widget::kAppOutside}) {
+                       widget::kAppLanguage, widget::kAppStage, widget::kAppOutside, widget::kAppWidgetMoved}) {
       tables.OnApp(n, "world map button follows", [st] { st->SyncButton(); });
     }
     tables.OnApp(widget::kAppGameFront, "world map shortcut follows who is in front", [st] { st->Front(); });
