@@ -143,6 +143,22 @@ bool PricesFeature::HoverAtHome(const settingsfile::Key<bool>& setting) const {
   return plugged_ && plugged_->w.Settings().Get(setting);
 }
 
+void PricesFeature::AddSource(const std::string& name, HoverSource s) {
+  if (HoverPrices* h = Hover()) h->AddSource(name, std::move(s));
+}
+
+void PricesFeature::At(const std::string& source, const std::string& key, img::Rect line) {
+  if (HoverPrices* h = Hover()) h->At(source, key, line);
+}
+
+void PricesFeature::HideOf(const std::string& source) {
+  if (HoverPrices* h = Hover()) h->HideOf(source);
+}
+
+bool PricesFeature::DropsAtHome() const { return HoverAtHome(kPricesDropsPlace); }
+
+bool PricesFeature::MapAtHome() const { return HoverAtHome(kPricesMapPlace); }
+
 std::string PricesFeature::character() const {
   std::lock_guard l(mu_);
   return character_;

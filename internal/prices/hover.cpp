@@ -31,15 +31,6 @@ img::Point HoverPlace(img::Rect line, img::Rect work, int W, int H, int gap, con
   return {std::max(best, work.x0), y};
 }
 
-img::Rect PanelLineRect(img::Rect window, int srcY, int top, int scroll, int rows, int rowH, int first, int last,
-                        double scale) {
-  const int f = std::max(first, scroll);
-  const int l = std::max(f, std::min(last, scroll + rows - 1));
-  const int y1 = static_cast<int>(std::floor((top + (f - scroll) * rowH) * scale)) + window.y0 - srcY;
-  const int y2 = static_cast<int>(std::floor((top + (l - scroll + 1) * rowH) * scale)) + window.y0 - srcY;
-  return {std::min(window.x0, window.x1), std::min(y1, y2), std::max(window.x0, window.x1), std::max(y1, y2)};
-}
-
 void HoverPrices::At(const std::string& source, const std::string& key, img::Rect line) {
   if (key.empty()) {
     HideOf(source);

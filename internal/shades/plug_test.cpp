@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/proc.h"
 #include "platform/sim/sim_platform.h"
 #include "shades/drawer.h"
 #include "shades/key.h"
@@ -36,7 +37,7 @@ class ShadesPlugTest : public ::testing::Test {
  protected:
   ShadesPlugTest() : scope_(sim_) {
     sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), Rect::XYWH(0, 0, 1920, 1040), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("shades-plug-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("shades-plug-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     platform::sim::NewWindow g;

@@ -32,6 +32,7 @@
 #include "widget/tips.h"
 #include "widget/view.h"
 #include "widget/widget.h"
+#include "widget/window_kit.h"
 
 namespace bd::widget {
 
@@ -179,6 +180,10 @@ class Iface : public feature::Widget {
   ui::Tips* Tips() { return tips_.get(); }
   ui::Effects& effects() { return effects_; }
   ui::Presenter& presenter() { return presenter_; }
+  // Kit is the options every feature window takes from the widget, handed
+  // out together (window_kit.h); its members reach this interface and its
+  // widget, which outlive the windows.
+  WindowKit Kit();
   // RunDialog asks a question over owner (kNone: the control widget).
   int RunDialog(platform::Handle owner, std::string_view text, std::string_view mark,
                 const std::vector<std::string>& buttons, int def);

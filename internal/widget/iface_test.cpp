@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "base/proc.h"
 #include "gfx/painter.h"
 #include "ui/theme.h"
 #include "platform/sim/sim_platform.h"
@@ -75,7 +76,7 @@ class IfaceTest : public ::testing::Test {
   IfaceTest() : clockScope_(clock_), scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("iface-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("iface-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     widget_ = Widget::New(dir_ / "widget.json", {}, sim_);

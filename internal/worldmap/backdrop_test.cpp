@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/proc.h"
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
 #include "market/feature.h"
@@ -47,7 +48,7 @@ class BackdropDesk : public ::testing::Test {
     server_.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha"],"refreshSec":5})"));
     server_.Handle("GET", "/api/market/listings", testkit::Answer::JSON(R"({"items":[],"stamp":"s1"})"));
     host_.SetServer(ctl::Client::New(server_.URL(), "token", "inst"));
-    dir_ = fs::temp_directory_path() / fmt::format("worldmap-backdrop-{}", ::getpid());
+    dir_ = fs::temp_directory_path() / fmt::format("worldmap-backdrop-{}", bd::ProcessId());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
