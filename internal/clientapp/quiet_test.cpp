@@ -224,5 +224,32 @@ TEST(QuietWindows, OurWindowsNeverLandOnEachOtherAndFollowTheGame) {
   EXPECT_NE(widgetAfter->window, widgetBefore->window) << "the widget stayed where the game was";
 }
 
+// A game already running when the client starts keeps the foreground: the
+// widget and every window shown beside it appear without taking it, and the
+// snapshots say the game is in front.
+TEST(QuietWindows, AGameAlreadyRunningKeepsTheForeground) {
+  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
+  std::ofstream(rig.dir / "widget.json") << R"({"marketButton": true, "travelButton": true})";
+  const platform::Handle game = rig.addGame();
+  Running client(rig);
+  ASSERT_NO_FATAL_FAILURE(client.Start());
+  for (int i = 0; i < 40 && !client.MonstersShown(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
+  for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  EXPECT_EQ(rig.sim.SimDesktop().Foreground(), game);
+  int snapshots = 0;
+  for (const auto& r : rig.server.Requests()) {
+    if (r.path != "/api/ingest") continue;
+    const nlohmann::json body = nlohmann::json::parse(r.body);
+    for (const auto& snap : body["snapshots"]) {
+      ++snapshots;
+      EXPECT_EQ(snap.value("foreground", false), true) << snap.dump();
+    }
+  }
+  EXPECT_GT(snapshots, 0);
+}
+
 }  // namespace
 }  // namespace bd::clientapp

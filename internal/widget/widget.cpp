@@ -286,7 +286,10 @@ Result<void> Widget::Run() {
   // made once it exists, on this thread.
   plugs_.Start(hwnd_);
   rehome();
-  (void)windows.Show(hwnd_, platform::ShowCommand::kShow);
+  // A player already in the game keeps the keyboard there: the widget comes
+  // up beside it without taking it.
+  const bool gameInFront = cb_.gameInFront && cb_.gameInFront();
+  (void)windows.Show(hwnd_, gameInFront ? platform::ShowCommand::kShowNoActivate : platform::ShowCommand::kShow);
   (void)windows.SetTimer(hwnd_, kTimerBeat, std::chrono::seconds(1));
 
   ui::Pump(platform_);
