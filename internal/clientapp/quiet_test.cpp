@@ -19,6 +19,7 @@
 #include "clientapp/tick.h"
 #include "platform/counts.h"
 #include "protocol/vistrel.h"
+#include "roi/layout.h"
 #include "scanner/scanner.h"
 #include "testkit/soon.h"
 #include "widget/drain_test_support.h"
@@ -192,6 +193,18 @@ std::string Listed(const std::vector<platform::WindowInfo>& ours) {
   return out;
 }
 
+// OnHud names every window of ours that lies on the game's minimap or status
+// bar.
+std::string OnHud(const std::vector<platform::WindowInfo>& ours, platform::Rect client) {
+  std::string out;
+  for (const img::Rect hud : roi::HudRects(roi::DefaultLayout(client))) {
+    for (const auto& w : ours) {
+      if (w.window.Overlaps(hud)) out += fmt::format("{} on the HUD at {},{}\n", w.title, hud.x0, hud.y0);
+    }
+  }
+  return out;
+}
+
 TEST(QuietWindows, OurWindowsNeverLandOnEachOtherAndFollowTheGame) {
   if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
   Rig rig;
@@ -208,20 +221,27 @@ TEST(QuietWindows, OurWindowsNeverLandOnEachOtherAndFollowTheGame) {
   const auto before = Ours(rig.sim, game);
   EXPECT_GE(before.size(), 4u) << Listed(before);  // the widget, the monsters window, two buttons
   EXPECT_EQ(Overlapping(before, screen), "") << Listed(before);
+  EXPECT_EQ(OnHud(before, rig.sim.SimDesktop().Window(game)->client), "") << Listed(before);
 
-  // The game moves: every window of ours follows it, and still none lies on
-  // another.
+  // The game moves about the screen (1920 x 1080, the game 1366 x 768): to
+  // the middle, against the right edge, into the bottom-right corner. Every
+  // window of ours follows it; none lies on another, off the screen or, as
+  // there is room beside the game, on its HUD.
   const platform::Rect was = rig.sim.SimDesktop().Window(game)->window;
-  ASSERT_TRUE(rig.sim.SimDesktop().Move(game, was.Translate(300, 120)));
-  for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
-  const auto after = Ours(rig.sim, game);
-  EXPECT_EQ(after.size(), before.size()) << Listed(after);
-  EXPECT_EQ(Overlapping(after, screen), "") << Listed(after);
-  const auto widgetBefore = std::ranges::find(before, std::string("Brannockdale"), &platform::WindowInfo::title);
-  const auto widgetAfter = std::ranges::find(after, std::string("Brannockdale"), &platform::WindowInfo::title);
-  ASSERT_NE(widgetBefore, before.end());
-  ASSERT_NE(widgetAfter, after.end());
-  EXPECT_NE(widgetAfter->window, widgetBefore->window) << "the widget stayed where the game was";
+  platform::Rect widgetWas = std::ranges::find(before, std::string("Brannockdale"), &platform::WindowInfo::title)->window;
+  for (const platform::Point to : {platform::Point{300, 120}, platform::Point{554, 0}, platform::Point{554, 312}}) {
+    SCOPED_TRACE(fmt::format("the game at {},{}", to.x, to.y));
+    ASSERT_TRUE(rig.sim.SimDesktop().Move(game, was.Translate(to.x - was.x0, to.y - was.y0)));
+    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+    const auto after = Ours(rig.sim, game);
+    EXPECT_EQ(after.size(), before.size()) << Listed(after);
+    EXPECT_EQ(Overlapping(after, screen), "") << Listed(after);
+    EXPECT_EQ(OnHud(after, rig.sim.SimDesktop().Window(game)->client), "") << Listed(after);
+    const auto widget = std::ranges::find(after, std::string("Brannockdale"), &platform::WindowInfo::title);
+    ASSERT_NE(widget, after.end());
+    EXPECT_NE(widget->window, widgetWas) << "the widget stayed where the game was";
+    widgetWas = widget->window;
+  }
 }
 
 // A game already running when the client starts keeps the foreground: the
