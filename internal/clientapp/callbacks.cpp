@@ -9,6 +9,7 @@
 #include "clientapp/localserver.h"
 #include "clientapp/prefshost.h"
 #include "clientapp/updates.h"
+#include "gamewin/window.h"
 #include "i18n/i18n.h"
 #include "logbundle/logbundle.h"
 #include "platform/platform.h"
@@ -193,6 +194,10 @@ Callbacks MakeCallbacks(Controller& app) {
 
   c.onCheckUpdate = [&app] { app.tasks.Start("update check", [&app] { CheckUpdate(app, true); }); };
   c.onBeat = [&app] { app.hang.Beat(); };
+  c.gameInFront = [&app] {
+    const auto game = gamewin::Find(app.config.exeNames, app.config.titleContains);
+    return game && gamewin::IsForeground(game->hwnd);
+  };
   c.onSaveLogs = [&app, tokenFile = app.config.tokenFile] {
     std::vector<fs::path> exclude;
     if (!tokenFile.empty()) exclude.emplace_back(tokenFile);

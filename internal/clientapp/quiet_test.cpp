@@ -4,6 +4,8 @@
 // show has settled, a game that shows the same picture tick after tick makes
 // none of them draw again whole: the widget's meter redraws its running
 // clock's rows alone.
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -17,6 +19,7 @@
 #include "clientapp/tick.h"
 #include "platform/counts.h"
 #include "protocol/vistrel.h"
+#include "roi/layout.h"
 #include "scanner/scanner.h"
 #include "testkit/soon.h"
 #include "widget/drain_test_support.h"
@@ -139,6 +142,122 @@ TEST(QuietWindows, AnUnchangedGameRedrawsNeitherTheWidgetNorTheMonstersWindow) {
   }
   // Our windows showed without taking the foreground: the game kept it, and
   // every snapshot says so.
+  EXPECT_EQ(rig.sim.SimDesktop().Foreground(), game);
+  int snapshots = 0;
+  for (const auto& r : rig.server.Requests()) {
+    if (r.path != "/api/ingest") continue;
+    const nlohmann::json body = nlohmann::json::parse(r.body);
+    for (const auto& snap : body["snapshots"]) {
+      ++snapshots;
+      EXPECT_EQ(snap.value("foreground", false), true) << snap.dump();
+    }
+  }
+  EXPECT_GT(snapshots, 0);
+}
+
+// Ours is every window of the client the player sees and can click: shown,
+// drawn and not click-through.
+std::vector<platform::WindowInfo> Ours(platform::sim::SimPlatform& sim, platform::Handle game) {
+  std::vector<platform::WindowInfo> out;
+  for (platform::Handle h : sim.SimDesktop().Windows()) {
+    auto info = sim.SimDesktop().Window(h);
+    if (!info || h == game || !info->visible || info->minimized || info->style.inputOnly || info->style.transparent) {
+      continue;
+    }
+    if (info->window.Empty()) continue;
+    out.push_back(*info);
+  }
+  return out;
+}
+
+// Overlapping names every two of our windows that lie on each other, and
+// every one off the screen.
+std::string Overlapping(const std::vector<platform::WindowInfo>& ours, platform::Rect screen) {
+  std::string out;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    const platform::Rect a = ours[i].window;
+    if (a.Intersect(screen) != a) out += fmt::format("{} off the screen\n", ours[i].title);
+    for (size_t j = i + 1; j < ours.size(); ++j) {
+      if (a.Overlaps(ours[j].window)) out += fmt::format("{} on {}\n", ours[i].title, ours[j].title);
+    }
+  }
+  return out;
+}
+
+std::string Listed(const std::vector<platform::WindowInfo>& ours) {
+  std::string out;
+  for (const auto& w : ours) {
+    out += fmt::format("{} [{}] {},{} {}x{}\n", w.title, w.className, w.window.x0, w.window.y0, w.window.Dx(),
+                       w.window.Dy());
+  }
+  return out;
+}
+
+// OnHud names every window of ours that lies on the game's minimap or status
+// bar.
+std::string OnHud(const std::vector<platform::WindowInfo>& ours, platform::Rect client) {
+  std::string out;
+  for (const img::Rect hud : roi::HudRects(roi::DefaultLayout(client))) {
+    for (const auto& w : ours) {
+      if (w.window.Overlaps(hud)) out += fmt::format("{} on the HUD at {},{}\n", w.title, hud.x0, hud.y0);
+    }
+  }
+  return out;
+}
+
+TEST(QuietWindows, OurWindowsNeverLandOnEachOtherAndFollowTheGame) {
+  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
+  // Every floating button beside the widget is on.
+  std::ofstream(rig.dir / "widget.json") << R"({"marketButton": true, "travelButton": true})";
+  Running client(rig);
+  ASSERT_NO_FATAL_FAILURE(client.Start());
+  const platform::Handle game = rig.addGame();
+  for (int i = 0; i < 40 && !client.MonstersShown(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
+  for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  const platform::Rect screen = rig.sim.SimDesktop().ScreenBounds();
+  const auto before = Ours(rig.sim, game);
+  EXPECT_GE(before.size(), 4u) << Listed(before);  // the widget, the monsters window, two buttons
+  EXPECT_EQ(Overlapping(before, screen), "") << Listed(before);
+  EXPECT_EQ(OnHud(before, rig.sim.SimDesktop().Window(game)->client), "") << Listed(before);
+
+  // The game moves about the screen (1920 x 1080, the game 1366 x 768): to
+  // the middle, against the right edge, into the bottom-right corner. Every
+  // window of ours follows it; none lies on another, off the screen or, as
+  // there is room beside the game, on its HUD.
+  const platform::Rect was = rig.sim.SimDesktop().Window(game)->window;
+  platform::Rect widgetWas = std::ranges::find(before, std::string("Brannockdale"), &platform::WindowInfo::title)->window;
+  for (const platform::Point to : {platform::Point{300, 120}, platform::Point{554, 0}, platform::Point{554, 312}}) {
+    SCOPED_TRACE(fmt::format("the game at {},{}", to.x, to.y));
+    ASSERT_TRUE(rig.sim.SimDesktop().Move(game, was.Translate(to.x - was.x0, to.y - was.y0)));
+    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+    const auto after = Ours(rig.sim, game);
+    EXPECT_EQ(after.size(), before.size()) << Listed(after);
+    EXPECT_EQ(Overlapping(after, screen), "") << Listed(after);
+    EXPECT_EQ(OnHud(after, rig.sim.SimDesktop().Window(game)->client), "") << Listed(after);
+    const auto widget = std::ranges::find(after, std::string("Brannockdale"), &platform::WindowInfo::title);
+    ASSERT_NE(widget, after.end());
+    EXPECT_NE(widget->window, widgetWas) << "the widget stayed where the game was";
+    widgetWas = widget->window;
+  }
+}
+
+// A game already running when the client starts keeps the foreground: the
+// widget and every window shown beside it appear without taking it, and the
+// snapshots say the game is in front.
+TEST(QuietWindows, AGameAlreadyRunningKeepsTheForeground) {
+  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
+  std::ofstream(rig.dir / "widget.json") << R"({"marketButton": true, "travelButton": true})";
+  const platform::Handle game = rig.addGame();
+  Running client(rig);
+  ASSERT_NO_FATAL_FAILURE(client.Start());
+  for (int i = 0; i < 40 && !client.MonstersShown(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
+  for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
   EXPECT_EQ(rig.sim.SimDesktop().Foreground(), game);
   int snapshots = 0;
   for (const auto& r : rig.server.Requests()) {

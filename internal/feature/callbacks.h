@@ -72,6 +72,9 @@ struct Callbacks {
   // The program itself.
   std::function<void()> onCheckUpdate;
   std::function<void()> onBeat;  // the widget's window thread is alive
+  // gameInFront tells whether the game's window has the keyboard now: the
+  // widget then shows at start without taking it from the game.
+  std::function<bool()> gameInFront;
   std::function<void()> onSaveLogs;
   std::function<void()> onOpenLogs;
   std::function<void(const std::string& feature)> onUse;  // a window or tab was used

@@ -201,6 +201,8 @@ std::shared_ptr<Running> PlugInto(widget::Iface& face) {
     });
     // The widget changed its size: the button keeps its place beside it.
     tables.OnApp(widget::kAppHeight, "shades: follow the widget", [run] { run->Sync(); });
+    // The widget or the game moved: the button keeps its place among ours.
+    tables.OnApp(widget::kAppWidgetMoved, "shades: follow the widget's place", [run] { run->Sync(); });
     tables.OnApp(widget::kAppGameAway, "shades: the game went or came back", [run] { run->Sync(); });
     // Hiding or tucking the windows away redraws the widget.
     tables.OnApp(widget::kAppRedraw, "shades: the button hides with the other windows", [run] { run->FollowGate(); });

@@ -1,6 +1,8 @@
 #include "ui/places.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace bd::ui {
 namespace {
@@ -78,10 +80,41 @@ std::vector<Point> Candidates(const PlaceScene& sc, PlaceKind kind, Point size, 
   return out;
 }
 
+// Elsewhere is the free place nearest to want when none beside the widget
+// is: the corners that stand a gap past an edge of the work area or of
+// anything in the way are tried, those off the HUD first. Nothing when the
+// screen has no free place of that size at all.
+std::optional<Point> Elsewhere(const PlaceScene& sc, Point want, Point size, const std::vector<Rect>& ours) {
+  std::vector<int> xs{sc.work.x0, sc.work.x1 - size.x}, ys{sc.work.y0, sc.work.y1 - size.y};
+  std::vector<Rect> edges = ours;
+  edges.insert(edges.end(), sc.hud.begin(), sc.hud.end());
+  for (Rect o : edges) {
+    xs.push_back(o.x1 + sc.gap);
+    xs.push_back(o.x0 - sc.gap - size.x);
+    ys.push_back(o.y1 + sc.gap);
+    ys.push_back(o.y0 - sc.gap - size.y);
+  }
+  auto dist = [&](Point at) {
+    const int64_t dx = at.x - want.x, dy = at.y - want.y;
+    return dx * dx + dy * dy;
+  };
+  std::optional<Point> best, bestOnHud;
+  for (int x : xs) {
+    for (int y : ys) {
+      const Rect r = Rect::XYWH(x, y, size.x, size.y);
+      if (!Inside(r, sc.work) || !Clear(r, ours)) continue;
+      std::optional<Point>& slot = Clear(r, sc.hud) ? best : bestOnHud;
+      if (!slot || dist({x, y}) < dist(*slot)) slot = Point{x, y};
+    }
+  }
+  return best ? best : bestOnHud;
+}
+
 // Choose takes the first candidate inside the work area that keeps clear
 // of everything and off the game, else of everything, else of our own
 // windows alone (the HUD gives way when the screen has no room); when none
-// does, the first candidate pushed inside the work area.
+// does, the free place nearest to the first candidate, and only when the
+// screen has none, the first candidate pushed inside the work area.
 Point Choose(const PlaceScene& sc, const std::vector<Point>& candidates, Point size, const std::vector<Rect>& ours) {
   auto rect = [&](Point at) { return Rect::XYWH(at.x, at.y, size.x, size.y); };
   auto inside = [&](Point at) { return Inside(rect(at), sc.work) && Clear(rect(at), ours); };
@@ -96,7 +129,8 @@ Point Choose(const PlaceScene& sc, const std::vector<Point>& candidates, Point s
   for (Point at : candidates) {
     if (inside(at)) return at;
   }
-  return Clamp(candidates.empty() ? Point{sc.work.x0, sc.work.y0} : candidates.front(), size, sc.work);
+  const Point first = Clamp(candidates.empty() ? Point{sc.work.x0, sc.work.y0} : candidates.front(), size, sc.work);
+  return Elsewhere(sc, first, size, ours).value_or(first);
 }
 
 }  // namespace

@@ -102,6 +102,18 @@ TEST(PlaceAll, PrefersPlacesOffTheGameAndFallsBackInsideTheScreen) {
   // Right of the widget has no room (1890 + 90 > 1920): the row under it,
   // off the game, wins over the column left of it, which is on the game.
   EXPECT_EQ(PlaceAll(roomy, {kShades}).front(), (Point{1582, 553}));
+  // Nothing beside the widget is free, but the screen has room elsewhere:
+  // the free place nearest to the first choice, never on our windows.
+  const PlaceScene crowded{.work = Rect::XYWH(0, 0, 1200, 600),
+                           .widget = Rect::XYWH(300, 0, 400, 600),
+                           .taken = {Rect::XYWH(0, 0, 300, 600), Rect::XYWH(700, 0, 200, 600)},
+                           .gap = 8};
+  const Point free = PlaceAll(crowded, {kShades}).front();
+  const Rect shades = Rect::XYWH(free.x, free.y, kShades.size.x, kShades.size.y);
+  EXPECT_EQ(shades.Intersect(crowded.work), shades) << Describe(shades);
+  EXPECT_FALSE(shades.Overlaps(crowded.widget)) << Describe(shades);
+  for (Rect t : crowded.taken) EXPECT_FALSE(shades.Overlaps(t)) << Describe(shades) << " on " << Describe(t);
+  EXPECT_EQ(free, (Point{908, 0})) << "the free place nearest the column right of the widget";
   // Nothing fits anywhere: the first choice, pushed inside the screen.
   const PlaceScene tiny{.work = Rect::XYWH(0, 0, 200, 100), .widget = Rect::XYWH(0, 0, 200, 100)};
   const Point at = PlaceAll(tiny, {kMonsters}).front();

@@ -83,7 +83,10 @@ Iface::Iface(widget::Widget& w)
     t.OnApp(kAppNotice, "showNotice", [this] { showNotice(); });
     // The places beside the widget keep clear of the game's HUD: when the
     // game moves, everything that stands beside the widget is placed again.
-    t.OnApp(kAppGameMoved, "places follow the game", [this] { w_.Post(kAppWidgetMoved); });
+    t.OnApp(kAppGameMoved, "places follow the game", [this] {
+      w_.PlaceBesideGame();
+      w_.Post(kAppWidgetMoved);
+    });
     // The game found, gone or back: the widget's place follows it now, not
     // at the next beat.
     t.OnApp(kAppGameAway, "the widget takes its place beside the game", [this] { w_.PlaceBesideGame(); });

@@ -88,15 +88,17 @@ ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
   return scene;
 }
 
-std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::Point size) {
-  if (hwnd_ == platform::Handle::kNone) return std::nullopt;
-  std::optional<ui::PlaceAsk> widgetAsk;
-  ui::PlaceScene scene = besideScene(widgetAsk);
-  std::vector<ui::PlaceAsk> asks;
-  if (widgetAsk) asks.push_back(*widgetAsk);
+namespace {
+
+// AddBesides puts every window beside the widget into the places worked
+// out together: one standing where the player put it is kept clear of, one
+// beside the widget asks its place (the window named asks at size). The
+// index of the named window's ask; none when no step has that name.
+std::optional<size_t> AddBesides(const Plugs& plugs, ui::PlaceScene& scene, std::vector<ui::PlaceAsk>& asks,
+                                 std::string_view name, img::Point size) {
   std::optional<size_t> mine;
-  for (const BesideStep* step : plugs_.Besides()) {
-    if (step->name == name) {
+  for (const BesideStep* step : plugs.Besides()) {
+    if (!name.empty() && step->name == name) {
       mine = asks.size();
       asks.push_back({step->kind, size});
       continue;
@@ -108,6 +110,18 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
       asks.push_back({step->kind, *now.size});
     }
   }
+  return mine;
+}
+
+}  // namespace
+
+std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::Point size) {
+  if (hwnd_ == platform::Handle::kNone) return std::nullopt;
+  std::optional<ui::PlaceAsk> widgetAsk;
+  ui::PlaceScene scene = besideScene(widgetAsk);
+  std::vector<ui::PlaceAsk> asks;
+  if (widgetAsk) asks.push_back(*widgetAsk);
+  const std::optional<size_t> mine = AddBesides(plugs_, scene, asks, name, size);
   if (!mine) return std::nullopt;
   return ui::PlaceAll(scene, asks)[*mine];
 }
@@ -115,9 +129,14 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
 void Widget::rehome() {
   if (hwnd_ == platform::Handle::kNone || inSizeMove_) return;
   std::optional<ui::PlaceAsk> widgetAsk;
-  const ui::PlaceScene scene = besideScene(widgetAsk);
+  ui::PlaceScene scene = besideScene(widgetAsk);
   if (!widgetAsk) return;
-  const platform::Point at = ui::PlaceAll(scene, {*widgetAsk}).front();
+  // The widget's place among the same windows its neighbours are placed
+  // with: one the player put down keeps the widget off it, so the places
+  // beside the widget are where the widget really stands.
+  std::vector<ui::PlaceAsk> asks{*widgetAsk};
+  (void)AddBesides(plugs_, scene, asks, {}, {});
+  const platform::Point at = ui::PlaceAll(scene, asks).front();
   if (at.x == scene.widget.x0 && at.y == scene.widget.y0) return;
   (void)platform_.Windows().SetPosition(hwnd_, {},
                                         platform::Rect::XYWH(at.x, at.y, scene.widget.Dx(), scene.widget.Dy()),
@@ -267,7 +286,10 @@ Result<void> Widget::Run() {
   // made once it exists, on this thread.
   plugs_.Start(hwnd_);
   rehome();
-  (void)windows.Show(hwnd_, platform::ShowCommand::kShow);
+  // A player already in the game keeps the keyboard there: the widget comes
+  // up beside it without taking it.
+  const bool gameInFront = cb_.gameInFront && cb_.gameInFront();
+  (void)windows.Show(hwnd_, gameInFront ? platform::ShowCommand::kShowNoActivate : platform::ShowCommand::kShow);
   (void)windows.SetTimer(hwnd_, kTimerBeat, std::chrono::seconds(1));
 
   ui::Pump(platform_);

@@ -190,7 +190,7 @@ std::shared_ptr<Kit> Plug(widget::Iface& face, const Floating& f, Acts acts) {
     // and tucked states; the widget's resize may come with a new scale, a
     // new language with the tooltip's words.
     std::vector<uint32_t> follows{widget::kAppRedraw, widget::kAppImported, widget::kAppGameAway, widget::kAppHeight,
-                                  widget::kAppLanguage, widget::kAppStage,    widget::kAppOutside};
+                                  widget::kAppLanguage, widget::kAppStage,    widget::kAppOutside, widget::kAppWidgetMoved};
     follows.insert(follows.end(), kit->f_.follows.begin(), kit->f_.follows.end());
     for (uint32_t n : follows) tables.OnApp(n, name + " follows", [kit] { kit->Sync(); });
     if (kit->f_.shortcut != nullptr) {
