@@ -41,6 +41,7 @@ class QuestsFeature final : public feature::Feature,
   void TickEnd(const feature::TickFacts& facts) override;
   void GameAway(bool away) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
+  std::vector<feature::ShotStep> Shots() const override;
 
   // Box is what receives the controller's view for the window.
   const std::shared_ptr<QuestsBox>& Box() const { return box_; }

@@ -10,16 +10,21 @@
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "market/api/worldsearch.h"
+#include "quests/button.h"
 #include "quests/feature.h"
 #include "quests/keys.h"
+#include "quests/tab.h"
 #include "ui/halo.h"
 #include "ui/present.h"
 #include "ui/routes.h"
 #include "ui/tooltip.h"
+#include "ui/window_helpers.h"
 #include "ui/work_area.h"
 #include "widget/iface.h"
 #include "widget/plug.h"
 #include "widget/widget.h"
+#include "widget/window_kit.h"
+#include "winbuttons/kit.h"
 #include "worldmap/nav_button.h"
 
 namespace bd::quests {
@@ -46,19 +51,21 @@ settingsfile::Settings QuestsLook(settingsfile::Settings s) {
 }  // namespace
 
 struct QuestsFeature::Plugged {
-  explicit Plugged(widget::Iface& f) : face(f), w(f.widget()) {}
+  explicit Plugged(widget::Iface& f) : face(f), w(f.widget()), kit(f.Kit()) {}
   widget::Iface& face;
   widget::Widget& w;
+  // The options every feature window takes from the widget.
+  widget::WindowKit kit;
   std::unique_ptr<QuestsWindow> window;
-  platform::Handle owner = platform::Handle::kNone;
   platform::Handle hwnd = platform::Handle::kNone;
   ui::WindowHints hints;
   std::unique_ptr<gfx::Painter> painter;  // measures and paints at the window's scale
   ui::IconCaches icons;
   worldmap::NavPix nav;
   bool lastOff = false;  // the stage as the last sync saw it
+  std::shared_ptr<winbuttons::Kit> button;  // the floating button and the shortcut
 
-  double Scale() const { return w.Scale(); }
+  double Scale() const { return kit.scale(); }
   gfx::Painter& PainterNow() {
     const double s = Scale();
     if (!painter || painter->Scale() != s) painter = gfx::Painter::New(s);
@@ -67,6 +74,7 @@ struct QuestsFeature::Plugged {
   bool OffStage() const { return face.GameAway() || w.UiHidden() || w.Tucked(); }
   bool Create() {
     if (hwnd != platform::Handle::kNone) return true;
+    const platform::Handle owner = kit.owner();
     if (owner == platform::Handle::kNone) return false;
     platform::ExStyle style;
     style.layered = true;
@@ -86,7 +94,7 @@ struct QuestsFeature::Plugged {
   }
   void Present(int width, int height, const std::function<void(Pen&)>& paint) {
     if (hwnd == platform::Handle::kNone) return;
-    const settingsfile::Settings s = w.Settings();
+    const settingsfile::Settings s = kit.settings();
     const double scale = Scale();
     gfx::Painter& p = PainterNow();
     ui::IconCache& cache = icons.At(scale);
@@ -97,16 +105,16 @@ struct QuestsFeature::Plugged {
     job.scale = scale;
     job.paint = [&](const gfx::Dc& dc) {
       const auto hold = cache.HoldForPaint();
-      DcPen pen(dc, cache, [this](ui::Overlay o) { face.presenter().Queue(std::move(o)); }, &nav);
+      DcPen pen(dc, cache, [this](ui::Overlay o) { kit.presenter->Queue(std::move(o)); }, &nav);
       paint(pen);
     };
-    if (auto done = face.presenter().Present(job, QuestsLook(s), gfx::ThemeOf(s.light), p); !done) {
+    if (auto done = kit.presenter->Present(job, QuestsLook(s), gfx::ThemeOf(s.light), p); !done) {
       applog::Debugf("widget: quests: not presented: {}", done.error());
     }
   }
   int ChipWidth(std::string_view text) {
     gfx::Canvas probe(1, 1);
-    const gfx::Dc dc(probe, PainterNow(), gfx::ThemeOf(w.Settings().light));
+    const gfx::Dc dc(probe, PainterNow(), gfx::ThemeOf(kit.settings().light));
     return ui::TextW(dc, text, kFontSmall);
   }
 };
@@ -124,16 +132,12 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   plugged_ = st;
   Plugged* p = st.get();
   widget::Widget& w = iface.widget();
+  const widget::WindowKit& kit = p->kit;
   QuestsFace f;
-  f.settings = [&w] { return w.Settings(); };
-  f.keep = [&w](const std::function<void(settingsfile::Settings&)>& change) {
-    w.Update(change);
-    w.SaveSettings();
-  };
-  f.setTimer = [p](uint64_t id, std::chrono::milliseconds every) {
-    (void)p->w.platform().Windows().SetTimer(p->owner, id, every);
-  };
-  f.killTimer = [p](uint64_t id) { (void)p->w.platform().Windows().KillTimer(p->owner, id); };
+  f.settings = kit.settings;
+  f.keep = kit.keep;
+  f.setTimer = [timer = kit.timer](uint64_t id, std::chrono::milliseconds every) { timer(id, true, every); };
+  f.killTimer = [timer = kit.timer](uint64_t id) { timer(id, false, {}); };
   f.offStage = [p] { return p->OffStage(); };
   f.gameAway = [&iface] { return iface.GameAway(); };
   f.scale = [p] { return p->Scale(); };
@@ -141,7 +145,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     std::lock_guard l(homeMu_);
     return std::pair<img::Rect, int>{home_, barTop_};
   };
-  f.workAround = [p](img::Rect r) { return ui::WorkAround(p->w.platform(), r, p->owner); };
+  f.workAround = [p](img::Rect r) { return ui::WorkAround(p->w.platform(), r, p->kit.owner()); };
   f.create = [p] { return p->Create(); };
   f.moveTo = [p](img::Point at) {
     (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
@@ -149,7 +153,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   };
   f.show = [p] {
     p->face.effects().Show(p->hwnd);
-    p->w.Stack(p->hwnd);
+    p->kit.stack(p->hwnd);
   };
   f.hide = [p] { (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kHide); };
   f.raised = [p] {
@@ -158,7 +162,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   f.present = [p](int width, int height, const std::function<void(Pen&)>& paint) { p->Present(width, height, paint); };
   f.chipWidth = [p](std::string_view text) { return p->ChipWidth(text); };
   f.hints = [p](const std::vector<ui::Hint>& hints) {
-    if (ui::Tips* tips = p->face.Tips()) tips->SyncWindow(p->hints, p->hwnd, hints, p->Scale());
+    if (ui::Tips* tips = p->kit.tips()) tips->SyncWindow(p->hints, p->hwnd, hints, p->Scale());
   };
   // The window part reaches its own controller directly; the UI thread
   // starts after Start made it.
@@ -173,7 +177,24 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     };
   }
   f.forgetIcons = [p] { p->icons.Release(); };
+  f.button = [p] {
+    if (p->button) p->button->Sync();
+  };
   st->window = std::make_unique<QuestsWindow>(std::move(f), box_);
+
+  // "Open Quests": the Quests tab's button, and the icon bar's while the
+  // floating button is off.
+  static constexpr widget::ControlDesc kOpen{tab::kQuestsOpen, "cQuestsOpen", ""};
+  w.plugs().Claim("quests", std::span(&kOpen, 1));
+  // The floating button, its icon bar stand-in and the shortcut open or
+  // close the window while the quests are on.
+  auto toggle = [p] {
+    if (!p->kit.settings().Get(kQuestsOff)) p->window->Toggle();
+  };
+  winbuttons::Acts acts = winbuttons::WindowActs(w, toggle, {});
+  acts.rightClick = {};
+  acts.press = [toggle](uint64_t) { toggle(); };
+  st->button = winbuttons::Plug(iface, kButton, std::move(acts));
 
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppQuests, "quests: the controller's data", [p] { p->window->Answered(); });
@@ -191,8 +212,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     });
     (void)t.OnTimer(kTimerQuestPics, "quests: ask the missing pictures again", [p] { p->window->RetryPics(); });
   });
-  w.plugs().OnStart("quests window", [this, p](platform::Handle owner) {
-    p->owner = owner;
+  w.plugs().OnStart("quests window", [this, p](platform::Handle) {
     box_->SetPost([&w = p->w](uint32_t n) { w.Post(n); });
   });
   w.plugs().OnStacked({.name = "quests window",
@@ -202,7 +222,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   w.plugs().OnStop("quests window", [this, p] {
     box_->SetPost({});
     p->window->Close();
-    if (ui::Tips* tips = p->face.Tips()) tips->Forget(p->hwnd);
+    if (ui::Tips* tips = p->kit.tips()) tips->Forget(p->hwnd);
     ui::DestroyRouted(p->w.platform(), p->hwnd);
     p->hwnd = platform::Handle::kNone;
   });
@@ -228,6 +248,18 @@ void QuestsFeature::OpenQuestsGiving(const std::string& item, const std::vector<
 
 void QuestsFeature::CloseQuests() {
   if (plugged_) plugged_->w.Post(kAppQuestsClose);
+}
+
+std::vector<feature::ShotStep> QuestsFeature::Shots() const {
+  // The picture waits for the stand-in's quests listed in the window.
+  return {{.name = "quests",
+           .line = "the Quests window over the game",
+           .open = {tab::kQuestsOpen},
+           .close = {tab::kQuestsOpen},
+           .ready = [this](widget::Iface&) {
+             const QuestsWindow* win = plugged_ ? plugged_->window.get() : nullptr;
+             return win != nullptr && win->Shown() && !win->Rows().empty();
+           }}};
 }
 
 }  // namespace bd::quests
