@@ -7,6 +7,8 @@
 #include "applog/log.h"
 #include "base/space.h"
 #include "base/utf8.h"
+#include "feature/worldmaps.h"
+#include "follow/api/typing.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "market/api/worldsearch.h"
@@ -64,6 +66,108 @@ struct QuestsFeature::Plugged {
   worldmap::NavPix nav;
   bool lastOff = false;  // the stage as the last sync saw it
   std::shared_ptr<winbuttons::Kit> button;  // the floating button and the shortcut
+  follow::Typing* typing = nullptr;          // the keyboard's hand-over while the search types
+  platform::Handle game = platform::Handle::kNone;  // in front when typing began
+  bool tracking = false;                     // the pointer's leaving is asked for
+
+  platform::Input& In() { return w.platform().Input(); }
+  std::pair<int, int> Logical(platform::Point pt) const {
+    const double s = Scale();
+    return {static_cast<int>(pt.x / s), static_cast<int>(pt.y / s)};
+  }
+  img::Point Origin() {
+    auto info = w.platform().Desktop().Window(hwnd);
+    return info ? img::Point{info->window.x0, info->window.y0} : img::Point{};
+  }
+  img::Point Cursor() {
+    auto at = w.platform().Desktop().CursorPos();
+    return at ? img::Point{at->x, at->y} : img::Point{};
+  }
+  // Keyboard takes the keyboard into the window while the search types
+  // (it activates then) and gives the game the foreground back after.
+  void Keyboard(bool on) {
+    platform::ExStyle style{.layered = true, .toolWindow = true, .noActivate = !on};
+    (void)w.platform().Windows().SetStyle(hwnd, style);
+    if (on) {
+      game = w.platform().Desktop().Foreground();
+      (void)In().SetForeground(hwnd);
+      (void)In().SetFocus(hwnd);
+      if (typing) typing->Start(follow::Typist::kQuestsSearch, Mono());
+      return;
+    }
+    if (typing) typing->Stop(follow::Typist::kQuestsSearch);
+    if (w.platform().Desktop().Foreground() == hwnd && game != platform::Handle::kNone) {
+      (void)In().SetForeground(game);
+    }
+  }
+  static platform::Cursor Shape(QuestsCursor c) {
+    switch (c) {
+      case QuestsCursor::kHand: return platform::Cursor::kHand;
+      case QuestsCursor::kText: return platform::Cursor::kIBeam;
+      case QuestsCursor::kSizeWE: return platform::Cursor::kSizeWE;
+      case QuestsCursor::kSizeNWSE: return platform::Cursor::kSizeNWSE;
+      case QuestsCursor::kArrow: break;
+    }
+    return platform::Cursor::kArrow;
+  }
+  // Proc is the window's own messages; the rest take the default handling.
+  std::optional<int64_t> Proc(const platform::Message& m) {
+    if (m.window != hwnd || hwnd == platform::Handle::kNone || !window) return std::nullopt;
+    using namespace platform::msg;
+    QuestsWindow& win = *window;
+    switch (m.id) {
+      case kKillFocus:
+        win.EndTyping();
+        return 0;
+      case kMouseActivate:
+        if (!win.Typing()) return platform::kNoActivate;
+        return std::nullopt;
+      case kNcHitTest:
+        // The whole window is client area: it moves and sizes itself.
+        return static_cast<int64_t>(platform::HitArea::kClient);
+      case kChar:
+        win.Char(static_cast<uint32_t>(m.wParam));
+        return 0;
+      case kImeStart:
+      case kImeEnd:
+        if (typing) typing->Composing(follow::Typist::kQuestsSearch, m.id == kImeStart);
+        return std::nullopt;
+      case kMouseMove: {
+        if (!tracking) tracking = In().TrackLeave(hwnd).has_value();
+        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
+        const auto [x, y] = Logical(m.point);
+        win.Move(x, y, Cursor());
+        In().SetCursor(Shape(win.CursorAt(x, y)));
+        return 0;
+      }
+      case kLeftDown:
+      case kRightDown: {
+        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
+        const auto [x, y] = Logical(m.point);
+        win.Press(x, y, m.id == kRightDown, Cursor());
+        return 0;
+      }
+      case kLeftUp:
+        win.Release();
+        return 0;
+      case kCaptureLost:
+        win.CaptureLost();
+        return 0;
+      case kMouseLeave:
+        tracking = false;
+        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
+        win.Leave();
+        return 0;
+      case kWheel: {
+        const img::Point o = Origin();
+        const auto [x, y] = Logical({m.point.x - o.x, m.point.y - o.y});
+        win.Wheel(x, y, static_cast<int16_t>(m.wParam));
+        return 0;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
 
   double Scale() const { return kit.scale(); }
   gfx::Painter& PainterNow() {
@@ -82,9 +186,7 @@ struct QuestsFeature::Plugged {
     style.noActivate = true;
     const platform::WindowParams params{std::string(kQuestsClass), std::string(kQuestsTitle),
                                         img::Rect::XYWH(0, 0, 16, 16), style, owner};
-    // The window's own input comes with its mouse and keyboard; until then
-    // its messages take the system's default handling.
-    auto made = ui::CreateRouted(w.platform(), params, [](const platform::Message&) { return std::nullopt; });
+    auto made = ui::CreateRouted(w.platform(), params, [this](const platform::Message& m) { return Proc(m); });
     if (!made) {
       applog::Errorf("quests: the window could not be made: {}", made.error());
       return false;
@@ -180,6 +282,26 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   f.button = [p] {
     if (p->button) p->button->Sync();
   };
+  f.origin = [p] { return p->Origin(); };
+  f.capture = [p](bool on) {
+    if (on) {
+      (void)p->In().SetCapture(p->hwnd);
+    } else {
+      p->In().ReleaseCapture();
+    }
+  };
+  f.keyboard = [p](bool on) { p->Keyboard(on); };
+  f.typed = [p] {
+    if (p->typing) p->typing->Key(follow::Typist::kQuestsSearch, Mono());
+  };
+  if (auto* maps = all_ ? all_->Find<feature::WorldMaps>() : nullptr) {
+    f.openMap = [maps](const std::string& mapId) { maps->OpenMapAt(mapId); };
+  }
+  p->typing = all_ ? all_->Find<follow::Typing>() : nullptr;
+  if (p->typing) {
+    p->typing->Windows(follow::Typist::kQuestsSearch,
+                       {.entry = [p] { return p->hwnd; }, .others = [] { return std::vector<platform::Handle>{}; }});
+  }
   st->window = std::make_unique<QuestsWindow>(std::move(f), box_);
 
   // "Open Quests": the Quests tab's button, and the icon bar's while the
