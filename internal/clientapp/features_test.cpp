@@ -40,7 +40,7 @@ TEST(Assemble, TheTryOutTakesEveryDeclaredShotOnce) {
   rig.start(rig.config());
   std::vector<std::string> names = DeclaredShots(rig.app->features, true);
   EXPECT_THAT(names, ::testing::ElementsAre("start", "monsters", "tab-exp", "tab-general", "tab-shades", "tab-vistrel",
-                                            "tab-notices", "tab-store", "tab-server", "inbox", "market",
+                                            "tab-notices", "tab-store", "tab-quests", "tab-server", "inbox", "market",
                                             "world-map", "quests", "icon-bar"));
   EXPECT_THAT(DeclaredShots(rig.app->features, false), ::testing::Not(::testing::Contains("tab-server")));
   std::ranges::sort(names);

@@ -63,6 +63,10 @@ class QuestsFeature final : public feature::Feature,
 
  private:
   struct Plugged;
+  // WidgetSettings is a copy of the widget's settings (the defaults
+  // without the widget).
+  settingsfile::Settings WidgetSettings() const;
+  void PlugTab(widget::Iface& face, Plugged* p, const std::function<void()>& toggle);
   std::map<std::string, piclib::Picture> Pictures(const std::vector<std::string>& paths);
 
   std::shared_ptr<piclib::Cache> cache_;

@@ -38,6 +38,15 @@ inline const Key<bool> kQuestsGroup{"questsGroup", false};
 // The window's own opacity in per cent; 0 follows the control widget's.
 inline const Key<int64_t> kQuestsOpacity{"questsOpacity", 0};
 
+// No quest tip inside the game's quest window.
+inline const Key<bool> kQuestTipOff{"questTipOff", false};
+// The rule by which Navigate picks a farther map: at least this many maps
+// farther, at most this many, and more spawn points by more than this; 0
+// for the defaults 1, 5 and 5.
+inline const Key<int64_t> kNavMin{"navMin", 0};
+inline const Key<int64_t> kNavMax{"navMax", 0};
+inline const Key<int64_t> kNavMore{"navMore", 0};
+
 // The floating Quests button: off, pinned, its size step (0 for 100) and
 // the corner the player dragged it to.
 inline const Key<bool> kQuestsButtonOff{"questsButtonOff", false};

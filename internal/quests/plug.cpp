@@ -221,6 +221,77 @@ struct QuestsFeature::Plugged {
   }
 };
 
+namespace {
+
+bool IsSlider(widget::Control c) { return c == tab::kQuestsSize; }
+
+}  // namespace
+
+void QuestsFeature::PlugTab(widget::Iface& face, Plugged* p, const std::function<void()>& toggle) {
+  widget::Widget& w = face.widget();
+  widget::Plugs& plugs = w.plugs();
+  widget::SetSectionLayout(kTabQuests, [](const widget::View&, widget::Controls& m) { TabLayout(m); });
+  widget::Section section = TabSection();
+  section.paint = [p, &face](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
+    TabLook look;
+    look.capturing = p->button && p->button->Capturing();
+    look.note = p->button ? p->button->Note() : std::string();
+    look.open = p->window->IsOpen();
+    look.hover = face.Hover();
+    DrawTab(dc, widget::Layout(v), p->kit.settings(), look);
+  };
+  section.click = [p, toggle](widget::Control c, const widget::View&) {
+    TabAct act = TabAct::kNone;
+    p->w.Update([&](settingsfile::Settings& s) { act = ClickTab(s, c); });
+    switch (act) {
+      case TabAct::kNone:
+        return false;
+      case TabAct::kNothing:
+        return true;
+      case TabAct::kShortcut:
+        if (p->button) p->button->SwitchCapture();
+        return true;
+      case TabAct::kClearKey:
+        if (p->button) p->button->ClearKey();
+        return true;
+      case TabAct::kToggle:
+        toggle();
+        return true;
+      default:
+        break;
+    }
+    p->w.SaveSettings();
+    if (act == TabAct::kSwitch) {
+      const bool off = p->kit.settings().Get(kQuestsOff);
+      if (off) p->window->Close();
+      if (p->button) {
+        if (off && p->button->Capturing()) p->button->SwitchCapture();
+        if (hotkeys::Keeper* key = p->button->Key()) key->RegisterSaved();
+      }
+    }
+    if (p->button) p->button->Sync();
+    p->w.Post(widget::kAppRedraw);
+    return true;
+  };
+  section.enabled = [p](widget::Control c, const widget::View&) { return TabEnabled(p->kit.settings(), c); };
+  if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("quests: the Quests tab: {}", r.error());
+  plugs.OnSlider({.name = "quests tab slider",
+                  .takes = [p](widget::Control c,
+                               const widget::View&) { return IsSlider(c) && TabEnabled(p->kit.settings(), c); },
+                  .dragTo =
+                      [p](widget::Control c, int x, const widget::View& v) {
+                        const widget::Controls m = widget::Layout(v);
+                        auto it = m.find(c);
+                        if (it == m.end()) return;
+                        bool changed = false;
+                        p->w.Update([&](settingsfile::Settings& s) { changed = SetSizeAt(s, it->second, x); });
+                        if (!changed) return;
+                        if (p->button) p->button->Sync();
+                        p->w.Post(widget::kAppRedraw);
+                      },
+                  .release = {}});
+}
+
 QuestsFeature::QuestsFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
     : cache_(std::move(cache)), all_(all) {}
 
@@ -258,8 +329,10 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     p->kit.stack(p->hwnd);
   };
   f.hide = [p] { (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kHide); };
+  // Made first when needed: the first opening also lies above the windows
+  // opened before it.
   f.raised = [p] {
-    if (p->hwnd != platform::Handle::kNone) p->w.stacking().Opened(p->hwnd);
+    if (p->Create()) p->w.stacking().Opened(p->hwnd);
   };
   f.present = [p](int width, int height, const std::function<void(Pen&)>& paint) { p->Present(width, height, paint); };
   f.chipWidth = [p](std::string_view text) { return p->ChipWidth(text); };
@@ -304,12 +377,8 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   }
   st->window = std::make_unique<QuestsWindow>(std::move(f), box_);
 
-  // "Open Quests": the Quests tab's button, and the icon bar's while the
-  // floating button is off.
-  static constexpr widget::ControlDesc kOpen{tab::kQuestsOpen, "cQuestsOpen", ""};
-  w.plugs().Claim("quests", std::span(&kOpen, 1));
-  // The floating button, its icon bar stand-in and the shortcut open or
-  // close the window while the quests are on.
+  // The floating button, its icon bar stand-in, the tab's "Open Quests"
+  // and the shortcut open or close the window while the quests are on.
   auto toggle = [p] {
     if (!p->kit.settings().Get(kQuestsOff)) p->window->Toggle();
   };
@@ -317,6 +386,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   acts.rightClick = {};
   acts.press = [toggle](uint64_t) { toggle(); };
   st->button = winbuttons::Plug(iface, kButton, std::move(acts));
+  PlugTab(iface, p, toggle);
 
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppQuests, "quests: the controller's data", [p] { p->window->Answered(); });
@@ -350,6 +420,10 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   });
 }
 
+settingsfile::Settings QuestsFeature::WidgetSettings() const {
+  return plugged_ ? plugged_->kit.settings() : settingsfile::Settings{};
+}
+
 int QuestsFeature::NPCQuests(const std::string& npc) const {
   if (plugged_ && plugged_->w.Settings().Get(kQuestsOff)) return 0;
   return GivesQuests(npc);
@@ -374,7 +448,8 @@ void QuestsFeature::CloseQuests() {
 
 std::vector<feature::ShotStep> QuestsFeature::Shots() const {
   // The picture waits for the stand-in's quests listed in the window.
-  return {{.name = "quests",
+  return {{.name = "tab-quests", .line = "the widget's Quests tab", .stage = feature::ShotStage::kTab, .open = {tab::kButton}},
+          {.name = "quests",
            .line = "the Quests window over the game",
            .open = {tab::kQuestsOpen},
            .close = {tab::kQuestsOpen},

@@ -19,7 +19,8 @@ inline const hotkeys::OwnedShortcut kShortcut{{
     .setting = "questsKey",
     .id = kQuestsHotkey,
     .rank = 80,
-    .read = [](const settingsfile::Settings& s) { return s.Get(kQuestsKey); },
+    // With the quests off the shortcut is not in force (nor registered).
+    .read = [](const settingsfile::Settings& s) { return s.Get(kQuestsOff) ? settingsfile::Hotkey{} : s.Get(kQuestsKey); },
     .write = [](settingsfile::Settings& s, settingsfile::Hotkey k) { s.Set(kQuestsKey, k); },
 }};
 inline const ui::NamedHotkey kShortcutName{kQuestsHotkey, "quests"};
