@@ -4,6 +4,7 @@
 #include "base/utf8.h"
 #include "piclib/names.h"
 #include "protocol/status.h"
+#include "quests/tab.h"
 #include "roi/layout.h"
 #include "worldmap/feature.h"
 
@@ -24,7 +25,10 @@ void QuestsFeature::Start(feature::Host& host) {
       .level = [this] { return level_.load(); },
       .gameGone = [this] { return gone_.load(); },
       .hereNow = [world] { return world ? world->WorldData().HereNow() : std::string(); },
-      .navRule = {},
+      .navRule = [this] {
+        const NavNumbers n = NavRuleNow(WidgetSettings());
+        return NavRule{n[0], n[1], n[2]};
+      },
       .begin = {},
       .pictures = [this](const std::vector<std::string>& paths) { return Pictures(paths); },
   };

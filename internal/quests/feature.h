@@ -42,6 +42,7 @@ class QuestsFeature final : public feature::Feature,
   void TickEnd(const feature::TickFacts& facts) override;
   void GameAway(bool away) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
+  std::vector<feature::ShotStep> Shots() const override;
 
   // Box is what receives the controller's view for the window.
   const std::shared_ptr<QuestsBox>& Box() const { return box_; }
@@ -63,6 +64,10 @@ class QuestsFeature final : public feature::Feature,
 
  private:
   struct Plugged;
+  // WidgetSettings is a copy of the widget's settings (the defaults
+  // without the widget).
+  settingsfile::Settings WidgetSettings() const;
+  void PlugTab(widget::Iface& face, Plugged* p, const std::function<void()>& toggle);
   std::map<std::string, piclib::Picture> Pictures(const std::vector<std::string>& paths);
 
   std::shared_ptr<piclib::Cache> cache_;

@@ -1,6 +1,7 @@
 // The Quests window's keys of "widget.json": whether the quests are
 // switched off, the window's place and size, the column widths and the
-// folded pinned column, the list's order and grouping, and its opacity.
+// folded pinned column, the list's order and grouping, its opacity, and
+// the floating button and shortcut that open it.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,29 @@ inline const Key<std::string> kQuestsGroupBy{"questsGroupBy", ""};
 inline const Key<bool> kQuestsGroup{"questsGroup", false};
 // The window's own opacity in per cent; 0 follows the control widget's.
 inline const Key<int64_t> kQuestsOpacity{"questsOpacity", 0};
+
+// No quest tip inside the game's quest window.
+inline const Key<bool> kQuestTipOff{"questTipOff", false};
+// The rule by which Navigate picks a farther map: at least this many maps
+// farther, at most this many, and more spawn points by more than this; 0
+// for the defaults 1, 5 and 5.
+inline const Key<int64_t> kNavMin{"navMin", 0};
+inline const Key<int64_t> kNavMax{"navMax", 0};
+inline const Key<int64_t> kNavMore{"navMore", 0};
+
+// The floating Quests button: off, pinned, its size step (0 for 100) and
+// the corner the player dragged it to.
+inline const Key<bool> kQuestsButtonOff{"questsButtonOff", false};
+inline const Key<bool> kQuestsPin{"questsPin", false};
+inline const Key<int64_t> kQuestsButtonSize{"questsSize", 0, {.check = settingsfile::SizeStep}};
+inline const Key<int64_t> kQuestsX{"questsX", 0};
+inline const Key<int64_t> kQuestsY{"questsY", 0};
+inline const Key<bool> kQuestsPlaced{"questsPlaced", false};
+// The shortcut that opens and closes the window, Ctrl+Q until the player
+// chooses another; a key the window system would refuse reads as none.
+inline const Key<settingsfile::Hotkey> kQuestsKey{"questsKey",
+                                                   settingsfile::Hotkey{settingsfile::kModCtrl, 'Q'},
+                                                   {.check = settingsfile::AllowedOrNone, .always = true}};
 
 inline const settingsfile::PlaceKeys kQuestsPlace{kQuestsWinX, kQuestsWinY};
 inline const settingsfile::SizeKeys kQuestsSize{kQuestsWinW, kQuestsWinH};

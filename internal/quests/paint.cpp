@@ -791,6 +791,10 @@ QuestsPainted DrawQuestsWin(Pen& pen, QuestsScene& sc) {
              kFontSmall, kAlignLeft | kAlignCut);
   }
   pen.Grip(l.grip);
+  // The hover: a bar under what the pointer is on, and under its partner.
+  for (const Rect& r : {sc.hot, sc.hot2}) {
+    if (r.w > 0 && r.h > 0) pen.Fill({r.x, r.y + r.h - 2, r.w, 2}, t[gfx::kAccent], 0, t[gfx::kAccent]);
+  }
   return out;
 }
 

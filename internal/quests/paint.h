@@ -145,6 +145,9 @@ struct QuestsScene {
   int opacity = 100;  // the slider's value, per cent
   bool gameAway = false;
   bool navHot = false;
+  // The highlighted rectangle under the pointer and its partner (the other
+  // piece of one link); empty: none.
+  Rect hot{}, hot2{};
   QuestCard* card = nullptr;
   // Pic is the picture of a path when the data holds it; null otherwise.
   std::function<ui::Picture(const std::string& path)> pic{};

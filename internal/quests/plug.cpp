@@ -7,19 +7,26 @@
 #include "applog/log.h"
 #include "base/space.h"
 #include "base/utf8.h"
+#include "feature/worldmaps.h"
+#include "follow/api/typing.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "market/api/worldsearch.h"
+#include "quests/button.h"
 #include "quests/feature.h"
 #include "quests/keys.h"
+#include "quests/tab.h"
 #include "ui/halo.h"
 #include "ui/present.h"
 #include "ui/routes.h"
 #include "ui/tooltip.h"
+#include "ui/window_helpers.h"
 #include "ui/work_area.h"
 #include "widget/iface.h"
 #include "widget/plug.h"
 #include "widget/widget.h"
+#include "widget/window_kit.h"
+#include "winbuttons/kit.h"
 #include "worldmap/nav_button.h"
 
 namespace bd::quests {
@@ -46,19 +53,123 @@ settingsfile::Settings QuestsLook(settingsfile::Settings s) {
 }  // namespace
 
 struct QuestsFeature::Plugged {
-  explicit Plugged(widget::Iface& f) : face(f), w(f.widget()) {}
+  explicit Plugged(widget::Iface& f) : face(f), w(f.widget()), kit(f.Kit()) {}
   widget::Iface& face;
   widget::Widget& w;
+  // The options every feature window takes from the widget.
+  widget::WindowKit kit;
   std::unique_ptr<QuestsWindow> window;
-  platform::Handle owner = platform::Handle::kNone;
   platform::Handle hwnd = platform::Handle::kNone;
   ui::WindowHints hints;
   std::unique_ptr<gfx::Painter> painter;  // measures and paints at the window's scale
   ui::IconCaches icons;
   worldmap::NavPix nav;
   bool lastOff = false;  // the stage as the last sync saw it
+  std::shared_ptr<winbuttons::Kit> button;  // the floating button and the shortcut
+  follow::Typing* typing = nullptr;          // the keyboard's hand-over while the search types
+  platform::Handle game = platform::Handle::kNone;  // in front when typing began
+  bool tracking = false;                     // the pointer's leaving is asked for
 
-  double Scale() const { return w.Scale(); }
+  platform::Input& In() { return w.platform().Input(); }
+  std::pair<int, int> Logical(platform::Point pt) const {
+    const double s = Scale();
+    return {static_cast<int>(pt.x / s), static_cast<int>(pt.y / s)};
+  }
+  img::Point Origin() {
+    auto info = w.platform().Desktop().Window(hwnd);
+    return info ? img::Point{info->window.x0, info->window.y0} : img::Point{};
+  }
+  img::Point Cursor() {
+    auto at = w.platform().Desktop().CursorPos();
+    return at ? img::Point{at->x, at->y} : img::Point{};
+  }
+  // Keyboard takes the keyboard into the window while the search types
+  // (it activates then) and gives the game the foreground back after.
+  void Keyboard(bool on) {
+    platform::ExStyle style{.layered = true, .toolWindow = true, .noActivate = !on};
+    (void)w.platform().Windows().SetStyle(hwnd, style);
+    if (on) {
+      game = w.platform().Desktop().Foreground();
+      (void)In().SetForeground(hwnd);
+      (void)In().SetFocus(hwnd);
+      if (typing) typing->Start(follow::Typist::kQuestsSearch, Mono());
+      return;
+    }
+    if (typing) typing->Stop(follow::Typist::kQuestsSearch);
+    if (w.platform().Desktop().Foreground() == hwnd && game != platform::Handle::kNone) {
+      (void)In().SetForeground(game);
+    }
+  }
+  static platform::Cursor Shape(QuestsCursor c) {
+    switch (c) {
+      case QuestsCursor::kHand: return platform::Cursor::kHand;
+      case QuestsCursor::kText: return platform::Cursor::kIBeam;
+      case QuestsCursor::kSizeWE: return platform::Cursor::kSizeWE;
+      case QuestsCursor::kSizeNWSE: return platform::Cursor::kSizeNWSE;
+      case QuestsCursor::kArrow: break;
+    }
+    return platform::Cursor::kArrow;
+  }
+  // Proc is the window's own messages; the rest take the default handling.
+  std::optional<int64_t> Proc(const platform::Message& m) {
+    if (m.window != hwnd || hwnd == platform::Handle::kNone || !window) return std::nullopt;
+    using namespace platform::msg;
+    QuestsWindow& win = *window;
+    switch (m.id) {
+      case kKillFocus:
+        win.EndTyping();
+        return 0;
+      case kMouseActivate:
+        if (!win.Typing()) return platform::kNoActivate;
+        return std::nullopt;
+      case kNcHitTest:
+        // The whole window is client area: it moves and sizes itself.
+        return static_cast<int64_t>(platform::HitArea::kClient);
+      case kChar:
+        win.Char(static_cast<uint32_t>(m.wParam));
+        return 0;
+      case kImeStart:
+      case kImeEnd:
+        if (typing) typing->Composing(follow::Typist::kQuestsSearch, m.id == kImeStart);
+        return std::nullopt;
+      case kMouseMove: {
+        if (!tracking) tracking = In().TrackLeave(hwnd).has_value();
+        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
+        const auto [x, y] = Logical(m.point);
+        win.Move(x, y, Cursor());
+        In().SetCursor(Shape(win.CursorAt(x, y)));
+        return 0;
+      }
+      case kLeftDown:
+      case kRightDown: {
+        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
+        const auto [x, y] = Logical(m.point);
+        win.Press(x, y, m.id == kRightDown, Cursor());
+        return 0;
+      }
+      case kLeftUp:
+        win.Release();
+        return 0;
+      case kCaptureLost:
+        win.CaptureLost();
+        return 0;
+      case kMouseLeave:
+        tracking = false;
+        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
+        win.Leave();
+        return 0;
+      case kWheel: {
+        const img::Point o = Origin();
+        const auto [x, y] = Logical({m.point.x - o.x, m.point.y - o.y});
+        win.Wheel(x, y, static_cast<int16_t>(m.wParam));
+        return 0;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+
+  double Scale() const { return kit.scale(); }
   gfx::Painter& PainterNow() {
     const double s = Scale();
     if (!painter || painter->Scale() != s) painter = gfx::Painter::New(s);
@@ -67,6 +178,7 @@ struct QuestsFeature::Plugged {
   bool OffStage() const { return face.GameAway() || w.UiHidden() || w.Tucked(); }
   bool Create() {
     if (hwnd != platform::Handle::kNone) return true;
+    const platform::Handle owner = kit.owner();
     if (owner == platform::Handle::kNone) return false;
     platform::ExStyle style;
     style.layered = true;
@@ -74,9 +186,7 @@ struct QuestsFeature::Plugged {
     style.noActivate = true;
     const platform::WindowParams params{std::string(kQuestsClass), std::string(kQuestsTitle),
                                         img::Rect::XYWH(0, 0, 16, 16), style, owner};
-    // The window's own input comes with its mouse and keyboard; until then
-    // its messages take the system's default handling.
-    auto made = ui::CreateRouted(w.platform(), params, [](const platform::Message&) { return std::nullopt; });
+    auto made = ui::CreateRouted(w.platform(), params, [this](const platform::Message& m) { return Proc(m); });
     if (!made) {
       applog::Errorf("quests: the window could not be made: {}", made.error());
       return false;
@@ -86,7 +196,7 @@ struct QuestsFeature::Plugged {
   }
   void Present(int width, int height, const std::function<void(Pen&)>& paint) {
     if (hwnd == platform::Handle::kNone) return;
-    const settingsfile::Settings s = w.Settings();
+    const settingsfile::Settings s = kit.settings();
     const double scale = Scale();
     gfx::Painter& p = PainterNow();
     ui::IconCache& cache = icons.At(scale);
@@ -97,19 +207,90 @@ struct QuestsFeature::Plugged {
     job.scale = scale;
     job.paint = [&](const gfx::Dc& dc) {
       const auto hold = cache.HoldForPaint();
-      DcPen pen(dc, cache, [this](ui::Overlay o) { face.presenter().Queue(std::move(o)); }, &nav);
+      DcPen pen(dc, cache, [this](ui::Overlay o) { kit.presenter->Queue(std::move(o)); }, &nav);
       paint(pen);
     };
-    if (auto done = face.presenter().Present(job, QuestsLook(s), gfx::ThemeOf(s.light), p); !done) {
+    if (auto done = kit.presenter->Present(job, QuestsLook(s), gfx::ThemeOf(s.light), p); !done) {
       applog::Debugf("widget: quests: not presented: {}", done.error());
     }
   }
   int ChipWidth(std::string_view text) {
     gfx::Canvas probe(1, 1);
-    const gfx::Dc dc(probe, PainterNow(), gfx::ThemeOf(w.Settings().light));
+    const gfx::Dc dc(probe, PainterNow(), gfx::ThemeOf(kit.settings().light));
     return ui::TextW(dc, text, kFontSmall);
   }
 };
+
+namespace {
+
+bool IsSlider(widget::Control c) { return c == tab::kQuestsSize; }
+
+}  // namespace
+
+void QuestsFeature::PlugTab(widget::Iface& face, Plugged* p, const std::function<void()>& toggle) {
+  widget::Widget& w = face.widget();
+  widget::Plugs& plugs = w.plugs();
+  widget::SetSectionLayout(kTabQuests, [](const widget::View&, widget::Controls& m) { TabLayout(m); });
+  widget::Section section = TabSection();
+  section.paint = [p, &face](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
+    TabLook look;
+    look.capturing = p->button && p->button->Capturing();
+    look.note = p->button ? p->button->Note() : std::string();
+    look.open = p->window->IsOpen();
+    look.hover = face.Hover();
+    DrawTab(dc, widget::Layout(v), p->kit.settings(), look);
+  };
+  section.click = [p, toggle](widget::Control c, const widget::View&) {
+    TabAct act = TabAct::kNone;
+    p->w.Update([&](settingsfile::Settings& s) { act = ClickTab(s, c); });
+    switch (act) {
+      case TabAct::kNone:
+        return false;
+      case TabAct::kNothing:
+        return true;
+      case TabAct::kShortcut:
+        if (p->button) p->button->SwitchCapture();
+        return true;
+      case TabAct::kClearKey:
+        if (p->button) p->button->ClearKey();
+        return true;
+      case TabAct::kToggle:
+        toggle();
+        return true;
+      default:
+        break;
+    }
+    p->w.SaveSettings();
+    if (act == TabAct::kSwitch) {
+      const bool off = p->kit.settings().Get(kQuestsOff);
+      if (off) p->window->Close();
+      if (p->button) {
+        if (off && p->button->Capturing()) p->button->SwitchCapture();
+        if (hotkeys::Keeper* key = p->button->Key()) key->RegisterSaved();
+      }
+    }
+    if (p->button) p->button->Sync();
+    p->w.Post(widget::kAppRedraw);
+    return true;
+  };
+  section.enabled = [p](widget::Control c, const widget::View&) { return TabEnabled(p->kit.settings(), c); };
+  if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("quests: the Quests tab: {}", r.error());
+  plugs.OnSlider({.name = "quests tab slider",
+                  .takes = [p](widget::Control c,
+                               const widget::View&) { return IsSlider(c) && TabEnabled(p->kit.settings(), c); },
+                  .dragTo =
+                      [p](widget::Control c, int x, const widget::View& v) {
+                        const widget::Controls m = widget::Layout(v);
+                        auto it = m.find(c);
+                        if (it == m.end()) return;
+                        bool changed = false;
+                        p->w.Update([&](settingsfile::Settings& s) { changed = SetSizeAt(s, it->second, x); });
+                        if (!changed) return;
+                        if (p->button) p->button->Sync();
+                        p->w.Post(widget::kAppRedraw);
+                      },
+                  .release = {}});
+}
 
 QuestsFeature::QuestsFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
     : cache_(std::move(cache)), all_(all) {}
@@ -124,16 +305,12 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   plugged_ = st;
   Plugged* p = st.get();
   widget::Widget& w = iface.widget();
+  const widget::WindowKit& kit = p->kit;
   QuestsFace f;
-  f.settings = [&w] { return w.Settings(); };
-  f.keep = [&w](const std::function<void(settingsfile::Settings&)>& change) {
-    w.Update(change);
-    w.SaveSettings();
-  };
-  f.setTimer = [p](uint64_t id, std::chrono::milliseconds every) {
-    (void)p->w.platform().Windows().SetTimer(p->owner, id, every);
-  };
-  f.killTimer = [p](uint64_t id) { (void)p->w.platform().Windows().KillTimer(p->owner, id); };
+  f.settings = kit.settings;
+  f.keep = kit.keep;
+  f.setTimer = [timer = kit.timer](uint64_t id, std::chrono::milliseconds every) { timer(id, true, every); };
+  f.killTimer = [timer = kit.timer](uint64_t id) { timer(id, false, {}); };
   f.offStage = [p] { return p->OffStage(); };
   f.gameAway = [&iface] { return iface.GameAway(); };
   f.scale = [p] { return p->Scale(); };
@@ -141,7 +318,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     std::lock_guard l(homeMu_);
     return std::pair<img::Rect, int>{home_, barTop_};
   };
-  f.workAround = [p](img::Rect r) { return ui::WorkAround(p->w.platform(), r, p->owner); };
+  f.workAround = [p](img::Rect r) { return ui::WorkAround(p->w.platform(), r, p->kit.owner()); };
   f.create = [p] { return p->Create(); };
   f.moveTo = [p](img::Point at) {
     (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
@@ -149,16 +326,18 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   };
   f.show = [p] {
     p->face.effects().Show(p->hwnd);
-    p->w.Stack(p->hwnd);
+    p->kit.stack(p->hwnd);
   };
   f.hide = [p] { (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kHide); };
+  // Made first when needed: the first opening also lies above the windows
+  // opened before it.
   f.raised = [p] {
-    if (p->hwnd != platform::Handle::kNone) p->w.stacking().Opened(p->hwnd);
+    if (p->Create()) p->w.stacking().Opened(p->hwnd);
   };
   f.present = [p](int width, int height, const std::function<void(Pen&)>& paint) { p->Present(width, height, paint); };
   f.chipWidth = [p](std::string_view text) { return p->ChipWidth(text); };
   f.hints = [p](const std::vector<ui::Hint>& hints) {
-    if (ui::Tips* tips = p->face.Tips()) tips->SyncWindow(p->hints, p->hwnd, hints, p->Scale());
+    if (ui::Tips* tips = p->kit.tips()) tips->SyncWindow(p->hints, p->hwnd, hints, p->Scale());
   };
   // The window part reaches its own controller directly; the UI thread
   // starts after Start made it.
@@ -173,7 +352,41 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     };
   }
   f.forgetIcons = [p] { p->icons.Release(); };
+  f.button = [p] {
+    if (p->button) p->button->Sync();
+  };
+  f.origin = [p] { return p->Origin(); };
+  f.capture = [p](bool on) {
+    if (on) {
+      (void)p->In().SetCapture(p->hwnd);
+    } else {
+      p->In().ReleaseCapture();
+    }
+  };
+  f.keyboard = [p](bool on) { p->Keyboard(on); };
+  f.typed = [p] {
+    if (p->typing) p->typing->Key(follow::Typist::kQuestsSearch, Mono());
+  };
+  if (auto* maps = all_ ? all_->Find<feature::WorldMaps>() : nullptr) {
+    f.openMap = [maps](const std::string& mapId) { maps->OpenMapAt(mapId); };
+  }
+  p->typing = all_ ? all_->Find<follow::Typing>() : nullptr;
+  if (p->typing) {
+    p->typing->Windows(follow::Typist::kQuestsSearch,
+                       {.entry = [p] { return p->hwnd; }, .others = [] { return std::vector<platform::Handle>{}; }});
+  }
   st->window = std::make_unique<QuestsWindow>(std::move(f), box_);
+
+  // The floating button, its icon bar stand-in, the tab's "Open Quests"
+  // and the shortcut open or close the window while the quests are on.
+  auto toggle = [p] {
+    if (!p->kit.settings().Get(kQuestsOff)) p->window->Toggle();
+  };
+  winbuttons::Acts acts = winbuttons::WindowActs(w, toggle, {});
+  acts.rightClick = {};
+  acts.press = [toggle](uint64_t) { toggle(); };
+  st->button = winbuttons::Plug(iface, kButton, std::move(acts));
+  PlugTab(iface, p, toggle);
 
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppQuests, "quests: the controller's data", [p] { p->window->Answered(); });
@@ -191,8 +404,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     });
     (void)t.OnTimer(kTimerQuestPics, "quests: ask the missing pictures again", [p] { p->window->RetryPics(); });
   });
-  w.plugs().OnStart("quests window", [this, p](platform::Handle owner) {
-    p->owner = owner;
+  w.plugs().OnStart("quests window", [this, p](platform::Handle) {
     box_->SetPost([&w = p->w](uint32_t n) { w.Post(n); });
   });
   w.plugs().OnStacked({.name = "quests window",
@@ -202,10 +414,14 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   w.plugs().OnStop("quests window", [this, p] {
     box_->SetPost({});
     p->window->Close();
-    if (ui::Tips* tips = p->face.Tips()) tips->Forget(p->hwnd);
+    if (ui::Tips* tips = p->kit.tips()) tips->Forget(p->hwnd);
     ui::DestroyRouted(p->w.platform(), p->hwnd);
     p->hwnd = platform::Handle::kNone;
   });
+}
+
+settingsfile::Settings QuestsFeature::WidgetSettings() const {
+  return plugged_ ? plugged_->kit.settings() : settingsfile::Settings{};
 }
 
 int QuestsFeature::NPCQuests(const std::string& npc) const {
@@ -230,22 +446,16 @@ void QuestsFeature::CloseQuests() {
   if (plugged_) plugged_->w.Post(kAppQuestsClose);
 }
 
-}  // namespace bd::quests
-
-namespace bd::quests {
-
 std::vector<feature::ShotStep> QuestsFeature::Shots() const {
-  // The window opens from the others' quest links (an NPC's, an item's, a
-  // shared quest); the step opens it on its list, as a link without a quest
-  // does, on the UI thread.
-  auto* self = const_cast<QuestsFeature*>(this);
-  return {{.name = "quests",
-           .line = "the Quests window: the quests with their levels",
-           .act = [self](widget::Iface&) {
-             if (QuestsWindow* w = self->Window(); w != nullptr && !w->IsOpen()) w->Open("");
-           },
-           .undo = [self](widget::Iface&) {
-             if (QuestsWindow* w = self->Window(); w != nullptr && w->IsOpen()) w->Close();
+  // The picture waits for the stand-in's quests listed in the window.
+  return {{.name = "tab-quests", .line = "the widget's Quests tab", .stage = feature::ShotStage::kTab, .open = {tab::kButton}},
+          {.name = "quests",
+           .line = "the Quests window over the game",
+           .open = {tab::kQuestsOpen},
+           .close = {tab::kQuestsOpen},
+           .ready = [this](widget::Iface&) {
+             const QuestsWindow* win = plugged_ ? plugged_->window.get() : nullptr;
+             return win != nullptr && win->Shown() && !win->Rows().empty();
            }}};
 }
 

@@ -136,7 +136,12 @@ void QuestsWindow::Toggle() {
 void QuestsWindow::Close() {
   applog::Debugf("widget: window: Quests close");
   if (!open_) return;
-  typing_ = false;
+  EndTyping();
+  drag_ = Drag::kNone;
+  size_.reset();
+  splitW_.reset();
+  hot_ = hot2_ = {};
+  navHot_ = false;
   open_ = false;
   card_.reset();
   if (f_.killTimer) f_.killTimer(kTimerQuestPics);
@@ -165,8 +170,8 @@ void QuestsWindow::Sync() {
   const auto [game, barTop] = f_.home ? f_.home() : std::pair<img::Rect, int>{};
   const img::Rect work = f_.workAround ? f_.workAround(game) : ui::kFallbackWork;
   const double scale = f_.scale ? f_.scale() : 1.0;
-  const int w = SizeFor(s.Get(kQuestsWinW), kQuestsDefaultW, kQuestsLeastW, work.Dx(), scale);
-  const int h = SizeFor(s.Get(kQuestsWinH), kQuestsDefaultH, kQuestsLeastH, work.Dy(), scale);
+  const int w = SizeFor(size_ ? size_->first : s.Get(kQuestsWinW), kQuestsDefaultW, kQuestsLeastW, work.Dx(), scale);
+  const int h = SizeFor(size_ ? size_->second : s.Get(kQuestsWinH), kQuestsDefaultH, kQuestsLeastH, work.Dy(), scale);
   const std::shared_ptr<const QuestsData> data = box_->Data();
   filter_.playerL = data->level;
   std::array<int, kChips> chips{};
@@ -176,7 +181,8 @@ void QuestsWindow::Sync() {
   }
   layout_ = LayoutQuestsWinWidths(
       w, h, [&chips](int i) { return chips[static_cast<size_t>(std::clamp(i, 0, kChips - 1))]; },
-      !s.Get(kQuestsPinsClosed), static_cast<int>(s.Get(kQuestsListW)), static_cast<int>(s.Get(kQuestsPinsW)));
+      !s.Get(kQuestsPinsClosed), splitW_ ? splitW_->first : static_cast<int>(s.Get(kQuestsListW)),
+      splitW_ ? splitW_->second : static_cast<int>(s.Get(kQuestsPinsW)));
   if (!shown_ && f_.moveTo) {
     const img::Point at = ui::WorldPlace({
         .w = static_cast<int>(std::lround(w * scale)),
@@ -229,6 +235,9 @@ void QuestsWindow::DrawNow() {
   sc.listScroll = listScroll_;
   sc.detailScroll = detailScroll_;
   sc.typing = typing_;
+  sc.hot = hot_;
+  sc.hot2 = hot2_;
+  sc.navHot = navHot_;
   const settingsfile::Settings s = f_.settings ? f_.settings() : settingsfile::Settings{};
   sc.opacity = SliderValue(s.Get(kQuestsOpacity), s.translucent, s.opacity);
   sc.gameAway = f_.gameAway && f_.gameAway();

@@ -33,6 +33,18 @@ inline constexpr uint32_t kAppQuests = 96;       // the controller's data arrive
 inline constexpr uint32_t kAppQuestsClose = 97;  // close (a navigation it asked for is under way)
 inline constexpr uint64_t kTimerQuestPics = 43;  // ask the missing pictures again
 
+// One notch of the wheel scrolls this many logical pixels; the search field
+// holds at most this many code points.
+inline constexpr int kQuestsWheelStep = 66;
+inline constexpr size_t kQuestsSearchCap = 60;
+
+// QuestsCursor is the pointer's shape over a part of the window.
+enum class QuestsCursor { kArrow, kHand, kText, kSizeWE, kSizeNWSE };
+
+// QuestHitIn is the last hit of hits that holds (x, y), when (x, y) also
+// lies within bounds; null otherwise.
+const QuestHit* QuestHitIn(const std::vector<QuestHit>& hits, Rect bounds, int x, int y);
+
 // The window's default and least sizes, logical pixels.
 inline constexpr int kQuestsDefaultW = 1000, kQuestsDefaultH = 660;
 inline constexpr int kQuestsLeastW = 640, kQuestsLeastH = 420;
@@ -109,6 +121,17 @@ struct QuestsFace {
   std::function<void()> button;
   // ForgetIcons drops the icons made of the window's pictures.
   std::function<void()> forgetIcons;
+  // Origin is the window's top-left on the screen.
+  std::function<img::Point()> origin;
+  // Capture takes the mouse for a press's drag (true) or lets it go.
+  std::function<void(bool)> capture;
+  // Keyboard takes the keyboard into the window for typing (true) or gives
+  // it back to the game when it came from there (false); typed tells the
+  // typing watch a character came.
+  std::function<void(bool typing)> keyboard;
+  std::function<void()> typed;
+  // OpenMap opens the world map on a map.
+  std::function<void(const std::string& mapId)> openMap;
 };
 
 class QuestsWindow {
@@ -142,6 +165,31 @@ class QuestsWindow {
   // Answered is the controller's data arriving (kAppQuests).
   void Answered();
 
+  // The mouse and the keyboard, in the window's logical pixels; cursor is
+  // the pointer on the screen. Press takes a left or right press, Move a
+  // move (a drag while a press holds one), Release the left release.
+  void Press(int x, int y, bool right, img::Point cursor);
+  void Move(int x, int y, img::Point cursor);
+  void Release();
+  // CaptureLost: another window took the mouse; a splitter drag ends
+  // without saving.
+  void CaptureLost();
+  // Leave: the pointer left the window; the highlight goes.
+  void Leave();
+  // Wheel turns by delta (positive away from the player) over (x, y).
+  void Wheel(int x, int y, int delta);
+  // Char is a typed character.
+  void Char(uint32_t code);
+  void StartTyping();
+  void EndTyping();
+  bool Typing() const { return typing_; }
+  QuestsCursor CursorAt(int x, int y) const;
+  // Hot is the highlighted rectangle and its partner (empty: none).
+  std::pair<Rect, Rect> Hot() const { return {hot_, hot2_}; }
+  bool NavHot() const { return navHot_; }
+  // Dragging tells whether a press holds a drag now.
+  bool Dragging() const { return drag_ != Drag::kNone; }
+
   bool IsOpen() const { return open_; }
   bool Shown() const { return shown_; }
   const QuestsWinLayout& Layout() const { return layout_; }
@@ -161,6 +209,26 @@ class QuestsWindow {
  private:
   void Send(QuestOp op) const;
   QuestFilter FreshFilter(const settingsfile::Settings& s) const;
+  void Click(QuestsHit at, int x, int y, bool right);
+  void DetailClick(int x, int y, const QuestHit& hit);
+  void OpenCard(int x, int y, const QuestHit& hit);
+  void AlphaAt(int x);
+  void Hover(int x, int y);
+  void Redraw();
+
+  // The drag a left press holds.
+  enum class Drag { kNone, kMove, kSize, kSlide, kSplitList, kSplitPins };
+  Drag drag_ = Drag::kNone;
+  img::Point dragFrom_{}, dragAt_{};
+  std::pair<int, int> sizeAt_{}, splitAt_{};
+  // The size and the column widths being dragged; Sync takes them in place
+  // of the saved ones until the release saves them.
+  std::optional<std::pair<int, int>> size_, splitW_;
+  Rect hot_{}, hot2_{};
+  bool navHot_ = false;
+  // The pinned column's scroll and content height (its rows come with the
+  // pinned quests).
+  int pinsScroll_ = 0, pinsH_ = 0;
 
   QuestsFace f_;
   std::shared_ptr<QuestsBox> box_;

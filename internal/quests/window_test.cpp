@@ -49,6 +49,9 @@ struct Desk {
   double scale = 1;
   bool away = false;
   std::vector<std::pair<std::string, std::string>> searches;
+  img::Point origin{100, 50};
+  std::vector<bool> captures, keyboards;
+  std::vector<std::string> maps;
   std::unique_ptr<QuestsWindow> win;
 
   Desk() {
@@ -88,6 +91,14 @@ struct Desk {
     };
     f.searchWorld = [this](const std::string& mode, const std::string& name) { searches.emplace_back(mode, name); };
     f.button = [this] { calls.push_back("button"); };
+    f.origin = [this] { return origin; };
+    f.moveTo = [this](img::Point p) {
+      moves.push_back(p);
+      origin = p;
+    };
+    f.capture = [this](bool on) { captures.push_back(on); };
+    f.keyboard = [this](bool on) { keyboards.push_back(on); };
+    f.openMap = [this](const std::string& id) { maps.push_back(id); };
     win = std::make_unique<QuestsWindow>(std::move(f), box);
   }
   std::vector<std::string> Ops() const {
@@ -312,5 +323,231 @@ TEST(QuestsWindow, MissingPicturesAskedAndRetried) {
   }
 }
 
+// Mid is the middle of a rectangle.
+img::Point Mid(Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+struct Pressing : Desk {
+  Pressing() {
+    Data();
+    win->Open("");
+  }
+  void Press(Rect r, bool right = false) {
+    const img::Point p = Mid(r);
+    win->Press(p.x, p.y, right, {origin.x + p.x, origin.y + p.y});
+  }
+  const QuestsWinLayout& L() const { return win->Layout(); }
+};
+
+// A left press steps a chip forward, a right press back: the level band
+// from any level to the last band, the area from any area to the last one.
+TEST(QuestsInput, ChipsStepForwardAndBack) {
+  Pressing d;
+  const int areas = static_cast<int>(d.box->Data()->areas.size());
+  ASSERT_GE(areas, 2);
+  const int64_t last = d.box->Data()->areas.back().id, first = d.box->Data()->areas.front().id;
+  struct Case {
+    int chip;
+    bool right;
+    std::function<int64_t(const QuestFilter&)> read;
+    int64_t want;
+  };
+  const Case cases[] = {
+      {kChipBand, true, [](const QuestFilter& f) { return f.band; }, 6},
+      {kChipBand, false, [](const QuestFilter& f) { return f.band; }, 0},
+      {kChipBand, false, [](const QuestFilter& f) { return f.band; }, 1},
+      {kChipArea, true, [](const QuestFilter& f) { return f.area; }, last},
+      {kChipArea, false, [](const QuestFilter& f) { return f.area; }, -1},
+      {kChipArea, false, [](const QuestFilter& f) { return f.area; }, first},
+      {kChipExp, true, [](const QuestFilter& f) { return f.expAt; }, 4},
+      {kChipMine, true, [](const QuestFilter& f) { return f.mine ? 1 : 0; }, 1},
+      {kChipGroup, true, [](const QuestFilter& f) { return f.group; }, 2},
+  };
+  for (const Case& c : cases) {
+    d.Press(d.L().chips[static_cast<size_t>(c.chip)], c.right);
+    EXPECT_EQ(c.read(d.win->Filter()), c.want) << "chip " << c.chip << (c.right ? " right" : " left");
+  }
+  // Only the grouping is kept.
+  EXPECT_EQ(d.s.Get(kQuestsGroupBy), "region");
+  EXPECT_EQ(d.win->ListScroll(), 0);
+}
+
+// The current order button flips the direction at each click; another
+// order resets it; the choice is kept.
+TEST(QuestsInput, OrderButtonsFlipAndReset) {
+  Pressing d;
+  ASSERT_EQ(d.win->Filter().order, "name");
+  const struct {
+    int button;
+    std::string order;
+    bool rev;
+  } steps[] = {{0, "name", true}, {0, "name", false}, {2, "exp", false}, {2, "exp", true}, {1, "level", false}};
+  for (const auto& st : steps) {
+    d.Press(d.L().orders[static_cast<size_t>(st.button)]);
+    EXPECT_EQ(d.win->Filter().order, st.order);
+    EXPECT_EQ(d.win->Filter().rev, st.rev) << st.order;
+    EXPECT_EQ(d.s.Get(kQuestsOrder), st.order);
+    EXPECT_EQ(d.s.Get(kQuestsOrderRev), st.rev);
+  }
+}
+
+// A right press on the close button, the title strip, the grip, the
+// opacity strip or a splitter does nothing.
+TEST(QuestsInput, RightPressesOnTheFrameDoNothing) {
+  Pressing d;
+  const settingsfile::Settings before = d.s;
+  for (Rect r : {d.L().close, d.L().drag, d.L().grip, d.L().alphaTrack, d.L().splitList, d.L().splitPins}) {
+    if (r.w <= 0) continue;
+    d.Press(r, true);
+    d.win->Move(Mid(r).x + 40, Mid(r).y + 40, {d.origin.x + Mid(r).x + 40, d.origin.y + Mid(r).y + 40});
+    d.win->Release();
+  }
+  EXPECT_TRUE(d.win->IsOpen());
+  EXPECT_TRUE(d.captures.empty());
+  EXPECT_FALSE(d.win->Dragging());
+  EXPECT_EQ(d.s, before);
+  EXPECT_EQ(d.moves.size(), 1u) << "placed once at the opening";
+  d.Press(d.L().close);
+  EXPECT_FALSE(d.win->IsOpen());
+}
+
+// A resize dragged below the least size keeps 640 × 420 at the release; a
+// move keeps the window's new corner.
+TEST(QuestsInput, ResizeBelowTheLeastSavesTheLeastAndAMoveItsCorner) {
+  Pressing d;
+  const Rect grip = d.L().grip;
+  const img::Point at{d.origin.x + Mid(grip).x, d.origin.y + Mid(grip).y};
+  d.Press(grip);
+  d.win->Move(0, 0, {at.x - 900, at.y - 700});
+  EXPECT_EQ(d.win->Size(), std::make_pair(640, 420)) << "clamped while dragging";
+  d.win->Move(0, 0, {at.x - 380, at.y - 300});
+  EXPECT_EQ(d.win->Size(), std::make_pair(640, 420));
+  d.win->Release();
+  EXPECT_EQ(d.s.Get(kQuestsWinW), 640);
+  EXPECT_EQ(d.s.Get(kQuestsWinH), 420);
+  EXPECT_EQ(d.captures, (std::vector<bool>{true, false}));
+
+  const Rect title = d.L().drag;
+  const img::Point corner = d.origin;
+  const img::Point from{corner.x + Mid(title).x, corner.y + Mid(title).y};
+  d.Press(title);
+  d.win->Move(0, 0, {from.x + 30, from.y - 20});
+  d.win->Release();
+  EXPECT_EQ(d.s.Get(kQuestsWinX), corner.x + 30);
+  EXPECT_EQ(d.s.Get(kQuestsWinY), corner.y - 20);
+  EXPECT_TRUE(d.s.Get(kQuestsWinPlaced));
+}
+
+// The opacity strip: 20 at its left end, 100 at its right, saved with the
+// release; a splitter drag keeps its widths at the release only.
+TEST(QuestsInput, OpacityAndSplitterSavedOnRelease) {
+  Pressing d;
+  const Rect t = d.L().alphaTrack;
+  ASSERT_GT(t.w, 0);
+  d.win->Press(t.x, Mid(t).y, false, {});
+  EXPECT_EQ(d.s.Get(kQuestsOpacity), 20);
+  d.win->Move(t.x + t.w + 50, Mid(t).y, {});
+  EXPECT_EQ(d.s.Get(kQuestsOpacity), 100);
+  d.calls.clear();
+  d.win->Release();
+  EXPECT_EQ(d.calls, (std::vector<std::string>{"save"}));
+
+  const int list = d.L().listW;
+  const Rect split = d.L().splitList;
+  const img::Point from{d.origin.x + Mid(split).x, d.origin.y + Mid(split).y};
+  d.Press(split);
+  d.win->Move(0, 0, {from.x + 40, from.y});
+  EXPECT_EQ(d.L().listW, list + 40);
+  EXPECT_EQ(d.s.Get(kQuestsListW), 0) << "not saved while dragging";
+  d.win->Release();
+  EXPECT_EQ(d.s.Get(kQuestsListW), list + 40);
+  // A lost capture drops a splitter drag unsaved.
+  d.Press(d.L().splitList);
+  d.win->Move(0, 0, {from.x + 80, from.y});
+  d.win->CaptureLost();
+  EXPECT_EQ(d.L().listW, list + 40);
+  EXPECT_FALSE(d.win->Dragging());
+}
+
+// A notch over a list shorter than its pane scrolls nothing; a notch over
+// the detail pane closes the card even when nothing scrolls.
+TEST(QuestsInput, TheWheelOverAShortListAndOverTheDetail) {
+  Pressing d;
+  d.win->Filter().text = "no quest has this name";
+  d.win->Sync();
+  d.win->Wheel(Mid(d.L().list).x, Mid(d.L().list).y, -120);
+  EXPECT_EQ(d.win->ListScroll(), 0);
+  d.win->Card() = QuestCard{.kind = "npc"};
+  d.win->Wheel(Mid(d.L().detail).x, Mid(d.L().detail).y, -120);
+  EXPECT_EQ(d.win->DetailScroll(), 0);
+  EXPECT_FALSE(d.win->Card().has_value());
+  // A long list scrolls by 66 and back to its top.
+  d.win->Filter().text.clear();
+  d.win->Sync();
+  d.win->Wheel(Mid(d.L().list).x, Mid(d.L().list).y, -120);
+  EXPECT_EQ(d.win->ListScroll(), kQuestsWheelStep);
+  d.win->Wheel(Mid(d.L().list).x, Mid(d.L().list).y, 240);
+  EXPECT_EQ(d.win->ListScroll(), 0);
+}
+
+// Typing into the search field: the keyboard comes into the window, the
+// field takes at most 60 code points, an order button ends the typing and
+// then acts, and the game gets the keyboard back.
+TEST(QuestsInput, TypingEndedByAnOrderButton) {
+  Pressing d;
+  d.Press(d.L().field);
+  EXPECT_TRUE(d.win->Typing());
+  EXPECT_EQ(d.keyboards, (std::vector<bool>{true}));
+  d.Press(d.L().field);  // a press on the field keeps it
+  EXPECT_EQ(d.keyboards.size(), 1u);
+  for (char32_t c : std::u32string(U"Ha\u00e9")) d.win->Char(c);
+  d.win->Char(8);
+  EXPECT_EQ(d.win->Filter().text, "Ha");
+  for (int i = 0; i < 70; ++i) d.win->Char('x');
+  EXPECT_EQ(d.win->Filter().text.size(), kQuestsSearchCap);
+  d.Press(d.L().orders[3]);
+  EXPECT_FALSE(d.win->Typing());
+  EXPECT_EQ(d.keyboards, (std::vector<bool>{true, false}));
+  EXPECT_EQ(d.win->Filter().order, "meso");
+  d.win->Char('y');
+  EXPECT_EQ(d.win->Filter().text.size(), kQuestsSearchCap) << "no typing after it ended";
+  // Esc ends it too.
+  d.Press(d.L().field);
+  d.win->Char(27);
+  EXPECT_FALSE(d.win->Typing());
+}
+
+// The count line's square lifts the given quests with a left press only;
+// a list row shows its quest, a group head opens and shuts.
+TEST(QuestsInput, TheGivenSquareAndTheListRows) {
+  Pressing d;
+  d.win->OpenGiving("Red Herb", {"3002"});
+  const Rect sq = GivesSquare(d.L());
+  d.win->Press(sq.x + 1, sq.y + 1, true, {});
+  EXPECT_TRUE(d.win->Filter().ids.has_value());
+  d.win->Press(sq.x + 1, sq.y + 1, false, {});
+  EXPECT_FALSE(d.win->Filter().ids.has_value());
+  EXPECT_EQ(d.win->Filter().gives, "");
+
+  const auto& hits = d.win->Painted().listHits;
+  auto quest = std::find_if(hits.begin(), hits.end(), [](const QuestHit& h) { return h.kind == "quest"; });
+  ASSERT_NE(quest, hits.end());
+  const std::string id = quest->id;
+  d.ops.clear();
+  d.Press(quest->r);
+  EXPECT_EQ(d.Ops(), (std::vector<std::string>{"detail " + id}));
+  EXPECT_EQ(d.box->Data()->detailID, id);
+
+  d.Press(d.L().chips[kChipGroup]);
+  ASSERT_EQ(d.win->Filter().group, 1);
+  const auto& heads = d.win->Painted().listHits;
+  auto head = std::find_if(heads.begin(), heads.end(), [](const QuestHit& h) { return h.kind == "group"; });
+  ASSERT_NE(head, heads.end());
+  const std::string key = head->name;
+  const bool was = d.win->GroupOpen()[key];
+  d.Press(head->r);
+  EXPECT_EQ(d.win->GroupOpen()[key], !was);
+}
+
 }  // namespace
 }  // namespace bd::quests
+

@@ -1,5 +1,7 @@
 #include "quests_shots.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,10 +15,16 @@
 #include "gfx/painter.h"
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
+#include "quests/button.h"
+#include "quests/keys.h"
 #include "quests/paint.h"
+#include "quests/tab.h"
 #include "questtypes/fixture.h"
 #include "standin_world.h"
 #include "ui/icon_cache.h"
+#include "widget/render.h"
+#include "widget/view.h"
+#include "winbuttons/button.h"
 #include "worldmap/nav_button.h"
 #include "write.h"
 
@@ -113,6 +121,72 @@ QuestCard NPCCard() {
   return QuestCard{.kind = "npc", .ref = vey, .need = std::nullopt, .npc = vey, .at = {560, 220, 0, 0}};
 }
 
+// ButtonsShot draws the floating Quests button at rest and hovered, side
+// by side over a dusk sky, at 100 % and scale 1.5.
+int ButtonsShot(const fs::path& out) {
+  settingsfile::Settings s;
+  const double scale = 1.5;
+  const img::Point px = quests::ButtonSize(s, scale);
+  const int W = px.x * 2 + 120, H = px.y + 80;
+  gfx::Canvas canvas(W, H);
+  cairo_t* cr = canvas.Context();
+  cairo_set_source_rgb(cr, 0.16, 0.18, 0.30);
+  cairo_paint(cr);
+  auto painter = gfx::Painter::New(1);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  for (int i = 0; i < 2; ++i) {
+    gfx::Pixels pixels = winbuttons::ButtonPixels(quests::kButton, s, scale, i == 1, px);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, px.x, px.y, px.x * 4);
+    const int x = 40 + i * (px.x + 40);
+    cairo_set_source_surface(cr, surface, x, 20);
+    cairo_paint(cr);
+    cairo_surface_destroy(surface);
+    dc.Text(i == 0 ? "rest" : "hover", {x, 24 + px.y, px.x, 24}, gfx::Colour{235, 235, 235}, gfx::Font::kBody,
+            gfx::kAlignCenter);
+  }
+  canvas.Flush();
+  return WriteShot(canvas, out);
+}
+
+// TabShot draws the whole control widget on its Quests tab.
+int TabShot(const fs::path& out, bool light, bool off) {
+  constexpr double kScale = 1.5;
+  widget::Plugs plugs;
+  widget::SetSectionLayout(quests::kTabQuests, [](const widget::View&, widget::Controls& m) { quests::TabLayout(m); });
+  widget::Section section = quests::TabSection();
+  settingsfile::Settings s;
+  s.light = light;
+  s.tab = quests::kTabQuests;
+  s.Set(quests::kQuestsOff, off);
+  s.Set(quests::kNavMin, int64_t{2});
+  s.Set(quests::kNavMax, int64_t{6});
+  s.Set(quests::kQuestsButtonSize, int64_t{75});
+  section.paint = [s](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
+    quests::DrawTab(dc, widget::Layout(v), s, {});
+  };
+  section.enabled = [s](widget::Control c, const widget::View&) { return quests::TabEnabled(s, c); };
+  (void)plugs.AddSection(std::move(section));
+  widget::Frame f;
+  widget::ViewFlags flags;
+  f.data.settings = s;
+  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
+  f.data.client.active = true;
+  f.data.client.link = "connected";
+  f.version = "1.4.2";
+  f.plugs = &plugs;
+  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
+  widget::FillTabs(f.view, plugs);
+  const int height = widget::WidgetHeight(false, flags);
+  auto painter = gfx::Painter::New(kScale);
+  gfx::Canvas canvas(static_cast<int>(std::lround(400 * kScale)), static_cast<int>(std::lround(height * kScale)));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));
+  widget::Render(dc, f, height);
+  const int failed = WriteShot(canvas, out);
+  widget::SetSectionLayout(quests::kTabQuests, nullptr);
+  return failed;
+}
+
 }  // namespace
 
 int QuestsShots(const fs::path& folder) {
@@ -158,6 +232,9 @@ int QuestsShots(const fs::path& folder) {
   Look ar = grouped;
   ar.rtl = true;
   failed |= Shot(folder / "quests-ar.png", ar);
+  failed |= TabShot(folder / "quests-tab-light.png", true, false);
+  failed |= TabShot(folder / "quests-tab-off.png", false, true);
+  failed |= ButtonsShot(folder / "quests-button.png");
   return failed;
 }
 

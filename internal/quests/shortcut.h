@@ -1,0 +1,28 @@
+// The Quests window's shortcut (hotkey 9 of the control widget's window),
+// declared for the clash test and the plain-key poll; the kit
+// (winbuttons/kit.h) keeps it with the Quests button: registered only while
+// the game or one of our windows is in front, a key another program holds
+// refused with the old one kept.
+#pragma once
+
+#include "hotkeys/owners.h"
+#include "quests/keys.h"
+#include "ui/pump.h"
+
+namespace bd::quests {
+
+inline constexpr uint64_t kQuestsHotkey = 9;
+
+inline const hotkeys::OwnedShortcut kShortcut{{
+    .owner = "quests",
+    .name = "the Quests window's",
+    .setting = "questsKey",
+    .id = kQuestsHotkey,
+    .rank = 80,
+    // With the quests off the shortcut is not in force (nor registered).
+    .read = [](const settingsfile::Settings& s) { return s.Get(kQuestsOff) ? settingsfile::Hotkey{} : s.Get(kQuestsKey); },
+    .write = [](settingsfile::Settings& s, settingsfile::Hotkey k) { s.Set(kQuestsKey, k); },
+}};
+inline const ui::NamedHotkey kShortcutName{kQuestsHotkey, "quests"};
+
+}  // namespace bd::quests
