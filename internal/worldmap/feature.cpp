@@ -336,6 +336,14 @@ std::optional<protocol::VistrelView> WorldMapFeature::KeptView(std::string_view 
   return views_->TryView(mapId, Now());
 }
 
+std::string WorldMapFeature::HereNow() const { return world_ ? world_->HereNow() : std::string(); }
+
+void WorldMapFeature::NavigateToQuest(std::string target, std::string name, std::optional<protocol::Route> route,
+                                      std::string startMap) {
+  if (!nav_) return;
+  nav_->Begin(std::move(target), std::move(name), std::move(route), std::move(startMap), NavLauncher::kQuests);
+}
+
 void WorldMapFeature::GameAway(bool away) {
   if (away && nav_) nav_->Stop();
 }

@@ -86,6 +86,9 @@ class WorldMapFeature final : public feature::Feature, public feature::WorldMaps
                                                       std::string_view mapId) override;
   void OpenMapAt(const std::string& mapId) override;
   std::optional<protocol::VistrelView> KeptView(std::string_view mapId) override;
+  std::string HereNow() const override;
+  void NavigateToQuest(std::string target, std::string name, std::optional<protocol::Route> route,
+                       std::string startMap) override;
 
   // After Start.
   World& WorldData() { return *world_; }
