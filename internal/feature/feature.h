@@ -25,6 +25,7 @@
 #include "platform/types.h"
 #include "protocol/status.h"
 #include "roi/layout.h"
+#include "feature/shots.h"
 
 namespace bd::ctl {
 class Client;
@@ -205,6 +206,9 @@ class Feature {
   // the game is open now (the watch of the character's HP and the backdrop
   // under those windows look while one is). Any thread.
   virtual bool OverGameOpen() const { return false; }
+  // Shots declares the feature's steps of the try-out (BD_SHOTS), in the
+  // order they are taken within each stage.
+  virtual std::vector<ShotStep> Shots() const { return {}; }
 
  protected:
   // Tell hands news to every assembled feature, this one too, in the order
@@ -255,6 +259,9 @@ class Features {
   void Tell(const Happening& h) const;
   // OverGameOpen tells whether any feature's window over the game is open.
   bool OverGameOpen() const;
+  // Shots lists every feature's declared try-out steps of stage, in the
+  // order of assembly.
+  std::vector<ShotStep> Shots(ShotStage stage) const;
 
  private:
   std::vector<std::unique_ptr<Feature>> list_;

@@ -142,6 +142,31 @@ TEST(Features, TheFirstHolderNamesWhyTheMeterHolds) {
   }
 }
 
+// Shots of one stage come in the order of assembly, each feature's in the
+// order it declared them; the other stages' are left out.
+TEST(Features, ShotsOfAStageInTheOrderOfAssembly) {
+  struct Shooter final : Feature {
+    std::vector<ShotStep> steps;
+    explicit Shooter(std::vector<ShotStep> s) : steps(std::move(s)) {}
+    std::string_view Name() const override { return "shooter"; }
+    std::vector<ShotStep> Shots() const override { return steps; }
+  };
+  Features all;
+  all.Add(std::make_unique<Shooter>(std::vector<ShotStep>{{.name = "a-tab", .stage = ShotStage::kTab},
+                                                          {.name = "a-window"},
+                                                          {.name = "a-tab2", .stage = ShotStage::kTab}}));
+  all.Add(std::make_unique<Shooter>(std::vector<ShotStep>{}));
+  all.Add(std::make_unique<Shooter>(std::vector<ShotStep>{{.name = "b-tab", .stage = ShotStage::kTab}}));
+  auto names = [&](ShotStage stage) {
+    std::vector<std::string> out;
+    for (const ShotStep& s : all.Shots(stage)) out.push_back(s.name);
+    return out;
+  };
+  EXPECT_THAT(names(ShotStage::kTab), ::testing::ElementsAre("a-tab", "a-tab2", "b-tab"));
+  EXPECT_THAT(names(ShotStage::kWindow), ::testing::ElementsAre("a-window"));
+  EXPECT_TRUE(names(ShotStage::kFirstReading).empty());
+}
+
 TEST(Text, EnglishFillsEveryPlaceholder) {
   struct Case {
     Text text;

@@ -64,6 +64,16 @@ bool Features::OverGameOpen() const {
   return false;
 }
 
+std::vector<ShotStep> Features::Shots(ShotStage stage) const {
+  std::vector<ShotStep> out;
+  for (const auto& f : list_) {
+    for (ShotStep& s : f->Shots()) {
+      if (s.stage == stage) out.push_back(std::move(s));
+    }
+  }
+  return out;
+}
+
 void Feature::Tell(News news) const {
   if (all_ != nullptr) all_->Tell({news, Name()});
 }

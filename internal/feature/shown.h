@@ -32,6 +32,7 @@ struct ClientInfo : MeterDisplay {
   int partyOnMap = 0;
   int partyTotal = 0;
   bool outsideMap = false;
+  friend bool operator==(const ClientInfo&, const ClientInfo&) = default;
 };
 
 // ServerInfo is what the control widget shows of the server after a poll.

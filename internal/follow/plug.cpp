@@ -316,6 +316,9 @@ void Following::Tables(ui::Dispatcher& t) {
     return 0;
   });
   t.OnApp(widget::kAppGameFront, "shortcuts follow who is in front", [this] { ApplyKeysFront(); });
+  t.OnApp(widget::kAppRaiseOverGame, "our windows over the game again", [this] {
+    if (follower_) follower_->focus().RaiseOverGame();
+  });
   t.OnApp(widget::kAppGameAway, "the widget follows the game running", [this] { ApplyGameAway(); });
   (void)t.OnSystem(msg::kKeyDown, "shortcut capture", [this](const platform::Message& m) { return KeyDown(m); });
   (void)t.OnSystem(msg::kKillFocus, "focus lost ends the captures", [this](const platform::Message&) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "feature/feature.h"
+#include "follow/general.h"
 #include "follow/typing_watches.h"
 #include "widget/iface.h"
 
@@ -38,6 +39,9 @@ class FollowFeature final : public feature::Feature, public Typing {
  public:
   std::string_view Name() const override { return "follow the game"; }
   void Plug(widget::Iface& face) override { typing_ = PlugInto(face); }
+  std::vector<feature::ShotStep> Shots() const override {
+    return {{.name = "tab-general", .line = "the widget's General tab", .stage = feature::ShotStage::kTab, .open = {general::kTabButton}}};
+  }
   // Watches are the typing watches once plugged (null without the widget).
   std::shared_ptr<TypingWatches> Watches() const { return typing_; }
 

@@ -16,6 +16,7 @@
 #include "roi/layout.h"
 #include "base/clock.h"
 #include "market/lines.h"
+#include "market/tab.h"
 #include "ui/dropdown.h"
 #include "ui/halo.h"
 #include "ui/window_helpers.h"
@@ -710,6 +711,14 @@ void MarketFeature::Plug(widget::Iface& iface) {
       searcher->SearchWorld("item", id, name, icon);
     };
   }
+  // The Market search types through its typing watch as the world search
+  // does: started with the typing, told of every character, stopped.
+  f.startTyping = [this] {
+    if (auto typing = this->typing()) typing->Start(follow::Typist::kMarketSearch, Mono());
+  };
+  f.typed = [this] {
+    if (auto typing = this->typing()) typing->Key(follow::Typist::kMarketSearch, Mono());
+  };
   f.stopTyping = [this] {
     if (follow::Typing* typing = this->typing()) typing->Stop(follow::Typist::kMarketSearch);
   };
@@ -782,6 +791,14 @@ void MarketFeature::Plug(widget::Iface& iface) {
     typing->Windows(follow::Typist::kMarketSearch,
                     {.entry = [p] { return p->hwnd; }, .others = [] { return std::vector<platform::Handle>{}; }});
   }
+}
+
+}  // namespace bd::market
+
+namespace bd::market {
+
+std::vector<feature::ShotStep> MarketFeature::Shots() const {
+  return {{.name = "market", .line = "the Market over the game", .open = {tab::kOpen}, .close = {tab::kOpen}}};
 }
 
 }  // namespace bd::market

@@ -35,6 +35,7 @@ class MarketFeature final : public feature::Feature {
   std::string_view Name() const override { return "market"; }
   void Start(feature::Host& host) override;
   void Plug(widget::Iface& face) override;
+  std::vector<feature::ShotStep> Shots() const override;
   void TickEnd(const feature::TickFacts& facts) override;
   // GameAway closes the Market when the game goes (on the UI thread).
   void GameAway(bool away) override;

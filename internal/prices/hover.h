@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "img/image.h"
 #include "prices/api/hover.h"
@@ -27,8 +28,11 @@ inline constexpr std::chrono::milliseconds kHoverPause{300};
 // HoverPlace is the popup's corner for a W × H popup beside line inside
 // work: at the line's top lifted to stay inside at the bottom, right of the
 // line by gap, or left of it when the right has no room, never left of the
-// work area.
-img::Point HoverPlace(img::Rect line, img::Rect work, int W, int H, int gap);
+// work area. Of those two sides it takes the first that lies clear of the
+// rectangles to avoid (our other windows), else the one that covers the
+// least of them.
+img::Point HoverPlace(img::Rect line, img::Rect work, int W, int H, int gap,
+                      const std::vector<img::Rect>& avoid = {});
 
 // HoverFace is what the popup needs of the window system (UI thread).
 struct HoverFace {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "base/proc.h"
 #include "gfx/pictures.h"
 #include "settingsfile/file.h"
 #include "platform/sim/sim_platform.h"
@@ -36,7 +37,7 @@ class ButtonPlug : public ::testing::Test {
   ButtonPlug() : clockScope_(clock_), scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("winbutton-plug-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("winbutton-plug-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -4,6 +4,8 @@
 #include "ctl/ctl.h"
 #include "feature/worldmaps.h"
 #include "prices/api/hover.h"
+#include "vistrel/tab.h"
+#include "widget/iface.h"
 
 namespace bd::vistrel {
 
@@ -127,6 +129,21 @@ void MonstersFeature::TickEnd(const feature::TickFacts& facts) {
     window_->SetHome(home_);
   }
   controller_->Step(facts.began, TickOf(facts, controller_->On()));
+}
+
+}  // namespace bd::vistrel
+
+namespace bd::vistrel {
+
+std::vector<feature::ShotStep> MonstersFeature::Shots() const {
+  return {
+      // The monsters of the map come with the first reading of the game.
+      {.name = "monsters",
+       .line = "the monsters window after the first reading",
+       .stage = feature::ShotStage::kFirstReading,
+       .ready = [](widget::Iface& face) { return face.ViewNow().client.expOK; }},
+      {.name = "tab-vistrel", .line = "the widget's monsters tab", .stage = feature::ShotStage::kTab, .open = {tab::kButton}},
+  };
 }
 
 }  // namespace bd::vistrel

@@ -325,7 +325,11 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
       .sync = [late = st->late](bool active, uint8_t alpha) { late->SetHold(active, alpha); },
       .shown = [late = st->late] { return late->Shown(); },
       .toggle =
-          [st, &w] {
+          [st, &w, &face] {
+            // Stepped aside with our other windows (or the game away) the
+            // window cannot show: the press leaves its switch alone rather
+            // than flip it unseen.
+            if (OffStage(face)) return;
             bool off = false;
             w.Update([&](settingsfile::Settings& s) {
               s.Set(kVistrelOff, !s.Get(kVistrelOff));

@@ -97,6 +97,10 @@ void Kit::start(platform::Handle window) {
     // every declared shortcut again when who is in front changes.
     a.syncPlainPoll = [this] { w_.Post(widget::kAppGameFront); };
     a.press = [this](uint64_t id) {
+      // Hidden with our other windows (or the game away) the window cannot
+      // show: its shortcut leaves it alone rather than flip it unseen.
+      const Hidden h = hidden();
+      if (h.away || h.uiHidden || h.tucked) return;
       if (acts_.press) acts_.press(id);
     };
     key_ = std::make_unique<hotkeys::Keeper>(owned, *registrar_, captures_, std::move(a));

@@ -8,6 +8,7 @@
 #include "base/wire.h"
 #include "ctl/ctl.h"
 #include "widget/iface.h"
+#include "worldmap/travel.h"
 #include "widget/widget.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
@@ -144,6 +145,9 @@ void WorldMapFeature::plugBackdrop(widget::Iface& face, WorldMapWindow& map) {
                                                                }});
   });
   w.plugs().OnStop("world backdrop", [this] { backdrop_.reset(); });
+  w.Plug([this](ui::Dispatcher& tables, widget::Widget&) {
+    tables.OnApp(widget::kAppGameMoved, "world backdrop follows the game", [this] { FollowBackdrop(); });
+  });
   win->SetBackdrop([this] { FollowBackdrop(); });
 }
 
@@ -397,6 +401,14 @@ void WorldMapFeature::StatusPolled(const protocol::ClientStatus& status) {
   if (views_->FollowDataRev(status.dataRev)) {
     applog::Logf("client: game data {}: kept map views are checked again", status.dataRev);
   }
+}
+
+}  // namespace bd::worldmap
+
+namespace bd::worldmap {
+
+std::vector<feature::ShotStep> WorldMapFeature::Shots() const {
+  return {{.name = "world-map", .line = "the world map over the game", .open = {travel::kOpen}, .close = {travel::kOpen}}};
 }
 
 }  // namespace bd::worldmap

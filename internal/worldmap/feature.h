@@ -57,6 +57,7 @@ class WorldMapFeature final : public feature::Feature, public feature::WorldMaps
   // fills the world map's members left empty.
   void SetNavSink(NavSink sink) { navSink_ = std::move(sink); }
   void Plug(widget::Iface& face) override;
+  std::vector<feature::ShotStep> Shots() const override;
   void Start(feature::Host& host) override;
   void Stop() override;
   void Read(const feature::TickFacts& facts) override;
