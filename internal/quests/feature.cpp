@@ -4,7 +4,7 @@
 #include "base/utf8.h"
 #include "piclib/names.h"
 #include "protocol/status.h"
-#include "feature/worldmaps.h"
+#include "worldmap/api/worldmaps.h"
 
 namespace bd::quests {
 
@@ -22,7 +22,7 @@ void QuestsFeature::Start(feature::Host& host) {
   auto server = [&host] { return host.Server(); };
   auto task = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); };
   list_ = std::make_shared<QuestList>(data.empty() ? data : data / kQuestsFile, QuestList::Hooks{server, task});
-  feature::WorldMaps* world = all_ ? all_->Find<feature::WorldMaps>() : nullptr;
+  worldmap::WorldMaps* world = all_ ? all_->Find<worldmap::WorldMaps>() : nullptr;
   Controller::Hooks hooks{
       .server = server,
       .startTask = task,

@@ -12,15 +12,15 @@
 #include <string>
 
 #include "feature/feature.h"
-#include "feature/questgivers.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
+#include "quests/api/questgivers.h"
 #include "quests/controller.h"
 #include "quests/list.h"
 
 namespace bd::quests {
 
-class QuestsFeature final : public feature::Feature, public feature::QuestGivers {
+class QuestsFeature final : public feature::Feature, public QuestGivers {
  public:
   // cache is the picture cache shared by the windows that show game
   // pictures; all are the assembled features, among which the world map

@@ -185,7 +185,7 @@ void WorldMapFeature::PlugStats() {
   // The statistics answer into the world map's one record of them, which
   // the panels that show them read; until those exist nothing is drawn
   // from it, so nothing needs waking yet.
-  feature::ExpStats* es = all_ ? all_->Find<feature::ExpStats>() : nullptr;
+  statswin::ExpStats* es = all_ ? all_->Find<statswin::ExpStats>() : nullptr;
   if (!es) return;
   expStats_ = es;
   stats_ = std::make_unique<MapStats>(

@@ -1,7 +1,7 @@
 // What the world map offers the other features: the maps' names from its
 // world data, the player's place on a map's whole picture, opening the
 // world map on a map, the player's map and the navigation to a quest's map. The world map's feature provides it; another feature
-// finds it with Features::Find<feature::WorldMaps>() and gets null in a
+// finds it with Features::Find<worldmap::WorldMaps>() and gets null in a
 // program built without the world map, where it offers nothing of it.
 #pragma once
 
@@ -14,7 +14,7 @@
 #include "protocol/vistrel.h"
 #include "protocol/world.h"
 
-namespace bd::feature {
+namespace bd::worldmap {
 
 class WorldMaps {
  public:
@@ -48,4 +48,4 @@ class WorldMaps {
                                std::string startMap) = 0;
 };
 
-}  // namespace bd::feature
+}  // namespace bd::worldmap
