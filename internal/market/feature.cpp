@@ -6,6 +6,7 @@
 #include "follow/api/typing.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
+#include "i18n/i18n.h"
 #include "market/controls_plug.h"
 #include "market/itempanel.h"
 #include "market/sides.h"
