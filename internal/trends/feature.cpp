@@ -2,6 +2,7 @@
 
 #include "market/api/board.h"
 #include "market/api/worldsearch.h"
+#include "questtypes/opener.h"
 #include "trends/tab.h"
 #include "trends/watchside.h"
 #include "ui/dispatch.h"
@@ -124,6 +125,12 @@ InputFace TrendsFeature::inputFace(Plugged& st, market::BoardSite* site) {
   // click goes the Market's way, a monster mark straight to the search.
   if (auto* searcher = all_ ? all_->Find<market::WorldSearcher>() : nullptr) {
     in.searchMonster = [searcher](const std::string& name) { searcher->SearchWorld("monster", "", name, ""); };
+  }
+  // An item's quests open in the Quests window, when the program has it.
+  if (auto* quests = all_ ? all_->Find<questtypes::QuestsOpener>() : nullptr) {
+    in.questsGiving = [quests](const std::string& name, const std::vector<std::string>& ids) {
+      quests->OpenQuestsGiving(name, ids);
+    };
   }
   if (site == nullptr) {
     in.layout = [] { return TabLayout{}; };
