@@ -104,6 +104,14 @@ class MarketFeature final : public feature::Feature, public BoardSite {
 
  private:
   struct Plugged;
+  // The plug's steps: the window's face on the platform and the widget
+  // (its settings, timers and place; what it does with its window), its
+  // face on the controller, the pictures, the search and the typing watch,
+  // and the window's life with the widget (start, stop, the hover prices).
+  Face windowFace(Plugged& st);
+  void windowActs(Face& f, Plugged& st);
+  void controllerFace(Face& f, Plugged& st);
+  void plugLife(Plugged& st);
   follow::Typing* typing() const;
   const feature::Features* all_;
   std::shared_ptr<Plugged> plugged_;
