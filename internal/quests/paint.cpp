@@ -309,59 +309,98 @@ int DrawQuestText(Pen& pen, const std::vector<Part>& parts, bool draw, int x0, i
   const gfx::Theme& t = pen.Theme();
   const std::vector<QuestWord> words = QuestWords(parts);
   const int blank = pen.W(" ", kFontBody);
+  // The words are placed first, line by line, so that a line can be turned
+  // round before it is drawn.
+  struct Placed {
+    int x, y, w;
+  };
+  std::vector<Placed> at;
+  at.reserve(words.size());
   int x = x0, y = y0;
-  int linkPart = -1;        // the part of the link being recorded, -1 for none
-  int linkName1 = 0;        // its number
-  size_t linkHit = 0;       // its last hit
   for (const QuestWord& w : words) {
-    const Part& part = parts[static_cast<size_t>(w.part)];
     const int ww = pen.W(w.text, kFontBody);
-    bool fresh = false;
     if (w.brk || (x > x0 && x + ww > x0 + width)) {
       x = x0;
       y += kTextLineH;
-      fresh = true;
     }
-    (void)fresh;
-    if (draw) {
-      Colour c = t[gfx::kText];
-      const std::string& k = part.kind;
-      if (k == "map") {
-        c = t[gfx::kAccent];
-      } else if (k == "mob") {
-        c = t[gfx::kOrange];
-      } else if (k == "npc") {
-        c = t[gfx::kBlue];
-      } else if (k == "count" || k == "held") {
-        c = t[gfx::kDim];
-      } else if (k == "item" || k == "icon") {
-        c = t[gfx::kYellow];
-      } else if (part.color == "b") {
-        c = t[gfx::kBlue];
-      } else if (part.color == "d") {
-        c = t[gfx::kAccent];
-      } else if (part.color == "g") {
-        c = t[gfx::kGreen];
-      } else if (part.color == "r") {
-        c = t[gfx::kBad];
-      }
-      pen.Text(w.text, {x, y, ww + 2, kTextLineH}, c, kFontBody, kAlignLeft);
-      const bool link = k == "map" || k == "mob" || k == "npc" || k == "item";
-      if (!link) {
-        linkPart = -1;
-      } else if (hits != nullptr) {
-        if (linkPart == w.part && linkHit < hits->size() && (*hits)[linkHit].r.y == y) {
-          QuestHit& h = (*hits)[linkHit];
-          h.r.w = x + ww - h.r.x;
-        } else {
-          if (linkPart != w.part) linkName1 = static_cast<int>(hits->size()) + 1;
-          hits->push_back(QuestHit{{x, y, ww, kTextLineH}, part.kind, part.id, part.text, part.pic, part.game, linkName1});
-          linkHit = hits->size() - 1;
-          linkPart = w.part;
+    at.push_back({x, y, ww});
+    x += ww + (w.space ? blank : 0);
+  }
+  if (!draw) return y - y0 + kTextLineH;
+
+  // A mirrored pane places every box from the right, which would read the
+  // words of a left-to-right text backwards: such a paragraph keeps its
+  // reading order, each line turned round within its own length, so it
+  // still starts at the pane's reading edge.
+  if (pen.Mirrored()) {
+    size_t i = 0;
+    while (i < words.size()) {
+      size_t end = i + 1;
+      while (end < words.size() && !words[end].brk) ++end;
+      bool rtl = false;
+      for (size_t k = i; k < end && !rtl; ++k) rtl = gfx::HasRtlLetter(words[k].text);
+      if (!rtl) {
+        for (size_t a = i; a < end;) {
+          size_t b = a + 1;
+          while (b < end && at[b].y == at[a].y) ++b;
+          const int right = at[b - 1].x + at[b - 1].w;
+          for (size_t k = a; k < b; ++k) at[k].x = x0 + right - (at[k].x + at[k].w);
+          a = b;
         }
       }
+      i = end;
     }
-    x += ww + (w.space ? blank : 0);
+  }
+
+  int linkPart = -1;   // the part of the link being recorded, -1 for none
+  int linkName1 = 0;   // its number
+  size_t linkHit = 0;  // its last hit
+  for (size_t i = 0; i < words.size(); ++i) {
+    const QuestWord& w = words[i];
+    const Placed& p = at[i];
+    const Part& part = parts[static_cast<size_t>(w.part)];
+    Colour c = t[gfx::kText];
+    const std::string& k = part.kind;
+    if (k == "map") {
+      c = t[gfx::kAccent];
+    } else if (k == "mob") {
+      c = t[gfx::kOrange];
+    } else if (k == "npc") {
+      c = t[gfx::kBlue];
+    } else if (k == "count" || k == "held") {
+      c = t[gfx::kDim];
+    } else if (k == "item" || k == "icon") {
+      c = t[gfx::kYellow];
+    } else if (part.color == "b") {
+      c = t[gfx::kBlue];
+    } else if (part.color == "d") {
+      c = t[gfx::kAccent];
+    } else if (part.color == "g") {
+      c = t[gfx::kGreen];
+    } else if (part.color == "r") {
+      c = t[gfx::kBad];
+    }
+    pen.Text(w.text, {p.x, p.y, p.w + 2, kTextLineH}, c, kFontBody, kAlignLeft);
+    const bool link = k == "map" || k == "mob" || k == "npc" || k == "item";
+    if (!link) {
+      linkPart = -1;
+    } else if (hits != nullptr) {
+      if (linkPart == w.part && linkHit < hits->size() && (*hits)[linkHit].r.y == p.y) {
+        // The next piece of a link on the same line widens its hit to
+        // cover both, whichever way the line was turned.
+        QuestHit& h = (*hits)[linkHit];
+        const int l = std::min(h.r.x, p.x);
+        const int r = std::max(h.r.x + h.r.w, p.x + p.w);
+        h.r.x = l;
+        h.r.w = r - l;
+      } else {
+        if (linkPart != w.part) linkName1 = static_cast<int>(hits->size()) + 1;
+        hits->push_back(
+            QuestHit{{p.x, p.y, p.w, kTextLineH}, part.kind, part.id, part.text, part.pic, part.game, linkName1});
+        linkHit = hits->size() - 1;
+        linkPart = w.part;
+      }
+    }
   }
   return y - y0 + kTextLineH;
 }

@@ -98,6 +98,8 @@ class Pen {
   virtual void Grip(Rect r) = 0;
   virtual void ShareIcon(int x, int y, int w, int h, Colour c) = 0;
   virtual void NavButton(Rect r, int state) = 0;
+  // Mirrored tells whether boxes land mirrored (a right-to-left interface).
+  virtual bool Mirrored() const { return false; }
 };
 
 // DcPen draws on a drawing context; the navigation button's glowing
@@ -121,6 +123,7 @@ class DcPen final : public Pen {
   void Grip(Rect r) override;
   void ShareIcon(int x, int y, int w, int h, Colour c) override;
   void NavButton(Rect r, int state) override;
+  bool Mirrored() const override { return dc_.Rtl(); }
 
  private:
   const gfx::Dc& dc_;

@@ -68,6 +68,7 @@ class Recorder final : public Pen {
   void Grip(Rect r) override { ops.push_back({"grip", r, "", {}, 0}); }
   void ShareIcon(int x, int y, int w, int h, gfx::Colour c) override { ops.push_back({"share", {x, y, w, h}, "", c, 0}); }
   void NavButton(Rect r, int state) override { ops.push_back({"nav", r, "", {}, state}); }
+  bool Mirrored() const override { return mirrored; }
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
@@ -93,6 +94,7 @@ class Recorder final : public Pen {
 
   std::vector<Drawn> ops;
   int clips = 0;
+  bool mirrored = false;
 };
 
 Entry PQ(std::string id, std::string name, std::string npcGame = "", std::string npcName = "") {
@@ -303,6 +305,36 @@ TEST(QuestsPaint, LinksThatWrapShareTheirNumber) {
   EXPECT_EQ(DrawQuestText(pen, parts, false, 0, 0, 80, &hits), h);
   EXPECT_TRUE(hits.empty());
   EXPECT_EQ(DrawQuestText(pen, {}, true, 0, 0, 80, &hits), 24);
+}
+
+// A mirrored pane lands every box from the right: a left-to-right text is
+// laid so that it still reads forwards there, a right-to-left one is not
+// turned, and a link's hit covers its pieces wherever they went.
+TEST(QuestsPaint, MirroredTextKeepsItsReadingOrder) {
+  Recorder pen;
+  pen.mirrored = true;
+  const std::vector<Part> parts = {
+      {.text = "Bring "},
+      {.text = "Blue Snail", .kind = "mob", .id = "100", .game = "mob:100"},
+      {.text = " home\nnow"},
+  };
+  std::vector<QuestHit> hits;
+  EXPECT_EQ(DrawQuestText(pen, parts, true, 10, 0, 1000, &hits), 48);
+  std::vector<std::pair<std::string, int>> xs;
+  for (const auto& op : pen.ops) xs.emplace_back(op.text, op.r.x);
+  // One line 7 px a character from 10: "Bring Blue Snail home" ends at 157.
+  const std::vector<std::pair<std::string, int>> want = {
+      {"Bring", 122}, {"Blue", 87}, {"Snail", 45}, {"home", 10}, {"now", 10}};
+  EXPECT_EQ(xs, want);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].r, (Rect{45, 0, 70, 24}));
+
+  Recorder rtl;
+  rtl.mirrored = true;
+  DrawQuestText(rtl, {{.text = "\u0645\u0631\u062d\u0628\u0627 Blue"}}, true, 10, 0, 1000, nullptr);
+  ASSERT_EQ(rtl.ops.size(), 2u);
+  EXPECT_EQ(rtl.ops[0].r.x, 10);
+  EXPECT_EQ(rtl.ops[1].r.x, 52);
 }
 
 Detail Full() {
