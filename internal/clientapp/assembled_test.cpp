@@ -267,7 +267,7 @@ TEST(Assembled, TheStoreTabNamesItsMapFromTheWorldData) {
                                         R"("name":"Henesys"}]}]}]})"));
   a.Start();
   auto* store = a.Find<shop::StoreFeature>();
-  auto* maps = a.Find<feature::WorldMaps>();
+  auto* maps = a.Find<worldmap::WorldMaps>();
   ASSERT_NE(maps, nullptr);
   ASSERT_TRUE(Soon([&] { return maps->MapName("100000000") == "Henesys"; }));
   feature::TickFacts facts;
@@ -296,7 +296,7 @@ TEST(Assembled, TheMonstersWindowsDropCardsComeFromTheKeptMapView) {
   kept.view.items = {protocol::VistrelDrop{.id = "1002067", .name = "Green Headband", .desc = "A headband.",
                                            .sell = 25, .elsewhere = {"Slime"}}};
   world->Views().Put("104040000", kept);
-  auto* maps = a.Find<feature::WorldMaps>();
+  auto* maps = a.Find<worldmap::WorldMaps>();
   ASSERT_TRUE(Soon([&] { return maps->KeptView("104040000").has_value(); }));
   auto* monsters = a.Find<vistrel::MonstersFeature>();
   const auto cards = monsters->ItemCards("104040000");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/palette.h"
+#include "market/api/board.h"
 #include "protocol/market.h"
 
 namespace bd::market {
@@ -20,10 +21,10 @@ std::vector<std::string> BonusOrder(std::string_view job);
 // "W.ATK"); unknown stats rank last, at the order's length.
 int BonusRank(const std::vector<std::string>& order, std::string_view name);
 
-// BonusParts are the listing's bonuses from its [name, integer] "extra"
-// pairs, ranked for its job: "+3 LUK" as a bonus run, "−2 Evasion" as a
-// malus run. Entries of any other shape, empty names and 0 give none.
-std::vector<gfx::Seg> BonusParts(const protocol::MarketListing& l);
+// BonusParts (api/board.h) are the listing's bonuses from its [name,
+// integer] "extra" pairs, ranked for its job: "+3 LUK" as a bonus run, "−2
+// Evasion" as a malus run. Entries of any other shape, empty names and 0
+// give none.
 
 // StatName is a stat's name as shown: "Avoidability" reads "Evasion".
 std::string StatName(std::string_view name);

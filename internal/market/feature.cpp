@@ -6,6 +6,7 @@
 #include "follow/api/typing.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
+#include "i18n/i18n.h"
 #include "market/controls_plug.h"
 #include "market/itempanel.h"
 #include "market/sides.h"
@@ -340,18 +341,23 @@ struct MarketFeature::Plugged {
 
 namespace {
 
-// PlugSides makes the side panels and hangs them on the window.
-void PlugSides(auto& p, std::function<void(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&)> ask) {
+// PanelScale is the side panels' scale: the Insights size step at the
+// widget's scale.
+auto PanelScale(widget::Widget& w) {
+  return [&w] { return ui::KindScale(w.Settings(), kInsightsKind, w.Scale()); };
+}
+
+// MakeSides makes the side panels' windows beside the Market window.
+void MakeSides(auto& p) {
   widget::Widget& w = p.w;
   Window* win = p.window.get();
-  auto panelScale = [&w] { return ui::KindScale(w.Settings(), kInsightsKind, w.Scale()); };
   Sides::Options o;
   o.market = [&p] { return p.hwnd; };
   o.marketOn = [win] { return win->IsOpen() && win->Shown(); };
   o.marketH = [win, &w] { return win->LayoutNow(w.Settings()).h; };
   o.offStage = [&p, &w] { return p.face.GameAway() || w.UiHidden() || w.Tucked(); };
   o.marketScale = [&p] { return p.Scale(); };
-  o.scale = panelScale;
+  o.scale = PanelScale(w);
   o.settings = [&w] { return w.Settings(); };
   o.update = [&w](const std::function<void(settingsfile::Settings&)>& change) { w.Update(change); };
   o.save = [&w] { w.SaveSettings(); };
@@ -367,8 +373,16 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
     if (p.drop && p.drop->Shown()) p.drop->Close();
   };
   p.sides = std::make_unique<Sides>(w.platform(), std::move(o));
-  Sides* sides = p.sides.get();
 
+}
+
+// MakeItemPanel makes the item panel; ask asks an item's data.
+void MakeItemPanel(auto& p, std::function<void(const std::string&, const std::string&, const std::string&,
+                                               const std::string&, const std::string&)>
+                                ask) {
+  widget::Widget& w = p.w;
+  Window* win = p.window.get();
+  Sides* sides = p.sides.get();
   ItemFace itf;
   itf.settings = [&w] { return w.Settings(); };
   itf.update = [&w](const std::function<void(settingsfile::Settings&)>& change) { w.Update(change); };
@@ -392,8 +406,15 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
     if (p.askPictures) p.askPictures(icons);
   };
   p.item = std::make_unique<ItemPanel>(std::move(itf));
-  ItemPanel* item = p.item.get();
 
+}
+
+// MakeWatchlist makes the watchlist panel.
+void MakeWatchlist(auto& p) {
+  widget::Widget& w = p.w;
+  Window* win = p.window.get();
+  Sides* sides = p.sides.get();
+  ItemPanel* item = p.item.get();
   WatchFace wf;
   wf.insights = [win, &w] { return win->OnInsights(w.Settings()); };
   wf.realm = [win] { return std::pair{win->form().region, win->form().server}; };
@@ -426,8 +447,15 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
   wf.syncMarket = [win] { win->Sync(); };
   wf.search = win->face().search;
   p.watch = std::make_unique<Watchlist>(std::move(wf));
-  Watchlist* watch = p.watch.get();
 
+}
+
+// FillSides puts the watchlist and the item panel into their side windows.
+void FillSides(auto& p) {
+  Window* win = p.window.get();
+  Sides* sides = p.sides.get();
+  ItemPanel* item = p.item.get();
+  Watchlist* watch = p.watch.get();
   auto icons = [&p](double scale) -> ui::IconCache& {
     if (!p.sideIcons || p.sideIcons->Scale() != scale) p.sideIcons = std::make_unique<ui::IconCache>(scale);
     return *p.sideIcons;
@@ -473,6 +501,16 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
       .shows = [item] { return !item->Name().empty(); },
   });
 
+}
+
+// HangSides hangs the side panels on the Market window.
+void HangSides(auto& p) {
+  widget::Widget& w = p.w;
+  Window* win = p.window.get();
+  Sides* sides = p.sides.get();
+  ItemPanel* item = p.item.get();
+  Watchlist* watch = p.watch.get();
+  auto panelScale = PanelScale(w);
   win->SetSides({
       .atTab = [sides, watch, item](bool animate) {
         sides->AtTab(animate, static_cast<int>(watch->Items().size()), !item->Name().empty());
@@ -522,6 +560,15 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
                     static_cast<int>(add.w * k / ms), static_cast<int>(add.h * k / ms)};
       },
   });
+}
+
+// PlugSides makes the side panels and hangs them on the window.
+void PlugSides(auto& p, std::function<void(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&)> ask) {
+  MakeSides(p);
+  MakeItemPanel(p, std::move(ask));
+  MakeWatchlist(p);
+  FillSides(p);
+  HangSides(p);
 }
 
 }  // namespace
@@ -608,11 +655,10 @@ void MarketFeature::GameAway(bool away) {
   if (away) RequestClose();
 }
 
-void MarketFeature::Plug(widget::Iface& iface) {
-  auto st = std::make_shared<Plugged>(iface);
-  plugged_ = st;
-  Plugged* p = st.get();
-  widget::Widget& w = iface.widget();
+Face MarketFeature::windowFace(Plugged& st) {
+  Plugged* p = &st;
+  widget::Iface& iface = st.face;
+  widget::Widget& w = st.w;
   Face f;
   f.settings = [&w] { return w.Settings(); };
   f.update = [&w](const std::function<void(settingsfile::Settings&)>& change) { w.Update(change); };
@@ -634,6 +680,13 @@ void MarketFeature::Plug(widget::Iface& iface) {
     (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
                                                 {.noSize = true, .noZOrder = true, .noActivate = true});
   };
+  f.redrawWidget = [&w] { w.Post(widget::kAppRedraw); };
+  windowActs(f, st);
+  return f;
+}
+
+void MarketFeature::windowActs(Face& f, Plugged& st) {
+  Plugged* p = &st;
   // The window fades in as it opens, and a band sweeps along its top while
   // a page is on its way.
   f.show = [p] {
@@ -678,7 +731,11 @@ void MarketFeature::Plug(widget::Iface& iface) {
   f.hints = [p](const std::vector<ui::Hint>& hints, double s) {
     if (ui::Tips* tips = p->face.Tips()) tips->SyncWindow(p->hints, p->hwnd, hints, s);
   };
-  f.redrawWidget = [&w] { w.Post(widget::kAppRedraw); };
+}
+
+void MarketFeature::controllerFace(Face& f, Plugged& st) {
+  Plugged* p = &st;
+  widget::Widget& w = st.w;
   // The window part reaches its own controller directly; the UI thread
   // starts after Start made it.
   f.opened = [this](bool open) {
@@ -699,9 +756,9 @@ void MarketFeature::Plug(widget::Iface& iface) {
   };
   f.held = [book = book_](const std::string& name) { return book->Held(name); };
   f.fetch = [this](const std::vector<std::string>& names) { AskPictures(names); };
-  st->painting.pictures = [book = book_](std::string_view name) { return book->Get(name); };
-  st->tipPainting.pictures = st->painting.pictures;
-  st->askPictures = [this](const std::vector<std::string>& names) { AskPictures(names); };
+  p->painting.pictures = [book = book_](std::string_view name) { return book->Get(name); };
+  p->tipPainting.pictures = p->painting.pictures;
+  p->askPictures = [this](const std::vector<std::string>& names) { AskPictures(names); };
   // The world map's search, when the program has it: a listing's,
   // a watched item's or a board item's right click looks the item up.
   if (auto* searcher = all_ ? all_->Find<WorldSearcher>() : nullptr) {
@@ -722,33 +779,13 @@ void MarketFeature::Plug(widget::Iface& iface) {
   f.stopTyping = [this] {
     if (follow::Typing* typing = this->typing()) typing->Stop(follow::Typist::kMarketSearch);
   };
-  st->window = std::make_unique<Window>(std::move(f), st->box);
-  // The item panel reaches its own controller directly; the UI thread
-  // starts after Start made it.
-  PlugSides(*p, [this](const std::string& id, const std::string& name, const std::string& region,
-                       const std::string& server, const std::string& cursor) {
-    if (controller_) controller_->Item(id, name, region, server, cursor);
-  });
+}
 
-  w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
-    t.OnApp(kAppMarket, "market: the controller's answer", [p] { p->window->Answered(); });
-    t.OnApp(kAppMarketClose, "market: close (the character was hit)", [p] { p->window->Close(); });
-    t.OnApp(kAppMarketFind, "market: item suggestions", [p] { p->window->FindAnswered(); });
-    t.OnApp(kAppMarketPictures, "market: pictures arrived", [p] {
-      if (!p->window->IsOpen()) return;
-      p->window->Sync();
-      // The suggestions show again with the pictures that came.
-      if (p->window->PicksOpen() && p->drop && p->drop->Shown()) p->window->FindAnswered();
-    });
-    t.OnApp(kAppMarketItem, "market: the item panel's data", [p] {
-      if (p->window->IsOpen()) p->window->Sync();
-    });
-    (void)t.OnTimer(kTimerTyped, "market: a pause after typing", [p] { p->window->TypeDue(); });
-    (void)t.OnTimer(kTimerRefresh, "market: ask the page shown again", [p] { p->window->Ask(false); });
-    (void)t.OnTimer(kTimerLive, "market: live check of page 1", [p] { p->window->LiveTick(); });
-    (void)t.OnTimer(kTimerFresh, "market: the fresh marks end", [p] { p->window->FreshDone(); });
-  });
-  st->hoverPrices = [this]() -> prices::Hovering* { return all_ ? all_->Find<prices::Hovering>() : nullptr; };
+void MarketFeature::plugLife(Plugged& st) {
+  Plugged* p = &st;
+  widget::Iface& iface = st.face;
+  widget::Widget& w = st.w;
+  p->hoverPrices = [this]() -> prices::Hovering* { return all_ ? all_->Find<prices::Hovering>() : nullptr; };
   PlugControls(iface, {.toggle = [this] { Toggle(); },
                        .insights = [this] { ToggleInsights(); },
                        .open = [this] { return IsOpen(); },
@@ -791,6 +828,41 @@ void MarketFeature::Plug(widget::Iface& iface) {
     typing->Windows(follow::Typist::kMarketSearch,
                     {.entry = [p] { return p->hwnd; }, .others = [] { return std::vector<platform::Handle>{}; }});
   }
+}
+
+void MarketFeature::Plug(widget::Iface& iface) {
+  auto st = std::make_shared<Plugged>(iface);
+  plugged_ = st;
+  Plugged* p = st.get();
+  widget::Widget& w = iface.widget();
+  Face f = windowFace(*p);
+  controllerFace(f, *p);
+  st->window = std::make_unique<Window>(std::move(f), st->box);
+  // The item panel reaches its own controller directly; the UI thread
+  // starts after Start made it.
+  PlugSides(*p, [this](const std::string& id, const std::string& name, const std::string& region,
+                       const std::string& server, const std::string& cursor) {
+    if (controller_) controller_->Item(id, name, region, server, cursor);
+  });
+  w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppMarket, "market: the controller's answer", [p] { p->window->Answered(); });
+    t.OnApp(kAppMarketClose, "market: close (the character was hit)", [p] { p->window->Close(); });
+    t.OnApp(kAppMarketFind, "market: item suggestions", [p] { p->window->FindAnswered(); });
+    t.OnApp(kAppMarketPictures, "market: pictures arrived", [p] {
+      if (!p->window->IsOpen()) return;
+      p->window->Sync();
+      // The suggestions show again with the pictures that came.
+      if (p->window->PicksOpen() && p->drop && p->drop->Shown()) p->window->FindAnswered();
+    });
+    t.OnApp(kAppMarketItem, "market: the item panel's data", [p] {
+      if (p->window->IsOpen()) p->window->Sync();
+    });
+    (void)t.OnTimer(kTimerTyped, "market: a pause after typing", [p] { p->window->TypeDue(); });
+    (void)t.OnTimer(kTimerRefresh, "market: ask the page shown again", [p] { p->window->Ask(false); });
+    (void)t.OnTimer(kTimerLive, "market: live check of page 1", [p] { p->window->LiveTick(); });
+    (void)t.OnTimer(kTimerFresh, "market: the fresh marks end", [p] { p->window->FreshDone(); });
+  });
+  plugLife(*p);
 }
 
 }  // namespace bd::market

@@ -13,6 +13,7 @@
 
 #include "feature/feature.h"
 #include "follow/api/typing.h"
+#include "market/api/board.h"
 #include "market/controller.h"
 #include "market/pictures.h"
 #include "market/window.h"
@@ -21,7 +22,7 @@
 
 namespace bd::market {
 
-class MarketFeature final : public feature::Feature {
+class MarketFeature final : public feature::Feature, public BoardSite {
  public:
   // all are the assembled features, among which following the game keeps
   // the typing watches the Market search types through (none: the search
@@ -54,7 +55,7 @@ class MarketFeature final : public feature::Feature {
   const PictureBook& Pictures() const { return *book_; }
   // AskPictures asks the named pictures that are not held yet; their
   // arrival redraws the Market. UI thread.
-  void AskPictures(const std::vector<std::string>& names);
+  void AskPictures(const std::vector<std::string>& names) override;
   // Controller is the feature's controller; null before Start.
   Controller* controller() { return controller_ ? &*controller_ : nullptr; }
   // Win is the window's state; null without a widget. UI thread.
@@ -66,8 +67,9 @@ class MarketFeature final : public feature::Feature {
   // UI thread.
   class Watchlist* Watch();
   class ItemPanel* ItemSide();
+  void ShowItem(const std::string& id, const std::string& name) override;
   void SidesAtTab(bool animate);
-  bool WatchShown() const;
+  bool WatchShown() const override;
   // RequestClose asks the UI thread to close the window (App+19); any
   // thread, nothing without a widget.
   void RequestClose();
@@ -75,8 +77,41 @@ class MarketFeature final : public feature::Feature {
   // it closes (UI thread); before the widget runs.
   void OnOpened(std::function<void(bool)> f) { openedWatch_.push_back(std::move(f)); }
 
+  // The Market as its Insights board reaches it (api/board.h); each does
+  // nothing, or tells nothing, without a widget.
+  void PlugBoard(BoardTab tab) override;
+  void PlugWatch(WatchBoard board) override;
+  bool Open() override;
+  bool Shown() override;
+  std::pair<std::string, std::string> Realm() override;
+  void Sync() override;
+  void Ask(bool fresh) override;
+  BoardArea Area() override;
+  double Scale() override;
+  void Capture(bool on) override;
+  img::Point Cursor() override;
+  bool OpenDrop(gfx::Rect anchor, const std::vector<std::string>& labels, int selected, int width,
+                std::function<void(int)> pick) override;
+  void CloseDrop() override;
+  void Keyboard(bool typing) override;
+  void Find(const std::string& words) override;
+  std::pair<std::string, std::vector<std::pair<std::string, std::string>>> FoundItems() override;
+  bool SearchesItems() override;
+  void SearchItem(const std::string& id, const std::string& name, const std::string& icon) override;
+  ui::Picture Picture(const std::string& icon) const override;
+  bool Held(const std::string& icon) const override;
+  void SidesAtTab() override { SidesAtTab(true); }
+
  private:
   struct Plugged;
+  // The plug's steps: the window's face on the platform and the widget
+  // (its settings, timers and place; what it does with its window), its
+  // face on the controller, the pictures, the search and the typing watch,
+  // and the window's life with the widget (start, stop, the hover prices).
+  Face windowFace(Plugged& st);
+  void windowActs(Face& f, Plugged& st);
+  void controllerFace(Face& f, Plugged& st);
+  void plugLife(Plugged& st);
   follow::Typing* typing() const;
   const feature::Features* all_;
   std::shared_ptr<Plugged> plugged_;

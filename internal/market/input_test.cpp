@@ -504,7 +504,7 @@ TEST(MarketInput, ARightReleaseLooksAListingUp) {
 
   std::vector<img::Point> board;
   InsightsTab tab;
-  tab.draw = [](const gfx::Dc&, const Layout&, const settingsfile::Settings&) {};
+  tab.draw = [](const gfx::Dc&, const BoardArea&, const settingsfile::Settings&) {};
   tab.rightClick = [&](int x, int y) { board.push_back({x, y}); };
   d.win->SetInsights(std::move(tab));
   d.settings.Set(kMarketTab, std::string(kTabInsights));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "market/api/board.h"
 #include "settingsfile/key.h"
 #include "settingsfile/places.h"
 #include "settingsfile/settings.h"
@@ -14,16 +15,11 @@ namespace bd::market {
 
 using settingsfile::Key;
 
-// The window kinds whose size steps the Market keeps.
-inline constexpr int kWindowKind = 5;
+// The window kinds whose size steps the Market keeps (the window's own and
+// the Insights board's are in api/board.h).
 inline constexpr int kCardKind = 10;
 inline constexpr int kTipKind = 9;
 
-// The tabs: the listings (empty) and Insights.
-inline constexpr const char* kTabListings = "";
-inline constexpr const char* kTabInsights = "trends";
-
-inline const Key<std::string> kMarketTab{"marketTab", ""};
 inline const Key<int64_t> kMarketWinW{"marketWinW", 0};
 inline const Key<int64_t> kMarketWinH{"marketWinH", 0};
 inline const Key<int64_t> kMarketWinX{"marketWinX", 0};
@@ -57,16 +53,9 @@ inline const Key<settingsfile::Hotkey> kMarketKey{
     "marketKey", settingsfile::Hotkey{}, {.check = settingsfile::AllowedOrNone, .always = true}};
 
 // The Market tab of the control widget: which page it shows, and the
-// Insights page's settings (the zoom, the item panel's chart height, the
-// side panels' widths and pins).
-inline constexpr int kInsightsKind = 11;
+// Insights page's settings (the side panels' widths and pins; the zoom and
+// the item panel's chart height are in api/board.h).
 inline const Key<bool> kMarketInsights{"marketInsights", false};
-inline const Key<int64_t> kInsightsSize{
-    "insightsSize", 0, {.check = settingsfile::SizeStep, .windowKind = kInsightsKind}};
-// ChartStep keeps the chart height's step; 75, its default, is held as 0
-// and anything that is not a step reads as 75.
-int64_t ChartStep(int64_t v);
-inline const Key<int64_t> kMarketChartSize{"marketChartSize", 0, {.check = ChartStep}};
 inline const Key<int64_t> kMarketWatchW{"marketWatchW", 0};
 inline const Key<int64_t> kMarketItemW{"marketItemW", 0};
 inline const Key<bool> kMarketWatchPin{"marketWatchPin", false};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gfx/dc.h"
+#include "market/api/board.h"
 
 namespace bd::market {
 
@@ -95,6 +96,11 @@ struct Layout {
   bool Has(int id) const;
   // TableCols are the columns as laid out with the saved widths.
   std::vector<Rect> TableCols() const;
+  // The part the Insights board lays itself out in.
+  operator BoardArea() const {  // NOLINT: the board takes a layout as its area
+    return {.w = w, .h = h, .controls = ctl, .alphaIcon = alphaIcon, .alphaTrack = alphaTrack, .alphaLabel = alphaLabel,
+            .list = listRect, .footTop = footTop};
+  }
 };
 
 // Size is (w, h) held within the window's bounds.

@@ -12,46 +12,14 @@
 #include <vector>
 
 #include "gfx/dc.h"
+#include "market/api/board.h"
 #include "market/sides.h"
 #include "ui/hints.h"
 
 namespace bd::market {
 
-// WatchedItem is one watched item; WatchHit one hit rectangle of the last
-// drawing of the rows ("name", "eye", "tip" ...).
-struct WatchedItem {
-  std::string id, name;
-  friend bool operator==(const WatchedItem&, const WatchedItem&) = default;
-};
-struct WatchHit {
-  Rect r{};
-  std::string what{};
-  WatchedItem item{};
-  std::string icon{};
-  std::string tip{};
-  friend bool operator==(const WatchHit&, const WatchHit&) = default;
-};
-
-// WatchBoard is what the Trends board lends the panel; every slot may be
-// empty (without a board nothing is watched).
-struct WatchBoard {
-  // Items are the watched items: each id once, at most kMaxWatched.
-  std::function<std::vector<WatchedItem>()> items{};
-  // Rows draws the rows in r, priced when the board's data is of the
-  // realm, registering their hits.
-  std::function<void(const gfx::Dc& dc, Rect r, const std::string& region, const std::string& server,
-                     std::vector<WatchHit>& hits)>
-      rows{};
-  // Act is the board's own action for a hit (the eye toggles watching).
-  std::function<void(const WatchHit& hit)> act{};
-  std::function<void(int delta)> wheel{};
-  // Add puts an item on; false when the list is full.
-  std::function<bool(const std::string& id, const std::string& name)> add{};
-  // ToListings shows the Listings tab without the board's own ask.
-  std::function<void()> toListings{};
-  // Due asks the board's data when due (not forced).
-  std::function<void()> due{};
-};
+// WatchedItem, WatchHit and WatchBoard, the board's side of the panel, are
+// in api/board.h.
 
 // WatchLayout is the panel surface w × h.
 struct WatchLayout {

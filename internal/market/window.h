@@ -42,7 +42,6 @@ inline constexpr uint64_t kTimerTyped = 24;      // a pause after typing in a fi
 inline constexpr uint64_t kTimerRefresh = 25;    // ask the page shown again
 inline constexpr uint64_t kTimerLive = 36;       // a live check of page 1
 inline constexpr uint64_t kTimerFresh = 37;      // the fresh marks end
-inline constexpr uint64_t kTimerInsights = 38;   // the Insights board refreshes
 inline constexpr std::chrono::milliseconds kLiveEvery{5000};
 inline constexpr std::chrono::milliseconds kFreshFor{6000};
 
@@ -164,36 +163,9 @@ std::string SuggestFor(const Form& form);
 // The code point counter is base's.
 using ::bd::CodePoints;
 
-// InsightsTab is the Insights tab as the trends board plugs it in: the
-// Market switches to it and lets it paint below the header; the board's
-// own input comes with the board.
-struct InsightsTab {
-  // choose is a click on a tab button (true: Insights).
-  std::function<void(bool insights)> choose;
-  // opened runs when the Market opens on the Insights tab.
-  std::function<void()> opened;
-  // draw paints the tab below the window's header.
-  std::function<void(const gfx::Dc&, const Layout&, const settingsfile::Settings&)> draw;
-  // The board's input, in the window's logical pixels. On the Insights tab:
-  // press (true: the board took it), hover, pointer (-1: the window
-  // chooses; else 0 arrow, 1 hand, 2 size NW-SE, 3 I-beam, 4 size W-E),
-  // wheel, typed (true: the board's own box took the character), hints
-  // (put first) and found (the item suggestions arrived; true: the board's
-  // box asked for them). On any tab: drag (true: a drag of the board is
-  // under way), release (cancelled when the capture is lost) and closed.
-  std::function<bool(int x, int y)> press{};
-  std::function<bool(int x, int y)> drag{};
-  std::function<void(bool cancel)> release{};
-  std::function<void(int x, int y)> hover{};
-  std::function<int(int x, int y)> pointer{};
-  std::function<void(int delta, int x, int y)> wheel{};
-  std::function<bool(char32_t c)> typed{};
-  std::function<std::vector<ui::Hint>()> hints{};
-  std::function<bool()> found{};
-  std::function<void()> closed{};
-  // rightClick is a right release on the Insights tab.
-  std::function<void(int x, int y)> rightClick{};
-};
+// InsightsTab is the Insights tab as the trends board plugs it in
+// (api/board.h).
+using InsightsTab = BoardTab;
 
 // SidesHooks are the side panels as the feature plugs them in; every slot
 // may be empty (no panels).

@@ -291,7 +291,7 @@ TEST(MarketWindow, ToggleInsights) {
                                 d.settings.Set(kMarketTab, std::string(insights ? kTabInsights : kTabListings));
                               },
                           .opened = [&] { ++boardOpened; },
-                          .draw = [](const gfx::Dc&, const Layout&, const settingsfile::Settings&) {}});
+                          .draw = [](const gfx::Dc&, const BoardArea&, const settingsfile::Settings&) {}});
     }
     d.settings.Set(kMarketTab, c.tab);
     if (c.open) d.win->Open();

@@ -1,9 +1,9 @@
 #include "notices/feature.h"
 
-#include "feature/worldmaps.h"
 #include "iconbar/geometry.h"
 #include "notices/tab.h"
 #include "questtypes/opener.h"
+#include "worldmap/api/worldmaps.h"
 
 namespace bd::notices {
 
@@ -23,7 +23,7 @@ void NoticesFeature::Start(feature::Host& host) {
 void NoticesFeature::Plug(widget::Iface& face) {
   // A shared map's notice opens the world map there, when it is built.
   OpenMapFn openMap;
-  if (feature::WorldMaps* maps = all_ != nullptr ? all_->Find<feature::WorldMaps>() : nullptr) {
+  if (worldmap::WorldMaps* maps = all_ != nullptr ? all_->Find<worldmap::WorldMaps>() : nullptr) {
     openMap = [maps](const std::string& mapId) { maps->OpenMapAt(mapId); };
   }
   // A shared quest's notice opens the Quests window on it, when it is built.

@@ -261,8 +261,13 @@ void PricesFeature::GameAway(bool /*away*/) {
 void PricesFeature::Plug(widget::Iface& face) {
   auto st = std::make_shared<Plugged>(face);
   plugged_ = st;
-  Plugged* p = st.get();
-  widget::Widget& w = face.widget();
+  plugHover(face, *st);
+  plugWindow(face.widget(), *st);
+  plugTab(face);
+}
+
+void PricesFeature::plugHover(widget::Iface& face, Plugged& plugged) {
+  Plugged* p = &plugged;
   p->hover = HoverPrices(HoverFace{
       .setTimer = [p](uint64_t id,
                       std::chrono::milliseconds after) { (void)p->w.platform().Windows().SetTimer(p->owner, id, after); },
@@ -276,6 +281,10 @@ void PricesFeature::Plug(widget::Iface& face) {
       .present = [p](const PriceInfo& info, img::Point at) { return p->Present(info, at); },
       .hide = [p] { p->Hide(); },
   });
+}
+
+void PricesFeature::plugWindow(widget::Widget& w, Plugged& plugged) {
+  Plugged* p = &plugged;
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppPricesSync, "prices: show, redraw or hide the Prices window", [p] {
       p->window.Sync();
@@ -317,7 +326,10 @@ void PricesFeature::Plug(widget::Iface& face) {
     return false;
   });
   w.plugs().OnSettingsReplaced("prices window", [p] { p->window.Sync(); });
+}
 
+void PricesFeature::plugTab(widget::Iface& face) {
+  widget::Widget& w = face.widget();
   // The Prices tab: the switch is a key of "client.json", the rest the
   // widget's settings.
   widget::SetSectionLayout(kTabPrices, TabLayout);
@@ -325,39 +337,41 @@ void PricesFeature::Plug(widget::Iface& face) {
   section.paint = [this, &face, &w](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
     DrawTab(dc, widget::Layout(v), w.Settings(), on(), face.Hover());
   };
-  section.click = [this, &w](widget::Control c, const widget::View&) {
-    const bool wasOn = on();
-    TabEffect e;
-    int64_t source = 0;
-    bool sourceChanged = false;
-    {
-      std::lock_guard lock(accountMu_);
-      w.Update([&](settingsfile::Settings& s) {
-        const int64_t before = s.Get(kPriceSrc);
-        e = ClickTab(s, wasOn, c);
-        source = s.Get(kPriceSrc);
-        sourceChanged = source != before;
-      });
-      // The account keeps the source the player chose, so the web pages and
-      // the player's other PCs agree; the next poll's value is then no change.
-      if (sourceChanged) account_ = source;
-    }
-    if (!e.taken) return false;
-    if (e.switched) {
-      if (host_ != nullptr) host_->SaveSetting("showPrices", !wasOn);
-    } else {
-      w.SaveSettings();
-    }
-    if (sourceChanged) relaySource(source);
-    w.Post(kAppPricesSync);
-    w.Post(widget::kAppRedraw);
-    return true;
-  };
+  section.click = [this, &w](widget::Control c, const widget::View&) { return clickTab(w, c); };
   section.hints = [](const widget::View&) { return TabHints(); };
   section.enabled = [this](widget::Control c, const widget::View&) { return TabEnabled(on(), c); };
   if (auto added = w.plugs().AddSection(std::move(section)); !added) {
     applog::Errorf("prices: the Prices tab: {}", added.error());
   }
+}
+
+bool PricesFeature::clickTab(widget::Widget& w, int c) {
+  const bool wasOn = on();
+  TabEffect e;
+  int64_t source = 0;
+  bool sourceChanged = false;
+  {
+    std::lock_guard lock(accountMu_);
+    w.Update([&](settingsfile::Settings& s) {
+      const int64_t before = s.Get(kPriceSrc);
+      e = ClickTab(s, wasOn, c);
+      source = s.Get(kPriceSrc);
+      sourceChanged = source != before;
+    });
+    // The account keeps the source the player chose, so the web pages and
+    // the player's other PCs agree; the next poll's value is then no change.
+    if (sourceChanged) account_ = source;
+  }
+  if (!e.taken) return false;
+  if (e.switched) {
+    if (host_ != nullptr) host_->SaveSetting("showPrices", !wasOn);
+  } else {
+    w.SaveSettings();
+  }
+  if (sourceChanged) relaySource(source);
+  w.Post(kAppPricesSync);
+  w.Post(widget::kAppRedraw);
+  return true;
 }
 
 }  // namespace bd::prices

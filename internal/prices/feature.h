@@ -16,6 +16,10 @@
 #include "settingsfile/settings.h"
 #include "shop/tiphelp.h"
 
+namespace bd::widget {
+class Widget;
+}  // namespace bd::widget
+
 namespace bd::prices {
 
 // TakeAccountPriceSource is the rule the account's price source follows on
@@ -73,6 +77,12 @@ class PricesFeature final : public feature::Feature, public Hovering {
   std::string character() const;
   bool on() const;
   void relaySource(int64_t source);
+  // The plug's steps: the hover popup, the Prices window on the widget's
+  // window, the Prices tab and its click.
+  void plugHover(widget::Iface& face, Plugged& plugged);
+  void plugWindow(widget::Widget& w, Plugged& plugged);
+  void plugTab(widget::Iface& face);
+  bool clickTab(widget::Widget& w, int control);
 
   feature::Host* host_ = nullptr;
   std::shared_ptr<shop::TipHelp> tips_;

@@ -7,8 +7,8 @@
 #include "base/space.h"
 #include "base/utf8.h"
 #include "ctl/ctl.h"
+#include "ctl/share_note.h"
 #include "i18n/i18n.h"
-#include "worldmap/favourites.h"
 
 namespace bd::quests {
 namespace {
@@ -255,7 +255,7 @@ void Controller::Share(const std::string& id, const std::string& names) {
   } else {
     applog::Warnf("client: share quest {}: {}", id, got.error());
     note = Status(got.error()) == 404 ? i18n::T("This quest is not known to the server.")
-                                      : i18n::T(worldmap::ShareNote(got.error()));
+                                      : i18n::T(ctl::ShareNote(got.error()));
   }
   Note(std::move(note));
 }

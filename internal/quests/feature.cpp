@@ -6,7 +6,7 @@
 #include "protocol/status.h"
 #include "quests/tab.h"
 #include "roi/layout.h"
-#include "worldmap/feature.h"
+#include "worldmap/api/worldmaps.h"
 
 namespace bd::quests {
 
@@ -17,14 +17,14 @@ void QuestsFeature::Start(feature::Host& host) {
   auto server = [&host] { return host.Server(); };
   auto task = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); };
   list_ = std::make_shared<QuestList>(data.empty() ? data : data / kQuestsFile, QuestList::Hooks{server, task});
-  worldmap::WorldMapFeature* world = all_ ? all_->Find<worldmap::WorldMapFeature>() : nullptr;
+  worldmap::WorldMaps* world = all_ ? all_->Find<worldmap::WorldMaps>() : nullptr;
   Controller::Hooks hooks{
       .server = server,
       .startTask = task,
       .now = [] { return Now(); },
       .level = [this] { return level_.load(); },
       .gameGone = [this] { return gone_.load(); },
-      .hereNow = [world] { return world ? world->WorldData().HereNow() : std::string(); },
+      .hereNow = [world] { return world ? world->HereNow() : std::string(); },
       .navRule = [this] {
         const NavNumbers n = NavRuleNow(WidgetSettings());
         return NavRule{n[0], n[1], n[2]};
@@ -35,8 +35,7 @@ void QuestsFeature::Start(feature::Host& host) {
   if (world != nullptr) {
     hooks.begin = [world](std::string target, std::string name, std::optional<protocol::Route> route,
                           std::string from) {
-      world->Nav().Begin(std::move(target), std::move(name), std::move(route), std::move(from),
-                         worldmap::NavLauncher::kQuests);
+      world->NavigateToQuest(std::move(target), std::move(name), std::move(route), std::move(from));
     };
   }
   Controller::Sink sink{

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "feature/feature.h"
-#include "feature/questgivers.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
+#include "quests/api/questgivers.h"
 #include "quests/controller.h"
 #include "quests/list.h"
 #include "quests/window.h"
@@ -22,9 +22,7 @@
 
 namespace bd::quests {
 
-class QuestsFeature final : public feature::Feature,
-                            public feature::QuestGivers,
-                            public questtypes::QuestsOpener {
+class QuestsFeature final : public feature::Feature, public QuestGivers, public questtypes::QuestsOpener {
  public:
   // cache is the picture cache shared by the windows that show game
   // pictures; all are the assembled features, among which the world map

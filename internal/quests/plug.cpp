@@ -7,7 +7,6 @@
 #include "applog/log.h"
 #include "base/space.h"
 #include "base/utf8.h"
-#include "feature/worldmaps.h"
 #include "follow/api/typing.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
@@ -27,6 +26,7 @@
 #include "widget/widget.h"
 #include "widget/window_kit.h"
 #include "winbuttons/kit.h"
+#include "worldmap/api/worldmaps.h"
 #include "worldmap/nav_button.h"
 
 namespace bd::quests {
@@ -367,7 +367,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   f.typed = [p] {
     if (p->typing) p->typing->Key(follow::Typist::kQuestsSearch, Mono());
   };
-  if (auto* maps = all_ ? all_->Find<feature::WorldMaps>() : nullptr) {
+  if (auto* maps = all_ ? all_->Find<worldmap::WorldMaps>() : nullptr) {
     f.openMap = [maps](const std::string& mapId) { maps->OpenMapAt(mapId); };
   }
   p->typing = all_ ? all_->Find<follow::Typing>() : nullptr;

@@ -72,7 +72,7 @@ std::shared_ptr<StoreSight> StoreFeature::sightOver(const img::Image& frame, dou
   // The store's place is the dot carried over to the map's whole picture,
   // where the world map can fit that picture into the minimap.
   PlaceOf placeOf = MinimapPlaceOf;
-  if (feature::WorldMaps* maps = maps_) {
+  if (worldmap::WorldMaps* maps = maps_) {
     placeOf = [maps](const img::Image& f, double s, std::string_view mapId) -> std::optional<MapPlace> {
       const auto p = maps->PlaceOnMap(f, s, mapId);
       if (!p) return std::nullopt;
@@ -84,7 +84,7 @@ std::shared_ptr<StoreSight> StoreFeature::sightOver(const img::Image& frame, dou
 
 void StoreFeature::Start(feature::Host& host) {
   host_ = &host;
-  maps_ = all_ != nullptr ? all_->Find<feature::WorldMaps>() : nullptr;
+  maps_ = all_ != nullptr ? all_->Find<worldmap::WorldMaps>() : nullptr;
   env_ = std::make_unique<Env>(*this);
   relay_ = std::make_unique<StoreRelay>(host.DataDir(), [](std::string_view l) { applog::Logf("client: {}", l); });
   // Made here, before the first tick and poll, so that the capture thread,

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "feature/feature.h"
-#include "feature/worldmaps.h"
 #include "shop/livestore.h"
 #include "shop/storerelay.h"
 #include "shop/storeui.h"
 #include "shop/tiphelp.h"
 #include "shop/watcher.h"
+#include "worldmap/api/worldmaps.h"
 
 namespace bd::shop {
 
@@ -91,7 +91,7 @@ class StoreFeature final : public feature::Feature {
 
   const feature::Features* all_;
   std::shared_ptr<TipHelp> tips_;
-  feature::WorldMaps* maps_ = nullptr;  // found at Start
+  worldmap::WorldMaps* maps_ = nullptr;  // found at Start
   SightOf sightOf_;
   mutable std::mutex mu_;  // guards placeMap_, shown_ and character_
   std::string placeMap_;

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "feature/expstats.h"
 #include "feature/feature.h"
 #include "protocol/stats.h"
+#include "statswin/api/expstats.h"
 #include "statswin/cache.h"
 #include "statswin/goal.h"
 
@@ -31,8 +31,7 @@ namespace bd::statswin {
 inline constexpr std::string_view kNoteUnread = "The EXP Stats could not be read. Try again in a moment.";
 inline constexpr std::string_view kNoteOffline = "Not connected to the server.";
 
-using feature::AllStatsAnswer;
-using StatsSink = feature::ExpStatsSink;
+using StatsSink = ExpStatsSink;
 
 class StatsController {
  public:

@@ -12,7 +12,7 @@ void Take(F& into, F& from) {
 
 }  // namespace
 
-void StatsFeature::AddSink(feature::ExpStatsSink sink) {
+void StatsFeature::AddSink(ExpStatsSink sink) {
   std::lock_guard lock(mu_);
   Take(sink_.setStatsMaps, sink.setStatsMaps);
   Take(sink_.setMapStats, sink.setMapStats);

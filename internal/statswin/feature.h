@@ -8,20 +8,20 @@
 #include <memory>
 #include <mutex>
 
-#include "feature/expstats.h"
 #include "feature/feature.h"
+#include "statswin/api/expstats.h"
 #include "statswin/controller.h"
 
 namespace bd::statswin {
 
-class StatsFeature final : public feature::Feature, public feature::ExpStats {
+class StatsFeature final : public feature::Feature, public ExpStats {
  public:
   std::string_view Name() const override { return "statswin"; }
   void Start(feature::Host& host) override;
   void Stop() override;
   void RunsChanged() override;
 
-  void AddSink(feature::ExpStatsSink sink) override;
+  void AddSink(ExpStatsSink sink) override;
   void MapsWanted() override;
   void AskMapStats(const std::string& mapId) override;
   void AskAllStats() override;
@@ -32,7 +32,7 @@ class StatsFeature final : public feature::Feature, public feature::ExpStats {
 
  private:
   mutable std::mutex mu_;
-  feature::ExpStatsSink sink_;
+  ExpStatsSink sink_;
   std::shared_ptr<StatsController> ctl_;
 
   std::shared_ptr<StatsController> ctl() const;

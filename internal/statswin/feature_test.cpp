@@ -21,7 +21,7 @@ TEST(StatsFeature, FoundByItsInterfaceAndStaleAfterStoredRuns) {
   host.SetServer(ctl::Client::New(srv.URL(), "token", "i"));
   feature::Features all;
   all.Add(std::make_unique<StatsFeature>());
-  feature::ExpStats* stats = all.Find<feature::ExpStats>();
+  statswin::ExpStats* stats = all.Find<statswin::ExpStats>();
   ASSERT_NE(stats, nullptr);
 
   // Asked before the start: nothing to answer yet.

@@ -1,11 +1,8 @@
-#include "questtypes/opener.h"
 #include "trends/feature.h"
 
-#include "market/feature.h"
-#include "market/itempanel.h"
-#include "market/watchlist.h"
-#include "market/window.h"
+#include "market/api/board.h"
 #include "market/api/worldsearch.h"
+#include "questtypes/opener.h"
 #include "trends/tab.h"
 #include "trends/watchside.h"
 #include "ui/dispatch.h"
@@ -57,16 +54,10 @@ void TrendsFeature::StatusPolled(const protocol::ClientStatus& status) {
   if (sync_ && host_) sync_->SetUser(host_->Server(), status.user);
 }
 
-void TrendsFeature::Plug(widget::Iface& iface) {
-  auto st = std::make_shared<Plugged>(iface);
-  // The board paints inside the Market window, whose presenter lays the
-  // hovered spot's halo over it.
-  st->paint.presenter = &iface.presenter();
-  plugged_ = st;
-  Plugged* p = st.get();
-  widget::Widget& w = iface.widget();
-  auto* marketFeature = all_ ? all_->Find<market::MarketFeature>() : nullptr;
-  auto marketWin = [marketFeature] { return marketFeature ? marketFeature->Win() : nullptr; };
+InsightsFace TrendsFeature::boardFace(Plugged& st, market::BoardSite* site) {
+  widget::Iface& iface = st.face;
+  widget::Widget& w = st.w;
+  Plugged* p = &st;
   InsightsFace f;
   f.settings = [&w] { return w.Settings(); };
   f.update = [&w](const std::function<void(settingsfile::Settings&)>& change) { w.Update(change); };
@@ -85,18 +76,6 @@ void TrendsFeature::Plug(widget::Iface& iface) {
   f.use = [&w](const std::string& name) {
     if (w.callbacks().onUse) w.callbacks().onUse(name);
   };
-  f.marketOpen = [marketWin] { return marketWin() && marketWin()->IsOpen(); };
-  f.marketShown = [marketWin] { return marketWin() && marketWin()->Shown(); };
-  f.realm = [marketWin] {
-    market::Window* m = marketWin();
-    return m ? std::pair{m->form().region, m->form().server} : std::pair<std::string, std::string>{};
-  };
-  f.syncMarket = [marketWin] {
-    if (market::Window* m = marketWin()) m->Sync();
-  };
-  f.askMarket = [marketWin](bool fresh) {
-    if (market::Window* m = marketWin()) m->Ask(fresh);
-  };
   f.setTimer = [p](uint64_t id, std::chrono::milliseconds every) {
     (void)p->w.platform().Windows().SetTimer(p->owner, id, every);
   };
@@ -106,46 +85,30 @@ void TrendsFeature::Plug(widget::Iface& iface) {
   };
   f.animationsOn = [&w] { return w.platform().Shell().ClientAnimations(); };
   f.offStage = [&iface, &w] { return iface.GameAway() || w.UiHidden() || w.Tucked(); };
-  // The board's item pictures are the Market's, asked and held by name.
-  if (marketFeature != nullptr) {
-    f.held = [marketFeature](const std::string& icon) { return marketFeature->Pictures().Held(icon); };
-    f.fetch = [marketFeature](const std::vector<std::string>& icons) { marketFeature->AskPictures(icons); };
-    st->paint.pictures = [marketFeature](const std::string& icon) { return marketFeature->Pictures().Get(icon); };
-  }
-  // The Market's side panels: re-decided when the tab or the board changes;
-  // the watchlist keeps the board's data asked while it is out.
-  f.sidesAtTab = [marketFeature] {
-    if (marketFeature) marketFeature->SidesAtTab(true);
-  };
-  f.watchShown = [marketFeature] { return marketFeature && marketFeature->WatchShown(); };
   f.askSources = [this](const std::vector<std::string>& ids) {
     if (sources_) sources_->Ask(ids);
   };
-  st->tab = std::make_unique<Insights>(std::move(f), st->box);
-  if (market::Watchlist* watch = marketFeature ? marketFeature->Watch() : nullptr) {
-    watch->SetBoard(WatchBoardOf(*st->tab, st->box, st->paint, [marketFeature](const std::string& id, const std::string& name) {
-      if (market::ItemPanel* item = marketFeature->ItemSide()) item->Select(id, name, false);
-    }));
-  }
+  if (site == nullptr) return f;
+  f.marketOpen = [site] { return site->Open(); };
+  f.marketShown = [site] { return site->Shown(); };
+  f.realm = [site] { return site->Realm(); };
+  f.syncMarket = [site] { site->Sync(); };
+  f.askMarket = [site](bool fresh) { site->Ask(fresh); };
+  // The board's item pictures are the Market's, asked and held by name.
+  f.held = [site](const std::string& icon) { return site->Held(icon); };
+  f.fetch = [site](const std::vector<std::string>& icons) { site->AskPictures(icons); };
+  st.paint.pictures = [site](const std::string& icon) { return site->Picture(icon); };
+  // The Market's side panels: re-decided when the tab or the board changes;
+  // the watchlist keeps the board's data asked while it is out.
+  f.sidesAtTab = [site] { site->SidesAtTab(); };
+  f.watchShown = [site] { return site->WatchShown(); };
+  return f;
+}
+
+InputFace TrendsFeature::inputFace(Plugged& st, market::BoardSite* site) {
+  widget::Iface& iface = st.face;
+  widget::Widget& w = st.w;
   InputFace in;
-  in.layout = [marketWin] {
-    market::Window* m = marketWin();
-    if (!m) return TabLayout{};
-    const market::Face& mf = m->face();
-    return TabFrom(m->LayoutNow(mf.settings ? mf.settings() : settingsfile::Settings{}));
-  };
-  in.scale = [marketWin] {
-    market::Window* m = marketWin();
-    return m && m->face().scale ? m->face().scale() : 1.0;
-  };
-  in.capture = [marketWin](bool on) {
-    if (market::Window* m = marketWin(); m && m->face().capture) m->face().capture(on);
-  };
-  in.cursor = [marketWin] {
-    market::Window* m = marketWin();
-    const img::Point at = m && m->face().cursor ? m->face().cursor() : img::Point{};
-    return gfx::Point{at.x, at.y};
-  };
   auto marketHandle = [&w] { return w.platform().Windows().Find("BrannockdaleMarket", "Brannockdale Market"); };
   in.notice = [this](const std::string& text) {
     // A notice waits in the one question queue like every question; the
@@ -158,12 +121,8 @@ void TrendsFeature::Plug(widget::Iface& iface) {
     return iface.RunDialog(marketHandle(), text, "", {"Yes", "No"}, 0) == 0;
   };
   in.openURL = [&w](const std::string& url) { ui::OpenURL(w.platform(), url); };
-  in.showItem = [marketFeature](const std::string& id, const std::string& name) {
-    if (market::ItemPanel* item = marketFeature ? marketFeature->ItemSide() : nullptr) item->Select(id, name, false);
-  };
   // The world map's search, when the program has it: an item's right
   // click goes the Market's way, a monster mark straight to the search.
-  if (market::Window* m = marketWin(); m && m->face().search) in.searchItem = m->face().search;
   if (auto* searcher = all_ ? all_->Find<market::WorldSearcher>() : nullptr) {
     in.searchMonster = [searcher](const std::string& name) { searcher->SearchWorld("monster", "", name, ""); };
   }
@@ -173,67 +132,97 @@ void TrendsFeature::Plug(widget::Iface& iface) {
       quests->OpenQuestsGiving(name, ids);
     };
   }
-  in.repaint = [marketWin] {
-    if (market::Window* m = marketWin()) m->Sync();
-  };
-  in.openDrop = [marketWin](Rect anchor, const std::vector<std::string>& labels, int selected, int width,
-                            std::function<void(int)> pick) {
-    market::Window* m = marketWin();
-    if (!m || !m->face().openDrop) return false;
-    return m->face().openDrop(anchor, labels, selected, width, std::move(pick), [] {});
-  };
-  in.closeDrop = [marketWin] {
-    if (market::Window* m = marketWin(); m && m->face().closeDrop) m->face().closeDrop();
-  };
-  in.keyboard = [marketWin](bool typing) {
-    if (market::Window* m = marketWin(); m && m->face().keyboard) m->face().keyboard(typing);
-  };
-  in.find = [marketWin](const std::string& words) {
-    if (market::Window* m = marketWin(); m && m->face().find) m->face().find(words);
-  };
-  st->input = std::make_unique<BoardInput>(*st->tab, std::move(in));
-  if (market::Window* m = marketWin()) {
-    m->SetInsights({
-        .choose = [p](bool insights) { p->tab->ShowTab(insights); },
-        .opened =
-            [p] {
-              p->tab->Due(true);
-              (void)p->w.platform().Windows().SetTimer(p->owner, kTimerInsights, kRefreshEvery);
-            },
-        .draw =
-            [p, m](const gfx::Dc& dc, const market::Layout& l, const settingsfile::Settings& s) {
-              // The form's realm comes with the Market's first answer, after
-              // the tab opened: each paint gives the ask its turn (at most
-              // one per realm within its pause).
-              p->tab->Due(false);
-              TabScene sc = SceneOf(l, s, p->box.Trends(), p->tab->BoardNow(), m->form().region, m->form().server,
-                                    p->tab->FlashNow());
-              sc.sources = p->box.ItemSources();
-              PaintTab(dc, p->w.painters().At(dc.Scale() * sc.zoom), sc, p->tab->ui(), p->paint);
-              p->tab->SourcesDue(p->tab->ui().drawn.sourceIDs);
-            },
-        .press = [p](int x, int y) { return p->input->Press(x, y); },
-        .drag = [p](int x, int y) { return p->input->Dragging(x, y); },
-        .release = [p](bool cancel) { p->input->Released(cancel); },
-        .hover = [p](int x, int y) { p->input->Hover(x, y); },
-        .pointer = [p](int x, int y) { return p->input->Cursor(x, y); },
-        .wheel = [p](int delta, int x, int y) { p->input->Wheel(x, y, delta); },
-        .typed = [p](char32_t c) { return p->input->Char(c); },
-        .hints = [p] { return p->input->Hints(); },
-        .found =
-            [p, m] {
-              const std::string words = p->input->ItemWords();
-              if (words.empty()) return false;
-              auto [got, found] = m->box().Find();
-              std::vector<std::pair<std::string, std::string>> items;
-              for (const market::Found& x : found) items.emplace_back(x.id, x.name);
-              p->input->Found(got, items);
-              return true;
-            },
-        .closed = [p] { p->input->CloseOverlay(); },
-        .rightClick = [p](int x, int y) { p->input->RightClick(x, y); },
-    });
+  if (site == nullptr) {
+    in.layout = [] { return TabLayout{}; };
+    in.scale = [] { return 1.0; };
+    in.cursor = [] { return gfx::Point{}; };
+    return in;
   }
+  in.layout = [site] { return TabFrom(site->Area()); };
+  in.scale = [site] { return site->Scale(); };
+  in.capture = [site](bool on) { site->Capture(on); };
+  in.cursor = [site] {
+    const img::Point at = site->Cursor();
+    return gfx::Point{at.x, at.y};
+  };
+  in.showItem = [site](const std::string& id, const std::string& name) { site->ShowItem(id, name); };
+  if (site->SearchesItems()) {
+    in.searchItem = [site](const std::string& id, const std::string& name, const std::string& icon) {
+      site->SearchItem(id, name, icon);
+    };
+  }
+  in.repaint = [site] { site->Sync(); };
+  in.openDrop = [site](Rect anchor, const std::vector<std::string>& labels, int selected, int width,
+                       std::function<void(int)> pick) {
+    return site->OpenDrop(anchor, labels, selected, width, std::move(pick));
+  };
+  in.closeDrop = [site] { site->CloseDrop(); };
+  in.keyboard = [site](bool typing) { site->Keyboard(typing); };
+  in.find = [site](const std::string& words) { site->Find(words); };
+  return in;
+}
+
+market::BoardTab TrendsFeature::tabHooks(Plugged& st, market::BoardSite& site) {
+  Plugged* p = &st;
+  market::BoardSite* m = &site;
+  return {
+      .choose = [p](bool insights) { p->tab->ShowTab(insights); },
+      .opened =
+          [p] {
+            p->tab->Due(true);
+            (void)p->w.platform().Windows().SetTimer(p->owner, kTimerInsights, kRefreshEvery);
+          },
+      .draw =
+          [p, m](const gfx::Dc& dc, const market::BoardArea& l, const settingsfile::Settings& s) {
+            // The form's realm comes with the Market's first answer, after
+            // the tab opened: each paint gives the ask its turn (at most
+            // one per realm within its pause).
+            p->tab->Due(false);
+            auto [region, server] = m->Realm();
+            TabScene sc = SceneOf(l, s, p->box.Trends(), p->tab->BoardNow(), std::move(region), std::move(server),
+                                  p->tab->FlashNow());
+            sc.sources = p->box.ItemSources();
+            PaintTab(dc, p->w.painters().At(dc.Scale() * sc.zoom), sc, p->tab->ui(), p->paint);
+            p->tab->SourcesDue(p->tab->ui().drawn.sourceIDs);
+          },
+      .press = [p](int x, int y) { return p->input->Press(x, y); },
+      .drag = [p](int x, int y) { return p->input->Dragging(x, y); },
+      .release = [p](bool cancel) { p->input->Released(cancel); },
+      .hover = [p](int x, int y) { p->input->Hover(x, y); },
+      .pointer = [p](int x, int y) { return p->input->Cursor(x, y); },
+      .wheel = [p](int delta, int x, int y) { p->input->Wheel(x, y, delta); },
+      .typed = [p](char32_t c) { return p->input->Char(c); },
+      .hints = [p] { return p->input->Hints(); },
+      .found =
+          [p, m] {
+            const std::string words = p->input->ItemWords();
+            if (words.empty()) return false;
+            auto [got, items] = m->FoundItems();
+            p->input->Found(got, items);
+            return true;
+          },
+      .closed = [p] { p->input->CloseOverlay(); },
+      .rightClick = [p](int x, int y) { p->input->RightClick(x, y); },
+  };
+}
+
+void TrendsFeature::Plug(widget::Iface& iface) {
+  auto st = std::make_shared<Plugged>(iface);
+  // The board paints inside the Market window, whose presenter lays the
+  // hovered spot's halo over it.
+  st->paint.presenter = &iface.presenter();
+  plugged_ = st;
+  Plugged* p = st.get();
+  widget::Widget& w = iface.widget();
+  market::BoardSite* site = all_ ? all_->Find<market::BoardSite>() : nullptr;
+  st->tab = std::make_unique<Insights>(boardFace(*st, site), st->box);
+  if (site != nullptr) {
+    site->PlugWatch(WatchBoardOf(*st->tab, st->box, st->paint, [site](const std::string& id, const std::string& name) {
+      site->ShowItem(id, name);
+    }));
+  }
+  st->input = std::make_unique<BoardInput>(*st->tab, inputFace(*st, site));
+  if (site != nullptr) site->PlugBoard(tabHooks(*st, *site));
 
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppTrends, "trends: the trends data arrived", [p] { p->tab->Answered(); });

@@ -2,7 +2,8 @@
 // the board with the account and fetches the trends data on tasks; its
 // window half lives on the control widget's UI thread beside the Market
 // window, whose state (open, shown, the form's realm) it reads through the
-// Market feature, and it plugs the Insights tab into the Market window:
+// Market's published face (market/api/board.h), and it plugs the Insights
+// tab into the Market window:
 // the tab is chosen and drawn there, and the board takes the Market
 // window's mouse on that tab.
 #pragma once
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "feature/feature.h"
+#include "market/api/board.h"
 #include "trends/boardsync.h"
 #include "trends/data.h"
 #include "trends/insights.h"
@@ -21,8 +23,8 @@ namespace bd::trends {
 
 class TrendsFeature final : public feature::Feature {
  public:
-  // all are the assembled features, among which the Market's window is the
-  // one the board lives in (none: the board has no window to live in).
+  // all are the assembled features, among which the Market is the window
+  // the board lives in (none: the board has no window to live in).
   explicit TrendsFeature(const feature::Features* all = nullptr);
   ~TrendsFeature() override;
 
@@ -43,6 +45,11 @@ class TrendsFeature final : public feature::Feature {
 
  private:
   struct Plugged;
+  // The plug's steps: what the board reads and asks, what its input
+  // reaches, and the tab's hooks the Market window calls.
+  InsightsFace boardFace(Plugged& st, market::BoardSite* site);
+  InputFace inputFace(Plugged& st, market::BoardSite* site);
+  market::BoardTab tabHooks(Plugged& st, market::BoardSite& site);
   const feature::Features* all_;
   feature::Host* host_ = nullptr;
   std::shared_ptr<Plugged> plugged_;

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "applog/log.h"
-#include "market/keys.h"
+#include "market/api/board.h"
 #include "piclib/names.h"
 #include "trends/keys.h"
 #include "trends/views.h"

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "applog/log.h"
-#include "market/keys.h"
+#include "market/api/board.h"
 #include "trends/chartsize.h"
 #include "trends/tab.h"
 #include "trends/watch.h"

@@ -5,7 +5,7 @@
 #include "applog/log.h"
 #include "base/utf8.h"
 #include "i18n/i18n.h"
-#include "market/keys.h"
+#include "market/api/board.h"
 #include "trends/chartsize.h"
 #include "trends/interact.h"
 #include "trends/views.h"

@@ -1,14 +1,14 @@
 #include "trends/tab.h"
 
-#include "market/keys.h"
+#include "market/api/board.h"
 #include "trends/overlays.h"
 #include "trends/zoom.h"
 
 namespace bd::trends {
 
-TabLayout TabFrom(const market::Layout& l) {
-  TabLayout t{.w = l.w, .h = l.h, .controls = l.ctl, .slider = {l.alphaIcon, l.alphaTrack, l.alphaLabel}};
-  t.list = l.listRect;
+TabLayout TabFrom(const market::BoardArea& l) {
+  TabLayout t{.w = l.w, .h = l.h, .controls = l.controls, .slider = {l.alphaIcon, l.alphaTrack, l.alphaLabel}};
+  t.list = l.list;
   t.footerTop = l.footTop;
   return LayoutTab(t);
 }
@@ -23,7 +23,7 @@ ui::IconCache& TabPaint::Icons(std::unique_ptr<ui::IconCache>& c, double scale) 
   return *c;
 }
 
-TabScene SceneOf(const market::Layout& l, const settingsfile::Settings& s, const MarketTrends& data, const Board& board,
+TabScene SceneOf(const market::BoardArea& l, const settingsfile::Settings& s, const MarketTrends& data, const Board& board,
                  std::string region, std::string server, double flash) {
   TabScene sc;
   sc.layout = TabFrom(l);

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "gfx/dc.h"
-#include "market/layout.h"
+#include "market/api/board.h"
 #include "settingsfile/settings.h"
 #include "trends/draw.h"
 #include "trends/insights.h"
@@ -21,7 +21,7 @@ namespace bd::trends {
 
 
 // TabFrom is the tab's layout from the Market window's own.
-TabLayout TabFrom(const market::Layout& l);
+TabLayout TabFrom(const market::BoardArea& l);
 // BoardZoom is the board's zoom from the settings.
 double BoardZoom(const settingsfile::Settings& s);
 
@@ -40,7 +40,7 @@ struct TabPaint {
 // SceneOf is one paint's scene: the Market window's layout and realm, the
 // settings (which must outlive the scene: it points at their column
 // widths), the data and the tab's board and flash.
-TabScene SceneOf(const market::Layout& l, const settingsfile::Settings& s, const MarketTrends& data, const Board& board,
+TabScene SceneOf(const market::BoardArea& l, const settingsfile::Settings& s, const MarketTrends& data, const Board& board,
                  std::string region, std::string server, double flash);
 
 // PaintTab paints the tab on dc; zoomed is the painter at the board's

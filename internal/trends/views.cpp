@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "i18n/i18n.h"
-#include "market/bonus.h"
+#include "market/api/board.h"
 #include "pricechart/labels.h"
 #include "trends/text.h"
 #include "ui/window_helpers.h"

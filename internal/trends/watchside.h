@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "market/watchlist.h"
+#include "market/api/board.h"
 #include "trends/insights.h"
 #include "trends/tab.h"
 

@@ -2,10 +2,10 @@
 
 #include "applog/log.h"
 #include "ctl/ctl.h"
-#include "feature/worldmaps.h"
 #include "prices/api/hover.h"
 #include "vistrel/tab.h"
 #include "widget/iface.h"
+#include "worldmap/api/worldmaps.h"
 
 namespace bd::vistrel {
 
@@ -13,7 +13,7 @@ namespace {
 
 using ItemCards = std::function<std::optional<std::map<std::string, protocol::VistrelDrop>>(const std::string&)>;
 
-ItemCards ItemCardsOf(feature::WorldMaps* maps) {
+ItemCards ItemCardsOf(worldmap::WorldMaps* maps) {
   if (maps == nullptr) return nullptr;
   return [maps](const std::string& mapId) -> std::optional<std::map<std::string, protocol::VistrelDrop>> {
     const std::optional<protocol::VistrelView> view = maps->KeptView(mapId);
@@ -35,7 +35,7 @@ void MonstersFeature::Start(feature::Host& host) {
   const std::filesystem::path data = host.DataDir();
   // A drop's card tells of the item from the map's kept view, the one the
   // map panel and the world search show, where the world map keeps them.
-  itemCards_ = ItemCardsOf(all_ != nullptr ? all_->Find<feature::WorldMaps>() : nullptr);
+  itemCards_ = ItemCardsOf(all_ != nullptr ? all_->Find<worldmap::WorldMaps>() : nullptr);
   controller_.emplace(Controller::Setup{
       .window = window_.get(),
       .server = [&host] { return host.Server(); },

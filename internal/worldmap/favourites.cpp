@@ -8,6 +8,7 @@
 
 #include "applog/log.h"
 #include "ctl/ctl.h"
+#include "ctl/share_note.h"
 
 namespace bd::worldmap {
 namespace {
@@ -34,19 +35,6 @@ std::string FavNote(const Error& err, int64_t max) {
   if (h != nullptr && h->status == 403) return "Sign in to keep favourites.";
   if (ctl::Unsupported(err)) return "The server does not know this map.";
   return "The server could not be reached: try again.";
-}
-
-std::string ShareNote(const Error& err) {
-  const auto* h = err.As<ctl::HTTPError>();
-  const int status = h != nullptr ? h->status : 0;
-  if (status == 429) return "Too many shares this hour: try again later.";
-  if (status == 409 && Says(*h, "world")) {
-    return "Play the character you share from first, so Brannockdale knows your world.";
-  }
-  if (status == 409) return "Sharing needs a server with sign-in.";
-  if (status == 400) return "Name 1 to 10 characters, commas between them.";
-  if (ctl::Unsupported(err)) return "This map is not known to the server.";
-  return "Not shared: try again in a moment.";
 }
 
 Favourites::Favourites(Server server, StartTask startTask, WorldSink sink)

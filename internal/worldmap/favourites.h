@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "ctl/share_note.h"
 #include "worldmap/sink.h"
 
 namespace bd::ctl {
@@ -36,8 +37,9 @@ struct FavOp {
 // FavNote is the panel's note for a failed favourites request; max is the
 // server's limit as the last good list named it (0: none came yet).
 std::string FavNote(const Error& err, int64_t max);
-// ShareNote is the note for a failed share (of a map or of a quest).
-std::string ShareNote(const Error& err);
+// ShareNote is the note for a failed share of a map: the server's words
+// for any share (ctl/share_note.h).
+using ctl::ShareNote;
 
 class Favourites {
  public:

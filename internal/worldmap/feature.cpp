@@ -192,7 +192,7 @@ void WorldMapFeature::PlugStats() {
   // The statistics answer into the world map's one record of them, which
   // the panels that show them read; until those exist nothing is drawn
   // from it, so nothing needs waking yet.
-  feature::ExpStats* es = all_ ? all_->Find<feature::ExpStats>() : nullptr;
+  statswin::ExpStats* es = all_ ? all_->Find<statswin::ExpStats>() : nullptr;
   if (!es) return;
   expStats_ = es;
   stats_ = std::make_unique<MapStats>(
@@ -345,6 +345,14 @@ void WorldMapFeature::OpenMapAt(const std::string& mapId) {
 std::optional<protocol::VistrelView> WorldMapFeature::KeptView(std::string_view mapId) {
   if (!views_ || mapId.empty()) return std::nullopt;
   return views_->TryView(mapId, Now());
+}
+
+std::string WorldMapFeature::HereNow() const { return world_ ? world_->HereNow() : std::string(); }
+
+void WorldMapFeature::NavigateToQuest(std::string target, std::string name, std::optional<protocol::Route> route,
+                                      std::string startMap) {
+  if (!nav_) return;
+  nav_->Begin(std::move(target), std::move(name), std::move(route), std::move(startMap), NavLauncher::kQuests);
 }
 
 void WorldMapFeature::GameAway(bool away) {

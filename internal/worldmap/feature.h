@@ -14,19 +14,19 @@
 #include <string>
 #include <utility>
 
-#include "feature/expstats.h"
 #include "feature/feature.h"
-#include "feature/worldmaps.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
-#include "worldmap/band.h"
+#include "statswin/api/expstats.h"
+#include "worldmap/api/worldmaps.h"
 #include "worldmap/backdrop.h"
+#include "worldmap/band.h"
 #include "worldmap/favourites.h"
 #include "worldmap/favpanel.h"
 #include "worldmap/hpwatch.h"
 #include "worldmap/mapstats.h"
-#include "worldmap/routectl.h"
 #include "worldmap/navwin.h"
+#include "worldmap/routectl.h"
 #include "worldmap/sink.h"
 #include "worldmap/travel_plug.h"
 #include "worldmap/views.h"
@@ -39,7 +39,7 @@ namespace bd::worldmap {
 // it is missing or cannot be read.
 std::string InstallStamp();
 
-class WorldMapFeature final : public feature::Feature, public feature::WorldMaps {
+class WorldMapFeature final : public feature::Feature, public WorldMaps {
  public:
   // cache is the picture cache shared with the other windows that show game
   // pictures; all are the assembled features, among which the Market is
@@ -87,6 +87,9 @@ class WorldMapFeature final : public feature::Feature, public feature::WorldMaps
                                                       std::string_view mapId) override;
   void OpenMapAt(const std::string& mapId) override;
   std::optional<protocol::VistrelView> KeptView(std::string_view mapId) override;
+  std::string HereNow() const override;
+  void NavigateToQuest(std::string target, std::string name, std::optional<protocol::Route> route,
+                       std::string startMap) override;
 
   // After Start.
   World& WorldData() { return *world_; }
@@ -130,7 +133,7 @@ class WorldMapFeature final : public feature::Feature, public feature::WorldMaps
   std::unique_ptr<FavPanel> favPanel_;
   std::unique_ptr<Backdrop> backdrop_;
   std::unique_ptr<MapStats> stats_;
-  feature::ExpStats* expStats_ = nullptr;
+  statswin::ExpStats* expStats_ = nullptr;
   widget::Iface* face_ = nullptr;
   TravelFollow travel_;
   WorldSink sink_;

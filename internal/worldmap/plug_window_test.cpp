@@ -213,14 +213,14 @@ TEST(PluggedWorldMap, TheFavouritesListReachesThePanel) {
 
 // The statistics' feature, as the world map meets it: what it was asked and
 // the setters it was handed.
-struct FakeExpStats final : feature::Feature, feature::ExpStats {
+struct FakeExpStats final : feature::Feature, statswin::ExpStats {
   std::string_view Name() const override { return "fake stats"; }
-  void AddSink(feature::ExpStatsSink s) override { sink = std::move(s); }
+  void AddSink(statswin::ExpStatsSink s) override { sink = std::move(s); }
   void MapsWanted() override { ++wanted; }
   void AskMapStats(const std::string& mapId) override { asked.push_back(mapId); }
   void AskAllStats() override {}
   void GoalChanged(std::string, int64_t, std::string) override {}
-  feature::ExpStatsSink sink;
+  statswin::ExpStatsSink sink;
   std::atomic<int> wanted{0};
   std::vector<std::string> asked;
 };

@@ -46,6 +46,16 @@ std::vector<std::string> Ticked(std::string_view cell) {
 
 }  // namespace
 
+std::string NodeOf(std::string_view path) {
+  const size_t slash = path.find('/');
+  if (slash == std::string_view::npos) return std::string(path);
+  const std::string_view pkg = path.substr(0, slash), rest = path.substr(slash + 1);
+  if (rest.starts_with("api/")) return std::string(pkg) + "/api";
+  return std::string(pkg);
+}
+
+std::string_view PackageOf(std::string_view node) { return node.substr(0, node.find('/')); }
+
 std::vector<Floor> ParseFloors(std::string_view markdown) {
   std::vector<Floor> floors;
   std::istringstream in{std::string(markdown)};
@@ -108,7 +118,7 @@ std::vector<Include> ScanIncludes(const fs::path& root) {
   std::sort(files.begin(), files.end());
   std::vector<Include> out;
   for (const fs::path& rel : files) {
-    const std::string from = rel.begin()->string();
+    const std::string from = NodeOf(rel.generic_string());
     std::ifstream in(root / rel);
     std::string line;
     int n = 0;
@@ -125,9 +135,10 @@ std::vector<Include> ScanIncludes(const fs::path& root) {
       const std::string_view header = l.substr(1, end - 1);
       const size_t slash = header.find('/');
       if (slash == std::string_view::npos) continue;
-      const std::string_view to = header.substr(0, slash);
-      if (to == from || !known.contains(to)) continue;
-      out.push_back({rel.generic_string(), n, from, std::string(to), std::string(header)});
+      if (!known.contains(header.substr(0, slash))) continue;
+      const std::string to = NodeOf(header);
+      if (to == from) continue;
+      out.push_back({rel.generic_string(), n, from, to, std::string(header)});
     }
   }
   return out;
@@ -155,11 +166,12 @@ std::vector<std::string> Check(const std::vector<Floor>& floors, const std::vect
 
   // Up the table.
   for (const Include& inc : includes) {
-    const auto from = floorOf.find(inc.from), to = floorOf.find(inc.to);
+    const auto from = floorOf.find(PackageOf(inc.from)), to = floorOf.find(PackageOf(inc.to));
     if (from == floorOf.end() || to == floorOf.end()) continue;  // told above
     if (to->second > from->second) {
-      faults.push_back(inc.file + ":" + std::to_string(inc.line) + ": \"" + inc.header + "\" goes up from " + inc.from +
-                       " (" + floors[from->second].name + ") to " + inc.to + " (" + floors[to->second].name + ")");
+      faults.push_back(inc.file + ":" + std::to_string(inc.line) + ": \"" + inc.header + "\" goes up from " +
+                       std::string(PackageOf(inc.from)) + " (" + floors[from->second].name + ") to " +
+                       std::string(PackageOf(inc.to)) + " (" + floors[to->second].name + ")");
     }
   }
 

@@ -25,20 +25,32 @@ struct Floor {
 // packages, each in backticks. Empty when there is no such table.
 std::vector<Floor> ParseFloors(std::string_view markdown);
 
-// Include is one include of another package's header.
+// NodeOf is the part of the package graph a file or header belongs to: its
+// package ("market/feature.cpp": "market"), or the package's published
+// interfaces ("prices/api/hover.h": "prices/api"). The interfaces stand on
+// their package's floor but are a node of their own: a consumer of one
+// depends on that header, not on the package behind it, so a provider may
+// use its consumer's interface in turn without a cycle; an interface that
+// includes its own package's other headers closes one.
+std::string NodeOf(std::string_view path);
+
+// PackageOf is the package of a node: "prices/api" is "prices".
+std::string_view PackageOf(std::string_view node);
+
+// Include is one include of another node's header.
 struct Include {
   std::string file;  // relative to the packages' root, "market/feature.cpp"
   int line = 0;
-  std::string from;  // the including package
-  std::string to;    // the included package
-  std::string header;  // as written, "prices/hover.h"
+  std::string from;  // the including node, "market"
+  std::string to;    // the included node, "prices/api"
+  std::string header;  // as written, "prices/api/hover.h"
 };
 
 // IsTestFile tells a file that only tests compile: a *_test.cpp, a header
 // whose name says it supports tests, anything in a testdata folder.
 bool IsTestFile(const std::filesystem::path& relative);
 
-// ScanIncludes lists every quoted include of a header of another package
+// ScanIncludes lists every quoted include of a header of another node
 // ("pkg/..." where pkg is a folder of root) in the non-test .h and .cpp
 // files below root, in file order.
 std::vector<Include> ScanIncludes(const std::filesystem::path& root);

@@ -108,6 +108,29 @@ TEST(Floors, ACycleOnOneFloorFails) {
             "prices/market_link.h:2 includes \"market/feature.h\"");
 }
 
+TEST(Floors, PublishedInterfacesAreNodesOfTheirOwn) {
+  Tree t;
+  Keep(t);
+  // Each of two features uses the other's published interface: no cycle.
+  t.Write("prices/api/lists.h", "#pragma once\n#include \"base/error.h\"\n");
+  t.Write("market/api/search.h", "#pragma once\n");
+  t.Write("market/search.cpp", "#include \"market/api/search.h\"\n#include \"prices/api/lists.h\"\n");
+  t.Write("prices/lists.cpp", "#include \"prices/api/lists.h\"\n#include \"market/api/search.h\"\n");
+  EXPECT_EQ(t.Faults(), std::vector<std::string>{});
+  // An interface stands on its package's floor.
+  t.Write("gfx/font.cpp", "#include \"prices/api/lists.h\"\n");
+  EXPECT_EQ(t.Faults(), std::vector<std::string>{
+                            "gfx/font.cpp:1: \"prices/api/lists.h\" goes up from gfx (toolkit) to prices (features)"});
+  fs::remove(t.Root() / "gfx/font.cpp");
+  // An interface that brings its package's other headers along closes the
+  // cycle through them.
+  t.Write("market/api/search.h", "#pragma once\n#include \"market/feature.h\"\n");
+  const auto faults = t.Faults();
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_TRUE(faults[0].starts_with("a cycle among market market/api prices: ")) << faults[0];
+  EXPECT_NE(faults[0].find("market/api/search.h:2 includes \"market/feature.h\""), std::string::npos) << faults[0];
+}
+
 TEST(Floors, APackageTheTableLeavesOutOrNamesInVainFails) {
   Tree t;
   Keep(t);

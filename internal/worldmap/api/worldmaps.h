@@ -1,7 +1,7 @@
 // What the world map offers the other features: the maps' names from its
-// world data, the player's place on a map's whole picture, and opening the
-// world map on a map. The world map's feature provides it; another feature
-// finds it with Features::Find<feature::WorldMaps>() and gets null in a
+// world data, the player's place on a map's whole picture, opening the
+// world map on a map, the player's map and the navigation to a quest's map. The world map's feature provides it; another feature
+// finds it with Features::Find<worldmap::WorldMaps>() and gets null in a
 // program built without the world map, where it offers nothing of it.
 #pragma once
 
@@ -12,8 +12,9 @@
 
 #include "img/image.h"
 #include "protocol/vistrel.h"
+#include "protocol/world.h"
 
-namespace bd::feature {
+namespace bd::worldmap {
 
 class WorldMaps {
  public:
@@ -36,6 +37,15 @@ class WorldMaps {
   // its items' records. None when it is not kept, not known, or cannot be
   // had without waiting. Any thread, after Start.
   virtual std::optional<protocol::VistrelView> KeptView(std::string_view mapId) = 0;
+  // HereNow is the player's map as the world data last placed it, the start
+  // of a route; empty when unknown. Any thread, after Start.
+  virtual std::string HereNow() const = 0;
+  // NavigateToQuest starts navigating to a quest's map target, named name:
+  // route is an answer the caller already holds, asked from startMap;
+  // without one a route is asked from the player's map. Nothing while the
+  // game is away. Any thread, after Start.
+  virtual void NavigateToQuest(std::string target, std::string name, std::optional<protocol::Route> route,
+                               std::string startMap) = 0;
 };
 
-}  // namespace bd::feature
+}  // namespace bd::worldmap

@@ -1,7 +1,7 @@
 // What the EXP statistics offer the windows that show them: the server's
 // list of maps with stored runs, one map's statistics, the history of all
 // maps and the EXP goal. The statistics' feature provides it; a feature
-// that shows statistics finds it with Features::Find<feature::ExpStats>()
+// that shows statistics finds it with Features::Find<statswin::ExpStats>()
 // (null in a program built without them, where it offers nothing of them)
 // and hands over its setters, which store an answer and wake its UI thread.
 #pragma once
@@ -14,7 +14,7 @@
 
 #include "protocol/stats.h"
 
-namespace bd::feature {
+namespace bd::statswin {
 
 // AllStatsAnswer is the history of all maps, or the note shown instead
 // (English) when it could not be had.
@@ -61,4 +61,4 @@ class ExpStats {
   virtual void GoalChanged(std::string character, int64_t level, std::string day) = 0;
 };
 
-}  // namespace bd::feature
+}  // namespace bd::statswin

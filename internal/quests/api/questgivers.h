@@ -1,13 +1,13 @@
 // What the quests offer the other features: whether an NPC gives quests,
 // which the world map and the map panel tell when the user points at one.
 // The quests feature provides it; another feature finds it with
-// Features::Find<feature::QuestGivers>() and gets null in a program built
+// Features::Find<quests::QuestGivers>() and gets null in a program built
 // without the quests, where it tells nothing.
 #pragma once
 
 #include <string_view>
 
-namespace bd::feature {
+namespace bd::quests {
 
 class QuestGivers {
  public:
@@ -18,4 +18,4 @@ class QuestGivers {
   virtual int GivesQuests(std::string_view npcName) const = 0;
 };
 
-}  // namespace bd::feature
+}  // namespace bd::quests
