@@ -122,9 +122,11 @@ TEST(Render, TheStripDrawsTheRowsItsTabsFill) {
   f.view.tabs = {{63, 1, "EXP", kTabExp}, {155, 7, "Store", 7}, {229, 12, "News", 12}};
   const Drawn d(f, 552, 1);
   const gfx::Colour bg = gfx::ThemeOf(false)[gfx::kBg];
+  const gfx::Colour row = gfx::ThemeOf(false)[gfx::kPanel];
   EXPECT_GT(d.Rows({26, 72, 345, 24}, bg), 20) << "the first row, its three tabs";
-  EXPECT_EQ(d.Rows({26, 100, 345, 24}, bg), 0) << "no second row";
-  EXPECT_EQ(d.Rows({26, 128, 345, 24}, bg), 0) << "no third row";
+  // The page follows right under the first row, where a second would lie.
+  EXPECT_EQ(d.Count({26, 100, 345, 3}, [&](gfx::Pixel p) { return Is(p, row); }), 0) << "no second row";
+  EXPECT_EQ(PageLift(f.view), 56) << "the page lifted by the two rows not filled";
 }
 
 TEST(Render, TheTitleShowsTheProgramsLogo) {
@@ -181,12 +183,14 @@ TEST(Render, ConnectionEditorFieldsAndThePlainHttpLine) {
         EXPECT_TRUE(Is(d.canvas.At(r.x, r.y + r.h / 2), t[gfx::kLine])) << box;
         EXPECT_TRUE(Is(d.canvas.At(r.x + 2, r.y + r.h / 2), t[gfx::kPanel])) << box;
       }
-      const int warn = d.Count(kAddressNote, [&](gfx::Pixel p) { return Is(p, t[gfx::kWarn]); });
-      const int bad = d.Count(kAddressNote, [&](gfx::Pixel p) { return Is(p, t[gfx::kBad]); });
+      Rect note = kAddressNote;
+      note.y += FooterShift(f.view);  // the footer sits under the page
+      const int warn = d.Count(note, [&](gfx::Pixel p) { return Is(p, t[gfx::kWarn]); });
+      const int bad = d.Count(note, [&](gfx::Pixel p) { return Is(p, t[gfx::kBad]); });
       EXPECT_EQ(warn > 0, c.note == kWarn) << c.address << " light " << light;
       EXPECT_EQ(bad > 0, c.note == kRefused) << c.address << " light " << light;
       if (c.note == kNone) {
-        EXPECT_EQ(d.Rows(kAddressNote, t[gfx::kBg]), 0) << c.address;
+        EXPECT_EQ(d.Rows(note, t[gfx::kBg]), 0) << c.address;
       }
     }
   }
