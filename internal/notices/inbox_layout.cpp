@@ -80,7 +80,9 @@ Placement InboxPlace(ScreenRect a, int w, int h, std::string_view side, int g, S
       return x >= work.left && y >= work.top && x + w <= work.right && y + h <= work.bottom &&
              hit(x, y) == keepClear.end();
     };
-    for (std::string_view each : {wanted, Opposite(wanted), across, Opposite(across)}) {
+    const std::string_view sides[] = {wanted, Opposite(wanted), across, Opposite(across)};
+    // Beside the bell on any side first: the inbox belongs next to it.
+    for (std::string_view each : sides) {
       if (!Fits(each, a, w, h, g, work)) continue;
       const Placement p = InboxPlace(a, w, h, each, g, work);
       const bool upDown = each == "up" || each == "down";
@@ -90,7 +92,13 @@ Placement InboxPlace(ScreenRect a, int w, int h, std::string_view side, int g, S
         const int y = upDown ? p.y : along;
         if (clear(x, y)) return {x, y, std::string(each)};
       }
-      // Or just past the window in the way, further out on that side.
+    }
+    // Or just past the window in the way, further out on a side.
+    for (std::string_view each : sides) {
+      if (!Fits(each, a, w, h, g, work)) continue;
+      const Placement p = InboxPlace(a, w, h, each, g, work);
+      const bool upDown = each == "up" || each == "down";
+      const int slides[] = {upDown ? p.x : p.y, upDown ? a.left : a.top, upDown ? a.right - w : a.bottom - h};
       for (int along : slides) {
         const int x = upDown ? along : p.x;
         const int y = upDown ? p.y : along;

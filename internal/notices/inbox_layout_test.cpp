@@ -125,6 +125,10 @@ TEST(InboxPlace, KeepsTheWidgetBesideTheBellInView) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(InboxPlace(bell, w, h, c.side, g, work, c.keepClear), c.want);
   }
+  // The bell right of a widget with room on its other side: the inbox opens
+  // beside the bell there, not far off past the widget on the side asked.
+  const ScreenRect farBell{908, 180, 953, 225};
+  EXPECT_EQ(InboxPlace(farBell, w, h, "left", g, work, {{600, 40, 900, 454}}), (Placement{959, 180, "right"}));
 }
 
 TEST(InboxTexts, Title) {
