@@ -18,14 +18,55 @@ namespace fs = std::filesystem;
 constexpr std::string_view kInstalledMarker = "brannockdale.installed";
 // Names another data folder for an installed client.
 constexpr std::string_view kHomeVar = "BRANNOCKDALE_HOME";
-// The installed client's folder inside the user's local application data.
-constexpr std::string_view kCacheSubfolder = "Brannockdale";
+// The installed client's folder inside the user's data folder (and, in
+// earlier versions, inside the cache folder).
+constexpr std::string_view kHomeSubfolder = "Brannockdale";
 // Names another log folder, for any client.
 constexpr std::string_view kLogDirVar = "BD_LOG_DIR";
 
 // The largest default file copied into a new data folder; the knowledge
 // base's defaults are a few MiB.
 constexpr std::size_t kDefaultsLimit = 256 << 20;
+
+// Moved is where an installed client's home ends up and what to log about it
+// once the logs run.
+struct Moved {
+  fs::path home;
+  std::string note;
+};
+
+// MoveOldHome moves an installed client's folder from the cache folder, where
+// earlier versions kept it and cache cleaners empty it (a lost sign-in and
+// settings), to home. Nothing is lost when it cannot: the old folder then
+// stays in use.
+Moved MoveOldHome(platform::System& p, const fs::path& home) {
+  auto cache = p.CacheFolder();
+  if (!cache) return {home, ""};
+  fs::path old = *cache / kHomeSubfolder;
+  std::error_code ec;
+  if (old == home || !fs::is_directory(old, ec)) return {home, ""};
+  if (fs::exists(home, ec)) {
+    return {home, fmt::format("data folder: {} is left as it was; {} is in use", PathUtf8(old), PathUtf8(home))};
+  }
+  fs::create_directories(home.parent_path(), ec);
+  fs::rename(old, home, ec);
+  if (!ec) return {home, fmt::format("data folder: moved {} to {}", PathUtf8(old), PathUtf8(home))};
+
+  // Another file system: copy beside the target, then swap it in whole.
+  fs::path part = home;
+  part += ".moving";
+  fs::remove_all(part, ec);
+  fs::copy(old, part, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+  if (!ec) fs::rename(part, home, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove_all(part, ignored);
+    return {old, fmt::format("data folder: cannot move {} to {} ({}); it stays in use", PathUtf8(old),
+                             PathUtf8(home), ec.message())};
+  }
+  fs::remove_all(old, ec);
+  return {home, fmt::format("data folder: moved {} to {}", PathUtf8(old), PathUtf8(home))};
+}
 
 }  // namespace
 
@@ -83,14 +124,18 @@ Result<Info> Setup(std::string_view comp) {
   }
 
   fs::path home;
+  std::string note;
   if (auto env = p.LookupEnv(kHomeVar); env && !env->empty()) {
     home = *env;
   } else {
-    home = BD_TRY(p.CacheFolder()) / kCacheSubfolder;
+    Moved moved = MoveOldHome(p, BD_TRY(p.DataFolder()) / kHomeSubfolder);
+    home = moved.home;
+    note = std::move(moved.note);
   }
   BD_TRY(Prepare(exeDir, home));
   BD_TRY(p.ChangeWorkingFolder(home));
   detail::StartLogs(home / "logs", comp);
+  if (!note.empty()) applog::Notef("{}", note);
   return Info{true, exeDir, home};
 }
 

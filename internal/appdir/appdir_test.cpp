@@ -29,6 +29,7 @@ class AppdirTest : public ::testing::Test {
     platform.exe = prog / "client";
     platform.work = work;
     platform.cache = root / "cache";
+    platform.data = root / "data";
   }
   void TearDown() override { applog::ResetForTests(); }
 
@@ -84,14 +85,40 @@ TEST_F(AppdirTest, InstalledClientPreparesItsHomeAndWorksThere) {
   EXPECT_THAT(Entries(work), IsEmpty());
 }
 
-TEST_F(AppdirTest, InstalledClientWithoutAHomeVariableUsesTheCacheFolder) {
+TEST_F(AppdirTest, InstalledClientWithoutAHomeVariableUsesTheDataFolder) {
   WriteText(prog / "brannockdale.installed/inside", "");  // a folder counts as the marker too
   platform.env["BRANNOCKDALE_HOME"] = "";
   auto info = appdir::Setup("client");
   ASSERT_TRUE(info.has_value()) << info.error().Message();
-  EXPECT_EQ(info->home, root / "cache/Brannockdale");
+  EXPECT_EQ(info->home, root / "data/Brannockdale");
+  EXPECT_FALSE(fs::exists(root / "cache/Brannockdale")) << "nothing among the caches, which cleaners empty";
   EXPECT_THAT(Entries(info->home), ElementsAre("data", "logs"));
   EXPECT_FALSE(fs::exists(info->home / "data/kb.json")) << "no defaults to copy";
+}
+
+// Earlier versions kept an installed client's folder among the caches; its
+// sign-in, settings and logs move once to the data folder.
+TEST_F(AppdirTest, InstalledClientMovesItsOldCacheFolderOnce) {
+  Install();
+  WriteText(root / "cache/Brannockdale/data/settings.json", "{\"scale\":1.5}");
+  WriteText(root / "cache/Brannockdale/token", "sealed");
+  WriteText(root / "cache/other-program/kept", "not ours");
+
+  auto info = appdir::Setup("client");
+  ASSERT_TRUE(info.has_value()) << info.error().Message();
+  EXPECT_EQ(info->home, root / "data/Brannockdale");
+  EXPECT_THAT(ReadText(info->home / "logs/client-Thu.log"), HasSubstr("data folder: moved"));
+  EXPECT_EQ(ReadText(info->home / "data/settings.json"), "{\"scale\":1.5}");
+  EXPECT_EQ(ReadText(info->home / "token"), "sealed");
+  EXPECT_FALSE(fs::exists(root / "cache/Brannockdale"));
+  EXPECT_TRUE(fs::exists(root / "cache/other-program/kept"));
+
+  // A second start finds the data folder and leaves a newer cache folder alone.
+  WriteText(root / "cache/Brannockdale/token", "stale");
+  info = appdir::Setup("client");
+  ASSERT_TRUE(info.has_value()) << info.error().Message();
+  EXPECT_EQ(ReadText(info->home / "token"), "sealed");
+  EXPECT_EQ(ReadText(root / "cache/Brannockdale/token"), "stale");
 }
 
 TEST_F(AppdirTest, FailuresEndTheSetUpBeforeAnythingChanges) {
@@ -101,10 +128,10 @@ TEST_F(AppdirTest, FailuresEndTheSetUpBeforeAnythingChanges) {
     std::string want;
   } cases[] = {
       {"executable unknown", [&] { platform.exeUnknown = true; }, "/proc/self/exe"},
-      {"no cache folder",
+      {"no data folder",
        [&] {
          Install();
-         platform.cache.reset();
+         platform.data.reset();
        },
        "$HOME is not defined"},
       {"home that cannot be made",
@@ -118,6 +145,7 @@ TEST_F(AppdirTest, FailuresEndTheSetUpBeforeAnythingChanges) {
   for (const Case& c : cases) {
     platform.exeUnknown = false;
     platform.cache = root / "cache";
+    platform.data = root / "data";
     platform.env.clear();
     platform.changedTo.clear();
     c.arrange();

@@ -115,6 +115,7 @@ class TestPlatform : public platform::sim::ScriptedSystem {
   bool exeUnknown = false;
   std::optional<std::filesystem::path> work;  // nullopt: the folder cannot be read
   std::optional<std::filesystem::path> cache;
+  std::optional<std::filesystem::path> data;
   std::map<std::string, std::string> env;
   std::string stacks = "goroutine-free stacks\n";
   bool stacksFail = false;
@@ -137,6 +138,10 @@ class TestPlatform : public platform::sim::ScriptedSystem {
   Result<std::filesystem::path> CacheFolder() override {
     if (!cache) return Fail(Error("no cache folder: $HOME is not defined"));
     return *cache;
+  }
+  Result<std::filesystem::path> DataFolder() override {
+    if (!data) return Fail(Error("no data folder: $HOME is not defined"));
+    return *data;
   }
   std::optional<std::string> LookupEnv(std::string_view name) override {
     auto it = env.find(std::string(name));

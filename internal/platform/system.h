@@ -105,6 +105,11 @@ class System {
   // this machine; an error when the user's home is unknown.
   virtual Result<std::filesystem::path> CacheFolder() = 0;
 
+  // DataFolder is the user's folder for application data that must outlive
+  // cache cleaners (settings, a sign-in, logs); an error when the user's
+  // home is unknown. On some systems it is the same folder as CacheFolder.
+  virtual Result<std::filesystem::path> DataFolder() = 0;
+
   // DesktopFolder is the user's Desktop, or the home folder when the user has
   // none; an error when neither is known.
   virtual Result<std::filesystem::path> DesktopFolder() = 0;

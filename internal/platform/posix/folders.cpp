@@ -100,6 +100,8 @@ Result<fs::path> HomeFolder() {
 
 Result<fs::path> CacheFolder() { return UnderHome("XDG_CACHE_HOME", ".cache"); }
 
+Result<fs::path> DataFolder() { return UnderHome("XDG_DATA_HOME", ".local/share"); }
+
 Result<fs::path> ConfigFolder() { return UnderHome("XDG_CONFIG_HOME", ".config"); }
 
 Result<fs::path> PrivateFolder() {

@@ -24,6 +24,8 @@ Result<void> ChangeWorkingFolder(const std::filesystem::path& dir);
 Result<std::filesystem::path> HomeFolder();
 // CacheFolder is $XDG_CACHE_HOME, else ~/.cache.
 Result<std::filesystem::path> CacheFolder();
+// DataFolder is $XDG_DATA_HOME, else ~/.local/share.
+Result<std::filesystem::path> DataFolder();
 // ConfigFolder is $XDG_CONFIG_HOME, else ~/.config.
 Result<std::filesystem::path> ConfigFolder();
 // PrivateFolder is the program's folder inside ConfigFolder, made with mode

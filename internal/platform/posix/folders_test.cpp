@@ -19,13 +19,19 @@ TEST(Folders, ComeFromTheEnvironment) {
   ScopedEnv h("HOME", home.Path().string());
   {
     ScopedEnv c("XDG_CACHE_HOME", std::nullopt);
+    ScopedEnv d("XDG_DATA_HOME", "");
     ScopedEnv f("XDG_CONFIG_HOME", "relative/is/ignored");
     EXPECT_EQ(CacheFolder().value(), home / ".cache");
+    EXPECT_EQ(DataFolder().value(), home / ".local/share");
     EXPECT_EQ(ConfigFolder().value(), home / ".config");
   }
   ScopedEnv c("XDG_CACHE_HOME", "/var/cache/someone");
   ScopedEnv f("XDG_CONFIG_HOME", (home / "cfg").string());
   EXPECT_EQ(CacheFolder().value(), "/var/cache/someone");
+  {
+    ScopedEnv d("XDG_DATA_HOME", "/srv/data/someone");
+    EXPECT_EQ(DataFolder().value(), "/srv/data/someone");
+  }
   EXPECT_EQ(ConfigFolder().value(), home / "cfg");
 
   std::filesystem::path priv = PrivateFolder().value();

@@ -34,6 +34,7 @@ Result<fs::path> System::ExecutablePath() { return posix::ExecutablePath(); }
 Result<fs::path> System::WorkingFolder() { return posix::WorkingFolder(); }
 Result<void> System::ChangeWorkingFolder(const fs::path& dir) { return posix::ChangeWorkingFolder(dir); }
 Result<fs::path> System::CacheFolder() { return posix::CacheFolder(); }
+Result<fs::path> System::DataFolder() { return posix::DataFolder(); }
 Result<fs::path> System::DesktopFolder() { return posix::DesktopFolder(); }
 Result<std::string> System::HostName() { return posix::HostName(); }
 std::string System::UiLanguage() { return posix::UiLanguage(); }

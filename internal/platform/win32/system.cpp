@@ -224,6 +224,8 @@ Result<void> System::ChangeWorkingFolder(const fs::path& dir) {
 }
 
 Result<fs::path> System::CacheFolder() { return KnownFolder(FOLDERID_LocalAppData, "local application data"); }
+// Local application data is not emptied by Windows' cache cleaning.
+Result<fs::path> System::DataFolder() { return CacheFolder(); }
 
 Result<fs::path> System::DesktopFolder() {
   if (auto d = KnownFolder(FOLDERID_Desktop, "desktop")) return d;

@@ -19,6 +19,7 @@ class System : public platform::System {
   Result<std::filesystem::path> WorkingFolder() override;
   Result<void> ChangeWorkingFolder(const std::filesystem::path& dir) override;
   Result<std::filesystem::path> CacheFolder() override;
+  Result<std::filesystem::path> DataFolder() override;
   Result<std::filesystem::path> DesktopFolder() override;
   Result<std::string> HostName() override;
   std::string UiLanguage() override;

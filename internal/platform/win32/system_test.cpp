@@ -64,6 +64,7 @@ TEST(Win32System, FoldersAndNames) {
   auto cache = s.CacheFolder();
   ASSERT_TRUE(cache) << cache.error().Message();
   EXPECT_TRUE(cache->is_absolute());
+  EXPECT_EQ(s.DataFolder().value_or(""), *cache);
   EXPECT_TRUE(s.HostName().has_value());
   EXPECT_EQ(s.ProcessId(), ::GetCurrentProcessId());
   ::SetEnvironmentVariableW(L"BD_TEST_LOOKUP", L"Grüße");
