@@ -15,6 +15,8 @@
 #include "shop/storeui.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
+#include "widget/controls.h"
+#include "widget/layout.h"
 
 namespace bd::shop {
 namespace {
@@ -83,10 +85,18 @@ class StoreTabTest : public ::testing::Test {
       ASSERT_TRUE(Soon([&] { return marks_.load() > before; }));
     }
   }
-  // Click clicks at a logical point of the widget.
+  // OnPage is where the store tab's laid-out y shows: the page lifted under
+  // the strip's one row of tabs.
+  static int OnPage(int y) {
+    widget::View v;
+    v.tabStrip = true;
+    v.tabs = {widget::kExpButton};
+    return y - widget::PageLift(v);
+  }
+  // Click clicks at a point of the store tab as laid out.
   void Click(int x, int y) {
     const Rect w = Info(widget_->Window()).window;
-    sim_.SimWindows().Click({w.x0 + x, w.y0 + y});
+    sim_.SimWindows().Click({w.x0 + x, w.y0 + OnPage(y)});
     Drain();
   }
   // StartTyping clicks the channel field; the widget then has the keyboard.
@@ -243,7 +253,7 @@ TEST_F(StoreTabTest, TheButtonSizeSliderFollowsThePointerAndSavesOnRelease) {
   const int width100 = Info(button).window.Dx();
   auto saved = [&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.Get(kStoreBtnSize); };
   const Rect w = Info(widget_->Window()).window;
-  auto at = [&](int x) { return platform::Point{w.x0 + x, w.y0 + 318}; };  // the slider's midline
+  auto at = [&](int x) { return platform::Point{w.x0 + x, w.y0 + OnPage(318)}; };  // the slider's midline
   // The slider spans x 256..342: its left end is 50 %, its right end 200 %.
   sim_.SimWindows().MovePointer(at(257));
   sim_.SimWindows().Press(platform::key::kLeftButton);

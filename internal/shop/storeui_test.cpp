@@ -15,11 +15,21 @@
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
+#include "widget/controls.h"
 #include "widget/drain_test_support.h"
 #include "widget/layout.h"
 
 namespace bd::shop {
 namespace {
+
+// OnPage is where the store tab's laid-out y shows: the page lifted under
+// the strip's one row of tabs.
+int OnPage(int y) {
+  widget::View v;
+  v.tabStrip = true;
+  v.tabs = {widget::kExpButton};
+  return y - widget::PageLift(v);
+}
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -228,14 +238,14 @@ TEST_F(StoreUiTest, TheWidgetsRowsFollowTheListScrollWithTheWheelAndActOnTheShow
   // The rows are painted on the widget's own thread: the wheel waits for the
   // list to be under the pointer.
   ASSERT_TRUE(Soon(
-      [&] { return sim_.SimDesktop().WindowAt({w.x0 + 200, w.y0 + 400}).window == widget_->Window(); }));
+      [&] { return sim_.SimDesktop().WindowAt({w.x0 + 200, w.y0 + OnPage(400)}).window == widget_->Window(); }));
   // One notch towards the user over the list scrolls one row down.
-  sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 400});
+  sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + OnPage(400)});
   sim_.SimWindows().Wheel(-120);
   ASSERT_TRUE(Soon([&] { return store_->Rows().First(6) == 1; }));
   EXPECT_TRUE(Soon([&] { return store_->Rows().Read().readMask == 0b1110u; }));
   // The take-off button of the first shown row now takes item 1 off.
-  sim_.SimWindows().Click({w.x0 + 365, w.y0 + 374});
+  sim_.SimWindows().Click({w.x0 + 365, w.y0 + OnPage(374)});
   EXPECT_TRUE(Soon([&] { return removed_.load() == 101; })) << removed_.load();
   // A wheel outside the list is left to the widget.
   sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 200});
@@ -265,7 +275,7 @@ TEST_F(StoreUiTest, TheStoreTabsControlsAct) {
       {"higher channel", {156, 258}, {"channel 12"}},
   };
   for (const Case& c : cases) {
-    sim_.SimWindows().Click({w.x0 + c.at.x, w.y0 + c.at.y});
+    sim_.SimWindows().Click({w.x0 + c.at.x, w.y0 + OnPage(c.at.y)});
     EXPECT_TRUE(Soon([&] {
       std::lock_guard lock(logMu_);
       return !log_.empty();
