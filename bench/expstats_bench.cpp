@@ -9,7 +9,7 @@
 
 #include "expstats/allmaps.h"
 #include "expstats/models.h"
-#include "ui/zone.h"
+#include "base/zone.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ const std::vector<Row>& Rows() {
   return kRows;
 }
 
-const bd::ui::Zone& Zone() {
-  static const std::unique_ptr<bd::ui::Zone> kZone = bd::ui::LoadZone("Europe/Berlin");
+const bd::Zone& Zone() {
+  static const std::unique_ptr<bd::Zone> kZone = bd::LoadZone("Europe/Berlin");
   return *kZone;
 }
 

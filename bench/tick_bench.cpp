@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/proc.h"
 #include "capture/capture.h"
 #include "clientapp/controller.h"
 #include "clientapp/features.h"
@@ -134,7 +135,7 @@ struct Rig {
   // prices: "showPrices" on in client.json, so the price road runs its
   // look on every tick; store: "liveStore" on, so the store watcher looks.
   explicit Rig(const std::string& backend, bool prices = false, bool store = false) {
-    dir = fs::temp_directory_path() / ("tick-bench-" + std::to_string(::getpid()) + "-" + backend);
+    dir = fs::temp_directory_path() / ("tick-bench-" + std::to_string(bd::ProcessId()) + "-" + backend);
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "client.json") << (prices ? R"({"showPrices":true})" : store ? R"({"liveStore":true})" : "{}");

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/proc.h"
 #include "capture/capture.h"
 #include "clientapp/controller.h"
 #include "clientapp/features.h"
@@ -125,7 +126,7 @@ class XDesk {
     display_ = ":" + number;
     // The game's process as Wine shows it: the loader, its command line the
     // Windows path of the program.
-    dir_ = fs::temp_directory_path() / ("x11-bench-" + std::to_string(::getpid()));
+    dir_ = fs::temp_directory_path() / ("x11-bench-" + std::to_string(bd::ProcessId()));
     fs::create_directories(dir_);
     fs::copy_file("/bin/sleep", dir_ / "wine", fs::copy_options::overwrite_existing);
     wine_ = Start((dir_ / "wine").string(), {"C:\\Nexon\\MapleStory\\MapleStory.exe", "100000"});
@@ -248,7 +249,7 @@ struct Rig {
       owned = std::move(p);
     }
     scoped = std::make_unique<platform::ScopedPlatform>(*owned);
-    dir = fs::temp_directory_path() / ("x11-bench-rig-" + std::to_string(::getpid()) + "-" + desktop + backend);
+    dir = fs::temp_directory_path() / ("x11-bench-rig-" + std::to_string(bd::ProcessId()) + "-" + desktop + backend);
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "client.json") << "{}";

@@ -20,6 +20,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
 
@@ -40,7 +41,7 @@ class Workspace {
  public:
   Workspace() {
     static std::atomic<int> counter{0};
-    root_ = fs::temp_directory_path() / fmt::format("client-e2e-{}-{}", ::getpid(), counter++);
+    root_ = fs::temp_directory_path() / fmt::format("client-e2e-{}-{}", bd::ProcessId(), counter++);
     fs::create_directories(work());
     fs::create_directories(runtime());
     fs::permissions(runtime(), fs::perms::owner_all);

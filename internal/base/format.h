@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ struct Dur {
   constexpr Dur(std::chrono::duration<Rep, Period> v)  // NOLINT: implicit on purpose
       : d(std::chrono::duration_cast<std::chrono::nanoseconds>(v)) {}
 };
+
+// Thousands writes n with "," between groups of three digits
+// (1234567 → "1,234,567", -1234 → "-1,234").
+std::string Thousands(int64_t n);
 
 // FormatFloat writes v as the log's value format writes a number: NaN, +Inf,
 // -Inf, or the shortest digits that read back as v, with an exponent

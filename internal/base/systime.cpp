@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include <date/ptz.h>
+#include <date/tz.h>
 #endif
 
 namespace bd {
@@ -15,44 +16,56 @@ namespace bd {
 #ifdef _WIN32
 namespace {
 
-// PosixZoneTm reads t in the zone of a POSIX TZ rule ("CET-1CEST,M3.5.0,M10.5.0/3")
-// as glibc does; Windows' C runtime reads only the names and the offset of
-// such a rule and applies the United States' summer time to every zone.
-bool PosixZoneTm(const char* rule, std::time_t t, std::tm& out) {
-  using namespace std::chrono;
+// TzInfo is what TZ says of t, read as glibc reads it: a zone of the
+// time-zone database ("Europe/Berlin", a leading ':' allowed), else a POSIX
+// rule ("CET-1CEST,M3.5.0,M10.5.0/3"). Windows' C runtime knows neither: it
+// reads only the names and the offset of a rule and applies the United
+// States' summer time to every zone. False when TZ is neither (Windows' own
+// zone then).
+bool TzInfo(const char* tz, std::time_t t, date::sys_info& info) {
+  const date::sys_seconds sys{std::chrono::seconds(t)};
+  const std::string_view name = tz[0] == ':' ? tz + 1 : tz;
   try {
-    const Posix::time_zone zone{rule};
-    const date::sys_seconds sys{seconds(t)};
-    const auto info = zone.get_info(sys);
-    const auto local = sys + info.offset;
-    const auto day = floor<days>(local);
-    const date::year_month_day ymd{day};
-    const date::hh_mm_ss<seconds> hms{local - day};
-    out.tm_year = int(ymd.year()) - 1900;
-    out.tm_mon = int(unsigned(ymd.month())) - 1;
-    out.tm_mday = int(unsigned(ymd.day()));
-    out.tm_hour = int(hms.hours().count());
-    out.tm_min = int(hms.minutes().count());
-    out.tm_sec = int(hms.seconds().count());
-    out.tm_wday = int(date::weekday(day).c_encoding());
-    out.tm_yday = int((day - date::sys_days(ymd.year() / 1 / 1)).count());
-    out.tm_isdst = info.save != minutes(0) ? 1 : 0;
+    info = date::locate_zone(name)->get_info(sys);
     return true;
   } catch (const std::exception&) {
-    return false;  // not a rule (a zone name, say): Windows' own zone
+    // not in the database (or no database): a rule, perhaps
   }
-}
-
-// PosixZoneAbbreviation is the short name a POSIX TZ rule gives t; false
-// when rule is no such rule.
-bool PosixZoneAbbreviation(const char* rule, std::time_t t, std::string& out) {
+  if (tz[0] == ':') return false;
   try {
-    const Posix::time_zone zone{rule};
-    out = zone.get_info(date::sys_seconds{std::chrono::seconds(t)}).abbrev;
+    info = Posix::time_zone{tz}.get_info(sys);
     return true;
   } catch (const std::exception&) {
     return false;
   }
+}
+
+bool TzTm(const char* tz, std::time_t t, std::tm& out) {
+  using namespace std::chrono;
+  date::sys_info info;
+  if (!TzInfo(tz, t, info)) return false;
+  const date::sys_seconds sys{seconds(t)};
+  const auto local = sys + info.offset;
+  const auto day = floor<days>(local);
+  const date::year_month_day ymd{day};
+  const date::hh_mm_ss<seconds> hms{local - day};
+  out.tm_year = int(ymd.year()) - 1900;
+  out.tm_mon = int(unsigned(ymd.month())) - 1;
+  out.tm_mday = int(unsigned(ymd.day()));
+  out.tm_hour = int(hms.hours().count());
+  out.tm_min = int(hms.minutes().count());
+  out.tm_sec = int(hms.seconds().count());
+  out.tm_wday = int(date::weekday(day).c_encoding());
+  out.tm_yday = int((day - date::sys_days(ymd.year() / 1 / 1)).count());
+  out.tm_isdst = info.save != minutes(0) ? 1 : 0;
+  return true;
+}
+
+bool TzAbbreviation(const char* tz, std::time_t t, std::string& out) {
+  date::sys_info info;
+  if (!TzInfo(tz, t, info)) return false;
+  out = info.abbrev;
+  return true;
 }
 
 }  // namespace
@@ -61,8 +74,8 @@ bool PosixZoneAbbreviation(const char* rule, std::time_t t, std::string& out) {
 bool LocalTm(std::time_t t, std::tm& tm) {
   std::tm out{};
 #ifdef _WIN32
-  const char* rule = std::getenv("TZ");
-  if (rule == nullptr || rule[0] == '\0' || !PosixZoneTm(rule, t, out)) {
+  const char* tz = std::getenv("TZ");
+  if (tz == nullptr || tz[0] == '\0' || !TzTm(tz, t, out)) {
     if (localtime_s(&out, &t) != 0) return false;
   }
 #else
@@ -95,9 +108,9 @@ long UtcOffsetSeconds(std::time_t t, const std::tm& local) {
 
 std::string ZoneAbbreviation(std::time_t t, const std::tm& local) {
 #ifdef _WIN32
-  const char* rule = std::getenv("TZ");
+  const char* tz = std::getenv("TZ");
   std::string name;
-  if (rule != nullptr && rule[0] != '\0' && PosixZoneAbbreviation(rule, t, name)) return name;
+  if (tz != nullptr && tz[0] != '\0' && TzAbbreviation(tz, t, name)) return name;
   ::_tzset();
   const char* own = _tzname[local.tm_isdst > 0 ? 1 : 0];
   return own != nullptr ? std::string(own) : std::string();

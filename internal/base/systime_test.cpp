@@ -14,15 +14,15 @@ namespace {
 
 using namespace std::chrono;
 
-// Zone sets TZ to a POSIX rule for one scope.
-class Zone {
+// TzRule sets TZ to a POSIX rule or a zone of the database for one scope.
+class TzRule {
  public:
-  explicit Zone(const char* rule) {
+  explicit TzRule(const char* rule) {
     if (const char* v = std::getenv("TZ")) old_ = v;
     SetEnv("TZ", rule);
     tzset();
   }
-  ~Zone() {
+  ~TzRule() {
     if (old_) {
       SetEnv("TZ", *old_);
     } else {
@@ -30,8 +30,8 @@ class Zone {
     }
     tzset();
   }
-  Zone(const Zone&) = delete;
-  Zone& operator=(const Zone&) = delete;
+  TzRule(const TzRule&) = delete;
+  TzRule& operator=(const TzRule&) = delete;
 
  private:
   std::optional<std::string> old_;
@@ -41,8 +41,12 @@ std::time_t At(int y, unsigned mo, unsigned d, int h, int mi) {
   return system_clock::to_time_t(sys_days{year{y} / mo / d} + hours(h) + minutes(mi));
 }
 
-TEST(LocalTm, FollowsThePosixRuleOfTZ) {
-  Zone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+// TZ holds a POSIX rule or a zone of the time-zone database; both read the
+// same on every system.
+class LocalTmOfTZ : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LocalTmOfTZ, FollowsTheZone) {
+  TzRule berlin(GetParam());
   struct Case {
     std::time_t t;
     int mon, mday, hour, isdst, wday;
@@ -68,11 +72,14 @@ TEST(LocalTm, FollowsThePosixRuleOfTZ) {
     EXPECT_EQ(tm.tm_isdst, c.isdst) << c.t;
     EXPECT_EQ(tm.tm_wday, c.wday) << c.t;
     EXPECT_EQ(UtcOffsetSeconds(c.t, tm), c.offset) << c.t;
+    EXPECT_EQ(ZoneAbbreviation(c.t, tm), c.isdst ? "CEST" : "CET") << c.t;
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Berlin, LocalTmOfTZ, ::testing::Values("CET-1CEST,M3.5.0,M10.5.0/3", "Europe/Berlin"));
+
 TEST(UtcTm, ReadsTheFieldsOfUtc) {
-  Zone tokyo("JST-9");
+  TzRule tokyo("JST-9");
   std::tm tm{};
   ASSERT_TRUE(UtcTm(At(2024, 2, 29, 23, 45), tm));
   EXPECT_EQ(tm.tm_year, 124);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "base/proc.h"
 #include "calibrate/testframe.h"
 #include "feature/callbacks.h"
 #include "feature/testhost.h"
@@ -59,7 +60,7 @@ TEST(TestFrame, InfoText) {
 }
 
 TEST(TestFrame, RotationKeepsTheNewestFifty) {
-  fs::path dir = fs::temp_directory_path() / fmt::format("frames-{}", ::getpid());
+  fs::path dir = fs::temp_directory_path() / fmt::format("frames-{}", bd::ProcessId());
   fs::remove_all(dir);
   img::Image pic(img::Rect::XYWH(0, 0, 4, 4));
   WallTime t = FromUnixMillis(1'700'000'000'000);

@@ -228,7 +228,9 @@ TEST(View, OtherCapturersGrabTheRectangle) {
   EXPECT_FALSE(View(*gdi, r).has_value());
 }
 
-TEST(Capture, WindowsKeptOutOfCaptureAreAbsent) {
+// The capturers never read the program's own windows, whatever their
+// affinity: the game under them shows.
+TEST(Capture, TheProgramsOwnWindowsAreNeverRead) {
   Screen s;
   platform::sim::NewWindow widget;
   widget.own = true;
@@ -246,8 +248,8 @@ TEST(Capture, WindowsKeptOutOfCaptureAreAbsent) {
       SCOPED_TRACE(fmt::format("{} excluded {}", backend, excluded));
       auto c = Must(backend);
       Image pic = c->Grab(std::span(&r, 1)).value().at(0);
-      EXPECT_EQ(Differs(pic, r, {0, 0, 1920, 1080}, kOffScreen) == "", excluded);
-      EXPECT_EQ(pic.At(100, 50) == (RGBA{250, 250, 0, 255}), !excluded);
+      EXPECT_EQ(Differs(pic, r, {0, 0, 1920, 1080}, kOffScreen), "");
+      EXPECT_NE(pic.At(100, 50), (RGBA{250, 250, 0, 255}));
     }
   }
 }

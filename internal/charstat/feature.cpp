@@ -21,18 +21,8 @@ void StatsFeature::Read(const feature::TickFacts& facts) {
       *look.Ocr(), deliver);
 }
 
-void StatsFeature::OnSent(std::function<void()> fn) {
-  std::lock_guard lock(sentMu_);
-  sent_.push_back(std::move(fn));
-}
-
-void StatsFeature::Sent() {
-  std::vector<std::function<void()>> fns;
-  {
-    std::lock_guard lock(sentMu_);
-    fns = sent_;
-  }
-  for (const auto& fn : fns) fn();
-}
+// The server took the character's stats: its combat figures change with
+// them, and the features that show them hear it (on the send task).
+void StatsFeature::Sent() { Tell(feature::News::kStatsSent); }
 
 }  // namespace bd::charstat

@@ -3,10 +3,6 @@
 // it reads for the settled character to the server.
 #pragma once
 
-#include <functional>
-#include <mutex>
-#include <vector>
-
 #include "charstat/check.h"
 #include "feature/feature.h"
 
@@ -17,16 +13,10 @@ class StatsFeature final : public feature::Feature {
   std::string_view Name() const override { return "character stats"; }
   void Start(feature::Host& host) override { host_ = &host; }
   void Read(const feature::TickFacts& facts) override;
-  // OnSent adds fn to what runs, on the send task, after the server took
-  // the character's stats (the server's combat figures change with them).
-  void OnSent(std::function<void()> fn);
-
  private:
   void Sent();
 
   feature::Host* host_ = nullptr;
-  std::mutex sentMu_;
-  std::vector<std::function<void()>> sent_;
   Checker checker_{[this] { Sent(); }};
 };
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "base/proc.h"
 #include "clientapp/config.h"
 #include "clientapp/callbacks.h"
 #include "clientapp/controller.h"
@@ -40,8 +41,8 @@ class Assembled {
     // tests down.
     sim.SimShell().SetClientAnimations(false);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() /
-          (std::string("assembled-") + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    dir = std::filesystem::temp_directory_path() / (std::string("assembled-") + std::to_string(bd::ProcessId()) + "-" +
+                                                    info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "client.json") << "{}";

@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
 #include "calibrate/testframe.h"
 #include "clientapp/controller_test_support.h"
 #include "follow/plug.h"
+#include "clientapp/shots.h"
 #include "clientapp/tick.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
@@ -28,6 +30,29 @@ TEST(Assemble, EveryFeatureOnce) {
   ASSERT_FALSE(names.empty());
   std::ranges::sort(names);
   EXPECT_EQ(std::ranges::adjacent_find(names), names.end()) << *std::ranges::adjacent_find(names);
+}
+
+// The try-out's pictures come from the features' declarations in the order
+// of assembly, stage by stage, each name once, so that every picture file
+// and its line in the summary are told apart.
+TEST(Assemble, TheTryOutTakesEveryDeclaredShotOnce) {
+  testing::Rig rig;
+  rig.start(rig.config());
+  std::vector<std::string> names = DeclaredShots(rig.app->features, true);
+  EXPECT_THAT(names, ::testing::ElementsAre("start", "monsters", "tab-exp", "tab-general", "tab-shades", "tab-vistrel",
+                                            "tab-notices", "tab-store", "tab-server", "inbox", "market",
+                                            "world-map", "icon-bar"));
+  EXPECT_THAT(DeclaredShots(rig.app->features, false), ::testing::Not(::testing::Contains("tab-server")));
+  std::ranges::sort(names);
+  EXPECT_EQ(std::ranges::adjacent_find(names), names.end());
+}
+
+// The summary names what a run that stopped early did not take.
+TEST(Shots, TheSummaryNamesWhatWasNotTaken) {
+  const std::vector<std::string> declared{"start", "monsters", "tab-exp"};
+  EXPECT_EQ(ShotsSummary(declared, declared), "shots: all 3 taken");
+  EXPECT_EQ(ShotsSummary(declared, {"start"}), "shots: stopped after 1 of 3: start; not taken: monsters tab-exp");
+  EXPECT_EQ(ShotsSummary(declared, {}), "shots: stopped after 0 of 3: ; not taken: start monsters tab-exp");
 }
 
 // A frame asked for while the game is minimized is never taken: 2 s after its
@@ -70,7 +95,7 @@ class MonstersHoldTest : public ::testing::Test {
     sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
     game_ = sim_.SimDesktop().AddWindow(
         {.exe = "game.exe", .title = "Game", .className = "GameClass", .window = Rect::XYWH(600, 200, 1280, 720)});
-    dir_ = std::filesystem::temp_directory_path() / ("monsters-hold-" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() / ("monsters-hold-" + std::to_string(bd::ProcessId()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

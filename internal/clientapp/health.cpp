@@ -70,10 +70,26 @@ void LogHealth(Controller& app, MonoTime t) {
   }
   if (t < *h.next) return;
   h.next = t + kHealthEvery;
-  applog::Logf("{}", HealthLine(app, ProcessFigures()));
+  Process p = ProcessFigures();
+  p.windows = platform::TakeCounts();
+  applog::Logf("{}", HealthLine(app, p));
   h.ticks = 0;
   h.busy = {};
   h.slowest = {};
+}
+
+std::string DrawsText(const std::vector<platform::WindowCount>& windows, int64_t ticks) {
+  std::string out = "draws per tick:";
+  const double per = static_cast<double>(std::max<int64_t>(ticks, 1));
+  bool any = false;
+  for (const platform::WindowCount& w : windows) {
+    if (w.paints == 0 && w.parts == 0 && w.presents == 0) continue;
+    out += fmt::format("{} {} {:.2f} whole {:.2f} parts {:.2f} shown", any ? ";" : "", Quote(w.title),
+                       w.paints / per, w.parts / per, w.presents / per);
+    any = true;
+  }
+  if (!any) out += " none";
+  return out;
 }
 
 std::string HealthLine(const Controller& app, const Process& p) {
@@ -81,18 +97,21 @@ std::string HealthLine(const Controller& app, const Process& p) {
   auto avg = h.ticks > 0 ? h.busy / h.ticks : std::chrono::nanoseconds{0};
   auto st = app.link.status.load();
   const measure::Measurement* run = app.capture.meter.Measurement();
-  int level = 0;
+  // The run's latest sample; without a run measured (an unchanged game) the
+  // level the last snapshot carried, so the line never says 0 for a
+  // character whose level is read.
+  int64_t level = app.capture.lastSnapshot.level;
   if (run != nullptr && run->Current() != nullptr) level = run->Current()->level;
   // Without store tracking the line reports no store and no ticks held.
   // The runtime figures are the process's own: resident memory and threads
   // stand where a garbage-collected runtime would report heap and tasks.
   return fmt::format(
       "health: capture {}, {} ticks avg {} slowest {}, link {}, map {}, level {}, store {}, {} ticks held, "
-      "{} {}, resident {} MB, GDI {}, USER {}",
+      "{} {}, resident {} MB, GDI {}, USER {}, {}",
       app.capture.capturer ? app.capture.capturer->Name() : "none", h.ticks, FormatDuration(roundMs(avg)),
       FormatDuration(roundMs(h.slowest)), app.link.sender ? sender::String(app.link.sender->Link()) : "none",
       Quote(st ? st->mapId : "?"), level, "none", 0, p.threads, p.threads == 1 ? "thread" : "threads", p.residentMiB,
-      p.gdi, p.user);
+      p.gdi, p.user, DrawsText(p.windows, h.ticks));
 }
 
 }  // namespace bd::clientapp

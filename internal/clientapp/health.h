@@ -7,8 +7,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
+#include "platform/counts.h"
 
 namespace bd::clientapp {
 
@@ -36,6 +38,8 @@ struct Process {
   int64_t threads = 0;
   int64_t gdi = 0;
   int64_t user = 0;
+  // The drawings of the program's windows since the last line.
+  std::vector<platform::WindowCount> windows;
 };
 
 // ProcessFigures reads the process's resident memory and thread count (0 when
@@ -48,6 +52,11 @@ bool RunTick(Controller& app, const std::function<void()>& body);
 
 // LogHealth writes the health line when it is due at the tick's start t.
 void LogHealth(Controller& app, MonoTime t);
+
+// DrawsText tells the windows' drawings: per window with any, its title,
+// then whole drawings, parts drawn again and presentations that changed the
+// screen, each per tick over ticks ("draws per tick: none" without any).
+std::string DrawsText(const std::vector<platform::WindowCount>& windows, int64_t ticks);
 
 // HealthLine is the health line's text.
 std::string HealthLine(const Controller& app, const Process& p);

@@ -155,7 +155,9 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
   // Screenshots for trying the client without a display.
   std::jthread shots;
   if (const char* folder = std::getenv("BD_SHOTS"); shown != nullptr && folder != nullptr && *folder != 0) {
-    shots = std::jthread([shown, path = fs::path(folder)](std::stop_token st) { TakeShots(st, path, *shown); });
+    shots = std::jthread([shown, &features = app->features, path = fs::path(folder)](std::stop_token st) {
+      (void)TakeShots(st, path, *shown, features);
+    });
   }
   struct CloseWidget {
     widget::Iface* shown;

@@ -20,6 +20,7 @@
 #include "roi/roi.h"
 #include "gamewin/cover.h"
 #include "gamewin/window.h"
+#include "platform/platform.h"
 
 namespace bd::clientapp {
 namespace {
@@ -188,9 +189,12 @@ bool PlaceRegions(Controller& app, TickRun& run) {
 // the capture gave nothing.
 bool GrabRegions(Controller& app, TickRun& run) {
   // The switch lives in the widget's settings alone; without a widget no
-  // window of ours can be in the picture.
-  const bool hide = app.widget->HideCapture();
-  app.capture.excluded = gamewin::ExcludeOwnFromCapture(hide) && hide;
+  // window of ours can be in the picture. What is read never holds our own
+  // drawing: a capture that cannot leave our windows out on its own keeps
+  // them out of captures whatever the switch says.
+  const bool leavesOut = platform::Get().Capture().LeavesOwnOut();
+  const bool hide = app.widget->HideCapture() || (!leavesOut && app.widget->Exists());
+  app.capture.excluded = (gamewin::ExcludeOwnFromCapture(hide) && hide) || leavesOut;
 
   auto grabbed = app.capture.capturer->Grab(run.rects);
   if (!grabbed) {
@@ -208,7 +212,14 @@ bool GrabRegions(Controller& app, TickRun& run) {
   run.own = app.capture.excluded ? std::vector<img::Rect>{} : gamewin::OwnRects();
   for (int i = 0; i < kRegions; i++) {
     if (gamewin::Visible(run.facts.game, run.rects[i])) {
-      roi::Blank(run.crops[i], run.rects[i], run.own);
+      // A map title partly under our window would read as another title:
+      // it is not read at all.
+      const bool title = i == scanner::kMapExpanded || i == scanner::kMapMinimized;
+      if (title && OverlapsAny(run.rects[i], run.own)) {
+        roi::Blank(run.crops[i], run.rects[i], std::span(&run.rects[i], 1));
+      } else {
+        roi::Blank(run.crops[i], run.rects[i], run.own);
+      }
       run.kept[i] = true;
     } else {
       run.crops[i] = img::Image();

@@ -598,16 +598,71 @@ TEST(Scenario, GrabFailuresTellWaitingFromErrors) {
 }
 
 // "Hide from captures" lives in the widget's settings alone: each tick
-// reads it there and keeps the program's windows out of the capture.
+// reads it there and keeps the program's windows out of other programs'
+// captures. What the tick reads never holds our windows whatever it says:
+// the simulated desktop's capture leaves them out on its own.
 TEST(Scenario, HideFromCapturesIsTakenFromTheWidgetsSettingsOnEveryTick) {
   Rig rig;
   rig.start(rig.config());
   rig.app->capture.capturer = std::make_unique<ScriptedCapturer>();
   rig.addGame();
+  platform::sim::NewWindow ours;
+  ours.own = true;
+  ours.window = img::Rect::XYWH(900, 50, 100, 100);
+  const platform::Handle own = rig.sim.SimDesktop().AddWindow(ours);
+  ASSERT_TRUE(rig.sim.Capture().LeavesOwnOut());
   for (const bool hide : {true, false, true}) {
     rig.widget->hideCapture = hide;
     Tick(*rig.app);
-    EXPECT_EQ(rig.app->capture.excluded, hide);
+    EXPECT_TRUE(rig.app->capture.excluded);
+    EXPECT_EQ(rig.sim.SimDesktop().DisplayAffinity(own).value(),
+              hide ? platform::Affinity::kExcludeFromCapture : platform::Affinity::kNone);
+  }
+}
+
+// Our own window over the minimap, half see-through with a busy picture,
+// never changes the map title read: it is read as without the window, or
+// not at all, never as another title.
+TEST(Scenario, OurWindowOverTheMinimapNeverChangesTheTitleRead) {
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  auto engine = readGame(rig);
+  ASSERT_TRUE(engine);
+  rig.addGame();
+  ticks(rig, 2);
+  auto snaps = snapshots(rig.server);
+  ASSERT_FALSE(snaps.empty());
+  const std::string alone = snaps.back().value("mapExpanded", "");
+  ASSERT_FALSE(alone.empty()) << "the title is read without our window";
+
+  // The monsters window's place over the minimap, drawn with stripes of
+  // letters' colours at half alpha (premultiplied).
+  auto& ws = rig.sim.SimWindows();
+  ASSERT_TRUE(ws.RegisterClass({"Over", [](const platform::Message&) { return std::optional<int64_t>(); }}));
+  const img::Rect over = img::Rect::XYWH(0, 0, 420, 240);
+  const platform::Handle h =
+      ws.Create({"Over", "Brannockdale Vistrel", over, {.layered = true, .toolWindow = true, .noActivate = true}})
+          .value();
+  platform::Bitmap b{over.Dx(), over.Dy(), std::vector<uint8_t>(static_cast<size_t>(over.Dx()) * over.Dy() * 4)};
+  for (int y = 0; y < over.Dy(); ++y) {
+    for (int x = 0; x < over.Dx(); ++x) {
+      uint8_t* p = &b.bgra[(static_cast<size_t>(y) * over.Dx() + x) * 4];
+      const uint8_t v = ((x / 3 + y / 5) % 2) ? 120 : 10;
+      p[0] = p[1] = p[2] = v, p[3] = 128;
+    }
+  }
+  ASSERT_TRUE(ws.UpdateLayered(h, b, 255, img::Point{over.x0, over.y0}));
+  ASSERT_TRUE(ws.Show(h, platform::ShowCommand::kShowNoActivate));
+  for (int i = 0; i < 6; ++i) {
+    ticks(rig, 1);
+    // The tick's snapshot (sent, or kept back as equal to the last one).
+    const std::string read = rig.app->capture.lastSnapshot.mapExpanded;
+    EXPECT_TRUE(read == alone || read.empty()) << "read \"" << read << "\" instead of \"" << alone << "\"";
+  }
+  // Every snapshot sent says the same.
+  for (const auto& snap : snapshots(rig.server)) {
+    const std::string read = snap.value("mapExpanded", "");
+    EXPECT_TRUE(read == alone || read.empty()) << read;
   }
 }
 

@@ -1,15 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "base/tcp.h"
 #include "base/url.h"
 #include "ctl/ctl.h"
 #include "ctl/endpoints_detail.h"
@@ -51,39 +49,30 @@ bool HasClientHeaders(const testkit::Request& r) {
 class RawServer {
  public:
   RawServer() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(fd_, 8) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-      throw std::runtime_error("no loopback port");
-    }
-    port_ = ntohs(a.sin_port);
+    auto ln = tcp::ListenLoopback(tcp::Mode::kBlocking, 8);
+    if (!ln) throw std::runtime_error(ln.error().Message());
+    listener_ = std::move(*ln);
+    port_ = listener_.Port();
     accepter_ = std::thread([this] {
-      for (;;) {
-        const int c = accept(fd_, nullptr, nullptr);
-        if (c < 0) return;
+      while (Wait(listener_)) {
+        tcp::Socket c = tcp::Accept(listener_, tcp::Mode::kBlocking);
+        if (!c.Valid()) continue;
         std::lock_guard g(mu_);
-        conns_.push_back(c);
-        serving_.emplace_back([this, c] { Serve(c); });
+        ++connections_;
+        serving_.emplace_back([this, c = std::move(c)]() mutable { Serve(c); });
       }
     });
   }
   ~RawServer() {
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
+    stop_ = true;
     accepter_.join();
     std::lock_guard g(mu_);
-    for (int c : conns_) shutdown(c, SHUT_RDWR);
     for (auto& t : serving_) t.join();
-    for (int c : conns_) close(c);
   }
   std::string URL() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::size_t Connections() {
     std::lock_guard g(mu_);
-    return conns_.size();
+    return connections_;
   }
   std::vector<std::string> Requests() {
     std::lock_guard g(mu_);
@@ -91,7 +80,20 @@ class RawServer {
   }
 
  private:
-  void Serve(int c) {
+  // Wait is true once s can be read, false when the server is ending: the
+  // threads look at stop_ between short waits, so the server ends on every
+  // system without closing a socket under a thread that waits on it.
+  bool Wait(const tcp::Socket& s) {
+    tcp::Waiting w{&s};
+    while (!stop_) {
+      auto ready = tcp::WaitReadable(std::span(&w, 1), std::chrono::milliseconds(20));
+      if (!ready) return false;
+      if (*ready > 0) return true;
+    }
+    return false;
+  }
+
+  void Serve(tcp::Socket& c) {
     std::string pending;
     char buf[4096];
     for (;;) {
@@ -104,20 +106,22 @@ class RawServer {
         pending.erase(0, end + 4);
         constexpr std::string_view kAnswer =
             "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
-        (void)send(c, kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL);
+        (void)c.Send(kAnswer);
         continue;
       }
-      const ssize_t n = recv(c, buf, sizeof buf, 0);
+      if (!Wait(c)) return;
+      const std::ptrdiff_t n = c.Recv(buf, sizeof buf);
       if (n <= 0) return;
       pending.append(buf, static_cast<std::size_t>(n));
     }
   }
 
-  int fd_ = -1;
+  tcp::Socket listener_;
   int port_ = 0;
+  std::atomic<bool> stop_{false};
   std::thread accepter_;
   std::mutex mu_;
-  std::vector<int> conns_;
+  std::size_t connections_ = 0;
   std::vector<std::thread> serving_;
   std::vector<std::string> requests_;
 };
@@ -412,9 +416,9 @@ TEST(Call, AWriteMovedByARedirectIsNotTakenAsDone) {
     const char* method;
     bool done;
   } cases[] = {
-      {301, "POST", false}, {302, "POST", false}, {302, "PUT", false}, {302, "DELETE", false},
-      {307, "POST", true},  // method and body kept: the write reaches its new address
-      {302, "GET", true},   // a read may be read anywhere
+      {301, "POST", false},   {302, "POST", false}, {302, "PUT", false},
+      {302, "DELETE", false}, {307, "POST", true},  // method and body kept: the write reaches its new address
+      {302, "GET", true},                           // a read may be read anywhere
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(testing::Message() << tc.status << " " << tc.method);
@@ -550,10 +554,10 @@ TEST(CutUTF8, NeverEndsInsideACharacter) {
   const Case cases[] = {
       {"abc", 10, "abc"},
       {"abcdef", 3, "abc"},
-      {"ab\xC3\xA9", 3, "ab"},               // é cut after its first byte
+      {"ab\xC3\xA9", 3, "ab"},  // é cut after its first byte
       {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
-      {"a\xE2\x82\xAC", 3, "a"},             // € cut after two of three bytes
-      {"a\xF0\x9F\x98\x80z", 4, "a"},        // emoji cut after three of four bytes
+      {"a\xE2\x82\xAC", 3, "a"},       // € cut after two of three bytes
+      {"a\xF0\x9F\x98\x80z", 4, "a"},  // emoji cut after three of four bytes
       {"a\xF0\x9F\x98\x80z", 5, "a\xF0\x9F\x98\x80"},
       {"", 0, ""},
   };

@@ -45,7 +45,7 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-std::vector<MapTotals> MapsOf(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone) {
+std::vector<MapTotals> MapsOf(std::span<const Row> rows, int days, int64_t now, const Zone& zone) {
   const std::vector<Row> kept = InRange(rows, days, now, zone);
   const ByMap maps(kept);
   std::vector<MapTotals> out;
@@ -54,7 +54,7 @@ std::vector<MapTotals> MapsOf(std::span<const Row> rows, int days, int64_t now, 
   return out;
 }
 
-std::optional<OverTime> OverTimeOf(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone) {
+std::optional<OverTime> OverTimeOf(std::span<const Row> rows, int days, int64_t now, const Zone& zone) {
   const std::vector<Row> kept = InRange(rows, days, now, zone);
   if (kept.empty()) return std::nullopt;
   OverTime o;
@@ -124,7 +124,7 @@ std::optional<OverTime> OverTimeOf(std::span<const Row> rows, int days, int64_t 
   return o;
 }
 
-std::optional<BestMaps> BestMapsOf(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone) {
+std::optional<BestMaps> BestMapsOf(std::span<const Row> rows, int days, int64_t now, const Zone& zone) {
   const std::vector<Row> kept = InRange(rows, days, now, zone);
   if (kept.empty()) return std::nullopt;
   BestMaps b;
@@ -153,7 +153,7 @@ std::optional<BestMaps> BestMapsOf(std::span<const Row> rows, int days, int64_t 
   return b;
 }
 
-std::optional<Heat> HeatOf(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone) {
+std::optional<Heat> HeatOf(std::span<const Row> rows, int days, int64_t now, const Zone& zone) {
   const std::vector<Row> kept = InRange(rows, days, now, zone);
   if (kept.empty()) return std::nullopt;
   Heat h;

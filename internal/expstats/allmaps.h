@@ -123,10 +123,10 @@ struct GoalMap {
 };
 
 // MapsOf is the range's maps, most EXP first (first seen first among ties).
-std::vector<MapTotals> MapsOf(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone);
-std::optional<OverTime> OverTimeOf(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone);
-std::optional<BestMaps> BestMapsOf(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone);
-std::optional<Heat> HeatOf(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone);
+std::vector<MapTotals> MapsOf(std::span<const Row> rows, int days, int64_t now, const Zone& zone);
+std::optional<OverTime> OverTimeOf(std::span<const Row> rows, int days, int64_t now, const Zone& zone);
+std::optional<BestMaps> BestMapsOf(std::span<const Row> rows, int days, int64_t now, const Zone& zone);
+std::optional<Heat> HeatOf(std::span<const Row> rows, int days, int64_t now, const Zone& zone);
 // LevelsOf reads every row given (no range); none when no row has a level.
 std::optional<Levels> LevelsOf(std::span<const Row> rows, int64_t now);
 // GoalOf is what reaching target by date (Unix ms) asks from level at pct

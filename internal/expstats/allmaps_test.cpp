@@ -17,7 +17,7 @@ using testrows::RowOf;
 
 class AllMaps : public ::testing::Test {
  protected:
-  std::unique_ptr<ui::Zone> zone_ = ui::LoadZone("Europe/Berlin");
+  std::unique_ptr<Zone> zone_ = LoadZone("Europe/Berlin");
   // A Sunday noon, a week after the spring clock change.
   int64_t now_ = Local(*zone_, 2026, 4, 5, 12);
 };

@@ -22,16 +22,16 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 int64_t Held(int64_t ms) { return std::clamp(ms, -kLimitMs, kLimitMs); }
 
 // OffsetMs is local time minus UTC at ms.
-int64_t OffsetMs(int64_t ms, const ui::Zone& zone) {
+int64_t OffsetMs(int64_t ms, const Zone& zone) {
   using namespace std::chrono;
   const WallTime t{duration_cast<WallTime::duration>(milliseconds{Held(ms)})};
   return duration_cast<milliseconds>(zone.Offset(t)).count();
 }
 
-int64_t LocalMs(int64_t ms, const ui::Zone& zone) { return Held(ms) + OffsetMs(ms, zone); }
+int64_t LocalMs(int64_t ms, const Zone& zone) { return Held(ms) + OffsetMs(ms, zone); }
 
 // ShiftDays is the local date of ms moved by n calendar days, at 00:00.
-int64_t ShiftDays(int64_t ms, int64_t n, const ui::Zone& zone) { return Midnight(LocalDay(ms, zone) + n, zone); }
+int64_t ShiftDays(int64_t ms, int64_t n, const Zone& zone) { return Midnight(LocalDay(ms, zone) + n, zone); }
 
 }  // namespace
 
@@ -60,19 +60,19 @@ Totals TotalsOf(std::span<const Row> rows) {
   return t;
 }
 
-int64_t LocalDay(int64_t ms, const ui::Zone& zone) { return FloorDiv(LocalMs(ms, zone), kDayMs); }
+int64_t LocalDay(int64_t ms, const Zone& zone) { return FloorDiv(LocalMs(ms, zone), kDayMs); }
 
 int Weekday(int64_t localDay) {
   // 1970-01-01 was a Thursday.
   return static_cast<int>((localDay % 7 + 7 + 4) % 7);
 }
 
-int LocalHour(int64_t ms, const ui::Zone& zone) {
+int LocalHour(int64_t ms, const Zone& zone) {
   const int64_t local = LocalMs(ms, zone);
   return static_cast<int>((local - FloorDiv(local, kDayMs) * kDayMs) / 3'600'000);
 }
 
-int64_t Midnight(int64_t localDay, const ui::Zone& zone) {
+int64_t Midnight(int64_t localDay, const Zone& zone) {
   const int64_t local = Held(localDay * kDayMs);
   // The instant whose local time is local: try the offset in force around
   // it, then the one in force at that first guess.
@@ -87,19 +87,19 @@ int64_t Midnight(int64_t localDay, const ui::Zone& zone) {
   return std::max(first, second);
 }
 
-int64_t DayStart(int64_t ms, const ui::Zone& zone) { return Midnight(LocalDay(ms, zone), zone); }
+int64_t DayStart(int64_t ms, const Zone& zone) { return Midnight(LocalDay(ms, zone), zone); }
 
-int64_t WeekStart(int64_t ms, const ui::Zone& zone) {
+int64_t WeekStart(int64_t ms, const Zone& zone) {
   const int64_t day = LocalDay(ms, zone);
   return Midnight(day - (Weekday(day) + 6) % 7, zone);
 }
 
-int64_t RangeStart(int days, int64_t now, const ui::Zone& zone) {
+int64_t RangeStart(int days, int64_t now, const Zone& zone) {
   const int64_t start = ShiftDays(now, -(static_cast<int64_t>(days) - 1), zone);
   return days > 30 ? WeekStart(start, zone) : start;
 }
 
-std::vector<int64_t> Buckets(int days, int64_t now, const ui::Zone& zone) {
+std::vector<int64_t> Buckets(int days, int64_t now, const Zone& zone) {
   // The windows ask for 30, 90 or 365 days; a range beyond ten years is
   // held there so a bad setting cannot ask for millions of buckets.
   days = std::clamp(days, 1, 3660);
@@ -110,7 +110,7 @@ std::vector<int64_t> Buckets(int days, int64_t now, const ui::Zone& zone) {
   return starts;
 }
 
-std::vector<Row> InRange(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone) {
+std::vector<Row> InRange(std::span<const Row> rows, int days, int64_t now, const Zone& zone) {
   const int64_t start = RangeStart(std::clamp(days, 1, 3660), now, zone);
   std::vector<Row> kept;
   for (const Row& r : rows) {

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "ui/zone.h"
+#include "base/zone.h"
 
 namespace bd::expstats {
 
@@ -82,19 +82,19 @@ inline constexpr int64_t kDayMs = 86'400'000;
 inline constexpr int64_t kWeekMs = 7 * kDayMs;
 
 // DayStart is 00:00 local time of the day that holds ms.
-int64_t DayStart(int64_t ms, const ui::Zone& zone);
+int64_t DayStart(int64_t ms, const Zone& zone);
 // WeekStart is 00:00 of the Monday on or before the day that holds ms.
-int64_t WeekStart(int64_t ms, const ui::Zone& zone);
+int64_t WeekStart(int64_t ms, const Zone& zone);
 // RangeStart is 00:00 of the day days − 1 before today, so the range holds
 // that many calendar days with today; ranges above 30 days start on that
 // day's Monday.
-int64_t RangeStart(int days, int64_t now, const ui::Zone& zone);
+int64_t RangeStart(int days, int64_t now, const Zone& zone);
 // Buckets is the starts of the range's buckets: one a day up to 30 days,
 // one a week (Monday to Monday) above, the last one holding now.
-std::vector<int64_t> Buckets(int days, int64_t now, const ui::Zone& zone);
+std::vector<int64_t> Buckets(int days, int64_t now, const Zone& zone);
 // InRange is the rows at or after RangeStart, in their order; a row later
 // than now stays in.
-std::vector<Row> InRange(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone);
+std::vector<Row> InRange(std::span<const Row> rows, int days, int64_t now, const Zone& zone);
 // ByBucket puts each row in the last bucket starting at or before it; a row
 // before the first start is dropped, one after the last start goes to the
 // last bucket. Rows keep their order within a bucket.
@@ -102,13 +102,13 @@ std::vector<std::vector<Row>> ByBucket(std::span<const int64_t> starts, std::spa
 
 // LocalDay is the day number (days since 1970-01-01) of the local date that
 // holds ms, and Weekday that date's weekday with Sunday 0.
-int64_t LocalDay(int64_t ms, const ui::Zone& zone);
+int64_t LocalDay(int64_t ms, const Zone& zone);
 int Weekday(int64_t localDay);
 // LocalHour is the local hour (0 to 23) of ms.
-int LocalHour(int64_t ms, const ui::Zone& zone);
+int LocalHour(int64_t ms, const Zone& zone);
 // Midnight is 00:00 local time of day number localDay. Where the clock jumps
 // over midnight, the first instant of that date; where midnight occurs
 // twice, the first of them.
-int64_t Midnight(int64_t localDay, const ui::Zone& zone);
+int64_t Midnight(int64_t localDay, const Zone& zone);
 
 }  // namespace bd::expstats

@@ -15,7 +15,7 @@ std::string StatsMonth(int m) {
   return i18n::T(kMonths[static_cast<size_t>(m - 1)]);
 }
 
-BucketLabel StatsBucketLabel(int64_t ms, bool weekly, const ui::Zone& zone) {
+BucketLabel StatsBucketLabel(int64_t ms, bool weekly, const Zone& zone) {
   using namespace std::chrono;
   const WallTime t{milliseconds{ms}};
   // The zone's offset at that very moment, so a bucket on either side of a

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/zone.h"
+#include "base/zone.h"
 
 namespace bd::expstats {
 
@@ -24,6 +24,6 @@ struct BucketLabel {
 // StatsBucketLabel labels the bucket starting at ms (Unix milliseconds) by
 // its date in zone: a day bucket reads "Mar 5" long and "5" short, a week
 // bucket "Week of Mar 3" long and "Mar 3" short.
-BucketLabel StatsBucketLabel(int64_t ms, bool weekly, const ui::Zone& zone);
+BucketLabel StatsBucketLabel(int64_t ms, bool weekly, const Zone& zone);
 
 }  // namespace bd::expstats

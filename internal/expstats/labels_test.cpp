@@ -32,7 +32,7 @@ TEST(StatsMonth, AbbreviatesEveryMonth) {
 // before it in the other.
 TEST(StatsBucketLabel, DatesTheBucketInTheZoneAcrossSummerTime) {
   i18n::Set("en");
-  const ui::Zone& ny = ui::NewYork();
+  const Zone& ny = NewYork();
   ASSERT_EQ(ny.Name(), "America/New_York") << "the system's time-zone database is missing (tzdata)";
   struct Case {
     int64_t ms;
@@ -61,8 +61,8 @@ TEST(StatsBucketLabel, TranslatesTheMonthAndTheWeek) {
   });
   i18n::Set("de");
   const int64_t ms = Ms(sys_days{2026y / May / 20}, hours{12});
-  const BucketLabel day = StatsBucketLabel(ms, false, ui::NewYork());
-  const BucketLabel week = StatsBucketLabel(ms, true, ui::NewYork());
+  const BucketLabel day = StatsBucketLabel(ms, false, NewYork());
+  const BucketLabel week = StatsBucketLabel(ms, true, NewYork());
   i18n::Set("en");
   i18n::SetSource(nullptr);
   EXPECT_EQ(day, (BucketLabel{"Mai 20", "20"}));

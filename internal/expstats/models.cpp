@@ -61,7 +61,7 @@ std::vector<MapPart> MapPartsOf(std::span<const Row> rows) {
   return out;
 }
 
-std::optional<Trend> TrendOf(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone) {
+std::optional<Trend> TrendOf(std::span<const Row> rows, int days, int64_t now, const Zone& zone) {
   const std::vector<Row> kept = InRange(rows, days, now, zone);
   if (kept.empty()) return std::nullopt;
   Trend t;
@@ -108,7 +108,7 @@ std::optional<Trend> TrendOf(std::span<const Row> rows, int days, int64_t now, c
   return t;
 }
 
-std::optional<Party> PartyOf(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone) {
+std::optional<Party> PartyOf(std::span<const Row> rows, int days, int64_t now, const Zone& zone) {
   const std::vector<Row> kept = InRange(rows, days, now, zone);
   if (kept.empty()) return std::nullopt;
   Party p;

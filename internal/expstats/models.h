@@ -55,9 +55,9 @@ std::vector<Group> MostPlayed(std::span<const Row> rows);
 std::vector<MapPart> MapPartsOf(std::span<const Row> rows);
 
 // TrendOf is the range's trend, or none when no row lies in it.
-std::optional<Trend> TrendOf(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone);
+std::optional<Trend> TrendOf(std::span<const Row> rows, int days, int64_t now, const Zone& zone);
 // PartyOf is the range's party and level figures, or none when no row lies
 // in it.
-std::optional<Party> PartyOf(std::span<const Row> rows, int days, int64_t now, const ui::Zone& zone);
+std::optional<Party> PartyOf(std::span<const Row> rows, int days, int64_t now, const Zone& zone);
 
 }  // namespace bd::expstats

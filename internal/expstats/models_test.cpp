@@ -25,7 +25,7 @@ constexpr ZoneCase kZones[] = {{"UTC", 0}, {"Europe/Berlin", 29}, {"America/New_
 
 TEST(Calendar, ThirtyDaysAreThirtyLocalMidnightsAcrossAClockChange) {
   for (const ZoneCase& zc : kZones) {
-    const auto zone = ui::LoadZone(zc.name);
+    const auto zone = LoadZone(zc.name);
     ASSERT_EQ(zone->Name(), zc.name) << "the system's time-zone database is missing (tzdata)";
     const int64_t now = Local(*zone, 2026, 4, 5, 12);
     const std::vector<int64_t> starts = Buckets(30, now, *zone);
@@ -46,7 +46,7 @@ TEST(Calendar, ThirtyDaysAreThirtyLocalMidnightsAcrossAClockChange) {
 
 TEST(Calendar, LongRangesGoByMondayWeeks) {
   for (const ZoneCase& zc : kZones) {
-    const auto zone = ui::LoadZone(zc.name);
+    const auto zone = LoadZone(zc.name);
     const int64_t now = Local(*zone, 2026, 4, 5, 12);  // a Sunday
     for (int days : {90, 365}) {
       const std::vector<int64_t> starts = Buckets(days, now, *zone);
@@ -63,13 +63,13 @@ TEST(Calendar, LongRangesGoByMondayWeeks) {
 }
 
 TEST(Calendar, ASundayBelongsToTheMondaySixDaysBefore) {
-  const auto zone = ui::LoadZone("Europe/Berlin");
+  const auto zone = LoadZone("Europe/Berlin");
   EXPECT_EQ(WeekStart(Local(*zone, 2026, 3, 29, 23, 59), *zone), Local(*zone, 2026, 3, 23));
   EXPECT_EQ(WeekStart(Local(*zone, 2026, 3, 30, 0, 0), *zone), Local(*zone, 2026, 3, 30));
 }
 
 TEST(Calendar, RowsAtTheEdgesOfTheRangeAndItsBuckets) {
-  const auto zone = ui::LoadZone("America/New_York");
+  const auto zone = LoadZone("America/New_York");
   const int64_t now = Local(*zone, 2026, 4, 5, 12);
   const std::vector<int64_t> starts = Buckets(30, now, *zone);
   const int64_t start = RangeStart(30, now, *zone);
@@ -90,7 +90,7 @@ TEST(Calendar, RowsAtTheEdgesOfTheRangeAndItsBuckets) {
 }
 
 TEST(Trend, RollingLineStartsAtTheSeventhDayOrTheFourthWeek) {
-  const auto zone = ui::LoadZone("Europe/Berlin");
+  const auto zone = LoadZone("Europe/Berlin");
   const int64_t now = Local(*zone, 2026, 4, 5, 12);
   std::vector<Row> rows;
   const std::vector<int64_t> days = Buckets(30, now, *zone);
@@ -118,7 +118,7 @@ TEST(Trend, RollingLineStartsAtTheSeventhDayOrTheFourthWeek) {
 }
 
 TEST(Trend, EdgeCases) {
-  const auto zone = ui::LoadZone("UTC");
+  const auto zone = LoadZone("UTC");
   const int64_t now = Local(*zone, 2026, 4, 5, 12);
   EXPECT_FALSE(TrendOf({}, 30, now, *zone));
   // Every rate 0: the first bucket stays the best; no change without a rate
@@ -140,7 +140,7 @@ TEST(Trend, EdgeCases) {
 }
 
 TEST(Party, SoloAgainstPartyAndTheBestLevel) {
-  const auto zone = ui::LoadZone("UTC");
+  const auto zone = LoadZone("UTC");
   const int64_t now = Local(*zone, 2026, 4, 5, 12);
   const int64_t t = now - kDayMs;
   const std::vector<Row> rows = {

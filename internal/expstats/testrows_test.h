@@ -8,13 +8,13 @@
 #include <string>
 
 #include "expstats/expstats.h"
-#include "ui/zone.h"
+#include "base/zone.h"
 
 namespace bd::expstats::testrows {
 
 // Local is the instant of a local date and time in zone (never one the
 // clock jumps over).
-inline int64_t Local(const ui::Zone& zone, int y, unsigned mo, unsigned d, int h = 0, int mi = 0) {
+inline int64_t Local(const Zone& zone, int y, unsigned mo, unsigned d, int h = 0, int mi = 0) {
   using namespace std::chrono;
   const int64_t days = sys_days{year{y} / month{mo} / day{d}}.time_since_epoch().count();
   const int64_t local = days * kDayMs + (h * 60 + mi) * 60'000;
@@ -55,7 +55,7 @@ inline Row RowOf(const Run& r) {
 }
 
 // LocalOf is the local hour and minute of ms, for checking midnights.
-inline int64_t LocalMsOfDay(const ui::Zone& zone, int64_t ms) {
+inline int64_t LocalMsOfDay(const Zone& zone, int64_t ms) {
   using namespace std::chrono;
   const int64_t off =
       duration_cast<milliseconds>(zone.Offset(WallTime{duration_cast<WallTime::duration>(milliseconds{ms})})).count();

@@ -25,6 +25,7 @@
 #include "platform/types.h"
 #include "protocol/status.h"
 #include "roi/layout.h"
+#include "feature/shots.h"
 
 namespace bd::ctl {
 class Client;
@@ -138,6 +139,24 @@ class Host {
   virtual Camera* Capture() { return nullptr; }
 };
 
+class Features;
+
+// News is a happening several features care about. The feature it happens
+// to tells every feature at once (Feature::Tell) and names none; each hears
+// it in Hear, on the teller's thread.
+enum class News {
+  kHpFell,         // the character's HP fell: the windows over the game close (capture thread)
+  kGameClicked,    // the player clicked the game beside the windows over it: they close (UI thread)
+  kOverGameShown,  // a window over the game opened or closed (UI thread)
+  kStatsSent,      // the server took the character's stats: its combat figures change (a task)
+  kPicturesArrived,  // game pictures of the shared cache arrived: their windows draw again (a task)
+};
+
+struct Happening {
+  News news;
+  std::string_view from{};  // the teller's name
+};
+
 // Feature is one part that plugs in. Every hook has a do-nothing default, so
 // a feature overrides only what it hears.
 class Feature {
@@ -180,16 +199,42 @@ class Feature {
   // or the player reset a map's statistics or deleted them all. Capture
   // thread or a task.
   virtual void RunsChanged() {}
+
+  // Hear takes news another feature (or this one) told.
+  virtual void Hear(const Happening& /*h*/) {}
+  // OverGameOpen tells whether a window of this feature that stands over
+  // the game is open now (the watch of the character's HP and the backdrop
+  // under those windows look while one is). Any thread.
+  virtual bool OverGameOpen() const { return false; }
+  // Shots declares the feature's steps of the try-out (BD_SHOTS), in the
+  // order they are taken within each stage.
+  virtual std::vector<ShotStep> Shots() const { return {}; }
+
+ protected:
+  // Tell hands news to every assembled feature, this one too, in the order
+  // of assembly; nothing before the feature is assembled.
+  void Tell(News news) const;
+  // Assembled are the features assembled with this one; null before it is.
+  const Features* Assembled() const { return all_; }
+
+ private:
+  friend class Features;
+  const Features* all_ = nullptr;
 };
 
 // Features is the assembled list, called in the order of assembly.
 class Features {
  public:
-  void Add(std::unique_ptr<Feature> f) { list_.push_back(std::move(f)); }
+  void Add(std::unique_ptr<Feature> f) {
+    f->all_ = this;
+    list_.push_back(std::move(f));
+  }
   size_t Size() const { return list_.size(); }
   // Names lists the features' names in the order of assembly.
   std::vector<std::string_view> Names() const;
-  // Find is the first feature of type T, null when none was assembled.
+  // Find is the first feature of type T, null when none was assembled. T
+  // is an interface a feature publishes (its package's api/ folder), never
+  // another feature's class.
   template <class T>
   T* Find() const {
     for (const auto& f : list_) {
@@ -210,6 +255,13 @@ class Features {
   std::string HoldsExp(const TickFacts& facts);
   void StatusPolled(const protocol::ClientStatus& status);
   void RunsChanged();
+  // Tell hands h to every feature in the order of assembly.
+  void Tell(const Happening& h) const;
+  // OverGameOpen tells whether any feature's window over the game is open.
+  bool OverGameOpen() const;
+  // Shots lists every feature's declared try-out steps of stage, in the
+  // order of assembly.
+  std::vector<ShotStep> Shots(ShotStage stage) const;
 
  private:
   std::vector<std::unique_ptr<Feature>> list_;

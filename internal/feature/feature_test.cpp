@@ -59,6 +59,58 @@ TEST(Features, HearInTheOrderOfAssemblyAndStopInReverse) {
                                  "b away", "a status 100000000", "b status 100000000", "b stop", "a stop"));
 }
 
+// Teller tells news it is asked to and writes what it hears; a window of it
+// may stand over the game; it publishes a small interface (Greeter).
+class Greeter {
+ public:
+  virtual ~Greeter() = default;
+  virtual std::string Greet() const = 0;
+};
+
+class Teller : public Feature, public Greeter {
+ public:
+  Teller(std::string name, std::vector<std::string>& heard) : name_(std::move(name)), heard_(heard) {}
+  std::string_view Name() const override { return name_; }
+  void Hear(const Happening& h) override {
+    heard_.push_back(name_ + " heard " + std::to_string(static_cast<int>(h.news)) + " from " + std::string(h.from));
+  }
+  bool OverGameOpen() const override { return overGame; }
+  std::string Greet() const override { return "hello from " + name_; }
+  void Say(News news) const { Tell(news); }
+  const Features* Others() const { return Assembled(); }
+  bool overGame = false;
+
+ private:
+  std::string name_;
+  std::vector<std::string>& heard_;
+};
+
+TEST(Features, NewsReachesEveryFeatureWithItsTeller) {
+  std::vector<std::string> heard;
+  Teller alone("alone", heard);
+  alone.Say(News::kHpFell);
+  EXPECT_TRUE(heard.empty()) << "a feature not assembled tells no one";
+  EXPECT_EQ(alone.Others(), nullptr);
+
+  Features list;
+  auto a = std::make_unique<Teller>("a", heard);
+  auto b = std::make_unique<Teller>("b", heard);
+  Teller* second = b.get();
+  list.Add(std::move(a));
+  list.Add(std::make_unique<Ear>("ear", heard));
+  list.Add(std::move(b));
+  EXPECT_EQ(second->Others(), &list);
+  second->Say(News::kStatsSent);
+  EXPECT_THAT(heard, ElementsAre("a heard 3 from b", "b heard 3 from b"));
+
+  EXPECT_FALSE(list.OverGameOpen());
+  second->overGame = true;
+  EXPECT_TRUE(list.OverGameOpen());
+  // A consumer finds the provider by the interface it publishes.
+  ASSERT_NE(list.Find<Greeter>(), nullptr);
+  EXPECT_EQ(list.Find<Greeter>()->Greet(), "hello from a");
+}
+
 // Holder holds the EXP meter while its reason is set.
 class Holder : public Feature {
  public:
@@ -88,6 +140,31 @@ TEST(Features, TheFirstHolderNamesWhyTheMeterHolds) {
     for (const std::string& r : c.reasons) list.Add(std::make_unique<Holder>(r));
     EXPECT_EQ(list.HoldsExp(TickFacts{}), c.want) << c.reasons.size();
   }
+}
+
+// Shots of one stage come in the order of assembly, each feature's in the
+// order it declared them; the other stages' are left out.
+TEST(Features, ShotsOfAStageInTheOrderOfAssembly) {
+  struct Shooter final : Feature {
+    std::vector<ShotStep> steps;
+    explicit Shooter(std::vector<ShotStep> s) : steps(std::move(s)) {}
+    std::string_view Name() const override { return "shooter"; }
+    std::vector<ShotStep> Shots() const override { return steps; }
+  };
+  Features all;
+  all.Add(std::make_unique<Shooter>(std::vector<ShotStep>{{.name = "a-tab", .stage = ShotStage::kTab},
+                                                          {.name = "a-window"},
+                                                          {.name = "a-tab2", .stage = ShotStage::kTab}}));
+  all.Add(std::make_unique<Shooter>(std::vector<ShotStep>{}));
+  all.Add(std::make_unique<Shooter>(std::vector<ShotStep>{{.name = "b-tab", .stage = ShotStage::kTab}}));
+  auto names = [&](ShotStage stage) {
+    std::vector<std::string> out;
+    for (const ShotStep& s : all.Shots(stage)) out.push_back(s.name);
+    return out;
+  };
+  EXPECT_THAT(names(ShotStage::kTab), ::testing::ElementsAre("a-tab", "a-tab2", "b-tab"));
+  EXPECT_THAT(names(ShotStage::kWindow), ::testing::ElementsAre("a-window"));
+  EXPECT_TRUE(names(ShotStage::kFirstReading).empty());
 }
 
 TEST(Text, EnglishFillsEveryPlaceholder) {

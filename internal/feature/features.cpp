@@ -53,4 +53,29 @@ void Features::RunsChanged() {
   for (auto& f : list_) f->RunsChanged();
 }
 
+void Features::Tell(const Happening& h) const {
+  for (const auto& f : list_) f->Hear(h);
+}
+
+bool Features::OverGameOpen() const {
+  for (const auto& f : list_) {
+    if (f->OverGameOpen()) return true;
+  }
+  return false;
+}
+
+std::vector<ShotStep> Features::Shots(ShotStage stage) const {
+  std::vector<ShotStep> out;
+  for (const auto& f : list_) {
+    for (ShotStep& s : f->Shots()) {
+      if (s.stage == stage) out.push_back(std::move(s));
+    }
+  }
+  return out;
+}
+
+void Feature::Tell(News news) const {
+  if (all_ != nullptr) all_->Tell({news, Name()});
+}
+
 }  // namespace bd::feature

@@ -6,47 +6,13 @@
 #include <string>
 
 #include "feature/text.h"
+#include "reader/meter_display.h"
 
 namespace bd::feature {
 
-// MeterDisplay is the meter part of the client information. The controller
-// copies it out of the widget's record before the meter fills it and back
-// after, so what the meter leaves alone keeps what the tick put there. Field
-// names follow the widget's record.
-struct MeterDisplay {
-  bool active = false;  // capture is reading; the meter only reads it
-
-  // The reading shown.
-  int level = 0;
-  int64_t exp = 0;
-  double percent = 0;
-  bool expOK = false;   // a reading is shown
-  std::string expNote;  // shown instead of or beside the EXP
-  std::string note;     // the meter's note line
-
-  std::string sendMode;
-  int sendMinutes = 0;
-  int64_t sendLeftSeconds = 0;  // seconds to the next automatic send; -1: none
-
-  bool measuring = false;  // a run is shown
-  bool frozen = false;     // the summary of the timer's send is shown
-
-  double durationSeconds = 0;  // the run's active seconds
-  int64_t gain = 0;
-  double percentGain = 0;      // percent of a level gained
-  double averagePerMinute = 0;
-  double perHour = 0;
-  int64_t maxPerMinute = 0;  // best full minute
-  int64_t minPerMinute = 0;  // worst full minute
-  int64_t fullMinutes = 0;
-  double percentPerMinute = 0;
-
-  int64_t etaSeconds = 0;  // seconds to the next level
-  bool etaOK = false;      // etaSeconds and etaClock are known
-  std::string etaClock;    // the local time then, "14:05"
-
-  friend bool operator==(const MeterDisplay&, const MeterDisplay&) = default;
-};
+// MeterDisplay is the meter's part of the client information, the record
+// the EXP meter fills (reader/meter_display.h).
+using MeterDisplay = reader::MeterDisplay;
 
 // ClientInfo is what the widget shows of one tick: the meter's part plus the
 // capture and sign-in state.
@@ -66,6 +32,7 @@ struct ClientInfo : MeterDisplay {
   int partyOnMap = 0;
   int partyTotal = 0;
   bool outsideMap = false;
+  friend bool operator==(const ClientInfo&, const ClientInfo&) = default;
 };
 
 // ServerInfo is what the control widget shows of the server after a poll.

@@ -20,6 +20,7 @@
 #include "hotkeys/shortcut.h"
 #include "i18n/i18n.h"
 #include "ui/icons.h"
+#include "widget/controls.h"
 #include "widget/language.h"
 #include "widget/settings_actions.h"
 #include "ui/dispatch.h"
@@ -30,9 +31,6 @@ namespace {
 
 namespace msg = platform::msg;
 using hotkeys::Owned;
-
-// The control widget's close button: its click asks before closing.
-constexpr widget::Control kCloseControl = 2;
 
 const Owned& HideUiOwner() { return hotkeys::kHideUiShortcut.Of(); }
 
@@ -207,7 +205,8 @@ TrayActions Following::MakeTrayActions() {
       .click = [this](int control) { face_.ClickControl(static_cast<widget::Control>(control)); },
       .items = w_.plugs().TrayItems(),
       .openLogs = cb.onOpenLogs,
-      .confirmClose = [this] { face_.ClickControl(kCloseControl); },
+      // The control widget's close button: its click asks before closing.
+      .confirmClose = [this] { face_.ClickControl(widget::kClose); },
       .notifyClick = {},  // the controller asks for no balloon clicks
       .menuOpen = [this](bool open) { menuOpen_ = open; },
       .giveBack = [this] { GiveBack(); },
@@ -255,10 +254,10 @@ hotkeys::HideOthers::Actions Following::HideActions() {
             Save();
           },
       .keys = [this] { return hotkeys::OwnerKeysOf(w_.Settings()); },
-      // No world map is built: nothing to close or open again.
-      .mapOpen = {},
-      .closeMap = {},
-      .openMap = {},
+      // No window closes with the others instead of hiding.
+      .closingOpen = {},
+      .closeClosing = {},
+      .reopenClosing = {},
       .gameAway = [this] { return face_.GameAway(); },
       // The feature windows read the state in effect at their next sync.
       .syncOthers = [this] { w_.SetUiHidden(hideOthers_->Hidden()); },
@@ -317,6 +316,9 @@ void Following::Tables(ui::Dispatcher& t) {
     return 0;
   });
   t.OnApp(widget::kAppGameFront, "shortcuts follow who is in front", [this] { ApplyKeysFront(); });
+  t.OnApp(widget::kAppRaiseOverGame, "our windows over the game again", [this] {
+    if (follower_) follower_->focus().RaiseOverGame();
+  });
   t.OnApp(widget::kAppGameAway, "the widget follows the game running", [this] { ApplyGameAway(); });
   (void)t.OnSystem(msg::kKeyDown, "shortcut capture", [this](const platform::Message& m) { return KeyDown(m); });
   (void)t.OnSystem(msg::kKillFocus, "focus lost ends the captures", [this](const platform::Message&) {

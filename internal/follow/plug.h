@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "feature/feature.h"
+#include "follow/general.h"
 #include "follow/typing_watches.h"
 #include "widget/iface.h"
 
@@ -34,13 +35,33 @@ std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face);
 
 // FollowFeature is following the game as a feature of the client: it has
 // only a window part.
-class FollowFeature final : public feature::Feature {
+class FollowFeature final : public feature::Feature, public Typing {
  public:
   std::string_view Name() const override { return "follow the game"; }
   void Plug(widget::Iface& face) override { typing_ = PlugInto(face); }
-  // Typing are the typing watches once plugged (null without the widget):
-  // the features that type name their windows there.
-  std::shared_ptr<TypingWatches> Typing() const { return typing_; }
+  std::vector<feature::ShotStep> Shots() const override {
+    return {{.name = "tab-general", .line = "the widget's General tab", .stage = feature::ShotStage::kTab, .open = {general::kTabButton}}};
+  }
+  // Watches are the typing watches once plugged (null without the widget).
+  std::shared_ptr<TypingWatches> Watches() const { return typing_; }
+
+  // The typing hand-over other features' windows use (api/typing.h);
+  // nothing without the widget.
+  void Windows(Typist who, TypingWindows windows) override {
+    if (typing_) typing_->Windows(who, std::move(windows));
+  }
+  void Start(Typist who, MonoTime now) override {
+    if (typing_) typing_->Start(who, now);
+  }
+  void Key(Typist who, MonoTime now) override {
+    if (typing_) typing_->Key(who, now);
+  }
+  void Composing(Typist who, bool on) override {
+    if (typing_) typing_->Composing(who, on);
+  }
+  void Stop(Typist who) override {
+    if (typing_) typing_->Stop(who);
+  }
 
  private:
   std::shared_ptr<TypingWatches> typing_;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "applog/log.h"
+#include "base/proc.h"
 #include "follow/general.h"
 #include "follow/tray.h"
 #include "platform/sim/sim_platform.h"
@@ -45,7 +46,7 @@ class PlugTest : public ::testing::Test {
         {.exe = "browser.exe", .title = "News", .className = "Browser", .window = Rect::XYWH(900, 100, 800, 600)});
     game_ = d.AddWindow(
         {.exe = "game.exe", .title = "Game", .className = "GameClass", .window = Rect::XYWH(0, 0, 1280, 720)});
-    dir_ = fs::temp_directory_path() / fmt::format("follow-plug-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("follow-plug-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -14,25 +14,18 @@
 #include <optional>
 #include <vector>
 
+#include "follow/api/typing.h"
 #include "follow/typing.h"
 
 namespace bd::follow {
 
-// The features that type, each with its timer on the control widget's window.
-enum class Typist { kWorldSearch, kMarketSearch, kQuestsSearch };
+// The features that type (api/typing.h), each with its timer on the control
+// widget's window.
 inline constexpr uint64_t kTimerTypingWorld = 32;
 inline constexpr uint64_t kTimerTypingMarket = 33;
 inline constexpr uint64_t kTimerTypingQuests = 41;
 inline constexpr std::array<Typist, 3> kTypists{Typist::kWorldSearch, Typist::kMarketSearch, Typist::kQuestsSearch};
 uint64_t TimerOf(Typist who);
-
-// TypingWindows are a typist's windows as they are now: the entry it types
-// in and the others the cursor may rest on without leaving the typing (the
-// world map beside its search panel, an open drop-down list).
-struct TypingWindows {
-  std::function<platform::Handle()> entry;
-  std::function<std::vector<platform::Handle>()> others;
-};
 
 class TypingWatches {
  public:

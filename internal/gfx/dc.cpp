@@ -28,6 +28,12 @@ Dc::Box Dc::Mirror(Box b) const {
   return {width_ - b.r, b.t, width_ - b.l, b.b};
 }
 
+bool Dc::OutsideClip(double l, double t, double r, double b) const {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+  return r <= x0 || l >= x1 || b <= y0 || t >= y1;
+}
+
 void Dc::SetColour(Colour c) const { cairo_set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
 
 namespace {
@@ -86,8 +92,20 @@ class Sharp {
 
 void Dc::FillBox(Box b, int corner, Colour c) const {
   if (b.r <= b.l || b.b <= b.t) return;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+  if (b.r <= x0 || b.l >= x1 || b.b <= y0 || b.t >= y1) return;
+  // What can be drawn now lies where the corners' rounding cannot reach: the
+  // box fills there as a plain rectangle would, which is far cheaper.
+  const double r = std::ceil(corner / 2.0);
+  const bool plain = (x0 >= b.l && x1 <= b.r && y0 >= b.t + r && y1 <= b.b - r) ||
+                     (x0 >= b.l + r && x1 <= b.r - r && y0 >= b.t && y1 <= b.b);
   Sharp sharp(cr_);
-  RoundedPath(cr_, b.l, b.t, b.r, b.b, corner);
+  if (plain) {
+    cairo_rectangle(cr_, b.l, b.t, b.r - b.l, b.b - b.t);
+  } else {
+    RoundedPath(cr_, b.l, b.t, b.r, b.b, corner);
+  }
   SetColour(c);
   cairo_fill(cr_);
 }
@@ -121,6 +139,7 @@ void Dc::EllipseRing(Box b, int pen, Colour c) const {
 }
 
 void Dc::Fill(Rect r, Colour fill, int corner, Colour border) const {
+  if (const Box m = Mirror(Convert(r)); OutsideClip(m.l, m.t, m.r, m.b)) return;
   if (r.w < 1 || r.h < 1) return;
   const Box b = Mirror(Convert(r));
   const int pen = std::max(1, Round(s_));

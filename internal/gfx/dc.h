@@ -93,6 +93,10 @@ class Dc {
   cairo_t* Context() const { return cr_; }
   // DeviceWidth is the width of the device surface, in device pixels.
   int DeviceWidth() const { return width_; }
+  // OutsideClip tells whether device box [l, r) × [t, b) lies wholly
+  // outside what drawing can reach now (the canvas, or the part of a window
+  // drawn again): what is drawn there is left out, as it would not show.
+  bool OutsideClip(double l, double t, double r, double b) const;
 
   // --- shapes ---
 

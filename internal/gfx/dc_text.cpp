@@ -232,7 +232,8 @@ void Dc::DrawShown(std::string_view shown, Box b, Colour c, Font font, int align
       Watch()({.text = std::string(shown), .need = need, .room = width, .asked = asked});
     }
   }
-  if (width <= 0) return;
+  // The text is clipped to its box: a box out of reach draws nothing.
+  if (width <= 0 || OutsideClip(m.l, m.t, m.r, m.b)) return;
   // A mirrored context reads its alignment the other way round.
   if (rtl_ && align != kAlignCenter) align = align == kAlignRight ? kAlignLeft : kAlignRight;
   Kept& kept = KeptLine(cr_, p_->Description(font), OneLine(shown), width, ellipsis, align);
@@ -250,7 +251,10 @@ void Dc::DrawShown(std::string_view shown, Box b, Colour c, Font font, int align
 }
 
 void Dc::Text(std::string_view text, Rect r, Colour c, Font font, int align) const {
-  DrawShown(Shown(text), Convert(r), c, font, align & ~kAlignCut, /*ellipsis=*/true, (align & kAlignCut) != 0);
+  const Box b = Convert(r);
+  // Out of reach and unwatched: not even worked out.
+  if (const Box m = Mirror(b); !Watch() && OutsideClip(m.l, m.t, m.r, m.b)) return;
+  DrawShown(Shown(text), b, c, font, align & ~kAlignCut, /*ellipsis=*/true, (align & kAlignCut) != 0);
 }
 
 void Dc::Wrapped(std::string_view text, Rect r, Colour c, Font font) const {
@@ -303,6 +307,7 @@ int Dc::Width(std::span<const Seg> runs, Font font) const {
 
 void Dc::DrawRuns(std::span<const Seg> runs, Rect r, Font font, bool alignRight) const {
   const Box box = Convert(r);
+  if (const Box m = Mirror(box); OutsideClip(m.l, m.t, m.r, m.b)) return;
   std::vector<std::string> shown;
   std::vector<int> widths;
   int sum = 0;
@@ -414,6 +419,12 @@ int Dc::BalloonTitle(std::string_view text, int x, int y, int height) const {
   };
   const int drop = std::max(2, Round(2.8 * s_));
   const int lift = std::max(1, Round(1.7 * s_));
+  // Every pass lies within the face's box grown by the outline, the drop
+  // and a margin for the glyphs' ink past their logical box.
+  if (const Box all = Mirror({left - e - 4, top - e - 4, left + cx + e + 6, top + cy + drop + e + 4});
+      OutsideClip(all.l, all.t, all.r, all.b)) {
+    return 2 * e + cx;
+  }
   for (auto [i, j] : disc) show(j, drop + i, kBalloonShadow);
   for (auto [i, j] : disc) show(j, lift + i, kBalloonEdge);
   for (auto [i, j] : disc) show(j, i, kBalloonEdge);

@@ -15,11 +15,11 @@ void HideOthers::Apply() {
   const bool want = actions_.hiddenSetting();
   if (hidden_.exchange(want) == want) return;
   if (want) {
-    mapWasOpen_ = actions_.mapOpen && actions_.mapOpen();
-    if (actions_.closeMap) actions_.closeMap();
-  } else if (mapWasOpen_ && !(actions_.gameAway && actions_.gameAway())) {
-    mapWasOpen_ = false;
-    if (actions_.openMap) actions_.openMap();
+    closedOpen_ = actions_.closingOpen && actions_.closingOpen();
+    if (actions_.closeClosing) actions_.closeClosing();
+  } else if (closedOpen_ && !(actions_.gameAway && actions_.gameAway())) {
+    closedOpen_ = false;
+    if (actions_.reopenClosing) actions_.reopenClosing();
   }
   if (actions_.syncOthers) actions_.syncOthers();
 }

@@ -11,6 +11,7 @@
 #include "hotkeys/captures.h"
 #include "hotkeys/registrar.h"
 #include "hotkeys/shortcut.h"
+#include "ui/pump.h"
 
 namespace bd::hotkeys {
 
@@ -26,6 +27,7 @@ inline const OwnedShortcut kHideUiShortcut{{
     .write = [](settingsfile::Settings& s, Hotkey k) { s.hideUIKey = k; },
     .captureHoldsOwnOnly = true,
 }};
+inline const ui::NamedHotkey kHideUiName{10, "hide-ui"};
 
 class HideOthers {
  public:
@@ -40,9 +42,12 @@ class HideOthers {
     std::function<Hotkey()> key{};            // HideUIKey, under the lock
     std::function<void(Hotkey)> storeKey{};   // HideUIKey = key, saved
     std::function<OwnerKeys()> keys{};        // every owner's shortcut
-    std::function<bool()> mapOpen{};
-    std::function<void()> closeMap{};  // the world map and the drop-down list
-    std::function<void()> openMap{};
+    // A window that closes with the others instead of hiding is closed
+    // while they hide and opened again when they come back, unless the game
+    // is away then: closingOpen tells whether it is open.
+    std::function<bool()> closingOpen{};
+    std::function<void()> closeClosing{};
+    std::function<void()> reopenClosing{};
     std::function<bool()> gameAway{};
     std::function<void()> syncOthers{};  // every feature window and floating button
     std::function<void()> redraw{};
@@ -86,7 +91,7 @@ class HideOthers {
   std::atomic<bool> hidden_{false};
   std::string note_;
   Quiet quiet_;
-  bool mapWasOpen_ = false;
+  bool closedOpen_ = false;
 };
 
 }  // namespace bd::hotkeys

@@ -42,9 +42,9 @@ class HideDesk : public ::testing::Test {
                                                    k.push_back({&HideUi(), key_});
                                                    return k;
                                                  },
-                                             .mapOpen = [this] { return mapOpen_; },
-                                             .closeMap = [this] { mapOpen_ = false; },
-                                             .openMap = [this] { mapOpen_ = true; },
+                                             .closingOpen = [this] { return mapOpen_; },
+                                             .closeClosing = [this] { mapOpen_ = false; },
+                                             .reopenClosing = [this] { mapOpen_ = true; },
                                              .gameAway = [this] { return away_; },
                                              .syncOthers = [this] { ++syncs_; },
                                          },
@@ -155,6 +155,8 @@ TEST_F(HideDesk, ClashAtStartAndClearing) {
 }
 
 TEST_F(HideDesk, OtherIdsAreNotTaken) { EXPECT_FALSE(hide_->OnHotkey(kHeld.id, Mono())); }
+
+TEST(HideUiShortcut, IsNamedInTheTrace) { EXPECT_EQ(ui::HotkeyName(10), "hide-ui"); }
 
 }  // namespace
 }  // namespace bd::hotkeys

@@ -30,8 +30,10 @@ struct Owned {
   Hotkey (*read)(const settingsfile::Settings&) = nullptr;
   void (*write)(settingsfile::Settings&, Hotkey) = nullptr;
   // With Alt, Ctrl or Win and no Shift, the key with Shift added belongs to
-  // the owner too (it registers that one for a second purpose).
+  // the owner too (it registers that one for a second purpose, as
+  // shiftedId, when it names one).
   bool shifted = false;
+  uint64_t shiftedId = 0;
   // While its capture runs, the poll holds back only its own key; any other
   // owner's capture holds back every polled key.
   bool captureHoldsOwnOnly = false;

@@ -2,18 +2,14 @@
 
 #include "applog/log.h"
 #include "base/clock.h"
-#include "charstat/feature.h"
 #include "ctl/ctl.h"
-#include "follow/plug.h"
+#include "follow/api/typing.h"
 #include "mappanel/keys.h"
-#include "prices/feature.h"
-#include "prices/hover.h"
-#include "prices/keys.h"
+#include "prices/api/hover.h"
 #include "ui/dispatch.h"
 #include "ui/dropdown.h"
 #include "ui/scale.h"
 #include "ui/work_area.h"
-#include "vistrel/feature.h"
 #include "vistrel/keys.h"
 #include "widget/iface.h"
 #include "widget/widget.h"
@@ -101,82 +97,88 @@ bool TakeAccountMapGroups(std::optional<bool>& last, settingsfile::Settings& s, 
 MapPanelFeature::MapPanelFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
     : cache_(std::move(cache)), all_(all) {}
 
-void MapPanelFeature::Plug(widget::Iface& face) {
-  widget_ = true;
-  worldmap::WorldMapFeature* world = all_ ? all_->Find<worldmap::WorldMapFeature>() : nullptr;
-  // The panel stands beside the world map window; without it, no windows.
-  if (world == nullptr || world->Window() == nullptr) return;
-  widget::Widget& w = face.widget();
-  platform::Platform& p = w.platform();
-  worldmap::WorldMapWindow* map = world->Window();
-  auto settings = [&w] { return w.Settings(); };
-  auto update = [&w](const std::function<void(settingsfile::Settings&)>& change) {
-    w.Update(change);
-    w.SaveSettings();
-  };
-  ui_ = &w;
+follow::Typing* MapPanelFeature::typing() const { return all_ ? all_->Find<follow::Typing>() : nullptr; }
+
+prices::Hovering* MapPanelFeature::hover() const { return all_ ? all_->Find<prices::Hovering>() : nullptr; }
+
+void MapPanelFeature::drop(platform::Handle owner, gfx::Rect r, std::vector<std::string> labels, int selected,
+                           int width, std::function<void(int)> picked) {
+  if (owner == platform::Handle::kNone) return;
+  if (!drop_) drop_ = kit_.dropdown();
+  const double scale = kit_.scale();
+  drop_->SetScale(scale);
+  drop_->Open({.owner = owner, .ownerScale = scale, .anchor = r, .items = std::move(labels), .icons = {},
+               .sel = selected, .width = width, .pick = std::move(picked)});
+}
+
+MapPanelWindows::Options MapPanelFeature::windowOptions(widget::Iface& face, worldmap::WorldMapFeature& world) {
+  platform::Platform& p = face.widget().platform();
+  worldmap::WorldMapWindow* map = world.Window();
   MapPanelWindows::Options o;
   o.map = map;
-  o.view.groups = [this](bool closed) {
-    {
-      std::lock_guard lock(accountMu_);
-      accountGroups_ = closed;
-    }
-    feature::Host* host = host_;
-    if (host == nullptr) return;
-    // The account keeps the choice, so the player's other PCs agree; a
-    // failure is a note, and the next poll brings the account's value back.
-    host->StartTask("map phase groups", [host, closed] {
-      auto server = host->Server();
-      if (!server) return;
-      if (auto r = server->SetMapPhaseGroups(closed); !r) {
-        applog::Notef("map phase groups: not saved on the account: {}", r.error());
-      }
-    });
-  };
-  o.view.settings = settings;
-  o.view.update = update;
+  o.view.groups = [this](bool closed) { keepGroups(closed); };
+  o.view.settings = kit_.settings;
+  o.view.update = kit_.keep;
   o.view.choose = [this](const std::string& id) { WorldMapChose(id); };
   o.view.wake = [&p, map] {
     if (const platform::Handle h = map->Handle(); h != platform::Handle::kNone) {
       (void)p.Windows().Post(h, platform::msg::kApp + worldmap::kAppWorldData);
     }
   };
-  o.sides.scale = [&w] { return w.Scale(); };
-  o.sides.settings = settings;
-  o.sides.update = update;
-  o.sides.presenter = &face.presenter();
-  o.sides.follow = [&w](platform::Handle h) { w.Stack(h); };
-  o.sides.timer = [this, &p](bool on) {
-    if (widgetWindow_ == platform::Handle::kNone) return;
-    if (on) {
-      (void)p.Windows().SetTimer(widgetWindow_, kTimerSides, ui::kSlideEvery);
-    } else {
-      (void)p.Windows().KillTimer(widgetWindow_, kTimerSides);
-    }
-  };
-  o.card.owner = [this] { return widgetWindow_; };
-  o.card.scale = [&w] { return ui::KindScale(w.Settings(), vistrel::kWindowKind, w.Scale()); };
-  o.card.settings = settings;
-  o.card.work = [this, &p](img::Rect r) { return ui::WorkAround(p, r, widgetWindow_); };
-  o.card.presenter = &face.presenter();
-  o.card.follow = [&w](platform::Handle h) { w.Stack(h); };
-  o.sides.tips = [&face] { return face.Tips(); };
-  o.sides.dropWheel = [this](const platform::Message& m) { return drop_ && drop_->Shown() && drop_->Wheel(m); };
-  auto drop = [this, &w, &p](platform::Handle owner, gfx::Rect r, std::vector<std::string> labels, int selected,
-                             int width, std::function<void(int)> picked) {
-    if (owner == platform::Handle::kNone) return;
-    if (!drop_) drop_ = std::make_unique<ui::Dropdown>(p, w.painters(), [&w](platform::Handle h) { w.Stack(h); });
-    drop_->SetScale(w.Scale());
-    drop_->Open({.owner = owner, .ownerScale = w.Scale(), .anchor = r, .items = std::move(labels), .icons = {},
-                 .sel = selected, .width = width, .pick = std::move(picked)});
-  };
-  o.view.openDrop = [this, drop](gfx::Rect r, std::vector<std::string> labels, int selected,
-                                 std::function<void(int)> picked) {
+  o.view.openDrop = [this](gfx::Rect r, std::vector<std::string> labels, int selected,
+                           std::function<void(int)> picked) {
     drop(windows_->Sides().At(kSideRight).hwnd, r, std::move(labels), selected, 180, std::move(picked));
   };
+  o.sides.scale = kit_.scale;
+  o.sides.settings = kit_.settings;
+  o.sides.update = kit_.keep;
+  o.sides.presenter = kit_.presenter;
+  o.sides.follow = kit_.stack;
+  o.sides.timer = [timer = kit_.timer](bool on) { timer(kTimerSides, on, ui::kSlideEvery); };
+  o.sides.tips = kit_.tips;
+  o.sides.dropWheel = [this](const platform::Message& m) { return drop_ && drop_->Shown() && drop_->Wheel(m); };
+  o.card.owner = [this] { return widgetWindow_; };
+  o.card.scale = [kindScale = kit_.kindScale] { return kindScale(vistrel::kWindowKind); };
+  o.card.settings = kit_.settings;
+  o.card.work = [this, &p](img::Rect r) { return ui::WorkAround(p, r, widgetWindow_); };
+  o.card.presenter = kit_.presenter;
+  o.card.follow = kit_.stack;
+  searchOptions(o.search, world);
+  o.search.wake = o.view.wake;
+  o.typing = [this](bool on) {
+    follow::Typing* t = typing();
+    if (!t) return;
+    if (on) {
+      t->Start(follow::Typist::kWorldSearch, Mono());
+    } else {
+      t->Stop(follow::Typist::kWorldSearch);
+    }
+  };
+  o.game = [&face] { return face.GameWindow(); };
+  o.prices = [this](const std::string& src, const std::string& item, img::Rect line) {
+    if (prices::Hovering* h = hover()) {
+      hovered_.insert(src);
+      h->At(src, item, line);
+    }
+  };
+  o.hidePrices = [this](const std::string& src) {
+    hovered_.erase(src);
+    if (prices::Hovering* h = hover()) h->HideOf(src);
+  };
+  // The NPC and portal list below the world map is the single-map view's.
+  SideWindows::Content& below = o.sides.content[kSideBottom];
+  below.draw = [map](const gfx::Dc& dc, int w, int h) { map->DrawMapList(dc, w, h); };
+  below.mouse = [map](int x, int y) { map->MapListMouse(x, y); };
+  below.click = [map](int x, int y) { map->ClickMapList(x, y); };
+  below.wheel = [map](int x, int y, int d) { map->WheelMapList(x, y, d); };
+  below.leave = [map] { map->MapListMouse(-1, -1); };
+  // The favourites share the left window with the world search.
+  o.favs = world.Favs();
+  return o;
+}
+
+void MapPanelFeature::searchOptions(SearchView::Options& q, worldmap::WorldMapFeature& world) {
   // The world search asks its controllers directly.
-  SearchView::Options& q = o.search;
   q.search = [this](const std::string& mode, const std::string& text, const std::string& region,
                     const std::string& town) {
     if (search_) search_->WorldSearch(mode, text, region, town);
@@ -187,66 +189,23 @@ void MapPanelFeature::Plug(widget::Iface& face) {
   q.find = [this](const WorldSearchAsk& ask) {
     if (search_) search_->WorldFind(ask);
   };
-  q.pause = [this, &p](bool on) {
-    if (widgetWindow_ == platform::Handle::kNone) return;
-    if (on) {
-      (void)p.Windows().SetTimer(widgetWindow_, kTimerSearch, kSearchPause);
-    } else {
-      (void)p.Windows().KillTimer(widgetWindow_, kTimerSearch);
-    }
-  };
-  q.wake = o.view.wake;
-  q.here = [world] { return world->WorldData().HereNow(); };
-  q.openDrop = [this, drop](gfx::Rect r, std::vector<std::string> labels, int selected, int width,
-                            std::function<void(int)> picked) {
+  q.pause = [timer = kit_.timer](bool on) { timer(kTimerSearch, on, kSearchPause); };
+  q.here = [&world] { return world.WorldData().HereNow(); };
+  q.openDrop = [this](gfx::Rect r, std::vector<std::string> labels, int selected, int width,
+                      std::function<void(int)> picked) {
     drop(windows_->Sides().At(kSideLeft).hwnd, r, std::move(labels), selected, width, std::move(picked));
   };
-  auto typing = [this]() -> std::shared_ptr<follow::TypingWatches> {
-    auto* f = all_ ? all_->Find<follow::FollowFeature>() : nullptr;
-    return f ? f->Typing() : nullptr;
+  q.typed = [this] {
+    if (follow::Typing* t = typing()) t->Key(follow::Typist::kWorldSearch, Mono());
   };
-  q.typed = [typing] {
-    if (auto t = typing()) t->Key(follow::Typist::kWorldSearch, Mono());
-  };
-  o.typing = [typing](bool on) {
-    auto t = typing();
-    if (!t) return;
-    if (on) {
-      t->Start(follow::Typist::kWorldSearch, Mono());
-    } else {
-      t->Stop(follow::Typist::kWorldSearch);
-    }
-  };
-  o.game = [&face] { return face.GameWindow(); };
-  auto hover = [this]() -> prices::HoverPrices* {
-    auto* f = all_ ? all_->Find<prices::PricesFeature>() : nullptr;
-    return f ? f->Hover() : nullptr;
-  };
-  o.prices = [this, hover](const std::string& src, const std::string& item, img::Rect line) {
-    if (prices::HoverPrices* h = hover()) {
-      hovered_.insert(src);
-      h->At(src, item, line);
-    }
-  };
-  o.hidePrices = [this, hover](const std::string& src) {
-    hovered_.erase(src);
-    if (prices::HoverPrices* h = hover()) h->HideOf(src);
-  };
-  // The NPC and portal list below the world map is the single-map view's.
-  SideWindows::Content& below = o.sides.content[kSideBottom];
-  below.draw = [map](const gfx::Dc& dc, int w, int h) { map->DrawMapList(dc, w, h); };
-  below.mouse = [map](int x, int y) { map->MapListMouse(x, y); };
-  below.click = [map](int x, int y) { map->ClickMapList(x, y); };
-  below.wheel = [map](int x, int y, int d) { map->WheelMapList(x, y, d); };
-  below.leave = [map] { map->MapListMouse(-1, -1); };
-  // The favourites share the left window with the world search.
-  o.favs = world->Favs();
-  windows_ = std::make_unique<MapPanelWindows>(p, std::move(o));
-  map->SetViewHooks(ViewHooks(windows_));
-  map->SetSides([this] {
+}
+
+void MapPanelFeature::hangOnMap(worldmap::WorldMapWindow& map) {
+  map.SetViewHooks(ViewHooks(windows_));
+  map.SetSides([this] {
     if (windows_) windows_->Follow();
   });
-  map->SetPulls(
+  map.SetPulls(
       [this](int kind) {
         if (windows_) windows_->Pull(kind);
       },
@@ -258,33 +217,45 @@ void MapPanelFeature::Plug(widget::Iface& face) {
         out[2] = windows_->Sides().At(kSideBottom).slide.want;
         return out;
       });
-  if (auto t = typing()) {
-    // The search types in the left side window; the world map and the
-    // other side windows are its own while the cursor rests on them.
-    t->Windows(follow::Typist::kWorldSearch,
-               {.entry = [this] { return windows_ ? windows_->Sides().At(kSideLeft).hwnd : platform::Handle::kNone; },
-                .others =
-                    [this, map] {
-                      std::vector<platform::Handle> others{map->Handle()};
-                      if (windows_) {
-                        others.push_back(windows_->Sides().At(kSideRight).hwnd);
-                        others.push_back(windows_->Sides().At(kSideBottom).hwnd);
-                        if (drop_ && drop_->Shown()) others.push_back(drop_->Window());
-                      }
-                      return others;
-                    }});
-  }
-  w.plugs().OnStart("map panel", [this, hover](platform::Handle owner) {
+  follow::Typing* t = typing();
+  if (t == nullptr) return;
+  // The search types in the left side window; the world map and the other
+  // side windows are its own while the cursor rests on them.
+  t->Windows(follow::Typist::kWorldSearch,
+             {.entry = [this] { return windows_ ? windows_->Sides().At(kSideLeft).hwnd : platform::Handle::kNone; },
+              .others =
+                  [this, h = &map] {
+                    std::vector<platform::Handle> others{h->Handle()};
+                    if (windows_) {
+                      others.push_back(windows_->Sides().At(kSideRight).hwnd);
+                      others.push_back(windows_->Sides().At(kSideBottom).hwnd);
+                      if (drop_ && drop_->Shown()) others.push_back(drop_->Window());
+                    }
+                    return others;
+                  }});
+}
+
+void MapPanelFeature::Plug(widget::Iface& face) {
+  widget_ = true;
+  worldmap::WorldMapFeature* world = all_ ? all_->Find<worldmap::WorldMapFeature>() : nullptr;
+  // The panel stands beside the world map window; without it, no windows.
+  if (world == nullptr || world->Window() == nullptr) return;
+  widget::Widget& w = face.widget();
+  worldmap::WorldMapWindow* map = world->Window();
+  kit_ = face.Kit();
+  ui_ = &w;
+  windows_ = std::make_unique<MapPanelWindows>(w.platform(), windowOptions(face, *world));
+  hangOnMap(*map);
+  w.plugs().OnStart("map panel", [this](platform::Handle owner) {
     widgetWindow_ = owner;
     panel_->Attach(windows_->View());
     searchWindow_->Attach(windows_->Search());
-    auto* prices = all_ ? all_->Find<prices::PricesFeature>() : nullptr;
-    if (prices::HoverPrices* h = hover()) {
+    if (prices::Hovering* h = hover()) {
       // "World map items: at the Prices window's place" puts both lists'
       // popups where the Prices window stands.
       for (const char* src : {"panel", "search"}) {
         h->AddSource(src, {.hovered = [this, src] { return hovered_.contains(src); },
-                           .atHome = [prices] { return prices->HoverAtHome(prices::kPricesMapPlace); }});
+                           .atHome = [h] { return h->MapAtHome(); }});
       }
     }
   });
@@ -316,6 +287,24 @@ void MapPanelFeature::Plug(widget::Iface& face) {
   });
 }
 
+void MapPanelFeature::keepGroups(bool closed) {
+  {
+    std::lock_guard lock(accountMu_);
+    accountGroups_ = closed;
+  }
+  feature::Host* host = host_;
+  if (host == nullptr) return;
+  // The account keeps the choice, so the player's other PCs agree; a
+  // failure is a note, and the next poll brings the account's value back.
+  host->StartTask("map phase groups", [host, closed] {
+    auto server = host->Server();
+    if (!server) return;
+    if (auto r = server->SetMapPhaseGroups(closed); !r) {
+      applog::Notef("map phase groups: not saved on the account: {}", r.error());
+    }
+  });
+}
+
 void MapPanelFeature::StatusPolled(const protocol::ClientStatus& status) {
   widget::Widget* w = ui_;
   if (w == nullptr) return;
@@ -336,7 +325,6 @@ void MapPanelFeature::Start(feature::Host& host) {
   worldmap::WorldMapFeature* world = all_ ? all_->Find<worldmap::WorldMapFeature>() : nullptr;
   // Without the world map's data there is no map to choose.
   if (world == nullptr) return;
-  vistrel::MonstersFeature* monsters = all_->Find<vistrel::MonstersFeature>();
   const std::filesystem::path data = host.DataDir();
   store_.emplace(data.empty() ? data : data / piclib::kVistrelFolder, piclib::InstalledLibrary());
   controller_.emplace(Controller::Setup{
@@ -347,10 +335,8 @@ void MapPanelFeature::Start(feature::Host& host) {
       .window = widget_ ? panel_.get() : nullptr,
       .server = [&host] { return host.Server(); },
       .startTask = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
-      .redrawMonsters =
-          [monsters] {
-            if (monsters != nullptr) monsters->Redraw();
-          },
+      // The monsters window shows the same pictures.
+      .redrawMonsters = [this] { Tell(feature::News::kPicturesArrived); },
       .tryView = {},
       .tryCached = {},
   });
@@ -369,8 +355,6 @@ void MapPanelFeature::Start(feature::Host& host) {
             return character_;
           },
   });
-  // The cards' combat numbers change with the character's stats.
-  if (auto* stats = all_->Find<charstat::StatsFeature>()) stats->OnSent([this] { search_->Cards().Reset(); });
   world->SetMapArrived([this](const std::string& id) { controller_->MapArrived(id); });
   if (world->Window() != nullptr) {
     // The map preview's minimap pictures come through the world search.
@@ -378,6 +362,11 @@ void MapPanelFeature::Start(feature::Host& host) {
       if (search_) search_->WorldPictures(names);
     }});
   }
+}
+
+void MapPanelFeature::Hear(const feature::Happening& h) {
+  // The cards' combat numbers change with the character's stats.
+  if (h.news == feature::News::kStatsSent && search_) search_->Cards().Reset();
 }
 
 void MapPanelFeature::Stop() {

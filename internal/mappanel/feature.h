@@ -11,16 +11,24 @@
 #include <string>
 
 #include "feature/feature.h"
+#include "follow/api/typing.h"
 #include "mappanel/controller.h"
 #include "mappanel/search_controller.h"
 #include "mappanel/search_window.h"
 #include "mappanel/window.h"
 #include "mappanel/windows.h"
-#include "market/worldsearch.h"
+#include "market/api/worldsearch.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
+#include "prices/api/hover.h"
 #include "settingsfile/settings.h"
 #include "ui/dropdown.h"
+#include "widget/window_kit.h"
+
+namespace bd::worldmap {
+class WorldMapFeature;
+class WorldMapWindow;
+}  // namespace bd::worldmap
 
 namespace bd::widget {
 class Widget;
@@ -51,6 +59,9 @@ class MapPanelFeature final : public feature::Feature, public market::WorldSearc
   void Stop() override;
   // Read notes the settled character, whose cards the world search keeps.
   void Read(const feature::TickFacts& facts) override;
+  // Hear: the server took the character's stats, so the cards' combat
+  // numbers are asked afresh.
+  void Hear(const feature::Happening& h) override;
   // StatusPolled takes the account's choice of closed phase groups.
   void StatusPolled(const protocol::ClientStatus& status) override;
 
@@ -71,8 +82,23 @@ class MapPanelFeature final : public feature::Feature, public market::WorldSearc
                    const std::string& icon) override;
 
  private:
+  follow::Typing* typing() const;
+  prices::Hovering* hover() const;
+  // drop opens the drop-down list on owner at r (its logical pixels).
+  void drop(platform::Handle owner, gfx::Rect r, std::vector<std::string> labels, int selected, int width,
+            std::function<void(int)> picked);
+  MapPanelWindows::Options windowOptions(widget::Iface& face, worldmap::WorldMapFeature& world);
+  void searchOptions(SearchView::Options& q, worldmap::WorldMapFeature& world);
+  // hangOnMap hangs the panel's windows on the world map window and names
+  // them to the typing watch.
+  void hangOnMap(worldmap::WorldMapWindow& map);
+  // keepGroups keeps the player's choice of closed phase groups on the
+  // account (UI thread).
+  void keepGroups(bool closed);
+
   std::shared_ptr<piclib::Cache> cache_;
   const feature::Features* all_;
+  widget::WindowKit kit_;
   std::shared_ptr<LatePanel> panel_ = std::make_shared<LatePanel>();
   bool widget_ = false;
   std::unique_ptr<MapPanelWindows> windows_;

@@ -1,6 +1,7 @@
 #include "mappanel/layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "mappanel/rows.h"
 
@@ -54,6 +55,15 @@ PanelHitResult PanelHitAt(int x, int y, int monScroll, int itemScroll, const Pan
   if (Holds(l.monList, x, y)) return {kHitMonList, monScroll + (y - l.monList.y) / kLineH};
   if (Holds(l.itemList, x, y)) return {kHitItemList, itemScroll + (y - l.itemList.y) / kLineH};
   return {};
+}
+
+img::Rect PanelLineRect(img::Rect window, int srcY, int top, int scroll, int rows, int rowH, int first, int last,
+                        double scale) {
+  const int f = std::max(first, scroll);
+  const int l = std::max(f, std::min(last, scroll + rows - 1));
+  const int y1 = static_cast<int>(std::floor((top + (f - scroll) * rowH) * scale)) + window.y0 - srcY;
+  const int y2 = static_cast<int>(std::floor((top + (l - scroll + 1) * rowH) * scale)) + window.y0 - srcY;
+  return {std::min(window.x0, window.x1), std::min(y1, y2), std::max(window.x0, window.x1), std::max(y1, y2)};
 }
 
 }  // namespace bd::mappanel

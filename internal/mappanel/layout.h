@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gfx/dc.h"
+#include "img/image.h"
 
 namespace bd::mappanel {
 
@@ -20,6 +21,13 @@ struct PanelLayout {
   int monLines = 0, itemLines = 0;
   gfx::Rect monSort, monDir, itemShow, itemSort, itemDir;
 };
+
+// PanelLineRect is an item's visible rows in a side panel's list, in
+// screen pixels: the panel's window rectangle, how far its picture is
+// shifted up (srcY), the list's top, the first visible row, the visible
+// rows, the row height, the item's first and last row, the widget scale.
+img::Rect PanelLineRect(img::Rect window, int srcY, int top, int scroll, int rows, int rowH, int first, int last,
+                        double scale);
 
 // LayoutPanel lays out a panel at (x, y) of w × h.
 PanelLayout LayoutPanel(int x, int y, int w, int h);

@@ -5,6 +5,16 @@
 namespace bd::mappanel {
 namespace {
 
+TEST(PanelLineRect, OnlyTheVisibleRows) {
+  const img::Rect window{500, 100, 860, 700};
+  // Rows 30 high from 40 down; rows 5..14 visible; the item spans rows 3..7.
+  EXPECT_EQ(PanelLineRect(window, 0, 40, 5, 10, 30, 3, 7, 1.0), (img::Rect{500, 140, 860, 230}));
+  // Starting below the first visible row, at 150 %, with the picture shifted up 20.
+  EXPECT_EQ(PanelLineRect(window, 20, 40, 5, 10, 30, 6, 6, 1.5), (img::Rect{500, 100 + 105 - 20, 860, 100 + 150 - 20}));
+  // Ending past the last visible row: cut at it.
+  EXPECT_EQ(PanelLineRect(window, 0, 40, 0, 4, 26, 2, 9, 1.0), (img::Rect{500, 192, 860, 244}));
+}
+
 TEST(PanelLayout, Heights) {
   struct Case {
     int h;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/proc.h"
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
 #include "mappanel/feature.h"
@@ -36,7 +37,7 @@ TEST(SearchFromOutside, ARightClickOnAListingOpensTheMapSearchingItsItem) {
   platform::ScopedPlatform scope(sim);
   sim.SimDesktop().SetMonitors(
       {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-  const fs::path dir = fs::temp_directory_path() / fmt::format("mappanel-outside-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("mappanel-outside-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
   testkit::FakeServer server;

@@ -3,8 +3,8 @@
 #include "mappanel/keys.h"
 #include "mappanel/draw.h"
 #include "mappanel/favside.h"
+#include "mappanel/layout.h"
 #include "mappanel/search_draw.h"
-#include "prices/hover.h"
 #include "worldmap/layout.h"
 #include "worldmap/window_keys.h"
 
@@ -311,7 +311,7 @@ void MapPanelWindows::Mouse(int x, int y) {
       auto info = p_.Desktop().Window(side.hwnd);
       if (!info || !o_.prices) return;
       const double s = o_.sides.scale ? o_.sides.scale() : 1;
-      const img::Rect line = prices::PanelLineRect(info->window, side.srcY, l.itemList.y, view_->ItemScroll(),
+      const img::Rect line = PanelLineRect(info->window, side.srcY, l.itemList.y, view_->ItemScroll(),
                                                    l.itemLines, kLineH, item->first, item->last, s);
       if (!line.Empty()) o_.prices("panel", item->name, line);
       return;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "base/files.h"
+#include "base/proc.h"
 #include "img/codec.h"
 
 #include "mappanel/keys.h"
@@ -36,7 +37,7 @@ TEST(WorldSearchX11, RealKeysTypeTheSearchAndEnterAsksAndGivesTheKeyboardBack) {
   platform::ScopedPlatform scope(p);
   x11::testing::Foreign other(server.display());
   const ::Window game = other.Show(img::Rect::XYWH(0, 0, 1200, 900), x11::testing::Solid(1200, 900, {30, 60, 40, 255}),
-                                   "Game", "game", static_cast<unsigned long>(::getpid()) + 1);
+                                   "Game", "game", static_cast<unsigned long>(bd::ProcessId()) + 1);
   auto world = worldmap::fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
   ASSERT_TRUE(world.has_value());
   world->here = world->lastHere = "2020";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "base/proc.h"
 #include "market/button.h"
 #include "market/keys.h"
 #include "market/tab.h"
@@ -33,7 +34,7 @@ class ControlsPlug : public ::testing::Test {
   ControlsPlug() : clockScope_(clock_), scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("market-controls-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("market-controls-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -3,19 +3,20 @@
 #include <algorithm>
 
 #include "applog/log.h"
-#include "follow/plug.h"
+#include "follow/api/typing.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "market/controls_plug.h"
 #include "market/itempanel.h"
 #include "market/sides.h"
 #include "market/watchlist.h"
-#include "market/worldsearch.h"
+#include "market/api/worldsearch.h"
 #include "market/keys.h"
-#include "prices/feature.h"
+#include "prices/api/hover.h"
 #include "roi/layout.h"
 #include "base/clock.h"
 #include "market/lines.h"
+#include "market/tab.h"
 #include "ui/dropdown.h"
 #include "ui/halo.h"
 #include "ui/window_helpers.h"
@@ -219,16 +220,16 @@ struct MarketFeature::Plugged {
   std::function<void(const std::vector<std::string>&)> askPictures;
 
   // The hover prices of the Prices feature (null: not built).
-  std::function<prices::HoverPrices*()> hoverPrices;
+  std::function<prices::Hovering*()> hoverPrices;
 
   void HideTip() {
     if (tip != platform::Handle::kNone) (void)Wins().Show(tip, platform::ShowCommand::kHide);
-    if (prices::HoverPrices* h = hoverPrices ? hoverPrices() : nullptr) h->HideOf(kHoverSource);
+    if (prices::Hovering* h = hoverPrices ? hoverPrices() : nullptr) h->HideOf(kHoverSource);
   }
   // HoverPrice asks the prices of the hovered listing on the realm the
   // list was asked for, beside its row; a list without a server asks none.
   void HoverPrice(const protocol::MarketListing& l, img::Rect row) {
-    prices::HoverPrices* h = hoverPrices ? hoverPrices() : nullptr;
+    prices::Hovering* h = hoverPrices ? hoverPrices() : nullptr;
     if (h == nullptr) return;
     h->At(kHoverSource, PriceKey(window->form().region, window->form().server, l), row);
   }
@@ -528,12 +529,13 @@ void PlugSides(auto& p, std::function<void(const std::string&, const std::string
 MarketFeature::MarketFeature(const feature::Features* all, std::shared_ptr<piclib::Cache> cache)
     : all_(all), cache_(std::move(cache)) {}
 
-std::shared_ptr<follow::TypingWatches> MarketFeature::typing() const {
-  auto* follow = all_ ? all_->Find<follow::FollowFeature>() : nullptr;
-  return follow ? follow->Typing() : nullptr;
-}
+follow::Typing* MarketFeature::typing() const { return all_ ? all_->Find<follow::Typing>() : nullptr; }
 
 MarketFeature::~MarketFeature() = default;
+
+void MarketFeature::Hear(const feature::Happening& h) {
+  if ((h.news == feature::News::kHpFell || h.news == feature::News::kGameClicked) && IsOpen()) RequestClose();
+}
 
 void MarketFeature::RequestClose() {
   if (plugged_) plugged_->w.Post(kAppMarketClose);
@@ -683,6 +685,8 @@ void MarketFeature::Plug(widget::Iface& iface) {
     open_ = open;
     if (controller_) controller_->Opened(open);
     for (const auto& watch : openedWatch_) watch(open);
+    // The backdrop under the windows over the game follows.
+    Tell(feature::News::kOverGameShown);
   };
   f.ask = [this](const protocol::MarketQuery& q) {
     if (controller_) controller_->Ask(q);
@@ -707,8 +711,16 @@ void MarketFeature::Plug(widget::Iface& iface) {
       searcher->SearchWorld("item", id, name, icon);
     };
   }
+  // The Market search types through its typing watch as the world search
+  // does: started with the typing, told of every character, stopped.
+  f.startTyping = [this] {
+    if (auto typing = this->typing()) typing->Start(follow::Typist::kMarketSearch, Mono());
+  };
+  f.typed = [this] {
+    if (auto typing = this->typing()) typing->Key(follow::Typist::kMarketSearch, Mono());
+  };
   f.stopTyping = [this] {
-    if (auto typing = this->typing()) typing->Stop(follow::Typist::kMarketSearch);
+    if (follow::Typing* typing = this->typing()) typing->Stop(follow::Typist::kMarketSearch);
   };
   st->window = std::make_unique<Window>(std::move(f), st->box);
   // The item panel reaches its own controller directly; the UI thread
@@ -736,10 +748,7 @@ void MarketFeature::Plug(widget::Iface& iface) {
     (void)t.OnTimer(kTimerLive, "market: live check of page 1", [p] { p->window->LiveTick(); });
     (void)t.OnTimer(kTimerFresh, "market: the fresh marks end", [p] { p->window->FreshDone(); });
   });
-  st->hoverPrices = [this]() -> prices::HoverPrices* {
-    auto* f = all_ ? all_->Find<prices::PricesFeature>() : nullptr;
-    return f ? f->Hover() : nullptr;
-  };
+  st->hoverPrices = [this]() -> prices::Hovering* { return all_ ? all_->Find<prices::Hovering>() : nullptr; };
   PlugControls(iface, {.toggle = [this] { Toggle(); },
                        .insights = [this] { ToggleInsights(); },
                        .open = [this] { return IsOpen(); },
@@ -750,7 +759,7 @@ void MarketFeature::Plug(widget::Iface& iface) {
   w.plugs().OnStart("market window", [p](platform::Handle owner) {
     p->owner = owner;
     // Its listings' prices show while a row of the open Market is hovered.
-    if (prices::HoverPrices* h = p->hoverPrices()) {
+    if (prices::Hovering* h = p->hoverPrices()) {
       h->AddSource(kHoverSource, {.hovered =
                                       [p] {
                                         return p->window->IsOpen() && p->window->Shown() && p->window->Hover() >= 0 &&
@@ -778,10 +787,18 @@ void MarketFeature::Plug(widget::Iface& iface) {
   });
   // The Market search types through its own typing watch; its entry is the
   // Market window, in which the search field is drawn.
-  if (auto typing = this->typing()) {
+  if (follow::Typing* typing = this->typing()) {
     typing->Windows(follow::Typist::kMarketSearch,
                     {.entry = [p] { return p->hwnd; }, .others = [] { return std::vector<platform::Handle>{}; }});
   }
+}
+
+}  // namespace bd::market
+
+namespace bd::market {
+
+std::vector<feature::ShotStep> MarketFeature::Shots() const {
+  return {{.name = "market", .line = "the Market over the game", .open = {tab::kOpen}, .close = {tab::kOpen}}};
 }
 
 }  // namespace bd::market

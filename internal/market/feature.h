@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "feature/feature.h"
-#include "follow/typing_watches.h"
+#include "follow/api/typing.h"
 #include "market/controller.h"
 #include "market/pictures.h"
 #include "market/window.h"
@@ -35,9 +35,15 @@ class MarketFeature final : public feature::Feature {
   std::string_view Name() const override { return "market"; }
   void Start(feature::Host& host) override;
   void Plug(widget::Iface& face) override;
+  std::vector<feature::ShotStep> Shots() const override;
   void TickEnd(const feature::TickFacts& facts) override;
   // GameAway closes the Market when the game goes (on the UI thread).
   void GameAway(bool away) override;
+  // Hear closes the Market when the character's HP fell or the player
+  // clicked the game beside it.
+  void Hear(const feature::Happening& h) override;
+  // OverGameOpen: the Market stands over the game while it is open.
+  bool OverGameOpen() const override { return IsOpen(); }
 
   // Toggle opens or closes the Market window. UI thread, once plugged.
   void Toggle();
@@ -71,7 +77,7 @@ class MarketFeature final : public feature::Feature {
 
  private:
   struct Plugged;
-  std::shared_ptr<follow::TypingWatches> typing() const;
+  follow::Typing* typing() const;
   const feature::Features* all_;
   std::shared_ptr<Plugged> plugged_;
   std::optional<Controller> controller_;

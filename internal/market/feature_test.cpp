@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "base/proc.h"
 #include "ctl/ctl.h"
 #include "img/codec.h"
 #include "platform/input.h"
@@ -38,7 +39,7 @@ class PluggedMarket : public ::testing::Test {
   PluggedMarket() : scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("market-plug-{}", ::getpid());
+    dir_ = fs::temp_directory_path() / fmt::format("market-plug-{}", bd::ProcessId());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     server_.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha","Beta"],"refreshSec":5})"));

@@ -564,6 +564,7 @@ void Window::StartTyping(int id) {
   if (!form_.fields.contains(id)) return;
   typing_ = id;
   if (f_.keyboard) f_.keyboard(true);
+  if (f_.startTyping) f_.startTyping();
   Sync();
 }
 
@@ -585,6 +586,7 @@ void Window::Char(char32_t c) {
     return;
   }
   if (!it->second.TypeRune(c)) return;
+  if (f_.typed) f_.typed();
   if (typing_ == kFieldSearch || typing_ == kFieldWatchSearch) {
     if (f_.setTimer) f_.setTimer(kTimerTyped, kTypePause);
   }

@@ -34,6 +34,7 @@ struct Sim {
   bool captured = false;
   img::Point cursor{};
   std::vector<bool> keyboard;
+  std::vector<std::string> watch;  // what the typing watch heard
   Box box{nullptr};
   std::unique_ptr<Window> win;
 
@@ -68,6 +69,9 @@ struct Sim {
     f.capture = [this](bool on) { captured = on; };
     f.cursor = [this] { return cursor; };
     f.keyboard = [this](bool on) { keyboard.push_back(on); };
+    f.startTyping = [this] { watch.push_back("start"); };
+    f.typed = [this] { watch.push_back("key"); };
+    f.stopTyping = [this] { watch.push_back("stop"); };
     f.find = [this](const std::string& words) { finds.push_back(words); };
     f.search = [this](const std::string& id, const std::string& name, const std::string& icon) {
       searched.push_back(id + "|" + name + "|" + icon);
@@ -167,6 +171,19 @@ TEST(MarketInput, TypingPausesRunOneSearchAndOneSuggestion) {
   EXPECT_EQ(d.win->form().Text(kSearch), "a");
   d.Step(400ms);
   EXPECT_EQ(d.finds.size(), 2u);
+}
+
+// The typing watch hears the typing start, each character that changed the
+// field and its end, so a click on the game afterwards hands the game its
+// keyboard back.
+TEST(MarketInput, TheTypingWatchFollowsTheSearchField) {
+  Sim d;
+  d.Open(3);
+  d.Click(kSearch);
+  d.Type(U"ab");
+  d.win->Char(U'\x01');  // a control code types nothing
+  d.win->Char(13);
+  EXPECT_EQ(d.watch, (std::vector<std::string>{"start", "key", "key", "stop"}));
 }
 
 TEST(MarketInput, EnterAndEsc) {

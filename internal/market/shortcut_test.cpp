@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hotkeys/keeper.h"
+
 #include "platform/sim/sim_platform.h"
 
 namespace bd::market {
@@ -28,9 +30,9 @@ class MarketKeyDesk : public ::testing::Test {
     window_ = *sim_.Windows().Create({"Widget", "widget", platform::Rect::XYWH(10, 10, 100, 100), {}});
     registrar_ = std::make_unique<hotkeys::Registrar>(sim_.Input(), window_);
     registrar_->SetFront(true);
-    key_ = std::make_unique<MarketKey>(
-        *registrar_, captures_,
-        MarketKey::Actions{.read = [this] { return saved_; },
+    key_ = std::make_unique<hotkeys::Keeper>(
+        kShortcut.Of(), *registrar_, captures_,
+        hotkeys::Keeper::Actions{.read = [this] { return saved_; },
                            .store = [this](Hotkey k) { saved_ = k; },
                            .keys = [this] { return hotkeys::OwnerKeys{{&kShortcut.Of(), saved_}}; },
                            .save = [this] { ++saves_; },
@@ -38,7 +40,7 @@ class MarketKeyDesk : public ::testing::Test {
                            .takeKeyboard = [] {},
                            .giveBack = [this] { ++givenBack_; },
                            .syncPlainPoll = [this] { ++pollSyncs_; },
-                           .toggle = [this] { ++toggles_; }});
+                           .press = [this](uint64_t) { ++toggles_; }});
   }
   void Press(std::initializer_list<platform::KeyCode> keys) {
     for (auto k : keys) sim_.SimWindows().KeyDown(k);
@@ -54,7 +56,7 @@ class MarketKeyDesk : public ::testing::Test {
   Hotkey saved_{kModCtrl, 'M'};
   hotkeys::Captures captures_;
   std::unique_ptr<hotkeys::Registrar> registrar_;
-  std::unique_ptr<MarketKey> key_;
+  std::unique_ptr<hotkeys::Keeper> key_;
   int toggles_ = 0, saves_ = 0, givenBack_ = 0, pollSyncs_ = 0;
 };
 

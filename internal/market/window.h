@@ -119,7 +119,12 @@ struct Face {
   // asks for the others.
   std::function<bool(const std::string&)> held;
   std::function<void(const std::vector<std::string>&)> fetch;
-  // Typing ends (the field typed in closes).
+  // Typing starts in a field of the window (the keyboard taken), a
+  // character is typed, typing ends (the field typed in closes): the typing
+  // watch follows them and hands the game its keyboard back once the player
+  // moved on.
+  std::function<void()> startTyping;
+  std::function<void()> typed;
   std::function<void()> stopTyping;
 
   // The input's reach: the shared drop-down list under an anchor (labels,

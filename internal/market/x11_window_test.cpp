@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
 #include "market/button.h"
@@ -38,7 +39,7 @@ TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
   ASSERT_TRUE(opened.has_value()) << opened.error().Message();
   x11::X11Platform& p = **opened;
   platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("market-x11-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("market-x11-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
 
@@ -119,7 +120,7 @@ TEST(MarketX11, TheButtonShowsAndARealClickOpensTheMarket) {
   ASSERT_TRUE(opened.has_value()) << opened.error().Message();
   x11::X11Platform& p = **opened;
   platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("market-button-x11-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("market-button-x11-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
 
@@ -181,7 +182,7 @@ TEST(MarketX11, ThePanelsSlideOutBesideTheMarket) {
   ASSERT_TRUE(opened.has_value()) << opened.error().Message();
   x11::X11Platform& p = **opened;
   platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("market-sides-x11-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("market-sides-x11-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
 

@@ -1,6 +1,8 @@
 #include "notices/feature.h"
 
 #include "feature/worldmaps.h"
+#include "iconbar/geometry.h"
+#include "notices/tab.h"
 
 namespace bd::notices {
 
@@ -34,6 +36,19 @@ void NoticesFeature::Plug(widget::Iface& face) {
 
 void NoticesFeature::StatusPolled(const protocol::ClientStatus& status) {
   if (status.bell) board_->SetCount(status.bell->unread, status.bell->rev);
+}
+
+}  // namespace bd::notices
+
+namespace bd::notices {
+
+std::vector<feature::ShotStep> NoticesFeature::Shots() const {
+  return {{.name = "tab-notices", .line = "the widget's notices tab", .stage = feature::ShotStage::kTab, .open = {kTabButton}},
+          // The inbox, opened and closed by the icon bar's bell.
+          {.name = "inbox",
+           .line = "the notifications inbox",
+           .open = {iconbar::control::kNotifications},
+           .close = {iconbar::control::kNotifications}}};
 }
 
 }  // namespace bd::notices

@@ -22,6 +22,7 @@ class NoticesFeature final : public feature::Feature {
   std::string_view Name() const override { return "notices"; }
   void Start(feature::Host& host) override;
   void Plug(widget::Iface& face) override;
+  std::vector<feature::ShotStep> Shots() const override;
   void StatusPolled(const protocol::ClientStatus& status) override;
 
  private:

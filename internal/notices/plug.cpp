@@ -148,6 +148,13 @@ class Windows final : public iconbar::BellHost,
   // dragged stands beside the widget, so it follows, and the inbox with it.
   void Drawn() {
     if (!Started()) return;
+    // Our windows hidden (Ctrl+H) or brought back: the open inbox goes and
+    // comes with the bell.
+    if (const bool off = OffStage(); off != wasOff_) {
+      wasOff_ = off;
+      button_->Sync();
+      inbox_->Sync();
+    }
     auto info = p_.Desktop().Window(w_.Window());
     if (!info || info->window == widgetRect_) return;
     widgetRect_ = info->window;
@@ -371,6 +378,7 @@ class Windows final : public iconbar::BellHost,
   std::unique_ptr<InboxWindow> inbox_;
   int barHover_ = 0;
   bool first_ = true;
+  bool wasOff_ = false;  // our windows stood aside when the widget last drew
   platform::Rect widgetRect_{};  // where the widget stood when the bell last followed it
 };
 

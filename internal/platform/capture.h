@@ -2,7 +2,9 @@
 // hands out whole-output images as the compositor produces them; the copy
 // path copies a rectangle on request. Both show the screen as the user sees
 // it (layered windows blended in) except the windows kept out of capture, and
-// neither draws the mouse pointer.
+// neither draws the mouse pointer. A backend that can read each window's own
+// contents leaves the program's own windows out as well (LeavesOwnOut): what
+// lies under them shows, so the program never reads its own drawing.
 #pragma once
 
 #include <memory>
@@ -54,6 +56,14 @@ class Capture {
   // picture taken again and again keeps its memory. An error when the sizes
   // differ or the copy fails. Safe from any thread.
   virtual Result<void> CopyScreenTo(Rect r, const img::Image& into);
+
+  // LeavesOwnOut tells whether the copies leave every window of the program
+  // out, whatever its display affinity, showing what lies under it.
+  virtual bool LeavesOwnOut() const { return false; }
+
+  // ScreenAsShown copies rectangle r of the screen as the user sees it, the
+  // program's windows included: for screenshots, never for reading the game.
+  virtual Result<img::Image> ScreenAsShown(Rect r) { return CopyScreen(r); }
 
   // System names the screen the capture reads as a player knows it ("X11",
   // "the sim desktop"), for the capture line; empty where the capturer's own

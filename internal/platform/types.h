@@ -28,6 +28,10 @@ struct ExStyle {
   bool toolWindow = false;   // kept off the task bar
   bool noActivate = false;   // never becomes the foreground window by a click or Show
   bool appWindow = false;    // has a task bar entry even when owned
+  // Takes the mouse over its whole rectangle and never shows (a click
+  // catcher): nothing is drawn for it, with or without anything composing
+  // the screen. Not layered: it is never presented to.
+  bool inputOnly = false;
   friend bool operator==(const ExStyle&, const ExStyle&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/windows.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace bd::platform {
 
@@ -31,6 +32,38 @@ Bitmap BitmapPart(const Bitmap& b, Rect source) {
     std::copy_n(&b.bgra[from], row, &out.bgra[static_cast<size_t>(y) * row]);
   }
   return out;
+}
+
+Rect ChangedPart(const Bitmap& before, const Bitmap& after) {
+  return ChangedPart(before, after, Rect::XYWH(0, 0, after.width, after.height));
+}
+
+Rect ChangedPart(const Bitmap& before, const Bitmap& after, Rect within) {
+  const Rect all = Rect::XYWH(0, 0, after.width, after.height);
+  if (before.width != after.width || before.height != after.height || before.bgra.size() != after.bgra.size()) {
+    return all;
+  }
+  const Rect in = within.Intersect(all);
+  if (in.Empty()) return {};
+  const size_t row = static_cast<size_t>(after.width) * 4;
+  const size_t span = static_cast<size_t>(in.Dx()) * 4;
+  auto at = [&](const Bitmap& b, int x, int y) { return &b.bgra[static_cast<size_t>(y) * row + static_cast<size_t>(x) * 4]; };
+  auto same = [&](int y) { return std::memcmp(at(before, in.x0, y), at(after, in.x0, y), span) == 0; };
+  int y0 = in.y0, y1 = in.y1;
+  while (y0 < y1 && same(y0)) ++y0;
+  if (y0 == y1) return {};
+  while (y1 > y0 + 1 && same(y1 - 1)) --y1;
+  int x0 = in.x1, x1 = in.x0;
+  for (int y = y0; y < y1; ++y) {
+    int l = in.x0;
+    while (l < x0 && std::memcmp(at(before, l, y), at(after, l, y), 4) == 0) ++l;
+    x0 = std::min(x0, l);
+    int r = in.x1;
+    while (r > x1 && std::memcmp(at(before, r - 1, y), at(after, r - 1, y), 4) == 0) --r;
+    x1 = std::max(x1, r);
+  }
+  if (x1 <= x0) return {};
+  return Rect{x0, y0, x1, y1};
 }
 
 }  // namespace bd::platform

@@ -285,10 +285,14 @@ class Windows {
   // view shows its drawing's visible part without a second bitmap. An error
   // for a window that is not layered, a bitmap whose pixels do not match its
   // size, a source outside the bitmap, or colour above alpha (not
-  // premultiplied).
+  // premultiplied). Only what differs from the picture shown is sent (and
+  // checked); changed, when given, says that nothing outside that part of
+  // the bitmap differs from the last presentation of the same size, so the
+  // rest is not even compared.
   virtual Result<void> UpdateLayered(Handle h, const Bitmap& bitmap, uint8_t alpha,
                                      std::optional<Point> move = std::nullopt,
-                                     std::optional<Rect> source = std::nullopt) = 0;
+                                     std::optional<Rect> source = std::nullopt,
+                                     std::optional<Rect> changed = std::nullopt) = 0;
 
   // SetLayeredAlpha changes the constant alpha alone, keeping the last bitmap
   // (or, for a window that never had one, showing its plain colour faded: the
@@ -298,10 +302,23 @@ class Windows {
   // LastBitmap is the bitmap last presented to h (empty when none), for tests
   // and tools.
   virtual Result<Bitmap> LastBitmap(Handle h) = 0;
+
+  // Blends tells whether translucent windows blend with what lies under
+  // them now; false where nothing composes the screen (an X desktop without
+  // a compositing manager), where a pixel shows whole or not at all.
+  virtual bool Blends() { return true; }
 };
 
 // BitmapPart is the part of b within source, clipped to b; empty when they
 // do not meet or b's pixels do not match its size.
 Bitmap BitmapPart(const Bitmap& b, Rect source);
+
+// ChangedPart is the smallest rectangle of after that holds every pixel
+// differing from before: empty when they are equal, the whole of after when
+// their sizes differ. Backends send only that part of a new presentation.
+Rect ChangedPart(const Bitmap& before, const Bitmap& after);
+// ChangedPart within: the same, looking only inside within (clipped to
+// after); what lies outside it counts as equal.
+Rect ChangedPart(const Bitmap& before, const Bitmap& after, Rect within);
 
 }  // namespace bd::platform

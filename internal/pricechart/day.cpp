@@ -5,7 +5,7 @@
 namespace bd::pricechart {
 namespace {
 
-class UtcZone : public ui::Zone {
+class UtcZone : public Zone {
  public:
   std::string Name() const override { return "UTC"; }
   std::chrono::seconds Offset(WallTime) const override { return std::chrono::seconds{0}; }
@@ -38,7 +38,7 @@ std::string DayText(std::chrono::sys_days day) {
                      static_cast<unsigned>(date.day()));
 }
 
-const ui::Zone& Utc() {
+const Zone& Utc() {
   static const UtcZone kUtc;
   return kUtc;
 }

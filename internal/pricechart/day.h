@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/zone.h"
+#include "base/zone.h"
 
 namespace bd::pricechart {
 
@@ -19,6 +19,6 @@ std::string DayText(std::chrono::sys_days day);
 
 // Utc is the zone of the Market's days: UTC, without the time-zone
 // database (a missing database must not move the server's days).
-const ui::Zone& Utc();
+const Zone& Utc();
 
 }  // namespace bd::pricechart

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "base/format.h"
 #include "expstats/format.h"
 #include "pricechart/labels.h"
-#include "ui/window_helpers.h"
 
 namespace bd::pricechart {
 namespace {
@@ -299,8 +299,8 @@ void DashLine(const gfx::Dc& dc, Point from, Point to, int width, int dash, int 
 
 std::string PriceCompact(int64_t v) {
   if (v > 999'999) return TrimZero(static_cast<double>(v) / 1'000'000) + "M";
-  if (v < 10'000) return ui::Thousands(v);
-  return ui::Thousands((v + 500) / 1'000) + "K";
+  if (v < 10'000) return Thousands(v);
+  return Thousands((v + 500) / 1'000) + "K";
 }
 
 std::string TrimZero(double x) {
@@ -310,7 +310,7 @@ std::string TrimZero(double x) {
   if (std::fabs(tenths) >= 9e17) return expstats::Num(x);
   const auto t = static_cast<int64_t>(tenths);
   const int64_t whole = (t < 0 ? -t : t) / 10, digit = (t < 0 ? -t : t) % 10;
-  std::string out = (t < 0 ? "-" : "") + ui::Thousands(whole);
+  std::string out = (t < 0 ? "-" : "") + Thousands(whole);
   if (digit != 0) out += "." + std::to_string(digit);
   return out;
 }
@@ -323,7 +323,11 @@ std::vector<double> ToFloats(std::span<const int64_t> values) {
 }
 
 std::function<int(std::string_view)> LegendMeasure(const gfx::Dc& dc) {
-  return [&dc](std::string_view text) { return ui::TextW(dc, text, Font::kScTiny); };
+  // A name's width in logical pixels, rounded up, as the legend lays it out.
+  return [&dc](std::string_view text) {
+    const gfx::Seg run{std::string(text), 1};
+    return static_cast<int>(std::ceil(dc.Width(std::span(&run, 1), Font::kScTiny) / dc.Scale()));
+  };
 }
 
 void DrawPriceLegend(const gfx::Dc& dc, Rect r, Colour bg, std::span<const Key> keys) {

@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
+#include "base/format.h"
 #include "i18n/i18n.h"
 #include "pricechart/day.h"
 #include "pricechart/labels.h"
-#include "ui/window_helpers.h"
 
 namespace bd::pricechart {
 namespace {
@@ -43,7 +43,7 @@ std::vector<std::string> DaysEnding(std::chrono::sys_days last, int n) {
   return out;
 }
 
-std::string Mesos(int64_t v) { return i18n::F("{v1} mesos", {"v1", ui::Thousands(v)}); }
+std::string Mesos(int64_t v) { return i18n::F("{v1} mesos", {"v1", Thousands(v)}); }
 
 std::string Trim(std::string_view s) {
   const size_t b = s.find_first_not_of(" \t");
@@ -97,7 +97,7 @@ std::optional<Candle> PriceCandleOf(const protocol::MarketItemDay& r) {
   return c;
 }
 
-std::vector<std::string> PriceDays(WallTime t, int n, const ui::Zone& zone) {
+std::vector<std::string> PriceDays(WallTime t, int n, const Zone& zone) {
   using namespace std::chrono;
   if (n <= 0) return {};
   // The local day of t; the days before it are counted on the calendar, not
@@ -379,17 +379,17 @@ std::string Plot::Tip(int i) const {
     t.Add(Mesos(v), i18n::F("{source}: median", {"source", s.name}));
     const int64_t low = At(s.low, d);
     if (low > 0) {
-      t.Add(i18n::F("{low} – {high} mesos", {"low", ui::Thousands(low), "high", ui::Thousands(At(s.high, d))}),
+      t.Add(i18n::F("{low} – {high} mesos", {"low", Thousands(low), "high", Thousands(At(s.high, d))}),
             i18n::T("typical range"));
     }
     const int seen = At(s.seen, d);
     if (seen >= 1) {
-      t.Add(ui::Thousands(seen), i18n::N("price seen in shops", "prices seen in shops", seen, std::to_string(seen)));
+      t.Add(Thousands(seen), i18n::N("price seen in shops", "prices seen in shops", seen, std::to_string(seen)));
     }
   }
   if (c) {
-    t.Add(ui::Thousands(c->units), i18n::N("Units sold, in {n} sale", "Units sold, in {n} sales", c->sales,
-                                           ui::Thousands(c->sales)));
+    t.Add(Thousands(c->units), i18n::N("Units sold, in {n} sale", "Units sold, in {n} sales", c->sales,
+                                           Thousands(c->sales)));
   }
   if (t.lines.size() == 1) t.Add("—", i18n::T("No sale this day"));
   std::string out;

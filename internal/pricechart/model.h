@@ -15,7 +15,7 @@
 
 #include "base/clock.h"
 #include "protocol/market.h"
-#include "ui/zone.h"
+#include "base/zone.h"
 
 namespace bd::pricechart {
 
@@ -135,7 +135,7 @@ std::optional<Candle> PriceCandleOf(const protocol::MarketItemDay& r);
 std::string PriceDir(int64_t open, int64_t close);
 // PriceDays is the n calendar days ending on t's day in zone, oldest first,
 // each "YYYY-MM-DD".
-std::vector<std::string> PriceDays(WallTime t, int n, const ui::Zone& zone);
+std::vector<std::string> PriceDays(WallTime t, int n, const Zone& zone);
 // PriceAlign is the candle of each day's record (a later record of the same
 // day replaces an earlier one); none for a day without a valid record.
 std::vector<std::optional<Candle>> PriceAlign(std::span<const protocol::MarketItemDay> records,

@@ -147,7 +147,7 @@ TEST(PriceStyle, UnknownStylesAreCandles) {
 // days back in 24-hour steps from the next night would land twice on
 // 7 March.
 TEST(PriceDays, CountsCalendarDaysInTheZoneAcrossSummerTime) {
-  const ui::Zone& ny = ui::NewYork();
+  const Zone& ny = NewYork();
   ASSERT_EQ(ny.Name(), "America/New_York") << "the system's time-zone database is missing (tzdata)";
   const WallTime t = sys_days{2026y / March / 9} + hours{4} + minutes{30};  // 00:30 on the 9th, summer time
   EXPECT_EQ(PriceDays(t, 3, ny), (std::vector<std::string>{"2026-03-07", "2026-03-08", "2026-03-09"}));

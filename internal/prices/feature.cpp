@@ -61,7 +61,24 @@ struct PricesFeature::Plugged {
       return PricesHome(W, home);
     }
     const img::Rect work = ui::WorkAround(w.platform(), line, owner);
-    return HoverPlace(line, work, W, H, static_cast<int>(8 * scale));
+    return HoverPlace(line, work, W, H, static_cast<int>(8 * scale), OursBeside(line));
+  }
+  // OursBeside are our windows the popup keeps clear of: every one shown
+  // but the window the line lies in, the popup itself and those that take
+  // no click (tips, the veil, the backdrop).
+  std::vector<img::Rect> OursBeside(img::Rect line) {
+    platform::Platform& p = w.platform();
+    const uint32_t pid = p.System().ProcessId();
+    const img::Point mid{(line.x0 + line.x1) / 2, (line.y0 + line.y1) / 2};
+    std::vector<img::Rect> out;
+    for (const platform::Handle h : p.Desktop().Windows()) {
+      if (h == popup) continue;
+      auto info = p.Desktop().Window(h);
+      if (!info || !info->visible || info->minimized || info->pid != pid) continue;
+      if (info->style.transparent || info->style.inputOnly || info->window.Contains(mid)) continue;
+      out.push_back(info->window);
+    }
+    return out;
   }
   bool Present(const PriceInfo& p, img::Point at) {
     const settingsfile::Settings s = w.Settings();
@@ -125,6 +142,22 @@ HoverPrices* PricesFeature::Hover() { return plugged_ ? &plugged_->hover : nullp
 bool PricesFeature::HoverAtHome(const settingsfile::Key<bool>& setting) const {
   return plugged_ && plugged_->w.Settings().Get(setting);
 }
+
+void PricesFeature::AddSource(const std::string& name, HoverSource s) {
+  if (HoverPrices* h = Hover()) h->AddSource(name, std::move(s));
+}
+
+void PricesFeature::At(const std::string& source, const std::string& key, img::Rect line) {
+  if (HoverPrices* h = Hover()) h->At(source, key, line);
+}
+
+void PricesFeature::HideOf(const std::string& source) {
+  if (HoverPrices* h = Hover()) h->HideOf(source);
+}
+
+bool PricesFeature::DropsAtHome() const { return HoverAtHome(kPricesDropsPlace); }
+
+bool PricesFeature::MapAtHome() const { return HoverAtHome(kPricesMapPlace); }
 
 std::string PricesFeature::character() const {
   std::lock_guard l(mu_);

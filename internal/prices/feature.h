@@ -25,7 +25,7 @@ namespace bd::prices {
 // are saved and the window follows), whatever the value.
 bool TakeAccountPriceSource(std::optional<int64_t>& last, settingsfile::Settings& s, std::optional<int64_t> source);
 
-class PricesFeature final : public feature::Feature {
+class PricesFeature final : public feature::Feature, public Hovering {
  public:
   // tips is the tooltip reading help the store's row scans share (none:
   // the price road reads alone).
@@ -59,6 +59,14 @@ class PricesFeature final : public feature::Feature {
   // HoverAtHome tells whether a placement setting puts the hover popup at
   // the Prices window's place; false without a widget.
   bool HoverAtHome(const settingsfile::Key<bool>& setting) const;
+
+  // The hover prices other features' lists ask for (api/hover.h); nothing
+  // without a widget.
+  void AddSource(const std::string& name, HoverSource s) override;
+  void At(const std::string& source, const std::string& key, img::Rect line) override;
+  void HideOf(const std::string& source) override;
+  bool DropsAtHome() const override;
+  bool MapAtHome() const override;
 
  private:
   struct Plugged;

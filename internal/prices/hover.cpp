@@ -5,22 +5,30 @@
 
 namespace bd::prices {
 
-img::Point HoverPlace(img::Rect line, img::Rect work, int W, int H, int gap) {
+img::Point HoverPlace(img::Rect line, img::Rect work, int W, int H, int gap, const std::vector<img::Rect>& avoid) {
   int y = std::min(line.y0, work.y1 - H);
   y = std::max(y, work.y0);
-  int x = line.x1 + gap;
-  if (work.x1 < line.x1 + gap + W) x = line.x0 - gap - W;
-  x = std::max(x, work.x0);
-  return {x, y};
-}
-
-img::Rect PanelLineRect(img::Rect window, int srcY, int top, int scroll, int rows, int rowH, int first, int last,
-                        double scale) {
-  const int f = std::max(first, scroll);
-  const int l = std::max(f, std::min(last, scroll + rows - 1));
-  const int y1 = static_cast<int>(std::floor((top + (f - scroll) * rowH) * scale)) + window.y0 - srcY;
-  const int y2 = static_cast<int>(std::floor((top + (l - scroll + 1) * rowH) * scale)) + window.y0 - srcY;
-  return {std::min(window.x0, window.x1), std::min(y1, y2), std::max(window.x0, window.x1), std::max(y1, y2)};
+  const int right = line.x1 + gap, left = line.x0 - gap - W;
+  // A side without room is no choice: the popup never covers the line.
+  if (work.x1 < right + W) return {std::max(left, work.x0), y};
+  if (left < work.x0) return {right, y};
+  const std::vector<int> sides = {right, left};
+  auto covered = [&](int x) {
+    const img::Rect r = img::Rect::XYWH(x, y, W, H);
+    int64_t area = 0;
+    for (const img::Rect& a : avoid) {
+      const img::Rect both = r.Intersect(a);
+      if (!both.Empty()) area += static_cast<int64_t>(both.Dx()) * both.Dy();
+    }
+    return area;
+  };
+  int best = sides.front();
+  int64_t least = covered(best);
+  for (int x : sides) {
+    const int64_t c = covered(x);
+    if (c < least) best = x, least = c;
+  }
+  return {std::max(best, work.x0), y};
 }
 
 void HoverPrices::At(const std::string& source, const std::string& key, img::Rect line) {

@@ -11,8 +11,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "img/image.h"
+#include "prices/api/hover.h"
 #include "prices/info.h"
 
 namespace bd::prices {
@@ -26,15 +28,11 @@ inline constexpr std::chrono::milliseconds kHoverPause{300};
 // HoverPlace is the popup's corner for a W × H popup beside line inside
 // work: at the line's top lifted to stay inside at the bottom, right of the
 // line by gap, or left of it when the right has no room, never left of the
-// work area.
-img::Point HoverPlace(img::Rect line, img::Rect work, int W, int H, int gap);
-
-// PanelLineRect is an item's visible rows in a side panel's list, in
-// screen pixels: the panel's window rectangle, how far its picture is
-// shifted up (srcY), the list's top, the first visible row, the visible
-// rows, the row height, the item's first and last row, the widget scale.
-img::Rect PanelLineRect(img::Rect window, int srcY, int top, int scroll, int rows, int rowH, int first, int last,
-                        double scale);
+// work area. Of those two sides it takes the first that lies clear of the
+// rectangles to avoid (our other windows), else the one that covers the
+// least of them.
+img::Point HoverPlace(img::Rect line, img::Rect work, int W, int H, int gap,
+                      const std::vector<img::Rect>& avoid = {});
 
 // HoverFace is what the popup needs of the window system (UI thread).
 struct HoverFace {
@@ -54,13 +52,7 @@ struct HoverFace {
   std::function<void()> hide{};
 };
 
-// HoverSource is a list that asks: while it still has its hovered line, and
-// whether its placement setting puts the popup at the Prices window's place
-// (empty: always beside the line).
-struct HoverSource {
-  std::function<bool()> hovered{};
-  std::function<bool()> atHome{};
-};
+// HoverSource is the interface's (api/hover.h).
 
 class HoverPrices {
  public:

@@ -25,14 +25,22 @@ TEST(HoverPlace, BesideTheLineInsideTheWorkArea) {
   for (const auto& c : cases) EXPECT_EQ(HoverPlace(c.line, work, 300, 150, 8), c.want) << c.what;
 }
 
-TEST(PanelLineRect, OnlyTheVisibleRows) {
-  const img::Rect window{500, 100, 860, 700};
-  // Rows 30 high from 40 down; rows 5..14 visible; the item spans rows 3..7.
-  EXPECT_EQ(PanelLineRect(window, 0, 40, 5, 10, 30, 3, 7, 1.0), (img::Rect{500, 140, 860, 230}));
-  // Starting below the first visible row, at 150 %, with the picture shifted up 20.
-  EXPECT_EQ(PanelLineRect(window, 20, 40, 5, 10, 30, 6, 6, 1.5), (img::Rect{500, 100 + 105 - 20, 860, 100 + 150 - 20}));
-  // Ending past the last visible row: cut at it.
-  EXPECT_EQ(PanelLineRect(window, 0, 40, 0, 4, 26, 2, 9, 1.0), (img::Rect{500, 192, 860, 244}));
+// Our other windows are kept clear as the screen's edges are: the popup
+// takes the side beside the line that covers none of them, else the one
+// that covers the least.
+TEST(HoverPlace, KeepsClearOfOurOtherWindows) {
+  const img::Rect work{0, 0, 1920, 1040};
+  const img::Rect line{700, 200, 1000, 230};
+  const img::Rect widgetRight{1010, 100, 1410, 650};
+  const img::Rect widgetLeft{300, 100, 690, 650};
+  EXPECT_EQ(HoverPlace(line, work, 300, 150, 8, {widgetRight}), (img::Point{392, 200})) << "the widget on the right";
+  EXPECT_EQ(HoverPlace(line, work, 300, 150, 8, {widgetLeft}), (img::Point{1008, 200})) << "the widget on the left";
+  const img::Rect smallRight{1008, 300, 1100, 340};
+  EXPECT_EQ(HoverPlace(line, work, 300, 150, 8, {smallRight, widgetLeft}), (img::Point{1008, 200}))
+      << "both sides covered: the side covering the least";
+  // A side without room is no choice, whatever lies on the other.
+  const img::Rect edgeLine{1500, 200, 1800, 230};
+  EXPECT_EQ(HoverPlace(edgeLine, work, 300, 150, 8, {img::Rect{1100, 150, 1495, 500}}), (img::Point{1192, 200}));
 }
 
 // A popup driven by a fake timer: Step moves time and fires the pause when

@@ -14,8 +14,9 @@
 #include <utility>
 
 #include "base/clock.h"
-#include "protocol/prices.h"
+#include "prices/api/hover.h"
 #include "prices/info.h"
+#include "protocol/prices.h"
 
 namespace bd::ctl {
 class Client;
@@ -23,13 +24,8 @@ class Client;
 
 namespace bd::prices {
 
-// kRealmMark starts the realm part of a price key.
-inline constexpr char kRealmMark = '\x1f';
-
-// PriceKey is name, "|" and the bonus parameter when there is one, then the
-// realm mark, region, "|" and server for a lookup in a given realm.
-std::string PriceKey(std::string_view name, std::string_view bonus, std::string_view region = "",
-                     std::string_view server = "");
+// The realm mark and PriceKey are the interface's (api/hover.h): the lists
+// of other features key their hovered lines with them.
 // SplitPriceKey gives a key's name and bonus parameter.
 std::pair<std::string, std::string> SplitPriceKey(std::string_view key);
 // PriceKeyRealm gives a key's region and server; both empty without a realm.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/proc.h"
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
 #include "platform/sim/sim_platform.h"
@@ -43,7 +44,7 @@ class PluggedPrices : public ::testing::Test {
   PluggedPrices() : scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("prices-plug-{}", ::getpid());
+    dir_ = fs::temp_directory_path() / fmt::format("prices-plug-{}", bd::ProcessId());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

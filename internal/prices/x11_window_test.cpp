@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
 #include "feature/testhost.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
@@ -46,7 +47,7 @@ TEST(PricesX11, ShowsGrowsAndHidesOnTheX11Desktop) {
   ASSERT_TRUE(opened.has_value()) << opened.error().Message();
   x11::X11Platform& p = **opened;
   platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("prices-x11-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("prices-x11-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
 

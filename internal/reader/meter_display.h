@@ -8,13 +8,47 @@
 #include <string_view>
 
 #include "base/clock.h"
-#include "feature/shown.h"
 
 namespace bd::reader {
 
-// MeterDisplay is the meter part of the client information, a plain record
-// of the feature layer's (feature/shown.h) that the meter fills.
-using MeterDisplay = feature::MeterDisplay;
+// MeterDisplay is the meter part of the client information. The controller
+// copies it out of the widget's record before the meter fills it and back
+// after, so what the meter leaves alone keeps what the tick put there. Field
+// names follow the widget's record.
+struct MeterDisplay {
+  bool active = false;  // capture is reading; the meter only reads it
+
+  // The reading shown.
+  int level = 0;
+  int64_t exp = 0;
+  double percent = 0;
+  bool expOK = false;   // a reading is shown
+  std::string expNote;  // shown instead of or beside the EXP
+  std::string note;     // the meter's note line
+
+  std::string sendMode;
+  int sendMinutes = 0;
+  int64_t sendLeftSeconds = 0;  // seconds to the next automatic send; -1: none
+
+  bool measuring = false;  // a run is shown
+  bool frozen = false;     // the summary of the timer's send is shown
+
+  double durationSeconds = 0;  // the run's active seconds
+  int64_t gain = 0;
+  double percentGain = 0;      // percent of a level gained
+  double averagePerMinute = 0;
+  double perHour = 0;
+  int64_t maxPerMinute = 0;  // best full minute
+  int64_t minPerMinute = 0;  // worst full minute
+  int64_t fullMinutes = 0;
+  double percentPerMinute = 0;
+
+  int64_t etaSeconds = 0;  // seconds to the next level
+  bool etaOK = false;      // etaSeconds and etaClock are known
+  std::string etaClock;    // the local time then, "14:05"
+
+  friend bool operator==(const MeterDisplay&, const MeterDisplay&) = default;
+};
 
 // The meter's own texts, shown on the meter line or beside the EXP.
 inline constexpr std::string_view kNoteMapUnknown = "Map not recognised · not saved";

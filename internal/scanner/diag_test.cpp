@@ -9,6 +9,7 @@
 #include <set>
 
 #include "base/files.h"
+#include "base/proc.h"
 
 namespace bd::scanner {
 namespace {
@@ -19,7 +20,7 @@ using namespace std::chrono_literals;
 class DiagTest : public ::testing::Test {
  protected:
   DiagTest() : scope_(clock_) {
-    dir_ = fs::temp_directory_path() / fmt::format("bd-diag-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("bd-diag-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
   }
   ~DiagTest() override { fs::remove_all(dir_); }

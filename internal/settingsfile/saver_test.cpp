@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/files.h"
+#include "base/proc.h"
 #include "settingsfile/file.h"
 
 namespace bd::settingsfile {
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path FreshDir(std::string_view name) {
-  fs::path d = fs::temp_directory_path() / fmt::format("{}-{}", name, ::getpid());
+  fs::path d = fs::temp_directory_path() / fmt::format("{}-{}", name, bd::ProcessId());
   fs::remove_all(d);
   fs::create_directories(d);
   return d;

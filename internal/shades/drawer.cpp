@@ -33,6 +33,24 @@ img::Rect DrawerRect(img::Rect button, std::string_view slide, bool left, double
   return img::Rect::XYWH(x + w, y + h / 2 - t / 2, l, t);
 }
 
+DrawerWay DrawerWayOn(img::Rect button, std::string_view slide, bool left, double scale, img::Rect work) {
+  const DrawerWay asked{std::string(slide), left};
+  auto inside = [&](const DrawerWay& way) {
+    const img::Rect r = DrawerRect(button, way.slide, way.left, scale);
+    return r.x0 >= work.x0 && r.y0 >= work.y0 && r.x1 <= work.x1 && r.y1 <= work.y1;
+  };
+  if (work.Empty() || inside(asked)) return asked;
+  DrawerWay other = asked;
+  if (slide == "up") {
+    other.slide = "down";
+  } else if (slide == "down") {
+    other.slide = "up";
+  } else {
+    other.left = !left;
+  }
+  return inside(other) ? other : asked;
+}
+
 Track DrawerTrack(int w, int h, std::string_view slide, bool left) {
   if (slide == "up") return {h - 18, 28};
   if (slide == "down") return {18, h - 28};

@@ -3,6 +3,7 @@
 // chooses, and when it shows and hides.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "gfx/dc.h"
@@ -31,6 +32,20 @@ img::Point ButtonSize(int64_t sizeSetting, double scale);
 // DrawerRect is where the drawer lies beside the button (physical pixels):
 // above or below it for "up" and "down", else left or right of it.
 img::Rect DrawerRect(img::Rect button, std::string_view slide, bool left, double scale);
+
+// DrawerWay is the way the drawer opens: its slide ("up", "down" or beside)
+// and, beside, whether to the left.
+struct DrawerWay {
+  std::string slide;
+  bool left = false;
+  friend bool operator==(const DrawerWay&, const DrawerWay&) = default;
+};
+
+// DrawerWayOn is the way asked for (slide, left) when the drawer so opened
+// stays inside the work area, else the opposite way when that one does (up
+// for down, left for right, and back): the drawer never opens past the
+// screen's edge while the other side has room.
+DrawerWay DrawerWayOn(img::Rect button, std::string_view slide, bool left, double scale, img::Rect work);
 
 // Vertical tells whether the drawer slides up or down.
 bool Vertical(std::string_view slide);

@@ -49,6 +49,34 @@ TEST(ShadesDrawer, SlidesOutOnTheChosenSide) {
   }
 }
 
+// The drawer never opens past the screen's edge while the other side has
+// room: near an edge it opens the other way.
+TEST(ShadesDrawer, OpensTheOtherWayAtTheScreensEdge) {
+  const Rect work = Rect::XYWH(0, 0, 1920, 1040);
+  struct Case {
+    const char* name;
+    Rect button;
+    const char* slide;
+    bool left;
+    DrawerWay want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"room on the right", Rect::XYWH(900, 500, 121, 68), "", false, {"", false}},
+           {"at the right edge", Rect::XYWH(1800, 500, 121, 68), "", false, {"", true}},
+           {"at the left edge", Rect::XYWH(10, 500, 121, 68), "", true, {"", false}},
+           {"up at the top", Rect::XYWH(900, 20, 121, 68), "up", false, {"down", false}},
+           {"down at the bottom", Rect::XYWH(900, 960, 121, 68), "down", false, {"up", false}},
+           {"no room either way stays as asked", Rect::XYWH(0, 500, 1920, 68), "", false, {"", false}},
+       }) {
+    const DrawerWay got = DrawerWayOn(c.button, c.slide, c.left, 1, work);
+    EXPECT_EQ(got, c.want) << c.name;
+    if (got == c.want && std::string_view(c.name) != "no room either way stays as asked") {
+      const Rect r = DrawerRect(c.button, got.slide, got.left, 1);
+      EXPECT_TRUE(r.x0 >= work.x0 && r.y0 >= work.y0 && r.x1 <= work.x1 && r.y1 <= work.y1) << c.name;
+    }
+  }
+}
+
 TEST(ShadesDrawer, PointerChoosesDarknessAwayFromTheButton) {
   // Tracks of 100 logical pixels: from 18 to 118 sideways, from 128 up to
   // 28 or from 18 down to 118.

@@ -114,7 +114,7 @@ void Slider(const gfx::Dc& dc, gfx::Rect r, const std::string& label, double val
 }  // namespace
 
 void DrawPage(const gfx::Dc& dc, const Settings& s, bool capturing, const std::string& note, int hot,
-              const std::function<std::string(std::string_view)>& tr) {
+              const std::function<std::string(std::string_view)>& tr, bool veilShows) {
   auto t = [&](std::string_view text) { return tr ? tr(text) : std::string(text); };
   const gfx::Theme& theme = dc.theme();
   const auto& at = PageLayout();
@@ -147,6 +147,7 @@ void DrawPage(const gfx::Dc& dc, const Settings& s, bool capturing, const std::s
   Note n = ShortcutNote(s.Get(kShadesKey), capturing, note);
   std::string noteText = n.warning ? n.text : t(n.text);
   dc.Text(noteText, {14, 444, 372, 20}, n.warning ? theme[gfx::kWarn] : theme[gfx::kDim], gfx::Font::kSmall);
+  if (!veilShows) dc.Text(t(kNeedsCompositor), {14, 470, 372, 20}, theme[gfx::kWarn], gfx::Font::kSmall);
 }
 
 widget::Section PageSection() {

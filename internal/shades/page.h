@@ -66,8 +66,12 @@ bool Toggle(const std::function<void(const std::function<void(settingsfile::Sett
             const std::function<void(const std::string&)>& onUse);
 
 // DrawPage draws the page; tr translates a text, hot is the control under
-// the pointer.
+// the pointer; veilShows false (nothing composes the screen) says under the
+// switch that the veil needs a compositing manager.
 void DrawPage(const gfx::Dc& dc, const settingsfile::Settings& s, bool capturing, const std::string& note, int hot,
-              const std::function<std::string(std::string_view)>& tr);
+              const std::function<std::string(std::string_view)>& tr, bool veilShows = true);
+
+// The note the page shows while no veil can show.
+inline constexpr std::string_view kNeedsCompositor = "The veil needs a compositing manager: none runs now.";
 
 }  // namespace bd::shades

@@ -35,7 +35,10 @@ Running::~Running() { Stop(); }
 void Running::Start(platform::Handle widgetWindow) {
   window_ = widgetWindow;
   platform::Platform& p = w_.platform();
-  veil_ = std::make_unique<Veil>(p);
+  // The veil lies below our windows: once it shows, they go back over it.
+  VeilOptions options;
+  options.shown = [&w = w_] { w.Post(widget::kAppRaiseOverGame); };
+  veil_ = std::make_unique<Veil>(p, std::move(options));
   WindowsHooks hooks;
   hooks.settings = [this] { return w_.Settings(); };
   hooks.update = [this](const std::function<void(Settings&)>& change) { w_.Update(change); };
@@ -53,6 +56,7 @@ void Running::Start(platform::Handle widgetWindow) {
     return ui::BesideWidget(info->window, m.work, size.x, size.y, 180, w_.Scale());
   };
   hooks.stack = [this](platform::Handle h) { w_.Stack(h); };
+  hooks.veilShows = [&p] { return p.Windows().Blends(); };
   windows_ = std::make_unique<ShadesWindows>(p, widgetWindow, w_.Scale(), std::move(hooks));
   keys_ = std::make_unique<PlatformKeys>(p, widgetWindow, [this] { return face_.GameFront(); }, nullptr);
   ShadesKey::Hooks kh;
@@ -61,7 +65,19 @@ void Running::Start(platform::Handle widgetWindow) {
   kh.toggle = [this] { Toggle(); };
   kh.save = [this] { w_.SaveSettings(); };
   key_ = std::make_unique<ShadesKey>(*keys_, std::move(kh));
+  // The saved shortcut acts from the start (while the game or one of our
+  // windows is in front; FollowFront follows that).
+  key_->RegisterSaved();
+  keyFront_ = face_.GameFront();
   Sync();
+}
+
+void Running::FollowFront() {
+  if (!key_ || key_->Capturing()) return;
+  const bool front = face_.GameFront();
+  if (front == keyFront_ && key_->Registered()) return;
+  keyFront_ = front;
+  key_->RegisterSaved();
 }
 
 void Running::Stop() {
@@ -179,7 +195,10 @@ std::shared_ptr<Running> PlugInto(widget::Iface& face) {
     for (const auto& [id, r] : PageLayout()) m[id] = r;
   });
   w.Plug([run](ui::Dispatcher& tables, widget::Widget&) {
-    tables.OnApp(widget::kAppGameFront, "shades: the game came to the front", [run] { run->Sync(); });
+    tables.OnApp(widget::kAppGameFront, "shades: the game came to the front", [run] {
+      run->FollowFront();
+      run->Sync();
+    });
     // The widget changed its size: the button keeps its place beside it.
     tables.OnApp(widget::kAppHeight, "shades: follow the widget", [run] { run->Sync(); });
     tables.OnApp(widget::kAppGameAway, "shades: the game went or came back", [run] { run->Sync(); });
@@ -199,7 +218,7 @@ std::shared_ptr<Running> PlugInto(widget::Iface& face) {
   section.paint = [run, &face](const gfx::Dc& dc, widget::Rect, const widget::View&) {
     const ShadesKey* key = run->key();
     DrawPage(dc, face.widget().Settings(), key && key->Capturing(), key ? key->Note() : std::string(), face.Hover(),
-             [](std::string_view t) { return i18n::T(t); });
+             [](std::string_view t) { return i18n::T(t); }, face.widget().platform().Windows().Blends());
   };
   section.click = [run](widget::Control c, const widget::View&) { return run->Click(c); };
   if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("shades: {}", r.error());

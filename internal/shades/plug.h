@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "feature/feature.h"
+#include "shades/page.h"
 
 namespace bd::shades {
 
@@ -22,6 +23,9 @@ class ShadesFeature final : public feature::Feature {
  public:
   std::string_view Name() const override { return "shades"; }
   void Plug(widget::Iface& face) override { (void)PlugInto(face); }
+  std::vector<feature::ShotStep> Shots() const override {
+    return {{.name = "tab-shades", .line = "the widget's Shades tab", .stage = feature::ShotStage::kTab, .open = {kPageTab}}};
+  }
 };
 
 }  // namespace bd::shades

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/proc.h"
 #include "platform/sim/sim_platform.h"
 #include "shades/drawer.h"
 #include "shades/key.h"
@@ -37,7 +38,7 @@ class ShadesPlugTest : public ::testing::Test {
  protected:
   ShadesPlugTest() : scope_(sim_) {
     sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), Rect::XYWH(0, 0, 1920, 1040), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("shades-plug-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("shades-plug-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     platform::sim::NewWindow g;
@@ -243,6 +244,20 @@ TEST_F(ShadesPlugTest, ThePageAndTheShortcutChangeShades) {
   ASSERT_TRUE(sim_.SimWindows().Post(widget_->Window(), platform::msg::kHotkey, 7));
   ASSERT_TRUE(sim_.SimWindows().Post(widget_->Window(), platform::msg::kHotkey, kShadesHotkey));
   EXPECT_TRUE(Soon([&] { return !widget_->Settings().Get(kShadesOn) && !Veil(); }));
+}
+
+// A shortcut saved in the settings acts from the start: every press while
+// the game is in front turns Shades on or off.
+TEST_F(ShadesPlugTest, TheSavedShortcutActsFromTheStart) {
+  Start([](settingsfile::Settings& s) { s.Set(kShadesKey, settingsfile::Hotkey{settingsfile::kModCtrl | settingsfile::kModAlt, 'S'}); });
+  iface_->SetGameFront(true);
+  ASSERT_TRUE(drain_.Drain(*widget_));
+  for (int press = 1; press <= 5; ++press) {
+    for (platform::KeyCode k : {platform::KeyCode{17}, platform::KeyCode{18}, platform::KeyCode{'S'}}) sim_.SimWindows().KeyDown(k);
+    for (platform::KeyCode k : {platform::KeyCode{'S'}, platform::KeyCode{18}, platform::KeyCode{17}}) sim_.SimWindows().KeyUp(k);
+    const bool on = press % 2 == 1;
+    EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(kShadesOn) == on && Veil().has_value() == on; })) << press;
+  }
 }
 
 }  // namespace

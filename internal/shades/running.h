@@ -40,6 +40,9 @@ class Running {
   bool Click(widget::Control c);
   // Hotkey answers a pressed shortcut id: true when it was Shades'.
   bool Hotkey(uint64_t id);
+  // FollowFront registers the saved shortcut again when the game came to
+  // the front or left it (it acts while the game is in front).
+  void FollowFront();
 
   // For tests and tools.
   const Veil* veil() const { return veil_.get(); }
@@ -59,6 +62,7 @@ class Running {
   std::unique_ptr<Keys> keys_;
   std::unique_ptr<ShadesKey> key_;
   bool veilTimer_ = false;
+  bool keyFront_ = false;  // the game was in front when the shortcut was last registered
   ButtonGate gate_;  // as the last sync gave it
 };
 

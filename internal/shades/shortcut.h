@@ -6,6 +6,7 @@
 #include "hotkeys/owners.h"
 #include "shades/key.h"
 #include "shades/keys.h"
+#include "ui/pump.h"
 
 namespace bd::shades {
 
@@ -19,5 +20,6 @@ inline const hotkeys::OwnedShortcut kShortcut{{
     .write = [](settingsfile::Settings& s, Hotkey k) { s.Set(kShadesKey, k); },
     .outlastsHeldCapture = true,
 }};
+inline const ui::NamedHotkey kShortcutName{kShadesHotkey, "shades"};
 
 }  // namespace bd::shades

@@ -60,8 +60,9 @@ struct Veil::Owned {
     (void)w.Post(hwnd.load(), kVeilWant);
   }
 
-  // Apply runs on the veil's thread.
-  void Apply(platform::Windows& w) {
+  // Apply runs on the veil's thread; true when it brought the veil into
+  // view.
+  bool Apply(platform::Windows& w) {
     Want now;
     {
       std::lock_guard lock(mu);
@@ -70,12 +71,17 @@ struct Veil::Owned {
     Handle h = hwnd.load();
     if (!now.show) {
       (void)w.Show(h, platform::ShowCommand::kHide);
-      return;
+      inView = false;
+      return false;
     }
     (void)w.SetLayeredAlpha(h, now.alpha);
     (void)w.SetPosition(h, {}, now.r, kKeepOrder);
     (void)w.Show(h, platform::ShowCommand::kShowNoActivate);
+    const bool came = !inView;
+    inView = true;
+    return came;
   }
+  bool inView = false;  // the veil's thread's own
 };
 
 namespace {
@@ -138,7 +144,7 @@ std::optional<int64_t> Veil::procedure(const platform::Message& m) {
     return std::nullopt;
   }
   if (m.id == kVeilWant) {
-    if (owned) owned->Apply(p_.Windows());
+    if (owned && owned->Apply(p_.Windows()) && options_.shown) options_.shown();
     return 0;
   }
   if (m.id == platform::msg::kMouseActivate) return platform::kNoActivate;
@@ -266,6 +272,7 @@ bool Veil::Sync(const VeilInput& in) {
   if (!veilShown_) {
     (void)w.Show(veil_, platform::ShowCommand::kShowNoActivate);
     veilShown_ = true;
+    if (options_.shown) options_.shown();
   }
   return true;
 }

@@ -47,6 +47,10 @@ struct VeilOptions {
   // MakeOwned creates the owned veil's window on the veil's thread; unset:
   // the platform's Create. A test puts a refusing owner here.
   std::function<Result<platform::Handle>(platform::Windows&, const platform::WindowParams&)> makeOwned;
+  // Shown is told, on the thread that showed it, each time the veil came
+  // into view: a window manager may map it over every window of its layer,
+  // and the program's windows go back over it.
+  std::function<void()> shown;
 };
 
 class Veil {

@@ -21,6 +21,14 @@ constexpr platform::PositionFlags kPlace{.noZOrder = true, .noActivate = true};
 platform::Bitmap ToBitmap(const gfx::Pixels& px, int w, int h) {
   return {w, h, px};
 }
+
+// Grey turns premultiplied pixels to a dim grey of their lightness.
+void Grey(gfx::Pixels& px) {
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    const int l = (px[i] * 29 + px[i + 1] * 150 + px[i + 2] * 77) >> 8;
+    px[i] = px[i + 1] = px[i + 2] = static_cast<uint8_t>(l * 3 / 5);
+  }
+}
 }  // namespace
 
 ShadesWindows::ShadesWindows(platform::Platform& p, Handle owner, double scale, WindowsHooks hooks)
@@ -83,22 +91,33 @@ void ShadesWindows::syncButton() {
   if (!saved) at = h_.beside ? h_.beside(size) : img::Point{};
   double r = ButtonFactor(s.Get(kShadesSize), scale_);
   int radius = static_cast<int>(7 * r);
-  gfx::GlowSpec glow;
-  if (hover_.button || drawerShown_) {
-    glow = s.Get(kShadesOn) ? gfx::GlowSpec{.r = 255, .g = 255, .b = 255, .blur = radius, .strength = 0.95}
-                            : gfx::GlowSpec{.r = 150,
-                                            .g = 70,
-                                            .b = 235,
-                                            .blur = radius,
-                                            .strength = 0.95,
-                                            .r2 = 12,
-                                            .g2 = 8,
-                                            .b2 = 20,
-                                            .gradient = true};
+  const Look look{.size = size,
+                  .at = moving_ ? img::Point{} : at,
+                  .glow = hover_.button || drawerShown_,
+                  .on = s.Get(kShadesOn),
+                  .unavailable = h_.veilShows && !h_.veilShows()};
+  if (look != btnLook_ || !btnShown_) {
+    gfx::GlowSpec glow;
+    if (look.glow) {
+      glow = look.on ? gfx::GlowSpec{.r = 255, .g = 255, .b = 255, .blur = radius, .strength = 0.95}
+                     : gfx::GlowSpec{.r = 150,
+                                     .g = 70,
+                                     .b = 235,
+                                     .blur = radius,
+                                     .strength = 0.95,
+                                     .r2 = 12,
+                                     .g2 = 8,
+                                     .b2 = 20,
+                                     .gradient = true};
+    }
+    auto px = gfx::GlowPicture(picture.get(), size.x, size.y, radius, false, glow);
+    // Without anything to compose the screen no veil can show: the button
+    // stands greyed, as a control that cannot act.
+    if (look.unavailable) Grey(px);
+    if (!moving_) (void)w.UpdateLayered(btn_, ToBitmap(px, size.x, size.y), 255, at);
+    else (void)w.UpdateLayered(btn_, ToBitmap(px, size.x, size.y), 255);
+    btnLook_ = look;
   }
-  auto px = gfx::GlowPicture(picture.get(), size.x, size.y, radius, false, glow);
-  if (!moving_) (void)w.UpdateLayered(btn_, ToBitmap(px, size.x, size.y), 255, at);
-  else (void)w.UpdateLayered(btn_, ToBitmap(px, size.x, size.y), 255);
   if (!btnShown_) {
     if (h_.stack) h_.stack(btn_);
     (void)w.Show(btn_, platform::ShowCommand::kShowNoActivate);
@@ -125,7 +144,11 @@ void ShadesWindows::syncDrawer() {
   if (drawer_ == Handle::kNone && !create(drawer_, kDrawerClass, "Brannockdale Shades drawer")) return;
   auto info = p_.Desktop().Window(btn_);
   if (!info) return;
-  drawerAt_ = DrawerRect(info->window, s.Get(kShadesSlide), s.Get(kShadesLeft), scale_);
+  // The way asked for, or the other way where that one leaves the screen.
+  img::Rect work;
+  if (auto m = p_.Desktop().MonitorOf(btn_)) work = m->work;
+  way_ = DrawerWayOn(info->window, s.Get(kShadesSlide), s.Get(kShadesLeft), scale_, work);
+  drawerAt_ = DrawerRect(info->window, way_.slide, way_.left, scale_);
   auto& w = p_.Windows();
   (void)w.SetPosition(drawer_, {}, drawerAt_, kPlace);
   int lw = static_cast<int>(drawerAt_.Dx() / scale_), lh = static_cast<int>(drawerAt_.Dy() / scale_);
@@ -133,7 +156,7 @@ void ShadesWindows::syncDrawer() {
   gfx::Canvas canvas(drawerAt_.Dx(), drawerAt_.Dy());
   {
     gfx::Dc dc(canvas, *painter, gfx::ThemeOf(s.light));
-    DrawDrawer(dc, lw, lh, s.Get(kShadesSlide), s.Get(kShadesLeft), s.Get(kShadesOpacity));
+    DrawDrawer(dc, lw, lh, way_.slide, way_.left, s.Get(kShadesOpacity));
   }
   canvas.Flush();
   gfx::Pixels px(static_cast<size_t>(drawerAt_.Dx()) * drawerAt_.Dy() * 4);
@@ -226,7 +249,7 @@ std::optional<int64_t> ShadesWindows::buttonProc(const Message& m) {
 
 void ShadesWindows::setFromPointer() {
   auto s = h_.settings();
-  int next = DarknessAtPointer(drawerAt_, cursor(), s.Get(kShadesSlide), s.Get(kShadesLeft), scale_);
+  int next = DarknessAtPointer(drawerAt_, cursor(), way_.slide, way_.left, scale_);
   if (next == Darkness(s.Get(kShadesOpacity))) return;
   h_.update([&](settingsfile::Settings& live) { live.Set(kShadesOpacity, next); });
   if (h_.darknessSet) h_.darknessSet();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -27,6 +28,9 @@ struct WindowsHooks {
   std::function<img::Point(img::Point size)> beside;
   // Stack places the button in the client's stacking as it shows; may be empty.
   std::function<void(platform::Handle)> stack;
+  // VeilShows tells whether a veil can darken the game now (something
+  // composes the screen); false greys the button out. Empty: always.
+  std::function<bool()> veilShows;
 };
 
 // Shown is what hides the button regardless of its setting.
@@ -82,6 +86,18 @@ class ShadesWindows {
   bool drawerTracking_ = false;
   DrawerHover hover_;
   img::Rect drawerAt_;
+  DrawerWay way_;  // the way the drawer opened last
+  // What the button's picture was last drawn from, and where: the same
+  // again is neither drawn nor handed over.
+  struct Look {
+    img::Point size;
+    img::Point at;
+    bool glow = false;
+    bool on = false;
+    bool unavailable = false;
+    friend bool operator==(const Look&, const Look&) = default;
+  };
+  std::optional<Look> btnLook_;
 };
 
 }  // namespace bd::shades

@@ -124,6 +124,7 @@ struct ScanRow {
   int64_t price = 0;
   int64_t qty = 0;
   int64_t bundle = 0;
+  friend bool operator==(const ScanRow&, const ScanRow&) = default;
 };
 
 // Counts of the listed items.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shop/minimap.h"
+#include "roi/minimap.h"
 #include "shop/tipfind.h"
 #include "shop/winfind.h"
 
@@ -53,7 +53,7 @@ std::optional<shop::Window> FrameSight::WindowAt(const shop::Window& w) const {
 }
 
 std::optional<MapPlace> MinimapPlaceOf(const img::Image& frame, double scale, std::string_view) {
-  const std::optional<MinimapPlace> p = MinimapPlaceIn(frame, scale);
+  const std::optional<roi::MinimapPlace> p = roi::MinimapPlaceIn(frame, scale);
   if (!p) return std::nullopt;
   return MapPlace{p->fx, p->fy};
 }

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "scanner/scanner.h"
 #include "shop/itemwin.h"
+#include "shop/storetab.h"
 #include "widget/iface.h"
 
 namespace bd::shop {
@@ -391,6 +392,14 @@ void StoreFeature::EditPlace() {
   const std::optional<PlaceChoice> choice = PlaceAnswer(ui_->EditPlace(std::move(edit)), current);
   // The queue holds one place: a second one before the next look is dropped.
   if (choice && watch_) watch_->SetPlace(*choice);
+}
+
+}  // namespace bd::shop
+
+namespace bd::shop {
+
+std::vector<feature::ShotStep> StoreFeature::Shots() const {
+  return {{.name = "tab-store", .line = "the widget's store tab", .stage = feature::ShotStage::kTab, .open = {kStoreTabButton}}};
 }
 
 }  // namespace bd::shop

@@ -41,6 +41,7 @@ class StoreFeature final : public feature::Feature {
   void Start(feature::Host& host) override;
   void Stop() override;
   void Plug(widget::Iface& face) override;
+  std::vector<feature::ShotStep> Shots() const override;
   void Read(const feature::TickFacts& facts) override;
   void TickEnd(const feature::TickFacts& facts) override;
   void GameAway(bool away) override { away_ = away; }

@@ -37,6 +37,7 @@ struct StoreData {
   std::string hoverNote;  // what the reading of that description says
   std::string place;
   int channel = 0;
+  friend bool operator==(const StoreData&, const StoreData&) = default;
 };
 
 // StoreTab is what one paint of the tab (or of the minimal store line)

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/proc.h"
 #include "follow/plug.h"
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/file.h"
@@ -38,7 +39,8 @@ class StoreTabTest : public ::testing::Test {
     d.SetMonitors({{Rect::XYWH(0, 0, 2560, 1440), Rect::XYWH(0, 0, 2560, 1400), 96, true}});
     game_ = d.AddWindow(
         {.exe = "game.exe", .title = "Game", .className = "GameClass", .window = Rect::XYWH(0, 0, 1280, 720)});
-    dir_ = fs::temp_directory_path() / ("storetab-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    dir_ =
+        fs::temp_directory_path() / ("storetab-" + std::to_string(bd::ProcessId()) + "-" + std::to_string(counter_++));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     feature::Callbacks cb;

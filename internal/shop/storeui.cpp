@@ -81,16 +81,17 @@ void StoreUi::SetStore(StoreData d) {
   const bool rowsChanged = rows_.Follow(d.rows);
   const bool modeChanged = storeMode_.exchange(d.storeMode) != d.storeMode;
   const bool safeChanged = safeMap_.exchange(d.safeMap) != d.safeMap;
+  bool changed = false;
   {
     std::lock_guard lock(mu_);
+    changed = !(data_ == d);
     data_ = std::move(d);
   }
   if (rowsChanged) w_.Post(widget::kAppHeight);
+  // The store comes every tick, open or not: the widget and the windows
+  // follow only what changed.
+  if (!changed && !modeChanged && !safeChanged) return;
   w_.Post(widget::kAppRedraw);
-  // The windows follow on the UI thread; besides a change of store mode or
-  // of the map, new rows repaint the store window.
-  (void)modeChanged;
-  (void)safeChanged;
   w_.Post(kAppStoreMode);
 }
 

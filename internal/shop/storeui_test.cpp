@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/clock.h"
+#include "base/proc.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
@@ -44,7 +45,8 @@ class StoreUiTest : public ::testing::Test {
     // The store window shows at once; the opening fade has its own test
     // (the fake clock stands still, and a window at alpha 0 takes no click).
     sim_.SimShell().SetClientAnimations(false);
-    dir_ = fs::temp_directory_path() / ("storeui-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    dir_ =
+        fs::temp_directory_path() / ("storeui-" + std::to_string(bd::ProcessId()) + "-" + std::to_string(counter_++));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     feature::Callbacks cb;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "base/proc.h"
 #include "feature/testhost.h"
 #include "shop/storefeature.h"
 #include "shop/watcher_test_support.h"
@@ -68,7 +69,7 @@ TEST(StoreX11, TheFedStoreWindowShowsOnTheX11Desktop) {
   ASSERT_TRUE(opened.has_value()) << opened.error().Message();
   x11::X11Platform& p = **opened;
   platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / ("store-x11-" + std::to_string(::getpid()));
+  const fs::path dir = fs::temp_directory_path() / ("store-x11-" + std::to_string(bd::ProcessId()));
   fs::remove_all(dir);
   fs::create_directories(dir);
 

@@ -1,14 +1,6 @@
 #include "signin/callback.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <atomic>
 #include <deque>
 #include <vector>
 
@@ -17,6 +9,7 @@
 #include "applog/applog.h"
 #include "base/clock.h"
 #include "base/queue.h"
+#include "base/tcp.h"
 #include "base/url.h"
 
 namespace bd::signin {
@@ -37,9 +30,10 @@ constexpr std::size_t kMaxHeader = 8 << 10;
 // Connections open at once; a new one beyond this ends the oldest, so a page
 // that opens many connections and sends nothing cannot lock the browser out.
 constexpr std::size_t kMaxConnections = 32;
-// The serving loop looks at the clock at least this often, so a header time
-// limit is kept to within this.
-constexpr int kTickMs = 50;
+// The serving loop looks at the clock and at whether the listener is closing
+// at least this often, so a header time limit is kept to within this, and a
+// close waits no longer.
+constexpr std::chrono::milliseconds kTick{50};
 // After its answer a connection is read to its end for at most this long, so
 // the peer gets the answer rather than a reset.
 constexpr std::chrono::seconds kLinger{1};
@@ -70,34 +64,22 @@ std::string Render(const Answer& a, bool head) {
 // One accepted connection: its header arrives until deadline, then it is
 // answered once and drained until it closes or lingers out.
 struct Connection {
-  int fd = -1;
+  tcp::Socket sock;
   MonoTime deadline;
   std::string header;
   bool answered = false;
 };
 
-void CloseFd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
 }  // namespace
 
 struct CallbackListener::Impl {
-  int listenFd = -1;
-  int wakeRead = -1;  // becomes readable when the listener closes
-  int wakeWrite = -1;
+  tcp::Socket listener;
+  std::atomic<bool> closing{false};
   int port = -1;
   std::string expected;  // set before serving starts; never changes
 
   // One code; a later good request finds it full and its code is dropped.
   Queue<std::string> codes{1};
-
-  ~Impl() {
-    CloseFd(listenFd);
-    CloseFd(wakeRead);
-    CloseFd(wakeWrite);
-  }
 
   Answer Route(std::string_view header, bool& head);
   void Serve();
@@ -132,22 +114,19 @@ Answer CallbackListener::Impl::Route(std::string_view header, bool& head) {
 
 void CallbackListener::Impl::Accept(std::deque<Connection>& conns) {
   for (;;) {
-    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;  // nothing more waiting (or a peer that left at once)
-    if (conns.size() >= kMaxConnections) {
-      CloseFd(conns.front().fd);
-      conns.pop_front();
-    }
-    conns.push_back({fd, Mono() + kCallbackHeaderRead, {}, false});
+    tcp::Socket sock = tcp::Accept(listener, tcp::Mode::kNonBlocking);
+    if (!sock.Valid()) return;  // nothing more waiting (or a peer that left at once)
+    if (conns.size() >= kMaxConnections) conns.pop_front();
+    conns.push_back({std::move(sock), Mono() + kCallbackHeaderRead, {}, false});
   }
 }
 
 bool CallbackListener::Impl::Read(Connection& c) {
   char buf[2048];
   for (;;) {
-    const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
-    if (n == 0) return false;
-    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    const std::ptrdiff_t n = c.sock.Recv(buf, sizeof buf);
+    if (n == tcp::kAgain) return true;
+    if (n <= 0) return false;
     if (c.answered) continue;  // the rest of a request already answered
     c.header.append(buf, static_cast<std::size_t>(n));
     const bool whole = c.header.find("\r\n\r\n") != std::string::npos || c.header.find("\n\n") != std::string::npos;
@@ -159,8 +138,8 @@ bool CallbackListener::Impl::Read(Connection& c) {
     const std::string out = Render(a, head);
     // The answer is far smaller than a socket's buffer; what does not fit is
     // lost with the connection.
-    (void)::send(c.fd, out.data(), out.size(), MSG_NOSIGNAL);
-    ::shutdown(c.fd, SHUT_WR);
+    (void)c.sock.Send(out);
+    c.sock.ShutdownWrite();
     c.answered = true;
     c.header.clear();
     c.deadline = Mono() + kLinger;
@@ -172,51 +151,37 @@ void CallbackListener::Impl::Serve() {
   // peer that sends its header slowly holds only its own slot, and only until
   // its header time is up.
   std::deque<Connection> conns;
-  std::vector<pollfd> fds;
-  for (;;) {
-    fds.assign({{wakeRead, POLLIN, 0}, {listenFd, POLLIN, 0}});
-    for (const Connection& c : conns) fds.push_back({c.fd, POLLIN, 0});
-    const int ready = ::poll(fds.data(), fds.size(), kTickMs);
-    if (ready < 0 && errno != EINTR) {
-      applog::Errorf("client: sign-in callback: poll: {}", std::strerror(errno));
+  std::vector<tcp::Waiting> socks;
+  while (!closing.load()) {
+    socks.assign({{&listener}});
+    for (const Connection& c : conns) socks.push_back({&c.sock});
+    auto waited = tcp::WaitReadable(socks, kTick);
+    if (!waited) {
+      applog::Errorf("client: sign-in callback: {}", waited.error().Message());
       break;
     }
-    if (fds[0].revents != 0) break;
+    if (closing.load()) break;
     // Connections first: Accept may end the oldest and reorder them.
     const MonoTime now = Mono();
     for (std::size_t i = 0; i < conns.size(); ++i) {
       Connection& c = conns[i];
-      const bool keep = (fds[i + 2].revents == 0 || Read(c)) && now < c.deadline;
-      if (!keep) CloseFd(c.fd);
+      const bool keep = (!socks[i + 1].readable || Read(c)) && now < c.deadline;
+      if (!keep) c.sock.Close();
     }
-    std::erase_if(conns, [](const Connection& c) { return c.fd < 0; });
-    if (fds[1].revents != 0) Accept(conns);
+    std::erase_if(conns, [](const Connection& c) { return !c.sock.Valid(); });
+    if (socks[0].readable) Accept(conns);
   }
-  for (Connection& c : conns) CloseFd(c.fd);
 }
 
 Result<std::unique_ptr<CallbackListener>> CallbackListener::Listen(std::string_view state) {
   auto impl = std::make_shared<Impl>();
   impl->expected = std::string(state);
-  int wake[2];
-  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return Failf("sign-in callback: pipe: {}", std::strerror(errno));
-  impl->wakeRead = wake[0];
-  impl->wakeWrite = wake[1];
-
-  impl->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (impl->listenFd < 0) return Failf("listen tcp 127.0.0.1:0: {}", std::strerror(errno));
   // The loopback address only: nothing outside this PC may reach the code.
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  if (::bind(impl->listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(impl->listenFd, SOMAXCONN) != 0 ||
-      ::getsockname(impl->listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    return Failf("listen tcp 127.0.0.1:0: {}", std::strerror(errno));
-  }
-  impl->port = ntohs(addr.sin_port);
+  auto listener = tcp::ListenLoopback(tcp::Mode::kNonBlocking);
+  if (!listener) return std::unexpected(listener.error());
+  impl->listener = std::move(*listener);
+  impl->port = impl->listener.Port();
+  if (impl->port == 0) return Failf("listen tcp 127.0.0.1:0: the system named no port");
 
   std::unique_ptr<CallbackListener> ln(new CallbackListener());
   ln->impl_ = impl;
@@ -234,11 +199,10 @@ void CallbackListener::Close() {
   if (closed_) return;
   closed_ = true;
   impl_->codes.Close();
-  const char stop = 1;
-  (void)::write(impl_->wakeWrite, &stop, 1);
+  impl_->closing.store(true);
   if (serve_.joinable()) serve_.join();
   // No new connection after the close: the port stops answering at once.
-  CloseFd(impl_->listenFd);
+  impl_->listener.Close();
 }
 
 Result<std::string> WaitForCode(CallbackListener& ln, std::chrono::nanoseconds limit, std::stop_token st) {

@@ -1,11 +1,5 @@
 #include "signin/callback.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <string>
 #include <vector>
@@ -13,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "base/tcp.h"
 #include "ctl/http.h"
 
 namespace bd::signin {
@@ -25,33 +20,23 @@ using namespace std::chrono_literals;
 class Peer {
  public:
   explicit Peer(int port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    if (auto s = tcp::ConnectLoopback(port)) sock_ = std::move(*s);
   }
-  ~Peer() { ::close(fd_); }
-  Peer(const Peer&) = delete;
-  Peer& operator=(const Peer&) = delete;
 
-  bool Connected() const { return connected_; }
-  bool Send(std::string_view s) {
-    return ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size());
-  }
+  bool Connected() const { return sock_.Valid(); }
+  bool Send(std::string_view s) { return sock_.Send(s) == static_cast<std::ptrdiff_t>(s.size()); }
   // Closed tells whether the listener has ended the connection (end of
   // stream or reset), waiting at most wait.
   bool Closed(std::chrono::milliseconds wait) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+    tcp::Waiting w{&sock_};
+    auto ready = tcp::WaitReadable(std::span(&w, 1), wait);
+    if (!ready || *ready == 0) return false;
     char c;
-    return ::recv(fd_, &c, 1, MSG_DONTWAIT) <= 0;
+    return sock_.Recv(&c, 1) <= 0;
   }
 
  private:
-  int fd_ = -1;
-  bool connected_ = false;
+  tcp::Socket sock_;
 };
 
 int Get(int port, const std::string& target) {

@@ -4,7 +4,7 @@
 #include "market/itempanel.h"
 #include "market/watchlist.h"
 #include "market/window.h"
-#include "market/worldsearch.h"
+#include "market/api/worldsearch.h"
 #include "trends/tab.h"
 #include "trends/watchside.h"
 #include "ui/dispatch.h"

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/proc.h"
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
 #include "img/codec.h"
@@ -50,7 +51,7 @@ TEST(TrendsFeature, TheInsightsTabSyncsTheBoardWithTheAccount) {
   platform::ScopedPlatform scope(sim);
   sim.SimDesktop().SetMonitors(
       {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-plug-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-plug-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
 
@@ -134,7 +135,7 @@ TEST(TrendsFeature, TheInsightsTabIsChosenAndDrawnInTheMarket) {
   platform::ScopedPlatform scope(sim);
   sim.SimDesktop().SetMonitors(
       {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-tab-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-tab-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
 
@@ -224,7 +225,7 @@ TEST(TrendsFeature, TheWatchlistShowsAWatchedItemsPicture) {
   platform::ScopedPlatform scope(sim);
   sim.SimDesktop().SetMonitors(
       {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-watchpic-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-watchpic-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
 
@@ -302,7 +303,7 @@ TEST(TrendsFeature, TheMarketWindowsMouseReachesTheBoard) {
   platform::ScopedPlatform scope(sim);
   sim.SimDesktop().SetMonitors(
       {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-mouse-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-mouse-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
 

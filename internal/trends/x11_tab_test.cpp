@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
 #include "gfx/palette.h"
@@ -43,7 +44,7 @@ TEST(TrendsX11, TheInsightsTabDrawsTheBoard) {
   ASSERT_TRUE(opened.has_value()) << opened.error().Message();
   x11::X11Platform& p = **opened;
   platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-x11-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-x11-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
 
@@ -133,7 +134,7 @@ TEST(TrendsX11, DraggingAWidgetsHandleMovesIt) {
   ASSERT_TRUE(opened.has_value()) << opened.error().Message();
   x11::X11Platform& p = **opened;
   platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-x11-drag-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("trends-x11-drag-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
 

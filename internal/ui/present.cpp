@@ -1,12 +1,16 @@
 #include "ui/present.h"
 
 #include <algorithm>
-#include <cairo.h>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <cairo.h>
 
 #include "applog/log.h"
 #include "gfx/canvas.h"
+#include "platform/counts.h"
 #include "ui/effects.h"
 
 namespace bd::ui {
@@ -73,10 +77,13 @@ double Strength(const uint8_t* p, const uint8_t* s) {
   return d;
 }
 
-struct Edge {
-  size_t i;
-  uint8_t px[4];
-};
+// InCornerBox tells whether pixel (x, y) lies in one of the four squares of
+// side radius in the frame's corners, the only places OutsideCorner can say
+// yes.
+bool InCornerBox(int x, int y, int width, int height, double radius) {
+  const int r = static_cast<int>(std::ceil(radius));
+  return (x < r || x >= width - r) && (y < r || y >= height - r);
+}
 
 // DevicePixels is a logical size at scale in device pixels, held within
 // what an int carries (a size past the picture limits is refused later; here
@@ -92,79 +99,113 @@ std::pair<int, int> DevicePixels(int width, int height, double scale) {
 
 }  // namespace
 
-void SolidAlpha(std::span<uint8_t> pixels, int width, int height, uint8_t alpha, std::span<const uint32_t> surfaces,
-                double radius) {
-  if (width < 1 || height < 1 || pixels.size() < static_cast<size_t>(width) * height * 4) return;
+void SolidAlphaPart(std::span<const uint8_t> in, std::span<uint8_t> out, int width, int height,
+                    platform::Rect part, uint8_t alpha, std::span<const uint32_t> surfaces, double radius) {
+  const size_t need = static_cast<size_t>(width) * height * 4;
+  if (width < 1 || height < 1 || in.size() < need || out.size() < need) return;
+  part = part.Intersect(platform::Rect::XYWH(0, 0, width, height));
+  if (part.Empty()) return;
+  auto outside = [&](int x, int y) { return InCornerBox(x, y, width, height, radius) && OutsideCorner(x, y, width, height, radius); };
+  if (alpha == 255) {
+    // At full opacity the surfaces and the borders keep their colour and
+    // become solid: only the corners change.
+    for (int y = part.y0; y < part.y1; ++y) {
+      const size_t at = (static_cast<size_t>(y) * width + part.x0) * 4;
+      const uint8_t* p = &in[at];
+      uint8_t* q = &out[at];
+      for (int x = part.x0; x < part.x1; ++x, p += 4, q += 4) {
+        q[0] = p[0], q[1] = p[1], q[2] = p[2], q[3] = 255;
+      }
+      if (y < radius || y >= height - radius) {
+        for (int x = part.x0; x < part.x1; ++x) {
+          if (outside(x, y)) std::fill_n(&out[(static_cast<size_t>(y) * width + x) * 4], 4, uint8_t{0});
+        }
+      }
+    }
+    return;
+  }
   std::vector<std::array<uint8_t, 3>> keys;
   for (uint32_t ref : surfaces)
     keys.push_back({static_cast<uint8_t>(ref >> 16), static_cast<uint8_t>(ref >> 8), static_cast<uint8_t>(ref)});
-  std::vector<uint8_t> mask(static_cast<size_t>(width) * height);
-  for (size_t i = 0; i < mask.size(); ++i) {
-    const uint8_t* p = &pixels[i * 4];
-    for (size_t k = 0; k < keys.size(); ++k) {
-      if (p[0] == keys[k][0] && p[1] == keys[k][1] && p[2] == keys[k][2]) {
-        mask[i] = static_cast<uint8_t>(k + 1);
-        break;
+  // The surface marks of the part and the ring of pixels around it, whose
+  // marks the part's borders look at.
+  const platform::Rect ring =
+      platform::Rect{part.x0 - 1, part.y0 - 1, part.x1 + 1, part.y1 + 1}.Intersect(platform::Rect::XYWH(0, 0, width, height));
+  const int mw = ring.Dx();
+  std::vector<uint8_t> mask(static_cast<size_t>(mw) * ring.Dy());
+  for (int y = ring.y0; y < ring.y1; ++y) {
+    for (int x = ring.x0; x < ring.x1; ++x) {
+      const uint8_t* p = &in[(static_cast<size_t>(y) * width + x) * 4];
+      for (size_t k = 0; k < keys.size(); ++k) {
+        if (p[0] == keys[k][0] && p[1] == keys[k][1] && p[2] == keys[k][2]) {
+          mask[static_cast<size_t>(y - ring.y0) * mw + (x - ring.x0)] = static_cast<uint8_t>(k + 1);
+          break;
+        }
       }
     }
   }
+  auto markAt = [&](int x, int y) { return mask[static_cast<size_t>(y - ring.y0) * mw + (x - ring.x0)]; };
   const double g = alpha / 255.0;
-  std::vector<Edge> edges;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const size_t i = static_cast<size_t>(y) * width + x;
-      if (mask[i] != 0 || OutsideCorner(x, y, width, height, radius)) continue;
-      const uint8_t* s = nullptr;
-      for (int dy = -1; dy <= 1 && s == nullptr; ++dy) {
+  for (int y = part.y0; y < part.y1; ++y) {
+    for (int x = part.x0; x < part.x1; ++x) {
+      const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+      const uint8_t* p = &in[i];
+      uint8_t* q = &out[i];
+      if (outside(x, y)) {
+        q[0] = q[1] = q[2] = q[3] = 0;
+        continue;
+      }
+      if (const uint8_t m = markAt(x, y); m != 0) {
+        for (int k = 0; k < 3; ++k) q[k] = static_cast<uint8_t>(p[k] * alpha / 255);
+        q[3] = alpha;
+        continue;
+      }
+      q[0] = p[0], q[1] = p[1], q[2] = p[2], q[3] = 255;
+      // A border pixel: blended between the surface it touches and the
+      // strongest solid pixel around it.
+      const uint8_t* sk = nullptr;
+      for (int dy = -1; dy <= 1 && sk == nullptr; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
           const int nx = x + dx, ny = y + dy;
           if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-          const size_t n = static_cast<size_t>(ny) * width + nx;
-          if (mask[n] != 0) {
-            s = keys[mask[n] - 1].data();
+          if (const uint8_t m = markAt(nx, ny); m != 0) {
+            sk = keys[m - 1].data();
             break;
           }
         }
       }
-      if (s == nullptr) continue;
-      const uint8_t* p = &pixels[i * 4];
-      const double d = Strength(p, s);
+      if (sk == nullptr) continue;
+      const double d = Strength(p, sk);
       double c = 0;
       for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
           const int nx = x + dx, ny = y + dy;
           if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-          const size_t n = static_cast<size_t>(ny) * width + nx;
-          if (mask[n] == 0) c = std::max(c, Strength(&pixels[n * 4], s));
+          if (markAt(nx, ny) == 0) c = std::max(c, Strength(&in[(static_cast<size_t>(ny) * width + nx) * 4], sk));
         }
       }
       if (c == 0) continue;
       const double r = d / c;
       const double a = g * (1 - r) + r;
-      Edge e{i * 4, {}};
       for (int k = 0; k < 3; ++k) {
-        const double v = std::clamp(p[k] - s[k] * (1 - r) * (1 - g), 0.0, 255 * a);
-        e.px[k] = static_cast<uint8_t>(v + 0.5);
+        const double v = std::clamp(p[k] - sk[k] * (1 - r) * (1 - g), 0.0, 255 * a);
+        q[k] = static_cast<uint8_t>(v + 0.5);
       }
-      e.px[3] = static_cast<uint8_t>(255 * a + 0.5);
-      edges.push_back(e);
+      q[3] = static_cast<uint8_t>(255 * a + 0.5);
     }
   }
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const size_t i = static_cast<size_t>(y) * width + x;
-      uint8_t* p = &pixels[i * 4];
-      if (OutsideCorner(x, y, width, height, radius)) {
-        p[0] = p[1] = p[2] = p[3] = 0;
-      } else if (mask[i] != 0) {
-        for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(p[k] * alpha / 255);
-        p[3] = alpha;
-      } else {
-        p[3] = 255;
-      }
-    }
+}
+
+void SolidAlpha(std::span<uint8_t> pixels, int width, int height, uint8_t alpha, std::span<const uint32_t> surfaces,
+                double radius) {
+  if (width < 1 || height < 1 || pixels.size() < static_cast<size_t>(width) * height * 4) return;
+  const platform::Rect all = platform::Rect::XYWH(0, 0, width, height);
+  if (alpha == 255) {
+    SolidAlphaPart(pixels, pixels, width, height, all, alpha, surfaces, radius);
+    return;
   }
-  for (const Edge& e : edges) std::copy(e.px, e.px + 4, &pixels[e.i]);
+  const std::vector<uint8_t> in(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(width) * height * 4);
+  SolidAlphaPart(in, pixels, width, height, all, alpha, surfaces, radius);
 }
 
 void ApplyOverlays(std::span<uint8_t> pixels, int width, int height, const std::vector<Overlay>& overlays) {
@@ -186,12 +227,40 @@ void ApplyOverlays(std::span<uint8_t> pixels, int width, int height, const std::
   }
 }
 
+Presenter::Kept* Presenter::keep(platform::Handle window, int pw, int ph, uint8_t surfaceAlpha,
+                                 std::span<const uint32_t> surfaces, double radius) {
+  auto it = std::ranges::find(kept_, window, &Kept::window);
+  if (it != kept_.end()) {
+    // The most recent first: the oldest goes when the list is full.
+    std::rotate(kept_.begin(), it, it + 1);
+  } else {
+    if (kept_.size() >= kKeptWindows) kept_.pop_back();
+    kept_.insert(kept_.begin(), Kept{.window = window});
+  }
+  Kept& k = kept_.front();
+  const std::vector<uint32_t> keys(surfaces.begin(), surfaces.end());
+  if (k.width != pw || k.height != ph || k.surfaceAlpha != surfaceAlpha || k.surfaces != keys || k.radius != radius) {
+    k.width = pw;
+    k.height = ph;
+    k.surfaceAlpha = surfaceAlpha;
+    k.surfaces = keys;
+    k.radius = radius;
+    k.in.clear();
+    k.out = {};
+    k.shown = false;
+  }
+  return &k;
+}
+
+void Presenter::Forget(platform::Handle window) { std::erase_if(kept_, [&](const Kept& k) { return k.window == window; }); }
+
 Result<void> Presenter::render(platform::Handle window, int pw, int ph, double scale, const PaintFn& paint,
                                const gfx::Theme& t, const gfx::Painter& painter, bool rtl, uint8_t surfaceAlpha,
                                std::span<const uint32_t> surfaces, double radius, const AfterFn& after,
                                uint8_t constant, std::optional<platform::Point> move,
-                               std::optional<platform::Rect> part) {
+                               std::optional<platform::Rect> part, std::optional<platform::Rect> only) {
   (void)scale;
+  // Only what the painter queues is blended over this drawing.
   overlays_.clear();
   if (pw < 1 || ph < 1) return Ok();
   if (!PictureSize(pw, ph, 1)) {
@@ -203,25 +272,75 @@ Result<void> Presenter::render(platform::Handle window, int pw, int ph, double s
     refused_ = size;
     return Ok();
   }
-  platform::Bitmap bitmap{pw, ph, {}};
-  {
-    gfx::Canvas canvas(pw, ph);
+  Kept& k = *keep(window, pw, ph, surfaceAlpha, surfaces, radius);
+  const size_t size = static_cast<size_t>(pw) * ph * 4;
+  const size_t row = static_cast<size_t>(pw) * 4;
+  const platform::Rect all = platform::Rect::XYWH(0, 0, pw, ph);
+  const bool fresh = k.in.size() != size || k.out.bgra.size() != size;
+  // What the painter draws anew: the part asked for, on a canvas of its own
+  // size (the rest of the window keeps its last drawing), else the whole.
+  platform::Rect drawn = all;
+  if (only && !fresh) drawn = only->Intersect(all);
+  platform::Rect changed;
+  if (!drawn.Empty()) {
+    gfx::Canvas canvas(drawn.Dx(), drawn.Dy());
     // cairo hands back a surface without pixels when it cannot make one
     // (no memory): nothing to copy from.
     if (canvas.Data() == nullptr) {
-      applog::Errorf("ui: no memory for a window picture of {} x {} pixels: not drawn", pw, ph);
+      applog::Errorf("ui: no memory for a window picture of {} x {} pixels: not drawn", drawn.Dx(), drawn.Dy());
       return Ok();
     }
+    if (drawn != all) {
+      cairo_translate(canvas.Context(), -drawn.x0, -drawn.y0);
+      platform::MarkPart(window);
+    }
     if (paint) {
-      gfx::Dc dc(canvas, painter, t, rtl);
+      gfx::Dc dc(canvas.Context(), pw, painter, t, rtl);
       paint(dc);
     }
     canvas.Flush();
-    bitmap.bgra.resize(static_cast<size_t>(pw) * ph * 4);
-    for (int y = 0; y < ph; ++y)
-      std::copy_n(canvas.Data() + static_cast<size_t>(y) * canvas.Stride(), pw * 4, &bitmap.bgra[static_cast<size_t>(y) * pw * 4]);
+    if (fresh) {
+      k.in.resize(size);
+      k.out = {pw, ph, std::vector<uint8_t>(size)};
+      changed = all;
+    }
+    // Only the rows and columns that differ from the kept drawing count as
+    // changed.
+    int x0 = pw, x1 = 0, y0 = ph, y1 = 0;
+    const size_t span = static_cast<size_t>(drawn.Dx()) * 4;
+    for (int y = drawn.y0; y < drawn.y1; ++y) {
+      const uint8_t* src = canvas.Data() + static_cast<size_t>(y - drawn.y0) * canvas.Stride();
+      uint8_t* dst = &k.in[static_cast<size_t>(y) * row + static_cast<size_t>(drawn.x0) * 4];
+      if (!fresh && std::memcmp(src, dst, span) == 0) continue;
+      if (!fresh) {
+        int l = 0, r = drawn.Dx();
+        while (l < r && std::memcmp(src + l * 4, dst + l * 4, 4) == 0) ++l;
+        while (r > l && std::memcmp(src + (r - 1) * 4, dst + (r - 1) * 4, 4) == 0) --r;
+        x0 = std::min(x0, drawn.x0 + l), x1 = std::max(x1, drawn.x0 + r);
+        y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+      }
+      std::memcpy(dst, src, span);
+    }
+    if (!fresh && x1 > x0) changed = platform::Rect{x0, y0, x1, y1};
   }
-  SolidAlpha(bitmap.bgra, pw, ph, surfaceAlpha, surfaces, radius);
+  // A pixel's alpha looks at the pixels around it: the ring around what
+  // changed is worked out again too.
+  platform::Rect again;
+  if (!changed.Empty()) {
+    again = platform::Rect{changed.x0 - 1, changed.y0 - 1, changed.x1 + 1, changed.y1 + 1}.Intersect(all);
+    SolidAlphaPart(k.in, k.out.bgra, pw, ph, again, surfaceAlpha, surfaces, radius);
+  }
+  if (!after && overlays_.empty()) {
+    // The kept drawing is what the window shows: handed over as it is, with
+    // the one part that can differ from the last presentation when that
+    // was the kept drawing too.
+    const bool wasShown = k.shown;
+    k.shown = true;
+    return p_.Windows().UpdateLayered(window, k.out, constant, move, part,
+                                      wasShown ? std::optional<platform::Rect>(again) : std::nullopt);
+  }
+  k.shown = false;
+  platform::Bitmap bitmap = k.out;
   if (after) after(bitmap.bgra, pw, ph);
   ApplyOverlays(bitmap.bgra, pw, ph, overlays_);
   overlays_.clear();
@@ -238,12 +357,13 @@ Result<void> Presenter::Present(const Layered& job, const settingsfile::Settings
   const std::optional<platform::Point> move = dst_;
   dst_.reset();
   return render(job.window, pw, ph, job.scale, job.paint, t, painter, rtl, a.surface, surfaces, 12 * job.scale,
-                job.after, static_cast<uint8_t>(constant), move, job.part);
+                job.after, static_cast<uint8_t>(constant), move, job.part, job.only);
 }
 
 Result<void> Presenter::PresentWidget(platform::Handle window, int width, int height, double scale,
                                       const PaintFn& paint, const settingsfile::Settings& s, const gfx::Theme& t,
-                                      const gfx::Painter& painter, bool rtl, bool editorOpen) {
+                                      const gfx::Painter& painter, bool rtl, bool editorOpen,
+                                      std::optional<platform::Rect> only) {
   if (auto info = p_.Desktop().Window(window); info && info->minimized) return Ok();
   const auto [pw, ph] = DevicePixels(width, height, scale);
   const std::vector<uint32_t> surfaces = SurfaceColours(t);
@@ -251,7 +371,7 @@ Result<void> Presenter::PresentWidget(platform::Handle window, int width, int he
   const uint8_t surface = perPixel ? OpacityAlpha(s) : 255;
   const uint8_t constant = perPixel ? 255 : OpacityAlpha(s);
   return render(window, pw, ph, scale, paint, t, painter, rtl, surface, surfaces, 8 * scale, {}, constant,
-                std::nullopt);
+                std::nullopt, std::nullopt, only);
 }
 
 Result<void> Presenter::PresentPixels(platform::Handle window, int width, int height, std::span<const uint8_t> pixels,

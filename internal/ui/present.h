@@ -62,6 +62,12 @@ bool OutsideCorner(int x, int y, int width, int height, double radius);
 // blend between, corner pixels nothing.
 void SolidAlpha(std::span<uint8_t> pixels, int width, int height, uint8_t alpha, std::span<const uint32_t> surfaces,
                 double radius);
+// SolidAlphaPart is SolidAlpha of the painted frame in for the pixels of
+// part alone, written into the same place of out (both width × height × 4
+// bytes): a pixel's result looks at the pixels around it in in, so a part
+// worked out again over an earlier result matches a whole pass.
+void SolidAlphaPart(std::span<const uint8_t> in, std::span<uint8_t> out, int width, int height,
+                    platform::Rect part, uint8_t alpha, std::span<const uint32_t> surfaces, double radius);
 
 // ApplyOverlays blends the overlays, in order, over the frame (source over,
 // premultiplied); a malformed overlay is skipped, parts outside clipped.
@@ -98,11 +104,17 @@ struct Layered {
   // (device pixels of the whole drawing, clipped to it): a window sliding
   // into view is drawn whole and shows what has come out.
   std::optional<platform::Rect> part{};
+  // Only, when given, is the one part of the drawing that may have changed
+  // (device pixels): the kept drawing of the window stays, and the painter's
+  // drawing is clipped to that part (an animated picture redraws its own
+  // rectangle). Without a kept drawing of this size the whole is drawn.
+  std::optional<platform::Rect> only{};
 };
 
 // Presenter presents the program's layered windows. UI thread only; it
 // holds the overlay queue and the one-shot destination of the next
-// presentation.
+// presentation, and keeps the last drawings of the windows it presented
+// most recently. A window it presents is presented through it alone.
 class Presenter {
  public:
   // fx may be null (no opening fades).
@@ -127,22 +139,48 @@ class Presenter {
   // pixel); otherwise the whole window takes the opacity as its constant
   // alpha, and so does it while the connection editor is open, whose edit
   // fields are separate windows that per-pixel alpha would leave solid.
+  // only, when given, is the one part that changed (device pixels), drawn
+  // over the widget's last drawing.
   Result<void> PresentWidget(platform::Handle window, int width, int height, double scale, const PaintFn& paint,
                              const settingsfile::Settings& s, const gfx::Theme& t, const gfx::Painter& painter,
-                             bool rtl = false, bool editorOpen = false);
+                             bool rtl = false, bool editorOpen = false,
+                             std::optional<platform::Rect> only = std::nullopt);
   // PresentPixels puts a ready premultiplied buffer on a window; nothing
   // unless the buffer is exactly width × height × 4 bytes of a non-empty
   // size. The constant alpha is the opacity when translucent without solid
   // text, else 255.
   Result<void> PresentPixels(platform::Handle window, int width, int height, std::span<const uint8_t> pixels,
                              const settingsfile::Settings& s);
+  // Forget drops the kept drawing of a window (it is gone, or its next
+  // drawing must start afresh).
+  void Forget(platform::Handle window);
 
  private:
+  // Kept is a window's last drawing, as painted (in) and with its alpha
+  // worked out (out), for the look it was drawn with: a new drawing works
+  // out the alpha of what differs alone, and a part can be drawn over it.
+  struct Kept {
+    platform::Handle window = platform::Handle::kNone;
+    int width = 0, height = 0;
+    uint8_t surfaceAlpha = 255;
+    std::vector<uint32_t> surfaces{};
+    double radius = 0;
+    std::vector<uint8_t> in{};
+    platform::Bitmap out{};
+    bool shown = false;  // the window's last presentation was out, as it is
+  };
+  // The windows whose drawings are kept, the most recently drawn first.
+  static constexpr size_t kKeptWindows = 6;
+
+  Kept* keep(platform::Handle window, int pw, int ph, uint8_t surfaceAlpha, std::span<const uint32_t> surfaces,
+             double radius);
   Result<void> render(platform::Handle window, int pw, int ph, double scale, const PaintFn& paint,
                       const gfx::Theme& t, const gfx::Painter& painter, bool rtl, uint8_t surfaceAlpha,
                       std::span<const uint32_t> surfaces, double radius, const AfterFn& after, uint8_t constant,
-                      std::optional<platform::Point> move, std::optional<platform::Rect> part = std::nullopt);
+                      std::optional<platform::Point> move, std::optional<platform::Rect> part = std::nullopt,
+                      std::optional<platform::Rect> only = std::nullopt);
 
+  std::vector<Kept> kept_;
   platform::Platform& p_;
   Effects* fx_;
   std::vector<Overlay> overlays_;

@@ -5,6 +5,7 @@
 #include "applog/log.h"
 #include "base/clock.h"
 #include "gfx/painter.h"
+#include "platform/counts.h"
 #include "platform/sim/sim_platform.h"
 #include "ui/effects.h"
 
@@ -77,6 +78,58 @@ TEST(SolidAlphaTest, CornersAreClearedAndTheRestIsOpaqueWhenNotTranslucent) {
   const size_t mid = (20 * 40 + 20) * 4;
   EXPECT_EQ((std::vector<uint8_t>(frame.begin() + mid, frame.begin() + mid + 4)),
             (std::vector<uint8_t>{200, 200, 200, 255}));
+}
+
+// A frame of surfaces, ink and the borders between them, the same for the
+// same seed.
+std::vector<uint8_t> Scene(int w, int h, int seed) {
+  std::vector<uint8_t> f(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int v = (x * 7 + y * 13 + seed * 31) % 23;
+      const uint8_t g = v < 12 ? 17 : v < 15 ? 0x40 : static_cast<uint8_t>(40 + v * 9);
+      uint8_t* p = &f[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = p[1] = p[2] = g, p[3] = 255;
+    }
+  }
+  return f;
+}
+
+TEST(SolidAlphaTest, APartWorkedOutAgainOverAnEarlierResultMatchesAWholePass) {
+  const uint32_t surfaces[] = {kSurface, 0x404040};
+  constexpr int w = 40, h = 30;
+  struct Case {
+    const char* name;
+    platform::Rect changed;
+  } cases[] = {
+      {"inside", {10, 10, 14, 13}},
+      {"a corner", {0, 0, 5, 5}},
+      {"the far corner", {36, 26, 40, 30}},
+      {"one pixel", {20, 15, 21, 16}},
+      {"a whole row", {0, 12, 40, 13}},
+  };
+  for (const uint8_t alpha : {uint8_t{128}, uint8_t{255}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " alpha " << int(alpha));
+      const std::vector<uint8_t> before = Scene(w, h, 1);
+      std::vector<uint8_t> kept = before;
+      SolidAlpha(kept, w, h, alpha, surfaces, 6);
+      // The new frame differs from the old one inside the changed part only.
+      std::vector<uint8_t> after = before;
+      const std::vector<uint8_t> other = Scene(w, h, 2);
+      for (int y = c.changed.y0; y < c.changed.y1; ++y) {
+        for (int x = c.changed.x0; x < c.changed.x1; ++x) {
+          const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+          std::copy_n(&other[i], 4, &after[i]);
+        }
+      }
+      std::vector<uint8_t> whole = after;
+      SolidAlpha(whole, w, h, alpha, surfaces, 6);
+      const platform::Rect ring{c.changed.x0 - 1, c.changed.y0 - 1, c.changed.x1 + 1, c.changed.y1 + 1};
+      SolidAlphaPart(after, kept, w, h, ring, alpha, surfaces, 6);
+      EXPECT_EQ(kept, whole);
+    }
+  }
 }
 
 TEST(AlphasTest, Table) {
@@ -234,6 +287,49 @@ TEST_F(PresenterTest, TheOpeningFadeScalesTheConstantAlpha) {
   clock_.Advance(90ms);
   ASSERT_TRUE(pr.Present(job, {}, theme_, *painter));
   EXPECT_EQ(AlphaOf(window_), 200);
+}
+
+// What a window shows is sent only when it changed, and an animated part is
+// drawn alone over the kept drawing, ending as a whole drawing would.
+TEST_F(PresenterTest, AnUnchangedDrawingSendsNothingAndAPartEndsAsTheWhole) {
+  (void)platform::TakeCounts();
+  Presenter pr(sim_, nullptr);
+  auto painter = gfx::Painter::New(1);
+  settingsfile::Settings s;
+  s.translucent = true;
+  s.solidText = true;  // the per-pixel alpha: borders worked out around the dot
+  s.opacity = 60;
+  int dot = 10;
+  int paints = 0;
+  Layered job{window_, 60, 40, 1.0, 255, [&](const gfx::Dc& dc) {
+                ++paints;
+                dc.Fill({0, 0, 60, 40}, theme_[gfx::kBg], 0, theme_[gfx::kBg]);
+                dc.Text("Abc", {2, 2, 40, 16}, theme_[gfx::kText], gfx::Font::kBody);
+                dc.Circle(dot, 30, 4, theme_[gfx::kAccent]);
+              }};
+  ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
+  ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
+  auto counts = platform::PeekCounts();
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0].paints, 2);
+  EXPECT_EQ(counts[0].presents, 1) << "the second drawing equals the first";
+
+  // The dot moves: drawn again within its part alone.
+  dot = 14;
+  job.only = platform::Rect{4, 24, 20, 36};
+  ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
+  const platform::Bitmap part = *sim_.SimWindows().LastBitmap(window_);
+  counts = platform::PeekCounts();
+  EXPECT_EQ(counts[0].parts, 1);
+  EXPECT_EQ(counts[0].presents, 2);
+  EXPECT_LE(counts[0].pixels - 60 * 40, 16 * 12) << "only the changed part is sent";
+
+  // A whole drawing of the same scene in a fresh presenter is the same.
+  Presenter fresh(sim_, nullptr);
+  job.only.reset();
+  ASSERT_TRUE(fresh.Present(job, s, theme_, *painter));
+  EXPECT_EQ(*sim_.SimWindows().LastBitmap(window_), part);
+  (void)platform::TakeCounts();
 }
 
 // A window sized from outside data (a tooltip of thousands of rows, a name

@@ -1,6 +1,7 @@
 #include "ui/pump.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -20,6 +21,12 @@ std::atomic<std::shared_ptr<const std::function<void()>>> gBeat;
 std::atomic<uint64_t> gMessages{0};
 
 std::mutex gSecretMu;
+// The shortcut ids their declarers named, for the trace.
+std::mutex gHotkeyNamesMu;
+std::map<uint64_t, std::string_view>& HotkeyNames() {
+  static std::map<uint64_t, std::string_view> names;
+  return names;
+}
 std::set<platform::Handle>& Secrets() {
   static auto* secrets = new std::set<platform::Handle>;
   return *secrets;
@@ -148,11 +155,19 @@ std::string WindowTitle(platform::Platform& p, platform::Handle h) {
 }
 
 std::string HotkeyName(uint64_t id) {
-  static constexpr const char* kNames[] = {nullptr,       "vistrel",   "world-map", "esc-closes-the-map",
-                                           "market",      "exp-meter", "shades",    "news",
-                                           "current-map", "quests",    "hide-ui"};
-  if (id >= 1 && id < std::size(kNames)) return kNames[id];
+  std::lock_guard lock(gHotkeyNamesMu);
+  if (auto it = HotkeyNames().find(id); it != HotkeyNames().end()) return std::string(it->second);
   return fmt::format("id-{}", id);
+}
+
+NamedHotkey::NamedHotkey(uint64_t id, std::string_view name) : id_(id) {
+  std::lock_guard lock(gHotkeyNamesMu);
+  HotkeyNames()[id] = name;
+}
+
+NamedHotkey::~NamedHotkey() {
+  std::lock_guard lock(gHotkeyNamesMu);
+  HotkeyNames().erase(id_);
 }
 
 std::string ControlName(int id, std::string_view hint) {
@@ -166,13 +181,6 @@ std::string ControlName(int id, std::string_view hint) {
   std::string out;
   for (size_t i = 0; i < 6; ++i) out += (i ? " " : "") + list[i];
   return out + "\u2026";
-}
-
-std::string TabUsage(int tab) {
-  static constexpr const char* kTabs[] = {"client", "server", "store",   "prices",  "vistrel", "travel", "skills",
-                                          "clock",  "market", "general", "notices", "shades",  "news",   "quests"};
-  if (tab < 0 || tab >= static_cast<int>(std::size(kTabs))) return "";
-  return std::string("client:tab:") + kTabs[tab];
 }
 
 }  // namespace bd::ui

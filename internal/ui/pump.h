@@ -77,16 +77,27 @@ void TraceMessage(platform::Platform& p, const platform::Message& m);
 // else "untitled".
 std::string WindowTitle(platform::Platform& p, platform::Handle h);
 
-// HotkeyName names a shortcut id for the trace ("id-11" for an unknown id).
+// HotkeyName names a shortcut id for the trace: the name its declarer gave
+// it, "id-11" for an id nobody named.
 std::string HotkeyName(uint64_t id);
+
+// NamedHotkey names a shortcut id in the trace for as long as it lives; the
+// part of the client that owns the id declares it beside the id, as an
+// inline const, so the toolkit names none itself.
+class NamedHotkey {
+ public:
+  NamedHotkey(uint64_t id, std::string_view name);
+  ~NamedHotkey();
+  NamedHotkey(const NamedHotkey&) = delete;
+  NamedHotkey& operator=(const NamedHotkey&) = delete;
+
+ private:
+  uint64_t id_;
+};
 
 // ControlName is a short debug name of a control from its hint text: the
 // part before ": " when that is short, else the first six words and "…";
 // "control-<id>" without a hint.
 std::string ControlName(int id, std::string_view hint);
-
-// TabUsage is the usage name of a tab ("client:tab:market" for 8), empty
-// for a tab without one.
-std::string TabUsage(int tab);
 
 }  // namespace bd::ui

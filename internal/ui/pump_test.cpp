@@ -120,6 +120,8 @@ TEST_F(PumpTest, TraceNeverShowsWhatWasTyped) {
 }
 
 TEST_F(PumpTest, TraceOfPressesAndShortcuts) {
+  // A shortcut is named by the part of the client that declares its id.
+  const NamedHotkey market{4, "market"};
   EXPECT_EQ(*TraceLine(sim_, {window_, msg::kLeftDown, 0, 0, {12, -3}}), "widget: press: Pump window at 12,-3");
   EXPECT_EQ(*TraceLine(sim_, {window_, msg::kRightDown, 0, 0, {1, 2}}), "widget: right-press: Pump window at 1,2");
   EXPECT_EQ(*TraceLine(sim_, {window_, msg::kLeftDouble, 0, 0, {1, 2}}), "widget: double-click: Pump window at 1,2");
@@ -134,16 +136,11 @@ TEST_F(PumpTest, Names) {
   const Handle bare = sim_.Windows().Create({"PumpTest", "", platform::Rect::XYWH(0, 0, 1, 1), {}}).value();
   EXPECT_EQ(WindowTitle(sim_, bare), "PumpTest");
   EXPECT_EQ(HotkeyName(0), "id-0");
-  EXPECT_EQ(HotkeyName(10), "hide-ui");
   EXPECT_EQ(HotkeyName(11), "id-11");
   EXPECT_EQ(ControlName(1234, ""), "control-1234");
   EXPECT_EQ(ControlName(5, "Translucent: makes the widget see-through; the slider beside sets how much."), "Translucent");
   EXPECT_EQ(ControlName(5, "Opens the world map in its own window"), "Opens the world map in its…");
   EXPECT_EQ(ControlName(5, "Short hint of five words"), "Short hint of five words");
-  EXPECT_EQ(TabUsage(8), "client:tab:market");
-  EXPECT_EQ(TabUsage(0), "client:tab:client");
-  EXPECT_EQ(TabUsage(14), "");
-  EXPECT_EQ(TabUsage(-1), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/files.h"
+#include "base/proc.h"
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/file.h"
 #include "settingsfile/key.h"
@@ -110,7 +111,7 @@ class SeedTest : public ::testing::Test {
   SeedTest() : scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{Rect::XYWH(0, 0, 2560, 1440), {}, 96, true}, {Rect::XYWH(-1920, 0, 1920, 1080), {}, 96, false}});
-    dir_ = fs::temp_directory_path() / fmt::format("seed-{}", ::getpid());
+    dir_ = fs::temp_directory_path() / fmt::format("seed-{}", bd::ProcessId());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "defaults");
   }

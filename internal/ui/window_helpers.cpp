@@ -53,18 +53,6 @@ std::string EllipsisFit(std::string_view text, int width, const TextMeasure& mea
   return "…";
 }
 
-std::string Thousands(int64_t n) {
-  // The magnitude as unsigned, so the lowest value has one too.
-  uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  std::string digits = std::to_string(m);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
-}
-
 int TextW(const gfx::Dc& dc, std::string_view text, gfx::Font font) {
   const gfx::Seg run{std::string(text), 1};
   return static_cast<int>(std::ceil(dc.Width(std::span(&run, 1), font) / dc.Scale()));

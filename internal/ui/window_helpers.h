@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/format.h"
 #include "gfx/dc.h"
 #include "img/image.h"
 #include "platform/platform.h"
@@ -32,8 +33,9 @@ std::vector<std::string> WrapWords(std::string_view text, int width, const TextM
 // when no prefix fits.
 std::string EllipsisFit(std::string_view text, int width, const TextMeasure& measure);
 
-// Thousands writes n with "," between groups of three digits.
-std::string Thousands(int64_t n);
+// Thousands writes n with "," between groups of three digits (base's
+// formatting, which the charts below the toolkit use too).
+using bd::Thousands;
 
 // TextW is a text's width in logical pixels in font, rounded up.
 int TextW(const gfx::Dc& dc, std::string_view text, gfx::Font font);

@@ -6,6 +6,7 @@
 
 #include "applog/log.h"
 #include "base/files.h"
+#include "base/proc.h"
 #include "testkit/server.h"
 #include "update/run.h"
 #include "update/update.h"
@@ -37,7 +38,7 @@ struct Keys {
 struct TempDir {
   fs::path path;
   TempDir() {
-    path = fs::temp_directory_path() / fmt::format("update-test-{}-{}", ::getpid(), counter++);
+    path = fs::temp_directory_path() / fmt::format("update-test-{}-{}", bd::ProcessId(), counter++);
     fs::remove_all(path);
     fs::create_directories(path);
   }

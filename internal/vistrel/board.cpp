@@ -61,6 +61,14 @@ int Board::Width(std::string_view text, gfx::Font font) const {
 
 void Board::Blit(const std::vector<uint8_t>& straight, int device, int x, int y, int size) const {
   if (straight.size() != static_cast<size_t>(device) * device * 4 || device < 1) return;
+  int left = dc.Device(x);
+  if (dc.Rtl()) {
+    // The context mirrors places, never pictures: only the corner moves.
+    left = dc.DeviceWidth() - dc.Device(x + size);
+  }
+  // A picture wholly outside what is drawn now (a part of the window) is
+  // not made at all.
+  if (dc.OutsideClip(left, dc.Device(y), left + device, dc.Device(y) + device)) return;
   const gfx::Pixels pre = gfx::Premultiply(straight);
   cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device, device);
   cairo_surface_flush(img);
@@ -70,12 +78,6 @@ void Board::Blit(const std::vector<uint8_t>& straight, int device, int x, int y,
     std::copy_n(&pre[static_cast<size_t>(row) * device * 4], device * 4, data + row * stride);
   }
   cairo_surface_mark_dirty(img);
-  int left = dc.Device(x);
-  if (dc.Rtl()) {
-    // The context mirrors places, never pictures: only the corner moves.
-    const int width = cairo_image_surface_get_width(cairo_get_target(cr_));
-    left = width - dc.Device(x + size);
-  }
   cairo_save(cr_);
   cairo_set_source_surface(cr_, img, left, dc.Device(y));
   cairo_paint(cr_);

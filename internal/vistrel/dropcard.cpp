@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "prices/card.h"
+#include "vistrel/itemcard.h"
 
 namespace bd::vistrel {
 
@@ -19,7 +19,7 @@ std::vector<ui::CardLine> DropCardLines(const gfx::Dc& measure,
   if (cards) {
     if (auto it = cards->find(drop.id); it != cards->end()) full = it->second;
   }
-  return prices::ItemCardBody(kDropCardW - 2 * ui::kCardMargin, textW, true, drop, full);
+  return ItemCardBody(kDropCardW - 2 * ui::kCardMargin, textW, true, drop, full);
 }
 
 }  // namespace bd::vistrel

@@ -1,6 +1,5 @@
-// The item card of a drop hovered in an opened card's strip: its lines, the
-// same card body the prices feature builds for every item card, measured in
-// the monsters window's small card font.
+// The item card of a drop hovered in an opened card's strip: its lines
+// (itemcard.h), measured in the monsters window's small card font.
 #pragma once
 
 #include <map>

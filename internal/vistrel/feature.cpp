@@ -3,9 +3,9 @@
 #include "applog/log.h"
 #include "ctl/ctl.h"
 #include "feature/worldmaps.h"
-#include "prices/feature.h"
-#include "prices/keys.h"
-#include "prices/lookup.h"
+#include "prices/api/hover.h"
+#include "vistrel/tab.h"
+#include "widget/iface.h"
 
 namespace bd::vistrel {
 
@@ -55,11 +55,10 @@ Hooks MonstersFeature::WindowHooks() {
   // The window part runs on the UI thread, which starts after Start.
   // The drops strip's prices: the hover popup of the Prices feature.
   auto dropHover = [this](const std::string& name, img::Rect at) {
-    auto* f = all_ ? all_->Find<prices::PricesFeature>() : nullptr;
-    prices::HoverPrices* h = f ? f->Hover() : nullptr;
+    prices::Hovering* h = all_ ? all_->Find<prices::Hovering>() : nullptr;
     if (h == nullptr) return;
     if (!dropSource_) {
-      h->AddSource("strip", {.hovered = [this] { return dropHovered_; }, .atHome = [f] { return f->HoverAtHome(prices::kPricesDropsPlace); }});
+      h->AddSource("strip", {.hovered = [this] { return dropHovered_; }, .atHome = [h] { return h->DropsAtHome(); }});
       dropSource_ = true;
     }
     dropHovered_ = !name.empty();
@@ -67,12 +66,11 @@ Hooks MonstersFeature::WindowHooks() {
   };
   // The drawer's rows: the same popup, as the list "drawer".
   auto drawerHover = [this](const std::string& name, img::Rect at) {
-    auto* f = all_ ? all_->Find<prices::PricesFeature>() : nullptr;
-    prices::HoverPrices* h = f ? f->Hover() : nullptr;
+    prices::Hovering* h = all_ ? all_->Find<prices::Hovering>() : nullptr;
     if (h == nullptr) return;
     if (!drawerSource_) {
-      h->AddSource("drawer", {.hovered = [this] { return drawerHovered_; },
-                              .atHome = [f] { return f->HoverAtHome(prices::kPricesDropsPlace); }});
+      h->AddSource("drawer",
+                   {.hovered = [this] { return drawerHovered_; }, .atHome = [h] { return h->DropsAtHome(); }});
       drawerSource_ = true;
     }
     drawerHovered_ = !name.empty();
@@ -131,6 +129,21 @@ void MonstersFeature::TickEnd(const feature::TickFacts& facts) {
     window_->SetHome(home_);
   }
   controller_->Step(facts.began, TickOf(facts, controller_->On()));
+}
+
+}  // namespace bd::vistrel
+
+namespace bd::vistrel {
+
+std::vector<feature::ShotStep> MonstersFeature::Shots() const {
+  return {
+      // The monsters of the map come with the first reading of the game.
+      {.name = "monsters",
+       .line = "the monsters window after the first reading",
+       .stage = feature::ShotStage::kFirstReading,
+       .ready = [](widget::Iface& face) { return face.ViewNow().client.expOK; }},
+      {.name = "tab-vistrel", .line = "the widget's monsters tab", .stage = feature::ShotStage::kTab, .open = {tab::kButton}},
+  };
 }
 
 }  // namespace bd::vistrel

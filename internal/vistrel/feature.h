@@ -32,8 +32,13 @@ class MonstersFeature final : public feature::Feature {
   std::string_view Name() const override { return "vistrel"; }
   void Start(feature::Host& host) override;
   void Plug(widget::Iface& face) override;
+  std::vector<feature::ShotStep> Shots() const override;
   void TickEnd(const feature::TickFacts& facts) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
+  // Hear: game pictures arrived that its window may show; it draws again.
+  void Hear(const feature::Happening& h) override {
+    if (h.news == feature::News::kPicturesArrived) Redraw();
+  }
   void Stop() override {
     if (controller_) controller_->Stop();
   }

@@ -351,35 +351,38 @@ void MonstersWindow::Sync() {
   if (!animStart_) animStart_ = Mono();
   animFrames_ = Frames(info, cards_);
   Paint(info);
-  if (animOn_ != !animFrames_.empty()) {
-    if (animFrames_.empty()) {
-      (void)p_.Windows().KillTimer(hwnd_, kAnimationTimer);
-    } else {
-      (void)p_.Windows().SetTimer(hwnd_, kAnimationTimer, std::chrono::milliseconds(66));
-    }
-    animOn_ = !animFrames_.empty();
-  }
+  shownInfo_ = std::move(info);
+  FollowAnimation();
   if (!shown_) {
     if (o_.stack) o_.stack(hwnd_);
     (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kShowNoActivate);
     shown_ = true;
   }
   Clicks(overControl_);
-  if (!hoverOn_) hoverOn_ = p_.Windows().SetTimer(hwnd_, kHoverTimer, std::chrono::milliseconds(60)).has_value();
-  SyncTip(info);
+  FollowHover();
+  SyncTip(shownInfo_);
   SyncDrawer();
 }
 
-void MonstersWindow::Paint(const Info& info) {
+void MonstersWindow::Paint(const Info& info, std::optional<platform::Rect> only) {
+  const Layout layout = shape_.CardsLayout(static_cast<int>(cards_.size()), Extras(cards_, open_));
   Scene scene;
   scene.info = &info;
-  scene.cards = cards_;
+  // The cards are lent to the drawing and given back after it: a copy of
+  // every monster for each animation frame would cost more than the frame.
+  scene.cards = std::move(cards_);
   scene.shape = shape_;
   scene.open = open_;
   scene.marks = marks_;
   scene.look = {settings_.Get(kVistrelSort), settings_.Get(kVistrelSortDesc), settings_.Get(kVistrelDamage)};
   scene.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Mono() - animStart_.value_or(Mono()));
-  const Layout layout = shape_.CardsLayout(static_cast<int>(cards_.size()), Extras(cards_, open_));
+  if (only) {
+    const double s = o_.scale;
+    // The logical pixels that cover the part.
+    const int x0 = static_cast<int>(std::floor(only->x0 / s)), y0 = static_cast<int>(std::floor(only->y0 / s));
+    scene.only = gfx::Rect{x0, y0, static_cast<int>(std::ceil(only->x1 / s)) - x0,
+                           static_cast<int>(std::ceil(only->y1 / s)) - y0};
+  }
   ui::Layered job;
   job.window = hwnd_;
   job.width = layout.w;
@@ -389,24 +392,69 @@ void MonstersWindow::Paint(const Info& info) {
   // its switch shows.
   alpha_ = holdActive_ && settings_.Get(kVistrelHold) ? holdAlpha_ : 255;
   job.alpha = alpha_;
+  job.only = only;
   job.paint = [&](const gfx::Dc& dc) {
     const Board b(dc, dc.Context());
     DrawWindow(b, layout.w, layout.h, scene);
   };
   (void)presenter_.Present(job, settings_, gfx::ThemeOf(o_.light), *painter_);
+  cards_ = std::move(scene.cards);
+}
+
+void MonstersWindow::FollowAnimation() {
+  // The timer fires when the next picture's frame is due, not on a fixed
+  // beat: a window whose pictures change seldom wakes seldom.
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Mono() - animStart_.value_or(Mono()));
+  std::chrono::milliseconds next{0};
+  for (const Monster& m : cards_) {
+    auto it = shownInfo_.animated.find(m.id);
+    if (it == shownInfo_.animated.end() || !it->second) continue;
+    const auto until = UntilNextFrame(*it->second, elapsed);
+    if (until.count() > 0 && (next.count() == 0 || until < next)) next = until;
+  }
+  if (next.count() == 0) {
+    if (animOn_) (void)p_.Windows().KillTimer(hwnd_, kAnimationTimer);
+    animOn_ = false;
+    return;
+  }
+  next = std::clamp(next, std::chrono::milliseconds(16), std::chrono::milliseconds(1000));
+  animOn_ = p_.Windows().SetTimer(hwnd_, kAnimationTimer, next).has_value();
 }
 
 void MonstersWindow::Animate() {
   if (!shown_) return;
-  Info info;
-  {
-    std::lock_guard lock(mu_);
-    info = info_;
-  }
+  // The record the window shows (a change of it comes with a sync of its own).
+  const Info& info = shownInfo_;
   const std::vector<size_t> frames = Frames(info, cards_);
-  if (frames == animFrames_) return;
+  if (frames == animFrames_) {
+    FollowAnimation();
+    return;
+  }
+  // Only the pictures whose frame moved on are drawn again (device pixels,
+  // a pixel more around for the smoothing at their edges).
+  std::optional<platform::Rect> part;
+  if (frames.size() == animFrames_.size()) {
+    part = platform::Rect{};
+    size_t k = 0;
+    const double s = o_.scale;
+    for (size_t i = 0; i < cards_.size(); ++i) {
+      auto it = info.animated.find(cards_[i].id);
+      if (it == info.animated.end() || !it->second) continue;
+      const size_t at = k++;
+      if (frames[at] == animFrames_[at] || i >= layout_.cards.size() || layout_.cards[i].w == 0) continue;
+      const Rect c = layout_.cards[i];
+      const gfx::Rect r = PictureRect(shape_, {c.x, c.y, c.w, c.h});
+      const platform::Rect px{static_cast<int>(std::floor(r.x * s)) - 1, static_cast<int>(std::floor(r.y * s)) - 1,
+                              static_cast<int>(std::ceil((r.x + r.w) * s)) + 1,
+                              static_cast<int>(std::ceil((r.y + r.h) * s)) + 1};
+      part = part->Empty() ? px : platform::Rect{std::min(part->x0, px.x0), std::min(part->y0, px.y0),
+                                                 std::max(part->x1, px.x1), std::max(part->y1, px.y1)};
+    }
+  }
   animFrames_ = frames;
-  Paint(info);
+  // Frames of cards scrolled out of sight change nothing that shows.
+  if (!part || !part->Empty()) Paint(info, part);
+  FollowAnimation();
 }
 
 Surface MonstersWindow::SurfaceNow() const { return {&layout_, &cards_, &shape_, &open_, marks_.mouseOver}; }
@@ -585,6 +633,20 @@ void MonstersWindow::TrackHover() {
     if (!name.empty() && tipDrop_ == hit.drop && !dropCardAt_.Empty()) at = dropCardAt_;
     o_.dropHover(name, at);
     stripTold_ = !name.empty();
+  }
+}
+
+void MonstersWindow::FollowHover() {
+  // The pointer's moves over the window and its leaving come as messages;
+  // the watch polls only while they cannot (click-through lets them pass to
+  // the game) or while the pointer is over the window, in case a leave is
+  // missed.
+  const bool want = shown_ && (settings_.clickThrough || marks_.mouseOver);
+  if (want && !hoverOn_) {
+    hoverOn_ = p_.Windows().SetTimer(hwnd_, kHoverTimer, std::chrono::milliseconds(60)).has_value();
+  } else if (!want && hoverOn_) {
+    (void)p_.Windows().KillTimer(hwnd_, kHoverTimer);
+    hoverOn_ = false;
   }
 }
 

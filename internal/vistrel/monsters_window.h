@@ -142,7 +142,9 @@ class MonstersWindow final : public Window {
   Surface SurfaceNow() const;
   img::Point Logical(platform::Point client) const;
   img::Rect Work() const;
-  void Paint(const Info& info);
+  // Paint draws the window; only, when given, is the one part that changed
+  // (device pixels), drawn over the window's last drawing.
+  void Paint(const Info& info, std::optional<platform::Rect> only = std::nullopt);
   void Click(const Hit& hit);
   void RightClick(const Hit& hit);
   void Relay();
@@ -151,6 +153,8 @@ class MonstersWindow final : public Window {
   // pointer move): what the pointer is over, the marks, the tip and where
   // clicks go in click-through mode.
   void TrackHover();
+  // FollowHover runs the hover watch's timer while it is needed.
+  void FollowHover();
   void Clicks(bool over);
   void SortBy(std::string_view key);
   void ScrollList(int n);
@@ -164,6 +168,9 @@ class MonstersWindow final : public Window {
   // TellDrawerHover tells the drawer's hovered row (or none) for its prices.
   void TellDrawerHover();
   void Animate();
+  // FollowAnimation sets the animation's timer to the next frame due of the
+  // pictures shown, or stops it.
+  void FollowAnimation();
   void SyncTip(const Info& info);
   void HideTip();
   // DropTip shows the item card of the tip's drop when its icon shows;
@@ -207,6 +214,7 @@ class MonstersWindow final : public Window {
   bool animOn_ = false;
   std::optional<MonoTime> animStart_;
   std::vector<size_t> animFrames_;
+  Info shownInfo_;  // the record the window last synced to (the UI thread's copy)
   bool tracking_ = false;
   bool hoverOn_ = false;                // the hover timer runs
   bool overControl_ = false;            // the pointer is over an active part

@@ -62,6 +62,18 @@ size_t FrameAt(const piclib::Animation& anim, std::chrono::milliseconds elapsed)
   return 0;
 }
 
+std::chrono::milliseconds UntilNextFrame(const piclib::Animation& anim, std::chrono::milliseconds elapsed) {
+  using std::chrono::milliseconds;
+  if (anim.total.count() <= 0 || anim.frames.size() < 2) return milliseconds(0);
+  auto t = elapsed % anim.total;
+  if (t.count() < 0) t += anim.total;
+  for (size_t i = 0; i < anim.delays.size() && i < anim.frames.size(); ++i) {
+    if (t < anim.delays[i]) return std::max(milliseconds(1), anim.delays[i] - t);
+    t -= anim.delays[i];
+  }
+  return std::max(milliseconds(1), anim.total - (elapsed % anim.total));
+}
+
 std::string Initials(std::string_view name) {
   name = Trim(name);
   size_t end = 0;
@@ -241,8 +253,13 @@ struct Top {
   int rowW;
 };
 
+// The pictures' places in the card forms.
+constexpr int kPictureSize = 44;
+constexpr int kMinPictureSize = 52;
+constexpr int kMinSmallPictureSize = 32;
+
 Top PictureAndRows(const Board& b, int x, int y, const img::Image* picture, bool mirror, const Monster& m) {
-  DrawPicture(b, x + 6, y + 4, 44, picture, mirror, m);
+  DrawPicture(b, x + 6, y + 4, kPictureSize, picture, mirror, m);
   const int tw = DrawTraits(b, x + 56, y + 32, m);
   const int ew = DrawElements(b, x + 56 + tw, y + 32, 24, m);
   return {x + 56, tw + ew};
@@ -263,6 +280,14 @@ void FirstRow(const Board& b, gfx::Rect r, int64_t level, const Monster& m) {
 }
 
 }  // namespace
+
+gfx::Rect PictureRect(const Shape& shape, gfx::Rect r) {
+  if (shape.minimal) {
+    const int p = shape.minSmall ? kMinSmallPictureSize : kMinPictureSize;
+    return {r.x + 6, r.y + 3, p, p};
+  }
+  return {r.x + 6, r.y + 4, kPictureSize, kPictureSize};
+}
 
 void DrawCard(const Board& b, gfx::Rect r, const img::Image* picture, bool mirror, int64_t level, const Monster& m,
               const Hints& hints) {
@@ -303,7 +328,7 @@ void DrawCardWide(const Board& b, gfx::Rect r, const img::Image* picture, bool m
 
 void DrawCardMin(const Board& b, gfx::Rect r, const img::Image* picture, bool mirror, const Hints& hints,
                  const Monster& m, bool small) {
-  const int P = small ? 32 : 52;
+  const int P = small ? kMinSmallPictureSize : kMinPictureSize;
   const int x = r.x, y = r.y, w = r.w;
   DrawPicture(b, x + 6, y + 3, P, picture, mirror, m);
   const auto cols = MinCols({x, y, w, r.h}, small);
@@ -367,10 +392,44 @@ void DrawCaption(const Board& b, std::string_view current, bool descending, bool
   b.dc.Text(arrow, {ax, r.y, aw + 2, r.h}, b[gfx::kAccent], Font::kScTiny);
 }
 
+namespace {
+
+// DrawPictureOnly draws what a window's drawing shows inside a part lying
+// within one card's picture: the card's face under the picture, and the
+// picture. Nothing else of the window reaches there (the picture stands
+// inside the card, away from its edge and its rows). False when the part
+// lies within no card's picture.
+bool DrawPictureOnly(const Board& b, const Scene& scene, const Layout& layout) {
+  static const Info kNone;
+  const Info& info = scene.info != nullptr ? *scene.info : kNone;
+  const gfx::Rect o = *scene.only;
+  for (size_t i = 0; i < scene.cards.size() && i < layout.cards.size(); ++i) {
+    if (layout.cards[i].w == 0) continue;
+    const gfx::Rect r = G(layout.cards[i]);
+    const gfx::Rect p = PictureRect(scene.shape, r);
+    if (o.x < p.x - 2 || o.y < p.y - 2 || o.x + o.w > p.x + p.w + 2 || o.y + o.h > p.y + p.h + 2) continue;
+    const Monster& m = scene.cards[i];
+    if (static_cast<int>(i) == scene.marks.hoverCard && !m.drops.empty()) {
+      b.dc.Fill({r.x - 2, r.y - 2, r.w + 4, r.h + 4}, b[gfx::kAccent], 10, b[gfx::kAccent]);
+    }
+    b.dc.Fill(r, b[gfx::kPanel], 8, b[gfx::kLine]);
+    DrawPicture(b, p.x, p.y, p.w, PictureOf(info, m.id, scene.elapsed), !scene.shape.left, m);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void DrawWindow(const Board& b, int w, int h, const Scene& scene) {
   static const Info kNone;
   const Info& info = scene.info != nullptr ? *scene.info : kNone;
   const Shape& shape = scene.shape;
+  // An animated picture drawn again: its card's face and the picture alone.
+  if (scene.only &&
+      DrawPictureOnly(b, scene, shape.CardsLayout(static_cast<int>(scene.cards.size()), Extras(scene.cards, scene.open)))) {
+    return;
+  }
   // Frame and header.
   if (shape.bare) {
     b.dc.Fill({0, 0, w, h}, b[gfx::kBg], 12, b[gfx::kBg]);
@@ -411,6 +470,11 @@ void DrawWindow(const Board& b, int w, int h, const Scene& scene) {
     if (cr.w == 0) continue;
     const Monster& m = cards[i];
     const gfx::Rect r = G(cr);
+    // A card (with its hover ring) wholly outside the part drawn now.
+    if (const auto& o = scene.only;
+        o && (r.x + r.w + 3 <= o->x || r.x - 3 >= o->x + o->w || r.y + r.h + 3 <= o->y || r.y - 3 >= o->y + o->h)) {
+      continue;
+    }
     if (static_cast<int>(i) == scene.marks.hoverCard && !m.drops.empty()) {
       b.dc.Fill({r.x - 2, r.y - 2, r.w + 4, r.h + 4}, b[gfx::kAccent], 10, b[gfx::kAccent]);
     }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct Scene {
   Marks marks;
   Look look;
   std::chrono::milliseconds elapsed{0};
+  // Only, when set, is the one part of the window drawn now (logical
+  // pixels): cards wholly outside it are left out.
+  std::optional<gfx::Rect> only;
 };
 
 // Extras are the extra heights the cards ask for: an opened card with drops
@@ -86,6 +90,10 @@ void DrawCardMin(const Board& b, gfx::Rect r, const img::Image* picture, bool mi
 void DrawMode(const Board& b, bool hovered, const Shape& shape);
 void DrawCaption(const Board& b, std::string_view current, bool descending, bool hovered, const Caption& c);
 
+// PictureRect is where a card at r shows its monster's picture, in the
+// card's form (minimal, small or not; else tall and wide alike).
+gfx::Rect PictureRect(const Shape& shape, gfx::Rect r);
+
 // The shared pieces of a card.
 void DrawPicture(const Board& b, int x, int y, int size, const img::Image* picture, bool mirror, const Monster& m);
 int DrawTraits(const Board& b, int x, int y, const Monster& m);
@@ -108,6 +116,9 @@ void DrawGroupRings(const Board& b, const Monsters& cards, const std::vector<Rec
 int ElementEmoji(std::string_view element);
 // FrameAt is the animation frame shown elapsed into the animation.
 size_t FrameAt(const piclib::Animation& anim, std::chrono::milliseconds elapsed);
+// UntilNextFrame is how long after elapsed the animation shows its next
+// frame (at least 1 ms; 0 for an animation that never changes).
+std::chrono::milliseconds UntilNextFrame(const piclib::Animation& anim, std::chrono::milliseconds elapsed);
 // Initials are a name's first two characters (not bytes), spaces trimmed.
 std::string Initials(std::string_view name);
 

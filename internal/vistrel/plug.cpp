@@ -4,12 +4,12 @@
 #include "ui/controls.h"
 #include "ui/scale.h"
 #include "vistrel/bar_button.h"
+#include "vistrel/button.h"
 #include "vistrel/keys.h"
 #include "vistrel/monsters_window.h"
 #include "vistrel/shortcut.h"
 #include "vistrel/tab.h"
 #include "widget/settings_actions.h"
-#include "winbuttons/plug.h"
 
 namespace bd::vistrel {
 namespace {
@@ -63,7 +63,7 @@ class Telling final : public Window {
   bool Exists() const override { return window_->Exists(); }
   void SetVistrel(const Info& info) override {
     window_->SetVistrel(info);
-    w_.Post(winbuttons::kAppVistrelWindow);
+    w_.Post(kAppMonstersWindow);
   }
   void SetHome(img::Rect game) override { window_->SetHome(game); }
   void SetHold(bool active, uint8_t alpha) override { window_->SetHold(active, alpha); }
@@ -325,7 +325,11 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
       .sync = [late = st->late](bool active, uint8_t alpha) { late->SetHold(active, alpha); },
       .shown = [late = st->late] { return late->Shown(); },
       .toggle =
-          [st, &w] {
+          [st, &w, &face] {
+            // Stepped aside with our other windows (or the game away) the
+            // window cannot show: the press leaves its switch alone rather
+            // than flip it unseen.
+            if (OffStage(face)) return;
             bool off = false;
             w.Update([&](settingsfile::Settings& s) {
               s.Set(kVistrelOff, !s.Get(kVistrelOff));
@@ -341,20 +345,20 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
     applog::Errorf("vistrel: the monsters tab: {}", added.error());
   }
   // While the window is closed its button stands in for it.
-  winbuttons::PlugVistrelButton(face, {.shown =
-                                           [st, &w] {
-                                             if (!st->window || !st->window->Shown()) return false;
-                                             if (auto info = w.platform().Desktop().Window(st->window->Handle())) {
-                                               st->lastWidth = info->window.Dx();
-                                             }
-                                             return true;
-                                           },
-                                       .width = [st] { return st->lastWidth; },
-                                       .click =
-                                           [st, &w, &face] {
-                                             Switch(*st, w, w.Settings().Get(kVistrelOff));
-                                             Follow(*st, face);
-                                           }});
+  PlugButton(face, {.shown =
+                        [st, &w] {
+                          if (!st->window || !st->window->Shown()) return false;
+                          if (auto info = w.platform().Desktop().Window(st->window->Handle())) {
+                            st->lastWidth = info->window.Dx();
+                          }
+                          return true;
+                        },
+                    .width = [st] { return st->lastWidth; },
+                    .click =
+                        [st, &w, &face] {
+                          Switch(*st, w, w.Settings().Get(kVistrelOff));
+                          Follow(*st, face);
+                        }});
   return std::make_shared<Account>(w);
 }
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/proc.h"
 #include "base/wire.h"
 #include "platform/sim/sim_platform.h"
 #include "protocol/vistrel.h"
@@ -47,7 +48,7 @@ class PluggedWindow : public ::testing::Test {
   PluggedWindow() : scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("vistrel-plug-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("vistrel-plug-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "hotkeys/owners.h"
+#include "ui/pump.h"
 #include "vistrel/keys.h"
 #include "vistrel/tab.h"
 
@@ -21,5 +22,6 @@ inline const hotkeys::OwnedShortcut kShortcut{{
     .staySeconds = &kVistrelStayS,
     .controls = {.capture = tab::kShortcut, .clear = tab::kShortcutClear, .hold = tab::kHoldToShow},
 }};
+inline const ui::NamedHotkey kShortcutName{1, "vistrel"};
 
 }  // namespace bd::vistrel

@@ -15,13 +15,13 @@ constexpr int64_t kDayEndMs = kDayMs - 1000;  // 23:59:59.000
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
-int64_t OffsetMs(int64_t ms, const ui::Zone* zone) {
+int64_t OffsetMs(int64_t ms, const Zone* zone) {
   if (!zone) return 0;
   const WallTime t{std::chrono::milliseconds(ms)};
   return std::chrono::duration_cast<std::chrono::milliseconds>(zone->Offset(t)).count();
 }
 
-int64_t LocalMs(int64_t ms, const ui::Zone* zone) { return ms + OffsetMs(ms, zone); }
+int64_t LocalMs(int64_t ms, const Zone* zone) { return ms + OffsetMs(ms, zone); }
 
 // Civil is a local calendar date.
 struct Civil {
@@ -49,7 +49,7 @@ int64_t DayOf(int year, int month, int day) {
 
 // At is the instant whose local time in zone is ofDay after the start of
 // localDay; in a clock change's gap, where the jump lands.
-int64_t At(int64_t localDay, int64_t ofDay, const ui::Zone* zone) {
+int64_t At(int64_t localDay, int64_t ofDay, const Zone* zone) {
   const int64_t local = localDay * kDayMs + ofDay;
   const int64_t first = local - OffsetMs(local, zone);
   const int64_t second = local - OffsetMs(first, zone);
@@ -86,7 +86,7 @@ bool CanGoBack(const GoalCal& cal, CalTime now) {
   return today.year < cal.year || (today.year == cal.year && today.month < cal.month);
 }
 
-std::array<CalTime, 42> CalGrid(int year, int month, const ui::Zone* zone) {
+std::array<CalTime, 42> CalGrid(int year, int month, const Zone* zone) {
   const int64_t first = DayOf(year, month, 1);
   // 1970-01-01 was a Thursday: Monday 0 … Sunday 6 from the day number.
   const int64_t offset = ((first % 7) + 7 + 3) % 7;

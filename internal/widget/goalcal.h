@@ -12,15 +12,15 @@
 #include <optional>
 
 #include "gfx/dc.h"
-#include "ui/zone.h"
+#include "base/zone.h"
 
 namespace bd::widget {
 
 // CalTime is a point in time (Unix ms) seen in a zone; a null zone is UTC.
-// The caller passes the player's zone (ui::LocalZone()).
+// The caller passes the player's zone (LocalZone()).
 struct CalTime {
   int64_t ms = 0;
-  const ui::Zone* zone = nullptr;
+  const Zone* zone = nullptr;
 };
 
 // GoalCal is the calendar's state, kept by its panel on the UI thread and
@@ -42,7 +42,7 @@ void Shift(GoalCal& cal, int delta, CalTime now);
 bool CanGoBack(const GoalCal& cal, CalTime now);
 // CalGrid is noon of each cell's day for year and month in zone: six weeks
 // from the Monday on or before the 1st, spilling into the months around.
-std::array<CalTime, 42> CalGrid(int year, int month, const ui::Zone* zone);
+std::array<CalTime, 42> CalGrid(int year, int month, const Zone* zone);
 // CalDayEnd is 23:59:59.000 of t's day in t's zone: what a pick stores as
 // the goal date.
 CalTime CalDayEnd(CalTime t);

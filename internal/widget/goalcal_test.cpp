@@ -21,7 +21,7 @@ class GoalCalTest : public ::testing::Test {
  protected:
   // Berlin: UTC+1 in winter, UTC+2 in summer, so a local date differs
   // from the UTC one around midnight and the offsets change with the months.
-  std::unique_ptr<ui::Zone> berlin = ui::LoadZone("Europe/Berlin");
+  std::unique_ptr<Zone> berlin = LoadZone("Europe/Berlin");
   CalTime Local(int64_t ms) const { return {ms, berlin.get()}; }
 };
 

@@ -8,6 +8,7 @@
 #include "ui/pump.h"
 #include "ui/theme.h"
 #include "widget/controls.h"
+#include "widget/render.h"
 
 namespace bd::widget {
 
@@ -80,6 +81,9 @@ Iface::Iface(widget::Widget& w)
   });
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppNotice, "showNotice", [this] { showNotice(); });
+    // The places beside the widget keep clear of the game's HUD: when the
+    // game moves, everything that stands beside the widget is placed again.
+    t.OnApp(kAppGameMoved, "places follow the game", [this] { w_.Post(kAppWidgetMoved); });
     // The game found, gone or back: the widget's place follows it now, not
     // at the next beat.
     t.OnApp(kAppGameAway, "the widget takes its place beside the game", [this] { w_.PlaceBesideGame(); });
@@ -113,9 +117,22 @@ Result<void> Iface::Run() {
 }
 
 void Iface::SetClient(const feature::ClientInfo& info) {
+  // The widget is drawn again only when what it shows changed: the tick's
+  // record, or an update note whose time ran out.
+  bool changed = false, ticking = false;
   {
     std::lock_guard lock(mu_);
+    const feature::ClientInfo was = ShownClient(client_), now = ShownClient(info);
+    // The first record draws the widget whatever it holds.
+    changed = !(was == now) || !clientHanded_;
+    ticking = changed && clientHanded_ && TickingOnly(was, now);
+    clientHanded_ = true;
     client_ = info;
+    if (!note_.text.empty() && Now() >= note_.until) {
+      note_ = {};
+      changed = true;
+      ticking = false;
+    }
   }
   bool height = false;
   height |= swap(inParty_, info.partyTotal > 0);
@@ -124,7 +141,17 @@ void Iface::SetClient(const feature::ClientInfo& info) {
   signIn_ = info.signIn;
   height |= swap(signedOut_, info.signIn && info.user.empty());
   if (height) w_.Post(kAppHeight);
-  w_.Post(kAppRedraw);
+  if (changed) w_.Post(ticking ? kAppMeterTick : kAppRedraw);
+  // The game's window is looked at once a tick: a move is told once.
+  platform::Rect at;
+  if (const platform::Handle game = gameHwnd_.load(); game != platform::Handle::kNone) {
+    if (auto info = w_.platform().Desktop().Window(game); info && info->visible && !info->minimized) at = info->window;
+  }
+  if (at != gameAt_) {
+    const bool was = !gameAt_.Empty();
+    gameAt_ = at;
+    if (was && !at.Empty()) w_.Post(kAppGameMoved);
+  }
 }
 
 void Iface::SetGameFront(bool front) {
@@ -166,17 +193,31 @@ void Iface::Notify(const feature::Text& title, const feature::Text& text) {
 }
 
 void Iface::SetServer(const feature::ServerInfo& info) {
+  bool changed = false, uptime = false;
   {
     std::lock_guard lock(mu_);
+    feature::ServerInfo was = server_;
+    uptime = was.uptimeSec != info.uptimeSec;
+    was.uptimeSec = info.uptimeSec;
+    changed = !(was == info) || !serverHanded_;
+    serverHanded_ = true;
     server_ = info;
   }
   if (!info.local || !info.seen) {
     const int section = w_.ClientSection();
-    w_.Update([section](settingsfile::Settings& s) {
-      if (s.tab == 1) s.tab = section;
+    w_.Update([section, &changed](settingsfile::Settings& s) {
+      if (s.tab != 1) return;
+      s.tab = section;
+      changed = true;
     });
   }
-  w_.Post(kAppRedraw);
+  // Every poll hands its answer over; the widget is drawn when it differs,
+  // and for the server's uptime alone only while the Server tab shows it.
+  if (changed) {
+    w_.Post(kAppRedraw);
+  } else if (uptime) {
+    w_.Post(kAppUptime);
+  }
 }
 
 // The account's values are kept beside the settings, under the same lock,

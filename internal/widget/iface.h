@@ -32,6 +32,7 @@
 #include "widget/tips.h"
 #include "widget/view.h"
 #include "widget/widget.h"
+#include "widget/window_kit.h"
 
 namespace bd::widget {
 
@@ -43,6 +44,17 @@ inline constexpr uint32_t kAppOutside = 25;   // the player left or entered a ma
 inline constexpr uint32_t kAppExpTimer = 100; // the EXP send mode turned to or from the timer
 inline constexpr uint32_t kAppGameFront = 9;
 inline constexpr uint32_t kAppGameAway = 15;
+// The game's window moved or changed its size: what stands beside it or
+// over it follows.
+inline constexpr uint32_t kAppGameMoved = 131;
+// Only the meter's running figures changed (the run's time, its rates): the
+// widget draws their part alone.
+inline constexpr uint32_t kAppMeterTick = 132;
+// Only the server's uptime changed: the Server tab draws it.
+inline constexpr uint32_t kAppUptime = 133;
+// A window of ours came into view over the game below our other windows
+// (the Shades veil): they are raised over the game, and so over it, again.
+inline constexpr uint32_t kAppRaiseOverGame = 134;
 // A feature took the stage or left it (the store's mode): the windows that
 // step aside for it follow. Its owner posts it.
 inline constexpr uint32_t kAppStage = 22;
@@ -145,8 +157,10 @@ class Iface : public feature::Widget {
   PaintView ViewNow() const;
   // WidgetView is the View of a snapshot with the widget's own flags.
   View WidgetView(const PaintView& p) const;
-  // Paint draws the widget now (redraws after a change of look or data).
-  void Paint();
+  // Paint draws the widget now (redraws after a change of look or data);
+  // ticking draws only the meter's running figures, and nothing while the
+  // meter is not shown.
+  void Paint(bool ticking = false);
   // ClickAt handles a left-button release at a logical point of the widget
   // (x as the pointer sees it; mirrored here in right-to-left layouts).
   void ClickAt(int x, int y);
@@ -164,6 +178,10 @@ class Iface : public feature::Widget {
   ui::Tips* Tips() { return tips_.get(); }
   ui::Effects& effects() { return effects_; }
   ui::Presenter& presenter() { return presenter_; }
+  // Kit is the options every feature window takes from the widget, handed
+  // out together (window_kit.h); its members reach this interface and its
+  // widget, which outlive the windows.
+  WindowKit Kit();
   // RunDialog asks a question over owner (kNone: the control widget).
   int RunDialog(platform::Handle owner, std::string_view text, std::string_view mark,
                 const std::vector<std::string>& buttons, int def);
@@ -222,7 +240,10 @@ class Iface : public feature::Widget {
   // Under mu_.
   mutable std::mutex mu_;
   feature::ClientInfo client_;
+  platform::Rect gameAt_{};  // the game's window at the last tick (the capture loop's)
   feature::ServerInfo server_;
+  bool clientHanded_ = false;  // a tick's record came: the next equal one draws nothing
+  bool serverHanded_ = false;  // the same for the server's
   UpdateNote note_;
   std::pair<std::string, std::string> notice_;
   std::deque<std::shared_ptr<Question>> questions_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "base/proc.h"
 #include "gfx/painter.h"
 #include "ui/theme.h"
 #include "platform/sim/sim_platform.h"
@@ -75,7 +76,7 @@ class IfaceTest : public ::testing::Test {
   IfaceTest() : clockScope_(clock_), scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("iface-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("iface-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     widget_ = Widget::New(dir_ / "widget.json", {}, sim_);
@@ -103,6 +104,7 @@ class IfaceTest : public ::testing::Test {
       auto info = sim_.SimDesktop().Window(widget_->Window());
       return info && info->visible;
     }));
+    EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppRedraw})) << "the window draws itself once it exists";
   }
   // Posts taken: everything up to the marker, which is posted last.
   std::vector<uint32_t> Posts() {
@@ -152,7 +154,7 @@ TEST_F(IfaceTest, SetClientPostsOnChangesOnly) {
   feature::ClientInfo info;
   iface_->SetClient(info);
   iface_->SetClient(info);
-  EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppRedraw, kAppRedraw}));
+  EXPECT_EQ(Posts(), (std::vector<uint32_t>{kAppRedraw})) << "the first record draws, an equal one does not";
 
   struct Step {
     const char* name;

@@ -80,9 +80,17 @@ void Iface::plugWindow() {
   w_.plugs().OnStop("hints", [this] { tips_.reset(); });
   w_.plugs().OnStart("click-through", [this](platform::Handle) { applyClickThrough(); });
   w_.plugs().OnStart("language", [this](platform::Handle) { applyLanguage(); });
+  // The first draw: records handed over before the window existed nudged
+  // nothing, and an equal record after them draws nothing again.
+  w_.plugs().OnStart("first draw", [this](platform::Handle) { w_.Post(kAppRedraw); });
   w_.plugs().OnStop("language picker", [this] { drop_.reset(); });
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppRedraw, "draw the control widget", [this] { Paint(); });
+    t.OnApp(kAppMeterTick, "draw the meter's running figures", [this] { Paint(true); });
+    t.OnApp(kAppUptime, "draw the server's uptime", [this] {
+      const PaintView p = ViewNow();
+      if (ShownTab(WidgetView(p), &w_.plugs()) == kTabServer && !p.settings.minimal) Paint();
+    });
     t.OnApp(kAppHeight, "the height may change", [this] { Paint(); });
     t.OnApp(kAppScriptedClick, "scripted click", [this] {
       const Control c = scripted_.exchange(0);
@@ -450,7 +458,7 @@ void Iface::ClickAt(int x, int y) {
   Click(c, v, p.server, w_.plugs(), w_.callbacks(), links_, host);
 }
 
-void Iface::Paint() {
+void Iface::Paint(bool ticking) {
   const platform::Handle h = w_.Window();
   if (h == platform::Handle::kNone) return;
   Frame f;
@@ -472,6 +480,17 @@ void Iface::Paint() {
   const int height = ShownHeight(f.view, flags());
   const bool rtl = Mirrored(i18n::Lang(), f.data.settings.minimal);
   platform::Windows& windows = w_.platform().Windows();
+  // The meter's running figures alone: their part is drawn over the last
+  // drawing (device pixels, mirrored as the layout is, a pixel more around).
+  std::optional<platform::Rect> only;
+  if (ticking && height == shownHeight_) {
+    const std::optional<gfx::Rect> part = TickingPart(f);
+    if (!part) return;
+    const int x = rtl ? kWidgetWidth - part->x - part->w : part->x;
+    only = platform::Rect{static_cast<int>(std::floor(x * s)) - 1, static_cast<int>(std::floor(part->y * s)) - 1,
+                          static_cast<int>(std::ceil((x + part->w) * s)) + 1,
+                          static_cast<int>(std::ceil((part->y + part->h) * s)) + 1};
+  }
   if (height != shownHeight_) {
     shownHeight_ = height;
     const int pw = static_cast<int>(kWidgetWidth * s);
@@ -486,8 +505,9 @@ void Iface::Paint() {
   const gfx::Painter& painter = w_.painters().At(s);
   auto drawn = presenter_.PresentWidget(
       h, kWidgetWidth, height, s, [&f, height](const gfx::Dc& dc) { Render(dc, f, height); }, f.data.settings, theme,
-      painter, rtl, connOpen_);
+      painter, rtl, connOpen_, only);
   if (!drawn) applog::Debugf("widget: present: {}", drawn.error().Message());
+  if (only) return;  // nothing else of the widget changed
   if (tips_) {
     tips_->Theme(s, theme);
     // A section's hints are where it lays its page out (WidgetHints lifts them).

@@ -439,6 +439,59 @@ std::pair<std::string, int> ServerState(const feature::ServerInfo& s) {
 
 std::string Uptime(int64_t seconds) { return Clock(static_cast<double>(std::max<int64_t>(seconds, 0))); }
 
+feature::ClientInfo ShownClient(const feature::ClientInfo& c) {
+  feature::ClientInfo s = c;
+  auto hundredths = [](double v) { return std::round(v * 100) / 100; };
+  s.durationSeconds = std::floor(c.durationSeconds);
+  s.perHour = static_cast<double>(std::llround(c.perHour));
+  s.averagePerMinute = static_cast<double>(std::llround(c.averagePerMinute));
+  s.percent = hundredths(c.percent);
+  s.percentGain = hundredths(c.percentGain);
+  s.percentPerMinute = hundredths(c.percentPerMinute);
+  return s;
+}
+
+bool TickingOnly(const feature::ClientInfo& a, const feature::ClientInfo& b) {
+  feature::ClientInfo x = a;
+  x.durationSeconds = b.durationSeconds;
+  x.perHour = b.perHour;
+  x.averagePerMinute = b.averagePerMinute;
+  x.percentPerMinute = b.percentPerMinute;
+  x.maxPerMinute = b.maxPerMinute;
+  x.minPerMinute = b.minPerMinute;
+  x.fullMinutes = b.fullMinutes;
+  x.etaSeconds = b.etaSeconds;
+  x.etaClock = b.etaClock;
+  x.sendLeftSeconds = b.sendLeftSeconds;
+  return x == b;
+}
+
+std::optional<gfx::Rect> TickingPart(const Frame& f) {
+  View v = f.view;
+  const int shown = ShownTab(v, f.plugs);
+  if (shown != v.Shown()) v.tab = kTabExp;
+  int top = 0, rows = 0;
+  if (v.minimal) {
+    if (v.stage >= 0) return std::nullopt;
+    top = 44;
+    rows = 3 + (v.party ? 1 : 0);
+  } else {
+    const bool plugged = f.plugs != nullptr && f.plugs->SectionOf(kTabExp) != nullptr;
+    if (shown != kTabExp || v.landing || plugged) return std::nullopt;
+    top = 186;
+    rows = 4 + (v.party ? 1 : 0);
+  }
+  // The rows under the level line, as DrawMeter lays them out.
+  gfx::Rect part{10, top + 44, 380, 24 * rows};
+  const Controls m = Layout(v);
+  if (const Rect* r = Find(m, kSendMode)) {
+    const int x0 = std::min(part.x, r->x), y0 = std::min(part.y, r->y);
+    const int x1 = std::max(part.x + part.w, r->x + r->w), y1 = std::max(part.y + part.h, r->y + r->h);
+    part = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return part;
+}
+
 void Render(const gfx::Dc& dc, const Frame& f, int height) {
   // A tab whose feature is absent lays out and draws as the EXP tab.
   View v = f.view;

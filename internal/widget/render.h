@@ -57,4 +57,20 @@ std::string Uptime(int64_t seconds);
 // Render draws the widget height logical pixels high.
 void Render(const gfx::Dc& dc, const Frame& f, int height);
 
+// ShownClient is a tick's record as the widget shows it: its figures at the
+// precision they are drawn with (whole seconds, whole EXP per hour and
+// minute, hundredths of a per cent), so that two records that draw alike
+// compare equal.
+feature::ClientInfo ShownClient(const feature::ClientInfo& c);
+
+// TickingOnly tells whether two shown records differ only in the meter's
+// running figures (the run's time and rates, the time to the next level and
+// to the next send), which the meter draws in a part of its own.
+bool TickingOnly(const feature::ClientInfo& a, const feature::ClientInfo& b);
+
+// TickingPart is where the meter draws its running figures in a paint of f
+// (logical pixels, before any mirroring): its rows and the send mode's
+// button; none while the meter is not shown.
+std::optional<gfx::Rect> TickingPart(const Frame& f);
+
 }  // namespace bd::widget

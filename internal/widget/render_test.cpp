@@ -196,5 +196,28 @@ TEST(Render, ConnectionEditorFieldsAndThePlainHttpLine) {
   }
 }
 
+// Two ticks' records that draw alike compare equal; a change of the
+// meter's running figures alone is drawn in their part alone.
+TEST(ShownClient, RecordsThatDrawAlikeAreEqualAndTheClockTicksApart) {
+  feature::ClientInfo a;
+  a.measuring = true;
+  a.level = 38;
+  a.durationSeconds = 27.076;
+  a.perHour = 1200.4;
+  a.sendLeftSeconds = 273;
+  feature::ClientInfo b = a;
+  b.durationSeconds = 27.576;
+  b.perHour = 1199.6;
+  EXPECT_EQ(ShownClient(a), ShownClient(b)) << "the same second and the same whole rate";
+  feature::ClientInfo c = a;
+  c.durationSeconds = 28.1;
+  c.sendLeftSeconds = 272;
+  EXPECT_NE(ShownClient(a), ShownClient(c));
+  EXPECT_TRUE(TickingOnly(ShownClient(a), ShownClient(c)));
+  feature::ClientInfo d = c;
+  d.level = 39;
+  EXPECT_FALSE(TickingOnly(ShownClient(a), ShownClient(d))) << "a new level is more than the clock";
+}
+
 }  // namespace
 }  // namespace bd::widget

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "base/files.h"
+#include "base/proc.h"
 #include "platform/sim/sim_platform.h"
 #include "ui/dialog.h"
 #include "widget/drain_test_support.h"
@@ -31,7 +32,7 @@ class SettingsWiringTest : public ::testing::Test {
   SettingsWiringTest() : scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("widget-settings-wiring-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("widget-settings-wiring-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -11,7 +11,7 @@
 #include "settingsfile/file.h"
 #include "ui/pump.h"
 #include "ui/theme.h"
-#include "ui/zone.h"
+#include "base/zone.h"
 #include "widget/controls.h"
 
 namespace bd::widget {
@@ -137,7 +137,7 @@ std::unique_ptr<Widget> Widget::New(std::filesystem::path settingsPath, feature:
                                     platform::Platform& p) {
   // What every window needs once per process, before the first one: the
   // clock's time zone.
-  ui::NewYork();
+  NewYork();
   settingsfile::Loaded loaded = settingsfile::LoadSettings(settingsPath);
   std::unique_ptr<Widget> w(new Widget(settingsPath, std::move(callbacks), p, std::move(loaded)));
   const settingsfile::Settings& s = *w->settings_;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
 #include "platform/sim/sim_platform.h"
 #include "ui/pump.h"
 #include "i18n/i18n.h"
@@ -41,7 +42,7 @@ class WindowTest : public ::testing::Test {
   WindowTest() : scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("widget-window-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("widget-window-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
 #include "platform/x11/x11_test_support.h"
 #include "ui/dialog.h"
 #include "widget/drain_test_support.h"
@@ -37,7 +38,7 @@ class X11WindowTest : public ::testing::Test {
     x11_ = std::move(*opened);
     ASSERT_TRUE(x11_->Composited());
     scope_.emplace(*x11_);
-    dir_ = fs::temp_directory_path() / fmt::format("widget-x11-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("widget-x11-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     feature::Callbacks cb;

@@ -1,10 +1,8 @@
 #include "winbuttons/button.h"
 
 #include "applog/log.h"
-#include "gfx/pictures.h"
 #include "ui/routes.h"
 #include "ui/scale.h"
-#include "vistrel/keys.h"
 
 namespace bd::winbuttons {
 
@@ -16,78 +14,78 @@ namespace {
 constexpr platform::PositionFlags kMoveOnly{.noSize = true, .noZOrder = true, .noActivate = true};
 
 bool IsMouse(platform::MessageId id) {
-  return id == msg::kMouseMove || id == msg::kLeftDown || id == msg::kLeftUp || id == msg::kMouseLeave;
+  return id == msg::kMouseMove || id == msg::kLeftDown || id == msg::kLeftUp || id == msg::kMouseLeave ||
+         id == msg::kRightUp;
+}
+
+template <class T>
+T Get(const settingsfile::Settings& s, const settingsfile::Key<T>* key) {
+  return key ? s.Get(*key) : T{};
 }
 
 }  // namespace
 
-img::Point VistrelButtonSize(const settingsfile::Settings& s, double scale) {
-  const auto picture = gfx::HeaderPicture(LookOf(kVistrel).picture);
-  if (!picture) return {0, 0};
-  return ButtonSize(kVistrel, picture->Width(), picture->Height(), s.Get(vistrel::kVistrelButtonSize), scale);
-}
-
-gfx::Pixels VistrelButtonPixels(const settingsfile::Settings& s, double scale, bool hover, img::Point size) {
-  const Look& look = LookOf(kVistrel);
-  const auto picture = gfx::HeaderPicture(look.picture);
-  const int radius = GlowRadius(s.Get(vistrel::kVistrelButtonSize), scale);
-  const double glow = Glow(kVistrel, s, hover, false);
+gfx::Pixels ButtonPixels(const Floating& f, const settingsfile::Settings& s, double scale, bool hover,
+                         img::Point size) {
+  const auto picture = f.picture ? f.picture() : nullptr;
+  const int radius = f.radius ? f.radius(s, scale) : 0;
+  const double glow = f.glow ? f.glow(s, hover) : 0;
   gfx::GlowSpec shine;
   if (glow > 0) {
-    shine.r = static_cast<uint8_t>(look.glow >> 16);
-    shine.g = static_cast<uint8_t>(look.glow >> 8);
-    shine.b = static_cast<uint8_t>(look.glow);
+    shine.r = static_cast<uint8_t>(f.glowColour >> 16);
+    shine.g = static_cast<uint8_t>(f.glowColour >> 8);
+    shine.b = static_cast<uint8_t>(f.glowColour);
     shine.blur = radius;
     shine.strength = glow;
   }
   gfx::Pixels out = gfx::GlowPicture(picture.get(), size.x, size.y, radius, false, shine);
-  // Clear pixels would let the pointer through to the game: the whole
-  // button takes clicks and hover, as its one tooltip covers all of it.
   for (size_t i = 3; i < out.size(); i += 4) {
     if (out[i] == 0) out[i] = 1;
   }
   return out;
 }
 
-VistrelButton::VistrelButton(platform::Platform& p, platform::Handle owner, ButtonHooks hooks)
-    : p_(p), owner_(owner), h_(std::move(hooks)) {}
+FloatButton::FloatButton(platform::Platform& p, platform::Handle owner, const Floating& f, ButtonHooks hooks,
+                         Acts acts)
+    : p_(p), owner_(owner), f_(f), h_(std::move(hooks)), a_(std::move(acts)) {}
 
-VistrelButton::~VistrelButton() {
-  (void)p_.Windows().KillTimer(owner_, kVistrelAgainTimer);
+FloatButton::~FloatButton() {
+  if (f_.againTimer != 0) (void)p_.Windows().KillTimer(owner_, f_.againTimer);
   if (hwnd_ == platform::Handle::kNone) return;
   if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) tips->Forget(hwnd_);
   ui::DestroyRouted(p_, hwnd_);
 }
 
-bool VistrelButton::create() {
+bool FloatButton::create() {
   if (hwnd_ != platform::Handle::kNone) return true;
   platform::WindowParams params;
-  params.className = kButtonClass;
-  params.title = std::string(LookOf(kVistrel).title);
+  params.className = std::string(f_.windowClass);
+  params.title = std::string(f_.title);
   params.rect = platform::Rect::XYWH(0, 0, 16, 16);
   params.style = {.layered = true, .toolWindow = true, .noActivate = true};
   params.owner = owner_;
   auto made = ui::CreateRouted(p_, params, [this](const platform::Message& m) { return proc(m); });
   if (!made) {
-    applog::Errorf("window button: the monsters button could not be made: {}", made.error());
+    // No button; the next sync tries again.
+    applog::Errorf("{} could not be made: {}", f_.log, made.error());
     return false;
   }
   hwnd_ = *made;
   return true;
 }
 
-void VistrelButton::hide() {
+void FloatButton::hide() {
   if (hwnd_ != platform::Handle::kNone && shown_) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
   shown_ = false;
 }
 
-int VistrelButton::closedWidth(const settingsfile::Settings& s, int buttonWidth) const {
-  if (s.Get(vistrel::kVistrelAtW) > 0) return static_cast<int>(s.Get(vistrel::kVistrelAtW));
-  if (const int last = h_.windowWidth ? h_.windowWidth() : 0; last > 0) return last;
+int FloatButton::closedWidth(const settingsfile::Settings& s, int buttonWidth) const {
+  if (const int64_t saved = Get(s, f_.corner.width); saved > 0) return static_cast<int>(saved);
+  if (const int last = a_.windowWidth ? a_.windowWidth() : 0; last > 0) return last;
   return buttonWidth;
 }
 
-platform::Point VistrelButton::beside(img::Point size, double scale) const {
+platform::Point FloatButton::beside(img::Point size, double scale) const {
   if (h_.beside) {
     if (auto at = h_.beside(size)) return *at;
   }
@@ -98,17 +96,17 @@ platform::Point VistrelButton::beside(img::Point size, double scale) const {
   } else if (auto all = p_.Desktop().Monitors(); !all.empty()) {
     work = all.front().work;
   }
-  return ui::BesideWidget(widget, work, size.x, size.y, LookOf(kVistrel).besideWidget, scale);
+  return ui::BesideWidget(widget, work, size.x, size.y, f_.besideOffset, scale);
 }
 
-void VistrelButton::Sync() {
+void FloatButton::Sync() {
   // The window's going is noted whatever the button does now: the wait
   // counts from the moment it went.
-  const bool windowShown = h_.windowShown && h_.windowShown();
+  const bool windowShown = a_.windowShown && a_.windowShown();
   if (windowWas_ && !windowShown) windowWent_ = Mono();
   windowWas_ = windowShown;
 
-  if (h_.hidden().Any()) {
+  if (h_.hidden && h_.hidden().Any()) {
     hide();
     return;
   }
@@ -116,40 +114,40 @@ void VistrelButton::Sync() {
   // A window that never went counts as gone long ago.
   const auto since = windowWent_ ? std::chrono::duration_cast<std::chrono::milliseconds>(Mono() - *windowWent_)
                                  : std::chrono::milliseconds(std::chrono::hours(1));
-  const Wanted want = WantVistrel(s, windowShown, since);
-  if (want.again) (void)p_.Windows().SetTimer(owner_, kVistrelAgainTimer, *want.again);
+  const Wanted want = Want(f_.shows ? f_.shows(s) : Shows::kAlways, windowShown, since);
+  if (want.again && f_.againTimer != 0) (void)p_.Windows().SetTimer(owner_, f_.againTimer, *want.again);
   if (!want.show) {
     hide();
     return;
   }
-  const double scale = h_.scale();
-  const img::Point size = VistrelButtonSize(s, scale);
+  const double scale = h_.scale ? h_.scale() : 1.0;
+  const img::Point size = f_.size ? f_.size(s, scale) : img::Point{};
   if (size.x < 1 || size.y < 1) {
     hide();
     return;
   }
   if (!create()) return;
 
-  const Stored stored = StoredPlace(kVistrel, s);
+  const Stored stored{Get(s, f_.corner.x), Get(s, f_.corner.y), Get(s, f_.corner.placed), Get(s, f_.corner.right)};
   const auto at = ButtonAt(stored, closedWidth(s, size.x), size, [&](img::Rect r) { return ui::OnScreen(p_, r); });
   const platform::Point place = at ? *at : beside(size, scale);
-  const Drawn now{size.x, size.y, GlowRadius(s.Get(vistrel::kVistrelButtonSize), scale),
-                  Glow(kVistrel, s, press_.hover, false), place};
+  const Drawn now{size.x, size.y, f_.radius ? f_.radius(s, scale) : 0, f_.glow ? f_.glow(s, press_.hover) : 0,
+                  place};
   if (!drawn_ || !(*drawn_ == now)) {
     const bool moveOnly = drawn_ && drawn_->width == now.width && drawn_->height == now.height &&
                           drawn_->radius == now.radius && drawn_->glow == now.glow;
     if (moveOnly) {
       (void)p_.Windows().SetPosition(hwnd_, {}, platform::Rect::XYWH(place.x, place.y, size.x, size.y), kMoveOnly);
     } else {
-      const platform::Bitmap bitmap{size.x, size.y, VistrelButtonPixels(s, scale, press_.hover, size)};
+      const platform::Bitmap bitmap{size.x, size.y, ButtonPixels(f_, s, scale, press_.hover, size)};
       if (auto r = p_.Windows().UpdateLayered(hwnd_, bitmap, 255, place); !r) {
-        applog::Errorf("window button: the monsters button could not be drawn: {}", r.error());
+        applog::Errorf("{} could not be drawn: {}", f_.log, r.error());
       }
     }
     drawn_ = now;
   }
-  if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) {
-    tips->ButtonHint(hints_, hwnd_, size.x, size.y, std::string(Tip(kVistrel, s, false)));
+  if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr; tips && f_.tip) {
+    tips->ButtonHint(hints_, hwnd_, size.x, size.y, f_.tip(s));
   }
   if (!shown_) {
     if (h_.stack) h_.stack(hwnd_);
@@ -158,44 +156,47 @@ void VistrelButton::Sync() {
   }
 }
 
-void VistrelButton::AgainDue() {
-  (void)p_.Windows().KillTimer(owner_, kVistrelAgainTimer);
+void FloatButton::AgainDue() {
+  if (f_.againTimer != 0) (void)p_.Windows().KillTimer(owner_, f_.againTimer);
   Sync();
 }
 
-void VistrelButton::moved() {
+void FloatButton::moved() {
   auto info = p_.Desktop().Window(hwnd_);
   if (!info) return;
   const settingsfile::Settings s = h_.settings();
   const img::Point place =
-      PlaceAfterMove(info->window, s.Get(vistrel::kVistrelButtonRight), closedWidth(s, info->window.Dx()));
+      PlaceAfterMove(info->window, Get(s, f_.corner.right), closedWidth(s, info->window.Dx()));
   // The button now stands where it was dropped; the sync after the save
   // must not move it back.
   if (drawn_) drawn_->at = {info->window.x0, info->window.y0};
+  if (!h_.keep) return;
   h_.keep([&](settingsfile::Settings& to) {
-    to.Set(vistrel::kVistrelX, place.x);
-    to.Set(vistrel::kVistrelY, place.y);
-    to.Set(vistrel::kVistrelPlaced, true);
+    if (f_.corner.x) to.Set(*f_.corner.x, int64_t{place.x});
+    if (f_.corner.y) to.Set(*f_.corner.y, int64_t{place.y});
+    if (f_.corner.placed) to.Set(*f_.corner.placed, true);
   });
+  if (a_.moved) a_.moved();
 }
 
-std::optional<int64_t> VistrelButton::proc(const platform::Message& m) {
+std::optional<int64_t> FloatButton::proc(const platform::Message& m) {
   if (m.window != hwnd_) return std::nullopt;
-  if (IsMouse(m.id)) {
+  if (IsMouse(m.id) && (m.id != msg::kRightUp || a_.rightClick)) {
     if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) tips->Relay(m);
   }
   ui::FloatHandlers h;
-  h.pinned = [this] { return h_.settings().Get(vistrel::kVistrelPin); };
+  h.pinned = [this] { return f_.corner.pin && h_.settings().Get(*f_.corner.pin); };
   h.click = [this] {
-    press_.hover = false;
-    if (h_.click) h_.click();
+    if (f_.clickEndsHover) press_.hover = false;
+    if (a_.click) a_.click();
     Sync();
   };
   h.hoverStart = [this] { Sync(); };
   h.hoverEnd = [this] { Sync(); };
   h.moved = [this](int, int) { moved(); };
-  h.pressed = h_.pressed;
-  h.scale = h_.scale();
+  if (a_.rightClick) h.rightClick = a_.rightClick;
+  h.pressed = a_.pressed;
+  h.scale = h_.scale ? h_.scale() : 1.0;
   return ui::FloatMessage(p_, press_, h, m);
 }
 

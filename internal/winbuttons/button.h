@@ -1,8 +1,8 @@
-// The monsters window's button as a window of the UI thread: while the
-// monsters window is closed, a small glowing picture stands at its corner;
-// a click switches the monsters window as the widget's switch does, a drag
-// moves the button and with it the place where the window opens. The
-// button is layered, never activates and is owned by the control widget.
+// A floating button as a window of the UI thread, made from a feature's
+// declaration (floating.h): a small glowing picture that a click acts on
+// and a drag moves (with it the place where its window opens, when it
+// stands in for one). The button is layered, never activates and is owned
+// by the control widget's window.
 #pragma once
 
 #include <functional>
@@ -15,58 +15,48 @@
 #include "settingsfile/settings.h"
 #include "ui/floating_button.h"
 #include "ui/tooltip.h"
-#include "winbuttons/winbuttons.h"
+#include "winbuttons/floating.h"
 
 namespace bd::winbuttons {
 
-inline constexpr const char* kButtonClass = "BrannockdaleWindowButton";
-// The timer on the control widget's window that asks again once the
-// monsters window has been gone for a second.
-inline constexpr uint64_t kVistrelAgainTimer = 31;
-
-// VistrelButtonSize is the button's pixel size for the settings at the
-// widget's scale; 0 × 0 without its menu picture.
-img::Point VistrelButtonSize(const settingsfile::Settings& s, double scale);
-// VistrelButtonPixels is the button's picture at size, premultiplied: the
-// menu picture inside a margin of the glow's radius, over the glow the
-// settings and the pointer ask for. No pixel is fully clear.
-gfx::Pixels VistrelButtonPixels(const settingsfile::Settings& s, double scale, bool hover, img::Point size);
+// ButtonPixels is the button's picture at size, premultiplied: the
+// declaration's picture inside the glow's margin, over the glow the
+// settings and the pointer ask for. No pixel is fully clear, so the whole
+// button takes clicks and hover, as its one tooltip covers all of it.
+gfx::Pixels ButtonPixels(const Floating& f, const settingsfile::Settings& s, double scale, bool hover,
+                         img::Point size);
 
 // ButtonHooks is what the button needs of the widget (UI thread).
 struct ButtonHooks {
   std::function<settingsfile::Settings()> settings;  // a copy under the lock
-  // Keep changes the settings under the lock, saves them and lets the
-  // other windows follow.
+  // Keep changes the settings under the lock and saves them.
   std::function<void(const std::function<void(settingsfile::Settings&)>&)> keep;
   std::function<double()> scale;  // the widget's scale
   std::function<Hidden()> hidden;
-  std::function<bool()> windowShown;  // the monsters window is on screen
-  std::function<int()> windowWidth;   // its last width in pixels, 0: never shown
-  std::function<void()> click;        // what the widget's switch does
-  std::function<void()> pressed;      // a press on one of the program's windows
-  std::function<ui::Tips*()> tips;    // null: no tooltip
+  std::function<ui::Tips*()> tips;              // null: no tooltip
   std::function<void(platform::Handle)> stack;  // places the button in the stacking as it shows
   // beside is the button's place beside the widget among the windows there;
   // empty or nullopt: beside the widget alone.
   std::function<std::optional<platform::Point>(img::Point size)> beside;
 };
 
-class VistrelButton {
+class FloatButton {
  public:
-  VistrelButton(platform::Platform& p, platform::Handle owner, ButtonHooks hooks);
-  ~VistrelButton();
-  VistrelButton(const VistrelButton&) = delete;
-  VistrelButton& operator=(const VistrelButton&) = delete;
+  FloatButton(platform::Platform& p, platform::Handle owner, const Floating& f, ButtonHooks hooks, Acts acts);
+  ~FloatButton();
+  FloatButton(const FloatButton&) = delete;
+  FloatButton& operator=(const FloatButton&) = delete;
 
   // Sync brings the button up to date: made, placed, painted and shown, or
-  // hidden. It also notes when the monsters window went, so that the
-  // button waits a second before it stands in for it.
+  // hidden. It also notes when the window it stands in for went, so that
+  // the button waits a second before it stands in for it.
   void Sync();
   // AgainDue answers the owner's timer: stop it, then sync.
   void AgainDue();
 
   platform::Handle Window() const { return hwnd_; }
   bool Shown() const { return shown_; }
+  bool Hovered() const { return press_.hover; }
 
  private:
   bool create();
@@ -78,12 +68,14 @@ class VistrelButton {
 
   platform::Platform& p_;
   platform::Handle owner_;
+  const Floating& f_;
   ButtonHooks h_;
+  Acts a_;
   platform::Handle hwnd_ = platform::Handle::kNone;
   bool shown_ = false;
   ui::FloatPress press_;
   ui::WindowHints hints_;
-  // The monsters window as the last sync saw it, and when it last went.
+  // The window it stands in for as the last sync saw it, and when it last went.
   bool windowWas_ = false;
   std::optional<MonoTime> windowWent_;
   // What the window shows now, so that an unchanged sync presents nothing.

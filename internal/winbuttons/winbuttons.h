@@ -1,8 +1,7 @@
-// The window buttons: while the EXP meter window or the Vistrel window is
-// closed, a small glowing button stands at its corner; a click acts like
-// the control widget's switch, a drag moves the button and with it the place
-// where the window opens. Here: when each button is wanted, its size, place,
-// glow and tooltip, click against drag, and what a click does.
+// The floating buttons' rules, whatever the feature: when a button shows,
+// its size from a picture, where it stands, click against drag and its
+// glow. A feature declares its button as data (kit.h); these are the
+// rules every declaration shares.
 #pragma once
 
 #include <chrono>
@@ -11,27 +10,15 @@
 #include <string_view>
 
 #include "img/image.h"
-#include "settingsfile/settings.h"
 
 namespace bd::winbuttons {
 
-enum Which : int { kExpMeter = 0, kVistrel = 1 };
-
-// Look is what tells the two buttons apart.
-struct Look {
-  std::string_view picture;     // the menu picture
-  int pictureHeight;            // inside the button, before scaling
-  int buttonHeight;             // before scaling
-  std::string_view title;       // the window's title
-  int besideWidget;             // default distance below the widget's top
-  uint32_t glow, glow2;         // glow colours, 0xRRGGBB (glow2 0: none)
+// Shows is when a declaration wants its button.
+enum class Shows {
+  kNever,              // the button is off
+  kAlways,             // whatever the window does
+  kWhileWindowClosed,  // it stands in for a window while that one is closed
 };
-const Look& LookOf(Which w);
-
-// The control widget's controls a click acts as.
-inline constexpr int kControlVistrel = 34;
-inline constexpr int kControlExpMeter = 211;
-inline constexpr int kControlExpWindow = 179;
 
 // Hidden are the widget's states in which no button shows at all.
 struct Hidden {
@@ -43,27 +30,37 @@ struct Hidden {
 // Wanted tells whether a button shows.
 struct Wanted {
   bool show = false;
-  // Ask again after this long (the Vistrel window hid less than a second
-  // ago); nullopt: no need.
+  // Ask again after this long (the window hid less than a second ago);
+  // nullopt: no need.
   std::optional<std::chrono::milliseconds> again;
 };
 
-// WantExpMeter: its window closed or the meter off, and the button allowed.
-Wanted WantExpMeter(const settingsfile::Settings& s);
-// WantVistrel: never with the button off or hold-to-show; always with the
-// Vistrel off; else while its window is not shown, counting a window that
-// hid less than a second ago as still shown (sinceHidden: how long ago it
-// hid).
-Wanted WantVistrel(const settingsfile::Settings& s, bool windowShown, std::chrono::milliseconds sinceHidden);
+// Want: never for kNever, always for kAlways; a button that stands in for a
+// window shows while the window is not shown, counting a window that hid
+// less than a second ago as still shown (sinceHidden: how long ago it hid).
+Wanted Want(Shows shows, bool windowShown, std::chrono::milliseconds sinceHidden);
+
+// PictureLook is a button drawn around a menu picture: the picture, its
+// height inside the button and the button's height (before scaling), the
+// window's title, its default distance below the widget's top, and its
+// glow's colours (0xRRGGBB; glow2 0: one colour).
+struct PictureLook {
+  std::string_view picture;
+  int pictureHeight;
+  int buttonHeight;
+  std::string_view title;
+  int besideWidget;
+  uint32_t glow, glow2;
+};
 
 // SizeStep is a button's size setting when it is a step, else 100.
 int SizeStep(int64_t setting);
 
-// ButtonSize is the button's pixel size for a picture of pictureW ×
-// pictureH: the picture's width at the look's height plus 14, by the button
-// height, both times step × scale / 100 and truncated; 0 × 0 without a
-// picture.
-img::Point ButtonSize(Which w, int pictureW, int pictureH, int64_t sizeSetting, double scale);
+// PictureButtonSize is the size of a button around a picture of pictureW ×
+// pictureH: the picture's width at pictureHeight plus 14, by buttonHeight,
+// both times step × scale / 100 and truncated; 0 × 0 without a picture.
+img::Point PictureButtonSize(int pictureW, int pictureH, int pictureHeight, int buttonHeight, int64_t sizeSetting,
+                             double scale);
 
 // Stored is where the closed window stands and the button's corner.
 struct Stored {
@@ -71,7 +68,6 @@ struct Stored {
   bool placed = false;
   bool right = false;
 };
-Stored StoredPlace(Which w, const settingsfile::Settings& s);
 
 // ButtonAt is the button's corner from the stored place (nullopt: not
 // stored, or off every monitor, so it goes beside the widget).
@@ -94,18 +90,7 @@ img::Point PlaceAfterMove(img::Rect buttonRect, bool right, int closedWidth);
 // button never drags.
 bool DragStarts(img::Point press, img::Point now, double scale, bool pinned);
 
-// Glow is the glow strength: 0.95 under the pointer; 0.6 for the Vistrel
-// button while the Vistrel is on, and for the EXP meter button while the
-// meter is on, its window closed and waiting to open by itself; else 0.
-double Glow(Which w, const settingsfile::Settings& s, bool hover, bool expAutoWaits);
-
 // GlowRadius is 7 × scale × step / 100, truncated.
 int GlowRadius(int64_t sizeSetting, double scale);
-
-// Tip is the button's tooltip.
-std::string_view Tip(Which w, const settingsfile::Settings& s, bool expAutoWaits);
-
-// ClickControl is the control of the widget a click runs.
-int ClickControl(Which w, const settingsfile::Settings& s, bool expAutoWaits);
 
 }  // namespace bd::winbuttons

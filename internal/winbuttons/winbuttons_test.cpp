@@ -2,31 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "vistrel/keys.h"
+#include "winbuttons/exp_button.h"
 
 namespace bd::winbuttons {
 namespace {
 using namespace std::chrono_literals;
 using settingsfile::Settings;
-
-TEST(WindowButtons, VistrelButtonWaitsASecondAfterTheWindowHid) {
-  Settings s;
-  auto w = WantVistrel(s, true, 0ms);
-  EXPECT_FALSE(w.show);
-  w = WantVistrel(s, false, 300ms);  // hid 0.3 s ago: not yet, ask again after the rest + 20 ms
-  EXPECT_FALSE(w.show);
-  EXPECT_EQ(w.again, 720ms);
-  w = WantVistrel(s, false, 1000ms);
-  EXPECT_TRUE(w.show);
-  EXPECT_FALSE(w.again);
-  s.Set(vistrel::kVistrelOff, true);
-  EXPECT_TRUE(WantVistrel(s, true, 0ms).show);  // switched off: always
-  s.Set(vistrel::kVistrelHold, true);
-  EXPECT_FALSE(WantVistrel(s, false, 5000ms).show);  // hold-to-show: never, even with the Vistrel off
-  s.Set(vistrel::kVistrelHold, false);
-  s.Set(vistrel::kVistrelButtonOff, true);
-  EXPECT_FALSE(WantVistrel(s, false, 5000ms).show);
-}
 
 TEST(WindowButtons, ExpMeterButtonWhileItsWindowIsClosed) {
   struct Case {
@@ -44,21 +25,23 @@ TEST(WindowButtons, ExpMeterButtonWhileItsWindowIsClosed) {
 }
 
 TEST(WindowButtons, SizeKeepsThePicturesAspect) {
+  // The monsters window's button's look: a 44-pixel picture in a 58-pixel button.
+  constexpr PictureLook kMonsters{"menu_vistrel", 44, 58, "", 150, 0x40C057, 0};
   struct Case {
-    Which w;
+    const PictureLook* look;
     int pw, ph;
     int64_t size;
     double scale;
     int wantW, wantH;
   };
   for (const Case& c : std::vector<Case>{
-           {kVistrel, 88, 88, 100, 1, 58, 58},      // 44 + 14 wide
-           {kVistrel, 88, 88, 110, 1, 58, 58},      // 110 is no step: 100 %
-           {kExpMeter, 114, 57, 100, 1.5, 192, 106},  // (114 + 14) × 1.5, 71 × 1.5 truncated
-           {kExpMeter, 100, 1, 50, 1, 2857, 35},    // a 1-pixel-high picture counts its height as 1
-           {kVistrel, 0, 0, 100, 1, 0, 0},
+           {&kMonsters, 88, 88, 100, 1, 58, 58},      // 44 + 14 wide
+           {&kMonsters, 88, 88, 110, 1, 58, 58},      // 110 is no step: 100 %
+           {&kExpMeterLook, 114, 57, 100, 1.5, 192, 106},  // (114 + 14) × 1.5, 71 × 1.5 truncated
+           {&kExpMeterLook, 100, 1, 50, 1, 2857, 35},    // a 1-pixel-high picture counts its height as 1
+           {&kMonsters, 0, 0, 100, 1, 0, 0},
        }) {
-    auto got = ButtonSize(c.w, c.pw, c.ph, c.size, c.scale);
+    auto got = PictureButtonSize(c.pw, c.ph, c.look->pictureHeight, c.look->buttonHeight, c.size, c.scale);
     EXPECT_EQ(got.x, c.wantW) << c.pw << "x" << c.ph << " " << c.size;
     EXPECT_EQ(got.y, c.wantH) << c.pw << "x" << c.ph << " " << c.size;
   }
@@ -103,21 +86,29 @@ TEST(WindowButtons, PlaceAtTheCornerAndBack) {
 TEST(WindowButtons, GlowTipAndClick) {
   Settings s;
   s.expWinOff = true;
-  EXPECT_EQ(Glow(kExpMeter, s, false, true), 0.6);
-  EXPECT_EQ(Glow(kExpMeter, s, false, false), 0);
-  EXPECT_EQ(Glow(kExpMeter, s, true, false), 0.95);
-  EXPECT_EQ(Tip(kExpMeter, s, true), "The EXP Meter is on: its window opens when you gain EXP. Click to turn it off.");
-  EXPECT_EQ(ClickControl(kExpMeter, s, true), kControlExpMeter);
-  EXPECT_EQ(ClickControl(kExpMeter, s, false), kControlExpWindow);
+  EXPECT_EQ(ExpMeterGlow(s, false, true), 0.6);
+  EXPECT_EQ(ExpMeterGlow(s, false, false), 0);
+  EXPECT_EQ(ExpMeterGlow(s, true, false), 0.95);
+  EXPECT_EQ(ExpMeterTip(s, true), "The EXP Meter is on: its window opens when you gain EXP. Click to turn it off.");
+  EXPECT_EQ(ExpMeterClick(s, true), kControlExpMeter);
+  EXPECT_EQ(ExpMeterClick(s, false), kControlExpWindow);
   s.expOff = true;
-  EXPECT_EQ(Tip(kExpMeter, s, false), "EXP Meter: off. Click to turn it on. Drag to move the button.");
-  EXPECT_EQ(Glow(kVistrel, s, false, false), 0.6);
-  s.Set(vistrel::kVistrelOff, true);
-  EXPECT_EQ(Glow(kVistrel, s, false, false), 0);
-  EXPECT_EQ(Tip(kVistrel, s, false), "Vistrel: click to turn it on. Drag to move the button.");
-  EXPECT_EQ(ClickControl(kVistrel, s, false), kControlVistrel);
+  EXPECT_EQ(ExpMeterTip(s, false), "EXP Meter: off. Click to turn it on. Drag to move the button.");
   EXPECT_EQ(GlowRadius(150, 1.5), 15);
   EXPECT_EQ(GlowRadius(110, 1), 7);
+}
+
+TEST(WindowButtons, AButtonThatStandsInForAWindowWaitsASecondAfterItHid) {
+  auto w = Want(Shows::kWhileWindowClosed, true, 0ms);
+  EXPECT_FALSE(w.show);
+  w = Want(Shows::kWhileWindowClosed, false, 300ms);  // hid 0.3 s ago: not yet, ask again after the rest + 20 ms
+  EXPECT_FALSE(w.show);
+  EXPECT_EQ(w.again, 720ms);
+  w = Want(Shows::kWhileWindowClosed, false, 1000ms);
+  EXPECT_TRUE(w.show);
+  EXPECT_FALSE(w.again);
+  EXPECT_TRUE(Want(Shows::kAlways, true, 0ms).show);
+  EXPECT_FALSE(Want(Shows::kNever, false, 5000ms).show);
 }
 
 }  // namespace

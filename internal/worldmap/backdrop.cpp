@@ -17,7 +17,7 @@ bool Backdrop::Create() {
   params.className = std::string(kBackdropClass);
   params.title = std::string(kBackdropTitle);
   params.rect = platform::Rect::XYWH(0, 0, 16, 16);
-  params.style = {.layered = true, .toolWindow = true, .noActivate = true};
+  params.style = {.toolWindow = true, .noActivate = true, .inputOnly = true};
   params.owner = h_.owner;
   auto made = ui::CreateRouted(p_, params, [this](const platform::Message& m) { return proc(m); });
   if (!made) {
@@ -25,10 +25,6 @@ bool Backdrop::Create() {
     return false;
   }
   hwnd_ = *made;
-  // Practically invisible, yet every pixel still takes the mouse.
-  if (auto r = p_.Windows().SetLayeredAlpha(hwnd_, kBackdropAlpha); !r) {
-    applog::Errorf("widget: world map: the backdrop's alpha: {}", r.error());
-  }
   return true;
 }
 

@@ -1,9 +1,10 @@
-// The world backdrop: an almost invisible window laid over the game's window
-// while the world map or the Market window is open, so that a click on the
-// game outside them closes both instead of reaching the game. It is layered
-// at an alpha of 1 (of 255), which still takes clicks, stacked right above
-// the game and below every other window of ours, never activated, made the
-// first time it is shown and then only hidden. Also the step that hands the
+// The world backdrop: an invisible window laid over the game's window while
+// the world map or the Market window is open, so that a click on the game
+// outside them closes both instead of reaching the game. It only takes the
+// mouse and never shows (an input-only window, with or without anything
+// composing the screen), stacked right above the game and below every other
+// window of ours, never activated, made the first time it is shown and then
+// only hidden; it follows the game as it moves. Also the step that hands the
 // keyboard back to the game when the world map closes. UI thread.
 #pragma once
 
@@ -16,7 +17,6 @@ namespace bd::worldmap {
 
 inline constexpr std::string_view kBackdropClass = "BrannockdaleWorldBackdrop";
 inline constexpr std::string_view kBackdropTitle = "Brannockdale world map backdrop";
-inline constexpr uint8_t kBackdropAlpha = 1;
 
 class Backdrop {
  public:

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/proc.h"
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
 #include "market/feature.h"
@@ -47,7 +48,7 @@ class BackdropDesk : public ::testing::Test {
     server_.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha"],"refreshSec":5})"));
     server_.Handle("GET", "/api/market/listings", testkit::Answer::JSON(R"({"items":[],"stamp":"s1"})"));
     host_.SetServer(ctl::Client::New(server_.URL(), "token", "inst"));
-    dir_ = fs::temp_directory_path() / fmt::format("worldmap-backdrop-{}", ::getpid());
+    dir_ = fs::temp_directory_path() / fmt::format("worldmap-backdrop-{}", bd::ProcessId());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
@@ -120,7 +121,7 @@ TEST_F(BackdropDesk, APressOnTheGameClosesBothAndNeverReachesIt) {
     ASSERT_TRUE(info.has_value()) << k.name;
     EXPECT_EQ(info->window, kGameRect) << k.name;
     EXPECT_EQ(info->owner, platform::Handle::kNone) << k.name << ": so it may stand below the widget";
-    EXPECT_TRUE(info->style.layered && info->style.noActivate && info->style.toolWindow) << k.name;
+    EXPECT_TRUE(info->style.inputOnly && info->style.noActivate && info->style.toolWindow) << k.name;
     // Right above the game, below the widget, the world map and the Market.
     const std::vector<platform::Handle> z = sim_.Desktop().Windows();
     const auto at = [&](platform::Handle h) { return std::ranges::find(z, h) - z.begin(); };
@@ -157,6 +158,23 @@ TEST_F(BackdropDesk, StaysWhileEitherWindowIsOpen) {
   EXPECT_TRUE(BackdropShown()) << "the Market is still open";
   widget_->Post(kAppTestCloseMarket);
   EXPECT_TRUE(Soon([this] { return !BackdropShown(); }));
+}
+
+// With the Market alone open the backdrop follows the game as the player
+// moves it: the tick after the move finds it elsewhere.
+TEST_F(BackdropDesk, FollowsTheGameWhenItMoves) {
+  OpenBoth();
+  widget_->Post(kAppTestCloseMap);
+  ASSERT_TRUE(Soon([this] { return !world_->Window()->IsOpen() && BackdropShown(); }));
+  face_->SetClient({});
+  const platform::Rect moved = kGameRect.Translate(120, 70);
+  ASSERT_TRUE(sim_.SimDesktop().Move(game_, moved));
+  face_->SetClient({});
+  EXPECT_TRUE(Soon([this, moved] {
+    auto info = sim_.SimDesktop().Window(Backdrop());
+    return info && info->visible && info->window == moved;
+  }));
+  EXPECT_EQ(sim_.Desktop().Above(game_), Backdrop());
 }
 
 }  // namespace

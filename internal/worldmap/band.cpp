@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "piclib/names.h"
-#include "shop/minimap.h"
+#include "roi/minimap.h"
 
 namespace bd::worldmap {
 
@@ -26,7 +26,7 @@ navigate::FitResult Band::Of(const img::Image& frame, img::Rect minimap, std::st
 
 std::optional<std::pair<double, double>> Band::PlaceOnMap(const img::Image& frame, double scale,
                                                           std::string_view mapId, WallTime now) const {
-  std::optional<shop::MinimapPlace> place = shop::MinimapPlaceIn(frame, scale);
+  std::optional<roi::MinimapPlace> place = roi::MinimapPlaceIn(frame, scale);
   if (!place) return std::nullopt;
   const navigate::FitResult r = Of(frame, place->frame, mapId, now);
   double x = place->fx, y = place->fy;

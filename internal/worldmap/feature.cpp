@@ -7,8 +7,8 @@
 #include "applog/log.h"
 #include "base/wire.h"
 #include "ctl/ctl.h"
-#include "market/feature.h"
 #include "widget/iface.h"
+#include "worldmap/travel.h"
 #include "widget/widget.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
@@ -53,6 +53,18 @@ void WorldMapFeature::Plug(widget::Iface& face) {
     if (nav_) nav_->Navigate(id, name);
   };
   win->SetViewHooks(std::move(view));
+  hangSinks(*win, *nav);
+  face_ = &face;
+  plugFavourites(face, *win);
+  plugBackdrop(face, *win);
+  plugTravel(face, *win, *nav);
+  if (!navSink_.worldOpen) navSink_.worldOpen = [win] { return win->IsOpen(); };
+  if (!navSink_.closeWorldMap) navSink_.closeWorldMap = [win] { win->RequestClose(); };
+}
+
+void WorldMapFeature::hangSinks(WorldMapWindow& map, NavWindow& navWin) {
+  WorldMapWindow* win = &map;
+  NavWindow* nav = &navWin;
   if (!sink_.setWorldMap) sink_.setWorldMap = [win](WorldMapInfo info) { win->SetWorldMap(std::move(info)); };
   if (!sink_.setWorldHere) {
     sink_.setWorldHere = [win](std::string here, std::string group, std::string lastHere, std::string lastGroup) {
@@ -62,15 +74,18 @@ void WorldMapFeature::Plug(widget::Iface& face) {
   if (!sink_.setTravelHome)
     sink_.setTravelHome = [win](img::Rect game, int barTop) { win->SetTravelHome(game, barTop); };
   if (!sink_.closeWorldMap) sink_.closeWorldMap = [win] { win->RequestClose(); };
+  // The other windows over the game (the Market) close with the world map
+  // when HP falls; the watch looks while one of them is open.
+  if (!sink_.closeMarket) sink_.closeMarket = [this] { Tell(feature::News::kHpFell); };
+  if (!sink_.marketOpen) sink_.marketOpen = [this] { return Assembled() && Assembled()->OverGameOpen(); };
   PlugStats();
-  market::MarketFeature* m = all_ ? all_->Find<market::MarketFeature>() : nullptr;
-  if (m && !sink_.closeMarket) sink_.closeMarket = [m] { m->RequestClose(); };
-  if (m && !sink_.marketOpen) sink_.marketOpen = [m] { return m->IsOpen(); };
   if (!navSink_.setNav) navSink_.setNav = [nav](NavInfo info) { nav->SetNav(std::move(info)); };
+}
 
+void WorldMapFeature::plugFavourites(widget::Iface& face, WorldMapWindow& map) {
+  WorldMapWindow* win = &map;
   // The favourites panel: its requests go to the data side, its list comes
   // back through the sink and wakes the world map's windows.
-  face_ = &face;
   widget::Widget& w = face.widget();
   platform::Platform& p = w.platform();
   favPanel_ = std::make_unique<FavPanel>(FavPanel::Hooks{
@@ -114,20 +129,31 @@ void WorldMapFeature::Plug(widget::Iface& face) {
     scene.favsOn = favs->UI().on;
     scene.leftOut = favs->LeftWanted();
   });
+}
 
+void WorldMapFeature::plugBackdrop(widget::Iface& face, WorldMapWindow& map) {
+  WorldMapWindow* win = &map;
+  widget::Widget& w = face.widget();
+  platform::Platform& p = w.platform();
   // The backdrop over the game, made with the widget's window. It has no
   // owner: an owned window always stands above its owner, and the backdrop
   // must lie below every window of ours, right above the game.
-  w.plugs().OnStart("world backdrop", [this, win, m, &p](platform::Handle) {
-    backdrop_ = std::make_unique<Backdrop>(p, Backdrop::Hooks{.owner = platform::Handle::kNone, .close = [win, m] {
+  w.plugs().OnStart("world backdrop", [this, win, &p](platform::Handle) {
+    backdrop_ = std::make_unique<Backdrop>(p, Backdrop::Hooks{.owner = platform::Handle::kNone, .close = [this, win] {
                                                                  win->Close();
-                                                                 if (m != nullptr) m->RequestClose();
+                                                                 Tell(feature::News::kGameClicked);
                                                                }});
   });
   w.plugs().OnStop("world backdrop", [this] { backdrop_.reset(); });
+  w.Plug([this](ui::Dispatcher& tables, widget::Widget&) {
+    tables.OnApp(widget::kAppGameMoved, "world backdrop follows the game", [this] { FollowBackdrop(); });
+  });
   win->SetBackdrop([this] { FollowBackdrop(); });
-  if (m != nullptr) m->OnOpened([this](bool) { FollowBackdrop(); });
+}
 
+void WorldMapFeature::plugTravel(widget::Iface& face, WorldMapWindow& map, NavWindow& navWin) {
+  WorldMapWindow* win = &map;
+  NavWindow* nav = &navWin;
   // The floating button, the shortcuts and the Travel tab.
   travel_ = PlugTravel(face, TravelActs{
                                  .toggle = [win] { win->Toggle(); },
@@ -153,8 +179,6 @@ void WorldMapFeature::Plug(widget::Iface& face) {
                                        if (nav_) nav_->Stop();
                                      },
                              });
-  if (!navSink_.worldOpen) navSink_.worldOpen = [win] { return win->IsOpen(); };
-  if (!navSink_.closeWorldMap) navSink_.closeWorldMap = [win] { win->RequestClose(); };
 }
 
 void WorldMapFeature::PlugStats() {
@@ -231,6 +255,10 @@ void WorldMapFeature::RefreshWorld() {
     if (!server) return;
     world_->Ask(*server, Now());
   });
+}
+
+void WorldMapFeature::Hear(const feature::Happening& h) {
+  if (h.news == feature::News::kOverGameShown) FollowBackdrop();
 }
 
 void WorldMapFeature::FollowBackdrop() {
@@ -365,6 +393,14 @@ void WorldMapFeature::StatusPolled(const protocol::ClientStatus& status) {
   if (views_->FollowDataRev(status.dataRev)) {
     applog::Logf("client: game data {}: kept map views are checked again", status.dataRev);
   }
+}
+
+}  // namespace bd::worldmap
+
+namespace bd::worldmap {
+
+std::vector<feature::ShotStep> WorldMapFeature::Shots() const {
+  return {{.name = "world-map", .line = "the world map over the game", .open = {travel::kOpen}, .close = {travel::kOpen}}};
 }
 
 }  // namespace bd::worldmap

@@ -57,12 +57,16 @@ class WorldMapFeature final : public feature::Feature, public feature::WorldMaps
   // fills the world map's members left empty.
   void SetNavSink(NavSink sink) { navSink_ = std::move(sink); }
   void Plug(widget::Iface& face) override;
+  std::vector<feature::ShotStep> Shots() const override;
   void Start(feature::Host& host) override;
   void Stop() override;
   void Read(const feature::TickFacts& facts) override;
   void TickEnd(const feature::TickFacts& facts) override;
   void GameAway(bool away) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
+  // Hear: another window over the game opened or closed, and the backdrop
+  // under them follows.
+  void Hear(const feature::Happening& h) override;
 
   // WorldMapOpened is the world map window's open or close (UI thread):
   // opening shows the world held and asks the server when due.
@@ -108,6 +112,13 @@ class WorldMapFeature final : public feature::Feature, public feature::WorldMaps
   MapStats* Stats() { return stats_.get(); }
 
  private:
+  // The parts of Plug: the data side's sinks to the windows, the
+  // favourites panel, the backdrop over the game, the button, shortcuts and
+  // Travel tab.
+  void hangSinks(WorldMapWindow& map, NavWindow& nav);
+  void plugFavourites(widget::Iface& face, WorldMapWindow& map);
+  void plugBackdrop(widget::Iface& face, WorldMapWindow& map);
+  void plugTravel(widget::Iface& face, WorldMapWindow& map, NavWindow& nav);
   void CheckNavigate(const feature::TickFacts& facts, double scale);
   void PlugStats();
   void FollowBackdrop();

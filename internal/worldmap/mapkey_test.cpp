@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hotkeys/keeper.h"
 #include "platform/sim/sim_platform.h"
 
 namespace bd::worldmap {
@@ -35,30 +36,32 @@ class MapKeyDesk : public ::testing::Test {
           key_->EndCapture(Mono());
         }) {
     EXPECT_TRUE(sim_.Windows().RegisterClass({"Widget", [this](const platform::Message& m) -> std::optional<int64_t> {
-                                                if (m.id == platform::msg::kHotkey) key_->OnHotkey(m.wParam, Mono());
+                                                if (m.id == platform::msg::kHotkey && !key_->OnHotkey(m.wParam, Mono())) {
+                                                  esc_->OnHotkey(m.wParam);
+                                                }
                                                 return std::nullopt;
                                               }}));
     window_ = *sim_.Windows().Create({"Widget", "widget", platform::Rect::XYWH(10, 10, 100, 100), {}});
     registrar_ = std::make_unique<hotkeys::Registrar>(sim_.Input(), window_);
     registrar_->SetFront(true);
-    key_ = std::make_unique<MapKey>(
-        *registrar_, captures_, sim_.Input(), window_,
-        MapKey::Actions{.read = [this] { return saved_; },
-                        .store = [this](Hotkey k) { saved_ = k; },
-                        .keys =
-                            [this] {
-                              return hotkeys::OwnerKeys{{&kMapShortcut.Of(), saved_}, {&kOther.Of(), other_}};
-                            },
-                        .save = [this] { ++saves_; },
-                        .redraw = [] {},
-                        .takeKeyboard = [] {},
-                        .giveBack = [this] { ++givenBack_; },
-                        .syncPlainPoll = [this] { ++pollSyncs_; },
-                        .toggle = [this] { ++toggles_; },
-                        .toggleHere = [this] { ++heres_; },
-                        .close = [this] { ++closes_; },
-                        .mapOpen = [this] { return open_; },
-                        .gameFront = [this] { return front_; }});
+    key_ = std::make_unique<hotkeys::Keeper>(
+        kMapShortcut.Of(), *registrar_, captures_,
+        hotkeys::Keeper::Actions{.read = [this] { return saved_; },
+                                 .store = [this](Hotkey k) { saved_ = k; },
+                                 .keys =
+                                     [this] {
+                                       return hotkeys::OwnerKeys{{&kMapShortcut.Of(), saved_}, {&kOther.Of(), other_}};
+                                     },
+                                 .save = [this] { ++saves_; },
+                                 .redraw = [] {},
+                                 .takeKeyboard = [] {},
+                                 .giveBack = [this] { ++givenBack_; },
+                                 .syncPlainPoll = [this] { ++pollSyncs_; },
+                                 .press = [this](uint64_t id) { ++(id == id::kCurrentMap ? heres_ : toggles_); }});
+    esc_ = std::make_unique<EscKey>(sim_.Input(), window_,
+                                    EscKey::Actions{.close = [this] { ++closes_; },
+                                                    .mapOpen = [this] { return open_; },
+                                                    .gameFront = [this] { return front_; }});
   }
   void Press(std::initializer_list<platform::KeyCode> keys) {
     for (auto k : keys) sim_.SimWindows().KeyDown(k);
@@ -76,7 +79,8 @@ class MapKeyDesk : public ::testing::Test {
   bool open_ = false, front_ = true;
   hotkeys::Captures captures_;
   std::unique_ptr<hotkeys::Registrar> registrar_;
-  std::unique_ptr<MapKey> key_;
+  std::unique_ptr<hotkeys::Keeper> key_;
+  std::unique_ptr<EscKey> esc_;
   int toggles_ = 0, heres_ = 0, closes_ = 0, saves_ = 0, givenBack_ = 0, pollSyncs_ = 0;
 };
 
@@ -99,7 +103,7 @@ TEST_F(MapKeyDesk, RegistrationsFollowTheKeysModifiers) {
     toggles_ = heres_ = 0;
     key_->RegisterSaved();
     EXPECT_EQ(key_->Registered(), k.main) << k.name;
-    EXPECT_EQ(key_->HereOn(), k.here) << k.name;
+    EXPECT_EQ(key_->ShiftedOn(), k.here) << k.name;
     EXPECT_EQ(MapKeyLine(saved_, false, key_->Note()).first, k.line) << k.name;
     clock_.Advance(1s);
     std::vector<platform::KeyCode> keys;
@@ -124,13 +128,13 @@ TEST_F(MapKeyDesk, ARefusingDesktopKeepsTheOldKeyAndSaysSo) {
   key_->RegisterSaved();
   key_->StartCapture(Mono());
   EXPECT_FALSE(key_->Registered()) << "the old shortcut is out of the way while choosing";
-  EXPECT_FALSE(key_->HereOn());
+  EXPECT_FALSE(key_->ShiftedOn());
   key_->CaptureKey('T', kModAlt, Mono());
   EXPECT_FALSE(key_->Capturing());
   EXPECT_EQ(key_->Note(), "Alt+T is used by another program: choose another.");
   EXPECT_EQ(saved_, (Hotkey{kModCtrl, 'M'}));
   EXPECT_TRUE(key_->Registered());
-  EXPECT_TRUE(key_->HereOn());
+  EXPECT_TRUE(key_->ShiftedOn());
   EXPECT_EQ(MapKeyLine(saved_, false, key_->Note()), std::make_pair(key_->Note(), true));
 
   // A saved key another program holds: the note names it, the key stays.
@@ -174,7 +178,7 @@ TEST_F(MapKeyDesk, CaptureRefusesClashesAndStaysQuietAfterward) {
   key_->Clear();
   EXPECT_EQ(saved_, Hotkey{});
   EXPECT_FALSE(key_->Registered());
-  EXPECT_FALSE(key_->HereOn());
+  EXPECT_FALSE(key_->ShiftedOn());
 }
 
 TEST_F(MapKeyDesk, EscClosesTheMapOnlyWhileItIsOpenOverTheGame) {
@@ -184,8 +188,8 @@ TEST_F(MapKeyDesk, EscClosesTheMapOnlyWhileItIsOpenOverTheGame) {
   for (const Case& k : std::vector<Case>{{true, true, true}, {true, false, false}, {false, true, false}}) {
     open_ = k.open;
     front_ = k.front;
-    key_->ApplyEsc();
-    EXPECT_EQ(key_->EscOn(), k.on) << k.open << k.front;
+    esc_->ApplyEsc();
+    EXPECT_EQ(esc_->EscOn(), k.on) << k.open << k.front;
     closes_ = 0;
     Press({27});
     EXPECT_EQ(closes_, k.on ? 1 : 0) << k.open << k.front;

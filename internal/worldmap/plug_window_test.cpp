@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "base/proc.h"
 #include "feature/testhost.h"
 #include "hpbar/hpbar.h"
 #include "platform/sim/sim_platform.h"
@@ -32,7 +33,7 @@ TEST(PluggedWorldMap, OwnedByTheWidgetStackedAboveItAndGoneWithIt) {
   platform::sim::SimPlatform sim;
   platform::ScopedPlatform scope(sim);
   sim.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, 2560, 1440), img::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-plug-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-plug-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
   auto widget = widget::Widget::New(dir / "widget.json", {}, sim);
@@ -88,7 +89,7 @@ TEST(PluggedWorldMap, TheNavigationDrivesItsWindow) {
   platform::sim::SimPlatform sim;
   platform::ScopedPlatform scope(sim);
   sim.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, 2560, 1440), img::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-nav-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-nav-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
   auto widget = widget::Widget::New(dir / "widget.json", {}, sim);
@@ -129,7 +130,7 @@ TEST(PluggedWorldMap, TheHPWatchReadsTheTicksPictureAndClosesTheMapOnAHit) {
   platform::sim::SimPlatform sim;
   platform::ScopedPlatform scope(sim);
   sim.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, 2560, 1440), img::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-hp-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-hp-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
   auto widget = widget::Widget::New(dir / "widget.json", {}, sim);
@@ -183,7 +184,7 @@ TEST(PluggedWorldMap, TheHPWatchReadsTheTicksPictureAndClosesTheMapOnAHit) {
 TEST(PluggedWorldMap, TheFavouritesListReachesThePanel) {
   platform::sim::SimPlatform sim;
   platform::ScopedPlatform scope(sim);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-favs-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-favs-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
   auto widget = widget::Widget::New(dir / "widget.json", {}, sim);
@@ -227,7 +228,7 @@ struct FakeExpStats final : feature::Feature, feature::ExpStats {
 TEST(PluggedWorldMap, TheStatisticsAnswerIntoItsRecordAndOpeningAsksForTheList) {
   platform::sim::SimPlatform sim;
   platform::ScopedPlatform scope(sim);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-stats-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-stats-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
   auto widget = widget::Widget::New(dir / "widget.json", {}, sim);

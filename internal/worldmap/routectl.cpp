@@ -7,7 +7,7 @@
 #include "base/space.h"
 #include "ctl/ctl.h"
 #include "i18n/i18n.h"
-#include "shop/minimap.h"
+#include "roi/minimap.h"
 
 namespace bd::worldmap {
 
@@ -230,7 +230,7 @@ void Navigation::Check(const NavTick& t) {
     read = true;
     if (t.frame) frame = t.frame();
     if (frame.Empty()) return mini;
-    std::optional<shop::MinimapPlace> place = shop::MinimapPlaceIn(frame, t.scale);
+    std::optional<roi::MinimapPlace> place = roi::MinimapPlaceIn(frame, t.scale);
     if (!place) return mini;
     mini.x = place->fx;
     mini.y = place->fy;

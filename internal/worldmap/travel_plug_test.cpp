@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/proc.h"
 #include "feature/testhost.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
@@ -28,7 +29,7 @@ class TravelDesk : public ::testing::Test {
   TravelDesk() : scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("worldmap-travel-{}", ::getpid());
+    dir_ = fs::temp_directory_path() / fmt::format("worldmap-travel-{}", bd::ProcessId());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);

@@ -655,7 +655,8 @@ void WorldMapWindow::syncPulses(const WorldMapInfo& info, const std::string& tar
   }
 }
 
-void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Settings& s) {
+void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Settings& s,
+                             std::optional<platform::Rect> only) {
   const platform::Handle h = hwnd_.load();
   WorldScene scene;
   scene.info = &info;
@@ -680,6 +681,7 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   job.width = layout_.w;
   job.height = layout_.h;
   job.scale = scale();
+  job.only = only;
   ui::Presenter& presenter = o_.presenter ? *o_.presenter : ownPresenter_;
   job.paint = [&](const gfx::Dc& dc) {
     DrawWorldMap(dc, scene, *icons_);
@@ -694,9 +696,15 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
 void WorldMapWindow::Flash() {
   if (!open_ || !shown_ || hwnd_.load() == platform::Handle::kNone) return;
   const WorldMapInfo info = infoNow();
-  if (info.here.empty()) return;
-  // Only the picture: no new layout, no move.
-  present(info, settingsNow());
+  const gfx::Rect r = layout_.here;
+  if (info.here.empty() || r.w <= 0) return;
+  // Only the Current map button's dot blinks: that button alone is drawn
+  // again (device pixels, a pixel more around for the smoothing).
+  const double sc = scale();
+  present(info, settingsNow(),
+          platform::Rect{static_cast<int>(std::floor(r.x * sc)) - 1, static_cast<int>(std::floor(r.y * sc)) - 1,
+                         static_cast<int>(std::ceil((r.x + r.w) * sc)) + 1,
+                         static_cast<int>(std::ceil((r.y + r.h) * sc)) + 1});
 }
 
 void WorldMapWindow::Poll() {

@@ -319,7 +319,10 @@ class WorldMapWindow {
   std::optional<int64_t> proc(const platform::Message& m);
   settingsfile::Settings settingsNow() const;
   double scale() const;
-  void present(const WorldMapInfo& info, const settingsfile::Settings& s);
+  // present draws the map; only, when given, is the one part that changed
+  // (device pixels), drawn over the map's last drawing.
+  void present(const WorldMapInfo& info, const settingsfile::Settings& s,
+               std::optional<platform::Rect> only = std::nullopt);
   void showMapOnIsland(const std::string& mapId, const WorldMapInfo& info);
   void applyPending();
   WorldMapInfo infoNow() const;

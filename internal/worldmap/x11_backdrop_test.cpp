@@ -1,7 +1,8 @@
-// The world backdrop on a real X desktop: Xvfb with a compositing manager,
-// a stand-in game window of another program, the world map open over it
-// and the backdrop over the game on the x11 backend. A real pointer click
-// on the game beside the map closes the map and never reaches the game.
+// The world backdrop on a real X desktop: Xvfb with and without a
+// compositing manager, a stand-in game window of another program, the world
+// map open over it and the backdrop over the game on the x11 backend. A real
+// pointer click on the game beside the map closes the map and never reaches
+// the game, whether or not anything composes the screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,14 +21,16 @@ using x11::testing::Foreign;
 using x11::testing::Server;
 using x11::testing::WaitFor;
 
-TEST(BackdropX11, AClickOnTheGameClosesTheMapAndNeverReachesTheGame) {
+class BackdropX11 : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BackdropX11, AClickOnTheGameClosesTheMapAndNeverReachesTheGame) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
+  Server server(GetParam());
   ASSERT_TRUE(server.Up()) << "Xvfb did not start";
   auto opened = x11::X11Platform::Open(server.display());
   ASSERT_TRUE(opened.has_value()) << opened.error().Message();
   x11::X11Platform& p = **opened;
-  ASSERT_TRUE(p.Composited());
+  ASSERT_EQ(p.Composited(), GetParam());
   platform::ScopedPlatform scope(p);
   auto world = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
   ASSERT_TRUE(world.has_value());
@@ -79,6 +82,9 @@ TEST(BackdropX11, AClickOnTheGameClosesTheMapAndNeverReachesTheGame) {
   backdrop.Hide();
   win.Close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Compositing, BackdropX11, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "composited" : "plain"); });
 
 }  // namespace
 }  // namespace bd::worldmap

@@ -29,7 +29,7 @@
 #include "expstats/allmaps.h"
 #include "expstats/models.h"
 #include "protocol/stats.h"
-#include "ui/zone.h"
+#include "base/zone.h"
 
 namespace {
 
@@ -134,8 +134,8 @@ int Run(std::vector<std::string_view> args) {
     fmt::print(stderr, "statsmodels: {}: {}\n", path, history.error().Message());
     return 1;
   }
-  const std::unique_ptr<bd::ui::Zone> loaded = zoneName.empty() ? nullptr : bd::ui::LoadZone(zoneName);
-  const bd::ui::Zone& zone = loaded ? *loaded : bd::ui::LocalZone();
+  const std::unique_ptr<bd::Zone> loaded = zoneName.empty() ? nullptr : bd::LoadZone(zoneName);
+  const bd::Zone& zone = loaded ? *loaded : bd::LocalZone();
   const std::vector<Row>& rows = history->rows;
   const Row* newest = nullptr;
   for (const Row& r : rows) {

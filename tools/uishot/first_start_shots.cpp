@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "base/files.h"
+#include "base/proc.h"
 #include "base/wire.h"
 #include "follow/plug.h"
 #include "standin_world.h"
@@ -66,7 +67,7 @@ int Shot(const fs::path& out, bool monstersOff) {
 
   // A first start: the settings file is written from the defaults, placed
   // for this screen, as the program does before its widget is made.
-  const fs::path dir = fs::temp_directory_path() / fmt::format("uishot-first-start-{}", ::getpid());
+  const fs::path dir = fs::temp_directory_path() / fmt::format("uishot-first-start-{}", bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
   if (auto seeded = ui::SeedSettings(sim, dir / "widget.json", root / "resources/defaults/widget.json");

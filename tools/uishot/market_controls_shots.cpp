@@ -19,6 +19,7 @@
 #include "ui/icon_cache.h"
 #include "widget/render.h"
 #include "widget/view.h"
+#include "winbuttons/button.h"
 #include "write.h"
 
 namespace bd::uishot {
@@ -46,7 +47,7 @@ int ButtonShot(const fs::path& out, int64_t size, bool hover, const char* captio
   s.Set(market::kMarketSize, size);
   const double scale = 1.5;
   const img::Point px = market::ButtonSize(s, scale);
-  gfx::Pixels pixels = market::ButtonPixels(px.x, px.y, hover, market::ButtonScale(s, scale));
+  gfx::Pixels pixels = winbuttons::ButtonPixels(market::kButton, s, scale, hover, px);
   const int W = std::max(260, px.x + 80), H = px.y + 90;
   gfx::Canvas canvas(W, H);
   Backdrop(canvas.Context(), W, H);

@@ -17,6 +17,8 @@
 #include "shades/page.h"
 #include "widget/render.h"
 #include "widget/view.h"
+#include "vistrel/button.h"
+#include "winbuttons/exp_button.h"
 #include "winbuttons/winbuttons.h"
 #include "write.h"
 
@@ -104,12 +106,13 @@ int WindowButtonsShot(const std::filesystem::path& out) {
   cairo_t* cr = canvas.Context();
   Backdrop(cr, 220, 30);
   int x = 30;
-  for (auto [which, hover] : {std::pair{winbuttons::kExpMeter, false}, {winbuttons::kExpMeter, true},
-                              {winbuttons::kVistrel, false}}) {
-    const auto& look = winbuttons::LookOf(which);
+  for (auto [which, hover] : {std::pair{&winbuttons::kExpMeterLook, false}, {&winbuttons::kExpMeterLook, true},
+                              {&vistrel::kButtonLook, false}}) {
+    const winbuttons::PictureLook& look = *which;
     auto picture = gfx::HeaderPicture(look.picture);
     if (!picture) return 1;
-    auto size = winbuttons::ButtonSize(which, picture->Bounds().Dx(), picture->Bounds().Dy(), 100, kScale);
+    auto size = winbuttons::PictureButtonSize(picture->Bounds().Dx(), picture->Bounds().Dy(), look.pictureHeight,
+                                              look.buttonHeight, 100, kScale);
     int radius = winbuttons::GlowRadius(100, kScale);
     double strength = hover ? 0.95 : 0.6;
     gfx::GlowSpec glow{.r = static_cast<uint8_t>(look.glow >> 16), .g = static_cast<uint8_t>(look.glow >> 8),

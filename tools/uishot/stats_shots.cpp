@@ -12,7 +12,7 @@
 #include "gfx/painter.h"
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
-#include "ui/zone.h"
+#include "base/zone.h"
 #include "widget/goalcal.h"
 #include "widget/statstable.h"
 #include "write.h"
@@ -81,7 +81,7 @@ int CalendarShot(const fs::path& out, bool light, bool arabic, double scale) {
     const gfx::Rect box{70, 10, 120, 26};  // the goal's date box the calendar hangs from
     dc.Fill(box, t[gfx::kHover], 6, t[gfx::kLine]);
     dc.Text("20 June 2025", box, t[gfx::kText], gfx::Font::kSmall, gfx::kAlignCenter);
-    const std::unique_ptr<ui::Zone> zone = ui::LoadZone("Europe/Berlin");
+    const std::unique_ptr<Zone> zone = LoadZone("Europe/Berlin");
     const widget::CalTime now{Utc(2025, 6, 10, 9), zone.get()};
     widget::GoalCal cal;
     widget::OpenAt(cal, now);

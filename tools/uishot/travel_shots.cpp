@@ -10,6 +10,7 @@
 #include "gfx/palette.h"
 #include "widget/render.h"
 #include "widget/view.h"
+#include "winbuttons/button.h"
 #include "worldmap/favpanel.h"
 #include "worldmap/look.h"
 #include "worldmap/nav_keys.h"
@@ -72,7 +73,7 @@ int FavsShot(const fs::path& out, const FavUI& ui, bool light) {
 int ButtonShot(const fs::path& out, bool hover, const char* caption) {
   settingsfile::Settings s;
   const img::Point px = worldmap::TravelSize(s, kShotScale);
-  gfx::Pixels pixels = worldmap::TravelButtonPixels(px.x, px.y, hover, worldmap::TravelFactor(s, kShotScale));
+  gfx::Pixels pixels = winbuttons::ButtonPixels(worldmap::kMapButton, s, kShotScale, hover, px);
   const int W = std::max(300, px.x + 80), H = px.y + 90;
   gfx::Canvas canvas(W, H);
   GameBehind(canvas.Context(), W, H);

@@ -1,4 +1,3 @@
-#include "vistrel/keys.h"
 #include "winbutton_shots.h"
 
 #include <cairo.h>
@@ -9,7 +8,8 @@
 #include "gfx/dc.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
-#include "winbuttons/button.h"
+#include "vistrel/button.h"
+#include "vistrel/keys.h"
 #include "write.h"
 
 namespace {
@@ -60,12 +60,12 @@ int Shot(bool light, const std::filesystem::path& out) {
   for (const State& st : states) {
     settingsfile::Settings s;
     s.Set(vistrel::kVistrelOff, st.off);
-    const img::Point size = winbuttons::VistrelButtonSize(s, kScale);
+    const img::Point size = vistrel::ButtonSize(s, kScale);
     if (size.x < 1) {
       std::fprintf(stderr, "uishot: the monsters button has no picture\n");
       return 1;
     }
-    gfx::Pixels px = winbuttons::VistrelButtonPixels(s, kScale, st.hover, size);
+    gfx::Pixels px = vistrel::ButtonPixels(s, kScale, st.hover, size);
     Blit(canvas.Context(), px, size, x + (120 - size.x) / 2, 40);
     const gfx::Colour ink = light ? gfx::Colour{20, 20, 20} : gfx::Colour{235, 235, 235};
     dc.Text(st.caption, {x - 20, 40 + size.y + 14, 160, 20}, ink, gfx::Font::kBody, gfx::kAlignCenter);

@@ -77,6 +77,11 @@ Result<img::Image> Capture::CopyScreen(Rect r) {
   return d.ComposeLocked(r, true);
 }
 
+Result<img::Image> Capture::ScreenAsShown(Rect r) {
+  if (r.Empty()) return img::Image();
+  return desktop_.Compose(r, false);
+}
+
 Result<void> Capture::CopyScreenTo(Rect r, const img::Image& into) {
   if (into.Width() != r.Dx() || into.Height() != r.Dy()) {
     return Failf("copy of screen rectangle: picture is {}x{}, the rectangle {}x{}", into.Width(), into.Height(),

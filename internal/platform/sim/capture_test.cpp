@@ -14,14 +14,16 @@ using img::Solid;
 
 constexpr img::RGBA kGame{10, 200, 30, 255};
 constexpr img::RGBA kWidget{250, 250, 0, 255};
+constexpr img::RGBA kNotes{240, 240, 240, 255};
 
-// A desktop with the game on the primary monitor and the program's own
-// widget over its corner.
+// A desktop with the game on the primary monitor, the program's own widget
+// over its corner and another program's notes window over its top.
 struct Scene {
   Desktop d;
   Capture capture{d};
   Handle game;
   Handle widget;
+  Handle notes;
   Scene() {
     NewWindow g;
     g.exe = "MapleStory.exe";
@@ -33,6 +35,11 @@ struct Scene {
     w.window = Rect::XYWH(0, 0, 100, 100);
     widget = d.AddWindow(w);
     EXPECT_TRUE(d.Present(widget, Solid(100, 100, kWidget)));
+    NewWindow n;
+    n.exe = "notepad.exe";
+    n.window = Rect::XYWH(150, 150, 100, 100);
+    n.picture = Solid(100, 100, kNotes);
+    notes = d.AddWindow(n);
   }
 };
 
@@ -44,19 +51,37 @@ img::Image Grab(Capture& c) {
   return frame;
 }
 
-TEST(SimCapture, WindowsKeptOutOfCaptureAreAbsentFromBothPaths) {
+// What the program reads never holds its own drawing: its windows are left
+// out of both paths whatever their affinity (what lies under them shows),
+// as are other windows kept out of capture; the user still sees them all.
+TEST(SimCapture, TheProgramsWindowsAndThoseKeptOutAreAbsentFromBothPaths) {
   Scene s;
-  const Point corner{50, 50};
-  // Seen first, so the test would notice a capture that always missed it.
-  EXPECT_EQ(s.capture.CopyScreen(Rect::XYWH(0, 0, 400, 300))->At(corner.x, corner.y), kWidget);
-  EXPECT_EQ(Grab(s.capture).At(corner.x, corner.y), kWidget);
-
-  ASSERT_TRUE(s.d.SetDisplayAffinity(s.widget, Affinity::kExcludeFromCapture));
-  img::Image copy = s.capture.CopyScreen(Rect::XYWH(0, 0, 400, 300)).value();
-  EXPECT_TRUE(copy.SamePixels(Solid(400, 300, kGame)));
-  EXPECT_EQ(Grab(s.capture).At(corner.x, corner.y), kGame);
-  // The user still sees it.
-  EXPECT_EQ(s.d.Compose(Rect::XYWH(0, 0, 400, 300), false).At(corner.x, corner.y), kWidget);
+  NewWindow secret;
+  secret.exe = "vault.exe";
+  secret.window = Rect::XYWH(300, 200, 50, 50);
+  secret.fill = {1, 2, 3, 255};
+  secret.affinity = Affinity::kExcludeFromCapture;
+  s.d.AddWindow(secret);
+  const Point corner{50, 50}, note{200, 200}, hidden{320, 220};
+  for (const Affinity a : {Affinity::kNone, Affinity::kExcludeFromCapture}) {
+    SCOPED_TRACE(a == Affinity::kNone ? "widget not excluded" : "widget excluded");
+    ASSERT_TRUE(s.d.SetDisplayAffinity(s.widget, a));
+    const img::Image copy = s.capture.CopyScreen(Rect::XYWH(0, 0, 400, 300)).value();
+    const img::Image grab = Grab(s.capture);
+    for (const img::Image* pic : {&copy, &grab}) {
+      EXPECT_EQ(pic->At(corner.x, corner.y), kGame);
+      EXPECT_EQ(pic->At(hidden.x, hidden.y), kGame);
+      // Another program's window shows, so a capture that always missed
+      // windows would be noticed.
+      EXPECT_EQ(pic->At(note.x, note.y), kNotes);
+    }
+    EXPECT_TRUE(s.capture.LeavesOwnOut());
+    // The user still sees them, and so do screenshots.
+    const img::Image shown = s.d.Compose(Rect::XYWH(0, 0, 400, 300), false);
+    EXPECT_EQ(shown.At(corner.x, corner.y), kWidget);
+    EXPECT_EQ(shown.At(hidden.x, hidden.y), (img::RGBA{1, 2, 3, 255}));
+    EXPECT_EQ(s.capture.ScreenAsShown(Rect::XYWH(0, 0, 400, 300))->At(corner.x, corner.y), kWidget);
+  }
 }
 
 TEST(SimCapture, ComposesWhatTheScreenShows) {
@@ -92,7 +117,8 @@ TEST(SimCapture, ComposesWhatTheScreenShows) {
       {{450, 350}, {0, 0, 255, 255}},     // bare desktop
       {{250, 50}, {133, 228, 143, 255}},  // white at alpha 128 over the game
       {{310, 210}, kGame},                // cloaked, hidden and minimized windows
-      {{50, 50}, kWidget},
+      {{50, 50}, kGame},                  // the program's own window is never read
+      {{200, 200}, kNotes},
   };
   for (const Want& w : wants) {
     SCOPED_TRACE(::testing::Message() << w.p.x << "," << w.p.y);
@@ -114,9 +140,9 @@ TEST(SimCapture, DuplicationTellsNewImagesFromNone) {
   img::Image frame(Rect::XYWH(0, 0, 1920, 1080));
   EXPECT_EQ(dup->Next(frame).value(), true);
   EXPECT_EQ(dup->Next(frame).value(), false);  // nothing changed
-  ASSERT_TRUE(s.d.Present(s.widget, Solid(100, 100, {1, 2, 3, 255})));
+  ASSERT_TRUE(s.d.SetPicture(s.notes, Solid(100, 100, {1, 2, 3, 255})));
   EXPECT_EQ(dup->Next(frame).value(), true);
-  EXPECT_EQ(frame.At(10, 10), (img::RGBA{1, 2, 3, 255}));
+  EXPECT_EQ(frame.At(160, 160), (img::RGBA{1, 2, 3, 255}));
 
   img::Image small(Rect::XYWH(0, 0, 10, 10));
   EXPECT_FALSE(dup->Next(small).has_value());
@@ -132,7 +158,8 @@ TEST(SimCapture, NoFrameYetUntilTheFirstImage) {
   EXPECT_TRUE(dup->Next(frame).error().Is(ErrNoFrameYet()));
   EXPECT_TRUE(dup->Next(frame).error().Is(ErrNoFrameYet()));
   EXPECT_EQ(dup->Next(frame).value(), true);
-  EXPECT_EQ(frame.At(50, 50), kWidget);
+  EXPECT_EQ(frame.At(50, 50), kGame);
+  EXPECT_EQ(frame.At(200, 200), kNotes);
   EXPECT_EQ(dup->Next(frame).value(), false);
 }
 
@@ -185,14 +212,14 @@ uint8_t MixOf(uint8_t src, uint8_t dst, int a) { return uint8_t((src * a + dst *
 // as they were added (bottom to top): what the desktop's composition must
 // give, whatever shortcuts it takes.
 img::Image Reference(Rect r, const std::vector<Monitor>& monitors, img::RGBA background,
-                     const std::vector<NewWindow>& windows) {
+                     const std::vector<NewWindow>& windows, bool forCapture) {
   img::Image out(Rect::XYWH(0, 0, r.Dx(), r.Dy()));
   out.Fill(out.Bounds(), {0, 0, 0, 255});
   for (const Monitor& m : monitors) {
     const Rect area = m.bounds.Intersect(r);
     out.Fill(area.Translate(-r.x0, -r.y0), background);
     for (const NewWindow& w : windows) {
-      if (!w.visible) continue;
+      if (!w.visible || (forCapture && w.own)) continue;
       const Rect client = w.client.value_or(w.window);
       const Rect part = w.window.Intersect(area);
       for (int y = part.y0; y < part.y1; ++y) {
@@ -220,8 +247,9 @@ img::Image Reference(Rect r, const std::vector<Monitor>& monitors, img::RGBA bac
 // Both capture paths draw exactly what the plain composition draws, on a
 // desktop of two monitors with a gap, a see-through background, opaque
 // windows with pictures smaller or larger than their client area and with
-// alpha of their own, one covering a monitor whole, an own window, a layered
-// one and some off the screen.
+// alpha of their own, one covering a monitor whole, an own window (in the
+// screen as shown, never in a capture), a layered one and some off the
+// screen.
 TEST(SimCapture, BothPathsDrawWhatThePlainCompositionDraws) {
   Desktop d;
   Capture capture{d};
@@ -274,8 +302,9 @@ TEST(SimCapture, BothPathsDrawWhatThePlainCompositionDraws) {
   for (const Rect r : {Rect::XYWH(0, 0, 300, 200), Rect::XYWH(-30, -10, 600, 230), Rect::XYWH(110, 50, 80, 90),
                        Rect::XYWH(340, 20, 200, 160), Rect::XYWH(299, 100, 45, 3)}) {
     SCOPED_TRACE(fmt::format("{},{} {}x{}", r.x0, r.y0, r.Dx(), r.Dy()));
-    const img::Image want = Reference(r, monitors, background, windows);
+    const img::Image want = Reference(r, monitors, background, windows, true);
     EXPECT_TRUE(d.Compose(r, true).SamePixels(want));
+    EXPECT_TRUE(d.Compose(r, false).SamePixels(Reference(r, monitors, background, windows, false)));
     // Into a used picture with bounds of its own: every pixel is written.
     img::Image into = Gradient(r.Dx(), r.Dy(), 7).WithOrigin({5, 9});
     ASSERT_TRUE(capture.CopyScreenTo(r, into));
@@ -285,7 +314,7 @@ TEST(SimCapture, BothPathsDrawWhatThePlainCompositionDraws) {
     auto dup = capture.Duplicate(output).value();
     img::Image frame = Gradient(dup->Bounds().Dx(), dup->Bounds().Dy(), 3);
     ASSERT_EQ(dup->Next(frame).value(), true);
-    EXPECT_TRUE(frame.SamePixels(Reference(dup->Bounds(), monitors, background, windows))) << output;
+    EXPECT_TRUE(frame.SamePixels(Reference(dup->Bounds(), monitors, background, windows, true))) << output;
   }
   img::Image small(Rect::XYWH(0, 0, 10, 10));
   EXPECT_FALSE(capture.CopyScreenTo(Rect::XYWH(0, 0, 10, 11), small));

@@ -105,8 +105,9 @@ void Uncovered(int x0, int x1, int y, std::span<const Rect> covers, std::vector<
 }  // namespace
 
 bool Desktop::Drawn(const Record& w, bool forCapture) {
-  if (!w.visible || w.minimized || w.cloaked) return false;
-  return !(forCapture && w.affinity == Affinity::kExcludeFromCapture);
+  if (!w.visible || w.minimized || w.cloaked || w.style.inputOnly) return false;
+  // The program's own windows are never read: what lies under them shows.
+  return !(forCapture && (w.own || w.affinity == Affinity::kExcludeFromCapture));
 }
 
 void Desktop::DrawOpaqueLocked(const Record& w, Rect part, Rect r, const img::Image& out,

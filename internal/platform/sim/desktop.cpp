@@ -344,7 +344,7 @@ Hit Desktop::WindowAtLocked(Point p) const {
     if (!r.visible || r.minimized || r.cloaked || !r.window.Contains(p) || !InRegion(r, p.x, p.y)) continue;
     // Layered windows let the mouse through where they are click-through or
     // fully transparent, which is what overlays of other programs rely on.
-    if (r.style.layered && (r.style.transparent || AlphaAt(r, p.x, p.y) == 0)) continue;
+    if (!r.style.inputOnly && r.style.layered && (r.style.transparent || AlphaAt(r, p.x, p.y) == 0)) continue;
     return {h, h};  // top-level windows are their own root until child windows exist
   }
   return {};

@@ -112,7 +112,7 @@ class Desktop : public platform::Desktop {
   // Compose draws rectangle r of the screen (bounds from (0, 0) to r's size):
   // the visible, unminimized, uncloaked windows bottom to top over the
   // background, black off the monitors. forCapture leaves out the windows kept
-  // out of capture, as both capture paths do.
+  // out of capture and the program's own windows, as both capture paths do.
   img::Image Compose(Rect r, bool forCapture) const;
   // ScreenBounds is the smallest rectangle holding every monitor.
   Rect ScreenBounds() const;

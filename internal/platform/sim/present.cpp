@@ -1,29 +1,32 @@
 // Layered presentation in the sim backend: bitmaps become the pictures the
 // desktop composes, and the last one stays readable.
+#include <algorithm>
+
+#include "platform/counts.h"
 #include "platform/errors.h"
 #include "platform/sim/window_system.h"
 
 namespace bd::platform::sim {
 namespace {
 
-// Straight turns a premultiplied BGRA bitmap into the desktop's straight RGBA.
-img::Image Straight(const Bitmap& b) {
-  img::Image out(Rect::XYWH(0, 0, b.width, b.height));
-  for (int y = 0; y < b.height; ++y) {
-    for (int x = 0; x < b.width; ++x) {
-      const uint8_t* p = &b.bgra[(static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x)) * 4];
+// StraightInto turns part of a premultiplied BGRA bitmap into the desktop's
+// straight RGBA, into the same place of out (as large as the bitmap).
+void StraightInto(const Bitmap& b, Rect part, const img::Image& out) {
+  for (int y = part.y0; y < part.y1; ++y) {
+    const uint8_t* p = &b.bgra[(static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(part.x0)) * 4];
+    uint8_t* q = out.PixelAt(out.Bounds().x0 + part.x0, out.Bounds().y0 + y);
+    for (int x = part.x0; x < part.x1; ++x, p += 4, q += 4) {
       const int a = p[3];
       auto un = [a](int c) { return static_cast<uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a); };
-      out.Set(x, y, {un(p[2]), un(p[1]), un(p[0]), static_cast<uint8_t>(a)});
+      q[0] = un(p[2]), q[1] = un(p[1]), q[2] = un(p[0]), q[3] = static_cast<uint8_t>(a);
     }
   }
-  return out;
 }
 
 }  // namespace
 
 Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t alpha, std::optional<Point> move,
-                                         std::optional<Rect> source) {
+                                         std::optional<Rect> source, std::optional<Rect> changed) {
   if (full.width < 0 || full.height < 0 ||
       full.bgra.size() != static_cast<size_t>(full.width) * static_cast<size_t>(full.height) * 4) {
     return Failf("update layered window {}: {} bytes for a {}x{} bitmap", h, full.bgra.size(), full.width,
@@ -38,23 +41,46 @@ Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t a
     }
   }
   const Bitmap& bitmap = source ? part : full;
-  for (size_t i = 0; i < bitmap.bgra.size(); i += 4) {
-    const uint8_t a = bitmap.bgra[i + 3];
-    if (bitmap.bgra[i] > a || bitmap.bgra[i + 1] > a || bitmap.bgra[i + 2] > a) {
-      return Failf("update layered window {}: pixel {} is not premultiplied", h, i / 4);
-    }
-  }
-  img::Image picture = Straight(bitmap);
   std::lock_guard lock(desktop_.mu_);
   Record* r = Own(h);
   if (!r) return Fail(ErrNoWindow());
   if (!r->style.layered) return Failf("update layered window {}: the window is not layered", h);
+  // Only what differs from the picture shown is checked and taken over.
+  const bool sameSize = r->bitmap.width == bitmap.width && r->bitmap.height == bitmap.height &&
+                        r->picture.Width() == bitmap.width && r->picture.Height() == bitmap.height;
+  const Rect all = Rect::XYWH(0, 0, bitmap.width, bitmap.height);
+  const Rect diff = !sameSize ? all : ChangedPart(r->bitmap, bitmap, source ? all : changed.value_or(all));
+  for (int y = diff.y0; y < diff.y1; ++y) {
+    for (int x = diff.x0; x < diff.x1; ++x) {
+      const uint8_t* p = &bitmap.bgra[(static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)) * 4];
+      if (p[0] > p[3] || p[1] > p[3] || p[2] > p[3]) {
+        return Failf("update layered window {}: pixel {} is not premultiplied", h,
+                     static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x));
+      }
+    }
+  }
   const Point at = move.value_or(Point{r->window.x0, r->window.y0});
-  r->window = r->client = Rect::XYWH(at.x, at.y, bitmap.width, bitmap.height);
+  const Rect next = Rect::XYWH(at.x, at.y, bitmap.width, bitmap.height);
+  if (diff.Empty() && next == r->window && r->client == next && alpha == r->alpha) {
+    CountPresentation(h, r->title, false, 0);
+    return Ok();
+  }
+  r->window = r->client = next;
   r->alpha = alpha;
-  r->bitmap = bitmap;
-  r->picture = std::move(picture);
-  desktop_.Changed();
+  if (!sameSize) {
+    r->bitmap = bitmap;
+    r->picture = img::Image(Rect::XYWH(0, 0, bitmap.width, bitmap.height));
+  } else {
+    const size_t row = static_cast<size_t>(bitmap.width) * 4;
+    for (int y = diff.y0; y < diff.y1; ++y) {
+      const size_t from = static_cast<size_t>(y) * row + static_cast<size_t>(diff.x0) * 4;
+      std::copy_n(&bitmap.bgra[from], static_cast<size_t>(diff.Dx()) * 4, &r->bitmap.bgra[from]);
+    }
+  }
+  StraightInto(r->bitmap, diff, r->picture);
+  // Own windows are no part of what a capture shows: the screen the
+  // captures see did not change.
+  CountPresentation(h, r->title, true, static_cast<int64_t>(diff.Dx()) * diff.Dy());
   return Ok();
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/proc.h"
 #include "img/codec.h"
 #include "platform/platform.h"
 #include "platform/platform_test_env.h"
@@ -45,7 +46,7 @@ TEST(Scenario, ExampleLoadsAsWritten) {
   EXPECT_TRUE(hud.style.layered && hud.style.transparent && hud.style.topmost && hud.style.toolWindow);
   EXPECT_EQ(hud.alpha, std::optional<uint8_t>(220));
   EXPECT_EQ(d.DisplayAffinity(ids.at("widget")).value(), Affinity::kExcludeFromCapture);
-  EXPECT_EQ(d.Window(ids.at("widget"))->pid, static_cast<uint32_t>(::getpid()));
+  EXPECT_EQ(d.Window(ids.at("widget"))->pid, static_cast<uint32_t>(bd::ProcessId()));
 
   // The game's picture fills its client area: the status bar's EXP line.
   img::Image pic = img::DecodeFile(kScenes / "game.png").value();

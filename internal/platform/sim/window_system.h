@@ -61,7 +61,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   Result<void> KillTimer(Handle h, uint64_t id) override;
   Result<void> UpdateLayered(Handle h, const Bitmap& bitmap, uint8_t alpha,
                              std::optional<Point> move = std::nullopt,
-                             std::optional<Rect> source = std::nullopt) override;
+                             std::optional<Rect> source = std::nullopt, std::optional<Rect> changed = std::nullopt) override;
   Result<void> SetLayeredAlpha(Handle h, uint8_t alpha) override;
   Result<Bitmap> LastBitmap(Handle h) override;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "platform/counts.h"
 #include "platform/errors.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_platform.h"
@@ -398,6 +399,36 @@ TEST_F(Demo, PresentedBitmapIsReadBackAndComposed) {
   notPremultiplied.bgra[0] = 200;
   EXPECT_FALSE(Manager().UpdateLayered(w, notPremultiplied, 255));
   EXPECT_FALSE(Manager().UpdateLayered(w, Bitmap{2, 2, {0, 0, 0, 0}}, 255));
+}
+
+// A presentation equal to what the window shows sends nothing; one that
+// changes a few pixels takes over those alone, and the window shows the
+// new picture whole.
+TEST_F(Demo, APresentationSendsOnlyWhatChanged) {
+  Handle w = Make("Widget", Rect::XYWH(100, 100, 4, 4), {.layered = true});
+  ASSERT_TRUE(Manager().Show(w, ShowCommand::kShowNoActivate));
+  (void)TakeCounts();
+  Bitmap b = Solid(10, 6, 0, 0, 255, 255);
+  ASSERT_TRUE(Manager().UpdateLayered(w, b, 255, Point{20, 30}));
+  ASSERT_TRUE(Manager().UpdateLayered(w, b, 255));
+  Bitmap dot = b;
+  for (const auto& [x, y] : {std::pair{3, 2}, std::pair{5, 4}}) {
+    uint8_t* p = &dot.bgra[(static_cast<size_t>(y) * 10 + x) * 4];
+    p[0] = 0, p[1] = 255;
+  }
+  ASSERT_TRUE(Manager().UpdateLayered(w, dot, 255));
+  EXPECT_EQ(Manager().LastBitmap(w).value(), dot);
+  EXPECT_EQ(sim_.SimDesktop().Compose(Rect::XYWH(25, 34, 1, 1), false).At(0, 0), (img::RGBA{0, 255, 0, 255}));
+  EXPECT_EQ(sim_.SimDesktop().Compose(Rect::XYWH(24, 34, 1, 1), false).At(0, 0), (img::RGBA{0, 0, 255, 255}));
+  // The same picture moved is shown again, its pixels not sent.
+  ASSERT_TRUE(Manager().UpdateLayered(w, dot, 255, Point{40, 30}));
+  EXPECT_EQ(sim_.SimDesktop().Compose(Rect::XYWH(45, 34, 1, 1), false).At(0, 0), (img::RGBA{0, 255, 0, 255}));
+  const std::vector<WindowCount> counts = TakeCounts();
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0].title, "Widget");
+  EXPECT_EQ(counts[0].paints, 4);
+  EXPECT_EQ(counts[0].presents, 3);
+  EXPECT_EQ(counts[0].pixels, 10 * 6 + 3 * 3) << "the first picture whole, then the rectangle of the two pixels";
 }
 
 TEST_F(Demo, PresentsOnlyTheSourcePartOfABitmap) {

@@ -344,18 +344,18 @@ TEST_P(CaptureOfTheGame, ReadsTheGamesOwnPixelsAtTheCostOfWhatChanged) {
     return shot && shot->At(0, 0) == (img::RGBA{250, 0, 0, 255});
   })) << "our window never showed over the game";
 
+  // Our window is never read, whatever its affinity: the game under it is.
   struct Case {
     const char* name;
     Affinity affinity;
-    bool ownShows;
   };
-  const Case cases[] = {{"kept out of capture", Affinity::kExcludeFromCapture, false},
-                        {"shown in captures", Affinity::kNone, true}};
+  const Case cases[] = {{"kept out of capture", Affinity::kExcludeFromCapture},
+                        {"not kept out of capture", Affinity::kNone}};
+  ASSERT_TRUE(desk.p().Capture().LeavesOwnOut());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(desk.p().Desktop().SetDisplayAffinity(over, c.affinity).has_value());
-    img::Image want = PartOf(first, at, regions[0]).Clone();
-    if (c.ownShows) want.Fill(Rect::XYWH(0, 0, 60, 20), {250, 0, 0, 255});
+    const img::Image want = PartOf(first, at, regions[0]).Clone();
     EXPECT_TRUE(WaitFor([&] {
       auto copy = desk.p().Capture().CopyScreen(regions[0]);
       return copy && copy->SamePixels(want);
@@ -455,12 +455,12 @@ TEST(X11Compositor, OwnWindowsFollowTheCompositingManager) {
         if (shot) screen = shot->At(0, 0);
         return shot && Near(screen, want);
       })) << "the screen shows " << int(screen.r) << "," << int(screen.g) << "," << int(screen.b);
-      // Captures see what the screen shows.
+      // Captures never read our windows: the game under them.
       auto copy = desk.p().Capture().CopyScreen(Rect::XYWH(p.at.x, p.at.y, 1, 1));
       ASSERT_TRUE(copy.has_value());
       captured = copy->At(0, 0);
-      EXPECT_TRUE(Near(captured, want)) << "the capture shows " << int(captured.r) << "," << int(captured.g) << ","
-                                        << int(captured.b);
+      EXPECT_TRUE(Near(captured, green)) << "the capture shows " << int(captured.r) << "," << int(captured.g) << ","
+                                         << int(captured.b);
     }
   };
   {

@@ -42,13 +42,11 @@ struct Capture::Top {
   std::shared_ptr<Contents> contents;
 };
 
-// Layer is one window's part of a picture: kept pixels of a window, or the
-// part of an own window's presented picture.
+// Layer is one window's part of a picture: kept pixels of a window.
 struct Capture::Layer {
   std::shared_ptr<const Contents> contents;
   Rect from;            // the part of the contents
   bool opaque = false;  // no alpha (depth 24): copied, not blended
-  std::vector<uint8_t> own;  // premultiplied R, G, B, A, from.Dx() wide
   Point at;             // where the part goes in the picture
 };
 
@@ -113,6 +111,21 @@ void StoreImage(const XImage& im, bool alpha, uint8_t* dst, size_t stride, int w
       out[x * 4 + 2] = static_cast<uint8_t>((p & im.blue_mask) >> shiftOf(im.blue_mask));
       out[x * 4 + 3] = alpha ? static_cast<uint8_t>(p >> 24) : 255;
     }
+  }
+}
+
+// Subject is the window a structure event of the root tells of.
+::Window Subject(const XEvent& e) {
+  switch (e.type) {
+    case CreateNotify: return e.xcreatewindow.window;
+    case DestroyNotify: return e.xdestroywindow.window;
+    case MapNotify: return e.xmap.window;
+    case UnmapNotify: return e.xunmap.window;
+    case ConfigureNotify: return e.xconfigure.window;
+    case GravityNotify: return e.xgravity.window;
+    case CirculateNotify: return e.xcirculate.window;
+    case ReparentNotify: return e.xreparent.window;
+    default: return 0;
   }
 }
 
@@ -330,10 +343,26 @@ void Capture::Observe(const XEvent& e) {
     default:
       return;
   }
+  // The program's own windows are in no capture: their moves change nothing
+  // a capture shows.
+  if (c_.hasComposite && OwnTopLocked(Subject(e))) return;
   ++changes_;
 }
 
-uint64_t Capture::GenerationLocked() const { return changes_ + ws_.OwnGenerationLocked(); }
+bool Capture::OwnTopLocked(::Window top) const {
+  for (const auto& [h, o] : ws_.OwnAllLocked()) {
+    ::Window at = o.xid;
+    for (const auto& [w, frame] : framed_) {
+      if (w == o.xid) at = frame;
+    }
+    if (at == top) return true;
+  }
+  return false;
+}
+
+// Own windows are left out of every capture with the composite extension:
+// their changes are no change of what a capture shows.
+uint64_t Capture::GenerationLocked() const { return changes_ + (c_.hasComposite ? 0 : ws_.OwnGenerationLocked()); }
 
 // --- reading ---
 
@@ -496,24 +525,10 @@ Result<std::vector<Capture::Layer>> Capture::PrepareLocked(Rect r) {
     }
     root_->rect = ScreenRect(c_);
     BD_TRY(ReadLocked(*root_, want));
-    layers.push_back({root_->contents, want, true, {}, {want.x0 - r.x0, want.y0 - r.y0}});
+    layers.push_back({root_->contents, want, true, {want.x0 - r.x0, want.y0 - r.y0}});
     return layers;
   }
   FollowLocked();
-  const bool composited = ws_.CompositedLocked();
-  // Own layered windows are painted from their pictures; those kept out of
-  // capture are left out.
-  auto ownIn = [&](::Window top) -> const OwnWindow* {
-    for (const auto& [h, o] : ws_.OwnAllLocked()) {
-      if (!o.mapped) continue;
-      ::Window at = o.xid;
-      for (const auto& [w, frame] : framed_) {
-        if (w == o.xid) at = frame;
-      }
-      if (at == top) return &o;
-    }
-    return nullptr;
-  };
   std::vector<std::pair<Top*, Rect>> reads;  // top to bottom
   std::vector<Layer> down;
   for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
@@ -521,42 +536,9 @@ Result<std::vector<Capture::Layer>> Capture::PrepareLocked(Rect r) {
     if (!AttributesLocked(t) || !t.mapped || t.inputOnly) continue;
     const Rect part = t.rect.Intersect(want);
     if (part.Empty()) continue;
-    if (const OwnWindow* o = ownIn(t.w)) {
-      if (o->affinity == Affinity::kExcludeFromCapture) continue;
-      if (o->style.layered) {
-        const Rect mine = o->rect.Intersect(want);
-        if (mine.Empty() || o->bitmap.Empty() || (!composited && !ShowsWithoutCompositor(*o))) continue;
-        Layer l;
-        l.from = Rect::XYWH(0, 0, mine.Dx(), mine.Dy());
-        l.at = {mine.x0 - r.x0, mine.y0 - r.y0};
-        l.own.assign(static_cast<size_t>(mine.Dx()) * static_cast<size_t>(mine.Dy()) * 4, 0);
-        const Bitmap& b = o->bitmap;
-        for (int y = mine.y0; y < mine.y1; ++y) {
-          const int by = y - o->rect.y0;
-          if (by >= b.height) break;
-          for (int x = mine.x0; x < mine.x1; ++x) {
-            const int bx = x - o->rect.x0;
-            if (bx >= b.width) break;
-            if (o->region && !o->region->Contains({bx, by})) continue;
-            const uint8_t* p = &b.bgra[(static_cast<size_t>(by) * static_cast<size_t>(b.width) + static_cast<size_t>(bx)) * 4];
-            uint8_t* q = &l.own[(static_cast<size_t>(y - mine.y0) * static_cast<size_t>(mine.Dx()) +
-                                 static_cast<size_t>(x - mine.x0)) * 4];
-            // B, G, R, A in the picture; R, G, B, A in the layer.
-            if (composited) {
-              for (int k = 0; k < 4; ++k) q[k] = static_cast<uint8_t>((p[k < 3 ? 2 - k : 3] * o->alpha + 127) / 255);
-            } else if (p[3] >= 128) {
-              // As shown without a compositing manager: opaque or not at all.
-              for (int k = 0; k < 3; ++k) {
-                q[k] = static_cast<uint8_t>(std::min(255, (p[2 - k] * 255 + p[3] / 2) / p[3]));
-              }
-              q[3] = 255;
-            }
-          }
-        }
-        down.push_back(std::move(l));
-        continue;
-      }
-    }
+    // The program's own windows are never read: the windows under them are
+    // read from their own contents.
+    if (OwnTopLocked(t.w)) continue;
     Layer l;
     l.from = part.Translate(-t.rect.x0, -t.rect.y0);
     l.opaque = t.depth != 32;
@@ -570,7 +552,6 @@ Result<std::vector<Capture::Layer>> Capture::PrepareLocked(Rect r) {
   // Read the windows' parts; a window gone meanwhile is left out.
   size_t next = 0;
   for (Layer& l : down) {
-    if (!l.own.empty()) continue;
     Top& t = *reads[next++].first;
     if (ReadLocked(t, l.from)) {
       l.contents = t.contents;
@@ -579,7 +560,7 @@ Result<std::vector<Capture::Layer>> Capture::PrepareLocked(Rect r) {
     }
   }
   for (auto it = down.rbegin(); it != down.rend(); ++it) {
-    if (it->from.Empty() && it->own.empty()) continue;
+    if (it->from.Empty() || !it->contents) continue;
     layers.push_back(std::move(*it));
   }
   return layers;
@@ -594,13 +575,8 @@ void Capture::Paint(Rect r, const std::vector<Layer>& layers, const img::Image& 
     const int w = l.from.Dx(), h = l.from.Dy();
     if (Rect::XYWH(l.at.x, l.at.y, w, h).Intersect(whole) != Rect::XYWH(l.at.x, l.at.y, w, h)) continue;
     for (int y = 0; y < h; ++y) {
-      const uint8_t* src;
-      if (l.contents) {
-        src = l.contents->rgba.data() +
-              (static_cast<size_t>(l.from.y0 + y) * static_cast<size_t>(l.contents->width) + static_cast<size_t>(l.from.x0)) * 4;
-      } else {
-        src = l.own.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
-      }
+      const uint8_t* src = l.contents->rgba.data() + (static_cast<size_t>(l.from.y0 + y) * static_cast<size_t>(l.contents->width) +
+                                                      static_cast<size_t>(l.from.x0)) * 4;
       uint8_t* out = into.PixelAt(into.Bounds().x0 + l.at.x, into.Bounds().y0 + l.at.y + y);
       if (l.opaque) {
         std::memcpy(out, src, static_cast<size_t>(w) * 4);

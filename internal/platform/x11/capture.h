@@ -1,7 +1,7 @@
 // The Capture topic of the x11 backend. A capture composes the screen from
-// the top-level windows' own contents, bottom to top, leaving out the
-// program's windows kept out of capture, so that nothing lying over the game
-// hides it from a capture that leaves that out. The composite extension keeps
+// the top-level windows' own contents, bottom to top, leaving out every
+// window of the program, so that the program never reads its own drawing and
+// nothing of ours lying over the game hides it. The composite extension keeps
 // each window's contents off screen: a compositing manager does so for every
 // window, and without one the capture redirects (automatically, so the
 // server still draws them) the windows it reads.
@@ -10,11 +10,10 @@
 // follows the root's children through their events instead of asking the
 // server, keeps the pixels it read of each window, and reads again only what
 // the damage extension reports drawn since, through shared memory (MIT-SHM)
-// into one reused segment. Own windows are painted from the pictures the
-// program presented, without asking the server at all.
+// into one reused segment. Own windows change nothing a capture shows.
 //
 // Without the composite extension a capture reads the root as shown, own
-// windows and all.
+// windows and all (LeavesOwnOut says so).
 //
 // Reads from the server hold the connection lock; painting the picture from
 // the kept pixels happens after it is let go.
@@ -41,6 +40,8 @@ class Capture : public platform::Capture {
   Result<std::unique_ptr<Duplication>> Duplicate(int output) override;
   Result<img::Image> CopyScreen(Rect r) override;
   Result<void> CopyScreenTo(Rect r, const img::Image& into) override;
+  bool LeavesOwnOut() const override { return c_.hasComposite; }
+  Result<img::Image> ScreenAsShown(Rect r) override { return ScreenImage(r); }
   std::string System() const override { return "X11"; }
 
   // ScreenImage reads rectangle r of the root window as shown, own windows
@@ -72,6 +73,9 @@ class Capture : public platform::Capture {
   // Paint paints the layers into the picture `into` of rectangle r.
   static void Paint(Rect r, const std::vector<Layer>& layers, const img::Image& into);
   uint64_t GenerationLocked() const;
+  // OwnTopLocked tells whether a child of the root is one of the program's
+  // windows (or the frame a window manager put around one).
+  bool OwnTopLocked(::Window top) const;
 
   Connection& c_;
   Desktop& desktop_;

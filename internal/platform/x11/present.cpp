@@ -3,67 +3,94 @@
 // server (or the compositing manager) draws from then on.
 #include <algorithm>
 
+#include "platform/counts.h"
 #include "platform/errors.h"
 #include "platform/x11/window_system.h"
 
 namespace bd::platform::x11 {
 
-std::vector<uint8_t> OpaquePixels(const Bitmap& b) {
-  std::vector<uint8_t> pixels(b.bgra.size());
-  for (size_t i = 0; i < pixels.size(); i += 4) {
-    const unsigned a = b.bgra[i + 3];
-    for (size_t c = 0; c < 3; ++c) {
-      pixels[i + c] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (b.bgra[i + c] * 255u + a / 2) / a));
+namespace {
+
+// ShownPixels is part of a presented bitmap as the window's background
+// holds it: with a compositing manager premultiplied with the constant alpha
+// applied, without one each colour at full opacity.
+std::vector<uint8_t> ShownPixels(const Bitmap& b, Rect part, uint8_t alpha, bool composited) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(part.Dx()) * static_cast<size_t>(part.Dy()) * 4);
+  uint8_t* q = pixels.data();
+  for (int y = part.y0; y < part.y1; ++y) {
+    const uint8_t* p = &b.bgra[(static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(part.x0)) * 4];
+    const uint8_t* end = p + static_cast<size_t>(part.Dx()) * 4;
+    if (composited && alpha == 255) {
+      q = std::copy(p, end, q);
+      continue;
     }
-    pixels[i + 3] = 255;
+    for (; p < end; p += 4, q += 4) {
+      if (composited) {
+        // The constant alpha scales every premultiplied channel alike.
+        for (int k = 0; k < 4; ++k) q[k] = static_cast<uint8_t>((p[k] * alpha + 127) / 255);
+        continue;
+      }
+      // Nobody blends: the shown pixels at full opacity, the rest shaped away.
+      const unsigned a = p[3];
+      for (int k = 0; k < 3; ++k) q[k] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (p[k] * 255u + a / 2) / a));
+      q[3] = 255;
+    }
   }
   return pixels;
 }
 
-Result<void> WindowSystem::UploadLocked(OwnWindow& r) {
+}  // namespace
+
+std::vector<uint8_t> OpaquePixels(const Bitmap& b) { return ShownPixels(b, Rect::XYWH(0, 0, b.width, b.height), 255, false); }
+
+Result<void> WindowSystem::UploadLocked(OwnWindow& r, std::optional<Rect> only) {
   ::Display* d = c_.display();
   const Bitmap& b = r.bitmap;
-  std::vector<uint8_t> pixels;
-  if (composited_) {
-    // The constant alpha scales every premultiplied channel alike.
-    pixels.resize(b.bgra.size());
-    for (size_t i = 0; i < pixels.size(); ++i) {
-      pixels[i] = static_cast<uint8_t>((b.bgra[i] * r.alpha + 127) / 255);
-    }
-  } else {
-    // Nobody blends: the shown pixels at full opacity, the rest shaped away.
-    pixels = OpaquePixels(b);
-  }
+  const Rect whole = Rect::XYWH(0, 0, b.width, b.height);
+  // A part goes into the pixmap the window shows already; anything else
+  // makes a new one.
+  const bool inPlace = only && r.pixmap != 0;
+  const Rect part = inPlace ? only->Intersect(whole) : whole;
+  if (part.Empty()) return Ok();
+  std::vector<uint8_t> pixels = ShownPixels(b, part, r.alpha, composited_);
   ErrorTrap trap(d);
-  ::Pixmap pixmap = XCreatePixmap(d, r.xid, static_cast<unsigned>(b.width), static_cast<unsigned>(b.height), 32);
+  ::Pixmap pixmap = inPlace ? r.pixmap
+                            : XCreatePixmap(d, r.xid, static_cast<unsigned>(b.width), static_cast<unsigned>(b.height), 32);
   GC gc = XCreateGC(d, pixmap, 0, nullptr);
   XImage* image = XCreateImage(d, c_.argbVisual(), 32, ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
-                               static_cast<unsigned>(b.width), static_cast<unsigned>(b.height), 32, b.width * 4);
+                               static_cast<unsigned>(part.Dx()), static_cast<unsigned>(part.Dy()), 32, part.Dx() * 4);
   if (!image) {
     XFreeGC(d, gc);
-    XFreePixmap(d, pixmap);
-    return Failf("present window {}: no image for {}x{}", ToHandle(r.xid), b.width, b.height);
+    if (!inPlace) XFreePixmap(d, pixmap);
+    return Failf("present window {}: no image for {}x{}", ToHandle(r.xid), part.Dx(), part.Dy());
   }
   // B, G, R, A bytes are a 32-bit ARGB value stored least significant first.
   image->byte_order = LSBFirst;
-  XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(b.width), static_cast<unsigned>(b.height));
+  XPutImage(d, pixmap, gc, image, 0, 0, part.x0, part.y0, static_cast<unsigned>(part.Dx()),
+            static_cast<unsigned>(part.Dy()));
   image->data = nullptr;  // ours, not Xlib's to free
   XDestroyImage(image);
   XFreeGC(d, gc);
-  XSetWindowBackgroundPixmap(d, r.xid, pixmap);
-  XClearWindow(d, r.xid);
+  if (inPlace) {
+    XClearArea(d, r.xid, part.x0, part.y0, static_cast<unsigned>(part.Dx()), static_cast<unsigned>(part.Dy()), False);
+  } else {
+    XSetWindowBackgroundPixmap(d, r.xid, pixmap);
+    XClearWindow(d, r.xid);
+  }
   if (auto e = trap.Check()) {
-    XFreePixmap(d, pixmap);
+    if (!inPlace) XFreePixmap(d, pixmap);
     return Failf("present window {}: {}", ToHandle(r.xid), Describe(d, *e));
   }
-  if (r.pixmap) XFreePixmap(d, r.pixmap);
-  r.pixmap = pixmap;
+  if (!inPlace) {
+    if (r.pixmap) XFreePixmap(d, r.pixmap);
+    r.pixmap = pixmap;
+  }
   ++ownGeneration_;
   return Ok();
 }
 
 Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t alpha, std::optional<Point> move,
-                                         std::optional<Rect> source) {
+                                         std::optional<Rect> source, std::optional<Rect> changed) {
   if (full.Empty() || full.bgra.size() != static_cast<size_t>(full.width) * static_cast<size_t>(full.height) * 4) {
     return Failf("present window {}: the bitmap's {} bytes do not make {}x{} pixels", h, full.bgra.size(),
                  full.width, full.height);
@@ -77,28 +104,51 @@ Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t a
     }
   }
   const Bitmap& bitmap = source ? part : full;
-  for (size_t i = 0; i < bitmap.bgra.size(); i += 4) {
-    const uint8_t a = bitmap.bgra[i + 3];
-    if (bitmap.bgra[i] > a || bitmap.bgra[i + 1] > a || bitmap.bgra[i + 2] > a) {
-      return Failf("present window {}: pixel {} has colour above its alpha (not premultiplied)", h, i / 4);
-    }
-  }
   Locked lock(c_);
   OwnWindow* r = Own(h);
   if (!r) return Fail(ErrNoWindow());
   if (!r->style.layered) return Failf("present window {}: not a layered window", h);
+  // Only what differs from the picture shown is checked and sent.
+  const bool sameSize = r->pixmap != 0 && r->bitmap.width == bitmap.width && r->bitmap.height == bitmap.height &&
+                        r->alpha == alpha;
+  const Rect all = Rect::XYWH(0, 0, bitmap.width, bitmap.height);
+  const Rect diff = !sameSize ? all : ChangedPart(r->bitmap, bitmap, source ? all : changed.value_or(all));
+  for (int y = diff.y0; y < diff.y1; ++y) {
+    for (int x = diff.x0; x < diff.x1; ++x) {
+      const uint8_t* p = &bitmap.bgra[(static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)) * 4];
+      if (p[0] > p[3] || p[1] > p[3] || p[2] > p[3]) {
+        return Failf("present window {}: pixel {} has colour above its alpha (not premultiplied)", h,
+                     static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x));
+      }
+    }
+  }
   Rect next = Rect::XYWH(move ? move->x : r->rect.x0, move ? move->y : r->rect.y0, bitmap.width, bitmap.height);
-  if (next != r->rect) {
+  const bool moved = next != r->rect;
+  if (moved) {
     XMoveResizeWindow(c_.display(), r->xid, next.x0, next.y0, static_cast<unsigned>(next.Dx()),
                       static_cast<unsigned>(next.Dy()));
     r->rect = next;
   }
-  r->bitmap = bitmap;
+  if (diff.Empty()) {
+    CountPresentation(h, r->title, moved, 0);
+    if (moved) XFlush(c_.display());
+    return Ok();
+  }
+  if (sameSize) {
+    const size_t row = static_cast<size_t>(bitmap.width) * 4;
+    for (int y = diff.y0; y < diff.y1; ++y) {
+      const size_t from = static_cast<size_t>(y) * row + static_cast<size_t>(diff.x0) * 4;
+      std::copy_n(&bitmap.bgra[from], static_cast<size_t>(diff.Dx()) * 4, &r->bitmap.bgra[from]);
+    }
+  } else {
+    r->bitmap = bitmap;
+  }
   r->alpha = alpha;
-  BD_TRY(UploadLocked(*r));
+  BD_TRY(UploadLocked(*r, sameSize ? std::optional<Rect>(diff) : std::nullopt));
   // Without a compositing manager the shape follows the picture.
   if (!composited_) ApplyShapeLocked(*r);
   XFlush(c_.display());
+  CountPresentation(h, r->title, true, static_cast<int64_t>(diff.Dx()) * diff.Dy());
   return Ok();
 }
 
@@ -111,9 +161,10 @@ Result<void> WindowSystem::SetLayeredAlpha(Handle h, uint8_t alpha) {
   r->alpha = alpha;
   if (reshape) ApplyShapeLocked(*r);
   if (r->bitmap.Empty()) {
-    // Never presented: the plain colour, faded.
-    const uint8_t grey = static_cast<uint8_t>(0xC0 * alpha / 255);
-    const unsigned long pixel = (static_cast<unsigned long>(alpha) << 24) | (grey << 16) | (grey << 8) | grey;
+    // Never presented: black, faded (premultiplied, so only the alpha), as
+    // a layered window without a picture shows in the constant-alpha-only
+    // mode.
+    const unsigned long pixel = static_cast<unsigned long>(alpha) << 24;
     XSetWindowBackground(c_.display(), r->xid, pixel);
     XClearWindow(c_.display(), r->xid);
   } else {
@@ -121,6 +172,11 @@ Result<void> WindowSystem::SetLayeredAlpha(Handle h, uint8_t alpha) {
   }
   XFlush(c_.display());
   return Ok();
+}
+
+bool WindowSystem::Blends() {
+  Locked lock(c_);
+  return composited_;
 }
 
 Result<Bitmap> WindowSystem::LastBitmap(Handle h) {

@@ -99,9 +99,10 @@ class WindowSystem : public platform::Windows, public platform::Input {
   Result<void> KillTimer(Handle h, uint64_t id) override;
   Result<void> UpdateLayered(Handle h, const Bitmap& bitmap, uint8_t alpha,
                              std::optional<Point> move = std::nullopt,
-                             std::optional<Rect> source = std::nullopt) override;
+                             std::optional<Rect> source = std::nullopt, std::optional<Rect> changed = std::nullopt) override;
   Result<void> SetLayeredAlpha(Handle h, uint8_t alpha) override;
   Result<Bitmap> LastBitmap(Handle h) override;
+  bool Blends() override;
 
   // --- Input (input.cpp) ---
   Result<void> SetCapture(Handle h) override;
@@ -216,7 +217,9 @@ class WindowSystem : public platform::Windows, public platform::Input {
   void ApplyShapeLocked(const OwnWindow& r);
   void ChangeStateLocked(const OwnWindow& r, const char* state, bool on);
   void RestackOwnLocked();
-  Result<void> UploadLocked(OwnWindow& r);
+  // UploadLocked makes r's bitmap the window's background; only, when
+  // given, sends just that part into the background it has already.
+  Result<void> UploadLocked(OwnWindow& r, std::optional<Rect> only = std::nullopt);
   void MapLocked(OwnWindow& r);
   // Activation asked by the program, granted as Windows grants it: while the
   // program holds the keyboard focus (or nobody does, without a window

@@ -174,6 +174,7 @@ std::vector<uint8_t> AlphaMask(const Bitmap& b) {
 }
 
 void WindowSystem::ApplyShapeLocked(const OwnWindow& r) {
+  if (r.style.inputOnly) return;  // nothing shows; it takes the mouse over its rectangle
   ::Display* d = c_.display();
   if (c_.hasShape) {
     if (!composited_ && r.style.layered) {
@@ -237,9 +238,23 @@ Result<Handle> WindowSystem::Create(const WindowParams& p) {
                    PropertyChangeMask;
     const int width = std::max(1, p.rect.Dx()), height = std::max(1, p.rect.Dy());
     ErrorTrap trap(d);
-    ::Window w = XCreateWindow(d, c_.root(), p.rect.x0, p.rect.y0, static_cast<unsigned>(width),
-                               static_cast<unsigned>(height), 0, 32, InputOutput, c_.argbVisual(),
-                               CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &a);
+    ::Window w = 0;
+    if (p.style.inputOnly) {
+      // A click catcher: an input-only window, which nothing ever draws, with
+      // or without a compositing manager. The window manager leaves it alone;
+      // the program stacks it itself.
+      XSetWindowAttributes io{};
+      io.override_redirect = True;
+      io.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                      StructureNotifyMask;
+      w = XCreateWindow(d, c_.root(), p.rect.x0, p.rect.y0, static_cast<unsigned>(width),
+                        static_cast<unsigned>(height), 0, 0, InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask,
+                        &io);
+    } else {
+      w = XCreateWindow(d, c_.root(), p.rect.x0, p.rect.y0, static_cast<unsigned>(width),
+                        static_cast<unsigned>(height), 0, 32, InputOutput, c_.argbVisual(),
+                        CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &a);
+    }
     if (auto e = trap.Check()) return Failf("create window: {}", Describe(d, *e));
     h = ToHandle(w);
     OwnWindow& r = own_[h];
@@ -558,7 +573,16 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
         // Right below another window: a sibling of ours, or the frame of a
         // foreign one (the window manager restacks managed windows).
         ::Window sibling = ToWindow(z.after);
-        if (c_.WindowManaged() && !c_.WmSupports("_NET_RESTACK_WINDOW")) {
+        if (r->style.inputOnly) {
+          // Not the window manager's: placed directly, under the sibling's
+          // frame.
+          XWindowChanges changes{};
+          changes.sibling = desktop_.TopOfLocked(sibling);
+          changes.stack_mode = kStackBelow;
+          ErrorTrap trap(d);
+          XConfigureWindow(d, r->xid, CWSibling | CWStackMode, &changes);
+          if (auto e = trap.Check()) return Failf("set position of window {}: {}", h, Describe(d, *e));
+        } else if (c_.WindowManaged() && !c_.WmSupports("_NET_RESTACK_WINDOW")) {
           // A window manager without the request (xfwm4) takes the ICCCM's
           // own: a configure request naming the sibling, sent to the root.
           XWindowChanges changes{};

@@ -177,10 +177,10 @@ TEST_F(X11Desktop, LayeredWindowAtHalfAlphaBlendsOverTheWindowBelow) {
     return shot && near(got, want);
   })) << "screen shows "
       << int(got.r) << "," << int(got.g) << "," << int(got.b);
-  // The capture path blends it alike (the window is not kept out).
+  // The capture path never reads our window: the game under it.
   auto copy = p().Capture().CopyScreen(Rect::XYWH(at.x0 + 30, at.y0 + 30, 1, 1));
   ASSERT_TRUE(copy.has_value());
-  EXPECT_TRUE(near(copy->At(0, 0), want));
+  EXPECT_TRUE(near(copy->At(0, 0), {200, 40, 40, 255}));
   EXPECT_EQ(p().Desktop().Window(h)->alpha, std::optional<uint8_t>(128));
 }
 

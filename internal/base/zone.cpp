@@ -1,4 +1,4 @@
-#include "ui/zone.h"
+#include "base/zone.h"
 
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 
 #include "base/timefmt.h"
 
-namespace bd::ui {
+namespace bd {
 namespace {
 
 class DatabaseZone : public Zone {
@@ -62,4 +62,4 @@ const Zone& LocalZone() {
   return kZone;
 }
 
-}  // namespace bd::ui
+}  // namespace bd

@@ -2,7 +2,7 @@
 // desktop: driven by the sim's mouse, the interface's setters and the fake
 // clock, with a stand-in for the monsters window whose shown state the test
 // sets.
-#include "winbuttons/plug.h"
+#include "vistrel/button.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,15 +12,15 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "base/proc.h"
 #include "gfx/pictures.h"
 #include "settingsfile/file.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
 #include "vistrel/keys.h"
-#include "winbuttons/button.h"
 
-namespace bd::winbuttons {
+namespace bd::vistrel {
 namespace {
 
 using testkit::Soon;
@@ -37,7 +37,7 @@ class ButtonPlug : public ::testing::Test {
   ButtonPlug() : clockScope_(clock_), scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("winbutton-plug-{}-{}", ::getpid(), counter_++);
+    dir_ = fs::temp_directory_path() / fmt::format("winbutton-plug-{}-{}", bd::ProcessId(), counter_++);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -67,7 +67,7 @@ class ButtonPlug : public ::testing::Test {
     });
     if (change) widget_->Update(change);
     iface_ = std::make_unique<widget::Iface>(*widget_);
-    VistrelWindow stand;
+    ButtonWindow stand;
     stand.shown = [this] { return windowShown_.load(); };
     stand.width = [] { return 0; };
     // The switch as the monsters window's plug does it; the stand-in window
@@ -81,7 +81,7 @@ class ButtonPlug : public ::testing::Test {
       widget_->Post(widget::kAppRedraw);
       ++clicks_;
     };
-    PlugVistrelButton(*iface_, std::move(stand));
+    PlugButton(*iface_, std::move(stand));
     widget_->Plug([this](ui::Dispatcher& t, widget::Widget&) { t.OnApp(90, "marker", [this] { ++markers_; }); });
     runner_ = testkit::Thread([this] { (void)iface_->Run(); });
     ASSERT_TRUE(Soon([this] { return widget_->Window() != platform::Handle::kNone; }));
@@ -104,7 +104,7 @@ class ButtonPlug : public ::testing::Test {
   // button, as the monsters window's plug does after each record.
   void SetWindow(bool shown) {
     windowShown_ = shown;
-    widget_->Post(kAppVistrelWindow);
+    widget_->Post(kAppMonstersWindow);
     Settle();
   }
   platform::Handle Button() { return sim_.SimWindows().Find(kButtonClass, "Brannockdale Vistrel button"); }
@@ -116,8 +116,9 @@ class ButtonPlug : public ::testing::Test {
     return info->window;
   }
   static img::Point Size(int64_t sizeSetting = 100) {
-    auto picture = gfx::HeaderPicture(LookOf(kVistrel).picture);
-    return ButtonSize(kVistrel, picture->Width(), picture->Height(), sizeSetting, 1);
+    auto picture = gfx::HeaderPicture(kButtonLook.picture);
+    return winbuttons::PictureButtonSize(picture->Width(), picture->Height(), kButtonLook.pictureHeight,
+                                         kButtonLook.buttonHeight, sizeSetting, 1);
   }
   platform::Rect WidgetRect() { return sim_.SimDesktop().Window(widget_->Window())->window; }
   // Drag presses at from, moves by each step in turn and releases.
@@ -377,4 +378,4 @@ TEST_F(ButtonPlug, HiddenWhileTheGameIsAwayTuckedOrOffTheMap) {
 }
 
 }  // namespace
-}  // namespace bd::winbuttons
+}  // namespace bd::vistrel

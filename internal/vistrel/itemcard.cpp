@@ -1,15 +1,24 @@
-#include "prices/card.h"
+#include "vistrel/itemcard.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "i18n/i18n.h"
-#include "prices/text.h"
 
-namespace bd::prices {
+namespace bd::vistrel {
 
 namespace {
 
-std::string Trim(std::string_view s) {
+// ItemChars counts the characters of a UTF-8 text, for the measure of a card
+// drawn without fonts.
+int ItemChars(std::string_view s) {
+  int n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+std::string ItemTrim(std::string_view s) {
   const char* ws = " \t\r\n";
   size_t a = s.find_first_not_of(ws);
   if (a == std::string_view::npos) return "";
@@ -17,7 +26,7 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(a, b - a + 1));
 }
 
-std::string KindOf(const protocol::VistrelDrop& drop, const protocol::VistrelDrop& full) {
+std::string ItemKindOf(const protocol::VistrelDrop& drop, const protocol::VistrelDrop& full) {
   if (!full.typeLabel.empty()) return full.typeLabel;
   if (drop.type == "etc") return "Etc";
   if (drop.type == "use") return "Consumable";
@@ -27,7 +36,7 @@ std::string KindOf(const protocol::VistrelDrop& drop, const protocol::VistrelDro
   return "";
 }
 
-ui::CardLine Line(std::string label, std::string value, int kind) {
+ui::CardLine ItemLine(std::string label, std::string value, int kind) {
   ui::CardLine l;
   l.label = std::move(label);
   l.value = std::move(value);
@@ -39,14 +48,16 @@ ui::CardLine Line(std::string label, std::string value, int kind) {
 
 std::vector<ui::CardLine> ItemCardBody(int width, const ui::TextMeasure& measure, bool withRate,
                                        const protocol::VistrelDrop& drop, const protocol::VistrelDrop& full) {
-  ui::TextMeasure m = measure ? measure : ui::TextMeasure([](std::string_view s) { return 7 * Chars(s); });
+  ui::TextMeasure m = measure ? measure : ui::TextMeasure([](std::string_view s) { return 7 * ItemChars(s); });
   std::vector<ui::CardLine> out;
   ui::CardLine title;
-  title.label = Trim(drop.name);
+  title.label = ItemTrim(drop.name);
   title.title = true;
   out.push_back(std::move(title));
 
-  if (std::string kind = KindOf(drop, full); !kind.empty()) out.push_back(Line(std::move(kind), "", gfx::kSegDim));
+  if (std::string kind = ItemKindOf(drop, full); !kind.empty()) {
+    out.push_back(ItemLine(std::move(kind), "", gfx::kSegDim));
+  }
 
   if (!full.desc.empty()) {
     std::vector<std::string> lines = ui::WrapWords(full.desc, width, m);
@@ -56,20 +67,20 @@ std::vector<ui::CardLine> ItemCardBody(int width, const ui::TextMeasure& measure
       lines.resize(kCardDescLines);
       lines.back() = ui::EllipsisFit(rest, width, m);
     }
-    for (std::string& l : lines) out.push_back(Line(std::move(l), "", gfx::kSegText));
+    for (std::string& l : lines) out.push_back(ItemLine(std::move(l), "", gfx::kSegText));
   }
 
-  for (const protocol::ItemStat& s : full.stats) out.push_back(Line(s.label, s.value, gfx::kSegText));
+  for (const protocol::ItemStat& s : full.stats) out.push_back(ItemLine(s.label, s.value, gfx::kSegText));
 
-  if (full.sell > 0) out.push_back(Line("NPC shops pay", ui::Thousands(full.sell) + " meso", gfx::kSegPrice));
+  if (full.sell > 0) out.push_back(ItemLine("NPC shops pay", ui::Thousands(full.sell) + " meso", gfx::kSegPrice));
 
   if (withRate) {
     if (!drop.rate.empty()) {
-      out.push_back(Line("Drop rate (reference)", drop.rate, gfx::kSegPercent));
+      out.push_back(ItemLine("Drop rate (reference)", drop.rate, gfx::kSegPercent));
     } else if (drop.seen) {
-      out.push_back(Line("Reported by players · rate unknown", "", gfx::kSegInfo));
+      out.push_back(ItemLine("Reported by players · rate unknown", "", gfx::kSegInfo));
     } else {
-      out.push_back(Line("No drop rate known: Velmadex lists it without one", "", gfx::kSegDim));
+      out.push_back(ItemLine("No drop rate known: Velmadex lists it without one", "", gfx::kSegDim));
     }
   }
 
@@ -84,9 +95,9 @@ std::vector<ui::CardLine> ItemCardBody(int width, const ui::TextMeasure& measure
     } else {
       text = i18n::F("Also dropped by {names}", {"names", names});
     }
-    for (std::string& l : ui::WrapWords(text, width, m)) out.push_back(Line(std::move(l), "", gfx::kSegDim));
+    for (std::string& l : ui::WrapWords(text, width, m)) out.push_back(ItemLine(std::move(l), "", gfx::kSegDim));
   }
   return out;
 }
 
-}  // namespace bd::prices
+}  // namespace bd::vistrel

@@ -1,10 +1,10 @@
-#include "shop/minimap.h"
+#include "roi/minimap.h"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
-namespace bd::shop {
+namespace bd::roi {
 namespace {
 
 // How far from the game's corner the minimap may reach, in units.
@@ -153,4 +153,4 @@ std::optional<MinimapPlace> MinimapPlaceIn(const img::Image& frame, double scale
   return MinimapPlaceShaped(frame, 0, 0, scale);
 }
 
-}  // namespace bd::shop
+}  // namespace bd::roi

@@ -10,7 +10,7 @@
 
 #include "base/clock.h"
 
-namespace bd::ui {
+namespace bd {
 
 class Zone {
  public:
@@ -34,4 +34,4 @@ const Zone& NewYork();
 // is never cached as a database entry.
 const Zone& LocalZone();
 
-}  // namespace bd::ui
+}  // namespace bd

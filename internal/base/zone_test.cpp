@@ -1,10 +1,10 @@
-#include "ui/zone.h"
+#include "base/zone.h"
 
 #include <gtest/gtest.h>
 
 #include "testkit/zone.h"
 
-namespace bd::ui {
+namespace bd {
 namespace {
 
 using namespace std::chrono;
@@ -39,4 +39,4 @@ TEST(Zone, LocalFollowsTheProcessZone) {
 }
 
 }  // namespace
-}  // namespace bd::ui
+}  // namespace bd

@@ -10,15 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "base/proc.h"
 #include "notices/plug.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
+#include "vistrel/button.h"
 #include "vistrel/keys.h"
 #include "vistrel/plug.h"
-#include "winbuttons/button.h"
 
-namespace bd::winbuttons {
+namespace bd::vistrel {
 namespace {
 
 using testkit::Soon;
@@ -45,7 +46,7 @@ class Wiring : public ::testing::Test {
   Wiring() : clockScope_(clock_), scope_(sim_) {
     sim_.SimDesktop().SetMonitors(
         {{platform::Rect::XYWH(0, 0, 2560, 1440), platform::Rect::XYWH(0, 0, 2560, 1400), 96, true}});
-    dir_ = fs::temp_directory_path() / fmt::format("winbutton-wiring-{}", ::getpid());
+    dir_ = fs::temp_directory_path() / fmt::format("winbutton-wiring-{}", bd::ProcessId());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
@@ -158,4 +159,4 @@ TEST_F(Wiring, TuckingAwayHidesTheButtonAndBringingBackShowsIt) {
 }
 
 }  // namespace
-}  // namespace bd::winbuttons
+}  // namespace bd::vistrel

@@ -1,10 +1,10 @@
-#include "prices/card.h"
+#include "vistrel/itemcard.h"
 
 #include <gtest/gtest.h>
 
 #include "i18n/i18n.h"
 
-namespace bd::prices {
+namespace bd::vistrel {
 namespace {
 
 std::vector<std::string> Labels(const std::vector<ui::CardLine>& ls) {
@@ -109,4 +109,4 @@ TEST(ItemCardBody, StandInMeasureIsSevenPerCharacter) {
 }
 
 }  // namespace
-}  // namespace bd::prices
+}  // namespace bd::vistrel

@@ -9,7 +9,7 @@
 
 #include "img/image.h"
 
-namespace bd::shop {
+namespace bd::roi {
 
 // MinimapPlace is the found frame and the dot's place in it (0..1 across and
 // down).
@@ -28,4 +28,4 @@ std::optional<MinimapPlace> MinimapPlaceIn(const img::Image& frame, double scale
 // above 0; otherwise no preference).
 std::optional<MinimapPlace> MinimapPlaceShaped(const img::Image& frame, int wantWidth, int wantHeight, double scale);
 
-}  // namespace bd::shop
+}  // namespace bd::roi

@@ -1,6 +1,6 @@
-// The body of an item card: the lines that describe one game item (name,
-// kind, description, stats, NPC price, drop rate, other droppers). Pure;
-// the callers draw them with ui::DrawItemCard.
+// The body of a drop's item card: the lines that describe one game item
+// (name, kind, description, stats, NPC price, drop rate, other droppers).
+// Pure; the monsters window draws them with ui::DrawItemCard.
 #pragma once
 
 #include <vector>
@@ -9,7 +9,7 @@
 #include "ui/item_card.h"
 #include "ui/window_helpers.h"
 
-namespace bd::prices {
+namespace bd::vistrel {
 
 // kCardDescLines is the most lines a description takes on a card.
 inline constexpr int kCardDescLines = 7;
@@ -20,4 +20,4 @@ inline constexpr int kCardDescLines = 7;
 std::vector<ui::CardLine> ItemCardBody(int width, const ui::TextMeasure& measure, bool withRate,
                                        const protocol::VistrelDrop& drop, const protocol::VistrelDrop& full);
 
-}  // namespace bd::prices
+}  // namespace bd::vistrel

@@ -1,11 +1,11 @@
 // Finding the player's dot and the minimap's frame around it.
-#include "shop/minimap.h"
+#include "roi/minimap.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace bd::shop {
+namespace bd::roi {
 namespace {
 
 constexpr img::RGBA kGround{40, 60, 90, 255};
@@ -99,4 +99,4 @@ TEST(Minimap, AWantedShapePicksTheMatchingBorders) {
 }
 
 }  // namespace
-}  // namespace bd::shop
+}  // namespace bd::roi

@@ -1,0 +1,92 @@
+// A floating button as a feature declares it: data only, one inline const
+// Floating in a header of the feature's own package. The kit (kit.h) makes
+// the window from it, places it beside the control widget or where the
+// player dragged it, draws its picture with its glow, gives it its tooltip,
+// and keeps the feature's shortcut when it names one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "img/image.h"
+#include "settingsfile/key.h"
+#include "winbuttons/winbuttons.h"
+
+namespace bd::hotkeys {
+class OwnedShortcut;
+}  // namespace bd::hotkeys
+namespace bd::iconbar {
+class BarButton;
+}  // namespace bd::iconbar
+
+namespace bd::winbuttons {
+
+// Corner is where a button's place is kept in the feature's settings keys.
+struct Corner {
+  const settingsfile::Key<int64_t>* x = nullptr;
+  const settingsfile::Key<int64_t>* y = nullptr;
+  const settingsfile::Key<bool>* placed = nullptr;
+  const settingsfile::Key<bool>* pin = nullptr;  // a pinned button never moves
+  // A button that stands in for a window may keep to the window's right
+  // corner (right); the closed window's width is then its saved width
+  // (width, 0: none) or its last width on screen.
+  const settingsfile::Key<bool>* right = nullptr;
+  const settingsfile::Key<int64_t>* width = nullptr;
+};
+
+// Floating is one feature's floating button.
+struct Floating {
+  std::string_view name{};         // among the windows beside the widget, in the stacking and traces
+  std::string_view log{};          // what error lines call it ("market: the Market button")
+  std::string_view windowClass{};  // its window's class and title
+  std::string_view title{};
+  int slot = 0;          // its place among the floating buttons beside the widget and in their band
+  int besideOffset = 0;  // below the widget's top, when nothing else places it
+  Corner corner{};
+  Shows (*shows)(const settingsfile::Settings&) = nullptr;
+  // size is its pixel size at the widget's scale (0 × 0: none to show).
+  img::Point (*size)(const settingsfile::Settings&, double scale) = nullptr;
+  // radius is the margin around the picture, which the glow fills.
+  int (*radius)(const settingsfile::Settings&, double scale) = nullptr;
+  // glow is the glow's strength (0: none) with the pointer over it or not.
+  double (*glow)(const settingsfile::Settings&, bool hover) = nullptr;
+  uint32_t glowColour = 0;  // 0xRRGGBB
+  std::shared_ptr<const img::Image> (*picture)() = nullptr;
+  std::string (*tip)(const settingsfile::Settings&) = nullptr;
+  bool hidesOnStage = false;  // steps aside while a feature holds the stage (the store's mode)
+  bool hidesOutside = false;  // hides while the player is outside any map
+  // A click ends the hover glow: the button goes with the window the click
+  // opens and must not glow when it comes back.
+  bool clickEndsHover = false;
+  // The timer on the widget's window of the wait after the window it
+  // stands in for went (Shows::kWhileWindowClosed); 0: none.
+  uint64_t againTimer = 0;
+  // The widget's App messages besides the kit's own after which it looks
+  // again (the window it stands in for told its change).
+  std::vector<uint32_t> follows{};
+  // Its shortcut, kept by the kit (hotkeys/keeper.h); null: none, or one
+  // kept elsewhere.
+  const hotkeys::OwnedShortcut* shortcut = nullptr;
+  // Its stand-in in the icon bar (iconbar/buttons.h), there while the
+  // floating button is off: a click on it, from any tab, is a click on the
+  // floating button. Null: none, or one whose control the feature's tab
+  // takes itself.
+  const iconbar::BarButton* bar = nullptr;
+};
+
+// Acts are what the button does, handed over when it is plugged (UI thread).
+struct Acts {
+  std::function<void()> click{};
+  std::function<void()> rightClick{};  // none: the right button does nothing on it
+  std::function<void()> pressed{};     // a press on it is no press on the game
+  std::function<void()> moved{};       // a drag's new place was saved
+  std::function<bool()> windowShown{};  // the window it stands in for is on screen
+  std::function<int()> windowWidth{};   // its last width in pixels, 0: never shown
+  std::function<void(uint64_t id)> press{};  // its shortcut (or the shifted twin) was pressed
+};
+
+}  // namespace bd::winbuttons
