@@ -478,7 +478,8 @@ std::optional<gfx::Rect> TickingPart(const Frame& f) {
   } else {
     const bool plugged = f.plugs != nullptr && f.plugs->SectionOf(kTabExp) != nullptr;
     if (shown != kTabExp || v.landing || plugged) return std::nullopt;
-    top = 186;
+    // The meter is laid out in its page, which shows lifted under the tabs.
+    top = 186 - PageLift(v);
     rows = 4 + (v.party ? 1 : 0);
   }
   // The rows under the level line, as DrawMeter lays them out.

@@ -1,5 +1,6 @@
 #include "widget/render.h"
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "i18n/i18n.h"
 #include "widget/connection.h"
 #include "widget/controls.h"
+#include "widget/view.h"
 
 namespace bd::widget {
 namespace {
@@ -127,6 +129,50 @@ TEST(Render, TheStripDrawsTheRowsItsTabsFill) {
   // The page follows right under the first row, where a second would lie.
   EXPECT_EQ(d.Count({26, 100, 345, 3}, [&](gfx::Pixel p) { return Is(p, row); }), 0) << "no second row";
   EXPECT_EQ(PageLift(f.view), 56) << "the page lifted by the two rows not filled";
+}
+
+// The meter's running figures are drawn alone over the last drawing: every
+// pixel a change of them alters lies in their part, at 1x and 1.5x, in the
+// page under one row of tabs and in the minimal widget.
+TEST(Render, TheTickingPartHoldsWhatTheRunningFiguresChange) {
+  for (bool minimal : {false, true}) {
+    for (double scale : {1.0, 1.5}) {
+      Frame f;
+      f.view.tabStrip = true;
+      f.view.minimal = minimal;
+      f.view.tabs = {{63, 1, "EXP", kTabExp}};
+      f.data.client.expOK = true;
+      f.data.client.level = 52;
+      f.data.client.percent = 41.25;
+      f.data.client.durationSeconds = 125;
+      f.data.client.perHour = 120000;
+      f.data.client.averagePerMinute = 2000;
+      f.data.client.etaSeconds = 3600;
+      Frame g = f;
+      g.data.client.durationSeconds = 3725;
+      g.data.client.perHour = 987654;
+      g.data.client.averagePerMinute = 16461;
+      g.data.client.etaSeconds = 7322;
+      ASSERT_TRUE(TickingOnly(f.data.client, g.data.client));
+      const std::optional<gfx::Rect> part = TickingPart(f);
+      ASSERT_TRUE(part.has_value());
+      const int height = ShownHeight(f.view, ViewFlags{});
+      const Drawn a(f, height, scale), b(g, height, scale);
+      int changed = 0, outside = 0;
+      for (int y = 0; y < a.canvas.Height(); ++y) {
+        for (int x = 0; x < a.canvas.Width(); ++x) {
+          const gfx::Pixel p = a.canvas.At(x, y), q = b.canvas.At(x, y);
+          if (p.r == q.r && p.g == q.g && p.b == q.b) continue;
+          ++changed;
+          const bool in = x >= std::floor(part->x * scale) - 1 && x < std::ceil((part->x + part->w) * scale) + 1 &&
+                          y >= std::floor(part->y * scale) - 1 && y < std::ceil((part->y + part->h) * scale) + 1;
+          outside += in ? 0 : 1;
+        }
+      }
+      EXPECT_GT(changed, 0) << "minimal " << minimal << " at " << scale;
+      EXPECT_EQ(outside, 0) << "minimal " << minimal << " at " << scale;
+    }
+  }
 }
 
 TEST(Render, TheTitleShowsTheProgramsLogo) {
