@@ -309,7 +309,6 @@ TEST_F(StoreUiTest, TheStoreWindowsLineChangesAndTypesTheChannel) {
   d.rows = NamedRows(2);
   store_->SetStore(d);
   ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
-  const platform::Rect w = Find("BrannockdaleStore")->window;
   auto waitLog = [&] {
     EXPECT_TRUE(Soon([&] {
       std::lock_guard lock(logMu_);
@@ -317,16 +316,19 @@ TEST_F(StoreUiTest, TheStoreWindowsLineChangesAndTypesTheChannel) {
     }));
     return TakeLog();
   };
-  // "+" of the line, two pixels lower than in the widget.
-  sim_.SimWindows().Click({w.x0 + 156, w.y0 + 100});
+  // "+" of the line.
+  sim_.SimWindows().Click(StoreControl(d.rows, kChannelUp));
   EXPECT_EQ(waitLog(), std::vector<std::string>{"channel 13"});
   // Typing into the field between them: 4 is taken, 5 is not (45 > 40).
-  sim_.SimWindows().Click({w.x0 + 123, w.y0 + 100});
-  // Typing takes the keyboard: the window comes to the front and may be
-  // activated; the keys go out only once both happened.
+  sim_.SimWindows().Click(StoreControl(d.rows, kChannelField));
+  // Typing takes the keyboard: the window comes to the front, may be
+  // activated and gets the focus, which comes last (a key goes to the window
+  // that has the focus when it is pressed); the keys go out only once all
+  // three happened.
   ASSERT_TRUE(Soon([&] {
     const auto store = Find("BrannockdaleStore");
-    return store && sim_.SimDesktop().Foreground() == store->handle && !store->style.noActivate;
+    return store && sim_.SimDesktop().Foreground() == store->handle && !store->style.noActivate &&
+           sim_.SimWindows().Focus() == store->handle;
   }));
   for (platform::KeyCode k : {platform::KeyCode{'4'}, platform::KeyCode{'5'}, platform::key::kReturn})
     sim_.SimWindows().KeyDown(k);
