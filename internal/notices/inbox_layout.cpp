@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "i18n/i18n.h"
 
@@ -93,7 +95,16 @@ Placement InboxPlace(ScreenRect a, int w, int h, std::string_view side, int g, S
         if (clear(x, y)) return {x, y, std::string(each)};
       }
     }
-    // Or just past the window in the way, further out on a side.
+    // Or just past the window in the way, further out on a side: the
+    // nearest such place to the bell (a button beside it in the way must
+    // not send the inbox past a whole window on another side).
+    std::optional<Placement> nearest;
+    int64_t best = 0;
+    auto distance = [&](int x, int y) {
+      const int64_t dx = std::max({0, a.left - (x + w), x - a.right});
+      const int64_t dy = std::max({0, a.top - (y + h), y - a.bottom});
+      return dx * dx + dy * dy;
+    };
     for (std::string_view each : sides) {
       if (!Fits(each, a, w, h, g, work)) continue;
       const Placement p = InboxPlace(a, w, h, each, g, work);
@@ -106,9 +117,15 @@ Placement InboxPlace(ScreenRect a, int w, int h, std::string_view side, int g, S
         if (in == keepClear.end()) continue;
         const int px = each == "left" ? in->left - g - w : each == "right" ? in->right + g : x;
         const int py = each == "up" ? in->top - g - h : each == "down" ? in->bottom + g : y;
-        if (clear(px, py)) return {px, py, std::string(each)};
+        if (!clear(px, py)) continue;
+        const int64_t d = distance(px, py);
+        if (!nearest || d < best) {
+          nearest = Placement{px, py, std::string(each)};
+          best = d;
+        }
       }
     }
+    if (nearest) return *nearest;
   }
   std::string taken(side.empty() ? "left" : side);
   const std::string_view other = Opposite(taken);

@@ -92,8 +92,15 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   if (hwnd_ == platform::Handle::kNone) return std::nullopt;
   std::optional<ui::PlaceAsk> widgetAsk;
   ui::PlaceScene scene = besideScene(widgetAsk);
+  if (widgetAsk) {
+    // The widget's place is found for its tallest tab, but what stands
+    // beside it keeps to the widget as it shows: as high as its window is
+    // now, so nothing waits below a bottom it does not have.
+    const img::Point at = ui::PlaceAll(scene, {*widgetAsk}).front();
+    const int shown = scene.widget.Empty() ? widgetAsk->size.y : std::min(scene.widget.Dy(), widgetAsk->size.y);
+    scene.widget = img::Rect::XYWH(at.x, at.y, widgetAsk->size.x, shown);
+  }
   std::vector<ui::PlaceAsk> asks;
-  if (widgetAsk) asks.push_back(*widgetAsk);
   std::optional<size_t> mine;
   for (const BesideStep* step : plugs_.Besides()) {
     if (step->name == name) {
