@@ -21,6 +21,8 @@
 #include "prices/feature.h"
 #include "prices/keys.h"
 #include "prices/tab.h"
+#include "quests/feature.h"
+#include "questtypes/opener.h"
 #include "settingsio/settingsio.h"
 #include "shop/storefeature.h"
 #include "ui/scale.h"
@@ -120,6 +122,50 @@ TEST(Assembled, ASharedMapsNoticeOpensTheWorldMapThere) {
   const nlohmann::json marked = nlohmann::json::parse(Requests(a.server, "POST", "/api/notifications").second);
   EXPECT_EQ(marked["read"], true);
   EXPECT_EQ(marked["ids"], nlohmann::json::array({7}));
+}
+
+// A click on a "shared a quest" notice opens the Quests window on that
+// quest; the world search counts an NPC's quests from the quests' givers,
+// and a navigation the Quests window asked for closes it.
+TEST(Assembled, TheQuestsWindowOpensFromTheWindowsBelowIt) {
+  Assembled a;
+  const std::string list =
+      R"({"items":[{"id":9,"kind":"quest-share","title":"Ana shared a quest","questId":3002,"from":"Ana",)"
+      R"("at":1700000000000}],"unread":1,"rev":1})";
+  a.server.Handle("GET", "/api/notifications", testkit::Answer::JSON(list));
+  a.server.Handle("POST", "/api/notifications", testkit::Answer::JSON(list));
+  a.Start([](settingsfile::Settings& s) {
+    s.x = 100;
+    s.y = 100;
+    s.placed = true;
+  });
+  auto* quests = a.Find<quests::QuestsFeature>();
+  ASSERT_NE(quests, nullptr);
+  EXPECT_EQ(a.Find<questtypes::QuestsOpener>(), quests);
+  a.iface->ClickControl(iconbar::control::kNotifications);
+  const auto px = [&](int logical) {
+    return static_cast<int>(logical * ui::KindScale(a.w->Settings(), iconbar::kInboxWindowKind, a.w->Scale()));
+  };
+  std::optional<platform::WindowInfo> inbox;
+  ASSERT_TRUE(Soon([&] {
+    inbox = a.Window(notices::kInboxClass);
+    return inbox && inbox->visible && std::abs(inbox->window.Dy() - px(notices::InboxHeight(1))) <= 1;
+  }));
+  const gfx::Rect body = notices::MakeInboxLayout(1, 0).rows.at(0).body;
+  const platform::Point pt{inbox->window.x0 + px(body.x + body.w / 2), inbox->window.y0 + px(body.y + body.h / 2)};
+  ASSERT_TRUE(Soon([&] { return a.sim.SimDesktop().WindowAt(pt).window == inbox->handle; }));
+  a.sim.SimWindows().Click(pt);
+  ASSERT_TRUE(Soon([&] { return a.Visible("BrannockdaleQuests", "Brannockdale Quests"); }));
+
+  // The world search's NPC line asks the quests; none are known here.
+  auto* panel = a.Find<mappanel::MapPanelFeature>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->Windows(), nullptr);
+  EXPECT_EQ(panel->Windows()->Search()->NPCQuests("Captain Vey"), 0);
+
+  // The close a navigation asks for reaches the window on its thread.
+  quests->CloseQuests();
+  ASSERT_TRUE(Soon([&] { return !a.Visible("BrannockdaleQuests", "Brannockdale Quests"); }));
 }
 
 // An imported Live Store and Anonymous seller reach the running store

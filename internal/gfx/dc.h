@@ -77,6 +77,9 @@ enum class Icon : int { kPause = 0, kPlay = 1, kSend = 2, kPointer = 3, kDownloa
 // Round is round(v), half away from zero.
 int Round(double v);
 
+// HasRtlLetter tells whether a UTF-8 text holds a Hebrew or Arabic letter.
+bool HasRtlLetter(std::string_view text);
+
 class Dc {
  public:
   // A context on canvas, drawn at scale s with painter and theme (both must

@@ -152,27 +152,6 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
-// HasRtlLetter tells whether a UTF-8 text holds a Hebrew or Arabic letter.
-bool HasRtlLetter(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = 0; i < text.size();) {
-    uint32_t cp = s[i];
-    size_t len = 1;
-    if (cp >= 0xF0 && i + 3 < text.size()) {
-      cp = ((cp & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-      len = 4;
-    } else if (cp >= 0xE0 && i + 2 < text.size()) {
-      cp = ((cp & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-      len = 3;
-    } else if (cp >= 0xC0 && i + 1 < text.size()) {
-      cp = ((cp & 0x1F) << 6) | (s[i + 1] & 0x3F);
-      len = 2;
-    }
-    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF)) return true;
-    i += len;
-  }
-  return false;
-}
 
 // KeptLine is the kept one-line layout of shown in font, made for cr (its
 // transformation and its surface's font options), at width (-1: unbounded)
@@ -205,6 +184,27 @@ std::function<void(const TextCut&)>& Watch() {
 }
 
 }  // namespace
+
+bool HasRtlLetter(std::string_view text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = s[i];
+    size_t len = 1;
+    if (cp >= 0xF0 && i + 3 < text.size()) {
+      cp = ((cp & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+      len = 4;
+    } else if (cp >= 0xE0 && i + 2 < text.size()) {
+      cp = ((cp & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+      len = 3;
+    } else if (cp >= 0xC0 && i + 1 < text.size()) {
+      cp = ((cp & 0x1F) << 6) | (s[i + 1] & 0x3F);
+      len = 2;
+    }
+    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF)) return true;
+    i += len;
+  }
+  return false;
+}
 
 void SetTextWatch(std::function<void(const TextCut&)> watch) { Watch() = std::move(watch); }
 

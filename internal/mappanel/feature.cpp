@@ -6,6 +6,7 @@
 #include "follow/api/typing.h"
 #include "mappanel/keys.h"
 #include "prices/api/hover.h"
+#include "questtypes/opener.h"
 #include "ui/dispatch.h"
 #include "ui/dropdown.h"
 #include "ui/scale.h"
@@ -195,6 +196,12 @@ void MapPanelFeature::searchOptions(SearchView::Options& q, worldmap::WorldMapFe
                       std::function<void(int)> picked) {
     drop(windows_->Sides().At(kSideLeft).hwnd, r, std::move(labels), selected, width, std::move(picked));
   };
+  // An NPC found by the search says how many quests it gives and lists them
+  // in the Quests window.
+  if (auto* quests = all_ ? all_->Find<questtypes::QuestsOpener>() : nullptr) {
+    q.npcQuests = [quests](const std::string& npc) -> int64_t { return quests->NPCQuests(npc); };
+    q.openQuests = [quests](const std::string& npc) { (void)quests->OpenNPCQuests(npc); };
+  }
   q.typed = [this] {
     if (follow::Typing* t = typing()) t->Key(follow::Typist::kWorldSearch, Mono());
   };

@@ -3,6 +3,7 @@
 #include "feature/worldmaps.h"
 #include "iconbar/geometry.h"
 #include "notices/tab.h"
+#include "questtypes/opener.h"
 
 namespace bd::notices {
 
@@ -25,13 +26,18 @@ void NoticesFeature::Plug(widget::Iface& face) {
   if (feature::WorldMaps* maps = all_ != nullptr ? all_->Find<feature::WorldMaps>() : nullptr) {
     openMap = [maps](const std::string& mapId) { maps->OpenMapAt(mapId); };
   }
+  // A shared quest's notice opens the Quests window on it, when it is built.
+  OpenQuestsFn openQuests;
+  if (auto* quests = all_ != nullptr ? all_->Find<questtypes::QuestsOpener>() : nullptr) {
+    openQuests = [quests](const std::string& id) { quests->OpenQuests(id); };
+  }
   // The inbox asks on the UI thread, after the controller started.
   PlugInto(
       face, board_,
       [this](const BellOp& op) {
         if (bell_) bell_->Bell(op);
       },
-      absent_, std::move(openMap));
+      absent_, std::move(openMap), std::move(openQuests));
 }
 
 void NoticesFeature::StatusPolled(const protocol::ClientStatus& status) {

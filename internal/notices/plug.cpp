@@ -74,14 +74,16 @@ class Windows final : public iconbar::BellHost,
                       public iconbar::TuckHost,
                       public InboxWindowHost {
  public:
-  Windows(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell, std::set<int> absent, OpenMapFn openMap)
+  Windows(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell, std::set<int> absent, OpenMapFn openMap,
+          OpenQuestsFn openQuests)
       : face_(face),
         w_(face.widget()),
         p_(w_.platform()),
         board_(std::move(board)),
         onBell_(std::move(onBell)),
         absent_(std::move(absent)),
-        openMap_(std::move(openMap)) {}
+        openMap_(std::move(openMap)),
+        openQuests_(std::move(openQuests)) {}
 
   void Start() {
     button_ = std::make_unique<iconbar::BellButton>(p_, *this, bell_);
@@ -95,6 +97,7 @@ class Windows final : public iconbar::BellHost,
       if (w_.callbacks().onUse) w_.callbacks().onUse(std::string(what));
     };
     logic.openWorldMapAt = openMap_;
+    logic.openQuests = openQuests_;
     logic.toggleMute = [this] {
       w_.Update([](settingsfile::Settings& s) { s.Set(iconbar::kBellMute, !s.Get(iconbar::kBellMute)); });
       w_.SaveSettings();
@@ -371,6 +374,7 @@ class Windows final : public iconbar::BellHost,
   OnBellFn onBell_;
   const std::set<int> absent_;
   const OpenMapFn openMap_;
+  const OpenQuestsFn openQuests_;
   iconbar::Bell bell_;
   std::unique_ptr<iconbar::BellButton> button_;
   std::unique_ptr<iconbar::IconBar> bar_;
@@ -385,9 +389,10 @@ class Windows final : public iconbar::BellHost,
 }  // namespace
 
 void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell, std::set<int> absent,
-              OpenMapFn openMap) {
+              OpenMapFn openMap, OpenQuestsFn openQuests) {
   if (!board) board = std::make_shared<Board>();
-  auto win = std::make_shared<Windows>(face, board, std::move(onBell), std::move(absent), std::move(openMap));
+  auto win = std::make_shared<Windows>(face, board, std::move(onBell), std::move(absent), std::move(openMap),
+                                       std::move(openQuests));
   widget::Widget& w = face.widget();
   board->SetPost([&w](uint32_t n) { w.Post(n); });
   w.Plug([win](ui::Dispatcher& tables, widget::Widget&) {

@@ -51,13 +51,15 @@ inline const std::set<int> kNotBuilt = {179};
 
 // OpenMapFn opens the world map on a map (UI thread).
 using OpenMapFn = std::function<void(const std::string& mapId)>;
+// OpenQuestsFn opens the Quests window on a quest (UI thread).
+using OpenQuestsFn = std::function<void(const std::string& questId)>;
 
 // PlugInto adds the bell, the inbox, the icon bar, the taskbar button and the
 // Notices tab to the widget face drives; before its UI thread starts. absent
 // are the icon bar's buttons to leave out; openMap opens a shared map from
 // its notice (empty where the program has no world map: the notice is only
-// marked read).
+// marked read), and openQuests a shared quest from its notice (likewise).
 void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell,
-              std::set<int> absent = kNotBuilt, OpenMapFn openMap = {});
+              std::set<int> absent = kNotBuilt, OpenMapFn openMap = {}, OpenQuestsFn openQuests = {});
 
 }  // namespace bd::notices

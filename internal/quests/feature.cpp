@@ -4,16 +4,10 @@
 #include "base/utf8.h"
 #include "piclib/names.h"
 #include "protocol/status.h"
+#include "roi/layout.h"
 #include "worldmap/feature.h"
 
 namespace bd::quests {
-
-QuestsFeature::QuestsFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
-    : cache_(std::move(cache)), all_(all) {}
-
-QuestsFeature::~QuestsFeature() = default;
-
-void QuestsFeature::Plug(widget::Iface& /*face*/) { widget_ = true; }
 
 void QuestsFeature::Start(feature::Host& host) {
   host_ = &host;
@@ -42,7 +36,7 @@ void QuestsFeature::Start(feature::Host& host) {
     };
   }
   Controller::Sink sink{
-      .setQuests = setQuests_,
+      .setQuests = [box = box_](QuestsData d) { box->SetQuests(std::move(d)); },
       .setQuestGivers =
           [this](std::map<std::string, int> givers) {
             std::lock_guard lock(giversMu_);
@@ -63,6 +57,17 @@ void QuestsFeature::Read(const feature::TickFacts& facts) {
 }
 
 void QuestsFeature::GameAway(bool away) { gone_ = away; }
+
+void QuestsFeature::TickEnd(const feature::TickFacts& facts) {
+  if (!facts.windowFound) return;
+  // The window opens above the game's status bar, as the world map does.
+  feature::Camera* camera = host_ != nullptr ? host_->Capture() : nullptr;
+  const roi::Layout layout = camera != nullptr ? camera->Layout() : roi::DefaultLayout(facts.client);
+  const int barTop = roi::hud::kStatusBar.At(layout).y0;
+  std::lock_guard l(homeMu_);
+  home_ = facts.client;
+  barTop_ = barTop;
+}
 
 void QuestsFeature::StatusPolled(const protocol::ClientStatus& status) {
   if (list_) list_->FollowDataRev(status.dataRev);

@@ -1,6 +1,6 @@
-// The quests as a feature of the client: the kept quest list and its
-// controller. The Quests window is not built yet: SetView hands its side
-// over, and Op is the way in for its requests.
+// The quests as a feature of the client: the kept quest list, its
+// controller and the Quests window, which the other windows open through
+// questtypes::QuestsOpener.
 #pragma once
 
 #include <atomic>
@@ -17,10 +17,14 @@
 #include "piclib/store.h"
 #include "quests/controller.h"
 #include "quests/list.h"
+#include "quests/window.h"
+#include "questtypes/opener.h"
 
 namespace bd::quests {
 
-class QuestsFeature final : public feature::Feature, public feature::QuestGivers {
+class QuestsFeature final : public feature::Feature,
+                            public feature::QuestGivers,
+                            public questtypes::QuestsOpener {
  public:
   // cache is the picture cache shared by the windows that show game
   // pictures; all are the assembled features, among which the world map
@@ -34,12 +38,14 @@ class QuestsFeature final : public feature::Feature, public feature::QuestGivers
   void Start(feature::Host& host) override;
   void Stop() override;
   void Read(const feature::TickFacts& facts) override;
+  void TickEnd(const feature::TickFacts& facts) override;
   void GameAway(bool away) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
 
-  // SetView hands over the window's side: what receives the view; before
-  // Start.
-  void SetView(std::function<void(QuestsData)> setQuests) { setQuests_ = std::move(setQuests); }
+  // Box is what receives the controller's view for the window.
+  const std::shared_ptr<QuestsBox>& Box() const { return box_; }
+  // Window is the Quests window; null before Plug or without the widget.
+  QuestsWindow* Window();
   // Op is a request of the window; after Start, UI thread.
   void Op(const QuestOp& op);
   // List and Ctl are the feature's parts; null before Start.
@@ -48,14 +54,27 @@ class QuestsFeature final : public feature::Feature, public feature::QuestGivers
 
   int GivesQuests(std::string_view npcName) const override;
 
+  int NPCQuests(const std::string& npc) const override;
+  bool OpenNPCQuests(const std::string& npc) override;
+  void OpenQuests(const std::string& id) override;
+  void OpenQuestsGiving(const std::string& item, const std::vector<std::string>& ids) override;
+  void CloseQuests() override;
+
  private:
+  struct Plugged;
   std::map<std::string, piclib::Picture> Pictures(const std::vector<std::string>& paths);
 
   std::shared_ptr<piclib::Cache> cache_;
   const feature::Features* all_;
   bool widget_ = false;  // the run has windows
   feature::Host* host_ = nullptr;
-  std::function<void(QuestsData)> setQuests_;
+  std::shared_ptr<QuestsBox> box_ = std::make_shared<QuestsBox>();
+  std::shared_ptr<Plugged> plugged_;
+  // Where the game stands, for placing the window: its client area and the
+  // top of its status bar (0 unknown).
+  mutable std::mutex homeMu_;
+  img::Rect home_{};
+  int barTop_ = 0;
   std::optional<piclib::Store> store_;
   std::shared_ptr<QuestList> list_;
   std::shared_ptr<Controller> ctl_;

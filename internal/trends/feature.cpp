@@ -1,3 +1,4 @@
+#include "questtypes/opener.h"
 #include "trends/feature.h"
 
 #include "market/feature.h"
@@ -165,6 +166,12 @@ void TrendsFeature::Plug(widget::Iface& iface) {
   if (market::Window* m = marketWin(); m && m->face().search) in.searchItem = m->face().search;
   if (auto* searcher = all_ ? all_->Find<market::WorldSearcher>() : nullptr) {
     in.searchMonster = [searcher](const std::string& name) { searcher->SearchWorld("monster", "", name, ""); };
+  }
+  // An item's quests open in the Quests window, when the program has it.
+  if (auto* quests = all_ ? all_->Find<questtypes::QuestsOpener>() : nullptr) {
+    in.questsGiving = [quests](const std::string& name, const std::vector<std::string>& ids) {
+      quests->OpenQuestsGiving(name, ids);
+    };
   }
   in.repaint = [marketWin] {
     if (market::Window* m = marketWin()) m->Sync();

@@ -7,6 +7,7 @@
 #include "applog/log.h"
 #include "base/wire.h"
 #include "ctl/ctl.h"
+#include "questtypes/opener.h"
 #include "widget/iface.h"
 #include "worldmap/travel.h"
 #include "widget/widget.h"
@@ -52,6 +53,12 @@ void WorldMapFeature::Plug(widget::Iface& face) {
   view.navigate = [this](const std::string& id, const std::string& name) {
     if (nav_) nav_->Navigate(id, name);
   };
+  // A click on an NPC that gives quests lists them in the Quests window, and
+  // a way asked from the Quests window closes it once it is on.
+  if (auto* quests = all_ ? all_->Find<questtypes::QuestsOpener>() : nullptr) {
+    view.openNPCQuests = [quests](const std::string& name) { return quests->OpenNPCQuests(name); };
+    if (!navSink_.closeQuests) navSink_.closeQuests = [quests] { quests->CloseQuests(); };
+  }
   win->SetViewHooks(std::move(view));
   hangSinks(*win, *nav);
   face_ = &face;

@@ -29,6 +29,7 @@
 #include "protocol/trends.h"
 #include "protocol/usage.h"
 #include "protocol/world.h"
+#include "questtypes/fixture.h"
 #include "questtypes/questtypes.h"
 #include "skills/skills.h"
 #include "history.h"
@@ -467,11 +468,19 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   const questtypes::Entry quest{.id = "2001", .name = "Bramble Trouble", .chain = "", .area = 1,
                                 .areaName = w.o.street, .lvMin = 8, .lvMax = 40, .jobs = {}, .npc = {},
                                 .region = w.o.mapName, .exp = 1200, .meso = 800};
-  a["GET /api/kb/quests"] = [quest, &w](const Request&, Response& res) {
-    Reply(res, questtypes::Answer{.ver = std::string(kDataVersion), .quests = {quest},
-                                  .areas = {{.id = 1, .title = w.o.street}}});
+  // The map's own quest, then an invented list of its own with one quest in
+  // whole detail, so that the Quests window has groups, chains and cards.
+  a["GET /api/kb/quests"] = [quest](const Request&, Response& res) {
+    questtypes::Answer answer = questtypes::InventedQuests();
+    answer.ver = std::string(kDataVersion);
+    answer.quests.insert(answer.quests.begin(), quest);
+    Reply(res, answer);
   };
   a["GET /api/kb/quests/{quest}"] = [quest](const Request& req, Response& res) {
+    if (auto invented = questtypes::InventedDetail(req.matches[1].str())) {
+      Reply(res, *invented);
+      return;
+    }
     questtypes::Detail d;
     static_cast<questtypes::Entry&>(d) = quest;
     d.id = req.matches[1];

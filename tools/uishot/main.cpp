@@ -58,6 +58,7 @@
 #include "travel_shots.h"
 #include "prices_shots.h"
 #include "stats_shots.h"
+#include "quests_shots.h"
 #include "trends_shots.h"
 #include "market_sides_shots.h"
 #include "write.h"
@@ -260,6 +261,7 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::MarketControlsShots(folder);
   failed |= bd::uishot::PricesShots(folder);
   failed |= bd::uishot::StatsShots(folder);
+  failed |= bd::uishot::QuestsShots(folder);
   failed |= bd::uishot::TrendsShots(folder);
   failed |= bd::uishot::MarketSidesShots(folder);
   failed |= bd::uishot::TravelShots(folder);

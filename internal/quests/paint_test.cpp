@@ -1,0 +1,572 @@
+#include "quests/paint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "gfx/pictures.h"
+#include "worldmap/nav_button.h"
+
+namespace bd::quests {
+namespace {
+
+using questtypes::Detail;
+using questtypes::Entry;
+using questtypes::Link;
+using questtypes::Need;
+using questtypes::NPC;
+using questtypes::Part;
+using questtypes::Prize;
+using questtypes::Ref;
+
+// Drawn is one thing a recording pen was asked to draw.
+struct Drawn {
+  std::string what;  // "fill", "text", "wrapped", "runs", "pic", "slider", "nav", "share", "grip", "header"
+  Rect r;
+  std::string text;
+  gfx::Colour c;
+  int value = 0;
+};
+
+// Recorder draws nothing and keeps what it was asked; every character is
+// 7 pixels wide, a wrapped text 20 pixels a line.
+class Recorder final : public Pen {
+ public:
+  const gfx::Theme& Theme() const override { return gfx::ThemeOf(false); }
+  void Fill(Rect r, gfx::Colour fill, int, gfx::Colour) override { ops.push_back({"fill", r, "", fill, 0}); }
+  void Text(std::string_view text, Rect r, gfx::Colour c, gfx::Font, int) override {
+    ops.push_back({"text", r, std::string(text), c, 0});
+  }
+  void Wrapped(std::string_view text, Rect r, gfx::Colour c, gfx::Font) override {
+    ops.push_back({"wrapped", r, std::string(text), c, 0});
+  }
+  int WrapH(std::string_view text, int width, gfx::Font f) override {
+    return 20 * std::max(1, (W(text, f) + width - 1) / std::max(1, width));
+  }
+  int W(std::string_view text, gfx::Font) override {
+    int n = 0;
+    for (unsigned char ch : text) n += (ch & 0xC0) != 0x80;
+    return 7 * n;
+  }
+  void Runs(const std::vector<gfx::Seg>& runs, Rect r, gfx::Font) override {
+    std::string all;
+    for (const gfx::Seg& s : runs) all += s.text + "|";
+    ops.push_back({"runs", r, all, {}, static_cast<int>(runs.size())});
+  }
+  bool Picture(const ui::Picture& p, int x, int y, int box) override {
+    ops.push_back({"pic", {x, y, box, box}, p == gfx::HeaderPicture("menu_quests") ? "menu_quests" : "other", {}, 0});
+    return p != nullptr;
+  }
+  void HeaderPicture(const ui::Picture&, int x, int boxH, int size) override {
+    ops.push_back({"header", {x, (boxH - size) / 2, size, size}, "", {}, 0});
+  }
+  void Clipped(Rect, const std::function<void()>& draw) override {
+    ++clips;
+    draw();
+  }
+  void Slider(Rect, int opacity, Rect track, Rect) override { ops.push_back({"slider", track, "", {}, opacity}); }
+  void Grip(Rect r) override { ops.push_back({"grip", r, "", {}, 0}); }
+  void ShareIcon(int x, int y, int w, int h, gfx::Colour c) override { ops.push_back({"share", {x, y, w, h}, "", c, 0}); }
+  void NavButton(Rect r, int state) override { ops.push_back({"nav", r, "", {}, state}); }
+  bool Mirrored() const override { return mirrored; }
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const Drawn& d : ops) {
+      if (d.what == "text" || d.what == "wrapped") out.push_back(d.text);
+    }
+    return out;
+  }
+  bool Shows(std::string_view text) const {
+    const auto t = Texts();
+    return std::find(t.begin(), t.end(), text) != t.end();
+  }
+  int Count(std::string_view text) const {
+    const auto t = Texts();
+    return static_cast<int>(std::count(t.begin(), t.end(), text));
+  }
+  const Drawn* Find(std::string_view what) const {
+    for (const Drawn& d : ops) {
+      if (d.what == what) return &d;
+    }
+    return nullptr;
+  }
+
+  std::vector<Drawn> ops;
+  int clips = 0;
+  bool mirrored = false;
+};
+
+Entry PQ(std::string id, std::string name, std::string npcGame = "", std::string npcName = "") {
+  Entry q;
+  q.id = std::move(id);
+  q.name = std::move(name);
+  q.lvMin = 10;
+  if (!npcGame.empty()) q.npc = Ref{.game = npcGame, .id = "", .name = npcName, .pic = "npc/" + npcGame + ".png"};
+  return q;
+}
+
+// Scene is a 1000 × 660 window over data.
+struct Scene {
+  QuestsData data;
+  QuestsScene sc;
+  Recorder pen;
+
+  QuestsPainted Paint() {
+    sc.layout = LayoutQuestsWinWidths(1000, 660, [](int) { return 70; }, true, 0, 0);
+    sc.data = std::make_shared<const QuestsData>(data);
+    sc.rows = QuestRows(data.list, groupOpen, sc.filter);
+    pen.clips = 0;
+    QuestsPainted out = DrawQuestsWin(pen, sc);
+    EXPECT_EQ(pen.clips, 2);  // the list and the pane
+    return out;
+  }
+  std::map<std::string, bool> groupOpen;
+};
+
+std::vector<Entry> Five() {
+  return {PQ("1", "Apple Hunt", "7", "Ida"), PQ("2", "Bread", "7", "Ida"), PQ("3", "Crab Cakes", "8", "Ozzy"),
+          PQ("4", "Dune Walk"), PQ("5", "Eel Soup", "8", "Ozzy")};
+}
+
+TEST(QuestsPaint, CountLineAgreesWithTheRowsAndTheHeads) {
+  Scene s;
+  s.data.list = Five();
+  s.Paint();
+  EXPECT_TRUE(s.pen.Shows("5 quests"));
+  // Grouped: the heads' counts, whatever is open.
+  s.pen.ops.clear();
+  s.sc.filter.group = 1;
+  s.groupOpen = {{"npc:7", true}};
+  QuestsPainted out = s.Paint();
+  EXPECT_TRUE(s.pen.Shows("5 quests"));
+  int heads = 0, quests = 0, sum = 0;
+  for (const QuestRow& r : s.sc.rows) {
+    heads += r.head;
+    quests += !r.head && !r.divider;
+    if (r.head) sum += r.count;
+  }
+  EXPECT_EQ(heads, 3);
+  EXPECT_EQ(quests, 2);
+  EXPECT_EQ(sum, 5);
+  EXPECT_EQ(std::count_if(out.listHits.begin(), out.listHits.end(), [](const QuestHit& h) { return h.kind == "group"; }),
+            3);
+  // Narrowed and flat: the rows but the divider.
+  s.pen.ops.clear();
+  s.sc.filter.group = 0;
+  s.sc.filter.text = "ozzy";
+  out = s.Paint();
+  EXPECT_TRUE(s.pen.Shows("2 of 5 quests"));
+  EXPECT_EQ(out.listHits.size(), 2u);
+  // No quests yet: the list's note, else the loading line.
+  s.pen.ops.clear();
+  s.data.list.clear();
+  s.Paint();
+  EXPECT_TRUE(s.pen.Shows("Loading the quests\u2026"));
+  s.pen.ops.clear();
+  s.data.listNote = "The quests could not be loaded.";
+  out = s.Paint();
+  EXPECT_EQ(s.pen.Count("The quests could not be loaded."), 2);  // the count line and the list
+  EXPECT_EQ(out.listH, 0);
+}
+
+TEST(QuestsPaint, RowsAndTheirHits) {
+  Scene s;
+  s.data.list = {PQ("1", "Ida's Plain Task", "7", "Ida"), PQ("2", "Other")};
+  s.data.list[1].chain = "Ida's Errands";
+  s.data.detailID = "2";
+  s.sc.filter.text = "ida";
+  QuestsPainted out = s.Paint();
+  const Rect L = s.sc.layout.list;
+  ASSERT_EQ(out.listHits.size(), 2u);
+  // A plain row 56 high, the divider 30, a row with a reason 74.
+  EXPECT_EQ(out.listHits[0].r, (Rect{L.x, L.y + 1, L.w, 54}));
+  EXPECT_EQ(out.listHits[1].r, (Rect{L.x, L.y + 56 + 30 + 1, L.w, 72}));
+  EXPECT_EQ(out.listH, 56 + 30 + 74);
+  EXPECT_TRUE(s.pen.Shows("Found by their chain or NPC"));
+  EXPECT_TRUE(s.pen.Shows("Chain: Ida's Errands"));
+  // The open quest's row is lit.
+  bool lit = false;
+  for (const Drawn& d : s.pen.ops) lit |= d.what == "fill" && d.r == Rect{L.x, L.y + 87, L.w, 72};
+  EXPECT_TRUE(lit);
+  // A quest without an NPC shows the Quests picture and asks for none; the
+  // NPC's picture is asked for while it is not held.
+  EXPECT_EQ(out.wanted, (std::vector<std::string>{"npc/7.png"}));
+  int menu = 0;
+  for (const Drawn& d : s.pen.ops) menu += d.what == "pic" && d.text == "menu_quests" && d.r.w == 42;
+  EXPECT_EQ(menu, 2);
+  // Scrolled past the first row, it is not drawn and has no hit.
+  s.pen.ops.clear();
+  s.sc.listScroll = 100;
+  out = s.Paint();
+  ASSERT_EQ(out.listHits.size(), 1u);
+  EXPECT_EQ(out.listHits[0].id, "2");
+  EXPECT_EQ(out.listH, 160);
+}
+
+TEST(QuestsPaint, OrderLabelsChipsFieldAndSlider) {
+  struct Case {
+    std::string order;
+    bool rev;
+    int j;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"exp", false, 2, "EXP \u2193"}, {"exp", true, 2, "EXP \u2191"},      {"name", false, 0, "Name \u2191"},
+      {"name", true, 0, "Name \u2193"}, {"meso", false, 3, "Meso \u2193"}, {"level", false, 2, "EXP"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OrderLabel(c.j, QuestFilter{.order = c.order, .rev = c.rev}), c.want) << c.order << c.j;
+  }
+  struct Slide {
+    int64_t own;
+    bool translucent;
+    int64_t opacity;
+    int want;
+  };
+  const Slide slides[] = {{0, false, 40, 100}, {7, false, 0, 20}, {150, true, 40, 100}, {0, true, 40, 40}, {55, true, 40, 55}};
+  for (const Slide& c : slides) EXPECT_EQ(SliderValue(c.own, c.translucent, c.opacity), c.want) << c.own;
+
+  Scene s;
+  s.data.list = Five();
+  s.sc.opacity = 20;
+  s.Paint();
+  ASSERT_NE(s.pen.Find("slider"), nullptr);
+  EXPECT_EQ(s.pen.Find("slider")->value, 20);
+  EXPECT_TRUE(s.pen.Shows("Quest, chain or NPC"));
+  EXPECT_TRUE(s.pen.Shows("Name \u2191"));
+  // A typing field shows its text with the caret, even when empty.
+  s.pen.ops.clear();
+  s.sc.typing = true;
+  s.Paint();
+  EXPECT_FALSE(s.pen.Shows("Quest, chain or NPC"));
+  EXPECT_TRUE(s.pen.Shows("|"));
+  // Active chips: pink for the grouping, red for the others, dim when off.
+  s.pen.ops.clear();
+  s.sc.filter.group = 2;
+  s.sc.filter.expAt = 1;
+  s.Paint();
+  const gfx::Theme& t = gfx::ThemeOf(false);
+  auto ink = [&](std::string_view text) {
+    for (const Drawn& d : s.pen.ops) {
+      if (d.what == "text" && d.text == text) return d.c;
+    }
+    return gfx::Colour{};
+  };
+  EXPECT_EQ(ink("Group by region"), t[gfx::kPink]);
+  EXPECT_EQ(ink("EXP \u2265 100"), t[gfx::kBad]);
+  EXPECT_EQ(ink("Any meso"), t[gfx::kDim]);
+}
+
+TEST(QuestsPaint, GivenQuestsCountLine) {
+  Scene s;
+  s.data.list = Five();
+  s.sc.filter.ids = std::vector<std::string>{};
+  s.sc.filter.gives = "Red Herb";
+  s.Paint();
+  EXPECT_TRUE(s.pen.Shows("Quests that give Red Herb: 0"));
+  EXPECT_TRUE(s.pen.Shows("\u00d7"));
+  s.pen.ops.clear();
+  s.sc.filter.ids = std::vector<std::string>{"2", "5", "77"};
+  s.Paint();
+  EXPECT_TRUE(s.pen.Shows("Quests that give Red Herb: 2"));
+}
+
+TEST(QuestsPaint, LinksThatWrapShareTheirNumber) {
+  Recorder pen;
+  const std::vector<Part> parts = {
+      {.text = "Bring", .kind = ""},
+      {.text = " "},
+      {.text = "Blue Snail", .kind = "mob", .id = "100", .game = "mob:100"},
+      {.text = " and "},
+      {.text = "Red Herb", .kind = "item", .id = "200", .game = "item:200"},
+  };
+  std::vector<QuestHit> hits;
+  // Wide: both links on one line, different numbers, each one hit.
+  int h = DrawQuestText(pen, parts, true, 0, 0, 1000, &hits);
+  EXPECT_EQ(h, 24);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].r, (Rect{42, 0, 70, 24}));  // "Blue Snail" widened over the blank
+  EXPECT_EQ(hits[0].name, "Blue Snail");
+  EXPECT_EQ(hits[0].name1, 1);
+  EXPECT_EQ(hits[1].name1, 2);
+  // Narrow: "Blue" ends the first line and "Snail" starts the next: two
+  // hits of one link.
+  hits.clear();
+  h = DrawQuestText(pen, parts, true, 0, 0, 80, &hits);
+  ASSERT_GE(hits.size(), 3u);
+  EXPECT_EQ(hits[0].name1, hits[1].name1);
+  EXPECT_NE(hits[0].r.y, hits[1].r.y);
+  EXPECT_EQ(hits[0].kind, "mob");
+  EXPECT_EQ(hits[1].kind, "mob");
+  EXPECT_NE(hits[2].name1, hits[0].name1);
+  // Measuring alone records nothing; no parts is one line.
+  hits.clear();
+  EXPECT_EQ(DrawQuestText(pen, parts, false, 0, 0, 80, &hits), h);
+  EXPECT_TRUE(hits.empty());
+  EXPECT_EQ(DrawQuestText(pen, {}, true, 0, 0, 80, &hits), 24);
+}
+
+// A mirrored pane lands every box from the right: a left-to-right text is
+// laid so that it still reads forwards there, a right-to-left one is not
+// turned, and a link's hit covers its pieces wherever they went.
+TEST(QuestsPaint, MirroredTextKeepsItsReadingOrder) {
+  Recorder pen;
+  pen.mirrored = true;
+  const std::vector<Part> parts = {
+      {.text = "Bring "},
+      {.text = "Blue Snail", .kind = "mob", .id = "100", .game = "mob:100"},
+      {.text = " home\nnow"},
+  };
+  std::vector<QuestHit> hits;
+  EXPECT_EQ(DrawQuestText(pen, parts, true, 10, 0, 1000, &hits), 48);
+  std::vector<std::pair<std::string, int>> xs;
+  for (const auto& op : pen.ops) xs.emplace_back(op.text, op.r.x);
+  // One line 7 px a character from 10: "Bring Blue Snail home" ends at 157.
+  const std::vector<std::pair<std::string, int>> want = {
+      {"Bring", 122}, {"Blue", 87}, {"Snail", 45}, {"home", 10}, {"now", 10}};
+  EXPECT_EQ(xs, want);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].r, (Rect{45, 0, 70, 24}));
+
+  Recorder rtl;
+  rtl.mirrored = true;
+  DrawQuestText(rtl, {{.text = "\u0645\u0631\u062d\u0628\u0627 Blue"}}, true, 10, 0, 1000, nullptr);
+  ASSERT_EQ(rtl.ops.size(), 2u);
+  EXPECT_EQ(rtl.ops[0].r.x, 10);
+  EXPECT_EQ(rtl.ops[1].r.x, 52);
+}
+
+Detail Full() {
+  Detail d;
+  d.id = "20";
+  d.name = "Harbour Lights";
+  d.lvMin = 30;
+  d.jobs = {100, 112, 410, 600, 910};
+  d.chain = "Lights";
+  NPC start;
+  start.game = "npc:5";
+  start.name = "Keeper";
+  start.maps = {{"1", "Pier", 0, 0}};
+  d.startNpc = start;
+  d.endNpc = start;
+  d.doing = {{.text = "Light the lamp."}};
+  d.done = {{.text = "Thank you."}};
+  d.exp = 1200;
+  Prize plain;
+  plain.name = "Oil";
+  plain.count = 2;
+  Prize pickA;
+  pickA.name = "Cap";
+  pickA.pick = true;
+  Prize pickB = pickA;
+  pickB.name = "Hat";
+  d.rewards = {pickA, plain, pickB};
+  d.chainQuests = {{"19", "Harbour Dark"}, {"20", "Harbour Lights"}, {"21", "Harbour Dawn"}};
+  return d;
+}
+
+TEST(QuestsPaint, DetailStates) {
+  struct Case {
+    bool loading, failed;
+    std::string want;
+  };
+  const Case cases[] = {{false, false, "Choose a quest on the left."},
+                        {true, false, "Loading the quest\u2026"},
+                        {true, true, "This quest could not be loaded."}};
+  for (const Case& c : cases) {
+    Scene s;
+    s.data.loading = c.loading;
+    s.data.failed = c.failed;
+    QuestCard card{.kind = "npc", .ref = {.game = "", .id = "", .name = "X", .pic = ""}};
+    s.sc.card = &card;  // no card without a loaded quest
+    QuestsPainted out = s.Paint();
+    EXPECT_TRUE(s.pen.Shows(c.want)) << c.want;
+    EXPECT_TRUE(out.detailHits.empty());
+  }
+}
+
+TEST(QuestsPaint, DetailPaneOfALoadedQuest) {
+  Scene s;
+  s.data.detail = std::make_shared<const Detail>(Full());
+  s.data.detailID = "20";
+  QuestsPainted out = s.Paint();
+  // The same NPC starts and ends it: one row.
+  EXPECT_TRUE(s.pen.Shows("Starts with"));
+  EXPECT_FALSE(s.pen.Shows("Ends with"));
+  EXPECT_EQ(s.pen.Count("Description"), 1);
+  EXPECT_TRUE(s.pen.Shows("WHILE YOU DO IT"));
+  EXPECT_TRUE(s.pen.Shows("Pier"));
+  // Facts: the classes once each, none for 600 and above.
+  bool facts = false;
+  for (const Drawn& d : s.pen.ops) facts |= d.what == "runs" && d.text == "Lv 30   |Warrior, Thief   |";
+  EXPECT_TRUE(facts);
+  EXPECT_EQ(JobClasses({100, 112}), "Warrior");
+  EXPECT_EQ(JobClasses({600, 999, -1}), "");
+  // Rewards: the plain one, then the note once, then the picks.
+  const std::vector<std::string> texts = s.pen.Texts();
+  auto at = [&](std::string_view t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
+  EXPECT_LT(at("Oil"), at("One of these, at random:"));
+  EXPECT_LT(at("One of these, at random:"), at("Cap"));
+  EXPECT_LT(at("Cap"), at("Hat"));
+  EXPECT_EQ(s.pen.Count("One of these, at random:"), 1);
+  // The whole chain: numbered, the open quest not a link.
+  EXPECT_TRUE(s.pen.Shows("2. Harbour Lights"));
+  std::vector<std::string> quests;
+  for (const QuestHit& h : out.detailHits) {
+    if (h.kind == "quest") quests.push_back(h.id);
+  }
+  EXPECT_EQ(quests, (std::vector<std::string>{"19", "21"}));
+  // Pin and share; the pin tells whether the quest is pinned.
+  ASSERT_GE(out.detailHits.size(), 2u);
+  EXPECT_EQ(out.detailHits[0].kind, "pin");
+  EXPECT_EQ(out.detailHits[0].game, "off");
+  EXPECT_EQ(out.detailHits[1].kind, "share");
+  EXPECT_GT(out.detailH, 400);
+
+  // Pinned; then the pins unusable: no Pin button, the name as wide.
+  s.pen.ops.clear();
+  s.data.pins = {{.id = "20", .pinnedAt = 0, .name = "", .lvMin = 0, .lvMax = 0}};
+  out = s.Paint();
+  EXPECT_EQ(out.detailHits[0].game, "on");
+  EXPECT_TRUE(s.pen.Shows("Pinned"));
+  Rect nameWith{};
+  for (const Drawn& d : s.pen.ops) {
+    if (d.what == "wrapped" && d.text == "Harbour Lights") nameWith = d.r;
+  }
+  s.pen.ops.clear();
+  s.data.pinsNote = "Sign in to pin quests.";
+  out = s.Paint();
+  EXPECT_EQ(out.detailHits[0].kind, "share");
+  for (const Drawn& d : s.pen.ops) {
+    if (d.what == "wrapped" && d.text == "Harbour Lights") {
+      EXPECT_EQ(d.r.w, nameWith.w);
+    }
+  }
+}
+
+TEST(QuestsPaint, StartLinesAndChainEdges) {
+  Scene s;
+  Detail d = Full();
+  d.startNpc.reset();
+  d.endNpc->game = "npc:6";
+  d.endNpc->maps = {{"1", "A", 0, 0}, {"2", "B", 0, 0}, {"3", "C", 0, 0}};
+  d.selfStart = true;
+  d.doing.clear();
+  d.done.clear();
+  d.chainQuests.resize(1);
+  s.data.detail = std::make_shared<const Detail>(d);
+  s.Paint();
+  EXPECT_TRUE(s.pen.Shows("Starts by itself."));
+  EXPECT_TRUE(s.pen.Shows("Ends with"));
+  EXPECT_TRUE(s.pen.Shows("3 maps"));
+  EXPECT_FALSE(s.pen.Shows("Description"));
+  EXPECT_FALSE(s.pen.Shows("Chain"));
+  s.pen.ops.clear();
+  d.selfStart = false;
+  d.endNpc.reset();
+  s.data.detail = std::make_shared<const Detail>(d);
+  s.Paint();
+  EXPECT_FALSE(s.pen.Shows("Starts by itself."));
+  EXPECT_FALSE(s.pen.Shows("Starts with"));
+}
+
+TEST(QuestsPaint, CardShowsFourteenLinesAndOnlyTheirHits) {
+  Scene s;
+  Detail d = Full();
+  s.data.detail = std::make_shared<const Detail>(d);
+  Need herb;
+  herb.id = "200";
+  herb.name = "Red Herb";
+  herb.get = questtypes::Get{};
+  for (int i = 0; i < 10; ++i) herb.get->droppers.push_back(Ref{.game = "", .id = "", .name = "Mob " + std::to_string(i), .pic = ""});
+  for (int i = 0; i < 9; ++i) herb.get->quests.push_back(Link{"q" + std::to_string(i), "Quest " + std::to_string(i)});
+  // 1 + 10 droppers + 1 + 9 quests = 21 lines; 14 shown: the heading, ten
+  // droppers, the second heading and two quests.
+  QuestCard card{.kind = "item", .ref = herb, .need = herb, .npc = std::nullopt, .at = {0, 0, 0, 0}};
+  s.sc.card = &card;
+  QuestsPainted out = s.Paint();
+  EXPECT_TRUE(s.pen.Shows("  Quest 1"));
+  EXPECT_FALSE(s.pen.Shows("  Quest 2"));
+  int questHits = 0;
+  for (const QuestHit& h : out.detailHits) questHits += h.kind == "quest" && h.id.starts_with("q");
+  EXPECT_EQ(questHits, 2);
+  EXPECT_EQ(card.at.h, 24 * 14 + 124);
+  // The card is kept inside the pane.
+  const Rect P = s.sc.layout.detail;
+  EXPECT_EQ(card.at.x, P.x + 4);
+  EXPECT_EQ(card.at.y, P.y + 4);
+  // Navigate (active: it has an id and the game is here) and Search.
+  ASSERT_NE(s.pen.Find("nav"), nullptr);
+  EXPECT_EQ(s.pen.Find("nav")->value, worldmap::kNavEnabled);
+  auto hit = [&](std::string_view kind) -> const QuestHit* {
+    for (const QuestHit& h : out.detailHits) {
+      if (h.kind == kind) return &h;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(hit("nav"), nullptr);
+  EXPECT_EQ(hit("nav")->id, "200");
+  EXPECT_EQ(hit("nav")->game, "item");
+  ASSERT_NE(hit("search"), nullptr);
+  EXPECT_EQ(hit("search")->game, "item");
+  EXPECT_EQ(hit("npcquests"), nullptr);
+}
+
+TEST(QuestsPaint, NPCAndMonsterCards) {
+  Scene s;
+  s.data.detail = std::make_shared<const Detail>(Full());
+  NPC keeper = *Full().startNpc;
+  QuestCard card{.kind = "npc", .ref = keeper, .need = std::nullopt, .npc = keeper, .at = {2000, 2000, 0, 0}};
+  s.sc.card = &card;
+  QuestsPainted out = s.Paint();
+  EXPECT_TRUE(s.pen.Shows("Keeper's quests"));
+  EXPECT_TRUE(s.pen.Shows("Stands on"));
+  const QuestHit* nav = nullptr;
+  const QuestHit* map = nullptr;
+  for (const QuestHit& h : out.detailHits) {
+    if (h.kind == "nav") nav = &h;
+    if (h.kind == "map") map = &h;
+  }
+  ASSERT_NE(nav, nullptr);
+  EXPECT_EQ(nav->id, "Keeper");  // an NPC is navigated to by its name
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->id, "1");
+  // Clamped to the pane's bottom right.
+  const Rect P = s.sc.layout.detail;
+  EXPECT_EQ(card.at.x + card.at.w, P.x + P.w - 4);
+  EXPECT_EQ(card.at.y, P.y + P.h - 24 * 2 - 128);
+
+  // A monster without an id: Navigate shown inactive, no hit; Search stays.
+  s.pen.ops.clear();
+  QuestCard mob{.kind = "mob", .ref = {.game = "", .id = "", .name = "Snail", .pic = ""}, .need = std::nullopt,
+                .npc = std::nullopt, .at = {}};
+  s.sc.card = &mob;
+  out = s.Paint();
+  EXPECT_EQ(s.pen.Find("nav")->value, worldmap::kNavDisabled);
+  bool navHit = false, search = false;
+  for (const QuestHit& h : out.detailHits) {
+    navHit |= h.kind == "nav";
+    search |= h.kind == "search" && h.game == "monster";
+  }
+  EXPECT_FALSE(navHit);
+  EXPECT_TRUE(search);
+  EXPECT_EQ(mob.at.w, 320);
+}
+
+TEST(QuestsPaint, NarrowPaneKeepsTheCardWide) {
+  Scene s;
+  s.data.detail = std::make_shared<const Detail>(Full());
+  QuestCard card{.kind = "mob", .ref = {.game = "", .id = "1", .name = "Snail", .pic = ""}, .need = std::nullopt,
+                 .npc = std::nullopt, .at = {900, 100, 0, 0}};
+  s.sc.card = &card;
+  s.sc.layout = LayoutQuestsWinWidths(640, 420, [](int) { return 70; }, true, 0, 0);
+  s.sc.data = std::make_shared<const QuestsData>(s.data);
+  DrawQuestsWin(s.pen, s.sc);
+  EXPECT_EQ(s.sc.layout.detail.w, 184);
+  EXPECT_EQ(card.at.w, 320);
+  EXPECT_EQ(card.at.x, s.sc.layout.detail.x + 4);
+}
+
+}  // namespace
+}  // namespace bd::quests
