@@ -14,12 +14,14 @@
 
 #include "applog/log.h"
 #include "base/proc.h"
+#include "follow/general.h"
 #include "follow/tray.h"
 #include "platform/sim/sim_platform.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
 #include "vistrel/keys.h"
 #include "vistrel/shortcut.h"  // the held window's shortcut, as the monsters window declares it
+#include "widget/controls.h"
 #include "widget/drain_test_support.h"
 
 namespace bd::follow {
@@ -137,6 +139,14 @@ class PlugTest : public ::testing::Test {
       if (w == h) return true;
     }
     return false;
+  }
+  // OnPage is where the General page's section point at y shows: the page
+  // lifted under the strip's one row of tabs (EXP and General).
+  static int OnPage(int y) {
+    widget::View v;
+    v.tabStrip = true;
+    v.tabs = {widget::kExpButton, GeneralSection().button};
+    return y - widget::PageLift(v);
   }
   // ClickLogical clicks at a logical point of the widget as drawn.
   void ClickLogical(int x, int y) {
@@ -425,12 +435,12 @@ TEST_F(PlugTest, TheOpacitySliderFollowsThePointerAndSavesOnRelease) {
                            info.client.y0 + static_cast<int>((y + 0.5) * s)};
   };
   iface_->SetServer({});
-  ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(at(144, 230)).window == widget_->Window(); }));
+  ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(at(144, OnPage(230))).window == widget_->Window(); }));
   auto& input = sim_.SimWindows();
-  input.MovePointer(at(14 + 130, 230));  // the middle of the track: 60
+  input.MovePointer(at(14 + 130, OnPage(230)));  // the middle of the track: 60
   input.Press(platform::key::kLeftButton);
   ASSERT_TRUE(Soon([&] { return widget_->Settings().opacity == 60; }));
-  input.MovePointer(at(0, 230));  // past the track's start: the least
+  input.MovePointer(at(0, OnPage(230)));  // past the track's start: the least
   ASSERT_TRUE(Soon([&] { return widget_->Settings().opacity == 20; }));
   input.Release(platform::key::kLeftButton);
   Drain();
@@ -438,7 +448,7 @@ TEST_F(PlugTest, TheOpacitySliderFollowsThePointerAndSavesOnRelease) {
   EXPECT_EQ(settingsfile::LoadSettings(dir_ / "widget.json").settings.opacity, 20);
 
   widget_->Update([](settingsfile::Settings& st) { st.translucent = false; });
-  input.MovePointer(at(14 + 130, 230));
+  input.MovePointer(at(14 + 130, OnPage(230)));
   input.Press(platform::key::kLeftButton);
   input.Release(platform::key::kLeftButton);
   Drain();
@@ -448,11 +458,11 @@ TEST_F(PlugTest, TheOpacitySliderFollowsThePointerAndSavesOnRelease) {
 TEST_F(PlugTest, TheGeneralTabSwitchesAndCapturesTheHideShortcut) {
   Start();  // the General tab shows at first
   Switch(game_);
-  ClickLogical(124, 372);  // the hide-other-windows switch
+  ClickLogical(124, OnPage(372));  // the hide-other-windows switch
   EXPECT_TRUE(widget_->UiHidden());
   EXPECT_EQ(sim_.Desktop().Foreground(), game_) << "a click while playing leaves the game the keyboard";
 
-  ClickLogical(296, 372);  // its shortcut button: the capture takes the keyboard
+  ClickLogical(296, OnPage(372));  // its shortcut button: the capture takes the keyboard
   EXPECT_EQ(sim_.Desktop().Foreground(), widget_->Window());
   Press({platform::key::kControl, 'J'});
   EXPECT_EQ(widget_->Settings().hideUIKey, (settingsfile::Hotkey{settingsfile::kModCtrl, 'J'}));
@@ -473,7 +483,7 @@ TEST_F(PlugTest, TheGeneralTabSwitchesAndCapturesTheHideShortcut) {
 TEST_F(PlugTest, LosingTheFocusEndsTheCaptureAndKeepsTheShortcut) {
   Start();
   Switch(game_);
-  ClickLogical(296, 372);
+  ClickLogical(296, OnPage(372));
   ASSERT_EQ(sim_.Desktop().Foreground(), widget_->Window());
   Switch(browser_);
   Press({platform::key::kControl, 'J'});

@@ -283,6 +283,12 @@ void Dc::ThemeIcon(Rect r, bool moon, Colour cutColour) const {
 
 Dc::ClipScope::~ClipScope() { cairo_restore(cr_); }
 
+Dc::ClipScope Dc::Down(int dy) const {
+  cairo_save(cr_);
+  cairo_translate(cr_, 0, Device(dy));
+  return ClipScope(cr_);
+}
+
 Dc::ClipScope Dc::Clip(Rect r) const {
   const Box b = Mirror(Convert(r));
   cairo_save(cr_);

@@ -56,14 +56,16 @@ struct Point {
 // in a list, a note of any length); a text without it is given its room.
 enum Align : int { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kAlignCut = 8 };
 
-// TextCut is a one-line text that did not fit its box: what it says, its
-// width as drawn and the box's, in device pixels, and whether the layout
-// asked for the cut (kAlignCut, a run that ends in "…" on purpose).
+// TextCut is a text that did not fit its box: what it says, its width as
+// drawn and the box's, in device pixels, and whether the layout asked for
+// the cut (kAlignCut, a run that ends in "…" on purpose). For a wrapped
+// text (wrapped) need and room are heights: its lines against its box's.
 struct TextCut {
   std::string text;
   int need = 0;
   int room = 0;
   bool asked = false;
+  bool wrapped = false;
 };
 // SetTextWatch has every text cut by its box reported to watch, on the
 // thread that draws (the tools that check pictures use it); null stops.
@@ -140,6 +142,10 @@ class Dc {
     cairo_t* cr_;
   };
   [[nodiscard]] ClipScope Clip(Rect r) const;
+  // Down draws everything dy logical pixels lower (negative: higher) until
+  // the returned scope ends, a part laid out at one place drawn at another;
+  // scopes nest with Clip's.
+  [[nodiscard]] ClipScope Down(int dy) const;
 
   // --- text ---
 
@@ -147,7 +153,8 @@ class Dc {
   // when too long; a line break shows as a space, "&" as itself.
   void Text(std::string_view text, Rect r, Colour c, Font font, int align = kAlignLeft) const;
   // Wrapped draws the text from r's top-left, broken at word boundaries to
-  // r's width, never cut (it runs past r's bottom when too long).
+  // r's width, never cut (it runs past r's bottom when too long: the text
+  // watch hears of it, as r's height is the room its layout gave it).
   void Wrapped(std::string_view text, Rect r, Colour c, Font font) const;
   // WrapH is the height in logical pixels Wrapped needs at width.
   int WrapH(std::string_view text, int width, Font font) const;
@@ -174,8 +181,10 @@ class Dc {
   // first that does not fit (then "…" in kDim when that fits); returns the
   // x where the drawing ended.
   int DrawSegsLeft(std::span<const Seg> runs, Rect r, int gap, Font font) const;
-  // VersionRun draws (or, with draw false, only measures) a version text
-  // with its dots padded; returns its width in device pixels. Untranslated.
+  // VersionRun draws (or, with draw false, only measures) a version or an
+  // address with its dots and colons padded (the small faces squeeze them
+  // into the digits beside); returns its width in device pixels.
+  // Untranslated.
   int VersionRun(std::string_view version, Rect r, Colour c, Font font, bool draw) const;
   // BalloonTitle draws a title in the cartoon style (shadow, outline, face)
   // at (x, y) in a band height high; returns its width in device pixels.

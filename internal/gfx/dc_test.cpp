@@ -286,6 +286,9 @@ TEST(DcText, VersionRunPadsEachDot) {
   EXPECT_EQ(dot, s.dc.VersionRun(".", {0, 0, 200, 20}, kInk, Font::kSmall, false));
   EXPECT_EQ(w("1.22.3"), w("1") + w("22") + w("3") + 2 * dot);
   EXPECT_EQ(w("1..2"), w("1") + w("2") + 2 * dot);  // both dots kept
+  const int colon = w(":");
+  EXPECT_EQ(colon, s.dc.TextWidth(":", Font::kSmall) + 2);  // an address's colon is padded as a dot
+  EXPECT_EQ(w("127.0.0.1:8765"), w("127") + 2 * w("0") + w("1") + w("8765") + 3 * dot + colon);
   EXPECT_EQ(dot, s.dc.TextWidth(".", Font::kSmall) + 2);  // a pixel of pad on each side at scale 1
   EXPECT_TRUE(Painted(s.canvas).Empty());  // measuring draws nothing
 }
@@ -326,9 +329,9 @@ TEST(DcText, WrappedHeightGrowsWithLines) {
   EXPECT_EQ(s.dc.WrapH("", 100, Font::kBody), 0);
 }
 
-// The text watch hears of every one-line text its box cuts, with both
-// widths and whether the layout asked for the cut; a text that fits, or a
-// watch taken away, says nothing.
+// The text watch hears of every text its box cuts, a line by its width, a
+// wrapped text by its height, and whether the layout asked for the cut; a
+// text that fits, or a watch taken away, says nothing.
 TEST(DcText, TheWatchHearsOfEveryCutText) {
   for (double scale : {1.0, 1.5}) {
     Scene s(scale, 400, 40);
@@ -339,9 +342,20 @@ TEST(DcText, TheWatchHearsOfEveryCutText) {
     s.dc.Text("Another long name in a short box", {0, 20, 40, 20}, kInk, Font::kBody, kAlignRight | kAlignCut);
     const std::vector<Seg> runs = {{"first run ", kSegText}, {"a second run that goes on", kSegDim}};
     s.dc.DrawRuns(runs, {0, 0, 60, 20}, Font::kSmall, false);
+    // A wrapped text that runs past its box's bottom is cut too; one whose
+    // lines fit says nothing.
+    s.dc.Wrapped("Three short words", {0, 0, 300, 30}, kInk, Font::kBody);
+    s.dc.Wrapped("A description of many words that wraps onto lines below its box", {0, 0, 60, 20}, kInk,
+                 Font::kBody);
     SetTextWatch(nullptr);
     s.dc.Text("A name much longer than its little box", {0, 0, 40, 20}, kInk, Font::kBody);
-    ASSERT_EQ(cuts.size(), 3u) << scale;
+    ASSERT_EQ(cuts.size(), 4u) << scale;
+    EXPECT_TRUE(cuts[3].wrapped);
+    EXPECT_FALSE(cuts[3].asked);
+    EXPECT_EQ(cuts[3].room, s.dc.Device(20));
+    EXPECT_GT(cuts[3].need, 2 * cuts[3].room) << "its lines' height";
+    cuts.pop_back();
+    EXPECT_FALSE(cuts[0].wrapped);
     EXPECT_EQ(cuts[0].text, "A name much longer than its little box");
     EXPECT_EQ(cuts[0].room, s.dc.Device(40));
     EXPECT_GT(cuts[0].need, cuts[0].room);

@@ -265,6 +265,12 @@ void Dc::Wrapped(std::string_view text, Rect r, Colour c, Font font) const {
   pango_layout_set_width(layout.get(), (m.r - m.l) * PANGO_SCALE);
   pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD);
   pango_layout_set_alignment(layout.get(), rtl_ ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
+  if (Watch()) {
+    // A pixel of slack, as for a line.
+    if (const int need = LogicalExtent(layout.get()).height; need > m.b - m.t + 1) {
+      Watch()({.text = shown, .need = need, .room = m.b - m.t, .asked = false, .wrapped = true});
+    }
+  }
   cairo_save(cr_);
   SetColour(c);
   cairo_move_to(cr_, m.l, m.t);
@@ -366,11 +372,11 @@ int Dc::VersionRun(std::string_view version, Rect r, Colour c, Font font, bool d
   std::vector<std::string> parts;
   size_t start = 0;
   while (true) {
-    const size_t dot = version.find('.', start);
+    const size_t dot = version.find_first_of(".:", start);
     const std::string_view piece = version.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (!piece.empty()) parts.emplace_back(piece);
     if (dot == std::string_view::npos) break;
-    parts.emplace_back(".");
+    parts.emplace_back(1, version[dot]);
     start = dot + 1;
   }
   if (rtl_) std::reverse(parts.begin(), parts.end());
@@ -380,7 +386,7 @@ int Dc::VersionRun(std::string_view version, Rect r, Colour c, Font font, bool d
   for (const std::string& part : parts) {
     LayoutPtr layout = MakeLayout(cr_, p_->Description(font), part);
     const int w = LogicalExtent(layout.get()).width;
-    const bool dot = part == ".";
+    const bool dot = part == "." || part == ":";
     const int at = dot ? x + pad : x;
     if (draw && at < box.r) DrawShown(part, {at, box.t, std::min(box.r, at + w + 1), box.b}, c, font, kAlignLeft, false);
     x += w + (dot ? 2 * pad : 0);

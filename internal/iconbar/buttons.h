@@ -21,8 +21,7 @@ struct FeatureButton {
   Test lit = nullptr;     // the feature is on: the button is ringed; null for never
   Test struck = nullptr;  // the feature is off: a stroke over the picture; null for never
   std::string (*hint)(const settingsfile::Settings&) = nullptr;
-  std::string picture{};  // the header picture's name
-  bool large = false;     // the picture is as wide as the button less 2 on each side, not a 22-pixel square
+  std::string picture{};  // the header picture's name, drawn as a 22-pixel badge like every button's
 };
 
 // BarButton registers a feature's button for as long as it lives.

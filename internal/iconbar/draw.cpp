@@ -23,44 +23,58 @@ bool Struck(int id, const BarState& st) {
   return b && b->struck && b->struck(st.settings);
 }
 
-// Paints the pill and each button's background and glyph; returns nothing
-// for the pictures, which are laid on the pixels afterwards.
-void Paint(const gfx::Dc& dc, const Geometry& g, const Layout& l, const BarState& st) {
+// The bar's own buttons wear the features' badge: a rounded slate tile
+// of the pictures' size with a white figure, so the bar shows one style.
+constexpr gfx::Colour kTile{0x47, 0x55, 0x69};
+constexpr gfx::Colour kTileEdge{0x6F, 0x7A, 0x8A};  // the badges' light rim
+
+// TileOf is where a button's badge goes: the 22-pixel square of the
+// pictures, less their margin.
+gfx::Rect TileOf(gfx::Rect r) { return {r.x + (r.w - 22) / 2 + 1, r.y + (r.h - 22) / 2 + 1, 20, 20}; }
+
+// Paints the pill and each button's background, and the bar's own buttons'
+// badges with their figures (onTile draws the figures in the dark theme's
+// colours, white on the slate); the features' pictures are laid on the
+// pixels afterwards.
+void Paint(const gfx::Dc& dc, const gfx::Dc& onTile, const Geometry& g, const Layout& l, const BarState& st) {
   const gfx::Theme& t = dc.theme();
   if (auto panel = g.Panel(l.width, l.height)) dc.Fill(*panel, t[gfx::kPanel], 12, t[gfx::kLine]);
   for (const Placed& b : l.buttons) {
     const gfx::Rect r = b.rect;
     const int corner = r.h / 2;
-    gfx::Colour back = t[gfx::kPanel];
-    if (b.control == control::kClickThrough && st.settings.clickThrough) {
-      back = t[gfx::kAccent];
-      dc.Fill(r, back, corner, back);
-    } else if (st.hover == b.control && b.control == control::kQuit) {
-      back = t[gfx::kBad];
-      dc.Fill(r, back, corner, back);
+    const bool through = b.control == control::kClickThrough && st.settings.clickThrough;
+    if (st.hover == b.control && b.control == control::kQuit) {
+      dc.Fill(r, t[gfx::kBad], corner, t[gfx::kBad]);
     } else if (st.hover == b.control) {
-      back = t[gfx::kHover];
-      dc.Fill(r, back, corner, back);
-    } else if (Highlighted(b.control, st)) {
-      back = t[gfx::kHover];
-      dc.Fill(r, back, corner, t[gfx::kAccent]);
+      dc.Fill(r, t[gfx::kHover], corner, t[gfx::kHover]);
+    } else if (through || Highlighted(b.control, st)) {
+      dc.Fill(r, t[gfx::kHover], corner, t[gfx::kAccent]);
     }
+    const gfx::Rect tile = TileOf(r);
+    const gfx::Colour white = onTile.theme()[gfx::kText];
+    auto badge = [&](gfx::Colour fill) { dc.Fill(tile, fill, 5, kTileEdge); };
     switch (b.control) {
       case control::kMinimize:
-        dc.Text("\u2013", r, t[gfx::kText], gfx::Font::kSymbol, gfx::kAlignCenter);
+        badge(kTile);
+        onTile.Text("\u2013", tile, white, gfx::Font::kSymbol, gfx::kAlignCenter);
         break;
       case control::kQuit:
-        dc.Text("\u2715", r, t[gfx::kText], gfx::Font::kSymbol, gfx::kAlignCenter);
+        badge(kTile);
+        onTile.Text("\u2715", tile, white, gfx::Font::kSymbol, gfx::kAlignCenter);
         break;
       case control::kFullWidget:
-        dc.Text("\u25B4", r, t[gfx::kText], gfx::Font::kSymbol, gfx::kAlignCenter);
+        badge(kTile);
+        onTile.Text("\u25B4", tile, white, gfx::Font::kSymbol, gfx::kAlignCenter);
         break;
       case control::kClickThrough:
-        dc.DrawIcon(static_cast<int>(gfx::Icon::kPointer), r.x + (r.w - 14) / 2 + 1, r.y + (r.h - 14) / 2,
-                    st.settings.clickThrough ? t[gfx::kOnAccent] : t[gfx::kText]);
+        // On, the badge takes the accent, as the switch it stands for.
+        badge(through ? t[gfx::kAccent] : kTile);
+        onTile.DrawIcon(static_cast<int>(gfx::Icon::kPointer), tile.x + (tile.w - 14) / 2 + 1,
+                        tile.y + (tile.h - 14) / 2, white);
         break;
       case control::kTheme:
-        dc.ThemeIcon(r, !st.settings.light, back);
+        badge(kTile);
+        onTile.ThemeIcon(tile, !st.settings.light, kTile);
         break;
       default:
         break;
@@ -92,7 +106,6 @@ std::optional<Face> FaceOf(const Placed& b, const BarState& st) {
   }
   const FeatureButton* feature = FeatureButtonOf(b.control);
   if (!feature || feature->picture.empty()) return std::nullopt;
-  if (feature->large) return Face{feature->picture, {r.x + 2, r.y + (r.h - (r.w - 4)) / 2, r.w - 4, r.w - 4}};
   return centred(feature->picture);
 }
 
@@ -114,7 +127,8 @@ gfx::Pixels RenderBar(const Geometry& g, const Layout& l, int out, const BarStat
   const int w = DevicePixels(l.width, s), h = DevicePixels(l.height, s);
   gfx::Canvas canvas(w, h);
   gfx::Dc dc(canvas, painter, gfx::ThemeOf(st.settings.light));
-  Paint(dc, g, l, st);
+  const gfx::Dc onTile(canvas, painter, gfx::ThemeOf(false));
+  Paint(dc, onTile, g, l, st);
   canvas.Flush();
   gfx::Pixels px(static_cast<size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y) {

@@ -35,10 +35,10 @@ TEST(RenderBar, ClickThroughButtonIsAccentAndPausedDimsTheLogo) {
   st.settings.clickThrough = true;
   Drawn d = Draw(st, 6, 1.0);
   EXPECT_EQ(d.w, 52 + GeometryOf(st.settings).PanelLength());
-  // Click-through is the second button at (90, 12); a corner of its pill
-  // away from the glyph.
+  // Click-through is the second button at (90, 12); its badge (95, 16, 20
+  // wide) left of the pointer.
   const gfx::Colour accent = gfx::ThemeOf(false)[gfx::kAccent];
-  const uint8_t* p = d.At(90 + 15, 12 + 3);
+  const uint8_t* p = d.At(97, 26);
   EXPECT_EQ(p[2], accent.r);
   EXPECT_EQ(p[1], accent.g);
   EXPECT_EQ(p[0], accent.b);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "i18n/i18n.h"
 
@@ -80,7 +82,9 @@ Placement InboxPlace(ScreenRect a, int w, int h, std::string_view side, int g, S
       return x >= work.left && y >= work.top && x + w <= work.right && y + h <= work.bottom &&
              hit(x, y) == keepClear.end();
     };
-    for (std::string_view each : {wanted, Opposite(wanted), across, Opposite(across)}) {
+    const std::string_view sides[] = {wanted, Opposite(wanted), across, Opposite(across)};
+    // Beside the bell on any side first: the inbox belongs next to it.
+    for (std::string_view each : sides) {
       if (!Fits(each, a, w, h, g, work)) continue;
       const Placement p = InboxPlace(a, w, h, each, g, work);
       const bool upDown = each == "up" || each == "down";
@@ -90,7 +94,22 @@ Placement InboxPlace(ScreenRect a, int w, int h, std::string_view side, int g, S
         const int y = upDown ? p.y : along;
         if (clear(x, y)) return {x, y, std::string(each)};
       }
-      // Or just past the window in the way, further out on that side.
+    }
+    // Or just past the window in the way, further out on a side: the
+    // nearest such place to the bell (a button beside it in the way must
+    // not send the inbox past a whole window on another side).
+    std::optional<Placement> nearest;
+    int64_t best = 0;
+    auto distance = [&](int x, int y) {
+      const int64_t dx = std::max({0, a.left - (x + w), x - a.right});
+      const int64_t dy = std::max({0, a.top - (y + h), y - a.bottom});
+      return dx * dx + dy * dy;
+    };
+    for (std::string_view each : sides) {
+      if (!Fits(each, a, w, h, g, work)) continue;
+      const Placement p = InboxPlace(a, w, h, each, g, work);
+      const bool upDown = each == "up" || each == "down";
+      const int slides[] = {upDown ? p.x : p.y, upDown ? a.left : a.top, upDown ? a.right - w : a.bottom - h};
       for (int along : slides) {
         const int x = upDown ? along : p.x;
         const int y = upDown ? p.y : along;
@@ -98,9 +117,15 @@ Placement InboxPlace(ScreenRect a, int w, int h, std::string_view side, int g, S
         if (in == keepClear.end()) continue;
         const int px = each == "left" ? in->left - g - w : each == "right" ? in->right + g : x;
         const int py = each == "up" ? in->top - g - h : each == "down" ? in->bottom + g : y;
-        if (clear(px, py)) return {px, py, std::string(each)};
+        if (!clear(px, py)) continue;
+        const int64_t d = distance(px, py);
+        if (!nearest || d < best) {
+          nearest = Placement{px, py, std::string(each)};
+          best = d;
+        }
       }
     }
+    if (nearest) return *nearest;
   }
   std::string taken(side.empty() ? "left" : side);
   const std::string_view other = Opposite(taken);

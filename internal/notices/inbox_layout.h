@@ -95,8 +95,8 @@ struct ScreenRect {
 // With windows to keep clear (the control widget and the windows beside the
 // bell), the first place that has room and covers none of them wins: on the
 // wanted side, its opposite and the two others in turn, level with the
-// anchor or along either of its edges, then just past the window in the way;
-// when none does, the rule above stands.
+// anchor or along either of its edges; then, on the sides in the same turn,
+// just past the window in the way; when none does, the rule above stands.
 Placement InboxPlace(ScreenRect anchor, int w, int h, std::string_view side, int gap, ScreenRect work,
                      const std::vector<ScreenRect>& keepClear = {});
 

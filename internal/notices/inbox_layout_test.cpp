@@ -116,8 +116,10 @@ TEST(InboxPlace, KeepsTheWidgetBesideTheBellInView) {
       {"left would cover the widget: right", "", {widget}, {399, 180, "right"}},
       {"down along the bell's left edge, clear of it", "down", {widget}, {348, 231, "down"}},
       {"no window to keep clear: left as asked", "", {}, {2, 180, "left"}},
-      // Both sides covered: just past the window in the way.
-      {"past the window in the way", "left", {widget, {399, 0, 1000, 600}}, {1006, 180, "right"}},
+      // Both sides covered: just past the window in the way, the nearest
+      // such place (under the widget, along the bell's right edge, not past
+      // the window right of the bell).
+      {"past the window in the way", "left", {widget, {399, 0, 1000, 600}}, {53, 460, "down"}},
       // Every place covers one: the side asked, as without.
       {"nothing stays clear", "left", {{0, 0, 1920, 1040}}, {2, 180, "left"}},
   };
@@ -125,6 +127,19 @@ TEST(InboxPlace, KeepsTheWidgetBesideTheBellInView) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(InboxPlace(bell, w, h, c.side, g, work, c.keepClear), c.want);
   }
+  // The bell in a row of buttons under a widget, a taller button's window
+  // beside it reaching past the bell's bottom and a window on the side
+  // asked: the inbox opens just under the button, not past the window.
+  {
+    const ScreenRect rowBell{1629, 512, 1674, 557};
+    const std::vector<ScreenRect> ours = {
+        {1680, 512, 1770, 563}, {1580, 131, 1880, 506}, {1204, 131, 1574, 590}};
+    EXPECT_EQ(InboxPlace(rowBell, 255, 103, "left", 4, {0, 0, 1920, 1080}, ours), (Placement{1629, 567, "down"}));
+  }
+  // The bell right of a widget with room on its other side: the inbox opens
+  // beside the bell there, not far off past the widget on the side asked.
+  const ScreenRect farBell{908, 180, 953, 225};
+  EXPECT_EQ(InboxPlace(farBell, w, h, "left", g, work, {{600, 40, 900, 454}}), (Placement{959, 180, "right"}));
 }
 
 TEST(InboxTexts, Title) {

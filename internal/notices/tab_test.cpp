@@ -208,6 +208,12 @@ class NoticesHints : public ::testing::Test {
     }
     return nullptr;
   }
+  // Shown is where r, laid out in the tab's page, shows in the widget: the
+  // page is lifted under the tab strip.
+  Rect Shown(Rect r) const {
+    r.y -= widget::PageLift(v_);
+    return r;
+  }
   widget::View v_;
   widget::Plugs plugs_;
 };
@@ -226,7 +232,7 @@ TEST_F(NoticesHints, EachControlsHintNamesWhatTheTabDrawsThere) {
   NoticesTabLayout(c);
   const std::vector<ui::Hint> hints = widget::WidgetHints(v_, TabHints(), plugs_);
   for (const auto& [id, lead] : want) {
-    const ui::Hint* h = At(hints, c.at(id));
+    const ui::Hint* h = At(hints, Shown(c.at(id)));
     ASSERT_NE(h, nullptr) << "no hint on control " << id;
     EXPECT_TRUE(h->text.starts_with(lead)) << id << ": " << h->text;
   }
@@ -246,11 +252,11 @@ TEST_F(NoticesHints, TheLabelsHintsCoverNoControlAndGoInClickThrough) {
     }
   }
   std::vector<ui::Hint> all = widget::WidgetHints(v_, labels, plugs_);
-  EXPECT_NE(At(all, {14, 240, 58, 26}), nullptr) << "the label hints are installed with the controls'";
+  EXPECT_NE(At(all, Shown({14, 240, 58, 26})), nullptr) << "the label hints are installed with the controls'";
   v_.clickThrough = true;
   all = widget::WidgetHints(v_, labels, plugs_);
-  EXPECT_EQ(At(all, {14, 240, 58, 26}), nullptr) << "click-through keeps only the controls' hints";
-  EXPECT_NE(At(all, c.at(225)), nullptr);
+  EXPECT_EQ(At(all, Shown({14, 240, 58, 26})), nullptr) << "click-through keeps only the controls' hints";
+  EXPECT_NE(At(all, Shown(c.at(225))), nullptr);
 }
 
 }  // namespace

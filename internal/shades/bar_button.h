@@ -18,7 +18,6 @@ inline const iconbar::BarButton kBarButton{{
       return "Shades: darken the game under the client, or take them off.";
     },
     .picture = "menu_shades",
-    .large = true,
 }};
 
 }  // namespace bd::shades

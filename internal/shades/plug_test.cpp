@@ -18,6 +18,7 @@
 #include "shades/page.h"
 #include "shades/veil.h"
 #include "shades/windows.h"
+#include "widget/controls.h"
 #include "widget/drain_test_support.h"
 #include "widget/iface.h"
 #include "testkit/soon.h"
@@ -71,7 +72,8 @@ class ShadesPlugTest : public ::testing::Test {
     ASSERT_TRUE(Soon([this] {
       iface_->SetServer({});
       auto info = sim_.SimDesktop().Window(widget_->Window());
-      return info && info->visible && info->window.Dy() == static_cast<int>(552 * widget_->Scale());
+      return info && info->visible &&
+             info->window.Dy() == static_cast<int>(widget::ShownHeight(PageView(), {}) * widget_->Scale());
     }));
   }
   // Shown is the visible window of a class, if any.
@@ -100,9 +102,20 @@ class ShadesPlugTest : public ::testing::Test {
     ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(pt).window == widget_->Window(); }));
     sim_.SimWindows().Click(pt);
   }
+  // PageView is the widget showing the Shades page under its one row of
+  // tabs (EXP and Shades).
+  widget::View PageView() const {
+    widget::View page;
+    page.tab = widget_->Settings().tab;
+    page.tabStrip = true;
+    page.tabs = {widget::kExpButton, PageSection().button};
+    return page;
+  }
+  // ClickControl clicks a control of the page where it shows: lifted under
+  // the tab strip.
   void ClickControl(int c) {
     const gfx::Rect r = PageLayout().at(c);
-    ClickLogical(r.x + r.w / 2, r.y + r.h / 2);
+    ClickLogical(r.x + r.w / 2, r.y + r.h / 2 - widget::PageLift(PageView()));
   }
 
   platform::sim::SimPlatform sim_;

@@ -16,6 +16,7 @@
 #include "shop/storeui.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
+#include "widget/layout.h"
 
 namespace bd::shop {
 namespace {
@@ -85,15 +86,30 @@ class StoreTabTest : public ::testing::Test {
       ASSERT_TRUE(Soon([&] { return marks_.load() > before; }));
     }
   }
-  // Click clicks at a logical point of the widget.
-  void Click(int x, int y) {
+  // Shown is control c of the store tab where the widget shows it: laid
+  // out for the tab with the tabs the widget offers, the page lifted under
+  // their rows.
+  gfx::Rect Shown(widget::Control c) {
+    widget::View v;
+    v.tab = kTabStore;
+    v.tabStrip = true;
+    v.tabs = widget_->plugs().TabButtons(v);
+    return widget::Layout(v).at(c);
+  }
+  // At is a logical point of the widget on the desktop.
+  platform::Point At(int x, int y) {
     const Rect w = Info(widget_->Window()).window;
-    sim_.SimWindows().Click({w.x0 + x, w.y0 + y});
+    return {w.x0 + x, w.y0 + y};
+  }
+  // Click clicks the middle of control c as the widget shows it.
+  void Click(widget::Control c) {
+    const gfx::Rect r = Shown(c);
+    sim_.SimWindows().Click(At(r.x + r.w / 2, r.y + r.h / 2));
     Drain();
   }
   // StartTyping clicks the channel field; the widget then has the keyboard.
   void StartTyping() {
-    Click(123, 258);
+    Click(kChannelField);
     ASSERT_TRUE(Soon([&] { return sim_.Desktop().Foreground() == widget_->Window(); }));
     ASSERT_EQ(sim_.SimWindows().Focus(), widget_->Window());
   }
@@ -171,7 +187,7 @@ TEST_F(StoreTabTest, APressElsewhereOrTheFocusLostEndsKeepingTheNumber) {
   StartTyping();
   Keys({'3'});
   // The Live Store switch: the press ends the typing, the click still acts.
-  Click(200, 198);
+  Click(kLiveStore);
   EXPECT_EQ(Channels(), std::vector<int>{3});
   EXPECT_TRUE(Soon([&] { return sim_.Desktop().Foreground() == game_; }));
   Keys({'5', kEnter});
@@ -184,23 +200,23 @@ TEST_F(StoreTabTest, APressElsewhereOrTheFocusLostEndsKeepingTheNumber) {
   EXPECT_EQ(Channels(), std::vector<int>{27});
 
   // The field's buttons work on the kept channel.
-  Click(156, 258);
+  Click(kChannelUp);
   EXPECT_EQ(Channels(), std::vector<int>{28});
 }
 
 TEST_F(StoreTabTest, ControlsDrawnDisabledIgnorePresses) {
   struct Case {
     const char* name;
-    int x, y;                        // the press, logical in the widget
+    widget::Control pressed;
     std::vector<KeyCode> keys;       // typed after it
     std::vector<int> channels;       // handed on while enabled
     std::vector<std::string> calls;  // asked for while enabled
   } cases[] = {
-      {"lower channel", 90, 258, {}, {11}, {}},
-      {"higher channel", 156, 258, {}, {12}, {}},
-      {"the channel field", 123, 258, {'5', kEnter}, {5}, {}},
-      {"Place…", 344, 288, {}, {}, {"place"}},
-      {"Push", 200, 469, {}, {}, {"push"}},
+      {"lower channel", kChannelDown, {}, {11}, {}},
+      {"higher channel", kChannelUp, {}, {12}, {}},
+      {"the channel field", kChannelField, {'5', kEnter}, {5}, {}},
+      {"Place…", kPlace, {}, {}, {"place"}},
+      {"Push", kPush, {}, {}, {"push"}},
   };
   // The place was set on the web and nothing waits for Push: the channel,
   // the place and Push are drawn disabled and do nothing.
@@ -210,7 +226,7 @@ TEST_F(StoreTabTest, ControlsDrawnDisabledIgnorePresses) {
   store_->SetStore(data);
   Drain();
   for (const Case& c : cases) {
-    Click(c.x, c.y);
+    Click(c.pressed);
     for (KeyCode k : c.keys) Keys({k});
     EXPECT_EQ(Channels(), std::vector<int>{}) << c.name;
     EXPECT_EQ(Calls(), std::vector<std::string>{}) << c.name;
@@ -223,7 +239,7 @@ TEST_F(StoreTabTest, ControlsDrawnDisabledIgnorePresses) {
   store_->SetStore(data);
   Drain();
   for (const Case& c : cases) {
-    Click(c.x, c.y);
+    Click(c.pressed);
     for (KeyCode k : c.keys) Keys({k});
     EXPECT_EQ(Channels(), c.channels) << c.name;
     EXPECT_EQ(Calls(), c.calls) << c.name;
@@ -236,7 +252,7 @@ TEST_F(StoreTabTest, TheButtonSizeSliderFollowsThePointerAndSavesOnRelease) {
   data.storeMode = true;
   store_->SetStore(data);
   Drain();
-  Click(300, 258);  // "Hide window"
+  Click(kStoreWinShow);  // "Hide window"
   platform::Handle button = platform::Handle::kNone;
   ASSERT_TRUE(Soon([&] {
     button = sim_.SimWindows().Find("BrannockdaleStoreButton", "");
@@ -244,18 +260,18 @@ TEST_F(StoreTabTest, TheButtonSizeSliderFollowsThePointerAndSavesOnRelease) {
   }));
   const int width100 = Info(button).window.Dx();
   auto saved = [&] { return settingsfile::LoadSettings(dir_ / "widget.json").settings.Get(kStoreBtnSize); };
-  const Rect w = Info(widget_->Window()).window;
-  auto at = [&](int x) { return platform::Point{w.x0 + x, w.y0 + 318}; };  // the slider's midline
-  // The slider spans x 256..342: its left end is 50 %, its right end 200 %.
-  sim_.SimWindows().MovePointer(at(257));
+  // Along the slider's midline: its left end is 50 %, its right end 200 %.
+  const gfx::Rect slider = Shown(kStoreButtonSize);
+  auto at = [&](int dx) { return At(slider.x + dx, slider.y + slider.h / 2); };
+  sim_.SimWindows().MovePointer(at(1));
   sim_.SimWindows().Press(platform::key::kLeftButton);
   ASSERT_TRUE(Soon([&] { return widget_->Settings().Get(kStoreBtnSize) == 50; })) << "the press sets the step under it";
   EXPECT_EQ(sim_.SimWindows().Capture(), widget_->Window());
   EXPECT_TRUE(Soon([&] { return Info(button).window.Dx() < width100; })) << "the button follows";
   // The drag follows the pointer, also beyond the slider's end.
-  sim_.SimWindows().MovePointer(at(300));
+  sim_.SimWindows().MovePointer(at(44));
   EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(kStoreBtnSize) == 125; }));
-  sim_.SimWindows().MovePointer(at(390));
+  sim_.SimWindows().MovePointer(at(slider.w + 48));
   EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(kStoreBtnSize) == 200; }));
   EXPECT_TRUE(Soon([&] { return Info(button).window.Dx() > width100; }));
   Drain();
@@ -264,7 +280,7 @@ TEST_F(StoreTabTest, TheButtonSizeSliderFollowsThePointerAndSavesOnRelease) {
   EXPECT_TRUE(Soon([&] { return saved() == 200; })) << saved();
   EXPECT_EQ(sim_.SimWindows().Capture(), platform::Handle::kNone);
   // A move after the release is only a move.
-  sim_.SimWindows().MovePointer(at(260));
+  sim_.SimWindows().MovePointer(at(4));
   Drain();
   EXPECT_EQ(widget_->Settings().Get(kStoreBtnSize), 200);
 }

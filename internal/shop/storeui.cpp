@@ -546,7 +546,9 @@ bool StoreUi::wheel(const platform::Message& m) {
   auto info = w_.platform().Desktop().Window(w_.Window());
   if (!info) return false;
   const int x = static_cast<int>((m.point.x - info->window.x0) / w_.Scale());
-  const int y = static_cast<int>((m.point.y - info->window.y0) / w_.Scale());
+  // The list is laid out in the page's own places; the page shows lifted
+  // under the tab rows.
+  const int y = static_cast<int>((m.point.y - info->window.y0) / w_.Scale()) + widget::PageLift(v);
   if (!In(kStoreRowsArea, x, y)) return false;
   if (rows_.Wheel(static_cast<int16_t>(m.wParam))) {
     (void)rows_.Follow(data().rows);

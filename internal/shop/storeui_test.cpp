@@ -97,6 +97,21 @@ class StoreUiTest : public ::testing::Test {
     return info && info->visible;
   }
   platform::Rect WidgetRect() { return sim_.SimDesktop().Window(widget_->Window())->window; }
+  // TabView is the widget showing the store tab with the tabs it offers.
+  widget::View TabView() {
+    widget::View v;
+    v.tab = kTabStore;
+    v.tabStrip = true;
+    v.tabs = widget_->plugs().TabButtons(v);
+    return v;
+  }
+  // WidgetControl is the middle of control c of the store tab where the
+  // widget shows it (the page lifted under the tab rows).
+  platform::Point WidgetControl(widget::Control c) {
+    const gfx::Rect r = widget::Layout(TabView()).at(c);
+    const platform::Rect w = WidgetRect();
+    return {w.x0 + r.x + r.w / 2, w.y0 + r.y + r.h / 2};
+  }
   // The middle of a store window control, where the window lays it out.
   platform::Point StoreControl(const std::vector<ScanRow>& rows, int control, int width = 0, int height = 0) {
     widget::Controls section;
@@ -227,17 +242,19 @@ TEST_F(StoreUiTest, TheWidgetsRowsFollowTheListScrollWithTheWheelAndActOnTheShow
   // Every row can be read again but the sold one.
   EXPECT_EQ(store_->Rows().Read().readMask, 0b1101u);
   const platform::Rect w = WidgetRect();
+  // The middle of the list as it shows, lifted with the page.
+  const platform::Point list{w.x0 + kStoreRowsArea.x + kStoreRowsArea.w / 2,
+                             w.y0 + kStoreRowsArea.y + kStoreRowsArea.h / 2 - widget::PageLift(TabView())};
   // The rows are painted on the widget's own thread: the wheel waits for the
   // list to be under the pointer.
-  ASSERT_TRUE(Soon(
-      [&] { return sim_.SimDesktop().WindowAt({w.x0 + 200, w.y0 + 400}).window == widget_->Window(); }));
+  ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(list).window == widget_->Window(); }));
   // One notch towards the user over the list scrolls one row down.
-  sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 400});
+  sim_.SimWindows().MovePointer(list);
   sim_.SimWindows().Wheel(-120);
   ASSERT_TRUE(Soon([&] { return store_->Rows().First(6) == 1; }));
   EXPECT_TRUE(Soon([&] { return store_->Rows().Read().readMask == 0b1110u; }));
   // The take-off button of the first shown row now takes item 1 off.
-  sim_.SimWindows().Click({w.x0 + 365, w.y0 + 374});
+  sim_.SimWindows().Click(WidgetControl(kTakeOffFirst));
   EXPECT_TRUE(Soon([&] { return removed_.load() == 101; })) << removed_.load();
   // A wheel outside the list is left to the widget.
   sim_.SimWindows().MovePointer({w.x0 + 200, w.y0 + 200});
@@ -254,20 +271,19 @@ TEST_F(StoreUiTest, TheStoreTabsControlsAct) {
   d.rows = NamedRows(2);
   store_->SetStore(d);
   ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
-  const platform::Rect w = WidgetRect();
   struct Case {
     const char* name;
-    platform::Point at;  // logical point in the widget
+    widget::Control pressed;
     std::vector<std::string> log;
   } cases[] = {
-      {"Live Store", {200, 198}, {"live on"}},
-      {"Live Store again", {200, 198}, {"live off"}},
-      {"anonymous seller", {100, 228}, {"anonymous on"}},
-      {"lower channel", {90, 258}, {"channel 11"}},
-      {"higher channel", {156, 258}, {"channel 12"}},
+      {"Live Store", kLiveStore, {"live on"}},
+      {"Live Store again", kLiveStore, {"live off"}},
+      {"anonymous seller", kAnonSeller, {"anonymous on"}},
+      {"lower channel", kChannelDown, {"channel 11"}},
+      {"higher channel", kChannelUp, {"channel 12"}},
   };
   for (const Case& c : cases) {
-    sim_.SimWindows().Click({w.x0 + c.at.x, w.y0 + c.at.y});
+    sim_.SimWindows().Click(WidgetControl(c.pressed));
     EXPECT_TRUE(Soon([&] {
       std::lock_guard lock(logMu_);
       return !log_.empty();
@@ -275,13 +291,13 @@ TEST_F(StoreUiTest, TheStoreTabsControlsAct) {
     EXPECT_EQ(TakeLog(), c.log) << c.name;
   }
   // "Pin" is a setting of the widget's.
-  sim_.SimWindows().Click({w.x0 + 50, w.y0 + 318});
+  sim_.SimWindows().Click(WidgetControl(kStorePin));
   EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(kStoreWinPin); }));
   // "Hide window" closes the store window; the button stands in for it.
-  sim_.SimWindows().Click({w.x0 + 300, w.y0 + 258});
+  sim_.SimWindows().Click(WidgetControl(kStoreWinShow));
   EXPECT_TRUE(Soon([&] { return !Visible("BrannockdaleStore") && Visible("BrannockdaleStoreButton"); }));
   // ... and "Show window" brings it back.
-  sim_.SimWindows().Click({w.x0 + 300, w.y0 + 258});
+  sim_.SimWindows().Click(WidgetControl(kStoreWinShow));
   EXPECT_TRUE(Soon([&] { return Visible("BrannockdaleStore") && !Visible("BrannockdaleStoreButton"); }));
 }
 
@@ -293,7 +309,6 @@ TEST_F(StoreUiTest, TheStoreWindowsLineChangesAndTypesTheChannel) {
   d.rows = NamedRows(2);
   store_->SetStore(d);
   ASSERT_TRUE(Soon([&] { return Visible("BrannockdaleStore"); }));
-  const platform::Rect w = Find("BrannockdaleStore")->window;
   auto waitLog = [&] {
     EXPECT_TRUE(Soon([&] {
       std::lock_guard lock(logMu_);
@@ -301,16 +316,19 @@ TEST_F(StoreUiTest, TheStoreWindowsLineChangesAndTypesTheChannel) {
     }));
     return TakeLog();
   };
-  // "+" of the line, two pixels lower than in the widget.
-  sim_.SimWindows().Click({w.x0 + 156, w.y0 + 100});
+  // "+" of the line.
+  sim_.SimWindows().Click(StoreControl(d.rows, kChannelUp));
   EXPECT_EQ(waitLog(), std::vector<std::string>{"channel 13"});
   // Typing into the field between them: 4 is taken, 5 is not (45 > 40).
-  sim_.SimWindows().Click({w.x0 + 123, w.y0 + 100});
-  // Typing takes the keyboard: the window comes to the front and may be
-  // activated; the keys go out only once both happened.
+  sim_.SimWindows().Click(StoreControl(d.rows, kChannelField));
+  // Typing takes the keyboard: the window comes to the front, may be
+  // activated and gets the focus, which comes last (a key goes to the window
+  // that has the focus when it is pressed); the keys go out only once all
+  // three happened.
   ASSERT_TRUE(Soon([&] {
     const auto store = Find("BrannockdaleStore");
-    return store && sim_.SimDesktop().Foreground() == store->handle && !store->style.noActivate;
+    return store && sim_.SimDesktop().Foreground() == store->handle && !store->style.noActivate &&
+           sim_.SimWindows().Focus() == store->handle;
   }));
   for (platform::KeyCode k : {platform::KeyCode{'4'}, platform::KeyCode{'5'}, platform::key::kReturn})
     sim_.SimWindows().KeyDown(k);

@@ -14,7 +14,9 @@ using gfx::Font;
 using gfx::Rect;
 
 constexpr int kHeaderHeight = 46;
-constexpr int kHeaderPicture = 48;
+// Inside the 44-pixel title band with a margin, as the other windows'
+// pictures sit in theirs.
+constexpr int kHeaderPicture = 36;
 
 }  // namespace
 

@@ -150,13 +150,13 @@ void DrawTrendsFrame(Pen& p, const Widget& w, const Frame& f, double flash, bool
   const Kind* k = KindOf(w.kind);
   const std::string_view title = k ? k->title : std::string_view{};
   const std::string summary = TrendsSummary(w);
-  if (!summary.empty()) {
-    p.Text(title, {f.title.x, f.title.y + 1, f.title.w, 16}, p[gfx::kText], Font::kSmall);
-    // The settings' summary lists what was chosen: a long list is cut.
-    p.Text(summary, {f.title.x, f.title.y + 15, f.title.w, 14}, p[gfx::kDim], Font::kScTiny,
+  // The settings' summary follows the title on its line, inside the bar (a
+  // second line would cross the bar's rule); a long list is cut.
+  const int titleW = std::min(f.title.w, p.TextW(title, Font::kSmall) + 2);
+  p.Text(title, {f.title.x, f.title.y, titleW, f.title.h}, p[gfx::kText], Font::kSmall);
+  if (const int room = f.title.w - titleW - 8; !summary.empty() && room > 0) {
+    p.Text(summary, {f.title.x + titleW + 8, f.title.y, room, f.title.h}, p[gfx::kDim], Font::kScTiny,
            gfx::kAlignLeft | gfx::kAlignCut);
-  } else {
-    p.Text(title, f.title, p[gfx::kText], Font::kSmall);
   }
   p.Symbol(Glyph::kGear, f.gear, p[gfx::kDim], Font::kSymbol);
   p.Symbol(Glyph::kClose, f.close, p[gfx::kDim], Font::kSymbol);

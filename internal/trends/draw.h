@@ -77,6 +77,9 @@ struct Drawn {
   // Written by every paint: the items of the sources cells drawn, in row
   // order, for the ask that follows the paint.
   std::vector<std::string> sourceIDs;
+  // Written by the catalogue's paint: the room its cards give their
+  // descriptions (LayoutCatalogue's about), so clicks meet what was drawn.
+  int catAbout = 0;
 };
 
 // TrendsCtx is what every widget body is drawn with; copied by value.

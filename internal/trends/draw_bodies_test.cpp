@@ -387,7 +387,10 @@ TEST(DrawTrendsTrend, ChangeLineAndDash) {
   DrawTrendsTrend(flat, {0, 0, 124, 20}, {10, 0, 10});
   EXPECT_TRUE(flat.HasText("0.0 %"));
   EXPECT_EQ(flat.TextOp("0.0 %")->c, flat[gfx::kDim]);
-  EXPECT_EQ(Count(flat, "circle"), 2) << "two runs of one point";
+  EXPECT_EQ(Count(flat, "circle"), 0) << "no lone dots";
+  const auto bridged = flat.Of("polyline");
+  ASSERT_EQ(bridged.size(), 2u) << "the base line, then one line over the day without a price";
+  EXPECT_EQ(bridged[1].points.size(), 2u);
   RecordingPen none;
   DrawTrendsTrend(none, {0, 0, 124, 20}, {5});
   EXPECT_TRUE(none.HasText("\u2014"));

@@ -63,21 +63,33 @@ void DrawPriceCharts(Pen& p, const std::string& style, const std::vector<ChartIt
   }
   const int n = static_cast<int>(plots.size());
   const bool follow = items.front().follow;
-  const int band = (r.h - (follow ? 18 : 0)) / n;
+  const int high = r.h - (follow ? 18 : 0);
+  // One chart under another while each keeps a readable height; a widget
+  // too low for that (one row high, or while it is dragged) sets them side
+  // by side as far as its width allows, rather than squashing them flat.
+  int cols = 1;
+  if (n > 1 && high / n < 110) cols = std::clamp(r.w / 240, 1, n);
+  const int rows = (n + cols - 1) / cols;
+  const int band = high / rows;
   const int D = static_cast<int>(days.size());
-  const int t = r.w - 52;
   for (int k = 0; k < n; ++k) {
-    const int y = r.y + k * band;
+    const int cx = r.x + r.w * (k % cols) / cols;
+    const int cw = r.w * (k % cols + 1) / cols - r.w * (k % cols) / cols - (cols > 1 ? 8 : 0);
+    const int y = r.y + (k / cols) * band;
+    const int t = cw - 52;
     int f = 0;
     if (n >= 2 || !follow) {
-      p.Text(plots[static_cast<size_t>(k)].name, {r.x, y, r.w, 16}, p[gfx::kDim], Font::kScTiny);
+      // Right of the value labels' column: the top value ("2.8M") reaches
+      // up into this line.
+      p.Text(plots[static_cast<size_t>(k)].name, {cx + 48, y, std::max(0, cw - 48), 16}, p[gfx::kDim],
+             Font::kScTiny);
       f = 16;
     }
     const int h = band - f - 4;
     const pricechart::Plot& plot = plots[static_cast<size_t>(k)].plot;
-    p.PriceChart({r.x, y + f, r.w, h}, plot.uMax >= 1 && h >= 120, p[gfx::kPanel], plot);
+    p.PriceChart({cx, y + f, cw, h}, plot.uMax >= 1 && h >= 120, p[gfx::kPanel], plot);
     for (int d = 0; d < D; ++d) {
-      AddHit(c, {.r = {r.x + 48 + t * d / D, y + f + 4, std::max(1, t * (d + 1) / D - t * d / D), band - f - 26},
+      AddHit(c, {.r = {cx + 48 + t * d / D, y + f + 4, std::max(1, t * (d + 1) / D - t * d / D), band - f - 26},
                  .what = "chart",
                  .tip = plot.Tip(d)});
     }

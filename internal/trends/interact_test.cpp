@@ -231,7 +231,7 @@ TEST(BoardPress, AnOpenOverlayTakesEverythingButTheTitleBand) {
   r.in->OpenCatalogue();
   EXPECT_FALSE(r.in->Press(400, 20)) << "the title band keeps the Market's tabs and close button";
   EXPECT_TRUE(r.ui().cat);
-  const CatLayout l = LayoutCatalogue(r.BL().w, r.BL().h);
+  const CatLayout l = LayoutCatalogue(r.BL().w, r.BL().h, r.ui().drawn.catAbout);
   EXPECT_TRUE(r.Press({l.cards[0].x + l.cards[0].w - 10, l.cards[0].y + 10})) << "a card outside its Add button";
   EXPECT_TRUE(r.ui().cat) << "does nothing";
   EXPECT_TRUE(r.Press({l.panel.x - 5, l.panel.y + 40})) << "a press outside the panel";
@@ -497,7 +497,7 @@ TEST(Catalogue, AddsUntilTheBoardIsFull) {
     for (int i = 0; i < c.widgets; ++i) ws.push_back(W(fmt::format("w{:06}", i), "today", 1, 1));
     Rig r(Of(ws));
     r.in->OpenCatalogue();
-    const CatLayout l = LayoutCatalogue(r.BL().w, r.BL().h);
+    const CatLayout l = LayoutCatalogue(r.BL().w, r.BL().h, r.ui().drawn.catAbout);
     const std::vector<std::string_view> kinds = Catalogue();
     const auto deals = std::find(kinds.begin(), kinds.end(), "deals") - kinds.begin();
     ASSERT_TRUE(r.Press(Mid(l.adds[static_cast<std::size_t>(deals)])));

@@ -6,6 +6,7 @@ namespace bd::trends {
 namespace {
 
 constexpr int kCardPitch = 118;  // a catalogue card's height and the gap below it
+constexpr int kCatAbout = 52;    // the room a card's description has at that height
 constexpr int kChipHeight = 22;
 constexpr int kChipLine = 28;
 constexpr int kChipGap = 6;
@@ -59,21 +60,38 @@ std::vector<std::string_view> Catalogue() {
   return kinds;
 }
 
-CatLayout LayoutCatalogue(int w, int h) {
-  const int n = static_cast<int>(Catalogue().size());
+namespace {
+
+// CatColumns is the catalogue panel's width and its cards' columns and width.
+struct CatColumns {
+  int pw, k, cw;
+};
+CatColumns CatColumnsOf(int w) {
   const int pw = std::min(w - 40, 780);
-  const int px = (w - pw) / 2;
   const int k = pw >= 600 ? 3 : 2;
-  const int ph = std::min((n + k - 1) / k * kCardPitch + 88, h - 40);
-  const int py = (h - ph) / 2;
   const int margin = pw < 600 ? 20 : 30;
-  const int cw = (pw - margin - 14) / k;
+  return {pw, k, (pw - margin - 14) / k};
+}
+
+}  // namespace
+
+int CatAboutWidth(int w) { return CatColumnsOf(w).cw - 16; }
+
+CatLayout LayoutCatalogue(int w, int h, int about) {
+  const int n = static_cast<int>(Catalogue().size());
+  const auto [pw, k, cw] = CatColumnsOf(w);
+  const int px = (w - pw) / 2;
+  // A card: its title, the description, its Add button; a gap below.
+  const int extra = std::max(0, about - kCatAbout);
+  const int pitch = kCardPitch + extra;
+  const int ph = std::min((n + k - 1) / k * pitch + 88, h - 40);
+  const int py = (h - ph) / 2;
   CatLayout l{.panel = {px, py, pw, ph}, .close = {px + pw - 90, py + ph - 36, 80, 26}};
   for (int j = 0; j < n; ++j) {
     const int row = j / k;
     const int col = j % k;
-    l.cards.push_back(Rect{px + col * (cw + 10) + 12, py + row * kCardPitch + 40, cw, 108});
-    l.adds.push_back(Rect{px + col * (cw + 10) + 20, py + row * kCardPitch + 118, 60, 24});
+    l.cards.push_back(Rect{px + col * (cw + 10) + 12, py + row * pitch + 40, cw, 108 + extra});
+    l.adds.push_back(Rect{px + col * (cw + 10) + 20, py + row * pitch + 118 + extra, 60, 24});
   }
   return l;
 }

@@ -67,8 +67,13 @@ struct CatLayout {
   std::vector<Rect> cards{};
   std::vector<Rect> adds{};
 };
-// LayoutCatalogue lays out the catalogue over a board area w × h.
-CatLayout LayoutCatalogue(int w, int h);
+// LayoutCatalogue lays out the catalogue over a board area w × h, its
+// cards giving their descriptions about board units of height (the
+// tallest description's at CatAboutWidth; 0: three lines' worth).
+CatLayout LayoutCatalogue(int w, int h, int about = 0);
+// CatAboutWidth is the width a catalogue card over a board w wide gives
+// its description.
+int CatAboutWidth(int w);
 
 // SetLayout is the settings overlay of one widget in board units.
 struct SetLayout {

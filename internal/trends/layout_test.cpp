@@ -89,6 +89,21 @@ TEST(Catalogue, TwoOrThreeColumns) {
   }
 }
 
+// The cards grow by what their longest description needs past three lines;
+// the rows, the Add buttons and the panel follow; a short one keeps them.
+TEST(LayoutCatalogue, CardsGrowWithTheirDescriptions) {
+  const CatLayout base = LayoutCatalogue(1000, 2000);
+  const CatLayout tall = LayoutCatalogue(1000, 2000, 52 + 28);
+  EXPECT_EQ(CatAboutWidth(1000), base.cards[0].w - 16);
+  EXPECT_EQ(tall.cards[4].h, base.cards[4].h + 28);
+  EXPECT_EQ(tall.adds[4].y - tall.cards[4].y, base.adds[4].y - base.cards[4].y + 28) << "under the description";
+  EXPECT_EQ(tall.cards[3].y - tall.cards[0].y, base.cards[3].y - base.cards[0].y + 28) << "one row to the next";
+  EXPECT_EQ(tall.panel.h, base.panel.h + 3 * 28);
+  const CatLayout shortOnes = LayoutCatalogue(1000, 2000, 30);
+  EXPECT_EQ(shortOnes.cards, base.cards);
+  EXPECT_EQ(shortOnes.adds, base.adds);
+}
+
 // Tens measures every text as ten units a byte.
 int Tens(std::string_view text) { return static_cast<int>(text.size()) * 10; }
 

@@ -96,11 +96,18 @@ void DrawDropButton(Pen& p, Rect r, std::string_view text, bool hot) {
   p.Text("\u25BE", {r.x + r.w - 18, r.y, 14, r.h}, p[gfx::kAccent], Font::kSymbol, gfx::kAlignCenter);
 }
 
-void DrawTrendsCatalogue(Pen& p, const Board& board, const TabLayout& bl, Rect hot) {
-  const CatLayout l = LayoutCatalogue(bl.w, bl.h);
+int DrawTrendsCatalogue(Pen& p, const Board& board, const TabLayout& bl, Rect hot) {
+  const std::vector<std::string_view> kinds = Catalogue();
+  // The cards are as high as the longest description needs, in whole lines.
+  const int lineH = p.LineH(Font::kScTiny);
+  int about = 0;
+  for (std::string_view kind : kinds) {
+    if (const Kind* k = KindOf(kind)) about = std::max(about, p.WrapH(k->about, CatAboutWidth(bl.w), Font::kScTiny));
+  }
+  about = (about + lineH - 1) / lineH * lineH;
+  const CatLayout l = LayoutCatalogue(bl.w, bl.h, about);
   p.Fill(l.panel, p[gfx::kBg], 12, p[gfx::kAccent]);
   p.Text("Add a widget", {l.panel.x + 14, l.panel.y + 8, l.panel.w - 28, 26}, p[gfx::kText], Font::kBody);
-  const std::vector<std::string_view> kinds = Catalogue();
   for (std::size_t i = 0; i < kinds.size() && i < l.cards.size(); ++i) {
     const Kind* k = KindOf(kinds[i]);
     if (!k) continue;
@@ -108,11 +115,11 @@ void DrawTrendsCatalogue(Pen& p, const Board& board, const TabLayout& bl, Rect h
     p.Fill(c, p[gfx::kPanel], 10, p[gfx::kLine]);
     p.Text(k->title, {c.x + 8, c.y + 4, c.w - 16, 20}, p[gfx::kText], Font::kSmall);
     {
-      // A description longer than its room is cut rather than run under the button.
-      const int lineH = p.LineH(Font::kScTiny);
-      const Rect about{c.x + 8, c.y + 24, c.w - 16, (c.h - 56) / lineH * lineH};
-      ClipTo clip(p, about);
-      p.Wrapped(k->about, about, p[gfx::kDim], Font::kScTiny);
+      // The card has the room (a panel too low for it scrolls nothing:
+      // what does not fit is clipped rather than run under the button).
+      const Rect room{c.x + 8, c.y + 24, c.w - 16, (c.h - 56) / lineH * lineH};
+      ClipTo clip(p, room);
+      p.Wrapped(k->about, room, p[gfx::kDim], Font::kScTiny);
     }
     DrawSmallButton(p, a, "Add", a == hot, true);
     const auto n = std::count_if(board.widgets.begin(), board.widgets.end(),
@@ -123,6 +130,7 @@ void DrawTrendsCatalogue(Pen& p, const Board& board, const TabLayout& bl, Rect h
     }
   }
   DrawSmallButton(p, l.close, "Close", l.close == hot, false);
+  return about;
 }
 
 void DrawTrendsSettings(Pen& p, Edit& e, const protocol::MarketTrends& data, const TabLayout& bl, Rect hot) {
@@ -257,7 +265,7 @@ void BoardInput::CloseOverlay() {
 
 void BoardInput::CatalogueClick(int x, int y, const TabLayout& bl) {
   UIState& ui = tab_.ui();
-  const CatLayout l = LayoutCatalogue(bl.w, bl.h);
+  const CatLayout l = LayoutCatalogue(bl.w, bl.h, ui.drawn.catAbout);
   if (Contains(l.close, x, y) || !Contains(l.panel, x, y)) {
     CloseOverlay();
     return;
@@ -411,7 +419,7 @@ Rect BoardInput::OverlayHot(int x, int y, const TabLayout& bl) {
   UIState& ui = tab_.ui();
   std::vector<Rect> rects;
   if (ui.cat) {
-    const CatLayout l = LayoutCatalogue(bl.w, bl.h);
+    const CatLayout l = LayoutCatalogue(bl.w, bl.h, ui.drawn.catAbout);
     rects.push_back(l.close);
     rects.insert(rects.end(), l.adds.begin(), l.adds.end());
   } else if (ui.edit) {
@@ -436,7 +444,7 @@ std::vector<ui::Hint> BoardInput::OverlayHints(const TabLayout& bl) {
   UIState& ui = tab_.ui();
   std::vector<ui::Hint> out;
   if (ui.cat) {
-    const CatLayout l = LayoutCatalogue(bl.w, bl.h);
+    const CatLayout l = LayoutCatalogue(bl.w, bl.h, ui.drawn.catAbout);
     const std::vector<std::string_view> kinds = Catalogue();
     for (std::size_t i = 0; i < l.adds.size() && i < kinds.size(); ++i) {
       const Kind* k = KindOf(kinds[i]);

@@ -12,8 +12,9 @@
 namespace bd::trends {
 
 // DrawTrendsCatalogue draws the catalogue for the board's widgets over the
-// Market layout bl (board units); hot is the hovered button.
-void DrawTrendsCatalogue(Pen& p, const Board& board, const TabLayout& bl, Rect hot);
+// Market layout bl (board units); hot is the hovered button. Returns the
+// room its cards gave their descriptions (LayoutCatalogue's about).
+int DrawTrendsCatalogue(Pen& p, const Board& board, const TabLayout& bl, Rect hot);
 // DrawTrendsSettings draws the settings overlay of e for the trends data,
 // keeping the layout and the offered categories in e.
 void DrawTrendsSettings(Pen& p, Edit& e, const protocol::MarketTrends& data, const TabLayout& bl, Rect hot);

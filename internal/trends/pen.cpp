@@ -73,6 +73,7 @@ void DcPen::Text(std::string_view text, gfx::Rect r, Colour c, Font font, int al
 void DcPen::Wrapped(std::string_view text, gfx::Rect r, Colour c, Font font) { dc_.Wrapped(text, r, c, font); }
 
 int DcPen::LineH(Font font) { return std::max(1, dc_.WrapH("Ag", 1000, font)); }
+int DcPen::WrapH(std::string_view text, int width, Font font) { return dc_.WrapH(text, width, font); }
 
 void DcPen::Fill(gfx::Rect r, Colour fill, int corner, Colour border) { dc_.Fill(r, fill, corner, border); }
 

@@ -45,6 +45,8 @@ class Pen {
   virtual void Wrapped(std::string_view text, gfx::Rect r, Colour c, Font font) = 0;
   // LineH is the height of one wrapped line in font, board units.
   virtual int LineH(Font font) = 0;
+  // WrapH is the height text wrapped to width needs in font, board units.
+  virtual int WrapH(std::string_view text, int width, Font font) = 0;
   virtual void Fill(gfx::Rect r, Colour fill, int corner, Colour border) = 0;
   virtual void Poly(std::span<const gfx::Point> points, Colour c) = 0;
   virtual void Polyline(std::span<const gfx::Point> points, int width, Colour c) = 0;
@@ -97,6 +99,7 @@ class DcPen final : public Pen {
   void Text(std::string_view text, gfx::Rect r, Colour c, Font font, int align) override;
   void Wrapped(std::string_view text, gfx::Rect r, Colour c, Font font) override;
   int LineH(Font font) override;
+  int WrapH(std::string_view text, int width, Font font) override;
   void Fill(gfx::Rect r, Colour fill, int corner, Colour border) override;
   void Poly(std::span<const gfx::Point> points, Colour c) override;
   void Polyline(std::span<const gfx::Point> points, int width, Colour c) override;

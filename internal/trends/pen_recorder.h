@@ -48,6 +48,11 @@ class RecordingPen final : public Pen {
     ops.push_back({.what = "wrapped", .r = r, .c = c, .text = std::string(text), .font = font});
   }
   int LineH(Font) override { return 16; }
+  // Lines of the recorder's character width, broken anywhere.
+  int WrapH(std::string_view text, int width, Font font) override {
+    const int per = std::max(1, width / kCharW);
+    return (TextW(text, font) / kCharW + per - 1) / per * LineH(font);
+  }
   void Fill(gfx::Rect r, Colour fill, int corner, Colour border) override {
     ops.push_back({.what = "fill", .r = r, .c = fill, .corner = corner, .border = border});
   }

@@ -55,7 +55,7 @@ void PaintTab(const gfx::Dc& dc, const gfx::Painter& zoomed, const TabScene& sc,
   const TabLayout bl = BoardLayout(z, sc.layout);
   const Rect hot = ui.drawn.hot;
   if (ui.cat) {
-    DrawTrendsCatalogue(board, sc.board, bl, hot);
+    ui.drawn.catAbout = DrawTrendsCatalogue(board, sc.board, bl, hot);
   } else if (ui.edit) {
     DrawTrendsSettings(board, *ui.edit, sc.data.view, bl, hot);
   } else if (hot.w > 0 && paint.presenter != nullptr) {

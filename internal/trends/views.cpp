@@ -374,11 +374,9 @@ std::vector<Polyline> SparkPoints(const std::vector<int64_t>& series, int w, int
   Polyline line;
   for (size_t j = 0; j < series.size(); ++j) {
     const int64_t v = series[j];
-    if (v <= 0) {
-      if (!line.empty()) out.push_back(std::move(line));
-      line.clear();
-      continue;
-    }
+    // A day without a price joins its neighbours: the line shows the trend
+    // whole, never fragments and lone dots.
+    if (v <= 0) continue;
     const int x = static_cast<int>(static_cast<int64_t>(j) * (w - 4) / d + 2);
     int y = h / 2;
     if (top != bottom) {

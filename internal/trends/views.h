@@ -132,8 +132,9 @@ std::vector<ChartItem> ChartItems(const protocol::MarketTrends& t, const std::ve
 // IndexOf is the chosen categories' series (the first five without a
 // choice), each with its change.
 std::vector<IndexRow> IndexOf(const protocol::MarketTrends& t, const std::vector<std::string>& cats);
-// SparkPoints are the polylines of a series in a w × h box; a value of 0 or
-// less breaks the line.
+// SparkPoints are the polylines of a series in a w × h box: one line
+// through its values above 0, at their days' places (a day without a price
+// is bridged), none without such a value.
 std::vector<Polyline> SparkPoints(const std::vector<int64_t>& series, int w, int h);
 // Categories are the items' distinct categories in byte order.
 std::vector<std::string> Categories(const protocol::MarketTrends& t);

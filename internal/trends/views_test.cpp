@@ -275,9 +275,10 @@ TEST(IndexOf, ChosenOrFirstFive) {
   EXPECT_DOUBLE_EQ(*rows[1].change, 12.3);
 }
 
-TEST(SparkPoints, BreaksAndPositions) {
+TEST(SparkPoints, BridgesGapsAndPositions) {
   using L = std::vector<Polyline>;
-  EXPECT_EQ(SparkPoints({5, 0, 5, 7}, 64, 24), (L{{{2, 22}}, {{42, 22}, {62, 2}}}));
+  EXPECT_EQ(SparkPoints({5, 0, 5, 7}, 64, 24), (L{{{2, 22}, {42, 22}, {62, 2}}})) << "the day without a price bridged";
+  EXPECT_EQ(SparkPoints({0, 6, 0, 0, 3}, 64, 24), (L{{{17, 2}, {62, 22}}})) << "no lone dot";
   EXPECT_EQ(SparkPoints({9}, 64, 24), (L{{{2, 12}}}));
   EXPECT_EQ(SparkPoints({4, 4}, 10, 9), (L{{{2, 4}, {8, 4}}}));
   EXPECT_TRUE(SparkPoints({0, -1}, 64, 24).empty());

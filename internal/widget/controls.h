@@ -37,7 +37,7 @@ inline constexpr Control kAddressBox = 24;
 inline constexpr Control kTokenBox = 25;
 inline constexpr Control kStaySignedIn = 54;
 // The line under the address box that tells what plain http means there; a
-// place, not a control.
+// place, not a control, at the full height (it moves by FooterShift).
 inline constexpr Rect kAddressNote{74, 545, 312, 18};
 
 // The landing screen's two buttons.

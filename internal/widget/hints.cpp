@@ -55,10 +55,13 @@ std::vector<ui::Hint> LabelHints(const View& v) {
   std::vector<ui::Hint> out;
   if (v.minimal) return out;
   if (v.connOpen) {
-    out.push_back({{14, 522, 56, 22}, "Address: where the Brannockdale server runs, e.g. http://127.0.0.1:8765."});
+    const int d = FooterShift(v);
+    out.push_back({{14, 522 + d, 56, 22}, "Address: where the Brannockdale server runs, e.g. http://127.0.0.1:8765."});
     out.push_back(
-        {{14, 548, 56, 22}, "Token: the server's shared secret. Leave the box empty to use data/token on this PC."});
+        {{14, 548 + d, 56, 22}, "Token: the server's shared secret. Leave the box empty to use data/token on this PC."});
   }
+  // The page's labels where the page shows, lifted under the tab strip.
+  const size_t page = out.size();
   switch (v.Shown()) {
     case kTabExp:
       if (v.landing) {
@@ -77,6 +80,7 @@ std::vector<ui::Hint> LabelHints(const View& v) {
     default:
       break;
   }
+  for (size_t i = page; i < out.size(); ++i) out[i].rect.y -= PageLift(v);
   return out;
 }
 
@@ -107,7 +111,12 @@ std::vector<ui::Hint> AllHints(const View& v, const Plugs& plugs) {
 std::vector<ui::Hint> WidgetHints(const View& v, const std::vector<ui::Hint>& section, const Plugs& plugs) {
   std::vector<ui::Hint> out = Hints(v, plugs);
   if (v.TipsOffHere() || v.clickThrough) return out;
-  out.insert(out.end(), section.begin(), section.end());
+  // A section's hints are where it laid its page out; the page shows lifted.
+  const int lift = v.minimal ? 0 : PageLift(v);
+  for (ui::Hint h : section) {
+    h.rect.y -= lift;
+    out.push_back(std::move(h));
+  }
   return out;
 }
 
@@ -119,7 +128,7 @@ std::vector<ui::Hint> Hints(const View& v, const Plugs& plugs) {
   std::vector<ui::Hint> kept;
   for (ui::Hint& h : all) {
     const int y = h.rect.y;
-    if (v.minimal ? y < 44 : (y < 160 || y >= 484)) kept.push_back(std::move(h));
+    if (v.minimal ? y < 44 : (y < 160 - PageLift(v) || y >= 484 + FooterShift(v))) kept.push_back(std::move(h));
   }
   return kept;
 }

@@ -81,11 +81,14 @@ TEST(Hints, TabTooltipsOffKeepOnlyTheFrame) {
   const std::vector<ui::Hint> all = AllHints(v, rig.plugs);
   const std::vector<ui::Hint> kept = Hints(v, rig.plugs);
   ASSERT_LT(kept.size(), all.size());
-  for (const ui::Hint& h : kept) EXPECT_TRUE(h.rect.y < 160 || h.rect.y >= 484) << h.text;
+  // The page shows lifted under the tab strip, the footer under the page.
+  const int up = PageLift(v), down = FooterShift(v);
+  for (const ui::Hint& h : kept) EXPECT_TRUE(h.rect.y < 160 - up || h.rect.y >= 484 + down) << h.text;
   EXPECT_NE(HintAt(kept, {336, 6, 26, 24}), nullptr) << "the title row keeps its hints";
-  EXPECT_NE(HintAt(kept, {14, 492, 372, 24}), nullptr) << "the footer keeps its hints";
-  EXPECT_EQ(HintAt(kept, {14, 160, 372, 24}), nullptr) << "the tab's own switch loses its hint";
-  EXPECT_EQ(HintAt(all, {14, 160, 372, 24})->text, "Switch: the feature on or off.");
+  EXPECT_NE(HintAt(kept, {14, 492 + down, 372, 24}), nullptr) << "the footer keeps its hints";
+  EXPECT_EQ(HintAt(kept, {14, 160 - up, 372, 24}), nullptr) << "the tab's own switch loses its hint";
+  ASSERT_NE(HintAt(all, {14, 160 - up, 372, 24}), nullptr);
+  EXPECT_EQ(HintAt(all, {14, 160 - up, 372, 24})->text, "Switch: the feature on or off.");
   // Another tab's bit changes nothing.
   v.tipsOff = 1u << 4;
   EXPECT_EQ(Hints(v, rig.plugs).size(), all.size());
@@ -102,15 +105,17 @@ TEST(Hints, FilterEdgesInFullAndMinimal) {
     m[230] = {14, 159, 20, 1};
     m[231] = {40, 160, 20, 1};
     m[232] = {70, 483, 20, 1};
-    m[233] = {100, 484, 20, 1};
   });
   View v = TabView(kTab);
   v.tipsOff = 1u << kTab;
+  v.connOpen = true;
+  // The page shows lifted under the tab strip; the footer sits under it.
+  const int up = PageLift(v);
   const std::vector<ui::Hint> kept = Hints(v, plugs);
-  EXPECT_NE(HintAt(kept, {14, 159, 20, 1}), nullptr);
-  EXPECT_EQ(HintAt(kept, {40, 160, 20, 1}), nullptr);
-  EXPECT_EQ(HintAt(kept, {70, 483, 20, 1}), nullptr);
-  EXPECT_NE(HintAt(kept, {100, 484, 20, 1}), nullptr);
+  EXPECT_NE(HintAt(kept, {14, 159 - up, 20, 1}), nullptr);
+  EXPECT_EQ(HintAt(kept, {40, 160 - up, 20, 1}), nullptr);
+  EXPECT_EQ(HintAt(kept, {70, 483 - up, 20, 1}), nullptr);
+  EXPECT_NE(HintAt(kept, {14, 522 + FooterShift(v), 56, 22}), nullptr) << "the address label, in the footer";
   SetSectionLayout(kTab, nullptr);
 
   Rig rig;
@@ -180,10 +185,13 @@ TEST(Hints, StateTexts) {
   v.signIn = true;
   std::vector<ui::Hint> hints = AllHints(v, rig.plugs);
   EXPECT_EQ(HintAt(hints, {224, 6, 26, 24})->text, rig.plugs.HintOf(kAccount));
-  EXPECT_EQ(HintAt(hints, {354, 364, 22, 21})->text, "Take it off.");
+  // The section's row, where the page shows it (lifted under the tab strip).
+  const Rect row{354, 364 - PageLift(v), 22, 21};
+  ASSERT_NE(HintAt(hints, row), nullptr);
+  EXPECT_EQ(HintAt(hints, row)->text, "Take it off.");
   rig.rowGone = true;
   hints = AllHints(v, rig.plugs);
-  EXPECT_EQ(HintAt(hints, {354, 364, 22, 21})->text, "Put it back.") << "the section's text that follows the state";
+  EXPECT_EQ(HintAt(hints, row)->text, "Put it back.") << "the section's text that follows the state";
   v.user = "Ada";
   v.clientPaused = true;
   v.minimizeToTray = true;

@@ -163,8 +163,6 @@ class Iface : public feature::Widget {
   PaintView ViewNow() const;
   // WidgetView is the View of a snapshot with the widget's own flags.
   View WidgetView(const PaintView& p) const;
-  // Height is the widget's height in logical pixels now.
-  int Height() const;
   // Paint draws the widget now (redraws after a change of look or data);
   // ticking draws only the meter's running figures, and nothing while the
   // meter is not shown.
@@ -211,7 +209,8 @@ class Iface : public feature::Widget {
   void plugWindow();
   void toggleConnection();
   void saveConnection();
-  void placeEdits();
+  // placeEdits puts the connection fields in their boxes as shown.
+  void placeEdits(const View& shown);
   Control controlAt(platform::Point device) const;
   // The pointer's logical point on the widget, x turned back when mirrored.
   platform::Point logicalAt(platform::Point device) const;

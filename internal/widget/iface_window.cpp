@@ -186,14 +186,15 @@ ViewFlags Iface::flags() const {
 View Iface::WidgetView(const PaintView& p) const {
   View v = ViewOf(p.settings, p.server, p.client, flags());
   FillTabs(v, w_.plugs());
+  // A tab whose feature is absent shows as the EXP tab: the layout, the
+  // height and the hit test follow what is drawn.
+  if (ShownTab(v, &w_.plugs()) != v.Shown()) v.tab = kTabExp;
   return v;
 }
 
 bool Iface::enabledIn(const PaintView& p, const View& v, Control c) const {
   return EnabledIn(p, c) && w_.plugs().Enabled(c, v);
 }
-
-int Iface::Height() const { return WidgetHeight(w_.Settings().minimal, flags()); }
 
 void Iface::SetConnection(std::string url, std::string token) {
   {
@@ -259,12 +260,12 @@ void Iface::toggleConnection() {
   }
 }
 
-void Iface::placeEdits() {
+void Iface::placeEdits(const View& shown) {
   if (!connOpen_) return;
   const auto info = w_.platform().Desktop().Window(w_.Window());
   if (!info) return;
   const double s = w_.Scale();
-  View v;
+  View v = shown;
   v.connOpen = true;
   const Controls m = Layout(v);
   const std::pair<platform::controls::Edit*, Control> edits[] = {{addressEdit_.get(), kAddressBox},
@@ -496,7 +497,7 @@ void Iface::Paint(bool ticking) {
   f.note = Note();
   f.plugs = &w_.plugs();
   const double s = w_.Scale();
-  const int height = Height();
+  const int height = ShownHeight(f.view, flags());
   const bool rtl = Mirrored(i18n::Lang(), f.data.settings.minimal);
   platform::Windows& windows = w_.platform().Windows();
   // The meter's running figures alone: their part is drawn over the last
@@ -519,7 +520,7 @@ void Iface::Paint(bool ticking) {
     const int r = static_cast<int>(16 * s);
     (void)windows.SetRegion(h, platform::Region{platform::Rect::XYWH(0, 0, pw + 1, ph + 1), r, r});
   }
-  placeEdits();
+  placeEdits(f.view);
   const gfx::Theme& theme = ui::CurrentTheme();
   const gfx::Painter& painter = w_.painters().At(s);
   auto drawn = presenter_.PresentWidget(
@@ -529,7 +530,10 @@ void Iface::Paint(bool ticking) {
   if (only) return;  // nothing else of the widget changed
   if (tips_) {
     tips_->Theme(s, theme);
-    SyncWidgetTips(*tips_, keptTips_, h, f.view, s, rtl, w_.plugs(), w_.plugs().Hints(f.view));
+    // A section's hints are where it lays its page out (WidgetHints lifts them).
+    View laidOut = f.view;
+    laidOut.unlifted = true;
+    SyncWidgetTips(*tips_, keptTips_, h, f.view, s, rtl, w_.plugs(), w_.plugs().Hints(laidOut));
   }
 }
 

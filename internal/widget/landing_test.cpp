@@ -19,6 +19,7 @@ struct LandingShot {
     View v;
     v.landing = true;
     v.signIn = true;
+    v.unlifted = true;  // the page is drawn where it is laid out (Render lifts it whole)
     layout = Layout(v);
     const gfx::Theme& theme = gfx::ThemeOf(state.light);
     gfx::Dc dc(canvas, *painter, theme);

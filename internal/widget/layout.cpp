@@ -48,7 +48,45 @@ void ServerTab(const View& v, Controls& m) {
   m[kLocalServer] = {204, 338, 182, 30};
 }
 
+// Page adds the shown page's own controls, where its section lays them out.
+void Page(const View& v, int shown, Controls& m) {
+  if (shown == kTabExp && v.landing) {
+    m[kLandingSignIn] = {54, 238, 292, 40};
+    m[kLandingOpenWeb] = {94, 362, 212, 28};
+  } else if (shown == kTabServer) {
+    ServerTab(v, m);
+  } else {
+    Section(shown, v, m);
+  }
+}
+
+// TabRows is the rows the tab strip fills over the page: none when it is
+// not shown.
+int TabRows(const View& v) {
+  if (!v.tabStrip || v.Shown() == kTabServer || v.tabs.empty()) return 0;
+  return std::min(3, static_cast<int>((v.tabs.size() + 4) / 5));
+}
+
+// PageBottom is the bottom of the page's lowest control, in the section's
+// own places; the EXP meter's page reaches past its note's line.
+int PageBottom(const View& v, int shown, const Controls& page) {
+  int bottom = 200;
+  if (shown == kTabExp && !v.landing) bottom = 374;
+  for (const auto& [id, r] : page) bottom = std::max(bottom, r.y + r.h);
+  return bottom;
+}
+
 }  // namespace
+
+int PageLift(const View& v) { return v.minimal ? 0 : 28 * (3 - TabRows(v)); }
+
+int FooterShift(const View& v) {
+  if (v.minimal) return 0;
+  Controls page;
+  const int shown = v.Shown();
+  Page(v, shown, page);
+  return PageBottom(v, shown, page) - PageLift(v) + 8 - 484;
+}
 
 int View::Shown() const {
   if (tab == kTabServer && serverTab) return kTabServer;
@@ -91,30 +129,35 @@ Controls Layout(const View& v) {
     return m;
   }
 
-  const int footer = v.connOpen ? 626 : 522;
+  const int shown = v.Shown();
+  Controls page;
+  Page(v, shown, page);
+  const int lift = PageLift(v);
+  // Everything under the page moves with the footer's rule.
+  const int d = PageBottom(v, shown, page) - lift + 8 - 484;
+  const int footer = (v.connOpen ? 626 : 522) + d;
   m[kClientTab] = {14, 40, 372, 26};
-  m[kConnection] = {14, 492, 372, 24};
+  m[kConnection] = {14, 492 + d, 372, 24};
   m[kBrand] = {236, footer, 150, 24};
   m[kCheckUpdate] = {58, footer, 26, 24};
   m[kCommunity] = {86, footer, 26, 24};
   if (v.connOpen) {
     // Under the address a line of its own tells what plain http means
     // (kAddressNote); the token follows it.
-    m[kAddressBox] = {74, 522, 312, 22};
-    m[kTokenBox] = {74, 566, 312, 22};
-    m[kSaveConnection] = {306, 594, 80, 24};
-    if (v.signIn) m[kStaySignedIn] = {14, 594, 170, 24};
+    m[kAddressBox] = {74, 522 + d, 312, 22};
+    m[kTokenBox] = {74, 566 + d, 312, 22};
+    m[kSaveConnection] = {306, 594 + d, 80, 24};
+    if (v.signIn) m[kStaySignedIn] = {14, 594 + d, 170, 24};
   }
   TitleRow(v, m);
   if (v.fixedServer) {
     m.erase(kConnection);
-    if (v.signIn) m[kStaySignedIn] = {14, 492, 170, 24};
+    if (v.signIn) m[kStaySignedIn] = {14, 492 + d, 170, 24};
   }
   if (v.serverTab) {
     m[kClientTab] = {14, 40, 126, 26};
     m[kServerTab] = {140, 40, 126, 26};
   }
-  const int shown = v.Shown();
   if (shown != kTabExp || !v.landing) {
     m[kNoTooltips] = {274, 42, 112, 22};
     auto client = m.find(kClientTab);
@@ -125,16 +168,8 @@ Controls Layout(const View& v) {
     // tab is not offered.
     for (size_t i = 0; i < v.tabs.size(); ++i) m[v.tabs[i].id] = TabSlot(static_cast<int>(i));
   }
-  if (shown == kTabExp && v.landing) {
-    m[kLandingSignIn] = {54, 238, 292, 40};
-    m[kLandingOpenWeb] = {94, 362, 212, 28};
-    return m;
-  }
-  if (shown == kTabServer) {
-    ServerTab(v, m);
-  } else {
-    Section(shown, v, m);
-  }
+  const int up = v.unlifted ? 0 : lift;
+  for (const auto& [id, r] : page) m[id] = {r.x, r.y - up, r.w, r.h};
   return m;
 }
 

@@ -68,6 +68,9 @@ struct View {
   bool clientPaused = false;
   bool minimizeToTray = false;
   bool settingsOpen = false;   // the General settings block is unfolded
+  // unlifted has Layout give the page's controls where its section lays
+  // them out, as the page is drawn (see PageLift); else where they show.
+  bool unlifted = false;
 
   // Shown is the tab actually shown: the server tab only when it exists,
   // a feature's tab only when the tab strip may show, else the EXP tab.
@@ -90,8 +93,21 @@ using SectionLayout = std::function<void(const View&, Controls&)>;
 // empty function removes it. A tab without a section has no controls.
 void SetSectionLayout(int tab, SectionLayout layout);
 
-// Layout places every control that exists for v.
+// Layout places every control that exists for v, where it shows in the
+// widget (v.unlifted: the page's controls where its section laid them).
 Controls Layout(const View& v);
+
+// Sections lay their pages out from y 150 down, under room for three rows
+// of tabs. PageLift is how far the page shows above that place: the rows
+// the tab strip leaves empty (all three when it is not shown), so no blank
+// band parts the tabs from the page.
+int PageLift(const View& v);
+// FooterShift is how far the footer (its rule at y 484, the connection
+// row, the editor and the bottom row) and the widget's bottom move from
+// their places at the full height (negative: up): the footer's rule lies
+// under the page's lowest control, lifted, so no blank band parts the page
+// from the footer and no page runs onto it. 0 in the minimal widget.
+int FooterShift(const View& v);
 
 // HitTest is the control whose rectangle holds the logical point, never an
 // edit box; 0 when none.

@@ -151,12 +151,14 @@ TEST(Layout, FrameRectangles) {
   for (const TabButton& b : v.tabs) EXPECT_EQ(m[b.id].y, 72) << "five tabs fill one row";
   v.connOpen = true;
   m = Layout(v);
-  EXPECT_EQ(m[30], (Rect{236, 626, 150, 24}));
-  EXPECT_EQ(m[54], (Rect{14, 594, 170, 24}));
+  // The footer at its place at the full height, moved under the page.
+  const int d = FooterShift(v);
+  EXPECT_EQ(m[30], (Rect{236, 626 + d, 150, 24}));
+  EXPECT_EQ(m[54], (Rect{14, 594 + d, 170, 24}));
   // The address, its note line, the token: the note has the room between.
-  EXPECT_EQ(m[24], (Rect{74, 522, 312, 22}));
-  EXPECT_EQ(kAddressNote.y, m[24].y + m[24].h + 1);
-  EXPECT_LE(kAddressNote.y + kAddressNote.h, m[25].y);
+  EXPECT_EQ(m[24], (Rect{74, 522 + d, 312, 22}));
+  EXPECT_EQ(kAddressNote.y + d, m[24].y + m[24].h + 1);
+  EXPECT_LE(kAddressNote.y + d + kAddressNote.h, m[25].y);
   v.clickThrough = true;
   EXPECT_FALSE(Layout(v).contains(31));
 }
@@ -193,11 +195,11 @@ TEST(Layout, LandingIgnoresTheChosenTab) {
     EXPECT_EQ(Layout(a), first) << tab;
   }
   EXPECT_EQ(first.at(3), (Rect{14, 40, 372, 26}));
-  EXPECT_EQ(first.at(55), (Rect{54, 238, 292, 40}));
+  EXPECT_EQ(first.at(55), (Rect{54, 238 - PageLift(a), 292, 40})) << "lifted under the client heading";
   a.fixedServer = true;
   a.signIn = false;
   const Controls fixed = Layout(a);
-  for (const auto& [id, r] : fixed) EXPECT_NE(r.y, 492) << "nothing in the footer row: " << id;
+  for (const auto& [id, r] : fixed) EXPECT_NE(r.y, 492 + FooterShift(a)) << "nothing in the footer row: " << id;
 }
 
 TEST(Layout, MinimalMeterMovesDownInAParty) {
@@ -225,6 +227,7 @@ TEST(Layout, FeatureSectionsPlugIn) {
 TEST(HitTest, EdgesAndEditBoxes) {
   View v = Full(kTabExp);
   v.connOpen = true;
+  const int d = FooterShift(v);  // the editor's rows move with the footer
   struct Case {
     int x, y;
     Control want;
@@ -233,13 +236,55 @@ TEST(HitTest, EdgesAndEditBoxes) {
                                   {389, 29, 2},
                                   {390, 6, 0},  // the right edge is outside
                                   {364, 30, 0},  // and so is the bottom
-                                  {100, 530, 0},  // inside the address box
-                                  {100, 575, 0},  // inside the token box
-                                  {100, 553, 0},  // the line under the address
-                                  {320, 600, 23},
-                                  {5, 300, 0}}) {
+                                  {100, 530 + d, 0},  // inside the address box
+                                  {100, 575 + d, 0},  // inside the token box
+                                  {100, 553 + d, 0},  // the line under the address
+                                  {320, 600 + d, 23},
+                                  {5, 150, 0}}) {
     EXPECT_EQ(HitTest(c.x, c.y, v), c.want) << c.x << "," << c.y;
   }
+}
+
+// The page shows right under the tab strip's rows and the footer right under
+// the page: no blank band above or below it, and the page never reaches the
+// footer's rule. Drawn unlifted, the page keeps its section's places.
+TEST(Layout, ThePageSitsUnderTheTabRowsAndTheFooterUnderIt) {
+  SetSectionLayout(kLaidTab, LaidFeature);
+  struct Case {
+    const char* name;
+    size_t tabs;
+    bool server;
+    int lift;
+  };
+  for (const Case c : {Case{"one row", 3, false, 56}, Case{"two rows", 7, false, 28}, Case{"three rows", 11, false, 0},
+                       Case{"the server tab", 3, true, 84}}) {
+    View v = Full(c.server ? kTabServer : kLaidTab);
+    v.serverTab = c.server;
+    v.local = true;
+    while (v.tabs.size() > c.tabs) v.tabs.pop_back();
+    EXPECT_EQ(PageLift(v), c.lift) << c.name;
+    const Controls m = Layout(v);
+    View drawn = v;
+    drawn.unlifted = true;
+    const Controls laid = Layout(drawn);
+    // The page's lowest control: the section's, or the server tab's buttons.
+    const Control low = c.server ? kLocalServer : 901;
+    EXPECT_EQ(m.at(low).y, laid.at(low).y - c.lift) << c.name;
+    const int rule = 484 + FooterShift(v);
+    EXPECT_EQ(rule, laid.at(low).y + laid.at(low).h - c.lift + 8) << c.name << ": the rule under the page";
+    EXPECT_EQ(m.at(kConnection).y, 492 + FooterShift(v)) << c.name << ": the connection row under the rule";
+    EXPECT_EQ(m.at(kClose), laid.at(kClose)) << c.name << ": the title row stays";
+    if (!c.server) {
+      const int rows = static_cast<int>((c.tabs + 4) / 5);
+      EXPECT_GT(m.at(900).y, 72 + 28 * (rows - 1) + 24) << c.name << ": under the last row of tabs";
+      EXPECT_LE(m.at(900).y, 72 + 28 * (rows - 1) + 24 + 12) << c.name << ": and close under it";
+    }
+  }
+  View minimal = Full(kLaidTab);
+  minimal.minimal = true;
+  EXPECT_EQ(PageLift(minimal), 0);
+  EXPECT_EQ(FooterShift(minimal), 0);
+  SetSectionLayout(kLaidTab, nullptr);
 }
 
 TEST(HitTest, NearGrowsRectanglesOnlyWhenNothingIsHit) {
@@ -250,7 +295,7 @@ TEST(HitTest, NearGrowsRectanglesOnlyWhenNothingIsHit) {
   EXPECT_EQ(HitTestNear(392, 10, 2, v), 0);
   EXPECT_EQ(HitTestNear(370, 10, 5, v), 2) << "a direct hit wins";
   v.connOpen = true;
-  EXPECT_EQ(HitTestNear(100, 546, 3, v), 0) << "the edit boxes are never reported";
+  EXPECT_EQ(HitTestNear(100, 546 + FooterShift(v), 3, v), 0) << "the edit boxes are never reported";
 }
 
 TEST(TipsOff, TabConsideredPerMode) {

@@ -308,8 +308,17 @@ void DrawConn(const Dc& dc, const Frame& f, const Controls& m) {
     const gfx::Colour c = C(dc, f.hover == kConnection ? gfx::kAccent : gfx::kText);
     dc.Text(f.view.connOpen ? "▾" : "▸", {r->x, r->y, 14, r->h}, c, Font::kSymbol, gfx::kAlignLeft);
     dc.Text("Server", {r->x + 18, r->y, 72, r->h}, c, Font::kBody, gfx::kAlignLeft);
-    dc.Text(StripScheme(f.serverURL), {r->x + 90, r->y, r->w - 90, r->h}, C(dc, gfx::kDim), Font::kSmall,
-            gfx::kAlignRight);
+    // Its dots and colon padded, so "127.0.0.1:8765" reads so at 1×; an
+    // address too long for the row is cut at its end. A mirrored widget
+    // draws it as one text (the padded run is laid left to right).
+    const std::string address = StripScheme(f.serverURL);
+    const Rect room{r->x + 90, r->y, r->w - 90, r->h};
+    const int need = static_cast<int>(std::ceil(dc.VersionRun(address, room, {}, Font::kSmall, false) / dc.Scale()));
+    if (need <= room.w && !dc.Rtl()) {
+      dc.VersionRun(address, {room.x + room.w - need, room.y, need + 1, room.h}, C(dc, gfx::kDim), Font::kSmall, true);
+    } else {
+      dc.Text(address, room, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignRight | gfx::kAlignCut);
+    }
   }
   bool stay = false;
   if (const Rect* s = Find(m, kStaySignedIn)) {
@@ -331,7 +340,9 @@ void DrawConn(const Dc& dc, const Frame& f, const Controls& m) {
     if (const AddressNote note = NoteForAddress(f.typedAddress); !note.text.empty()) {
       // Read whole: a translation too long for the small font takes the tiny one.
       const Font font = ui::TextW(dc, note.text, Font::kSmall) <= kAddressNote.w ? Font::kSmall : Font::kTiny;
-      dc.Text(note.text, kAddressNote, C(dc, note.refused ? gfx::kBad : gfx::kWarn), font, gfx::kAlignLeft);
+      Rect at = kAddressNote;
+      at.y += FooterShift(f.view);
+      dc.Text(note.text, at, C(dc, note.refused ? gfx::kBad : gfx::kWarn), font, gfx::kAlignLeft);
     }
   }
   if (const Rect* save = Find(m, kSaveConnection)) {
@@ -344,7 +355,8 @@ void DrawConn(const Dc& dc, const Frame& f, const Controls& m) {
 }
 
 void DrawFooter(const Dc& dc, const Frame& f, const Controls& m) {
-  dc.Fill({14, 484, 372, 1}, C(dc, gfx::kLine), 0, C(dc, gfx::kLine));
+  const int rule = 484 + FooterShift(f.view);
+  dc.Fill({14, rule, 372, 1}, C(dc, gfx::kLine), 0, C(dc, gfx::kLine));
   DrawConn(dc, f, m);
   const Rect* brand = Find(m, kBrand);
   if (brand == nullptr) return;
@@ -466,7 +478,8 @@ std::optional<gfx::Rect> TickingPart(const Frame& f) {
   } else {
     const bool plugged = f.plugs != nullptr && f.plugs->SectionOf(kTabExp) != nullptr;
     if (shown != kTabExp || v.landing || plugged) return std::nullopt;
-    top = 186;
+    // The meter is laid out in its page, which shows lifted under the tabs.
+    top = 186 - PageLift(v);
     rows = 4 + (v.party ? 1 : 0);
   }
   // The rows under the level line, as DrawMeter lays them out.
@@ -493,17 +506,26 @@ void Render(const gfx::Dc& dc, const Frame& f, int height) {
     DrawMinimal(dc, shownFrame, m);
     return;
   }
-  if (shown == kTabExp) {
-    const bool plugged = !v.landing && f.plugs != nullptr && f.plugs->SectionOf(kTabExp) != nullptr;
-    if (plugged) {
-      (void)f.plugs->Paint(dc, {0, 150, 400, 330}, v);
-    } else {
-      DrawClient(dc, shownFrame, m);
+  {
+    // The page draws where its section laid it out, lifted under the tab
+    // strip's rows as a whole.
+    Frame pageFrame = shownFrame;
+    pageFrame.view.unlifted = true;
+    const Controls pm = Layout(pageFrame.view);
+    const int lift = PageLift(v);
+    const auto lifted = dc.Down(-lift);
+    if (shown == kTabExp) {
+      const bool plugged = !v.landing && f.plugs != nullptr && f.plugs->SectionOf(kTabExp) != nullptr;
+      if (plugged) {
+        (void)f.plugs->Paint(dc, {0, 150, 400, 330}, pageFrame.view);
+      } else {
+        DrawClient(dc, pageFrame, pm);
+      }
+    } else if (shown == kTabServer) {
+      DrawServer(dc, pageFrame, pm);
+    } else if (f.plugs != nullptr) {
+      (void)f.plugs->Paint(dc, {0, 150, 400, 330}, pageFrame.view);
     }
-  } else if (shown == kTabServer) {
-    DrawServer(dc, shownFrame, m);
-  } else if (f.plugs != nullptr) {
-    (void)f.plugs->Paint(dc, {0, 150, 400, 330}, v);
   }
   DrawFooter(dc, shownFrame, m);
 }

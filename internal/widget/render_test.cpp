@@ -1,5 +1,6 @@
 #include "widget/render.h"
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "i18n/i18n.h"
 #include "widget/connection.h"
 #include "widget/controls.h"
+#include "widget/view.h"
 
 namespace bd::widget {
 namespace {
@@ -122,9 +124,55 @@ TEST(Render, TheStripDrawsTheRowsItsTabsFill) {
   f.view.tabs = {{63, 1, "EXP", kTabExp}, {155, 7, "Store", 7}, {229, 12, "News", 12}};
   const Drawn d(f, 552, 1);
   const gfx::Colour bg = gfx::ThemeOf(false)[gfx::kBg];
+  const gfx::Colour row = gfx::ThemeOf(false)[gfx::kPanel];
   EXPECT_GT(d.Rows({26, 72, 345, 24}, bg), 20) << "the first row, its three tabs";
-  EXPECT_EQ(d.Rows({26, 100, 345, 24}, bg), 0) << "no second row";
-  EXPECT_EQ(d.Rows({26, 128, 345, 24}, bg), 0) << "no third row";
+  // The page follows right under the first row, where a second would lie.
+  EXPECT_EQ(d.Count({26, 100, 345, 3}, [&](gfx::Pixel p) { return Is(p, row); }), 0) << "no second row";
+  EXPECT_EQ(PageLift(f.view), 56) << "the page lifted by the two rows not filled";
+}
+
+// The meter's running figures are drawn alone over the last drawing: every
+// pixel a change of them alters lies in their part, at 1x and 1.5x, in the
+// page under one row of tabs and in the minimal widget.
+TEST(Render, TheTickingPartHoldsWhatTheRunningFiguresChange) {
+  for (bool minimal : {false, true}) {
+    for (double scale : {1.0, 1.5}) {
+      Frame f;
+      f.view.tabStrip = true;
+      f.view.minimal = minimal;
+      f.view.tabs = {{63, 1, "EXP", kTabExp}};
+      f.data.client.expOK = true;
+      f.data.client.level = 52;
+      f.data.client.percent = 41.25;
+      f.data.client.durationSeconds = 125;
+      f.data.client.perHour = 120000;
+      f.data.client.averagePerMinute = 2000;
+      f.data.client.etaSeconds = 3600;
+      Frame g = f;
+      g.data.client.durationSeconds = 3725;
+      g.data.client.perHour = 987654;
+      g.data.client.averagePerMinute = 16461;
+      g.data.client.etaSeconds = 7322;
+      ASSERT_TRUE(TickingOnly(f.data.client, g.data.client));
+      const std::optional<gfx::Rect> part = TickingPart(f);
+      ASSERT_TRUE(part.has_value());
+      const int height = ShownHeight(f.view, ViewFlags{});
+      const Drawn a(f, height, scale), b(g, height, scale);
+      int changed = 0, outside = 0;
+      for (int y = 0; y < a.canvas.Height(); ++y) {
+        for (int x = 0; x < a.canvas.Width(); ++x) {
+          const gfx::Pixel p = a.canvas.At(x, y), q = b.canvas.At(x, y);
+          if (p.r == q.r && p.g == q.g && p.b == q.b) continue;
+          ++changed;
+          const bool in = x >= std::floor(part->x * scale) - 1 && x < std::ceil((part->x + part->w) * scale) + 1 &&
+                          y >= std::floor(part->y * scale) - 1 && y < std::ceil((part->y + part->h) * scale) + 1;
+          outside += in ? 0 : 1;
+        }
+      }
+      EXPECT_GT(changed, 0) << "minimal " << minimal << " at " << scale;
+      EXPECT_EQ(outside, 0) << "minimal " << minimal << " at " << scale;
+    }
+  }
 }
 
 TEST(Render, TheTitleShowsTheProgramsLogo) {
@@ -181,12 +229,14 @@ TEST(Render, ConnectionEditorFieldsAndThePlainHttpLine) {
         EXPECT_TRUE(Is(d.canvas.At(r.x, r.y + r.h / 2), t[gfx::kLine])) << box;
         EXPECT_TRUE(Is(d.canvas.At(r.x + 2, r.y + r.h / 2), t[gfx::kPanel])) << box;
       }
-      const int warn = d.Count(kAddressNote, [&](gfx::Pixel p) { return Is(p, t[gfx::kWarn]); });
-      const int bad = d.Count(kAddressNote, [&](gfx::Pixel p) { return Is(p, t[gfx::kBad]); });
+      Rect note = kAddressNote;
+      note.y += FooterShift(f.view);  // the footer sits under the page
+      const int warn = d.Count(note, [&](gfx::Pixel p) { return Is(p, t[gfx::kWarn]); });
+      const int bad = d.Count(note, [&](gfx::Pixel p) { return Is(p, t[gfx::kBad]); });
       EXPECT_EQ(warn > 0, c.note == kWarn) << c.address << " light " << light;
       EXPECT_EQ(bad > 0, c.note == kRefused) << c.address << " light " << light;
       if (c.note == kNone) {
-        EXPECT_EQ(d.Rows(kAddressNote, t[gfx::kBg]), 0) << c.address;
+        EXPECT_EQ(d.Rows(note, t[gfx::kBg]), 0) << c.address;
       }
     }
   }

@@ -66,8 +66,17 @@ class SettingsWiringTest : public ::testing::Test {
     ASSERT_TRUE(Soon([this] {
       iface_->SetServer({});  // the first paint
       auto info = sim_.SimDesktop().Window(widget_->Window());
-      return info && info->visible && info->window.Dy() == static_cast<int>(552 * widget_->Scale());
+      return info && info->visible && info->window.Dy() == static_cast<int>(ShownHeight(Page(), {}) * widget_->Scale());
     }));
+  }
+  // Page is the General page as the widget shows it: its tab's button the
+  // only one in the strip besides EXP's.
+  static View Page() {
+    View v;
+    v.tab = 9;
+    v.tabStrip = true;
+    v.tabs = {kExpButton};
+    return v;
   }
   void ClickLogical(int x, int y) {
     const auto info = sim_.SimDesktop().Window(widget_->Window());
@@ -80,10 +89,10 @@ class SettingsWiringTest : public ::testing::Test {
         << pt.x << "," << pt.y << " is " << static_cast<int>(sim_.SimDesktop().WindowAt(pt).window);
     sim_.SimWindows().Click(pt);
   }
-  // The controls' places on the General page.
-  void ClickExport() { ClickLogical(70, 436); }
-  void ClickImport() { ClickLogical(200, 436); }
-  void ClickDefaults() { ClickLogical(320, 436); }
+  // The controls' places on the General page, lifted under the tab strip.
+  void ClickExport() { ClickLogical(70, 436 - PageLift(Page())); }
+  void ClickImport() { ClickLogical(200, 436 - PageLift(Page())); }
+  void ClickDefaults() { ClickLogical(320, 436 - PageLift(Page())); }
   // DialogHasKeys tells whether the shown question dialog has the keyboard:
   // it is shown a moment before it takes it, and keys go where it is.
   bool DialogHasKeys() {

@@ -37,4 +37,6 @@ int WidgetHeight(bool minimal, const ViewFlags& f) {
   return f.connOpen ? 656 : 552;
 }
 
+int ShownHeight(const View& v, const ViewFlags& f) { return WidgetHeight(v.minimal, f) + FooterShift(v); }
+
 }  // namespace bd::widget

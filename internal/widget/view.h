@@ -31,5 +31,8 @@ View ViewOf(const settingsfile::Settings& s, const feature::ServerInfo& server, 
 // WidgetHeight is the control widget's height in logical pixels for the
 // mode (its width is always 400).
 int WidgetHeight(bool minimal, const ViewFlags& f);
+// ShownHeight is the widget's height showing v: its mode's height, the
+// bottom moved with the footer under the shown page (FooterShift).
+int ShownHeight(const View& v, const ViewFlags& f);
 
 }  // namespace bd::widget

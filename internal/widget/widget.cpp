@@ -123,7 +123,15 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   if (widgetAsk) asks.push_back(*widgetAsk);
   const std::optional<size_t> mine = AddBesides(plugs_, scene, asks, name, size);
   if (!mine) return std::nullopt;
-  return ui::PlaceAll(scene, asks)[*mine];
+  if (!widgetAsk) return ui::PlaceAll(scene, asks)[*mine];
+  // The widget's place is found for its tallest tab, but what stands beside
+  // it keeps to the widget as it shows: as high as its window is now, so
+  // nothing waits below a bottom it does not have.
+  const img::Point at = ui::PlaceAll(scene, asks).front();
+  const int shown = scene.widget.Empty() ? widgetAsk->size.y : std::min(scene.widget.Dy(), widgetAsk->size.y);
+  scene.widget = img::Rect::XYWH(at.x, at.y, widgetAsk->size.x, shown);
+  asks.erase(asks.begin());
+  return ui::PlaceAll(scene, asks)[*mine - 1];
 }
 
 void Widget::rehome() {

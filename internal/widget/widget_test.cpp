@@ -368,6 +368,40 @@ TEST_F(WidgetTest, PlacesSavedOnAnotherDesktopMoveAndAreSaved) {
   EXPECT_EQ(saved.placesOn, (settingsfile::ScreenRect{0, 0, 2560, 1440}));
 }
 
+// A widget never placed goes beside the game, its place found for its
+// tallest tab; a button beside it keeps to the widget as it shows: with no
+// room in a column beside it, the button stands right under the widget's
+// bottom, not under the bottom of a taller page.
+TEST_F(WidgetTest, AButtonBesideTheWidgetKeepsToTheHeightItShows) {
+  constexpr uint32_t kAsk = 96;
+  const img::Rect game = img::Rect::XYWH(408, 100, 1280, 720);
+  std::mutex mu;
+  std::optional<platform::Point> placed;
+  Start({}, {[&](ui::Dispatcher& t, Widget& w) {
+    w.SetHome([game] { return Widget::Home{.game = game}; });
+    w.plugs().OnBeside({.name = "button", .kind = ui::PlaceKind::kButton, .slot = 0, .now = [] { return BesideNow{}; }});
+    t.OnApp(kAsk, "place the button", [&w, &mu, &placed] {
+      w.PlaceBesideGame();
+      const auto at = w.PlaceBeside("button", {40, 40});
+      std::lock_guard lock(mu);
+      placed = at;
+    });
+  }});
+  // The page shown is shorter than the tallest.
+  ASSERT_TRUE(sim_.Windows().SetPosition(widget_->Window(), {}, Rect::XYWH(0, 0, kWidgetWidth, 420),
+                                         {.noMove = true, .noZOrder = true, .noActivate = true}));
+  widget_->Post(kAsk);
+  ASSERT_TRUE(Soon([&] {
+    std::lock_guard lock(mu);
+    return placed.has_value();
+  }));
+  const Rect w = sim_.SimDesktop().Window(widget_->Window())->window;
+  EXPECT_EQ(w, Rect::XYWH(0, 100, kWidgetWidth, 420)) << "left of the game, level with its top";
+  // Right of the widget is the game, left of it the screen's edge.
+  std::lock_guard lock(mu);
+  EXPECT_EQ(*placed, (platform::Point{0, w.y1 + 8}));
+}
+
 // A file far beyond any real use (3.4 MB of column widths) starts the
 // widget with its tables cut to their bound, and the record is shared, not
 // copied, between the threads that read it: a snapshot never changes, a

@@ -116,6 +116,25 @@ class WindowTest : public ::testing::Test {
     const auto info = sim_.SimDesktop().Window(widget_->Window());
     return info ? info->window.Dy() : 0;
   }
+  // ExpView is the EXP tab as these tests' widget shows it, the EXP tab's
+  // button alone in the strip; ExpHeight its window's height.
+  static View ExpView() {
+    View v;
+    v.tabStrip = true;
+    v.tabs = {kExpButton};
+    return v;
+  }
+  int ExpHeight() { return static_cast<int>(ShownHeight(ExpView(), {}) * widget_->Scale()); }
+  // OnPage is where a point a page's section lays out at y shows: a
+  // feature's page under the strip's row, the Server page under the switch.
+  static int OnPage(int y, bool server = false) {
+    View v = ExpView();
+    if (server) {
+      v.serverTab = true;
+      v.tab = kTabServer;
+    }
+    return y - PageLift(v);
+  }
 
   platform::sim::SimPlatform sim_;
   platform::ScopedPlatform scope_;
@@ -135,10 +154,10 @@ const feature::ServerInfo kLocal{.local = true, .seen = true, .reachable = true}
 TEST_F(WindowTest, ClicksReachTheServerTabAndItsButtons) {
   Start();
   iface_->SetServer(kLocal);
-  ASSERT_TRUE(Soon([&] { return HeightShown() == static_cast<int>(552 * widget_->Scale()); }));
+  ASSERT_TRUE(Soon([&] { return HeightShown() == ExpHeight(); }));
   ClickLogical(200, 50);  // the Server half of the switch
   ASSERT_TRUE(Soon([&] { return widget_->Settings().tab == kTabServer; }));
-  ClickLogical(100, 350);  // Restart
+  ClickLogical(100, OnPage(350, true));  // Restart
   ASSERT_TRUE(Soon([&] { return !Actions().empty(); }));
   EXPECT_EQ(Actions(), std::vector<std::string>{"restart"});
 }
@@ -151,7 +170,7 @@ TEST_F(WindowTest, MirroredClicksAreTurnedBackBeforeTheHitTest) {
   iface_->SetServer(kLocal);
   ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
   // Restart is laid out at x 14..196; drawn mirrored it is at 204..386.
-  ClickLogical(300, 350);
+  ClickLogical(300, OnPage(350, true));
   ASSERT_TRUE(Soon([&] { return !Actions().empty(); }));
   EXPECT_EQ(Actions(), std::vector<std::string>{"restart"});
 }
@@ -178,7 +197,7 @@ TEST_F(WindowTest, AMirroredPointTenFromTheLeftIsAt390) {
   ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
   ASSERT_EQ(widget_->Scale(), 1.0);
   const auto info = sim_.SimDesktop().Window(widget_->Window());
-  const platform::Point at{info->client.x0 + 10, info->client.y0 + 318};
+  const platform::Point at{info->client.x0 + 10, info->client.y0 + OnPage(318)};
   ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(at).window == widget_->Window(); }));
   auto& input = sim_.SimWindows();
   input.MovePointer(at);
@@ -204,7 +223,7 @@ TEST_F(WindowTest, TheHeightFollowsTheModeAndRunEndsAsNoUiThread) {
 TEST_F(WindowTest, DraggingTheTitleMovesTheWidgetAndKeepsItsPlace) {
   Start();
   iface_->SetServer(kLocal);
-  ASSERT_TRUE(Soon([&] { return HeightShown() == static_cast<int>(552 * widget_->Scale()); }));
+  ASSERT_TRUE(Soon([&] { return HeightShown() == ExpHeight(); }));
   const platform::Point before = Corner();
   const platform::Point at = ScreenOf(60, 18);  // the title
   ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(at).window == widget_->Window(); }));
@@ -267,7 +286,7 @@ TEST_F(WindowTest, AFeaturesSliderFollowsThePointerAndSavesOnRelease) {
         });
     iface_->SetServer(kLocal);
     ASSERT_TRUE(Soon([&] { return HeightShown() > 0; }));
-    auto drawn = [&](int x) { return ScreenOf(LayoutX(x, true), 318); };
+    auto drawn = [&](int x) { return ScreenOf(LayoutX(x, true), OnPage(318)); };
     auto& input = sim_.SimWindows();
     ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().WindowAt(drawn(266)).window == widget_->Window(); }));
     input.MovePointer(drawn(266));
@@ -294,10 +313,10 @@ TEST_F(WindowTest, AFeaturesSliderFollowsThePointerAndSavesOnRelease) {
 TEST_F(WindowTest, ClickThroughPassesClicksExceptNearControls) {
   Start([](settingsfile::Settings& s) { s.clickThrough = true; });
   iface_->SetServer(kLocal);
-  ASSERT_TRUE(Soon([&] { return HeightShown() == static_cast<int>(552 * widget_->Scale()); }));
+  ASSERT_TRUE(Soon([&] { return HeightShown() == ExpHeight(); }));
   auto transparent = [&] { return sim_.SimDesktop().Window(widget_->Window())->style.transparent; };
   auto& input = sim_.SimWindows();
-  input.MovePointer(ScreenOf(200, 110));  // between the tabs and the capture line
+  input.MovePointer(ScreenOf(200, 110));  // over the capture line, no control
   ASSERT_TRUE(Soon(transparent));
   input.MovePointer(ScreenOf(200, 50));  // the tab switch
   ASSERT_TRUE(Soon([&] { return !transparent(); }));
@@ -345,7 +364,7 @@ TEST_F(WindowTest, TheAccountsLanguageAppliesWithoutBecomingTheSetting) {
   // Mirrored now: Restart, laid out at x 14..196, is drawn at 204..386.
   widget_->Update([](settingsfile::Settings& s) { s.tab = kTabServer; });
   iface_->SetServer(kLocal);
-  ClickLogical(300, 350);
+  ClickLogical(300, OnPage(350, true));
   ASSERT_TRUE(Soon([&] { return !Actions().empty(); }));
   EXPECT_EQ(Actions(), std::vector<std::string>{"restart"});
 }

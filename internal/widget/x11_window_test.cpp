@@ -55,7 +55,11 @@ class X11WindowTest : public ::testing::Test {
     iface_->SetServer(kServerHere);
     ASSERT_TRUE(WaitFor([this] {
       auto info = x11_->Desktop().Window(widget_->Window());
-      return info && info->visible && info->window.Dy() == static_cast<int>(552 * widget_->Scale());
+      // The EXP page under its one row of tabs.
+      View exp;
+      exp.tabStrip = true;
+      exp.tabs = {kExpButton};
+      return info && info->visible && info->window.Dy() == static_cast<int>(ShownHeight(exp, {}) * widget_->Scale());
     })) << "the widget's window did not show at its height: " << Shown().Dy() << " at scale " << widget_->Scale();
   }
   void TearDown() override {
@@ -135,7 +139,11 @@ TEST_F(X11WindowTest, TheScreenShowsTheWidgetAndARealClickSwitchesItsTab) {
   })) << "the screen does not show the server tab";
 
   // The server tab's own buttons take real clicks too.
-  Click(100, 350);  // Restart
+  // Restart, laid out at y 338, shown lifted under the Client/Server switch.
+  View server;
+  server.serverTab = true;
+  server.tab = kTabServer;
+  Click(100, 350 - PageLift(server));
   ASSERT_TRUE(WaitFor([&] {
     std::lock_guard lock(mu_);
     return !actions_.empty();

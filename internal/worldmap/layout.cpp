@@ -82,7 +82,13 @@ WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool ba
     l.favs = {12 + kPullCompact, top + 2, kPullCompact, 24};
     l.allStats = {16 + 2 * kPullCompact, top + 2, 30, 24};
     l.lists = {right - 56, top + 2, 56, 24};
-    l.here = {l.lists.x - 4 - kHereCompact, top + 2, kHereCompact, 24};
+    l.here = {l.lists.x - 4 - l.here.w, top + 2, l.here.w, 24};
+    // "Current map" keeps its words while the tabs have their room beside
+    // it; only then does it shrink to its dot.
+    const int first = allStats ? l.allStats.x + l.allStats.w + 4 : l.favs.x + l.favs.w + 4;
+    if (l.here.x - 4 - first - 4 * (n - 1) < n * kTabReadable) {
+      l.here = {l.lists.x - 4 - kHereCompact, top + 2, kHereCompact, 24};
+    }
   }
   if (!allStats) l.allStats = {};
   const int first = allStats ? l.allStats.x + l.allStats.w + 4 : l.favs.x + l.favs.w + 4;

@@ -108,14 +108,16 @@ TEST(LayoutWorld, TabWidths) {
     bool bare;
     bool compact;  // the buttons shrunk to their pictures
     int tab;
+    bool hereWords = true;  // "Current map" keeps its words
   } cases[] = {
-      // Narrow: the buttons give up their labels before the tabs shrink.
-      {"eight in 460", 8, 100, false, true, (362 - 4 - 130 - 28) / 8},
-      {"three in 460", 3, 100, false, true, (362 - 4 - 130 - 8) / 3},
+      // Narrow: the buttons give up their labels before the tabs shrink,
+      // "Current map" last of all.
+      {"eight in 460", 8, 100, false, true, (362 - 4 - 130 - 28) / 8, false},
+      {"three in 460", 3, 100, false, true, (362 - 4 - 130 - 8) / 3, false},
       {"one in 800", 1, 784, false, false, 150},
       {"three in 800", 3, 784, false, false, (604 - 318 - 8) / 3},
       {"three in 800 bare", 3, 784, true, false, (572 - 318 - 8) / 3},
-      {"four in 700", 4, 684, false, true, (602 - 4 - 130 - 12) / 4},
+      {"four in 700", 4, 684, false, true, (520 - 4 - 130 - 12) / 4},
   };
   for (const Case& c : cases) {
     std::vector<protocol::WorldRegion> islands;
@@ -132,7 +134,8 @@ TEST(LayoutWorld, TabWidths) {
     if (c.compact) {
       EXPECT_EQ(l.search.w, kPullCompact) << c.name;
       EXPECT_EQ(l.lists, (Rect{right - 56, top + 2, 56, 24})) << c.name;
-      EXPECT_EQ(l.here, (Rect{right - 56 - 4 - kHereCompact, top + 2, kHereCompact, 24})) << c.name;
+      const int here = c.hereWords ? 112 : kHereCompact;
+      EXPECT_EQ(l.here, (Rect{right - 56 - 4 - here, top + 2, here, 24})) << c.name;
     } else {
       EXPECT_EQ(l.here, (Rect{right - 188, top + 2, 112, 24})) << c.name;
       EXPECT_EQ(l.lists, (Rect{right - 72, top + 2, 72, 24})) << c.name;

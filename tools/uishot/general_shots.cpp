@@ -48,7 +48,7 @@ int Draw(const Shot& s, const std::filesystem::path& out) {
   look.hideLabel = "Hide other windows";
   if (s.state) s.state(look);
   look.languageLabel = widget::LanguageLabel({}, look.settings);
-  const int height = widget::WidgetHeight(false, {});
+  const int height = bd::uishot::GeneralWidgetHeight(look);
   auto painter = Painter::New(1.5);
   Canvas canvas(600, height * 3 / 2);
   const Dc dc(canvas, *painter, ThemeOf(s.light), widget::Mirrored(s.lang, false));
@@ -68,26 +68,44 @@ int Draw(const Shot& s, const std::filesystem::path& out) {
 
 namespace bd::uishot {
 
+namespace {
+
+// GeneralScene is the widget on its General tab with a look: its sections
+// and its frame.
+struct GeneralScene {
+  widget::Plugs plugs;
+  widget::Frame f;
+
+  explicit GeneralScene(const follow::GeneralLook& look) {
+    plugs.Claim("widget", widget::FrameControls());
+    widget::Section section = follow::GeneralSection();
+    section.paint = [&look](const Dc& d, widget::Rect, const widget::View& v) {
+      follow::DrawGeneral(d, widget::Layout(v), look);
+    };
+    widget::SetSectionLayout(follow::kTabGeneral, follow::GeneralLayout);
+    (void)plugs.AddSection(std::move(section));
+    f.data.settings = look.settings;
+    f.data.server = {.local = true, .seen = true, .reachable = true};
+    f.version = "1.4.2";
+    f.hover = look.hover;
+    f.plugs = &plugs;
+    f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, {});
+    widget::FillTabs(f.view, plugs);
+  }
+};
+
+}  // namespace
+
+int GeneralWidgetHeight(const follow::GeneralLook& look) {
+  const GeneralScene scene(look);
+  return widget::ShownHeight(scene.f.view, {});
+}
+
 void DrawGeneralWidget(const gfx::Dc& dc, const follow::GeneralLook& look,
                        const std::function<void(const widget::Frame&, const widget::Plugs&)>& then) {
-  widget::Plugs plugs;
-  plugs.Claim("widget", widget::FrameControls());
-  widget::Section section = follow::GeneralSection();
-  section.paint = [&](const Dc& d, widget::Rect, const widget::View& v) {
-    follow::DrawGeneral(d, widget::Layout(v), look);
-  };
-  widget::SetSectionLayout(follow::kTabGeneral, follow::GeneralLayout);
-  (void)plugs.AddSection(std::move(section));
-  widget::Frame f;
-  f.data.settings = look.settings;
-  f.data.server = {.local = true, .seen = true, .reachable = true};
-  f.version = "1.4.2";
-  f.hover = look.hover;
-  f.plugs = &plugs;
-  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, {});
-  widget::FillTabs(f.view, plugs);
-  widget::Render(dc, f, widget::WidgetHeight(false, {}));
-  if (then) then(f, plugs);
+  const GeneralScene scene(look);
+  widget::Render(dc, scene.f, widget::ShownHeight(scene.f.view, {}));
+  if (then) then(scene.f, scene.plugs);
 }
 
 }  // namespace bd::uishot

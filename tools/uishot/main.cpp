@@ -13,9 +13,10 @@
 //                         drop-down lists, icons and item cards
 //                         (dropdown-*.png, icons-*.png, itemcard-*.png), and a
 //                         first start on the try-out's desktop (first-start*.png)
-//   uishot -cuts          also checks every text drawn on one line: one cut
-//                         by its box where the layout did not ask for "…"
-//                         is printed (before its picture's name) and fails
+//   uishot -cuts          also checks every text drawn: a line cut by its
+//                         box where the layout did not ask for "…", or a
+//                         wrapped text whose lines run past its box, is
+//                         printed (before its picture's name) and fails
 //                         the run
 #include <cairo.h>
 
@@ -217,7 +218,8 @@ int main(int argc, char** argv) {
     }
   }
   // With -cuts every text a picture cuts where its layout did not ask for
-  // "…" is printed before the picture's name, and the run fails.
+  // "…" (a line too wide, wrapped lines too many) is printed before the
+  // picture's name, and the run fails.
   int unasked = 0;
   if (cuts) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -225,7 +227,8 @@ int main(int argc, char** argv) {
       if (c.asked) return;
       ++unasked;
       std::fflush(stdout);
-      std::fprintf(stderr, "cut: \"%s\" needs %d px, has %d\n", c.text.c_str(), c.need, c.room);
+      std::fprintf(stderr, "cut: \"%s\" needs %d px%s, has %d\n", c.text.c_str(), c.need, c.wrapped ? " high" : "",
+                   c.room);
     });
   }
   std::error_code ec;

@@ -324,7 +324,7 @@ int WriteTab(const TabShot& shot, const std::filesystem::path& folder) {
   f.plugs = &plugs;
   widget::FillTabs(f.view, plugs);
   f.hover = 47;
-  const int height = widget::WidgetHeight(false, {});
+  const int height = widget::ShownHeight(f.view, {});
   constexpr double kTabScale = 1.5;
   auto painter = Painter::New(kTabScale);
   Canvas canvas(static_cast<int>(400 * kTabScale), static_cast<int>(height * kTabScale));

@@ -132,7 +132,7 @@ int TabShot(const fs::path& out, bool light) {
   f.plugs = &plugs;
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
   widget::FillTabs(f.view, plugs);
-  const int height = widget::WidgetHeight(false, flags);
+  const int height = widget::ShownHeight(f.view, flags);
   auto painter = gfx::Painter::New(kScale);
   gfx::Canvas canvas(static_cast<int>(std::lround(400 * kScale)), static_cast<int>(std::lround(height * kScale)));
   const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));

@@ -173,7 +173,7 @@ int TabShot(bool light, const std::filesystem::path& out) {
   f.plugs = &plugs;
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
   widget::FillTabs(f.view, plugs);
-  const int height = widget::WidgetHeight(false, flags);
+  const int height = widget::ShownHeight(f.view, flags);
   auto painter = gfx::Painter::New(kScale);
   gfx::Canvas canvas(gfx::Round(400 * kScale), gfx::Round(height * kScale));
   const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));

@@ -315,7 +315,7 @@ int WidgetShot(const fs::path& path, bool light, bool minimal, const StoreShot& 
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
   widget::FillTabs(f.view, plugs);
   f.hover = tab.hover;
-  const int height = widget::WidgetHeight(minimal, flags);
+  const int height = widget::ShownHeight(f.view, flags);
   return Framed(path, light, 400, height, [&](const gfx::Dc& dc) {
     widget::Render(dc, f, height);
     return std::vector<ui::Overlay>{};

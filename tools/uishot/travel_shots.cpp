@@ -124,7 +124,7 @@ std::unique_ptr<gfx::Canvas> TabPage(bool light, bool nav) {
   f.plugs = &plugs;
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
   widget::FillTabs(f.view, plugs);
-  const int height = widget::WidgetHeight(false, flags);
+  const int height = widget::ShownHeight(f.view, flags);
   auto painter = gfx::Painter::New(kShotScale);
   auto canvas = std::make_unique<gfx::Canvas>(static_cast<int>(std::lround(400 * kShotScale)),
                                               static_cast<int>(std::lround(height * kShotScale)));

@@ -112,8 +112,12 @@ int TabPicture(const TabShot& shot, const trends::Fixture& fx, const fs::path& f
     return canvas;
   };
   if (shot.ui) {
-    (void)draw();
-    shot.ui(ui, ts);
+    // Twice: what the state points at (the catalogue's hovered button) is
+    // laid out by the paint of the state itself.
+    for (int pass = 0; pass < 2; ++pass) {
+      (void)draw();
+      shot.ui(ui, ts);
+    }
   }
   return WriteShot(*draw(), folder / shot.file);
 }
@@ -312,7 +316,7 @@ int TrendsShots(const fs::path& folder) {
   auto catalogue = [](trends::UIState& ui, const trends::TabScene& sc) {
     ui.cat = true;
     const trends::TabLayout bl = trends::BoardLayout(sc.zoom, sc.layout);
-    ui.drawn.hot = trends::LayoutCatalogue(bl.w, bl.h).adds[1];
+    ui.drawn.hot = trends::LayoutCatalogue(bl.w, bl.h, ui.drawn.catAbout).adds[1];
   };
   auto settings = [](std::string id, std::function<void(trends::Edit&)> more) {
     return [id, more](trends::UIState& ui, const trends::TabScene& sc) {

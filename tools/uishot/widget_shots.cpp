@@ -62,7 +62,7 @@ int Tooltip(std::string_view lang, const std::filesystem::path& out) {
   look.hideLabel = "Hide other windows";
   look.hover = widget::kLanguagePick;
   look.languageLabel = widget::LanguageLabel({}, look.settings);
-  const int height = widget::WidgetHeight(false, {});
+  const int height = bd::uishot::GeneralWidgetHeight(look);
   auto painter = Painter::New(kScale);
   const Theme& t = ThemeOf(false);
   Canvas canvas(Round(400 * kScale), Round(height * kScale));
@@ -157,7 +157,7 @@ int DrawWhole(const Whole& w, const std::filesystem::path& out) {
   f.typedToken = true;
   if (w.state) w.state(f, flags);
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
-  const int height = widget::WidgetHeight(f.data.settings.minimal, flags);
+  const int height = widget::ShownHeight(f.view, flags);
   auto painter = Painter::New(w.scale);
   const Theme& t = ThemeOf(w.light);
   Canvas canvas(static_cast<int>(400 * w.scale), static_cast<int>(height * w.scale));
@@ -177,7 +177,7 @@ int WholeShots(const std::filesystem::path& folder) {
     v.signedOut = true;
     f.data.client = {};
     f.data.client.capture = bd::feature::Text("Signed out · sign in to start");
-    f.data.client.link = "Waiting";
+    f.data.client.link = "not signed in";  // what the sender says while nobody is
   };
   const std::vector<Whole> shots = {
       {"widget-exp-dark-1x", 1, false, "en", {}},
