@@ -33,7 +33,6 @@ class QuestsFeature final : public feature::Feature, public QuestGivers, public 
 
   std::string_view Name() const override { return "quests"; }
   void Plug(widget::Iface& face) override;
-  std::vector<feature::ShotStep> Shots() const override;
   void Start(feature::Host& host) override;
   void Stop() override;
   void Read(const feature::TickFacts& facts) override;
