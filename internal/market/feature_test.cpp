@@ -231,7 +231,11 @@ TEST_F(PluggedMarket, TakesClicksTypingAndAPick) {
   EXPECT_NE(sim_.Desktop().Foreground(), Market()->handle);
 
   sim_.SimWindows().Click(centre(kSearch));
-  ASSERT_TRUE(Soon([&] { return sim_.Desktop().Foreground() == Market()->handle; }));
+  // The keyboard comes last (foreground, then focus): a key goes to the
+  // window that has the focus when it is pressed.
+  ASSERT_TRUE(Soon([&] {
+    return sim_.Desktop().Foreground() == Market()->handle && sim_.SimWindows().Focus() == Market()->handle;
+  }));
   sim_.SimWindows().Type("re");
   ASSERT_TRUE(Soon([&] { return Asked("q=re&"); }));
   ASSERT_TRUE(Soon([&] { return server_.Count("GET", "/api/kb/find") == 1; }));
@@ -265,7 +269,10 @@ TEST_F(PluggedMarket, TakesClicksTypingAndAPick) {
   };
   const auto before = picture();
   sim_.SimWindows().Click(centre(kSearch));
-  ASSERT_TRUE(Soon([&] { return picture() != before && sim_.Desktop().Foreground() == Market()->handle; }));
+  ASSERT_TRUE(Soon([&] {
+    return picture() != before && sim_.Desktop().Foreground() == Market()->handle &&
+           sim_.SimWindows().Focus() == Market()->handle;
+  }));
   sim_.SimWindows().Type("\x1b");
   ASSERT_TRUE(Soon([&] { return !Market()->visible; }));
   EXPECT_FALSE(MarketOpen());
@@ -319,7 +326,11 @@ TEST_F(PluggedMarket, SuggestionsShowTheirPictures) {
   ASSERT_TRUE(Soon([&] { return Market() && Market()->visible && Market()->alpha.value_or(255) == 255; }));
   const Rect field = LayoutMarket(false, kMinW, kMinH, false).ctl.at(kSearch);
   sim_.SimWindows().Click({Market()->window.x0 + field.x + 10, Market()->window.y0 + field.y + 10});
-  ASSERT_TRUE(Soon([&] { return sim_.Desktop().Foreground() == Market()->handle; }));
+  // The keyboard comes last (foreground, then focus): a key goes to the
+  // window that has the focus when it is pressed.
+  ASSERT_TRUE(Soon([&] {
+    return sim_.Desktop().Foreground() == Market()->handle && sim_.SimWindows().Focus() == Market()->handle;
+  }));
   sim_.SimWindows().Type("re");
   platform::Handle list = platform::Handle::kNone;
   ASSERT_TRUE(Soon([&] {
