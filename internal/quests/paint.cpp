@@ -487,10 +487,8 @@ void DrawPaneHeader(PaneRun& r, const Detail& d) {
     pen.Text(label, b, pinned ? t[gfx::kOnAccent] : t[gfx::kText], kFontSmall, kAlignCenter);
     Hit(r.out.detailHits, b, "pin", d.id, d.name, "", pinned ? "on" : "off");
   }
-  const Rect share{R - 44, r.y + 2, 30, 28};
-  pen.Fill(share, t[gfx::kPanel], 14, t[gfx::kLine]);
-  pen.ShareIcon(R - 38, r.y + 7, 18, 18, t[gfx::kAccent]);
-  Hit(r.out.detailHits, share, "share", d.id, d.name);
+  // The Share button comes with the share bar that answers it: until then
+  // none is drawn, rather than a button that does nothing.
   const int nw = r.P.w - lw - 100;
   const int nh = pen.WrapH(d.name, nw, kFontTitle);
   pen.Wrapped(d.name, {r.C.x, r.y, nw, nh}, t[gfx::kText], kFontTitle);

@@ -417,11 +417,16 @@ TEST(QuestsPaint, DetailPaneOfALoadedQuest) {
     if (h.kind == "quest") quests.push_back(h.id);
   }
   EXPECT_EQ(quests, (std::vector<std::string>{"19", "21"}));
-  // Pin and share; the pin tells whether the quest is pinned.
-  ASSERT_GE(out.detailHits.size(), 2u);
+  // Pin, telling whether the quest is pinned; no Share button without the
+  // share bar that answers it.
+  auto kindCount = [&](std::string_view kind) {
+    return std::count_if(out.detailHits.begin(), out.detailHits.end(), [&](const QuestHit& h) { return h.kind == kind; });
+  };
+  ASSERT_GE(out.detailHits.size(), 1u);
   EXPECT_EQ(out.detailHits[0].kind, "pin");
   EXPECT_EQ(out.detailHits[0].game, "off");
-  EXPECT_EQ(out.detailHits[1].kind, "share");
+  EXPECT_EQ(kindCount("share"), 0);
+  EXPECT_EQ(s.pen.Find("share"), nullptr);
   EXPECT_GT(out.detailH, 400);
 
   // Pinned; then the pins unusable: no Pin button, the name as wide.
@@ -437,7 +442,7 @@ TEST(QuestsPaint, DetailPaneOfALoadedQuest) {
   s.pen.ops.clear();
   s.data.pinsNote = "Sign in to pin quests.";
   out = s.Paint();
-  EXPECT_EQ(out.detailHits[0].kind, "share");
+  EXPECT_EQ(kindCount("pin"), 0);
   for (const Drawn& d : s.pen.ops) {
     if (d.what == "wrapped" && d.text == "Harbour Lights") {
       EXPECT_EQ(d.r.w, nameWith.w);
