@@ -462,8 +462,14 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   a["GET /api/kb/maps/{map}"] = [&w](const Request& req, Response& res) {
     Reply(res, protocol::MapPictureAnswer{.imageUrl = req.matches[1] == w.o.mapId ? w.view.picture : ""});
   };
-  a["GET /api/kb/skills"] = [](const Request&, Response& res) {
-    Reply(res, skills::Answer{.ver = std::string(kDataVersion), .skills = {}});
+  // The list goes to a client that holds another version than its own.
+  a["GET /api/kb/skills"] = [&w, say](const Request& req, Response& res) {
+    skills::Answer answer{.ver = std::string(kDataVersion), .skills = {}};
+    if (Param(req, "have") != kDataVersion) {
+      answer.skills = w.skillList;
+      say(fmt::format("skills asked: {} sent", answer.skills.size()));
+    }
+    Reply(res, answer);
   };
   const questtypes::Entry quest{.id = "2001", .name = "Bramble Trouble", .chain = "", .area = 1,
                                 .areaName = w.o.street, .lvMin = 8, .lvMax = 40, .jobs = {}, .npc = {},

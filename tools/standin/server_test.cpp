@@ -33,6 +33,7 @@ class Running : public ::testing::Test {
     o.monsters = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/vistrel.json";
     o.pictures = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/pictures";
     o.worldMap = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/world.json";
+    o.skills = std::filesystem::path(BD_SOURCE_ROOT) / "resources/skills/seed.json.gz";
     ASSERT_TRUE(World::Load(world_, o, 1'700'000'000'000).has_value());
     auto served = Serve(srv_, world_, [this](const std::string& line) {
       std::lock_guard lock(mu_);
@@ -237,6 +238,20 @@ TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
   ASSERT_TRUE(unknown.has_value()) << unknown.error().Message();
   EXPECT_FALSE(unknown->found);
   EXPECT_FALSE(unknown->velmadex.has_value());
+}
+
+// The built-in list goes to a client holding another version (the seed
+// holds none), and is left out once the client holds the stand-in's.
+TEST_F(Running, AnswersTheSkillListToAClientWithAnotherVersion) {
+  const auto client = ctl::Client::New(URL(), std::string(kToken), "inst");
+  auto fresh = client->Skills("");
+  ASSERT_TRUE(fresh.has_value()) << fresh.error().Message();
+  EXPECT_FALSE(fresh->ver.empty());
+  EXPECT_GE(fresh->skills.size(), 25u);
+  EXPECT_EQ(fresh->skills, world_.skillList);
+  auto current = client->Skills(fresh->ver);
+  ASSERT_TRUE(current.has_value());
+  EXPECT_TRUE(current->skills.empty());
 }
 
 TEST_F(Running, RefusesARequestWithoutTheToken) {
