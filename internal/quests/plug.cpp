@@ -35,6 +35,8 @@ namespace bd::quests {
 // table: the widget, the monsters window, the world map, the statistics of
 // one map and of all maps, the Market, then the Quests window).
 inline constexpr int kQuestsStackSlot = 7;
+// The window's name among the windows the widget places.
+inline constexpr std::string_view kQuestsPlaceName = "quests window";
 
 namespace {
 
@@ -324,6 +326,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
                                                 {.noSize = true, .noZOrder = true, .noActivate = true});
   };
+  f.place = [&w](img::Point size) { return w.PlaceBeside(kQuestsPlaceName, size); };
   f.show = [p] {
     p->face.effects().Show(p->hwnd);
     p->kit.stack(p->hwnd);
@@ -391,6 +394,14 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppQuests, "quests: the controller's data", [p] { p->window->Answered(); });
     t.OnApp(kAppQuestsClose, "quests: close (a navigation it asked for is on)", [p] { p->window->Close(); });
+    t.OnApp(widget::kAppWidgetMoved, "quests: follows the game", [p] {
+      const widget::BesideNow now = widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kQuestsWinPlaced));
+      if (!now.shows) return;
+      if (auto at = p->w.PlaceBeside(kQuestsPlaceName, {now.shows->Dx(), now.shows->Dy()})) {
+        (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at->x, at->y, 0, 0),
+                                                    {.noSize = true, .noZOrder = true, .noActivate = true});
+      }
+    });
     t.OnApp(widget::kAppGameAway, "quests: the game went or came back", [p] {
       if (p->window->IsOpen()) p->window->Sync();
     });
@@ -407,6 +418,12 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   w.plugs().OnStart("quests window", [this, p](platform::Handle) {
     box_->SetPost([&w = p->w](uint32_t n) { w.Post(n); });
   });
+  // The window opens over the game where none of our windows lies, and
+  // follows the game while the player has not placed it.
+  w.plugs().OnBeside({.name = std::string(kQuestsPlaceName),
+                      .kind = ui::PlaceKind::kOverGame,
+                      .slot = kQuestsStackSlot,
+                      .now = [p] { return widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kQuestsWinPlaced)); }});
   w.plugs().OnStacked({.name = "quests window",
                        .band = widget::StackBand::kGroup,
                        .slot = kQuestsStackSlot,
