@@ -487,8 +487,10 @@ void DrawPaneHeader(PaneRun& r, const Detail& d) {
     pen.Text(label, b, pinned ? t[gfx::kOnAccent] : t[gfx::kText], kFontSmall, kAlignCenter);
     Hit(r.out.detailHits, b, "pin", d.id, d.name, "", pinned ? "on" : "off");
   }
-  // The Share button comes with the share bar that answers it: until then
-  // none is drawn, rather than a button that does nothing.
+  const Rect share{R - 44, r.y + 2, 30, 28};
+  pen.Fill(share, t[gfx::kPanel], 14, t[gfx::kLine]);
+  pen.ShareIcon(R - 38, r.y + 7, 18, 18, t[gfx::kAccent]);
+  Hit(r.out.detailHits, share, "share", d.id, d.name);
   const int nw = r.P.w - lw - 100;
   const int nh = pen.WrapH(d.name, nw, kFontTitle);
   pen.Wrapped(d.name, {r.C.x, r.y, nw, nh}, t[gfx::kText], kFontTitle);
@@ -780,6 +782,7 @@ QuestsPainted DrawQuestsWin(Pen& pen, QuestsScene& sc) {
   DrawCountLine(pen, sc);
   DrawQuestList(pen, sc, out);
   DrawQuestDetail(pen, sc, out);
+  DrawQuestPins(pen, sc, out);
 
   pen.Fill({0, l.foot.y, w, 1}, t[gfx::kLine], 0, t[gfx::kLine]);
   pen.Slider(l.alphaIcon, sc.opacity, l.alphaTrack, l.alphaLabel);
@@ -789,6 +792,7 @@ QuestsPainted DrawQuestsWin(Pen& pen, QuestsScene& sc) {
              kFontSmall, kAlignLeft | kAlignCut);
   }
   pen.Grip(l.grip);
+  DrawQuestShareBar(pen, sc);
   // The hover: a bar under what the pointer is on, and under its partner.
   for (const Rect& r : {sc.hot, sc.hot2}) {
     if (r.w > 0 && r.h > 0) pen.Fill({r.x, r.y + r.h - 2, r.w, 2}, t[gfx::kAccent], 0, t[gfx::kAccent]);
