@@ -35,6 +35,7 @@ void QuestsWindow::Redraw() {
 
 void QuestsWindow::Press(int x, int y, bool right, img::Point cursor) {
   if (!open_) return;
+  if (f_.pressed) f_.pressed();
   const QuestsHit at = QuestsHitAt(x, y, layout_);
   // A press elsewhere ends the typing (and a share being written, whose bar
   // and veil take the press); one on the field keeps it.

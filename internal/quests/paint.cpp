@@ -75,7 +75,11 @@ void DcPen::Clipped(Rect r, const std::function<void()>& draw) {
 }
 
 void DcPen::Slider(Rect icon, int opacity, Rect track, Rect label) {
-  ui::AlphaSlider(dc_, icon, opacity, kFontSmall, track, label);
+  // The knob stands on the track's end at 100 % and reaches past it by its
+  // radius: the value starts clear of it.
+  constexpr int kKnobReach = 6 + 3;
+  const int from = std::max(label.x, track.x + track.w + kKnobReach);
+  ui::AlphaSlider(dc_, icon, opacity, kFontSmall, track, {from, label.y, label.w, label.h});
 }
 
 void DcPen::Grip(Rect r) { ui::Grip(dc_, r); }
@@ -688,7 +692,11 @@ void DrawQuestCard(Pen& pen, QuestsScene& sc, QuestsPainted& out) {
   card.at = {X, Y, D, H};
   pen.Fill(card.at, t[gfx::kPanel], 10, t[gfx::kAccent]);
   Hit(out.detailHits, card.at, "card");
-  QuestPic(pen, sc, out, card.ref.pic, X + 12, Y + 12, 32);
+  // An NPC without a picture of its own shows the quests' one, as its row
+  // in the list does, rather than an empty square.
+  if (!QuestPic(pen, sc, out, card.ref.pic, X + 12, Y + 12, 32) && npc) {
+    pen.Picture(MenuPicture("menu_quests"), X + 12, Y + 12, 32);
+  }
   pen.Text(card.ref.name, {X + 52, Y + 12, D - 88, 32}, t[gfx::kText], kFontBody, kAlignLeft | kAlignCut);
   const Rect close{X + D - 32, Y + 10, 24, 24};
   pen.Text("\u00d7", close, t[gfx::kDim], kFontSymbol, kAlignCenter);

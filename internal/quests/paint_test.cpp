@@ -549,6 +549,16 @@ TEST(QuestsPaint, NPCAndMonsterCards) {
   const Rect P = s.sc.layout.detail;
   EXPECT_EQ(card.at.x + card.at.w, P.x + P.w - 4);
   EXPECT_EQ(card.at.y, P.y + P.h - 24 * 2 - 128);
+  // An NPC without a picture shows the quests' picture in its place, as
+  // its row in the list does.
+  const Rect picBox{card.at.x + 12, card.at.y + 12, 32, 32};
+  auto picAt = [&](const Rect& r) {
+    for (const Drawn& d : s.pen.ops) {
+      if (d.what == "pic" && d.r == r) return d.text;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(picAt(picBox), "menu_quests");
 
   // A monster without an id: Navigate shown inactive, no hit; Search stays.
   s.pen.ops.clear();
@@ -565,6 +575,8 @@ TEST(QuestsPaint, NPCAndMonsterCards) {
   EXPECT_FALSE(navHit);
   EXPECT_TRUE(search);
   EXPECT_EQ(mob.at.w, 320);
+  // A monster's missing picture leaves its box to come.
+  EXPECT_EQ(picAt({mob.at.x + 12, mob.at.y + 12, 32, 32}), "");
 }
 
 TEST(QuestsPaint, NarrowPaneKeepsTheCardWide) {

@@ -58,6 +58,8 @@ TEST(QuestPins, APressBecomesADragAfterSixPixels) {
   d.win->Release();
   EXPECT_EQ(d.Ops(), (std::vector<std::string>{"detail 3003"}));
   EXPECT_EQ(d.captures, (std::vector<bool>{true, false}));
+  // The world map hears of the press: it was no click on the game.
+  EXPECT_EQ(d.pressed, 1);
   // 6 pixels: a drag, which dropped on its own place sends nothing.
   d.ops.clear();
   d.win->Press(x, y, false, {});

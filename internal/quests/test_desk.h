@@ -57,6 +57,7 @@ struct Desk {
   img::Point origin{100, 50};
   std::vector<bool> captures, keyboards;
   std::vector<std::string> maps;
+  int pressed = 0;  // presses told to the world map
   std::unique_ptr<QuestsWindow> win;
 
   Desk() {
@@ -104,6 +105,7 @@ struct Desk {
     f.capture = [this](bool on) { captures.push_back(on); };
     f.keyboard = [this](bool on) { keyboards.push_back(on); };
     f.openMap = [this](const std::string& id) { maps.push_back(id); };
+    f.pressed = [this] { ++pressed; };
     win = std::make_unique<QuestsWindow>(std::move(f), box);
   }
   std::vector<std::string> Ops() const {

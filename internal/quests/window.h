@@ -134,6 +134,9 @@ struct QuestsFace {
   std::function<void()> typed;
   // OpenMap opens the world map on a map.
   std::function<void(const std::string& mapId)> openMap;
+  // Pressed tells the world map that a press landed in this window, never
+  // on the game under it.
+  std::function<void()> pressed;
 };
 
 class QuestsWindow {

@@ -243,7 +243,11 @@ int QuestsShots(const fs::path& folder) {
   Look search;
   search.filter.text = "harbour";
   search.detail = "3003";
-  search.note = "Pinned quests need a signed-in account.";
+  // Signed out: no pins and no Pin button, the column saying why; the foot
+  // tells how the last share went.
+  search.pinned.clear();
+  search.pinsNote = "Sign in to pin quests.";
+  search.note = "Shared with Osric, Briar.";
   failed |= Shot(folder / "quests-search-reasons.png", search);
   Look ar = grouped;
   ar.rtl = true;
