@@ -138,6 +138,7 @@ void QuestsWindow::Close() {
   if (!open_) return;
   EndTyping();
   drag_ = Drag::kNone;
+  pinPress_.reset();
   size_.reset();
   splitW_.reset();
   hot_ = hot2_ = {};
@@ -245,6 +246,11 @@ void QuestsWindow::DrawNow() {
   sc.opacity = SliderValue(s.Get(kQuestsOpacity), s.translucent, s.opacity);
   sc.gameAway = f_.gameAway && f_.gameAway();
   sc.card = card_ ? &*card_ : nullptr;
+  sc.pinsScroll = pinsScroll_;
+  sc.pinsOrder = s.Get(kQuestsPinsOrder);
+  sc.pinsRev = s.Get(kQuestsPinsRev);
+  sc.pinPress = pinPress_ ? &*pinPress_ : nullptr;
+  sc.share = share_ ? &*share_ : nullptr;
   sc.pic = [this](const std::string& path) { return Picture(path); };
   f_.present(layout_.w, layout_.h, [this, &sc](Pen& pen) { painted_ = DrawQuestsWin(pen, sc); });
   shown_data_.reset();
