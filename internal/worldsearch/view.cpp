@@ -1,15 +1,14 @@
-#include "mappanel/search_view.h"
+#include "worldsearch/view.h"
 
 #include <algorithm>
 
 #include "applog/log.h"
 #include "i18n/i18n.h"
-#include "mappanel/keys.h"
-#include "mappanel/search_lines.h"
-#include "mappanel/side.h"
 #include "ui/slide.h"
+#include "worldsearch/keys.h"
+#include "worldsearch/lines.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 bool InViewRect(gfx::Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
@@ -335,7 +334,7 @@ void SearchView::Wheel(int x, int y, int delta) {
   const SearchPanelLayout l = LayoutNow();
   if (!InViewRect(l.panel.list, x, y)) return;
   const int lines = static_cast<int>(LinesNow().size());
-  scroll_ = WheelScroll(scroll_, lines, l.panel.rows, delta);
+  scroll_ = ui::WheelScroll(scroll_, lines, l.panel.rows, delta);
   call(o_.redraw);
 }
 
@@ -682,7 +681,7 @@ std::optional<worldmap::HotSpot> SearchView::ItemGlow(int index, const SearchLay
   if (!first.title && !first.name) return std::nullopt;
   const int row = item->first - scroll_;
   if (row < 0 || row >= l.rows) return std::nullopt;
-  const ui::TextMeasure m = MeasureOr(o_.measure);
+  const ui::TextMeasure m = ui::MeasureOr(o_.measure);
   int x = 0, room = 0;
   if (first.title) {
     const bool pic = first.picture && !first.picture->Bounds().Empty();
@@ -691,7 +690,7 @@ std::optional<worldmap::HotSpot> SearchView::ItemGlow(int index, const SearchLay
   } else {
     int sub = 0;
     if (!first.sub.empty()) {
-      sub = std::min(MeasureOr(o_.measureTiny)(first.sub) + 4, (l.list.w - 6) / 2);
+      sub = std::min(ui::MeasureOr(o_.measureTiny)(first.sub) + 4, (l.list.w - 6) / 2);
     }
     x = l.list.x + 32;
     room = l.list.x + l.list.w - sub - 12 - x;
@@ -758,4 +757,4 @@ std::optional<worldmap::HotSpot> SearchView::HotAt(int x, int y) {
   }
 }
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

@@ -1,4 +1,4 @@
-#include "mappanel/search_controller.h"
+#include "worldsearch/controller.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,7 +10,7 @@
 #include "testkit/server.h"
 #include "testkit/tempdir.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 using testkit::Answer;
@@ -480,4 +480,4 @@ TEST(FoundSub, Table) {
 }
 
 }  // namespace
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

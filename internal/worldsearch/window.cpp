@@ -1,6 +1,6 @@
-#include "mappanel/search_window.h"
+#include "worldsearch/window.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 
 void LateSearch::SetWorldSearch(const WorldSearch& s) {
   std::lock_guard lock(mu_);
@@ -44,4 +44,4 @@ std::shared_ptr<SearchWindow> LateSearch::Detach() {
   return std::move(window_);
 }
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

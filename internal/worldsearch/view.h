@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "mappanel/panel_view.h"
-#include "mappanel/search_form.h"
-#include "mappanel/search_model.h"
-#include "mappanel/search_window.h"
 #include "settingsfile/settings.h"
 #include "ui/hints.h"
+#include "ui/window_helpers.h"
 #include "worldmap/halo.h"
+#include "worldsearch/form.h"
+#include "worldsearch/model.h"
+#include "worldsearch/window.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 
 // The pause after the last key before the search is asked, on the control
 // widget's window.
@@ -243,4 +243,4 @@ class SearchView final : public SearchWindow {
   int questsLabelW_ = 0;
 };
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

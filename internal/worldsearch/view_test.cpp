@@ -1,14 +1,14 @@
-#include "mappanel/search_view.h"
+#include "worldsearch/view.h"
 
 #include <gtest/gtest.h>
 
 #include "i18n/i18n.h"
-#include "mappanel/keys.h"
-#include "mappanel/search_controller.h"
-#include "mappanel/search_lines.h"
 #include "vistrel/model.h"
+#include "worldsearch/controller.h"
+#include "worldsearch/keys.h"
+#include "worldsearch/lines.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 TEST(TypeNum, DigitsOnlyTenAtMostALoneZeroReplaced) {
@@ -471,4 +471,4 @@ TEST(SearchView, TheFilterFormsClicks) {
 }
 
 }  // namespace
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

@@ -1,4 +1,4 @@
-#include "mappanel/search_controller.h"
+#include "worldsearch/controller.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "ui/window_helpers.h"
 #include "worldmap/views.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 bool BlankText(std::string_view s) {
@@ -232,7 +232,7 @@ void SearchController::SearchCards(const ctl::Client& client, const Answer& a) {
     applog::Warnf("client: search cards: {}", answer.error());
     return;
   }
-  mappanel::SearchCards fresh = cards_.Keep(ask, answer->monsters, answer->buffedParts);
+  worldsearch::SearchCards fresh = cards_.Keep(ask, answer->monsters, answer->buffedParts);
   if (fresh.empty()) return;
   setup_.window->SetSearchCards(fresh, cards_.Buffed());
 }
@@ -452,4 +452,4 @@ void SearchController::FindTask(const WorldSearchAsk& ask, const Client& client,
   Publish(r);
 }
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

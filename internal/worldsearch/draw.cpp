@@ -1,17 +1,16 @@
-#include "mappanel/search_draw.h"
+#include "worldsearch/draw.h"
 
 #include <algorithm>
 
 #include "i18n/i18n.h"
-#include "mappanel/draw.h"
-#include "mappanel/keys.h"
-#include "mappanel/search_lines.h"
 #include "ui/controls.h"
 #include "vistrel/board.h"
 #include "vistrel/cardtext.h"
 #include "vistrel/paint.h"
+#include "worldsearch/keys.h"
+#include "worldsearch/lines.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 using gfx::Font;
@@ -157,7 +156,7 @@ void DrawSearchFilters(const gfx::Dc& dc, SearchView& v, const SearchFilterLayou
   dc.Text(open ? "\u25B4" : "\u25BE", {l.filters.x + l.filters.w - 16, l.filters.y, 12, l.filters.h}, t[gfx::kDim],
           Font::kSymbol, gfx::kAlignCenter);
   // 2 to 4. Order, direction, grouping.
-  DrawDropButton(dc, l.order, SearchOrderLabel(prefs.order));
+  ui::DropButton(dc, l.order, SearchOrderLabel(prefs.order));
   dc.Fill(l.dir, t[gfx::kBg], 6, t[gfx::kLine]);
   dc.Text(prefs.desc ? "\u2193" : "\u2191", l.dir, t[gfx::kText], Font::kSymbol, gfx::kAlignCenter);
   dc.Fill(l.group, prefs.group ? t[gfx::kAccent] : t[gfx::kBg], 6, t[gfx::kAccent]);
@@ -199,10 +198,10 @@ void DrawSearchFilters(const gfx::Dc& dc, SearchView& v, const SearchFilterLayou
   }
   // 8 and 9. Type, category, class.
   if (l.type.w > 0) {
-    DrawDropButton(dc, l.type, SearchTypeLabel(form.type));
-    DrawDropButton(dc, l.cat, SearchCatLabel(form.cat, v.Cats()));
+    ui::DropButton(dc, l.type, SearchTypeLabel(form.type));
+    ui::DropButton(dc, l.cat, SearchCatLabel(form.cat, v.Cats()));
   }
-  if (l.job.w > 0) DrawDropButton(dc, l.job, SearchJobLabel(form.job));
+  if (l.job.w > 0) ui::DropButton(dc, l.job, SearchJobLabel(form.job));
 }
 
 void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, Rect r, const worldmap::HotSpot& hot) {
@@ -259,8 +258,8 @@ void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, Rect r, const worldmap::H
     dc.Text(SearchPrompt(mode), boxText, t[gfx::kDim], Font::kScSmall);
   }
   if (mode == "maps") {
-    DrawDropButton(dc, l.region, v.Region().empty() ? std::string("Any region") : v.Region());
-    DrawDropButton(dc, l.town, v.Town().empty() ? std::string("Any town") : v.Town());
+    ui::DropButton(dc, l.region, v.Region().empty() ? std::string("Any region") : v.Region());
+    ui::DropButton(dc, l.town, v.Town().empty() ? std::string("Any town") : v.Town());
   }
   if (pl.form.filters.w > 0) DrawSearchFilters(dc, v, pl.form);
   // The list: the search card first, then the results.
@@ -304,4 +303,4 @@ void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, Rect r, const worldmap::H
   }
 }
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

@@ -1,12 +1,12 @@
-#include "mappanel/search_model.h"
+#include "worldsearch/model.h"
 
 #include <algorithm>
 
 #include "i18n/i18n.h"
-#include "mappanel/search_form.h"
 #include "ui/typing.h"
+#include "worldsearch/form.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 bool InSearchRect(gfx::Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
@@ -203,4 +203,4 @@ std::string KBNPCKey(std::string_view name) {
   return out;
 }
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

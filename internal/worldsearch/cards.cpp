@@ -1,6 +1,6 @@
-#include "mappanel/search_cards.h"
+#include "worldsearch/cards.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 
 void CardCache::EmptyLocked() {
   held_.clear();
@@ -77,4 +77,4 @@ bool CardCache::None() const {
   return none_;
 }
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

@@ -1,11 +1,11 @@
-#include "mappanel/search_lines.h"
+#include "worldsearch/lines.h"
 
+#include "cards/droplines.h"
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
-#include "mappanel/rows.h"
 #include "vistrel/model.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 SearchLine NewCardLine() {
@@ -50,7 +50,7 @@ void LabelBesideValue(std::vector<SearchLine>& out, const std::string& label, co
 std::vector<SearchLine> SearchCardLines(std::string_view title, const Pic& picture, int width,
                                         const ui::TextMeasure& measure, const WorldSearch& s) {
   if (s.of.empty() || (!s.monster && !s.item)) return {};
-  const ui::TextMeasure m = MeasureOr(measure);
+  const ui::TextMeasure m = ui::MeasureOr(measure);
   std::vector<SearchLine> out;
   SearchLine head = NewCardLine();
   head.title = true;
@@ -76,10 +76,10 @@ std::vector<SearchLine> SearchCardLines(std::string_view title, const Pic& pictu
     full.elsewhere.clear();
     full.elsewhereN = 0;
     const protocol::VistrelDrop own{.id = full.id, .name = full.name, .type = full.type};
-    std::vector<CardLine> body = ItemCardBody(own, full);
+    std::vector<cards::DropLine> body = cards::DropCardLines(own, full);
     // The rate belongs to a drop on a map, not to the item.
     if (!body.empty()) body.pop_back();
-    for (const CardLine& c : body) {
+    for (const cards::DropLine& c : body) {
       if (c.title) continue;
       if (c.value.empty()) {
         AcrossLines(out, i18n::T(c.label), c.kind, width, m);
@@ -133,4 +133,4 @@ std::optional<SearchItem> SearchItemAt(std::string_view mode, const std::vector<
 
 std::string QuestsLabel(int64_t n) { return i18n::F("View quests ({n})", {"n", std::to_string(n)}) + ":"; }
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

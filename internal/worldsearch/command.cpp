@@ -1,4 +1,4 @@
-#include "mappanel/search_command.h"
+#include "worldsearch/command.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -7,9 +7,9 @@
 
 #include "base/format.h"
 #include "ctl/ctl.h"
-#include "mappanel/search_controller.h"
+#include "worldsearch/controller.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 // Printed keeps the answers as the window would store them.
@@ -149,4 +149,4 @@ Result<void> SearchCommand(std::shared_ptr<const ctl::Client> client, std::span<
   return Ok();
 }
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

@@ -15,11 +15,11 @@ namespace bd::ctl {
 class Client;
 }  // namespace bd::ctl
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 
 // SearchCommand asks the search the words give (the mode first, then the
 // text's words and the filters) and prints the request and the lines.
 Result<void> SearchCommand(std::shared_ptr<const ctl::Client> client, std::span<const std::string> words,
                            std::FILE* out);
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

@@ -1,12 +1,13 @@
-// The world map's search as the Market's windows and the Trends board reach
-// it. The map panel, which owns the search, sits above the Market (the world
-// map already builds on it), so the Market cannot name it: the panel's
-// feature offers this face and the callers find it among the features.
+// The world search as other windows reach it (the Market's, the Trends
+// board, the Quests window): a search on a subject, opened beside the world
+// map. The feature that shows the search offers this face and the callers
+// find it among the features; in a program built without it they find none
+// and offer nothing of it.
 #pragma once
 
 #include <string>
 
-namespace bd::market {
+namespace bd::worldsearch {
 
 class WorldSearcher {
  public:
@@ -19,4 +20,4 @@ class WorldSearcher {
                            const std::string& icon) = 0;
 };
 
-}  // namespace bd::market
+}  // namespace bd::worldsearch

@@ -1,10 +1,10 @@
-#include "mappanel/search_form.h"
+#include "worldsearch/form.h"
 
 #include <algorithm>
 
 #include "i18n/i18n.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 constexpr std::string_view kGearPrefix = "gear:";
@@ -325,9 +325,9 @@ std::vector<ui::Hint> SearchTips(std::string_view mode, const SearchLayout& l) {
   return out;
 }
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 
 std::string MonsterOrderKept(std::string key) {
   for (std::string_view k : SearchOrders("monster")) {
@@ -343,4 +343,4 @@ std::string ItemOrderKept(std::string key) {
   return {};
 }
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

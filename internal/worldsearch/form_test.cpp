@@ -1,8 +1,8 @@
-#include "mappanel/search_form.h"
+#include "worldsearch/form.h"
 
 #include <gtest/gtest.h>
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 // Asked is the form's question as the server would see its keys (without
@@ -198,4 +198,4 @@ TEST(SearchFilterTips, PresentControlsOnly) {
 }
 
 }  // namespace
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

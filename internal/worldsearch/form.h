@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "gfx/dc.h"
-#include "mappanel/search_model.h"
 #include "protocol/query.h"
 #include "ui/hints.h"
+#include "worldsearch/model.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 
 // A filtered question asks this many names a page.
 inline constexpr int64_t kFindPage = 20;
@@ -141,4 +141,4 @@ SearchHitResult FilterHitAt(int x, int y, const SearchFilterLayout& l);
 std::vector<ui::Hint> SearchFilterTips(std::string_view mode, const SearchFilterLayout& l);
 std::vector<ui::Hint> SearchTips(std::string_view mode, const SearchLayout& l);
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

@@ -1,10 +1,10 @@
-#include "mappanel/search_model.h"
+#include "worldsearch/model.h"
 
 #include <gtest/gtest.h>
 
-#include "mappanel/search_form.h"
+#include "worldsearch/form.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 WorldSearchName Named(std::string id) { return {.id = id, .name = "N" + id, .sub = "s", .picture = {}, .phase = 0, .level = 0, .boss = false}; }
@@ -211,4 +211,4 @@ TEST(StoreSearch, PagesMergeAndCategoriesStayWithTheirMode) {
 }
 
 }  // namespace
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

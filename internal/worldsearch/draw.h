@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "gfx/dc.h"
-#include "mappanel/search_view.h"
+#include "worldsearch/view.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 
 // DrawSectionCaption draws a muted caption followed by a rule to r's right
 // edge; rule puts a line above it as well.
@@ -29,4 +29,4 @@ void DrawSearchFilters(const gfx::Dc& dc, SearchView& v, const SearchFilterLayou
 // spot.
 void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, gfx::Rect r, const worldmap::HotSpot& hot);
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

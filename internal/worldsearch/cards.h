@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "mappanel/search_window.h"
 #include "protocol/vistrel.h"
+#include "worldsearch/window.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 
 inline constexpr size_t kCardsPerAsk = 60;
 
@@ -63,4 +63,4 @@ class CardCache {
   std::set<std::string, std::less<>> asking_;
 };
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

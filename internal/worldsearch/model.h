@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,10 +16,19 @@
 #include <vector>
 
 #include "gfx/dc.h"
-#include "mappanel/model.h"
+#include "img/image.h"
 #include "protocol/vistrel.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
+
+// Pic is a decoded picture shared between copies of an answer; null for none.
+using Pic = std::shared_ptr<const img::Image>;
+
+// Crumb is one map of the trail the map panel keeps of the maps chosen.
+struct Crumb {
+  std::string id, name;
+  bool operator==(const Crumb&) const = default;
+};
 
 // SearchMode is one mode of the search with its tab.
 struct SearchMode {
@@ -187,4 +197,4 @@ std::string CrumbName(std::string_view id, std::string_view name);
 // looked up by it.
 std::string KBNPCKey(std::string_view name);
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "base/error.h"
-#include "mappanel/search_cards.h"
-#include "mappanel/search_form.h"
-#include "mappanel/search_model.h"
-#include "mappanel/search_window.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "protocol/search.h"
+#include "worldsearch/cards.h"
+#include "worldsearch/form.h"
+#include "worldsearch/model.h"
+#include "worldsearch/window.h"
 
 namespace bd::ctl {
 class Client;
@@ -34,7 +34,7 @@ namespace bd::worldmap {
 class MapViews;
 }  // namespace bd::worldmap
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 
 // The notes (English here; the controllers hand them over translated).
 inline constexpr std::string_view kNoteSearchFailed = "The search could not be made. Try again in a moment.";
@@ -115,7 +115,7 @@ class SearchController {
   FindFacets& Facets() { return facets_; }
 
  private:
-  using Answer = mappanel::WorldSearch;
+  using Answer = worldsearch::WorldSearch;
   using Client = std::shared_ptr<const ctl::Client>;
   // Missing are picture names not in the folder.
   using Missing = std::set<std::string, std::less<>>;
@@ -144,4 +144,4 @@ class SearchController {
   FindFacets facets_;
 };
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

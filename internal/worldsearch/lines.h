@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "mappanel/search_model.h"
 #include "ui/window_helpers.h"
+#include "worldsearch/model.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 
 // A card lists at most this many droppers of an item.
 inline constexpr size_t kCardDroppers = 12;
@@ -38,4 +38,4 @@ std::optional<SearchItem> SearchItemAt(std::string_view mode, const std::vector<
 // QuestsLabel is the label of an NPC's quests link: "View quests (n):".
 std::string QuestsLabel(int64_t n);
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

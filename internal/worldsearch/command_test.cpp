@@ -1,4 +1,4 @@
-#include "mappanel/search_command.h"
+#include "worldsearch/command.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "ctl/ctl.h"
 #include "testkit/server.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 std::string CommandOutput(const std::shared_ptr<const ctl::Client>& client, std::vector<std::string> words) {
@@ -44,4 +44,4 @@ TEST(SearchCommand, PrintsTheRequestAndTheLines) {
 }
 
 }  // namespace
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

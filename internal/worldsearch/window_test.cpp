@@ -1,8 +1,8 @@
-#include "mappanel/search_window.h"
+#include "worldsearch/window.h"
 
 #include <gtest/gtest.h>
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 namespace {
 
 struct LastAnswer final : SearchWindow {
@@ -49,4 +49,4 @@ TEST(LateSearch, AWindowMadeLateStartsFromTheMergedAnswerAndCards) {
 }
 
 }  // namespace
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "mappanel/search_model.h"
 #include "protocol/vistrel.h"
+#include "worldsearch/model.h"
 
-namespace bd::mappanel {
+namespace bd::worldsearch {
 
 // SearchCards are monster cards by monster id.
 using SearchCards = std::map<std::string, protocol::VistrelMonster, std::less<>>;
@@ -64,4 +64,4 @@ class LateSearch final : public SearchWindow {
   std::vector<std::string> buffed_;
 };
 
-}  // namespace bd::mappanel
+}  // namespace bd::worldsearch
