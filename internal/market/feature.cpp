@@ -11,7 +11,7 @@
 #include "market/itempanel.h"
 #include "market/sides.h"
 #include "market/watchlist.h"
-#include "market/api/worldsearch.h"
+#include "worldsearch/api/searcher.h"
 #include "market/keys.h"
 #include "prices/api/hover.h"
 #include "roi/layout.h"
@@ -764,7 +764,7 @@ void MarketFeature::controllerFace(Face& f, Plugged& st) {
   p->askPictures = [this](const std::vector<std::string>& names) { AskPictures(names); };
   // The world map's search, when the program has it: a listing's,
   // a watched item's or a board item's right click looks the item up.
-  if (auto* searcher = all_ ? all_->Find<WorldSearcher>() : nullptr) {
+  if (auto* searcher = all_ ? all_->Find<worldsearch::WorldSearcher>() : nullptr) {
     f.search = [searcher](const std::string& id, const std::string& name, const std::string& icon) {
       if (name.empty()) return;
       applog::Debugf("widget: market: search {:?}", name);

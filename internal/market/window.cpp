@@ -176,11 +176,13 @@ void Window::Close() {
     for (uint64_t id : {kTimerRefresh, kTimerTyped, kTimerLive, kTimerFresh, kTimerInsights}) f_.killTimer(id);
   }
   fresh_.clear();
+  // Told before the window goes from the screen, as the opening is told
+  // before it shows: whoever sees it gone finds it closed.
+  if (f_.opened) f_.opened(false);
   if (shown_ && f_.hide) f_.hide();
   shown_ = false;
   if (sides_.hide) sides_.hide();
   if (sides_.closed) sides_.closed();
-  if (f_.opened) f_.opened(false);
   if (f_.redrawWidget) f_.redrawWidget();
 }
 

@@ -10,7 +10,7 @@
 #include "follow/api/typing.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
-#include "market/api/worldsearch.h"
+#include "worldsearch/api/searcher.h"
 #include "quests/button.h"
 #include "quests/feature.h"
 #include "quests/keys.h"
@@ -352,7 +352,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     if (w.callbacks().onUse) w.callbacks().onUse(name);
   };
   f.givers = [this](std::string_view key) { return GivesQuests(key); };
-  if (auto* searcher = all_ ? all_->Find<market::WorldSearcher>() : nullptr) {
+  if (auto* searcher = all_ ? all_->Find<worldsearch::WorldSearcher>() : nullptr) {
     f.searchWorld = [searcher](const std::string& mode, const std::string& name) {
       searcher->SearchWorld(mode, "", name, "");
     };
