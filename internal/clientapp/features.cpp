@@ -45,9 +45,10 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<shop::StoreFeature>(&f, tips));
   f.Add(std::make_unique<market::MarketFeature>(&f, pictures));
   f.Add(std::make_unique<trends::TrendsFeature>(&f));
-  f.Add(std::make_unique<statswin::StatsFeature>());
   f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));
   f.Add(std::make_unique<mappanel::MapPanelFeature>(pictures, &f));
+  // The statistics hang their panels on the world map made above.
+  f.Add(std::make_unique<statswin::StatsFeature>());
   f.Add(std::make_unique<quests::QuestsFeature>(pictures, &f));
   f.Add(std::make_unique<prices::PricesFeature>(tips));
   f.Add(std::make_unique<expmeter::ExpMeterFeature>());
