@@ -10,7 +10,7 @@
 #include "follow/api/typing.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
-#include "market/api/worldsearch.h"
+#include "worldsearch/api/searcher.h"
 #include "quests/button.h"
 #include "quests/feature.h"
 #include "quests/keys.h"
@@ -35,6 +35,8 @@ namespace bd::quests {
 // table: the widget, the monsters window, the world map, the statistics of
 // one map and of all maps, the Market, then the Quests window).
 inline constexpr int kQuestsStackSlot = 7;
+// The window's name among the windows the widget places.
+inline constexpr std::string_view kQuestsPlaceName = "quests window";
 
 namespace {
 
@@ -327,6 +329,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
                                                 {.noSize = true, .noZOrder = true, .noActivate = true});
   };
+  f.place = [&w](img::Point size) { return w.PlaceBeside(kQuestsPlaceName, size); };
   f.show = [p] {
     p->face.effects().Show(p->hwnd);
     p->kit.stack(p->hwnd);
@@ -349,7 +352,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     if (w.callbacks().onUse) w.callbacks().onUse(name);
   };
   f.givers = [this](std::string_view key) { return GivesQuests(key); };
-  if (auto* searcher = all_ ? all_->Find<market::WorldSearcher>() : nullptr) {
+  if (auto* searcher = all_ ? all_->Find<worldsearch::WorldSearcher>() : nullptr) {
     f.searchWorld = [searcher](const std::string& mode, const std::string& name) {
       searcher->SearchWorld(mode, "", name, "");
     };
@@ -415,6 +418,14 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppQuests, "quests: the controller's data", [p] { p->window->Answered(); });
     t.OnApp(kAppQuestsClose, "quests: close (a navigation it asked for is on)", [p] { p->window->Close(); });
+    t.OnApp(widget::kAppWidgetMoved, "quests: follows the game", [p] {
+      const widget::BesideNow now = widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kQuestsWinPlaced));
+      if (!now.shows) return;
+      if (auto at = p->w.PlaceBeside(kQuestsPlaceName, {now.shows->Dx(), now.shows->Dy()})) {
+        (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at->x, at->y, 0, 0),
+                                                    {.noSize = true, .noZOrder = true, .noActivate = true});
+      }
+    });
     t.OnApp(widget::kAppGameAway, "quests: the game went or came back", [p] {
       if (p->window->IsOpen()) p->window->Sync();
       p->tip->Apply();
@@ -435,6 +446,12 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     box_->SetPost([&w = p->w](uint32_t n) { w.Post(n); });
     tipBox_->SetPost([&w = p->w](uint32_t n) { w.Post(n); });
   });
+  // The window opens over the game where none of our windows lies, and
+  // follows the game while the player has not placed it.
+  w.plugs().OnBeside({.name = std::string(kQuestsPlaceName),
+                      .kind = ui::PlaceKind::kOverGame,
+                      .slot = kQuestsStackSlot,
+                      .now = [p] { return widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kQuestsWinPlaced)); }});
   w.plugs().OnStacked({.name = "quests window",
                        .band = widget::StackBand::kGroup,
                        .slot = kQuestsStackSlot,

@@ -185,9 +185,12 @@ void QuestsWindow::Sync() {
       !s.Get(kQuestsPinsClosed), splitW_ ? splitW_->first : static_cast<int>(s.Get(kQuestsListW)),
       splitW_ ? splitW_->second : static_cast<int>(s.Get(kQuestsPinsW)));
   if (!shown_ && f_.moveTo) {
-    const img::Point at = ui::WorldPlace({
-        .w = static_cast<int>(std::lround(w * scale)),
-        .h = static_cast<int>(std::lround(h * scale)),
+    const img::Point size{static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale))};
+    std::optional<img::Point> given;
+    if (!s.Get(kQuestsWinPlaced) && f_.place) given = f_.place(size);
+    const img::Point at = given ? *given : ui::WorldPlace({
+        .w = size.x,
+        .h = size.y,
         .savedX = static_cast<int>(s.Get(kQuestsWinX)),
         .savedY = static_cast<int>(s.Get(kQuestsWinY)),
         .placed = s.Get(kQuestsWinPlaced),

@@ -103,6 +103,10 @@ struct QuestsFace {
   // pixels through a pen (the paint runs before present returns).
   std::function<bool()> create;
   std::function<void(img::Point)> moveTo;
+  // place is where the widget places a window of that size (screen pixels)
+  // over the game among the client's other windows; nullopt: centred on
+  // the game.
+  std::function<std::optional<img::Point>(img::Point size)> place;
   std::function<void()> show;
   std::function<void()> hide;
   std::function<void()> raised;
