@@ -17,6 +17,7 @@
 #include "shades/plug.h"
 #include "shop/storefeature.h"
 #include "shop/tiphelp.h"
+#include "skilldetail/feature.h"
 #include "statswin/feature.h"
 #include "trends/feature.h"
 #include "vistrel/feature.h"
@@ -48,6 +49,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<mappanel::MapPanelFeature>(pictures, &f));
   f.Add(std::make_unique<quests::QuestsFeature>(pictures, &f));
   f.Add(std::make_unique<prices::PricesFeature>(tips));
+  f.Add(std::make_unique<skilldetail::SkillsFeature>());
 }
 
 }  // namespace bd::clientapp

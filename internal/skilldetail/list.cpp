@@ -53,7 +53,7 @@ std::filesystem::path SkillsPath(const std::filesystem::path& dataDir) {
   return dataDir.empty() ? std::filesystem::path() : dataDir / kSkillsFile;
 }
 
-KeptSkills ReadKeptSkills(const std::filesystem::path& path, const Result<skills::Data>& seed) {
+KeptSkills ReadKeptSkills(const std::filesystem::path& path, const Seeding& seeding) {
   if (!path.empty()) {
     if (auto bytes = ReadFile(path)) {
       auto kept = wire::Unmarshal<KeptSkills>(*bytes);
@@ -61,11 +61,12 @@ KeptSkills ReadKeptSkills(const std::filesystem::path& path, const Result<skills
       if (!kept) applog::Logf("client: skills: {} unreadable, the built-in list serves: {}", path.filename().string(), kept.error());
     }
   }
+  Result<skills::Data> seed = seeding ? seeding() : skills::Seed();
   if (!seed) {
     applog::Errorf("client: skills: {}", seed.error());
     return {};
   }
-  return KeptSkills{.skills = seed->skills};
+  return KeptSkills{.skills = std::move(seed->skills)};
 }
 
 int MatchSkill(const std::vector<skills::Skill>& list, std::string_view name, const std::vector<std::string>& line) {
@@ -95,7 +96,7 @@ void SkillList::KeepFresh(WallTime now) {
   }
   if (!loaded) {
     // The disk and the unpacking before the lock: naming never waits for them.
-    KeptSkills read = ReadKeptSkills(file_, hooks_.seed ? hooks_.seed() : skills::Seed());
+    KeptSkills read = ReadKeptSkills(file_, hooks_.seed);
     std::lock_guard lock(mu_);
     if (!loaded_) {
       loaded_ = true;
