@@ -1,22 +1,22 @@
 #include "skilldetail/check.h"
 
 #include "applog/log.h"
-#include "shop/skilltip.h"
-#include "shop/tipfind.h"
-#include "shop/tipname.h"
+#include "tooltips/skilltip.h"
+#include "tooltips/tipfind.h"
+#include "tooltips/tipname.h"
 
 namespace bd::skilldetail {
 
 TipReaders GameTipReaders() {
   return {
-      .find = [](const img::Image& f, int x, int y, double s) { return shop::FindSkillTip(f, x, y, s); },
-      .divider = [](const img::Image& f, img::Point dot, double s) { return shop::SkillDivider(f, dot, s); },
-      .nameHash = [](const img::Image& f, img::Point dot, double s) { return shop::NameHash(f, dot, s); },
+      .find = [](const img::Image& f, int x, int y, double s) { return tooltips::FindSkillTip(f, x, y, s); },
+      .divider = [](const img::Image& f, img::Point dot, double s) { return tooltips::SkillDivider(f, dot, s); },
+      .nameHash = [](const img::Image& f, img::Point dot, double s) { return tooltips::NameHash(f, dot, s); },
       .readName = [](const img::Image& f, img::Point dot, ocr::Engine& e,
-                     double s) { return shop::ReadTooltipName(f, dot, e, s); },
-      .levelHash = [](const img::Image& f, img::Point dot, double s) { return shop::SkillLevelHash(f, dot, s); },
+                     double s) { return tooltips::ReadTooltipName(f, dot, e, s); },
+      .levelHash = [](const img::Image& f, img::Point dot, double s) { return tooltips::SkillLevelHash(f, dot, s); },
       .readLevel = [](const img::Image& f, img::Point dot, ocr::Engine& e,
-                      double s) { return shop::ReadSkillLevel(f, dot, e, s); },
+                      double s) { return tooltips::ReadSkillLevel(f, dot, e, s); },
   };
 }
 

@@ -131,6 +131,10 @@ class WorldMapWindow {
     std::function<void(const std::function<void(settingsfile::Settings&)>&)> update{};
     // Stack places the window in the client's stacking as it is shown.
     std::function<void(platform::Handle)> stack{};
+    // Place is where the widget places a window of that size (screen
+    // pixels) over the game among the client's other windows; empty or
+    // nullopt: centred on the game.
+    std::function<std::optional<img::Point>(img::Point size)> place{};
     // Show shows the window for the first time in an opening (with the
     // opening fade); empty: shown at once.
     std::function<void(platform::Handle)> show{};
@@ -171,6 +175,12 @@ class WorldMapWindow {
     // windows exist (the statistics feature brings them), and then the
     // island view offers no button for it.
     std::function<void()> allStats{};
+    // AllOn tells whether the all-maps statistics are shown (their button
+    // is ringed then).
+    std::function<bool()> allOn{};
+    // Stats follows the window with the statistics panels over it: after
+    // each sync, when the window moved and when it closed.
+    std::function<void()> stats{};
   };
 
   WorldMapWindow(platform::Platform& p, Options o);
@@ -200,6 +210,14 @@ class WorldMapWindow {
   void SetBackdrop(std::function<void()> backdrop) { o_.backdrop = std::move(backdrop); }
   void SetFavs(std::function<void()> favs) { o_.favs = std::move(favs); }
   void SetPullLights(std::function<void(WorldScene&)> pulls) { o_.pulls = std::move(pulls); }
+  // SetStats hangs the statistics panels on the window (Options::stats,
+  // allStats and allOn); before it runs. Members left empty keep what was
+  // there.
+  void SetStats(std::function<void()> follow, std::function<void()> allStats, std::function<bool()> allOn) {
+    if (follow) o_.stats = std::move(follow);
+    if (allStats) o_.allStats = std::move(allStats);
+    if (allOn) o_.allOn = std::move(allOn);
+  }
 
   // --- any thread ---
   // SetWorldMap replaces the world data and wakes the window (App+11).
@@ -241,6 +259,9 @@ class WorldMapWindow {
   void ShowCard(int hover, int pinned);
   // Sync chooses, lays out, places and repaints the open window.
   void Sync();
+  // Follow places the shown window again when the player has not placed
+  // it, after the game or the windows around it moved.
+  void Follow();
   // Poll closes the map on a new left press over the game (timer 13).
   void Poll();
   // Flash repaints for the Current map blink (timer 21).

@@ -6,12 +6,15 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
 #include "base/files.h"
+#include "base/space.h"
+#include "base/utf8.h"
 #include "base/wire.h"
 #include "ctl/endpoint_list.h"
 #include "ctl/endpoints.h"
@@ -338,37 +341,34 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     if (t.id != w.o.mapId) historyMaps->push_back({.id = t.id, .name = t.name});
   auto history = std::make_shared<const std::vector<protocol::HistoryRow>>(
       InventedHistory(static_cast<int>(historyMaps->size()), w.startedMs));
-  a["GET /api/stats/maps"] = [&w, historyMaps](const Request&, Response& res) {
-    protocol::StatsMaps m{.live = w.o.character, .characters = {w.o.character}};
-    for (const auto& hm : *historyMaps) m.maps.push_back({.id = hm.id, .chars = {0}});
+  // The account's characters: the live one and two more, who played some
+  // of the rows; the live character and the next one left runs on the
+  // status's map, the last none.
+  const std::vector<std::string> characters = InventedCharacters(w.o.character);
+  a["GET /api/stats/maps"] = [&w, historyMaps, characters](const Request&, Response& res) {
+    protocol::StatsMaps m{.live = w.o.character, .characters = characters};
+    for (size_t i = 0; i < historyMaps->size(); ++i) {
+      std::vector<int64_t> who{0};
+      if (i == 0) who = {0, 1, 2};
+      m.maps.push_back({.id = (*historyMaps)[i].id, .chars = who});
+    }
     Reply(res, m);
   };
   a["GET /api/stats/maps/{map}"] = [&w, measurementsOf, historyMaps, history](const Request& req, Response& res) {
-    protocol::MapStatsBundle b{.mapId = req.matches[1], .mapName = "", .live = w.o.character,
-                               .characters = {w.o.character}};
+    const std::string mapId = req.matches[1];
+    std::string name;
+    int index = -1;
     for (size_t i = 0; i < historyMaps->size(); ++i) {
-      if ((*historyMaps)[i].id != b.mapId) continue;
-      b.mapName = (*historyMaps)[i].name;
-      b.since = w.startedMs - 365 * 86'400'000LL;
-      // In one map's rows column 1 is the character's index.
-      for (protocol::HistoryRow row : *history) {
-        if (row[1] != static_cast<double>(i)) continue;
-        row[1] = 0;
-        b.rows.push_back(row);
-      }
+      if ((*historyMaps)[i].id != mapId) continue;
+      name = (*historyMaps)[i].name;
+      index = static_cast<int>(i);
     }
-    if (b.mapId == w.o.mapId) {
-      b.records = measurementsOf();
-      protocol::MapStats s{.mapId = b.mapId, .mapName = b.mapName};
-      for (const auto& r : b.records) {
-        s.measurements++;
-        s.durationSec += r.durationSec;
-        s.totalGain += r.totalGain;
-        s.levelUps += r.levelUps;
-      }
-      b.stats = {s};
-    }
-    Reply(res, b);
+    // The status's map holds the runs: the invented ones and those sent.
+    std::vector<protocol::StoredMeasurement> sent;
+    for (const auto& r : measurementsOf())
+      if (r.mapId == mapId) sent.push_back(r);
+    Reply(res, InventedBundle(mapId, name, index, w.o.character, *history, w.startedMs, mapId == w.o.mapId,
+                              std::move(sent)));
   };
   a["GET /api/stats/history"] = [&w, historyMaps, history](const Request&, Response& res) {
     Reply(res, protocol::StatsHistory{.character = w.o.character, .since = w.startedMs - 365 * 86'400'000LL,
@@ -513,6 +513,24 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     Reply(res, ans);
   };
+  // A pin carries its quest's name and levels as the list has them.
+  auto pinOf = [quest](const std::string& id, int64_t at) {
+    questtypes::Entry e = quest;
+    for (const questtypes::Entry& q : questtypes::InventedQuests().quests) {
+      if (q.id == id) e = q;
+    }
+    return protocol::QuestPin{.id = id, .pinnedAt = at, .name = e.id == id ? e.name : "Quest " + id,
+                              .lvMin = e.lvMin, .lvMax = e.lvMax};
+  };
+  {
+    // The character is doing three quests, pinned an hour apart.
+    std::lock_guard lock(w.mu);
+    if (w.pins.empty()) {
+      const int64_t now = NowMs();
+      w.pins = {pinOf("3002", now - 3 * 3'600'000), pinOf("3011", now - 2 * 3'600'000),
+                pinOf("3031", now - 3'600'000)};
+    }
+  }
   auto pins = [&w] {
     std::lock_guard lock(w.mu);
     return protocol::QuestPins{.character = w.o.character, .pins = w.pins, .max = kMaxPins};
@@ -529,14 +547,18 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     Reply(res, pins());
   };
-  a["PUT /api/quest-pins/{quest}"] = [&w, pins, quest](const Request& req, Response& res) {
+  a["PUT /api/quest-pins/{quest}"] = [&w, pins, pinOf](const Request& req, Response& res) {
     {
       std::lock_guard lock(w.mu);
       const std::string id = req.matches[1];
-      if (std::ranges::find(w.pins, id, &protocol::QuestPin::id) == w.pins.end() &&
-          static_cast<int64_t>(w.pins.size()) < kMaxPins) {
-        w.pins.push_back({.id = id, .pinnedAt = NowMs(), .name = id == quest.id ? quest.name : "Quest " + id,
-                          .lvMin = quest.lvMin, .lvMax = quest.lvMax});
+      if (std::ranges::find(w.pins, id, &protocol::QuestPin::id) == w.pins.end()) {
+        if (static_cast<int64_t>(w.pins.size()) >= kMaxPins) {
+          // As the server: a full list refuses one more.
+          res.status = 409;
+          res.set_content(R"({"error":"too many pinned quests"})", "application/json");
+          return;
+        }
+        w.pins.push_back(pinOf(id, NowMs()));
       }
     }
     Reply(res, pins());
@@ -548,11 +570,40 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     Reply(res, pins());
   };
-  a["POST /api/shares"] = [say](const Request& req, Response& res) {
+  a["POST /api/shares"] = [&w, say, quest](const Request& req, Response& res) {
     protocol::ShareRequest share;
     if (!Take(req, res, share)) return;
     say("shared with " + share.to);
-    Reply(res, protocol::ShareResult{.shared = {share.to}});
+    protocol::ShareResult result;
+    std::string listed;
+    std::stringstream names(share.to);
+    for (std::string name; std::getline(names, name, ',');) {
+      const std::string who(TrimSpace(name));
+      if (who.empty()) continue;
+      result.shared.push_back(who);
+      listed += (listed.empty() ? "" : ", ") + who;
+    }
+    result.note = listed.empty() ? "No one to share with." : "Shared with " + listed + ".";
+    // A quest shared with the stand-in's own character comes back to its
+    // inbox, as it would to a friend's.
+    const int64_t questId = std::atoll(share.questId.c_str());
+    std::lock_guard lock(w.mu);
+    for (const std::string& who : result.shared) {
+      if (questId <= 0 || LowerUtf8(who) != LowerUtf8(w.o.character)) continue;
+      std::string title = share.questId;
+      for (const questtypes::Entry& q : questtypes::InventedQuests().quests) {
+        if (q.id == share.questId) title = q.name;
+      }
+      if (share.questId == quest.id) title = quest.name;
+      int64_t next = 1;
+      for (const protocol::Notification& n : w.notices.items) next = std::max(next, n.id + 1);
+      w.notices.items.insert(w.notices.items.begin(),
+                             {.id = next, .kind = "quest-share", .title = w.o.character + " shared a quest",
+                              .text = title, .mapId = "", .from = w.o.character, .at = NowMs(), .questId = questId,
+                              .readAt = 0});
+      w.Recount();
+    }
+    Reply(res, result);
   };
 
   // ---- Favourites, notifications and news ----

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <fmt/format.h>
@@ -189,8 +190,33 @@ TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
   ASSERT_TRUE(client->SendMeasurement(run).has_value());
   auto stats = client->MapStats(map);
   ASSERT_TRUE(stats.has_value()) << stats.error().Message();
-  ASSERT_EQ(stats->stats.size(), 1u);
-  EXPECT_EQ(stats->stats[0].totalGain, 1234);
+  // One total per character of the account; the live character's holds
+  // the run just sent among its invented ones, the last character has none.
+  ASSERT_EQ(stats->characters.size(), 3u);
+  ASSERT_EQ(stats->stats.size(), stats->characters.size());
+  EXPECT_EQ(stats->live, world_.o.character);
+  EXPECT_EQ(stats->characters.front(), world_.o.character);
+  EXPECT_EQ(std::ranges::count_if(stats->records, [](const auto& r) { return r.totalGain == 1234; }), 1);
+  for (size_t c = 0; c < stats->characters.size(); ++c) {
+    int64_t gain = 0, runs = 0;
+    for (const auto& r : stats->records) {
+      if (r.character != stats->characters[c]) continue;
+      gain += r.totalGain;
+      ++runs;
+    }
+    EXPECT_EQ(stats->stats[c].totalGain, gain) << stats->characters[c];
+    EXPECT_EQ(stats->stats[c].measurements, runs) << stats->characters[c];
+  }
+  EXPECT_GT(stats->stats[0].measurements, 10);
+  EXPECT_EQ(stats->stats[2].measurements, 0);
+  // Rows of every character, with and without a party size.
+  std::set<int> who, parties;
+  for (const auto& row : stats->rows) {
+    who.insert(static_cast<int>(row[1]));
+    parties.insert(std::min(static_cast<int>(row[3]), 2));
+  }
+  EXPECT_EQ(who, (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(parties, (std::set<int>{0, 1, 2}));
   // A year of invented history over the maps listed, the goal kept as sent.
   auto listed = client->StatsMaps();
   ASSERT_TRUE(listed.has_value()) << listed.error().Message();
@@ -252,6 +278,44 @@ TEST_F(Running, AnswersTheSkillListToAClientWithAnotherVersion) {
   auto current = client->Skills(fresh->ver);
   ASSERT_TRUE(current.has_value());
   EXPECT_TRUE(current->skills.empty());
+}
+
+// The Quests window's pins and shares: the character's pins in the order
+// last sent, a full list refusing one more, and a quest shared with the
+// character itself coming back to its inbox.
+TEST_F(Running, PinsKeepTheirOrderAndAShareComesBackToTheInbox) {
+  const auto client = ctl::Client::New(URL(), std::string(kToken), "inst");
+  auto pins = client->QuestPins("");
+  ASSERT_TRUE(pins.has_value()) << pins.error().Message();
+  std::vector<std::string> ids;
+  for (const auto& p : pins->pins) ids.push_back(p.id);
+  ASSERT_EQ(ids, (std::vector<std::string>{"3002", "3011", "3031"}));
+  EXPECT_EQ(pins->pins[1].name, "Thornhide Hunt");
+  EXPECT_EQ(pins->pins[1].lvMin, 40);
+  auto ordered = client->OrderQuestPins(pins->character, {"3011", "3031", "3002"});
+  ASSERT_TRUE(ordered.has_value()) << ordered.error().Message();
+  ids.clear();
+  const auto again = client->QuestPins("");
+  ASSERT_TRUE(again.has_value());
+  for (const auto& p : again->pins) ids.push_back(p.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"3011", "3031", "3002"}));
+  for (const char* id : {"3001", "3003", "3010", "3012", "3020"}) {
+    ASSERT_TRUE(client->PinQuest(pins->character, id, true).has_value()) << id;
+  }
+  auto full = client->PinQuest(pins->character, "3021", true);
+  ASSERT_FALSE(full.has_value());
+  EXPECT_THAT(full.error().Message(), HasSubstr("409"));
+
+  auto shared = client->ShareQuest("3011", " Osric , " + world_.o.character);
+  ASSERT_TRUE(shared.has_value()) << shared.error().Message();
+  EXPECT_EQ(shared->note, "Shared with Osric, " + world_.o.character + ".");
+  auto inbox = client->Notifications();
+  ASSERT_TRUE(inbox.has_value());
+  ASSERT_FALSE(inbox->items.empty());
+  EXPECT_EQ(inbox->items[0].kind, "quest-share");
+  EXPECT_EQ(inbox->items[0].questId, 3011);
+  EXPECT_EQ(inbox->items[0].text, "Thornhide Hunt");
+  EXPECT_EQ(inbox->unread, 3);
 }
 
 TEST_F(Running, RefusesARequestWithoutTheToken) {
