@@ -15,11 +15,20 @@ namespace bd::skilldetail {
 using wire::NullEmpty;
 using wire::OmitEmpty;
 
+namespace {
+
+// The kept list is bounded as the server's answer is (skills::Skill's own
+// caps): a file edited by hand cannot size the pop-up either.
+constexpr wire::Cap kStamp{.bytes = 256};
+constexpr wire::Cap kList{.entries = 5'000};
+
+}  // namespace
+
 BD_WIRE_FIELDS(KeptSkills,
-               BD_FIELD(ver, "ver"),
-               BD_FIELD(checked, "checked"),
-               BD_FIELD(dataRev, "dataRev", OmitEmpty),
-               BD_FIELD(skills, "skills", NullEmpty));
+               BD_FIELD(ver, "ver", kStamp),
+               BD_FIELD(checked, "checked", kStamp),
+               BD_FIELD(dataRev, "dataRev", OmitEmpty, kStamp),
+               BD_FIELD(skills, "skills", NullEmpty, kList));
 
 namespace {
 
