@@ -42,8 +42,8 @@ TEST(Assemble, TheTryOutTakesEveryDeclaredShotOnce) {
   rig.start(rig.config());
   std::vector<std::string> names = DeclaredShots(rig.app->features, true);
   EXPECT_THAT(names, ::testing::ElementsAre("start", "monsters", "tab-exp", "tab-general", "tab-shades", "tab-vistrel",
-                                            "tab-notices", "tab-store", "tab-quests", "tab-server", "questtip",
-                                            "questtip-quests", "market-table",
+                                            "tab-notices", "tab-store", "tab-quests", "tab-skills", "tab-server",
+                                            "questtip", "questtip-quests", "skill-popup", "market-table",
                                             "market-cards", "market-tip", "insights", "watchlist-itempanel",
                                             "worldmap", "preview", "mapview", "favourites", "navigation",
                                             "mappanel", "worldsearch", "statspanel", "quests", "inbox", "icon-bar", "shades", "connection",
