@@ -138,6 +138,7 @@ void QuestsWindow::Close() {
   if (!open_) return;
   EndTyping();
   drag_ = Drag::kNone;
+  pinPress_.reset();
   size_.reset();
   splitW_.reset();
   hot_ = hot2_ = {};
@@ -184,9 +185,12 @@ void QuestsWindow::Sync() {
       !s.Get(kQuestsPinsClosed), splitW_ ? splitW_->first : static_cast<int>(s.Get(kQuestsListW)),
       splitW_ ? splitW_->second : static_cast<int>(s.Get(kQuestsPinsW)));
   if (!shown_ && f_.moveTo) {
-    const img::Point at = ui::WorldPlace({
-        .w = static_cast<int>(std::lround(w * scale)),
-        .h = static_cast<int>(std::lround(h * scale)),
+    const img::Point size{static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale))};
+    std::optional<img::Point> given;
+    if (!s.Get(kQuestsWinPlaced) && f_.place) given = f_.place(size);
+    const img::Point at = given ? *given : ui::WorldPlace({
+        .w = size.x,
+        .h = size.y,
         .savedX = static_cast<int>(s.Get(kQuestsWinX)),
         .savedY = static_cast<int>(s.Get(kQuestsWinY)),
         .placed = s.Get(kQuestsWinPlaced),
@@ -242,6 +246,11 @@ void QuestsWindow::DrawNow() {
   sc.opacity = SliderValue(s.Get(kQuestsOpacity), s.translucent, s.opacity);
   sc.gameAway = f_.gameAway && f_.gameAway();
   sc.card = card_ ? &*card_ : nullptr;
+  sc.pinsScroll = pinsScroll_;
+  sc.pinsOrder = s.Get(kQuestsPinsOrder);
+  sc.pinsRev = s.Get(kQuestsPinsRev);
+  sc.pinPress = pinPress_ ? &*pinPress_ : nullptr;
+  sc.share = share_ ? &*share_ : nullptr;
   sc.pic = [this](const std::string& path) { return Picture(path); };
   f_.present(layout_.w, layout_.h, [this, &sc](Pen& pen) { painted_ = DrawQuestsWin(pen, sc); });
   shown_data_.reset();

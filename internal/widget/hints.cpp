@@ -42,12 +42,7 @@ std::string ControlText(Control c, const View& v, const Plugs& plugs) {
 
 int MeterTop(const View& v) { return v.minimal ? 44 : -1; }
 
-std::vector<MeterRow> MeterRows(const View& v) {
-  std::vector<MeterRow> rows = {kRowGained, kRowTime, kRowRate};
-  if (!v.minimal) rows.push_back(kRowLevelUp);
-  if (v.party) rows.push_back(kRowParty);
-  return rows;
-}
+std::vector<MeterRow> MeterRows(const View& v) { return ShownRows(v.minimal, v.party); }
 
 Rect MeterRowRect(int top, int i) { return {14, top + 44 + 24 * i, 338, 24}; }
 

@@ -53,7 +53,19 @@ struct Look {
   std::string note{};
   bool pins = true;  // the pinned column shown
   bool paneEnd = false;  // the pane scrolled to its end
+  std::vector<protocol::QuestPin> pinned{{.id = "3011", .pinnedAt = 0, .name = "Thornhide Hunt", .lvMin = 40, .lvMax = 0}};
+  std::string pinsNote{};
+  std::optional<quests::QuestPinDrag> drag{};  // a pin being dragged
+  std::optional<quests::QuestShare> share{};   // the share bar open
 };
+
+// Doing is a character's pinned quests, in the player's own order.
+std::vector<protocol::QuestPin> Doing() {
+  return {{.id = "3002", .pinnedAt = 0, .name = "Harbour Lights", .lvMin = 20, .lvMax = 0},
+          {.id = "3011", .pinnedAt = 0, .name = "Thornhide Hunt", .lvMin = 40, .lvMax = 0},
+          {.id = "3031", .pinnedAt = 0, .name = "Wisp Watch", .lvMin = 25, .lvMax = 40},
+          {.id = "3020", .pinnedAt = 0, .name = "Ember Tails", .lvMin = 21, .lvMax = 35}};
+}
 
 QuestsData DataOf(const Look& look) {
   QuestsData d;
@@ -68,7 +80,9 @@ QuestsData DataOf(const Look& look) {
   if (!look.detail.empty() && !look.loadingDetail) {
     if (auto full = questtypes::InventedDetail(look.detail)) d.detail = std::make_shared<const questtypes::Detail>(*full);
   }
-  d.pins = {{.id = "3011", .pinnedAt = 0, .name = "Thornhide Hunt", .lvMin = 40, .lvMax = 0}};
+  d.pins = look.pinned;
+  d.pinsMax = 8;  // the stand-in's
+  d.pinsNote = look.pinsNote;
   d.note = look.note;
   return d;
 }
@@ -97,6 +111,8 @@ int Shot(const fs::path& out, const Look& look) {
         0);
     sc.rows = quests::QuestRows(data.list, look.open, sc.filter);
     sc.opacity = look.opacity;
+    if (look.drag) sc.pinPress = &*look.drag;
+    if (look.share) sc.share = &*look.share;
     std::optional<QuestCard> card = look.card;
     if (card) sc.card = &*card;
     sc.pic = [](const std::string& path) { return StandinPicture(path); };
@@ -227,11 +243,28 @@ int QuestsShots(const fs::path& folder) {
   Look search;
   search.filter.text = "harbour";
   search.detail = "3003";
-  search.note = "Pinned quests need a signed-in account.";
+  // Signed out: no pins and no Pin button, the column saying why; the foot
+  // tells how the last share went.
+  search.pinned.clear();
+  search.pinsNote = "Sign in to pin quests.";
+  search.note = "Shared with Osric, Briar.";
   failed |= Shot(folder / "quests-search-reasons.png", search);
   Look ar = grouped;
   ar.rtl = true;
   failed |= Shot(folder / "quests-ar.png", ar);
+  // The second pin dragged two rows down, between the third and fourth.
+  Look drag = grouped;
+  drag.pinned = Doing();
+  drag.drag = quests::QuestPinDrag{.id = "3011", .from = 1, .startY = 0, .moved = true, .to = 3};
+  failed |= Shot(folder / "quests-pins-drag.png", drag);
+  Look share = grouped;
+  share.pinned = Doing();
+  share.share = quests::QuestShare{.id = "3002", .name = "Harbour Lights", .text = "Osric, Briar"};
+  failed |= Shot(folder / "quests-share-bar.png", share);
+  Look shareBig = share;
+  shareBig.scale = 1.5;
+  shareBig.share->text.clear();
+  failed |= Shot(folder / "quests-share-bar-1.5x.png", shareBig);
   failed |= TabShot(folder / "quests-tab-light.png", true, false);
   failed |= TabShot(folder / "quests-tab-off.png", false, true);
   failed |= ButtonsShot(folder / "quests-button.png");
