@@ -7,6 +7,7 @@
 #include "charstat/feature.h"
 #include "clientapp/controller.h"
 #include "clientapp/widget_settings.h"
+#include "expmeter/feature.h"
 #include "follow/plug.h"
 #include "mappanel/feature.h"
 #include "market/feature.h"
@@ -34,7 +35,8 @@ void AssembleFeatures(Controller& app) {
   // One picture cache for every window that shows game pictures.
   auto pictures = std::make_shared<piclib::Cache>();
   f.Add(std::make_unique<vistrel::MonstersFeature>(pictures, &f));
-  f.Add(std::make_unique<notices::NoticesFeature>(notices::kNotBuilt, &f));
+  // Every button of the icon bar has its feature here.
+  f.Add(std::make_unique<notices::NoticesFeature>(std::set<int>{}, &f));
   // One tooltip reading help for both readers of item tooltips on the
   // capture tick, the store's row scans and the price road: their extra OCR
   // engines, line cache, tooltip memo and base stats are shared.
@@ -43,11 +45,13 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<shop::StoreFeature>(&f, tips));
   f.Add(std::make_unique<market::MarketFeature>(&f, pictures));
   f.Add(std::make_unique<trends::TrendsFeature>(&f));
-  f.Add(std::make_unique<statswin::StatsFeature>());
   f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));
   f.Add(std::make_unique<mappanel::MapPanelFeature>(pictures, &f));
+  // The statistics hang their panels on the world map made above.
+  f.Add(std::make_unique<statswin::StatsFeature>());
   f.Add(std::make_unique<quests::QuestsFeature>(pictures, &f));
   f.Add(std::make_unique<prices::PricesFeature>(tips));
+  f.Add(std::make_unique<expmeter::ExpMeterFeature>());
 }
 
 }  // namespace bd::clientapp

@@ -1,5 +1,6 @@
 #include "widget/meter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -103,6 +104,8 @@ std::string Uptime(int64_t seconds) {
   if (hours > 0) return fmt::format("{}h {}m", hours, TwoDigits(minutes));
   return fmt::format("{}m {}s", minutes, TwoDigits(seconds % 60));
 }
+
+int ReadAccuracyShown(int accuracy) { return accuracy == 0 ? 3 : std::clamp(accuracy, 1, 5); }
 
 std::string TwoDigits(int64_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
 

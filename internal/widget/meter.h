@@ -75,6 +75,10 @@ std::string Compact(double x);
 // A negative time reads as none.
 std::string Uptime(int64_t seconds);
 
+// ReadAccuracyShown is the read accuracy a client record shows: 3 while it
+// is not known yet (0), else held to 1..5.
+int ReadAccuracyShown(int accuracy);
+
 // TwoDigits writes n with a leading "0" below 10.
 std::string TwoDigits(int64_t n);
 

@@ -64,8 +64,27 @@ const Section* Plugs::ownerSection(Control c) const {
 }
 
 bool Plugs::Enabled(Control c, const View& v) const {
+  if (rows_ && rows_->enabled) {
+    for (const ControlDesc& d : rows_->controls) {
+      if (d.id == c) return rows_->enabled(c, v);
+    }
+  }
   const Section* s = ownerSection(c);
   return s == nullptr || !s->enabled || s->enabled(c, v);
+}
+
+Result<void> Plugs::SetExpRows(ExpRows rows) {
+  if (rows_) return Failf("widget: the EXP tab's rows are {}'s already, not {}'s", rows_->name, rows.name);
+  Claim(rows.name, rows.controls);
+  SetSectionLayout(kTabExp, rows.layout, rows.bottom);
+  rows_ = std::move(rows);
+  return Ok();
+}
+
+bool Plugs::PaintRows(const gfx::Dc& dc, const View& v) const {
+  if (!rows_ || v.landing || v.Shown() != kTabExp) return false;
+  if (rows_->paint) rows_->paint(dc, v);
+  return true;
 }
 
 std::string Plugs::HintNow(Control c, const View& v) const {
@@ -269,6 +288,7 @@ bool Plugs::Paint(const gfx::Dc& dc, Rect body, const View& v) const {
 }
 
 std::vector<ui::Hint> Plugs::Hints(const View& v) const {
+  if (v.Shown() == kTabExp && !v.landing && rows_ && rows_->hints) return rows_->hints(v);
   const Section* s = SectionOf(v.Shown());
   if (s == nullptr || !s->hints) return {};
   return s->hints(v);

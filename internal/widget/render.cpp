@@ -393,7 +393,7 @@ std::optional<gfx::Rect> TickingPart(const Frame& f) {
     top = 44;
     rows = 3 + (v.party ? 1 : 0);
   } else {
-    const bool plugged = f.plugs != nullptr && f.plugs->SectionOf(kTabExp) != nullptr;
+    const bool plugged = f.plugs != nullptr && (f.plugs->SectionOf(kTabExp) != nullptr || f.plugs->Rows() != nullptr);
     if (shown != kTabExp || v.landing || plugged) return std::nullopt;
     // The meter is laid out in its page, which shows lifted under the tabs.
     top = 186 - PageLift(v);
@@ -435,7 +435,8 @@ void Render(const gfx::Dc& dc, const Frame& f, int height) {
       const bool plugged = !v.landing && f.plugs != nullptr && f.plugs->SectionOf(kTabExp) != nullptr;
       if (plugged) {
         (void)f.plugs->Paint(dc, {0, 150, 400, 330}, pageFrame.view);
-      } else {
+      } else if (f.plugs == nullptr || !f.plugs->PaintRows(dc, pageFrame.view)) {
+        // Without the meter's window and its rows, the tab shows the meter.
         DrawClient(dc, pageFrame, pm);
       }
     } else if (shown == kTabServer) {

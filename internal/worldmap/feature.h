@@ -114,6 +114,9 @@ class WorldMapFeature final : public feature::Feature, public WorldMaps {
   // Stats holds the statistics' answers for the world map's panels; null
   // without a widget or in a program without the statistics.
   MapStats* Stats() { return stats_.get(); }
+  // StatsState is the world map's switches of the statistics panels (UI
+  // thread): the per-map panel wanted, the all-maps panel shown.
+  StatsUI& StatsState() { return statsUI_; }
 
  private:
   // The parts of Plug: the data side's sinks to the windows, the
@@ -124,7 +127,7 @@ class WorldMapFeature final : public feature::Feature, public WorldMaps {
   void plugBackdrop(widget::Iface& face, WorldMapWindow& map);
   void plugTravel(widget::Iface& face, WorldMapWindow& map, NavWindow& nav);
   void CheckNavigate(const feature::TickFacts& facts, double scale);
-  void PlugStats();
+  void PlugStats(widget::Iface& face, WorldMapWindow& map);
   void FollowBackdrop();
 
   std::shared_ptr<piclib::Cache> cache_;
@@ -134,6 +137,7 @@ class WorldMapFeature final : public feature::Feature, public WorldMaps {
   std::unique_ptr<FavPanel> favPanel_;
   std::unique_ptr<Backdrop> backdrop_;
   std::unique_ptr<MapStats> stats_;
+  StatsUI statsUI_;
   statswin::ExpStats* expStats_ = nullptr;
   widget::Iface* face_ = nullptr;
   TravelFollow travel_;

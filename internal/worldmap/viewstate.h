@@ -79,6 +79,8 @@ struct MapViewHooks {
   // The statistics: whether a map has them, and the bar's button.
   std::function<bool(const std::string& id)> statsShown{};
   std::function<void()> toggleStats{};
+  // StatsOn tells whether the per-map panel is on (the button glows then).
+  std::function<bool()> statsOn{};
   // The favourites: whether a map is starred, star (true) or unstar it,
   // the server's limit (0: not named yet).
   std::function<bool(const std::string& id)> favourite{};

@@ -330,6 +330,7 @@ void WorldMapWindow::Close() {
   chosen_.clear();
   pending_.clear();
   if (o_.sides) o_.sides();
+  if (o_.stats) o_.stats();
   if (o_.opened) o_.opened(false);
 }
 
@@ -596,6 +597,7 @@ void WorldMapWindow::Sync() {
   syncPulses(info, scene.target);
   syncTips(info, s);
   if (o_.sides) o_.sides();
+  if (o_.stats) o_.stats();
   if (o_.backdrop) o_.backdrop();
 }
 
@@ -843,6 +845,7 @@ std::optional<int64_t> WorldMapWindow::proc(const platform::Message& m) {
         preview_->Sync();
         syncPulses(infoNow(), o_.navTarget ? o_.navTarget() : "");
         if (o_.sides) o_.sides();
+        if (o_.stats) o_.stats();
       }
       return kHandled;
     case msg::kMouseLeave: {

@@ -175,6 +175,12 @@ class WorldMapWindow {
     // windows exist (the statistics feature brings them), and then the
     // island view offers no button for it.
     std::function<void()> allStats{};
+    // AllOn tells whether the all-maps statistics are shown (their button
+    // is ringed then).
+    std::function<bool()> allOn{};
+    // Stats follows the window with the statistics panels over it: after
+    // each sync, when the window moved and when it closed.
+    std::function<void()> stats{};
   };
 
   WorldMapWindow(platform::Platform& p, Options o);
@@ -204,6 +210,14 @@ class WorldMapWindow {
   void SetBackdrop(std::function<void()> backdrop) { o_.backdrop = std::move(backdrop); }
   void SetFavs(std::function<void()> favs) { o_.favs = std::move(favs); }
   void SetPullLights(std::function<void(WorldScene&)> pulls) { o_.pulls = std::move(pulls); }
+  // SetStats hangs the statistics panels on the window (Options::stats,
+  // allStats and allOn); before it runs. Members left empty keep what was
+  // there.
+  void SetStats(std::function<void()> follow, std::function<void()> allStats, std::function<bool()> allOn) {
+    if (follow) o_.stats = std::move(follow);
+    if (allStats) o_.allStats = std::move(allStats);
+    if (allOn) o_.allOn = std::move(allOn);
+  }
 
   // --- any thread ---
   // SetWorldMap replaces the world data and wakes the window (App+11).

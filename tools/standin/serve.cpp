@@ -341,37 +341,34 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     if (t.id != w.o.mapId) historyMaps->push_back({.id = t.id, .name = t.name});
   auto history = std::make_shared<const std::vector<protocol::HistoryRow>>(
       InventedHistory(static_cast<int>(historyMaps->size()), w.startedMs));
-  a["GET /api/stats/maps"] = [&w, historyMaps](const Request&, Response& res) {
-    protocol::StatsMaps m{.live = w.o.character, .characters = {w.o.character}};
-    for (const auto& hm : *historyMaps) m.maps.push_back({.id = hm.id, .chars = {0}});
+  // The account's characters: the live one and two more, who played some
+  // of the rows; the live character and the next one left runs on the
+  // status's map, the last none.
+  const std::vector<std::string> characters = InventedCharacters(w.o.character);
+  a["GET /api/stats/maps"] = [&w, historyMaps, characters](const Request&, Response& res) {
+    protocol::StatsMaps m{.live = w.o.character, .characters = characters};
+    for (size_t i = 0; i < historyMaps->size(); ++i) {
+      std::vector<int64_t> who{0};
+      if (i == 0) who = {0, 1, 2};
+      m.maps.push_back({.id = (*historyMaps)[i].id, .chars = who});
+    }
     Reply(res, m);
   };
   a["GET /api/stats/maps/{map}"] = [&w, measurementsOf, historyMaps, history](const Request& req, Response& res) {
-    protocol::MapStatsBundle b{.mapId = req.matches[1], .mapName = "", .live = w.o.character,
-                               .characters = {w.o.character}};
+    const std::string mapId = req.matches[1];
+    std::string name;
+    int index = -1;
     for (size_t i = 0; i < historyMaps->size(); ++i) {
-      if ((*historyMaps)[i].id != b.mapId) continue;
-      b.mapName = (*historyMaps)[i].name;
-      b.since = w.startedMs - 365 * 86'400'000LL;
-      // In one map's rows column 1 is the character's index.
-      for (protocol::HistoryRow row : *history) {
-        if (row[1] != static_cast<double>(i)) continue;
-        row[1] = 0;
-        b.rows.push_back(row);
-      }
+      if ((*historyMaps)[i].id != mapId) continue;
+      name = (*historyMaps)[i].name;
+      index = static_cast<int>(i);
     }
-    if (b.mapId == w.o.mapId) {
-      b.records = measurementsOf();
-      protocol::MapStats s{.mapId = b.mapId, .mapName = b.mapName};
-      for (const auto& r : b.records) {
-        s.measurements++;
-        s.durationSec += r.durationSec;
-        s.totalGain += r.totalGain;
-        s.levelUps += r.levelUps;
-      }
-      b.stats = {s};
-    }
-    Reply(res, b);
+    // The status's map holds the runs: the invented ones and those sent.
+    std::vector<protocol::StoredMeasurement> sent;
+    for (const auto& r : measurementsOf())
+      if (r.mapId == mapId) sent.push_back(r);
+    Reply(res, InventedBundle(mapId, name, index, w.o.character, *history, w.startedMs, mapId == w.o.mapId,
+                              std::move(sent)));
   };
   a["GET /api/stats/history"] = [&w, historyMaps, history](const Request&, Response& res) {
     Reply(res, protocol::StatsHistory{.character = w.o.character, .since = w.startedMs - 365 * 86'400'000LL,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <fmt/format.h>
@@ -189,8 +190,33 @@ TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
   ASSERT_TRUE(client->SendMeasurement(run).has_value());
   auto stats = client->MapStats(map);
   ASSERT_TRUE(stats.has_value()) << stats.error().Message();
-  ASSERT_EQ(stats->stats.size(), 1u);
-  EXPECT_EQ(stats->stats[0].totalGain, 1234);
+  // One total per character of the account; the live character's holds
+  // the run just sent among its invented ones, the last character has none.
+  ASSERT_EQ(stats->characters.size(), 3u);
+  ASSERT_EQ(stats->stats.size(), stats->characters.size());
+  EXPECT_EQ(stats->live, world_.o.character);
+  EXPECT_EQ(stats->characters.front(), world_.o.character);
+  EXPECT_EQ(std::ranges::count_if(stats->records, [](const auto& r) { return r.totalGain == 1234; }), 1);
+  for (size_t c = 0; c < stats->characters.size(); ++c) {
+    int64_t gain = 0, runs = 0;
+    for (const auto& r : stats->records) {
+      if (r.character != stats->characters[c]) continue;
+      gain += r.totalGain;
+      ++runs;
+    }
+    EXPECT_EQ(stats->stats[c].totalGain, gain) << stats->characters[c];
+    EXPECT_EQ(stats->stats[c].measurements, runs) << stats->characters[c];
+  }
+  EXPECT_GT(stats->stats[0].measurements, 10);
+  EXPECT_EQ(stats->stats[2].measurements, 0);
+  // Rows of every character, with and without a party size.
+  std::set<int> who, parties;
+  for (const auto& row : stats->rows) {
+    who.insert(static_cast<int>(row[1]));
+    parties.insert(std::min(static_cast<int>(row[3]), 2));
+  }
+  EXPECT_EQ(who, (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(parties, (std::set<int>{0, 1, 2}));
   // A year of invented history over the maps listed, the goal kept as sent.
   auto listed = client->StatsMaps();
   ASSERT_TRUE(listed.has_value()) << listed.error().Message();

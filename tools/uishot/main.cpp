@@ -58,6 +58,7 @@
 #include "travel_shots.h"
 #include "prices_shots.h"
 #include "stats_shots.h"
+#include "statspanel_shots.h"
 #include "quests_shots.h"
 #include "trends_shots.h"
 #include "market_sides_shots.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::MarketControlsShots(folder);
   failed |= bd::uishot::PricesShots(folder);
   failed |= bd::uishot::StatsShots(folder);
+  failed |= bd::uishot::StatsPanelShots(folder);
   failed |= bd::uishot::QuestsShots(folder);
   failed |= bd::uishot::TrendsShots(folder);
   failed |= bd::uishot::MarketSidesShots(folder);

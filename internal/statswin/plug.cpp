@@ -1,0 +1,87 @@
+// The per-map panel hung on the assembled world map: made with the world
+// map's window as its owner, synced whenever the world map syncs and when
+// the statistics arrive, stacked in the group of one map's statistics,
+// painted through the widget's presenter, and destroyed before the widget's
+// window goes.
+#include "statswin/feature.h"
+
+#include "ui/effects.h"
+#include "widget/iface.h"
+#include "widget/plug.h"
+#include "widget/widget.h"
+#include "worldmap/feature.h"
+#include "worldmap/travel.h"
+
+namespace bd::statswin {
+
+void StatsFeature::Plug(widget::Iface& face) {
+  worldmap::WorldMapFeature* world = Assembled() ? Assembled()->Find<worldmap::WorldMapFeature>() : nullptr;
+  worldmap::WorldMapWindow* win = world ? world->Window() : nullptr;
+  worldmap::MapStats* stats = world ? world->Stats() : nullptr;
+  if (win == nullptr || stats == nullptr) return;
+  widget::Widget& w = face.widget();
+  PanelHooks h;
+  h.worldShown = [win] { return win->IsOpen() && win->Shown(); };
+  h.mapView = [win] { return win->MapView(); };
+  h.chosen = [win] { return win->Chosen(); };
+  h.chosenName = [world, win] { return world->MapName(win->Chosen()); };
+  h.worldWindow = [win] { return win->Handle(); };
+  h.syncWorld = [win] {
+    if (win->IsOpen()) win->Sync();
+  };
+  h.pressed = [win] { win->PressSeen(); };
+  h.settings = [&w] { return w.Settings(); };
+  h.update = [&w](const std::function<void(settingsfile::Settings&)>& f) { w.Update(f); };
+  h.save = [&w] { w.SaveSettings(); };
+  h.scale = [&w] { return w.Scale(); };
+  h.presenter = &face.presenter();
+  h.stack = [&w](platform::Handle hwnd) { w.Stack(hwnd); };
+  h.fade = [&face](platform::Handle hwnd) { face.effects().Show(hwnd); };
+  h.tips = [&face] { return face.Tips(); };
+  panel_ = std::make_unique<StatsPanel>(w.platform(), *stats, world->StatsState(), std::move(h));
+  StatsPanel* panel = panel_.get();
+  win->SetStats([panel] { panel->Sync(); }, {}, {});
+  stats->SetPanels([panel] { panel->Sync(); }, {});
+  w.plugs().OnStacked({.name = "one map's statistics",
+                       .band = widget::StackBand::kGroup,
+                       .slot = kStatsStackSlot,
+                       .windows = [panel]() -> std::vector<platform::Handle> { return {panel->Handle()}; }});
+  w.plugs().OnStop("one map's statistics", [panel] { panel->Destroy(); });
+}
+
+}  // namespace bd::statswin
+
+namespace bd::statswin {
+
+std::vector<feature::ShotStep> StatsFeature::Shots() const {
+  // The steps reach the world map and the panel later, on the UI thread,
+  // as the player's clicks would; the world map's own steps have brought
+  // the list of maps with statistics by then.
+  const StatsFeature* self = this;
+  auto world = [self]() -> worldmap::WorldMapFeature* {
+    return self->Assembled() ? self->Assembled()->Find<worldmap::WorldMapFeature>() : nullptr;
+  };
+  return {
+      {.name = "statspanel",
+       .line = "the EXP Stats panel over the world map's view of the player's map",
+       .open = {worldmap::travel::kOpen},
+       .close = {worldmap::travel::kOpen},
+       .act = [world](widget::Iface&) {
+         worldmap::WorldMapFeature* f = world();
+         if (f == nullptr || f->Window() == nullptr || f->Stats() == nullptr) return;
+         worldmap::WorldMapWindow* win = f->Window();
+         const std::string here = win->HereNow();
+         if (here.empty()) return;
+         win->ShowMapView(here);
+         if (!f->StatsState().statsOn) f->Stats()->ToggleStats(f->StatsState(), win->Chosen());
+       },
+       .undo = [world, self](widget::Iface&) {
+         worldmap::WorldMapFeature* f = world();
+         if (self->panel_) self->panel_->Close();
+         if (f != nullptr && f->Window() != nullptr) f->Window()->LeaveMapView();
+       },
+       .ready = [self](widget::Iface&) { return self->panel_ && self->panel_->ShowsData(); }},
+  };
+}
+
+}  // namespace bd::statswin
