@@ -204,7 +204,7 @@ void DrawSearchFilters(const gfx::Dc& dc, SearchView& v, const SearchFilterLayou
   if (l.job.w > 0) ui::DropButton(dc, l.job, SearchJobLabel(form.job));
 }
 
-void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, Rect r, const worldmap::HotSpot& hot) {
+void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, Rect r, const ui::HotSpot& hot) {
   const gfx::Theme& t = dc.theme();
   const vistrel::Board b(dc, dc.Context());
   const SearchPanelLayout pl = v.LayoutIn(r.x, r.y, r.w, r.h);
