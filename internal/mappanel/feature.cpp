@@ -2,6 +2,7 @@
 
 #include "applog/log.h"
 #include "base/clock.h"
+#include "cards/kind.h"
 #include "ctl/ctl.h"
 #include "follow/api/typing.h"
 #include "mappanel/keys.h"
@@ -11,7 +12,6 @@
 #include "ui/dropdown.h"
 #include "ui/scale.h"
 #include "ui/work_area.h"
-#include "vistrel/keys.h"
 #include "widget/iface.h"
 #include "widget/widget.h"
 
@@ -136,7 +136,7 @@ MapPanelWindows::Options MapPanelFeature::windowOptions(widget::Iface& face, wor
   o.sides.tips = kit_.tips;
   o.sides.dropWheel = [this](const platform::Message& m) { return drop_ && drop_->Shown() && drop_->Wheel(m); };
   o.card.owner = [this] { return widgetWindow_; };
-  o.card.scale = [kindScale = kit_.kindScale] { return kindScale(vistrel::kWindowKind); };
+  o.card.scale = [kindScale = kit_.kindScale] { return kindScale(cards::kCardWindowKind); };
   o.card.settings = kit_.settings;
   o.card.work = [this, &p](img::Rect r) { return ui::WorkAround(p, r, widgetWindow_); };
   o.card.presenter = kit_.presenter;

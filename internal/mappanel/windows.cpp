@@ -93,7 +93,7 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
         card_->HideOf("search");
         return;
       }
-      card_->Show("search", key, pic, view_->Level(), vistrel::Hints(buffed.begin(), buffed.end()), card, line);
+      card_->Show("search", key, pic, view_->Level(), cards::Hints(buffed.begin(), buffed.end()), card, line);
     };
   }
   if (!q.prices) {
@@ -363,7 +363,7 @@ void MapPanelWindows::Mouse(int x, int y) {
         const int t = l.monList.y + (hit.index - view_->MonScroll()) * kLineH;
         const int top = static_cast<int>(t * s) + info->window.y0 - side.srcY;
         const int bottom = static_cast<int>((t + kLineH) * s) + info->window.y0 - side.srcY;
-        vistrel::Hints hints;
+        cards::Hints hints;
         if (combat.mapId == p.mapId) hints.insert(combat.buffedParts.begin(), combat.buffedParts.end());
         card_->Show("panel", found->id, found->picture, view_->Level(), hints, card,
                     {info->window.x0, std::min(top, bottom), info->window.x1, std::max(top, bottom)});
