@@ -8,12 +8,12 @@
 #include <set>
 
 #include "base/wire.h"
+#include "cards/combat.h"
 #include "harness.h"
 #include "mappanel/model.h"
 #include "protocol/search.h"
 #include "protocol/vistrel.h"
 #include "protocol/world.h"
-#include "vistrel/combat.h"
 #include "worldmap/routefollow.h"
 #include "worldsearch/cards.h"
 #include "worldsearch/controller.h"
@@ -153,7 +153,7 @@ void Combat(const p::CombatView& v) {
     m.id = m.name = id;
     m.stats.id = id;
     (void)mp::PanelCardMonster("910000001", v.monsters, "910000001", m, here);
-    for (int mode : {0, 1, 2}) (void)bd::vistrel::Combat(line, true, mode);
+    for (int mode : {0, 1, 2}) (void)bd::cards::Combat(line, true, mode);
   }
 }
 

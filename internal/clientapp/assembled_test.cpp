@@ -345,7 +345,7 @@ TEST(Assembled, TheStoreWindowIsTuckedAndPlacedWithTheOthers) {
 // The monsters window, placed beside the widget, keeps clear of a Prices
 // window the player placed where it would otherwise stand.
 TEST(Assembled, TheMonstersWindowAvoidsAPlacedPricesWindow) {
-  vistrel::Info info;
+  cards::Info info;
   info.show = true;
   info.map = "Deep Thicket";
   info.monsters = {protocol::VistrelMonster{.id = "100100", .name = "Snail", .level = 1, .hp = 8}};

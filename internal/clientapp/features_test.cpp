@@ -11,9 +11,9 @@
 #include "base/proc.h"
 #include "calibrate/testframe.h"
 #include "clientapp/controller_test_support.h"
-#include "follow/plug.h"
 #include "clientapp/shots.h"
 #include "clientapp/tick.h"
+#include "follow/plug.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
 #include "vistrel/keys.h"
@@ -171,7 +171,7 @@ class MonstersHoldTest : public ::testing::Test {
     ASSERT_TRUE(testkit::Soon([this] { return late_->Exists(); }));
     sim_.SimWindows().SwitchForeground(game_);
     late_->SetHome(img::Rect::XYWH(600, 200, 1280, 720));
-    vistrel::Info info;
+    cards::Info info;
     info.show = true;
     info.map = "Deep Thicket";
     info.monsters = {protocol::VistrelMonster{.id = "100100", .name = "Snail", .level = 1, .hp = 8}};

@@ -21,14 +21,10 @@
 #include "settingsfile/settings.h"
 #include "ui/dropdown.h"
 #include "widget/window_kit.h"
+#include "worldmap/api/beside.h"
 #include "worldsearch/api/searcher.h"
 #include "worldsearch/controller.h"
 #include "worldsearch/window.h"
-
-namespace bd::worldmap {
-class WorldMapFeature;
-class WorldMapWindow;
-}  // namespace bd::worldmap
 
 namespace bd::widget {
 class Widget;
@@ -85,14 +81,16 @@ class MapPanelFeature final : public feature::Feature, public worldsearch::World
  private:
   follow::Typing* typing() const;
   prices::Hovering* hover() const;
+  // beside is the world map the panel's windows stand beside; null without it.
+  worldmap::MapBeside* beside() const;
   // drop opens the drop-down list on owner at r (its logical pixels).
   void drop(platform::Handle owner, gfx::Rect r, std::vector<std::string> labels, int selected, int width,
             std::function<void(int)> picked);
-  MapPanelWindows::Options windowOptions(widget::Iface& face, worldmap::WorldMapFeature& world);
-  void searchOptions(worldsearch::SearchView::Options& q, worldmap::WorldMapFeature& world);
+  MapPanelWindows::Options windowOptions(widget::Iface& face, worldmap::MapBeside& world);
+  void searchOptions(worldsearch::SearchView::Options& q, worldmap::MapBeside& world);
   // hangOnMap hangs the panel's windows on the world map window and names
   // them to the typing watch.
-  void hangOnMap(worldmap::WorldMapWindow& map);
+  void hangOnMap(worldmap::MapWindowBeside& map);
   // keepGroups keeps the player's choice of closed phase groups on the
   // account (UI thread).
   void keepGroups(bool closed);

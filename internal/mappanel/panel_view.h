@@ -19,7 +19,7 @@
 #include "mappanel/rows.h"
 #include "mappanel/window.h"
 #include "settingsfile/settings.h"
-#include "worldmap/halo.h"
+#include "ui/halo.h"
 
 namespace bd::mappanel {
 
@@ -116,8 +116,8 @@ class PanelView final : public PanelWindow {
   void OpenMonster(const std::string& id, const WorldPanel& p);
   void OpenItemShow(gfx::Rect r, const WorldPanel& p);
   // The glows over the name of the hovered monster or item.
-  std::optional<worldmap::HotSpot> MonsterGlow(int index, const PanelLayout& l) const;
-  std::optional<worldmap::HotSpot> ItemGlow(int index, const PanelLayout& l) const;
+  std::optional<ui::HotSpot> MonsterGlow(int index, const PanelLayout& l) const;
+  std::optional<ui::HotSpot> ItemGlow(int index, const PanelLayout& l) const;
 
   // The view's state.
   const std::string& Chosen() const { return chosen_; }

@@ -5,15 +5,15 @@
 
 #include "base/utf8.h"
 #include "cards/droplines.h"
+#include "cards/model.h"
 #include "i18n/i18n.h"
-#include "vistrel/model.h"
 
 namespace bd::mappanel {
 
 std::vector<gfx::Seg> MonsterSummarySegs(const WorldPanelMonster& m) {
   std::vector<gfx::Seg> out;
-  if (m.level > 0) out.push_back({"Lv " + vistrel::StatRange(m.level, m.stats.levelMax), gfx::kSegLevel});
-  if (m.exp > 0) out.push_back({vistrel::StatRange(m.exp, m.stats.expMax) + " EXP", gfx::kSegExp});
+  if (m.level > 0) out.push_back({"Lv " + cards::StatRange(m.level, m.stats.levelMax), gfx::kSegLevel});
+  if (m.exp > 0) out.push_back({cards::StatRange(m.exp, m.stats.expMax) + " EXP", gfx::kSegExp});
   if (m.mesoMax > 0) {
     out.push_back({i18n::F("up to {n} meso", {"n", ui::Thousands(m.mesoMax)}), gfx::kSegPrice});
   }

@@ -165,7 +165,7 @@ TEST_F(SearchDesk, TheSideWindowsTipsAndHotSpots) {
   EXPECT_EQ(close->rect, pl.close);
   EXPECT_EQ(right.back().text.substr(0, 15), "The items they ") << "the nine control tips last";
   // Hot spots: the search panel's close button, nothing for the bottom.
-  const std::optional<worldmap::HotSpot> hot = windows_->Search()->HotAt(l.close.x + 2, l.close.y + 2);
+  const std::optional<ui::HotSpot> hot = windows_->Search()->HotAt(l.close.x + 2, l.close.y + 2);
   ASSERT_TRUE(hot.has_value());
   EXPECT_EQ(hot->r, l.close);
   EXPECT_EQ(windows_->Hot(pl.close.x + 2, pl.close.y + 2)->r, pl.close);
@@ -208,7 +208,7 @@ TEST_F(SearchDesk, HoveringAMonsterShowsItsCardAnItemItsPricesAndGlow) {
   ASSERT_FALSE(prices_.empty());
   EXPECT_EQ(prices_.back(), "search Hollow Antler");
   EXPECT_EQ(priceLine_.y0, row(4).y - 10) << "beside the hovered line";
-  const std::optional<worldmap::HotSpot> glow = v.HotAt(l.list.x + 60, l.list.y + 4 * worldsearch::kSearchLineH + 10);
+  const std::optional<ui::HotSpot> glow = v.HotAt(l.list.x + 60, l.list.y + 4 * worldsearch::kSearchLineH + 10);
   ASSERT_TRUE(glow.has_value());
   EXPECT_EQ(glow->r.x, l.list.x + 32 - 3) << "around the item's name";
   EXPECT_FALSE(v.HotAt(l.list.x + 60, l.list.y + 1 * worldsearch::kSearchLineH + 10).has_value()) << "a monster's name has no glow";

@@ -12,8 +12,7 @@
 #include "mappanel/card.h"
 #include "mappanel/panel_view.h"
 #include "mappanel/side.h"
-#include "worldmap/favpanel.h"
-#include "worldmap/window.h"
+#include "worldmap/api/beside.h"
 #include "worldsearch/view.h"
 
 namespace bd::mappanel {
@@ -25,7 +24,7 @@ class MapPanelWindows {
     SideWindows::Options sides{};
     PanelCard::Options card{};
     // The world map window the sides stand beside; null: none.
-    worldmap::WorldMapWindow* map = nullptr;
+    worldmap::MapWindowBeside* map = nullptr;
     // The player's map as the monsters window knows it, with its live
     // monsters, for the card's combat line.
     std::function<std::vector<protocol::VistrelMonster>()> here{};
@@ -41,7 +40,7 @@ class MapPanelWindows {
     std::function<void(const std::string& src)> hidePrices{};
     // The favourites panel, which shares the left window with the search;
     // null: the search alone.
-    worldmap::FavPanel* favs = nullptr;
+    worldmap::FavouritesBeside* favs = nullptr;
   };
 
   MapPanelWindows(platform::Platform& p, Options o);
@@ -50,7 +49,7 @@ class MapPanelWindows {
   void Follow();
   // Mouse is the pointer over the panel (logical), Hot the glow there.
   void Mouse(int x, int y);
-  std::optional<worldmap::HotSpot> Hot(int x, int y) const;
+  std::optional<ui::HotSpot> Hot(int x, int y) const;
 
   // Choose shows a map on its island and chooses it for the panels: keep
   // is how many crumbs of the trail stay (none: the map chosen so far

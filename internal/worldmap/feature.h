@@ -18,6 +18,7 @@
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "statswin/api/expstats.h"
+#include "worldmap/api/beside.h"
 #include "worldmap/api/worldmaps.h"
 #include "worldmap/backdrop.h"
 #include "worldmap/band.h"
@@ -39,7 +40,7 @@ namespace bd::worldmap {
 // it is missing or cannot be read.
 std::string InstallStamp();
 
-class WorldMapFeature final : public feature::Feature, public WorldMaps {
+class WorldMapFeature final : public feature::Feature, public WorldMaps, public MapBeside {
  public:
   // cache is the picture cache shared with the other windows that show game
   // pictures; all are the assembled features, among which the Market is
@@ -77,7 +78,7 @@ class WorldMapFeature final : public feature::Feature, public WorldMaps {
   void MapArrived(const std::string& mapId);
   // SetMapArrived hands the arrival on a map to another feature (the map
   // panel's controller) in place of MapArrived; before Start.
-  void SetMapArrived(std::function<void(const std::string&)> arrived) { arrived_ = std::move(arrived); }
+  void SetMapArrived(std::function<void(const std::string&)> arrived) override { arrived_ = std::move(arrived); }
   // RefreshWorld asks the server for the world and its pictures on a task.
   void RefreshWorld();
 
@@ -93,21 +94,21 @@ class WorldMapFeature final : public feature::Feature, public WorldMaps {
                        std::string startMap) override;
 
   // After Start.
-  World& WorldData() { return *world_; }
-  MapViews& Views() { return *views_; }
+  World& WorldData() override { return *world_; }
+  MapViews& Views() override { return *views_; }
   const Band& MinimapBand() const { return *band_; }
   // Navigation follows a route to a chosen map: the world map's Navigate
   // button calls its Navigate, the quests its Begin, the arrow window's
   // close button its Stop.
   Navigation& Nav() { return *nav_; }
   // Window is the world map window; null without a widget.
-  WorldMapWindow* Window() { return window_.get(); }
+  WorldMapWindow* Window() override { return window_.get(); }
   // NavWin is the navigation window, which the navigation hands its record
   // (SetNav) and whose stop button stops it; null without a widget.
   NavWindow* NavWin() { return navWin_.get(); }
   // Favs is the favourites panel of the world map's left side window; null
   // without a widget.
-  FavPanel* Favs() { return favPanel_.get(); }
+  FavPanel* Favs() override { return favPanel_.get(); }
   // TheBackdrop is the window over the game that closes the world map and
   // the Market on a click; null until the widget's window exists.
   Backdrop* TheBackdrop() { return backdrop_.get(); }

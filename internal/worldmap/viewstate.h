@@ -25,15 +25,6 @@ namespace bd::worldmap {
 inline constexpr std::string_view kLoadingMap = "Loading the map\u2026";
 inline constexpr std::string_view kNoMapPicture = "No picture of this map is known yet.";
 
-// ViewPanel is the chosen map as the map panel holds it: the map, its
-// picture and its marks. An empty mapId is no panel yet.
-struct ViewPanel {
-  std::string mapId{};
-  std::string mapName{};  // empty until the map's data came
-  std::shared_ptr<const img::Image> picture{};
-  MarkLists marks{};
-};
-
 // ViewIcon is the one icon of the view: the visible part of the picture,
 // cut from it at src and scaled to w × h device pixels. A new one replaces
 // (and so destroys) the old; made counts how many were made.

@@ -7,7 +7,7 @@
 #include "i18n/i18n.h"
 #include "piclib/names.h"
 #include "ui/window_helpers.h"
-#include "worldmap/views.h"
+#include "worldmap/api/beside.h"
 
 namespace bd::worldsearch {
 namespace {
@@ -137,7 +137,7 @@ std::vector<WorldSearchGroup> AnyGroups(const std::vector<protocol::MapRef>& map
 
 SearchController::SearchController(Setup setup) : setup_(std::move(setup)) {
   if (!setup_.warm && setup_.views != nullptr) {
-    worldmap::MapViews* views = setup_.views;
+    worldmap::KeptViews* views = setup_.views;
     setup_.warm = [views](const ctl::Client& client, const std::vector<std::string>& ids) {
       return views->Refresh(&client, ids, false, Now());
     };

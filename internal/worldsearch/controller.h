@@ -22,6 +22,7 @@
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "protocol/search.h"
+#include "worldmap/api/beside.h"
 #include "worldsearch/cards.h"
 #include "worldsearch/form.h"
 #include "worldsearch/model.h"
@@ -30,9 +31,6 @@
 namespace bd::ctl {
 class Client;
 }  // namespace bd::ctl
-namespace bd::worldmap {
-class MapViews;
-}  // namespace bd::worldmap
 
 namespace bd::worldsearch {
 
@@ -96,7 +94,7 @@ class SearchController {
     const piclib::Store* store = nullptr;  // the game pictures' folder
     // Warms the kept views of maps found; empty: the views of `views`.
     std::function<Result<void>(const ctl::Client& client, const std::vector<std::string>& ids)> warm;
-    worldmap::MapViews* views = nullptr;
+    worldmap::KeptViews* views = nullptr;
     // The character whose EXP run is measured; empty for none.
     std::function<std::string()> character;
   };

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "cards/board.h"
+#include "cards/cardtext.h"
+#include "cards/paint.h"
 #include "i18n/i18n.h"
 #include "ui/controls.h"
-#include "vistrel/board.h"
-#include "vistrel/cardtext.h"
-#include "vistrel/paint.h"
 #include "worldsearch/keys.h"
 #include "worldsearch/lines.h"
 
@@ -29,7 +29,7 @@ std::string_view SearchPrompt(std::string_view mode) {
 
 bool SearchHasPicture(const Pic& p) { return p && !p->Bounds().Empty(); }
 
-void DrawResultLine(const vistrel::Board& b, const SearchLine& line, Rect r, bool chosen, int64_t level) {
+void DrawResultLine(const cards::Board& b, const SearchLine& line, Rect r, bool chosen, int64_t level) {
   const gfx::Dc& dc = b.dc;
   int x = r.x + 6;
   if (line.name) {
@@ -50,11 +50,11 @@ void DrawResultLine(const vistrel::Board& b, const SearchLine& line, Rect r, boo
     m.level = line.level;
     m.boss = line.boss;
     m.phase = line.phase;
-    vistrel::DrawMonsterName(b, name, level, Font::kScSmall, m);
+    cards::DrawMonsterName(b, name, level, Font::kScSmall, m);
     return;
   }
   const gfx::Colour c = !line.name && chosen ? b[gfx::kAccent] : b[gfx::kText];
-  vistrel::DrawPhasedText(b, line.text, line.phase, false, c, b[gfx::kAccent], Font::kScSmall, name);
+  cards::DrawPhasedText(b, line.text, line.phase, false, c, b[gfx::kAccent], Font::kScSmall, name);
 }
 
 }  // namespace
@@ -62,14 +62,14 @@ void DrawResultLine(const vistrel::Board& b, const SearchLine& line, Rect r, boo
 void DrawSectionCaption(const gfx::Dc& dc, Rect r, std::string_view caption, bool rule) {
   const gfx::Theme& t = dc.theme();
   if (rule) dc.Fill({r.x - 4, r.y - 2, r.w + 8, 1}, t[gfx::kLine], 0, t[gfx::kLine]);
-  const vistrel::Board b(dc, dc.Context());
+  const cards::Board b(dc, dc.Context());
   const int tw = b.Width(caption, Font::kScTiny);
   dc.Text(caption, {r.x, r.y, tw + 4, r.h}, t[gfx::kDim], Font::kScTiny);
   dc.Fill({r.x + tw + 8, r.y + r.h / 2, std::max(r.w - tw - 8, 0), 1}, t[gfx::kLine], 0, t[gfx::kLine]);
 }
 
 void DrawSearchCardLine(const gfx::Dc& dc, Rect r, const SearchLine& line, int& questsLabelW, bool lit) {
-  const vistrel::Board b(dc, dc.Context());
+  const cards::Board b(dc, dc.Context());
   const int x = r.x, y = r.y, w = r.w, h = r.h;
   if (line.section) {
     DrawSectionCaption(dc, {x + 6, y + 4, w - 12, h - 4}, line.label, false);
@@ -115,7 +115,7 @@ void DrawSearchTrail(const gfx::Dc& dc, Rect r, const std::vector<Crumb>& trail,
     dc.Text("Maps you choose line up here.", r, t[gfx::kDim], Font::kScTiny);
     return;
   }
-  const vistrel::Board b(dc, dc.Context());
+  const cards::Board b(dc, dc.Context());
   std::vector<std::string> names;
   std::vector<int> widths;
   for (const Crumb& c : trail) {
@@ -137,7 +137,7 @@ void DrawSearchTrail(const gfx::Dc& dc, Rect r, const std::vector<Crumb>& trail,
 
 void DrawSearchFilters(const gfx::Dc& dc, SearchView& v, const SearchFilterLayout& l) {
   const gfx::Theme& t = dc.theme();
-  const vistrel::Board b(dc, dc.Context());
+  const cards::Board b(dc, dc.Context());
   const std::string mode = v.Mode();
   const SearchForm& form = v.Form();
   const settingsfile::Settings s = v.Settings();
@@ -189,7 +189,7 @@ void DrawSearchFilters(const gfx::Dc& dc, SearchView& v, const SearchFilterLayou
       const std::string_view key = kSearchElements[i];
       const bool on = std::ranges::find(form.weak, key) != form.weak.end();
       dc.Fill(r, on ? t[gfx::kAccent] : t[gfx::kBg], r.h / 2, on ? t[gfx::kAccent] : t[gfx::kLine]);
-      if (const int kind = vistrel::ElementEmoji(key); kind >= 0) {
+      if (const int kind = cards::ElementEmoji(key); kind >= 0) {
         b.Emoji(kind, r.x + (r.w - 20) / 2, r.y + (r.h - 20) / 2, 20);
       } else {
         dc.Text("\u2205", r, on ? t[gfx::kOnAccent] : t[gfx::kText], Font::kSymbol, gfx::kAlignCenter);
@@ -204,9 +204,9 @@ void DrawSearchFilters(const gfx::Dc& dc, SearchView& v, const SearchFilterLayou
   if (l.job.w > 0) ui::DropButton(dc, l.job, SearchJobLabel(form.job));
 }
 
-void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, Rect r, const worldmap::HotSpot& hot) {
+void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, Rect r, const ui::HotSpot& hot) {
   const gfx::Theme& t = dc.theme();
-  const vistrel::Board b(dc, dc.Context());
+  const cards::Board b(dc, dc.Context());
   const SearchPanelLayout pl = v.LayoutIn(r.x, r.y, r.w, r.h);
   const SearchLayout& l = pl.panel;
   const settingsfile::Settings s = v.Settings();

@@ -27,6 +27,6 @@ void DrawSearchTrail(const gfx::Dc& dc, gfx::Rect r, const std::vector<Crumb>& t
 void DrawSearchFilters(const gfx::Dc& dc, SearchView& v, const SearchFilterLayout& l);
 // DrawWorldSearch draws the whole panel in r; hot is the side window's lit
 // spot.
-void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, gfx::Rect r, const worldmap::HotSpot& hot);
+void DrawWorldSearch(const gfx::Dc& dc, SearchView& v, gfx::Rect r, const ui::HotSpot& hot);
 
 }  // namespace bd::worldsearch

@@ -1,9 +1,9 @@
 #include "worldsearch/lines.h"
 
 #include "cards/droplines.h"
+#include "cards/model.h"
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
-#include "vistrel/model.h"
 
 namespace bd::worldsearch {
 namespace {
@@ -58,7 +58,7 @@ std::vector<SearchLine> SearchCardLines(std::string_view title, const Pic& pictu
   head.picture = picture;
   out.push_back(std::move(head));
   if (s.monster) {
-    for (const vistrel::Row& r : vistrel::Rows(*s.monster)) LabelBesideValue(out, r.label, r.value, r.kind, width, m);
+    for (const cards::Row& r : cards::Rows(*s.monster)) LabelBesideValue(out, r.label, r.value, r.kind, width, m);
     auto trait = [&](std::string_view text, int pic) {
       SearchLine l = NewCardLine();
       l.across = l.trait = true;
@@ -66,9 +66,9 @@ std::vector<SearchLine> SearchCardLines(std::string_view title, const Pic& pictu
       l.pic = pic;
       out.push_back(std::move(l));
     };
-    if (s.monster->resists == "magic") trait("High magic DEF \u2013 use weapons", vistrel::kCrystalBall);
-    if (s.monster->resists == "weapon") trait("High weapon DEF \u2013 use magic", vistrel::kShield);
-    if (s.monster->magicAttack) trait("Attacks with magic", vistrel::kMagicWand);
+    if (s.monster->resists == "magic") trait("High magic DEF \u2013 use weapons", cards::kCrystalBall);
+    if (s.monster->resists == "weapon") trait("High weapon DEF \u2013 use magic", cards::kShield);
+    if (s.monster->magicAttack) trait("Attacks with magic", cards::kMagicWand);
   } else {
     protocol::VistrelDrop full = *s.item;
     const std::vector<std::string> elsewhere = std::move(full.elsewhere);

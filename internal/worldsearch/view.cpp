@@ -673,7 +673,7 @@ std::vector<SearchLine> SearchView::CardLines(const WorldSearch& s, int listW) {
   return lines;
 }
 
-std::optional<worldmap::HotSpot> SearchView::ItemGlow(int index, const SearchLayout& l) {
+std::optional<ui::HotSpot> SearchView::ItemGlow(int index, const SearchLayout& l) {
   const std::vector<SearchLine> lines = LinesNow();
   const std::optional<SearchItem> item = SearchItemAt(Mode(), lines, index, View());
   if (!item) return std::nullopt;
@@ -697,13 +697,13 @@ std::optional<worldmap::HotSpot> SearchView::ItemGlow(int index, const SearchLay
   }
   const int g = std::min(room, m(item->name));
   if (g <= 0) return std::nullopt;
-  return worldmap::HotSpot{.r = {x - 3, l.list.y + row * kSearchLineH + 3, g + 6, 20}};
+  return ui::HotSpot{.r = {x - 3, l.list.y + row * kSearchLineH + 3, g + 6, 20}};
 }
 
-std::optional<worldmap::HotSpot> SearchView::HotAt(int x, int y) {
+std::optional<ui::HotSpot> SearchView::HotAt(int x, int y) {
   const SearchPanelLayout l = LayoutNow();
   const SearchHitResult hit = HitNow(x, y);
-  auto spot = [](gfx::Rect r) { return worldmap::HotSpot{.r = r}; };
+  auto spot = [](gfx::Rect r) { return ui::HotSpot{.r = r}; };
   switch (hit.kind) {
     case kSearchHitClose:
       return spot(l.panel.close);
@@ -740,13 +740,13 @@ std::optional<worldmap::HotSpot> SearchView::HotAt(int x, int y) {
     case kFilterHitJob:
       return spot(l.form.job);
     case kSearchHitList: {
-      std::optional<worldmap::HotSpot> hot = ItemGlow(hit.index, l.panel);
+      std::optional<ui::HotSpot> hot = ItemGlow(hit.index, l.panel);
       const std::vector<SearchLine> lines = LinesNow();
       if (hit.index >= 0 && hit.index < static_cast<int>(lines.size())) {
         const SearchLine& line = lines[static_cast<size_t>(hit.index)];
         if (!line.questsOf.empty()) {
           const int top = l.panel.list.y + (hit.index - (line.questsPad ? 1 : 0) - scroll_) * kSearchLineH;
-          hot = worldmap::HotSpot{
+          hot = ui::HotSpot{
               .r = {l.panel.list.x + questsLabelW_ + 8, top, kQuestsButton, kQuestsButton}, .shape = true};
         }
       }

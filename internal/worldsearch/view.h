@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "settingsfile/settings.h"
+#include "ui/halo.h"
 #include "ui/hints.h"
 #include "ui/window_helpers.h"
-#include "worldmap/halo.h"
 #include "worldsearch/form.h"
 #include "worldsearch/model.h"
 #include "worldsearch/window.h"
@@ -182,8 +182,8 @@ class SearchView final : public SearchWindow {
   std::vector<SearchLine> CardLines(const WorldSearch& s, int listW);
   // ItemGlow is the glow over an item's name at line index; HotAt the lit
   // spot under a point.
-  std::optional<worldmap::HotSpot> ItemGlow(int index, const SearchLayout& l);
-  std::optional<worldmap::HotSpot> HotAt(int x, int y);
+  std::optional<ui::HotSpot> ItemGlow(int index, const SearchLayout& l);
+  std::optional<ui::HotSpot> HotAt(int x, int y);
 
   // The state.
   std::string Mode() const { return mode_.empty() ? "any" : mode_; }

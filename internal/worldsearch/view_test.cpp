@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cards/model.h"
 #include "i18n/i18n.h"
-#include "vistrel/model.h"
 #include "worldsearch/controller.h"
 #include "worldsearch/keys.h"
 #include "worldsearch/lines.h"
@@ -129,7 +129,7 @@ TEST(SearchCardLines, Table) {
   for (const SearchLine& l : lines) {
     if (l.trait) traits.push_back(l.pic);
   }
-  EXPECT_EQ(traits, (std::vector<int>{vistrel::kCrystalBall, vistrel::kMagicWand}));
+  EXPECT_EQ(traits, (std::vector<int>{cards::kCrystalBall, cards::kMagicWand}));
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines.back().across) << "no maps: the note ends the card";
   EXPECT_EQ(lines.back().label, "No known map holds it.");

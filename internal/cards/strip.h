@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "vistrel/layout.h"
-#include "vistrel/phase.h"
+#include "cards/layout.h"
+#include "cards/phase.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 
 // Strip is one card's drops strip: the first drop shown, how many show at
 // once, their 32-pixel slots, and the arrows (zero when every drop fits).
@@ -51,4 +51,4 @@ std::string_view CurrentSort(std::string_view stored);
 // Contains tells whether p lies in r, left and top edges inclusive.
 inline bool Contains(Rect r, img::Point p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

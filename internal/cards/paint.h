@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "vistrel/board.h"
-#include "vistrel/cardtext.h"
-#include "vistrel/layout.h"
-#include "vistrel/model.h"
-#include "vistrel/strip.h"
+#include "cards/board.h"
+#include "cards/cardtext.h"
+#include "cards/layout.h"
+#include "cards/model.h"
+#include "cards/strip.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 
 // Opened is which cards show their drops and where each strip starts.
 struct Opened {
@@ -122,4 +122,4 @@ std::chrono::milliseconds UntilNextFrame(const piclib::Animation& anim, std::chr
 // Initials are a name's first two characters (not bytes), spaces trimmed.
 std::string Initials(std::string_view name);
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -10,7 +10,7 @@
 
 #include "protocol/vistrel.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 
 // Part is one part of a combat row.
 struct Part {
@@ -40,4 +40,4 @@ std::pair<std::vector<Part>, std::vector<Part>> HoverLines(const Line& line, boo
 std::optional<Part> MinHits(const Line& line);
 std::optional<Part> MinTake(const Line& line);
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -1,12 +1,12 @@
-#include "vistrel/paint.h"
+#include "cards/paint.h"
 
 #include <algorithm>
 
+#include "cards/combat.h"
+#include "cards/phase.h"
 #include "ui/window_helpers.h"
-#include "vistrel/combat.h"
-#include "vistrel/phase.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 using gfx::Font;
@@ -497,4 +497,4 @@ void DrawWindow(const Board& b, int w, int h, const Scene& scene) {
   DrawBar(b, shape.wide, layout);
 }
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -1,11 +1,11 @@
-#include "vistrel/combat.h"
+#include "cards/combat.h"
 
 #include <cmath>
 
+#include "cards/model.h"
 #include "reader/meter_display.h"
-#include "vistrel/model.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 using reader::Thousands;
@@ -85,4 +85,4 @@ std::optional<Part> MinTake(const Line& line) {
   return p;
 }
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

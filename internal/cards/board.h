@@ -11,7 +11,7 @@
 
 typedef struct _cairo cairo_t;
 
-namespace bd::vistrel {
+namespace bd::cards {
 
 class Board {
  public:
@@ -43,4 +43,4 @@ class Board {
   cairo_t* cr_;
 };
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

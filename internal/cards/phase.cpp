@@ -1,4 +1,4 @@
-#include "vistrel/phase.h"
+#include "cards/phase.h"
 
 #include <glib.h>
 
@@ -8,7 +8,7 @@
 
 #include "base/space.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 // Glib's tables, for valid UTF-8 only; other bytes fall back to ASCII.
@@ -129,4 +129,4 @@ std::vector<Rect> GroupRings(const std::vector<Rect>& cards, int margin) {
   return out;
 }
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

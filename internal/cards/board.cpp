@@ -1,4 +1,4 @@
-#include "vistrel/board.h"
+#include "cards/board.h"
 
 #include <cairo.h>
 
@@ -12,7 +12,7 @@
 #include "gfx/pictures.h"
 #include "i18n/i18n.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 // Made icons per picture and device size; the window repaints on every
@@ -116,4 +116,4 @@ bool Board::Picture(const img::Image& picture, int x, int y, int size, bool mirr
   return true;
 }
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

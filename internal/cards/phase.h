@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "vistrel/model.h"
+#include "cards/model.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 
 // Rect is a rectangle of the window's logical pixels.
 struct Rect {
@@ -36,4 +36,4 @@ std::vector<Rect> GroupRings(const std::vector<Rect>& cards, int margin);
 std::string LowerText(std::string_view s);
 std::string FoldedText(std::string_view s);
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

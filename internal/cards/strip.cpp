@@ -1,10 +1,10 @@
-#include "vistrel/strip.h"
+#include "cards/strip.h"
 
 #include <algorithm>
 
-#include "vistrel/model.h"
+#include "cards/model.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 
 Strip LayoutStrip(Rect r, int n, int first) {
   Strip s;
@@ -76,4 +76,4 @@ std::string_view CurrentSort(std::string_view stored) {
   return "level";
 }
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -1,9 +1,9 @@
-#include "vistrel/phase.h"
+#include "cards/phase.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 using ::testing::ElementsAre;
@@ -102,4 +102,4 @@ TEST(Phases, RingsAroundARowOrAColumnOrEachCard) {
 }
 
 }  // namespace
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "vistrel/board.h"
-#include "vistrel/combat.h"
-#include "vistrel/model.h"
+#include "cards/board.h"
+#include "cards/combat.h"
+#include "cards/model.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 
 // Hints are what every card of one painting is told: the keys of the
 // buffed parts, "no-stats-read" and "show-damage".
@@ -57,4 +57,4 @@ void DrawCombat(const Board& b, gfx::Rect r, const Line& line, const Hints& hint
 std::pair<Fit, Fit> CombatSplitFit(const Board& b, const Line& line, int maxWidth, int mode);
 void DrawCombatSplit(const Board& b, gfx::Rect r, const Line& line, const Hints& hints, gfx::Rect second);
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -1,9 +1,9 @@
-#include "vistrel/layout.h"
+#include "cards/layout.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 using std::chrono::milliseconds;
@@ -197,4 +197,4 @@ TEST(Layout, HintsAndFade) {
 }
 
 }  // namespace
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -1,9 +1,9 @@
-#include "vistrel/model.h"
+#include "cards/model.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 using ::testing::ElementsAre;
@@ -196,4 +196,4 @@ TEST(Info, EqualityLooksAtPixels) {
 }
 
 }  // namespace
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -1,13 +1,12 @@
-#include "vistrel/paint.h"
+#include "cards/paint.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
-#include "vistrel/drawer.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 using std::chrono::milliseconds;
@@ -248,16 +247,5 @@ TEST(Paint, HeaderTitlePlaceFollowsTheShape) {
   }
 }
 
-TEST(Paint, DrawerScrollBarOnlyWhenRowsAreHidden) {
-  const gfx::Theme& t = gfx::ThemeOf(false);
-  for (int drops : {9, 12}) {
-    Monster m = Mob("Boar");
-    for (int i = 0; i < drops; ++i) m.drops.push_back({.id = std::to_string(i), .name = "Item " + std::to_string(i)});
-    Sheet s(kDrawerWidth, DrawerHeight(drops));
-    DrawDrawer(s.board, m, 0, -1, nullptr);
-    EXPECT_EQ(s.At(256, 40) == t[gfx::kDim], drops > 9) << drops << " drops";
-  }
-}
-
 }  // namespace
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -1,9 +1,9 @@
-#include "vistrel/strip.h"
+#include "cards/strip.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 TEST(Strip, SlotsArrowsAndClampedFirst) {
@@ -98,4 +98,4 @@ TEST(Captions, CurrentSortFallsBackToLevel) {
 }
 
 }  // namespace
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -1,11 +1,11 @@
-#include "vistrel/layout.h"
+#include "cards/layout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "vistrel/combat.h"
+#include "cards/combat.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 constexpr int kGap = 4;     // between cards
@@ -263,4 +263,4 @@ Fade FadeAlpha(double staySeconds, std::chrono::nanoseconds sinceRelease) {
   return {0, true};
 }
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -1,11 +1,11 @@
-#include "vistrel/combat.h"
+#include "cards/combat.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "vistrel/model.h"
+#include "cards/model.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 std::vector<std::string> Texts(const std::vector<Part>& parts) {
@@ -83,4 +83,4 @@ TEST(Combat, AnAbsentLineGivesNothing) {
 }
 
 }  // namespace
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -1,10 +1,9 @@
-#include "mappanel/favside.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/sim/sim_platform.h"
+#include "worldmap/favpanel.h"
 
-namespace bd::mappanel {
+namespace bd::worldmap {
 namespace {
 
 // The left window's content with the favourites hung in front of a search
@@ -12,18 +11,22 @@ namespace {
 TEST(FavouritesSide, TheLeftWindowServesTheFavouritesOnlyWhileTheyAreOn) {
   platform::sim::SimPlatform sim;
   std::vector<std::string> search;
-  SideWindows::Content left;
+  SideContent left;
   left.click = [&](int, int) { search.push_back("click"); };
   left.wheel = [&](int, int, int) { search.push_back("wheel"); };
   left.types = [] { return true; };
   left.key = [&](uint32_t) { search.push_back("key"); };
-  std::vector<worldmap::FavOp> sent;
-  worldmap::FavPanel favs({.send = [&](worldmap::FavOp op) { sent.push_back(std::move(op)); }});
-  worldmap::WorldFavourites list;
+  std::vector<FavOp> sent;
+  FavPanel favs({.send = [&](FavOp op) { sent.push_back(std::move(op)); }});
+  WorldFavourites list;
   list.loaded = true;
   list.maps = {{.mapId = "a", .alias = "", .addedAt = 0, .name = "A"}, {.mapId = "b", .alias = "", .addedAt = 0, .name = "B"}};
   favs.SetFavourites(list);
-  HangFavourites(left, favs, [] { return nullptr; }, sim, [] { return platform::Handle::kNone; });
+  // No side windows yet: the panel takes the left window's usual width.
+  favs.Hang(left, {.platform = &sim,
+                   .size = [] { return std::optional<std::pair<int, int>>(); },
+                   .usualWidth = 290,
+                   .game = [] { return platform::Handle::kNone; }});
 
   left.click(1, 1);
   left.wheel(1, 1, 120);
@@ -35,7 +38,7 @@ TEST(FavouritesSide, TheLeftWindowServesTheFavouritesOnlyWhileTheyAreOn) {
   search.clear();
   EXPECT_FALSE(left.types()) << "nothing typed into the favourites yet";
   // The second row's delete button, in the panel's usual width.
-  const worldmap::FavLayout l = favs.LayoutNow();
+  const FavLayout l = favs.LayoutNow();
   ASSERT_EQ(l.rows.size(), 1u) << "a window not made yet has room for one row";
   left.click(l.rows[0].del.x + 2, l.rows[0].del.y + 2);
   EXPECT_TRUE(search.empty());
@@ -50,4 +53,4 @@ TEST(FavouritesSide, TheLeftWindowServesTheFavouritesOnlyWhileTheyAreOn) {
 }
 
 }  // namespace
-}  // namespace bd::mappanel
+}  // namespace bd::worldmap

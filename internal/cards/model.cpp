@@ -1,4 +1,4 @@
-#include "vistrel/model.h"
+#include "cards/model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
+#include "cards/phase.h"
 #include "ctl/http.h"
 #include "reader/meter_display.h"
-#include "vistrel/phase.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 using reader::Thousands;
@@ -254,4 +254,4 @@ std::optional<img::RGBA> GlowColour(int kind) {
   return std::nullopt;
 }
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

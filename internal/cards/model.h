@@ -16,7 +16,7 @@
 #include "piclib/picture.h"
 #include "protocol/vistrel.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 
 using Monster = protocol::VistrelMonster;
 using Monsters = std::vector<Monster>;
@@ -141,4 +141,4 @@ std::vector<Trait> Traits(const Monster& m);
 // GlowColour is the glow of a picture button: 1 hovered, 2 active.
 std::optional<img::RGBA> GlowColour(int kind);
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

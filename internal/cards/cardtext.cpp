@@ -1,12 +1,12 @@
-#include "vistrel/cardtext.h"
+#include "cards/cardtext.h"
 
 #include <algorithm>
 #include <array>
 
-#include "vistrel/layout.h"
-#include "vistrel/phase.h"
+#include "cards/layout.h"
+#include "cards/phase.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 namespace {
 
 using gfx::Font;
@@ -161,4 +161,4 @@ void DrawCombatSplit(const Board& b, gfx::Rect r, const Line& line, const Hints&
   DrawParts(b, second, two.parts, two.gap, hints);
 }
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "cards/model.h"
+#include "cards/phase.h"
 #include "img/image.h"
-#include "vistrel/model.h"
-#include "vistrel/phase.h"
 
-namespace bd::vistrel {
+namespace bd::cards {
 
 struct Layout;
 
@@ -92,4 +92,4 @@ struct Fade {
 };
 Fade FadeAlpha(double staySeconds, std::chrono::nanoseconds sinceRelease);
 
-}  // namespace bd::vistrel
+}  // namespace bd::cards
