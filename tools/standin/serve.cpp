@@ -336,6 +336,13 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   historyMaps->push_back({.id = w.o.mapId, .name = w.o.mapName});
   for (const protocol::MapTitle& t : w.titles)
     if (t.id != w.o.mapId) historyMaps->push_back({.id = t.id, .name = t.name});
+  // And more maps of the world, a dozen in all, so the all-maps window has
+  // maps to rank.
+  for (const auto& [id, view] : w.views) {
+    if (historyMaps->size() >= 12) break;
+    const bool listed = std::ranges::any_of(*historyMaps, [&id](const protocol::HistoryMap& m) { return m.id == id; });
+    if (!listed && !view.mapName.empty()) historyMaps->push_back({.id = id, .name = view.mapName});
+  }
   auto history = std::make_shared<const std::vector<protocol::HistoryRow>>(
       InventedHistory(static_cast<int>(historyMaps->size()), w.startedMs));
   // The account's characters: the live one and two more, who played some

@@ -14,6 +14,7 @@
 #include "img/codec.h"
 #include "platform/sim/sim_platform.h"
 #include "standin_world.h"
+#include "statswin/allwin.h"
 #include "statswin/keys.h"
 #include "statswin/panel.h"
 #include "worldmap/mapstats.h"
@@ -252,6 +253,152 @@ int OverMapShot(const fs::path& out) {
   return WritePanel(out, rig.DeskShot());
 }
 
+// AllRig is the stand-in's world map on its island view with the all-maps
+// window over it, answered with the stand-in's year of history.
+struct AllRig {
+  FakeClock clock;
+  ScopedClock clockScope{clock};
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope{sim};
+  std::unique_ptr<Zone> zone = LoadZone("UTC");
+  settingsfile::Settings s;
+  double scale;
+  worldmap::StatsUI ui;
+  std::unique_ptr<worldmap::WorldMapWindow> win;
+  std::unique_ptr<statswin::AllStatsWindow> all;
+
+  AllRig(bool light, double sc, int monitorW = 1920, int monitorH = 1080) : scale(sc) {
+    sim.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, monitorW, monitorH),
+                                   img::Rect::XYWH(0, 0, monitorW, monitorH - 40), 96, true}});
+    const img::Rect game = img::Rect::XYWH(60, 20, monitorW - 120, monitorH - 100);
+    platform::sim::NewWindow stand;
+    stand.title = "Game";
+    stand.className = "GameWindow";
+    stand.window = game;
+    stand.picture = StatsGame(game.Dx(), game.Dy(), 70);
+    const platform::Handle gameWindow = sim.SimDesktop().AddWindow(stand);
+    s.light = light;
+    worldmap::WorldMapWindow::Options o;
+    o.settings = [this] { return s; };
+    o.update = [this](const std::function<void(settingsfile::Settings&)>& f) { f(s); };
+    o.game = [gameWindow] { return gameWindow; };
+    o.scale = [this] { return scale; };
+    win = std::make_unique<worldmap::WorldMapWindow>(sim, o);
+    statswin::AllHooks h;
+    h.worldOpen = [this] { return win->IsOpen(); };
+    h.worldShown = [this] { return win->IsOpen() && win->Shown(); };
+    h.worldWindow = [this] { return win->Handle(); };
+    h.syncWorld = [this] {
+      if (win->IsOpen()) win->Sync();
+    };
+    h.settings = [this] { return s; };
+    h.update = [this](const std::function<void(settingsfile::Settings&)>& f) { f(s); };
+    h.scale = [this] { return scale; };
+    h.nowMs = [] { return kShotNow; };
+    h.zone = zone.get();
+    h.tabs = statswin::kAllTabsBuilt;
+    all = std::make_unique<statswin::AllStatsWindow>(sim, ui, std::move(h));
+    win->SetStats(
+        [this] {
+          if (all) all->Sync();
+        },
+        [this] { all->Toggle(); }, [this] { return ui.allOn; });
+    win->SetTravelHome(game, game.y1 - 70);
+  }
+  ~AllRig() {
+    all.reset();
+    win.reset();
+  }
+  void Pump() {
+    while (auto m = sim.Windows().Peek()) sim.Windows().Dispatch(*m);
+  }
+  bool Open() {
+    auto world = StandinWorldMap();
+    const standin::World* w = StandinWorld();
+    if (!world || w == nullptr) return false;
+    world->here = world->lastHere = w->o.mapId;
+    win->SetWorldMap(*world);
+    win->Open();
+    Pump();
+    all->Toggle();
+    // The stand-in's answer: its maps, the status's first, over a year.
+    statswin::AllStatsAnswer a{.note = "", .character = w->o.character, .since = kShotNow - 365 * 86'400'000LL,
+                               .maps = {}, .rows = {}};
+    a.maps.push_back({.id = w->o.mapId, .name = w->o.mapName});
+    for (const protocol::MapTitle& t : w->titles)
+      if (t.id != w->o.mapId) a.maps.push_back({.id = t.id, .name = t.name});
+    // And the maps of the stand-in's islands, a dozen in all.
+    for (const auto& region : world->regions)
+      for (const auto& spot : region.spots)
+        for (const auto& m : spot.maps)
+          if (a.maps.size() < 12 && m.id != w->o.mapId && !m.name.empty()) a.maps.push_back({.id = m.id, .name = m.name});
+    a.rows = standin::InventedHistory(static_cast<int>(a.maps.size()), kShotNow);
+    all->SetAllStats(std::move(a));
+    all->Sync();
+    Pump();
+    return all->Shown() && all->ShowsData();
+  }
+  platform::Point At(int x, int y) {
+    auto info = sim.SimDesktop().Window(all->Handle());
+    if (i18n::RTL()) x = all->Layout().w - 1 - x;
+    return {info->window.x0 + static_cast<int>(x * scale), info->window.y0 + static_cast<int>(y * scale)};
+  }
+  img::Image WindowShot() {
+    auto info = sim.SimDesktop().Window(all->Handle());
+    return sim.SimDesktop().Compose(info ? info->window : img::Rect{}, false);
+  }
+  img::Image DeskShot() {
+    auto map = sim.SimDesktop().Window(win->Handle());
+    img::Rect r = map ? map->window : img::Rect{};
+    r = img::Rect{r.x0 - 16, r.y0 - 16, r.x1 + 16, r.y1 + 16}.Intersect(
+        img::Rect::XYWH(0, 0, 4000, 4000));
+    return sim.SimDesktop().Compose(r, false);
+  }
+  // HoverRow puts the pointer on the table's row of rank k (its tip shows).
+  void HoverRow(size_t k) {
+    std::vector<statswin::AllTip> tips = all->Content().tips;
+    if (k >= tips.size()) return;
+    const gfx::Rect r = tips[k].r;
+    sim.SimWindows().MovePointer(At(r.x + 60, r.y + r.h / 2));
+    Pump();
+  }
+};
+
+int AllMapsShot(const fs::path& out, bool light, double scale, const char* language, bool hover) {
+  i18n::Set(language);
+  int failed = 0;
+  {
+    AllRig rig(light, scale);
+    if (rig.Open()) {
+      if (hover) rig.HoverRow(1);
+      failed = WritePanel(out, rig.WindowShot());
+    } else {
+      failed = WritePanel(out, {});
+    }
+  }
+  i18n::Set("en");
+  return failed;
+}
+
+// AllMinShot is the window at its least size, 584 × 360: a kept size
+// below it, on a small screen.
+int AllMinShot(const fs::path& out) {
+  AllRig rig(false, 1.0, 1280, 720);
+  rig.s.Set(statswin::kAllStatsW, int64_t{300});
+  rig.s.Set(statswin::kAllStatsH, int64_t{200});
+  if (!rig.Open()) return WritePanel(out, {});
+  return WritePanel(out, rig.WindowShot());
+}
+
+// AllOverMapShot is the desktop: the game, the world map's island and the
+// window at its first place over it.
+int AllOverMapShot(const fs::path& out) {
+  AllRig rig(false, 1.0);
+  rig.s.Set(worldmap::kMapSize, 1.4);
+  if (!rig.Open()) return WritePanel(out, {});
+  return WritePanel(out, rig.DeskShot());
+}
+
 }  // namespace
 
 int StatsPanelShots(const fs::path& folder) {
@@ -264,6 +411,12 @@ int StatsPanelShots(const fs::path& folder) {
   failed |= BareShot(folder / "statspanel-bare.png");
   failed |= OverMapShot(folder / "statspanel-over-map.png");
   failed |= TrendShot(folder / "statspanel-trend-he.png", false, "he");
+  failed |= AllMapsShot(folder / "allstats-maps-dark.png", false, 1.0, "en", true);
+  failed |= AllMapsShot(folder / "allstats-maps-light.png", true, 1.0, "en", false);
+  failed |= AllMapsShot(folder / "allstats-maps-1.5x.png", false, 1.5, "en", true);
+  failed |= AllMinShot(folder / "allstats-min-584x360.png");
+  failed |= AllOverMapShot(folder / "allstats-over-world-map.png");
+  failed |= AllMapsShot(folder / "allstats-maps-ar.png", false, 1.0, "ar", false);
   return failed;
 }
 
