@@ -265,7 +265,7 @@ int AllMaps(const AllPainting& p, int y) {
 }
 
 void DrawAllStatsContent(const gfx::Dc& dc, gfx::Rect r, const AllHistory& hist, const settingsfile::Settings& s,
-                         AllState& st, int tab, int64_t now, const Zone& zone) {
+                         AllState& st, int tab, int64_t now, const Zone& zone, const AllWorld& world) {
   st.hits.clear();
   st.tips.clear();
   widget::NewFrame(st.tables);
@@ -277,23 +277,39 @@ void DrawAllStatsContent(const gfx::Dc& dc, gfx::Rect r, const AllHistory& hist,
   }
   const int64_t range = s.Get(kStatsRange);
   const int days = range == 90 || range == 365 ? static_cast<int>(range) : 30;
-  const AllPainting p{dc, r, st, s, hist, days, now, zone};
+  const AllPainting p{dc, r, st, s, hist, days, now, zone, world};
   {
     const auto clip = dc.Clip(r);
     const int y0 = r.y - st.scroll;
     int y = y0;
     switch (tab) {
+      case 1:
+        y = AllOverTime(p, y0);
+        break;
+      case 2:
+        y = AllBestMaps(p, y0);
+        break;
+      case 3:
+        y = AllBestHours(p, y0);
+        break;
+      case 4:
+        y = AllLevels(p, y0);
+        break;
+      case 5:
+        y = AllGoal(p, y0);
+        break;
       default:
         y = AllMaps(p, y0);
         break;
     }
     st.contentH = y - y0;
-    if (st.tipAt >= 0 && static_cast<size_t>(st.tipAt) < st.tips.size()) {
+    if (!st.cal.open && st.tipAt >= 0 && static_cast<size_t>(st.tipAt) < st.tips.size()) {
       const AllTip& tip = st.tips[static_cast<size_t>(st.tipAt)];
       const auto [tw, th] = TipSize(dc, tip.title, tip.lines, r.w);
       const gfx::Point at = AllTipPlace(tip.r, tw, th, r);
       DrawTipBox(dc, {at.x, at.y, tw, th}, tip.title, tip.lines);
     }
+    if (st.cal.open && tab == 5) DrawGoalCalIn(p);
   }
 }
 

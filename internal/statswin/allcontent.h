@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/zone.h"
+#include "expstats/allmaps.h"
 #include "expstats/expstats.h"
 #include "gfx/dc.h"
 #include "protocol/stats.h"
@@ -63,6 +64,16 @@ struct AllState {
   widget::TableDrag tables;
 };
 
+// AllWorld is what the tabs read of the program around them: the map
+// chosen on the world map, and the game's level and EXP as read now (0 and
+// false while not read).
+struct AllWorld {
+  std::string chosen;
+  int64_t level = 0;
+  double pct = 0;
+  bool expOK = false;
+};
+
 // AllPainting is one paint of the content.
 struct AllPainting {
   const gfx::Dc& dc;
@@ -73,6 +84,7 @@ struct AllPainting {
   int days;
   int64_t now;
   const Zone& zone;
+  const AllWorld& world;
   // Hit and Tip register a hot rectangle and a tip, cut to the content.
   void Hit(gfx::Rect at, std::string_view kind, std::string key) const;
   void Tip(gfx::Rect at, std::string title, std::vector<std::string> lines) const;
@@ -119,15 +131,40 @@ std::string AllStatsMessage(const AllHistory& hist);
 // DrawAllStatsContent draws the content in r and the shown tip; tab is the
 // chosen tab, days the range.
 void DrawAllStatsContent(const gfx::Dc& dc, gfx::Rect r, const AllHistory& hist, const settingsfile::Settings& s,
-                         AllState& st, int tab, int64_t now, const Zone& zone);
+                         AllState& st, int tab, int64_t now, const Zone& zone, const AllWorld& world = {});
 // The blocks.
 std::pair<int, std::vector<widget::TableRowAt>> AllTable(const AllPainting& p, int y, const widget::SortTable& t);
 std::pair<bool, int> AllFold(const AllPainting& p, int y, std::string_view key);
 int AllBars(const AllPainting& p, int y, std::span<const AllBar> bars);
 int AllColumns(const AllPainting& p, int y, gfx::Colour bar, const AllChart& c);
 void AllMapRow(const AllPainting& p, gfx::Rect row, int64_t map, std::string title, std::vector<std::string> lines);
-// The Maps tab.
+// The tabs.
 int AllMaps(const AllPainting& p, int y);
+int AllOverTime(const AllPainting& p, int y);
+int AllBestMaps(const AllPainting& p, int y);
+int AllBestHours(const AllPainting& p, int y);
+int AllLevels(const AllPainting& p, int y);
+int AllGoal(const AllPainting& p, int y);
+// AllGoalMaps draws the maps that reach the goal from y; the y below.
+int AllGoalMaps(const AllPainting& p, int y, const expstats::Goal& goal);
+// DrawGoalCalIn draws the open calendar over the content with its hits.
+void DrawGoalCalIn(const AllPainting& p);
+// LevelBars is the Levels chart's bars: the estimated next levels, then
+// the newest 12 levels measured, newest first.
+std::vector<AllBar> LevelBars(const expstats::Levels& l);
+// The Over time table's columns and rows, the Best maps tiles, and the
+// level of the current character as the tabs take it.
+widget::SortTable AllTimeTable(const AllHistory& hist, const expstats::OverTime& o, bool weekly, int width,
+                               const Zone& zone);
+std::vector<Tile> BestMapTiles(const AllHistory& hist, const expstats::BestMaps& b, const std::string& chosen,
+                               int days);
+int64_t AllLevelNow(const AllHistory& hist, const AllWorld& world);
+std::vector<Tile> OverTimeTiles(const expstats::OverTime& o);
+// HeatBestDay is the weekday (Monday 0) of the highest EXP per hour, the
+// earlier on a tie; -1 when no day was played.
+int HeatBestDay(const expstats::Heat& heat);
+widget::SortTable LevelsTable(const expstats::Levels& l, int width);
+std::vector<Tile> LevelTiles(const expstats::Levels& l);
 // AllMapsTable is the Maps tab's table of the range (width: the content's).
 widget::SortTable AllMapsTable(const AllHistory& hist, int days, int64_t now, const Zone& zone, int width);
 // AllMapsTitle is the table's title for the settings.

@@ -107,10 +107,10 @@ struct AllDesk {
   void Draw(int tab = 0) {
     canvas = std::make_unique<gfx::Canvas>(660, 1800);
     const gfx::Dc dc(*canvas, *painter, gfx::ThemeOf(false));
-    DrawAllStatsContent(dc, r, hist, s, st, tab, kNow, *zone);
+    DrawAllStatsContent(dc, r, hist, s, st, tab, kNow, *zone, world);
     canvas->Flush();
   }
-  AllPainting Painting(const gfx::Dc& dc) { return AllPainting{dc, r, st, s, hist, 30, kNow, *zone}; }
+  AllPainting Painting(const gfx::Dc& dc) { return AllPainting{dc, r, st, s, hist, 30, kNow, *zone, world}; }
   widget::TableStore Store() {
     return {.update = [this](const std::function<void(settingsfile::Settings&)>& f) { f(s); },
             .save = [this] { ++saves; }};
@@ -130,6 +130,7 @@ struct AllDesk {
   settingsfile::Settings s;
   AllHistory hist;
   AllState st;
+  AllWorld world;
   int saves = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "gfx/canvas.h"
 #include "gfx/pictures.h"
 #include "i18n/i18n.h"
+#include "statswin/goalui.h"
 #include "statswin/keys.h"
 #include "statswin/panel.h"
 #include "ui/controls.h"
@@ -53,9 +54,100 @@ void AllStatsWindow::Clear() {
   {
     std::lock_guard lock(mu_);
     hist_ = {};
+    goalChar_.clear();  // no change goes to the previous account
     wake = wake_;
   }
   if (wake) wake();
+}
+
+std::string AllStatsWindow::GoalCharacter() const {
+  std::lock_guard lock(mu_);
+  return goalChar_;
+}
+
+int64_t AllStatsWindow::nowMs() const { return h_.nowMs ? h_.nowMs() : UnixMillis(Now()); }
+
+const Zone& AllStatsWindow::zone() const { return h_.zone ? *h_.zone : LocalZone(); }
+
+AllWorld AllStatsWindow::worldNow() const {
+  AllWorld w = h_.world ? h_.world() : AllWorld{};
+  if (h_.chosen) w.chosen = h_.chosen();
+  return w;
+}
+
+void AllStatsWindow::SetExpGoal(std::string character, std::optional<protocol::ExpGoal> goal) {
+  if (character.empty()) return;
+  const int64_t level = AllLevelNow(History(), worldNow());
+  const int64_t now = nowMs();
+  std::optional<GoalSend> send;
+  bool changed = false;
+  change([&](settingsfile::Settings& s) {
+    const settingsfile::Settings before = s;
+    send = GoalAdopt(goal, s, level, now, zone());
+    changed = before.Get(kGoalLevel) != s.Get(kGoalLevel) || before.Get(kGoalDate) != s.Get(kGoalDate) ||
+              before.Get(kGoalSynced) != s.Get(kGoalSynced) || before.Get(kGoalPending) != s.Get(kGoalPending);
+  });
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(mu_);
+    goalChar_ = character;
+    wake = wake_;
+  }
+  if (changed) saveNow();
+  if (send && h_.sendGoal) h_.sendGoal(character, send->level, send->day);
+  if (wake) wake();
+}
+
+void AllStatsWindow::GoalSaved(const std::string& character) {
+  if (character != GoalCharacter()) return;
+  bool was = false;
+  change([&was](settingsfile::Settings& s) {
+    was = s.Get(kGoalPending);
+    s.Set(kGoalPending, false);
+  });
+  if (was) saveNow();
+}
+
+void AllStatsWindow::goalChanged(bool reset) {
+  const int64_t level = AllLevelNow(History(), worldNow());
+  const int64_t now = nowMs();
+  std::optional<GoalSend> send;
+  change([&](settingsfile::Settings& s) { send = GoalChange(s, reset, level, now, zone()); });
+  const std::string who = GoalCharacter();
+  saveNow();
+  if (who.empty() || !send || !h_.sendGoal) return;
+  h_.sendGoal(who, send->level, send->day);
+}
+
+void AllStatsWindow::goalPress(const std::string& key) {
+  const int64_t now = nowMs();
+  if (key == "date") {
+    if (st_.cal.open) {
+      st_.cal.open = false;
+    } else {
+      widget::OpenAt(st_.cal, {GoalDeadline(now, settingsNow(), zone()), &zone()});
+      st_.tipAt = -1;  // no tip while it is open
+    }
+    return;
+  }
+  if (key != "lv-" && key != "lv+" && key != "day-" && key != "day+" && key != "reset") return;
+  const int64_t level = AllLevelNow(History(), worldNow());
+  change([&](settingsfile::Settings& s) { (void)GoalStep(key, s, level, now, zone()); });
+  goalChanged(key == "reset");
+}
+
+void AllStatsWindow::calPress(const std::string& key) {
+  const widget::CalTime now{nowMs(), &zone()};
+  if (key == "prev" || key == "next") {
+    widget::Shift(st_.cal, key == "prev" ? -1 : 1, now);
+    return;
+  }
+  if (!key.starts_with("day:")) return;
+  const int64_t end = GoalDayEnd(std::string_view(key).substr(4), zone());
+  if (end <= 0 || !widget::CalPickable({end, &zone()}, now)) return;
+  st_.cal.open = false;
+  change([end](settingsfile::Settings& s) { s.Set(kGoalDate, end); });
+  goalChanged(false);
 }
 
 AllHistory AllStatsWindow::History() const {
@@ -156,7 +248,6 @@ void AllStatsWindow::Sync() {
                                    map.Dx(), map.Dy(), work.Dx(), work.Dy(), sc);
   const int tab = static_cast<int>(s.Get(kAllStatsTab));
   layout_ = LayoutAllStats(w, h, s.Get(worldmap::kMapBare), tab);
-  for (int i = std::max(h_.tabs, 1); i < kAllTabs; ++i) layout_.tabs[static_cast<size_t>(i)] = {};
   if (h_.stack) h_.stack(hwnd_);
   Place();
   DrawNow();
@@ -255,9 +346,17 @@ void AllStatsWindow::draw(const gfx::Dc& dc, const settingsfile::Settings& s, co
                                   ? i18n::T("Every map \u00B7 the last year")
                                   : i18n::F("Every map \u00B7 last {n} days", {"n", std::to_string(days)});
   dc.Text(subject, l.subject, t[gfx::kDim], gfx::Font::kScSmall, gfx::kAlignLeft | gfx::kAlignCut);
-  const int64_t now = h_.nowMs ? h_.nowMs() : UnixMillis(Now());
-  DrawAllStatsContent(dc, l.content, hist, s, st_, static_cast<int>(tab), now, h_.zone ? *h_.zone : LocalZone());
+  DrawAllStatsContent(dc, l.content, hist, s, st_, static_cast<int>(tab), nowMs(), zone(), worldNow());
   ui::Grip(dc, l.grip);
+}
+
+void AllStatsWindow::ShowTab(int tab) {
+  change([tab](settingsfile::Settings& s) { s.Set(kAllStatsTab, int64_t{tab}); });
+  saveNow();
+  st_.scroll = 0;
+  st_.tipAt = -1;
+  st_.cal.open = false;
+  Sync();
 }
 
 void AllStatsWindow::alphaAt(int x) {
@@ -389,12 +488,7 @@ void AllStatsWindow::leftDown(const platform::Message& m) {
       Toggle();
       return;
     case AllHit::kTab:
-      change([&pt](settingsfile::Settings& s) { s.Set(kAllStatsTab, pt.index); });
-      saveNow();
-      st_.scroll = 0;
-      st_.tipAt = -1;
-      st_.cal.open = false;
-      Sync();
+      ShowTab(pt.index);
       return;
     case AllHit::kRange: {
       static constexpr int kDays[3] = {30, 90, 365};
@@ -469,6 +563,10 @@ void AllStatsWindow::contentPress(const Point& pt) {
     open = !open;
   } else if (kind == widget::kHitSort) {
     widget::TableSortClick(store(), key, StatsTableDefaults());
+  } else if (kind == "goal") {
+    goalPress(key);
+  } else if (kind == "cal") {
+    calPress(key);
   }
   DrawNow();
 }

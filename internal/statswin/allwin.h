@@ -42,8 +42,6 @@ inline constexpr std::string_view kAllStatsTitle = "Brannockdale EXP Stats of al
 inline constexpr std::string_view kAllStatsUsage = "client:expstats";
 inline constexpr int kAllStatsStackSlot = 5;
 inline constexpr std::chrono::milliseconds kGripTwice{500};
-// How many of the tabs, from the first, are built and offered.
-inline constexpr int kAllTabsBuilt = 1;
 
 // AllHooks are what the window uses of the world map, the widget and the
 // statistics; every slot may be empty.
@@ -73,8 +71,13 @@ struct AllHooks {
   std::function<ui::Tips*()> tips;
   std::function<int64_t()> nowMs;
   const Zone* zone = nullptr;
-  // Tabs is how many of the tabs are drawn (the others are not offered).
-  int tabs = 1;
+  // The program around the tabs: the map chosen on the world map, the
+  // game's level and EXP as read now (any thread).
+  std::function<std::string()> chosen;
+  std::function<AllWorld()> world;
+  // SendGoal sends a goal change to the account (level 0: none); any
+  // thread.
+  std::function<void(const std::string& character, int64_t level, const std::string& day)> sendGoal;
 };
 
 class AllStatsWindow {
@@ -88,6 +91,13 @@ class AllStatsWindow {
   // wakes the UI thread through wake. Any thread.
   void SetAllStats(AllStatsAnswer answer);
   void SetWake(std::function<void()> wake);
+  // SetExpGoal reconciles the account's goal of a character (none: it has
+  // none) with the kept one, saves, sends the local goal when it must go up,
+  // and wakes the UI thread. GoalSaved is the account taking a change: it
+  // waits no more. Any thread.
+  void SetExpGoal(std::string character, std::optional<protocol::ExpGoal> goal);
+  void GoalSaved(const std::string& character);
+  std::string GoalCharacter() const;
   // Clear forgets the history (the server or the account changed). Any
   // thread.
   void Clear();
@@ -100,6 +110,8 @@ class AllStatsWindow {
   void Place();
   void DrawNow();
   void Destroy();
+  // ShowTab shows a tab as a press on it does.
+  void ShowTab(int tab);
 
   platform::Handle Handle() const { return hwnd_; }
   bool Shown() const { return shown_; }
@@ -136,6 +148,12 @@ class AllStatsWindow {
   void wheel(int delta);
   void leave();
   void contentPress(const Point& pt);
+  void goalPress(const std::string& key);
+  void calPress(const std::string& key);
+  void goalChanged(bool reset);
+  AllWorld worldNow() const;
+  int64_t nowMs() const;
+  const Zone& zone() const;
   void savePlace();
   void keepSize();
   void resetSize();
@@ -153,6 +171,7 @@ class AllStatsWindow {
   mutable std::mutex mu_;
   AllHistory hist_;
   std::function<void()> wake_;
+  std::string goalChar_;
 
   platform::Handle hwnd_ = platform::Handle::kNone;
   bool shown_ = false;

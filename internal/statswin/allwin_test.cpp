@@ -13,6 +13,7 @@
 #include "base/clock.h"
 #include "platform/sim/sim_platform.h"
 #include "statswin/fixture_test.h"
+#include "statswin/goalui.h"
 #include "statswin/keys.h"
 #include "worldmap/fixture.h"
 #include "worldmap/window.h"
@@ -48,7 +49,10 @@ class AllDeskTest : public ::testing::Test {
     h.save = [this] { ++saves_; };
     h.nowMs = [] { return kNow; };
     h.zone = zone_.get();
-    h.tabs = kAllTabs;
+    h.world = [this] { return AllWorld{.chosen = "", .level = level_, .pct = 0, .expOK = false}; };
+    h.sendGoal = [this](const std::string& who, int64_t level, const std::string& day) {
+      sent_.push_back(who + " " + std::to_string(level) + " " + day);
+    };
     all_ = std::make_unique<AllStatsWindow>(sim_, ui_, std::move(h));
     win_->SetStats(
         [this] {
@@ -112,7 +116,8 @@ class AllDeskTest : public ::testing::Test {
   std::unique_ptr<Zone> zone_;
   settingsfile::Settings settings_;
   int saves_ = 0, asks_ = 0;
-  std::vector<std::string> uses_, opened_;
+  std::vector<std::string> uses_, opened_, sent_;
+  int64_t level_ = 40;
   worldmap::StatsUI ui_;
   std::unique_ptr<worldmap::WorldMapWindow> win_;
   std::unique_ptr<AllStatsWindow> all_;
@@ -231,9 +236,62 @@ TEST_F(AllDeskTest, AReadThatFailedShowsTheNote) {
   // The server or the account changed: nothing of the old one stays.
   Answer();
   ASSERT_TRUE(all_->ShowsData());
+  all_->SetExpGoal("Mai", std::nullopt);
+  ASSERT_EQ(all_->GoalCharacter(), "Mai");
   all_->Clear();
   EXPECT_FALSE(all_->History().has);
   EXPECT_TRUE(all_->History().h.rows.empty());
+  EXPECT_EQ(all_->GoalCharacter(), "") << "no change goes to the previous account";
+}
+
+const ContentHit* HitOf(const AllState& st, std::string_view kind, std::string_view key) {
+  for (const ContentHit& h : st.hits)
+    if (h.kind == kind && h.key == key) return &h;
+  return nullptr;
+}
+
+TEST_F(AllDeskTest, TheGoalsPressesSaveAndSend) {
+  OpenAll();
+  // The account has no goal and nothing was kept: nothing goes up.
+  all_->SetExpGoal("Mai", std::nullopt);
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_TRUE(settings_.Get(kGoalSynced));
+  Click(At(all_->Layout().tabs[kAllTabGoal]));
+  ASSERT_EQ(settings_.Get(kAllStatsTab), kAllTabGoal);
+  EXPECT_EQ(all_->Layout().ranges[0].w, 0) << "no ranges on the Goal tab";
+  const ContentHit* plus = HitOf(all_->Content(), "goal", "lv+");
+  ASSERT_NE(plus, nullptr);
+  Click(At(plus->r));
+  EXPECT_EQ(settings_.Get(kGoalLevel), 46);
+  EXPECT_TRUE(settings_.Get(kGoalPending)) << "after the first reconciliation a change waits";
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_.back(), "Mai 46 2025-07-10");
+  // The account took it.
+  all_->GoalSaved("Mai");
+  EXPECT_FALSE(settings_.Get(kGoalPending));
+  // A day picked in the calendar (open on the deadline's month): 23:59:59 of
+  // that day, sent with the level.
+  Click(At(HitOf(all_->Content(), "goal", "date")->r));
+  ASSERT_TRUE(all_->Content().cal.open);
+  const ContentHit* day = HitOf(all_->Content(), "cal", "day:2025-07-20");
+  ASSERT_NE(day, nullptr);
+  Click(At(day->r));
+  EXPECT_FALSE(all_->Content().cal.open);
+  EXPECT_EQ(GoalDay(settings_.Get(kGoalDate), *zone_), "2025-07-20");
+  EXPECT_EQ(sent_.back(), "Mai 46 2025-07-20");
+  // A press on a table's head while the calendar is open only closes it.
+  Click(At(HitOf(all_->Content(), "goal", "date")->r));
+  ASSERT_TRUE(all_->Content().cal.open);
+  const size_t before = sent_.size();
+  Click(At(HitOf(all_->Content(), "goal", "lv+")->r));
+  EXPECT_FALSE(all_->Content().cal.open);
+  EXPECT_EQ(settings_.Get(kGoalLevel), 46);
+  EXPECT_EQ(sent_.size(), before);
+  // The reset sends level 0 and no date; the tab falls back to the defaults.
+  Click(At(HitOf(all_->Content(), "goal", "reset")->r));
+  EXPECT_EQ(sent_.back(), "Mai 0 ");
+  EXPECT_EQ(settings_.Get(kGoalLevel), 0);
+  EXPECT_EQ(settings_.Get(kGoalDate), 0);
 }
 
 }  // namespace allwin_test

@@ -6,6 +6,7 @@
 #include "statswin/feature.h"
 
 #include "ui/effects.h"
+#include "statswin/keys.h"
 #include "widget/iface.h"
 #include "widget/plug.h"
 #include "widget/widget.h"
@@ -69,13 +70,23 @@ void StatsFeature::Plug(widget::Iface& face) {
   a.stack = [&w](platform::Handle hwnd) { w.Stack(hwnd); };
   a.fade = [&face](platform::Handle hwnd) { face.effects().Show(hwnd); };
   a.tips = [&face] { return face.Tips(); };
-  a.tabs = kAllTabsBuilt;
+  a.chosen = [win] { return win->Chosen(); };
+  a.world = [&face] {
+    const feature::ClientInfo c = face.ViewNow().client;
+    return AllWorld{.chosen = "", .level = c.level, .pct = c.percent, .expOK = c.expOK};
+  };
+  a.sendGoal = [this](const std::string& character, int64_t level, const std::string& day) {
+    GoalChanged(character, level, day);
+  };
   all_ = std::make_unique<AllStatsWindow>(w.platform(), world->StatsState(), std::move(a));
   AllStatsWindow* all = all_.get();
   // The history's answer wakes the UI thread as the world map's record does
   // (App+24), whose handler syncs both windows.
   all->SetWake([&w] { w.Post(worldmap::kAppStats); });
   AddSink({.setAllStats = [all](AllStatsAnswer answer) { all->SetAllStats(std::move(answer)); },
+           .setExpGoal = [all](std::string character,
+                               std::optional<protocol::ExpGoal> goal) { all->SetExpGoal(std::move(character), goal); },
+           .goalSaved = [all](std::string character) { all->GoalSaved(character); },
            .cleared =
                [stats, all] {
                  stats->Clear();
@@ -138,17 +149,35 @@ std::vector<feature::ShotStep> StatsFeature::Shots() const {
       {.name = "allstats",
        .line = "the EXP Stats of all maps over the world map's island, a year of the stand-in's history",
        .open = {worldmap::travel::kOpen},
-       .close = {worldmap::travel::kOpen},
        .act = [world, self](widget::Iface&) {
          worldmap::WorldMapFeature* f = world();
-         if (f == nullptr || !self->all_ || f->StatsState().allOn) return;
-         self->all_->Toggle();
+         if (f == nullptr || !self->all_) return;
+         if (!f->StatsState().allOn) self->all_->Toggle();
+         self->all_->ShowTab(0);
+       },
+       .ready = [self](widget::Iface&) { return self->all_ && self->all_->ShowsData(); }},
+      {.name = "allstats-overtime",
+       .line = "the EXP Stats of all maps: EXP and hours over time",
+       .act = [self](widget::Iface&) {
+         if (self->all_) self->all_->ShowTab(1);
+       }},
+      // The stand-in keeps a goal for the character, adopted as the
+      // history is read.
+      {.name = "allstats-goal",
+       .line = "the EXP Stats of all maps: the goal kept on the account, and the maps that reach it",
+       .close = {worldmap::travel::kOpen},
+       .act = [self](widget::Iface&) {
+         if (self->all_) self->all_->ShowTab(5);
        },
        .undo = [world, self](widget::Iface&) {
          worldmap::WorldMapFeature* f = world();
-         if (f != nullptr && self->all_ && f->StatsState().allOn) self->all_->Toggle();
+         if (!self->all_) return;
+         self->all_->ShowTab(0);
+         if (f != nullptr && f->StatsState().allOn) self->all_->Toggle();
        },
-       .ready = [self](widget::Iface&) { return self->all_ && self->all_->ShowsData(); }},
+       .ready = [self](widget::Iface& face) {
+         return self->all_ && self->all_->ShowsData() && face.widget().Settings().Get(kGoalSynced);
+       }},
   };
 }
 

@@ -388,6 +388,24 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     w.runs.clear();
     ReplyEmpty(res);
   };
+  // The goal it was sent, per character, until it is deleted; the live
+  // character keeps one from the start: ten levels up in six weeks.
+  {
+    std::lock_guard lock(w.mu);
+    if (!w.goals.contains(w.o.character)) {
+      const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_time<std::chrono::milliseconds>(
+                           std::chrono::milliseconds(w.startedMs))) +
+                       std::chrono::days(42);
+      const std::chrono::year_month_day ymd{day};
+      w.goals.insert_or_assign(w.o.character,
+                               protocol::ExpGoal{.level = 80,
+                                                 .date = fmt::format("{:04}-{:02}-{:02}", static_cast<int>(ymd.year()),
+                                                                     static_cast<unsigned>(ymd.month()),
+                                                                     static_cast<unsigned>(ymd.day())),
+                                                 .pct = 0,
+                                                 .updatedAt = w.startedMs});
+    }
+  }
   // The goal it was sent, per character, until it is deleted.
   a["GET /api/stats/goal"] = [&w](const Request& req, Response& res) {
     const std::string character = Param(req, "character");

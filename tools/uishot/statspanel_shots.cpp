@@ -1,5 +1,6 @@
 #include "statspanel_shots.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -296,7 +297,8 @@ struct AllRig {
     h.scale = [this] { return scale; };
     h.nowMs = [] { return kShotNow; };
     h.zone = zone.get();
-    h.tabs = statswin::kAllTabsBuilt;
+    h.chosen = [] { return StandinWorld() != nullptr ? StandinWorld()->o.mapId : std::string(); };
+    h.world = [] { return statswin::AllWorld{.chosen = "", .level = 0, .pct = 0, .expOK = false}; };
     all = std::make_unique<statswin::AllStatsWindow>(sim, ui, std::move(h));
     win->SetStats(
         [this] {
@@ -354,12 +356,31 @@ struct AllRig {
         img::Rect::XYWH(0, 0, 4000, 4000));
     return sim.SimDesktop().Compose(r, false);
   }
+  // Click presses a rectangle of the window's layout.
+  void Click(gfx::Rect r) {
+    sim.SimWindows().MovePointer(At(r.x + r.w / 2, r.y + r.h / 2));
+    Pump();
+    sim.SimWindows().Press(platform::key::kLeftButton);
+    Pump();
+    sim.SimWindows().Release(platform::key::kLeftButton);
+    Pump();
+  }
+  void Tab(int i) { Click(all->Layout().tabs[static_cast<size_t>(i)]); }
+  // Hit presses the content's hot rectangle of a kind and key.
+  void Hit(std::string_view kind, std::string_view key) {
+    for (const statswin::ContentHit& h : all->Content().hits) {
+      if (h.kind == kind && h.key == key) {
+        Click(h.r);
+        return;
+      }
+    }
+  }
   // HoverRow puts the pointer on the table's row of rank k (its tip shows).
   void HoverRow(size_t k) {
     std::vector<statswin::AllTip> tips = all->Content().tips;
     if (k >= tips.size()) return;
     const gfx::Rect r = tips[k].r;
-    sim.SimWindows().MovePointer(At(r.x + 60, r.y + r.h / 2));
+    sim.SimWindows().MovePointer(At(r.x + std::min(60, r.w / 2), r.y + r.h / 2));
     Pump();
   }
 };
@@ -375,6 +396,30 @@ int AllMapsShot(const fs::path& out, bool light, double scale, const char* langu
     } else {
       failed = WritePanel(out, {});
     }
+  }
+  i18n::Set("en");
+  return failed;
+}
+
+// AllTabShot is one of the other tabs: over a range, its table open, the
+// pointer on a tip when asked.
+int AllTabShot(const fs::path& out, int tab, bool light, double scale, int days, const char* fold, int hover,
+               const char* language = "en", bool calendar = false) {
+  i18n::Set(language);
+  int failed = 0;
+  {
+    AllRig rig(light, scale);
+    rig.s.Set(statswin::kStatsRange, int64_t{days});
+    if (tab == statswin::kAllTabGoal) rig.s.Set(statswin::kGoalLevel, int64_t{72});
+    if (!rig.Open()) {
+      i18n::Set("en");
+      return WritePanel(out, {});
+    }
+    rig.Tab(tab);
+    if (fold != nullptr) rig.Hit(statswin::kHitFold, fold);
+    if (calendar) rig.Hit("goal", "date");
+    if (hover >= 0) rig.HoverRow(static_cast<size_t>(hover));
+    failed = WritePanel(out, rig.WindowShot());
   }
   i18n::Set("en");
   return failed;
@@ -417,6 +462,15 @@ int StatsPanelShots(const fs::path& folder) {
   failed |= AllMinShot(folder / "allstats-min-584x360.png");
   failed |= AllOverMapShot(folder / "allstats-over-world-map.png");
   failed |= AllMapsShot(folder / "allstats-maps-ar.png", false, 1.0, "ar", false);
+  failed |= AllTabShot(folder / "allstats-overtime-dark.png", 1, false, 1.0, 30, "time", 26);
+  failed |= AllTabShot(folder / "allstats-overtime-1.5x.png", 1, false, 1.5, 90, nullptr, -1);
+  failed |= AllTabShot(folder / "allstats-bestmaps.png", 2, false, 1.0, 365, "best", 1);
+  failed |= AllTabShot(folder / "allstats-besthours-light.png", 3, true, 1.0, 90, nullptr, 10);
+  failed |= AllTabShot(folder / "allstats-levels.png", 4, false, 1.0, 30, "levels", 2);
+  failed |= AllTabShot(folder / "allstats-goal-calendar.png", 5, false, 1.0, 30, nullptr, -1, "en", true);
+  failed |= AllTabShot(folder / "allstats-goal-1.5x.png", 5, true, 1.5, 30, nullptr, -1);
+  failed |= AllTabShot(folder / "allstats-goal-1x.png", 5, false, 1.0, 30, nullptr, -1);
+  failed |= AllTabShot(folder / "allstats-goal-calendar-he.png", 5, false, 1.0, 30, nullptr, -1, "he", true);
   return failed;
 }
 
