@@ -339,6 +339,13 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   historyMaps->push_back({.id = w.o.mapId, .name = w.o.mapName});
   for (const protocol::MapTitle& t : w.titles)
     if (t.id != w.o.mapId) historyMaps->push_back({.id = t.id, .name = t.name});
+  // And more maps of the world, a dozen in all, so the all-maps window has
+  // maps to rank.
+  for (const auto& [id, view] : w.views) {
+    if (historyMaps->size() >= 12) break;
+    const bool listed = std::ranges::any_of(*historyMaps, [&id](const protocol::HistoryMap& m) { return m.id == id; });
+    if (!listed && !view.mapName.empty()) historyMaps->push_back({.id = id, .name = view.mapName});
+  }
   auto history = std::make_shared<const std::vector<protocol::HistoryRow>>(
       InventedHistory(static_cast<int>(historyMaps->size()), w.startedMs));
   // The account's characters: the live one and two more, who played some
@@ -384,6 +391,24 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     w.runs.clear();
     ReplyEmpty(res);
   };
+  // The goal it was sent, per character, until it is deleted; the live
+  // character keeps one from the start: ten levels up in six weeks.
+  {
+    std::lock_guard lock(w.mu);
+    if (!w.goals.contains(w.o.character)) {
+      const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_time<std::chrono::milliseconds>(
+                           std::chrono::milliseconds(w.startedMs))) +
+                       std::chrono::days(42);
+      const std::chrono::year_month_day ymd{day};
+      w.goals.insert_or_assign(w.o.character,
+                               protocol::ExpGoal{.level = 80,
+                                                 .date = fmt::format("{:04}-{:02}-{:02}", static_cast<int>(ymd.year()),
+                                                                     static_cast<unsigned>(ymd.month()),
+                                                                     static_cast<unsigned>(ymd.day())),
+                                                 .pct = 0,
+                                                 .updatedAt = w.startedMs});
+    }
+  }
   // The goal it was sent, per character, until it is deleted.
   a["GET /api/stats/goal"] = [&w](const Request& req, Response& res) {
     const std::string character = Param(req, "character");
