@@ -120,6 +120,13 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   std::optional<ui::PlaceAsk> widgetAsk;
   ui::PlaceScene scene = besideScene(widgetAsk);
   std::vector<ui::PlaceAsk> asks;
+  // While a window stands in for the hidden widget (the icon bar), what
+  // stands beside the widget stands beside that window: the hidden window's
+  // place is no place a player sees.
+  if (const std::optional<img::Rect> standIn = plugs_.StandIn()) {
+    scene.widget = *standIn;
+    widgetAsk.reset();
+  }
   if (widgetAsk) asks.push_back(*widgetAsk);
   const std::optional<size_t> mine = AddBesides(plugs_, scene, asks, name, size);
   if (!mine) return std::nullopt;
