@@ -26,6 +26,10 @@ struct Frame {
   // and whether the token field holds anything (never the token itself).
   std::string typedAddress;
   bool typedToken = false;
+  // The caret in the address field while that field has the keyboard (in
+  // characters), and whether the token field has it.
+  std::optional<size_t> addressCaret;
+  bool tokenTyping = false;
   std::optional<UpdateNote> note;  // only while it is to be shown
   const Plugs* plugs = nullptr;    // the features' sections; none without
 };
@@ -53,6 +57,12 @@ std::pair<std::string, int> ServerState(const feature::ServerInfo& s);
 
 // Uptime is "3h 05m", or under an hour "12m 09s".
 std::string Uptime(int64_t seconds);
+
+// FieldCaretAt is the caret (in characters) nearest to a point x logical
+// pixels right of a connection field's border, as the field draws text;
+// FieldCaretX is where the caret before character caret stands, the same way.
+size_t FieldCaretAt(const gfx::Dc& dc, std::string_view text, int x);
+int FieldCaretX(const gfx::Dc& dc, std::string_view text, size_t caret);
 
 // Render draws the widget height logical pixels high.
 void Render(const gfx::Dc& dc, const Frame& f, int height);
