@@ -131,6 +131,25 @@ TEST(Assembled, TheFloatingButtonsStandBesideTheIconBarInMinimalMode) {
   beside(a.Window(widget::kClassName)->window, "widget back");
 }
 
+// The widget grows when the connection editor opens: a floating button
+// beside it follows its new bottom rather than lie on the editor's fields.
+TEST(Assembled, TheFloatingButtonsFollowTheWidgetAsItGrows) {
+  Assembled a;
+  // A screen just as wide as the widget: the buttons stand under it.
+  a.sim.SimDesktop().SetMonitors(
+      {{platform::Rect::XYWH(0, 0, 420, 1440), platform::Rect::XYWH(0, 0, 420, 1400), 96, true}});
+  a.Start();
+  ASSERT_TRUE(Soon([&] { return a.Visible(quests::kButtonClass); }));
+  a.Drain();
+  const int before = a.Window(widget::kClassName)->window.Dy();
+  EXPECT_GE(a.Window(quests::kButtonClass)->window.y0, a.Window(widget::kClassName)->window.y1) << "under the widget";
+  a.iface->ClickControl(widget::kConnection);
+  ASSERT_TRUE(Soon([&] { return a.Window(widget::kClassName)->window.Dy() > before; }));
+  EXPECT_TRUE(Soon([&] {
+    return a.Window(quests::kButtonClass)->window.Intersect(a.Window(widget::kClassName)->window).Empty();
+  })) << "the button on the grown widget";
+}
+
 // A click on a "shared a map" notice in the inbox opens the world map on
 // that map, the notice marked read.
 TEST(Assembled, ASharedMapsNoticeOpensTheWorldMapThere) {

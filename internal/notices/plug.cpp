@@ -415,6 +415,7 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
     tables.OnApp(kAppBellCount, "bell count", [win] { win->Count(); });
     tables.OnApp(widget::kAppRedraw, "the bell follows the widget's size", [win] { win->Drawn(); });
     tables.OnApp(widget::kAppWidgetMoved, "the bell follows the widget's place", [win] { win->Drawn(); });
+    tables.OnApp(widget::kAppHeight, "the bell follows the widget's height", [win] { win->Drawn(); });
     tables.OnApp(kAppBellList, "bell list", [win] { win->List(); });
     tables.OnApp(widget::kAppGameAway, "bell windows follow the game", [win] { win->FollowGame(); });
     tables.OnApp(widget::kAppBroughtBack, "tucked windows come back with the widget", [win] { win->BroughtBack(); });

@@ -132,10 +132,11 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   if (!mine) return std::nullopt;
   if (!widgetAsk) return ui::PlaceAll(scene, asks)[*mine];
   // The widget's place is found for its tallest tab, but what stands beside
-  // it keeps to the widget as it shows: as high as its window is now, so
-  // nothing waits below a bottom it does not have.
+  // it keeps to the widget as it shows: as high as its window is now (the
+  // connection editor open makes it taller than any tab), so nothing waits
+  // below a bottom it does not have nor lies on one it has.
   const img::Point at = ui::PlaceAll(scene, asks).front();
-  const int shown = scene.widget.Empty() ? widgetAsk->size.y : std::min(scene.widget.Dy(), widgetAsk->size.y);
+  const int shown = scene.widget.Empty() ? widgetAsk->size.y : scene.widget.Dy();
   scene.widget = img::Rect::XYWH(at.x, at.y, widgetAsk->size.x, shown);
   asks.erase(asks.begin());
   return ui::PlaceAll(scene, asks)[*mine - 1];
