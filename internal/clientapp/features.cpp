@@ -7,6 +7,7 @@
 #include "charstat/feature.h"
 #include "clientapp/controller.h"
 #include "clientapp/widget_settings.h"
+#include "expmeter/feature.h"
 #include "follow/plug.h"
 #include "mappanel/feature.h"
 #include "market/feature.h"
@@ -16,7 +17,8 @@
 #include "quests/feature.h"
 #include "shades/plug.h"
 #include "shop/storefeature.h"
-#include "shop/tiphelp.h"
+#include "skilldetail/feature.h"
+#include "tooltips/tiphelp.h"
 #include "statswin/feature.h"
 #include "trends/feature.h"
 #include "vistrel/feature.h"
@@ -34,11 +36,12 @@ void AssembleFeatures(Controller& app) {
   // One picture cache for every window that shows game pictures.
   auto pictures = std::make_shared<piclib::Cache>();
   f.Add(std::make_unique<vistrel::MonstersFeature>(pictures, &f));
-  f.Add(std::make_unique<notices::NoticesFeature>(notices::kNotBuilt, &f));
+  // Every button of the icon bar has its feature here.
+  f.Add(std::make_unique<notices::NoticesFeature>(std::set<int>{}, &f));
   // One tooltip reading help for both readers of item tooltips on the
   // capture tick, the store's row scans and the price road: their extra OCR
   // engines, line cache, tooltip memo and base stats are shared.
-  auto tips = std::make_shared<shop::TipHelp>([&app] { return ocr::New(app.config.tessdata); },
+  auto tips = std::make_shared<tooltips::TipHelp>([&app] { return ocr::New(app.config.tessdata); },
                                               std::thread::hardware_concurrency());
   f.Add(std::make_unique<shop::StoreFeature>(&f, tips));
   f.Add(std::make_unique<market::MarketFeature>(&f, pictures));
@@ -49,6 +52,8 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<statswin::StatsFeature>());
   f.Add(std::make_unique<quests::QuestsFeature>(pictures, &f));
   f.Add(std::make_unique<prices::PricesFeature>(tips));
+  f.Add(std::make_unique<expmeter::ExpMeterFeature>());
+  f.Add(std::make_unique<skilldetail::SkillsFeature>());
 }
 
 }  // namespace bd::clientapp

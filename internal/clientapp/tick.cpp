@@ -444,6 +444,7 @@ void Tick(Controller& app) {
   run.snapshot.ts = UnixMillis(run.facts.now);
   run.info.link = app.link.sender ? std::string(sender::String(app.link.sender->Link())) : std::string();
   run.info.readAccuracy = app.settings.Get()->readAccuracy;
+  run.info.expInTowns = app.settings.Get()->expInTowns;
   run.info.meterPaused = app.settings.Get()->meterPaused;
   try {
     Road(app, run);

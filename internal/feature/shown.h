@@ -19,6 +19,7 @@ using MeterDisplay = reader::MeterDisplay;
 struct ClientInfo : MeterDisplay {
   std::string link;  // the sender's link state text
   int readAccuracy = 0;
+  bool expInTowns = false;  // the meter measures in towns too
   bool meterPaused = false;
   bool gameFound = false;
   bool signIn = false;

@@ -148,15 +148,6 @@ void DrawPanelHead(const gfx::Dc& dc, std::string_view label, int n, gfx::Rect r
           Font::kScSmall);
 }
 
-void DrawDropButton(const gfx::Dc& dc, gfx::Rect r, std::string_view label) {
-  const gfx::Theme& t = dc.theme();
-  dc.Fill(r, t[gfx::kBg], 6, t[gfx::kLine]);
-  dc.Text(label, {r.x + 5, r.y, r.w - 18, r.h}, t[gfx::kText], Font::kScTiny);
-  const gfx::Point tri[] = {
-      {r.x + r.w - 13, r.y + r.h / 2 - 2}, {r.x + r.w - 5, r.y + r.h / 2 - 2}, {r.x + r.w - 9, r.y + r.h / 2 + 3}};
-  dc.Poly(tri, t[gfx::kDim]);
-}
-
 void DrawPanelOption(const gfx::Dc& dc, gfx::Rect r, std::string_view label) {
   const gfx::Theme& t = dc.theme();
   dc.Fill(r, t[gfx::kBg], 6, t[gfx::kLine]);
@@ -223,7 +214,7 @@ void DrawWorldPanel(const gfx::Dc& dc, const PanelScene& scene, const PanelLayou
   int items = 0;
   for (const PanelRow& r : scene.lines.items) items += r.head ? 0 : 1;
   DrawPanelHead(dc, "Items", items, l.itemBar);
-  DrawDropButton(dc, l.itemShow, scene.itemShow);
+  ui::DropButton(dc, l.itemShow, scene.itemShow);
   DrawPanelOption(dc, l.itemSort, scene.itemSort);
   DrawPanelOption(dc, l.itemDir, scene.itemArrow);
   DrawPanelList(dc, scene.lines.monsters, l.monLines, monScroll, l.monList, scene.note, scene.level);

@@ -4,12 +4,13 @@
 
 #include "worldmap/cursors.h"
 #include "worldmap/favhot.h"
+#include "worldsearch/keys.h"
 
 namespace bd::mappanel {
 
 void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::function<SideWindows*()> sides,
                     platform::Platform& p, std::function<platform::Handle()> game,
-                    std::shared_ptr<SearchView> search) {
+                    std::shared_ptr<worldsearch::SearchView> search) {
   auto before = std::make_shared<SideWindows::Content>(left);
   worldmap::FavPanel* f = &favs;
   auto on = [f] { return f->UI().on; };
@@ -101,7 +102,7 @@ void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::f
   };
   h.area = [sides] {
     SideWindows* s = sides();
-    if (s == nullptr) return worldmap::FavRect{0, 0, kLeftWidth.usual, 0};
+    if (s == nullptr) return worldmap::FavRect{0, 0, worldsearch::kLeftWidth.usual, 0};
     return worldmap::FavRect{0, 0, s->Width(kSideLeft), s->Height(kSideLeft)};
   };
   h.window = [sides] {

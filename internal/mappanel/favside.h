@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "mappanel/search_view.h"
 #include "mappanel/side.h"
 #include "worldmap/favpanel.h"
+#include "worldsearch/view.h"
 
 namespace bd::mappanel {
 
@@ -17,7 +17,7 @@ namespace bd::mappanel {
 // holds (null: none). Before the widget runs.
 void HangFavourites(SideWindows::Content& left, worldmap::FavPanel& favs, std::function<SideWindows*()> sides,
                     platform::Platform& p, std::function<platform::Handle()> game,
-                    std::shared_ptr<SearchView> search = nullptr);
+                    std::shared_ptr<worldsearch::SearchView> search = nullptr);
 
 // UnhangFavourites empties the panel's side hooks that HangFavourites filled:
 // the panel lives on with the world map, the side windows do not, and the

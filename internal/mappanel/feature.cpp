@@ -64,15 +64,15 @@ worldmap::MapViewHooks ViewHooks(const std::unique_ptr<MapPanelWindows>& w) {
 // PictureTee hands the search's answers to the search window and the
 // minimap pictures it was asked for to the world map too, whose preview
 // asked for them.
-class PictureTee final : public SearchWindow {
+class PictureTee final : public worldsearch::SearchWindow {
  public:
-  PictureTee(std::shared_ptr<LateSearch> search, worldmap::WorldMapFeature* world)
+  PictureTee(std::shared_ptr<worldsearch::LateSearch> search, worldmap::WorldMapFeature* world)
       : search_(std::move(search)), world_(world) {}
-  void SetWorldSearch(const WorldSearch& s) override { search_->SetWorldSearch(s); }
-  void SetSearchCards(const SearchCards& cards, const std::vector<std::string>& buffed) override {
+  void SetWorldSearch(const worldsearch::WorldSearch& s) override { search_->SetWorldSearch(s); }
+  void SetSearchCards(const worldsearch::SearchCards& cards, const std::vector<std::string>& buffed) override {
     search_->SetSearchCards(cards, buffed);
   }
-  void SetWorldPictures(const SearchPictures& pictures) override {
+  void SetWorldPictures(const worldsearch::SearchPictures& pictures) override {
     search_->SetWorldPictures(pictures);
     if (world_ == nullptr || world_->Window() == nullptr) return;
     std::map<std::string, std::shared_ptr<const img::Image>> table(pictures.begin(), pictures.end());
@@ -80,7 +80,7 @@ class PictureTee final : public SearchWindow {
   }
 
  private:
-  std::shared_ptr<LateSearch> search_;
+  std::shared_ptr<worldsearch::LateSearch> search_;
   worldmap::WorldMapFeature* world_;
 };
 
@@ -180,7 +180,7 @@ MapPanelWindows::Options MapPanelFeature::windowOptions(widget::Iface& face, wor
   return o;
 }
 
-void MapPanelFeature::searchOptions(SearchView::Options& q, worldmap::WorldMapFeature& world) {
+void MapPanelFeature::searchOptions(worldsearch::SearchView::Options& q, worldmap::WorldMapFeature& world) {
   // The world search asks its controllers directly.
   q.search = [this](const std::string& mode, const std::string& text, const std::string& region,
                     const std::string& town) {
@@ -189,10 +189,10 @@ void MapPanelFeature::searchOptions(SearchView::Options& q, worldmap::WorldMapFe
   q.where = [this](const std::string& mode, const std::string& of) {
     if (search_) search_->WorldWhere(mode, of);
   };
-  q.find = [this](const WorldSearchAsk& ask) {
+  q.find = [this](const worldsearch::WorldSearchAsk& ask) {
     if (search_) search_->WorldFind(ask);
   };
-  q.pause = [timer = kit_.timer](bool on) { timer(kTimerSearch, on, kSearchPause); };
+  q.pause = [timer = kit_.timer](bool on) { timer(worldsearch::kTimerSearch, on, worldsearch::kSearchPause); };
   q.here = [&world] { return world.WorldData().HereNow(); };
   q.openDrop = [this](gfx::Rect r, std::vector<std::string> labels, int selected, int width,
                       std::function<void(int)> picked) {
@@ -281,7 +281,7 @@ void MapPanelFeature::Plug(widget::Iface& face) {
     (void)tables.OnTimer(kTimerSides, "map panel slides", [this] {
       if (windows_) windows_->Sides().Animate();
     });
-    (void)tables.OnTimer(kTimerSearch, "world search: the pause after typing", [this] {
+    (void)tables.OnTimer(worldsearch::kTimerSearch, "world search: the pause after typing", [this] {
       if (windows_) windows_->Search()->Ask();
     });
     tables.OnApp(kAppMapGroups, "map panel: the account's phase groups", [this, map] {
@@ -350,7 +350,7 @@ void MapPanelFeature::Start(feature::Host& host) {
       .tryCached = {},
   });
   tee_ = std::make_shared<PictureTee>(searchWindow_, world);
-  search_.emplace(SearchController::Setup{
+  search_.emplace(worldsearch::SearchController::Setup{
       .window = widget_ ? tee_.get() : nullptr,
       .server = [&host] { return host.Server(); },
       .startTask = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },

@@ -15,11 +15,6 @@ std::string NextSortKey(std::string_view key, std::span<const std::string_view> 
   return std::string(keys.front());
 }
 
-int WheelScroll(int scroll, int lines, int visible, int delta) {
-  const int most = std::max(0, lines - std::min(visible, lines));
-  return std::clamp(scroll + (delta < 0 ? 1 : -1), 0, most);
-}
-
 void PanelView::SetWorldPanel(const WorldPanel& p) {
   {
     std::lock_guard lock(mu_);
@@ -213,9 +208,9 @@ void PanelView::WheelAt(int x, int y, int delta) {
   if (hit.kind != kHitMonList && hit.kind != kHitItemList) return;
   const PanelLines lines = Lines(Shown());
   if (hit.kind == kHitMonList) {
-    monScroll_ = WheelScroll(monScroll_, static_cast<int>(lines.monsters.size()), l.monLines, delta);
+    monScroll_ = ui::WheelScroll(monScroll_, static_cast<int>(lines.monsters.size()), l.monLines, delta);
   } else {
-    itemScroll_ = WheelScroll(itemScroll_, static_cast<int>(lines.items.size()), l.itemLines, delta);
+    itemScroll_ = ui::WheelScroll(itemScroll_, static_cast<int>(lines.items.size()), l.itemLines, delta);
   }
   call(o_.sync);
 }

@@ -7,6 +7,7 @@
 #include "mappanel/keys.h"
 #include "ui/routes.h"
 #include "worldmap/window_keys.h"
+#include "worldsearch/keys.h"
 
 namespace bd::mappanel {
 namespace {
@@ -25,8 +26,8 @@ settingsfile::Settings MapLook(settingsfile::Settings s) {
   return s;
 }
 
-const ui::SideWidthRule& RuleOf(int side) { return side == kSideLeft ? kLeftWidth : kRightWidth; }
-const settingsfile::Key<int64_t>& WidthKey(int side) { return side == kSideLeft ? kMapLeftW : kMapRightW; }
+const ui::SideWidthRule& RuleOf(int side) { return side == kSideLeft ? worldsearch::kLeftWidth : kRightWidth; }
+const settingsfile::Key<int64_t>& WidthKey(int side) { return side == kSideLeft ? worldsearch::kMapLeftW : kMapRightW; }
 
 }  // namespace
 

@@ -30,9 +30,8 @@ inline constexpr uint64_t kTimerSides = 17;
 // strip), or at its top when it is bare; the bottom one is this high.
 inline constexpr int kSideTop = 44;
 inline constexpr int kBottomH = 176;
-// The side windows' widths.
+// The right side window's widths (the left one's are the world search's).
 inline constexpr ui::SideWidthRule kRightWidth{300, 270, 600};
-inline constexpr ui::SideWidthRule kLeftWidth{290, 290, 600};
 
 enum Side : int { kSideRight = 0, kSideLeft = 1, kSideBottom = 2 };
 

@@ -1,12 +1,13 @@
 #include "mappanel/windows.h"
 
-#include "mappanel/keys.h"
 #include "mappanel/draw.h"
 #include "mappanel/favside.h"
+#include "mappanel/keys.h"
 #include "mappanel/layout.h"
-#include "mappanel/search_draw.h"
 #include "worldmap/layout.h"
 #include "worldmap/window_keys.h"
+#include "worldsearch/draw.h"
+#include "worldsearch/keys.h"
 
 namespace bd::mappanel {
 
@@ -57,7 +58,7 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
   }
   view_ = std::make_shared<PanelView>(v);
 
-  SearchView::Options& q = o_.search;
+  worldsearch::SearchView::Options& q = o_.search;
   if (!q.settings) q.settings = v.settings;
   if (!q.update) q.update = v.update;
   if (!q.slide) q.slide = [this](bool out) { sides_->Set(kSideLeft, out); };
@@ -69,7 +70,13 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
     };
   }
   if (!q.height) q.height = [this] { return sides_->Height(kSideLeft); };
-  if (!q.trail) q.trail = [this] { return view_->Trail(); };
+  if (!q.trail) {
+    q.trail = [this] {
+      std::vector<worldsearch::Crumb> trail;
+      for (const Crumb& c : view_->Trail()) trail.push_back({c.id, c.name});
+      return trail;
+    };
+  }
   if (!q.chosen) q.chosen = [this] { return view_->Chosen(); };
   if (!q.choose) {
     q.choose = [this](const std::string& id, std::optional<size_t> keep, bool view) { Choose(id, keep, view); };
@@ -101,10 +108,10 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
       if (o_.hidePrices) o_.hidePrices("search");
     };
   }
-  search_ = std::make_shared<SearchView>(q);
+  search_ = std::make_shared<worldsearch::SearchView>(q);
   SideWindows::Content& left = s.content[kSideLeft];
   left.draw = [this](const gfx::Dc& dc, int w, int h) {
-    DrawWorldSearch(dc, *search_, {0, 0, w, h}, sides_->At(kSideLeft).hot);
+    worldsearch::DrawWorldSearch(dc, *search_, {0, 0, w, h}, sides_->At(kSideLeft).hot);
   };
   left.click = [this](int x, int y) { search_->Click(x, y); };
   left.wheel = [this](int x, int y, int d) {
@@ -143,10 +150,10 @@ void MapPanelWindows::searchLine(const std::string&, int first, int last, img::R
   const SideUI& side = sides_->At(kSideLeft);
   auto info = p_.Desktop().Window(side.hwnd);
   if (!info || !info->visible) return;
-  const SearchPanelLayout l = search_->LayoutNow();
+  const worldsearch::SearchPanelLayout l = search_->LayoutNow();
   const double s = o_.sides.scale ? o_.sides.scale() : 1;
-  const int top = static_cast<int>((l.panel.list.y + first * kSearchLineH) * s) + info->window.y0 - side.srcY;
-  const int bottom = static_cast<int>((l.panel.list.y + (last + 1) * kSearchLineH) * s) + info->window.y0 - side.srcY;
+  const int top = static_cast<int>((l.panel.list.y + first * worldsearch::kSearchLineH) * s) + info->window.y0 - side.srcY;
+  const int bottom = static_cast<int>((l.panel.list.y + (last + 1) * worldsearch::kSearchLineH) * s) + info->window.y0 - side.srcY;
   *out = {info->window.x0, top, info->window.x1, bottom};
 }
 
@@ -226,7 +233,7 @@ void MapPanelWindows::Follow() {
     wasOpen_ = true;
     const settingsfile::Settings s = view_->Settings();
     if (!chosen.empty() && s.Get(kMapRightPin)) sides_->Jump(kSideRight, true);
-    if (s.Get(kMapLeftPin)) sides_->Jump(kSideLeft, true);
+    if (s.Get(worldsearch::kMapLeftPin)) sides_->Jump(kSideLeft, true);
   }
   search_->ApplyNPCShow();
   if (chosen != view_->Chosen()) {

@@ -11,10 +11,10 @@
 
 #include "mappanel/card.h"
 #include "mappanel/panel_view.h"
-#include "mappanel/search_view.h"
 #include "mappanel/side.h"
 #include "worldmap/favpanel.h"
 #include "worldmap/window.h"
+#include "worldsearch/view.h"
 
 namespace bd::mappanel {
 
@@ -29,7 +29,7 @@ class MapPanelWindows {
     // The player's map as the monsters window knows it, with its live
     // monsters, for the card's combat line.
     std::function<std::vector<protocol::VistrelMonster>()> here{};
-    SearchView::Options search{};
+    worldsearch::SearchView::Options search{};
     // The game's window, which gets the keyboard back after typing; Typing
     // is told when the search starts (true) and ends typing, Typed of each
     // key, for the typing watch.
@@ -67,7 +67,7 @@ class MapPanelWindows {
   std::optional<gfx::Rect> PanelSearchLink(int kind, int index, int x, int y, const PanelLayout& l) const;
 
   const std::shared_ptr<PanelView>& View() const { return view_; }
-  const std::shared_ptr<SearchView>& Search() const { return search_; }
+  const std::shared_ptr<worldsearch::SearchView>& Search() const { return search_; }
   SideWindows& Sides() { return *sides_; }
   PanelCard& Card() { return *card_; }
 
@@ -77,7 +77,7 @@ class MapPanelWindows {
   std::shared_ptr<PanelView> view_;
   std::unique_ptr<SideWindows> sides_;
   std::unique_ptr<PanelCard> card_;
-  std::shared_ptr<SearchView> search_;
+  std::shared_ptr<worldsearch::SearchView> search_;
   platform::Handle game_ = platform::Handle::kNone;  // in front when typing began
   std::optional<std::optional<size_t>> choosing_;     // a choice of the search panel under way
   void keyboard(bool typing);

@@ -6,6 +6,7 @@
 #include "applog/log.h"
 #include "i18n/i18n.h"
 #include "widget/controls.h"
+#include "widget/meter.h"
 #include "widget/settings_actions.h"
 #include "widget/render.h"
 
@@ -104,6 +105,21 @@ bool ClickExp(Control c, const feature::Callbacks& cb, ClickHost& host) {
         choice = {i.sendMode, i.sendMinutes};
       });
       Call(cb.onSendMode, choice);
+      return true;
+    }
+    case kExpInTowns: {
+      bool now = false;
+      host.UpdateClient([&now](feature::ClientInfo& i) { now = i.expInTowns = !i.expInTowns; });
+      Call(cb.onExpInTowns, now);
+      return true;
+    }
+    case kReadFewer:
+    case kReadMore: {
+      int now = 0;
+      host.UpdateClient([&now, c](feature::ClientInfo& i) {
+        now = i.readAccuracy = std::clamp(ReadAccuracyShown(i.readAccuracy) + (c == kReadFewer ? -1 : 1), 1, 5);
+      });
+      Call(cb.onReadAccuracy, now);
       return true;
     }
     case kLogo: {

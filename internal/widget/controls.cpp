@@ -51,6 +51,8 @@ std::span<const ControlDesc> FrameControls() {
       {kSendFewer, "fewer minutes", "Fewer minutes between timed sends."},
       {kSendMore, "more minutes", "More minutes between timed sends."},
       {kExpInTowns, "EXP in towns", "EXP in towns: measure EXP in towns too. Off: towns are skipped."},
+      {kReadFewer, "read accuracy down", "Read accuracy (1-5): lower reads the status bar fewer times, faster."},
+      {kReadMore, "read accuracy up", "Read accuracy (1-5): higher reads the status bar more times, surer."},
       {kDeleteMapStats, "delete map records",
        "Delete this map's records: removes every saved EXP record of the map you are on (asks first)."},
       {kDeleteAllStats, "delete every record",

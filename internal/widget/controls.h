@@ -52,6 +52,9 @@ inline constexpr Control kSendMode = 27;
 inline constexpr Control kSendFewer = 28;
 inline constexpr Control kSendMore = 29;
 inline constexpr Control kExpInTowns = 66;
+// The read accuracy's steppers (the EXP Meter's rows on the EXP tab).
+inline constexpr Control kReadFewer = 57;
+inline constexpr Control kReadMore = 58;
 
 // The server tab.
 inline constexpr Control kDeleteMapStats = 8;

@@ -40,14 +40,13 @@ std::string ControlText(Control c, const View& v, const Plugs& plugs) {
 
 }  // namespace
 
-int MeterTop(const View& v) { return v.minimal ? 44 : -1; }
-
-std::vector<MeterRow> MeterRows(const View& v) {
-  std::vector<MeterRow> rows = {kRowGained, kRowTime, kRowRate};
-  if (!v.minimal) rows.push_back(kRowLevelUp);
-  if (v.party) rows.push_back(kRowParty);
-  return rows;
+int MeterTop(const View& v) {
+  if (v.minimal) return 44;
+  // The full widget has no meter of its own: the EXP Meter's window shows it.
+  return v.expWin && !v.landing && v.Shown() == kTabExp ? 186 : -1;
 }
+
+std::vector<MeterRow> MeterRows(const View& v) { return ShownRows(v.minimal, v.party); }
 
 Rect MeterRowRect(int top, int i) { return {14, top + 44 + 24 * i, 338, 24}; }
 
@@ -64,7 +63,7 @@ std::vector<ui::Hint> LabelHints(const View& v) {
   const size_t page = out.size();
   switch (v.Shown()) {
     case kTabExp:
-      if (v.landing) {
+      if (v.landing || v.expWin) {
         out.push_back({{14, 160, 240, 18}, kCaptureStatus});
         out.push_back({{258, 160, 128, 18}, kConnectionStatus});
       }

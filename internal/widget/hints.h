@@ -11,6 +11,7 @@
 
 #include "ui/hints.h"
 #include "widget/layout.h"
+#include "widget/meter.h"
 #include "widget/plug.h"
 
 namespace bd::widget {
@@ -26,9 +27,6 @@ std::vector<ui::Hint> LabelHints(const View& v);
 // its own labels; the section's are dropped where the tab's tooltips are off
 // and in click-through mode, which keeps only the controls' hints.
 std::vector<ui::Hint> WidgetHints(const View& v, const std::vector<ui::Hint>& section, const Plugs& plugs);
-
-// The kinds of the EXP meter's rows.
-enum MeterRow : int { kRowGained = 0, kRowTime = 1, kRowRate = 2, kRowLevelUp = 3, kRowParty = 4 };
 
 // MeterTop is the top of the EXP meter band, -1 when v shows no meter.
 int MeterTop(const View& v);

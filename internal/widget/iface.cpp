@@ -8,6 +8,7 @@
 #include "ui/pump.h"
 #include "ui/theme.h"
 #include "widget/controls.h"
+#include "widget/meter.h"
 #include "widget/render.h"
 
 namespace bd::widget {
@@ -30,6 +31,8 @@ bool EnabledIn(const PaintView& v, int control) {
   const feature::ServerInfo& sv = v.server;
   switch (control) {
     case kSendNow: return sv.reachable && v.client.measuring && v.client.gain > 0;
+    case kReadFewer: return ReadAccuracyShown(v.client.readAccuracy) > 1;
+    case kReadMore: return ReadAccuracyShown(v.client.readAccuracy) < 5;
     case kDeleteMapStats: return sv.reachable && !sv.mapId.empty();
     case kDeleteAllStats:
     case kCaptureFaster:

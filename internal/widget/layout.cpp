@@ -15,6 +15,11 @@ std::map<int, SectionLayout>& Sections() {
   static std::map<int, SectionLayout> sections;
   return sections;
 }
+// The lowest line each section draws under its controls.
+std::map<int, int>& SectionBottoms() {
+  static std::map<int, int> bottoms;
+  return bottoms;
+}
 
 void Section(int tab, const View& v, Controls& m) {
   auto it = Sections().find(tab);
@@ -71,14 +76,34 @@ int TabRows(const View& v) {
 // own places; the EXP meter's page reaches past its note's line.
 int PageBottom(const View& v, int shown, const Controls& page) {
   int bottom = 200;
-  if (shown == kTabExp && !v.landing) bottom = 374;
+  const bool rows = Sections().contains(kTabExp);
+  // The meter's page reaches past its note's line; rows in its place end
+  // where they say.
+  if (shown == kTabExp && !v.landing && !rows) bottom = 374;
+  if (!(shown == kTabExp && v.landing)) {
+    if (auto it = SectionBottoms().find(shown); it != SectionBottoms().end()) bottom = std::max(bottom, it->second);
+  }
   for (const auto& [id, r] : page) bottom = std::max(bottom, r.y + r.h);
   return bottom;
 }
 
+// ExpWinFull places the meter's controls of the EXP Meter window's full
+// view, in the widget's places: the status row at 160, the meter at 186
+// with the reset on its first row, its map line, then the buttons, the send
+// mode and EXP in towns.
+void ExpWinFull(Controls& m) {
+  m[kMeterReset] = {358, 229, 28, 26};
+  m[kMeterPause] = {14, 382, 182, 30};
+  m[kSendNow] = {204, 382, 182, 30};
+  m[kSendMode] = {14, 418, 170, 24};
+  m[kSendFewer] = {276, 418, 24, 24};
+  m[kSendMore] = {362, 418, 24, 24};
+  m[kExpInTowns] = {14, 448, 372, 24};
+}
+
 }  // namespace
 
-int PageLift(const View& v) { return v.minimal ? 0 : 28 * (3 - TabRows(v)); }
+int PageLift(const View& v) { return v.minimal || v.expWin ? 0 : 28 * (3 - TabRows(v)); }
 
 int FooterShift(const View& v) {
   if (v.minimal) return 0;
@@ -100,11 +125,13 @@ bool View::TipsOffHere() const {
   return t >= 0 && t < 16 && (tipsOff >> t) & 1u;
 }
 
-void SetSectionLayout(int tab, SectionLayout layout) {
+void SetSectionLayout(int tab, SectionLayout layout, int bottom) {
   if (layout) {
     Sections()[tab] = std::move(layout);
+    SectionBottoms()[tab] = bottom;
   } else {
     Sections().erase(tab);
+    SectionBottoms().erase(tab);
   }
 }
 
@@ -114,6 +141,10 @@ Controls Layout(const View& v) {
     // The feature on the stage stands for the meter.
     Section(v.stage, v, m);
     TitleRow(v, m);
+    return m;
+  }
+  if (v.expWin && !v.minimal) {
+    ExpWinFull(m);
     return m;
   }
   if (v.minimal) {

@@ -71,6 +71,10 @@ struct View {
   // unlifted has Layout give the page's controls where its section lays
   // them out, as the page is drawn (see PageLift); else where they show.
   bool unlifted = false;
+  // expWin is the view of the EXP Meter's window: the meter's section as a
+  // window of its own shows it (the compact meter when minimal), laid out
+  // in the widget's places.
+  bool expWin = false;
 
   // Shown is the tab actually shown: the server tab only when it exists,
   // a feature's tab only when the tab strip may show, else the EXP tab.
@@ -91,7 +95,9 @@ using SectionLayout = std::function<void(const View&, Controls&)>;
 // SetSectionLayout installs a feature's section; done while plugging in,
 // before the UI thread starts (Layout reads the table without a lock). An
 // empty function removes it. A tab without a section has no controls.
-void SetSectionLayout(int tab, SectionLayout layout);
+// bottom is the lowest line the section draws under its controls (0: its
+// controls' bottom), which the footer keeps clear of.
+void SetSectionLayout(int tab, SectionLayout layout, int bottom = 0);
 
 // Layout places every control that exists for v, where it shows in the
 // widget (v.unlifted: the page's controls where its section laid them).

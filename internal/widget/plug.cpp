@@ -64,8 +64,27 @@ const Section* Plugs::ownerSection(Control c) const {
 }
 
 bool Plugs::Enabled(Control c, const View& v) const {
+  if (rows_ && rows_->enabled) {
+    for (const ControlDesc& d : rows_->controls) {
+      if (d.id == c) return rows_->enabled(c, v);
+    }
+  }
   const Section* s = ownerSection(c);
   return s == nullptr || !s->enabled || s->enabled(c, v);
+}
+
+Result<void> Plugs::SetExpRows(ExpRows rows) {
+  if (rows_) return Failf("widget: the EXP tab's rows are {}'s already, not {}'s", rows_->name, rows.name);
+  Claim(rows.name, rows.controls);
+  SetSectionLayout(kTabExp, rows.layout, rows.bottom);
+  rows_ = std::move(rows);
+  return Ok();
+}
+
+bool Plugs::PaintRows(const gfx::Dc& dc, const View& v) const {
+  if (!rows_ || v.landing || v.Shown() != kTabExp) return false;
+  if (rows_->paint) rows_->paint(dc, v);
+  return true;
 }
 
 std::string Plugs::HintNow(Control c, const View& v) const {
@@ -96,10 +115,22 @@ void Plugs::OnClick(std::string name, std::function<bool(Control, const View&)> 
   clicks_.push_back({std::move(name), std::move(run)});
 }
 
+BesideNow OverGameNow(platform::Platform& p, platform::Handle h, bool placed) {
+  if (h == platform::Handle::kNone) return {};
+  const auto info = p.Desktop().Window(h);
+  if (!info || !info->visible || info->minimized || info->window.Empty()) return {};
+  BesideNow now;
+  (placed ? now.stands : now.shows) = info->window;
+  return now;
+}
+
 std::vector<const BesideStep*> Plugs::Besides() const {
   std::vector<const BesideStep*> out;
   for (const BesideStep& s : beside_) out.push_back(&s);
-  auto rank = [](const BesideStep* s) { return std::pair(s->kind == ui::PlaceKind::kWindow ? 1 : 0, s->slot); };
+  auto rank = [](const BesideStep* s) {
+    const int kind = s->kind == ui::PlaceKind::kOverGame ? 2 : s->kind == ui::PlaceKind::kWindow ? 1 : 0;
+    return std::pair(kind, s->slot);
+  };
   std::ranges::stable_sort(out, [&](const BesideStep* a, const BesideStep* b) { return rank(a) < rank(b); });
   return out;
 }
@@ -257,6 +288,7 @@ bool Plugs::Paint(const gfx::Dc& dc, Rect body, const View& v) const {
 }
 
 std::vector<ui::Hint> Plugs::Hints(const View& v) const {
+  if (v.Shown() == kTabExp && !v.landing && rows_ && rows_->hints) return rows_->hints(v);
   const Section* s = SectionOf(v.Shown());
   if (s == nullptr || !s->hints) return {};
   return s->hints(v);

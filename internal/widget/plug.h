@@ -80,6 +80,23 @@ struct Section {
   std::function<void(const gfx::Dc& dc, const View& v)> stagePaint{};
 };
 
+// ExpRows are a feature's rows on the widget's own EXP tab: the settings of
+// the meter's window, which shows the meter that the full widget then has
+// no room for. The feature owns their controls (claimed with them), lays
+// them out (the EXP tab's layout; bottom is the lowest line they draw),
+// draws them, tells which take clicks and gives the hints over their
+// labels; their clicks reach it through its click step, as the window's
+// and the shortcut's do.
+struct ExpRows {
+  std::string name{};
+  std::vector<ControlDesc> controls{};
+  SectionLayout layout{};
+  int bottom = 0;
+  std::function<void(const gfx::Dc& dc, const View& v)> paint{};
+  std::function<bool(Control c, const View& v)> enabled{};
+  std::function<std::vector<ui::Hint>(const View& v)> hints{};
+};
+
 // ClickStep is a named click handler run before the widget's own tables;
 // true when it took the click (the later steps and tables then do not run).
 struct ClickStep {
@@ -179,19 +196,29 @@ struct StackStep {
   std::function<std::vector<platform::Handle>()> windows{};
 };
 
-// BesideNow is a window beside the control widget as it is now: its size
-// when it goes beside the widget, or where it stands because the player put
-// it there (the others keep clear of it); neither while it is switched off.
+// BesideNow is a window placed with the control widget as it is now: its
+// size when it goes where the widget places it, or where it stands because
+// the player put it there (the others keep clear of it); neither while it is
+// switched off. A large window over the game tells its size while it is open
+// and, while it shows at a place the widget gave it, that place (`shows`):
+// the large windows placed after it keep clear of it there.
 struct BesideNow {
   std::optional<img::Point> size{};
   std::optional<img::Rect> stands{};
+  std::optional<img::Rect> shows{};
 };
 
-// BesideStep declares a window that stands beside the control widget until
-// the player puts it elsewhere: a floating button or a feature window. The
-// widget places them all together (buttons by slot, then windows by slot),
-// so none covers another, the widget or the game's minimap and status bar.
-// UI thread.
+// OverGameNow is a large window's BesideNow from its window h: where it
+// shows (placed by the widget) or stands (placed by the player, the flag
+// `placed`); nothing while it is not on screen.
+BesideNow OverGameNow(platform::Platform& p, platform::Handle h, bool placed);
+
+// BesideStep declares a window that stands where the control widget places
+// it until the player puts it elsewhere: a floating button, a feature window
+// beside the widget or a large window over the game. The widget places them
+// all together (buttons by slot, then windows by slot, then the large
+// windows on screen, the one asking last), so none covers another, the
+// widget or the game's minimap and status bar. UI thread.
 struct BesideStep {
   std::string name{};
   ui::PlaceKind kind = ui::PlaceKind::kButton;
@@ -309,6 +336,15 @@ class Plugs {
   void OnBeside(BesideStep s) { beside_.push_back(std::move(s)); }
   std::vector<const BesideStep*> Besides() const;
 
+  // SetExpRows gives the EXP tab its feature's rows and claims their
+  // controls; the tab has one such owner, so a second is an error. Rows
+  // are those given, nullptr while none were.
+  Result<void> SetExpRows(ExpRows rows);
+  const ExpRows* Rows() const { return rows_ ? &*rows_ : nullptr; }
+  // PaintRows draws the rows of the EXP tab shown in v; false when it has
+  // none (the tab then shows the meter).
+  bool PaintRows(const gfx::Dc& dc, const View& v) const;
+
   // SectionOf is the tab's section, nullptr when no feature provides it.
   const Section* SectionOf(int tab) const;
   // Offered tells whether tab has a section that is offered in v.
@@ -330,6 +366,7 @@ class Plugs {
 
  private:
   std::map<int, Section> sections_;
+  std::optional<ExpRows> rows_;
   struct Claimed {
     std::string owner;
     ControlDesc desc;

@@ -8,7 +8,6 @@
 #include <tuple>
 #include <fmt/format.h>
 
-#include "expstats/format.h"
 #include "gfx/blit.h"
 #include "ui/controls.h"
 #include "ui/icons.h"
@@ -16,6 +15,7 @@
 #include "widget/connection.h"
 #include "widget/controls.h"
 #include "widget/landing.h"
+#include "widget/meter_draw.h"
 
 namespace bd::widget {
 namespace {
@@ -146,95 +146,14 @@ void DrawFrame(const Dc& dc, const Frame& f, const Controls& m, int height, int 
 
 void StatusDot(const Dc& dc, int y, gfx::Colour c) { dc.Circle(18, y, 4, c); }
 
-std::vector<Seg> Runs(std::initializer_list<Seg> runs) { return runs; }
-
-// Clock is a meter time, written as the statistics write a run's length.
-std::string Clock(double seconds) { return expstats::Duration(seconds); }
-
-// DrawMeter draws the EXP meter from top: the level line and its rows.
-void DrawMeter(const Dc& dc, const Frame& f, int top) {
-  const feature::ClientInfo& c = f.data.client;
-  const bool minimal = f.view.minimal;
-  const int d = minimal ? 24 * (f.view.party ? 4 : 3) + 44 : 164;
-  if (c.frozen) dc.Fill({10, top - 2, 380, d + 4}, C(dc, gfx::kHover), 10, C(dc, gfx::kAccent));
-
-  std::vector<Seg> level;
-  if (c.expOK) {
-    level = Runs({{"Lv.", gfx::kSegDim}, {fmt::format("{} ", c.level), gfx::kSegLevel},
-                  {fmt::format("{:.2f}%", c.percent), gfx::kSegPercent}});
-  } else {
-    level = Runs({{c.expNote.empty() ? std::string("Reading EXP…") : c.expNote, gfx::kSegDim}});
-  }
-  std::vector<Seg> status;
-  if (f.data.paused || c.meterPaused) {
-    status = Runs({{"paused", gfx::kSegDim}});
-  } else if (c.expOK) {
-    status = Runs({{ui::Thousands(c.exp), gfx::kSegExp}});
-  }
-  dc.Line(level, status, Font::kBig, {14, top, 338, 34}, Font::kMeter);
-  dc.Fill({14, top + 38, 372, 1}, C(dc, gfx::kLine), 0, C(dc, gfx::kLine));
-
-  struct Row {
-    const char* label;
-    std::vector<Seg> left, right;
-  };
-  std::vector<Row> rows;
-  rows.push_back({"Gained",
-                  Runs({{"+" + ui::Thousands(c.gain), gfx::kSegExp}}),
-                  Runs({{fmt::format("{:.2f}%", c.percentGain), gfx::kSegPercent}})});
-  rows.push_back({"Time", Runs({{Clock(c.durationSeconds), gfx::kSegTime}}), {}});
-  rows.push_back({"Rate",
-                  Runs({{ui::Thousands(static_cast<int64_t>(std::llround(c.perHour))), gfx::kSegExp},
-                        {" /h", gfx::kSegDim}}),
-                  Runs({{ui::Thousands(static_cast<int64_t>(std::llround(c.averagePerMinute))), gfx::kSegExp},
-                        {" /min", gfx::kSegDim}})});
-  if (!minimal) {
-    rows.push_back({"Lv↑",
-                    c.etaOK ? Runs({{Clock(static_cast<double>(c.etaSeconds)), gfx::kSegTime}}) : Runs({{"—", gfx::kSegDim}}),
-                    c.etaOK ? Runs({{c.etaClock, gfx::kSegDim}}) : std::vector<Seg>{}});
-  }
-  if (f.view.party) {
-    rows.push_back({"Party", Runs({{fmt::format("{}/{}", c.partyOnMap, c.partyTotal), gfx::kSegQty}}), {}});
-  }
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const int y = top + 44 + 24 * static_cast<int>(i);
-    dc.Text(rows[i].label, {14, y, 60, 24}, C(dc, gfx::kDim), Font::kMeterLabel, gfx::kAlignLeft);
-    dc.Line(rows[i].left, rows[i].right, Font::kMeter, {74, y, 278, 24}, Font::kMeter);
-  }
-  dc.Fill({14, top + d + 3, 372, 1}, C(dc, gfx::kLine), 0, C(dc, gfx::kLine));
-}
-
-void DrawExpButtons(const Dc& dc, const Frame& f, const Controls& m, bool compact) {
-  const feature::ClientInfo& c = f.data.client;
-  if (const Rect* r = Find(m, kMeterPause)) {
-    const bool resume = c.meterPaused;
-    ui::IconButton(dc, *r, resume ? 1 : 0, C(dc, resume ? gfx::kResume : gfx::kPause),
-                   compact ? "" : (resume ? "Resume" : "Pause"), false, f.hover == kMeterPause);
-  }
-  if (const Rect* r = Find(m, kSendNow)) {
-    ui::IconButton(dc, *r, 2, C(dc, gfx::kSend), compact ? "" : "Send", !EnabledIn(f.data, kSendNow), f.hover == kSendNow);
-  }
-  if (const Rect* r = Find(m, kMeterReset)) {
-    if (f.hover == kMeterReset) dc.Fill(*r, C(dc, gfx::kHover), r->w, C(dc, gfx::kHover));
-    dc.Text("↻", *r, C(dc, gfx::kText), Font::kIcon, gfx::kAlignCenter);
-  }
-  if (const Rect* r = Find(m, kSendMode)) {
-    if (f.hover == kSendMode) dc.Fill(*r, C(dc, gfx::kHover), 8, C(dc, gfx::kHover));
-    std::vector<Seg> runs = Runs({{c.sendMode.empty() ? std::string("Auto") : c.sendMode, gfx::kSegText}});
-    if (c.sendLeftSeconds >= 0) runs.push_back({fmt::format(" · {}", Clock(static_cast<double>(c.sendLeftSeconds))), gfx::kSegDim});
-    dc.DrawRuns(runs, {r->x + 8, r->y, r->w - 16, r->h}, Font::kMeterLabel, false);
-  }
-  const Rect* fewer = Find(m, kSendFewer);
-  const Rect* more = Find(m, kSendMore);
-  if (fewer != nullptr && more != nullptr) {
-    for (const auto& [id, r, glyph] : {std::tuple{28, fewer, "−"}, std::tuple{29, more, "+"}}) {
-      if (f.hover == id) dc.Fill(*r, C(dc, gfx::kHover), 8, C(dc, gfx::kHover));
-      dc.Text(glyph, *r, C(dc, gfx::kText), Font::kSymbol, gfx::kAlignCenter);
-    }
-    const int left = fewer->x + fewer->w;
-    dc.Text(fmt::format("{} min", c.sendMinutes), {left, fewer->y, more->x - left, fewer->h}, C(dc, gfx::kText),
-            Font::kMeterLabel, gfx::kAlignCenter);
-  }
+// MeterOf is what the meter and its buttons draw from in a paint of f.
+MeterFrame MeterOf(const Frame& f) {
+  return {.client = f.data.client,
+          .paused = f.data.paused,
+          .minimal = f.view.minimal,
+          .party = f.view.party,
+          .hover = f.hover,
+          .sendEnabled = EnabledIn(f.data, kSendNow)};
 }
 
 void DrawClient(const Dc& dc, const Frame& f, const Controls& m) {
@@ -255,9 +174,9 @@ void DrawClient(const Dc& dc, const Frame& f, const Controls& m) {
   StatusDot(dc, 169, C(dc, f.data.paused ? gfx::kWarn : c.active ? gfx::kGood : gfx::kDim));
   dc.Text(c.capture.English(), {28, 160, 226, 18}, C(dc, gfx::kText), Font::kSmall, gfx::kAlignLeft);
   dc.Text(c.link, {258, 160, 128, 18}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignRight);
-  DrawMeter(dc, f, 186);
+  DrawMeter(dc, MeterOf(f), 186);
   if (!c.note.empty()) dc.Text(c.note, {14, 356, 372, 18}, C(dc, gfx::kAccent), Font::kSmall, gfx::kAlignLeft);
-  DrawExpButtons(dc, f, m, false);
+  DrawExpButtons(dc, MeterOf(f), m, false);
 }
 
 void DrawServer(const Dc& dc, const Frame& f, const Controls& m) {
@@ -397,8 +316,8 @@ void DrawMinimal(const Dc& dc, const Frame& f, const Controls& m) {
     if (f.plugs != nullptr) f.plugs->PaintStage(dc, f.view);
     return;
   }
-  DrawMeter(dc, f, 44);
-  DrawExpButtons(dc, f, m, true);
+  DrawMeter(dc, MeterOf(f), 44);
+  DrawExpButtons(dc, MeterOf(f), m, true);
 }
 
 }  // namespace
@@ -437,8 +356,6 @@ std::pair<std::string, int> ServerState(const feature::ServerInfo& s) {
   return {"Running", 0};
 }
 
-std::string Uptime(int64_t seconds) { return Clock(static_cast<double>(std::max<int64_t>(seconds, 0))); }
-
 feature::ClientInfo ShownClient(const feature::ClientInfo& c) {
   feature::ClientInfo s = c;
   auto hundredths = [](double v) { return std::round(v * 100) / 100; };
@@ -476,7 +393,7 @@ std::optional<gfx::Rect> TickingPart(const Frame& f) {
     top = 44;
     rows = 3 + (v.party ? 1 : 0);
   } else {
-    const bool plugged = f.plugs != nullptr && f.plugs->SectionOf(kTabExp) != nullptr;
+    const bool plugged = f.plugs != nullptr && (f.plugs->SectionOf(kTabExp) != nullptr || f.plugs->Rows() != nullptr);
     if (shown != kTabExp || v.landing || plugged) return std::nullopt;
     // The meter is laid out in its page, which shows lifted under the tabs.
     top = 186 - PageLift(v);
@@ -518,7 +435,8 @@ void Render(const gfx::Dc& dc, const Frame& f, int height) {
       const bool plugged = !v.landing && f.plugs != nullptr && f.plugs->SectionOf(kTabExp) != nullptr;
       if (plugged) {
         (void)f.plugs->Paint(dc, {0, 150, 400, 330}, pageFrame.view);
-      } else {
+      } else if (f.plugs == nullptr || !f.plugs->PaintRows(dc, pageFrame.view)) {
+        // Without the meter's window and its rows, the tab shows the meter.
         DrawClient(dc, pageFrame, pm);
       }
     } else if (shown == kTabServer) {

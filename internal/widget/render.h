@@ -11,6 +11,7 @@
 #include "gfx/dc.h"
 #include "widget/iface.h"
 #include "widget/layout.h"
+#include "widget/meter.h"
 #include "widget/plug.h"
 
 namespace bd::widget {
@@ -50,9 +51,6 @@ std::string StripScheme(std::string_view url);
 // ServerState is the Server tab's state line and its tone (0 good, 1 warn,
 // 2 bad): Offline, then Closed, then Paused, then Running.
 std::pair<std::string, int> ServerState(const feature::ServerInfo& s);
-
-// Uptime is "3h 05m", or under an hour "12m 09s".
-std::string Uptime(int64_t seconds);
 
 // Render draws the widget height logical pixels high.
 void Render(const gfx::Dc& dc, const Frame& f, int height);

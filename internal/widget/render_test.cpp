@@ -144,6 +144,9 @@ TEST(Render, TheTickingPartHoldsWhatTheRunningFiguresChange) {
       f.data.client.expOK = true;
       f.data.client.level = 52;
       f.data.client.percent = 41.25;
+      // A run is measured and the next level estimated: their figures show.
+      f.data.client.measuring = true;
+      f.data.client.etaOK = true;
       f.data.client.durationSeconds = 125;
       f.data.client.perHour = 120000;
       f.data.client.averagePerMinute = 2000;

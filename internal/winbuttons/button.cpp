@@ -128,7 +128,7 @@ void FloatButton::Sync() {
   }
   if (!create()) return;
 
-  const Stored stored{Get(s, f_.corner.x), Get(s, f_.corner.y), Get(s, f_.corner.placed), Get(s, f_.corner.right)};
+  const Stored stored{f_.corner.X(s), f_.corner.Y(s), f_.corner.Placed(s), f_.corner.Right(s)};
   const auto at = ButtonAt(stored, closedWidth(s, size.x), size, [&](img::Rect r) { return ui::OnScreen(p_, r); });
   const platform::Point place = at ? *at : beside(size, scale);
   const Drawn now{size.x, size.y, f_.radius ? f_.radius(s, scale) : 0, f_.glow ? f_.glow(s, press_.hover) : 0,
@@ -165,17 +165,12 @@ void FloatButton::moved() {
   auto info = p_.Desktop().Window(hwnd_);
   if (!info) return;
   const settingsfile::Settings s = h_.settings();
-  const img::Point place =
-      PlaceAfterMove(info->window, Get(s, f_.corner.right), closedWidth(s, info->window.Dx()));
+  const img::Point place = PlaceAfterMove(info->window, f_.corner.Right(s), closedWidth(s, info->window.Dx()));
   // The button now stands where it was dropped; the sync after the save
   // must not move it back.
   if (drawn_) drawn_->at = {info->window.x0, info->window.y0};
   if (!h_.keep) return;
-  h_.keep([&](settingsfile::Settings& to) {
-    if (f_.corner.x) to.Set(*f_.corner.x, int64_t{place.x});
-    if (f_.corner.y) to.Set(*f_.corner.y, int64_t{place.y});
-    if (f_.corner.placed) to.Set(*f_.corner.placed, true);
-  });
+  h_.keep([&](settingsfile::Settings& to) { f_.corner.SetPlace(to, place.x, place.y); });
   if (a_.moved) a_.moved();
 }
 
@@ -185,7 +180,7 @@ std::optional<int64_t> FloatButton::proc(const platform::Message& m) {
     if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) tips->Relay(m);
   }
   ui::FloatHandlers h;
-  h.pinned = [this] { return f_.corner.pin && h_.settings().Get(*f_.corner.pin); };
+  h.pinned = [this] { return f_.corner.Pinned(h_.settings()); };
   h.click = [this] {
     if (f_.clickEndsHover) press_.hover = false;
     if (a_.click) a_.click();

@@ -14,6 +14,7 @@
 
 #include "img/image.h"
 #include "settingsfile/key.h"
+#include "settingsfile/settings.h"
 #include "winbuttons/winbuttons.h"
 
 namespace bd::hotkeys {
@@ -36,6 +37,34 @@ struct Corner {
   // (width, 0: none) or its last width on screen.
   const settingsfile::Key<bool>* right = nullptr;
   const settingsfile::Key<int64_t>* width = nullptr;
+  // The EXP meter's window keeps its place in fields of the settings
+  // record, not in declared keys: a field named here stands for its key.
+  struct Fields {
+    int64_t settingsfile::Settings::*x = nullptr;
+    int64_t settingsfile::Settings::*y = nullptr;
+    bool settingsfile::Settings::*placed = nullptr;
+    bool settingsfile::Settings::*pin = nullptr;
+    bool settingsfile::Settings::*right = nullptr;
+  } fields{};
+
+  // The place as the settings hold it, by key or by field.
+  int64_t X(const settingsfile::Settings& s) const { return fields.x ? s.*fields.x : x ? s.Get(*x) : 0; }
+  int64_t Y(const settingsfile::Settings& s) const { return fields.y ? s.*fields.y : y ? s.Get(*y) : 0; }
+  bool Placed(const settingsfile::Settings& s) const {
+    return fields.placed ? s.*fields.placed : placed && s.Get(*placed);
+  }
+  bool Pinned(const settingsfile::Settings& s) const { return fields.pin ? s.*fields.pin : pin && s.Get(*pin); }
+  bool Right(const settingsfile::Settings& s) const { return fields.right ? s.*fields.right : right && s.Get(*right); }
+  bool HasPlace() const { return (fields.x && fields.y && fields.placed) || (x && y && placed); }
+  // SetPlace keeps a new place.
+  void SetPlace(settingsfile::Settings& s, int64_t px, int64_t py) const {
+    if (fields.x) s.*fields.x = px;
+    else if (x) s.Set(*x, px);
+    if (fields.y) s.*fields.y = py;
+    else if (y) s.Set(*y, py);
+    if (fields.placed) s.*fields.placed = true;
+    else if (placed) s.Set(*placed, true);
+  }
 };
 
 // Floating is one feature's floating button.

@@ -133,9 +133,8 @@ widget::BesideNow Kit::besideNow() const {
   const img::Point size = f_.size ? f_.size(s, w_.Scale()) : img::Point{};
   if (size.x < 1 || size.y < 1) return {};
   const Corner& c = f_.corner;
-  if (c.x && c.y && c.placed && s.Get(*c.placed)) {
-    const img::Rect saved =
-        img::Rect::XYWH(static_cast<int>(s.Get(*c.x)), static_cast<int>(s.Get(*c.y)), size.x, size.y);
+  if (c.HasPlace() && c.Placed(s)) {
+    const img::Rect saved = img::Rect::XYWH(static_cast<int>(c.X(s)), static_cast<int>(c.Y(s)), size.x, size.y);
     if (ui::OnScreen(w_.platform(), saved)) return {.stands = saved};
   }
   return {.size = size};

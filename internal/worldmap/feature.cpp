@@ -365,6 +365,10 @@ void WorldMapFeature::OpenMapAt(const std::string& mapId) {
   window_->OpenAt(mapId);
 }
 
+void WorldMapFeature::PressSeen() {
+  if (window_) window_->PressSeen();
+}
+
 std::optional<protocol::VistrelView> WorldMapFeature::KeptView(std::string_view mapId) {
   if (!views_ || mapId.empty()) return std::nullopt;
   return views_->TryView(mapId, Now());

@@ -86,6 +86,7 @@ class WorldMapFeature final : public feature::Feature, public WorldMaps {
   std::optional<std::pair<double, double>> PlaceOnMap(const img::Image& frame, double scale,
                                                       std::string_view mapId) override;
   void OpenMapAt(const std::string& mapId) override;
+  void PressSeen() override;
   std::optional<protocol::VistrelView> KeptView(std::string_view mapId) override;
   std::string HereNow() const override;
   void NavigateToQuest(std::string target, std::string name, std::optional<protocol::Route> route,

@@ -131,6 +131,10 @@ class WorldMapWindow {
     std::function<void(const std::function<void(settingsfile::Settings&)>&)> update{};
     // Stack places the window in the client's stacking as it is shown.
     std::function<void(platform::Handle)> stack{};
+    // Place is where the widget places a window of that size (screen
+    // pixels) over the game among the client's other windows; empty or
+    // nullopt: centred on the game.
+    std::function<std::optional<img::Point>(img::Point size)> place{};
     // Show shows the window for the first time in an opening (with the
     // opening fade); empty: shown at once.
     std::function<void(platform::Handle)> show{};
@@ -255,6 +259,9 @@ class WorldMapWindow {
   void ShowCard(int hover, int pinned);
   // Sync chooses, lays out, places and repaints the open window.
   void Sync();
+  // Follow places the shown window again when the player has not placed
+  // it, after the game or the windows around it moved.
+  void Follow();
   // Poll closes the map on a new left press over the game (timer 13).
   void Poll();
   // Flash repaints for the Current map blink (timer 21).

@@ -309,6 +309,23 @@ std::vector<Menu> Menus() {
          cairo_arc_negative(cr, 48, 40, 11, 0, kPi);
          Stroke(cr, 4);
        }},
+      {"menu_clock", 0x14B8A6, 0x0F766E,
+       [](cairo_t* cr) {  // a clock face at ten past ten
+         White(cr);
+         cairo_arc(cr, 48, 48, 26, 0, 2 * kPi);
+         Stroke(cr, 6);
+         for (int i = 0; i < 12; i += 3) {
+           const double a = i * kPi / 6;
+           cairo_arc(cr, 48 + 18 * std::sin(a), 48 - 18 * std::cos(a), 2.5, 0, 2 * kPi);
+           cairo_fill(cr);
+         }
+         cairo_move_to(cr, 48, 48);
+         cairo_line_to(cr, 48 - 11 * std::sin(kPi / 3), 48 - 11 * std::cos(kPi / 3));
+         Stroke(cr, 5);
+         cairo_move_to(cr, 48, 48);
+         cairo_line_to(cr, 48 + 16 * std::sin(kPi / 3), 48 - 16 * std::cos(kPi / 3));
+         Stroke(cr, 4);
+       }},
       {"menu_exp", 0x3B82F6, 0x1D4ED8,
        [](cairo_t* cr) {  // a five-pointed star
          White(cr);

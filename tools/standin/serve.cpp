@@ -6,12 +6,15 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
 #include "base/files.h"
+#include "base/space.h"
+#include "base/utf8.h"
 #include "base/wire.h"
 #include "ctl/endpoint_list.h"
 #include "ctl/endpoints.h"
@@ -484,8 +487,14 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   a["GET /api/kb/maps/{map}"] = [&w](const Request& req, Response& res) {
     Reply(res, protocol::MapPictureAnswer{.imageUrl = req.matches[1] == w.o.mapId ? w.view.picture : ""});
   };
-  a["GET /api/kb/skills"] = [](const Request&, Response& res) {
-    Reply(res, skills::Answer{.ver = std::string(kDataVersion), .skills = {}});
+  // The list goes to a client that holds another version than its own.
+  a["GET /api/kb/skills"] = [&w, say](const Request& req, Response& res) {
+    skills::Answer answer{.ver = std::string(kDataVersion), .skills = {}};
+    if (Param(req, "have") != kDataVersion) {
+      answer.skills = w.skillList;
+      say(fmt::format("skills asked: {} sent", answer.skills.size()));
+    }
+    Reply(res, answer);
   };
   const questtypes::Entry quest{.id = "2001", .name = "Bramble Trouble", .chain = "", .area = 1,
                                 .areaName = w.o.street, .lvMin = 8, .lvMax = 40, .jobs = {}, .npc = {},
@@ -529,6 +538,24 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     Reply(res, ans);
   };
+  // A pin carries its quest's name and levels as the list has them.
+  auto pinOf = [quest](const std::string& id, int64_t at) {
+    questtypes::Entry e = quest;
+    for (const questtypes::Entry& q : questtypes::InventedQuests().quests) {
+      if (q.id == id) e = q;
+    }
+    return protocol::QuestPin{.id = id, .pinnedAt = at, .name = e.id == id ? e.name : "Quest " + id,
+                              .lvMin = e.lvMin, .lvMax = e.lvMax};
+  };
+  {
+    // The character is doing three quests, pinned an hour apart.
+    std::lock_guard lock(w.mu);
+    if (w.pins.empty()) {
+      const int64_t now = NowMs();
+      w.pins = {pinOf("3002", now - 3 * 3'600'000), pinOf("3011", now - 2 * 3'600'000),
+                pinOf("3031", now - 3'600'000)};
+    }
+  }
   auto pins = [&w] {
     std::lock_guard lock(w.mu);
     return protocol::QuestPins{.character = w.o.character, .pins = w.pins, .max = kMaxPins};
@@ -545,14 +572,18 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     Reply(res, pins());
   };
-  a["PUT /api/quest-pins/{quest}"] = [&w, pins, quest](const Request& req, Response& res) {
+  a["PUT /api/quest-pins/{quest}"] = [&w, pins, pinOf](const Request& req, Response& res) {
     {
       std::lock_guard lock(w.mu);
       const std::string id = req.matches[1];
-      if (std::ranges::find(w.pins, id, &protocol::QuestPin::id) == w.pins.end() &&
-          static_cast<int64_t>(w.pins.size()) < kMaxPins) {
-        w.pins.push_back({.id = id, .pinnedAt = NowMs(), .name = id == quest.id ? quest.name : "Quest " + id,
-                          .lvMin = quest.lvMin, .lvMax = quest.lvMax});
+      if (std::ranges::find(w.pins, id, &protocol::QuestPin::id) == w.pins.end()) {
+        if (static_cast<int64_t>(w.pins.size()) >= kMaxPins) {
+          // As the server: a full list refuses one more.
+          res.status = 409;
+          res.set_content(R"({"error":"too many pinned quests"})", "application/json");
+          return;
+        }
+        w.pins.push_back(pinOf(id, NowMs()));
       }
     }
     Reply(res, pins());
@@ -564,11 +595,40 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     Reply(res, pins());
   };
-  a["POST /api/shares"] = [say](const Request& req, Response& res) {
+  a["POST /api/shares"] = [&w, say, quest](const Request& req, Response& res) {
     protocol::ShareRequest share;
     if (!Take(req, res, share)) return;
     say("shared with " + share.to);
-    Reply(res, protocol::ShareResult{.shared = {share.to}});
+    protocol::ShareResult result;
+    std::string listed;
+    std::stringstream names(share.to);
+    for (std::string name; std::getline(names, name, ',');) {
+      const std::string who(TrimSpace(name));
+      if (who.empty()) continue;
+      result.shared.push_back(who);
+      listed += (listed.empty() ? "" : ", ") + who;
+    }
+    result.note = listed.empty() ? "No one to share with." : "Shared with " + listed + ".";
+    // A quest shared with the stand-in's own character comes back to its
+    // inbox, as it would to a friend's.
+    const int64_t questId = std::atoll(share.questId.c_str());
+    std::lock_guard lock(w.mu);
+    for (const std::string& who : result.shared) {
+      if (questId <= 0 || LowerUtf8(who) != LowerUtf8(w.o.character)) continue;
+      std::string title = share.questId;
+      for (const questtypes::Entry& q : questtypes::InventedQuests().quests) {
+        if (q.id == share.questId) title = q.name;
+      }
+      if (share.questId == quest.id) title = quest.name;
+      int64_t next = 1;
+      for (const protocol::Notification& n : w.notices.items) next = std::max(next, n.id + 1);
+      w.notices.items.insert(w.notices.items.begin(),
+                             {.id = next, .kind = "quest-share", .title = w.o.character + " shared a quest",
+                              .text = title, .mapId = "", .from = w.o.character, .at = NowMs(), .questId = questId,
+                              .readAt = 0});
+      w.Recount();
+    }
+    Reply(res, result);
   };
 
   // ---- Favourites, notifications and news ----

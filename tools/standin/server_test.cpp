@@ -34,6 +34,7 @@ class Running : public ::testing::Test {
     o.monsters = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/vistrel.json";
     o.pictures = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/pictures";
     o.worldMap = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/world.json";
+    o.skills = std::filesystem::path(BD_SOURCE_ROOT) / "resources/skills/seed.json.gz";
     ASSERT_TRUE(World::Load(world_, o, 1'700'000'000'000).has_value());
     auto served = Serve(srv_, world_, [this](const std::string& line) {
       std::lock_guard lock(mu_);
@@ -270,6 +271,58 @@ TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
   ASSERT_TRUE(unknown.has_value()) << unknown.error().Message();
   EXPECT_FALSE(unknown->found);
   EXPECT_FALSE(unknown->velmadex.has_value());
+}
+
+// The built-in list goes to a client holding another version (the seed
+// holds none), and is left out once the client holds the stand-in's.
+TEST_F(Running, AnswersTheSkillListToAClientWithAnotherVersion) {
+  const auto client = ctl::Client::New(URL(), std::string(kToken), "inst");
+  auto fresh = client->Skills("");
+  ASSERT_TRUE(fresh.has_value()) << fresh.error().Message();
+  EXPECT_FALSE(fresh->ver.empty());
+  EXPECT_GE(fresh->skills.size(), 25u);
+  EXPECT_EQ(fresh->skills, world_.skillList);
+  auto current = client->Skills(fresh->ver);
+  ASSERT_TRUE(current.has_value());
+  EXPECT_TRUE(current->skills.empty());
+}
+
+// The Quests window's pins and shares: the character's pins in the order
+// last sent, a full list refusing one more, and a quest shared with the
+// character itself coming back to its inbox.
+TEST_F(Running, PinsKeepTheirOrderAndAShareComesBackToTheInbox) {
+  const auto client = ctl::Client::New(URL(), std::string(kToken), "inst");
+  auto pins = client->QuestPins("");
+  ASSERT_TRUE(pins.has_value()) << pins.error().Message();
+  std::vector<std::string> ids;
+  for (const auto& p : pins->pins) ids.push_back(p.id);
+  ASSERT_EQ(ids, (std::vector<std::string>{"3002", "3011", "3031"}));
+  EXPECT_EQ(pins->pins[1].name, "Thornhide Hunt");
+  EXPECT_EQ(pins->pins[1].lvMin, 40);
+  auto ordered = client->OrderQuestPins(pins->character, {"3011", "3031", "3002"});
+  ASSERT_TRUE(ordered.has_value()) << ordered.error().Message();
+  ids.clear();
+  const auto again = client->QuestPins("");
+  ASSERT_TRUE(again.has_value());
+  for (const auto& p : again->pins) ids.push_back(p.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"3011", "3031", "3002"}));
+  for (const char* id : {"3001", "3003", "3010", "3012", "3020"}) {
+    ASSERT_TRUE(client->PinQuest(pins->character, id, true).has_value()) << id;
+  }
+  auto full = client->PinQuest(pins->character, "3021", true);
+  ASSERT_FALSE(full.has_value());
+  EXPECT_THAT(full.error().Message(), HasSubstr("409"));
+
+  auto shared = client->ShareQuest("3011", " Osric , " + world_.o.character);
+  ASSERT_TRUE(shared.has_value()) << shared.error().Message();
+  EXPECT_EQ(shared->note, "Shared with Osric, " + world_.o.character + ".");
+  auto inbox = client->Notifications();
+  ASSERT_TRUE(inbox.has_value());
+  ASSERT_FALSE(inbox->items.empty());
+  EXPECT_EQ(inbox->items[0].kind, "quest-share");
+  EXPECT_EQ(inbox->items[0].questId, 3011);
+  EXPECT_EQ(inbox->items[0].text, "Thornhide Hunt");
+  EXPECT_EQ(inbox->unread, 3);
 }
 
 TEST_F(Running, RefusesARequestWithoutTheToken) {

@@ -1,0 +1,93 @@
+// The window's meter and the widget's own are one drawing: the same record
+// shows the same cells, pixel for pixel.
+#include "expmeter/expwin_draw.h"
+
+#include <gtest/gtest.h>
+
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
+#include "widget/render.h"
+
+namespace bd::expmeter {
+namespace {
+
+feature::ClientInfo Record() {
+  feature::ClientInfo c;
+  c.level = 87;
+  c.exp = 48213377;
+  c.percent = 41.27;
+  c.expOK = true;
+  c.measuring = true;
+  c.durationSeconds = 1385;
+  c.gain = 2841220;
+  c.percentGain = 3.18;
+  c.averagePerMinute = 123088;
+  c.percentPerMinute = 0.1377;
+  c.etaOK = true;
+  c.etaSeconds = 29880;
+  c.etaClock = "22:41";
+  c.partyOnMap = 2;
+  c.partyTotal = 4;
+  c.capture = "Capturing · Henesys";
+  c.link = "connected";
+  return c;
+}
+
+// Band is the device rows of a logical band of a canvas from x 10 to 356:
+// the cells, without the reset button the window has on the first row.
+std::vector<gfx::Pixel> Band(const gfx::Canvas& canvas, int top, int height, double s) {
+  std::vector<gfx::Pixel> out;
+  for (int y = gfx::Round(top * s); y < gfx::Round((top + height) * s); ++y) {
+    for (int x = gfx::Round(10 * s); x < gfx::Round(356 * s); ++x) out.push_back(canvas.At(x, y));
+  }
+  return out;
+}
+
+TEST(ExpWinDraw, TheWindowAndTheWidgetShowTheSameCells) {
+  for (double s : {1.0, 1.5}) {
+    for (bool minimal : {false, true}) {
+      auto painter = gfx::Painter::New(s);
+      const gfx::Theme& theme = gfx::ThemeOf(false);
+      // The widget: its EXP tab in the full widget (no feature's rows on
+      // it), its meter in the minimal one.
+      widget::Frame f;
+      f.view.tabStrip = true;
+      f.view.minimal = minimal;
+      f.view.party = true;
+      f.view.tabs = {{63, 1, "EXP", widget::kTabExp}};
+      f.data.client = Record();
+      const int height = widget::ShownHeight(f.view, widget::ViewFlags{.inParty = true});
+      gfx::Canvas widget(gfx::Round(400 * s), gfx::Round(height * s));
+      widget::Render(gfx::Dc(widget, *painter, theme), f, height);
+      const int widgetTop = minimal ? 44 : 186 - widget::PageLift(f.view);
+
+      // The window: its full meter against the full widget, its compact
+      // one against the minimal widget.
+      widget::View w;
+      w.party = true;
+      ExpWinFrame e;
+      e.section.view = ExpView(w, !minimal);
+      e.section.meter = {.client = Record(), .minimal = minimal, .party = true};
+      e.win = ExpWinLayout(true, e.section.view);
+      e.bare = true;
+      gfx::Canvas window(gfx::Round(400 * s), gfx::Round(e.win.size.y * s));
+      DrawExpWin(gfx::Dc(window, *painter, theme), e);
+      const int windowTop = (minimal ? 44 : 186) - e.win.shift;
+
+      // The level line and the five cells, to the rule under them.
+      const int band = widget::MeterHeight(minimal, true);
+      const auto a = Band(widget, widgetTop, band, s), b = Band(window, windowTop, band, s);
+      ASSERT_EQ(a.size(), b.size());
+      int differ = 0, ink = 0;
+      for (size_t i = 0; i < a.size(); ++i) {
+        differ += a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b ? 1 : 0;
+        ink += a[i].r != theme[gfx::kBg].r ? 1 : 0;
+      }
+      EXPECT_EQ(differ, 0) << "scale " << s << " minimal " << minimal;
+      EXPECT_GT(ink, 1000) << "the band holds the meter: scale " << s << " minimal " << minimal;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bd::expmeter

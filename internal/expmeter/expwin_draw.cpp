@@ -1,0 +1,82 @@
+#include "expmeter/expwin_draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "expmeter/controls.h"
+#include "gfx/blit.h"
+#include "gfx/pictures.h"
+#include "i18n/i18n.h"
+#include "ui/controls.h"
+#include "widget/controls.h"
+#include "widget/meter.h"
+
+namespace bd::expmeter {
+namespace {
+
+using gfx::Font;
+
+constexpr int kFullMeterTop = 186;
+
+}  // namespace
+
+void DrawExpSection(const gfx::Dc& dc, const ExpFrame& f) {
+  const gfx::Theme& t = dc.theme();
+  const Controls m = widget::Layout(f.view);
+  if (f.view.minimal) {
+    widget::DrawMeter(dc, f.meter, 44);
+    widget::DrawExpButtons(dc, f.meter, m, true);
+    return;
+  }
+  const feature::ClientInfo& c = f.meter.client;
+  const gfx::Slot dot = f.meter.paused ? gfx::kWarn : c.active ? gfx::kGood : gfx::kDim;
+  dc.Circle(18, 169, 4, t[dot]);
+  dc.Text(c.capture.English(), {28, 160, 226, 18}, t[gfx::kText], Font::kSmall, gfx::kAlignLeft);
+  dc.Text(c.link, {258, 160, f.linkW, 18}, t[gfx::kDim], Font::kSmall, gfx::kAlignRight);
+  widget::DrawMeter(dc, f.meter, kFullMeterTop);
+  const widget::Rect mapLine{14, kFullMeterTop + 172, 372, 18};
+  if (!c.note.empty()) {
+    dc.Text(c.note, mapLine, t[gfx::kAccent], Font::kSmall, gfx::kAlignLeft | gfx::kAlignCut);
+  } else {
+    std::vector<gfx::Seg> runs = {{c.map, gfx::kSegDim}};
+    if (f.server.mapRuns > 0) {
+      runs.push_back({i18n::F("  ·  saved {rate}/h ({runs})", {"rate", widget::Compact(f.server.mapPerHour), "runs",
+                                                               std::to_string(f.server.mapRuns)}),
+                      gfx::kSegDim});
+    }
+    dc.DrawRuns(widget::ReadingRuns(dc, runs), mapLine, Font::kSmall, false);
+  }
+  widget::DrawExpButtons(dc, f.meter, m, false);
+  if (auto it = m.find(widget::kExpInTowns); it != m.end()) {
+    ui::ToggleRow(dc, it->second, "EXP in towns", c.expInTowns, f.meter.hover == widget::kExpInTowns);
+  }
+}
+
+void DrawExpWin(const gfx::Dc& dc, const ExpWinFrame& f) {
+  const gfx::Theme& t = dc.theme();
+  const int w = f.win.size.x, h = f.win.size.y;
+  if (f.bare) {
+    dc.Fill({0, 0, w, h}, t[gfx::kBg], 10, t[gfx::kBg]);
+  } else {
+    dc.Fill({0, 0, w, h}, t[gfx::kBg], 10, t[gfx::kLine]);
+    dc.Fill({1, 1, w - 2, 44}, t[gfx::kPanel], 9, t[gfx::kPanel]);
+    const std::string title = i18n::T("EXP Meter");
+    const int titleW = static_cast<int>(std::ceil(dc.TextWidth(dc.Dir(title), Font::kTitle) / dc.Scale()));
+    dc.Text("EXP Meter", {14, 0, titleW + 2, 46}, t[gfx::kAccent], Font::kTitle, gfx::kAlignLeft);
+    if (const auto picture = gfx::HeaderPicture("menu_exp"); picture && !picture->Empty()) {
+      const int ph = std::max(1, picture->Bounds().Dy());
+      const int pw = std::min(picture->Bounds().Dx() * 42 / ph, w - titleW - 66);
+      if (pw > 0) gfx::DrawPictureFit(dc, picture.get(), titleW + 22, 2, std::min(pw, 42));
+    }
+  }
+  {
+    const auto up = dc.Down(-f.win.shift);
+    DrawExpSection(dc, f.section);
+  }
+  if (auto it = f.win.controls.find(kClose); it != f.win.controls.end()) {
+    if (f.hot == kClose) dc.Fill(it->second, t[gfx::kBad], 6, t[gfx::kBad]);
+    dc.Text("✕", it->second, t[gfx::kText], Font::kSymbol, gfx::kAlignCenter);
+  }
+}
+
+}  // namespace bd::expmeter

@@ -1,0 +1,39 @@
+// Drawing the EXP Meter window: its frame and title, the meter section (the
+// control widget's own meter pieces, in the widget's places, shifted up to
+// the window's top) and its close button.
+#pragma once
+
+#include "expmeter/expwin.h"
+#include "feature/shown.h"
+#include "gfx/dc.h"
+#include "widget/meter_draw.h"
+
+namespace bd::expmeter {
+
+// ExpFrame is what one drawing of the meter section works from, in the
+// control widget's places of its view.
+struct ExpFrame {
+  widget::MeterFrame meter;
+  feature::ServerInfo server;
+  View view;
+  int linkW = 128;
+};
+
+// DrawExpSection draws the meter section: in the compact view the meter and
+// its icon buttons; in the full view the status row, the meter, the map
+// line, the buttons and EXP in towns.
+void DrawExpSection(const gfx::Dc& dc, const ExpFrame& f);
+
+// ExpWinFrame is one drawing of the whole window.
+struct ExpWinFrame {
+  ExpFrame section;
+  WinLayout win;
+  bool bare = false;
+  Control hot = 0;  // the control under the pointer
+};
+
+// DrawExpWin draws the window: its frame (and title bar), the section and
+// the close button.
+void DrawExpWin(const gfx::Dc& dc, const ExpWinFrame& f);
+
+}  // namespace bd::expmeter

@@ -1,0 +1,103 @@
+#include "widget/meter_draw.h"
+
+#include <tuple>
+#include <fmt/format.h>
+
+#include "i18n/i18n.h"
+#include "ui/controls.h"
+#include "widget/controls.h"
+#include "widget/meter.h"
+
+namespace bd::widget {
+namespace {
+
+using gfx::Dc;
+using gfx::Font;
+using gfx::Seg;
+
+gfx::Colour Ink(const Dc& dc, gfx::Slot s) { return dc.theme()[s]; }
+
+const Rect* Placed(const Controls& m, Control c) {
+  auto it = m.find(c);
+  return it == m.end() ? nullptr : &it->second;
+}
+
+// Turned swaps a text's leading and trailing spaces.
+std::string Turned(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::string(text);
+  const size_t last = text.find_last_not_of(' ');
+  const std::string_view lead = text.substr(0, first);
+  const std::string_view trail = text.substr(last + 1);
+  return std::string(trail) + std::string(text.substr(first, last + 1 - first)) + std::string(lead);
+}
+
+}  // namespace
+
+std::vector<Seg> ReadingRuns(const Dc& dc, std::vector<Seg> runs) {
+  if (!dc.Rtl()) return runs;
+  // A translation in a right-to-left script is laid out right to left by
+  // the text engine, its spaces already where they face; an English (or
+  // number) run is laid left to right and needs them turned.
+  for (Seg& run : runs) {
+    if (!gfx::HasRtlLetter(i18n::T(run.text))) run.text = Turned(run.text);
+  }
+  return runs;
+}
+
+int MeterHeight(bool minimal, bool party) { return minimal ? 24 * (party ? 4 : 3) + 44 : 164; }
+
+void DrawMeter(const Dc& dc, const MeterFrame& f, int top) {
+  const feature::ClientInfo& c = f.client;
+  const int d = MeterHeight(f.minimal, f.party);
+  // The timer's summary holds the sent figures: the meter says so by its frame.
+  if (c.frozen) dc.Fill({10, top - 2, 380, d + 4}, Ink(dc, gfx::kHover), 10, Ink(dc, gfx::kAccent));
+
+  const MeterLines lines = ExpMeter(f.minimal, c);
+  std::vector<Seg> total = lines.total;
+  if (f.paused || c.meterPaused) total = {{"paused", kMeterPlain}};
+  dc.Line(ReadingRuns(dc, lines.level), ReadingRuns(dc, total), Font::kBig, {14, top, 338, 34}, Font::kMeter);
+  dc.Fill({14, top + 38, 372, 1}, Ink(dc, gfx::kLine), 0, Ink(dc, gfx::kLine));
+
+  const std::vector<MeterRow> rows = ShownRows(f.minimal, f.party);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const MeterCell& cell = lines.cells[static_cast<size_t>(rows[i])];
+    const int y = top + 44 + 24 * static_cast<int>(i);
+    dc.Text(cell.label, {14, y, 60, 24}, Ink(dc, gfx::kDim), Font::kMeterLabel, gfx::kAlignLeft);
+    dc.Line(ReadingRuns(dc, cell.value), ReadingRuns(dc, cell.side), Font::kMeter, {74, y, 278, 24}, Font::kMeter);
+  }
+  dc.Fill({14, top + d + 3, 372, 1}, Ink(dc, gfx::kLine), 0, Ink(dc, gfx::kLine));
+}
+
+void DrawExpButtons(const Dc& dc, const MeterFrame& f, const Controls& m, bool compact) {
+  const feature::ClientInfo& c = f.client;
+  if (const Rect* r = Placed(m, kMeterPause)) {
+    const bool resume = c.meterPaused;
+    ui::IconButton(dc, *r, resume ? 1 : 0, Ink(dc, resume ? gfx::kResume : gfx::kPause),
+                   compact ? "" : (resume ? "Resume" : "Pause"), false, f.hover == kMeterPause);
+  }
+  if (const Rect* r = Placed(m, kSendNow)) {
+    ui::IconButton(dc, *r, 2, Ink(dc, gfx::kSend), compact ? "" : "Send", !f.sendEnabled, f.hover == kSendNow);
+  }
+  if (const Rect* r = Placed(m, kMeterReset)) {
+    if (f.hover == kMeterReset) dc.Fill(*r, Ink(dc, gfx::kHover), r->w, Ink(dc, gfx::kHover));
+    dc.Text("↻", *r, Ink(dc, gfx::kText), Font::kIcon, gfx::kAlignCenter);
+  }
+  if (const Rect* r = Placed(m, kSendMode)) {
+    if (f.hover == kSendMode) dc.Fill(*r, Ink(dc, gfx::kHover), 8, Ink(dc, gfx::kHover));
+    dc.DrawRuns(ReadingRuns(dc, SendSegs(c)), {r->x + 8, r->y, r->w - 16, r->h}, Font::kMeterLabel, false);
+  }
+  const Rect* fewer = Placed(m, kSendFewer);
+  const Rect* more = Placed(m, kSendMore);
+  if (fewer != nullptr && more != nullptr) {
+    for (const auto& [id, r, glyph] : {std::tuple{kSendFewer, fewer, "−"}, std::tuple{kSendMore, more, "+"}}) {
+      if (f.hover == id) dc.Fill(*r, Ink(dc, gfx::kHover), 8, Ink(dc, gfx::kHover));
+      dc.Text(glyph, *r, Ink(dc, gfx::kText), Font::kSymbol, gfx::kAlignCenter);
+    }
+    const int left = fewer->x + fewer->w;
+    dc.Text(fmt::format("{} min", c.sendMinutes), {left, fewer->y, more->x - left, fewer->h}, Ink(dc, gfx::kText),
+            Font::kMeterLabel, gfx::kAlignCenter);
+  }
+}
+
+}  // namespace bd::widget

@@ -1,0 +1,43 @@
+// Drawing the EXP meter and its buttons: the minimal widget, the EXP tab
+// and the EXP Meter's window draw them with these, from the meter's texts
+// (meter.h), so the same record shows the same cells everywhere.
+#pragma once
+
+#include <vector>
+
+#include "feature/shown.h"
+#include "gfx/dc.h"
+#include "widget/layout.h"
+
+namespace bd::widget {
+
+// MeterFrame is what one drawing of the meter works from.
+struct MeterFrame {
+  feature::ClientInfo client;
+  bool paused = false;   // the client is paused, by the user or by itself
+  bool minimal = false;  // the compact meter
+  bool party = false;
+  Control hover = 0;
+  bool sendEnabled = true;  // "Send" takes clicks
+};
+
+// MeterHeight is the height of the meter from its top to its lower rule.
+int MeterHeight(bool minimal, bool party);
+
+// DrawMeter draws the meter from top: the level line with the EXP total
+// ("paused" while the client or the meter is paused), a rule, then each
+// shown cell's label in its column and its runs beside it.
+void DrawMeter(const gfx::Dc& dc, const MeterFrame& f, int top);
+
+// DrawExpButtons draws the meter's buttons where m has them: pause or
+// resume, send, reset, and the send-mode row with its minutes; compact
+// buttons show their icons only.
+void DrawExpButtons(const gfx::Dc& dc, const MeterFrame& f, const Controls& m, bool compact);
+
+// ReadingRuns are runs as a mirrored context must be given them: a run
+// drawn left to right inside a right-to-left line keeps its spaces on the
+// side that faces its neighbours ("Lv " beside "87" reads "87 Lv" there,
+// not "87Lv "). Unchanged in a left-to-right context.
+std::vector<gfx::Seg> ReadingRuns(const gfx::Dc& dc, std::vector<gfx::Seg> runs);
+
+}  // namespace bd::widget
