@@ -46,7 +46,8 @@ TEST(Assemble, TheTryOutTakesEveryDeclaredShotOnce) {
                                             "questtip", "questtip-quests", "skill-popup", "market-table",
                                             "market-cards", "market-tip", "insights", "watchlist-itempanel",
                                             "worldmap", "preview", "mapview", "favourites", "navigation",
-                                            "mappanel", "worldsearch", "statspanel", "allstats", "allstats-overtime", "allstats-goal", "quests", "inbox", "icon-bar", "shades", "connection",
+                                            "mappanel", "worldsearch", "statspanel", "allstats", "allstats-overtime",
+                                            "allstats-goal", "quests", "inbox", "icon-bar", "shades", "connection",
                                             "widget-ar", "worldmap-he"));
   EXPECT_THAT(DeclaredShots(rig.app->features, false), ::testing::Not(::testing::Contains("tab-server")));
   std::ranges::sort(names);

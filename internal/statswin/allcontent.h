@@ -72,6 +72,7 @@ struct AllWorld {
   int64_t level = 0;
   double pct = 0;
   bool expOK = false;
+  friend bool operator==(const AllWorld&, const AllWorld&) = default;
 };
 
 // AllPainting is one paint of the content.

@@ -44,6 +44,7 @@ void AllStatsWindow::SetAllStats(AllStatsAnswer answer) {
                .rows = std::move(answer.rows)};
     hist_.has = answer.note.empty();
     hist_.note = std::move(answer.note);
+    ++histGen_;
     wake = wake_;
   }
   if (wake) wake();
@@ -54,6 +55,7 @@ void AllStatsWindow::Clear() {
   {
     std::lock_guard lock(mu_);
     hist_ = {};
+    ++histGen_;
     goalChar_.clear();  // no change goes to the previous account
     wake = wake_;
   }
@@ -233,6 +235,7 @@ void AllStatsWindow::Sync() {
       std::lock_guard lock(mu_);
       hist_.has = false;
       hist_.note.clear();
+      ++histGen_;
     }
     if (h_.ask) h_.ask();
   }
@@ -250,7 +253,9 @@ void AllStatsWindow::Sync() {
   layout_ = LayoutAllStats(w, h, s.Get(worldmap::kMapBare), tab);
   if (h_.stack) h_.stack(hwnd_);
   Place();
-  DrawNow();
+  // The world map syncs its windows whenever it redraws: this one draws
+  // again only when what it shows changed.
+  if (!shown_ || !drawn_ || !(inputs() == *drawn_)) DrawNow();
   if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) {
     std::vector<ui::Hint> hints;
     if (worldmap::TravelTipsOn(s.tipsOff)) hints = AllStatsTips(layout_);
@@ -281,6 +286,26 @@ void AllStatsWindow::Place() {
   (void)p_.Windows().SetPosition(hwnd_, {}, img::Rect::XYWH(x, y, pw, ph), {.noZOrder = true, .noActivate = true});
 }
 
+AllStatsWindow::Inputs AllStatsWindow::inputs() const {
+  Inputs in;
+  in.layout = layout_;
+  in.s = settingsNow();
+  {
+    std::lock_guard lock(mu_);
+    in.hist = histGen_;
+    in.goalChar = goalChar_;
+  }
+  in.world = worldNow();
+  in.lang = i18n::Lang();
+  in.scroll = st_.scroll;
+  in.tipAt = st_.tipAt;
+  in.cal = st_.cal;
+  in.hot = hot_;
+  in.scale = scale();
+  in.minute = nowMs() / 60'000;
+  return in;
+}
+
 void AllStatsWindow::DrawNow() {
   if (hwnd_ == platform::Handle::kNone) return;
   const settingsfile::Settings s = settingsNow();
@@ -306,6 +331,7 @@ void AllStatsWindow::DrawNow() {
   if (auto done = presenter.Present(job, StatsLook(s), gfx::ThemeOf(s.light), *painter_, rtl); !done) {
     applog::Debugf("widget: EXP Stats of all maps: not presented: {}", done.error());
   }
+  drawn_ = inputs();
 }
 
 void AllStatsWindow::draw(const gfx::Dc& dc, const settingsfile::Settings& s, const AllHistory& hist) {

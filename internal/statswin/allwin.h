@@ -125,6 +125,22 @@ class AllStatsWindow {
 
  private:
   enum class Drag { kNone, kMove, kSlide, kSize };
+  // Inputs is everything a drawing shows; a sync that finds them as drawn
+  // last draws nothing.
+  struct Inputs {
+    AllStatsLayout layout;
+    settingsfile::Settings s;
+    uint64_t hist = 0;
+    AllWorld world;
+    std::string goalChar, lang;
+    int scroll = 0, tipAt = -1;
+    widget::GoalCal cal;
+    ui::HotSpot hot;
+    double scale = 0;
+    int64_t minute = 0;
+    friend bool operator==(const Inputs&, const Inputs&) = default;
+  };
+  Inputs inputs() const;
   struct Point {
     int x = 0, y = 0;
     AllHit kind = AllHit::kNone;
@@ -170,6 +186,7 @@ class AllStatsWindow {
 
   mutable std::mutex mu_;
   AllHistory hist_;
+  uint64_t histGen_ = 0;  // counts the changes of hist_
   std::function<void()> wake_;
   std::string goalChar_;
 
@@ -185,6 +202,7 @@ class AllStatsWindow {
   std::optional<MonoTime> gripPress_;
   AllState st_;
   int draws_ = 0;
+  std::optional<Inputs> drawn_;
   std::atomic<bool> showsData_{false};
 };
 

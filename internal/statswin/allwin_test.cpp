@@ -151,6 +151,16 @@ TEST_F(AllDeskTest, TheIslandButtonTogglesItAndEachOpeningAsksOnce) {
   EXPECT_FALSE(ui_.allOn);
 }
 
+TEST_F(AllDeskTest, ASyncThatChangesNothingDrawsNothing) {
+  OpenAll();
+  const int draws = all_->Draws();
+  win_->Sync();
+  Pump();
+  EXPECT_EQ(all_->Draws(), draws);
+  Answer();
+  EXPECT_EQ(all_->Draws(), draws + 1) << "a new answer draws once";
+}
+
 TEST_F(AllDeskTest, TheOpacitySlidersEnds) {
   OpenAll();
   const gfx::Rect track = all_->Layout().alphaTrack;

@@ -190,7 +190,9 @@ void StatsPanel::Sync() {
   layout_ = LayoutStatsWin(w, h, s.Get(worldmap::kMapBare), s.Get(kStatsTab) != 0);
   if (h_.stack) h_.stack(hwnd_);
   Place();
-  DrawNow();
+  // The world map syncs its panels whenever it redraws: the panel draws
+  // again only when what it shows changed.
+  if (!shown_ || !drawn_ || !(inputs() == *drawn_)) DrawNow();
   if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) {
     std::vector<ui::Hint> hints;
     if (worldmap::TravelTipsOn(s.tipsOff)) hints = StatsTips(layout_);
@@ -222,6 +224,24 @@ void StatsPanel::Place() {
                                  {.noZOrder = true, .noActivate = true});
 }
 
+StatsPanel::Inputs StatsPanel::inputs() const {
+  Inputs in;
+  in.layout = layout_;
+  in.s = settingsNow();
+  in.data = stats_.Data();
+  in.map = ui_.swinMap;
+  in.chosenName = h_.chosenName ? h_.chosenName() : std::string();
+  in.lang = i18n::Lang();
+  in.all = st_.all;
+  in.page = st_.page;
+  in.scroll = st_.scroll;
+  in.hoverCol = st_.hoverCol;
+  in.hot = hot_;
+  in.scale = scale();
+  in.minute = (h_.nowMs ? h_.nowMs() : UnixMillis(Now())) / 60'000;
+  return in;
+}
+
 void StatsPanel::DrawNow() {
   if (hwnd_ == platform::Handle::kNone) return;
   const settingsfile::Settings s = settingsNow();
@@ -246,6 +266,7 @@ void StatsPanel::DrawNow() {
   if (auto done = presenter.Present(job, StatsLook(s), gfx::ThemeOf(s.light), *painter_, rtl); !done) {
     applog::Debugf("widget: EXP Stats: not presented: {}", done.error());
   }
+  drawn_ = inputs();
 }
 
 void StatsPanel::draw(const gfx::Dc& dc, const settingsfile::Settings& s) {

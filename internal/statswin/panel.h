@@ -135,6 +135,21 @@ class StatsPanel {
 
  private:
   enum class Drag { kNone, kMove, kSlide };
+  // Inputs is everything a drawing shows; a sync that finds them as drawn
+  // last draws nothing.
+  struct Inputs {
+    StatsWinLayout layout;
+    settingsfile::Settings s;
+    worldmap::StatsData data;
+    std::string map, chosenName, lang;
+    bool all = false;
+    int page = 0, scroll = 0, hoverCol = -1;
+    ui::HotSpot hot;
+    double scale = 0;
+    int64_t minute = 0;
+    friend bool operator==(const Inputs&, const Inputs&) = default;
+  };
+  Inputs inputs() const;
 
   bool create();
   std::optional<int64_t> proc(const platform::Message& m);
@@ -183,6 +198,7 @@ class StatsPanel {
   platform::Point dragFrom_{}, dragAt_{};
   ContentState st_;
   int draws_ = 0;
+  std::optional<Inputs> drawn_;
   std::atomic<bool> showsData_{false};
 };
 

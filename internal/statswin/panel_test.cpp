@@ -206,6 +206,25 @@ TEST_F(PanelDesk, ClearedStatisticsAreAskedAgain) {
   EXPECT_TRUE(panel_->ShowsData());
 }
 
+// The world map syncs its panels whenever it redraws; the panel draws again
+// only when what it shows changed.
+TEST_F(PanelDesk, ASyncThatChangesNothingDrawsNothing) {
+  OpenPanel();
+  Arrive(fixture::Bundle());
+  const int draws = panel_->Draws();
+  win_->Sync();
+  Pump();
+  EXPECT_EQ(panel_->Draws(), draws);
+  protocol::MapStatsBundle more = fixture::Bundle();
+  more.records.pop_back();
+  Arrive(more);
+  EXPECT_EQ(panel_->Draws(), draws + 1) << "new data draws once";
+  settings_.light = true;
+  win_->Sync();
+  Pump();
+  EXPECT_EQ(panel_->Draws(), draws + 2) << "a new look draws";
+}
+
 TEST_F(PanelDesk, RecordsHaveNoRangesTrendHas) {
   OpenPanel();
   Arrive(fixture::Bundle());
@@ -300,7 +319,7 @@ TEST_F(PanelDesk, DraggedByItsHeaderItStaysWhereLeftBesideTheMap) {
   EXPECT_EQ(sim_.SimDesktop().Window(panel_->Handle())->window.x0, after.x0);
 }
 
-TEST_F(PanelDesk, TheCloseButtonTurnsItOffAndTheButtonStopsGlowing) {
+TEST_F(PanelDesk, TheCloseButtonAndTheWorldMapsClosingTurnItOff) {
   OpenPanel();
   ASSERT_TRUE(ui_.statsOn);
   Click(PanelScreen(panel_->Layout().close));
