@@ -15,6 +15,7 @@
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
+#include "statswin/allcontent.h"
 #include "statswin/content.h"
 #include "statswin/keys.h"
 
@@ -135,5 +136,59 @@ BENCHMARK(BM_PanelTrend365)->Unit(benchmark::kMillisecond);
 
 void BM_PanelRecordsPage(benchmark::State& state) { PanelContent(state, 0, 0); }
 BENCHMARK(BM_PanelRecordsPage)->Unit(benchmark::kMillisecond);
+
+// AllMapsContent draws the all-maps window's Maps tab at 1.5 over 200
+// maps, as it redraws while a column edge is dragged.
+// AllTab draws one tab of the all-maps window at 1.5 over the year of
+// rows on 20 maps, the pointer on a tip.
+void AllTab(benchmark::State& state, int tab, int64_t range) {
+  using namespace bd;
+  const std::unique_ptr<gfx::Painter> painter = gfx::Painter::New(1.5);
+  gfx::Canvas canvas(990, 900);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  statswin::AllHistory hist;
+  hist.has = true;
+  for (int i = 0; i < 20; ++i) hist.h.maps.push_back({std::to_string(100000 + i), "Map number " + std::to_string(i)});
+  hist.h.rows.assign(Rows().begin(), Rows().end());
+  settingsfile::Settings s;
+  s.Set(statswin::kStatsRange, range);
+  statswin::AllState st;
+  st.tipAt = 10;
+  for (auto _ : state) {
+    statswin::DrawAllStatsContent(dc, {8, 150, 644, 442}, hist, s, st, tab, kNow, Zone());
+    benchmark::DoNotOptimize(st.contentH);
+  }
+  state.SetLabel(std::to_string(hist.h.rows.size()) + " rows");
+}
+
+void BM_AllBestHours(benchmark::State& state) { AllTab(state, 3, 365); }
+BENCHMARK(BM_AllBestHours)->Unit(benchmark::kMillisecond);
+
+void BM_AllOverTime365(benchmark::State& state) { AllTab(state, 1, 365); }
+BENCHMARK(BM_AllOverTime365)->Unit(benchmark::kMillisecond);
+
+void BM_AllMapsTab200(benchmark::State& state) {
+  using namespace bd;
+  const std::unique_ptr<gfx::Painter> painter = gfx::Painter::New(1.5);
+  gfx::Canvas canvas(990, 900);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  statswin::AllHistory hist;
+  hist.has = true;
+  for (int i = 0; i < 200; ++i) hist.h.maps.push_back({std::to_string(100000 + i), "Map number " + std::to_string(i)});
+  int k = 0;
+  for (Row r : Rows()) {
+    r[kKey] = static_cast<double>(k++ % 200);
+    hist.h.rows.push_back(r);
+  }
+  settingsfile::Settings s;
+  s.Set(statswin::kStatsRange, 365);
+  statswin::AllState st;
+  for (auto _ : state) {
+    statswin::DrawAllStatsContent(dc, {8, 150, 644, 442}, hist, s, st, 0, kNow, Zone());
+    benchmark::DoNotOptimize(st.contentH);
+  }
+  state.SetLabel(std::to_string(hist.h.rows.size()) + " rows, 200 maps");
+}
+BENCHMARK(BM_AllMapsTab200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

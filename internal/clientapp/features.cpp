@@ -17,6 +17,7 @@
 #include "quests/feature.h"
 #include "shades/plug.h"
 #include "shop/storefeature.h"
+#include "skilldetail/feature.h"
 #include "tooltips/tiphelp.h"
 #include "statswin/feature.h"
 #include "trends/feature.h"
@@ -52,6 +53,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<quests::QuestsFeature>(pictures, &f));
   f.Add(std::make_unique<prices::PricesFeature>(tips));
   f.Add(std::make_unique<expmeter::ExpMeterFeature>());
+  f.Add(std::make_unique<skilldetail::SkillsFeature>());
 }
 
 }  // namespace bd::clientapp

@@ -42,6 +42,8 @@ class QuestsFeature final : public feature::Feature, public QuestGivers, public 
   void GameAway(bool away) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
   std::vector<feature::ShotStep> Shots() const override;
+  // GameShots are the try-out's pictures of the quest tip.
+  std::vector<feature::ShotStep> GameShots() const;
 
   // Box is what receives the controller's view for the window.
   const std::shared_ptr<QuestsBox>& Box() const { return box_; }

@@ -270,7 +270,9 @@ void DrawRows(Pen& pen, QuestsScene& sc, QuestsPainted& out) {
           label = i18n::T("Starts by itself");
         }
         pen.Fill({L.x, top + 39, L.w, 1}, t[gfx::kLine], 0, t[gfx::kLine]);
-        pen.Text(row.open ? "\u25be" : "\u25b8", {L.x, top, 16, kHeadH}, t[gfx::kAccent], kFontSymbol, kAlignCenter);
+        // A closed group's arrow points along the reading direction.
+        const char* const closed = pen.Mirrored() ? "\u25c2" : "\u25b8";
+        pen.Text(row.open ? "\u25be" : closed, {L.x, top, 16, kHeadH}, t[gfx::kAccent], kFontSymbol, kAlignCenter);
         if (row.byRegion) {
           pen.Picture(MenuPicture("menu_world_map"), L.x + 18, top + 4, 32);
         } else if (!QuestPic(pen, sc, out, row.npc ? row.npc->pic : std::string(), L.x + 18, top + 4, 32)) {

@@ -113,15 +113,16 @@ struct Scene {
   Recorder pen;
 
   QuestsPainted Paint() {
-    sc.layout = LayoutQuestsWinWidths(1000, 660, [](int) { return 70; }, true, 0, 0);
+    sc.layout = LayoutQuestsWinWidths(1000, 660, [](int) { return 70; }, pinsShown, 0, 0);
     sc.data = std::make_shared<const QuestsData>(data);
     sc.rows = QuestRows(data.list, groupOpen, sc.filter);
     pen.clips = 0;
     QuestsPainted out = DrawQuestsWin(pen, sc);
-    EXPECT_EQ(pen.clips, 3);  // the list, the pane and the pinned rows
+    EXPECT_EQ(pen.clips, pinsShown ? 3 : 2);  // the list, the pane and the pinned rows when shown
     return out;
   }
   std::map<std::string, bool> groupOpen;
+  bool pinsShown = true;
 };
 
 std::vector<Entry> Five() {
@@ -675,6 +676,41 @@ TEST(QuestsPaint, PinnedOrderBoxAndDirection) {
     bool symbol = false;
     for (const Drawn& d : s.pen.ops) symbol |= d.what == "text" && d.r == dir && d.text == c.symbol;
     EXPECT_TRUE(symbol) << c.key << " " << c.rev;
+  }
+}
+
+// The fold tab points the way the column goes, and a closed group's arrow
+// along the reading direction, mirrored with the window.
+TEST(QuestsPaint, TheFoldTabPointsTheWayTheColumnGoes) {
+  struct Case {
+    bool shown, mirrored;
+    std::string symbol;
+  };
+  const Case cases[] = {
+      {true, false, "\u25b8"}, {true, true, "\u25c2"}, {false, false, "\u25c2"}, {false, true, "\u25b8"}};
+  for (const Case& c : cases) {
+    Scene s;
+    s.data.pins = Pins(2);
+    s.data.list = Five();
+    s.sc.filter.group = 1;  // closed groups, whose arrows point the same way
+    s.pinsShown = c.shown;
+    s.pen.mirrored = c.mirrored;
+    s.Paint();
+    const Rect tab = s.sc.layout.pinsPull;
+    std::string drawn;
+    for (const Drawn& d : s.pen.ops) {
+      if (d.what == "text" && d.r.x == tab.x && d.r.y <= tab.y + 4 && d.r.w == tab.w) {
+        drawn = d.text;
+        break;
+      }
+    }
+    EXPECT_EQ(drawn, c.symbol) << c.shown << " " << c.mirrored;
+    const Rect L = s.sc.layout.list;
+    std::string head;
+    for (const Drawn& d : s.pen.ops) {
+      if (d.what == "text" && d.r == Rect{L.x, L.y, 16, kHeadH}) head = d.text;
+    }
+    EXPECT_EQ(head, c.mirrored ? "\u25c2" : "\u25b8") << "a closed group's arrow, mirrored " << c.mirrored;
   }
 }
 

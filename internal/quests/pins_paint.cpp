@@ -47,10 +47,16 @@ void DrawQuestPins(Pen& pen, QuestsScene& sc, QuestsPainted& out) {
   const QuestsData& data = *sc.data;
   out.pinsHits.clear();
   const Rect P = l.pins;
+  // The fold tab points the way the column goes: out from the window's
+  // edge to open it, back to that edge to fold it; a mirrored window has
+  // that edge on the left.
+  const bool mirrored = pen.Mirrored();
+  const char* const outward = mirrored ? "\u25b8" : "\u25c2";
+  const char* const back = mirrored ? "\u25c2" : "\u25b8";
   if (P.w <= 0) {
     const Rect tab = l.pinsPull;
     pen.Fill(tab, t[gfx::kPanel], 8, t[gfx::kLine]);
-    pen.Text("\u25c2", {tab.x, tab.y + 4, tab.w, 22}, t[gfx::kAccent], kFontSymbol, kAlignCenter);
+    pen.Text(outward, {tab.x, tab.y + 4, tab.w, 22}, t[gfx::kAccent], kFontSymbol, kAlignCenter);
     if (!data.pins.empty()) {
       pen.Text(std::to_string(data.pins.size()), {tab.x, tab.y + 28, tab.w, 20}, t[gfx::kText], kFontSmall,
                kAlignCenter);
@@ -63,7 +69,7 @@ void DrawQuestPins(Pen& pen, QuestsScene& sc, QuestsPainted& out) {
   pen.Fill(P, t[gfx::kPanel], 10, t[gfx::kLine]);
   pen.Text(PinsTitle(data.pins.size(), data.pinsMax), {x + 10, y + 6, w - 50, 24}, t[gfx::kAccent], kFontBody,
            kAlignLeft | kAlignCut);
-  pen.Text("\u25b8", l.pinsPull, t[gfx::kAccent], kFontSymbol, kAlignCenter);
+  pen.Text(back, l.pinsPull, t[gfx::kAccent], kFontSymbol, kAlignCenter);
 
   const std::string key = PinOrderKnown(sc.pinsOrder) ? sc.pinsOrder : std::string();
   const bool sorted = !key.empty();

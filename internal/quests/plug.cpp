@@ -495,7 +495,8 @@ void QuestsFeature::CloseQuests() {
 
 std::vector<feature::ShotStep> QuestsFeature::Shots() const {
   // The picture waits for the stand-in's quests listed in the window.
-  return {{.name = "tab-quests", .line = "the widget's Quests tab", .stage = feature::ShotStage::kTab, .open = {tab::kButton}},
+  std::vector<feature::ShotStep> steps = GameShots();
+  std::vector<feature::ShotStep> rest = {{.name = "tab-quests", .line = "the widget's Quests tab", .stage = feature::ShotStage::kTab, .open = {tab::kButton}},
           {.name = "quests",
            .line = "the Quests window over the game",
            .open = {tab::kQuestsOpen},
@@ -503,6 +504,37 @@ std::vector<feature::ShotStep> QuestsFeature::Shots() const {
            .ready = [this](widget::Iface&) {
              const QuestsWindow* win = plugged_ ? plugged_->window.get() : nullptr;
              return win != nullptr && win->Shown() && !win->Rows().empty();
+           }}};
+  steps.insert(steps.end(), rest.begin(), rest.end());
+  return steps;
+}
+
+std::vector<feature::ShotStep> QuestsFeature::GameShots() const {
+  // The tip shows where the game shows its quest window (TRY_QUESTS=1 in
+  // the try-out); on a desktop without one the pictures are taken once
+  // the watch has looked long enough to know there is none.
+  auto tipShown = [box = tipBox_] { return !box->Placed().Empty(); };
+  auto noneSeen = [this] { return watch_.Looked() >= 6 && !watch_.Seen(); };
+  return {{.name = "questtip",
+           .line = "the quest tip on the selected row of the game's quest window",
+           .stage = feature::ShotStage::kGame,
+           .ready = [tipShown, noneSeen](widget::Iface&) { return tipShown() || noneSeen(); }},
+          {.name = "questtip-quests",
+           .line = "the Quests window opened by the quest tip, on its quest",
+           .stage = feature::ShotStage::kGame,
+           .act =
+               [this, tipShown](widget::Iface&) {
+                 if (QuestTipWindow* tip = plugged_ ? plugged_->tip.get() : nullptr; tip && tipShown()) tip->Click();
+               },
+           .undo =
+               [this](widget::Iface&) {
+                 if (QuestsWindow* win = plugged_ ? plugged_->window.get() : nullptr) win->Close();
+               },
+           .ready = [this, noneSeen](widget::Iface&) {
+             const QuestsWindow* win = plugged_ ? plugged_->window.get() : nullptr;
+             if (win == nullptr || !win->Shown()) return noneSeen();
+             const std::shared_ptr<const QuestsData> data = box_->Data();
+             return !win->Rows().empty() && data->detail != nullptr;
            }}};
 }
 

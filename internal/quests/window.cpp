@@ -70,6 +70,9 @@ QuestFilter QuestsWindow::FreshFilter(const settingsfile::Settings& s) const {
 
 void QuestsWindow::Open(const std::string& id) {
   applog::Debugf("widget: window: Quests open {:?}", id);
+  // Switched off, the quest helper opens from nowhere: not from a shared
+  // quest in the inbox, the world map or the tip either.
+  if (f_.settings && f_.settings().Get(kQuestsOff)) return;
   if (!open_) {
     if (f_.use) f_.use("client:quests");
     filter_ = FreshFilter(f_.settings ? f_.settings() : settingsfile::Settings{});
@@ -88,6 +91,7 @@ void QuestsWindow::Open(const std::string& id) {
 
 void QuestsWindow::OpenSearching(const std::string& text, const std::string& id) {
   Open(id);
+  if (!open_) return;
   card_.reset();
   filter_.text = text;
   listScroll_ = 0;
@@ -96,6 +100,7 @@ void QuestsWindow::OpenSearching(const std::string& text, const std::string& id)
 
 void QuestsWindow::OpenGiving(const std::string& name, const std::vector<std::string>& ids) {
   Open(ids.empty() ? std::string() : ids.front());
+  if (!open_) return;
   card_.reset();
   filter_.text.clear();
   listScroll_ = 0;

@@ -127,6 +127,22 @@ TEST(QuestsWindow, OffStageHidesAndComesBack) {
   EXPECT_EQ(d.moves.size(), 2u);  // placed again as it comes back
 }
 
+// Switched off, no way opens the window: a shared quest, the quests that
+// give an item, a chain's search.
+TEST(QuestsWindow, SwitchedOffNothingOpensIt) {
+  Desk d;
+  d.Data();
+  d.s.Set(kQuestsOff, true);
+  d.win->Open("3002");
+  d.win->OpenGiving("Snail Shell", {"3002", "3010"});
+  d.win->OpenSearching("Lights of the Harbour", "3001");
+  d.win->Toggle();
+  EXPECT_FALSE(d.win->IsOpen());
+  EXPECT_TRUE(d.ops.empty());
+  EXPECT_TRUE(d.presents.empty());
+  EXPECT_FALSE(d.win->Filter().ids);
+}
+
 TEST(QuestsWindow, NPCQuestsKeepTheTypedSpelling) {
   Desk d;
   d.Data();

@@ -31,17 +31,31 @@ std::vector<SkillLine> PopupLines(const gfx::Dc& dc, const SkillInfo& info, int6
 void DrawSegsLeft(const gfx::Dc& dc, const Line& runs, Rect r, gfx::Colour base, Font font) {
   const gfx::Theme& t = dc.theme();
   const Measure measure = MeasureIn(dc);
-  int x = r.x;
-  const int right = r.x + r.w;
+  std::vector<int> widths;
+  int total = 0;
   for (const Seg& s : runs) {
+    widths.push_back(measure(s.text));
+    total += widths.back();
+  }
+  const int right = r.x + r.w;
+  int x = r.x;
+  for (size_t i = 0; i < runs.size(); ++i) {
     if (x >= right) break;
-    const gfx::Colour c = s.kind == gfx::kSegText ? base : gfx::SegColour(t, s.kind);
-    const int w = measure(s.text);
-    if (x + w <= right) {
-      dc.Text(s.text, {x, r.y, w + 2, r.h}, c, font);
-    } else if (right - x >= 1) {
-      // The run the room ends in: cut, as the layout means it to be.
-      dc.Text(s.text, {x, r.y, right - x, r.h}, c, font, gfx::kAlignLeft | gfx::kAlignCut);
+    const Seg& s = runs[i];
+    const int w = widths[i];
+    const int room = x + w <= right ? w + 2 : right - x;
+    if (room >= 1) {
+      // A skill text reads left to right in every language: in a mirrored
+      // layout the line keeps its runs' order and only its place turns, so
+      // each run goes where its mirror image lands in that order.
+      const int at = dc.Rtl() ? r.x + std::min(total, r.w) - (x - r.x) - std::min(w, room) : x;
+      const gfx::Colour c = s.kind == gfx::kSegText ? base : gfx::SegColour(t, s.kind);
+      if (x + w <= right) {
+        dc.Text(s.text, {at, r.y, room, r.h}, c, font);
+      } else {
+        // The run the room ends in: cut, as the layout means it to be.
+        dc.Text(s.text, {at, r.y, room, r.h}, c, font, gfx::kAlignLeft | gfx::kAlignCut);
+      }
     }
     x += w;
   }

@@ -86,7 +86,7 @@ struct SkillsFeature::Plugged {
 SkillsFeature::SkillsFeature(TipReaders readers) : readers_(std::move(readers)) {}
 SkillsFeature::~SkillsFeature() = default;
 
-SkillWindow* SkillsFeature::Window() { return plugged_ ? &plugged_->window : nullptr; }
+SkillWindow* SkillsFeature::Window() const { return plugged_ ? &plugged_->window : nullptr; }
 
 std::string SkillsFeature::creditHost() const {
   std::shared_ptr<const ctl::Client> server = host_ != nullptr ? host_->Server() : nullptr;
@@ -176,6 +176,13 @@ void SkillsFeature::Plug(widget::Iface& face) {
   w.plugs().OnKey({.name = "skill details shortcut",
                    .typing = [st] { return st->capture.Capturing(); },
                    .key = [st](uint64_t vk) { st->capture.Key(static_cast<uint32_t>(vk), st->ModsDown()); }});
+  // The wheel over the pop-up scrolls it, whichever of our windows has the
+  // focus the wheel goes to.
+  w.plugs().OnWheel("skill pop-up", [st](const platform::Message& m) {
+    if (!st->window.MouseOn()) return false;
+    st->window.Popup().Wheel(static_cast<int64_t>(m.wParam));
+    return true;
+  });
   w.plugs().OnWatch("skill details shortcut", [st](const platform::Message& m) {
     // The widget lost the keyboard: the choice of a shortcut ends.
     if (m.id == msg::kKillFocus && st->capture.Capturing()) st->capture.End();
@@ -231,7 +238,7 @@ std::vector<feature::ShotStep> SkillsFeature::Shots() const {
        .undo = [was](widget::Iface& f) { f.widget().Update([&](settingsfile::Settings& s) { s.Set(kSkillsOn, was->on); }); },
        .ready =
            [self, was](widget::Iface&) {
-             const SkillWindow* win = const_cast<SkillsFeature*>(self)->Window();
+             const SkillWindow* win = self->Window();
              return (win != nullptr && win->Visible()) || self->Looks() >= was->looks + 3;
            }},
   };

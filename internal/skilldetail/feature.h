@@ -38,7 +38,7 @@ class SkillsFeature final : public feature::Feature {
   // without the widget (the window).
   SkillList* List() { return list_.get(); }
   SkillCheck* Check() { return check_ ? &*check_ : nullptr; }
-  SkillWindow* Window();
+  SkillWindow* Window() const;
   // Looks counts the skill check's looks at the game (the try-out waits for
   // one after switching skill details on).
   int Looks() const { return looks_.load(); }

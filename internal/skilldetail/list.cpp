@@ -15,11 +15,20 @@ namespace bd::skilldetail {
 using wire::NullEmpty;
 using wire::OmitEmpty;
 
+namespace {
+
+// The kept list is bounded as the server's answer is (skills::Skill's own
+// caps): a file edited by hand cannot size the pop-up either.
+constexpr wire::Cap kStamp{.bytes = 256};
+constexpr wire::Cap kList{.entries = 5'000};
+
+}  // namespace
+
 BD_WIRE_FIELDS(KeptSkills,
-               BD_FIELD(ver, "ver"),
-               BD_FIELD(checked, "checked"),
-               BD_FIELD(dataRev, "dataRev", OmitEmpty),
-               BD_FIELD(skills, "skills", NullEmpty));
+               BD_FIELD(ver, "ver", kStamp),
+               BD_FIELD(checked, "checked", kStamp),
+               BD_FIELD(dataRev, "dataRev", OmitEmpty, kStamp),
+               BD_FIELD(skills, "skills", NullEmpty, kList));
 
 namespace {
 
@@ -53,7 +62,7 @@ std::filesystem::path SkillsPath(const std::filesystem::path& dataDir) {
   return dataDir.empty() ? std::filesystem::path() : dataDir / kSkillsFile;
 }
 
-KeptSkills ReadKeptSkills(const std::filesystem::path& path, const Result<skills::Data>& seed) {
+KeptSkills ReadKeptSkills(const std::filesystem::path& path, const Seeding& seeding) {
   if (!path.empty()) {
     if (auto bytes = ReadFile(path)) {
       auto kept = wire::Unmarshal<KeptSkills>(*bytes);
@@ -61,11 +70,12 @@ KeptSkills ReadKeptSkills(const std::filesystem::path& path, const Result<skills
       if (!kept) applog::Logf("client: skills: {} unreadable, the built-in list serves: {}", path.filename().string(), kept.error());
     }
   }
+  Result<skills::Data> seed = seeding ? seeding() : skills::Seed();
   if (!seed) {
     applog::Errorf("client: skills: {}", seed.error());
     return {};
   }
-  return KeptSkills{.skills = seed->skills};
+  return KeptSkills{.skills = std::move(seed->skills)};
 }
 
 int MatchSkill(const std::vector<skills::Skill>& list, std::string_view name, const std::vector<std::string>& line) {
@@ -95,7 +105,7 @@ void SkillList::KeepFresh(WallTime now) {
   }
   if (!loaded) {
     // The disk and the unpacking before the lock: naming never waits for them.
-    KeptSkills read = ReadKeptSkills(file_, hooks_.seed ? hooks_.seed() : skills::Seed());
+    KeptSkills read = ReadKeptSkills(file_, hooks_.seed);
     std::lock_guard lock(mu_);
     if (!loaded_) {
       loaded_ = true;

@@ -54,10 +54,14 @@ BD_WIRE_RECORD(KeptSkills);
 // SkillsPath is "skills.json" in the configuration's folder.
 std::filesystem::path SkillsPath(const std::filesystem::path& dataDir);
 
+// Seeding unpacks a built-in list (skills::Seed, or a test's).
+using Seeding = std::function<Result<skills::Data>()>;
+
 // ReadKeptSkills is the file's record when it holds a list; else (no file,
-// unreadable, not the record, an empty list) a record holding only seed's
-// list, never asked; an empty record when the seed is an error.
-KeptSkills ReadKeptSkills(const std::filesystem::path& path, const Result<skills::Data>& seed);
+// unreadable, not the record, an empty list) a record holding only the
+// seed's list, never asked; an empty record when the seed is an error. The
+// seed is unpacked only then.
+KeptSkills ReadKeptSkills(const std::filesystem::path& path, const Seeding& seed);
 
 // MatchSkill is the index of the skill name names on the job line (ids):
 // the exact name, preferring the line; else the first skill most like it,
@@ -69,7 +73,7 @@ class SkillList : public std::enable_shared_from_this<SkillList> {
   struct Hooks {
     std::function<std::shared_ptr<const ctl::Client>()> server{};  // null: none now
     std::function<void(std::string, std::function<void()>)> startTask{};
-    std::function<Result<skills::Data>()> seed{};  // empty: skills::Seed
+    Seeding seed{};  // empty: skills::Seed
     // write keeps the encoded list at path (empty: written atomically).
     std::function<Result<void>(const std::filesystem::path&, const std::string&)> write{};
   };

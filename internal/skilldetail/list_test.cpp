@@ -190,21 +190,27 @@ TEST(ReadKeptSkills, AFileWithoutAListIsTheSeedNeverAsked) {
       {"wrong shape", R"({"skills":{"a":1}})", true},
       {"a list", wire::Marshal(good), false},
   };
-  const Result<skills::Data> seed = TwoSeeds();
+  int unpacked = 0;
+  const Seeding seed = [&] {
+    ++unpacked;
+    return Result<skills::Data>(TwoSeeds());
+  };
   for (const auto& c : cases) {
     std::filesystem::remove(path);
     if (c.file) {
       ASSERT_TRUE(WriteFileAtomic(path, *c.file, std::filesystem::perms::owner_all));
     }
+    const int before = unpacked;
     const KeptSkills got = ReadKeptSkills(path, seed);
     if (c.seed) {
       EXPECT_EQ(got, KeptSkills{.skills = TwoSeeds().skills}) << c.what;
     } else {
       EXPECT_EQ(got, good) << c.what;
+      EXPECT_EQ(unpacked, before) << "the seed is not unpacked for a file that has a list";
     }
   }
   std::filesystem::remove(path);
-  EXPECT_EQ(ReadKeptSkills(path, Result<skills::Data>(Failf("broken"))), KeptSkills{});
+  EXPECT_EQ(ReadKeptSkills(path, [] { return Result<skills::Data>(Failf("broken")); }), KeptSkills{});
 }
 
 TEST(MatchSkill, ANameReadIsMatchedExactlyThenByLikeness) {

@@ -35,6 +35,7 @@ void TabLayout(const widget::View&, widget::Controls& m) {
   m[tab::kBigger] = {358, 224, 28, 26};
   m[tab::kKey] = {90, 258, 258, 28};
   m[tab::kKeyClear] = {354, 258, 32, 28};
+  m[tab::kNotes] = {14, 290, 372, 72};
 }
 
 bool TabEnabled(const settingsfile::Settings& s, Control c) {
@@ -92,7 +93,7 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
   }
   const settingsfile::Hotkey k = s.Get(kSkillKey);
   if (const Rect* r = Find(m, tab::kKey)) {
-    dc.Text(Tr("Shortcut"), {14, r->y, r->x - 22, r->h}, on ? t[gfx::kText] : t[gfx::kDim], Font::kBody);
+    dc.Text(Tr("Shortcut"), {14, r->y, r->x - 22, r->h}, t[gfx::kText], Font::kBody);
     const std::string shown = look.capturing ? Tr("Ctrl/Alt/Shift + a key\u2026") : hotkeys::String(k);
     ui::Button(dc, *r, shown, look.capturing, off(tab::kKey), hot(tab::kKey));
   }
@@ -135,6 +136,7 @@ widget::Section TabSection() {
       {tab::kKeyClear, "cSkillKeyClear", "No shortcut for the skill details."},
       {tab::kSmaller, "cSkillsSmaller", "The skill details smaller: a step of 25 % of the UI size, down to half."},
       {tab::kBigger, "cSkillsBigger", "The skill details bigger: a step of 25 % of the UI size, up to twice."},
+      {tab::kNotes, "cSkillsNotes", ""},
   };
   return s;
 }

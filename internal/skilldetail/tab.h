@@ -25,6 +25,9 @@ inline constexpr widget::Control kKey = 99;
 inline constexpr widget::Control kKeyClear = 100;
 inline constexpr widget::Control kSmaller = 123;
 inline constexpr widget::Control kBigger = 124;
+// The note and the two lines of explanation under the shortcut: no control
+// of its own, but the page reaches down to it, so the footer stays clear.
+inline constexpr widget::Control kNotes = 96;
 }  // namespace tab
 
 // TabLayout places the tab's controls.

@@ -68,9 +68,16 @@ bool SkillWindow::offStage() const {
 
 void SkillWindow::FollowStage() {
   if (offStage()) {
-    if (popup_.Shown()) popup_.HideNow();
+    if (popup_.Shown()) {
+      popup_.HideNow();
+      stageHid_ = true;
+    }
     return;
   }
+  // Back on the stage: the skill it hid shows again; one the player closed
+  // waits for the next skill.
+  if (!stageHid_) return;
+  stageHid_ = false;
   if (!popup_.Shown() && box_.Skill().show) popup_.Sync();
 }
 

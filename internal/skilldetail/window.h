@@ -55,7 +55,10 @@ class SkillWindow {
 
   void SetOwner(platform::Handle owner) { owner_ = owner; }
   // Sync follows the record (App+16, a new size step).
-  void Sync() { popup_.Sync(); }
+  void Sync() {
+    stageHid_ = false;
+    popup_.Sync();
+  }
   // FollowStage hides the pop-up once it may not show, and shows the
   // record again once it may, drawing nothing while nothing changed.
   void FollowStage();
@@ -68,6 +71,8 @@ class SkillWindow {
   bool Visible() const { return visible_.load(); }
   const SkillPopup& Popup() const { return popup_; }
   SkillPopup& Popup() { return popup_; }
+  // MouseOn tells whether the pointer lies on the shown pop-up.
+  bool MouseOn() const { return mouseOn(); }
   // Scale is the pop-up's scale now: the widget's times its size step.
   double Scale() const;
 
@@ -86,6 +91,7 @@ class SkillWindow {
   platform::Handle owner_ = platform::Handle::kNone;
   platform::Handle hwnd_ = platform::Handle::kNone;
   SkillPopup popup_;
+  bool stageHid_ = false;  // the stage hid the pop-up, not the player
   std::atomic<bool> visible_{false};
 };
 

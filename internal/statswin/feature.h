@@ -12,6 +12,7 @@
 #include "feature/feature.h"
 #include "statswin/api/expstats.h"
 #include "statswin/controller.h"
+#include "statswin/allwin.h"
 #include "statswin/panel.h"
 
 namespace bd::statswin {
@@ -36,12 +37,15 @@ class StatsFeature final : public feature::Feature, public ExpStats {
   StatsController* Controller() const;
   // Panel is the per-map panel; null without the world map's windows.
   StatsPanel* Panel() const { return panel_.get(); }
+  // AllMaps is the all-maps window; null without the world map's windows.
+  AllStatsWindow* AllMaps() const { return all_.get(); }
 
  private:
   mutable std::mutex mu_;
   ExpStatsSink sink_;
   std::shared_ptr<StatsController> ctl_;
   std::unique_ptr<StatsPanel> panel_;
+  std::unique_ptr<AllStatsWindow> all_;
 
   std::shared_ptr<StatsController> ctl() const;
 };

@@ -44,3 +44,32 @@ inline const settingsfile::Key<std::string> kStatsSort{"statsSort", "", {.check 
 inline const settingsfile::Key<bool> kStatsSortAsc{"statsSortAsc", false};
 
 }  // namespace bd::statswin
+
+namespace bd::statswin {
+
+// The all-maps window: its tab, the player's offset from the world map's
+// top-left (logical pixels) and whether it was set, and the size the
+// player kept (logical pixels; 0: the automatic size).
+inline const settingsfile::Key<int64_t> kAllStatsTab{"allStatsTab", 0, {.check = [](int64_t v) -> int64_t {
+                                                       return v >= 0 && v <= 5 ? v : 0;
+                                                     }}};
+inline const settingsfile::Key<int64_t> kAllStatsX{"allStatsX", 0};
+inline const settingsfile::Key<int64_t> kAllStatsY{"allStatsY", 0};
+inline const settingsfile::Key<bool> kAllStatsPlaced{"allStatsPlaced", false};
+inline const settingsfile::Key<int64_t> kAllStatsW{"allStatsW", 0};
+inline const settingsfile::Key<int64_t> kAllStatsH{"allStatsH", 0};
+
+}  // namespace bd::statswin
+
+namespace bd::statswin {
+
+// The EXP goal, one per client: the target level (0: the default), the
+// deadline in Unix ms at 23:59:59 local time (0: the default, rolling 30
+// days ahead), whether it was reconciled with the account's goal once, and
+// whether a change made since then still waits for the account to take it.
+inline const settingsfile::Key<int64_t> kGoalLevel{"goalLevel", 0};
+inline const settingsfile::Key<int64_t> kGoalDate{"goalDate", 0};
+inline const settingsfile::Key<bool> kGoalSynced{"goalSynced", false};
+inline const settingsfile::Key<bool> kGoalPending{"goalPending", false};
+
+}  // namespace bd::statswin

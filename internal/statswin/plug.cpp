@@ -6,6 +6,7 @@
 #include "statswin/feature.h"
 
 #include "ui/effects.h"
+#include "statswin/keys.h"
 #include "widget/iface.h"
 #include "widget/plug.h"
 #include "widget/widget.h"
@@ -40,13 +41,77 @@ void StatsFeature::Plug(widget::Iface& face) {
   h.tips = [&face] { return face.Tips(); };
   panel_ = std::make_unique<StatsPanel>(w.platform(), *stats, world->StatsState(), std::move(h));
   StatsPanel* panel = panel_.get();
-  win->SetStats([panel] { panel->Sync(); }, {}, {});
-  stats->SetPanels([panel] { panel->Sync(); }, {});
+
+  // The all-maps window, opened by the island view's button.
+  AllHooks a;
+  a.worldOpen = [win] { return win->IsOpen(); };
+  a.worldShown = [win] { return win->IsOpen() && win->Shown(); };
+  a.worldWindow = [win] { return win->Handle(); };
+  a.syncWorld = [win] {
+    if (win->IsOpen()) win->Sync();
+  };
+  a.pressed = [win] { win->PressSeen(); };
+  a.openMap = [win](const std::string& id) {
+    win->ChooseOnIsland(id);
+    win->ShowMapView(id);
+  };
+  a.redrawPanel = [panel] {
+    if (panel->Shown()) panel->DrawNow();
+  };
+  a.ask = [this] { AskAllStats(); };
+  a.use = [&w](const std::string& event) {
+    if (w.callbacks().onUse) w.callbacks().onUse(event);
+  };
+  a.settings = [&w] { return w.Settings(); };
+  a.update = [&w](const std::function<void(settingsfile::Settings&)>& f) { w.Update(f); };
+  a.save = [&w] { w.SaveSettings(); };
+  a.scale = [&w] { return w.Scale(); };
+  a.presenter = &face.presenter();
+  a.stack = [&w](platform::Handle hwnd) { w.Stack(hwnd); };
+  a.fade = [&face](platform::Handle hwnd) { face.effects().Show(hwnd); };
+  a.tips = [&face] { return face.Tips(); };
+  a.chosen = [win] { return win->Chosen(); };
+  a.world = [&face] {
+    const feature::ClientInfo c = face.ViewNow().client;
+    return AllWorld{.chosen = "", .level = c.level, .pct = c.percent, .expOK = c.expOK};
+  };
+  a.sendGoal = [this](const std::string& character, int64_t level, const std::string& day) {
+    GoalChanged(character, level, day);
+  };
+  all_ = std::make_unique<AllStatsWindow>(w.platform(), world->StatsState(), std::move(a));
+  AllStatsWindow* all = all_.get();
+  // The history's answer wakes the UI thread as the world map's record does
+  // (App+24), whose handler syncs both windows.
+  all->SetWake([&w] { w.Post(worldmap::kAppStats); });
+  AddSink({.setAllStats = [all](AllStatsAnswer answer) { all->SetAllStats(std::move(answer)); },
+           .setExpGoal = [all](std::string character,
+                               std::optional<protocol::ExpGoal> goal) { all->SetExpGoal(std::move(character), goal); },
+           .goalSaved = [all](std::string character) { all->GoalSaved(character); },
+           .cleared =
+               [stats, all] {
+                 stats->Clear();
+                 all->Clear();
+               }});
+
+  win->SetStats(
+      [panel, all] {
+        panel->Sync();
+        all->Sync();
+      },
+      [all] { all->Toggle(); }, [world] { return world->StatsState().allOn; });
+  stats->SetPanels([panel] { panel->Sync(); }, [all] { all->Sync(); });
   w.plugs().OnStacked({.name = "one map's statistics",
                        .band = widget::StackBand::kGroup,
                        .slot = kStatsStackSlot,
                        .windows = [panel]() -> std::vector<platform::Handle> { return {panel->Handle()}; }});
-  w.plugs().OnStop("one map's statistics", [panel] { panel->Destroy(); });
+  w.plugs().OnStacked({.name = "all maps' statistics",
+                       .band = widget::StackBand::kGroup,
+                       .slot = kAllStatsStackSlot,
+                       .windows = [all]() -> std::vector<platform::Handle> { return {all->Handle()}; }});
+  w.plugs().OnStop("the statistics' windows", [panel, all] {
+    panel->Destroy();
+    all->Destroy();
+  });
 }
 
 }  // namespace bd::statswin
@@ -81,6 +146,38 @@ std::vector<feature::ShotStep> StatsFeature::Shots() const {
          if (f != nullptr && f->Window() != nullptr) f->Window()->LeaveMapView();
        },
        .ready = [self](widget::Iface&) { return self->panel_ && self->panel_->ShowsData(); }},
+      {.name = "allstats",
+       .line = "the EXP Stats of all maps over the world map's island, a year of the stand-in's history",
+       .open = {worldmap::travel::kOpen},
+       .act = [world, self](widget::Iface&) {
+         worldmap::WorldMapFeature* f = world();
+         if (f == nullptr || !self->all_) return;
+         if (!f->StatsState().allOn) self->all_->Toggle();
+         self->all_->ShowTab(0);
+       },
+       .ready = [self](widget::Iface&) { return self->all_ && self->all_->ShowsData(); }},
+      {.name = "allstats-overtime",
+       .line = "the EXP Stats of all maps: EXP and hours over time",
+       .act = [self](widget::Iface&) {
+         if (self->all_) self->all_->ShowTab(1);
+       }},
+      // The stand-in keeps a goal for the character, adopted as the
+      // history is read.
+      {.name = "allstats-goal",
+       .line = "the EXP Stats of all maps: the goal kept on the account, and the maps that reach it",
+       .close = {worldmap::travel::kOpen},
+       .act = [self](widget::Iface&) {
+         if (self->all_) self->all_->ShowTab(5);
+       },
+       .undo = [world, self](widget::Iface&) {
+         worldmap::WorldMapFeature* f = world();
+         if (!self->all_) return;
+         self->all_->ShowTab(0);
+         if (f != nullptr && f->StatsState().allOn) self->all_->Toggle();
+       },
+       .ready = [self](widget::Iface& face) {
+         return self->all_ && self->all_->ShowsData() && face.widget().Settings().Get(kGoalSynced);
+       }},
   };
 }
 

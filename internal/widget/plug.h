@@ -335,6 +335,13 @@ class Plugs {
   // buttons by slot first, then windows by slot.
   void OnBeside(BesideStep s) { beside_.push_back(std::move(s)); }
   std::vector<const BesideStep*> Besides() const;
+  // SetStandIn names the window that stands in for the widget on the screen
+  // while the widget's own window is hidden (the icon bar of minimal mode):
+  // its rectangle in screen pixels while it stands in, nullopt otherwise.
+  // The windows beside the widget stand beside it then. One owner: the last
+  // set wins. StandIn asks it; nullopt when none is set.
+  void SetStandIn(std::function<std::optional<img::Rect>()> rect) { standIn_ = std::move(rect); }
+  std::optional<img::Rect> StandIn() const { return standIn_ ? standIn_() : std::nullopt; }
 
   // SetExpRows gives the EXP tab its feature's rows and claims their
   // controls; the tab has one such owner, so a second is an error. Rows
@@ -389,6 +396,7 @@ class Plugs {
   std::vector<TrayItem> tray_;
   std::vector<StackStep> stacked_;
   std::vector<BesideStep> beside_;
+  std::function<std::optional<img::Rect>()> standIn_;
   HeldWindow held_;
   bool stopped_ = false;
 };

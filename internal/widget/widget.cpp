@@ -149,15 +149,23 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
     placedOn_[std::string(name)] = scene.game;
   }
   std::vector<ui::PlaceAsk> asks;
+  // While a window stands in for the hidden widget (the icon bar), what
+  // stands beside the widget stands beside that window: the hidden window's
+  // place is no place a player sees.
+  if (const std::optional<img::Rect> standIn = plugs_.StandIn()) {
+    scene.widget = *standIn;
+    widgetAsk.reset();
+  }
   if (widgetAsk) asks.push_back(*widgetAsk);
   const std::optional<size_t> mine = AddBesides(plugs_, scene, asks, name, size, at);
   if (!mine) return std::nullopt;
   if (!widgetAsk) return ui::PlaceAll(scene, asks)[*mine];
   // The widget's place is found for its tallest tab, but what stands beside
-  // it keeps to the widget as it shows: as high as its window is now, so
-  // nothing waits below a bottom it does not have.
+  // it keeps to the widget as it shows: as high as its window is now (the
+  // connection editor open makes it taller than any tab), so nothing waits
+  // below a bottom it does not have nor lies on one it has.
   const img::Point widgetAt = ui::PlaceAll(scene, asks).front();
-  const int shown = scene.widget.Empty() ? widgetAsk->size.y : std::min(scene.widget.Dy(), widgetAsk->size.y);
+  const int shown = scene.widget.Empty() ? widgetAsk->size.y : scene.widget.Dy();
   scene.widget = img::Rect::XYWH(widgetAt.x, widgetAt.y, widgetAsk->size.x, shown);
   asks.erase(asks.begin());
   return ui::PlaceAll(scene, asks)[*mine - 1];

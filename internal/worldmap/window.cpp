@@ -733,6 +733,9 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   job.scale = scale();
   job.only = only;
   ui::Presenter& presenter = o_.presenter ? *o_.presenter : ownPresenter_;
+  scene.allOn = o_.allOn && o_.allOn();
+  scene.hot = hot_.r;
+  scene.presenter = &presenter;
   job.paint = [&](const gfx::Dc& dc) {
     DrawWorldMap(dc, scene, *icons_);
     // The glow lies over the controls: queued last, blended over the frame.

@@ -339,6 +339,13 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   historyMaps->push_back({.id = w.o.mapId, .name = w.o.mapName});
   for (const protocol::MapTitle& t : w.titles)
     if (t.id != w.o.mapId) historyMaps->push_back({.id = t.id, .name = t.name});
+  // And more maps of the world, a dozen in all, so the all-maps window has
+  // maps to rank.
+  for (const auto& [id, view] : w.views) {
+    if (historyMaps->size() >= 12) break;
+    const bool listed = std::ranges::any_of(*historyMaps, [&id](const protocol::HistoryMap& m) { return m.id == id; });
+    if (!listed && !view.mapName.empty()) historyMaps->push_back({.id = id, .name = view.mapName});
+  }
   auto history = std::make_shared<const std::vector<protocol::HistoryRow>>(
       InventedHistory(static_cast<int>(historyMaps->size()), w.startedMs));
   // The account's characters: the live one and two more, who played some
@@ -384,6 +391,24 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     w.runs.clear();
     ReplyEmpty(res);
   };
+  // The goal it was sent, per character, until it is deleted; the live
+  // character keeps one from the start: ten levels up in six weeks.
+  {
+    std::lock_guard lock(w.mu);
+    if (!w.goals.contains(w.o.character)) {
+      const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_time<std::chrono::milliseconds>(
+                           std::chrono::milliseconds(w.startedMs))) +
+                       std::chrono::days(42);
+      const std::chrono::year_month_day ymd{day};
+      w.goals.insert_or_assign(w.o.character,
+                               protocol::ExpGoal{.level = 80,
+                                                 .date = fmt::format("{:04}-{:02}-{:02}", static_cast<int>(ymd.year()),
+                                                                     static_cast<unsigned>(ymd.month()),
+                                                                     static_cast<unsigned>(ymd.day())),
+                                                 .pct = 0,
+                                                 .updatedAt = w.startedMs});
+    }
+  }
   // The goal it was sent, per character, until it is deleted.
   a["GET /api/stats/goal"] = [&w](const Request& req, Response& res) {
     const std::string character = Param(req, "character");
@@ -713,7 +738,8 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     Reply(res, protocol::MarketStampAnswer{.stamp = MarketStampAt(w, NowMs())});
   };
   a["GET /api/market/items/{item}"] = [&w](const Request& req, Response& res) {
-    Reply(res, MarketItemAnswer(w, req.matches[1], Param(req, "cursor"), NowMs()));
+    Reply(res, MarketItemAnswer(w, req.matches[1], Param(req, "cursor"), NowMs(), Param(req, "region"),
+                                Param(req, "server")));
   };
   a["GET /api/market/trends"] = [](const Request& req, Response& res) {
     res.set_header("ETag", std::string(kDataVersion));
@@ -725,26 +751,8 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     if (Take(req, res, b)) ReplyEmpty(res);
   };
   a["GET /api/prices/lookup"] = [&w](const Request& req, Response& res) {
-    protocol::PriceLookup p;
-    p.name = Param(req, "name");
-    p.realm = "na " + std::string(kRealm);
-    if (const protocol::VistrelDrop* d = w.Drop(p.name)) {
-      p.found = true;
-      p.itemId = d->id;
-      p.sellPrice = d->sell;
-      p.sellSource = "shop";
-      // An invented market for the drop: a day's price a little above the
-      // fortnight's, so the Prices window shows its rows and a rising graph.
-      const int64_t base = std::max<int64_t>(d->sell, 1) * 40;
-      p.velmadex = protocol::PriceSummary{.usual = base, .median24h = base * 11 / 10, .prevMedian24h = base * 21 / 20,
-                                          .low24h = base * 9 / 10, .high24h = base * 6 / 5, .changePct24h = 4.8,
-                                          .median7d = base * 21 / 20, .cheapestSell = base * 23 / 20,
-                                          .bestBuy = base * 17 / 20, .forSale = 12, .sold = 31};
-      p.market = protocol::MarketQuote{.listings = 3, .lowest = base, .median = base * 21 / 20};
-      p.best = protocol::BestPrice{.price = {.value = base * 21 / 20, .title = std::string(kRealm) + " market",
-                                            .status = "ok", .ageSec = 1200}};
-    }
-    Reply(res, p);
+    // The prices of the profile's realm, from the market the Market lists.
+    Reply(res, PriceLookupAnswer(w, Param(req, "name"), NowMs(), "NA", std::string(kRealm)));
   };
 
   // ---- Knowledge base: the bulk archive and the searches over the map ----

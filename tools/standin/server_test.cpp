@@ -232,7 +232,14 @@ TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
   }
   EXPECT_GT(last - first, 350 * 86'400'000.0);
   EXPECT_FALSE(stats->rows.empty()) << "the map's own rows come with its statistics";
-  auto noGoal = client->ExpGoal(world_.o.character);
+  // The live character keeps a goal from the start, six weeks ahead; another
+  // character has none.
+  auto kept = client->ExpGoal(world_.o.character);
+  ASSERT_TRUE(kept.has_value()) << kept.error().Message();
+  ASSERT_TRUE(kept->goal.has_value());
+  EXPECT_EQ(kept->goal->level, 80);
+  EXPECT_EQ(kept->goal->date.size(), 10u);
+  auto noGoal = client->ExpGoal("Someone Else");
   ASSERT_TRUE(noGoal.has_value()) << noGoal.error().Message();
   EXPECT_FALSE(noGoal->goal.has_value());
   ASSERT_TRUE(client->SetExpGoal(world_.o.character, 70, "2027-01-31").has_value());

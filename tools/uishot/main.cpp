@@ -34,6 +34,7 @@
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
 #include "shots.h"
+#include "skill_shots.h"
 #include "notices_shots.h"
 #include "shades_shots.h"
 #include "iconbar_shots.h"
@@ -267,6 +268,7 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::TrendsShots(folder);
   failed |= bd::uishot::MarketSidesShots(folder);
   failed |= bd::uishot::TravelShots(folder);
+  failed |= bd::uishot::SkillShots(folder);
   if (unasked > 0) {
     std::fprintf(stderr, "uishot: %d texts cut where their layout gives no \u2026\n", unasked);
     failed |= 4;

@@ -19,9 +19,13 @@
 #include "quests/keys.h"
 #include "quests/paint.h"
 #include "quests/tab.h"
+#include "quests/tip.h"
+#include "questwin/questwin.h"
+#include "testkit/frame_questwin.h"
 #include "questtypes/fixture.h"
 #include "standin_world.h"
 #include "ui/icon_cache.h"
+#include "widget/language.h"
 #include "widget/render.h"
 #include "widget/view.h"
 #include "winbuttons/button.h"
@@ -166,7 +170,7 @@ int ButtonsShot(const fs::path& out) {
 }
 
 // TabShot draws the whole control widget on its Quests tab.
-int TabShot(const fs::path& out, bool light, bool off) {
+int TabShot(const fs::path& out, bool light, bool off, std::string_view lang = "en") {
   constexpr double kScale = 1.5;
   widget::Plugs plugs;
   widget::SetSectionLayout(quests::kTabQuests, [](const widget::View&, widget::Controls& m) { quests::TabLayout(m); });
@@ -191,16 +195,84 @@ int TabShot(const fs::path& out, bool light, bool off) {
   f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;
+  // In a right-to-left language the layout mirrors and the glyphs do not;
+  // the labels stay English until the tab's texts are translated.
+  i18n::Set(lang);
+  const bool rtl = widget::Mirrored(i18n::Lang(), false);
+  f.data.settings.language = std::string(lang);
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
   widget::FillTabs(f.view, plugs);
   const int height = widget::WidgetHeight(false, flags);
   auto painter = gfx::Painter::New(kScale);
   gfx::Canvas canvas(static_cast<int>(std::lround(400 * kScale)), static_cast<int>(std::lround(height * kScale)));
-  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light), rtl);
   widget::Render(dc, f, height);
   const int failed = WriteShot(canvas, out);
+  i18n::Set("en");
   widget::SetSectionLayout(quests::kTabQuests, nullptr);
   return failed;
+}
+
+// BlitImage lays an RGBA picture at (x, y), device pixels.
+void BlitImage(const gfx::Dc& dc, const img::Image& im, int x, int y) {
+  std::vector<uint8_t> bgra(static_cast<size_t>(im.Width()) * static_cast<size_t>(im.Height()) * 4);
+  size_t i = 0;
+  for (int yy = im.Bounds().y0; yy < im.Bounds().y1; ++yy) {
+    for (int xx = im.Bounds().x0; xx < im.Bounds().x1; ++xx) {
+      const img::RGBA c = im.At(xx, yy);
+      bgra[i++] = c.b;
+      bgra[i++] = c.g;
+      bgra[i++] = c.r;
+      bgra[i++] = 255;
+    }
+  }
+  gfx::Blit(dc, bgra, im.Width(), im.Height(), x, y);
+}
+
+// TipDesktopShot draws the game's quest window with the quest tip on its
+// selected row, as the watch finds the row: at scale 1 at rest, at 1.5
+// hovered, one above the other.
+int TipDesktopShot(const fs::path& out) {
+  struct Panel {
+    double s;
+    bool hover;
+    const char* label;
+  };
+  const Panel panels[] = {{1.0, false, "1\u00d7, at rest"}, {1.5, true, "1.5\u00d7, under the pointer"}};
+  constexpr int kW = 620, kH = 400, kLabel = 28;
+  const int width = static_cast<int>(kW * 1.5);
+  const int height = kLabel + kH + kLabel + static_cast<int>(kH * 1.5);
+  gfx::Canvas canvas(width, height);
+  auto painter = gfx::Painter::New(1);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  dc.Fill({0, 0, width, height}, gfx::Colour{24, 28, 22}, 0, gfx::Colour{24, 28, 22});
+  int top = 0;
+  int failed = 0;
+  for (const Panel& p : panels) {
+    dc.Text(p.label, {8, top, width - 16, kLabel}, gfx::Colour{235, 235, 235}, gfx::Font::kBody, gfx::kAlignLeft);
+    top += kLabel;
+    testkit::QuestWindowLook look = testkit::HarbourLights();
+    look.scale = p.s;
+    look.width = kW;
+    look.height = kH;
+    look.x = 260;
+    look.y = 20;
+    auto drawn = testkit::DrawQuestWindow(look);
+    questwin::Box box;
+    img::Rect row{};
+    if (!drawn || !questwin::Find(drawn->image, p.s, box) || !box.SelectedBeside(drawn->image, {}, row)) {
+      std::fprintf(stderr, "uishot: questtip-desktop: the quest window's row was not found at %.1f\n", p.s);
+      failed = 1;
+      continue;
+    }
+    BlitImage(dc, drawn->image, 0, top);
+    const quests::TipPlace at = quests::QuestTipPlace(row, p.s);
+    const gfx::Pixels tip = quests::QuestTipPixels(at.side, p.hover, p.s);
+    gfx::Blit(dc, tip, at.side, at.side, at.x, top + at.y);
+    top += drawn->image.Height();
+  }
+  canvas.Flush();
+  return failed | WriteShot(canvas, out);
 }
 
 }  // namespace
@@ -265,8 +337,10 @@ int QuestsShots(const fs::path& folder) {
   shareBig.scale = 1.5;
   shareBig.share->text.clear();
   failed |= Shot(folder / "quests-share-bar-1.5x.png", shareBig);
+  failed |= TipDesktopShot(folder / "questtip-desktop.png");
   failed |= TabShot(folder / "quests-tab-light.png", true, false);
   failed |= TabShot(folder / "quests-tab-off.png", false, true);
+  failed |= TabShot(folder / "quests-tab-ar.png", false, false, "ar");
   failed |= ButtonsShot(folder / "quests-button.png");
   return failed;
 }

@@ -1,5 +1,6 @@
 #include "statspanel_shots.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "img/codec.h"
 #include "platform/sim/sim_platform.h"
 #include "standin_world.h"
+#include "statswin/allwin.h"
 #include "statswin/keys.h"
 #include "statswin/panel.h"
 #include "worldmap/mapstats.h"
@@ -252,6 +254,196 @@ int OverMapShot(const fs::path& out) {
   return WritePanel(out, rig.DeskShot());
 }
 
+// AllRig is the stand-in's world map on its island view with the all-maps
+// window over it, answered with the stand-in's year of history.
+struct AllRig {
+  FakeClock clock;
+  ScopedClock clockScope{clock};
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope{sim};
+  std::unique_ptr<Zone> zone = LoadZone("UTC");
+  settingsfile::Settings s;
+  double scale;
+  worldmap::StatsUI ui;
+  std::unique_ptr<worldmap::WorldMapWindow> win;
+  std::unique_ptr<statswin::AllStatsWindow> all;
+
+  AllRig(bool light, double sc, int monitorW = 1920, int monitorH = 1080) : scale(sc) {
+    sim.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, monitorW, monitorH),
+                                   img::Rect::XYWH(0, 0, monitorW, monitorH - 40), 96, true}});
+    const img::Rect game = img::Rect::XYWH(60, 20, monitorW - 120, monitorH - 100);
+    platform::sim::NewWindow stand;
+    stand.title = "Game";
+    stand.className = "GameWindow";
+    stand.window = game;
+    stand.picture = StatsGame(game.Dx(), game.Dy(), 70);
+    const platform::Handle gameWindow = sim.SimDesktop().AddWindow(stand);
+    s.light = light;
+    worldmap::WorldMapWindow::Options o;
+    o.settings = [this] { return s; };
+    o.update = [this](const std::function<void(settingsfile::Settings&)>& f) { f(s); };
+    o.game = [gameWindow] { return gameWindow; };
+    o.scale = [this] { return scale; };
+    win = std::make_unique<worldmap::WorldMapWindow>(sim, o);
+    statswin::AllHooks h;
+    h.worldOpen = [this] { return win->IsOpen(); };
+    h.worldShown = [this] { return win->IsOpen() && win->Shown(); };
+    h.worldWindow = [this] { return win->Handle(); };
+    h.syncWorld = [this] {
+      if (win->IsOpen()) win->Sync();
+    };
+    h.settings = [this] { return s; };
+    h.update = [this](const std::function<void(settingsfile::Settings&)>& f) { f(s); };
+    h.scale = [this] { return scale; };
+    h.nowMs = [] { return kShotNow; };
+    h.zone = zone.get();
+    h.chosen = [] { return StandinWorld() != nullptr ? StandinWorld()->o.mapId : std::string(); };
+    h.world = [] { return statswin::AllWorld{.chosen = "", .level = 0, .pct = 0, .expOK = false}; };
+    all = std::make_unique<statswin::AllStatsWindow>(sim, ui, std::move(h));
+    win->SetStats(
+        [this] {
+          if (all) all->Sync();
+        },
+        [this] { all->Toggle(); }, [this] { return ui.allOn; });
+    win->SetTravelHome(game, game.y1 - 70);
+  }
+  ~AllRig() {
+    all.reset();
+    win.reset();
+  }
+  void Pump() {
+    while (auto m = sim.Windows().Peek()) sim.Windows().Dispatch(*m);
+  }
+  bool Open() {
+    auto world = StandinWorldMap();
+    const standin::World* w = StandinWorld();
+    if (!world || w == nullptr) return false;
+    world->here = world->lastHere = w->o.mapId;
+    win->SetWorldMap(*world);
+    win->Open();
+    Pump();
+    all->Toggle();
+    // The stand-in's answer: its maps, the status's first, over a year.
+    statswin::AllStatsAnswer a{.note = "", .character = w->o.character, .since = kShotNow - 365 * 86'400'000LL,
+                               .maps = {}, .rows = {}};
+    a.maps.push_back({.id = w->o.mapId, .name = w->o.mapName});
+    for (const protocol::MapTitle& t : w->titles)
+      if (t.id != w->o.mapId) a.maps.push_back({.id = t.id, .name = t.name});
+    // And the maps of the stand-in's islands, a dozen in all.
+    for (const auto& region : world->regions)
+      for (const auto& spot : region.spots)
+        for (const auto& m : spot.maps)
+          if (a.maps.size() < 12 && m.id != w->o.mapId && !m.name.empty()) a.maps.push_back({.id = m.id, .name = m.name});
+    a.rows = standin::InventedHistory(static_cast<int>(a.maps.size()), kShotNow);
+    all->SetAllStats(std::move(a));
+    all->Sync();
+    Pump();
+    return all->Shown() && all->ShowsData();
+  }
+  platform::Point At(int x, int y) {
+    auto info = sim.SimDesktop().Window(all->Handle());
+    if (i18n::RTL()) x = all->Layout().w - 1 - x;
+    return {info->window.x0 + static_cast<int>(x * scale), info->window.y0 + static_cast<int>(y * scale)};
+  }
+  img::Image WindowShot() {
+    auto info = sim.SimDesktop().Window(all->Handle());
+    return sim.SimDesktop().Compose(info ? info->window : img::Rect{}, false);
+  }
+  img::Image DeskShot() {
+    auto map = sim.SimDesktop().Window(win->Handle());
+    img::Rect r = map ? map->window : img::Rect{};
+    r = img::Rect{r.x0 - 16, r.y0 - 16, r.x1 + 16, r.y1 + 16}.Intersect(
+        img::Rect::XYWH(0, 0, 4000, 4000));
+    return sim.SimDesktop().Compose(r, false);
+  }
+  // Click presses a rectangle of the window's layout.
+  void Click(gfx::Rect r) {
+    sim.SimWindows().MovePointer(At(r.x + r.w / 2, r.y + r.h / 2));
+    Pump();
+    sim.SimWindows().Press(platform::key::kLeftButton);
+    Pump();
+    sim.SimWindows().Release(platform::key::kLeftButton);
+    Pump();
+  }
+  void Tab(int i) { Click(all->Layout().tabs[static_cast<size_t>(i)]); }
+  // Hit presses the content's hot rectangle of a kind and key.
+  void Hit(std::string_view kind, std::string_view key) {
+    for (const statswin::ContentHit& h : all->Content().hits) {
+      if (h.kind == kind && h.key == key) {
+        Click(h.r);
+        return;
+      }
+    }
+  }
+  // HoverRow puts the pointer on the table's row of rank k (its tip shows).
+  void HoverRow(size_t k) {
+    std::vector<statswin::AllTip> tips = all->Content().tips;
+    if (k >= tips.size()) return;
+    const gfx::Rect r = tips[k].r;
+    sim.SimWindows().MovePointer(At(r.x + std::min(60, r.w / 2), r.y + r.h / 2));
+    Pump();
+  }
+};
+
+int AllMapsShot(const fs::path& out, bool light, double scale, const char* language, bool hover) {
+  i18n::Set(language);
+  int failed = 0;
+  {
+    AllRig rig(light, scale);
+    if (rig.Open()) {
+      if (hover) rig.HoverRow(1);
+      failed = WritePanel(out, rig.WindowShot());
+    } else {
+      failed = WritePanel(out, {});
+    }
+  }
+  i18n::Set("en");
+  return failed;
+}
+
+// AllTabShot is one of the other tabs: over a range, its table open, the
+// pointer on a tip when asked.
+int AllTabShot(const fs::path& out, int tab, bool light, double scale, int days, const char* fold, int hover,
+               const char* language = "en", bool calendar = false) {
+  i18n::Set(language);
+  int failed = 0;
+  {
+    AllRig rig(light, scale);
+    rig.s.Set(statswin::kStatsRange, int64_t{days});
+    if (tab == statswin::kAllTabGoal) rig.s.Set(statswin::kGoalLevel, int64_t{72});
+    if (!rig.Open()) {
+      i18n::Set("en");
+      return WritePanel(out, {});
+    }
+    rig.Tab(tab);
+    if (fold != nullptr) rig.Hit(statswin::kHitFold, fold);
+    if (calendar) rig.Hit("goal", "date");
+    if (hover >= 0) rig.HoverRow(static_cast<size_t>(hover));
+    failed = WritePanel(out, rig.WindowShot());
+  }
+  i18n::Set("en");
+  return failed;
+}
+
+// AllMinShot is the window at its least size, 584 × 360: a kept size
+// below it, on a small screen.
+int AllMinShot(const fs::path& out) {
+  AllRig rig(false, 1.0, 1280, 720);
+  rig.s.Set(statswin::kAllStatsW, int64_t{300});
+  rig.s.Set(statswin::kAllStatsH, int64_t{200});
+  if (!rig.Open()) return WritePanel(out, {});
+  return WritePanel(out, rig.WindowShot());
+}
+
+// AllOverMapShot is the desktop: the game, the world map's island and the
+// window at its first place over it.
+int AllOverMapShot(const fs::path& out) {
+  AllRig rig(false, 1.0);
+  rig.s.Set(worldmap::kMapSize, 1.4);
+  if (!rig.Open()) return WritePanel(out, {});
+  return WritePanel(out, rig.DeskShot());
+}
+
 }  // namespace
 
 int StatsPanelShots(const fs::path& folder) {
@@ -264,6 +456,21 @@ int StatsPanelShots(const fs::path& folder) {
   failed |= BareShot(folder / "statspanel-bare.png");
   failed |= OverMapShot(folder / "statspanel-over-map.png");
   failed |= TrendShot(folder / "statspanel-trend-he.png", false, "he");
+  failed |= AllMapsShot(folder / "allstats-maps-dark.png", false, 1.0, "en", true);
+  failed |= AllMapsShot(folder / "allstats-maps-light.png", true, 1.0, "en", false);
+  failed |= AllMapsShot(folder / "allstats-maps-1.5x.png", false, 1.5, "en", true);
+  failed |= AllMinShot(folder / "allstats-min-584x360.png");
+  failed |= AllOverMapShot(folder / "allstats-over-world-map.png");
+  failed |= AllMapsShot(folder / "allstats-maps-ar.png", false, 1.0, "ar", false);
+  failed |= AllTabShot(folder / "allstats-overtime-dark.png", 1, false, 1.0, 30, "time", 26);
+  failed |= AllTabShot(folder / "allstats-overtime-1.5x.png", 1, false, 1.5, 90, nullptr, -1);
+  failed |= AllTabShot(folder / "allstats-bestmaps.png", 2, false, 1.0, 365, "best", 1);
+  failed |= AllTabShot(folder / "allstats-besthours-light.png", 3, true, 1.0, 90, nullptr, 10);
+  failed |= AllTabShot(folder / "allstats-levels.png", 4, false, 1.0, 30, "levels", 2);
+  failed |= AllTabShot(folder / "allstats-goal-calendar.png", 5, false, 1.0, 30, nullptr, -1, "en", true);
+  failed |= AllTabShot(folder / "allstats-goal-1.5x.png", 5, true, 1.5, 30, nullptr, -1);
+  failed |= AllTabShot(folder / "allstats-goal-1x.png", 5, false, 1.0, 30, nullptr, -1);
+  failed |= AllTabShot(folder / "allstats-goal-calendar-he.png", 5, false, 1.0, 30, nullptr, -1, "he", true);
   return failed;
 }
 
