@@ -346,8 +346,12 @@ void MapPanelFeature::Start(feature::Host& host) {
       .startTask = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
       .cache = cache_,
       .store = &*store_,
-      .warm = {},
-      .views = &world->Views(),
+      .warm =
+          [views = &world->Views()](const ctl::Client& client, const std::vector<std::string>& ids) -> Result<void> {
+            Result<void> r = views->Refresh(&client, ids, false, Now());
+            if (!r && r.error().Is(worldmap::ErrNoBulk())) return {};
+            return r;
+          },
       .character =
           [this] {
             std::lock_guard lock(characterMu_);

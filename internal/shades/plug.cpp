@@ -26,6 +26,75 @@ constexpr std::string_view kBesideName = "shades button";
 // on the track at the click.
 bool OnTrack(int control) { return control == kPageHowDark || control == kPageButtonSize; }
 
+// PlugFollowing makes the button and the veil follow the game, the widget
+// and the windows' states; the veil's and the drawer's timers.
+void PlugFollowing(widget::Widget& w, const std::shared_ptr<Running>& run) {
+  w.Plug([run](ui::Dispatcher& tables, widget::Widget&) {
+    tables.OnApp(widget::kAppGameFront, "shades: the game came to the front", [run] {
+      run->FollowFront();
+      run->Sync();
+    });
+    // The widget changed its size: the button keeps its place beside it.
+    tables.OnApp(widget::kAppHeight, "shades: follow the widget", [run] { run->Sync(); });
+    // The widget or the game moved: the button keeps its place among ours.
+    tables.OnApp(widget::kAppWidgetMoved, "shades: follow the widget's place", [run] { run->Sync(); });
+    tables.OnApp(widget::kAppGameAway, "shades: the game went or came back", [run] { run->Sync(); });
+    // Hiding or tucking the windows away redraws the widget.
+    tables.OnApp(widget::kAppRedraw, "shades: the button hides with the other windows", [run] { run->FollowGate(); });
+    // The store's mode changes which windows stand beside the widget.
+    tables.OnApp(widget::kAppStage, "shades: a feature took or left the stage", [run] { run->Sync(); });
+    if (auto r = tables.OnTimer(kVeilTimer, "shades: keep the veil over the game", [run] { run->SyncVeil(); }); !r) {
+      applog::Errorf("shades: {}", r.error());
+    }
+    if (auto r = tables.OnTimer(kGraceTimer, "shades: the drawer's grace", [run] { run->GraceDue(); }); !r) {
+      applog::Errorf("shades: {}", r.error());
+    }
+  });
+}
+
+// PlugPage adds the Shades page with its layout and the icon bar's switch.
+void PlugPage(widget::Iface& face, const std::shared_ptr<Running>& run) {
+  widget::Plugs& plugs = face.widget().plugs();
+  widget::SetSectionLayout(kTabShades, [](const widget::View&, widget::Controls& m) {
+    for (const auto& [id, r] : PageLayout()) m[id] = r;
+  });
+  widget::Section section = PageSection();
+  section.paint = [run, &face](const gfx::Dc& dc, widget::Rect, const widget::View&) {
+    const ShadesKey* key = run->key();
+    DrawPage(dc, face.widget().Settings(), key && key->Capturing(), key ? key->Note() : std::string(), face.Hover(),
+             [](std::string_view t) { return i18n::T(t); }, face.widget().platform().Windows().Blends());
+  };
+  section.click = [run](widget::Control c, const widget::View&) { return run->Click(c); };
+  if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("shades: {}", r.error());
+  // The switch is also a button of the icon bar, which clicks it from any tab.
+  plugs.OnClick("shades switch", [run](widget::Control c, const widget::View&) { return c == kPageOn && run->Click(c); });
+}
+
+// PlugPlaces puts the button among the windows beside the widget and in the
+// stacking.
+void PlugPlaces(widget::Widget& w, const std::shared_ptr<Running>& run) {
+  widget::Plugs& plugs = w.plugs();
+  // The button stands beside the widget until the player drags it, the
+  // tenth of the floating buttons there.
+  plugs.OnBeside(
+      {.name = std::string(kBesideName), .kind = ui::PlaceKind::kButton, .slot = 9, .now = [&w]() -> widget::BesideNow {
+         const Settings s = w.Settings();
+         if (s.Get(kShadesButtonOff)) return {};
+         const img::Point size = ButtonSize(s.Get(kShadesSize), w.Scale());
+         const img::Rect saved =
+             img::Rect::XYWH(static_cast<int>(s.Get(kShadesX)), static_cast<int>(s.Get(kShadesY)), size.x, size.y);
+         if (s.Get(kShadesPlaced) && ui::OnScreen(w.platform(), saved)) return {.stands = saved};
+         return {.size = size};
+       }});
+  // The tenth of the floating buttons, which lie under every feature window.
+  plugs.OnStacked({.name = "shades button",
+                   .band = widget::StackBand::kButton,
+                   .slot = 9,
+                   .windows = [run]() -> std::vector<platform::Handle> {
+                     return {run->windows() ? run->windows()->Button() : platform::Handle::kNone};
+                   }});
+}
+
 }  // namespace
 
 Running::Running(widget::Iface& face) : face_(face), w_(face.widget()) {}
@@ -191,63 +260,13 @@ bool Running::Hotkey(uint64_t id) {
 std::shared_ptr<Running> PlugInto(widget::Iface& face) {
   auto run = std::make_shared<Running>(face);
   widget::Widget& w = face.widget();
-  widget::SetSectionLayout(kTabShades, [](const widget::View&, widget::Controls& m) {
-    for (const auto& [id, r] : PageLayout()) m[id] = r;
-  });
-  w.Plug([run](ui::Dispatcher& tables, widget::Widget&) {
-    tables.OnApp(widget::kAppGameFront, "shades: the game came to the front", [run] {
-      run->FollowFront();
-      run->Sync();
-    });
-    // The widget changed its size: the button keeps its place beside it.
-    tables.OnApp(widget::kAppHeight, "shades: follow the widget", [run] { run->Sync(); });
-    // The widget or the game moved: the button keeps its place among ours.
-    tables.OnApp(widget::kAppWidgetMoved, "shades: follow the widget's place", [run] { run->Sync(); });
-    tables.OnApp(widget::kAppGameAway, "shades: the game went or came back", [run] { run->Sync(); });
-    // Hiding or tucking the windows away redraws the widget.
-    tables.OnApp(widget::kAppRedraw, "shades: the button hides with the other windows", [run] { run->FollowGate(); });
-    // The store's mode changes which windows stand beside the widget.
-    tables.OnApp(widget::kAppStage, "shades: a feature took or left the stage", [run] { run->Sync(); });
-    if (auto r = tables.OnTimer(kVeilTimer, "shades: keep the veil over the game", [run] { run->SyncVeil(); }); !r) {
-      applog::Errorf("shades: {}", r.error());
-    }
-    if (auto r = tables.OnTimer(kGraceTimer, "shades: the drawer's grace", [run] { run->GraceDue(); }); !r) {
-      applog::Errorf("shades: {}", r.error());
-    }
-  });
+  PlugFollowing(w, run);
+  PlugPage(face, run);
   widget::Plugs& plugs = w.plugs();
-  widget::Section section = PageSection();
-  section.paint = [run, &face](const gfx::Dc& dc, widget::Rect, const widget::View&) {
-    const ShadesKey* key = run->key();
-    DrawPage(dc, face.widget().Settings(), key && key->Capturing(), key ? key->Note() : std::string(), face.Hover(),
-             [](std::string_view t) { return i18n::T(t); }, face.widget().platform().Windows().Blends());
-  };
-  section.click = [run](widget::Control c, const widget::View&) { return run->Click(c); };
-  if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("shades: {}", r.error());
-  // The switch is also a button of the icon bar, which clicks it from any tab.
-  plugs.OnClick("shades switch", [run](widget::Control c, const widget::View&) { return c == kPageOn && run->Click(c); });
   plugs.OnHotkey("shades", [run](uint64_t id) { return run->Hotkey(id); });
   plugs.OnSettingsReplaced("shades", [run] { run->Sync(); });
   plugs.OnStart("shades", [run](platform::Handle window) { run->Start(window); });
-  // The button stands beside the widget until the player drags it, the
-  // tenth of the floating buttons there.
-  plugs.OnBeside(
-      {.name = std::string(kBesideName), .kind = ui::PlaceKind::kButton, .slot = 9, .now = [&w]() -> widget::BesideNow {
-         const Settings s = w.Settings();
-         if (s.Get(kShadesButtonOff)) return {};
-         const img::Point size = ButtonSize(s.Get(kShadesSize), w.Scale());
-         const img::Rect saved =
-             img::Rect::XYWH(static_cast<int>(s.Get(kShadesX)), static_cast<int>(s.Get(kShadesY)), size.x, size.y);
-         if (s.Get(kShadesPlaced) && ui::OnScreen(w.platform(), saved)) return {.stands = saved};
-         return {.size = size};
-       }});
-  // The tenth of the floating buttons, which lie under every feature window.
-  plugs.OnStacked({.name = "shades button",
-                   .band = widget::StackBand::kButton,
-                   .slot = 9,
-                   .windows = [run]() -> std::vector<platform::Handle> {
-                     return {run->windows() ? run->windows()->Button() : platform::Handle::kNone};
-                   }});
+  PlugPlaces(w, run);
   plugs.OnStop("shades", [run] { run->Stop(); });
   return run;
 }

@@ -616,6 +616,14 @@ void StoreUi::sizeAt(int x, const widget::View& v) {
 // --- plugging in ---
 
 void StoreUi::Plug() {
+  plugTimers();
+  plugInput();
+  plugTab();
+  plugStage();
+}
+
+// plugTimers takes the store's messages and timers on the UI thread.
+void StoreUi::plugTimers() {
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppStoreMode, "store mode", [this] { SyncMode(); });
     for (uint32_t n : {widget::kAppRedraw, widget::kAppBroughtBack}) {
@@ -630,6 +638,11 @@ void StoreUi::Plug() {
       if (win_) win_->FollowThrough(face_.ClickThroughOn());
     });
   });
+}
+
+// plugInput takes the wheel over the rows, the button's size slider and the
+// channel field's typing.
+void StoreUi::plugInput() {
   widget::Plugs& plugs = w_.plugs();
   plugs.OnWheel("store rows", [this](const platform::Message& m) { return wheel(m); });
   plugs.OnSlider({.name = "store button size",
@@ -644,6 +657,11 @@ void StoreUi::Plug() {
   plugs.OnWatch("store channel field", [this](const platform::Message& m) {
     if (m.id == msg::kLeftDown || m.id == msg::kKillFocus) endFieldTyping(true);
   });
+}
+
+// plugTab adds the Store tab with its layout.
+void StoreUi::plugTab() {
+  widget::Plugs& plugs = w_.plugs();
   widget::SetSectionLayout(kTabStore, [this](const widget::View& v, widget::Controls& m) {
     if (v.minimal) {
       std::lock_guard lock(mu_);
@@ -670,6 +688,12 @@ void StoreUi::Plug() {
            "the next update.";
   };
   if (auto added = plugs.AddSection(section); !added) applog::Errorf("store: the Store tab: {}", added.error());
+}
+
+// plugStage takes the store's clicks before any tab's, the place questions
+// and the stage an open store takes.
+void StoreUi::plugStage() {
+  widget::Plugs& plugs = w_.plugs();
   // The store's controls are the same in the tab, in minimal store mode and
   // in the store window, so they are taken before any tab's section.
   plugs.OnClick("store", [this](widget::Control c, const widget::View& v) { return click(c, v); });

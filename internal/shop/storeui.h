@@ -95,6 +95,11 @@ class StoreUi {
   void Plug();
 
  private:
+  // Plug's steps (storeui.cpp).
+  void plugTimers();
+  void plugInput();
+  void plugTab();
+  void plugStage();
   friend std::shared_ptr<StoreUi> PlugInto(widget::Iface& face, StoreActions actions);
   void start(platform::Handle widgetWindow);
   void stop();

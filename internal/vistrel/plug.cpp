@@ -216,6 +216,145 @@ widget::Section MakeSection(widget::Iface& face, const std::shared_ptr<Plugged>&
   return section;
 }
 
+// PlugPlaces puts the window among the windows beside the widget and among
+// the feature windows' stacking.
+void PlugPlaces(widget::Widget& w, const std::shared_ptr<Plugged>& st) {
+  // The window opens beside the widget until the player drags it; the
+  // floating buttons there keep clear of it where it stands.
+  w.plugs().OnBeside(
+      {.name = std::string(kBesideName), .kind = ui::PlaceKind::kWindow, .slot = kStackSlot, .now = [st, &w] {
+         return BesideNow(*st, w.Settings());
+       }});
+  // The window and its drawer move as one group among the feature windows.
+  w.plugs().OnStacked({.name = "monsters window",
+                       .band = widget::StackBand::kGroup,
+                       .slot = kStackSlot,
+                       .windows = [st]() -> std::vector<platform::Handle> {
+                         if (!st->window) return {};
+                         return {st->window->Handle(), st->window->DrawerHandle()};
+                       }});
+}
+
+// PlugFollowing makes the window follow the widget's settings, its moves and
+// the account's joined phases.
+void PlugFollowing(widget::Iface& face, const std::shared_ptr<Plugged>& st) {
+  widget::Widget& w = face.widget();
+  w.Plug([st, &face](ui::Dispatcher& tables, widget::Widget&) {
+    // A redraw follows every change of the widget's settings and of the
+    // hide-others and tucked states; an import replaces them all.
+    tables.OnApp(widget::kAppRedraw, "monsters window follows the settings", [st, &face] { Follow(*st, face); });
+    tables.OnApp(widget::kAppImported, "monsters window takes the imported settings",
+                 [st, &face] { Follow(*st, face); });
+    // The window steps aside while the game is away, the character outside
+    // any map, or the store's mode on the stage.
+    for (uint32_t n : {widget::kAppGameAway, widget::kAppOutside, widget::kAppStage}) {
+      tables.OnApp(n, "monsters window steps aside or comes back", [st, &face] { Follow(*st, face); });
+    }
+    // A window the player has not placed stands beside the widget, which
+    // moved or changed its size.
+    tables.OnApp(widget::kAppWidgetMoved, "monsters window follows the widget", [st, &face] {
+      if (st->window && st->window->Shown() && !face.widget().Settings().Get(kVistrelPlaced)) st->window->Sync();
+    });
+    // The account's choice of joined phases, already in the settings: every
+    // phase keeps its own card when they are not joined. The cards change,
+    // so what was opened goes.
+    tables.OnApp(kAppPhases, "monsters window takes the account's joined phases", [st, &face] {
+      Follow(*st, face);
+      if (st->window) st->window->ForgetOpened();
+    });
+  });
+}
+
+// PlugButtonSize takes the floating button's size slider.
+void PlugButtonSize(widget::Widget& w) {
+  // The floating button's size follows the pointer while it is pressed on
+  // its slider; the widget saves when it comes up.
+  w.plugs().OnSlider({.name = "monsters button size",
+                      .takes = [](widget::Control c, const widget::View&) { return c == tab::kButtonSize; },
+                      .dragTo =
+                          [&w](widget::Control c, int x, const widget::View& v) {
+                            const widget::Controls m = widget::Layout(v);
+                            auto it = m.find(c);
+                            if (it == m.end()) return;
+                            const int step = ui::StepAt(it->second, x);
+                            bool changed = false;
+                            w.Update([&](settingsfile::Settings& s) {
+                              const int64_t now = step == 100 ? 0 : step;
+                              changed = s.Get(kVistrelButtonSize) != now;
+                              s.Set(kVistrelButtonSize, now);
+                            });
+                            if (changed) w.Post(widget::kAppRedraw);
+                          },
+                      .release = {}});
+}
+
+// PlugSwitch takes the icon bar's click on the switch.
+void PlugSwitch(widget::Iface& face, const std::shared_ptr<Plugged>& st) {
+  widget::Widget& w = face.widget();
+  // The switch is also a button of the icon bar, which clicks it from any tab.
+  w.plugs().OnClick("monsters switch", [&w, &face, st](widget::Control c, const widget::View&) {
+    if (c != tab::kSwitch) return false;
+    Switch(*st, w, w.Settings().Get(kVistrelOff));
+    Follow(*st, face);
+    return true;
+  });
+}
+
+// PlugHeld hands the window to the held shortcut.
+void PlugHeld(widget::Iface& face, const std::shared_ptr<Plugged>& st) {
+  widget::Widget& w = face.widget();
+  // The shortcut that the code following the game owns shows this window
+  // while it is held, and switches it when pressed.
+  w.plugs().SetHeldWindow({
+      .sync = [late = st->late](bool active, uint8_t alpha) { late->SetHold(active, alpha); },
+      .shown = [late = st->late] { return late->Shown(); },
+      .toggle =
+          [st, &w, &face] {
+            // Stepped aside with our other windows (or the game away) the
+            // window cannot show: the press leaves its switch alone rather
+            // than flip it unseen.
+            if (OffStage(face)) return;
+            bool off = false;
+            w.Update([&](settingsfile::Settings& s) {
+              s.Set(kVistrelOff, !s.Get(kVistrelOff));
+              off = s.Get(kVistrelOff);
+            });
+            w.SaveSettings();
+            if (st->hooks.switched) st->hooks.switched(!off);
+            w.Post(widget::kAppRedraw);
+          },
+  });
+}
+
+// PlugTab adds the Monsters tab.
+void PlugTab(widget::Iface& face, const std::shared_ptr<Plugged>& st) {
+  widget::Widget& w = face.widget();
+  widget::SetSectionLayout(kTabVistrel, TabLayout);
+  if (auto added = w.plugs().AddSection(MakeSection(face, st)); !added) {
+    applog::Errorf("vistrel: the monsters tab: {}", added.error());
+  }
+}
+
+// PlugStandIn plugs the floating button that stands in for the closed window.
+void PlugStandIn(widget::Iface& face, const std::shared_ptr<Plugged>& st) {
+  widget::Widget& w = face.widget();
+  // While the window is closed its button stands in for it.
+  PlugButton(face, {.shown =
+                        [st, &w] {
+                          if (!st->window || !st->window->Shown()) return false;
+                          if (auto info = w.platform().Desktop().Window(st->window->Handle())) {
+                            st->lastWidth = info->window.Dx();
+                          }
+                          return true;
+                        },
+                    .width = [st] { return st->lastWidth; },
+                    .click =
+                        [st, &w, &face] {
+                          Switch(*st, w, w.Settings().Get(kVistrelOff));
+                          Follow(*st, face);
+                        }});
+}
+
 }  // namespace
 
 bool TakeAccountJoinPhases(std::optional<bool>& last, settingsfile::Settings& s, std::optional<bool> join) {
@@ -250,115 +389,18 @@ std::shared_ptr<Account> PlugInto(widget::Iface& face, std::shared_ptr<LateWindo
   st->hooks = std::move(hooks);
   widget::Widget& w = face.widget();
   w.plugs().OnStart("monsters window", [st, &face](platform::Handle owner) { Make(*st, face, owner, st); });
-  // The window opens beside the widget until the player drags it; the
-  // floating buttons there keep clear of it where it stands.
-  w.plugs().OnBeside(
-      {.name = std::string(kBesideName), .kind = ui::PlaceKind::kWindow, .slot = kStackSlot, .now = [st, &w] {
-         return BesideNow(*st, w.Settings());
-       }});
-  // The window and its drawer move as one group among the feature windows.
-  w.plugs().OnStacked({.name = "monsters window",
-                       .band = widget::StackBand::kGroup,
-                       .slot = kStackSlot,
-                       .windows = [st]() -> std::vector<platform::Handle> {
-                         if (!st->window) return {};
-                         return {st->window->Handle(), st->window->DrawerHandle()};
-                       }});
+  PlugPlaces(w, st);
   w.plugs().OnStop("monsters window", [st] {
     // Taken out of the controller's reach first, then destroyed here.
     (void)st->late->Detach();
     st->window.reset();
   });
-  w.Plug([st, &face](ui::Dispatcher& tables, widget::Widget&) {
-    // A redraw follows every change of the widget's settings and of the
-    // hide-others and tucked states; an import replaces them all.
-    tables.OnApp(widget::kAppRedraw, "monsters window follows the settings", [st, &face] { Follow(*st, face); });
-    tables.OnApp(widget::kAppImported, "monsters window takes the imported settings",
-                 [st, &face] { Follow(*st, face); });
-    // The window steps aside while the game is away, the character outside
-    // any map, or the store's mode on the stage.
-    for (uint32_t n : {widget::kAppGameAway, widget::kAppOutside, widget::kAppStage}) {
-      tables.OnApp(n, "monsters window steps aside or comes back", [st, &face] { Follow(*st, face); });
-    }
-    // A window the player has not placed stands beside the widget, which
-    // moved or changed its size.
-    tables.OnApp(widget::kAppWidgetMoved, "monsters window follows the widget", [st, &face] {
-      if (st->window && st->window->Shown() && !face.widget().Settings().Get(kVistrelPlaced)) st->window->Sync();
-    });
-    // The account's choice of joined phases, already in the settings: every
-    // phase keeps its own card when they are not joined. The cards change,
-    // so what was opened goes.
-    tables.OnApp(kAppPhases, "monsters window takes the account's joined phases", [st, &face] {
-      Follow(*st, face);
-      if (st->window) st->window->ForgetOpened();
-    });
-  });
-  // The floating button's size follows the pointer while it is pressed on
-  // its slider; the widget saves when it comes up.
-  w.plugs().OnSlider({.name = "monsters button size",
-                      .takes = [](widget::Control c, const widget::View&) { return c == tab::kButtonSize; },
-                      .dragTo =
-                          [&w](widget::Control c, int x, const widget::View& v) {
-                            const widget::Controls m = widget::Layout(v);
-                            auto it = m.find(c);
-                            if (it == m.end()) return;
-                            const int step = ui::StepAt(it->second, x);
-                            bool changed = false;
-                            w.Update([&](settingsfile::Settings& s) {
-                              const int64_t now = step == 100 ? 0 : step;
-                              changed = s.Get(kVistrelButtonSize) != now;
-                              s.Set(kVistrelButtonSize, now);
-                            });
-                            if (changed) w.Post(widget::kAppRedraw);
-                          },
-                      .release = {}});
-  // The switch is also a button of the icon bar, which clicks it from any tab.
-  w.plugs().OnClick("monsters switch", [&w, &face, st](widget::Control c, const widget::View&) {
-    if (c != tab::kSwitch) return false;
-    Switch(*st, w, w.Settings().Get(kVistrelOff));
-    Follow(*st, face);
-    return true;
-  });
-  // The shortcut that the code following the game owns shows this window
-  // while it is held, and switches it when pressed.
-  w.plugs().SetHeldWindow({
-      .sync = [late = st->late](bool active, uint8_t alpha) { late->SetHold(active, alpha); },
-      .shown = [late = st->late] { return late->Shown(); },
-      .toggle =
-          [st, &w, &face] {
-            // Stepped aside with our other windows (or the game away) the
-            // window cannot show: the press leaves its switch alone rather
-            // than flip it unseen.
-            if (OffStage(face)) return;
-            bool off = false;
-            w.Update([&](settingsfile::Settings& s) {
-              s.Set(kVistrelOff, !s.Get(kVistrelOff));
-              off = s.Get(kVistrelOff);
-            });
-            w.SaveSettings();
-            if (st->hooks.switched) st->hooks.switched(!off);
-            w.Post(widget::kAppRedraw);
-          },
-  });
-  widget::SetSectionLayout(kTabVistrel, TabLayout);
-  if (auto added = w.plugs().AddSection(MakeSection(face, st)); !added) {
-    applog::Errorf("vistrel: the monsters tab: {}", added.error());
-  }
-  // While the window is closed its button stands in for it.
-  PlugButton(face, {.shown =
-                        [st, &w] {
-                          if (!st->window || !st->window->Shown()) return false;
-                          if (auto info = w.platform().Desktop().Window(st->window->Handle())) {
-                            st->lastWidth = info->window.Dx();
-                          }
-                          return true;
-                        },
-                    .width = [st] { return st->lastWidth; },
-                    .click =
-                        [st, &w, &face] {
-                          Switch(*st, w, w.Settings().Get(kVistrelOff));
-                          Follow(*st, face);
-                        }});
+  PlugFollowing(face, st);
+  PlugButtonSize(w);
+  PlugSwitch(face, st);
+  PlugHeld(face, st);
+  PlugTab(face, st);
+  PlugStandIn(face, st);
   return std::make_shared<Account>(w);
 }
 

@@ -207,6 +207,8 @@ class Iface : public feature::Widget {
   void answerQuestions();
   void takeAccount(const std::function<AccountChange(AccountPrefs&, settingsfile::Settings&)>& take);
   void plugWindow();
+  void plugApps(ui::Dispatcher& t);
+  void plugPointer(ui::Dispatcher& t);
   void toggleConnection();
   void saveConnection();
   // placeEdits puts the connection fields in their boxes as shown.

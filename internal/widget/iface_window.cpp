@@ -87,91 +87,103 @@ void Iface::plugWindow() {
   w_.plugs().OnStart("first draw", [this](platform::Handle) { w_.Post(kAppRedraw); });
   w_.plugs().OnStop("language picker", [this] { drop_.reset(); });
   w_.Plug([this](ui::Dispatcher& t, widget::Widget&) {
-    t.OnApp(kAppRedraw, "draw the control widget", [this] { Paint(); });
-    t.OnApp(kAppMeterTick, "draw the meter's running figures", [this] { Paint(true); });
-    t.OnApp(kAppUptime, "draw the server's uptime", [this] {
-      const PaintView p = ViewNow();
-      if (ShownTab(WidgetView(p), &w_.plugs()) == kTabServer && !p.settings.minimal) Paint();
-    });
-    t.OnApp(kAppHeight, "the height may change", [this] { Paint(); });
-    t.OnApp(kAppScriptedClick, "scripted click", [this] {
-      const Control c = scripted_.exchange(0);
-      if (c == 0) return;
-      const PaintView p = ViewNow();
-      const View v = WidgetView(p);
-      if (!enabledIn(p, v, c)) return;
-      Host host(*this);
-      host.SetClientSection(w_.ClientSection());
-      Click(c, v, p.server, w_.plugs(), w_.callbacks(), links_, host);
-    });
-    t.OnApp(kAppScriptedCall, "scripted call", [this] {
-      for (;;) {
-        std::function<void()> f;
-        {
-          std::lock_guard lock(scriptedMu_);
-          if (scriptedCalls_.empty()) return;
-          f = std::move(scriptedCalls_.front());
-          scriptedCalls_.pop_front();
-        }
-        f();
+    plugApps(t);
+    plugPointer(t);
+  });
+}
+
+// plugApps takes the widget's own messages: the draws, the scripted clicks
+// and calls, the language.
+void Iface::plugApps(ui::Dispatcher& t) {
+  t.OnApp(kAppRedraw, "draw the control widget", [this] { Paint(); });
+  t.OnApp(kAppMeterTick, "draw the meter's running figures", [this] { Paint(true); });
+  t.OnApp(kAppUptime, "draw the server's uptime", [this] {
+    const PaintView p = ViewNow();
+    if (ShownTab(WidgetView(p), &w_.plugs()) == kTabServer && !p.settings.minimal) Paint();
+  });
+  t.OnApp(kAppHeight, "the height may change", [this] { Paint(); });
+  t.OnApp(kAppScriptedClick, "scripted click", [this] {
+    const Control c = scripted_.exchange(0);
+    if (c == 0) return;
+    const PaintView p = ViewNow();
+    const View v = WidgetView(p);
+    if (!enabledIn(p, v, c)) return;
+    Host host(*this);
+    host.SetClientSection(w_.ClientSection());
+    Click(c, v, p.server, w_.plugs(), w_.callbacks(), links_, host);
+  });
+  t.OnApp(kAppScriptedCall, "scripted call", [this] {
+    for (;;) {
+      std::function<void()> f;
+      {
+        std::lock_guard lock(scriptedMu_);
+        if (scriptedCalls_.empty()) return;
+        f = std::move(scriptedCalls_.front());
+        scriptedCalls_.pop_front();
       }
-    });
-    t.OnApp(kAppLanguage, "apply the language", [this] { applyLanguage(); });
-    (void)t.OnSystem(msg::kClose, "close asks first", [this](const platform::Message&) {
-      confirmClose();
+      f();
+    }
+  });
+  t.OnApp(kAppLanguage, "apply the language", [this] { applyLanguage(); });
+}
+
+// plugPointer takes the window's system messages: closing, the wheel, the
+// pointer's moves, presses and releases, the click-through's timer.
+void Iface::plugPointer(ui::Dispatcher& t) {
+  (void)t.OnSystem(msg::kClose, "close asks first", [this](const platform::Message&) {
+    confirmClose();
+    return std::optional<int64_t>(0);
+  });
+  // The wheel goes to the focus, which an open list never has: it is
+  // handed to the list first.
+  (void)t.OnSystem(msg::kWheel, "wheel", [this](const platform::Message& m) {
+    if (drop_ && drop_->Wheel(m)) return std::optional<int64_t>(0);
+    (void)w_.plugs().Wheel(m);
+    return std::optional<int64_t>(0);
+  });
+  (void)t.OnTimer(kTimerClickThrough, "click-through follows the pointer", [this] { trackClickThrough(); });
+  (void)t.OnSystem(msg::kMouseMove, "hover", [this](const platform::Message& m) {
+    // The hover hints follow the pointer too, and the pointer's leaving
+    // is asked for again (it is told once), so both end with it.
+    if (tips_) tips_->Relay(m);
+    (void)w_.platform().Input().TrackLeave(m.window);
+    if (dragMove(m.point)) return std::optional<int64_t>(0);
+    const Control c = controlAt(m.point);
+    if (c != hover_) {
+      hover_ = c;
+      Paint();
+    }
+    return std::optional<int64_t>(0);
+  });
+  (void)t.OnSystem(msg::kMouseLeave, "hover ends", [this](const platform::Message& m) {
+    if (tips_) tips_->Relay(m);
+    if (hover_ != 0) {
+      hover_ = 0;
+      Paint();
+    }
+    return std::optional<int64_t>(0);
+  });
+  (void)t.OnSystem(msg::kLeftDown, "press", [this](const platform::Message& m) {
+    if (tips_) tips_->Relay(m);  // a press hides the hint
+    press(m.point);
+    return std::optional<int64_t>(0);
+  });
+  (void)t.OnSystem(msg::kCaptureLost, "capture lost", [this](const platform::Message&) {
+    // A title press ends with the capture; a slider drag keeps what it set.
+    if (pressed_ == kTitle || pressed_ == kLogo) pressed_ = 0;
+    if (endDrag()) w_.SaveSettings();
+    return std::optional<int64_t>(0);
+  });
+  (void)t.OnSystem(msg::kLeftUp, "release", [this](const platform::Message& m) {
+    if (endDrag()) {
+      w_.platform().Input().ReleaseCapture();
+      w_.SaveSettings();
       return std::optional<int64_t>(0);
-    });
-    // The wheel goes to the focus, which an open list never has: it is
-    // handed to the list first.
-    (void)t.OnSystem(msg::kWheel, "wheel", [this](const platform::Message& m) {
-      if (drop_ && drop_->Wheel(m)) return std::optional<int64_t>(0);
-      (void)w_.plugs().Wheel(m);
-      return std::optional<int64_t>(0);
-    });
-    (void)t.OnTimer(kTimerClickThrough, "click-through follows the pointer", [this] { trackClickThrough(); });
-    (void)t.OnSystem(msg::kMouseMove, "hover", [this](const platform::Message& m) {
-      // The hover hints follow the pointer too, and the pointer's leaving
-      // is asked for again (it is told once), so both end with it.
-      if (tips_) tips_->Relay(m);
-      (void)w_.platform().Input().TrackLeave(m.window);
-      if (dragMove(m.point)) return std::optional<int64_t>(0);
-      const Control c = controlAt(m.point);
-      if (c != hover_) {
-        hover_ = c;
-        Paint();
-      }
-      return std::optional<int64_t>(0);
-    });
-    (void)t.OnSystem(msg::kMouseLeave, "hover ends", [this](const platform::Message& m) {
-      if (tips_) tips_->Relay(m);
-      if (hover_ != 0) {
-        hover_ = 0;
-        Paint();
-      }
-      return std::optional<int64_t>(0);
-    });
-    (void)t.OnSystem(msg::kLeftDown, "press", [this](const platform::Message& m) {
-      if (tips_) tips_->Relay(m);  // a press hides the hint
-      press(m.point);
-      return std::optional<int64_t>(0);
-    });
-    (void)t.OnSystem(msg::kCaptureLost, "capture lost", [this](const platform::Message&) {
-      // A title press ends with the capture; a slider drag keeps what it set.
-      if (pressed_ == kTitle || pressed_ == kLogo) pressed_ = 0;
-      if (endDrag()) w_.SaveSettings();
-      return std::optional<int64_t>(0);
-    });
-    (void)t.OnSystem(msg::kLeftUp, "release", [this](const platform::Message& m) {
-      if (endDrag()) {
-        w_.platform().Input().ReleaseCapture();
-        w_.SaveSettings();
-        return std::optional<int64_t>(0);
-      }
-      if (pressed_ == kTitle || pressed_ == kLogo) w_.platform().Input().ReleaseCapture();
-      const double s = w_.Scale();
-      ClickAt(static_cast<int>(m.point.x / s), static_cast<int>(m.point.y / s));
-      return std::optional<int64_t>(0);
-    });
+    }
+    if (pressed_ == kTitle || pressed_ == kLogo) w_.platform().Input().ReleaseCapture();
+    const double s = w_.Scale();
+    ClickAt(static_cast<int>(m.point.x / s), static_cast<int>(m.point.y / s));
+    return std::optional<int64_t>(0);
   });
 }
 

@@ -140,11 +140,10 @@ widget::BesideNow Kit::besideNow() const {
   return {.size = size};
 }
 
-std::shared_ptr<Kit> Plug(widget::Iface& face, const Floating& f, Acts acts) {
-  auto kit = std::make_shared<Kit>(face, f, std::move(acts));
-  widget::Widget& w = face.widget();
-  widget::Plugs& plugs = w.plugs();
-  const std::string name(f.name);
+// plugShortcut takes the declared shortcut's presses and the typing of a
+// new one on the feature's tab.
+void Kit::plugShortcut(widget::Plugs& plugs, const std::shared_ptr<Kit>& kit, const std::string& name) {
+  const Floating& f = kit->f_;
   if (f.shortcut != nullptr) {
     plugs.OnHotkey(name, [kit](uint64_t id) { return kit->key_ && kit->key_->OnHotkey(id, Mono()); });
     plugs.OnKey({.name = name + " shortcut",
@@ -153,6 +152,11 @@ std::shared_ptr<Kit> Plug(widget::Iface& face, const Floating& f, Acts acts) {
                    if (kit->key_) kit->key_->CaptureKey(static_cast<uint32_t>(vk), kit->ModsDown(), Mono());
                  }});
   }
+}
+
+// plugBar takes a click on the button's stand-in in the icon bar.
+void Kit::plugBar(widget::Plugs& plugs, const std::shared_ptr<Kit>& kit, const std::string& name) {
+  const Floating& f = kit->f_;
   if (f.bar != nullptr) {
     // The bar's button clicks the feature's control from any tab; the
     // click acts as one on the floating button.
@@ -163,6 +167,11 @@ std::shared_ptr<Kit> Plug(widget::Iface& face, const Floating& f, Acts acts) {
       return true;
     });
   }
+}
+
+// plugLife makes and ends the button with the widget's window and follows a
+// replaced settings file and the widget's moves.
+void Kit::plugLife(widget::Plugs& plugs, const std::shared_ptr<Kit>& kit, const std::string& name) {
   plugs.OnStart(name, [kit](platform::Handle window) { kit->start(window); });
   plugs.OnStop(name, [kit] { kit->stop(); });
   plugs.OnSettingsReplaced(name, [kit] {
@@ -175,6 +184,12 @@ std::shared_ptr<Kit> Plug(widget::Iface& face, const Floating& f, Acts acts) {
     // The widget lost the keyboard: the shortcut's choice ends.
     if (m.id == msg::kKillFocus && kit->Capturing()) kit->key_->EndCapture(Mono());
   });
+}
+
+// plugPlaces puts the button among the windows beside the widget and in the
+// stacking.
+void Kit::plugPlaces(widget::Plugs& plugs, const std::shared_ptr<Kit>& kit, const std::string& name) {
+  const Floating& f = kit->f_;
   // The button stands beside the widget until the player drags it, among
   // the floating buttons there by its slot.
   plugs.OnBeside(
@@ -184,6 +199,10 @@ std::shared_ptr<Kit> Plug(widget::Iface& face, const Floating& f, Acts acts) {
                    .band = widget::StackBand::kButton,
                    .slot = f.slot,
                    .windows = [kit]() -> std::vector<platform::Handle> { return {kit->Window()}; }});
+}
+
+// plugFollows makes the button follow the widget's states.
+void Kit::plugFollows(widget::Widget& w, const std::shared_ptr<Kit>& kit, const std::string& name) {
   w.Plug([kit, name](ui::Dispatcher& tables, widget::Widget&) {
     // A redraw follows every change of the settings and of the hide-others
     // and tucked states; the widget's resize may come with a new scale, a
@@ -205,6 +224,18 @@ std::shared_ptr<Kit> Plug(widget::Iface& face, const Floating& f, Acts acts) {
       }
     }
   });
+}
+
+std::shared_ptr<Kit> Plug(widget::Iface& face, const Floating& f, Acts acts) {
+  auto kit = std::make_shared<Kit>(face, f, std::move(acts));
+  widget::Widget& w = face.widget();
+  widget::Plugs& plugs = w.plugs();
+  const std::string name(f.name);
+  Kit::plugShortcut(plugs, kit, name);
+  Kit::plugBar(plugs, kit, name);
+  Kit::plugLife(plugs, kit, name);
+  Kit::plugPlaces(plugs, kit, name);
+  Kit::plugFollows(w, kit, name);
   return kit;
 }
 

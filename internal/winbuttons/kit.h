@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "hotkeys/captures.h"
 #include "hotkeys/keeper.h"
@@ -47,6 +48,12 @@ class Kit {
 
  private:
   friend std::shared_ptr<Kit> Plug(widget::Iface& face, const Floating& f, Acts acts);
+  // Plug's steps (kit.cpp).
+  static void plugShortcut(widget::Plugs& plugs, const std::shared_ptr<Kit>& kit, const std::string& name);
+  static void plugBar(widget::Plugs& plugs, const std::shared_ptr<Kit>& kit, const std::string& name);
+  static void plugLife(widget::Plugs& plugs, const std::shared_ptr<Kit>& kit, const std::string& name);
+  static void plugPlaces(widget::Plugs& plugs, const std::shared_ptr<Kit>& kit, const std::string& name);
+  static void plugFollows(widget::Widget& w, const std::shared_ptr<Kit>& kit, const std::string& name);
   void start(platform::Handle window);
   void stop();
   Hidden hidden() const;

@@ -95,7 +95,6 @@ Result<void> SearchCommand(std::shared_ptr<const ctl::Client> client, std::span<
                         .cache = nullptr,
                         .store = nullptr,
                         .warm = {},
-                        .views = nullptr,
                         .character = {}});
   const auto esc = [](std::string_view s) {
     url::Values v;

@@ -7,7 +7,6 @@
 #include "i18n/i18n.h"
 #include "piclib/names.h"
 #include "ui/window_helpers.h"
-#include "worldmap/api/beside.h"
 
 namespace bd::worldsearch {
 namespace {
@@ -135,14 +134,7 @@ std::vector<WorldSearchGroup> AnyGroups(const std::vector<protocol::MapRef>& map
   return out;
 }
 
-SearchController::SearchController(Setup setup) : setup_(std::move(setup)) {
-  if (!setup_.warm && setup_.views != nullptr) {
-    worldmap::KeptViews* views = setup_.views;
-    setup_.warm = [views](const ctl::Client& client, const std::vector<std::string>& ids) {
-      return views->Refresh(&client, ids, false, Now());
-    };
-  }
-}
+SearchController::SearchController(Setup setup) : setup_(std::move(setup)) {}
 
 void SearchController::WorldSearch(const std::string& mode, const std::string& text, const std::string& region,
                                    const std::string& town) {
@@ -210,7 +202,7 @@ void SearchController::PrefetchFound(const ctl::Client& client, const Answer& a)
   std::vector<std::string> ids;
   for (size_t i = 0; i < a.maps.size() && i < kWarmMaps; ++i) ids.push_back(a.maps[i].id);
   Result<void> r = setup_.warm(client, ids);
-  if (!r && !r.error().Is(worldmap::ErrNoBulk())) applog::Logf("client: search maps: {}", r.error());
+  if (!r) applog::Logf("client: search maps: {}", r.error());
 }
 
 void SearchController::SearchCards(const ctl::Client& client, const Answer& a) {

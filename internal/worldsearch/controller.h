@@ -22,7 +22,6 @@
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "protocol/search.h"
-#include "worldmap/api/beside.h"
 #include "worldsearch/cards.h"
 #include "worldsearch/form.h"
 #include "worldsearch/model.h"
@@ -92,9 +91,10 @@ class SearchController {
     std::function<void(std::string name, std::function<void()> fn)> startTask;
     std::shared_ptr<piclib::Cache> cache;
     const piclib::Store* store = nullptr;  // the game pictures' folder
-    // Warms the kept views of maps found; empty: the views of `views`.
+    // Warms the kept views of maps found (the world map's); a failure it
+    // returns is logged, so one that is no fault (a server without the bulk
+    // request) comes back as success. Empty: nothing is warmed.
     std::function<Result<void>(const ctl::Client& client, const std::vector<std::string>& ids)> warm;
-    worldmap::KeptViews* views = nullptr;
     // The character whose EXP run is measured; empty for none.
     std::function<std::string()> character;
   };

@@ -99,7 +99,6 @@ class SearchControllerTest : public ::testing::Test {
               warmed.push_back(ids);
               return Ok();
             },
-            .views = nullptr,
             .character = [this] { return character; }};
   }
   std::vector<WorldSearch> Shown() {
