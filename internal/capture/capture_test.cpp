@@ -228,6 +228,37 @@ TEST(View, OtherCapturersGrabTheRectangle) {
   EXPECT_FALSE(View(*gdi, r).has_value());
 }
 
+// An unchanged screen gives the very same picture again, not a new copy (the
+// frame's comparison then costs nothing); once the game draws, the view is
+// copied anew into other memory and the picture still held keeps its pixels.
+TEST(View, GdiKeepsThePictureOfAnUnchangedScreen) {
+  Screen s;
+  const Rect r{300, 40, 340, 60};
+  auto gdi = Must("gdi");
+  auto first = View(*gdi, r);
+  ASSERT_TRUE(first.has_value());
+  auto again = View(*gdi, r);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->Row(again->Bounds().y0), first->Row(first->Bounds().y0)) << "an unchanged screen was copied again";
+  // Another rectangle is another copy.
+  auto other = View(*gdi, Rect{300, 40, 340, 61});
+  ASSERT_TRUE(other.has_value());
+  EXPECT_EQ(Differs(*other, Rect{300, 40, 340, 61}, {0, 0, 1920, 1080}, kOffScreen), "");
+  again = View(*gdi, r);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(Differs(*again, r, {0, 0, 1920, 1080}, kOffScreen), "");
+  const Image held = again->Clone();
+
+  Image drawn(Rect{0, 0, 1920, 1080});
+  drawn.Fill(drawn.Bounds(), RGBA{9, 99, 199, 255});
+  ASSERT_TRUE(s.SimDesktop().SetPicture(s.game, drawn).has_value());
+  auto after = View(*gdi, r);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->At(after->Bounds().x0, after->Bounds().y0), (RGBA{9, 99, 199, 255})) << "the game's new frame";
+  EXPECT_NE(after->Row(after->Bounds().y0), again->Row(again->Bounds().y0));
+  EXPECT_TRUE(again->SamePixels(held)) << "a picture still held was written";
+}
+
 // The capturers never read the program's own windows, whatever their
 // affinity: the game under them shows.
 TEST(Capture, TheProgramsOwnWindowsAreNeverRead) {

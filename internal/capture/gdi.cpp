@@ -2,8 +2,11 @@
 // windows included, as BitBlt with CAPTUREBLT does. A view (the picture taken
 // of the whole client every tick) is copied into one of two pictures the
 // backend keeps, so that the memory is reused while the caller still holds
-// the previous view.
+// the previous view; where the platform counts the screen's changes, a view
+// of the same rectangle with no change since the last is that very picture
+// again, not copied.
 #include <array>
+#include <optional>
 
 #include "capture/backends.h"
 
@@ -31,8 +34,13 @@ class GdiCapturer final : public Capturer, public Viewer {
 
   Result<img::Image> View(img::Rect rect) override {
     if (rect.Dx() <= 0 || rect.Dy() <= 0) return img::Image();
+    // Counted before the copy: a change during it counts for the next view.
+    const std::optional<uint64_t> changes = platform_.Changes();
+    if (changes && last_ && last_->rect == rect && last_->changes == *changes) return last_->picture;
+    last_.reset();
     img::Image& into = Spare(rect);
     BD_TRY(platform_.CopyScreenTo(rect, into));
+    if (changes) last_ = Last{rect, *changes, into};
     return into;
   }
 
@@ -51,8 +59,16 @@ class GdiCapturer final : public Capturer, public Viewer {
     return slot;
   }
 
+  // Last is the last view taken and the count of changes it was taken at.
+  struct Last {
+    img::Rect rect;
+    uint64_t changes = 0;
+    img::Image picture;
+  };
+
   platform::Capture& platform_;
   std::array<img::Image, 2> kept_;
+  std::optional<Last> last_;
 };
 
 }  // namespace

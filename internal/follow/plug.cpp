@@ -139,7 +139,10 @@ void Info(std::string_view line) { applog::Logf("{}", line); }
 // OwnShown is the client's windows on the screen (visible, not minimized),
 // lowest first, in the stacking's order: raising them in this order puts
 // them back in it. Windows the stacking does not know (a feature's tip or
-// drawer) follow, in their order on the screen, so none stays under the game.
+// drawer) follow, in their order on the screen, so none stays under the game;
+// an input-only window (the backdrop that takes the clicks on the game) is
+// none of them: it belongs right above the game, under our other windows,
+// where its feature puts it, and raised over them it would take their clicks.
 std::vector<platform::Handle> OwnShown(platform::Platform& p, const ui::Stacking& stacking, platform::Handle widget) {
   std::vector<platform::Handle> shown = stacking.Shown();
   // The control widget owns the other windows, which the system keeps above
@@ -151,7 +154,7 @@ std::vector<platform::Handle> OwnShown(platform::Platform& p, const ui::Stacking
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     if (ordered.contains(*it)) continue;
     auto info = p.Desktop().Window(*it);
-    if (info && info->pid == self && info->visible && !info->minimized) shown.push_back(*it);
+    if (info && info->pid == self && info->visible && !info->minimized && !info->style.inputOnly) shown.push_back(*it);
   }
   return shown;
 }

@@ -305,6 +305,31 @@ TEST_F(PlugTest, TheWindowOpenedLastLiesHighestAndKeepingAboveTheGameKeepsTheOrd
   EXPECT_EQ(order(), "game button B C A");
 }
 
+// An input-only window of ours over the game (the backdrop that takes the
+// clicks on it) is left where its feature puts it when the game climbs over
+// our windows: raised with them it would lie over them and take their clicks.
+TEST_F(PlugTest, KeepingAboveTheGameNeverRaisesAnInputOnlyWindowOverOurs) {
+  Start([](settingsfile::Settings& s) { s.onTop = false; });
+  Switch(game_);
+  platform::Handle backdrop{};
+  OnUi([&] {
+    platform::Windows& w = sim_.Windows();
+    ASSERT_TRUE(w.RegisterClass({"BackdropTest", [](const platform::Message&) { return std::nullopt; }}));
+    backdrop = *w.Create({"BackdropTest", "backdrop", Rect::XYWH(0, 0, 800, 600),
+                          {.toolWindow = true, .noActivate = true, .inputOnly = true}});
+    ASSERT_TRUE(w.Show(backdrop, platform::ShowCommand::kShowNoActivate));
+    ASSERT_TRUE(w.SetPosition(backdrop, {platform::ZPlace::kBottom}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
+  });
+  ASSERT_TRUE(sim_.SimDesktop().Raise(game_));
+  ASSERT_FALSE(AboveGame(widget_->Window()));
+  clock_.Advance(1s);
+  Drain();
+  EXPECT_TRUE(AboveGame(widget_->Window())) << "the widget did not come back above the game";
+  const std::vector<platform::Handle> all = sim_.Desktop().Windows();  // top first
+  const auto at = [&](platform::Handle h) { return std::ranges::find(all, h) - all.begin(); };
+  EXPECT_GT(at(backdrop), at(widget_->Window())) << "the input-only window was raised over the widget";
+}
+
 TEST_F(PlugTest, TheWidgetHidesWhileTheGameIsNotRunningAndComesBackWithoutTheKeyboard) {
   Start();
   Switch(game_);

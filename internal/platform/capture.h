@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -56,6 +57,13 @@ class Capture {
   // picture taken again and again keeps its memory. An error when the sizes
   // differ or the copy fails. Safe from any thread.
   virtual Result<void> CopyScreenTo(Rect r, const img::Image& into);
+
+  // Changes counts the changes of what the copies of the screen show (a
+  // window's pixels, its place, the order of the windows): two copies of a
+  // rectangle taken at the same count show the same pixels, so a caller may
+  // keep the first instead of taking the second. nullopt where no count is
+  // kept (every copy is then taken anew). Safe from any thread.
+  virtual std::optional<uint64_t> Changes() { return std::nullopt; }
 
   // LeavesOwnOut tells whether the copies leave every window of the program
   // out, whatever its display affinity, showing what lies under it.

@@ -155,12 +155,9 @@ TEST_P(ClientFrameSerial, ReusesItsMemoryFromTickToTick) {
   const uint8_t* third = memory();
   EXPECT_NE(second, first);
   EXPECT_EQ(third, first);
+  // On both paths: the copy path knows the screen did not change since.
   const uint8_t* unchanged = memory();
-  if (GetParam() == "dxgi") {
-    EXPECT_EQ(unchanged, third);
-  } else {
-    EXPECT_EQ(unchanged, second);
-  }
+  EXPECT_EQ(unchanged, third);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, ClientFrameSerial, ::testing::Values("gdi", "dxgi"));

@@ -49,14 +49,20 @@ void Backdrop::Show(platform::Rect game, platform::Rect fallback, platform::Hand
       z = {platform::ZPlace::kTop, platform::Handle::kNone};
     }
   }
+  // Already right above the game, over all of it: nothing to ask.
+  if (keepZ && placed_ == r) return;
   if (auto s = p_.Windows().SetPosition(hwnd_, z, r, {.noZOrder = keepZ, .noActivate = true}); !s) {
     applog::Errorf("widget: world map: the backdrop could not be placed: {}", s.error());
+    placed_.reset();
+    return;
   }
+  placed_ = r;
 }
 
 void Backdrop::Hide() {
   if (hwnd_ != platform::Handle::kNone && shown_) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
   shown_ = false;
+  placed_.reset();
 }
 
 std::optional<int64_t> Backdrop::proc(const platform::Message& m) {

@@ -48,6 +48,7 @@ class Backdrop {
   Hooks h_;
   platform::Handle hwnd_ = platform::Handle::kNone;
   bool shown_ = false;
+  std::optional<platform::Rect> placed_;  // where it was last placed
 };
 
 // GiveMapKeyboardBack keeps the world map from taking the focus again and,

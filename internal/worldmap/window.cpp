@@ -766,6 +766,9 @@ void WorldMapWindow::Poll() {
     (void)p_.Windows().KillTimer(h, kTimerWorldPoll);
     return;
   }
+  // The game raised over the backdrop (restored, clicked through the
+  // window manager) gets it back right above it.
+  if (o_.backdrop) o_.backdrop();
   const bool down = p_.Input().AsyncKeyState(platform::key::kLeftButton);
   const bool press = down && !wasDown_;
   wasDown_ = down;

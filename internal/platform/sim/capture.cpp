@@ -82,6 +82,14 @@ Result<img::Image> Capture::ScreenAsShown(Rect r) {
   return desktop_.Compose(r, false);
 }
 
+std::optional<uint64_t> Capture::Changes() {
+  Desktop& d = desktop_;
+  std::lock_guard lock(d.mu_);
+  // A copy a test made fail must be tried: it is no copy to keep.
+  if (d.failCopy_ > 0) return std::nullopt;
+  return d.generation_;
+}
+
 Result<void> Capture::CopyScreenTo(Rect r, const img::Image& into) {
   if (into.Width() != r.Dx() || into.Height() != r.Dy()) {
     return Failf("copy of screen rectangle: picture is {}x{}, the rectangle {}x{}", into.Width(), into.Height(),

@@ -21,6 +21,7 @@ class Capture : public platform::Capture {
   Result<std::unique_ptr<Duplication>> Duplicate(int output) override;
   Result<img::Image> CopyScreen(Rect r) override;
   Result<void> CopyScreenTo(Rect r, const img::Image& into) override;
+  std::optional<uint64_t> Changes() override;
   bool LeavesOwnOut() const override { return true; }
   Result<img::Image> ScreenAsShown(Rect r) override;
   std::string System() const override { return "the sim desktop"; }

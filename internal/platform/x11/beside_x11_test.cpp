@@ -363,10 +363,19 @@ TEST_P(CaptureOfTheGame, ReadsTheGamesOwnPixelsAtTheCostOfWhatChanged) {
   }
   ASSERT_TRUE(desk.p().Desktop().SetDisplayAffinity(over, Affinity::kExcludeFromCapture).has_value());
 
-  // Tick after tick of an unchanged game: nothing is read.
+  // Tick after tick of an unchanged game: nothing is read, and the count of
+  // the screen's changes stays, though our window over it shows a new
+  // picture (so a capturer keeps the picture it has).
   for (const Rect& r : regions) ASSERT_TRUE(desk.p().Capture().CopyScreen(r).has_value());
   const CaptureReads settled = desk.p().CaptureReadsSoFar();
   EXPECT_TRUE(settled.shared) << "the reads go through shared memory";
+  const std::optional<uint64_t> still = desk.p().Capture().Changes();
+  ASSERT_TRUE(still.has_value()) << "the X server counts the changes through the damage extension";
+  ASSERT_TRUE(desk.p().Windows().UpdateLayered(over, Filled(100, 50, 0, 0, 250, 255), 255).has_value());
+  ASSERT_TRUE(WaitFor([&] {
+    auto shot = desk.p().ScreenImage(Rect::XYWH(150, 110, 1, 1));
+    return shot && shot->At(0, 0) == (img::RGBA{0, 0, 250, 255});
+  })) << "our window's new picture never showed";
   for (int tick = 0; tick < 5; ++tick) {
     for (const Rect& r : regions) {
       auto copy = desk.p().Capture().CopyScreen(r);
@@ -375,12 +384,14 @@ TEST_P(CaptureOfTheGame, ReadsTheGamesOwnPixelsAtTheCostOfWhatChanged) {
     }
   }
   EXPECT_EQ(desk.p().CaptureReadsSoFar().requests, settled.requests) << "an unchanged game cost a read";
+  EXPECT_EQ(desk.p().Capture().Changes(), still) << "our own window's picture counted as a change of the game";
 
   // The game draws a new frame: the next captures show it, reading only the
   // regions asked for.
   img::Image second = testing::Picture(at.Dx(), at.Dy());
   second.Fill(second.Bounds(), {10, 200, 30, 255});
   desk.foreign().SetPicture(game, second);
+  EXPECT_TRUE(WaitFor([&] { return desk.p().Capture().Changes() != still; })) << "the game's new frame was not counted";
   EXPECT_TRUE(WaitFor([&] {
     auto copy = desk.p().Capture().CopyScreen(regions[0]);
     return copy && copy->SamePixels(PartOf(second, at, regions[0]));
@@ -395,7 +406,7 @@ TEST_P(CaptureOfTheGame, ReadsTheGamesOwnPixelsAtTheCostOfWhatChanged) {
   // Reading the game never paints it over what lies above it on the screen.
   EXPECT_TRUE(WaitFor([&] {
     auto shot = desk.p().ScreenImage(Rect::XYWH(150, 110, 1, 1));
-    return shot && shot->At(0, 0) == (img::RGBA{250, 0, 0, 255});
+    return shot && shot->At(0, 0) == (img::RGBA{0, 0, 250, 255});
   })) << "the game's new frame covered our window on the screen";
 }
 

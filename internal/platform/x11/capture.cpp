@@ -20,11 +20,17 @@ namespace bd::platform::x11 {
 // Contents are the pixels read of one window as pictures hold them (R, G,
 // B, A bytes; premultiplied where the window has an alpha, else alpha 255),
 // rows of width * 4 bytes, so that painting an opaque window is a copy;
-// valid lists the parts read since the window last changed.
+// valid lists the parts read since the window last changed, each with
+// whether every pixel read there was opaque (a window with an alpha channel
+// that draws no translucent pixel is copied, not blended).
 struct Capture::Contents {
+  struct Part {
+    Rect rect;
+    bool opaque = false;
+  };
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
-  std::vector<Rect> valid;
+  std::vector<Part> valid;
 };
 
 // Top is one child of the root as its events describe it.
@@ -72,8 +78,10 @@ bool Inside(Rect inner, Rect outer) {
 }
 
 // StoreImage copies an image read from the server into contents at part, as
-// R, G, B, A bytes; without an alpha (depth 24) the alpha is 255.
-void StoreImage(const XImage& im, bool alpha, uint8_t* dst, size_t stride, int width, int height) {
+// R, G, B, A bytes; without an alpha (depth 24) the alpha is 255. True when
+// every pixel stored is opaque.
+bool StoreImage(const XImage& im, bool alpha, uint8_t* dst, size_t stride, int width, int height) {
+  uint32_t all = 0xFF000000u;
   const bool plain = im.bits_per_pixel == 32 && im.byte_order == LSBFirst && im.red_mask == 0xFF0000 &&
                      im.green_mask == 0xFF00 && im.blue_mask == 0xFF;
   for (int y = 0; y < height; ++y) {
@@ -89,12 +97,14 @@ void StoreImage(const XImage& im, bool alpha, uint8_t* dst, size_t stride, int w
           uint32_t p;
           std::memcpy(&p, in + x * 4, 4);
           p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16) | opaque;
+          all &= p;
           std::memcpy(out + x * 4, &p, 4);
         }
       } else {
         for (int x = 0; x < width; ++x) {
           out[x * 4] = in[x * 4 + 2], out[x * 4 + 1] = in[x * 4 + 1], out[x * 4 + 2] = in[x * 4];
           out[x * 4 + 3] = alpha ? in[x * 4 + 3] : 255;
+          all &= uint32_t{out[x * 4 + 3]} << 24;
         }
       }
       continue;
@@ -110,8 +120,10 @@ void StoreImage(const XImage& im, bool alpha, uint8_t* dst, size_t stride, int w
       out[x * 4 + 1] = static_cast<uint8_t>((p & im.green_mask) >> shiftOf(im.green_mask));
       out[x * 4 + 2] = static_cast<uint8_t>((p & im.blue_mask) >> shiftOf(im.blue_mask));
       out[x * 4 + 3] = alpha ? static_cast<uint8_t>(p >> 24) : 255;
+      all &= uint32_t{out[x * 4 + 3]} << 24;
     }
   }
+  return (all & 0xFF000000u) == 0xFF000000u;
 }
 
 // Subject is the window a structure event of the root tells of.
@@ -366,7 +378,7 @@ uint64_t Capture::GenerationLocked() const { return changes_ + (c_.hasComposite 
 
 // --- reading ---
 
-bool Capture::ReadSharedLocked(Top& t, Rect part) {
+bool Capture::ReadSharedLocked(Top& t, Rect part, bool& opaque) {
   ::Display* d = c_.display();
   if (!c_.hasShm || t.depth == 0 || !t.visual) return false;
   if (!segment_) segment_ = std::make_unique<Segment>();
@@ -417,8 +429,9 @@ bool Capture::ReadSharedLocked(Top& t, Rect part) {
   if (ok) {
     Contents& c = *t.contents;
     const size_t stride = static_cast<size_t>(c.width) * 4;
-    StoreImage(*im, t.depth == 32, c.rgba.data() + static_cast<size_t>(part.y0) * stride + static_cast<size_t>(part.x0) * 4,
-               stride, part.Dx(), part.Dy());
+    opaque = StoreImage(*im, t.depth == 32,
+                        c.rgba.data() + static_cast<size_t>(part.y0) * stride + static_cast<size_t>(part.x0) * 4, stride,
+                        part.Dx(), part.Dy());
     reads_.shared = true;
   }
   im->data = nullptr;  // the segment's, not Xlib's to free
@@ -426,7 +439,7 @@ bool Capture::ReadSharedLocked(Top& t, Rect part) {
   return ok;
 }
 
-Result<void> Capture::ReadPlainLocked(Top& t, Rect part) {
+Result<bool> Capture::ReadPlainLocked(Top& t, Rect part) {
   ::Display* d = c_.display();
   ErrorTrap trap(d);
   XImage* im = XGetImage(d, t.w, part.x0, part.y0, static_cast<unsigned>(part.Dx()), static_cast<unsigned>(part.Dy()),
@@ -437,13 +450,14 @@ Result<void> Capture::ReadPlainLocked(Top& t, Rect part) {
   }
   Contents& c = *t.contents;
   const size_t stride = static_cast<size_t>(c.width) * 4;
-  StoreImage(*im, t.depth == 32, c.rgba.data() + static_cast<size_t>(part.y0) * stride + static_cast<size_t>(part.x0) * 4,
-             stride, part.Dx(), part.Dy());
+  const bool opaque = StoreImage(*im, t.depth == 32,
+                                 c.rgba.data() + static_cast<size_t>(part.y0) * stride + static_cast<size_t>(part.x0) * 4,
+                                 stride, part.Dx(), part.Dy());
   XDestroyImage(im);
-  return Ok();
+  return opaque;
 }
 
-Result<void> Capture::ReadLocked(Top& t, Rect part) {
+Result<bool> Capture::ReadLocked(Top& t, Rect part) {
   ::Display* d = c_.display();
   if (!t.contents || t.contents->width != t.rect.Dx() || t.contents->height != t.rect.Dy()) {
     auto c = std::make_shared<Contents>();
@@ -494,15 +508,16 @@ Result<void> Capture::ReadLocked(Top& t, Rect part) {
     t.damaged = false;
     c.valid.clear();
   }
-  for (const Rect& v : c.valid) {
-    if (Inside(part, v)) return Ok();
+  for (const Contents::Part& v : c.valid) {
+    if (Inside(part, v.rect)) return v.opaque;
   }
   ++reads_.requests;
   reads_.pixels += static_cast<uint64_t>(part.Dx()) * static_cast<uint64_t>(part.Dy());
-  if (!ReadSharedLocked(t, part)) BD_TRY(ReadPlainLocked(t, part));
+  bool opaque = false;
+  if (!ReadSharedLocked(t, part, opaque)) opaque = BD_TRY(ReadPlainLocked(t, part));
   if (c.valid.size() >= kKeptParts) c.valid.erase(c.valid.begin());
-  c.valid.push_back(part);
-  return Ok();
+  c.valid.push_back({part, opaque});
+  return opaque;
 }
 
 Result<std::vector<Capture::Layer>> Capture::PrepareLocked(Rect r) {
@@ -524,7 +539,7 @@ Result<std::vector<Capture::Layer>> Capture::PrepareLocked(Rect r) {
       root_->visual = a.visual;
     }
     root_->rect = ScreenRect(c_);
-    BD_TRY(ReadLocked(*root_, want));
+    (void)BD_TRY(ReadLocked(*root_, want));
     layers.push_back({root_->contents, want, true, {want.x0 - r.x0, want.y0 - r.y0}});
     return layers;
   }
@@ -553,10 +568,20 @@ Result<std::vector<Capture::Layer>> Capture::PrepareLocked(Rect r) {
   size_t next = 0;
   for (Layer& l : down) {
     Top& t = *reads[next++].first;
-    if (ReadLocked(t, l.from)) {
+    if (Result<bool> opaque = ReadLocked(t, l.from)) {
       l.contents = t.contents;
+      l.opaque = l.opaque || *opaque;
     } else {
       l.from = Rect{};
+    }
+  }
+  // A window found opaque as it was read hides what lies below it too.
+  for (size_t i = 0; i < down.size(); ++i) {
+    const Layer& l = down[i];
+    const Rect onScreen = Rect::XYWH(l.at.x + r.x0, l.at.y + r.y0, l.from.Dx(), l.from.Dy());
+    if (l.contents && l.opaque && onScreen == want) {
+      down.resize(i + 1);
+      break;
     }
   }
   for (auto it = down.rbegin(); it != down.rend(); ++it) {
@@ -608,6 +633,16 @@ Result<void> Capture::CopyScreenTo(Rect r, const img::Image& into) {
   }
   Paint(r, layers, into);
   return Ok();
+}
+
+std::optional<uint64_t> Capture::Changes() {
+  // Without the damage extension a window's drawing is never told.
+  if (!c_.hasDamage) return std::nullopt;
+  Locked lock(c_);
+  if (c_.Lost()) return std::nullopt;
+  // The events that arrived meanwhile count: damage above all.
+  ws_.DrainLocked();
+  return GenerationLocked();
 }
 
 Result<img::Image> Capture::CopyScreen(Rect r) {

@@ -40,6 +40,7 @@ class Capture : public platform::Capture {
   Result<std::unique_ptr<Duplication>> Duplicate(int output) override;
   Result<img::Image> CopyScreen(Rect r) override;
   Result<void> CopyScreenTo(Rect r, const img::Image& into) override;
+  std::optional<uint64_t> Changes() override;
   bool LeavesOwnOut() const override { return c_.hasComposite; }
   Result<img::Image> ScreenAsShown(Rect r) override { return ScreenImage(r); }
   std::string System() const override { return "X11"; }
@@ -67,9 +68,10 @@ class Capture : public platform::Capture {
   bool AttributesLocked(Top& t);
   // The layers of rectangle r, bottom to top, their pixels read where needed.
   Result<std::vector<Layer>> PrepareLocked(Rect r);
-  Result<void> ReadLocked(Top& t, Rect part);
-  bool ReadSharedLocked(Top& t, Rect part);
-  Result<void> ReadPlainLocked(Top& t, Rect part);
+  // The reads tell whether every pixel of the part is opaque.
+  Result<bool> ReadLocked(Top& t, Rect part);
+  bool ReadSharedLocked(Top& t, Rect part, bool& opaque);
+  Result<bool> ReadPlainLocked(Top& t, Rect part);
   // Paint paints the layers into the picture `into` of rectangle r.
   static void Paint(Rect r, const std::vector<Layer>& layers, const img::Image& into);
   uint64_t GenerationLocked() const;

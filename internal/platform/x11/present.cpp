@@ -77,7 +77,10 @@ Result<void> WindowSystem::UploadLocked(OwnWindow& r, std::optional<Rect> only) 
     XSetWindowBackgroundPixmap(d, r.xid, pixmap);
     XClearWindow(d, r.xid);
   }
-  if (auto e = trap.Check()) {
+  // A part drawn into the pixmap shown already waits for no answer (an
+  // animation sends many): an error there can only be a window going away.
+  // A new pixmap is checked before the window takes it.
+  if (auto e = inPlace ? trap.Take() : trap.Check()) {
     if (!inPlace) XFreePixmap(d, pixmap);
     return Failf("present window {}: {}", ToHandle(r.xid), Describe(d, *e));
   }

@@ -183,7 +183,6 @@ bool WindowSystem::Get(Message& m) {
     std::unique_lock lock(c_.mu);
     if (auto next = NextLocked(lock, true)) {
       m = *next;
-      DrainLocked();
       return m.id != msg::kQuit;
     }
     // Sleep on the X connection and on this thread's counter until the next
@@ -196,7 +195,12 @@ bool WindowSystem::Get(Message& m) {
     ThreadQueue& q = QueueOf(std::this_thread::get_id());
     pollfd fds[2] = {{c_.fd(), POLLIN, 0}, {q.wake, POLLIN, 0}};
     const bool lost = c_.Lost();
-    DrainLocked();
+    // NextLocked has just drained the connection; what a request since
+    // brought in lies in Xlib's queue, which the poll cannot see.
+    if (!lost) {
+      XFlush(c_.display());
+      if (XQLength(c_.display()) > 0) continue;
+    }
     lock.unlock();
     int n = ::poll(lost ? fds + 1 : fds, lost ? 1 : 2, timeout);
     if (n > 0 && (fds[1].revents & POLLIN)) {
@@ -366,7 +370,38 @@ void WindowSystem::DrainLocked() {
   if (draining_ || c_.Lost()) return;
   draining_ = true;
   ::Display* d = c_.display();
-  while (XPending(d) > 0) {
+  lastLook_ = std::chrono::steady_clock::now();
+  // One look at the connection (the requests sent, what arrived read), then
+  // the events read meanwhile: what comes later wakes the queue's poll, so
+  // the connection is not asked again and again for nothing.
+  for (int n = XEventsQueued(d, QueuedAfterFlush); n > 0 && !c_.Lost(); n = XEventsQueued(d, QueuedAlready)) {
+    XEvent e;
+    XNextEvent(d, &e);
+    Translate(e);
+  }
+  draining_ = false;
+}
+
+void WindowSystem::DrainReadLocked() {
+  if (draining_ || c_.Lost()) return;
+  // The connection is looked at again once a little while has passed, so
+  // that what a question of the desktop is answered from (its cache of the
+  // windows, kept by the events) is never older than that.
+  // The machine's own clock: the look is no timer of the program's.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastLook_ >= kLookEvery) {
+    DrainLocked();
+    return;
+  }
+  draining_ = true;
+  ::Display* d = c_.display();
+  // Xlib's flush looks at the connection too: done only when a request was
+  // made since the last one.
+  if (XNextRequest(d) != flushedBefore_) {
+    XFlush(d);
+    flushedBefore_ = XNextRequest(d);
+  }
+  while (XQLength(d) > 0 && !c_.Lost()) {
     XEvent e;
     XNextEvent(d, &e);
     Translate(e);

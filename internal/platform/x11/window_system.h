@@ -126,9 +126,14 @@ class WindowSystem : public platform::Windows, public platform::Input {
   const std::map<Handle, OwnWindow>& OwnAllLocked() const { return own_; }
   // Keeps h out of captures or lets it back in.
   Result<void> SetAffinityLocked(Handle h, Affinity a);
-  // Reads the X events waiting on the connection into the queues. Runs before
-  // every release of the connection lock.
+  // Reads the X events waiting on the connection into the queues.
   void DrainLocked();
+  // Sends the requests made and takes the events Xlib has read already (a
+  // request waiting for its reply reads every event before it); what is
+  // still on the connection wakes the queue's poll. Runs before every
+  // release of the connection lock: a look at the connection there, on
+  // every call of the desktop, cost hundreds of reads a tick for nothing.
+  void DrainReadLocked();
   // ObserveLocked hands every X event read from the connection to fn before
   // the window system takes it (the capture follows the windows and their
   // damage this way); one observer.
@@ -267,6 +272,9 @@ class WindowSystem : public platform::Windows, public platform::Input {
   Cursor cursor_ = Cursor::kArrow;
   bool watching_ = false;
   bool draining_ = false;
+  unsigned long flushedBefore_ = 0;  // the next request's number at the last flush
+  std::chrono::steady_clock::time_point lastLook_{};  // the last look at the connection
+  static constexpr std::chrono::milliseconds kLookEvery{4};
   std::vector<Tray> trays_;
   std::function<void(const XEvent&)> observer_;
   uint64_t ownGeneration_ = 0;

@@ -39,7 +39,7 @@ constexpr uint8_t kSeeThroughAlpha = 2;
 
 WindowSystem::WindowSystem(Connection& c, Desktop& desktop) : c_(c), desktop_(desktop) {
   std::lock_guard lock(c_.mu);
-  c_.beforeUnlock = [this] { DrainLocked(); };
+  c_.beforeUnlock = [this] { DrainReadLocked(); };
   composited_ = c_.FollowCompositor();
 }
 
@@ -455,7 +455,9 @@ void WindowSystem::TakeFocusLocked(OwnWindow& r, ::Time when) {
 
 void WindowSystem::CompositorChangedLocked() {
   const bool now = c_.NoteCompositor();
-  if (now == composited_) return;
+  // The compositing manager goes with the X server: nothing is asked of a
+  // connection that broke meanwhile.
+  if (now == composited_ || c_.Lost()) return;
   composited_ = now;
   // The pictures and shapes of layered windows depend on who blends them.
   for (auto& [h, r] : own_) {
