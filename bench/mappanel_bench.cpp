@@ -10,11 +10,11 @@
 #include "mappanel/draw.h"
 #include "mappanel/model.h"
 #include "mappanel/panel_view.h"
-#include "mappanel/search_draw.h"
-#include "mappanel/search_view.h"
 #include "platform/sim/sim_platform.h"
 #include "ui/present.h"
 #include "ui/routes.h"
+#include "worldsearch/draw.h"
+#include "worldsearch/view.h"
 
 namespace {
 
@@ -152,9 +152,9 @@ BENCHMARK(BM_PanelDrawing)->Unit(benchmark::kMicrosecond);
 // wheel notch draws it.
 void BM_SearchDrawing300(benchmark::State& state) {
   settingsfile::Settings s;
-  mappanel::SearchView view({.settings = [&s] { return s; }, .height = [] { return 900; }});
+  worldsearch::SearchView view({.settings = [&s] { return s; }, .height = [] { return 900; }});
   view.SearchPanelOn("monster", "");
-  mappanel::WorldSearch a;
+  worldsearch::WorldSearch a;
   a.mode = "monster";
   a.key = view.AskNow(false, "", 0).key;
   a.total = 300;
@@ -169,7 +169,7 @@ void BM_SearchDrawing300(benchmark::State& state) {
   int step = 0;
   for (auto _ : state) {
     view.Scroll() = step++ % 250;
-    mappanel::DrawWorldSearch(dc, view, {0, 0, 290, 900}, {});
+    worldsearch::DrawWorldSearch(dc, view, {0, 0, 290, 900}, {});
     canvas.Flush();
   }
   if (view.LinesNow().size() != 300) state.SkipWithError("not the 300 names");

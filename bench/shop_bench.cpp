@@ -12,12 +12,12 @@
 #include <memory>
 #include <optional>
 
-#include "shop/tipfind.h"
-#include "shop/itemwin.h"
+#include "tooltips/tipfind.h"
+#include "tooltips/itemwin.h"
 #include "shop/sight.h"
-#include "shop/tiphelp.h"
-#include "shop/tipread.h"
-#include "shop/winfind.h"
+#include "tooltips/tiphelp.h"
+#include "tooltips/tipread.h"
+#include "tooltips/winfind.h"
 #include "ocr/ocr.h"
 #include "testkit/frame.h"
 

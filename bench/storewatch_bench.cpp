@@ -46,15 +46,17 @@ class KeptReadSight final : public StoreSight {
  public:
   KeptReadSight(FrameSight& frame, Store read) : f_(frame), read_(std::move(read)) {}
   int reads = 0;
-  uint64_t AreaHash(const shop::Window& w) const override { return f_.AreaHash(w); }
-  std::vector<img::Point> Dots(const shop::Window& w) const override { return f_.Dots(w); }
-  uint64_t MesoHash(const shop::Window& w) const override { return f_.MesoHash(w); }
+  uint64_t AreaHash(const tooltips::Window& w) const override { return f_.AreaHash(w); }
+  std::vector<img::Point> Dots(const tooltips::Window& w) const override { return f_.Dots(w); }
+  uint64_t MesoHash(const tooltips::Window& w) const override { return f_.MesoHash(w); }
   std::optional<MapPlace> Place(std::string_view) const override { return MapPlace{0.5, 0.5}; }
-  Result<std::optional<int64_t>> ReadMeso(const shop::Window&) override { return ++reads, std::optional<int64_t>(1500); }
-  Result<std::optional<SoldTotals>> ReadSold(const shop::Window&) override {
+  Result<std::optional<int64_t>> ReadMeso(const tooltips::Window&) override {
+    return ++reads, std::optional<int64_t>(1500);
+  }
+  Result<std::optional<SoldTotals>> ReadSold(const tooltips::Window&) override {
     return ++reads, std::optional<SoldTotals>();
   }
-  Result<Store> ReadStore(const shop::Window& w, const ReadOpts&) override {
+  Result<Store> ReadStore(const tooltips::Window& w, const ReadOpts&) override {
     ++reads;
     Store s = read_;
     s.window = w;
@@ -62,11 +64,11 @@ class KeptReadSight final : public StoreSight {
   }
   Result<Tooltip> ReadTip(img::Point) override { return ++reads, Tooltip{}; }
   double Scale() const override { return f_.Scale(); }
-  uint64_t SoldHash(const shop::Window& w) const override { return f_.SoldHash(w); }
-  bool SoldOpen(const shop::Window& w) const override { return f_.SoldOpen(w); }
+  uint64_t SoldHash(const tooltips::Window& w) const override { return f_.SoldHash(w); }
+  bool SoldOpen(const tooltips::Window& w) const override { return f_.SoldOpen(w); }
   uint64_t TipHash(img::Point dot) const override { return f_.TipHash(dot); }
-  std::optional<shop::Window> Window() const override { return f_.Window(); }
-  std::optional<shop::Window> WindowAt(const shop::Window& w) const override { return f_.WindowAt(w); }
+  std::optional<tooltips::Window> Window() const override { return f_.Window(); }
+  std::optional<tooltips::Window> WindowAt(const tooltips::Window& w) const override { return f_.WindowAt(w); }
 
  private:
   FrameSight& f_;

@@ -1,6 +1,7 @@
 // Replays committed inputs through a harness without a fuzzing engine, so the
 // regular (g++) test build keeps every harness compiling and its corpus
-// passing. Arguments are files or folders of files.
+// passing. The first argument names the harness; the others are files or
+// folders of files.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -9,11 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "harnesses.h"
 
 int main(int argc, char** argv) {
+  const bd::fuzz::Harness* harness = nullptr;
+  for (const auto& h : bd::fuzz::kHarnesses) {
+    if (argc > 1 && h.name == argv[1]) harness = &h;
+  }
+  if (harness == nullptr) {
+    std::fprintf(stderr, "replay: usage: fuzz_replay HARNESS INPUT...\n");
+    return 2;
+  }
   std::vector<std::filesystem::path> inputs;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     const std::filesystem::path p = argv[i];
     if (std::filesystem::is_directory(p)) {
       for (const auto& e : std::filesystem::recursive_directory_iterator(p)) {
@@ -31,8 +40,8 @@ int main(int argc, char** argv) {
   for (const auto& p : inputs) {
     std::ifstream in(p, std::ios::binary);
     const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    harness->run(reinterpret_cast<const uint8_t*>(data.data()), data.size());
   }
-  std::printf("replay: %zu inputs\n", inputs.size());
+  std::printf("replay: %s: %zu inputs\n", argv[1], inputs.size());
   return 0;
 }

@@ -8,79 +8,80 @@
 #include <set>
 
 #include "base/wire.h"
+#include "cards/combat.h"
 #include "harness.h"
 #include "mappanel/model.h"
-#include "mappanel/search_cards.h"
-#include "mappanel/search_controller.h"
-#include "mappanel/search_lines.h"
-#include "mappanel/search_model.h"
 #include "protocol/search.h"
 #include "protocol/vistrel.h"
 #include "protocol/world.h"
-#include "vistrel/combat.h"
 #include "worldmap/routefollow.h"
+#include "worldsearch/cards.h"
+#include "worldsearch/controller.h"
+#include "worldsearch/lines.h"
+#include "worldsearch/model.h"
 
 namespace {
 
 namespace mp = bd::mappanel;
+namespace ws = bd::worldsearch;
 namespace p = bd::protocol;
 
 // Panel lists an answer as the search panel does, folded and not, with its
 // card, and merges it as a further page into itself.
-void Panel(const mp::WorldSearch& s) {
+void Panel(const ws::WorldSearch& s) {
   std::set<std::string, std::less<>> folded;
-  for (const mp::WorldSearchGroup& g : s.groups) {
-    (void)mp::SearchGroupLabel(s.mode, g);
+  for (const ws::WorldSearchGroup& g : s.groups) {
+    (void)ws::SearchGroupLabel(s.mode, g);
     folded.insert(g.key);
   }
   for (const auto& f : {folded, std::set<std::string, std::less<>>{}}) {
-    const std::vector<mp::SearchLine> lines = mp::SearchLines(f, s);
+    const std::vector<ws::SearchLine> lines = ws::SearchLines(f, s);
     for (int i = 0; i < static_cast<int>(lines.size()) && i < 200; ++i) {
-      if (auto item = mp::SearchItemAt(s.mode, lines, i, s)) FUZZ_CHECK(item->first <= item->last);
+      if (auto item = ws::SearchItemAt(s.mode, lines, i, s)) FUZZ_CHECK(item->first <= item->last);
     }
   }
   for (int width : {120, 280}) {
-    const std::vector<mp::SearchLine> card = mp::SearchCardLines(s.of, nullptr, width, nullptr, s);
-    for (int i = 0; i < static_cast<int>(card.size()) && i < 200; ++i) (void)mp::SearchItemAt(s.mode, card, i, s);
+    const std::vector<ws::SearchLine> card = ws::SearchCardLines(s.of, nullptr, width, nullptr, s);
+    for (int i = 0; i < static_cast<int>(card.size()) && i < 200; ++i) (void)ws::SearchItemAt(s.mode, card, i, s);
   }
-  mp::WorldSearch page = s;
+  ws::WorldSearch page = s;
   page.more = true;
   page.moreOf = s.groups.empty() ? "" : s.groups.front().key;
-  (void)mp::StoreSearch(s, page);
-  (void)mp::StoreSearch(s, s);
+  (void)ws::StoreSearch(s, page);
+  (void)ws::StoreSearch(s, s);
 }
 
-std::vector<mp::WorldSearchName> Names(std::string_view mode, const std::vector<p::Found>& found) {
-  std::vector<mp::WorldSearchName> out;
+std::vector<ws::WorldSearchName> Names(std::string_view mode, const std::vector<p::Found>& found) {
+  std::vector<ws::WorldSearchName> out;
   for (const p::Found& f : found) {
-    out.push_back({.id = f.id, .name = f.name, .sub = mp::FoundSub(mode, "meso", f), .picture = nullptr,
+    out.push_back({.id = f.id, .name = f.name, .sub = ws::FoundSub(mode, "meso", f), .picture = nullptr,
                    .phase = f.phase, .level = f.level, .boss = f.boss});
-    (void)mp::FoundNameSub(f);
+    (void)ws::FoundNameSub(f);
   }
   return out;
 }
 
 void Searches(std::string_view text) {
   if (auto a = bd::wire::Unmarshal<p::SearchAll>(text)) {
-    mp::WorldSearch s;
+    ws::WorldSearch s;
     s.mode = "any";
     s.query = "slime";
-    s.groups = mp::AnyGroups(a->maps, a->monsters, a->items, a->npcs, a->totals);
-    for (const mp::WorldSearchGroup& g : s.groups) FUZZ_CHECK(g.count >= static_cast<int64_t>(g.names.size()));
+    s.groups = ws::AnyGroups(a->maps, a->monsters, a->items, a->npcs, a->totals);
+    for (const ws::WorldSearchGroup& g : s.groups) FUZZ_CHECK(g.count >= static_cast<int64_t>(g.names.size()));
     Panel(s);
   }
   if (auto a = bd::wire::Unmarshal<p::MapSearchAnswer>(text)) {
-    mp::WorldSearch s;
+    ws::WorldSearch s;
     s.mode = "maps";
     s.query = "henesys";
     s.regions = a->groups;
     s.towns = a->cities;
-    for (const p::MapRef& m : a->maps) s.maps.push_back({.id = m.id, .name = mp::MapRefName(m), .extra = "", .spawns = 0});
+    for (const p::MapRef& m : a->maps) s.maps.push_back({.id = m.id, .name = ws::MapRefName(m), .extra = "", .spawns = 0});
     Panel(s);
   }
   if (auto a = bd::wire::Unmarshal<p::FindAnswer>(text)) {
     for (const char* mode : {"monster", "item", "npc"}) {
-      mp::WorldSearch s;
+      ws::WorldSearch s;
       s.mode = mode;
       s.filtered = a->filtered;
       s.names = Names(mode, a->found);
@@ -99,7 +100,7 @@ void Searches(std::string_view text) {
   }
   if (auto a = bd::wire::Unmarshal<p::WhereCardAnswer>(text)) {
     for (const char* mode : {"monster", "item", "npc"}) {
-      mp::WorldSearch s;
+      ws::WorldSearch s;
       s.mode = mode;
       s.of = "Blue Snail";
       s.monster = a->monster;
@@ -110,12 +111,12 @@ void Searches(std::string_view text) {
     }
   }
   if (auto a = bd::wire::Unmarshal<p::CardsAnswer>(text)) {
-    mp::CardCache cards;
+    ws::CardCache cards;
     cards.ForCharacter("Brannock");
     std::vector<std::string> ids;
     for (const p::VistrelMonster& m : a->monsters) ids.push_back(m.id);
-    const mp::CardCache::Ask ask = cards.Missing(ids);
-    FUZZ_CHECK(ask.ids.size() <= mp::kCardsPerAsk);
+    const ws::CardCache::Ask ask = cards.Missing(ids);
+    FUZZ_CHECK(ask.ids.size() <= ws::kCardsPerAsk);
     (void)cards.Keep(ask, a->monsters, a->buffedParts);
     (void)cards.Missing(ids);
   }
@@ -152,7 +153,7 @@ void Combat(const p::CombatView& v) {
     m.id = m.name = id;
     m.stats.id = id;
     (void)mp::PanelCardMonster("910000001", v.monsters, "910000001", m, here);
-    for (int mode : {0, 1, 2}) (void)bd::vistrel::Combat(line, true, mode);
+    for (int mode : {0, 1, 2}) (void)bd::cards::Combat(line, true, mode);
   }
 }
 

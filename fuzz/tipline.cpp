@@ -10,11 +10,11 @@
 #include "base/wire.h"
 #include "harness.h"
 #include "protocol/item.h"
-#include "shop/tipparse.h"
+#include "tooltips/tipparse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = bd::fuzz::Bytes(data, size);
-  namespace s = bd::shop;
+  namespace s = bd::tooltips;
   std::vector<std::pair<std::string, std::string>> pairs;
   size_t start = 0;
   while (start <= text.size()) {

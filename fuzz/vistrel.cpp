@@ -1,17 +1,17 @@
 // The server's monster view of a map, as the monsters window takes it: the
 // answer decodes, then every card text, combat row and layout is made from it.
 #include "base/wire.h"
+#include "cards/combat.h"
+#include "cards/layout.h"
+#include "cards/model.h"
+#include "cards/phase.h"
 #include "harness.h"
 #include "protocol/vistrel.h"
-#include "vistrel/combat.h"
-#include "vistrel/layout.h"
-#include "vistrel/model.h"
-#include "vistrel/phase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto view = bd::wire::Unmarshal<bd::protocol::VistrelView>(bd::fuzz::Bytes(data, size));
   if (!view) return 0;
-  namespace v = bd::vistrel;
+  namespace v = bd::cards;
   v::Info info;
   info.monsters = view->monsters;
   info.joined = view->joined;

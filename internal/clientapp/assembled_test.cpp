@@ -21,12 +21,14 @@
 #include "prices/feature.h"
 #include "prices/keys.h"
 #include "prices/tab.h"
+#include "quests/button.h"
 #include "quests/feature.h"
 #include "questtypes/opener.h"
 #include "settingsio/settingsio.h"
 #include "shop/storefeature.h"
 #include "ui/scale.h"
 #include "vistrel/feature.h"
+#include "widget/controls.h"
 #include "worldmap/feature.h"
 #include "worldmap/travel.h"
 #include "worldmap/travel_keys.h"
@@ -83,6 +85,69 @@ TEST(Assembled, TheIconBarOpensTheMarketAndTheWorldMap) {
   buttons = iconbar::Buttons(a.w->Settings());
   EXPECT_THAT(buttons, Not(Contains(int{market::tab::kOpen})));
   EXPECT_THAT(buttons, Not(Contains(int{worldmap::travel::kOpen})));
+}
+
+// In minimal mode the icon bar stands in for the hidden widget: a feature's
+// floating button that stood beside the widget (the Quests button; this
+// client draws no pictures, so the bell and Shades' stay hidden) moves
+// beside the bar, clear of it with its strip wholly out, and goes back
+// beside the widget when that comes back.
+TEST(Assembled, TheFloatingButtonsStandBesideTheIconBarInMinimalMode) {
+  Assembled a;
+  a.Start();
+  const std::vector<std::string> classes{quests::kButtonClass};
+  ASSERT_TRUE(Soon([&] {
+    return std::ranges::all_of(classes, [&](const std::string& c) { return a.Visible(c); });
+  }));
+  const int gap = 8;
+  // Beside: clear of the anchor and at most two gaps from it.
+  const auto beside = [&](platform::Rect anchor, const std::string& what) {
+    const platform::Rect near{anchor.x0 - 2 * gap, anchor.y0 - 2 * gap, anchor.x1 + 2 * gap, anchor.y1 + 2 * gap};
+    for (const std::string& c : classes) {
+      auto b = a.Window(c);
+      ASSERT_TRUE(b && b->visible) << c;
+      EXPECT_TRUE(b->window.Intersect(anchor).Empty()) << c << " on the " << what;
+      EXPECT_FALSE(b->window.Intersect(near).Empty()) << c << " far from the " << what;
+    }
+  };
+  a.Drain();
+  beside(a.Window(widget::kClassName)->window, "widget");
+
+  a.iface->ClickControl(widget::kMinimal);
+  ASSERT_TRUE(Soon([&] { return a.Visible("BrannockdaleIcon") && !a.Visible(widget::kClassName); }));
+  a.Drain();
+  a.Drain();
+  const settingsfile::Settings s = a.w->Settings();
+  const double iconScale = ui::KindScale(s, 7, a.w->Scale());
+  const platform::Rect bar = iconbar::Covers(iconbar::GeometryOf(s), a.Window(widget::kClassName)->window.x0,
+                                             a.Window(widget::kClassName)->window.y0, a.w->Scale(), iconScale);
+  EXPECT_EQ(bar.x0, a.Window("BrannockdaleIcon")->window.x0) << "the bar's logo where it shows";
+  beside(bar, "icon bar");
+
+  a.iface->ClickControl(widget::kMinimal);
+  ASSERT_TRUE(Soon([&] { return a.Visible(widget::kClassName) && !a.Visible("BrannockdaleIcon"); }));
+  a.Drain();
+  a.Drain();
+  beside(a.Window(widget::kClassName)->window, "widget back");
+}
+
+// The widget grows when the connection editor opens: a floating button
+// beside it follows its new bottom rather than lie on the editor's fields.
+TEST(Assembled, TheFloatingButtonsFollowTheWidgetAsItGrows) {
+  Assembled a;
+  // A screen just as wide as the widget: the buttons stand under it.
+  a.sim.SimDesktop().SetMonitors(
+      {{platform::Rect::XYWH(0, 0, 420, 1440), platform::Rect::XYWH(0, 0, 420, 1400), 96, true}});
+  a.Start();
+  ASSERT_TRUE(Soon([&] { return a.Visible(quests::kButtonClass); }));
+  a.Drain();
+  const int before = a.Window(widget::kClassName)->window.Dy();
+  EXPECT_GE(a.Window(quests::kButtonClass)->window.y0, a.Window(widget::kClassName)->window.y1) << "under the widget";
+  a.iface->ClickControl(widget::kConnection);
+  ASSERT_TRUE(Soon([&] { return a.Window(widget::kClassName)->window.Dy() > before; }));
+  EXPECT_TRUE(Soon([&] {
+    return a.Window(quests::kButtonClass)->window.Intersect(a.Window(widget::kClassName)->window).Empty();
+  })) << "the button on the grown widget";
 }
 
 // A click on a "shared a map" notice in the inbox opens the world map on
@@ -345,7 +410,7 @@ TEST(Assembled, TheStoreWindowIsTuckedAndPlacedWithTheOthers) {
 // The monsters window, placed beside the widget, keeps clear of a Prices
 // window the player placed where it would otherwise stand.
 TEST(Assembled, TheMonstersWindowAvoidsAPlacedPricesWindow) {
-  vistrel::Info info;
+  cards::Info info;
   info.show = true;
   info.map = "Deep Thicket";
   info.monsters = {protocol::VistrelMonster{.id = "100100", .name = "Snail", .level = 1, .hp = 8}};

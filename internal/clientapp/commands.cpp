@@ -7,7 +7,7 @@
 #include "clientapp/controller.h"
 #include "clientapp/run.h"
 #include "ctl/ctl.h"
-#include "mappanel/search_command.h"
+#include "worldsearch/command.h"
 
 namespace bd::clientapp {
 namespace {
@@ -58,7 +58,7 @@ Result<void> RunSearch(std::span<const std::string> args, const Config& cfg, std
   if (cfg.serverUrl.empty()) return Failf("search: no server address in the configuration");
   auto token = ClientToken(cfg, [](std::string_view sealed) { return OpenDeviceToken(sealed); });
   std::shared_ptr<const ctl::Client> client = ctl::Client::New(cfg.serverUrl, token ? *token : "", "");
-  return mappanel::SearchCommand(client, args.subspan(std::min(i, args.size())), out);
+  return worldsearch::SearchCommand(client, args.subspan(std::min(i, args.size())), out);
 }
 
 std::string commandList() {

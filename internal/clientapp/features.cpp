@@ -17,7 +17,8 @@
 #include "quests/feature.h"
 #include "shades/plug.h"
 #include "shop/storefeature.h"
-#include "shop/tiphelp.h"
+#include "skilldetail/feature.h"
+#include "tooltips/tiphelp.h"
 #include "statswin/feature.h"
 #include "trends/feature.h"
 #include "vistrel/feature.h"
@@ -40,17 +41,19 @@ void AssembleFeatures(Controller& app) {
   // One tooltip reading help for both readers of item tooltips on the
   // capture tick, the store's row scans and the price road: their extra OCR
   // engines, line cache, tooltip memo and base stats are shared.
-  auto tips = std::make_shared<shop::TipHelp>([&app] { return ocr::New(app.config.tessdata); },
+  auto tips = std::make_shared<tooltips::TipHelp>([&app] { return ocr::New(app.config.tessdata); },
                                               std::thread::hardware_concurrency());
   f.Add(std::make_unique<shop::StoreFeature>(&f, tips));
   f.Add(std::make_unique<market::MarketFeature>(&f, pictures));
   f.Add(std::make_unique<trends::TrendsFeature>(&f));
-  f.Add(std::make_unique<statswin::StatsFeature>());
   f.Add(std::make_unique<worldmap::WorldMapFeature>(pictures, &f));
   f.Add(std::make_unique<mappanel::MapPanelFeature>(pictures, &f));
+  // The statistics hang their panels on the world map made above.
+  f.Add(std::make_unique<statswin::StatsFeature>());
   f.Add(std::make_unique<quests::QuestsFeature>(pictures, &f));
   f.Add(std::make_unique<prices::PricesFeature>(tips));
   f.Add(std::make_unique<expmeter::ExpMeterFeature>());
+  f.Add(std::make_unique<skilldetail::SkillsFeature>());
 }
 
 }  // namespace bd::clientapp

@@ -11,9 +11,9 @@
 #include "base/proc.h"
 #include "calibrate/testframe.h"
 #include "clientapp/controller_test_support.h"
-#include "follow/plug.h"
 #include "clientapp/shots.h"
 #include "clientapp/tick.h"
+#include "follow/plug.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
 #include "vistrel/keys.h"
@@ -41,12 +41,14 @@ TEST(Assemble, TheTryOutTakesEveryDeclaredShotOnce) {
   testing::Rig rig;
   rig.start(rig.config());
   std::vector<std::string> names = DeclaredShots(rig.app->features, true);
-  EXPECT_THAT(names, ::testing::ElementsAre("start", "monsters", "expmeter", "tab-exp", "tab-general", "tab-shades",
-                                            "tab-vistrel", "tab-notices", "tab-store", "tab-quests", "tab-clock", "tab-server",
-                                            "market-table", "market-cards", "market-tip", "insights",
-                                            "watchlist-itempanel", "worldmap", "preview", "mapview", "favourites",
-                                            "navigation", "mappanel", "worldsearch", "quests", "clock",
-                                            "inbox", "icon-bar", "shades", "connection", "widget-ar", "worldmap-he"));
+  EXPECT_THAT(names,
+              ::testing::ElementsAre("start", "monsters", "expmeter", "tab-exp", "tab-general", "tab-shades",
+                                     "tab-vistrel", "tab-notices", "tab-store", "tab-quests", "tab-clock", "tab-skills",
+                                     "tab-server", "questtip", "questtip-quests", "skill-popup", "market-table",
+                                     "market-cards", "market-tip", "insights", "watchlist-itempanel", "worldmap",
+                                     "preview", "mapview", "favourites", "navigation", "mappanel", "worldsearch",
+                                     "statspanel", "allstats", "allstats-overtime", "allstats-goal", "quests", "clock",
+                                     "inbox", "icon-bar", "shades", "connection", "widget-ar", "worldmap-he"));
   EXPECT_THAT(DeclaredShots(rig.app->features, false), ::testing::Not(::testing::Contains("tab-server")));
   std::ranges::sort(names);
   EXPECT_EQ(std::ranges::adjacent_find(names), names.end());
@@ -170,7 +172,7 @@ class MonstersHoldTest : public ::testing::Test {
     ASSERT_TRUE(testkit::Soon([this] { return late_->Exists(); }));
     sim_.SimWindows().SwitchForeground(game_);
     late_->SetHome(img::Rect::XYWH(600, 200, 1280, 720));
-    vistrel::Info info;
+    cards::Info info;
     info.show = true;
     info.map = "Deep Thicket";
     info.monsters = {protocol::VistrelMonster{.id = "100100", .name = "Snail", .level = 1, .hp = 8}};

@@ -17,7 +17,12 @@
 #include "clientapp/callbacks.h"
 #include "clientapp/controller_test_support.h"
 #include "clientapp/tick.h"
+#include "market/tab.h"
 #include "platform/counts.h"
+#include "quests/tab.h"
+#include "quests/window.h"
+#include "worldmap/travel.h"
+#include "worldmap/window.h"
 #include "protocol/vistrel.h"
 #include "roi/layout.h"
 #include "scanner/scanner.h"
@@ -89,6 +94,9 @@ class Running {
     rig_.clock.Advance(500ms);
     ASSERT_TRUE(drain_.Drain(shown_->widget()));
   }
+
+  // Click clicks a control of the widget as the player would.
+  void Click(widget::Control c) { shown_->ClickControl(c); }
 
   bool MonstersShown() {
     const platform::Handle h = rig_.sim.Windows().Find("BrannockdaleVistrel", "Brannockdale Vistrel");
@@ -241,6 +249,66 @@ TEST(QuietWindows, OurWindowsNeverLandOnEachOtherAndFollowTheGame) {
     ASSERT_NE(widget, after.end());
     EXPECT_NE(widget->window, widgetWas) << "the widget stayed where the game was";
     widgetWas = widget->window;
+  }
+}
+
+// ShownOf tells whether a window of that class is on screen.
+bool ShownOf(platform::sim::SimPlatform& sim, std::string_view className) {
+  for (platform::Handle h : sim.SimDesktop().Windows()) {
+    auto info = sim.SimDesktop().Window(h);
+    if (info && info->className == className && info->visible && !info->minimized) return true;
+  }
+  return false;
+}
+
+// The large windows open over the game: the Market, the Quests window, the
+// Market and the world map together. Each lands where none of our windows
+// lies (the monsters window on the game's top-right and the widget beside
+// the game among them), inside the screen and off the game's minimap and
+// status bar; when the game moves they follow it, still clear of the others.
+TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
+  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  struct Large {
+    widget::Control open;
+    std::string_view className;
+  };
+  const Large market{market::tab::kOpen, "BrannockdaleMarket"};
+  const Large quests{quests::tab::kQuestsOpen, quests::kQuestsClass};
+  const Large map{worldmap::travel::kOpen, worldmap::kWorldMapClass};
+  const struct {
+    const char* name;
+    std::vector<Large> open;
+  } cases[] = {{"the Market", {market}}, {"the Quests window", {quests}}, {"the Market and the world map", {market, map}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
+    Running client(rig);
+    ASSERT_NO_FATAL_FAILURE(client.Start());
+    const platform::Handle game = rig.addGame();
+    for (int i = 0; i < 40 && !client.MonstersShown(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+    ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
+    const platform::Rect screen = rig.sim.SimDesktop().ScreenBounds();
+    for (const Large& l : c.open) {
+      client.Click(l.open);
+      for (int i = 0; i < 20 && !ShownOf(rig.sim, l.className); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+      ASSERT_TRUE(ShownOf(rig.sim, l.className)) << l.className << " never opened";
+      ASSERT_NO_FATAL_FAILURE(client.Tick());
+    }
+    auto check = [&] {
+      const auto ours = Ours(rig.sim, game);
+      EXPECT_EQ(Overlapping(ours, screen), "") << Listed(ours);
+      EXPECT_EQ(OnHud(ours, rig.sim.SimDesktop().Window(game)->client), "") << Listed(ours);
+      for (const Large& l : c.open) EXPECT_TRUE(ShownOf(rig.sim, l.className)) << l.className << " closed";
+    };
+    check();
+    const platform::Rect was = rig.sim.SimDesktop().Window(game)->window;
+    for (const platform::Point to : {platform::Point{300, 120}, platform::Point{554, 0}}) {
+      SCOPED_TRACE(fmt::format("the game at {},{}", to.x, to.y));
+      ASSERT_TRUE(rig.sim.SimDesktop().Move(game, was.Translate(to.x - was.x0, to.y - was.y0)));
+      for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+      check();
+    }
   }
 }
 

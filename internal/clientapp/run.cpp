@@ -10,6 +10,7 @@
 #include "clientapp/localserver.h"
 #include "clientapp/poll.h"
 #include "clientapp/shots.h"
+#include "gamewin/window.h"
 #include "platform/platform.h"
 #include "ocr/ocr.h"
 #include "scanner/scanner.h"
@@ -65,6 +66,10 @@ Result<void> StartController(Controller& app, const fs::path& cfgPath, const Con
   // in local time like the logs.
   app.capture.diag.emplace(cfgPath.parent_path() / "logs" / "ocr");
   return Ok();
+}
+
+void MeetTheGame(widget::Iface& face, const Config& cfg) {
+  if (auto game = gamewin::Find(cfg.exeNames, cfg.titleContains)) face.SetGameWindow(game->hwnd);
 }
 
 Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
@@ -131,6 +136,7 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
     face->SetVersion(std::string(kVersion));
     face->SetConnection(cfg.serverUrl, cfg.token);
     face->SetLinks({.brand = BD_BRAND_URL, .community = BD_COMMUNITY_URL});
+    MeetTheGame(*face, cfg);
     app->features.Plug(*face);
     shown = face.get();
     app->widget = std::move(face);

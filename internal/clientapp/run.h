@@ -11,9 +11,19 @@
 #include "clientapp/config.h"
 
 
+namespace bd::widget {
+class Iface;
+}
+
 namespace bd::clientapp {
 
 struct Controller;
+
+// MeetTheGame tells the widget of the game's window when it runs already,
+// before the widget's window is made: the widget then comes up beside the
+// game at once, not in the screen's corner (over the game's minimap) until
+// the first tick finds the game.
+void MeetTheGame(widget::Iface& face, const Config& cfg);
 
 // The client's version (base's one constant).
 inline constexpr std::string_view kVersion = kClientVersion;

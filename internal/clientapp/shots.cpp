@@ -70,13 +70,15 @@ std::vector<feature::ShotStep> Sequence(const feature::Features& features, bool 
   add(ShotStage::kFirstReading);
   // The widget in each of its tabs: its own EXP tab, the features' tabs,
   // then the Server tab where a local server shows it.
-  all.push_back({.name = "tab-exp", .line = "the widget's EXP tab", .open = {widget::kExpTab}});
+  all.push_back({.name = "tab-exp", .line = "the widget's EXP tab", .open = {widget::kExpTab},
+                 .shows = "widget"});
   add(ShotStage::kTab);
   if (serverTab) {
     all.push_back({.name = "tab-server",
                    .line = "the widget's server tab",
                    .open = {widget::kServerTab},
-                   .close = {widget::kClientTab}});
+                   .close = {widget::kClientTab},
+                   .shows = "widget"});
   }
   // What the game shows read by a window, the windows over the game and
   // what comes to the player, each opened and closed again.
@@ -87,15 +89,17 @@ std::vector<feature::ShotStep> Sequence(const feature::Features& features, bool 
   all.push_back({.name = "icon-bar",
                  .line = "minimal mode: the widget folded into its icon",
                  .open = {widget::kMinimal},
-                 .close = {widget::kMinimal}});
+                 .close = {widget::kMinimal},
+                 .shows = "iconbar"});
   add(ShotStage::kLook);
   // The widget's own looks: the connection editor open, then the widget in
   // a right-to-left language (mirrored).
   all.push_back({.name = "connection",
                  .line = "the widget's connection editor",
                  .open = {widget::kClientTab, widget::kConnection},
-                 .close = {widget::kConnection}});
-  all.push_back({.name = "widget-ar", .line = "the widget in Arabic, mirrored", .language = "ar"});
+                 .close = {widget::kConnection},
+                 .shows = "widget"});
+  all.push_back({.name = "widget-ar", .line = "the widget in Arabic, mirrored", .language = "ar", .shows = "widget"});
   add(ShotStage::kLanguage);
   return all;
 }
@@ -106,8 +110,13 @@ void TakeAll(std::stop_token st, const std::filesystem::path& folder, widget::If
              const feature::Features& features, std::vector<std::string>& declared, std::vector<std::string>& taken) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  auto shot = [&](const std::string& name, std::string_view what) {
-    if (Shot(folder / fmt::format("shot-{:02}-{}.png", taken.size() + 1, name), name, what)) taken.push_back(name);
+  auto shot = [&](const std::string& name, std::string_view what, const std::string& package) {
+    if (!Shot(folder / fmt::format("shot-{:02}-{}.png", taken.size() + 1, name), name, what)) return;
+    taken.push_back(name);
+    // The package whose windows it shows: the picture is older than a
+    // change of that package made after it.
+    if (!package.empty()) std::printf("shot package: %s: %s\n", name.c_str(), package.c_str());
+    std::fflush(stdout);
   };
   // One scripted click or call at a time, each given a second to be drawn.
   auto settle = [&] {
@@ -148,7 +157,7 @@ void TakeAll(std::stop_token st, const std::filesystem::path& folder, widget::If
       if (st.stop_requested()) return false;
     }
     if (!settle()) return false;
-    shot(s.name, s.line);
+    shot(s.name, s.line, feature::ShotPackage(s));
     if (s.undo && !call([undo = s.undo, &shown] { undo(shown); })) return false;
     for (int c : s.close) {
       if (!click(c)) return false;
@@ -163,7 +172,7 @@ void TakeAll(std::stop_token st, const std::filesystem::path& folder, widget::If
   std::printf("shots declared: %s\n", fmt::format("{}", fmt::join(declared, " ")).c_str());
   std::fflush(stdout);
   std::this_thread::sleep_for(1s);
-  shot("start", "the widget at start");
+  shot("start", "the widget at start", "internal/widget");
   for (const feature::ShotStep& s : Sequence(features, serverTab)) {
     if (!step(s)) return;
   }

@@ -167,6 +167,27 @@ TEST(Features, ShotsOfAStageInTheOrderOfAssembly) {
   EXPECT_TRUE(names(ShotStage::kFirstReading).empty());
 }
 
+// A shot's picture belongs to the package whose source declares it, or to
+// the one it names as shown; a source outside internal/ has none.
+TEST(Features, AShotsPictureBelongsToThePackageThatDeclaresIt) {
+  EXPECT_EQ(ShotPackage({.name = "here"}), "internal/feature");
+  EXPECT_EQ(ShotPackage({.name = "widget's", .shows = "widget"}), "internal/widget");
+  struct Case {
+    const char* file;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"../../internal/worldmap/feature.cpp", "internal/worldmap"},
+      {"/src/internal/shop/storefeature.cpp", "internal/shop"},
+      {"/home/internal/x/src/internal/market/shots.cpp", "internal/market"},
+      {"tools/uishot/main.cpp", ""},
+      {"internal/", ""},
+      {"internal/main.cpp", ""},
+      {"/src/myinternal/market/x.cpp", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PackageOfSource(c.file), c.want) << c.file;
+}
+
 TEST(Text, EnglishFillsEveryPlaceholder) {
   struct Case {
     Text text;

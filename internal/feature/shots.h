@@ -6,7 +6,9 @@
 #pragma once
 
 #include <functional>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bd::widget {
@@ -44,6 +46,18 @@ struct ShotStep {
   // ready tells when the picture may be taken (polled for up to 30 s); null:
   // a second after the last click.
   std::function<bool(widget::Iface&)> ready{};
+  // The package whose windows the picture shows: the one whose source
+  // declares the step (where), unless shows names another ("widget"). The
+  // picture grows old when that package changes after it was taken.
+  std::string shows{};
+  std::source_location where = std::source_location::current();
 };
+
+// ShotPackage is the folder of the package a step's picture shows,
+// "internal/NAME"; empty when its declaration lies outside internal/.
+std::string ShotPackage(const ShotStep& s);
+// PackageOfSource is the package folder ("internal/NAME") of a source file
+// as the compiler names it; empty outside internal/.
+std::string PackageOfSource(std::string_view file);
 
 }  // namespace bd::feature

@@ -97,6 +97,14 @@ std::optional<platform::Rect> IconBar::BellScreen() const {
   return ButtonScreen(layout_, control::kNotifications, origin_, painterScale_);
 }
 
+std::optional<platform::Rect> IconBar::Covers() const {
+  if (!shown_) return std::nullopt;
+  const BarState st = host_.State();
+  Geometry g = GeometryOf(st.settings);
+  std::erase_if(g.buttons, [&](int c) { return st.absent.contains(c); });
+  return iconbar::Covers(g, st.settings.x, st.settings.y, host_.WidgetScale(), host_.IconScale());
+}
+
 void IconBar::OnMove(const platform::Message& m) {
   if (!tracking_) {
     (void)p_.Input().TrackLeave(window_);

@@ -63,6 +63,9 @@ class IconBar : private SlideTimers {
   // BellScreen is the bell button's rectangle on the screen while the bar
   // shows it.
   std::optional<platform::Rect> BellScreen() const;
+  // Covers is the bar's rectangle on the screen with its strip wholly out,
+  // while the bar shows: it stands in for the hidden widget then.
+  std::optional<platform::Rect> Covers() const;
 
   platform::Handle Window() const { return window_; }
   bool Shown() const { return shown_; }

@@ -88,6 +88,13 @@ platform::Point Origin(const Geometry& g, int width, int height, int64_t x, int6
   return {static_cast<int>(windowX), static_cast<int>(windowY)};
 }
 
+platform::Rect Covers(const Geometry& g, int64_t x, int64_t y, double widgetScale, double iconScale) {
+  const Layout open = g.LayoutAt(g.Out(kSlideSteps, false));
+  const platform::Point at = Origin(g, open.width, open.height, x, y, widgetScale, iconScale);
+  return platform::Rect::XYWH(at.x, at.y, std::max(1, static_cast<int>(open.width * iconScale)),
+                              std::max(1, static_cast<int>(open.height * iconScale)));
+}
+
 platform::Point WidgetPlace(const Geometry& g, platform::Rect window, double widgetScale, double iconScale) {
   const int side = SidePixels(iconScale);
   const int logoX = g.Leftwards() ? window.x1 - side : window.x0;

@@ -93,6 +93,11 @@ int SidePixels(double iconScale);
 platform::Point Origin(const Geometry& g, int width, int height, int64_t x, int64_t y, double widgetScale,
                        double iconScale);
 
+// Covers is the window's rectangle on the screen with the strip wholly out,
+// anchored as Origin: all the bar may take whatever its slide, so what
+// stands beside the bar stands clear of it.
+platform::Rect Covers(const Geometry& g, int64_t x, int64_t y, double widgetScale, double iconScale);
+
 // WidgetPlace is the control widget's place (X, Y) that puts the logo where a
 // drag left the bar's window.
 platform::Point WidgetPlace(const Geometry& g, platform::Rect window, double widgetScale, double iconScale);

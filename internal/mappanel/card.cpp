@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "applog/log.h"
+#include "cards/board.h"
+#include "cards/paint.h"
 #include "ui/routes.h"
-#include "vistrel/board.h"
-#include "vistrel/paint.h"
 
 namespace bd::mappanel {
 
-int CardHeight(const vistrel::Hints& highlight) {
+int CardHeight(const cards::Hints& highlight) {
   for (const std::string& h : highlight) {
-    if (h != vistrel::kNoStatsRead && h != vistrel::kShowDamage) return kCardHNote;
+    if (h != cards::kNoStatsRead && h != cards::kShowDamage) return kCardHNote;
   }
   return kCardH;
 }
@@ -54,7 +54,7 @@ bool PanelCard::create() {
 }
 
 void PanelCard::Show(std::string_view src, const std::string& id, const Pic& picture, int64_t level,
-                     const vistrel::Hints& highlight, const protocol::VistrelMonster& card, img::Rect line) {
+                     const cards::Hints& highlight, const protocol::VistrelMonster& card, img::Rect line) {
   if (hwnd_ != platform::Handle::kNone && id == id_ && src == src_) return;
   if (hwnd_ == platform::Handle::kNone && !create()) return;
   id_ = id;
@@ -99,16 +99,16 @@ void PanelCard::Hide() {
   if (hwnd_ != platform::Handle::kNone) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
 }
 
-void DrawPanelCard(const gfx::Dc& dc, const Pic& picture, int64_t level, const vistrel::Hints& highlight,
+void DrawPanelCard(const gfx::Dc& dc, const Pic& picture, int64_t level, const cards::Hints& highlight,
                    std::string_view note, const protocol::VistrelMonster& card, int height) {
   const gfx::Theme& t = dc.theme();
   dc.Fill({0, 0, kCardW, height}, t[gfx::kBg], 12, t[gfx::kLine]);
   dc.Fill({8, 8, 478, 114}, t[gfx::kPanel], 8, t[gfx::kLine]);
-  vistrel::Hints hints = highlight;
-  if (!card.combat) hints.insert(std::string(vistrel::kNoStatsRead));
-  const vistrel::Board b(dc, dc.Context());
+  cards::Hints hints = highlight;
+  if (!card.combat) hints.insert(std::string(cards::kNoStatsRead));
+  const cards::Board b(dc, dc.Context());
   const img::Image* pic = picture && !picture->Bounds().Empty() ? picture.get() : nullptr;
-  vistrel::DrawCard(b, {8, 8, 478, 114}, pic, true, level, card, hints);
+  cards::DrawCard(b, {8, 8, 478, 114}, pic, true, level, card, hints);
   if (!note.empty()) dc.Text(note, {12, 126, kCardW - 24, 26}, t[gfx::kDim], gfx::Font::kScTiny);
 }
 

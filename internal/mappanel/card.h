@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "cards/cardtext.h"
 #include "gfx/painter.h"
 #include "mappanel/model.h"
 #include "platform/platform.h"
 #include "settingsfile/settings.h"
 #include "ui/present.h"
-#include "vistrel/cardtext.h"
 
 namespace bd::mappanel {
 
@@ -25,7 +25,7 @@ inline constexpr std::string_view kCardNote = "Highlighted: temp buff applied";
 
 // CardHeight is the card's height: taller with the buff note, which shows
 // when any part is highlighted.
-int CardHeight(const vistrel::Hints& highlight);
+int CardHeight(const cards::Hints& highlight);
 // CardPlace is the card's corner beside a line (screen pixels) in the work
 // area at scale s: right of the line, or left of it when it would pass the
 // work area's right edge; never left of the work area; level with the line
@@ -50,7 +50,7 @@ class PanelCard {
 
   // Show shows the card of monster id for src beside line.
   void Show(std::string_view src, const std::string& id, const Pic& picture, int64_t level,
-            const vistrel::Hints& highlight, const protocol::VistrelMonster& card, img::Rect line);
+            const cards::Hints& highlight, const protocol::VistrelMonster& card, img::Rect line);
   // HideOf hides the card when src showed it; Hide whatever showed it.
   void HideOf(std::string_view src);
   void Hide();
@@ -75,7 +75,7 @@ class PanelCard {
 
 // DrawPanelCard paints the card: its frame, the monster's card mirrored to
 // face the line, and the note when there is one.
-void DrawPanelCard(const gfx::Dc& dc, const Pic& picture, int64_t level, const vistrel::Hints& highlight,
+void DrawPanelCard(const gfx::Dc& dc, const Pic& picture, int64_t level, const cards::Hints& highlight,
                    std::string_view note, const protocol::VistrelMonster& card, int height);
 
 }  // namespace bd::mappanel

@@ -32,7 +32,7 @@ TEST(PanelCardPlace, BesideTheLineInsideTheWorkArea) {
 
 TEST(PanelCardPlace, TheBuffNoteMakesItTaller) {
   EXPECT_EQ(CardHeight({}), 130);
-  EXPECT_EQ(CardHeight({std::string(vistrel::kNoStatsRead)}), 130);
+  EXPECT_EQ(CardHeight({std::string(cards::kNoStatsRead)}), 130);
   EXPECT_EQ(CardHeight({"accuracy"}), 156);
 }
 

@@ -134,7 +134,7 @@ size_t PanelCombatCache::Size() const {
 
 Controller::Controller(Setup setup) : setup_(std::move(setup)) {
   if (!setup_.tryView) {
-    worldmap::MapViews* views = setup_.views;
+    worldmap::KeptViews* views = setup_.views;
     setup_.tryView = [views](std::string_view id, WallTime now) { return views->TryView(id, now); };
   }
   if (!setup_.tryCached) {

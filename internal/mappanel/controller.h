@@ -25,8 +25,7 @@
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "protocol/vistrel.h"
-#include "worldmap/views.h"
-#include "worldmap/world.h"
+#include "worldmap/api/beside.h"
 
 namespace bd::ctl {
 class Client;
@@ -85,8 +84,8 @@ class PanelCombatCache {
 class Controller {
  public:
   struct Setup {
-    worldmap::World* world = nullptr;
-    worldmap::MapViews* views = nullptr;
+    worldmap::MapChoice* world = nullptr;
+    worldmap::KeptViews* views = nullptr;
     std::shared_ptr<piclib::Cache> cache;
     const piclib::Store* store = nullptr;  // the game pictures' folder
     PanelWindow* window = nullptr;         // null: a run without windows

@@ -10,6 +10,8 @@
 #include "ctl/ctl.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
+#include "worldmap/views.h"
+#include "worldmap/world.h"
 
 namespace bd::mappanel {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "cards/board.h"
+#include "cards/cardtext.h"
 #include "i18n/i18n.h"
 #include "mappanel/keys.h"
 #include "ui/controls.h"
-#include "vistrel/board.h"
-#include "vistrel/cardtext.h"
 
 namespace bd::mappanel {
 namespace {
@@ -17,11 +17,11 @@ using gfx::Rect;
 constexpr std::string_view kOpenArrow = "\u25BE", kFoldedArrow = "\u25B8";
 
 // Picture draws a line's picture fitted into a size square; false for none.
-bool Picture(const vistrel::Board& b, const Pic& pic, int x, int y, int size) {
+bool Picture(const cards::Board& b, const Pic& pic, int x, int y, int size) {
   return pic && !pic->Bounds().Empty() && b.Picture(*pic, x, y, size, false);
 }
 
-void DrawDetail(const vistrel::Board& b, const PanelRow& r, Rect box, int t) {
+void DrawDetail(const cards::Board& b, const PanelRow& r, Rect box, int t) {
   const gfx::Dc& dc = b.dc;
   const int X = box.x, W = box.w;
   dc.Fill({X + 4, t, W - 12, kLineH}, b[gfx::kHover], 0, b[gfx::kHover]);
@@ -55,7 +55,7 @@ void DrawDetail(const vistrel::Board& b, const PanelRow& r, Rect box, int t) {
   }
 }
 
-void DrawLine(const vistrel::Board& b, const PanelRow& r, Rect box, int t, int64_t level) {
+void DrawLine(const cards::Board& b, const PanelRow& r, Rect box, int t, int64_t level) {
   const gfx::Dc& dc = b.dc;
   const int X = box.x, W = box.w;
   if (r.detail) {
@@ -76,7 +76,7 @@ void DrawLine(const vistrel::Board& b, const PanelRow& r, Rect box, int t, int64
             gfx::kAlignCenter);
     Picture(b, r.picture, X + 22, t + 5, 20);
     const int sw = b.Width(r.sub, Font::kScSmall);
-    vistrel::DrawMonsterName(b, {X + 46, t, W - sw - 66, kLineH}, level, Font::kScSmall, r.mon);
+    cards::DrawMonsterName(b, {X + 46, t, W - sw - 66, kLineH}, level, Font::kScSmall, r.mon);
     dc.Text(r.sub, {X + W - sw - 16, t, sw + 4, kLineH}, gfx::SegColour(b.t, gfx::kSegInfo), Font::kScSmall,
             gfx::kAlignRight);
     return;
@@ -99,7 +99,7 @@ void DrawLine(const vistrel::Board& b, const PanelRow& r, Rect box, int t, int64
   const int lw = std::max(b.Width("Lv 200", Font::kScSmall) + 4, sw + 4);
   const Rect name{X + 40, t, W - cw - lw - 76, kLineH};
   if (!r.mon.name.empty()) {
-    vistrel::DrawMonsterName(b, name, level, Font::kScSmall, r.mon);
+    cards::DrawMonsterName(b, name, level, Font::kScSmall, r.mon);
   } else {
     dc.Text(r.name, name, b[gfx::kText], Font::kScSmall);
   }
@@ -148,15 +148,6 @@ void DrawPanelHead(const gfx::Dc& dc, std::string_view label, int n, gfx::Rect r
           Font::kScSmall);
 }
 
-void DrawDropButton(const gfx::Dc& dc, gfx::Rect r, std::string_view label) {
-  const gfx::Theme& t = dc.theme();
-  dc.Fill(r, t[gfx::kBg], 6, t[gfx::kLine]);
-  dc.Text(label, {r.x + 5, r.y, r.w - 18, r.h}, t[gfx::kText], Font::kScTiny);
-  const gfx::Point tri[] = {
-      {r.x + r.w - 13, r.y + r.h / 2 - 2}, {r.x + r.w - 5, r.y + r.h / 2 - 2}, {r.x + r.w - 9, r.y + r.h / 2 + 3}};
-  dc.Poly(tri, t[gfx::kDim]);
-}
-
 void DrawPanelOption(const gfx::Dc& dc, gfx::Rect r, std::string_view label) {
   const gfx::Theme& t = dc.theme();
   dc.Fill(r, t[gfx::kBg], 6, t[gfx::kLine]);
@@ -174,7 +165,7 @@ void DrawPanelList(const gfx::Dc& dc, const PanelRows& rows, int n, int& scroll,
   n = std::min(n, lines);
   if (n < 1) n = 0;
   scroll = ClampScroll(scroll, lines, n);
-  const vistrel::Board b(dc, dc.Context());
+  const cards::Board b(dc, dc.Context());
   for (int k = 0; k < n; ++k) DrawLine(b, rows[static_cast<size_t>(scroll + k)], r, r.y + kLineH * k, level);
   if (const std::optional<Thumb> thumb = ScrollThumb(lines, n, scroll)) {
     dc.Fill({r.x + r.w - 5, r.y + 2, 3, kLineH * n - 4}, t[gfx::kLine], 1, t[gfx::kLine]);
@@ -185,7 +176,7 @@ void DrawPanelList(const gfx::Dc& dc, const PanelRows& rows, int n, int& scroll,
 
 void DrawPanelGroupRings(const gfx::Dc& dc, const PanelRows& rows, gfx::Rect r, int start, int n, int64_t level) {
   const int end = std::min(start + n, static_cast<int>(rows.size()));
-  const vistrel::Board b(dc, dc.Context());
+  const cards::Board b(dc, dc.Context());
   for (int i = start; i < end;) {
     const PanelRow& first = rows[static_cast<size_t>(i)];
     const std::string key = first.phaseHead ? first.id : first.grouped;
@@ -202,7 +193,7 @@ void DrawPanelGroupRings(const gfx::Dc& dc, const PanelRows& rows, gfx::Rect r, 
         break;
       }
     }
-    const gfx::Colour c = b[vistrel::LevelSlot(*m, level)];
+    const gfx::Colour c = b[cards::LevelSlot(*m, level)];
     const int top = r.y + kLineH * (i - start), h = kLineH * (j - i);
     dc.Outline({r.x + 2, top, r.w - 8, h}, 8, c);
     dc.Outline({r.x + 3, top + 1, r.w - 10, h - 2}, 7, c);
@@ -223,7 +214,7 @@ void DrawWorldPanel(const gfx::Dc& dc, const PanelScene& scene, const PanelLayou
   int items = 0;
   for (const PanelRow& r : scene.lines.items) items += r.head ? 0 : 1;
   DrawPanelHead(dc, "Items", items, l.itemBar);
-  DrawDropButton(dc, l.itemShow, scene.itemShow);
+  ui::DropButton(dc, l.itemShow, scene.itemShow);
   DrawPanelOption(dc, l.itemSort, scene.itemSort);
   DrawPanelOption(dc, l.itemDir, scene.itemArrow);
   DrawPanelList(dc, scene.lines.monsters, l.monLines, monScroll, l.monList, scene.note, scene.level);

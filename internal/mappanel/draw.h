@@ -38,7 +38,6 @@ struct Thumb {
 std::optional<Thumb> ScrollThumb(int lines, int n, int scroll);
 
 void DrawPanelHead(const gfx::Dc& dc, std::string_view label, int n, gfx::Rect r);
-void DrawDropButton(const gfx::Dc& dc, gfx::Rect r, std::string_view label);
 void DrawPanelOption(const gfx::Dc& dc, gfx::Rect r, std::string_view label);
 // DrawPanelList draws one list of n visible lines from scroll, which it
 // limits and writes back; the note (or "None known on this map.") stands in

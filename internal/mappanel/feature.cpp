@@ -2,6 +2,7 @@
 
 #include "applog/log.h"
 #include "base/clock.h"
+#include "cards/kind.h"
 #include "ctl/ctl.h"
 #include "follow/api/typing.h"
 #include "mappanel/keys.h"
@@ -11,12 +12,8 @@
 #include "ui/dropdown.h"
 #include "ui/scale.h"
 #include "ui/work_area.h"
-#include "vistrel/keys.h"
 #include "widget/iface.h"
 #include "widget/widget.h"
-#include "worldmap/feature.h"
-#include "worldmap/layout.h"
-#include "worldmap/travel.h"
 
 namespace bd::mappanel {
 
@@ -39,8 +36,8 @@ worldmap::ViewPanel ViewPanelOf(const WorldPanel& p) {
 // the chosen map's panel, the trail, the choice, and the list window.
 // The hooks reach the windows through their owner's slot: the world map
 // outlives them and may still ask while it closes after they are gone.
-worldmap::MapViewHooks ViewHooks(const std::unique_ptr<MapPanelWindows>& w) {
-  worldmap::MapViewHooks h;
+worldmap::PanelHooks ViewHooks(const std::unique_ptr<MapPanelWindows>& w) {
+  worldmap::PanelHooks h;
   h.panel = [&w] { return w ? ViewPanelOf(w->View()->Panel()) : worldmap::ViewPanel{}; };
   h.trail = [&w] {
     std::vector<worldmap::WorldCrumb> out;
@@ -64,15 +61,15 @@ worldmap::MapViewHooks ViewHooks(const std::unique_ptr<MapPanelWindows>& w) {
 // PictureTee hands the search's answers to the search window and the
 // minimap pictures it was asked for to the world map too, whose preview
 // asked for them.
-class PictureTee final : public SearchWindow {
+class PictureTee final : public worldsearch::SearchWindow {
  public:
-  PictureTee(std::shared_ptr<LateSearch> search, worldmap::WorldMapFeature* world)
+  PictureTee(std::shared_ptr<worldsearch::LateSearch> search, worldmap::MapBeside* world)
       : search_(std::move(search)), world_(world) {}
-  void SetWorldSearch(const WorldSearch& s) override { search_->SetWorldSearch(s); }
-  void SetSearchCards(const SearchCards& cards, const std::vector<std::string>& buffed) override {
+  void SetWorldSearch(const worldsearch::WorldSearch& s) override { search_->SetWorldSearch(s); }
+  void SetSearchCards(const worldsearch::SearchCards& cards, const std::vector<std::string>& buffed) override {
     search_->SetSearchCards(cards, buffed);
   }
-  void SetWorldPictures(const SearchPictures& pictures) override {
+  void SetWorldPictures(const worldsearch::SearchPictures& pictures) override {
     search_->SetWorldPictures(pictures);
     if (world_ == nullptr || world_->Window() == nullptr) return;
     std::map<std::string, std::shared_ptr<const img::Image>> table(pictures.begin(), pictures.end());
@@ -80,8 +77,8 @@ class PictureTee final : public SearchWindow {
   }
 
  private:
-  std::shared_ptr<LateSearch> search_;
-  worldmap::WorldMapFeature* world_;
+  std::shared_ptr<worldsearch::LateSearch> search_;
+  worldmap::MapBeside* world_;
 };
 
 }  // namespace
@@ -104,6 +101,8 @@ follow::Typing* MapPanelFeature::typing() const { return all_ ? all_->Find<follo
 
 prices::Hovering* MapPanelFeature::hover() const { return all_ ? all_->Find<prices::Hovering>() : nullptr; }
 
+worldmap::MapBeside* MapPanelFeature::beside() const { return all_ ? all_->Find<worldmap::MapBeside>() : nullptr; }
+
 void MapPanelFeature::drop(platform::Handle owner, gfx::Rect r, std::vector<std::string> labels, int selected,
                            int width, std::function<void(int)> picked) {
   if (owner == platform::Handle::kNone) return;
@@ -114,20 +113,16 @@ void MapPanelFeature::drop(platform::Handle owner, gfx::Rect r, std::vector<std:
                .sel = selected, .width = width, .pick = std::move(picked)});
 }
 
-MapPanelWindows::Options MapPanelFeature::windowOptions(widget::Iface& face, worldmap::WorldMapFeature& world) {
+MapPanelWindows::Options MapPanelFeature::windowOptions(widget::Iface& face, worldmap::MapBeside& world) {
   platform::Platform& p = face.widget().platform();
-  worldmap::WorldMapWindow* map = world.Window();
+  worldmap::MapWindowBeside* map = world.Window();
   MapPanelWindows::Options o;
   o.map = map;
   o.view.groups = [this](bool closed) { keepGroups(closed); };
   o.view.settings = kit_.settings;
   o.view.update = kit_.keep;
   o.view.choose = [this](const std::string& id) { WorldMapChose(id); };
-  o.view.wake = [&p, map] {
-    if (const platform::Handle h = map->Handle(); h != platform::Handle::kNone) {
-      (void)p.Windows().Post(h, platform::msg::kApp + worldmap::kAppWorldData);
-    }
-  };
+  o.view.wake = [map] { map->Wake(); };
   o.view.openDrop = [this](gfx::Rect r, std::vector<std::string> labels, int selected,
                            std::function<void(int)> picked) {
     drop(windows_->Sides().At(kSideRight).hwnd, r, std::move(labels), selected, 180, std::move(picked));
@@ -141,7 +136,7 @@ MapPanelWindows::Options MapPanelFeature::windowOptions(widget::Iface& face, wor
   o.sides.tips = kit_.tips;
   o.sides.dropWheel = [this](const platform::Message& m) { return drop_ && drop_->Shown() && drop_->Wheel(m); };
   o.card.owner = [this] { return widgetWindow_; };
-  o.card.scale = [kindScale = kit_.kindScale] { return kindScale(vistrel::kWindowKind); };
+  o.card.scale = [kindScale = kit_.kindScale] { return kindScale(cards::kCardWindowKind); };
   o.card.settings = kit_.settings;
   o.card.work = [this, &p](img::Rect r) { return ui::WorkAround(p, r, widgetWindow_); };
   o.card.presenter = kit_.presenter;
@@ -169,18 +164,13 @@ MapPanelWindows::Options MapPanelFeature::windowOptions(widget::Iface& face, wor
     if (prices::Hovering* h = hover()) h->HideOf(src);
   };
   // The NPC and portal list below the world map is the single-map view's.
-  SideWindows::Content& below = o.sides.content[kSideBottom];
-  below.draw = [map](const gfx::Dc& dc, int w, int h) { map->DrawMapList(dc, w, h); };
-  below.mouse = [map](int x, int y) { map->MapListMouse(x, y); };
-  below.click = [map](int x, int y) { map->ClickMapList(x, y); };
-  below.wheel = [map](int x, int y, int d) { map->WheelMapList(x, y, d); };
-  below.leave = [map] { map->MapListMouse(-1, -1); };
+  o.sides.content[kSideBottom] = map->MapList();
   // The favourites share the left window with the world search.
   o.favs = world.Favs();
   return o;
 }
 
-void MapPanelFeature::searchOptions(SearchView::Options& q, worldmap::WorldMapFeature& world) {
+void MapPanelFeature::searchOptions(worldsearch::SearchView::Options& q, worldmap::MapBeside& world) {
   // The world search asks its controllers directly.
   q.search = [this](const std::string& mode, const std::string& text, const std::string& region,
                     const std::string& town) {
@@ -189,10 +179,10 @@ void MapPanelFeature::searchOptions(SearchView::Options& q, worldmap::WorldMapFe
   q.where = [this](const std::string& mode, const std::string& of) {
     if (search_) search_->WorldWhere(mode, of);
   };
-  q.find = [this](const WorldSearchAsk& ask) {
+  q.find = [this](const worldsearch::WorldSearchAsk& ask) {
     if (search_) search_->WorldFind(ask);
   };
-  q.pause = [timer = kit_.timer](bool on) { timer(kTimerSearch, on, kSearchPause); };
+  q.pause = [timer = kit_.timer](bool on) { timer(worldsearch::kTimerSearch, on, worldsearch::kSearchPause); };
   q.here = [&world] { return world.WorldData().HereNow(); };
   q.openDrop = [this](gfx::Rect r, std::vector<std::string> labels, int selected, int width,
                       std::function<void(int)> picked) {
@@ -209,8 +199,8 @@ void MapPanelFeature::searchOptions(SearchView::Options& q, worldmap::WorldMapFe
   };
 }
 
-void MapPanelFeature::hangOnMap(worldmap::WorldMapWindow& map) {
-  map.SetViewHooks(ViewHooks(windows_));
+void MapPanelFeature::hangOnMap(worldmap::MapWindowBeside& map) {
+  map.HangPanel(ViewHooks(windows_));
   map.SetSides([this] {
     if (windows_) windows_->Follow();
   });
@@ -246,11 +236,11 @@ void MapPanelFeature::hangOnMap(worldmap::WorldMapWindow& map) {
 
 void MapPanelFeature::Plug(widget::Iface& face) {
   widget_ = true;
-  worldmap::WorldMapFeature* world = all_ ? all_->Find<worldmap::WorldMapFeature>() : nullptr;
+  worldmap::MapBeside* world = beside();
   // The panel stands beside the world map window; without it, no windows.
   if (world == nullptr || world->Window() == nullptr) return;
   widget::Widget& w = face.widget();
-  worldmap::WorldMapWindow* map = world->Window();
+  worldmap::MapWindowBeside* map = world->Window();
   kit_ = face.Kit();
   ui_ = &w;
   windows_ = std::make_unique<MapPanelWindows>(w.platform(), windowOptions(face, *world));
@@ -273,7 +263,7 @@ void MapPanelFeature::Plug(widget::Iface& face) {
     map->SetPulls({}, {});
     (void)panel_->Detach();
     (void)searchWindow_->Detach();
-    if (worldmap::FavPanel* favs = world->Favs()) UnhangFavourites(*favs);
+    if (worldmap::FavouritesBeside* favs = world->Favs()) favs->Unhang();
     drop_.reset();
     windows_.reset();
   });
@@ -281,7 +271,7 @@ void MapPanelFeature::Plug(widget::Iface& face) {
     (void)tables.OnTimer(kTimerSides, "map panel slides", [this] {
       if (windows_) windows_->Sides().Animate();
     });
-    (void)tables.OnTimer(kTimerSearch, "world search: the pause after typing", [this] {
+    (void)tables.OnTimer(worldsearch::kTimerSearch, "world search: the pause after typing", [this] {
       if (windows_) windows_->Search()->Ask();
     });
     tables.OnApp(kAppMapGroups, "map panel: the account's phase groups", [this, map] {
@@ -331,7 +321,7 @@ void MapPanelFeature::StatusPolled(const protocol::ClientStatus& status) {
 
 void MapPanelFeature::Start(feature::Host& host) {
   host_ = &host;
-  worldmap::WorldMapFeature* world = all_ ? all_->Find<worldmap::WorldMapFeature>() : nullptr;
+  worldmap::MapBeside* world = beside();
   // Without the world map's data there is no map to choose.
   if (world == nullptr) return;
   const std::filesystem::path data = host.DataDir();
@@ -350,7 +340,7 @@ void MapPanelFeature::Start(feature::Host& host) {
       .tryCached = {},
   });
   tee_ = std::make_shared<PictureTee>(searchWindow_, world);
-  search_.emplace(SearchController::Setup{
+  search_.emplace(worldsearch::SearchController::Setup{
       .window = widget_ ? tee_.get() : nullptr,
       .server = [&host] { return host.Server(); },
       .startTask = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
@@ -367,9 +357,9 @@ void MapPanelFeature::Start(feature::Host& host) {
   world->SetMapArrived([this](const std::string& id) { controller_->MapArrived(id); });
   if (world->Window() != nullptr) {
     // The map preview's minimap pictures come through the world search.
-    world->Window()->SetViewHooks({.askPictures = [this](const std::vector<std::string>& names) {
+    world->Window()->AskPictures([this](const std::vector<std::string>& names) {
       if (search_) search_->WorldPictures(names);
-    }});
+    });
   }
 }
 
@@ -394,7 +384,7 @@ void MapPanelFeature::WorldMapChose(const std::string& id) {
 void MapPanelFeature::SearchWorld(const std::string& mode, const std::string& id, const std::string& name,
                                   const std::string& icon) {
   if (name.empty() || !windows_) return;
-  worldmap::WorldMapFeature* world = all_ ? all_->Find<worldmap::WorldMapFeature>() : nullptr;
+  worldmap::MapBeside* world = beside();
   if (world == nullptr || world->Window() == nullptr) return;
   applog::Debugf("mappanel: world search from outside: {} {:?}", mode, name);
   // Only a picture already loaded: the UI thread reads no file.
@@ -416,8 +406,8 @@ std::vector<feature::ShotStep> MapPanelFeature::Shots() const {
   // The steps act on the side windows later, on the UI thread, as the
   // player's clicks on the world map's pull tabs would.
   auto* self = const_cast<MapPanelFeature*>(this);
-  auto map = [self]() -> worldmap::WorldMapWindow* {
-    worldmap::WorldMapFeature* world = self->all_ ? self->all_->Find<worldmap::WorldMapFeature>() : nullptr;
+  auto map = [self]() -> worldmap::MapWindowBeside* {
+    worldmap::MapBeside* world = self->beside();
     return world ? world->Window() : nullptr;
   };
   auto pull = [self](int kind) {
@@ -429,19 +419,19 @@ std::vector<feature::ShotStep> MapPanelFeature::Shots() const {
       // The player's map chosen on its island, its lists panel pulled out.
       {.name = "mappanel",
        .line = "the lists panel beside the world map: the player's map's monsters, items, NPCs",
-       .open = {worldmap::travel::kOpen},
+       .open = {worldmap::kOpenMapControl},
        .act =
            [self, map](widget::Iface&) {
-             worldmap::WorldMapWindow* m = map();
+             worldmap::MapWindowBeside* m = map();
              if (m == nullptr || !self->windows_) return;
              self->windows_->Choose(m->HereNow(), std::nullopt, false);
            },
-       .undo = pull(worldmap::kHitLists)},
+       .undo = pull(worldmap::kPullLists)},
       {.name = "worldsearch",
        .line = "the world search beside the world map",
-       .close = {worldmap::travel::kOpen},
-       .act = pull(worldmap::kHitSearch),
-       .undo = pull(worldmap::kHitSearch)},
+       .close = {worldmap::kOpenMapControl},
+       .act = pull(worldmap::kPullSearch),
+       .undo = pull(worldmap::kPullSearch)},
   };
 }
 

@@ -13,22 +13,18 @@
 #include "feature/feature.h"
 #include "follow/api/typing.h"
 #include "mappanel/controller.h"
-#include "mappanel/search_controller.h"
-#include "mappanel/search_window.h"
 #include "mappanel/window.h"
 #include "mappanel/windows.h"
-#include "market/api/worldsearch.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "prices/api/hover.h"
 #include "settingsfile/settings.h"
 #include "ui/dropdown.h"
 #include "widget/window_kit.h"
-
-namespace bd::worldmap {
-class WorldMapFeature;
-class WorldMapWindow;
-}  // namespace bd::worldmap
+#include "worldmap/api/beside.h"
+#include "worldsearch/api/searcher.h"
+#include "worldsearch/controller.h"
+#include "worldsearch/window.h"
 
 namespace bd::widget {
 class Widget;
@@ -46,7 +42,7 @@ inline constexpr uint32_t kAppMapGroups = 107;
 // again) when the account's value changed and the setting showed otherwise.
 bool TakeAccountMapGroups(std::optional<bool>& last, settingsfile::Settings& s, std::optional<bool> closed);
 
-class MapPanelFeature final : public feature::Feature, public market::WorldSearcher {
+class MapPanelFeature final : public feature::Feature, public worldsearch::WorldSearcher {
  public:
   // cache is the picture cache shared with the other windows that show
   // game pictures; all are the assembled features, among which the world
@@ -72,8 +68,8 @@ class MapPanelFeature final : public feature::Feature, public market::WorldSearc
   const std::shared_ptr<LatePanel>& Panel() const { return panel_; }
   // Search is the world search's controllers, null before Start or without
   // the world map; SearchAnswers the window they hand their answers to.
-  SearchController* Search() { return search_ ? &*search_ : nullptr; }
-  const std::shared_ptr<LateSearch>& SearchAnswers() const { return searchWindow_; }
+  worldsearch::SearchController* Search() { return search_ ? &*search_ : nullptr; }
+  const std::shared_ptr<worldsearch::LateSearch>& SearchAnswers() const { return searchWindow_; }
   // Windows are the panel's windows beside the world map; null without a
   // widget or a world map.
   MapPanelWindows* Windows() { return windows_.get(); }
@@ -85,14 +81,16 @@ class MapPanelFeature final : public feature::Feature, public market::WorldSearc
  private:
   follow::Typing* typing() const;
   prices::Hovering* hover() const;
+  // beside is the world map the panel's windows stand beside; null without it.
+  worldmap::MapBeside* beside() const;
   // drop opens the drop-down list on owner at r (its logical pixels).
   void drop(platform::Handle owner, gfx::Rect r, std::vector<std::string> labels, int selected, int width,
             std::function<void(int)> picked);
-  MapPanelWindows::Options windowOptions(widget::Iface& face, worldmap::WorldMapFeature& world);
-  void searchOptions(SearchView::Options& q, worldmap::WorldMapFeature& world);
+  MapPanelWindows::Options windowOptions(widget::Iface& face, worldmap::MapBeside& world);
+  void searchOptions(worldsearch::SearchView::Options& q, worldmap::MapBeside& world);
   // hangOnMap hangs the panel's windows on the world map window and names
   // them to the typing watch.
-  void hangOnMap(worldmap::WorldMapWindow& map);
+  void hangOnMap(worldmap::MapWindowBeside& map);
   // keepGroups keeps the player's choice of closed phase groups on the
   // account (UI thread).
   void keepGroups(bool closed);
@@ -109,9 +107,9 @@ class MapPanelFeature final : public feature::Feature, public market::WorldSearc
   platform::Handle widgetWindow_ = platform::Handle::kNone;
   std::optional<piclib::Store> store_;
   std::optional<Controller> controller_;
-  std::shared_ptr<LateSearch> searchWindow_ = std::make_shared<LateSearch>();
-  std::shared_ptr<SearchWindow> tee_;  // the search's answers, the world map's pictures too
-  std::optional<SearchController> search_;
+  std::shared_ptr<worldsearch::LateSearch> searchWindow_ = std::make_shared<worldsearch::LateSearch>();
+  std::shared_ptr<worldsearch::SearchWindow> tee_;  // the search's answers, the world map's pictures too
+  std::optional<worldsearch::SearchController> search_;
   mutable std::mutex characterMu_;
   std::string character_;
   feature::Host* host_ = nullptr;

@@ -5,16 +5,16 @@
 #include <cmath>
 #include <set>
 
+#include "cards/model.h"
+#include "cards/phase.h"
 #include "i18n/i18n.h"
 #include "mappanel/rows.h"
-#include "vistrel/model.h"
-#include "vistrel/phase.h"
 
 namespace bd::mappanel {
 
 namespace {
 
-std::string BaseName(const WorldPanelMonster& m) { return vistrel::PhaseParts(m.name, m.stats.phase).first; }
+std::string BaseName(const WorldPanelMonster& m) { return cards::PhaseParts(m.name, m.stats.phase).first; }
 
 bool InPhaseGroup(const WorldPanelMonster& m) { return !m.stats.group.empty() && m.stats.phase > 0; }
 
@@ -133,7 +133,7 @@ std::vector<WorldPanelDrop> SortedDrops(const std::vector<WorldPanelDrop>& list,
 std::vector<WorldPanelMonster> GroupPanelMonsters(const std::vector<WorldPanelMonster>& list) {
   // The monsters window's grouping, on the records with their place in the
   // list as id, so that the way back is exact even for repeated ids.
-  vistrel::Monsters recs;
+  cards::Monsters recs;
   recs.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     protocol::VistrelMonster s = list[i].stats;
@@ -143,7 +143,7 @@ std::vector<WorldPanelMonster> GroupPanelMonsters(const std::vector<WorldPanelMo
   }
   std::vector<WorldPanelMonster> out;
   out.reserve(list.size());
-  for (const protocol::VistrelMonster& s : vistrel::GroupRows(recs)) out.push_back(list[std::stoul(s.id)]);
+  for (const protocol::VistrelMonster& s : cards::GroupRows(recs)) out.push_back(list[std::stoul(s.id)]);
   return out;
 }
 
@@ -226,8 +226,8 @@ PanelRow PhaseHeadRow(const std::vector<WorldPanelMonster>& all, bool groupsClos
 
 std::string MonsterSummary(const WorldPanelMonster& m) {
   std::vector<std::string> parts;
-  if (m.level > 0) parts.push_back("Lv " + vistrel::StatRange(m.level, m.stats.levelMax));
-  if (m.exp > 0) parts.push_back(vistrel::StatRange(m.exp, m.stats.expMax) + " EXP");
+  if (m.level > 0) parts.push_back("Lv " + cards::StatRange(m.level, m.stats.levelMax));
+  if (m.exp > 0) parts.push_back(cards::StatRange(m.exp, m.stats.expMax) + " EXP");
   if (m.mesoMax > 0) parts.push_back(i18n::F("up to {n} meso", {"n", std::to_string(m.mesoMax)}));
   if (m.spawns > 0) parts.push_back("×" + std::to_string(m.spawns) + " spawns");
   std::string out;
@@ -258,7 +258,7 @@ PanelRows MonsterRowsGrouped(std::string_view key, bool descending, std::string_
     PanelRow line;
     line.id = m.id;
     line.name = m.name;
-    if (m.level > 0) line.sub = "Lv " + vistrel::StatRange(m.level, m.stats.levelMax);
+    if (m.level > 0) line.sub = "Lv " + cards::StatRange(m.level, m.stats.levelMax);
     line.picture = m.picture;
     line.open = m.id == openId;
     line.spawns = m.spawns;
@@ -276,7 +276,7 @@ PanelRows MonsterRowsGrouped(std::string_view key, bool descending, std::string_
       d.grouped = gk;
       return d;
     };
-    for (const vistrel::Row& row : vistrel::Rows(m.stats)) {
+    for (const cards::Row& row : cards::Rows(m.stats)) {
       PanelRow d = detail();
       d.label = row.label;
       d.value = row.value;
@@ -290,9 +290,9 @@ PanelRows MonsterRowsGrouped(std::string_view key, bool descending, std::string_
       d.pic = pic;
       out.push_back(std::move(d));
     };
-    if (m.stats.resists == "magic") hint("High magic DEF – use weapons", vistrel::kCrystalBall);
-    if (m.stats.resists == "weapon") hint("High weapon DEF – use magic", vistrel::kShield);
-    if (m.stats.magicAttack) hint("Attacks with magic", vistrel::kMagicWand);
+    if (m.stats.resists == "magic") hint("High magic DEF – use weapons", cards::kCrystalBall);
+    if (m.stats.resists == "weapon") hint("High weapon DEF – use magic", cards::kShield);
+    if (m.stats.magicAttack) hint("Attacks with magic", cards::kMagicWand);
     PanelRow sum = detail();
     sum.summary = true;
     sum.label = MonsterSummary(m);

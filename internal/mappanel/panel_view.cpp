@@ -15,11 +15,6 @@ std::string NextSortKey(std::string_view key, std::span<const std::string_view> 
   return std::string(keys.front());
 }
 
-int WheelScroll(int scroll, int lines, int visible, int delta) {
-  const int most = std::max(0, lines - std::min(visible, lines));
-  return std::clamp(scroll + (delta < 0 ? 1 : -1), 0, most);
-}
-
 void PanelView::SetWorldPanel(const WorldPanel& p) {
   {
     std::lock_guard lock(mu_);
@@ -213,9 +208,9 @@ void PanelView::WheelAt(int x, int y, int delta) {
   if (hit.kind != kHitMonList && hit.kind != kHitItemList) return;
   const PanelLines lines = Lines(Shown());
   if (hit.kind == kHitMonList) {
-    monScroll_ = WheelScroll(monScroll_, static_cast<int>(lines.monsters.size()), l.monLines, delta);
+    monScroll_ = ui::WheelScroll(monScroll_, static_cast<int>(lines.monsters.size()), l.monLines, delta);
   } else {
-    itemScroll_ = WheelScroll(itemScroll_, static_cast<int>(lines.items.size()), l.itemLines, delta);
+    itemScroll_ = ui::WheelScroll(itemScroll_, static_cast<int>(lines.items.size()), l.itemLines, delta);
   }
   call(o_.sync);
 }
@@ -281,7 +276,7 @@ void PanelView::OpenItemShow(gfx::Rect r, const WorldPanel& p) {
   });
 }
 
-std::optional<worldmap::HotSpot> PanelView::MonsterGlow(int index, const PanelLayout& l) const {
+std::optional<ui::HotSpot> PanelView::MonsterGlow(int index, const PanelLayout& l) const {
   const WorldPanel p = Panel();
   if (p.mapId != chosen_) return std::nullopt;
   const PanelRows rows = Lines(p).monsters;
@@ -294,10 +289,10 @@ std::optional<worldmap::HotSpot> PanelView::MonsterGlow(int index, const PanelLa
   const int reserved = m("\u00D788") + std::max(m("Lv 200") + 4, m(PanelRowSub(r)) + 4) + 20;
   const int g = std::min(l.monList.w - reserved - 56, m(r.name));
   if (owner < monScroll_ || owner >= monScroll_ + l.monLines || g <= 0) return std::nullopt;
-  return worldmap::HotSpot{.r = {l.monList.x + 37, l.monList.y + (owner - monScroll_) * kLineH + 3, g + 6, 24}};
+  return ui::HotSpot{.r = {l.monList.x + 37, l.monList.y + (owner - monScroll_) * kLineH + 3, g + 6, 24}};
 }
 
-std::optional<worldmap::HotSpot> PanelView::ItemGlow(int index, const PanelLayout& l) const {
+std::optional<ui::HotSpot> PanelView::ItemGlow(int index, const PanelLayout& l) const {
   const WorldPanel p = Panel();
   if (p.mapId != chosen_) return std::nullopt;
   const PanelRows rows = Lines(p).items;
@@ -307,7 +302,7 @@ std::optional<worldmap::HotSpot> PanelView::ItemGlow(int index, const PanelLayou
   const PanelRow& r = rows[static_cast<size_t>(card->first)];
   const int g = std::min(l.itemList.w - (m(PanelRowSub(r)) + 4) - 56, m(card->name));
   if (card->first < itemScroll_ || card->first >= itemScroll_ + l.itemLines || g <= 0) return std::nullopt;
-  return worldmap::HotSpot{.r = {l.itemList.x + 37, l.itemList.y + (card->first - itemScroll_) * kLineH + 3, g + 6, 24}};
+  return ui::HotSpot{.r = {l.itemList.x + 37, l.itemList.y + (card->first - itemScroll_) * kLineH + 3, g + 6, 24}};
 }
 
 }  // namespace bd::mappanel

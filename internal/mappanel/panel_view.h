@@ -19,7 +19,7 @@
 #include "mappanel/rows.h"
 #include "mappanel/window.h"
 #include "settingsfile/settings.h"
-#include "worldmap/halo.h"
+#include "ui/halo.h"
 
 namespace bd::mappanel {
 
@@ -42,10 +42,6 @@ struct PanelLines {
 // NextSortKey is the key a sort button steps to from key: the next in keys
 // (after the last, the first); a key not among them steps to the first.
 std::string NextSortKey(std::string_view key, std::span<const std::string_view> keys);
-// WheelScroll is a list's scroll after a wheel turn: a negative delta (the
-// wheel turned toward the user) one line down, any other one line up,
-// within 0 .. lines − visible.
-int WheelScroll(int scroll, int lines, int visible, int delta);
 
 class PanelView final : public PanelWindow {
  public:
@@ -120,8 +116,8 @@ class PanelView final : public PanelWindow {
   void OpenMonster(const std::string& id, const WorldPanel& p);
   void OpenItemShow(gfx::Rect r, const WorldPanel& p);
   // The glows over the name of the hovered monster or item.
-  std::optional<worldmap::HotSpot> MonsterGlow(int index, const PanelLayout& l) const;
-  std::optional<worldmap::HotSpot> ItemGlow(int index, const PanelLayout& l) const;
+  std::optional<ui::HotSpot> MonsterGlow(int index, const PanelLayout& l) const;
+  std::optional<ui::HotSpot> ItemGlow(int index, const PanelLayout& l) const;
 
   // The view's state.
   const std::string& Chosen() const { return chosen_; }
@@ -137,7 +133,7 @@ class PanelView final : public PanelWindow {
   const std::map<std::string, bool>& Folded() const { return folded_; }
   settingsfile::Settings Settings() const;
   int64_t Level() const { return o_.level ? o_.level() : 0; }
-  ui::TextMeasure Measure() const { return MeasureOr(o_.measure); }
+  ui::TextMeasure Measure() const { return ui::MeasureOr(o_.measure); }
 
  private:
   void change(const std::function<void(settingsfile::Settings&)>& f);

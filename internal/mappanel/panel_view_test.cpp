@@ -171,7 +171,7 @@ TEST(PanelView, WheelScrollsTheListUnderThePointAndStopsAtTheEnd) {
   rig.v.WheelAt(100, 40, -120);
   EXPECT_EQ(rig.v.MonScroll(), 2) << "the title and the head bars do not scroll";
   EXPECT_EQ(rig.v.ItemScroll(), 11);
-  EXPECT_EQ(WheelScroll(0, 3, 5, -120), 0) << "a short list does not scroll";
+  EXPECT_EQ(ui::WheelScroll(0, 3, 5, -120), 0) << "a short list does not scroll";
 }
 
 TEST(PanelView, TrailKeepsTheLastEightMaps) {

@@ -4,40 +4,16 @@
 #include <cmath>
 
 #include "base/utf8.h"
+#include "cards/droplines.h"
+#include "cards/model.h"
 #include "i18n/i18n.h"
-#include "vistrel/model.h"
 
 namespace bd::mappanel {
 
-namespace {
-
-std::string_view TypeName(std::string_view type) {
-  if (type == "etc") return "Etc";
-  if (type == "use") return "Consumable";
-  if (type == "cash") return "NX";
-  if (type == "equip") return "Equip";
-  if (type == "setup") return "Setup";
-  return {};
-}
-
-std::string Trimmed(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  const size_t a = s.find_first_not_of(kSpace);
-  if (a == std::string_view::npos) return {};
-  return std::string(s.substr(a, s.find_last_not_of(kSpace) - a + 1));
-}
-
-}  // namespace
-
-ui::TextMeasure MeasureOr(ui::TextMeasure measure) {
-  if (measure) return measure;
-  return [](std::string_view s) { return 7 * static_cast<int>(CodePoints(s)); };
-}
-
 std::vector<gfx::Seg> MonsterSummarySegs(const WorldPanelMonster& m) {
   std::vector<gfx::Seg> out;
-  if (m.level > 0) out.push_back({"Lv " + vistrel::StatRange(m.level, m.stats.levelMax), gfx::kSegLevel});
-  if (m.exp > 0) out.push_back({vistrel::StatRange(m.exp, m.stats.expMax) + " EXP", gfx::kSegExp});
+  if (m.level > 0) out.push_back({"Lv " + cards::StatRange(m.level, m.stats.levelMax), gfx::kSegLevel});
+  if (m.exp > 0) out.push_back({cards::StatRange(m.exp, m.stats.expMax) + " EXP", gfx::kSegExp});
   if (m.mesoMax > 0) {
     out.push_back({i18n::F("up to {n} meso", {"n", ui::Thousands(m.mesoMax)}), gfx::kSegPrice});
   }
@@ -47,7 +23,7 @@ std::vector<gfx::Seg> MonsterSummarySegs(const WorldPanelMonster& m) {
 
 std::vector<std::vector<gfx::Seg>> WrapSegs(const std::vector<gfx::Seg>& segs, int width,
                                             const ui::TextMeasure& measure) {
-  const ui::TextMeasure m = MeasureOr(measure);
+  const ui::TextMeasure m = ui::MeasureOr(measure);
   const int sep = m(kSegSep);
   std::vector<std::vector<gfx::Seg>> lines;
   std::vector<gfx::Seg> line;
@@ -111,31 +87,6 @@ void DrawPanelSegs(const gfx::Dc& dc, const std::vector<gfx::Seg>& segs, gfx::Re
   }
 }
 
-std::vector<CardLine> ItemCardBody(const protocol::VistrelDrop& drop, const protocol::VistrelDrop& full) {
-  std::vector<CardLine> out;
-  out.push_back({.label = Trimmed(drop.name), .value = {}, .kind = gfx::kSegText, .title = true});
-  std::string type = !full.typeLabel.empty() ? full.typeLabel : std::string(TypeName(drop.type));
-  if (type.empty()) type = TypeName(full.type);
-  if (!type.empty()) out.push_back({.label = type, .value = {}, .kind = gfx::kSegDim, .title = false});
-  if (!full.desc.empty()) out.push_back({.label = full.desc, .value = {}, .kind = gfx::kSegText, .title = false});
-  for (const protocol::ItemStat& s : full.stats) {
-    out.push_back({.label = s.label, .value = s.value, .kind = gfx::kSegBonus, .title = false});
-  }
-  if (full.sell > 0) {
-    out.push_back({.label = "NPC shops pay", .value = ui::Thousands(full.sell) + " meso", .kind = gfx::kSegMeso,
-                   .title = false});
-  }
-  if (!drop.rate.empty()) {
-    out.push_back({.label = "Drop rate (reference)", .value = drop.rate, .kind = gfx::kSegChance, .title = false});
-  } else if (drop.seen) {
-    out.push_back({.label = "Reported by players · rate unknown", .value = {}, .kind = gfx::kSegDim, .title = false});
-  } else {
-    out.push_back(
-        {.label = "No drop rate known: Velmadex lists it without one", .value = {}, .kind = gfx::kSegDim, .title = false});
-  }
-  return out;
-}
-
 std::string ItemCardKey(const PanelRow& row) { return row.group + "/" + row.id; }
 
 PanelRows WithItemCardFull(const PanelRows& rows, std::string_view openKey, int width,
@@ -144,7 +95,7 @@ PanelRows WithItemCardFull(const PanelRows& rows, std::string_view openKey, int 
   auto at = std::ranges::find_if(rows, [&](const PanelRow& r) { return r.item && ItemCardKey(r) == openKey; });
   if (at == rows.end()) return rows;
   const size_t index = static_cast<size_t>(at - rows.begin());
-  const ui::TextMeasure m = MeasureOr(measure);
+  const ui::TextMeasure m = ui::MeasureOr(measure);
   PanelRows out = rows;
   PanelRow& item = out[index];
   item.open = true;
@@ -176,7 +127,7 @@ PanelRows WithItemCardFull(const PanelRows& rows, std::string_view openKey, int 
       card.push_back(std::move(r));
     }
   };
-  for (const CardLine& c : ItemCardBody(own, full)) {
+  for (const cards::DropLine& c : cards::DropCardLines(own, full)) {
     if (c.title) continue;
     if (c.value.empty()) {
       texts(c.label, c.kind);

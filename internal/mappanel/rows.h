@@ -26,9 +26,6 @@ inline constexpr size_t kDroppersFolded = 5;
 // The separator between summary runs.
 inline constexpr std::string_view kSegSep = " · ";
 
-// MeasureOr is measure, or 7 pixels per code point when none is given.
-ui::TextMeasure MeasureOr(ui::TextMeasure measure);
-
 // MonsterSummarySegs are a monster's level, EXP, meso and spawn runs, each
 // only when its number is above 0.
 std::vector<gfx::Seg> MonsterSummarySegs(const WorldPanelMonster& m);
@@ -43,18 +40,6 @@ std::string JoinSegsWith(const std::vector<gfx::Seg>& segs, std::string_view sep
 // DrawPanelSegs draws one row of runs from r's left in the small font, the
 // last one that reaches r's right edge cut with "…".
 void DrawPanelSegs(const gfx::Dc& dc, const std::vector<gfx::Seg>& segs, gfx::Rect r);
-
-// CardLine is one line of an item's card body: a label with a coloured
-// value, or a text alone.
-struct CardLine {
-  std::string label, value;
-  int kind = gfx::kSegText;
-  bool title = false;
-};
-// ItemCardBody are the lines of an item's card with its drop-rate line:
-// the title, the type, the description, the stats, what NPC shops pay and
-// the rate. drop is the line's own drop, full the map's record of the item.
-std::vector<CardLine> ItemCardBody(const protocol::VistrelDrop& drop, const protocol::VistrelDrop& full);
 
 // ItemCardKey is the key an item line's card opens under: group "/" id.
 std::string ItemCardKey(const PanelRow& row);

@@ -60,7 +60,7 @@ TEST(PanelRows, Wrapping) {
 }
 
 TEST(PanelRows, DefaultMeasureCountsCodePoints) {
-  const ui::TextMeasure m = MeasureOr(nullptr);
+  const ui::TextMeasure m = ui::MeasureOr(nullptr);
   EXPECT_EQ(m("abc"), 21);
   EXPECT_EQ(m("×4"), 14);
 }

@@ -11,6 +11,7 @@
 #include "platform/sim/sim_platform.h"
 #include "ui/routes.h"
 #include "worldmap/fixture.h"
+#include "worldsearch/keys.h"
 
 namespace bd::mappanel {
 namespace {
@@ -28,7 +29,7 @@ class SearchDesk : public ::testing::Test {
     // The pause timer's window, as the control widget's window is.
     platform::WindowParams params{"SearchTimer", "timer", img::Rect::XYWH(0, 0, 1, 1), {}, platform::Handle::kNone};
     timerWindow_ = *ui::CreateRouted(sim_, params, [this](const platform::Message& m) -> std::optional<int64_t> {
-      if (m.id == platform::msg::kTimer && m.wParam == kTimerSearch) {
+      if (m.id == platform::msg::kTimer && m.wParam == worldsearch::kTimerSearch) {
         windows_->Search()->Ask();
         return 0;
       }
@@ -54,9 +55,9 @@ class SearchDesk : public ::testing::Test {
                              const std::string&) { asked_.push_back({mode + " " + text, Mono()}); };
     o.search.pause = [this](bool on) {
       if (on) {
-        (void)sim_.Windows().SetTimer(timerWindow_, kTimerSearch, kSearchPause);
+        (void)sim_.Windows().SetTimer(timerWindow_, worldsearch::kTimerSearch, worldsearch::kSearchPause);
       } else {
-        (void)sim_.Windows().KillTimer(timerWindow_, kTimerSearch);
+        (void)sim_.Windows().KillTimer(timerWindow_, worldsearch::kTimerSearch);
       }
     };
     o.search.here = [] { return std::string("2020"); };
@@ -67,7 +68,7 @@ class SearchDesk : public ::testing::Test {
     o.hidePrices = [this](const std::string& src) { prices_.push_back("hide " + src); };
     windows_ = std::make_unique<MapPanelWindows>(sim_, o);
     map_->SetSides([this] { windows_->Follow(); });
-    settings_.Set(kMapLeftPin, true);
+    settings_.Set(worldsearch::kMapLeftPin, true);
     map_->Open();
     Pump();
   }
@@ -121,7 +122,7 @@ TEST_F(SearchDesk, ThreeKeysAskOnce250msAfterTheLastAndTheKeyboardGoesBack) {
   auto mapAt = sim_.SimDesktop().Window(map_->Handle());
   ASSERT_TRUE(mapAt.has_value());
   EXPECT_EQ(left.x1, mapAt->window.x0);
-  const SearchLayout l = windows_->Search()->LayoutNow().panel;
+  const worldsearch::SearchLayout l = windows_->Search()->LayoutNow().panel;
   ClickAt(l.box);
   ASSERT_TRUE(windows_->Search()->Typing());
   const platform::Handle side = windows_->Sides().At(kSideLeft).hwnd;
@@ -153,7 +154,7 @@ TEST_F(SearchDesk, TheSideWindowsTipsAndHotSpots) {
   const std::vector<ui::Hint> left = windows_->Sides().Tips(kSideLeft, 700);
   ASSERT_FALSE(left.empty());
   EXPECT_EQ(left[0], (ui::Hint{{0, 0, 6, 700}, std::string(kGripTip)}));
-  const SearchLayout l = windows_->Search()->LayoutNow().panel;
+  const worldsearch::SearchLayout l = windows_->Search()->LayoutNow().panel;
   EXPECT_EQ(left[1], (ui::Hint{l.close, "Close the Search panel"}));
   const std::vector<ui::Hint> right = windows_->Sides().Tips(kSideRight, 700);
   ASSERT_FALSE(right.empty());
@@ -164,16 +165,16 @@ TEST_F(SearchDesk, TheSideWindowsTipsAndHotSpots) {
   EXPECT_EQ(close->rect, pl.close);
   EXPECT_EQ(right.back().text.substr(0, 15), "The items they ") << "the nine control tips last";
   // Hot spots: the search panel's close button, nothing for the bottom.
-  const std::optional<worldmap::HotSpot> hot = windows_->Search()->HotAt(l.close.x + 2, l.close.y + 2);
+  const std::optional<ui::HotSpot> hot = windows_->Search()->HotAt(l.close.x + 2, l.close.y + 2);
   ASSERT_TRUE(hot.has_value());
   EXPECT_EQ(hot->r, l.close);
   EXPECT_EQ(windows_->Hot(pl.close.x + 2, pl.close.y + 2)->r, pl.close);
 }
 
 TEST_F(SearchDesk, HoveringAMonsterShowsItsCardAnItemItsPricesAndGlow) {
-  SearchView& v = *windows_->Search();
+  worldsearch::SearchView& v = *windows_->Search();
   v.SearchPanelOn("any", "hollow");
-  WorldSearch a;
+  worldsearch::WorldSearch a;
   a.mode = "any";
   a.query = "hollow";
   a.groups = {{.key = "monster", .label = "Monsters", .count = 2,
@@ -191,8 +192,8 @@ TEST_F(SearchDesk, HoveringAMonsterShowsItsCardAnItemItsPricesAndGlow) {
   v.SetSearchCards({{"m1", card}}, {});
   Pump();
   const img::Rect left = Left();
-  const SearchLayout l = v.LayoutNow().panel;
-  auto row = [&](int i) { return platform::Point{left.x0 + l.list.x + 60, left.y0 + l.list.y + i * kSearchLineH + 10}; };
+  const worldsearch::SearchLayout l = v.LayoutNow().panel;
+  auto row = [&](int i) { return platform::Point{left.x0 + l.list.x + 60, left.y0 + l.list.y + i * worldsearch::kSearchLineH + 10}; };
   // Lines: the monsters' head, Hollow Wisp, Hollow Stag, the items' head, Hollow Antler.
   sim_.SimWindows().MovePointer(row(1));
   Pump();
@@ -207,10 +208,10 @@ TEST_F(SearchDesk, HoveringAMonsterShowsItsCardAnItemItsPricesAndGlow) {
   ASSERT_FALSE(prices_.empty());
   EXPECT_EQ(prices_.back(), "search Hollow Antler");
   EXPECT_EQ(priceLine_.y0, row(4).y - 10) << "beside the hovered line";
-  const std::optional<worldmap::HotSpot> glow = v.HotAt(l.list.x + 60, l.list.y + 4 * kSearchLineH + 10);
+  const std::optional<ui::HotSpot> glow = v.HotAt(l.list.x + 60, l.list.y + 4 * worldsearch::kSearchLineH + 10);
   ASSERT_TRUE(glow.has_value());
   EXPECT_EQ(glow->r.x, l.list.x + 32 - 3) << "around the item's name";
-  EXPECT_FALSE(v.HotAt(l.list.x + 60, l.list.y + 1 * kSearchLineH + 10).has_value()) << "a monster's name has no glow";
+  EXPECT_FALSE(v.HotAt(l.list.x + 60, l.list.y + 1 * worldsearch::kSearchLineH + 10).has_value()) << "a monster's name has no glow";
   sim_.SimWindows().MovePointer({left.x0 + l.back.x + 5, left.y0 + l.back.y + 5});
   Pump();
   EXPECT_TRUE(v.BackHover());

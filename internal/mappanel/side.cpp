@@ -6,7 +6,7 @@
 #include "base/clock.h"
 #include "mappanel/keys.h"
 #include "ui/routes.h"
-#include "worldmap/window_keys.h"
+#include "worldsearch/keys.h"
 
 namespace bd::mappanel {
 namespace {
@@ -15,18 +15,8 @@ namespace msg = platform::msg;
 constexpr std::string_view kTitles[] = {"Brannockdale map panel", "Brannockdale map search",
                                         "Brannockdale map's NPCs and portals"};
 
-// MapLook is the settings as the world map shows them: its own opacity,
-// when set, makes its windows translucent on their own.
-settingsfile::Settings MapLook(settingsfile::Settings s) {
-  if (const int64_t o = s.Get(worldmap::kMapOpacity); o > 0) {
-    s.translucent = true;
-    s.opacity = std::clamp<int64_t>(o, 20, 100);
-  }
-  return s;
-}
-
-const ui::SideWidthRule& RuleOf(int side) { return side == kSideLeft ? kLeftWidth : kRightWidth; }
-const settingsfile::Key<int64_t>& WidthKey(int side) { return side == kSideLeft ? kMapLeftW : kMapRightW; }
+const ui::SideWidthRule& RuleOf(int side) { return side == kSideLeft ? worldsearch::kLeftWidth : kRightWidth; }
+const settingsfile::Key<int64_t>& WidthKey(int side) { return side == kSideLeft ? worldsearch::kMapLeftW : kMapRightW; }
 
 }  // namespace
 
@@ -145,11 +135,12 @@ void SideWindows::present(int side, int lw, int lh, const ui::SidePart& part) {
   job.paint = [&](const gfx::Dc& dc) {
     if (c.draw) c.draw(dc, lw, lh);
     if (side != kSideBottom) ui::DrawSideGrip(dc, lw, lh, s.left, s.grip.resizing);
-    worldmap::DrawHalo(presenter, s.hot, k, halos_);
+    ui::DrawHalo(presenter, s.hot, k, halos_);
   };
   presenter.MoveNext({part.visible.x0, part.visible.y0});
   ++draws_;
-  if (auto done = presenter.Present(job, MapLook(set), gfx::ThemeOf(set.light), *painter_); !done) {
+  const settingsfile::Settings look = o_.look ? o_.look(set) : set;
+  if (auto done = presenter.Present(job, look, gfx::ThemeOf(set.light), *painter_); !done) {
     applog::Debugf("widget: world map: a side window was not presented: {}", done.error());
   }
 }
@@ -235,7 +226,7 @@ void SideWindows::setHot(int side, platform::Point at) {
   SideUI& s = sides_[static_cast<size_t>(side)];
   const Content& c = o_.content[static_cast<size_t>(side)];
   const gfx::Point l = Logical(side, at);
-  const worldmap::HotSpot hot = c.hot ? c.hot(l.x, l.y).value_or(worldmap::HotSpot{}) : worldmap::HotSpot{};
+  const ui::HotSpot hot = c.hot ? c.hot(l.x, l.y).value_or(ui::HotSpot{}) : ui::HotSpot{};
   if (hot == s.hot) return;
   s.hot = hot;
   Sync();
@@ -320,7 +311,7 @@ std::optional<int64_t> SideWindows::Proc(int side, const platform::Message& m) {
       return 0;
     case msg::kMouseLeave: {
       s.tracking = false;
-      if (s.hot != worldmap::HotSpot{}) {
+      if (s.hot != ui::HotSpot{}) {
         s.hot = {};
         Sync();
       }

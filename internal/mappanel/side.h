@@ -16,10 +16,11 @@
 #include "gfx/painter.h"
 #include "platform/platform.h"
 #include "settingsfile/settings.h"
+#include "ui/halo.h"
 #include "ui/present.h"
 #include "ui/slide.h"
 #include "ui/tooltip.h"
-#include "worldmap/halo.h"
+#include "worldmap/api/beside.h"
 
 namespace bd::mappanel {
 
@@ -30,9 +31,8 @@ inline constexpr uint64_t kTimerSides = 17;
 // strip), or at its top when it is bare; the bottom one is this high.
 inline constexpr int kSideTop = 44;
 inline constexpr int kBottomH = 176;
-// The side windows' widths.
+// The right side window's widths (the left one's are the world search's).
 inline constexpr ui::SideWidthRule kRightWidth{300, 270, 600};
-inline constexpr ui::SideWidthRule kLeftWidth{290, 290, 600};
 
 enum Side : int { kSideRight = 0, kSideLeft = 1, kSideBottom = 2 };
 
@@ -44,7 +44,7 @@ struct SideUI {
   bool shown = false;
   int srcX = 0, srcY = 0;  // where the visible part begins in the full drawing
   bool tracking = false;
-  worldmap::HotSpot hot{};
+  ui::HotSpot hot{};
   ui::GripDrag grip;
   ui::WindowHints hints;  // the tooltips the window has now
 };
@@ -57,24 +57,9 @@ inline constexpr uint16_t kTravelTipsOff = 0x20;
 
 class SideWindows {
  public:
-  // What a side window shows and does, in its logical pixels; every slot
-  // may be empty.
-  struct Content {
-    std::function<void(const gfx::Dc& dc, int w, int h)> draw{};
-    std::function<void(int x, int y)> mouse{}, click{}, rightClick{};
-    std::function<void(int x, int y, int delta)> wheel{};
-    std::function<void()> leave{};
-    // Hot is the glow's spot under a point; none: no glow.
-    std::function<std::optional<worldmap::HotSpot>(int x, int y)> hot{};
-    // Types tells whether the window is taking typed keys now (the left
-    // window's search text); Key gets them.
-    std::function<bool()> types{};
-    std::function<void(uint32_t ch)> key{};
-    // Focus is told the window lost the keyboard focus.
-    std::function<void()> focusLost{};
-    // Tips are the window's tooltips (the grip's is added).
-    std::function<std::vector<ui::Hint>()> tips{};
-  };
+  // What a side window shows and does, in its logical pixels.
+  using Content = worldmap::SideContent;
+
   struct Options {
     // The world map window, whether it is open and shown, whether it is
     // drawn bare, and its layout's width (logical, for the bottom window).
@@ -82,6 +67,9 @@ class SideWindows {
     std::function<bool()> mapOpen{};
     std::function<bool()> bare{};
     std::function<int()> mapWidth{};
+    // Look is the settings as the world map shows them (its own opacity);
+    // empty: as they are.
+    std::function<settingsfile::Settings(settingsfile::Settings)> look{};
     std::function<double()> scale{};
     std::function<settingsfile::Settings()> settings{};
     std::function<void(const std::function<void(settingsfile::Settings&)>&)> update{};
@@ -152,7 +140,7 @@ class SideWindows {
   std::array<SideUI, 3> sides_;
   // A width being dragged, shown before it is saved.
   std::array<std::optional<int>, 2> dragged_;
-  worldmap::HaloCache halos_;
+  ui::HaloCache halos_;
   int draws_ = 0;
 };
 

@@ -1,12 +1,10 @@
 #include "mappanel/windows.h"
 
-#include "mappanel/keys.h"
 #include "mappanel/draw.h"
-#include "mappanel/favside.h"
+#include "mappanel/keys.h"
 #include "mappanel/layout.h"
-#include "mappanel/search_draw.h"
-#include "worldmap/layout.h"
-#include "worldmap/window_keys.h"
+#include "worldsearch/draw.h"
+#include "worldsearch/keys.h"
 
 namespace bd::mappanel {
 
@@ -29,8 +27,11 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
   SideWindows::Options& s = o_.sides;
   if (!s.map) s.map = [this] { return o_.map ? o_.map->Handle() : platform::Handle::kNone; };
   if (!s.mapOpen) s.mapOpen = [this] { return o_.map != nullptr && o_.map->IsOpen() && o_.map->Shown(); };
-  if (!s.mapWidth) s.mapWidth = [this] { return o_.map ? o_.map->Layout().w : 0; };
-  if (!s.bare) s.bare = [this] { return view_->Settings().Get(worldmap::kMapBare); };
+  if (!s.mapWidth) s.mapWidth = [this] { return o_.map ? o_.map->Width() : 0; };
+  if (!s.bare) s.bare = [this] { return o_.map != nullptr && o_.map->Bare(); };
+  if (!s.look) {
+    s.look = [this](settingsfile::Settings set) { return o_.map ? o_.map->Look(std::move(set)) : set; };
+  }
   SideWindows::Content& right = s.content[kSideRight];
   right.draw = [this](const gfx::Dc& dc, int w, int h) {
     int mon = view_->MonScroll(), item = view_->ItemScroll();
@@ -57,7 +58,7 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
   }
   view_ = std::make_shared<PanelView>(v);
 
-  SearchView::Options& q = o_.search;
+  worldsearch::SearchView::Options& q = o_.search;
   if (!q.settings) q.settings = v.settings;
   if (!q.update) q.update = v.update;
   if (!q.slide) q.slide = [this](bool out) { sides_->Set(kSideLeft, out); };
@@ -69,7 +70,13 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
     };
   }
   if (!q.height) q.height = [this] { return sides_->Height(kSideLeft); };
-  if (!q.trail) q.trail = [this] { return view_->Trail(); };
+  if (!q.trail) {
+    q.trail = [this] {
+      std::vector<worldsearch::Crumb> trail;
+      for (const Crumb& c : view_->Trail()) trail.push_back({c.id, c.name});
+      return trail;
+    };
+  }
   if (!q.chosen) q.chosen = [this] { return view_->Chosen(); };
   if (!q.choose) {
     q.choose = [this](const std::string& id, std::optional<size_t> keep, bool view) { Choose(id, keep, view); };
@@ -86,7 +93,7 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
         card_->HideOf("search");
         return;
       }
-      card_->Show("search", key, pic, view_->Level(), vistrel::Hints(buffed.begin(), buffed.end()), card, line);
+      card_->Show("search", key, pic, view_->Level(), cards::Hints(buffed.begin(), buffed.end()), card, line);
     };
   }
   if (!q.prices) {
@@ -101,10 +108,10 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
       if (o_.hidePrices) o_.hidePrices("search");
     };
   }
-  search_ = std::make_shared<SearchView>(q);
+  search_ = std::make_shared<worldsearch::SearchView>(q);
   SideWindows::Content& left = s.content[kSideLeft];
   left.draw = [this](const gfx::Dc& dc, int w, int h) {
-    DrawWorldSearch(dc, *search_, {0, 0, w, h}, sides_->At(kSideLeft).hot);
+    worldsearch::DrawWorldSearch(dc, *search_, {0, 0, w, h}, sides_->At(kSideLeft).hot);
   };
   left.click = [this](int x, int y) { search_->Click(x, y); };
   left.wheel = [this](int x, int y, int d) {
@@ -118,7 +125,27 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
   left.key = [this](uint32_t ch) { search_->Char(ch); };
   left.focusLost = [this] { search_->EndTyping(false); };
   left.tips = [this] { return search_->PanelTips(); };
-  if (o_.favs != nullptr) HangFavourites(left, *o_.favs, [this] { return sides_.get(); }, p_, o_.game, search_);
+  if (o_.favs != nullptr) {
+    o_.favs->Hang(left, {.platform = &p_,
+                         .wanted = [this] { return sides_ && sides_->At(kSideLeft).slide.want; },
+                         .slide =
+                             [this](bool out) {
+                               if (sides_) sides_->Set(kSideLeft, out);
+                             },
+                         .sync =
+                             [this] {
+                               if (sides_) sides_->Sync();
+                             },
+                         .size = [this]() -> std::optional<std::pair<int, int>> {
+                           if (!sides_) return std::nullopt;
+                           return std::pair{sides_->Width(kSideLeft), sides_->Height(kSideLeft)};
+                         },
+                         .usualWidth = worldsearch::kLeftWidth.usual,
+                         .window = [this] { return sides_ ? sides_->At(kSideLeft).hwnd : platform::Handle::kNone; },
+                         .game = o_.game,
+                         .searchTyping = [search = search_] { return search != nullptr && search->Typing(); },
+                         .endSearchTyping = [search = search_] { search->EndTyping(false); }});
+  }
   sides_ = std::make_unique<SideWindows>(p_, s);
   card_ = std::make_unique<PanelCard>(p_, o_.card);
 }
@@ -143,10 +170,10 @@ void MapPanelWindows::searchLine(const std::string&, int first, int last, img::R
   const SideUI& side = sides_->At(kSideLeft);
   auto info = p_.Desktop().Window(side.hwnd);
   if (!info || !info->visible) return;
-  const SearchPanelLayout l = search_->LayoutNow();
+  const worldsearch::SearchPanelLayout l = search_->LayoutNow();
   const double s = o_.sides.scale ? o_.sides.scale() : 1;
-  const int top = static_cast<int>((l.panel.list.y + first * kSearchLineH) * s) + info->window.y0 - side.srcY;
-  const int bottom = static_cast<int>((l.panel.list.y + (last + 1) * kSearchLineH) * s) + info->window.y0 - side.srcY;
+  const int top = static_cast<int>((l.panel.list.y + first * worldsearch::kSearchLineH) * s) + info->window.y0 - side.srcY;
+  const int bottom = static_cast<int>((l.panel.list.y + (last + 1) * worldsearch::kSearchLineH) * s) + info->window.y0 - side.srcY;
   *out = {info->window.x0, top, info->window.x1, bottom};
 }
 
@@ -163,7 +190,7 @@ void MapPanelWindows::Choose(const std::string& id, std::optional<size_t> keep, 
 }
 
 void MapPanelWindows::Pull(int kind) {
-  const int side = kind == worldmap::kHitSearch ? kSideLeft : kSideRight;
+  const int side = kind == worldmap::kPullSearch ? kSideLeft : kSideRight;
   if (side == kSideRight && view_->Chosen().empty()) return;
   if (side == kSideLeft && o_.favs != nullptr && o_.favs->Shown()) {
     // The favourites hold the left window: the search takes it back and
@@ -226,7 +253,7 @@ void MapPanelWindows::Follow() {
     wasOpen_ = true;
     const settingsfile::Settings s = view_->Settings();
     if (!chosen.empty() && s.Get(kMapRightPin)) sides_->Jump(kSideRight, true);
-    if (s.Get(kMapLeftPin)) sides_->Jump(kSideLeft, true);
+    if (s.Get(worldsearch::kMapLeftPin)) sides_->Jump(kSideLeft, true);
   }
   search_->ApplyNPCShow();
   if (chosen != view_->Chosen()) {
@@ -244,28 +271,28 @@ void MapPanelWindows::Follow() {
   sides_->Sync();
 }
 
-std::optional<worldmap::HotSpot> MapPanelWindows::Hot(int x, int y) const {
+std::optional<ui::HotSpot> MapPanelWindows::Hot(int x, int y) const {
   const PanelLayout l = view_->Layout();
   const PanelHitResult hit = PanelHitAt(x, y, view_->MonScroll(), view_->ItemScroll(), l);
   switch (hit.kind) {
     case kHitClose:
-      return worldmap::HotSpot{.r = l.close};
+      return ui::HotSpot{.r = l.close};
     case kHitPin:
-      return worldmap::HotSpot{.r = l.pin};
+      return ui::HotSpot{.r = l.pin};
     case kHitMonSort:
-      return worldmap::HotSpot{.r = l.monSort};
+      return ui::HotSpot{.r = l.monSort};
     case kHitMonDir:
-      return worldmap::HotSpot{.r = l.monDir};
+      return ui::HotSpot{.r = l.monDir};
     case kHitItemShow:
-      return worldmap::HotSpot{.r = l.itemShow};
+      return ui::HotSpot{.r = l.itemShow};
     case kHitItemSort:
-      return worldmap::HotSpot{.r = l.itemSort};
+      return ui::HotSpot{.r = l.itemSort};
     case kHitItemDir:
-      return worldmap::HotSpot{.r = l.itemDir};
+      return ui::HotSpot{.r = l.itemDir};
     case kHitMonList:
     case kHitItemList: {
       if (const std::optional<gfx::Rect> link = PanelSearchLink(hit.kind, hit.index, x, y, l)) {
-        return worldmap::HotSpot{.r = *link};
+        return ui::HotSpot{.r = *link};
       }
       return hit.kind == kHitMonList ? view_->MonsterGlow(hit.index, l) : view_->ItemGlow(hit.index, l);
     }
@@ -336,7 +363,7 @@ void MapPanelWindows::Mouse(int x, int y) {
         const int t = l.monList.y + (hit.index - view_->MonScroll()) * kLineH;
         const int top = static_cast<int>(t * s) + info->window.y0 - side.srcY;
         const int bottom = static_cast<int>((t + kLineH) * s) + info->window.y0 - side.srcY;
-        vistrel::Hints hints;
+        cards::Hints hints;
         if (combat.mapId == p.mapId) hints.insert(combat.buffedParts.begin(), combat.buffedParts.end());
         card_->Show("panel", found->id, found->picture, view_->Level(), hints, card,
                     {info->window.x0, std::min(top, bottom), info->window.x1, std::max(top, bottom)});

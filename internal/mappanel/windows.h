@@ -11,10 +11,9 @@
 
 #include "mappanel/card.h"
 #include "mappanel/panel_view.h"
-#include "mappanel/search_view.h"
 #include "mappanel/side.h"
-#include "worldmap/favpanel.h"
-#include "worldmap/window.h"
+#include "worldmap/api/beside.h"
+#include "worldsearch/view.h"
 
 namespace bd::mappanel {
 
@@ -25,11 +24,11 @@ class MapPanelWindows {
     SideWindows::Options sides{};
     PanelCard::Options card{};
     // The world map window the sides stand beside; null: none.
-    worldmap::WorldMapWindow* map = nullptr;
+    worldmap::MapWindowBeside* map = nullptr;
     // The player's map as the monsters window knows it, with its live
     // monsters, for the card's combat line.
     std::function<std::vector<protocol::VistrelMonster>()> here{};
-    SearchView::Options search{};
+    worldsearch::SearchView::Options search{};
     // The game's window, which gets the keyboard back after typing; Typing
     // is told when the search starts (true) and ends typing, Typed of each
     // key, for the typing watch.
@@ -41,7 +40,7 @@ class MapPanelWindows {
     std::function<void(const std::string& src)> hidePrices{};
     // The favourites panel, which shares the left window with the search;
     // null: the search alone.
-    worldmap::FavPanel* favs = nullptr;
+    worldmap::FavouritesBeside* favs = nullptr;
   };
 
   MapPanelWindows(platform::Platform& p, Options o);
@@ -50,7 +49,7 @@ class MapPanelWindows {
   void Follow();
   // Mouse is the pointer over the panel (logical), Hot the glow there.
   void Mouse(int x, int y);
-  std::optional<worldmap::HotSpot> Hot(int x, int y) const;
+  std::optional<ui::HotSpot> Hot(int x, int y) const;
 
   // Choose shows a map on its island and chooses it for the panels: keep
   // is how many crumbs of the trail stay (none: the map chosen so far
@@ -67,7 +66,7 @@ class MapPanelWindows {
   std::optional<gfx::Rect> PanelSearchLink(int kind, int index, int x, int y, const PanelLayout& l) const;
 
   const std::shared_ptr<PanelView>& View() const { return view_; }
-  const std::shared_ptr<SearchView>& Search() const { return search_; }
+  const std::shared_ptr<worldsearch::SearchView>& Search() const { return search_; }
   SideWindows& Sides() { return *sides_; }
   PanelCard& Card() { return *card_; }
 
@@ -77,7 +76,7 @@ class MapPanelWindows {
   std::shared_ptr<PanelView> view_;
   std::unique_ptr<SideWindows> sides_;
   std::unique_ptr<PanelCard> card_;
-  std::shared_ptr<SearchView> search_;
+  std::shared_ptr<worldsearch::SearchView> search_;
   platform::Handle game_ = platform::Handle::kNone;  // in front when typing began
   std::optional<std::optional<size_t>> choosing_;     // a choice of the search panel under way
   void keyboard(bool typing);

@@ -17,6 +17,7 @@
 #include "mappanel/windows.h"
 #include "worldmap/fixture.h"
 #include "worldmap/window.h"
+#include "worldsearch/keys.h"
 // Last: Xlib's macros (Bool, Status, None) would break the headers above.
 #include "platform/x11/x11_test_support.h"
 
@@ -43,7 +44,7 @@ TEST(WorldSearchX11, RealKeysTypeTheSearchAndEnterAsksAndGivesTheKeyboardBack) {
   world->here = world->lastHere = "2020";
 
   settingsfile::Settings settings;
-  settings.Set(kMapLeftPin, true);
+  settings.Set(worldsearch::kMapLeftPin, true);
   auto update = [&](const std::function<void(settingsfile::Settings&)>& f) { f(settings); };
   worldmap::WorldMapWindow map(p, {.settings = [&] { return settings; }, .update = update});
   map.SetTravelHome(img::Rect::XYWH(320, 20, 700, 600), 560);
@@ -78,7 +79,7 @@ TEST(WorldSearchX11, RealKeysTypeTheSearchAndEnterAsksAndGivesTheKeyboardBack) {
   ASSERT_TRUE(sideAt && mapAt);
   EXPECT_EQ(sideAt->window.x1, mapAt->window.x0) << "beside the map's left edge";
 
-  const SearchLayout l = windows.Search()->LayoutNow().panel;
+  const worldsearch::SearchLayout l = windows.Search()->LayoutNow().panel;
   const int x = sideAt->window.x0 + l.box.x + l.box.w / 2;
   const int y = sideAt->window.y0 + l.box.y + l.box.h / 2;
   ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},

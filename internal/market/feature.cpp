@@ -11,7 +11,7 @@
 #include "market/itempanel.h"
 #include "market/sides.h"
 #include "market/watchlist.h"
-#include "market/api/worldsearch.h"
+#include "worldsearch/api/searcher.h"
 #include "market/keys.h"
 #include "prices/api/hover.h"
 #include "roi/layout.h"
@@ -33,6 +33,8 @@ namespace bd::market {
 inline constexpr const char* kWindowClass = "BrannockdaleMarket";
 // The Market's name among the lists that show hover prices.
 inline constexpr const char* kHoverSource = "market";
+// The Market's name among the windows the widget places.
+inline constexpr std::string_view kPlaceName = "market window";
 // The pictures asked by name arrived (the control widget's window).
 inline constexpr uint32_t kAppMarketPictures = 11;
 
@@ -680,6 +682,7 @@ Face MarketFeature::windowFace(Plugged& st) {
     (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
                                                 {.noSize = true, .noZOrder = true, .noActivate = true});
   };
+  f.place = [&w](img::Point size) { return w.PlaceBeside(kPlaceName, size); };
   f.redrawWidget = [&w] { w.Post(widget::kAppRedraw); };
   windowActs(f, st);
   return f;
@@ -761,7 +764,7 @@ void MarketFeature::controllerFace(Face& f, Plugged& st) {
   p->askPictures = [this](const std::vector<std::string>& names) { AskPictures(names); };
   // The world map's search, when the program has it: a listing's,
   // a watched item's or a board item's right click looks the item up.
-  if (auto* searcher = all_ ? all_->Find<WorldSearcher>() : nullptr) {
+  if (auto* searcher = all_ ? all_->Find<worldsearch::WorldSearcher>() : nullptr) {
     f.search = [searcher](const std::string& id, const std::string& name, const std::string& icon) {
       if (name.empty()) return;
       applog::Debugf("widget: market: search {:?}", name);
@@ -805,6 +808,12 @@ void MarketFeature::plugLife(Plugged& st) {
                                   .atHome = {}});
     }
   });
+  // The window opens over the game where none of our windows lies, and
+  // follows the game while the player has not placed it.
+  w.plugs().OnBeside({.name = std::string(kPlaceName),
+                      .kind = ui::PlaceKind::kOverGame,
+                      .slot = 0,
+                      .now = [p] { return widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kMarketWinPlaced)); }});
   w.plugs().OnStop("market window", [p] {
     p->window->Close();
     // The panels' windows go before the Market's, which owns them; the
@@ -856,6 +865,10 @@ void MarketFeature::Plug(widget::Iface& iface) {
     });
     t.OnApp(kAppMarketItem, "market: the item panel's data", [p] {
       if (p->window->IsOpen()) p->window->Sync();
+    });
+    t.OnApp(widget::kAppWidgetMoved, "market: follows the game", [p] {
+      p->window->Follow();
+      if (p->sides) p->sides->Place();
     });
     (void)t.OnTimer(kTimerTyped, "market: a pause after typing", [p] { p->window->TypeDue(); });
     (void)t.OnTimer(kTimerRefresh, "market: ask the page shown again", [p] { p->window->Ask(false); });

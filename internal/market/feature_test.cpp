@@ -129,12 +129,19 @@ class FixedCamera final : public feature::Camera {
 };
 
 // Over a game too short for it to be centred clear of the status bar, the
-// Market opens lifted to end at the bar's top, as the world map does.
+// Market opens lifted to end at the bar's top, as the world map does, and
+// keeps clear of the game's minimap and of our widget beside the game.
 TEST_F(PluggedMarket, OpensAboveTheGamesStatusBar) {
-  const img::Rect game = img::Rect::XYWH(400, 300, 1024, 640);
+  const img::Rect game = img::Rect::XYWH(400, 300, 1600, 640);
   FixedCamera camera(roi::DefaultLayout(game));
   host_.camera = &camera;
+  platform::sim::NewWindow g;
+  g.exe = "MapleStory.exe";
+  g.title = "MapleStory";
+  g.window = game;
+  const platform::Handle gameWindow = sim_.SimDesktop().AddWindow(std::move(g));
   Start();
+  iface_->SetGameWindow(gameWindow);
   feature::TickFacts facts;
   facts.gameFound = facts.windowFound = true;
   facts.client = game;
@@ -143,8 +150,15 @@ TEST_F(PluggedMarket, OpensAboveTheGamesStatusBar) {
   ASSERT_TRUE(Soon([&] { return Market() && Market()->visible; }));
   const int barTop = roi::hud::kStatusBar.At(roi::DefaultLayout(game)).y0;
   ASSERT_EQ(barTop, 900);
-  EXPECT_EQ(Market()->window.y1, barTop) << "centred it would reach 920";
-  EXPECT_EQ(Market()->window.x0, 400 + (1024 - 860) / 2);
+  const img::Rect market = Market()->window;
+  EXPECT_EQ(market.y1, barTop) << "centred it would reach 920";
+  EXPECT_EQ(market.x0, 400 + (1600 - 860) / 2) << "centred on the game";
+  for (const img::Rect hud : roi::HudRects(roi::DefaultLayout(game))) {
+    EXPECT_FALSE(market.Overlaps(hud)) << "on the HUD at " << hud.x0 << "," << hud.y0;
+  }
+  const auto widget = sim_.SimDesktop().Window(widget_->Window());
+  ASSERT_TRUE(widget);
+  EXPECT_FALSE(market.Overlaps(widget->window)) << "on the widget";
 }
 
 // On the fake clock: the window fades in as it opens, and while a page is on

@@ -176,11 +176,13 @@ void Window::Close() {
     for (uint64_t id : {kTimerRefresh, kTimerTyped, kTimerLive, kTimerFresh, kTimerInsights}) f_.killTimer(id);
   }
   fresh_.clear();
+  // Told before the window goes from the screen, as the opening is told
+  // before it shows: whoever sees it gone finds it closed.
+  if (f_.opened) f_.opened(false);
   if (shown_ && f_.hide) f_.hide();
   shown_ = false;
   if (sides_.hide) sides_.hide();
   if (sides_.closed) sides_.closed();
-  if (f_.opened) f_.opened(false);
   if (f_.redrawWidget) f_.redrawWidget();
 }
 
@@ -315,21 +317,10 @@ void Window::Sync() {
     if (!f_.create || !f_.create()) return;
     made_ = true;
   }
-  const auto [game0, barTop] = f_.home ? f_.home() : std::pair<img::Rect, int>{};
   const settingsfile::Settings s = f_.settings ? f_.settings() : settingsfile::Settings{};
   const double scale = f_.scale ? f_.scale() : 1.0;
   const Layout l = LayoutNow(s);
-  const img::Rect work = f_.workAround ? f_.workAround(game0) : ui::kFallbackWork;
-  if (!shown_ && f_.moveTo) {
-    f_.moveTo(ui::WorldPlace({.w = static_cast<int>(l.w * scale),
-                              .h = static_cast<int>(l.h * scale),
-                              .savedX = static_cast<int>(s.Get(kMarketWinX)),
-                              .savedY = static_cast<int>(s.Get(kMarketWinY)),
-                              .placed = s.Get(kMarketWinPlaced),
-                              .game = game0,
-                              .work = work,
-                              .barTop = barTop}));
-  }
+  if (!shown_ && f_.moveTo) f_.moveTo(placeAt(l, s));
   const Info info = box_.Market();
   if (f_.present) f_.present(l, info, HotSpot(hoverCtl_, l));
   if (!shown_) {
@@ -346,6 +337,33 @@ void Window::Sync() {
   if (f_.hints) f_.hints(hints_, scale);
   if (f_.tip) f_.tip(l, info, s.Get(kMarketCards), hover_, first_);
   if (sides_.sync) sides_.sync();
+}
+
+img::Point Window::placeAt(const Layout& l, const settingsfile::Settings& s) {
+  const double scale = f_.scale ? f_.scale() : 1.0;
+  const img::Point size{static_cast<int>(l.w * scale), static_cast<int>(l.h * scale)};
+  // Where the player put it, else where the widget places it among our
+  // windows over the game.
+  if (!s.Get(kMarketWinPlaced) && f_.place) {
+    if (auto at = f_.place(size)) return *at;
+  }
+  const auto [game, barTop] = f_.home ? f_.home() : std::pair<img::Rect, int>{};
+  const img::Rect work = f_.workAround ? f_.workAround(game) : ui::kFallbackWork;
+  return ui::WorldPlace({.w = size.x,
+                         .h = size.y,
+                         .savedX = static_cast<int>(s.Get(kMarketWinX)),
+                         .savedY = static_cast<int>(s.Get(kMarketWinY)),
+                         .placed = s.Get(kMarketWinPlaced),
+                         .game = game,
+                         .work = work,
+                         .barTop = barTop});
+}
+
+void Window::Follow() {
+  if (!open_ || !shown_ || !f_.moveTo) return;
+  const settingsfile::Settings s = f_.settings ? f_.settings() : settingsfile::Settings{};
+  if (s.Get(kMarketWinPlaced)) return;
+  f_.moveTo(placeAt(LayoutNow(s), s));
 }
 
 void Window::Draw(const gfx::Dc& dc, const Layout& l, const Info& info, const settingsfile::Settings& s, Painting& p,

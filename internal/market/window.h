@@ -101,6 +101,10 @@ struct Face {
   // sizing or activation, shown without activation, hidden, presented.
   std::function<bool()> create;
   std::function<void(img::Point)> moveTo;
+  // place is the widget's place for the window of that size (screen
+  // pixels) over the game among the client's other windows; nullopt while
+  // the widget places nothing (the window is then centred on the game).
+  std::function<std::optional<img::Point>(img::Point size)> place;
   std::function<void()> show;
   // sweep starts (true) or ends the refresh sweep over the window while it
   // waits for the server's answer.
@@ -230,6 +234,9 @@ class Window {
   Layout LayoutNow(const settingsfile::Settings& s);
   // Sync shows, hides, places and repaints the window from the state.
   void Sync();
+  // Follow places a shown window the player has not placed again, after the
+  // game or the windows around it moved.
+  void Follow();
 
   // PullWidth and RealmWidth are the measured widths of the item panel's
   // pull button and the server box, measured again only when their texts
@@ -319,6 +326,9 @@ class Window {
   Box& box_;
   InsightsTab insights_;
   SidesHooks sides_;
+  // placeAt is where the window of layout l goes as it shows or follows.
+  img::Point placeAt(const Layout& l, const settingsfile::Settings& s);
+
   bool open_ = false;
   bool shown_ = false;
   bool made_ = false;

@@ -140,11 +140,20 @@ class Windows final : public iconbar::BellHost,
 
   void Redraw() {
     button_->Sync();
-    bar_->Sync();
+    SyncBar();
     w_.Post(widget::kAppRedraw);
   }
 
   bool Timer(uint64_t id) { return Started() && bar_->OnTimer(id); }
+
+  // SyncBar syncs the icon bar; when it comes or goes, the windows beside
+  // the widget move beside the bar that stands in for it, or back.
+  void SyncBar() {
+    bar_->Sync();
+    if (bar_->Shown() == barShown_) return;
+    barShown_ = bar_->Shown();
+    w_.Post(widget::kAppWidgetMoved);
+  }
 
   // Drawn: the widget drew itself again, maybe at a new size (its first
   // drawing at the monitor's scale, a tab of another height). A bell never
@@ -159,8 +168,11 @@ class Windows final : public iconbar::BellHost,
       inbox_->Sync();
     }
     auto info = p_.Desktop().Window(w_.Window());
-    if (!info || info->window == widgetRect_) return;
-    widgetRect_ = info->window;
+    if (!info) return;
+    // In minimal mode the icon bar stands where the widget does.
+    const platform::Rect anchor = bar_->Covers().value_or(info->window);
+    if (anchor == widgetRect_) return;
+    widgetRect_ = anchor;
     if (w_.Settings().Get(iconbar::kBellPlaced)) return;
     button_->Sync();
     inbox_->Sync();
@@ -169,7 +181,7 @@ class Windows final : public iconbar::BellHost,
   void SettingsReplaced() {
     if (!Started()) return;
     button_->Sync();
-    bar_->Sync();
+    SyncBar();
     inbox_->Sync();
   }
 
@@ -210,7 +222,7 @@ class Windows final : public iconbar::BellHost,
       (void)p_.Windows().Show(w_.Window(),
                               minimal ? platform::ShowCommand::kHide : platform::ShowCommand::kShowNoActivate);
     }
-    bar_->Sync();
+    SyncBar();
     inbox_->Sync();
     w_.Post(widget::kAppRedraw);
   }
@@ -227,7 +239,7 @@ class Windows final : public iconbar::BellHost,
       if (fx.syncBell) button_->Sync();
       if (fx.syncInbox) inbox_->Sync();
       if (fx.toggleInbox) inbox_->Toggle();
-      bar_->Sync();
+      SyncBar();
     }
     if (fx.playSample) iconbar::PlayBell(p_);
     w_.Post(widget::kAppRedraw);
@@ -249,7 +261,7 @@ class Windows final : public iconbar::BellHost,
     tucker_->Tuck(false);
     if (w_.Settings().minimal) {
       (void)p_.Windows().Show(w_.Window(), platform::ShowCommand::kHide);
-      bar_->Sync();
+      SyncBar();
     }
   }
 
@@ -309,6 +321,8 @@ class Windows final : public iconbar::BellHost,
     });
     w_.SaveSettings();
     inbox_->Sync();
+    // What stands beside the bar follows it.
+    w_.Post(widget::kAppWidgetMoved);
   }
 
   void SyncOthers() override {
@@ -316,7 +330,7 @@ class Windows final : public iconbar::BellHost,
     w_.SetTucked(tucker_ && tucker_->Tucked());
     w_.Post(widget::kAppRedraw);
     button_->Sync();
-    bar_->Sync();
+    SyncBar();
     inbox_->Sync();
   }
   bool MarkTrayNoted() override {
@@ -364,6 +378,7 @@ class Windows final : public iconbar::BellHost,
 
   platform::Handle BellWindow() const { return button_ ? button_->Window() : platform::Handle::kNone; }
   platform::Handle BarWindow() const { return bar_ ? bar_->Window() : platform::Handle::kNone; }
+  std::optional<platform::Rect> BarCovers() const { return bar_ ? bar_->Covers() : std::nullopt; }
   platform::Handle InboxWindowHandle() const { return inbox_ ? inbox_->Window() : platform::Handle::kNone; }
 
  private:
@@ -382,6 +397,7 @@ class Windows final : public iconbar::BellHost,
   std::unique_ptr<InboxWindow> inbox_;
   int barHover_ = 0;
   bool first_ = true;
+  bool barShown_ = false;  // the icon bar showed at its last sync
   bool wasOff_ = false;  // our windows stood aside when the widget last drew
   platform::Rect widgetRect_{};  // where the widget stood when the bell last followed it
 };
@@ -399,6 +415,7 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
     tables.OnApp(kAppBellCount, "bell count", [win] { win->Count(); });
     tables.OnApp(widget::kAppRedraw, "the bell follows the widget's size", [win] { win->Drawn(); });
     tables.OnApp(widget::kAppWidgetMoved, "the bell follows the widget's place", [win] { win->Drawn(); });
+    tables.OnApp(widget::kAppHeight, "the bell follows the widget's height", [win] { win->Drawn(); });
     tables.OnApp(kAppBellList, "bell list", [win] { win->List(); });
     tables.OnApp(widget::kAppGameAway, "bell windows follow the game", [win] { win->FollowGame(); });
     tables.OnApp(widget::kAppBroughtBack, "tucked windows come back with the widget", [win] { win->BroughtBack(); });
@@ -409,6 +426,9 @@ void PlugInto(widget::Iface& face, std::shared_ptr<Board> board, OnBellFn onBell
   widget::Plugs& plugs = w.plugs();
   plugs.OnStart("bell", [win](platform::Handle) { win->Start(); });
   plugs.OnStop("bell", [win] { win->Stop(); });
+  // In minimal mode the icon bar stands in for the hidden widget: the
+  // floating buttons and windows beside the widget stand beside the bar.
+  plugs.SetStandIn([win] { return win->BarCovers(); });
   // The bell stands beside the widget until the player drags it, the
   // seventh of the floating buttons there.
   plugs.OnBeside(

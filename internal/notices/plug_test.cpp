@@ -239,6 +239,40 @@ TEST_F(PlugTest, RowClicksReachTheControllerAndTheBellIsMutedFromTheInbox) {
   EXPECT_TRUE(Soon([&] { return widget_->Settings().Get(iconbar::kBellMute); })) << "the mute button mutes the bell";
 }
 
+// In minimal mode the icon bar stands in for the hidden widget: the bell
+// that stood beside the widget stands beside the bar, clear of its strip
+// slid wholly out, and goes back beside the widget when that comes back.
+TEST_F(PlugTest, InMinimalModeTheBellStandsBesideTheIconBar) {
+  Start();
+  // Beside: clear of the anchor, and no more than two gaps from it.
+  const auto beside = [&](platform::Rect anchor) {
+    auto bell = Shown("BrannockdaleBell");
+    if (!bell) return false;
+    const platform::Rect near{anchor.x0 - 16, anchor.y0 - 16, anchor.x1 + 16, anchor.y1 + 16};
+    return bell->window.Intersect(anchor).Empty() && !bell->window.Intersect(near).Empty();
+  };
+  ASSERT_TRUE(Soon([&] { return Shown(widget::kClassName) && beside(Shown(widget::kClassName)->window); }));
+  const platform::Rect widget = Shown(widget::kClassName)->window;
+
+  iface_->ClickControl(26);
+  ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleIcon") && !Shown(widget::kClassName); }));
+  // The strip slid out under the pointer covers nothing of the bell.
+  const platform::Rect logo = Shown("BrannockdaleIcon")->window;
+  sim_.SimWindows().MovePointer({logo.x0 + 5, logo.y0 + 5});
+  Advance(200ms);
+  const platform::Rect open = Shown("BrannockdaleIcon")->window;
+  EXPECT_GT(open.Dx(), logo.Dx()) << "the strip is out";
+  EXPECT_TRUE(Soon([&] { return beside(open); })) << "the bell at " << Describe(Shown("BrannockdaleBell")->window)
+                                                   << " beside the bar at " << Describe(open);
+  EXPECT_FALSE(beside(widget)) << "not left beside the hidden widget";
+  sim_.SimWindows().MovePointer({1800, 1000});
+  Advance(800ms);
+
+  iface_->ClickControl(26);
+  ASSERT_TRUE(Soon([&] { return Shown(widget::kClassName) && !Shown("BrannockdaleIcon"); }));
+  EXPECT_TRUE(Soon([&] { return beside(Shown(widget::kClassName)->window); })) << "back beside the widget";
+}
+
 TEST_F(PlugTest, MinimalModeShowsTheBarAndMinimizingTucksEverythingAway) {
   Start([](settingsfile::Settings& s) { s.Set(iconbar::kBellOff, true); });
   ASSERT_TRUE(Soon([&] { return Shown(widget::kClassName).has_value(); }));

@@ -133,7 +133,7 @@ bool TakeAccountPriceSource(std::optional<int64_t>& last, settingsfile::Settings
   return true;
 }
 
-PricesFeature::PricesFeature(std::shared_ptr<shop::TipHelp> tips) : tips_(std::move(tips)) {}
+PricesFeature::PricesFeature(std::shared_ptr<tooltips::TipHelp> tips) : tips_(std::move(tips)) {}
 PricesFeature::~PricesFeature() = default;
 
 PricesBox* PricesFeature::Box() { return plugged_ ? &plugged_->box : nullptr; }

@@ -14,7 +14,7 @@
 #include "prices/road.h"
 #include "prices/window.h"
 #include "settingsfile/settings.h"
-#include "shop/tiphelp.h"
+#include "tooltips/tiphelp.h"
 
 namespace bd::widget {
 class Widget;
@@ -33,7 +33,7 @@ class PricesFeature final : public feature::Feature, public Hovering {
  public:
   // tips is the tooltip reading help the store's row scans share (none:
   // the price road reads alone).
-  explicit PricesFeature(std::shared_ptr<shop::TipHelp> tips = nullptr);
+  explicit PricesFeature(std::shared_ptr<tooltips::TipHelp> tips = nullptr);
   ~PricesFeature() override;
 
   std::string_view Name() const override { return "prices"; }
@@ -52,7 +52,7 @@ class PricesFeature final : public feature::Feature, public Hovering {
   PriceRoad* Road() { return road_ ? &*road_ : nullptr; }
   // Tips is the tooltip reading help the price road reads through; null
   // when none was given.
-  shop::TipHelp* Tips() const { return tips_.get(); }
+  tooltips::TipHelp* Tips() const { return tips_.get(); }
   // Box is what the window shows; null without a widget.
   PricesBox* Box();
   // Window is the window's UI thread part; null without a widget.
@@ -85,7 +85,7 @@ class PricesFeature final : public feature::Feature, public Hovering {
   bool clickTab(widget::Widget& w, int control);
 
   feature::Host* host_ = nullptr;
-  std::shared_ptr<shop::TipHelp> tips_;
+  std::shared_ptr<tooltips::TipHelp> tips_;
 
   std::shared_ptr<Plugged> plugged_;
   std::optional<PriceBook> book_;

@@ -9,11 +9,11 @@
 #include "ctl/ctl.h"
 #include "prices/keys.h"
 #include "resolver/resolver.h"
-#include "shop/itemwin.h"
-#include "shop/reader.h"
-#include "shop/tipfind.h"
-#include "shop/tipread.h"
-#include "shop/winfind.h"
+#include "tooltips/itemwin.h"
+#include "tooltips/reader.h"
+#include "tooltips/tipfind.h"
+#include "tooltips/tipread.h"
+#include "tooltips/winfind.h"
 
 namespace bd::prices {
 
@@ -55,20 +55,20 @@ img::Rect TooltipBand(const img::Image& frame, img::Point cursor, double s) {
   // A dot is picked from 15 units above the cursor to 60 below, from 260
   // units left of it; any dot right of it counts too. Twenty units more
   // each way take in a dot's whole height.
-  int y0 = cursor.y - shop::UnitPx(35, s);
+  int y0 = cursor.y - tooltips::UnitPx(35, s);
   // The dots are sought on every max(1, s)-th row from the band's top: the
   // rows of the whole frame.
   const int step = std::max(1, static_cast<int>(s));
   y0 = std::max(y0, b.y0);
   y0 = b.y0 + (y0 - b.y0) / step * step;
-  const img::Rect band{cursor.x - shop::UnitPx(280, s), y0, b.x1, cursor.y + shop::UnitPx(80, s) + 1};
+  const img::Rect band{cursor.x - tooltips::UnitPx(280, s), y0, b.x1, cursor.y + tooltips::UnitPx(80, s) + 1};
   return band.Intersect(b);
 }
 
-std::string BonusParam(const shop::Tooltip& tip) {
+std::string BonusParam(const tooltips::Tooltip& tip) {
   std::vector<std::string> taken;
   std::string out;
-  for (const shop::Stat& s : tip.stats) {
+  for (const tooltips::Stat& s : tip.stats) {
     if (s.bonus == 0 || std::find(taken.begin(), taken.end(), s.name) != taken.end()) continue;
     taken.push_back(s.name);
     if (!out.empty()) out += ",";
@@ -115,7 +115,7 @@ void PriceRoad::CheckPrices(const RoadFrame& f, MonoTime now) {
   // shows does a tooltip elsewhere matter (the cursor's may be hidden under
   // it for a moment, and the window waits): then the whole frame is sought.
   const std::vector<img::Point>* found = &tooltips(f, at, !at);
-  if (at && held_ && !shop::HoveredTooltip(*found, at->x, at->y, f.scale)) found = &tooltips(f, at, true);
+  if (at && held_ && !tooltips::HoveredTooltip(*found, at->x, at->y, f.scale)) found = &tooltips(f, at, true);
   const std::vector<img::Point>& tips = *found;
   std::string name;
   if (tips.empty() || !PricesWanted(f)) {
@@ -125,7 +125,7 @@ void PriceRoad::CheckPrices(const RoadFrame& f, MonoTime now) {
   } else {
     std::optional<img::Point> dot;
     if (at) {
-      dot = shop::HoveredTooltip(tips, at->x, at->y, f.scale);
+      dot = tooltips::HoveredTooltip(tips, at->x, at->y, f.scale);
       if (dot) {
         name = tooltipName(f, *dot);
         coveredSince_.reset();
@@ -161,8 +161,8 @@ const std::vector<img::Point>& PriceRoad::tooltips(const RoadFrame& f, std::opti
       whole == tipsWhole_) {
     return tips_;
   }
-  tips_ = whole || !cursor ? shop::FindTooltips(f.image, f.scale)
-                           : shop::FindTooltipsIn(f.image, TooltipBand(f.image, *cursor, f.scale), f.scale);
+  tips_ = whole || !cursor ? tooltips::FindTooltips(f.image, f.scale)
+                           : tooltips::FindTooltipsIn(f.image, TooltipBand(f.image, *cursor, f.scale), f.scale);
   tipsSerial_ = f.serial;
   tipsCursor_ = cursor;
   tipsScale_ = f.scale;
@@ -208,44 +208,45 @@ bool PriceRoad::PricesWanted(const RoadFrame& f) {
   if (!off || off->bits == 0) return true;
   const img::Image& frame = f.image;
   // The cash shop covers the whole game: it alone decides.
-  if (shop::FindCashShop(frame, f.scale)) return !off->On(kOffCashShop);
+  if (tooltips::FindCashShop(frame, f.scale)) return !off->On(kOffCashShop);
   std::vector<bool> flags;
-  if (std::optional<shop::Window> w = shop::FindWindow(frame, f.scale)) {
+  if (std::optional<tooltips::Window> w = tooltips::FindWindow(frame, f.scale)) {
     if (w->Area(-141, -59, 377, 401).Contains(*cursor)) {
       flags.push_back(ownStore(f, *w) ? off->On(kOffOwnStore) : off->On(kOffOtherStore));
     }
   }
-  const std::vector<img::Rect> covers = windowCovers(f, shop::FindTooltips(frame, f.scale));
-  if (auto inv = shop::FindInventoryIn(frame, covers, f.scale); inv && inv->Contains(*cursor))
+  const std::vector<img::Rect> covers = windowCovers(f, tooltips::FindTooltips(frame, f.scale));
+  if (auto inv = tooltips::FindInventoryIn(frame, covers, f.scale); inv && inv->Contains(*cursor))
     flags.push_back(off->On(kOffInventory));
-  if (auto eq = shop::FindEquipIn(frame, covers, f.scale); eq && eq->Contains(*cursor))
+  if (auto eq = tooltips::FindEquipIn(frame, covers, f.scale); eq && eq->Contains(*cursor))
     flags.push_back(off->On(kOffEquip));
-  if (auto v = shop::FindVendor(frame, f.scale); v && v->area.Contains(*cursor)) flags.push_back(off->On(kOffVendors));
+  if (auto v = tooltips::FindVendor(frame, f.scale); v && v->area.Contains(*cursor))
+    flags.push_back(off->On(kOffVendors));
   if (RectToFrame(f, kChatArea.At(f.layout)).Contains(*cursor)) flags.push_back(off->On(kOffChat));
   return Wanted(flags);
 }
 
-bool PriceRoad::ownStore(const RoadFrame& f, const shop::Window& w) {
-  const uint64_t h = shop::OwnerHash(f.image, w);
+bool PriceRoad::ownStore(const RoadFrame& f, const tooltips::Window& w) {
+  const uint64_t h = tooltips::OwnerHash(f.image, w);
   if (h == ownerHash_ && ownerRead_) return ownerOwn_;
   if (f.ocr == nullptr) return false;
-  Result<shop::State> owner = shop::ReadOwner(f.image, w, *f.ocr);
+  Result<tooltips::State> owner = tooltips::ReadOwner(f.image, w, *f.ocr);
   if (!owner) {
     applog::Errorf("client: store's owner: {}", owner.error());
     return false;
   }
   ownerHash_ = h;
   ownerRead_ = true;
-  ownerOwn_ = *owner == shop::State::kOwnSetup || *owner == shop::State::kOwnOpen;
+  ownerOwn_ = *owner == tooltips::State::kOwnSetup || *owner == tooltips::State::kOwnOpen;
   return ownerOwn_;
 }
 
 std::string PriceRoad::tooltipName(const RoadFrame& f, img::Point dot) {
-  const uint64_t h = shop::NameHash(f.image, dot, f.scale);
+  const uint64_t h = tooltips::NameHash(f.image, dot, f.scale);
   if (auto it = tipNames_.find(h); it != tipNames_.end()) return it->second;
   std::string read;
   if (f.ocr != nullptr) {
-    Result<std::string> got = shop::ReadTooltipName(f.image, dot, *f.ocr, f.scale);
+    Result<std::string> got = tooltips::ReadTooltipName(f.image, dot, *f.ocr, f.scale);
     if (!got) {
       applog::Errorf("client: price tooltip: {}", got.error());
     } else {
@@ -255,12 +256,12 @@ std::string PriceRoad::tooltipName(const RoadFrame& f, img::Point dot) {
   if (tipNames_.size() >= kMaxNames) tipNames_.clear();
   // An implausible read is remembered as nothing, so it is not read again.
   std::string& stored = tipNames_[h];
-  stored = shop::PlausibleName(read) ? read : "";
+  stored = tooltips::PlausibleName(read) ? read : "";
   return stored;
 }
 
 void PriceRoad::readPriceBonuses(const RoadFrame& f, img::Point dot) {
-  const uint64_t h = shop::TextHash(f.image, dot, f.scale);
+  const uint64_t h = tooltips::TextHash(f.image, dot, f.scale);
   if (h == boxHash_) return;
   if (h != boxTried_) {
     boxTried_ = h;
@@ -268,7 +269,7 @@ void PriceRoad::readPriceBonuses(const RoadFrame& f, img::Point dot) {
     tipBonus_.clear();
   }
   if (f.ocr == nullptr) return;
-  Result<shop::Tooltip> tip = shop::ReadTooltipWith(f.image, dot, *f.ocr, f.scale, f.tips);
+  Result<tooltips::Tooltip> tip = tooltips::ReadTooltipWith(f.image, dot, *f.ocr, f.scale, f.tips);
   if (!tip) {
     applog::Errorf("client: price tooltip stats: {}", tip.error());
     return;
@@ -291,12 +292,12 @@ void PriceRoad::learnVendorPrice(const RoadFrame& f, const std::string& name) {
   const std::string id = entry->res.itemId;
   int& tries = vendorTried_[id];
   if (tries >= kVendorTries) return;
-  std::optional<shop::Vendor> vendor = shop::FindVendor(f.image, f.scale);
+  std::optional<tooltips::Vendor> vendor = tooltips::FindVendor(f.image, f.scale);
   if (!vendor) return;
   std::optional<int> row = vendor->HoveredSell(f.image);
   if (!row) return;
   ++tries;
-  Result<shop::SellRow> sell = shop::ReadSellRow(f.image, *vendor, *row, *f.ocr);
+  Result<tooltips::SellRow> sell = tooltips::ReadSellRow(f.image, *vendor, *row, *f.ocr);
   if (!sell) {
     applog::Errorf("client: sell list: {}", sell.error());
     return;

@@ -22,10 +22,10 @@
 #include "prices/lookup.h"
 #include "roi/layout.h"
 #include "settingsfile/key.h"
-#include "shop/tipname.h"
-#include "shop/tipread.h"
-#include "shop/tooltip.h"
-#include "shop/window.h"
+#include "tooltips/tipname.h"
+#include "tooltips/tipread.h"
+#include "tooltips/tooltip.h"
+#include "tooltips/window.h"
 
 namespace bd::ocr {
 class Engine;
@@ -47,17 +47,17 @@ struct RoadFrame {
   roi::Layout layout;                 // the status bar's layout, for the chat area
   std::optional<img::Point> cursor;   // on the screen; none when unknown
   uint64_t serial = 0;                // the picture's content number; 0 unknown
-  shop::TipOpts tips;                 // the tooltip reading help the store's scans share
+  tooltips::TipOpts tips;                 // the tooltip reading help the store's scans share
 };
 
 // TooltipBand is the part of a frame where the tooltip of a cursor (frame
-// coordinates) can have its dot: shop::HoveredTooltip looks only there,
+// coordinates) can have its dot: tooltips::HoveredTooltip looks only there,
 // with room for a dot's whole height around it.
 img::Rect TooltipBand(const img::Image& frame, img::Point cursor, double s);
 
 // BonusParam is the bonus part of a price key: "STAT:+n" per stat with a
 // bonus, the first of each name, joined by ","; empty for none.
-std::string BonusParam(const shop::Tooltip& tip);
+std::string BonusParam(const tooltips::Tooltip& tip);
 
 // Wanted tells from the flags of the windows under the cursor whether
 // prices are wanted there: yes over none of them, or when any of them is
@@ -106,7 +106,7 @@ class PriceRoad {
  private:
   const std::vector<img::Point>& tooltips(const RoadFrame& f, std::optional<img::Point> cursor, bool whole);
   std::vector<img::Rect> windowCovers(const RoadFrame& f, const std::vector<img::Point>& tips) const;
-  bool ownStore(const RoadFrame& f, const shop::Window& w);
+  bool ownStore(const RoadFrame& f, const tooltips::Window& w);
   std::string tooltipName(const RoadFrame& f, img::Point dot);
   void readPriceBonuses(const RoadFrame& f, img::Point dot);
   void learnVendorPrice(const RoadFrame& f, const std::string& name);
@@ -114,7 +114,7 @@ class PriceRoad {
   void showPricesFor(MonoTime now, bool show, const std::string& key);
 
   Setup setup_;
-  shop::PriceWindow win_;
+  tooltips::PriceWindow win_;
   MonoTime at_{};
   MonoTime lastLook_{};
   std::map<uint64_t, std::string> tipNames_;

@@ -7,8 +7,8 @@
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
 #include "prices/keys.h"
-#include "shop/test_support.h"
-#include "shop/tipfind.h"
+#include "tooltips/test_support.h"
+#include "tooltips/tipfind.h"
 #include "testkit/frame.h"
 #include "testkit/server.h"
 
@@ -20,7 +20,7 @@ using testkit::Answer;
 
 TEST(BonusParam, FirstOfEachStatWithABonus) {
   struct Case {
-    std::vector<shop::Stat> stats;
+    std::vector<tooltips::Stat> stats;
     const char* want;
   } cases[] = {
       {{{"STR", 12, 9, 3}, {"DEX", 4, 5, -1}}, "STR:+3,DEX:-1"},
@@ -29,7 +29,7 @@ TEST(BonusParam, FirstOfEachStatWithABonus) {
       {{}, ""},
   };
   for (const Case& c : cases) {
-    shop::Tooltip t;
+    tooltips::Tooltip t;
     t.stats = c.stats;
     EXPECT_EQ(BonusParam(t), c.want) << c.want;
   }
@@ -51,7 +51,7 @@ struct RoadRig {
   ScopedClock installed{clock};
   testkit::FakeServer server;
   feature::TestHost host;
-  shop::testing::ScriptEngine engine;
+  tooltips::testing::ScriptEngine engine;
   std::optional<settingsfile::Flags> off;
   PriceBook book{PriceBook::Setup{
       .server = [this] { return host.Server(); },
@@ -138,10 +138,11 @@ TEST(TooltipBand, FindsTheCursorsTooltipAsTheWholeFrameDoes) {
     const double s = f->geometry.screen.scale;
     const img::Rect b = f->image.Bounds();
     const img::Point cursor{b.x0 + static_cast<int>(c.cursor.first * s), b.y0 + static_cast<int>(c.cursor.second * s)};
-    const std::vector<img::Point> all = shop::FindTooltips(f->image, s);
+    const std::vector<img::Point> all = tooltips::FindTooltips(f->image, s);
     ASSERT_EQ(all.size(), c.tips.size()) << c.name << ": the fixture's tooltips";
-    const std::vector<img::Point> band = shop::FindTooltipsIn(f->image, TooltipBand(f->image, cursor, s), s);
-    EXPECT_EQ(shop::HoveredTooltip(band, cursor.x, cursor.y, s), shop::HoveredTooltip(all, cursor.x, cursor.y, s))
+    const std::vector<img::Point> band = tooltips::FindTooltipsIn(f->image, TooltipBand(f->image, cursor, s), s);
+    EXPECT_EQ(tooltips::HoveredTooltip(band, cursor.x, cursor.y, s),
+              tooltips::HoveredTooltip(all, cursor.x, cursor.y, s))
         << c.name;
   }
 }

@@ -4,6 +4,8 @@
 #include "base/utf8.h"
 #include "piclib/names.h"
 #include "protocol/status.h"
+#include "platform/platform.h"
+#include "quests/keys.h"
 #include "quests/tab.h"
 #include "roi/layout.h"
 #include "worldmap/api/worldmaps.h"
@@ -57,6 +59,33 @@ void QuestsFeature::Stop() {
 
 void QuestsFeature::Read(const feature::TickFacts& facts) {
   if (facts.level > 0) level_ = facts.level;
+  if (widget_) CheckQuestWindow(facts);
+}
+
+void QuestsFeature::CheckQuestWindow(const feature::TickFacts& facts) {
+  feature::Look* look = facts.look;
+  if (look == nullptr) return;
+  const settingsfile::Settings s = WidgetSettings();
+  WatchLook w;
+  w.now = Mono();
+  w.off = s.Get(kQuestsOff) || s.Get(kQuestTipOff);
+  w.frame = [look] { return look->Picture(); };
+  w.scale = look->Scale();
+  w.ocr = look->Ocr();
+  w.client = facts.client;
+  if (auto at = platform::Get().Desktop().CursorPos()) w.cursor = img::Point{at->x, at->y};
+  w.tipPlaced = tipBox_->Placed();
+  // Our other windows are blacked out in the picture: no row is looked for
+  // under them.
+  const std::vector<img::Rect> covers = look->Covers();
+  for (size_t i = static_cast<size_t>(std::max(look->Others(), 0)); i < covers.size(); ++i) w.ours.push_back(covers[i]);
+  w.quests = [this, now = facts.now] {
+    std::vector<questwin::Quest> out;
+    if (!list_) return out;
+    for (const Entry& q : list_->List(now, false, {}).quests) out.push_back({q.id, q.name, q.chain, q.lvMin});
+    return out;
+  };
+  watch_.Check(w);
 }
 
 void QuestsFeature::GameAway(bool away) { gone_ = away; }

@@ -17,6 +17,8 @@
 #include "quests/api/questgivers.h"
 #include "quests/controller.h"
 #include "quests/list.h"
+#include "quests/tip.h"
+#include "quests/watch.h"
 #include "quests/window.h"
 #include "questtypes/opener.h"
 
@@ -40,11 +42,17 @@ class QuestsFeature final : public feature::Feature, public QuestGivers, public 
   void GameAway(bool away) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
   std::vector<feature::ShotStep> Shots() const override;
+  // GameShots are the try-out's pictures of the quest tip.
+  std::vector<feature::ShotStep> GameShots() const;
 
   // Box is what receives the controller's view for the window.
   const std::shared_ptr<QuestsBox>& Box() const { return box_; }
   // Window is the Quests window; null before Plug or without the widget.
   QuestsWindow* Window();
+  // Tip is the quest tip's window; null before Plug or without the widget.
+  QuestTipWindow* Tip();
+  // Watch is the watch of the game's quest window (capture thread).
+  const QuestWatch& Watch() const { return watch_; }
   // Op is a request of the window; after Start, UI thread.
   void Op(const QuestOp& op);
   // List and Ctl are the feature's parts; null before Start.
@@ -64,6 +72,8 @@ class QuestsFeature final : public feature::Feature, public QuestGivers, public 
   // WidgetSettings is a copy of the widget's settings (the defaults
   // without the widget).
   settingsfile::Settings WidgetSettings() const;
+  // CheckQuestWindow is the tick's look at the game's quest window.
+  void CheckQuestWindow(const feature::TickFacts& facts);
   void PlugTab(widget::Iface& face, Plugged* p, const std::function<void()>& toggle);
   std::map<std::string, piclib::Picture> Pictures(const std::vector<std::string>& paths);
 
@@ -72,6 +82,10 @@ class QuestsFeature final : public feature::Feature, public QuestGivers, public 
   bool widget_ = false;  // the run has windows
   feature::Host* host_ = nullptr;
   std::shared_ptr<QuestsBox> box_ = std::make_shared<QuestsBox>();
+  // The quest tip asked for by the watch, and the watch itself, which the
+  // capture thread alone touches.
+  std::shared_ptr<QuestTipBox> tipBox_ = std::make_shared<QuestTipBox>();
+  QuestWatch watch_{[box = tipBox_](const QuestTip& tip) { box->Show(tip); }};
   std::shared_ptr<Plugged> plugged_;
   // Where the game stands, for placing the window: its client area and the
   // top of its status bar (0 unknown).

@@ -1,7 +1,10 @@
 // The Quests window's input: what a press, a move, a release, the wheel and
 // a typed character do. Everything runs on the UI thread.
 #include <algorithm>
+#include <cstdlib>
 
+#include "base/space.h"
+#include "i18n/i18n.h"
 #include "quests/keys.h"
 #include "quests/window.h"
 #include "ui/typing.h"
@@ -32,9 +35,17 @@ void QuestsWindow::Redraw() {
 
 void QuestsWindow::Press(int x, int y, bool right, img::Point cursor) {
   if (!open_) return;
+  if (f_.pressed) f_.pressed();
   const QuestsHit at = QuestsHitAt(x, y, layout_);
-  // A press elsewhere ends the typing; one on the field keeps it.
-  if (typing_ && at.area != kQuestsAreaSearch) EndTyping();
+  // A press elsewhere ends the typing (and a share being written, whose bar
+  // and veil take the press); one on the field keeps it.
+  if (typing_ && at.area != kQuestsAreaSearch) {
+    if (share_) {
+      if (SharePress(x, y, right)) return;
+    } else {
+      EndTyping();
+    }
+  }
   auto hold = [&](Drag h) {
     drag_ = h;
     dragFrom_ = cursor;
@@ -132,9 +143,168 @@ void QuestsWindow::Click(QuestsHit at, int x, int y, bool right) {
       }
       return;
     }
+    case kQuestsAreaPins:
+    case kQuestsAreaPinsPull:
+    case kQuestsAreaPinsOrder:
+    case kQuestsAreaPinsDir:
+      PinsClick(at, x, y, right);
+      return;
     default:
       return;
   }
+}
+
+bool QuestsWindow::SharePress(int x, int y, bool right) {
+  if (Within(layout_.share, x, y)) {
+    if (right) return true;
+    if (Within(layout_.shareSend, x, y)) {
+      SendShare();
+    } else if (Within(layout_.shareCancel, x, y)) {
+      EndShare();
+    }
+    return true;
+  }
+  // The layout still holds the bar: a press on its veil ends the share and
+  // nothing more.
+  const bool covered = QuestShareCovers(x, y, layout_);
+  EndShare();
+  return covered;
+}
+
+bool QuestsWindow::PinsSorted() const {
+  const std::string key = f_.settings ? f_.settings().Get(kQuestsPinsOrder) : std::string();
+  return !key.empty() && std::any_of(kQuestPinOrders.begin(), kQuestPinOrders.end(),
+                                     [&key](const QuestOrderKey& o) { return o.key == key; });
+}
+
+void QuestsWindow::PinsClick(QuestsHit at, int x, int y, bool right) {
+  switch (at.area) {
+    case kQuestsAreaPins: {
+      const QuestHit* found = QuestHitIn(painted_.pinsHits, layout_.pins, x, y);
+      if (found == nullptr) return;
+      const QuestHit hit = *found;
+      if (hit.kind == "share") {
+        StartShare(hit.id, hit.name);
+      } else if (hit.kind == "unpin") {
+        Send({.op = "pin", .id = hit.id, .on = false});
+      } else if (hit.kind == "quest") {
+        if (right || PinsSorted()) {
+          ShowQuest(hit.id);
+          return;
+        }
+        // In the player's own order a press may become a drag.
+        const std::vector<protocol::QuestPin>& pins = box_->Data()->pins;
+        for (size_t i = 0; i < pins.size(); ++i) {
+          if (pins[i].id != hit.id) continue;
+          const int place = static_cast<int>(i);
+          pinPress_ = QuestPinDrag{.id = hit.id, .from = place, .startY = y, .moved = false, .to = place};
+          if (f_.capture) f_.capture(true);
+          break;
+        }
+      }
+      return;
+    }
+    case kQuestsAreaPinsPull:
+      if (f_.keep) f_.keep([](settingsfile::Settings& s) { s.Set(kQuestsPinsClosed, !s.Get(kQuestsPinsClosed)); });
+      Sync();
+      return;
+    case kQuestsAreaPinsOrder: {
+      const int step = right ? -1 : 1;
+      if (f_.keep) {
+        f_.keep([step](settingsfile::Settings& s) {
+          const std::string key = s.Get(kQuestsPinsOrder);
+          const int n = static_cast<int>(kQuestPinOrders.size());
+          int next = 0;  // a key not among them becomes the player's own order
+          for (int i = 0; i < n; ++i) {
+            if (kQuestPinOrders[static_cast<size_t>(i)].key == key) next = (i + step + n) % n;
+          }
+          s.Set(kQuestsPinsOrder, std::string(kQuestPinOrders[static_cast<size_t>(next)].key));
+          s.Set(kQuestsPinsRev, false);
+        });
+      }
+      Sync();
+      return;
+    }
+    case kQuestsAreaPinsDir: {
+      const bool sorted = PinsSorted();
+      if (f_.keep) {
+        f_.keep([sorted](settingsfile::Settings& s) {
+          if (sorted) s.Set(kQuestsPinsRev, !s.Get(kQuestsPinsRev));
+        });
+      }
+      Sync();
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void QuestsWindow::DragPin(int y) {
+  QuestPinDrag& p = *pinPress_;
+  if (!p.moved && std::abs(y - p.startY) < kPinDragStart) return;
+  const int n = static_cast<int>(box_->Data()->pins.size());
+  const int to = n == 0 ? 0 : std::clamp((y - painted_.pinsTop) / kPinRowH, 0, n - 1);
+  if (p.moved && to == p.to) return;
+  p.moved = true;
+  p.to = to;
+  Redraw();
+}
+
+void QuestsWindow::DropPin(const QuestPinDrag& press) {
+  if (!press.moved) {
+    ShowQuest(press.id);
+    return;
+  }
+  std::vector<std::string> order;
+  box_->Change([&](QuestsData& d) {
+    std::vector<std::string> ids;
+    for (const protocol::QuestPin& p : d.pins) ids.push_back(p.id);
+    auto [moved, changed] = MovedPins(ids, press.from, press.to);
+    if (!changed || ids.empty()) return;
+    // A list that changed under the drag is left alone.
+    const size_t at = std::min(static_cast<size_t>(press.from), ids.size() - 1);
+    if (ids[at] != press.id) return;
+    std::vector<protocol::QuestPin> pins;
+    for (const std::string& id : moved) {
+      for (const protocol::QuestPin& p : d.pins) {
+        if (p.id == id) {
+          pins.push_back(p);
+          break;
+        }
+      }
+    }
+    d.pins = std::move(pins);
+    order = std::move(moved);
+  });
+  if (!order.empty()) Send({.op = "order", .order = order});
+  Redraw();
+}
+
+void QuestsWindow::StartShare(const std::string& id, const std::string& name) {
+  if (!open_) return;
+  share_ = QuestShare{.id = id, .name = name, .text = {}};
+  card_.reset();
+  StartTyping();
+  Redraw();
+}
+
+void QuestsWindow::EndShare() {
+  if (!share_) return;
+  share_.reset();
+  EndTyping();
+  Redraw();
+}
+
+void QuestsWindow::SendShare() {
+  if (!share_) return;
+  const std::string id = share_->id;
+  const std::string names(TrimSpace(share_->text));
+  EndShare();
+  if (id.empty() || names.empty() || !f_.op) return;
+  box_->Change([](QuestsData& d) { d.note = i18n::T("Sharing\u2026"); });
+  Send({.op = "share", .id = id, .names = names});
+  Redraw();
 }
 
 void QuestsWindow::DetailClick(int x, int y, const QuestHit& hit) {
@@ -153,6 +323,9 @@ void QuestsWindow::DetailClick(int x, int y, const QuestHit& hit) {
     return;
   } else if (k == "quest") {
     ShowQuest(hit.id);
+    return;
+  } else if (k == "share") {
+    StartShare(hit.id, hit.name);
     return;
   } else if (k == "search") {
     card_.reset();
@@ -210,6 +383,10 @@ void QuestsWindow::Move(int x, int y, img::Point cursor) {
   if (!open_) return;
   const double scale = f_.scale ? f_.scale() : 1.0;
   const auto logical = [scale](int d) { return static_cast<int>(d / scale); };
+  if (pinPress_) {
+    DragPin(y);
+    return;
+  }
   switch (drag_) {
     case Drag::kSlide:
       AlphaAt(x);
@@ -246,7 +423,13 @@ void QuestsWindow::Hover(int x, int y) {
   Rect hot{}, hot2{};
   bool nav = false;
   const QuestsHit at = QuestsHitAt(x, y, layout_);
-  switch (at.area) {
+  // Over the share bar and its veil only its two buttons light.
+  const bool bar = share_ && QuestShareCovers(x, y, layout_);
+  if (bar) {
+    if (Within(layout_.shareSend, x, y)) hot = layout_.shareSend;
+    if (Within(layout_.shareCancel, x, y)) hot = layout_.shareCancel;
+  }
+  switch (bar ? kQuestsAreaNone : at.area) {
     case kQuestsAreaClose: hot = layout_.close; break;
     case kQuestsAreaOrder: hot = layout_.orders[static_cast<size_t>(at.index)]; break;
     case kQuestsAreaChip: hot = layout_.chips[static_cast<size_t>(at.index)]; break;
@@ -257,6 +440,9 @@ void QuestsWindow::Hover(int x, int y) {
     case kQuestsAreaSplitPins: hot = layout_.splitPins; break;
     case kQuestsAreaList:
       if (const QuestHit* h = QuestHitIn(painted_.listHits, layout_.list, x, y)) hot = h->r;
+      break;
+    case kQuestsAreaPins:
+      if (const QuestHit* h = QuestHitIn(painted_.pinsHits, layout_.pins, x, y)) hot = h->r;
       break;
     case kQuestsAreaDetail:
       if (const QuestHit* h = QuestHitIn(painted_.detailHits, layout_.detail, x, y)) {
@@ -287,6 +473,13 @@ void QuestsWindow::Hover(int x, int y) {
 }
 
 void QuestsWindow::Release() {
+  if (pinPress_) {
+    const QuestPinDrag press = *pinPress_;
+    pinPress_.reset();
+    if (f_.capture) f_.capture(false);
+    DropPin(press);
+    return;
+  }
   const Drag was = drag_;
   if (was == Drag::kNone) return;
   drag_ = Drag::kNone;
@@ -338,6 +531,12 @@ void QuestsWindow::Release() {
 }
 
 void QuestsWindow::CaptureLost() {
+  if (pinPress_) {
+    // The press is dropped without a request.
+    pinPress_.reset();
+    Redraw();
+    return;
+  }
   if (drag_ != Drag::kSplitList && drag_ != Drag::kSplitPins) return;
   // The dragged widths are not kept.
   drag_ = Drag::kNone;
@@ -363,7 +562,7 @@ void QuestsWindow::Wheel(int x, int y, int delta) {
     // A turn over the pane closes the card, even when nothing scrolls.
     card_.reset();
   } else if (at.area == kQuestsAreaPins) {
-    pinsScroll_ = std::clamp(pinsScroll_ + step, 0, std::max(pinsH_ - layout_.pins.h + kPinsFoot, 0));
+    pinsScroll_ = std::clamp(pinsScroll_ + step, 0, std::max(painted_.pinsH - layout_.pins.h + kPinsFoot, 0));
   } else {
     return;
   }
@@ -380,6 +579,8 @@ void QuestsWindow::StartTyping() {
 void QuestsWindow::EndTyping() {
   if (!typing_) return;
   typing_ = false;
+  // The share bar types through the same keyboard: it closes with it.
+  share_.reset();
   if (f_.keyboard) f_.keyboard(false);
   Redraw();
 }
@@ -387,6 +588,17 @@ void QuestsWindow::EndTyping() {
 void QuestsWindow::Char(uint32_t code) {
   if (!typing_) return;
   if (f_.typed) f_.typed();
+  if (share_) {
+    if (code == 13) {
+      SendShare();
+    } else if (code == 27) {
+      EndShare();
+    } else if (const ui::Typed t = ui::TypeChar(share_->text, code, kQuestShareCap); t.changed) {
+      share_->text = t.text;
+      Redraw();
+    }
+    return;
+  }
   if (code == 13 || code == 27) {
     EndTyping();
     return;
@@ -400,6 +612,10 @@ void QuestsWindow::Char(uint32_t code) {
 
 QuestsCursor QuestsWindow::CursorAt(int x, int y) const {
   if (drag_ == Drag::kSplitList || drag_ == Drag::kSplitPins) return QuestsCursor::kSizeWE;
+  if (share_ && QuestShareCovers(x, y, layout_)) {
+    return Within(layout_.shareSend, x, y) || Within(layout_.shareCancel, x, y) ? QuestsCursor::kHand
+                                                                                 : QuestsCursor::kArrow;
+  }
   const QuestsHit at = QuestsHitAt(x, y, layout_);
   switch (at.area) {
     case kQuestsAreaGrip: return QuestsCursor::kSizeNWSE;
@@ -415,6 +631,8 @@ QuestsCursor QuestsWindow::CursorAt(int x, int y) const {
     case kQuestsAreaPinsDir: return QuestsCursor::kHand;
     case kQuestsAreaList:
       return QuestHitIn(painted_.listHits, layout_.list, x, y) ? QuestsCursor::kHand : QuestsCursor::kArrow;
+    case kQuestsAreaPins:
+      return QuestHitIn(painted_.pinsHits, layout_.pins, x, y) ? QuestsCursor::kHand : QuestsCursor::kArrow;
     case kQuestsAreaDetail: {
       const QuestHit* h = QuestHitIn(painted_.detailHits, layout_.detail, x, y);
       return h != nullptr && h->kind != "card" ? QuestsCursor::kHand : QuestsCursor::kArrow;

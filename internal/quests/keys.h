@@ -28,6 +28,10 @@ inline const Key<int64_t> kQuestsWinH{"questsWinH", 0};
 inline const Key<int64_t> kQuestsListW{"questsListW", 0};
 inline const Key<int64_t> kQuestsPinsW{"questsPinsW", 0};
 inline const Key<bool> kQuestsPinsClosed{"questsPinsClosed", false};
+// The pinned quests' order ("": the player's own, "name", "level", "exp",
+// "meso") and whether it runs the other way round.
+inline const Key<std::string> kQuestsPinsOrder{"questsPinsOrder", ""};
+inline const Key<bool> kQuestsPinsRev{"questsPinsRev", false};
 // The list's order, its direction and its grouping ("", "npc", "region");
 // "questsGroup" is the older yes/no form of the grouping, read when
 // "questsGroupBy" is empty.

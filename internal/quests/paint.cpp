@@ -75,7 +75,11 @@ void DcPen::Clipped(Rect r, const std::function<void()>& draw) {
 }
 
 void DcPen::Slider(Rect icon, int opacity, Rect track, Rect label) {
-  ui::AlphaSlider(dc_, icon, opacity, kFontSmall, track, label);
+  // The knob stands on the track's end at 100 % and reaches past it by its
+  // radius: the value starts clear of it.
+  constexpr int kKnobReach = 6 + 3;
+  const int from = std::max(label.x, track.x + track.w + kKnobReach);
+  ui::AlphaSlider(dc_, icon, opacity, kFontSmall, track, {from, label.y, label.w, label.h});
 }
 
 void DcPen::Grip(Rect r) { ui::Grip(dc_, r); }
@@ -266,7 +270,9 @@ void DrawRows(Pen& pen, QuestsScene& sc, QuestsPainted& out) {
           label = i18n::T("Starts by itself");
         }
         pen.Fill({L.x, top + 39, L.w, 1}, t[gfx::kLine], 0, t[gfx::kLine]);
-        pen.Text(row.open ? "\u25be" : "\u25b8", {L.x, top, 16, kHeadH}, t[gfx::kAccent], kFontSymbol, kAlignCenter);
+        // A closed group's arrow points along the reading direction.
+        const char* const closed = pen.Mirrored() ? "\u25c2" : "\u25b8";
+        pen.Text(row.open ? "\u25be" : closed, {L.x, top, 16, kHeadH}, t[gfx::kAccent], kFontSymbol, kAlignCenter);
         if (row.byRegion) {
           pen.Picture(MenuPicture("menu_world_map"), L.x + 18, top + 4, 32);
         } else if (!QuestPic(pen, sc, out, row.npc ? row.npc->pic : std::string(), L.x + 18, top + 4, 32)) {
@@ -487,8 +493,10 @@ void DrawPaneHeader(PaneRun& r, const Detail& d) {
     pen.Text(label, b, pinned ? t[gfx::kOnAccent] : t[gfx::kText], kFontSmall, kAlignCenter);
     Hit(r.out.detailHits, b, "pin", d.id, d.name, "", pinned ? "on" : "off");
   }
-  // The Share button comes with the share bar that answers it: until then
-  // none is drawn, rather than a button that does nothing.
+  const Rect share{R - 44, r.y + 2, 30, 28};
+  pen.Fill(share, t[gfx::kPanel], 14, t[gfx::kLine]);
+  pen.ShareIcon(R - 38, r.y + 7, 18, 18, t[gfx::kAccent]);
+  Hit(r.out.detailHits, share, "share", d.id, d.name);
   const int nw = r.P.w - lw - 100;
   const int nh = pen.WrapH(d.name, nw, kFontTitle);
   pen.Wrapped(d.name, {r.C.x, r.y, nw, nh}, t[gfx::kText], kFontTitle);
@@ -686,7 +694,11 @@ void DrawQuestCard(Pen& pen, QuestsScene& sc, QuestsPainted& out) {
   card.at = {X, Y, D, H};
   pen.Fill(card.at, t[gfx::kPanel], 10, t[gfx::kAccent]);
   Hit(out.detailHits, card.at, "card");
-  QuestPic(pen, sc, out, card.ref.pic, X + 12, Y + 12, 32);
+  // An NPC without a picture of its own shows the quests' one, as its row
+  // in the list does, rather than an empty square.
+  if (!QuestPic(pen, sc, out, card.ref.pic, X + 12, Y + 12, 32) && npc) {
+    pen.Picture(MenuPicture("menu_quests"), X + 12, Y + 12, 32);
+  }
   pen.Text(card.ref.name, {X + 52, Y + 12, D - 88, 32}, t[gfx::kText], kFontBody, kAlignLeft | kAlignCut);
   const Rect close{X + D - 32, Y + 10, 24, 24};
   pen.Text("\u00d7", close, t[gfx::kDim], kFontSymbol, kAlignCenter);
@@ -780,6 +792,7 @@ QuestsPainted DrawQuestsWin(Pen& pen, QuestsScene& sc) {
   DrawCountLine(pen, sc);
   DrawQuestList(pen, sc, out);
   DrawQuestDetail(pen, sc, out);
+  DrawQuestPins(pen, sc, out);
 
   pen.Fill({0, l.foot.y, w, 1}, t[gfx::kLine], 0, t[gfx::kLine]);
   pen.Slider(l.alphaIcon, sc.opacity, l.alphaTrack, l.alphaLabel);
@@ -789,6 +802,7 @@ QuestsPainted DrawQuestsWin(Pen& pen, QuestsScene& sc) {
              kFontSmall, kAlignLeft | kAlignCut);
   }
   pen.Grip(l.grip);
+  DrawQuestShareBar(pen, sc);
   // The hover: a bar under what the pointer is on, and under its partner.
   for (const Rect& r : {sc.hot, sc.hot2}) {
     if (r.w > 0 && r.h > 0) pen.Fill({r.x, r.y + r.h - 2, r.w, 2}, t[gfx::kAccent], 0, t[gfx::kAccent]);

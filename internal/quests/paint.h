@@ -60,6 +60,34 @@ struct QuestCard {
   bool operator==(const QuestCard&) const = default;
 };
 
+// QuestPinDrag is a press on a pinned quest in the player's own order: a
+// click until the pointer has travelled kPinDragStart up or down, then a
+// drag that would drop the pin at place to.
+struct QuestPinDrag {
+  std::string id{};  // the pressed pin's quest
+  int from = 0;      // its place among the pins at the press
+  int startY = 0;    // the press's y, logical pixels
+  bool moved = false;
+  int to = 0;
+
+  bool operator==(const QuestPinDrag&) const = default;
+};
+
+// QuestShare is a share being written: the quest, its shown name and the
+// character names typed so far.
+struct QuestShare {
+  std::string id{};
+  std::string name{};
+  std::string text{};
+
+  bool operator==(const QuestShare&) const = default;
+};
+
+// The pinned column's geometry: rows start this far below its top, each
+// this high; a note or the hint above them takes this much; a press becomes
+// a drag after this much vertical travel.
+inline constexpr int kPinsRowsTop = 64, kPinRowH = 40, kPinsNoteH = 80, kPinDragStart = 6;
+
 // The fonts of the window.
 inline constexpr Font kFontTitle = Font::kScTitle;
 inline constexpr Font kFontBody = Font::kScBody;
@@ -149,6 +177,14 @@ struct QuestsScene {
   // piece of one link); empty: none.
   Rect hot{}, hot2{};
   QuestCard* card = nullptr;
+  // The pinned column: its scroll, the order chosen for it ("" the
+  // player's own) and its direction, and the pin press (null: none).
+  int pinsScroll = 0;
+  std::string pinsOrder{};
+  bool pinsRev = false;
+  const QuestPinDrag* pinPress = nullptr;
+  // The share being written; null while none is.
+  const QuestShare* share = nullptr;
   // Pic is the picture of a path when the data holds it; null otherwise.
   std::function<ui::Picture(const std::string& path)> pic{};
 };
@@ -157,8 +193,12 @@ struct QuestsScene {
 struct QuestsPainted {
   std::vector<QuestHit> listHits;
   std::vector<QuestHit> detailHits;
+  std::vector<QuestHit> pinsHits;
   int listH = 0;
   int detailH = 0;
+  // The pinned rows' content height and the first row's top.
+  int pinsH = 0;
+  int pinsTop = 0;
   std::vector<std::string> wanted;  // the paths of pictures not held
 };
 
@@ -182,6 +222,13 @@ int RowHeight(const QuestRow& r);
 // class order, joined by ", ".
 std::string JobClasses(const std::vector<int64_t>& jobs);
 
+// PinsTitle is the pinned column's title: n pins of at most max.
+std::string PinsTitle(size_t n, int64_t max);
+// PinsDirSymbol is the direction button's symbol for an order key.
+std::string_view PinsDirSymbol(std::string_view key, bool rev);
+// ShareSendable tells whether typed names hold more than blanks.
+bool ShareSendable(std::string_view names);
+
 // DrawQuestsWin paints the whole window.
 QuestsPainted DrawQuestsWin(Pen& pen, QuestsScene& sc);
 // DrawQuestList paints the list rows.
@@ -194,5 +241,11 @@ int DrawQuestText(Pen& pen, const std::vector<questtypes::Part>& parts, bool dra
 void DrawQuestDetail(Pen& pen, QuestsScene& sc, QuestsPainted& out);
 // DrawQuestCard paints the open card over the pane.
 void DrawQuestCard(Pen& pen, QuestsScene& sc, QuestsPainted& out);
+// DrawQuestPins paints the pinned column (or its fold tab) and records its
+// hits, the rows' top and their height.
+void DrawQuestPins(Pen& pen, QuestsScene& sc, QuestsPainted& out);
+// DrawQuestShareBar paints the share bar over the detail pane while a share
+// is being written.
+void DrawQuestShareBar(Pen& pen, const QuestsScene& sc);
 
 }  // namespace bd::quests

@@ -113,15 +113,16 @@ struct Scene {
   Recorder pen;
 
   QuestsPainted Paint() {
-    sc.layout = LayoutQuestsWinWidths(1000, 660, [](int) { return 70; }, true, 0, 0);
+    sc.layout = LayoutQuestsWinWidths(1000, 660, [](int) { return 70; }, pinsShown, 0, 0);
     sc.data = std::make_shared<const QuestsData>(data);
     sc.rows = QuestRows(data.list, groupOpen, sc.filter);
     pen.clips = 0;
     QuestsPainted out = DrawQuestsWin(pen, sc);
-    EXPECT_EQ(pen.clips, 2);  // the list and the pane
+    EXPECT_EQ(pen.clips, pinsShown ? 3 : 2);  // the list, the pane and the pinned rows when shown
     return out;
   }
   std::map<std::string, bool> groupOpen;
+  bool pinsShown = true;
 };
 
 std::vector<Entry> Five() {
@@ -417,16 +418,24 @@ TEST(QuestsPaint, DetailPaneOfALoadedQuest) {
     if (h.kind == "quest") quests.push_back(h.id);
   }
   EXPECT_EQ(quests, (std::vector<std::string>{"19", "21"}));
-  // Pin, telling whether the quest is pinned; no Share button without the
-  // share bar that answers it.
   auto kindCount = [&](std::string_view kind) {
     return std::count_if(out.detailHits.begin(), out.detailHits.end(), [&](const QuestHit& h) { return h.kind == kind; });
   };
-  ASSERT_GE(out.detailHits.size(), 1u);
+  // Pin, telling whether the quest is pinned, and Share at the pane's
+  // right end, the Pin button 8 pixels before it.
+  ASSERT_GE(out.detailHits.size(), 2u);
   EXPECT_EQ(out.detailHits[0].kind, "pin");
   EXPECT_EQ(out.detailHits[0].game, "off");
-  EXPECT_EQ(kindCount("share"), 0);
-  EXPECT_EQ(s.pen.Find("share"), nullptr);
+  const QuestHit& share = out.detailHits[1];
+  EXPECT_EQ(share.kind, "share");
+  EXPECT_EQ(share.id, "20");
+  EXPECT_EQ(share.name, "Harbour Lights");
+  const Rect pane = s.sc.layout.detail;
+  EXPECT_EQ(share.r.x + share.r.w, pane.x + pane.w - 14);
+  EXPECT_EQ(out.detailHits[0].r.x + out.detailHits[0].r.w + 8, share.r.x);
+  const Drawn* icon = s.pen.Find("share");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->r, (Rect{pane.x + pane.w - 38, share.r.y + 5, 18, 18}));
   EXPECT_GT(out.detailH, 400);
 
   // Pinned; then the pins unusable: no Pin button, the name as wide.
@@ -541,6 +550,16 @@ TEST(QuestsPaint, NPCAndMonsterCards) {
   const Rect P = s.sc.layout.detail;
   EXPECT_EQ(card.at.x + card.at.w, P.x + P.w - 4);
   EXPECT_EQ(card.at.y, P.y + P.h - 24 * 2 - 128);
+  // An NPC without a picture shows the quests' picture in its place, as
+  // its row in the list does.
+  const Rect picBox{card.at.x + 12, card.at.y + 12, 32, 32};
+  auto picAt = [&](const Rect& r) {
+    for (const Drawn& d : s.pen.ops) {
+      if (d.what == "pic" && d.r == r) return d.text;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(picAt(picBox), "menu_quests");
 
   // A monster without an id: Navigate shown inactive, no hit; Search stays.
   s.pen.ops.clear();
@@ -557,6 +576,8 @@ TEST(QuestsPaint, NPCAndMonsterCards) {
   EXPECT_FALSE(navHit);
   EXPECT_TRUE(search);
   EXPECT_EQ(mob.at.w, 320);
+  // A monster's missing picture leaves its box to come.
+  EXPECT_EQ(picAt({mob.at.x + 12, mob.at.y + 12, 32, 32}), "");
 }
 
 TEST(QuestsPaint, NarrowPaneKeepsTheCardWide) {
@@ -571,6 +592,176 @@ TEST(QuestsPaint, NarrowPaneKeepsTheCardWide) {
   EXPECT_EQ(s.sc.layout.detail.w, 184);
   EXPECT_EQ(card.at.w, 320);
   EXPECT_EQ(card.at.x, s.sc.layout.detail.x + 4);
+}
+
+}  // namespace
+}  // namespace bd::quests
+
+namespace bd::quests {
+namespace {
+
+std::vector<protocol::QuestPin> Pins(int n) {
+  std::vector<protocol::QuestPin> out;
+  for (int i = 1; i <= n; ++i) {
+    out.push_back({.id = std::to_string(i), .pinnedAt = i, .name = i == 2 ? "" : "Pin " + std::to_string(i),
+                   .lvMin = 10, .lvMax = 0});
+  }
+  return out;
+}
+
+TEST(QuestsPaint, PinnedColumnRowsNoteAndHint) {
+  Scene s;
+  // No pins and no note: the hint, and no row or hit.
+  QuestsPainted out = s.Paint();
+  EXPECT_TRUE(s.pen.Shows("Pin a quest you are doing: it shows here, on this character, on any PC."));
+  EXPECT_TRUE(s.pen.Shows("Doing (0/20)"));
+  EXPECT_TRUE(out.pinsHits.empty());
+  const Rect P = s.sc.layout.pins;
+  EXPECT_EQ(out.pinsTop, P.y + kPinsRowsTop + kPinsNoteH);
+
+  // Pins with the second shown in the pane: its row lit, an unnamed pin
+  // called by its id, three hits a row.
+  s.pen.ops.clear();
+  s.data.pins = Pins(3);
+  s.data.detailID = "2";
+  out = s.Paint();
+  EXPECT_FALSE(s.pen.Shows("Pin a quest you are doing: it shows here, on this character, on any PC."));
+  EXPECT_TRUE(s.pen.Shows("Doing (3/20)"));
+  EXPECT_TRUE(s.pen.Shows("Quest 2"));
+  EXPECT_EQ(out.pinsTop, P.y + kPinsRowsTop);
+  ASSERT_EQ(out.pinsHits.size(), 9u);
+  EXPECT_EQ(out.pinsHits[3].kind, "quest");
+  EXPECT_EQ(out.pinsHits[3].r, (Rect{P.x + 6, P.y + kPinsRowsTop + kPinRowH, P.w - 74, 38}));
+  EXPECT_EQ(out.pinsHits[4].kind, "share");
+  EXPECT_EQ(out.pinsHits[5].kind, "unpin");
+  EXPECT_EQ(out.pinsHits[5].name, "Quest 2");
+  bool lit = false;
+  for (const Drawn& d : s.pen.ops) {
+    lit |= d.what == "fill" && d.r == Rect{P.x + 6, P.y + kPinsRowsTop + kPinRowH, P.w - 12, 38};
+  }
+  EXPECT_TRUE(lit);
+  EXPECT_EQ(out.pinsH, 3 * kPinRowH);
+
+  // A note above the rows moves them 80 lower; 25 pins count against 20.
+  s.pen.ops.clear();
+  s.data.pins = Pins(25);
+  s.data.pinsNote = "Pinned quests are not available right now.";
+  out = s.Paint();
+  EXPECT_TRUE(s.pen.Shows("Doing (25/20)"));
+  EXPECT_TRUE(s.pen.Shows("Pinned quests are not available right now."));
+  EXPECT_EQ(out.pinsTop, P.y + kPinsRowsTop + kPinsNoteH);
+  EXPECT_EQ(out.pinsHits.size(), 75u);
+}
+
+TEST(QuestsPaint, PinnedOrderBoxAndDirection) {
+  struct Case {
+    std::string key;
+    bool rev;
+    std::string box, symbol;
+  };
+  const Case cases[] = {
+      {"", false, "Order: Your order", "\u2195"},  {"exp", false, "Order: EXP", "\u2193"},
+      {"exp", true, "Order: EXP", "\u2191"},       {"meso", false, "Order: Meso", "\u2193"},
+      {"name", false, "Order: Name", "\u2191"},    {"level", true, "Order: Level", "\u2193"},
+      {"bogus", false, "Order: Your order", "\u2195"},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    s.data.pins = Pins(2);
+    s.sc.pinsOrder = c.key;
+    s.sc.pinsRev = c.rev;
+    s.Paint();
+    EXPECT_TRUE(s.pen.Shows(c.box)) << c.key;
+    const Rect dir = s.sc.layout.pinsDir;
+    bool symbol = false;
+    for (const Drawn& d : s.pen.ops) symbol |= d.what == "text" && d.r == dir && d.text == c.symbol;
+    EXPECT_TRUE(symbol) << c.key << " " << c.rev;
+  }
+}
+
+// The fold tab points the way the column goes, and a closed group's arrow
+// along the reading direction, mirrored with the window.
+TEST(QuestsPaint, TheFoldTabPointsTheWayTheColumnGoes) {
+  struct Case {
+    bool shown, mirrored;
+    std::string symbol;
+  };
+  const Case cases[] = {
+      {true, false, "\u25b8"}, {true, true, "\u25c2"}, {false, false, "\u25c2"}, {false, true, "\u25b8"}};
+  for (const Case& c : cases) {
+    Scene s;
+    s.data.pins = Pins(2);
+    s.data.list = Five();
+    s.sc.filter.group = 1;  // closed groups, whose arrows point the same way
+    s.pinsShown = c.shown;
+    s.pen.mirrored = c.mirrored;
+    s.Paint();
+    const Rect tab = s.sc.layout.pinsPull;
+    std::string drawn;
+    for (const Drawn& d : s.pen.ops) {
+      if (d.what == "text" && d.r.x == tab.x && d.r.y <= tab.y + 4 && d.r.w == tab.w) {
+        drawn = d.text;
+        break;
+      }
+    }
+    EXPECT_EQ(drawn, c.symbol) << c.shown << " " << c.mirrored;
+    const Rect L = s.sc.layout.list;
+    std::string head;
+    for (const Drawn& d : s.pen.ops) {
+      if (d.what == "text" && d.r == Rect{L.x, L.y, 16, kHeadH}) head = d.text;
+    }
+    EXPECT_EQ(head, c.mirrored ? "\u25c2" : "\u25b8") << "a closed group's arrow, mirrored " << c.mirrored;
+  }
+}
+
+TEST(QuestsPaint, ADraggedPinShowsWhereItWouldLand) {
+  Scene s;
+  s.data.pins = Pins(3);
+  const QuestPinDrag down{.id = "1", .from = 0, .startY = 0, .moved = true, .to = 2};
+  s.sc.pinPress = &down;
+  s.Paint();
+  const Rect P = s.sc.layout.pins;
+  const int top = P.y + kPinsRowsTop;
+  auto fillAt = [&](Rect r) {
+    return std::any_of(s.pen.ops.begin(), s.pen.ops.end(), [&](const Drawn& d) { return d.what == "fill" && d.r == r; });
+  };
+  // The dragged row lit, the bar under the row it would go after.
+  EXPECT_TRUE(fillAt({P.x + 6, top, P.w - 12, 38}));
+  EXPECT_TRUE(fillAt({P.x + 10, top + 2 * kPinRowH + 39, P.w - 20, 3}));
+  // Moving up, the bar stands over the row it would go before.
+  s.pen.ops.clear();
+  const QuestPinDrag up{.id = "3", .from = 2, .startY = 0, .moved = true, .to = 0};
+  s.sc.pinPress = &up;
+  s.Paint();
+  EXPECT_TRUE(fillAt({P.x + 10, top - 2, P.w - 20, 3}));
+}
+
+TEST(QuestsPaint, ShareBarSendIsDimWhileOnlyBlanksAreTyped) {
+  struct Case {
+    std::string text;
+    bool ready;
+  };
+  for (const Case& c : {Case{"", false}, Case{"   ", false}, Case{" Bo", true}}) {
+    Scene s;
+    const QuestShare share{.id = "7", .name = "Eel Soup", .text = c.text};
+    s.sc.share = &share;
+    s.Paint();
+    const gfx::Theme& t = gfx::ThemeOf(false);
+    const Rect send = s.sc.layout.shareSend;
+    gfx::Colour ink{}, fill{};
+    for (const Drawn& d : s.pen.ops) {
+      if (d.what == "text" && d.text == "Send") ink = d.c;
+      if (d.what == "fill" && d.r == send) fill = d.c;
+    }
+    EXPECT_EQ(ink, c.ready ? t[gfx::kOnAccent] : t[gfx::kDim]) << c.text;
+    EXPECT_EQ(fill, c.ready ? t[gfx::kAccent] : t[gfx::kPanel]) << c.text;
+    EXPECT_TRUE(s.pen.Shows("Share Eel Soup with:"));
+    EXPECT_EQ(s.pen.Shows("Character names, separated by commas|"), c.text.empty()) << c.text;
+  }
+  // Without a share the bar is not drawn.
+  Scene none;
+  none.Paint();
+  EXPECT_FALSE(none.pen.Shows("Send"));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "follow/api/typing.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
-#include "market/api/worldsearch.h"
+#include "worldsearch/api/searcher.h"
 #include "quests/button.h"
 #include "quests/feature.h"
 #include "quests/keys.h"
@@ -35,6 +35,8 @@ namespace bd::quests {
 // table: the widget, the monsters window, the world map, the statistics of
 // one map and of all maps, the Market, then the Quests window).
 inline constexpr int kQuestsStackSlot = 7;
+// The window's name among the windows the widget places.
+inline constexpr std::string_view kQuestsPlaceName = "quests window";
 
 namespace {
 
@@ -59,6 +61,7 @@ struct QuestsFeature::Plugged {
   // The options every feature window takes from the widget.
   widget::WindowKit kit;
   std::unique_ptr<QuestsWindow> window;
+  std::unique_ptr<QuestTipWindow> tip;  // the quest tip over the game's quest window
   platform::Handle hwnd = platform::Handle::kNone;
   ui::WindowHints hints;
   std::unique_ptr<gfx::Painter> painter;  // measures and paints at the window's scale
@@ -299,6 +302,8 @@ QuestsFeature::~QuestsFeature() = default;
 
 QuestsWindow* QuestsFeature::Window() { return plugged_ ? plugged_->window.get() : nullptr; }
 
+QuestTipWindow* QuestsFeature::Tip() { return plugged_ ? plugged_->tip.get() : nullptr; }
+
 void QuestsFeature::Plug(widget::Iface& iface) {
   widget_ = true;
   auto st = std::make_shared<Plugged>(iface);
@@ -324,6 +329,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
                                                 {.noSize = true, .noZOrder = true, .noActivate = true});
   };
+  f.place = [&w](img::Point size) { return w.PlaceBeside(kQuestsPlaceName, size); };
   f.show = [p] {
     p->face.effects().Show(p->hwnd);
     p->kit.stack(p->hwnd);
@@ -346,7 +352,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     if (w.callbacks().onUse) w.callbacks().onUse(name);
   };
   f.givers = [this](std::string_view key) { return GivesQuests(key); };
-  if (auto* searcher = all_ ? all_->Find<market::WorldSearcher>() : nullptr) {
+  if (auto* searcher = all_ ? all_->Find<worldsearch::WorldSearcher>() : nullptr) {
     f.searchWorld = [searcher](const std::string& mode, const std::string& name) {
       searcher->SearchWorld(mode, "", name, "");
     };
@@ -369,6 +375,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   };
   if (auto* maps = all_ ? all_->Find<worldmap::WorldMaps>() : nullptr) {
     f.openMap = [maps](const std::string& mapId) { maps->OpenMapAt(mapId); };
+    f.pressed = [maps] { maps->PressSeen(); };
   }
   p->typing = all_ ? all_->Find<follow::Typing>() : nullptr;
   if (p->typing) {
@@ -376,6 +383,26 @@ void QuestsFeature::Plug(widget::Iface& iface) {
                        {.entry = [p] { return p->hwnd; }, .others = [] { return std::vector<platform::Handle>{}; }});
   }
   st->window = std::make_unique<QuestsWindow>(std::move(f), box_);
+  QuestTipWindow::Hooks tipHooks{
+      .settings = kit.settings,
+      .scale = kit.scale,
+      .offStage = [p] { return p->OffStage(); },
+      .owner = kit.owner,
+      .stack = kit.stack,
+      .tips = kit.tips,
+      .open =
+          [p](const QuestTip& tip) {
+            if (p->kit.settings().Get(kQuestsOff)) return;
+            if (!tip.id.empty()) {
+              p->window->Open(tip.id);
+            } else {
+              p->window->OpenSearching(tip.chain, tip.first);
+            }
+          },
+      .pressed = {},
+  };
+  if (auto* maps = all_ ? all_->Find<worldmap::WorldMaps>() : nullptr) tipHooks.pressed = [maps] { maps->PressSeen(); };
+  st->tip = std::make_unique<QuestTipWindow>(w.platform(), *tipBox_, std::move(tipHooks));
 
   // The floating button, its icon bar stand-in, the tab's "Open Quests"
   // and the shortcut open or close the window while the quests are on.
@@ -391,9 +418,19 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppQuests, "quests: the controller's data", [p] { p->window->Answered(); });
     t.OnApp(kAppQuestsClose, "quests: close (a navigation it asked for is on)", [p] { p->window->Close(); });
+    t.OnApp(widget::kAppWidgetMoved, "quests: follows the game", [p] {
+      const widget::BesideNow now = widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kQuestsWinPlaced));
+      if (!now.shows) return;
+      if (auto at = p->w.PlaceBeside(kQuestsPlaceName, {now.shows->Dx(), now.shows->Dy()})) {
+        (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at->x, at->y, 0, 0),
+                                                    {.noSize = true, .noZOrder = true, .noActivate = true});
+      }
+    });
     t.OnApp(widget::kAppGameAway, "quests: the game went or came back", [p] {
       if (p->window->IsOpen()) p->window->Sync();
+      p->tip->Apply();
     });
+    t.OnApp(kAppQuestTip, "quests: the quest tip asked for", [p] { p->tip->Apply(); });
     // Hidden with the other windows or tucked away with the widget: the
     // window follows only when that changed.
     t.OnApp(widget::kAppRedraw, "quests: the window hides with the others", [p] {
@@ -401,18 +438,28 @@ void QuestsFeature::Plug(widget::Iface& iface) {
       if (off == p->lastOff) return;
       p->lastOff = off;
       if (p->window->IsOpen()) p->window->Sync();
+      p->tip->Apply();
     });
     (void)t.OnTimer(kTimerQuestPics, "quests: ask the missing pictures again", [p] { p->window->RetryPics(); });
   });
   w.plugs().OnStart("quests window", [this, p](platform::Handle) {
     box_->SetPost([&w = p->w](uint32_t n) { w.Post(n); });
+    tipBox_->SetPost([&w = p->w](uint32_t n) { w.Post(n); });
   });
+  // The window opens over the game where none of our windows lies, and
+  // follows the game while the player has not placed it.
+  w.plugs().OnBeside({.name = std::string(kQuestsPlaceName),
+                      .kind = ui::PlaceKind::kOverGame,
+                      .slot = kQuestsStackSlot,
+                      .now = [p] { return widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kQuestsWinPlaced)); }});
   w.plugs().OnStacked({.name = "quests window",
                        .band = widget::StackBand::kGroup,
                        .slot = kQuestsStackSlot,
                        .windows = [p]() -> std::vector<platform::Handle> { return {p->hwnd}; }});
   w.plugs().OnStop("quests window", [this, p] {
     box_->SetPost({});
+    tipBox_->SetPost({});
+    p->tip->Destroy();
     p->window->Close();
     if (ui::Tips* tips = p->kit.tips()) tips->Forget(p->hwnd);
     ui::DestroyRouted(p->w.platform(), p->hwnd);
@@ -448,7 +495,8 @@ void QuestsFeature::CloseQuests() {
 
 std::vector<feature::ShotStep> QuestsFeature::Shots() const {
   // The picture waits for the stand-in's quests listed in the window.
-  return {{.name = "tab-quests", .line = "the widget's Quests tab", .stage = feature::ShotStage::kTab, .open = {tab::kButton}},
+  std::vector<feature::ShotStep> steps = GameShots();
+  std::vector<feature::ShotStep> rest = {{.name = "tab-quests", .line = "the widget's Quests tab", .stage = feature::ShotStage::kTab, .open = {tab::kButton}},
           {.name = "quests",
            .line = "the Quests window over the game",
            .open = {tab::kQuestsOpen},
@@ -456,6 +504,37 @@ std::vector<feature::ShotStep> QuestsFeature::Shots() const {
            .ready = [this](widget::Iface&) {
              const QuestsWindow* win = plugged_ ? plugged_->window.get() : nullptr;
              return win != nullptr && win->Shown() && !win->Rows().empty();
+           }}};
+  steps.insert(steps.end(), rest.begin(), rest.end());
+  return steps;
+}
+
+std::vector<feature::ShotStep> QuestsFeature::GameShots() const {
+  // The tip shows where the game shows its quest window (TRY_QUESTS=1 in
+  // the try-out); on a desktop without one the pictures are taken once
+  // the watch has looked long enough to know there is none.
+  auto tipShown = [box = tipBox_] { return !box->Placed().Empty(); };
+  auto noneSeen = [this] { return watch_.Looked() >= 6 && !watch_.Seen(); };
+  return {{.name = "questtip",
+           .line = "the quest tip on the selected row of the game's quest window",
+           .stage = feature::ShotStage::kGame,
+           .ready = [tipShown, noneSeen](widget::Iface&) { return tipShown() || noneSeen(); }},
+          {.name = "questtip-quests",
+           .line = "the Quests window opened by the quest tip, on its quest",
+           .stage = feature::ShotStage::kGame,
+           .act =
+               [this, tipShown](widget::Iface&) {
+                 if (QuestTipWindow* tip = plugged_ ? plugged_->tip.get() : nullptr; tip && tipShown()) tip->Click();
+               },
+           .undo =
+               [this](widget::Iface&) {
+                 if (QuestsWindow* win = plugged_ ? plugged_->window.get() : nullptr) win->Close();
+               },
+           .ready = [this, noneSeen](widget::Iface&) {
+             const QuestsWindow* win = plugged_ ? plugged_->window.get() : nullptr;
+             if (win == nullptr || !win->Shown()) return noneSeen();
+             const std::shared_ptr<const QuestsData> data = box_->Data();
+             return !win->Rows().empty() && data->detail != nullptr;
            }}};
 }
 

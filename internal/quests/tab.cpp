@@ -150,6 +150,16 @@ bool SetSizeAt(settingsfile::Settings& s, Rect track, int x) {
   return true;
 }
 
+std::pair<std::string, bool> KeyLine(settingsfile::Hotkey k, bool capturing, const std::string& note) {
+  if (!note.empty()) return {note, true};
+  if (capturing) return {Tr("Hold Ctrl, Alt or Shift and press a key. Esc cancels."), false};
+  if (k.vk == 0) return {Tr("Click the box, then press the keys. Esc cancels."), false};
+  // A key without Ctrl, Alt or Win is only polled while the game is in
+  // front: the line says so rather than promising more.
+  if (hotkeys::IsPlain(k)) return {hotkeys::PlainKeyNote(k), false};
+  return {Tr("Works while the game or the client is in front."), false};
+}
+
 void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::Settings& s, const TabLook& look) {
   const gfx::Theme& t = dc.theme();
   const bool on = !s.Get(kQuestsOff);
@@ -195,18 +205,7 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
     const settingsfile::Hotkey k = s.Get(kQuestsKey);
     const std::string shown = look.capturing ? Tr("Ctrl/Alt/Shift + a key\u2026") : hotkeys::String(k);
     ui::Button(dc, *r, shown, look.capturing, !on, hot(tab::kQuestsKey));
-    std::string line;
-    bool note = false;
-    if (!look.note.empty()) {
-      line = look.note;
-      note = true;
-    } else if (look.capturing) {
-      line = Tr("Hold Ctrl, Alt or Shift and press a key. Esc cancels.");
-    } else if (k.vk != 0) {
-      line = Tr("Works while the game or the client is in front.");
-    } else {
-      line = Tr("Click the box, then press the keys. Esc cancels.");
-    }
+    const auto [line, note] = KeyLine(k, look.capturing, look.note);
     dc.Text(line, {14, 450, 372, 20}, note ? t[gfx::kWarn] : t[gfx::kDim], Font::kSmall);
   }
   if (const Rect* r = Find(m, tab::kQuestsKeyClear)) {

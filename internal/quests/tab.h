@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "gfx/dc.h"
 #include "settingsfile/settings.h"
@@ -77,6 +78,9 @@ struct TabLook {
   bool open = false;  // the Quests window is open
   widget::Control hover = 0;
 };
+// KeyLine is the line under the shortcut's box: the note when there is one
+// (true: drawn as a warning), else how to choose a key or when it works.
+std::pair<std::string, bool> KeyLine(settingsfile::Hotkey k, bool capturing, const std::string& note);
 void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::Settings& s, const TabLook& look);
 
 }  // namespace bd::quests

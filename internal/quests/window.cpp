@@ -70,6 +70,9 @@ QuestFilter QuestsWindow::FreshFilter(const settingsfile::Settings& s) const {
 
 void QuestsWindow::Open(const std::string& id) {
   applog::Debugf("widget: window: Quests open {:?}", id);
+  // Switched off, the quest helper opens from nowhere: not from a shared
+  // quest in the inbox, the world map or the tip either.
+  if (f_.settings && f_.settings().Get(kQuestsOff)) return;
   if (!open_) {
     if (f_.use) f_.use("client:quests");
     filter_ = FreshFilter(f_.settings ? f_.settings() : settingsfile::Settings{});
@@ -88,6 +91,7 @@ void QuestsWindow::Open(const std::string& id) {
 
 void QuestsWindow::OpenSearching(const std::string& text, const std::string& id) {
   Open(id);
+  if (!open_) return;
   card_.reset();
   filter_.text = text;
   listScroll_ = 0;
@@ -96,6 +100,7 @@ void QuestsWindow::OpenSearching(const std::string& text, const std::string& id)
 
 void QuestsWindow::OpenGiving(const std::string& name, const std::vector<std::string>& ids) {
   Open(ids.empty() ? std::string() : ids.front());
+  if (!open_) return;
   card_.reset();
   filter_.text.clear();
   listScroll_ = 0;
@@ -138,6 +143,7 @@ void QuestsWindow::Close() {
   if (!open_) return;
   EndTyping();
   drag_ = Drag::kNone;
+  pinPress_.reset();
   size_.reset();
   splitW_.reset();
   hot_ = hot2_ = {};
@@ -184,9 +190,12 @@ void QuestsWindow::Sync() {
       !s.Get(kQuestsPinsClosed), splitW_ ? splitW_->first : static_cast<int>(s.Get(kQuestsListW)),
       splitW_ ? splitW_->second : static_cast<int>(s.Get(kQuestsPinsW)));
   if (!shown_ && f_.moveTo) {
-    const img::Point at = ui::WorldPlace({
-        .w = static_cast<int>(std::lround(w * scale)),
-        .h = static_cast<int>(std::lround(h * scale)),
+    const img::Point size{static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale))};
+    std::optional<img::Point> given;
+    if (!s.Get(kQuestsWinPlaced) && f_.place) given = f_.place(size);
+    const img::Point at = given ? *given : ui::WorldPlace({
+        .w = size.x,
+        .h = size.y,
         .savedX = static_cast<int>(s.Get(kQuestsWinX)),
         .savedY = static_cast<int>(s.Get(kQuestsWinY)),
         .placed = s.Get(kQuestsWinPlaced),
@@ -242,6 +251,11 @@ void QuestsWindow::DrawNow() {
   sc.opacity = SliderValue(s.Get(kQuestsOpacity), s.translucent, s.opacity);
   sc.gameAway = f_.gameAway && f_.gameAway();
   sc.card = card_ ? &*card_ : nullptr;
+  sc.pinsScroll = pinsScroll_;
+  sc.pinsOrder = s.Get(kQuestsPinsOrder);
+  sc.pinsRev = s.Get(kQuestsPinsRev);
+  sc.pinPress = pinPress_ ? &*pinPress_ : nullptr;
+  sc.share = share_ ? &*share_ : nullptr;
   sc.pic = [this](const std::string& path) { return Picture(path); };
   f_.present(layout_.w, layout_.h, [this, &sc](Pen& pen) { painted_ = DrawQuestsWin(pen, sc); });
   shown_data_.reset();

@@ -37,6 +37,8 @@ inline constexpr uint64_t kTimerQuestPics = 43;  // ask the missing pictures aga
 // holds at most this many code points.
 inline constexpr int kQuestsWheelStep = 66;
 inline constexpr size_t kQuestsSearchCap = 60;
+// The share bar's names hold at most this many code points.
+inline constexpr size_t kQuestShareCap = 150;
 
 // QuestsCursor is the pointer's shape over a part of the window.
 enum class QuestsCursor { kArrow, kHand, kText, kSizeWE, kSizeNWSE };
@@ -101,6 +103,10 @@ struct QuestsFace {
   // pixels through a pen (the paint runs before present returns).
   std::function<bool()> create;
   std::function<void(img::Point)> moveTo;
+  // place is where the widget places a window of that size (screen pixels)
+  // over the game among the client's other windows; nullopt: centred on
+  // the game.
+  std::function<std::optional<img::Point>(img::Point size)> place;
   std::function<void()> show;
   std::function<void()> hide;
   std::function<void()> raised;
@@ -132,6 +138,9 @@ struct QuestsFace {
   std::function<void()> typed;
   // OpenMap opens the world map on a map.
   std::function<void(const std::string& mapId)> openMap;
+  // Pressed tells the world map that a press landed in this window, never
+  // on the game under it.
+  std::function<void()> pressed;
 };
 
 class QuestsWindow {
@@ -190,6 +199,18 @@ class QuestsWindow {
   // Dragging tells whether a press holds a drag now.
   bool Dragging() const { return drag_ != Drag::kNone; }
 
+  // The pinned quests: the press on one (none: no press), the column's
+  // scroll.
+  const std::optional<QuestPinDrag>& PinPress() const { return pinPress_; }
+  int PinsScroll() const { return pinsScroll_; }
+  // Sharing a quest: the share being written (none: the bar is closed),
+  // opening the bar on a quest, closing it, and sending what was typed
+  // (blanks only close it).
+  const std::optional<QuestShare>& Sharing() const { return share_; }
+  void StartShare(const std::string& id, const std::string& name);
+  void EndShare();
+  void SendShare();
+
   bool IsOpen() const { return open_; }
   bool Shown() const { return shown_; }
   const QuestsWinLayout& Layout() const { return layout_; }
@@ -215,6 +236,13 @@ class QuestsWindow {
   void AlphaAt(int x);
   void Hover(int x, int y);
   void Redraw();
+  // The pinned column's parts and the press on a pin.
+  void PinsClick(QuestsHit at, int x, int y, bool right);
+  bool PinsSorted() const;
+  void DragPin(int y);
+  void DropPin(const QuestPinDrag& press);
+  // SharePress is a press while a share is written; true when it ends there.
+  bool SharePress(int x, int y, bool right);
 
   // The drag a left press holds.
   enum class Drag { kNone, kMove, kSize, kSlide, kSplitList, kSplitPins };
@@ -226,9 +254,11 @@ class QuestsWindow {
   std::optional<std::pair<int, int>> size_, splitW_;
   Rect hot_{}, hot2_{};
   bool navHot_ = false;
-  // The pinned column's scroll and content height (its rows come with the
-  // pinned quests).
-  int pinsScroll_ = 0, pinsH_ = 0;
+  // The pinned column's scroll, the press on a pin and the share being
+  // written.
+  int pinsScroll_ = 0;
+  std::optional<QuestPinDrag> pinPress_;
+  std::optional<QuestShare> share_;
 
   QuestsFace f_;
   std::shared_ptr<QuestsBox> box_;

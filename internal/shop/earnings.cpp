@@ -35,7 +35,8 @@ std::optional<int64_t> StoreEarned::Earned() const {
   return std::max(total, received);
 }
 
-void StoreWatch::readEarned(const StoreLook& look, const Window& w, const std::vector<img::Point>& dots, WallTime now) {
+void StoreWatch::readEarned(const StoreLook& look, const tooltips::Window& w, const std::vector<img::Point>& dots,
+                            WallTime now) {
   StoreSight& sight = *look.sight;
   const double s = sight.Scale();
   auto covered = [&](const img::Rect& r) {
@@ -45,7 +46,7 @@ void StoreWatch::readEarned(const StoreLook& look, const Window& w, const std::v
   if (!covered(w.SoldPanelArea()) && sight.SoldOpen(w)) {
     const uint64_t h = sight.SoldHash(w);
     if (!soldHashed_ || h != soldHash_) {
-      Result<std::optional<SoldTotals>> read = sight.ReadSold(w);
+      Result<std::optional<tooltips::SoldTotals>> read = sight.ReadSold(w);
       if (!read) {
         logf("store totals: {}", read.error());
       } else {

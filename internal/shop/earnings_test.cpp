@@ -40,7 +40,7 @@ TEST(StoreEarned, OnlyReadingsHeldThreeSecondsCountAndOnlyRisesAdd) {
 struct MoneyRig : Rig {
   MoneyRig() {
     sight.meso = 1000;
-    Show(State::kOwnOpen, kPots, "Cheap pots");
+    Show(tooltips::State::kOwnOpen, kPots, "Cheap pots");
     Run(5);
   }
 };
@@ -68,10 +68,10 @@ TEST(StoreEarnings, ACoveredMesoBoxIsNotRead) {
 TEST(StoreEarnings, ALowerSalesTotalIsIgnoredAndADifferenceLoggedOnce) {
   MoneyRig r;
   r.sight.soldOpen = true;
-  r.sight.sold = SoldTotals{10000, 9500};
+  r.sight.sold = tooltips::SoldTotals{10000, 9500};
   r.Run(1);
   ASSERT_TRUE(r.watch.Earnings().hasTotals);
-  r.sight.sold = SoldTotals{8000, 7600};
+  r.sight.sold = tooltips::SoldTotals{8000, 7600};
   ++r.sight.soldHash;
   r.Run(1);
   EXPECT_EQ(r.watch.Earnings().sales, 10000) << "the game's total never falls";
@@ -94,10 +94,10 @@ TEST(StoreView, StatusWords) {
   const std::vector<Case> cases = {
       {"off", [](Rig& r) { r.watch.SetOn(false); }, "off", ""},
       {"nothing seen", [](Rig& r) { r.sight.shown = false; r.Run(2); }, "none", ""},
-      {"a setup window", [](Rig& r) { r.Show(State::kOwnSetup, kPots); r.Run(2); }, "setup", ""},
+      {"a setup window", [](Rig& r) { r.Show(tooltips::State::kOwnSetup, kPots); r.Run(2); }, "setup", ""},
       {"just missed: gone at once",
        [](Rig& r) {
-         r.Show(State::kOwnOpen, kPots);
+         r.Show(tooltips::State::kOwnOpen, kPots);
          r.Run(3);
          r.sight.shown = false;
          r.Run(1);
@@ -110,7 +110,7 @@ TEST(StoreView, StatusWords) {
            a.phantomOk = true;
            return Result<protocol::StoreReply>(a);
          };
-         r.Show(State::kOwnOpen, kPots);
+         r.Show(tooltips::State::kOwnOpen, kPots);
          r.Run(3);
          r.sight.shown = false;
          r.look.covers = {r.Over()};
@@ -126,7 +126,7 @@ TEST(StoreView, StatusWords) {
            a.phantomOk = true;
            return a;
          };
-         r.Show(State::kOwnOpen, kPots);
+         r.Show(tooltips::State::kOwnOpen, kPots);
          r.Run(3);
          r.sight.shown = false;
          r.look.covers = {r.Over()};
@@ -149,7 +149,7 @@ TEST(StoreView, StatusWords) {
 TEST(StoreView, AnUnknownMapIsNeverSent) {
   Rig r;
   r.env.mapID = "";
-  r.Show(State::kOwnOpen, kPots);
+  r.Show(tooltips::State::kOwnOpen, kPots);
   r.Run(3);
   const protocol::LiveStore v = r.watch.View(r.now, false, "client", 0);
   EXPECT_EQ(r.watch.Snapshot(r.now, false).mapID, "unknown");
@@ -162,7 +162,7 @@ TEST(StoreView, TheSnapshotPublishesThePlaceAndFillsTheStoreData) {
   Rig r;
   r.env.channel = 6;
   r.sight.place = MapPlace{0.3, 0.7};
-  r.Show(State::kOwnOpen, kPots);
+  r.Show(tooltips::State::kOwnOpen, kPots);
   r.Run(3);
   EXPECT_EQ(r.watch.PlaceSeen(), std::nullopt) << "published by a snapshot only";
   const StoreData d = r.watch.Snapshot(r.now, false).Data();

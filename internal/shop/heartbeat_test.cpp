@@ -15,7 +15,7 @@ using std::chrono::seconds;
 // OpenStore opens the store and lets the heartbeats settle: the first
 // goes at once, the second when the list is complete 5 s later.
 void OpenSettled(Rig& r) {
-  r.Show(State::kOwnOpen, kPots, "Cheap pots");
+  r.Show(tooltips::State::kOwnOpen, kPots, "Cheap pots");
   r.Run(7);
 }
 
@@ -49,7 +49,7 @@ TEST(StoreHeartbeat, PaceOfAnUnchangedStoreAndOfAChange) {
   EXPECT_EQ(r.Gaps(first), (std::vector<int>{10, 10, 10})) << "with nothing changed, every 10 s";
   while (SinceBeat(r) != seconds(2)) r.Run(1);
   const std::size_t n = r.env.sentAt.size();
-  r.Show(State::kOwnOpen, kPots, "Cheaper pots");  // the title changes the version
+  r.Show(tooltips::State::kOwnOpen, kPots, "Cheaper pots");  // the title changes the version
   r.Run(1);
   EXPECT_EQ(r.env.sentAt.size(), n) << "3 s after one, a change waits";
   r.Run(2);
@@ -103,7 +103,7 @@ TEST(StoreHeartbeat, RefusalsOfTheMarket) {
     EXPECT_EQ(s.error, c.shown);
     EXPECT_EQ(!r.env.logs.empty() && r.env.logs.back() == "store heartbeat: " + c.error, c.logged);
     // A failed heartbeat is followed 5 s later, whatever the cause.
-    r.Show(State::kOwnOpen, kRedSold, "Cheap pots");
+    r.Show(tooltips::State::kOwnOpen, kRedSold, "Cheap pots");
     EXPECT_EQ(UntilBeat(r), 5);
     EXPECT_EQ(r.Last().sold.size(), c.mode == 0 ? 0u : 1u);
   }
@@ -116,7 +116,7 @@ TEST(StoreHeartbeat, SalesBeforeTheFirstAnswerAreHeldThenSent) {
     if (++calls <= 2) return std::unexpected(Error("no server"));
     return Answer();
   };
-  r.Show(State::kOwnOpen, kRedSold, "Cheap pots");
+  r.Show(tooltips::State::kOwnOpen, kRedSold, "Cheap pots");
   r.Run(2);
   ASSERT_EQ(r.watch.LiveStore().Pending(), 1);
   while (calls < 3) ASSERT_GT(UntilBeat(r), 0);

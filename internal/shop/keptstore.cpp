@@ -131,7 +131,7 @@ std::string StoreWatch::where() const {
 }
 
 void StoreWatch::keep(const std::vector<Sale>& sales, WallTime now, bool force) {
-  if (!keep_ || live_.GetState() != State::kOwnOpen || character_.empty() || beatMap_.empty() ||
+  if (!keep_ || live_.GetState() != tooltips::State::kOwnOpen || character_.empty() || beatMap_.empty() ||
       beatMap_ == "unknown")
     return;
   const std::string w = where();

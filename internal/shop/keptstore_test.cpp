@@ -153,7 +153,7 @@ KeptStore KeptOpen(WallTime at) {
   KeptStore k;
   k.character = "Brannock";
   k.mapID = "100000000";
-  for (const Item& row : kPots) {
+  for (const tooltips::Item& row : kPots) {
     SavedItem it;
     it.slot = row.row;
     it.name = row.name;
@@ -191,7 +191,7 @@ TEST(TakeUp, AgeAndCompleteness) {
     c.edit(k);
     r.keeper.kept = k;
     ASSERT_TRUE(r.watch.Due(r.now));
-    EXPECT_EQ(r.watch.LiveStore().GetState() == State::kOwnOpen, c.taken);
+    EXPECT_EQ(r.watch.LiveStore().GetState() == tooltips::State::kOwnOpen, c.taken);
     EXPECT_EQ(r.keeper.clears, c.taken ? 0 : 1) << "a refused record is cleared";
     const StoreSnapshot s = r.watch.Snapshot(r.now, false);
     EXPECT_EQ(s.found, c.taken);
@@ -205,11 +205,11 @@ TEST(TakeUp, AgeAndCompleteness) {
 }
 
 TEST(TakeUp, LooksConfirmOrReplaceTheKeptStore) {
-  const std::vector<Item> unclear = {R(0, "Red Potion", 1, 50, "u"), R(1, "Blue Potion", 1, 120, "u")};
-  const std::vector<Item> strange = {R(0, "Orange Mushroom Cap", 1, 7000)};
+  const std::vector<tooltips::Item> unclear = {R(0, "Red Potion", 1, 50, "u"), R(1, "Blue Potion", 1, 120, "u")};
+  const std::vector<tooltips::Item> strange = {R(0, "Orange Mushroom Cap", 1, 7000)};
   const struct {
     std::string name;
-    std::vector<std::vector<Item>> looks;
+    std::vector<std::vector<tooltips::Item>> looks;
     bool confirmed;  // after the looks: the store is the kept one, verified
     bool replaced;   // the store started over as a new one
   } cases[] = {
@@ -224,7 +224,7 @@ TEST(TakeUp, LooksConfirmOrReplaceTheKeptStore) {
     Rig r;
     r.keeper.kept = KeptOpen(kT0 - seconds(30));
     for (const auto& rows : c.looks) {
-      r.Show(State::kOwnOpen, rows);
+      r.Show(tooltips::State::kOwnOpen, rows);
       r.Run(1);
     }
     EXPECT_EQ(r.watch.Mode(r.now, false), c.confirmed);
@@ -238,7 +238,7 @@ TEST(TakeUp, LooksConfirmOrReplaceTheKeptStore) {
 
 TEST(Keep, RewrittenEvery300SecondsWhileUnchanged) {
   Rig r;
-  r.Show(State::kOwnOpen, kPots, "Cheap pots");
+  r.Show(tooltips::State::kOwnOpen, kPots, "Cheap pots");
   r.Run(15);
   const int saves = r.keeper.saves;
   ASSERT_GT(saves, 0);
@@ -260,10 +260,10 @@ TEST(Keep, ASaleInFlightAtACrashIsSentAgain) {
     int64_t id = 0;
     {
       Rig before;
-      before.Show(State::kOwnOpen, kPots, "Cheap pots");
+      before.Show(tooltips::State::kOwnOpen, kPots, "Cheap pots");
       before.Run(10);  // answered: mode 1 from now on
       before.hold = true;
-      before.Show(State::kOwnOpen, kRedSold, "Cheap pots");
+      before.Show(tooltips::State::kOwnOpen, kRedSold, "Cheap pots");
       while (before.env.tasks.empty() || before.watch.LiveStore().InFlight().empty()) before.Run(1);
       ASSERT_EQ(before.watch.LiveStore().InFlight().size(), 1u);
       id = before.watch.LiveStore().InFlight()[0].id;
@@ -283,7 +283,7 @@ TEST(Keep, ASaleInFlightAtACrashIsSentAgain) {
         if (s.id != 0) a.taken.push_back(s.id);
       return Result<protocol::StoreReply>(a);
     };
-    after.Show(State::kOwnOpen, kRedSold, "Cheap pots");
+    after.Show(tooltips::State::kOwnOpen, kRedSold, "Cheap pots");
     after.Run(1);
     ASSERT_EQ(after.Sent(), 1);
     EXPECT_TRUE(after.env.sent[0].sold.empty()) << "held until the market answers";

@@ -91,7 +91,7 @@ void Live::Resume(std::vector<protocol::StoreItem> records) {
     slotTop_ = std::max(slotTop_, r.slot + 1);
     items_.push_back(std::move(it));
   }
-  state_ = State::kOwnOpen;
+  state_ = tooltips::State::kOwnOpen;
   ++version_;
 }
 

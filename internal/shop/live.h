@@ -22,9 +22,9 @@
 #include "base/wire.h"
 #include "protocol/live.h"
 #include "protocol/store.h"
-#include "shop/reader.h"
+#include "tooltips/reader.h"
 #include "shop/saved.h"
-#include "shop/tooltip.h"
+#include "tooltips/tooltip.h"
 
 namespace bd::shop {
 
@@ -53,7 +53,7 @@ struct LiveItem {
   int64_t bundle = 0;
   int64_t price = 0;
   bool sold = false;
-  std::optional<Tooltip> tip;
+  std::optional<tooltips::Tooltip> tip;
   bool pushed = false;  // its details went to the market
   int64_t qty = 0;      // the icon's quantity; 0 when never read
   int64_t qtySeen = 0;  // a differing quantity being confirmed
@@ -117,7 +117,7 @@ struct ScanRow {
   std::string extra;
   std::vector<Pair> pairs;
   bool scanned = false, pushed = false, sold = false, removed = false, rescanning = false, noScan = false;
-  std::vector<Stat> stats;
+  std::vector<tooltips::Stat> stats;
   int tier = 0;
   int64_t total = 0;
   int plus = -1;
@@ -155,14 +155,14 @@ class Live {
 
   // Observe applies one read of the own store window with the hovered item's
   // tooltip (or none); true when the version changed.
-  bool Observe(const Store& read, const Tooltip* tip, WallTime now);
+  bool Observe(const tooltips::Store& read, const tooltips::Tooltip* tip, WallTime now);
 
   // Tooltips read without a row (loosely), for the row under the mouse, and
   // what the market wants read.
-  void ObserveNamed(WallTime now, const Tooltip& tip);
-  bool ObserveRow(int row, WallTime now, const Store& read, const Tooltip& tip);
-  bool HoveredNoScan(const Store& read) const;
-  bool RowNoScan(int row, const Store& read) const;
+  void ObserveNamed(WallTime now, const tooltips::Tooltip& tip);
+  bool ObserveRow(int row, WallTime now, const tooltips::Store& read, const tooltips::Tooltip& tip);
+  bool HoveredNoScan(const tooltips::Store& read) const;
+  bool RowNoScan(int row, const tooltips::Store& read) const;
   bool Rescan(int64_t slot, WallTime now);
   void SetNoScan(const std::vector<int64_t>& slots);
 
@@ -206,10 +206,10 @@ class Live {
                    const std::map<std::string, int64_t>& blocked, int64_t slotTop,
                    const std::vector<protocol::StoreSale>& sales, int64_t partMesos);
   void ResumeKept(std::vector<protocol::StoreItem> items);
-  KeptMatchResult KeptMatch(const Store& read) const;
+  KeptMatchResult KeptMatch(const tooltips::Store& read) const;
 
   // Accessors.
-  State GetState() const { return state_; }
+  tooltips::State GetState() const { return state_; }
   int64_t Version() const { return version_; }
   const std::string& Title() const { return title_; }
   bool Full() const { return items_.size() >= kMaxItems; }
@@ -250,23 +250,25 @@ class Live {
   void SortBySlot(std::vector<ItemRef>& list) const;
 
   // observe.cpp
-  bool ObserveByPlace(const Store& read, const Tooltip* tip, WallTime now);
-  void ObserveByName(const Store& read, const Tooltip* tip, WallTime now);
-  std::string KindOf(const Item& row) const;
-  bool CorrectOrange(const Have& have, const Item& row);
-  void ObserveQty(const Store& read, const RowItem& rowItem);
+  bool ObserveByPlace(const tooltips::Store& read, const tooltips::Tooltip* tip, WallTime now);
+  void ObserveByName(const tooltips::Store& read, const tooltips::Tooltip* tip, WallTime now);
+  std::string KindOf(const tooltips::Item& row) const;
+  bool CorrectOrange(const Have& have, const tooltips::Item& row);
+  void ObserveQty(const tooltips::Store& read, const RowItem& rowItem);
   void MarkSold(const std::vector<ItemRef>& items, int64_t n, const std::string& why);
   void Unsell(const std::vector<ItemRef>& items, int64_t n, const std::string& why);
   void ReadInFull();
   Have BuildHave() const;
 
   // livehover.cpp
-  void ObserveHover(const Tooltip* tip, WallTime now, const RowItem& rowItem, bool place, const Store& read);
-  std::optional<std::size_t> HoveredRow(const Tooltip* tip, const RowItem& rowItem, const Store& read) const;
-  void TakeTip(LiveItem& item, const Tooltip* tip, bool trusted, bool rescanning, WallTime now);
-  void Rescanned(LiveItem& item, const Tooltip& tip);
+  void ObserveHover(const tooltips::Tooltip* tip, WallTime now, const RowItem& rowItem, bool place,
+                    const tooltips::Store& read);
+  std::optional<std::size_t> HoveredRow(const tooltips::Tooltip* tip, const RowItem& rowItem,
+                                        const tooltips::Store& read) const;
+  void TakeTip(LiveItem& item, const tooltips::Tooltip* tip, bool trusted, bool rescanning, WallTime now);
+  void Rescanned(LiveItem& item, const tooltips::Tooltip& tip);
   void SetHover(const LiveItem& item, WallTime now);
-  LiveItem* ItemOfKind(const Item& row) const;
+  LiveItem* ItemOfKind(const tooltips::Item& row) const;
 
   // livesales.cpp
   protocol::StoreHeartbeat Heartbeat(std::string_view character, std::string_view mapId, bool anonymous,
@@ -274,7 +276,7 @@ class Live {
   Sale SaleOf(const protocol::StoreSale& s);
 
   std::vector<ItemRef> items_;
-  State state_ = State::kUnknown;
+  tooltips::State state_ = tooltips::State::kUnknown;
   std::string title_;
   int64_t version_ = 0;
   std::vector<Sale> sold_;
@@ -311,19 +313,19 @@ protocol::StoreItem StoreItemOf(const LiveItem& item);
 int64_t RecoveredID(std::string_view character, const LiveItem& item);
 
 // Details of tooltips and kept details.
-std::string ExtraText(const Tooltip* tip);
-std::vector<Pair> BonusPairs(const Tooltip& tip);
+std::string ExtraText(const tooltips::Tooltip* tip);
+std::vector<Pair> BonusPairs(const tooltips::Tooltip& tip);
 std::string PairsText(const std::vector<Pair>& pairs);
 struct Tier {
   int tier = 0;
   int64_t total = 0;
 };
 Tier TierOf(const std::vector<Pair>& pairs);
-int ScrollsOf(const Tooltip* tip);
+int ScrollsOf(const tooltips::Tooltip* tip);
 int StatsPlus(std::string_view stats);
-std::vector<Stat> KeptStats(const KeptDesc* kept);
+std::vector<tooltips::Stat> KeptStats(const KeptDesc* kept);
 // StatsJSON is the canonical compact stats text of a tooltip (keys in byte
 // order, nothing padded), or "" when it has nothing to write.
-std::string StatsJSON(const Tooltip& tip);
+std::string StatsJSON(const tooltips::Tooltip& tip);
 
 }  // namespace bd::shop

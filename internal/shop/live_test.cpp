@@ -21,7 +21,8 @@ protocol::StoreItem Record(int64_t slot, std::string name, int64_t bundle, int64
 }
 
 TEST(LiveList, RemoveAndRestoreKeepTheBlockedCounts) {
-  Live l = Listed(State::kOwnOpen, {R(0, "Red Potion", 1, 50), R(1, "Red Potion", 1, 50), R(2, "Elixir", 1, 900)});
+  Live l =
+      Listed(tooltips::State::kOwnOpen, {R(0, "Red Potion", 1, 50), R(1, "Red Potion", 1, 50), R(2, "Elixir", 1, 900)});
   ASSERT_EQ(l.Items().size(), 3u);
   const int64_t v = l.Version();
   EXPECT_FALSE(l.Remove(99));
@@ -43,18 +44,18 @@ TEST(LiveList, RemoveAndRestoreKeepTheBlockedCounts) {
 TEST(LiveList, RestoreWaitsWhileEighteenAreListed) {
   Live l;
   CountIds(l);
-  std::vector<Item> rows;
+  std::vector<tooltips::Item> rows;
   for (int i = 0; i < 5; ++i) rows.push_back(R(i, "Scroll " + std::to_string(i), 1, 1000 + i));
-  ObserveTimes(l, Read(State::kOwnOpen, rows), 2);
+  ObserveTimes(l, Read(tooltips::State::kOwnOpen, rows), 2);
   ASSERT_TRUE(l.Remove(0));
   // Fill the list up to 18 with other items, read a few at a time (an open
   // store drops nothing that is not shown).
   for (int round = 0; round < 4; ++round) {
-    std::vector<Item> more;
+    std::vector<tooltips::Item> more;
     for (int i = 0; i < 5 && l.Items().size() + more.size() < 18; ++i) {
       more.push_back(R(i, "Cape " + std::to_string(round * 5 + i), 1, 500 + round * 5 + i));
     }
-    ObserveTimes(l, Read(State::kOwnOpen, more), 2, 10 + round * 10);
+    ObserveTimes(l, Read(tooltips::State::kOwnOpen, more), 2, 10 + round * 10);
   }
   ASSERT_EQ(l.Items().size(), 18u);
   EXPECT_FALSE(l.Restore(0));
@@ -68,9 +69,9 @@ TEST(LiveList, TheThirtySeventhRemovalDropsTheOldest) {
   CountIds(l);
   std::vector<int64_t> removedSlots;
   for (int round = 0; round < 8; ++round) {
-    std::vector<Item> rows;
+    std::vector<tooltips::Item> rows;
     for (int i = 0; i < 5; ++i) rows.push_back(R(i, "Scroll " + std::to_string(round * 5 + i), 1, 1000 + round * 5 + i));
-    ObserveTimes(l, Read(State::kOwnSetup, rows), 2, round * 10);
+    ObserveTimes(l, Read(tooltips::State::kOwnSetup, rows), 2, round * 10);
     ASSERT_EQ(l.Items().size(), 5u) << round;
     for (const ItemRef& it : std::vector<ItemRef>(l.Items())) {
       removedSlots.push_back(it->slot);
@@ -84,7 +85,7 @@ TEST(LiveList, TheThirtySeventhRemovalDropsTheOldest) {
 }
 
 TEST(LiveList, ResetRaisesTheVersionAndEmptiesTheRest) {
-  Live l = Listed(State::kOwnOpen, {R(0, "Red Potion", 1, 50)});
+  Live l = Listed(tooltips::State::kOwnOpen, {R(0, "Red Potion", 1, 50)});
   ASSERT_TRUE(l.Remove(0));
   const int64_t v = l.Version();
   l.Reset();
@@ -93,7 +94,7 @@ TEST(LiveList, ResetRaisesTheVersionAndEmptiesTheRest) {
   EXPECT_TRUE(l.Removed().empty());
   EXPECT_TRUE(l.Blocked().empty());
   EXPECT_EQ(l.SlotTop(), 0);
-  EXPECT_EQ(l.GetState(), State::kUnknown);
+  EXPECT_EQ(l.GetState(), tooltips::State::kUnknown);
   EXPECT_EQ(l.Pending(), 0);
 }
 
@@ -112,19 +113,19 @@ TEST(LiveList, ResumeTakesTheMarketsRecord) {
   EXPECT_FALSE(l.Items()[2]->pushed) << "a record without stats or extra is not pushed";
   EXPECT_EQ(l.Items()[2]->qty, 300);
   EXPECT_EQ(l.SlotTop(), 10);
-  EXPECT_EQ(l.GetState(), State::kOwnOpen);
+  EXPECT_EQ(l.GetState(), tooltips::State::kOwnOpen);
 }
 
 TEST(LiveList, HoveredAnswersForFiveSeconds) {
-  Live l = Listed(State::kOwnOpen, {R(0, "Red Potion", 1, 50)});
-  l.Observe(Read(State::kOwnOpen, {R(0, "Red Potion", 1, 50, "h")}), nullptr, At(10));
+  Live l = Listed(tooltips::State::kOwnOpen, {R(0, "Red Potion", 1, 50)});
+  l.Observe(Read(tooltips::State::kOwnOpen, {R(0, "Red Potion", 1, 50, "h")}), nullptr, At(10));
   ASSERT_TRUE(l.Hovered(At(15)).has_value());
   EXPECT_EQ(l.Hovered(At(15))->name, "Red Potion");
   EXPECT_FALSE(l.Hovered(At(15) + std::chrono::nanoseconds(1)).has_value());
 }
 
 TEST(LiveList, ItemNamedRefusesTwoSimilarItems) {
-  Live l = Listed(State::kOwnOpen, {R(0, "Red Potion", 1, 50), R(1, "Red Potion", 1, 60)});
+  Live l = Listed(tooltips::State::kOwnOpen, {R(0, "Red Potion", 1, 50), R(1, "Red Potion", 1, 60)});
   l.ObserveNamed(At(20), Tip("Red Potion"));
   for (const ItemRef& it : l.Items()) EXPECT_FALSE(it->tip.has_value());
 }

@@ -13,8 +13,9 @@ inline const WallTime kT0 = FakeClock::kDefaultStart;
 inline WallTime At(int seconds) { return kT0 + std::chrono::seconds(seconds); }
 
 // Row flags, one letter each: s sold (greyed), h hovered, u unsure, c cut, m mixed.
-inline Item R(int row, std::string name, int64_t bundle, int64_t price, std::string_view flags = "", int64_t qty = 0) {
-  Item it;
+inline tooltips::Item R(int row, std::string name, int64_t bundle, int64_t price, std::string_view flags = "",
+                        int64_t qty = 0) {
+  tooltips::Item it;
   it.row = row;
   it.name = std::move(name);
   it.bundle = bundle;
@@ -31,9 +32,9 @@ inline Item R(int row, std::string name, int64_t bundle, int64_t price, std::str
   return it;
 }
 
-inline Store Read(State state, std::vector<Item> rows, std::vector<int> covered = {}, int cursorRow = 0,
-                  std::string title = "") {
-  Store s;
+inline tooltips::Store Read(tooltips::State state, std::vector<tooltips::Item> rows, std::vector<int> covered = {},
+                            int cursorRow = 0, std::string title = "") {
+  tooltips::Store s;
   s.state = state;
   s.items = std::move(rows);
   s.covered = std::move(covered);
@@ -42,8 +43,9 @@ inline Store Read(State state, std::vector<Item> rows, std::vector<int> covered 
   return s;
 }
 
-inline Tooltip Tip(std::string name, std::vector<Stat> stats = {}, std::vector<Prop> props = {}) {
-  Tooltip t;
+inline tooltips::Tooltip Tip(std::string name, std::vector<tooltips::Stat> stats = {},
+                             std::vector<tooltips::Prop> props = {}) {
+  tooltips::Tooltip t;
   t.name = std::move(name);
   t.stats = std::move(stats);
   t.props = std::move(props);
@@ -57,12 +59,13 @@ inline void CountIds(Live& l, int64_t start = 1001) {
 }
 
 // Observe the same read n times, one second apart from start.
-inline void ObserveTimes(Live& l, const Store& read, int n, int start = 0, const Tooltip* tip = nullptr) {
+inline void ObserveTimes(Live& l, const tooltips::Store& read, int n, int start = 0,
+                         const tooltips::Tooltip* tip = nullptr) {
   for (int i = 0; i < n; ++i) l.Observe(read, tip, At(start + i));
 }
 
 // A store whose listed items are the rows read (twice, so they join).
-inline Live Listed(State state, const std::vector<Item>& rows) {
+inline Live Listed(tooltips::State state, const std::vector<tooltips::Item>& rows) {
   Live l;
   CountIds(l);
   ObserveTimes(l, Read(state, rows), 2);

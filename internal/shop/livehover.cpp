@@ -52,10 +52,10 @@ std::string TrimSpace(std::string_view s) {
 
 }  // namespace
 
-std::string ExtraText(const Tooltip* tip) {
+std::string ExtraText(const tooltips::Tooltip* tip) {
   if (tip == nullptr) return "";
   std::string out;
-  for (const Stat& s : tip->stats) {
+  for (const tooltips::Stat& s : tip->stats) {
     if (s.bonus == 0 || !BonusStat(s.name)) continue;
     if (!out.empty()) out += ", ";
     out += s.name + " " + Signed(s.bonus);
@@ -63,9 +63,9 @@ std::string ExtraText(const Tooltip* tip) {
   return out;
 }
 
-std::vector<Pair> BonusPairs(const Tooltip& tip) {
+std::vector<Pair> BonusPairs(const tooltips::Tooltip& tip) {
   std::vector<Pair> out;
-  for (const Stat& s : tip.stats)
+  for (const tooltips::Stat& s : tip.stats)
     if (s.bonus != 0 && BonusStat(s.name)) out.push_back({wire::Raw(s.name), wire::Raw(s.bonus)});
   return out;
 }
@@ -90,7 +90,7 @@ Tier TierOf(const std::vector<Pair>& pairs) {
   return t;
 }
 
-int ScrollsOf(const Tooltip* tip) {
+int ScrollsOf(const tooltips::Tooltip* tip) {
   if (tip == nullptr || TrimSpace(tip->name).empty()) return -1;
   const kb::Upgrade u = kb::SplitUpgrade(tip->name);
   if (u.suffix.empty()) return 0;
@@ -114,8 +114,8 @@ int StatsPlus(std::string_view stats) {
   return v < -1 || v > 1000000 ? -1 : static_cast<int>(v);
 }
 
-std::vector<Stat> KeptStats(const KeptDesc* kept) {
-  std::vector<Stat> out;
+std::vector<tooltips::Stat> KeptStats(const KeptDesc* kept) {
+  std::vector<tooltips::Stat> out;
   if (kept == nullptr || kept->stats.empty()) return out;
   const nlohmann::json j = nlohmann::json::parse(kept->stats, nullptr, false);
   if (!j.is_object() || !j.contains("stats") || !j["stats"].is_object()) return out;
@@ -124,21 +124,21 @@ std::vector<Stat> KeptStats(const KeptDesc* kept) {
     auto num = [&](const char* k) -> int64_t {
       return v.contains(k) && v[k].is_number_integer() ? v[k].get<int64_t>() : 0;
     };
-    Stat s{name, 0, num("base"), num("bonus")};
+    tooltips::Stat s{name, 0, num("base"), num("bonus")};
     s.total = s.base + s.bonus;
     out.push_back(std::move(s));
   }
-  std::sort(out.begin(), out.end(), [](const Stat& a, const Stat& b) { return a.name < b.name; });
+  std::sort(out.begin(), out.end(), [](const tooltips::Stat& a, const tooltips::Stat& b) { return a.name < b.name; });
   return out;
 }
 
-std::string StatsJSON(const Tooltip& tip) {
+std::string StatsJSON(const tooltips::Tooltip& tip) {
   // nlohmann::json keeps object keys in byte order, so one tooltip always
   // gives the same bytes, and the market's copy can be compared byte for byte.
   nlohmann::json out = nlohmann::json::object();
   nlohmann::json upgrades = nlohmann::json::object(), stats = nlohmann::json::object(),
                  props = nlohmann::json::object();
-  for (const Stat& s : tip.stats) {
+  for (const tooltips::Stat& s : tip.stats) {
     if (s.name == kRemaining) {
       upgrades["left"] = s.total;
     } else {
@@ -146,7 +146,7 @@ std::string StatsJSON(const Tooltip& tip) {
     }
   }
   if (const int plus = ScrollsOf(&tip); plus >= 0 && !tip.stats.empty()) upgrades["plus"] = plus;
-  for (const Prop& p : tip.props) props[p.name] = p.value;
+  for (const tooltips::Prop& p : tip.props) props[p.name] = p.value;
   if (!upgrades.empty()) out["upgrades"] = upgrades;
   if (!stats.empty()) out["stats"] = stats;
   if (!props.empty()) out["props"] = props;
@@ -159,10 +159,11 @@ void Live::SetHover(const LiveItem& item, WallTime now) {
                  ExtraText(item.tip ? &*item.tip : nullptr), now};
 }
 
-std::optional<std::size_t> Live::HoveredRow(const Tooltip* tip, const RowItem& rowItem, const Store& read) const {
+std::optional<std::size_t> Live::HoveredRow(const tooltips::Tooltip* tip, const RowItem& rowItem,
+                                            const tooltips::Store& read) const {
   std::optional<std::size_t> first, byTip;
   for (std::size_t i = 0; i < read.items.size(); ++i) {
-    const Item& r = read.items[i];
+    const tooltips::Item& r = read.items[i];
     if (!r.hovered) continue;
     if (r.row + 1 == read.cursorRow) return i;
     if (!first) first = i;
@@ -174,7 +175,8 @@ std::optional<std::size_t> Live::HoveredRow(const Tooltip* tip, const RowItem& r
   return byTip ? byTip : first;
 }
 
-void Live::ObserveHover(const Tooltip* tip, WallTime now, const RowItem& rowItem, bool place, const Store& read) {
+void Live::ObserveHover(const tooltips::Tooltip* tip, WallTime now, const RowItem& rowItem, bool place,
+                        const tooltips::Store& read) {
   const std::optional<std::size_t> row = HoveredRow(tip, rowItem, read);
   if (!row) return;
   LiveItem* p = rowItem(*row);
@@ -191,7 +193,7 @@ void Live::ObserveHover(const Tooltip* tip, WallTime now, const RowItem& rowItem
   if (p != nullptr) TakeTip(*p, tip, trusted, rescanning, now);
 }
 
-void Live::TakeTip(LiveItem& item, const Tooltip* tip, bool trusted, bool rescanning, WallTime now) {
+void Live::TakeTip(LiveItem& item, const tooltips::Tooltip* tip, bool trusted, bool rescanning, WallTime now) {
   SetHover(item, now);
   if (item.noScan || !trusted || tip == nullptr) return;
   if (item.pushed && !rescanning) return;
@@ -210,7 +212,7 @@ void Live::TakeTip(LiveItem& item, const Tooltip* tip, bool trusted, bool rescan
   hover_.scanned = true;
 }
 
-void Live::Rescanned(LiveItem& item, const Tooltip& tip) {
+void Live::Rescanned(LiveItem& item, const tooltips::Tooltip& tip) {
   item.rescanUntil = {};
   const bool same = item.tip ? item.tip->SameReading(tip)
                              : item.kept && !item.kept->stats.empty() && StatsJSON(tip) == item.kept->stats;
@@ -223,12 +225,12 @@ void Live::Rescanned(LiveItem& item, const Tooltip& tip) {
   ++version_;
 }
 
-void Live::ObserveNamed(WallTime now, const Tooltip& tip) {
+void Live::ObserveNamed(WallTime now, const tooltips::Tooltip& tip) {
   LiveItem* p = ItemNamed(tip.name);
   if (p != nullptr && !p->sold) TakeTip(*p, &tip, true, now < p->rescanUntil, now);
 }
 
-LiveItem* Live::ItemOfKind(const Item& row) const {
+LiveItem* Live::ItemOfKind(const tooltips::Item& row) const {
   const std::string k = KindOf(row);
   LiveItem* found = nullptr;
   for (const ItemRef& it : items_) {
@@ -239,8 +241,8 @@ LiveItem* Live::ItemOfKind(const Item& row) const {
   return found;
 }
 
-bool Live::ObserveRow(int row, WallTime now, const Store& read, const Tooltip& tip) {
-  auto r = std::find_if(read.items.begin(), read.items.end(), [&](const Item& i) { return i.row == row; });
+bool Live::ObserveRow(int row, WallTime now, const tooltips::Store& read, const tooltips::Tooltip& tip) {
+  auto r = std::find_if(read.items.begin(), read.items.end(), [&](const tooltips::Item& i) { return i.row == row; });
   if (r == read.items.end()) return false;
   LiveItem* p = (r->cut || r->name.empty()) ? ItemNamed(tip.name) : ItemOfKind(*r);
   if (p == nullptr || p->sold) return false;
@@ -251,8 +253,8 @@ bool Live::ObserveRow(int row, WallTime now, const Store& read, const Tooltip& t
   return version_ != old;
 }
 
-bool Live::HoveredNoScan(const Store& read) const {
-  for (const Item& r : read.items) {
+bool Live::HoveredNoScan(const tooltips::Store& read) const {
+  for (const tooltips::Item& r : read.items) {
     if (!r.hovered || r.cut || r.name.empty()) continue;
     const std::string k = KindOf(r);
     for (const ItemRef& it : items_)
@@ -262,8 +264,8 @@ bool Live::HoveredNoScan(const Store& read) const {
   return false;
 }
 
-bool Live::RowNoScan(int row, const Store& read) const {
-  for (const Item& r : read.items) {
+bool Live::RowNoScan(int row, const tooltips::Store& read) const {
+  for (const tooltips::Item& r : read.items) {
     if (r.row != row || r.cut || r.name.empty()) continue;
     const std::string k = KindOf(r);
     for (const ItemRef& it : items_)
@@ -344,7 +346,7 @@ std::vector<protocol::LiveStoreItem> Live::DetailCards(bool full) const {
     c.pushed = r.pushed;
     c.noScan = r.noScan;
     c.extra = r.pairs;
-    for (const Stat& s : r.stats) c.stats.push_back({s.name, s.total, s.base, s.bonus});
+    for (const tooltips::Stat& s : r.stats) c.stats.push_back({s.name, s.total, s.base, s.bonus});
     if (full) {
       c.removed = r.removed;
       c.rescanning = r.rescanning;

@@ -9,16 +9,21 @@ namespace {
 
 using namespace testing;
 
-const Tooltip kGloves = Tip("Work Gloves", {{"DEX", 5, 2, 3}, {"Weapon Defense", 4, 4, 0}}, {{"Slots", "5"}});
-const Tooltip kGlovesOther = Tip("Work Gloves", {{"DEX", 6, 2, 4}, {"Weapon Defense", 4, 4, 0}}, {{"Slots", "5"}});
+const tooltips::Tooltip kGloves = Tip("Work Gloves", {{"DEX", 5, 2, 3}, {"Weapon Defense", 4, 4, 0}}, {{"Slots", "5"}});
+const tooltips::Tooltip kGlovesOther =
+    Tip("Work Gloves", {{"DEX", 6, 2, 4}, {"Weapon Defense", 4, 4, 0}}, {{"Slots", "5"}});
 
-Store Hovering(std::vector<Item> rows, int cursorRow = 0) { return Read(State::kOwnOpen, std::move(rows), {}, cursorRow); }
+tooltips::Store Hovering(std::vector<tooltips::Item> rows, int cursorRow = 0) {
+  return Read(tooltips::State::kOwnOpen, std::move(rows), {}, cursorRow);
+}
 
-Live GlovesAndHat() { return Listed(State::kOwnOpen, {R(0, "Work Gloves", 1, 12000), R(1, "Brown Hat", 1, 900)}); }
+Live GlovesAndHat() {
+  return Listed(tooltips::State::kOwnOpen, {R(0, "Work Gloves", 1, 12000), R(1, "Brown Hat", 1, 900)});
+}
 
 TEST(Tooltips, TakingReplacingAndPushing) {
   Live l = GlovesAndHat();
-  const Store hover = Hovering({R(0, "Work Gloves", 1, 12000, "h"), R(1, "Brown Hat", 1, 900)});
+  const tooltips::Store hover = Hovering({R(0, "Work Gloves", 1, 12000, "h"), R(1, "Brown Hat", 1, 900)});
   EXPECT_TRUE(l.Observe(hover, &kGloves, At(10)));
   const LiveItem& gloves = *l.Items()[0];
   ASSERT_TRUE(gloves.tip.has_value());
@@ -56,7 +61,7 @@ TEST(Tooltips, TakingReplacingAndPushing) {
 
 TEST(Tooltips, AnUnchangedRescanKeepsThePush) {
   Live l = GlovesAndHat();
-  const Store hover = Hovering({R(0, "Work Gloves", 1, 12000, "h"), R(1, "Brown Hat", 1, 900)});
+  const tooltips::Store hover = Hovering({R(0, "Work Gloves", 1, 12000, "h"), R(1, "Brown Hat", 1, 900)});
   l.Observe(hover, &kGloves, At(10));
   l.Push();
   ASSERT_TRUE(l.Rescan(0, At(11)));
@@ -66,10 +71,10 @@ TEST(Tooltips, AnUnchangedRescanKeepsThePush) {
 
 TEST(Tooltips, NoScanMarks) {
   Live l = GlovesAndHat();
-  const Store hoverGloves = Hovering({R(0, "Work Gloves", 1, 12000, "h"), R(1, "Brown Hat", 1, 900)});
-  const Store hoverHat = Hovering({R(0, "Work Gloves", 1, 12000), R(1, "Brown Hat", 1, 900, "h")});
+  const tooltips::Store hoverGloves = Hovering({R(0, "Work Gloves", 1, 12000, "h"), R(1, "Brown Hat", 1, 900)});
+  const tooltips::Store hoverHat = Hovering({R(0, "Work Gloves", 1, 12000), R(1, "Brown Hat", 1, 900, "h")});
   l.Observe(hoverGloves, &kGloves, At(10));
-  const Tooltip hat = Tip("Brown Hat");
+  const tooltips::Tooltip hat = Tip("Brown Hat");
   l.Observe(hoverHat, &hat, At(11));
   l.Push();  // both pushed
   l.Observe(hoverGloves, &kGlovesOther, At(12));
@@ -91,10 +96,10 @@ TEST(Tooltips, WhichHighlightedRowIsHovered) {
   struct Case {
     const char* what;
     int cursorRow;
-    const Tooltip* tip;
+    const tooltips::Tooltip* tip;
     int64_t wantSlot;
   };
-  const Tooltip hat = Tip("Brown Hat");
+  const tooltips::Tooltip hat = Tip("Brown Hat");
   const Case cases[] = {
       {"the cursor's row wins", 2, &kGloves, 1},
       {"without a cursor, the row matching the tooltip", 0, &hat, 1},
@@ -110,10 +115,10 @@ TEST(Tooltips, WhichHighlightedRowIsHovered) {
 }
 
 TEST(Tooltips, ATooltipOfTwoItemsGoesToNeither) {
-  Live l = Listed(State::kOwnOpen, {R(0, "Work Gloves", 1, 12000), R(1, "Work Gloves", 1, 15000)});
+  Live l = Listed(tooltips::State::kOwnOpen, {R(0, "Work Gloves", 1, 12000), R(1, "Work Gloves", 1, 15000)});
   // The highlighted row is cut and a row is covered (so the read goes by
   // name): the item must come from the tooltip's name.
-  Store read = Hovering({R(0, "", 0, 0, "hc"), R(1, "Work Gloves", 1, 15000)}, 1);
+  tooltips::Store read = Hovering({R(0, "", 0, 0, "hc"), R(1, "Work Gloves", 1, 15000)}, 1);
   read.covered = {2};
   l.Observe(read, &kGloves, At(10));
   for (const ItemRef& it : l.Items()) EXPECT_FALSE(it->tip.has_value());
@@ -122,7 +127,7 @@ TEST(Tooltips, ATooltipOfTwoItemsGoesToNeither) {
 
 TEST(Tooltips, ObserveRowTakesTheRowsItem) {
   Live l = GlovesAndHat();
-  const Store plain = Hovering({R(0, "Work Gloves", 1, 12000), R(1, "Brown Hat", 1, 900)});
+  const tooltips::Store plain = Hovering({R(0, "Work Gloves", 1, 12000), R(1, "Brown Hat", 1, 900)});
   EXPECT_TRUE(l.ObserveRow(0, At(10), plain, kGloves));
   EXPECT_FALSE(l.ObserveRow(1, At(10), plain, kGloves)) << "an untrusted tooltip only moves the hover";
   EXPECT_FALSE(l.Items()[1]->tip.has_value());
@@ -132,7 +137,7 @@ TEST(Tooltips, ObserveRowTakesTheRowsItem) {
 TEST(Details, StatsText) {
   struct Case {
     const char* what;
-    Tooltip tip;
+    tooltips::Tooltip tip;
     const char* want;
   };
   const Case cases[] = {
@@ -175,7 +180,7 @@ TEST(Details, TiersPairsAndScrolls) {
     EXPECT_EQ(t.total, c.total) << c.text;
     EXPECT_EQ(PairsText(c.pairs), c.text);
   }
-  const Tooltip mark = Tip("Sword (+12)"), plain = Tip("Sword"), blank = Tip(" ");
+  const tooltips::Tooltip mark = Tip("Sword (+12)"), plain = Tip("Sword"), blank = Tip(" ");
   EXPECT_EQ(ScrollsOf(&mark), 12);
   EXPECT_EQ(ScrollsOf(&plain), 0);
   EXPECT_EQ(ScrollsOf(&blank), -1);
@@ -184,7 +189,8 @@ TEST(Details, TiersPairsAndScrolls) {
 }
 
 TEST(Details, ListAndCards) {
-  Live l = Listed(State::kOwnOpen, {R(0, "Work Gloves", 1, 12000), R(1, "Brown Hat", 1, 900), R(2, "Elixir", 1, 500)});
+  Live l = Listed(tooltips::State::kOwnOpen,
+                  {R(0, "Work Gloves", 1, 12000), R(1, "Brown Hat", 1, 900), R(2, "Elixir", 1, 500)});
   l.Observe(Hovering({R(0, "Work Gloves", 1, 12000, "h"), R(1, "Brown Hat", 1, 900), R(2, "Elixir", 1, 500)}), &kGloves,
             At(10));
   ASSERT_TRUE(l.Remove(1));

@@ -73,7 +73,7 @@ protocol::StoreHeartbeat Live::Heartbeat(std::string_view character, std::string
   hb.title = title_;
   hb.anonymous = anonymous;
   hb.restarted = restarted;
-  hb.state = state_ == State::kOwnOpen ? "open" : "closed";
+  hb.state = state_ == tooltips::State::kOwnOpen ? "open" : "closed";
   hb.items.emplace();  // always a list, [] for an empty store
   for (const ItemRef& it : items_)
     if (!it->sold) hb.items->push_back(StoreItemOf(*it));

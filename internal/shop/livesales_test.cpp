@@ -9,19 +9,23 @@ namespace {
 
 using namespace testing;
 
-const Tooltip kPushedGloves = Tip("Work Gloves", {{"DEX", 5, 2, 3}}, {{"Slots", "5"}});
+const tooltips::Tooltip kPushedGloves = Tip("Work Gloves", {{"DEX", 5, 2, 3}}, {{"Slots", "5"}});
 
 // A store with a sold Red Potion (sale 1001, seen at At(4)), pushed Work
 // Gloves and an Elixir.
 Live ShopWithSale() {
   Live l;
   CountIds(l);
-  const std::vector<Item> rows = {R(0, "Red Potion", 1, 50), R(1, "Work Gloves", 1, 12000), R(2, "Elixir", 1, 900)};
-  ObserveTimes(l, Read(State::kOwnOpen, rows, {}, 0, "Cheap gloves"), 2);
-  l.Observe(Read(State::kOwnOpen, {R(0, "Red Potion", 1, 50), R(1, "Work Gloves", 1, 12000, "h"), R(2, "Elixir", 1, 900)}),
+  const std::vector<tooltips::Item> rows = {R(0, "Red Potion", 1, 50), R(1, "Work Gloves", 1, 12000),
+                                            R(2, "Elixir", 1, 900)};
+  ObserveTimes(l, Read(tooltips::State::kOwnOpen, rows, {}, 0, "Cheap gloves"), 2);
+  l.Observe(Read(tooltips::State::kOwnOpen,
+                 {R(0, "Red Potion", 1, 50), R(1, "Work Gloves", 1, 12000, "h"), R(2, "Elixir", 1, 900)}),
             &kPushedGloves, At(2));
   l.Push();
-  ObserveTimes(l, Read(State::kOwnOpen, {R(0, "Red Potion", 1, 50, "s"), R(1, "Work Gloves", 1, 12000), R(2, "Elixir", 1, 900)}),
+  ObserveTimes(l,
+               Read(tooltips::State::kOwnOpen,
+                    {R(0, "Red Potion", 1, 50, "s"), R(1, "Work Gloves", 1, 12000), R(2, "Elixir", 1, 900)}),
                2, 3);
   return l;
 }
@@ -60,7 +64,7 @@ TEST(Heartbeat, StateAndAnEmptyStore) {
   Live l;
   EXPECT_EQ(wire::Marshal(l.HeartbeatFor("Tamsin", "1", true, false, 2)),
             R"({"character":"Tamsin","mapId":"1","anonymous":true,"state":"closed","items":[]})");
-  ObserveTimes(l, Read(State::kOwnSetup, {R(0, "Elixir", 1, 900)}), 2);
+  ObserveTimes(l, Read(tooltips::State::kOwnSetup, {R(0, "Elixir", 1, 900)}), 2);
   EXPECT_EQ(l.HeartbeatFor("Tamsin", "1", false, false, 0).state, "closed") << "a store in setup";
 }
 

@@ -11,18 +11,18 @@ namespace {
 constexpr double kSameTitle = 0.7;
 constexpr double kKnownName = 0.8;
 
-SavedTip TipOut(const Tooltip& t) {
+SavedTip TipOut(const tooltips::Tooltip& t) {
   SavedTip s;
   s.At = {t.at.x, t.at.y};
   s.Name = t.name;
-  for (const Stat& st : t.stats) s.Stats.push_back({st.name, st.total, st.base, st.bonus});
-  for (const Prop& p : t.props) s.Props.push_back({p.name, p.value});
+  for (const tooltips::Stat& st : t.stats) s.Stats.push_back({st.name, st.total, st.base, st.bonus});
+  for (const tooltips::Prop& p : t.props) s.Props.push_back({p.name, p.value});
   s.Lines = t.lines;
   return s;
 }
 
-Tooltip TipIn(const SavedTip& s) {
-  Tooltip t;
+tooltips::Tooltip TipIn(const SavedTip& s) {
+  tooltips::Tooltip t;
   t.at = {static_cast<int>(s.At.X), static_cast<int>(s.At.Y)};
   t.name = s.Name;
   for (const SavedStat& st : s.Stats) t.stats.push_back({st.name, st.total, st.base, st.bonus});
@@ -111,7 +111,7 @@ void Live::ResumeSaved(std::string title, const std::vector<SavedItem>& items, c
   std::function<int64_t()> ids = std::move(saleIds_);
   *this = Live();
   saleIds_ = std::move(ids);
-  state_ = State::kOwnOpen;
+  state_ = tooltips::State::kOwnOpen;
   resumed_ = true;
   version_ = version + 1;
   title_ = std::move(title);
@@ -199,11 +199,11 @@ void Live::ResumeKept(std::vector<protocol::StoreItem> records) {
   ++version_;
 }
 
-KeptMatchResult Live::KeptMatch(const Store& read) const {
+KeptMatchResult Live::KeptMatch(const tooltips::Store& read) const {
   if (!read.title.empty() && !title_.empty() && resolver::Similarity(read.title, title_) < kSameTitle) {
     return {false, true};
   }
-  auto knows = [&](const Item& r) {
+  auto knows = [&](const tooltips::Item& r) {
     auto fits = [&](const ItemRef& it) {
       return it->bundle == r.bundle && it->price == r.price &&
              (resolver::Similarity(r.name, it->rowName) >= kKnownName || SameItem(it->name, r.name));
@@ -211,8 +211,8 @@ KeptMatchResult Live::KeptMatch(const Store& read) const {
     return std::any_of(items_.begin(), items_.end(), fits) || std::any_of(removed_.begin(), removed_.end(), fits);
   };
   int known = 0;
-  for (const Item& r : read.items) {
-    if (r.cut || r.hovered || r.unsure || !PlausibleName(r.name)) continue;
+  for (const tooltips::Item& r : read.items) {
+    if (r.cut || r.hovered || r.unsure || !tooltips::PlausibleName(r.name)) continue;
     if (!knows(r)) return {false, true};
     ++known;
   }

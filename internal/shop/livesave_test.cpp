@@ -12,7 +12,7 @@ namespace {
 
 using namespace testing;
 
-const Tooltip kSavedGloves = Tip("Work Gloves", {{"DEX", 5, 2, 3}}, {{"Slots", "5"}});
+const tooltips::Tooltip kSavedGloves = Tip("Work Gloves", {{"DEX", 5, 2, 3}}, {{"Slots", "5"}});
 
 SavedItem Saved(int64_t slot, std::string name, int64_t price, std::string_view flags = "") {
   SavedItem s;
@@ -45,12 +45,16 @@ TEST(SavedStoreText, AnEmptyStoreWritesOnlyItsItems) {
 TEST(SavedStoreText, RoundTrip) {
   Live l;
   CountIds(l);
-  const std::vector<Item> rows = {R(0, "Red Potion", 1, 50, "", 0), R(1, "Work Gloves", 1, 12000), R(2, "Elixir", 1, 900)};
-  ObserveTimes(l, Read(State::kOwnOpen, rows, {}, 0, "Cheap gloves"), 2);
-  l.Observe(Read(State::kOwnOpen, {R(0, "Red Potion", 1, 50), R(1, "Work Gloves", 1, 12000, "h"), R(2, "Elixir", 1, 900)}),
+  const std::vector<tooltips::Item> rows = {R(0, "Red Potion", 1, 50, "", 0), R(1, "Work Gloves", 1, 12000),
+                                            R(2, "Elixir", 1, 900)};
+  ObserveTimes(l, Read(tooltips::State::kOwnOpen, rows, {}, 0, "Cheap gloves"), 2);
+  l.Observe(Read(tooltips::State::kOwnOpen,
+                 {R(0, "Red Potion", 1, 50), R(1, "Work Gloves", 1, 12000, "h"), R(2, "Elixir", 1, 900)}),
             &kSavedGloves, At(2));
   l.Push();
-  ObserveTimes(l, Read(State::kOwnOpen, {R(0, "Red Potion", 1, 50, "s"), R(1, "Work Gloves", 1, 12000), R(2, "Elixir", 1, 900)}),
+  ObserveTimes(l,
+               Read(tooltips::State::kOwnOpen,
+                    {R(0, "Red Potion", 1, 50, "s"), R(1, "Work Gloves", 1, 12000), R(2, "Elixir", 1, 900)}),
                2, 3);
   ASSERT_TRUE(l.Remove(2));
   const SavedStore saved = l.Saved();
@@ -75,7 +79,7 @@ TEST(SavedStoreText, RoundTrip) {
                    decoded->partMesos);
   EXPECT_EQ(wire::Marshal(back.Saved()), text);
   EXPECT_TRUE(back.Resumed());
-  EXPECT_EQ(back.GetState(), State::kOwnOpen);
+  EXPECT_EQ(back.GetState(), tooltips::State::kOwnOpen);
   EXPECT_EQ(back.Sales()[0].id, 1001);
   EXPECT_TRUE(back.Sales()[0].whole) << "the whole flag comes back from the sold item";
   // A tracked quantity of 0 is saved as 0; the market's form sends 1.
@@ -228,19 +232,24 @@ TEST(KeptMatch, Cases) {
                 {Saved(2, "Red Potion", 50)}, {}, 0, {}, 0);
   struct Case {
     const char* what;
-    Store read;
+    tooltips::Store read;
     bool matches, differs;
   };
   const Case cases[] = {
-      {"no readable rows", Read(State::kOwnOpen, {R(0, "", 0, 0, "hc"), R(1, "Elixir", 1, 900, "u")}), false, false},
-      {"known rows", Read(State::kOwnOpen, {R(0, "Work Gloves", 1, 12000), R(1, "Elixir", 1, 900)}), true, false},
-      {"a removed item is known", Read(State::kOwnOpen, {R(0, "Red Potion", 1, 50)}), true, false},
+      {"no readable rows", Read(tooltips::State::kOwnOpen, {R(0, "", 0, 0, "hc"), R(1, "Elixir", 1, 900, "u")}), false,
+       false},
+      {"known rows", Read(tooltips::State::kOwnOpen, {R(0, "Work Gloves", 1, 12000), R(1, "Elixir", 1, 900)}), true,
+       false},
+      {"a removed item is known", Read(tooltips::State::kOwnOpen, {R(0, "Red Potion", 1, 50)}), true, false},
       {"one unknown plausible row",
-       Read(State::kOwnOpen, {R(0, "Work Gloves", 1, 12000), R(1, "Elixir", 1, 900), R(2, "Blue Potion", 1, 60)}), false,
+       Read(tooltips::State::kOwnOpen,
+            {R(0, "Work Gloves", 1, 12000), R(1, "Elixir", 1, 900), R(2, "Blue Potion", 1, 60)}),
+       false, true},
+      {"a known name at another price is unknown", Read(tooltips::State::kOwnOpen, {R(0, "Elixir", 1, 950)}), false,
        true},
-      {"a known name at another price is unknown", Read(State::kOwnOpen, {R(0, "Elixir", 1, 950)}), false, true},
-      {"another title", Read(State::kOwnOpen, {R(0, "Elixir", 1, 900)}, {}, 0, "Dragon armour"), false, true},
-      {"the same title misread", Read(State::kOwnOpen, {R(0, "Elixir", 1, 900)}, {}, 0, "Cheap glovos"), true, false},
+      {"another title", Read(tooltips::State::kOwnOpen, {R(0, "Elixir", 1, 900)}, {}, 0, "Dragon armour"), false, true},
+      {"the same title misread", Read(tooltips::State::kOwnOpen, {R(0, "Elixir", 1, 900)}, {}, 0, "Cheap glovos"), true,
+       false},
   };
   for (const Case& c : cases) {
     const KeptMatchResult got = l.KeptMatch(c.read);

@@ -19,7 +19,7 @@ std::string StateName(const StoreSnapshot& s) {
   if (!s.on) return "off";
   if (s.gone) return "gone (reported closed)";
   if (s.open) return "open";
-  if (s.found && s.state == State::kOwnSetup) return "being set up";
+  if (s.found && s.state == tooltips::State::kOwnSetup) return "being set up";
   if (s.items < 1) return "none";
   return "out of sight";
 }
@@ -33,7 +33,7 @@ std::string StoreStatus(const StoreSnapshot& s) {
   if (s.open && s.unseen && s.phantomOK) return i18n::T("Store out of sight · shown as phantom on the market");
   if (s.open && s.unseen) return i18n::T("Store out of sight · kept on the market");
   if (s.open) return i18n::T("Store open · listed on the market");
-  if (s.found && s.state == State::kOwnSetup) return i18n::T("Setting up the store · listed once it opens");
+  if (s.found && s.state == tooltips::State::kOwnSetup) return i18n::T("Setting up the store · listed once it opens");
   return i18n::T("No store window · open your store in the game");
 }
 

@@ -27,7 +27,7 @@ TEST(StoreItemsLine, CountsScansOverTheEquipmentAndAppendsEarningsAndHeldSales) 
   }
 }
 
-StoreSnapshot Snap(bool on, bool gone, bool open, State state, bool found = false) {
+StoreSnapshot Snap(bool on, bool gone, bool open, tooltips::State state, bool found = false) {
   StoreSnapshot s;
   s.on = on, s.gone = gone, s.open = open, s.state = state, s.found = found;
   return s;
@@ -38,15 +38,15 @@ TEST(StoreStatus, TheFirstConditionThatHoldsNamesTheLine) {
     StoreSnapshot snap;
     std::string want;
   };
-  StoreSnapshot err = Snap(true, false, true, State::kOwnOpen);
+  StoreSnapshot err = Snap(true, false, true, tooltips::State::kOwnOpen);
   err.error = "tracking taken";
-  StoreSnapshot phantom = Snap(true, false, true, State::kOwnOpen);
+  StoreSnapshot phantom = Snap(true, false, true, tooltips::State::kOwnOpen);
   phantom.unseen = phantom.phantomOK = true;
-  StoreSnapshot kept = Snap(true, false, true, State::kOwnOpen);
+  StoreSnapshot kept = Snap(true, false, true, tooltips::State::kOwnOpen);
   kept.unseen = true;
   StoreSnapshot offWithError = err;
   offWithError.on = false;
-  StoreSnapshot goneWithError = Snap(true, true, false, State::kOwnOpen);
+  StoreSnapshot goneWithError = Snap(true, true, false, tooltips::State::kOwnOpen);
   goneWithError.error = "boom";
   const Case cases[] = {
       {offWithError, "Live Store is off"},
@@ -54,10 +54,10 @@ TEST(StoreStatus, TheFirstConditionThatHoldsNamesTheLine) {
       {err, "Store open · tracking taken"},
       {phantom, "Store out of sight · shown as phantom on the market"},
       {kept, "Store out of sight · kept on the market"},
-      {Snap(true, false, true, State::kOwnOpen), "Store open · listed on the market"},
-      {Snap(true, false, false, State::kOwnSetup, true), "Setting up the store · listed once it opens"},
-      {Snap(true, false, false, State::kOwnSetup, false), "No store window · open your store in the game"},
-      {Snap(true, false, false, State::kUnknown), "No store window · open your store in the game"},
+      {Snap(true, false, true, tooltips::State::kOwnOpen), "Store open · listed on the market"},
+      {Snap(true, false, false, tooltips::State::kOwnSetup, true), "Setting up the store · listed once it opens"},
+      {Snap(true, false, false, tooltips::State::kOwnSetup, false), "No store window · open your store in the game"},
+      {Snap(true, false, false, tooltips::State::kUnknown), "No store window · open your store in the game"},
   };
   for (const Case& c : cases) EXPECT_EQ(StoreStatus(c.snap), c.want);
 }
@@ -76,7 +76,7 @@ TEST(LiveData, HoverLinesTellScannedPlainAndUnreadRows) {
       {false, false, "", false, "Reading the description…"},
   };
   for (const Case& c : cases) {
-    StoreSnapshot s = Snap(true, false, true, State::kOwnOpen);
+    StoreSnapshot s = Snap(true, false, true, tooltips::State::kOwnOpen);
     s.hovered = true;
     s.hover = {.slot = 1, .name = "Maple Kandayo", .price = 1500000, .scanned = c.scanned, .noScan = c.noScan,
                .extra = c.extra};
@@ -98,9 +98,9 @@ struct Lines {
 TEST(StoreTrack, LogsStateChangesButNotAStartWithTheStoreOff) {
   Lines l;
   StoreTrack t(l.Log());
-  t.Track(Snap(false, false, false, State::kUnknown));
+  t.Track(Snap(false, false, false, tooltips::State::kUnknown));
   EXPECT_TRUE(l.got.empty());
-  StoreSnapshot open = Snap(true, false, true, State::kOwnOpen);
+  StoreSnapshot open = Snap(true, false, true, tooltips::State::kOwnOpen);
   open.items = 3, open.sold = 1, open.scanned = 2, open.unpushed = 1;
   t.Track(open);
   t.Track(open);
@@ -108,7 +108,7 @@ TEST(StoreTrack, LogsStateChangesButNotAStartWithTheStoreOff) {
   t.Track(open);
   open.error.clear();
   t.Track(open);
-  t.Track(Snap(true, true, false, State::kOwnOpen));
+  t.Track(Snap(true, true, false, tooltips::State::kOwnOpen));
   EXPECT_THAT(l.got, ::testing::ElementsAre("store off → open (3 items, 1 sold, 2 scanned, 1 waiting for Push)",
                                             "store not listed: no server", "store listed again",
                                             "store open → gone (reported closed) (0 items, 0 sold, 0 scanned, 0 waiting for Push)"));

@@ -20,7 +20,7 @@ constexpr int kFullReads = 3;
 // Likeness of names that count as one row's item.
 constexpr double kKindLikeness = 0.8;
 
-bool Plain(const Item& r) { return !r.sold && !r.hovered && !r.cut && !r.unsure && !r.mixed; }
+bool Plain(const tooltips::Item& r) { return !r.sold && !r.hovered && !r.cut && !r.unsure && !r.mixed; }
 
 std::string PlaceKey(const LiveItem& it) { return fmt::format("slot:{}", it.slot); }
 
@@ -31,7 +31,7 @@ int64_t Get(const std::map<std::string, int64_t>& m, const std::string& k) {
 
 }  // namespace
 
-bool Live::Observe(const Store& read, const Tooltip* tip, WallTime now) {
+bool Live::Observe(const tooltips::Store& read, const tooltips::Tooltip* tip, WallTime now) {
   const int64_t old = version_;
   at_ = now;
   for (const ItemRef& it : items_)
@@ -49,7 +49,7 @@ bool Live::Observe(const Store& read, const Tooltip* tip, WallTime now) {
   return version_ != old;
 }
 
-std::string Live::KindOf(const Item& row) const {
+std::string Live::KindOf(const tooltips::Item& row) const {
   for (const ItemRef& it : items_) {
     if (it->bundle != row.bundle || it->price != row.price) continue;
     if (resolver::Similarity(row.name, it->rowName) >= kKindLikeness || (it->kept && SameItem(it->name, row.name))) {
@@ -65,19 +65,20 @@ Live::Have Live::BuildHave() const {
   return have;
 }
 
-bool Live::ObserveByPlace(const Store& read, const Tooltip* tip, WallTime now) {
-  const std::vector<Item>& rows = read.items;
-  if (items_.empty() || rows.size() != items_.size() || !read.covered.empty() || rows.size() >= kRows) return false;
+bool Live::ObserveByPlace(const tooltips::Store& read, const tooltips::Tooltip* tip, WallTime now) {
+  const std::vector<tooltips::Item>& rows = read.items;
+  if (items_.empty() || rows.size() != items_.size() || !read.covered.empty() || rows.size() >= tooltips::kRows)
+    return false;
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (rows[i].row != static_cast<int64_t>(i)) return false;
 
   Streaks& s = *streaks_;
   const std::vector<ItemRef> listed = items_;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Item& r = rows[i];
+    const tooltips::Item& r = rows[i];
     const ItemRef& it = listed[i];
     const std::string pk = PlaceKey(*it);
-    if (it->sold && state_ == State::kOwnOpen && Plain(r) && KindOf(r) == it->Key()) {
+    if (it->sold && state_ == tooltips::State::kOwnOpen && Plain(r) && KindOf(r) == it->Key()) {
       if (++s.plain[pk] >= kPlainReads) {
         Unsell({it}, 1, "its row shows it for sale");
         s.plain.erase(pk);
@@ -99,13 +100,13 @@ bool Live::ObserveByPlace(const Store& read, const Tooltip* tip, WallTime now) {
   const RowItem rowItem = [&](std::size_t i) -> LiveItem* { return i < listed.size() ? listed[i].get() : nullptr; };
   ObserveQty(read, rowItem);
   ObserveHover(tip, now, rowItem, true, read);
-  if (resumed_ && state_ == State::kOwnOpen) ReadInFull();
+  if (resumed_ && state_ == tooltips::State::kOwnOpen) ReadInFull();
   return true;
 }
 
-void Live::ObserveByName(const Store& read, const Tooltip* tip, WallTime now) {
+void Live::ObserveByName(const tooltips::Store& read, const tooltips::Tooltip* tip, WallTime now) {
   Streaks& s = *streaks_;
-  const std::vector<Item>& rows = read.items;
+  const std::vector<tooltips::Item>& rows = read.items;
   Have have = BuildHave();
   std::vector<std::string> rowKey(rows.size());
   std::map<std::string, int64_t> seen, greyRows, plainRows;
@@ -122,7 +123,7 @@ void Live::ObserveByName(const Store& read, const Tooltip* tip, WallTime now) {
   };
 
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Item& r = rows[i];
+    const tooltips::Item& r = rows[i];
     if (r.cut) {
       partial = true;
       continue;
@@ -146,8 +147,8 @@ void Live::ObserveByName(const Store& read, const Tooltip* tip, WallTime now) {
   // A highlighted row reads less reliably: place it on the most similar item
   // that still has rows unseen.
   for (std::size_t i : aside) {
-    const Item& r = rows[i];
-    double threshold = (!read.covered.empty() || rows.size() >= kRows) ? 0.8 : 0.6;
+    const tooltips::Item& r = rows[i];
+    double threshold = (!read.covered.empty() || rows.size() >= tooltips::kRows) ? 0.8 : 0.6;
     std::string cand = KindOf(r);
     for (const auto& [c, list] : have) {
       if (Get(seen, c) >= static_cast<int64_t>(list.size())) continue;
@@ -171,10 +172,10 @@ void Live::ObserveByName(const Store& read, const Tooltip* tip, WallTime now) {
   for (std::size_t i = 0; i < rows.size() && items_.size() < kMaxItems; ++i) {
     const std::string& k = rowKey[i];
     if (k.empty()) continue;
-    const Item& r = rows[i];
+    const tooltips::Item& r = rows[i];
     const int64_t join = Get(s.join, k);
     if (join < kJoinReads || !joins(k)) continue;
-    if (!PlausibleName(r.name) || (r.unsure && join < kUnsureJoinReads)) continue;
+    if (!tooltips::PlausibleName(r.name) || (r.unsure && join < kUnsureJoinReads)) continue;
     auto it = std::make_shared<LiveItem>();
     it->slot = NextSlot();
     it->name = it->rowName = r.name;
@@ -198,7 +199,7 @@ void Live::ObserveByName(const Store& read, const Tooltip* tip, WallTime now) {
   // Plain: more plain rows than unsold items plus blocked ones while some are sold.
   auto plains = [&](const std::string& k) {
     const int64_t sold = soldCount(k);
-    return state_ == State::kOwnOpen && sold > 0 && plainRows.contains(k) &&
+    return state_ == tooltips::State::kOwnOpen && sold > 0 && plainRows.contains(k) &&
            plainRows.at(k) > count(k) - sold + Get(blocked_, k);
   };
   std::erase_if(s.plain, [&](const auto& kv) { return !plains(kv.first); });
@@ -211,9 +212,9 @@ void Live::ObserveByName(const Store& read, const Tooltip* tip, WallTime now) {
   }
 
   // Gone: fewer rows than items in a read that shows the whole list.
-  const bool whole = read.covered.empty() && !partial && rows.size() < kRows;
-  const bool away = whole && resumed_ && state_ == State::kOwnOpen;
-  const bool goneCheck = away || (whole && state_ == State::kOwnSetup);
+  const bool whole = read.covered.empty() && !partial && rows.size() < tooltips::kRows;
+  const bool away = whole && resumed_ && state_ == tooltips::State::kOwnOpen;
+  const bool goneCheck = away || (whole && state_ == tooltips::State::kOwnSetup);
   auto gone = [&](const std::string& k) { return goneCheck && have.contains(k) && Get(seen, k) < count(k); };
   std::erase_if(s.gone, [&](const auto& kv) { return !gone(kv.first); });
   for (const auto& [k, list] : have)
@@ -247,7 +248,7 @@ void Live::ObserveByName(const Store& read, const Tooltip* tip, WallTime now) {
   ObserveHover(tip, now, rowItem, false, read);
 }
 
-bool Live::CorrectOrange(const Have& have, const Item& row) {
+bool Live::CorrectOrange(const Have& have, const tooltips::Item& row) {
   if (auto it = have.find(KindOf(row)); it != have.end() && !it->second.empty()) return false;
   for (const ItemRef& it : items_) {
     if (!it->orange || resolver::Similarity(row.name, it->rowName) < kKindLikeness) continue;
@@ -262,9 +263,9 @@ bool Live::CorrectOrange(const Have& have, const Item& row) {
   return false;
 }
 
-void Live::ObserveQty(const Store& read, const RowItem& rowItem) {
+void Live::ObserveQty(const tooltips::Store& read, const RowItem& rowItem) {
   for (std::size_t i = 0; i < read.items.size(); ++i) {
-    const Item& r = read.items[i];
+    const tooltips::Item& r = read.items[i];
     LiveItem* it = rowItem(i);
     if (it == nullptr || r.qty <= 0 || r.sold) continue;
     if (r.qty != it->qtySeen) {
@@ -272,7 +273,7 @@ void Live::ObserveQty(const Store& read, const RowItem& rowItem) {
       it->qtyRuns = 0;
     }
     ++it->qtyRuns;
-    const bool drop = state_ == State::kOwnOpen && it->qty > 0 && r.qty < it->qty;
+    const bool drop = state_ == tooltips::State::kOwnOpen && it->qty > 0 && r.qty < it->qty;
     if (r.qty == it->qty || it->qtyRuns < (drop ? 3 : 2)) continue;
     if (drop) {
       const int64_t units = it->qty - r.qty;

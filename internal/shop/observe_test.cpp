@@ -14,7 +14,7 @@ using namespace testing;
 
 // Step is one read observed `times` times in a row.
 struct Step {
-  Store read;
+  tooltips::Store read;
   int times = 1;
 };
 
@@ -45,13 +45,13 @@ struct Scenario {
   std::vector<std::string> decisions;  // the last ones logged, in order
 };
 
-constexpr auto kOpen = State::kOwnOpen;
-constexpr auto kSetup = State::kOwnSetup;
+constexpr auto kOpen = tooltips::State::kOwnOpen;
+constexpr auto kSetup = tooltips::State::kOwnSetup;
 
-std::vector<Item> Potions() { return {R(0, "Red Potion", 1, 50), R(1, "Blue Potion", 1, 120)}; }
+std::vector<tooltips::Item> Potions() { return {R(0, "Red Potion", 1, 50), R(1, "Blue Potion", 1, 120)}; }
 
 TEST(Observe, Scenarios) {
-  std::vector<Item> eighteen;
+  std::vector<tooltips::Item> eighteen;
   const Scenario cases[] = {
       {"one read lists nothing", {{Read(kOpen, Potions()), 1}}, "", "", {}},
       {"the second read lists", {{Read(kOpen, Potions()), 2}}, "Red Potion[0], Blue Potion[1]", "", {}},
@@ -151,7 +151,7 @@ TEST(Observe, EighteenItemsTakeNoMore) {
   Live l;
   CountIds(l);
   for (int round = 0; round < 4; ++round) {
-    std::vector<Item> rows;
+    std::vector<tooltips::Item> rows;
     for (int i = 0; i < 5; ++i) rows.push_back(R(i, fmt::format("Glove {}", round * 5 + i), 1, 100 + round * 5 + i));
     // Row 5 covered: the reads go by name, as a scrolled list does.
     ObserveTimes(l, Read(kOpen, rows, {5}), 2, round * 10);
@@ -180,7 +180,7 @@ TEST(Observe, AfterAResumeMissingItemsSoldWhileAway) {
   b.slot = 1, b.name = "Blue Potion", b.price = 120, b.bundle = 1;
   l.ResumeSaved("", {a, b}, {}, {}, 0, {}, 0);
   ASSERT_TRUE(l.Resumed());
-  const Store onlyRed = Read(kOpen, {R(0, "Red Potion", 1, 50)});
+  const tooltips::Store onlyRed = Read(kOpen, {R(0, "Red Potion", 1, 50)});
   ObserveTimes(l, onlyRed, 3);
   EXPECT_EQ(ItemsOf(l), "Red Potion[0], Blue Potion[1]*");
   EXPECT_EQ(DecisionTexts(l),

@@ -1,4 +1,4 @@
-#include "shop/tipfind.h"
+#include "tooltips/tipfind.h"
 #include "shop/watcher.h"
 
 namespace bd::shop {
@@ -14,7 +14,7 @@ constexpr int kTipReads = 3;
 
 bool StoreWatch::HoverDue(WallTime now, const std::function<std::optional<img::Point>()>& cursor) {
   if (!on_ || !found_ || !inSight_ || now < hoverAt_) return false;
-  if (st_.state != State::kOwnOpen && st_.state != State::kOwnSetup) return false;
+  if (st_.state != tooltips::State::kOwnOpen && st_.state != tooltips::State::kOwnSetup) return false;
   std::optional<img::Point> p = cursor ? cursor() : std::nullopt;
   if (!p || !st_.window.RowAt(*p)) return false;
   hoverAt_ = now + kHoverEvery;
@@ -24,24 +24,26 @@ bool StoreWatch::HoverDue(WallTime now, const std::function<std::optional<img::P
 void StoreWatch::Hover(const StoreLook* look, WallTime now) {
   if (!look || !look->sight || !look->cursorOK) return;
   StoreSight& sight = *look->sight;
-  std::optional<Window> w = sight.WindowAt(st_.window);
+  std::optional<tooltips::Window> w = sight.WindowAt(st_.window);
   if (!w) return;
   std::optional<int> row = w->RowAt(look->cursor);
   if (!row || live_.RowNoScan(*row, st_)) return;
-  std::optional<img::Point> dot = HoveredTooltip(sight.Dots(*w), look->cursor.x, look->cursor.y, sight.Scale());
+  std::optional<img::Point> dot =
+      tooltips::HoveredTooltip(sight.Dots(*w), look->cursor.x, look->cursor.y, sight.Scale());
   if (!dot) return;
-  const Tooltip* tip = readTipAt(sight, *dot, now);
+  const tooltips::Tooltip* tip = readTipAt(sight, *dot, now);
   if (!tip) return;
   live_.ObserveRow(*row, now, st_, *tip);
   logScan(now);
   noteHover(now);
 }
 
-const Tooltip* StoreWatch::readTooltip(const StoreLook& look, const Window&, const std::vector<img::Point>& dots,
-                                       WallTime now) {
+const tooltips::Tooltip* StoreWatch::readTooltip(const StoreLook& look, const tooltips::Window&,
+                                                 const std::vector<img::Point>& dots, WallTime now) {
   std::optional<img::Point> dot;
-  if (!dots.empty()) dot = look.cursorOK ? HoveredTooltip(dots, look.cursor.x, look.cursor.y, look.sight->Scale())
-                                         : std::optional<img::Point>(dots.front());
+  if (!dots.empty())
+    dot = look.cursorOK ? tooltips::HoveredTooltip(dots, look.cursor.x, look.cursor.y, look.sight->Scale())
+                        : std::optional<img::Point>(dots.front());
   if (!dot) {
     tipHash_ = 0;
     tip_.reset();
@@ -50,7 +52,7 @@ const Tooltip* StoreWatch::readTooltip(const StoreLook& look, const Window&, con
   return readTipAt(*look.sight, *dot, now);
 }
 
-const Tooltip* StoreWatch::readTipAt(StoreSight& sight, img::Point dot, WallTime now) {
+const tooltips::Tooltip* StoreWatch::readTipAt(StoreSight& sight, img::Point dot, WallTime now) {
   const uint64_t h = sight.TipHash(dot);
   if (h == tipHash_ && tip_) return &*tip_;
   // The tooltip kept belongs to the old hash only.
@@ -61,7 +63,7 @@ const Tooltip* StoreWatch::readTipAt(StoreSight& sight, img::Point dot, WallTime
     tipTries_ = 0;
     tipFirst_ = now;
   }
-  Result<Tooltip> read = sight.ReadTip(dot);
+  Result<tooltips::Tooltip> read = sight.ReadTip(dot);
   if (!read) {
     logf("store tooltip: {}", read.error());
     return nullptr;

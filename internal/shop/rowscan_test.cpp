@@ -2,7 +2,7 @@
 // of one tooltip, rows the market needs no scan of, and the scan note.
 #include <gtest/gtest.h>
 
-#include "shop/tipfind.h"
+#include "tooltips/tipfind.h"
 #include "shop/watcher.h"
 #include "shop/watcher_test_support.h"
 
@@ -15,7 +15,7 @@ using std::chrono::milliseconds;
 // ScanRig is an open store with the mouse on a row and its tooltip beside it.
 struct ScanRig : Rig {
   ScanRig() {
-    Show(State::kOwnOpen, kPots, "Cheap pots");
+    Show(tooltips::State::kOwnOpen, kPots, "Cheap pots");
     Run(3);
     On(0);
   }
@@ -28,9 +28,9 @@ struct ScanRig : Rig {
     sight.tipHash = 100 + row;
     const std::string item = kPots[static_cast<std::size_t>(row)].name;
     sight.tip = [item](img::Point) {
-      Tooltip t = Tip(item);
+      tooltips::Tooltip t = Tip(item);
       t.lines = 0;  // every bullet line read
-      return Result<Tooltip>(t);
+      return Result<tooltips::Tooltip>(t);
     };
   }
   std::optional<img::Point> Cursor() const { return look.cursor; }
@@ -42,7 +42,7 @@ struct ScanRig : Rig {
 
 TEST(RowScan, AtMostEvery150Milliseconds) {
   ScanRig r;
-  ASSERT_TRUE(HoveredTooltip(r.sight.dots, r.look.cursor.x, r.look.cursor.y, 1.0));
+  ASSERT_TRUE(tooltips::HoveredTooltip(r.sight.dots, r.look.cursor.x, r.look.cursor.y, 1.0));
   int due = 0;
   for (int i = 0; i < 20; ++i) {
     r.now += milliseconds(50);
@@ -57,9 +57,9 @@ TEST(RowScan, AtMostEvery150Milliseconds) {
 TEST(RowScan, AnIncompleteTooltipIsTakenOnItsThirdRead) {
   ScanRig r;
   r.sight.tip = [](img::Point) {
-    Tooltip t = Tip("Red Potion");
+    tooltips::Tooltip t = Tip("Red Potion");
     t.lines = 4;  // more bullet lines than read
-    return Result<Tooltip>(t);
+    return Result<tooltips::Tooltip>(t);
   };
   for (int i = 0; i < 6; ++i) r.HoverAt(milliseconds(200));
   EXPECT_EQ(r.sight.tipReads, 3) << "two retries, then the third read is kept and never read again";

@@ -3,53 +3,55 @@
 #include <utility>
 
 #include "roi/minimap.h"
-#include "shop/tipfind.h"
-#include "shop/winfind.h"
+#include "tooltips/tipfind.h"
+#include "tooltips/winfind.h"
 
 namespace bd::shop {
 
-FrameSight::FrameSight(img::Image frame, double scale, ocr::Engine& engine, PlaceOf placeOf, TipOpts tip)
+FrameSight::FrameSight(img::Image frame, double scale, ocr::Engine& engine, PlaceOf placeOf, tooltips::TipOpts tip)
     : frame_(std::move(frame)), scale_(scale), engine_(&engine), placeOf_(std::move(placeOf)), tip_(std::move(tip)) {}
 
-uint64_t FrameSight::AreaHash(const shop::Window& w) const { return Hash(frame_, w.ListArea()); }
+uint64_t FrameSight::AreaHash(const tooltips::Window& w) const { return tooltips::Hash(frame_, w.ListArea()); }
 
-std::vector<img::Point> FrameSight::Dots(const shop::Window& w) const {
-  return FindTooltipsIn(frame_, w.TooltipArea(), scale_);
+std::vector<img::Point> FrameSight::Dots(const tooltips::Window& w) const {
+  return tooltips::FindTooltipsIn(frame_, w.TooltipArea(), scale_);
 }
 
-uint64_t FrameSight::MesoHash(const shop::Window& w) const { return Hash(frame_, w.MesoBoxArea()); }
+uint64_t FrameSight::MesoHash(const tooltips::Window& w) const { return tooltips::Hash(frame_, w.MesoBoxArea()); }
 
 std::optional<MapPlace> FrameSight::Place(std::string_view mapId) const {
   if (!placeOf_) return std::nullopt;
   return placeOf_(frame_, scale_, mapId);
 }
 
-Result<std::optional<int64_t>> FrameSight::ReadMeso(const shop::Window& w) {
-  return ReadMesoBox(frame_, w, *engine_);
+Result<std::optional<int64_t>> FrameSight::ReadMeso(const tooltips::Window& w) {
+  return tooltips::ReadMesoBox(frame_, w, *engine_);
 }
 
-Result<std::optional<SoldTotals>> FrameSight::ReadSold(const shop::Window& w) {
+Result<std::optional<tooltips::SoldTotals>> FrameSight::ReadSold(const tooltips::Window& w) {
   return ReadSoldTotals(frame_, w, *engine_);
 }
 
-Result<Store> FrameSight::ReadStore(const shop::Window& w, const ReadOpts& opts) {
-  return ReadWith(frame_, w, *engine_, opts);
+Result<tooltips::Store> FrameSight::ReadStore(const tooltips::Window& w, const tooltips::ReadOpts& opts) {
+  return tooltips::ReadWith(frame_, w, *engine_, opts);
 }
 
-Result<Tooltip> FrameSight::ReadTip(img::Point dot) { return ReadTooltipWith(frame_, dot, *engine_, scale_, tip_); }
+Result<tooltips::Tooltip> FrameSight::ReadTip(img::Point dot) {
+  return tooltips::ReadTooltipWith(frame_, dot, *engine_, scale_, tip_);
+}
 
 double FrameSight::Scale() const { return scale_; }
 
-uint64_t FrameSight::SoldHash(const shop::Window& w) const { return Hash(frame_, w.SoldPanelArea()); }
+uint64_t FrameSight::SoldHash(const tooltips::Window& w) const { return tooltips::Hash(frame_, w.SoldPanelArea()); }
 
-bool FrameSight::SoldOpen(const shop::Window& w) const { return shop::SoldOpen(frame_, w); }
+bool FrameSight::SoldOpen(const tooltips::Window& w) const { return tooltips::SoldOpen(frame_, w); }
 
-uint64_t FrameSight::TipHash(img::Point dot) const { return TextHash(frame_, dot, scale_); }
+uint64_t FrameSight::TipHash(img::Point dot) const { return tooltips::TextHash(frame_, dot, scale_); }
 
-std::optional<shop::Window> FrameSight::Window() const { return FindWindow(frame_, scale_); }
+std::optional<tooltips::Window> FrameSight::Window() const { return tooltips::FindWindow(frame_, scale_); }
 
-std::optional<shop::Window> FrameSight::WindowAt(const shop::Window& w) const {
-  return StillAt(frame_, w.anchor, scale_);
+std::optional<tooltips::Window> FrameSight::WindowAt(const tooltips::Window& w) const {
+  return tooltips::StillAt(frame_, w.anchor, scale_);
 }
 
 std::optional<MapPlace> MinimapPlaceOf(const img::Image& frame, double scale, std::string_view) {

@@ -16,11 +16,11 @@
 #include "base/error.h"
 #include "img/image.h"
 #include "ocr/ocr.h"
-#include "shop/mesobox.h"
-#include "shop/reader.h"
-#include "shop/tipread.h"
-#include "shop/tooltip.h"
-#include "shop/window.h"
+#include "tooltips/mesobox.h"
+#include "tooltips/reader.h"
+#include "tooltips/tipread.h"
+#include "tooltips/tooltip.h"
+#include "tooltips/window.h"
 
 namespace bd::shop {
 
@@ -37,34 +37,34 @@ class StoreSight {
 
   // AreaHash is the hash of the window's list area: unchanged, the list need
   // not be read again.
-  virtual uint64_t AreaHash(const shop::Window& w) const = 0;
+  virtual uint64_t AreaHash(const tooltips::Window& w) const = 0;
   // Dots are the item tooltips' dots in the window's tooltip area.
-  virtual std::vector<img::Point> Dots(const shop::Window& w) const = 0;
+  virtual std::vector<img::Point> Dots(const tooltips::Window& w) const = 0;
   // MesoHash is the hash of the meso box.
-  virtual uint64_t MesoHash(const shop::Window& w) const = 0;
+  virtual uint64_t MesoHash(const tooltips::Window& w) const = 0;
   // Place is the player's place on the picture of the map mapId; none when
   // it cannot be told.
   virtual std::optional<MapPlace> Place(std::string_view mapId) const = 0;
   // ReadMeso reads the meso box: none when the two reads disagree.
-  virtual Result<std::optional<int64_t>> ReadMeso(const shop::Window& w) = 0;
+  virtual Result<std::optional<int64_t>> ReadMeso(const tooltips::Window& w) = 0;
   // ReadSold reads the sales totals panel: none when it cannot be trusted.
-  virtual Result<std::optional<SoldTotals>> ReadSold(const shop::Window& w) = 0;
+  virtual Result<std::optional<tooltips::SoldTotals>> ReadSold(const tooltips::Window& w) = 0;
   // ReadStore reads the whole window: state, title, owner and items.
-  virtual Result<Store> ReadStore(const shop::Window& w, const ReadOpts& opts) = 0;
+  virtual Result<tooltips::Store> ReadStore(const tooltips::Window& w, const tooltips::ReadOpts& opts) = 0;
   // ReadTip reads the item tooltip at a dot.
-  virtual Result<Tooltip> ReadTip(img::Point dot) = 0;
+  virtual Result<tooltips::Tooltip> ReadTip(img::Point dot) = 0;
   // Scale is the interface scale of the frame.
   virtual double Scale() const = 0;
   // SoldHash is the hash of the sales totals panel.
-  virtual uint64_t SoldHash(const shop::Window& w) const = 0;
+  virtual uint64_t SoldHash(const tooltips::Window& w) const = 0;
   // SoldOpen tells whether the sales totals panel is open.
-  virtual bool SoldOpen(const shop::Window& w) const = 0;
+  virtual bool SoldOpen(const tooltips::Window& w) const = 0;
   // TipHash is the hash of a tooltip's name and stat lines.
   virtual uint64_t TipHash(img::Point dot) const = 0;
   // Window finds the store window in the whole frame.
-  virtual std::optional<shop::Window> Window() const = 0;
+  virtual std::optional<tooltips::Window> Window() const = 0;
   // WindowAt finds the window again at the same anchor only.
-  virtual std::optional<shop::Window> WindowAt(const shop::Window& w) const = 0;
+  virtual std::optional<tooltips::Window> WindowAt(const tooltips::Window& w) const = 0;
 };
 
 // PlaceOf finds the player's place on the map mapId's picture in a frame at
@@ -75,29 +75,29 @@ using PlaceOf = std::function<std::optional<MapPlace>(const img::Image& frame, d
 // options' extra engines) must not be in use elsewhere while a read runs.
 class FrameSight final : public StoreSight {
  public:
-  FrameSight(img::Image frame, double scale, ocr::Engine& engine, PlaceOf placeOf = {}, TipOpts tip = {});
+  FrameSight(img::Image frame, double scale, ocr::Engine& engine, PlaceOf placeOf = {}, tooltips::TipOpts tip = {});
 
-  uint64_t AreaHash(const shop::Window& w) const override;
-  std::vector<img::Point> Dots(const shop::Window& w) const override;
-  uint64_t MesoHash(const shop::Window& w) const override;
+  uint64_t AreaHash(const tooltips::Window& w) const override;
+  std::vector<img::Point> Dots(const tooltips::Window& w) const override;
+  uint64_t MesoHash(const tooltips::Window& w) const override;
   std::optional<MapPlace> Place(std::string_view mapId) const override;
-  Result<std::optional<int64_t>> ReadMeso(const shop::Window& w) override;
-  Result<std::optional<SoldTotals>> ReadSold(const shop::Window& w) override;
-  Result<Store> ReadStore(const shop::Window& w, const ReadOpts& opts) override;
-  Result<Tooltip> ReadTip(img::Point dot) override;
+  Result<std::optional<int64_t>> ReadMeso(const tooltips::Window& w) override;
+  Result<std::optional<tooltips::SoldTotals>> ReadSold(const tooltips::Window& w) override;
+  Result<tooltips::Store> ReadStore(const tooltips::Window& w, const tooltips::ReadOpts& opts) override;
+  Result<tooltips::Tooltip> ReadTip(img::Point dot) override;
   double Scale() const override;
-  uint64_t SoldHash(const shop::Window& w) const override;
-  bool SoldOpen(const shop::Window& w) const override;
+  uint64_t SoldHash(const tooltips::Window& w) const override;
+  bool SoldOpen(const tooltips::Window& w) const override;
   uint64_t TipHash(img::Point dot) const override;
-  std::optional<shop::Window> Window() const override;
-  std::optional<shop::Window> WindowAt(const shop::Window& w) const override;
+  std::optional<tooltips::Window> Window() const override;
+  std::optional<tooltips::Window> WindowAt(const tooltips::Window& w) const override;
 
  private:
   img::Image frame_;
   double scale_;
   ocr::Engine* engine_;
   PlaceOf placeOf_;
-  TipOpts tip_;
+  tooltips::TipOpts tip_;
 };
 
 // MinimapPlaceOf is a PlaceOf that reads the minimap's dot whatever the map:

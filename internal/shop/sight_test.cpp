@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shop/test_support.h"
-#include "shop/tipfind.h"
+#include "tooltips/test_support.h"
+#include "tooltips/tipfind.h"
 
 namespace bd::shop {
 namespace {
@@ -12,12 +12,13 @@ namespace {
 // over the window's list and one far from it.
 struct SightScene {
   testkit::Frame frame;
-  Window window;
+  tooltips::Window window;
 };
 SightScene SightFrame() {
   testkit::StoreWindowSpec store;
   store.findable = true;
-  store.rows = {testing::RowOf("Red Potion", 1, 50, 200), testing::RowOf("Work Gloves", 1, 1500000)};
+  store.rows = {tooltips::testing::RowOf("Red Potion", 1, 50, 200),
+                tooltips::testing::RowOf("Work Gloves", 1, 1500000)};
   store.mesos = 12500;
   store.soldPanel = testkit::SoldPanelSpec{1000, 950};
   testkit::FrameSpec shown;
@@ -26,20 +27,20 @@ SightScene SightFrame() {
   shown.tooltips.push_back({1000, 60, {"Red Hat", {"Type: Hat"}}});
   auto f = testkit::DrawFrame(shown);
   if (!f) throw std::runtime_error(f.error().Message());
-  const Window w{f->geometry.store->anchor, f->geometry.store->scale, false};
+  const tooltips::Window w{f->geometry.store->anchor, f->geometry.store->scale, false};
   return {*std::move(f), w};
 }
 
 TEST(FrameSight, FindsTheWindowAndItsTooltips) {
   const SightScene sc = SightFrame();
-  testing::ScriptEngine engine;
+  tooltips::testing::ScriptEngine engine;
   const FrameSight sight(sc.frame.image, 1, engine);
   EXPECT_EQ(sight.Scale(), 1);
-  const std::optional<Window> w = sight.Window();
+  const std::optional<tooltips::Window> w = sight.Window();
   ASSERT_TRUE(w.has_value());
   EXPECT_EQ(*w, sc.window);
   EXPECT_EQ(sight.WindowAt(*w), w);
-  Window moved = *w;
+  tooltips::Window moved = *w;
   moved.anchor.x += 1;
   EXPECT_FALSE(sight.WindowAt(moved).has_value());
   EXPECT_TRUE(sight.SoldOpen(*w));
@@ -49,7 +50,7 @@ TEST(FrameSight, FindsTheWindowAndItsTooltips) {
   const img::Point want = sc.frame.geometry.tooltips[0].dot;
   EXPECT_LE(std::abs(dots[0].x - want.x), 1);
   EXPECT_LE(std::abs(dots[0].y - want.y), 1);
-  EXPECT_EQ(sight.TipHash(dots[0]), TextHash(sc.frame.image, dots[0], 1));
+  EXPECT_EQ(sight.TipHash(dots[0]), tooltips::TextHash(sc.frame.image, dots[0], 1));
   EXPECT_TRUE(engine.calls.empty());
 }
 
@@ -57,7 +58,7 @@ TEST(FrameSight, FindsTheWindowAndItsTooltips) {
 // of the parts that hold it.
 TEST(FrameSight, HashesCoverTheirOwnPart) {
   const SightScene sc = SightFrame();
-  const Window& w = sc.window;
+  const tooltips::Window& w = sc.window;
   struct Case {
     const char* name;
     img::Point p;
@@ -70,7 +71,7 @@ TEST(FrameSight, HashesCoverTheirOwnPart) {
       {"the sold panel", w.Pt(500, 100), false, false, true},
       {"the window's frame right of the list", w.Pt(200, 300), false, false, false},
   };
-  testing::ScriptEngine engine;
+  tooltips::testing::ScriptEngine engine;
   const FrameSight before(sc.frame.image, 1, engine);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,7 +88,7 @@ TEST(FrameSight, HashesCoverTheirOwnPart) {
 
 TEST(FrameSight, ReadsGoToTheirReaders) {
   const SightScene sc = SightFrame();
-  testing::ScriptEngine engine;
+  tooltips::testing::ScriptEngine engine;
   FrameSight sight(sc.frame.image, 1, engine);
   // The meso box is read twice, in line and number mode, over the box alone.
   engine.Add({"12,500", "12500"});
@@ -102,7 +103,7 @@ TEST(FrameSight, ReadsGoToTheirReaders) {
   engine.Add({"Seller Info"});
   auto store = sight.ReadStore(sc.window, {});
   ASSERT_TRUE(store.has_value()) << store.error().Message();
-  EXPECT_EQ(store->state, State::kOther);
+  EXPECT_EQ(store->state, tooltips::State::kOther);
   EXPECT_EQ(store->window, sc.window);
   // An engine failure comes back as the read's error.
   engine.failAt = static_cast<int>(engine.calls.size());
@@ -112,7 +113,7 @@ TEST(FrameSight, ReadsGoToTheirReaders) {
 
 TEST(FrameSight, PlaceOnlyWithAReader) {
   const SightScene sc = SightFrame();
-  testing::ScriptEngine engine;
+  tooltips::testing::ScriptEngine engine;
   EXPECT_FALSE(FrameSight(sc.frame.image, 1, engine).Place("100000000").has_value());
   // A minimap with its bright border and the player's dot in the middle,
   // within the game's top-left corner where the reader looks.

@@ -27,7 +27,7 @@ StoreSnapshot StoreWatch::Snapshot(WallTime now, bool gameMissing) {
   s.found = found_;
   s.gone = goneAt_ != WallTime{};
   s.state = live_.GetState();
-  s.open = s.state == State::kOwnOpen && !s.gone;
+  s.open = s.state == tooltips::State::kOwnOpen && !s.gone;
   s.mode = Mode(now, gameMissing);
   s.character = character_;
   s.mapID = storeMap();
@@ -42,7 +42,7 @@ StoreSnapshot StoreWatch::Snapshot(WallTime now, bool gameMissing) {
   }
   for (const ItemRef& it : live_.Items())
     if (it->tip && !it->pushed) ++s.unpushed;
-  s.unseen = unseen(now) && s.state == State::kOwnOpen;
+  s.unseen = unseen(now) && s.state == tooltips::State::kOwnOpen;
   s.phantomOK = phantomOK_;
   s.full = live_.Items().size() > 17;
   s.sending = sending_;
@@ -98,7 +98,7 @@ protocol::LiveStore StoreWatch::View(WallTime now, bool gameMissing, std::string
   } else if (s.open) {
     v.status = "open";
     v.error = s.error;
-  } else if (s.found && s.state == State::kOwnSetup) {
+  } else if (s.found && s.state == tooltips::State::kOwnSetup) {
     v.status = "setup";
   } else {
     v.status = "none";

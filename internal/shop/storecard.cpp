@@ -22,7 +22,7 @@ std::string Status(const ScanRow& row) {
   return "Not scanned yet: hover it in your store";
 }
 
-CardLine StatLine(const Stat& stat) {
+CardLine StatLine(const tooltips::Stat& stat) {
   CardLine line;
   line.label = stat.name == "Avoidability" ? "Evasion" : stat.name;
   line.kind = gfx::kSegText;
@@ -59,7 +59,7 @@ std::vector<CardLine> StoreRowCard(const ScanRow& row) {
   lines.push_back(std::move(title));
   lines.push_back(Labelled(Status(row), "", gfx::kSegDim));
   std::optional<int64_t> slots;
-  for (const Stat& stat : row.stats) {
+  for (const tooltips::Stat& stat : row.stats) {
     if (stat.name == kSlotsStat) {
       slots = stat.total;
       continue;

@@ -6,7 +6,7 @@
 #include "ctl/ctl.h"
 #include "platform/platform.h"
 #include "scanner/scanner.h"
-#include "shop/itemwin.h"
+#include "tooltips/itemwin.h"
 #include "shop/storetab.h"
 #include "widget/iface.h"
 
@@ -60,7 +60,7 @@ class StoreFeature::Env final : public StoreEnv {
   StoreFeature& f_;
 };
 
-StoreFeature::StoreFeature(const feature::Features* all, std::shared_ptr<TipHelp> tips)
+StoreFeature::StoreFeature(const feature::Features* all, std::shared_ptr<tooltips::TipHelp> tips)
     : all_(all),
       tips_(std::move(tips)),
       sightOf_([this](const img::Image& frame, double scale, ocr::Engine* eng) { return sightOver(frame, scale, eng); }),
@@ -79,7 +79,8 @@ std::shared_ptr<StoreSight> StoreFeature::sightOver(const img::Image& frame, dou
       return MapPlace{p->first, p->second};
     };
   }
-  return std::make_shared<FrameSight>(frame, scale, *eng, std::move(placeOf), tips_ ? tips_->Opts() : TipOpts{});
+  return std::make_shared<FrameSight>(frame, scale, *eng, std::move(placeOf),
+                                      tips_ ? tips_->Opts() : tooltips::TipOpts{});
 }
 
 void StoreFeature::Start(feature::Host& host) {
@@ -241,7 +242,7 @@ void StoreFeature::lookStore(const feature::TickFacts& facts) {
         // screen is no such screen: the character has left the game, so the
         // store is gone once its grace is over, not kept listed unseen.
         look.black = facts.black;
-        look.blind = facts.barGone && !facts.titleScreen && !FindCashShop(*f, scale);
+        look.blind = facts.barGone && !facts.titleScreen && !tooltips::FindCashShop(*f, scale);
         track_.HoldEnd(now);
         w.Look(&look, now);
       }

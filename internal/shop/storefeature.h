@@ -15,7 +15,7 @@
 #include "shop/livestore.h"
 #include "shop/storerelay.h"
 #include "shop/storeui.h"
-#include "shop/tiphelp.h"
+#include "tooltips/tiphelp.h"
 #include "shop/watcher.h"
 #include "worldmap/api/worldmaps.h"
 
@@ -34,7 +34,7 @@ class StoreFeature final : public feature::Feature {
   // the maps and finds the store's place on a map's whole picture (none:
   // ids and the place within the minimap); tips is the tooltip reading
   // help the price road shares (none: each row scan reads alone).
-  explicit StoreFeature(const feature::Features* all = nullptr, std::shared_ptr<TipHelp> tips = nullptr);
+  explicit StoreFeature(const feature::Features* all = nullptr, std::shared_ptr<tooltips::TipHelp> tips = nullptr);
   ~StoreFeature() override;
 
   std::string_view Name() const override { return "store"; }
@@ -65,7 +65,7 @@ class StoreFeature final : public feature::Feature {
   StoreData Shown() const;
   // Tips is the tooltip reading help the row scans read through; null when
   // none was given.
-  TipHelp* Tips() const { return tips_.get(); }
+  tooltips::TipHelp* Tips() const { return tips_.get(); }
   // SetSight replaces the sight over real frames; before the first tick.
   void SetSight(SightOf of) { sightOf_ = std::move(of); }
 
@@ -90,7 +90,7 @@ class StoreFeature final : public feature::Feature {
   std::atomic<int> channel_{0};  // picked in the store's windows
 
   const feature::Features* all_;
-  std::shared_ptr<TipHelp> tips_;
+  std::shared_ptr<tooltips::TipHelp> tips_;
   worldmap::WorldMaps* maps_ = nullptr;  // found at Start
   SightOf sightOf_;
   mutable std::mutex mu_;  // guards placeMap_, shown_ and character_

@@ -150,7 +150,7 @@ struct Replay : Fixture {
       if (paced) paced();
     }
   }
-  void Show(State s, std::vector<Item> rows) {
+  void Show(tooltips::State s, std::vector<tooltips::Item> rows) {
     sight.shown = true;
     sight.read = testing::Read(s, std::move(rows));
     ++sight.areaHash;
@@ -170,12 +170,12 @@ TEST(StoreFeature, ReplayOfAStoreFromItsSetUpToItsClosing) {
   using testing::R;
   Replay r;
   EXPECT_EQ(r.store.HoldsExp(Facts(r.now, true)), "") << "no store: the meter counts";
-  r.Show(State::kOwnSetup, testing::kPots);
+  r.Show(tooltips::State::kOwnSetup, testing::kPots);
   r.Run(3s);
   EXPECT_EQ(r.Status(), "Setting up the store · listed once it opens");
   EXPECT_EQ(r.store.HoldsExp(Facts(r.now, true)), "Store open · EXP paused");
 
-  r.Show(State::kOwnOpen, testing::kPots);
+  r.Show(tooltips::State::kOwnOpen, testing::kPots);
   r.Run(5s);
   EXPECT_EQ(r.Status(), "Store open · listed on the market");
   EXPECT_EQ(r.store.Shown().rows.size(), 3u);
@@ -188,7 +188,7 @@ TEST(StoreFeature, ReplayOfAStoreFromItsSetUpToItsClosing) {
   r.Run(1s);
   EXPECT_EQ(r.store.Watch()->Snapshot(r.now, false).placeMap, "910000002");
 
-  r.Show(State::kOwnOpen, {R(0, "Red Potion", 1, 50, "s"), R(1, "Blue Potion", 1, 120, "s"),
+  r.Show(tooltips::State::kOwnOpen, {R(0, "Red Potion", 1, 50, "s"), R(1, "Blue Potion", 1, 120, "s"),
                            R(2, "Elixir", 1, 900)});
   r.Run(5s);
   EXPECT_EQ(r.store.Shown().items, "3 items · 2 sold · 0 of 3 scanned");
@@ -227,7 +227,7 @@ TEST(StoreFeature, ReplayOfAStoreFromItsSetUpToItsClosing) {
 // loading screen without the status bar only keeps the store listed.
 TEST(StoreFeature, TheTitleScreenClosesTheStoreALoadingScreenKeepsIt) {
   Replay r;
-  r.Show(State::kOwnOpen, testing::kPots);
+  r.Show(tooltips::State::kOwnOpen, testing::kPots);
   r.Run(5s);
   ASSERT_EQ(r.Status(), "Store open · listed on the market");
 
@@ -335,14 +335,14 @@ TEST(StoreFeature, ReplayThroughTheWidgetsRowsAndTheStoreWindow) {
   ASSERT_NE(r.store.Ui(), nullptr);
   EXPECT_FALSE(r.Look().window) << "no store yet";
 
-  r.Show(State::kOwnSetup, testing::kPots);
+  r.Show(tooltips::State::kOwnSetup, testing::kPots);
   r.Run(3s);
   EXPECT_EQ(r.Status(), "Setting up the store · listed once it opens");
   WidgetReplay::Seen seen = r.Look();
   EXPECT_TRUE(seen.window) << "set up";
   EXPECT_EQ(r.Rows(), 3);
 
-  r.Show(State::kOwnOpen, testing::kPots);
+  r.Show(tooltips::State::kOwnOpen, testing::kPots);
   r.Run(5s);
   EXPECT_EQ(r.Status(), "Store open · listed on the market");
   seen = r.Look();
@@ -351,7 +351,7 @@ TEST(StoreFeature, ReplayThroughTheWidgetsRowsAndTheStoreWindow) {
   EXPECT_EQ(seen.sold, 0);
 
   // Two sales.
-  r.Show(State::kOwnOpen, {R(0, "Red Potion", 1, 50, "s"), R(1, "Blue Potion", 1, 120, "s"),
+  r.Show(tooltips::State::kOwnOpen, {R(0, "Red Potion", 1, 50, "s"), R(1, "Blue Potion", 1, 120, "s"),
                            R(2, "Elixir", 1, 900)});
   r.Run(5s);
   EXPECT_EQ(r.store.Shown().items, "3 items · 2 sold · 0 of 3 scanned");

@@ -67,7 +67,7 @@ void StoreWatch::Look(const StoreLook* look, WallTime now) {
     KeepAlive(now);
     return;
   }
-  if (std::optional<Window> w = look->sight->Window()) {
+  if (std::optional<tooltips::Window> w = look->sight->Window()) {
     area_ = w->WholeArea();
     check(*look, w, now);
     return;
@@ -90,7 +90,7 @@ void StoreWatch::Look(const StoreLook* look, WallTime now) {
   }
 }
 
-void StoreWatch::check(const StoreLook& look, const std::optional<Window>& w, WallTime now) {
+void StoreWatch::check(const StoreLook& look, const std::optional<tooltips::Window>& w, WallTime now) {
   StoreSight& sight = *look.sight;
   const double s = sight.Scale();
   std::vector<img::Point> dots;
@@ -98,12 +98,12 @@ void StoreWatch::check(const StoreLook& look, const std::optional<Window>& w, Wa
     dots = sight.Dots(*w);
     const uint64_t h = sight.AreaHash(*w);
     if (!areaRead_ || h != areaHash_ || now - readAt_ >= kFullReadEvery) {
-      ReadOpts opts;
+      tooltips::ReadOpts opts;
       opts.covers = look.covers;
       for (const img::Point& d : dots) opts.covers.push_back(TipBox(d, s));
       opts.rows = &rows_;
       opts.head = &head_;
-      Result<Store> read = sight.ReadStore(*w, opts);
+      Result<tooltips::Store> read = sight.ReadStore(*w, opts);
       if (!read) {
         logf("store: {}", read.error());
         return;
@@ -118,7 +118,7 @@ void StoreWatch::check(const StoreLook& look, const std::optional<Window>& w, Wa
     if (look.cursorOK)
       if (std::optional<int> row = w->RowAt(look.cursor)) st_.cursorRow = 1 + *row;
   }
-  const bool in = w && (st_.state == State::kOwnSetup || st_.state == State::kOwnOpen);
+  const bool in = w && (st_.state == tooltips::State::kOwnSetup || st_.state == tooltips::State::kOwnOpen);
   unseenAt_ = {};
   inSight_ = in;
   if (in) fightAt_ = {};
@@ -133,18 +133,18 @@ void StoreWatch::check(const StoreLook& look, const std::optional<Window>& w, Wa
     ++seen_;
     seenStore_ = true;
   }
-  const bool setupOverOpen = st_.state == State::kOwnSetup && live_.GetState() == State::kOwnOpen;
+  const bool setupOverOpen = st_.state == tooltips::State::kOwnSetup && live_.GetState() == tooltips::State::kOwnOpen;
   if (setupOverOpen) {
     if (!Set(setupAt_)) setupAt_ = now;
     if (now - setupAt_ < kSetupConfirm) return;
   }
   setupAt_ = {};
   if (setupOverOpen) startOver();
-  if (unverified_ && st_.state == State::kOwnOpen && !keptSeen()) return;
-  if (st_.state == State::kOwnSetup) fresh_ = true;
+  if (unverified_ && st_.state == tooltips::State::kOwnOpen && !keptSeen()) return;
+  if (st_.state == tooltips::State::kOwnSetup) fresh_ = true;
   if (!place_)
     if (std::optional<MapPlace> p = sight.Place(storeMap())) place_ = *p;
-  const Tooltip* tip = nullptr;
+  const tooltips::Tooltip* tip = nullptr;
   if (live_.HoveredNoScan(st_)) {
     tipHash_ = 0;
     tip_.reset();
@@ -157,7 +157,7 @@ void StoreWatch::check(const StoreLook& look, const std::optional<Window>& w, Wa
   logScan(now);
   readEarned(look, *w, dots, now);
   noteHover(now);
-  if (st_.state == State::kOwnOpen) beat(now);
+  if (st_.state == tooltips::State::kOwnOpen) beat(now);
 }
 
 bool StoreWatch::nameGate(WallTime now) {
@@ -178,7 +178,7 @@ bool StoreWatch::nameGate(WallTime now) {
   }
   ++newNameLooks_;
   if (newNameLooks_ < kNameLooks || now - newNameSince_ < kNameSpan) return true;
-  if (live_.GetState() == State::kOwnOpen) {
+  if (live_.GetState() == tooltips::State::kOwnOpen) {
     // The old store is reported closed once, so the market does not keep
     // listing it; with a heartbeat in flight the switch waits a look.
     if (sending_ || outcome_) return false;
@@ -200,7 +200,7 @@ void StoreWatch::KeepAlive(WallTime now) {
   inSight_ = false;
   if (!on_) return;
   takeUp(now);
-  if (found_ && live_.GetState() == State::kOwnOpen) {
+  if (found_ && live_.GetState() == tooltips::State::kOwnOpen) {
     if (!Set(unseenAt_)) unseenAt_ = now;
     beat(now);
   }
@@ -210,14 +210,14 @@ void StoreWatch::keepUnder(WallTime now) {
   if (on_) takeUp(now);
   inSight_ = false;
   if (closeFought(now)) return;
-  if (on_ && found_ && live_.GetState() == State::kOwnOpen) {
+  if (on_ && found_ && live_.GetState() == tooltips::State::kOwnOpen) {
     unseenAt_ = {};
     beat(now);
   }
 }
 
 bool StoreWatch::closeFought(WallTime now) {
-  if (!Set(fightAt_) || now - fightAt_ < kFightClose || live_.GetState() != State::kOwnOpen) return false;
+  if (!Set(fightAt_) || now - fightAt_ < kFightClose || live_.GetState() != tooltips::State::kOwnOpen) return false;
   if (found_ || !Set(goneAt_)) {
     found_ = false;
     goneAt_ = now - kGrace;
@@ -229,7 +229,7 @@ bool StoreWatch::closeFought(WallTime now) {
 
 void StoreWatch::gone(WallTime now) {
   switch (live_.GetState()) {
-    case State::kOwnOpen: {
+    case tooltips::State::kOwnOpen: {
       if (!Set(goneAt_)) goneAt_ = now;
       const bool fought = Set(fightAt_) && now - fightAt_ >= kFightClose;
       if (now - goneAt_ < kGrace && !fought) return;
@@ -241,7 +241,7 @@ void StoreWatch::gone(WallTime now) {
       fightAt_ = {};
       return;
     }
-    case State::kOwnSetup:
+    case tooltips::State::kOwnSetup:
       live_.Reset();
       seenStore_ = false;
       place_.reset();
@@ -266,7 +266,7 @@ void StoreWatch::startOver() {
 void StoreWatch::GameClosed(WallTime now) {
   if (!on_) return;
   takeUp(now);
-  if (live_.GetState() != State::kOwnOpen) return;
+  if (live_.GetState() != tooltips::State::kOwnOpen) return;
   if (found_ || !Set(goneAt_)) {
     found_ = false;
     goneAt_ = now - kGrace;
@@ -276,17 +276,17 @@ void StoreWatch::GameClosed(WallTime now) {
 }
 
 void StoreWatch::Fight(WallTime now) {
-  if (!on_ || live_.GetState() != State::kOwnOpen || inSight_ || Set(fightAt_)) return;
+  if (!on_ || live_.GetState() != tooltips::State::kOwnOpen || inSight_ || Set(fightAt_)) return;
   fightAt_ = now;
   infof("store: combat while the store window is not seen: it closes in {} unless seen again", Dur{kFightClose});
 }
 
-bool StoreWatch::WantsFight() const { return on_ && live_.GetState() == State::kOwnOpen && !inSight_; }
+bool StoreWatch::WantsFight() const { return on_ && live_.GetState() == tooltips::State::kOwnOpen && !inSight_; }
 
 bool StoreWatch::Mode(WallTime now, bool gameMissing) const {
   if (!on_ || gameMissing || unverified_) return false;
   if (found_) return true;
-  return live_.GetState() == State::kOwnOpen && Set(goneAt_) && now - goneAt_ < kGrace &&
+  return live_.GetState() == tooltips::State::kOwnOpen && Set(goneAt_) && now - goneAt_ < kGrace &&
          (!Set(fightAt_) || now - fightAt_ < kFightClose);
 }
 

@@ -111,7 +111,7 @@ struct StoreSnapshot {
   bool gone = false;   // the window is missed while the store was open
   bool open = false;   // own-open and not gone
   bool mode = false;
-  State state = State::kUnknown;
+  tooltips::State state = tooltips::State::kUnknown;
   std::string character;
   std::string mapID;
   std::optional<MapPlace> place;
@@ -219,7 +219,7 @@ class StoreWatch {
 
  private:
   // watcher.cpp
-  void check(const StoreLook& look, const std::optional<Window>& w, WallTime now);
+  void check(const StoreLook& look, const std::optional<tooltips::Window>& w, WallTime now);
   bool nameGate(WallTime now);
   void keepUnder(WallTime now);
   bool closeFought(WallTime now);
@@ -239,14 +239,14 @@ class StoreWatch {
   }
 
   // rowscan.cpp
-  const Tooltip* readTooltip(const StoreLook& look, const Window& w, const std::vector<img::Point>& dots,
-                             WallTime now);
-  const Tooltip* readTipAt(StoreSight& sight, img::Point dot, WallTime now);
+  const tooltips::Tooltip* readTooltip(const StoreLook& look, const tooltips::Window& w,
+                                       const std::vector<img::Point>& dots, WallTime now);
+  const tooltips::Tooltip* readTipAt(StoreSight& sight, img::Point dot, WallTime now);
   void logScan(WallTime now);
   void noteHover(WallTime now);
 
   // earnings.cpp
-  void readEarned(const StoreLook& look, const Window& w, const std::vector<img::Point>& dots, WallTime now);
+  void readEarned(const StoreLook& look, const tooltips::Window& w, const std::vector<img::Point>& dots, WallTime now);
   void checkSales(std::optional<int64_t> total);
   void recoverSold();
 
@@ -283,15 +283,15 @@ class StoreWatch {
   uint64_t areaHash_ = 0;
   bool areaRead_ = false;
   std::optional<img::Rect> area_;  // the window's whole rectangle where it was last seen
-  RowCache rows_;
-  HeadCache head_;
+  tooltips::RowCache rows_;
+  tooltips::HeadCache head_;
   WallTime readAt_{};
-  Store st_;
+  tooltips::Store st_;
   bool found_ = false, inSight_ = false;
   WallTime fightAt_{};
   WallTime hoverAt_{}, tipFirst_{};
   uint64_t tipHash_ = 0, tipTried_ = 0;
-  std::optional<Tooltip> tip_;
+  std::optional<tooltips::Tooltip> tip_;
   int tipTries_ = 0;
   WallTime beatAt_{};
   int64_t beatVer_ = 0;

@@ -12,12 +12,12 @@ namespace {
 using namespace testing;
 using std::chrono::seconds;
 
-const std::vector<Item> kTwo = {R(0, "Red Potion", 1, 50), R(1, "Ilbi Throwing-Stars", 1, 900000)};
+const std::vector<tooltips::Item> kTwo = {R(0, "Red Potion", 1, 50), R(1, "Ilbi Throwing-Stars", 1, 900000)};
 
 std::string Status(Rig& r) { return r.watch.View(r.now, false, "client", 0).status; }
 
 void OpenTwo(Rig& r) {
-  r.Show(State::kOwnOpen, kTwo, "Cheap pots");
+  r.Show(tooltips::State::kOwnOpen, kTwo, "Cheap pots");
   r.Run(3);
 }
 
@@ -65,8 +65,9 @@ void Close(Rig& r) {
 TEST(StoreWatchLife, FromSetupToClosingAndANewStore) {
   Play({
       {"nothing shown yet", [](Rig& r) { r.sight.shown = false; }, 2, "none", false, ""},
-      {"a setup window", [](Rig& r) { r.Show(State::kOwnSetup, kTwo); }, 2, "setup", true, ""},
-      {"the store opens", [](Rig& r) { r.Show(State::kOwnOpen, kTwo, "Cheap pots"); }, 3, "open", true, "open"},
+      {"a setup window", [](Rig& r) { r.Show(tooltips::State::kOwnSetup, kTwo); }, 2, "setup", true, ""},
+      {"the store opens", [](Rig& r) { r.Show(tooltips::State::kOwnOpen, kTwo, "Cheap pots"); }, 3, "open", true,
+       "open"},
       {"another program hides it for 50 s", HideByOther, 50, "open", true, "open"},
       {"after 60 s hidden it counts as unseen", nullptr, 15, "open", true, "open", true},
       {"seen again", [](Rig& r) { r.sight.shown = true; }, 2, "open", true, "open"},
@@ -75,7 +76,7 @@ TEST(StoreWatchLife, FromSetupToClosingAndANewStore) {
       {"then it is reported closed", nullptr, 3, "gone", false, "closed"},
       {"closing reports until 180 s", nullptr, 100, "gone", false, "closed"},
       {"after 180 s it is forgotten", nullptr, 20, "none", false, "closed"},
-      {"a new store is set up", [](Rig& r) { r.Show(State::kOwnSetup, kTwo); }, 2, "setup", true, "closed"},
+      {"a new store is set up", [](Rig& r) { r.Show(tooltips::State::kOwnSetup, kTwo); }, 2, "setup", true, "closed"},
   });
 }
 
@@ -89,7 +90,7 @@ TEST(StoreWatchLife, ClosingReportsComeEveryTenSecondsUntil180) {
   for (const auto& hb : r.env.sent) (hb.state == "closed" ? closedAt.push_back(0) : void(++open));
   // The first at 60 s, then one every 10 s up to 180 s: 13 in all.
   EXPECT_EQ(closedAt.size(), 13u);
-  EXPECT_EQ(r.watch.LiveStore().GetState(), State::kUnknown);
+  EXPECT_EQ(r.watch.LiveStore().GetState(), tooltips::State::kUnknown);
   EXPECT_EQ(r.keeper.kept, std::nullopt) << "the kept store is forgotten with the store";
 }
 
@@ -138,11 +139,11 @@ TEST(StoreWatchLife, SetupOverAnOpenStoreStartsOverAfterFiveSeconds) {
   OpenTwo(r);
   const int64_t items = r.watch.LiveStore().Items().size();
   ASSERT_EQ(items, 2);
-  r.Show(State::kOwnSetup, {R(0, "Blue Potion", 1, 80)});
+  r.Show(tooltips::State::kOwnSetup, {R(0, "Blue Potion", 1, 80)});
   r.Run(4);
-  EXPECT_EQ(r.watch.LiveStore().GetState(), State::kOwnOpen) << "4 s of a setup window change nothing";
+  EXPECT_EQ(r.watch.LiveStore().GetState(), tooltips::State::kOwnOpen) << "4 s of a setup window change nothing";
   r.Run(3);
-  EXPECT_EQ(r.watch.LiveStore().GetState(), State::kOwnSetup);
+  EXPECT_EQ(r.watch.LiveStore().GetState(), tooltips::State::kOwnSetup);
   EXPECT_EQ(Status(r), "setup");
 }
 
@@ -238,7 +239,7 @@ TEST(StoreWatchLook, TooltipBoxesAreAddedToTheCovers) {
   r.sight.window->scale = 1.5;
   r.sight.dots = {{400, 300}};
   r.look.covers = {img::Rect{0, 0, 10, 10}};
-  r.Show(State::kOwnOpen, kTwo);
+  r.Show(tooltips::State::kOwnOpen, kTwo);
   r.Run(1);
   // (x - 10 s, y - 8 s) to (x + 220 s, y + 300 s), truncated.
   EXPECT_EQ(r.sight.lastCovers, (std::vector<img::Rect>{{0, 0, 10, 10}, {385, 288, 730, 750}}));
@@ -259,7 +260,7 @@ TEST(StoreWatchLook, AFailedReadChangesNothing) {
 TEST(StoreWatchLook, AnotherPlayersStoreIsNotOurs) {
   Rig r;
   OpenTwo(r);
-  r.Show(State::kOther, {R(0, "Elixir", 1, 900)});
+  r.Show(tooltips::State::kOther, {R(0, "Elixir", 1, 900)});
   r.Run(1);
   EXPECT_EQ(Status(r), "gone");
 }

@@ -15,29 +15,29 @@
 namespace bd::shop::testing {
 
 // A store of three potions, and the same with the first sold.
-inline const std::vector<Item> kPots = {R(0, "Red Potion", 1, 50), R(1, "Blue Potion", 1, 120),
+inline const std::vector<tooltips::Item> kPots = {R(0, "Red Potion", 1, 50), R(1, "Blue Potion", 1, 120),
                                         R(2, "Elixir", 1, 900)};
-inline const std::vector<Item> kRedSold = {R(0, "Red Potion", 1, 50, "s"), R(1, "Blue Potion", 1, 120),
+inline const std::vector<tooltips::Item> kRedSold = {R(0, "Red Potion", 1, 50, "s"), R(1, "Blue Potion", 1, 120),
                                            R(2, "Elixir", 1, 900)};
 
 // FakeSight shows one store window (or none) and answers reads from what a
 // test put in it, counting every read.
 class FakeSight : public StoreSight {
  public:
-  using Win = shop::Window;
+  using Win = tooltips::Window;
   std::optional<Win> window = Win{{200, 150}, 1.0, false};
   bool shown = true;
   uint64_t areaHash = 1;
-  Store read;
+  tooltips::Store read;
   std::optional<Error> readFails;
   std::vector<img::Point> dots;
   uint64_t tipHash = 0;
-  std::function<Result<Tooltip>(img::Point)> tip;
+  std::function<Result<tooltips::Tooltip>(img::Point)> tip;
   uint64_t mesoHash = 1;
   std::optional<int64_t> meso;
   uint64_t soldHash = 1;
   bool soldOpen = false;
-  std::optional<SoldTotals> sold;
+  std::optional<tooltips::SoldTotals> sold;
   std::optional<MapPlace> place;
   int storeReads = 0, tipReads = 0, mesoReads = 0, soldReads = 0;
   std::vector<img::Rect> lastCovers;
@@ -50,19 +50,19 @@ class FakeSight : public StoreSight {
     ++mesoReads;
     return meso;
   }
-  Result<std::optional<SoldTotals>> ReadSold(const Win&) override {
+  Result<std::optional<tooltips::SoldTotals>> ReadSold(const Win&) override {
     ++soldReads;
     return sold;
   }
-  Result<Store> ReadStore(const Win& w, const ReadOpts& opts) override {
+  Result<tooltips::Store> ReadStore(const Win& w, const tooltips::ReadOpts& opts) override {
     ++storeReads;
     lastCovers = opts.covers;
     if (readFails) return std::unexpected(*readFails);
-    Store s = read;
+    tooltips::Store s = read;
     s.window = w;
     return s;
   }
-  Result<Tooltip> ReadTip(img::Point dot) override {
+  Result<tooltips::Tooltip> ReadTip(img::Point dot) override {
     ++tipReads;
     if (!tip) return Failf("no tooltip");
     return tip(dot);
@@ -166,7 +166,7 @@ struct Rig {
     }
   }
   void Step(std::chrono::milliseconds d) { now += d; }
-  void Show(State s, std::vector<Item> rows, std::string title = "") {
+  void Show(tooltips::State s, std::vector<tooltips::Item> rows, std::string title = "") {
     sight.shown = true;
     sight.read = Read(s, std::move(rows), {}, 0, std::move(title));
     ++sight.areaHash;

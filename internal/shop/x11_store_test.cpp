@@ -77,7 +77,7 @@ TEST(StoreX11, TheFedStoreWindowShowsOnTheX11Desktop) {
   host.dataDir = dir;
   host.SaveSetting(std::string(kLiveStoreKey), true);
   testing::FakeSight sight;
-  sight.read = testing::Read(State::kOwnOpen, testing::kPots);
+  sight.read = testing::Read(tooltips::State::kOwnOpen, testing::kPots);
   StoreFeature store;
   store.SetSight(
       [&sight](const img::Image&, double, ocr::Engine*) { return std::shared_ptr<StoreSight>(&sight, [](StoreSight*) {}); });
@@ -115,6 +115,9 @@ TEST(StoreX11, TheFedStoreWindowShowsOnTheX11Desktop) {
       store.Read(f);
       f.look = nullptr;
       store.TickEnd(f);
+      // The heartbeat runs as a task; its answer (here: no server) is on
+      // the status line once the task has ended.
+      host.Wait();
     }
   };
   ticks(5s);

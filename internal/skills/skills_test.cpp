@@ -38,3 +38,25 @@ TEST(Data, SeedForm) {
 
 }  // namespace
 }  // namespace bd::skills
+
+namespace bd::skills {
+namespace {
+
+// A record from outside is bounded as it is decoded: the pop-up is laid out
+// from no more than a real skill holds.
+TEST(Skill, IsBoundedAsItIsDecoded) {
+  std::string levels;
+  for (int i = 0; i < 300; ++i) levels += std::string(levels.empty() ? "" : ",") + "\"" + std::string(2000, 'x') + "\"";
+  const std::string text = R"({"id":"1","name":")" + std::string(1000, 'n') + R"(","class":"Thief","maxLevel":5000,)" +
+                           R"("description":")" + std::string(10000, 'd') + R"(","levels":[)" + levels + "]}";
+  auto s = wire::Unmarshal<Skill>(text);
+  ASSERT_TRUE(s.has_value()) << s.error().Message();
+  EXPECT_EQ(s->name.size(), 256u);
+  EXPECT_EQ(s->maxLevel, 200);
+  EXPECT_EQ(s->description.size(), 4096u);
+  ASSERT_EQ(s->levels.size(), 200u);
+  EXPECT_EQ(s->levels[0].size(), 1024u);
+}
+
+}  // namespace
+}  // namespace bd::skills

@@ -2,7 +2,8 @@
 // controller and offers the windows that show statistics (the world map's
 // panels) the questions they may ask and a place for their setters. A run
 // stored on the server and a reset or deletion of the statistics make its
-// cached list and bundles stale.
+// cached list and bundles stale. The per-map panel over the world map is
+// its window.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,8 @@
 #include "feature/feature.h"
 #include "statswin/api/expstats.h"
 #include "statswin/controller.h"
+#include "statswin/allwin.h"
+#include "statswin/panel.h"
 
 namespace bd::statswin {
 
@@ -20,6 +23,9 @@ class StatsFeature final : public feature::Feature, public ExpStats {
   void Start(feature::Host& host) override;
   void Stop() override;
   void RunsChanged() override;
+  // Plug hangs the per-map panel over the assembled world map.
+  void Plug(widget::Iface& face) override;
+  std::vector<feature::ShotStep> Shots() const override;
 
   void AddSink(ExpStatsSink sink) override;
   void MapsWanted() override;
@@ -29,11 +35,17 @@ class StatsFeature final : public feature::Feature, public ExpStats {
 
   // Controller is null before Start.
   StatsController* Controller() const;
+  // Panel is the per-map panel; null without the world map's windows.
+  StatsPanel* Panel() const { return panel_.get(); }
+  // AllMaps is the all-maps window; null without the world map's windows.
+  AllStatsWindow* AllMaps() const { return all_.get(); }
 
  private:
   mutable std::mutex mu_;
   ExpStatsSink sink_;
   std::shared_ptr<StatsController> ctl_;
+  std::unique_ptr<StatsPanel> panel_;
+  std::unique_ptr<AllStatsWindow> all_;
 
   std::shared_ptr<StatsController> ctl() const;
 };

@@ -37,4 +37,17 @@ struct QuestWindowFrame {
 
 Result<QuestWindowFrame> DrawQuestWindow(const QuestWindowLook& look);
 
+// HarbourLights is the window open on a quest of the stand-in's list,
+// "Harbour Lights" (Lv. 20), its row selected among its neighbours: what
+// the try-out's game shows and the tip's pictures are drawn over.
+inline QuestWindowLook HarbourLights() {
+  QuestWindowLook look;
+  look.title = "Harbour Lights";
+  look.level = "Lv. 20";
+  look.own = "Harbour Lights";
+  look.list = {"Lamps for Henesys", "Harbour Lights", "The Old Lighthouse", "Thornhide Hunt"};
+  look.selected = 1;
+  return look;
+}
+
 }  // namespace bd::testkit

@@ -1,7 +1,7 @@
 #include "trends/feature.h"
 
 #include "market/api/board.h"
-#include "market/api/worldsearch.h"
+#include "worldsearch/api/searcher.h"
 #include "questtypes/opener.h"
 #include "trends/tab.h"
 #include "trends/watchside.h"
@@ -123,7 +123,7 @@ InputFace TrendsFeature::inputFace(Plugged& st, market::BoardSite* site) {
   in.openURL = [&w](const std::string& url) { ui::OpenURL(w.platform(), url); };
   // The world map's search, when the program has it: an item's right
   // click goes the Market's way, a monster mark straight to the search.
-  if (auto* searcher = all_ ? all_->Find<market::WorldSearcher>() : nullptr) {
+  if (auto* searcher = all_ ? all_->Find<worldsearch::WorldSearcher>() : nullptr) {
     in.searchMonster = [searcher](const std::string& name) { searcher->SearchWorld("monster", "", name, ""); };
   }
   // An item's quests open in the Quests window, when the program has it.

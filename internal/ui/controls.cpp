@@ -268,6 +268,15 @@ void DrawCloseGlyph(const Dc& dc, GlyphCheck& glyphs, Rect r, Colour c) {
   CrossIcon(dc, r.x + r.w / 2, r.y + r.h / 2, 4, c);
 }
 
+void DropButton(const Dc& dc, Rect r, std::string_view label) {
+  const Theme& t = dc.theme();
+  dc.Fill(r, t[kBg], 6, t[kLine]);
+  dc.Text(label, {r.x + 5, r.y, r.w - 18, r.h}, t[kText], Font::kScTiny);
+  const Point tri[] = {
+      {r.x + r.w - 13, r.y + r.h / 2 - 2}, {r.x + r.w - 5, r.y + r.h / 2 - 2}, {r.x + r.w - 9, r.y + r.h / 2 + 3}};
+  dc.Poly(tri, t[kDim]);
+}
+
 void SideButton(const Dc& dc, Rect r, std::string_view kind, bool on, bool hot) {
   const Theme& t = T(dc);
   Colour glyph;

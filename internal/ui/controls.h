@@ -50,6 +50,9 @@ void Grip(const Dc& dc, Rect r);
 // SideButton is a side-panel button: "close" draws the cross, any other
 // kind the pin (pinned while on).
 void SideButton(const Dc& dc, Rect r, std::string_view kind, bool on, bool hot);
+// DropButton is a button that opens a drop-down list: its label in the tiny
+// font and the triangle pointing down at its right end.
+void DropButton(const Dc& dc, Rect r, std::string_view label);
 void CrossIcon(const Dc& dc, int cx, int cy, int r, gfx::Colour c);
 void PinIcon(const Dc& dc, int cx, int cy, gfx::Colour c);
 

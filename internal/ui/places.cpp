@@ -46,6 +46,27 @@ void Row(std::vector<Point>& out, int y, Point size, Rect anchor, const std::vec
   for (int x : xs) out.push_back({x, y});
 }
 
+// BarTop is the top of the game's status bar: the highest top of the HUD
+// parts that reach the game's bottom edge (the game's bottom without one).
+int BarTop(const PlaceScene& sc) {
+  int top = sc.game.y1;
+  for (Rect h : sc.hud) {
+    if (h.y1 >= sc.game.y1 && h.y0 > sc.game.y0 + sc.game.Dy() / 2) top = std::min(top, h.y0);
+  }
+  return top;
+}
+
+// OverGame is a large window's first choice: centred on the game (on the
+// work area without one), halves truncated toward zero, moved up to end at
+// the status bar's top when it would pass it.
+Point OverGame(const PlaceScene& sc, Point size) {
+  const Rect around = sc.game.Empty() ? sc.work : sc.game;
+  int x = around.x0 + (around.Dx() - size.x) / 2;
+  int y = around.y0 + (around.Dy() - size.y) / 2;
+  if (!sc.game.Empty()) y = std::min(y, BarTop(sc) - size.y);
+  return {x, y};
+}
+
 std::vector<Point> Candidates(const PlaceScene& sc, PlaceKind kind, Point size, Rect widget,
                               const std::vector<Rect>& obstacles) {
   const int g = sc.gap;
@@ -76,6 +97,9 @@ std::vector<Point> Candidates(const PlaceScene& sc, PlaceKind kind, Point size, 
       Row(out, widget.y1 + g, size, widget, obstacles, g);
       if (!sc.game.Empty()) out.push_back({sc.game.x1 - g - size.x, sc.game.y0 + g});
       break;
+    case PlaceKind::kOverGame:
+      out.push_back(OverGame(sc, size));
+      break;
   }
   return out;
 }
@@ -85,7 +109,9 @@ std::vector<Point> Candidates(const PlaceScene& sc, PlaceKind kind, Point size, 
 // anything in the way are tried, those off the HUD first. Nothing when the
 // screen has no free place of that size at all.
 std::optional<Point> Elsewhere(const PlaceScene& sc, Point want, Point size, const std::vector<Rect>& ours) {
-  std::vector<int> xs{sc.work.x0, sc.work.x1 - size.x}, ys{sc.work.y0, sc.work.y1 - size.y};
+  // The wanted place's own column and row too: a window pushed up or aside
+  // keeps the other coordinate.
+  std::vector<int> xs{want.x, sc.work.x0, sc.work.x1 - size.x}, ys{want.y, sc.work.y0, sc.work.y1 - size.y};
   std::vector<Rect> edges = ours;
   edges.insert(edges.end(), sc.hud.begin(), sc.hud.end());
   for (Rect o : edges) {
@@ -111,26 +137,31 @@ std::optional<Point> Elsewhere(const PlaceScene& sc, Point want, Point size, con
 }
 
 // Choose takes the first candidate inside the work area that keeps clear
-// of everything and off the game, else of everything, else of our own
-// windows alone (the HUD gives way when the screen has no room); when none
-// does, the free place nearest to the first candidate, and only when the
-// screen has none, the first candidate pushed inside the work area.
-Point Choose(const PlaceScene& sc, const std::vector<Point>& candidates, Point size, const std::vector<Rect>& ours) {
+// of everything and off the game (but for a window that belongs over the
+// game), else of everything; when none does, the free place off the HUD
+// nearest to the first candidate; else a candidate clear of our own windows
+// alone, else such a place anywhere (the HUD gives way when the screen has
+// no room), and only when the screen has none, the first candidate pushed
+// inside the work area.
+Point Choose(const PlaceScene& sc, PlaceKind kind, const std::vector<Point>& candidates, Point size,
+             const std::vector<Rect>& ours) {
   auto rect = [&](Point at) { return Rect::XYWH(at.x, at.y, size.x, size.y); };
   auto inside = [&](Point at) { return Inside(rect(at), sc.work) && Clear(rect(at), ours); };
   auto offHud = [&](Point at) { return Clear(rect(at), sc.hud); };
-  auto offGame = [&](Point at) { return !rect(at).Overlaps(sc.game); };
+  auto offGame = [&](Point at) { return kind == PlaceKind::kOverGame || !rect(at).Overlaps(sc.game); };
   for (Point at : candidates) {
     if (inside(at) && offHud(at) && offGame(at)) return at;
   }
   for (Point at : candidates) {
     if (inside(at) && offHud(at)) return at;
   }
+  const Point first = Clamp(candidates.empty() ? Point{sc.work.x0, sc.work.y0} : candidates.front(), size, sc.work);
+  const std::optional<Point> free = Elsewhere(sc, first, size, ours);
+  if (free && offHud(*free)) return *free;
   for (Point at : candidates) {
     if (inside(at)) return at;
   }
-  const Point first = Clamp(candidates.empty() ? Point{sc.work.x0, sc.work.y0} : candidates.front(), size, sc.work);
-  return Elsewhere(sc, first, size, ours).value_or(first);
+  return free.value_or(first);
 }
 
 }  // namespace
@@ -145,7 +176,13 @@ std::vector<Point> PlaceAll(const PlaceScene& scene, const std::vector<PlaceAsk>
     // The candidates step past the HUD as past our windows.
     std::vector<Rect> all = ours;
     all.insert(all.end(), scene.hud.begin(), scene.hud.end());
-    const Point at = Choose(scene, Candidates(scene, a.kind, a.size, widget, all), a.size, ours);
+    std::vector<Point> candidates;
+    if (a.at) candidates.push_back(*a.at);
+    if (!a.fixed || !a.at) {
+      const std::vector<Point> more = Candidates(scene, a.kind, a.size, widget, all);
+      candidates.insert(candidates.end(), more.begin(), more.end());
+    }
+    const Point at = a.fixed && a.at ? *a.at : Choose(scene, a.kind, candidates, a.size, ours);
     const Rect r = Rect::XYWH(at.x, at.y, a.size.x, a.size.y);
     if (a.kind == PlaceKind::kWidget) widget = r;
     ours.push_back(r);

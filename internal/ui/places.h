@@ -1,11 +1,15 @@
-// Places beside the control widget, with one owner: the control widget on a
-// first start (and after a reset), the floating buttons that stand beside it
-// until the player drags them, and the feature windows that open beside it
-// go where they overlap none of the client's other windows nor one another
-// and, when the screen has room, neither the game's minimap nor its status
-// bar. Pure: the screen, the game and our windows come in, the places go out.
+// The places of the client's windows, with one owner: the control widget on
+// a first start (and after a reset), the floating buttons that stand beside
+// it until the player drags them, the feature windows that open beside it
+// and the large windows that open over the game go where they overlap none
+// of the client's other windows nor one another and, when the screen has
+// room, neither the game's minimap nor its status bar. Pure: the screen, the
+// game and our windows come in, the places go out. The widget asks it for
+// every window at once (widget::Widget::PlaceBeside); docs/places.md tells
+// how a new window takes its place.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "img/image.h"
@@ -17,12 +21,23 @@ enum class PlaceKind {
   kWidget,  // the control widget: beside the game, else in the screen's corner
   kButton,  // a floating button: in a column beside the widget, else a row under it
   kWindow,  // a feature window: beside the widget, else in the game's top-right corner
+  // A large window over the game (the Market, the world map, Quests):
+  // centred on the game above its status bar, else at the free place
+  // nearest to that. It never pushes the widget, a button or a window
+  // beside the widget away: those are placed before it.
+  kOverGame,
 };
 
 // PlaceAsk is one thing to place, by its size in screen pixels.
 struct PlaceAsk {
   PlaceKind kind = PlaceKind::kButton;
   img::Point size;
+  // at is where the window stands now: tried first, so a window that is
+  // still clear of everything stays put.
+  std::optional<img::Point> at{};
+  // fixed keeps the window at `at` whatever lies there (a window on screen
+  // that is not being placed now): the places after it keep clear of it.
+  bool fixed = false;
 };
 
 // PlaceScene is what the places must keep clear of, in screen pixels.
@@ -39,11 +54,14 @@ struct PlaceScene {
 inline constexpr int kWidgetCorner = 40;
 
 // PlaceAll gives each ask its top-left corner, in the order asked: the
-// widget first (at most one is asked), then the buttons, then the windows,
-// each keeping clear of the HUD, the taken windows and every place given
-// before it. A place that lies wholly inside the work area and clear of all
-// these is taken, preferring one off the game; when there is none the
-// kind's first choice is pushed inside the work area.
+// widget first (at most one is asked), then the buttons, the windows beside
+// the widget and the large windows, each keeping clear of the HUD, the taken
+// windows and every place given before it. A place that lies wholly inside
+// the work area and clear of all these is taken (off the game, for all but
+// the large windows, when one is); else the free place off the HUD nearest
+// to the kind's first choice; else one clear of our windows alone (the HUD
+// gives way on a screen without room); only when the screen has no free
+// place of that size at all, the first choice pushed inside the work area.
 std::vector<img::Point> PlaceAll(const PlaceScene& scene, const std::vector<PlaceAsk>& asks);
 
 }  // namespace bd::ui

@@ -120,5 +120,73 @@ TEST(PlaceAll, PrefersPlacesOffTheGameAndFallsBackInsideTheScreen) {
   EXPECT_EQ(at, (Point{0, 0}));
 }
 
+TEST(PlaceAll, LargeWindowsGoOverTheGameClearOfOursAndOfTheHud) {
+  // The try-out's desktop with the widget beside the game and the monsters
+  // window in the game's top-right corner (where PlaceAll puts them).
+  const PlaceScene scene{.work = kWork, .game = kGame, .hud = kHud, .widget = Rect::XYWH(1582, 131, 300, 414)};
+  const PlaceAsk market{PlaceKind::kOverGame, {645, 450}};
+  const PlaceAsk map{PlaceKind::kOverGame, {550, 445}};
+  const Rect monsters = Rect::XYWH(1204, 131, 370, 460);
+  const PlaceScene withMonsters{.work = kWork,
+                                .game = kGame,
+                                .hud = kHud,
+                                .widget = Rect::XYWH(1582, 131, 300, 414),
+                                .taken = {monsters}};
+  const int barTop = 859;
+  struct Large {
+    const char* name;
+    PlaceScene scene;
+    std::vector<PlaceAsk> asks;
+    std::optional<Point> last;  // where the last ask lands; nullopt: anywhere clear
+  };
+  const Large cases[] = {
+      {"alone: centred on the game", scene, {market}, Point{208 + (1366 - 645) / 2, 131 + (768 - 450) / 2}},
+      {"too tall to be centred: lifted to end at the status bar's top",
+       scene,
+       {{PlaceKind::kOverGame, {645, 700}}},
+       Point{208 + (1366 - 645) / 2, barTop - 700}},
+      {"centred it reaches into the monsters window: moved clear of it, keeping its row",
+       withMonsters,
+       {market},
+       Point{1204 - 8 - 645, 131 + (768 - 450) / 2}},
+      {"no game yet: centred on the screen", {.work = kWork}, {market}, Point{(1920 - 645) / 2, (1040 - 450) / 2}},
+      {"standing clear where it was placed before: it stays",
+       withMonsters,
+       {{PlaceKind::kOverGame, {645, 450}, Point{300, 300}}},
+       Point{300, 300}},
+      {"where it was placed before now lies on the monsters window: the shortest way clear of it",
+       withMonsters,
+       {{PlaceKind::kOverGame, {645, 450}, Point{1000, 300}}},
+       Point{1204 - 8 - 645, 300}},
+      {"the Market on screen kept where it shows, the map placed after it clear of it",
+       withMonsters,
+       {{PlaceKind::kOverGame, {645, 450}, Point{551, 290}, true}, map},
+       std::nullopt},
+  };
+  for (const Large& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Point> at = PlaceAll(c.scene, c.asks);
+    ASSERT_EQ(at.size(), c.asks.size());
+    if (c.last) {
+      EXPECT_EQ(at.back(), *c.last);
+    }
+    std::vector<Rect> ours = c.scene.taken;
+    if (!c.scene.widget.Empty()) ours.push_back(c.scene.widget);
+    for (size_t i = 0; i < at.size(); ++i) {
+      const Rect r = Rect::XYWH(at[i].x, at[i].y, c.asks[i].size.x, c.asks[i].size.y);
+      if (c.asks[i].fixed) {
+        EXPECT_EQ(at[i], *c.asks[i].at) << "a window on screen kept its place";
+      }
+      EXPECT_EQ(r.Intersect(c.scene.work), r) << "ask " << i << " off the screen: " << Describe(r);
+      for (Rect o : ours) EXPECT_FALSE(r.Overlaps(o)) << "ask " << i << " " << Describe(r) << " on " << Describe(o);
+      for (Rect h : c.scene.hud) EXPECT_FALSE(r.Overlaps(h)) << "ask " << i << " " << Describe(r) << " on the HUD";
+      if (!c.scene.game.Empty()) {
+        EXPECT_TRUE(r.Overlaps(c.scene.game)) << "ask " << i << " off the game";
+      }
+      ours.push_back(r);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bd::ui

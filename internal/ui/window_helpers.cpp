@@ -1,6 +1,9 @@
 #include "ui/window_helpers.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "base/utf8.h"
 
 namespace bd::ui {
 namespace {
@@ -14,6 +17,16 @@ std::string_view Trim(std::string_view s) {
 }
 
 }  // namespace
+
+TextMeasure MeasureOr(TextMeasure measure) {
+  if (measure) return measure;
+  return [](std::string_view s) { return 7 * static_cast<int>(CodePoints(s)); };
+}
+
+int WheelScroll(int scroll, int lines, int visible, int delta) {
+  const int most = std::max(0, lines - std::min(visible, lines));
+  return std::clamp(scroll + (delta < 0 ? 1 : -1), 0, most);
+}
 
 std::vector<std::string> WrapWords(std::string_view text, int width, const TextMeasure& measure) {
   std::vector<std::string> lines;

@@ -22,6 +22,13 @@ namespace bd::ui {
 
 // TextMeasure is a text's width in any consistent unit.
 using TextMeasure = std::function<int(std::string_view)>;
+// MeasureOr is measure, or 7 pixels per code point when none is given.
+TextMeasure MeasureOr(TextMeasure measure);
+
+// WheelScroll is a list's scroll after a wheel turn: a negative delta (the
+// wheel turned toward the user) one line down, any other one line up,
+// within 0 .. lines − visible.
+int WheelScroll(int scroll, int lines, int visible, int delta);
 
 // WrapWords breaks text at white space into lines no wider than width;
 // a word wider than width is a line of its own, never broken. A text

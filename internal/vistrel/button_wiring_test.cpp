@@ -26,13 +26,13 @@ using testkit::Soon;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-vistrel::Info Forest() {
-  vistrel::Info info;
+cards::Info Forest() {
+  cards::Info info;
   info.show = true;
   info.map = "Deep Thicket";
   info.level = 30;
   for (auto [id, name, level] : {std::tuple{"m1", "Moss Crawler", 28}, {"m2", "Bog Wisp", 33}}) {
-    vistrel::Monster m;
+    cards::Monster m;
     m.id = id;
     m.name = name;
     m.level = level;
@@ -133,7 +133,7 @@ TEST_F(Wiring, TheButtonStandsInForTheMonstersWindow) {
   ASSERT_TRUE(Soon([&] { return Monsters(); }));
   EXPECT_TRUE(Soon([&] { return !Button().has_value(); })) << "the window is up: the button goes";
 
-  late_->SetVistrel(vistrel::Info{});  // a map without monsters
+  late_->SetVistrel(cards::Info{});  // a map without monsters
   ASSERT_TRUE(Soon([&] { return !Monsters(); }));
   Settle();
   Advance(1000ms);

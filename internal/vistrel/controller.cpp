@@ -102,7 +102,7 @@ void Controller::level(int64_t level) {
 void Controller::ask(const std::shared_ptr<const ctl::Client>& client) {
   auto answer = client->Vistrel();
   if (answer) {
-    const Bounded b = BoundView(*answer);
+    const cards::Bounded b = cards::BoundView(*answer);
     if (b.duplicates > 0) {
       applog::Logf("client: vistrel: {} dropped {} monster rows whose id came before", Q{answer->mapId}, b.duplicates);
     }
@@ -139,11 +139,11 @@ void Controller::show() {
   std::lock_guard lock(mu_);
   if (setup_.window == nullptr || !setup_.window->Exists() || !view_ || !on_.load() || !allowed_.load()) return;
   if (view_->monsters.empty()) {
-    if (shown_) setup_.window->SetVistrel(Info{});
+    if (shown_) setup_.window->SetVistrel(cards::Info{});
     shown_ = false;
     return;
   }
-  Info info;
+  cards::Info info;
   info.show = true;
   info.map = view_->mapName;
   info.buffed = view_->buffed;
@@ -152,7 +152,7 @@ void Controller::show() {
   info.monsters = view_->monsters;
   info.joined = view_->joined;
   info.itemCards = std::move(cards);
-  for (const Monster& m : view_->monsters) {
+  for (const cards::Monster& m : view_->monsters) {
     if (auto pic = setup_.cache->Get(m.imageUrl); pic && pic->HasImage()) {
       info.pictures[m.id] = pic->img;
       if (pic->anim) info.animated[m.id] = pic->anim;
@@ -170,7 +170,7 @@ void Controller::show() {
 
 void Controller::hide() {
   std::lock_guard lock(mu_);
-  if (shown_ && setup_.window != nullptr && setup_.window->Exists()) setup_.window->SetVistrel(Info{});
+  if (shown_ && setup_.window != nullptr && setup_.window->Exists()) setup_.window->SetVistrel(cards::Info{});
   shown_ = false;
 }
 
@@ -219,8 +219,8 @@ std::vector<piclib::Want> Controller::Due(WallTime now) {
   {
     std::lock_guard lock(mu_);
     if (!view_) return {};
-    for (const Monster& m : view_->monsters) wants.push_back({m.imageUrl, m.imageVer});
-    for (const Monster& m : view_->monsters) {
+    for (const cards::Monster& m : view_->monsters) wants.push_back({m.imageUrl, m.imageVer});
+    for (const cards::Monster& m : view_->monsters) {
       for (const protocol::VistrelDrop& d : m.drops) wants.push_back({d.iconUrl, d.iconVer});
     }
   }

@@ -28,7 +28,7 @@ class RecordingWindow : public Window {
  public:
   bool exists = true;
   bool Exists() const override { return exists; }
-  void SetVistrel(const Info& info) override {
+  void SetVistrel(const cards::Info& info) override {
     std::lock_guard lock(mu_);
     got_.push_back(info);
   }
@@ -36,7 +36,7 @@ class RecordingWindow : public Window {
   void SetHold(bool, uint8_t) override {}
   bool Shown() const override { return false; }
 
-  std::vector<Info> Got() const {
+  std::vector<cards::Info> Got() const {
     std::lock_guard lock(mu_);
     return got_;
   }
@@ -45,11 +45,11 @@ class RecordingWindow : public Window {
     auto got = Got();
     return !got.empty() && got.back().show;
   }
-  Info Last() const { return Got().back(); }
+  cards::Info Last() const { return Got().back(); }
 
  private:
   mutable std::mutex mu_;
-  std::vector<Info> got_;
+  std::vector<cards::Info> got_;
 };
 
 nlohmann::json Fixture() {
@@ -351,18 +351,18 @@ TEST_F(Harness, LongTextsAreCutAndRepeatedMonstersDroppedAsTheAnswerArrives) {
   applog::ScopedLogCapture log;
   SHOW_FIRST();
 
-  const Info shown = window_.Last();
+  const cards::Info shown = window_.Last();
   ASSERT_EQ(shown.monsters.size(), 2u);
   EXPECT_EQ(shown.monsters[0].id, "m100");
   EXPECT_EQ(shown.monsters[1].id, "m2");
   const std::string& cut = shown.monsters[0].name;
-  EXPECT_LE(cut.size(), kMaxLineBytes);
-  EXPECT_GE(cut.size(), kMaxLineBytes - 3);
+  EXPECT_LE(cut.size(), cards::kMaxLineBytes);
+  EXPECT_GE(cut.size(), cards::kMaxLineBytes - 3);
   EXPECT_TRUE(name.starts_with(cut));
   EXPECT_NO_THROW((void)nlohmann::json(cut).dump()) << "whole characters only";
-  EXPECT_LE(shown.monsters[0].drops.at(0).name.size(), kMaxLineBytes);
-  EXPECT_LE(shown.monsters[0].drops.at(0).desc.size(), kMaxDescBytes);
-  EXPECT_GT(shown.monsters[0].drops.at(0).desc.size(), kMaxLineBytes);
+  EXPECT_LE(shown.monsters[0].drops.at(0).name.size(), cards::kMaxLineBytes);
+  EXPECT_LE(shown.monsters[0].drops.at(0).desc.size(), cards::kMaxDescBytes);
+  EXPECT_GT(shown.monsters[0].drops.at(0).desc.size(), cards::kMaxLineBytes);
   EXPECT_THAT(log.Text(), ::testing::HasSubstr(R"(client: vistrel: "100" dropped 199 monster rows whose id came before)"));
   // The answer's texts are cut as it is decoded, before the window's own
   // bound, which then finds nothing left to cut.
@@ -404,7 +404,7 @@ TEST_F(Harness, PicturesArriveInBulkAndReachTheWindow) {
       "/images/item/2000000.png", "/images/item/4000021.png", "/images/item/1302007.png", "/images/item/4000030.png",
       "/images/item/1082002.png", "/images/item/4000040.png"};
   EXPECT_EQ(asked[0], want);
-  const Info info = window_.Last();
+  const cards::Info info = window_.Last();
   EXPECT_EQ(info.map, "Thornwood Hollow");
   EXPECT_EQ(info.pictures.size(), 7u);
   ASSERT_EQ(info.animated.count("1120100"), 1u);

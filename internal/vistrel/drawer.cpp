@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "cards/paint.h"
+#include "cards/phase.h"
 #include "i18n/i18n.h"
-#include "vistrel/paint.h"
-#include "vistrel/phase.h"
 
 namespace bd::vistrel {
 namespace {
@@ -29,13 +29,13 @@ double RatePercent(std::string_view rate) {
   return v;
 }
 
-Monsters RarestFirst(Monsters monsters) {
-  for (Monster& m : monsters) {
+cards::Monsters RarestFirst(cards::Monsters monsters) {
+  for (cards::Monster& m : monsters) {
     std::ranges::stable_sort(m.drops, [](const protocol::VistrelDrop& a, const protocol::VistrelDrop& b) {
       const double ra = RatePercent(a.rate), rb = RatePercent(b.rate);
       if ((ra > 0) != (rb > 0)) return ra > 0;
       if (ra != rb) return ra < rb;
-      return LowerText(a.name) < LowerText(b.name);
+      return cards::LowerText(a.name) < cards::LowerText(b.name);
     });
   }
   return monsters;
@@ -67,7 +67,7 @@ SideSpan SideGeometry(int windowLeft, int windowRight, int fullWidth, bool towar
   return {part.visible.x0, part.visible.Dx(), part.srcX};
 }
 
-void DrawDrawer(const Board& b, const Monster& m, int first, int hover,
+void DrawDrawer(const cards::Board& b, const cards::Monster& m, int first, int hover,
                 const std::map<std::string, img::Image>* pictures) {
   using gfx::Font;
   const int drops = static_cast<int>(m.drops.size());
@@ -89,7 +89,7 @@ void DrawDrawer(const Board& b, const Monster& m, int first, int hover,
     }
     if (pic == nullptr || !b.Picture(*pic, 8, 32 + top, 24, false)) {
       b.dc.Fill({8, 32 + top, 24, 24}, b[gfx::kPanel], 6, b[gfx::kLine]);
-      b.dc.Text(Initials(name), {8, 32 + top, 24, 24}, b[gfx::kDim], Font::kScTiny, gfx::kAlignCenter);
+      b.dc.Text(cards::Initials(name), {8, 32 + top, 24, 24}, b[gfx::kDim], Font::kScTiny, gfx::kAlignCenter);
     }
     const int rw = b.Width(rate, Font::kScSmall);
     b.dc.Text(name, {40, 30 + top, 202 - rw, 28}, b[gfx::kText], Font::kScSmall);

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "cards/board.h"
+#include "cards/model.h"
 #include "ui/slide.h"
-#include "vistrel/board.h"
-#include "vistrel/model.h"
 
 namespace bd::vistrel {
 
@@ -27,7 +27,7 @@ inline constexpr std::chrono::milliseconds kDrawerSlide = ui::kSlideTime;
 double RatePercent(std::string_view rate);
 // RarestFirst sorts every monster's drops: drops with a rate first, rarest
 // first, then by lower-case name; stable.
-Monsters RarestFirst(Monsters monsters);
+cards::Monsters RarestFirst(cards::Monsters monsters);
 // DrawerLine is a row's name and rate text ("reported" for a drop seen
 // without a rate, else "no rate").
 std::pair<std::string, std::string> DrawerLine(const protocol::VistrelDrop& drop);
@@ -58,7 +58,7 @@ struct SideSpan {
 SideSpan SideGeometry(int windowLeft, int windowRight, int fullWidth, bool towardLeft, double progress);
 
 // DrawDrawer paints the drawer's whole surface (260 × DrawerHeight).
-void DrawDrawer(const Board& b, const Monster& m, int first, int hover,
+void DrawDrawer(const cards::Board& b, const cards::Monster& m, int first, int hover,
                 const std::map<std::string, img::Image>* pictures);
 
 }  // namespace bd::vistrel

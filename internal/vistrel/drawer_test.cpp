@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
+
 namespace bd::vistrel {
 namespace {
 
@@ -17,6 +20,22 @@ protocol::VistrelDrop Drop(std::string name, std::string rate, bool seen = false
   return d;
 }
 
+// Sheet is a board over a canvas of w × h logical pixels at scale 1.
+struct Sheet {
+  Sheet(int w, int h)
+      : painter(gfx::Painter::New(1)), canvas(w, h), dc(canvas, *painter, gfx::ThemeOf(false)),
+        board(dc, canvas.Context()) {}
+  gfx::Colour At(int x, int y) {
+    canvas.Flush();
+    const gfx::Pixel p = canvas.At(x, y);
+    return {p.r, p.g, p.b};
+  }
+  std::unique_ptr<gfx::Painter> painter;
+  gfx::Canvas canvas;
+  gfx::Dc dc;
+  cards::Board board;
+};
+
 TEST(Drawer, RatesReadAsPercentages) {
   struct Case {
     std::string_view text;
@@ -26,10 +45,10 @@ TEST(Drawer, RatesReadAsPercentages) {
 }
 
 TEST(Drawer, RarestFirstThenUnratedByName) {
-  Monster m;
+  cards::Monster m;
   m.drops = {Drop("zircon", ""), Drop("Common", "2%"), Drop("rare", "0.5%"), Drop("Amber", "", true),
              Drop("odd", "1/4"), Drop("also rare", "0.5%")};
-  const Monsters sorted = RarestFirst({m});
+  const cards::Monsters sorted = RarestFirst({m});
   std::vector<std::string> names;
   for (const auto& d : sorted[0].drops) names.push_back(d.name);
   // Equal rates fall back to the name; a rate that is not a number counts as none.
@@ -90,6 +109,19 @@ TEST(Drawer, SlidesOutOfTheSideTheWindowGrowsAway) {
   // Growing left it slides out of the left edge, shown from its left.
   EXPECT_EQ(SideGeometry(100, 600, 260, true, 0.5), (SideSpan{-30, 130, 0}));
   EXPECT_EQ(SideGeometry(100, 600, 390, true, 0.25).width, 98) << "rounded to the nearest pixel";
+}
+
+TEST(Drawer, ScrollBarOnlyWhenRowsAreHidden) {
+  const gfx::Theme& t = gfx::ThemeOf(false);
+  for (int drops : {9, 12}) {
+    cards::Monster m;
+    m.id = m.name = "Boar";
+    m.level = 10;
+    for (int i = 0; i < drops; ++i) m.drops.push_back({.id = std::to_string(i), .name = "Item " + std::to_string(i)});
+    Sheet s(kDrawerWidth, DrawerHeight(drops));
+    DrawDrawer(s.board, m, 0, -1, nullptr);
+    EXPECT_EQ(s.At(256, 40) == t[gfx::kDim], drops > 9) << drops << " drops";
+  }
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "ctl/ctl.h"
 #include "applog/log.h"
+#include "ctl/ctl.h"
 #include "testkit/server.h"
 #include "testkit/tempdir.h"
 
@@ -27,11 +27,11 @@ class Host : public feature::Host {
 class Screen : public Window {
  public:
   bool Exists() const override { return true; }
-  void SetVistrel(const Info& info) override { got.push_back(info); }
+  void SetVistrel(const cards::Info& info) override { got.push_back(info); }
   void SetHome(img::Rect game) override { homes.push_back(game); }
   void SetHold(bool, uint8_t) override {}
   bool Shown() const override { return false; }
-  std::vector<Info> got;
+  std::vector<cards::Info> got;
   std::vector<img::Rect> homes;
 };
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "vistrel/layout.h"
-#include "vistrel/paint.h"
-#include "vistrel/strip.h"
+#include "cards/layout.h"
+#include "cards/paint.h"
+#include "cards/strip.h"
 
 namespace bd::vistrel {
 
@@ -39,17 +39,17 @@ struct Hit {
 
 // Surface is what the hit test looks at: the last layout and its cards.
 struct Surface {
-  const Layout* layout = nullptr;
-  const Monsters* cards = nullptr;
-  const Shape* shape = nullptr;
-  const Opened* open = nullptr;
+  const cards::Layout* layout = nullptr;
+  const cards::Monsters* cards = nullptr;
+  const cards::Shape* shape = nullptr;
+  const cards::Opened* open = nullptr;
   bool mouseOver = false;
 };
 
 // HitAt finds the part under a logical point; the first match wins.
 Hit HitAt(const Surface& s, img::Point p);
 // StripOf is an opened card's strip in the layout.
-Strip StripOf(const Surface& s, int card);
+cards::Strip StripOf(const Surface& s, int card);
 // Notches turns a wheel delta into whole notches, at least one either way.
 int Notches(int delta);
 

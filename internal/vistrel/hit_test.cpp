@@ -11,23 +11,23 @@ namespace {
 // (clamped), a combat line; the second without drops.
 struct Tall {
   Tall() {
-    Monster a;
+    cards::Monster a;
     a.id = "a";
     a.combat = protocol::CombatLine{};
     for (int i = 0; i < 15; ++i) a.drops.push_back({.id = std::to_string(i), .name = "d"});
-    Monster b;
+    cards::Monster b;
     b.id = "b";
     cards = {a, b};
     shape.maxH = 1000;
     open.opened["a"] = true;
     open.first["a"] = 10;
-    layout = shape.CardsLayout(2, Extras(cards, open));
+    layout = shape.CardsLayout(2, cards::Extras(cards, open));
   }
   Surface surface(bool over = false) const { return {&layout, &cards, &shape, &open, over}; }
-  Monsters cards;
-  Shape shape;
-  Opened open;
-  Layout layout;
+  cards::Monsters cards;
+  cards::Shape shape;
+  cards::Opened open;
+  cards::Layout layout;
 };
 
 TEST(Hit, KindsOfATallWindow) {
@@ -63,7 +63,7 @@ TEST(Hit, KindsOfATallWindow) {
 TEST(Hit, BareCloseOnlyWithTheMouseOverAndMinimalPictureWins) {
   Tall t;
   t.shape.bare = true;
-  t.layout = t.shape.CardsLayout(2, Extras(t.cards, t.open));
+  t.layout = t.shape.CardsLayout(2, cards::Extras(t.cards, t.open));
   const int w = t.layout.w;
   EXPECT_EQ(HitAt(t.surface(false), {w - 10, 12}).kind, kHitNothing) << "right of the Spawns caption";
   EXPECT_EQ(HitAt(t.surface(true), {w - 10, 12}).kind, kHitClose);
@@ -71,8 +71,8 @@ TEST(Hit, BareCloseOnlyWithTheMouseOverAndMinimalPictureWins) {
 
   Tall m;
   m.shape.minimal = true;
-  m.layout = m.shape.CardsLayout(2, Extras(m.cards, m.open));
-  const Rect c = m.layout.cards[0];
+  m.layout = m.shape.CardsLayout(2, cards::Extras(m.cards, m.open));
+  const cards::Rect c = m.layout.cards[0];
   EXPECT_EQ(HitAt(m.surface(), {c.x + 10, c.y + 10}), (Hit{kHitPicture, 0})) << "the picture wins over the toggle";
   EXPECT_EQ(HitAt(m.surface(), {c.x + 200, c.y + 70}).kind, kHitCard) << "minimal cards have no combat area";
 }
@@ -81,7 +81,7 @@ TEST(Hit, WideHeaderModeSpansTheHeader) {
   Tall t;
   t.shape.wide = true;
   t.shape.maxW = 2000;
-  t.layout = t.shape.CardsLayout(2, Extras(t.cards, t.open));
+  t.layout = t.shape.CardsLayout(2, cards::Extras(t.cards, t.open));
   EXPECT_EQ(HitAt(t.surface(), {10, 0}).kind, kHitMode);
   EXPECT_EQ(HitAt(t.surface(), {10, 35}).kind, kHitMode);
   EXPECT_EQ(HitAt(t.surface(), {100, 30}).kind, kHitNothing) << "no captions in the wide look";
@@ -95,15 +95,15 @@ TEST(Hit, WheelNotches) {
 }
 
 TEST(Tip, NotesOfPhasesBuffsAndTheBareLook) {
-  Monster joined;
+  cards::Monster joined;
   joined.joined = true;
   EXPECT_EQ(TipNotes(joined, true, false), "Joined phases card \u00B7 right-click to split\nData from Velmadex");
   EXPECT_EQ(TipNotes(joined, false, false), "Joined phases card \u00B7 right-click to split");
-  Monster phased;
+  cards::Monster phased;
   phased.phase = 1;
   EXPECT_EQ(TipNotes(phased, false, true), "Right-click to join the phases into one card\nHighlighted: temp buff applied");
-  EXPECT_EQ(TipNotes(Monster{}, false, false), "");
-  EXPECT_EQ(TipNotes(Monster{}, true, true), "Highlighted: temp buff applied \u00B7 data from Velmadex");
+  EXPECT_EQ(TipNotes(cards::Monster{}, false, false), "");
+  EXPECT_EQ(TipNotes(cards::Monster{}, true, true), "Highlighted: temp buff applied \u00B7 data from Velmadex");
 }
 
 TEST(Tip, PlacedBesideWithinTheWorkArea) {

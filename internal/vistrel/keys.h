@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cards/kind.h"
 #include "settingsfile/key.h"
 #include "settingsfile/places.h"
 #include "settingsfile/settings.h"
@@ -18,7 +19,7 @@ using settingsfile::Hotkey;
 using settingsfile::Key;
 
 // The monsters window's kind of window, whose size step vistrelSize holds.
-inline constexpr int kWindowKind = 1;
+inline constexpr int kWindowKind = cards::kCardWindowKind;
 
 // A shortcut the window system refuses is the default one again.
 inline Hotkey AllowedKey(Hotkey k) { return settingsfile::HotkeyAllowed(k) ? k : Hotkey{settingsfile::kModAlt, 192}; }

@@ -7,7 +7,7 @@ bool LateWindow::Exists() const {
   return window_ != nullptr && window_->Exists();
 }
 
-void LateWindow::SetVistrel(const Info& info) {
+void LateWindow::SetVistrel(const cards::Info& info) {
   std::lock_guard lock(mu_);
   last_ = info;
   if (window_) window_->SetVistrel(info);

@@ -22,7 +22,7 @@ class LateWindow final : public Window {
  public:
   // --- any thread ---
   bool Exists() const override;
-  void SetVistrel(const Info& info) override;
+  void SetVistrel(const cards::Info& info) override;
   void SetHome(img::Rect game) override;
 
   // --- the UI thread ---
@@ -38,7 +38,7 @@ class LateWindow final : public Window {
  private:
   mutable std::mutex mu_;
   std::shared_ptr<Window> window_;
-  std::optional<Info> last_;
+  std::optional<cards::Info> last_;
   std::optional<img::Rect> home_;
   std::optional<std::pair<bool, uint8_t>> hold_;
 };

@@ -14,7 +14,7 @@ namespace {
 class LateRecorder final : public Window {
  public:
   bool Exists() const override { return true; }
-  void SetVistrel(const Info& info) override {
+  void SetVistrel(const cards::Info& info) override {
     ++records;
     last = info;
   }
@@ -24,12 +24,12 @@ class LateRecorder final : public Window {
   std::atomic<int> records{0};
   std::optional<std::pair<bool, uint8_t>> hold;
   bool shown = false;
-  Info last;
+  cards::Info last;
   img::Rect home;
 };
 
-Info ShownOn(std::string map) {
-  Info info;
+cards::Info ShownOn(std::string map) {
+  cards::Info info;
   info.show = true;
   info.map = std::move(map);
   return info;

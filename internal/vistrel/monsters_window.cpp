@@ -9,8 +9,8 @@
 #include "gfx/palette.h"
 #include "ui/item_card.h"
 #include "ui/routes.h"
-#include "vistrel/dropcard.h"
 #include "vistrel/drawer.h"
+#include "vistrel/dropcard.h"
 #include "vistrel/keys.h"
 #include "vistrel/tip.h"
 
@@ -32,7 +32,7 @@ platform::ExStyle ToolStyle() {
   return s;
 }
 
-Sorting SortingOf(const settingsfile::Settings& s) {
+cards::Sorting SortingOf(const settingsfile::Settings& s) {
   return {s.Get(kVistrelSort), s.Get(kVistrelSortDesc), s.Get(kVistrelSplitPhases)};
 }
 
@@ -74,8 +74,8 @@ MonstersWindow::~MonstersWindow() {
   ui::DestroyRouted(p_, hwnd_);
 }
 
-void MonstersWindow::SetVistrel(const Info& info) {
-  Info copy = info;
+void MonstersWindow::SetVistrel(const cards::Info& info) {
+  cards::Info copy = info;
   copy.monsters = RarestFirst(std::move(copy.monsters));
   copy.joined = RarestFirst(std::move(copy.joined));
   {
@@ -125,9 +125,9 @@ img::Rect MonstersWindow::Work() const {
   return {0, 0, 1920, 1080};
 }
 
-Shape MonstersWindow::ShapeFor(uint64_t gen, const Monsters& shown) {
+cards::Shape MonstersWindow::ShapeFor(uint64_t gen, const cards::Monsters& shown) {
   const settingsfile::Settings& s = settings_;
-  Shape shape;
+  cards::Shape shape;
   shape.wide = s.Get(kVistrelWide);
   shape.bare = s.Get(kVistrelBare);
   const Dir dir = DirOf(shape.wide ? s.Get(kVistrelDirWide) : s.Get(kVistrelDirTall));
@@ -142,7 +142,7 @@ Shape MonstersWindow::ShapeFor(uint64_t gen, const Monsters& shown) {
   shape.maxW = static_cast<int>(work.Dx() / o_.scale);
   shape.maxH = static_cast<int>(work.Dy() / o_.scale);
   if (shape.minimal) {
-    for (const Monster& m : shown) shape.icons = std::max(shape.icons, MinIconsW(m));
+    for (const cards::Monster& m : shown) shape.icons = std::max(shape.icons, cards::MinIconsW(m));
   } else if (shape.wide) {
     // The wide cards take the width their widest second row needs; the texts
     // are measured once for the list, not on every sync.
@@ -150,9 +150,9 @@ Shape MonstersWindow::ShapeFor(uint64_t gen, const Monsters& shown) {
     if (stretch_.measures == 0 || stretch_.gen != gen || stretch_.scale != o_.scale || stretch_.split != split) {
       gfx::Canvas probe(1, 1);
       const gfx::Dc dc(probe, *painter_, gfx::ThemeOf(o_.light));
-      const Board b(dc, probe.Context());
+      const cards::Board b(dc, probe.Context());
       int width = 0;
-      for (const Monster& m : shown) width = std::max(width, WideNeed(b, m) + 72);
+      for (const cards::Monster& m : shown) width = std::max(width, cards::WideNeed(b, m) + 72);
       stretch_ = {gen, o_.scale, split, width, stretch_.measures + 1};
     }
     shape.stretch = stretch_.width;
@@ -189,7 +189,7 @@ void MonstersWindow::HideTip() {
   if (tipHwnd_ != platform::Handle::kNone) (void)p_.Windows().Show(tipHwnd_, platform::ShowCommand::kHide);
 }
 
-void MonstersWindow::SyncTip(const Info& info) {
+void MonstersWindow::SyncTip(const cards::Info& info) {
   if (tipHwnd_ == platform::Handle::kNone) return;
   auto rect = p_.Desktop().Window(hwnd_);
   if (tipCard_ < 0 || tipCard_ >= static_cast<int>(cards_.size()) ||
@@ -199,23 +199,23 @@ void MonstersWindow::SyncTip(const Info& info) {
   }
   dropCardAt_ = {};
   if (DropTip(info, rect->window)) return;
-  const Monster& m = cards_[tipCard_];
+  const cards::Monster& m = cards_[tipCard_];
   const std::string notes = TipNotes(m, shape_.bare, !info.buffedParts.empty());
-  auto [w, h] = TipSizeFor(notes, shape_.minimal, m);
+  auto [w, h] = cards::TipSizeFor(notes, shape_.minimal, m);
   {
     gfx::Canvas probe(1, 1);
     const gfx::Dc dc(probe, *painter_, gfx::ThemeOf(o_.light));
-    w = TipWidth(Board(dc, probe.Context()), notes, w);
+    w = TipWidth(cards::Board(dc, probe.Context()), notes, w);
   }
   const double s = o_.scale;
-  const Rect card = layout_.cards[tipCard_];
+  const cards::Rect card = layout_.cards[tipCard_];
   const img::Point at =
       TipCorner(rect->window.x0 + static_cast<int>(card.x * s), rect->window.x0 + static_cast<int>((card.x + card.w) * s),
                 rect->window.y0 + static_cast<int>(card.y * s), static_cast<int>(w * s), static_cast<int>(h * s), Work(),
                 static_cast<int>(8 * s));
   (void)p_.Windows().SetPosition(tipHwnd_, {}, img::Rect::XYWH(at.x, at.y, static_cast<int>(w * s), static_cast<int>(h * s)),
                                  {.noZOrder = true, .noActivate = true});
-  const Hints hints = CardHints(info, cards_, settings_.Get(kVistrelDamage));
+  const cards::Hints hints = cards::CardHints(info, cards_, settings_.Get(kVistrelDamage));
   const bool minimal = shape_.minimal;
   ui::Layered job;
   job.window = tipHwnd_;
@@ -223,7 +223,7 @@ void MonstersWindow::SyncTip(const Info& info) {
   job.height = h;
   job.scale = s;
   job.paint = [&](const gfx::Dc& dc) {
-    const Board b(dc, dc.Context());
+    const cards::Board b(dc, dc.Context());
     if (minimal) {
       DrawTipMin(b, info.level, hints, w, h, notes, m);
     } else {
@@ -234,16 +234,16 @@ void MonstersWindow::SyncTip(const Info& info) {
   (void)p_.Windows().Show(tipHwnd_, platform::ShowCommand::kShowNoActivate);
 }
 
-bool MonstersWindow::DropTip(const Info& info, img::Rect window) {
+bool MonstersWindow::DropTip(const cards::Info& info, img::Rect window) {
   if (tipDrop_ < 0) return false;
-  const Monster& m = cards_[tipCard_];
+  const cards::Monster& m = cards_[tipCard_];
   // A drop scrolled out of its strip has no icon to stand beside: the
   // card's tip shows instead.
-  const Strip strip = StripOf(SurfaceNow(), tipCard_);
+  const cards::Strip strip = StripOf(SurfaceNow(), tipCard_);
   const int slot = tipDrop_ - strip.first;
   if (tipDrop_ >= static_cast<int>(m.drops.size()) || slot < 0 || slot >= static_cast<int>(strip.icons.size()))
     return false;
-  const Rect icon = strip.icons[static_cast<size_t>(slot)];
+  const cards::Rect icon = strip.icons[static_cast<size_t>(slot)];
   std::vector<ui::CardLine> lines;
   {
     gfx::Canvas probe(1, 1);
@@ -271,19 +271,19 @@ bool MonstersWindow::DropTip(const Info& info, img::Rect window) {
   return true;
 }
 
-std::vector<size_t> MonstersWindow::Frames(const Info& info, const Monsters& shown) const {
+std::vector<size_t> MonstersWindow::Frames(const cards::Info& info, const cards::Monsters& shown) const {
   std::vector<size_t> out;
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Mono() - animStart_.value_or(Mono()));
-  for (const Monster& m : shown) {
+  for (const cards::Monster& m : shown) {
     if (auto it = info.animated.find(m.id); it != info.animated.end() && it->second) {
-      out.push_back(FrameAt(*it->second, elapsed));
+      out.push_back(cards::FrameAt(*it->second, elapsed));
     }
   }
   return out;
 }
 
 void MonstersWindow::Sync() {
-  Info info;
+  cards::Info info;
   img::Rect game;
   uint64_t gen = 0;
   {
@@ -298,7 +298,7 @@ void MonstersWindow::Sync() {
     Hide();
     return;
   }
-  Monsters shown = ShownMonsters(info, SortingOf(settings_));
+  cards::Monsters shown = cards::ShownMonsters(info, SortingOf(settings_));
   if (info.map != openMap_) {
     const bool hadOpen = std::ranges::any_of(open_.opened, [](const auto& e) { return e.second; });
     openMap_ = info.map;
@@ -308,7 +308,7 @@ void MonstersWindow::Sync() {
     if (hadOpen && o_.opened) o_.opened({});
   }
   shape_ = ShapeFor(gen, shown);
-  layout_ = shape_.CardsLayout(static_cast<int>(shown.size()), Extras(shown, open_));
+  layout_ = shape_.CardsLayout(static_cast<int>(shown.size()), cards::Extras(shown, open_));
   listFirst_ = layout_.first;
   shape_.first = layout_.first;
   cards_ = std::move(shown);
@@ -338,7 +338,7 @@ void MonstersWindow::Sync() {
       if (o_.owner != platform::Handle::kNone) {
         if (auto owner = p_.Desktop().Window(o_.owner)) widget = owner->window;
       }
-      base_ = Place(W, H, widget, {}, game, work, static_cast<int>(8 * o_.scale));
+      base_ = cards::Place(W, H, widget, {}, game, work, static_cast<int>(8 * o_.scale));
     }
   } else if (auto now = p_.Desktop().Window(hwnd_); now && shown_) {
     // A window that changes size keeps the edge it grows away from.
@@ -364,9 +364,9 @@ void MonstersWindow::Sync() {
   SyncDrawer();
 }
 
-void MonstersWindow::Paint(const Info& info, std::optional<platform::Rect> only) {
-  const Layout layout = shape_.CardsLayout(static_cast<int>(cards_.size()), Extras(cards_, open_));
-  Scene scene;
+void MonstersWindow::Paint(const cards::Info& info, std::optional<platform::Rect> only) {
+  const cards::Layout layout = shape_.CardsLayout(static_cast<int>(cards_.size()), cards::Extras(cards_, open_));
+  cards::Scene scene;
   scene.info = &info;
   // The cards are lent to the drawing and given back after it: a copy of
   // every monster for each animation frame would cost more than the frame.
@@ -394,8 +394,8 @@ void MonstersWindow::Paint(const Info& info, std::optional<platform::Rect> only)
   job.alpha = alpha_;
   job.only = only;
   job.paint = [&](const gfx::Dc& dc) {
-    const Board b(dc, dc.Context());
-    DrawWindow(b, layout.w, layout.h, scene);
+    const cards::Board b(dc, dc.Context());
+    cards::DrawWindow(b, layout.w, layout.h, scene);
   };
   (void)presenter_.Present(job, settings_, gfx::ThemeOf(o_.light), *painter_);
   cards_ = std::move(scene.cards);
@@ -406,10 +406,10 @@ void MonstersWindow::FollowAnimation() {
   // beat: a window whose pictures change seldom wakes seldom.
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Mono() - animStart_.value_or(Mono()));
   std::chrono::milliseconds next{0};
-  for (const Monster& m : cards_) {
+  for (const cards::Monster& m : cards_) {
     auto it = shownInfo_.animated.find(m.id);
     if (it == shownInfo_.animated.end() || !it->second) continue;
-    const auto until = UntilNextFrame(*it->second, elapsed);
+    const auto until = cards::UntilNextFrame(*it->second, elapsed);
     if (until.count() > 0 && (next.count() == 0 || until < next)) next = until;
   }
   if (next.count() == 0) {
@@ -424,7 +424,7 @@ void MonstersWindow::FollowAnimation() {
 void MonstersWindow::Animate() {
   if (!shown_) return;
   // The record the window shows (a change of it comes with a sync of its own).
-  const Info& info = shownInfo_;
+  const cards::Info& info = shownInfo_;
   const std::vector<size_t> frames = Frames(info, cards_);
   if (frames == animFrames_) {
     FollowAnimation();
@@ -442,8 +442,8 @@ void MonstersWindow::Animate() {
       if (it == info.animated.end() || !it->second) continue;
       const size_t at = k++;
       if (frames[at] == animFrames_[at] || i >= layout_.cards.size() || layout_.cards[i].w == 0) continue;
-      const Rect c = layout_.cards[i];
-      const gfx::Rect r = PictureRect(shape_, {c.x, c.y, c.w, c.h});
+      const cards::Rect c = layout_.cards[i];
+      const gfx::Rect r = cards::PictureRect(shape_, {c.x, c.y, c.w, c.h});
       const platform::Rect px{static_cast<int>(std::floor(r.x * s)) - 1, static_cast<int>(std::floor(r.y * s)) - 1,
                               static_cast<int>(std::ceil((r.x + r.w) * s)) + 1,
                               static_cast<int>(std::ceil((r.y + r.h) * s)) + 1};
@@ -579,7 +579,7 @@ void MonstersWindow::TrackHover() {
   if (!down) Clicks(hit.kind != kHitNothing);
   const int n = static_cast<int>(cards_.size());
   const bool onCard = hit.card >= 0 && hit.card < n;
-  Marks next = marks_;
+  cards::Marks next = marks_;
   next.hoverCard = down || !onCard || hit.kind == kHitNothing || hit.kind == kHitBar ? -1 : hit.card;
   next.modeHover = !down && hit.kind == kHitMode;
   next.closeHover = !down && hit.kind == kHitClose;
@@ -605,7 +605,7 @@ void MonstersWindow::TrackHover() {
   if (tip != tipCard_ || drop != tipDrop_) {
     tipCard_ = tip;
     tipDrop_ = drop;
-    Info info;
+    cards::Info info;
     {
       std::lock_guard lock(mu_);
       info = info_;
@@ -617,12 +617,12 @@ void MonstersWindow::TrackHover() {
     img::Rect at{};
     if (!down && onCard && hit.kind == kHitDrop && rect) {
       const auto& drops = cards_[static_cast<size_t>(hit.card)].drops;
-      const Strip strip = StripOf(SurfaceNow(), hit.card);
+      const cards::Strip strip = StripOf(SurfaceNow(), hit.card);
       const int slot = hit.drop - strip.first;
       if (hit.drop >= 0 && hit.drop < static_cast<int>(drops.size()) && slot >= 0 &&
           slot < static_cast<int>(strip.icons.size())) {
         name = drops[static_cast<size_t>(hit.drop)].name;
-        const Rect r = strip.icons[static_cast<size_t>(slot)];
+        const cards::Rect r = strip.icons[static_cast<size_t>(slot)];
         const double s = o_.scale;
         at = {rect->window.x0 + static_cast<int>(r.x * s), rect->window.y0 + static_cast<int>(r.y * s),
               rect->window.x0 + static_cast<int>((r.x + r.w) * s), rect->window.y0 + static_cast<int>((r.y + r.h) * s)};
@@ -672,7 +672,7 @@ void MonstersWindow::Click(const Hit& hit) {
       auto cursor = p_.Desktop().CursorPos();
       if (!rect || !cursor) return;
       const img::Point lp = Logical({cursor->x - rect->window.x0, cursor->y - rect->window.y0});
-      const Rect t = layout_.thumb;
+      const cards::Rect t = layout_.thumb;
       const int at = shape_.wide ? lp.x : lp.y;
       const int start = shape_.wide ? t.x : t.y;
       const int end = start + (shape_.wide ? t.w : t.h);
@@ -706,12 +706,12 @@ void MonstersWindow::Click(const Hit& hit) {
       break;
   }
   if (hit.card < 0 || hit.card >= static_cast<int>(cards_.size())) return;
-  const Monster& m = cards_[hit.card];
+  const cards::Monster& m = cards_[hit.card];
   if (hit.kind == kHitDrops) {
     if (!settings_.Get(kVistrelDrawerBelow) && !m.drops.empty()) {
       if (drawer_.want && drawer_.id != m.id) {
-        auto other = std::ranges::find(cards_, drawer_.id, &Monster::id);
-        if (other != cards_.end() && SamePhases(*other, m)) {
+        auto other = std::ranges::find(cards_, drawer_.id, &cards::Monster::id);
+        if (other != cards_.end() && cards::SamePhases(*other, m)) {
           SlideDrawer(false);
           return;
         }
@@ -722,7 +722,7 @@ void MonstersWindow::Click(const Hit& hit) {
     open_.opened[m.id] = !open_.Has(m.id);
     if (o_.opened) {
       std::vector<std::string> ids;
-      for (const Monster& c : cards_) {
+      for (const cards::Monster& c : cards_) {
         if (open_.Has(c.id) && !c.drops.empty()) ids.push_back(c.id);
       }
       o_.opened(ids);
@@ -739,11 +739,11 @@ void MonstersWindow::Click(const Hit& hit) {
 void MonstersWindow::RightClick(const Hit& hit) {
   const bool onCard = hit.kind == kHitCard || hit.kind == kHitDrops || hit.kind == kHitCombat || hit.kind == kHitPicture;
   if (!onCard || hit.card < 0 || hit.card >= static_cast<int>(cards_.size())) return;
-  const Monster& m = cards_[hit.card];
+  const cards::Monster& m = cards_[hit.card];
   bool phased = m.joined;
   if (!phased && m.phase > 0) {
     std::lock_guard lock(mu_);
-    phased = std::ranges::any_of(info_.joined, [&](const Monster& j) {
+    phased = std::ranges::any_of(info_.joined, [&](const cards::Monster& j) {
       return j.id == m.id || std::ranges::find(j.also, m.id) != j.also.end();
     });
   }
@@ -794,7 +794,7 @@ void MonstersWindow::ScrollList(int n) {
 
 void MonstersWindow::ScrollStrip(int card, int n) {
   if (card < 0 || card >= static_cast<int>(cards_.size()) || card >= static_cast<int>(layout_.cards.size())) return;
-  const Monster& m = cards_[card];
+  const cards::Monster& m = cards_[card];
   const int per = StripOf(SurfaceNow(), card).per;
   const int next = std::max(0, std::min(static_cast<int>(m.drops.size()) - per, open_.First(m.id) + n));
   if (next == open_.First(m.id)) return;
@@ -803,12 +803,12 @@ void MonstersWindow::ScrollStrip(int card, int n) {
 }
 
 void MonstersWindow::SortBy(std::string_view key) {
-  const std::string_view current = CurrentSort(settings_.Get(kVistrelSort));
+  const std::string_view current = cards::CurrentSort(settings_.Get(kVistrelSort));
   if (key == current) {
     settings_.Set(kVistrelSortDesc, !settings_.Get(kVistrelSortDesc));
   } else {
-    auto it = std::ranges::find(kSortKeys, key, &SortKey::key);
-    if (it == kSortKeys.end()) return;
+    auto it = std::ranges::find(cards::kSortKeys, key, &cards::SortKey::key);
+    if (it == cards::kSortKeys.end()) return;
     settings_.Set(kVistrelSort, std::string(key));
     settings_.Set(kVistrelSortDesc, it->descending);
   }
@@ -865,7 +865,7 @@ void MonstersWindow::CloseDrawer() {
 
 img::Rect MonstersWindow::DrawerTip(const protocol::VistrelDrop& drop, img::Rect drawer) {
   if (drawer_.tipHwnd == platform::Handle::kNone) return {};
-  Info info;
+  cards::Info info;
   {
     std::lock_guard lock(mu_);
     info = info_;
@@ -907,7 +907,7 @@ img::Rect MonstersWindow::DrawerTip(const protocol::VistrelDrop& drop, img::Rect
 void MonstersWindow::TellDrawerHover() {
   std::string name;
   img::Rect at{};
-  auto card = std::ranges::find(cards_, drawer_.id, &Monster::id);
+  auto card = std::ranges::find(cards_, drawer_.id, &cards::Monster::id);
   auto rect = p_.Desktop().Window(drawer_.hwnd);
   if (drawer_.shown && card != cards_.end() && rect && drawer_.hover >= 0 &&
       drawer_.hover < static_cast<int>(card->drops.size())) {
@@ -951,7 +951,7 @@ void MonstersWindow::SyncDrawer() {
     }
     return;
   }
-  const Monster& m = cards_[card];
+  const cards::Monster& m = cards_[card];
   const double s = o_.scale;
   drawer_.lh = DrawerHeight(static_cast<int>(m.drops.size()));
   const int d = static_cast<int>(std::floor(drawer_.lh * s));
@@ -964,7 +964,7 @@ void MonstersWindow::SyncDrawer() {
   drawer_.sourceX = span.sourceX;
   (void)p_.Windows().SetPosition(drawer_.hwnd, {}, img::Rect::XYWH(span.left, top, span.width, d),
                                  {.noZOrder = true, .noActivate = true});
-  Info info;
+  cards::Info info;
   {
     std::lock_guard lock(mu_);
     info = info_;
@@ -981,7 +981,7 @@ void MonstersWindow::SyncDrawer() {
     // the hidden part so the slide uncovers it from the window's edge.
     cairo_save(dc.Context());
     cairo_translate(dc.Context(), -source, 0);
-    const Board b(dc, dc.Context());
+    const cards::Board b(dc, dc.Context());
     DrawDrawer(b, m, first, hover, info.dropPictures ? &*info.dropPictures : nullptr);
     cairo_restore(dc.Context());
   };
@@ -996,7 +996,7 @@ void MonstersWindow::SyncDrawer() {
 std::optional<int64_t> MonstersWindow::DrawerProc(const Message& m) {
   if (m.window != drawer_.hwnd) return std::nullopt;
   auto drops = [&]() -> int {
-    auto it = std::ranges::find(cards_, drawer_.id, &Monster::id);
+    auto it = std::ranges::find(cards_, drawer_.id, &cards::Monster::id);
     return it == cards_.end() ? -1 : static_cast<int>(it->drops.size());
   };
   const img::Point lp{static_cast<int>((drawer_.sourceX + m.point.x) / o_.scale),

@@ -74,7 +74,7 @@ class MonstersWindow final : public Window {
 
   // --- any thread ---
   bool Exists() const override { return true; }
-  void SetVistrel(const Info& info) override;
+  void SetVistrel(const cards::Info& info) override;
   void SetHome(img::Rect game) override;
 
   // --- the UI thread ---
@@ -103,10 +103,10 @@ class MonstersWindow final : public Window {
   int TipDrop() const { return tipDrop_; }
   bool Shown() const override { return shown_; }
   uint8_t Alpha() const { return alpha_; }
-  const Layout& CurrentLayout() const { return layout_; }
-  const Monsters& Cards() const { return cards_; }
-  const Opened& Open() const { return open_; }
-  const Marks& CurrentMarks() const { return marks_; }
+  const cards::Layout& CurrentLayout() const { return layout_; }
+  const cards::Monsters& Cards() const { return cards_; }
+  const cards::Opened& Open() const { return open_; }
+  const cards::Marks& CurrentMarks() const { return marks_; }
   const settingsfile::Settings& Settings() const { return settings_; }
   // The drawer's state, for its owner and tests.
   struct Drawer {
@@ -138,13 +138,13 @@ class MonstersWindow final : public Window {
   // drawer (on the screen at drawer) and gives its screen rectangle; empty
   // without its window.
   img::Rect DrawerTip(const protocol::VistrelDrop& drop, img::Rect drawer);
-  Shape ShapeFor(uint64_t gen, const Monsters& shown);
+  cards::Shape ShapeFor(uint64_t gen, const cards::Monsters& shown);
   Surface SurfaceNow() const;
   img::Point Logical(platform::Point client) const;
   img::Rect Work() const;
   // Paint draws the window; only, when given, is the one part that changed
   // (device pixels), drawn over the window's last drawing.
-  void Paint(const Info& info, std::optional<platform::Rect> only = std::nullopt);
+  void Paint(const cards::Info& info, std::optional<platform::Rect> only = std::nullopt);
   void Click(const Hit& hit);
   void RightClick(const Hit& hit);
   void Relay();
@@ -171,12 +171,12 @@ class MonstersWindow final : public Window {
   // FollowAnimation sets the animation's timer to the next frame due of the
   // pictures shown, or stops it.
   void FollowAnimation();
-  void SyncTip(const Info& info);
+  void SyncTip(const cards::Info& info);
   void HideTip();
   // DropTip shows the item card of the tip's drop when its icon shows;
   // false when it does not.
-  bool DropTip(const Info& info, img::Rect window);
-  std::vector<size_t> Frames(const Info& info, const Monsters& shown) const;
+  bool DropTip(const cards::Info& info, img::Rect window);
+  std::vector<size_t> Frames(const cards::Info& info, const cards::Monsters& shown) const;
 
   platform::Platform& p_;
   Options o_;
@@ -190,7 +190,7 @@ class MonstersWindow final : public Window {
 
   // Shared with the controller's threads.
   mutable std::mutex mu_;
-  Info info_;
+  cards::Info info_;
   uint64_t infoGen_ = 0;  // counts the changes of info_
   img::Rect game_;
 
@@ -200,13 +200,13 @@ class MonstersWindow final : public Window {
   bool holdActive_ = false;
   uint8_t holdAlpha_ = 255;
   uint8_t alpha_ = 255;  // the window's constant alpha as last presented
-  Shape shape_;
-  Layout layout_;
-  Monsters cards_;
-  Opened open_;
+  cards::Shape shape_;
+  cards::Layout layout_;
+  cards::Monsters cards_;
+  cards::Opened open_;
   std::string openMap_;
   int listFirst_ = 0;
-  Marks marks_;
+  cards::Marks marks_;
   std::optional<img::Point> base_;
   int cardPress_ = 0;
   int pressKind_ = 0;
@@ -214,7 +214,7 @@ class MonstersWindow final : public Window {
   bool animOn_ = false;
   std::optional<MonoTime> animStart_;
   std::vector<size_t> animFrames_;
-  Info shownInfo_;  // the record the window last synced to (the UI thread's copy)
+  cards::Info shownInfo_;  // the record the window last synced to (the UI thread's copy)
   bool tracking_ = false;
   bool hoverOn_ = false;                // the hover timer runs
   bool overControl_ = false;            // the pointer is over an active part

@@ -8,10 +8,10 @@
 
 #include "base/clock.h"
 #include "base/wire.h"
+#include "cards/strip.h"
 #include "platform/sim/sim_platform.h"
-#include "vistrel/dropcard.h"
-#include "vistrel/strip.h"
 #include "vistrel/drawer.h"
+#include "vistrel/dropcard.h"
 #include "vistrel/keys.h"
 
 namespace bd::vistrel {
@@ -21,13 +21,13 @@ using namespace std::chrono_literals;
 using platform::key::kLeftButton;
 
 // The forest map of the pictures, read from its fixture.
-Info ForestMap() {
+cards::Info ForestMap() {
   std::ifstream in(std::string(BD_TESTDATA) + "/deep_thicket.json");
   std::stringstream text;
   text << in.rdbuf();
   auto view = wire::Unmarshal<protocol::VistrelView>(text.str());
   EXPECT_TRUE(view.has_value());
-  Info info;
+  cards::Info info;
   info.show = true;
   info.map = view->mapName;
   info.level = 37;
@@ -78,7 +78,7 @@ class WindowDesk : public ::testing::Test {
     Pump();
   }
   int IndexOf(std::string_view name) const {
-    const Monsters& cards = window_->Cards();
+    const cards::Monsters& cards = window_->Cards();
     for (size_t i = 0; i < cards.size(); ++i) {
       if (cards[i].name == name) return static_cast<int>(i);
     }
@@ -104,11 +104,11 @@ TEST_F(WindowDesk, TheSameRecordWakesNothingAndANewOneRepaints) {
   ASSERT_TRUE(before.has_value());
   window_->SetVistrel(ForestMap());
   EXPECT_EQ(Pump(), 0) << "an equal record posts nothing";
-  Info other = ForestMap();
+  cards::Info other = ForestMap();
   other.pictures["2230101"] = img::Image(img::Rect::XYWH(0, 0, 4, 4));
   window_->SetVistrel(other);
   EXPECT_EQ(Pump(), 1) << "a changed picture map wakes the window once";
-  Info hidden = other;
+  cards::Info hidden = other;
   hidden.show = false;
   window_->SetVistrel(hidden);
   Pump();
@@ -129,7 +129,7 @@ TEST_F(WindowDesk, WideCardsMeasureTheirTextsOncePerChange) {
     window_->Sync();
   }
   EXPECT_EQ(window_->Measures(), 1);
-  Info other = ForestMap();
+  cards::Info other = ForestMap();
   other.monsters[0].mesoMax = 987'654'321;  // a longer second row
   window_->SetVistrel(other);
   Pump();
@@ -141,7 +141,7 @@ TEST_F(WindowDesk, WideCardsMeasureTheirTextsOncePerChange) {
 
 TEST_F(WindowDesk, ACaptionClickSortsAndASecondReversesIt) {
   Make({});
-  const Layout& l = window_->CurrentLayout();
+  const cards::Layout& l = window_->CurrentLayout();
   ASSERT_EQ(l.cols, 1);
   // The EXP caption: (8 + 478 − 224, 36, 48, 20).
   Click(8 + 478 - 224 + 20, 46);
@@ -164,13 +164,13 @@ TEST_F(WindowDesk, StripOpensUnderTheCardAndPages) {
   Make(s);
   const int boar = IndexOf("Thornback Boar");
   ASSERT_GE(boar, 0);
-  const Rect card = window_->CurrentLayout().cards[boar];
+  const cards::Rect card = window_->CurrentLayout().cards[boar];
   Click(card.x + 20, card.y + 20);  // the picture is the drops toggle
   ASSERT_TRUE(window_->Open().Has("2230101"));
   ASSERT_FALSE(opened_.empty());
   EXPECT_THAT(opened_.back(), testing::ElementsAre("2230101"));
-  const Rect opened = window_->CurrentLayout().cards[IndexOf("Thornback Boar")];
-  EXPECT_EQ(opened.h, 88 + kStripExtra);
+  const cards::Rect opened = window_->CurrentLayout().cards[IndexOf("Thornback Boar")];
+  EXPECT_EQ(opened.h, 88 + cards::kStripExtra);
   // Twelve drops fit (446 + 4) / 36 = 12 slots: no arrows, nothing to page.
   EXPECT_EQ(window_->Open().First("2230101"), 0);
   // The wheel over the strip pages nothing either when all fit.
@@ -191,9 +191,9 @@ TEST_F(WindowDesk, AHoveredDropIsToldForItsPrices) {
   Make(s);
   const int boar = IndexOf("Thornback Boar");
   ASSERT_GE(boar, 0);
-  const Rect card = window_->CurrentLayout().cards[boar];
+  const cards::Rect card = window_->CurrentLayout().cards[boar];
   Click(card.x + 20, card.y + 20);
-  const Rect opened = window_->CurrentLayout().cards[IndexOf("Thornback Boar")];
+  const cards::Rect opened = window_->CurrentLayout().cards[IndexOf("Thornback Boar")];
   const platform::Point over = At(opened.x + 24, opened.y + 88 + 19);
   sim_.SimWindows().MovePointer(over);
   Pump();
@@ -220,7 +220,7 @@ TEST_F(WindowDesk, TheDrawersHoveredRowIsToldForItsPrices) {
     Make({});
     const int boar = IndexOf("Thornback Boar");
     ASSERT_GE(boar, 0);
-    const Rect card = window_->CurrentLayout().cards[boar];
+    const cards::Rect card = window_->CurrentLayout().cards[boar];
     Click(card.x + 20, card.y + 20);
     clock_.Advance(200ms);
     Pump();
@@ -253,7 +253,7 @@ TEST_F(WindowDesk, TheDrawersHoveredRowIsToldForItsPrices) {
         clock_.Advance(200ms);
         break;
       case End::kHideWindow: {
-        Info none = ForestMap();
+        cards::Info none = ForestMap();
         none.show = false;
         window_->SetVistrel(none);
         break;
@@ -274,14 +274,14 @@ TEST_F(WindowDesk, AHoveredDropEndsWithTheWindow) {
   settingsfile::Settings s;
   s.Set(kVistrelDrawerBelow, true);
   Make(s);
-  const Rect card = window_->CurrentLayout().cards[IndexOf("Thornback Boar")];
+  const cards::Rect card = window_->CurrentLayout().cards[IndexOf("Thornback Boar")];
   Click(card.x + 20, card.y + 20);
-  const Rect opened = window_->CurrentLayout().cards[IndexOf("Thornback Boar")];
+  const cards::Rect opened = window_->CurrentLayout().cards[IndexOf("Thornback Boar")];
   sim_.SimWindows().MovePointer(At(opened.x + 24, opened.y + 88 + 19));
   Pump();
   ASSERT_FALSE(dropHovers_.empty());
   ASSERT_NE(dropHovers_.back().first, "");
-  Info none = ForestMap();
+  cards::Info none = ForestMap();
   none.show = false;
   window_->SetVistrel(none);
   Pump();
@@ -296,12 +296,12 @@ TEST_F(WindowDesk, StripArrowsAndWheelPageANarrowStrip) {
   s.Set(kVistrelMinSmall, true);  // 344 wide: (328 + 4) / 36 = 9 slots for 12 drops
   Make(s);
   const int boar = IndexOf("Thornback Boar");
-  const Rect card = window_->CurrentLayout().cards[boar];
+  const cards::Rect card = window_->CurrentLayout().cards[boar];
   // The minimal picture toggles the small cards, so open by the rest of the
   // toggle square below the picture: (x + 6, y + 4, 44, 44) less the 32 picture.
   Click(card.x + 45, card.y + 45);
   ASSERT_TRUE(window_->Open().Has("2230101"));
-  const Rect r = window_->CurrentLayout().cards[boar];
+  const cards::Rect r = window_->CurrentLayout().cards[boar];
   const int stripY = r.y + 62;
   // (328 − 40) / 36 = 8 per page; the forward arrow moves by 7.
   Click(r.x + 8 + (r.w - 16) - 9, stripY + 19);
@@ -317,7 +317,7 @@ TEST_F(WindowDesk, StripArrowsAndWheelPageANarrowStrip) {
 TEST_F(WindowDesk, TheDrawerSlidesOutAndBack) {
   Make({});
   const int boar = IndexOf("Thornback Boar");
-  const Rect card = window_->CurrentLayout().cards[boar];
+  const cards::Rect card = window_->CurrentLayout().cards[boar];
   Click(card.x + 20, card.y + 20);
   EXPECT_TRUE(window_->DrawerState().want);
   EXPECT_THAT(opened_.back(), testing::ElementsAre("2230101"));
@@ -345,7 +345,7 @@ TEST_F(WindowDesk, TheDrawerSlidesOutAndBack) {
 TEST_F(WindowDesk, HoverMarksFollowThePointer) {
   Make({});
   const int boar = IndexOf("Thornback Boar");
-  const Rect card = window_->CurrentLayout().cards[boar];
+  const cards::Rect card = window_->CurrentLayout().cards[boar];
   sim_.SimWindows().MovePointer(At(card.x + 100, card.y + 10));
   Pump();
   EXPECT_TRUE(window_->CurrentMarks().mouseOver);
@@ -365,7 +365,7 @@ TEST_F(WindowDesk, HoverMarksFollowThePointer) {
 TEST_F(WindowDesk, ACardTipAppearsBesideTheHoveredCard) {
   Make({});
   const int wisp = IndexOf("Lantern Wisp");
-  const Rect card = window_->CurrentLayout().cards[wisp];
+  const cards::Rect card = window_->CurrentLayout().cards[wisp];
   EXPECT_FALSE(sim_.SimDesktop().Window(window_->TipHandle())->visible);
   sim_.SimWindows().MovePointer(At(card.x + 100, card.y + 10));
   Pump();
@@ -388,7 +388,7 @@ TEST_F(WindowDesk, CardTipsTurnedOffShowNone) {
   settingsfile::Settings s;
   s.tipsOff = 16;
   Make(s);
-  const Rect card = window_->CurrentLayout().cards[0];
+  const cards::Rect card = window_->CurrentLayout().cards[0];
   sim_.SimWindows().MovePointer(At(card.x + 100, card.y + 10));
   Pump();
   EXPECT_EQ(window_->CurrentMarks().hoverCard, 0) << "the card is still hovered";
@@ -405,11 +405,11 @@ TEST_F(WindowDesk, AHoveredDropShowsItsItemCardEvenWithCardTipsOff) {
   ASSERT_GE(boar, 0);
   Click(window_->CurrentLayout().cards[boar].x + 20, window_->CurrentLayout().cards[boar].y + 20);
   ASSERT_TRUE(window_->Open().Has("2230101"));
-  const Rect opened = window_->CurrentLayout().cards[boar];
-  const Strip strip = LayoutStrip({opened.x + 8, opened.y + 88, opened.w - 16, kStripHeight},
+  const cards::Rect opened = window_->CurrentLayout().cards[boar];
+  const cards::Strip strip = cards::LayoutStrip({opened.x + 8, opened.y + 88, opened.w - 16, cards::kStripHeight},
                                   static_cast<int>(window_->Cards()[boar].drops.size()), 0);
   ASSERT_GE(strip.icons.size(), 2u);
-  const Rect icon = strip.icons[1];
+  const cards::Rect icon = strip.icons[1];
   const std::string id = window_->Cards()[boar].drops[1].id;  // the window lists the rarest first
   auto hover = [&](int x, int y) {
     sim_.SimWindows().MovePointer(At(x, y));
@@ -429,7 +429,7 @@ TEST_F(WindowDesk, AHoveredDropShowsItsItemCardEvenWithCardTipsOff) {
   EXPECT_EQ(tip->window.Dy(), 63);
 
   // The map's item record adds its lines: what NPC shops pay.
-  Info rich = ForestMap();
+  cards::Info rich = ForestMap();
   rich.itemCards = std::map<std::string, protocol::VistrelDrop>{{id, {.id = id, .sell = 120}}};
   window_->SetVistrel(rich);
   Pump();
@@ -446,8 +446,8 @@ TEST_F(WindowDesk, AHoveredDropShowsItsItemCardEvenWithCardTipsOff) {
 
 TEST_F(WindowDesk, ARightClickSplitsAJoinedCardAndAPlainCardStays) {
   // The two Mossback phases stand joined in one card.
-  Info info = ForestMap();
-  Monster joined = info.monsters[2];
+  cards::Info info = ForestMap();
+  cards::Monster joined = info.monsters[2];
   joined.id = "3230200";  // the first phase's id, standing for the second too
   joined.name = "Mossback";
   joined.phase = 0;
@@ -461,13 +461,13 @@ TEST_F(WindowDesk, ARightClickSplitsAJoinedCardAndAPlainCardStays) {
   const int at = IndexOf("Mossback");
   ASSERT_GE(at, 0) << "the phases are one card";
   const int before = static_cast<int>(window_->Cards().size());
-  const Rect plain = window_->CurrentLayout().cards[IndexOf("Hollow Stump")];
+  const cards::Rect plain = window_->CurrentLayout().cards[IndexOf("Hollow Stump")];
   sim_.SimWindows().MovePointer(At(plain.x + 200, plain.y + 10));
   sim_.SimWindows().Press(platform::key::kRightButton);
   sim_.SimWindows().Release(platform::key::kRightButton);
   Pump();
   EXPECT_TRUE(saved_.empty()) << "a card without phases changes nothing";
-  const Rect card = window_->CurrentLayout().cards[at];
+  const cards::Rect card = window_->CurrentLayout().cards[at];
   sim_.SimWindows().MovePointer(At(card.x + 200, card.y + 10));
   sim_.SimWindows().Press(platform::key::kRightButton);
   sim_.SimWindows().Release(platform::key::kRightButton);
@@ -480,7 +480,7 @@ TEST_F(WindowDesk, ARightClickSplitsAJoinedCardAndAPlainCardStays) {
 
 TEST_F(WindowDesk, AnAnimatedPictureRepaintsOnlyWhenItsFrameChanges) {
   Make({});
-  Info info = ForestMap();
+  cards::Info info = ForestMap();
   std::vector<img::Image> frames;
   for (uint8_t v : {40, 220}) {
     img::Image f(img::Rect::XYWH(0, 0, 8, 8));
@@ -520,7 +520,7 @@ TEST_F(WindowDesk, APlaceStoredFromOutsideIsWhereTheWindowOpensNext) {
   settingsfile::Settings s;
   Make(s);
   ASSERT_EQ(sim_.SimDesktop().Window(window_->Handle())->window.x0, kLeft);
-  window_->SetVistrel(Info{});
+  window_->SetVistrel(cards::Info{});
   Pump();
   ASSERT_FALSE(window_->Shown());
   s.Set(kVistrelPlaced, true);
@@ -541,7 +541,7 @@ TEST_F(WindowDesk, APlaceStoredFromOutsideIsWhereTheWindowOpensNext) {
   Pump();
   ASSERT_FALSE(saved_.empty());
   window_->SetSettings(saved_.back());
-  window_->SetVistrel(Info{});
+  window_->SetVistrel(cards::Info{});
   Pump();
   window_->SetVistrel(ForestMap());
   Pump();
@@ -580,7 +580,7 @@ TEST_F(WindowDesk, InClickThroughModeOnlyActivePartsTakeClicks) {
   Pump();
   EXPECT_TRUE(transparent()) << "clicks pass to the game over an empty part";
   const int boar = IndexOf("Thornback Boar");
-  const Rect card = window_->CurrentLayout().cards[boar];
+  const cards::Rect card = window_->CurrentLayout().cards[boar];
   sim_.SimWindows().MovePointer(At(card.x + 100, card.y + 10));
   EXPECT_TRUE(transparent()) << "no message reaches a window that lets the pointer through";
   clock_.Advance(60ms);
@@ -595,7 +595,7 @@ TEST_F(WindowDesk, AHeldButtonMarksNothingAndShowsNoTip) {
   s.clickThrough = true;
   Make(s);
   const int boar = IndexOf("Thornback Boar");
-  const Rect card = window_->CurrentLayout().cards[boar];
+  const cards::Rect card = window_->CurrentLayout().cards[boar];
   sim_.SimWindows().MovePointer(At(card.x + 100, card.y + 10));
   clock_.Advance(60ms);
   Pump();
@@ -637,7 +637,7 @@ TEST_F(WindowDesk, ACardPressThatMovesDragsTheWindowAndOneThatStaysClicks) {
     Make(s);
     saved_.clear();
     const int boar = IndexOf("Thornback Boar");
-    const Rect card = window_->CurrentLayout().cards[boar];
+    const cards::Rect card = window_->CurrentLayout().cards[boar];
     const auto before = sim_.SimDesktop().Window(window_->Handle())->window;
     const platform::Point at = At(card.x + 100, card.y + 10);  // the card, off its picture
     sim_.SimWindows().MovePointer(at);

@@ -61,7 +61,7 @@ class Telling final : public Window {
  public:
   Telling(std::shared_ptr<Window> window, const widget::Widget& w) : window_(std::move(window)), w_(w) {}
   bool Exists() const override { return window_->Exists(); }
-  void SetVistrel(const Info& info) override {
+  void SetVistrel(const cards::Info& info) override {
     window_->SetVistrel(info);
     w_.Post(kAppMonstersWindow);
   }

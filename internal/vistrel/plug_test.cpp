@@ -29,13 +29,13 @@ using testkit::Soon;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-Info PluggedForest() {
+cards::Info PluggedForest() {
   std::ifstream in(std::string(BD_TESTDATA) + "/deep_thicket.json");
   std::stringstream text;
   text << in.rdbuf();
   auto view = wire::Unmarshal<protocol::VistrelView>(text.str());
   EXPECT_TRUE(view.has_value());
-  Info info;
+  cards::Info info;
   info.show = true;
   info.map = view->mapName;
   info.level = 37;

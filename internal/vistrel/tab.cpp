@@ -4,11 +4,11 @@
 #include <array>
 #include <fmt/format.h>
 
+#include "cards/model.h"
 #include "gfx/palette.h"
 #include "hotkeys/hotkey.h"
 #include "ui/controls.h"
 #include "vistrel/keys.h"
-#include "vistrel/model.h"
 
 namespace bd::vistrel {
 namespace {
@@ -50,8 +50,8 @@ int64_t PerLine(const settingsfile::Settings& s) { return s.Get(PerLineKey(s)); 
 
 size_t SortIndex(std::string_view key) {
   if (key.empty()) key = "level";
-  auto it = std::ranges::find(kSortKeys, key, &SortKey::key);
-  return it == kSortKeys.end() ? 1 : static_cast<size_t>(it - kSortKeys.begin());
+  auto it = std::ranges::find(cards::kSortKeys, key, &cards::SortKey::key);
+  return it == cards::kSortKeys.end() ? 1 : static_cast<size_t>(it - cards::kSortKeys.begin());
 }
 
 const Rect* Find(const widget::Controls& m, Control c) {
@@ -82,10 +82,10 @@ bool TabEnabled(const settingsfile::Settings& s, Control c) {
 }
 
 std::string SortStep(std::string_view current, int direction) {
-  const size_t n = kSortKeys.size();
+  const size_t n = cards::kSortKeys.size();
   const size_t at = SortIndex(current);
   const size_t next = direction < 0 ? (at + n - 1) % n : (at + 1) % n;
-  return std::string(kSortKeys[next].key);
+  return std::string(cards::kSortKeys[next].key);
 }
 
 TabEffect ClickTab(settingsfile::Settings& s, Control c) {
@@ -121,7 +121,7 @@ TabEffect ClickTab(settingsfile::Settings& s, Control c) {
     }
     case 46: case 47: {
       s.Set(kVistrelSort, SortStep(s.Get(kVistrelSort), c == 46 ? -1 : 1));
-      s.Set(kVistrelSortDesc, kSortKeys[SortIndex(s.Get(kVistrelSort))].descending);
+      s.Set(kVistrelSortDesc, cards::kSortKeys[SortIndex(s.Get(kVistrelSort))].descending);
       break;
     }
     case 48:
@@ -219,7 +219,7 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
   if (back && next) {
     text("Order by", {14, back->y, back->x - 22, back->h}, gfx::kText, Font::kBody);
     ui::Button(dc, *back, "‹", false, off(46), hot(46));
-    text(kSortKeys[SortIndex(s.Get(kVistrelSort))].label, {back->x + back->w, back->y, 88, back->h}, gfx::kText,
+    text(cards::kSortKeys[SortIndex(s.Get(kVistrelSort))].label, {back->x + back->w, back->y, 88, back->h}, gfx::kText,
          Font::kBody, gfx::kAlignCenter);
     ui::Button(dc, *next, "›", false, off(47), hot(47));
   }
@@ -278,7 +278,7 @@ std::vector<ui::Hint> TabHints(const widget::Controls& m, const settingsfile::Se
   if (const Rect* r = Find(m, 46)) {
     out.push_back(
         {{14, r->y, r->x - 22, r->h},
-         fmt::format("Order by: the cards are sorted by {}, {}.", kSortKeys[SortIndex(s.Get(kVistrelSort))].label,
+         fmt::format("Order by: the cards are sorted by {}, {}.", cards::kSortKeys[SortIndex(s.Get(kVistrelSort))].label,
                      s.Get(kVistrelSortDesc) ? "most first" : "least first")});
   }
   return out;

@@ -27,7 +27,7 @@ gfx::Slot KindSlot(int kind) {
 
 }  // namespace
 
-std::string TipNotes(const Monster& m, bool bare, bool buffed) {
+std::string TipNotes(const cards::Monster& m, bool bare, bool buffed) {
   std::string credit;
   if (buffed) {
     credit = bare ? "Highlighted: temp buff applied \u00B7 data from Velmadex" : "Highlighted: temp buff applied";
@@ -44,20 +44,20 @@ std::string TipNotes(const Monster& m, bool bare, bool buffed) {
   return phase.empty() ? credit : phase;
 }
 
-void DrawTip(const Board& b, int w, int h, const Monster& m, std::string_view notes) {
+void DrawTip(const cards::Board& b, int w, int h, const cards::Monster& m, std::string_view notes) {
   b.dc.Fill({0, 0, w, h}, b[gfx::kBg], 10, b[gfx::kLine]);
   DrawTipRows(b, 10, w, notes, m);
 }
 
-void DrawTipRows(const Board& b, int y, int w, std::string_view notes, const Monster& m) {
+void DrawTipRows(const cards::Board& b, int y, int w, std::string_view notes, const cards::Monster& m) {
   using gfx::Font;
-  for (const Row& row : Rows(m)) {
+  for (const cards::Row& row : cards::Rows(m)) {
     const gfx::Rect r{10, y, w - 20, 26};
     b.dc.Text(row.label, r, b[gfx::kDim], Font::kScSmall);
     b.dc.Text(row.value, r, b[KindSlot(row.kind)], Font::kScSmall, gfx::kAlignRight);
     y += 26;
   }
-  for (const Trait& t : Traits(m)) {
+  for (const cards::Trait& t : cards::Traits(m)) {
     b.Emoji(t.pic, 10, y + 3, 20);
     b.dc.Text(t.text, {34, y, w - 44, 26}, b[gfx::kText], Font::kScSmall);
     y += 26;
@@ -73,28 +73,28 @@ void DrawTipRows(const Board& b, int y, int w, std::string_view notes, const Mon
   }
 }
 
-void DrawTipMin(const Board& b, int64_t level, const Hints& hints, int w, int h, std::string_view notes,
-                const Monster& m) {
+void DrawTipMin(const cards::Board& b, int64_t level, const cards::Hints& hints, int w, int h, std::string_view notes,
+                const cards::Monster& m) {
   using gfx::Font;
   b.dc.Fill({0, 0, w, h}, b[gfx::kBg], 10, b[gfx::kLine]);
   int d = 0;
-  if (const std::string spawns = Spawns(m); !spawns.empty()) {
+  if (const std::string spawns = cards::Spawns(m); !spawns.empty()) {
     const int sw = b.Width(spawns, Font::kScSmall);
     b.dc.Text(spawns, {w - sw - 16, 10, sw + 6, 26}, b[gfx::kBlue], Font::kScSmall, gfx::kAlignRight);
     d = sw + 6;
   }
-  DrawMonsterName(b, {10, 10, w - d - 24, 26}, level, Font::kScBody, m);
+  cards::DrawMonsterName(b, {10, 10, w - d - 24, 26}, level, Font::kScBody, m);
   int y = 36;
-  const auto [one, two] = HoverLines(m.combat, true);
+  const auto [one, two] = cards::HoverLines(m.combat, true);
   for (const auto* row : {&one, &two}) {
     if (row->empty()) continue;
-    DrawParts(b, {10, y, w - 20, 26}, *row, 3, hints);
+    cards::DrawParts(b, {10, y, w - 20, 26}, *row, 3, hints);
     y += 26;
   }
   DrawTipRows(b, y, w, notes, m);
 }
 
-int TipWidth(const Board& b, std::string_view notes, int width) {
+int TipWidth(const cards::Board& b, std::string_view notes, int width) {
   while (!notes.empty()) {
     const size_t cut = notes.find('\n');
     const std::string_view line = notes.substr(0, cut);

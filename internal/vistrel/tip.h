@@ -6,24 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "vistrel/board.h"
-#include "vistrel/cardtext.h"
-#include "vistrel/model.h"
+#include "cards/board.h"
+#include "cards/cardtext.h"
+#include "cards/model.h"
 
 namespace bd::vistrel {
 
 // TipNotes are the tip's note lines: the phase line of a phased or joined
 // card, and the credit line (the buff note; the source in the bare look).
-std::string TipNotes(const Monster& m, bool bare, bool buffed);
+std::string TipNotes(const cards::Monster& m, bool bare, bool buffed);
 
-void DrawTip(const Board& b, int w, int h, const Monster& m, std::string_view notes);
-void DrawTipRows(const Board& b, int y, int w, std::string_view notes, const Monster& m);
-void DrawTipMin(const Board& b, int64_t level, const Hints& hints, int w, int h, std::string_view notes,
-                const Monster& m);
+void DrawTip(const cards::Board& b, int w, int h, const cards::Monster& m, std::string_view notes);
+void DrawTipRows(const cards::Board& b, int y, int w, std::string_view notes, const cards::Monster& m);
+void DrawTipMin(const cards::Board& b, int64_t level, const cards::Hints& hints, int w, int h, std::string_view notes,
+                const cards::Monster& m);
 
 // TipWidth widens a tip so its note lines are never cut: at least width,
 // and as wide as the widest note line with the margins.
-int TipWidth(const Board& b, std::string_view notes, int width);
+int TipWidth(const cards::Board& b, std::string_view notes, int width);
 
 // TipCorner places a tip of w × h screen pixels beside a target whose
 // screen edges are left and right, top aligned with it: on the right, else

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "cards/model.h"
 #include "img/image.h"
-#include "vistrel/model.h"
 
 namespace bd::vistrel {
 
@@ -17,7 +17,7 @@ class Window {
   virtual bool Exists() const = 0;
   // SetVistrel hands over the whole record from any thread; the window
   // stores a copy and redraws only when it differs. The empty record hides it.
-  virtual void SetVistrel(const Info& info) = 0;
+  virtual void SetVistrel(const cards::Info& info) = 0;
   // SetHome tells the window where the game's client area lies on screen.
   virtual void SetHome(img::Rect game) = 0;
 
@@ -36,7 +36,7 @@ class Window {
 class NoWindow : public Window {
  public:
   bool Exists() const override { return false; }
-  void SetVistrel(const Info&) override {}
+  void SetVistrel(const cards::Info&) override {}
   void SetHome(img::Rect) override {}
   void SetHold(bool, uint8_t) override {}
   bool Shown() const override { return false; }

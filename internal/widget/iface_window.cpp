@@ -1,11 +1,13 @@
 // The control widget's own window: drawing on every change, the hover, and
 // clicks turned into actions.
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "applog/log.h"
 #include "i18n/i18n.h"
 #include "ui/pump.h"
+#include "ui/scale.h"
 #include "ui/theme.h"
 #include "ui/window_helpers.h"
 #include "widget/iface.h"
@@ -243,8 +245,20 @@ void Iface::toggleConnection() {
   platform::controls::EditStyle style;
   style.text = {t[gfx::kText].r, t[gfx::kText].g, t[gfx::kText].b};
   style.background = {t[gfx::kPanel].r, t[gfx::kPanel].g, t[gfx::kPanel].b};
-  // The line under the address follows what is typed.
-  style.changed = [this] { w_.Post(kAppRedraw); };
+  // The widget draws the fields (their text in its fonts, the caret): the
+  // edits inside them take the clicks, the focus and the keys. The line
+  // under the address follows what is typed.
+  style.ownerDraws = true;
+  style.redraw = [this] { w_.Post(kAppRedraw); };
+  style.caretAt = [this](int x) {
+    size_t caret = 0;
+    // The edit stands 2 logical pixels inside the field's border.
+    const double s = w_.Scale();
+    ui::Measure(w_.painters(), s, [&](const gfx::Dc& dc) {
+      caret = FieldCaretAt(dc, addressEdit_ ? addressEdit_->Text() : std::string(), static_cast<int>(x / s) + 2);
+    });
+    return caret;
+  };
   platform::Platform& p = w_.platform();
   const platform::Handle h = w_.Window();
   if (auto made = platform::controls::Edit::Make(p, h, platform::Rect::XYWH(0, 0, 10, 10), style)) {
@@ -254,6 +268,8 @@ void Iface::toggleConnection() {
     applog::Errorf("widget: the address field: {}", made.error());
   }
   style.password = true;
+  // The token shows as a fixed row of dots: typing goes at its end.
+  style.caretAt = [](int) { return std::numeric_limits<size_t>::max(); };
   if (auto made = platform::controls::Edit::Make(p, h, platform::Rect::XYWH(0, 0, 10, 10), style)) {
     tokenEdit_ = std::move(*made);
     // Keys typed into the token field are never traced.
@@ -284,7 +300,7 @@ void Iface::placeEdits(const View& shown) {
     const auto place = platform::Rect::XYWH(info->window.x0 + static_cast<int>(r.x * s),
                                             info->window.y0 + static_cast<int>(r.y * s), static_cast<int>(r.w * s),
                                             static_cast<int>(r.h * s));
-    (void)w_.platform().Windows().SetPosition(edit->Window(), platform::ZPlace{}, place, {.noZOrder = true, .noActivate = true});
+    edit->Place(place);
   }
 }
 
@@ -496,8 +512,14 @@ void Iface::Paint(bool ticking) {
     f.typedAddress = connUrl_;
     f.typedToken = !connToken_.empty();
   }
-  if (addressEdit_) f.typedAddress = addressEdit_->Text();
-  if (tokenEdit_) f.typedToken = !tokenEdit_->Text().empty();
+  if (addressEdit_) {
+    f.typedAddress = addressEdit_->Text();
+    if (addressEdit_->Focused()) f.addressCaret = addressEdit_->Caret();
+  }
+  if (tokenEdit_) {
+    f.typedToken = !tokenEdit_->Text().empty();
+    f.tokenTyping = tokenEdit_->Focused();
+  }
   f.note = Note();
   f.plugs = &w_.plugs();
   const double s = w_.Scale();

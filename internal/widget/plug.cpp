@@ -115,10 +115,22 @@ void Plugs::OnClick(std::string name, std::function<bool(Control, const View&)> 
   clicks_.push_back({std::move(name), std::move(run)});
 }
 
+BesideNow OverGameNow(platform::Platform& p, platform::Handle h, bool placed) {
+  if (h == platform::Handle::kNone) return {};
+  const auto info = p.Desktop().Window(h);
+  if (!info || !info->visible || info->minimized || info->window.Empty()) return {};
+  BesideNow now;
+  (placed ? now.stands : now.shows) = info->window;
+  return now;
+}
+
 std::vector<const BesideStep*> Plugs::Besides() const {
   std::vector<const BesideStep*> out;
   for (const BesideStep& s : beside_) out.push_back(&s);
-  auto rank = [](const BesideStep* s) { return std::pair(s->kind == ui::PlaceKind::kWindow ? 1 : 0, s->slot); };
+  auto rank = [](const BesideStep* s) {
+    const int kind = s->kind == ui::PlaceKind::kOverGame ? 2 : s->kind == ui::PlaceKind::kWindow ? 1 : 0;
+    return std::pair(kind, s->slot);
+  };
   std::ranges::stable_sort(out, [&](const BesideStep* a, const BesideStep* b) { return rank(a) < rank(b); });
   return out;
 }

@@ -196,19 +196,29 @@ struct StackStep {
   std::function<std::vector<platform::Handle>()> windows{};
 };
 
-// BesideNow is a window beside the control widget as it is now: its size
-// when it goes beside the widget, or where it stands because the player put
-// it there (the others keep clear of it); neither while it is switched off.
+// BesideNow is a window placed with the control widget as it is now: its
+// size when it goes where the widget places it, or where it stands because
+// the player put it there (the others keep clear of it); neither while it is
+// switched off. A large window over the game tells its size while it is open
+// and, while it shows at a place the widget gave it, that place (`shows`):
+// the large windows placed after it keep clear of it there.
 struct BesideNow {
   std::optional<img::Point> size{};
   std::optional<img::Rect> stands{};
+  std::optional<img::Rect> shows{};
 };
 
-// BesideStep declares a window that stands beside the control widget until
-// the player puts it elsewhere: a floating button or a feature window. The
-// widget places them all together (buttons by slot, then windows by slot),
-// so none covers another, the widget or the game's minimap and status bar.
-// UI thread.
+// OverGameNow is a large window's BesideNow from its window h: where it
+// shows (placed by the widget) or stands (placed by the player, the flag
+// `placed`); nothing while it is not on screen.
+BesideNow OverGameNow(platform::Platform& p, platform::Handle h, bool placed);
+
+// BesideStep declares a window that stands where the control widget places
+// it until the player puts it elsewhere: a floating button, a feature window
+// beside the widget or a large window over the game. The widget places them
+// all together (buttons by slot, then windows by slot, then the large
+// windows on screen, the one asking last), so none covers another, the
+// widget or the game's minimap and status bar. UI thread.
 struct BesideStep {
   std::string name{};
   ui::PlaceKind kind = ui::PlaceKind::kButton;
@@ -325,6 +335,13 @@ class Plugs {
   // buttons by slot first, then windows by slot.
   void OnBeside(BesideStep s) { beside_.push_back(std::move(s)); }
   std::vector<const BesideStep*> Besides() const;
+  // SetStandIn names the window that stands in for the widget on the screen
+  // while the widget's own window is hidden (the icon bar of minimal mode):
+  // its rectangle in screen pixels while it stands in, nullopt otherwise.
+  // The windows beside the widget stand beside it then. One owner: the last
+  // set wins. StandIn asks it; nullopt when none is set.
+  void SetStandIn(std::function<std::optional<img::Rect>()> rect) { standIn_ = std::move(rect); }
+  std::optional<img::Rect> StandIn() const { return standIn_ ? standIn_() : std::nullopt; }
 
   // SetExpRows gives the EXP tab its feature's rows and claims their
   // controls; the tab has one such owner, so a second is an error. Rows
@@ -379,6 +396,7 @@ class Plugs {
   std::vector<TrayItem> tray_;
   std::vector<StackStep> stacked_;
   std::vector<BesideStep> beside_;
+  std::function<std::optional<img::Rect>()> standIn_;
   HeldWindow held_;
   bool stopped_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -221,6 +223,52 @@ void DrawServer(const Dc& dc, const Frame& f, const Controls& m) {
   }
 }
 
+// The text of a connection field starts this far inside its box (as the
+// toolkit's text box draws it).
+constexpr int kFieldTextInset = 6;
+
+// Boundaries are the byte offsets where each character of text starts,
+// and its end.
+std::vector<size_t> Boundaries(std::string_view text) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) out.push_back(i);
+  }
+  out.push_back(text.size());
+  return out;
+}
+
+// PrefixWidth is the width of text's first bytes as the address field
+// draws them: with their dots and colons padded.
+int PrefixWidth(const Dc& dc, std::string_view text, size_t bytes) {
+  if (bytes == 0) return 0;
+  const int device = dc.VersionRun(text.substr(0, bytes), {0, 0, 4096, 24}, {}, Font::kSmall, false);
+  return static_cast<int>(std::lround(device / dc.Scale()));
+}
+
+}  // namespace
+
+size_t FieldCaretAt(const Dc& dc, std::string_view text, int x) {
+  const std::vector<size_t> at = Boundaries(text);
+  size_t best = 0;
+  int bestGap = std::numeric_limits<int>::max();
+  for (size_t i = 0; i < at.size(); ++i) {
+    const int gap = std::abs(kFieldTextInset + PrefixWidth(dc, text, at[i]) - x);
+    if (gap < bestGap) {
+      bestGap = gap;
+      best = i;
+    }
+  }
+  return best;
+}
+
+int FieldCaretX(const Dc& dc, std::string_view text, size_t caret) {
+  const std::vector<size_t> at = Boundaries(text);
+  return kFieldTextInset + PrefixWidth(dc, text, at[std::min(caret, at.size() - 1)]);
+}
+
+namespace {
+
 void DrawConn(const Dc& dc, const Frame& f, const Controls& m) {
   const Rect* r = Find(m, kConnection);
   if (r != nullptr) {
@@ -252,7 +300,24 @@ void DrawConn(const Dc& dc, const Frame& f, const Controls& m) {
                                          std::tuple{kTokenBox, "Token", std::string_view(masked)}}) {
     if (const Rect* box = Find(m, id)) {
       dc.Text(label, {14, box->y, box->x - 18, box->h}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignLeft);
-      ui::TextBox(dc, *box, shown, false, false);
+      const bool typing = id == kAddressBox ? f.addressCaret.has_value() : f.tokenTyping;
+      if (id == kAddressBox && !dc.Rtl()) {
+        // The address with its dots and colons padded, as in the footer:
+        // the small face squeezes a colon into the digits beside it.
+        ui::TextBox(dc, *box, "", typing, false);
+        const Rect text{box->x + kFieldTextInset, box->y, box->w - 2 * kFieldTextInset, box->h};
+        dc.VersionRun(shown, text, C(dc, gfx::kText), Font::kSmall, true);
+      } else {
+        ui::TextBox(dc, *box, shown, typing, false);
+      }
+      if (id == kAddressBox && f.addressCaret && !dc.Rtl()) {
+        // The caret where the typing goes, inside the box's text.
+        const int x = FieldCaretX(dc, shown, *f.addressCaret);
+        if (x < box->w - kFieldTextInset) {
+          const gfx::Colour ink = C(dc, gfx::kText);
+          dc.Fill({box->x + x, box->y + 4, 1, box->h - 8}, ink, 0, ink);
+        }
+      }
     }
   }
   if (Find(m, kAddressBox) != nullptr) {

@@ -27,6 +27,10 @@ struct Frame {
   // and whether the token field holds anything (never the token itself).
   std::string typedAddress;
   bool typedToken = false;
+  // The caret in the address field while that field has the keyboard (in
+  // characters), and whether the token field has it.
+  std::optional<size_t> addressCaret;
+  bool tokenTyping = false;
   std::optional<UpdateNote> note;  // only while it is to be shown
   const Plugs* plugs = nullptr;    // the features' sections; none without
 };
@@ -51,6 +55,12 @@ std::string StripScheme(std::string_view url);
 // ServerState is the Server tab's state line and its tone (0 good, 1 warn,
 // 2 bad): Offline, then Closed, then Paused, then Running.
 std::pair<std::string, int> ServerState(const feature::ServerInfo& s);
+
+// FieldCaretAt is the caret (in characters) nearest to a point x logical
+// pixels right of a connection field's border, as the field draws text;
+// FieldCaretX is where the caret before character caret stands, the same way.
+size_t FieldCaretAt(const gfx::Dc& dc, std::string_view text, int x);
+int FieldCaretX(const gfx::Dc& dc, std::string_view text, size_t caret);
 
 // Render draws the widget height logical pixels high.
 void Render(const gfx::Dc& dc, const Frame& f, int height);

@@ -90,15 +90,22 @@ ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
 
 namespace {
 
-// AddBesides puts every window beside the widget into the places worked
+// AddBesides puts every window the widget places into the places worked
 // out together: one standing where the player put it is kept clear of, one
-// beside the widget asks its place (the window named asks at size). The
-// index of the named window's ask; none when no step has that name.
+// beside the widget asks its place, a large window on screen keeps its place
+// for the large windows after it. The window named asks at size (a large
+// one last of all, tried first at `at`). The index of the named window's
+// ask; none when no step has that name.
 std::optional<size_t> AddBesides(const Plugs& plugs, ui::PlaceScene& scene, std::vector<ui::PlaceAsk>& asks,
-                                 std::string_view name, img::Point size) {
+                                 std::string_view name, img::Point size, std::optional<img::Point> at = {}) {
   std::optional<size_t> mine;
+  std::optional<ui::PlaceAsk> last;
   for (const BesideStep* step : plugs.Besides()) {
     if (!name.empty() && step->name == name) {
+      if (step->kind == ui::PlaceKind::kOverGame) {
+        last = ui::PlaceAsk{.kind = step->kind, .size = size, .at = at};
+        continue;
+      }
       mine = asks.size();
       asks.push_back({step->kind, size});
       continue;
@@ -106,9 +113,20 @@ std::optional<size_t> AddBesides(const Plugs& plugs, ui::PlaceScene& scene, std:
     const BesideNow now = step->now ? step->now() : BesideNow{};
     if (now.stands) {
       scene.taken.push_back(*now.stands);
+    } else if (step->kind == ui::PlaceKind::kOverGame) {
+      if (now.shows) {
+        asks.push_back({.kind = step->kind,
+                        .size = {now.shows->Dx(), now.shows->Dy()},
+                        .at = img::Point{now.shows->x0, now.shows->y0},
+                        .fixed = true});
+      }
     } else if (now.size) {
       asks.push_back({step->kind, *now.size});
     }
+  }
+  if (last) {
+    mine = asks.size();
+    asks.push_back(*last);
   }
   return mine;
 }
@@ -119,17 +137,36 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   if (hwnd_ == platform::Handle::kNone) return std::nullopt;
   std::optional<ui::PlaceAsk> widgetAsk;
   ui::PlaceScene scene = besideScene(widgetAsk);
+  // A large window that shows where it was placed for the game as it stands
+  // stays there while nothing came in its way; once the game has moved it
+  // is placed afresh, over the game where it is now.
+  std::optional<img::Point> at;
+  for (const BesideStep* step : plugs_.Besides()) {
+    if (step->name != name || step->kind != ui::PlaceKind::kOverGame) continue;
+    const BesideNow now = step->now ? step->now() : BesideNow{};
+    auto was = placedOn_.find(std::string(name));
+    if (now.shows && was != placedOn_.end() && was->second == scene.game) at = img::Point{now.shows->x0, now.shows->y0};
+    placedOn_[std::string(name)] = scene.game;
+  }
   std::vector<ui::PlaceAsk> asks;
+  // While a window stands in for the hidden widget (the icon bar), what
+  // stands beside the widget stands beside that window: the hidden window's
+  // place is no place a player sees.
+  if (const std::optional<img::Rect> standIn = plugs_.StandIn()) {
+    scene.widget = *standIn;
+    widgetAsk.reset();
+  }
   if (widgetAsk) asks.push_back(*widgetAsk);
-  const std::optional<size_t> mine = AddBesides(plugs_, scene, asks, name, size);
+  const std::optional<size_t> mine = AddBesides(plugs_, scene, asks, name, size, at);
   if (!mine) return std::nullopt;
   if (!widgetAsk) return ui::PlaceAll(scene, asks)[*mine];
   // The widget's place is found for its tallest tab, but what stands beside
-  // it keeps to the widget as it shows: as high as its window is now, so
-  // nothing waits below a bottom it does not have.
-  const img::Point at = ui::PlaceAll(scene, asks).front();
-  const int shown = scene.widget.Empty() ? widgetAsk->size.y : std::min(scene.widget.Dy(), widgetAsk->size.y);
-  scene.widget = img::Rect::XYWH(at.x, at.y, widgetAsk->size.x, shown);
+  // it keeps to the widget as it shows: as high as its window is now (the
+  // connection editor open makes it taller than any tab), so nothing waits
+  // below a bottom it does not have nor lies on one it has.
+  const img::Point widgetAt = ui::PlaceAll(scene, asks).front();
+  const int shown = scene.widget.Empty() ? widgetAsk->size.y : scene.widget.Dy();
+  scene.widget = img::Rect::XYWH(widgetAt.x, widgetAt.y, widgetAsk->size.x, shown);
   asks.erase(asks.begin());
   return ui::PlaceAll(scene, asks)[*mine - 1];
 }

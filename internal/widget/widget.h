@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -179,8 +180,10 @@ class Widget {
   // RaiseExtras puts the open dialog and then the tooltip window back on top.
   void RaiseExtras() const;
   // PlaceBeside is the place of the window the named beside step declared,
-  // size big, among every window beside the widget; nullopt for a name no
-  // step declared or before the widget's window exists.
+  // size big, among every window the widget places (beside it, or over the
+  // game for a large window); nullopt for a name no step declared or before
+  // the widget's window exists. The one placing service of the client's
+  // windows: docs/places.md.
   std::optional<platform::Point> PlaceBeside(std::string_view name, img::Point size);
   const feature::Callbacks& callbacks() const { return cb_; }
   // Scale is the widget's scale; any thread (set on the UI thread before
@@ -253,6 +256,9 @@ class Widget {
   Plugs plugs_;
   StackExtras extras_;
   std::function<Home()> home_;
+  // The game each large window was last placed over: one still over the
+  // same game keeps its place while it is clear.
+  std::map<std::string, img::Rect, std::less<>> placedOn_;
   ui::Stacking stacking_;
 
   settingsfile::Saver saver_;  // last: written to until the widget goes

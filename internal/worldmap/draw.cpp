@@ -1,5 +1,7 @@
 #include "worldmap/draw.h"
 
+#include "worldmap/mapstats.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,7 @@
 #include "ui/controls.h"
 #include "ui/icons.h"
 #include "ui/window_helpers.h"
+#include "worldmap/mapstats.h"
 
 namespace bd::worldmap {
 namespace {
@@ -129,7 +132,9 @@ void Buttons(const Dc& dc, const WorldScene& s, ui::IconCache& icons) {
   const WorldLayout& l = s.layout;
   PullButton(dc, icons, l.search, "Search", kPullLeft, s.leftOut && !s.favsOn, true, gfx::HeaderPicture("menu_search"));
   // All maps' EXP statistics: a picture button.
-  if (l.allStats.w > 0) {
+  if (l.allStats.w > 0 && s.presenter != nullptr) {
+    DrawAllStatsButton(dc, icons, *s.presenter, l.allStats, s.hot, s.allOn);
+  } else if (l.allStats.w > 0) {
     dc.Fill(l.allStats, t[gfx::kPanel], 8, t[gfx::kLine]);
     ui::DrawIconAt(dc, icons.Monster(gfx::HeaderPicture("menu_exp_stats"), 22), l.allStats.x + (l.allStats.w - 22) / 2,
                    l.allStats.y + (l.allStats.h - 22) / 2, 22);

@@ -15,6 +15,7 @@
 
 #include "gfx/dc.h"
 #include "ui/icon_cache.h"
+#include "ui/present.h"
 #include "worldmap/info.h"
 #include "worldmap/layout.h"
 
@@ -48,6 +49,12 @@ struct WorldScene {
   int64_t nowMs = 0;     // Unix milliseconds: the Current map dot shows in even halves of seconds
   // View draws the single-map view in the stage in place of the island.
   std::function<void(const gfx::Dc&)> view{};
+  // The all-maps statistics button: ringed while its window is shown, its
+  // picture glowing under the pointer (the window's hot rectangle); drawn
+  // through the presenter of the paint, without which it is a plain box.
+  bool allOn = false;
+  Rect hot{};
+  ui::Presenter* presenter = nullptr;
 };
 
 // IslandIcon is the icon of the visible part of an island picture: the

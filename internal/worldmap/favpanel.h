@@ -15,6 +15,7 @@
 
 #include "gfx/dc.h"
 #include "platform/types.h"
+#include "worldmap/api/beside.h"
 #include "worldmap/favourites.h"
 #include "worldmap/sink.h"
 #include "worldmap/viewstate.h"
@@ -106,7 +107,7 @@ void DrawWorldFavs(const gfx::Dc& dc, FavRect r, const WorldFavourites& favs, co
 // of its view's frame.
 void DrawFavStar(const gfx::Dc& dc, FavRect frame, bool favourite, bool canShare);
 
-class FavPanel {
+class FavPanel final : public FavouritesBeside {
  public:
   // What the panel uses of the windows around it; every slot may be empty.
   struct Hooks {
@@ -143,7 +144,12 @@ class FavPanel {
   void EndShare(bool send);
   void EndEdit(bool save);
   // SearchTakes: the world search takes the left window.
-  void SearchTakes();
+  void SearchTakes() override;
+  // Hang puts the panel in front of the left side window's content (the
+  // world search) and fills its side hooks from left; Unhang empties them
+  // (favside.cpp).
+  void Hang(SideContent& left, LeftSide side) override;
+  void Unhang() override;
   void Char(uint32_t ch);
   void Mouse(int x, int y);
   void Click(int x, int y);
@@ -159,7 +165,7 @@ class FavPanel {
   const FavUI& UI() const { return ui_; }
   FavUI& UI() { return ui_; }
   bool Typing() const { return !ui_.edit.empty() || !ui_.share.empty(); }
-  bool Shown() const { return ui_.on && LeftWanted(); }
+  bool Shown() const override { return ui_.on && LeftWanted(); }
   bool LeftWanted() const { return h_.leftWanted && h_.leftWanted(); }
 
  private:

@@ -62,6 +62,7 @@ void WorldMapFeature::Plug(widget::Iface& face) {
   win->SetViewHooks(std::move(view));
   hangSinks(*win, *nav);
   face_ = &face;
+  PlugStats(face, *win);
   plugFavourites(face, *win);
   plugBackdrop(face, *win);
   plugTravel(face, *win, *nav);
@@ -85,7 +86,6 @@ void WorldMapFeature::hangSinks(WorldMapWindow& map, NavWindow& navWin) {
   // when HP falls; the watch looks while one of them is open.
   if (!sink_.closeMarket) sink_.closeMarket = [this] { Tell(feature::News::kHpFell); };
   if (!sink_.marketOpen) sink_.marketOpen = [this] { return Assembled() && Assembled()->OverGameOpen(); };
-  PlugStats();
   if (!navSink_.setNav) navSink_.setNav = [nav](NavInfo info) { nav->SetNav(std::move(info)); };
 }
 
@@ -188,16 +188,39 @@ void WorldMapFeature::plugTravel(widget::Iface& face, WorldMapWindow& map, NavWi
                              });
 }
 
-void WorldMapFeature::PlugStats() {
+void WorldMapFeature::PlugStats(widget::Iface& face, WorldMapWindow& map) {
   // The statistics answer into the world map's one record of them, which
-  // the panels that show them read; until those exist nothing is drawn
-  // from it, so nothing needs waking yet.
+  // the panels that show them read; each answer wakes the UI thread
+  // (App+24), which redraws the single-map view (its button may come or
+  // go) and syncs the panels the statistics' feature hung on the record.
   statswin::ExpStats* es = all_ ? all_->Find<statswin::ExpStats>() : nullptr;
   if (!es) return;
   expStats_ = es;
-  stats_ = std::make_unique<MapStats>(
-      MapStats::Hooks{.onMapStats = [es](const std::string& mapId) { es->AskMapStats(mapId); }});
+  widget::Widget& w = face.widget();
+  WorldMapWindow* win = &map;
+  stats_ = std::make_unique<MapStats>(MapStats::Hooks{
+      .wake = [&w] { w.Post(kAppStats); },
+      .onMapStats = [es](const std::string& mapId) { es->AskMapStats(mapId); },
+      .onUse =
+          [&w](const std::string& event) {
+            if (w.callbacks().onUse) w.callbacks().onUse(event);
+          },
+      .redraw =
+          [win] {
+            if (win->IsOpen()) win->Sync();
+          },
+  });
   MapStats* ms = stats_.get();
+  // The single-map view's statistics button: shown for a map with
+  // statistics, it turns the per-map panel on and off.
+  MapViewHooks view;
+  view.statsShown = [ms](const std::string& id) { return ms->StatsShownFor(id); };
+  view.toggleStats = [this, ms, win] { ms->ToggleStats(statsUI_, win->Chosen()); };
+  view.statsOn = [this] { return statsUI_.statsOn; };
+  win->SetViewHooks(std::move(view));
+  w.Plug([ms, win](ui::Dispatcher& tables, widget::Widget&) {
+    tables.OnApp(kAppStats, "world map: the statistics arrived", [ms, win] { ms->StatsChanged(win->IsOpen(), win->MapView()); });
+  });
   es->AddSink({
       .setStatsMaps = [ms](std::string live, std::vector<std::string> characters,
                            std::vector<protocol::StatsMapItem> maps) {
@@ -342,6 +365,10 @@ void WorldMapFeature::OpenMapAt(const std::string& mapId) {
   window_->OpenAt(mapId);
 }
 
+void WorldMapFeature::PressSeen() {
+  if (window_) window_->PressSeen();
+}
+
 std::optional<protocol::VistrelView> WorldMapFeature::KeptView(std::string_view mapId) {
   if (!views_ || mapId.empty()) return std::nullopt;
   return views_->TryView(mapId, Now());
@@ -455,7 +482,7 @@ std::vector<feature::ShotStep> WorldMapFeature::Shots() const {
        },
        .ready = [self](widget::Iface&) { return self->navWin_ && self->navWin_->Route() != nullptr; }},
       {.name = "worldmap-he",
-       .line = "the world map in Hebrew, mirrored",
+       .line = "the world map in Hebrew: the widget beside it right to left, the map as in English",
        .stage = feature::ShotStage::kLanguage,
        .open = {travel::kOpen},
        .close = {travel::kOpen},

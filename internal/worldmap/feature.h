@@ -18,6 +18,7 @@
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "statswin/api/expstats.h"
+#include "worldmap/api/beside.h"
 #include "worldmap/api/worldmaps.h"
 #include "worldmap/backdrop.h"
 #include "worldmap/band.h"
@@ -39,7 +40,7 @@ namespace bd::worldmap {
 // it is missing or cannot be read.
 std::string InstallStamp();
 
-class WorldMapFeature final : public feature::Feature, public WorldMaps {
+class WorldMapFeature final : public feature::Feature, public WorldMaps, public MapBeside {
  public:
   // cache is the picture cache shared with the other windows that show game
   // pictures; all are the assembled features, among which the Market is
@@ -77,7 +78,7 @@ class WorldMapFeature final : public feature::Feature, public WorldMaps {
   void MapArrived(const std::string& mapId);
   // SetMapArrived hands the arrival on a map to another feature (the map
   // panel's controller) in place of MapArrived; before Start.
-  void SetMapArrived(std::function<void(const std::string&)> arrived) { arrived_ = std::move(arrived); }
+  void SetMapArrived(std::function<void(const std::string&)> arrived) override { arrived_ = std::move(arrived); }
   // RefreshWorld asks the server for the world and its pictures on a task.
   void RefreshWorld();
 
@@ -86,33 +87,37 @@ class WorldMapFeature final : public feature::Feature, public WorldMaps {
   std::optional<std::pair<double, double>> PlaceOnMap(const img::Image& frame, double scale,
                                                       std::string_view mapId) override;
   void OpenMapAt(const std::string& mapId) override;
+  void PressSeen() override;
   std::optional<protocol::VistrelView> KeptView(std::string_view mapId) override;
   std::string HereNow() const override;
   void NavigateToQuest(std::string target, std::string name, std::optional<protocol::Route> route,
                        std::string startMap) override;
 
   // After Start.
-  World& WorldData() { return *world_; }
-  MapViews& Views() { return *views_; }
+  World& WorldData() override { return *world_; }
+  MapViews& Views() override { return *views_; }
   const Band& MinimapBand() const { return *band_; }
   // Navigation follows a route to a chosen map: the world map's Navigate
   // button calls its Navigate, the quests its Begin, the arrow window's
   // close button its Stop.
   Navigation& Nav() { return *nav_; }
   // Window is the world map window; null without a widget.
-  WorldMapWindow* Window() { return window_.get(); }
+  WorldMapWindow* Window() override { return window_.get(); }
   // NavWin is the navigation window, which the navigation hands its record
   // (SetNav) and whose stop button stops it; null without a widget.
   NavWindow* NavWin() { return navWin_.get(); }
   // Favs is the favourites panel of the world map's left side window; null
   // without a widget.
-  FavPanel* Favs() { return favPanel_.get(); }
+  FavPanel* Favs() override { return favPanel_.get(); }
   // TheBackdrop is the window over the game that closes the world map and
   // the Market on a click; null until the widget's window exists.
   Backdrop* TheBackdrop() { return backdrop_.get(); }
   // Stats holds the statistics' answers for the world map's panels; null
   // without a widget or in a program without the statistics.
   MapStats* Stats() { return stats_.get(); }
+  // StatsState is the world map's switches of the statistics panels (UI
+  // thread): the per-map panel wanted, the all-maps panel shown.
+  StatsUI& StatsState() { return statsUI_; }
 
  private:
   // The parts of Plug: the data side's sinks to the windows, the
@@ -123,7 +128,7 @@ class WorldMapFeature final : public feature::Feature, public WorldMaps {
   void plugBackdrop(widget::Iface& face, WorldMapWindow& map);
   void plugTravel(widget::Iface& face, WorldMapWindow& map, NavWindow& nav);
   void CheckNavigate(const feature::TickFacts& facts, double scale);
-  void PlugStats();
+  void PlugStats(widget::Iface& face, WorldMapWindow& map);
   void FollowBackdrop();
 
   std::shared_ptr<piclib::Cache> cache_;
@@ -133,6 +138,7 @@ class WorldMapFeature final : public feature::Feature, public WorldMaps {
   std::unique_ptr<FavPanel> favPanel_;
   std::unique_ptr<Backdrop> backdrop_;
   std::unique_ptr<MapStats> stats_;
+  StatsUI statsUI_;
   statswin::ExpStats* expStats_ = nullptr;
   widget::Iface* face_ = nullptr;
   TravelFollow travel_;

@@ -67,6 +67,14 @@ class MapStats {
 
   explicit MapStats(Hooks hooks) : hooks_(std::move(hooks)) {}
 
+  // SetPanels hangs the panels' syncs on the record (the statistics'
+  // feature brings the panels); before the UI thread runs. An empty one
+  // keeps what was there.
+  void SetPanels(std::function<void()> syncStatsWin, std::function<void()> syncAllStats) {
+    if (syncStatsWin) hooks_.syncStatsWin = std::move(syncStatsWin);
+    if (syncAllStats) hooks_.syncAllStats = std::move(syncAllStats);
+  }
+
   // --- any thread: each stores under the lock, then wakes the UI thread ---
   // SetStatsMaps stores the list of maps with statistics; it is known from
   // now on.

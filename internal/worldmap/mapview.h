@@ -19,6 +19,7 @@
 
 #include "gfx/dc.h"
 #include "img/image.h"
+#include "worldmap/api/beside.h"
 #include "worldmap/layout.h"
 
 namespace bd::worldmap {
@@ -104,37 +105,6 @@ struct ViewMark {
   friend bool operator==(const ViewMark&, const ViewMark&) = default;
 };
 
-// The marks of the shown map, as the map panel's record carries them.
-// Positions are fractions 0..1 of the map's picture from its left and top.
-struct MarkPortal {
-  std::string name{};
-  std::string target{};  // the map it leads to; empty when not known
-  std::string toName{};  // that map's full name
-  double x = 0, y = 0;
-};
-struct MarkSpawn {
-  std::string monster{};  // may be empty
-  double x = 0, y = 0;
-};
-struct MarkNPC {
-  std::string name{};
-  double x = 0, y = 0;
-  std::shared_ptr<const img::Image> picture{};
-};
-// The kinds the server may list as unplaced: their positions are not known.
-inline constexpr std::string_view kUnplacedPortals = "portals";
-inline constexpr std::string_view kUnplacedSpawns = "spawns";
-inline constexpr std::string_view kUnplacedNPCs = "npcs";
-struct MarkLists {
-  std::vector<MarkPortal> portals{};
-  std::vector<MarkSpawn> spawns{};
-  std::vector<MarkNPC> npcs{};
-  std::vector<std::string> unplaced{};
-  // Marks tells whether a kind's marks are drawn and hit at all: it is not
-  // listed as unplaced.
-  bool Marks(std::string_view kind) const;
-};
-
 // What lies under a point of the view. Kind 6 is no hit: it is the pan
 // drag the window starts on the empty picture.
 enum ViewHitKind : int {
@@ -165,12 +135,6 @@ struct ViewHit {
 // 0).
 ViewHit MapViewHitAt(bool showPortals, int x, int y, const MapViewLayout& l, const MarkLists& marks);
 
-// WorldCrumb is one map on the crumb trail: its ID and full name.
-struct WorldCrumb {
-  std::string id{};
-  std::string name{};
-  friend bool operator==(const WorldCrumb&, const WorldCrumb&) = default;
-};
 // The trail holds at most 8 maps, oldest first.
 inline constexpr size_t kTrailMax = 8;
 // CrumbRect is where a drawn crumb lies and which: its trail index, −1 for

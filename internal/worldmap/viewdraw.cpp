@@ -10,6 +10,7 @@
 #include "i18n/i18n.h"
 #include "ui/window_helpers.h"
 #include "worldmap/draw.h"
+#include "worldmap/mapstats.h"
 #include "worldmap/navpics.h"
 
 namespace bd::worldmap {
@@ -225,6 +226,7 @@ void DrawMapView(const Dc& dc, const MapViewScene& s, ViewIcon& icon, ui::IconCa
     const int state = !s.nav.enabled ? kNavDisabled : s.navHover ? kNavHovered : kNavEnabled;
     DrawNavButton(dc, *s.presenter, *s.navPix, l.nav, state);
   }
+  if (l.stats.w > 0 && s.presenter != nullptr) DrawStatsButton(dc, icons, *s.presenter, l.stats, s.hot, s.statsOn);
   Label(dc, withPanel);
   Share(dc, l.share);
   Star(dc, l.star, s.favourite);

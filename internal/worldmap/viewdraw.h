@@ -34,6 +34,8 @@ struct MapViewScene {
   bool favourite = false;  // the star is gold
   ViewMark hover{};
   std::string npcFocus{};  // an NPC lit by the world search (its key)
+  bool statsOn = false;    // the statistics button glows: its panel is on
+  Rect hot{};              // the window's hot rectangle (the button glows brighter there)
 };
 
 // DrawMapView paints the view; the picture's icon is made or reused in

@@ -22,6 +22,7 @@
 #include "base/error.h"
 #include "piclib/store.h"
 #include "protocol/vistrel.h"
+#include "worldmap/api/beside.h"
 
 namespace bd::ctl {
 class Client;
@@ -41,10 +42,6 @@ inline constexpr std::chrono::milliseconds kSaveWait{200};
 // A view the server confirmed this long ago is asked again.
 inline constexpr std::chrono::hours kViewAge{24};
 
-// ErrNoBulk is the error of a server without the bulk request: callers fall
-// back quietly and log nothing.
-const Error& ErrNoBulk();
-
 // KeptView is one kept map.
 struct KeptView {
   protocol::VistrelView view{};
@@ -54,13 +51,7 @@ struct KeptView {
   bool unknown = false;  // the server does not know the map; no view
 };
 
-// ViewPictures are the pictures a view needs, path to version: each
-// monster's picture and its drops' icons, the map's items' icons, the map's
-// own picture, its NPCs' pictures; a path met again takes the later version.
-// Only paths of the server's picture store with a safe file name count.
-std::map<std::string, std::string> ViewPictures(const protocol::VistrelView& view);
-
-class MapViews {
+class MapViews : public KeptViews {
  public:
   // Fetch hands wanted pictures to the picture store and returns once the
   // due ones were fetched.
@@ -71,15 +62,15 @@ class MapViews {
   MapViews(std::filesystem::path file, std::function<std::string()> stamp, Fetch fetch);
 
   // Ready tells whether the file has been loaded; Load loads it once.
-  bool Ready() const { return ready_; }
+  bool Ready() const override { return ready_; }
   void Load();
 
   // View is a kept, known map's view; it stamps the view as used now (kept
   // with the next save).
-  std::optional<protocol::VistrelView> View(std::string_view id, WallTime now);
+  std::optional<protocol::VistrelView> View(std::string_view id, WallTime now) override;
   // TryView is View for a thread that must never wait: none when the file
   // is not loaded yet or the lock is held elsewhere.
-  std::optional<protocol::VistrelView> TryView(std::string_view id, WallTime now);
+  std::optional<protocol::VistrelView> TryView(std::string_view id, WallTime now) override;
   // PictureOf is the picture path of a kept, known map's view, without
   // copying the view; empty when none.
   std::string PictureOf(std::string_view id, WallTime now);
@@ -95,7 +86,8 @@ class MapViews {
   // their kept views name as near) when one of them is due, merges the
   // answer and fetches the answered views' pictures. ErrNoBulk for a server
   // without the bulk request; any other failure changes nothing.
-  Result<void> Refresh(const ctl::Client* client, const std::vector<std::string>& ids, bool near, WallTime now);
+  Result<void> Refresh(const ctl::Client* client, const std::vector<std::string>& ids, bool near,
+                       WallTime now) override;
 
   // Save writes the file when something changed or a view was used; the
   // views used least recently past kMaxViews are dropped. It never loads the

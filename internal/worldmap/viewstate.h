@@ -25,15 +25,6 @@ namespace bd::worldmap {
 inline constexpr std::string_view kLoadingMap = "Loading the map\u2026";
 inline constexpr std::string_view kNoMapPicture = "No picture of this map is known yet.";
 
-// ViewPanel is the chosen map as the map panel holds it: the map, its
-// picture and its marks. An empty mapId is no panel yet.
-struct ViewPanel {
-  std::string mapId{};
-  std::string mapName{};  // empty until the map's data came
-  std::shared_ptr<const img::Image> picture{};
-  MarkLists marks{};
-};
-
 // ViewIcon is the one icon of the view: the visible part of the picture,
 // cut from it at src and scaled to w × h device pixels. A new one replaces
 // (and so destroys) the old; made counts how many were made.
@@ -79,6 +70,8 @@ struct MapViewHooks {
   // The statistics: whether a map has them, and the bar's button.
   std::function<bool(const std::string& id)> statsShown{};
   std::function<void()> toggleStats{};
+  // StatsOn tells whether the per-map panel is on (the button glows then).
+  std::function<bool()> statsOn{};
   // The favourites: whether a map is starred, star (true) or unstar it,
   // the server's limit (0: not named yet).
   std::function<bool(const std::string& id)> favourite{};

@@ -28,6 +28,7 @@ void WorldMapWindow::SetViewHooks(MapViewHooks hooks) {
   keep(v.navigate, hooks.navigate);
   keep(v.statsShown, hooks.statsShown);
   keep(v.toggleStats, hooks.toggleStats);
+  keep(v.statsOn, hooks.statsOn);
   keep(v.favourite, hooks.favourite);
   keep(v.star, hooks.star);
   keep(v.favMax, hooks.favMax);
@@ -291,6 +292,8 @@ void WorldMapWindow::drawView(const gfx::Dc& dc) {
   scene.favourite = o_.view.favourite && o_.view.favourite(chosen_);
   scene.hover = view_.hover;
   scene.npcFocus = view_.npcFocus;
+  scene.statsOn = o_.view.statsOn && o_.view.statsOn();
+  scene.hot = hot_.r;
   DrawMapView(dc, scene, view_.icon, icons_->cache, view_.crumbRects);
 }
 

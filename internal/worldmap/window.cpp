@@ -24,6 +24,8 @@ namespace {
 
 namespace msg = platform::msg;
 constexpr int64_t kHandled = 0;
+// The map's name among the windows the widget places.
+constexpr std::string_view kPlaceName = "world map";
 
 // WorldLook is the settings as the world map shows them: its own opacity,
 // when set, makes it translucent on its own.
@@ -162,6 +164,13 @@ void WorldMapWindow::Plug(widget::Iface& face) {
                        .band = widget::StackBand::kGroup,
                        .slot = kWorldStackSlot,
                        .windows = [this]() -> std::vector<platform::Handle> { return {Handle()}; }});
+  // The map opens over the game where none of our windows lies, and follows
+  // the game while the player has not placed it.
+  o_.place = [&w](img::Point size) { return w.PlaceBeside(kPlaceName, size); };
+  w.plugs().OnBeside({.name = std::string(kPlaceName),
+                      .kind = ui::PlaceKind::kOverGame,
+                      .slot = kWorldStackSlot,
+                      .now = [this, &w] { return widget::OverGameNow(p_, Handle(), w.Settings().Get(kMapPlaced)); }});
   w.Plug([this](ui::Dispatcher& tables, widget::Widget&) {
     // A change of the widget's look (theme, scale, opacity) or an import of
     // the settings repaints the open map with them.
@@ -170,6 +179,7 @@ void WorldMapWindow::Plug(widget::Iface& face) {
         if (open_) Sync();
       });
     }
+    tables.OnApp(widget::kAppWidgetMoved, "world map follows the game", [this] { Follow(); });
   });
 }
 
@@ -320,6 +330,7 @@ void WorldMapWindow::Close() {
   chosen_.clear();
   pending_.clear();
   if (o_.sides) o_.sides();
+  if (o_.stats) o_.stats();
   if (o_.opened) o_.opened(false);
 }
 
@@ -553,7 +564,12 @@ void WorldMapWindow::Sync() {
   }
 
   const int W = static_cast<int>(l.w * scale), H = static_cast<int>(l.h * scale);
-  if (!atPlaced_) {
+  std::optional<img::Point> given;
+  if (!atPlaced_ && !s.Get(kMapPlaced) && o_.place) given = o_.place({W, H});
+  if (given) {
+    at_ = *given;
+    atPlaced_ = true;
+  } else if (!atPlaced_) {
     at_ = ui::WorldPlace({.w = W,
                           .h = H,
                           .savedX = static_cast<int>(s.Get(kMapX)),
@@ -581,7 +597,14 @@ void WorldMapWindow::Sync() {
   syncPulses(info, scene.target);
   syncTips(info, s);
   if (o_.sides) o_.sides();
+  if (o_.stats) o_.stats();
   if (o_.backdrop) o_.backdrop();
+}
+
+void WorldMapWindow::Follow() {
+  if (!open_ || !shown_ || settingsNow().Get(kMapPlaced)) return;
+  atPlaced_ = false;
+  Sync();
 }
 
 void WorldMapWindow::syncTips(const WorldMapInfo& info, const settingsfile::Settings& s) {
@@ -710,6 +733,9 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   job.scale = scale();
   job.only = only;
   ui::Presenter& presenter = o_.presenter ? *o_.presenter : ownPresenter_;
+  scene.allOn = o_.allOn && o_.allOn();
+  scene.hot = hot_.r;
+  scene.presenter = &presenter;
   job.paint = [&](const gfx::Dc& dc) {
     DrawWorldMap(dc, scene, *icons_);
     // The glow lies over the controls: queued last, blended over the frame.
@@ -822,6 +848,7 @@ std::optional<int64_t> WorldMapWindow::proc(const platform::Message& m) {
         preview_->Sync();
         syncPulses(infoNow(), o_.navTarget ? o_.navTarget() : "");
         if (o_.sides) o_.sides();
+        if (o_.stats) o_.stats();
       }
       return kHandled;
     case msg::kMouseLeave: {

@@ -29,6 +29,7 @@
 #include "settingsfile/settings.h"
 #include "ui/present.h"
 #include "ui/tooltip.h"
+#include "worldmap/api/beside.h"
 #include "worldmap/draw.h"
 #include "worldmap/halo.h"
 #include "worldmap/info.h"
@@ -120,7 +121,7 @@ Rooms RoomsFor(img::Rect work, TravelHome home, double s);
 // game's bar and inside the work area (its left and top edges winning).
 img::Point KeepAbove(img::Point at, int w, int h, img::Rect work, int barTop);
 
-class WorldMapWindow {
+class WorldMapWindow final : public MapWindowBeside {
  public:
   // What the window uses of the program; every slot may be empty.
   struct Options {
@@ -131,6 +132,10 @@ class WorldMapWindow {
     std::function<void(const std::function<void(settingsfile::Settings&)>&)> update{};
     // Stack places the window in the client's stacking as it is shown.
     std::function<void(platform::Handle)> stack{};
+    // Place is where the widget places a window of that size (screen
+    // pixels) over the game among the client's other windows; empty or
+    // nullopt: centred on the game.
+    std::function<std::optional<img::Point>(img::Point size)> place{};
     // Show shows the window for the first time in an opening (with the
     // opening fade); empty: shown at once.
     std::function<void(platform::Handle)> show{};
@@ -171,6 +176,12 @@ class WorldMapWindow {
     // windows exist (the statistics feature brings them), and then the
     // island view offers no button for it.
     std::function<void()> allStats{};
+    // AllOn tells whether the all-maps statistics are shown (their button
+    // is ringed then).
+    std::function<bool()> allOn{};
+    // Stats follows the window with the statistics panels over it: after
+    // each sync, when the window moved and when it closed.
+    std::function<void()> stats{};
   };
 
   WorldMapWindow(platform::Platform& p, Options o);
@@ -186,20 +197,39 @@ class WorldMapWindow {
   void Plug(widget::Iface& face);
 
   // SetSides hangs the side windows on the window; before it runs.
-  void SetSides(std::function<void()> sides) { o_.sides = std::move(sides); }
+  void SetSides(std::function<void()> sides) override { o_.sides = std::move(sides); }
   // SetPulls hangs the side panels' pull tabs on the window; before it runs.
-  void SetPulls(std::function<void(int kind)> pull, std::function<std::array<bool, 3>()> out) {
+  void SetPulls(std::function<void(int kind)> pull, std::function<std::array<bool, 3>()> out) override {
     o_.pull = std::move(pull);
     o_.out = std::move(out);
   }
   // SetViewHooks hangs the single-map view's sources on the window; before
   // it runs. Members left empty keep what was there.
   void SetViewHooks(MapViewHooks hooks);
+  // HangPanel and AskPictures hang the map panel's and the world search's
+  // parts of those sources (MapWindowBeside).
+  void HangPanel(PanelHooks hooks) override;
+  void AskPictures(std::function<void(const std::vector<std::string>& names)> ask) override;
+  // Width, Wake, Look, Bare and MapList are the window as the side windows
+  // beside it follow it (MapWindowBeside).
+  int Width() const override;
+  void Wake() override;
+  settingsfile::Settings Look(settingsfile::Settings s) const override;
+  bool Bare() const override;
+  SideContent MapList() override;
   // SetBackdrop and SetFavs hang the backdrop and the favourites panel on
   // the window; before it runs.
   void SetBackdrop(std::function<void()> backdrop) { o_.backdrop = std::move(backdrop); }
   void SetFavs(std::function<void()> favs) { o_.favs = std::move(favs); }
   void SetPullLights(std::function<void(WorldScene&)> pulls) { o_.pulls = std::move(pulls); }
+  // SetStats hangs the statistics panels on the window (Options::stats,
+  // allStats and allOn); before it runs. Members left empty keep what was
+  // there.
+  void SetStats(std::function<void()> follow, std::function<void()> allStats, std::function<bool()> allOn) {
+    if (follow) o_.stats = std::move(follow);
+    if (allStats) o_.allStats = std::move(allStats);
+    if (allOn) o_.allOn = std::move(allOn);
+  }
 
   // --- any thread ---
   // SetWorldMap replaces the world data and wakes the window (App+11).
@@ -210,26 +240,26 @@ class WorldMapWindow {
   void SetTravelHome(img::Rect game, int barTop);
   // SetWorldPictures adds minimap pictures by name (a name again replaces
   // its picture) and wakes the window (App+11).
-  void SetWorldPictures(const std::map<std::string, std::shared_ptr<const img::Image>>& pictures);
+  void SetWorldPictures(const std::map<std::string, std::shared_ptr<const img::Image>>& pictures) override;
   // IsOpen tells whether the window is open now.
-  bool IsOpen() const { return worldOpen_.load(); }
+  bool IsOpen() const override { return worldOpen_.load(); }
   // RequestClose asks the UI thread to close the window (App+12); nothing
   // while it is closed.
   void RequestClose();
 
   // --- the UI thread ---
-  void Open();
-  void Close();
+  void Open() override;
+  void Close() override;
   void Toggle();
   // ToggleHere is the current-map shortcut: it opens the map on the
   // player's map; pressed again while that map is shown, it closes it.
   void ToggleHere();
   // OpenAt opens the map on a map (its island, its spot's card); a map given
   // before the world has islands waits for them.
-  void OpenAt(const std::string& mapId);
+  void OpenAt(const std::string& mapId) override;
   // ChooseOnIsland shows an open map's map on its island in the island
   // view and chooses it for the side panels.
-  void ChooseOnIsland(const std::string& mapId);
+  void ChooseOnIsland(const std::string& mapId) override;
   // ClickCard is a press on a line of the island view's hover card: a map
   // line opens that map's own view, the spot pinned behind it.
   void ClickCard(int line);
@@ -240,7 +270,10 @@ class WorldMapWindow {
   // clicked last (−1: none).
   void ShowCard(int hover, int pinned);
   // Sync chooses, lays out, places and repaints the open window.
-  void Sync();
+  void Sync() override;
+  // Follow places the shown window again when the player has not placed
+  // it, after the game or the windows around it moved.
+  void Follow();
   // Poll closes the map on a new left press over the game (timer 13).
   void Poll();
   // Flash repaints for the Current map blink (timer 21).
@@ -269,7 +302,7 @@ class WorldMapWindow {
   void PreviewHere();
   void NavigateNear();
   // HereNow is the player's map as the window knows it ("" unknown).
-  std::string HereNow() { return infoNow().here; }
+  std::string HereNow() override { return infoNow().here; }
   // --- the single-map view (UI thread; viewwin.cpp) ---
   // ShowMapView shows one map: zoom and scrolls reset, the map chosen with
   // the one before on the trail, the list out when it is to be.
@@ -306,12 +339,12 @@ class WorldMapWindow {
   void PressSeen() { wasDown_ = true; }
 
   // What the window holds, for its owner, tests and pictures.
-  platform::Handle Handle() const { return hwnd_.load(); }
-  bool Shown() const { return shown_; }
+  platform::Handle Handle() const override { return hwnd_.load(); }
+  bool Shown() const override { return shown_; }
   int Region() const { return region_; }
   int StartedFrom() const { return startFrom_; }
   const WorldLayout& Layout() const { return layout_; }
-  const std::string& Chosen() const { return chosen_; }
+  const std::string& Chosen() const override { return chosen_; }
   bool MapView() const { return mapView_; }
   img::Point At() const { return at_; }
   int Pinned() const { return pinned_; }

@@ -21,6 +21,7 @@
 #include "base/error.h"
 #include "piclib/store.h"
 #include "protocol/world.h"
+#include "worldmap/api/beside.h"
 #include "worldmap/info.h"
 #include "worldmap/sink.h"
 
@@ -78,7 +79,7 @@ struct Here {
 
 // World is the world data's state. Every method may be called from any
 // thread; the lock is never held over a file, a decoding or a request.
-class World {
+class World : public MapChoice {
  public:
   // folder is the world picture folder (empty: nothing kept on disk); pack
   // the installed picture pack or null.
@@ -112,15 +113,15 @@ class World {
   bool SetHere(std::string_view id, std::string_view group, Here* now);
   Here HereAll() const;
   // HereNow is the player's map, the start of a route.
-  std::string HereNow() const;
+  std::string HereNow() const override;
   // MapName is the name the world's spots give a map; empty when none does.
   std::string MapName(std::string_view id) const;
 
   // Choose raises the map panel's generation for a map chosen on the world
   // map and gives it; Current tells whether gen is still the latest while
   // the window is open.
-  int64_t Choose(std::string chosen);
-  bool Current(int64_t gen) const;
+  int64_t Choose(std::string chosen) override;
+  bool Current(int64_t gen) const override;
 
  private:
   struct Cached {

@@ -7,10 +7,16 @@
 //
 //   questwin [-scale S] [-tessdata DIR] [-quests LIST.json] [-out PNG] FRAME.png
 //   questwin -synthetic [-scale S] [-frame FRAME.png] ...
+//   questwin -synthetic -onto GAME.png -frame FRAME.png ...
 //
 // LIST.json is any JSON with a "quests" list of quests ("quests.json" or the
 // server's answer). -synthetic draws the test frame of the quest window at
 // the scale (and writes it to -frame when given) instead of reading one.
+// With -onto the window and the game's quest list beside it are laid over
+// that game picture instead, open on the stand-in's "Harbour Lights" (Lv.
+// 20) with its row selected: the try-out's testdata/standin/game-quests.png
+// is made so from testdata/standin/game.png.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,7 +57,7 @@ void Thick(const bd::img::Image& pic, bd::img::Rect r, bd::img::RGBA c) {
 int Run(int argc, char** argv) {
   double scale = 1;
   bool synthetic = false;
-  std::string tessdata, questsPath, out, framePath, saveFrame;
+  std::string tessdata, questsPath, out, framePath, saveFrame, onto;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     const bool more = i + 1 < argc;
@@ -67,6 +73,8 @@ int Run(int argc, char** argv) {
       out = argv[++i];
     } else if (a == "-frame" && more) {
       saveFrame = argv[++i];
+    } else if (a == "-onto" && more) {
+      onto = argv[++i];
     } else if (!a.starts_with("-") && framePath.empty()) {
       framePath = a;
     } else {
@@ -80,14 +88,43 @@ int Run(int argc, char** argv) {
   }
   bd::img::Image frame;
   if (synthetic) {
-    bd::testkit::QuestWindowLook look;
+    bd::testkit::QuestWindowLook look = onto.empty() ? bd::testkit::QuestWindowLook{} : bd::testkit::HarbourLights();
     look.scale = scale;
+    bd::img::Image game;
+    if (!onto.empty()) {
+      auto read = bd::img::DecodeFile(onto);
+      if (!read) {
+        fmt::print(stderr, "questwin: {}\n", read.error());
+        return 1;
+      }
+      game = *read;
+      look.width = static_cast<int>(game.Width() / scale);
+      look.height = static_cast<int>(game.Height() / scale);
+      look.x = 560;
+      look.y = 150;
+    }
     auto drawn = bd::testkit::DrawQuestWindow(look);
     if (!drawn) {
       fmt::print(stderr, "questwin: {}\n", drawn.error());
       return 1;
     }
     frame = drawn->image;
+    if (!game.Empty()) {
+      // Only the window and the list beside it are the game's quest window:
+      // the rest is the game as it was.
+      const auto at = [&](double dx, double dy, double w, double h) {
+        const auto u = [&](double v) { return static_cast<int>(std::lround(v * scale)); };
+        return bd::img::Rect::XYWH(drawn->corner.x + u(dx), drawn->corner.y + u(dy), u(w), u(h));
+      };
+      const bd::img::Image laid = game.Clone();
+      for (const bd::img::Rect r : {at(0, 0, look.windowWidth, 360), at(-232, 10, 224, 340)}) {
+        const bd::img::Rect c = r.Intersect(laid.Bounds());
+        for (int yy = c.y0; yy < c.y1; ++yy) {
+          for (int xx = c.x0; xx < c.x1; ++xx) laid.Set(xx, yy, frame.At(xx, yy));
+        }
+      }
+      frame = laid;
+    }
     if (!saveFrame.empty()) {
       if (auto w = bd::img::WritePNG(saveFrame, frame); !w) fmt::print(stderr, "questwin: {}\n", w.error());
     }

@@ -52,7 +52,8 @@ struct Options {
   std::string host = "127.0.0.1";
   int port = 8765;
   bd::standin::WorldOptions world{
-      .monsters = STANDIN_MONSTERS, .pictures = STANDIN_PICTURES, .items = {}, .worldMap = STANDIN_WORLD};
+      .monsters = STANDIN_MONSTERS, .pictures = STANDIN_PICTURES, .items = {}, .worldMap = STANDIN_WORLD,
+      .skills = STANDIN_SKILLS};
   bool flaky = false;
   uint64_t seed = 0;
   std::string stored;

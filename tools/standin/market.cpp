@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -256,8 +257,32 @@ protocol::MarketPage MarketListingsAnswer(const World& w, const std::function<st
 
 namespace bd::standin {
 
+int RealmOf(const std::string& region, const std::string& server) {
+  for (size_t i = 0; i < kRealms.size(); ++i) {
+    if (region == kRealms[i].region && server == kRealms[i].server) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+MarketAsks MarketAsksNow(const World& w, const std::string& region, const std::string& server,
+                         const std::string& itemId, int64_t nowMs) {
+  MarketAsks a;
+  const int realm = RealmOf(region, server);
+  if (realm < 0) return a;
+  std::vector<int64_t> prices;
+  for (const protocol::MarketListing& l : AllListings(w, realm, nowMs)) {
+    if (l.itemId == itemId && l.soldAt == 0) prices.push_back(l.price);
+  }
+  if (prices.empty()) return a;
+  std::ranges::sort(prices);
+  a.count = static_cast<int64_t>(prices.size());
+  a.lowest = prices.front();
+  a.median = prices[prices.size() / 2];
+  return a;
+}
+
 protocol::MarketItemView MarketItemAnswer(const World& w, const std::string& itemId, const std::string& cursor,
-                                          int64_t nowMs) {
+                                          int64_t nowMs, const std::string& region, const std::string& server) {
   protocol::MarketItemView v;
   v.itemId = itemId;
   int64_t usual = 100;
@@ -290,6 +315,18 @@ protocol::MarketItemView MarketItemAnswer(const World& w, const std::string& ite
   } else {
     v.typical = usual;
   }
+  // Today's asks are the listings for sale now, as the Market lists them;
+  // an item without a day today gets one of a few sales at its typical
+  // price, so that the panel's chart, tiles and the Prices window agree.
+  const MarketAsks asks = MarketAsksNow(w, region, server, itemId, nowMs);
+  const std::string today = DayText(nowMs);
+  if (v.days.empty() || v.days.back().day != today) {
+    v.days.push_back({.day = today, .sales = 3, .units = 3, .mesos = v.typical * 3, .median = v.typical,
+                      .min = v.typical * 9 / 10, .max = v.typical * 11 / 10, .lowAsk = 0, .asks = 0,
+                      .newListings = 0, .open = v.typical, .close = v.typical});
+  }
+  v.days.back().lowAsk = asks.lowest;
+  v.days.back().asks = asks.count;
   // Invented sales of the last days around the typical price, 20 a page,
   // and an outside source with its page, so that the item panel shows
   // tiles, sales and paging.
@@ -307,6 +344,64 @@ protocol::MarketItemView MarketItemAnswer(const World& w, const std::string& ite
                        .link = "https://mapleledger.example/items/" + v.itemId, .kind = "", .days = {},
                        .latest = v.typical * 21 / 20});
   return v;
+}
+
+protocol::PriceLookup PriceLookupAnswer(const World& w, const std::string& name, int64_t nowMs,
+                                        const std::string& region, const std::string& server) {
+  protocol::PriceLookup p;
+  p.name = name;
+  p.realm = Lower(region) + " " + server;
+  std::string id;
+  // A drop's shop price is known; the catalogue's other items have none.
+  if (const protocol::VistrelDrop* d = w.Drop(name)) {
+    id = d->id;
+    p.sellPrice = d->sell;
+    p.sellSource = "shop";
+  } else {
+    for (const CatalogueItem& it : w.catalogue) {
+      if (Lower(it.name) == Lower(name)) {
+        id = it.id;
+        break;
+      }
+    }
+  }
+  if (id.empty()) return p;
+  p.found = true;
+  p.itemId = id;
+  const protocol::MarketItemView v = MarketItemAnswer(w, id, "", nowMs, region, server);
+  const MarketAsks asks = MarketAsksNow(w, region, server, id, nowMs);
+  // Today's and yesterday's days when the item has them; else the typical
+  // price stands for both, so every figure agrees with the item panel.
+  const std::string today = DayText(nowMs), yesterday = DayText(nowMs - 86'400'000);
+  const protocol::MarketItemDay* day = nullptr;
+  const protocol::MarketItemDay* before = nullptr;
+  std::vector<int64_t> week;
+  for (const protocol::MarketItemDay& d : v.days) {
+    if (d.median <= 0) continue;
+    if (d.day == today) day = &d;
+    if (d.day == yesterday) before = &d;
+    if (d.day >= DayText(nowMs - 7 * 86'400'000)) week.push_back(d.median);
+  }
+  std::ranges::sort(week);
+  const int64_t median24h = day ? day->median : v.typical;
+  const int64_t prev = before ? before->median : v.typical;
+  protocol::PriceSummary s;
+  s.usual = v.typical;
+  s.median24h = median24h;
+  s.prevMedian24h = prev;
+  s.low24h = day && day->min > 0 ? day->min : median24h * 9 / 10;
+  s.high24h = day && day->max > 0 ? day->max : median24h * 11 / 10;
+  s.changePct24h = prev > 0 ? std::round(1000.0 * static_cast<double>(median24h - prev) / static_cast<double>(prev)) / 10
+                            : 0;
+  s.median7d = week.empty() ? v.typical : week[week.size() / 2];
+  s.cheapestSell = asks.lowest;
+  s.bestBuy = v.typical * 85 / 100;
+  s.forSale = asks.count;
+  s.sold = day ? day->sales : 0;
+  p.velmadex = s;
+  p.market = protocol::MarketQuote{.listings = asks.count, .lowest = asks.lowest, .median = asks.median};
+  p.best = protocol::BestPrice{.price = {.value = v.typical, .title = server + " market", .status = "ok", .ageSec = 1200}};
+  return p;
 }
 
 }  // namespace bd::standin

@@ -238,6 +238,52 @@ TEST(StandinMarket, EveryItemIsOnSaleInEveryRealm) {
   }
 }
 
+// The Prices window, the item panel and the listings tell of one market:
+// for every drop and catalogue item, the price lookup's offers are the
+// listings for sale now (their number and the lowest), the item panel's
+// lowest ask today is the same, the usual price is the panel's typical one
+// and the day's low, median and high keep their order.
+TEST(StandinMarket, ThePricesTheItemPanelAndTheListingsAgree) {
+  World w;
+  Load(w);
+  const int64_t now = kStart + 5 * 60'000;
+  std::set<std::string> names;
+  for (const CatalogueItem& it : w.catalogue) names.insert(it.name);
+  for (const auto& m : w.view.monsters) {
+    for (const auto& d : m.drops) names.insert(d.name);
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const protocol::PriceLookup p = PriceLookupAnswer(w, name, now);
+    ASSERT_TRUE(p.found);
+    std::vector<int64_t> listed;
+    std::string cursor;
+    do {
+      const protocol::MarketPage page = Ask(
+          w, {{"region", "NA"}, {"server", "Stand-in"}, {"q", "\"" + name + "\""}, {"cursor", cursor}}, now);
+      for (const auto& l : page.items) listed.push_back(l.price);
+      cursor = page.next;
+    } while (!cursor.empty());
+    ASSERT_TRUE(p.market.has_value());
+    ASSERT_TRUE(p.velmadex.has_value());
+    EXPECT_EQ(p.market->listings, static_cast<int64_t>(listed.size()));
+    EXPECT_EQ(p.velmadex->forSale, static_cast<int64_t>(listed.size()));
+    if (!listed.empty()) {
+      EXPECT_EQ(p.market->lowest, std::ranges::min(listed));
+      EXPECT_EQ(p.velmadex->cheapestSell, std::ranges::min(listed));
+    }
+    const protocol::MarketItemView v = MarketItemAnswer(w, p.itemId, "", now);
+    EXPECT_EQ(p.velmadex->usual, v.typical);
+    ASSERT_FALSE(v.days.empty());
+    EXPECT_EQ(v.days.back().day, DayText(now));
+    EXPECT_EQ(v.days.back().lowAsk, p.market->lowest);
+    EXPECT_EQ(v.days.back().asks, p.market->listings);
+    EXPECT_LE(p.velmadex->low24h, p.velmadex->median24h);
+    EXPECT_LE(p.velmadex->median24h, p.velmadex->high24h);
+  }
+  EXPECT_FALSE(PriceLookupAnswer(w, "no such thing", now).found);
+}
+
 TEST(StandinMarket, ANewListingAndAnotherStampEveryMinute) {
   World w;
   Load(w);

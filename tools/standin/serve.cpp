@@ -6,12 +6,15 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
 #include "base/files.h"
+#include "base/space.h"
+#include "base/utf8.h"
 #include "base/wire.h"
 #include "ctl/endpoint_list.h"
 #include "ctl/endpoints.h"
@@ -343,39 +346,43 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   historyMaps->push_back({.id = w.o.mapId, .name = w.o.mapName});
   for (const protocol::MapTitle& t : w.titles)
     if (t.id != w.o.mapId) historyMaps->push_back({.id = t.id, .name = t.name});
+  // And more maps of the world, a dozen in all, so the all-maps window has
+  // maps to rank.
+  for (const auto& [id, view] : w.views) {
+    if (historyMaps->size() >= 12) break;
+    const bool listed = std::ranges::any_of(*historyMaps, [&id](const protocol::HistoryMap& m) { return m.id == id; });
+    if (!listed && !view.mapName.empty()) historyMaps->push_back({.id = id, .name = view.mapName});
+  }
   auto history = std::make_shared<const std::vector<protocol::HistoryRow>>(
       InventedHistory(static_cast<int>(historyMaps->size()), w.startedMs));
-  a["GET /api/stats/maps"] = [&w, historyMaps](const Request&, Response& res) {
-    protocol::StatsMaps m{.live = w.o.character, .characters = {w.o.character}};
-    for (const auto& hm : *historyMaps) m.maps.push_back({.id = hm.id, .chars = {0}});
+  // The account's characters: the live one and two more, who played some
+  // of the rows; the live character and the next one left runs on the
+  // status's map, the last none.
+  const std::vector<std::string> characters = InventedCharacters(w.o.character);
+  a["GET /api/stats/maps"] = [&w, historyMaps, characters](const Request&, Response& res) {
+    protocol::StatsMaps m{.live = w.o.character, .characters = characters};
+    for (size_t i = 0; i < historyMaps->size(); ++i) {
+      std::vector<int64_t> who{0};
+      if (i == 0) who = {0, 1, 2};
+      m.maps.push_back({.id = (*historyMaps)[i].id, .chars = who});
+    }
     Reply(res, m);
   };
   a["GET /api/stats/maps/{map}"] = [&w, measurementsOf, historyMaps, history](const Request& req, Response& res) {
-    protocol::MapStatsBundle b{.mapId = req.matches[1], .mapName = "", .live = w.o.character,
-                               .characters = {w.o.character}};
+    const std::string mapId = req.matches[1];
+    std::string name;
+    int index = -1;
     for (size_t i = 0; i < historyMaps->size(); ++i) {
-      if ((*historyMaps)[i].id != b.mapId) continue;
-      b.mapName = (*historyMaps)[i].name;
-      b.since = w.startedMs - 365 * 86'400'000LL;
-      // In one map's rows column 1 is the character's index.
-      for (protocol::HistoryRow row : *history) {
-        if (row[1] != static_cast<double>(i)) continue;
-        row[1] = 0;
-        b.rows.push_back(row);
-      }
+      if ((*historyMaps)[i].id != mapId) continue;
+      name = (*historyMaps)[i].name;
+      index = static_cast<int>(i);
     }
-    if (b.mapId == w.o.mapId) {
-      b.records = measurementsOf();
-      protocol::MapStats s{.mapId = b.mapId, .mapName = b.mapName};
-      for (const auto& r : b.records) {
-        s.measurements++;
-        s.durationSec += r.durationSec;
-        s.totalGain += r.totalGain;
-        s.levelUps += r.levelUps;
-      }
-      b.stats = {s};
-    }
-    Reply(res, b);
+    // The status's map holds the runs: the invented ones and those sent.
+    std::vector<protocol::StoredMeasurement> sent;
+    for (const auto& r : measurementsOf())
+      if (r.mapId == mapId) sent.push_back(r);
+    Reply(res, InventedBundle(mapId, name, index, w.o.character, *history, w.startedMs, mapId == w.o.mapId,
+                              std::move(sent)));
   };
   a["GET /api/stats/history"] = [&w, historyMaps, history](const Request&, Response& res) {
     Reply(res, protocol::StatsHistory{.character = w.o.character, .since = w.startedMs - 365 * 86'400'000LL,
@@ -391,6 +398,24 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     w.runs.clear();
     ReplyEmpty(res);
   };
+  // The goal it was sent, per character, until it is deleted; the live
+  // character keeps one from the start: ten levels up in six weeks.
+  {
+    std::lock_guard lock(w.mu);
+    if (!w.goals.contains(w.o.character)) {
+      const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_time<std::chrono::milliseconds>(
+                           std::chrono::milliseconds(w.startedMs))) +
+                       std::chrono::days(42);
+      const std::chrono::year_month_day ymd{day};
+      w.goals.insert_or_assign(w.o.character,
+                               protocol::ExpGoal{.level = 80,
+                                                 .date = fmt::format("{:04}-{:02}-{:02}", static_cast<int>(ymd.year()),
+                                                                     static_cast<unsigned>(ymd.month()),
+                                                                     static_cast<unsigned>(ymd.day())),
+                                                 .pct = 0,
+                                                 .updatedAt = w.startedMs});
+    }
+  }
   // The goal it was sent, per character, until it is deleted.
   a["GET /api/stats/goal"] = [&w](const Request& req, Response& res) {
     const std::string character = Param(req, "character");
@@ -469,8 +494,14 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   a["GET /api/kb/maps/{map}"] = [&w](const Request& req, Response& res) {
     Reply(res, protocol::MapPictureAnswer{.imageUrl = req.matches[1] == w.o.mapId ? w.view.picture : ""});
   };
-  a["GET /api/kb/skills"] = [](const Request&, Response& res) {
-    Reply(res, skills::Answer{.ver = std::string(kDataVersion), .skills = {}});
+  // The list goes to a client that holds another version than its own.
+  a["GET /api/kb/skills"] = [&w, say](const Request& req, Response& res) {
+    skills::Answer answer{.ver = std::string(kDataVersion), .skills = {}};
+    if (Param(req, "have") != kDataVersion) {
+      answer.skills = w.skillList;
+      say(fmt::format("skills asked: {} sent", answer.skills.size()));
+    }
+    Reply(res, answer);
   };
   const questtypes::Entry quest{.id = "2001", .name = "Bramble Trouble", .chain = "", .area = 1,
                                 .areaName = w.o.street, .lvMin = 8, .lvMax = 40, .jobs = {}, .npc = {},
@@ -514,6 +545,24 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     Reply(res, ans);
   };
+  // A pin carries its quest's name and levels as the list has them.
+  auto pinOf = [quest](const std::string& id, int64_t at) {
+    questtypes::Entry e = quest;
+    for (const questtypes::Entry& q : questtypes::InventedQuests().quests) {
+      if (q.id == id) e = q;
+    }
+    return protocol::QuestPin{.id = id, .pinnedAt = at, .name = e.id == id ? e.name : "Quest " + id,
+                              .lvMin = e.lvMin, .lvMax = e.lvMax};
+  };
+  {
+    // The character is doing three quests, pinned an hour apart.
+    std::lock_guard lock(w.mu);
+    if (w.pins.empty()) {
+      const int64_t now = NowMs();
+      w.pins = {pinOf("3002", now - 3 * 3'600'000), pinOf("3011", now - 2 * 3'600'000),
+                pinOf("3031", now - 3'600'000)};
+    }
+  }
   auto pins = [&w] {
     std::lock_guard lock(w.mu);
     return protocol::QuestPins{.character = w.o.character, .pins = w.pins, .max = kMaxPins};
@@ -530,14 +579,18 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     Reply(res, pins());
   };
-  a["PUT /api/quest-pins/{quest}"] = [&w, pins, quest](const Request& req, Response& res) {
+  a["PUT /api/quest-pins/{quest}"] = [&w, pins, pinOf](const Request& req, Response& res) {
     {
       std::lock_guard lock(w.mu);
       const std::string id = req.matches[1];
-      if (std::ranges::find(w.pins, id, &protocol::QuestPin::id) == w.pins.end() &&
-          static_cast<int64_t>(w.pins.size()) < kMaxPins) {
-        w.pins.push_back({.id = id, .pinnedAt = NowMs(), .name = id == quest.id ? quest.name : "Quest " + id,
-                          .lvMin = quest.lvMin, .lvMax = quest.lvMax});
+      if (std::ranges::find(w.pins, id, &protocol::QuestPin::id) == w.pins.end()) {
+        if (static_cast<int64_t>(w.pins.size()) >= kMaxPins) {
+          // As the server: a full list refuses one more.
+          res.status = 409;
+          res.set_content(R"({"error":"too many pinned quests"})", "application/json");
+          return;
+        }
+        w.pins.push_back(pinOf(id, NowMs()));
       }
     }
     Reply(res, pins());
@@ -549,11 +602,40 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     Reply(res, pins());
   };
-  a["POST /api/shares"] = [say](const Request& req, Response& res) {
+  a["POST /api/shares"] = [&w, say, quest](const Request& req, Response& res) {
     protocol::ShareRequest share;
     if (!Take(req, res, share)) return;
     say("shared with " + share.to);
-    Reply(res, protocol::ShareResult{.shared = {share.to}});
+    protocol::ShareResult result;
+    std::string listed;
+    std::stringstream names(share.to);
+    for (std::string name; std::getline(names, name, ',');) {
+      const std::string who(TrimSpace(name));
+      if (who.empty()) continue;
+      result.shared.push_back(who);
+      listed += (listed.empty() ? "" : ", ") + who;
+    }
+    result.note = listed.empty() ? "No one to share with." : "Shared with " + listed + ".";
+    // A quest shared with the stand-in's own character comes back to its
+    // inbox, as it would to a friend's.
+    const int64_t questId = std::atoll(share.questId.c_str());
+    std::lock_guard lock(w.mu);
+    for (const std::string& who : result.shared) {
+      if (questId <= 0 || LowerUtf8(who) != LowerUtf8(w.o.character)) continue;
+      std::string title = share.questId;
+      for (const questtypes::Entry& q : questtypes::InventedQuests().quests) {
+        if (q.id == share.questId) title = q.name;
+      }
+      if (share.questId == quest.id) title = quest.name;
+      int64_t next = 1;
+      for (const protocol::Notification& n : w.notices.items) next = std::max(next, n.id + 1);
+      w.notices.items.insert(w.notices.items.begin(),
+                             {.id = next, .kind = "quest-share", .title = w.o.character + " shared a quest",
+                              .text = title, .mapId = "", .from = w.o.character, .at = NowMs(), .questId = questId,
+                              .readAt = 0});
+      w.Recount();
+    }
+    Reply(res, result);
   };
 
   // ---- Favourites, notifications and news ----
@@ -663,7 +745,8 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     Reply(res, protocol::MarketStampAnswer{.stamp = MarketStampAt(w, NowMs())});
   };
   a["GET /api/market/items/{item}"] = [&w](const Request& req, Response& res) {
-    Reply(res, MarketItemAnswer(w, req.matches[1], Param(req, "cursor"), NowMs()));
+    Reply(res, MarketItemAnswer(w, req.matches[1], Param(req, "cursor"), NowMs(), Param(req, "region"),
+                                Param(req, "server")));
   };
   a["GET /api/market/trends"] = [](const Request& req, Response& res) {
     res.set_header("ETag", std::string(kDataVersion));
@@ -675,26 +758,8 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     if (Take(req, res, b)) ReplyEmpty(res);
   };
   a["GET /api/prices/lookup"] = [&w](const Request& req, Response& res) {
-    protocol::PriceLookup p;
-    p.name = Param(req, "name");
-    p.realm = "na " + std::string(kRealm);
-    if (const protocol::VistrelDrop* d = w.Drop(p.name)) {
-      p.found = true;
-      p.itemId = d->id;
-      p.sellPrice = d->sell;
-      p.sellSource = "shop";
-      // An invented market for the drop: a day's price a little above the
-      // fortnight's, so the Prices window shows its rows and a rising graph.
-      const int64_t base = std::max<int64_t>(d->sell, 1) * 40;
-      p.velmadex = protocol::PriceSummary{.usual = base, .median24h = base * 11 / 10, .prevMedian24h = base * 21 / 20,
-                                          .low24h = base * 9 / 10, .high24h = base * 6 / 5, .changePct24h = 4.8,
-                                          .median7d = base * 21 / 20, .cheapestSell = base * 23 / 20,
-                                          .bestBuy = base * 17 / 20, .forSale = 12, .sold = 31};
-      p.market = protocol::MarketQuote{.listings = 3, .lowest = base, .median = base * 21 / 20};
-      p.best = protocol::BestPrice{.price = {.value = base * 21 / 20, .title = std::string(kRealm) + " market",
-                                            .status = "ok", .ageSec = 1200}};
-    }
-    Reply(res, p);
+    // The prices of the profile's realm, from the market the Market lists.
+    Reply(res, PriceLookupAnswer(w, Param(req, "name"), NowMs(), "NA", std::string(kRealm)));
   };
 
   // ---- Knowledge base: the bulk archive and the searches over the map ----

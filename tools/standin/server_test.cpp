@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <fmt/format.h>
@@ -33,6 +34,7 @@ class Running : public ::testing::Test {
     o.monsters = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/vistrel.json";
     o.pictures = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/pictures";
     o.worldMap = std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/world.json";
+    o.skills = std::filesystem::path(BD_SOURCE_ROOT) / "resources/skills/seed.json.gz";
     ASSERT_TRUE(World::Load(world_, o, 1'700'000'000'000).has_value());
     auto served = Serve(srv_, world_, [this](const std::string& line) {
       std::lock_guard lock(mu_);
@@ -188,8 +190,33 @@ TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
   ASSERT_TRUE(client->SendMeasurement(run).has_value());
   auto stats = client->MapStats(map);
   ASSERT_TRUE(stats.has_value()) << stats.error().Message();
-  ASSERT_EQ(stats->stats.size(), 1u);
-  EXPECT_EQ(stats->stats[0].totalGain, 1234);
+  // One total per character of the account; the live character's holds
+  // the run just sent among its invented ones, the last character has none.
+  ASSERT_EQ(stats->characters.size(), 3u);
+  ASSERT_EQ(stats->stats.size(), stats->characters.size());
+  EXPECT_EQ(stats->live, world_.o.character);
+  EXPECT_EQ(stats->characters.front(), world_.o.character);
+  EXPECT_EQ(std::ranges::count_if(stats->records, [](const auto& r) { return r.totalGain == 1234; }), 1);
+  for (size_t c = 0; c < stats->characters.size(); ++c) {
+    int64_t gain = 0, runs = 0;
+    for (const auto& r : stats->records) {
+      if (r.character != stats->characters[c]) continue;
+      gain += r.totalGain;
+      ++runs;
+    }
+    EXPECT_EQ(stats->stats[c].totalGain, gain) << stats->characters[c];
+    EXPECT_EQ(stats->stats[c].measurements, runs) << stats->characters[c];
+  }
+  EXPECT_GT(stats->stats[0].measurements, 10);
+  EXPECT_EQ(stats->stats[2].measurements, 0);
+  // Rows of every character, with and without a party size.
+  std::set<int> who, parties;
+  for (const auto& row : stats->rows) {
+    who.insert(static_cast<int>(row[1]));
+    parties.insert(std::min(static_cast<int>(row[3]), 2));
+  }
+  EXPECT_EQ(who, (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(parties, (std::set<int>{0, 1, 2}));
   // A year of invented history over the maps listed, the goal kept as sent.
   auto listed = client->StatsMaps();
   ASSERT_TRUE(listed.has_value()) << listed.error().Message();
@@ -205,7 +232,14 @@ TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
   }
   EXPECT_GT(last - first, 350 * 86'400'000.0);
   EXPECT_FALSE(stats->rows.empty()) << "the map's own rows come with its statistics";
-  auto noGoal = client->ExpGoal(world_.o.character);
+  // The live character keeps a goal from the start, six weeks ahead; another
+  // character has none.
+  auto kept = client->ExpGoal(world_.o.character);
+  ASSERT_TRUE(kept.has_value()) << kept.error().Message();
+  ASSERT_TRUE(kept->goal.has_value());
+  EXPECT_EQ(kept->goal->level, 80);
+  EXPECT_EQ(kept->goal->date.size(), 10u);
+  auto noGoal = client->ExpGoal("Someone Else");
   ASSERT_TRUE(noGoal.has_value()) << noGoal.error().Message();
   EXPECT_FALSE(noGoal->goal.has_value());
   ASSERT_TRUE(client->SetExpGoal(world_.o.character, 70, "2027-01-31").has_value());
@@ -237,6 +271,58 @@ TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
   ASSERT_TRUE(unknown.has_value()) << unknown.error().Message();
   EXPECT_FALSE(unknown->found);
   EXPECT_FALSE(unknown->velmadex.has_value());
+}
+
+// The built-in list goes to a client holding another version (the seed
+// holds none), and is left out once the client holds the stand-in's.
+TEST_F(Running, AnswersTheSkillListToAClientWithAnotherVersion) {
+  const auto client = ctl::Client::New(URL(), std::string(kToken), "inst");
+  auto fresh = client->Skills("");
+  ASSERT_TRUE(fresh.has_value()) << fresh.error().Message();
+  EXPECT_FALSE(fresh->ver.empty());
+  EXPECT_GE(fresh->skills.size(), 25u);
+  EXPECT_EQ(fresh->skills, world_.skillList);
+  auto current = client->Skills(fresh->ver);
+  ASSERT_TRUE(current.has_value());
+  EXPECT_TRUE(current->skills.empty());
+}
+
+// The Quests window's pins and shares: the character's pins in the order
+// last sent, a full list refusing one more, and a quest shared with the
+// character itself coming back to its inbox.
+TEST_F(Running, PinsKeepTheirOrderAndAShareComesBackToTheInbox) {
+  const auto client = ctl::Client::New(URL(), std::string(kToken), "inst");
+  auto pins = client->QuestPins("");
+  ASSERT_TRUE(pins.has_value()) << pins.error().Message();
+  std::vector<std::string> ids;
+  for (const auto& p : pins->pins) ids.push_back(p.id);
+  ASSERT_EQ(ids, (std::vector<std::string>{"3002", "3011", "3031"}));
+  EXPECT_EQ(pins->pins[1].name, "Thornhide Hunt");
+  EXPECT_EQ(pins->pins[1].lvMin, 40);
+  auto ordered = client->OrderQuestPins(pins->character, {"3011", "3031", "3002"});
+  ASSERT_TRUE(ordered.has_value()) << ordered.error().Message();
+  ids.clear();
+  const auto again = client->QuestPins("");
+  ASSERT_TRUE(again.has_value());
+  for (const auto& p : again->pins) ids.push_back(p.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"3011", "3031", "3002"}));
+  for (const char* id : {"3001", "3003", "3010", "3012", "3020"}) {
+    ASSERT_TRUE(client->PinQuest(pins->character, id, true).has_value()) << id;
+  }
+  auto full = client->PinQuest(pins->character, "3021", true);
+  ASSERT_FALSE(full.has_value());
+  EXPECT_THAT(full.error().Message(), HasSubstr("409"));
+
+  auto shared = client->ShareQuest("3011", " Osric , " + world_.o.character);
+  ASSERT_TRUE(shared.has_value()) << shared.error().Message();
+  EXPECT_EQ(shared->note, "Shared with Osric, " + world_.o.character + ".");
+  auto inbox = client->Notifications();
+  ASSERT_TRUE(inbox.has_value());
+  ASSERT_FALSE(inbox->items.empty());
+  EXPECT_EQ(inbox->items[0].kind, "quest-share");
+  EXPECT_EQ(inbox->items[0].questId, 3011);
+  EXPECT_EQ(inbox->items[0].text, "Thornhide Hunt");
+  EXPECT_EQ(inbox->unread, 3);
 }
 
 TEST_F(Running, RefusesARequestWithoutTheToken) {

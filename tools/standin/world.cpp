@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "base/wire.h"
+#include "skills/list.h"
 
 namespace bd::standin {
 namespace {
@@ -113,6 +114,13 @@ Result<void> World::Load(World& w, WorldOptions o, int64_t nowMs) {
   w.catalogue = std::move(*items);
   w.titles = {{.id = o.mapId, .street = o.street, .name = o.mapName}};
   w.startedMs = nowMs;
+  if (!o.skills.empty()) {
+    auto gz = ReadFile(o.skills, 4 << 20);
+    if (!gz) return Failf("skills: {}: {}", o.skills.string(), gz.error());
+    auto list = skills::Unpack(*gz);
+    if (!list) return Failf("skills: {}: {}", o.skills.string(), list.error());
+    w.skillList = std::move(list->skills);
+  }
   if (!o.worldMap.empty()) {
     auto world = ReadFile(o.worldMap, 4 << 20);
     if (!world) return Failf("world: {}: {}", o.worldMap.string(), world.error());

@@ -21,6 +21,7 @@
 #include "protocol/status.h"
 #include "protocol/vistrel.h"
 #include "protocol/world.h"
+#include "skills/skills.h"
 
 namespace bd::standin {
 
@@ -38,6 +39,9 @@ struct WorldOptions {
   // The invented world of islands (protocol::WorldMap as JSON); empty: the
   // stand-in has no world map data.
   std::filesystem::path worldMap;
+  // The skill list it answers (the client's built-in list, gzipped); empty:
+  // it answers no skills.
+  std::filesystem::path skills;
 };
 
 // World is shared by the server's threads: the fixed parts are set by Load,
@@ -52,6 +56,7 @@ struct World {
   // for the status's map, a view without monsters for the others; each
   // names the maps of its spot and of the next spot as near.
   std::map<std::string, protocol::VistrelView, std::less<>> views;
+  std::vector<skills::Skill> skillList;    // the skill list, answered to an older version
   int64_t startedMs = 0;                // Unix ms
 
   mutable std::mutex mu;

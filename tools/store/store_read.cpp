@@ -18,8 +18,8 @@
 
 #include "img/codec.h"
 #include "ocr/ocr.h"
-#include "shop/mesobox.h"
-#include "shop/reader.h"
+#include "tooltips/mesobox.h"
+#include "tooltips/reader.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr std::string_view kUsage =
     "usage: store_read [-x X -y Y] [-scale S] [-setup] [-tessdata DIR] FRAME.png\n";
 
 int Run(std::vector<std::string_view> args) {
-  bd::shop::Window w{{460, 220}, 1, false};
+  bd::tooltips::Window w{{460, 220}, 1, false};
   std::string tessdata;
   if (const char* env = std::getenv("TESSDATA_PREFIX"); env != nullptr) tessdata = env;
   std::string path;
@@ -68,23 +68,23 @@ int Run(std::vector<std::string_view> args) {
     fmt::print(stderr, "store_read: {}\n", engine.error());
     return 1;
   }
-  auto store = bd::shop::ReadWith(*frame, w, **engine, {});
+  auto store = bd::tooltips::ReadWith(*frame, w, **engine, {});
   if (!store) {
     fmt::print(stderr, "store_read: {}\n", store.error());
     return 1;
   }
-  fmt::print("{}\n", bd::shop::StoreJSON(*store));
-  auto mesos = bd::shop::ReadMesoBox(*frame, w, **engine);
+  fmt::print("{}\n", bd::tooltips::StoreJSON(*store));
+  auto mesos = bd::tooltips::ReadMesoBox(*frame, w, **engine);
   if (!mesos) {
     fmt::print(stderr, "store_read: meso box: {}\n", mesos.error());
     return 1;
   }
   fmt::print("meso box: {}\n", *mesos ? std::to_string(**mesos) : "not read");
-  if (!bd::shop::SoldOpen(*frame, w)) {
+  if (!bd::tooltips::SoldOpen(*frame, w)) {
     fmt::print("sold panel: closed\n");
     return 0;
   }
-  auto totals = bd::shop::ReadSoldTotals(*frame, w, **engine);
+  auto totals = bd::tooltips::ReadSoldTotals(*frame, w, **engine);
   if (!totals) {
     fmt::print(stderr, "store_read: sold totals: {}\n", totals.error());
     return 1;

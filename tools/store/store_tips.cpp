@@ -30,10 +30,10 @@
 #include "img/codec.h"
 #include "ocr/ocr.h"
 #include "roi/roi.h"
-#include "shop/itemwin.h"
-#include "shop/tipfind.h"
-#include "shop/tipread.h"
-#include "shop/winfind.h"
+#include "tooltips/itemwin.h"
+#include "tooltips/tipfind.h"
+#include "tooltips/tipread.h"
+#include "tooltips/winfind.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ constexpr std::string_view kUsage =
 
 // The tooltip's form where it is kept: field names as keys, a stat's bonus
 // left out when it is 0.
-bd::wire::Json TipJSON(const bd::shop::Tooltip& t) {
+bd::wire::Json TipJSON(const bd::tooltips::Tooltip& t) {
   bd::wire::Json stats = bd::wire::Json::array(), props = bd::wire::Json::array();
   for (const auto& s : t.stats) {
     bd::wire::Json j{{"name", s.name}, {"total", s.total}, {"base", s.base}};
@@ -71,37 +71,38 @@ class LazyEngine {
 
 // Windows finds, prints and outlines the game windows in the frame.
 bd::Result<void> Windows(const bd::img::Image& frame, const bd::img::Image& overlay, double scale, LazyEngine& engine) {
-  if (auto r = bd::shop::FindInventoryIn(frame, {}, scale)) {
+  if (auto r = bd::tooltips::FindInventoryIn(frame, {}, scale)) {
     fmt::print("window inventory {}\n", RectText(*r));
     bd::roi::Outline(overlay, *r, {0, 255, 255, 255});
   }
-  if (auto r = bd::shop::FindEquipIn(frame, {}, scale)) {
+  if (auto r = bd::tooltips::FindEquipIn(frame, {}, scale)) {
     fmt::print("window equipment {}\n", RectText(*r));
     bd::roi::Outline(overlay, *r, {0, 80, 255, 255});
   }
-  if (auto v = bd::shop::FindVendor(frame, scale)) {
+  if (auto v = bd::tooltips::FindVendor(frame, scale)) {
     fmt::print("window npc-shop {} sell bar at ({}, {})", RectText(v->area), v->sellX, v->barTop);
     bd::roi::Outline(overlay, v->area, {255, 230, 0, 255});
     if (auto row = v->HoveredSell(frame)) {
       bd::ocr::Engine* e = BD_TRY(engine.Get());
-      const bd::shop::SellRow sell = BD_TRY(bd::shop::ReadSellRow(frame, *v, *row, *e));
+      const bd::tooltips::SellRow sell = BD_TRY(bd::tooltips::ReadSellRow(frame, *v, *row, *e));
       fmt::print(", hovered row {}: {:?} for {}", *row, sell.name, sell.price);
-      const int top = v->barTop + bd::shop::UnitPx(40 * *row + 8.7, scale);
-      bd::roi::Outline(overlay,
-                       {v->sellX, top, v->sellX + bd::shop::UnitPx(226.3, scale), top + bd::shop::UnitPx(38, scale)},
-                       {255, 255, 255, 255});
+      const int top = v->barTop + bd::tooltips::UnitPx(40 * *row + 8.7, scale);
+      bd::roi::Outline(
+          overlay,
+          {v->sellX, top, v->sellX + bd::tooltips::UnitPx(226.3, scale), top + bd::tooltips::UnitPx(38, scale)},
+          {255, 255, 255, 255});
     }
     fmt::print("\n");
   }
-  if (bd::shop::FindCashShop(frame, scale)) {
+  if (bd::tooltips::FindCashShop(frame, scale)) {
     fmt::print("window cash-shop {}\n", RectText(frame.Bounds()));
     bd::roi::Outline(overlay, frame.Bounds(), {160, 0, 255, 255});
   }
-  if (auto w = bd::shop::FindWindow(frame, scale)) {
+  if (auto w = bd::tooltips::FindWindow(frame, scale)) {
     bd::ocr::Engine* e = BD_TRY(engine.Get());
-    const bd::shop::State owner = BD_TRY(bd::shop::ReadOwner(frame, *w, *e));
+    const bd::tooltips::State owner = BD_TRY(bd::tooltips::ReadOwner(frame, *w, *e));
     fmt::print("window store {} anchor ({}, {}) owner {}\n", RectText(w->WholeArea().Intersect(frame.Bounds())),
-               w->anchor.x, w->anchor.y, bd::shop::StateText(owner));
+               w->anchor.x, w->anchor.y, bd::tooltips::StateText(owner));
     bd::roi::Outline(overlay, w->WholeArea().Intersect(frame.Bounds()), {255, 0, 255, 255});
     bd::roi::Outline(overlay, w->CaptionArea(), {255, 255, 255, 255});
   }
@@ -150,13 +151,13 @@ int Run(std::vector<std::string_view> args) {
     return 1;
   }
 
-  const std::vector<bd::img::Point> dots = bd::shop::FindTooltips(*frame, scale);
+  const std::vector<bd::img::Point> dots = bd::tooltips::FindTooltips(*frame, scale);
   fmt::print("dots:");
   for (bd::img::Point d : dots) fmt::print(" ({}, {})", d.x, d.y);
   fmt::print("\n");
   std::vector<bd::img::Point> read = dots;
   if (cx) {
-    const auto hovered = bd::shop::HoveredTooltip(dots, *cx, *cy, scale);
+    const auto hovered = bd::tooltips::HoveredTooltip(dots, *cx, *cy, scale);
     if (hovered) {
       fmt::print("hovered: ({}, {})\n", hovered->x, hovered->y);
       read = {*hovered};
@@ -169,9 +170,9 @@ int Run(std::vector<std::string_view> args) {
   const bd::img::Image overlay = frame->Clone();
   for (bd::img::Point d : dots) {
     bd::roi::Outline(overlay, {d.x - 4, d.y - 4, d.x + 5, d.y + 5}, {255, 0, 0, 255});
-    bd::roi::Outline(overlay, bd::shop::NameArea(*frame, d, scale), {0, 255, 0, 255});
-    for (int row : bd::shop::Bullets(*frame, d.x, d.y, scale)) {
-      bd::roi::Outline(overlay, bd::shop::LineRect(*frame, d, row, scale), {255, 150, 0, 255});
+    bd::roi::Outline(overlay, bd::tooltips::NameArea(*frame, d, scale), {0, 255, 0, 255});
+    for (int row : bd::tooltips::Bullets(*frame, d.x, d.y, scale)) {
+      bd::roi::Outline(overlay, bd::tooltips::LineRect(*frame, d, row, scale), {255, 150, 0, 255});
     }
   }
   if (cx) bd::roi::Outline(overlay, {*cx - 2, *cy - 2, *cx + 3, *cy + 3}, {255, 0, 255, 255});
@@ -195,7 +196,7 @@ int Run(std::vector<std::string_view> args) {
     return 1;
   }
   for (bd::img::Point d : read) {
-    auto tip = bd::shop::ReadTooltipWith(*frame, d, **engine, scale, {});
+    auto tip = bd::tooltips::ReadTooltipWith(*frame, d, **engine, scale, {});
     if (!tip) {
       fmt::print(stderr, "store_tips: tooltip at ({}, {}): {}\n", d.x, d.y, tip.error());
       return 1;

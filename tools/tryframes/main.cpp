@@ -3,9 +3,13 @@
 // Henesys) with the EXP line rising, one frame per step, each amount and
 // per cent agreeing with the EXP table for level 38. The try-out's desktop
 // (testdata/standin/desktop.json) shows them in turn, so the meter gains,
-// shows a rate and a time to level, and a run is worth sending.
+// shows a rate and a time to level, and a run is worth sending. With -skill
+// it writes the frame of game.png with a skill tooltip beside the try-out's
+// cursor instead (testdata/standin/desktop-skill.json shows it): the
+// assassin's Haste at level 12, which the hermit's job line names.
 //
 //   tryframes [-count N] [-gain EXP] folder   (writes folder/game-exp-NN.png)
+//   tryframes -skill folder                   (writes folder/game-skill.png)
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -21,23 +25,53 @@
 
 namespace {
 
+// The try-out's cursor stands at (900, 500) on its desktop, 692 and 369
+// pixels into the game's client area; the tooltip's dot lies up and to the
+// left of it, as the game puts a skill's tooltip beside the pointer.
+int SkillFrame(const std::filesystem::path& folder) {
+  bd::testkit::FrameSpec fs;
+  fs.statusBar->exp = 38810;
+  fs.statusBar->expPercent = 16.14;
+  fs.skillTooltips.push_back({480, 330,
+                              {.name = "Haste",
+                               .description = {"The party runs faster and jumps higher."},
+                               .level = "Current Level: 12",
+                               .next = "Next Level: 13"}});
+  auto f = bd::testkit::DrawFrame(fs);
+  if (!f) {
+    fmt::print(stderr, "tryframes: {}\n", f.error());
+    return 1;
+  }
+  const std::filesystem::path out = folder / "game-skill.png";
+  if (auto w = bd::img::WritePNG(out, f->image); !w) {
+    fmt::print(stderr, "tryframes: {}\n", w.error());
+    return 1;
+  }
+  fmt::print("{}: Haste at level 12 beside the cursor\n", out.string());
+  return 0;
+}
+
 int Run(std::vector<std::string_view> args) {
   int count = 20;
   int64_t gain = 650;
   std::filesystem::path folder;
+  bool skill = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-count" && i + 1 < args.size()) {
       count = std::stoi(std::string(args[++i]));
     } else if (args[i] == "-gain" && i + 1 < args.size()) {
       gain = std::stoll(std::string(args[++i]));
+    } else if (args[i] == "-skill") {
+      skill = true;
     } else {
       folder = args[i];
     }
   }
   if (folder.empty() || count < 1 || gain < 1) {
-    fmt::print(stderr, "usage: tryframes [-count N] [-gain EXP] folder\n");
+    fmt::print(stderr, "usage: tryframes [-count N] [-gain EXP] folder | tryframes -skill folder\n");
     return 2;
   }
+  if (skill) return SkillFrame(folder);
   constexpr int kLevel = 38;
   const int64_t need = bd::measure::Requirement(kLevel);
   for (int k = 1; k <= count; ++k) {

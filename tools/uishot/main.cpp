@@ -34,6 +34,7 @@
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
 #include "shots.h"
+#include "skill_shots.h"
 #include "notices_shots.h"
 #include "shades_shots.h"
 #include "iconbar_shots.h"
@@ -58,6 +59,7 @@
 #include "travel_shots.h"
 #include "prices_shots.h"
 #include "stats_shots.h"
+#include "statspanel_shots.h"
 #include "quests_shots.h"
 #include "trends_shots.h"
 #include "market_sides_shots.h"
@@ -262,10 +264,12 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::MarketControlsShots(folder);
   failed |= bd::uishot::PricesShots(folder);
   failed |= bd::uishot::StatsShots(folder);
+  failed |= bd::uishot::StatsPanelShots(folder);
   failed |= bd::uishot::QuestsShots(folder);
   failed |= bd::uishot::TrendsShots(folder);
   failed |= bd::uishot::MarketSidesShots(folder);
   failed |= bd::uishot::TravelShots(folder);
+  failed |= bd::uishot::SkillShots(folder);
   failed |= bd::uishot::ExpMeterShots(folder);
   if (unasked > 0) {
     std::fprintf(stderr, "uishot: %d texts cut where their layout gives no \u2026\n", unasked);

@@ -4,24 +4,24 @@
 #include <cstdio>
 #include <string>
 
-#include "standin_world.h"
+#include "base/clock.h"
+#include "base/files.h"
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
-#include "base/clock.h"
-#include "base/files.h"
 #include "img/codec.h"
 #include "mappanel/card.h"
 #include "mappanel/controller.h"
 #include "mappanel/draw.h"
 #include "mappanel/keys.h"
+#include "mappanel/model.h"
 #include "mappanel/panel_view.h"
+#include "mappanel/rows.h"
 #include "mappanel/side.h"
 #include "platform/sim/sim_platform.h"
+#include "standin_world.h"
 #include "ui/routes.h"
-#include "mappanel/model.h"
-#include "mappanel/rows.h"
 #include "ui/window_helpers.h"
 #include "write.h"
 
@@ -253,7 +253,7 @@ int WriteHalfSlide(const protocol::VistrelView& v, const std::filesystem::path& 
 // The monster card of the fixture map's monster with combat figures, with
 // and without a buffed part.
 int WriteCard(bool buffed, const std::filesystem::path& out) {
-  const std::optional<vistrel::Info> info = bd::uishot::StandinMap(38);
+  const std::optional<cards::Info> info = bd::uishot::StandinMap(38);
   if (!info || info->monsters.empty()) {
     std::fprintf(stderr, "uishot: the fixture map has no monsters\n");
     return 1;
@@ -265,7 +265,7 @@ int WriteCard(bool buffed, const std::filesystem::path& out) {
       break;
     }
   }
-  vistrel::Hints hints;
+  cards::Hints hints;
   if (buffed && !info->buffedParts.empty()) hints.insert(info->buffedParts.front());
   if (buffed && hints.empty()) hints.insert("accuracy");
   const int h = mappanel::CardHeight(hints);

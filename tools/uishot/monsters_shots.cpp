@@ -10,6 +10,9 @@
 #include <string>
 
 #include "base/wire.h"
+#include "cards/board.h"
+#include "cards/model.h"
+#include "cards/paint.h"
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
@@ -17,20 +20,17 @@
 #include "prices/draw.h"
 #include "prices/hover.h"
 #include "protocol/vistrel.h"
-#include "vistrel/board.h"
+#include "standin_world.h"
+#include "ui/icon_cache.h"
+#include "ui/item_card.h"
 #include "vistrel/drawer.h"
 #include "vistrel/dropcard.h"
 #include "vistrel/keys.h"
-#include "vistrel/model.h"
-#include "vistrel/paint.h"
 #include "vistrel/tab.h"
 #include "vistrel/tip.h"
-#include "ui/icon_cache.h"
-#include "ui/item_card.h"
 #include "widget/language.h"
 #include "widget/render.h"
 #include "widget/view.h"
-#include "standin_world.h"
 #include "write.h"
 
 namespace {
@@ -43,7 +43,7 @@ constexpr double kScale = 1.0;
 
 // Fixture is the stand-in's map as the window shows it to the try-out's
 // level 38 character: the rarest monsters first, each with its picture.
-std::optional<vistrel::Info> Fixture() {
+std::optional<cards::Info> Fixture() {
   auto info = bd::uishot::StandinMap(38);
   if (!info) return std::nullopt;
   info->monsters = vistrel::RarestFirst(info->monsters);
@@ -53,16 +53,16 @@ std::optional<vistrel::Info> Fixture() {
 struct Shot {
   const char* name;
   bool light;
-  vistrel::Shape shape;
+  cards::Shape shape;
   bool open = false;     // the first card's strip opened, paged
   bool drawer = false;   // the drops drawer beside the window
   int count = 7;
 };
 
-int Write(const Shot& shot, const vistrel::Info& info, const std::filesystem::path& folder) {
+int Write(const Shot& shot, const cards::Info& info, const std::filesystem::path& folder) {
   auto painter = Painter::New(kScale);
   const Theme& t = ThemeOf(shot.light);
-  vistrel::Scene scene;
+  cards::Scene scene;
   scene.info = &info;
   scene.shape = shot.shape;
   scene.cards.assign(info.monsters.begin(), info.monsters.begin() + std::min<size_t>(shot.count, info.monsters.size()));
@@ -78,13 +78,13 @@ int Write(const Shot& shot, const vistrel::Info& info, const std::filesystem::pa
     // The wide look sizes its cards to the widest second row.
     Canvas probe(1, 1);
     const Dc pdc(probe, *painter, t);
-    const vistrel::Board pb(pdc, probe.Context());
+    const cards::Board pb(pdc, probe.Context());
     int stretch = 0;
-    for (const auto& m : scene.cards) stretch = std::max(stretch, vistrel::WideNeed(pb, m) + 56 + 16);
+    for (const auto& m : scene.cards) stretch = std::max(stretch, cards::WideNeed(pb, m) + 56 + 16);
     scene.shape.stretch = stretch;
   }
-  const vistrel::Layout layout =
-      scene.shape.CardsLayout(static_cast<int>(scene.cards.size()), vistrel::Extras(scene.cards, scene.open));
+  const cards::Layout layout =
+      scene.shape.CardsLayout(static_cast<int>(scene.cards.size()), cards::Extras(scene.cards, scene.open));
   const int drawerW = shot.drawer ? vistrel::kDrawerWidth : 0;
   const int w = layout.w + drawerW, h = std::max(layout.h, shot.drawer ? 300 : 0);
   Canvas canvas(Round(w * kScale), Round(h * kScale));
@@ -93,8 +93,8 @@ int Write(const Shot& shot, const vistrel::Info& info, const std::filesystem::pa
   {
     Canvas window(Round(layout.w * kScale), Round(layout.h * kScale));
     const Dc wdc(window, *painter, t);
-    const vistrel::Board b(wdc, window.Context());
-    vistrel::DrawWindow(b, layout.w, layout.h, scene);
+    const cards::Board b(wdc, window.Context());
+    cards::DrawWindow(b, layout.w, layout.h, scene);
     window.Flush();
     cairo_set_source_surface(canvas.Context(), cairo_get_target(window.Context()), 0, 0);
     cairo_paint(canvas.Context());
@@ -104,7 +104,7 @@ int Write(const Shot& shot, const vistrel::Info& info, const std::filesystem::pa
     const int lh = vistrel::DrawerHeight(static_cast<int>(m.drops.size()));
     Canvas panel(Round(vistrel::kDrawerWidth * kScale), Round(lh * kScale));
     const Dc ddc(panel, *painter, t);
-    const vistrel::Board b(ddc, panel.Context());
+    const cards::Board b(ddc, panel.Context());
     vistrel::DrawDrawer(b, m, 2, 4, info.dropPictures ? &*info.dropPictures : nullptr);
     panel.Flush();
     cairo_set_source_surface(canvas.Context(), cairo_get_target(panel.Context()), Round(layout.w * kScale),
@@ -159,25 +159,25 @@ int DropCard(double scale, const std::filesystem::path& out) {
 // HoverDrop writes the window with its drops drawer, a row of the drawer
 // under the pointer and that item's prices beside the row, placed as the
 // hover popup places itself (to the row's right, inside the screen).
-int HoverDrop(const vistrel::Info& info, const std::filesystem::path& out) {
+int HoverDrop(const cards::Info& info, const std::filesystem::path& out) {
   const Theme& t = ThemeOf(false);
   auto painter = Painter::New(kScale);
-  vistrel::Scene scene;
+  cards::Scene scene;
   scene.info = &info;
-  vistrel::Shape tall;
+  cards::Shape tall;
   tall.maxH = 1000;
   tall.maxW = 1600;
   scene.shape = tall;
   // The monster of most drops first, its last drop under the pointer.
-  auto most = std::ranges::max_element(info.monsters, {}, [](const vistrel::Monster& x) { return x.drops.size(); });
+  auto most = std::ranges::max_element(info.monsters, {}, [](const cards::Monster& x) { return x.drops.size(); });
   scene.cards.push_back(*most);
-  for (const vistrel::Monster& x : info.monsters) {
+  for (const cards::Monster& x : info.monsters) {
     if (x.id != most->id && scene.cards.size() < 3) scene.cards.push_back(x);
   }
   scene.look.sort = "level";
   scene.marks.mouseOver = true;
-  const vistrel::Layout layout =
-      scene.shape.CardsLayout(static_cast<int>(scene.cards.size()), vistrel::Extras(scene.cards, scene.open));
+  const cards::Layout layout =
+      scene.shape.CardsLayout(static_cast<int>(scene.cards.size()), cards::Extras(scene.cards, scene.open));
   const auto& m = scene.cards.front();
   if (m.drops.empty()) return 1;
   const int kFirst = 0, kHover = static_cast<int>(m.drops.size()) - 1;
@@ -217,8 +217,8 @@ int HoverDrop(const vistrel::Info& info, const std::filesystem::path& out) {
   {
     Canvas window(Round(layout.w * kScale), Round(layout.h * kScale));
     const Dc wdc(window, *painter, t);
-    const vistrel::Board b(wdc, window.Context());
-    vistrel::DrawWindow(b, layout.w, layout.h, scene);
+    const cards::Board b(wdc, window.Context());
+    cards::DrawWindow(b, layout.w, layout.h, scene);
     window.Flush();
     cairo_set_source_surface(canvas.Context(), cairo_get_target(window.Context()), 0, 0);
     cairo_paint(canvas.Context());
@@ -227,7 +227,7 @@ int HoverDrop(const vistrel::Info& info, const std::filesystem::path& out) {
   {
     Canvas panel(Round(vistrel::kDrawerWidth * kScale), Round(lh * kScale));
     const Dc ddc(panel, *painter, t);
-    const vistrel::Board b(ddc, panel.Context());
+    const cards::Board b(ddc, panel.Context());
     vistrel::DrawDrawer(b, m, kFirst, kHover, info.dropPictures ? &*info.dropPictures : nullptr);
     panel.Flush();
     cairo_set_source_surface(canvas.Context(), cairo_get_target(panel.Context()), drawerX, drawerY);
@@ -249,21 +249,21 @@ int HoverDrop(const vistrel::Info& info, const std::filesystem::path& out) {
 }
 
 // Tips writes the card tip of a full card and of a minimal card side by side.
-int Tips(const vistrel::Info& info, bool light, const std::filesystem::path& out) {
+int Tips(const cards::Info& info, bool light, const std::filesystem::path& out) {
   auto painter = Painter::New(kScale);
   const Theme& t = ThemeOf(light);
   // A phase of a group, when the map has one.
-  auto phase = std::ranges::find_if(info.monsters, [](const vistrel::Monster& x) {
+  auto phase = std::ranges::find_if(info.monsters, [](const cards::Monster& x) {
     return x.name.find(" - Phase") != std::string::npos;
   });
-  const vistrel::Monster& m = phase != info.monsters.end() ? *phase : info.monsters.front();
+  const cards::Monster& m = phase != info.monsters.end() ? *phase : info.monsters.front();
   const std::string notes = vistrel::TipNotes(m, true, true);
-  auto [w1, h1] = vistrel::TipSizeFor(notes, false, m);
-  auto [w2, h2] = vistrel::TipSizeFor(notes, true, m);
+  auto [w1, h1] = cards::TipSizeFor(notes, false, m);
+  auto [w2, h2] = cards::TipSizeFor(notes, true, m);
   {
     Canvas probe(1, 1);
     const Dc pdc(probe, *painter, t);
-    const vistrel::Board pb(pdc, probe.Context());
+    const cards::Board pb(pdc, probe.Context());
     w1 = vistrel::TipWidth(pb, notes, w1);
     w2 = vistrel::TipWidth(pb, notes, w2);
   }
@@ -271,12 +271,12 @@ int Tips(const vistrel::Info& info, bool light, const std::filesystem::path& out
   Canvas canvas(Round(w * kScale), Round(h * kScale));
   const Dc dc(canvas, *painter, t);
   dc.Fill({0, 0, w, h}, light ? Rgb(0xd8dce0) : Rgb(0x14161a), 0, light ? Rgb(0xd8dce0) : Rgb(0x14161a));
-  const vistrel::Hints hints = vistrel::CardHints(info, info.monsters, false);
+  const cards::Hints hints = cards::CardHints(info, info.monsters, false);
   for (int k = 0; k < 2; ++k) {
     const int pw = k == 0 ? w1 : w2, ph = k == 0 ? h1 : h2;
     Canvas tip(Round(pw * kScale), Round(ph * kScale));
     const Dc tdc(tip, *painter, t);
-    const vistrel::Board b(tdc, tip.Context());
+    const cards::Board b(tdc, tip.Context());
     if (k == 0) {
       vistrel::DrawTip(b, pw, ph, m, notes);
     } else {
@@ -365,22 +365,22 @@ int MonstersShots(const std::filesystem::path& folder) {
     std::fprintf(stderr, "uishot: the monsters fixture cannot be read\n");
     return 1;
   }
-  vistrel::Shape tall;
+  cards::Shape tall;
   tall.maxH = 1000;
   tall.maxW = 1600;
-  vistrel::Shape wide = tall;
+  cards::Shape wide = tall;
   wide.wide = true;
   wide.per = 2;
-  vistrel::Shape minimal = tall;
+  cards::Shape minimal = tall;
   minimal.minimal = true;
-  vistrel::Shape minimalSmall = minimal;
+  cards::Shape minimalSmall = minimal;
   minimalSmall.minSmall = true;
   minimalSmall.wide = true;
   minimalSmall.per = 2;
-  vistrel::Shape bare = tall;
+  cards::Shape bare = tall;
   bare.bare = true;
   bare.maxH = 420;
-  vistrel::Shape scroll = tall;
+  cards::Shape scroll = tall;
   scroll.scroll = true;
   scroll.per = 3;
   scroll.first = 1;
@@ -404,8 +404,8 @@ int MonstersShots(const std::filesystem::path& folder) {
   std::string name = "Old Thornhide of the Endless ";
   while (name.size() < (4u << 20)) name += "Bramble ";
   huge.monsters.front().name = name;
-  (void)vistrel::BoundView(huge);
-  vistrel::Info cut = *info;
+  (void)cards::BoundView(huge);
+  cards::Info cut = *info;
   cut.monsters = huge.monsters;
   failed |= Write({"monsters-long-name-dark.png", false, tall, false, false, 3}, cut, folder);
   failed |= Tips(*info, false, folder / "monsters-tips-dark.png");

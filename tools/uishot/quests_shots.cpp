@@ -19,9 +19,13 @@
 #include "quests/keys.h"
 #include "quests/paint.h"
 #include "quests/tab.h"
+#include "quests/tip.h"
+#include "questwin/questwin.h"
+#include "testkit/frame_questwin.h"
 #include "questtypes/fixture.h"
 #include "standin_world.h"
 #include "ui/icon_cache.h"
+#include "widget/language.h"
 #include "widget/render.h"
 #include "widget/view.h"
 #include "winbuttons/button.h"
@@ -53,7 +57,19 @@ struct Look {
   std::string note{};
   bool pins = true;  // the pinned column shown
   bool paneEnd = false;  // the pane scrolled to its end
+  std::vector<protocol::QuestPin> pinned{{.id = "3011", .pinnedAt = 0, .name = "Thornhide Hunt", .lvMin = 40, .lvMax = 0}};
+  std::string pinsNote{};
+  std::optional<quests::QuestPinDrag> drag{};  // a pin being dragged
+  std::optional<quests::QuestShare> share{};   // the share bar open
 };
+
+// Doing is a character's pinned quests, in the player's own order.
+std::vector<protocol::QuestPin> Doing() {
+  return {{.id = "3002", .pinnedAt = 0, .name = "Harbour Lights", .lvMin = 20, .lvMax = 0},
+          {.id = "3011", .pinnedAt = 0, .name = "Thornhide Hunt", .lvMin = 40, .lvMax = 0},
+          {.id = "3031", .pinnedAt = 0, .name = "Wisp Watch", .lvMin = 25, .lvMax = 40},
+          {.id = "3020", .pinnedAt = 0, .name = "Ember Tails", .lvMin = 21, .lvMax = 35}};
+}
 
 QuestsData DataOf(const Look& look) {
   QuestsData d;
@@ -68,7 +84,9 @@ QuestsData DataOf(const Look& look) {
   if (!look.detail.empty() && !look.loadingDetail) {
     if (auto full = questtypes::InventedDetail(look.detail)) d.detail = std::make_shared<const questtypes::Detail>(*full);
   }
-  d.pins = {{.id = "3011", .pinnedAt = 0, .name = "Thornhide Hunt", .lvMin = 40, .lvMax = 0}};
+  d.pins = look.pinned;
+  d.pinsMax = 8;  // the stand-in's
+  d.pinsNote = look.pinsNote;
   d.note = look.note;
   return d;
 }
@@ -97,6 +115,8 @@ int Shot(const fs::path& out, const Look& look) {
         0);
     sc.rows = quests::QuestRows(data.list, look.open, sc.filter);
     sc.opacity = look.opacity;
+    if (look.drag) sc.pinPress = &*look.drag;
+    if (look.share) sc.share = &*look.share;
     std::optional<QuestCard> card = look.card;
     if (card) sc.card = &*card;
     sc.pic = [](const std::string& path) { return StandinPicture(path); };
@@ -150,7 +170,7 @@ int ButtonsShot(const fs::path& out) {
 }
 
 // TabShot draws the whole control widget on its Quests tab.
-int TabShot(const fs::path& out, bool light, bool off) {
+int TabShot(const fs::path& out, bool light, bool off, std::string_view lang = "en") {
   constexpr double kScale = 1.5;
   widget::Plugs plugs;
   widget::SetSectionLayout(quests::kTabQuests, [](const widget::View&, widget::Controls& m) { quests::TabLayout(m); });
@@ -175,16 +195,84 @@ int TabShot(const fs::path& out, bool light, bool off) {
   f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;
+  // In a right-to-left language the layout mirrors and the glyphs do not;
+  // the labels stay English until the tab's texts are translated.
+  i18n::Set(lang);
+  const bool rtl = widget::Mirrored(i18n::Lang(), false);
+  f.data.settings.language = std::string(lang);
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
   widget::FillTabs(f.view, plugs);
   const int height = widget::WidgetHeight(false, flags);
   auto painter = gfx::Painter::New(kScale);
   gfx::Canvas canvas(static_cast<int>(std::lround(400 * kScale)), static_cast<int>(std::lround(height * kScale)));
-  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light), rtl);
   widget::Render(dc, f, height);
   const int failed = WriteShot(canvas, out);
+  i18n::Set("en");
   widget::SetSectionLayout(quests::kTabQuests, nullptr);
   return failed;
+}
+
+// BlitImage lays an RGBA picture at (x, y), device pixels.
+void BlitImage(const gfx::Dc& dc, const img::Image& im, int x, int y) {
+  std::vector<uint8_t> bgra(static_cast<size_t>(im.Width()) * static_cast<size_t>(im.Height()) * 4);
+  size_t i = 0;
+  for (int yy = im.Bounds().y0; yy < im.Bounds().y1; ++yy) {
+    for (int xx = im.Bounds().x0; xx < im.Bounds().x1; ++xx) {
+      const img::RGBA c = im.At(xx, yy);
+      bgra[i++] = c.b;
+      bgra[i++] = c.g;
+      bgra[i++] = c.r;
+      bgra[i++] = 255;
+    }
+  }
+  gfx::Blit(dc, bgra, im.Width(), im.Height(), x, y);
+}
+
+// TipDesktopShot draws the game's quest window with the quest tip on its
+// selected row, as the watch finds the row: at scale 1 at rest, at 1.5
+// hovered, one above the other.
+int TipDesktopShot(const fs::path& out) {
+  struct Panel {
+    double s;
+    bool hover;
+    const char* label;
+  };
+  const Panel panels[] = {{1.0, false, "1\u00d7, at rest"}, {1.5, true, "1.5\u00d7, under the pointer"}};
+  constexpr int kW = 620, kH = 400, kLabel = 28;
+  const int width = static_cast<int>(kW * 1.5);
+  const int height = kLabel + kH + kLabel + static_cast<int>(kH * 1.5);
+  gfx::Canvas canvas(width, height);
+  auto painter = gfx::Painter::New(1);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  dc.Fill({0, 0, width, height}, gfx::Colour{24, 28, 22}, 0, gfx::Colour{24, 28, 22});
+  int top = 0;
+  int failed = 0;
+  for (const Panel& p : panels) {
+    dc.Text(p.label, {8, top, width - 16, kLabel}, gfx::Colour{235, 235, 235}, gfx::Font::kBody, gfx::kAlignLeft);
+    top += kLabel;
+    testkit::QuestWindowLook look = testkit::HarbourLights();
+    look.scale = p.s;
+    look.width = kW;
+    look.height = kH;
+    look.x = 260;
+    look.y = 20;
+    auto drawn = testkit::DrawQuestWindow(look);
+    questwin::Box box;
+    img::Rect row{};
+    if (!drawn || !questwin::Find(drawn->image, p.s, box) || !box.SelectedBeside(drawn->image, {}, row)) {
+      std::fprintf(stderr, "uishot: questtip-desktop: the quest window's row was not found at %.1f\n", p.s);
+      failed = 1;
+      continue;
+    }
+    BlitImage(dc, drawn->image, 0, top);
+    const quests::TipPlace at = quests::QuestTipPlace(row, p.s);
+    const gfx::Pixels tip = quests::QuestTipPixels(at.side, p.hover, p.s);
+    gfx::Blit(dc, tip, at.side, at.side, at.x, top + at.y);
+    top += drawn->image.Height();
+  }
+  canvas.Flush();
+  return failed | WriteShot(canvas, out);
 }
 
 }  // namespace
@@ -227,13 +315,32 @@ int QuestsShots(const fs::path& folder) {
   Look search;
   search.filter.text = "harbour";
   search.detail = "3003";
-  search.note = "Pinned quests need a signed-in account.";
+  // Signed out: no pins and no Pin button, the column saying why; the foot
+  // tells how the last share went.
+  search.pinned.clear();
+  search.pinsNote = "Sign in to pin quests.";
+  search.note = "Shared with Osric, Briar.";
   failed |= Shot(folder / "quests-search-reasons.png", search);
   Look ar = grouped;
   ar.rtl = true;
   failed |= Shot(folder / "quests-ar.png", ar);
+  // The second pin dragged two rows down, between the third and fourth.
+  Look drag = grouped;
+  drag.pinned = Doing();
+  drag.drag = quests::QuestPinDrag{.id = "3011", .from = 1, .startY = 0, .moved = true, .to = 3};
+  failed |= Shot(folder / "quests-pins-drag.png", drag);
+  Look share = grouped;
+  share.pinned = Doing();
+  share.share = quests::QuestShare{.id = "3002", .name = "Harbour Lights", .text = "Osric, Briar"};
+  failed |= Shot(folder / "quests-share-bar.png", share);
+  Look shareBig = share;
+  shareBig.scale = 1.5;
+  shareBig.share->text.clear();
+  failed |= Shot(folder / "quests-share-bar-1.5x.png", shareBig);
+  failed |= TipDesktopShot(folder / "questtip-desktop.png");
   failed |= TabShot(folder / "quests-tab-light.png", true, false);
   failed |= TabShot(folder / "quests-tab-off.png", false, true);
+  failed |= TabShot(folder / "quests-tab-ar.png", false, false, "ar");
   failed |= ButtonsShot(folder / "quests-button.png");
   return failed;
 }

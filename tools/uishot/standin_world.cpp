@@ -58,10 +58,10 @@ std::optional<protocol::VistrelView> StandinMapView() {
   return w->view;
 }
 
-std::optional<vistrel::Info> StandinMap(int64_t level) {
+std::optional<cards::Info> StandinMap(int64_t level) {
   auto view = StandinMapView();
   if (!view) return std::nullopt;
-  vistrel::Info info;
+  cards::Info info;
   info.show = true;
   info.map = view->mapName;
   info.buffed = view->buffed;

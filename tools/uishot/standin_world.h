@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "base/url.h"
+#include "cards/model.h"
 #include "img/image.h"
 #include "protocol/market.h"
 #include "protocol/vistrel.h"
-#include "vistrel/model.h"
 #include "world.h"
 #include "worldmap/info.h"
 
@@ -41,7 +41,7 @@ std::optional<protocol::VistrelView> StandinMapView();
 // StandinMap is the monsters window's information on that map for a
 // character of the given level, shown, with every monster's and drop's
 // picture.
-std::optional<vistrel::Info> StandinMap(int64_t level = 24);
+std::optional<cards::Info> StandinMap(int64_t level = 24);
 
 // StandinWorldMap is the world map with its island, marker and map
 // pictures (each map's picture under its "image" address).

@@ -414,29 +414,29 @@ int PlaceMinimapShot(const fs::path& path, bool light) {
 // frame: the window and its rows, nothing else.
 class ShownSight final : public shop::StoreSight {
  public:
-  shop::Store read;
+  tooltips::Store read;
   uint64_t area = 1;
-  shop::Window win{{200, 150}, 1.0, false};
-  uint64_t AreaHash(const shop::Window&) const override { return area; }
-  std::vector<img::Point> Dots(const shop::Window&) const override { return {}; }
-  uint64_t MesoHash(const shop::Window&) const override { return 1; }
+  tooltips::Window win{{200, 150}, 1.0, false};
+  uint64_t AreaHash(const tooltips::Window&) const override { return area; }
+  std::vector<img::Point> Dots(const tooltips::Window&) const override { return {}; }
+  uint64_t MesoHash(const tooltips::Window&) const override { return 1; }
   std::optional<shop::MapPlace> Place(std::string_view) const override { return std::nullopt; }
-  Result<std::optional<int64_t>> ReadMeso(const shop::Window&) override { return std::optional<int64_t>(); }
-  Result<std::optional<shop::SoldTotals>> ReadSold(const shop::Window&) override {
-    return std::optional<shop::SoldTotals>();
+  Result<std::optional<int64_t>> ReadMeso(const tooltips::Window&) override { return std::optional<int64_t>(); }
+  Result<std::optional<tooltips::SoldTotals>> ReadSold(const tooltips::Window&) override {
+    return std::optional<tooltips::SoldTotals>();
   }
-  Result<shop::Store> ReadStore(const shop::Window& w, const shop::ReadOpts&) override {
-    shop::Store st = read;
+  Result<tooltips::Store> ReadStore(const tooltips::Window& w, const tooltips::ReadOpts&) override {
+    tooltips::Store st = read;
     st.window = w;
     return st;
   }
-  Result<shop::Tooltip> ReadTip(img::Point) override { return Failf("no tooltip"); }
+  Result<tooltips::Tooltip> ReadTip(img::Point) override { return Failf("no tooltip"); }
   double Scale() const override { return 1; }
-  uint64_t SoldHash(const shop::Window&) const override { return 1; }
-  bool SoldOpen(const shop::Window&) const override { return false; }
+  uint64_t SoldHash(const tooltips::Window&) const override { return 1; }
+  bool SoldOpen(const tooltips::Window&) const override { return false; }
   uint64_t TipHash(img::Point) const override { return 0; }
-  std::optional<shop::Window> Window() const override { return win; }
-  std::optional<shop::Window> WindowAt(const shop::Window&) const override { return win; }
+  std::optional<tooltips::Window> Window() const override { return win; }
+  std::optional<tooltips::Window> WindowAt(const tooltips::Window&) const override { return win; }
 };
 
 // QuietEnv is a client without a server: heartbeats are not sent.
@@ -462,7 +462,7 @@ shop::StoreData LiveStore() {
   look.sight = &sight;
   WallTime now = FromUnixMillis(1'765'000'000'000);
   const auto item = [](int row, std::string name, int64_t price, bool sold) {
-    shop::Item it;
+    tooltips::Item it;
     it.row = row;
     it.name = std::move(name);
     it.bundle = 1;
@@ -470,7 +470,7 @@ shop::StoreData LiveStore() {
     it.sold = sold;
     return it;
   };
-  const auto show = [&](shop::State st, bool sold) {
+  const auto show = [&](tooltips::State st, bool sold) {
     sight.read.state = st;
     sight.read.items = {item(0, "Brown Work Gloves", 250'000, sold), item(1, "Maple Claymore", 880'000, sold),
                         item(2, "Green Headband", 40'000, false), item(3, "Red Whip", 84'000, false),
@@ -483,11 +483,11 @@ shop::StoreData LiveStore() {
       if (watch.Due(now)) watch.Look(&look, now);
     }
   };
-  show(shop::State::kOwnSetup, false);
+  show(tooltips::State::kOwnSetup, false);
   run(3);
-  show(shop::State::kOwnOpen, false);
+  show(tooltips::State::kOwnOpen, false);
   run(5);
-  show(shop::State::kOwnOpen, true);
+  show(tooltips::State::kOwnOpen, true);
   run(5);
   shop::StoreData d = shop::LiveData(watch.Snapshot(now, false));
   d.place = "Free Market 1";

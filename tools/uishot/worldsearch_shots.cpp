@@ -10,26 +10,26 @@
 #include <memory>
 #include <string>
 
-#include "standin_world.h"
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
-#include "mappanel/keys.h"
-#include "mappanel/search_draw.h"
-#include "mappanel/search_view.h"
+#include "standin_world.h"
 #include "ui/slide.h"
 #include "ui/tooltip.h"
 #include "ui/window_helpers.h"
+#include "worldsearch/draw.h"
+#include "worldsearch/keys.h"
+#include "worldsearch/view.h"
 #include "write.h"
 
 namespace {
 
 using namespace bd;
 using namespace bd::gfx;
-using mappanel::WorldSearch;
-using mappanel::WorldSearchName;
+using worldsearch::WorldSearch;
+using worldsearch::WorldSearchName;
 
 constexpr double kScale = 1.5;
 constexpr int kW = 290, kH = 760;
@@ -45,14 +45,14 @@ std::optional<std::string> SearchArabic(std::string_view path) {
 
 struct Rig {
   settingsfile::Settings s;
-  std::vector<mappanel::Crumb> trail;
-  std::unique_ptr<mappanel::SearchView> view;
+  std::vector<worldsearch::Crumb> trail;
+  std::unique_ptr<worldsearch::SearchView> view;
 };
 
 std::unique_ptr<Rig> MakeRig(const Dc& probe) {
   auto rig = std::make_unique<Rig>();
   Rig* r = rig.get();
-  mappanel::SearchView::Options o;
+  worldsearch::SearchView::Options o;
   o.settings = [r] { return r->s; };
   o.update = [r](const std::function<void(settingsfile::Settings&)>& f) { f(r->s); };
   o.height = [] { return kH; };
@@ -63,8 +63,8 @@ std::unique_ptr<Rig> MakeRig(const Dc& probe) {
   o.search = [](const std::string&, const std::string&, const std::string&, const std::string&) {};
   o.measure = [&probe](std::string_view t) { return ui::TextW(probe, t, Font::kScSmall); };
   o.measureTiny = [&probe](std::string_view t) { return ui::TextW(probe, t, Font::kScTiny); };
-  rig->view = std::make_unique<mappanel::SearchView>(o);
-  rig->s.Set(mappanel::kMapLeftPin, true);
+  rig->view = std::make_unique<worldsearch::SearchView>(o);
+  rig->s.Set(worldsearch::kMapLeftPin, true);
   return rig;
 }
 
@@ -96,7 +96,7 @@ WorldSearch AnyAnswer(const std::string& q) {
   a.query = q;
   const standin::World* w = bd::uishot::StandinWorld();
   if (w == nullptr) return a;
-  mappanel::WorldSearchGroup maps{.key = "maps", .label = "Maps"}, monsters{.key = "monster", .label = "Monsters"},
+  worldsearch::WorldSearchGroup maps{.key = "maps", .label = "Maps"}, monsters{.key = "monster", .label = "Monsters"},
       items{.key = "item", .label = "Items"}, npcs{.key = "npc", .label = "NPCs"};
   for (const protocol::WorldRegion& r : w->islands.regions) {
     for (const protocol::WorldSpot& spot : r.spots) {
@@ -158,7 +158,7 @@ int Draw(const Shot& shot, const std::filesystem::path& out) {
     back.Fill({0, 0, kW + extra, kH}, Rgb(0x283040), 0, Rgb(0x283040));
   }
   const Dc dc(canvas, *painter, t, rtl);
-  mappanel::DrawWorldSearch(dc, *rig->view, {0, 0, kW, kH}, {});
+  worldsearch::DrawWorldSearch(dc, *rig->view, {0, 0, kW, kH}, {});
   ui::DrawSideGrip(dc, kW, kH, true, false);
   if (shot.tip) {
     if (const std::optional<ui::Hint> h = shot.tip(*rig)) {
@@ -208,7 +208,7 @@ int WorldSearchShots(const std::filesystem::path& folder) {
   }
   // The NPCs of the world's maps: the first one and the maps it stands on.
   std::string npc;
-  std::vector<mappanel::WorldSearchMap> npcMaps;
+  std::vector<worldsearch::WorldSearchMap> npcMaps;
   for (const auto& [id, v] : w->views) {
     for (const protocol::MapNPC& n : v.npcs) {
       if (npc.empty()) npc = n.name;
@@ -225,11 +225,11 @@ int WorldSearchShots(const std::filesystem::path& folder) {
       {"worldsearch-any-ar.png", false, "ar", any},
       {"worldsearch-monster-filters-light.png", true, "en",
        [weakToFire](Rig& r) {
-         r.s.Set(mappanel::kMapFindMore, true);
-         r.s.Set(mappanel::kMapFindMonGroup, true);
-         r.s.Set(mappanel::kMapFindMonOrder, "level");
+         r.s.Set(worldsearch::kMapFindMore, true);
+         r.s.Set(worldsearch::kMapFindMonGroup, true);
+         r.s.Set(worldsearch::kMapFindMonOrder, "level");
          r.view->SearchPanelOn("monster", "");
-         mappanel::SearchForm& f = r.view->Form();
+         worldsearch::SearchForm& f = r.view->Form();
          f.num = {"10", "40", "", "", "", ""};
          f.weak = {"fire", "holy"};
          WorldSearch a;

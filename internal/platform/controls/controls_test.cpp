@@ -118,5 +118,38 @@ TEST_F(ControlDemo, EditTellsWhenTypingChangedItsText) {
   EXPECT_EQ(changes, 3);
 }
 
+// An edit the owner draws shows nothing of its own over the owner's field,
+// at whatever size it is placed to (made small, then placed over the
+// field), yet takes the click, the focus and the typing; the owner says
+// where a click puts the caret and hears of every change it draws.
+TEST_F(ControlDemo, AnOwnerDrawnEditShowsNothingButTakesTheTyping) {
+  int redraws = 0;
+  std::vector<int> asked;
+  EditStyle style{.ownerDraws = true,
+                  .caretAt = [&](int x) {
+                    asked.push_back(x);
+                    return size_t{1};
+                  },
+                  .redraw = [&] { ++redraws; }};
+  auto edit = Edit::Make(sim_, host_, Rect::XYWH(0, 0, 10, 10), style).value();
+  edit->SetText("http");
+  edit->Place(Rect::XYWH(110, 150, 200, 24));
+  const Bitmap b = sim_.Windows().LastBitmap(edit->Window()).value();
+  ASSERT_EQ(b.width, 200);
+  ASSERT_EQ(b.height, 24);
+  for (size_t i = 0; i < b.bgra.size(); i += 4) {
+    ASSERT_LE(b.bgra[i + 3], 1) << "pixel " << i / 4 << " shows";
+  }
+  sim_.SimWindows().Click({150, 160});
+  Pump();
+  ASSERT_TRUE(edit->Focused()) << "the click reaches the edit";
+  EXPECT_EQ(asked, std::vector<int>{40});
+  EXPECT_EQ(edit->Caret(), 1u);
+  sim_.SimWindows().Type("s");
+  Pump();
+  EXPECT_EQ(edit->Text(), "hsttp");
+  EXPECT_GE(redraws, 2) << "the click and the key";
+}
+
 }  // namespace
 }  // namespace bd::platform::controls

@@ -86,6 +86,11 @@ void Edit::SetText(std::string_view text) {
   Present();
 }
 
+void Edit::Place(Rect rect) {
+  (void)platform_.Windows().SetPosition(window_, ZPlace{}, rect, {.noZOrder = true, .noActivate = true});
+  Present();
+}
+
 std::pair<size_t, size_t> Edit::Selection() const { return {std::min(caret_, anchor_), std::max(caret_, anchor_)}; }
 
 void Edit::Select(size_t from, size_t to) {
@@ -114,7 +119,8 @@ std::optional<int64_t> Edit::OnMessage(const Message& m) {
   switch (m.id) {
     case msg::kLeftDown:
       (void)platform_.Input().SetFocus(window_);
-      caret_ = anchor_ = std::min(text_.size(), static_cast<size_t>(std::max(0, m.point.x + kCell / 2) / kCell));
+      caret_ = anchor_ = std::min(text_.size(), style_.caretAt ? style_.caretAt(m.point.x)
+                                                               : static_cast<size_t>(std::max(0, m.point.x + kCell / 2) / kCell));
       break;
     case msg::kChar:
       if (m.wParam == key::kBackspace) {
@@ -147,6 +153,7 @@ std::optional<int64_t> Edit::OnMessage(const Message& m) {
   }
   Present();
   if (text_ != before && style_.changed) style_.changed();
+  if (style_.ownerDraws && style_.redraw) style_.redraw();
   return 0;
 }
 
@@ -164,6 +171,12 @@ void Edit::Present() {
       }
     }
   };
+  if (style_.ownerDraws) {
+    // The least alpha the mouse still finds: what shows is the owner's.
+    for (size_t i = 3; i < b.bgra.size(); i += 4) b.bgra[i] = 1;
+    (void)platform_.Windows().UpdateLayered(window_, b, 255);
+    return;
+  }
   fill(Rect::XYWH(0, 0, width, height), style_.background);
   auto [from, to] = Selection();
   for (size_t i = 0; i < text_.size(); ++i) {

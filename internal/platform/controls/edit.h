@@ -23,6 +23,17 @@ struct EditStyle {
   // changed runs after typing changed the text (on the edit's thread); not
   // for SetText.
   std::function<void()> changed{};
+  // ownerDraws: the owner draws the field under the edit (its text, caret
+  // and selection in its own fonts); the edit shows nothing of its own and
+  // only takes the mouse, the focus and the keys.
+  bool ownerDraws = false;
+  // caretAt, when given, is the caret (in characters) for a click x pixels
+  // from the edit's left edge, as the owner's glyphs lie; else each
+  // character is one cell.
+  std::function<size_t(int x)> caretAt{};
+  // redraw, for an owner-drawn edit, runs after a message that may change
+  // what the owner draws (a click, a key, the focus coming or going).
+  std::function<void()> redraw{};
 };
 
 class Edit {
@@ -40,6 +51,9 @@ class Edit {
   std::string Shown() const;
   // SetText replaces the content (cut to maxLength) and puts the caret at its end.
   void SetText(std::string_view text);
+  // Place moves and sizes the edit's window to rect (screen pixels) and
+  // presents it at that size.
+  void Place(Rect rect);
   // Caret and the selection, in characters; the selection is [from, to).
   size_t Caret() const { return caret_; }
   std::pair<size_t, size_t> Selection() const;

@@ -589,6 +589,51 @@ TEST_P(FollowTheGame, OwnWindowsKeepTheOrderAsked) {
   }
 }
 
+// A window put into the topmost band before it shows (as the client stacks
+// a window just before showing it), or while it is hidden, is in that band
+// once shown: a window of the normal band raised to its top (the Shades
+// veil over the game) stays below it.
+TEST_P(FollowTheGame, TheTopmostBandAskedBeforeShowingHolds) {
+  if (!Server::Available() || !Server::Available(GetParam())) GTEST_SKIP() << "Xvfb or the window manager is missing";
+  Desk desk(true, GetParam());
+  ASSERT_TRUE(desk.Up());
+  Windows& ws = desk.p().Windows();
+  ASSERT_TRUE(ws.RegisterClass({"Band", [](const Message&) { return std::nullopt; }}).has_value());
+  const PositionFlags keep{.noSize = true, .noMove = true, .noActivate = true};
+  auto make = [&](Rect r) {
+    Handle h = ws.Create({"Band", "Band", r, {.layered = true, .toolWindow = true, .noActivate = true}}).value();
+    EXPECT_TRUE(ws.UpdateLayered(h, Filled(r.Dx(), r.Dy(), 90, 90, 90, 255), 255).has_value());
+    return h;
+  };
+  const Handle window = make(Rect::XYWH(100, 100, 300, 300));
+  const Handle veil = make(Rect::XYWH(50, 50, 400, 400));
+  // Another window of the normal band, shown over the veil: once the veil
+  // lies above it, the raise was done.
+  const Handle other = make(Rect::XYWH(420, 420, 100, 100));
+  ASSERT_TRUE(ws.SetPosition(window, {ZPlace::kTopmost}, {}, keep).has_value());
+  for (Handle h : {window, veil, other}) ASSERT_TRUE(ws.Show(h, ShowCommand::kShowNoActivate).has_value());
+  ASSERT_TRUE(WaitFor([&] { return desk.foreign().Managed(window) && desk.foreign().Managed(other); }))
+      << "the window manager never took the windows";
+  auto above = [&](Handle top, Handle below) {
+    const auto all = desk.p().Desktop().Windows();  // top first
+    auto a = std::find(all.begin(), all.end(), top), b = std::find(all.begin(), all.end(), below);
+    return a != all.end() && b != all.end() && a < b;
+  };
+  for (const char* step : {"shown", "hidden and shown again"}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(WaitFor([&] { return above(other, veil); }));
+    ASSERT_TRUE(ws.SetPosition(veil, {ZPlace::kTop}, {}, keep).has_value());
+    ASSERT_TRUE(WaitFor([&] { return above(veil, other); })) << "the veil was never raised";
+    EXPECT_TRUE(above(window, veil)) << "the veil came over the topmost window";
+    EXPECT_EQ(desk.p().Desktop().WindowAt({200, 200}).root, window);
+    ASSERT_TRUE(ws.Show(window, ShowCommand::kHide).has_value());
+    ASSERT_TRUE(WaitFor([&] { return desk.p().Desktop().WindowAt({200, 200}).root == veil; }));
+    ASSERT_TRUE(ws.Show(window, ShowCommand::kShowNoActivate).has_value());
+    ASSERT_TRUE(WaitFor([&] { return desk.foreign().Managed(window); }));
+    ASSERT_TRUE(ws.SetPosition(other, {ZPlace::kTop}, {}, keep).has_value());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Wms, FollowTheGame, ::testing::Values(Wm::kOpenbox, Wm::kXfwm4),
                          [](const auto& info) { return std::string(testing::WmName(info.param)); });
 

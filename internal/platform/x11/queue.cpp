@@ -607,6 +607,13 @@ void WindowSystem::Translate(XEvent& e) {
                                static_cast<int64_t>(h));
         }
         (void)info;
+        // A window manager that let the window go (hidden) and dropped its
+        // state may take it back without its band when it shows again
+        // before the drop was done: the band is asked once more.
+        if (r->mapped && c_.WindowManaged() && a == c_.Intern("_NET_WM_STATE")) {
+          const bool above = std::find(net.begin(), net.end(), c_.Intern("_NET_WM_STATE_ABOVE")) != net.end();
+          if (above != r->style.topmost) ChangeStateLocked(*r, "_NET_WM_STATE_ABOVE", r->style.topmost);
+        }
         return;
       }
       if (watching_) NoteForeignState(e.xproperty.window);

@@ -216,6 +216,12 @@ class WindowSystem : public platform::Windows, public platform::Input {
   void ApplyHintsLocked(const OwnWindow& r);
   void ApplyShapeLocked(const OwnWindow& r);
   void ChangeStateLocked(const OwnWindow& r, const char* state, bool on);
+  // WriteStateLocked writes the _NET_WM_STATE a window manager reads as the
+  // window is mapped, from its style.
+  void WriteStateLocked(const OwnWindow& r);
+  // SetAboveLocked puts the window into the topmost band (on) or out of it,
+  // mapped or not.
+  void SetAboveLocked(OwnWindow& r, bool on);
   void RestackOwnLocked();
   // UploadLocked makes r's bitmap the window's background; only, when
   // given, sends just that part into the background it has already.

@@ -80,6 +80,25 @@ Result<void> WindowSystem::RegisterClass(const WindowClass& c) {
   return Ok();
 }
 
+void WindowSystem::SetAboveLocked(OwnWindow& r, bool on) {
+  if (r.style.topmost == on) return;
+  r.style.topmost = on;
+  ChangeStateLocked(r, "_NET_WM_STATE_ABOVE", on);
+}
+
+void WindowSystem::WriteStateLocked(const OwnWindow& r) {
+  // The state a window manager reads when the window is mapped.
+  const ExStyle& s = r.style;
+  std::vector<::Atom> state;
+  if (s.topmost) state.push_back(c_.Intern("_NET_WM_STATE_ABOVE"));
+  if (s.toolWindow && !s.appWindow) {
+    state.push_back(c_.Intern("_NET_WM_STATE_SKIP_TASKBAR"));
+    state.push_back(c_.Intern("_NET_WM_STATE_SKIP_PAGER"));
+  }
+  XChangeProperty(c_.display(), r.xid, c_.Intern("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(state.data()), static_cast<int>(state.size()));
+}
+
 void WindowSystem::ApplyHintsLocked(const OwnWindow& r) {
   ::Display* d = c_.display();
   const ExStyle& s = r.style;
@@ -87,17 +106,7 @@ void WindowSystem::ApplyHintsLocked(const OwnWindow& r) {
   ::Atom type = c_.Intern(s.toolWindow ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_NORMAL");
   XChangeProperty(d, r.xid, c_.Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&type), 1);
-  // The state a window manager reads when the window is mapped.
-  std::vector<::Atom> state;
-  if (s.topmost) state.push_back(c_.Intern("_NET_WM_STATE_ABOVE"));
-  if (s.toolWindow && !s.appWindow) {
-    state.push_back(c_.Intern("_NET_WM_STATE_SKIP_TASKBAR"));
-    state.push_back(c_.Intern("_NET_WM_STATE_SKIP_PAGER"));
-  }
-  if (!r.mapped) {
-    XChangeProperty(d, r.xid, c_.Intern("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(state.data()), static_cast<int>(state.size()));
-  }
+  if (!r.mapped) WriteStateLocked(r);
   // The window manager never gives an own window the focus by itself: a
   // window that may be activated takes it in answer to WM_TAKE_FOCUS, when
   // the program asked for it (the "globally active" model of the ICCCM);
@@ -121,7 +130,13 @@ void WindowSystem::ApplyHintsLocked(const OwnWindow& r) {
 }
 
 void WindowSystem::ChangeStateLocked(const OwnWindow& r, const char* state, bool on) {
-  if (!r.mapped || !c_.WindowManaged()) return;  // the property set before mapping holds
+  if (!r.mapped) {
+    // Not yet the window manager's: the property it reads as the window is
+    // mapped says the window's state (its style holds the change already).
+    WriteStateLocked(r);
+    return;
+  }
+  if (!c_.WindowManaged()) return;
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = r.xid;
@@ -380,6 +395,10 @@ void WindowSystem::MapLocked(OwnWindow& r) {
   long never = 0;
   XChangeProperty(c_.display(), r.xid, c_.Intern("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&never), 1);
+  // The window manager drops the state of a window it let go (withdrawn):
+  // its band, asked while it was hidden or before it first showed, is read
+  // again from the property as it maps it.
+  WriteStateLocked(r);
   XMapWindow(c_.display(), r.xid);
   r.mapped = true;
   ++ownGeneration_;
@@ -556,18 +575,15 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
         XRaiseWindow(d, r->xid);
         break;
       case ZPlace::kBottom:
-        if (r->style.topmost) ChangeStateLocked(*r, "_NET_WM_STATE_ABOVE", false);
-        r->style.topmost = false;
+        SetAboveLocked(*r, false);
         XLowerWindow(d, r->xid);
         break;
       case ZPlace::kTopmost:
-        if (!r->style.topmost) ChangeStateLocked(*r, "_NET_WM_STATE_ABOVE", true);
-        r->style.topmost = true;
+        SetAboveLocked(*r, true);
         XRaiseWindow(d, r->xid);
         break;
       case ZPlace::kNotTopmost:
-        if (r->style.topmost) ChangeStateLocked(*r, "_NET_WM_STATE_ABOVE", false);
-        r->style.topmost = false;
+        SetAboveLocked(*r, false);
         break;
       case ZPlace::kAfter: {
         // Right below another window: a sibling of ours, or the frame of a

@@ -32,6 +32,10 @@ class WorldMaps {
   // OpenMapAt opens the world map on a map's own view; nothing in a run
   // without windows. UI thread.
   virtual void OpenMapAt(const std::string& mapId) = 0;
+  // PressSeen tells the world map's click-away watch that the left button
+  // went down on another of the program's windows, so that the press is
+  // not taken for a click on the game. UI thread.
+  virtual void PressSeen() = 0;
   // KeptView is the map's view as the world map keeps it (the one the map
   // panel, the single-map view and the world search show): its monsters and
   // its items' records. None when it is not kept, not known, or cannot be

@@ -1,0 +1,184 @@
+// The per-map panel hung on the assembled world map: made with the world
+// map's window as its owner, synced whenever the world map syncs and when
+// the statistics arrive, stacked in the group of one map's statistics,
+// painted through the widget's presenter, and destroyed before the widget's
+// window goes.
+#include "statswin/feature.h"
+
+#include "ui/effects.h"
+#include "statswin/keys.h"
+#include "widget/iface.h"
+#include "widget/plug.h"
+#include "widget/widget.h"
+#include "worldmap/feature.h"
+#include "worldmap/travel.h"
+
+namespace bd::statswin {
+
+void StatsFeature::Plug(widget::Iface& face) {
+  worldmap::WorldMapFeature* world = Assembled() ? Assembled()->Find<worldmap::WorldMapFeature>() : nullptr;
+  worldmap::WorldMapWindow* win = world ? world->Window() : nullptr;
+  worldmap::MapStats* stats = world ? world->Stats() : nullptr;
+  if (win == nullptr || stats == nullptr) return;
+  widget::Widget& w = face.widget();
+  PanelHooks h;
+  h.worldShown = [win] { return win->IsOpen() && win->Shown(); };
+  h.mapView = [win] { return win->MapView(); };
+  h.chosen = [win] { return win->Chosen(); };
+  h.chosenName = [world, win] { return world->MapName(win->Chosen()); };
+  h.worldWindow = [win] { return win->Handle(); };
+  h.syncWorld = [win] {
+    if (win->IsOpen()) win->Sync();
+  };
+  h.pressed = [win] { win->PressSeen(); };
+  h.settings = [&w] { return w.Settings(); };
+  h.update = [&w](const std::function<void(settingsfile::Settings&)>& f) { w.Update(f); };
+  h.save = [&w] { w.SaveSettings(); };
+  h.scale = [&w] { return w.Scale(); };
+  h.presenter = &face.presenter();
+  h.stack = [&w](platform::Handle hwnd) { w.Stack(hwnd); };
+  h.fade = [&face](platform::Handle hwnd) { face.effects().Show(hwnd); };
+  h.tips = [&face] { return face.Tips(); };
+  panel_ = std::make_unique<StatsPanel>(w.platform(), *stats, world->StatsState(), std::move(h));
+  StatsPanel* panel = panel_.get();
+
+  // The all-maps window, opened by the island view's button.
+  AllHooks a;
+  a.worldOpen = [win] { return win->IsOpen(); };
+  a.worldShown = [win] { return win->IsOpen() && win->Shown(); };
+  a.worldWindow = [win] { return win->Handle(); };
+  a.syncWorld = [win] {
+    if (win->IsOpen()) win->Sync();
+  };
+  a.pressed = [win] { win->PressSeen(); };
+  a.openMap = [win](const std::string& id) {
+    win->ChooseOnIsland(id);
+    win->ShowMapView(id);
+  };
+  a.redrawPanel = [panel] {
+    if (panel->Shown()) panel->DrawNow();
+  };
+  a.ask = [this] { AskAllStats(); };
+  a.use = [&w](const std::string& event) {
+    if (w.callbacks().onUse) w.callbacks().onUse(event);
+  };
+  a.settings = [&w] { return w.Settings(); };
+  a.update = [&w](const std::function<void(settingsfile::Settings&)>& f) { w.Update(f); };
+  a.save = [&w] { w.SaveSettings(); };
+  a.scale = [&w] { return w.Scale(); };
+  a.presenter = &face.presenter();
+  a.stack = [&w](platform::Handle hwnd) { w.Stack(hwnd); };
+  a.fade = [&face](platform::Handle hwnd) { face.effects().Show(hwnd); };
+  a.tips = [&face] { return face.Tips(); };
+  a.chosen = [win] { return win->Chosen(); };
+  a.world = [&face] {
+    const feature::ClientInfo c = face.ViewNow().client;
+    return AllWorld{.chosen = "", .level = c.level, .pct = c.percent, .expOK = c.expOK};
+  };
+  a.sendGoal = [this](const std::string& character, int64_t level, const std::string& day) {
+    GoalChanged(character, level, day);
+  };
+  all_ = std::make_unique<AllStatsWindow>(w.platform(), world->StatsState(), std::move(a));
+  AllStatsWindow* all = all_.get();
+  // The history's answer wakes the UI thread as the world map's record does
+  // (App+24), whose handler syncs both windows.
+  all->SetWake([&w] { w.Post(worldmap::kAppStats); });
+  AddSink({.setAllStats = [all](AllStatsAnswer answer) { all->SetAllStats(std::move(answer)); },
+           .setExpGoal = [all](std::string character,
+                               std::optional<protocol::ExpGoal> goal) { all->SetExpGoal(std::move(character), goal); },
+           .goalSaved = [all](std::string character) { all->GoalSaved(character); },
+           .cleared =
+               [stats, all] {
+                 stats->Clear();
+                 all->Clear();
+               }});
+
+  win->SetStats(
+      [panel, all] {
+        panel->Sync();
+        all->Sync();
+      },
+      [all] { all->Toggle(); }, [world] { return world->StatsState().allOn; });
+  stats->SetPanels([panel] { panel->Sync(); }, [all] { all->Sync(); });
+  w.plugs().OnStacked({.name = "one map's statistics",
+                       .band = widget::StackBand::kGroup,
+                       .slot = kStatsStackSlot,
+                       .windows = [panel]() -> std::vector<platform::Handle> { return {panel->Handle()}; }});
+  w.plugs().OnStacked({.name = "all maps' statistics",
+                       .band = widget::StackBand::kGroup,
+                       .slot = kAllStatsStackSlot,
+                       .windows = [all]() -> std::vector<platform::Handle> { return {all->Handle()}; }});
+  w.plugs().OnStop("the statistics' windows", [panel, all] {
+    panel->Destroy();
+    all->Destroy();
+  });
+}
+
+}  // namespace bd::statswin
+
+namespace bd::statswin {
+
+std::vector<feature::ShotStep> StatsFeature::Shots() const {
+  // The steps reach the world map and the panel later, on the UI thread,
+  // as the player's clicks would; the world map's own steps have brought
+  // the list of maps with statistics by then.
+  const StatsFeature* self = this;
+  auto world = [self]() -> worldmap::WorldMapFeature* {
+    return self->Assembled() ? self->Assembled()->Find<worldmap::WorldMapFeature>() : nullptr;
+  };
+  return {
+      {.name = "statspanel",
+       .line = "the EXP Stats panel over the world map's view of the player's map",
+       .open = {worldmap::travel::kOpen},
+       .close = {worldmap::travel::kOpen},
+       .act = [world](widget::Iface&) {
+         worldmap::WorldMapFeature* f = world();
+         if (f == nullptr || f->Window() == nullptr || f->Stats() == nullptr) return;
+         worldmap::WorldMapWindow* win = f->Window();
+         const std::string here = win->HereNow();
+         if (here.empty()) return;
+         win->ShowMapView(here);
+         if (!f->StatsState().statsOn) f->Stats()->ToggleStats(f->StatsState(), win->Chosen());
+       },
+       .undo = [world, self](widget::Iface&) {
+         worldmap::WorldMapFeature* f = world();
+         if (self->panel_) self->panel_->Close();
+         if (f != nullptr && f->Window() != nullptr) f->Window()->LeaveMapView();
+       },
+       .ready = [self](widget::Iface&) { return self->panel_ && self->panel_->ShowsData(); }},
+      {.name = "allstats",
+       .line = "the EXP Stats of all maps over the world map's island, a year of the stand-in's history",
+       .open = {worldmap::travel::kOpen},
+       .act = [world, self](widget::Iface&) {
+         worldmap::WorldMapFeature* f = world();
+         if (f == nullptr || !self->all_) return;
+         if (!f->StatsState().allOn) self->all_->Toggle();
+         self->all_->ShowTab(0);
+       },
+       .ready = [self](widget::Iface&) { return self->all_ && self->all_->ShowsData(); }},
+      {.name = "allstats-overtime",
+       .line = "the EXP Stats of all maps: EXP and hours over time",
+       .act = [self](widget::Iface&) {
+         if (self->all_) self->all_->ShowTab(1);
+       }},
+      // The stand-in keeps a goal for the character, adopted as the
+      // history is read.
+      {.name = "allstats-goal",
+       .line = "the EXP Stats of all maps: the goal kept on the account, and the maps that reach it",
+       .close = {worldmap::travel::kOpen},
+       .act = [self](widget::Iface&) {
+         if (self->all_) self->all_->ShowTab(5);
+       },
+       .undo = [world, self](widget::Iface&) {
+         worldmap::WorldMapFeature* f = world();
+         if (!self->all_) return;
+         self->all_->ShowTab(0);
+         if (f != nullptr && f->StatsState().allOn) self->all_->Toggle();
+       },
+       .ready = [self](widget::Iface& face) {
+         return self->all_ && self->all_->ShowsData() && face.widget().Settings().Get(kGoalSynced);
+       }},
+  };
+}
+
+}  // namespace bd::statswin
