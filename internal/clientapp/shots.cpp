@@ -70,7 +70,7 @@ std::vector<feature::ShotStep> Sequence(const feature::Features& features, bool 
   add(ShotStage::kFirstReading);
   // The widget in each of its tabs: its own EXP tab, the features' tabs,
   // then the Server tab where a local server shows it.
-  all.push_back({.name = "tab-exp", .line = "the widget's EXP tab: the live meter", .open = {widget::kExpTab},
+  all.push_back({.name = "tab-exp", .line = "the widget's EXP tab", .open = {widget::kExpTab},
                  .shows = "widget"});
   add(ShotStage::kTab);
   if (serverTab) {

@@ -48,7 +48,8 @@ void ClockLayout(widget::Controls& m) {
 }
 
 bool ClockEnabled(const Settings& s, widget::Control c) {
-  if (c == kClockOnOff || c == kClockPinBox) return true;
+  // The tab's button and its two switches always take clicks.
+  if (c < kClockOnOff || c > kClockBigger || c == kClockOnOff || c == kClockPinBox) return true;
   if (c == kClockUp || c == kClockDown + 2) return false;  // the first up, the last down
   if (c == kClockSmaller) return s.Get(kClockOn) && s.WindowSize(kClockKind) > settingsfile::kSizeSteps[0];
   if (c == kClockBigger) return s.Get(kClockOn) && s.WindowSize(kClockKind) < settingsfile::kSizeSteps[6];
@@ -108,8 +109,8 @@ void DrawClockSection(const gfx::Dc& dc, const widget::Controls& m, const Settin
   if (smaller != nullptr && bigger != nullptr) {
     ui::SizeStepper(dc, *smaller, *bigger, kClockKind, "Window size", !on, s, hot(kClockSmaller), hot(kClockBigger));
   }
-  dc.Text("Drag it anywhere. One at a time: click its name for the next.", {14, 456, 372, 20}, t[gfx::kDim],
-          Font::kSmall, gfx::kAlignLeft | gfx::kAlignCut);
+  dc.Text("Drag it anywhere. One at a time: click its name for the next.", kClockLine, t[gfx::kDim], Font::kSmall,
+          gfx::kAlignLeft | gfx::kAlignCut);
 }
 
 widget::Section ClockSection() {

@@ -11,6 +11,9 @@
 
 namespace bd::expmeter {
 
+// The tab's last line, under its controls: how to move and fold the clock.
+inline constexpr widget::Rect kClockLine{14, 456, 372, 20};
+
 // ClockLayout puts the tab's controls into m, where the page lays them.
 void ClockLayout(widget::Controls& m);
 // DrawClockSection draws the tab laid out in m.

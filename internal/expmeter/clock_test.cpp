@@ -224,6 +224,7 @@ TEST(Clock, TheWidestSamples) {
 
 TEST(ClockTab, ClicksAndWhatTakesThem) {
   Settings s;
+  EXPECT_TRUE(ClockEnabled(s, kClockTab)) << "the tab opens with the clock off";
   EXPECT_TRUE(ClockEnabled(s, kClockOnOff));
   EXPECT_TRUE(ClockEnabled(s, kClockPinBox));
   EXPECT_FALSE(ClockEnabled(s, kClockShow)) << "only while the clock is on";

@@ -4,6 +4,7 @@
 
 #include "applog/log.h"
 #include "expmeter/keys.h"
+#include "i18n/i18n.h"
 #include "ui/routes.h"
 #include "ui/scale.h"
 #include "ui/through.h"
@@ -88,6 +89,7 @@ void ClockWindow::hide() {
   if (hwnd_ != platform::Handle::kNone && shown_) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
   shown_ = false;
   drawn_.clear();
+  look_ = {};
   if (timerOn_ && h_.timer) h_.timer(false);
   timerOn_ = false;
 }
@@ -129,11 +131,20 @@ void ClockWindow::Sync() {
   }
   // Pinned, it lets clicks through to the game.
   (void)ui::SetPassThrough(p_, hwnd_, s.Get(kClockPin));
-  if (h_.stack) h_.stack(hwnd_);
-  (void)p_.Windows().SetPosition(hwnd_, {}, platform::Rect::XYWH(at.x, at.y, pw, ph),
-                                 {.noSize = true, .noZOrder = true, .noActivate = true});
+  const platform::Rect rect = platform::Rect::XYWH(at.x, at.y, pw, ph);
+  if (!shown_ || rect != rect_) {
+    if (h_.stack) h_.stack(hwnd_);
+    (void)p_.Windows().SetPosition(hwnd_, {}, rect, {.noSize = true, .noZOrder = true, .noActivate = true});
+  }
   lw_ = size.x;
-  drawn_ = ClockKey(faces, foldable_, s);
+  // The same picture at the same place in the same look is not drawn again.
+  const std::string key = ClockKey(faces, foldable_, s);
+  const Look look{key, rect, scale, ClockOpacityNow(s), s.solidText, i18n::Lang()};
+  const bool same = shown_ && look == look_;
+  rect_ = rect;
+  drawn_ = key;
+  look_ = look;
+  if (same) return;
   ui::Layered job;
   job.window = hwnd_;
   job.width = size.x;

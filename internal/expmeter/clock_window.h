@@ -103,6 +103,18 @@ class ClockWindow {
   std::atomic<int> paints_{0};  // read by tests on another thread
   std::atomic<int> ticks_{0};  // read by tests on another thread
   std::map<std::pair<bool, int64_t>, int> fit_;  // widest time by 12-hour form and scale
+  // Look is what the picture on the screen shows and where.
+  struct Look {
+    std::string key;
+    platform::Rect rect;
+    double scale = 0;
+    int opacity = 0;
+    bool solidText = false;
+    std::string lang;
+    friend bool operator==(const Look&, const Look&) = default;
+  };
+  Look look_;
+  platform::Rect rect_{};
 };
 
 }  // namespace bd::expmeter

@@ -160,17 +160,10 @@ struct Plugged {
     return false;
   }
 
-  // FollowClock brings the clock in line after a redraw: it shows or hides
-  // when that changed, else repaints only when its texts did.
+  // FollowClock brings the clock in line after a redraw (a new theme, scale
+  // or place beside the widget); it paints only what changed.
   void FollowClock() {
-    if (!clock) return;
-    const Settings s = w.Settings();
-    const bool wanted = s.Get(kClockOn) && !(face.GameAway() || w.UiHidden() || w.Tucked());
-    if (wanted != clock->Shown()) {
-      clock->Sync();
-    } else {
-      clock->Repaint();
-    }
+    if (clock) clock->Sync();
   }
 
   platform::Point Beside(std::string_view name, img::Point size) {
@@ -273,7 +266,44 @@ platform::Handle ExpMeterFeature::Button() const {
   return plugged_ && plugged_->kit ? plugged_->kit->Window() : platform::Handle::kNone;
 }
 
-std::vector<feature::ShotStep> ExpMeterFeature::Shots() const { return {}; }
+namespace {
+
+// Showing tells whether the window of a class and title is on the screen;
+// any thread.
+bool Showing(widget::Iface& face, std::string_view cls, std::string_view title) {
+  platform::Platform& p = face.widget().platform();
+  const platform::Handle h = p.Windows().Find(cls, title);
+  if (h == platform::Handle::kNone) return false;
+  auto info = p.Desktop().Window(h);
+  return info && info->visible;
+}
+
+}  // namespace
+
+std::vector<feature::ShotStep> ExpMeterFeature::Shots() const {
+  return {
+      // The window shows from the start; its picture, with the full meter,
+      // waits for a run that has gained (before the try-out's timer sends
+      // it and the meter holds the sent figures).
+      {.name = "expmeter",
+       .line = "the EXP Meter's window beside the game, measuring",
+       .stage = feature::ShotStage::kFirstReading,
+       .open = {kFullMeter},
+       .close = {kFullMeter},
+       .ready =
+           [](widget::Iface& face) {
+             const feature::ClientInfo c = face.ViewNow().client;
+             return c.measuring && !c.frozen && c.gain > 0 && c.averagePerMinute > 0 &&
+                    Showing(face, "BrannockdaleExp", "Brannockdale EXP Meter");
+           }},
+      {.name = "tab-clock", .line = "the widget's Clock tab", .stage = feature::ShotStage::kTab, .open = {kClockTab}},
+      {.name = "clock",
+       .line = "the clock: US East, UTC and the local time",
+       .open = {kClockOnOff},
+       .close = {kClockOnOff},
+       .ready = [](widget::Iface& face) { return Showing(face, "BrannockdaleClock", "Brannockdale clock"); }},
+  };
+}
 
 void ExpMeterFeature::Plug(widget::Iface& face) {
   auto st = std::make_shared<Plugged>(face);
@@ -303,7 +333,8 @@ void ExpMeterFeature::Plug(widget::Iface& face) {
   if (auto r = plugs.SetExpRows(std::move(rows)); !r) applog::Errorf("expmeter: the EXP tab's rows: {}", r.error());
 
   // The Clock tab.
-  widget::SetSectionLayout(kTabClock, [](const widget::View&, widget::Controls& m) { ClockLayout(m); });
+  widget::SetSectionLayout(
+      kTabClock, [](const widget::View&, widget::Controls& m) { ClockLayout(m); }, kClockLine.y + kClockLine.h);
   widget::Section clock = ClockSection();
   clock.paint = [st](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
     DrawClockSection(dc, widget::Layout(v), st->w.Settings(), st->face.Hover());
@@ -370,6 +401,19 @@ void ExpMeterFeature::Plug(widget::Iface& face) {
                     const WinLayout l = ExpWinLayout(n.settings.expWinBare, ExpView(n.widgetView, n.settings.expWinFull));
                     const double s = ui::KindScale(n.settings, settingsfile::kWindowExp, st->w.Scale());
                     return {.size = img::Point{static_cast<int>(l.size.x * s), static_cast<int>(l.size.y * s)}};
+                  }});
+
+  plugs.OnBeside({.name = std::string(Plugged::kClockBeside),
+                  .kind = ui::PlaceKind::kWindow,
+                  .slot = 7,
+                  .now = [st]() -> widget::BesideNow {
+                    if (!st->clock || !st->clock->Shown()) return {};
+                    const Settings s = st->w.Settings();
+                    platform::Platform& p = st->w.platform();
+                    const auto info = p.Desktop().Window(st->clock->Window());
+                    if (!info) return {};
+                    if (s.Get(kClockPlaced) && ui::OnScreen(p, info->window)) return {.stands = info->window};
+                    return {.size = img::Point{info->window.Dx(), info->window.Dy()}};
                   }});
 
   // The button and the shortcut: a click acts as the control its state

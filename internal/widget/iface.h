@@ -297,6 +297,7 @@ class Iface : public feature::Widget {
   platform::Point pressAt_{};  // logical point of a title press
   bool connOpen_ = false;
   int shownHeight_ = 0;
+  bool heightPaint_ = false;  // Paint answers a told change of the height
   std::unique_ptr<ui::Tips> tips_;
   std::unique_ptr<ui::Dropdown> drop_;
   std::unique_ptr<platform::controls::Edit> addressEdit_;

@@ -101,7 +101,11 @@ void Iface::plugApps(ui::Dispatcher& t) {
     const PaintView p = ViewNow();
     if (ShownTab(WidgetView(p), &w_.plugs()) == kTabServer && !p.settings.minimal) Paint();
   });
-  t.OnApp(kAppHeight, "the height may change", [this] { Paint(); });
+  t.OnApp(kAppHeight, "the height may change", [this] {
+    heightPaint_ = true;
+    Paint();
+    heightPaint_ = false;
+  });
   t.OnApp(kAppScriptedClick, "scripted click", [this] {
     const Control c = scripted_.exchange(0);
     if (c == 0) return;
@@ -546,6 +550,10 @@ void Iface::Paint(bool ticking) {
                           static_cast<int>(std::ceil((part->y + part->h) * s)) + 1};
   }
   if (height != shownHeight_) {
+    // What stands beside the widget follows a new bottom that came with a
+    // redraw (another tab, the connection editor), as it follows the
+    // changes told as such; the first size is no change.
+    if (shownHeight_ != 0 && !heightPaint_) w_.Post(kAppHeight);
     shownHeight_ = height;
     const int pw = static_cast<int>(kWidgetWidth * s);
     const int ph = static_cast<int>(height * s);

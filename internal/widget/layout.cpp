@@ -95,7 +95,7 @@ void ExpWinFull(Controls& m) {
   m[kMeterReset] = {358, 229, 28, 26};
   m[kMeterPause] = {14, 382, 182, 30};
   m[kSendNow] = {204, 382, 182, 30};
-  m[kSendMode] = {14, 418, 170, 24};
+  m[kSendMode] = {14, 418, 256, 24};
   m[kSendFewer] = {276, 418, 24, 24};
   m[kSendMore] = {362, 418, 24, 24};
   m[kExpInTowns] = {14, 448, 372, 24};
@@ -153,7 +153,8 @@ Controls Layout(const View& v) {
     m[kMeterReset] = {358, 87, 28, 26};
     m[kMeterPause] = {14, top + 52, 182, 30};
     m[kSendNow] = {204, top + 52, 182, 30};
-    m[kSendMode] = {14, top + 88, 170, 24};
+    // Room for the mode's longest word: "Timer · sent, ↻ starts again".
+    m[kSendMode] = {14, top + 88, 256, 24};
     m[kSendFewer] = {276, top + 88, 24, 24};
     m[kSendMore] = {362, top + 88, 24, 24};
     TitleRow(v, m);

@@ -22,14 +22,33 @@ const Rect* Placed(const Controls& m, Control c) {
   return it == m.end() ? nullptr : &it->second;
 }
 
-// Turned swaps a text's leading and trailing spaces.
+constexpr std::string_view kMiddleDot = "\u00B7";
+
+// EdgeLength is how many bytes of text's start (or end) are spaces and
+// middle dots: the separator that faces the run's neighbour.
+size_t EdgeLength(std::string_view text, bool end) {
+  size_t n = 0;
+  while (n < text.size()) {
+    const std::string_view rest = end ? text.substr(0, text.size() - n) : text.substr(n);
+    if ((end ? rest.back() : rest.front()) == ' ') {
+      ++n;
+    } else if (end ? rest.ends_with(kMiddleDot) : rest.starts_with(kMiddleDot)) {
+      n += kMiddleDot.size();
+    } else {
+      break;
+    }
+  }
+  return n;
+}
+
+// Turned swaps a text's leading and trailing separators (spaces, and the
+// middle dot between them).
 std::string Turned(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::string(text);
-  const size_t last = text.find_last_not_of(' ');
-  const std::string_view lead = text.substr(0, first);
-  const std::string_view trail = text.substr(last + 1);
-  return std::string(trail) + std::string(text.substr(first, last + 1 - first)) + std::string(lead);
+  const size_t lead = EdgeLength(text, false);
+  if (lead == text.size()) return std::string(text);
+  const size_t trail = EdgeLength(text, true);
+  return std::string(text.substr(text.size() - trail)) + std::string(text.substr(lead, text.size() - lead - trail)) +
+         std::string(text.substr(0, lead));
 }
 
 }  // namespace

@@ -35,9 +35,10 @@ void DrawMeter(const gfx::Dc& dc, const MeterFrame& f, int top);
 void DrawExpButtons(const gfx::Dc& dc, const MeterFrame& f, const Controls& m, bool compact);
 
 // ReadingRuns are runs as a mirrored context must be given them: a run
-// drawn left to right inside a right-to-left line keeps its spaces on the
-// side that faces its neighbours ("Lv " beside "87" reads "87 Lv" there,
-// not "87Lv "). Unchanged in a left-to-right context.
+// drawn left to right inside a right-to-left line keeps its separators
+// (spaces, a middle dot) on the side that faces its neighbours ("Lv "
+// beside "87" reads "87 Lv" there, not "87Lv "; " · done" after "Auto"
+// reads "done · Auto"). Unchanged in a left-to-right context.
 std::vector<gfx::Seg> ReadingRuns(const gfx::Dc& dc, std::vector<gfx::Seg> runs);
 
 }  // namespace bd::widget

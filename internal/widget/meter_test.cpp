@@ -162,7 +162,9 @@ TEST(Meter, MirroredRunsKeepTheirSpacesBetweenNeighbours) {
   const std::vector<Seg> runs = {{"Lv ", kMeterPlain}, {"87", kMeterLevel}, {"   ", kMeterPlain}, {" EXP", kMeterPlain},
                                  {" · done ", kMeterPlain}};
   EXPECT_EQ(ReadingRuns(ltr, runs), runs);
-  EXPECT_EQ(Text(ReadingRuns(rtl, runs)), " Lv87   EXP  · done ");
+  EXPECT_EQ(Text(ReadingRuns(rtl, runs)), " Lv87   EXP  done · ");
+  EXPECT_EQ(ReadingRuns(rtl, {{" · sent, ↻ starts again", kMeterPlain}})[0].text, "sent, ↻ starts again · ");
+  EXPECT_EQ(ReadingRuns(rtl, {{" · ", kMeterPlain}})[0].text, " · ") << "a separator alone stays";
   EXPECT_EQ(ReadingRuns(rtl, runs)[0].kind, kMeterPlain);
 }
 

@@ -229,6 +229,13 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
         s.totalGain += r.totalGain;
         s.lastAt = std::max(s.lastAt, r.endedAt);
       }
+      // The rates of the sums, as the server gives them (the EXP Meter's
+      // map line shows the saved EXP an hour).
+      if (s.durationSec > 0) {
+        s.avgPerSec = static_cast<double>(s.totalGain) / s.durationSec;
+        s.avgPerMin = s.avgPerSec * 60;
+        s.perHour = s.avgPerSec * 3600;
+      }
       st.mapStats = s;
     }
     Reply(res, st);

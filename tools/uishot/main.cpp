@@ -63,6 +63,7 @@
 #include "quests_shots.h"
 #include "trends_shots.h"
 #include "market_sides_shots.h"
+#include "expmeter_shots.h"
 #include "write.h"
 
 namespace {
@@ -269,6 +270,7 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::MarketSidesShots(folder);
   failed |= bd::uishot::TravelShots(folder);
   failed |= bd::uishot::SkillShots(folder);
+  failed |= bd::uishot::ExpMeterShots(folder);
   if (unasked > 0) {
     std::fprintf(stderr, "uishot: %d texts cut where their layout gives no \u2026\n", unasked);
     failed |= 4;
