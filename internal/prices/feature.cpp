@@ -293,6 +293,7 @@ void PricesFeature::plugWindow(widget::Widget& w, Plugged& plugged) {
       p->hover.Sync();
     });
     t.OnApp(kAppHoverPrices, "prices: the hover popup follows", [p] { p->hover.Sync(); });
+    t.OnApp(widget::kAppWidgetMoved, "prices: the Prices window follows the widget", [p] { p->window.Sync(); });
     (void)t.OnTimer(kTimerDropHover, "prices: the hover pause is over", [p] { p->hover.Due(); });
   });
   w.plugs().OnStart("prices window", [p](platform::Handle owner) {
@@ -390,12 +391,19 @@ std::vector<feature::ShotStep> PricesFeature::Shots() const {
   return {{.name = "prices",
            .line = "the Prices window beside an item's tooltip in the game",
            .stage = feature::ShotStage::kGame,
-           .ready = [this, asked](widget::Iface&) {
-             const std::shared_ptr<Plugged> p = plugged_;
-             if (p && p->window.Shown()) return true;
-             if (!*asked) *asked = Mono();
-             return Mono() - **asked >= kPricesShotLook;
-           }}};
+           // The tooltip shows from the start: the window takes its place
+           // among the windows beside the widget as they stand now.
+           .act =
+               [this](widget::Iface&) {
+                 if (const std::shared_ptr<Plugged> p = plugged_) p->window.Sync();
+               },
+           .ready =
+               [this, asked](widget::Iface&) {
+                 const std::shared_ptr<Plugged> p = plugged_;
+                 if (p && p->window.Shown()) return true;
+                 if (!*asked) *asked = Mono();
+                 return Mono() - **asked >= kPricesShotLook;
+               }}};
 }
 
 }  // namespace bd::prices
