@@ -3,6 +3,8 @@
 // widget's presenter, and reached by the other windows through the
 // feature's QuestsOpener.
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "applog/log.h"
 #include "base/space.h"
@@ -510,29 +512,34 @@ std::vector<feature::ShotStep> QuestsFeature::Shots() const {
 }
 
 std::vector<feature::ShotStep> QuestsFeature::GameShots() const {
-  // The tip shows where the game shows its quest window (TRY_QUESTS=1 in
-  // the try-out); on a desktop without one the pictures are taken once
-  // the watch has looked long enough to know there is none.
+  // The tip shows where the game shows its quest window: the try-out's
+  // game opens it for a few of its steps (and TRY_QUESTS=1's from the
+  // start), so the tip's picture waits for the tip; a desktop whose game
+  // never shows the window has its picture taken when the wait runs out.
+  // The Quests window's picture waits only when the tip was there to click.
   auto tipShown = [box = tipBox_] { return !box->Placed().Empty(); };
-  auto noneSeen = [this] { return watch_.Looked() >= 6 && !watch_.Seen(); };
+  auto clicked = std::make_shared<std::atomic<bool>>(false);
   return {{.name = "questtip",
            .line = "the quest tip on the selected row of the game's quest window",
            .stage = feature::ShotStage::kGame,
-           .ready = [tipShown, noneSeen](widget::Iface&) { return tipShown() || noneSeen(); }},
+           .ready = [tipShown](widget::Iface&) { return tipShown(); }},
           {.name = "questtip-quests",
            .line = "the Quests window opened by the quest tip, on its quest",
            .stage = feature::ShotStage::kGame,
            .act =
-               [this, tipShown](widget::Iface&) {
-                 if (QuestTipWindow* tip = plugged_ ? plugged_->tip.get() : nullptr; tip && tipShown()) tip->Click();
+               [this, tipShown, clicked](widget::Iface&) {
+                 QuestTipWindow* tip = plugged_ ? plugged_->tip.get() : nullptr;
+                 *clicked = tip != nullptr && tipShown();
+                 if (*clicked) tip->Click();
                },
            .undo =
                [this](widget::Iface&) {
                  if (QuestsWindow* win = plugged_ ? plugged_->window.get() : nullptr) win->Close();
                },
-           .ready = [this, noneSeen](widget::Iface&) {
+           .ready = [this, clicked](widget::Iface&) {
+             if (!*clicked) return true;
              const QuestsWindow* win = plugged_ ? plugged_->window.get() : nullptr;
-             if (win == nullptr || !win->Shown()) return noneSeen();
+             if (win == nullptr || !win->Shown()) return false;
              const std::shared_ptr<const QuestsData> data = box_->Data();
              return !win->Rows().empty() && data->detail != nullptr;
            }}};

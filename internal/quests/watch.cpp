@@ -53,7 +53,6 @@ void QuestWatch::Check(const WatchLook& look) {
   }
   const img::Image frame = look.frame ? look.frame() : img::Image();
   if (frame.Empty()) return;
-  ++looked_;
   questwin::Box box;
   if (!questwin::Find(frame, look.scale, box)) {
     // One miss (a blink, a window passing over) keeps the tip.
@@ -65,7 +64,6 @@ void QuestWatch::Check(const WatchLook& look) {
   }
   missed_ = 0;
   seen_ = look.now;
-  everSeen_ = true;
   if (const uint64_t h = box.Hash(frame); h != hash_) {
     if (look.ocr == nullptr) return;
     Result<questwin::Title> title = questwin::Read(frame, box, *look.ocr);
