@@ -53,7 +53,6 @@ void QuestWatch::Check(const WatchLook& look) {
   }
   const img::Image frame = look.frame ? look.frame() : img::Image();
   if (frame.Empty()) return;
-  ++looked_;
   questwin::Box box;
   // The window is looked for in the whole frame, the dearest step of the
   // check: a frame that shows the same picture as the last one searched is
@@ -80,7 +79,6 @@ void QuestWatch::Check(const WatchLook& look) {
   }
   missed_ = 0;
   seen_ = look.now;
-  everSeen_ = true;
   if (const uint64_t h = box.Hash(frame); h != hash_) {
     if (look.ocr == nullptr) return;
     Result<questwin::Title> title = questwin::Read(frame, box, *look.ocr);

@@ -5,7 +5,6 @@
 // game's quest list. The tip itself is drawn on the UI thread (tip.h).
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -90,11 +89,6 @@ class QuestWatch {
   // Hide withdraws a tip asked for.
   void Hide();
 
-  // Looked and Seen count the checks that had a picture to look at and
-  // tell whether the game's quest window was ever found; any thread.
-  int Looked() const { return looked_.load(); }
-  bool Seen() const { return everSeen_.load(); }
-
   // What the watch holds, for tests.
   const std::string& Shown() const { return shown_; }
   img::Rect Place() const { return place_; }
@@ -121,8 +115,6 @@ class QuestWatch {
   double searchedScale_ = 0;
   bool foundThere_ = false;
   questwin::Box boxThere_{};
-  std::atomic<int> looked_{0};
-  std::atomic<bool> everSeen_{false};
 };
 
 }  // namespace bd::quests
