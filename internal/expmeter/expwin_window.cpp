@@ -111,7 +111,12 @@ void ExpWindow::DrawNow() {
   }
   const double scale = h_.scale ? h_.scale() : 1;
   const settingsfile::Settings look = ExpLook(s);
-  const Drawn d{widget::ShownClient(n.client), n.server, n.paused, n.sendEnabled, v, ctl_.hot, scale, i18n::Lang(),
+  // Of the server's figures the window shows the map's runs alone (its
+  // uptime and timings change every second and show nowhere here).
+  feature::ServerInfo shownServer;
+  shownServer.mapRuns = n.server.mapRuns;
+  shownServer.mapPerHour = n.server.mapPerHour;
+  const Drawn d{widget::ShownClient(n.client), shownServer, n.paused, n.sendEnabled, v, ctl_.hot, scale, i18n::Lang(),
                 s.light, s.expWinBare, ui::AlphasOf(look)};
   if (drawn_ && *drawn_ == d) return;
   // Only the meter's running figures changed (its clock counts every
