@@ -11,6 +11,7 @@
 #include "follow/plug.h"
 #include "mappanel/feature.h"
 #include "market/feature.h"
+#include "news/feature.h"
 #include "notices/feature.h"
 #include "ocr/ocr.h"
 #include "prices/feature.h"
@@ -54,6 +55,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<prices::PricesFeature>(tips));
   f.Add(std::make_unique<expmeter::ExpMeterFeature>());
   f.Add(std::make_unique<skilldetail::SkillsFeature>());
+  f.Add(std::make_unique<news::NewsFeature>(&f));
 }
 
 }  // namespace bd::clientapp

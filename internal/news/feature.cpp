@@ -1,0 +1,442 @@
+// The What's New window hung on the control widget: made in a start step
+// of the widget's window, stacked in its own group, placed over the game
+// among our other large windows, painted through the widget's presenter;
+// its App messages go to the window on the UI thread.
+#include "news/feature.h"
+
+#include "applog/log.h"
+#include "base/version.h"
+#include "gfx/painter.h"
+#include "news/bar_button.h"
+#include "news/button.h"
+#include "news/keys.h"
+#include "news/shortcut.h"
+#include "news/tab.h"
+#include "roi/layout.h"
+#include "ui/dispatch.h"
+#include "ui/icon_cache.h"
+#include "ui/routes.h"
+#include "ui/scale.h"
+#include "ui/window_helpers.h"
+#include "ui/work_area.h"
+#include "widget/iface.h"
+#include "widget/language.h"
+#include "widget/layout.h"
+#include "widget/settings_actions.h"
+#include "widget/plug.h"
+#include "widget/widget.h"
+#include "widget/window_kit.h"
+#include "winbuttons/floating.h"
+#include "winbuttons/kit.h"
+#include "worldsearch/api/searcher.h"
+
+namespace bd::news {
+
+// The window's group in the stacking, after the other large windows.
+inline constexpr int kNewsStackSlot = 13;
+// The window's name among the windows the widget places.
+inline constexpr std::string_view kNewsPlaceName = "news window";
+// The button's place among the floating buttons: after the bell's, before
+// the Quests button's.
+inline constexpr int kNewsButtonSlot = 7;
+inline constexpr std::string_view kButtonPlaceName = "news button";
+
+namespace {
+
+// NewsLook is the settings as the window's surface sees them: its own
+// opacity when the player set one, else the widget's.
+settingsfile::Settings NewsLook(settingsfile::Settings s) {
+  if (s.Get(kNewsOpacity) > 0) {
+    const int o = NewsOpacityNow(s);
+    s.translucent = o < 100;
+    s.opacity = o;
+  }
+  return s;
+}
+
+// The kit keeps the shortcut (and the icon bar's stand-in) as it keeps every
+// window's; the newspaper itself is the feature's own button, whose glow
+// follows the read marks.
+const winbuttons::Floating kKeyKeeper{
+    .name = "news shortcut",
+    .log = "news: the shortcut",
+    .windowClass = "BrannockdaleNewsKey",
+    .title = "Brannockdale News shortcut",
+    .slot = kNewsButtonSlot,
+    .shows = [](const settingsfile::Settings&) { return winbuttons::Shows::kNever; },
+    .shortcut = &kShortcut,
+    .bar = &kBarButton,
+};
+
+}  // namespace
+
+struct NewsFeature::Plugged {
+  explicit Plugged(widget::Iface& f) : face(f), w(f.widget()), kit(f.Kit()) {}
+  widget::Iface& face;
+  widget::Widget& w;
+  widget::WindowKit kit;
+  std::unique_ptr<NewsWindow> window;
+  std::unique_ptr<NewsButton> button;
+  std::shared_ptr<winbuttons::Kit> keeper;  // the shortcut
+  platform::Handle hwnd = platform::Handle::kNone;
+  ui::WindowHints hints;
+  std::unique_ptr<gfx::Painter> painter;
+  ui::IconCaches icons;
+  bool tracking = false;
+  bool lastOff = false;
+
+  platform::Input& In() { return w.platform().Input(); }
+  double Scale() const { return kit.scale(); }
+  std::pair<int, int> Logical(platform::Point pt) const {
+    const double s = Scale();
+    return {static_cast<int>(pt.x / s), static_cast<int>(pt.y / s)};
+  }
+  img::Point Origin() {
+    auto info = w.platform().Desktop().Window(hwnd);
+    return info ? img::Point{info->window.x0, info->window.y0} : img::Point{};
+  }
+  img::Point Cursor() {
+    auto at = w.platform().Desktop().CursorPos();
+    return at ? img::Point{at->x, at->y} : img::Point{};
+  }
+  bool OffStage() const { return face.GameAway() || w.UiHidden() || w.Tucked(); }
+  void SyncButton() {
+    if (button) button->Sync();
+  }
+  void Toggle() {
+    window->Toggle();
+    SyncButton();
+    w.Post(widget::kAppRedraw);
+  }
+  gfx::Painter& PainterNow() {
+    const double s = Scale();
+    if (!painter || painter->Scale() != s) painter = gfx::Painter::New(s);
+    return *painter;
+  }
+  bool Create() {
+    if (hwnd != platform::Handle::kNone) return true;
+    const platform::Handle owner = kit.owner();
+    if (owner == platform::Handle::kNone) return false;
+    const platform::WindowParams params{std::string(kNewsClass), std::string(kNewsTitle),
+                                        img::Rect::XYWH(0, 0, 16, 16),
+                                        {.layered = true, .toolWindow = true, .noActivate = true}, owner};
+    auto made = ui::CreateRouted(w.platform(), params, [this](const platform::Message& m) { return Proc(m); });
+    if (!made) {
+      // No window; open stays set and the next sync tries again.
+      applog::Errorf("news: the window could not be made: {}", made.error());
+      return false;
+    }
+    hwnd = *made;
+    return true;
+  }
+  void Present(int width, int height, const std::function<void(const gfx::Dc&, ui::IconCache*)>& paint) {
+    if (hwnd == platform::Handle::kNone) return;
+    const settingsfile::Settings s = kit.settings();
+    const double scale = Scale();
+    ui::IconCache& cache = icons.At(scale);
+    ui::Layered job;
+    job.window = hwnd;
+    job.width = width;
+    job.height = height;
+    job.scale = scale;
+    job.paint = [&](const gfx::Dc& dc) {
+      const auto hold = cache.HoldForPaint();
+      paint(dc, &cache);
+    };
+    if (auto done = kit.presenter->Present(job, NewsLook(s), gfx::ThemeOf(s.light), PainterNow(), i18n::RTL());
+        !done) {
+      applog::Debugf("widget: news: not presented: {}", done.error());
+    }
+  }
+  static platform::Cursor Shape(NewsCursor c) {
+    switch (c) {
+      case NewsCursor::kHand: return platform::Cursor::kHand;
+      case NewsCursor::kSizeNWSE: return platform::Cursor::kSizeNWSE;
+      case NewsCursor::kArrow: break;
+    }
+    return platform::Cursor::kArrow;
+  }
+  std::optional<int64_t> Proc(const platform::Message& m) {
+    if (m.window != hwnd || hwnd == platform::Handle::kNone || !window) return std::nullopt;
+    using namespace platform::msg;
+    NewsWindow& win = *window;
+    switch (m.id) {
+      case kMouseActivate:
+        return platform::kNoActivate;
+      case kNcHitTest:
+        // The whole window is client area: it moves and sizes itself.
+        return static_cast<int64_t>(platform::HitArea::kClient);
+      case kMouseMove: {
+        if (!tracking) tracking = In().TrackLeave(hwnd).has_value();
+        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
+        const auto [x, y] = Logical(m.point);
+        win.Move(x, y, Cursor());
+        In().SetCursor(Shape(win.CursorAt(x, y)));
+        return 0;
+      }
+      case kLeftDown: {
+        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
+        const auto [x, y] = Logical(m.point);
+        win.Press(x, y, Cursor());
+        return 0;
+      }
+      case kLeftUp:
+        win.Release();
+        return 0;
+      case kCaptureLost:
+        win.CaptureLost();
+        return 0;
+      case kMouseLeave:
+        tracking = false;
+        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
+        win.Leave();
+        return 0;
+      case kWheel:
+        win.Wheel(static_cast<int16_t>(m.wParam));
+        return 0;
+      default:
+        return std::nullopt;
+    }
+  }
+};
+
+namespace {
+
+using Plugged = NewsFeature::Plugged;
+
+void PlugButton(widget::Iface& iface, Plugged* p) {
+  widget::Widget& w = iface.widget();
+  widget::Plugs& plugs = w.plugs();
+  auto toggle = [p] { p->Toggle(); };
+  // The kit keeps the shortcut: its presses and the icon bar's button
+  // toggle the window as the newspaper does.
+  winbuttons::Acts acts = winbuttons::WindowActs(w, [p] { p->window->Toggle(); }, {});
+  acts.rightClick = {};
+  acts.press = [toggle](uint64_t) { toggle(); };
+  p->keeper = winbuttons::Plug(iface, kKeyKeeper, std::move(acts));
+  plugs.OnStart("news button", [p](platform::Handle window) {
+    NewsButtonHooks h;
+    h.settings = [p] { return p->w.Settings(); };
+    h.keep = [p](const std::function<void(settingsfile::Settings&)>& change) {
+      p->w.Update(change);
+      p->w.SaveSettings();
+    };
+    h.scale = [p] { return p->w.Scale(); };
+    h.hidden = [p] { return p->w.Settings().Get(kNewsButtonOff) || p->window->IsOpen() || p->OffStage(); };
+    h.unread = [p] { return newsAnyUnread(p->window->Marks()); };
+    h.tips = [p] { return p->face.Tips(); };
+    h.stack = [p](platform::Handle b) { p->w.Stack(b); };
+    h.beside = [p](img::Point size) { return p->w.PlaceBeside(kButtonPlaceName, size); };
+    h.click = [p] {
+      p->window->Toggle();
+      p->w.Post(widget::kAppRedraw);
+    };
+    p->button = std::make_unique<NewsButton>(p->w.platform(), window, std::move(h));
+    p->button->Sync();
+  });
+  plugs.OnStop("news button", [p] { p->button.reset(); });
+  plugs.OnBeside({.name = std::string(kButtonPlaceName),
+                  .kind = ui::PlaceKind::kButton,
+                  .slot = kNewsButtonSlot,
+                  .now = [p]() -> widget::BesideNow {
+                    const settingsfile::Settings s = p->w.Settings();
+                    if (s.Get(kNewsButtonOff)) return {};
+                    const int side = NewsButtonSide(s, p->w.Scale());
+                    const img::Rect saved =
+                        img::Rect::XYWH(static_cast<int>(s.Get(kNewsX)), static_cast<int>(s.Get(kNewsY)), side, side);
+                    if (s.Get(kNewsPlaced) && ui::OnScreen(p->w.platform(), saved)) return {.stands = saved};
+                    return {.size = img::Point{side, side}};
+                  }});
+  plugs.OnStacked({.name = std::string(kButtonPlaceName),
+                   .band = widget::StackBand::kButton,
+                   .slot = kNewsButtonSlot,
+                   .windows = [p]() -> std::vector<platform::Handle> {
+                     return {p->button ? p->button->Window() : platform::Handle::kNone};
+                   }});
+  w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
+    for (uint32_t n : {widget::kAppRedraw, widget::kAppImported, widget::kAppGameAway, widget::kAppHeight,
+                       widget::kAppLanguage, widget::kAppWidgetMoved}) {
+      t.OnApp(n, "news button follows", [p] { p->SyncButton(); });
+    }
+  });
+}
+
+void PlugTab(widget::Iface& iface, Plugged* p) {
+  widget::Widget& w = iface.widget();
+  widget::Plugs& plugs = w.plugs();
+  widget::SetSectionLayout(kTabNews, [](const widget::View&, widget::Controls& m) { TabLayout(m); });
+  widget::Section section = TabSection();
+  section.paint = [p, &iface](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
+    TabLook look;
+    look.capturing = p->keeper && p->keeper->Capturing();
+    look.note = p->keeper ? p->keeper->Note() : std::string();
+    look.open = p->window->IsOpen();
+    look.hover = iface.Hover();
+    DrawTab(dc, widget::Layout(v), p->w.Settings(), look);
+  };
+  section.click = [p](widget::Control c, const widget::View&) {
+    TabAct act = TabAct::kNone;
+    p->w.Update([&](settingsfile::Settings& s) { act = ClickTab(s, c); });
+    switch (act) {
+      case TabAct::kNone:
+        return false;
+      case TabAct::kNothing:
+        return true;
+      case TabAct::kShortcut:
+        if (p->keeper) p->keeper->SwitchCapture();
+        return true;
+      case TabAct::kClearKey:
+        if (p->keeper) p->keeper->ClearKey();
+        return true;
+      case TabAct::kToggle:
+        p->Toggle();
+        return true;
+      case TabAct::kButton:
+        p->w.SaveSettings();
+        p->SyncButton();
+        p->w.Post(widget::kAppRedraw);
+        return true;
+    }
+    return true;
+  };
+  section.enabled = [p](widget::Control c, const widget::View&) { return TabEnabled(p->w.Settings(), c); };
+  if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("news: the News tab: {}", r.error());
+  plugs.OnSlider({.name = "news tab slider",
+                  .takes = [p](widget::Control c,
+                               const widget::View&) { return c == tab::kNewsSize && TabEnabled(p->w.Settings(), c); },
+                  .dragTo =
+                      [p](widget::Control c, int x, const widget::View& v) {
+                        const widget::Controls m = widget::Layout(v);
+                        auto it = m.find(c);
+                        if (it == m.end()) return;
+                        bool changed = false;
+                        p->w.Update([&](settingsfile::Settings& s) { changed = SetSizeAt(s, it->second, x); });
+                        if (!changed) return;
+                        p->SyncButton();
+                        p->w.Post(widget::kAppRedraw);
+                      },
+                  .release = {}});
+}
+
+}  // namespace
+
+NewsFeature::NewsFeature(const feature::Features* all) : all_(all) {}
+
+NewsFeature::~NewsFeature() = default;
+
+NewsWindow* NewsFeature::Window() { return plugged_ ? plugged_->window.get() : nullptr; }
+
+hotkeys::Keeper* NewsFeature::Key() const { return plugged_ && plugged_->keeper ? plugged_->keeper->Key() : nullptr; }
+
+void NewsFeature::Read(const feature::TickFacts& facts) {
+  if (!facts.windowFound) return;
+  // The window opens above the game's status bar, as the other large
+  // windows do.
+  const int barTop = roi::hud::kStatusBar.At(roi::DefaultLayout(facts.client)).y0;
+  std::lock_guard l(homeMu_);
+  home_ = facts.client;
+  barTop_ = barTop;
+}
+
+void NewsFeature::Plug(widget::Iface& iface) {
+  auto st = std::make_shared<Plugged>(iface);
+  plugged_ = st;
+  Plugged* p = st.get();
+  widget::Widget& w = iface.widget();
+  const widget::WindowKit& kit = p->kit;
+  NewsFace f;
+  f.settings = kit.settings;
+  f.change = [&w](const std::function<void(settingsfile::Settings&)>& change) { w.Update(change); };
+  f.save = [&w] { w.SaveSettings(); };
+  f.offStage = [p] { return p->OffStage(); };
+  f.scale = [p] { return p->Scale(); };
+  f.version = [] { return std::string(kClientVersion); };
+  f.now = [] { return bd::Now(); };
+  f.home = [this] {
+    std::lock_guard l(homeMu_);
+    return std::pair<img::Rect, int>{home_, barTop_};
+  };
+  f.workAround = [p](img::Rect r) { return ui::WorkAround(p->w.platform(), r, p->kit.owner()); };
+  f.create = [p] { return p->Create(); };
+  f.place = [&w](img::Point size) { return w.PlaceBeside(kNewsPlaceName, size); };
+  f.moveTo = [p](img::Point at) {
+    (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
+                                                {.noSize = true, .noZOrder = true, .noActivate = true});
+  };
+  f.origin = [p] { return p->Origin(); };
+  f.show = [p] {
+    p->face.effects().Show(p->hwnd);
+    p->kit.stack(p->hwnd);
+  };
+  f.hide = [p] { (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kHide); };
+  f.present = [p](int width, int height, const std::function<void(const gfx::Dc&, ui::IconCache*)>& paint) {
+    p->Present(width, height, paint);
+  };
+  f.hints = [p](const std::vector<ui::Hint>& hints) {
+    if (ui::Tips* tips = p->kit.tips()) tips->SyncWindow(p->hints, p->hwnd, hints, p->Scale());
+  };
+  f.capture = [p](bool on) {
+    if (on) {
+      (void)p->In().SetCapture(p->hwnd);
+    } else {
+      p->In().ReleaseCapture();
+    }
+  };
+  f.use = [&w](const std::string& name) {
+    if (w.callbacks().onUse) w.callbacks().onUse(name);
+  };
+  f.forgetIcons = [p] { p->icons.Release(); };
+  f.button = [p] { p->SyncButton(); };
+  f.openURL = [p](const std::string& url) { ui::OpenURL(p->w.platform(), url); };
+  if (auto* searcher = all_ ? all_->Find<worldsearch::WorldSearcher>() : nullptr) {
+    f.searchWorld = [searcher](const std::string& mode, const std::string& name) {
+      searcher->SearchWorld(mode, "", name, "");
+    };
+  }
+  st->window = std::make_unique<NewsWindow>(std::move(f), box_);
+
+  PlugButton(iface, p);
+  PlugTab(iface, p);
+
+  w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppNews, "news: the setters' news", [p] { p->window->Answered(); });
+    t.OnApp(kAppNewsPop, "news: What's New pops up", [p] { p->window->ApplyPop(); });
+    t.OnApp(widget::kAppGameAway, "news: the game went or came back", [p] {
+      if (p->window->IsOpen()) p->window->Sync();
+    });
+    // Hidden with the other windows or tucked away with the widget: the
+    // window follows only when that changed.
+    t.OnApp(widget::kAppRedraw, "news: the window hides with the others", [p] {
+      const bool off = p->OffStage();
+      if (off == p->lastOff) return;
+      p->lastOff = off;
+      if (p->window->IsOpen()) p->window->Sync();
+    });
+  });
+  w.plugs().OnStart("news window", [this, p](platform::Handle) {
+    box_->SetPost([&w = p->w](uint32_t n) { w.Post(n); });
+    // A pop asked before the widget's window existed is applied now.
+    p->window->ApplyPop();
+  });
+  w.plugs().OnBeside({.name = std::string(kNewsPlaceName),
+                      .kind = ui::PlaceKind::kOverGame,
+                      .slot = kNewsStackSlot,
+                      .now = [p] {
+                        return widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kNewsWinPlaced));
+                      }});
+  w.plugs().OnStacked({.name = "news window",
+                       .band = widget::StackBand::kGroup,
+                       .slot = kNewsStackSlot,
+                       .windows = [p]() -> std::vector<platform::Handle> { return {p->hwnd}; }});
+  w.plugs().OnStop("news window", [this, p] {
+    box_->SetPost({});
+    p->window->Close();
+    if (ui::Tips* tips = p->kit.tips()) tips->Forget(p->hwnd);
+    ui::DestroyRouted(p->w.platform(), p->hwnd);
+    p->hwnd = platform::Handle::kNone;
+  });
+}
+
+std::vector<feature::ShotStep> NewsFeature::Shots() const { return {}; }
+
+}  // namespace bd::news

@@ -1,0 +1,28 @@
+// What's New's shortcut (hotkey 7 of the control widget's window), declared
+// for the clash test and the plain-key poll. The floating-button kit keeps
+// it (hotkeys/keeper.h) as it keeps the Market's and the world map's:
+// registered only while the game or one of our windows is in front, a key
+// another program holds refused with the old one kept, the quiet time
+// after a capture.
+#pragma once
+
+#include "hotkeys/owners.h"
+#include "news/keys.h"
+#include "ui/pump.h"
+
+namespace bd::news {
+
+inline constexpr uint64_t kNewsHotkey = 7;
+
+inline const hotkeys::OwnedShortcut kShortcut{{
+    .owner = "news",
+    .name = "What's New's",
+    .setting = "newsKey",
+    .id = kNewsHotkey,
+    .rank = 70,
+    .read = [](const settingsfile::Settings& s) { return s.Get(kNewsKey); },
+    .write = [](settingsfile::Settings& s, settingsfile::Hotkey k) { s.Set(kNewsKey, k); },
+}};
+inline const ui::NamedHotkey kShortcutName{kNewsHotkey, "news"};
+
+}  // namespace bd::news
