@@ -16,6 +16,7 @@
 #include "market/feature.h"
 #include "market/keys.h"
 #include "market/tab.h"
+#include "notices/feature.h"
 #include "notices/inbox_layout.h"
 #include "notices/inbox_window.h"
 #include "prices/feature.h"
@@ -164,6 +165,8 @@ TEST(Assembled, ASharedMapsNoticeOpensTheWorldMapThere) {
     s.y = 100;
     s.placed = true;
   });
+  auto* feed = a.Find<notices::NoticesFeature>();
+  ASSERT_NE(feed, nullptr);
   a.iface->ClickControl(iconbar::control::kNotifications);
   const auto px = [&](int logical) {
     return static_cast<int>(logical * ui::KindScale(a.w->Settings(), iconbar::kInboxWindowKind, a.w->Scale()));
@@ -173,6 +176,9 @@ TEST(Assembled, ASharedMapsNoticeOpensTheWorldMapThere) {
     inbox = a.Window(notices::kInboxClass);
     return inbox && inbox->visible && std::abs(inbox->window.Dy() - px(notices::InboxHeight(1))) <= 1;
   }));
+  // An empty inbox stands as tall as one of one notice: a click before the
+  // list has come would fall on no row.
+  ASSERT_TRUE(Soon([&] { return feed->Listed().items.size() == 1; })) << "the server's list did not come";
   const gfx::Rect body = notices::MakeInboxLayout(1, 0).rows.at(0).body;
   const platform::Point pt{inbox->window.x0 + px(body.x + body.w / 2), inbox->window.y0 + px(body.y + body.h / 2)};
   ASSERT_TRUE(Soon([&] { return a.sim.SimDesktop().WindowAt(pt).window == inbox->handle; }));
@@ -207,6 +213,8 @@ TEST(Assembled, TheQuestsWindowOpensFromTheWindowsBelowIt) {
   auto* quests = a.Find<quests::QuestsFeature>();
   ASSERT_NE(quests, nullptr);
   EXPECT_EQ(a.Find<questtypes::QuestsOpener>(), quests);
+  auto* feed = a.Find<notices::NoticesFeature>();
+  ASSERT_NE(feed, nullptr);
   a.iface->ClickControl(iconbar::control::kNotifications);
   const auto px = [&](int logical) {
     return static_cast<int>(logical * ui::KindScale(a.w->Settings(), iconbar::kInboxWindowKind, a.w->Scale()));
@@ -216,6 +224,9 @@ TEST(Assembled, TheQuestsWindowOpensFromTheWindowsBelowIt) {
     inbox = a.Window(notices::kInboxClass);
     return inbox && inbox->visible && std::abs(inbox->window.Dy() - px(notices::InboxHeight(1))) <= 1;
   }));
+  // An empty inbox stands as tall as one of one notice: a click before the
+  // list has come would fall on no row.
+  ASSERT_TRUE(Soon([&] { return feed->Listed().items.size() == 1; })) << "the server's list did not come";
   const gfx::Rect body = notices::MakeInboxLayout(1, 0).rows.at(0).body;
   const platform::Point pt{inbox->window.x0 + px(body.x + body.w / 2), inbox->window.y0 + px(body.y + body.h / 2)};
   ASSERT_TRUE(Soon([&] { return a.sim.SimDesktop().WindowAt(pt).window == inbox->handle; }));

@@ -444,15 +444,7 @@ void Following::EndCaptureOf(const Owned& o) {
   if (&o == &HideUiOwner() && hideOthers_) hideOthers_->EndCapture(now);
 }
 
-uint32_t Following::ModsDown() {
-  platform::Input& in = p_.Input();
-  uint32_t mods = 0;
-  if (in.KeyState(17)) mods |= hotkeys::kModCtrl;
-  if (in.KeyState(18)) mods |= hotkeys::kModAlt;
-  if (in.KeyState(16)) mods |= hotkeys::kModShift;
-  if (in.KeyState(91) || in.KeyState(92)) mods |= hotkeys::kModWin;
-  return mods;
-}
+uint32_t Following::ModsDown() { return hotkeys::ModsDown(p_.Input()); }
 
 std::optional<int64_t> Following::KeyDown(const platform::Message& m) {
   const Owned* receiver = captures_.Receiver();

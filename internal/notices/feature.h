@@ -24,6 +24,8 @@ class NoticesFeature final : public feature::Feature {
   void Plug(widget::Iface& face) override;
   std::vector<feature::ShotStep> Shots() const override;
   void StatusPolled(const protocol::ClientStatus& status) override;
+  // Listed is the list the inbox shows: the one the server last gave.
+  BellInfo Listed() const { return board_->Get(); }
 
  private:
   const std::set<int> absent_;

@@ -53,9 +53,23 @@ void QuestWatch::Check(const WatchLook& look) {
   }
   const img::Image frame = look.frame ? look.frame() : img::Image();
   if (frame.Empty()) return;
-  ++looked_;
   questwin::Box box;
-  if (!questwin::Find(frame, look.scale, box)) {
+  // The window is looked for in the whole frame, the dearest step of the
+  // check: a frame that shows the same picture as the last one searched is
+  // not searched again.
+  const uint64_t serial = look.serial ? look.serial() : 0;
+  bool found;
+  if (serial != 0 && serial == searched_ && look.scale == searchedScale_) {
+    found = foundThere_;
+    box = boxThere_;
+  } else {
+    found = questwin::Find(frame, look.scale, box);
+    searched_ = serial;
+    searchedScale_ = look.scale;
+    foundThere_ = found;
+    boxThere_ = box;
+  }
+  if (!found) {
     // One miss (a blink, a window passing over) keeps the tip.
     if (++missed_ < 2) return;
     hash_ = 0;
@@ -65,7 +79,6 @@ void QuestWatch::Check(const WatchLook& look) {
   }
   missed_ = 0;
   seen_ = look.now;
-  everSeen_ = true;
   if (const uint64_t h = box.Hash(frame); h != hash_) {
     if (look.ocr == nullptr) return;
     Result<questwin::Title> title = questwin::Read(frame, box, *look.ocr);

@@ -20,6 +20,7 @@
 #include "img/codec.h"
 #include "platform/x11/x11_test_support.h"
 #include "quests/feature.h"
+#include "quests/shortcut.h"
 #include "questtypes/fixture.h"
 #include "testkit/server.h"
 #include "testkit/thread.h"
@@ -150,6 +151,7 @@ TEST(QuestsX11, OpensBesideTheWidgetWithTheQuests) {
 
 // Grabbed tells whether another client holds Ctrl+Q on the root window:
 // this program's grab, seen from another connection, refuses the same keys.
+// While nobody holds them the probe takes them for a moment itself.
 bool Grabbed(Foreign& other) {
   ::Display* d = other.display();
   const unsigned keycode = XKeysymToKeycode(d, XK_q);
@@ -221,7 +223,12 @@ TEST(QuestsX11, CtrlQOnTheKeyboardAndTheTipOnTheGamesQuestWindow) {
   auto shown = [&p] { return Shown(p); };
   // Ctrl+Q grabbed on the root window, then pressed as the player presses
   // it: the window opens; pressed again, it closes.
-  ASSERT_TRUE(WaitFor([&] { return Grabbed(other); })) << "Ctrl+Q was not registered";
+  // Waited for in the program: a probe grabbing the keys from another
+  // connection would hold them for a moment, and the program's own grab,
+  // falling in that moment under load, would be refused as taken. Once the
+  // program holds them, the probe is refused and never holds them itself.
+  ASSERT_TRUE(WaitFor([&] { return p.HoldsHotkey(widget->Window(), kQuestsHotkey); })) << "Ctrl+Q was not registered";
+  EXPECT_TRUE(Grabbed(other)) << "the server does not hold Ctrl+Q for the program";
   ASSERT_EQ(x11::testing::Run({"xdotool", "key", "ctrl+q"}, server.display()), 0);
   ASSERT_TRUE(WaitFor([&] { return shown(); })) << "Ctrl+Q did not open the Quests window";
   EXPECT_TRUE(quests.Window() && quests.Window()->IsOpen());

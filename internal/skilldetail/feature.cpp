@@ -214,13 +214,11 @@ void SkillsFeature::Plug(widget::Iface& face) {
 
 std::vector<feature::ShotStep> SkillsFeature::Shots() const {
   // The pop-up's picture switches skill details on for a moment and puts
-  // them back as they were; it waits for the pop-up, or for looks that
-  // found no skill tooltip (a desktop that shows none).
-  struct Was {
-    bool on = false;
-    int looks = 0;
-  };
-  auto was = std::make_shared<Was>();
+  // them back as they were; it waits for the pop-up, which shows while the
+  // try-out's game has a skill's tooltip beside the cursor (a few of its
+  // steps, and TRY_SKILL=1's from the start). A desktop whose game shows
+  // none has its picture taken when the wait runs out.
+  auto was = std::make_shared<bool>(false);
   const SkillsFeature* self = this;
   return {
       {.name = "tab-skills", .line = "the widget's Skills tab", .stage = feature::ShotStage::kTab, .open = {tab::kButton}},
@@ -228,18 +226,17 @@ std::vector<feature::ShotStep> SkillsFeature::Shots() const {
        .line = "the skill pop-up beside the game's skill tooltip",
        .stage = feature::ShotStage::kGame,
        .act =
-           [self, was](widget::Iface& f) {
-             was->looks = self->Looks();
+           [was](widget::Iface& f) {
              f.widget().Update([&](settingsfile::Settings& s) {
-               was->on = s.Get(kSkillsOn);
+               *was = s.Get(kSkillsOn);
                s.Set(kSkillsOn, true);
              });
            },
-       .undo = [was](widget::Iface& f) { f.widget().Update([&](settingsfile::Settings& s) { s.Set(kSkillsOn, was->on); }); },
+       .undo = [was](widget::Iface& f) { f.widget().Update([&](settingsfile::Settings& s) { s.Set(kSkillsOn, *was); }); },
        .ready =
-           [self, was](widget::Iface&) {
+           [self](widget::Iface&) {
              const SkillWindow* win = self->Window();
-             return (win != nullptr && win->Visible()) || self->Looks() >= was->looks + 3;
+             return win != nullptr && win->Visible();
            }},
   };
 }

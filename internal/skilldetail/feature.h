@@ -39,8 +39,7 @@ class SkillsFeature final : public feature::Feature {
   SkillList* List() { return list_.get(); }
   SkillCheck* Check() { return check_ ? &*check_ : nullptr; }
   SkillWindow* Window() const;
-  // Looks counts the skill check's looks at the game (the try-out waits for
-  // one after switching skill details on).
+  // Looks counts the skill check's looks at the game.
   int Looks() const { return looks_.load(); }
 
  private:

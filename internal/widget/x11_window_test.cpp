@@ -53,6 +53,10 @@ class X11WindowTest : public ::testing::Test {
     ASSERT_TRUE(WaitFor([this] { return widget_->Window() != platform::Handle::kNone; }));
     // A local server brings the Client/Server switch (and draws the widget).
     iface_->SetServer(kServerHere);
+    // The widget stands as tall before the switch comes as after: the test
+    // waits until the UI thread has taken the server, so that what the
+    // tests see as the widget at rest has the switch.
+    ASSERT_TRUE(drain_.Drain(*widget_)) << "the UI thread did not take the server";
     ASSERT_TRUE(WaitFor([this] {
       auto info = x11_->Desktop().Window(widget_->Window());
       // The EXP page under its one row of tabs.

@@ -3,16 +3,23 @@
 // Henesys) with the EXP line rising, one frame per step, each amount and
 // per cent agreeing with the EXP table for level 38. The try-out's desktop
 // (testdata/standin/desktop.json) shows them in turn, so the meter gains,
-// shows a rate and a time to level, and a run is worth sending. With -skill
-// it writes the frame of game.png with a skill tooltip beside the try-out's
-// cursor instead (testdata/standin/desktop-skill.json shows it): the
-// assassin's Haste at level 12, which the hermit's job line names.
+// shows a rate and a time to level, and a run is worth sending. Some of the
+// steps also show what the game shows a window of ours beside: -quests
+// FROM-TO lays the game's quest window, open on "Harbour Lights" with its
+// row selected in the list beside it, over those frames (the quest tip's
+// pictures); -skills FROM-TO draws a skill's tooltip beside the try-out's
+// cursor on those (the skill pop-up's picture): the assassin's Haste at
+// level 12, which the hermit's job line names. With -skill alone it writes
+// the one frame of game.png with that tooltip instead
+// (testdata/standin/desktop-skill.json shows it).
 //
-//   tryframes [-count N] [-gain EXP] folder   (writes folder/game-exp-NN.png)
+//   tryframes [-count N] [-gain EXP] [-quests FROM-TO] [-skills FROM-TO] folder
+//                                             (writes folder/game-exp-NN.png)
 //   tryframes -skill folder                   (writes folder/game-skill.png)
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,31 +29,86 @@
 #include "img/codec.h"
 #include "measure/exptable.h"
 #include "testkit/frame.h"
+#include "testkit/frame_questwin.h"
 
 namespace {
+
+// Steps is a span of frame numbers, both ends counted.
+struct Steps {
+  int from = 0, to = -1;
+  bool Has(int k) const { return k >= from && k <= to; }
+};
+
+std::optional<Steps> ParseSteps(std::string_view s) {
+  const size_t dash = s.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  try {
+    Steps r{std::stoi(std::string(s.substr(0, dash))), std::stoi(std::string(s.substr(dash + 1)))};
+    if (r.from < 1 || r.to < r.from) return std::nullopt;
+    return r;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
 
 // The try-out's cursor stands at (900, 500) on its desktop, 692 and 369
 // pixels into the game's client area; the tooltip's dot lies up and to the
 // left of it, as the game puts a skill's tooltip beside the pointer.
-int SkillFrame(const std::filesystem::path& folder) {
-  bd::testkit::FrameSpec fs;
-  fs.statusBar->exp = 38810;
-  fs.statusBar->expPercent = 16.14;
+void AddSkillTooltip(bd::testkit::FrameSpec& fs) {
   fs.skillTooltips.push_back({480, 330,
                               {.name = "Haste",
                                .description = {"The party runs faster and jumps higher."},
                                .level = "Current Level: 12",
                                .next = "Next Level: 13"}});
+}
+
+// LayQuestWindow puts the game's quest window and its quest list over
+// game, where the quest desktop shows them; the rest of the frame stays as
+// the game drew it.
+bool LayQuestWindow(bd::img::Image& game) {
+  bd::testkit::QuestWindowLook look = bd::testkit::HarbourLights();
+  look.width = game.Width();
+  look.height = game.Height();
+  look.x = 560;
+  look.y = 150;
+  auto drawn = bd::testkit::DrawQuestWindow(look);
+  if (!drawn) {
+    fmt::print(stderr, "tryframes: {}\n", drawn.error());
+    return false;
+  }
+  const auto at = [&](double dx, double dy, double w, double h) {
+    const auto u = [](double v) { return static_cast<int>(std::lround(v)); };
+    return bd::img::Rect::XYWH(drawn->corner.x + u(dx), drawn->corner.y + u(dy), u(w), u(h));
+  };
+  for (const bd::img::Rect r : {at(0, 0, look.windowWidth, 360), at(-232, 10, 224, 340)}) {
+    const bd::img::Rect c = r.Intersect(game.Bounds());
+    for (int yy = c.y0; yy < c.y1; ++yy) {
+      for (int xx = c.x0; xx < c.x1; ++xx) game.Set(xx, yy, drawn->image.At(xx, yy));
+    }
+  }
+  return true;
+}
+
+bool Write(const std::filesystem::path& out, const bd::img::Image& image) {
+  if (auto w = bd::img::WritePNG(out, image); !w) {
+    fmt::print(stderr, "tryframes: {}\n", w.error());
+    return false;
+  }
+  return true;
+}
+
+int SkillFrame(const std::filesystem::path& folder) {
+  bd::testkit::FrameSpec fs;
+  fs.statusBar->exp = 38810;
+  fs.statusBar->expPercent = 16.14;
+  AddSkillTooltip(fs);
   auto f = bd::testkit::DrawFrame(fs);
   if (!f) {
     fmt::print(stderr, "tryframes: {}\n", f.error());
     return 1;
   }
   const std::filesystem::path out = folder / "game-skill.png";
-  if (auto w = bd::img::WritePNG(out, f->image); !w) {
-    fmt::print(stderr, "tryframes: {}\n", w.error());
-    return 1;
-  }
+  if (!Write(out, f->image)) return 1;
   fmt::print("{}: Haste at level 12 beside the cursor\n", out.string());
   return 0;
 }
@@ -55,20 +117,28 @@ int Run(std::vector<std::string_view> args) {
   int count = 20;
   int64_t gain = 650;
   std::filesystem::path folder;
-  bool skill = false;
+  bool skill = false, bad = false;
+  Steps quests, skills;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-count" && i + 1 < args.size()) {
       count = std::stoi(std::string(args[++i]));
     } else if (args[i] == "-gain" && i + 1 < args.size()) {
       gain = std::stoll(std::string(args[++i]));
+    } else if ((args[i] == "-quests" || args[i] == "-skills") && i + 1 < args.size()) {
+      const std::optional<Steps> s = ParseSteps(args[i + 1]);
+      if (!s) bad = true;
+      (args[i] == "-quests" ? quests : skills) = s.value_or(Steps{});
+      ++i;
     } else if (args[i] == "-skill") {
       skill = true;
     } else {
       folder = args[i];
     }
   }
-  if (folder.empty() || count < 1 || gain < 1) {
-    fmt::print(stderr, "usage: tryframes [-count N] [-gain EXP] folder | tryframes -skill folder\n");
+  if (bad || folder.empty() || count < 1 || gain < 1) {
+    fmt::print(stderr,
+               "usage: tryframes [-count N] [-gain EXP] [-quests FROM-TO] [-skills FROM-TO] folder | "
+               "tryframes -skill folder\n");
     return 2;
   }
   if (skill) return SkillFrame(folder);
@@ -85,17 +155,17 @@ int Run(std::vector<std::string_view> args) {
     }
     fs.statusBar->exp = exp;
     fs.statusBar->expPercent = pct;
+    if (skills.Has(k)) AddSkillTooltip(fs);
     auto f = bd::testkit::DrawFrame(fs);
     if (!f) {
       fmt::print(stderr, "tryframes: {}\n", f.error());
       return 1;
     }
+    if (quests.Has(k) && !LayQuestWindow(f->image)) return 1;
     const std::filesystem::path out = folder / fmt::format("game-exp-{:02}.png", k);
-    if (auto w = bd::img::WritePNG(out, f->image); !w) {
-      fmt::print(stderr, "tryframes: {}\n", w.error());
-      return 1;
-    }
-    fmt::print("{}: {} EXP [{:.2f}%]\n", out.string(), exp, pct);
+    if (!Write(out, f->image)) return 1;
+    fmt::print("{}: {} EXP [{:.2f}%]{}{}\n", out.string(), exp, pct, quests.Has(k) ? ", the quest window" : "",
+               skills.Has(k) ? ", a skill's tooltip" : "");
   }
   return 0;
 }

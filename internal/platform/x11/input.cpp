@@ -1,6 +1,8 @@
 // The Input topic of the x11 backend: pointer grabs for mouse capture, leave
 // tracking, cursor shapes, focus and activation, key state from the keymap,
 // and hotkeys as key grabs on the root window.
+#include <algorithm>
+
 #include "platform/errors.h"
 #include "platform/x11/desktop.h"
 #include "platform/x11/keys.h"
@@ -238,6 +240,11 @@ Result<void> WindowSystem::UnregisterHotkey(Handle h, uint64_t id) {
     }
   }
   return Failf("unregister hotkey {} of window {}: not registered", id, h);
+}
+
+bool WindowSystem::HoldsHotkey(Handle h, uint64_t id) {
+  Locked lock(c_);
+  return std::any_of(hotkeys_.begin(), hotkeys_.end(), [&](const Hotkey& k) { return k.window == h && k.id == id; });
 }
 
 }  // namespace bd::platform::x11

@@ -119,6 +119,8 @@ class WindowSystem : public platform::Windows, public platform::Input {
   bool AsyncKeyState(KeyCode k) override;
   Result<void> RegisterHotkey(Handle h, uint64_t id, Modifiers m, KeyCode k) override;
   Result<void> UnregisterHotkey(Handle h, uint64_t id) override;
+  // Whether hotkey id of window h holds its keys' grab now.
+  bool HoldsHotkey(Handle h, uint64_t id);
 
   // For the other topics, with the connection lock held: the record of an
   // own window (nullptr when h is none of ours), and all of them.

@@ -49,6 +49,8 @@ bool X11Platform::Composited() {
 
 CaptureReads X11Platform::CaptureReadsSoFar() { return parts_->capture.ReadsSoFar(); }
 
+bool X11Platform::HoldsHotkey(Handle h, uint64_t id) { return parts_->windows.HoldsHotkey(h, id); }
+
 uint64_t X11Platform::StrayErrors() const { return x11::StrayErrors(); }
 
 }  // namespace bd::platform::x11

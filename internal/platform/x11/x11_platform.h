@@ -55,6 +55,12 @@ class X11Platform : public Platform {
 
   CaptureReads CaptureReadsSoFar();
 
+  // HoldsHotkey tells whether hotkey id of window h has its keys grabbed.
+  // A test asks here rather than grab the keys itself from another
+  // connection to see whether it is refused: such a probe holds them for
+  // a moment, and a registration that falls in that moment is refused.
+  bool HoldsHotkey(Handle h, uint64_t id);
+
   // The X errors that arrived outside any request that watched for them.
   uint64_t StrayErrors() const;
 
