@@ -326,6 +326,8 @@ NewsFeature::~NewsFeature() = default;
 
 NewsWindow* NewsFeature::Window() { return plugged_ ? plugged_->window.get() : nullptr; }
 
+hotkeys::Keeper* NewsFeature::Key() const { return plugged_ && plugged_->keeper ? plugged_->keeper->Key() : nullptr; }
+
 void NewsFeature::Read(const feature::TickFacts& facts) {
   if (!facts.windowFound) return;
   // The window opens above the game's status bar, as the other large
