@@ -428,6 +428,18 @@ void NewsFeature::Plug(widget::Iface& iface) {
   });
 }
 
-std::vector<feature::ShotStep> NewsFeature::Shots() const { return {}; }
+std::vector<feature::ShotStep> NewsFeature::Shots() const {
+  // The window opens on our release notes, which the client carries, so its
+  // picture waits only for the window on the screen.
+  return {{.name = "tab-news", .line = "the widget's News tab", .stage = feature::ShotStage::kTab, .open = {tab::kButton}},
+          {.name = "whatsnew",
+           .line = "What's New: our release notes",
+           .open = {tab::kNewsOpen},
+           .close = {tab::kNewsOpen},
+           .ready = [this](widget::Iface&) {
+             const NewsWindow* win = plugged_ ? plugged_->window.get() : nullptr;
+             return win != nullptr && win->IsOpen() && win->Shown();
+           }}};
+}
 
 }  // namespace bd::news
