@@ -152,12 +152,17 @@ void TakeAll(std::stop_token st, const std::filesystem::path& folder, widget::If
       if (!click(c)) return false;
     }
     if (s.act && !call([act = s.act, &shown] { act(shown); })) return false;
+    bool ready = true;
     if (s.ready) {
-      (void)Wait(st, 30s, [&] { return s.ready(shown); });
+      ready = Wait(st, s.wait, [&] { return s.ready(shown); });
       if (st.stop_requested()) return false;
     }
     if (!settle()) return false;
     shot(s.name, s.line, feature::ShotPackage(s));
+    if (!ready) {
+      std::printf("shot unready: %s\n", s.name.c_str());
+      std::fflush(stdout);
+    }
     if (s.undo && !call([undo = s.undo, &shown] { undo(shown); })) return false;
     for (int c : s.close) {
       if (!click(c)) return false;

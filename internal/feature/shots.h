@@ -5,6 +5,7 @@
 // registered.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <source_location>
 #include <string>
@@ -43,9 +44,13 @@ struct ShotStep {
   // clicks. The feature that declares them reaches its own windows.
   std::function<void(widget::Iface&)> act{};
   std::function<void(widget::Iface&)> undo{};
-  // ready tells when the picture may be taken (polled for up to 30 s); null:
-  // a second after the last click.
+  // ready tells when the picture may be taken (polled for up to wait); null:
+  // a second after the last click. A picture whose wait ran out is taken
+  // all the same and marked unready: it shows the desktop without what it
+  // names (a game that never showed it), so the try-out keeps the README's
+  // earlier picture of it.
   std::function<bool(widget::Iface&)> ready{};
+  std::chrono::milliseconds wait = std::chrono::seconds(30);
   // The package whose windows the picture shows: the one whose source
   // declares the step (where), unless shows names another ("widget"). The
   // picture grows old when that package changes after it was taken.

@@ -385,9 +385,8 @@ bool PricesFeature::clickTab(widget::Widget& w, int c) {
 std::vector<feature::ShotStep> PricesFeature::Shots() const {
   // An item's tooltip under the cursor in the game (TRY_ITEM=1 in the
   // try-out): the picture waits for the Prices window beside it. On a
-  // desktop without a tooltip it is taken once the game was looked at for
-  // a few seconds, and shows the game without the window.
-  auto asked = std::make_shared<std::optional<MonoTime>>();
+  // desktop without a tooltip it is taken after a few seconds, unready: it
+  // shows the game without the window.
   return {{.name = "prices",
            .line = "the Prices window beside an item's tooltip in the game",
            .stage = feature::ShotStage::kGame,
@@ -398,12 +397,11 @@ std::vector<feature::ShotStep> PricesFeature::Shots() const {
                  if (const std::shared_ptr<Plugged> p = plugged_) p->window.Sync();
                },
            .ready =
-               [this, asked](widget::Iface&) {
+               [this](widget::Iface&) {
                  const std::shared_ptr<Plugged> p = plugged_;
-                 if (p && p->window.Shown()) return true;
-                 if (!*asked) *asked = Mono();
-                 return Mono() - **asked >= kPricesShotLook;
-               }}};
+                 return p && p->window.Shown();
+               },
+           .wait = kPricesShotLook}};
 }
 
 }  // namespace bd::prices

@@ -403,14 +403,11 @@ namespace bd::shop {
 std::vector<feature::ShotStep> StoreFeature::Shots() const {
   // The player's store open in the game (TRY_STORE=1 in the try-out): the
   // picture waits for the store's window to list what the store holds. On
-  // a desktop without a store it is taken once the game was looked at for
-  // a few seconds, and shows the game without the window.
-  auto asked = std::make_shared<std::optional<MonoTime>>();
-  auto storeShown = [this, asked](widget::Iface&) {
+  // a desktop without a store it is taken after a few seconds, unready: it
+  // shows the game without the window.
+  auto storeShown = [this](widget::Iface&) {
     const StoreData d = Shown();
-    if (d.storeMode && !d.rows.empty()) return true;
-    if (!*asked) *asked = Mono();
-    return Mono() - **asked >= kStoreShotLook;
+    return d.storeMode && !d.rows.empty();
   };
   return {{.name = "tab-store",
            .line = "the widget's store tab",
@@ -419,7 +416,8 @@ std::vector<feature::ShotStep> StoreFeature::Shots() const {
           {.name = "store",
            .line = "the player's store open in the game, read into the store's window",
            .stage = feature::ShotStage::kGame,
-           .ready = storeShown}};
+           .ready = storeShown,
+           .wait = kStoreShotLook}};
 }
 
 }  // namespace bd::shop
