@@ -17,6 +17,7 @@
 #include "base/error.h"
 #include "hotkeys/hotkey.h"
 #include "settingsfile/key.h"
+#include "settingsfile/settings.h"
 
 namespace bd::hotkeys {
 
@@ -50,6 +51,17 @@ struct Owned {
     int hold = 0;     // "Hold to show"
   } controls{};
 };
+
+// SavedIn is a shortcut saved in a key of "widget.json": the key's name as
+// its setting, reading and writing it; a reading the owner gave (a switch
+// that takes the shortcut out of force) stays.
+template <const settingsfile::Key<Hotkey>& key>
+Owned SavedIn(Owned o) {
+  o.setting = key.Name();
+  if (o.read == nullptr) o.read = [](const settingsfile::Settings& s) { return s.Get(key); };
+  o.write = [](settingsfile::Settings& s, Hotkey k) { s.Set(key, k); };
+  return o;
+}
 
 // OwnedShortcut declares a shortcut for as long as it lives.
 class OwnedShortcut {

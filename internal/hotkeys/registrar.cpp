@@ -67,4 +67,13 @@ void Registrar::Unregister(uint64_t id) {
   if (registered_.erase(id) > 0) (void)input_.UnregisterHotkey(window_, id);
 }
 
+uint32_t ModsDown(platform::Input& in) {
+  uint32_t mods = 0;
+  if (in.KeyState(17)) mods |= kModCtrl;
+  if (in.KeyState(18)) mods |= kModAlt;
+  if (in.KeyState(16)) mods |= kModShift;
+  if (in.KeyState(91) || in.KeyState(92)) mods |= kModWin;
+  return mods;
+}
+
 }  // namespace bd::hotkeys

@@ -75,4 +75,8 @@ class Registrar {
   std::set<uint64_t> ever_;
 };
 
+// ModsDown are the modifiers held on the keyboard now, as Hotkey bits: what
+// a capture of a new shortcut takes with the key pressed.
+uint32_t ModsDown(platform::Input& in);
+
 }  // namespace bd::hotkeys

@@ -39,9 +39,10 @@ TEST(WorldSearchX11, RealKeysTypeTheSearchAndEnterAsksAndGivesTheKeyboardBack) {
   x11::testing::Foreign other(server.display());
   const ::Window game = other.Show(img::Rect::XYWH(0, 0, 1200, 900), x11::testing::Solid(1200, 900, {30, 60, 40, 255}),
                                    "Game", "game", static_cast<unsigned long>(bd::ProcessId()) + 1);
-  auto world = worldmap::fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  // The stand-in's world, its player in Henesys, as the try-out shows it.
+  auto world = worldmap::fixture::LoadStandin(std::string(BD_SOURCE_ROOT) + "/testdata/standin");
   ASSERT_TRUE(world.has_value());
-  world->here = world->lastHere = "2020";
+  world->here = world->lastHere = "100000000";
 
   settingsfile::Settings settings;
   settings.Set(worldsearch::kMapLeftPin, true);
@@ -98,7 +99,8 @@ TEST(WorldSearchX11, RealKeysTypeTheSearchAndEnterAsksAndGivesTheKeyboardBack) {
   EXPECT_TRUE(WaitFor([&] {
     pump();
     return windows.Search()->Text() == "hol";
-  })) << "the keys did not reach the search: \"" << windows.Search()->Text() << "\"";
+  })) << "the keys did not reach the search: \""
+      << windows.Search()->Text() << "\"";
   // BD_X11_SHOTS names a folder for the screen as it shows the typed
   // search beside the map, to look at.
   if (const char* dir = std::getenv("BD_X11_SHOTS"); dir != nullptr && *dir != '\0') {

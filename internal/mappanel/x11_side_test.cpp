@@ -1,7 +1,9 @@
 // The map panel on a real X desktop: Xvfb with a compositing manager,
 // started and stopped by the test, the world map window opened on the
 // invented world, the panel sliding out beside it on the x11 backend, and a
-// real click on its monster order button.
+// real click on its monster order button. The world, the map and its
+// monsters are the stand-in's (testdata/standin), with their pictures, so
+// that the picture of the screen shows what the try-out shows.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,10 +11,11 @@
 #include <cstdlib>
 
 #include "base/files.h"
+#include "base/wire.h"
 #include "img/codec.h"
 
+#include "mappanel/controller.h"
 #include "mappanel/keys.h"
-#include "mappanel/test_support.h"
 #include "mappanel/windows.h"
 #include "worldmap/fixture.h"
 #include "worldmap/window.h"
@@ -34,9 +37,15 @@ TEST(MapPanelX11, SlidesOutBesideTheWorldMapAndTakesARealClick) {
   ASSERT_TRUE(opened.has_value()) << opened.error().Message();
   x11::X11Platform& p = **opened;
   platform::ScopedPlatform scope(p);
-  auto world = worldmap::fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  const std::filesystem::path standin = std::string(BD_SOURCE_ROOT) + "/testdata/standin";
+  auto world = worldmap::fixture::LoadStandin(standin);
   ASSERT_TRUE(world.has_value());
-  world->here = world->lastHere = "2020";
+  auto text = ReadFile(standin / "vistrel.json");
+  ASSERT_TRUE(text.has_value());
+  auto view = wire::Unmarshal<protocol::VistrelView>(*text);
+  ASSERT_TRUE(view.has_value()) << view.error().Message();
+  const std::string here = view->mapId;
+  world->here = world->lastHere = here;
 
   settingsfile::Settings settings;
   auto update = [&](const std::function<void(settingsfile::Settings&)>& f) { f(settings); };
@@ -52,11 +61,19 @@ TEST(MapPanelX11, SlidesOutBesideTheWorldMapAndTakesARealClick) {
   o.sides.update = update;
   MapPanelWindows windows(p, o);
   map.SetSides([&] { windows.Follow(); });
-  WorldPanel panel;
-  panel.mapId = "2020";
-  panel.mapName = "Deep Thicket";
-  const char* names[] = {"Bramble Snail", "Lantern Moth", "Cinder Imp", "Hollow Wisp", "Mossback", "Old Thornhide"};
-  for (int i = 0; i < 6; ++i) panel.monsters.push_back(test::Mon("m" + std::to_string(i), names[i], 10 + i));
+  // The player's map as the stand-in answers it, every monster and drop
+  // with the picture the stand-in serves for it.
+  WorldPanel panel = WorldPanelFrom(here, here, *view);
+  std::map<std::string, std::string> dropPictures;
+  for (const protocol::VistrelMonster& m : view->monsters) {
+    for (const protocol::VistrelDrop& d : m.drops) dropPictures.emplace(d.id, d.iconUrl);
+  }
+  ASSERT_FALSE(panel.monsters.empty());
+  for (WorldPanelMonster& m : panel.monsters) {
+    m.picture = worldmap::fixture::StandinPicture(standin, m.stats.imageUrl);
+    EXPECT_TRUE(m.picture) << m.name << " has no picture";
+    for (WorldPanelDrop& d : m.drops) d.picture = worldmap::fixture::StandinPicture(standin, dropPictures[d.id]);
+  }
   windows.View()->SetWorldPanel(panel);
 
   map.Open();
@@ -65,9 +82,9 @@ TEST(MapPanelX11, SlidesOutBesideTheWorldMapAndTakesARealClick) {
   };
   ASSERT_TRUE(WaitFor([&] {
     pump();
-    return map.Shown() && windows.View()->Chosen() == "2020";
+    return map.Shown() && windows.View()->Chosen() == here;
   })) << "the world map did not open on the player's map";
-  windows.View()->ChooseFrom("2020", false, true);
+  windows.View()->ChooseFrom(here, false, true);
   // The slide's timer is the widget's; here its steps run while pumping.
   ASSERT_TRUE(WaitFor([&] {
     pump();

@@ -11,13 +11,10 @@ using settingsfile::Settings;
 
 int ButtonStep(int64_t setting) { return winbuttons::SizeStep(setting); }
 
-double ButtonScale(const Settings& s, double widgetScale) {
-  return ButtonStep(s.Get(kMarketSize)) * widgetScale / 100.0;
-}
+double ButtonScale(const Settings& s, double widgetScale) { return winbuttons::StepFactor<kMarketSize>(s, widgetScale); }
 
 img::Point ButtonSize(const Settings& s, double widgetScale) {
-  const double b = ButtonScale(s, widgetScale);
-  return {static_cast<int>(74 * b), static_cast<int>(68 * b)};
+  return winbuttons::StepSize<kMarketSize, 74, 68>(s, widgetScale);
 }
 
 const winbuttons::Floating kButton{
@@ -29,12 +26,10 @@ const winbuttons::Floating kButton{
     // Below the control widget's top, when nothing else places it.
     .besideOffset = 120,
     .corner = {.x = &kMarketX, .y = &kMarketY, .placed = &kMarketPlaced, .pin = &kMarketPin},
-    .shows = [](const Settings& s) {
-      return s.Get(kMarketButton) ? winbuttons::Shows::kAlways : winbuttons::Shows::kNever;
-    },
+    .shows = winbuttons::ShownWhile<kMarketButton>,
     .size = ButtonSize,
-    .radius = [](const Settings& s, double scale) { return static_cast<int>(7 * ButtonScale(s, scale)); },
-    .glow = [](const Settings&, bool hover) { return hover ? 0.95 : 0.0; },
+    .radius = winbuttons::StepRadius<kMarketSize>,
+    .glow = winbuttons::HoverGlow<0.95>,
     .glowColour = 0xFF8C1A,
     .picture = [] { return gfx::HeaderPicture("menu_market"); },
     .tip = [](const Settings&) -> std::string {

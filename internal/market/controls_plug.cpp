@@ -36,22 +36,10 @@ struct ControlsPlug {
   bool Click(widget::Control c) {
     TabAct act = TabAct::kNone;
     w.Update([&](settingsfile::Settings& s) { act = ClickTab(s, c); });
-    switch (act) {
-      case TabAct::kNone:
-        return false;
-      case TabAct::kNothing:
-        return true;
-      case TabAct::kShortcut:
-        kit->SwitchCapture();
-        return true;
-      case TabAct::kClearKey:
-        kit->ClearKey();
-        return true;
-      case TabAct::kToggle:
-        if (acts.toggle) acts.toggle();
-        return true;
-      default:
-        break;
+    if (const std::optional<bool> taken = winbuttons::TabKeyAct(act, kit.get())) return *taken;
+    if (act == TabAct::kToggle) {
+      if (acts.toggle) acts.toggle();
+      return true;
     }
     insights = w.Settings().Get(kMarketInsights);
     w.SaveSettings();
@@ -62,14 +50,11 @@ struct ControlsPlug {
   }
 
   void Slide(widget::Control c, int x, const widget::View& v) {
-    const widget::Controls m = widget::Layout(v);
-    auto it = m.find(c);
-    if (it == m.end()) return;
-    bool changed = false;
-    w.Update([&](settingsfile::Settings& s) {
-      changed = c == tab::kOpacity ? SetOpacityAt(s, it->second, x) : SetStepAt(s, c, it->second, x);
-    });
-    if (!changed) return;
+    if (!w.SlideSetting(c, v, [&](settingsfile::Settings& s, const widget::Rect& r) {
+          return c == tab::kOpacity ? SetOpacityAt(s, r, x) : SetStepAt(s, c, r, x);
+        })) {
+      return;
+    }
     if (c == tab::kFloatSize) SyncButton();
     if (c != tab::kFloatSize && acts.sync) acts.sync();
     w.Post(widget::kAppRedraw);

@@ -253,7 +253,7 @@ void DrawHead(const Dc& dc, const Scene& sc, Painting& p) {
   const std::string& server = sc.form ? sc.form->server : std::string();
   MkDrop(dc, sc, kServer, server.empty() ? std::string_view("Server") : std::string_view(server),
          ServerIcon(p, server, sc.info.servers), &p);
-  const std::string status = StatusText(sc.info);
+  const std::string status = HeaderNote(sc.info, sc.asked, !sc.insights);
   if (!status.empty()) {
     const Rect tab = CtlAt(l, kInsightsTab), eu = CtlAt(l, kRegionEU);
     DimText(dc, status, {RightEdge(tab) + 12, 0, eu.x - RightEdge(tab) - 20, 36});
@@ -590,6 +590,14 @@ std::string StatusText(const Info& info) {
   if (info.err) return info.note.empty() ? i18n::T("The Market could not be loaded.") : i18n::T(info.note);
   if (info.loading) return i18n::T("Loading\u2026");
   return {};
+}
+
+std::string HeaderNote(const Info& info, bool asked, bool listShown) {
+  // An empty list says the failure or the loading itself, in the middle of
+  // the window: the header repeats it only where the list says another thing
+  // (a failure while the next try loads) or where no list shows (Insights).
+  const bool listSays = listShown && info.page.items.empty() && (!info.err || !(info.loading || !asked));
+  return listSays ? std::string() : StatusText(info);
 }
 
 std::string EmptyText(const Info& info, bool asked) {

@@ -174,6 +174,9 @@ std::string FieldShown(std::string_view text, bool typing);
 
 // StatusText is the header's note: a failure before loading.
 std::string StatusText(const Info& info);
+// HeaderNote is the header's note as drawn: StatusText, unless the list is
+// shown empty and its message (EmptyText) says the same.
+std::string HeaderNote(const Info& info, bool asked, bool listShown);
 // EmptyText is the message of a page without listings.
 std::string EmptyText(const Info& info, bool asked);
 // RangeText is the footer's range for n listings from first, shown at once.

@@ -69,7 +69,7 @@ TEST(MarketDraw, PlaceBoxAndServerBox) {
     Where want;
   };
   const WhereCase where[] = {
-      {20, 30, {20, 0, 0}},     // the channel does not fit: only the map name
+      {20, 30, {20, 0, 0}},       // the channel does not fit: only the map name
       {150, 30, {112, 118, 32}},  // the channel in the last 32 px
       {150, 0, {150, 0, 0}},
       {32, 30, {0, 0, 32}},
@@ -108,18 +108,19 @@ TEST(MarketDraw, Texts) {
     bool loading, err;
     std::string note;
     bool asked;
-    std::string header, list;
+    std::string header, list, headerOverEmptyList;
   };
   const StateCase states[] = {
       {true, true, "The Market could not be loaded. It is tried again in a minute.", true,
-       "The Market could not be loaded. It is tried again in a minute.", "Loading the Market\u2026"},
-      {false, true, "", true, "The Market could not be loaded.",
+       "The Market could not be loaded. It is tried again in a minute.", "Loading the Market\u2026",
        "The Market could not be loaded. It is tried again in a minute."},
+      {false, true, "", true, "The Market could not be loaded.",
+       "The Market could not be loaded. It is tried again in a minute.", ""},
       {false, true, "Not connected to the server.", true, "Not connected to the server.",
-       "Not connected to the server."},
-      {true, false, "", true, "Loading\u2026", "Loading the Market\u2026"},
-      {false, false, "", false, "", "Loading the Market\u2026"},
-      {false, false, "", true, "", "No listings match."},
+       "Not connected to the server.", ""},
+      {true, false, "", true, "Loading\u2026", "Loading the Market\u2026", ""},
+      {false, false, "", false, "", "Loading the Market\u2026", ""},
+      {false, false, "", true, "", "No listings match.", ""},
   };
   for (const StateCase& c : states) {
     Info info;
@@ -128,6 +129,13 @@ TEST(MarketDraw, Texts) {
     info.note = c.note;
     EXPECT_EQ(StatusText(info), c.header) << c.note;
     EXPECT_EQ(EmptyText(info, c.asked), c.list) << c.note;
+    // Said once: an empty list says it, the header then only what the list
+    // does not (the failure while the next try loads); over Insights, or
+    // above listings, the header says it.
+    EXPECT_EQ(HeaderNote(info, c.asked, true), c.headerOverEmptyList) << c.note;
+    EXPECT_EQ(HeaderNote(info, c.asked, false), c.header) << c.note;
+    info.page.items.emplace_back();
+    EXPECT_EQ(HeaderNote(info, c.asked, true), c.header) << c.note << " above listings";
   }
 
   EXPECT_EQ(RangeText(40, 0, 16), "1\u201316 of 40 on this page");
@@ -143,8 +151,8 @@ TEST(MarketDraw, Opacity) {
     int64_t widget;
     int want;
   };
-  const Case cases[] = {{0, true, 60, 60}, {0, false, 60, 100}, {100, true, 60, 100}, {5, false, 85, 20},
-                        {0, true, 5, 20},  {150, false, 85, 100}};
+  const Case cases[] = {{0, true, 60, 60},  {0, false, 60, 100}, {100, true, 60, 100},
+                        {5, false, 85, 20}, {0, true, 5, 20},    {150, false, 85, 100}};
   for (const Case& c : cases) {
     settingsfile::Settings s;
     s.Set(kMarketOpacity, c.own);

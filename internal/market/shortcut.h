@@ -13,15 +13,8 @@ namespace bd::market {
 
 inline constexpr uint64_t kMarketHotkey = 4;
 
-inline const hotkeys::OwnedShortcut kShortcut{{
-    .owner = "market",
-    .name = "the Market's",
-    .setting = "marketKey",
-    .id = kMarketHotkey,
-    .rank = 40,
-    .read = [](const settingsfile::Settings& s) { return s.Get(kMarketKey); },
-    .write = [](settingsfile::Settings& s, settingsfile::Hotkey k) { s.Set(kMarketKey, k); },
-}};
+inline const hotkeys::OwnedShortcut kShortcut{
+    hotkeys::SavedIn<kMarketKey>({.owner = "market", .name = "the Market's", .id = kMarketHotkey, .rank = 40})};
 inline const ui::NamedHotkey kShortcutName{kMarketHotkey, "market"};
 
 }  // namespace bd::market

@@ -21,10 +21,7 @@ void DrawEmoji(const gfx::Dc& dc, ui::IconCache* icons, int kind, int x, int y, 
   if (!pic) return;
   if (icons != nullptr) {
     if (const ui::Icon icon = icons->Monster(pic, size)) {
-      const int px = dc.Device(x), py = dc.Device(y);
-      // Mirrored, the icon's left edge is where its right one would be.
-      const int left = dc.Rtl() ? dc.DeviceWidth() - px - icon->width : px;
-      gfx::Blit(dc, icon->bgra, icon->width, icon->height, left, py);
+      gfx::Blit(dc, icon->bgra, icon->width, icon->height, dc.Device(x), dc.Device(y));
       return;
     }
   }

@@ -12,6 +12,10 @@
 #include "feature/feature.h"
 #include "news/window.h"
 
+namespace bd::hotkeys {
+class Keeper;
+}  // namespace bd::hotkeys
+
 namespace bd::news {
 
 class NewsFeature final : public feature::Feature {
@@ -30,6 +34,8 @@ class NewsFeature final : public feature::Feature {
   const std::shared_ptr<NewsBox>& Box() const { return box_; }
   // Window is the What's New window; null before Plug.
   NewsWindow* Window();
+  // Key is the kept shortcut, once the widget's window exists.
+  hotkeys::Keeper* Key() const;
 
   struct Plugged;
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "applog/log.h"
+#include "base/clock.h"
 #include "ctl/ctl.h"
 #include "gfx/canvas.h"
 #include "ocr/ocr.h"
@@ -292,6 +293,7 @@ void PricesFeature::plugWindow(widget::Widget& w, Plugged& plugged) {
       p->hover.Sync();
     });
     t.OnApp(kAppHoverPrices, "prices: the hover popup follows", [p] { p->hover.Sync(); });
+    t.OnApp(widget::kAppWidgetMoved, "prices: the Prices window follows the widget", [p] { p->window.Sync(); });
     (void)t.OnTimer(kTimerDropHover, "prices: the hover pause is over", [p] { p->hover.Due(); });
   });
   w.plugs().OnStart("prices window", [p](platform::Handle owner) {
@@ -304,13 +306,19 @@ void PricesFeature::plugWindow(widget::Widget& w, Plugged& plugged) {
     p->popup = platform::Handle::kNone;
   });
   // A Prices window the player placed stands where it stands: the windows
-  // placed beside the widget keep clear of it.
-  w.plugs().OnBeside({.name = "prices window",
+  // placed beside the widget keep clear of it. Unplaced, it takes its place
+  // beside the widget among them while it shows.
+  w.plugs().OnBeside({.name = std::string(kPricesBeside),
                       .kind = ui::PlaceKind::kWindow,
                       .slot = 9,
-                      .now = [&w]() -> widget::BesideNow {
+                      .now = [&w, p]() -> widget::BesideNow {
                         const settingsfile::Settings s = w.Settings();
-                        if (!s.Get(kPricesPlaced)) return {};
+                        if (!s.Get(kPricesPlaced)) {
+                          if (!p->window.Shown()) return {};
+                          auto info = w.platform().Desktop().Window(p->window.Handle());
+                          if (!info) return {};
+                          return {.size = img::Point{info->window.Dx(), info->window.Dy()}};
+                        }
                         const double k = ui::KindScale(s, kWindowKind, w.Scale());
                         return {.stands = img::Rect::XYWH(static_cast<int>(s.Get(kPricesX)),
                                                           static_cast<int>(s.Get(kPricesY)), static_cast<int>(330 * k),
@@ -372,6 +380,30 @@ bool PricesFeature::clickTab(widget::Widget& w, int c) {
   w.Post(kAppPricesSync);
   w.Post(widget::kAppRedraw);
   return true;
+}
+
+std::vector<feature::ShotStep> PricesFeature::Shots() const {
+  // An item's tooltip under the cursor in the game (TRY_ITEM=1 in the
+  // try-out): the picture waits for the Prices window beside it. On a
+  // desktop without a tooltip it is taken once the game was looked at for
+  // a few seconds, and shows the game without the window.
+  auto asked = std::make_shared<std::optional<MonoTime>>();
+  return {{.name = "prices",
+           .line = "the Prices window beside an item's tooltip in the game",
+           .stage = feature::ShotStage::kGame,
+           // The tooltip shows from the start: the window takes its place
+           // among the windows beside the widget as they stand now.
+           .act =
+               [this](widget::Iface&) {
+                 if (const std::shared_ptr<Plugged> p = plugged_) p->window.Sync();
+               },
+           .ready =
+               [this, asked](widget::Iface&) {
+                 const std::shared_ptr<Plugged> p = plugged_;
+                 if (p && p->window.Shown()) return true;
+                 if (!*asked) *asked = Mono();
+                 return Mono() - **asked >= kPricesShotLook;
+               }}};
 }
 
 }  // namespace bd::prices

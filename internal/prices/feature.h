@@ -3,6 +3,7 @@
 // and the price road on the capture tick.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,6 +30,10 @@ namespace bd::prices {
 // are saved and the window follows), whatever the value.
 bool TakeAccountPriceSource(std::optional<int64_t>& last, settingsfile::Settings& s, std::optional<int64_t> source);
 
+// How long the try-out's "prices" picture waits for the Prices window
+// before it shows the game without it.
+inline constexpr std::chrono::seconds kPricesShotLook{8};
+
 class PricesFeature final : public feature::Feature, public Hovering {
  public:
   // tips is the tooltip reading help the store's row scans share (none:
@@ -45,6 +50,9 @@ class PricesFeature final : public feature::Feature, public Hovering {
   void Stop() override;
   // StatusPolled takes the account's price source.
   void StatusPolled(const protocol::ClientStatus& status) override;
+  // Shots is the try-out's picture of the Prices window beside an item's
+  // tooltip in the game.
+  std::vector<feature::ShotStep> Shots() const override;
 
   // Book is the price cache; null before Start.
   PriceBook* Book() { return book_ ? &*book_ : nullptr; }

@@ -62,13 +62,14 @@ Runs Span(int64_t low, int64_t high) {
 }
 
 Runs Change(double pct) {
-  if (!(pct > 0) && !(pct < 0)) return {Run("0 %", gfx::kSegDim)};
+  // Written as the program's other per cents ("42%", "100%"), without a space.
+  if (!(pct > 0) && !(pct < 0)) return {Run("0%", gfx::kSegDim)};
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.1f", pct);
   std::string text = buf;
   if (text.size() > 2 && text.ends_with(".0")) text.resize(text.size() - 2);
-  if (pct > 0) return {Run("+" + text, gfx::kSegUp), Run(" %", gfx::kSegDim)};
-  return {Run(text, gfx::kSegDown), Run(" %", gfx::kSegDim)};
+  if (pct > 0) return {Run("+" + text, gfx::kSegUp), Run("%", gfx::kSegDim)};
+  return {Run(text, gfx::kSegDown), Run("%", gfx::kSegDim)};
 }
 
 Runs Count(int64_t n) { return {Run(std::to_string(n), gfx::kSegQty)}; }

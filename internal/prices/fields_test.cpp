@@ -151,12 +151,12 @@ TEST(Formats, Change) {
     double pct;
     Runs want;
   } cases[] = {
-      {12.46, {{"+12.5", gfx::kSegUp}, {" %", gfx::kSegDim}}},
-      {-3.04, {{"-3", gfx::kSegDown}, {" %", gfx::kSegDim}}},
-      {3.0, {{"+3", gfx::kSegUp}, {" %", gfx::kSegDim}}},
-      {0, {{"0 %", gfx::kSegDim}}},
-      {0.04, {{"+0", gfx::kSegUp}, {" %", gfx::kSegDim}}},
-      {std::nan(""), {{"0 %", gfx::kSegDim}}},
+      {12.46, {{"+12.5", gfx::kSegUp}, {"%", gfx::kSegDim}}},
+      {-3.04, {{"-3", gfx::kSegDown}, {"%", gfx::kSegDim}}},
+      {3.0, {{"+3", gfx::kSegUp}, {"%", gfx::kSegDim}}},
+      {0, {{"0%", gfx::kSegDim}}},
+      {0.04, {{"+0", gfx::kSegUp}, {"%", gfx::kSegDim}}},
+      {std::nan(""), {{"0%", gfx::kSegDim}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Change(c.pct), c.want) << c.pct;
 }

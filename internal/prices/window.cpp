@@ -156,6 +156,16 @@ void PricesWindow::Sync() {
   job.scale = scale;
   ui::IconCache& icons = icons_.At(scale);
   job.paint = [&](const gfx::Dc& dc) { DrawPrices(dc, icons, look, p); };
+  if (!s.Get(kPricesPlaced)) {
+    // Unplaced, it stands beside the widget among the other windows there,
+    // all of it on the screen and clear of them (at the screen's right edge
+    // right of the widget would leave most of it off the screen), asked at
+    // every sync: they may have moved or grown since it showed.
+    if (auto at = w_.PlaceBeside(kPricesBeside, {size.w, size.h})) {
+      (void)windows.SetPosition(hwnd_, platform::ZPlace{}, platform::Rect::XYWH(at->x, at->y, size.w, size.h),
+                                {.noZOrder = true, .noActivate = true});
+    }
+  }
   if (auto done = face_.presenter().Present(job, s, ui::CurrentTheme(), painter); !done)
     applog::Debugf("prices: present: {}", done.error().Message());
   if (!shown_) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "prices/lookup.h"
@@ -48,6 +49,9 @@ class PricesBox : public PriceSink {
   std::string dropKey_;
   PriceInfo drop_;
 };
+
+// The Prices window's name for the placing service beside the widget.
+inline constexpr std::string_view kPricesBeside = "prices window";
 
 // PricesWindow is the UI thread's part.
 class PricesWindow {

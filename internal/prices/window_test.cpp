@@ -101,14 +101,36 @@ TEST_F(PluggedPrices, ShowsBesideTheWidgetAtItsSizeAndHides) {
   EXPECT_EQ(Prices()->owner, widget_->Window());
   auto wi = sim_.SimDesktop().Window(widget_->Window());
   ASSERT_TRUE(wi);
-  // Beside the widget, or below it when the widget stands at the right edge.
-  const bool beside = Prices()->window.x0 == wi->window.x1 + static_cast<int>(8 * widget_->Scale());
-  const bool below = Prices()->window.y0 == wi->window.y1 + static_cast<int>(8 * widget_->Scale());
-  EXPECT_TRUE(beside || below) << Prices()->window.x0 << "," << Prices()->window.y0;
+  // Beside the widget, all of it on the screen's work area, on no other
+  // window of ours.
+  const platform::Rect work = platform::Rect::XYWH(0, 0, 1920, 1040);
+  EXPECT_EQ(Prices()->window.Intersect(work), Prices()->window) << Prices()->window.x0 << "," << Prices()->window.y0;
+  EXPECT_FALSE(Prices()->window.Overlaps(wi->window));
 
   std::jthread([&] { feature_.Box()->SetPrices(PriceInfo{}); }).join();
   ASSERT_TRUE(Soon([&] { return !Prices()->visible; }));
   EXPECT_TRUE(Prices());  // kept for the next show
+}
+
+// With the widget at the screen's right edge there is no room right of
+// it: the window opens elsewhere beside it, whole on the screen (it used
+// to open right of the widget with most of it off the screen).
+TEST_F(PluggedPrices, AWidgetAtTheRightEdgeKeepsTheWindowOnTheScreen) {
+  Start([](settingsfile::Settings& s) {
+    s.x = 1920 - 320;
+    s.y = 100;
+    s.placed = true;
+  });
+  auto wi = sim_.SimDesktop().Window(widget_->Window());
+  ASSERT_TRUE(wi);
+  ASSERT_GT(wi->window.x1 + static_cast<int>(330 * Scale()), 1920) << "the widget leaves room right of it";
+  std::jthread([&] { feature_.Box()->SetPrices(ThreeRows()); }).join();
+  ASSERT_TRUE(Soon([&] { return Prices() && Prices()->visible; }));
+  const platform::Rect work = platform::Rect::XYWH(0, 0, 1920, 1040);
+  EXPECT_EQ(Prices()->window.Intersect(work), Prices()->window) << Prices()->window.x0 << "," << Prices()->window.y0;
+  wi = sim_.SimDesktop().Window(widget_->Window());
+  ASSERT_TRUE(wi);
+  EXPECT_FALSE(Prices()->window.Overlaps(wi->window));
 }
 
 TEST_F(PluggedPrices, ASavedCornerOnAMonitorIsUsed) {

@@ -10,12 +10,11 @@ namespace bd::quests {
 using settingsfile::Settings;
 
 double ButtonFactor(const Settings& s, double widgetScale) {
-  return winbuttons::SizeStep(s.Get(kQuestsButtonSize)) * widgetScale / 100.0;
+  return winbuttons::StepFactor<kQuestsButtonSize>(s, widgetScale);
 }
 
 img::Point ButtonSize(const Settings& s, double widgetScale) {
-  const double f = ButtonFactor(s, widgetScale);
-  return {static_cast<int>(84 * f), static_cast<int>(68 * f)};
+  return winbuttons::StepSize<kQuestsButtonSize, 84, 68>(s, widgetScale);
 }
 
 const winbuttons::Floating kButton{
@@ -32,8 +31,8 @@ const winbuttons::Floating kButton{
       return s.Get(kQuestsOff) || s.Get(kQuestsButtonOff) ? winbuttons::Shows::kNever : winbuttons::Shows::kAlways;
     },
     .size = ButtonSize,
-    .radius = [](const Settings& s, double scale) { return static_cast<int>(7 * ButtonFactor(s, scale)); },
-    .glow = [](const Settings&, bool hover) { return hover ? 0.9 : 0.0; },
+    .radius = winbuttons::StepRadius<kQuestsButtonSize>,
+    .glow = winbuttons::HoverGlow<0.9>,
     .glowColour = 0xFFD640,
     .picture = [] { return gfx::HeaderPicture("menu_quests"); },
     .tip = [](const Settings&) -> std::string {

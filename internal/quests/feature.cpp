@@ -70,6 +70,7 @@ void QuestsFeature::CheckQuestWindow(const feature::TickFacts& facts) {
   w.now = Mono();
   w.off = s.Get(kQuestsOff) || s.Get(kQuestTipOff);
   w.frame = [look] { return look->Picture(); };
+  w.serial = [look] { return look->Serial(); };
   w.scale = look->Scale();
   w.ocr = look->Ocr();
   w.client = facts.client;

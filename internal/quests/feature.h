@@ -74,7 +74,16 @@ class QuestsFeature final : public feature::Feature, public QuestGivers, public 
   settingsfile::Settings WidgetSettings() const;
   // CheckQuestWindow is the tick's look at the game's quest window.
   void CheckQuestWindow(const feature::TickFacts& facts);
+  // The parts of Plug: the window's own hooks and its links to the
+  // controller and the other features, the quest tip, the floating button
+  // with the tab, and the window's life on the UI thread.
+  QuestsFace windowFace(widget::Iface& iface, Plugged* p);
+  void linkFace(QuestsFace& f, Plugged* p);
+  void plugTip(Plugged* p);
+  void plugButton(widget::Iface& iface, Plugged* p);
+  void plugLife(Plugged* p);
   void PlugTab(widget::Iface& face, Plugged* p, const std::function<void()>& toggle);
+  void plugTabSlider(Plugged* p);
   std::map<std::string, piclib::Picture> Pictures(const std::vector<std::string>& paths);
 
   std::shared_ptr<piclib::Cache> cache_;

@@ -8,8 +8,7 @@
 #include "i18n/i18n.h"
 #include "ui/controls.h"
 #include "ui/window_helpers.h"
-#include "worldmap/favpanel.h"
-#include "worldmap/nav_button.h"
+#include "cards/navbutton.h"
 
 namespace bd::quests {
 
@@ -23,7 +22,7 @@ using questtypes::Part;
 
 // --- the drawing context's pen ---
 
-DcPen::DcPen(const gfx::Dc& dc, ui::IconCache& icons, Queue queue, worldmap::NavPix* nav)
+DcPen::DcPen(const gfx::Dc& dc, ui::IconCache& icons, Queue queue, cards::NavPix* nav)
     : dc_(dc), icons_(icons), queue_(std::move(queue)), nav_(nav) {}
 
 void DcPen::Fill(Rect r, Colour fill, int corner, Colour border) { dc_.Fill(r, fill, corner, border); }
@@ -84,15 +83,15 @@ void DcPen::Slider(Rect icon, int opacity, Rect track, Rect label) {
 
 void DcPen::Grip(Rect r) { ui::Grip(dc_, r); }
 
-void DcPen::ShareIcon(int x, int y, int w, int h, Colour c) { worldmap::DrawShareIcon(dc_, x, y, w, h, c); }
+void DcPen::ShareIcon(int x, int y, int w, int h, Colour c) { cards::DrawShareIcon(dc_, x, y, w, h, c); }
 
 void DcPen::NavButton(Rect r, int state) {
   if (!queue_ || nav_ == nullptr) return;
   const int w = dc_.Device(r.w), h = dc_.Device(r.h);
   if (w < 1 || h < 1) return;
-  const gfx::Pixels& pix = nav_->Pixels(state, w, h, dc_.Device(worldmap::kNavGlowMargin));
+  const gfx::Pixels& pix = nav_->Pixels(state, w, h, dc_.Device(cards::kNavGlowMargin));
   if (pix.empty()) return;
-  const int down = state == worldmap::kNavPressed ? 2 : 0;
+  const int down = state == cards::kNavPressed ? 2 : 0;
   queue_({dc_.Device(r.x), dc_.Device(r.y + down), w, h, pix});
 }
 
@@ -733,8 +732,8 @@ void DrawQuestCard(Pen& pen, QuestsScene& sc, QuestsPainted& out) {
     target = card.ref.id;
   }
   const bool active = !target.empty() && !sc.gameAway;
-  pen.NavButton({bx - 8, by, 143, 52}, active ? (sc.navHot ? worldmap::kNavHovered : worldmap::kNavEnabled)
-                                              : worldmap::kNavDisabled);
+  pen.NavButton({bx - 8, by, 143, 52}, active ? (sc.navHot ? cards::kNavHovered : cards::kNavEnabled)
+                                              : cards::kNavDisabled);
   if (active) Hit(out.detailHits, {bx, by, 127, 52}, "nav", target, card.ref.name, "", targetKind);
   bx += 139;
   auto button = [&](const std::string& label, int lw, const ui::Picture& pic, QuestHit hit) {

@@ -25,9 +25,9 @@
 #include "ui/icon_cache.h"
 #include "ui/present.h"
 
-namespace bd::worldmap {
+namespace bd::cards {
 class NavPix;
-}  // namespace bd::worldmap
+}  // namespace bd::cards
 
 namespace bd::quests {
 
@@ -136,7 +136,7 @@ class Pen {
 class DcPen final : public Pen {
  public:
   using Queue = std::function<void(ui::Overlay)>;
-  DcPen(const gfx::Dc& dc, ui::IconCache& icons, Queue queue, worldmap::NavPix* nav);
+  DcPen(const gfx::Dc& dc, ui::IconCache& icons, Queue queue, cards::NavPix* nav);
   const gfx::Theme& Theme() const override { return dc_.theme(); }
   void Fill(Rect r, Colour fill, int corner, Colour border) override;
   void Text(std::string_view text, Rect r, Colour c, Font f, int align) override;
@@ -157,7 +157,7 @@ class DcPen final : public Pen {
   const gfx::Dc& dc_;
   ui::IconCache& icons_;
   Queue queue_;
-  worldmap::NavPix* nav_;
+  cards::NavPix* nav_;
 };
 
 // QuestsScene is what one paint reads; card is written back (where it

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "gfx/pictures.h"
-#include "worldmap/nav_button.h"
+#include "cards/navbutton.h"
 
 namespace bd::quests {
 namespace {
@@ -512,7 +512,7 @@ TEST(QuestsPaint, CardShowsFourteenLinesAndOnlyTheirHits) {
   EXPECT_EQ(card.at.y, P.y + 4);
   // Navigate (active: it has an id and the game is here) and Search.
   ASSERT_NE(s.pen.Find("nav"), nullptr);
-  EXPECT_EQ(s.pen.Find("nav")->value, worldmap::kNavEnabled);
+  EXPECT_EQ(s.pen.Find("nav")->value, cards::kNavEnabled);
   auto hit = [&](std::string_view kind) -> const QuestHit* {
     for (const QuestHit& h : out.detailHits) {
       if (h.kind == kind) return &h;
@@ -567,7 +567,7 @@ TEST(QuestsPaint, NPCAndMonsterCards) {
                 .npc = std::nullopt, .at = {}};
   s.sc.card = &mob;
   out = s.Paint();
-  EXPECT_EQ(s.pen.Find("nav")->value, worldmap::kNavDisabled);
+  EXPECT_EQ(s.pen.Find("nav")->value, cards::kNavDisabled);
   bool navHit = false, search = false;
   for (const QuestHit& h : out.detailHits) {
     navHit |= h.kind == "nav";

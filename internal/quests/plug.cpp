@@ -29,7 +29,7 @@
 #include "widget/window_kit.h"
 #include "winbuttons/kit.h"
 #include "worldmap/api/worldmaps.h"
-#include "worldmap/nav_button.h"
+#include "cards/navbutton.h"
 
 namespace bd::quests {
 
@@ -68,7 +68,7 @@ struct QuestsFeature::Plugged {
   ui::WindowHints hints;
   std::unique_ptr<gfx::Painter> painter;  // measures and paints at the window's scale
   ui::IconCaches icons;
-  worldmap::NavPix nav;
+  cards::NavPix nav;
   bool lastOff = false;  // the stage as the last sync saw it
   std::shared_ptr<winbuttons::Kit> button;  // the floating button and the shortcut
   follow::Typing* typing = nullptr;          // the keyboard's hand-over while the search types
@@ -248,22 +248,10 @@ void QuestsFeature::PlugTab(widget::Iface& face, Plugged* p, const std::function
   section.click = [p, toggle](widget::Control c, const widget::View&) {
     TabAct act = TabAct::kNone;
     p->w.Update([&](settingsfile::Settings& s) { act = ClickTab(s, c); });
-    switch (act) {
-      case TabAct::kNone:
-        return false;
-      case TabAct::kNothing:
-        return true;
-      case TabAct::kShortcut:
-        if (p->button) p->button->SwitchCapture();
-        return true;
-      case TabAct::kClearKey:
-        if (p->button) p->button->ClearKey();
-        return true;
-      case TabAct::kToggle:
-        toggle();
-        return true;
-      default:
-        break;
+    if (const std::optional<bool> taken = winbuttons::TabKeyAct(act, p->button.get())) return *taken;
+    if (act == TabAct::kToggle) {
+      toggle();
+      return true;
     }
     p->w.SaveSettings();
     if (act == TabAct::kSwitch) {
@@ -280,17 +268,21 @@ void QuestsFeature::PlugTab(widget::Iface& face, Plugged* p, const std::function
   };
   section.enabled = [p](widget::Control c, const widget::View&) { return TabEnabled(p->kit.settings(), c); };
   if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("quests: the Quests tab: {}", r.error());
-  plugs.OnSlider({.name = "quests tab slider",
+  plugTabSlider(p);
+}
+
+// The tab's size slider.
+void QuestsFeature::plugTabSlider(Plugged* p) {
+  p->w.plugs().OnSlider({.name = "quests tab slider",
                   .takes = [p](widget::Control c,
                                const widget::View&) { return IsSlider(c) && TabEnabled(p->kit.settings(), c); },
                   .dragTo =
                       [p](widget::Control c, int x, const widget::View& v) {
-                        const widget::Controls m = widget::Layout(v);
-                        auto it = m.find(c);
-                        if (it == m.end()) return;
-                        bool changed = false;
-                        p->w.Update([&](settingsfile::Settings& s) { changed = SetSizeAt(s, it->second, x); });
-                        if (!changed) return;
+                        if (!p->w.SlideSetting(c, v, [x](settingsfile::Settings& s, const widget::Rect& r) {
+                              return SetSizeAt(s, r, x);
+                            })) {
+                          return;
+                        }
                         if (p->button) p->button->Sync();
                         p->w.Post(widget::kAppRedraw);
                       },
@@ -311,6 +303,22 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   auto st = std::make_shared<Plugged>(iface);
   plugged_ = st;
   Plugged* p = st.get();
+  QuestsFace f = windowFace(iface, p);
+  linkFace(f, p);
+  p->typing = all_ ? all_->Find<follow::Typing>() : nullptr;
+  if (p->typing) {
+    p->typing->Windows(follow::Typist::kQuestsSearch,
+                       {.entry = [p] { return p->hwnd; }, .others = [] { return std::vector<platform::Handle>{}; }});
+  }
+  st->window = std::make_unique<QuestsWindow>(std::move(f), box_);
+  plugTip(p);
+  plugButton(iface, p);
+  plugLife(p);
+}
+
+// The window's own hooks: its settings and timers, its place beside the
+// game, its showing, stacking, painting and tooltips.
+QuestsFace QuestsFeature::windowFace(widget::Iface& iface, Plugged* p) {
   widget::Widget& w = iface.widget();
   const widget::WindowKit& kit = p->kit;
   QuestsFace f;
@@ -347,6 +355,13 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   f.hints = [p](const std::vector<ui::Hint>& hints) {
     if (ui::Tips* tips = p->kit.tips()) tips->SyncWindow(p->hints, p->hwnd, hints, p->Scale());
   };
+  return f;
+}
+
+// The window's links: its own controller, the usage counts, the other
+// features it opens (the world search, the world map) and the keyboard.
+void QuestsFeature::linkFace(QuestsFace& f, Plugged* p) {
+  widget::Widget& w = p->w;
   // The window part reaches its own controller directly; the UI thread
   // starts after Start made it.
   f.op = [this](const QuestOp& op) { Op(op); };
@@ -379,12 +394,12 @@ void QuestsFeature::Plug(widget::Iface& iface) {
     f.openMap = [maps](const std::string& mapId) { maps->OpenMapAt(mapId); };
     f.pressed = [maps] { maps->PressSeen(); };
   }
-  p->typing = all_ ? all_->Find<follow::Typing>() : nullptr;
-  if (p->typing) {
-    p->typing->Windows(follow::Typist::kQuestsSearch,
-                       {.entry = [p] { return p->hwnd; }, .others = [] { return std::vector<platform::Handle>{}; }});
-  }
-  st->window = std::make_unique<QuestsWindow>(std::move(f), box_);
+}
+
+// The quest tip over the game's quest window, which opens the window on its
+// quest.
+void QuestsFeature::plugTip(Plugged* p) {
+  const widget::WindowKit& kit = p->kit;
   QuestTipWindow::Hooks tipHooks{
       .settings = kit.settings,
       .scale = kit.scale,
@@ -404,8 +419,12 @@ void QuestsFeature::Plug(widget::Iface& iface) {
       .pressed = {},
   };
   if (auto* maps = all_ ? all_->Find<worldmap::WorldMaps>() : nullptr) tipHooks.pressed = [maps] { maps->PressSeen(); };
-  st->tip = std::make_unique<QuestTipWindow>(w.platform(), *tipBox_, std::move(tipHooks));
+  p->tip = std::make_unique<QuestTipWindow>(p->w.platform(), *tipBox_, std::move(tipHooks));
+}
 
+// The floating button with its shortcut and icon bar stand-in, and the tab.
+void QuestsFeature::plugButton(widget::Iface& iface, Plugged* p) {
+  widget::Widget& w = iface.widget();
   // The floating button, its icon bar stand-in, the tab's "Open Quests"
   // and the shortcut open or close the window while the quests are on.
   auto toggle = [p] {
@@ -414,9 +433,15 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   winbuttons::Acts acts = winbuttons::WindowActs(w, toggle, {});
   acts.rightClick = {};
   acts.press = [toggle](uint64_t) { toggle(); };
-  st->button = winbuttons::Plug(iface, kButton, std::move(acts));
+  p->button = winbuttons::Plug(iface, kButton, std::move(acts));
   PlugTab(iface, p, toggle);
+}
 
+// The window's life on the UI thread: the controller's and the widget's
+// messages, the place over the game, the stacking, and its end before the
+// widget's window.
+void QuestsFeature::plugLife(Plugged* p) {
+  widget::Widget& w = p->w;
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppQuests, "quests: the controller's data", [p] { p->window->Answered(); });
     t.OnApp(kAppQuestsClose, "quests: close (a navigation it asked for is on)", [p] { p->window->Close(); });

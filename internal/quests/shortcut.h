@@ -13,16 +13,12 @@ namespace bd::quests {
 
 inline constexpr uint64_t kQuestsHotkey = 9;
 
-inline const hotkeys::OwnedShortcut kShortcut{{
-    .owner = "quests",
-    .name = "the Quests window's",
-    .setting = "questsKey",
-    .id = kQuestsHotkey,
-    .rank = 80,
-    // With the quests off the shortcut is not in force (nor registered).
-    .read = [](const settingsfile::Settings& s) { return s.Get(kQuestsOff) ? settingsfile::Hotkey{} : s.Get(kQuestsKey); },
-    .write = [](settingsfile::Settings& s, settingsfile::Hotkey k) { s.Set(kQuestsKey, k); },
-}};
+// With the quests off the shortcut is not in force (nor registered).
+inline settingsfile::Hotkey QuestsKeyInForce(const settingsfile::Settings& s) {
+  return s.Get(kQuestsOff) ? settingsfile::Hotkey{} : s.Get(kQuestsKey);
+}
+inline const hotkeys::OwnedShortcut kShortcut{hotkeys::SavedIn<kQuestsKey>(
+    {.owner = "quests", .name = "the Quests window's", .id = kQuestsHotkey, .rank = 80, .read = QuestsKeyInForce})};
 inline const ui::NamedHotkey kShortcutName{kQuestsHotkey, "quests"};
 
 }  // namespace bd::quests

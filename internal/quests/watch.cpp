@@ -54,7 +54,22 @@ void QuestWatch::Check(const WatchLook& look) {
   const img::Image frame = look.frame ? look.frame() : img::Image();
   if (frame.Empty()) return;
   questwin::Box box;
-  if (!questwin::Find(frame, look.scale, box)) {
+  // The window is looked for in the whole frame, the dearest step of the
+  // check: a frame that shows the same picture as the last one searched is
+  // not searched again.
+  const uint64_t serial = look.serial ? look.serial() : 0;
+  bool found;
+  if (serial != 0 && serial == searched_ && look.scale == searchedScale_) {
+    found = foundThere_;
+    box = boxThere_;
+  } else {
+    found = questwin::Find(frame, look.scale, box);
+    searched_ = serial;
+    searchedScale_ = look.scale;
+    foundThere_ = found;
+    boxThere_ = box;
+  }
+  if (!found) {
     // One miss (a blink, a window passing over) keeps the tip.
     if (++missed_ < 2) return;
     hash_ = 0;

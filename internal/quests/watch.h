@@ -62,6 +62,10 @@ struct WatchLook {
   // Frame is the tick's picture of the client area (our windows blacked
   // out); empty when there is none. Scale is the game interface's.
   std::function<img::Image()> frame;
+  // Serial numbers the frame by content once frame was called (0: unknown):
+  // a frame of the serial looked at last shows the very same picture, and
+  // the window found in it (or not) stands.
+  std::function<uint64_t()> serial;
   double scale = 1;
   ocr::Engine* ocr = nullptr;
   // The game's client area on the screen, the mouse cursor on the screen
@@ -105,6 +109,12 @@ class QuestWatch {
   std::string shown_;
   img::Rect place_{};
   int missed_ = 0;
+  // The last frame searched for the window (its serial and scale) and what
+  // the search found there.
+  uint64_t searched_ = 0;
+  double searchedScale_ = 0;
+  bool foundThere_ = false;
+  questwin::Box boxThere_{};
 };
 
 }  // namespace bd::quests

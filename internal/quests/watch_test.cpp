@@ -44,7 +44,7 @@ struct Watched {
   int frames = 0;  // pictures the watch asked for
   bool off = false;
 
-  void Check(const img::Image& frame, std::optional<img::Point> cursor = std::nullopt) {
+  void Check(const img::Image& frame, std::optional<img::Point> cursor = std::nullopt, uint64_t serial = 0) {
     WatchLook look;
     look.now = now;
     look.off = off;
@@ -52,6 +52,7 @@ struct Watched {
       ++frames;
       return frame;
     };
+    look.serial = [serial] { return serial; };
     look.scale = 1;
     look.ocr = &ocr;
     look.client = client;
@@ -122,6 +123,35 @@ TEST(QuestWatch, OneMissKeepsTheTipTwoHideIt) {
   w.Check(f.image);
   EXPECT_EQ(w.ocr.reads, 4);
   EXPECT_EQ(w.asked.back().id, "101");
+}
+
+// The frame's serial says it shows the very picture searched last: what the
+// search found there stands, so the whole frame is not searched again (the
+// test hands another picture under the same serial to show it). A new
+// serial, or none, is searched.
+TEST(QuestWatch, AFrameOfTheSerialSearchedLastIsNotSearchedAgain) {
+  Watched w;
+  const auto f = Draw();
+  w.Check(Bare(), std::nullopt, 7);
+  w.Step();
+  w.Check(f.image, std::nullopt, 7);
+  EXPECT_EQ(w.watch.Shown(), "") << "the same serial: no window was found there";
+  EXPECT_TRUE(w.asked.empty());
+  EXPECT_EQ(w.ocr.reads, 0);
+  w.ocr.answers = {std::string("Dances with Balrog"), std::string("Lv. 35")};
+  w.Step();
+  w.Check(f.image, std::nullopt, 8);
+  EXPECT_EQ(w.watch.Shown(), "101") << "a new serial is searched";
+  // Without a serial every frame is searched.
+  w.Step();
+  w.Check(Bare());
+  w.Step();
+  w.Check(Bare());
+  EXPECT_EQ(w.watch.Shown(), "");
+  w.ocr.answers = {std::string("Dances with Balrog"), std::string("Lv. 35")};
+  w.Step();
+  w.Check(f.image);
+  EXPECT_EQ(w.watch.Shown(), "101");
 }
 
 TEST(QuestWatch, TheTitleIsReadOnlyWhenItChanged) {

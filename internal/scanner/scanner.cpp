@@ -470,9 +470,15 @@ bd::Result<Result> Scanner::Scan(std::span<const img::Image> crops) {
     const roi::Region& reg = regs_.At(i);
     const int mask = reg.maskLeft > 0 && reg.w > 0 ? reg.maskLeft * crop.Width() / reg.w : reg.maskLeft;
     Clean(i, crop, mask);
-    const uint64_t hash = roi::Hash(crop);
     Memory& m = mem_[i];
-    if (m.seen && hash == m.hash) continue;
+    // An unchanged game hands the same crops tick after tick: comparing
+    // them with the last one costs a fraction of hashing them.
+    if (m.seen && m.last.SamePixels(crop)) continue;
+    const uint64_t hash = roi::Hash(crop);
+    if (m.seen && hash == m.hash) {
+      m.last = crop.Clone();
+      continue;
+    }
     if (i == kLevel) m.inked = detail::TextLikeInk(crop);
     auto calls = i == kMapExpanded || i == kMapMinimized ? ReadTitle(i, crop) : ReadBest(i, crop);
     if (!calls) return Fail(calls.error());
@@ -480,6 +486,7 @@ bd::Result<Result> Scanner::Scan(std::span<const img::Image> crops) {
     res.votes[i] = m.votes;
     m.hash = hash;
     m.seen = true;
+    m.last = crop.Clone();
   }
   for (int i = 0; i < kRegions; ++i) {
     res.raw[i] = mem_[i].text;

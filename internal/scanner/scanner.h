@@ -190,6 +190,9 @@ class Scanner {
     int conf = 0;       // how sure the kept read is, 0..100
     int ocrConf = 0;    // title regions: OCR's confidence in the kept read
     bool inked = true;  // the level crop holds text-like ink
+    // The crop as last looked at (cleaned): one with the very same pixels
+    // is the picture read before, told without hashing it again.
+    img::Image last;
   };
 
   bd::Result<int> ReadBest(int index, const img::Image& crop);

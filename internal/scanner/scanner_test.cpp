@@ -113,6 +113,29 @@ TEST(Scan, UnchangedCropsCostNoOCR) {
   EXPECT_EQ(third->raw[kName], "Tamsin");
 }
 
+// A changed crop whose read failed was not read: the same crop at the next
+// scan is read, not taken for the picture read before.
+TEST(Scan, ACropWhoseReadFailedIsReadAgain) {
+  bool fail = false;
+  FakeEngine eng([&fail](const img::Gray&, ocr::Mode mode, int) -> bd::Result<std::string> {
+    if (fail) return Failf("the engine is gone");
+    return mode == ocr::Mode::kNumbers ? "38" : "Tamsin";
+  });
+  Scanner statusBar(eng, 2, DefaultRegions());
+  std::vector<img::Image> crops(kRegions);
+  crops[kLevel] = testing::TextCrop(40, 22);
+  ASSERT_TRUE(statusBar.Scan(crops).has_value());
+  crops[kLevel] = testing::TwoInks(40, 22);
+  fail = true;
+  EXPECT_FALSE(statusBar.Scan(crops).has_value());
+  fail = false;
+  const size_t before = eng.calls.size();
+  auto again = statusBar.Scan(crops);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_GT(again->ocrCalls, 0);
+  EXPECT_GT(eng.calls.size(), before);
+}
+
 // A crop that changes back to one read before (a map visited again, a name
 // or a level seen before) is answered from the kept reads, per region.
 TEST(Scan, APictureReadBeforeCostsNoOCR) {

@@ -10,16 +10,8 @@
 
 namespace bd::shades {
 
-inline const hotkeys::OwnedShortcut kShortcut{{
-    .owner = "shades",
-    .name = "Shades'",
-    .setting = "shadesKey",
-    .id = kShadesHotkey,
-    .rank = 60,
-    .read = [](const settingsfile::Settings& s) { return s.Get(kShadesKey); },
-    .write = [](settingsfile::Settings& s, Hotkey k) { s.Set(kShadesKey, k); },
-    .outlastsHeldCapture = true,
-}};
+inline const hotkeys::OwnedShortcut kShortcut{hotkeys::SavedIn<kShadesKey>(
+    {.owner = "shades", .name = "Shades'", .id = kShadesHotkey, .rank = 60, .outlastsHeldCapture = true})};
 inline const ui::NamedHotkey kShortcutName{kShadesHotkey, "shades"};
 
 }  // namespace bd::shades

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "applog/log.h"
+#include "base/clock.h"
 #include "ctl/ctl.h"
 #include "platform/platform.h"
 #include "scanner/scanner.h"
@@ -400,7 +401,25 @@ void StoreFeature::EditPlace() {
 namespace bd::shop {
 
 std::vector<feature::ShotStep> StoreFeature::Shots() const {
-  return {{.name = "tab-store", .line = "the widget's store tab", .stage = feature::ShotStage::kTab, .open = {kStoreTabButton}}};
+  // The player's store open in the game (TRY_STORE=1 in the try-out): the
+  // picture waits for the store's window to list what the store holds. On
+  // a desktop without a store it is taken once the game was looked at for
+  // a few seconds, and shows the game without the window.
+  auto asked = std::make_shared<std::optional<MonoTime>>();
+  auto storeShown = [this, asked](widget::Iface&) {
+    const StoreData d = Shown();
+    if (d.storeMode && !d.rows.empty()) return true;
+    if (!*asked) *asked = Mono();
+    return Mono() - **asked >= kStoreShotLook;
+  };
+  return {{.name = "tab-store",
+           .line = "the widget's store tab",
+           .stage = feature::ShotStage::kTab,
+           .open = {kStoreTabButton}},
+          {.name = "store",
+           .line = "the player's store open in the game, read into the store's window",
+           .stage = feature::ShotStage::kGame,
+           .ready = storeShown}};
 }
 
 }  // namespace bd::shop

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,10 @@
 #include "worldmap/api/worldmaps.h"
 
 namespace bd::shop {
+
+// How long the try-out's "store" picture waits for the player's store
+// before it shows the game without it.
+inline constexpr std::chrono::seconds kStoreShotLook{8};
 
 // The capture line while the open store holds the EXP meter.
 inline constexpr std::string_view kStoreExpPaused = "Store open · EXP paused";

@@ -9,14 +9,7 @@
 
 namespace bd::skilldetail {
 
-inline const hotkeys::OwnedShortcut kShortcut{{
-    .owner = "skills",
-    .name = "the skill details'",
-    .setting = "skillKey",
-    .id = 0,
-    .rank = 30,
-    .read = [](const settingsfile::Settings& s) { return s.Get(kSkillKey); },
-    .write = [](settingsfile::Settings& s, Hotkey k) { s.Set(kSkillKey, k); },
-}};
+inline const hotkeys::OwnedShortcut kShortcut{
+    hotkeys::SavedIn<kSkillKey>({.owner = "skills", .name = "the skill details'", .id = 0, .rank = 30})};
 
 }  // namespace bd::skilldetail

@@ -14,8 +14,7 @@
 #include "ui/routes.h"
 #include "ui/window_helpers.h"
 #include "ui/work_area.h"
-#include "worldmap/tips.h"
-#include "worldmap/window_keys.h"
+#include "worldmap/api/stats.h"
 
 namespace bd::statswin {
 namespace {

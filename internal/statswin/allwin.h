@@ -33,7 +33,7 @@
 #include "ui/icon_cache.h"
 #include "ui/present.h"
 #include "ui/tooltip.h"
-#include "worldmap/mapstats.h"
+#include "worldmap/api/stats.h"
 
 namespace bd::statswin {
 

@@ -16,6 +16,7 @@
 #include "statswin/goalui.h"
 #include "statswin/keys.h"
 #include "worldmap/fixture.h"
+#include "worldmap/mapstats.h"
 #include "worldmap/window.h"
 
 namespace bd::statswin {

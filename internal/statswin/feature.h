@@ -14,6 +14,7 @@
 #include "statswin/controller.h"
 #include "statswin/allwin.h"
 #include "statswin/panel.h"
+#include "worldmap/api/stats.h"
 
 namespace bd::statswin {
 
@@ -48,6 +49,11 @@ class StatsFeature final : public feature::Feature, public ExpStats {
   std::unique_ptr<AllStatsWindow> all_;
 
   std::shared_ptr<StatsController> ctl() const;
+  // The parts of Plug: the per-map panel, the all-maps window, and both
+  // hung on the world map.
+  void plugPanel(widget::Iface& face, worldmap::StatsBeside& world);
+  void plugAllMaps(widget::Iface& face, worldmap::StatsBeside& world);
+  void hangOnMap(widget::Iface& face, worldmap::StatsBeside& world);
 };
 
 }  // namespace bd::statswin

@@ -14,8 +14,7 @@
 #include "ui/routes.h"
 #include "ui/window_helpers.h"
 #include "ui/work_area.h"
-#include "worldmap/tips.h"
-#include "worldmap/window_keys.h"
+#include "worldmap/api/stats.h"
 
 namespace bd::statswin {
 namespace {
@@ -95,7 +94,7 @@ settingsfile::Settings StatsLook(settingsfile::Settings s) {
   return s;
 }
 
-StatsPanel::StatsPanel(platform::Platform& p, worldmap::MapStats& stats, worldmap::StatsUI& ui, PanelHooks hooks)
+StatsPanel::StatsPanel(platform::Platform& p, worldmap::StatsRecord& stats, worldmap::StatsUI& ui, PanelHooks hooks)
     : p_(p), stats_(stats), ui_(ui), h_(std::move(hooks)), ownPresenter_(p, nullptr) {}
 
 StatsPanel::~StatsPanel() { Destroy(); }

@@ -37,7 +37,7 @@
 #include "ui/icon_cache.h"
 #include "ui/present.h"
 #include "ui/tooltip.h"
-#include "worldmap/mapstats.h"
+#include "worldmap/api/stats.h"
 
 namespace bd::statswin {
 
@@ -98,7 +98,7 @@ struct PanelHooks {
 
 class StatsPanel {
  public:
-  StatsPanel(platform::Platform& p, worldmap::MapStats& stats, worldmap::StatsUI& ui, PanelHooks hooks);
+  StatsPanel(platform::Platform& p, worldmap::StatsRecord& stats, worldmap::StatsUI& ui, PanelHooks hooks);
   ~StatsPanel();
   StatsPanel(const StatsPanel&) = delete;
   StatsPanel& operator=(const StatsPanel&) = delete;
@@ -178,7 +178,7 @@ class StatsPanel {
   void hide();
 
   platform::Platform& p_;
-  worldmap::MapStats& stats_;
+  worldmap::StatsRecord& stats_;
   worldmap::StatsUI& ui_;
   PanelHooks h_;
   ui::Presenter ownPresenter_;

@@ -15,6 +15,7 @@
 #include "statswin/fixture_test.h"
 #include "statswin/keys.h"
 #include "worldmap/fixture.h"
+#include "worldmap/mapstats.h"
 #include "worldmap/window.h"
 
 namespace bd::statswin {
@@ -178,7 +179,7 @@ TEST_F(PanelDesk, OpensOnAllCharactersWhenTheCurrentOneHasNothingAndKeepsAChoice
   EXPECT_TRUE(panel_->Picked());
   Arrive(b);
   EXPECT_FALSE(panel_->All());
-  // Turned on again the panel starts over: asks afresh and decides again.
+  // cards::Turned on again the panel starts over: asks afresh and decides again.
   Click(PanelScreen(panel_->Layout().close));
   EXPECT_FALSE(panel_->Shown());
   Click(MapScreen(win_->ViewLayout().stats));

@@ -10,27 +10,19 @@
 #include "widget/iface.h"
 #include "widget/plug.h"
 #include "widget/widget.h"
-#include "worldmap/feature.h"
-#include "worldmap/travel.h"
+#include "worldmap/api/stats.h"
 
 namespace bd::statswin {
 
-void StatsFeature::Plug(widget::Iface& face) {
-  worldmap::WorldMapFeature* world = Assembled() ? Assembled()->Find<worldmap::WorldMapFeature>() : nullptr;
-  worldmap::WorldMapWindow* win = world ? world->Window() : nullptr;
-  worldmap::MapStats* stats = world ? world->Stats() : nullptr;
-  if (win == nullptr || stats == nullptr) return;
+namespace {
+
+// The hooks both statistics windows take alike: from the widget its
+// settings and their saving, its scale, presenter, stacking, fade and
+// tooltips; from the world map the window they lie over, its sync and the
+// press on them that is no click on the game.
+template <class Hooks>
+void KitHooks(Hooks& h, widget::Iface& face) {
   widget::Widget& w = face.widget();
-  PanelHooks h;
-  h.worldShown = [win] { return win->IsOpen() && win->Shown(); };
-  h.mapView = [win] { return win->MapView(); };
-  h.chosen = [win] { return win->Chosen(); };
-  h.chosenName = [world, win] { return world->MapName(win->Chosen()); };
-  h.worldWindow = [win] { return win->Handle(); };
-  h.syncWorld = [win] {
-    if (win->IsOpen()) win->Sync();
-  };
-  h.pressed = [win] { win->PressSeen(); };
   h.settings = [&w] { return w.Settings(); };
   h.update = [&w](const std::function<void(settingsfile::Settings&)>& f) { w.Update(f); };
   h.save = [&w] { w.SaveSettings(); };
@@ -39,21 +31,57 @@ void StatsFeature::Plug(widget::Iface& face) {
   h.stack = [&w](platform::Handle hwnd) { w.Stack(hwnd); };
   h.fade = [&face](platform::Handle hwnd) { face.effects().Show(hwnd); };
   h.tips = [&face] { return face.Tips(); };
-  panel_ = std::make_unique<StatsPanel>(w.platform(), *stats, world->StatsState(), std::move(h));
-  StatsPanel* panel = panel_.get();
+}
 
-  // The all-maps window, opened by the island view's button.
-  AllHooks a;
-  a.worldOpen = [win] { return win->IsOpen(); };
-  a.worldShown = [win] { return win->IsOpen() && win->Shown(); };
-  a.worldWindow = [win] { return win->Handle(); };
-  a.syncWorld = [win] {
+template <class Hooks>
+void WorldHooks(Hooks& h, worldmap::StatsBeside& world) {
+  worldmap::MapWindowBeside* win = world.Window();
+  worldmap::StatsBeside* map = &world;
+  h.worldShown = [win] { return win->IsOpen() && win->Shown(); };
+  h.worldWindow = [win] { return win->Handle(); };
+  h.syncWorld = [win] {
     if (win->IsOpen()) win->Sync();
   };
-  a.pressed = [win] { win->PressSeen(); };
-  a.openMap = [win](const std::string& id) {
+  h.pressed = [map] { map->PressSeen(); };
+}
+
+}  // namespace
+
+void StatsFeature::Plug(widget::Iface& face) {
+  worldmap::StatsBeside* world = Assembled() ? Assembled()->Find<worldmap::StatsBeside>() : nullptr;
+  if (world == nullptr || world->Window() == nullptr || world->Stats() == nullptr) return;
+  plugPanel(face, *world);
+  plugAllMaps(face, *world);
+  hangOnMap(face, *world);
+}
+
+// The per-map panel over the single-map view.
+void StatsFeature::plugPanel(widget::Iface& face, worldmap::StatsBeside& world) {
+  worldmap::MapWindowBeside* win = world.Window();
+  worldmap::StatsBeside* map = &world;
+  widget::Widget& w = face.widget();
+  PanelHooks h;
+  KitHooks(h, face);
+  WorldHooks(h, world);
+  h.mapView = [map] { return map->MapViewShown(); };
+  h.chosen = [win] { return win->Chosen(); };
+  h.chosenName = [map, win] { return map->MapName(win->Chosen()); };
+  panel_ = std::make_unique<StatsPanel>(w.platform(), *world.Stats(), world.StatsState(), std::move(h));
+}
+
+// The all-maps window, opened by the island view's button.
+void StatsFeature::plugAllMaps(widget::Iface& face, worldmap::StatsBeside& world) {
+  worldmap::MapWindowBeside* win = world.Window();
+  worldmap::StatsBeside* map = &world;
+  StatsPanel* panel = panel_.get();
+  widget::Widget& w = face.widget();
+  AllHooks a;
+  KitHooks(a, face);
+  WorldHooks(a, world);
+  a.worldOpen = [win] { return win->IsOpen(); };
+  a.openMap = [win, map](const std::string& id) {
     win->ChooseOnIsland(id);
-    win->ShowMapView(id);
+    map->ShowMapView(id);
   };
   a.redrawPanel = [panel] {
     if (panel->Shown()) panel->DrawNow();
@@ -62,14 +90,6 @@ void StatsFeature::Plug(widget::Iface& face) {
   a.use = [&w](const std::string& event) {
     if (w.callbacks().onUse) w.callbacks().onUse(event);
   };
-  a.settings = [&w] { return w.Settings(); };
-  a.update = [&w](const std::function<void(settingsfile::Settings&)>& f) { w.Update(f); };
-  a.save = [&w] { w.SaveSettings(); };
-  a.scale = [&w] { return w.Scale(); };
-  a.presenter = &face.presenter();
-  a.stack = [&w](platform::Handle hwnd) { w.Stack(hwnd); };
-  a.fade = [&face](platform::Handle hwnd) { face.effects().Show(hwnd); };
-  a.tips = [&face] { return face.Tips(); };
   a.chosen = [win] { return win->Chosen(); };
   a.world = [&face] {
     const feature::ClientInfo c = face.ViewNow().client;
@@ -78,8 +98,17 @@ void StatsFeature::Plug(widget::Iface& face) {
   a.sendGoal = [this](const std::string& character, int64_t level, const std::string& day) {
     GoalChanged(character, level, day);
   };
-  all_ = std::make_unique<AllStatsWindow>(w.platform(), world->StatsState(), std::move(a));
+  all_ = std::make_unique<AllStatsWindow>(w.platform(), world.StatsState(), std::move(a));
+}
+
+// Both windows on the world map: the answers' sink, the syncs with the
+// world map's, the stacking, and their end before the widget's window.
+void StatsFeature::hangOnMap(widget::Iface& face, worldmap::StatsBeside& world) {
+  StatsPanel* panel = panel_.get();
   AllStatsWindow* all = all_.get();
+  worldmap::StatsRecord* stats = world.Stats();
+  worldmap::StatsBeside* map = &world;
+  widget::Widget& w = face.widget();
   // The history's answer wakes the UI thread as the world map's record does
   // (App+24), whose handler syncs both windows.
   all->SetWake([&w] { w.Post(worldmap::kAppStats); });
@@ -93,12 +122,12 @@ void StatsFeature::Plug(widget::Iface& face) {
                  all->Clear();
                }});
 
-  win->SetStats(
+  world.HangStats(
       [panel, all] {
         panel->Sync();
         all->Sync();
       },
-      [all] { all->Toggle(); }, [world] { return world->StatsState().allOn; });
+      [all] { all->Toggle(); }, [map] { return map->StatsState().allOn; });
   stats->SetPanels([panel] { panel->Sync(); }, [all] { all->Sync(); });
   w.plugs().OnStacked({.name = "one map's statistics",
                        .band = widget::StackBand::kGroup,
@@ -123,34 +152,34 @@ std::vector<feature::ShotStep> StatsFeature::Shots() const {
   // as the player's clicks would; the world map's own steps have brought
   // the list of maps with statistics by then.
   const StatsFeature* self = this;
-  auto world = [self]() -> worldmap::WorldMapFeature* {
-    return self->Assembled() ? self->Assembled()->Find<worldmap::WorldMapFeature>() : nullptr;
+  auto world = [self]() -> worldmap::StatsBeside* {
+    return self->Assembled() ? self->Assembled()->Find<worldmap::StatsBeside>() : nullptr;
   };
   return {
       {.name = "statspanel",
        .line = "the EXP Stats panel over the world map's view of the player's map",
-       .open = {worldmap::travel::kOpen},
-       .close = {worldmap::travel::kOpen},
+       .open = {worldmap::kOpenMapControl},
+       .close = {worldmap::kOpenMapControl},
        .act = [world](widget::Iface&) {
-         worldmap::WorldMapFeature* f = world();
+         worldmap::StatsBeside* f = world();
          if (f == nullptr || f->Window() == nullptr || f->Stats() == nullptr) return;
-         worldmap::WorldMapWindow* win = f->Window();
+         worldmap::MapWindowBeside* win = f->Window();
          const std::string here = win->HereNow();
          if (here.empty()) return;
-         win->ShowMapView(here);
+         f->ShowMapView(here);
          if (!f->StatsState().statsOn) f->Stats()->ToggleStats(f->StatsState(), win->Chosen());
        },
        .undo = [world, self](widget::Iface&) {
-         worldmap::WorldMapFeature* f = world();
+         worldmap::StatsBeside* f = world();
          if (self->panel_) self->panel_->Close();
-         if (f != nullptr && f->Window() != nullptr) f->Window()->LeaveMapView();
+         if (f != nullptr && f->Window() != nullptr) f->LeaveMapView();
        },
        .ready = [self](widget::Iface&) { return self->panel_ && self->panel_->ShowsData(); }},
       {.name = "allstats",
        .line = "the EXP Stats of all maps over the world map's island, a year of the stand-in's history",
-       .open = {worldmap::travel::kOpen},
+       .open = {worldmap::kOpenMapControl},
        .act = [world, self](widget::Iface&) {
-         worldmap::WorldMapFeature* f = world();
+         worldmap::StatsBeside* f = world();
          if (f == nullptr || !self->all_) return;
          if (!f->StatsState().allOn) self->all_->Toggle();
          self->all_->ShowTab(0);
@@ -165,12 +194,12 @@ std::vector<feature::ShotStep> StatsFeature::Shots() const {
       // history is read.
       {.name = "allstats-goal",
        .line = "the EXP Stats of all maps: the goal kept on the account, and the maps that reach it",
-       .close = {worldmap::travel::kOpen},
+       .close = {worldmap::kOpenMapControl},
        .act = [self](widget::Iface&) {
          if (self->all_) self->all_->ShowTab(5);
        },
        .undo = [world, self](widget::Iface&) {
-         worldmap::WorldMapFeature* f = world();
+         worldmap::StatsBeside* f = world();
          if (!self->all_) return;
          self->all_->ShowTab(0);
          if (f != nullptr && f->StatsState().allOn) self->all_->Toggle();

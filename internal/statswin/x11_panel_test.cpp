@@ -17,6 +17,7 @@
 #include "statswin/keys.h"
 #include "statswin/panel.h"
 #include "worldmap/fixture.h"
+#include "worldmap/mapstats.h"
 #include "worldmap/window.h"
 // Last: Xlib's macros (Bool, Status, None) would break the headers above.
 #include "platform/x11/x11_test_support.h"

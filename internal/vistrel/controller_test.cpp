@@ -392,7 +392,7 @@ TEST_F(Harness, PicturesArriveInBulkAndReachTheWindow) {
     return Answer{.status = 200, .body = testzip::Make(files, true), .contentType = "application/zip"};
   });
   SetAnswer(Fixture());
-  At(0, Good("104040000"));
+  At(0, Good("100000000"));
   Run();
   ASSERT_TRUE(window_.Showing());
   ASSERT_EQ(asked.size(), 1u) << "one bulk request; nothing was left due for a second pass";
@@ -405,7 +405,7 @@ TEST_F(Harness, PicturesArriveInBulkAndReachTheWindow) {
       "/images/item/1082002.png", "/images/item/4000040.png"};
   EXPECT_EQ(asked[0], want);
   const cards::Info info = window_.Last();
-  EXPECT_EQ(info.map, "Thornwood Hollow");
+  EXPECT_EQ(info.map, "Henesys");
   EXPECT_EQ(info.pictures.size(), 7u);
   ASSERT_EQ(info.animated.count("1120100"), 1u);
   EXPECT_EQ(info.animated.at("1120100")->frames.size(), 2u);
@@ -425,7 +425,7 @@ TEST_F(Harness, PicturesArriveInBulkAndReachTheWindow) {
 TEST_F(Harness, AfterTheStopNoPictureIsFetched) {
   srv_.Handle("POST", "/api/kb/bulk", Answer::JSON("{}", 500));
   SetAnswer(Fixture());
-  At(0, Good("104040000"));
+  At(0, Good("100000000"));
   controller_.Stop();
   Run();
   controller_.Opened({"1210100"});

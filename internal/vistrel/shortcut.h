@@ -10,18 +10,15 @@
 
 namespace bd::vistrel {
 
-inline const hotkeys::OwnedShortcut kShortcut{{
+inline const hotkeys::OwnedShortcut kShortcut{hotkeys::SavedIn<kVistrelKey>({
     .owner = "vistrel",
     .name = "the Vistrel's",
-    .setting = "vistrelKey",
     .id = 1,
     .rank = 10,
-    .read = [](const settingsfile::Settings& s) { return s.Get(kVistrelKey); },
-    .write = [](settingsfile::Settings& s, Hotkey k) { s.Set(kVistrelKey, k); },
     .hold = &kVistrelHold,
     .staySeconds = &kVistrelStayS,
     .controls = {.capture = tab::kShortcut, .clear = tab::kShortcutClear, .hold = tab::kHoldToShow},
-}};
+})};
 inline const ui::NamedHotkey kShortcutName{1, "vistrel"};
 
 }  // namespace bd::vistrel

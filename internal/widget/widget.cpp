@@ -470,6 +470,16 @@ void Widget::Update(const std::function<void(settingsfile::Settings&)>& change) 
   settings_ = std::move(next);
 }
 
+bool Widget::SlideSetting(Control c, const View& v,
+                          const std::function<bool(settingsfile::Settings&, const Rect&)>& set) {
+  const Controls m = Layout(v);
+  auto it = m.find(c);
+  if (it == m.end()) return false;
+  bool changed = false;
+  Update([&](settingsfile::Settings& s) { changed = set(s, it->second); });
+  return changed;
+}
+
 void Widget::SaveSettings() {
   std::shared_ptr<const settingsfile::Settings> now;
   std::shared_ptr<const settingsfile::Settings> before;

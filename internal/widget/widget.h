@@ -124,6 +124,11 @@ class Widget {
   // Update changes the settings under the lock: a copy changed and put in
   // the current one's place. Any thread.
   void Update(const std::function<void(settingsfile::Settings&)>& change);
+  // SlideSetting is a tab slider's drag: set changes the settings for
+  // the slider's rectangle in v's layout and tells whether the value moved.
+  // False, and nothing changed, when the layout has no such slider.
+  bool SlideSetting(Control c, const View& v,
+                    const std::function<bool(settingsfile::Settings&, const Rect&)>& set);
   // SaveSettings writes the current settings through the one writer,
   // logging what changed since the last save and switching the debug log
   // by them. Any thread; returns at once.

@@ -107,6 +107,32 @@ struct Floating {
   const iconbar::BarButton* bar = nullptr;
 };
 
+// The shape most floating buttons take, named in their declarations: sized
+// by a size step key (SizeStep) at the widget's scale, w × h logical pixels
+// at the step 100 with a glow's margin of 7; glowing at strength with the
+// pointer over it; shown while a switch is on.
+template <const settingsfile::Key<int64_t>& size>
+double StepFactor(const settingsfile::Settings& s, double widgetScale) {
+  return SizeStep(s.Get(size)) * widgetScale / 100.0;
+}
+template <const settingsfile::Key<int64_t>& size, int w, int h>
+img::Point StepSize(const settingsfile::Settings& s, double widgetScale) {
+  const double f = StepFactor<size>(s, widgetScale);
+  return {static_cast<int>(w * f), static_cast<int>(h * f)};
+}
+template <const settingsfile::Key<int64_t>& size>
+int StepRadius(const settingsfile::Settings& s, double widgetScale) {
+  return static_cast<int>(7 * StepFactor<size>(s, widgetScale));
+}
+template <double strength>
+double HoverGlow(const settingsfile::Settings&, bool hover) {
+  return hover ? strength : 0.0;
+}
+template <const settingsfile::Key<bool>& on>
+Shows ShownWhile(const settingsfile::Settings& s) {
+  return s.Get(on) ? Shows::kAlways : Shows::kNever;
+}
+
 // Acts are what the button does, handed over when it is plugged (UI thread).
 struct Acts {
   std::function<void()> click{};

@@ -41,15 +41,7 @@ void Kit::Sync() {
   if (button_) button_->Sync();
 }
 
-uint32_t Kit::ModsDown() const {
-  platform::Input& in = w_.platform().Input();
-  uint32_t mods = 0;
-  if (in.KeyState(17)) mods |= hotkeys::kModCtrl;
-  if (in.KeyState(18)) mods |= hotkeys::kModAlt;
-  if (in.KeyState(16)) mods |= hotkeys::kModShift;
-  if (in.KeyState(91) || in.KeyState(92)) mods |= hotkeys::kModWin;
-  return mods;
-}
+uint32_t Kit::ModsDown() const { return hotkeys::ModsDown(w_.platform().Input()); }
 
 Hidden Kit::hidden() const {
   Hidden h{.away = face_.GameAway(), .uiHidden = w_.UiHidden(), .tucked = w_.Tucked()};

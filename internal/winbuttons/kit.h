@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "hotkeys/captures.h"
@@ -70,6 +71,30 @@ class Kit {
   std::unique_ptr<hotkeys::Keeper> key_;
   std::unique_ptr<FloatButton> button_;
 };
+
+// TabKeyAct does what every tab of a feature with a kept shortcut does
+// alike with its act (an enum with kNone, kNothing, kShortcut and
+// kClearKey): an act that is not the tab's is not taken (false), one that
+// needs nothing is (true), the shortcut's key box starts or ends a capture
+// and its clear button clears the key (true). None for every other act,
+// which the tab does itself.
+template <class Act>
+std::optional<bool> TabKeyAct(Act act, Kit* kit) {
+  switch (act) {
+    case Act::kNone:
+      return false;
+    case Act::kNothing:
+      return true;
+    case Act::kShortcut:
+      if (kit) kit->SwitchCapture();
+      return true;
+    case Act::kClearKey:
+      if (kit) kit->ClearKey();
+      return true;
+    default:
+      return std::nullopt;
+  }
+}
 
 // WindowActs are the acts of a button that opens a feature's window: a
 // click runs click, a right-click rightClick (either may be empty), and the

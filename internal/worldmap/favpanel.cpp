@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cards/navbutton.h"
 #include "i18n/i18n.h"
 #include "ui/window_helpers.h"
 #include "worldmap/mapview.h"
@@ -109,21 +110,6 @@ std::pair<std::string, bool> ShareType(std::string_view text, uint32_t ch) {
   return {std::move(t.text), t.changed};
 }
 
-void DrawShareIcon(const gfx::Dc& dc, int x, int y, int w, int h, gfx::Colour c) {
-  const int s = std::min(w, h);
-  if (s <= 0) return;
-  const int left = x + (w - s) / 2, top = y + (h - s) / 2;
-  const gfx::Point l{left + 28 * s / 100, top + s / 2};
-  const gfx::Point u{left + 72 * s / 100, top + 26 * s / 100};
-  const gfx::Point d{left + 72 * s / 100, top + 74 * s / 100};
-  for (const gfx::Point& to : {u, d}) {
-    const gfx::Point bar[] = {{l.x, l.y - 1}, {to.x, to.y - 1}, {to.x, to.y + 1}, {l.x, l.y + 1}};
-    dc.Poly(bar, c);
-  }
-  const int radius = std::max(2, s / 8);
-  for (const gfx::Point& p : {u, l, d}) dc.Circle(p.x, p.y, radius, c);
-}
-
 void DrawWorldFavs(const gfx::Dc& dc, FavRect r, const WorldFavourites& favs, const FavUI& ui, bool canShare) {
   const gfx::Theme& t = dc.theme();
   const bool sharing = !ui.share.empty();
@@ -168,7 +154,7 @@ void DrawWorldFavs(const gfx::Dc& dc, FavRect r, const WorldFavourites& favs, co
     dc.Text("\u25bc", row.down, index == count - 1 ? t[gfx::kLine] : t[gfx::kText], Font::kSymbol,
             gfx::kAlignCenter);
     dc.Text("\u270e", row.edit, t[gfx::kAccent], Font::kSymbol, gfx::kAlignCenter);
-    if (canShare) DrawShareIcon(dc, row.share.x + 3, row.share.y + 2, row.share.w - 6, row.share.h - 4, t[gfx::kAccent]);
+    if (canShare) cards::DrawShareIcon(dc, row.share.x + 3, row.share.y + 2, row.share.w - 6, row.share.h - 4, t[gfx::kAccent]);
     dc.Text("\U0001f5d1", row.del, t[gfx::kRed], Font::kSymbol, gfx::kAlignCenter);
   }
 
@@ -194,7 +180,7 @@ void DrawFavStar(const gfx::Dc& dc, FavRect frame, bool favourite, bool canShare
   const int x = frame.x, y = frame.y, w = frame.w;
   if (canShare) {
     dc.Fill({x + w - 62, y + 6, 26, 26}, t[gfx::kPanel], 13, t[gfx::kLine]);
-    DrawShareIcon(dc, x + w - 57, y + 11, 16, 16, t[gfx::kAccent]);
+    cards::DrawShareIcon(dc, x + w - 57, y + 11, 16, 16, t[gfx::kAccent]);
   }
   const FavRect star{x + w - 32, y + 6, 26, 26};
   dc.Fill(star, t[gfx::kPanel], 13, t[gfx::kLine]);

@@ -99,8 +99,6 @@ struct FavUI {
   std::string shareText{};  // the recipients typed so far
 };
 
-// DrawShareIcon draws the share icon (three nodes and two bars) in colour.
-void DrawShareIcon(const gfx::Dc& dc, int x, int y, int w, int h, gfx::Colour c);
 // DrawWorldFavs draws the panel in r.
 void DrawWorldFavs(const gfx::Dc& dc, FavRect r, const WorldFavourites& favs, const FavUI& ui, bool canShare);
 // DrawFavStar draws a single map's star (and share) buttons at the top right

@@ -19,6 +19,7 @@
 #include "piclib/store.h"
 #include "statswin/api/expstats.h"
 #include "worldmap/api/beside.h"
+#include "worldmap/api/stats.h"
 #include "worldmap/api/worldmaps.h"
 #include "worldmap/backdrop.h"
 #include "worldmap/band.h"
@@ -40,7 +41,8 @@ namespace bd::worldmap {
 // it is missing or cannot be read.
 std::string InstallStamp();
 
-class WorldMapFeature final : public feature::Feature, public WorldMaps, public MapBeside {
+class WorldMapFeature final : public feature::Feature, public WorldMaps, public MapBeside,
+                              public StatsBeside {
  public:
   // cache is the picture cache shared with the other windows that show game
   // pictures; all are the assembled features, among which the Market is
@@ -114,10 +116,22 @@ class WorldMapFeature final : public feature::Feature, public WorldMaps, public 
   Backdrop* TheBackdrop() { return backdrop_.get(); }
   // Stats holds the statistics' answers for the world map's panels; null
   // without a widget or in a program without the statistics.
-  MapStats* Stats() { return stats_.get(); }
+  MapStats* Stats() override { return stats_.get(); }
   // StatsState is the world map's switches of the statistics panels (UI
   // thread): the per-map panel wanted, the all-maps panel shown.
-  StatsUI& StatsState() { return statsUI_; }
+  StatsUI& StatsState() override { return statsUI_; }
+  // The single-map view and the panels' hooks on the window, for the
+  // statistics' windows; nothing without a widget.
+  bool MapViewShown() const override { return window_ && window_->MapView(); }
+  void ShowMapView(const std::string& mapId) override {
+    if (window_) window_->ShowMapView(mapId);
+  }
+  void LeaveMapView() override {
+    if (window_) window_->LeaveMapView();
+  }
+  void HangStats(std::function<void()> sync, std::function<void()> toggleAll, std::function<bool()> allOn) override {
+    if (window_) window_->SetStats(std::move(sync), std::move(toggleAll), std::move(allOn));
+  }
 
  private:
   // The parts of Plug: the data side's sinks to the windows, the

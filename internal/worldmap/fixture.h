@@ -1,6 +1,9 @@
-// The invented world of the world map's tests, pictures and benchmarks:
+// The invented worlds of the world map's tests, pictures and benchmarks:
 // three islands with twenty-one spots, drawn by tools/worldfix into
-// testdata/worldmap. Test support only: the program never reads it.
+// testdata/worldmap, and the stand-in server's own world (testdata/standin,
+// drawn by tools/picmake), which the pictures of a real desktop show so that
+// they show what the try-out shows. Test support only: the program never
+// reads them.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "base/wire.h"
 #include "img/codec.h"
@@ -40,6 +44,46 @@ inline std::optional<WorldMapInfo> Load(const std::filesystem::path& folder) {
   };
   for (const protocol::WorldRegion& r : info.regions) read(r.picture, r.picture);
   for (const char* m : kMarkerNames) read(m, std::string(m) + ".png");
+  return info;
+}
+
+// StandinPicture decodes the picture at a stand-in address ("/maps/…",
+// "/images/…") from the stand-in's folder (testdata/standin); null when
+// there is none.
+inline std::shared_ptr<const img::Image> StandinPicture(const std::filesystem::path& folder, std::string_view address) {
+  std::string file;
+  if (address.starts_with("/images/")) file = std::string(address.substr(8));
+  if (address.starts_with("/maps/")) file = std::string(address.substr(1));
+  if (file.empty() || file.find("..") != std::string::npos) return nullptr;
+  auto pic = img::DecodeFile(folder / "pictures" / file);
+  if (!pic) return nullptr;
+  return std::make_shared<const img::Image>(std::move(*pic));
+}
+
+// LoadStandin reads the stand-in's world from folder (testdata/standin) as
+// the stand-in answers it: the islands and markers under their names, each
+// map's picture under its "image" address; nullopt when world.json is
+// missing or not a world map record.
+inline std::optional<WorldMapInfo> LoadStandin(const std::filesystem::path& folder) {
+  std::ifstream in(folder / "world.json");
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  auto world = wire::Unmarshal<protocol::WorldMap>(text.str());
+  if (!world) return std::nullopt;
+  WorldMapInfo info;
+  info.regions = world->regions;
+  for (const auto& [name, address] : world->pictures) {
+    if (auto pic = StandinPicture(folder, address)) info.pictures[name] = std::move(pic);
+  }
+  for (const protocol::WorldRegion& r : info.regions) {
+    for (const protocol::WorldSpot& s : r.spots) {
+      for (const protocol::WorldEntry& m : s.maps) {
+        if (m.image.empty()) continue;
+        if (auto pic = StandinPicture(folder, m.image)) info.pictures[m.image] = std::move(pic);
+      }
+    }
+  }
   return info;
 }
 

@@ -23,17 +23,9 @@ inline constexpr uint64_t kEscClosesMap = 3;
 inline constexpr uint64_t kCurrentMap = 8;
 }  // namespace id
 
-inline const hotkeys::OwnedShortcut kMapShortcut{{
-    .owner = "world-map",
-    .name = "the world map's",
-    .setting = "mapKey",
-    .id = id::kWorldMap,
-    .rank = 20,
-    .read = [](const settingsfile::Settings& s) { return s.Get(kMapKey); },
-    .write = [](settingsfile::Settings& s, settingsfile::Hotkey k) { s.Set(kMapKey, k); },
-    .shifted = true,
-    .shiftedId = id::kCurrentMap,
-}};
+inline const hotkeys::OwnedShortcut kMapShortcut{hotkeys::SavedIn<kMapKey>(
+    {.owner = "world-map", .name = "the world map's", .id = id::kWorldMap, .rank = 20, .shifted = true,
+     .shiftedId = id::kCurrentMap})};
 inline const ui::NamedHotkey kMapKeyName{id::kWorldMap, "world-map"};
 inline const ui::NamedHotkey kEscKeyName{id::kEscClosesMap, "esc-closes-the-map"};
 inline const ui::NamedHotkey kHereKeyName{id::kCurrentMap, "current-map"};

@@ -25,35 +25,13 @@
 #include "protocol/stats.h"
 #include "ui/icon_cache.h"
 #include "ui/present.h"
+#include "worldmap/api/stats.h"
 
 namespace bd::worldmap {
 
 using gfx::Rect;
 
-// The setters' wake-up of the UI thread (App+24), the usage counted when
-// the per-map panel is turned on, and the picture of both buttons.
-inline constexpr uint32_t kAppStats = 24;
-inline constexpr std::string_view kStatsUsage = "client:worldmap-stats";
-inline constexpr std::string_view kStatsPicture = "menu_exp_stats";
-
-// StatsData is what the statistics controller handed over.
-struct StatsData {
-  protocol::StatsMaps maps{};         // the maps with statistics and who has data there
-  bool known = false;                 // the list came at least once
-  protocol::MapStatsBundle bundle{};  // one map's statistics, or only the map asked for
-  bool has = false;                   // the bundle holds an answer
-  std::string note{};                 // shown instead of data, translated by the controller
-  friend bool operator==(const StatsData&, const StatsData&) = default;
-};
-
-// StatsUI is the world map's own state of the statistics (UI thread).
-struct StatsUI {
-  bool statsOn = false;   // the per-map panel is wanted
-  bool allOn = false;     // the all-maps panel is shown
-  std::string swinMap{};  // the map whose statistics the per-map panel holds
-};
-
-class MapStats {
+class MapStats final : public StatsRecord {
  public:
   // What the record reaches; every slot may be empty and is then skipped.
   struct Hooks {
@@ -70,7 +48,7 @@ class MapStats {
   // SetPanels hangs the panels' syncs on the record (the statistics'
   // feature brings the panels); before the UI thread runs. An empty one
   // keeps what was there.
-  void SetPanels(std::function<void()> syncStatsWin, std::function<void()> syncAllStats) {
+  void SetPanels(std::function<void()> syncStatsWin, std::function<void()> syncAllStats) override {
     if (syncStatsWin) hooks_.syncStatsWin = std::move(syncStatsWin);
     if (syncAllStats) hooks_.syncAllStats = std::move(syncAllStats);
   }
@@ -85,23 +63,23 @@ class MapStats {
   void SetMapStatsNote(std::string mapId, std::string note);
   // Clear forgets everything stored: it was the previous server's or
   // account's.
-  void Clear();
+  void Clear() override;
   // Data is a copy of what is stored.
-  StatsData Data() const;
+  StatsData Data() const override;
 
   // --- the UI thread ---
   // StatsShownFor tells whether the map is listed with at least one
   // character; never for an empty ID.
-  bool StatsShownFor(std::string_view mapId) const;
+  bool StatsShownFor(std::string_view mapId) const override;
   // AskMapStats asks for a map's statistics. Another map's answer is
   // emptied first, so that its numbers never show under the new map; the
   // map's own stays until the new answer replaces it. Nothing for an empty
   // ID.
-  void AskMapStats(const std::string& mapId);
+  void AskMapStats(const std::string& mapId) override;
   // ToggleStats is the bar's statistics button: the per-map panel turns on
   // only from off with a map chosen (counting the usage), else off; the
   // panel's map is forgotten so that it asks afresh, and the map redrawn.
-  void ToggleStats(StatsUI& ui, std::string_view chosen) const;
+  void ToggleStats(StatsUI& ui, std::string_view chosen) const override;
   // StatsChanged handles the wake-up: nothing while the world map is
   // closed; else the single-map view is redrawn when shown (its statistics
   // button may come or go), then both panels sync.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "cards/navpics.h"
 #include "gfx/palette.h"
 
 namespace bd::worldmap {
@@ -63,7 +64,7 @@ struct NavFade {
 NavFade NavFadeFor(WallTime now, const NavInfo& n);
 
 // The spinner's frames and how long each shows.
-inline constexpr int kSpinFrames = 24;
+inline constexpr int kSpinFrames = cards::kSpinFrames;
 inline constexpr std::chrono::milliseconds kSpinStep{100};
 // NavShown is the guiding picture: a spinner frame while asking (frame ≥
 // 0), else an arrow's name, else nothing.

@@ -15,7 +15,7 @@
 #include "widget/settings_actions.h"
 #include "worldmap/cursors.h"
 #include "worldmap/nav_keys.h"
-#include "worldmap/navpics.h"
+#include "cards/navpics.h"
 
 namespace bd::worldmap {
 namespace {
@@ -282,13 +282,13 @@ void NavWindow::Sync() {
   const bool solidText = s.Get(kNavSolidText);
   std::shared_ptr<const img::Image> picture;
   if (!normal) {
-    picture = NavPicture(fade.picture);
+    picture = cards::NavPicture(fade.picture);
   } else {
-    const NavShown shown = NavShownPicture(now, n, !SpinFrames().empty());
+    const NavShown shown = NavShownPicture(now, n, !cards::SpinFrames().empty());
     if (shown.frame >= 0) {
-      picture = SpinFrames()[static_cast<size_t>(shown.frame)];
+      picture = cards::SpinFrames()[static_cast<size_t>(shown.frame)];
     } else if (!shown.arrow.empty()) {
-      picture = NavPicture(shown.arrow);
+      picture = cards::NavPicture(shown.arrow);
     }
   }
   // The picture multiplied by the arrow's opacity.

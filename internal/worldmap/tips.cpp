@@ -7,7 +7,6 @@
 
 namespace bd::worldmap {
 
-bool TravelTipsOn(uint16_t tipsOff) { return ((tipsOff >> kTravelTipsBit) & 1u) == 0; }
 
 std::string StarTip(int64_t max) {
   return i18n::F("Star this map as a favourite (yellow), or unstar it (grey). {n} at most.",

@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "ui/tooltip.h"
+#include "worldmap/api/stats.h"
 #include "worldmap/layout.h"
 #include "worldmap/mapview.h"
 
 namespace bd::worldmap {
 
-// The bit of the per-tab tooltips-off setting that silences the Travel
-// tab's tooltips: the world map's and its preview's.
-inline constexpr int kTravelTipsBit = 5;
-bool TravelTipsOn(uint16_t tipsOff);
+// The Travel tab's tooltips switch (TravelTipsOn) is in worldmap/api/stats.h:
+// the windows over the world map follow it too.
 
 // The island tab's text.
 inline constexpr std::string_view kTabTip = "Shows this island. A red dot marks the island you are on.";

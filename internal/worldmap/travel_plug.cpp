@@ -82,17 +82,8 @@ struct TravelPlug {
     TravelAct act = TravelAct::kNone;
     const bool routed = Routed();
     w.Update([&](settingsfile::Settings& s) { act = ClickTravel(s, c, routed); });
+    if (const std::optional<bool> taken = winbuttons::TabKeyAct(act, kit.get())) return *taken;
     switch (act) {
-      case TravelAct::kNone:
-        return false;
-      case TravelAct::kNothing:
-        return true;
-      case TravelAct::kShortcut:
-        kit->SwitchCapture();
-        return true;
-      case TravelAct::kClearKey:
-        kit->ClearKey();
-        return true;
       case TravelAct::kToggle:
         if (acts.toggle) acts.toggle();
         w.Post(widget::kAppRedraw);
@@ -114,18 +105,10 @@ struct TravelPlug {
   }
 
   void Slide(widget::Control c, int x, const widget::View& v) {
-    const widget::Controls m = widget::Layout(v);
-    auto it = m.find(c);
-    if (it == m.end()) return;
-    bool changed = false;
-    w.Update([&](settingsfile::Settings& s) {
-      if (c == travel::kSize) {
-        changed = SetTravelSizeAt(s, it->second, x);
-      } else if (c == look::kOpacity) {
-        changed = !s.Get(kPreviewSolid) && SetPreviewOpacityAt(s, it->second, x);
-      } else {
-        changed = SetNavOpacityAt(s, c, it->second, x);
-      }
+    const bool changed = w.SlideSetting(c, v, [&](settingsfile::Settings& s, const widget::Rect& r) {
+      if (c == travel::kSize) return SetTravelSizeAt(s, r, x);
+      if (c == look::kOpacity) return !s.Get(kPreviewSolid) && SetPreviewOpacityAt(s, r, x);
+      return SetNavOpacityAt(s, c, r, x);
     });
     if (!changed) return;
     if (c == travel::kSize) SyncButton();

@@ -2,7 +2,7 @@
 
 #include "worldmap/bar_button.h"
 #include "worldmap/mapkey.h"
-#include "worldmap/navpics.h"
+#include "cards/navpics.h"
 #include "worldmap/travel_keys.h"
 
 namespace bd::worldmap {
@@ -11,13 +11,10 @@ using settingsfile::Settings;
 
 int TravelStep(int64_t setting) { return winbuttons::SizeStep(setting); }
 
-double TravelFactor(const Settings& s, double widgetScale) {
-  return TravelStep(s.Get(kTravelSize)) * widgetScale / 100.0;
-}
+double TravelFactor(const Settings& s, double widgetScale) { return winbuttons::StepFactor<kTravelSize>(s, widgetScale); }
 
 img::Point TravelSize(const Settings& s, double widgetScale) {
-  const double f = TravelFactor(s, widgetScale);
-  return {static_cast<int>(kTravelW * f), static_cast<int>(kTravelH * f)};
+  return winbuttons::StepSize<kTravelSize, kTravelW, kTravelH>(s, widgetScale);
 }
 
 const winbuttons::Floating kMapButton{
@@ -28,14 +25,12 @@ const winbuttons::Floating kMapButton{
     .slot = 4,
     .besideOffset = 40,
     .corner = {.x = &kTravelX, .y = &kTravelY, .placed = &kTravelPlaced, .pin = &kTravelPin},
-    .shows = [](const Settings& s) {
-      return s.Get(kTravelButton) ? winbuttons::Shows::kAlways : winbuttons::Shows::kNever;
-    },
+    .shows = winbuttons::ShownWhile<kTravelButton>,
     .size = TravelSize,
-    .radius = [](const Settings& s, double scale) { return static_cast<int>(7 * TravelFactor(s, scale)); },
-    .glow = [](const Settings&, bool hover) { return hover ? 0.95 : 0.0; },
+    .radius = winbuttons::StepRadius<kTravelSize>,
+    .glow = winbuttons::HoverGlow<0.95>,
     .glowColour = 0xFF8C1A,
-    .picture = [] { return NavPicture("worldmap-button"); },
+    .picture = [] { return cards::NavPicture("worldmap-button"); },
     .tip = [](const Settings&) -> std::string {
       return "World map: open or close it. Drag the button anywhere; its size is on the Travel tab.\n"
              "Right-click: open it on your current map.";

@@ -11,7 +11,7 @@
 #include "ui/window_helpers.h"
 #include "worldmap/draw.h"
 #include "worldmap/mapstats.h"
-#include "worldmap/navpics.h"
+#include "cards/navpics.h"
 
 namespace bd::worldmap {
 namespace {
@@ -223,8 +223,8 @@ void DrawMapView(const Dc& dc, const MapViewScene& s, ViewIcon& icon, ui::IconCa
   Marks(dc, withPanel, part.v, icons);
   if (l.bar.w > 0 && l.nav.w > 0 && s.presenter != nullptr && s.navPix != nullptr) {
     // The Navigate button is the glowing picture the quests' cards show too.
-    const int state = !s.nav.enabled ? kNavDisabled : s.navHover ? kNavHovered : kNavEnabled;
-    DrawNavButton(dc, *s.presenter, *s.navPix, l.nav, state);
+    const int state = !s.nav.enabled ? cards::kNavDisabled : s.navHover ? cards::kNavHovered : cards::kNavEnabled;
+    cards::DrawNavButton(dc, *s.presenter, *s.navPix, l.nav, state);
   }
   if (l.stats.w > 0 && s.presenter != nullptr) DrawStatsButton(dc, icons, *s.presenter, l.stats, s.hot, s.statsOn);
   Label(dc, withPanel);

@@ -12,7 +12,7 @@
 #include "ui/icon_cache.h"
 #include "ui/present.h"
 #include "worldmap/marks.h"
-#include "worldmap/nav_button.h"
+#include "cards/navbutton.h"
 #include "worldmap/viewstate.h"
 
 namespace bd::worldmap {
@@ -30,7 +30,7 @@ struct MapViewScene {
   // button's glowing picture over the frame, and the button's pictures;
   // without them the button is not drawn.
   ui::Presenter* presenter = nullptr;
-  NavPix* navPix = nullptr;
+  cards::NavPix* navPix = nullptr;
   bool favourite = false;  // the star is gold
   ViewMark hover{};
   std::string npcFocus{};  // an NPC lit by the world search (its key)

@@ -34,7 +34,7 @@
 #include "worldmap/halo.h"
 #include "worldmap/info.h"
 #include "worldmap/layout.h"
-#include "worldmap/nav_button.h"
+#include "cards/navbutton.h"
 #include "worldmap/preview.h"
 #include "worldmap/pulsewin.h"
 #include "worldmap/viewstate.h"
@@ -431,7 +431,7 @@ class WorldMapWindow final : public MapWindowBeside {
   // is dragged and is saved once, when the button goes up.
   HotSpot hot_{};
   HaloCache halos_;
-  NavPix navPix_;  // the Navigate button's glowing pictures
+  cards::NavPix navPix_;  // the Navigate button's glowing pictures
   bool tracking_ = false;
   int drag_ = kDragNone;
   platform::Point dragAt_{};

@@ -8,6 +8,7 @@
 
 #include "settingsfile/key.h"
 #include "settingsfile/places.h"
+#include "worldmap/api/stats.h"
 
 namespace bd::worldmap {
 
@@ -23,10 +24,8 @@ inline const Key<double> kMapSize{"mapSize", 0};
 inline const Key<int64_t> kMapX{"mapX", 0};
 inline const Key<int64_t> kMapY{"mapY", 0};
 inline const Key<bool> kMapPlaced{"mapPlaced", false};
-// The bare look, without the title strip.
-inline const Key<bool> kMapBare{"mapBare", false};
-// The window's own opacity in per cent; 0 follows the widget's look.
-inline const Key<int64_t> kMapOpacity{"mapOpacity", 0};
+// Its bare look and own opacity are in worldmap/api/stats.h: the windows
+// over it take them too.
 
 // The place moves with the desktop when it changes.
 inline const settingsfile::PlaceKeys kMapPlace{kMapX, kMapY};

@@ -1,6 +1,8 @@
 // The single-map view on a real X desktop: Xvfb with a compositing manager,
 // a stand-in game of another program, the world map opened on a map over
-// it, zoomed by real wheel notches and panned by a real drag (xdotool).
+// it, zoomed by real wheel notches and panned by a real drag (xdotool). The
+// world and the map are the stand-in's (testdata/standin) with their
+// pictures, so that the picture of the screen shows what the try-out shows.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,16 +25,6 @@ using x11::testing::Foreign;
 using x11::testing::Server;
 using x11::testing::WaitFor;
 
-std::shared_ptr<const img::Image> FieldPicture() {
-  auto im = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 480, 270));
-  for (int y = 0; y < 270; ++y) {
-    im->Fill(img::Rect::XYWH(0, y, 480, 1), {static_cast<uint8_t>(140 + y / 4), 130, 200, 255});
-  }
-  im->Fill(img::Rect::XYWH(0, 220, 480, 50), {84, 140, 62, 255});
-  im->Fill(img::Rect::XYWH(200, 130, 140, 9), {146, 100, 60, 255});
-  return im;
-}
-
 TEST(MapViewX11, RealWheelNotchesZoomAndARealDragPans) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
   Server server(true);
@@ -41,9 +33,13 @@ TEST(MapViewX11, RealWheelNotchesZoomAndARealDragPans) {
   ASSERT_TRUE(opened.has_value()) << opened.error().Message();
   x11::X11Platform& p = **opened;
   platform::ScopedPlatform scope(p);
-  auto world = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  const std::filesystem::path standin = std::string(BD_SOURCE_ROOT) + "/testdata/standin";
+  auto world = fixture::LoadStandin(standin);
   ASSERT_TRUE(world.has_value());
-  world->here = world->lastHere = "1000";
+  // The player stands in Henesys and looks at Bramble Hill beside it.
+  constexpr const char* kHere = "100000000";
+  constexpr const char* kShown = "100010000";
+  world->here = world->lastHere = kHere;
 
   Foreign other(server.display());
   const img::Rect game = img::Rect::XYWH(40, 60, 940, 660);
@@ -55,11 +51,15 @@ TEST(MapViewX11, RealWheelNotchesZoomAndARealDragPans) {
   }));
 
   ViewPanel panel;
-  panel.mapId = "1010";
-  panel.mapName = "Larkmoor : Heather Slopes";
-  panel.picture = FieldPicture();
-  panel.marks.portals = {{.name = "Gate", .target = "1000", .toName = "Brindle Harbour", .x = 0.05, .y = 0.8}};
-  panel.marks.npcs = {{.name = "Rina", .x = 0.3, .y = 0.8}};
+  panel.mapId = kShown;
+  panel.mapName = "Bramble Hill";
+  panel.picture = fixture::StandinPicture(standin, "/maps/100010000.png");
+  ASSERT_TRUE(panel.picture) << "the stand-in's picture of Bramble Hill";
+  // Its portals and NPCs where the stand-in places them.
+  panel.marks.portals = {{.name = "West gate", .target = "100020000", .toName = "Mushroom Meadow", .x = 0.05, .y = 0.8},
+                         {.name = "Middle gate", .target = kHere, .toName = "Henesys", .x = 0.35, .y = 0.8},
+                         {.name = "East gate", .target = "101000000", .toName = "Willowmere", .x = 0.95, .y = 0.8}};
+  panel.marks.npcs = {{.name = "Rina", .x = 0.22, .y = 0.74}, {.name = "Olaf the Ferryman", .x = 0.7, .y = 0.49}};
   settingsfile::Settings settings;
   WorldMapWindow::Options o;
   o.game = [gw] { return static_cast<platform::Handle>(gw); };
@@ -77,7 +77,7 @@ TEST(MapViewX11, RealWheelNotchesZoomAndARealDragPans) {
     pump();
     return win.Shown();
   }));
-  win.ShowMapView("1010");
+  win.ShowMapView(kShown);
   pump();
   ASSERT_TRUE(win.ViewUI().icon.icon) << "the map's picture was not drawn";
   auto at = p.Desktop().Window(win.Handle());
@@ -94,7 +94,8 @@ TEST(MapViewX11, RealWheelNotchesZoomAndARealDragPans) {
   EXPECT_TRUE(WaitFor([&] {
     pump();
     return win.ViewUI().zoom > 1.29 && win.ViewUI().zoom < 1.31;
-  })) << "zoom " << win.ViewUI().zoom;
+  })) << "zoom "
+      << win.ViewUI().zoom;
 
   // A drag of 60 pixels to the right moves the picture with it; each step
   // is taken before the next, as a hand would.
@@ -108,7 +109,8 @@ TEST(MapViewX11, RealWheelNotchesZoomAndARealDragPans) {
   EXPECT_TRUE(WaitFor([&] {
     pump();
     return win.ViewLayout().pic.x == std::min(before + 60, l.body.x);
-  })) << "the picture stands at " << win.ViewLayout().pic.x << ", was " << before;
+  })) << "the picture stands at "
+      << win.ViewLayout().pic.x << ", was " << before;
   ASSERT_EQ(run({"xdotool", "mouseup", "1"}), 0);
   EXPECT_TRUE(WaitFor([&] {
     pump();

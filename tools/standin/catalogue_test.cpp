@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <set>
 
+#include "base/files.h"
+#include "base/wire.h"
+#include "protocol/vistrel.h"
 #include "trends.h"
 #include "world.h"
 
@@ -98,6 +101,27 @@ TEST(StandinCatalogue, MonstersAndPortalsAreTheirOwn) {
       EXPECT_NE(p.name, p.toName) << v.mapName << ": the label would read \"" << p.name << " \u2192 " << p.name << "\"";
     }
   }
+}
+
+// The monsters' file names the map the stand-in answers it for, the
+// player's map of its world map, not another one.
+TEST(StandinCatalogue, TheMonstersFileNamesThePlayersMap) {
+  World w;
+  Loaded(w);
+  auto text = ReadFile(kRoot / "vistrel.json");
+  ASSERT_TRUE(text.has_value());
+  auto file = wire::Unmarshal<protocol::VistrelView>(*text);
+  ASSERT_TRUE(file.has_value()) << file.error().Message();
+  const WorldOptions o;
+  EXPECT_EQ(file->mapId, o.mapId);
+  EXPECT_EQ(file->mapName, o.mapName);
+  bool onTheWorldMap = false;
+  for (const auto& r : w.islands.regions) {
+    for (const auto& s : r.spots) {
+      for (const auto& m : s.maps) onTheWorldMap = onTheWorldMap || (m.id == o.mapId && m.name == o.mapName);
+    }
+  }
+  EXPECT_TRUE(onTheWorldMap) << o.mapId << " " << o.mapName;
 }
 
 }  // namespace

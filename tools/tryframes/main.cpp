@@ -12,10 +12,15 @@
 // level 12, which the hermit's job line names. With -skill alone it writes
 // the one frame of game.png with that tooltip instead
 // (testdata/standin/desktop-skill.json shows it).
+// With -item it writes the frame of game.png with an item's tooltip under
+// the cursor instead (testdata/standin/desktop-item.json shows it): a Red
+// Potion, an item the stand-in's market lists, so the Prices window shows
+// its prices.
 //
 //   tryframes [-count N] [-gain EXP] [-quests FROM-TO] [-skills FROM-TO] folder
 //                                             (writes folder/game-exp-NN.png)
 //   tryframes -skill folder                   (writes folder/game-skill.png)
+//   tryframes -item folder                    (writes folder/game-item.png)
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -113,11 +118,32 @@ int SkillFrame(const std::filesystem::path& folder) {
   return 0;
 }
 
+// The item's tooltip has its dot just below and right of the cursor, as the
+// game draws an item's tooltip under the pointer.
+int ItemFrame(const std::filesystem::path& folder) {
+  bd::testkit::FrameSpec fs;
+  fs.statusBar->exp = 38810;
+  fs.statusBar->expPercent = 16.14;
+  fs.tooltips.push_back({697, 374, {.name = "Red Potion", .lines = {}}});
+  auto f = bd::testkit::DrawFrame(fs);
+  if (!f) {
+    fmt::print(stderr, "tryframes: {}\n", f.error());
+    return 1;
+  }
+  const std::filesystem::path out = folder / "game-item.png";
+  if (auto w = bd::img::WritePNG(out, f->image); !w) {
+    fmt::print(stderr, "tryframes: {}\n", w.error());
+    return 1;
+  }
+  fmt::print("{}: a Red Potion's tooltip under the cursor\n", out.string());
+  return 0;
+}
+
 int Run(std::vector<std::string_view> args) {
   int count = 20;
   int64_t gain = 650;
   std::filesystem::path folder;
-  bool skill = false, bad = false;
+  bool skill = false, item = false, bad = false;
   Steps quests, skills;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-count" && i + 1 < args.size()) {
@@ -131,6 +157,8 @@ int Run(std::vector<std::string_view> args) {
       ++i;
     } else if (args[i] == "-skill") {
       skill = true;
+    } else if (args[i] == "-item") {
+      item = true;
     } else {
       folder = args[i];
     }
@@ -138,10 +166,11 @@ int Run(std::vector<std::string_view> args) {
   if (bad || folder.empty() || count < 1 || gain < 1) {
     fmt::print(stderr,
                "usage: tryframes [-count N] [-gain EXP] [-quests FROM-TO] [-skills FROM-TO] folder | "
-               "tryframes -skill folder\n");
+               "tryframes -skill folder | tryframes -item folder\n");
     return 2;
   }
   if (skill) return SkillFrame(folder);
+  if (item) return ItemFrame(folder);
   constexpr int kLevel = 38;
   const int64_t need = bd::measure::Requirement(kLevel);
   for (int k = 1; k <= count; ++k) {

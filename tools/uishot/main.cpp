@@ -64,6 +64,7 @@
 #include "trends_shots.h"
 #include "market_sides_shots.h"
 #include "expmeter_shots.h"
+#include "news_shots.h"
 #include "write.h"
 
 namespace {
@@ -271,6 +272,7 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::TravelShots(folder);
   failed |= bd::uishot::SkillShots(folder);
   failed |= bd::uishot::ExpMeterShots(folder);
+  failed |= bd::uishot::NewsShots(folder);
   if (unasked > 0) {
     std::fprintf(stderr, "uishot: %d texts cut where their layout gives no \u2026\n", unasked);
     failed |= 4;

@@ -1,5 +1,5 @@
-// The single-map view's and the map preview's pictures, from the invented
-// world of testdata/worldmap with an invented map over a stand-in game: the
+// The single-map view's and the map preview's pictures, from the stand-in's
+// invented world (testdata/standin) and its maps over a stand-in game: the
 // view in both themes, zoomed, loading and with its list out, and the
 // preview scrolled, waiting for its picture and without it.
 #pragma once

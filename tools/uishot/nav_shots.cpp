@@ -10,7 +10,7 @@
 #include "img/scale.h"
 #include "platform/sim/sim_platform.h"
 #include "worldmap/nav_keys.h"
-#include "worldmap/navpics.h"
+#include "cards/navpics.h"
 #include "worldmap/navwin.h"
 
 namespace {
@@ -100,10 +100,10 @@ img::Image Sheet() {
   for (int band = 0; band < 2; ++band) {
     const img::RGBA bg = band == 0 ? img::RGBA{24, 34, 30, 255} : img::RGBA{236, 242, 239, 255};
     sheet.Fill(img::Rect::XYWH(0, band * 3 * kCell, kCols * kCell, 3 * kCell), bg);
-    for (size_t i = 0; i < worldmap::kNavPictures.size(); ++i) {
-      if (auto pic = worldmap::NavPicture(worldmap::kNavPictures[i])) place(*pic, static_cast<int>(i), band * 3);
+    for (size_t i = 0; i < cards::kNavPictures.size(); ++i) {
+      if (auto pic = cards::NavPicture(cards::kNavPictures[i])) place(*pic, static_cast<int>(i), band * 3);
     }
-    const auto& frames = worldmap::SpinFrames();
+    const auto& frames = cards::SpinFrames();
     for (size_t i = 0; i < frames.size(); ++i) place(*frames[i], static_cast<int>(i % 12), band * 3 + 1 + static_cast<int>(i / 12));
   }
   return sheet;

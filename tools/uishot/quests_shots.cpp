@@ -29,7 +29,7 @@
 #include "widget/render.h"
 #include "widget/view.h"
 #include "winbuttons/button.h"
-#include "worldmap/nav_button.h"
+#include "cards/navbutton.h"
 #include "write.h"
 
 namespace bd::uishot {
@@ -101,7 +101,7 @@ int Shot(const fs::path& out, const Look& look) {
     const gfx::Dc dc(canvas, *painter, t, i18n::RTL());
     dc.Fill({0, 0, look.w, look.h}, t[gfx::kBg], 0, t[gfx::kBg]);
     ui::IconCache icons(look.scale);
-    worldmap::NavPix nav;
+    cards::NavPix nav;
     std::vector<ui::Overlay> overlays;
     quests::DcPen pen(dc, icons, [&overlays](ui::Overlay o) { overlays.push_back(std::move(o)); }, &nav);
     QuestsScene sc;

@@ -1,5 +1,5 @@
-// The world map window's pictures, from the invented world of
-// testdata/worldmap over a stand-in game: an island in both themes and at
+// The world map window's pictures, from the stand-in's invented world
+// (testdata/standin) over a stand-in game: an island in both themes and at
 // scale 1.5, a spot's card with the player's map and a target, markers
 // without their pictures, the bare look, and what shows while loading.
 #pragma once

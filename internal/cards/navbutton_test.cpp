@@ -1,10 +1,10 @@
-#include "worldmap/nav_button.h"
+#include "cards/navbutton.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-namespace bd::worldmap {
+namespace bd::cards {
 namespace {
 
 // MarginAlpha is the strongest alpha in the picture's outer margin of m
@@ -42,4 +42,4 @@ TEST(NavButtonPixels, GlowByStateMadeOncePerStateAndSize) {
 }
 
 }  // namespace
-}  // namespace bd::worldmap
+}  // namespace bd::cards

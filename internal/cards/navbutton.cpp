@@ -1,8 +1,10 @@
-#include "worldmap/nav_button.h"
+#include "cards/navbutton.h"
 
-#include "worldmap/navpics.h"
+#include <algorithm>
 
-namespace bd::worldmap {
+#include "cards/navpics.h"
+
+namespace bd::cards {
 
 double NavGlowStrength(int state) {
   switch (state) {
@@ -39,4 +41,19 @@ void DrawNavButton(const gfx::Dc& dc, ui::Presenter& presenter, NavPix& cache, g
   presenter.Queue({dc.Device(r.x), dc.Device(r.y + down), w, h, pix});
 }
 
-}  // namespace bd::worldmap
+void DrawShareIcon(const gfx::Dc& dc, int x, int y, int w, int h, gfx::Colour c) {
+  const int s = std::min(w, h);
+  if (s <= 0) return;
+  const int left = x + (w - s) / 2, top = y + (h - s) / 2;
+  const gfx::Point l{left + 28 * s / 100, top + s / 2};
+  const gfx::Point u{left + 72 * s / 100, top + 26 * s / 100};
+  const gfx::Point d{left + 72 * s / 100, top + 74 * s / 100};
+  for (const gfx::Point& to : {u, d}) {
+    const gfx::Point bar[] = {{l.x, l.y - 1}, {to.x, to.y - 1}, {to.x, to.y + 1}, {l.x, l.y + 1}};
+    dc.Poly(bar, c);
+  }
+  const int radius = std::max(2, s / 8);
+  for (const gfx::Point& p : {u, l, d}) dc.Circle(p.x, p.y, radius, c);
+}
+
+}  // namespace bd::cards

@@ -1,5 +1,5 @@
-// The Navigate picture button that the map view and the quests' cards
-// share: the navigation picture with a purple glow, queued as an overlay so
+// The picture buttons the world map's windows and the quests' cards share:
+// the share icon, and the Navigate button, the navigation picture with a purple glow, queued as an overlay so
 // that the presentation blends it after the window's alpha is rebuilt. The
 // glowing pictures are made once per state and pixel size and kept.
 #pragma once
@@ -12,7 +12,7 @@
 #include "gfx/pictures.h"
 #include "ui/present.h"
 
-namespace bd::worldmap {
+namespace bd::cards {
 
 // The button's states: enabled, hovered, pressed (2 pixels lower) and
 // disabled (greyed, no glow).
@@ -37,7 +37,11 @@ class NavPix {
   int made_ = 0;
 };
 
+// DrawShareIcon draws the share icon (three nodes and two bars) in colour:
+// the favourites' share buttons and the quests' cards.
+void DrawShareIcon(const gfx::Dc& dc, int x, int y, int w, int h, gfx::Colour c);
+
 // DrawNavButton queues the button in r (logical) on presenter.
 void DrawNavButton(const gfx::Dc& dc, ui::Presenter& presenter, NavPix& cache, gfx::Rect r, int state);
 
-}  // namespace bd::worldmap
+}  // namespace bd::cards

@@ -1,4 +1,4 @@
-#include "worldmap/navpics.h"
+#include "cards/navpics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,8 @@
 #include "applog/log.h"
 #include "base/resources.h"
 #include "img/codec.h"
-#include "worldmap/nav.h"
 
-namespace bd::worldmap {
+namespace bd::cards {
 namespace {
 
 using Set = std::map<std::string, std::shared_ptr<const img::Image>, std::less<>>;
@@ -101,4 +100,4 @@ img::Image Turned(const img::Image& picture, double angle) {
   return out;
 }
 
-}  // namespace bd::worldmap
+}  // namespace bd::cards

@@ -11,7 +11,7 @@
 
 #include "img/image.h"
 
-namespace bd::worldmap {
+namespace bd::cards {
 
 // The fourteen pictures, in their table order.
 inline constexpr std::array<std::string_view, 14> kNavPictures{
@@ -22,6 +22,9 @@ inline constexpr std::array<std::string_view, 14> kNavPictures{
 // table or a file that is missing or does not decode. Any thread: the set is
 // made once, whoever asks first.
 std::shared_ptr<const img::Image> NavPicture(std::string_view name);
+
+// The spinner's frames.
+inline constexpr int kSpinFrames = 24;
 
 // SpinFrames are the spinner's 24 frames, frame i the spinner turned by
 // i × 15°; empty when the spinner picture is missing. Made once, any thread.
@@ -34,4 +37,4 @@ const std::vector<std::shared_ptr<const img::Image>>& SpinFrames();
 // RGBA in and out.
 img::Image Turned(const img::Image& picture, double angle);
 
-}  // namespace bd::worldmap
+}  // namespace bd::cards

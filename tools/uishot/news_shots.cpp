@@ -1,0 +1,143 @@
+#include "news_shots.h"
+
+#include <cmath>
+#include <memory>
+
+#include "gfx/blit.h"
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
+#include "i18n/i18n.h"
+#include "news/button.h"
+#include "news/draw.h"
+#include "news/entries.h"
+#include "news/keys.h"
+#include "news/tab.h"
+#include "widget/language.h"
+#include "widget/render.h"
+#include "widget/view.h"
+#include "write.h"
+
+namespace bd::uishot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Release is a release with a headline and every kind of section, as long
+// as the shipped ones get.
+news::Release Sample() {
+  news::Release r;
+  r.Version = "0.1.123";
+  r.Date = "2026-12-12";
+  r.Headline = "What's New opens by itself after an update and keeps your read marks with your account.";
+  r.boxes.Client.New = {"What's New: the client's own release notes, one update at a time.",
+                        "A News button beside the widget that glows red while something is unread."};
+  r.boxes.Client.Updated = {"The Quests window remembers its column widths."};
+  r.boxes.Client.UI = {"Cards of the release notes fold and unfold with a click on their title."};
+  r.boxes.Client.Fixes = {"The EXP Meter no longer blinks when the game's window moves.",
+                          "A shortcut taken by another program keeps the one you had.",
+                          "Hover texts follow the interface language at once."};
+  r.boxes.Web.New = {"The account page lists the news you read."};
+  return r;
+}
+
+struct Look {
+  int w = 700, h = 680;
+  bool light = false;
+  double scale = 1;
+  bool rtl = false;
+  bool unread = true;
+};
+
+int WindowShot(const fs::path& out, const Look& look) {
+  i18n::Set(look.rtl ? "ar" : "en");
+  auto painter = gfx::Painter::New(look.scale);
+  ui::IconCache icons(look.scale);
+  news::NewsScene sc;
+  sc.layout = news::LayoutNewsWin(look.w, look.h, 0);
+  std::vector<news::Release> list{Sample()};
+  news::Release older = Sample();
+  older.Version = "0.1.122";
+  list.push_back(older);
+  sc.release.releases = std::make_shared<const std::vector<news::Release>>(std::move(list));
+  sc.release.fresh = look.unread ? "0.1.123" : "";
+  auto read = std::make_shared<protocol::NewsRead>();
+  (*read)["nexon"].unread = look.unread ? 3 : 0;
+  (*read)["brannockdale"].unread = look.unread ? 1 : 0;
+  sc.read = read;
+  sc.opacity = 90;
+  std::map<std::string, bool> folded{{"client/updated", true}};
+  sc.release.folded = &folded;
+  gfx::Canvas canvas(gfx::Round(look.w * look.scale), gfx::Round(look.h * look.scale));
+  const auto hold = icons.HoldForPaint();
+  (void)news::DrawNewsWin(gfx::Dc(canvas, *painter, gfx::ThemeOf(look.light), look.rtl), &icons, sc);
+  const int r = WriteShot(canvas, out);
+  i18n::Set("en");
+  return r;
+}
+
+// ButtonShot is the button read, unread and under the mouse, side by side
+// on the widget's background.
+int ButtonShot(const fs::path& out) {
+  constexpr double kScale = 1.5;
+  settingsfile::Settings s;
+  const int side = news::NewsButtonSide(s, kScale);
+  const double bs = news::NewsButtonScale(s, kScale);
+  auto painter = gfx::Painter::New(1);
+  gfx::Canvas canvas(side * 3 + 40, side + 20);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  dc.Fill({0, 0, side * 3 + 40, side + 20}, dc.theme()[gfx::kBg], 0, dc.theme()[gfx::kBg]);
+  const std::pair<bool, bool> states[] = {{false, false}, {false, true}, {true, false}};
+  int x = 10;
+  for (const auto& [hot, unread] : states) {
+    const gfx::Pixels px = news::NewsButtonPixels(side, side, hot, unread, bs);
+    gfx::Blit(dc, px, side, side, x, 10);
+    x += side + 10;
+  }
+  return WriteShot(canvas, out);
+}
+
+int TabShot(const fs::path& out) {
+  constexpr double kScale = 1.5;
+  widget::Plugs plugs;
+  widget::SetSectionLayout(news::kTabNews, [](const widget::View&, widget::Controls& m) { news::TabLayout(m); });
+  widget::Section section = news::TabSection();
+  settingsfile::Settings s;
+  s.tab = news::kTabNews;
+  s.Set(news::kNewsSize, int64_t{125});
+  section.paint = [s](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
+    news::DrawTab(dc, widget::Layout(v), s, {});
+  };
+  section.enabled = [s](widget::Control c, const widget::View&) { return news::TabEnabled(s, c); };
+  (void)plugs.AddSection(std::move(section));
+  widget::Frame f;
+  widget::ViewFlags flags;
+  f.data.settings = s;
+  f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
+  f.data.client.active = true;
+  f.data.client.link = "connected";
+  f.version = "0.1.123";
+  f.plugs = &plugs;
+  f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
+  widget::FillTabs(f.view, plugs);
+  const int height = widget::WidgetHeight(false, flags);
+  auto painter = gfx::Painter::New(kScale);
+  gfx::Canvas canvas(static_cast<int>(std::lround(400 * kScale)), static_cast<int>(std::lround(height * kScale)));
+  widget::Render(gfx::Dc(canvas, *painter, gfx::ThemeOf(false)), f, height);
+  const int failed = WriteShot(canvas, out);
+  widget::SetSectionLayout(news::kTabNews, nullptr);
+  return failed;
+}
+
+}  // namespace
+
+int NewsShots(const fs::path& folder) {
+  int failed = 0;
+  failed |= WindowShot(folder / "news-tab0-dark.png", {});
+  failed |= WindowShot(folder / "news-tab0-420-light.png", {.w = 420, .h = 560, .light = true, .unread = false});
+  failed |= WindowShot(folder / "news-tab0-ar.png", {.rtl = true});
+  failed |= ButtonShot(folder / "news-button.png");
+  failed |= TabShot(folder / "news-settings-tab.png");
+  return failed;
+}
+
+}  // namespace bd::uishot
