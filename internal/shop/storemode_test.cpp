@@ -153,13 +153,17 @@ TEST(WidgetStoreRows, FollowAgainstTheUIThread) {
   std::vector<ScanRow> a(6, Row("x"));
   std::vector<ScanRow> b(2, Row("y", [](ScanRow& r) { r.removed = true; }));
   w.Follow(b);
-  std::atomic<bool> stop{false};
+  std::atomic<bool> stop{false}, reading{false};
+  // The lists change only once the reader reads: on a busy machine the
+  // setter could otherwise be through before the reader first looked.
   std::thread setter([&] {
+    while (!reading) std::this_thread::yield();
     for (int i = 0; i < 20000; ++i) w.Follow(i % 2 ? a : b);
     stop = true;
   });
   int reads = 0;
-  while (!stop) {
+  do {
+    reading = true;
     w.Wheel(reads % 3 ? -120 : 120);
     const WidgetStoreRows::Shown shown = w.Read();
     const bool whole =
@@ -169,7 +173,7 @@ TEST(WidgetStoreRows, FollowAgainstTheUIThread) {
       break;
     }
     ++reads;
-  }
+  } while (!stop);
   setter.join();
   EXPECT_GT(reads, 0);
 }

@@ -456,7 +456,10 @@ TEST_F(WidgetTest, ShowRunningBringsTheWidgetForward) {
   ASSERT_TRUE(Soon([&] { return !sim_.SimDesktop().Window(widget_->Window())->visible; }));
   EXPECT_TRUE(ShowRunning(sim_));
   ASSERT_TRUE(Soon([&] { return sim_.SimDesktop().Window(widget_->Window())->visible; }));
-  EXPECT_EQ(sim_.SimDesktop().Foreground(), widget_->Window());
+  // The UI thread shows the window, then brings it to the front: the test
+  // sees the one before the other.
+  EXPECT_TRUE(Soon([&] { return sim_.SimDesktop().Foreground() == widget_->Window(); }))
+      << "the widget did not come to the front";
 }
 
 TEST_F(WidgetTest, FailedClassRegistrationEndsRunAtOnce) {

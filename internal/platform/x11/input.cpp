@@ -76,6 +76,14 @@ Result<void> WindowSystem::TrackLeave(Handle h) {
   Locked lock(c_);
   OwnWindow* r = Own(h);
   if (!r) return Fail(ErrNoWindow());
+  // Asked while the pointer is out already (a move taken late, its leave
+  // read before anyone watched for it), the leave is told at once, as
+  // Windows does: otherwise none would ever come and the hover would stay.
+  // A window holding the capture takes the moves outside it as its own.
+  if (!r->pointerIn && !r->trackLeave && capture_ != h) {
+    PostLocked(*r, {h, msg::kMouseLeave});
+    return Ok();
+  }
   r->trackLeave = true;
   return Ok();
 }

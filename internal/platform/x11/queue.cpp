@@ -563,7 +563,13 @@ void WindowSystem::Translate(XEvent& e) {
     case KeyRelease:
       TranslateKey(e.xkey, e.type == KeyPress);
       return;
+    // Where the pointer is, as crossings tell it: a grab's own crossings
+    // (another client's grab taking the pointer) move it nowhere.
+    case EnterNotify:
+      if (r && e.xcrossing.mode != NotifyGrab) r->pointerIn = true;
+      return;
     case LeaveNotify:
+      if (r && e.xcrossing.mode != NotifyGrab) r->pointerIn = false;
       if (r && r->trackLeave && e.xcrossing.mode == NotifyNormal) {
         r->trackLeave = false;
         PostLocked(*r, {h, msg::kMouseLeave});

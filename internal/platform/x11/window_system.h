@@ -50,6 +50,7 @@ struct OwnWindow {
   ::Pixmap pixmap = 0;  // its pixels with the constant alpha applied, the window's background
   bool watcher = false;
   bool trackLeave = false;
+  bool pointerIn = false;  // as the last crossing told
 };
 
 // Without a compositing manager a layered window cannot be translucent:

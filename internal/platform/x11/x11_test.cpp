@@ -284,6 +284,33 @@ TEST_F(X11Desktop, ClicksWheelAndKeysArriveAsMessages) {
   EXPECT_FALSE(p().Input().AsyncKeyState(key::kF1 + 6));
 }
 
+// The pointer's leaving is told once asked for: asked after the pointer has
+// left already (a window takes its moves late on a busy machine, and the
+// leave was read before anyone asked), at once, as Windows does; asked while
+// the pointer is in, when it leaves.
+TEST_F(X11Desktop, ThePointersLeavingIsToldThoughAskedAfterItLeft) {
+  Handle h = Own(Rect::XYWH(100, 100, 120, 80), {.noActivate = true});
+  const auto move = [&](int x, int y) {
+    return testing::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}, display());
+  };
+  const auto moved = [&] { return Next(h, [&](const Message& m) { return m.window == h && m.id == msg::kMouseMove; }); };
+  const auto left = [&] { return Next(h, [&](const Message& m) { return m.window == h && m.id == msg::kMouseLeave; }); };
+
+  ASSERT_EQ(move(150, 130), 0);
+  ASSERT_TRUE(moved());
+  ASSERT_EQ(move(600, 500), 0);
+  // A round trip: the crossing is read before the ask.
+  ASSERT_TRUE(p().Desktop().CursorPos().has_value());
+  ASSERT_TRUE(p().Input().TrackLeave(h).has_value());
+  EXPECT_TRUE(left()) << "asked after the pointer left, the leave never came";
+
+  ASSERT_EQ(move(160, 140), 0);
+  ASSERT_TRUE(moved());
+  ASSERT_TRUE(p().Input().TrackLeave(h).has_value());
+  ASSERT_EQ(move(600, 500), 0);
+  EXPECT_TRUE(left()) << "asked while the pointer was in, the leave never came";
+}
+
 // A registered shortcut fires wherever the focus is; the same keys cannot be
 // taken twice, by this program or another.
 TEST_F(X11Desktop, GrabbedShortcutFiresAndTheSameKeysAreRefusedToOthers) {
