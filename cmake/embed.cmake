@@ -7,10 +7,11 @@ set(decl "")
 set(table "")
 set(i 0)
 # PE/COFF (Windows) has no section stack to return with (.previous): its
-# read-only data section is named, and the code section follows, which is
-# where the compiler is at a file's top level.
+# read-only data section is named, with the flags the compiler gives it (the
+# assembler warns when a section is opened again with others), and the code
+# section follows, which is where the compiler is at a file's top level.
 if(COFF)
-  set(data_section ".rdata")
+  set(data_section ".rdata,\\\"dr\\\"")
   set(back ".text")
 else()
   set(data_section ".rodata")

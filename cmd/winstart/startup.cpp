@@ -2,7 +2,8 @@
 // points the libraries at the runtime data the program carries beside itself
 // (the Windows build's zip has them there), unless the environment already
 // names other data (the tests under Wine name the build's).
-//   fonts.conf  fontconfig's configuration (FONTCONFIG_FILE)
+//   fonts.conf  fontconfig's configuration (FONTCONFIG_FILE, or
+//               BD_FONTCONFIG_FILE for this program alone)
 //   tzdata/     the IANA time-zone text data and CLDR's windowsZones.xml,
 //               which the date library maps Windows' zone names with
 //               (BD_TZDATA)
@@ -45,7 +46,11 @@ void SetDefault(const char* name, const std::string& value) {
 struct Startup {
   Startup() {
     const std::filesystem::path dir = ExeDir();
-    SetDefault("FONTCONFIG_FILE", Utf8(dir / "fonts.conf"));
+    // BD_FONTCONFIG_FILE names another configuration for this program only:
+    // under Wine, FONTCONFIG_FILE would reach Wine's own Linux fontconfig
+    // too, which cannot read a Windows path.
+    const char* fc = std::getenv("BD_FONTCONFIG_FILE");
+    SetDefault("FONTCONFIG_FILE", fc != nullptr && *fc != '\0' ? std::string(fc) : Utf8(dir / "fonts.conf"));
     SetDefault("PANGOCAIRO_BACKEND", "fc");
     const char* tz = std::getenv("BD_TZDATA");
     date::set_install(tz != nullptr ? std::string(tz) : Utf8(dir / "tzdata"));

@@ -63,7 +63,7 @@ TEST_F(AppdirTest, PortableClientLogsInTheWorkingFolderAndChangesNothingElse) {
   EXPECT_THAT(Entries(work), ElementsAre("logs"));
   EXPECT_THAT(Entries(work / "logs"), ElementsAre("client-Thu.log", "crash-client-Thu.log", "diag-Thu.log"));
   EXPECT_THAT(ReadText(work / "logs/client-Thu.log"),
-              HasSubstr("NOTE  logs: " + (work / "logs/client-Thu.log").string() + "\n"));
+              HasSubstr("NOTE  logs: " + (work / "logs" / "client-Thu.log").string() + "\n"));
   EXPECT_THAT(platform.changedTo, IsEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/files.h"
+#include "base/subpath.h"
 #include "base/proc.h"
 
 namespace bd {
@@ -18,6 +19,25 @@ TEST(PathUtf8, RoundTripsLettersBeyondAscii) {
     const fs::path p = PathFromUtf8(text);
     EXPECT_EQ(PathUtf8(p), text);
     EXPECT_EQ(PathUtf8(p.filename()), PathUtf8(PathFromUtf8(text).filename()));
+  }
+}
+
+// The names a file given by outside data may have (a scenario's pictures):
+// only those that stay in the folder they are joined to. The root-relative
+// and drive-relative forms are the ones a test of is_absolute lets through
+// on Windows (pathtext_win32_test.cpp).
+TEST(StaysInside, OnlyNamesBelowTheFolder) {
+  struct Case {
+    const char* name;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"x.png", true},        {"sub/x.png", true},  {"./x.png", true},     {"a/./b", true},
+      {"Grüße/ä.png", true},  {"", false},          {"..", false},         {"../x.png", false},
+      {"sub/../x", false},    {"sub/..", false},    {"/etc/x.png", false}, {"/", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StaysInside(PathFromUtf8(c.name)), c.inside) << c.name;
   }
 }
 

@@ -11,8 +11,10 @@ namespace {
 
 class DatabaseZone : public Zone {
  public:
-  explicit DatabaseZone(const date::time_zone* z) : zone_(z) {}
-  std::string Name() const override { return std::string(zone_->name()); }
+  // The name asked for, not the zone's: the text database (Windows') makes
+  // "UTC" a link to "Etc/UTC", Linux's compiled one a zone of its own.
+  DatabaseZone(const date::time_zone* z, std::string_view name) : zone_(z), name_(name) {}
+  std::string Name() const override { return name_; }
   std::chrono::seconds Offset(WallTime t) const override {
     return zone_->get_info(std::chrono::time_point_cast<std::chrono::seconds>(t)).offset;
   }
@@ -22,6 +24,7 @@ class DatabaseZone : public Zone {
 
  private:
   const date::time_zone* zone_;
+  std::string name_;
 };
 
 class FixedZone : public Zone {
@@ -45,7 +48,7 @@ class ProcessZone : public Zone {
 
 std::unique_ptr<Zone> LoadZone(std::string_view name) {
   try {
-    return std::make_unique<DatabaseZone>(date::locate_zone(name));
+    return std::make_unique<DatabaseZone>(date::locate_zone(name), name);
   } catch (const std::exception&) {
     // The library reports a missing zone or database by throwing.
     return std::make_unique<FixedZone>();

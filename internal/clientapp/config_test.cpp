@@ -71,7 +71,7 @@ class ConfigFile : public ::testing::Test {
 
   std::vector<std::string> DirNames() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(PathUtf8(e.path().filename()));
     std::ranges::sort(names);
     return names;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "applog/log.h"
+#include "base/files.h"
 #include "platform/platform.h"
 
 namespace bd::clientapp {
@@ -55,11 +56,11 @@ std::string ResolveTessdata(const fs::path& exeDir, const std::string& configure
   std::error_code ec;
   fs::file_status st = fs::status(configured, ec);
   bool missing = ec || st.type() == fs::file_type::not_found;
-  if (!missing || fs::path(configured).is_absolute()) return configured;
+  if (!missing || fs::path(configured).has_root_path()) return configured;
   // A relative path is read from the data folder; a portable or freshly
   // installed client has its OCR data beside the program instead.
   fs::path beside = exeDir / "tessdata";
-  return DirExists(beside) ? beside.string() : configured;
+  return DirExists(beside) ? PathUtf8(beside) : configured;
 }
 
 bool DirExists(const fs::path& path) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "applog/log.h"
+#include "base/files.h"
 #include "base/proc.h"
 #include "clientapp/entry_flags.h"
 #include "platform/errors.h"
@@ -277,7 +278,7 @@ TEST(SingleInstance, SecondClientWakesTheFirst) {
   TempDir runtime;
   const char* before = std::getenv("XDG_RUNTIME_DIR");
   std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
-  SetEnv("XDG_RUNTIME_DIR", runtime.path().c_str());
+  SetEnv("XDG_RUNTIME_DIR", PathUtf8(runtime.path()));
 
   platform::sim::SimPlatform p;
   platform::ScopedPlatform scope(p);

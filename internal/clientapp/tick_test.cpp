@@ -15,6 +15,7 @@
 #include "clientapp/controller_test_support.h"
 #include "measure/exptable.h"
 #include "scanner/scanner.h"
+#include "testkit/regex.h"
 
 namespace bd::clientapp {
 namespace {
@@ -379,11 +380,11 @@ TEST(Scenario, ARefusedExpLineIsReportedDumpedAndItsRecoveryLogged) {
   Tick(*rig.app);  // 10 s after the first refusal
   EXPECT_EQ(rig.widget->infos.back().note, "EXP misread · not counted");
   EXPECT_THAT(log.Text(),
-              ::testing::ContainsRegex("client: the EXP line reads \"[0-9,]+ ?\\[13\\.19%\\]\", which fits no "
+              testkit::ContainsRe("client: the EXP line reads \"[0-9,]+ ?\\[13\\.19%\\]\", which fits no "
                                        "level near [0-9]+, not even one misread digit away"));
   const std::vector<fs::path> dumps = filesIn(rig.dir / "logs" / "ocr", "-exp.txt");
   ASSERT_EQ(dumps.size(), 1u);
-  EXPECT_THAT(slurp(dumps[0]), ::testing::ContainsRegex("text \"[0-9,]+ ?\\[13\\.19%\\]\""));
+  EXPECT_THAT(slurp(dumps[0]), testkit::ContainsRe("text \"[0-9,]+ ?\\[13\\.19%\\]\""));
   EXPECT_THAT(log.Text(), HasSubstr("client: OCR keeps failing, saved " + dumps[0].string()));
 
   show(rig, game, testkit::FrameSpec());

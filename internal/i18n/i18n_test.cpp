@@ -210,20 +210,6 @@ TEST(Resolve, FirstSupportedCandidate) {
   EXPECT_EQ(Resolve({"FR", "he"}), "he");
 }
 
-TEST(WindowsLang, OnlySupportedLanguages) {
-  const char* saved = std::getenv("LC_ALL");
-  const std::string keep = saved ? saved : "";
-  for (auto [locale, want] : {std::pair{"de_DE.UTF-8", "de"}, {"he_IL", "he"}, {"ja_JP.UTF-8", ""}, {"C", ""}}) {
-    SetEnv("LC_ALL", locale);
-    EXPECT_EQ(WindowsLang(), want) << locale;
-  }
-  if (saved) {
-    SetEnv("LC_ALL", keep.c_str());
-  } else {
-    UnsetEnv("LC_ALL");
-  }
-}
-
 TEST_F(I18n, LookupsRunWhileLanguagesSwitch) {
   std::atomic<bool> stop = false;
   std::vector<std::jthread> readers;

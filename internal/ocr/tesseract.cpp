@@ -1,6 +1,5 @@
 // The Tesseract engine behind ocr::Engine.
 #include <leptonica/allheaders.h>
-#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "base/space.h"
 #include "img/codec.h"
 #include "ocr/ocr.h"
+#include "ocr/parallel.h"
 #include "ocr/picture.h"
 
 namespace bd::ocr {
@@ -179,7 +179,7 @@ class Tesseract final : public Engine {
     // process's default. Readers on other threads (the tooltip reader's
     // extra engines) set it here; two engines with their parallel regions on
     // took 40 times as long as one.
-    omp_set_max_active_levels(0);
+    detail::NoParallelRegions();
     auto m = std::size_t(mode);
     return handles_[m < kModes.size() ? m : kText].Read(picture, sorted);
   }
@@ -222,7 +222,7 @@ Result<std::unique_ptr<Engine>> New(const std::filesystem::path& dataDir) {
   // running game: on a busy machine the spinning threads made one read of a
   // title line take seconds instead of milliseconds, so parallel regions are
   // turned off for the process (no other part of the program uses OpenMP).
-  omp_set_max_active_levels(0);
+  detail::NoParallelRegions();
   return std::make_unique<Tesseract>(dataDir);
 }
 

@@ -301,6 +301,9 @@ TEST(PriceRoad, TeachesTheServerAnNpcPriceOnce) {
   ASSERT_TRUE(f);
   const img::Rect row = f->geometry.vendor->sellRows[0];
   r.Look(drawn, img::Point{row.x0 + 10, row.y0 + 5});
+  // The report's task drops the cache entry when it is done: a look before
+  // then still finds the name cached (seen under Wine's slower start).
+  r.host.Wait();
   r.Look(drawn);  // the tooltip under the cursor again
   r.host.Wait();
   ASSERT_EQ(r.server.Count("POST", "/api/market/vendor-price"), 1u);

@@ -7,6 +7,7 @@
 
 #include "applog/log.h"
 #include "base/wire.h"
+#include "testkit/regex.h"
 #include "testkit/server.h"
 
 namespace bd::sender {
@@ -15,7 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
 using testkit::Answer;
 using testkit::FakeServer;
 
@@ -67,7 +67,7 @@ class SenderTest : public ::testing::Test {
 TEST_F(SenderTest, InstanceIDIsTimeInBase36AndRandomHex) {
   Sender a(ingest.server.URL(), "t");
   Sender b(ingest.server.URL(), "t");
-  EXPECT_THAT(a.Instance(), MatchesRegex("[0-9a-z]+-[0-9a-f]{24}"));
+  EXPECT_THAT(a.Instance(), testkit::MatchesRe("[0-9a-z]+-[0-9a-f]{24}"));
   EXPECT_NE(a.Instance(), b.Instance());
   const std::string stamp = a.Instance().substr(0, a.Instance().find('-'));
   EXPECT_EQ(std::stoll(stamp, nullptr, 36), UnixMillis(clock.Now()));

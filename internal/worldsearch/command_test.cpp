@@ -3,23 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
+#include "base/files.h"
 #include "ctl/ctl.h"
 #include "testkit/server.h"
+#include "testkit/tempdir.h"
 
 namespace bd::worldsearch {
 namespace {
 
 std::string CommandOutput(const std::shared_ptr<const ctl::Client>& client, std::vector<std::string> words) {
-  char* buf = nullptr;
-  size_t size = 0;
-  std::FILE* out = open_memstream(&buf, &size);
+  // A file, not a memory stream: Windows' C runtime has no open_memstream.
+  testkit::TempDir dir;
+  const std::filesystem::path file = dir.path / "out.txt";
+  std::FILE* out = std::fopen(PathUtf8(file).c_str(), "wb");
+  if (out == nullptr) return "error: cannot create " + PathUtf8(file);
   Result<void> r = SearchCommand(client, words, out);
   std::fclose(out);
-  std::string text(buf, size);
-  std::free(buf);
   if (!r) return "error: " + r.error().Message();
-  return text;
+  Result<std::string> text = ReadFile(file);
+  return text ? *text : "error: " + text.error().Message();
 }
 
 TEST(SearchCommand, PrintsTheRequestAndTheLines) {

@@ -199,7 +199,8 @@ TEST(SimDesktop, CursorAndProcesses) {
   EXPECT_FALSE(d.ProcessImage(999999).has_value());
   auto self = d.ProcessImage(ProcessId());
   ASSERT_TRUE(self.has_value());
-  EXPECT_EQ(std::filesystem::path(*self).filename(), "platform_test");
+  // The program's name without ".exe", which Windows' has.
+  EXPECT_EQ(std::filesystem::path(*self).stem(), "platform_test");
 }
 
 TEST(SimDesktop, OnlyOwnWindowsChangeTheirAffinity) {

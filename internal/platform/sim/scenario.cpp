@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/files.h"
 #include "base/format.h"
+#include "base/subpath.h"
 #include "img/codec.h"
 
 namespace bd::platform::sim {
@@ -88,9 +90,8 @@ using Pictures = std::map<fs::path, img::Image>;
 // may not climb out of it.
 Result<img::Image> PictureOf(const json& v, std::string_view where, const fs::path& baseDir, Pictures& read) {
   std::string name = BD_TRY(String(v, where));
-  fs::path rel(name);
-  if (name.empty() || rel.is_absolute() ||
-      std::any_of(rel.begin(), rel.end(), [](const fs::path& part) { return part == ".."; })) {
+  const fs::path rel = PathFromUtf8(name);
+  if (!StaysInside(rel)) {
     return Failf("{}: {} must be a path inside the scenario's folder", where, Quote(name));
   }
   const fs::path path = (baseDir / rel).lexically_normal();
@@ -105,9 +106,8 @@ Result<img::Image> PictureOf(const json& v, std::string_view where, const fs::pa
 // there, without reading it.
 Result<fs::path> PicturePathOf(const json& v, std::string_view where, const fs::path& baseDir) {
   std::string name = BD_TRY(String(v, where));
-  fs::path rel(name);
-  if (name.empty() || rel.is_absolute() ||
-      std::any_of(rel.begin(), rel.end(), [](const fs::path& part) { return part == ".."; })) {
+  const fs::path rel = PathFromUtf8(name);
+  if (!StaysInside(rel)) {
     return Failf("{}: {} must be a path inside the scenario's folder", where, Quote(name));
   }
   std::error_code ec;
