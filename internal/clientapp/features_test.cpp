@@ -43,12 +43,12 @@ TEST(Assemble, TheTryOutTakesEveryDeclaredShotOnce) {
   std::vector<std::string> names = DeclaredShots(rig.app->features, true);
   EXPECT_THAT(names, ::testing::ElementsAre("start", "monsters", "expmeter", "tab-exp", "tab-general", "tab-shades",
                                             "tab-vistrel", "tab-notices", "tab-store", "tab-quests", "tab-clock",
-                                            "tab-skills", "tab-server", "store", "questtip", "questtip-quests",
+                                            "tab-skills", "tab-news", "tab-server", "store", "questtip", "questtip-quests",
                                             "prices", "skill-popup", "market-table", "market-cards", "market-tip",
                                             "insights", "watchlist-itempanel", "worldmap", "preview", "mapview",
                                             "favourites", "navigation", "mappanel", "worldsearch", "statspanel",
                                             "allstats", "allstats-overtime", "allstats-goal", "quests", "clock",
-                                            "inbox", "icon-bar", "shades", "connection", "widget-ar", "worldmap-he"));
+                                            "whatsnew", "inbox", "icon-bar", "shades", "connection", "widget-ar", "worldmap-he"));
   EXPECT_THAT(DeclaredShots(rig.app->features, false), ::testing::Not(::testing::Contains("tab-server")));
   std::ranges::sort(names);
   EXPECT_EQ(std::ranges::adjacent_find(names), names.end());
