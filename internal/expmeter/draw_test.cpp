@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "widget/render.h"
@@ -85,6 +88,59 @@ TEST(ExpWinDraw, TheWindowAndTheWidgetShowTheSameCells) {
       }
       EXPECT_EQ(differ, 0) << "scale " << s << " minimal " << minimal;
       EXPECT_GT(ink, 1000) << "the band holds the meter: scale " << s << " minimal " << minimal;
+    }
+  }
+}
+
+// A record that changed in the meter's running figures alone (its clock
+// counts, its rates and its time to the next level move) changes the
+// window's pixels only inside its ticking part, which is all the window
+// draws again for it.
+TEST(ExpWinDraw, TheRunningFiguresChangeOnlyTheTickingPart) {
+  for (double s : {1.0, 1.5}) {
+    for (bool minimal : {false, true}) {
+      for (bool bare : {false, true}) {
+        auto painter = gfx::Painter::New(s);
+        const gfx::Theme& theme = gfx::ThemeOf(false);
+        widget::View w;
+        w.party = true;
+        ExpWinFrame e;
+        e.section.view = ExpView(w, !minimal);
+        e.win = ExpWinLayout(bare, e.section.view);
+        e.bare = bare;
+        const auto draw = [&](const feature::ClientInfo& c) {
+          e.section.meter = {.client = c, .minimal = minimal, .party = true};
+          auto canvas = std::make_unique<gfx::Canvas>(gfx::Round(400 * s), gfx::Round(e.win.size.y * s));
+          DrawExpWin(gfx::Dc(*canvas, *painter, theme), e);
+          canvas->Flush();
+          return canvas;
+        };
+        feature::ClientInfo later = Record();
+        later.durationSeconds += 61;
+        later.averagePerMinute = 98211;
+        later.percentPerMinute = 0.1099;
+        later.perHour = 5892660;
+        later.etaSeconds = 30775;
+        later.etaClock = "22:58";
+        ASSERT_TRUE(widget::TickingOnly(Record(), later));
+        const auto a = draw(Record());
+        const auto b = draw(later);
+        const Rect part = ExpTickingPart(e.section.view, e.win);
+        EXPECT_LT(part.w * part.h, e.win.size.x * e.win.size.y * 3 / 4) << "the part is not the whole window";
+        const int x0 = static_cast<int>(std::floor(part.x * s)) - 1, y0 = static_cast<int>(std::floor(part.y * s)) - 1;
+        const int x1 = static_cast<int>(std::ceil((part.x + part.w) * s)) + 1;
+        const int y1 = static_cast<int>(std::ceil((part.y + part.h) * s)) + 1;
+        int inside = 0, outside = 0;
+        for (int y = 0; y < a->Height(); ++y) {
+          for (int x = 0; x < a->Width(); ++x) {
+            const gfx::Pixel p = a->At(x, y), q = b->At(x, y);
+            if (p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a) continue;
+            (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside) += 1;
+          }
+        }
+        EXPECT_GT(inside, 50) << "scale " << s << " minimal " << minimal << " bare " << bare;
+        EXPECT_EQ(outside, 0) << "scale " << s << " minimal " << minimal << " bare " << bare;
+      }
     }
   }
 }

@@ -79,4 +79,19 @@ void DrawExpWin(const gfx::Dc& dc, const ExpWinFrame& f) {
   }
 }
 
+Rect ExpTickingPart(const View& v, const WinLayout& l) {
+  // The rows under the level line, as DrawMeter lays them out at the
+  // section's meter top.
+  const int top = v.minimal ? 44 : kFullMeterTop;
+  const int rows = (v.minimal ? 3 : 4) + (v.party ? 1 : 0);
+  int x0 = 10, y0 = top + 44, x1 = 390, y1 = top + 44 + 24 * rows;
+  const Controls m = widget::Layout(v);
+  if (auto it = m.find(widget::kSendMode); it != m.end()) {
+    const Rect& r = it->second;
+    x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+    x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+  }
+  return {x0, y0 - l.shift, x1 - x0, y1 - y0};
+}
+
 }  // namespace bd::expmeter

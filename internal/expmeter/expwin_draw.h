@@ -36,4 +36,11 @@ struct ExpWinFrame {
 // the close button.
 void DrawExpWin(const gfx::Dc& dc, const ExpWinFrame& f);
 
+// ExpTickingPart is where the window of layout l draws the meter's running
+// figures (the run's time and rates, the time to the next level and to the
+// next send): the meter's rows under its level line and the send mode's
+// button, in logical pixels of the window before any mirroring. A record
+// that changed in those figures alone changes nothing else of the window.
+Rect ExpTickingPart(const View& v, const WinLayout& l);
+
 }  // namespace bd::expmeter

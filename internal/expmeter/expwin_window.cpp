@@ -1,5 +1,7 @@
 #include "expmeter/expwin_window.h"
 
+#include <cmath>
+
 #include "applog/log.h"
 #include "i18n/i18n.h"
 #include "widget/render.h"
@@ -109,9 +111,22 @@ void ExpWindow::DrawNow() {
   }
   const double scale = h_.scale ? h_.scale() : 1;
   const settingsfile::Settings look = ExpLook(s);
-  const Drawn d{widget::ShownClient(n.client), n.server, n.paused, n.sendEnabled, v, ctl_.hot, scale, i18n::Lang(),
+  // Of the server's figures the window shows the map's runs alone (its
+  // uptime and timings change every second and show nowhere here).
+  feature::ServerInfo shownServer;
+  shownServer.mapRuns = n.server.mapRuns;
+  shownServer.mapPerHour = n.server.mapPerHour;
+  const Drawn d{widget::ShownClient(n.client), shownServer, n.paused, n.sendEnabled, v, ctl_.hot, scale, i18n::Lang(),
                 s.light, s.expWinBare, ui::AlphasOf(look)};
   if (drawn_ && *drawn_ == d) return;
+  // Only the meter's running figures changed (its clock counts every
+  // second): their part alone is drawn over the last drawing.
+  bool ticking = false;
+  if (drawn_) {
+    Drawn same = *drawn_;
+    same.client = d.client;
+    ticking = same == d && widget::TickingOnly(drawn_->client, d.client);
+  }
   drawn_ = d;
   ExpWinFrame f;
   f.section.meter = {.client = n.client,
@@ -132,6 +147,15 @@ void ExpWindow::DrawNow() {
   job.height = l.size.y;
   job.scale = scale;
   job.paint = [&f](const gfx::Dc& dc) { DrawExpWin(dc, f); };
+  if (ticking) {
+    const Rect part = ExpTickingPart(v, l);
+    const int x = rtl ? l.size.x - part.x - part.w : part.x;
+    // Device pixels, a pixel more around.
+    job.only = platform::Rect{static_cast<int>(std::floor(x * scale)) - 1,
+                              static_cast<int>(std::floor(part.y * scale)) - 1,
+                              static_cast<int>(std::ceil((x + part.w) * scale)) + 1,
+                              static_cast<int>(std::ceil((part.y + part.h) * scale)) + 1};
+  }
   if (h_.present) h_.present(job, look);
   ++paints_;
   if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) {

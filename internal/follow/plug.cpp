@@ -143,7 +143,11 @@ void Info(std::string_view line) { applog::Logf("{}", line); }
 // an input-only window (the backdrop that takes the clicks on the game) is
 // none of them: it belongs right above the game, under our other windows,
 // where its feature puts it, and raised over them it would take their clicks.
-std::vector<platform::Handle> OwnShown(platform::Platform& p, const ui::Stacking& stacking, platform::Handle widget) {
+// Nor is a click-through window over all of the game (the Shades veil): it
+// lies right above the game too, and raised over our windows it would dim
+// them.
+std::vector<platform::Handle> OwnShown(platform::Platform& p, const ui::Stacking& stacking, platform::Handle widget,
+                                       platform::Handle game) {
   std::vector<platform::Handle> shown = stacking.Shown();
   // The control widget owns the other windows, which the system keeps above
   // it: it goes first, and the windows it owns then go in their order.
@@ -151,10 +155,16 @@ std::vector<platform::Handle> OwnShown(platform::Platform& p, const ui::Stacking
   const std::set<platform::Handle> ordered(shown.begin(), shown.end());
   const uint32_t self = p.System().ProcessId();
   const std::vector<platform::Handle> all = p.Desktop().Windows();
+  platform::Rect gameRect;
+  if (game != platform::Handle::kNone) {
+    if (auto info = p.Desktop().Window(game)) gameRect = info->window;
+  }
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     if (ordered.contains(*it)) continue;
     auto info = p.Desktop().Window(*it);
-    if (info && info->pid == self && info->visible && !info->minimized && !info->style.inputOnly) shown.push_back(*it);
+    if (!info || info->pid != self || !info->visible || info->minimized || info->style.inputOnly) continue;
+    if (info->style.transparent && !gameRect.Empty() && info->window.Intersect(gameRect) == gameRect) continue;
+    shown.push_back(*it);
   }
   return shown;
 }
@@ -185,7 +195,7 @@ FocusActions Following::MakeFocusActions() {
       .setOwnFront = [this](bool on) { SetOwnFront(on); },
       .needsKeys = [this] { return NeedsKeys(); },
       .onTop = [this] { return w_.Settings().onTop; },
-      .shown = [this] { return OwnShown(p_, w_.stacking(), window_); },
+      .shown = [this] { return OwnShown(p_, w_.stacking(), window_, face_.GameWindow()); },
       .raiseExtras = [this] { w_.RaiseExtras(); },
       // No Shades veil is placed here; the follower fills in the rest.
       .checkHidden = {},

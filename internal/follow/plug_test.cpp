@@ -330,6 +330,33 @@ TEST_F(PlugTest, KeepingAboveTheGameNeverRaisesAnInputOnlyWindowOverOurs) {
   EXPECT_GT(at(backdrop), at(widget_->Window())) << "the input-only window was raised over the widget";
 }
 
+// A click-through window of ours over all of the game (the Shades veil)
+// lies right above the game: when our windows are raised over it, as its
+// showing asks, it is not raised with them and over them (it would dim the
+// monsters window lying over the game).
+TEST_F(PlugTest, RaisingOurWindowsOverTheGameLeavesTheVeilBelowThem) {
+  Start();
+  Switch(game_);
+  platform::Handle veil{};
+  OnUi([&] {
+    platform::Windows& w = sim_.Windows();
+    ASSERT_TRUE(w.RegisterClass({"VeilTest", [](const platform::Message&) { return std::nullopt; }}));
+    veil = *w.Create({"VeilTest", "veil", Rect::XYWH(0, 0, 1280, 720),
+                      {.transparent = true, .layered = true, .toolWindow = true, .noActivate = true}});
+    ASSERT_TRUE(w.Show(veil, platform::ShowCommand::kShowNoActivate));
+    ASSERT_TRUE(w.SetPosition(veil, {platform::ZPlace::kTopmost}, {}, {.noSize = true, .noMove = true, .noActivate = true}));
+  });
+  const auto at = [&](platform::Handle h) {
+    const std::vector<platform::Handle> all = sim_.Desktop().Windows();  // top first
+    return std::ranges::find(all, h) - all.begin();
+  };
+  ASSERT_LT(at(veil), at(widget_->Window())) << "the veil shows over our windows, as a newly shown window does";
+  widget_->Post(widget::kAppRaiseOverGame);
+  Drain();
+  EXPECT_GT(at(veil), at(widget_->Window())) << "the veil was raised over the widget";
+  EXPECT_LT(at(veil), at(game_)) << "the veil left its place over the game";
+}
+
 TEST_F(PlugTest, TheWidgetHidesWhileTheGameIsNotRunningAndComesBackWithoutTheKeyboard) {
   Start();
   Switch(game_);

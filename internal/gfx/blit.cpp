@@ -50,6 +50,10 @@ void DrawPictureFit(const Dc& dc, const img::Image* picture, int x, int y, int s
   if (picture == nullptr || picture->Empty()) return;
   const FitBox b = FitInto(picture->Width(), picture->Height(), dc.Device(x), dc.Device(y), dc.Device(size));
   if (b.w < 1 || b.h < 1) return;
+  // A picture that lies wholly outside the part of a window drawn again is
+  // neither scaled nor copied.
+  const int shownX = dc.Rtl() ? dc.DeviceWidth() - b.x - b.w : b.x;
+  if (dc.OutsideClip(shownX, b.y, shownX + b.w, b.y + b.h)) return;
   Blit(dc, Premultiply(ScaledPicture(*picture, b.w, b.h)), b.w, b.h, b.x, b.y);
 }
 

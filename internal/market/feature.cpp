@@ -632,7 +632,7 @@ void MarketFeature::AskPictures(const std::vector<std::string>& names) {
   host->StartTask("market pictures", [this, host, want = std::move(want), plugged] {
     const std::shared_ptr<const ctl::Client> client = host->Server();
     if (!FillPictures(*book_, *cache_, *store_, client.get(), want)) return;
-    if (auto p = plugged.lock()) p->w.Post(kAppMarketPictures);
+    if (auto p = plugged.lock()) p->box.Post(kAppMarketPictures);
   });
 }
 
@@ -822,6 +822,7 @@ void MarketFeature::plugLife(Plugged& st) {
                       .slot = 0,
                       .now = [p] { return widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kMarketWinPlaced)); }});
   w.plugs().OnStop("market window", [p] {
+    p->box.Detach();
     p->window->Close();
     // The panels' windows go before the Market's, which owns them; the
     // panels' state stays for the hooks that still name it.

@@ -39,7 +39,7 @@ void Box::SetMarket(const Info& info) {
     lockorder::WindowLock held;
     info_ = info;
   }
-  if (post_) post_(kAppMarket);
+  Post(kAppMarket);
 }
 
 void Box::SetMarketFind(const std::string& words, const std::vector<Found>& found) {
@@ -49,7 +49,7 @@ void Box::SetMarketFind(const std::string& words, const std::vector<Found>& foun
     findWords_ = words;
     found_ = found;
   }
-  if (post_) post_(kAppMarketFind);
+  Post(kAppMarketFind);
 }
 
 void Box::SetMarketItem(const ItemInfo& item) {
@@ -58,7 +58,17 @@ void Box::SetMarketItem(const ItemInfo& item) {
     lockorder::WindowLock held;
     item_ = item;
   }
-  if (post_) post_(kAppMarketItem);
+  Post(kAppMarketItem);
+}
+
+void Box::Post(uint32_t n) {
+  std::lock_guard l(postMu_);
+  if (post_) post_(n);
+}
+
+void Box::Detach() {
+  std::lock_guard l(postMu_);
+  post_ = nullptr;
 }
 
 Info Box::Market() const {

@@ -66,8 +66,15 @@ class Box final : public Sink {
   ItemInfo Item() const;
   int64_t RefreshSec() const;
   std::pair<std::string, std::vector<Found>> Find() const;
+  // Post nudges the window's thread, unless the box was detached.
+  void Post(uint32_t n);
+  // Detach ends the nudges: the controller's tasks may still answer after
+  // the window's thread is gone, and what they would post to died with it.
+  // A post under way when it is called ends before it returns.
+  void Detach();
 
  private:
+  std::mutex postMu_;
   std::function<void(uint32_t)> post_;
   mutable std::mutex mu_;
   Info info_;

@@ -14,6 +14,7 @@
 #include "news/tab.h"
 #include "roi/layout.h"
 #include "ui/dispatch.h"
+#include "ui/halo.h"
 #include "ui/icon_cache.h"
 #include "ui/routes.h"
 #include "ui/scale.h"
@@ -82,6 +83,7 @@ struct NewsFeature::Plugged {
   ui::WindowHints hints;
   std::unique_ptr<gfx::Painter> painter;
   ui::IconCaches icons;
+  ui::HaloCache halos;
   bool tracking = false;
   bool lastOff = false;
 
@@ -142,6 +144,8 @@ struct NewsFeature::Plugged {
     job.paint = [&](const gfx::Dc& dc) {
       const auto hold = cache.HoldForPaint();
       paint(dc, &cache);
+      // The hover halo lies over the finished picture.
+      if (window) ui::DrawHalo(*kit.presenter, {.r = window->Hot()}, scale, halos);
     };
     if (auto done = kit.presenter->Present(job, NewsLook(s), gfx::ThemeOf(s.light), PainterNow(), i18n::RTL());
         !done) {
@@ -277,26 +281,14 @@ void PlugTab(widget::Iface& iface, Plugged* p) {
   section.click = [p](widget::Control c, const widget::View&) {
     TabAct act = TabAct::kNone;
     p->w.Update([&](settingsfile::Settings& s) { act = ClickTab(s, c); });
-    switch (act) {
-      case TabAct::kNone:
-        return false;
-      case TabAct::kNothing:
-        return true;
-      case TabAct::kShortcut:
-        if (p->keeper) p->keeper->SwitchCapture();
-        return true;
-      case TabAct::kClearKey:
-        if (p->keeper) p->keeper->ClearKey();
-        return true;
-      case TabAct::kToggle:
-        p->Toggle();
-        return true;
-      case TabAct::kButton:
-        p->w.SaveSettings();
-        p->SyncButton();
-        p->w.Post(widget::kAppRedraw);
-        return true;
+    if (const std::optional<bool> taken = winbuttons::TabKeyAct(act, p->keeper.get())) return *taken;
+    if (act == TabAct::kToggle) {
+      p->Toggle();
+      return true;
     }
+    p->w.SaveSettings();
+    p->SyncButton();
+    p->w.Post(widget::kAppRedraw);
     return true;
   };
   section.enabled = [p](widget::Control c, const widget::View&) { return TabEnabled(p->w.Settings(), c); };
@@ -306,12 +298,11 @@ void PlugTab(widget::Iface& iface, Plugged* p) {
                                const widget::View&) { return c == tab::kNewsSize && TabEnabled(p->w.Settings(), c); },
                   .dragTo =
                       [p](widget::Control c, int x, const widget::View& v) {
-                        const widget::Controls m = widget::Layout(v);
-                        auto it = m.find(c);
-                        if (it == m.end()) return;
-                        bool changed = false;
-                        p->w.Update([&](settingsfile::Settings& s) { changed = SetSizeAt(s, it->second, x); });
-                        if (!changed) return;
+                        if (!p->w.SlideSetting(c, v, [x](settingsfile::Settings& s, const widget::Rect& r) {
+                              return SetSizeAt(s, r, x);
+                            })) {
+                          return;
+                        }
                         p->SyncButton();
                         p->w.Post(widget::kAppRedraw);
                       },

@@ -14,15 +14,8 @@ namespace bd::news {
 
 inline constexpr uint64_t kNewsHotkey = 7;
 
-inline const hotkeys::OwnedShortcut kShortcut{{
-    .owner = "news",
-    .name = "What's New's",
-    .setting = "newsKey",
-    .id = kNewsHotkey,
-    .rank = 70,
-    .read = [](const settingsfile::Settings& s) { return s.Get(kNewsKey); },
-    .write = [](settingsfile::Settings& s, settingsfile::Hotkey k) { s.Set(kNewsKey, k); },
-}};
+inline const hotkeys::OwnedShortcut kShortcut{
+    hotkeys::SavedIn<kNewsKey>({.owner = "news", .name = "What's New's", .id = kNewsHotkey, .rank = 70})};
 inline const ui::NamedHotkey kShortcutName{kNewsHotkey, "news"};
 
 }  // namespace bd::news

@@ -14,6 +14,39 @@
 
 namespace bd::statswin {
 
+namespace {
+
+// The hooks both statistics windows take alike: from the widget its
+// settings and their saving, its scale, presenter, stacking, fade and
+// tooltips; from the world map the window they lie over, its sync and the
+// press on them that is no click on the game.
+template <class Hooks>
+void KitHooks(Hooks& h, widget::Iface& face) {
+  widget::Widget& w = face.widget();
+  h.settings = [&w] { return w.Settings(); };
+  h.update = [&w](const std::function<void(settingsfile::Settings&)>& f) { w.Update(f); };
+  h.save = [&w] { w.SaveSettings(); };
+  h.scale = [&w] { return w.Scale(); };
+  h.presenter = &face.presenter();
+  h.stack = [&w](platform::Handle hwnd) { w.Stack(hwnd); };
+  h.fade = [&face](platform::Handle hwnd) { face.effects().Show(hwnd); };
+  h.tips = [&face] { return face.Tips(); };
+}
+
+template <class Hooks>
+void WorldHooks(Hooks& h, worldmap::StatsBeside& world) {
+  worldmap::MapWindowBeside* win = world.Window();
+  worldmap::StatsBeside* map = &world;
+  h.worldShown = [win] { return win->IsOpen() && win->Shown(); };
+  h.worldWindow = [win] { return win->Handle(); };
+  h.syncWorld = [win] {
+    if (win->IsOpen()) win->Sync();
+  };
+  h.pressed = [map] { map->PressSeen(); };
+}
+
+}  // namespace
+
 void StatsFeature::Plug(widget::Iface& face) {
   worldmap::StatsBeside* world = Assembled() ? Assembled()->Find<worldmap::StatsBeside>() : nullptr;
   if (world == nullptr || world->Window() == nullptr || world->Stats() == nullptr) return;
@@ -28,23 +61,11 @@ void StatsFeature::plugPanel(widget::Iface& face, worldmap::StatsBeside& world) 
   worldmap::StatsBeside* map = &world;
   widget::Widget& w = face.widget();
   PanelHooks h;
-  h.worldShown = [win] { return win->IsOpen() && win->Shown(); };
+  KitHooks(h, face);
+  WorldHooks(h, world);
   h.mapView = [map] { return map->MapViewShown(); };
   h.chosen = [win] { return win->Chosen(); };
   h.chosenName = [map, win] { return map->MapName(win->Chosen()); };
-  h.worldWindow = [win] { return win->Handle(); };
-  h.syncWorld = [win] {
-    if (win->IsOpen()) win->Sync();
-  };
-  h.pressed = [map] { map->PressSeen(); };
-  h.settings = [&w] { return w.Settings(); };
-  h.update = [&w](const std::function<void(settingsfile::Settings&)>& f) { w.Update(f); };
-  h.save = [&w] { w.SaveSettings(); };
-  h.scale = [&w] { return w.Scale(); };
-  h.presenter = &face.presenter();
-  h.stack = [&w](platform::Handle hwnd) { w.Stack(hwnd); };
-  h.fade = [&face](platform::Handle hwnd) { face.effects().Show(hwnd); };
-  h.tips = [&face] { return face.Tips(); };
   panel_ = std::make_unique<StatsPanel>(w.platform(), *world.Stats(), world.StatsState(), std::move(h));
 }
 
@@ -55,13 +76,9 @@ void StatsFeature::plugAllMaps(widget::Iface& face, worldmap::StatsBeside& world
   StatsPanel* panel = panel_.get();
   widget::Widget& w = face.widget();
   AllHooks a;
+  KitHooks(a, face);
+  WorldHooks(a, world);
   a.worldOpen = [win] { return win->IsOpen(); };
-  a.worldShown = [win] { return win->IsOpen() && win->Shown(); };
-  a.worldWindow = [win] { return win->Handle(); };
-  a.syncWorld = [win] {
-    if (win->IsOpen()) win->Sync();
-  };
-  a.pressed = [map] { map->PressSeen(); };
   a.openMap = [win, map](const std::string& id) {
     win->ChooseOnIsland(id);
     map->ShowMapView(id);
@@ -73,14 +90,6 @@ void StatsFeature::plugAllMaps(widget::Iface& face, worldmap::StatsBeside& world
   a.use = [&w](const std::string& event) {
     if (w.callbacks().onUse) w.callbacks().onUse(event);
   };
-  a.settings = [&w] { return w.Settings(); };
-  a.update = [&w](const std::function<void(settingsfile::Settings&)>& f) { w.Update(f); };
-  a.save = [&w] { w.SaveSettings(); };
-  a.scale = [&w] { return w.Scale(); };
-  a.presenter = &face.presenter();
-  a.stack = [&w](platform::Handle hwnd) { w.Stack(hwnd); };
-  a.fade = [&face](platform::Handle hwnd) { face.effects().Show(hwnd); };
-  a.tips = [&face] { return face.Tips(); };
   a.chosen = [win] { return win->Chosen(); };
   a.world = [&face] {
     const feature::ClientInfo c = face.ViewNow().client;

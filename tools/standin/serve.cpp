@@ -5,6 +5,8 @@
 #include <cctype>
 #include <chrono>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -724,10 +726,33 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     n.unavailable = "The stand-in server has no news";
     Reply(res, n);
   };
-  a["GET /api/news/read"] = [](const Request&, Response& res) { Reply(res, protocol::NewsRead{{"nexon", {}}, {"game", {}}}); };
-  a["POST /api/news/read"] = [](const Request& req, Response& res) {
+  // The read marks of What's New's two tabs: our release notes read up to
+  // the month before the newest, so the newest shows unread until marked.
+  struct NewsMarks {
+    std::mutex mu;
+    protocol::NewsRead read{{"brannockdale", {.readUpto = "2026-11-01T00:00:00Z", .readIds = {}, .unread = 1}},
+                            {"nexon", {}}};
+  };
+  auto marks = std::make_shared<NewsMarks>();
+  a["GET /api/news/read"] = [marks](const Request&, Response& res) {
+    std::lock_guard lock(marks->mu);
+    Reply(res, marks->read);
+  };
+  a["POST /api/news/read"] = [marks](const Request& req, Response& res) {
     protocol::NewsReadMark mark;
-    if (Take(req, res, mark)) Reply(res, protocol::NewsRead{{"nexon", {}}, {"game", {}}});
+    if (!Take(req, res, mark)) return;
+    std::lock_guard lock(marks->mu);
+    if (mark.tab == "brannockdale" || mark.tab == "nexon") {
+      protocol::NewsReadState& st = marks->read[mark.tab];
+      if (mark.all) {
+        st.readIds.clear();
+        st.readUpto = "2026-12-31T23:59:59Z";
+      }
+      if (!mark.id.empty()) st.readIds.push_back(mark.id);
+      st.readIds.insert(st.readIds.end(), mark.ids.begin(), mark.ids.end());
+      st.unread = 0;
+    }
+    Reply(res, marks->read);
   };
   a["GET /api/news/game/{build}"] = [](const Request& req, Response& res) {
     Reply(res, protocol::GameUpdateTopic{.build = req.matches[1], .date = "2026-01-01T00:00:00Z"});

@@ -325,6 +325,21 @@ TEST_F(Running, PinsKeepTheirOrderAndAShareComesBackToTheInbox) {
   EXPECT_EQ(inbox->unread, 3);
 }
 
+// What's New's release notes read up to a month before the newest: the
+// newest counts unread until the window marks it, and the mark sticks.
+TEST_F(Running, TheNewestReleaseIsUnreadUntilMarked) {
+  const auto client = ctl::Client::New(URL(), std::string(kToken), "inst");
+  auto read = client->NewsRead();
+  ASSERT_TRUE(read.has_value()) << read.error().Message();
+  ASSERT_TRUE(read->contains("brannockdale"));
+  EXPECT_EQ(read->at("brannockdale").unread, 1);
+  auto marked = client->MarkNewsRead("brannockdale", "0.1.123", {}, false);
+  ASSERT_TRUE(marked.has_value()) << marked.error().Message();
+  EXPECT_EQ(marked->at("brannockdale").unread, 0);
+  EXPECT_EQ(marked->at("brannockdale").readIds, (std::vector<std::string>{"0.1.123"}));
+  EXPECT_EQ(client->NewsRead()->at("brannockdale").unread, 0);
+}
+
 TEST_F(Running, RefusesARequestWithoutTheToken) {
   const auto client = ctl::Client::New(URL(), "wrong", "inst");
   auto status = client->Status();
