@@ -17,7 +17,9 @@
 #include "clientapp/callbacks.h"
 #include "clientapp/controller_test_support.h"
 #include "clientapp/tick.h"
+#include "iconbar/geometry.h"
 #include "market/tab.h"
+#include "notices/inbox_window.h"
 #include "platform/counts.h"
 #include "quests/tab.h"
 #include "quests/window.h"
@@ -309,6 +311,48 @@ TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
       for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
       check();
     }
+  }
+}
+
+// Windows a player opens from the widget and its buttons beside the game
+// (the inbox from the bell, beside the monsters window, the EXP Meter
+// window and the buttons): each lands off the others, inside the screen
+// and off the game's minimap and status bar.
+TEST(QuietWindows, WindowsOpenedBesideTheWidgetKeepOffTheHud) {
+  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  struct Opened {
+    widget::Control open;
+    std::string_view className;
+  };
+  const Opened inbox{iconbar::control::kNotifications, notices::kInboxClass};
+  const struct {
+    const char* name;
+    std::vector<Opened> open;
+  } cases[] = {{"the inbox", {inbox}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
+    std::ofstream(rig.dir / "widget.json") << R"({"marketButton": true, "travelButton": true})";
+    Running client(rig);
+    ASSERT_NO_FATAL_FAILURE(client.Start());
+    const platform::Handle game = rig.addGame();
+    for (int i = 0; i < 40 && !client.MonstersShown(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+    ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
+    for (const Opened& o : c.open) {
+      const size_t was = Ours(rig.sim, game).size();
+      client.Click(o.open);
+      for (int i = 0; i < 20 && Ours(rig.sim, game).size() == was; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+      ASSERT_GT(Ours(rig.sim, game).size(), was) << o.open << " opened nothing";
+      if (!o.className.empty()) {
+        ASSERT_TRUE(ShownOf(rig.sim, o.className)) << o.className << " never opened";
+      }
+      ASSERT_NO_FATAL_FAILURE(client.Tick());
+    }
+    const platform::Rect screen = rig.sim.SimDesktop().ScreenBounds();
+    const auto ours = Ours(rig.sim, game);
+    EXPECT_EQ(Overlapping(ours, screen), "") << Listed(ours);
+    EXPECT_EQ(OnHud(ours, rig.sim.SimDesktop().Window(game)->client), "") << Listed(ours);
   }
 }
 

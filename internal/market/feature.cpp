@@ -20,6 +20,7 @@
 #include "market/tab.h"
 #include "ui/dropdown.h"
 #include "ui/halo.h"
+#include "ui/places.h"
 #include "ui/window_helpers.h"
 #include "ui/present.h"
 #include "ui/routes.h"
@@ -277,7 +278,13 @@ struct MarketFeature::Plugged {
                            o.x + static_cast<int>((a.x + a.w) * sc), o.y + static_cast<int>((a.y + a.h) * sc)};
     const img::Rect work = ui::WorkAround(w.platform(), anchor, owner);
     const int W = static_cast<int>(kTipW * t), H = static_cast<int>(height * t);
-    const img::Point at = TipPlace(anchor, work, W, H, static_cast<int>(8 * sc));
+    const int gap = static_cast<int>(8 * sc);
+    // Beside the row, off the Market it lies in, where none of our other
+    // windows lies nor the game's HUD; by the row's own rule only when the
+    // screen has no such place.
+    std::vector<img::Rect> keepClear = w.KeepClearOf(tip);
+    if (auto market = w.platform().Desktop().Window(hwnd)) std::erase(keepClear, market->window);
+    const img::Point at = ui::ClearBeside(anchor, {W, H}, gap, work, keepClear).value_or(TipPlace(anchor, work, W, H, gap));
     // The prices stand beside the listing's card, which stands beside the row.
     HoverPrice(info.page.items[static_cast<size_t>(hover)], img::Rect::XYWH(at.x, at.y, W, H));
     w.Stack(tip);

@@ -1,5 +1,6 @@
 #include "notices/plug.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "applog/log.h"
@@ -354,14 +355,17 @@ class Windows final : public iconbar::BellHost,
       if (auto info = p_.Desktop().Window(button_->Window())) a.bellButton = ScreenOf(info->window);
     }
     if (auto info = p_.Desktop().Window(w_.Window())) a.widget = ScreenOf(info->window);
-    // Opened from the floating bell, the inbox leaves our other windows in
-    // view where the screen has room: the widget's own buttons, the monsters
-    // window beside it.
-    if (button_->Shown()) {
-      for (platform::Handle h : w_.stacking().Shown()) {
-        if (h == button_->Window() || h == bar_->Window() || h == inbox_->Window()) continue;
-        if (auto info = p_.Desktop().Window(h)) a.keepClear.push_back(ScreenOf(info->window));
-      }
+    // Wherever it opens from, the inbox leaves our other windows in view
+    // where the screen has room (the widget's own buttons, the monsters
+    // window and the EXP Meter beside it), and the game's minimap and
+    // status bar: the placing service's list of what to keep clear of.
+    // The bell it opens from is its anchor, and the icon bar holds it.
+    std::vector<img::Rect> bell;
+    for (const platform::Handle h : {button_->Window(), bar_->Window()}) {
+      if (auto info = p_.Desktop().Window(h)) bell.push_back(info->window);
+    }
+    for (const img::Rect& r : w_.KeepClearOf(inbox_->Window())) {
+      if (std::ranges::find(bell, r) == bell.end()) a.keepClear.push_back(ScreenOf(r));
     }
     return a;
   }

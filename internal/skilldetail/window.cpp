@@ -5,6 +5,7 @@
 #include "gfx/dc.h"
 #include "skilldetail/draw.h"
 #include "skilldetail/keys.h"
+#include "ui/places.h"
 #include "ui/present.h"
 #include "ui/routes.h"
 #include "ui/scale.h"
@@ -113,7 +114,11 @@ bool SkillWindow::draw(bool place, const SkillInfo& info, int64_t shift, bool pi
   if (place) {
     const img::Rect work = ui::WorkAround(p, info.anchor, owner_);
     const int W = static_cast<int>(kPopupW * scale), H = static_cast<int>(height * scale);
-    const img::Point at = PopupPlace(info.anchor, work, W, H, static_cast<int>(8 * scale));
+    const int gap = static_cast<int>(8 * scale);
+    // Beside the tooltip where none of our windows lies nor the game's HUD;
+    // only on a screen without such a place by the tooltip's own rule.
+    const img::Point at = ui::ClearBeside(info.anchor, {W, H}, gap, work, w_.KeepClearOf(hwnd_))
+                              .value_or(PopupPlace(info.anchor, work, W, H, gap));
     (void)p.Windows().SetPosition(hwnd_, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
                                   {.noSize = true, .noZOrder = true, .noActivate = true});
   }

@@ -207,7 +207,9 @@ void StatsPanel::Sync() {
     }
     shown_ = true;
   }
-  showsData_ = data.has && data.bundle.mapId == ui_.swinMap;
+  // Ready once the picture on screen was drawn from the map's statistics:
+  // the data read at the top of this sync may have come after the drawing.
+  showsData_ = drawn_ && drawn_->data.has && drawn_->data.bundle.mapId == ui_.swinMap;
 }
 
 void StatsPanel::Place() {
@@ -247,6 +249,10 @@ void StatsPanel::DrawNow() {
   const double sc = scale();
   if (!painter_ || painter_->Scale() != sc) painter_ = gfx::Painter::New(sc);
   ++draws_;
+  // One reading of what is shown, painted and kept as drawn: statistics
+  // that arrive while it paints make the next sync draw again instead of
+  // counting as drawn under a "Loading" picture.
+  Inputs in = inputs();
   ui::Presenter& presenter = h_.presenter ? *h_.presenter : ownPresenter_;
   ui::IconCache& cache = icons_.At(sc);
   ui::Layered job;
@@ -257,7 +263,7 @@ void StatsPanel::DrawNow() {
   const bool rtl = i18n::RTL();
   job.paint = [&](const gfx::Dc& dc) {
     const auto hold = cache.HoldForPaint();
-    draw(dc, s);
+    draw(dc, s, in.data);
     ui::HotSpot hot = hot_;
     hot.r = PanelMirror(hot.r, layout_.w, rtl);
     ui::DrawHalo(presenter, hot, sc, halos_);
@@ -265,10 +271,10 @@ void StatsPanel::DrawNow() {
   if (auto done = presenter.Present(job, StatsLook(s), gfx::ThemeOf(s.light), *painter_, rtl); !done) {
     applog::Debugf("widget: EXP Stats: not presented: {}", done.error());
   }
-  drawn_ = inputs();
+  drawn_ = std::move(in);
 }
 
-void StatsPanel::draw(const gfx::Dc& dc, const settingsfile::Settings& s) {
+void StatsPanel::draw(const gfx::Dc& dc, const settingsfile::Settings& s, const worldmap::StatsData& data) {
   const gfx::Theme& t = dc.theme();
   const StatsWinLayout& l = layout_;
   ui::IconCache& cache = icons_.At(dc.Scale());
@@ -303,7 +309,6 @@ void StatsPanel::draw(const gfx::Dc& dc, const settingsfile::Settings& s) {
   for (size_t k = 0; k < 3; ++k) button(l.ranges[k], kRanges[k], kRangeDays[k] == days, 6);
 
   // The subject and the content.
-  const worldmap::StatsData data = stats_.Data();
   const bool ok = data.has && data.bundle.mapId == ui_.swinMap;
   Selection sel;
   if (ok) sel = StatsSelect(st_.all, data.bundle);

@@ -165,7 +165,7 @@ class StatsPanel {
     int index = -1;
   };
   Point at(platform::Point client) const;
-  void draw(const gfx::Dc& dc, const settingsfile::Settings& s);
+  void draw(const gfx::Dc& dc, const settingsfile::Settings& s, const worldmap::StatsData& data);
   void drawAlpha(const gfx::Dc& dc, const settingsfile::Settings& s);
   void alphaAt(int x);
   void mouseMove(const platform::Message& m);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace bd::ui {
 namespace {
@@ -189,6 +191,31 @@ std::vector<Point> PlaceAll(const PlaceScene& scene, const std::vector<PlaceAsk>
     out.push_back(at);
   }
   return out;
+}
+
+std::optional<img::Point> ClearBeside(img::Rect anchor, img::Point size, int gap, img::Rect work,
+                                      const std::vector<img::Rect>& keepClear) {
+  if (size.x <= 0 || size.y <= 0 || size.x > work.Dx() || size.y > work.Dy()) return std::nullopt;
+  const auto clear = [&](int x, int y) {
+    const img::Rect r = img::Rect::XYWH(x, y, size.x, size.y);
+    if (r.Intersect(work) != r) return false;
+    return std::ranges::none_of(keepClear, [&](const img::Rect& k) { return r.Overlaps(k); });
+  };
+  // Level with the anchor's top first (held inside the work area), then
+  // just above or below each window in the way, nearest first.
+  std::vector<int> ys{std::clamp(anchor.y0, work.y0, work.y1 - size.y)};
+  for (const img::Rect& k : keepClear) {
+    ys.push_back(k.y0 - gap - size.y);
+    ys.push_back(k.y1 + gap);
+  }
+  std::stable_sort(ys.begin() + 1, ys.end(),
+                   [&](int a, int b) { return std::abs(a - anchor.y0) < std::abs(b - anchor.y0); });
+  for (const int x : {anchor.x1 + gap, anchor.x0 - gap - size.x}) {
+    for (const int y : ys) {
+      if (clear(x, y)) return img::Point{x, y};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace bd::ui

@@ -64,4 +64,13 @@ inline constexpr int kWidgetCorner = 40;
 // place of that size at all, the first choice pushed inside the work area.
 std::vector<img::Point> PlaceAll(const PlaceScene& scene, const std::vector<PlaceAsk>& asks);
 
+// ClearBeside is the top-left of a window of size shown beside a rect that
+// is not ours (a tooltip of the game's, a listing in one of our windows):
+// right of it, else left of it, with a gap, level with its top or moved up
+// or down just past what is in the way, wholly inside the work area and
+// clear of keepClear (our other windows, the game's HUD); nullopt when no
+// such place exists (the caller keeps its own rule then).
+std::optional<img::Point> ClearBeside(img::Rect anchor, img::Point size, int gap, img::Rect work,
+                                      const std::vector<img::Rect>& keepClear);
+
 }  // namespace bd::ui

@@ -188,5 +188,29 @@ TEST(PlaceAll, LargeWindowsGoOverTheGameClearOfOursAndOfTheHud) {
   }
 }
 
+// A window beside a tooltip of the game's: right of it when that is clear,
+// else left of it, else moved up or down past what is in the way; nothing
+// when no place beside it is clear.
+TEST(ClearBeside, BesideTheAnchorClearOfOursAndTheHud) {
+  const img::Rect work{0, 0, 1920, 1040};
+  const img::Rect anchor{600, 400, 900, 560};
+  const img::Point size{400, 500};
+  const img::Rect monsters{1200, 130, 1570, 590};
+  const img::Rect statusBar{200, 860, 1570, 905};
+  const struct {
+    const char* what;
+    std::vector<img::Rect> keepClear;
+    std::optional<img::Point> want;
+  } cases[] = {
+      {"nothing in the way: right, level with the anchor", {}, img::Point{908, 400}},
+      {"the status bar below: moved up past it", {statusBar}, img::Point{908, 352}},
+      {"our monsters window on the right: left of the anchor", {monsters, statusBar}, img::Point{192, 352}},
+      {"no room either side", {{0, 0, 600, 1040}, {900, 0, 1920, 1040}}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClearBeside(anchor, size, 8, work, c.keepClear), c.want) << c.what;
+  // A window bigger than the work area has no place.
+  EXPECT_EQ(ClearBeside(anchor, {2000, 100}, 8, work, {}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace bd::ui

@@ -171,6 +171,22 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   return ui::PlaceAll(scene, asks)[*mine - 1];
 }
 
+std::vector<img::Rect> Widget::KeepClearOf(platform::Handle self) {
+  std::vector<img::Rect> out = GameHome().hud;
+  std::vector<platform::Handle> shown = stacking_.Shown();
+  if (std::ranges::find(shown, hwnd_) == shown.end()) shown.push_back(hwnd_);
+  for (const platform::Handle h : shown) {
+    if (h == self || h == platform::Handle::kNone) continue;
+    const auto info = platform_.Desktop().Window(h);
+    // Windows that take no click (tips, the veil) are no place a player
+    // reads beside: they give way rather than being given way to.
+    if (!info || !info->visible || info->minimized || info->window.Empty()) continue;
+    if (info->style.transparent || info->style.inputOnly) continue;
+    out.push_back(info->window);
+  }
+  return out;
+}
+
 void Widget::rehome() {
   if (hwnd_ == platform::Handle::kNone || inSizeMove_) return;
   std::optional<ui::PlaceAsk> widgetAsk;

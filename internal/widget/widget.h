@@ -169,6 +169,14 @@ class Widget {
   // SetHome gives where the home comes from (asked on the UI thread);
   // before Run. Without one, no game is known.
   void SetHome(std::function<Home()> home) { home_ = std::move(home); }
+  // GameHome is the home as it stands now (UI thread): windows placed by a
+  // rule of their own beside an anchor keep clear of the game's HUD by it.
+  Home GameHome() const { return home_ ? home_() : Home{}; }
+  // KeepClearOf is what a window placed beside an anchor of its own (a
+  // tooltip of the game's, a listing) keeps clear of (ui::ClearBeside): our
+  // other windows on screen that take clicks, the widget among them, and
+  // the game's HUD.
+  std::vector<img::Rect> KeepClearOf(platform::Handle self);
   // PlaceBesideGame moves a widget the player never placed beside the game
   // now (UI thread); the beat does it too, once a second.
   void PlaceBesideGame() { rehome(); }
