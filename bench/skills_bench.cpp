@@ -34,9 +34,9 @@ struct Bed {
 // Bed draws the try-out's game with or without the assassin's Haste beside
 // the cursor, and loads the built-in list.
 std::optional<Bed> Make(bool tooltip, benchmark::State& state) {
-  testkit::FrameSpec spec;
-  if (tooltip) spec.skillTooltips.push_back({480, 330, {.name = "Haste", .level = "Current Level: 12"}});
-  auto f = testkit::DrawFrame(spec);
+  testkit::FrameSpec look;
+  if (tooltip) look.skillTooltips.push_back({480, 330, {.name = "Haste", .level = "Current Level: 12"}});
+  auto f = testkit::DrawFrame(look);
   if (!f) {
     state.SkipWithError(f.error().Message().c_str());
     return std::nullopt;

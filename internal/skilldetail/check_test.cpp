@@ -190,9 +190,9 @@ TEST(SkillCheckOnAFrame, ReadsTheDrawnTooltipWithTheEngine) {
   if (!std::filesystem::exists(TessData() / "eng.traineddata")) GTEST_SKIP() << "no eng.traineddata";
   auto engine = ocr::New(TessData());
   ASSERT_TRUE(engine) << engine.error().Message();
-  testkit::FrameSpec spec;
-  spec.skillTooltips.push_back({500, 260, {.name = "Final Attack", .level = "Current Level: 12"}});
-  auto frame = testkit::DrawFrame(spec);
+  testkit::FrameSpec look;
+  look.skillTooltips.push_back({500, 260, {.name = "Final Attack", .level = "Current Level: 12"}});
+  auto frame = testkit::DrawFrame(look);
   ASSERT_TRUE(frame) << frame.error().Message();
   ASSERT_EQ(frame->geometry.skillTooltips.size(), 1u);
   const img::Point dot = frame->geometry.skillTooltips[0].dot;

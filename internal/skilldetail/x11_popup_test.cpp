@@ -64,12 +64,12 @@ TEST(SkillsX11, HoldingTheShortcutShowsThePopupAndLettingGoWithdrawsIt) {
   testkit::TempDir dir("skills-x11");
 
   // A game of 1024 × 576 at the screen's top left, a skill's tooltip in it.
-  testkit::FrameSpec spec;
-  spec.width = 1024;
-  spec.height = 576;
-  spec.scale = 0.75;
-  spec.skillTooltips.push_back({300, 360, {.name = "Haste", .description = {"The party runs faster."}}});
-  auto frame = testkit::DrawFrame(spec);
+  testkit::FrameSpec tipFrame;
+  tipFrame.width = 1024;
+  tipFrame.height = 576;
+  tipFrame.scale = 0.75;
+  tipFrame.skillTooltips.push_back({300, 360, {.name = "Haste", .description = {"The party runs faster."}}});
+  auto frame = testkit::DrawFrame(tipFrame);
   ASSERT_TRUE(frame.has_value()) << frame.error().Message();
   const img::Rect client = img::Rect::XYWH(0, 0, 1024, 576);
   const img::Point dot = frame->geometry.skillTooltips.at(0).dot;

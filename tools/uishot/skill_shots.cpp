@@ -73,18 +73,18 @@ int Plain(const fs::path& out, const Popup& p) { return WriteShot(*Paint(p), out
 // Beside paints a synthetic skill tooltip of the game and the pop-up where
 // the program puts it: right of the tooltip's box by 8 pixels at its scale.
 int Beside(const fs::path& out, const Popup& p) {
-  testkit::FrameSpec spec;
-  spec.height = static_cast<int>(768 * p.scale);
-  spec.width = spec.height * 16 / 9;
-  spec.scale = p.scale;
+  testkit::FrameSpec look;
+  look.height = static_cast<int>(768 * p.scale);
+  look.width = look.height * 16 / 9;
+  look.scale = p.scale;
   // As wide as the box the program takes a tooltip for, 425 units.
-  spec.skillTooltips.push_back({300, 60,
+  look.skillTooltips.push_back({300, 60,
                                 {.name = p.info.skill.name,
                                  .description = {"Builds up combo orbs around the warrior."},
                                  .level = "Current Level: " + std::to_string(p.info.level),
                                  .next = "Next Level: " + std::to_string(p.info.level + 1),
                                  .width = 420}});
-  auto frame = testkit::DrawFrame(spec);
+  auto frame = testkit::DrawFrame(look);
   if (!frame || frame->geometry.skillTooltips.empty()) {
     std::fprintf(stderr, "uishot: %s: no frame\n", out.string().c_str());
     return 1;
