@@ -149,6 +149,12 @@ TEST_F(ControlDemo, AnOwnerDrawnEditShowsNothingButTakesTheTyping) {
   Pump();
   EXPECT_EQ(edit->Text(), "hsttp");
   EXPECT_GE(redraws, 2) << "the click and the key";
+  // A key that changes nothing (DEL is no text) draws nothing again.
+  const int seen = redraws;
+  sim_.SimWindows().Type("\x7f");
+  Pump();
+  EXPECT_EQ(edit->Text(), "hsttp");
+  EXPECT_EQ(redraws, seen) << "a key that changed nothing";
 }
 
 }  // namespace

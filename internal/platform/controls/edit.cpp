@@ -116,6 +116,7 @@ void Edit::Insert(char32_t c) {
 
 std::optional<int64_t> Edit::OnMessage(const Message& m) {
   const std::u32string before = text_;
+  const size_t caretBefore = caret_, anchorBefore = anchor_;
   switch (m.id) {
     case msg::kLeftDown:
       (void)platform_.Input().SetFocus(window_);
@@ -153,7 +154,12 @@ std::optional<int64_t> Edit::OnMessage(const Message& m) {
   }
   Present();
   if (text_ != before && style_.changed) style_.changed();
-  if (style_.ownerDraws && style_.redraw) style_.redraw();
+  // The owner draws the field again only when it looks different: the
+  // text, the caret or the selection moved, or the focus (the caret's
+  // showing) changed.
+  const bool looks = text_ != before || caret_ != caretBefore || anchor_ != anchorBefore ||
+                     m.id == msg::kSetFocus || m.id == msg::kKillFocus;
+  if (looks && style_.ownerDraws && style_.redraw) style_.redraw();
   return 0;
 }
 
