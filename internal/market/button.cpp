@@ -9,10 +9,6 @@ namespace bd::market {
 
 using settingsfile::Settings;
 
-int ButtonStep(int64_t setting) { return winbuttons::SizeStep(setting); }
-
-double ButtonScale(const Settings& s, double widgetScale) { return winbuttons::StepFactor<kMarketSize>(s, widgetScale); }
-
 img::Point ButtonSize(const Settings& s, double widgetScale) {
   return winbuttons::StepSize<kMarketSize, 74, 68>(s, widgetScale);
 }

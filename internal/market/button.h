@@ -13,12 +13,8 @@ namespace bd::market {
 
 inline constexpr const char* kButtonClass = "BrannockdaleMarketButton";
 
-// ButtonStep is the button's size step: the setting when it is a step, else
-// 100.
-int ButtonStep(int64_t setting);
-// ButtonScale is step × the widget's scale / 100.
-double ButtonScale(const settingsfile::Settings& s, double widgetScale);
-// ButtonSize is 74 × 68 at the button's scale, truncated.
+// ButtonSize is 74 × 68 at the size step × the widget's scale / 100,
+// truncated.
 img::Point ButtonSize(const settingsfile::Settings& s, double widgetScale);
 
 // kButton is "menu_market" inside a margin of 7 × the button's scale, with

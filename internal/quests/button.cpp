@@ -9,10 +9,6 @@ namespace bd::quests {
 
 using settingsfile::Settings;
 
-double ButtonFactor(const Settings& s, double widgetScale) {
-  return winbuttons::StepFactor<kQuestsButtonSize>(s, widgetScale);
-}
-
 img::Point ButtonSize(const Settings& s, double widgetScale) {
   return winbuttons::StepSize<kQuestsButtonSize, 84, 68>(s, widgetScale);
 }

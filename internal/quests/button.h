@@ -13,9 +13,8 @@ namespace bd::quests {
 
 inline constexpr const char* kButtonClass = "BrannockdaleQuestsButton";
 
-// ButtonFactor is the size step × the widget's scale / 100.
-double ButtonFactor(const settingsfile::Settings& s, double widgetScale);
-// ButtonSize is 84 × 68 at the button's factor, truncated.
+// ButtonSize is 84 × 68 at the size step × the widget's scale / 100,
+// truncated.
 img::Point ButtonSize(const settingsfile::Settings& s, double widgetScale);
 
 // kButton is "menu_quests" inside a margin of 7 × the factor, with a gold
