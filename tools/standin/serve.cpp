@@ -25,6 +25,7 @@
 #include "protocol/item.h"
 #include "protocol/live.h"
 #include "protocol/market.h"
+#include "news.h"
 #include "protocol/news.h"
 #include "protocol/prices.h"
 #include "protocol/search.h"
@@ -106,6 +107,7 @@ std::string PictureFile(std::string_view path) {
   }
   if (path.starts_with("/images/")) return std::string(path.substr(8));
   if (path.starts_with("/maps/")) return std::string(path.substr(1));
+  if (path.starts_with("/gamepics/")) return std::string(path.substr(1));
   return "";
 }
 
@@ -720,12 +722,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     Reply(res, notices());
   };
-  a["GET /api/news/nexon"] = [](const Request&, Response& res) {
-    protocol::NexonNews n;
-    n.fetched = "2026-01-01T00:00:00Z";
-    n.unavailable = "The stand-in server has no news";
-    Reply(res, n);
-  };
+  a["GET /api/news/nexon"] = [](const Request&, Response& res) { Reply(res, NexonNewsAnswer()); };
   // The read marks of What's New's two tabs: our release notes read up to
   // the month before the newest, so the newest shows unread until marked.
   struct NewsMarks {
@@ -755,7 +752,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     Reply(res, marks->read);
   };
   a["GET /api/news/game/{build}"] = [](const Request& req, Response& res) {
-    Reply(res, protocol::GameUpdateTopic{.build = req.matches[1], .date = "2026-01-01T00:00:00Z"});
+    Reply(res, GameTopicAnswer(std::string(req.matches[1])));
   };
 
   // ---- Market and prices: the map's drops at their shop prices ----
@@ -923,6 +920,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   };
   a["GET /images/{*picture}"] = picture;
   a["GET /maps/{*picture}"] = picture;
+  a["GET /gamepics/{*picture}"] = picture;
 
   // ---- The update check: the stand-in offers no update ----
   a["GET /api/version"] = [](const Request&, Response& res) { ReplyEmpty(res); };
