@@ -190,7 +190,10 @@ int GameTab::Item(Rect at, const protocol::NexonItem& item) {
   const std::string key = item.url.empty() ? item.title : item.url;
   const auto ex = v_.expanded.find(key);
   const bool open = ex != v_.expanded.end() && ex->second;
-  const int th = m_.wrapH(item.title, w - 44, Font::kScBody);
+  const protocol::NewsTopic topic = newsItemTopic(item);
+  const auto [slot, font] = look_ ? look_(topic) : std::pair{gfx::kText, Font::kScBody};
+  // Measured in the face it is drawn in: a bold title is wider.
+  const int th = m_.wrapH(item.title, w - 44, font);
   int height = th + 42;
   int sh = 0;
   if (open) {
@@ -206,8 +209,6 @@ int GameTab::Item(Rect at, const protocol::NexonItem& item) {
   if (item.patch) meta += std::string(kSep) + i18n::T("Patch notes");
   dc_.Text(meta, {x + 10, y + 10, w - 44, 22}, t[gfx::kDim], Font::kScSmall, gfx::kAlignLeft | gfx::kAlignCut);
   out_.metas.push_back(meta);
-  const protocol::NewsTopic topic = newsItemTopic(item);
-  const auto [slot, font] = look_ ? look_(topic) : std::pair{gfx::kText, Font::kScBody};
   dc_.Wrapped(item.title, {x + 10, y + 32, w - 44, th}, t[slot], font);
   dc_.Text(open ? "\u25B4" : "\u25BE", {x + w - 30, y + 10, 20, 22}, t[gfx::kDim], Font::kSymbol, gfx::kAlignCenter);
   out_.hits.push_back({{x, y, w, th + 42}, "expand", key, topic});
@@ -233,7 +234,9 @@ int GameTab::Update(Rect at, const protocol::GameUpdate& update) {
   const auto ex = v_.expanded.find(key);
   const bool open = ex != v_.expanded.end() && ex->second;
   const std::string title = GameUpdateTitle(update);
-  const int th = m_.wrapH(title, w - 44, Font::kScBody);
+  const protocol::NewsTopic topic = newsGameTopic(update);
+  const auto [slot, font] = look_ ? look_(topic) : std::pair{gfx::kText, Font::kScBody};
+  const int th = m_.wrapH(title, w - 44, font);
   GameTopicNow now;
   if (open && src_.topic) now = src_.topic(update.build);
   const int ht = open ? Topic({x + 10, y + th + 42, w - 20, 0}, key, now.topic.get(), now.error, true) + 10 : 0;
@@ -242,8 +245,6 @@ int GameTab::Update(Rect at, const protocol::GameUpdate& update) {
   if (const std::string day = DayOf(update.date); !day.empty()) meta = day + std::string(kSep) + meta;
   dc_.Text(meta, {x + 10, y + 10, w - 44, 22}, t[gfx::kAccent], Font::kScSmall, gfx::kAlignLeft | gfx::kAlignCut);
   out_.metas.push_back(meta);
-  const protocol::NewsTopic topic = newsGameTopic(update);
-  const auto [slot, font] = look_ ? look_(topic) : std::pair{gfx::kText, Font::kScBody};
   dc_.Wrapped(title, {x + 10, y + 32, w - 44, th}, t[slot], font);
   dc_.Text(open ? "\u25B4" : "\u25BE", {x + w - 30, y + 10, 20, 22}, t[gfx::kDim], Font::kSymbol, gfx::kAlignCenter);
   out_.hits.push_back({{x, y, w, th + 42}, "expand", key, topic});

@@ -153,7 +153,6 @@ GameUpdateSection Skills() {
                                 fmt::format("MP {}, damage {}%, up to {} enemies", 8 + lv, 110 + lv * 5, 3 + lv / 10),
                                 fmt::format("MP {}, damage {}%, up to {} enemies", 8 + lv, 120 + lv * 6, 3 + lv / 10)));
   }
-  rush.fields.push_back(Field("maxLevel", "20", "20"));
   s.cards.push_back(std::move(rush));
   GameUpdateCard wall = Card("1101001", "added", "Iron Wall", "skill:guard");
   wall.family = "Warrior";

@@ -86,12 +86,12 @@ struct GameLook {
   int w = 700, h = 680;
   bool light = false;
   std::string lang = "en";
-  bool pending = false;               // the answer lists nothing yet
-  std::vector<std::string> expanded;  // entry keys opened
-  std::map<std::string, bool> open;   // sections opened or closed
-  std::string jump;                   // a contents link clicked
+  bool pending = false;                  // the answer lists nothing yet
+  std::vector<std::string> expanded{};   // entry keys opened
+  std::map<std::string, bool> open{};    // sections opened or closed
+  std::string jump{};                    // a contents link clicked
   int scroll = 0;
-  std::string tip;                    // the card key the pointer rests on
+  std::string tip{};                     // the card key the pointer rests on
 };
 
 std::shared_ptr<const news::Pictures> GamePictures() {
