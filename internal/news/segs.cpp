@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "base/utf8.h"
+#include "ctl/picture_path.h"
 
 namespace bd::news {
 
@@ -210,13 +211,7 @@ std::pair<int, int> PicSize(std::string_view kind) {
   return {96, 96};
 }
 
-std::string GamePicPath(std::string_view name) {
-  if (name.size() != 64) return {};
-  for (const char c : name) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
-  }
-  return "/gamepics/" + std::string(name) + ".png";
-}
+std::string GamePicPath(std::string_view name) { return ctl::PicPath(name); }
 
 int GameTileCols(int g) {
   const int cols = std::min((g - 20) / 102, 4);

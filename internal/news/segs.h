@@ -82,8 +82,9 @@ gfx::Rect TipBox(gfx::Rect content, gfx::Rect anchor, int lh);
 
 // PicSize is a card's picture box by section kind.
 std::pair<int, int> PicSize(std::string_view kind);
-// GamePicPath is "/gamepics/{name}.png" for a name of exactly 64 lower-case
-// hex digits; empty (no picture) for any other name.
+// GamePicPath is the server's picture path of a card picture's name
+// (ctl's one rule: "/gamepics/{name}.png" for exactly 64 lower-case hex
+// digits); empty (no picture) for any other name.
 std::string GamePicPath(std::string_view name);
 // GameTileCols is the tile columns beside a picture in g pixels: (g − 20) /
 // 102, at most 4, at least 1.

@@ -73,6 +73,7 @@ std::string Fill(std::string_view pattern, const World& w) {
       {"{action}", "pause"},         {"{map}", w.o.mapId},     {"{quest}", "2001"},
       {"{notification}", "4"},       {"{build}", "v1.2"},      {"{item}", "2000000"},
       {"{*picture}", pattern.starts_with("/maps/") ? w.o.mapId + ".png" : "mob/1210100.png"},
+      {"{picture}", std::string(64, 'c') + ".png"},
   };
   std::string out;
   for (std::size_t i = 0; i < pattern.size();) {
@@ -377,7 +378,10 @@ TEST_F(Running, TheGameNewsHasEverySectionAndItsPictures) {
     const httplib::Result res = http.Get("/gamepics/" + name + ".png");
     ASSERT_TRUE(res) << name;
     EXPECT_EQ(res->status, 200) << name;
-    EXPECT_TRUE(img::Decode(res->body).has_value()) << name;
+    // Drawn by picmake, not the grey tile of a name the folder lacks.
+    auto pic = img::Decode(res->body);
+    ASSERT_TRUE(pic.has_value()) << name;
+    EXPECT_GE(pic->Width(), 64) << name;
   }
   EXPECT_NE(http.Get("/gamepics/../vistrel.json")->status, 200);
 }
