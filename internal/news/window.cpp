@@ -354,6 +354,10 @@ void NewsWindow::DrawNow() {
   drawn_ = std::move(now);
   contentH_ = out.contentH;
   hits_ = std::move(out.hits);
+  {
+    std::lock_guard lock(showingMu_);
+    showing_ = {.tab = tab_, .hits = hits_, .cards = game.cards, .wanted = game.wanted.size()};
+  }
   lastRelease_ = std::move(out.release);
   if (tab_ == 1) {
     std::vector<std::string> wanted = game.wanted;
@@ -365,6 +369,11 @@ void NewsWindow::DrawNow() {
     // Entries marked read as they came into view take their dots away.
     if (nb_->Read() != before) DrawNow();
   }
+}
+
+NewsWindow::Showing NewsWindow::ShowingNow() const {
+  std::lock_guard lock(showingMu_);
+  return showing_;
 }
 
 GameDrawn NewsWindow::drawGame(const gfx::Dc& dc, ui::IconCache* icons, const GameSource& src) {

@@ -223,6 +223,16 @@ class NewsWindow {
   const std::vector<NewsContentHit>& Hits() const { return hits_; }
   const ReleaseDrawn& LastRelease() const { return lastRelease_; }
   const GameDrawn& LastGame() const { return lastGame_; }
+  // Showing is what the last picture of tab 1 showed, for another thread
+  // (a test driving a real desktop): its hot rectangles, the cards drawn
+  // and the pictures it still wanted.
+  struct Showing {
+    int tab = 0;
+    std::vector<NewsContentHit> hits;
+    int cards = 0;
+    size_t wanted = 0;
+  };
+  Showing ShowingNow() const;
   GameView& Game() { return gv_; }
   Rect Hot() const { return hot_; }
   // Paints counts the pictures presented.
@@ -289,6 +299,8 @@ class NewsWindow {
   };
   std::optional<Drawn> drawn_;
   int paints_ = 0;
+  mutable std::mutex showingMu_;
+  Showing showing_;
 };
 
 }  // namespace bd::news

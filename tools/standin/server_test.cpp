@@ -375,7 +375,7 @@ TEST_F(Running, TheGameNewsHasEverySectionAndItsPictures) {
   httplib::Client http("127.0.0.1", port_);
   for (const std::string& name : pictures) {
     ASSERT_EQ(name.size(), 64u) << name;
-    const httplib::Result res = http.Get("/gamepics/" + name + ".png");
+    const httplib::Result res = http.Get("/gamepics/" + name + ".png", {{"X-Vistrel-Token", std::string(kToken)}});
     ASSERT_TRUE(res) << name;
     EXPECT_EQ(res->status, 200) << name;
     // Drawn by picmake, not the grey tile of a name the folder lacks.
@@ -383,7 +383,7 @@ TEST_F(Running, TheGameNewsHasEverySectionAndItsPictures) {
     ASSERT_TRUE(pic.has_value()) << name;
     EXPECT_GE(pic->Width(), 64) << name;
   }
-  EXPECT_NE(http.Get("/gamepics/../vistrel.json")->status, 200);
+  EXPECT_NE(http.Get("/gamepics/../vistrel.json", {{"X-Vistrel-Token", std::string(kToken)}})->status, 200);
 }
 
 TEST_F(Running, RefusesARequestWithoutTheToken) {
