@@ -390,8 +390,11 @@ TEST(DcText, RunsReadAsOneTextRightToLeft) {
     // Left-aligned in a mirrored context: the line hugs the right edge
     // (segments drawn from the left edge: the right one too).
     const Bounds b = Painted(s.canvas);
-    if (c.draw != 1) EXPECT_GT(b.r, 270) << c.what;
-    if (c.draw == 1) EXPECT_LT(b.l, 40) << c.what;
+    if (c.draw != 1) {
+      EXPECT_GT(b.r, 270) << c.what;
+    } else {
+      EXPECT_LT(b.l, 40) << c.what;
+    }
   }
   i18n::Set("en");
 }

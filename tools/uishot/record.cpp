@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "gfx/canvas.h"
@@ -93,6 +95,14 @@ int FinishRecording() {
           << "\n";
     }
     if (!out) failed |= 8;
+    // The fit report per language: how many texts each cuts, by role.
+    std::map<std::string, std::map<std::string, int>> per;
+    for (const auto& [picture, c] : r.filed) ++per[c.language][std::string(gfx::RoleName(c.cut.role))];
+    for (const auto& [language, roles] : per) {
+      std::string line;
+      for (const auto& [role, n] : roles) line += fmt::format(" {} {}", n, role);
+      std::printf("uishot: fit in %s: cut%s\n", language.c_str(), line.c_str());
+    }
     std::printf("uishot: %zu cut texts in %s\n", r.filed.size(), r.options.fit.string().c_str());
   }
   if (!r.options.texts.empty()) {
