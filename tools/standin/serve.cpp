@@ -27,6 +27,7 @@
 #include "protocol/item.h"
 #include "protocol/live.h"
 #include "protocol/market.h"
+#include "news.h"
 #include "protocol/news.h"
 #include "protocol/prices.h"
 #include "protocol/search.h"
@@ -742,12 +743,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     Reply(res, notices());
   };
-  a["GET /api/news/nexon"] = [](const Request&, Response& res) {
-    protocol::NexonNews n;
-    n.fetched = "2026-01-01T00:00:00Z";
-    n.unavailable = "The stand-in server has no news";
-    Reply(res, n);
-  };
+  a["GET /api/news/nexon"] = [](const Request&, Response& res) { Reply(res, NexonNewsAnswer()); };
   // The read marks of What's New's two tabs: our release notes read up to
   // the month before the newest, so the newest shows unread until marked.
   struct NewsMarks {
@@ -777,7 +773,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     Reply(res, marks->read);
   };
   a["GET /api/news/game/{build}"] = [](const Request& req, Response& res) {
-    Reply(res, protocol::GameUpdateTopic{.build = req.matches[1], .date = "2026-01-01T00:00:00Z"});
+    Reply(res, GameTopicAnswer(std::string(req.matches[1])));
   };
 
   // ---- Market and prices: the map's drops at their shop prices ----
