@@ -70,6 +70,17 @@ void NewsBox::SetNewsRead(ReadMarks read) {
   post(kAppNews);
 }
 
+void NewsBox::Forget() {
+  {
+    std::lock_guard lock(mu_);
+    read_.reset();
+    topics_.clear();
+    topicErr_.clear();
+    pics_.reset();
+  }
+  post(kAppNews);
+}
+
 void NewsBox::PopNews(int tab, std::function<void()> onClose) {
   {
     std::lock_guard lock(mu_);

@@ -61,6 +61,10 @@ class NewsBox {
   // handed out is never changed.
   void SetNewsPics(const Pictures& pics);
   void SetNewsRead(ReadMarks read);
+  // Forget drops what was fetched for the server or account left behind (a
+  // switch, a sign-in, a sign-out): the read marks, the game-update topics
+  // with their failures and the topics' pictures.
+  void Forget();
   // PopNews asks the UI thread to open What's New on tab with onClose run
   // at its next close. A request not yet applied keeps its callback: the
   // later one takes the tab and runs after it.

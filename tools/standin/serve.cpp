@@ -20,6 +20,8 @@
 #include "base/wire.h"
 #include "ctl/endpoint_list.h"
 #include "ctl/endpoints.h"
+#include "ctl/picture_path.h"
+#include "img/codec.h"
 #include "protocol/bulk.h"
 #include "protocol/charstats.h"
 #include "protocol/item.h"
@@ -923,6 +925,26 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   };
   a["GET /images/{*picture}"] = picture;
   a["GET /maps/{*picture}"] = picture;
+  // A game update's picture: its file under "gamepics" when the pictures
+  // folder keeps one, else a plain grey tile, so that every name the
+  // client may ask for is answered.
+  a["GET /gamepics/{picture}"] = [&w](const Request& req, Response& res) {
+    if (!ctl::PicturePath(req.path)) {
+      res.status = 404;
+      return;
+    }
+    Result<std::string> bytes = ReadFile(w.o.pictures / "gamepics" / std::string(req.matches[1]), 4 << 20);
+    if (!bytes) {
+      img::Image tile(img::Rect::XYWH(0, 0, 8, 8));
+      tile.Fill(tile.Bounds(), {128, 128, 128, 255});
+      bytes = img::EncodePNG(tile);
+    }
+    if (!bytes) {
+      res.status = 500;
+      return;
+    }
+    res.set_content(std::move(*bytes), "image/png");
+  };
 
   // ---- The update check: the stand-in offers no update ----
   a["GET /api/version"] = [](const Request&, Response& res) { ReplyEmpty(res); };

@@ -73,6 +73,7 @@ std::string Fill(std::string_view pattern, const World& w) {
       {"{action}", "pause"},         {"{map}", w.o.mapId},     {"{quest}", "2001"},
       {"{notification}", "4"},       {"{build}", "v1.2"},      {"{item}", "2000000"},
       {"{*picture}", pattern.starts_with("/maps/") ? w.o.mapId + ".png" : "mob/1210100.png"},
+      {"{picture}", std::string(64, 'c') + ".png"},
   };
   std::string out;
   for (std::size_t i = 0; i < pattern.size();) {
