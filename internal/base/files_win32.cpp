@@ -176,6 +176,8 @@ Result<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxB
   return out;
 }
 
+bool OthersMayAccess(const std::filesystem::path&) { return false; }
+
 Result<void> MakeDirs(const std::filesystem::path& dir) {
   if (dir.empty()) return Ok();
   struct _stat64 st {};
