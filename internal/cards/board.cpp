@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -14,6 +15,30 @@
 
 namespace bd::cards {
 namespace {
+
+// Made is an icon ready to paint: reduced to its device size and
+// premultiplied into a cairo surface once, since an animated picture paints
+// its frames again and again (each step would otherwise make its surface
+// anew). Null when the icon has no pixels.
+struct SurfaceFree {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using Made = std::unique_ptr<cairo_surface_t, SurfaceFree>;
+
+Made MadeOf(const gfx::Pixels& straight, int device) {
+  if (device < 1 || straight.size() != static_cast<size_t>(device) * device * 4) return nullptr;
+  Made img(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device, device));
+  if (cairo_surface_status(img.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  const gfx::Pixels pre = gfx::Premultiply(straight);
+  cairo_surface_flush(img.get());
+  unsigned char* data = cairo_image_surface_get_data(img.get());
+  const int stride = cairo_image_surface_get_stride(img.get());
+  for (int row = 0; row < device; ++row) {
+    std::copy_n(&pre[static_cast<size_t>(row) * device * 4], device * 4, data + row * stride);
+  }
+  cairo_surface_mark_dirty(img.get());
+  return img;
+}
 
 // Made icons per picture and device size; the window repaints on every
 // animation step, so reductions are kept. Each entry keeps its picture's
@@ -26,7 +51,7 @@ struct IconKey {
 };
 struct IconEntry {
   img::Image keep;
-  gfx::Pixels straight;
+  Made made;
 };
 constexpr size_t kMostIcons = 512;
 
@@ -35,8 +60,8 @@ std::map<IconKey, IconEntry>& Icons() {
   return icons;
 }
 
-std::map<std::pair<int, int>, gfx::Pixels>& EmojiIcons() {
-  thread_local std::map<std::pair<int, int>, gfx::Pixels> icons;
+std::map<std::pair<int, int>, Made>& EmojiIcons() {
+  thread_local std::map<std::pair<int, int>, Made> icons;
   return icons;
 }
 
@@ -59,38 +84,28 @@ int Board::Width(std::string_view text, gfx::Font font) const {
   return static_cast<int>(std::ceil(device / dc.Scale() - 1e-9));
 }
 
-void Board::Blit(const std::vector<uint8_t>& straight, int device, int x, int y, int size) const {
-  if (straight.size() != static_cast<size_t>(device) * device * 4 || device < 1) return;
+void Board::Blit(cairo_surface_t* made, int device, int x, int y, int size) const {
+  if (made == nullptr || device < 1) return;
   int left = dc.Device(x);
   if (dc.Rtl()) {
     // The context mirrors places, never pictures: only the corner moves.
     left = dc.DeviceWidth() - dc.Device(x + size);
   }
   // A picture wholly outside what is drawn now (a part of the window) is
-  // not made at all.
+  // not painted at all.
   if (dc.OutsideClip(left, dc.Device(y), left + device, dc.Device(y) + device)) return;
-  const gfx::Pixels pre = gfx::Premultiply(straight);
-  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device, device);
-  cairo_surface_flush(img);
-  unsigned char* data = cairo_image_surface_get_data(img);
-  const int stride = cairo_image_surface_get_stride(img);
-  for (int row = 0; row < device; ++row) {
-    std::copy_n(&pre[static_cast<size_t>(row) * device * 4], device * 4, data + row * stride);
-  }
-  cairo_surface_mark_dirty(img);
   cairo_save(cr_);
-  cairo_set_source_surface(cr_, img, left, dc.Device(y));
+  cairo_set_source_surface(cr_, made, left, dc.Device(y));
   cairo_paint(cr_);
   cairo_restore(cr_);
-  cairo_surface_destroy(img);
 }
 
 void Board::Emoji(int kind, int x, int y, int size) const {
   const int device = dc.Device(x + size) - dc.Device(x);
   auto& cache = EmojiIcons();
   auto [it, fresh] = cache.try_emplace({kind, device});
-  if (fresh) it->second = gfx::EmojiPixels(kind, device);
-  Blit(it->second, device, x, y, size);
+  if (fresh) it->second = MadeOf(gfx::EmojiPixels(kind, device), device);
+  Blit(it->second.get(), device, x, y, size);
 }
 
 void Board::Header(std::string_view name, int x, int y, int size) const {
@@ -108,11 +123,11 @@ bool Board::Picture(const img::Image& picture, int x, int y, int size, bool mirr
   auto it = cache.find(key);
   if (it == cache.end()) {
     if (cache.size() >= kMostIcons) cache.clear();
-    IconEntry entry{picture, gfx::SquarePixels(mirror ? Mirrored(picture) : picture, device)};
+    IconEntry entry{picture, MadeOf(gfx::SquarePixels(mirror ? Mirrored(picture) : picture, device), device)};
     it = cache.emplace(key, std::move(entry)).first;
   }
-  if (it->second.straight.empty()) return false;
-  Blit(it->second.straight, device, x, y, size);
+  if (!it->second.made) return false;
+  Blit(it->second.made.get(), device, x, y, size);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "img/image.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace bd::cards {
 
@@ -36,9 +37,9 @@ class Board {
   bool Picture(const img::Image& picture, int x, int y, int size, bool mirror) const;
 
  private:
-  // Blit puts straight BGRA pixels of side device pixels with their
-  // top-left at the logical corner of a square of logical side size.
-  void Blit(const std::vector<uint8_t>& straight, int device, int x, int y, int size) const;
+  // Blit paints a made icon of side device pixels with its top-left at the
+  // logical corner of a square of logical side size.
+  void Blit(cairo_surface_t* made, int device, int x, int y, int size) const;
 
   cairo_t* cr_;
 };

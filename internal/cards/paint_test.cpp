@@ -1,5 +1,8 @@
 #include "cards/paint.h"
 
+#include <cstdlib>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -65,6 +68,50 @@ TEST(Paint, AnimationFrameFollowsTheDelays) {
   for (const Case& c : cases) EXPECT_EQ(FrameAt(anim, milliseconds(c.ms)), c.frame) << c.ms << " ms";
   anim.total = milliseconds(0);
   EXPECT_EQ(FrameAt(anim, milliseconds(120)), 0u) << "an animation without time shows its first frame";
+}
+
+// Half is a picture of w × h pixels, its left half one colour and its right
+// half another.
+img::Image Half(int w, int h, img::RGBA left, img::RGBA right) {
+  img::Image im(img::Rect::XYWH(0, 0, w, h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) im.Set(x, y, x < w / 2 ? left : right);
+  }
+  return im;
+}
+
+TEST(Paint, PicturesDrawnAgainShowTheirOwnFrame) {
+  // The frames of an animation have the same size and are drawn at the same
+  // place in turn: each drawing shows its own frame, facing the way asked,
+  // a translucent colour blended over what lies below.
+  const img::RGBA red{220, 20, 20, 255}, blue{20, 20, 220, 255}, green{20, 200, 20, 255};
+  const img::RGBA half{200, 200, 200, 128};
+  const std::vector<img::Image> frames = {Half(40, 40, red, blue), Half(40, 40, green, half)};
+  Sheet s(60, 60);
+  const auto draw = [&](size_t frame, bool mirror) {
+    s.dc.Fill({0, 0, 60, 60}, gfx::Colour{0, 0, 0}, 0, gfx::Colour{0, 0, 0});
+    EXPECT_TRUE(s.board.Picture(frames[frame], 10, 10, 40, mirror));
+  };
+  struct Case {
+    size_t frame;
+    bool mirror;
+    gfx::Colour left, right;
+  } cases[] = {
+      {0, false, {220, 20, 20}, {20, 20, 220}},  {1, false, {20, 200, 20}, {100, 100, 100}},
+      {0, false, {220, 20, 20}, {20, 20, 220}},  {0, true, {20, 20, 220}, {220, 20, 20}},
+      {1, true, {100, 100, 100}, {20, 200, 20}}, {1, false, {20, 200, 20}, {100, 100, 100}},
+  };
+  const auto near = [](gfx::Colour got, gfx::Colour want) {
+    return std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1 && std::abs(got.b - want.b) <= 1;
+  };
+  for (const Case& c : cases) {
+    draw(c.frame, c.mirror);
+    const gfx::Colour l = s.At(15, 30), r = s.At(45, 30);
+    EXPECT_TRUE(near(l, c.left)) << "frame " << c.frame << (c.mirror ? " mirrored" : "") << ", left half: " << int{l.r}
+                                 << "," << int{l.g} << "," << int{l.b};
+    EXPECT_TRUE(near(r, c.right)) << "frame " << c.frame << (c.mirror ? " mirrored" : "") << ", right half: "
+                                  << int{r.r} << "," << int{r.g} << "," << int{r.b};
+  }
 }
 
 TEST(Paint, InitialsAreCharactersNotBytes) {
