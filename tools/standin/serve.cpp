@@ -112,6 +112,26 @@ std::string PictureFile(std::string_view path) {
   return "";
 }
 
+// PictureBytes is the picture of a store path as the stand-in serves it,
+// one by one or in the bulk archive: a file of the pictures folder; a game
+// update's picture its file under "gamepics" when the folder keeps one,
+// else a plain grey tile, so that every name the client may ask for is
+// answered.
+Result<std::string> PictureBytes(const World& w, std::string_view path) {
+  if (path.starts_with(ctl::kGamePicsFolder)) {
+    if (!ctl::PicturePath(path)) return Failf("not a picture path");
+    Result<std::string> bytes =
+        ReadFile(w.o.pictures / "gamepics" / std::string(path.substr(ctl::kGamePicsFolder.size())), 4 << 20);
+    if (bytes) return bytes;
+    img::Image tile(img::Rect::XYWH(0, 0, 8, 8));
+    tile.Fill(tile.Bounds(), {128, 128, 128, 255});
+    return img::EncodePNG(tile);
+  }
+  const std::string file = PictureFile(path);
+  if (file.empty()) return Failf("not a picture path");
+  return ReadFile(w.o.pictures / file, 4 << 20);
+}
+
 std::string PictureType(std::string_view file) {
   if (file.ends_with(".gif")) return "image/gif";
   if (file.ends_with(".webp")) return "image/webp";
@@ -810,9 +830,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& path : ask.pictures) {
       protocol::BulkPicture p{.path = path};
-      const std::string file = PictureFile(path);
-      auto bytes = file.empty() ? Result<std::string>(Failf("not a picture path"))
-                                : ReadFile(w.o.pictures / file, 4 << 20);
+      auto bytes = PictureBytes(w, path);
       if (!bytes) {
         p.missing = true;
       } else {
@@ -921,22 +939,10 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   };
   a["GET /images/{*picture}"] = picture;
   a["GET /maps/{*picture}"] = picture;
-  // A game update's picture: its file under "gamepics" when the pictures
-  // folder keeps one, else a plain grey tile, so that every name the
-  // client may ask for is answered.
   a["GET /gamepics/{picture}"] = [&w](const Request& req, Response& res) {
-    if (!ctl::PicturePath(req.path)) {
+    auto bytes = PictureBytes(w, req.path);
+    if (!bytes) {
       res.status = 404;
-      return;
-    }
-    Result<std::string> bytes = ReadFile(w.o.pictures / "gamepics" / std::string(req.matches[1]), 4 << 20);
-    if (!bytes) {
-      img::Image tile(img::Rect::XYWH(0, 0, 8, 8));
-      tile.Fill(tile.Bounds(), {128, 128, 128, 255});
-      bytes = img::EncodePNG(tile);
-    }
-    if (!bytes) {
-      res.status = 500;
       return;
     }
     res.set_content(std::move(*bytes), "image/png");

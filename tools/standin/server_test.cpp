@@ -176,6 +176,17 @@ TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
     ASSERT_TRUE(im.has_value()) << p.path << ": " << im.error().Message();
     EXPECT_GE(im->Width(), 32) << p.path;
   }
+  // A game update's pictures come in the archive too, under the client's
+  // rule for their names only.
+  const std::string gamePic = "/gamepics/" + std::string(64, 'd') + ".png";
+  const std::string badPic = "/gamepics/" + std::string(64, 'D') + ".png";
+  auto game = client->Bulk({}, false, std::nullopt, {gamePic, badPic});
+  ASSERT_TRUE(game.has_value()) << game.error().Message();
+  ASSERT_EQ(game->pictures.size(), 2u);
+  EXPECT_FALSE(game->pictures[0].missing);
+  ASSERT_TRUE(game->entries.contains(game->pictures[0].file));
+  EXPECT_TRUE(img::Decode(game->entries.at(game->pictures[0].file)).has_value());
+  EXPECT_TRUE(game->pictures[1].missing);
   auto one = client->Picture(wanted.front(), "v");
   ASSERT_TRUE(one.has_value()) << one.error().Message();
   EXPECT_TRUE(img::Decode(*one).has_value());
