@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "expmeter/controls.h"
+#include "expmeter/keys.h"
 #include "expmeter/tab.h"
 #include "widget/controls.h"
 
@@ -335,7 +336,7 @@ TEST(ExpTab, EnabledAndItsLine) {
   };
   for (const Line& l : lines) {
     Settings k;
-    k.expKey = l.key;
+    k.Set(kExpKey, l.key);
     EXPECT_EQ(KeyLineText(k, l.capturing, l.note), std::make_pair(l.text, l.warns)) << l.text;
   }
 }

@@ -183,6 +183,14 @@ struct Plugged {
   }
 
   void Start(platform::Handle owner) {
+    StartMeter(owner);
+    StartClock(owner);
+    SyncWin();
+    clock->Sync();
+  }
+
+  // StartMeter makes the meter's window on the hooks it asks for.
+  void StartMeter(platform::Handle owner) {
     ExpWinHost h;
     h.now = [this] { return Now(); };
     h.keep = [this](const std::function<void(Settings&)>& change) { Keep(change); };
@@ -216,7 +224,10 @@ struct Plugged {
       if (win) win->DrawNow();
     };
     win = std::make_unique<ExpWindow>(w.platform(), std::move(h));
+  }
 
+  // StartClock makes the clock's window on the hooks it asks for.
+  void StartClock(platform::Handle owner) {
     ClockHost c;
     c.settings = [this] { return w.Settings(); };
     c.keep = [this](const std::function<void(Settings&)>& change) { Keep(change); };
@@ -241,8 +252,6 @@ struct Plugged {
     c.repaintWidget = [this] { face.Paint(); };
     c.present = [this](const ui::Layered& job, const Settings& look) { Present(job, look); };
     clock = std::make_unique<ClockWindow>(w.platform(), owner, std::move(c));
-    SyncWin();
-    clock->Sync();
   }
 
   void Stop() {
@@ -305,13 +314,12 @@ std::vector<feature::ShotStep> ExpMeterFeature::Shots() const {
   };
 }
 
-void ExpMeterFeature::Plug(widget::Iface& face) {
-  auto st = std::make_shared<Plugged>(face);
-  plugged_ = st;
-  widget::Widget& w = face.widget();
-  widget::Plugs& plugs = w.plugs();
+namespace {
 
-  // The meter's settings on the EXP tab.
+using Shared = std::shared_ptr<Plugged>;
+
+// PlugExpRows puts the meter's settings on the EXP tab.
+void PlugExpRows(const Shared& st) {
   widget::ExpRows rows;
   rows.name = "EXP meter";
   const auto controls = MeterControls();
@@ -330,9 +338,13 @@ void ExpMeterFeature::Plug(widget::Iface& face) {
     return TabEnabled(c, st->w.Settings(), st->face.ViewNow().client);
   };
   rows.hints = [](const widget::View&) { return TabHints(); };
-  if (auto r = plugs.SetExpRows(std::move(rows)); !r) applog::Errorf("expmeter: the EXP tab's rows: {}", r.error());
+  if (auto r = st->w.plugs().SetExpRows(std::move(rows)); !r) {
+    applog::Errorf("expmeter: the EXP tab's rows: {}", r.error());
+  }
+}
 
-  // The Clock tab.
+// PlugClockTab adds the Clock tab.
+void PlugClockTab(const Shared& st) {
   widget::SetSectionLayout(
       kTabClock, [](const widget::View&, widget::Controls& m) { ClockLayout(m); }, kClockLine.y + kClockLine.h);
   widget::Section clock = ClockSection();
@@ -341,16 +353,25 @@ void ExpMeterFeature::Plug(widget::Iface& face) {
   };
   clock.click = [st](widget::Control c, const widget::View&) { return st->ClockClick(c); };
   clock.enabled = [st](widget::Control c, const widget::View&) { return ClockEnabled(st->w.Settings(), c); };
-  if (auto r = plugs.AddSection(std::move(clock)); !r) applog::Errorf("expmeter: the Clock tab: {}", r.error());
+  if (auto r = st->w.plugs().AddSection(std::move(clock)); !r) {
+    applog::Errorf("expmeter: the Clock tab: {}", r.error());
+  }
+}
 
-  // The meter's switches answer from any tab, the window and the icon bar.
+// PlugControls lets the meter's switches answer from any tab, the window
+// and the icon bar, and its sliders follow the drag.
+void PlugControls(const Shared& st) {
+  widget::Plugs& plugs = st->w.plugs();
   plugs.OnClick("EXP meter", [st](widget::Control c, const widget::View&) { return st->Click(c); });
   plugs.OnSlider({.name = "EXP meter sliders",
                   .takes = [st](widget::Control c, const widget::View&) { return st->Slides(c); },
                   .dragTo = [st](widget::Control c, int x, const widget::View& v) { st->Slide(c, x, v); },
                   .release = {}});
+}
 
-  w.Plug([st](ui::Dispatcher& t, widget::Widget&) {
+// PlugMessages hangs the windows on the widget's news and on their timers.
+void PlugMessages(const Shared& st) {
+  st->w.Plug([st](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(widget::kAppRedraw, "EXP meter window follows the widget", [st] {
       st->Step();
       st->SyncWin();
@@ -380,6 +401,12 @@ void ExpMeterFeature::Plug(widget::Iface& face) {
       applog::Errorf("expmeter: {}", r.error());
     }
   });
+}
+
+// PlugLife makes and ends the windows with the widget's, follows a
+// replaced settings file and lays them in the stacking.
+void PlugLife(const Shared& st) {
+  widget::Plugs& plugs = st->w.plugs();
   plugs.OnStart("EXP meter", [st](platform::Handle owner) { st->Start(owner); });
   plugs.OnStop("EXP meter", [st] { st->Stop(); });
   plugs.OnSettingsReplaced("EXP meter", [st] {
@@ -392,6 +419,12 @@ void ExpMeterFeature::Plug(widget::Iface& face) {
   plugs.OnStacked({.name = "clock", .band = widget::StackBand::kGroup, .slot = 7, .windows = [st] {
                      return std::vector<platform::Handle>{st->clock ? st->clock->Window() : platform::Handle::kNone};
                    }});
+}
+
+// PlugPlaces gives the meter's window and the clock their slots beside the
+// widget, while they show where the player did not put them.
+void PlugPlaces(const Shared& st) {
+  widget::Plugs& plugs = st->w.plugs();
   plugs.OnBeside({.name = std::string(Plugged::kWindowBeside),
                   .kind = ui::PlaceKind::kWindow,
                   .slot = 6,
@@ -415,10 +448,13 @@ void ExpMeterFeature::Plug(widget::Iface& face) {
                     if (s.Get(kClockPlaced) && ui::OnScreen(p, info->window)) return {.stands = info->window};
                     return {.size = img::Point{info->window.Dx(), info->window.Dy()}};
                   }});
+}
 
-  // The button and the shortcut: a click acts as the control its state
-  // asks for, a press of the shortcut as the "Window" switch.
-  // The kit is the feature's to hold: its acts reach the feature weakly.
+// PlugButton plugs the button and the shortcut: a click acts as the
+// control its state asks for, a press of the shortcut as the "Window"
+// switch. The kit is the feature's to hold: its acts reach the feature
+// weakly.
+void PlugButton(widget::Iface& face, const Shared& st) {
   const std::weak_ptr<Plugged> weak = st;
   winbuttons::Acts acts;
   acts.click = [weak] {
@@ -436,6 +472,20 @@ void ExpMeterFeature::Plug(widget::Iface& face) {
     return p && p->win ? p->win->Width() : 0;
   };
   st->kit = winbuttons::Plug(face, kButton, std::move(acts));
+}
+
+}  // namespace
+
+void ExpMeterFeature::Plug(widget::Iface& face) {
+  auto st = std::make_shared<Plugged>(face);
+  plugged_ = st;
+  PlugExpRows(st);
+  PlugClockTab(st);
+  PlugControls(st);
+  PlugMessages(st);
+  PlugLife(st);
+  PlugPlaces(st);
+  PlugButton(face, st);
 }
 
 }  // namespace bd::expmeter

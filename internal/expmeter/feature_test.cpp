@@ -237,7 +237,7 @@ TEST_F(Plugged, TheShortcutIsChosenWithItsRulesAndToggles) {
   EXPECT_TRUE(Key().Capturing()) << "a modifier alone waits for its key";
   Press({kCtrl, 'E'});
   EXPECT_FALSE(Key().Capturing());
-  EXPECT_EQ(widget_->Settings().expKey, (Hotkey{settingsfile::kModCtrl, 'E'}));
+  EXPECT_EQ(widget_->Settings().Get(kExpKey), (Hotkey{settingsfile::kModCtrl, 'E'}));
   EXPECT_TRUE(Key().Registered());
   EXPECT_EQ(Key().Note(), "");
   Press({kCtrl, 'E'});
@@ -269,7 +269,7 @@ TEST_F(Plugged, TheShortcutIsChosenWithItsRulesAndToggles) {
     EXPECT_TRUE(Key().Capturing()) << r.note;
     EXPECT_EQ(Key().Note(), r.note);
   }
-  EXPECT_EQ(widget_->Settings().expKey, (Hotkey{settingsfile::kModCtrl, 'E'})) << "unchanged";
+  EXPECT_EQ(widget_->Settings().Get(kExpKey), (Hotkey{settingsfile::kModCtrl, 'E'})) << "unchanged";
   Press({kEsc});
   EXPECT_FALSE(Key().Capturing()) << "plain Esc cancels";
   EXPECT_TRUE(Key().Registered()) << "the old key again";
@@ -283,19 +283,19 @@ TEST_F(Plugged, TheShortcutIsChosenWithItsRulesAndToggles) {
   Settle();
   EXPECT_FALSE(Key().Capturing());
   EXPECT_EQ(Key().Note(), "Ctrl+G is used by another program: choose another.");
-  EXPECT_EQ(widget_->Settings().expKey, (Hotkey{settingsfile::kModCtrl, 'E'}));
+  EXPECT_EQ(widget_->Settings().Get(kExpKey), (Hotkey{settingsfile::kModCtrl, 'E'}));
   EXPECT_TRUE(Key().Registered());
-  EXPECT_EQ(Saved().expKey, (Hotkey{settingsfile::kModCtrl, 'E'}));
+  EXPECT_EQ(Saved().Get(kExpKey), (Hotkey{settingsfile::kModCtrl, 'E'}));
 
   // Shift+E is taken, but polled rather than registered.
   Click(kKeyBox);
   Press({kShift, 'E'});
-  EXPECT_EQ(widget_->Settings().expKey, (Hotkey{settingsfile::kModShift, 'E'}));
+  EXPECT_EQ(widget_->Settings().Get(kExpKey), (Hotkey{settingsfile::kModShift, 'E'}));
   EXPECT_FALSE(Key().Registered());
 
   Click(kNoShortcut);
-  EXPECT_EQ(widget_->Settings().expKey, Hotkey{});
-  EXPECT_EQ(Saved().expKey, Hotkey{});
+  EXPECT_EQ(widget_->Settings().Get(kExpKey), Hotkey{});
+  EXPECT_EQ(Saved().Get(kExpKey), Hotkey{});
 }
 
 TEST_F(Plugged, TheClockRepaintsOnANewMinuteAndFoldsOnItsArrow) {

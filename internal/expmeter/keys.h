@@ -1,7 +1,8 @@
 // The clock's keys of "widget.json": shown or not, pinned, its faces (which
 // are hidden, their order, the one shown One at a time), their look, its
-// opacity, size and place. The EXP Meter's window keeps its keys in fields
-// of the settings record, which the icon bar and the floating buttons read.
+// opacity, size and place; and the EXP Meter's shortcut. The meter's window
+// keeps its other keys in fields of the settings record, which the icon bar
+// and the floating buttons read.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,9 @@ inline const Key<bool> kClockWide{"clockWide", false};
 // Read through ClockOrder and ClockFaces, which make any stored text usable.
 inline const Key<std::string> kClockOrder{"clockOrder", ""};
 inline const Key<std::string> kClockCurrent{"clockCurrent", ""};
+
+// The shortcut that opens and closes the meter's window; none until chosen.
+inline const Key<settingsfile::Hotkey> kExpKey{"expKey", settingsfile::Hotkey{}, {.always = true}};
 
 // The clock's place moves with the desktop when it changes.
 inline const settingsfile::PlaceKeys kClockPlace{kClockX, kClockY};

@@ -1,10 +1,10 @@
 // The EXP Meter's shortcut (hotkey 5 of the control widget's window): a
 // press opens or closes the meter's window as its "Window" switch does.
 // Declared for the clash test and the plain-key poll; the floating-button
-// kit keeps it with the meter's button (hotkeys/keeper.h). Its key stays a
-// field of the settings record ("expKey"), which the widget's file writes.
+// kit keeps it with the meter's button (hotkeys/keeper.h).
 #pragma once
 
+#include "expmeter/keys.h"
 #include "hotkeys/owners.h"
 #include "ui/pump.h"
 
@@ -12,15 +12,8 @@ namespace bd::expmeter {
 
 inline constexpr uint64_t kExpHotkey = 5;
 
-inline const hotkeys::OwnedShortcut kShortcut{{
-    .owner = "exp",
-    .name = "the EXP Meter's",
-    .setting = "expKey",
-    .id = kExpHotkey,
-    .rank = 50,
-    .read = [](const settingsfile::Settings& s) { return s.expKey; },
-    .write = [](settingsfile::Settings& s, settingsfile::Hotkey k) { s.expKey = k; },
-}};
+inline const hotkeys::OwnedShortcut kShortcut{
+    hotkeys::SavedIn<kExpKey>({.owner = "exp", .name = "the EXP Meter's", .id = kExpHotkey, .rank = 50})};
 inline const ui::NamedHotkey kShortcutName{kExpHotkey, "exp"};
 
 }  // namespace bd::expmeter

@@ -4,6 +4,7 @@
 
 #include "expmeter/controls.h"
 #include "expmeter/expwin.h"
+#include "expmeter/keys.h"
 #include "hotkeys/hotkey.h"
 #include "ui/controls.h"
 #include "widget/controls.h"
@@ -69,8 +70,8 @@ void DrawOpacitySlider(const gfx::Dc& dc, Rect r, int v, bool dim) {
 std::pair<std::string, bool> KeyLineText(const settingsfile::Settings& s, bool capturing, const std::string& note) {
   if (!note.empty()) return {note, true};
   if (capturing) return {"Hold Ctrl, Alt or Shift and press a key. Esc cancels.", false};
-  if (s.expKey.vk == 0) return {"No shortcut: Window above, or its button, opens it.", false};
-  if (hotkeys::IsPlain(s.expKey)) return {hotkeys::PlainKeyNote(s.expKey), false};
+  if (s.Get(kExpKey).vk == 0) return {"No shortcut: Window above, or its button, opens it.", false};
+  if (hotkeys::IsPlain(s.Get(kExpKey))) return {hotkeys::PlainKeyNote(s.Get(kExpKey)), false};
   return {"The shortcut opens and closes the EXP Meter, also while you play.", false};
 }
 
@@ -132,10 +133,10 @@ void DrawExpTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile
   // The shortcut row.
   if (const Rect* r = At(m, kKeyBox)) {
     dc.Text("Shortcut", {14, r->y, r->x - 22, r->h}, t[gfx::kText], Font::kBody, gfx::kAlignLeft);
-    const std::string label = look.capturing ? "Ctrl/Alt/Shift + a key…" : hotkeys::String(s.expKey);
+    const std::string label = look.capturing ? "Ctrl/Alt/Shift + a key…" : hotkeys::String(s.Get(kExpKey));
     ui::Button(dc, *r, label, look.capturing, false, hot(kKeyBox));
   }
-  if (const Rect* r = At(m, kNoShortcut)) ui::Button(dc, *r, "×", false, s.expKey.vk == 0, hot(kNoShortcut));
+  if (const Rect* r = At(m, kNoShortcut)) ui::Button(dc, *r, "×", false, s.Get(kExpKey).vk == 0, hot(kNoShortcut));
   const auto [line, warns] = KeyLineText(s, look.capturing, look.note);
   dc.Text(line, kKeyLine, t[warns ? gfx::kWarn : gfx::kDim], Font::kSmall, gfx::kAlignLeft | gfx::kAlignCut);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "expmeter/feature.h"
+#include "expmeter/keys.h"
 #include "follow/plug.h"
 #include "hotkeys/keeper.h"
 #include "platform/x11/x11_test_support.h"
@@ -36,7 +37,7 @@ TEST(ExpMeterX11, TheShortcutOpensAndClosesTheWindow) {
   auto widget = widget::Widget::New(dir / "widget.json", {}, p);
   widget->Update([](settingsfile::Settings& s) {
     s.expWinOff = true;
-    s.expKey = {settingsfile::kModCtrl, 'E'};
+    s.Set(kExpKey, {settingsfile::kModCtrl, 'E'});
   });
   auto iface = std::make_unique<widget::Iface>(*widget);
   follow::FollowFeature follow;

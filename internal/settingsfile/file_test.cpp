@@ -75,7 +75,7 @@ TEST_F(SettingsFileTest, DefaultRecordWritesExactlyTheAlwaysWrittenKeysInOrder) 
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
   EXPECT_THAT(keys, ElementsAre("x", "y", "placed", "onTop", "translucent", "opacity", "tab", "minimal", "light",
-                                "solidText", "clickThrough", "placesOn", "expKey", "hideUIKey"));
+                                "solidText", "clickThrough", "placesOn", "hideUIKey"));
 }
 
 // A varied record for the round trip: every kind of field set away from zero.
@@ -148,9 +148,9 @@ TEST_F(SettingsFileTest, MapsAreWrittenInByteOrder) {
 }
 
 // The keys of windows this build does not have (world map, skill details,
-// Market, What's New, quests) belong to nobody here: each survives a load
-// and a save as its bytes were, wherever it stood, and a fresh file does
-// not start writing it.
+// Market, EXP meter, What's New, quests) belong to nobody here: each
+// survives a load and a save as its bytes were, wherever it stood, and a
+// fresh file does not start writing it.
 TEST_F(SettingsFileTest, TheKeysOfWindowsNotBuiltStayAsReadAndAFreshFileHasNone) {
   const struct {
     const char* key;
@@ -159,6 +159,7 @@ TEST_F(SettingsFileTest, TheKeysOfWindowsNotBuiltStayAsReadAndAFreshFileHasNone)
       {"mapKey", "{\n    \"mods\": 6,\n    \"vk\": 77\n  }"},
       {"skillKey", "{\n    \"mods\": 0,\n    \"vk\": 0\n  }"},
       {"marketKey", "{\n    \"mods\": 1,\n    \"vk\": 80\n  }"},
+      {"expKey", "{\n    \"mods\": 2,\n    \"vk\": 69\n  }"},
       {"newsKey", "{\n    \"mods\": 2,\n    \"vk\": 78\n  }"},
       {"questsOff", "true"},
       {"questsKey", "{\n    \"mods\": 0,\n    \"vk\": 81\n  }"},

@@ -54,7 +54,6 @@ const KeyDesc kKeys[] = {
     K(expOff, "expOff", kBool, false),
     K(expButtonRight, "expButtonRight", kBool, false),
     K(expButtonSize, "expButtonSize", kInt, false),
-    K(expKey, "expKey", kHotkey, true),
     K(expWinX, "expWinX", kInt, false),
     K(expWinY, "expWinY", kInt, false),
     K(expWinPlaced, "expWinPlaced", kBool, false),

@@ -178,7 +178,6 @@ struct Settings {
   bool expOff = false;
   bool expButtonRight = false;
   int64_t expButtonSize = 0;
-  Hotkey expKey;
   int64_t expWinX = 0;
   int64_t expWinY = 0;
   bool expWinPlaced = false;

@@ -96,7 +96,7 @@ int TabShot(const fs::path& out, double scale) {
   Settings s;
   s.expWinAuto = true;
   s.expWinFull = true;
-  s.expKey = {settingsfile::kModCtrl, 'E'};
+  s.Set(expmeter::kExpKey, {settingsfile::kModCtrl, 'E'});
   const feature::ClientInfo client = Measuring();
   widget::Plugs plugs;
   widget::ExpRows rows;
