@@ -429,6 +429,14 @@ void NewsFeature::faceDraws(NewsFace& f, Plugged* p) {
     }
   };
   f.forgetIcons = [p] { p->icons.Release(); };
+  // The window waits for the news or a topic with the refresh sweep.
+  f.sweep = [p](bool on) {
+    if (on) {
+      p->face.effects().SweepOn(p->hwnd);
+    } else {
+      p->face.effects().SweepOff(p->hwnd);
+    }
+  };
 }
 
 void NewsFeature::linkFace(NewsFace& f) {
