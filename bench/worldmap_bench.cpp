@@ -9,20 +9,36 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "testkit/frame.h"
-#include "testkit/frame_minimapband.h"
-#include "testkit/tempdir.h"
-#include "img/codec.h"
-#include "worldmap/band.h"
-#include "worldmap/hpwatch.h"
-#include "worldmap/routectl.h"
-#include "worldmap/routefollow.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
-#include "worldmap/viewdraw.h"
+#include "img/codec.h"
+#include "mapnav/routectl.h"
+#include "mapnav/routefollow.h"
+#include "mapview/viewdraw.h"
+#include "testkit/frame.h"
+#include "testkit/frame_minimapband.h"
+#include "testkit/tempdir.h"
+#include "worldmap/band.h"
+#include "worldmap/hpwatch.h"
 
 namespace bd::worldmap {
+
+using gfx::Rect;
+using mapnav::ArrivedByTitle;
+using mapnav::kNavStepEvery;
+using mapnav::Navigation;
+using mapnav::NavInfo;
+using mapnav::NavLauncher;
+using mapnav::NavSink;
+using mapnav::NavTick;
+using mapnav::TitleMoved;
+using mapview::CrumbRect;
+using mapview::DrawMapView;
+using mapview::MapViewScene;
+using mapview::MapViewUI;
+using mapview::ViewIcon;
+
 namespace {
 
 const img::Rect kClient = img::Rect::XYWH(0, 0, 1366, 768);

@@ -10,11 +10,11 @@
 #include "base/wire.h"
 #include "cards/combat.h"
 #include "harness.h"
+#include "mapnav/routefollow.h"
 #include "mappanel/model.h"
 #include "protocol/search.h"
 #include "protocol/vistrel.h"
 #include "protocol/world.h"
-#include "worldmap/routefollow.h"
 #include "worldsearch/cards.h"
 #include "worldsearch/controller.h"
 #include "worldsearch/lines.h"
@@ -123,7 +123,7 @@ void Searches(std::string_view text) {
 }
 
 void Routes(const p::Route& route) {
-  const auto hops = bd::worldmap::RouteHops(route);
+  const auto hops = bd::mapnav::RouteHops(route);
   std::vector<std::string> heres{""};
   for (const p::RouteStep& s : route.steps) {
     if (heres.size() < 8) heres.push_back(s.mapId);
@@ -131,15 +131,15 @@ void Routes(const p::Route& route) {
   for (const std::string& here : heres) {
     for (bool titled : {false, true}) {
       const auto read = [] {
-        bd::worldmap::MinimapRead r;
+        bd::mapnav::MinimapRead r;
         r.x = 0.5;
         r.y = 0.25;
         r.pic = bd::img::Rect::XYWH(10, 10, 160, 90);
         r.ok = true;
         return r;
       };
-      const auto worked = bd::worldmap::NavInfoOf(route.toName, true, false, here,
-                                                  [titled](std::string_view) { return titled; }, read, route);
+      const auto worked = bd::mapnav::NavInfoOf(
+          route.toName, true, false, here, [titled](std::string_view) { return titled; }, read, route);
       FUZZ_CHECK(worked.info.step >= -1 && worked.info.step < static_cast<int>(route.steps.size()));
     }
   }

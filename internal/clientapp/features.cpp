@@ -55,7 +55,7 @@ void AssembleFeatures(Controller& app) {
   f.Add(std::make_unique<prices::PricesFeature>(tips));
   f.Add(std::make_unique<expmeter::ExpMeterFeature>());
   f.Add(std::make_unique<skilldetail::SkillsFeature>());
-  f.Add(std::make_unique<news::NewsFeature>(&f));
+  f.Add(std::make_unique<news::NewsFeature>(pictures, &f));
 }
 
 }  // namespace bd::clientapp

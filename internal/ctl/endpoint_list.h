@@ -97,9 +97,11 @@ inline constexpr Endpoint kEndpoints[] = {
     {"GET", "/api/kb/where"},
     {"GET", "/api/kb/cards"},
     {"GET", "/api/kb/item"},
-    // The picture store: monster, item and NPC pictures, and map pictures.
+    // The picture store: monster, item and NPC pictures, map pictures, and
+    // a game update's pictures (one segment: ctl/picture_path.h).
     {"GET", "/images/{*picture}"},
     {"GET", "/maps/{*picture}"},
+    {"GET", "/gamepics/{picture}"},
     // On their own roads: the snapshot batches and the update check. (An
     // update's download goes to the address its offer names.)
     {"POST", "/api/ingest", "sender"},

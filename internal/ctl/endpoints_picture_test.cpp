@@ -27,7 +27,11 @@ Answer Bytes(std::string body, int status = 200) {
 TEST(Picture, RefusesPathsOutsideThePictureStoreWithoutAsking) {
   FakeServer server;
   const auto client = Client::New(server.URL(), "tok", "i");
-  for (const char* path : {"/images/../api/x", "/images/a..png", "/maps/..", "/api/kb/titles", "images/a.png", ""}) {
+  const std::string upper = "/gamepics/" + std::string(64, 'A') + ".png";
+  const std::string shortName = "/gamepics/" + std::string(63, 'a') + ".png";
+  for (const std::string& path : {std::string("/images/../api/x"), std::string("/images/a..png"), std::string("/maps/.."),
+                                  std::string("/api/kb/titles"), std::string("images/a.png"), std::string(""),
+                                  std::string("/gamepics/x.png"), upper, shortName}) {
     auto got = client->Picture(path, "1");
     ASSERT_FALSE(got.has_value()) << path;
     EXPECT_THAT(got.error().Message(), HasSubstr("not an image path")) << path;
@@ -46,6 +50,12 @@ TEST(Picture, AsksWithTheVersionAndKeepsToFourMiB) {
   EXPECT_EQ(*got, "PIC");
   EXPECT_EQ(server.Last().query, "d=2024-05-01");
   EXPECT_EQ(server.Last().Header("X-Vistrel-Token"), "tok");
+
+  const std::string game = "/gamepics/" + std::string(64, 'e') + ".png";
+  server.Handle("GET", game, Bytes("GAME"));
+  got = client->Picture(game, "1");
+  ASSERT_TRUE(got.has_value()) << got.error().Message();
+  EXPECT_EQ(*got, "GAME");
 
   server.Handle("GET", "/images/full.png", Bytes(std::string(kMaxPictureBytes, 'p')));
   got = client->Picture("/images/full.png", "v 1");

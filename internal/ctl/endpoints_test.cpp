@@ -253,6 +253,7 @@ TEST(Catalogue, TheEndpointListIsEveryRequestTheMethodsMake) {
   server.Handle("GET", "/api/kb/maps/100", Answer::JSON(R"({"imageUrl":"/maps/100.png"})"));
   (void)client->MapPicture("100");
   (void)client->Picture("/images/mob/100100.png", "1");
+  (void)client->Picture("/gamepics/" + std::string(64, 'a') + ".png", "1");
   (void)client->Bulk({}, false, std::nullopt, {});
 
   std::set<std::string> used;
@@ -285,6 +286,8 @@ TEST(Catalogue, EndpointPatternsMatchWholeSegments) {
       {"/images/{*picture}", "/images/", false},
       {"/images/{*picture}", "/images", false},
       {"/images/{*picture}", "/maps/1.png", false},
+      {"/gamepics/{picture}", "/gamepics/a.png", true},
+      {"/gamepics/{picture}", "/gamepics/a/b.png", false},
       {"/api/stats", "api/stats", false},
   };
   for (const Case& c : cases) EXPECT_EQ(EndpointMatches(c.pattern, c.path), c.want) << c.pattern << " " << c.path;

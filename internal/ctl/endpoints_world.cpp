@@ -4,6 +4,7 @@
 
 #include "base/format.h"
 #include "ctl/endpoints_detail.h"
+#include "ctl/picture_path.h"
 #include "img/codec.h"
 
 namespace bd::ctl {
@@ -14,9 +15,6 @@ using detail::Seg;
 
 namespace {
 
-// The folders of the server's picture store a picture path may name.
-constexpr std::string_view kPictureFolders[] = {"/images/", "/maps/"};
-
 bool IsPNG(std::string_view b) { return b.starts_with("\x89PNG\r\n\x1a\n"); }
 
 // MapPictureAddress is a map's "imageUrl" as a path of the server's picture
@@ -24,8 +22,7 @@ bool IsPNG(std::string_view b) { return b.starts_with("\x89PNG\r\n\x1a\n"); }
 // scheme, a climb out of the store, a Windows separator) is no picture.
 std::optional<std::string> MapPictureAddress(std::string_view url) {
   const std::string path = url.starts_with('/') ? std::string(url) : "/" + std::string(url);
-  const bool inStore = std::ranges::any_of(kPictureFolders, [&](std::string_view f) { return path.starts_with(f); });
-  if (!inStore || path.find("..") != std::string::npos || path.find('\\') != std::string::npos ||
+  if (!PicturePath(path) || path.find('\\') != std::string::npos ||
       path.find(':') != std::string::npos || path.find("//") != std::string::npos) {
     return std::nullopt;
   }
@@ -92,8 +89,7 @@ Result<std::optional<img::Image>> Client::MapPicture(std::string_view mapId) con
 }
 
 Result<std::string> Client::Picture(std::string_view path, std::string_view version) const {
-  const bool inStore = std::ranges::any_of(kPictureFolders, [&](std::string_view f) { return path.starts_with(f); });
-  if (!inStore || path.find("..") != std::string_view::npos) {
+  if (!PicturePath(path)) {
     return Failf("picture {}: not an image path", Quote(path));
   }
   Request req;

@@ -1,5 +1,7 @@
 #include "hotkeys/hideui.h"
 
+#include "hotkeys/settle.h"
+
 namespace bd::hotkeys {
 namespace {
 const Owned& Self() { return kHideUiShortcut.Of(); }
@@ -78,19 +80,13 @@ void HideOthers::CaptureKey(uint32_t vk, uint32_t mods, MonoTime now) {
   if (!Capturing()) return;
   const Hotkey k{mods, vk};
   const Captured c = Judge(k, Self(), actions_.keys(), actions_.translate);
-  switch (c.step) {
-    case CaptureStep::kIgnore:
-      return;
-    case CaptureStep::kCancel:
-      EndCapture(now);
-      return;
-    case CaptureStep::kRefused:
-      note_ = c.note;
-      if (actions_.redraw) actions_.redraw();
-      return;
-    case CaptureStep::kAccept:
-      break;
-  }
+  const bool accepted = Settle(
+      c, [&] { EndCapture(now); },
+      [&](const std::string& note) {
+        note_ = note;
+        if (actions_.redraw) actions_.redraw();
+      });
+  if (!accepted) return;
   captures_.Finish(Self());
   note_.clear();
   actions_.storeKey(k);

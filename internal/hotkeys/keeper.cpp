@@ -1,6 +1,7 @@
 #include "hotkeys/keeper.h"
 
 #include "applog/log.h"
+#include "hotkeys/settle.h"
 
 namespace bd::hotkeys {
 
@@ -66,19 +67,13 @@ void Keeper::CaptureKey(uint32_t vk, uint32_t mods, MonoTime now) {
   if (!Capturing()) return;
   const Hotkey next{mods, vk};
   const Captured c = Judge(next, owner_, a_.keys ? a_.keys() : OwnerKeys{});
-  switch (c.step) {
-    case CaptureStep::kIgnore:
-      return;
-    case CaptureStep::kCancel:
-      EndCapture(now);
-      return;
-    case CaptureStep::kRefused:
-      note_ = c.note;
-      if (a_.redraw) a_.redraw();
-      return;
-    case CaptureStep::kAccept:
-      break;
-  }
+  const bool accepted = Settle(
+      c, [&] { EndCapture(now); },
+      [&](const std::string& note) {
+        note_ = note;
+        if (a_.redraw) a_.redraw();
+      });
+  if (!accepted) return;
   captures_.Finish(owner_);
   note_.clear();
   const Hotkey old = read();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "hotkeys/settle.h"
+
 namespace bd::hotkeys {
 
 Captured Judge(Hotkey k, const Owned& owner, const OwnerKeys& keys, const Translate& translate) {
@@ -53,20 +55,14 @@ void HeldShortcut::CaptureKey(uint32_t vk, uint32_t mods, MonoTime now) {
   if (!Capturing()) return;
   const Hotkey k{mods, vk};
   const Captured c = Judge(k, owner_, actions_.keys(), actions_.translate);
-  switch (c.step) {
-    case CaptureStep::kIgnore:
-      return;
-    case CaptureStep::kCancel:
-      EndCapture(now);
-      return;
-    case CaptureStep::kRefused:
-      eatKeys_ = true;
-      note_ = c.note;
-      if (actions_.redraw) actions_.redraw();
-      return;
-    case CaptureStep::kAccept:
-      break;
-  }
+  const bool accepted = Settle(
+      c, [&] { EndCapture(now); },
+      [&](const std::string& note) {
+        eatKeys_ = true;
+        note_ = note;
+        if (actions_.redraw) actions_.redraw();
+      });
+  if (!accepted) return;
   eatKeys_ = true;
   quiet_.Start(now);
   if (RegisterKey(k, actions_.settings().hold)) {

@@ -23,23 +23,19 @@ std::vector<gfx::Seg> MonsterSummarySegs(const WorldPanelMonster& m) {
 
 std::vector<std::vector<gfx::Seg>> WrapSegs(const std::vector<gfx::Seg>& segs, int width,
                                             const ui::TextMeasure& measure) {
+  // Whole runs are the pieces, the separator their lead.
   const ui::TextMeasure m = ui::MeasureOr(measure);
   const int sep = m(kSegSep);
-  std::vector<std::vector<gfx::Seg>> lines;
-  std::vector<gfx::Seg> line;
-  int used = 0;
+  std::vector<ui::WrapPiece> pieces;
+  pieces.reserve(segs.size());
   for (const gfx::Seg& s : segs) {
     const int w = m(s.text);
-    if (!line.empty() && used + sep + w > width) {
-      lines.push_back(std::move(line));
-      line.clear();
-      used = 0;
-    }
-    if (!line.empty()) used += sep;
-    line.push_back(s);
-    used += w;
+    pieces.push_back({.lead = sep, .fit = w, .advance = w});
   }
-  if (!line.empty()) lines.push_back(std::move(line));
+  std::vector<std::vector<gfx::Seg>> lines;
+  for (const ui::WrapLine& l : ui::BreakLines(pieces, width)) {
+    lines.emplace_back(segs.begin() + static_cast<std::ptrdiff_t>(l.begin), segs.begin() + static_cast<std::ptrdiff_t>(l.end));
+  }
   return lines;
 }
 

@@ -9,14 +9,6 @@ namespace bd::market {
 
 using settingsfile::Settings;
 
-int ButtonStep(int64_t setting) { return winbuttons::SizeStep(setting); }
-
-double ButtonScale(const Settings& s, double widgetScale) { return winbuttons::StepFactor<kMarketSize>(s, widgetScale); }
-
-img::Point ButtonSize(const Settings& s, double widgetScale) {
-  return winbuttons::StepSize<kMarketSize, 74, 68>(s, widgetScale);
-}
-
 const winbuttons::Floating kButton{
     .name = "market button",
     .log = "market: the Market button",
@@ -27,7 +19,7 @@ const winbuttons::Floating kButton{
     .besideOffset = 120,
     .corner = {.x = &kMarketX, .y = &kMarketY, .placed = &kMarketPlaced, .pin = &kMarketPin},
     .shows = winbuttons::ShownWhile<kMarketButton>,
-    .size = ButtonSize,
+    .size = winbuttons::StepSize<kMarketSize, 74, 68>,
     .radius = winbuttons::StepRadius<kMarketSize>,
     .glow = winbuttons::HoverGlow<0.95>,
     .glowColour = 0xFF8C1A,

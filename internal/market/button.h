@@ -13,17 +13,10 @@ namespace bd::market {
 
 inline constexpr const char* kButtonClass = "BrannockdaleMarketButton";
 
-// ButtonStep is the button's size step: the setting when it is a step, else
-// 100.
-int ButtonStep(int64_t setting);
-// ButtonScale is step × the widget's scale / 100.
-double ButtonScale(const settingsfile::Settings& s, double widgetScale);
-// ButtonSize is 74 × 68 at the button's scale, truncated.
-img::Point ButtonSize(const settingsfile::Settings& s, double widgetScale);
-
-// kButton is "menu_market" inside a margin of 7 × the button's scale, with
-// an orange glow while hovered, the sixth of the floating buttons beside
-// the widget; its shortcut is the Market's (shortcut.h).
+// kButton is 74 × 68 logical pixels at its size step (its kit's StepSize),
+// "menu_market" inside a margin of 7 × the button's scale, with an orange
+// glow while hovered, the sixth of the floating buttons beside the widget;
+// its shortcut is the Market's (shortcut.h).
 extern const winbuttons::Floating kButton;
 
 }  // namespace bd::market

@@ -11,6 +11,7 @@
 #include "market/bonus.h"
 #include "market/keys.h"
 #include "market/lines.h"
+#include "ui/controls.h"
 #include "ui/window_helpers.h"
 
 namespace bd::market {
@@ -85,9 +86,10 @@ void MkButton(const Dc& dc, const Scene& sc, int id, std::string_view label, boo
   const auto& t = Th(dc);
   Colour fill = t[gfx::kBg], border = t[gfx::kLine];
   if (!enabled) {
-    // Nothing to do: no hover, the label dim.
-    PaintBox(dc, r, fill, 8, border);
-    dc.Text(label, r, t[gfx::kDim], Font::kScTiny, gfx::kAlignCenter);
+    // Nothing to do: no hover, drawn as every window draws a disabled button.
+    const ui::DisabledLook d = ui::Disabled(t);
+    PaintBox(dc, r, d.fill, 8, d.border);
+    dc.Text(label, r, d.label, Font::kScTiny, gfx::kAlignCenter);
     return;
   }
   if (sc.pressed == id) {

@@ -211,9 +211,9 @@ NewsDrawn DrawNewsWin(const gfx::Dc& dc, ui::IconCache* icons, const NewsScene& 
     out.release = DrawNewsRelease(dc, icons, l, sc.release);
     out.contentH = out.release.contentH;
     out.hits = out.release.hits;
+  } else if (sc.game) {
+    sc.game(dc, icons);
   } else {
-    // The game news list comes with its controller; until an answer lists
-    // something, the tab says how the answer stands.
     const Rect c = l.content;
     const auto clip = dc.Clip(c);
     int y = c.y;

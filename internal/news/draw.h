@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,7 +96,9 @@ struct NewsScene {
   ReadMarks read;
   int opacity = 100;
   ReleaseView release;
-  // Tab 1 without its list: the answer's state.
+  // Tab 1 draws itself into the content when set; without it the tab
+  // says how the answer stands.
+  std::function<void(const gfx::Dc&, ui::IconCache*)> game;
   bool nexonHas = false;
   std::string nexonError, unavailable;
   size_t items = 0;

@@ -10,12 +10,6 @@
 namespace bd::news {
 namespace {
 
-// The news categories, in the order their chips stand.
-constexpr std::pair<std::string_view, std::string_view> kCategories[] = {
-    {"patch", "Patch notes"}, {"update", "Updates"}, {"maintenance", "Maintenance"}, {"events", "Events"},
-    {"sale", "Cash Shop"},    {"general", "General"}, {"community", "Community"},
-};
-
 // The labelled kinds of a game update's counts, in their order.
 constexpr std::pair<std::string_view, std::string_view> kKinds[] = {
     {"maps", "Maps"}, {"monsters", "Monsters"}, {"items", "Items"},
@@ -39,11 +33,19 @@ std::vector<NewsChip> NewsChipsAll(const protocol::NexonNews& news) {
   const int updates = static_cast<int>(news.gameUpdates.size());
   std::vector<NewsChip> out{{"all", "All", static_cast<int>(news.items.size()) + updates}};
   if (updates > 0) out.push_back({"game", "Game data", updates});
-  for (const auto& [key, label] : kCategories) {
+  for (const auto& [key, label] : kNewsCategories) {
     auto it = counts.find(std::string(key));
     if (it != counts.end() && it->second > 0) out.push_back({std::string(key), std::string(label), it->second});
   }
   return out;
+}
+
+std::string_view NewsCategoryLabel(std::string_view category) {
+  // "patch" is a flag of an item, never its category.
+  for (size_t i = 1; i < kNewsCategories.size(); ++i) {
+    if (kNewsCategories[i].first == category) return kNewsCategories[i].second;
+  }
+  return "General";
 }
 
 std::string NewsChipText(const NewsChip& chip) {

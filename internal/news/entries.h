@@ -3,10 +3,12 @@
 // arguments (the releases of the embedded notes in the interface language).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "news/notes.h"
@@ -32,6 +34,20 @@ struct NewsChip {
   int count = 0;
   friend bool operator==(const NewsChip&, const NewsChip&) = default;
 };
+
+// The news categories (key, English label), in the order their chips stand.
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kNewsCategories{{
+    {"patch", "Patch notes"},
+    {"update", "Updates"},
+    {"maintenance", "Maintenance"},
+    {"events", "Events"},
+    {"sale", "Cash Shop"},
+    {"general", "General"},
+    {"community", "Community"},
+}};
+// NewsCategoryLabel is an item category's English label: a row after the
+// first, else "General".
+std::string_view NewsCategoryLabel(std::string_view category);
 
 // NewsChipsAll is "All" (every item and game update), "Game data" when there
 // are game updates, then a chip per category of the news category table

@@ -1,7 +1,8 @@
 // The What's New window hung on the control widget: made in a start step
 // of the widget's window, stacked in its own group, placed over the game
 // among our other large windows, painted through the widget's presenter;
-// its App messages go to the window on the UI thread.
+// its App messages go to the window on the UI thread. Its requests reach
+// the feature's controller, which the status poll also drives.
 #include "news/feature.h"
 
 #include "applog/log.h"
@@ -311,7 +312,8 @@ void PlugTab(widget::Iface& iface, Plugged* p) {
 
 }  // namespace
 
-NewsFeature::NewsFeature(const feature::Features* all) : all_(all) {}
+NewsFeature::NewsFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
+    : cache_(std::move(cache)), all_(all) {}
 
 NewsFeature::~NewsFeature() = default;
 
@@ -329,11 +331,53 @@ void NewsFeature::Read(const feature::TickFacts& facts) {
   barTop_ = barTop;
 }
 
-void NewsFeature::Plug(widget::Iface& iface) {
-  auto st = std::make_shared<Plugged>(iface);
-  plugged_ = st;
-  Plugged* p = st.get();
-  widget::Widget& w = iface.widget();
+namespace {
+
+// SettingText is a text key of "client.json"; empty when missing or not a
+// text.
+std::string SettingText(const feature::Host& host, std::string_view key) {
+  const wire::Json v = host.Setting(key);
+  return v.is_string() ? v.get<std::string>() : std::string();
+}
+
+// FirstStart tells whether this start made the widget's settings from the
+// defaults: no "widget.json" beside "client.json" yet (the widget writes
+// its file only once a setting changes).
+bool FirstStart(const std::filesystem::path& data) {
+  std::error_code ec;
+  return !data.empty() && !std::filesystem::exists(data / "widget.json", ec) && !ec;
+}
+
+}  // namespace
+
+void NewsFeature::Start(feature::Host& host) {
+  const std::filesystem::path data = host.DataDir();
+  store_.emplace(data.empty() ? data : data / piclib::kVistrelFolder, piclib::InstalledLibrary());
+  NewsController::Hooks hooks{
+      .server = [&host] { return host.Server(); },
+      .startTask = [&host](std::string name, std::function<void()> fn) { host.StartTask(std::move(name), std::move(fn)); },
+      .save = [&host](std::string key, wire::Json value) { host.SaveSetting(std::move(key), std::move(value)); },
+      .pictures =
+          [this](const std::vector<std::string>& paths, const std::shared_ptr<const ctl::Client>& server) {
+            return GamePictures(*cache_, *store_, paths, server, Now());
+          },
+      .now = [] { return Now(); },
+  };
+  const bool windowed = plugged_ != nullptr;
+  ctl_ = std::make_shared<NewsController>(box_, std::move(hooks), windowed, SettingText(host, kSeenNexonKey));
+  if (windowed) ctl_->newsAtStart(SettingText(host, kSeenVersionKey), kClientVersion, FirstStart(data));
+}
+
+void NewsFeature::Stop() {
+  if (ctl_) ctl_->Stop();
+}
+
+void NewsFeature::StatusPolled(const protocol::ClientStatus& status) {
+  if (ctl_) ctl_->StatusPolled(status.nexonPatch);
+}
+
+NewsFace NewsFeature::windowFace(Plugged* p) {
+  widget::Widget& w = p->w;
   const widget::WindowKit& kit = p->kit;
   NewsFace f;
   f.settings = kit.settings;
@@ -355,6 +399,17 @@ void NewsFeature::Plug(widget::Iface& iface) {
                                                 {.noSize = true, .noZOrder = true, .noActivate = true});
   };
   f.origin = [p] { return p->Origin(); };
+  f.use = [&w](const std::string& name) {
+    if (w.callbacks().onUse) w.callbacks().onUse(name);
+  };
+  f.button = [p] { p->SyncButton(); };
+  f.openURL = [p](const std::string& url) { ui::OpenURL(p->w.platform(), url); };
+  faceDraws(f, p);
+  linkFace(f);
+  return f;
+}
+
+void NewsFeature::faceDraws(NewsFace& f, Plugged* p) {
   f.show = [p] {
     p->face.effects().Show(p->hwnd);
     p->kit.stack(p->hwnd);
@@ -373,25 +428,55 @@ void NewsFeature::Plug(widget::Iface& iface) {
       p->In().ReleaseCapture();
     }
   };
-  f.use = [&w](const std::string& name) {
-    if (w.callbacks().onUse) w.callbacks().onUse(name);
-  };
   f.forgetIcons = [p] { p->icons.Release(); };
-  f.button = [p] { p->SyncButton(); };
-  f.openURL = [p](const std::string& url) { ui::OpenURL(p->w.platform(), url); };
+  // The window waits for the news or a topic with the refresh sweep.
+  f.sweep = [p](bool on) {
+    if (on) {
+      p->face.effects().SweepOn(p->hwnd);
+    } else {
+      p->face.effects().SweepOff(p->hwnd);
+    }
+  };
+}
+
+void NewsFeature::linkFace(NewsFace& f) {
+  // The controller is made at Start, before the UI thread runs: the slots
+  // find it whenever the window calls them.
+  f.onNews = [this](bool open) {
+    if (ctl_) ctl_->newsOpened(open);
+  };
+  f.onNewsTopic = [this](const std::string& build) {
+    if (ctl_) ctl_->newsTopic(build);
+  };
+  f.onNewsPics = [this](const std::vector<std::string>& paths) {
+    if (ctl_) ctl_->newsPics(paths);
+  };
+  f.onNewsRead = [this](const protocol::NewsReadMark& mark) {
+    if (ctl_) ctl_->newsMark(mark);
+  };
   if (auto* searcher = all_ ? all_->Find<worldsearch::WorldSearcher>() : nullptr) {
     f.searchWorld = [searcher](const std::string& mode, const std::string& name) {
       searcher->SearchWorld(mode, "", name, "");
     };
   }
-  st->window = std::make_unique<NewsWindow>(std::move(f), box_);
+}
 
-  PlugButton(iface, p);
-  PlugTab(iface, p);
-
+void NewsFeature::plugLife(Plugged* p) {
+  widget::Widget& w = p->w;
   w.Plug([p](ui::Dispatcher& t, widget::Widget&) {
     t.OnApp(kAppNews, "news: the setters' news", [p] { p->window->Answered(); });
     t.OnApp(kAppNewsPop, "news: What's New pops up", [p] { p->window->ApplyPop(); });
+    // Popped at start before the game was found, the window stands over the
+    // work area: it follows the game, as the other large windows do, while
+    // the player has not placed it.
+    t.OnApp(widget::kAppWidgetMoved, "news: follows the game", [p] {
+      const widget::BesideNow now = widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kNewsWinPlaced));
+      if (!now.shows) return;
+      if (auto at = p->w.PlaceBeside(kNewsPlaceName, {now.shows->Dx(), now.shows->Dy()})) {
+        (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at->x, at->y, 0, 0),
+                                                    {.noSize = true, .noZOrder = true, .noActivate = true});
+      }
+    });
     t.OnApp(widget::kAppGameAway, "news: the game went or came back", [p] {
       if (p->window->IsOpen()) p->window->Sync();
     });
@@ -426,6 +511,16 @@ void NewsFeature::Plug(widget::Iface& iface) {
     ui::DestroyRouted(p->w.platform(), p->hwnd);
     p->hwnd = platform::Handle::kNone;
   });
+}
+
+void NewsFeature::Plug(widget::Iface& iface) {
+  auto st = std::make_shared<Plugged>(iface);
+  plugged_ = st;
+  Plugged* p = st.get();
+  st->window = std::make_unique<NewsWindow>(windowFace(p), box_);
+  PlugButton(iface, p);
+  PlugTab(iface, p);
+  plugLife(p);
 }
 
 std::vector<feature::ShotStep> NewsFeature::Shots() const {

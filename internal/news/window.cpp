@@ -6,6 +6,7 @@
 #include "applog/log.h"
 #include "i18n/i18n.h"
 #include "news/entries.h"
+#include "changecards/changecards.h"
 #include "news/keys.h"
 #include "ui/work_area.h"
 
@@ -30,6 +31,7 @@ void NewsBox::post(uint32_t n) const {
 void NewsBox::SetNexonNews(protocol::NexonNews news, std::string error) {
   {
     std::lock_guard lock(mu_);
+    ++gen_;
     nexon_.news = std::move(news);
     nexon_.has = error.empty();
     nexon_.error = std::move(error);
@@ -41,8 +43,9 @@ void NewsBox::SetNewsTopic(const std::string& build, std::optional<protocol::Gam
                            std::string error) {
   {
     std::lock_guard lock(mu_);
+    ++gen_;
     if (topic) {
-      topics_[build] = std::move(*topic);
+      topics_[build] = std::make_shared<const protocol::GameUpdateTopic>(std::move(*topic));
       topicErr_.erase(build);
     } else {
       topicErr_[build] = std::move(error);
@@ -54,6 +57,7 @@ void NewsBox::SetNewsTopic(const std::string& build, std::optional<protocol::Gam
 void NewsBox::SetNewsPics(const Pictures& pics) {
   {
     std::lock_guard lock(mu_);
+    ++gen_;
     auto next = std::make_shared<Pictures>();
     if (pics_ && pics_->size() <= kNewsPicsKept) *next = *pics_;
     for (const auto& [path, pic] : pics) (*next)[path] = pic;
@@ -65,7 +69,20 @@ void NewsBox::SetNewsPics(const Pictures& pics) {
 void NewsBox::SetNewsRead(ReadMarks read) {
   {
     std::lock_guard lock(mu_);
+    ++gen_;
     read_ = std::move(read);
+  }
+  post(kAppNews);
+}
+
+void NewsBox::Forget() {
+  {
+    std::lock_guard lock(mu_);
+    ++gen_;
+    read_.reset();
+    topics_.clear();
+    topicErr_.clear();
+    pics_.reset();
   }
   post(kAppNews);
 }
@@ -100,6 +117,31 @@ std::shared_ptr<const Pictures> NewsBox::Pics() const {
 bool NewsBox::HasTopic(const std::string& build) const {
   std::lock_guard lock(mu_);
   return topics_.contains(build);
+}
+
+GameTopicNow NewsBox::TopicNow(const std::string& build) const {
+  std::lock_guard lock(mu_);
+  GameTopicNow now;
+  if (auto it = topics_.find(build); it != topics_.end()) now.topic = it->second;
+  if (auto it = topicErr_.find(build); it != topicErr_.end()) now.error = it->second;
+  return now;
+}
+
+std::string NewsBox::FirstKind(const std::string& build) const {
+  std::shared_ptr<const protocol::GameUpdateTopic> topic;
+  {
+    std::lock_guard lock(mu_);
+    auto it = topics_.find(build);
+    if (it == topics_.end()) return {};
+    topic = it->second;
+  }
+  const std::vector<protocol::GameUpdateSection> secs = changecards::Sections(topic->sections);
+  return secs.empty() ? std::string() : secs.front().kind;
+}
+
+uint64_t NewsBox::Gen() const {
+  std::lock_guard lock(mu_);
+  return gen_;
 }
 
 ReadMarks NewsBox::Read() const {
@@ -138,19 +180,20 @@ void NewsWindow::Open(int tab, std::function<void()> onClose) {
   applog::Debugf("widget: window: News open (tab {})", tab);
   if (!open_) {
     if (f_.use) f_.use("client:news");
-    scroll_ = 0;
+    gv_.scroll = 0;
     version_.clear();
-    filter_.clear();
+    gv_.filter.clear();
     box_.clear();
     fresh_.clear();
-    expanded_.clear();
+    gv_.expanded.clear();
     seen_.clear();
+    gv_.tipKey.clear();
   }
   open_ = true;
   const int want = tab > 0 ? 1 : 0;
   if (want != tab_) {
     tab_ = want;
-    scroll_ = 0;
+    gv_.scroll = 0;
   }
   if (onClose) onClose_ = std::move(onClose);
   if (f_.onNews) f_.onNews(true);
@@ -273,25 +316,94 @@ void NewsWindow::DrawNow() {
     }
     sc.release.fresh = fresh_;
     sc.release.folded = &folded_;
-    sc.release.scroll = scroll_;
-  } else {
+    sc.release.scroll = gv_.scroll;
+  }
+  GameSource src;
+  if (tab_ == 1) {
     const NewsBox::Nexon n = nb_->NexonNow();
+    src.news = n.news;
+    src.has = n.has;
+    src.error = n.error;
+    src.topic = [nb = nb_](const std::string& build) { return nb->TopicNow(build); };
+    src.pics = nb_->Pics();
     sc.nexonHas = n.has;
     sc.nexonError = n.error;
     sc.unavailable = n.news.unavailable;
     sc.items = n.news.items.size() + n.news.gameUpdates.size();
   }
   sc.read = nb_->Read();
-  Drawn now{layout_, tab_, version_, box_, fresh_, i18n::Lang(), scroll_, folded_, sc.read, hot_, sc.opacity,
-            f_.scale ? f_.scale() : 1.0, s.light, sc.nexonHas, sc.nexonError, sc.unavailable, sc.items};
-  if (drawn_ && *drawn_ == now) return;
+  Drawn now{layout_,     tab_,      version_,      box_,        fresh_,       i18n::Lang(),
+            gv_.scroll,  folded_,   sc.read,       hot_,        sc.opacity,   f_.scale ? f_.scale() : 1.0,
+            s.light,     sc.nexonHas, sc.nexonError, sc.unavailable, sc.items, tab_ == 1 ? nb_->Gen() : 0,
+            gv_.filter,  gv_.tipKey, gv_.expanded, gv_.topicOpen, gv_.topicShut, gv_.topicShow};
+  if (drawn_ && *drawn_ == now && tocJump_.empty()) return;
   NewsDrawn out;
+  GameDrawn game;
+  if (tab_ == 1) {
+    sc.game = [&](const gfx::Dc& dc, ui::IconCache* icons) { game = drawGame(dc, icons, src); };
+  }
   f_.present(layout_.w, layout_.h, [&](const gfx::Dc& dc, ui::IconCache* icons) { out = DrawNewsWin(dc, icons, sc); });
   ++paints_;
+  if (tab_ == 1) {
+    out.contentH = game.contentH;
+    out.hits = game.hits;
+    out.note = game.note;
+    // The scroll a contents link asked for is part of what was drawn.
+    now.scroll = gv_.scroll;
+  }
   drawn_ = std::move(now);
   contentH_ = out.contentH;
   hits_ = std::move(out.hits);
+  {
+    std::lock_guard lock(showingMu_);
+    showing_ = {.tab = tab_, .hits = hits_, .cards = game.cards, .wanted = game.wanted.size()};
+  }
   lastRelease_ = std::move(out.release);
+  if (tab_ == 1) {
+    std::vector<std::string> wanted = game.wanted;
+    std::vector<protocol::NewsTopic> seen = game.seen;
+    lastGame_ = std::move(game);
+    const ReadMarks before = nb_->Read();
+    SeeTopics(kNexonTab, seen);
+    askPics(wanted);
+    // Entries marked read as they came into view take their dots away.
+    if (nb_->Read() != before) DrawNow();
+  }
+}
+
+NewsWindow::Showing NewsWindow::ShowingNow() const {
+  std::lock_guard lock(showingMu_);
+  return showing_;
+}
+
+GameDrawn NewsWindow::drawGame(const gfx::Dc& dc, ui::IconCache* icons, const GameSource& src) {
+  auto look = [this](const protocol::NewsTopic& t) { return TitleLook(t); };
+  GameDrawn got = GameTab(dc, icons, DcMeter(dc), gv_, src, layout_.content, look, f_.skillSegs).Draw();
+  if (!tocJump_.empty()) {
+    const std::string jump = std::move(tocJump_);
+    tocJump_.clear();
+    if (auto it = got.tocAt.find(jump); it != got.tocAt.end()) {
+      gv_.scroll = std::max(0, std::min(it->second, got.contentH - layout_.content.h));
+      dc.Fill(layout_.content, dc.theme()[gfx::kBg], 0, dc.theme()[gfx::kBg]);
+      got = GameTab(dc, icons, DcMeter(dc), gv_, src, layout_.content, look, f_.skillSegs).Draw();
+    }
+  }
+  return got;
+}
+
+void NewsWindow::askPics(const std::vector<std::string>& wanted) {
+  if (wanted.empty() || !f_.onNewsPics) return;
+  const WallTime now = f_.now ? f_.now() : bd::Now();
+  std::vector<std::string> due;
+  for (const std::string& path : wanted) {
+    if (std::find(due.begin(), due.end(), path) != due.end()) continue;
+    PicTry& t = picTries_[path];
+    if (t.count > 0 && (t.count >= 5 || now - t.at < std::chrono::seconds(30))) continue;
+    t.at = now;
+    ++t.count;
+    due.push_back(path);
+  }
+  if (!due.empty()) f_.onNewsPics(due);
 }
 
 void NewsWindow::redraw() { DrawNow(); }
@@ -375,7 +487,7 @@ void NewsWindow::StepRelease(int step) {
   const std::string& at = (*rel)[static_cast<size_t>(i)].Version;
   if (at == version_ && !version_.empty()) return;
   version_ = at;
-  scroll_ = 0;
+  gv_.scroll = 0;
   DrawNow();
 }
 
@@ -405,7 +517,7 @@ void NewsWindow::Press(int x, int y, img::Point cursor) {
     case NewsRegion::kTab:
       if (hit.index == tab_) return;
       tab_ = hit.index;
-      scroll_ = 0;
+      gv_.scroll = 0;
       // The game news is asked for again each time its tab is chosen.
       if (tab_ == 1 && f_.onNews) f_.onNews(true);
       Sync();
@@ -420,7 +532,7 @@ void NewsWindow::Press(int x, int y, img::Point cursor) {
       const std::string key = hit.index == 1 ? "web" : "client";
       if (key == (box_.empty() ? "client" : box_)) return;
       box_ = key;
-      scroll_ = 0;
+      gv_.scroll = 0;
       DrawNow();
       return;
     }
@@ -471,9 +583,20 @@ void NewsWindow::Move(int x, int y, img::Point cursor) {
     case Drag::kNone:
       break;
   }
-  const Rect spot = NewsHotSpot(NewsHitAt(x, y, layout_), layout_);
-  if (spot == hot_) return;
+  const NewsHit at = NewsHitAt(x, y, layout_);
+  Rect spot = NewsHotSpot(at, layout_);
+  std::string tip;
+  if (at.region == NewsRegion::kContent) {
+    for (const NewsContentHit& h : hits_) {
+      if (!Contains(h.r, x, y)) continue;
+      if (h.kind != "link") spot = h.r;
+      if (h.kind == "gskill") tip = h.key;
+      break;
+    }
+  }
+  if (spot == hot_ && tip == gv_.tipKey) return;
   hot_ = spot;
+  gv_.tipKey = tip;
   DrawNow();
 }
 
@@ -511,17 +634,18 @@ void NewsWindow::CaptureLost() {
 }
 
 void NewsWindow::Leave() {
-  if (hot_ == Rect{}) return;
+  if (hot_ == Rect{} && gv_.tipKey.empty()) return;
   hot_ = {};
+  gv_.tipKey.clear();
   DrawNow();
 }
 
 void NewsWindow::Wheel(int delta) {
   const int step = delta <= 0 ? kNewsWheelStep : -kNewsWheelStep;
   const int most = std::max(0, contentH_ - layout_.content.h);
-  const int next = std::clamp(scroll_ + step, 0, most);
-  if (next == scroll_) return;
-  scroll_ = next;
+  const int next = std::clamp(gv_.scroll + step, 0, most);
+  if (next == gv_.scroll) return;
+  gv_.scroll = next;
   DrawNow();
 }
 
@@ -560,15 +684,15 @@ void NewsWindow::ClickContent(int x, int y) {
   if (kind == "fold") {
     folded_[key] = !folded_[key];
   } else if (kind == "chip") {
-    filter_ = key;
-    scroll_ = 0;
+    gv_.filter = key;
+    gv_.scroll = 0;
   } else if (kind == "link") {
     // Only web addresses open in the browser.
     if ((key.starts_with("http://") || key.starts_with("https://")) && f_.openURL) f_.openURL(key);
     return;
   } else if (kind == "expand") {
-    const bool open = !expanded_[key];
-    expanded_[key] = open;
+    const bool open = !gv_.expanded[key];
+    gv_.expanded[key] = open;
     if (open && !topic.id.empty()) SeeTopic(kNexonTab, topic);
     if (open && key.starts_with("game:") && f_.onNewsTopic) {
       const std::string build = key.substr(5);
@@ -577,6 +701,26 @@ void NewsWindow::ClickContent(int x, int y) {
         if (f_.sweep) f_.sweep(true);
       }
     }
+  } else if (kind == "gtoc") {
+    gv_.topicOpen[key] = true;
+    tocJump_ = key;
+  } else if (kind == "gfold") {
+    bool open = false;
+    if (auto it = gv_.topicOpen.find(key); it != gv_.topicOpen.end()) {
+      open = it->second;
+    } else {
+      // Until the user folds it, only a topic's first section is open.
+      const std::string rest = key.starts_with("game:") ? key.substr(5) : key;
+      const std::string build = rest.substr(0, rest.find('/'));
+      const std::string first = nb_->FirstKind(build);
+      open = !first.empty() && key.ends_with("/" + first);
+    }
+    gv_.topicOpen[key] = !open;
+  } else if (kind == "gmore") {
+    int& shown = gv_.topicShow[key];
+    shown = std::max(shown, kGameListStep) + kGameListStep;
+  } else if (kind == "gshut") {
+    gv_.topicShut[key] = !gv_.topicShut[key];
   } else if (kind == "gsearch") {
     const size_t sep = key.find('\x1f');
     if (sep == std::string::npos || sep + 1 >= key.size()) return;

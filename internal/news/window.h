@@ -22,6 +22,7 @@
 #include "gfx/dc.h"
 #include "img/image.h"
 #include "news/draw.h"
+#include "news/game.h"
 #include "news/layout.h"
 #include "news/readstate.h"
 #include "protocol/news.h"
@@ -43,8 +44,6 @@ inline constexpr std::string_view kNewsTitle = "Brannockdale What's New";
 // A picture map past this many pictures is started afresh.
 inline constexpr size_t kNewsPicsKept = 2000;
 
-using Pictures = std::map<std::string, std::shared_ptr<const img::Image>>;
-
 // NewsBox holds what other threads hand the window, under its own lock:
 // the news answer, the game-update topics and their pictures, the read
 // marks and a pending pop-up. Every setter posts kAppNews (PopNews
@@ -61,6 +60,10 @@ class NewsBox {
   // handed out is never changed.
   void SetNewsPics(const Pictures& pics);
   void SetNewsRead(ReadMarks read);
+  // Forget drops what was fetched for the server or account left behind (a
+  // switch, a sign-in, a sign-out): the read marks, the game-update topics
+  // with their failures and the topics' pictures.
+  void Forget();
   // PopNews asks the UI thread to open What's New on tab with onClose run
   // at its next close. A request not yet applied keeps its callback: the
   // later one takes the tab and runs after it.
@@ -74,6 +77,14 @@ class NewsBox {
   Nexon NexonNow() const;
   std::shared_ptr<const Pictures> Pics() const;
   bool HasTopic(const std::string& build) const;
+  // TopicNow is the build's topic (a stored topic is never changed) and
+  // the error of its last fetch.
+  GameTopicNow TopicNow(const std::string& build) const;
+  // FirstKind is the kind of the first section of a stored topic, as the
+  // tab orders them; empty without one.
+  std::string FirstKind(const std::string& build) const;
+  // Gen counts the setters' changes.
+  uint64_t Gen() const;
   ReadMarks Read() const;
   // Mark replaces the read marks by change's result, under the lock.
   void Mark(const std::function<ReadMarks(const ReadMarks&)>& change);
@@ -90,11 +101,12 @@ class NewsBox {
   mutable std::mutex mu_;
   std::function<void(uint32_t)> post_;
   Nexon nexon_;
-  std::map<std::string, protocol::GameUpdateTopic> topics_;
+  std::map<std::string, std::shared_ptr<const protocol::GameUpdateTopic>> topics_;
   std::map<std::string, std::string> topicErr_;
   std::shared_ptr<const Pictures> pics_;
   ReadMarks read_;
   std::optional<Pop> pop_;
+  uint64_t gen_ = 0;
 };
 
 // The window's cursors.
@@ -138,6 +150,9 @@ struct NewsFace {
   std::function<void(const std::vector<std::string>& paths)> onNewsPics;
   std::function<void(const protocol::NewsReadMark&)> onNewsRead;
   std::function<void(const std::string&)> use;
+  // skillSegs colours a skill text's numbers by what they measure (empty:
+  // the text plain).
+  SkillSegsOf skillSegs;
   // Button brings the News button in line; forgetIcons drops the icons
   // made of the window's pictures.
   std::function<void()> button;
@@ -202,11 +217,23 @@ class NewsWindow {
   const std::string& Version() const { return version_; }
   const std::string& Box() const { return box_; }
   const std::string& Fresh() const { return fresh_; }
-  int Scroll() const { return scroll_; }
+  int Scroll() const { return gv_.scroll; }
   int ContentH() const { return contentH_; }
   std::map<std::string, bool>& Folded() { return folded_; }
   const std::vector<NewsContentHit>& Hits() const { return hits_; }
   const ReleaseDrawn& LastRelease() const { return lastRelease_; }
+  const GameDrawn& LastGame() const { return lastGame_; }
+  // Showing is what the last picture of tab 1 showed, for another thread
+  // (a test driving a real desktop): its hot rectangles, the cards drawn
+  // and the pictures it still wanted.
+  struct Showing {
+    int tab = 0;
+    std::vector<NewsContentHit> hits;
+    int cards = 0;
+    size_t wanted = 0;
+  };
+  Showing ShowingNow() const;
+  GameView& Game() { return gv_; }
   Rect Hot() const { return hot_; }
   // Paints counts the pictures presented.
   int Paints() const { return paints_; }
@@ -214,6 +241,10 @@ class NewsWindow {
  private:
   std::shared_ptr<const std::vector<news::Release>> releases() const;
   void alphaAt(int x);
+  // askPics asks the controller for the wanted pictures that are due: each
+  // at most 5 times, at least 30 s apart.
+  void askPics(const std::vector<std::string>& wanted);
+  GameDrawn drawGame(const gfx::Dc& dc, ui::IconCache* icons, const GameSource& src);
   void redraw();
 
   enum class Drag { kNone, kMove, kSize, kSlide };
@@ -231,8 +262,16 @@ class NewsWindow {
   img::Point dragFrom_{}, dragAt_{};
   std::pair<int, int> sizeAt_{};
   std::optional<std::pair<int, int>> size_;
-  int scroll_ = 0, contentH_ = 0;
-  std::map<std::string, bool> expanded_, folded_;
+  int contentH_ = 0;
+  std::map<std::string, bool> folded_;
+  GameView gv_;
+  std::string tocJump_;
+  struct PicTry {
+    WallTime at{};
+    int count = 0;
+  };
+  std::map<std::string, PicTry> picTries_;
+  GameDrawn lastGame_;
   std::vector<NewsContentHit> hits_;
   std::function<void()> onClose_;
   std::map<std::string, bool> seen_;
@@ -252,10 +291,16 @@ class NewsWindow {
     bool nexonHas = false;
     std::string nexonError, unavailable;
     size_t items = 0;
+    uint64_t gen = 0;
+    std::string filter, tipKey;
+    std::map<std::string, bool> expanded, topicOpen, topicShut;
+    std::map<std::string, int> topicShow;
     friend bool operator==(const Drawn&, const Drawn&) = default;
   };
   std::optional<Drawn> drawn_;
   int paints_ = 0;
+  mutable std::mutex showingMu_;
+  Showing showing_;
 };
 
 }  // namespace bd::news

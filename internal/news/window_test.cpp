@@ -9,6 +9,8 @@
 #include "gfx/painter.h"
 #include "news/keys.h"
 
+#include <optional>
+
 namespace bd::news {
 namespace {
 
@@ -20,6 +22,9 @@ struct Desk {
   std::vector<bool> news;
   std::vector<img::Point> moves;
   std::vector<bool> captures;
+  std::vector<std::vector<std::string>> pics;
+  std::vector<std::string> topicAsks;
+  WallTime clock = WallTime{} + std::chrono::hours(24 * 365 * 57);
   int saves = 0, presents = 0, buttons = 0;
   img::Rect work = img::Rect::XYWH(0, 0, 1920, 1040);
   double scale = 1;
@@ -51,7 +56,7 @@ struct Desk {
     f.scale = [this] { return scale; };
     f.version = [] { return std::string("0.1.123"); };
     f.releases = [this] { return releases; };
-    f.now = [] { return WallTime{} + std::chrono::hours(24 * 365 * 57); };
+    f.now = [this] { return clock; };
     f.home = [] { return std::pair<img::Rect, int>{img::Rect::XYWH(277, 60, 1366, 768), 60 + 768 - 70}; };
     f.workAround = [this](img::Rect) { return work; };
     f.create = [this] {
@@ -75,6 +80,8 @@ struct Desk {
     f.onNews = [this](bool open) { news.push_back(open); };
     if (withRead) f.onNewsRead = [this](const protocol::NewsReadMark& m) { marks.push_back(m); };
     f.use = [this](const std::string& name) { uses.push_back(name); };
+    f.onNewsPics = [this](const std::vector<std::string>& paths) { pics.push_back(paths); };
+    f.onNewsTopic = [this](const std::string& build) { topicAsks.push_back(build); };
     f.button = [this] { ++buttons; };
     win = std::make_unique<NewsWindow>(std::move(f), box);
   }
@@ -86,6 +93,38 @@ struct Desk {
     box->SetNewsRead(read);
   }
   void Click(const Rect& r) { win->Press(r.x + r.w / 2, r.y + r.h / 2, {}); }
+  // Hit is the content hit of kind and key as last drawn.
+  std::optional<NewsContentHit> Hit(std::string_view kind, std::string_view key) const {
+    for (const NewsContentHit& h : win->Hits()) {
+      if (h.kind == kind && h.key == key) return h;
+    }
+    return std::nullopt;
+  }
+  // ClickHit clicks the middle of the hit's part inside the content.
+  bool ClickHit(std::string_view kind, std::string_view key) {
+    auto h = Hit(kind, key);
+    if (!h) return false;
+    const Rect c = win->Layout().content;
+    if (h->r.y < c.y || h->r.y + h->r.h > c.y + c.h) {
+      // Scrolled into view first, as the player would.
+      win->Game().scroll = std::max(0, win->Game().scroll + h->r.y - c.y - 10);
+      win->DrawNow();
+      h = Hit(kind, key);
+      if (!h) return false;
+    }
+    const int top = std::max(h->r.y, c.y), bottom = std::min(h->r.y + h->r.h, c.y + c.h);
+    if (bottom <= top) return false;
+    win->ClickContent(h->r.x + h->r.w / 2, (top + bottom) / 2);
+    return true;
+  }
+  // OneUpdate hands the box a news answer with one game update and its
+  // topic of the given sections.
+  void OneUpdate(std::vector<protocol::GameUpdateSection> sections) {
+    protocol::NexonNews n;
+    n.gameUpdates = {{.build = "9", .date = "2026-11-01T00:00:00Z", .counts = {}, .cards = 0, .hidden = false}};
+    box->SetNexonNews(n, "");
+    box->SetNewsTopic("9", protocol::GameUpdateTopic{.build = "9", .date = "", .hidden = false, .sections = std::move(sections)}, "");
+  }
 };
 
 TEST(NewsWindow, SizesInTheWorkArea) {
@@ -324,6 +363,134 @@ TEST(NewsBox, APictureMapPastItsLimitStartsAfresh) {
   EXPECT_EQ(before->size(), 2001u) << "a map handed out never changes";
   box.SetNewsPics({{"/gamepics/more.png", nullptr}});
   EXPECT_EQ(box.Pics()->size(), 2u);
+}
+
+}  // namespace
+}  // namespace bd::news
+
+namespace bd::news {
+namespace {
+
+protocol::GameUpdateCard GameMob(int i, std::string picture = "") {
+  protocol::GameUpdateCard c;
+  c.id = std::to_string(i);
+  c.op = "added";
+  c.name = "Mob " + std::to_string(i);
+  c.picture = std::move(picture);
+  return c;
+}
+
+TEST(NewsWindow, TopicClicksOpenFoldPageAndJump) {
+  Desk d;
+  std::vector<protocol::GameUpdateCard> many;
+  for (int i = 0; i < 250; ++i) many.push_back(GameMob(i));
+  d.OneUpdate({{.kind = "monsters", .cards = many}, {.kind = "quests", .cards = {GameMob(900)}}});
+  d.win->Open(1);
+  ASSERT_TRUE(d.ClickHit("expand", "game:9"));
+  EXPECT_TRUE(d.topicAsks.empty()) << "the topic is stored: nothing is asked";
+  // Only the first section is open; 100 of 250 cards and "Show more".
+  EXPECT_EQ(d.win->LastGame().cards, 100);
+  for (const int want : {200, 250}) {
+    ASSERT_TRUE(d.ClickHit("gmore", "game:9/monsters:added"));
+    EXPECT_EQ(d.win->LastGame().cards, want);
+  }
+  EXPECT_FALSE(d.Hit("gmore", "game:9/monsters:added"));
+  // The first section folds at its first click; another opens at its first.
+  d.win->Game().scroll = 0;
+  d.win->DrawNow();
+  ASSERT_TRUE(d.ClickHit("gfold", "game:9/monsters"));
+  EXPECT_EQ(d.win->LastGame().cards, 0);
+  ASSERT_TRUE(d.ClickHit("gfold", "game:9/quests"));
+  EXPECT_EQ(d.win->LastGame().cards, 1);
+  // A contents link opens its section and scrolls to it.
+  ASSERT_TRUE(d.ClickHit("gfold", "game:9/quests"));
+  ASSERT_TRUE(d.ClickHit("gfold", "game:9/monsters"));
+  ASSERT_TRUE(d.ClickHit("gtoc", "game:9/quests"));
+  EXPECT_TRUE(d.win->Game().topicOpen["game:9/quests"]);
+  const int at = d.win->LastGame().tocAt.at("game:9/quests");
+  EXPECT_GT(at, 0);
+  EXPECT_EQ(d.win->Scroll(), std::min(at, d.win->ContentH() - d.win->Layout().content.h));
+}
+
+TEST(NewsWindow, FamiliesFoldAndAFailedTopicIsAskedAgain) {
+  Desk d;
+  protocol::GameUpdateCard a = GameMob(1), b = GameMob(2);
+  a.family = b.family = "Warrior";
+  a.group = "Fighter";
+  b.group = "Page";
+  d.OneUpdate({{.kind = "skills", .cards = {a, b}}});
+  d.win->Open(1);
+  ASSERT_TRUE(d.ClickHit("expand", "game:9"));
+  EXPECT_EQ(d.win->LastGame().cards, 2);
+  ASSERT_TRUE(d.ClickHit("gshut", "game:9/skills/fam:Warrior/job:Page"));
+  EXPECT_EQ(d.win->LastGame().cards, 1);
+  ASSERT_TRUE(d.ClickHit("gshut", "game:9/skills/fam:Warrior"));
+  EXPECT_EQ(d.win->LastGame().cards, 0);
+
+  // A build whose fetch failed says so and is asked for again when opened.
+  protocol::NexonNews n;
+  n.gameUpdates = {{.build = "10", .date = "2026-11-02T00:00:00Z", .counts = {}, .cards = 0, .hidden = false}};
+  d.box->SetNexonNews(n, "");
+  d.box->SetNewsTopic("10", std::nullopt, "boom");
+  d.win->Answered();
+  ASSERT_TRUE(d.ClickHit("expand", "game:10"));
+  ASSERT_TRUE(d.ClickHit("expand", "game:10"));
+  ASSERT_TRUE(d.ClickHit("expand", "game:10"));
+  EXPECT_EQ(d.topicAsks, (std::vector<std::string>{"10", "10"}));
+}
+
+TEST(NewsWindow, MissingPicturesAreAskedForFiveTimesThirtySecondsApart) {
+  Desk d;
+  const std::string name(64, 'c'), path = "/gamepics/" + std::string(64, 'c') + ".png";
+  d.OneUpdate({{.kind = "monsters", .cards = {GameMob(1, name), GameMob(2, name), GameMob(3, std::string(64, 'C'))}}});
+  d.win->Open(1);
+  ASSERT_TRUE(d.ClickHit("expand", "game:9"));
+  ASSERT_EQ(d.pics.size(), 1u);
+  EXPECT_EQ(d.pics[0], (std::vector<std::string>{path})) << "one path once, the bad name never";
+  for (int i = 0; i < 8; ++i) {
+    d.clock += std::chrono::seconds(10);
+    d.win->Game().scroll = 0;
+    d.box->SetNewsRead(nullptr);  // something new: drawn again
+    d.win->Answered();
+  }
+  // At 30 s and at 60 s again; after five asks no more.
+  EXPECT_EQ(d.pics.size(), 3u);
+  for (int i = 0; i < 20; ++i) {
+    d.clock += std::chrono::seconds(31);
+    d.box->SetNewsRead(nullptr);
+    d.win->Answered();
+  }
+  EXPECT_EQ(d.pics.size(), 5u);
+  // Once loaded it is drawn and not asked for.
+  Pictures loaded;
+  loaded[path] = std::make_shared<const img::Image>(img::Image(img::Rect::XYWH(0, 0, 8, 8)));
+  d.box->SetNewsPics(loaded);
+  d.win->Answered();
+  EXPECT_TRUE(d.win->LastGame().wanted.empty());
+}
+
+TEST(NewsWindow, RestingOnASkillShowsItsTipUntilThePointerLeaves) {
+  Desk d;
+  protocol::GameUpdateCard s = GameMob(7);
+  s.op = "changed";
+  s.fields = {{.key = "level:1", .old = "MP 10", .newValue = "MP 12", .dir = 0, .picture = false}};
+  d.OneUpdate({{.kind = "skills", .cards = {s}}});
+  d.win->Open(1);
+  ASSERT_TRUE(d.ClickHit("expand", "game:9"));
+  const auto h = d.Hit("gskill", "game:9/skills:changed/7");
+  ASSERT_TRUE(h);
+  const int paints = d.win->Paints();
+  d.win->Move(h->r.x + 2, h->r.y + 2, {});
+  EXPECT_EQ(d.win->Game().tipKey, "game:9/skills:changed/7");
+  EXPECT_TRUE(d.win->LastGame().tipDrawn);
+  EXPECT_GT(d.win->LastGame().tipBox.w, 0);
+  const int shown = d.win->Paints();
+  EXPECT_GT(shown, paints);
+  d.win->Move(h->r.x + 3, h->r.y + 3, {});
+  EXPECT_EQ(d.win->Paints(), shown) << "the same card: nothing drawn again";
+  d.win->Leave();
+  EXPECT_EQ(d.win->Game().tipKey, "");
+  EXPECT_EQ(d.win->LastGame().tipBox.w, 0);
 }
 
 }  // namespace

@@ -66,18 +66,23 @@ void PaintInbox(const gfx::Dc& dc, const InboxView& v) {
     dc.Fill({row.line.x + 6, row.line.y + row.line.h - 1, row.line.w - 12, 1}, t[gfx::kLine], 0, t[gfx::kLine]);
     InboxCheck(dc, row.check, sel.contains(item.id) ? Tick::kChecked : Tick::kEmpty, false);
     int x = row.body.x;
+    // A notice without a text has two lines, not three with an empty one
+    // between: its title and age stand together in the row's middle.
+    const int top = row.body.y + (item.text.empty() ? kNoTextLift : 0);
     if (item.Unread()) {
-      dc.Circle(row.body.x + 4, row.body.y + 10, 4, t[gfx::kBad]);
+      dc.Circle(row.body.x + 4, top + 10, 4, t[gfx::kBad]);
       x += 12;
     }
-    dc.Text(item.title, {x, row.body.y, row.body.x + row.body.w - x, 18}, t[gfx::kText], Font::kBody,
+    dc.Text(item.title, {x, top, row.body.x + row.body.w - x, 18}, t[gfx::kText], Font::kBody,
             gfx::kAlignLeft | gfx::kAlignCut);
+    int ageY = top + 17;
     if (!item.text.empty()) {
-      dc.Text(item.text, {row.body.x, row.body.y + 17, row.body.w, 16}, t[gfx::kText], Font::kSmall);
+      dc.Text(item.text, {row.body.x, top + 17, row.body.w, 16}, t[gfx::kText], Font::kSmall);
+      ageY = top + 33;
     }
     std::string age = NoticeAge(item.at, v.now);
     if (!item.mapId.empty()) age = i18n::F("{age} · click to open the map", {"age", i18n::T(age)});
-    dc.Text(age, {row.body.x, row.body.y + 33, row.body.w, 15}, t[gfx::kDim], Font::kSmall);
+    dc.Text(age, {row.body.x, ageY, row.body.w, 15}, t[gfx::kDim], Font::kSmall);
     InboxButton(dc, row.del, "×", v.hover.kind == HitKind::kRowDelete && v.hover.row == row.index, false);
   }
 
@@ -89,7 +94,7 @@ void PaintInbox(const gfx::Dc& dc, const InboxView& v) {
   } else if (!info.loaded) {
     note = "Loading…";
   } else if (n == 0) {
-    note = "Nothing here. Read notices are kept 7 days, unread ones 31.";
+    note = "Nothing here. Read notices are kept 7 days, unread ones 31 days.";
   } else if (n > kMaxRows) {
     note = "The wheel scrolls the list.";
   }

@@ -31,6 +31,10 @@ void InboxButton(const gfx::Dc& dc, gfx::Rect r, std::string_view label, bool ho
 enum class Tick { kEmpty, kChecked, kPartial };
 void InboxCheck(const gfx::Dc& dc, gfx::Rect r, Tick tick, bool hoverBorder);
 
+// kNoTextLift moves a row without a text down, so that its title and age
+// stand in the row's middle.
+inline constexpr int kNoTextLift = 8;
+
 void PaintInbox(const gfx::Dc& dc, const InboxView& v);
 
 }  // namespace bd::notices

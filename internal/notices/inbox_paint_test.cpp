@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "gfx/canvas.h"
 
 namespace bd::notices {
@@ -33,7 +38,7 @@ TEST(PaintInbox, RowsShowUnreadSelectionAndHover) {
   const std::set<int64_t> sel{2};
   PaintInbox(s.dc, {.info = &info, .first = 0, .selected = &sel, .hover = {HitKind::kRowBody, 1}});
   const auto l = MakeInboxLayout(2, 0);
-  const auto dot = [&](int i) { return s.canvas.At(l.rows[i].body.x + 4, l.rows[i].body.y + 10); };
+  const auto dot = [&](int i) { return s.canvas.At(l.rows[i].body.x + 4, l.rows[i].body.y + kNoTextLift + 10); };
   EXPECT_EQ(dot(0), Of(s.t[gfx::kBad]));
   EXPECT_NE(dot(1), Of(s.t[gfx::kBad]));
   // The middle of a box's left column: border of an empty box, accent of a ticked one.
@@ -44,6 +49,37 @@ TEST(PaintInbox, RowsShowUnreadSelectionAndHover) {
   const auto gap = [&](int i) { return s.canvas.At(33, l.rows[i].line.y + 3); };
   EXPECT_EQ(gap(0), Of(s.t[gfx::kPanel]));
   EXPECT_EQ(gap(1), Of(s.t[gfx::kHover]));
+}
+
+// A row's lines follow one another: without a text the age stands right
+// under the title, never a line's height lower with an empty line between.
+TEST(PaintInbox, ARowWithoutATextHasNoEmptyMiddleLine) {
+  for (const std::string text : {"", "a line of text"}) {
+    SCOPED_TRACE(text);
+    Scene s;
+    BellInfo info = Two();
+    info.items[1].text = text;
+    PaintInbox(s.dc, {.info = &info, .first = 0});
+    const InboxRowRect row = MakeInboxLayout(2, 0).rows[1];
+    // Ink rows of the body, away from the unread dot and the edges.
+    const Pixel panel = Of(s.t[gfx::kPanel]);
+    std::vector<int> inked;
+    for (int y = row.line.y + 1; y < row.line.y + row.line.h - 2; ++y) {
+      for (int x = row.body.x; x < row.body.x + row.body.w; ++x) {
+        if (s.canvas.At(x, y) != panel) {
+          inked.push_back(y);
+          break;
+        }
+      }
+    }
+    ASSERT_FALSE(inked.empty());
+    int widest = 0;
+    for (size_t i = 1; i < inked.size(); ++i) widest = std::max(widest, inked[i] - inked[i - 1] - 1);
+    EXPECT_LT(widest, 8) << "an empty band of " << widest << " px between the row's lines";
+    // The lines stand in the row's middle: as much room above as below.
+    const int above = inked.front() - row.line.y, below = row.line.y + row.line.h - 1 - inked.back();
+    EXPECT_LE(std::abs(above - below), 10) << above << " px above, " << below << " below";
+  }
 }
 
 // The inbox fills its whole logical size, and nothing is drawn below it.

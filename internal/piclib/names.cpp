@@ -2,6 +2,8 @@
 
 #include <re2/re2.h>
 
+#include "ctl/picture_path.h"
+
 namespace bd::piclib {
 
 std::string NameOf(std::string_view path) {
@@ -15,9 +17,6 @@ bool SafeName(std::string_view name) {
   return RE2::FullMatch(name, kSafe);
 }
 
-bool Fetchable(std::string_view path) {
-  if (path.find("..") != std::string_view::npos) return false;
-  return path.starts_with("/images/") || path.starts_with("/maps/");
-}
+bool Fetchable(std::string_view path) { return ctl::PicturePath(path); }
 
 }  // namespace bd::piclib

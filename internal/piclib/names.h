@@ -16,8 +16,9 @@ std::string NameOf(std::string_view path);
 // or ".gif".
 bool SafeName(std::string_view name);
 
-// Fetchable tells whether path may be asked of the server on its own: it
-// lies under "/images/" or "/maps/" and holds no "..".
+// Fetchable tells whether path may be asked of the server on its own, by
+// the client's one rule (ctl::PicturePath): under "/images/" or "/maps/"
+// without "..", or a game update's "/gamepics/<64 hex>.png".
 bool Fetchable(std::string_view path);
 
 }  // namespace bd::piclib

@@ -51,6 +51,9 @@ TEST(Names, OnlyThePictureStoreIsFetchedOneByOne) {
       {"/images/mob/1.png", true}, {"/maps/100000000.png", true}, {"/api/status", false},
       {"/images/../api/x", false}, {"images/1.png", false},         {"/imagesx/1.png", false},
       {"/maps/..%2f/x", false},    {"", false},
+      {"/gamepics/0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef.png", true},
+      {"/gamepics/0123456789ABCDEF0123456789abcdef0123456789abcdef0123456789abcdef.png", false},
+      {"/gamepics/mob.png", false},
   };
   for (const Case& c : cases) EXPECT_EQ(Fetchable(c.path), c.fetchable) << c.path;
 }

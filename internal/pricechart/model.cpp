@@ -194,9 +194,9 @@ std::string PricePct(double x) {
   const double tenths = std::round(std::fabs(x) * 10);
   // Beyond the range of tenths in 64 bits a double holds no fraction, so
   // writing it whole rounds nothing.
-  if (tenths >= 9e18) return sign + fmt::format("{:.0f}.0 %", std::fabs(x));
+  if (tenths >= 9e18) return sign + fmt::format("{:.0f}.0%", std::fabs(x));
   const auto t = static_cast<int64_t>(tenths);
-  return sign + std::to_string(t / 10) + "." + std::to_string(t % 10) + " %";
+  return sign + std::to_string(t / 10) + "." + std::to_string(t % 10) + "%";
 }
 
 std::string PriceArrow(std::string_view dir) {

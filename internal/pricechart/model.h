@@ -148,8 +148,8 @@ std::vector<double> PriceAverage(std::span<const int64_t> values, int window);
 std::vector<Step> PriceSteps(std::span<const int64_t> values);
 // PriceRangeTicks is a value scale of about n steps over low..high.
 std::vector<double> PriceRangeTicks(int n, double low, double high);
-// PricePct is a change in percent with one decimal, "+12.3 %", "−0.0 %"
-// (U+2212), "0.0 %".
+// PricePct is a change in percent with one decimal, "+12.3%", "−0.0%"
+// (U+2212), "0.0%": the value and its sign together.
 std::string PricePct(double x);
 // PriceArrow is "▲" for "up", "▼" for "down", "■" for anything else.
 std::string PriceArrow(std::string_view dir);

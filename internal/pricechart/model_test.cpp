@@ -119,14 +119,14 @@ TEST(PricePct, WritesOneDecimalWithTheSign) {
     double x;
     const char* want;
   } cases[] = {
-      {12.34, "+12.3 %"},
-      {-0.04, "\u22120.0 %"},  // the sign shows the direction even when the digits round to zero
-      {0, "0.0 %"},
-      {0.25, "+0.3 %"},  // halves away from zero, where printf would give 0.2
-      {-12.25, "\u221212.3 %"},
-      {150, "+150.0 %"},
-      {123456789012.25, "+123456789012.3 %"},  // an open of 1 meso and a close in the billions
-      {1e20, "+100000000000000000000.0 %"},
+      {12.34, "+12.3%"},
+      {-0.04, "\u22120.0%"},  // the sign shows the direction even when the digits round to zero
+      {0, "0.0%"},
+      {0.25, "+0.3%"},  // halves away from zero, where printf would give 0.2
+      {-12.25, "\u221212.3%"},
+      {150, "+150.0%"},
+      {123456789012.25, "+123456789012.3%"},  // an open of 1 meso and a close in the billions
+      {1e20, "+100000000000000000000.0%"},
   };
   for (const Case& c : cases) EXPECT_EQ(PricePct(c.x), c.want) << c.x;
 }
@@ -295,7 +295,7 @@ TEST(Tip, DescribesTheDay) {
   } cases[] = {
       {1,
        "Mar 2\n"
-       "▲ +25.0 % · Rose in the day\n"
+       "▲ +25.0% · Rose in the day\n"
        "1,000 mesos · Open: the first sale\n"
        "1,600 mesos · High\n"
        "800 mesos · Low\n"
@@ -324,7 +324,7 @@ TEST(Tip, DescribesTheDay) {
   EXPECT_EQ(rise.Tip(3),
             "Mar 4\n"
             "1,000 mesos · Median sale\n"
-            "▼ \u22129.1 % · since Mar 2\n"
+            "▼ \u22129.1% · since Mar 2\n"
             "1,050 mesos · 7-day average\n"
             "1 · Units sold, in 1 sale");
 }

@@ -1,5 +1,7 @@
 #include "prices/feature.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "applog/log.h"
@@ -64,20 +66,22 @@ struct PricesFeature::Plugged {
     const img::Rect work = ui::WorkAround(w.platform(), line, owner);
     return HoverPlace(line, work, W, H, static_cast<int>(8 * scale), OursBeside(line));
   }
-  // OursBeside are our windows the popup keeps clear of: every one shown
-  // but the window the line lies in, the popup itself and those that take
-  // no click (tips, the veil, the backdrop).
+  // OursBeside is what the popup keeps clear of: every one of our windows
+  // shown but the window the line lies in, the popup itself and those that
+  // take no click (tips, the veil, the backdrop), and the game's HUD as
+  // the placing service tells it.
   std::vector<img::Rect> OursBeside(img::Rect line) {
     platform::Platform& p = w.platform();
     const uint32_t pid = p.System().ProcessId();
     const img::Point mid{(line.x0 + line.x1) / 2, (line.y0 + line.y1) / 2};
-    std::vector<img::Rect> out;
+    std::vector<img::Rect> out = w.KeepClearOf(popup);
+    std::erase_if(out, [&](const img::Rect& r) { return r.Contains(mid); });
     for (const platform::Handle h : p.Desktop().Windows()) {
       if (h == popup) continue;
       auto info = p.Desktop().Window(h);
       if (!info || !info->visible || info->minimized || info->pid != pid) continue;
       if (info->style.transparent || info->style.inputOnly || info->window.Contains(mid)) continue;
-      out.push_back(info->window);
+      if (std::ranges::find(out, info->window) == out.end()) out.push_back(info->window);
     }
     return out;
   }
@@ -159,6 +163,8 @@ void PricesFeature::HideOf(const std::string& source) {
 bool PricesFeature::DropsAtHome() const { return HoverAtHome(kPricesDropsPlace); }
 
 bool PricesFeature::MapAtHome() const { return HoverAtHome(kPricesMapPlace); }
+
+bool PricesFeature::PopupShown() const { return popupShown_.load(); }
 
 std::string PricesFeature::character() const {
   std::lock_guard l(mu_);
@@ -279,8 +285,17 @@ void PricesFeature::plugHover(widget::Iface& face, Plugged& plugged) {
       .dropPrice = [p] { return p->box.DropPrice(); },
       .offStage = [p, &face] { return face.GameAway() || p->w.UiHidden() || p->w.Tucked(); },
       .place = [p](const PriceInfo& info, img::Rect line, bool atHome) { return p->Place(info, line, atHome); },
-      .present = [p](const PriceInfo& info, img::Point at) { return p->Present(info, at); },
-      .hide = [p] { p->Hide(); },
+      .present =
+          [this, p](const PriceInfo& info, img::Point at) {
+            const bool shown = p->Present(info, at);
+            popupShown_ = shown;
+            return shown;
+          },
+      .hide =
+          [this, p] {
+            popupShown_ = false;
+            p->Hide();
+          },
   });
 }
 

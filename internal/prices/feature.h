@@ -3,6 +3,7 @@
 // and the price road on the capture tick.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,7 @@ class PricesFeature final : public feature::Feature, public Hovering {
   void HideOf(const std::string& source) override;
   bool DropsAtHome() const override;
   bool MapAtHome() const override;
+  bool PopupShown() const override;
 
  private:
   struct Plugged;
@@ -96,6 +98,9 @@ class PricesFeature final : public feature::Feature, public Hovering {
   std::shared_ptr<tooltips::TipHelp> tips_;
 
   std::shared_ptr<Plugged> plugged_;
+  // popupShown_ follows the hover popup's showing and hiding (UI thread),
+  // read from any thread.
+  std::atomic<bool> popupShown_{false};
   std::optional<PriceBook> book_;
   std::optional<PriceRoad> road_;
   mutable std::mutex mu_;

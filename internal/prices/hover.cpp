@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/places.h"
+
 namespace bd::prices {
 
 img::Point HoverPlace(img::Rect line, img::Rect work, int W, int H, int gap, const std::vector<img::Rect>& avoid) {
   int y = std::min(line.y0, work.y1 - H);
   y = std::max(y, work.y0);
   const int right = line.x1 + gap, left = line.x0 - gap - W;
-  // A side without room is no choice: the popup never covers the line.
-  if (work.x1 < right + W) return {std::max(left, work.x0), y};
-  if (left < work.x0) return {right, y};
-  const std::vector<int> sides = {right, left};
+  const bool rightRoom = right + W <= work.x1, leftRoom = left >= work.x0;
   auto covered = [&](int x) {
     const img::Rect r = img::Rect::XYWH(x, y, W, H);
     int64_t area = 0;
@@ -22,13 +21,17 @@ img::Point HoverPlace(img::Rect line, img::Rect work, int W, int H, int gap, con
     }
     return area;
   };
-  int best = sides.front();
-  int64_t least = covered(best);
-  for (int x : sides) {
-    const int64_t c = covered(x);
-    if (c < least) best = x, least = c;
-  }
-  return {std::max(best, work.x0), y};
+  // Level with the line first, right of it, then left of it, where that
+  // side has room and nothing lies in the way.
+  if (rightRoom && covered(right) == 0) return {right, y};
+  if (leftRoom && covered(left) == 0) return {left, y};
+  // Then moved up or down just past what is in the way.
+  if (auto clear = ui::ClearBeside(line, {W, H}, gap, work, avoid)) return *clear;
+  // Nowhere clear. A side without room is no choice: the popup never
+  // covers the line.
+  if (!rightRoom) return {std::max(left, work.x0), y};
+  if (!leftRoom) return {right, y};
+  return covered(left) < covered(right) ? img::Point{left, y} : img::Point{right, y};
 }
 
 void HoverPrices::At(const std::string& source, const std::string& key, img::Rect line) {

@@ -26,11 +26,12 @@ inline constexpr uint64_t kTimerDropHover = 23;
 inline constexpr std::chrono::milliseconds kHoverPause{300};
 
 // HoverPlace is the popup's corner for a W × H popup beside line inside
-// work: at the line's top lifted to stay inside at the bottom, right of the
-// line by gap, or left of it when the right has no room, never left of the
-// work area. Of those two sides it takes the first that lies clear of the
-// rectangles to avoid (our other windows), else the one that covers the
-// least of them.
+// work, clear of the rectangles to avoid (our other windows, the game's
+// HUD): level with the line's top (lifted to stay inside at the bottom),
+// right of it by gap, else left of it; else moved up or down just past
+// what is in the way (ui::ClearBeside). Where no place is clear: level
+// with the line on the side with room that covers the least of them, never
+// left of the work area.
 img::Point HoverPlace(img::Rect line, img::Rect work, int W, int H, int gap,
                       const std::vector<img::Rect>& avoid = {});
 

@@ -26,8 +26,9 @@ TEST(HoverPlace, BesideTheLineInsideTheWorkArea) {
 }
 
 // Our other windows are kept clear as the screen's edges are: the popup
-// takes the side beside the line that covers none of them, else the one
-// that covers the least.
+// takes the side beside the line that covers none of them, level with the
+// line or moved up or down past what is in the way, and only where no
+// place is clear the side that covers the least.
 TEST(HoverPlace, KeepsClearOfOurOtherWindows) {
   const img::Rect work{0, 0, 1920, 1040};
   const img::Rect line{700, 200, 1000, 230};
@@ -36,11 +37,29 @@ TEST(HoverPlace, KeepsClearOfOurOtherWindows) {
   EXPECT_EQ(HoverPlace(line, work, 300, 150, 8, {widgetRight}), (img::Point{392, 200})) << "the widget on the right";
   EXPECT_EQ(HoverPlace(line, work, 300, 150, 8, {widgetLeft}), (img::Point{1008, 200})) << "the widget on the left";
   const img::Rect smallRight{1008, 300, 1100, 340};
-  EXPECT_EQ(HoverPlace(line, work, 300, 150, 8, {smallRight, widgetLeft}), (img::Point{1008, 200}))
-      << "both sides covered: the side covering the least";
-  // A side without room is no choice, whatever lies on the other.
+  EXPECT_EQ(HoverPlace(line, work, 300, 150, 8, {smallRight, widgetLeft}), (img::Point{1008, 142}))
+      << "both sides covered level with the line: moved up past the small window";
+  // The Market's listing tip as the line: the Market on its left, the EXP
+  // Meter's window low on its right and the game's status bar under both;
+  // level with the tip each side covers a little, and the clear place is
+  // right of it, lifted above the meter.
+  const img::Rect tip{1196, 597, 1420, 840};
+  const img::Rect market{553, 290, 1193, 740};
+  const img::Rect meter{1583, 607, 1915, 785};
+  const img::Rect statusBar{200, 864, 1581, 910};
+  const img::Point at = HoverPlace(tip, work, 245, 235, 8, {market, meter, statusBar});
+  const img::Rect popup = img::Rect::XYWH(at.x, at.y, 245, 235);
+  for (const img::Rect& r : {market, meter, statusBar, tip}) {
+    EXPECT_FALSE(popup.Overlaps(r)) << at.x << "," << at.y << " on " << r.x0 << "," << r.y0;
+  }
+  EXPECT_EQ(at, (img::Point{1428, 364}));
+  EXPECT_EQ(HoverPlace(line, work, 300, 150, 8, {{1008, 0, 1100, 1040}, {300, 0, 690, 1040}}), (img::Point{1008, 200}))
+      << "no place clear: the side covering the least";
+  // A side without room is no choice: on the other, the popup moves down
+  // past what lies there, and where nothing is clear it lies on it.
   const img::Rect edgeLine{1500, 200, 1800, 230};
-  EXPECT_EQ(HoverPlace(edgeLine, work, 300, 150, 8, {img::Rect{1100, 150, 1495, 500}}), (img::Point{1192, 200}));
+  EXPECT_EQ(HoverPlace(edgeLine, work, 300, 150, 8, {img::Rect{1100, 150, 1495, 500}}), (img::Point{1192, 508}));
+  EXPECT_EQ(HoverPlace(edgeLine, work, 300, 150, 8, {img::Rect{1100, 0, 1495, 1040}}), (img::Point{1192, 200}));
 }
 
 // A popup driven by a fake timer: Step moves time and fires the pause when

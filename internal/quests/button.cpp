@@ -9,14 +9,6 @@ namespace bd::quests {
 
 using settingsfile::Settings;
 
-double ButtonFactor(const Settings& s, double widgetScale) {
-  return winbuttons::StepFactor<kQuestsButtonSize>(s, widgetScale);
-}
-
-img::Point ButtonSize(const Settings& s, double widgetScale) {
-  return winbuttons::StepSize<kQuestsButtonSize, 84, 68>(s, widgetScale);
-}
-
 const winbuttons::Floating kButton{
     .name = "quests button",
     .log = "quests: the Quests button",
@@ -30,7 +22,7 @@ const winbuttons::Floating kButton{
     .shows = [](const Settings& s) {
       return s.Get(kQuestsOff) || s.Get(kQuestsButtonOff) ? winbuttons::Shows::kNever : winbuttons::Shows::kAlways;
     },
-    .size = ButtonSize,
+    .size = winbuttons::StepSize<kQuestsButtonSize, 84, 68>,
     .radius = winbuttons::StepRadius<kQuestsButtonSize>,
     .glow = winbuttons::HoverGlow<0.9>,
     .glowColour = 0xFFD640,

@@ -13,13 +13,9 @@ namespace bd::quests {
 
 inline constexpr const char* kButtonClass = "BrannockdaleQuestsButton";
 
-// ButtonFactor is the size step × the widget's scale / 100.
-double ButtonFactor(const settingsfile::Settings& s, double widgetScale);
-// ButtonSize is 84 × 68 at the button's factor, truncated.
-img::Point ButtonSize(const settingsfile::Settings& s, double widgetScale);
-
-// kButton is "menu_quests" inside a margin of 7 × the factor, with a gold
-// glow while hovered; off while the quests or the button are off.
+// kButton is 84 × 68 logical pixels at its size step, "menu_quests" inside
+// a margin of 7 × the factor, with a gold glow while hovered; off while the
+// quests or the button are off.
 extern const winbuttons::Floating kButton;
 
 }  // namespace bd::quests

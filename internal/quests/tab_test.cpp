@@ -82,10 +82,10 @@ TEST(QuestsTab, QuestsOffLeavesThePinAndTheRule) {
 TEST(QuestsTab, TheButtonsSize) {
   settingsfile::Settings s;
   s.Set(kQuestsButtonSize, int64_t{75});
-  EXPECT_EQ(ButtonSize(s, 1.0), (img::Point{63, 51}));
+  EXPECT_EQ(kButton.size(s, 1.0), (img::Point{63, 51}));
   s.Set(kQuestsButtonSize, int64_t{90});
   EXPECT_EQ(winbuttons::SizeStep(s.Get(kQuestsButtonSize)), 100);
-  EXPECT_EQ(ButtonSize(s, 1.5), (img::Point{126, 102}));
+  EXPECT_EQ(kButton.size(s, 1.5), (img::Point{126, 102}));
   const widget::Rect track{110, 388, 224, 24};
   s.Set(kQuestsButtonSize, int64_t{125});
   EXPECT_TRUE(SetSizeAt(s, track, track.x + track.w * 2 / 6));

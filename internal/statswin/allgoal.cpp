@@ -105,7 +105,7 @@ int AllGoal(const AllPainting& p, int y) {
   dc.Text("Reset", reset, t[gfx::kText], gfx::Font::kScSmall, gfx::kAlignCenter);
   p.Hit(reset, "goal", "reset");
   y += 56;
-  dc.Text(p.world.expOK ? i18n::F("From Lv {lv} at {pct} %", {"lv", std::to_string(level), "pct", expstats::Fixed(pct, 2)})
+  dc.Text(p.world.expOK ? i18n::F("From Lv {lv} at {pct}%", {"lv", std::to_string(level), "pct", expstats::Fixed(pct, 2)})
                         : i18n::F("From Lv {lv} (the game's EXP is not read now: from the level's start)",
                                   {"lv", std::to_string(level)}),
           {r.x, y, r.w, 20}, t[gfx::kDim], gfx::Font::kScTiny, gfx::kAlignLeft | gfx::kAlignCut);

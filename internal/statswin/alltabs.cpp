@@ -93,7 +93,7 @@ widget::SortTable AllTimeTable(const AllHistory& hist, const expstats::OverTime&
 }
 
 std::vector<Tile> OverTimeTiles(const expstats::OverTime& o) {
-  const std::string change = o.ChangeOK ? i18n::F("{change} % vs last week", {"change", Signed(o.Change)}) : "";
+  const std::string change = o.ChangeOK ? i18n::F("{change}% vs last week", {"change", Signed(o.Change)}) : "";
   return {
       {i18n::T("EXP this week"), expstats::Short(o.ThisWeek.Gain), change,
        change.empty() ? 0 : std::round(o.Change) < 0 ? -1 : 1},
@@ -199,8 +199,8 @@ std::vector<Tile> BestMapTiles(const AllHistory& hist, const expstats::BestMaps&
       mine.note = i18n::T("the best");
     } else if (top > 0) {
       const double pct = 100 * (RateOf(c.T) - top) / top;
-      mine.note = i18n::F("{v1} % vs the best", {"v1", Signed(pct)});
-      // Zero reads "+0 %" in the good colour, a loss in the bad one.
+      mine.note = i18n::F("{v1}% vs the best", {"v1", Signed(pct)});
+      // Zero reads "+0%" in the good colour, a loss in the bad one.
       mine.tone = std::round(pct) < 0 ? -1 : 1;
     }
   }

@@ -107,10 +107,10 @@ TEST(OverTimeTab, ChangesAndSeriesColumns) {
   expstats::OverTime o;
   o.ChangeOK = true;
   o.Change = 0;
-  EXPECT_EQ(OverTimeTiles(o)[0].note, "+0 % vs last week");
+  EXPECT_EQ(OverTimeTiles(o)[0].note, "+0% vs last week");
   EXPECT_EQ(OverTimeTiles(o)[0].tone, 1);
   o.Change = -12.4;
-  EXPECT_EQ(OverTimeTiles(o)[0].note, "\u221212 % vs last week");
+  EXPECT_EQ(OverTimeTiles(o)[0].note, "\u221212% vs last week");
   EXPECT_EQ(OverTimeTiles(o)[0].tone, -1);
   o.ChangeOK = false;
   EXPECT_EQ(OverTimeTiles(o)[0].note, "");
@@ -153,8 +153,8 @@ TEST(BestMapsTab, TheChosenMapsTile) {
   };
   const Case cases[] = {
       {"100", "2.0M / h", "the best", 0},
-      {"200", "1.5M / h", "\u221225 % vs the best", -1},
-      {"300", "2.0M / h", "+0 % vs the best", 1},  // as fast as the best
+      {"200", "1.5M / h", "\u221225% vs the best", -1},
+      {"300", "2.0M / h", "+0% vs the best", 1},  // as fast as the best
       {"999", "\u2014", "", 0},                     // not ranked
   };
   for (const Case& c : cases) {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "mapstats/mapstats.h"
 #include "platform/sim/sim_platform.h"
 #include "statswin/fixture_test.h"
 #include "statswin/goalui.h"
 #include "statswin/keys.h"
 #include "worldmap/fixture.h"
-#include "worldmap/mapstats.h"
 #include "worldmap/window.h"
 
 namespace bd::statswin {

@@ -307,7 +307,7 @@ TEST(StatsContent, PartyTiles) {
   // Only solo rows: no party rate, and its change against solo is −100 %.
   std::vector<Tile> t = party({fixture::Row(kNow - kHour, 0, 40, 1, 900, 90'000)});
   EXPECT_EQ(t[0].value, "\u2014");
-  EXPECT_EQ(t[0].note, "\u2212100 % vs solo");
+  EXPECT_EQ(t[0].note, "\u2212100% vs solo");
   EXPECT_EQ(t[0].tone, -1);
   EXPECT_EQ(t[1].value, "360K");
   EXPECT_EQ(t[2].value, "Lv 40");

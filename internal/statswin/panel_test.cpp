@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "mapstats/mapstats.h"
 #include "platform/sim/sim_platform.h"
 #include "statswin/fixture_test.h"
 #include "statswin/keys.h"
 #include "worldmap/fixture.h"
-#include "worldmap/mapstats.h"
 #include "worldmap/window.h"
 
 namespace bd::statswin {
@@ -36,7 +36,7 @@ class PanelDesk : public ::testing::Test {
       : clockScope_(clock_),
         scope_(sim_),
         zone_(LoadZone("UTC")),
-        stats_(worldmap::MapStats::Hooks{.onMapStats = [this](const std::string& id) { asked_.push_back(id); },
+        stats_(mapstats::MapStats::Hooks{.onMapStats = [this](const std::string& id) { asked_.push_back(id); },
                                          .redraw =
                                              [this] {
                                                if (win_ && win_->IsOpen()) win_->Sync();
@@ -138,7 +138,7 @@ class PanelDesk : public ::testing::Test {
   int saves_ = 0;
   std::string shownMap_;
   std::vector<std::string> asked_;
-  worldmap::MapStats stats_;
+  mapstats::MapStats stats_;
   worldmap::StatsUI ui_;
   std::unique_ptr<worldmap::WorldMapWindow> win_;
   std::unique_ptr<StatsPanel> panel_;

@@ -21,8 +21,8 @@ std::string StatsRuns(const expstats::Totals& t) {
 std::pair<std::string, bool> StatsChange(bool known, bool againstSolo, double pct) {
   if (!known) return {"", false};
   const std::string change = std::string(pct < 0 ? kMinus : "+") + expstats::Fixed(std::fabs(pct), 0);
-  const std::string text = againstSolo ? i18n::F("{change} % vs solo", {"change", change})
-                                       : i18n::F("{change} % vs the 7 days before", {"change", change});
+  const std::string text = againstSolo ? i18n::F("{change}% vs solo", {"change", change})
+                                       : i18n::F("{change}% vs the 7 days before", {"change", change});
   return {text, pct >= 0};
 }
 

@@ -22,11 +22,11 @@ TEST(StatsTexts, ChangesRunsAndHours) {
     bool good;
   };
   const Change changes[] = {
-      {true, false, -12.4, "\u221212 % vs the 7 days before", false},
-      {true, true, 0.3, "+0 % vs solo", true},
-      {true, true, 0, "+0 % vs solo", true},
-      {true, true, -100, "\u2212100 % vs solo", false},
-      {true, false, 25.5, "+26 % vs the 7 days before", true},
+      {true, false, -12.4, "\u221212% vs the 7 days before", false},
+      {true, true, 0.3, "+0% vs solo", true},
+      {true, true, 0, "+0% vs solo", true},
+      {true, true, -100, "\u2212100% vs solo", false},
+      {true, false, 25.5, "+26% vs the 7 days before", true},
       {false, true, 40, "", false},
   };
   for (const Change& c : changes) {

@@ -14,13 +14,13 @@
 
 #include "base/files.h"
 #include "img/codec.h"
+#include "mapstats/mapstats.h"
 #include "statswin/allwin.h"
 #include "statswin/fixture_test.h"
 #include "statswin/goalui.h"
 #include "statswin/keys.h"
 #include "widget/columns.h"
 #include "worldmap/fixture.h"
-#include "worldmap/mapstats.h"
 #include "worldmap/window.h"
 // Last: Xlib's macros (Bool, Status, None) would break the headers above.
 #include "platform/x11/x11_test_support.h"

@@ -13,11 +13,11 @@
 
 #include "base/files.h"
 #include "img/codec.h"
+#include "mapstats/mapstats.h"
 #include "statswin/fixture_test.h"
 #include "statswin/keys.h"
 #include "statswin/panel.h"
 #include "worldmap/fixture.h"
-#include "worldmap/mapstats.h"
 #include "worldmap/window.h"
 // Last: Xlib's macros (Bool, Status, None) would break the headers above.
 #include "platform/x11/x11_test_support.h"
@@ -65,7 +65,7 @@ TEST(StatsPanelX11, TheViewsButtonOpensItAndARealPointerShowsABarsTip) {
   worldmap::StatsUI ui;
   std::unique_ptr<worldmap::WorldMapWindow> win;
   std::unique_ptr<StatsPanel> panel;
-  worldmap::MapStats stats(worldmap::MapStats::Hooks{.redraw = [&win] {
+  mapstats::MapStats stats(mapstats::MapStats::Hooks{.redraw = [&win] {
     if (win && win->IsOpen()) win->Sync();
   }});
   stats.SetStatsMaps("Mai", {"Mai", "Rain", "Juno"}, {{.id = "100", .chars = {0, 1}}});
@@ -107,7 +107,7 @@ TEST(StatsPanelX11, TheViewsButtonOpensItAndARealPointerShowsABarsTip) {
   }));
   win->ShowMapView("100");
   pump();
-  const worldmap::MapViewLayout l = win->ViewLayout();
+  const mapview::MapViewLayout l = win->ViewLayout();
   ASSERT_GT(l.stats.w, 0) << "a map with statistics shows the button";
   auto at = p.Desktop().Window(win->Handle());
   ASSERT_TRUE(at.has_value());

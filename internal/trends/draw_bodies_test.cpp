@@ -161,7 +161,7 @@ TEST(DrawTrendsIndex, ChangeBars) {
   // +50 is the largest: the full half track; 0 draws no bar; +0.1 still 2.
   ASSERT_EQ(bars.size(), 2u);
   const int n = 400 * 36 / 100;
-  const int c = p.TextW("\u25B2 +50.0 %", Font::kScTiny);
+  const int c = p.TextW("\u25B2 +50.0%", Font::kScTiny);
   const int L = 400 - n - c - 16;
   EXPECT_EQ(bars[0].r, (Rect{n + L / 2 + 6, 6, L / 2, 8}));
   EXPECT_EQ(bars[0].c, p[gfx::kGood]);
@@ -248,8 +248,8 @@ TEST(DrawTrendsDeals, MinimumKeptAtExactly) {
   RecordingPen q;
   DrawTrendsDeals(q, {0, 0, 400, 200}, w, f.Ctx());
   EXPECT_FALSE(q.HasText("A"));
-  ASSERT_TRUE(q.HasText("\u25BC 23.5 %"));
-  EXPECT_EQ(q.TextOp("\u25BC 23.5 %")->c, q[gfx::kPriceUp]);
+  ASSERT_TRUE(q.HasText("\u25BC 23.5%"));
+  EXPECT_EQ(q.TextOp("\u25BC 23.5%")->c, q[gfx::kPriceUp]);
   w.opts.kind = "equip";
   w.opts.min = 50;
   RecordingPen r;
@@ -375,7 +375,7 @@ TEST(DrawTrendsTable, HeaderRowsAndNote) {
   EXPECT_EQ(marks[1].c, p[gfx::kAccent]);
   EXPECT_TRUE(p.HasText("1,234"));
   EXPECT_EQ(p.TextOp("1,234")->c, p[gfx::kBlue]);
-  EXPECT_TRUE(p.HasText("\u25B2 +2.5 %"));
+  EXPECT_TRUE(p.HasText("\u25B2 +2.5%"));
   // Rules under the header and each row.
   int rules = 0;
   for (const Op& o : p.Of("fill")) rules += o.r.h == 1 && o.r.w == 430;
@@ -385,8 +385,8 @@ TEST(DrawTrendsTable, HeaderRowsAndNote) {
 TEST(DrawTrendsTrend, ChangeLineAndDash) {
   RecordingPen flat;
   DrawTrendsTrend(flat, {0, 0, 124, 20}, {10, 0, 10});
-  EXPECT_TRUE(flat.HasText("0.0 %"));
-  EXPECT_EQ(flat.TextOp("0.0 %")->c, flat[gfx::kDim]);
+  EXPECT_TRUE(flat.HasText("0.0%"));
+  EXPECT_EQ(flat.TextOp("0.0%")->c, flat[gfx::kDim]);
   EXPECT_EQ(Count(flat, "circle"), 0) << "no lone dots";
   const auto bridged = flat.Of("polyline");
   ASSERT_EQ(bridged.size(), 2u) << "the base line, then one line over the day without a price";

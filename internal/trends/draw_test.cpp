@@ -109,9 +109,9 @@ TEST(AddHit, ClippedToTheBoardsVerticalExtent) {
 
 TEST(TrendsChange, ArrowsAndColours) {
   EXPECT_EQ(TrendsChange(std::nullopt), (TrendsVal{"\u2014", gfx::kSegDim, false}));
-  EXPECT_EQ(TrendsChange(0.0), (TrendsVal{"0.0 %", gfx::kSegDim, false}));
-  EXPECT_EQ(TrendsChange(12.34), (TrendsVal{"\u25B2 +12.3 %", gfx::kSegBonus, false}));
-  EXPECT_EQ(TrendsChange(-5.0), (TrendsVal{"\u25BC \u22125.0 %", gfx::kSegMalus, false}));
+  EXPECT_EQ(TrendsChange(0.0), (TrendsVal{"0.0%", gfx::kSegDim, false}));
+  EXPECT_EQ(TrendsChange(12.34), (TrendsVal{"\u25B2 +12.3%", gfx::kSegBonus, false}));
+  EXPECT_EQ(TrendsChange(-5.0), (TrendsVal{"\u25BC \u22125.0%", gfx::kSegMalus, false}));
 }
 
 TEST(TrendsItemCell, NameEyeAndHits) {

@@ -68,7 +68,7 @@ std::vector<Kind> MakeKinds() {
                       "kind", "Under",
                       {{"all", "Typical or NPC price"}, {"typical", "The typical price"}, {"npc", "The NPC price"}},
                       "all"),
-                  NumChoice("min", "At least", {{"10", "10 % under"}, {"20", "20 % under"}, {"30", "30 % under"}},
+                  NumChoice("min", "At least", {{"10", "10% under"}, {"20", "20% under"}, {"30", "30% under"}},
                             "10")}},
       {.kind = "watch",
        .title = "Watchlist",

@@ -98,7 +98,7 @@ std::string Tip(std::string_view name, const std::vector<std::string>& parts) {
 
 std::string Pct(double pct) {
   const char* sign = pct > 0 ? "+" : (pct < 0 ? "\u2212" : "");
-  return fmt::format("{}{:.1f} %", sign, std::fabs(pct));
+  return fmt::format("{}{:.1f}%", sign, std::fabs(pct));
 }
 
 std::string Compact(int64_t n) {

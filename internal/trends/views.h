@@ -88,7 +88,7 @@ inline constexpr int kIndexSeries = 5;   // the index without chosen categories
 // Numbers and names.
 
 // Pct is a percentage with its sign ("+", U+2212 or none for 0), one
-// decimal and " %".
+// decimal and "%" right after the value.
 std::string Pct(double pct);
 // Compact is a short amount: "1.2B", "3.4M", "12K", or the grouped digits
 // below 10,000.

@@ -32,10 +32,10 @@ TEST(Numbers, Texts) {
     std::string got, want;
   };
   const Case cases[] = {
-      {Pct(12.345), "+12.3 %"},
-      {Pct(-3), "\u22123.0 %"},
-      {Pct(0), "0.0 %"},
-      {Pct(-0.04), "\u22120.0 %"},
+      {Pct(12.345), "+12.3%"},
+      {Pct(-3), "\u22123.0%"},
+      {Pct(0), "0.0%"},
+      {Pct(-0.04), "\u22120.0%"},
       {Compact(-5), "-5"},
       {Compact(9'999), "9,999"},
       {Compact(10'499), "10K"},
@@ -309,7 +309,7 @@ TEST(Tips, Texts) {
 
   Event listing{.at = 10'000'000 - 600'000, .name = "Hat", .price = 150, .bundle = 1, .typical = 100,
                 .mapName = "FM 1", .channel = 3};
-  EXPECT_EQ(FeedTip(now, listing), "Hat: listed 10 min ago · FM 1 · Ch 3 · +50.0 % against typical");
+  EXPECT_EQ(FeedTip(now, listing), "Hat: listed 10 min ago · FM 1 · Ch 3 · +50.0% against typical");
   Event sale{.sale = true, .at = 10'000'000, .name = "Ore", .price = 40, .bundle = 4, .typical = 10};
   EXPECT_EQ(FeedTip(now, sale), "Ore: sold just now · bundles of 4");
 
@@ -323,7 +323,7 @@ TEST(Tips, Texts) {
   full.item = Item("c", -2.5);
   full.item.typical = 1200;
   full.item.lowAsk = 900;
-  EXPECT_EQ(WatchTip(full), "Item c: typical 1,200 mesos · lowest ask 900 mesos · \u22122.5 % against the week before");
+  EXPECT_EQ(WatchTip(full), "Item c: typical 1,200 mesos · lowest ask 900 mesos · \u22122.5% against the week before");
 }
 
 }  // namespace

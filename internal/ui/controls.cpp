@@ -35,12 +35,19 @@ void Caption(const Dc& dc, Rect r, std::string_view label, Colour c, Font f) {
 
 }  // namespace
 
+DisabledLook Disabled(const Theme& t) {
+  // The muted text alone was too near the enabled label at the small
+  // sizes: the border fades too, most of the way into the background.
+  return {t[kBg], Blend(t[kLine], t[kBg], 0.6), Blend(t[kDim], t[kBg], 0.35)};
+}
+
 void Button(const Dc& dc, Rect r, std::string_view label, bool primary, bool disabled, bool hot) {
   const Theme& t = T(dc);
   const Font f = IsPlusMinus(label) ? Font::kSymbol : Font::kBody;
   if (disabled) {
-    dc.Fill(r, t[kBg], 8, t[kLine]);
-    Caption(dc, r, label, t[kDim], f);
+    const DisabledLook d = Disabled(t);
+    dc.Fill(r, d.fill, 8, d.border);
+    Caption(dc, r, label, d.label, f);
     return;
   }
   const Colour fill = hot ? t[kHover] : t[kPanel];

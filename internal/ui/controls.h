@@ -24,6 +24,13 @@ using gfx::Dc;
 using gfx::Rect;
 
 void Button(const Dc& dc, Rect r, std::string_view label, bool primary, bool disabled, bool hot);
+// DisabledLook is how a button that does nothing now is drawn, by every
+// window: flat on the window's background, its border and label faded
+// toward it, so that it reads apart from the enabled buttons beside it.
+struct DisabledLook {
+  gfx::Colour fill, border, label;
+};
+DisabledLook Disabled(const gfx::Theme& t);
 void DangerButton(const Dc& dc, Rect r, std::string_view label, bool hot);
 void Segment(const Dc& dc, Rect r, std::string_view label, bool selected, bool hot);
 void ToggleRow(const Dc& dc, Rect r, std::string_view label, bool on, bool hot);

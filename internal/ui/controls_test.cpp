@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
 
@@ -65,6 +68,43 @@ TEST(ButtonTest, CaptionsKeepClearOfTheBorder) {
   }
 }
 
+// A disabled button reads apart from an enabled one beside it: its border
+// and its label stand out from the background far less, in both themes
+// (the muted label alone looked like the enabled one at the small sizes).
+TEST(ButtonTest, ADisabledButtonLooksApartFromAnEnabledOne) {
+  // Contrast is the largest channel distance of the button's pixels from
+  // the background, over the border row or the label's middle band.
+  const auto contrast = [](const gfx::Canvas& c, Colour bg, int y0, int y1) {
+    int most = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = 0; x < c.Width(); ++x) {
+        const gfx::Pixel p = c.At(x, y);
+        most = std::max({most, std::abs(p.r - bg.r), std::abs(p.g - bg.g), std::abs(p.b - bg.b)});
+      }
+    }
+    return most;
+  };
+  for (const bool light : {false, true}) {
+    SCOPED_TRACE(light ? "light" : "dark");
+    const gfx::Theme& t = gfx::ThemeOf(light);
+    auto painter = gfx::Painter::New(1.0);
+    struct Drawn {
+      int border, label;
+    };
+    const auto draw = [&](bool disabled) {
+      gfx::Canvas canvas(110, 30);
+      Dc dc(canvas, *painter, t);
+      dc.Fill({0, 0, 110, 30}, t[gfx::kBg], 0, t[gfx::kBg]);
+      Button(dc, {2, 2, 104, 24}, "Next ›", false, disabled, false);
+      return Drawn{contrast(canvas, t[gfx::kBg], 2, 3), contrast(canvas, t[gfx::kBg], 10, 20)};
+    };
+    const Drawn on = draw(false), off = draw(true);
+    EXPECT_LE(off.border * 2, on.border) << off.border << " against " << on.border;
+    EXPECT_LE(off.label * 3, on.label * 2) << off.label << " against " << on.label;
+    EXPECT_GT(off.label, 0) << "the disabled label is still there";
+  }
+}
+
 TEST(CommunityGlowTest, CentredOnTheButtonInDevicePixels) {
   struct Case {
     Rect r;
@@ -119,8 +159,8 @@ class ControlsDrawTest : public ::testing::Test {
 
 TEST_F(ControlsDrawTest, ADisabledButtonIgnoresHoverAndPrimary) {
   Button(dc_, {0, 0, 100, 30}, "", true, true, true);
-  EXPECT_EQ(At(50, 15), theme_[gfx::kBg]);
-  EXPECT_EQ(At(50, 0), theme_[gfx::kLine]);
+  EXPECT_EQ(At(50, 15), Disabled(theme_).fill);
+  EXPECT_EQ(At(50, 0), Disabled(theme_).border);
   Button(dc_, {100, 0, 100, 30}, "", true, false, true);
   EXPECT_EQ(At(150, 15), theme_[gfx::kHover]);
   EXPECT_EQ(At(150, 0), theme_[gfx::kAccent]);

@@ -52,6 +52,36 @@ std::vector<std::string> WrapWords(std::string_view text, int width, const TextM
   return lines;
 }
 
+std::vector<WrapLine> BreakLines(const std::vector<WrapPiece>& pieces, int width) {
+  std::vector<WrapLine> lines;
+  WrapLine line;
+  bool holds = false;
+  int used = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const WrapPiece& p = pieces[i];
+    if (p.lineBreak) {
+      line.end = i;
+      lines.push_back(line);
+      line = {i + 1, i + 1};
+      holds = false;
+      used = 0;
+      continue;
+    }
+    if (holds && used + p.lead + p.fit > width) {
+      lines.push_back(line);
+      line = {i, i};
+      holds = false;
+      used = 0;
+    }
+    if (holds) used += p.lead;
+    used += p.advance;
+    line.end = i + 1;
+    holds = true;
+  }
+  if (holds) lines.push_back(line);
+  return lines;
+}
+
 std::string EllipsisFit(std::string_view text, int width, const TextMeasure& measure) {
   if (measure(text) <= width) return std::string(text);
   // Whole characters: cut only before a byte that starts one.

@@ -35,6 +35,30 @@ int WheelScroll(int scroll, int lines, int visible, int delta);
 // without words gives no lines.
 std::vector<std::string> WrapWords(std::string_view text, int width, const TextMeasure& measure);
 
+// WrapPiece is one unit a line can be broken before: lead is the width it
+// takes after another piece on its line (a separator), fit the width it
+// must find room for there, advance the width it adds (trailing spaces
+// count in advance, never in fit). A lineBreak piece holds nothing: it ends
+// the line it is on (kept even when empty) and starts the next.
+struct WrapPiece {
+  int lead = 0;
+  int fit = 0;
+  int advance = 0;
+  bool lineBreak = false;
+};
+// WrapLine is the pieces [begin, end) of one line, a line break that ended
+// it not included; a line may hold nothing (two line breaks in a row).
+struct WrapLine {
+  size_t begin = 0;
+  size_t end = 0;
+  friend bool operator==(const WrapLine&, const WrapLine&) = default;
+};
+// BreakLines fills lines greedily to width: a piece goes to a new line when
+// the line holds something and its width, the piece's lead and fit are
+// above width; a piece wider than width stands alone, never broken. The
+// last line is kept only when it holds something.
+std::vector<WrapLine> BreakLines(const std::vector<WrapPiece>& pieces, int width);
+
 // EllipsisFit is text when it fits width, else its longest prefix that
 // fits with "…" after it (white space trimmed before the "…"); "…" alone
 // when no prefix fits.

@@ -105,7 +105,7 @@ void Updater::Run(std::string_view base) const {
     int64_t pct = done * 100 / std::max<int64_t>(total, 1);
     if (pct == shown) return;
     shown = pct;
-    note(fmt::format("Downloading update {} · {} %", offer.version, pct), Tone::kNeutral);
+    note(fmt::format("Downloading update {} · {}%", offer.version, pct), Tone::kNeutral);
   };
   auto file = Download(*downloadHttp, base, dir, progress, offer);
   if (!file) {

@@ -342,7 +342,7 @@ TEST_F(RunFixture, GoodOfferReachesTheInstaller) {
   int downloadNotes = 0;
   for (const auto& [t, tone] : notes) downloadNotes += t.starts_with("Downloading update 0.1.200 · ");
   EXPECT_GE(downloadNotes, 1);
-  EXPECT_EQ(notes[notes.size() - 2].first, "Downloading update 0.1.200 · 100 %");
+  EXPECT_EQ(notes[notes.size() - 2].first, "Downloading update 0.1.200 · 100%");
 }
 
 TEST_F(RunFixture, BadSignatureIsRefusedBeforeAnyDownloadAndNotRetried) {

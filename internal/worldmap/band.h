@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "img/image.h"
+#include "mapnav/routectl.h"
 #include "navigate/navigate.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
@@ -16,7 +17,7 @@
 
 namespace bd::worldmap {
 
-class Band {
+class Band final : public mapnav::MinimapFit {
  public:
   // views are the kept map views; cache and store give a map's picture
   // (the store's folder is the vistrel picture folder).
@@ -30,7 +31,8 @@ class Band {
 
   // Of fits the map's picture into the minimap's rectangle of frame; without
   // a picture the whole picture with a failed fit.
-  navigate::FitResult Of(const img::Image& frame, img::Rect minimap, std::string_view mapId, WallTime now) const;
+  navigate::FitResult Of(const img::Image& frame, img::Rect minimap, std::string_view mapId,
+                         WallTime now) const override;
 
   // PlaceOnMap is the player's place on the map's picture, fractions 0..1;
   // none without the minimap or its dot. A failed fit gives the dot's place

@@ -2,25 +2,21 @@
 
 namespace bd::worldmap {
 
-platform::Cursor CursorShapeOf(int kind) {
-  switch (kind) {
-    case kCursorHand:
-      return platform::Cursor::kHand;
-    case kCursorGrip:
-      return platform::Cursor::kSizeNWSE;
-    case kCursorText:
-      return platform::Cursor::kIBeam;
-    case kCursorSplit:
-      return platform::Cursor::kSizeWE;
-    default:
-      return platform::Cursor::kArrow;
-  }
-}
-
-int64_t ShowCursor(platform::Input& input, int kind) {
-  input.SetCursor(CursorShapeOf(kind));
-  return 1;
-}
+using mapkit::kCursorArrow;
+using mapkit::kCursorGrip;
+using mapkit::kCursorHand;
+using mapview::kViewDragPan;
+using mapview::kViewHitBack;
+using mapview::kViewHitIsland;
+using mapview::kViewHitMarks;
+using mapview::kViewHitNav;
+using mapview::kViewHitNPCs;
+using mapview::kViewHitPortal;
+using mapview::kViewHitPortals;
+using mapview::kViewHitShare;
+using mapview::kViewHitSpawns;
+using mapview::kViewHitStar;
+using mapview::kViewHitStats;
 
 int IslandCursor(int hitKind, bool chosen) {
   switch (hitKind) {
@@ -75,13 +71,5 @@ int MapViewCursor(const ViewPointer& p) {
 int FavCursor(const FavHit& hit) { return hit.kind != kFavHitNone ? kCursorHand : kCursorArrow; }
 
 int PreviewCursor(int previewKind) { return previewKind != 0 ? kCursorHand : kCursorArrow; }
-
-int NavCursor(bool ending, bool text, int lw, int x, int y) {
-  if (ending) return kCursorArrow;
-  const int left = text ? lw - 26 : lw - 22;
-  const int top = text ? 123 : 2;
-  const int bottom = text ? 141 : 22;
-  return x >= left && x < left + 20 && y >= top && y < bottom ? kCursorHand : kCursorArrow;
-}
 
 }  // namespace bd::worldmap

@@ -1,31 +1,26 @@
-// The pointer's shapes over the world map's windows: five kinds shared by
-// every window that sets one, and the rules that choose the kind over the
-// world map, its favourites panel, a single map's view, the preview card
-// and the navigation arrow. A hand only where a click does something.
+// The rules that choose the pointer's kind (mapkit/cursor.h) over the world
+// map, its favourites panel, a single map's view and the preview card. A
+// hand only where a click does something.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/input.h"
+#include "mapkit/cursor.h"
+#include "mapview/mapview.h"
 #include "worldmap/favpanel.h"
 #include "worldmap/layout.h"
-#include "worldmap/mapview.h"
 
 namespace bd::worldmap {
 
-enum CursorKind : int {
-  kCursorArrow = 0,
-  kCursorHand = 1,   // a link or a button
-  kCursorGrip = 2,   // a size grip, north-west to south-east
-  kCursorText = 3,   // a text field
-  kCursorSplit = 4,  // a column edge or a splitter, west to east
-};
-
-// CursorShapeOf is the platform's shape of a kind (any other kind: the arrow).
-platform::Cursor CursorShapeOf(int kind);
-// ShowCursor sets the shape of kind and returns 1, the answer of a window
-// that set its pointer.
-int64_t ShowCursor(platform::Input& input, int kind);
+using mapkit::CursorKind;
+using mapkit::CursorShapeOf;
+using mapkit::kCursorArrow;
+using mapkit::kCursorGrip;
+using mapkit::kCursorHand;
+using mapkit::kCursorSplit;
+using mapkit::kCursorText;
+using mapkit::ShowCursor;
+using mapview::ViewHit;
 
 // IslandCursor is the kind over the island view's hit kind; chosen: a map is
 // chosen (the Lists button then acts).
@@ -46,9 +41,5 @@ int MapViewCursor(const ViewPointer& p);
 int FavCursor(const FavHit& hit);
 // PreviewCursor is the kind over the preview card (its hit kind; 0: none).
 int PreviewCursor(int previewKind);
-// NavCursor is the kind over the navigation arrow window, at a logical
-// point from its corner: the stop button only, never while an ending
-// picture shows.
-int NavCursor(bool ending, bool text, int lw, int x, int y);
 
 }  // namespace bd::worldmap

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/sim_platform.h"
-
 namespace bd::worldmap {
+
+using mapkit::kCursorArrow;
+using mapkit::kCursorGrip;
+using mapkit::kCursorHand;
+using mapview::kViewHitBack;
+using mapview::kViewHitPortal;
+using mapview::kViewHitStar;
+
 namespace {
 
 TEST(Cursors, IslandViewHandsOnlyWhereAClickActs) {
@@ -53,39 +59,6 @@ TEST(Cursors, MapViewAndPanelsFollowTheirHitTests) {
   EXPECT_EQ(FavCursor({}), kCursorArrow);
   EXPECT_EQ(PreviewCursor(0), kCursorArrow);
   EXPECT_EQ(PreviewCursor(2), kCursorHand);
-}
-
-TEST(Cursors, TheArrowWindowHandsOnlyOnItsStopButton) {
-  struct Case {
-    std::string name;
-    bool ending, text;
-    int x, y, want;
-  };
-  const std::vector<Case> cases = {
-      {"the stop with text", false, true, 180 - 26, 130, kCursorHand},
-      {"beside it", false, true, 180 - 27, 130, kCursorArrow},
-      {"above it", false, true, 180 - 20, 122, kCursorArrow},
-      {"the stop without text", false, false, 180 - 22, 2, kCursorHand},
-      {"its right end", false, false, 180 - 2, 10, kCursorArrow},
-      {"an ending picture", true, true, 180 - 26, 130, kCursorArrow},
-  };
-  for (const Case& k : cases) EXPECT_EQ(NavCursor(k.ending, k.text, 180, k.x, k.y), k.want) << k.name;
-}
-
-TEST(Cursors, ShowCursorSetsTheShapeAndAnswersOne) {
-  platform::sim::SimPlatform sim;
-  struct Case {
-    int kind;
-    platform::Cursor want;
-  };
-  for (const Case& k : std::vector<Case>{{kCursorHand, platform::Cursor::kHand},
-                                         {kCursorGrip, platform::Cursor::kSizeNWSE},
-                                         {kCursorText, platform::Cursor::kIBeam},
-                                         {kCursorSplit, platform::Cursor::kSizeWE},
-                                         {7, platform::Cursor::kArrow}}) {
-    EXPECT_EQ(ShowCursor(sim.Input(), k.kind), 1);
-    EXPECT_EQ(sim.Input().CursorShape(), k.want) << k.kind;
-  }
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "worldmap/draw.h"
 
-#include "worldmap/mapstats.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,18 +8,24 @@
 #include "gfx/blit.h"
 #include "gfx/palette.h"
 #include "gfx/pictures.h"
+#include "mapkit/picfit.h"
+#include "mapstats/mapstats.h"
 #include "ui/controls.h"
 #include "ui/icons.h"
 #include "ui/window_helpers.h"
-#include "worldmap/mapstats.h"
 
 namespace bd::worldmap {
+
+using mapkit::WorldPicFit;
+using mapstats::DrawAllStatsButton;
+
 namespace {
 
 using gfx::Colour;
 using gfx::Dc;
 using gfx::Font;
 using gfx::Round;
+using mapkit::WorldPicFit;
 
 // The painter's faces the window writes in.
 constexpr Font kLargeTitle = Font::kScTitle;
@@ -40,12 +44,6 @@ std::shared_ptr<const img::Image> PictureOf(const WorldMapInfo& info, const std:
   if (name.empty()) return nullptr;
   auto it = info.pictures.find(name);
   return it == info.pictures.end() ? nullptr : it->second;
-}
-
-// DrawIcon puts an icon with its top-left at logical (x, y).
-void DrawIcon(const Dc& dc, const ui::Icon& icon, int x, int y) {
-  if (!icon) return;
-  gfx::Blit(dc, icon->bgra, icon->width, icon->height, dc.Device(x), dc.Device(y));
 }
 
 // PullArrow is the small triangle of a panel button: where the panel goes
@@ -327,25 +325,6 @@ IslandPart IslandView(const std::shared_ptr<const img::Image>& picture, double s
   }
   if (!isle.icon) return {};
   return {isle.icon, Round((r.x + (src.x0 - b.x0) * kx) * scale), Round((r.y + (src.y0 - b.y0) * ky) * scale), v};
-}
-
-bool WorldPicFit(const Dc& dc, ui::IconCache& icons, const std::shared_ptr<const img::Image>& picture, int x, int y,
-                 int n) {
-  if (!picture || n <= 0) return false;
-  int fw = n, fh = n;
-  const int pw = picture->Width(), ph = picture->Height();
-  if (pw > 0 && ph > 0) {
-    // The longer side becomes n.
-    if (pw >= ph) {
-      fh = std::max(1, static_cast<int>(static_cast<int64_t>(n) * ph / pw));
-    } else {
-      fw = std::max(1, static_cast<int>(static_cast<int64_t>(n) * pw / ph));
-    }
-  }
-  const ui::Icon icon = icons.Sized(picture, Round(fw * dc.Scale()), Round(fh * dc.Scale()));
-  if (!icon) return false;
-  DrawIcon(dc, icon, x + (n - fw) / 2, y + (n - fh) / 2);
-  return true;
 }
 
 std::vector<gfx::Point> ArrowPoints(int x, int y, double k) {

@@ -107,10 +107,6 @@ IslandPart IslandView(const std::shared_ptr<const img::Image>& picture, double s
 // pixels, that covers what shows of the zoomed picture r through v.
 img::Rect IslandSource(img::Rect b, Rect r, Rect v);
 
-// WorldPicFit draws picture fitted into the square (x, y, n), aspect kept
-// and centred; false when there is no picture or no icon of it.
-bool WorldPicFit(const gfx::Dc& dc, ui::IconCache& icons, const std::shared_ptr<const img::Image>& picture, int x,
-                 int y, int n);
 // ArrowPoints is the arrow with its tip at (x, y), grown by k (1.15 for its
 // rim, 1 for its fill).
 std::vector<gfx::Point> ArrowPoints(int x, int y, double k);

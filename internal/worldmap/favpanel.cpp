@@ -5,11 +5,15 @@
 
 #include "cards/navbutton.h"
 #include "i18n/i18n.h"
-#include "ui/window_helpers.h"
-#include "worldmap/mapview.h"
+#include "mapview/mapview.h"
 #include "ui/typing.h"
+#include "ui/window_helpers.h"
 
 namespace bd::worldmap {
+
+using mapview::CrumbName;
+using mapview::MapViewHooks;
+
 namespace {
 
 using gfx::Font;

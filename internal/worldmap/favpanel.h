@@ -14,13 +14,15 @@
 #include <vector>
 
 #include "gfx/dc.h"
+#include "mapview/viewstate.h"
 #include "platform/types.h"
 #include "worldmap/api/beside.h"
 #include "worldmap/favourites.h"
 #include "worldmap/sink.h"
-#include "worldmap/viewstate.h"
 
 namespace bd::worldmap {
+
+using mapview::MapViewHooks;
 
 using FavRect = gfx::Rect;
 

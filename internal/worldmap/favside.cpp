@@ -10,6 +10,9 @@
 
 namespace bd::worldmap {
 
+using mapkit::kCursorHand;
+using mapkit::ShowCursor;
+
 void FavPanel::Hang(SideContent& left, LeftSide side) {
   auto before = std::make_shared<SideContent>(left);
   FavPanel* f = this;

@@ -7,15 +7,23 @@
 #include "applog/log.h"
 #include "base/wire.h"
 #include "ctl/ctl.h"
-#include "questtypes/opener.h"
-#include "widget/iface.h"
-#include "worldmap/travel.h"
-#include "widget/widget.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "questtypes/opener.h"
 #include "scanner/scanner.h"
+#include "widget/iface.h"
+#include "widget/widget.h"
+#include "worldmap/travel.h"
 
 namespace bd::worldmap {
+
+using mapnav::Navigation;
+using mapnav::NavInfo;
+using mapnav::NavLauncher;
+using mapnav::NavTick;
+using mapnav::NavWindow;
+using mapstats::MapStats;
+using mapview::MapViewHooks;
 
 std::string InstallStamp() {
   auto v = platform::Get().System().ReadUserValue("InstallStamp");

@@ -15,6 +15,9 @@
 #include <utility>
 
 #include "feature/feature.h"
+#include "mapnav/navwin.h"
+#include "mapnav/routectl.h"
+#include "mapstats/mapstats.h"
 #include "piclib/cache.h"
 #include "piclib/store.h"
 #include "statswin/api/expstats.h"
@@ -26,9 +29,6 @@
 #include "worldmap/favourites.h"
 #include "worldmap/favpanel.h"
 #include "worldmap/hpwatch.h"
-#include "worldmap/mapstats.h"
-#include "worldmap/navwin.h"
-#include "worldmap/routectl.h"
 #include "worldmap/sink.h"
 #include "worldmap/travel_plug.h"
 #include "worldmap/views.h"
@@ -36,6 +36,11 @@
 #include "worldmap/world.h"
 
 namespace bd::worldmap {
+
+using mapnav::Navigation;
+using mapnav::NavSink;
+using mapnav::NavWindow;
+using mapstats::MapStats;
 
 // InstallStamp is the installer's stamp in the user's key store; empty when
 // it is missing or cannot be read.

@@ -4,6 +4,17 @@
 #include <cmath>
 
 namespace bd::worldmap {
+
+using mapview::kViewHitBack;
+using mapview::kViewHitIsland;
+using mapview::kViewHitNPCs;
+using mapview::kViewHitPortals;
+using mapview::kViewHitShare;
+using mapview::kViewHitSpawns;
+using mapview::kViewHitStar;
+using mapview::kViewHitStats;
+using mapview::MapViewLayout;
+
 namespace {
 
 bool HaloHasArea(Rect r) { return r.w > 0 && r.h > 0; }

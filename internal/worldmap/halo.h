@@ -17,12 +17,14 @@
 
 #include "gfx/dc.h"
 #include "gfx/pictures.h"
+#include "mapview/mapview.h"
 #include "ui/halo.h"
 #include "ui/present.h"
 #include "worldmap/layout.h"
-#include "worldmap/mapview.h"
 
 namespace bd::worldmap {
+
+using mapview::MapViewLayout;
 
 // The glow itself is the toolkit's halo, shared by every window that glows.
 using ui::DrawHalo;

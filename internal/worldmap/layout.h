@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gfx/dc.h"
+#include "mapkit/rect.h"
 #include "protocol/world.h"
 #include "worldmap/info.h"
 
@@ -196,8 +197,7 @@ struct IslandChoice {
 // saved one, the default one, else the first.
 IslandChoice WorldStart(std::string_view saved, const WorldMapInfo& info);
 
-// Inside tells whether r holds (x, y): from its corner up to, not including,
-// its far edges.
-inline bool Inside(Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+// Inside tells whether r holds (x, y) (mapkit/rect.h).
+using mapkit::Inside;
 
 }  // namespace bd::worldmap

@@ -16,6 +16,9 @@
 #include "worldmap/window_keys.h"
 
 namespace bd::worldmap {
+
+using mapkit::ShowCursor;
+
 namespace {
 
 namespace msg = platform::msg;

@@ -33,6 +33,8 @@
 
 namespace bd::worldmap {
 
+using mapview::Mark;
+
 inline constexpr std::string_view kPreviewClass = "BrannockdaleWorldPreview";
 inline constexpr std::string_view kPreviewTitle = "Brannockdale map preview";
 // The texts of the picture area without a picture.

@@ -9,6 +9,13 @@
 #include <tuple>
 
 namespace bd::worldmap {
+
+using mapnav::NavHop;
+using mapnav::NavRoute;
+using mapview::kUnplacedPortals;
+using mapview::MarkLists;
+using mapview::MarkPortal;
+
 namespace {
 
 int PulseRound(double v) { return static_cast<int>(std::lround(v)); }

@@ -21,11 +21,14 @@
 #include "gfx/dc.h"
 #include "gfx/pictures.h"
 #include "img/image.h"
+#include "mapnav/nav.h"
+#include "mapview/mapview.h"
 #include "worldmap/draw.h"
-#include "worldmap/mapview.h"
-#include "worldmap/nav.h"
 
 namespace bd::worldmap {
+
+using mapnav::NavRoute;
+using mapview::MarkLists;
 
 // The pulse's period, the frame timer's step and the number of slots.
 inline constexpr std::chrono::milliseconds kPulsePeriod{1200};

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 namespace bd::worldmap {
+
+using mapnav::NavRoute;
+using mapview::kUnplacedPortals;
+using mapview::MarkLists;
+
 namespace pulses_test {
 
 using std::chrono::milliseconds;

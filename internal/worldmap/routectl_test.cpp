@@ -1,4 +1,4 @@
-#include "worldmap/routectl.h"
+#include "mapnav/routectl.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,17 @@
 #include "testkit/frame_minimapband.h"
 #include "testkit/server.h"
 #include "testkit/tempdir.h"
+#include "worldmap/band.h"
 #include "worldmap/test_support.h"
 
 namespace bd::worldmap {
+
+using mapnav::Navigation;
+using mapnav::NavInfo;
+using mapnav::NavLauncher;
+using mapnav::NavSink;
+using mapnav::NavTick;
+
 namespace {
 
 using namespace std::chrono_literals;

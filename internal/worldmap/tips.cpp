@@ -7,6 +7,7 @@
 
 namespace bd::worldmap {
 
+using mapview::MapViewLayout;
 
 std::string StarTip(int64_t max) {
   return i18n::F("Star this map as a favourite (yellow), or unstar it (grey). {n} at most.",

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "mapview/mapview.h"
 #include "ui/tooltip.h"
 #include "worldmap/api/stats.h"
 #include "worldmap/layout.h"
-#include "worldmap/mapview.h"
 
 namespace bd::worldmap {
+
+using mapview::MapViewLayout;
 
 // The Travel tab's tooltips switch (TravelTipsOn) is in worldmap/api/stats.h:
 // the windows over the world map follow it too.

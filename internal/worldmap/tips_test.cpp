@@ -7,6 +7,12 @@
 #include "worldmap/tips.h"
 
 namespace bd::worldmap {
+
+using mapview::LayoutMapView;
+using mapview::MapViewLayout;
+using mapview::ViewShareAt;
+using mapview::ViewStarAt;
+
 namespace tips_test {
 
 bool Has(const std::vector<ui::Hint>& hints, Rect r) {

@@ -6,15 +6,23 @@
 
 #include "hotkeys/hotkey.h"
 #include "i18n/i18n.h"
+#include "mapnav/nav_keys.h"
 #include "ui/controls.h"
 #include "worldmap/look.h"
 #include "worldmap/mapkey.h"
-#include "worldmap/nav_keys.h"
 #include "worldmap/travel_keys.h"
 #include "worldmap/travelbutton.h"
 #include "worldmap/window_keys.h"
 
 namespace bd::worldmap {
+
+using mapnav::kNavHideText;
+using mapnav::kNavOpacity;
+using mapnav::kNavPin;
+using mapnav::kNavSolidText;
+using mapnav::kNavTextOpacity;
+using mapnav::kNavTranslucent;
+
 namespace {
 
 using gfx::Font;

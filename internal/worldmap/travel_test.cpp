@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "mapnav/nav_keys.h"
 #include "worldmap/look.h"
-#include "worldmap/nav_keys.h"
 #include "worldmap/travel_keys.h"
 #include "worldmap/travelbutton.h"
 #include "worldmap/window_keys.h"
 
 namespace bd::worldmap {
+
+using mapnav::kNavHideText;
+using mapnav::kNavOpacity;
+using mapnav::kNavSolidText;
+using mapnav::kNavTextOpacity;
+using mapnav::kNavTranslucent;
+
 namespace {
 
 TEST(TravelButton, SizesFollowTheStepAndTheScale) {

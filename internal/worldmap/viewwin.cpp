@@ -5,13 +5,61 @@
 #include <cctype>
 
 #include "applog/log.h"
+#include "mapview/marks.h"
+#include "mapview/view_keys.h"
+#include "mapview/viewdraw.h"
 #include "worldmap/cursors.h"
-#include "worldmap/marks.h"
-#include "worldmap/view_keys.h"
-#include "worldmap/viewdraw.h"
 #include "worldmap/window.h"
 
 namespace bd::worldmap {
+
+using mapview::CrumbRect;
+using mapview::DrawMapView;
+using mapview::kListWindowH;
+using mapview::kMapHideNPCs;
+using mapview::kMapHidePortals;
+using mapview::kMapHideSpawns;
+using mapview::kMapListOpen;
+using mapview::kMapMarks;
+using mapview::kMarkNPC;
+using mapview::kMarkPortal;
+using mapview::kViewHitBack;
+using mapview::kViewHitIsland;
+using mapview::kViewHitMarks;
+using mapview::kViewHitNav;
+using mapview::kViewHitNone;
+using mapview::kViewHitNPCs;
+using mapview::kViewHitPortal;
+using mapview::kViewHitPortals;
+using mapview::kViewHitSpawns;
+using mapview::kViewHitStats;
+using mapview::kViewZoomMax;
+using mapview::kViewZoomMin;
+using mapview::ListMark;
+using mapview::ListWheel;
+using mapview::MapListGeom;
+using mapview::MapListLayout;
+using mapview::MapListLines;
+using mapview::MapListRows;
+using mapview::MapViewHitAt;
+using mapview::MapViewHooks;
+using mapview::MapViewLayout;
+using mapview::MapViewNow;
+using mapview::MapViewScene;
+using mapview::MarkAt;
+using mapview::MarkPct;
+using mapview::MarksAt;
+using mapview::NavButtonFor;
+using mapview::NpcMarkAt;
+using mapview::ResetViewZoom;
+using mapview::ShownPanel;
+using mapview::ViewHit;
+using mapview::ViewMark;
+using mapview::ViewOffers;
+using mapview::ViewOffersFor;
+using mapview::ViewZoomStep;
+using mapview::Visible;
+using mapview::ZoomedAt;
 
 void WorldMapWindow::SetViewHooks(MapViewHooks hooks) {
   MapViewHooks& v = o_.view;
@@ -312,7 +360,7 @@ int WorldMapWindow::viewCursor(int x, int y) const {
 
 void WorldMapWindow::DrawMapList(const gfx::Dc& dc, int w, int h) {
   const ViewPanel panel = ShownPanel(o_.view.panel ? o_.view.panel() : ViewPanel{}, chosen_);
-  worldmap::DrawMapList(dc, {0, 0, w, h}, panel, view_.hover, view_.npcScroll, view_.portalScroll, icons_->cache);
+  mapview::DrawMapList(dc, {0, 0, w, h}, panel, view_.hover, view_.npcScroll, view_.portalScroll, icons_->cache);
 }
 
 void WorldMapWindow::MapListMouse(int x, int y) {

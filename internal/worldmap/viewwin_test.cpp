@@ -8,17 +8,43 @@
 #include <optional>
 
 #include "base/clock.h"
+#include "mapview/marks.h"
+#include "mapview/view_keys.h"
+#include "mapview/viewdraw.h"
 #include "platform/sim/sim_platform.h"
 #include "worldmap/cursors.h"
 #include "worldmap/favpanel.h"
 #include "worldmap/fixture.h"
-#include "worldmap/marks.h"
-#include "worldmap/view_keys.h"
-#include "worldmap/viewdraw.h"
 #include "worldmap/window.h"
 #include "worldmap/window_keys.h"
 
 namespace bd::worldmap {
+
+using mapview::CrumbRect;
+using mapview::kListWindowH;
+using mapview::kMapHidePortals;
+using mapview::kMapListOpen;
+using mapview::kMapMarks;
+using mapview::kMarkNPC;
+using mapview::kMarkPortal;
+using mapview::kMarksMin;
+using mapview::LabelBox;
+using mapview::ListWheel;
+using mapview::MapListGeom;
+using mapview::MapListLayout;
+using mapview::MapViewHooks;
+using mapview::MapViewLayout;
+using mapview::MarkDims;
+using mapview::MarkSizes;
+using mapview::NavButton;
+using mapview::NavButtonFor;
+using mapview::NpcAt;
+using mapview::PortalAt;
+using mapview::ViewMark;
+using mapview::ViewOffers;
+using mapview::ViewOffersFor;
+using mapview::ViewZoomStep;
+
 namespace viewwin_test {
 
 using platform::key::kLeftButton;

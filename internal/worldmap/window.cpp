@@ -9,17 +9,27 @@
 #include "gfx/canvas.h"
 #include "gfx/palette.h"
 #include "i18n/i18n.h"
+#include "mapview/marks.h"
+#include "mapview/view_keys.h"
 #include "ui/routes.h"
 #include "ui/work_area.h"
 #include "widget/iface.h"
 #include "widget/settings_actions.h"
-#include "worldmap/marks.h"
-#include "worldmap/tips.h"
-#include "worldmap/view_keys.h"
 #include "worldmap/cursors.h"
+#include "worldmap/tips.h"
 #include "worldmap/window_keys.h"
 
 namespace bd::worldmap {
+
+using mapkit::ShowCursor;
+using mapnav::NavRoute;
+using mapview::kMapMarks;
+using mapview::MapViewNow;
+using mapview::MarkDims;
+using mapview::MarkSizes;
+using mapview::PortalAt;
+using mapview::Visible;
+
 namespace {
 
 namespace msg = platform::msg;

@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "cards/navbutton.h"
 #include "gfx/painter.h"
+#include "mapview/viewstate.h"
 #include "platform/platform.h"
 #include "settingsfile/settings.h"
 #include "ui/present.h"
@@ -34,16 +36,21 @@
 #include "worldmap/halo.h"
 #include "worldmap/info.h"
 #include "worldmap/layout.h"
-#include "cards/navbutton.h"
 #include "worldmap/preview.h"
 #include "worldmap/pulsewin.h"
-#include "worldmap/viewstate.h"
 
 namespace bd::widget {
 class Iface;
 }  // namespace bd::widget
 
 namespace bd::worldmap {
+
+using mapnav::NavRoute;
+using mapview::MapViewHooks;
+using mapview::MapViewLayout;
+using mapview::MapViewNow;
+using mapview::MapViewUI;
+using mapview::ViewMark;
 
 // The window class and title.
 inline constexpr std::string_view kWorldMapClass = "BrannockdaleWorldMap";

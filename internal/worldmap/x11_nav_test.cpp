@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "mapnav/navwin.h"
 #include "worldmap/fixture.h"
-#include "worldmap/navwin.h"
 #include "worldmap/window.h"
 // Last: Xlib's macros (Bool, Status, None) would break the headers above.
 #include "platform/x11/x11_test_support.h"
 
 namespace bd::worldmap {
+
+using mapnav::kNavMinW;
+using mapnav::NavInfo;
+using mapnav::NavWindow;
+
 namespace {
 
 namespace x11 = platform::x11;

@@ -18,6 +18,9 @@
 #include "platform/x11/x11_test_support.h"
 
 namespace bd::worldmap {
+
+using mapview::MapViewLayout;
+
 namespace {
 
 namespace x11 = platform::x11;

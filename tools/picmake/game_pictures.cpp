@@ -11,6 +11,7 @@
 #include <cairo.h>
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -20,6 +21,7 @@
 
 #include <fmt/format.h>
 
+#include "news.h"
 #include "sprite.h"
 
 namespace picmake {
@@ -511,6 +513,244 @@ bool WriteGIF(const fs::path& path, int size, double grid, int frames, int delay
   return ok;
 }
 
+
+// ---- the invented game update's pictures ----
+
+// A landscape of the update's maps on a 320 × 180 grid: sky, hills, ground,
+// trees and houses.
+Draw Landscape(Col sky, Col hill, Col ground, int trees, int houses) {
+  return [=](cairo_t* cr) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 180);
+    cairo_pattern_add_color_stop_rgb(p, 0, sky.r, sky.g, sky.b);
+    const Col low = Lighter(sky, 0.5);
+    cairo_pattern_add_color_stop_rgb(p, 1, low.r, low.g, low.b);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    Src(cr, hill);
+    cairo_move_to(cr, 0, 130);
+    for (int x = 0; x <= 320; x += 20) cairo_line_to(cr, x, 110 + 14 * std::sin(x / 45.0));
+    cairo_line_to(cr, 320, 180);
+    cairo_line_to(cr, 0, 180);
+    cairo_fill(cr);
+    Src(cr, ground);
+    cairo_rectangle(cr, 0, 150, 320, 30);
+    cairo_fill(cr);
+    for (int i = 0; i < trees; ++i) {
+      const double x = 24 + i * 290.0 / std::max(1, trees);
+      Src(cr, Hx(0x5D4037));
+      cairo_rectangle(cr, x - 3, 118, 6, 34);
+      cairo_fill(cr);
+      Oval(cr, x, 110, 18, 22);
+      Shade(cr, Hx(0x81C784), Hx(0x2E7D32), x - 6, 100, 22, 2);
+    }
+    for (int i = 0; i < houses; ++i) {
+      const double x = 60 + i * 80;
+      cairo_rectangle(cr, x, 112, 44, 38);
+      Flat(cr, Hx(0xFFE0B2), 2);
+      cairo_move_to(cr, x - 6, 114);
+      cairo_line_to(cr, x + 22, 90);
+      cairo_line_to(cr, x + 50, 114);
+      cairo_close_path(cr);
+      Flat(cr, Hx(0xC62828), 2);
+      cairo_rectangle(cr, x + 16, 128, 12, 22);
+      Flat(cr, Hx(0x6D4C41), 2);
+      Oval(cr, x + 36, 124, 4, 4);
+      Flat(cr, Hx(0xFFF176), 1.5);
+    }
+  };
+}
+
+// A person of the town on the 96 grid: a robe, a head and a hat.
+Draw Person(Col robe, Col hat, bool beard) {
+  return [=](cairo_t* cr) {
+    Shadow(cr, 48, 88, 26);
+    cairo_move_to(cr, 28, 86);
+    cairo_line_to(cr, 36, 44);
+    cairo_line_to(cr, 60, 44);
+    cairo_line_to(cr, 68, 86);
+    cairo_close_path(cr);
+    Shade(cr, Lighter(robe, 0.3), robe, 44, 56, 40);
+    Oval(cr, 48, 34, 15, 15);
+    Shade(cr, Hx(0xFFE0C2), Hx(0xE0A37A), 44, 30, 16);
+    Eye(cr, 42, 34, 3);
+    Eye(cr, 54, 34, 3);
+    if (beard) {
+      cairo_move_to(cr, 38, 40);
+      cairo_curve_to(cr, 40, 58, 56, 58, 58, 40);
+      Flat(cr, Hx(0xEEEEEE), 2);
+    }
+    cairo_move_to(cr, 30, 24);
+    cairo_line_to(cr, 48, 4);
+    cairo_line_to(cr, 66, 24);
+    cairo_close_path(cr);
+    Flat(cr, hat, 2.5);
+  };
+}
+
+// An item on the 64 grid.
+void Sword(cairo_t* cr) {
+  cairo_move_to(cr, 14, 50);
+  cairo_line_to(cr, 46, 10);
+  cairo_line_to(cr, 54, 10);
+  cairo_line_to(cr, 54, 18);
+  cairo_line_to(cr, 18, 54);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xFFFFFF), Hx(0xFF7043), 40, 20, 30, 2.5);
+  cairo_move_to(cr, 10, 42);
+  cairo_line_to(cr, 22, 54);
+  Rod(cr, Hx(0x8D6E63), 6);
+}
+
+void Shield(cairo_t* cr) {
+  cairo_move_to(cr, 32, 6);
+  cairo_curve_to(cr, 44, 12, 52, 12, 56, 12);
+  cairo_curve_to(cr, 56, 36, 48, 50, 32, 58);
+  cairo_curve_to(cr, 16, 50, 8, 36, 8, 12);
+  cairo_curve_to(cr, 12, 12, 20, 12, 32, 6);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xD7A86E), Hx(0x8D5A2B), 26, 20, 36);
+  cairo_move_to(cr, 32, 12);
+  cairo_line_to(cr, 32, 52);
+  Rod(cr, Hx(0x6D4C41), 3);
+}
+
+void Ring(cairo_t* cr) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 32, 38, 18, 0, kTau);
+  cairo_new_sub_path(cr);
+  cairo_arc_negative(cr, 32, 38, 12, kTau, 0);
+  Flat(cr, Hx(0xFFCA28), 2.5);
+  Oval(cr, 32, 16, 9, 8);
+  Shade(cr, Hx(0xFFF59D), Hx(0xFF6F00), 30, 13, 10, 2);
+}
+
+void Potion(cairo_t* cr) {
+  cairo_rectangle(cr, 26, 6, 12, 10);
+  Flat(cr, Hx(0xA1887F), 2);
+  cairo_move_to(cr, 24, 16);
+  cairo_line_to(cr, 40, 16);
+  cairo_curve_to(cr, 56, 30, 56, 58, 32, 58);
+  cairo_curve_to(cr, 8, 58, 8, 30, 24, 16);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xFFF176), Hx(0xF9A825), 26, 36, 26);
+  Gleam(cr, 24, 36, 4, 7);
+}
+
+// A skill's icon on the 64 grid: a rounded tile and its figure.
+Draw SkillIcon(Col tile, const std::function<void(cairo_t*)>& figure) {
+  return [=](cairo_t* cr) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 52, 12, 8, -kTau / 4, 0);
+    cairo_arc(cr, 52, 52, 8, 0, kTau / 4);
+    cairo_arc(cr, 12, 52, 8, kTau / 4, kTau / 2);
+    cairo_arc(cr, 12, 12, 8, kTau / 2, 3 * kTau / 4);
+    cairo_close_path(cr);
+    Shade(cr, Lighter(tile, 0.35), tile, 24, 18, 48, 2.5);
+    figure(cr);
+  };
+}
+
+void Slash(cairo_t* cr, Col c) {
+  cairo_move_to(cr, 14, 50);
+  cairo_curve_to(cr, 20, 30, 34, 18, 52, 12);
+  Rod(cr, c, 6);
+}
+
+void Flame(cairo_t* cr) {
+  cairo_move_to(cr, 32, 10);
+  cairo_curve_to(cr, 48, 26, 50, 40, 44, 50);
+  cairo_curve_to(cr, 38, 58, 26, 58, 20, 50);
+  cairo_curve_to(cr, 14, 40, 22, 30, 26, 24);
+  cairo_curve_to(cr, 28, 32, 30, 34, 32, 10);
+  cairo_close_path(cr);
+  Shade(cr, Hx(0xFFF176), Hx(0xFF5722), 32, 40, 24, 2);
+}
+
+void Arrow(cairo_t* cr) {
+  cairo_move_to(cr, 14, 50);
+  cairo_line_to(cr, 48, 16);
+  Rod(cr, Hx(0xFFFFFF), 4);
+  cairo_move_to(cr, 52, 12);
+  cairo_line_to(cr, 38, 16);
+  cairo_line_to(cr, 48, 26);
+  cairo_close_path(cr);
+  Flat(cr, Hx(0xFFFFFF), 2);
+}
+
+void Guard(cairo_t* cr) { Shield(cr); }
+
+void Spark(cairo_t* cr) {
+  cairo_move_to(cr, 36, 8);
+  cairo_line_to(cr, 20, 36);
+  cairo_line_to(cr, 32, 36);
+  cairo_line_to(cr, 26, 58);
+  cairo_line_to(cr, 46, 26);
+  cairo_line_to(cr, 34, 26);
+  cairo_close_path(cr);
+  Flat(cr, Hx(0xFFF59D), 2);
+}
+
+void Feet(cairo_t* cr) {
+  for (auto [x, y] : {std::pair{22.0, 40.0}, {40.0, 26.0}}) {
+    Oval(cr, x, y, 8, 12);
+    Flat(cr, Hx(0xFFFFFF), 2);
+  }
+}
+
+void Shadowed(cairo_t* cr) {
+  Oval(cr, 32, 34, 16, 20);
+  Flat(cr, Hx(0x311B92), 2);
+  Eye(cr, 26, 30, 3, Hx(0xFFEB3B));
+  Eye(cr, 38, 30, 3, Hx(0xFFEB3B));
+}
+
+Draw GameUpdateMotif(std::string_view motif) {
+  if (motif == "map:forest") return Landscape(Hx(0x80CBC4), Hx(0x4CAF50), Hx(0x5D4037), 6, 0);
+  if (motif == "map:field") return Landscape(Hx(0x90CAF9), Hx(0xC5E1A5), Hx(0x8D6E63), 2, 0);
+  if (motif == "map:town") return Landscape(Hx(0xFFCC80), Hx(0x9CCC65), Hx(0x795548), 2, 3);
+  if (motif == "map:town-old") return Landscape(Hx(0x9FA8DA), Hx(0x7CB342), Hx(0x6D4C41), 3, 2);
+  if (motif == "mob:snail") return Snail;
+  if (motif == "mob:wisp") return Wisp;
+  if (motif == "mob:moth") return Moth;
+  if (motif == "mob:mossback") return [](cairo_t* cr) { Mossback(cr, false); };
+  if (motif == "mob:thornhide") return Thornhide;
+  if (motif == "npc:merchant") return Person(Hx(0x26A69A), Hx(0xFFB300), false);
+  if (motif == "npc:elder") return Person(Hx(0x7E57C2), Hx(0x5D4037), true);
+  if (motif == "item:sword") return Sword;
+  if (motif == "item:shield") return Shield;
+  if (motif == "item:ring") return Ring;
+  if (motif == "item:potion") return Potion;
+  if (motif == "skill:blade") return SkillIcon(Hx(0xC62828), [](cairo_t* cr) { Slash(cr, Hx(0xFFFFFF)); });
+  if (motif == "skill:blade-old") return SkillIcon(Hx(0x757575), [](cairo_t* cr) { Slash(cr, Hx(0xE0E0E0)); });
+  if (motif == "skill:flame") return SkillIcon(Hx(0xBF360C), Flame);
+  if (motif == "skill:arrow") return SkillIcon(Hx(0x2E7D32), Arrow);
+  if (motif == "skill:shadow") return SkillIcon(Hx(0x6A1B9A), Shadowed);
+  if (motif == "skill:guard") return SkillIcon(Hx(0x455A64), Guard);
+  if (motif == "skill:spark") return SkillIcon(Hx(0x1565C0), Spark);
+  if (motif == "skill:feet") return SkillIcon(Hx(0x00897B), Feet);
+  return {};
+}
+
+}  // namespace
+
+bool MakeGameUpdatePictures(const fs::path& dir) {
+  bool ok = true;
+  for (const bd::standin::GamePic& p : bd::standin::GamePics()) {
+    const Draw draw = GameUpdateMotif(p.motif);
+    if (!draw) {
+      std::printf("FAILED no drawing for %s\n", p.motif.c_str());
+      ok = false;
+      continue;
+    }
+    // Maps on their 320 grid, the others on their own size's grid.
+    const double grid = p.motif.starts_with("map:") ? 320 : p.w == 64 ? 64 : 96;
+    ok &= WritePNG(dir / "gamepics" / fmt::format("{}.png", p.name), p.w, grid, p.w, p.h, draw);
+  }
+  return ok;
+}
+
+namespace {
 }  // namespace
 
 bool MakeGamePictures(const fs::path& dir) {

@@ -10,4 +10,9 @@ namespace picmake {
 // could not be written.
 bool MakeGamePictures(const std::filesystem::path& dir);
 
+// MakeGameUpdatePictures writes the pictures of the stand-in's invented
+// game update into dir ("gamepics/{name}.png"); false when one could not
+// be written.
+bool MakeGameUpdatePictures(const std::filesystem::path& dir);
+
 }  // namespace picmake

@@ -9,7 +9,7 @@
 //   navpics/<name>.png      the navigation pictures (nav_pictures.h)
 // Every shape is our own: simple figures in the palette's colours.
 // With --game it draws instead the stand-in server's monster and map
-// pictures (game_pictures.h) and the pictures of its item catalogue with
+// pictures and the pictures of its invented game update (game_pictures.h), and the pictures of its item catalogue with
 // their contact sheet (item_pictures.h) into the folder given; with --world the
 // pictures of the stand-in's invented world and their contact sheet
 // (world_pictures.h).
@@ -430,7 +430,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "usage: picmake --game FOLDER ITEMS.json SHEET.png\n");
       return 2;
     }
-    const bool game = picmake::MakeGamePictures(argv[2]);
+    const bool game = picmake::MakeGamePictures(argv[2]) && picmake::MakeGameUpdatePictures(argv[2]);
     return game && picmake::MakeItemPictures(argv[2], argv[3], argv[4]) ? 0 : 1;
   }
   if (argc > 1 && std::string_view(argv[1]) == "--world") {

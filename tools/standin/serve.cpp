@@ -20,11 +20,14 @@
 #include "base/wire.h"
 #include "ctl/endpoint_list.h"
 #include "ctl/endpoints.h"
+#include "ctl/picture_path.h"
+#include "img/codec.h"
 #include "protocol/bulk.h"
 #include "protocol/charstats.h"
 #include "protocol/item.h"
 #include "protocol/live.h"
 #include "protocol/market.h"
+#include "news.h"
 #include "protocol/news.h"
 #include "protocol/prices.h"
 #include "protocol/search.h"
@@ -107,6 +110,26 @@ std::string PictureFile(std::string_view path) {
   if (path.starts_with("/images/")) return std::string(path.substr(8));
   if (path.starts_with("/maps/")) return std::string(path.substr(1));
   return "";
+}
+
+// PictureBytes is the picture of a store path as the stand-in serves it,
+// one by one or in the bulk archive: a file of the pictures folder; a game
+// update's picture its file under "gamepics" when the folder keeps one,
+// else a plain grey tile, so that every name the client may ask for is
+// answered.
+Result<std::string> PictureBytes(const World& w, std::string_view path) {
+  if (path.starts_with(ctl::kGamePicsFolder)) {
+    if (!ctl::PicturePath(path)) return Failf("not a picture path");
+    Result<std::string> bytes =
+        ReadFile(w.o.pictures / "gamepics" / std::string(path.substr(ctl::kGamePicsFolder.size())), 4 << 20);
+    if (bytes) return bytes;
+    img::Image tile(img::Rect::XYWH(0, 0, 8, 8));
+    tile.Fill(tile.Bounds(), {128, 128, 128, 255});
+    return img::EncodePNG(tile);
+  }
+  const std::string file = PictureFile(path);
+  if (file.empty()) return Failf("not a picture path");
+  return ReadFile(w.o.pictures / file, 4 << 20);
 }
 
 std::string PictureType(std::string_view file) {
@@ -720,12 +743,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     }
     Reply(res, notices());
   };
-  a["GET /api/news/nexon"] = [](const Request&, Response& res) {
-    protocol::NexonNews n;
-    n.fetched = "2026-01-01T00:00:00Z";
-    n.unavailable = "The stand-in server has no news";
-    Reply(res, n);
-  };
+  a["GET /api/news/nexon"] = [](const Request&, Response& res) { Reply(res, NexonNewsAnswer()); };
   // The read marks of What's New's two tabs: our release notes read up to
   // the month before the newest, so the newest shows unread until marked.
   struct NewsMarks {
@@ -755,7 +773,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     Reply(res, marks->read);
   };
   a["GET /api/news/game/{build}"] = [](const Request& req, Response& res) {
-    Reply(res, protocol::GameUpdateTopic{.build = req.matches[1], .date = "2026-01-01T00:00:00Z"});
+    Reply(res, GameTopicAnswer(std::string(req.matches[1])));
   };
 
   // ---- Market and prices: the map's drops at their shop prices ----
@@ -812,9 +830,7 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& path : ask.pictures) {
       protocol::BulkPicture p{.path = path};
-      const std::string file = PictureFile(path);
-      auto bytes = file.empty() ? Result<std::string>(Failf("not a picture path"))
-                                : ReadFile(w.o.pictures / file, 4 << 20);
+      auto bytes = PictureBytes(w, path);
       if (!bytes) {
         p.missing = true;
       } else {
@@ -923,6 +939,14 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   };
   a["GET /images/{*picture}"] = picture;
   a["GET /maps/{*picture}"] = picture;
+  a["GET /gamepics/{picture}"] = [&w](const Request& req, Response& res) {
+    auto bytes = PictureBytes(w, req.path);
+    if (!bytes) {
+      res.status = 404;
+      return;
+    }
+    res.set_content(std::move(*bytes), "image/png");
+  };
 
   // ---- The update check: the stand-in offers no update ----
   a["GET /api/version"] = [](const Request&, Response& res) { ReplyEmpty(res); };

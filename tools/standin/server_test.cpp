@@ -73,6 +73,7 @@ std::string Fill(std::string_view pattern, const World& w) {
       {"{action}", "pause"},         {"{map}", w.o.mapId},     {"{quest}", "2001"},
       {"{notification}", "4"},       {"{build}", "v1.2"},      {"{item}", "2000000"},
       {"{*picture}", pattern.starts_with("/maps/") ? w.o.mapId + ".png" : "mob/1210100.png"},
+      {"{picture}", std::string(64, 'c') + ".png"},
   };
   std::string out;
   for (std::size_t i = 0; i < pattern.size();) {
@@ -175,6 +176,17 @@ TEST_F(Running, TheClientReadsWhatItsWindowsShow) {
     ASSERT_TRUE(im.has_value()) << p.path << ": " << im.error().Message();
     EXPECT_GE(im->Width(), 32) << p.path;
   }
+  // A game update's pictures come in the archive too, under the client's
+  // rule for their names only.
+  const std::string gamePic = "/gamepics/" + std::string(64, 'd') + ".png";
+  const std::string badPic = "/gamepics/" + std::string(64, 'D') + ".png";
+  auto game = client->Bulk({}, false, std::nullopt, {gamePic, badPic});
+  ASSERT_TRUE(game.has_value()) << game.error().Message();
+  ASSERT_EQ(game->pictures.size(), 2u);
+  EXPECT_FALSE(game->pictures[0].missing);
+  ASSERT_TRUE(game->entries.contains(game->pictures[0].file));
+  EXPECT_TRUE(img::Decode(game->entries.at(game->pictures[0].file)).has_value());
+  EXPECT_TRUE(game->pictures[1].missing);
   auto one = client->Picture(wanted.front(), "v");
   ASSERT_TRUE(one.has_value()) << one.error().Message();
   EXPECT_TRUE(img::Decode(*one).has_value());
@@ -338,6 +350,51 @@ TEST_F(Running, TheNewestReleaseIsUnreadUntilMarked) {
   EXPECT_EQ(marked->at("brannockdale").unread, 0);
   EXPECT_EQ(marked->at("brannockdale").readIds, (std::vector<std::string>{"0.1.123"}));
   EXPECT_EQ(client->NewsRead()->at("brannockdale").unread, 0);
+}
+
+// The game news: invented items of every category and one game update
+// whose topic has every section kind, more than a hundred cards and changed
+// skills; every picture it names is served from "/gamepics/".
+TEST_F(Running, TheGameNewsHasEverySectionAndItsPictures) {
+  const auto client = ctl::Client::New(URL(), std::string(kToken), "inst");
+  auto news = client->NexonNews();
+  ASSERT_TRUE(news.has_value()) << news.error().Message();
+  std::set<std::string> categories;
+  for (const protocol::NexonItem& item : news->items) categories.insert(item.category);
+  EXPECT_EQ(categories, (std::set<std::string>{"update", "maintenance", "events", "sale", "community", "general"}));
+  ASSERT_EQ(news->gameUpdates.size(), 1u);
+  auto topic = client->GameUpdate(news->gameUpdates[0].build);
+  ASSERT_TRUE(topic.has_value()) << topic.error().Message();
+  std::set<std::string> kinds;
+  int64_t cards = 0, changedSkills = 0;
+  std::set<std::string> pictures;
+  for (const protocol::GameUpdateSection& sec : topic->sections) {
+    kinds.insert(sec.kind);
+    cards += static_cast<int64_t>(sec.cards.size());
+    for (const protocol::GameUpdateCard& c : sec.cards) {
+      if (sec.kind == "skills" && c.op == "changed") ++changedSkills;
+      if (!c.picture.empty()) pictures.insert(c.picture);
+      for (const protocol::GameUpdateField& f : c.fields) {
+        if (f.picture) pictures.insert({f.old, f.newValue});
+      }
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"maps", "monsters", "npcs", "items", "skills", "quests"}));
+  EXPECT_GT(cards, 100);
+  EXPECT_EQ(cards, news->gameUpdates[0].cards);
+  EXPECT_GE(changedSkills, 2);
+  httplib::Client http("127.0.0.1", port_);
+  for (const std::string& name : pictures) {
+    ASSERT_EQ(name.size(), 64u) << name;
+    const httplib::Result res = http.Get("/gamepics/" + name + ".png", {{"X-Vistrel-Token", std::string(kToken)}});
+    ASSERT_TRUE(res) << name;
+    EXPECT_EQ(res->status, 200) << name;
+    // Drawn by picmake, not the grey tile of a name the folder lacks.
+    auto pic = img::Decode(res->body);
+    ASSERT_TRUE(pic.has_value()) << name;
+    EXPECT_GE(pic->Width(), 64) << name;
+  }
+  EXPECT_NE(http.Get("/gamepics/../vistrel.json", {{"X-Vistrel-Token", std::string(kToken)}})->status, 200);
 }
 
 TEST_F(Running, RefusesARequestWithoutTheToken) {

@@ -2,7 +2,7 @@
 // store readers' tests use) and writes it as PNG, for store_read and for a
 // person to look at.
 //
-//   store_frame [-size WxH] [-setup] [-tip] [-windows] [-try] out.png
+//   store_frame [-size WxH] [-setup] [-tip] [-windows] out.png
 //
 // It prints the anchor and scale to hand to store_read. With -tip the frame
 // also shows the item tooltip of the hovered row beside the cursor's place,
@@ -10,9 +10,8 @@
 // With -windows the store moves right and draws what the window finder looks
 // for, an NPC shop with a highlighted sell row stands left of it and the
 // inventory right of it (no sales panel), for store_tips -windows.
-// With -try the frame is the try-out's game (testdata/standin/game.png: the
-// EXP line 38,810[16.14%] that level 38 proves) with the player's own store
-// open where the client finds it: testdata/standin/game-store.png.
+// The try-out's frames with the player's store open are tools/tryframes'
+// (-store).
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -27,7 +26,7 @@ namespace {
 
 int Run(std::vector<std::string_view> args) {
   int width = 1366, height = 768;
-  bool setup = false, tip = false, windows = false, tryOut = false;
+  bool setup = false, tip = false, windows = false;
   std::string out;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-size" && i + 1 < args.size()) {
@@ -38,14 +37,12 @@ int Run(std::vector<std::string_view> args) {
       tip = true;
     } else if (args[i] == "-windows") {
       windows = true;
-    } else if (args[i] == "-try") {
-      tryOut = true;
     } else {
       out = args[i];
     }
   }
   if (out.empty()) {
-    fmt::print(stderr, "usage: store_frame [-size WxH] [-setup] [-tip] [-windows] [-try] out.png\n");
+    fmt::print(stderr, "usage: store_frame [-size WxH] [-setup] [-tip] [-windows] out.png\n");
     return 2;
   }
   bd::testkit::FrameSpec fs;
@@ -76,12 +73,6 @@ int Run(std::vector<std::string_view> args) {
     shop.highlighted = {1};
     fs.vendor = shop;
     fs.tabbed = {{bd::testkit::TabbedKind::kInventory, 1120, 160}};
-  }
-  if (tryOut) {
-    s.findable = true;
-    s.soldPanel.reset();
-    fs.statusBar->exp = 38810;
-    fs.statusBar->expPercent = 16.14;
   }
   fs.store = s;
   if (tip) {

@@ -12,15 +12,23 @@
 // level 12, which the hermit's job line names. With -skill alone it writes
 // the one frame of game.png with that tooltip instead
 // (testdata/standin/desktop-skill.json shows it).
-// With -item it writes the frame of game.png with an item's tooltip under
-// the cursor instead (testdata/standin/desktop-item.json shows it): a Red
-// Potion, an item the stand-in's market lists, so the Prices window shows
-// its prices.
+// With -item the frames show an item's tooltip under the cursor, all of
+// them (testdata/standin/desktop-item.json shows them): a Red Potion, an
+// item the stand-in's market lists, so the Prices window shows its prices.
+// With -store they show the player's own store open where the client finds
+// it (testdata/standin/desktop-store.json), its goods items of the
+// stand-in's catalogue (testdata/standin/items.json), so that what the
+// client reads of them is what the stand-in knows. Both write the frame
+// before the first gain too (game-item.png, game-store.png: the EXP line
+// 38,810[16.14%] of game.png), which their desktops show first.
 //
 //   tryframes [-count N] [-gain EXP] [-quests FROM-TO] [-skills FROM-TO] folder
 //                                             (writes folder/game-exp-NN.png)
 //   tryframes -skill folder                   (writes folder/game-skill.png)
-//   tryframes -item folder                    (writes folder/game-item.png)
+//   tryframes [-count N] [-gain EXP] -item folder
+//                              (writes folder/game-item.png, game-item-NN.png)
+//   tryframes [-count N] [-gain EXP] -store folder
+//                            (writes folder/game-store.png, game-store-NN.png)
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -120,30 +128,31 @@ int SkillFrame(const std::filesystem::path& folder) {
 
 // The item's tooltip has its dot just below and right of the cursor, as the
 // game draws an item's tooltip under the pointer.
-int ItemFrame(const std::filesystem::path& folder) {
-  bd::testkit::FrameSpec fs;
-  fs.statusBar->exp = 38810;
-  fs.statusBar->expPercent = 16.14;
-  fs.tooltips.push_back({697, 374, {.name = "Red Potion", .lines = {}}});
-  auto f = bd::testkit::DrawFrame(fs);
-  if (!f) {
-    fmt::print(stderr, "tryframes: {}\n", f.error());
-    return 1;
-  }
-  const std::filesystem::path out = folder / "game-item.png";
-  if (auto w = bd::img::WritePNG(out, f->image); !w) {
-    fmt::print(stderr, "tryframes: {}\n", w.error());
-    return 1;
-  }
-  fmt::print("{}: a Red Potion's tooltip under the cursor\n", out.string());
-  return 0;
-}
+void AddItemTooltip(bd::testkit::FrameSpec& fs) { fs.tooltips.push_back({697, 374, {.name = "Red Potion", .lines = {}}}); }
 
+// AddStore opens the player's own store in the game, where the client finds
+// it; every row an item the stand-in's catalogue lists.
+void AddStore(bd::testkit::FrameSpec& fs) {
+  bd::testkit::StoreWindowSpec s;
+  s.title = "Cheap potions and gloves";
+  s.owner = "Tamsin";
+  using bd::testkit::StoreRowSpec;
+  using bd::testkit::StoreShade;
+  s.rows = {StoreRowSpec{"Red Potion", 1, 50, 250, StoreShade::kNormal},
+            StoreRowSpec{"Work Gloves", 1, 1500000, 0, StoreShade::kNormal},
+            StoreRowSpec{"Snail Shell", 100, 9000, 2000, StoreShade::kHovered},
+            StoreRowSpec{"Blue Potion", 10, 1200, 40, StoreShade::kSold},
+            std::nullopt,
+            std::nullopt};
+  s.mesos = 1234567;
+  s.findable = true;
+  fs.store = s;
+}
 int Run(std::vector<std::string_view> args) {
   int count = 20;
   int64_t gain = 650;
   std::filesystem::path folder;
-  bool skill = false, item = false, bad = false;
+  bool skill = false, item = false, store = false, bad = false;
   Steps quests, skills;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-count" && i + 1 < args.size()) {
@@ -159,25 +168,30 @@ int Run(std::vector<std::string_view> args) {
       skill = true;
     } else if (args[i] == "-item") {
       item = true;
+    } else if (args[i] == "-store") {
+      store = true;
     } else {
       folder = args[i];
     }
   }
-  if (bad || folder.empty() || count < 1 || gain < 1) {
+  if (bad || folder.empty() || count < 1 || gain < 1 || (item && store)) {
     fmt::print(stderr,
                "usage: tryframes [-count N] [-gain EXP] [-quests FROM-TO] [-skills FROM-TO] folder | "
-               "tryframes -skill folder | tryframes -item folder\n");
+               "tryframes -skill folder | tryframes [-count N] [-gain EXP] -item|-store folder\n");
     return 2;
   }
   if (skill) return SkillFrame(folder);
-  if (item) return ItemFrame(folder);
+  // The item's and the store's frames start from game.png's own EXP line.
+  const std::string prefix = item ? "game-item" : store ? "game-store" : "game-exp";
   constexpr int kLevel = 38;
   const int64_t need = bd::measure::Requirement(kLevel);
-  for (int k = 1; k <= count; ++k) {
+  for (int k = item || store ? 0 : 1; k <= count; ++k) {
     bd::testkit::FrameSpec fs;
     const int64_t exp = 38810 + gain * k;
-    // The bar writes the per cent to two decimals.
-    const double pct = std::round(static_cast<double>(exp) * 10000.0 / static_cast<double>(need)) / 100.0;
+    // The bar writes the per cent to two decimals; game.png's own line is
+    // the one the EXP table proves for its level.
+    const double pct =
+        k == 0 ? 16.14 : std::round(static_cast<double>(exp) * 10000.0 / static_cast<double>(need)) / 100.0;
     if (exp >= need || !bd::measure::Fits(kLevel, exp, pct)) {
       fmt::print(stderr, "tryframes: {} EXP at {:.2f}% does not fit level {}\n", exp, pct, kLevel);
       return 1;
@@ -185,16 +199,20 @@ int Run(std::vector<std::string_view> args) {
     fs.statusBar->exp = exp;
     fs.statusBar->expPercent = pct;
     if (skills.Has(k)) AddSkillTooltip(fs);
+    if (item) AddItemTooltip(fs);
+    if (store) AddStore(fs);
     auto f = bd::testkit::DrawFrame(fs);
     if (!f) {
       fmt::print(stderr, "tryframes: {}\n", f.error());
       return 1;
     }
     if (quests.Has(k) && !LayQuestWindow(f->image)) return 1;
-    const std::filesystem::path out = folder / fmt::format("game-exp-{:02}.png", k);
+    const std::filesystem::path out =
+        folder / (k == 0 ? prefix + ".png" : fmt::format("{}-{:02}.png", prefix, k));
     if (!Write(out, f->image)) return 1;
-    fmt::print("{}: {} EXP [{:.2f}%]{}{}\n", out.string(), exp, pct, quests.Has(k) ? ", the quest window" : "",
-               skills.Has(k) ? ", a skill's tooltip" : "");
+    fmt::print("{}: {} EXP [{:.2f}%]{}{}{}{}\n", out.string(), exp, pct, quests.Has(k) ? ", the quest window" : "",
+               skills.Has(k) ? ", a skill's tooltip" : "", item ? ", a Red Potion's tooltip" : "",
+               store ? ", the player's store" : "");
   }
   return 0;
 }

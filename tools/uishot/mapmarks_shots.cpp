@@ -18,15 +18,15 @@
 #include "gfx/pictures.h"
 #include "img/scale.h"
 #include "img/smooth.h"
+#include "mapstats/mapstats.h"
+#include "mapview/mapview.h"
+#include "mapview/marks.h"
 #include "platform/sim/sim_platform.h"
+#include "standin_world.h"
 #include "ui/icon_cache.h"
 #include "ui/icons.h"
 #include "ui/present.h"
 #include "ui/window_helpers.h"
-#include "worldmap/mapstats.h"
-#include "worldmap/mapview.h"
-#include "worldmap/marks.h"
-#include "standin_world.h"
 #include "write.h"
 
 namespace {
@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 using namespace bd;
 using gfx::Font;
 using gfx::Rect;
-using worldmap::MapViewLayout;
+using mapview::MapViewLayout;
 
 // InventedMap is a map's picture as the server sends it: the stand-in's
 // Bramble Hill; without it, sky, a few platforms and a rope over grass,
@@ -69,8 +69,8 @@ img::Image InventedMap() {
 // MapMarkLists puts marks on every corner and edge and one of each in the
 // middle; one portal has no known target, one NPC a picture, and one portal
 // lies past the picture's right edge (never drawn).
-worldmap::MarkLists MapMarkLists() {
-  worldmap::MarkLists m;
+mapview::MarkLists MapMarkLists() {
+  mapview::MarkLists m;
   m.portals = {{.name = "Top left", .target = "1", .toName = "Road : North Field", .x = 0, .y = 0},
                {.name = "Top right", .target = "2", .toName = "East Cliff", .x = 1, .y = 0},
                {.name = "Bottom right", .x = 1, .y = 1},
@@ -92,7 +92,7 @@ worldmap::MarkLists MapMarkLists() {
 // DrawViewPicture draws the visible part of picture as the view does: cut
 // at whole picture pixels, scaled to device pixels and put over the body.
 void DrawViewPicture(const gfx::Dc& dc, const img::Image& picture, const MapViewLayout& l) {
-  const Rect v = worldmap::Visible(l);
+  const Rect v = mapview::Visible(l);
   if (v.w <= 0 || l.pic.w <= 0 || l.pic.h <= 0) return;
   const img::Rect b = picture.Bounds();
   const int64_t bw = b.Dx(), bh = b.Dy();
@@ -109,9 +109,9 @@ void DrawViewPicture(const gfx::Dc& dc, const img::Image& picture, const MapView
 
 // DrawMarks draws the marks whose anchor is shown: spawn points, then NPCs,
 // then portals, the hovered one lit, and its label last.
-void DrawMarks(const gfx::Dc& dc, const MapViewLayout& l, const worldmap::MarkLists& m, worldmap::ViewMark hover,
+void DrawMarks(const gfx::Dc& dc, const MapViewLayout& l, const mapview::MarkLists& m, mapview::ViewMark hover,
                Rect stage) {
-  using namespace worldmap;
+  using namespace mapview;
   const gfx::Theme& t = dc.theme();
   const MarkDims d = MarkSizes(l);
   gfx::Point lit{};
@@ -183,13 +183,13 @@ void Controls(const gfx::Dc& dc, const MapViewLayout& l) {
     dc.Text(text, r, t[gfx::kText], Font::kSmall, gfx::kAlignCenter | cut);
   }
   const int cy = l.marksTrack.y + l.marksTrack.h / 2;
-  dc.Circle(l.marksIcon.x + 8, cy, 4, worldmap::kPortalKnown);
+  dc.Circle(l.marksIcon.x + 8, cy, 4, mapview::kPortalKnown);
   dc.Fill({l.marksTrack.x, cy - 2, l.marksTrack.w, 4}, t[gfx::kLine], 2, t[gfx::kLine]);
-  const int knob = worldmap::MarksX(l, l.marks);
+  const int knob = mapview::MarksX(l, l.marks);
   if (knob > l.marksTrack.x)
     dc.Fill({l.marksTrack.x, cy - 2, knob - l.marksTrack.x, 4}, t[gfx::kAccent], 2, t[gfx::kAccent]);
   dc.Circle(knob, cy, 6, t[gfx::kAccent]);
-  dc.Text(fmt::format("{}%", worldmap::MarkPct(l.marks)), l.marksLabel, t[gfx::kText], Font::kSmall, gfx::kAlignRight);
+  dc.Text(fmt::format("{}%", mapview::MarkPct(l.marks)), l.marksLabel, t[gfx::kText], Font::kSmall, gfx::kAlignRight);
 }
 
 struct Panel {
@@ -198,7 +198,7 @@ struct Panel {
   double zoom = 1;
   int panX = 0, panY = 0;
   bool bar = false;
-  worldmap::ViewMark hover{};
+  mapview::ViewMark hover{};
 };
 
 int MapMarksSheet(const fs::path& out) {
@@ -209,9 +209,9 @@ int MapMarksSheet(const fs::path& out) {
   constexpr int kStageW = 640, kStageH = 360, kGap = 12, kCaption = 24;
   const Panel panels[] = {
       {"zoom 1 \u00B7 marks 40 %", 40},
-      {"zoom 1 \u00B7 marks 100 % \u00B7 an NPC hovered", 0, 1, 0, 0, false, {worldmap::kMarkNPC, 0}},
+      {"zoom 1 \u00B7 marks 100 % \u00B7 an NPC hovered", 0, 1, 0, 0, false, {mapview::kMarkNPC, 0}},
       {"zoom 1 \u00B7 marks 250 %", 250},
-      {"zoom 2, top left \u00B7 a portal hovered", 0, 2, 5000, 5000, false, {worldmap::kMarkPortal, 0}},
+      {"zoom 2, top left \u00B7 a portal hovered", 0, 2, 5000, 5000, false, {mapview::kMarkPortal, 0}},
       {"zoom 3, centred", 0, 3},
       {"zoom 2 with the bar, bottom right", 0, 2, -5000, -5000, true},
   };
@@ -224,20 +224,20 @@ int MapMarksSheet(const fs::path& out) {
   dc.Fill({0, 0, W, H}, t[gfx::kBg], 0, t[gfx::kBg]);
   ui::IconCache icons(1);
   const img::Image picture = InventedMap();
-  const worldmap::MarkLists marks = MapMarkLists();
+  const mapview::MarkLists marks = MapMarkLists();
   for (int i = 0; i < 6; ++i) {
     const Panel& p = panels[i];
     const int x = kGap + (i % cols) * (kStageW + kGap), y = kGap + (i / cols) * (kCaption + kStageH + kGap);
     dc.Text(p.caption, {x, y, kStageW, kCaption - 4}, t[gfx::kAccent], Font::kBody);
     const Rect stage{x, y + kCaption, kStageW, kStageH};
-    const MapViewLayout base = p.bar ? worldmap::LayoutMapViewBar(stage.x, stage.y, stage.w, stage.h, 400, 240)
-                                     : worldmap::LayoutMapView(stage.x, stage.y, stage.w, stage.h, 400, 240);
-    MapViewLayout l = worldmap::WithZoom(base, p.panX, p.panY, p.zoom).layout;
+    const MapViewLayout base = p.bar ? mapview::LayoutMapViewBar(stage.x, stage.y, stage.w, stage.h, 400, 240)
+                                     : mapview::LayoutMapView(stage.x, stage.y, stage.w, stage.h, 400, 240);
+    MapViewLayout l = mapview::WithZoom(base, p.panX, p.panY, p.zoom).layout;
     l.marks = p.marks;
-    l.star = worldmap::ViewStarAt(l);
+    l.star = mapview::ViewStarAt(l);
     if (p.bar) {
-      l.nav = worldmap::ViewNavAt(l);
-      l.stats = worldmap::ViewStatsAt(l);
+      l.nav = mapview::ViewNavAt(l);
+      l.stats = mapview::ViewStatsAt(l);
     }
     dc.Fill(stage, t[gfx::kPanel], 8, t[gfx::kLine]);
     Controls(dc, l);
@@ -247,7 +247,7 @@ int MapMarksSheet(const fs::path& out) {
     dc.Text("\u2606", l.star, t[gfx::kText], Font::kSymbol, gfx::kAlignCenter);
     if (p.bar) {
       dc.Fill(l.bar, t[gfx::kHover], 8, t[gfx::kLine]);
-      worldmap::DrawStatsButton(dc, icons, presenter, l.stats, {}, false);
+      mapstats::DrawStatsButton(dc, icons, presenter, l.stats, {}, false);
       dc.Fill(l.nav, t[gfx::kAccent], 10, t[gfx::kAccent]);
       dc.Text("Navigate", l.nav, t[gfx::kOnAccent], Font::kBody, gfx::kAlignCenter);
     }

@@ -12,11 +12,11 @@
 #include "img/codec.h"
 #include "mappanel/controller.h"
 #include "mappanel/side.h"
-#include "standin_world.h"
+#include "mapview/marks.h"
+#include "mapview/view_keys.h"
 #include "platform/sim/sim_platform.h"
+#include "standin_world.h"
 #include "worldmap/fixture.h"
-#include "worldmap/marks.h"
-#include "worldmap/view_keys.h"
 #include "worldmap/window.h"
 #include "worldmap/window_keys.h"
 
@@ -151,10 +151,10 @@ int ViewShots(const fs::path& folder, const worldmap::WorldMapInfo& world) {
     rig.panel = PanelOf(kShown);
     rig.win->Sync();
     if (rig.panel.marks.portals.empty()) return 1;
-    const worldmap::MapViewLayout& l = rig.win->ViewLayout();
-    const worldmap::MarkDims d = worldmap::MarkSizes(l);
+    const mapview::MapViewLayout& l = rig.win->ViewLayout();
+    const mapview::MarkDims d = mapview::MarkSizes(l);
     const worldmap::MarkPortal& last = rig.panel.marks.portals[rig.panel.marks.portals.size() - 2];
-    const gfx::Point a = worldmap::PortalAt(l, d, last.x, last.y);
+    const gfx::Point a = mapview::PortalAt(l, d, last.x, last.y);
     rig.sim.SimWindows().MovePointer(rig.Screen(a.x, a.y));
     rig.Pump();
     failed |= Write(folder / "mapview-dark.png", rig.Shot());
@@ -162,18 +162,18 @@ int ViewShots(const fs::path& folder, const worldmap::WorldMapInfo& world) {
   {
     // Light, zoomed twice at the middle, the marks larger, a spawn lit.
     Rig rig(true);
-    rig.s.Set(worldmap::kMapMarks, int64_t{150});
+    rig.s.Set(mapview::kMapMarks, int64_t{150});
     if (!rig.Open(world, kShown)) return 1;
     rig.win->ShowMapView(kShown);
     rig.panel = PanelOf(kShown);
     rig.win->Sync();
-    const worldmap::MapViewLayout l = rig.win->ViewLayout();
-    const gfx::Point at = worldmap::Mark(l, 0.45, 0.6);
+    const mapview::MapViewLayout l = rig.win->ViewLayout();
+    const gfx::Point at = mapview::Mark(l, 0.45, 0.6);
     rig.win->ZoomView(at.x, at.y, 2);
-    const worldmap::MapViewLayout z = rig.win->ViewLayout();
+    const mapview::MapViewLayout z = rig.win->ViewLayout();
     if (!rig.panel.marks.spawns.empty()) {
       const worldmap::MarkSpawn& sp0 = rig.panel.marks.spawns[rig.panel.marks.spawns.size() / 2];
-      const gfx::Point sp = worldmap::SpawnAt(z, worldmap::MarkSizes(z), sp0.x, sp0.y);
+      const gfx::Point sp = mapview::SpawnAt(z, mapview::MarkSizes(z), sp0.x, sp0.y);
       rig.sim.SimWindows().MovePointer(rig.Screen(sp.x, sp.y));
     }
     rig.Pump();
@@ -188,7 +188,7 @@ int ViewShots(const fs::path& folder, const worldmap::WorldMapInfo& world) {
     rig.win->ShowMapView(kShown);
     rig.panel = PanelOf(kShown);
     rig.win->Sync();
-    const worldmap::MapViewLayout& l = rig.win->ViewLayout();
+    const mapview::MapViewLayout& l = rig.win->ViewLayout();
     const auto at = [&](worldmap::Rect r) {
       return platform::Point{rig.win->At().x + static_cast<int>((r.x + r.w / 2) * scale),
                              rig.win->At().y + static_cast<int>((r.y + r.h / 2) * scale)};

@@ -46,7 +46,7 @@ int ButtonShot(const fs::path& out, int64_t size, bool hover, const char* captio
   settingsfile::Settings s;
   s.Set(market::kMarketSize, size);
   const double scale = 1.5;
-  const img::Point px = market::ButtonSize(s, scale);
+  const img::Point px = market::kButton.size(s, scale);
   gfx::Pixels pixels = winbuttons::ButtonPixels(market::kButton, s, scale, hover, px);
   const int W = std::max(260, px.x + 80), H = px.y + 90;
   gfx::Canvas canvas(W, H);

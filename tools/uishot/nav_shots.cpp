@@ -6,12 +6,12 @@
 #include <string>
 
 #include "base/clock.h"
+#include "cards/navpics.h"
 #include "img/codec.h"
 #include "img/scale.h"
+#include "mapnav/nav_keys.h"
+#include "mapnav/navwin.h"
 #include "platform/sim/sim_platform.h"
-#include "worldmap/nav_keys.h"
-#include "cards/navpics.h"
-#include "worldmap/navwin.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ struct Shot {
   const char* name;
   bool light = false;
   double scale = 1;
-  std::function<void(worldmap::NavInfo&)> edit{};
+  std::function<void(mapnav::NavInfo&)> edit{};
   std::function<void(settingsfile::Settings&)> look{};
 };
 
@@ -55,12 +55,12 @@ std::optional<img::Image> Render(const Shot& shot) {
   settingsfile::Settings s;
   s.light = shot.light;
   if (shot.look) shot.look(s);
-  worldmap::NavWindow::Options o;
+  mapnav::NavWindow::Options o;
   o.scale = [&] { return shot.scale; };
   o.settings = [&] { return s; };
   o.beside = [](int, int) { return platform::Point{140, 160}; };
-  worldmap::NavWindow win(sim, o);
-  worldmap::NavInfo n;
+  mapnav::NavWindow win(sim, o);
+  mapnav::NavInfo n;
   n.active = true;
   n.target = "Lantern Woods : Deep Lantern Woods";
   n.targetId = "101020000";
@@ -117,7 +117,7 @@ int NavShots(const fs::path& folder) {
       {.name = "nav-guiding-light.png", .light = true},
       {.name = "nav-asking.png",
        .edit =
-           [](worldmap::NavInfo& n) {
+           [](mapnav::NavInfo& n) {
              n.busy = true;
              n.dir = -1;
              n.line = "Finding the way\u2026";
@@ -126,31 +126,31 @@ int NavShots(const fs::path& folder) {
            }},
       {.name = "nav-arrived-fade.png",
        .edit =
-           [](worldmap::NavInfo& n) {
+           [](mapnav::NavInfo& n) {
              n = {};
              n.arrived = Now() - 3500ms;
            }},
       {.name = "nav-noway.png",
        .edit =
-           [](worldmap::NavInfo& n) {
+           [](mapnav::NavInfo& n) {
              n = {};
              n.noWay = Now() - 1s;
              n.noWayNote = "Get out of the special map and try again.";
              n.noWayFade = 5s;
            }},
-      {.name = "nav-text-hidden.png", .look = [](settingsfile::Settings& s) { s.Set(worldmap::kNavHideText, true); }},
+      {.name = "nav-text-hidden.png", .look = [](settingsfile::Settings& s) { s.Set(mapnav::kNavHideText, true); }},
       {.name = "nav-guiding-1.5x.png",
        .scale = 1.5,
        .edit =
-           [](worldmap::NavInfo& n) {
+           [](mapnav::NavInfo& n) {
              n.near = true;
              n.left = 12;
            },
        .look =
            [](settingsfile::Settings& s) {
-             s.Set(worldmap::kNavTranslucent, true);
-             s.Set(worldmap::kNavSolidText, true);
-             s.Set(worldmap::kNavTextOpacity, int64_t{60});
+             s.Set(mapnav::kNavTranslucent, true);
+             s.Set(mapnav::kNavSolidText, true);
+             s.Set(mapnav::kNavTextOpacity, int64_t{60});
            }},
   };
   int failed = 0;

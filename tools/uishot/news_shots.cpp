@@ -12,6 +12,10 @@
 #include "news/entries.h"
 #include "news/keys.h"
 #include "news/tab.h"
+#include "news/window.h"
+#include "news.h"
+#include "img/codec.h"
+#include "skilldetail/text.h"
 #include "widget/language.h"
 #include "widget/render.h"
 #include "widget/view.h"
@@ -71,6 +75,95 @@ int WindowShot(const fs::path& out, const Look& look) {
   const auto hold = icons.HoldForPaint();
   (void)news::DrawNewsWin(gfx::Dc(canvas, *painter, gfx::ThemeOf(look.light), look.rtl), &icons, sc);
   const int r = WriteShot(canvas, out);
+  i18n::Set("en");
+  return r;
+}
+
+// GameLook is a drawing of tab 1 through the window itself: the stand-in's
+// news and game update with its pictures, in a theme and language, with
+// the entries opened and the pointer where the shot wants them.
+struct GameLook {
+  int w = 700, h = 680;
+  bool light = false;
+  std::string lang = "en";
+  bool pending = false;                  // the answer lists nothing yet
+  std::vector<std::string> expanded{};   // entry keys opened
+  std::map<std::string, bool> open{};    // sections opened or closed
+  std::string jump{};                    // a contents link clicked
+  int scroll = 0;
+  std::string tip{};                     // the card key the pointer rests on
+};
+
+std::shared_ptr<const news::Pictures> GamePictures() {
+  auto pics = std::make_shared<news::Pictures>();
+  for (const standin::GamePic& p : standin::GamePics()) {
+    auto im = img::DecodeFile(fs::path(BD_SOURCE_ROOT) / "testdata/standin/pictures/gamepics" / (p.name + ".png"));
+    if (im) (*pics)["/gamepics/" + p.name + ".png"] = std::make_shared<const img::Image>(std::move(*im));
+  }
+  return pics;
+}
+
+int GameShot(const fs::path& out, const GameLook& look) {
+  i18n::Set(look.lang);
+  const bool rtl = i18n::RTL();
+  auto painter = gfx::Painter::New(1.0);
+  ui::IconCache icons(1.0);
+  auto box = std::make_shared<news::NewsBox>();
+  if (look.pending) {
+    box->SetNexonNews({.items = {}, .latestPatch = "", .fetched = "", .site = "https://example.org/classic-world/news",
+                       .unavailable = "pending", .gameUpdates = {}},
+                      "");
+  } else {
+    box->SetNexonNews(standin::NexonNewsAnswer(), "");
+    box->SetNewsTopic(std::string(standin::kGameBuild), standin::GameTopicAnswer(standin::kGameBuild), "");
+    box->SetNewsPics(*GamePictures());
+  }
+  auto read = std::make_shared<protocol::NewsRead>();
+  (*read)["nexon"] = {.readUpto = "2026-12-11T00:00:00Z", .readIds = {}, .unread = 4};
+  (*read)["brannockdale"] = {.readUpto = "2026-12-31T00:00:00Z", .readIds = {}, .unread = 0};
+  box->SetNewsRead(read);
+  settingsfile::Settings s;
+  s.light = look.light;
+  std::optional<gfx::Canvas> shot;
+  news::NewsFace f;
+  f.settings = [&s] { return s; };
+  f.scale = [] { return 1.0; };
+  f.create = [] { return true; };
+  f.workAround = [](img::Rect) { return img::Rect::XYWH(0, 0, 1920, 1040); };
+  f.skillSegs = [](std::string_view text, int base) { return skilldetail::SkillSegs(text, base); };
+  f.present = [&](int w, int h, const std::function<void(const gfx::Dc&, ui::IconCache*)>& paint) {
+    shot.emplace(w, h);
+    const auto hold = icons.HoldForPaint();
+    paint(gfx::Dc(*shot, *painter, gfx::ThemeOf(look.light), rtl), &icons);
+  };
+  s.Set(news::kNewsWinW, int64_t{look.w});
+  s.Set(news::kNewsWinH, int64_t{look.h});
+  news::NewsWindow win(std::move(f), box);
+  win.Open(1);
+  news::GameView& v = win.Game();
+  for (const std::string& k : look.expanded) v.expanded[k] = true;
+  for (const auto& [k, on] : look.open) v.topicOpen[k] = on;
+  v.scroll = look.scroll;
+  v.tipKey = look.tip;
+  win.DrawNow();
+  if (!look.jump.empty()) {
+    for (const news::NewsContentHit& h : win.Hits()) {
+      if (h.kind == "gtoc" && h.key == look.jump) {
+        win.ClickContent(h.r.x + 1, h.r.y + 1);
+        break;
+      }
+    }
+  }
+  if (!look.tip.empty()) {
+    // The pointer rests on the card's picture: the tip shows over it.
+    for (const news::NewsContentHit& h : win.Hits()) {
+      if (h.kind == "gskill" && h.key == look.tip) {
+        win.Move(h.r.x + 2, h.r.y + 2, {});
+        break;
+      }
+    }
+  }
+  const int r = shot ? WriteShot(*shot, out) : 1;
   i18n::Set("en");
   return r;
 }
@@ -136,6 +229,15 @@ int NewsShots(const fs::path& folder) {
   failed |= WindowShot(folder / "news-tab0-420-light.png", {.w = 420, .h = 560, .light = true, .unread = false});
   failed |= WindowShot(folder / "news-tab0-ar.png", {.rtl = true});
   failed |= ButtonShot(folder / "news-button.png");
+  const std::string game = "game:" + std::string(standin::kGameBuild);
+  failed |= GameShot(folder / "news-tab1-dark.png", {.expanded = {"https://example.org/classic-world/news/7003"}});
+  failed |= GameShot(folder / "news-tab1-pending-light.png", {.light = true, .pending = true});
+  failed |= GameShot(folder / "news-topic-families.png",
+                     {.h = 900, .expanded = {game}, .open = {{game + "/skills", true}}, .jump = game + "/skills"});
+  failed |= GameShot(folder / "news-skill-tip.png",
+                     {.light = true, .expanded = {game}, .open = {{game + "/skills", true}}, .jump = game + "/skills",
+                      .tip = game + "/skills/fam:Warrior/job:Fighter:changed/1101000"});
+  failed |= GameShot(folder / "news-tab1-he.png", {.lang = "he", .expanded = {"https://example.org/classic-world/news/7003"}});
   failed |= TabShot(folder / "news-settings-tab.png");
   return failed;
 }

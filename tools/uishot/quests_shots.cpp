@@ -146,7 +146,7 @@ QuestCard NPCCard() {
 int ButtonsShot(const fs::path& out) {
   settingsfile::Settings s;
   const double scale = 1.5;
-  const img::Point px = quests::ButtonSize(s, scale);
+  const img::Point px = quests::kButton.size(s, scale);
   const int W = px.x * 2 + 120, H = px.y + 80;
   gfx::Canvas canvas(W, H);
   cairo_t* cr = canvas.Context();

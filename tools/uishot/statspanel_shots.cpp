@@ -13,12 +13,12 @@
 #include "history.h"
 #include "i18n/i18n.h"
 #include "img/codec.h"
+#include "mapstats/mapstats.h"
 #include "platform/sim/sim_platform.h"
 #include "standin_world.h"
 #include "statswin/allwin.h"
 #include "statswin/keys.h"
 #include "statswin/panel.h"
-#include "worldmap/mapstats.h"
 #include "worldmap/window.h"
 #include "worldmap/window_keys.h"
 
@@ -54,7 +54,7 @@ struct PanelRig {
   double scale;
   std::string home;
   worldmap::ViewPanel view;
-  worldmap::MapStats stats{{}};
+  mapstats::MapStats stats{{}};
   worldmap::StatsUI ui;
   std::unique_ptr<worldmap::WorldMapWindow> win;
   std::unique_ptr<statswin::StatsPanel> panel;

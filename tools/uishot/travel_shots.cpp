@@ -8,12 +8,12 @@
 #include "gfx/dc.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
+#include "mapnav/nav_keys.h"
 #include "widget/render.h"
 #include "widget/view.h"
 #include "winbuttons/button.h"
 #include "worldmap/favpanel.h"
 #include "worldmap/look.h"
-#include "worldmap/nav_keys.h"
 #include "worldmap/travel.h"
 #include "worldmap/travel_keys.h"
 #include "worldmap/travelbutton.h"
@@ -105,8 +105,8 @@ std::unique_ptr<gfx::Canvas> TabPage(bool light, bool nav) {
   s.Set(worldmap::kMapKey, settingsfile::Hotkey{settingsfile::kModCtrl, 'M'});
   s.Set(worldmap::kPreviewColor, std::string("#2d4a43"));
   s.Set(worldmap::kPreviewOpacity, int64_t{80});
-  s.Set(worldmap::kNavTranslucent, true);
-  s.Set(worldmap::kNavOpacity, int64_t{60});
+  s.Set(mapnav::kNavTranslucent, true);
+  s.Set(mapnav::kNavOpacity, int64_t{60});
   const worldmap::TravelLook look{
       .capturing = false, .note = "", .mapOpen = false, .routed = true, .target = "Coral Bay", .hover = 0};
   section.paint = [s, look](const gfx::Dc& dc, widget::Rect, const widget::View& v) {

@@ -50,6 +50,9 @@ class Hovering {
   // items (the map panel's and the world search's lists) at the Prices
   // window's place.
   virtual bool MapAtHome() const = 0;
+  // PopupShown tells whether the prices of a hovered line are on the
+  // screen now; any thread (the try-out's picture of them waits for it).
+  virtual bool PopupShown() const = 0;
 };
 
 }  // namespace bd::prices

@@ -24,6 +24,7 @@
 #include "base/error.h"
 #include "gfx/dc.h"
 #include "img/image.h"
+#include "mapview/marklists.h"
 #include "platform/platform.h"
 #include "protocol/vistrel.h"
 #include "settingsfile/settings.h"
@@ -42,52 +43,17 @@ inline constexpr int kPullSearch = 8;
 // The control that opens and closes the world map (its floating button).
 inline constexpr int kOpenMapControl = 106;
 
-// The marks of the shown map, as the map panel's record carries them.
-// Positions are fractions 0..1 of the map's picture from its left and top.
-struct MarkPortal {
-  std::string name{};
-  std::string target{};  // the map it leads to; empty when not known
-  std::string toName{};  // that map's full name
-  double x = 0, y = 0;
-};
-struct MarkSpawn {
-  std::string monster{};  // may be empty
-  double x = 0, y = 0;
-};
-struct MarkNPC {
-  std::string name{};
-  double x = 0, y = 0;
-  std::shared_ptr<const img::Image> picture{};
-};
-// The kinds the server may list as unplaced: their positions are not known.
-inline constexpr std::string_view kUnplacedPortals = "portals";
-inline constexpr std::string_view kUnplacedSpawns = "spawns";
-inline constexpr std::string_view kUnplacedNPCs = "npcs";
-struct MarkLists {
-  std::vector<MarkPortal> portals{};
-  std::vector<MarkSpawn> spawns{};
-  std::vector<MarkNPC> npcs{};
-  std::vector<std::string> unplaced{};
-  // Marks tells whether a kind's marks are drawn and hit at all: it is not
-  // listed as unplaced.
-  bool Marks(std::string_view kind) const;
-};
-
-// ViewPanel is the chosen map as the map panel holds it: the map, its
-// picture and its marks. An empty mapId is no panel yet.
-struct ViewPanel {
-  std::string mapId{};
-  std::string mapName{};  // empty until the map's data came
-  std::shared_ptr<const img::Image> picture{};
-  MarkLists marks{};
-};
-
-// WorldCrumb is one map on the crumb trail: its ID and full name.
-struct WorldCrumb {
-  std::string id{};
-  std::string name{};
-  friend bool operator==(const WorldCrumb&, const WorldCrumb&) = default;
-};
+// The chosen map's marks, its panel and the crumb trail are the single-map
+// view's (mapview/marklists.h); the world map publishes them under its name.
+using mapview::kUnplacedNPCs;
+using mapview::kUnplacedPortals;
+using mapview::kUnplacedSpawns;
+using mapview::MarkLists;
+using mapview::MarkNPC;
+using mapview::MarkPortal;
+using mapview::MarkSpawn;
+using mapview::ViewPanel;
+using mapview::WorldCrumb;
 
 // PanelHooks are what the single-map view takes from the map panel: the
 // chosen map's panel (of whichever map it is), the trail of maps opened
