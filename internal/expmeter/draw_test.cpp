@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
@@ -140,6 +143,92 @@ TEST(ExpWinDraw, TheRunningFiguresChangeOnlyTheTickingPart) {
         }
         EXPECT_GT(inside, 50) << "scale " << s << " minimal " << minimal << " bare " << bare;
         EXPECT_EQ(outside, 0) << "scale " << s << " minimal " << minimal << " bare " << bare;
+      }
+    }
+  }
+}
+
+// The pieces of the ticking part that differ between two records cover every
+// pixel that differs, and the clock counting alone (the Time row and the
+// send countdown) is a small share of the part.
+TEST(ExpWinDraw, TheTickingPiecesCoverWhatChanged) {
+  feature::ClientInfo was = Record();
+  was.sendMode = "auto";
+  was.sendLeftSeconds = 225;
+  struct Case {
+    const char* what;
+    void (*change)(feature::ClientInfo&);
+    size_t pieces;
+  } cases[] = {
+      {"the clock", [](feature::ClientInfo& c) { c.durationSeconds += 1; c.sendLeftSeconds -= 1; }, 2},
+      {"the clock, no countdown", [](feature::ClientInfo& c) { c.durationSeconds += 1; }, 1},
+      {"the rates", [](feature::ClientInfo& c) { c.averagePerMinute = 98211; c.percentPerMinute = 0.1099; }, 1},
+      {"everything running",
+       [](feature::ClientInfo& c) {
+         c.durationSeconds += 61;
+         c.averagePerMinute = 98211;
+         c.percentPerMinute = 0.1099;
+         c.perHour = 5892660;
+         c.etaSeconds = 30775;
+         c.etaClock = "22:58";
+         c.sendLeftSeconds = 10;
+       },
+       0},
+      {"a figure no row shows", [](feature::ClientInfo& c) { c.maxPerMinute += 1; }, 0},
+  };
+  for (double s : {1.0, 1.5}) {
+    for (bool minimal : {false, true}) {
+      auto painter = gfx::Painter::New(s);
+      const gfx::Theme& theme = gfx::ThemeOf(false);
+      widget::View w;
+      w.party = true;
+      ExpWinFrame e;
+      e.section.view = ExpView(w, !minimal);
+      e.win = ExpWinLayout(false, e.section.view);
+      const auto draw = [&](const feature::ClientInfo& c) {
+        e.section.meter = {.client = c, .minimal = minimal, .party = true};
+        auto canvas = std::make_unique<gfx::Canvas>(gfx::Round(400 * s), gfx::Round(e.win.size.y * s));
+        DrawExpWin(gfx::Dc(*canvas, *painter, theme), e);
+        canvas->Flush();
+        return canvas;
+      };
+      const auto a = draw(was);
+      const Rect whole = ExpTickingPart(e.section.view, e.win);
+      for (const Case& c : cases) {
+        const std::string where = std::string(c.what) + ", scale " + std::to_string(s) + (minimal ? ", compact" : "");
+        feature::ClientInfo now = was;
+        c.change(now);
+        ASSERT_TRUE(widget::TickingOnly(was, now)) << where;
+        const auto parts = ExpTickingParts(e.section.view, e.win, was, now);
+        ASSERT_TRUE(parts.has_value()) << where;
+        if (c.pieces > 0) {
+          EXPECT_EQ(parts->size(), c.pieces) << where;
+        }
+        const auto b = draw(now);
+        int area = 0, changed = 0, outside = 0;
+        for (const Rect& p : *parts) area += p.w * p.h;
+        for (int y = 0; y < a->Height(); ++y) {
+          for (int x = 0; x < a->Width(); ++x) {
+            const gfx::Pixel p = a->At(x, y), q = b->At(x, y);
+            if (p == q) continue;
+            ++changed;
+            const bool in = std::any_of(parts->begin(), parts->end(), [&](const Rect& r) {
+              return x >= std::floor(r.x * s) - 1 && x < std::ceil((r.x + r.w) * s) + 1 &&
+                     y >= std::floor(r.y * s) - 1 && y < std::ceil((r.y + r.h) * s) + 1;
+            });
+            outside += in ? 0 : 1;
+          }
+        }
+        EXPECT_EQ(outside, 0) << where << ": changed pixels outside the pieces";
+        if (std::string_view(c.what) == "a figure no row shows") {
+          EXPECT_EQ(changed, 0) << where;
+          EXPECT_TRUE(parts->empty()) << where;
+        } else {
+          EXPECT_GT(changed, 20) << where;
+        }
+        if (std::string_view(c.what) == "the clock") {
+          EXPECT_LT(area * 3, whole.w * whole.h) << where << ": the clock's pieces are a small share of the part";
+        }
       }
     }
   }

@@ -94,4 +94,29 @@ Rect ExpTickingPart(const View& v, const WinLayout& l) {
   return {x0, y0 - l.shift, x1 - x0, y1 - y0};
 }
 
+std::optional<std::vector<Rect>> ExpTickingParts(const View& v, const WinLayout& l, const feature::ClientInfo& was,
+                                                 const feature::ClientInfo& now) {
+  const widget::MeterLines a = widget::ExpMeter(v.minimal, was), b = widget::ExpMeter(v.minimal, now);
+  if (a.level != b.level || a.total != b.total) return std::nullopt;
+  // The rows as DrawMeter places them: the label in its column at 14, the
+  // runs in the box from 74 to 352.
+  const int top = (v.minimal ? 44 : kFullMeterTop) + 44 - l.shift;
+  std::vector<Rect> parts;
+  const std::vector<widget::MeterRow> rows = widget::ShownRows(v.minimal, v.party);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const widget::MeterCell& x = a.cells[static_cast<size_t>(rows[i])];
+    const widget::MeterCell& y = b.cells[static_cast<size_t>(rows[i])];
+    if (x == y) continue;
+    const int at = top + 24 * static_cast<int>(i);
+    parts.push_back(x.label == y.label ? Rect{74, at, 278, 24} : Rect{14, at, 338, 24});
+  }
+  if (widget::SendSegs(was) != widget::SendSegs(now)) {
+    const Controls m = widget::Layout(v);
+    if (auto it = m.find(widget::kSendMode); it != m.end()) {
+      parts.push_back({it->second.x, it->second.y - l.shift, it->second.w, it->second.h});
+    }
+  }
+  return parts;
+}
+
 }  // namespace bd::expmeter

@@ -3,6 +3,9 @@
 // the window's top) and its close button.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "expmeter/expwin.h"
 #include "feature/shown.h"
 #include "gfx/dc.h"
@@ -42,5 +45,16 @@ void DrawExpWin(const gfx::Dc& dc, const ExpWinFrame& f);
 // button, in logical pixels of the window before any mirroring. A record
 // that changed in those figures alone changes nothing else of the window.
 Rect ExpTickingPart(const View& v, const WinLayout& l);
+
+// ExpTickingParts are the pieces of the ticking part that differ between the
+// meters of was and now, records that differ in their running figures alone
+// (widget::TickingOnly): the runs of each row whose texts changed (its label
+// too when that changed) and the send mode's button when its countdown
+// moved; none when nothing shown changed. The clock counting alone changes
+// the Time row and the countdown, a small share of the part. Nothing (not
+// even an empty list) when the level line changed, which lies outside the
+// ticking part: the window is drawn whole then.
+std::optional<std::vector<Rect>> ExpTickingParts(const View& v, const WinLayout& l, const feature::ClientInfo& was,
+                                                 const feature::ClientInfo& now);
 
 }  // namespace bd::expmeter

@@ -1,6 +1,8 @@
 #include "expmeter/expwin_window.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "applog/log.h"
 #include "i18n/i18n.h"
@@ -120,14 +122,18 @@ void ExpWindow::DrawNow() {
                 s.light, s.expWinBare, ui::AlphasOf(look)};
   if (drawn_ && *drawn_ == d) return;
   // Only the meter's running figures changed (its clock counts every
-  // second): their part alone is drawn over the last drawing.
-  bool ticking = false;
+  // second): the pieces of their part that show another text are drawn
+  // alone over the last drawing.
+  std::optional<std::vector<Rect>> ticking;
   if (drawn_) {
     Drawn same = *drawn_;
     same.client = d.client;
-    ticking = same == d && widget::TickingOnly(drawn_->client, d.client);
+    if (same == d && widget::TickingOnly(drawn_->client, d.client)) {
+      ticking = ExpTickingParts(v, l, drawn_->client, d.client);
+    }
   }
   drawn_ = d;
+  if (ticking && ticking->empty()) return;
   ExpWinFrame f;
   f.section.meter = {.client = n.client,
                      .paused = n.paused,
@@ -148,15 +154,18 @@ void ExpWindow::DrawNow() {
   job.scale = scale;
   job.paint = [&f](const gfx::Dc& dc) { DrawExpWin(dc, f); };
   if (ticking) {
-    const Rect part = ExpTickingPart(v, l);
-    const int x = rtl ? l.size.x - part.x - part.w : part.x;
-    // Device pixels, a pixel more around.
-    job.only = platform::Rect{static_cast<int>(std::floor(x * scale)) - 1,
-                              static_cast<int>(std::floor(part.y * scale)) - 1,
-                              static_cast<int>(std::ceil((x + part.w) * scale)) + 1,
-                              static_cast<int>(std::ceil((part.y + part.h) * scale)) + 1};
+    for (const Rect& part : *ticking) {
+      const int x = rtl ? l.size.x - part.x - part.w : part.x;
+      // Device pixels, a pixel more around.
+      job.only = platform::Rect{static_cast<int>(std::floor(x * scale)) - 1,
+                                static_cast<int>(std::floor(part.y * scale)) - 1,
+                                static_cast<int>(std::ceil((x + part.w) * scale)) + 1,
+                                static_cast<int>(std::ceil((part.y + part.h) * scale)) + 1};
+      if (h_.present) h_.present(job, look);
+    }
+  } else if (h_.present) {
+    h_.present(job, look);
   }
-  if (h_.present) h_.present(job, look);
   ++paints_;
   if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) {
     std::vector<ui::Hint> hints = ExpWinHints(s.expWinBare, v, h_.hints ? h_.hints(v) : std::vector<ui::Hint>{});

@@ -34,10 +34,20 @@ Pixel Canvas::At(int x, int y) const {
   return {un(p[2]), un(p[1]), un(p[0]), a};
 }
 
+namespace {
+std::function<void(const std::filesystem::path&)>& PngWatch() {
+  static std::function<void(const std::filesystem::path&)> watch;
+  return watch;
+}
+}  // namespace
+
+void Canvas::SetPngWatch(std::function<void(const std::filesystem::path&)> watch) { PngWatch() = std::move(watch); }
+
 Result<void> Canvas::WritePng(const std::filesystem::path& path) const {
   Flush();
   const cairo_status_t st = cairo_surface_write_to_png(surface_, PathUtf8(path).c_str());
   if (st != CAIRO_STATUS_SUCCESS) return Failf("write {}: {}", PathUtf8(path.filename()), cairo_status_to_string(st));
+  if (PngWatch()) PngWatch()(path);
   return Ok();
 }
 

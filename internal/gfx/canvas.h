@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "base/error.h"
 
@@ -43,6 +44,9 @@ class Canvas {
 
   // WritePng writes the canvas to a PNG file.
   Result<void> WritePng(const std::filesystem::path& path) const;
+  // SetPngWatch has every picture WritePng wrote told to watch (the tools
+  // that check pictures file what they heard under it); null stops.
+  static void SetPngWatch(std::function<void(const std::filesystem::path&)> watch);
 
  private:
   int width_;

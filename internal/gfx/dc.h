@@ -60,12 +60,33 @@ enum Align : int { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kAlignCut 
 // drawn and the box's, in device pixels, and whether the layout asked for
 // the cut (kAlignCut, a run that ends in "…" on purpose). For a wrapped
 // text (wrapped) need and room are heights: its lines against its box's.
+// TextRole is what a text is to its window, for the checks of fit: a cut
+// title, tab, button or chip hides what the control is; a cut label or
+// note still reads.
+enum class TextRole : int { kOther = 0, kTitle, kTab, kButton, kChip };
+std::string_view RoleName(TextRole role);
+
+// RoleScope makes the texts drawn on this thread until it ends the role's
+// (the drawn controls set it for their captions); a title font is a
+// title whatever the scope.
+class RoleScope {
+ public:
+  explicit RoleScope(TextRole role);
+  ~RoleScope();
+  RoleScope(const RoleScope&) = delete;
+  RoleScope& operator=(const RoleScope&) = delete;
+
+ private:
+  TextRole before_;
+};
+
 struct TextCut {
   std::string text;
   int need = 0;
   int room = 0;
   bool asked = false;
   bool wrapped = false;
+  TextRole role = TextRole::kOther;
 };
 // SetTextWatch has every text cut by its box reported to watch, on the
 // thread that draws (the tools that check pictures use it); null stops.
@@ -219,6 +240,17 @@ class Dc {
   void DrawShown(std::string_view shown, Box b, Colour c, Font font, int align, bool ellipsis,
                  bool asked = false) const;
   Font RunFont(const Seg& run, Font font) const;
+  // OneText tells whether runs are laid out as one text: in a mirrored
+  // context, or when a run reads right to left, so that the bidirectional
+  // algorithm orders the runs as it orders the words of a sentence (drawn
+  // one by one, a mirrored line would read "87 Lv." for "Lv. 87").
+  bool OneText(std::span<const Seg> runs) const;
+  // RunsWidth is the width in device pixels of runs laid out as one text.
+  // Each run in its run font (RunFont) when runFonts, else all in font.
+  int RunsWidth(std::span<const Seg> runs, Font font, bool runFonts) const;
+  // DrawOneText draws runs as one text in device box b (unmirrored), aligned
+  // right or left, cut with "…" at its logical end when too long.
+  void DrawOneText(std::span<const Seg> runs, Box b, Font font, bool alignRight, bool runFonts) const;
   std::string Shown(std::string_view text) const;
 
   cairo_t* cr_;

@@ -1,5 +1,6 @@
 #include "gfx/dc.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -318,6 +319,102 @@ TEST(DcText, DirectionMarks) {
   i18n::Set("he");
   EXPECT_EQ(ltr.dc.Dir("\u05E9\u05DC\u05D5\u05DD"), "\u202B\u05E9\u05DC\u05D5\u05DD\u202C");
   i18n::Set("en");
+}
+
+// Columns is the first and last column holding a pixel near colour c (its
+// glyphs' solid middle), or {-1, -1}.
+std::pair<int, int> Columns(const Canvas& canvas, Colour c) {
+  int first = -1, last = -1;
+  for (int x = 0; x < canvas.Width(); ++x) {
+    for (int y = 0; y < canvas.Height(); ++y) {
+      const Pixel p = canvas.At(x, y);
+      if (p.a == 255 && std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b) < 40) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+// A line of coloured runs reads as one text: in a mirrored context its
+// runs keep the order of the words they make ("Lv. 87 41.27%", not
+// "41.27% 87 Lv."), a right-to-left label stands first on the right, and
+// the line is placed from the mirrored edge.
+TEST(DcText, RunsReadAsOneTextRightToLeft) {
+  const Theme& theme = ThemeOf(false);
+  struct Case {
+    const char* what;
+    std::string lang;
+    std::vector<Seg> runs;
+    int firstKind, secondKind;  // the run kinds in reading order
+    bool secondLeftOfFirst;     // where the second lands, seen on the screen
+    int draw;                   // 0 DrawRuns, 1 DrawSegsRight, 2 DrawSegsLeft, 3 Line
+  } cases[] = {
+      {"level line", "en", {{"Lv. ", kSegDim}, {"87", kSegLevel}, {" ", kSegDim}, {"41.27%", kSegPercent}}, kSegLevel,
+       kSegPercent, false, 0},
+      {"rate", "en", {{"123,088", kSegExp}, {" /min", kSegDim}}, kSegExp, kSegDim, false, 1},
+      {"segments", "en", {{"Lv. ", kSegDim}, {"87", kSegLevel}, {" 41.27%", kSegPercent}}, kSegLevel, kSegPercent,
+       false, 2},
+      {"line", "en", {{"Lv. ", kSegDim}, {"87", kSegLevel}, {" 41.27%", kSegPercent}}, kSegLevel, kSegPercent, false,
+       3},
+      {"Hebrew label", "he", {{"\u05E8\u05DE\u05D4 ", kSegDim}, {"120", kSegLevel}}, kSegDim, kSegLevel, true, 0},
+  };
+  for (const Case& c : cases) {
+    i18n::Set(c.lang);
+    Scene s(1, 300, 30, /*rtl=*/true);
+    const Rect r{10, 0, 280, 30};
+    switch (c.draw) {
+      case 0:
+        s.dc.DrawRuns(c.runs, r, Font::kBody, false);
+        break;
+      case 1:
+        s.dc.DrawSegsRight(c.runs, r, Font::kBody);
+        break;
+      case 2:
+        (void)s.dc.DrawSegsLeft(c.runs, r, 0, Font::kBody);
+        break;
+      default:
+        s.dc.Line(c.runs, {}, Font::kBody, r, Font::kBody);
+    }
+    const auto first = Columns(s.canvas, SegColour(theme, c.firstKind));
+    const auto second = Columns(s.canvas, SegColour(theme, c.secondKind));
+    ASSERT_GE(first.first, 0) << c.what;
+    ASSERT_GE(second.first, 0) << c.what;
+    if (c.secondLeftOfFirst) {
+      EXPECT_LT(second.second, first.first) << c.what;
+    } else {
+      EXPECT_LT(first.second, second.first) << c.what;
+    }
+    // Left-aligned in a mirrored context: the line hugs the right edge
+    // (segments drawn from the left edge: the right one too).
+    const Bounds b = Painted(s.canvas);
+    if (c.draw != 1) {
+      EXPECT_GT(b.r, 270) << c.what;
+    } else {
+      EXPECT_LT(b.l, 40) << c.what;
+    }
+  }
+  i18n::Set("en");
+}
+
+// Too long for its box, a line of runs in a mirrored context is cut at its
+// end with "…" and stays inside the box; the watch hears of it once.
+TEST(DcText, RunsCutAsOneTextRightToLeft) {
+  i18n::Set("en");
+  Scene s(1, 300, 30, /*rtl=*/true);
+  std::vector<TextCut> cuts;
+  SetTextWatch([&cuts](const TextCut& c) { cuts.push_back(c); });
+  const std::vector<Seg> runs = {{"Brannockdale ", kSegText}, {"measures everything you gain", kSegInfo}};
+  s.dc.DrawRuns(runs, {0, 0, 90, 30}, Font::kBody, false);
+  SetTextWatch({});
+  const Bounds b = Painted(s.canvas);
+  EXPECT_GE(b.l, 209);
+  EXPECT_LE(b.r, 300);
+  ASSERT_EQ(cuts.size(), 1u);
+  EXPECT_EQ(cuts[0].text, "\u202ABrannockdale measures everything you gain\u202C");
+  EXPECT_TRUE(cuts[0].asked);
 }
 
 TEST(DcText, WrappedHeightGrowsWithLines) {

@@ -183,7 +183,33 @@ std::function<void(const TextCut&)>& Watch() {
   return watch;
 }
 
+thread_local TextRole currentRole = TextRole::kOther;
+
+TextRole RoleOf(Font font) {
+  if (font == Font::kTitle || font == Font::kScTitle) return TextRole::kTitle;
+  return currentRole;
+}
+
 }  // namespace
+
+std::string_view RoleName(TextRole role) {
+  switch (role) {
+    case TextRole::kTitle:
+      return "title";
+    case TextRole::kTab:
+      return "tab";
+    case TextRole::kButton:
+      return "button";
+    case TextRole::kChip:
+      return "chip";
+    case TextRole::kOther:
+      break;
+  }
+  return "text";
+}
+
+RoleScope::RoleScope(TextRole role) : before_(currentRole) { currentRole = role; }
+RoleScope::~RoleScope() { currentRole = before_; }
 
 bool HasRtlLetter(std::string_view text) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
@@ -229,7 +255,7 @@ void Dc::DrawShown(std::string_view shown, Box b, Colour c, Font font, int align
   if (Watch()) {
     // A pixel of slack: a box made from a rounded measure may lose one.
     if (const int need = TextWidth(shown, font); need > width + 1) {
-      Watch()({.text = std::string(shown), .need = need, .room = width, .asked = asked});
+      Watch()({.text = std::string(shown), .need = need, .room = width, .asked = asked, .role = RoleOf(font)});
     }
   }
   // The text is clipped to its box: a box out of reach draws nothing.
@@ -268,7 +294,7 @@ void Dc::Wrapped(std::string_view text, Rect r, Colour c, Font font) const {
   if (Watch()) {
     // A pixel of slack, as for a line.
     if (const int need = LogicalExtent(layout.get()).height; need > m.b - m.t + 1) {
-      Watch()({.text = shown, .need = need, .room = m.b - m.t, .asked = false, .wrapped = true});
+      Watch()({.text = shown, .need = need, .room = m.b - m.t, .asked = false, .wrapped = true, .role = RoleOf(font)});
     }
   }
   cairo_save(cr_);
@@ -300,14 +326,125 @@ Font Dc::RunFont(const Seg& run, Font font) const {
 }
 
 int Dc::Width(std::span<const Seg> runs, Font font) const {
+  if (OneText(runs)) return RunsWidth(runs, font, /*runFonts=*/true);
   int sum = 0;
   for (const Seg& run : runs) sum += TextWidth(Shown(run.text), RunFont(run, font));
   return sum;
 }
 
+bool Dc::OneText(std::span<const Seg> runs) const {
+  if (rtl_) return true;
+  for (const Seg& run : runs) {
+    if (HasRtlLetter(i18n::T(run.text))) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// RunText is runs joined into one text, with the byte span, colour and
+// font of each run, marked for its direction as a whole.
+struct RunText {
+  std::string shown;
+  struct Span {
+    size_t from = 0, to = 0;
+    Colour colour;
+    Font font;
+  };
+  std::vector<Span> spans;
+};
+
+}  // namespace
+
+static RunText JoinRuns(const Dc& dc, std::span<const Seg> runs, const std::function<Font(const Seg&)>& runFont) {
+  RunText out;
+  std::string joined;
+  for (const Seg& run : runs) {
+    const std::string t = OneLine(i18n::T(run.text));
+    out.spans.push_back({joined.size(), joined.size() + t.size(), SegColour(dc.theme(), run.kind), runFont(run)});
+    joined += t;
+  }
+  out.shown = dc.Dir(joined);
+  // Dir adds one mark before the text and one after, or none.
+  const size_t lead = out.shown.size() == joined.size() ? 0 : kLeftToRightEmbedding.size();
+  for (auto& span : out.spans) {
+    span.from += lead;
+    span.to += lead;
+  }
+  return out;
+}
+
+static LayoutPtr RunsLayout(cairo_t* cr, const Painter& painter, const RunText& text, Font font) {
+  LayoutPtr layout = MakeLayout(cr, painter.Description(font), text.shown);
+  PangoAttrList* attrs = pango_attr_list_new();
+  for (const auto& span : text.spans) {
+    if (span.from == span.to) continue;
+    PangoAttribute* colour =
+        pango_attr_foreground_new(static_cast<guint16>(span.colour.r * 257), static_cast<guint16>(span.colour.g * 257),
+                                  static_cast<guint16>(span.colour.b * 257));
+    colour->start_index = static_cast<guint>(span.from);
+    colour->end_index = static_cast<guint>(span.to);
+    pango_attr_list_insert(attrs, colour);
+    if (span.font != font) {
+      PangoAttribute* face = pango_attr_font_desc_new(painter.Description(span.font));
+      face->start_index = static_cast<guint>(span.from);
+      face->end_index = static_cast<guint>(span.to);
+      pango_attr_list_insert(attrs, face);
+    }
+  }
+  pango_layout_set_attributes(layout.get(), attrs);
+  pango_attr_list_unref(attrs);
+  return layout;
+}
+
+int Dc::RunsWidth(std::span<const Seg> runs, Font font, bool runFonts) const {
+  const RunText text = JoinRuns(*this, runs, [&](const Seg& run) { return runFonts ? RunFont(run, font) : font; });
+  if (text.shown.empty()) return 0;
+  LayoutPtr layout = RunsLayout(cr_, *p_, text, font);
+  PangoRectangle ink, logical;
+  pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
+  return std::max(logical.width, ink.x + ink.width);
+}
+
+void Dc::DrawOneText(std::span<const Seg> runs, Box b, Font font, bool alignRight, bool runFonts) const {
+  const RunText text = JoinRuns(*this, runs, [&](const Seg& run) { return runFonts ? RunFont(run, font) : font; });
+  if (text.shown.empty()) return;
+  const Box m = Mirror(b);
+  const int width = m.r - m.l;
+  LayoutPtr layout = RunsLayout(cr_, *p_, text, font);
+  if (Watch()) {
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
+    // A pixel of slack, as for one text.
+    if (const int need = std::max(logical.width, ink.x + ink.width); need > width + 1) {
+      Watch()({.text = text.shown, .need = need, .room = width, .asked = true, .role = RoleOf(font)});
+    }
+  }
+  if (width <= 0 || OutsideClip(m.l, m.t, m.r, m.b)) return;
+  pango_layout_set_width(layout.get(), width * PANGO_SCALE);
+  pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+  // A mirrored context reads its alignment the other way round.
+  const bool right = rtl_ ? !alignRight : alignRight;
+  pango_layout_set_alignment(layout.get(), right ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
+  const PangoRectangle logical = LogicalExtent(layout.get());
+  const int top = m.t + (m.b - m.t - logical.height) / 2;
+  cairo_save(cr_);
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, m.l, m.t, width, m.b - m.t);
+  cairo_clip(cr_);
+  SetColour(theme()[kText]);
+  cairo_move_to(cr_, m.l, top);
+  pango_cairo_show_layout(cr_, layout.get());
+  cairo_restore(cr_);
+}
+
 void Dc::DrawRuns(std::span<const Seg> runs, Rect r, Font font, bool alignRight) const {
   const Box box = Convert(r);
   if (const Box m = Mirror(box); OutsideClip(m.l, m.t, m.r, m.b)) return;
+  if (OneText(runs)) {
+    DrawOneText(runs, box, font, alignRight, /*runFonts=*/true);
+    return;
+  }
   std::vector<std::string> shown;
   std::vector<int> widths;
   int sum = 0;
@@ -334,12 +471,19 @@ void Dc::Line(std::span<const Seg> left, std::span<const Seg> right, Font font, 
 }
 
 int Dc::SegsW(std::span<const Seg> runs, Font font) const {
+  if (OneText(runs)) {
+    return static_cast<int>(std::ceil(RunsWidth(runs, font, /*runFonts=*/false) / s_));
+  }
   int sum = 0;
   for (const Seg& run : runs) sum += static_cast<int>(std::ceil(TextWidth(Shown(run.text), font) / s_));
   return sum;
 }
 
 void Dc::DrawSegsRight(std::span<const Seg> runs, Rect r, Font font) const {
+  if (OneText(runs)) {
+    DrawOneText(runs, Convert(r), font, /*alignRight=*/true, /*runFonts=*/false);
+    return;
+  }
   int x = r.x + r.w - SegsW(runs, font);
   for (const Seg& run : runs) {
     const int w = SegsW(std::span(&run, 1), font);
@@ -349,6 +493,13 @@ void Dc::DrawSegsRight(std::span<const Seg> runs, Rect r, Font font) const {
 }
 
 int Dc::DrawSegsLeft(std::span<const Seg> runs, Rect r, int gap, Font font) const {
+  // Runs that touch are one text; runs set apart are items of a list, each
+  // read on its own.
+  if (gap == 0 && OneText(runs)) {
+    const int w = SegsW(runs, font);
+    DrawOneText(runs, Convert({r.x, r.y, std::min(w, r.w) + 2, r.h}), font, /*alignRight=*/false, /*runFonts=*/false);
+    return r.x + std::min(w, r.w);
+  }
   int x = r.x;
   int end = r.x;
   for (const Seg& run : runs) {

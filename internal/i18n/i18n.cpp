@@ -41,6 +41,17 @@ Source CurrentSource() {
   return source ? source : Source(EmbeddedSource);
 }
 
+// The ask watch: off (one relaxed load per lookup) unless a tool set one.
+std::atomic<bool> watching{false};
+std::mutex watchMu;
+AskWatch watch;  // guarded by watchMu
+
+void Asked(std::string_view text, bool plural) {
+  if (!watching.load(std::memory_order_relaxed)) return;
+  std::lock_guard lock(watchMu);
+  if (watch) watch(text, plural);
+}
+
 constexpr std::string_view kSpace = " \t\n\v\f\r";
 
 // Translate is T on table t.
@@ -109,11 +120,15 @@ std::string Resolve(std::initializer_list<std::string_view> candidates) {
   return "en";
 }
 
-std::string T(std::string_view text) { return Translate(*Current().load(), text); }
+std::string T(std::string_view text) {
+  Asked(text, false);
+  return Translate(*Current().load(), text);
+}
 
 std::string F(std::string_view text, Pairs pairs) { return detail::Fill(T(text), pairs); }
 
 std::string N(std::string_view one, std::string_view other, int64_t n, std::string_view shown, Pairs pairs) {
+  Asked(other, true);
   const auto t = Current().load();
   std::string form;
   if (auto it = t->plurals.find(other); it != t->plurals.end()) {
@@ -126,6 +141,12 @@ std::string N(std::string_view one, std::string_view other, int64_t n, std::stri
     if (auto e = t->text.find(form); e != t->text.end()) form = e->second;
   }
   return detail::Fill(detail::Fill(std::move(form), {"n", shown}), pairs);
+}
+
+void SetAskWatch(AskWatch w) {
+  std::lock_guard lock(watchMu);
+  watch = std::move(w);
+  watching.store(static_cast<bool>(watch), std::memory_order_relaxed);
 }
 
 void SetSource(Source src) {

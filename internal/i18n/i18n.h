@@ -80,6 +80,18 @@ std::string N(std::string_view one, std::string_view other, int64_t n, std::stri
 // nullopt when there is no such file.
 using Source = std::function<std::optional<std::string>(std::string_view path)>;
 
+// Key marks an English text kept in a record to be translated where it is
+// shown: it returns text as it is, and the catalogue's extractor finds it.
+constexpr std::string_view Key(std::string_view text) { return text; }
+
+// AskWatch hears every text looked up: T's text (F's too), and N's plural
+// text with plural true. Tools that check the catalogue against what the
+// windows really ask use it.
+using AskWatch = std::function<void(std::string_view text, bool plural)>;
+// SetAskWatch makes watch hear every lookup from now on, on the thread
+// that looks up; an empty watch stops.
+void SetAskWatch(AskWatch watch);
+
 // SetSource makes Set read tables through src from now on; an empty src
 // restores the tables embedded in the program. The current table stays.
 void SetSource(Source src);

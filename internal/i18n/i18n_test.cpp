@@ -202,6 +202,30 @@ TEST_F(I18n, RightToLeft) {
   }
 }
 
+// The ask watch hears every lookup: T's and F's text as given, N's plural
+// text marked plural (the key its table keeps), in English as in any
+// language; once taken away it hears nothing more. Key only marks a text.
+TEST_F(I18n, AskWatchHearsEveryLookup) {
+  std::vector<std::pair<std::string, bool>> heard;
+  SetAskWatch([&heard](std::string_view text, bool plural) { heard.emplace_back(std::string(text), plural); });
+  for (std::string_view code : {"en", "de"}) {
+    Set(code);
+    heard.clear();
+    (void)T("Settings");
+    (void)F("Hello, {name}", {"name", "Vistrel"});
+    (void)N("{n} run", "{n} runs", 1, "1");
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{
+                         {"Settings", false}, {"Hello, {name}", false}, {"{n} runs", true}}))
+        << code;
+  }
+  SetAskWatch({});
+  heard.clear();
+  (void)T("Settings");
+  EXPECT_TRUE(heard.empty());
+  static_assert(Key("Settings") == "Settings");
+  Set("en");
+}
+
 TEST(Resolve, FirstSupportedCandidate) {
   EXPECT_EQ(Resolve({"", "xx", "de"}), "de");
   EXPECT_EQ(Resolve({"", "", ""}), "en");

@@ -2,6 +2,7 @@
 
 #include "gfx/palette.h"
 #include "hotkeys/hotkey.h"
+#include "hotkeys/settle.h"
 #include "i18n/i18n.h"
 #include "skilldetail/keys.h"
 #include "skilldetail/shortcut.h"
@@ -180,24 +181,18 @@ void KeyCapture::Clear() {
 void KeyCapture::Key(uint32_t vk, uint32_t mods) {
   if (!Capturing()) return;
   const hotkeys::Captured c = hotkeys::Judge({mods, vk}, kOwnerOf(), a_.keys ? a_.keys() : hotkeys::OwnerKeys{});
-  switch (c.step) {
-    case hotkeys::CaptureStep::kIgnore:
-      return;
-    case hotkeys::CaptureStep::kCancel:
-      End();
-      return;
-    case hotkeys::CaptureStep::kRefused:
-      note_ = c.note;
-      if (a_.redraw) a_.redraw();
-      return;
-    case hotkeys::CaptureStep::kAccept:
-      captures_.Finish(kOwnerOf());
-      note_.clear();
-      if (a_.store) a_.store({mods, vk});
-      if (a_.redraw) a_.redraw();
-      if (a_.giveBack) a_.giveBack();
-      return;
-  }
+  const bool accepted = hotkeys::Settle(
+      c, [&] { End(); },
+      [&](const std::string& note) {
+        note_ = note;
+        if (a_.redraw) a_.redraw();
+      });
+  if (!accepted) return;
+  captures_.Finish(kOwnerOf());
+  note_.clear();
+  if (a_.store) a_.store({mods, vk});
+  if (a_.redraw) a_.redraw();
+  if (a_.giveBack) a_.giveBack();
 }
 
 }  // namespace bd::skilldetail

@@ -42,6 +42,7 @@ DisabledLook Disabled(const Theme& t) {
 }
 
 void Button(const Dc& dc, Rect r, std::string_view label, bool primary, bool disabled, bool hot) {
+  const gfx::RoleScope role(gfx::TextRole::kButton);
   const Theme& t = T(dc);
   const Font f = IsPlusMinus(label) ? Font::kSymbol : Font::kBody;
   if (disabled) {
@@ -61,12 +62,14 @@ void Button(const Dc& dc, Rect r, std::string_view label, bool primary, bool dis
 }
 
 void DangerButton(const Dc& dc, Rect r, std::string_view label, bool hot) {
+  const gfx::RoleScope role(gfx::TextRole::kButton);
   const Theme& t = T(dc);
   dc.Fill(r, hot ? t[kBad] : t[kPanel], 8, t[kBad]);
   Caption(dc, r, label, hot ? t[kOnAccent] : t[kBad], Font::kBody);
 }
 
 void Segment(const Dc& dc, Rect r, std::string_view label, bool selected, bool hot) {
+  const gfx::RoleScope role(gfx::TextRole::kChip);
   const Theme& t = T(dc);
   if (selected) {
     dc.Fill(r, t[kAccent], 12, t[kAccent]);
@@ -108,6 +111,7 @@ void TextBox(const Dc& dc, Rect r, std::string_view shown, bool typing, bool hot
 }
 
 void IconButton(const Dc& dc, Rect r, int glyph, Colour colour, std::string_view label, bool disabled, bool hot) {
+  const gfx::RoleScope role(gfx::TextRole::kButton);
   const Theme& t = T(dc);
   if (disabled) {
     colour = t[kDim];
@@ -276,6 +280,7 @@ void DrawCloseGlyph(const Dc& dc, GlyphCheck& glyphs, Rect r, Colour c) {
 }
 
 void DropButton(const Dc& dc, Rect r, std::string_view label) {
+  const gfx::RoleScope role(gfx::TextRole::kButton);
   const Theme& t = dc.theme();
   dc.Fill(r, t[kBg], 6, t[kLine]);
   dc.Text(label, {r.x + 5, r.y, r.w - 18, r.h}, t[kText], Font::kScTiny);

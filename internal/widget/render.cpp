@@ -38,6 +38,7 @@ gfx::Colour C(const Dc& dc, gfx::Slot s) { return dc.theme()[s]; }
 void TabRow(const Dc& dc, Rect row, int selected, const Controls& m, Control hover,
             const std::vector<TabButton>& items, Font font) {
   dc.Fill(row, C(dc, gfx::kPanel), 8, C(dc, gfx::kPanel));
+  const gfx::RoleScope role(gfx::TextRole::kTab);
   for (const TabButton& it : items) {
     const Rect* r = Find(m, it.id);
     if (r == nullptr) continue;

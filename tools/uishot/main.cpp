@@ -17,7 +17,12 @@
 //                         box where the layout did not ask for "…", or a
 //                         wrapped text whose lines run past its box, is
 //                         printed (before its picture's name) and fails
-//                         the run
+//                         the run; so does a title, tab, button or chip
+//                         cut in English even where its layout allows "…"
+//   uishot -fit FILE      writes every text cut, with its picture, language
+//                         and role, one JSON line each
+//   uishot -texts FILE    writes every text looked up for translation while
+//                         the pictures are drawn, one JSON line each
 #include <cairo.h>
 
 #include <cstdio>
@@ -66,6 +71,8 @@
 #include "expmeter_shots.h"
 #include "news_shots.h"
 #include "write.h"
+#include "record.h"
+#include "rtl_runs_shots.h"
 
 namespace {
 
@@ -209,32 +216,27 @@ int Shot(double s, const std::filesystem::path& out) {
 
 int main(int argc, char** argv) {
   std::filesystem::path folder = "testdata/ui";
-  bool cuts = false;
+  bd::uishot::RecordOptions record;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if ((arg == "-o" || arg == "--o") && i + 1 < argc) {
       folder = argv[++i];
     } else if (arg == "-cuts" || arg == "--cuts") {
-      cuts = true;
+      record.cuts = true;
+    } else if ((arg == "-fit" || arg == "--fit") && i + 1 < argc) {
+      record.fit = argv[++i];
+    } else if ((arg == "-texts" || arg == "--texts") && i + 1 < argc) {
+      record.texts = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: uishot [-o folder] [-cuts]\n");
+      std::fprintf(stderr, "usage: uishot [-o folder] [-cuts] [-fit file] [-texts file]\n");
       return 2;
     }
   }
   // With -cuts every text a picture cuts where its layout did not ask for
   // "…" (a line too wide, wrapped lines too many) is printed before the
   // picture's name, and the run fails.
-  int unasked = 0;
-  if (cuts) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    SetTextWatch([&unasked](const TextCut& c) {
-      if (c.asked) return;
-      ++unasked;
-      std::fflush(stdout);
-      std::fprintf(stderr, "cut: \"%s\" needs %d px%s, has %d\n", c.text.c_str(), c.need, c.wrapped ? " high" : "",
-                   c.room);
-    });
-  }
+  if (record.cuts) std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  bd::uishot::StartRecording(record);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   int failed = 0;
@@ -273,9 +275,7 @@ int main(int argc, char** argv) {
   failed |= bd::uishot::SkillShots(folder);
   failed |= bd::uishot::ExpMeterShots(folder);
   failed |= bd::uishot::NewsShots(folder);
-  if (unasked > 0) {
-    std::fprintf(stderr, "uishot: %d texts cut where their layout gives no \u2026\n", unasked);
-    failed |= 4;
-  }
+  failed |= bd::uishot::RtlRunsShots(folder);
+  failed |= bd::uishot::FinishRecording();
   return failed;
 }
