@@ -88,10 +88,6 @@ std::unexpected<Error> GdiError(std::string_view what) { return Failf("gdi: {}: 
 
 }  // namespace
 
-Result<std::unique_ptr<Duplication>> Capture::Duplicate(int output) {
-  return Failf("desktop duplication of output {}: not offered by this build", output);
-}
-
 Result<img::Image> Capture::CopyScreen(Rect r) {
   if (r.Empty()) return img::Image();
   img::Image out(Rect::XYWH(0, 0, r.Dx(), r.Dy()));

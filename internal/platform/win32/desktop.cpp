@@ -249,6 +249,13 @@ bool Desktop::OwnExcludedByRecord(Handle h) {
   return excluded_.count(static_cast<uint64_t>(h)) != 0;
 }
 
+bool Desktop::HasRecordedExclusions() {
+  std::lock_guard lock(mu_);
+  // A closed window's handle leaves the record when it is found closed.
+  std::erase_if(excluded_, [](uint64_t h) { return !::IsWindow(Hwnd(static_cast<Handle>(h))); });
+  return !excluded_.empty();
+}
+
 GuiObjects Desktop::ObjectCounts() {
   GuiObjects out;
   out.drawing = static_cast<int>(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS));

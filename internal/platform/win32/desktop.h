@@ -46,6 +46,10 @@ class Desktop : public platform::Desktop {
   // capture must then leave it out itself.
   bool OwnExcludedByRecord(Handle h);
 
+  // HasRecordedExclusions tells whether any own window is kept out of
+  // capture by the program's record alone.
+  bool HasRecordedExclusions();
+
   // Paths tells which fallbacks have been taken so far.
   DesktopPaths Paths() const;
 

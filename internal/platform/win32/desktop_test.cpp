@@ -369,6 +369,40 @@ TEST_F(Win32Desktop, CaptureReadsTheWindowsAndNeverAnExcludedOwnOne) {
   EXPECT_TRUE(capture.CopyScreen(Rect{})->Empty());
 }
 
+TEST_F(Win32Desktop, DuplicationReadsTheOutputOrSaysWhyNot) {
+  Spec gs;
+  gs.r = Rect::XYWH(0, 0, 300, 200);
+  gs.colour = RGB(200, 10, 20);
+  Win game(gs);
+  Capture capture(d);
+  EXPECT_FALSE(capture.Duplicate(-1));
+  EXPECT_FALSE(capture.Duplicate(static_cast<int>(d.Monitors().size())));
+  auto dup = capture.Duplicate(0);
+  if (!dup) {
+    // The capturer above then copies with GDI, and says so once.
+    std::printf("no desktop duplication here: %s\n", dup.error().Message().c_str());
+    return;
+  }
+  std::printf("desktop duplication of output 0\n");
+  const Rect b = (*dup)->Bounds();
+  EXPECT_EQ(b, d.Monitors().front().bounds);
+  img::Image frame(Rect::XYWH(0, 0, b.Dx(), b.Dy()));
+  ASSERT_TRUE(testkit::Soon([&] {
+    Pump();
+    auto next = (*dup)->Next(frame);
+    return next && *next && frame.At(150, 100) == (img::RGBA{200, 10, 20, 255});
+  }));
+  // An own window only the program's record keeps out would be read: the
+  // duplication gives way to the composed copy.
+  Spec ws;
+  ws.r = Rect::XYWH(20, 20, 50, 50);
+  Win widget(ws);
+  ASSERT_TRUE(d.SetDisplayAffinity(widget.h(), Affinity::kExcludeFromCapture));
+  if (d.OwnExcludedByRecord(widget.h())) {
+    EXPECT_FALSE((*dup)->Next(frame));
+  }
+}
+
 TEST(Win32Platform, DefaultBackendIsTheWindowsDesktopUnlessAScenarioIsNamed) {
   const char* old = std::getenv("BD_DESKTOP");
   const std::string kept = old ? old : "";
