@@ -16,6 +16,7 @@
 
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "platform/platform_test_env.h"
 #include "platform/win32/capture.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/wide.h"
@@ -404,24 +405,24 @@ TEST_F(Win32Desktop, DuplicationReadsTheOutputOrSaysWhyNot) {
 }
 
 TEST(Win32Platform, DefaultBackendIsTheWindowsDesktopUnlessAScenarioIsNamed) {
-  const char* old = std::getenv("BD_DESKTOP");
-  const std::string kept = old ? old : "";
-  ::_putenv_s("BD_DESKTOP", "");
-  auto p = NewDefaultPlatform();
-  EXPECT_NE(dynamic_cast<Win32Platform*>(p.get()), nullptr);
-  EXPECT_NE(BackendNote().find("simulated"), std::string::npos) << BackendNote();
-  const auto scene = std::filesystem::temp_directory_path() / "bd_win32_scene.json";
+  {
+    testing::ScopedEnv unset("BD_DESKTOP", std::nullopt);
+    auto p = NewDefaultPlatform();
+    EXPECT_NE(dynamic_cast<Win32Platform*>(p.get()), nullptr);
+    // The topics not built on Windows yet are said to be simulated.
+    EXPECT_NE(BackendNote().find("simulated"), std::string::npos) << BackendNote();
+  }
+  testing::TempDir dir;
+  const auto scene = dir / "scene.json";
   {
     std::FILE* f = std::fopen(scene.string().c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("{\"windows\": []}", f);
     std::fclose(f);
   }
-  ::_putenv_s("BD_DESKTOP", scene.string().c_str());
+  testing::ScopedEnv named("BD_DESKTOP", scene.string());
   auto q = NewDefaultPlatform();
   EXPECT_EQ(dynamic_cast<Win32Platform*>(q.get()), nullptr);
-  ::_putenv_s("BD_DESKTOP", kept.c_str());
-  std::filesystem::remove(scene);
 }
 
 }  // namespace
