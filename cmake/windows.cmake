@@ -7,6 +7,16 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 # windows.h's min and max macros break the standard library's; Windows 10 is
 # the oldest the program runs on.
 add_compile_definitions(NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
+# std::binary_semaphore on Windows' own semaphores (winpthreads' sem_t)
+# rather than on the C++ library's atomic waits. MinGW's GCC 12 library waits
+# on an atomic without re-checking it under its lock, and wakes the waiter
+# without taking that lock: a wake-up between the check and the sleep is lost
+# for good. A std::stop_callback's end waits on such a semaphore when another
+# thread's request_stop is running it, so a stop could hang the thread that
+# asked it (a window's or the settings saver's thread joined at its end). The
+# atomic waits themselves (std::latch, std::barrier, std::atomic::wait) stay
+# unsafe there and are not used (scripts/windows-test refuses them).
+add_compile_definitions(_GLIBCXX_USE_POSIX_SEMAPHORE=1)
 
 enable_language(RC)
 add_library(bd_winstart OBJECT ${CMAKE_SOURCE_DIR}/cmd/winstart/startup.cpp

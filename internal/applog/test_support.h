@@ -20,6 +20,7 @@
 #include "base/proc.h"
 #include "base/systime.h"
 #include "platform/sim/scripted_system.h"
+#include "testkit/filetime.h"
 
 namespace bd::applog::testing {
 
@@ -91,10 +92,7 @@ inline void WriteText(const std::filesystem::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
-inline void SetModTime(const std::filesystem::path& p, WallTime t) {
-  auto ft = std::filesystem::file_time_type::clock::from_sys(t);
-  std::filesystem::last_write_time(p, ft);
-}
+inline void SetModTime(const std::filesystem::path& p, WallTime t) { testkit::SetModTime(p, t); }
 
 // Lines splits a text into its lines, without the newlines.
 inline std::vector<std::string> Lines(const std::string& text) {

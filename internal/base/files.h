@@ -51,6 +51,13 @@ Result<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxB
 
 namespace bd {
 
+// OthersMayAccess says whether the file's permission bits let anyone but its
+// owner read or write it (false when its status cannot be read). Always
+// false on Windows: there who may read a file is set by the access list of
+// its folder (a user's profile is the user's own), and the mode bits the C++
+// library reports say only whether the file is read-only.
+bool OthersMayAccess(const std::filesystem::path& path);
+
 // MakeDirs makes dir and its missing parents with mode 0755 (before umask).
 // A path that exists but is not a folder is an error: "mkdir X: not a directory".
 Result<void> MakeDirs(const std::filesystem::path& dir);

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -139,6 +140,14 @@ Result<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxB
 }  // namespace bd
 
 namespace bd {
+
+bool OthersMayAccess(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto perms = std::filesystem::status(path, ec).permissions();
+  if (ec) return false;
+  constexpr auto kOthers = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+  return (perms & kOthers) != std::filesystem::perms::none;
+}
 
 Result<void> MakeDirs(const std::filesystem::path& dir) {
   if (dir.empty()) return Ok();

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <thread>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "base/proc.h"
@@ -59,11 +61,19 @@ TEST_F(Files, WritersOfOnePathTakeTurns) {
   const fs::path p = dir_ / "mob.png";
   const std::string a(64 << 10, 'a'), b(96 << 10, 'b');
   std::atomic<int> failed{0}, torn{0};
+  std::mutex seenMu;
+  std::set<std::size_t> tornSizes;
   auto writer = [&](const std::string& content, const fs::path& spelt) {
     for (int i = 0; i < 60; ++i) {
       if (!WriteFileAtomic(spelt, content, perms(0644))) ++failed;
-      const std::string now = Slurp(p);
-      if (now != a && now != b) ++torn;
+      // Read as the program reads: on Windows a read that does not share
+      // deletion fails while the other writer's rename holds the file.
+      const std::string now = ReadFile(p).value_or("");
+      if (now != a && now != b) {
+        ++torn;
+        std::lock_guard lock(seenMu);
+        tornSizes.insert(now.size());
+      }
     }
   };
   // The same file spelt two ways is still one path.
@@ -72,7 +82,7 @@ TEST_F(Files, WritersOfOnePathTakeTurns) {
   one.join();
   two.join();
   EXPECT_EQ(failed.load(), 0);
-  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(torn.load(), 0) << "read sizes: " << fmt::format("{}", fmt::join(tornSizes, ", "));
   EXPECT_EQ(Names(dir_), (std::set<std::string>{"mob.png"})) << "no temporary left";
 }
 

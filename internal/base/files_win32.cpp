@@ -134,12 +134,26 @@ Result<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxB
   std::error_code ec;
   // Windows refuses to open a folder as a file with "permission denied".
   if (std::filesystem::is_directory(path, ec)) return Failf("read {}: {}", name, ErrnoText(EISDIR));
-  Fd fd(::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
-  if (fd.Get() < 0) {
-    int err = errno;
-    if (err == ENOENT) return Failf("read {}: {}", name, ErrNotExist());
+  // Opened sharing its deletion too, which the C runtime's open does not:
+  // a writer replacing the file renames its temporary over it through a
+  // handle open for deletion, and a read without that sharing failed with
+  // "permission denied" while the rename's handle was open (a read of a
+  // file another task had just written). With it, a reader neither fails
+  // then nor keeps a writer from replacing the file, as on POSIX.
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD err = ::GetLastError();
+    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return Failf("read {}: {}", name, ErrNotExist());
+    return Failf("read {}: {}", name, OpenErrorText(err));
+  }
+  const int handle = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+  if (handle < 0) {
+    const int err = errno;
+    ::CloseHandle(h);
     return Failf("read {}: {}", name, ErrnoText(err));
   }
+  Fd fd(handle);
   struct _stat64 st {};
   if (::_fstat64(fd.Get(), &st) != 0) return Failf("read {}: {}", name, ErrnoText(errno));
   if ((st.st_mode & _S_IFMT) != _S_IFREG) return Failf("read {}: not a regular file", name);
@@ -161,6 +175,8 @@ Result<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxB
   }
   return out;
 }
+
+bool OthersMayAccess(const std::filesystem::path&) { return false; }
 
 Result<void> MakeDirs(const std::filesystem::path& dir) {
   if (dir.empty()) return Ok();

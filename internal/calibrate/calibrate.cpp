@@ -93,7 +93,7 @@ std::string CalibrationReport(img::Rect frame, const fs::path& outDir, double sc
                      roi::kVirtualWidth, roi::kVirtualHeight);
   std::error_code ec;
   fs::path abs = fs::absolute(outDir, ec);
-  out += fmt::format("images        {}\n", (ec ? outDir : abs).string());
+  out += fmt::format("images        {}\n", PathUtf8(ec ? outDir : abs));
   if (placed.found) {
     out += fmt::format("layout        status bar found: scale {:.3f}, corner ({:.0f}, {:.0f})\n", scale, placed.x,
                        placed.y);
@@ -150,7 +150,7 @@ Result<void> Analyse(const img::Image& frame, const fs::path& outDir, const Setu
 
   auto engine = ocr::New(setup.tessdata);
   if (!engine) {
-    applog::Logf("calibrate: {} (images written to {})", engine.error(), outDir.string());
+    applog::Logf("calibrate: {} (images written to {})", engine.error(), PathUtf8(outDir));
     return Ok();
   }
   struct CloseEngine {

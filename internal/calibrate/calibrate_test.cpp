@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "applog/log.h"
+#include "base/files.h"
 #include "calibrate/calibrate.h"
 #include "img/codec.h"
 #include "testkit/corpus.h"
@@ -43,6 +44,10 @@ TEST(Calibrate, PictureScale) {
   }
 }
 
+// ImagesFolder is the report's folder as the system makes it absolute (a
+// drive's letter and backslashes on Windows).
+std::string ImagesFolder(const char* dir) { return PathUtf8(std::filesystem::absolute(dir)); }
+
 TEST(Calibrate, ReportLines) {
   scanner::Result r;
   r.raw = {"Victoria Road\nHenesys", "", "38", "38,810[13.19%]", "Her\"mit", "Tamsin"};
@@ -68,7 +73,7 @@ TEST(Calibrate, ReportLines) {
             "parsed        level=38(ok=true) exp=38810 pct=13.19(ok=true) job=\"Hermit\" name=\"Tamsin\"\n"
             "enlarged      mapExpanded=3x mapMinimized=0x level=3x exp=2x job=3x name=3x\n"
             "client        1366x768 (scale 1.000 of 1366x768)\n"
-            "images        /abs/out\n"
+            "images        " + ImagesFolder("/abs/out") + "\n"
             "layout        status bar found: scale 1.000, corner (0, 0)\n"
             "mapExpanded   raw \"Victoria Road\\nHenesys\" parsed \"Victoria Road\\nHenesys\" confidence 97 good\n"
             "mapMinimized  raw \"\" parsed none confidence 0 refused: no title shown\n"

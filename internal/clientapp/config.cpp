@@ -180,11 +180,10 @@ Result<void> KeepOriginal(const std::filesystem::path& path, std::string_view te
 // (a file written by hand gets the umask's 0644).
 void MakePrivate(const std::filesystem::path& path, const Config& c) {
   if (c.token.empty() && c.deviceToken.empty()) return;
+  // On Windows no mode bit lets others read it, and setting "0600" there
+  // would only have claimed so in the log at every start.
+  if (!OthersMayAccess(path)) return;
   std::error_code ec;
-  const auto perms = std::filesystem::status(path, ec).permissions();
-  if (ec) return;
-  constexpr auto kOthers = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
-  if ((perms & kOthers) == std::filesystem::perms::none) return;
   std::filesystem::permissions(path, kPrivateFile, std::filesystem::perm_options::replace, ec);
   if (ec) {
     applog::Errorf("config: {} holds a token and others may read it; cannot make it private: {}",

@@ -45,7 +45,7 @@ TEST(Assemble, TheTryOutTakesEveryDeclaredShotOnce) {
                                             "tab-vistrel", "tab-notices", "tab-store", "tab-quests", "tab-clock",
                                             "tab-skills", "tab-news", "tab-server", "store", "questtip", "questtip-quests",
                                             "prices", "skill-popup", "market-table", "market-cards", "market-tip",
-                                            "insights", "watchlist-itempanel", "worldmap", "preview", "mapview",
+                                            "hoverprices", "insights", "watchlist-itempanel", "worldmap", "preview", "mapview",
                                             "favourites", "navigation", "mappanel", "worldsearch", "statspanel",
                                             "allstats", "allstats-overtime", "allstats-goal", "quests", "clock",
                                             "whatsnew", "inbox", "icon-bar", "shades", "connection", "widget-ar", "worldmap-he"));

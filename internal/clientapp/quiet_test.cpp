@@ -23,6 +23,7 @@
 #include "platform/counts.h"
 #include "quests/tab.h"
 #include "quests/window.h"
+#include "worldmap/api/beside.h"
 #include "worldmap/travel.h"
 #include "worldmap/window.h"
 #include "protocol/vistrel.h"
@@ -302,6 +303,15 @@ TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
       EXPECT_EQ(Overlapping(ours, screen), "") << Listed(ours);
       EXPECT_EQ(OnHud(ours, rig.sim.SimDesktop().Window(game)->client), "") << Listed(ours);
       for (const Large& l : c.open) EXPECT_TRUE(ShownOf(rig.sim, l.className)) << l.className << " closed";
+      // The world map keeps the room on its right clear, where its lists
+      // slide out (they used to open over the monsters window).
+      for (const auto& w : ours) {
+        if (w.className != worldmap::kWorldMapClass) continue;
+        const platform::Rect lists{w.window.x1, w.window.y0, w.window.x1 + worldmap::kRightSideRoom, w.window.y1};
+        for (const auto& other : ours) {
+          EXPECT_FALSE(other.window.Overlaps(lists)) << other.title << " where the map's lists open\n" << Listed(ours);
+        }
+      }
     };
     check();
     const platform::Rect was = rig.sim.SimDesktop().Window(game)->window;

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <latch>
+#include <future>
 #include <thread>
 
 #include "base/wire.h"
 #include "ctl/ctl.h"
 #include "testkit/server.h"
 #include "testkit/soon.h"
+#include "testkit/thread.h"
 #include "worldmap/views.h"
 #include "worldmap/world.h"
 
@@ -332,21 +333,27 @@ TEST_F(OfflinePanelTest, TheChoiceNeverWaitsForTheLocksOfViewsOrPictures) {
     bool views, pictures;
   };
   for (const Case k : {Case{true, false}, Case{false, true}, Case{true, true}}) {
-    std::latch holding(1), done(1);
-    std::jthread holder([&] {
-      std::unique_lock a(viewsBusy, std::defer_lock), b(picturesBusy, std::defer_lock);
-      if (k.views) a.lock();
-      if (k.pictures) b.lock();
-      holding.count_down();
-      done.wait();
-    });
-    holding.wait();
+    // Promises rather than std::latch: MinGW's C++ library (GCC 12) wakes a
+    // latch's waiter without its lock, and a waiter between its check and
+    // its sleep misses the wake-up for good.
+    std::promise<void> holding, done;
+    std::future<void> held = holding.get_future();
+    testkit::Thread holder(
+        [&, release = done.get_future()] {
+          std::unique_lock a(viewsBusy, std::defer_lock), b(picturesBusy, std::defer_lock);
+          if (k.views) a.lock();
+          if (k.pictures) b.lock();
+          holding.set_value();
+          release.wait();
+        },
+        "the holder of the locks");
+    held.wait();
     const size_t before = window.Panels().size();
     tasks.held = true;
     c.WorldMapChose("m");
     EXPECT_EQ(window.Panels().size(), before);
-    done.count_down();
-    holder.join();
+    done.set_value();
+    holder.Join();
     tasks.Release();
     tasks.Join();
     ASSERT_EQ(window.Panels().size(), before + 1);

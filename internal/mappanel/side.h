@@ -33,6 +33,8 @@ inline constexpr int kSideTop = 44;
 inline constexpr int kBottomH = 176;
 // The right side window's widths (the left one's are the world search's).
 inline constexpr ui::SideWidthRule kRightWidth{300, 270, 600};
+// The world map keeps room for it at its usual width.
+static_assert(kRightWidth.usual == worldmap::kRightSideRoom);
 
 enum Side : int { kSideRight = 0, kSideLeft = 1, kSideBottom = 2 };
 

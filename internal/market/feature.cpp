@@ -906,6 +906,15 @@ std::vector<feature::ShotStep> MarketFeature::Shots() const {
     std::shared_ptr<Plugged> p = plugged_;
     return p && !p->box.Market().page.items.empty();
   };
+  auto overFirst = [this](widget::Iface&) {
+    std::shared_ptr<Plugged> p = plugged_;
+    if (!p || !p->window || !p->window->IsOpen()) return;
+    const Layout l = p->window->LayoutNow(p->w.Settings());
+    p->window->Move(l.listRect.x + l.listRect.w / 3, l.listRect.y + kRowH + kRowH / 2);
+  };
+  auto leave = [this](widget::Iface&) {
+    if (std::shared_ptr<Plugged> p = plugged_; p && p->window) p->window->Leave();
+  };
   return {
       {.name = "market-table",
        .line = "the Market over the game, its listings as a table",
@@ -916,19 +925,20 @@ std::vector<feature::ShotStep> MarketFeature::Shots() const {
        .act = click(kCardsView),
        .undo = click(kTableView)},
       // The pointer over the first listing: its row lights and its tip shows.
-      {.name = "market-tip",
-       .line = "a listing's tip under the pointer",
-       .act =
+      {.name = "market-tip", .line = "a listing's tip under the pointer", .act = overFirst, .undo = leave},
+      // The pointer rests on it: the item's prices stand beside its tip
+      // once the Prices feature has them.
+      {.name = "hoverprices",
+       .line = "a Market row's hover prices beside its listing tip",
+       .act = overFirst,
+       .undo = leave,
+       .ready =
            [this](widget::Iface&) {
              std::shared_ptr<Plugged> p = plugged_;
-             if (!p || !p->window || !p->window->IsOpen()) return;
-             const Layout l = p->window->LayoutNow(p->w.Settings());
-             p->window->Move(l.listRect.x + l.listRect.w / 3, l.listRect.y + kRowH + kRowH / 2);
+             prices::Hovering* h = p && p->hoverPrices ? p->hoverPrices() : nullptr;
+             return h != nullptr && h->PopupShown();
            },
-       .undo =
-           [this](widget::Iface&) {
-             if (std::shared_ptr<Plugged> p = plugged_; p && p->window) p->window->Leave();
-           }},
+       .wait = std::chrono::seconds(15)},
       {.name = "insights",
        .line = "the Market's Insights board",
        .act = click(kInsightsTab),

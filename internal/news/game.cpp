@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "changecards/summary.h"
 #include "gfx/blit.h"
@@ -18,9 +19,33 @@ using gfx::Seg;
 using protocol::GameUpdateCard;
 
 NewsMeter DcMeter(const gfx::Dc& dc) {
+  // An open topic is laid out twice a paint (and a named family once more):
+  // each text is measured once per meter, which lives for one paint.
+  struct Memo {
+    std::unordered_map<std::string, int> w, h;
+  };
+  auto memo = std::make_shared<Memo>();
+  auto key = [](std::string_view s, Font f, int width) {
+    std::string k;
+    k.reserve(s.size() + 12);
+    k += std::to_string(static_cast<int>(f));
+    k += ':';
+    k += std::to_string(width);
+    k += ':';
+    k += s;
+    return k;
+  };
   return {
-      .w = [&dc](std::string_view s, Font f) { return ui::TextW(dc, s, f); },
-      .wrapH = [&dc](std::string_view s, int width, Font f) { return dc.WrapH(s, width, f); },
+      .w = [&dc, memo, key](std::string_view s, Font f) {
+        auto [it, fresh] = memo->w.try_emplace(key(s, f, 0), 0);
+        if (fresh) it->second = ui::TextW(dc, s, f);
+        return it->second;
+      },
+      .wrapH = [&dc, memo, key](std::string_view s, int width, Font f) {
+        auto [it, fresh] = memo->h.try_emplace(key(s, f, width), 0);
+        if (fresh) it->second = dc.WrapH(s, width, f);
+        return it->second;
+      },
   };
 }
 
@@ -51,7 +76,7 @@ std::string GameSummary(const GameUpdateCard& card) {
 }
 
 void NewsFitRect(const gfx::Dc& dc, ui::IconCache* icons, const std::shared_ptr<const img::Image>& picture, Rect r) {
-  if (!picture || icons == nullptr) return;
+  if (!picture || icons == nullptr || r.w <= 0 || r.h <= 0) return;
   const Rect d = FitInside(picture->Width(), picture->Height(), r);
   if (d.w <= 0 || d.h <= 0) return;
   const ui::Icon icon = icons->Sized(picture, dc.Device(d.w), dc.Device(d.h));
@@ -421,6 +446,8 @@ std::vector<std::vector<Seg>> GameTab::descLines(const GameUpdateCard& card, boo
   return lines;
 }
 
+// fit draws the picture of path fitted into r (an empty r: only asks for
+// it when it is not loaded).
 void GameTab::fit(const std::string& path, Rect r) {
   std::shared_ptr<const img::Image> pic;
   if (src_.pics) {
@@ -462,18 +489,23 @@ int GameTab::Card(Rect at, const std::string& kind, const std::string& cardKey, 
   const int height = body + 8;
   if (measuring) return height;
   ++out_.cards;
+  // A card wholly above or below what the paint can reach keeps its hits,
+  // its tip and its wanted pictures; its shapes and texts are left out.
+  const bool unseen = dc_.OutsideClip(0, dc_.Device(y), dc_.DeviceWidth(), dc_.Device(y + height));
 
-  dc_.Fill({x, y, w, height}, t[gfx::kBg], 8, t[gfx::kLine]);
   const Rect box{x + 8, y + 8, pw, ph};
-  dc_.Fill(box, t[gfx::kPanel], 8, t[gfx::kLine]);
+  if (!unseen) {
+    dc_.Fill({x, y, w, height}, t[gfx::kBg], 8, t[gfx::kLine]);
+    dc_.Fill(box, t[gfx::kPanel], 8, t[gfx::kLine]);
+  }
   if (const std::string path = GamePicPath(changecards::CardPicture(card)); !path.empty()) {
-    fit(path, {x + 11, y + 11, pw - 6, ph - 6});
+    fit(path, unseen ? Rect{} : Rect{x + 11, y + 11, pw - 6, ph - 6});
   }
   const std::string name = card.name.empty() ? card.id : card.name;
   // The card's name comes from the game's data, never a key of the tables.
-  dc_.Text(name, {tx, y + 8, u, 24}, t[gfx::kText], Font::kScBodyBold, gfx::kAlignLeft | gfx::kAlignCut);
+  if (!unseen) dc_.Text(name, {tx, y + 8, u, 24}, t[gfx::kText], Font::kScBodyBold, gfx::kAlignLeft | gfx::kAlignCut);
   const int nw = std::min(m_.w(name, Font::kScBodyBold) + 4, u);
-  if (card.same > 1) {
+  if (card.same > 1 && !unseen) {
     dc_.Text("\u00D7" + std::to_string(card.same), {tx + nw + 2, y + 8, std::max(0, w - pw - nw - 28), 24}, t[gfx::kDim],
              Font::kScBody, gfx::kAlignLeft | gfx::kAlignCut);
   }
@@ -490,6 +522,18 @@ int GameTab::Card(Rect at, const std::string& kind, const std::string& cardKey, 
       out_.tipAt = box;
       out_.tipDrawn = true;
     }
+  }
+  if (unseen) {
+    // Only the pictures it would show are asked for.
+    for (const std::vector<Cell>* cells : {&shorts, &longs}) {
+      for (const Cell& c : *cells) {
+        if (!c.Picture) continue;
+        for (size_t i = changed ? 0 : 1; i < c.Pics.size(); ++i) {
+          if (const std::string path = GamePicPath(c.Pics[i]); !path.empty()) fit(path, {});
+        }
+      }
+    }
+    return height;
   }
   if (!summary.empty()) dc_.Wrapped(summary, {tx, y + 32, u, sh}, t[gfx::kText], Font::kScSmall);
   const int ty = y + 32 + sh;

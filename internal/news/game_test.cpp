@@ -410,6 +410,27 @@ TEST(NewsGameCard, AnAddedSkillKeepsTwoDescriptionLines) {
   EXPECT_EQ(tab.Card({10, 10, 600, 0}, "skills", "k", c, true) - tab.Card({10, 10, 600, 0}, "skills", "k", one, true), 18);
 }
 
+TEST(NewsGameCard, ToneColours) {
+  struct Case {
+    int tone, kind;
+  };
+  // Tone 10 is dim text like the running text; a tone no table knows is text.
+  const Case cases[] = {{changecards::ToneText, gfx::kSegDim}, {10, gfx::kSegDim},       {changecards::ToneUp, gfx::kSegUp},
+                        {changecards::ToneDown, gfx::kSegDown}, {changecards::ToneLevel, gfx::kSegLevel},
+                        {changecards::ToneExp, gfx::kSegExp},   {changecards::ToneMeso, gfx::kSegMeso},
+                        {changecards::ToneMonster, gfx::kSegMonster}, {changecards::ToneItem, gfx::kSegMP},
+                        {changecards::ToneNpc, gfx::kSegSpeed}, {changecards::TonePlain, gfx::kSegText},
+                        {11, gfx::kSegText},                    {-1, gfx::kSegText}};
+  const gfx::Theme& dark = gfx::ThemeOf(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tone);
+    EXPECT_EQ(ToneKind(c.tone), c.kind);
+  }
+  EXPECT_EQ(gfx::SegColour(dark, ToneKind(10)), dark[gfx::kDim]);
+  EXPECT_EQ(gfx::SegColour(dark, ToneKind(changecards::ToneNpc)), dark[gfx::kPurple]);
+  EXPECT_EQ(gfx::SegColour(dark, ToneKind(changecards::ToneItem)), dark[gfx::kBlue]);
+}
+
 TEST(NewsWrap, SegLines) {
   const ui::TextMeasure m = [](std::string_view s) { return static_cast<int>(s.size()) * 10; };
   struct Case {

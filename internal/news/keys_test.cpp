@@ -74,9 +74,12 @@ TEST(NewsKeys, AFileWithTheNewsKeysRoundTripsByteForByte) {
   // Shift+F5 is kept as the player left it.
   EXPECT_EQ(got.settings.Get(kNewsKey), (settingsfile::Hotkey{settingsfile::kModShift, 116}));
   ASSERT_TRUE(settingsfile::SaveSettings(path, got.settings));
-  std::ifstream in(path, std::ios::binary);
   std::stringstream back;
-  back << in.rdbuf();
+  {
+    // Closed before the folder goes: Windows removes no file still open.
+    std::ifstream in(path, std::ios::binary);
+    back << in.rdbuf();
+  }
   EXPECT_EQ(back.str(), file);
   fs::remove_all(dir);
 }

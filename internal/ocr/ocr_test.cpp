@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "applog/log.h"
+#include "base/files.h"
 #include "parse/parse.h"
 #include "roi/layout.h"
 #include "roi/roi.h"
@@ -341,12 +342,13 @@ TEST(OCR, StartLogsTheLibraryVersionsAndTheModel) {
     fs::path dir;
     std::string model;
   };
+  // The model's path as the system joins it (a backslash before the file's
+  // name on Windows).
+  auto model = [](const fs::path& dir) { return PathUtf8(dir / "eng.traineddata"); };
+  const fs::path installed = "/usr/share/tesseract-ocr/5/tessdata";
   const Case cases[] = {
-      {"/usr/share/tesseract-ocr/5/tessdata",
-       fs::exists("/usr/share/tesseract-ocr/5/tessdata/eng.traineddata")
-           ? "/usr/share/tesseract-ocr/5/tessdata/eng.traineddata"
-           : "/usr/share/tesseract-ocr/5/tessdata/eng.traineddata (missing)"},
-      {"/nonexistent-tessdata", "/nonexistent-tessdata/eng.traineddata (missing)"},
+      {installed, fs::exists(installed / "eng.traineddata") ? model(installed) : model(installed) + " (missing)"},
+      {"/nonexistent-tessdata", model("/nonexistent-tessdata") + " (missing)"},
       {"", "eng.traineddata in Tesseract's default folder"},
   };
   for (const Case& c : cases) {

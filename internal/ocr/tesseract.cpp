@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "applog/log.h"
+#include "base/files.h"
 #include "base/space.h"
 #include "img/codec.h"
 #include "ocr/ocr.h"
@@ -67,7 +68,7 @@ PixPtr Binary(const img::Gray& pic) {
 class Handle {
  public:
   Handle(const ModeSettings& settings, const std::filesystem::path& dataDir)
-      : settings_(settings), dataDir_(dataDir.string()), api_(new tesseract::TessBaseAPI) {}
+      : settings_(settings), dataDir_(PathUtf8(dataDir)), api_(new tesseract::TessBaseAPI) {}
 
   ~Handle() { End(); }
 
@@ -207,7 +208,7 @@ std::string ModelFile(const std::filesystem::path& dataDir) {
   if (dataDir.empty()) return "eng.traineddata in Tesseract's default folder";
   const std::filesystem::path model = dataDir / "eng.traineddata";
   std::error_code ec;
-  return model.string() + (std::filesystem::is_regular_file(model, ec) ? "" : " (missing)");
+  return PathUtf8(model) + (std::filesystem::is_regular_file(model, ec) ? "" : " (missing)");
 }
 
 }  // namespace

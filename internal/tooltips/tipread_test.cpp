@@ -28,7 +28,8 @@ uint64_t PictureHash(const img::Gray& pic) {
 // HashEngine answers by the prepared picture's hash from a table; unknown
 // pictures read as nothing. It counts its calls per answer and may fail on
 // pictures marked so. Given another engine's count, its read number waitAt
-// waits until that engine has read, so the other's rows come back first.
+// waits until that engine has made afterReads reads, so the other's rows come
+// back first.
 class HashEngine : public ocr::Engine {
  public:
   explicit HashEngine(const std::map<uint64_t, std::string>& table) : table_(table) {}
@@ -38,7 +39,7 @@ class HashEngine : public ocr::Engine {
     EXPECT_FALSE(busy_.exchange(true));
     EXPECT_EQ(mode, ocr::Mode::kLine);
     if (after != nullptr && calls == waitAt) {
-      EXPECT_TRUE(testkit::Soon([this] { return after->load() > 0; }, std::chrono::seconds(10)))
+      EXPECT_TRUE(testkit::Soon([this] { return after->load() >= afterReads; }, std::chrono::seconds(10)))
           << "the other engine never read";
     }
     const uint64_t h = PictureHash(pic);
@@ -53,6 +54,7 @@ class HashEngine : public ocr::Engine {
   std::atomic<int> calls{0};
   const std::atomic<int>* after = nullptr;  // another engine's calls, waited for before read waitAt
   int waitAt = 0;
+  int afterReads = 1;
   std::vector<uint64_t> hashes;
 
  private:
@@ -132,7 +134,14 @@ TEST(TipRead, TwoEnginesKeepRowOrder) {
       a.after = &b.calls;
       a.waitAt = 1;
     } else {
+      // The helper waits until the caller's engine has read a row as well
+      // as the name; the caller's engine then waits at its next read until
+      // the helper has read, so that it cannot take every row alone while
+      // the helper's task starts (a slow thread start under Wine did).
       b.after = &a.calls;
+      b.afterReads = 2;
+      a.after = &b.calls;
+      a.waitAt = 2;
     }
     TipOpts opts;
     opts.extra = {&b};

@@ -43,7 +43,7 @@ double WorldSize(double stored) {
 }
 
 WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool bare, double storedSize,
-                        bool allStats) {
+                        bool allStats, const std::function<int(std::string_view)>& labelWidth) {
   const int top = Top(bare);
   WorldLayout l;
   l.w = 460;
@@ -92,9 +92,31 @@ WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool ba
   }
   if (!allStats) l.allStats = {};
   const int first = allStats ? l.allStats.x + l.allStats.w + 4 : l.favs.x + l.favs.w + 4;
-  const int tab = std::min((l.here.x - 4 - first - 4 * (n - 1)) / n, 150);
-  for (size_t i = 0; i < info.regions.size(); ++i) {
-    l.tabs.push_back({first + static_cast<int>(i) * (tab + 4), top + 2, std::max(tab, 0), 24});
+  const int tabRow = l.here.x - 4 - first - 4 * (n - 1);
+  const int tab = std::min(tabRow / n, 150);
+  // A tab's name keeps 6 pixels to each side of it (as the tab draws it).
+  std::vector<int> widths(info.regions.size(), std::max(tab, 0));
+  if (labelWidth && tab < 150) {
+    int need = 0;
+    bool cut = false;
+    for (size_t i = 0; i < widths.size(); ++i) {
+      widths[i] = labelWidth(info.regions[i].label) + 12;
+      need += widths[i];
+      cut = cut || widths[i] > tab;
+    }
+    if (!cut || need > tabRow) {
+      widths.assign(widths.size(), std::max(tab, 0));
+    } else {
+      // Every name whole, the rest of the row shared out, none wider than
+      // an equal tab would be at most.
+      const int share = (tabRow - need) / n;
+      for (int& w : widths) w = std::min(w + share, 150);
+    }
+  }
+  int x = first;
+  for (const int w : widths) {
+    l.tabs.push_back({x, top + 2, w, 24});
+    x += w + 4;
   }
   l.stage = {(w - iw) / 2, top + 30, iw, ih};
   l.bottom = {l.stage.x + (iw - 168) / 2, top + ih + 10, 168, 20};

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,8 +113,12 @@ struct Room {
 // with only its close button. allStats offers the all-maps statistics
 // button (only where the statistics' windows exist to open); without it the
 // island tabs begin after the favourites.
+// labelWidth measures an island's name as its tab draws it (logical
+// pixels): where the row is short of equal tabs wide enough for every name,
+// each tab takes its name's width and the rest is shared, so that no name is
+// cut while the names fit the row together. Without it the tabs are equal.
 WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool bare, double storedSize,
-                        bool allStats = true);
+                        bool allStats = true, const std::function<int(std::string_view)>& labelWidth = {});
 
 // What lies under a point of the window, with its index (0 where the kind
 // has none).

@@ -151,6 +151,52 @@ TEST(LayoutWorld, TabWidths) {
   }
 }
 
+// Measured names: where equal tabs would cut a long name but the names
+// fit the row together, each tab takes its name's width and a share of the
+// rest, in order and without holes; where they do not fit, the tabs are
+// equal again (and the names end in "…").
+TEST(LayoutWorld, TabsGiveTheirNamesTheRoomTheyNeed) {
+  // 6 logical pixels a letter.
+  const auto width = [](std::string_view text) { return static_cast<int>(text.size()) * 6; };
+  const struct {
+    const char* name;
+    std::vector<std::string> labels;
+    int64_t pw;
+    bool whole;
+  } cases[] = {
+      {"600 wide: the long name whole", {"Victoria Road", "Frostmere", "Sunreach Isles"}, 584, true},
+      {"460 wide: too long together", {"Victoria Road", "Frostmere", "Sunreach Isles"}, 100, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<protocol::WorldRegion> islands;
+    for (const std::string& label : c.labels) {
+      islands.push_back(Island(label, c.pw, 100));
+      islands.back().label = label;
+    }
+    const WorldMapInfo info = WorldOf(islands);
+    const Room room{static_cast<int>(c.pw) + 16, 2000, 5000, 5000};
+    const WorldLayout equal = LayoutWorld(info, 0, room, false, 0);
+    const WorldLayout l = LayoutWorld(info, 0, room, false, 0, true, width);
+    ASSERT_EQ(l.tabs.size(), c.labels.size());
+    ASSERT_LT(equal.tabs[2].w - 12, width(c.labels[2])) << "equal tabs already hold the long name";
+    // The row is the same: from the same first tab to the same end.
+    EXPECT_EQ(l.tabs.front().x, equal.tabs.front().x);
+    EXPECT_LE(l.tabs.back().x + l.tabs.back().w, equal.tabs.back().x + equal.tabs.back().w + 2);
+    for (size_t i = 0; i < l.tabs.size(); ++i) {
+      if (i > 0) {
+        EXPECT_EQ(l.tabs[i].x, l.tabs[i - 1].x + l.tabs[i - 1].w + 4) << "tab " << i;
+      }
+      if (c.whole) {
+        EXPECT_GE(l.tabs[i].w - 12, width(c.labels[i])) << c.labels[i] << " cut";
+      } else {
+        EXPECT_EQ(l.tabs[i], equal.tabs[i]) << "tab " << i;
+      }
+      EXPECT_EQ(WorldHitAt({}, l.tabs[i].x + l.tabs[i].w - 2, l.tabs[i].y + 5, info, l), (WorldHit{kHitTab, static_cast<int>(i)}));
+    }
+  }
+}
+
 TEST(LayoutWorld, ToolRowByWidth) {
   struct Case {
     int w;

@@ -533,8 +533,14 @@ void WorldMapWindow::Sync() {
   if (region_ < 0 || region_ >= static_cast<int>(info.regions.size())) region_ = 0;
 
   const Rooms rooms = RoomsFor(ui::WorkAround(p_, home.game, o_.owner), home, scale);
-  WorldLayout l =
-      LayoutWorld(info, region_, rooms.room, s.Get(kMapBare), s.Get(kMapSize), static_cast<bool>(o_.allStats));
+  // The tabs measure the islands' names in the font they are drawn in.
+  gfx::Canvas probe(1, 1);
+  const gfx::Dc measure(probe, *painter_, gfx::ThemeOf(s.light));
+  WorldLayout l = LayoutWorld(info, region_, rooms.room, s.Get(kMapBare), s.Get(kMapSize),
+                              static_cast<bool>(o_.allStats), [&](std::string_view text) {
+                                return static_cast<int>(std::ceil(
+                                    measure.TextWidth(measure.Dir(i18n::T(text)), gfx::Font::kScSmall) / scale - 1e-9));
+                              });
   const double zoom = ZoomPercent(s.Get(kMapZoom)) / 100.0;
   if (!viewSet_ && !info.regions.empty()) {
     // The first view of an island is centred on the player's spot.
@@ -575,7 +581,10 @@ void WorldMapWindow::Sync() {
 
   const int W = static_cast<int>(l.w * scale), H = static_cast<int>(l.h * scale);
   std::optional<img::Point> given;
-  if (!atPlaced_ && !s.Get(kMapPlaced) && o_.place) given = o_.place({W, H});
+  // The place asked for holds the map and, on its right, the room its
+  // lists slide out into; the map stands at its left.
+  const int sideRoom = static_cast<int>((kRightSideRoom + 8) * scale);
+  if (!atPlaced_ && !s.Get(kMapPlaced) && o_.place) given = o_.place({W + sideRoom, H});
   if (given) {
     at_ = *given;
     atPlaced_ = true;

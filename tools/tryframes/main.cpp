@@ -15,20 +15,22 @@
 // With -item the frames show an item's tooltip under the cursor, all of
 // them (testdata/standin/desktop-item.json shows them): a Red Potion, an
 // item the stand-in's market lists, so the Prices window shows its prices.
-// With -store they show the player's own store open where the client finds
-// it (testdata/standin/desktop-store.json), its goods items of the
-// stand-in's catalogue (testdata/standin/items.json), so that what the
-// client reads of them is what the stand-in knows. Both write the frame
-// before the first gain too (game-item.png, game-store.png: the EXP line
-// 38,810[16.14%] of game.png), which their desktops show first.
+// It writes the frame before the first gain too (game-item.png: the EXP
+// line 38,810[16.14%] of game.png), which its desktop shows first. With
+// -store FROM-TO it writes those frames with the player's own store open
+// where the client finds it (testdata/standin/desktop-store.json shows the
+// plain frames before them, so that the meter measures before the store
+// holds it), its goods items of the stand-in's catalogue
+// (testdata/standin/items.json), so that what the client reads of them is
+// what the stand-in knows.
 //
 //   tryframes [-count N] [-gain EXP] [-quests FROM-TO] [-skills FROM-TO] folder
 //                                             (writes folder/game-exp-NN.png)
 //   tryframes -skill folder                   (writes folder/game-skill.png)
 //   tryframes [-count N] [-gain EXP] -item folder
 //                              (writes folder/game-item.png, game-item-NN.png)
-//   tryframes [-count N] [-gain EXP] -store folder
-//                            (writes folder/game-store.png, game-store-NN.png)
+//   tryframes [-count N] [-gain EXP] -store FROM-TO folder
+//                                  (writes folder/game-store-NN.png, FROM to TO)
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -153,23 +155,22 @@ int Run(std::vector<std::string_view> args) {
   int64_t gain = 650;
   std::filesystem::path folder;
   bool skill = false, item = false, store = false, bad = false;
-  Steps quests, skills;
+  Steps quests, skills, stores;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-count" && i + 1 < args.size()) {
       count = std::stoi(std::string(args[++i]));
     } else if (args[i] == "-gain" && i + 1 < args.size()) {
       gain = std::stoll(std::string(args[++i]));
-    } else if ((args[i] == "-quests" || args[i] == "-skills") && i + 1 < args.size()) {
+    } else if ((args[i] == "-quests" || args[i] == "-skills" || args[i] == "-store") && i + 1 < args.size()) {
       const std::optional<Steps> s = ParseSteps(args[i + 1]);
       if (!s) bad = true;
-      (args[i] == "-quests" ? quests : skills) = s.value_or(Steps{});
+      (args[i] == "-quests" ? quests : args[i] == "-skills" ? skills : stores) = s.value_or(Steps{});
+      store = store || args[i] == "-store";
       ++i;
     } else if (args[i] == "-skill") {
       skill = true;
     } else if (args[i] == "-item") {
       item = true;
-    } else if (args[i] == "-store") {
-      store = true;
     } else {
       folder = args[i];
     }
@@ -177,15 +178,16 @@ int Run(std::vector<std::string_view> args) {
   if (bad || folder.empty() || count < 1 || gain < 1 || (item && store)) {
     fmt::print(stderr,
                "usage: tryframes [-count N] [-gain EXP] [-quests FROM-TO] [-skills FROM-TO] folder | "
-               "tryframes -skill folder | tryframes [-count N] [-gain EXP] -item|-store folder\n");
+               "tryframes -skill folder | tryframes [-count N] [-gain EXP] -item|-store FROM-TO folder\n");
     return 2;
   }
   if (skill) return SkillFrame(folder);
-  // The item's and the store's frames start from game.png's own EXP line.
+  // The item's frames start from game.png's own EXP line.
   const std::string prefix = item ? "game-item" : store ? "game-store" : "game-exp";
   constexpr int kLevel = 38;
   const int64_t need = bd::measure::Requirement(kLevel);
-  for (int k = item || store ? 0 : 1; k <= count; ++k) {
+  for (int k = item ? 0 : 1; k <= count; ++k) {
+    if (store && !stores.Has(k)) continue;
     bd::testkit::FrameSpec fs;
     const int64_t exp = 38810 + gain * k;
     // The bar writes the per cent to two decimals; game.png's own line is

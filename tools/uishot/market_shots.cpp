@@ -47,10 +47,11 @@ struct Shot {
   bool servers = false;  // the server chooser open, with the servers' icons
   int w = market::kMinW, h = market::kMinH;
   std::function<void(market::Scene&, market::Form&)> edit{};
+  double scale = 1.0;
 };
 
 int MarketShot(const Shot& shot, const fs::path& folder) {
-  constexpr double kScale = 1.0;
+  const double scale = shot.scale;
   market::Scene sc;
   sc.settings.light = shot.light;
   sc.settings.Set(market::kMarketCards, shot.cards);
@@ -82,18 +83,18 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
   if (shot.edit) shot.edit(sc, form);
   if (!sc.info.loading && !sc.info.err) sc.info.page = StandinListings(form.Query().Values());
   if (sc.info.page.items.size() > 1) sc.fresh = {sc.info.page.items[1].id};
-  auto painter = gfx::Painter::New(kScale);
+  auto painter = gfx::Painter::New(scale);
   const gfx::Theme& t = gfx::ThemeOf(shot.light);
   const int pad = 16;
   const int W = sc.layout.w + 2 * pad, H = sc.layout.h + 2 * pad;
-  gfx::Canvas canvas(static_cast<int>(W * kScale), static_cast<int>(H * kScale));
+  gfx::Canvas canvas(static_cast<int>(W * scale), static_cast<int>(H * scale));
   const gfx::Dc outer(canvas, *painter, t);
   const gfx::Colour behind = shot.light ? gfx::Rgb(0x8A9AA6) : gfx::Rgb(0x3A4650);
   outer.Fill({0, 0, W, H}, behind, 0, behind);
   cairo_t* cr = canvas.Context();
   cairo_save(cr);
-  cairo_translate(cr, pad * kScale, pad * kScale);
-  const gfx::Dc dc(cr, static_cast<int>(sc.layout.w * kScale), *painter, t);
+  cairo_translate(cr, pad * scale, pad * scale);
+  const gfx::Dc dc(cr, static_cast<int>(sc.layout.w * scale), *painter, t);
   market::Painting p;
   p.pictures = StandinPictures();
   market::DrawMarket(dc, sc, p);
@@ -112,8 +113,8 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
     const int th = market::TipHeight(v);
     const img::Point at = market::TipPlace(anchor, img::Rect::XYWH(0, 0, W, H), market::kTipW, th, 8);
     cairo_save(cr);
-    cairo_translate(cr, at.x * kScale, at.y * kScale);
-    const gfx::Dc tipDc(cr, static_cast<int>(market::kTipW * kScale), *painter, t);
+    cairo_translate(cr, at.x * scale, at.y * scale);
+    const gfx::Dc tipDc(cr, static_cast<int>(market::kTipW * scale), *painter, t);
     market::DrawListingTip(tipDc, v, p);
     cairo_restore(cr);
   }
@@ -125,9 +126,9 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
     owner.window = img::Rect::XYWH(0, 0, W, H);
     const platform::Handle h = sim.SimDesktop().AddWindow(owner);
     ui::Painters painters;
-    painters.Rebuild(kScale);
+    painters.Rebuild(scale);
     ui::Dropdown drop(sim, painters, nullptr);
-    drop.SetScale(kScale);
+    drop.SetScale(scale);
     const gfx::Rect field = sc.layout.ctl.at(shot.servers ? market::kServer : market::kSearch);
     // The suggestions are the catalogue's items holding the typed words.
     std::vector<std::string> items;
@@ -150,7 +151,7 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
       for (const std::string& server : items) icons.push_back(market::ServerIcon(p, server, sc.info.servers));
     }
     drop.Open({.owner = h,
-               .ownerScale = kScale,
+               .ownerScale = scale,
                .anchor = field,
                .items = items,
                .icons = icons,
@@ -158,8 +159,8 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
                .width = shot.servers ? field.w : std::max(field.w, 300),
                .pick = {}});
     cairo_save(cr);
-    cairo_translate(cr, (pad + field.x) * kScale, (pad + field.y + field.h + 2) * kScale);
-    const gfx::Dc listDc(cr, static_cast<int>(drop.Layout().width * kScale), *painter, t);
+    cairo_translate(cr, (pad + field.x) * scale, (pad + field.y + field.h + 2) * scale);
+    const gfx::Dc listDc(cr, static_cast<int>(drop.Layout().width * scale), *painter, t);
     drop.Paint(listDc);
     cairo_restore(cr);
   }
@@ -172,6 +173,8 @@ int MarketShots(const fs::path& folder) {
   const Shot shots[] = {
       {.file = "market-table-dark.png"},
       {.file = "market-table-light.png", .light = true},
+      {.file = "market-table-1.5x.png", .scale = 1.5},
+      {.file = "market-table-light-1.5x.png", .light = true, .scale = 1.5},
       {.file = "market-cards-dark.png",
        .cards = true,
        .edit = [](market::Scene&, market::Form& f) { f.order = "-price"; }},
@@ -203,6 +206,11 @@ int MarketShots(const fs::path& folder) {
        .cards = true,
        .tip = true,
        .edit = [](market::Scene& sc, market::Form&) { sc.hover = 6; }},
+      {.file = "market-tip-1.5x.png",
+       .cards = true,
+       .tip = true,
+       .edit = [](market::Scene& sc, market::Form&) { sc.hover = 8; },
+       .scale = 1.5},
       {.file = "market-typing.png",
        .picks = true,
        .edit =

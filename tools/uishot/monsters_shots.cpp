@@ -57,10 +57,11 @@ struct Shot {
   bool open = false;     // the first card's strip opened, paged
   bool drawer = false;   // the drops drawer beside the window
   int count = 7;
+  double scale = kScale;
 };
 
 int Write(const Shot& shot, const cards::Info& info, const std::filesystem::path& folder) {
-  auto painter = Painter::New(kScale);
+  auto painter = Painter::New(shot.scale);
   const Theme& t = ThemeOf(shot.light);
   cards::Scene scene;
   scene.info = &info;
@@ -87,11 +88,11 @@ int Write(const Shot& shot, const cards::Info& info, const std::filesystem::path
       scene.shape.CardsLayout(static_cast<int>(scene.cards.size()), cards::Extras(scene.cards, scene.open));
   const int drawerW = shot.drawer ? vistrel::kDrawerWidth : 0;
   const int w = layout.w + drawerW, h = std::max(layout.h, shot.drawer ? 300 : 0);
-  Canvas canvas(Round(w * kScale), Round(h * kScale));
+  Canvas canvas(Round(w * shot.scale), Round(h * shot.scale));
   const Dc dc(canvas, *painter, t);
   dc.Fill({0, 0, w, h}, t.Light() ? Rgb(0xd8dce0) : Rgb(0x14161a), 0, t.Light() ? Rgb(0xd8dce0) : Rgb(0x14161a));
   {
-    Canvas window(Round(layout.w * kScale), Round(layout.h * kScale));
+    Canvas window(Round(layout.w * shot.scale), Round(layout.h * shot.scale));
     const Dc wdc(window, *painter, t);
     const cards::Board b(wdc, window.Context());
     cards::DrawWindow(b, layout.w, layout.h, scene);
@@ -102,13 +103,13 @@ int Write(const Shot& shot, const cards::Info& info, const std::filesystem::path
   if (shot.drawer) {
     const auto& m = scene.cards.front();
     const int lh = vistrel::DrawerHeight(static_cast<int>(m.drops.size()));
-    Canvas panel(Round(vistrel::kDrawerWidth * kScale), Round(lh * kScale));
+    Canvas panel(Round(vistrel::kDrawerWidth * shot.scale), Round(lh * shot.scale));
     const Dc ddc(panel, *painter, t);
     const cards::Board b(ddc, panel.Context());
     vistrel::DrawDrawer(b, m, 2, 4, info.dropPictures ? &*info.dropPictures : nullptr);
     panel.Flush();
-    cairo_set_source_surface(canvas.Context(), cairo_get_target(panel.Context()), Round(layout.w * kScale),
-                             Round(layout.cards.front().y * kScale));
+    cairo_set_source_surface(canvas.Context(), cairo_get_target(panel.Context()), Round(layout.w * shot.scale),
+                             Round(layout.cards.front().y * shot.scale));
     cairo_paint(canvas.Context());
   }
   const auto out = folder / shot.name;
@@ -395,6 +396,8 @@ int MonstersShots(const std::filesystem::path& folder) {
       {"monsters-scroll-light.png", true, scroll},
       {"monsters-drawer-dark.png", false, tall, false, true, 3},
       {"monsters-drawer-light.png", true, tall, false, true, 3},
+      {"monsters-tall-1.5x.png", false, tall, true, false, 7, 1.5},
+      {"monsters-tall-light-1.5x.png", true, tall, true, false, 7, 1.5},
   };
   int failed = 0;
   for (const Shot& s : shots) failed |= Write(s, *info, folder);

@@ -37,6 +37,12 @@ class Client;
 
 namespace bd::worldmap {
 
+// kRightSideRoom is the usual width of the side window that slides out on
+// the map's right (the map panel's lists): a map placed by the widget keeps
+// that much room clear beside it, so that the lists open off our other
+// windows.
+inline constexpr int kRightSideRoom = 300;
+
 // The pull tabs on the world map's edges, as the window reports a press.
 inline constexpr int kPullLists = 7;
 inline constexpr int kPullSearch = 8;
