@@ -14,6 +14,7 @@
 #include "news/shortcut.h"
 #include "news/tab.h"
 #include "roi/layout.h"
+#include "skilldetail/api/colours.h"
 #include "ui/dispatch.h"
 #include "ui/halo.h"
 #include "ui/icon_cache.h"
@@ -458,6 +459,11 @@ void NewsFeature::linkFace(NewsFace& f) {
     f.searchWorld = [searcher](const std::string& mode, const std::string& name) {
       searcher->SearchWorld(mode, "", name, "");
     };
+  }
+  // The skill details colour a changed skill's numbers; without them the
+  // tip draws its numbers in the text's colour.
+  if (auto* colours = all_ ? all_->Find<skilldetail::SkillColours>() : nullptr) {
+    f.skillSegs = [colours](std::string_view text, int base) { return colours->SkillRuns(text, base); };
   }
 }
 
