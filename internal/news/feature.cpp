@@ -476,12 +476,7 @@ void NewsFeature::plugLife(Plugged* p) {
     // work area: it follows the game, as the other large windows do, while
     // the player has not placed it.
     t.OnApp(widget::kAppWidgetMoved, "news: follows the game", [p] {
-      const widget::BesideNow now = widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kNewsWinPlaced));
-      if (!now.shows) return;
-      if (auto at = p->w.PlaceBeside(kNewsPlaceName, {now.shows->Dx(), now.shows->Dy()})) {
-        (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at->x, at->y, 0, 0),
-                                                    {.noSize = true, .noZOrder = true, .noActivate = true});
-      }
+      p->w.FollowGame(p->hwnd, kNewsPlaceName, p->w.Settings().Get(kNewsWinPlaced));
     });
     t.OnApp(widget::kAppGameAway, "news: the game went or came back", [p] {
       if (p->window->IsOpen()) p->window->Sync();
