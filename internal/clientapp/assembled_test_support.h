@@ -53,6 +53,9 @@ class Assembled {
     std::filesystem::remove_all(dir, ec);
   }
 
+  // keep, when set before Start, leaves out the features it refuses by name.
+  std::function<bool(std::string_view name)> keep;
+
   // Start runs the client: change, when given, edits the widget's settings
   // before its window exists.
   void Start(const std::function<void(settingsfile::Settings&)>& change = {}) {
@@ -61,7 +64,7 @@ class Assembled {
     c.token = "secret-token";
     ASSERT_TRUE(StartController(*app, dir / "client.json", c));
     app->link.client.store(ctl::Client::New(server.URL(), "secret-token", "test-instance"));
-    AssembleFeatures(*app);
+    AssembleFeatures(*app, keep);
     auto made = widget::Widget::New(dir / "widget.json", MakeCallbacks(*app), sim);
     w = made.get();
     if (change) w->Update(change);

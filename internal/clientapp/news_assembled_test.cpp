@@ -77,5 +77,44 @@ TEST(AssembledNews, AnUpdatedClientOpensOnItsNotesAndRecordsThemWhenClosed) {
   ASSERT_TRUE(Soon([&] { return Key(a, "newsSeenVersion") == std::string(kClientVersion); }));
 }
 
+// The tip of a changed skill colours its numbers with the skill details'
+// colouring; a program without skill details leaves the slot empty and the
+// tip draws them in the text's colour.
+TEST(AssembledNews, TheSkillTipColoursNumbersOnlyWithSkillDetails) {
+  struct Case {
+    bool withSkills;
+  };
+  for (const Case c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.withSkills ? "with skill details" : "without skill details");
+    Assembled a;
+    if (!c.withSkills) a.keep = [](std::string_view name) { return name != "skill details"; };
+    a.Start();
+    auto* feat = a.Find<news::NewsFeature>();
+    ASSERT_NE(feat, nullptr);
+    ASSERT_TRUE(Soon([&] {
+      bool made = false;
+      a.OnUi([&] { made = feat->Window() != nullptr; });
+      return made;
+    }));
+    bool filled = false;
+    std::vector<gfx::Seg> runs;
+    a.OnUi([&] {
+      const news::SkillSegsOf& segs = feat->Window()->SkillSegs();
+      filled = static_cast<bool>(segs);
+      if (segs) runs = segs("Deals 150% damage for 30 sec", gfx::kSegText);
+    });
+    EXPECT_EQ(filled, c.withSkills);
+    if (!c.withSkills) continue;
+    std::string joined;
+    int coloured = 0;
+    for (const gfx::Seg& s : runs) {
+      joined += s.text;
+      if (s.kind != gfx::kSegText) ++coloured;
+    }
+    EXPECT_EQ(joined, "Deals 150% damage for 30 sec");
+    EXPECT_EQ(coloured, 2) << "both numbers take the colour of what they measure";
+  }
+}
+
 }  // namespace
 }  // namespace bd::clientapp

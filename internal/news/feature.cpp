@@ -14,6 +14,7 @@
 #include "news/shortcut.h"
 #include "news/tab.h"
 #include "roi/layout.h"
+#include "skilldetail/api/colours.h"
 #include "ui/dispatch.h"
 #include "ui/halo.h"
 #include "ui/icon_cache.h"
@@ -459,6 +460,11 @@ void NewsFeature::linkFace(NewsFace& f) {
       searcher->SearchWorld(mode, "", name, "");
     };
   }
+  // The skill details colour a changed skill's numbers; without them the
+  // tip draws its numbers in the text's colour.
+  if (auto* colours = all_ ? all_->Find<skilldetail::SkillColours>() : nullptr) {
+    f.skillSegs = [colours](std::string_view text, int base) { return colours->SkillRuns(text, base); };
+  }
 }
 
 void NewsFeature::plugLife(Plugged* p) {
@@ -470,12 +476,7 @@ void NewsFeature::plugLife(Plugged* p) {
     // work area: it follows the game, as the other large windows do, while
     // the player has not placed it.
     t.OnApp(widget::kAppWidgetMoved, "news: follows the game", [p] {
-      const widget::BesideNow now = widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kNewsWinPlaced));
-      if (!now.shows) return;
-      if (auto at = p->w.PlaceBeside(kNewsPlaceName, {now.shows->Dx(), now.shows->Dy()})) {
-        (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at->x, at->y, 0, 0),
-                                                    {.noSize = true, .noZOrder = true, .noActivate = true});
-      }
+      p->w.FollowGame(p->hwnd, kNewsPlaceName, p->w.Settings().Get(kNewsWinPlaced));
     });
     t.OnApp(widget::kAppGameAway, "news: the game went or came back", [p] {
       if (p->window->IsOpen()) p->window->Sync();

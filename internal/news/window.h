@@ -234,6 +234,9 @@ class NewsWindow {
   };
   Showing ShowingNow() const;
   GameView& Game() { return gv_; }
+  // SkillSegs is the face's colouring of a skill text's numbers; empty when
+  // the program has no skill details (the tip draws them plain).
+  const SkillSegsOf& SkillSegs() const { return f_.skillSegs; }
   Rect Hot() const { return hot_; }
   // Paints counts the pictures presented.
   int Paints() const { return paints_; }

@@ -446,12 +446,7 @@ void QuestsFeature::plugLife(Plugged* p) {
     t.OnApp(kAppQuests, "quests: the controller's data", [p] { p->window->Answered(); });
     t.OnApp(kAppQuestsClose, "quests: close (a navigation it asked for is on)", [p] { p->window->Close(); });
     t.OnApp(widget::kAppWidgetMoved, "quests: follows the game", [p] {
-      const widget::BesideNow now = widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kQuestsWinPlaced));
-      if (!now.shows) return;
-      if (auto at = p->w.PlaceBeside(kQuestsPlaceName, {now.shows->Dx(), now.shows->Dy()})) {
-        (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at->x, at->y, 0, 0),
-                                                    {.noSize = true, .noZOrder = true, .noActivate = true});
-      }
+      p->w.FollowGame(p->hwnd, kQuestsPlaceName, p->w.Settings().Get(kQuestsWinPlaced));
     });
     t.OnApp(widget::kAppGameAway, "quests: the game went or came back", [p] {
       if (p->window->IsOpen()) p->window->Sync();

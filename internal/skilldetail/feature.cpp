@@ -8,6 +8,7 @@
 #include "protocol/status.h"
 #include "skilldetail/keys.h"
 #include "skilldetail/tab.h"
+#include "skilldetail/text.h"
 #include "skilldetail/window.h"
 #include "widget/iface.h"
 #include "widget/settings_actions.h"
@@ -240,5 +241,7 @@ std::vector<feature::ShotStep> SkillsFeature::Shots() const {
            }},
   };
 }
+
+std::vector<gfx::Seg> SkillsFeature::SkillRuns(std::string_view text, int base) const { return SkillSegs(text, base); }
 
 }  // namespace bd::skilldetail

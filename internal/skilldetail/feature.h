@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "feature/feature.h"
+#include "skilldetail/api/colours.h"
 #include "skilldetail/check.h"
 #include "skilldetail/list.h"
 
@@ -15,7 +16,7 @@ namespace bd::skilldetail {
 
 class SkillWindow;
 
-class SkillsFeature final : public feature::Feature {
+class SkillsFeature final : public feature::Feature, public SkillColours {
  public:
   // readers read the game's skill tooltip (tests may stand in for the OCR).
   explicit SkillsFeature(TipReaders readers = GameTipReaders());
@@ -28,6 +29,7 @@ class SkillsFeature final : public feature::Feature {
   void TickEnd(const feature::TickFacts& facts) override;
   void StatusPolled(const protocol::ClientStatus& status) override;
   std::vector<feature::ShotStep> Shots() const override;
+  std::vector<gfx::Seg> SkillRuns(std::string_view text, int base) const override;
 
   // SkillsWanted tells whether skill details are wanted at this moment: on,
   // the game there and, in hold mode, the shortcut's keys all down. Any

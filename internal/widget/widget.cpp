@@ -133,6 +133,15 @@ std::optional<size_t> AddBesides(const Plugs& plugs, ui::PlaceScene& scene, std:
 
 }  // namespace
 
+void Widget::FollowGame(platform::Handle h, std::string_view name, bool placed) {
+  const BesideNow now = OverGameNow(platform(), h, placed);
+  if (!now.shows) return;
+  if (auto at = PlaceBeside(name, {now.shows->Dx(), now.shows->Dy()})) {
+    (void)platform().Windows().SetPosition(h, {}, img::Rect::XYWH(at->x, at->y, 0, 0),
+                                           {.noSize = true, .noZOrder = true, .noActivate = true});
+  }
+}
+
 std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::Point size) {
   if (hwnd_ == platform::Handle::kNone) return std::nullopt;
   std::optional<ui::PlaceAsk> widgetAsk;

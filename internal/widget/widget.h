@@ -198,6 +198,11 @@ class Widget {
   // the widget's window exists. The one placing service of the client's
   // windows: docs/places.md.
   std::optional<platform::Point> PlaceBeside(std::string_view name, img::Point size);
+  // FollowGame moves the large window h, declared by the beside step name,
+  // to its place over the game when the widget placed it (not `placed` by
+  // the player) and it is on screen: the handler of kAppWidgetMoved the
+  // large windows share. UI thread.
+  void FollowGame(platform::Handle h, std::string_view name, bool placed);
   const feature::Callbacks& callbacks() const { return cb_; }
   // Scale is the widget's scale; any thread (set on the UI thread before
   // the window's handle is published).
