@@ -44,7 +44,7 @@ void DrawExpSection(const gfx::Dc& dc, const ExpFrame& f) {
                                                                std::to_string(f.server.mapRuns)}),
                       gfx::kSegDim});
     }
-    dc.DrawRuns(widget::ReadingRuns(dc, runs), mapLine, Font::kSmall, false);
+    dc.DrawRuns(runs, mapLine, Font::kSmall, false);
   }
   widget::DrawExpButtons(dc, f.meter, m, false);
   if (auto it = m.find(widget::kExpInTowns); it != m.end()) {

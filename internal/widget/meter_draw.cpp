@@ -22,47 +22,7 @@ const Rect* Placed(const Controls& m, Control c) {
   return it == m.end() ? nullptr : &it->second;
 }
 
-constexpr std::string_view kMiddleDot = "\u00B7";
-
-// EdgeLength is how many bytes of text's start (or end) are spaces and
-// middle dots: the separator that faces the run's neighbour.
-size_t EdgeLength(std::string_view text, bool end) {
-  size_t n = 0;
-  while (n < text.size()) {
-    const std::string_view rest = end ? text.substr(0, text.size() - n) : text.substr(n);
-    if ((end ? rest.back() : rest.front()) == ' ') {
-      ++n;
-    } else if (end ? rest.ends_with(kMiddleDot) : rest.starts_with(kMiddleDot)) {
-      n += kMiddleDot.size();
-    } else {
-      break;
-    }
-  }
-  return n;
-}
-
-// Turned swaps a text's leading and trailing separators (spaces, and the
-// middle dot between them).
-std::string Turned(std::string_view text) {
-  const size_t lead = EdgeLength(text, false);
-  if (lead == text.size()) return std::string(text);
-  const size_t trail = EdgeLength(text, true);
-  return std::string(text.substr(text.size() - trail)) + std::string(text.substr(lead, text.size() - lead - trail)) +
-         std::string(text.substr(0, lead));
-}
-
 }  // namespace
-
-std::vector<Seg> ReadingRuns(const Dc& dc, std::vector<Seg> runs) {
-  if (!dc.Rtl()) return runs;
-  // A translation in a right-to-left script is laid out right to left by
-  // the text engine, its spaces already where they face; an English (or
-  // number) run is laid left to right and needs them turned.
-  for (Seg& run : runs) {
-    if (!gfx::HasRtlLetter(i18n::T(run.text))) run.text = Turned(run.text);
-  }
-  return runs;
-}
 
 int MeterHeight(bool minimal, bool party) { return minimal ? 24 * (party ? 4 : 3) + 44 : 164; }
 
@@ -75,7 +35,7 @@ void DrawMeter(const Dc& dc, const MeterFrame& f, int top) {
   const MeterLines lines = ExpMeter(f.minimal, c);
   std::vector<Seg> total = lines.total;
   if (f.paused || c.meterPaused) total = {{"paused", kMeterPlain}};
-  dc.Line(ReadingRuns(dc, lines.level), ReadingRuns(dc, total), Font::kBig, {14, top, 338, 34}, Font::kMeter);
+  dc.Line(lines.level, total, Font::kBig, {14, top, 338, 34}, Font::kMeter);
   dc.Fill({14, top + 38, 372, 1}, Ink(dc, gfx::kLine), 0, Ink(dc, gfx::kLine));
 
   const std::vector<MeterRow> rows = ShownRows(f.minimal, f.party);
@@ -83,7 +43,7 @@ void DrawMeter(const Dc& dc, const MeterFrame& f, int top) {
     const MeterCell& cell = lines.cells[static_cast<size_t>(rows[i])];
     const int y = top + 44 + 24 * static_cast<int>(i);
     dc.Text(cell.label, {14, y, 60, 24}, Ink(dc, gfx::kDim), Font::kMeterLabel, gfx::kAlignLeft);
-    dc.Line(ReadingRuns(dc, cell.value), ReadingRuns(dc, cell.side), Font::kMeter, {74, y, 278, 24}, Font::kMeter);
+    dc.Line(cell.value, cell.side, Font::kMeter, {74, y, 278, 24}, Font::kMeter);
   }
   dc.Fill({14, top + d + 3, 372, 1}, Ink(dc, gfx::kLine), 0, Ink(dc, gfx::kLine));
 }
@@ -104,7 +64,7 @@ void DrawExpButtons(const Dc& dc, const MeterFrame& f, const Controls& m, bool c
   }
   if (const Rect* r = Placed(m, kSendMode)) {
     if (f.hover == kSendMode) dc.Fill(*r, Ink(dc, gfx::kHover), 8, Ink(dc, gfx::kHover));
-    dc.DrawRuns(ReadingRuns(dc, SendSegs(c)), {r->x + 8, r->y, r->w - 16, r->h}, Font::kMeterLabel, false);
+    dc.DrawRuns(SendSegs(c), {r->x + 8, r->y, r->w - 16, r->h}, Font::kMeterLabel, false);
   }
   const Rect* fewer = Placed(m, kSendFewer);
   const Rect* more = Placed(m, kSendMore);

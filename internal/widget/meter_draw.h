@@ -34,11 +34,5 @@ void DrawMeter(const gfx::Dc& dc, const MeterFrame& f, int top);
 // buttons show their icons only.
 void DrawExpButtons(const gfx::Dc& dc, const MeterFrame& f, const Controls& m, bool compact);
 
-// ReadingRuns are runs as a mirrored context must be given them: a run
-// drawn left to right inside a right-to-left line keeps its separators
-// (spaces, a middle dot) on the side that faces its neighbours ("Lv "
-// beside "87" reads "87 Lv" there, not "87Lv "; " · done" after "Auto"
-// reads "done · Auto"). Unchanged in a left-to-right context.
-std::vector<gfx::Seg> ReadingRuns(const gfx::Dc& dc, std::vector<gfx::Seg> runs);
 
 }  // namespace bd::widget

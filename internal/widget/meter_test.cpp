@@ -154,19 +154,5 @@ TEST(Meter, Formatters) {
   EXPECT_EQ(TwoDigits(42), "42");
 }
 
-TEST(Meter, MirroredRunsKeepTheirSpacesBetweenNeighbours) {
-  auto painter = gfx::Painter::New(1);
-  gfx::Canvas canvas(40, 20);
-  const gfx::Dc ltr(canvas, *painter, gfx::ThemeOf(false));
-  const gfx::Dc rtl(canvas, *painter, gfx::ThemeOf(false), true);
-  const std::vector<Seg> runs = {{"Lv ", kMeterPlain}, {"87", kMeterLevel}, {"   ", kMeterPlain}, {" EXP", kMeterPlain},
-                                 {" · done ", kMeterPlain}};
-  EXPECT_EQ(ReadingRuns(ltr, runs), runs);
-  EXPECT_EQ(Text(ReadingRuns(rtl, runs)), " Lv87   EXP  done · ");
-  EXPECT_EQ(ReadingRuns(rtl, {{" · sent, ↻ starts again", kMeterPlain}})[0].text, "sent, ↻ starts again · ");
-  EXPECT_EQ(ReadingRuns(rtl, {{" · ", kMeterPlain}})[0].text, " · ") << "a separator alone stays";
-  EXPECT_EQ(ReadingRuns(rtl, runs)[0].kind, kMeterPlain);
-}
-
 }  // namespace
 }  // namespace bd::widget
