@@ -25,6 +25,7 @@ namespace x11_store_test {
 namespace fs = std::filesystem;
 namespace x11 = platform::x11;
 using namespace std::chrono_literals;
+using x11::testing::Desk;
 using x11::testing::Server;
 using x11::testing::WaitFor;
 
@@ -63,15 +64,10 @@ int OffScreen(x11::X11Platform& p, platform::Handle h) {
 
 TEST(StoreX11, TheFedStoreWindowShowsOnTheX11Desktop) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / ("store-x11-" + std::to_string(bd::ProcessId()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  Desk desk("store-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  const fs::path& dir = desk.Dir();
 
   feature::TestHost host;
   host.dataDir = dir;
