@@ -182,9 +182,11 @@ void PriceBook::Show(bool show, const std::string& key, MonoTime now) {
     Hide();
     return;
   }
-  std::optional<PriceEntry> entry = Lookup(key, now);
+  (void)Lookup(key, now);
+  // As for a drop hover: the window is handed the entry as it is under the
+  // answer's lock, so a quick answer is never hidden by "pending".
   auto lock = TakePriceLock(mu_);
-  if (setup_.sink) setup_.sink->SetPrices(PriceInfoOf(key, entry));
+  if (setup_.sink) setup_.sink->SetPrices(PriceInfoOf(key, entryLocked(key)));
   shown_ = true;
   showing_ = key;
 }
@@ -206,8 +208,18 @@ void PriceBook::DropHover(const std::string& key, MonoTime now) {
     auto lock = TakePriceLock(mu_);
     dropHover_ = key;
   }
-  std::optional<PriceEntry> entry = Lookup(key, now);
-  setup_.sink->SetDropPrice(key, PriceInfoOf(key, entry));
+  (void)Lookup(key, now);
+  // The entry is read again under the lock its answer takes: an answer that
+  // came while the lookup started is shown, never followed by the "pending"
+  // seen before it.
+  auto lock = TakePriceLock(mu_);
+  setup_.sink->SetDropPrice(key, PriceInfoOf(key, entryLocked(key)));
+}
+
+std::optional<PriceEntry> PriceBook::entryLocked(std::string_view key) const {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return std::nullopt;
+  return it->second;
 }
 
 std::optional<PriceEntry> PriceBook::Cached(std::string_view key) const {

@@ -94,6 +94,8 @@ class PriceBook {
  private:
   void Ask(std::string key, std::shared_ptr<const ctl::Client> server, uint64_t gen);
   void FollowServer(const std::shared_ptr<const ctl::Client>& server);
+  // entryLocked is a copy of key's entry; mu_ held.
+  std::optional<PriceEntry> entryLocked(std::string_view key) const;
 
   Setup setup_;
   mutable std::mutex mu_;  // before the widget's lock (lock_order.h)

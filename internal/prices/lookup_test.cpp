@@ -205,15 +205,39 @@ TEST(PriceBook, DropHoverGetsItsAnswer) {
   r.book.DropHover("Shell", Mono());
   r.host.Wait();
   auto drops = r.sink.Drops();
-  ASSERT_EQ(drops.size(), 2u);
-  EXPECT_TRUE(drops[0].second.pending);
-  EXPECT_EQ(drops[1].first, "Shell");
-  EXPECT_EQ(drops[1].second.vendor, 9);
+  ASSERT_FALSE(drops.empty());
+  EXPECT_EQ(drops.back().first, "Shell");
+  EXPECT_EQ(drops.back().second.vendor, 9);
   EXPECT_TRUE(r.sink.Prices().empty());
 
   r.host.SetServer(nullptr);
   r.book.DropHover("Shell", Mono());
   EXPECT_EQ(r.sink.Drops().back().second.err, "Not connected to the server");
+}
+
+// However quickly the answer comes (before, while or after the window is
+// handed the entry), the last thing a window is handed is the answer: a
+// "pending" seen before the answer never follows it.
+TEST(PriceBook, AQuickAnswerIsNeverFollowedByPending) {
+  Rig r;
+  r.server.Handle("GET", "/api/prices/lookup", Answer::JSON(R"({"found":true,"sellPrice":9})"));
+  for (int i = 0; i < 40; ++i) {
+    const std::string drop = "Shell " + std::to_string(i), shown = "Sword " + std::to_string(i);
+    r.book.DropHover(drop, Mono());
+    r.book.Show(true, shown, Mono());
+    r.host.Wait();
+    std::vector<std::pair<std::string, PriceInfo>> drops;
+    for (auto& d : r.sink.Drops()) {
+      if (d.first == drop) drops.push_back(d);
+    }
+    ASSERT_FALSE(drops.empty()) << drop;
+    EXPECT_FALSE(drops.back().second.pending) << drop;
+    EXPECT_EQ(drops.back().second.vendor, 9) << drop;
+    const std::vector<PriceInfo> prices = r.sink.Prices();
+    ASSERT_FALSE(prices.empty()) << shown;
+    EXPECT_FALSE(prices.back().pending) << shown;
+    EXPECT_EQ(prices.back().vendor, 9) << shown;
+  }
 }
 
 TEST(PriceBook, ASwitchOfServerEmptiesTheCacheAndDropsOldAnswers) {

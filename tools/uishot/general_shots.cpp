@@ -22,15 +22,6 @@ namespace {
 using namespace bd;
 using namespace bd::gfx;
 
-std::optional<std::string> ArabicSample(std::string_view path) {
-  if (path != "lang/ar.json") return std::nullopt;
-  return R"({
-    "Always on top": "دائمًا في المقدمة",
-    "Language": "اللغة",
-    "Debug log": "سجل التصحيح"
-  })";
-}
-
 struct Shot {
   std::string name;
   bool light = false;
@@ -39,7 +30,7 @@ struct Shot {
 };
 
 int Draw(const Shot& s, const std::filesystem::path& out) {
-  i18n::SetSource(ArabicSample);
+  i18n::SetSource({});
   i18n::Set(s.lang);
   follow::GeneralLook look;
   look.settings.light = s.light;

@@ -38,22 +38,10 @@ int Write(const Canvas& canvas, const std::filesystem::path& out) {
   return bd::uishot::WriteShot(canvas, out);
 }
 
-// A small Arabic table for the right-to-left picture; the real tables come
-// with the texts of every window.
-std::optional<std::string> SampleTables(std::string_view path) {
-  if (path != "lang/ar.json") return std::nullopt;
-  return R"({
-    "Language: the language of the client. Automatic follows your account, then Windows.":
-      "اللغة: لغة البرنامج. التلقائي يتبع حسابك، ثم Windows.",
-    "Language": "اللغة",
-    "Debug log": "سجل التصحيح"
-  })";
-}
-
 // Tooltip is the whole widget on its General tab, as the program draws it,
 // with the pointer resting on the language picker and its hint below.
 int Tooltip(std::string_view lang, const std::filesystem::path& out) {
-  i18n::SetSource(SampleTables);
+  i18n::SetSource({});
   i18n::Set(lang);
   const bool rtl = widget::Mirrored(i18n::Lang(), false);
   follow::GeneralLook look;
@@ -141,7 +129,7 @@ bd::feature::ClientInfo RunningMeter() {
 }
 
 int DrawWhole(const Whole& w, const std::filesystem::path& out) {
-  i18n::SetSource(SampleTables);
+  i18n::SetSource({});
   i18n::Set(w.lang);
   widget::Frame f;
   widget::ViewFlags flags;

@@ -34,15 +34,6 @@ using worldsearch::WorldSearchName;
 constexpr double kScale = 1.5;
 constexpr int kW = 290, kH = 760;
 
-std::optional<std::string> SearchArabic(std::string_view path) {
-  if (path != "lang/ar.json") return std::nullopt;
-  return R"({
-    "Search": "بحث", "Find": "ابحث", "\u21BA Reset": "\u21BA إعادة", "\u27F2 Back to your map": "\u27F2 العودة إلى خريطتك",
-    "Any": "الكل", "Maps": "خرائط", "Monsters": "وحوش", "Items": "أغراض", "NPCs": "شخصيات",
-    "Maps you choose line up here.": "الخرائط التي تختارها تصطف هنا.", "Lv {level}": "مستوى {level}"
-  })";
-}
-
 struct Rig {
   settingsfile::Settings s;
   std::vector<worldsearch::Crumb> trail;
@@ -142,7 +133,7 @@ struct Shot {
 };
 
 int Draw(const Shot& shot, const std::filesystem::path& out) {
-  i18n::SetSource(SearchArabic);
+  i18n::SetSource({});
   i18n::Set(shot.lang);
   const bool rtl = i18n::RTL();
   auto painter = Painter::New(kScale);
