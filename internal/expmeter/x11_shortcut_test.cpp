@@ -19,13 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace x11 = platform::x11;
-using x11::testing::Desk;
 using x11::testing::Server;
 using x11::testing::WaitFor;
 
 TEST(ExpMeterX11, TheShortcutOpensAndClosesTheWindow) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Desk desk("expmeter-x11");
+  x11::testing::Desk desk("expmeter-x11");
   ASSERT_TRUE(desk.Up()) << desk.Why();
   x11::X11Platform& p = desk.Platform();
   const fs::path& dir = desk.Dir();

@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace x11 = platform::x11;
-using x11::testing::Desk;
 using x11::testing::Server;
 using x11::testing::WaitFor;
 
@@ -34,7 +33,7 @@ constexpr uint32_t kAppTestOpen = 241;
 
 TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Desk desk("market-x11");
+  x11::testing::Desk desk("market-x11");
   ASSERT_TRUE(desk.Up()) << desk.Why();
   x11::X11Platform& p = desk.Platform();
   const fs::path& dir = desk.Dir();
@@ -110,7 +109,7 @@ TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
 // real click on it opens the Market.
 TEST(MarketX11, TheButtonShowsAndARealClickOpensTheMarket) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Desk desk("market-button-x11");
+  x11::testing::Desk desk("market-button-x11");
   ASSERT_TRUE(desk.Up()) << desk.Why();
   x11::X11Platform& p = desk.Platform();
   const fs::path& dir = desk.Dir();
@@ -167,7 +166,7 @@ TEST(MarketX11, TheButtonShowsAndARealClickOpensTheMarket) {
 // for real; both stand below the Market's header band at its edges.
 TEST(MarketX11, ThePanelsSlideOutBesideTheMarket) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Desk desk("market-sides-x11");
+  x11::testing::Desk desk("market-sides-x11");
   ASSERT_TRUE(desk.Up()) << desk.Why();
   x11::X11Platform& p = desk.Platform();
   const fs::path& dir = desk.Dir();

@@ -30,13 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace x11 = platform::x11;
-using x11::testing::Desk;
 using x11::testing::Server;
 using x11::testing::WaitFor;
 
 TEST(NewsX11, CtrlNOpensTheWindowAndADragMovesIt) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Desk desk("news-x11");
+  x11::testing::Desk desk("news-x11");
   ASSERT_TRUE(desk.Up()) << desk.Why();
   x11::X11Platform& p = desk.Platform();
   const fs::path& dir = desk.Dir();
@@ -130,7 +129,7 @@ TEST(NewsX11, Tab1OpensTheStandInsGameUpdateWithItsPictures) {
       },
       testkit::Match::kPrefix);
 
-  Desk desk("news-x11-topic");
+  x11::testing::Desk desk("news-x11-topic");
   ASSERT_TRUE(desk.Up()) << desk.Why();
   x11::X11Platform& p = desk.Platform();
   const fs::path& dir = desk.Dir();

@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace x11 = platform::x11;
-using x11::testing::Desk;
 using x11::testing::Server;
 using x11::testing::WaitFor;
 
@@ -42,7 +41,7 @@ PriceInfo Shown() {
 
 TEST(PricesX11, ShowsGrowsAndHidesOnTheX11Desktop) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Desk desk("prices-x11");
+  x11::testing::Desk desk("prices-x11");
   ASSERT_TRUE(desk.Up()) << desk.Why();
   x11::X11Platform& p = desk.Platform();
   const fs::path& dir = desk.Dir();

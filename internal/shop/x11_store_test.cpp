@@ -25,7 +25,6 @@ namespace x11_store_test {
 namespace fs = std::filesystem;
 namespace x11 = platform::x11;
 using namespace std::chrono_literals;
-using x11::testing::Desk;
 using x11::testing::Server;
 using x11::testing::WaitFor;
 
@@ -64,7 +63,7 @@ int OffScreen(x11::X11Platform& p, platform::Handle h) {
 
 TEST(StoreX11, TheFedStoreWindowShowsOnTheX11Desktop) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Desk desk("store-x11");
+  x11::testing::Desk desk("store-x11");
   ASSERT_TRUE(desk.Up()) << desk.Why();
   x11::X11Platform& p = desk.Platform();
   const fs::path& dir = desk.Dir();
