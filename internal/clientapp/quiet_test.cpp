@@ -366,6 +366,28 @@ TEST(QuietWindows, WindowsOpenedBesideTheWidgetKeepOffTheHud) {
   }
 }
 
+// The inbox opened before the monsters window first shows (the player
+// clicks the bell before the game is found) gives way to it
+// once it shows: it never stays open on a window of ours that came after it.
+TEST(QuietWindows, TheOpenInboxGivesWayToAWindowShownAfterIt) {
+  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
+  Running client(rig);
+  ASSERT_NO_FATAL_FAILURE(client.Start());
+  client.Click(iconbar::control::kNotifications);
+  for (int i = 0; i < 20 && !ShownOf(rig.sim, notices::kInboxClass); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  ASSERT_TRUE(ShownOf(rig.sim, notices::kInboxClass)) << "the inbox never opened";
+  const platform::Handle game = rig.addGame();
+  for (int i = 0; i < 40 && !client.MonstersShown(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
+  for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  ASSERT_TRUE(ShownOf(rig.sim, notices::kInboxClass)) << "the inbox closed";
+  const auto ours = Ours(rig.sim, game);
+  EXPECT_EQ(Overlapping(ours, rig.sim.SimDesktop().ScreenBounds()), "") << Listed(ours);
+  EXPECT_EQ(OnHud(ours, rig.sim.SimDesktop().Window(game)->client), "") << Listed(ours);
+}
+
 // A game already running when the client starts keeps the foreground: the
 // widget and every window shown beside it appear without taking it, and the
 // snapshots say the game is in front.

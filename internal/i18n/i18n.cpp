@@ -120,7 +120,15 @@ std::string Resolve(std::initializer_list<std::string_view> candidates) {
   return "en";
 }
 
+namespace {
+thread_local int verbatim = 0;
+}  // namespace
+
+Verbatim::Verbatim() { ++verbatim; }
+Verbatim::~Verbatim() { --verbatim; }
+
 std::string T(std::string_view text) {
+  if (verbatim > 0) return std::string(text);
   Asked(text, false);
   return Translate(*Current().load(), text);
 }

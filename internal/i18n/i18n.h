@@ -66,6 +66,19 @@ using Pairs = std::initializer_list<std::string_view>;
 // lines is translated line by line.
 std::string T(std::string_view text);
 
+// Verbatim, while one lives on a thread, makes T and F on that thread give
+// texts back as they are: the game's and the player's texts (a quest's
+// description, a name) are drawn through the same calls as interface texts,
+// and a word of theirs that happens to be an interface text ("off", "Map")
+// must stay itself.
+class Verbatim {
+ public:
+  Verbatim();
+  ~Verbatim();
+  Verbatim(const Verbatim&) = delete;
+  Verbatim& operator=(const Verbatim&) = delete;
+};
+
 // F translates text with T, then replaces each "{name}" by its value, pair
 // after pair, so a translation's placeholders are filled too.
 std::string F(std::string_view text, Pairs pairs = {});

@@ -50,6 +50,28 @@ TEST_F(I18n, EnglishReturnsTextsUnchanged) {
   EXPECT_EQ(N("{n} run", "{n} runs", 1234, "1,234"), "1,234 runs");
 }
 
+// The game's and the player's texts are drawn through the same calls: while
+// a Verbatim lives, a word that is also an interface text stays itself, on
+// this thread only, and translation comes back when it ends.
+TEST_F(I18n, VerbatimKeepsTextsAsTheyAre) {
+  Set("de");
+  ASSERT_EQ(T("Settings"), "Einstellungen");
+  {
+    const Verbatim outer;
+    EXPECT_EQ(T("Settings"), "Settings");
+    EXPECT_EQ(F("{n} Settings", {"n", "2"}), "2 Settings");
+    {
+      const Verbatim inner;
+      EXPECT_EQ(T("  Settings  "), "  Settings  ");
+    }
+    EXPECT_EQ(T("Settings"), "Settings");  // still inside the outer one
+    std::string elsewhere;
+    std::thread([&] { elsewhere = T("Settings"); }).join();
+    EXPECT_EQ(elsewhere, "Einstellungen");
+  }
+  EXPECT_EQ(T("Settings"), "Einstellungen");
+}
+
 TEST_F(I18n, Lookup) {
   Set("de");
   struct Case {

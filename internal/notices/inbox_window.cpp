@@ -103,16 +103,10 @@ void InboxWindow::Sync() {
     return;
   }
   const BellInfo info = host_.Info();
-  const settingsfile::Settings s = host_.Settings();
   const int n = static_cast<int>(info.items.size());
   inbox_.ClampFirst(n);
   const double scale = host_.Scale();
-  const InboxAnchors anchors = host_.Anchors();
-  const ScreenRect anchor = AnchorOf(anchors);
-  InboxAnchors only;
-  only.widget = anchor;
-  only.keepClear = anchors.keepClear;
-  at_ = PlaceInbox(only, s.Get(iconbar::kBellDir), scale, n, WorkAround(p_, anchor));
+  at_ = place();
   const platform::Point rest{at_.x, at_.y};
   if (!motion_.Shown()) {
     const gfx::Point off = motion_.Show(Mono(), p_.Shell().ClientAnimations(), SlideOffset(at_.side, scale));
@@ -125,6 +119,25 @@ void InboxWindow::Sync() {
   }
   if (!motion_.Animating()) host_.Presenter().MoveNext(rest);
   Draw();
+}
+
+Placement InboxWindow::place() {
+  const BellInfo info = host_.Info();
+  const InboxAnchors anchors = host_.Anchors();
+  const ScreenRect anchor = AnchorOf(anchors);
+  InboxAnchors only;
+  only.widget = anchor;
+  only.keepClear = anchors.keepClear;
+  return PlaceInbox(only, host_.Settings().Get(iconbar::kBellDir), host_.Scale(), static_cast<int>(info.items.size()),
+                    WorkAround(p_, anchor));
+}
+
+void InboxWindow::Follow() {
+  if (!inbox_.IsOpen() || window_ == platform::Handle::kNone || !motion_.Shown()) return;
+  if (host_.OffStage()) return;
+  const Placement now = place();
+  if (now == at_) return;
+  Sync();
 }
 
 void InboxWindow::Draw() {

@@ -57,6 +57,10 @@ class InboxWindow {
   // Sync places, slides in and repaints the open inbox; closes it when the
   // windows are off stage.
   void Sync();
+  // Follow moves the open inbox when its place changed under it: a
+  // window of ours shown or grown where it lies after it opened. An inbox
+  // still in its place is left alone (no repaint).
+  void Follow();
 
   bool IsOpen() const { return inbox_.IsOpen(); }
   platform::Handle Window() const { return window_; }
@@ -69,6 +73,7 @@ class InboxWindow {
 
  private:
   bool Create();
+  Placement place();
   void Draw();
   void Step();
   void Poll();

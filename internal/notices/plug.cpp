@@ -172,7 +172,12 @@ class Windows final : public iconbar::BellHost,
     if (!info) return;
     // In minimal mode the icon bar stands where the widget does.
     const platform::Rect anchor = bar_->Covers().value_or(info->window);
-    if (anchor == widgetRect_) return;
+    if (anchor == widgetRect_) {
+      // The widget stayed, but a window of ours may have shown or grown
+      // where the open inbox lies (the monsters window filled for a map).
+      inbox_->Follow();
+      return;
+    }
     widgetRect_ = anchor;
     if (w_.Settings().Get(iconbar::kBellPlaced)) return;
     button_->Sync();

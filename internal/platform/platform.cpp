@@ -11,7 +11,9 @@
 #include "base/clock.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_platform.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/win32/win32_platform.h"
+#else
 #include "platform/x11/x11_platform.h"
 #endif
 
@@ -36,17 +38,18 @@ void KeepNote(std::string note) {
 }  // namespace
 
 // The default backend: the simulated desktop prepared from the scenario that
-// BD_DESKTOP names; else the X11 desktop DISPLAY names when it answers; else
-// an empty simulated desktop, and one line that says why.
+// BD_DESKTOP names; on Windows the Windows desktop; else the X11 desktop
+// DISPLAY names when it answers; else an empty simulated desktop, and one
+// line that says why.
 std::unique_ptr<Platform> NewDefaultPlatform() {
   KeepNote("");
   const char* file = std::getenv(kDesktopVar);
   if (!file || file[0] == '\0') {
 #ifdef _WIN32
-    KeepNote(fmt::format("platform: {} is not set, and the Windows desktop is not built yet; the desktop is "
-                         "simulated and empty",
-                         kDesktopVar));
-    return std::make_unique<sim::SimPlatform>();
+    KeepNote(
+        "platform: the Windows desktop's windows and capture are read; the program's own windows, input and "
+        "tray are not built on Windows yet and are simulated");
+    return std::make_unique<win32::Win32Platform>();
 #else
     const char* display = std::getenv("DISPLAY");
     if (!display || display[0] == '\0') {

@@ -312,6 +312,9 @@ void DrawRows(Pen& pen, QuestsScene& sc, QuestsPainted& out) {
 int DrawQuestText(Pen& pen, const std::vector<Part>& parts, bool draw, int x0, int y0, int width,
                   std::vector<QuestHit>* hits) {
   const gfx::Theme& t = pen.Theme();
+  // Every word here is the quest's own text from the server: measured and
+  // drawn as it is, never looked up as an interface text.
+  const i18n::Verbatim asIs;
   const std::vector<QuestWord> words = QuestWords(parts);
   const int blank = pen.W(" ", kFontBody);
   // The words are placed first, line by line, so that a line can be turned

@@ -1,3 +1,4 @@
+#include "i18n/i18n.h"
 #include "quests/paint.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,58 @@ TEST(QuestsPaint, GivenQuestsCountLine) {
   s.sc.filter.ids = std::vector<std::string>{"2", "5", "77"};
   s.Paint();
   EXPECT_TRUE(s.pen.Shows("Quests that give Red Herb: 2"));
+}
+
+// Translating draws what the program's drawing does: each text is looked up
+// as an interface text on its way to the screen.
+class TranslatingRecorder final : public Pen {
+ public:
+  Recorder inner;
+  const gfx::Theme& Theme() const override { return inner.Theme(); }
+  void Fill(Rect r, gfx::Colour fill, int corner, gfx::Colour border) override {
+    inner.Fill(r, fill, corner, border);
+  }
+  void Text(std::string_view text, Rect r, gfx::Colour c, gfx::Font f, int align) override {
+    inner.Text(i18n::T(text), r, c, f, align);
+  }
+  void Wrapped(std::string_view text, Rect r, gfx::Colour c, gfx::Font f) override {
+    inner.Wrapped(i18n::T(text), r, c, f);
+  }
+  int WrapH(std::string_view text, int width, gfx::Font f) override { return inner.WrapH(i18n::T(text), width, f); }
+  int W(std::string_view text, gfx::Font f) override { return inner.W(i18n::T(text), f); }
+  void Runs(const std::vector<gfx::Seg>& runs, Rect r, gfx::Font f) override { inner.Runs(runs, r, f); }
+  bool Picture(const ui::Picture& p, int x, int y, int box) override { return inner.Picture(p, x, y, box); }
+  void HeaderPicture(const ui::Picture& p, int x, int boxH, int size) override {
+    inner.HeaderPicture(p, x, boxH, size);
+  }
+  void Clipped(Rect r, const std::function<void()>& draw) override { inner.Clipped(r, draw); }
+  void Slider(Rect icon, int opacity, Rect track, Rect label) override { inner.Slider(icon, opacity, track, label); }
+  void Grip(Rect r) override { inner.Grip(r); }
+  void ShareIcon(int x, int y, int w, int h, gfx::Colour c) override { inner.ShareIcon(x, y, w, h, c); }
+  void NavButton(Rect r, int state) override { inner.NavButton(r, state); }
+};
+
+// A quest's words are the server's text: one that is also an interface text
+// ("off", "Map") is drawn as it is, in every language.
+TEST(QuestsPaint, AQuestsWordsAreNeverTranslated) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/ar.json") return std::nullopt;
+    return std::string(R"({"off": "XX", "Map": "YY"})");
+  });
+  i18n::Set("ar");
+  ASSERT_EQ(i18n::T("off"), "XX");
+  TranslatingRecorder pen;
+  const std::vector<Part> parts = {{.text = "drive off the moths of the"}, {.text = " "}, {.text = "Map", .kind = "map"}};
+  DrawQuestText(pen, parts, true, 0, 0, 1000, nullptr);
+  std::string drawn;
+  for (const Drawn& d : pen.inner.ops) {
+    if (d.what == "text") drawn += d.text + "|";
+  }
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  EXPECT_EQ(drawn.find("XX"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("YY"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("off|"), std::string::npos) << drawn;
 }
 
 TEST(QuestsPaint, LinksThatWrapShareTheirNumber) {

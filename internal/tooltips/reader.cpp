@@ -86,6 +86,8 @@ std::optional<int64_t> Positive(std::string s) {
   for (char c : s) {
     if (c == 'O' || c == 'o') c = '0';
     if (c == 'I' || c == 'l' || c == '|') c = '1';
+    // The game's small font draws its 5 as Tesseract's S ("50" reads "SO").
+    if (c == 'S') c = '5';
     if (c == ',' || c == '.' || c == ' ') continue;
     digits += c;
   }
@@ -226,7 +228,7 @@ Result<std::string> ReadLine(ocr::Engine& engine, const img::Image& frame, img::
 }
 
 std::optional<Price> ParsePrice(std::string_view text) {
-  static const RE2 kPrice(R"((?i)^\W*([0-9OIl|]+)\s*f\s*[o0]\s*r\s*([0-9OIl|,. ]+?)\s*m\s*e)");
+  static const RE2 kPrice(R"((?i)^\W*([0-9OIl|S]+)\s*f\s*[o0]\s*r\s*([0-9OIl|S,. ]+?)\s*m\s*e)");
   std::string trimmed(text);
   const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
   trimmed.erase(trimmed.begin(), std::find_if(trimmed.begin(), trimmed.end(), notSpace));

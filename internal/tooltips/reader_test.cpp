@@ -42,6 +42,8 @@ TEST(StorePrice, ParsesTheBundleAndTheAmount) {
       {"1 f0r 3OO mes", Price{1, 300}},
       {"  l for 1.000 Mesos ", Price{1, 1000}},
       {"l0 FOR 25 me", Price{10, 25}},
+      {"1 for SO mesos", Price{1, 50}},  // a 5 in the game's small font
+      {"S for 1,S00 mesos", Price{5, 1500}},
       {"|0 for 25 mesos", std::nullopt},  // the sign before the digits is taken for punctuation
       {"-- 3 for 7 7 7 mesos", Price{3, 777}},
       {"0 for 100 mesos", std::nullopt},

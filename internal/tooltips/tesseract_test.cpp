@@ -114,6 +114,12 @@ TEST_F(StoreTesseract, RefusesRatherThanGuessesAt1366x768) {
     EXPECT_EQ(it->qty, want.qty) << want.name;
   }
   EXPECT_GE(right, 2) << StoreJSON(*got);
+  // The small font's "50" (Tesseract's "SO") is still the Red Potion's price:
+  // the row is read, not refused.
+  auto red = std::find_if(got->items.begin(), got->items.end(), [](const Item& r) { return r.row == 0; });
+  ASSERT_NE(red, got->items.end()) << StoreJSON(*got);
+  EXPECT_EQ(red->name, "Red Potion");
+  EXPECT_EQ(red->price, 50);
   auto mesos = ReadMesoBox(f.image, f.window, *eng_);
   ASSERT_TRUE(mesos.has_value());
   EXPECT_EQ(*mesos, std::optional<int64_t>(1234567));
