@@ -37,12 +37,12 @@ const Reader& TheReader() {
 // The EXP line of a frame, prepared at the enlargement the scanner uses
 // (3 on a 1366 × 768 client, 1 on a 3840 × 2160 one).
 img::Gray PreparedExp(int w, int h, int scale) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.width = w;
-  frameSpec.height = h;
-  frameSpec.statusBar->exp = 1234567;
-  frameSpec.statusBar->expPercent = 45.06;
-  auto f = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.width = w;
+  frameLook.height = h;
+  frameLook.statusBar->exp = 1234567;
+  frameLook.statusBar->expPercent = 45.06;
+  auto f = testkit::DrawFrame(frameLook);
   if (!f) Die(f.error());
   std::optional<roi::Layout> layout = roi::Locate(f->image);
   if (!layout) std::abort();

@@ -37,9 +37,9 @@ const testkit::Frame& Frame(testkit::MinimapForm form) {
   static std::map<testkit::MinimapForm, testkit::Frame> frames;
   auto it = frames.find(form);
   if (it == frames.end()) {
-    testkit::FrameSpec frameSpec;
-    frameSpec.minimap.form = form;
-    auto f = testkit::DrawFrame(frameSpec);
+    testkit::FrameLook frameLook;
+    frameLook.minimap.form = form;
+    auto f = testkit::DrawFrame(frameLook);
     if (!f) Die(f.error().Message());
     it = frames.emplace(form, *std::move(f)).first;
   }

@@ -6,13 +6,13 @@
 
 namespace bd::bench {
 
-inline testkit::StoreWindowSpec OpenStore() {
-  testkit::StoreWindowSpec store;
+inline testkit::StoreWindowLook OpenStore() {
+  testkit::StoreWindowLook store;
   store.findable = true;
   store.title = "Cheap potions and gloves";
-  store.rows = {testkit::StoreRowSpec{"Red Potion", 1, 50, 250, testkit::StoreShade::kNormal},
-                testkit::StoreRowSpec{"Work Gloves", 1, 1500000, 0, testkit::StoreShade::kNormal},
-                testkit::StoreRowSpec{"Blue Potion", 1, 120, 100, testkit::StoreShade::kNormal}};
+  store.rows = {testkit::StoreRowLook{"Red Potion", 1, 50, 250, testkit::StoreShade::kNormal},
+                testkit::StoreRowLook{"Work Gloves", 1, 1500000, 0, testkit::StoreShade::kNormal},
+                testkit::StoreRowLook{"Blue Potion", 1, 120, 100, testkit::StoreShade::kNormal}};
   store.mesos = 1500;
   return store;
 }

@@ -109,7 +109,7 @@ void Print(const std::string& what, const scanner::Result& r) {
 
 img::Image Drawn(int w, int h, testkit::MinimapForm form, const std::string& street, const std::string& name,
                  int level, const std::string& job, const std::string& who) {
-  testkit::FrameSpec drawn;
+  testkit::FrameLook drawn;
   drawn.width = w;
   drawn.height = h;
   drawn.minimap.form = form;

@@ -17,11 +17,11 @@ namespace {
 constexpr int kScale = 3;
 
 testkit::Frame Frame(int w, int h, bool statusBar = true) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.width = w;
-  frameSpec.height = h;
-  if (!statusBar) frameSpec.statusBar.reset();
-  auto f = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.width = w;
+  frameLook.height = h;
+  if (!statusBar) frameLook.statusBar.reset();
+  auto f = testkit::DrawFrame(frameLook);
   if (!f) {
     fprintf(stderr, "%s\n", f.error().Message().c_str());
     std::abort();

@@ -31,7 +31,7 @@ std::filesystem::path TessData() {
 // The six crops of a 1366 × 768 frame, as grabbed (uncleaned).
 const std::vector<img::Image>& Grabbed() {
   static const std::vector<img::Image> crops = [] {
-    auto f = testkit::DrawFrame(testkit::FrameSpec{});
+    auto f = testkit::DrawFrame(testkit::FrameLook{});
     if (!f) Die(f.error().Message());
     const auto layout = roi::Locate(f->image);
     if (!layout) Die("no status bar in the frame");

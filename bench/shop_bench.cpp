@@ -26,11 +26,11 @@ namespace {
 
 const testkit::Frame& StoreFrame(bool tooltips) {
   static const auto draw = [](bool tips) {
-    testkit::FrameSpec shown;
-    testkit::StoreWindowSpec store;
+    testkit::FrameLook shown;
+    testkit::StoreWindowLook store;
     store.title = "Cheap potions and gloves";
-    store.rows = {testkit::StoreRowSpec{"Red Potion", 1, 50, 250, testkit::StoreShade::kNormal},
-                  testkit::StoreRowSpec{"Work Gloves", 1, 1500000, 0, testkit::StoreShade::kHovered}};
+    store.rows = {testkit::StoreRowLook{"Red Potion", 1, 50, 250, testkit::StoreShade::kNormal},
+                  testkit::StoreRowLook{"Work Gloves", 1, 1500000, 0, testkit::StoreShade::kHovered}};
     shown.store = store;
     if (tips) {
       shown.tooltips.push_back({470, 420, {"Work Gloves (+2)", {"Type: Gloves", "STR : +3 (1 + 2)", "Weapon Def. : 7"}}});
@@ -225,10 +225,10 @@ BENCHMARK(BM_FindCashShopNone)->Unit(benchmark::kMicrosecond);
 // A found store window asked again at its anchor.
 void BM_StillAt(benchmark::State& state) {
   static const testkit::Frame f = [] {
-    testkit::FrameSpec shown;
-    testkit::StoreWindowSpec store;
+    testkit::FrameLook shown;
+    testkit::StoreWindowLook store;
     store.findable = true;
-    store.rows = {testkit::StoreRowSpec{"Red Potion", 1, 50, 250, testkit::StoreShade::kNormal}};
+    store.rows = {testkit::StoreRowLook{"Red Potion", 1, 50, 250, testkit::StoreShade::kNormal}};
     shown.store = store;
     auto drawn = testkit::DrawFrame(shown);
     if (!drawn) std::abort();

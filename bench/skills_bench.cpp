@@ -34,7 +34,7 @@ struct Bed {
 // Bed draws the try-out's game with or without the assassin's Haste beside
 // the cursor, and loads the built-in list.
 std::optional<Bed> Make(bool tooltip, benchmark::State& state) {
-  testkit::FrameSpec look;
+  testkit::FrameLook look;
   if (tooltip) look.skillTooltips.push_back({480, 330, {.name = "Haste", .level = "Current Level: 12"}});
   auto f = testkit::DrawFrame(look);
   if (!f) {

@@ -19,7 +19,7 @@ namespace bd::shop {
 namespace {
 
 testkit::Frame OpenStoreFrame() {
-  testkit::FrameSpec shown;
+  testkit::FrameLook shown;
   shown.store = bench::OpenStore();
   auto f = testkit::DrawFrame(shown);
   if (!f) {

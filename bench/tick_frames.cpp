@@ -20,8 +20,8 @@ namespace {
   std::exit(1);
 }
 
-img::Image Draw(const testkit::FrameSpec& f) {
-  testkit::FrameSpec at = f;
+img::Image Draw(const testkit::FrameLook& f) {
+  testkit::FrameLook at = f;
   at.origin = {kClient.x0, kClient.y0};
   auto frame = testkit::DrawFrame(at);
   if (!frame) Die(frame.error().Message());
@@ -35,7 +35,7 @@ std::string TessData() {
   return "/usr/share/tesseract-ocr/5/tessdata";
 }
 
-void SetExp(testkit::FrameSpec& f, int level, int64_t exp) {
+void SetExp(testkit::FrameLook& f, int level, int64_t exp) {
   f.statusBar->level = level;
   f.statusBar->exp = exp;
   f.statusBar->expPercent =
@@ -43,7 +43,7 @@ void SetExp(testkit::FrameSpec& f, int level, int64_t exp) {
 }
 
 std::vector<img::Image> Frames(const std::string& kind) {
-  testkit::FrameSpec a;
+  testkit::FrameLook a;
   SetExp(a, 38, 38810);
   if (kind == "unchanged") return {Draw(a)};
   if (kind == "unchanged_store") {
@@ -52,11 +52,11 @@ std::vector<img::Image> Frames(const std::string& kind) {
     return {Draw(a)};
   }
   if (kind == "exp_only") {
-    testkit::FrameSpec b = a;
+    testkit::FrameLook b = a;
     SetExp(b, 38, 39650);
     return {Draw(a), Draw(b)};
   }
-  testkit::FrameSpec b = a;
+  testkit::FrameLook b = a;
   SetExp(b, 41, 52340);
   b.statusBar->job = "Bandit";
   b.statusBar->name = "Bramwell";

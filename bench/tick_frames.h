@@ -25,7 +25,7 @@ inline const img::Rect kClient = img::Rect::XYWH(208, 131, 1366, 768);
 std::string TessData();
 
 // SetExp sets an EXP amount and its percent as the game shows them at a level.
-void SetExp(testkit::FrameSpec& f, int level, int64_t exp);
+void SetExp(testkit::FrameLook& f, int level, int64_t exp);
 
 // Frames are the frames a kind of tick cycles through: "unchanged" one
 // frame; "unchanged_store" one frame with the player's open store window; "exp_only" two that differ in the EXP; any other kind two that

@@ -45,7 +45,7 @@ const img::Rect kClient = img::Rect::XYWH(0, 0, 1366, 768);
 
 const img::Image& GameFrame() {
   static const img::Image frame = [] {
-    auto f = testkit::DrawFrame(testkit::FrameSpec{});
+    auto f = testkit::DrawFrame(testkit::FrameLook{});
     if (!f) {
       std::fprintf(stderr, "%s\n", f.error().Message().c_str());
       std::abort();
@@ -108,9 +108,9 @@ struct BandRig {
     v.picture = "/maps/m.png";
     views.Put("m", {.view = v, .ver = "1", .checked = Now(), .used = Now(), .unknown = false});
     if (!img::WritePNG(dir.path / "m.png", pic)) std::abort();
-    testkit::MinimapBandFrameSpec frameSpec;
-    frameSpec.band = {pic, 0.4};
-    auto f = testkit::DrawMinimapBandFrame(frameSpec);
+    testkit::MinimapBandFrameLook frameLook;
+    frameLook.band = {pic, 0.4};
+    auto f = testkit::DrawMinimapBandFrame(frameLook);
     if (!f) std::abort();
     frame = std::move(*f);
   }

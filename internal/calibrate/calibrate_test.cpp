@@ -135,13 +135,13 @@ TEST(Calibrate, OcrReportsLayoutAndVerdicts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dim);
     testkit::TempDir dir{"ocrreport"};
-    testkit::FrameSpec frameSpec;
-    frameSpec.statusBar->level = 42;
-    frameSpec.statusBar->job = "Hermit";
-    frameSpec.statusBar->name = "Tamsin";
-    frameSpec.statusBar->exp = 41402;
-    frameSpec.statusBar->expPercent = 11.60;
-    auto f = testkit::DrawFrame(frameSpec);
+    testkit::FrameLook frameLook;
+    frameLook.statusBar->level = 42;
+    frameLook.statusBar->job = "Hermit";
+    frameLook.statusBar->name = "Tamsin";
+    frameLook.statusBar->exp = 41402;
+    frameLook.statusBar->expPercent = 11.60;
+    auto f = testkit::DrawFrame(frameLook);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     ASSERT_TRUE(img::WritePNG(dir.path / "shot.png", testkit::Dimmed(f->image, c.dim)));
     applog::ScopedLogCapture log;

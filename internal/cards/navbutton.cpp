@@ -24,7 +24,7 @@ const gfx::Pixels& NavPix::Pixels(int state, int w, int h, int pad) {
   if (auto it = pix_.find(key); it != pix_.end()) return it->second;
   const bool lit = state == kNavHovered || state == kNavPressed;
   const std::shared_ptr<const img::Image> picture = NavPicture(lit ? "navigate-on" : "navigate-off");
-  gfx::GlowSpec glow;
+  gfx::GlowLook glow;
   glow.r = kNavGlow.r, glow.g = kNavGlow.g, glow.b = kNavGlow.b;
   glow.blur = pad;
   glow.strength = NavGlowStrength(state);

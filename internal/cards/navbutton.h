@@ -18,7 +18,7 @@ namespace bd::cards {
 // disabled (greyed, no glow).
 enum NavState : int { kNavEnabled = 0, kNavHovered = 1, kNavPressed = 2, kNavDisabled = 3 };
 // The glow's colour and its margin, logical pixels.
-inline constexpr gfx::GlowSpec::Rgb kNavGlow{176, 64, 255};
+inline constexpr gfx::GlowLook::Rgb kNavGlow{176, 64, 255};
 inline constexpr int kNavGlowMargin = 8;
 
 // NavGlowStrength is the glow's strength in a state: 0.55, 1, 0.7, none.

@@ -12,20 +12,20 @@ struct Size {
 };
 constexpr Size kSizes[] = {{1366, 768}, {2049, 1152}, {2732, 1536}};
 
-testkit::Frame Draw(Size sz, const testkit::FrameSpec& base) {
-  testkit::FrameSpec frameSpec = base;
-  frameSpec.width = sz.width;
-  frameSpec.height = sz.height;
-  auto f = testkit::DrawFrame(frameSpec);
+testkit::Frame Draw(Size sz, const testkit::FrameLook& base) {
+  testkit::FrameLook frameLook = base;
+  frameLook.width = sz.width;
+  frameLook.height = sz.height;
+  auto f = testkit::DrawFrame(frameLook);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return std::move(*f);
 }
 
-testkit::Frame Dialog(Size sz, testkit::ChangeChannelSpec d) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.origin = {200, 100};
-  frameSpec.changeChannel = std::move(d);
-  return Draw(sz, frameSpec);
+testkit::Frame Dialog(Size sz, testkit::ChangeChannelLook d) {
+  testkit::FrameLook frameLook;
+  frameLook.origin = {200, 100};
+  frameLook.changeChannel = std::move(d);
+  return Draw(sz, frameLook);
 }
 
 TEST(Find, ReadsTheDialogAtThreeScales) {
@@ -43,7 +43,7 @@ TEST(Find, ReadsTheDialogAtThreeScales) {
   for (Size sz : kSizes) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << sz.width << " current " << c.current);
-      testkit::ChangeChannelSpec d;
+      testkit::ChangeChannelLook d;
       d.greyCells = c.grey;
       d.blueCells = c.blue;
       testkit::Frame f = Dialog(sz, d);
@@ -65,7 +65,7 @@ TEST(Find, ReadsTheDialogAtThreeScales) {
 TEST(Find, ReadsTheDialogInViewsCutAtAnyColumn) {
   // Unlikely pixels are skipped four at a time: the runs the search starts
   // from must be found wherever the view's columns begin.
-  testkit::ChangeChannelSpec d;
+  testkit::ChangeChannelLook d;
   d.greyCells = {12};
   d.blueCells = {30};
   testkit::Frame f = Dialog(kSizes[0], d);
@@ -81,13 +81,13 @@ TEST(Find, ReadsTheDialogInViewsCutAtAnyColumn) {
 TEST(Find, RefusesGridsThatAreNotTheDialog) {
   struct Case {
     const char* name;
-    testkit::ChangeChannelSpec d;
+    testkit::ChangeChannelLook d;
   };
-  testkit::ChangeChannelSpec base;
+  testkit::ChangeChannelLook base;
   base.greyCells = {5};
   std::vector<Case> cases;
   auto add = [&](const char* name, auto change) {
-    testkit::ChangeChannelSpec d = base;
+    testkit::ChangeChannelLook d = base;
     change(d);
     cases.push_back({name, d});
   };
@@ -103,7 +103,7 @@ TEST(Find, RefusesGridsThatAreNotTheDialog) {
     EXPECT_FALSE(Find(Dialog(kSizes[0], c.d).image, got)) << c.name;
   }
   channel::Dialog got;
-  EXPECT_FALSE(Find(Draw(kSizes[0], testkit::FrameSpec{}).image, got));
+  EXPECT_FALSE(Find(Draw(kSizes[0], testkit::FrameLook{}).image, got));
   EXPECT_FALSE(Find(img::Image{}, got));
 }
 
@@ -127,20 +127,20 @@ TEST(Black, NinetySevenPercentOfTheSamples) {
   EXPECT_FALSE(Black(Sampled(1366, 768, 2234)));  // 96.96 %
   EXPECT_FALSE(Black(Sampled(1366, 768, 2212)));  // 96 %
   EXPECT_FALSE(Black(img::Image{}));
-  testkit::FrameSpec frameSpec;
-  frameSpec.black = true;
-  EXPECT_TRUE(Black(Draw(kSizes[1], frameSpec).image));
-  EXPECT_FALSE(Black(Draw(kSizes[1], testkit::FrameSpec{}).image));
+  testkit::FrameLook frameLook;
+  frameLook.black = true;
+  EXPECT_TRUE(Black(Draw(kSizes[1], frameLook).image));
+  EXPECT_FALSE(Black(Draw(kSizes[1], testkit::FrameLook{}).image));
 }
 
 TEST(FindLogin, ChannelAndWorldBandAtThreeScales) {
   for (Size sz : {Size{1366, 768}, Size{1920, 1080}, Size{3840, 2160}}) {
     for (int chosen : {1, 8, 21, 40}) {
       SCOPED_TRACE(::testing::Message() << sz.height << " channel " << chosen);
-      testkit::FrameSpec frameSpec;
-      frameSpec.origin = {-300, 40};
-      frameSpec.login = testkit::LoginSpec{"Scania", chosen, 40};
-      testkit::Frame f = Draw(sz, frameSpec);
+      testkit::FrameLook frameLook;
+      frameLook.origin = {-300, 40};
+      frameLook.login = testkit::LoginLook{"Scania", chosen, 40};
+      testkit::Frame f = Draw(sz, frameLook);
       Login got;
       ASSERT_TRUE(FindLogin(f.image, got));
       EXPECT_EQ(got.channel, chosen);
@@ -152,15 +152,15 @@ TEST(FindLogin, ChannelAndWorldBandAtThreeScales) {
 }
 
 TEST(FindLogin, ButtonCountAndMissingMark) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.login = testkit::LoginSpec{"Scania", 0, 32};
+  testkit::FrameLook frameLook;
+  frameLook.login = testkit::LoginLook{"Scania", 0, 32};
   Login got;
-  ASSERT_TRUE(FindLogin(Draw(kSizes[0], frameSpec).image, got));
+  ASSERT_TRUE(FindLogin(Draw(kSizes[0], frameLook).image, got));
   EXPECT_EQ(got.channel, 0);  // no red mark: no channel, the band still
   EXPECT_FALSE(got.world.Empty());
-  frameSpec.login->buttons = 31;
-  EXPECT_FALSE(FindLogin(Draw(kSizes[0], frameSpec).image, got));
-  EXPECT_FALSE(FindLogin(Draw(kSizes[0], testkit::FrameSpec{}).image, got));
+  frameLook.login->buttons = 31;
+  EXPECT_FALSE(FindLogin(Draw(kSizes[0], frameLook).image, got));
+  EXPECT_FALSE(FindLogin(Draw(kSizes[0], testkit::FrameLook{}).image, got));
   EXPECT_FALSE(FindLogin(img::Image{}, got));
 }
 

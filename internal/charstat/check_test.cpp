@@ -81,14 +81,14 @@ TEST_F(CheckerOCR, SendsAWindowOnceAndANewOneForARedFlag) {
   EXPECT_EQ(looks_, 1);
   Check("Tamsin", t0_ + 2s, shown, eng);  // the same window: not read again
   EXPECT_EQ(looks_, 2);
-  testkit::StatWindowSpec hurt;
+  testkit::StatWindowLook hurt;
   hurt.hp = "700 / 1386";
   Check("Tamsin", t0_ + 4s, Paint(1366, 768, hurt), eng);  // HP alone: not read
   EXPECT_EQ(eng.calls.size(), reads);
   EXPECT_EQ(Posts(), 1u);
   EXPECT_EQ(sent_, 1);
 
-  testkit::StatWindowSpec red;
+  testkit::StatWindowLook red;
   red.primaryRed[3] = true;
   Check("Tamsin", t0_ + 6s, Paint(1366, 768, red), eng);
   ASSERT_EQ(Posts(), 2u);

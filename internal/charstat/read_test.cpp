@@ -127,7 +127,7 @@ class ReadPainted : public ::testing::Test {
     return s;
   }
 
-  Reading ReadOf(const testkit::StatWindowSpec& st, ocr::Engine& eng, int w = 1366, int h = 768,
+  Reading ReadOf(const testkit::StatWindowLook& st, ocr::Engine& eng, int w = 1366, int h = 768,
                  double s = 1) {
     const testing::Painted p = Paint(w, h, st);
     Window win;
@@ -146,7 +146,7 @@ class ReadAtScale : public ReadPainted, public ::testing::WithParamInterface<Siz
 
 TEST_P(ReadAtScale, GivesThePaintedValuesAndRedRows) {
   const Size z = GetParam();
-  testkit::StatWindowSpec st;
+  testkit::StatWindowLook st;
   st.detail = z.detail;
   st.primaryRed[1] = true;
   st.attackRed = z.detail;
@@ -171,21 +171,21 @@ INSTANTIATE_TEST_SUITE_P(Scales, ReadAtScale,
 TEST_F(ReadPainted, UnsettledReadsAreRetriedThenUncertain) {
   struct Case {
     const char* what;
-    void (*paint)(testkit::StatWindowSpec&);
+    void (*paint)(testkit::StatWindowLook&);
     bool (*kept)(const Stats&);
   };
   const Case cases[] = {
-      {"HP above its max", [](testkit::StatWindowSpec& st) { st.hp = "1500 / 1386"; },
+      {"HP above its max", [](testkit::StatWindowLook& st) { st.hp = "1500 / 1386"; },
        [](const Stats& s) { return s.hpCur == 1500 && s.hpMax == 1386; }},
       {"a bracket that does not add up",
-       [](testkit::StatWindowSpec& st) { st.primary[0] = "45 (40+6)"; },
+       [](testkit::StatWindowLook& st) { st.primary[0] = "45 (40+6)"; },
        [](const Stats& s) { return s.primary[0] == Primary{45, 40, 6}; }},
-      {"speed 30", [](testkit::StatWindowSpec& st) { st.detail = true, st.details[kSpeed] = "30"; },
+      {"speed 30", [](testkit::StatWindowLook& st) { st.detail = true, st.details[kSpeed] = "30"; },
        [](const Stats& s) { return s.details[kSpeed].value == 30; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testkit::StatWindowSpec st;
+    testkit::StatWindowLook st;
     c.paint(st);
     testing::Recorder rec(Engine());
     Reading r = ReadOf(st, rec);

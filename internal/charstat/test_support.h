@@ -84,11 +84,11 @@ struct Painted {
   std::vector<img::Rect> covers;  // for tests that lay a window over it
   testkit::StatWindowGeometry geometry;
 };
-inline Painted Paint(int w, int h, const testkit::StatWindowSpec& st) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.width = w, frameSpec.height = h;
-  frameSpec.statWindow = st;
-  auto f = testkit::DrawFrame(frameSpec);
+inline Painted Paint(int w, int h, const testkit::StatWindowLook& st) {
+  testkit::FrameLook frameLook;
+  frameLook.width = w, frameLook.height = h;
+  frameLook.statWindow = st;
+  auto f = testkit::DrawFrame(frameLook);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   if (!f) return {};
   return {std::move(f->image), {}, *f->geometry.statWindow};

@@ -7,12 +7,12 @@
 namespace bd::charstat {
 namespace {
 
-testkit::Frame Draw(int w, int h, std::optional<testkit::StatWindowSpec> stats) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.width = w, frameSpec.height = h;
-  frameSpec.origin = {30, 10};
-  frameSpec.statWindow = std::move(stats);
-  auto f = testkit::DrawFrame(frameSpec);
+testkit::Frame Draw(int w, int h, std::optional<testkit::StatWindowLook> stats) {
+  testkit::FrameLook frameLook;
+  frameLook.width = w, frameLook.height = h;
+  frameLook.origin = {30, 10};
+  frameLook.statWindow = std::move(stats);
+  auto f = testkit::DrawFrame(frameLook);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return std::move(*f);
 }
@@ -22,7 +22,7 @@ TEST(Find, TheWindowAndItsDetailPanelAtThreeScales) {
                          std::tuple{2732, 1536, 2.0}}) {
     for (bool detail : {false, true}) {
       SCOPED_TRACE(::testing::Message() << h << " detail " << detail);
-      testkit::StatWindowSpec st;
+      testkit::StatWindowLook st;
       st.detail = detail;
       testkit::Frame f = Draw(w, h, st);
       Window got;
@@ -43,19 +43,19 @@ TEST(Find, TheWindowAndItsDetailPanelAtThreeScales) {
 }
 
 TEST(Hash, ChangesWithTheStatsButNotWithHPAndMP) {
-  testkit::StatWindowSpec st;
-  auto hashOf = [](const testkit::StatWindowSpec& frameSpec) {
-    testkit::Frame f = Draw(1366, 768, frameSpec);
+  testkit::StatWindowLook st;
+  auto hashOf = [](const testkit::StatWindowLook& frameLook) {
+    testkit::Frame f = Draw(1366, 768, frameLook);
     Window w;
     EXPECT_TRUE(Find(f.image, 1, w));
     return Hash(w, f.image);
   };
   const uint64_t base = hashOf(st);
-  testkit::StatWindowSpec hp = st;
+  testkit::StatWindowLook hp = st;
   hp.hp = "12 / 1386";
   hp.mp = "1 / 1064";
   EXPECT_EQ(hashOf(hp), base);
-  testkit::StatWindowSpec str = st;
+  testkit::StatWindowLook str = st;
   str.primary[0] = "46 (41+5)";
   EXPECT_NE(hashOf(str), base);
 }

@@ -102,14 +102,14 @@ struct Rig {
     app->link.status.store(st);
   }
 
-  // addGame puts the game's window on the desktop, showing a frame of frameSpec.
-  platform::Handle addGame(testkit::FrameSpec frameSpec = testkit::FrameSpec()) {
-    auto frame = testkit::DrawFrame(frameSpec);
+  // addGame puts the game's window on the desktop, showing a frame of frameLook.
+  platform::Handle addGame(testkit::FrameLook frameLook = testkit::FrameLook()) {
+    auto frame = testkit::DrawFrame(frameLook);
     EXPECT_TRUE(frame) << (frame ? "" : frame.error().Message());
     platform::sim::NewWindow w;
     w.exe = "MapleStory.exe";
     w.title = "MapleStory";
-    w.window = img::Rect::XYWH(0, 0, frameSpec.width, frameSpec.height);
+    w.window = img::Rect::XYWH(0, 0, frameLook.width, frameLook.height);
     w.picture = frame ? frame->image : img::Image();
     platform::Handle h = sim.SimDesktop().AddWindow(std::move(w));
     EXPECT_TRUE(sim.SimDesktop().SetForeground(h));

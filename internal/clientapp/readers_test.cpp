@@ -50,11 +50,11 @@ TEST(CheckParty, KeepsItsPaceAndARecalibrationRestartsIt) {
   Rig rig;
   rig.start(rig.config());
   Controller& app = *rig.app;
-  testkit::FrameSpec frameSpec;
-  frameSpec.party = testkit::PartySpec{{{true, 1, 64}, {true, 1, 64}}};
-  platform::Handle game = rig.addGame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.party = testkit::PartyLook{{{true, 1, 64}, {true, 1, 64}}};
+  platform::Handle game = rig.addGame(frameLook);
   app.capture.capturer = std::move(*capture::New("gdi"));
-  const img::Rect client = img::Rect::XYWH(0, 0, frameSpec.width, frameSpec.height);
+  const img::Rect client = img::Rect::XYWH(0, 0, frameLook.width, frameLook.height);
   auto check = [&] {
     app.capture.tickAt = Mono();
     CheckParty(app, CheckArgs{game, client, Now()});

@@ -67,16 +67,16 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
   ASSERT_TRUE(engine);
   Controller& app = *rig.app;
 
-  testkit::FrameSpec frameSpec;
+  testkit::FrameLook frameLook;
   // Two of three party members hunt on this map: the run counts a party of 2.
-  frameSpec.party = testkit::PartySpec{{{true, 1, 64}, {false, 1, 64}, {true, 0.6, 64}}};
-  platform::Handle game = rig.addGame(frameSpec);
+  frameLook.party = testkit::PartyLook{{{true, 1, 64}, {false, 1, 64}, {true, 0.6, 64}}};
+  platform::Handle game = rig.addGame(frameLook);
 
   for (int i = 0; i < 75; i++) {
-    frameSpec.statusBar->exp = 38810 + 40 * i;
-    frameSpec.statusBar->expPercent =
-        std::round(frameSpec.statusBar->exp * 10000.0 / static_cast<double>(measure::Requirement(38))) / 100;
-    auto frame = testkit::DrawFrame(frameSpec);
+    frameLook.statusBar->exp = 38810 + 40 * i;
+    frameLook.statusBar->expPercent =
+        std::round(frameLook.statusBar->exp * 10000.0 / static_cast<double>(measure::Requirement(38))) / 100;
+    auto frame = testkit::DrawFrame(frameLook);
     ASSERT_TRUE(frame);
     ASSERT_TRUE(rig.sim.SimDesktop().SetPicture(game, frame->image));
     Tick(app);
@@ -112,8 +112,8 @@ TEST(Scenario, ReadsTheGameAndPostsSnapshotsAndTheRun) {
   EXPECT_GT(run["totalGain"].get<int64_t>(), 0);
 }
 
-void show(Rig& rig, platform::Handle game, const testkit::FrameSpec& frameSpec) {
-  auto frame = testkit::DrawFrame(frameSpec);
+void show(Rig& rig, platform::Handle game, const testkit::FrameLook& frameLook) {
+  auto frame = testkit::DrawFrame(frameLook);
   ASSERT_TRUE(frame) << frame.error().Message();
   ASSERT_TRUE(rig.sim.SimDesktop().SetPicture(game, frame->image));
 }
@@ -152,11 +152,11 @@ TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
   Controller& app = *rig.app;
   applog::ScopedLogCapture log;
 
-  testkit::FrameSpec frameSpec;
-  frameSpec.party = testkit::PartySpec{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}};
-  frameSpec.changeChannel = testkit::ChangeChannelSpec{};
-  frameSpec.changeChannel->greyCells = {12};
-  platform::Handle game = rig.addGame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.party = testkit::PartyLook{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}};
+  frameLook.changeChannel = testkit::ChangeChannelLook{};
+  frameLook.changeChannel->greyCells = {12};
+  platform::Handle game = rig.addGame(frameLook);
 
   Tick(app);
   // One look is not yet a stable party window.
@@ -176,8 +176,8 @@ TEST(Scenario, PartyChannelAndTestFrameFromTheGamePicture) {
 
   // A channel picked in the widget replaces it on the next tick, and the
   // exchange leaves nothing pending.
-  frameSpec.changeChannel.reset();
-  show(rig, game, frameSpec);
+  frameLook.changeChannel.reset();
+  show(rig, game, frameLook);
   app.channelPicked.store(5);
   rig.clock.Advance(1s);
   Tick(app);
@@ -228,15 +228,15 @@ TEST(Scenario, AFeatureHoldingTheMeterPausesTheCountAndNamesWhy) {
   HoldsMeter* holder = holds.get();
   app.features.Add(std::move(holds));
 
-  testkit::FrameSpec frameSpec;
-  platform::Handle game = rig.addGame(frameSpec);
+  testkit::FrameLook frameLook;
+  platform::Handle game = rig.addGame(frameLook);
   int step = 0;
   const auto climb = [&](int n) {
     for (int i = 0; i < n; i++, step++) {
-      frameSpec.statusBar->exp = 38810 + 40 * step;
-      frameSpec.statusBar->expPercent =
-          std::round(frameSpec.statusBar->exp * 10000.0 / static_cast<double>(measure::Requirement(38))) / 100;
-      show(rig, game, frameSpec);
+      frameLook.statusBar->exp = 38810 + 40 * step;
+      frameLook.statusBar->expPercent =
+          std::round(frameLook.statusBar->exp * 10000.0 / static_cast<double>(measure::Requirement(38))) / 100;
+      show(rig, game, frameLook);
       Tick(app);
       rig.clock.Advance(1s);
     }
@@ -281,8 +281,8 @@ TEST(Scenario, WholeClientChecksLookAgainOnlyAtANewPictureAndAtTheirPace) {
     ASSERT_TRUE(engine);
     Controller& app = *rig.app;
     app.capture.capturer = std::move(*capture::New(backend));
-    testkit::FrameSpec frameSpec;
-    platform::Handle game = rig.addGame(frameSpec);
+    testkit::FrameLook frameLook;
+    platform::Handle game = rig.addGame(frameLook);
 
     struct Step {
       const char* what;
@@ -303,13 +303,13 @@ TEST(Scenario, WholeClientChecksLookAgainOnlyAtANewPictureAndAtTheirPace) {
     for (const Step& s : steps) {
       SCOPED_TRACE(s.what);
       rig.clock.Advance(s.after);
-      if (s.partyShows != frameSpec.party.has_value()) {
+      if (s.partyShows != frameLook.party.has_value()) {
         if (s.partyShows) {
-          frameSpec.party = testkit::PartySpec{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}};
+          frameLook.party = testkit::PartyLook{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}};
         } else {
-          frameSpec.party.reset();
+          frameLook.party.reset();
         }
-        show(rig, game, frameSpec);
+        show(rig, game, frameLook);
       }
       Tick(app);
       EXPECT_EQ(app.capture.channels.Searches(), s.searches);
@@ -342,15 +342,15 @@ TEST(Scenario, TheLoginScreensChannelIsTakenOverOnceTheCharacterSettles) {
   TitleProbe& titles = *probe;
   rig.app->features.Add(std::move(probe));
 
-  testkit::FrameSpec login;
-  login.login = testkit::LoginSpec{"Scania", 7};
+  testkit::FrameLook login;
+  login.login = testkit::LoginLook{"Scania", 7};
   platform::Handle game = rig.addGame(login);
   ticks(rig, 2);
   EXPECT_EQ(snapshots(rig.server).back().value("channel", 0), 0);
   ASSERT_FALSE(titles.seen.empty());
   EXPECT_EQ(titles.seen.back(), std::pair(true, true)) << "the title screen, and no bar";
 
-  show(rig, game, testkit::FrameSpec());
+  show(rig, game, testkit::FrameLook());
   ticks(rig, 3);
   EXPECT_EQ(titles.seen.back(), std::pair(false, false)) << "the game again";
   const json last = snapshots(rig.server).back();
@@ -369,11 +369,11 @@ TEST(Scenario, ARefusedExpLineIsReportedDumpedAndItsRecoveryLogged) {
   ASSERT_TRUE(engine);
   applog::ScopedLogCapture log;
 
-  testkit::FrameSpec frameSpec;
+  testkit::FrameLook frameLook;
   // Far below what level 38 needs for 13.19 %, and no level's either.
-  frameSpec.statusBar->exp = 3881;
-  frameSpec.statusBar->expPercent = 13.19;
-  platform::Handle game = rig.addGame(frameSpec);
+  frameLook.statusBar->exp = 3881;
+  frameLook.statusBar->expPercent = 13.19;
+  platform::Handle game = rig.addGame(frameLook);
   ticks(rig, 10);
   EXPECT_NE(rig.widget->infos.back().note, "EXP misread · not counted");
   EXPECT_THAT(log.Text(), Not(HasSubstr("not even one misread digit away")));
@@ -387,7 +387,7 @@ TEST(Scenario, ARefusedExpLineIsReportedDumpedAndItsRecoveryLogged) {
   EXPECT_THAT(slurp(dumps[0]), testkit::ContainsRe("text \"[0-9,]+ ?\\[13\\.19%\\]\""));
   EXPECT_THAT(log.Text(), HasSubstr("client: OCR keeps failing, saved " + dumps[0].string()));
 
-  show(rig, game, testkit::FrameSpec());
+  show(rig, game, testkit::FrameLook());
   rig.clock.Advance(4s);
   Tick(*rig.app);  // 14 s after the first refusal
   EXPECT_THAT(log.Text(), HasSubstr("client: the EXP line reads right again after 14s"));
@@ -458,13 +458,13 @@ TEST(Scenario, MeasuresAndReadsAnInterfaceAtAnotherScale) {
   ASSERT_TRUE(engine);
   Controller& app = *rig.app;
 
-  testkit::FrameSpec frameSpec;
-  frameSpec.scale = 1.25;
+  testkit::FrameLook frameLook;
+  frameLook.scale = 1.25;
   // Values the OCR reads in our synthetic font at this scale; its EXP line is
   // not among them (no glyph shapes between scales 1 and 2, and Tesseract
   // misreads the dotted digits there), so only level, job and name are held.
-  frameSpec.statusBar = {.level = 42, .job = "Hermit", .name = "Tamsin", .exp = 41402, .expPercent = 11.60};
-  rig.addGame(frameSpec);
+  frameLook.statusBar = {.level = 42, .job = "Hermit", .name = "Tamsin", .exp = 41402, .expPercent = 11.60};
+  rig.addGame(frameLook);
   for (int i = 0; i < 32; i++) {
     Tick(app);
     rig.clock.Advance(1s);
@@ -487,8 +487,8 @@ TEST(Scenario, TheSnapshotCarriesTheSettledNameNotOneRead) {
   ASSERT_TRUE(engine);
   Controller& app = *rig.app;
 
-  testkit::FrameSpec frameSpec;
-  platform::Handle game = rig.addGame(frameSpec);
+  testkit::FrameLook frameLook;
+  platform::Handle game = rig.addGame(frameLook);
   for (int i = 0; i < 32; i++) {
     Tick(app);
     rig.clock.Advance(1s);
@@ -496,8 +496,8 @@ TEST(Scenario, TheSnapshotCarriesTheSettledNameNotOneRead) {
   ASSERT_EQ(app.capture.names.Current(), "Tamsin");
   ASSERT_EQ(snapshots(rig.server).back()["name"], "Tamsin");
 
-  frameSpec.statusBar->name = "Rowan";
-  auto frame = testkit::DrawFrame(frameSpec);
+  frameLook.statusBar->name = "Rowan";
+  auto frame = testkit::DrawFrame(frameLook);
   ASSERT_TRUE(frame);
   ASSERT_TRUE(rig.sim.SimDesktop().SetPicture(game, frame->image));
   Tick(app);

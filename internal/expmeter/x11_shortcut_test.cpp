@@ -24,15 +24,10 @@ using x11::testing::WaitFor;
 
 TEST(ExpMeterX11, TheShortcutOpensAndClosesTheWindow) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("expmeter-x11-{}", ::getpid());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  x11::testing::Desk desk("expmeter-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  const fs::path& dir = desk.Dir();
 
   auto widget = widget::Widget::New(dir / "widget.json", {}, p);
   widget->Update([](settingsfile::Settings& s) {
@@ -65,10 +60,10 @@ TEST(ExpMeterX11, TheShortcutOpensAndClosesTheWindow) {
     return info && info->visible;
   };
   EXPECT_FALSE(shown()) << "closed at the start";
-  ASSERT_EQ(x11::testing::Run({"xdotool", "key", "ctrl+e"}, server.display()), 0);
+  ASSERT_EQ(x11::testing::Run({"xdotool", "key", "ctrl+e"}, desk.server().display()), 0);
   EXPECT_TRUE(WaitFor([&] { return shown(); })) << "the shortcut did not open the window";
   EXPECT_TRUE(WaitFor([&] { return !widget->Settings().expWinOff; }));
-  ASSERT_EQ(x11::testing::Run({"xdotool", "key", "ctrl+e"}, server.display()), 0);
+  ASSERT_EQ(x11::testing::Run({"xdotool", "key", "ctrl+e"}, desk.server().display()), 0);
   EXPECT_TRUE(WaitFor([&] { return !shown(); })) << "the shortcut did not close the window";
 
   widget->Close();

@@ -19,7 +19,7 @@ int Kernel(int blur) { return blur > 3 ? blur / 2 : 1; }
 
 }  // namespace
 
-GlowSpec::Rgb GlowSpec::At(int x, int width) const {
+GlowLook::Rgb GlowLook::At(int x, int width) const {
   if (!gradient || width < 1) return {r, g, b};
   // (x/width − 0.4)/0.2 in whole numbers, so the middle lands exactly on
   // half way.
@@ -74,7 +74,7 @@ Pixels ScaledPicture(const img::Image& picture, int width, int height) {
   return out;
 }
 
-Pixels GlowPicture(const img::Image* picture, int width, int height, int pad, bool grey, const GlowSpec& halo) {
+Pixels GlowPicture(const img::Image* picture, int width, int height, int pad, bool grey, const GlowLook& halo) {
   if (width < 1 || height < 1) return {};
   Pixels out(static_cast<size_t>(width) * height * 4);
   const int boxW = width - 2 * pad, boxH = height - 2 * pad;
@@ -99,7 +99,7 @@ Pixels GlowPicture(const img::Image* picture, int width, int height, int pad, bo
       for (int x = 0; x < width; ++x) {
         const double a = std::min(1.0, 2 * cover[y * width + x]) * halo.strength;
         if (a <= 0) continue;
-        const GlowSpec::Rgb c = halo.At(x, width);
+        const GlowLook::Rgb c = halo.At(x, width);
         uint8_t* o = &out[(static_cast<size_t>(y) * width + x) * 4];
         o[0] = Byte(c.b * a), o[1] = Byte(c.g * a), o[2] = Byte(c.r * a), o[3] = Byte(255 * a);
       }

@@ -23,10 +23,10 @@ namespace bd::gfx {
 
 using Pixels = std::vector<uint8_t>;
 
-// GlowSpec is the look of a glow: its colour (the alpha byte plays no
+// GlowLook is the look of a glow: its colour (the alpha byte plays no
 // part), the blur in device pixels, the strength (0: no glow) and, with
 // gradient set, a second colour the glow turns into across the picture.
-struct GlowSpec {
+struct GlowLook {
   uint8_t r = 0, g = 0, b = 0, a = 255;
   int blur = 0;
   double strength = 0;
@@ -54,7 +54,7 @@ Pixels ScaledPicture(const img::Image& picture, int width, int height);
 // on each side, centred, over a blurred silhouette in the glow colour;
 // grey draws the picture dimmed and grey. Premultiplied; transparent when
 // nothing fits.
-Pixels GlowPicture(const img::Image* picture, int width, int height, int pad, bool grey, const GlowSpec& halo);
+Pixels GlowPicture(const img::Image* picture, int width, int height, int pad, bool grey, const GlowLook& halo);
 
 // HaloPixels is a soft halo around a rounded rectangle inset by pad:
 // radius its corners, blur the softness, fill the strength inside the

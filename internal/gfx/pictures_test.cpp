@@ -17,20 +17,20 @@ TEST(BoxBlurTest, SpreadsOnePointOverTheRowAndDividesAgainByTheColumn) {
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(out[i], expect[i], 1e-12) << i;
 }
 
-TEST(GlowSpecTest, GradientTurnsOverTheMiddleFifth) {
-  GlowSpec s{.r = 0, .g = 100, .b = 200, .r2 = 200, .g2 = 0, .b2 = 100, .gradient = true};
+TEST(GlowLookTest, GradientTurnsOverTheMiddleFifth) {
+  GlowLook s{.r = 0, .g = 100, .b = 200, .r2 = 200, .g2 = 0, .b2 = 100, .gradient = true};
   struct Case {
     int x;
-    GlowSpec::Rgb want;
+    GlowLook::Rgb want;
   } cases[] = {{0, {0, 100, 200}}, {40, {0, 100, 200}}, {50, {100, 50, 150}}, {60, {200, 0, 100}}, {99, {200, 0, 100}}};
   for (const Case& c : cases) EXPECT_EQ(s.At(c.x, 100), c.want) << c.x;
   s.gradient = false;
-  EXPECT_EQ(s.At(99, 100), (GlowSpec::Rgb{0, 100, 200}));
+  EXPECT_EQ(s.At(99, 100), (GlowLook::Rgb{0, 100, 200}));
 }
 
 TEST(GlowPictureTest, FitsThePictureKeepingItsShape) {
   const img::Image wide = Solid(100, 50, {255, 0, 0, 255});
-  const Pixels out = GlowPicture(&wide, 44, 44, 2, false, GlowSpec{});
+  const Pixels out = GlowPicture(&wide, 44, 44, 2, false, GlowLook{});
   ASSERT_EQ(out.size(), 44u * 44 * 4);
   auto alpha = [&](int x, int y) { return out[(y * 44 + x) * 4 + 3]; };
   // A 40 × 20 copy at (2, 12), nothing around it without a glow.
@@ -45,7 +45,7 @@ TEST(GlowPictureTest, FitsThePictureKeepingItsShape) {
 
 TEST(GlowPictureTest, GlowsAroundThePictureInItsColour) {
   const img::Image dot = Solid(10, 10, {255, 255, 255, 255});
-  const GlowSpec halo{.r = 0, .g = 0, .b = 255, .blur = 6, .strength = 0.95};
+  const GlowLook halo{.r = 0, .g = 0, .b = 255, .blur = 6, .strength = 0.95};
   const Pixels out = GlowPicture(&dot, 30, 30, 10, false, halo);
   // Beside the picture: blue glow, premultiplied, below full strength.
   const uint8_t* p = &out[(15 * 30 + 8) * 4];
@@ -63,7 +63,7 @@ TEST(GlowPictureTest, GlowsAroundThePictureInItsColour) {
 
 TEST(GlowPictureTest, NothingFitsGivesATransparentBuffer) {
   const img::Image dot = Solid(4, 4, {255, 255, 255, 255});
-  const Pixels out = GlowPicture(&dot, 20, 20, 10, false, GlowSpec{.blur = 4, .strength = 1});
+  const Pixels out = GlowPicture(&dot, 20, 20, 10, false, GlowLook{.blur = 4, .strength = 1});
   ASSERT_EQ(out.size(), 20u * 20 * 4);
   for (uint8_t b : out) ASSERT_EQ(b, 0);
   EXPECT_EQ(GlowPicture(nullptr, 20, 20, 2, false, {}).size(), 20u * 20 * 4);
@@ -71,7 +71,7 @@ TEST(GlowPictureTest, NothingFitsGivesATransparentBuffer) {
 
 TEST(GlowPictureTest, GreyDimsAndDrainsTheColour) {
   const img::Image red = Solid(4, 4, {200, 0, 0, 255});
-  const Pixels out = GlowPicture(&red, 4, 4, 0, true, GlowSpec{});
+  const Pixels out = GlowPicture(&red, 4, 4, 0, true, GlowLook{});
   // Luminance 0.3 · 200 = 60 at 55 %: 33 in every channel, alpha 140.
   EXPECT_EQ(out[0], 33);
   EXPECT_EQ(out[1], 33);

@@ -88,7 +88,7 @@ img::Gray PrepareLevel(const img::Image& crop, int scale) {
 enum class Line { kExp, kHP, kMP, kLevel };
 
 // One sample: which frame, which line, which enlargement.
-struct SampleSpec {
+struct SampleLook {
   std::string file;
   int width, height;
   double interfaceScale;  // 0: the game's default for the client height
@@ -108,7 +108,7 @@ constexpr double k4KScale = 2160.0 / 768;
 constexpr double k4KMeasured = 2.811;
 
 // In the label file's order; the order settles which shape wins a tie.
-const SampleSpec kSamples[] = {
+const SampleLook kSamples[] = {
     {"exp-4k-1x-a.png", 3840, 2160, 0, Line::kExp, 38810, 13.19, 0, 1},
     {"exp-4k-1x-b.png", 3840, 2160, 0, Line::kExp, 51807, 17.61, 0, 1},
     {"exp-4k-2x-a.png", 3840, 2160, 0, Line::kExp, 38810, 13.19, 0, 2},
@@ -127,7 +127,7 @@ const SampleSpec kSamples[] = {
     {"level-low-3x-d.png", 1366, 768, 0, Line::kLevel, 0, 0, 0, 3, 7},
 };
 
-std::string LabelOf(const SampleSpec& s) {
+std::string LabelOf(const SampleLook& s) {
   switch (s.line) {
     case Line::kExp:
       return testkit::ExpLineText(s.exp, s.percent);
@@ -165,17 +165,17 @@ struct Made {
   img::Gray pic;
 };
 
-Result<img::Gray> MakeSample(const SampleSpec& s) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.width = s.width;
-  frameSpec.height = s.height;
-  frameSpec.scale = s.interfaceScale;
-  frameSpec.statusBar->exp = s.exp;
-  frameSpec.statusBar->expPercent = s.percent;
-  frameSpec.statusBar->level = s.level;
-  if (s.line == Line::kHP) frameSpec.statusBar->hp = frameSpec.statusBar->hpMax = s.points;
-  if (s.line == Line::kMP) frameSpec.statusBar->mp = frameSpec.statusBar->mpMax = s.points;
-  testkit::Frame f = BD_TRY(testkit::DrawFrame(frameSpec));
+Result<img::Gray> MakeSample(const SampleLook& s) {
+  testkit::FrameLook frameLook;
+  frameLook.width = s.width;
+  frameLook.height = s.height;
+  frameLook.scale = s.interfaceScale;
+  frameLook.statusBar->exp = s.exp;
+  frameLook.statusBar->expPercent = s.percent;
+  frameLook.statusBar->level = s.level;
+  if (s.line == Line::kHP) frameLook.statusBar->hp = frameLook.statusBar->hpMax = s.points;
+  if (s.line == Line::kMP) frameLook.statusBar->mp = frameLook.statusBar->mpMax = s.points;
+  testkit::Frame f = BD_TRY(testkit::DrawFrame(frameLook));
   std::optional<roi::Layout> layout = roi::Locate(f.image);
   if (!layout) return Failf("{}: the frame's status bar is not found", s.file);
   const roi::Region& region = s.line == Line::kExp     ? roi::regions::kExp
@@ -190,7 +190,7 @@ Result<img::Gray> MakeSample(const SampleSpec& s) {
 
 std::vector<Made> MakeAll() {
   std::vector<Made> out;
-  for (const SampleSpec& s : kSamples) {
+  for (const SampleLook& s : kSamples) {
     auto pic = MakeSample(s);
     EXPECT_TRUE(pic.has_value()) << pic.error().Message();
     if (pic) out.push_back({s.file, LabelOf(s), *pic});
@@ -270,10 +270,10 @@ TEST(SyntheticFrameGlyphs, ReadsTheNumberLinesAtThreeScales) {
   ASSERT_TRUE(hud.has_value()) << hud.error().Message();
   struct Case {
     int width, height;
-    testkit::StatusBarSpec bar;
+    testkit::StatusBarLook bar;
   };
   auto bar = [](int64_t exp, double pct, int hp, int hpMax, int mp, int mpMax) {
-    testkit::StatusBarSpec b;
+    testkit::StatusBarLook b;
     b.exp = exp, b.expPercent = pct, b.hp = hp, b.hpMax = hpMax, b.mp = mp, b.mpMax = mpMax;
     return b;
   };
@@ -285,10 +285,10 @@ TEST(SyntheticFrameGlyphs, ReadsTheNumberLinesAtThreeScales) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
-    testkit::FrameSpec frameSpec;
-    frameSpec.width = c.width, frameSpec.height = c.height;
-    frameSpec.statusBar = c.bar;
-    auto f = testkit::DrawFrame(frameSpec);
+    testkit::FrameLook frameLook;
+    frameLook.width = c.width, frameLook.height = c.height;
+    frameLook.statusBar = c.bar;
+    auto f = testkit::DrawFrame(frameLook);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     std::optional<roi::Layout> layout = roi::Locate(f->image);
     ASSERT_TRUE(layout.has_value());
@@ -327,10 +327,10 @@ TEST(SyntheticFrameGlyphs, ReadsTheLevelAtEveryClientSize) {
     for (int level : {1, 9, 23, 47, 60, 85, 118, 200, 999}) {
       SCOPED_TRACE(::testing::Message() << z.width << "x" << z.height << " at " << z.interfaceScale << ", level "
                                         << level);
-      testkit::FrameSpec frameSpec;
-      frameSpec.width = z.width, frameSpec.height = z.height, frameSpec.scale = z.interfaceScale;
-      frameSpec.statusBar->level = level;
-      auto f = testkit::DrawFrame(frameSpec);
+      testkit::FrameLook frameLook;
+      frameLook.width = z.width, frameLook.height = z.height, frameLook.scale = z.interfaceScale;
+      frameLook.statusBar->level = level;
+      auto f = testkit::DrawFrame(frameLook);
       ASSERT_TRUE(f.has_value()) << f.error().Message();
       std::optional<roi::Layout> layout = roi::Locate(f->image);
       ASSERT_TRUE(layout.has_value());
@@ -358,10 +358,10 @@ TEST(SyntheticFrameGlyphs, RefusesRatherThanMisreadsAnUnlearntScale) {
                {2560, 1440, 111, 1.11},      {2560, 1440, 9087, 0.5},
                {1280, 960, 38810, 13.19},    {1280, 960, 41402, 11.60}};
   for (auto [width, height, exp, pct] : cases) {
-    testkit::FrameSpec frameSpec;
-    frameSpec.width = width, frameSpec.height = height;
-    frameSpec.statusBar->exp = exp, frameSpec.statusBar->expPercent = pct;
-    auto f = testkit::DrawFrame(frameSpec);
+    testkit::FrameLook frameLook;
+    frameLook.width = width, frameLook.height = height;
+    frameLook.statusBar->exp = exp, frameLook.statusBar->expPercent = pct;
+    auto f = testkit::DrawFrame(frameLook);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     std::optional<roi::Layout> layout = roi::Locate(f->image);
     ASSERT_TRUE(layout.has_value());

@@ -98,13 +98,13 @@ TEST(GlyphScale, KeepsTheGlyphSizeOfScaleOne) {
   EXPECT_EQ(detail::GlyphScale(1, 28), 1);  // never below 1
 }
 
-testkit::Frame Draw(int width, int height, testkit::StatusBarSpec bar, img::Point origin = {}) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.width = width;
-  frameSpec.height = height;
-  frameSpec.origin = origin;
-  frameSpec.statusBar = bar;
-  auto f = testkit::DrawFrame(frameSpec);
+testkit::Frame Draw(int width, int height, testkit::StatusBarLook bar, img::Point origin = {}) {
+  testkit::FrameLook frameLook;
+  frameLook.width = width;
+  frameLook.height = height;
+  frameLook.origin = origin;
+  frameLook.statusBar = bar;
+  auto f = testkit::DrawFrame(frameLook);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return std::move(*f);
 }
@@ -113,7 +113,7 @@ TEST(Read, NumbersAndGaugesOnFramesAtThreeScales) {
   const int sizes[][2] = {{1366, 768}, {2732, 1536}, {3840, 2160}};
   for (auto [w, h] : sizes) {
     SCOPED_TRACE(::testing::Message() << w << "x" << h);
-    testkit::StatusBarSpec bar;
+    testkit::StatusBarLook bar;
     bar.hp = 700, bar.hpMax = 1400, bar.mp = 250, bar.mpMax = 1000;
     // The client lies away from the screen's origin: regions are placed in
     // screen coordinates and moved into the frame's.
@@ -136,7 +136,7 @@ TEST(Read, NumbersAndGaugesOnFramesAtThreeScales) {
 }
 
 TEST(Read, ADropBetweenTwoFramesIsNoticed) {
-  testkit::StatusBarSpec bar;
+  testkit::StatusBarLook bar;
   bar.hp = 500, bar.hpMax = 1000;
   testkit::Frame before = Draw(1366, 768, bar);
   bar.hp = 480;
@@ -157,9 +157,9 @@ TEST(Read, NoFrameAndNoBar) {
   const img::Rect client = img::Rect::XYWH(0, 0, 1366, 768);
   const roi::Layout layout = roi::DefaultLayout(client);
   EXPECT_EQ(Read(img::Image{}, client, 4, layout), Watch{});
-  testkit::FrameSpec frameSpec;
-  frameSpec.statusBar.reset();
-  testkit::Frame f = *testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.statusBar.reset();
+  testkit::Frame f = *testkit::DrawFrame(frameLook);
   Watch w = ReadMP(f.image, client, 4, layout);
   EXPECT_FALSE(w.known);
   EXPECT_FALSE(w.fillSet);

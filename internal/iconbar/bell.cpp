@@ -13,13 +13,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr gfx::GlowSpec::Rgb kGold{0xF5, 0xC5, 0x18};
-constexpr gfx::GlowSpec::Rgb kRed{0xEB, 0x40, 0x34};
+constexpr gfx::GlowLook::Rgb kGold{0xF5, 0xC5, 0x18};
+constexpr gfx::GlowLook::Rgb kRed{0xEB, 0x40, 0x34};
 
 double Seconds(Nanos d) { return std::chrono::duration<double>(d).count(); }
 
-gfx::GlowSpec Glow(gfx::GlowSpec::Rgb c, int px, double strength) {
-  gfx::GlowSpec g;
+gfx::GlowLook Glow(gfx::GlowLook::Rgb c, int px, double strength) {
+  gfx::GlowLook g;
   g.r = c.r, g.g = c.g, g.b = c.b, g.a = 255;
   g.blur = px;
   g.strength = strength;
@@ -119,7 +119,7 @@ void PaintMuteMark(gfx::Pixels& bgra, int w, int h, int pad) {
 int BellSide(double f) { return static_cast<int>(60 * f); }
 int BellPad(double f) { return static_cast<int>(7 * f); }
 
-gfx::Pixels BellPixels(int unread, bool mute, const gfx::GlowSpec& glow, double f) {
+gfx::Pixels BellPixels(int unread, bool mute, const gfx::GlowLook& glow, double f) {
   auto picture = gfx::HeaderPicture(unread > 0 ? "menu_bell_alert" : "menu_bell");
   const int side = BellSide(f);
   if (!picture || side < 1) return {};

@@ -36,7 +36,7 @@ int64_t BellSizeAt(int x, int trackX, int trackWidth);
 // Alert is how the bell looks at one moment: its glow, its sideways offset in
 // logical pixels and when it wants to be drawn again (0: not at all).
 struct Alert {
-  gfx::GlowSpec glow;
+  gfx::GlowLook glow;
   int dx = 0;
   Nanos wake{0};
 };
@@ -64,7 +64,7 @@ int BellPad(double f);
 // BellPixels is the bell's picture (the alert picture while notices are
 // unread) in its glow, with the mute mark when muted: premultiplied, BellSide
 // square; empty when the picture is missing.
-gfx::Pixels BellPixels(int unread, bool mute, const gfx::GlowSpec& glow, double f);
+gfx::Pixels BellPixels(int unread, bool mute, const gfx::GlowLook& glow, double f);
 
 // BellSound is the embedded bell sound (a WAV file); empty when missing.
 std::string_view BellSound();

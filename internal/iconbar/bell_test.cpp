@@ -54,7 +54,7 @@ TEST(BellAlert, RulesInOrder) {
   const Nanos none{0};
   // Ringing: gold, pulsing, woken every 60 ms; the shake moves it.
   Alert a = AlertAt(4, false, true, true, 2s - 150ms, 580ms, 30s, false, 1s, 7);
-  EXPECT_EQ((gfx::GlowSpec::Rgb{a.glow.r, a.glow.g, a.glow.b}), (gfx::GlowSpec::Rgb{0xF5, 0xC5, 0x18}));
+  EXPECT_EQ((gfx::GlowLook::Rgb{a.glow.r, a.glow.g, a.glow.b}), (gfx::GlowLook::Rgb{0xF5, 0xC5, 0x18}));
   EXPECT_DOUBLE_EQ(a.glow.strength, 0.95);  // 0.45 + 0.5 × |sin(π / 2)|
   EXPECT_EQ(a.glow.blur, 7);
   EXPECT_EQ(a.dx, 4);

@@ -211,7 +211,7 @@ const gfx::Pixels& NavWindow::pixels(const std::shared_ptr<const img::Image>& pi
   const auto key = std::make_tuple(picture.get(), w, h);
   auto it = pics_.find(key);
   if (it == pics_.end()) {
-    it = pics_.emplace(key, gfx::GlowPicture(picture.get(), w, h, 0, false, gfx::GlowSpec{})).first;
+    it = pics_.emplace(key, gfx::GlowPicture(picture.get(), w, h, 0, false, gfx::GlowLook{})).first;
   }
   return it->second;
 }

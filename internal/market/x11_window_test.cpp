@@ -33,15 +33,10 @@ constexpr uint32_t kAppTestOpen = 241;
 
 TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("market-x11-{}", bd::ProcessId());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  x11::testing::Desk desk("market-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  const fs::path& dir = desk.Dir();
 
   testkit::FakeServer api;
   api.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha","Beta"]})"));
@@ -86,7 +81,7 @@ TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
     const int x = info->window.x0 + static_cast<int>((r.x + r.w / 2) * s);
     const int y = info->window.y0 + static_cast<int>((r.y + r.h / 2) * s);
     ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
-                                server.display()),
+                                desk.server().display()),
               0);
   };
   click(kCardsView);
@@ -94,7 +89,7 @@ TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
 
   click(kSearch);
   ASSERT_TRUE(WaitFor([&] { return p.Desktop().Foreground() == h; })) << "the search field did not take the keys";
-  ASSERT_EQ(x11::testing::Run({"xdotool", "type", "--delay", "30", "re"}, server.display()), 0);
+  ASSERT_EQ(x11::testing::Run({"xdotool", "type", "--delay", "30", "re"}, desk.server().display()), 0);
   EXPECT_TRUE(WaitFor([&] {
     for (const testkit::Request& r : api.Requests()) {
       if (r.path == "/api/market/listings" && r.query.find("q=re&") != std::string::npos) return true;
@@ -114,15 +109,10 @@ TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
 // real click on it opens the Market.
 TEST(MarketX11, TheButtonShowsAndARealClickOpensTheMarket) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("market-button-x11-{}", bd::ProcessId());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  x11::testing::Desk desk("market-button-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  const fs::path& dir = desk.Dir();
 
   testkit::FakeServer api;
   api.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha","Beta"]})"));
@@ -159,7 +149,7 @@ TEST(MarketX11, TheButtonShowsAndARealClickOpensTheMarket) {
   EXPECT_FALSE(market.IsOpen());
   const int x = (at.x0 + at.x1) / 2, y = (at.y0 + at.y1) / 2;
   ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
-                              server.display()),
+                              desk.server().display()),
             0);
   EXPECT_TRUE(WaitFor([&] { return market.IsOpen(); })) << "the click did not open the Market";
 
@@ -176,15 +166,10 @@ TEST(MarketX11, TheButtonShowsAndARealClickOpensTheMarket) {
 // for real; both stand below the Market's header band at its edges.
 TEST(MarketX11, ThePanelsSlideOutBesideTheMarket) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("market-sides-x11-{}", bd::ProcessId());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  x11::testing::Desk desk("market-sides-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  const fs::path& dir = desk.Dir();
 
   testkit::FakeServer api;
   api.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha","Beta"]})"));
@@ -250,7 +235,7 @@ TEST(MarketX11, ThePanelsSlideOutBesideTheMarket) {
                                std::to_string(market_->window.x0 + static_cast<int>((eye.x + eye.w / 2) * s)),
                                std::to_string(market_->window.y0 + static_cast<int>((eye.y + eye.h / 2) * s)), "click",
                                "1"},
-                              server.display()),
+                              desk.server().display()),
             0);
   std::optional<platform::Rect> watch;
   ASSERT_TRUE(WaitFor([&] { return (watch = shown("Brannockdale Market watchlist", kWatchWidth.usual)).has_value(); }))

@@ -43,11 +43,11 @@ img::Image Periodic(int w, int h, int period) {
 }
 
 testkit::Frame Shown(int width, int height, img::Image picture, double offset) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.width = width;
-  frameSpec.height = height;
-  frameSpec.minimapBand = testkit::MinimapBandSpec{std::move(picture), offset};
-  auto f = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.width = width;
+  frameLook.height = height;
+  frameLook.minimapBand = testkit::MinimapBandLook{std::move(picture), offset};
+  auto f = testkit::DrawFrame(frameLook);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return std::move(*f);
 }

@@ -27,16 +27,16 @@ NewsGlow NewsGlowOf(bool hot, bool unread, double s) {
 
 gfx::Pixels NewsButtonPixels(int w, int h, bool hot, bool unread, double s) {
   const NewsGlow glow = NewsGlowOf(hot, unread, s);
-  gfx::GlowSpec spec;
+  gfx::GlowLook look;
   if (glow.strength > 0) {
-    spec.r = glow.r;
-    spec.g = glow.g;
-    spec.b = glow.b;
-    spec.blur = glow.radius;
-    spec.strength = glow.strength;
+    look.r = glow.r;
+    look.g = glow.g;
+    look.b = glow.b;
+    look.blur = glow.radius;
+    look.strength = glow.strength;
   }
   const auto picture = gfx::HeaderPicture("menu_news");
-  gfx::Pixels out = gfx::GlowPicture(picture.get(), w, h, static_cast<int>(7 * s), false, spec);
+  gfx::Pixels out = gfx::GlowPicture(picture.get(), w, h, static_cast<int>(7 * s), false, look);
   // No pixel fully clear: the whole square takes clicks and hover.
   for (size_t i = 3; i < out.size(); i += 4) {
     if (out[i] == 0) out[i] = 1;

@@ -35,15 +35,10 @@ using x11::testing::WaitFor;
 
 TEST(NewsX11, CtrlNOpensTheWindowAndADragMovesIt) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("news-x11-{}", ::getpid());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  x11::testing::Desk desk("news-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  const fs::path& dir = desk.Dir();
 
   auto widget = widget::Widget::New(dir / "widget.json", {}, p);
   auto iface = std::make_unique<widget::Iface>(*widget);
@@ -71,7 +66,7 @@ TEST(NewsX11, CtrlNOpensTheWindowAndADragMovesIt) {
     return info && info->visible && info->window.Dx() > 100;
   };
   EXPECT_FALSE(shown()) << "closed at the start";
-  auto run = [&](std::vector<std::string> args) { return x11::testing::Run(std::move(args), server.display()); };
+  auto run = [&](std::vector<std::string> args) { return x11::testing::Run(std::move(args), desk.server().display()); };
   ASSERT_EQ(run({"xdotool", "key", "ctrl+n"}), 0);
   ASSERT_TRUE(WaitFor([&] { return shown(); })) << "Ctrl+N did not open What's New";
 
@@ -134,15 +129,10 @@ TEST(NewsX11, Tab1OpensTheStandInsGameUpdateWithItsPictures) {
       },
       testkit::Match::kPrefix);
 
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("news-x11-topic-{}", ::getpid());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  x11::testing::Desk desk("news-x11-topic");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  const fs::path& dir = desk.Dir();
 
   feature::TestHost host;
   host.dataDir = dir;
@@ -172,7 +162,7 @@ TEST(NewsX11, Tab1OpensTheStandInsGameUpdateWithItsPictures) {
     auto info = p.Desktop().Window(h);
     return info && info->visible && info->window.Dx() > 100;
   };
-  auto run = [&](std::vector<std::string> args) { return x11::testing::Run(std::move(args), server.display()); };
+  auto run = [&](std::vector<std::string> args) { return x11::testing::Run(std::move(args), desk.server().display()); };
   // What's New may have popped for this version's notes already.
   if (!WaitFor([&] { return shown(); }, std::chrono::milliseconds(1500))) {
     ASSERT_EQ(run({"xdotool", "key", "ctrl+n"}), 0);

@@ -99,12 +99,12 @@ TEST(SyntheticFrameOCR, ReadsLevelJobAndNameAtThreeScales) {
     const Size z = kSizes[i];
     const Bar& bar = bars[i];
     SCOPED_TRACE(::testing::Message() << z.w << "x" << z.h);
-    testkit::FrameSpec frameSpec;
-    frameSpec.width = z.w, frameSpec.height = z.h;
-    frameSpec.statusBar->level = bar.level;
-    frameSpec.statusBar->job = bar.job;
-    frameSpec.statusBar->name = bar.name;
-    auto frame = testkit::DrawFrame(frameSpec);
+    testkit::FrameLook frameLook;
+    frameLook.width = z.w, frameLook.height = z.h;
+    frameLook.statusBar->level = bar.level;
+    frameLook.statusBar->job = bar.job;
+    frameLook.statusBar->name = bar.name;
+    auto frame = testkit::DrawFrame(frameLook);
     ASSERT_TRUE(frame.has_value()) << frame.error().Message();
     img::Image level = Crop(*frame, roi::regions::kLevel);
     img::Image job = Crop(*frame, roi::regions::kJob);
@@ -131,7 +131,7 @@ TEST(SyntheticFrameOCR, ReadsTheMapTitleAtThreeScales) {
   REQUIRE_TESSDATA();
   auto eng = MustNew();
   ASSERT_NE(eng, nullptr);
-  const testkit::MinimapSpec maps[] = {
+  const testkit::MinimapLook maps[] = {
       {testkit::MinimapForm::kExpanded, "Victoria Road", "Henesys"},
       {testkit::MinimapForm::kMinimized, "Hidden Street", "Sleepywood Dungeon"},
       {testkit::MinimapForm::kExpanded, "Ossyria", "Orbis Park"},
@@ -139,14 +139,14 @@ TEST(SyntheticFrameOCR, ReadsTheMapTitleAtThreeScales) {
   };
   int n = 0;
   for (const Size& z : kSizes) {
-    for (const testkit::MinimapSpec& m : maps) {
+    for (const testkit::MinimapLook& m : maps) {
       // Every form at 1366x768, one of each form at the other scales.
       if (z.w != 1366 && ++n % 2 == 0) continue;
       SCOPED_TRACE(::testing::Message() << z.w << "x" << z.h << " " << m.name);
-      testkit::FrameSpec frameSpec;
-      frameSpec.width = z.w, frameSpec.height = z.h;
-      frameSpec.minimap = m;
-      auto frame = testkit::DrawFrame(frameSpec);
+      testkit::FrameLook frameLook;
+      frameLook.width = z.w, frameLook.height = z.h;
+      frameLook.minimap = m;
+      auto frame = testkit::DrawFrame(frameLook);
       ASSERT_TRUE(frame.has_value()) << frame.error().Message();
       if (m.form == testkit::MinimapForm::kExpanded) {
         img::Image crop = Crop(*frame, roi::regions::kMapExpanded);
@@ -173,9 +173,9 @@ TEST(SyntheticFrameOCR, WhitelistsKeepEachModeToItsCharacters) {
   REQUIRE_TESSDATA();
   auto eng = MustNew();
   ASSERT_NE(eng, nullptr);
-  testkit::FrameSpec frameSpec;
-  frameSpec.statusBar->job = "Crossbowman";
-  auto frame = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.statusBar->job = "Crossbowman";
+  auto frame = testkit::DrawFrame(frameLook);
   ASSERT_TRUE(frame.has_value()) << frame.error().Message();
   img::Gray job = roi::Prepare(Crop(*frame, roi::regions::kJob), 3);
   img::Gray exp = roi::Prepare(Crop(*frame, roi::regions::kExp), 3);
@@ -200,9 +200,9 @@ TEST(OCR, AModeOutsideTheFourReadsLikeText) {
   REQUIRE_TESSDATA();
   auto eng = MustNew();
   ASSERT_NE(eng, nullptr);
-  testkit::FrameSpec frameSpec;
-  frameSpec.minimap = {testkit::MinimapForm::kExpanded, "Victoria Road", "Henesys"};
-  auto frame = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.minimap = {testkit::MinimapForm::kExpanded, "Victoria Road", "Henesys"};
+  auto frame = testkit::DrawFrame(frameLook);
   ASSERT_TRUE(frame.has_value()) << frame.error().Message();
   img::Image crop = Crop(*frame, roi::regions::kMapExpanded);
   roi::TrimPanel(crop);
@@ -233,9 +233,9 @@ TEST(OCR, AScoredReadTellsHowSureItIs) {
   REQUIRE_TESSDATA();
   auto eng = MustNew();
   ASSERT_NE(eng, nullptr);
-  testkit::FrameSpec frameSpec;
-  frameSpec.statusBar->name = "Tamsin";
-  auto frame = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.statusBar->name = "Tamsin";
+  auto frame = testkit::DrawFrame(frameLook);
   ASSERT_TRUE(frame.has_value()) << frame.error().Message();
   img::Image name = Crop(*frame, roi::regions::kName);
   img::Gray pic = roi::DropLines(roi::Prepare(name, 3));
@@ -271,10 +271,10 @@ TEST(OCR, ATwoValuedPictureReadsAsItsBytesWould) {
   REQUIRE_TESSDATA();
   auto eng = MustNew();
   ASSERT_NE(eng, nullptr);
-  testkit::FrameSpec frameSpec;
-  frameSpec.statusBar->name = "Bramwell";
-  frameSpec.statusBar->job = "Bandit";
-  auto frame = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.statusBar->name = "Bramwell";
+  frameLook.statusBar->job = "Bandit";
+  auto frame = testkit::DrawFrame(frameLook);
   ASSERT_TRUE(frame.has_value()) << frame.error().Message();
   struct Case {
     roi::Region region;
@@ -309,9 +309,9 @@ TEST(OCR, ReadsAViewOfALargerPicture) {
   REQUIRE_TESSDATA();
   auto eng = MustNew();
   ASSERT_NE(eng, nullptr);
-  testkit::FrameSpec frameSpec;
-  frameSpec.statusBar->job = "Bishop";
-  auto frame = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.statusBar->job = "Bishop";
+  auto frame = testkit::DrawFrame(frameLook);
   ASSERT_TRUE(frame.has_value()) << frame.error().Message();
   img::Gray job = roi::Prepare(Crop(*frame, roi::regions::kJob), 3);
   img::Gray wide(img::Rect{-50, 10, job.Width() + 150, job.Height() + 40}, 0);

@@ -24,10 +24,10 @@ TEST(Check, CountsEveryThreeSecondsAndAtOnceAfterAReset) {
 }
 
 TEST(Check, TakesTheStableCountWithOwnWindowsBlackedOut) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.origin = {50, 20};
-  frameSpec.party = testkit::PartySpec{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}, 1160, 120};
-  testkit::Frame f = *testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.origin = {50, 20};
+  frameLook.party = testkit::PartyLook{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}, 1160, 120};
+  testkit::Frame f = *testkit::DrawFrame(frameLook);
   Check c;
   EXPECT_EQ(c.Take(f.image.Clone(), {}, 1), NoParty());  // one look is not enough
   const Result& shown = c.Take(f.image.Clone(), {}, 1);
@@ -43,11 +43,11 @@ TEST(Check, TakesTheStableCountWithOwnWindowsBlackedOut) {
 // again: its count is taken as a new look, so the answer settles exactly as
 // when counting; a new serial, another scale or windows to blacken count.
 TEST(Check, CountsEachFrameOnceBySerial) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.party = testkit::PartySpec{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}, 1160, 120};
-  const testkit::Frame party = *testkit::DrawFrame(frameSpec);
-  frameSpec.party.reset();
-  const testkit::Frame none = *testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.party = testkit::PartyLook{{{true, 0.8, 64}, {false, 1, 64}, {true, 0.5, 64}}, 1160, 120};
+  const testkit::Frame party = *testkit::DrawFrame(frameLook);
+  frameLook.party.reset();
+  const testkit::Frame none = *testkit::DrawFrame(frameLook);
   struct Step {
     const char* what;
     const img::Image* frame;

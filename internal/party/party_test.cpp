@@ -19,11 +19,11 @@ struct Scale {
 constexpr Scale kScales[] = {{1366, 768, 1}, {2049, 1152, 1.5}, {2732, 1536, 2}};
 
 testkit::Frame Draw(const Scale& scale, std::vector<PartyMember> members, double x = 1160) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.width = scale.width;
-  frameSpec.height = scale.height;
-  frameSpec.party = testkit::PartySpec{std::move(members), x, 120};
-  auto f = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.width = scale.width;
+  frameLook.height = scale.height;
+  frameLook.party = testkit::PartyLook{std::move(members), x, 120};
+  auto f = testkit::DrawFrame(frameLook);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return std::move(*f);
 }
@@ -126,10 +126,10 @@ TEST(SkipNeither, StopsAtEveryPixelABarMayHave) {
 
 TEST(Count, NoWindowOrASingleRowIsThePlayerAlone) {
   for (const Scale& scale : kScales) {
-    testkit::FrameSpec frameSpec;
-    frameSpec.width = scale.width;
-    frameSpec.height = scale.height;
-    testkit::Frame plain = *testkit::DrawFrame(frameSpec);
+    testkit::FrameLook frameLook;
+    frameLook.width = scale.width;
+    frameLook.height = scale.height;
+    testkit::Frame plain = *testkit::DrawFrame(frameLook);
     EXPECT_EQ(Count(plain.image, scale.s), NoParty());
     EXPECT_EQ(Count(Draw(scale, Members({true})).image, scale.s), NoParty());
   }

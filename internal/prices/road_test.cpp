@@ -74,7 +74,7 @@ struct RoadRig {
   ~RoadRig() { host.Wait(); }
   // Look draws drawn and looks with the cursor just left of its first
   // tooltip's dot, or at cursor when given.
-  void Look(const testkit::FrameSpec& drawn, std::optional<img::Point> cursor = std::nullopt) {
+  void Look(const testkit::FrameLook& drawn, std::optional<img::Point> cursor = std::nullopt) {
     auto f = testkit::DrawFrame(drawn);
     ASSERT_TRUE(f) << f.error().Message();
     RoadFrame rf;
@@ -93,9 +93,9 @@ struct RoadRig {
   }
 };
 
-testkit::FrameSpec WithTip(double u, double v) {
-  testkit::FrameSpec drawn;
-  testkit::ItemTooltipSpec tip;
+testkit::FrameLook WithTip(double u, double v) {
+  testkit::FrameLook drawn;
+  testkit::ItemTooltipLook tip;
   tip.name = "Red Potion";
   tip.lines = {"STR : +3", "DEX : +1"};
   drawn.tooltips.push_back({u, v, tip});
@@ -125,11 +125,11 @@ TEST(TooltipBand, FindsTheCursorsTooltipAsTheWholeFrameDoes) {
       {"scale 2", 2732, 1536, {{600, 301}}, {595, 290}},
   };
   for (const Case& c : cases) {
-    testkit::FrameSpec drawn;
+    testkit::FrameLook drawn;
     drawn.width = c.width;
     drawn.height = c.height;
     for (auto [u, v] : c.tips) {
-      testkit::ItemTooltipSpec tip;
+      testkit::ItemTooltipLook tip;
       tip.name = "Red Potion";
       drawn.tooltips.push_back({u, v, tip});
     }
@@ -152,7 +152,7 @@ TEST(PriceRoad, ANewPictureIsSoughtAgainTheSameOneIsNot) {
   // cursor seeks again, so a tooltip that went is gone.
   RoadRig r;
   auto shown = testkit::DrawFrame(WithTip(600, 200));
-  auto empty = testkit::DrawFrame(testkit::FrameSpec{});
+  auto empty = testkit::DrawFrame(testkit::FrameLook{});
   ASSERT_TRUE(shown && empty);
   auto look = [&](const testkit::Frame& f, uint64_t serial) {
     RoadFrame rf;
@@ -178,14 +178,14 @@ TEST(PriceRoad, ANewPictureIsSoughtAgainTheSameOneIsNot) {
 }
 
 TEST(PriceRoad, WhereTheUserWantsNoPrices) {
-  testkit::FrameSpec inventory = WithTip(950, 260);
+  testkit::FrameLook inventory = WithTip(950, 260);
   inventory.tabbed.push_back({testkit::TabbedKind::kInventory, 900, 200});
-  testkit::FrameSpec vendor = WithTip(340, 260);
-  testkit::VendorSpec shop;
+  testkit::FrameLook vendor = WithTip(340, 260);
+  testkit::VendorLook shop;
   shop.goods = {{"Apple", 10}};
   vendor.vendor = shop;
-  testkit::FrameSpec chat = WithTip(420, 610);
-  testkit::FrameSpec open = WithTip(600, 200);
+  testkit::FrameLook chat = WithTip(420, 610);
+  testkit::FrameLook open = WithTip(600, 200);
   auto flags = [](std::initializer_list<int> bits) {
     settingsfile::Flags f;
     for (int b : bits) f.bits |= 1u << b;
@@ -193,7 +193,7 @@ TEST(PriceRoad, WhereTheUserWantsNoPrices) {
   };
   struct Case {
     const char* name;
-    testkit::FrameSpec drawn;
+    testkit::FrameLook drawn;
     std::optional<settingsfile::Flags> off;
     bool shown;
   } cases[] = {
@@ -216,7 +216,7 @@ TEST(PriceRoad, WhereTheUserWantsNoPrices) {
 // The cash shop covers the whole game, tooltips and windows included: it
 // alone decides, wherever the cursor is.
 TEST(PriceRoad, TheCashShopDecidesAlone) {
-  testkit::FrameSpec cash;
+  testkit::FrameLook cash;
   cash.tabbed.push_back({testkit::TabbedKind::kInventory, 900, 200});
   cash.cashShop = true;
   auto f = testkit::DrawFrame(cash);
@@ -248,7 +248,7 @@ TEST(PriceRoad, HoldsTheItemTwoSecondsAndTheCoveredTipThree) {
   const std::string key = r.book.Showing();
   EXPECT_EQ(key, kRead);
   // The tooltip left the frame: held for 2 s after it was last seen.
-  testkit::FrameSpec none;
+  testkit::FrameLook none;
   r.clock.Advance(1900ms);
   r.Look(none, img::Point{100, 100});
   EXPECT_EQ(r.book.Showing(), key);
@@ -289,8 +289,8 @@ TEST(PriceRoad, ANamedTooltipIsReadOnce) {
 
 TEST(PriceRoad, TeachesTheServerAnNpcPriceOnce) {
   RoadRig r;
-  testkit::FrameSpec drawn = WithTip(340, 260);
-  testkit::VendorSpec shop;
+  testkit::FrameLook drawn = WithTip(340, 260);
+  testkit::VendorLook shop;
   shop.sell = {{kRead, 1250}};
   shop.highlighted = {0};
   drawn.vendor = shop;

@@ -26,7 +26,7 @@ TipPlace QuestTipPlace(img::Rect row, double s) {
 gfx::Pixels QuestTipPixels(int side, bool hover, double s) {
   static const std::shared_ptr<const img::Image> kPicture = gfx::HeaderPicture("menu_quests");
   const int inset = Scaled(6 * s);
-  gfx::GlowSpec glow;
+  gfx::GlowLook glow;
   if (hover) {
     glow = {.r = 255, .g = 255, .b = 255, .a = 255, .blur = inset, .strength = 1.0};
   }

@@ -32,27 +32,27 @@ class CannedEngine : public ocr::Engine {
   std::string text_;
 };
 
-img::Image Frame(testkit::FrameSpec frameSpec) {
-  auto f = testkit::DrawFrame(frameSpec);
+img::Image Frame(testkit::FrameLook frameLook) {
+  auto f = testkit::DrawFrame(frameLook);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return f->image;
 }
 
 img::Image DialogFrame(int current, int picked) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.changeChannel = testkit::ChangeChannelSpec{};
-  frameSpec.changeChannel->greyCells = {current};
-  if (picked > 0) frameSpec.changeChannel->blueCells = {picked};
-  return Frame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.changeChannel = testkit::ChangeChannelLook{};
+  frameLook.changeChannel->greyCells = {current};
+  if (picked > 0) frameLook.changeChannel->blueCells = {picked};
+  return Frame(frameLook);
 }
 
 img::Image BlackFrame() {
-  testkit::FrameSpec frameSpec;
-  frameSpec.black = true;
-  return Frame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.black = true;
+  return Frame(frameLook);
 }
 
-img::Image GameFrame() { return Frame(testkit::FrameSpec{}); }
+img::Image GameFrame() { return Frame(testkit::FrameLook{}); }
 
 TEST(WorldWord, LongestRunOfLetters) {
   struct Case {
@@ -122,9 +122,9 @@ TEST(ChanWatch, WorldReadOnceWhenTheDialogAppearsAndTheNameIsSettled) {
 }
 
 TEST(ChanWatch, LoginScreenTakenOverOnceSettled) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.login = testkit::LoginSpec{"Scania", 21, 40};
-  const img::Image login = Frame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.login = testkit::LoginLook{"Scania", 21, 40};
+  const img::Image login = Frame(frameLook);
   CannedEngine eng("Scania");
   ChanWatch w;
   ChanCheck c = w.Check(login, t0, true, false, &eng);
@@ -179,18 +179,18 @@ TEST(ReadWorld, TesseractReadsTheSyntheticBands) {
   auto eng = ocr::New(data);
   ASSERT_TRUE(eng.has_value());
   for (auto [w, h] : {std::pair{1366, 768}, std::pair{2732, 1536}}) {
-    testkit::FrameSpec frameSpec;
-    frameSpec.width = w, frameSpec.height = h;
-    frameSpec.changeChannel = testkit::ChangeChannelSpec{};
-    frameSpec.changeChannel->world = "Khaini";
-    img::Image dialog = Frame(frameSpec);
+    testkit::FrameLook frameLook;
+    frameLook.width = w, frameLook.height = h;
+    frameLook.changeChannel = testkit::ChangeChannelLook{};
+    frameLook.changeChannel->world = "Khaini";
+    img::Image dialog = Frame(frameLook);
     channel::Dialog d;
     ASSERT_TRUE(channel::Find(dialog, d));
     EXPECT_EQ(ReadWorld(dialog, d.world, **eng), "Khaini") << w;
 
-    frameSpec.changeChannel.reset();
-    frameSpec.login = testkit::LoginSpec{"Scania", 3, 40};
-    img::Image login = Frame(frameSpec);
+    frameLook.changeChannel.reset();
+    frameLook.login = testkit::LoginLook{"Scania", 3, 40};
+    img::Image login = Frame(frameLook);
     channel::Login found;
     ASSERT_TRUE(channel::FindLogin(login, found));
     EXPECT_EQ(ReadLoginWorld(login, found.world, **eng), "Scania") << w;

@@ -18,12 +18,12 @@ namespace {
 using namespace std::chrono_literals;
 
 testkit::Frame Draw(int w, int h, double scale, img::Point origin = {}) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.width = w;
-  frameSpec.height = h;
-  frameSpec.scale = scale;
-  frameSpec.origin = origin;
-  auto f = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.width = w;
+  frameLook.height = h;
+  frameLook.scale = scale;
+  frameLook.origin = origin;
+  auto f = testkit::DrawFrame(frameLook);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return f ? *std::move(f) : testkit::Frame{};
 }
@@ -92,7 +92,7 @@ TEST_F(LayoutWatchTest, AnOddLookNeverChangesTheLayout) {
   const roi::Layout measured = w.For(client_);
   // A picture without the status bar changes nothing.
   const testkit::Frame bare = [] {
-    testkit::FrameSpec s;
+    testkit::FrameLook s;
     s.width = 1920, s.height = 1080, s.origin = {100, 50}, s.statusBar.reset();
     return *testkit::DrawFrame(s);
   }();

@@ -98,8 +98,8 @@ TEST(LayoutSame, AllowsOnePercentAndThreePixels) {
   }
 }
 
-testkit::Frame MustDraw(const testkit::FrameSpec& frameSpec) {
-  auto f = testkit::DrawFrame(frameSpec);
+testkit::Frame MustDraw(const testkit::FrameLook& frameLook) {
+  auto f = testkit::DrawFrame(frameLook);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return f ? *std::move(f) : testkit::Frame{};
 }
@@ -124,13 +124,13 @@ TEST(Locate, MeasuresTheScaleOfSyntheticFrames) {
   const Variant variants[] = {{"plain", false, true}, {"bars", true, true}, {"wide", true, false}};
   for (const Size& z : sizes) {
     for (const Variant& v : variants) {
-      testkit::FrameSpec frameSpec;
-      frameSpec.width = v.wider ? int(std::ceil(1366 * z.scale)) + z.w / 4 : z.w;
-      frameSpec.height = z.h;
-      frameSpec.letterbox = v.letterbox;
-      frameSpec.origin = {-z.w / 2, 300};  // the picture's own coordinates are kept
-      SCOPED_TRACE(fmt::format("{}x{} {}", frameSpec.width, frameSpec.height, v.name));
-      testkit::Frame f = MustDraw(frameSpec);
+      testkit::FrameLook frameLook;
+      frameLook.width = v.wider ? int(std::ceil(1366 * z.scale)) + z.w / 4 : z.w;
+      frameLook.height = z.h;
+      frameLook.letterbox = v.letterbox;
+      frameLook.origin = {-z.w / 2, 300};  // the picture's own coordinates are kept
+      SCOPED_TRACE(fmt::format("{}x{} {}", frameLook.width, frameLook.height, v.name));
+      testkit::Frame f = MustDraw(frameLook);
       const testkit::VirtualScreen& vs = f.geometry.screen;
       ASSERT_EQ(v.name == std::string("bars"), !f.geometry.bars.empty());
 
@@ -158,9 +158,9 @@ TEST(Locate, MeasuresTheScaleOfSyntheticFrames) {
 }
 
 TEST(Locate, FindsNothingWithoutTheStatusBar) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.statusBar.reset();
-  EXPECT_FALSE(Locate(MustDraw(frameSpec).image).has_value());
+  testkit::FrameLook frameLook;
+  frameLook.statusBar.reset();
+  EXPECT_FALSE(Locate(MustDraw(frameLook).image).has_value());
   EXPECT_FALSE(Locate(Image()).has_value());
   EXPECT_FALSE(Locate(Image(Rect{0, 0, 3, 3})).has_value());
 }
@@ -291,11 +291,11 @@ TEST(TitleRegions, ReadTheSyntheticMinimap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{}x{} {}", c.w, c.h, int(c.form)));
-    testkit::FrameSpec frameSpec;
-    frameSpec.width = c.w;
-    frameSpec.height = c.h;
-    frameSpec.minimap = {c.form, "Hidden Street", "Sleepywood Dungeon"};
-    testkit::Frame f = MustDraw(frameSpec);
+    testkit::FrameLook frameLook;
+    frameLook.width = c.w;
+    frameLook.height = c.h;
+    frameLook.minimap = {c.form, "Hidden Street", "Sleepywood Dungeon"};
+    testkit::Frame f = MustDraw(frameLook);
     const Layout l = *Locate(f.image);
     const bool expanded = c.form == testkit::MinimapForm::kExpanded;
     Image crop =
@@ -343,12 +343,12 @@ TEST(HudRects, CoverTheMinimapAndTheStatusBarTheGameDraws) {
   };
   for (const Size z : {Size{1366, 768}, Size{1024, 768}, Size{1920, 1080}}) {
     for (const testkit::MinimapForm form : {testkit::MinimapForm::kExpanded, testkit::MinimapForm::kMinimized}) {
-      testkit::FrameSpec frameSpec;
-      frameSpec.width = z.w;
-      frameSpec.height = z.h;
-      frameSpec.origin = {208, 131};
-      frameSpec.minimap.form = form;
-      auto frame = testkit::DrawFrame(frameSpec);
+      testkit::FrameLook frameLook;
+      frameLook.width = z.w;
+      frameLook.height = z.h;
+      frameLook.origin = {208, 131};
+      frameLook.minimap.form = form;
+      auto frame = testkit::DrawFrame(frameLook);
       ASSERT_TRUE(frame.has_value()) << frame.error().Message();
       const img::Rect client = img::Rect::XYWH(208, 131, z.w, z.h);
       const std::vector<img::Rect> hud = HudRects(DefaultLayout(client));

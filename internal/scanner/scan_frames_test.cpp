@@ -62,15 +62,15 @@ TEST(MeasuredRegions, HoldTheirTextsWhole) {
   for (const Case& c : cases) {
     for (int64_t exp : {int64_t{38810}, int64_t{99999999}}) {
       SCOPED_TRACE(fmt::format("{}x{} at {} with EXP {}", c.w, c.h, c.scale, exp));
-      testkit::FrameSpec frameSpec;
-      frameSpec.width = c.w;
-      frameSpec.height = c.h;
-      frameSpec.scale = c.scale;
-      frameSpec.statusBar->level = 200;
-      frameSpec.statusBar->job = "Arch Mage (F/P)";  // the widest job
-      frameSpec.statusBar->exp = exp;
-      frameSpec.statusBar->expPercent = 99.99;
-      auto f = testkit::DrawFrame(frameSpec);
+      testkit::FrameLook frameLook;
+      frameLook.width = c.w;
+      frameLook.height = c.h;
+      frameLook.scale = c.scale;
+      frameLook.statusBar->level = 200;
+      frameLook.statusBar->job = "Arch Mage (F/P)";  // the widest job
+      frameLook.statusBar->exp = exp;
+      frameLook.statusBar->expPercent = 99.99;
+      auto f = testkit::DrawFrame(frameLook);
       ASSERT_TRUE(f.has_value()) << f.error().Message();
       auto l = roi::Locate(f->image);
       ASSERT_TRUE(l.has_value());
@@ -115,7 +115,7 @@ TEST_F(SyntheticFrames, OneScanReadsTheStatusBarAtSeveralSizes) {
   // level, job and name read at every size.
   struct Case {
     int w, h;
-    testkit::StatusBarSpec bar;
+    testkit::StatusBarLook bar;
     double scale = 0;  // 0: the game's default for the client height
     bool readsExp = true;
   };
@@ -131,12 +131,12 @@ TEST_F(SyntheticFrames, OneScanReadsTheStatusBarAtSeveralSizes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{}x{} at interface scale {} level {}", c.w, c.h, c.scale, c.bar.level));
-    testkit::FrameSpec frameSpec;
-    frameSpec.width = c.w;
-    frameSpec.height = c.h;
-    frameSpec.scale = c.scale;
-    frameSpec.statusBar = c.bar;
-    auto f = testkit::DrawFrame(frameSpec);
+    testkit::FrameLook frameLook;
+    frameLook.width = c.w;
+    frameLook.height = c.h;
+    frameLook.scale = c.scale;
+    frameLook.statusBar = c.bar;
+    auto f = testkit::DrawFrame(frameLook);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     Scanner statusBar = Scanner::New(*eng_, 3, DefaultRegions());
     TitleBook book;
@@ -168,11 +168,11 @@ TEST_F(SyntheticFrames, OneScanReadsTheStatusBarAtSeveralSizes) {
 }
 
 TEST_F(SyntheticFrames, TheMinimizedTitleBar) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.minimap.form = testkit::MinimapForm::kMinimized;
-  frameSpec.minimap.street = "Dungeon";
-  frameSpec.minimap.name = "Ant Tunnel 2";
-  auto f = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.minimap.form = testkit::MinimapForm::kMinimized;
+  frameLook.minimap.street = "Dungeon";
+  frameLook.minimap.name = "Ant Tunnel 2";
+  auto f = testkit::DrawFrame(frameLook);
   ASSERT_TRUE(f.has_value());
   Scanner statusBar(*eng_, 3, DefaultRegions());
   TitleBook book;

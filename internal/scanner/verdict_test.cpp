@@ -157,10 +157,10 @@ TEST(TextLikeInk, TellsDigitsFromGaugesAndGradients) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testkit::FrameSpec frameSpec;
-    frameSpec.statusBar->levelDigits = c.digits;
-    frameSpec.statusBar->levelGauge = c.gauge;
-    auto f = testkit::DrawFrame(frameSpec);
+    testkit::FrameLook frameLook;
+    frameLook.statusBar->levelDigits = c.digits;
+    frameLook.statusBar->levelGauge = c.gauge;
+    auto f = testkit::DrawFrame(frameLook);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     auto l = roi::Locate(f->image);
     ASSERT_TRUE(l.has_value());
@@ -220,8 +220,8 @@ TEST(Verdicts, UnplacedReadingsCountForNothing) {
 // A map title counts when the judge scores it 0.8 or more against the known
 // titles; before they are known, when OCR is sure of it.
 TEST(Verdicts, MapTitlesByTheJudgeOrOCR) {
-  testkit::FrameSpec frameSpec;
-  auto f = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  auto f = testkit::DrawFrame(frameLook);
   ASSERT_TRUE(f.has_value()) << f.error().Message();
   auto l = roi::Locate(f->image);
   ASSERT_TRUE(l.has_value());
@@ -254,9 +254,9 @@ TEST(Verdicts, MapTitlesByTheJudgeOrOCR) {
 // Without the known titles, a first try as sure as the verdict asks is taken
 // alone; a doubtful one is held against the accuracy's count of tries.
 TEST(Verdicts, ADoubtfulTitleIsTriedAgain) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.minimap.form = testkit::MinimapForm::kMinimized;
-  auto f = testkit::DrawFrame(frameSpec);
+  testkit::FrameLook frameLook;
+  frameLook.minimap.form = testkit::MinimapForm::kMinimized;
+  auto f = testkit::DrawFrame(frameLook);
   ASSERT_TRUE(f.has_value()) << f.error().Message();
   auto l = roi::Locate(f->image);
   ASSERT_TRUE(l.has_value());

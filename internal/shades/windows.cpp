@@ -97,10 +97,10 @@ void ShadesWindows::syncButton() {
                   .on = s.Get(kShadesOn),
                   .unavailable = h_.veilShows && !h_.veilShows()};
   if (look != btnLook_ || !btnShown_) {
-    gfx::GlowSpec glow;
+    gfx::GlowLook glow;
     if (look.glow) {
-      glow = look.on ? gfx::GlowSpec{.r = 255, .g = 255, .b = 255, .blur = radius, .strength = 0.95}
-                     : gfx::GlowSpec{.r = 150,
+      glow = look.on ? gfx::GlowLook{.r = 255, .g = 255, .b = 255, .blur = radius, .strength = 0.95}
+                     : gfx::GlowLook{.r = 150,
                                      .g = 70,
                                      .b = 235,
                                      .blur = radius,

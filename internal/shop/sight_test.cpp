@@ -15,13 +15,13 @@ struct SightScene {
   tooltips::Window window;
 };
 SightScene SightFrame() {
-  testkit::StoreWindowSpec store;
+  testkit::StoreWindowLook store;
   store.findable = true;
   store.rows = {tooltips::testing::RowOf("Red Potion", 1, 50, 200),
                 tooltips::testing::RowOf("Work Gloves", 1, 1500000)};
   store.mesos = 12500;
-  store.soldPanel = testkit::SoldPanelSpec{1000, 950};
-  testkit::FrameSpec shown;
+  store.soldPanel = testkit::SoldPanelLook{1000, 950};
+  testkit::FrameLook shown;
   shown.store = store;
   shown.tooltips.push_back({700, 400, {"Work Gloves", {"Type: Gloves", "Weapon Def. : 7"}}});
   shown.tooltips.push_back({1000, 60, {"Red Hat", {"Type: Hat"}}});

@@ -10,7 +10,7 @@ namespace bd::shop {
 
 gfx::Pixels StoreButtonPixels(int width, int height, bool hovered, double scale) {
   auto picture = gfx::HeaderPicture("menu_store");
-  gfx::GlowSpec glow;
+  gfx::GlowLook glow;
   if (hovered) {
     glow.r = 255, glow.g = 196, glow.b = 92, glow.a = 255;
     glow.blur = static_cast<int>(7 * scale);

@@ -190,7 +190,7 @@ TEST(SkillCheckOnAFrame, ReadsTheDrawnTooltipWithTheEngine) {
   if (!std::filesystem::exists(TessData() / "eng.traineddata")) GTEST_SKIP() << "no eng.traineddata";
   auto engine = ocr::New(TessData());
   ASSERT_TRUE(engine) << engine.error().Message();
-  testkit::FrameSpec look;
+  testkit::FrameLook look;
   look.skillTooltips.push_back({500, 260, {.name = "Final Attack", .level = "Current Level: 12"}});
   auto frame = testkit::DrawFrame(look);
   ASSERT_TRUE(frame) << frame.error().Message();

@@ -64,7 +64,7 @@ TEST(SkillsX11, HoldingTheShortcutShowsThePopupAndLettingGoWithdrawsIt) {
   testkit::TempDir dir("skills-x11");
 
   // A game of 1024 × 576 at the screen's top left, a skill's tooltip in it.
-  testkit::FrameSpec tipFrame;
+  testkit::FrameLook tipFrame;
   tipFrame.width = 1024;
   tipFrame.height = 576;
   tipFrame.scale = 0.75;

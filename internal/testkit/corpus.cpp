@@ -14,7 +14,7 @@ namespace {
 struct Variant {
   std::string name;
   bool target;
-  StatusBarSpec bar;
+  StatusBarLook bar;
   double dim = 1;
   bool levelRight = true, expRight = true, jobRight = true, nameRight = true;
   std::optional<std::string> jobTruth{};  // the right job where the HUD spells it otherwise
@@ -23,8 +23,8 @@ struct Variant {
 // The values the target HUD shows in the corpus. Tesseract's English model
 // misreads some digits of the synthetic dot font ("3" and "8" as "5"), so
 // these avoid them: the corpus is about refusing, not about that font.
-StatusBarSpec Bar(int level, std::string job, std::string name, int64_t exp, double pct) {
-  StatusBarSpec s;
+StatusBarLook Bar(int level, std::string job, std::string name, int64_t exp, double pct) {
+  StatusBarLook s;
   s.level = level;
   s.job = std::move(job);
   s.name = std::move(name);
@@ -34,40 +34,40 @@ StatusBarSpec Bar(int level, std::string job, std::string name, int64_t exp, dou
 }
 
 std::vector<Variant> Variants() {
-  const StatusBarSpec a = Bar(42, "Hermit", "Tamsin", 41402, 11.60);
-  const StatusBarSpec b = Bar(21, "Cleric", "Orlaith", 5120, 20.48);
+  const StatusBarLook a = Bar(42, "Hermit", "Tamsin", 41402, 11.60);
+  const StatusBarLook b = Bar(21, "Cleric", "Orlaith", 5120, 20.48);
   std::vector<Variant> v;
   v.push_back({"target A", true, a});
   v.push_back({"target B", true, b});
-  auto with = [&](std::string name, StatusBarSpec s) { return Variant{std::move(name), false, std::move(s)}; };
+  auto with = [&](std::string name, StatusBarLook s) { return Variant{std::move(name), false, std::move(s)}; };
   {
-    StatusBarSpec s = a;
+    StatusBarLook s = a;
     s.cashShopLabel = "Shop";
     s.menuLabel = "System";
     v.push_back(with("other button labels", s));
   }
   {
-    StatusBarSpec s = b;
+    StatusBarLook s = b;
     s.buttonShift = 40;
     v.push_back(with("buttons moved", s));
   }
   {
-    StatusBarSpec s = Bar(60, "Hermit", "Bramwell", 120999, 10.00);
+    StatusBarLook s = Bar(60, "Hermit", "Bramwell", 120999, 10.00);
     s.expGrouped = false;
     v.push_back(with("no thousands commas", s));
   }
   {
-    StatusBarSpec s = a;
+    StatusBarLook s = a;
     s.expPrefix = "EXP";
     v.push_back(with("EXP prefix", s));
   }
   {
-    StatusBarSpec s = b;
+    StatusBarLook s = b;
     s.bracketGap = 3;
     v.push_back(with("brackets with inner spaces", s));
   }
   {
-    StatusBarSpec s = Bar(42, "Wizard (F\xEF\xBC\x8FP)", "Tamsin", 41402, 11.60);  // a full-width slash
+    StatusBarLook s = Bar(42, "Wizard (F\xEF\xBC\x8FP)", "Tamsin", 41402, 11.60);  // a full-width slash
     Variant x = with("full-width slash in the job", s);
     x.jobTruth = "Wizard (F/P)";
     v.push_back(x);
@@ -78,7 +78,7 @@ std::vector<Variant> Variants() {
     v.push_back(x);
   }
   {
-    StatusBarSpec s = a;
+    StatusBarLook s = a;
     s.levelDigits = false;
     s.levelGauge = true;
     Variant x = with("gauge texture for a level", s);
@@ -86,19 +86,19 @@ std::vector<Variant> Variants() {
     v.push_back(x);
   }
   {
-    StatusBarSpec s = a;
+    StatusBarLook s = a;
     s.levelGauge = true;
     v.push_back(with("gauge texture under the level", s));
   }
   {
-    StatusBarSpec s = a;
+    StatusBarLook s = a;
     s.name = "\xD0\xA2\xD0\xB0\xD0\xBC\xD1\x81\xD0\xB8\xD0\xBD";  // Тамсин
     Variant x = with("Cyrillic name", s);
     x.nameRight = false;
     v.push_back(x);
   }
   {
-    StatusBarSpec s = b;
+    StatusBarLook s = b;
     s.name = "Or\xCE\xBB\xCE\xB1ith";  // Orλαith: Latin with Greek inside
     Variant x = with("mixed-script name", s);
     x.nameRight = false;
@@ -150,9 +150,9 @@ Result<std::vector<CorpusFrame>> RobustnessCorpus() {
   const std::vector<Variant> variants = Variants();
   std::vector<CorpusFrame> out;
   for (const Variant& v : variants) {
-    FrameSpec frameSpec;
-    frameSpec.statusBar = v.bar;
-    Frame f = BD_TRY(DrawFrame(frameSpec));
+    FrameLook frameLook;
+    frameLook.statusBar = v.bar;
+    Frame f = BD_TRY(DrawFrame(frameLook));
     img::Image im = f.image.WithOrigin({0, 0});
     if (v.dim != 1) im = Dimmed(im, v.dim);
     out.push_back(Truth(v, std::move(im)));

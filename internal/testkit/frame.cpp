@@ -31,42 +31,42 @@ void DrawScene(Canvas& c, const VirtualScreen& vs) {
 
 }  // namespace
 
-Result<Frame> DrawFrame(const FrameSpec& frameSpec) {
-  if (frameSpec.width < 1 || frameSpec.height < 1 ||
-      int64_t{frameSpec.width} * frameSpec.height > img::kDefaultMaxPixels) {
-    return Failf("testkit: bad client size {}x{}", frameSpec.width, frameSpec.height);
+Result<Frame> DrawFrame(const FrameLook& frameLook) {
+  if (frameLook.width < 1 || frameLook.height < 1 ||
+      int64_t{frameLook.width} * frameLook.height > img::kDefaultMaxPixels) {
+    return Failf("testkit: bad client size {}x{}", frameLook.width, frameLook.height);
   }
   const img::Rect client =
-      img::Rect::XYWH(frameSpec.origin.x, frameSpec.origin.y, frameSpec.width, frameSpec.height);
+      img::Rect::XYWH(frameLook.origin.x, frameLook.origin.y, frameLook.width, frameLook.height);
   FrameGeometry g;
-  g.screen = BD_TRY(PlaceVirtualScreen(client, frameSpec.scale, frameSpec.letterbox));
+  g.screen = BD_TRY(PlaceVirtualScreen(client, frameLook.scale, frameLook.letterbox));
   Canvas c = BD_TRY(Canvas::Make(client));
 
   DrawScene(c, g.screen);
-  if (frameSpec.statusBar) g.statusBar = BD_TRY(DrawStatusBar(c, g.screen, *frameSpec.statusBar));
-  g.minimap = BD_TRY(DrawMinimap(c, g.screen, frameSpec.minimap));
-  if (frameSpec.minimapBand) {
-    g.minimapBand = BD_TRY(DrawMinimapBand(c, g.minimap.view, *frameSpec.minimapBand));
+  if (frameLook.statusBar) g.statusBar = BD_TRY(DrawStatusBar(c, g.screen, *frameLook.statusBar));
+  g.minimap = BD_TRY(DrawMinimap(c, g.screen, frameLook.minimap));
+  if (frameLook.minimapBand) {
+    g.minimapBand = BD_TRY(DrawMinimapBand(c, g.minimap.view, *frameLook.minimapBand));
   }
-  if (frameSpec.party) g.party = BD_TRY(DrawParty(c, g.screen, *frameSpec.party));
-  if (frameSpec.statWindow) g.statWindow = BD_TRY(DrawStatWindow(c, g.screen, *frameSpec.statWindow));
-  for (const TabbedWindowSpec& t : frameSpec.tabbed) g.tabbed.push_back(BD_TRY(DrawTabbedWindow(c, g.screen, t)));
-  if (frameSpec.vendor) g.vendor = BD_TRY(DrawVendor(c, g.screen, *frameSpec.vendor));
-  if (frameSpec.store) g.store = BD_TRY(DrawStoreWindow(c, g.screen, *frameSpec.store));
-  if (frameSpec.changeChannel) {
-    g.changeChannel = BD_TRY(DrawChangeChannel(c, g.screen, *frameSpec.changeChannel));
+  if (frameLook.party) g.party = BD_TRY(DrawParty(c, g.screen, *frameLook.party));
+  if (frameLook.statWindow) g.statWindow = BD_TRY(DrawStatWindow(c, g.screen, *frameLook.statWindow));
+  for (const TabbedWindowLook& t : frameLook.tabbed) g.tabbed.push_back(BD_TRY(DrawTabbedWindow(c, g.screen, t)));
+  if (frameLook.vendor) g.vendor = BD_TRY(DrawVendor(c, g.screen, *frameLook.vendor));
+  if (frameLook.store) g.store = BD_TRY(DrawStoreWindow(c, g.screen, *frameLook.store));
+  if (frameLook.changeChannel) {
+    g.changeChannel = BD_TRY(DrawChangeChannel(c, g.screen, *frameLook.changeChannel));
   }
-  for (const FrameSpec::Tooltip& t : frameSpec.tooltips) {
+  for (const FrameLook::Tooltip& t : frameLook.tooltips) {
     const UnitMap at = g.screen.GameTopLeft();
     g.tooltips.push_back(BD_TRY(DrawItemTooltip(c, {at.X(t.u), at.Y(t.v)}, g.screen.scale, t.drawn)));
   }
-  for (const FrameSpec::SkillTooltip& t : frameSpec.skillTooltips) {
+  for (const FrameLook::SkillTooltip& t : frameLook.skillTooltips) {
     const UnitMap at = g.screen.GameTopLeft();
     g.skillTooltips.push_back(BD_TRY(DrawSkillTooltip(c, {at.X(t.u), at.Y(t.v)}, g.screen.scale, t.drawn)));
   }
 
   // The cash shop is the whole game picture: nothing of the field shows.
-  if (frameSpec.cashShop) g.cashShop = BD_TRY(DrawCashShop(c, g.screen));
+  if (frameLook.cashShop) g.cashShop = BD_TRY(DrawCashShop(c, g.screen));
 
   // The bars go on last: the game draws nothing beside its picture.
   for (img::Rect bar : {img::Rect{client.x0, client.y0, g.screen.game.x0, client.y1},
@@ -76,8 +76,8 @@ Result<Frame> DrawFrame(const FrameSpec& frameSpec) {
     g.bars.push_back(bar);
   }
   // The login and black screens are the whole window, bars included.
-  if (frameSpec.login) g.login = BD_TRY(DrawLogin(c, *frameSpec.login));
-  if (frameSpec.black) c.Fill(client, kBarBlack);
+  if (frameLook.login) g.login = BD_TRY(DrawLogin(c, *frameLook.login));
+  if (frameLook.black) c.Fill(client, kBarBlack);
   return Frame{c.ToImage(), std::move(g)};
 }
 

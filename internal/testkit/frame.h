@@ -3,7 +3,7 @@
 // no screenshots of the game. The frames are honest stand-ins: recognition
 // that passes on them proves the pipeline, not its accuracy on the real game.
 //
-// A frame is built from a FrameSpec (client size and place, interface scale,
+// A frame is built from a FrameLook (client size and place, interface scale,
 // what the interface shows) and comes with its FrameGeometry: where each
 // element landed in screen pixels, for tests to assert against.
 #pragma once
@@ -28,38 +28,38 @@
 namespace bd::testkit {
 
 // What a frame shows.
-struct FrameSpec {
+struct FrameLook {
   int width = 1366;   // the client area, pixels
   int height = 768;
   img::Point origin;  // the client area's top-left corner on the screen
   double scale = 0;   // interface scale; 0: the game's default for the client height
   bool letterbox = true;  // black bars beside the game picture where it is narrower
-  std::optional<StatusBarSpec> statusBar = StatusBarSpec{};  // none: no status bar
-  MinimapSpec minimap;
-  std::optional<MinimapBandSpec> minimapBand;  // a map band in the expanded minimap
-  std::optional<PartySpec> party;  // none: no party window
-  std::optional<ChangeChannelSpec> changeChannel;  // none: no Change Channel dialog
-  std::optional<StatWindowSpec> statWindow;  // none: no character stat window
-  std::optional<StoreWindowSpec> store;  // none: no store window
-  std::vector<TabbedWindowSpec> tabbed;   // inventory and equipment windows
-  std::optional<VendorSpec> vendor;       // none: no NPC shop
+  std::optional<StatusBarLook> statusBar = StatusBarLook{};  // none: no status bar
+  MinimapLook minimap;
+  std::optional<MinimapBandLook> minimapBand;  // a map band in the expanded minimap
+  std::optional<PartyLook> party;  // none: no party window
+  std::optional<ChangeChannelLook> changeChannel;  // none: no Change Channel dialog
+  std::optional<StatWindowLook> statWindow;  // none: no character stat window
+  std::optional<StoreWindowLook> store;  // none: no store window
+  std::vector<TabbedWindowLook> tabbed;   // inventory and equipment windows
+  std::optional<VendorLook> vendor;       // none: no NPC shop
   bool cashShop = false;                  // the cash shop over the whole game picture, HUD included
   // Item tooltips, drawn over the windows; each dot is placed at (u, v)
   // units from the game picture's top-left corner.
   struct Tooltip {
     double u = 0, v = 0;
-    ItemTooltipSpec drawn;
+    ItemTooltipLook drawn;
   };
   std::vector<Tooltip> tooltips;
   // Skill tooltips, placed the same way.
   struct SkillTooltip {
     double u = 0, v = 0;
-    SkillTooltipSpec drawn;
+    SkillTooltipLook drawn;
   };
   std::vector<SkillTooltip> skillTooltips;
   // Whole-client screens drawn instead of the game picture: the login screen,
   // or the black screen of a channel change.
-  std::optional<LoginSpec> login;
+  std::optional<LoginLook> login;
   bool black = false;
 };
 
@@ -87,9 +87,9 @@ struct Frame {
   FrameGeometry geometry;
 };
 
-// DrawFrame draws the client area of frameSpec. The same frameSpec always gives the
+// DrawFrame draws the client area of frameLook. The same frameLook always gives the
 // same pixels. Fails for a client area that is empty or above 40 megapixels,
 // a bad scale, values the interface cannot show, or a missing font.
-Result<Frame> DrawFrame(const FrameSpec& frameSpec);
+Result<Frame> DrawFrame(const FrameLook& frameLook);
 
 }  // namespace bd::testkit

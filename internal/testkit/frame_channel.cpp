@@ -20,51 +20,51 @@ constexpr img::RGBA kCancel{240, 140, 40, 255}, kWhite{255, 255, 255, 255};
 }  // namespace
 
 Result<ChangeChannelGeometry> DrawChangeChannel(Canvas& c, const VirtualScreen& vs,
-                                                const ChangeChannelSpec& frameSpec) {
-  if (frameSpec.columns < 1 || frameSpec.rows < 1) {
-    return Failf("testkit: channel grid of {}x{}", frameSpec.columns, frameSpec.rows);
+                                                const ChangeChannelLook& frameLook) {
+  if (frameLook.columns < 1 || frameLook.rows < 1) {
+    return Failf("testkit: channel grid of {}x{}", frameLook.columns, frameLook.rows);
   }
-  const int cells = frameSpec.columns * frameSpec.rows;
-  for (int ch : frameSpec.greyCells) {
+  const int cells = frameLook.columns * frameLook.rows;
+  for (int ch : frameLook.greyCells) {
     if (ch < 1 || ch > cells) return Failf("testkit: channel {} outside the grid", ch);
   }
-  for (int ch : frameSpec.blueCells) {
+  for (int ch : frameLook.blueCells) {
     if (ch < 1 || ch > cells) return Failf("testkit: channel {} outside the grid", ch);
   }
   const UnitMap m = vs.GameTopLeft();
-  const double gridW = frameSpec.columns * kPitchX, gridH = frameSpec.rows * kPitchY;
+  const double gridW = frameLook.columns * kPitchX, gridH = frameLook.rows * kPitchY;
   const double w = gridW + 2 * kMargin;
-  const double gx = frameSpec.x + kMargin, gy = frameSpec.y + kTitleH + kBandH + kBandGap + 6;
+  const double gx = frameLook.x + kMargin, gy = frameLook.y + kTitleH + kBandH + kBandGap + 6;
   ChangeChannelGeometry g;
-  g.dialog = m.Place(frameSpec.x, frameSpec.y, w, gy - frameSpec.y + gridH + kBottom);
+  g.dialog = m.Place(frameLook.x, frameLook.y, w, gy - frameLook.y + gridH + kBottom);
   c.Fill(g.dialog, kFrame);
-  c.Fill(m.Place(frameSpec.x + 3, frameSpec.y + kTitleH, w - 6, gy - frameSpec.y - kTitleH + gridH + kBottom - 3),
+  c.Fill(m.Place(frameLook.x + 3, frameLook.y + kTitleH, w - 6, gy - frameLook.y - kTitleH + gridH + kBottom - 3),
          kGround);
   // The near-white ground of the grid reaches half a gap past its buttons.
   c.Fill(m.Place(gx - 2, gy - 2, gridW, gridH), kGap);
   g.grid = m.Place(gx, gy, gridW - (kPitchX - kButtonW), gridH - (kPitchY - kButtonH));
-  for (int i = 0; i < frameSpec.rows; ++i) {
-    for (int j = 0; j < frameSpec.columns; ++j) {
-      const int ch = i * frameSpec.columns + j + 1;
+  for (int i = 0; i < frameLook.rows; ++i) {
+    for (int j = 0; j < frameLook.columns; ++j) {
+      const int ch = i * frameLook.columns + j + 1;
       img::RGBA col = kPlain;
-      if (std::ranges::count(frameSpec.greyCells, ch) > 0) col = kCurrent;
-      if (std::ranges::count(frameSpec.blueCells, ch) > 0) col = kPicked;
+      if (std::ranges::count(frameLook.greyCells, ch) > 0) col = kCurrent;
+      if (std::ranges::count(frameLook.blueCells, ch) > 0) col = kPicked;
       c.Fill(m.Place(gx + j * kPitchX, gy + i * kPitchY, kButtonW, kButtonH), col);
     }
   }
-  if (frameSpec.band) {
+  if (frameLook.band) {
     g.band = m.Place(gx - 2, gy - 2 - kBandGap - kBandH, gridW, kBandH);
     c.Fill(g.band, kBand);
     TextStyle style{kWorldSize * vs.scale, true, kWhite};
     int lh = BD_TRY(c.LineHeight(style));
-    BD_TRY(c.Text(frameSpec.world, m.X(gx + 24), g.band.y0 + (g.band.Dy() - lh) / 2, style, g.band));
+    BD_TRY(c.Text(frameLook.world, m.X(gx + 24), g.band.y0 + (g.band.Dy() - lh) / 2, style, g.band));
   }
-  if (frameSpec.buttons) {
+  if (frameLook.buttons) {
     // Just under the next row's probe line, so the buttons are not counted
     // as a sixth row of channels.
-    const double by = gy + frameSpec.rows * kPitchY + 4;
-    c.Fill(m.Place(gx + (frameSpec.columns - 2) * kPitchX, by, kButtonW, kButtonH), kPicked);
-    c.Fill(m.Place(gx + (frameSpec.columns - 1) * kPitchX, by, kButtonW, kButtonH), kCancel);
+    const double by = gy + frameLook.rows * kPitchY + 4;
+    c.Fill(m.Place(gx + (frameLook.columns - 2) * kPitchX, by, kButtonW, kButtonH), kPicked);
+    c.Fill(m.Place(gx + (frameLook.columns - 1) * kPitchX, by, kButtonW, kButtonH), kCancel);
   }
   return g;
 }

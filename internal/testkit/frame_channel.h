@@ -14,7 +14,7 @@
 
 namespace bd::testkit {
 
-struct ChangeChannelSpec {
+struct ChangeChannelLook {
   std::vector<int> greyCells{1};  // channels drawn dark grey (the current one)
   std::vector<int> blueCells;     // channels drawn blue (a picked one)
   std::string world = "Bera";
@@ -33,9 +33,9 @@ struct ChangeChannelGeometry {
   img::Rect grid;  // from the first button's corner to the last one's
 };
 
-// DrawChangeChannel paints the dialog of frameSpec. Fails for a cell outside the
+// DrawChangeChannel paints the dialog of frameLook. Fails for a cell outside the
 // grid or a grid of no rows or columns.
 Result<ChangeChannelGeometry> DrawChangeChannel(Canvas& canvas, const VirtualScreen& vs,
-                                                const ChangeChannelSpec& frameSpec);
+                                                const ChangeChannelLook& frameLook);
 
 }  // namespace bd::testkit

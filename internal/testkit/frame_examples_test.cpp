@@ -17,15 +17,15 @@ namespace {
 
 struct Example {
   const char* file;
-  FrameSpec frameSpec;
+  FrameLook frameLook;
 };
 
 Example Examples(int i) {
-  if (i == 0) return {"statusbar-1366x768.png", FrameSpec{}};
-  FrameSpec big;
+  if (i == 0) return {"statusbar-1366x768.png", FrameLook{}};
+  FrameLook big;
   big.width = 3840;
   big.height = 2160;
-  big.statusBar = StatusBarSpec{.level = 120,
+  big.statusBar = StatusBarLook{.level = 120,
                                 .job = "Night Lord",
                                 .name = "Corvina",
                                 .exp = 1234567,
@@ -44,7 +44,7 @@ TEST(ExampleFrames, MatchTheCommittedPictures) {
   for (int i = 0; i < 2; ++i) {
     Example ex = Examples(i);
     SCOPED_TRACE(ex.file);
-    auto frame = DrawFrame(ex.frameSpec);
+    auto frame = DrawFrame(ex.frameLook);
     ASSERT_TRUE(frame.has_value()) << frame.error().Message();
     ASSERT_TRUE(SaveForLooking(std::filesystem::path(ex.file).stem().string(), frame->image));
     if (update != nullptr && *update != '\0') {

@@ -57,7 +57,7 @@ img::Rect Bar(Canvas& c, int x, int y, double bar, double s) {
 
 // Six list rows under a bar: a row box 38 units high every 40 units from
 // 8.7 units under the bar's top.
-Result<std::vector<img::Rect>> VendorRows(Canvas& c, int x, int top, double s, const std::vector<VendorRowSpec>& rows,
+Result<std::vector<img::Rect>> VendorRows(Canvas& c, int x, int top, double s, const std::vector<VendorRowLook>& rows,
                                           const std::vector<int>& lit) {
   std::vector<img::Rect> boxes;
   for (int i = 0; i < 6; ++i) {
@@ -77,7 +77,7 @@ Result<std::vector<img::Rect>> VendorRows(Canvas& c, int x, int top, double s, c
 
 }  // namespace
 
-Result<TabbedWindowGeometry> DrawTabbedWindow(Canvas& c, const VirtualScreen& vs, const TabbedWindowSpec& drawn) {
+Result<TabbedWindowGeometry> DrawTabbedWindow(Canvas& c, const VirtualScreen& vs, const TabbedWindowLook& drawn) {
   const double s = vs.scale;
   const bool inventory = drawn.kind == TabbedKind::kInventory;
   const double width = inventory ? 201 : 168.2, depth = inventory ? 248 : 245;
@@ -110,7 +110,7 @@ Result<TabbedWindowGeometry> DrawTabbedWindow(Canvas& c, const VirtualScreen& vs
   return g;
 }
 
-Result<VendorGeometry> DrawVendor(Canvas& c, const VirtualScreen& vs, const VendorSpec& drawn) {
+Result<VendorGeometry> DrawVendor(Canvas& c, const VirtualScreen& vs, const VendorLook& drawn) {
   if (drawn.sell.size() > 6 || drawn.goods.size() > 6) return Failf("testkit: an NPC shop shows at most 6 rows a list");
   const double s = vs.scale;
   const UnitMap at = vs.GameTopLeft();

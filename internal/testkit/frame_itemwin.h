@@ -24,7 +24,7 @@ enum class TabbedKind { kInventory, kEquipment };
 
 // A tabbed window; (x, y) is its header bar's top-left corner in units from
 // the game picture's top-left corner.
-struct TabbedWindowSpec {
+struct TabbedWindowLook {
   TabbedKind kind = TabbedKind::kInventory;
   double x = 900, y = 200;
 };
@@ -34,21 +34,21 @@ struct TabbedWindowGeometry {
   img::Rect window;  // the whole window as drawn
 };
 
-Result<TabbedWindowGeometry> DrawTabbedWindow(Canvas& canvas, const VirtualScreen& vs, const TabbedWindowSpec& drawn);
+Result<TabbedWindowGeometry> DrawTabbedWindow(Canvas& canvas, const VirtualScreen& vs, const TabbedWindowLook& drawn);
 
 // One row of an NPC shop's list.
-struct VendorRowSpec {
+struct VendorRowLook {
   std::string name;
   int64_t price = 0;  // drawn with comma thousands separators
 };
 
 // An NPC shop; (x, y) is the left (goods) bar's top-left corner in units from
 // the game picture's top-left corner.
-struct VendorSpec {
+struct VendorLook {
   double x = 300, y = 200;
   double gap = 6;  // units between the two bars
-  std::vector<VendorRowSpec> goods;
-  std::vector<VendorRowSpec> sell;  // up to six
+  std::vector<VendorRowLook> goods;
+  std::vector<VendorRowLook> sell;  // up to six
   std::vector<int> highlighted;     // sell rows drawn highlighted
 };
 
@@ -58,7 +58,7 @@ struct VendorGeometry {
   std::vector<img::Rect> sellRows;  // the six sell rows' boxes
 };
 
-Result<VendorGeometry> DrawVendor(Canvas& canvas, const VirtualScreen& vs, const VendorSpec& drawn);
+Result<VendorGeometry> DrawVendor(Canvas& canvas, const VirtualScreen& vs, const VendorLook& drawn);
 
 // The cash shop over the whole game picture.
 struct CashShopGeometry {

@@ -16,9 +16,9 @@ constexpr img::RGBA kBand{232, 222, 190, 255}, kWorldInk{60, 40, 20, 255};
 
 }  // namespace
 
-Result<LoginGeometry> DrawLogin(Canvas& c, const LoginSpec& frameSpec) {
-  if (frameSpec.chosen < 0 || frameSpec.chosen > 40 || frameSpec.buttons < 0 || frameSpec.buttons > 40) {
-    return Failf("testkit: login channel {} or button count {}", frameSpec.chosen, frameSpec.buttons);
+Result<LoginGeometry> DrawLogin(Canvas& c, const LoginLook& frameLook) {
+  if (frameLook.chosen < 0 || frameLook.chosen > 40 || frameLook.buttons < 0 || frameLook.buttons > 40) {
+    return Failf("testkit: login channel {} or button count {}", frameLook.chosen, frameLook.buttons);
   }
   const img::Rect b = c.Bounds();
   const double s = b.Dy() / 2160.0;
@@ -29,19 +29,19 @@ Result<LoginGeometry> DrawLogin(Canvas& c, const LoginSpec& frameSpec) {
   LoginGeometry g;
   for (int k = 0; k < 40; ++k) {
     const double x = kFirstX + (k % 8) * kPitchX, y = kFirstY + (k / 8) * kPitchY;
-    if (k + 1 == frameSpec.chosen) {
+    if (k + 1 == frameLook.chosen) {
       g.mark = {X(x - kHalfW - kMark), Y(y + kTop - kMark), X(x + kHalfW + kMark),
                 Y(y + kBottom + kMark)};
       c.Fill(g.mark, kRed);
       c.Fill({X(x - kHalfW), Y(y + kTop), X(x + kHalfW), Y(y + kBottom)}, kBackBottom);
     }
-    if (k < frameSpec.buttons) c.Fill({X(x - kHalfW), Y(y + kTop), X(x + kHalfW), Y(y + kBottom)}, kButton);
+    if (k < frameLook.buttons) c.Fill({X(x - kHalfW), Y(y + kTop), X(x + kHalfW), Y(y + kBottom)}, kButton);
   }
   g.band = {X(kBandX0), Y(kBandY0), X(kBandX1), Y(kBandY1)};
   c.Fill(g.band, kBand);
   TextStyle style{kWorldSize * s, true, kWorldInk};
   int lh = BD_TRY(c.LineHeight(style));
-  BD_TRY(c.Text(frameSpec.world, g.band.x0 + RoundHalfAway(30 * s), g.band.y0 + (g.band.Dy() - lh) / 2,
+  BD_TRY(c.Text(frameLook.world, g.band.x0 + RoundHalfAway(30 * s), g.band.y0 + (g.band.Dy() - lh) / 2,
                 style, g.band));
   return g;
 }

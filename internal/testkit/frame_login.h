@@ -13,7 +13,7 @@
 
 namespace bd::testkit {
 
-struct LoginSpec {
+struct LoginLook {
   std::string world = "Scania";
   int chosen = 0;     // the channel framed in red, 0 for none
   int buttons = 40;   // how many of the 40 buttons are drawn (row by row)
@@ -25,8 +25,8 @@ struct LoginGeometry {
   img::Rect mark;  // the red frame; empty without one
 };
 
-// DrawLogin paints the login screen of frameSpec over the whole canvas. Fails for
+// DrawLogin paints the login screen of frameLook over the whole canvas. Fails for
 // a chosen channel or button count outside 0 to 40.
-Result<LoginGeometry> DrawLogin(Canvas& canvas, const LoginSpec& frameSpec);
+Result<LoginGeometry> DrawLogin(Canvas& canvas, const LoginLook& frameLook);
 
 }  // namespace bd::testkit

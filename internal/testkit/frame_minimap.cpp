@@ -46,12 +46,12 @@ Result<img::Rect> Line(Canvas& c, const UnitMap& m, double x, double y, double h
   return BD_TRY(c.Text(text, m.X(x), top, style, clip)).ink;
 }
 
-Result<MinimapGeometry> DrawExpanded(Canvas& c, const VirtualScreen& vs, const MinimapSpec& frameSpec) {
+Result<MinimapGeometry> DrawExpanded(Canvas& c, const VirtualScreen& vs, const MinimapLook& frameLook) {
   const UnitMap m = vs.GameTopLeft();
   TextStyle street{kStreetSize * vs.scale, false, kWhite};
   TextStyle name{kNameSize * vs.scale, true, kWhite};
-  int textPx = std::max(BD_TRY(c.Measure(frameSpec.street, street)).advance,
-                        BD_TRY(c.Measure(frameSpec.name, name)).advance);
+  int textPx = std::max(BD_TRY(c.Measure(frameLook.street, street)).advance,
+                        BD_TRY(c.Measure(frameLook.name, name)).advance);
   double w =
       std::clamp(std::ceil(kTitleX + textPx / vs.scale + 12), kExpandedMinWidth, kExpandedMaxWidth);
 
@@ -70,9 +70,9 @@ Result<MinimapGeometry> DrawExpanded(Canvas& c, const VirtualScreen& vs, const M
   g.mark = m.Place(kIconX, kIconY, kIconSize, kIconSize);
   c.FillEllipse(g.mark, kIconGold);
   g.titleLines.push_back(
-      BD_TRY(Line(c, m, kTitleX, kStreetY, kTitleLineHeight, frameSpec.street, street, g.titlePanel)));
+      BD_TRY(Line(c, m, kTitleX, kStreetY, kTitleLineHeight, frameLook.street, street, g.titlePanel)));
   g.titleLines.push_back(
-      BD_TRY(Line(c, m, kTitleX, kNameY, kTitleLineHeight, frameSpec.name, name, g.titlePanel)));
+      BD_TRY(Line(c, m, kTitleX, kNameY, kTitleLineHeight, frameLook.name, name, g.titlePanel)));
 
   g.view = m.Place(kPanelX, kViewY, w - 2 * kPanelX, kExpandedHeight - kViewY - kPanelX);
   c.Fill(g.view, kViewGround);
@@ -83,9 +83,9 @@ Result<MinimapGeometry> DrawExpanded(Canvas& c, const VirtualScreen& vs, const M
   return g;
 }
 
-Result<MinimapGeometry> DrawMinimized(Canvas& c, const VirtualScreen& vs, const MinimapSpec& frameSpec) {
+Result<MinimapGeometry> DrawMinimized(Canvas& c, const VirtualScreen& vs, const MinimapLook& frameLook) {
   const UnitMap m = vs.GameTopLeft();
-  const std::string title = MinimizedTitle(frameSpec);
+  const std::string title = MinimizedTitle(frameLook);
   TextStyle style{kBarTitleSize * vs.scale, false, kTitleDark};
   int textPx = BD_TRY(c.Measure(title, style)).advance;
   double buttonsW = kButtonPitch + kButtonSize + kButtonEnd;
@@ -113,16 +113,16 @@ Result<MinimapGeometry> DrawMinimized(Canvas& c, const VirtualScreen& vs, const 
 
 }  // namespace
 
-std::string MinimizedTitle(const MinimapSpec& frameSpec) {
-  return frameSpec.street.empty() ? frameSpec.name : frameSpec.street + " : " + frameSpec.name;
+std::string MinimizedTitle(const MinimapLook& frameLook) {
+  return frameLook.street.empty() ? frameLook.name : frameLook.street + " : " + frameLook.name;
 }
 
-Result<MinimapGeometry> DrawMinimap(Canvas& c, const VirtualScreen& vs, const MinimapSpec& frameSpec) {
-  switch (frameSpec.form) {
+Result<MinimapGeometry> DrawMinimap(Canvas& c, const VirtualScreen& vs, const MinimapLook& frameLook) {
+  switch (frameLook.form) {
     case MinimapForm::kExpanded:
-      return DrawExpanded(c, vs, frameSpec);
+      return DrawExpanded(c, vs, frameLook);
     case MinimapForm::kMinimized:
-      return DrawMinimized(c, vs, frameSpec);
+      return DrawMinimized(c, vs, frameLook);
     case MinimapForm::kAbsent:
       break;
   }

@@ -18,7 +18,7 @@ namespace bd::testkit {
 enum class MinimapForm { kAbsent, kExpanded, kMinimized };
 
 // What the minimap shows.
-struct MinimapSpec {
+struct MinimapLook {
   MinimapForm form = MinimapForm::kExpanded;
   std::string street = "Victoria Road";
   std::string name = "Henesys";
@@ -26,7 +26,7 @@ struct MinimapSpec {
 
 // The one-line title of the minimized bar: "street : name" (just the name
 // when the street is empty).
-std::string MinimizedTitle(const MinimapSpec& frameSpec);
+std::string MinimizedTitle(const MinimapLook& frameLook);
 
 // Where the minimap's parts landed, in screen pixels; all empty when absent.
 struct MinimapGeometry {
@@ -38,9 +38,9 @@ struct MinimapGeometry {
   img::Rect view;                     // expanded: the map picture area; minimized: empty
 };
 
-// DrawMinimap paints the minimap of frameSpec into the game picture's top-left
+// DrawMinimap paints the minimap of frameLook into the game picture's top-left
 // corner of vs.
 Result<MinimapGeometry> DrawMinimap(Canvas& canvas, const VirtualScreen& vs,
-                                    const MinimapSpec& frameSpec);
+                                    const MinimapLook& frameLook);
 
 }  // namespace bd::testkit

@@ -9,7 +9,7 @@
 
 namespace bd::testkit {
 
-struct MinimapBandSpec {
+struct MinimapBandLook {
   img::Image picture;  // the whole map's picture
   double offset = 0;   // share of the slack before the band, 0 to 1
 };
@@ -25,17 +25,17 @@ struct MinimapBandGeometry {
 // DrawMinimapBand paints the band into view (the expanded minimap's picture
 // area). Fails without a view or a picture, or for an offset outside 0 to 1.
 Result<MinimapBandGeometry> DrawMinimapBand(Canvas& canvas, img::Rect view,
-                                            const MinimapBandSpec& frameSpec);
+                                            const MinimapBandLook& frameLook);
 
-// MinimapBandFrameSpec is a plain game frame whose minimap holds only the
+// MinimapBandFrameLook is a plain game frame whose minimap holds only the
 // band and the player: a bright one-pixel border around the view, the band of
 // the picture inside it, and the player's yellow dot at (u, v) of the view.
 // A frame without a picture shows the view's bare ground.
-struct MinimapBandFrameSpec {
+struct MinimapBandFrameLook {
   int width = 1366;
   int height = 768;
   img::Rect view = img::Rect::XYWH(12, 40, 220, 110);
-  MinimapBandSpec band;  // an empty picture: none
+  MinimapBandLook band;  // an empty picture: none
   double u = 0.5, v = 0.5;
 };
 
@@ -47,6 +47,6 @@ struct MinimapBandFrame {
 
 // DrawMinimapBandFrame paints it. Fails for a view outside the frame or a
 // dot outside the view.
-Result<MinimapBandFrame> DrawMinimapBandFrame(const MinimapBandFrameSpec& frameSpec);
+Result<MinimapBandFrame> DrawMinimapBandFrame(const MinimapBandFrameLook& frameLook);
 
 }  // namespace bd::testkit

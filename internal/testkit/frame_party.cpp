@@ -15,19 +15,19 @@ constexpr img::RGBA kGreyed{165, 165, 165, 255};
 
 }  // namespace
 
-Result<PartyGeometry> DrawParty(Canvas& c, const VirtualScreen& vs, const PartySpec& frameSpec) {
+Result<PartyGeometry> DrawParty(Canvas& c, const VirtualScreen& vs, const PartyLook& frameLook) {
   const UnitMap m = vs.GameTopLeft();
   PartyGeometry g;
-  const double n = double(frameSpec.members.size());
-  g.window = m.Place(frameSpec.x, frameSpec.y, kWidth, kHeader + n * kRowPitch + kFooter);
+  const double n = double(frameLook.members.size());
+  g.window = m.Place(frameLook.x, frameLook.y, kWidth, kHeader + n * kRowPitch + kFooter);
   c.Fill(g.window, kPanel);
-  c.Fill(m.Place(frameSpec.x, frameSpec.y, kWidth, kHeader - 4), kHeaderColour);
-  for (size_t i = 0; i < frameSpec.members.size(); ++i) {
-    const PartyMember& p = frameSpec.members[i];
+  c.Fill(m.Place(frameLook.x, frameLook.y, kWidth, kHeader - 4), kHeaderColour);
+  for (size_t i = 0; i < frameLook.members.size(); ++i) {
+    const PartyMember& p = frameLook.members[i];
     if (!(p.hp >= 0 && p.hp <= 1) || p.barWidth < 1) {
       return Failf("testkit: party member {}: bad hp {} or bar width {}", i, p.hp, p.barWidth);
     }
-    const double x = frameSpec.x + kBarX, y = frameSpec.y + kHeader + double(i) * kRowPitch;
+    const double x = frameLook.x + kBarX, y = frameLook.y + kHeader + double(i) * kRowPitch;
     const double w = p.barWidth;
     img::Rect rim = m.Place(x, y, w, kRimHeight);
     c.Fill(rim, kRim);

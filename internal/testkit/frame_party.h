@@ -20,7 +20,7 @@ struct PartyMember {
 
 // What the party window shows and where (interface units from the game
 // picture's top-left corner).
-struct PartySpec {
+struct PartyLook {
   std::vector<PartyMember> members;
   double x = 1160;
   double y = 120;
@@ -32,8 +32,8 @@ struct PartyGeometry {
   std::vector<img::Rect> rims;  // per member: the bar's grey rim (its top edge)
 };
 
-// DrawParty paints the party window of frameSpec. Fails for an HP share outside
+// DrawParty paints the party window of frameLook. Fails for an HP share outside
 // 0 to 1 or a bar width below 1.
-Result<PartyGeometry> DrawParty(Canvas& canvas, const VirtualScreen& vs, const PartySpec& frameSpec);
+Result<PartyGeometry> DrawParty(Canvas& canvas, const VirtualScreen& vs, const PartyLook& frameLook);
 
 }  // namespace bd::testkit

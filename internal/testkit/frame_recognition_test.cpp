@@ -135,13 +135,13 @@ const Size kTitleSizes[] = {
     {800, 600}, {1366, 768}, {1920, 1080}, {3840, 2160}, {2560, 1080}, {1366, 768, 1.25},
 };
 
-FrameSpec SpecFor(const Size& z) {
-  FrameSpec frameSpec;
-  frameSpec.width = z.w;
-  frameSpec.height = z.h;
-  frameSpec.scale = z.scale;
-  frameSpec.origin = z.origin;
-  return frameSpec;
+FrameLook LookFor(const Size& z) {
+  FrameLook frameLook;
+  frameLook.width = z.w;
+  frameLook.height = z.h;
+  frameLook.scale = z.scale;
+  frameLook.origin = z.origin;
+  return frameLook;
 }
 
 std::string Name(const Size& z) {
@@ -152,7 +152,7 @@ std::string Name(const Size& z) {
 TEST(FrameRecognition, TheLayoutIsMeasuredWhereItWasPlaced) {
   for (const Size& z : kSizes) {
     SCOPED_TRACE(Name(z));
-    Frame f = MustDraw(SpecFor(z));
+    Frame f = MustDraw(LookFor(z));
     std::string file =
         fmt::format("layout-{}x{}{}", z.w, z.h, z.scale > 0 ? fmt::format("-s{}", z.scale) : "");
     ASSERT_TRUE(SaveForLooking(file, f.image).has_value());
@@ -181,15 +181,15 @@ TEST(FrameRecognition, EveryTextLiesInsideTheRegionThatReadsIt) {
   for (const Size& z : kSizes) {
     for (MinimapForm form : {MinimapForm::kExpanded, MinimapForm::kMinimized}) {
       SCOPED_TRACE(Name(z));
-      FrameSpec frameSpec = SpecFor(z);
-      frameSpec.statusBar->level = 200;
-      frameSpec.statusBar->job = "Arch Mage (F/P)";  // the widest job
-      frameSpec.statusBar->exp = 99999999;           // the longest line that fits: eight digits
-      frameSpec.statusBar->expPercent = 99.99;
-      frameSpec.statusBar->hp = frameSpec.statusBar->hpMax = 30000;
-      frameSpec.statusBar->mp = frameSpec.statusBar->mpMax = 30000;
-      frameSpec.minimap = {form, "Hidden Street", "Sleepywood Dungeon"};
-      Frame f = MustDraw(frameSpec);
+      FrameLook frameLook = LookFor(z);
+      frameLook.statusBar->level = 200;
+      frameLook.statusBar->job = "Arch Mage (F/P)";  // the widest job
+      frameLook.statusBar->exp = 99999999;           // the longest line that fits: eight digits
+      frameLook.statusBar->expPercent = 99.99;
+      frameLook.statusBar->hp = frameLook.statusBar->hpMax = 30000;
+      frameLook.statusBar->mp = frameLook.statusBar->mpMax = 30000;
+      frameLook.minimap = {form, "Hidden Street", "Sleepywood Dungeon"};
+      Frame f = MustDraw(frameLook);
       const VirtualScreen& vs = f.geometry.screen;
       const StatusBarGeometry& sb = *f.geometry.statusBar;
       struct Want {
@@ -226,7 +226,7 @@ TEST(FrameRecognition, EveryTextLiesInsideTheRegionThatReadsIt) {
 TEST(FrameRecognition, TheExpLineSplitsAtItsGreenBrackets) {
   for (const Size& z : kSizes) {
     SCOPED_TRACE(Name(z));
-    Frame f = MustDraw(SpecFor(z));
+    Frame f = MustDraw(LookFor(z));
     const VirtualScreen& vs = f.geometry.screen;
     img::Image crop = f.image.View(BottomLeft(vs, 748, -34, 100, 16));
     const img::Rect b = crop.Bounds();
@@ -285,10 +285,10 @@ TEST(FrameRecognition, GaugesFillWithTheirShare) {
   for (const Size& z : {Size{1366, 768}, Size{3840, 2160}, Size{800, 600}}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(Name(z) + " hp " + ::testing::PrintToString(c.hp));
-      FrameSpec frameSpec = SpecFor(z);
-      frameSpec.statusBar->hp = c.hp, frameSpec.statusBar->hpMax = c.hpMax;
-      frameSpec.statusBar->mp = c.mp, frameSpec.statusBar->mpMax = c.mpMax;
-      Frame f = MustDraw(frameSpec);
+      FrameLook frameLook = LookFor(z);
+      frameLook.statusBar->hp = c.hp, frameLook.statusBar->hpMax = c.hpMax;
+      frameLook.statusBar->mp = c.mp, frameLook.statusBar->mpMax = c.mpMax;
+      Frame f = MustDraw(frameLook);
       const StatusBarGeometry& sb = *f.geometry.statusBar;
       double hp = GaugeFill(f.image, sb.hpGauge, IsRed),
              mp = GaugeFill(f.image, sb.mpGauge, IsBlue);
@@ -320,7 +320,7 @@ double ShareOf(const img::Image& im, RGBA ref, int tol) {
   return n == 0 ? 0 : double(near) / n;
 }
 
-const std::vector<MinimapSpec> kTitles = {
+const std::vector<MinimapLook> kTitles = {
     {MinimapForm::kExpanded, "Victoria Road", "Henesys"},
     {MinimapForm::kExpanded, "Hidden Street", "Sleepywood Dungeon"},
     {MinimapForm::kMinimized, "Victoria Road", "Henesys"},
@@ -333,12 +333,12 @@ const std::vector<MinimapSpec> kTitles = {
 TEST(FrameRecognition, TheExpandedTitleCropIsOnThePanel) {
   const RGBA panel{153, 187, 204, 255};
   for (const Size& z : kTitleSizes) {
-    for (const MinimapSpec& m : kTitles) {
+    for (const MinimapLook& m : kTitles) {
       if (m.form != MinimapForm::kExpanded) continue;
       SCOPED_TRACE(Name(z) + " " + m.name);
-      FrameSpec frameSpec = SpecFor(z);
-      frameSpec.minimap = m;
-      Frame f = MustDraw(frameSpec);
+      FrameLook frameLook = LookFor(z);
+      frameLook.minimap = m;
+      Frame f = MustDraw(frameLook);
       img::Image crop = f.image.View(TopLeft(f.geometry.screen, 46, 26, 210, 32));
       const img::Rect b = crop.Bounds();
       EXPECT_EQ(crop.At(b.x0, b.y0), panel);
@@ -371,12 +371,12 @@ TEST(FrameRecognition, TheExpandedTitleCropIsOnThePanel) {
 // a little before the first coloured button) leaves the whole title.
 TEST(FrameRecognition, TheMinimizedTitleSurvivesTheBarsCleaning) {
   for (const Size& z : kTitleSizes) {
-    for (const MinimapSpec& m : kTitles) {
+    for (const MinimapLook& m : kTitles) {
       if (m.form != MinimapForm::kMinimized) continue;
       SCOPED_TRACE(Name(z) + " " + m.name);
-      FrameSpec frameSpec = SpecFor(z);
-      frameSpec.minimap = m;
-      Frame f = MustDraw(frameSpec);
+      FrameLook frameLook = LookFor(z);
+      frameLook.minimap = m;
+      Frame f = MustDraw(frameLook);
       img::Image crop = f.image.View(TopLeft(f.geometry.screen, 0, 1, 360, 18));
       const img::Rect b = crop.Bounds();
       const int w = b.Dx(), h = b.Dy();

@@ -13,11 +13,11 @@ constexpr img::RGBA kInk{30, 30, 30, 255}, kRedInk{230, 20, 20, 255};
 }  // namespace
 
 Result<StatWindowGeometry> DrawStatWindow(Canvas& c, const VirtualScreen& vs,
-                                          const StatWindowSpec& frameSpec) {
+                                          const StatWindowLook& frameLook) {
   const UnitMap m = vs.GameTopLeft();
-  const double ax = frameSpec.x, ay = frameSpec.y;
+  const double ax = frameLook.x, ay = frameLook.y;
   // The value columns end a few units inside the window's edge.
-  const double width = frameSpec.detail ? 366 : 150;
+  const double width = frameLook.detail ? 366 : 150;
   StatWindowGeometry g;
   g.window = m.Place(ax - 10, ay - 34, width, 256);
   g.anchor = {m.X(ax), m.Y(ay)};
@@ -31,23 +31,23 @@ Result<StatWindowGeometry> DrawStatWindow(Canvas& c, const VirtualScreen& vs,
     BD_TRY(c.Text(value, m.X(ax + vx), m.Y(ay + t - 1), text, g.window));
     return Ok();
   };
-  BD_TRY(row(1.1, kPink, 0, kLabelW, kValueX, frameSpec.name));
-  BD_TRY(row(47.3, kPink, 0, kLabelW, kValueX, frameSpec.level));
-  BD_TRY(row(65.1, kPink, 0, kLabelW, kValueX, frameSpec.hp));
-  BD_TRY(row(83.2, kPink, 0, kLabelW, kValueX, frameSpec.mp));
-  BD_TRY(row(119.1, kPink, 0, kLabelW, kValueX, frameSpec.fame));
+  BD_TRY(row(1.1, kPink, 0, kLabelW, kValueX, frameLook.name));
+  BD_TRY(row(47.3, kPink, 0, kLabelW, kValueX, frameLook.level));
+  BD_TRY(row(65.1, kPink, 0, kLabelW, kValueX, frameLook.hp));
+  BD_TRY(row(83.2, kPink, 0, kLabelW, kValueX, frameLook.mp));
+  BD_TRY(row(119.1, kPink, 0, kLabelW, kValueX, frameLook.fame));
   const double primaryTop[] = {143.3, 161.1, 179.2, 197.3};
   for (int i = 0; i < 4; ++i) {
-    BD_TRY(row(primaryTop[i], kYellowGreen, 0, kLabelW, kValueX, frameSpec.primary[size_t(i)],
-               frameSpec.primaryRed[size_t(i)]));
+    BD_TRY(row(primaryTop[i], kYellowGreen, 0, kLabelW, kValueX, frameLook.primary[size_t(i)],
+               frameLook.primaryRed[size_t(i)]));
   }
-  if (frameSpec.detail) {
+  if (frameLook.detail) {
     g.panel = m.Place(ax + 185.7, ay + 34.3, 348.4 - 185.7, 216.8 - 34.3);
-    BD_TRY(row(36.3, kBlue, kDetailLabelX, kDetailLabelW, kDetailValueX, frameSpec.attack,
-               frameSpec.attackRed));
+    BD_TRY(row(36.3, kBlue, kDetailLabelX, kDetailLabelW, kDetailValueX, frameLook.attack,
+               frameLook.attackRed));
     for (int k = 1; k <= 9; ++k) {
       BD_TRY(row(36.3 + 18.05 * k, kBlue, kDetailLabelX, kDetailLabelW, kDetailValueX,
-                 frameSpec.details[size_t(k - 1)], frameSpec.detailRed[size_t(k - 1)]));
+                 frameLook.details[size_t(k - 1)], frameLook.detailRed[size_t(k - 1)]));
     }
   }
   return g;

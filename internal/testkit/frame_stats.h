@@ -15,7 +15,7 @@
 
 namespace bd::testkit {
 
-struct StatWindowSpec {
+struct StatWindowLook {
   std::string name = "Tamsin";
   std::string level = "38";
   std::string hp = "1386 / 1386";
@@ -40,6 +40,6 @@ struct StatWindowGeometry {
 };
 
 Result<StatWindowGeometry> DrawStatWindow(Canvas& canvas, const VirtualScreen& vs,
-                                          const StatWindowSpec& frameSpec);
+                                          const StatWindowLook& frameLook);
 
 }  // namespace bd::testkit

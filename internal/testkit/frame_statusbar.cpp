@@ -142,7 +142,7 @@ Result<img::Rect> DrawPoints(Canvas& c, const UnitMap& m, double regionX, int cu
   return DrawDigits(c, m, x, kNumbersRow, 1, text, kWhite);
 }
 
-Result<void> Check(const StatusBarSpec& s) {
+Result<void> Check(const StatusBarLook& s) {
   if (s.level < 0 || s.level > 999) return Failf("testkit: level {} is not 0 to 999", s.level);
   if (s.exp < 0) return Failf("testkit: negative EXP {}", s.exp);
   if (!(s.expPercent >= 0 && s.expPercent <= 100)) {
@@ -163,8 +163,8 @@ std::string ExpLineText(int64_t exp, double percent) {
 std::string PointsText(int cur, int max) { return fmt::format("[{}/{}]", cur, max); }
 
 Result<StatusBarGeometry> DrawStatusBar(Canvas& c, const VirtualScreen& vs,
-                                        const StatusBarSpec& frameSpec) {
-  BD_TRY(Check(frameSpec));
+                                        const StatusBarLook& frameLook) {
+  BD_TRY(Check(frameLook));
   const UnitMap m = vs.BottomLeft();
   StatusBarGeometry g;
 
@@ -174,7 +174,7 @@ Result<StatusBarGeometry> DrawStatusBar(Canvas& c, const VirtualScreen& vs,
   c.Fill(Place(m, kNamePanel), kNamePanelColour);
 
   // Level, job and name.
-  if (frameSpec.levelGauge) {
+  if (frameLook.levelGauge) {
     // A textured gauge as some HUDs draw under the level: diagonal stripes
     // of a light, warm fill with a highlight band.
     const img::Rect box = Place(m, {kLevelRegion.x, kLevelRegion.y + 3, kLevelRegion.w, kLevelRegion.h - 6});
@@ -188,33 +188,33 @@ Result<StatusBarGeometry> DrawStatusBar(Canvas& c, const VirtualScreen& vs,
       }
     }
   }
-  std::string level = fmt::format("{}", frameSpec.level);
-  if (frameSpec.levelDigits) g.level = BD_TRY(DrawDigits(c, m, kLevelX, kLevelRow, kLevelDot, level, kWhite));
+  std::string level = fmt::format("{}", frameLook.level);
+  if (frameLook.levelDigits) g.level = BD_TRY(DrawDigits(c, m, kLevelX, kLevelRow, kLevelDot, level, kWhite));
   int lvWidth = BD_TRY(DigitTextWidth("Lv."));
   BD_TRY(DrawDigits(c, m, kLevelRegion.x - 2 - lvWidth, kLevelRow + 7, 1, "Lv.", kGold));
   TextStyle words{kTextSize * vs.scale, false, kWhite};
-  g.job = BD_TRY(TextIn(c, m, kJobRegion, frameSpec.job, words, g.bar));
+  g.job = BD_TRY(TextIn(c, m, kJobRegion, frameLook.job, words, g.bar));
   words.bold = true;
-  g.name = BD_TRY(TextIn(c, m, kNameRegion, frameSpec.name, words, g.bar));
+  g.name = BD_TRY(TextIn(c, m, kNameRegion, frameLook.name, words, g.bar));
 
   // HP, MP and EXP: labels, numbers, gauges.
   TextStyle label{kLabelSize * vs.scale, true, kGold};
   BD_TRY(TextCentred(c, m, kHPLabel, "HP", label));
   BD_TRY(TextCentred(c, m, kMPLabel, "MP", label));
   BD_TRY(TextCentred(c, m, kExpLabel, "EXP", label));
-  g.hp = BD_TRY(DrawPoints(c, m, kHPNumbersX, frameSpec.hp, frameSpec.hpMax));
-  g.mp = BD_TRY(DrawPoints(c, m, kMPNumbersX, frameSpec.mp, frameSpec.mpMax));
+  g.hp = BD_TRY(DrawPoints(c, m, kHPNumbersX, frameLook.hp, frameLook.hpMax));
+  g.mp = BD_TRY(DrawPoints(c, m, kMPNumbersX, frameLook.mp, frameLook.mpMax));
   g.hpGauge = Place(m, kHPGauge);
   g.mpGauge = Place(m, kMPGauge);
   g.expGauge = Place(m, kExpGauge);
-  g.hpFill = DrawGauge(c, m, kHPGauge, Share(frameSpec.hp, frameSpec.hpMax), kHPColours);
-  g.mpFill = DrawGauge(c, m, kMPGauge, Share(frameSpec.mp, frameSpec.mpMax), kMPColours);
-  g.expFill = DrawGauge(c, m, kExpGauge, frameSpec.expPercent / 100, kExpColours);
+  g.hpFill = DrawGauge(c, m, kHPGauge, Share(frameLook.hp, frameLook.hpMax), kHPColours);
+  g.mpFill = DrawGauge(c, m, kMPGauge, Share(frameLook.mp, frameLook.mpMax), kMPColours);
+  g.expFill = DrawGauge(c, m, kExpGauge, frameLook.expPercent / 100, kExpColours);
 
   // The EXP line in four pieces: the amount, a green "[", the percent and a
   // green "]" (the scanner splits the line at its green brackets).
-  const std::string amount = Grouped(frameSpec.exp, frameSpec.expGrouped);
-  const std::string percent = fmt::format("{:.2f}%", frameSpec.expPercent);
+  const std::string amount = Grouped(frameLook.exp, frameLook.expGrouped);
+  const std::string percent = fmt::format("{:.2f}%", frameLook.expPercent);
   struct Piece {
     std::string_view text;
     img::RGBA colour;
@@ -222,25 +222,25 @@ Result<StatusBarGeometry> DrawStatusBar(Canvas& c, const VirtualScreen& vs,
   };
   img::Rect amountInk, percentInk;
   double x = kExpTextX;
-  if (!frameSpec.expPrefix.empty()) {
+  if (!frameLook.expPrefix.empty()) {
     TextStyle prefix{kLabelSize * vs.scale, true, kWhite};
-    TextBox size = BD_TRY(c.Measure(frameSpec.expPrefix, prefix));
-    BD_TRY(c.Text(frameSpec.expPrefix, m.X(x), m.Y(kNumbersRow - 1), prefix, g.bar));
+    TextBox size = BD_TRY(c.Measure(frameLook.expPrefix, prefix));
+    BD_TRY(c.Text(frameLook.expPrefix, m.X(x), m.Y(kNumbersRow - 1), prefix, g.bar));
     x += size.advance / vs.scale + 2;
   }
   for (const Piece& p : {Piece{amount, kWhite, &amountInk}, Piece{"[", kBracketGreen, &g.expOpen},
                          Piece{percent, kWhite, &percentInk},
                          Piece{"]", kBracketGreen, &g.expClose}}) {
-    if (p.text == "]") x += frameSpec.bracketGap;
+    if (p.text == "]") x += frameLook.bracketGap;
     *p.ink = BD_TRY(DrawDigits(c, m, x, kNumbersRow, 1, p.text, p.colour));
     x += BD_TRY(DigitTextWidth(p.text)) + 1;
-    if (p.text == "[") x += frameSpec.bracketGap;
+    if (p.text == "[") x += frameLook.bracketGap;
   }
   g.exp = Union(Union(amountInk, g.expOpen), Union(percentInk, g.expClose));
 
   // The buttons at the right and the quick slots after them.
   TextStyle buttonText{kButtonTextSize * vs.scale, true, kWhite};
-  const double shift = frameSpec.buttonShift;
+  const double shift = frameLook.buttonShift;
   const Units cashShop{kCashShop.x + shift, kCashShop.y, kCashShop.w, kCashShop.h};
   const Units menu{kMenu.x + shift, kMenu.y, kMenu.w, kMenu.h};
   const Units shortcut{kShortcut.x + shift, kShortcut.y, kShortcut.w, kShortcut.h};
@@ -250,8 +250,8 @@ Result<StatusBarGeometry> DrawStatusBar(Canvas& c, const VirtualScreen& vs,
   c.Fill(g.cashShop, kCashShopRed);
   c.Fill(g.menu, kMenuBlue);
   c.Fill(g.shortcut, kMenuBlue);
-  BD_TRY(TextCentred(c, m, cashShop, frameSpec.cashShopLabel, buttonText));
-  BD_TRY(TextCentred(c, m, menu, frameSpec.menuLabel, buttonText));
+  BD_TRY(TextCentred(c, m, cashShop, frameLook.cashShopLabel, buttonText));
+  BD_TRY(TextCentred(c, m, menu, frameLook.menuLabel, buttonText));
   BD_TRY(TextCentred(c, m, shortcut, "Shortcut", buttonText));
   for (int row = 0; row < 2; ++row) {
     for (int col = 0; col < 8; ++col) {

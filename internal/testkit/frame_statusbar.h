@@ -14,7 +14,7 @@
 namespace bd::testkit {
 
 // What the status bar shows.
-struct StatusBarSpec {
+struct StatusBarLook {
   int level = 38;                 // 0 to 999
   std::string job = "Hermit";
   std::string name = "Tamsin";
@@ -48,15 +48,15 @@ struct StatusBarGeometry {
   img::Rect hpFill, mpFill, expFill;       // their filled parts
 };
 
-// The texts the number lines show for frameSpec, as the game writes them:
+// The texts the number lines show for frameLook, as the game writes them:
 // "38,810[13.19%]" and "[1386/1386]".
 std::string ExpLineText(int64_t exp, double percent);
 std::string PointsText(int cur, int max);
 
-// DrawStatusBar paints the status bar of frameSpec onto the virtual screen vs.
+// DrawStatusBar paints the status bar of frameLook onto the virtual screen vs.
 // Fails for values the bar cannot show (a negative number, a level above 999,
 // a percent outside 0 to 100) and for text errors.
 Result<StatusBarGeometry> DrawStatusBar(Canvas& canvas, const VirtualScreen& vs,
-                                        const StatusBarSpec& frameSpec);
+                                        const StatusBarLook& frameLook);
 
 }  // namespace bd::testkit

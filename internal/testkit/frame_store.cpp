@@ -159,7 +159,7 @@ img::Rect DrawQtyDigits(Canvas& canvas, img::Point anchor, double scale, double 
   return plate;
 }
 
-Result<StoreWindowGeometry> DrawStoreWindow(Canvas& c, const VirtualScreen& vs, const StoreWindowSpec& scene) {
+Result<StoreWindowGeometry> DrawStoreWindow(Canvas& c, const VirtualScreen& vs, const StoreWindowLook& scene) {
   if (scene.rows.size() > 6) return Failf("testkit: a store window shows at most 6 rows, not {}", scene.rows.size());
   const double s = vs.scale;
   StoreWindowGeometry g;
@@ -197,7 +197,7 @@ Result<StoreWindowGeometry> DrawStoreWindow(Canvas& c, const VirtualScreen& vs, 
 
   for (std::size_t i = 0; i < scene.rows.size(); ++i) {
     const double y = 95.7 + 39.84 * double(i);
-    const std::optional<StoreRowSpec>& row = scene.rows[i];
+    const std::optional<StoreRowLook>& row = scene.rows[i];
     const img::RGBA shade = row ? ShadeColour(row->shade) : kRowBlue;
     c.Fill(area(-102.8, y, 60.8, y + 34.9), shade);
     if (!row) continue;
@@ -217,7 +217,7 @@ Result<StoreWindowGeometry> DrawStoreWindow(Canvas& c, const VirtualScreen& vs, 
   }
 
   if (scene.soldPanel) {
-    const SoldPanelSpec& p = *scene.soldPanel;
+    const SoldPanelLook& p = *scene.soldPanel;
     c.Fill(area(422, -36, 592, 208), kFrameColour);
     for (int block = 0; block < 4; ++block) {
       const double y = 58.3 * block - 30.9;

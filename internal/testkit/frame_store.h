@@ -22,7 +22,7 @@ namespace bd::testkit {
 enum class StoreShade { kNormal, kHovered, kSold };
 
 // One item row.
-struct StoreRowSpec {
+struct StoreRowLook {
   std::string name;
   int64_t bundle = 1;
   int64_t price = 0;  // mesos per bundle
@@ -32,22 +32,22 @@ struct StoreRowSpec {
 
 // The panel of sold items: four blocks of three lines; the totals block's
 // lines are "Total sales", the sales amount and the received amount.
-struct SoldPanelSpec {
+struct SoldPanelLook {
   int64_t sales = 0;
   int64_t received = 0;
   int totalsBlock = 3;  // which block holds the totals
 };
 
 // What the store window shows.
-struct StoreWindowSpec {
+struct StoreWindowLook {
   double x = 460, y = 220;  // the anchor, units from the game picture's top-left corner
   std::string heading = "Sold Items";
   bool setup = false;  // the upper part in the orange of a store being set up
   std::string title;   // empty: no title strip
   std::string owner = "Tamsin";
-  std::vector<std::optional<StoreRowSpec>> rows;  // up to six; none: an empty row
+  std::vector<std::optional<StoreRowLook>> rows;  // up to six; none: an empty row
   std::optional<int64_t> mesos;                   // the meso box
-  std::optional<SoldPanelSpec> soldPanel;
+  std::optional<SoldPanelLook> soldPanel;
   // Draws what the window finder looks for: the heading as the yellow-green
   // caption band, the grey (orange while set up) upper and the orange lower
   // probe strips, and a patch of the window's light frame left of the band.
@@ -63,7 +63,7 @@ struct StoreWindowGeometry {
 };
 
 // DrawStoreWindow paints the store window of scene into the game picture of vs.
-Result<StoreWindowGeometry> DrawStoreWindow(Canvas& canvas, const VirtualScreen& vs, const StoreWindowSpec& scene);
+Result<StoreWindowGeometry> DrawStoreWindow(Canvas& canvas, const VirtualScreen& vs, const StoreWindowLook& scene);
 
 // DrawQtyDigits draws a stack quantity in the icon digit font with the
 // digits' bottom edge at unit offset v and their left edge at unit offset u

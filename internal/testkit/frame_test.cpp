@@ -26,11 +26,11 @@ img::Rect DiffBox(const img::Image& a, const img::Image& b) {
   return box;
 }
 
-TEST(DrawFrame, SameSpecGivesTheSamePixels) {
-  FrameSpec frameSpec;
-  frameSpec.width = 1920;
-  frameSpec.height = 1080;
-  Frame a = MustDraw(frameSpec), b = MustDraw(frameSpec);
+TEST(DrawFrame, SameLookGivesTheSamePixels) {
+  FrameLook frameLook;
+  frameLook.width = 1920;
+  frameLook.height = 1080;
+  Frame a = MustDraw(frameLook), b = MustDraw(frameLook);
   ASSERT_EQ(a.image.Bounds(), (img::Rect{0, 0, 1920, 1080}));
   EXPECT_TRUE(a.image.SamePixels(b.image));
   for (int y = 0; y < 1080; y += 97) {
@@ -39,11 +39,11 @@ TEST(DrawFrame, SameSpecGivesTheSamePixels) {
 }
 
 TEST(DrawFrame, KeepsTheClientsScreenPosition) {
-  FrameSpec frameSpec;
-  frameSpec.minimap.form = MinimapForm::kMinimized;
-  Frame home = MustDraw(frameSpec);
-  frameSpec.origin = {-1366, 300};  // a monitor left of the primary one
-  Frame moved = MustDraw(frameSpec);
+  FrameLook frameLook;
+  frameLook.minimap.form = MinimapForm::kMinimized;
+  Frame home = MustDraw(frameLook);
+  frameLook.origin = {-1366, 300};  // a monitor left of the primary one
+  Frame moved = MustDraw(frameLook);
   EXPECT_EQ(moved.image.Bounds(), (img::Rect{-1366, 300, 0, 1068}));
   EXPECT_TRUE(moved.image.SamePixels(home.image));
   ASSERT_TRUE(moved.geometry.statusBar && home.geometry.statusBar);
@@ -56,41 +56,41 @@ TEST(DrawFrame, KeepsTheClientsScreenPosition) {
 // Changing one thing the interface shows changes pixels only where that
 // thing is drawn.
 TEST(DrawFrame, AChangeStaysInsideItsElement) {
-  FrameSpec base;
+  FrameLook base;
   base.width = 2560;
   base.height = 1440;
   Frame before = MustDraw(base);
 
   struct Case {
     const char* what;
-    void (*change)(FrameSpec&);
+    void (*change)(FrameLook&);
     img::Rect (*area)(const Frame& before, const Frame& after);
   };
   const Case cases[] = {
-      {"level", [](FrameSpec& s) { s.statusBar->level = 120; },
+      {"level", [](FrameLook& s) { s.statusBar->level = 120; },
        [](const Frame& b, const Frame& a) {
          img::Rect x = b.geometry.statusBar->level, y = a.geometry.statusBar->level;
          return img::Rect{std::min(x.x0, y.x0), std::min(x.y0, y.y0), std::max(x.x1, y.x1),
                           std::max(x.y1, y.y1)};
        }},
-      {"name", [](FrameSpec& s) { s.statusBar->name = "Orla"; },
+      {"name", [](FrameLook& s) { s.statusBar->name = "Orla"; },
        [](const Frame& b, const Frame&) {
          const VirtualScreen& vs = b.geometry.screen;
          return vs.BottomLeft().Place(366, -19, 96, 16);
        }},
-      {"hp", [](FrameSpec& s) { s.statusBar->hp = 1000; },
+      {"hp", [](FrameLook& s) { s.statusBar->hp = 1000; },
        [](const Frame& b, const Frame&) {
          const VirtualScreen& vs = b.geometry.screen;
          return vs.BottomLeft().Place(503, -30, 105, 27);  // numbers and gauge
        }},
-      {"minimap", [](FrameSpec& s) { s.minimap.form = MinimapForm::kAbsent; },
+      {"minimap", [](FrameLook& s) { s.minimap.form = MinimapForm::kAbsent; },
        [](const Frame& b, const Frame&) { return b.geometry.minimap.window; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FrameSpec frameSpec = base;
-    c.change(frameSpec);
-    Frame after = MustDraw(frameSpec);
+    FrameLook frameLook = base;
+    c.change(frameLook);
+    Frame after = MustDraw(frameLook);
     img::Rect diff = DiffBox(before.image, after.image);
     EXPECT_FALSE(diff.Empty());
     EXPECT_TRUE(Inside(diff, c.area(before, after)))
@@ -99,9 +99,9 @@ TEST(DrawFrame, AChangeStaysInsideItsElement) {
 }
 
 TEST(DrawFrame, WithoutAStatusBarNoLandmarkIsDrawn) {
-  FrameSpec frameSpec;
-  frameSpec.statusBar.reset();
-  Frame f = MustDraw(frameSpec);
+  FrameLook frameLook;
+  frameLook.statusBar.reset();
+  Frame f = MustDraw(frameLook);
   EXPECT_FALSE(f.geometry.statusBar.has_value());
   const img::Rect r = f.image.Bounds();
   for (int y = r.y1 - r.Dy() / 4; y < r.y1; ++y) {
@@ -128,11 +128,11 @@ TEST(DrawFrame, LetterboxBarsAreBlackAndOnlyWhereThePictureIsNarrower) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << (c.letterbox ? "" : " no bars"));
-    FrameSpec frameSpec;
-    frameSpec.width = c.w;
-    frameSpec.height = c.h;
-    frameSpec.letterbox = c.letterbox;
-    Frame f = MustDraw(frameSpec);
+    FrameLook frameLook;
+    frameLook.width = c.w;
+    frameLook.height = c.h;
+    frameLook.letterbox = c.letterbox;
+    Frame f = MustDraw(frameLook);
     EXPECT_EQ(f.geometry.bars, c.bars);
     const img::Rect r = f.image.Bounds();
     for (int x = r.x0; x < r.x1; ++x) {
@@ -151,26 +151,26 @@ TEST(DrawFrame, LetterboxBarsAreBlackAndOnlyWhereThePictureIsNarrower) {
 TEST(DrawFrame, RefusesWhatItCannotDraw) {
   struct Case {
     const char* what;
-    void (*change)(FrameSpec&);
+    void (*change)(FrameLook&);
   };
   const Case cases[] = {
-      {"no width", [](FrameSpec& s) { s.width = 0; }},
-      {"negative height", [](FrameSpec& s) { s.height = -768; }},
-      {"over 40 megapixels", [](FrameSpec& s) { s.width = s.height = 7000; }},
-      {"negative scale", [](FrameSpec& s) { s.scale = -1; }},
+      {"no width", [](FrameLook& s) { s.width = 0; }},
+      {"negative height", [](FrameLook& s) { s.height = -768; }},
+      {"over 40 megapixels", [](FrameLook& s) { s.width = s.height = 7000; }},
+      {"negative scale", [](FrameLook& s) { s.scale = -1; }},
       {"scale not a number",
-       [](FrameSpec& s) { s.scale = std::numeric_limits<double>::quiet_NaN(); }},
-      {"level 1000", [](FrameSpec& s) { s.statusBar->level = 1000; }},
-      {"negative EXP", [](FrameSpec& s) { s.statusBar->exp = -1; }},
-      {"percent above 100", [](FrameSpec& s) { s.statusBar->expPercent = 100.01; }},
+       [](FrameLook& s) { s.scale = std::numeric_limits<double>::quiet_NaN(); }},
+      {"level 1000", [](FrameLook& s) { s.statusBar->level = 1000; }},
+      {"negative EXP", [](FrameLook& s) { s.statusBar->exp = -1; }},
+      {"percent above 100", [](FrameLook& s) { s.statusBar->expPercent = 100.01; }},
       {"percent not a number",
-       [](FrameSpec& s) { s.statusBar->expPercent = std::numeric_limits<double>::quiet_NaN(); }},
-      {"negative MP", [](FrameSpec& s) { s.statusBar->mpMax = -5; }},
+       [](FrameLook& s) { s.statusBar->expPercent = std::numeric_limits<double>::quiet_NaN(); }},
+      {"negative MP", [](FrameLook& s) { s.statusBar->mpMax = -5; }},
   };
   for (const Case& c : cases) {
-    FrameSpec frameSpec;
-    c.change(frameSpec);
-    EXPECT_FALSE(DrawFrame(frameSpec).has_value()) << c.what;
+    FrameLook frameLook;
+    c.change(frameLook);
+    EXPECT_FALSE(DrawFrame(frameLook).has_value()) << c.what;
   }
 }
 

@@ -7,10 +7,10 @@
 
 namespace bd::testkit {
 
-// MustDraw draws frameSpec, failing the test (and giving an empty frame) when
+// MustDraw draws frameLook, failing the test (and giving an empty frame) when
 // it cannot be drawn.
-inline Frame MustDraw(const FrameSpec& frameSpec) {
-  auto f = DrawFrame(frameSpec);
+inline Frame MustDraw(const FrameLook& frameLook) {
+  auto f = DrawFrame(frameLook);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return f ? *std::move(f) : Frame{};
 }

@@ -37,7 +37,7 @@ Result<TextStyle> PanelWithName(Canvas& canvas, img::Rect panel, img::Point dot,
 
 }  // namespace
 
-Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, double s, const ItemTooltipSpec& shown) {
+Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, double s, const ItemTooltipLook& shown) {
   ItemTooltipGeometry g;
   g.dot = dot;
   for (std::size_t i = 0; i < shown.lines.size(); ++i) {
@@ -67,7 +67,7 @@ Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, doub
   return g;
 }
 
-Result<SkillTooltipGeometry> DrawSkillTooltip(Canvas& canvas, img::Point dot, double s, const SkillTooltipSpec& shown) {
+Result<SkillTooltipGeometry> DrawSkillTooltip(Canvas& canvas, img::Point dot, double s, const SkillTooltipLook& shown) {
   SkillTooltipGeometry g;
   g.dot = dot;
   const double lowest = shown.divider > 0 ? shown.divider + 48 : 24 + 16 * double(shown.description.size()) + 8;

@@ -16,7 +16,7 @@
 namespace bd::testkit {
 
 // What an item tooltip shows.
-struct ItemTooltipSpec {
+struct ItemTooltipLook {
   std::string name = "Red Hat";
   std::vector<std::string> lines;  // the stat and property lines, each behind a bullet
   bool iconBox = true;             // false: a tooltip without the icon's box (a skill's)
@@ -37,11 +37,11 @@ inline constexpr double kTipLineStep = 16;
 
 // DrawItemTooltip draws the tooltip with its dot's centre at dot at interface
 // scale s; the canvas clips what lies outside it.
-Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, double s, const ItemTooltipSpec& drawn);
+Result<ItemTooltipGeometry> DrawItemTooltip(Canvas& canvas, img::Point dot, double s, const ItemTooltipLook& drawn);
 
 // What a skill tooltip shows: the dot and the skill's name without an icon
 // box, its description, a white divider line and under it the level lines.
-struct SkillTooltipSpec {
+struct SkillTooltipLook {
   std::string name = "Power Strike";
   std::vector<std::string> description{"Strikes one enemy with great force."};
   std::string level = "Current Level: 12";  // the line right under the divider; empty: none
@@ -59,6 +59,6 @@ struct SkillTooltipGeometry {
 };
 
 // DrawSkillTooltip draws the skill tooltip with its dot's centre at dot.
-Result<SkillTooltipGeometry> DrawSkillTooltip(Canvas& canvas, img::Point dot, double s, const SkillTooltipSpec& drawn);
+Result<SkillTooltipGeometry> DrawSkillTooltip(Canvas& canvas, img::Point dot, double s, const SkillTooltipLook& drawn);
 
 }  // namespace bd::testkit

@@ -13,7 +13,7 @@ namespace {
 
 constexpr img::RGBA kBlot{0, 0, 0, 255};
 
-testkit::Frame DrawOrDie(const testkit::FrameSpec& drawn) {
+testkit::Frame DrawOrDie(const testkit::FrameLook& drawn) {
   auto f = testkit::DrawFrame(drawn);
   if (!f) throw std::runtime_error(f.error().Message());
   return *std::move(f);
@@ -22,11 +22,11 @@ testkit::Frame DrawOrDie(const testkit::FrameSpec& drawn) {
 // An NPC shop, an inventory and an equipment window side by side on a 16:9
 // client of the given height.
 testkit::Frame ItemWindows(int height, std::vector<int> highlighted = {2}) {
-  testkit::FrameSpec shown;
+  testkit::FrameLook shown;
   shown.height = height;
   shown.width = height * 16 / 9;
   shown.scale = height / 768.0;
-  testkit::VendorSpec shop;
+  testkit::VendorLook shop;
   shop.x = 40;
   shop.y = 160;
   shop.goods = {{"Red Potion", 50}, {"Blue Potion", 200}};
@@ -140,11 +140,11 @@ TEST(ItemWindows, VendorBarGap) {
   const Case cases[] = {{1, 8, true}, {1, 9, false}, {2, 8, true}, {2, 9, false}, {1, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "scale " << c.s << " gap " << c.gap);
-    testkit::FrameSpec shown;
+    testkit::FrameLook shown;
     shown.scale = c.s;
     shown.height = static_cast<int>(768 * c.s);
     shown.width = static_cast<int>(1366 * c.s);
-    testkit::VendorSpec shop;
+    testkit::VendorLook shop;
     shop.gap = c.gap;
     shop.sell = {{"Work Gloves", 1250}};
     shown.vendor = shop;
@@ -280,7 +280,7 @@ TEST(ItemWindows, CashShopPoints) {
   for (double s : {0.8, 1.0, 1.6, 2.0}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.name << " at " << s);
-      testkit::FrameSpec shown;
+      testkit::FrameLook shown;
       shown.cashShop = true;
       shown.scale = s;
       shown.height = static_cast<int>(768 * s);
@@ -309,7 +309,7 @@ TEST(ItemWindows, CashShopPoints) {
 }
 
 TEST(ItemWindows, StoreOwner) {
-  testkit::StoreWindowSpec scene;
+  testkit::StoreWindowLook scene;
   scene.findable = true;
   scene.rows = {testing::RowOf("Red Potion", 1, 50)};
   const testing::StoreFrame f = testing::DrawStore(scene);

@@ -77,15 +77,15 @@ TEST(MesoBox, BothModesMustAgree) {
 }
 
 TEST(SoldPanel, OpenOnlyWhenEveryProbeIsBlue) {
-  testkit::StoreWindowSpec scene;
-  scene.soldPanel = testkit::SoldPanelSpec{1000000, 950000};
+  testkit::StoreWindowLook scene;
+  scene.soldPanel = testkit::SoldPanelLook{1000000, 950000};
   testing::StoreFrame f = testing::DrawStore(scene);
   EXPECT_TRUE(SoldOpen(f.image, f.window));
   // Another window over one probe closes it.
   const img::Point probe = f.window.Pt(584, 58.3 * 2 - 30.9 + 18 + 2);
   f.image.Set(probe.x, probe.y, {40, 40, 40, 255});
   EXPECT_FALSE(SoldOpen(f.image, f.window));
-  testing::StoreFrame closed = testing::DrawStore(testkit::StoreWindowSpec{});
+  testing::StoreFrame closed = testing::DrawStore(testkit::StoreWindowLook{});
   EXPECT_FALSE(SoldOpen(closed.image, closed.window));
 }
 
@@ -103,8 +103,8 @@ TEST(SoldPanel, TotalsAreTakenOnlyWhenPlausible) {
       {"the two reads disagree", {"Total sales", sales, "1000001"}, std::nullopt},
       {"no totals label", {"Sale 1", "Sale 2", "Total", "Sales"}, std::nullopt},
   };
-  testkit::StoreWindowSpec scene;
-  scene.soldPanel = testkit::SoldPanelSpec{};
+  testkit::StoreWindowLook scene;
+  scene.soldPanel = testkit::SoldPanelLook{};
   const testing::StoreFrame f = testing::DrawStore(scene);
   for (const Case& c : cases) {
     ScriptEngine eng(c.reads);

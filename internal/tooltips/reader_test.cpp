@@ -136,7 +136,7 @@ TEST(StoreRows, TwoAttemptsDecideTheRow) {
        {.name = "Red Potion", .bundle = 1, .price = 300, .unsure = true}},
       {"neither parses", {"Red Potion", "junk", "Red Potion", "0 for 300 mesos"}, true, {}},
   };
-  testkit::StoreWindowSpec scene;
+  testkit::StoreWindowLook scene;
   scene.rows = {RowOf("Red Potion", 1, 300), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
   const testing::StoreFrame f = DrawStore(scene);
   for (const Case& c : cases) {
@@ -157,7 +157,7 @@ TEST(StoreRows, TwoAttemptsDecideTheRow) {
 }
 
 TEST(StoreRows, UpScalesModesAndPreparations) {
-  testkit::StoreWindowSpec scene;
+  testkit::StoreWindowLook scene;
   scene.rows = {RowOf("Red Potion", 1, 300)};
   const testing::StoreFrame f = DrawStore(scene);
   ScriptEngine eng({"Sold Items", "Tamsin", "Red Potion", "1 for 300 mesos", "Red Potion", "1 for 300 mesos"});
@@ -176,7 +176,7 @@ TEST(StoreRows, UpScalesModesAndPreparations) {
 }
 
 TEST(StoreRows, ShadesEmptyRowsAndCovers) {
-  testkit::StoreWindowSpec scene;
+  testkit::StoreWindowLook scene;
   scene.rows = {RowOf("Red Potion", 1, 300), std::nullopt, RowOf("Orange Mushroom Cap", 1, 5000, 0, StoreShade::kSold),
                RowOf("Blue Potion", 1, 400, 0, StoreShade::kHovered), RowOf("Elixir", 1, 900)};
   const testing::StoreFrame f = DrawStore(scene);
@@ -211,7 +211,7 @@ TEST(StoreRows, ShadesEmptyRowsAndCovers) {
 }
 
 TEST(StoreCaches, UnchangedRowsAndHeadingsCostNoOCR) {
-  testkit::StoreWindowSpec scene;
+  testkit::StoreWindowLook scene;
   scene.title = "Cheap potions";
   scene.rows = {RowOf("Red Potion", 1, 300), RowOf("Red Potion", 1, 300)};
   // At this scale the rows lie a whole 50 pixels apart, so two rows of the
@@ -239,7 +239,7 @@ TEST(StoreCaches, UnchangedRowsAndHeadingsCostNoOCR) {
 }
 
 TEST(StoreCaches, FailedReadsAreReturnedAndNotKept) {
-  testkit::StoreWindowSpec scene;
+  testkit::StoreWindowLook scene;
   scene.rows = {RowOf("Red Potion", 1, 300)};
   const testing::StoreFrame f = DrawStore(scene);
   for (int failAt : {0, 1, 4}) {
@@ -315,7 +315,7 @@ namespace {
 // The icon digits of each row are read with the row, at both client sizes.
 TEST(StoreRows, QuantitiesFromTheIcons) {
   for (auto [w, h] : {std::pair{1366, 768}, std::pair{1920, 1080}}) {
-    testkit::StoreWindowSpec scene;
+    testkit::StoreWindowLook scene;
     scene.rows = {RowOf("Red Potion", 1, 300, 250), RowOf("Arrow for Bow", 1000, 9, 1000),
                  RowOf("Work Gloves", 1, 12000, 0), RowOf("Elixir", 1, 900, 12, StoreShade::kHovered)};
     const testing::StoreFrame f = DrawStore(scene, w, h);

@@ -19,7 +19,7 @@ struct SkillDrawn {
   std::vector<testkit::SkillTooltipGeometry> tips;
 };
 SkillDrawn SkillFrame(int w, int h, double s,
-                      const std::vector<std::pair<img::Point, testkit::SkillTooltipSpec>>& tips) {
+                      const std::vector<std::pair<img::Point, testkit::SkillTooltipLook>>& tips) {
   auto c = testkit::Canvas::Make({0, 0, w, h});
   EXPECT_TRUE(c.has_value());
   c->Fill({0, 0, w, h}, kSkillScenery);
@@ -155,7 +155,7 @@ TEST(SkillTip, ReadSkillLevelWithScriptedReadings) {
   failing.failAt = 0;
   EXPECT_FALSE(ReadSkillLevel(d.frame, {300, 80}, failing, 1).has_value());
   // Without a divider there is nothing to read.
-  testkit::SkillTooltipSpec plain;
+  testkit::SkillTooltipLook plain;
   plain.divider = 0;
   const SkillDrawn bare = SkillFrame(700, 300, 1, {{{300, 80}, plain}});
   testing::ScriptEngine quiet({"Current Level: 9"});
@@ -167,12 +167,12 @@ TEST(SkillTip, ReadSkillLevelWithScriptedReadings) {
 
 TEST(SkillTip, LevelHash) {
   const img::Point dot{300, 80};
-  testkit::SkillTooltipSpec thirteen;
+  testkit::SkillTooltipLook thirteen;
   thirteen.level = "Current Level: 13";
   const uint64_t twelve = SkillLevelHash(SkillFrame(700, 300, 1, {{dot, {}}}).frame, dot, 1);
   EXPECT_NE(SkillLevelHash(SkillFrame(700, 300, 1, {{dot, thirteen}}).frame, dot, 1), twelve);
   // Another description keeps the level line's hash.
-  testkit::SkillTooltipSpec other;
+  testkit::SkillTooltipLook other;
   other.description = {"Hits harder."};
   EXPECT_EQ(SkillLevelHash(SkillFrame(700, 300, 1, {{dot, other}}).frame, dot, 1), twelve);
   // A frame that ends above the divider: the seed itself.

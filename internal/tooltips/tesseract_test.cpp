@@ -16,7 +16,7 @@ namespace bd::tooltips {
 namespace {
 
 namespace fs = std::filesystem;
-using testkit::StoreRowSpec;
+using testkit::StoreRowLook;
 using testkit::StoreShade;
 
 fs::path StoreTessData() {
@@ -38,23 +38,23 @@ class StoreTesseract : public ::testing::Test {
   std::unique_ptr<ocr::Engine> eng_;
 };
 
-testkit::StoreWindowSpec StoreScene(int64_t soldPrice) {
-  testkit::StoreWindowSpec s;
+testkit::StoreWindowLook StoreScene(int64_t soldPrice) {
+  testkit::StoreWindowLook s;
   s.title = "Cheap potions and gloves";
   s.owner = "Tamsin";
-  s.rows = {StoreRowSpec{"Red Potion", 1, 50, 250, StoreShade::kNormal},
-            StoreRowSpec{"Work Gloves", 1, 1500000, 0, StoreShade::kNormal},
-            StoreRowSpec{"Arrow for Bow", 1000, 9000, 2000, StoreShade::kHovered},
-            StoreRowSpec{"Blue Potion", 10, soldPrice, 40, StoreShade::kSold},
+  s.rows = {StoreRowLook{"Red Potion", 1, 50, 250, StoreShade::kNormal},
+            StoreRowLook{"Work Gloves", 1, 1500000, 0, StoreShade::kNormal},
+            StoreRowLook{"Arrow for Bow", 1000, 9000, 2000, StoreShade::kHovered},
+            StoreRowLook{"Blue Potion", 10, soldPrice, 40, StoreShade::kSold},
             std::nullopt,
             std::nullopt};
   s.mesos = 1234567;
-  s.soldPanel = testkit::SoldPanelSpec{1000000, 950000};
+  s.soldPanel = testkit::SoldPanelLook{1000000, 950000};
   return s;
 }
 
 TEST_F(StoreTesseract, ReadsTheWholeWindowAt1920x1080) {
-  const testkit::StoreWindowSpec scene = StoreScene(1200);
+  const testkit::StoreWindowLook scene = StoreScene(1200);
   const testing::StoreFrame f = testing::DrawStore(scene, 1920, 1080);
   (void)testkit::SaveForLooking("store-1920x1080", f.image);
   RowCache rows;
@@ -67,7 +67,7 @@ TEST_F(StoreTesseract, ReadsTheWholeWindowAt1920x1080) {
   EXPECT_TRUE(got->covered.empty());
   ASSERT_EQ(got->items.size(), 4u) << StoreJSON(*got);
   for (std::size_t i = 0; i < 4; ++i) {
-    const StoreRowSpec& want = *scene.rows[i];
+    const StoreRowLook& want = *scene.rows[i];
     const Item& it = got->items[i];
     EXPECT_EQ(it.row, static_cast<int64_t>(i));
     EXPECT_EQ(it.name, want.name);
@@ -93,7 +93,7 @@ TEST_F(StoreTesseract, ReadsTheWholeWindowAt1920x1080) {
 // confidence. The sold row's price avoids "1,200", which Tesseract reads as
 // "1,400" at both up-scales there.
 TEST_F(StoreTesseract, RefusesRatherThanGuessesAt1366x768) {
-  const testkit::StoreWindowSpec scene = StoreScene(1500);
+  const testkit::StoreWindowLook scene = StoreScene(1500);
   const testing::StoreFrame f = testing::DrawStore(scene, 1366, 768);
   (void)testkit::SaveForLooking("store-1366x768", f.image);
   auto got = ReadWith(f.image, f.window, *eng_, {});
@@ -102,7 +102,7 @@ TEST_F(StoreTesseract, RefusesRatherThanGuessesAt1366x768) {
   EXPECT_EQ(got->owner, "Tamsin");
   int right = 0;
   for (std::size_t i = 0; i < 4; ++i) {
-    const StoreRowSpec& want = *scene.rows[i];
+    const StoreRowLook& want = *scene.rows[i];
     auto it = std::find_if(got->items.begin(), got->items.end(), [&](const Item& r) { return r.row == int64_t(i); });
     if (it == got->items.end()) {
       EXPECT_NE(std::find(got->covered.begin(), got->covered.end(), int(i)), got->covered.end()) << want.name;

@@ -50,9 +50,9 @@ struct StoreFrame {
   img::Image image;
   Window window;
 };
-inline StoreFrame DrawStore(const testkit::StoreWindowSpec& scene, int width = 1366, int height = 768,
+inline StoreFrame DrawStore(const testkit::StoreWindowLook& scene, int width = 1366, int height = 768,
                             double scale = 0) {
-  testkit::FrameSpec fs;
+  testkit::FrameLook fs;
   fs.scale = scale;
   fs.width = width;
   fs.height = height;
@@ -63,7 +63,7 @@ inline StoreFrame DrawStore(const testkit::StoreWindowSpec& scene, int width = 1
 }
 
 // A row in one line.
-inline testkit::StoreRowSpec RowOf(std::string name, int64_t bundle, int64_t price, int qty = 0,
+inline testkit::StoreRowLook RowOf(std::string name, int64_t bundle, int64_t price, int qty = 0,
                                    testkit::StoreShade shade = testkit::StoreShade::kNormal) {
   return {std::move(name), bundle, price, qty, shade};
 }

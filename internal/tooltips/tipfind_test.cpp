@@ -20,7 +20,7 @@ struct TipDrawn {
   img::Image frame;
   std::vector<testkit::ItemTooltipGeometry> tips;
 };
-TipDrawn TipFrame(int w, int h, double s, const std::vector<std::pair<img::Point, testkit::ItemTooltipSpec>>& tips) {
+TipDrawn TipFrame(int w, int h, double s, const std::vector<std::pair<img::Point, testkit::ItemTooltipLook>>& tips) {
   auto c = testkit::Canvas::Make({0, 0, w, h});
   EXPECT_TRUE(c.has_value());
   c->Fill({0, 0, w, h}, kScenery);
@@ -34,7 +34,7 @@ TipDrawn TipFrame(int w, int h, double s, const std::vector<std::pair<img::Point
   return d;
 }
 
-testkit::ItemTooltipSpec RedHat() {
+testkit::ItemTooltipLook RedHat() {
   return {"Red Hat", {"Type: Hat", "STR : +12 (10 + 2)", "DEX : +3", "Weapon Def. : 20"}};
 }
 
@@ -55,7 +55,7 @@ TEST(TipFind, SyntheticTooltipsAtEveryScale) {
     const img::Rect name = NameArea(d.frame, dots[0], s);
     EXPECT_EQ(name.x1, dots[0].x + UnitPx(214, s));  // a short name keeps the least width
     // Without the icon box the same panel is no item tooltip (a skill's).
-    testkit::ItemTooltipSpec skill = RedHat();
+    testkit::ItemTooltipLook skill = RedHat();
     skill.iconBox = false;
     EXPECT_TRUE(FindTooltips(TipFrame(static_cast<int>(700 * s), static_cast<int>(400 * s), s, {{dot, skill}}).frame, s)
                     .empty());
@@ -63,7 +63,7 @@ TEST(TipFind, SyntheticTooltipsAtEveryScale) {
 }
 
 TEST(TipFind, LongNamesWidenTheNameArea) {
-  testkit::ItemTooltipSpec shown = RedHat();
+  testkit::ItemTooltipLook shown = RedHat();
   shown.name = "Glimmering Obsidian Battle Helmet of the Deep";
   shown.width = 340;
   const TipDrawn d = TipFrame(700, 300, 1, {{{100, 60}, shown}});

@@ -77,7 +77,7 @@ struct Scene {
   void Answer(std::size_t row, std::size_t prep, std::string text) { table[rowPictures[row][prep]] = std::move(text); }
 };
 
-Scene Learn(const testkit::ItemTooltipSpec& shown, double s, const std::vector<std::string>& texts = {}) {
+Scene Learn(const testkit::ItemTooltipLook& shown, double s, const std::vector<std::string>& texts = {}) {
   Scene sc;
   sc.s = s;
   sc.dot = {static_cast<int>(40 * s), static_cast<int>(30 * s)};
@@ -99,7 +99,7 @@ Scene Learn(const testkit::ItemTooltipSpec& shown, double s, const std::vector<s
   return sc;
 }
 
-testkit::ItemTooltipSpec FiveLines() {
+testkit::ItemTooltipLook FiveLines() {
   return {"Red Hat", {"Type: Hat", "STR : +12 (10 + 2)", "DEX : +3", "Weapon Def. : 20", "Jump : +1"}};
 }
 

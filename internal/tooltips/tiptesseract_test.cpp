@@ -26,11 +26,11 @@ TEST(TipTesseract, ReadsSyntheticTooltips) {
   if (!fs::exists(TipTessData() / "eng.traineddata")) GTEST_SKIP() << "no eng.traineddata";
   auto a = ocr::New(TipTessData()), b = ocr::New(TipTessData());
   ASSERT_TRUE(a.has_value() && b.has_value());
-  const testkit::ItemTooltipSpec gloves{
+  const testkit::ItemTooltipLook gloves{
       "Work Gloves (+2)", {"Type: Gloves", "STR : +3 (1 + 2)", "Weapon Def. : 7", "Remaining Enhancements : 3"}};
   const std::vector<Stat> wantStats{{"STR", 3, 1, 2}, {"Weapon Defense", 7, 7, 0}, {"Remaining Enhancements", 3, 3, 0}};
   for (int height : {614, 768, 1229, 1536}) {  // scales 0.8, 1.0, 1.6 and 2.0
-    testkit::FrameSpec shown;
+    testkit::FrameLook shown;
     shown.height = height;
     shown.width = height * 16 / 9;
     shown.scale = height / 768.0;

@@ -15,7 +15,7 @@ namespace {
 // A findable store window on a 16:9 client of the given height, at the
 // interface scale height / 768.
 testing::StoreFrame FindableStore(int height, bool setup = false) {
-  testkit::StoreWindowSpec scene;
+  testkit::StoreWindowLook scene;
   scene.findable = true;
   scene.setup = setup;
   scene.heading = setup ? "Seller Info" : "Sold Items";
@@ -58,7 +58,7 @@ TEST(WindowFind, NothingWithoutTheWindowOrAScale) {
   ASSERT_TRUE(bare.has_value());
   EXPECT_FALSE(FindWindow(bare->image, 1).has_value());
   // The older store picture has no caption band.
-  testkit::StoreWindowSpec plain;
+  testkit::StoreWindowLook plain;
   plain.rows = {testing::RowOf("Red Potion", 1, 50)};
   EXPECT_FALSE(FindWindow(testing::DrawStore(plain).image, 1).has_value());
 }

@@ -27,23 +27,23 @@ TEST(WindowTesseract, ReadsSyntheticWindows) {
   auto engine = ocr::New(WindowTessData());
   ASSERT_TRUE(engine.has_value());
   for (int height : {614, 768, 1229, 1536}) {
-    testkit::FrameSpec shown;
+    testkit::FrameLook shown;
     shown.height = height;
     shown.width = height * 16 / 9;
     shown.scale = height / 768.0;
-    testkit::VendorSpec shop;
+    testkit::VendorLook shop;
     shop.x = 40;
     shop.y = 160;
     shop.sell = {{"Red Hat", 300}, {"Work Gloves", 1250}, {"Leather Cap", 12000}};
     shop.highlighted = {1};
     shown.vendor = shop;
-    testkit::StoreWindowSpec store;
+    testkit::StoreWindowLook store;
     store.findable = true;
     store.setup = true;
     store.heading = "Seller Info";
     store.x = 700;
     store.y = 200;
-    store.rows = {testkit::StoreRowSpec{"Red Potion", 1, 50}};
+    store.rows = {testkit::StoreRowLook{"Red Potion", 1, 50}};
     shown.store = store;
     shown.skillTooltips.push_back({1000, 560, {}});
     auto f = testkit::DrawFrame(shown);

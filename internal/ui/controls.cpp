@@ -216,7 +216,7 @@ std::optional<Overlay> CommunityGlow(Rect r, double s, bool light) {
   const int pad = Round(7 * s);
   const int size = Round(22 * s) + 2 * pad;
   const Colour c = light ? Rgb(0x7C3AED) : Rgb(0xA78BFA);
-  const GlowSpec halo{.r = c.r, .g = c.g, .b = c.b, .a = 255, .blur = pad, .strength = 0.95};
+  const GlowLook halo{.r = c.r, .g = c.g, .b = c.b, .a = 255, .blur = pad, .strength = 0.95};
   return Overlay{Round(r.x * s) + Round(r.w * s) / 2 - size / 2, Round(r.y * s) + Round(r.h * s) / 2 - size / 2, size,
                  size, GlowPicture(mark.get(), size, size, pad, false, halo)};
 }

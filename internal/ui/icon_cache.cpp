@@ -19,8 +19,8 @@ Icon MakeIcon(const gfx::Pixels& straight, int px) {
 
 }  // namespace
 
-gfx::GlowSpec GlowSpecOf(uint8_t glow, int pad) {
-  gfx::GlowSpec halo;
+gfx::GlowLook GlowLookOf(uint8_t glow, int pad) {
+  gfx::GlowLook halo;
   if (glow == kGlowGold) {
     halo.r = 255, halo.g = 214, halo.b = 64;
   } else if (glow == kGlowAmber) {
@@ -99,7 +99,7 @@ IconCache::PaintHold::~PaintHold() {
 
 gfx::Pixels IconCache::glowPixels(const img::Image& picture, int px, uint8_t glow, double strength) const {
   const int pad = GlowPad(px);
-  gfx::GlowSpec halo = GlowSpecOf(glow, pad);
+  gfx::GlowLook halo = GlowLookOf(glow, pad);
   halo.strength = glow != kGlowNone ? strength : 0;
   return gfx::GlowPicture(&picture, px, px, pad, false, halo);
 }

@@ -37,9 +37,9 @@ inline constexpr size_t kMirrorLimit = 512;
 // markers) are also bounded by their pixels.
 inline constexpr size_t kSizedByteLimit = size_t{64} << 20;
 
-// GlowSpecOf is the look of a glow kind with blur pad: gold (255, 214, 64)
+// GlowLookOf is the look of a glow kind with blur pad: gold (255, 214, 64)
 // or amber (255, 170, 40), strength 0.95; kind 0 has no glow.
-gfx::GlowSpec GlowSpecOf(uint8_t glow, int pad);
+gfx::GlowLook GlowLookOf(uint8_t glow, int pad);
 // GlowPad is the room a glow takes around a picture of px device pixels.
 int GlowPad(int px);
 // Unpremultiply turns premultiplied BGRA back into straight colour, in

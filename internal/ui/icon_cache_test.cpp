@@ -73,7 +73,7 @@ TEST(IconCacheTest, GlowCachesAndTheirLimits) {
 TEST(IconCacheTest, GlowLooksAndStraightColour) {
   EXPECT_EQ(GlowPad(16), 2);
   EXPECT_EQ(GlowPad(40), 5);
-  const gfx::GlowSpec gold = GlowSpecOf(kGlowGold, 3), amber = GlowSpecOf(kGlowAmber, 3), none = GlowSpecOf(0, 3);
+  const gfx::GlowLook gold = GlowLookOf(kGlowGold, 3), amber = GlowLookOf(kGlowAmber, 3), none = GlowLookOf(0, 3);
   EXPECT_EQ((std::array{gold.r, gold.g, gold.b}), (std::array<uint8_t, 3>{255, 214, 64}));
   EXPECT_EQ((std::array{amber.r, amber.g, amber.b}), (std::array<uint8_t, 3>{255, 170, 40}));
   EXPECT_EQ(gold.strength, 0.95);

@@ -30,7 +30,7 @@ gfx::Pixels ButtonPixels(const Floating& f, const settingsfile::Settings& s, dou
   const auto picture = f.picture ? f.picture() : nullptr;
   const int radius = f.radius ? f.radius(s, scale) : 0;
   const double glow = f.glow ? f.glow(s, hover) : 0;
-  gfx::GlowSpec shine;
+  gfx::GlowLook shine;
   if (glow > 0) {
     shine.r = static_cast<uint8_t>(f.glowColour >> 16);
     shine.g = static_cast<uint8_t>(f.glowColour >> 8);

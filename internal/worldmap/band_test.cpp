@@ -53,11 +53,11 @@ struct BandRig {
 };
 
 testkit::MinimapBandFrame BandFrame(const img::Image& pic, double offset, double u, double v) {
-  testkit::MinimapBandFrameSpec frameSpec;
-  frameSpec.band = {pic, offset};
-  frameSpec.u = u;
-  frameSpec.v = v;
-  auto f = testkit::DrawMinimapBandFrame(frameSpec);
+  testkit::MinimapBandFrameLook frameLook;
+  frameLook.band = {pic, offset};
+  frameLook.u = u;
+  frameLook.v = v;
+  auto f = testkit::DrawMinimapBandFrame(frameLook);
   EXPECT_TRUE(f.has_value()) << f.error().Message();
   return std::move(*f);
 }

@@ -22,14 +22,14 @@ Sight Gauge(int px) {
 
 // Numbers is a whole game frame with "[cur/most]" readable.
 Sight Numbers(int cur, int most) {
-  testkit::FrameSpec frameSpec;
-  frameSpec.width = kClient.Dx();
-  frameSpec.height = kClient.Dy();
-  testkit::StatusBarSpec bar;
+  testkit::FrameLook frameLook;
+  frameLook.width = kClient.Dx();
+  frameLook.height = kClient.Dy();
+  testkit::StatusBarLook bar;
   bar.hp = cur;
   bar.hpMax = most;
-  frameSpec.statusBar = bar;
-  auto f = testkit::DrawFrame(frameSpec);
+  frameLook.statusBar = bar;
+  auto f = testkit::DrawFrame(frameLook);
   EXPECT_TRUE(f.has_value());
   return {f->image, {}};
 }

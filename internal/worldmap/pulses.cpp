@@ -69,8 +69,8 @@ std::shared_ptr<const img::Image> RenderArrow(int n, bool right, bool purple) {
   return pic;
 }
 
-gfx::GlowSpec Glow(gfx::Colour c, double strength, double s) {
-  gfx::GlowSpec g;
+gfx::GlowLook Glow(gfx::Colour c, double strength, double s) {
+  gfx::GlowLook g;
   g.r = c.r, g.g = c.g, g.b = c.b;
   g.blur = static_cast<int>(9 * s);
   g.strength = strength;

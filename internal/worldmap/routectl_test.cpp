@@ -439,11 +439,11 @@ TEST(Navigation, TheArrowPointsIntoAllEightSectors) {
   applog::ScopedLogCapture logs;
   for (int d = 0; d < 8; ++d) {
     SCOPED_TRACE(d);
-    testkit::MinimapBandFrameSpec frameSpec;
-    frameSpec.band = {pic, 0.4};
-    frameSpec.u = 0.5;
-    frameSpec.v = 0.5;
-    auto f = testkit::DrawMinimapBandFrame(frameSpec);
+    testkit::MinimapBandFrameLook frameLook;
+    frameLook.band = {pic, 0.4};
+    frameLook.u = 0.5;
+    frameLook.v = 0.5;
+    auto f = testkit::DrawMinimapBandFrame(frameLook);
     ASSERT_TRUE(f.has_value()) << f.error().Message();
     const testkit::MinimapBandGeometry& g = f->geometry;
     // The portal 30 pixels from the dot in direction d, as a place on the
@@ -471,9 +471,9 @@ TEST(Navigation, TheArrowPointsIntoAllEightSectors) {
   EXPECT_NE(logs.Text().find("(match true"), std::string::npos);
 
   // At the portal: near, no arrow.
-  testkit::MinimapBandFrameSpec frameSpec;
-  frameSpec.band = {pic, 0.4};
-  auto f = testkit::DrawMinimapBandFrame(frameSpec);
+  testkit::MinimapBandFrameLook frameLook;
+  frameLook.band = {pic, 0.4};
+  auto f = testkit::DrawMinimapBandFrame(frameLook);
   ASSERT_TRUE(f.has_value());
   const testkit::MinimapBandGeometry& g = f->geometry;
   const double wx = (f->dot.x - g.area.x0) / double(g.area.Dx());

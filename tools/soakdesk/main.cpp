@@ -43,7 +43,7 @@ json GameWindow() {
 bd::Result<std::string> FrameFile(const fs::path& dir, const SceneFrame& f, std::map<std::string, bool>& drawn) {
   std::string name = fmt::format("frame-{}-{}-m{}.png", f.level, f.exp, f.map);
   if (drawn[name]) return name;
-  bd::testkit::FrameSpec scene;
+  bd::testkit::FrameLook scene;
   scene.statusBar->level = f.level;
   scene.statusBar->exp = f.exp;
   scene.statusBar->expPercent = f.percent;

@@ -45,27 +45,27 @@ int Run(std::vector<std::string_view> args) {
     fmt::print(stderr, "usage: store_frame [-size WxH] [-setup] [-tip] [-windows] out.png\n");
     return 2;
   }
-  bd::testkit::FrameSpec fs;
+  bd::testkit::FrameLook fs;
   fs.width = width;
   fs.height = height;
-  bd::testkit::StoreWindowSpec s;
+  bd::testkit::StoreWindowLook s;
   s.setup = setup;
   s.title = "Cheap potions and gloves";
   s.owner = "Tamsin";
   using bd::testkit::StoreShade;
-  s.rows = {bd::testkit::StoreRowSpec{"Red Potion", 1, 50, 250, StoreShade::kNormal},
-            bd::testkit::StoreRowSpec{"Work Gloves", 1, 1500000, 0, StoreShade::kNormal},
-            bd::testkit::StoreRowSpec{"Arrow for Bow", 1000, 9000, 2000, StoreShade::kHovered},
-            bd::testkit::StoreRowSpec{"Blue Potion", 10, 1200, 40, StoreShade::kSold},
+  s.rows = {bd::testkit::StoreRowLook{"Red Potion", 1, 50, 250, StoreShade::kNormal},
+            bd::testkit::StoreRowLook{"Work Gloves", 1, 1500000, 0, StoreShade::kNormal},
+            bd::testkit::StoreRowLook{"Arrow for Bow", 1000, 9000, 2000, StoreShade::kHovered},
+            bd::testkit::StoreRowLook{"Blue Potion", 10, 1200, 40, StoreShade::kSold},
             std::nullopt,
             std::nullopt};
   s.mesos = 1234567;
-  s.soldPanel = bd::testkit::SoldPanelSpec{1000000, 950000};
+  s.soldPanel = bd::testkit::SoldPanelLook{1000000, 950000};
   if (windows) {
     s.findable = true;
     s.x = 640;
     s.soldPanel.reset();
-    bd::testkit::VendorSpec shop;
+    bd::testkit::VendorLook shop;
     shop.x = 20;
     shop.y = 160;
     shop.goods = {{"Red Potion", 50}, {"Blue Potion", 200}, {"Arrow for Bow", 1}};

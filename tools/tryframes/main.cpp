@@ -69,7 +69,7 @@ std::optional<Steps> ParseSteps(std::string_view s) {
 // The try-out's cursor stands at (900, 500) on its desktop, 692 and 369
 // pixels into the game's client area; the tooltip's dot lies up and to the
 // left of it, as the game puts a skill's tooltip beside the pointer.
-void AddSkillTooltip(bd::testkit::FrameSpec& fs) {
+void AddSkillTooltip(bd::testkit::FrameLook& fs) {
   fs.skillTooltips.push_back({480, 330,
                               {.name = "Haste",
                                .description = {"The party runs faster and jumps higher."},
@@ -113,7 +113,7 @@ bool Write(const std::filesystem::path& out, const bd::img::Image& image) {
 }
 
 int SkillFrame(const std::filesystem::path& folder) {
-  bd::testkit::FrameSpec fs;
+  bd::testkit::FrameLook fs;
   fs.statusBar->exp = 38810;
   fs.statusBar->expPercent = 16.14;
   AddSkillTooltip(fs);
@@ -130,20 +130,20 @@ int SkillFrame(const std::filesystem::path& folder) {
 
 // The item's tooltip has its dot just below and right of the cursor, as the
 // game draws an item's tooltip under the pointer.
-void AddItemTooltip(bd::testkit::FrameSpec& fs) { fs.tooltips.push_back({697, 374, {.name = "Red Potion", .lines = {}}}); }
+void AddItemTooltip(bd::testkit::FrameLook& fs) { fs.tooltips.push_back({697, 374, {.name = "Red Potion", .lines = {}}}); }
 
 // AddStore opens the player's own store in the game, where the client finds
 // it; every row an item the stand-in's catalogue lists.
-void AddStore(bd::testkit::FrameSpec& fs) {
-  bd::testkit::StoreWindowSpec s;
+void AddStore(bd::testkit::FrameLook& fs) {
+  bd::testkit::StoreWindowLook s;
   s.title = "Cheap potions and gloves";
   s.owner = "Tamsin";
-  using bd::testkit::StoreRowSpec;
+  using bd::testkit::StoreRowLook;
   using bd::testkit::StoreShade;
-  s.rows = {StoreRowSpec{"Red Potion", 1, 50, 250, StoreShade::kNormal},
-            StoreRowSpec{"Work Gloves", 1, 1500000, 0, StoreShade::kNormal},
-            StoreRowSpec{"Snail Shell", 100, 9000, 2000, StoreShade::kHovered},
-            StoreRowSpec{"Blue Potion", 10, 1200, 40, StoreShade::kSold},
+  s.rows = {StoreRowLook{"Red Potion", 1, 50, 250, StoreShade::kNormal},
+            StoreRowLook{"Work Gloves", 1, 1500000, 0, StoreShade::kNormal},
+            StoreRowLook{"Snail Shell", 100, 9000, 2000, StoreShade::kHovered},
+            StoreRowLook{"Blue Potion", 10, 1200, 40, StoreShade::kSold},
             std::nullopt,
             std::nullopt};
   s.mesos = 1234567;
@@ -188,7 +188,7 @@ int Run(std::vector<std::string_view> args) {
   const int64_t need = bd::measure::Requirement(kLevel);
   for (int k = item ? 0 : 1; k <= count; ++k) {
     if (store && !stores.Has(k)) continue;
-    bd::testkit::FrameSpec fs;
+    bd::testkit::FrameLook fs;
     const int64_t exp = 38810 + gain * k;
     // The bar writes the per cent to two decimals; game.png's own line is
     // the one the EXP table proves for its level.

@@ -61,7 +61,7 @@ void Blit(cairo_t* cr, const gfx::Pixels& px, int w, int h, int x, int y) {
 img::Point Button(cairo_t* cr, int x, int y, bool on) {
   auto size = shades::ButtonSize(0, kScale);
   double r = shades::ButtonFactor(0, kScale);
-  gfx::GlowSpec glow{.r = 255, .g = 255, .b = 255, .blur = static_cast<int>(7 * r), .strength = 0.95};
+  gfx::GlowLook glow{.r = 255, .g = 255, .b = 255, .blur = static_cast<int>(7 * r), .strength = 0.95};
   if (!on) glow = {.r = 150, .g = 70, .b = 235, .blur = static_cast<int>(7 * r), .strength = 0.95, .r2 = 12,
                    .g2 = 8, .b2 = 20, .gradient = true};
   auto picture = gfx::HeaderPicture("menu_shades");
@@ -115,7 +115,7 @@ int WindowButtonsShot(const std::filesystem::path& out) {
                                               look.buttonHeight, 100, kScale);
     int radius = winbuttons::GlowRadius(100, kScale);
     double strength = hover ? 0.95 : 0.6;
-    gfx::GlowSpec glow{.r = static_cast<uint8_t>(look.glow >> 16), .g = static_cast<uint8_t>(look.glow >> 8),
+    gfx::GlowLook glow{.r = static_cast<uint8_t>(look.glow >> 16), .g = static_cast<uint8_t>(look.glow >> 8),
                        .b = static_cast<uint8_t>(look.glow), .blur = radius, .strength = strength};
     if (look.glow2 != 0) {
       glow.r2 = static_cast<uint8_t>(look.glow2 >> 16), glow.g2 = static_cast<uint8_t>(look.glow2 >> 8),

@@ -73,7 +73,7 @@ int Plain(const fs::path& out, const Popup& p) { return WriteShot(*Paint(p), out
 // Beside paints a synthetic skill tooltip of the game and the pop-up where
 // the program puts it: right of the tooltip's box by 8 pixels at its scale.
 int Beside(const fs::path& out, const Popup& p) {
-  testkit::FrameSpec look;
+  testkit::FrameLook look;
   look.height = static_cast<int>(768 * p.scale);
   look.width = look.height * 16 / 9;
   look.scale = p.scale;

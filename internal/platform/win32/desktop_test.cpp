@@ -41,7 +41,7 @@ const wchar_t* ColourClass(COLORREF c) {
   return names.back()->c_str();
 }
 
-struct Spec {
+struct WinSetup {
   const wchar_t* title = L"Test";
   Rect r = Rect::XYWH(0, 0, 100, 100);
   DWORD style = WS_POPUP | WS_VISIBLE;
@@ -53,7 +53,7 @@ struct Spec {
 // Win is one test window, destroyed with the test.
 class Win {
  public:
-  explicit Win(const Spec& s) {
+  explicit Win(const WinSetup& s) {
     w_ = ::CreateWindowExW(s.ex, ColourClass(s.colour), s.title, s.style, s.r.x0, s.r.y0, s.r.Dx(), s.r.Dy(),
                            s.owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   }
@@ -80,7 +80,7 @@ void Pump() {
 class Win32Desktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    Spec probe;
+    WinSetup probe;
     probe.style = WS_POPUP;
     Win w(probe);
     if (w.hwnd() == nullptr) GTEST_SKIP() << "no display to make windows on (scripts/win32-desktop-test gives one)";
@@ -97,12 +97,12 @@ class Win32Desktop : public ::testing::Test {
 };
 
 TEST_F(Win32Desktop, WindowIsDescribedAsTheSystemKeepsIt) {
-  Spec gs;
+  WinSetup gs;
   gs.title = L"MapleStory ä";
   gs.r = Rect::XYWH(40, 50, 400, 300);
   gs.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
   Win game(gs);
-  Spec ts;
+  WinSetup ts;
   ts.title = L"Widget";
   ts.r = Rect::XYWH(60, 70, 120, 80);
   ts.ex = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_LAYERED;
@@ -143,7 +143,7 @@ TEST_F(Win32Desktop, WindowIsDescribedAsTheSystemKeepsIt) {
 TEST_F(Win32Desktop, VanishedWindowIsNoWindow) {
   Handle gone;
   {
-    Win w(Spec{});
+    Win w(WinSetup{});
     gone = w.h();
     ASSERT_TRUE(d.Window(gone));
   }
@@ -158,10 +158,10 @@ TEST_F(Win32Desktop, VanishedWindowIsNoWindow) {
 }
 
 TEST_F(Win32Desktop, ZOrderKeepsTheTopmostBandAbove) {
-  Spec s;
+  WinSetup s;
   s.title = L"A";
   Win a(s);
-  Spec ts;
+  WinSetup ts;
   ts.title = L"T";
   ts.ex = WS_EX_TOPMOST;
   Win t(ts);
@@ -210,11 +210,11 @@ TEST_F(Win32Desktop, WindowUnderPoint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Spec gs;
+    WinSetup gs;
     gs.title = L"Game";
     gs.r = Rect::XYWH(0, 0, 200, 200);
     Win game(gs);
-    Spec os;
+    WinSetup os;
     os.title = L"Overlay";
     os.ex = c.ex;
     os.style = WS_POPUP | (c.hidden ? 0 : WS_VISIBLE);
@@ -232,7 +232,7 @@ TEST_F(Win32Desktop, WindowUnderPoint) {
 }
 
 TEST_F(Win32Desktop, WindowUnderPointOffEveryMonitorIsNone) {
-  Spec s;
+  WinSetup s;
   s.r = Rect::XYWH(-500, 0, 3000, 100);
   Win wide(s);
   EXPECT_EQ(d.WindowAt({-10, 10}), Hit{});
@@ -240,7 +240,7 @@ TEST_F(Win32Desktop, WindowUnderPointOffEveryMonitorIsNone) {
 }
 
 TEST_F(Win32Desktop, MinimizedWindowIsParkedButKeepsItsMonitor) {
-  Spec s;
+  WinSetup s;
   s.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
   s.r = Rect::XYWH(100, 100, 400, 300);
   Win w(s);
@@ -254,9 +254,9 @@ TEST_F(Win32Desktop, MinimizedWindowIsParkedButKeepsItsMonitor) {
   EXPECT_TRUE(info->client.Empty());
   EXPECT_EQ(d.MonitorOf(w.h()), before);
 
-  Spec offSpec;
-  offSpec.r = Rect::XYWH(50000, 50000, 100, 100);
-  Win offScreen(offSpec);
+  WinSetup offSetup;
+  offSetup.r = Rect::XYWH(50000, 50000, 100, 100);
+  Win offScreen(offSetup);
   EXPECT_FALSE(d.MonitorOf(offScreen.h()).has_value());
 }
 
@@ -277,7 +277,7 @@ TEST_F(Win32Desktop, MonitorsCursorProcessesAndCounts) {
   EXPECT_FALSE(d.ProcessImage(0x7FFFFFF0));
 
   const GuiObjects before = d.ObjectCounts();
-  Win w(Spec{});
+  Win w(WinSetup{});
   const GuiObjects after = d.ObjectCounts();
   if (before.windows == 0 && after.windows == 0 && after.drawing == 0) {
     // Wine answers GetGuiResources with 0 for both counts.
@@ -289,7 +289,7 @@ TEST_F(Win32Desktop, MonitorsCursorProcessesAndCounts) {
 }
 
 TEST_F(Win32Desktop, OnlyOwnWindowsChangeTheirAffinity) {
-  Win own(Spec{});
+  Win own(WinSetup{});
   ASSERT_TRUE(d.SetDisplayAffinity(own.h(), Affinity::kExcludeFromCapture));
   EXPECT_EQ(d.DisplayAffinity(own.h()).value(), Affinity::kExcludeFromCapture);
   EXPECT_EQ(d.Window(own.h())->affinity, Affinity::kExcludeFromCapture);
@@ -319,12 +319,12 @@ TEST_F(Win32Desktop, OnlyOwnWindowsChangeTheirAffinity) {
 img::RGBA At(const img::Image& image, int x, int y) { return image.At(x, y); }
 
 TEST_F(Win32Desktop, CaptureReadsTheWindowsAndNeverAnExcludedOwnOne) {
-  Spec gs;
+  WinSetup gs;
   gs.title = L"Game";
   gs.r = Rect::XYWH(0, 0, 300, 200);
   gs.colour = RGB(200, 10, 20);
   Win game(gs);
-  Spec ws;
+  WinSetup ws;
   ws.title = L"Widget";
   ws.r = Rect::XYWH(20, 20, 100, 100);
   ws.colour = RGB(0, 0, 250);
@@ -371,7 +371,7 @@ TEST_F(Win32Desktop, CaptureReadsTheWindowsAndNeverAnExcludedOwnOne) {
 }
 
 TEST_F(Win32Desktop, DuplicationReadsTheOutputOrSaysWhyNot) {
-  Spec gs;
+  WinSetup gs;
   gs.r = Rect::XYWH(0, 0, 300, 200);
   gs.colour = RGB(200, 10, 20);
   Win game(gs);
@@ -395,7 +395,7 @@ TEST_F(Win32Desktop, DuplicationReadsTheOutputOrSaysWhyNot) {
   }));
   // An own window only the program's record keeps out would be read: the
   // duplication gives way to the composed copy.
-  Spec ws;
+  WinSetup ws;
   ws.r = Rect::XYWH(20, 20, 50, 50);
   Win widget(ws);
   ASSERT_TRUE(d.SetDisplayAffinity(widget.h(), Affinity::kExcludeFromCapture));

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "img/image.h"
+#include "platform/platform.h"
 #include "platform/posix/spawn.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/x11_platform.h"
@@ -380,5 +383,44 @@ inline img::Image Solid(int w, int h, img::RGBA c) {
   p.Fill(p.Bounds(), c);
   return p;
 }
+
+// Desk is what every feature's Xvfb test stands on: a composited Xvfb, the
+// x11 platform opened on it and installed for the desk's life, and a fresh
+// folder for the test's files named after it and the process. A test skips
+// first when Xvfb is missing, then asserts Up() (Why() says what failed).
+class Desk {
+ public:
+  explicit Desk(const std::string& name)
+      : dir_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    if (!server_.Up()) {
+      why_ = "Xvfb did not start";
+      return;
+    }
+    auto opened = X11Platform::Open(server_.display());
+    if (!opened.has_value()) {
+      why_ = opened.error().Message();
+      return;
+    }
+    platform_ = std::move(*opened);
+    scope_.emplace(*platform_);
+  }
+  Desk(const Desk&) = delete;
+  Desk& operator=(const Desk&) = delete;
+
+  bool Up() const { return platform_ != nullptr; }
+  const std::string& Why() const { return why_; }
+  Server& server() { return server_; }
+  X11Platform& Platform() { return *platform_; }
+  const std::filesystem::path& Dir() const { return dir_; }
+
+ private:
+  Server server_{true};
+  std::filesystem::path dir_;
+  std::string why_;
+  std::unique_ptr<X11Platform> platform_;
+  std::optional<ScopedPlatform> scope_;
+};
 
 }  // namespace bd::platform::x11::testing
