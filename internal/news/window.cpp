@@ -366,8 +366,15 @@ void NewsWindow::DrawNow() {
     const ReadMarks before = nb_->Read();
     SeeTopics(kNexonTab, seen);
     askPics(wanted);
-    // Entries marked read as they came into view take their dots away.
-    if (nb_->Read() != before) DrawNow();
+    // Entries marked read as they came into view take their dots away, in
+    // one more drawing at most: read marks set meanwhile from elsewhere
+    // (the server's answer) post a drawing of their own, so marking and
+    // drawing can never chase each other down the stack.
+    if (nb_->Read() != before && !drawingAgain_) {
+      drawingAgain_ = true;
+      DrawNow();
+      drawingAgain_ = false;
+    }
   }
 }
 

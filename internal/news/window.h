@@ -257,6 +257,7 @@ class NewsWindow {
   NewsFace f_;
   std::shared_ptr<NewsBox> nb_;
   bool open_ = false, shown_ = false;
+  bool drawingAgain_ = false;  // DrawNow's one drawing more for marks it made
   int tab_ = 0;
   std::string version_, filter_, box_, fresh_;
   NewsWinLayout layout_{};
