@@ -83,16 +83,10 @@ TEST(NewsX11, CtrlNOpensTheWindowAndADragMovesIt) {
   EXPECT_EQ(s.Get(kNewsWinY), at->window.y0 + 40);
 
   // BD_X11_SHOTS names a folder for the screen as it shows the window.
-  if (const char* shots = std::getenv("BD_X11_SHOTS"); shots != nullptr && *shots != '\0') {
+  {
     auto now = p.Desktop().Window(window());
     ASSERT_TRUE(now.has_value());
-    auto shot = p.ScreenImage(now->window);
-    ASSERT_TRUE(shot.has_value());
-    auto png = img::EncodePNG(*shot);
-    ASSERT_TRUE(png.has_value());
-    using std::filesystem::perms;
-    ASSERT_TRUE(WriteFileAtomic(fs::path(shots) / "whatsnew.png", *png,
-                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+    ASSERT_TRUE(x11::testing::SaveShot(p, now->window, "whatsnew.png"));
   }
   ASSERT_EQ(run({"xdotool", "key", "ctrl+n"}), 0);
   EXPECT_TRUE(WaitFor([&] { return !shown(); })) << "Ctrl+N did not close What's New";
@@ -197,16 +191,10 @@ TEST(NewsX11, Tab1OpensTheStandInsGameUpdateWithItsPictures) {
   EXPECT_EQ(srv.Count("GET", "/api/news/game/" + build), 1u);
   EXPECT_GT(srv.Count("GET", "/gamepics/" + standin::GamePicName("map:forest") + ".png"), 0u);
 
-  if (const char* shots = std::getenv("BD_X11_SHOTS"); shots != nullptr && *shots != '\0') {
+  {
     auto now = p.Desktop().Window(window());
     ASSERT_TRUE(now.has_value());
-    auto shot = p.ScreenImage(now->window);
-    ASSERT_TRUE(shot.has_value());
-    auto png = img::EncodePNG(*shot);
-    ASSERT_TRUE(png.has_value());
-    using std::filesystem::perms;
-    ASSERT_TRUE(WriteFileAtomic(fs::path(shots) / "whatsnew-topic.png", *png,
-                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+    ASSERT_TRUE(x11::testing::SaveShot(p, now->window, "whatsnew-topic.png"));
   }
 
   widget->Close();

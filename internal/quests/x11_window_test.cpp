@@ -137,15 +137,7 @@ TEST(QuestsX11, OpensBesideTheWidgetWithTheQuests) {
   EXPECT_TRUE(WaitFor([&] { return near(pixel(l.orders[0].x + 4, l.orders[0].y + l.orders[0].h / 2), t[gfx::kAccent]); }))
       << "the selected order button";
 
-  if (const char* shots = std::getenv("BD_X11_SHOTS"); shots != nullptr && *shots != '\0') {
-    auto shot = p.ScreenImage(at->window);
-    ASSERT_TRUE(shot.has_value());
-    auto png = img::EncodePNG(*shot);
-    ASSERT_TRUE(png.has_value());
-    using std::filesystem::perms;
-    ASSERT_TRUE(WriteFileAtomic(fs::path(shots) / "quests.png", *png,
-                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
-  }
+  ASSERT_TRUE(x11::testing::SaveShot(p, at->window, "quests.png"));
 
 }
 

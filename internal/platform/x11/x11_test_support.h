@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/files.h"
+#include "img/codec.h"
 #include "img/image.h"
 #include "platform/platform.h"
 #include "platform/posix/spawn.h"
@@ -382,6 +385,23 @@ inline img::Image Solid(int w, int h, img::RGBA c) {
   img::Image p(Rect::XYWH(0, 0, w, h));
   p.Fill(p.Bounds(), c);
   return p;
+}
+
+// SaveShot writes rectangle r of the screen as shown to the folder
+// BD_X11_SHOTS names, as name (the pictures under testdata/x11); without
+// that folder it writes nothing and succeeds.
+inline ::testing::AssertionResult SaveShot(X11Platform& p, Rect r, const std::string& name) {
+  const char* dir = std::getenv("BD_X11_SHOTS");
+  if (dir == nullptr || *dir == '\0') return ::testing::AssertionSuccess();
+  auto shot = p.ScreenImage(r);
+  if (!shot) return ::testing::AssertionFailure() << "the screen could not be read: " << shot.error().Message();
+  auto png = img::EncodePNG(*shot);
+  if (!png) return ::testing::AssertionFailure() << "the picture could not be made: " << png.error().Message();
+  using std::filesystem::perms;
+  auto wrote = WriteFileAtomic(std::filesystem::path(dir) / name, *png,
+                               perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+  if (!wrote) return ::testing::AssertionFailure() << name << " could not be written: " << wrote.error().Message();
+  return ::testing::AssertionSuccess();
 }
 
 // Desk is what every feature's Xvfb test stands on: a composited Xvfb, the
