@@ -443,7 +443,8 @@ struct PaneRun {
     if (npc.maps.size() == 1) {
       places = npc.maps[0].name;
     } else if (npc.maps.size() > 1) {
-      places = i18n::F("{n} maps", {"n", std::to_string(npc.maps.size())});
+      const auto n = static_cast<int64_t>(npc.maps.size());
+      places = i18n::N("{n} map", "{n} maps", n, std::to_string(n));
     }
     if (!places.empty()) {
       pen.Text(places, {C.x + nw + 156, y, C.w - nw - 156, 32}, t[gfx::kDim], kFontSmall, kAlignLeft | kAlignCut);
@@ -656,7 +657,7 @@ std::vector<CardLine> CardLines(const QuestCard& card, const gfx::Theme& t) {
     if (!g.droppers.empty()) {
       add(i18n::T("Dropped by"), t[gfx::kDim]);
       for (const questtypes::Ref& d : g.droppers) add("  " + d.name, t[gfx::kOrange]);
-      if (g.more > 0) add("  " + i18n::F("and {n} more", {"n", std::to_string(g.more)}), t[gfx::kDim]);
+      if (g.more > 0) add("  " + i18n::N("and {n} more", "and {n} more", g.more, std::to_string(g.more)), t[gfx::kDim]);
     }
     if (!g.quests.empty()) {
       add(i18n::T("A reward of"), t[gfx::kDim]);

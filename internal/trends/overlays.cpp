@@ -196,7 +196,7 @@ void DrawTrendsSettings(Pen& p, Edit& e, const protocol::MarketTrends& data, con
         if (!e.box.empty()) {
           p.Text(e.box, t, p[gfx::kText], Font::kSmall);
         } else {
-          p.Text(full ? i18n::F("At most {n} items", {"n", std::to_string(limit)}) : i18n::T("Add an item: type its name"),
+          p.Text(full ? i18n::N("At most {n} item", "At most {n} items", limit, std::to_string(limit)) : i18n::T("Add an item: type its name"),
                  t, p[gfx::kDim], Font::kSmall);
         }
         if (e.typing) {

@@ -89,7 +89,7 @@ std::string PreviewMeta(const protocol::WorldSpot& spot) {
   }
   const int64_t m = std::max<int64_t>(spot.mapCount, static_cast<int64_t>(spot.maps.size()));
   if (m < 2) return level;
-  return level + (level.empty() ? "" : " \u00b7 ") + i18n::F("{n} maps", {"n", std::to_string(m)});
+  return level + (level.empty() ? "" : " \u00b7 ") + i18n::N("{n} map", "{n} maps", m, std::to_string(m));
 }
 
 img::Point PreviewPlace(img::Rect marker, int w, int h, img::Rect work) {
