@@ -401,8 +401,11 @@ void ItemPanel::Draw(const gfx::Dc& dc, const SideHeader& head, int w, int h, ui
     }
     start += 26;
   }
-  dc.Text(st_.name, {start, 0, std::max(0, head.title.x + head.title.w - start), kSideHeadH}, t[gfx::kText],
-          gfx::Font::kSmall);
+  {
+    const i18n::Verbatim asIs;  // the item's own name
+    dc.Text(st_.name, {start, 0, std::max(0, head.title.x + head.title.w - start), kSideHeadH}, t[gfx::kText],
+            gfx::Font::kSmall);
+  }
   if (!belongs) {
     const bool failed = held.err && held.id == st_.id;
     dc.Text(failed ? "The item's sales are not available right now." : "Loading\u2026", {10, 40, w - 20, 40},

@@ -282,6 +282,7 @@ void PreviewWindow::Sync() {
                                                                     : kPictureComing;
         dc.Text(text, l.area, t[gfx::kDim], Font::kSmall, gfx::kAlignCenter);
       }
+      const i18n::Verbatim asIs;  // the map's own name
       dc.Text(map->name, {16, 214, 348, 18}, t[gfx::kAccent], Font::kSmall, gfx::kAlignRight);
     }
     const int visible = std::min(l.rows, n);
@@ -296,6 +297,7 @@ void PreviewWindow::Sync() {
       if (!info.here.empty() && e.id == info.here) {
         c = k != shown && ColourContrast(t[gfx::kAccent], bg) < kReadable ? ink : t[gfx::kAccent];
       }
+      const i18n::Verbatim asIs;  // the map's own name
       dc.Text(e.name, {28, y, 338, kPreviewRowH}, c, Font::kSmall);
     }
     if (n > visible && visible > 0) {
