@@ -12,12 +12,12 @@ namespace bd::mappanel {
 
 std::vector<gfx::Seg> MonsterSummarySegs(const WorldPanelMonster& m) {
   std::vector<gfx::Seg> out;
-  if (m.level > 0) out.push_back({"Lv " + cards::StatRange(m.level, m.stats.levelMax), gfx::kSegLevel});
-  if (m.exp > 0) out.push_back({cards::StatRange(m.exp, m.stats.expMax) + " EXP", gfx::kSegExp});
+  if (m.level > 0) out.push_back({i18n::F("Lv {level}", {"level", cards::StatRange(m.level, m.stats.levelMax)}), gfx::kSegLevel});
+  if (m.exp > 0) out.push_back({i18n::F("{n} EXP", {"n", cards::StatRange(m.exp, m.stats.expMax)}), gfx::kSegExp});
   if (m.mesoMax > 0) {
     out.push_back({i18n::F("up to {n} meso", {"n", ui::Thousands(m.mesoMax)}), gfx::kSegPrice});
   }
-  if (m.spawns > 0) out.push_back({"×" + std::to_string(m.spawns) + " spawns", gfx::kSegInfo});
+  if (m.spawns > 0) out.push_back({i18n::N("×{n} spawn", "×{n} spawns", m.spawns, std::to_string(m.spawns)), gfx::kSegInfo});
   return out;
 }
 

@@ -141,7 +141,7 @@ std::vector<MarketTile> MarketPanelTiles(WallTime now, const protocol::MarketIte
   for (const protocol::MarketOutside& o : v.outside) {
     out.push_back({.label = o.title,
                    .value = o.latest,
-                   .note = o.kind == "range" ? i18n::T("Prices seen in shops") : i18n::T("Prices:") + " " + o.title,
+                   .note = o.kind == "range" ? i18n::T("Prices seen in shops") : i18n::F("Prices: {title}", {"title", o.title}),
                    .link = o.link});
   }
   return out;

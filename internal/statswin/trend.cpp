@@ -166,7 +166,7 @@ int DrawStatsTrend(const Painting& p, int y, std::span<const protocol::HistoryRo
     const int k = p.st.hoverCol;
     const size_t i = static_cast<size_t>(k);
     const expstats::Totals& g = tr.Groups[i];
-    std::vector<std::string> lines{expstats::Num(tr.Rates[i]) + " " + i18n::T("EXP / hour"),
+    std::vector<std::string> lines{i18n::F("{rate} EXP / hour", {"rate", expstats::Num(tr.Rates[i])}),
                                    i18n::F("{h} h played", {"h", Hours(g.Sec)})};
     if (g.Ups > 0) lines.push_back(i18n::F("{n} level-ups", {"n", expstats::Num(g.Ups)}));
     if (g.Deaths > 0) lines.push_back(i18n::F("{n} deaths", {"n", expstats::Num(g.Deaths)}));

@@ -436,7 +436,7 @@ std::string DealTip(WallTime now, const protocol::MarketTrendsDeal& d) {
 
 std::string WatchTip(const WatchRow& r) {
   const auto& it = r.item;
-  if (r.quiet) return it.name + ": " + i18n::T("no sale or listing in this realm lately");
+  if (r.quiet) return i18n::F("{name}: no sale or listing in this realm lately", {"name", it.name});
   std::vector<std::string> parts;
   if (it.typical > 0) parts.push_back(i18n::F("typical {v1} mesos", {"v1", ui::Thousands(it.typical)}));
   if (it.now > 0) parts.push_back(i18n::F("last 24 h {v1} mesos", {"v1", ui::Thousands(it.now)}));

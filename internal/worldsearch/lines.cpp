@@ -131,6 +131,6 @@ std::optional<SearchItem> SearchItemAt(std::string_view mode, const std::vector<
   return std::nullopt;
 }
 
-std::string QuestsLabel(int64_t n) { return i18n::F("View quests ({n})", {"n", std::to_string(n)}) + ":"; }
+std::string QuestsLabel(int64_t n) { return i18n::F("View quests ({n}):", {"n", std::to_string(n)}); }
 
 }  // namespace bd::worldsearch
