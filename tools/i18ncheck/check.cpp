@@ -308,8 +308,10 @@ std::vector<std::string> CheckGlossary(std::string_view glossary, std::string_vi
       for (const std::string& text : texts) {
         const std::string lower = LowerUtf8(text);
         if (std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return lower.find(f) != std::string::npos; })) {
-          problems.push_back(fmt::format("{}: {} is not said as {} in {}: {}", where, Quote(term),
-                                         Join(Strings(g[term]["forms"])), Quote(key), Quote(text)));
+          std::string said;
+          for (const std::string& f : Strings(entry["forms"])) said += (said.empty() ? "" : " or ") + f;
+          problems.push_back(fmt::format("{}: {} is not said as {} in {}: {}", where, Quote(term), said, Quote(key),
+                                         Quote(text)));
           break;
         }
       }

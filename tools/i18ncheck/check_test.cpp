@@ -182,7 +182,7 @@ TEST(Tree, EveryTableIsComplete) {
 
 // A small glossary and a German table that keeps to it.
 const json kGlossary = {
-    {"portal", {{"source", {"portal", "portals", "Portal"}}, {"forms", {"Portal"}}, {"except", {"Teleport rock"}}}},
+    {"portal", {{"source", {"portal", "portals", "Portal"}}, {"forms", {"Portal"}}, {"except", {"Portal stones"}}}},
     {"map", {{"source", {"map", "maps"}}, {"forms", {"Karte"}}}},
 };
 
@@ -193,7 +193,7 @@ json GermanTable() {
       {"PORTAL", "PORTAL"},
       {"Portal hints: where a portal leads.", "Portal-Hinweise: wohin ein PORTAL führt."},
       {"{n} portals", {{"one", "{n} Portal"}, {"other", "{n} Portale"}}},
-      {"Teleport rock", "Teleportstein"},
+      {"Portal stones", "Teleportsteine"},
       {"Teleportals", "Teleportale"},
       {"To {map}", "Nach {map}"},
       {"{map}: the map", "{map}: die Karte"},
