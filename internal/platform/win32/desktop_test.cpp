@@ -409,8 +409,9 @@ TEST(Win32Platform, DefaultBackendIsTheWindowsDesktopUnlessAScenarioIsNamed) {
     testing::ScopedEnv unset("BD_DESKTOP", std::nullopt);
     auto p = NewDefaultPlatform();
     EXPECT_NE(dynamic_cast<Win32Platform*>(p.get()), nullptr);
-    // The topics not built on Windows yet are said to be simulated.
-    EXPECT_NE(BackendNote().find("simulated"), std::string::npos) << BackendNote();
+    // Every topic is the Windows desktop's own: nothing falls back to a
+    // simulated desktop.
+    EXPECT_EQ(BackendNote(), "");
   }
   testing::TempDir dir;
   const auto scene = dir / "scene.json";
