@@ -54,11 +54,6 @@ struct Colour {
   friend bool operator==(const Colour&, const Colour&) = default;
 };
 
-// Windows' own headers make PlaySound a macro naming the ANSI or the wide
-// call; the interface's function keeps its name wherever they came first.
-#pragma push_macro("PlaySound")
-#undef PlaySound
-
 class Shell {
  public:
   virtual ~Shell() = default;
@@ -105,7 +100,5 @@ class Shell {
   // NearestMonitor is the monitor holding p, else the one nearest to it.
   virtual Monitor NearestMonitor(Point p) = 0;
 };
-
-#pragma pop_macro("PlaySound")
 
 }  // namespace bd::platform

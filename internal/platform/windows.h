@@ -148,11 +148,6 @@ struct Region {
   friend bool operator==(const Region&, const Region&) = default;
 };
 
-// Windows' own headers make RegisterClass a macro naming the ANSI or the
-// wide call; the interface's function keeps its name wherever they came first.
-#pragma push_macro("RegisterClass")
-#undef RegisterClass
-
 class Windows {
  public:
   virtual ~Windows() = default;
@@ -313,8 +308,6 @@ class Windows {
   // a compositing manager), where a pixel shows whole or not at all.
   virtual bool Blends() { return true; }
 };
-
-#pragma pop_macro("RegisterClass")
 
 // BitmapPart is the part of b within source, clipped to b; empty when they
 // do not meet or b's pixels do not match its size.

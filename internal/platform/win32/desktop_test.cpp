@@ -2,6 +2,7 @@
 // display: under Wine that is an X server (scripts/win32-desktop-test starts
 // one); without one Wine makes no window and the tests skip.
 #include "platform/win32/desktop.h"
+#include "platform/win32/win32_platform.h"
 
 #include <windows.h>
 
@@ -18,7 +19,6 @@
 #include "platform/platform.h"
 #include "platform/platform_test_env.h"
 #include "platform/win32/capture.h"
-#include "platform/win32/win32_platform.h"
 #include "platform/win32/wide.h"
 #include "testkit/soon.h"
 

@@ -1,10 +1,11 @@
 // The mouse, the keyboard and hotkeys of own windows on Win32.
+#include "platform/win32/own_window.h"
+
 #include <windows.h>
 
 #include "base/syserr.h"
 #include "platform/errors.h"
 #include "platform/win32/wide.h"
-#include "platform/win32/window_system.h"
 
 namespace bd::platform::win32 {
 

@@ -2,6 +2,8 @@
 // 32-bit top-down DIB section on a memory DC; a presentation copies only
 // what differs from the picture shown into it and tells the system that part
 // (UpdateLayeredWindowIndirect's dirty rectangle).
+#include "platform/win32/own_window.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "platform/counts.h"
 #include "platform/errors.h"
 #include "platform/win32/wide.h"
-#include "platform/win32/window_system.h"
 
 namespace bd::platform::win32 {
 namespace {
@@ -25,7 +26,7 @@ bool HasLayeredStyle(HWND w) { return (::GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_
 
 }  // namespace
 
-void WindowSystem::ReleaseDib(OwnWindow& r) {
+void ReleaseDib(OwnWindow& r) {
   if (r.dc != nullptr) {
     if (r.oldBitmap != nullptr) ::SelectObject(r.dc, r.oldBitmap);
     ::DeleteDC(r.dc);
@@ -38,7 +39,7 @@ void WindowSystem::ReleaseDib(OwnWindow& r) {
   r.dibWidth = r.dibHeight = 0;
 }
 
-bool WindowSystem::Present(HWND w, OwnWindow& r, std::optional<POINT> move, const RECT* dirty) {
+bool PresentDib(HWND w, OwnWindow& r, std::optional<POINT> move, const RECT* dirty) {
   SIZE size{r.dibWidth, r.dibHeight};
   POINT origin{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, r.cloaked ? BYTE{0} : r.alpha, AC_SRC_ALPHA};
@@ -148,7 +149,7 @@ Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t a
   const RECT dirty{diff.x0, diff.y0, diff.x1, diff.y1};
   std::optional<POINT> to;
   if (move) to = POINT{move->x, move->y};
-  if (!Present(w, *r, to, sameSize ? &dirty : nullptr)) {
+  if (!PresentDib(w, *r, to, sameSize ? &dirty : nullptr)) {
     r->presented = false;  // the next presentation hands the whole picture over
     return Failf("update layered window {}: {}", h, SystemErrorText(::GetLastError()));
   }
@@ -167,7 +168,7 @@ Result<void> WindowSystem::SetLayeredAlpha(Handle h, uint8_t alpha) {
   r->alpha = alpha;
   desktop_.NoteAlpha(h, alpha);
   if (r->presented) {
-    if (!Present(w, *r, std::nullopt, nullptr)) {
+    if (!PresentDib(w, *r, std::nullopt, nullptr)) {
       return Failf("set layered alpha of window {}: {}", h, SystemErrorText(::GetLastError()));
     }
     return Ok();
@@ -214,7 +215,7 @@ Result<void> WindowSystem::SetCloaked(Handle h, bool cloaked) {
     ::SetWindowLongPtrW(w, GWL_EXSTYLE, ex | r->cloakAdded);
     r->cloaked = true;
     if (r->presented) {
-      Present(w, *r, std::nullopt, nullptr);
+      PresentDib(w, *r, std::nullopt, nullptr);
     } else {
       r->constantMode = true;
       ::SetLayeredWindowAttributes(w, 0, 0, LWA_ALPHA);
@@ -222,7 +223,7 @@ Result<void> WindowSystem::SetCloaked(Handle h, bool cloaked) {
   } else {
     r->cloaked = false;
     if (r->presented) {
-      Present(w, *r, std::nullopt, nullptr);
+      PresentDib(w, *r, std::nullopt, nullptr);
     } else if ((r->cloakAdded & WS_EX_LAYERED) == 0) {
       ::SetLayeredWindowAttributes(w, 0, r->inputOnly ? BYTE{1} : r->alpha, LWA_ALPHA);
     }

@@ -9,15 +9,17 @@
 #include <utility>
 #include <vector>
 
+// Wherever the system's headers came first, the interface keeps its own
+// names (the system's macros would rename PlaySound and RegisterClass).
+#pragma push_macro("PlaySound")
+#pragma push_macro("RegisterClass")
+#undef PlaySound
+#undef RegisterClass
+
 #include "platform/shell.h"
 #include "platform/win32/desktop.h"
 
 namespace bd::platform::win32 {
-
-// The system's headers make PlaySound a macro (the ANSI or the wide call):
-// here it is the interface's function.
-#pragma push_macro("PlaySound")
-#undef PlaySound
 
 class Shell : public platform::Shell {
  public:
@@ -49,6 +51,7 @@ class Shell : public platform::Shell {
   std::vector<uint8_t> playing_;  // the sound the system plays from, kept until the next
 };
 
+#pragma pop_macro("RegisterClass")
 #pragma pop_macro("PlaySound")
 
 }  // namespace bd::platform::win32

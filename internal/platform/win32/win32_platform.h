@@ -5,6 +5,13 @@
 // dialogs and sounds; the System topic is the machine's own services.
 #pragma once
 
+// Wherever the system's headers came first, the interfaces keep their own
+// names (the system's macros would rename RegisterClass and PlaySound).
+#pragma push_macro("RegisterClass")
+#pragma push_macro("PlaySound")
+#undef RegisterClass
+#undef PlaySound
+
 #include "platform/host_system.h"
 #include "platform/platform.h"
 #include "platform/win32/capture.h"
@@ -38,3 +45,6 @@ class Win32Platform : public Platform {
 };
 
 }  // namespace bd::platform::win32
+
+#pragma pop_macro("PlaySound")
+#pragma pop_macro("RegisterClass")

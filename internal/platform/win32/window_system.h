@@ -9,16 +9,25 @@
 // Calls that Windows takes only on a window's own thread (destroying it,
 // timers, hotkeys, the focus) are carried there by a message of our own when
 // made on another thread, and wait for that thread to take it.
+//
+// This header keeps the system's headers out: their macros rename
+// functions of the interfaces (RegisterClass, PlaySound).
 #pragma once
 
-#include <windows.h>
-
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+// Wherever the system's headers came first, the interfaces keep their own
+// names (the system's macros would rename RegisterClass and PlaySound).
+#pragma push_macro("RegisterClass")
+#pragma push_macro("PlaySound")
+#undef RegisterClass
+#undef PlaySound
 
 #include "platform/input.h"
 #include "platform/windows.h"
@@ -26,30 +35,7 @@
 
 namespace bd::platform::win32 {
 
-// OwnWindow is what the program keeps of one window it made.
-struct OwnWindow {
-  WindowProc proc;
-  std::string title;
-  DWORD thread = 0;
-  bool inputOnly = false;
-  bool watcher = false;
-  HPOWERNOTIFY power = nullptr;
-  wchar_t highSurrogate = 0;  // the first half of a character typed in two units
-  // Presentation, from any thread, under present (never under the window
-  // system's lock: the system's calls send messages to the procedure).
-  std::mutex present;
-  bool cloaked = false;    // cloaked by the fallback (no DWM)
-  DWORD cloakAdded = 0;    // the extended styles the fallback added
-  Bitmap bitmap;  // the last presented, as given
-  uint8_t alpha = 255;
-  bool presented = false;  // UpdateLayeredWindow took a picture (else the constant-alpha mode)
-  bool constantMode = false;  // SetLayeredWindowAttributes was used
-  HDC dc = nullptr;
-  HBITMAP dib = nullptr;
-  HGDIOBJ oldBitmap = nullptr;
-  uint8_t* bits = nullptr;
-  int dibWidth = 0, dibHeight = 0;
-};
+struct OwnWindow;
 
 // What the window system did that the system can only do in one of two ways,
 // for the tests to say which ran.
@@ -57,18 +43,12 @@ struct WindowPaths {
   bool cloakFallback = false;  // no DWM cloaking: cloaked by a constant alpha of 0
 };
 
-// The system's headers make RegisterClass a macro (the ANSI or the wide
-// call): here it is the interface's function.
-#pragma push_macro("RegisterClass")
-#undef RegisterClass
-
 class WindowSystem : public platform::Windows, public platform::Input {
  public:
   explicit WindowSystem(win32::Desktop& desktop);
   ~WindowSystem() override;
   WindowSystem(const WindowSystem&) = delete;
   WindowSystem& operator=(const WindowSystem&) = delete;
-
   // --- Windows (windows.cpp, present.cpp) ---
   Result<void> RegisterClass(const WindowClass& c) override;
   Result<Handle> Create(const WindowParams& p) override;
@@ -119,8 +99,13 @@ class WindowSystem : public platform::Windows, public platform::Input {
 
   WindowPaths Paths() const;
 
-  // The procedure of every class the program registers.
-  static LRESULT CALLBACK Procedure(HWND w, UINT m, WPARAM wp, LPARAM lp);
+  // For the procedure of the program's classes and the event hook (the
+  // system's handles and parameters as plain numbers): Adopt takes the
+  // record of a window being made, Answer answers one message, and Watchers
+  // are the watching windows of a thread.
+  void Adopt(uintptr_t w, std::shared_ptr<OwnWindow> r);
+  intptr_t Answer(uintptr_t w, uint32_t m, uintptr_t wp, intptr_t lp);
+  std::vector<uintptr_t> Watchers(uint32_t thread);
 
  private:
   std::shared_ptr<OwnWindow> Own(Handle h);
@@ -128,28 +113,22 @@ class WindowSystem : public platform::Windows, public platform::Input {
   // calling thread, else through h's queue, waiting for it. ErrNoWindow when
   // the window goes first.
   Result<void> OnThread(Handle h, const std::function<Result<void>()>& fn);
-  LRESULT Handle_(HWND w, UINT m, WPARAM wp, LPARAM lp);
-  void Forget(HWND w);
-  static void ReleaseDib(OwnWindow& r);
-  // Present hands r's DIB to the system with the constant alpha (0 while
-  // cloaked by the fallback); dirty, when given, is all that changed.
-  static bool Present(HWND w, OwnWindow& r, std::optional<POINT> move, const RECT* dirty);
-  void EventHookFor(DWORD thread);
+  void Forget(uintptr_t w);
+  void EventHookFor(uint32_t thread);
 
   win32::Desktop& desktop_;
-  UINT runMessage_ = 0;  // the message that carries a call to a window's thread
+  uint32_t runMessage_ = 0;  // the message that carries a call to a window's thread
 
   std::mutex mu_;
   std::map<std::string, WindowClass> classes_;  // by lower-case name
-  std::map<HWND, std::shared_ptr<OwnWindow>> windows_;
-  std::map<DWORD, std::vector<HWINEVENTHOOK>> hooks_;  // per thread with watchers
+  std::map<uintptr_t, std::shared_ptr<OwnWindow>> windows_;  // by the system's handle
+  std::map<uint32_t, std::vector<void*>> hooks_;  // the event hooks of each thread with watchers
   std::atomic<int> cursor_{0};
   std::atomic<bool> composing_{false};
   std::atomic<bool> cloakFallback_{false};
-
-  friend void CALLBACK WindowEventHook(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD);
 };
 
+#pragma pop_macro("PlaySound")
 #pragma pop_macro("RegisterClass")
 
 }  // namespace bd::platform::win32

@@ -1,4 +1,6 @@
 // Own windows, their procedure and their messages on Win32.
+#include "platform/win32/own_window.h"
+
 #include <windows.h>
 #include <windowsx.h>
 
@@ -9,11 +11,6 @@
 #include "base/syserr.h"
 #include "platform/errors.h"
 #include "platform/win32/wide.h"
-#include "platform/win32/window_system.h"
-
-// The system's macro for the ANSI or wide call: here the interface's
-// function is meant (the wide call is named as such).
-#undef RegisterClass
 
 namespace bd::platform::win32 {
 namespace {
@@ -151,20 +148,33 @@ bool KeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYS
 
 void CALLBACK WindowEventHook(HWINEVENTHOOK, DWORD event, HWND w, LONG object, LONG child, DWORD, DWORD) {
   if (object != OBJID_WINDOW || child != CHILDID_SELF || w == nullptr) return;
-  const DWORD thread = ::GetCurrentThreadId();
-  std::vector<HWND> watchers;
+  std::vector<uintptr_t> watchers;
   {
     std::lock_guard all(g_systemsMu);
     for (WindowSystem* s : g_systems) {
-      std::lock_guard lock(s->mu_);
-      for (const auto& [hwnd, r] : s->windows_) {
-        if (r->watcher && r->thread == thread) watchers.push_back(hwnd);
-      }
+      const std::vector<uintptr_t> mine = s->Watchers(::GetCurrentThreadId());
+      watchers.insert(watchers.end(), mine.begin(), mine.end());
     }
   }
-  for (HWND to : watchers) {
-    ::PostMessageW(to, msg::kWindowEvent, static_cast<WPARAM>(event), reinterpret_cast<LPARAM>(w));
+  for (uintptr_t to : watchers) {
+    ::PostMessageW(reinterpret_cast<HWND>(to), msg::kWindowEvent, static_cast<WPARAM>(event),
+                   reinterpret_cast<LPARAM>(w));
   }
+}
+
+// The procedure of every class the program registers.
+LRESULT CALLBACK Procedure(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_NCCREATE) {
+    auto* cp = static_cast<CreateParams*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    if (cp != nullptr) {
+      ::SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cp->system));
+      cp->system->Adopt(reinterpret_cast<uintptr_t>(w), cp->record);
+    }
+    return ::DefWindowProcW(w, m, wp, lp);
+  }
+  auto* self = reinterpret_cast<WindowSystem*>(::GetWindowLongPtrW(w, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcW(w, m, wp, lp);
+  return self->Answer(reinterpret_cast<uintptr_t>(w), m, wp, lp);
 }
 
 WindowSystem::WindowSystem(win32::Desktop& desktop) : desktop_(desktop) {
@@ -180,7 +190,7 @@ WindowSystem::~WindowSystem() {
   }
   std::lock_guard lock(mu_);
   for (auto& [thread, hooks] : hooks_) {
-    for (HWINEVENTHOOK hook : hooks) ::UnhookWinEvent(hook);
+    for (void* hook : hooks) ::UnhookWinEvent(static_cast<HWINEVENTHOOK>(hook));
   }
   for (auto& [hwnd, r] : windows_) {
     std::lock_guard present(r->present);
@@ -193,8 +203,8 @@ WindowPaths WindowSystem::Paths() const { return WindowPaths{cloakFallback_.load
 std::shared_ptr<OwnWindow> WindowSystem::Own(Handle h) {
   if (h == Handle::kNone) return nullptr;
   std::lock_guard lock(mu_);
-  auto it = windows_.find(Hwnd(h));
-  if (it == windows_.end() || !::IsWindow(it->first)) return nullptr;
+  auto it = windows_.find(static_cast<uintptr_t>(h));
+  if (it == windows_.end() || !::IsWindow(Hwnd(h))) return nullptr;
   return it->second;
 }
 
@@ -214,22 +224,22 @@ Result<void> WindowSystem::OnThread(Handle h, const std::function<Result<void>()
   return out;
 }
 
-LRESULT CALLBACK WindowSystem::Procedure(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_NCCREATE) {
-    auto* cp = static_cast<CreateParams*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    if (cp != nullptr) {
-      ::SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cp->system));
-      std::lock_guard lock(cp->system->mu_);
-      cp->system->windows_[w] = cp->record;
-    }
-    return ::DefWindowProcW(w, m, wp, lp);
-  }
-  auto* self = reinterpret_cast<WindowSystem*>(::GetWindowLongPtrW(w, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(w, m, wp, lp);
-  return self->Handle_(w, m, wp, lp);
+void WindowSystem::Adopt(uintptr_t w, std::shared_ptr<OwnWindow> r) {
+  std::lock_guard lock(mu_);
+  windows_[w] = std::move(r);
 }
 
-LRESULT WindowSystem::Handle_(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+std::vector<uintptr_t> WindowSystem::Watchers(uint32_t thread) {
+  std::lock_guard lock(mu_);
+  std::vector<uintptr_t> out;
+  for (const auto& [w, r] : windows_) {
+    if (r->watcher && r->thread == thread) out.push_back(w);
+  }
+  return out;
+}
+
+intptr_t WindowSystem::Answer(uintptr_t key, uint32_t m, uintptr_t wp, intptr_t lp) {
+  HWND w = reinterpret_cast<HWND>(key);
   if (m == runMessage_ && runMessage_ != 0) {
     (*reinterpret_cast<std::function<void()>*>(lp))();
     return 0;
@@ -237,7 +247,7 @@ LRESULT WindowSystem::Handle_(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   std::shared_ptr<OwnWindow> r;
   {
     std::lock_guard lock(mu_);
-    auto it = windows_.find(w);
+    auto it = windows_.find(key);
     if (it != windows_.end()) r = it->second;
   }
   if (!r) return ::DefWindowProcW(w, m, wp, lp);
@@ -245,7 +255,7 @@ LRESULT WindowSystem::Handle_(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   switch (m) {
     case WM_NCDESTROY: {
       const LRESULT out = ::DefWindowProcW(w, m, wp, lp);
-      Forget(w);
+      Forget(key);
       return out;
     }
     case WM_SETCURSOR:
@@ -303,7 +313,7 @@ LRESULT WindowSystem::Handle_(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return ::DefWindowProcW(w, m, wp, lp);
 }
 
-void WindowSystem::Forget(HWND w) {
+void WindowSystem::Forget(uintptr_t w) {
   std::shared_ptr<OwnWindow> r;
   {
     std::lock_guard lock(mu_);
@@ -317,8 +327,8 @@ void WindowSystem::Forget(HWND w) {
     ReleaseDib(*r);
   }
   if (r->power != nullptr) ::UnregisterPowerSettingNotification(r->power);
-  desktop_.NoteAlpha(Of(w), std::nullopt);
-  desktop_.NoteCloaked(Of(w), false);
+  desktop_.NoteAlpha(static_cast<Handle>(w), std::nullopt);
+  desktop_.NoteCloaked(static_cast<Handle>(w), false);
 }
 
 Result<void> WindowSystem::RegisterClass(const WindowClass& c) {
@@ -331,7 +341,7 @@ Result<void> WindowSystem::RegisterClass(const WindowClass& c) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = c.doubleClicks ? CS_DBLCLKS : 0;
-  wc.lpfnWndProc = &WindowSystem::Procedure;
+  wc.lpfnWndProc = Procedure;
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = name.c_str();
@@ -646,7 +656,7 @@ Result<MessageId> WindowSystem::RegisterMessage(std::string_view name) {
   return static_cast<MessageId>(id);
 }
 
-void WindowSystem::EventHookFor(DWORD thread) {
+void WindowSystem::EventHookFor(uint32_t thread) {
   std::lock_guard lock(mu_);
   if (hooks_.count(thread) != 0) return;
   // Out of context: the system calls the hook on this thread while it takes

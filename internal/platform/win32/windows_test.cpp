@@ -3,7 +3,6 @@
 // own input, and the focus left with the game. They need a display (under
 // Wine an X server: scripts/win32-desktop-test starts one); without one
 // they skip.
-#include "platform/platform.h"
 #include "platform/win32/win32_platform.h"
 
 #include <windows.h>
@@ -18,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "platform/platform.h"
 #include "platform/win32/wide.h"
 #include "testkit/soon.h"
 
