@@ -29,6 +29,7 @@
 #include "widget/plug.h"
 #include "widget/widget.h"
 #include "widget/window_kit.h"
+#include "widget/window_pointer.h"
 #include "winbuttons/floating.h"
 #include "winbuttons/kit.h"
 #include "worldsearch/api/searcher.h"
@@ -74,10 +75,12 @@ const winbuttons::Floating kKeyKeeper{
 }  // namespace
 
 struct NewsFeature::Plugged {
-  explicit Plugged(widget::Iface& f) : face(f), w(f.widget()), kit(f.Kit()) {}
+  explicit Plugged(widget::Iface& f)
+      : face(f), w(f.widget()), kit(f.Kit()), pointer(w.platform(), kit, PointerCalls()) {}
   widget::Iface& face;
   widget::Widget& w;
   widget::WindowKit kit;
+  widget::WindowPointer pointer;  // the window's pointer messages
   std::unique_ptr<NewsWindow> window;
   std::unique_ptr<NewsButton> button;
   std::shared_ptr<winbuttons::Kit> keeper;  // the shortcut
@@ -86,23 +89,11 @@ struct NewsFeature::Plugged {
   std::unique_ptr<gfx::Painter> painter;
   ui::IconCaches icons;
   ui::HaloCache halos;
-  bool tracking = false;
   bool lastOff = false;
 
   platform::Input& In() { return w.platform().Input(); }
   double Scale() const { return kit.scale(); }
-  std::pair<int, int> Logical(platform::Point pt) const {
-    const double s = Scale();
-    return {static_cast<int>(pt.x / s), static_cast<int>(pt.y / s)};
-  }
-  img::Point Origin() {
-    auto info = w.platform().Desktop().Window(hwnd);
-    return info ? img::Point{info->window.x0, info->window.y0} : img::Point{};
-  }
-  img::Point Cursor() {
-    auto at = w.platform().Desktop().CursorPos();
-    return at ? img::Point{at->x, at->y} : img::Point{};
-  }
+  img::Point Origin() { return pointer.Origin(hwnd); }
   bool OffStage() const { return face.GameAway() || w.UiHidden() || w.Tucked(); }
   void SyncButton() {
     if (button) button->Sync();
@@ -164,45 +155,17 @@ struct NewsFeature::Plugged {
   }
   std::optional<int64_t> Proc(const platform::Message& m) {
     if (m.window != hwnd || hwnd == platform::Handle::kNone || !window) return std::nullopt;
-    using namespace platform::msg;
-    NewsWindow& win = *window;
-    switch (m.id) {
-      case kMouseActivate:
-        return platform::kNoActivate;
-      case kNcHitTest:
-        // The whole window is client area: it moves and sizes itself.
-        return static_cast<int64_t>(platform::HitArea::kClient);
-      case kMouseMove: {
-        if (!tracking) tracking = In().TrackLeave(hwnd).has_value();
-        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
-        const auto [x, y] = Logical(m.point);
-        win.Move(x, y, Cursor());
-        In().SetCursor(Shape(win.CursorAt(x, y)));
-        return 0;
-      }
-      case kLeftDown: {
-        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
-        const auto [x, y] = Logical(m.point);
-        win.Press(x, y, Cursor());
-        return 0;
-      }
-      case kLeftUp:
-        win.Release();
-        return 0;
-      case kCaptureLost:
-        win.CaptureLost();
-        return 0;
-      case kMouseLeave:
-        tracking = false;
-        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
-        win.Leave();
-        return 0;
-      case kWheel:
-        win.Wheel(static_cast<int16_t>(m.wParam));
-        return 0;
-      default:
-        return std::nullopt;
-    }
+    if (m.id == platform::msg::kMouseActivate) return platform::kNoActivate;
+    return pointer.Route(hwnd, m);
+  }
+  widget::WindowPointer::Calls PointerCalls() {
+    return {.move = [this](int x, int y, img::Point cursor) { window->Move(x, y, cursor); },
+            .shape = [this](int x, int y) { return Shape(window->CursorAt(x, y)); },
+            .press = [this](int x, int y, bool, img::Point cursor) { window->Press(x, y, cursor); },
+            .release = [this] { window->Release(); },
+            .captureLost = [this] { window->CaptureLost(); },
+            .leave = [this] { window->Leave(); },
+            .wheel = [this](int, int, int delta) { window->Wheel(delta); }};
   }
 };
 

@@ -27,6 +27,7 @@
 #include "widget/plug.h"
 #include "widget/widget.h"
 #include "widget/window_kit.h"
+#include "widget/window_pointer.h"
 #include "winbuttons/kit.h"
 #include "worldmap/api/worldmaps.h"
 #include "cards/navbutton.h"
@@ -57,11 +58,13 @@ settingsfile::Settings QuestsLook(settingsfile::Settings s) {
 }  // namespace
 
 struct QuestsFeature::Plugged {
-  explicit Plugged(widget::Iface& f) : face(f), w(f.widget()), kit(f.Kit()) {}
+  explicit Plugged(widget::Iface& f)
+      : face(f), w(f.widget()), kit(f.Kit()), pointer(w.platform(), kit, PointerCalls()) {}
   widget::Iface& face;
   widget::Widget& w;
   // The options every feature window takes from the widget.
   widget::WindowKit kit;
+  widget::WindowPointer pointer;  // the window's pointer messages
   std::unique_ptr<QuestsWindow> window;
   std::unique_ptr<QuestTipWindow> tip;  // the quest tip over the game's quest window
   platform::Handle hwnd = platform::Handle::kNone;
@@ -73,21 +76,9 @@ struct QuestsFeature::Plugged {
   std::shared_ptr<winbuttons::Kit> button;  // the floating button and the shortcut
   follow::Typing* typing = nullptr;          // the keyboard's hand-over while the search types
   platform::Handle game = platform::Handle::kNone;  // in front when typing began
-  bool tracking = false;                     // the pointer's leaving is asked for
 
   platform::Input& In() { return w.platform().Input(); }
-  std::pair<int, int> Logical(platform::Point pt) const {
-    const double s = Scale();
-    return {static_cast<int>(pt.x / s), static_cast<int>(pt.y / s)};
-  }
-  img::Point Origin() {
-    auto info = w.platform().Desktop().Window(hwnd);
-    return info ? img::Point{info->window.x0, info->window.y0} : img::Point{};
-  }
-  img::Point Cursor() {
-    auto at = w.platform().Desktop().CursorPos();
-    return at ? img::Point{at->x, at->y} : img::Point{};
-  }
+  img::Point Origin() { return pointer.Origin(hwnd); }
   // Keyboard takes the keyboard into the window while the search types
   // (it activates then) and gives the game the foreground back after.
   void Keyboard(bool on) {
@@ -127,9 +118,6 @@ struct QuestsFeature::Plugged {
       case kMouseActivate:
         if (!win.Typing()) return platform::kNoActivate;
         return std::nullopt;
-      case kNcHitTest:
-        // The whole window is client area: it moves and sizes itself.
-        return static_cast<int64_t>(platform::HitArea::kClient);
       case kChar:
         win.Char(static_cast<uint32_t>(m.wParam));
         return 0;
@@ -137,41 +125,19 @@ struct QuestsFeature::Plugged {
       case kImeEnd:
         if (typing) typing->Composing(follow::Typist::kQuestsSearch, m.id == kImeStart);
         return std::nullopt;
-      case kMouseMove: {
-        if (!tracking) tracking = In().TrackLeave(hwnd).has_value();
-        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
-        const auto [x, y] = Logical(m.point);
-        win.Move(x, y, Cursor());
-        In().SetCursor(Shape(win.CursorAt(x, y)));
-        return 0;
-      }
-      case kLeftDown:
-      case kRightDown: {
-        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
-        const auto [x, y] = Logical(m.point);
-        win.Press(x, y, m.id == kRightDown, Cursor());
-        return 0;
-      }
-      case kLeftUp:
-        win.Release();
-        return 0;
-      case kCaptureLost:
-        win.CaptureLost();
-        return 0;
-      case kMouseLeave:
-        tracking = false;
-        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
-        win.Leave();
-        return 0;
-      case kWheel: {
-        const img::Point o = Origin();
-        const auto [x, y] = Logical({m.point.x - o.x, m.point.y - o.y});
-        win.Wheel(x, y, static_cast<int16_t>(m.wParam));
-        return 0;
-      }
       default:
-        return std::nullopt;
+        return pointer.Route(hwnd, m);
     }
+  }
+  widget::WindowPointer::Calls PointerCalls() {
+    return {.move = [this](int x, int y, img::Point cursor) { window->Move(x, y, cursor); },
+            .shape = [this](int x, int y) { return Shape(window->CursorAt(x, y)); },
+            .press = [this](int x, int y, bool right, img::Point cursor) { window->Press(x, y, right, cursor); },
+            .right = true,
+            .release = [this] { window->Release(); },
+            .captureLost = [this] { window->CaptureLost(); },
+            .leave = [this] { window->Leave(); },
+            .wheel = [this](int x, int y, int delta) { window->Wheel(x, y, delta); }};
   }
 
   double Scale() const { return kit.scale(); }
