@@ -32,6 +32,7 @@
 #include "widget/window_pointer.h"
 #include "winbuttons/floating.h"
 #include "winbuttons/kit.h"
+#include "winbuttons/tab.h"
 #include "worldsearch/api/searcher.h"
 
 namespace bd::news {
@@ -243,35 +244,15 @@ void PlugTab(widget::Iface& iface, Plugged* p) {
     look.hover = iface.Hover();
     DrawTab(dc, widget::Layout(v), p->w.Settings(), look);
   };
-  section.click = [p](widget::Control c, const widget::View&) {
-    TabAct act = TabAct::kNone;
-    p->w.Update([&](settingsfile::Settings& s) { act = ClickTab(s, c); });
-    if (const std::optional<bool> taken = winbuttons::TabKeyAct(act, p->keeper.get())) return *taken;
-    if (act == TabAct::kToggle) {
-      p->Toggle();
-      return true;
-    }
-    p->w.SaveSettings();
-    p->SyncButton();
-    p->w.Post(widget::kAppRedraw);
-    return true;
-  };
+  section.click = winbuttons::TabClick<TabAct>(w, {.click = ClickTab,
+                                                    .kit = [p] { return p->keeper.get(); },
+                                                    .toggle = [p] { p->Toggle(); },
+                                                    .saved = {},
+                                                    .sync = [p] { p->SyncButton(); }});
   section.enabled = [p](widget::Control c, const widget::View&) { return TabEnabled(p->w.Settings(), c); };
   if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("news: the News tab: {}", r.error());
-  plugs.OnSlider({.name = "news tab slider",
-                  .takes = [p](widget::Control c,
-                               const widget::View&) { return c == tab::kNewsSize && TabEnabled(p->w.Settings(), c); },
-                  .dragTo =
-                      [p](widget::Control c, int x, const widget::View& v) {
-                        if (!p->w.SlideSetting(c, v, [x](settingsfile::Settings& s, const widget::Rect& r) {
-                              return SetSizeAt(s, r, x);
-                            })) {
-                          return;
-                        }
-                        p->SyncButton();
-                        p->w.Post(widget::kAppRedraw);
-                      },
-                  .release = {}});
+  plugs.OnSlider(winbuttons::SizeSlider(w, "news tab slider", tab::kNewsSize, TabEnabled, SetSizeAt,
+                                        [p] { p->SyncButton(); }));
 }
 
 }  // namespace

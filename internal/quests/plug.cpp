@@ -29,6 +29,7 @@
 #include "widget/window_kit.h"
 #include "widget/window_pointer.h"
 #include "winbuttons/kit.h"
+#include "winbuttons/tab.h"
 #include "worldmap/api/worldmaps.h"
 #include "cards/navbutton.h"
 
@@ -192,12 +193,6 @@ struct QuestsFeature::Plugged {
   }
 };
 
-namespace {
-
-bool IsSlider(widget::Control c) { return c == tab::kQuestsSize; }
-
-}  // namespace
-
 void QuestsFeature::PlugTab(widget::Iface& face, Plugged* p, const std::function<void()>& toggle) {
   widget::Widget& w = face.widget();
   widget::Plugs& plugs = w.plugs();
@@ -211,48 +206,32 @@ void QuestsFeature::PlugTab(widget::Iface& face, Plugged* p, const std::function
     look.hover = face.Hover();
     DrawTab(dc, widget::Layout(v), p->kit.settings(), look);
   };
-  section.click = [p, toggle](widget::Control c, const widget::View&) {
-    TabAct act = TabAct::kNone;
-    p->w.Update([&](settingsfile::Settings& s) { act = ClickTab(s, c); });
-    if (const std::optional<bool> taken = winbuttons::TabKeyAct(act, p->button.get())) return *taken;
-    if (act == TabAct::kToggle) {
-      toggle();
-      return true;
-    }
-    p->w.SaveSettings();
-    if (act == TabAct::kSwitch) {
-      const bool off = p->kit.settings().Get(kQuestsOff);
-      if (off) p->window->Close();
-      if (p->button) {
-        if (off && p->button->Capturing()) p->button->SwitchCapture();
-        if (hotkeys::Keeper* key = p->button->Key()) key->RegisterSaved();
-      }
-    }
-    if (p->button) p->button->Sync();
-    p->w.Post(widget::kAppRedraw);
-    return true;
-  };
+  section.click = winbuttons::TabClick<TabAct>(w, {.click = ClickTab,
+                                                    .kit = [p] { return p->button.get(); },
+                                                    .toggle = toggle,
+                                                    .saved = [p](TabAct act) {
+                                                      if (act == TabAct::kSwitch) switched(p);
+                                                    },
+                                                    .sync = [p] {
+                                                      if (p->button) p->button->Sync();
+                                                    }});
   section.enabled = [p](widget::Control c, const widget::View&) { return TabEnabled(p->kit.settings(), c); };
   if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("quests: the Quests tab: {}", r.error());
-  plugTabSlider(p);
+  plugs.OnSlider(winbuttons::SizeSlider(w, "quests tab slider", tab::kQuestsSize, TabEnabled, SetSizeAt, [p] {
+    if (p->button) p->button->Sync();
+  }));
 }
 
-// The tab's size slider.
-void QuestsFeature::plugTabSlider(Plugged* p) {
-  p->w.plugs().OnSlider({.name = "quests tab slider",
-                  .takes = [p](widget::Control c,
-                               const widget::View&) { return IsSlider(c) && TabEnabled(p->kit.settings(), c); },
-                  .dragTo =
-                      [p](widget::Control c, int x, const widget::View& v) {
-                        if (!p->w.SlideSetting(c, v, [x](settingsfile::Settings& s, const widget::Rect& r) {
-                              return SetSizeAt(s, r, x);
-                            })) {
-                          return;
-                        }
-                        if (p->button) p->button->Sync();
-                        p->w.Post(widget::kAppRedraw);
-                      },
-                  .release = {}});
+// The quests switched on or off on the tab: off closes the window and ends
+// a capture of the shortcut, and the saved shortcut comes into force or
+// goes.
+void QuestsFeature::switched(Plugged* p) {
+  const bool off = p->kit.settings().Get(kQuestsOff);
+  if (off) p->window->Close();
+  if (p->button) {
+    if (off && p->button->Capturing()) p->button->SwitchCapture();
+    if (hotkeys::Keeper* key = p->button->Key()) key->RegisterSaved();
+  }
 }
 
 QuestsFeature::QuestsFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
