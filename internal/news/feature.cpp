@@ -29,7 +29,7 @@
 #include "widget/plug.h"
 #include "widget/widget.h"
 #include "widget/window_kit.h"
-#include "widget/window_pointer.h"
+#include "widget/kit_window.h"
 #include "winbuttons/floating.h"
 #include "winbuttons/kit.h"
 #include "winbuttons/tab.h"
@@ -77,24 +77,20 @@ const winbuttons::Floating kKeyKeeper{
 
 struct NewsFeature::Plugged {
   explicit Plugged(widget::Iface& f)
-      : face(f), w(f.widget()), kit(f.Kit()), pointer(w.platform(), kit, PointerCalls()) {}
+      : face(f), w(f.widget()), kit(f.Kit()), native(f, kit, {kNewsClass, kNewsTitle, "news"}, PointerCalls()) {}
   widget::Iface& face;
   widget::Widget& w;
   widget::WindowKit kit;
-  widget::WindowPointer pointer;  // the window's pointer messages
+  widget::KitWindow native;  // its window on the desktop
   std::unique_ptr<NewsWindow> window;
   std::unique_ptr<NewsButton> button;
   std::shared_ptr<winbuttons::Kit> keeper;  // the shortcut
-  platform::Handle hwnd = platform::Handle::kNone;
-  ui::WindowHints hints;
-  std::unique_ptr<gfx::Painter> painter;
   ui::IconCaches icons;
   ui::HaloCache halos;
   bool lastOff = false;
 
-  platform::Input& In() { return w.platform().Input(); }
   double Scale() const { return kit.scale(); }
-  img::Point Origin() { return pointer.Origin(hwnd); }
+  img::Point Origin() const { return native.Origin(); }
   bool OffStage() const { return face.GameAway() || w.UiHidden() || w.Tucked(); }
   void SyncButton() {
     if (button) button->Sync();
@@ -104,34 +100,13 @@ struct NewsFeature::Plugged {
     SyncButton();
     w.Post(widget::kAppRedraw);
   }
-  gfx::Painter& PainterNow() {
-    const double s = Scale();
-    if (!painter || painter->Scale() != s) painter = gfx::Painter::New(s);
-    return *painter;
-  }
-  bool Create() {
-    if (hwnd != platform::Handle::kNone) return true;
-    const platform::Handle owner = kit.owner();
-    if (owner == platform::Handle::kNone) return false;
-    const platform::WindowParams params{std::string(kNewsClass), std::string(kNewsTitle),
-                                        img::Rect::XYWH(0, 0, 16, 16),
-                                        {.layered = true, .toolWindow = true, .noActivate = true}, owner};
-    auto made = ui::CreateRouted(w.platform(), params, [this](const platform::Message& m) { return Proc(m); });
-    if (!made) {
-      // No window; open stays set and the next sync tries again.
-      applog::Errorf("news: the window could not be made: {}", made.error());
-      return false;
-    }
-    hwnd = *made;
-    return true;
-  }
   void Present(int width, int height, const std::function<void(const gfx::Dc&, ui::IconCache*)>& paint) {
-    if (hwnd == platform::Handle::kNone) return;
+    if (native.Handle() == platform::Handle::kNone) return;
     const settingsfile::Settings s = kit.settings();
     const double scale = Scale();
     ui::IconCache& cache = icons.At(scale);
     ui::Layered job;
-    job.window = hwnd;
+    job.window = native.Handle();
     job.width = width;
     job.height = height;
     job.scale = scale;
@@ -141,7 +116,7 @@ struct NewsFeature::Plugged {
       // The hover halo lies over the finished picture.
       if (window) ui::DrawHalo(*kit.presenter, {.r = window->Hot()}, scale, halos);
     };
-    if (auto done = kit.presenter->Present(job, NewsLook(s), gfx::ThemeOf(s.light), PainterNow(), i18n::RTL());
+    if (auto done = kit.presenter->Present(job, NewsLook(s), gfx::ThemeOf(s.light), native.Painter(), i18n::RTL());
         !done) {
       applog::Debugf("widget: news: not presented: {}", done.error());
     }
@@ -155,9 +130,9 @@ struct NewsFeature::Plugged {
     return platform::Cursor::kArrow;
   }
   std::optional<int64_t> Proc(const platform::Message& m) {
-    if (m.window != hwnd || hwnd == platform::Handle::kNone || !window) return std::nullopt;
+    if (m.window != native.Handle() || native.Handle() == platform::Handle::kNone || !window) return std::nullopt;
     if (m.id == platform::msg::kMouseActivate) return platform::kNoActivate;
-    return pointer.Route(hwnd, m);
+    return native.Route(m);
   }
   widget::WindowPointer::Calls PointerCalls() {
     return {.move = [this](int x, int y, img::Point cursor) { window->Move(x, y, cursor); },
@@ -337,12 +312,12 @@ NewsFace NewsFeature::windowFace(Plugged* p) {
     return std::pair<img::Rect, int>{home_, barTop_};
   };
   f.workAround = [p](img::Rect r) { return ui::WorkAround(p->w.platform(), r, p->kit.owner()); };
-  f.create = [p] { return p->Create(); };
-  f.place = [&w](img::Point size) { return w.PlaceBeside(kNewsPlaceName, size); };
-  f.moveTo = [p](img::Point at) {
-    (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
-                                                {.noSize = true, .noZOrder = true, .noActivate = true});
+  f.create = [p] {
+    // No window: open stays set and the next sync tries again.
+    return p->native.Create([p](const platform::Message& m) { return p->Proc(m); });
   };
+  f.place = [&w](img::Point size) { return w.PlaceBeside(kNewsPlaceName, size); };
+  f.moveTo = [p](img::Point at) { p->native.MoveTo(at); };
   f.origin = [p] { return p->Origin(); };
   f.use = [&w](const std::string& name) {
     if (w.callbacks().onUse) w.callbacks().onUse(name);
@@ -355,31 +330,20 @@ NewsFace NewsFeature::windowFace(Plugged* p) {
 }
 
 void NewsFeature::faceDraws(NewsFace& f, Plugged* p) {
-  f.show = [p] {
-    p->face.effects().Show(p->hwnd);
-    p->kit.stack(p->hwnd);
-  };
-  f.hide = [p] { (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kHide); };
+  f.show = [p] { p->native.Show(); };
+  f.hide = [p] { p->native.Hide(); };
   f.present = [p](int width, int height, const std::function<void(const gfx::Dc&, ui::IconCache*)>& paint) {
     p->Present(width, height, paint);
   };
-  f.hints = [p](const std::vector<ui::Hint>& hints) {
-    if (ui::Tips* tips = p->kit.tips()) tips->SyncWindow(p->hints, p->hwnd, hints, p->Scale());
-  };
-  f.capture = [p](bool on) {
-    if (on) {
-      (void)p->In().SetCapture(p->hwnd);
-    } else {
-      p->In().ReleaseCapture();
-    }
-  };
+  f.hints = [p](const std::vector<ui::Hint>& hints) { p->native.Hints(hints); };
+  f.capture = [p](bool on) { p->native.Capture(on); };
   f.forgetIcons = [p] { p->icons.Release(); };
   // The window waits for the news or a topic with the refresh sweep.
   f.sweep = [p](bool on) {
     if (on) {
-      p->face.effects().SweepOn(p->hwnd);
+      p->face.effects().SweepOn(p->native.Handle());
     } else {
-      p->face.effects().SweepOff(p->hwnd);
+      p->face.effects().SweepOff(p->native.Handle());
     }
   };
 }
@@ -420,7 +384,7 @@ void NewsFeature::plugLife(Plugged* p) {
     // work area: it follows the game, as the other large windows do, while
     // the player has not placed it.
     t.OnApp(widget::kAppWidgetMoved, "news: follows the game", [p] {
-      p->w.FollowGame(p->hwnd, kNewsPlaceName, p->w.Settings().Get(kNewsWinPlaced));
+      p->w.FollowGame(p->native.Handle(), kNewsPlaceName, p->w.Settings().Get(kNewsWinPlaced));
     });
     t.OnApp(widget::kAppGameAway, "news: the game went or came back", [p] {
       if (p->window->IsOpen()) p->window->Sync();
@@ -443,18 +407,16 @@ void NewsFeature::plugLife(Plugged* p) {
                       .kind = ui::PlaceKind::kOverGame,
                       .slot = kNewsStackSlot,
                       .now = [p] {
-                        return widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kNewsWinPlaced));
+                        return widget::OverGameNow(p->w.platform(), p->native.Handle(), p->w.Settings().Get(kNewsWinPlaced));
                       }});
   w.plugs().OnStacked({.name = "news window",
                        .band = widget::StackBand::kGroup,
                        .slot = kNewsStackSlot,
-                       .windows = [p]() -> std::vector<platform::Handle> { return {p->hwnd}; }});
+                       .windows = [p]() -> std::vector<platform::Handle> { return {p->native.Handle()}; }});
   w.plugs().OnStop("news window", [this, p] {
     box_->SetPost({});
     p->window->Close();
-    if (ui::Tips* tips = p->kit.tips()) tips->Forget(p->hwnd);
-    ui::DestroyRouted(p->w.platform(), p->hwnd);
-    p->hwnd = platform::Handle::kNone;
+    p->native.Destroy();
   });
 }
 
