@@ -10,12 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "applog/log.h"
-#include "base/proc.h"
 #include "feature/feature.h"
 #include "gfx/pictures.h"
 #include "hotkeys/owners.h"
@@ -24,6 +24,7 @@
 #include "settingsfile/key.h"
 #include "settingsfile/places.h"
 #include "testkit/soon.h"
+#include "testkit/tempdir.h"
 #include "testkit/thread.h"
 #include "ui/pump.h"
 #include "widget/iface.h"
@@ -191,42 +192,19 @@ TEST(GuideExample, TheGuidesBlocksOfCodeAreThisFilesCode) {
   EXPECT_EQ(n, 4) << "the keys, the shortcut, the button and the feature";
 }
 
-class GuideFeature : public ::testing::Test {
- protected:
-  GuideFeature() : scope_(sim_) {
-    sim_.SimDesktop().SetMonitors(
-        {{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
-    dir_ = fs::temp_directory_path() / ("guide-notes-" + std::to_string(bd::ProcessId()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~GuideFeature() override {
-    if (widget_) widget_->Close();
-    runner_.Join();
-    fs::remove_all(dir_);
-  }
-  platform::Handle Button() { return sim_.SimWindows().Find("BrannockdaleNotesButton", "Brannockdale notes"); }
-  std::optional<platform::Rect> Shown() {
-    const platform::Handle h = Button();
-    if (h == platform::Handle::kNone) return std::nullopt;
-    auto info = sim_.SimDesktop().Window(h);
-    if (!info || !info->visible) return std::nullopt;
-    return info->window;
-  }
-
-  platform::sim::SimPlatform sim_;
-  platform::ScopedPlatform scope_;
-  fs::path dir_;
-  std::unique_ptr<widget::Widget> widget_;
-  std::unique_ptr<widget::Iface> iface_;
-  testkit::Thread runner_;
-};
-
-TEST_F(GuideFeature, ItsButtonOpensTheWindowAndHpFallingClosesIt) {
+// On the sim desktop, in a running widget: the declared button shows at
+// its place and size, a click opens the window, HP falling closes it, and
+// switched off the button goes.
+TEST(GuideExample, ItsButtonOpensTheWindowAndHpFallingClosesIt) {
   ASSERT_NE(hotkeys::OwnerOfId(kNotesHotkey), nullptr) << "the shortcut is declared";
   EXPECT_EQ(hotkeys::OwnerOfId(kNotesHotkey)->setting, "notesKey");
-  widget_ = widget::Widget::New(dir_ / "widget.json", {}, sim_);
-  widget_->Update([](settingsfile::Settings& s) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  sim.SimDesktop().SetMonitors(
+      {{platform::Rect::XYWH(0, 0, 1920, 1080), platform::Rect::XYWH(0, 0, 1920, 1040), 96, true}});
+  testkit::TempDir dir("guide-notes");
+  auto widget = widget::Widget::New(dir.path / "widget.json", {}, sim);
+  widget->Update([](settingsfile::Settings& s) {
     s.x = 100;
     s.y = 100;
     s.placed = true;
@@ -235,25 +213,30 @@ TEST_F(GuideFeature, ItsButtonOpensTheWindowAndHpFallingClosesIt) {
     s.Set(kNotesY, int64_t{400});
     s.Set(kNotesPlaced, true);
   });
-  iface_ = std::make_unique<widget::Iface>(*widget_);
+  widget::Iface iface(*widget);
   NotesFeature notes;
-  notes.Plug(*iface_);
-  runner_ = testkit::Thread([this] { (void)iface_->Run(); });
-  ASSERT_TRUE(Soon([this] { return Shown().has_value(); })) << "the button shows while switched on";
-  EXPECT_EQ(Shown()->x0, 800);
-  EXPECT_EQ(Shown()->Dx(), 74) << "74 × 68 at the size step 100";
-  EXPECT_EQ(Shown()->Dy(), 68);
+  notes.Plug(iface);
+  testkit::Thread runner([&] { (void)iface.Run(); });
+  auto shown = [&]() -> std::optional<platform::Rect> {
+    auto info = sim.SimDesktop().Window(sim.SimWindows().Find("BrannockdaleNotesButton", "Brannockdale notes"));
+    if (!info || !info->visible) return std::nullopt;
+    return info->window;
+  };
+  ASSERT_TRUE(Soon([&] { return shown().has_value(); })) << "the button shows while switched on";
+  EXPECT_EQ(shown()->x0, 800);
+  EXPECT_EQ(shown()->Dx(), 74) << "74 × 68 at the size step 100";
+  EXPECT_EQ(shown()->Dy(), 68);
 
-  sim_.SimWindows().Click({820, 420});
-  ASSERT_TRUE(Soon([&] { return notes.OverGameOpen(); })) << "a click opens the window";
+  sim.SimWindows().Click({820, 420});
+  EXPECT_TRUE(Soon([&] { return notes.OverGameOpen(); })) << "a click opens the window";
   notes.Hear({feature::News::kHpFell, "hp"});
   EXPECT_FALSE(notes.OverGameOpen()) << "HP fell: it closed";
 
-  widget_->Update([](settingsfile::Settings& s) { s.Set(kNotesButton, false); });
-  widget_->Post(widget::kAppRedraw);
-  EXPECT_TRUE(Soon([this] { return !Shown().has_value(); })) << "switched off, the button goes";
-  widget_->Close();
-  runner_.Join();
+  widget->Update([](settingsfile::Settings& s) { s.Set(kNotesButton, false); });
+  widget->Post(widget::kAppRedraw);
+  EXPECT_TRUE(Soon([&] { return !shown().has_value(); })) << "switched off, the button goes";
+  widget->Close();
+  runner.Join();
 }
 
 }  // namespace
