@@ -91,7 +91,6 @@ TEST(QuestsX11, OpensBesideTheWidgetWithTheQuests) {
   x11::testing::Desk desk("quests-x11");
   ASSERT_TRUE(desk.Up()) << desk.Why();
   x11::X11Platform& p = desk.Platform();
-  Server& server = desk.server();
   Running run(p, "open");
   QuestsFeature& quests = run.quests;
   auto& widget = run.widget;
