@@ -208,6 +208,7 @@ TEST(GuideExample, ItsButtonOpensTheWindowAndHpFallingClosesIt) {
     s.x = 100;
     s.y = 100;
     s.placed = true;
+    s.uiScaleWindows = true;  // 96 dpi: one device pixel per logical one
     s.Set(kNotesButton, true);
     s.Set(kNotesX, int64_t{800});
     s.Set(kNotesY, int64_t{400});
