@@ -6,13 +6,11 @@
 #include <string>
 
 #include "base/clock.h"
-#include "i18n/i18n.h"
 #include "img/codec.h"
 #include "platform/sim/sim_platform.h"
 #include "worldmap/fixture.h"
 #include "worldmap/window.h"
 #include "worldmap/window_keys.h"
-#include "run_language.h"
 #include "standin_world.h"
 
 namespace {
@@ -104,9 +102,6 @@ std::optional<img::Image> Render(const Shot& shot, const worldmap::WorldMapInfo&
 }  // namespace
 
 int WorldMapShots(const fs::path& folder) {
-  // The widget's shots before these set the language of their own settings:
-  // the world map is drawn in the run's language.
-  i18n::Set(bd::uishot::RunLanguage());
   auto world = bd::uishot::StandinWorldMap();
   if (!world) {
     std::fprintf(stderr, "uishot: the stand-in's world map cannot be read\n");
