@@ -205,7 +205,7 @@ std::string PanelShowOf(std::string_view setting, const WorldPanel& panel) {
 PanelRow PhaseHeadRow(const std::vector<WorldPanelMonster>& all, bool groupsClosed, const WorldPanelMonster& m) {
   const auto n = std::ranges::count_if(
       all, [&](const WorldPanelMonster& o) { return o.stats.group == m.stats.group && !o.stats.joined; });
-  std::string sub = i18n::F("{n} phases", {"n", std::to_string(n)});
+  std::string sub = i18n::N("{n} phase", "{n} phases", n, std::to_string(n));
   if (m.stats.respawnMax > 0) {
     sub += " · " + std::to_string(m.stats.respawnMin) + "–" + std::to_string(m.stats.respawnMax) + "m";
   }

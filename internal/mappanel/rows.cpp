@@ -158,7 +158,7 @@ PanelRows WithItemCardFull(const PanelRows& rows, std::string_view openKey, int 
     auto furtherRow = [&] {
       PanelRow r = line();
       r.text = true;
-      r.label = i18n::F("and {n} more on Velmadex", {"n", std::to_string(further)});
+      r.label = i18n::N("and {n} more on Velmadex", "and {n} more on Velmadex", further, std::to_string(further));
       card.push_back(std::move(r));
     };
     auto moreRow = [&](std::string label) {

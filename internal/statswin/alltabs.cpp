@@ -101,7 +101,7 @@ std::vector<Tile> OverTimeTiles(const expstats::OverTime& o) {
       {i18n::T("Days in a row"), std::to_string(o.Streak), "", 0},
       {i18n::T("Levels"),
        o.LevelsOK ? std::to_string(o.Levels[0]) + " \u2192 " + std::to_string(o.Levels[1]) : std::string(kUnknown),
-       o.All.Ups > 0 ? i18n::F("{n} level-ups", {"n", expstats::Num(o.All.Ups)}) : std::string(), 0},
+       o.All.Ups > 0 ? i18n::N("{n} level-up", "{n} level-ups", std::llround(o.All.Ups), expstats::Num(o.All.Ups)) : std::string(), 0},
   };
 }
 
@@ -204,7 +204,7 @@ std::vector<Tile> BestMapTiles(const AllHistory& hist, const expstats::BestMaps&
       mine.tone = std::round(pct) < 0 ? -1 : 1;
     }
   }
-  return {best, mine, {i18n::T("Maps tried"), std::to_string(b.Tried), i18n::F("{n} days", {"n", std::to_string(days)}), 0}};
+  return {best, mine, {i18n::T("Maps tried"), std::to_string(b.Tried), i18n::N("{n} day", "{n} days", days, std::to_string(days)), 0}};
 }
 
 int AllBestMaps(const AllPainting& p, int y) {
@@ -293,7 +293,7 @@ int AllBestHours(const AllPainting& p, int y) {
       {i18n::T("Best day"),
        bestDay >= 0 ? i18n::T(kWeekdays[static_cast<size_t>(bestDay)]) : std::string(kUnknown),
        bestDay >= 0 ? expstats::Short(dayRate[static_cast<size_t>(bestDay)]) + " / h" : std::string(), 0},
-      {i18n::T("Hours played"), Hours(seconds), i18n::F("{n} days", {"n", std::to_string(p.days)}), 0},
+      {i18n::T("Hours played"), Hours(seconds), i18n::N("{n} day", "{n} days", p.days, std::to_string(p.days)), 0},
   };
   const int g = DrawStatsTiles(dc, r, y, tiles);
   TabHeading(p, g, i18n::T("EXP per hour by weekday and hour"));
