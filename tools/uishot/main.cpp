@@ -24,8 +24,8 @@
 //   uishot -lang CODE     draws every state that is in English in CODE's
 //                         table instead (the Arabic and Hebrew states stay
 //                         theirs), under the same names: with -cuts a title,
-//                         tab, button or chip cut in CODE fails as one cut
-//                         in English does
+//                         tab, button or chip cut in CODE fails; CODE's other
+//                         cuts are only listed (-fit), for shorter texts
 //   uishot -texts FILE    writes every text looked up for translation while
 //                         the pictures are drawn, one JSON line each
 #include <cairo.h>

@@ -30,6 +30,7 @@ struct Recorder {
   std::vector<std::pair<std::string, Cut>> filed;
   int unasked = 0;
   int hidden = 0;  // a title, tab, button or chip cut in the run's language
+  int past = 0;    // other texts of a translated run past their box
   std::mutex mu;   // the texts looked up may come from any thread
   std::set<std::pair<std::string, bool>> asked;
 };
@@ -52,9 +53,16 @@ void StartRecording(const RecordOptions& options) {
     gfx::SetTextWatch([&r](const gfx::TextCut& c) {
       r.pending.push_back({c, i18n::Lang()});
       if (!r.options.cuts) return;
-      const bool fails = !c.asked || (Hides(c.role) && i18n::Lang() == RunLanguage());
-      if (!fails) return;
-      if (c.asked) {
+      // A run in a language other than English holds that language to what
+      // must stay whole (titles, tabs, buttons, chips); its other cuts, past
+      // their box or not, are listed in the fit file for shorter texts.
+      const bool translated = RunLanguage() != "en" && i18n::Lang() == RunLanguage();
+      const bool fails = translated ? Hides(c.role) : !c.asked || (Hides(c.role) && i18n::Lang() == RunLanguage());
+      if (!fails) {
+        if (translated && !c.asked) ++r.past;
+        return;
+      }
+      if (c.asked || translated) {
         ++r.hidden;
       } else {
         ++r.unasked;
@@ -115,6 +123,10 @@ int FinishRecording() {
     }
     if (!out) failed |= 8;
     std::printf("uishot: %zu texts looked up, in %s\n", r.asked.size(), r.options.texts.string().c_str());
+  }
+  if (r.past > 0) {
+    std::printf("uishot: %d texts in %s run past their box where their layout gives no \u2026 (listed in the fit file)\n",
+                r.past, RunLanguage().c_str());
   }
   if (r.unasked > 0) {
     std::fprintf(stderr, "uishot: %d texts cut where their layout gives no \u2026\n", r.unasked);

@@ -178,12 +178,15 @@ int DialogShot(bool arabic, const fs::path& path) {
       *sim.SimWindows().Create({"Main", "Brannockdale", platform::Rect::XYWH(150, 40, 600, 480), {.layered = true}});
   auto painter = Painter::New(s);
   const Theme& t = ThemeOf(false);
+  // A run in another language asks a question the program asks, so that
+  // its table answers for every word.
+  const bool translated = !arabic && bd::uishot::RunLanguage() != "en";
   ui::Presenter pr(sim, nullptr);
   (void)pr.PresentWidget(
       main, 400, 320, s,
       [&](const Dc& dc) {
         dc.Fill({0, 0, 400, 320}, t[kBg], 8, t[kLine]);
-        dc.Text("The control widget", {14, 8, 300, 24}, t[kDim], Font::kBody);
+        dc.Text(translated ? "Brannockdale" : "The control widget", {14, 8, 300, 24}, t[kDim], Font::kBody);
       },
       {}, t, *painter);
   (void)sim.SimWindows().Show(main, platform::ShowCommand::kShow);
@@ -194,6 +197,8 @@ int DialogShot(bool arabic, const fs::path& path) {
   if (arabic) {
     (void)dialogs.RunOver(look, main, "هل تريد إغلاق البرنامج؟\nسيتوقف قياس الخبرة.", "سيتوقف قياس الخبرة.",
                           {"نعم", "لا"}, 0);
+  } else if (translated) {
+    (void)dialogs.RunOver(look, main, "Close the Brannockdale client and stop the local server?", "", {"Yes", "No"}, 0);
   } else {
     (void)dialogs.RunOver(look, main,
                           "Reset every setting to its default?\nYour windows, shortcuts and looks go back to how "
