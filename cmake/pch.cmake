@@ -50,12 +50,27 @@ if(BD_PCH)
 endif()
 
 # bd_use_pch(TARGET lib|test)
+#
+# Called where the package is declared; the header is chosen at the end of
+# the package's CMakeLists.txt, once everything it links is known. A package
+# compiled with OpenMP (which defines _OPENMP: the OCR package, one batch)
+# cannot use the shared header and compiles without one, as a header of its
+# own would cost more than it saves.
 function(bd_use_pch target kind)
   if(BD_PCH)
     target_link_libraries(${target} PRIVATE bd_pch_settings)
     if(kind STREQUAL "test")
       target_link_libraries(${target} PRIVATE GTest::gmock)
     endif()
+    # A deferred call reads its arguments when it runs: they are written in
+    # now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL bd_apply_pch [[${target}]] [[${kind}]])")
+  endif()
+endfunction()
+
+function(bd_apply_pch target kind)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  if(NOT libs MATCHES "OpenMP::")
     target_precompile_headers(${target} REUSE_FROM bd_pch_${kind})
   endif()
 endfunction()
