@@ -451,6 +451,18 @@ TEST(QuietWindows, ATallInboxFindsTheClearPlaceBesideTheWidgetsWindows) {
     const auto settled = Ours(rig.sim, game);
     EXPECT_EQ(Overlapping(settled, rig.sim.SimDesktop().ScreenBounds()), "") << Listed(settled);
     EXPECT_EQ(OnHud(settled, rig.sim.SimDesktop().Window(game)->client), "") << Listed(settled);
+    // Near its bell, at most past the EXP Meter window under it, not far
+    // off over the playfield past the monsters window (429 px away, where
+    // stepping past the first window in the way alone once sent it).
+    const auto of = [&](std::string_view cls) {
+      return std::ranges::find(settled, std::string(cls), &platform::WindowInfo::className);
+    };
+    const auto inbox = of(notices::kInboxClass), bell = of("BrannockdaleBell");
+    ASSERT_NE(inbox, settled.end());
+    ASSERT_NE(bell, settled.end()) << Listed(settled);
+    const platform::Rect a = inbox->window, b = bell->window;
+    const int apart = std::max({0, b.x0 - a.x1, a.x0 - b.x1}) + std::max({0, b.y0 - a.y1, a.y0 - b.y1});
+    EXPECT_LE(apart, 200) << "the inbox opened far from its bell\n" << Listed(settled);
   }
 }
 
