@@ -388,45 +388,82 @@ TEST(QuietWindows, TheOpenInboxGivesWayToAWindowShownAfterIt) {
   EXPECT_EQ(OnHud(ours, rig.sim.SimDesktop().Window(game)->client), "") << Listed(ours);
 }
 
+// The stand-in's monsters of its first map, as the try-out serves them: six
+// monsters with their figures, so that the monsters window stands as tall as
+// on the try-out's desktop. The map is the one the test's status names.
+std::string TryOutMonsters() {
+  std::ifstream in(std::filesystem::path(BD_SOURCE_ROOT) / "testdata/standin/vistrel.json");
+  nlohmann::json view = nlohmann::json::parse(in);
+  view["mapId"] = "104040000";
+  view["mapName"] = "Henesys Hunting Ground I";
+  return view.dump();
+}
+
 // Four notices make the inbox tall: beside a game that leaves the screen's
 // bottom-right free, the widget, the monsters window and the EXP Meter
 // window stand right of the game, and the inbox opened from the bell under
 // the widget lands where none of them lies (below the EXP Meter window),
-// not on the monsters window beside its bell.
+// not on the monsters window beside its bell: with two monsters, and with
+// the try-out's six, whose window reaches down beside the bell.
 TEST(QuietWindows, ATallInboxFindsTheClearPlaceBesideTheWidgetsWindows) {
   if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
-  Rig rig;
-  rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
-  rig.server.Handle(
-      "GET", "/api/notifications",
-      testkit::Answer::JSON(
-          R"({"items":[{"id":1,"kind":"map-share","title":"Ann shared a map","mapId":"100","from":"Ann","at":1000},)"
-          R"({"id":2,"kind":"quest-share","title":"Bo shared a quest","at":2000,"questId":3141},)"
-          R"({"id":3,"kind":"server","title":"Server notes","at":3000,"readAt":3500},)"
-          R"({"id":4,"kind":"level","title":"Cy reached level 38","at":4000,"readAt":4500}],"unread":2,"rev":4})"));
-  Running client(rig);
-  ASSERT_NO_FATAL_FAILURE(client.Start());
-  const platform::Handle game = rig.addGame();
-  const platform::Rect was = rig.sim.SimDesktop().Window(game)->window;
-  ASSERT_TRUE(rig.sim.SimDesktop().Move(game, was.Translate(200, 100)));
-  for (int i = 0; i < 40 && !client.MonstersShown(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
-  ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
-  for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
-  client.Click(iconbar::control::kNotifications);
-  const auto inboxTall = [&] {
-    for (platform::Handle w : rig.sim.SimDesktop().Windows()) {
-      auto info = rig.sim.SimDesktop().Window(w);
-      if (info && info->visible && info->className == notices::kInboxClass) return info->window.Dy() > 150;
-    }
-    return false;
-  };
-  for (int i = 0; i < 20 && !inboxTall(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
-  const auto ours = Ours(rig.sim, game);
-  ASSERT_TRUE(inboxTall()) << "the inbox never showed its four notices\n" << Listed(ours);
-  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
-  const auto settled = Ours(rig.sim, game);
-  EXPECT_EQ(Overlapping(settled, rig.sim.SimDesktop().ScreenBounds()), "") << Listed(settled);
-  EXPECT_EQ(OnHud(settled, rig.sim.SimDesktop().Window(game)->client), "") << Listed(settled);
+  // The game's client where the case puts it: the try-out's game has its
+  // client at 208,131, its bell so far right that the inbox left of it
+  // reaches the EXP Meter, with the monsters window past that.
+  const struct {
+    const char* name;
+    std::string monsters;
+    platform::Point game;
+  } cases[] = {{"two monsters", MonstersAnswer(), {200, 100}},
+               {"the try-out's six monsters", TryOutMonsters(), {200, 100}},
+               {"the try-out's six monsters and its game's place", TryOutMonsters(), {208, 131}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(c.monsters));
+    rig.server.Handle(
+        "GET", "/api/notifications",
+        testkit::Answer::JSON(
+            R"({"items":[{"id":1,"kind":"map-share","title":"Ann shared a map","mapId":"100","from":"Ann","at":1000},)"
+            R"({"id":2,"kind":"quest-share","title":"Bo shared a quest","at":2000,"questId":3141},)"
+            R"({"id":3,"kind":"server","title":"Server notes","at":3000,"readAt":3500},)"
+            R"({"id":4,"kind":"level","title":"Cy reached level 38","at":4000,"readAt":4500}],"unread":2,"rev":4})"));
+    Running client(rig);
+    ASSERT_NO_FATAL_FAILURE(client.Start());
+    const platform::Handle game = rig.addGame();
+    const platform::Rect was = rig.sim.SimDesktop().Window(game)->window;
+    ASSERT_TRUE(rig.sim.SimDesktop().Move(game, was.Translate(c.game.x - was.x0, c.game.y - was.y0)));
+    for (int i = 0; i < 40 && !client.MonstersShown(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+    ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
+    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+    client.Click(iconbar::control::kNotifications);
+    const auto inboxTall = [&] {
+      for (platform::Handle w : rig.sim.SimDesktop().Windows()) {
+        auto info = rig.sim.SimDesktop().Window(w);
+        if (info && info->visible && info->className == notices::kInboxClass) return info->window.Dy() > 150;
+      }
+      return false;
+    };
+    for (int i = 0; i < 20 && !inboxTall(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+    const auto ours = Ours(rig.sim, game);
+    ASSERT_TRUE(inboxTall()) << "the inbox never showed its four notices\n" << Listed(ours);
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+    const auto settled = Ours(rig.sim, game);
+    EXPECT_EQ(Overlapping(settled, rig.sim.SimDesktop().ScreenBounds()), "") << Listed(settled);
+    EXPECT_EQ(OnHud(settled, rig.sim.SimDesktop().Window(game)->client), "") << Listed(settled);
+    // Near its bell, at most past the EXP Meter window under it, not far
+    // off over the playfield past the monsters window (429 px away, where
+    // stepping past the first window in the way alone once sent it).
+    const auto of = [&](std::string_view cls) {
+      return std::ranges::find(settled, std::string(cls), &platform::WindowInfo::className);
+    };
+    const auto inbox = of(notices::kInboxClass), bell = of("BrannockdaleBell");
+    ASSERT_NE(inbox, settled.end());
+    ASSERT_NE(bell, settled.end()) << Listed(settled);
+    const platform::Rect a = inbox->window, b = bell->window;
+    const int apart = std::max({0, b.x0 - a.x1, a.x0 - b.x1}) + std::max({0, b.y0 - a.y1, a.y0 - b.y1});
+    EXPECT_LE(apart, 200) << "the inbox opened far from its bell\n" << Listed(settled);
+  }
 }
 
 // A game already running when the client starts keeps the foreground: the

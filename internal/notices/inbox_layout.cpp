@@ -95,9 +95,23 @@ Placement InboxPlace(ScreenRect a, int w, int h, std::string_view side, int g, S
         if (clear(x, y)) return {x, y, std::string(each)};
       }
     }
-    // Or just past the window in the way, further out on a side: the
+    // Or just past the windows in the way, further out on a side: the
     // nearest such place to the bell (a button beside it in the way must
-    // not send the inbox past a whole window on another side).
+    // not send the inbox past a whole window on another side). Past one
+    // window another may stand (a button, then the EXP Meter under it; the
+    // EXP Meter, then the monsters window beside it): the inbox goes past
+    // each in turn. Each step leaves the window passed behind for good, so
+    // there are no more steps than windows.
+    auto past = [&](std::string_view each, int x, int y) -> std::optional<img::Point> {
+      for (size_t step = 0; step <= keepClear.size(); ++step) {
+        const auto in = hit(x, y);
+        if (in == keepClear.end()) return clear(x, y) ? std::optional<img::Point>(img::Point{x, y}) : std::nullopt;
+        x = each == "left" ? in->left - g - w : each == "right" ? in->right + g : x;
+        y = each == "up" ? in->top - g - h : each == "down" ? in->bottom + g : y;
+        if (x < work.left || y < work.top || x + w > work.right || y + h > work.bottom) return std::nullopt;
+      }
+      return std::nullopt;
+    };
     std::optional<Placement> nearest;
     int64_t best = 0;
     auto distance = [&](int x, int y) {
@@ -113,14 +127,12 @@ Placement InboxPlace(ScreenRect a, int w, int h, std::string_view side, int g, S
       for (int along : slides) {
         const int x = upDown ? along : p.x;
         const int y = upDown ? p.y : along;
-        const auto in = hit(x, y);
-        if (in == keepClear.end()) continue;
-        const int px = each == "left" ? in->left - g - w : each == "right" ? in->right + g : x;
-        const int py = each == "up" ? in->top - g - h : each == "down" ? in->bottom + g : y;
-        if (!clear(px, py)) continue;
-        const int64_t d = distance(px, py);
+        if (hit(x, y) == keepClear.end()) continue;
+        const std::optional<img::Point> at = past(each, x, y);
+        if (!at) continue;
+        const int64_t d = distance(at->x, at->y);
         if (!nearest || d < best) {
-          nearest = Placement{px, py, std::string(each)};
+          nearest = Placement{at->x, at->y, std::string(each)};
           best = d;
         }
       }

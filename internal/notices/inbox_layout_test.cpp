@@ -138,6 +138,25 @@ TEST(InboxPlace, KeepsTheWidgetBesideTheBellInView) {
         {1680, 512, 1770, 563}, {1580, 131, 1880, 506}, {1204, 131, 1574, 590}};
     EXPECT_EQ(InboxPlace(rowBell, 255, 103, "left", 4, {0, 0, 1920, 1080}, ours), (Placement{1629, 567, "down"}));
   }
+  // The try-out's desktop: the bell in the row of buttons under the widget,
+  // the EXP Meter under the buttons and the monsters window reaching down
+  // beside the bell. Left of the bell the EXP Meter is in the way and, past
+  // it, the monsters window; under the bell the News button, then the EXP
+  // Meter. The inbox goes past both, under the EXP Meter (it used to stop
+  // past the first and, with no place left, open on the monsters window).
+  {
+    const ScreenRect tryBell{1629, 554, 1674, 599};
+    const std::vector<ScreenRect> ours = {
+        {208, 131, 528, 281},   {208, 131, 568, 151},   {208, 859, 1574, 899},  {1680, 554, 1731, 605},
+        {1737, 554, 1800, 605}, {1806, 554, 1896, 605}, {1580, 131, 1880, 548}, {1620, 605, 1920, 786},
+        {1204, 131, 1574, 590}};
+    const Placement got = InboxPlace(tryBell, 255, 226, "", 4, {0, 0, 1920, 1040}, ours);
+    EXPECT_EQ(got, (Placement{1629, 790, "down"}));
+    for (const ScreenRect& r : ours) {
+      EXPECT_FALSE(got.x < r.right && r.left < got.x + 255 && got.y < r.bottom && r.top < got.y + 226)
+          << "on " << r.left << "," << r.top;
+    }
+  }
   // The bell right of a widget with room on its other side: the inbox opens
   // beside the bell there, not far off past the widget on the side asked.
   const ScreenRect farBell{908, 180, 953, 225};

@@ -1,5 +1,7 @@
 #include "notices/inbox_window.h"
 
+#include <fmt/format.h>
+
 #include "applog/log.h"
 #include "base/clock.h"
 #include "iconbar/keys.h"
@@ -128,8 +130,17 @@ Placement InboxWindow::place() {
   InboxAnchors only;
   only.widget = anchor;
   only.keepClear = anchors.keepClear;
-  return PlaceInbox(only, host_.Settings().Get(iconbar::kBellDir), host_.Scale(), static_cast<int>(info.items.size()),
-                    WorkAround(p_, anchor));
+  const Placement p = PlaceInbox(only, host_.Settings().Get(iconbar::kBellDir), host_.Scale(),
+                                 static_cast<int>(info.items.size()), WorkAround(p_, anchor));
+  if (!(p == at_)) {
+    // Where the inbox went and what it kept clear of: a place on a window of
+    // ours is told by this line.
+    std::string clear;
+    for (const ScreenRect& r : only.keepClear) clear += fmt::format(" {},{}-{},{}", r.left, r.top, r.right, r.bottom);
+    applog::Debugf("inbox: at {},{} ({}) beside {},{}-{},{}; clear of:{}", p.x, p.y, p.side, anchor.left, anchor.top,
+                  anchor.right, anchor.bottom, clear);
+  }
+  return p;
 }
 
 void InboxWindow::Follow() {

@@ -645,6 +645,57 @@ TEST_P(FollowTheGame, TheTopmostBandAskedBeforeShowingHolds) {
   }
 }
 
+// A window hidden right after it was shown (the News button, shown at
+// start and hidden at once as What's New pops up) stays hidden: the window
+// manager maps a window when it handles the map request, which may come
+// after the hide, and then placed it by its own rule. Once shown again it
+// stands where it was put.
+TEST_P(FollowTheGame, AWindowHiddenRightAfterShowingStaysHidden) {
+  if (!Server::Available() || !Server::Available(GetParam())) GTEST_SKIP() << "Xvfb or the window manager is missing";
+  Desk desk(true, GetParam());
+  ASSERT_TRUE(desk.Up());
+  Windows& ws = desk.p().Windows();
+  ASSERT_TRUE(ws.RegisterClass({"Quick", [](const Message&) { return std::nullopt; }}).has_value());
+  const Rect r = Rect::XYWH(700, 500, 60, 60);
+  ::Display* d = desk.foreign().display();
+  auto viewable = [&](Handle h) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(d, static_cast<::Window>(h), &a) != 0 && a.map_state == IsViewable;
+  };
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const Handle h =
+        ws.Create({"Quick", "Quick", Rect::XYWH(0, 0, 16, 16), {.layered = true, .toolWindow = true, .noActivate = true}})
+            .value();
+    ASSERT_TRUE(ws.UpdateLayered(h, Filled(r.Dx(), r.Dy(), 200, 60, 60, 255), 255, Point{r.x0, r.y0}).has_value());
+    ASSERT_TRUE(ws.Show(h, ShowCommand::kShowNoActivate).has_value());
+    ASSERT_TRUE(ws.Show(h, ShowCommand::kHide).has_value());
+    // Whatever the window manager still had to do about the window is done
+    // once a window shown after it is managed.
+    const Handle later =
+        ws.Create({"Quick", "Later", Rect::XYWH(10, 10, 40, 40), {.layered = true, .toolWindow = true, .noActivate = true}})
+            .value();
+    ASSERT_TRUE(ws.UpdateLayered(later, Filled(40, 40, 90, 90, 90, 255), 255, Point{10, 10}).has_value());
+    ASSERT_TRUE(ws.Show(later, ShowCommand::kShowNoActivate).has_value());
+    // The program's messages are handled meanwhile, as its UI thread does.
+    ASSERT_TRUE(desk.Pump(later, std::chrono::seconds(10),
+                          [&] { return desk.foreign().Managed(later) && viewable(later); }));
+    (void)desk.Pump(later, std::chrono::milliseconds(500));
+    EXPECT_FALSE(viewable(h)) << "the hidden window shows";
+    ASSERT_TRUE(ws.Show(h, ShowCommand::kShowNoActivate).has_value());
+    ASSERT_TRUE(desk.Pump(h, std::chrono::seconds(10), [&] { return viewable(h); })) << "the window did not show again";
+    EXPECT_TRUE(desk.Pump(h, std::chrono::seconds(10), [&] {
+      const auto info = desk.p().Desktop().Window(h);
+      ::Window child = 0;
+      int x = 0, y = 0;
+      XTranslateCoordinates(d, static_cast<::Window>(h), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+      return info && x == r.x0 && y == r.y0;
+    })) << "shown again away from its place";
+    (void)ws.Destroy(h);
+    (void)ws.Destroy(later);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Wms, FollowTheGame, ::testing::Values(Wm::kOpenbox, Wm::kXfwm4),
                          [](const auto& info) { return std::string(testing::WmName(info.param)); });
 

@@ -662,6 +662,18 @@ void WindowSystem::Translate(XEvent& e) {
     }
     case MapNotify:
     case CreateNotify:
+      if (e.type == MapNotify && r && e.xmap.window == r->xid && !r->visible) {
+        // Mapped while it is to be hidden: the window manager handled the
+        // map request of a show after the hide that followed it. The
+        // window is withdrawn again.
+        if (c_.WindowManaged()) {
+          XWithdrawWindow(d, r->xid, c_.screen());
+        } else {
+          XUnmapWindow(d, r->xid);
+        }
+        r->mapped = false;
+        return;
+      }
       if (watching_) {
         ::Window w = e.type == CreateNotify ? e.xcreatewindow.window : e.xmap.window;
         if (!OwnLocked(ToHandle(w)) && !minimizedSeen_.contains(w)) NoteForeignState(w);

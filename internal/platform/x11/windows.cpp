@@ -479,7 +479,18 @@ Result<void> WindowSystem::Show(Handle h, ShowCommand c) {
     case ShowCommand::kHide:
       r->visible = false;
       r->minimized = false;
-      if (r->mapped) XUnmapWindow(d, r->xid);
+      if (r->mapped) {
+        if (c_.WindowManaged()) {
+          // A window just shown may not be mapped yet: the window manager
+          // maps it when it handles the map request, which may come after
+          // this, and the plain unmap would find nothing to unmap. The
+          // withdrawal the window manager is told of as well (ICCCM 4.1.4)
+          // reaches it after the request, so the window stays hidden.
+          XWithdrawWindow(d, r->xid, c_.screen());
+        } else {
+          XUnmapWindow(d, r->xid);
+        }
+      }
       r->mapped = false;
       ++ownGeneration_;
       ++ownStacking_;
