@@ -1,105 +1,122 @@
-// The lookups every drawn text goes through, on a table of the full size
-// (1,732 texts and 17 plural texts, as many as a whole language's table
-// holds): T of a text the table has, of one it lacks (a name, a number), of
-// a text padded with blanks and of a two-line text; F with two placeholders;
-// N choosing an Arabic plural form. English, which has no table, beside
-// them.
+// The lookups every drawn text goes through, on the largest of the tables
+// the program embeds (by bytes; Russian, with its three plural forms, at
+// the time of writing): T of a text the table has, of one it lacks (a
+// name, a number), of a text padded with blanks and of a two-line text; F
+// with two placeholders; N choosing a plural form. English, which has no
+// table, beside them, and what a switch to the language costs.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "base/resources.h"
 #include "i18n/i18n.h"
 
 namespace bd::i18n {
 namespace {
 
-constexpr int kTexts = 1732;
-constexpr int kPlurals = 17;
+struct Largest {
+  std::string code;
+  size_t bytes = 0;
+  std::string text;    // a text of the table's middle
+  std::string plural;  // a plural entry's English plural
+  std::string one;     // and its singular
+};
 
-std::string Key(int i) { return "Interface text number " + std::to_string(i) + " of the widget"; }
-
-// A generated Arabic table as large as a real one, read through SetSource.
-void UseFullTable() {
-  static const std::string bytes = [] {
-    nlohmann::json t = nlohmann::json::object();
-    t["_meta"] = {{"language", "ar"}, {"machine", false}, {"reviewed", false}, {"note", "generated for the bench"}};
-    for (int i = 0; i < kTexts; ++i) t[Key(i)] = "نص الواجهة رقم " + std::to_string(i);
-    t["Hello, {name}, {n} new"] = "مرحبا {name}، {n} جديد";
-    for (int i = 0; i < kPlurals; ++i) {
-      t["{n} things " + std::to_string(i)] = {{"zero", "لا شيء"}, {"one", "شيء واحد"}, {"two", "شيئان"},
-                                              {"few", "{n} أشياء"}, {"many", "{n} شيئا"}, {"other", "{n} شيء"}};
+const Largest& Pick() {
+  static const Largest l = [] {
+    Largest out;
+    for (std::string_view code : Languages) {
+      if (code == "en") continue;
+      const auto bytes = res::Open("lang/" + std::string(code) + ".json");
+      if (bytes && bytes->size() > out.bytes) {
+        out.code = std::string(code);
+        out.bytes = bytes->size();
+      }
     }
-    return t.dump();
+    const auto catalogue = nlohmann::json::parse(*res::Open("lang/catalogue.json"));
+    const auto& texts = catalogue["texts"];
+    auto it = texts.begin();
+    std::advance(it, static_cast<long>(texts.size() / 2));
+    out.text = it.key();
+    out.plural = "{n} days ago";
+    out.one = catalogue["plurals"][out.plural]["one"].get<std::string>();
+    std::printf("table lang/%s.json: %zu bytes, %zu texts, %zu plural texts\n", out.code.c_str(), out.bytes,
+                texts.size(), catalogue["plurals"].size());
+    return out;
   }();
-  SetSource([](std::string_view path) -> std::optional<std::string> {
-    if (path == "lang/ar.json") return bytes;
-    return std::nullopt;
-  });
+  return l;
+}
+
+void UseLargest() {
+  SetSource(nullptr);
   Set("en");
-  Set("ar");
+  Set(Pick().code);
 }
 
 void BM_T_Found(benchmark::State& state) {
-  UseFullTable();
-  const std::string key = Key(kTexts / 2);
+  UseLargest();
+  const std::string key = Pick().text;
   for (auto _ : state) benchmark::DoNotOptimize(T(key));
 }
 BENCHMARK(BM_T_Found);
 
 void BM_T_Missing(benchmark::State& state) {
-  UseFullTable();
+  UseLargest();
   for (auto _ : state) benchmark::DoNotOptimize(T("Henesys Hunting Ground II"));
 }
 BENCHMARK(BM_T_Missing);
 
 void BM_T_Padded(benchmark::State& state) {
-  UseFullTable();
-  const std::string key = "  " + Key(7) + " ";
+  UseLargest();
+  const std::string key = "  " + Pick().text + " ";
   for (auto _ : state) benchmark::DoNotOptimize(T(key));
 }
 BENCHMARK(BM_T_Padded);
 
 void BM_T_TwoLines(benchmark::State& state) {
-  UseFullTable();
-  const std::string key = Key(3) + "\n" + Key(4);
+  UseLargest();
+  const std::string key = Pick().text + "\n" + Pick().text;
   for (auto _ : state) benchmark::DoNotOptimize(T(key));
 }
 BENCHMARK(BM_T_TwoLines);
 
 void BM_F_TwoPairs(benchmark::State& state) {
-  UseFullTable();
-  for (auto _ : state) benchmark::DoNotOptimize(F("Hello, {name}, {n} new", {"name", "Vistrel", "n", "12"}));
+  UseLargest();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(F("{n} items · {sold} sold", {"n", "1,204", "sold", "87"}));
+  }
 }
 BENCHMARK(BM_F_TwoPairs);
 
-void BM_N_Arabic(benchmark::State& state) {
-  UseFullTable();
+void BM_N_Plural(benchmark::State& state) {
+  UseLargest();
   int64_t n = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(N("{n} thing 3", "{n} things 3", n, std::to_string(n)));
+    benchmark::DoNotOptimize(N(Pick().one, Pick().plural, n, std::to_string(n)));
     n = (n + 1) % 120;
   }
 }
-BENCHMARK(BM_N_Arabic);
+BENCHMARK(BM_N_Plural);
 
 void BM_T_English(benchmark::State& state) {
   Set("en");
-  const std::string key = Key(9);
+  const std::string key = Pick().text;
   for (auto _ : state) benchmark::DoNotOptimize(T(key));
 }
 BENCHMARK(BM_T_English);
 
 // Set reads and builds the whole table: what a switch of language costs.
-void BM_Set_FullTable(benchmark::State& state) {
-  UseFullTable();
+void BM_Set_Largest(benchmark::State& state) {
+  UseLargest();
   for (auto _ : state) {
     Set("en");
-    Set("ar");
+    Set(Pick().code);
   }
 }
-BENCHMARK(BM_Set_FullTable);
+BENCHMARK(BM_Set_Largest);
 
 }  // namespace
 }  // namespace bd::i18n

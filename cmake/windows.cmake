@@ -59,7 +59,14 @@ configure_file(${CMAKE_SOURCE_DIR}/cmd/winstart/fonts.conf ${CMAKE_BINARY_DIR}/f
 file(COPY ${BD_WINDOWS_DEPS}/share/tzdata DESTINATION ${CMAKE_BINARY_DIR})
 # The tests under Wine read the fonts and the font rules of this machine, as
 # the Linux tests do (Wine shows the machine's root as drive Z:), so that
-# text is laid out alike; their font cache stays in the build.
+# text is laid out alike. They keep no font cache: the Windows build of
+# fontconfig (2.14.1) takes one folder's cache file for another's when both
+# were written in the same second (it tells loaded caches apart by device,
+# inode and modification second, and inodes are 0 on Windows), and names
+# some cache files from memory it never wrote, so that caches are written
+# anew during a run. A folder's fonts then went missing now and then ("DejaVu
+# Sans" with all of truetype/): scripts/win32-font-race shows it. Scanning
+# the fonts instead costs a program about 1.5 s at its first text.
 file(WRITE ${CMAKE_BINARY_DIR}/fonts-test.conf
 "<?xml version=\"1.0\"?>
 <!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">
@@ -67,6 +74,5 @@ file(WRITE ${CMAKE_BINARY_DIR}/fonts-test.conf
   <dir>Z:/usr/share/fonts</dir>
   <dir>Z:/usr/local/share/fonts</dir>
   <include ignore_missing=\"yes\">Z:/etc/fonts/conf.d</include>
-  <cachedir>Z:${CMAKE_BINARY_DIR}/fontconfig-cache</cachedir>
 </fontconfig>
 ")

@@ -5,6 +5,7 @@
 
 #include "cards/layout.h"
 #include "cards/phase.h"
+#include "i18n/i18n.h"
 
 namespace bd::cards {
 namespace {
@@ -57,6 +58,8 @@ void DrawMonsterName(const Board& b, gfx::Rect r, int64_t level, gfx::Font font,
 
 void DrawPhasedText(const Board& b, std::string_view name, int64_t phase, bool joined, gfx::Colour colour,
                     gfx::Colour phaseColour, gfx::Font font, gfx::Rect r) {
+  // The game's name for the monster, never looked up as an interface text.
+  const i18n::Verbatim asIs;
   const auto [base, tag] = PhaseParts(name, phase);
   // A monster's name is any length: one longer than its place is cut.
   constexpr int kName = gfx::kAlignLeft | gfx::kAlignCut;

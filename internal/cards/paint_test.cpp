@@ -6,8 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "cards/cardtext.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
+#include "i18n/i18n.h"
 
 namespace bd::cards {
 namespace {
@@ -54,6 +56,22 @@ TEST(Paint, LevelColoursAgainstTheCharacter) {
     m.boss = c.boss;
     EXPECT_EQ(LevelSlot(m, c.character), c.want) << c.monster << " against " << c.character;
   }
+}
+
+// A monster's name is the game's: one named like an interface text ("Map")
+// is drawn as it is, alone, with its phase or joined, never looked up.
+TEST(Paint, AMonstersNameIsNeverLookedUp) {
+  Sheet s(300, 40);
+  std::vector<std::string> asked;
+  i18n::SetAskWatch([&asked](std::string_view text, bool) { asked.emplace_back(text); });
+  for (const auto& [phase, joined] : {std::pair{int64_t{0}, false}, {int64_t{2}, false}, {int64_t{0}, true}}) {
+    Monster m = Mob("Map");
+    m.phase = phase;
+    m.joined = joined;
+    DrawMonsterName(s.board, {0, 0, 300, 40}, 10, gfx::Font::kScSmall, m);
+  }
+  i18n::SetAskWatch(nullptr);
+  EXPECT_EQ(std::ranges::count(asked, std::string("Map")), 0);
 }
 
 TEST(Paint, AnimationFrameFollowsTheDelays) {

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "i18n/i18n.h"
+
 namespace bd::hotkeys {
 namespace {
 
@@ -78,15 +80,19 @@ std::string Problem(Hotkey k) {
   if (k.vk == kF12) return "Windows keeps F12 for itself: choose another key.";
   const Hotkey bare{held, k.vk};
   for (const Hotkey& r : kReserved) {
-    if (r == bare) return fmt::format("{} belongs to Windows: choose another.", String(bare));
+    if (r == bare) return i18n::F("{key} belongs to Windows: choose another.", {"key", String(bare)});
   }
   if (k.vk == kEsc) return "Esc cancels the choice: choose another key.";
   return "";
 }
 
-std::string PlainKeyNote(Hotkey k) { return fmt::format("{} works only while the game is in front.", String(k)); }
+// The notes that name a key are made whole in the player's language here: a
+// sentence joined from pieces after translation could never be looked up.
+std::string PlainKeyNote(Hotkey k) {
+  return i18n::F("{key} works only while the game is in front.", {"key", String(k)});
+}
 
-std::string Taken(Hotkey k) { return fmt::format("{} is used by another program: choose another.", String(k)); }
+std::string Taken(Hotkey k) { return i18n::F("{key} is used by another program: choose another.", {"key", String(k)}); }
 
 bool KeysDown(Hotkey k, const KeyDown& down) {
   if (k.vk == 0 || !down(k.vk)) return false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hotkeys/owners.h"
+#include "i18n/i18n.h"
 
 namespace bd::hotkeys {
 namespace {
@@ -74,6 +76,32 @@ TEST(Plain, OnlyWithoutCtrlAltWin) {
   EXPECT_FALSE(IsPlain({kModWin, 'K'}));
   EXPECT_EQ(PlainKeyNote({kModShift, 'K'}), "Shift+K works only while the game is in front.");
   EXPECT_EQ(Taken({kModCtrl, 'M'}), "Ctrl+M is used by another program: choose another.");
+}
+
+// A note that names a key is one sentence of the player's language, the key
+// set in where the language puts it: joined from English pieces it could
+// never be looked up.
+TEST(Notes, ComeWholeInThePlayersLanguage) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/de.json") return std::nullopt;
+    return R"({"{key} is used by another program: choose another.": "Ein anderes Programm nutzt {key}.",
+               "{key} works only while the game is in front.": "{key} wirkt nur vor dem Spiel.",
+               "{key} belongs to Windows: choose another.": "{key} gehört Windows.",
+               "{key} is {owner} shortcut: choose another.": "{key} ist das Kürzel {owner}.",
+               "the Market's": "des Markts"})";
+  });
+  i18n::Set("de");
+  const std::string taken = Taken({kModCtrl, 'M'});
+  const std::string plain = PlainKeyNote({kModShift, 'K'});
+  const std::string windows = Problem({kModAlt, 9});
+  const std::string clash = KeyClash({kModAlt, 'P'}, {{"the Market's", {kModAlt, 'P'}}},
+                                     [](std::string_view s) { return i18n::T(s); });
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  EXPECT_EQ(taken, "Ein anderes Programm nutzt Ctrl+M.");
+  EXPECT_EQ(plain, "Shift+K wirkt nur vor dem Spiel.");
+  EXPECT_EQ(windows, "Alt+Tab gehört Windows.");
+  EXPECT_EQ(clash, "Alt+P ist das Kürzel des Markts.");
 }
 
 TEST(ModifierKey, AloneNeverAShortcut) {

@@ -4,9 +4,8 @@
 #include <map>
 #include <mutex>
 
-#include <fmt/format.h>
-
 #include "base/ascii.h"
+#include "i18n/i18n.h"
 
 namespace bd::hotkeys {
 namespace {
@@ -101,7 +100,8 @@ std::string KeyClash(Hotkey k, const std::vector<OtherKey>& others, const Transl
   if (k.vk == 0) return "";
   for (const OtherKey& t : others) {
     if (t.key.vk != 0 && t.key == k) {
-      return fmt::format("{} is {} shortcut: choose another.", String(k), translate ? translate(t.owner) : t.owner);
+      return i18n::F("{key} is {owner} shortcut: choose another.",
+                     {"key", String(k), "owner", translate ? translate(t.owner) : t.owner});
     }
   }
   return "";

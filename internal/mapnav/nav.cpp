@@ -7,8 +7,6 @@
 namespace bd::mapnav {
 namespace {
 
-constexpr std::string_view kMapsLeft = "{n} maps to {map}";
-
 std::string FillMap(std::string text, std::string_view map) {
   for (size_t at = text.find("{map}"); at != std::string::npos; at = text.find("{map}", at + map.size())) {
     text.replace(at, 5, map);
@@ -55,7 +53,7 @@ std::array<std::string, 3> NavLines(const NavInfo& n) {
   out[1] = n.near ? i18n::T(kNavAtPortal) : n.line;
   const std::string count = std::to_string(n.left);
   if (n.left > 1) {
-    out[2] = i18n::F(kMapsLeft, {"n", count, "map", n.target});
+    out[2] = i18n::N("{n} map to {map}", "{n} maps to {map}", n.left, count, {"map", n.target});
   } else if (n.left == 1) {
     out[2] = i18n::T("Next map is the target");
   } else {

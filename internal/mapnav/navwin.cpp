@@ -22,7 +22,6 @@ namespace {
 
 namespace msg = platform::msg;
 constexpr int64_t kNavHandled = 0;
-constexpr std::string_view kMapsLeftKey = "{n} maps to {map}";
 // The ending pictures' band, logical pixels.
 constexpr int kEndingH = 96;
 
@@ -319,7 +318,7 @@ void NavWindow::Sync() {
   job.scale = sc;
   job.alpha = static_cast<uint8_t>(std::clamp(fade.alpha, 0, 255));
   const std::string note = n.noWayNote;
-  const std::vector<NavRun> runs = text ? NavLeftRuns(n, i18n::T(kMapsLeftKey)) : std::vector<NavRun>{};
+  const std::vector<NavRun> runs = text ? NavLeftRuns(n, i18n::N("{n} map to {map}", "{n} maps to {map}", n.left, "{n}")) : std::vector<NavRun>{};
   job.paint = [&](const gfx::Dc& dc) {
     const int w = box.w;
     if (!normal) {

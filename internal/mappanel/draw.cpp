@@ -91,7 +91,10 @@ void DrawLine(const cards::Board& b, const PanelRow& r, Rect box, int t, int64_t
     subColour = r.sub.empty() ? b[gfx::kDim] : gfx::SegColour(b.t, gfx::kSegPercent);
   }
   if (r.item) {
-    dc.Text(r.name, {X + 40, t, W - sw - 60, kLineH}, b[gfx::kText], Font::kScSmall);
+    {
+      const i18n::Verbatim asIs;  // the item's own name
+      dc.Text(r.name, {X + 40, t, W - sw - 60, kLineH}, b[gfx::kText], Font::kScSmall);
+    }
     dc.Text(sub, {X + W - sw - 16, t, sw + 4, kLineH}, subColour, Font::kScSmall, gfx::kAlignRight);
     return;
   }
@@ -101,6 +104,7 @@ void DrawLine(const cards::Board& b, const PanelRow& r, Rect box, int t, int64_t
   if (!r.mon.name.empty()) {
     cards::DrawMonsterName(b, name, level, Font::kScSmall, r.mon);
   } else {
+    const i18n::Verbatim asIs;  // the monster's own name
     dc.Text(r.name, name, b[gfx::kText], Font::kScSmall);
   }
   dc.Text(sub, {X + W - cw - lw - 30, t, lw, kLineH}, subColour, Font::kScSmall, gfx::kAlignRight);

@@ -205,7 +205,7 @@ std::string PanelShowOf(std::string_view setting, const WorldPanel& panel) {
 PanelRow PhaseHeadRow(const std::vector<WorldPanelMonster>& all, bool groupsClosed, const WorldPanelMonster& m) {
   const auto n = std::ranges::count_if(
       all, [&](const WorldPanelMonster& o) { return o.stats.group == m.stats.group && !o.stats.joined; });
-  std::string sub = i18n::F("{n} phases", {"n", std::to_string(n)});
+  std::string sub = i18n::N("{n} phase", "{n} phases", n, std::to_string(n));
   if (m.stats.respawnMax > 0) {
     sub += " · " + std::to_string(m.stats.respawnMin) + "–" + std::to_string(m.stats.respawnMax) + "m";
   }
@@ -226,10 +226,10 @@ PanelRow PhaseHeadRow(const std::vector<WorldPanelMonster>& all, bool groupsClos
 
 std::string MonsterSummary(const WorldPanelMonster& m) {
   std::vector<std::string> parts;
-  if (m.level > 0) parts.push_back("Lv " + cards::StatRange(m.level, m.stats.levelMax));
-  if (m.exp > 0) parts.push_back(cards::StatRange(m.exp, m.stats.expMax) + " EXP");
+  if (m.level > 0) parts.push_back(i18n::F("Lv {level}", {"level", cards::StatRange(m.level, m.stats.levelMax)}));
+  if (m.exp > 0) parts.push_back(i18n::F("{n} EXP", {"n", cards::StatRange(m.exp, m.stats.expMax)}));
   if (m.mesoMax > 0) parts.push_back(i18n::F("up to {n} meso", {"n", std::to_string(m.mesoMax)}));
-  if (m.spawns > 0) parts.push_back("×" + std::to_string(m.spawns) + " spawns");
+  if (m.spawns > 0) parts.push_back(i18n::N("×{n} spawn", "×{n} spawns", m.spawns, std::to_string(m.spawns)));
   std::string out;
   for (const std::string& p : parts) {
     if (!out.empty()) out += " · ";
@@ -258,7 +258,7 @@ PanelRows MonsterRowsGrouped(std::string_view key, bool descending, std::string_
     PanelRow line;
     line.id = m.id;
     line.name = m.name;
-    if (m.level > 0) line.sub = "Lv " + cards::StatRange(m.level, m.stats.levelMax);
+    if (m.level > 0) line.sub = i18n::F("Lv {level}", {"level", cards::StatRange(m.level, m.stats.levelMax)});
     line.picture = m.picture;
     line.open = m.id == openId;
     line.spawns = m.spawns;

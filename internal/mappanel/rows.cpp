@@ -12,12 +12,12 @@ namespace bd::mappanel {
 
 std::vector<gfx::Seg> MonsterSummarySegs(const WorldPanelMonster& m) {
   std::vector<gfx::Seg> out;
-  if (m.level > 0) out.push_back({"Lv " + cards::StatRange(m.level, m.stats.levelMax), gfx::kSegLevel});
-  if (m.exp > 0) out.push_back({cards::StatRange(m.exp, m.stats.expMax) + " EXP", gfx::kSegExp});
+  if (m.level > 0) out.push_back({i18n::F("Lv {level}", {"level", cards::StatRange(m.level, m.stats.levelMax)}), gfx::kSegLevel});
+  if (m.exp > 0) out.push_back({i18n::F("{n} EXP", {"n", cards::StatRange(m.exp, m.stats.expMax)}), gfx::kSegExp});
   if (m.mesoMax > 0) {
     out.push_back({i18n::F("up to {n} meso", {"n", ui::Thousands(m.mesoMax)}), gfx::kSegPrice});
   }
-  if (m.spawns > 0) out.push_back({"×" + std::to_string(m.spawns) + " spawns", gfx::kSegInfo});
+  if (m.spawns > 0) out.push_back({i18n::N("×{n} spawn", "×{n} spawns", m.spawns, std::to_string(m.spawns)), gfx::kSegInfo});
   return out;
 }
 
@@ -158,7 +158,7 @@ PanelRows WithItemCardFull(const PanelRows& rows, std::string_view openKey, int 
     auto furtherRow = [&] {
       PanelRow r = line();
       r.text = true;
-      r.label = i18n::F("and {n} more on Velmadex", {"n", std::to_string(further)});
+      r.label = i18n::N("and {n} more on Velmadex", "and {n} more on Velmadex", further, std::to_string(further));
       card.push_back(std::move(r));
     };
     auto moreRow = [&](std::string label) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
+#include "mappanel/model.h"
 #include "mappanel/test_support.h"
 
 namespace bd::mappanel {
@@ -25,6 +27,30 @@ TEST(PanelRows, SummarySegments) {
                                    {"×4 spawns", gfx::kSegInfo}};
   EXPECT_EQ(MonsterSummarySegs(m), want);
   EXPECT_TRUE(MonsterSummarySegs(Mon("b", "Bee", 0)).empty());
+}
+
+// The summary's pieces are whole texts of the player's language, the count
+// agreeing with its noun: one spawn is not "×1 spawns", and Arabic's two has
+// its own form.
+TEST(PanelRows, SummaryInThePlayersLanguage) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/ar.json") return std::nullopt;
+    return R"({"Lv {level}": "م {level}", "{n} EXP": "{n} خبرة",
+               "×{n} spawns": {"one": "×{n} نقطة", "two": "×{n} نقطتان", "few": "×{n} نقاط", "other": "×{n} نقطة"}})";
+  });
+  WorldPanelMonster m = Mon("a", "Ant", 30);
+  m.exp = 100;
+  m.spawns = 2;
+  i18n::Set("ar");
+  const std::vector<gfx::Seg> ar = MonsterSummarySegs(m);
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  m.spawns = 1;
+  const std::vector<gfx::Seg> en = MonsterSummarySegs(m);
+  const std::vector<gfx::Seg> wantAr{{"م 30", gfx::kSegLevel}, {"100 خبرة", gfx::kSegExp}, {"×2 نقطتان", gfx::kSegInfo}};
+  EXPECT_EQ(ar, wantAr);
+  EXPECT_EQ(en.back(), (gfx::Seg{"×1 spawn", gfx::kSegInfo}));
+  EXPECT_EQ(MonsterSummary(m), "Lv 30 · 100 EXP · ×1 spawn");
 }
 
 TEST(PanelRows, Wrapping) {

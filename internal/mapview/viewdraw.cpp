@@ -262,6 +262,7 @@ void DrawMapList(const Dc& dc, Rect r, const ViewPanel& p, ViewMark hover, int& 
       if (lit) dc.Fill({c.x, y + 1, c.w, 22}, t[gfx::kHover], 6, t[gfx::kAccent]);
       if (line.npc) {
         if (!WorldPicFit(dc, icons, line.picture, c.x + 4, y + 2, 20)) dc.Circle(c.x + 14, y + 12, 4, kNPCRing);
+        const i18n::Verbatim asIs;  // the NPC's own name
         dc.Text(line.name, {c.x + 30, y, c.w - 34, kListRowH}, t[gfx::kText], kSmallFont);
       } else {
         dc.Fill({c.x + 6, y + 8, 9, 9}, line.target.empty() ? kPortalUnknown : kPortalKnown, 2, kMarkInk);

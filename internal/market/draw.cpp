@@ -330,7 +330,11 @@ void DrawName(const Dc& dc, Rect r, Font font, const protocol::MarketListing& it
   const std::string tag = StoreTag(it);
   const std::string tagLabel = tag.empty() ? std::string() : StoreTagLabel(tag);
   const gfx::Seg name[] = {{it.name, gfx::kSegText}};
-  const int nameW = static_cast<int>(std::ceil(dc.Width(name, font) / dc.Scale()));
+  int nameW = 0;
+  {
+    const i18n::Verbatim asIs;  // measured as it is drawn: the game's name
+    nameW = static_cast<int>(std::ceil(dc.Width(name, font) / dc.Scale()));
+  }
   NameLine nl = PlaceNameLine(r.w, nameW, PillWidth(dc, pill, font), PillWidth(dc, tagLabel, font));
   Rect pills = r;
   if (pillsAt && nl.box < nameW + 1) {
@@ -344,8 +348,12 @@ void DrawName(const Dc& dc, Rect r, Font font, const protocol::MarketListing& it
     pills.x += pillsAt->w - used;
   }
   const Colour ink = it.rarity >= 1 && it.rarity <= 4 ? t.Rarity(static_cast<int>(it.rarity)) : t[gfx::kText];
-  // A name longer than its whole line is cut: names are any length.
-  dc.Text(it.name, {r.x, r.y, nl.box, r.h}, ink, font, gfx::kAlignLeft | gfx::kAlignCut);
+  // A name longer than its whole line is cut: names are any length. It is
+  // the game's name, never looked up as an interface text.
+  {
+    const i18n::Verbatim asIs;
+    dc.Text(it.name, {r.x, r.y, nl.box, r.h}, ink, font, gfx::kAlignLeft | gfx::kAlignCut);
+  }
   r = pills;
   if (nl.pillW > 0) {
     if (auto c = PillColour(it.rarity)) {
@@ -363,6 +371,7 @@ void DrawWhere(const Dc& dc, Rect r, Font font, const protocol::MarketListing& i
   const std::string ch = Channel(it);
   const Where w = PlaceWhere(r.w, ch.empty() ? 0 : ui::TextW(dc, ch, font));
   if (w.chW > 0) dc.Text(ch, {r.x + w.chX, r.y, w.chW, r.h}, t[gfx::kPink], font, gfx::kAlignRight);
+  const i18n::Verbatim asIs;  // the map's own name
   dc.Text(it.mapName, {r.x, r.y, w.mapW, r.h}, t[gfx::kDim], font, gfx::kAlignLeft | gfx::kAlignCut);
 }
 

@@ -6,6 +6,7 @@
 
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
+#include "i18n/i18n.h"
 #include "market/keys.h"
 #include "ui/window_helpers.h"
 
@@ -193,6 +194,41 @@ TEST(MarketDraw, PaintClampsFirst) {
     Painting p;
     DrawMarket(dc, sc, p);
     EXPECT_EQ(first, 19) << (cards ? "cards" : "table");
+  }
+}
+
+// An item's and a map's names are the game's: a listing of an item named
+// like an interface text ("Hat") on a map named like one ("Home") draws
+// both as they are, in the table and on the cards.
+TEST(MarketDraw, TheGamesNamesAreNeverLookedUp) {
+  for (bool cards : {false, true}) {
+    Scene sc;
+    sc.settings.Set(kMarketCards, cards);
+    sc.layout = LayoutMarket(false, kMinW, kMinH, false);
+    sc.asked = true;
+    protocol::MarketListing l;
+    l.id = 1;
+    l.name = "Hat";
+    l.price = 1000;
+    l.channel = 2;
+    l.mapName = "Home";
+    sc.info.page.items.push_back(l);
+    int first = 0;
+    sc.first = &first;
+    Form form = NewForm();
+    sc.form = &form;
+    gfx::Canvas canvas(kMinW, kMinH);
+    auto painter = gfx::Painter::New(1);
+    const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+    Painting p;
+    std::vector<std::string> asked;
+    i18n::SetAskWatch([&asked](std::string_view text, bool) { asked.emplace_back(text); });
+    DrawMarket(dc, sc, p);
+    i18n::SetAskWatch(nullptr);
+    EXPECT_FALSE(asked.empty()) << "the interface's own texts are looked up";
+    for (std::string_view name : {"Hat", "Home"}) {
+      EXPECT_EQ(std::ranges::count(asked, name), 0) << name << (cards ? " on the cards" : " in the table");
+    }
   }
 }
 

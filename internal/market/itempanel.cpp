@@ -125,9 +125,8 @@ std::vector<MarketTile> MarketPanelTiles(WallTime now, const protocol::MarketIte
   std::vector<MarketTile> out;
   MarketTile typical{.label = "Typical price", .value = v.typical};
   if (v.typical > 0) {
-    typical.note = fmt::format(fmt::runtime(i18n::T(v.sales14 == 1 ? "median of {n} sale in 14 days"
-                                                                     : "median of {n} sales in 14 days")),
-                               fmt::arg("n", v.sales14));
+    typical.note = i18n::N("median of {n} sale in 14 days", "median of {n} sales in 14 days", v.sales14,
+                           std::to_string(v.sales14));
   } else {
     typical.note = i18n::T("too few sales in 14 days to tell");
   }
@@ -135,13 +134,13 @@ std::vector<MarketTile> MarketPanelTiles(WallTime now, const protocol::MarketIte
   MarketTile ask{.label = "Lowest ask now", .note = i18n::T("none listed")};
   if (auto today = MarketToday(now, v); today && today->lowAsk > 0) {
     ask.value = today->lowAsk;
-    ask.note = fmt::format(fmt::runtime(i18n::T("{n} listed")), fmt::arg("n", today->asks));
+    ask.note = i18n::N("{n} listed", "{n} listed", today->asks, std::to_string(today->asks));
   }
   out.push_back(std::move(ask));
   for (const protocol::MarketOutside& o : v.outside) {
     out.push_back({.label = o.title,
                    .value = o.latest,
-                   .note = o.kind == "range" ? i18n::T("Prices seen in shops") : i18n::T("Prices:") + " " + o.title,
+                   .note = o.kind == "range" ? i18n::T("Prices seen in shops") : i18n::F("Prices: {title}", {"title", o.title}),
                    .link = o.link});
   }
   return out;
@@ -197,7 +196,7 @@ int ItemChartH(const settingsfile::Settings& s) {
 std::vector<gfx::Seg> MarketSaleSegs(const protocol::MarketItemSale& sale) {
   std::vector<gfx::Seg> out{{ui::Thousands(sale.price), gfx::kSegPrice}};
   if (sale.bundle > 1) {
-    out.push_back({fmt::format(fmt::runtime(i18n::T(" · bundles of {bundle}")), fmt::arg("bundle", sale.bundle)),
+    out.push_back({i18n::F(" · bundles of {bundle}", {"bundle", std::to_string(sale.bundle)}),
                    gfx::kSegDim});
   }
   if (sale.price != sale.total) {
@@ -381,7 +380,7 @@ std::vector<ui::Hint> ItemPanel::Hints(int w, int h) const {
   for (const ChartSeg& s : st_.segs) {
     const std::string text =
         !s.style.empty() ? i18n::T(StyleTip(s.style))
-                         : fmt::format(fmt::runtime(i18n::T("{n} days: the chart's range.")), fmt::arg("n", s.days));
+                         : i18n::N("{n} day: the chart's range.", "{n} days: the chart's range.", s.days, std::to_string(s.days));
     out.push_back({Visible(s.r, h), text});
   }
   return out;
@@ -402,8 +401,11 @@ void ItemPanel::Draw(const gfx::Dc& dc, const SideHeader& head, int w, int h, ui
     }
     start += 26;
   }
-  dc.Text(st_.name, {start, 0, std::max(0, head.title.x + head.title.w - start), kSideHeadH}, t[gfx::kText],
-          gfx::Font::kSmall);
+  {
+    const i18n::Verbatim asIs;  // the item's own name
+    dc.Text(st_.name, {start, 0, std::max(0, head.title.x + head.title.w - start), kSideHeadH}, t[gfx::kText],
+            gfx::Font::kSmall);
+  }
   if (!belongs) {
     const bool failed = held.err && held.id == st_.id;
     dc.Text(failed ? "The item's sales are not available right now." : "Loading\u2026", {10, 40, w - 20, 40},
@@ -471,7 +473,7 @@ void ItemPanel::Draw(const gfx::Dc& dc, const SideHeader& head, int w, int h, ui
     const settingsfile::Settings s = settings();
     const int days = ChartDays(s.Get(kMarketChartDays));
     const std::string style = pricechart::PriceStyle(s.Get(kMarketChartStyle));
-    dc.Text(fmt::format(fmt::runtime(i18n::T("Price, last {n} days")), fmt::arg("n", days)), c.caption, t[gfx::kText],
+    dc.Text(i18n::N("Price, last {n} day", "Price, last {n} days", days, std::to_string(days)), c.caption, t[gfx::kText],
             gfx::Font::kSmall);
     auto button = [&](Rect r, std::string label, bool on) {
       st_.segs.push_back({r, "", 0});
@@ -482,7 +484,7 @@ void ItemPanel::Draw(const gfx::Dc& dc, const SideHeader& head, int w, int h, ui
     };
     for (size_t j = 0; j < c.ranges.size(); ++j) {
       const int d = kChartRanges[j];
-      button(c.ranges[j], fmt::format(fmt::runtime(i18n::T("{n} d")), fmt::arg("n", d)), d == days);
+      button(c.ranges[j], i18n::F("{n} d", {"n", std::to_string(d)}), d == days);
       st_.segs.back().days = d;
     }
     const auto styles = pricechart::Styles();

@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "gfx/canvas.h"
 #include "gfx/painter.h"
+#include "i18n/i18n.h"
 #include "market/keys.h"
 #include "pricechart/day.h"
 #include "pricechart/model.h"
@@ -64,6 +65,31 @@ TEST(ItemFlow, ChartRangeStyleAndHeightFallBack) {
     EXPECT_EQ(ChartDays(c.days), c.useDays) << c.days;
     EXPECT_EQ(ItemChartH(s), c.height) << c.size;
   }
+}
+
+// The tiles' counts take the language's plural forms, and a translation
+// with a stray brace shows as it is: filled as a format pattern it threw.
+TEST(ItemFlow, TileNotesInThePlayersLanguage) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/ar.json") return std::nullopt;
+    return R"({"median of {n} sales in 14 days": {"two": "الوسيط من عمليتي بيع", "other": "الوسيط من {n} عملية"},
+               "{n} listed": {"other": "{n} معروض {"},
+               "Prices: {title}": "الأسعار: {title}"})";
+  });
+  const WallTime now = FakeClock::kDefaultStart;
+  protocol::MarketItemView v;
+  v.typical = 900;
+  v.sales14 = 2;
+  v.days.push_back({.day = pricechart::PriceDays(now, 1, pricechart::Utc()).front(), .lowAsk = 1200, .asks = 4});
+  v.outside.push_back({.source = "s", .title = "Shops", .link = "https://shops.example/x", .kind = "shop", .latest = 5});
+  i18n::Set("ar");
+  const std::vector<MarketTile> tiles = MarketPanelTiles(now, v);
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  ASSERT_EQ(tiles.size(), 3u);
+  EXPECT_EQ(tiles[0].note, "الوسيط من عمليتي بيع");
+  EXPECT_EQ(tiles[1].note, "4 معروض {");
+  EXPECT_EQ(tiles[2].note, "الأسعار: Shops");
 }
 
 TEST(ItemFlow, TilesAndSalePrices) {

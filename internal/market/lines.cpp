@@ -93,8 +93,9 @@ std::string StoreNote(int64_t now, const protocol::MarketListing& l) {
     // is still about to leave.
     const int64_t left = l.storeUntil - now;
     const int64_t minutes = std::max<int64_t>(1, left <= 0 ? 0 : (left + 59999) / 60000);
-    return i18n::F("Closing: it leaves the Market in {n} min unless it is seen open again",
-                   {"n", std::to_string(minutes)});
+    return i18n::N("Closing: it leaves the Market in {n} min unless it is seen open again",
+                   "Closing: it leaves the Market in {n} min unless it is seen open again", minutes,
+                   std::to_string(minutes));
   }
   if (tag == "phantom") {
     const std::string age = Age(l.storeSince, now);

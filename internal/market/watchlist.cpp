@@ -67,7 +67,7 @@ void Watchlist::Draw(const gfx::Dc& dc, int w, int h) {
     dc.Text(n, badge, t[gfx::kText], gfx::Font::kScTiny, gfx::kAlignCenter);
   }
   const std::string placeholder =
-      count >= kMaxWatched ? i18n::F("At most {n} items", {"n", std::to_string(kMaxWatched)})
+      count >= kMaxWatched ? i18n::N("At most {n} item", "At most {n} items", kMaxWatched, std::to_string(kMaxWatched))
                            : i18n::T("Add an item: type its name");
   if (f_.field) f_.field(dc, l.add, placeholder);
   hits_.clear();

@@ -317,7 +317,7 @@ int GameTab::Contents(Rect at, const std::string& key, const std::vector<protoco
                       bool measuring) {
   const gfx::Theme& t = dc_.theme();
   const int x = at.x, y = at.y, w = at.w;
-  const std::string label = i18n::T("Contents") + ":";
+  const std::string label = i18n::T("Contents:");
   const int lw = m_.w(label, Font::kScSmall);
   if (!measuring) dc_.Text(label, {x, y, lw + 14, 28}, t[gfx::kDim], Font::kScSmall);
   int cx = x + lw + 14, cy = y;

@@ -151,20 +151,20 @@ Placement InboxPlace(ScreenRect a, int w, int h, std::string_view side, int g, S
 }
 
 std::string InboxTitle(int selected, int64_t unread) {
-  if (selected > 0) return i18n::F("{n} selected", {"n", std::to_string(selected)});
+  if (selected > 0) return i18n::N("{n} selected", "{n} selected", selected, std::to_string(selected));
   if (unread <= 0) return "Notifications";
-  return i18n::F("Notifications · {n} unread", {"n", std::to_string(unread)});
+  return i18n::N("Notifications · {n} unread", "Notifications · {n} unread", unread, std::to_string(unread));
 }
 
 std::string NoticeAge(int64_t at, WallTime now) {
   double age = static_cast<double>(UnixMillis(now) - at) / 1000.0;
   if (age < 0) age = 0;
-  const auto n = [&](double unit) { return std::to_string(static_cast<int64_t>(age / unit)); };
+  const auto n = [&](double unit) { return static_cast<int64_t>(age / unit); };
   if (age < 60) return "just now";
-  if (age < 3600) return i18n::F("{n} min ago", {"n", n(60)});
-  if (age < 86400) return i18n::F("{n} h ago", {"n", n(3600)});
+  if (age < 3600) return i18n::N("{n} min ago", "{n} min ago", n(60), std::to_string(n(60)));
+  if (age < 86400) return i18n::N("{n} h ago", "{n} h ago", n(3600), std::to_string(n(3600)));
   if (age < 172800) return "yesterday";
-  return i18n::F("{n} days ago", {"n", n(86400)});
+  return i18n::N("{n} day ago", "{n} days ago", n(86400), std::to_string(n(86400)));
 }
 
 }  // namespace bd::notices

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
+
 namespace bd::notices {
 namespace {
 
@@ -170,6 +172,34 @@ TEST(InboxTexts, Age) {
   }
   // Milliseconds count: 59.999 s is still "just now".
   EXPECT_EQ(NoticeAge(at - 59'999, now), "just now");
+}
+
+// Every age and count agrees with its number in the player's language:
+// Arabic has a form for two and one for three to ten; Hebrew one for two.
+TEST(InboxTexts, CountsTakeTheLanguagesPluralForms) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path == "lang/ar.json") {
+      return R"({"{n} days ago": {"two": "منذ يومين", "few": "منذ {n} أيام", "other": "منذ {n} يوم"},
+                 "{n} selected": {"one": "{n} محدد", "other": "{n} محددة"}})";
+    }
+    if (path == "lang/he.json") return R"({"{n} min ago": {"one": "לפני דקה", "two": "לפני שתי דקות", "other": "לפני {n} דק׳"}})";
+    return std::nullopt;
+  });
+  const WallTime now = FromUnixMillis(1'800'000'000'000);
+  const int64_t at = UnixMillis(now);
+  i18n::Set("ar");
+  const std::string two = NoticeAge(at - 2 * 86400 * 1000, now), five = NoticeAge(at - 5 * 86400 * 1000, now);
+  const std::string one = InboxTitle(1, 0), three = InboxTitle(3, 0);
+  i18n::Set("he");
+  const std::string minute = NoticeAge(at - 60 * 1000, now), minutes = NoticeAge(at - 120 * 1000, now);
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  EXPECT_EQ(two, "منذ يومين");
+  EXPECT_EQ(five, "منذ 5 أيام");
+  EXPECT_EQ(one, "1 محدد");
+  EXPECT_EQ(three, "3 محددة");
+  EXPECT_EQ(minute, "לפני דקה");
+  EXPECT_EQ(minutes, "לפני שתי דקות");
 }
 
 }  // namespace

@@ -46,9 +46,6 @@ std::unique_ptr<Platform> NewDefaultPlatform() {
   const char* file = std::getenv(kDesktopVar);
   if (!file || file[0] == '\0') {
 #ifdef _WIN32
-    KeepNote(
-        "platform: the Windows desktop's windows and capture are read; the program's own windows, input and "
-        "tray are not built on Windows yet and are simulated");
     return std::make_unique<win32::Win32Platform>();
 #else
     const char* display = std::getenv("DISPLAY");

@@ -224,7 +224,8 @@ void Controller::RunPins() {
       } else {
         const int status = Status(got.error());
         if (status == 409) {
-          note_ = i18n::F("{n} quests are pinned: unpin one first.", {"n", std::to_string(pinsMax_)});
+          note_ = i18n::N("{n} quest is pinned: unpin it first.", "{n} quests are pinned: unpin one first.", pinsMax_,
+                    std::to_string(pinsMax_));
         } else if (status == 400) {
           pins_.clear();
           pinsNote_ = i18n::T("Play a character with Brannockdale to pin its quests.");

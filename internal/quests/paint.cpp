@@ -294,7 +294,10 @@ void DrawRows(Pen& pen, QuestsScene& sc, QuestsPainted& out) {
         if (!QuestPic(pen, sc, out, q.npc ? q.npc->pic : std::string(), L.x + 4, top + 7, 42)) {
           pen.Picture(MenuPicture("menu_quests"), L.x + 4, top + 7, 42);
         }
-        pen.Text(q.name, {L.x + 54, top + 6, L.w - 58, 22}, t[gfx::kText], kFontBody, kAlignLeft | kAlignCut);
+        {
+          const i18n::Verbatim asIs;  // the quest's own name
+          pen.Text(q.name, {L.x + 54, top + 6, L.w - 58, 22}, t[gfx::kText], kFontBody, kAlignLeft | kAlignCut);
+        }
         pen.Runs(ListFacts(q), {L.x + 54, top + 28, L.w - 58, 20}, kFontSmall);
         if (!row.why.empty()) {
           pen.Text(row.why, {L.x + 54, top + 50, L.w - 58, 18}, t[gfx::kAccent], kFontTiny, kAlignLeft | kAlignCut);
@@ -436,25 +439,35 @@ struct PaneRun {
   void NPCRow(std::string_view label, const questtypes::NPC& npc) {
     pen.Text(i18n::T(label), {C.x, y, 110, 32}, t[gfx::kDim], kFontSmall, kAlignLeft | kAlignCut);
     QuestPic(pen, sc, out, npc.pic, C.x + 112, y + 1, 30);
-    const int nw = pen.W(npc.name, kFontBody);
-    pen.Text(npc.name, {C.x + 148, y, nw + 4, 32}, t[gfx::kBlue], kFontBody, kAlignLeft);
+    int nw = 0;
+    {
+      const i18n::Verbatim asIs;  // the NPC's own name
+      nw = pen.W(npc.name, kFontBody);
+      pen.Text(npc.name, {C.x + 148, y, nw + 4, 32}, t[gfx::kBlue], kFontBody, kAlignLeft);
+    }
     Hit(out.detailHits, {C.x + 112, y, nw + 36, 32}, "npc", "", npc.name, npc.pic, npc.game);
     std::string places;
     if (npc.maps.size() == 1) {
       places = npc.maps[0].name;
     } else if (npc.maps.size() > 1) {
-      places = i18n::F("{n} maps", {"n", std::to_string(npc.maps.size())});
+      const auto n = static_cast<int64_t>(npc.maps.size());
+      places = i18n::N("{n} map", "{n} maps", n, std::to_string(n));
     }
     if (!places.empty()) {
+      const i18n::Verbatim asIs;  // a map's own name, or the count already in the player's language
       pen.Text(places, {C.x + nw + 156, y, C.w - nw - 156, 32}, t[gfx::kDim], kFontSmall, kAlignLeft | kAlignCut);
     }
     y += 34;
   }
   void NeedRow(std::string_view kind, const questtypes::Ref& ref, int64_t count, int64_t level, bool unknown) {
     QuestPic(pen, sc, out, ref.pic, C.x, y + 2, 30);
-    const int nw = pen.W(ref.name, kFontBody);
-    pen.Text(ref.name, {C.x + 38, y, nw + 4, 34}, kind == "mob" ? t[gfx::kOrange] : t[gfx::kYellow], kFontBody,
-             kAlignLeft);
+    int nw = 0;
+    {
+      const i18n::Verbatim asIs;  // the monster's or the item's own name
+      nw = pen.W(ref.name, kFontBody);
+      pen.Text(ref.name, {C.x + 38, y, nw + 4, 34}, kind == "mob" ? t[gfx::kOrange] : t[gfx::kYellow], kFontBody,
+               kAlignLeft);
+    }
     std::string facts = "\u00d7 " + ui::Thousands(count);
     if (kind == "mob" && level > 0) facts += "   " + i18n::F("Lv {level}", {"level", std::to_string(level)});
     if (unknown) facts += "   " + i18n::T("Source unknown");
@@ -470,6 +483,7 @@ struct PaneRun {
     for (const questtypes::Link& l : links) {
       ++i;
       const std::string text = numbered ? std::to_string(i) + ". " + l.name : l.name;
+      const i18n::Verbatim asIs;  // the quest's own name
       const int tw = std::min(C.w, pen.W(text, kFontBody));
       const bool open = l.id == openID;
       pen.Text(text, {C.x + 8, y, tw + 4, 26}, open ? t[gfx::kText] : t[gfx::kAccent], kFontBody,
@@ -500,8 +514,12 @@ void DrawPaneHeader(PaneRun& r, const Detail& d) {
   pen.ShareIcon(R - 38, r.y + 7, 18, 18, t[gfx::kAccent]);
   Hit(r.out.detailHits, share, "share", d.id, d.name);
   const int nw = r.P.w - lw - 100;
-  const int nh = pen.WrapH(d.name, nw, kFontTitle);
-  pen.Wrapped(d.name, {r.C.x, r.y, nw, nh}, t[gfx::kText], kFontTitle);
+  int nh = 0;
+  {
+    const i18n::Verbatim asIs;  // the quest's own name
+    nh = pen.WrapH(d.name, nw, kFontTitle);
+    pen.Wrapped(d.name, {r.C.x, r.y, nw, nh}, t[gfx::kText], kFontTitle);
+  }
   r.y += nh + 2;
   std::vector<Seg> runs;
   const std::string gap = "   ";
@@ -583,6 +601,7 @@ void DrawPaneBody(PaneRun& r, const Detail& d) {
     if (!d.skills.empty()) {
       std::string names;
       for (const questtypes::Ref& s : d.skills) names += (names.empty() ? "" : ", ") + s.name;
+      const i18n::Verbatim asIs;  // the skills' own names
       pen.Text(names, {r.C.x, r.y, r.C.w, 24}, t[gfx::kText], kFontSmall, kAlignLeft | kAlignCut);
       r.y += 26;
     }
@@ -656,7 +675,7 @@ std::vector<CardLine> CardLines(const QuestCard& card, const gfx::Theme& t) {
     if (!g.droppers.empty()) {
       add(i18n::T("Dropped by"), t[gfx::kDim]);
       for (const questtypes::Ref& d : g.droppers) add("  " + d.name, t[gfx::kOrange]);
-      if (g.more > 0) add("  " + i18n::F("and {n} more", {"n", std::to_string(g.more)}), t[gfx::kDim]);
+      if (g.more > 0) add("  " + i18n::N("and {n} more", "and {n} more", g.more, std::to_string(g.more)), t[gfx::kDim]);
     }
     if (!g.quests.empty()) {
       add(i18n::T("A reward of"), t[gfx::kDim]);
@@ -701,7 +720,10 @@ void DrawQuestCard(Pen& pen, QuestsScene& sc, QuestsPainted& out) {
   if (!QuestPic(pen, sc, out, card.ref.pic, X + 12, Y + 12, 32) && npc) {
     pen.Picture(MenuPicture("menu_quests"), X + 12, Y + 12, 32);
   }
-  pen.Text(card.ref.name, {X + 52, Y + 12, D - 88, 32}, t[gfx::kText], kFontBody, kAlignLeft | kAlignCut);
+  {
+    const i18n::Verbatim asIs;  // the monster's or the item's own name
+    pen.Text(card.ref.name, {X + 52, Y + 12, D - 88, 32}, t[gfx::kText], kFontBody, kAlignLeft | kAlignCut);
+  }
   const Rect close{X + D - 32, Y + 10, 24, 24};
   pen.Text("\u00d7", close, t[gfx::kDim], kFontSymbol, kAlignCenter);
   Hit(out.detailHits, close, "cardclose");

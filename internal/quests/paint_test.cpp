@@ -420,6 +420,41 @@ Detail Full() {
   return d;
 }
 
+// The names in a quest's pane are the game's: a quest, an NPC, a map, a
+// monster or an item named like an interface text is drawn as it is.
+TEST(QuestsPaint, TheGamesNamesAreNeverTranslated) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/ar.json") return std::nullopt;
+    return std::string(R"({"Harbour Lights": "Q!", "Harbour Dawn": "Q2!", "Keeper": "N!", "Pier": "M!",
+                           "Oil": "I!", "Cap": "I2!", "Moth": "B!", "Rewards": "R!"})");
+  });
+  i18n::Set("ar");
+  Detail d = Full();
+  questtypes::Need moth;
+  moth.name = "Moth";
+  moth.count = 3;
+  d.mobs = {moth};
+  QuestsData data;
+  data.detail = std::make_shared<const Detail>(d);
+  data.detailID = "20";
+  QuestsScene sc;
+  sc.layout = LayoutQuestsWinWidths(1000, 660, [](int) { return 70; }, true, 0, 0);
+  sc.data = std::make_shared<const QuestsData>(data);
+  TranslatingRecorder pen;
+  (void)DrawQuestsWin(pen, sc);
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  std::string drawn;
+  for (const Drawn& o : pen.inner.ops) drawn += o.text + "|";
+  EXPECT_NE(drawn.find("R!"), std::string::npos) << "the interface's own texts are translated: " << drawn;
+  for (std::string_view name : {"Harbour Lights", "Harbour Dawn", "Keeper", "Pier", "Oil", "Cap", "Moth"}) {
+    EXPECT_NE(drawn.find(name), std::string::npos) << name << " in " << drawn;
+  }
+  for (std::string_view mark : {"Q!", "Q2!", "N!", "M!", "I!", "I2!", "B!"}) {
+    EXPECT_EQ(drawn.find(mark), std::string::npos) << mark << " in " << drawn;
+  }
+}
+
 TEST(QuestsPaint, DetailStates) {
   struct Case {
     bool loading, failed;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "i18n/i18n.h"
+
 namespace bd::shades {
 using settingsfile::Hotkey;
 
@@ -46,7 +48,7 @@ Result<void> PlatformKeys::Register(const Hotkey& k) {
 void PlatformKeys::Unregister() { (void)p_.Input().UnregisterHotkey(window_, kShadesHotkey); }
 
 std::string ShadesKey::refused(const Hotkey& k) {
-  return KeyName(k) + " is used by another program: choose another.";
+  return i18n::F("{key} is used by another program: choose another.", {"key", KeyName(k)});
 }
 
 void ShadesKey::unregister() {

@@ -4,6 +4,7 @@
 
 #include "applog/log.h"
 #include "gfx/palette.h"
+#include "i18n/i18n.h"
 #include "shades/darkness.h"
 #include "shades/key.h"
 #include "shades/keys.h"
@@ -80,7 +81,7 @@ Note ShortcutNote(const settingsfile::Hotkey& key, bool capturing, const std::st
   if (capturing) return {"Hold Ctrl, Alt or Shift and press a key. Esc cancels.", false};
   if (key.vk == 0) return {"Click the box, then press the keys. Esc cancels.", false};
   if ((key.mods & (settingsfile::kModCtrl | settingsfile::kModAlt | settingsfile::kModWin)) == 0) {
-    return {KeyName(key) + " works only while the game is in front.", false};
+    return {i18n::F("{key} works only while the game is in front.", {"key", KeyName(key)}), false};
   }
   return {"Puts Shades on and off, also while you play.", false};
 }

@@ -40,16 +40,17 @@ std::string StoreStatus(const StoreSnapshot& s) {
 std::string StoreItemsLine(int n, int sold, int scanned, int plain, int held, std::optional<int64_t> earned) {
   std::string line;
   if (plain == 0) {
-    line = i18n::F("{n} items · {sold} sold · {scanned} of {n} scanned",
-                   {"n", Num(n), "sold", Num(sold), "scanned", Num(scanned)});
+    line = i18n::N("{n} item · {sold} sold · {scanned} of {n} scanned", "{n} items · {sold} sold · {scanned} of {n} scanned",
+                   n, Num(n), {"sold", Num(sold), "scanned", Num(scanned)});
   } else if (n - plain > 0) {
-    line = i18n::F("{n} items · {sold} sold · {scanned} of {m} equipment scanned",
-                   {"n", Num(n), "sold", Num(sold), "scanned", Num(scanned), "m", Num(n - plain)});
+    line = i18n::N("{n} item · {sold} sold · {scanned} of {m} equipment scanned",
+                   "{n} items · {sold} sold · {scanned} of {m} equipment scanned", n, Num(n),
+                   {"sold", Num(sold), "scanned", Num(scanned), "m", Num(n - plain)});
   } else {
-    line = i18n::F("{n} items · {sold} sold", {"n", Num(n), "sold", Num(sold)});
+    line = i18n::N("{n} item · {sold} sold", "{n} items · {sold} sold", n, Num(n), {"sold", Num(sold)});
   }
   if (earned && *earned > 0) line += " · +" + ui::Thousands(*earned);
-  if (held > 0) line += i18n::F(" · {n} not verified", {"n", Num(held)});
+  if (held > 0) line += " · " + i18n::N("{n} not verified", "{n} not verified", held, Num(held));
   return line;
 }
 

@@ -81,7 +81,10 @@ void DrawSkill(const gfx::Dc& dc, const std::vector<SkillLine>& lines, int w, in
   const Seg levelRun{level, gfx::kSegText};
   const int e = LogicalUp(dc, dc.Width(std::span<const Seg>(&levelRun, 1), Font::kSmall));
   d -= e;
-  dc.Text(info.skill.name, {12, 12, d - 12, 26}, t[gfx::kAccent], Font::kBody, gfx::kAlignLeft | gfx::kAlignCut);
+  {
+    const i18n::Verbatim asIs;  // the skill's own name
+    dc.Text(info.skill.name, {12, 12, d - 12, 26}, t[gfx::kAccent], Font::kBody, gfx::kAlignLeft | gfx::kAlignCut);
+  }
   dc.Text(level, {d + 8, 12, e + 4, 26}, t[gfx::kOrange], Font::kSmall, gfx::kAlignRight);
 
   int firstLit = -1, lit = 0;

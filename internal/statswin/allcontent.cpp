@@ -241,7 +241,7 @@ int AllMaps(const AllPainting& p, int y) {
   const std::vector<expstats::Row> inRange = expstats::InRange(rows, p.days, p.now, p.zone);
   const expstats::Totals all = expstats::TotalsOf(inRange);
   const Tile tiles[] = {
-      {i18n::T("Maps played"), std::to_string(maps.size()), i18n::F("{n} days", {"n", std::to_string(p.days)}), 0},
+      {i18n::T("Maps played"), std::to_string(maps.size()), i18n::N("{n} day", "{n} days", p.days, std::to_string(p.days)), 0},
       {i18n::T("EXP"), expstats::Short(all.Gain), "", 0},
       {i18n::T("Hours played"), Hours(all.Sec), "", 0},
       {i18n::T("EXP / hour"), PerHourText(all), "", 0},

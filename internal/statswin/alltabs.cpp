@@ -101,7 +101,7 @@ std::vector<Tile> OverTimeTiles(const expstats::OverTime& o) {
       {i18n::T("Days in a row"), std::to_string(o.Streak), "", 0},
       {i18n::T("Levels"),
        o.LevelsOK ? std::to_string(o.Levels[0]) + " \u2192 " + std::to_string(o.Levels[1]) : std::string(kUnknown),
-       o.All.Ups > 0 ? i18n::F("{n} level-ups", {"n", expstats::Num(o.All.Ups)}) : std::string(), 0},
+       o.All.Ups > 0 ? i18n::N("{n} level-up", "{n} level-ups", std::llround(o.All.Ups), expstats::Num(o.All.Ups)) : std::string(), 0},
   };
 }
 
@@ -147,11 +147,11 @@ int AllOverTime(const AllPainting& p, int y) {
     hours.titles.push_back(label.longText);
     std::vector<std::string> expLines, hourLines;
     if (sum > 0) {
-      expLines.push_back(expstats::Num(sum) + " " + i18n::T("EXP"));
+      expLines.push_back(i18n::F("{n} EXP", {"n", expstats::Num(sum)}));
       expLines.insert(expLines.end(), maps.begin(), maps.end());
     }
     if (h > 0) {
-      hourLines.push_back(expstats::Fixed(h, 1) + " h " + i18n::T("played"));
+      hourLines.push_back(i18n::F("{h} h played", {"h", expstats::Fixed(h, 1)}));
       hourLines.insert(hourLines.end(), maps.begin(), maps.end());
     }
     exp.lines.push_back(std::move(expLines));
@@ -204,7 +204,7 @@ std::vector<Tile> BestMapTiles(const AllHistory& hist, const expstats::BestMaps&
       mine.tone = std::round(pct) < 0 ? -1 : 1;
     }
   }
-  return {best, mine, {i18n::T("Maps tried"), std::to_string(b.Tried), i18n::F("{n} days", {"n", std::to_string(days)}), 0}};
+  return {best, mine, {i18n::T("Maps tried"), std::to_string(b.Tried), i18n::N("{n} day", "{n} days", days, std::to_string(days)), 0}};
 }
 
 int AllBestMaps(const AllPainting& p, int y) {
@@ -293,7 +293,7 @@ int AllBestHours(const AllPainting& p, int y) {
       {i18n::T("Best day"),
        bestDay >= 0 ? i18n::T(kWeekdays[static_cast<size_t>(bestDay)]) : std::string(kUnknown),
        bestDay >= 0 ? expstats::Short(dayRate[static_cast<size_t>(bestDay)]) + " / h" : std::string(), 0},
-      {i18n::T("Hours played"), Hours(seconds), i18n::F("{n} days", {"n", std::to_string(p.days)}), 0},
+      {i18n::T("Hours played"), Hours(seconds), i18n::N("{n} day", "{n} days", p.days, std::to_string(p.days)), 0},
   };
   const int g = DrawStatsTiles(dc, r, y, tiles);
   TabHeading(p, g, i18n::T("EXP per hour by weekday and hour"));
@@ -315,7 +315,8 @@ int AllBestHours(const AllPainting& p, int y) {
       const gfx::Colour fill = gfx::Blend(bar, t[gfx::kBg], share);
       dc.Fill(box, fill, 3, fill);
       const int64_t first = heat.Maps[di][hi].empty() ? -1 : heat.Maps[di][hi].front().Key;
-      std::vector<std::string> lines{expstats::Num(heat.Rates[di][hi]) + " " + i18n::T("EXP / hour"), StatsRuns(cell)};
+      std::vector<std::string> lines{i18n::F("{rate} EXP / hour", {"rate", expstats::Num(heat.Rates[di][hi])}),
+                                     StatsRuns(cell)};
       for (std::string& l : PartLines(heat.Parts[di][hi], name, 4)) lines.push_back(std::move(l));
       if (first >= 0) {
         AllMapRow(p, box, first, HourName(d, h), std::move(lines));
@@ -353,8 +354,8 @@ std::vector<AllBar> LevelBars(const expstats::Levels& l) {
   for (size_t k = l.Next.size(); k-- > 0;) {
     const expstats::Projection& pr = l.Next[k];
     if (!pr.HoursOK) continue;
-    out.push_back({.label = i18n::F("Lv {lv}", {"lv", std::to_string(pr.Level)}) + " \u00B7 " + i18n::T("estimated"),
-                   .text = expstats::Fixed(pr.Hours, 1) + " h",
+    out.push_back({.label = i18n::F("Lv {lv} \u00B7 estimated", {"lv", std::to_string(pr.Level)}),
+                   .text = i18n::F("{h} h", {"h", expstats::Fixed(pr.Hours, 1)}),
                    .note = i18n::F("about {exp} EXP", {"exp", expstats::Short(pr.Exp)}),
                    .value = pr.Hours,
                    .here = false,
@@ -364,10 +365,9 @@ std::vector<AllBar> LevelBars(const expstats::Levels& l) {
   const size_t n = l.Levels.size(), from = n > 12 ? n - 12 : 0;
   for (size_t i = n; i-- > from;) {
     const expstats::LevelTime& lt = l.Levels[i];
-    std::string label = i18n::F("Lv {lv}", {"lv", std::to_string(lt.Level)});
-    if (!lt.Done) label += " \u00B7 " + i18n::T("now");
-    out.push_back({.label = label,
-                   .text = expstats::Fixed(lt.Sec / 3600, 1) + " h",
+    const std::string lv = std::to_string(lt.Level);
+    out.push_back({.label = lt.Done ? i18n::F("Lv {lv}", {"lv", lv}) : i18n::F("Lv {lv} \u00B7 now", {"lv", lv}),
+                   .text = i18n::F("{h} h", {"h", expstats::Fixed(lt.Sec / 3600, 1)}),
                    .note = lt.EstOK ? i18n::F("about {exp} EXP", {"exp", expstats::Short(lt.Est)}) : std::string(),
                    .value = lt.Sec / 3600,
                    .here = !lt.Done,
@@ -401,9 +401,9 @@ std::vector<Tile> LevelTiles(const expstats::Levels& l) {
     if (lt.Done) done = &lt;
   const expstats::Projection& next = l.Next[0];
   return {
-      {i18n::T("Last level took"), done != nullptr ? Hours(done->Sec) + " h" : std::string(kUnknown),
+      {i18n::T("Last level took"), done != nullptr ? i18n::F("{h} h", {"h", Hours(done->Sec)}) : std::string(kUnknown),
        done != nullptr ? i18n::F("Lv {lv}", {"lv", std::to_string(done->Level)}) : std::string(), 0},
-      {i18n::T("Next level, estimated"), next.HoursOK ? Hours(next.Hours * 3600) + " h" : std::string(kUnknown),
+      {i18n::T("Next level, estimated"), next.HoursOK ? i18n::F("{h} h", {"h", Hours(next.Hours * 3600)}) : std::string(kUnknown),
        i18n::F("Lv {lv}", {"lv", std::to_string(next.Level)}), 0},
       {i18n::T("EXP / hour, last 7 days"), l.Rate > 0 ? expstats::Short(l.Rate) : std::string(kUnknown), "", 0},
   };
@@ -421,7 +421,7 @@ int AllLevels(const AllPainting& p, int y) {
   const auto name = [&p](int64_t m) { return p.MapName(m); };
   for (size_t j = 0; j < bars.size(); ++j) {
     if (bars[j].parts.empty()) continue;
-    std::vector<std::string> lines{bars[j].text + " " + i18n::T("played")};
+    std::vector<std::string> lines{i18n::F("{time} played", {"time", bars[j].text})};
     for (std::string& line : PartLines(bars[j].parts, name, 4)) lines.push_back(std::move(line));
     p.Tip({p.r.x, y + 28 + 26 * static_cast<int>(j), p.r.w, 26}, bars[j].label, std::move(lines));
   }

@@ -369,7 +369,7 @@ void AllStatsWindow::draw(const gfx::Dc& dc, const settingsfile::Settings& s, co
   for (size_t j = 0; j < 3; ++j) button(l.ranges[j], kRanges[j], kRangeDays[j] == days, 6, 6);
   const std::string subject = tab == kAllTabLevels || tab == kAllTabGoal
                                   ? i18n::T("Every map \u00B7 the last year")
-                                  : i18n::F("Every map \u00B7 last {n} days", {"n", std::to_string(days)});
+                                  : i18n::N("Every map \u00B7 last {n} day", "Every map \u00B7 last {n} days", days, std::to_string(days));
   dc.Text(subject, l.subject, t[gfx::kDim], gfx::Font::kScSmall, gfx::kAlignLeft | gfx::kAlignCut);
   DrawAllStatsContent(dc, l.content, hist, s, st_, static_cast<int>(tab), nowMs(), zone(), worldNow());
   ui::Grip(dc, l.grip);

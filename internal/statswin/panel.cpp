@@ -72,7 +72,7 @@ Selection StatsSelect(bool all, const protocol::MapStatsBundle& b) {
 std::string StatsSubject(const protocol::MapStatsBundle& b, std::string_view chosenName, bool all, int merged) {
   std::string name = b.mapName.empty() || b.mapName == b.mapId ? std::string(chosenName) : b.mapName;
   if (name.empty()) name = i18n::T("this map");
-  if (all) return i18n::F("{map} \u00B7 {n} characters", {"map", name, "n", std::to_string(merged)});
+  if (all) return i18n::N("{map} \u00B7 {n} character", "{map} \u00B7 {n} characters", merged, std::to_string(merged), {"map", name});
   if (!b.live.empty()) return name + " \u00B7 " + b.live;
   return i18n::F("{map} \u00B7 the current character", {"map", name});
 }

@@ -89,7 +89,7 @@ std::vector<std::string> PartLines(std::span<const expstats::MapPart> parts,
   if (limit < 0 || limit >= n) limit = n;
   for (int i = 0; i < n; ++i) {
     if (i == limit) {
-      out.push_back(i18n::F("+{n} more", {"n", std::to_string(n - limit)}));
+      out.push_back(i18n::N("+{n} more", "+{n} more", n - limit, std::to_string(n - limit)));
       break;
     }
     const expstats::MapPart& p = parts[static_cast<size_t>(i)];

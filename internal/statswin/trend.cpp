@@ -32,9 +32,9 @@ std::vector<Tile> TrendTiles(const expstats::Trend& tr, int days, const Zone& zo
        change.empty() ? 0 : (good ? 1 : -1)},
       {i18n::T(weekly ? "Best week" : "Best day"), bestRate > 0 ? expstats::Short(bestRate) : std::string(kUnknown),
        bestRate > 0 ? StatsBucketLabel(tr.Starts[best], weekly, zone).longText : std::string(), 0},
-      {i18n::T("Hours here"), Hours(tr.All.Sec), i18n::F("{n} days", {"n", std::to_string(days)}), 0},
+      {i18n::T("Hours here"), Hours(tr.All.Sec), i18n::N("{n} day", "{n} days", days, std::to_string(days)), 0},
       {i18n::T("Runs"), expstats::Num(tr.All.Runs),
-       tr.All.Ups > 0 ? i18n::F("{n} level-ups", {"n", expstats::Num(tr.All.Ups)}) : std::string(), 0},
+       tr.All.Ups > 0 ? i18n::N("{n} level-up", "{n} level-ups", std::llround(tr.All.Ups), expstats::Num(tr.All.Ups)) : std::string(), 0},
   };
 }
 
@@ -166,10 +166,10 @@ int DrawStatsTrend(const Painting& p, int y, std::span<const protocol::HistoryRo
     const int k = p.st.hoverCol;
     const size_t i = static_cast<size_t>(k);
     const expstats::Totals& g = tr.Groups[i];
-    std::vector<std::string> lines{expstats::Num(tr.Rates[i]) + " " + i18n::T("EXP / hour"),
+    std::vector<std::string> lines{i18n::F("{rate} EXP / hour", {"rate", expstats::Num(tr.Rates[i])}),
                                    i18n::F("{h} h played", {"h", Hours(g.Sec)})};
-    if (g.Ups > 0) lines.push_back(i18n::F("{n} level-ups", {"n", expstats::Num(g.Ups)}));
-    if (g.Deaths > 0) lines.push_back(i18n::F("{n} deaths", {"n", expstats::Num(g.Deaths)}));
+    if (g.Ups > 0) lines.push_back(i18n::N("{n} level-up", "{n} level-ups", std::llround(g.Ups), expstats::Num(g.Ups)));
+    if (g.Deaths > 0) lines.push_back(i18n::N("{n} death", "{n} deaths", std::llround(g.Deaths), expstats::Num(g.Deaths)));
     if (i < tr.Parties.size()) {
       for (std::string& l : AllPartyLines(tr.Parties[i])) lines.push_back(std::move(l));
     }

@@ -9,6 +9,7 @@
 
 #include "resolver/resolver.h"
 #include "roi/roi.h"
+#include "roi/title.h"
 #include "tooltips/qty.h"
 #include "tooltips/tooltip.h"
 
@@ -117,12 +118,20 @@ struct Attempt {
   bool Good() const { return price.has_value() && !name.empty(); }
 };
 
+// PrepareRowLine prepares a row's dark text with smooth enlargement. Whole
+// blocks keep every stair of the small font's thin strokes, and Tesseract
+// takes the 2 of such a staircase for a 4 ("1,200" as "1,400", sure of it);
+// the two reads at twice the scale were then of the very same pixels, only
+// bigger, and agreed on the misread. Blended, the strokes stay smooth and each
+// scale thresholds its own picture.
+img::Gray PrepareRowLine(const img::Image& crop, int scale) { return roi::PrepareSmooth(crop, scale, roi::DarkOf); }
+
 Result<RowRead> ReadRow(const img::Image& frame, const Window& w, ocr::Engine& engine, int row, int up) {
   const RowRects r = w.Row(row);
   auto attempt = [&](int u) -> Result<Attempt> {
     Attempt a;
-    a.name = BD_TRY(ReadLine(engine, frame, r.name, u, roi::PrepareDark));
-    std::string price = BD_TRY(ReadLine(engine, frame, r.price, u, roi::PrepareDark));
+    a.name = BD_TRY(ReadLine(engine, frame, r.name, u, PrepareRowLine));
+    std::string price = BD_TRY(ReadLine(engine, frame, r.price, u, PrepareRowLine));
     a.price = ParsePrice(price);
     return a;
   };

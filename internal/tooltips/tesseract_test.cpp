@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "tooltips/mesobox.h"
 #include "tooltips/reader.h"
 #include "tooltips/test_support.h"
@@ -90,10 +92,10 @@ TEST_F(StoreTesseract, ReadsTheWholeWindowAt1920x1080) {
 // At 1366x768 (interface scale 1) Tesseract misreads some of the small
 // synthetic text ("50" as "SO", "Arrow" as "Amow"): every row must then be
 // read right or refused (unsure, or covered), never taken wrong with
-// confidence. The sold row's price avoids "1,200", which Tesseract reads as
-// "1,400" at both up-scales there.
+// confidence. The sold row's "1,200" is the try-out's, once read "1,400" and
+// marked sure.
 TEST_F(StoreTesseract, RefusesRatherThanGuessesAt1366x768) {
-  const testkit::StoreWindowLook scene = StoreScene(1500);
+  const testkit::StoreWindowLook scene = StoreScene(1200);
   const testing::StoreFrame f = testing::DrawStore(scene, 1366, 768);
   (void)testkit::SaveForLooking("store-1366x768", f.image);
   auto got = ReadWith(f.image, f.window, *eng_, {});
@@ -126,6 +128,42 @@ TEST_F(StoreTesseract, RefusesRatherThanGuessesAt1366x768) {
   auto totals = ReadSoldTotals(f.image, f.window, *eng_);
   ASSERT_TRUE(totals.has_value());
   EXPECT_EQ(*totals, (std::optional<SoldTotals>(SoldTotals{1000000, 950000})));
+}
+
+// Every digit in the sold row's price at both client sizes: the price is
+// read right, or the row is marked unsure; a wrong price is never taken as
+// sure. The small font's thin 2 once read as a 4 ("1,200" as "1,400") in
+// both reads of the row, which then agreed.
+TEST_F(StoreTesseract, SoldPricesOfEveryDigitAreRightOrUnsure) {
+  struct Size {
+    int w, h;
+  };
+  int right = 0, cases = 0;
+  for (const Size size : {Size{1366, 768}, Size{1920, 1080}}) {
+    for (int d = 0; d <= 9; ++d) {
+      // The digit in every place of a four-figure and a five-figure price.
+      for (const int64_t price : {1000 + 111 * int64_t{d}, d == 0 ? int64_t{10000} : 11111 * int64_t{d}}) {
+        SCOPED_TRACE(fmt::format("{}x{}, {} mesos", size.w, size.h, price));
+        testkit::StoreWindowLook scene;
+        scene.owner = "Tamsin";
+        scene.rows = {std::nullopt, std::nullopt, std::nullopt,
+                      StoreRowLook{"Blue Potion", 10, price, 40, StoreShade::kSold}, std::nullopt, std::nullopt};
+        const testing::StoreFrame f = testing::DrawStore(scene, size.w, size.h);
+        auto got = ReadWith(f.image, f.window, *eng_, {});
+        ASSERT_TRUE(got.has_value()) << got.error().Message();
+        auto it = std::find_if(got->items.begin(), got->items.end(), [](const Item& r) { return r.row == 3; });
+        ASSERT_NE(it, got->items.end()) << StoreJSON(*got);
+        ++cases;
+        EXPECT_TRUE(it->sold);
+        if (it->unsure) continue;
+        EXPECT_EQ(it->price, price) << "a wrong price taken as sure: " << wire::Marshal(*it);
+        EXPECT_EQ(it->bundle, 10) << wire::Marshal(*it);
+        right += it->price == price;
+      }
+    }
+  }
+  // Refusing every row would pass the rule above: most are read.
+  EXPECT_GE(right * 10, cases * 9) << right << " of " << cases << " read right and sure";
 }
 
 }  // namespace

@@ -295,7 +295,10 @@ void TrendsItemCell(Pen& p, Rect r, int right, const Pick& item, const std::stri
   const int w = std::max(0, std::min(room, p.TextW(item.name, Font::kScTiny) + 4));
   const Rect name{r.x + 24, r.y, w, r.h};
   // An item's name in a cell is any length: a long one is cut.
-  p.Text(item.name, name, p[gfx::kText], Font::kScTiny, gfx::kAlignLeft | gfx::kAlignCut);
+  {
+    const i18n::Verbatim asIs;  // the item's own name
+    p.Text(item.name, name, p[gfx::kText], Font::kScTiny, gfx::kAlignLeft | gfx::kAlignCut);
+  }
   AddHit(c, {.r = name,
              .what = "name",
              .item = item,

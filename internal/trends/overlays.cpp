@@ -184,8 +184,11 @@ void DrawTrendsSettings(Pen& p, Edit& e, const protocol::MarketTrends& data, con
           const Rect c = l.chips[chip++];
           p.Fill(c, p[gfx::kPanel], 11, p[gfx::kLine]);
           // A chip is a fixed width: a long name is cut.
-          p.Text(pick.name, {c.x + 8, c.y, c.w - 26, c.h}, p[gfx::kText], Font::kScTiny,
-                 gfx::kAlignLeft | gfx::kAlignCut);
+          {
+            const i18n::Verbatim asIs;  // the item's own name
+            p.Text(pick.name, {c.x + 8, c.y, c.w - 26, c.h}, p[gfx::kText], Font::kScTiny,
+                   gfx::kAlignLeft | gfx::kAlignCut);
+          }
           p.Text("\u2715", {c.x + c.w - 18, c.y, 14, c.h}, p[gfx::kDim], Font::kScTiny, gfx::kAlignCenter);
         }
         const std::size_t limit = PickLimit(e.kind);
@@ -196,7 +199,7 @@ void DrawTrendsSettings(Pen& p, Edit& e, const protocol::MarketTrends& data, con
         if (!e.box.empty()) {
           p.Text(e.box, t, p[gfx::kText], Font::kSmall);
         } else {
-          p.Text(full ? i18n::F("At most {n} items", {"n", std::to_string(limit)}) : i18n::T("Add an item: type its name"),
+          p.Text(full ? i18n::N("At most {n} item", "At most {n} items", limit, std::to_string(limit)) : i18n::T("Add an item: type its name"),
                  t, p[gfx::kDim], Font::kSmall);
         }
         if (e.typing) {

@@ -131,7 +131,7 @@ void DrawSrcHammer(Pen& p, Rect b) {
 }
 
 std::string MobHint(const questtypes::SourceMob& m) {
-  std::string s = i18n::T(m.name);
+  std::string s = m.name;  // the game's name, never looked up
   if (m.level > 0) s += " \u00b7 " + i18n::F("Lv. {n}", {"n", std::to_string(m.level)});
   if (!m.rate.empty()) s += " \u00b7 " + i18n::F("{rate} drop rate", {"rate", m.rate});
   return s + "\n" + i18n::T("Click to look it up in the world map's Search.");
@@ -143,12 +143,15 @@ std::string QuestsHint(const std::vector<questtypes::SourceQuest>& quests) {
   for (std::size_t i = 0; i < quests.size() && i < 5; ++i) {
     if (i > 0) list += ", ";
     const questtypes::SourceQuest& q = quests[i];
-    list += q.name;
-    if (q.lvMin > 0) list += " (" + i18n::F("Lv. {n}", {"n", std::to_string(q.lvMin)}) + ")";
+    list += q.lvMin > 0 ? i18n::F("{quest} (Lv. {n})", {"quest", q.name, "n", std::to_string(q.lvMin)}) : q.name;
   }
-  if (quests.size() > 5) list += ", " + i18n::F("and {n} more", {"n", std::to_string(quests.size() - 5)});
-  return i18n::N("Given by {n} quest", "Given by {n} quests", n, std::to_string(n)) + ": " + list + "\n" +
-         i18n::T("Click to see them in the Quests window.");
+  if (quests.size() > 5) {
+    const int64_t more = n - 5;
+    list += ", " + i18n::N("and {n} more", "and {n} more", more, std::to_string(more));
+  }
+  return i18n::N("Given by {n} quest: {quests}", "Given by {n} quests: {quests}", n, std::to_string(n),
+                 {"quests", list}) +
+         "\n" + i18n::T("Click to see them in the Quests window.");
 }
 
 void SourcesCell(Pen& p, Rect r, bool found, const Pick& item, const questtypes::ItemSources& src,

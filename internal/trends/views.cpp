@@ -429,14 +429,14 @@ std::string DealTip(WallTime now, const protocol::MarketTrendsDeal& d) {
   } else if (d.typical > 0) {
     parts.push_back(i18n::F("typical {v1} mesos", {"v1", ui::Thousands(d.typical)}));
   }
-  if (d.qty >= 2) parts.push_back(i18n::F("{n} in the store", {"n", std::to_string(d.qty)}));
+  if (d.qty >= 2) parts.push_back(i18n::N("{n} in the store", "{n} in the store", d.qty, std::to_string(d.qty)));
   if (d.listedAt > 0) parts.push_back(i18n::F("listed {v1}", {"v1", pricechart::MarketSaleAgo(d.listedAt, now)}));
   return Tip(d.name, parts);
 }
 
 std::string WatchTip(const WatchRow& r) {
   const auto& it = r.item;
-  if (r.quiet) return it.name + ": " + i18n::T("no sale or listing in this realm lately");
+  if (r.quiet) return i18n::F("{name}: no sale or listing in this realm lately", {"name", it.name});
   std::vector<std::string> parts;
   if (it.typical > 0) parts.push_back(i18n::F("typical {v1} mesos", {"v1", ui::Thousands(it.typical)}));
   if (it.now > 0) parts.push_back(i18n::F("last 24 h {v1} mesos", {"v1", ui::Thousands(it.now)}));

@@ -92,7 +92,10 @@ void DrawDrawer(const cards::Board& b, const cards::Monster& m, int first, int h
       b.dc.Text(cards::Initials(name), {8, 32 + top, 24, 24}, b[gfx::kDim], Font::kScTiny, gfx::kAlignCenter);
     }
     const int rw = b.Width(rate, Font::kScSmall);
-    b.dc.Text(name, {40, 30 + top, 202 - rw, 28}, b[gfx::kText], Font::kScSmall);
+    {
+      const i18n::Verbatim asIs;  // the monster's own name
+      b.dc.Text(name, {40, 30 + top, 202 - rw, 28}, b[gfx::kText], Font::kScSmall);
+    }
     b.dc.Text(rate, {246 - rw, 30 + top, rw + 4, 28}, b[d.rate.empty() ? gfx::kBlue : gfx::kYellow], Font::kScSmall,
               gfx::kAlignRight);
   }

@@ -90,8 +90,9 @@ std::vector<ui::CardLine> ItemCardBody(int width, const ui::TextMeasure& measure
     for (size_t i = 0; i < shown; ++i) names += (i ? ", " : "") + full.elsewhere[i];
     std::string text;
     if (full.elsewhereN > static_cast<int64_t>(shown)) {
-      std::string more = std::to_string(full.elsewhereN - static_cast<int64_t>(shown));
-      text = i18n::F("Also dropped by {names} and {n} more", {"names", names, "n", more});
+      const int64_t more = full.elsewhereN - static_cast<int64_t>(shown);
+      text = i18n::N("Also dropped by {names} and {n} more", "Also dropped by {names} and {n} more", more,
+                     std::to_string(more), {"names", names});
     } else {
       text = i18n::F("Also dropped by {names}", {"names", names});
     }

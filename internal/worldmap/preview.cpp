@@ -89,7 +89,7 @@ std::string PreviewMeta(const protocol::WorldSpot& spot) {
   }
   const int64_t m = std::max<int64_t>(spot.mapCount, static_cast<int64_t>(spot.maps.size()));
   if (m < 2) return level;
-  return level + (level.empty() ? "" : " \u00b7 ") + i18n::F("{n} maps", {"n", std::to_string(m)});
+  return level + (level.empty() ? "" : " \u00b7 ") + i18n::N("{n} map", "{n} maps", m, std::to_string(m));
 }
 
 img::Point PreviewPlace(img::Rect marker, int w, int h, img::Rect work) {
@@ -282,6 +282,7 @@ void PreviewWindow::Sync() {
                                                                     : kPictureComing;
         dc.Text(text, l.area, t[gfx::kDim], Font::kSmall, gfx::kAlignCenter);
       }
+      const i18n::Verbatim asIs;  // the map's own name
       dc.Text(map->name, {16, 214, 348, 18}, t[gfx::kAccent], Font::kSmall, gfx::kAlignRight);
     }
     const int visible = std::min(l.rows, n);
@@ -296,6 +297,7 @@ void PreviewWindow::Sync() {
       if (!info.here.empty() && e.id == info.here) {
         c = k != shown && ColourContrast(t[gfx::kAccent], bg) < kReadable ? ink : t[gfx::kAccent];
       }
+      const i18n::Verbatim asIs;  // the map's own name
       dc.Text(e.name, {28, y, 338, kPreviewRowH}, c, Font::kSmall);
     }
     if (n > visible && visible > 0) {

@@ -25,7 +25,7 @@ bool NoSearchAll(const Error& e) {
 // TestObjectSub puts "Test object" before text when hidden.
 std::string TestObjectSub(bool hidden, std::string text) {
   if (!hidden) return text;
-  return text.empty() ? i18n::T("Test object") : i18n::T("Test object") + " · " + text;
+  return text.empty() ? i18n::T("Test object") : i18n::F("Test object · {text}", {"text", text});
 }
 
 std::string LevelText(int64_t level) { return i18n::F("Lv {level}", {"level", std::to_string(level)}); }

@@ -96,7 +96,8 @@ std::vector<SearchLine> SearchCardLines(std::string_view title, const Pic& pictu
         out.push_back(std::move(l));
       }
       if (elsewhereN > static_cast<int64_t>(listed)) {
-        AcrossLines(out, i18n::F("and {n} more", {"n", std::to_string(elsewhereN - static_cast<int64_t>(listed))}),
+        const int64_t more = elsewhereN - static_cast<int64_t>(listed);
+        AcrossLines(out, i18n::N("and {n} more", "and {n} more", more, std::to_string(more)),
                gfx::kSegDim, width, m);
       }
     }
@@ -131,6 +132,6 @@ std::optional<SearchItem> SearchItemAt(std::string_view mode, const std::vector<
   return std::nullopt;
 }
 
-std::string QuestsLabel(int64_t n) { return i18n::F("View quests ({n})", {"n", std::to_string(n)}) + ":"; }
+std::string QuestsLabel(int64_t n) { return i18n::F("View quests ({n}):", {"n", std::to_string(n)}); }
 
 }  // namespace bd::worldsearch

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.h"
 #include "i18n/i18n.h"
 
 namespace bd::i18ncheck {
@@ -37,6 +38,55 @@ bool Parse(std::string_view text, json& out, std::string& error) {
     error = e.what();
     return false;
   }
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool AsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// WithoutPlaceholders is text with each "{name}" turned into a blank, so
+// that "To {map}" holds no word "map".
+std::string WithoutPlaceholders(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{') {
+      const size_t end = text.find('}', i + 1);
+      if (end != std::string_view::npos && !Placeholders(text.substr(i, end - i + 1)).empty()) {
+        out += ' ';
+        i = end;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// HoldsWord tells whether word stands in text as a whole word: no Latin
+// letter right before or after it ("pin" is in "pin it" and "Pin:", not in
+// "spinning"; "level" is in "level-ups").
+bool HoldsWord(std::string_view text, std::string_view word) {
+  if (word.empty()) return false;
+  for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    const bool before = at > 0 && AsciiLetter(text[at - 1]);
+    const bool after = at + word.size() < text.size() && AsciiLetter(text[at + word.size()]);
+    if (!before && !after) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> Strings(const json& v) {
+  std::vector<std::string> out;
+  if (!v.is_array()) return out;
+  for (const json& s : v) {
+    if (s.is_string()) out.push_back(s.get<std::string>());
+  }
+  return out;
 }
 
 }  // namespace
@@ -190,12 +240,7 @@ std::vector<std::string> CheckTable(std::string_view catalogue, std::string_view
 std::vector<std::string> CheckFolder(const std::filesystem::path& folder, int* count) {
   std::vector<std::string> problems;
   int checked = 0;
-  auto read = [](const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  };
+  const auto read = ReadFile;
   const std::string catalogue = read(folder / kCatalogue);
   if (catalogue.empty()) {
     problems.push_back(fmt::format("{}: no catalogue", (folder / kCatalogue).string()));
@@ -214,6 +259,85 @@ std::vector<std::string> CheckFolder(const std::filesystem::path& folder, int* c
       continue;
     }
     auto found = CheckTable(catalogue, read(p), "lang/" + name, code);
+    problems.insert(problems.end(), found.begin(), found.end());
+    ++checked;
+  }
+  if (count) *count = checked;
+  return problems;
+}
+
+std::vector<std::string> CheckGlossary(std::string_view glossary, std::string_view table, std::string_view file,
+                                       std::string_view code) {
+  std::vector<std::string> problems;
+  const std::string where = fmt::format("{} ({})", file, code);
+  json g, tab;
+  std::string error;
+  if (!Parse(glossary, g, error) || !g.is_object()) {
+    problems.push_back(fmt::format("{}: the glossary is not one JSON object of terms: {}", where, error));
+    return problems;
+  }
+  if (!Parse(table, tab, error) || !tab.is_object()) {
+    problems.push_back(fmt::format("{}: not one JSON object: {}", where, error));
+    return problems;
+  }
+  for (const auto& [term, entry] : g.items()) {
+    const std::vector<std::string> sources = entry.is_object() ? Strings(entry.value("source", json())) : std::vector<std::string>{};
+    std::vector<std::string> forms = entry.is_object() ? Strings(entry.value("forms", json())) : std::vector<std::string>{};
+    if (sources.empty() || forms.empty() ||
+        std::any_of(forms.begin(), forms.end(), [](const std::string& f) { return f.empty(); })) {
+      problems.push_back(fmt::format("{}: the glossary's term {} wants a \"source\" and \"forms\" of its words",
+                                     where, Quote(term)));
+      continue;
+    }
+    for (std::string& f : forms) f = LowerUtf8(f);
+    const std::vector<std::string> except = Strings(entry.value("except", json()));
+    const std::set<std::string> skip(except.begin(), except.end());
+    for (const auto& [key, value] : tab.items()) {
+      if (key == "_meta" || skip.contains(key)) continue;
+      const std::string english = WithoutPlaceholders(key);
+      if (std::none_of(sources.begin(), sources.end(), [&](const std::string& s) { return HoldsWord(english, s); })) {
+        continue;
+      }
+      std::vector<std::string> texts;
+      if (value.is_string()) texts.push_back(value.get<std::string>());
+      if (value.is_object()) {
+        for (const auto& [category, form] : value.items()) {
+          if (form.is_string()) texts.push_back(form.get<std::string>());
+        }
+      }
+      for (const std::string& text : texts) {
+        const std::string lower = LowerUtf8(text);
+        if (std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return lower.find(f) != std::string::npos; })) {
+          std::string said;
+          for (const std::string& f : Strings(entry["forms"])) said += (said.empty() ? "" : " or ") + f;
+          problems.push_back(fmt::format("{}: {} is not said as {} in {}: {}", where, Quote(term), said, Quote(key),
+                                         Quote(text)));
+          break;
+        }
+      }
+    }
+  }
+  return problems;
+}
+
+std::vector<std::string> CheckGlossaries(const std::filesystem::path& tables, const std::filesystem::path& glossaries,
+                                         int* count) {
+  std::vector<std::string> problems;
+  int checked = 0;
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(tables, ec)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& p : files) {
+    const std::string code = p.stem().string();
+    if (p.extension() != ".json" || p.filename() == kCatalogue || !i18n::Supported(code) || code == "en") continue;
+    const std::filesystem::path gp = glossaries / (code + ".json");
+    const std::string glossary = ReadFile(gp);
+    if (glossary.empty()) {
+      problems.push_back(fmt::format("lang/{}: no glossary of its terms ({})", p.filename().string(), gp.string()));
+      continue;
+    }
+    auto found = CheckGlossary(glossary, ReadFile(p), "lang/" + p.filename().string(), code);
     problems.insert(problems.end(), found.begin(), found.end());
     ++checked;
   }

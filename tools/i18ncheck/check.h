@@ -1,6 +1,7 @@
 // The checks that keep the translation tables whole: each table has exactly
 // the catalogue's texts, keeps their placeholders, gives each plural text
-// exactly its language's plural forms, and leaves nothing empty.
+// exactly its language's plural forms, and leaves nothing empty; and the
+// check that keeps a language's words for the game's terms one per term.
 #pragma once
 
 #include <filesystem>
@@ -29,5 +30,24 @@ std::vector<std::string> CheckTable(std::string_view catalogue, std::string_view
 // catalogue there; a file of another name that is not the catalogue is a
 // problem too. count gets how many tables were checked.
 std::vector<std::string> CheckFolder(const std::filesystem::path& folder, int* count = nullptr);
+
+// A glossary ("<code>.json" in tools/i18ncheck/glossary, kept out of the
+// embedded resources so that it never ships) gives each term of the game's
+// world its one translation in a language:
+//   {"portal": {"source": ["portal", "portals"], "forms": ["Portal"],
+//               "except": ["an English text that leaves the term out"]}}
+// An entry whose English holds a source form as a whole word (matched with
+// its case; placeholders such as "{map}" are no words of the text) must
+// hold one of the forms (any case) in its translation, in every plural
+// form, unless its key is listed in "except". A text that says the term
+// with another word fails, naming the term, the key and the translation.
+std::vector<std::string> CheckGlossary(std::string_view glossary, std::string_view table, std::string_view file,
+                                       std::string_view code);
+
+// CheckGlossaries holds every table in tables ("resources/lang") to its
+// language's glossary in glossaries; a table without one is a problem.
+// count gets how many tables were checked.
+std::vector<std::string> CheckGlossaries(const std::filesystem::path& tables, const std::filesystem::path& glossaries,
+                                         int* count = nullptr);
 
 }  // namespace bd::i18ncheck

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "i18n/i18n.h"
 #include "i18n/table.h"
 
 namespace bd::i18ncheck {
@@ -177,6 +178,191 @@ TEST(Tree, EveryTableIsComplete) {
   const auto problems = CheckFolder(std::filesystem::path(BD_SOURCE_ROOT) / "resources" / "lang", &count);
   for (const auto& p : problems) ADD_FAILURE() << p;
   std::printf("%d tables checked\n", count);
+}
+
+// A small glossary and a German table that keeps to it.
+const json kGlossary = {
+    {"portal", {{"source", {"portal", "portals", "Portal"}}, {"forms", {"Portal"}}, {"except", {"Portal stones"}}}},
+    {"map", {{"source", {"map", "maps"}}, {"forms", {"Karte"}}}},
+};
+
+json GermanTable() {
+  return {
+      {"_meta", {{"language", "de"}, {"machine", false}, {"reviewed", false}, {"note", "n"}}},
+      {"Next portal", "Nächstes Portal"},
+      {"PORTAL", "PORTAL"},
+      {"Portal hints: where a portal leads.", "Portal-Hinweise: wohin ein PORTAL führt."},
+      {"{n} portals", {{"one", "{n} Portal"}, {"other", "{n} Portale"}}},
+      {"Portal stones", "Teleportsteine"},
+      {"Teleportals", "Teleportale"},
+      {"To {map}", "Nach {map}"},
+      {"{map}: the map", "{map}: die Karte"},
+  };
+}
+
+std::vector<std::string> Gloss(const json& table, const json& glossary = kGlossary) {
+  return CheckGlossary(glossary.dump(), table.dump(), "lang/de.json", "de");
+}
+
+TEST(CheckGlossary, AKeptTablePasses) {
+  // Whole words with their case ("Teleportals" and "PORTAL" hold no
+  // "portal"), any case in the translation, "except" skipped, and a
+  // placeholder is no word ("To {map}" needs no "Karte").
+  EXPECT_EQ(Gloss(GermanTable()), std::vector<std::string>{});
+}
+
+TEST(CheckGlossary, ASecondTranslationOfPortalFails) {
+  struct Case {
+    const char* fault;
+    std::function<void(json&)> plant;
+    std::string want;
+  } cases[] = {
+      {"another word", [](json& t) { t["Next portal"] = "Nächstes Tor"; },
+       R"(lang/de.json (de): "portal" is not said as Portal in "Next portal": "Nächstes Tor")"},
+      {"another word in one plural form", [](json& t) { t["{n} portals"]["other"] = "{n} Tore"; },
+       R"(lang/de.json (de): "portal" is not said as Portal in "{n} portals": "{n} Tore")"},
+      {"the term left out of a sentence", [](json& t) { t["Portal hints: where a portal leads."] = "Hinweise: wohin es führt."; },
+       R"(lang/de.json (de): "portal" is not said as Portal in "Portal hints: where a portal leads.": "Hinweise: wohin es führt.")"},
+      {"a second term", [](json& t) { t["{map}: the map"] = "{map}: der Plan"; },
+       R"(lang/de.json (de): "map" is not said as Karte in "{map}: the map": "{map}: der Plan")"},
+  };
+  for (const Case& c : cases) {
+    json t = GermanTable();
+    c.plant(t);
+    const auto problems = Gloss(t);
+    ASSERT_EQ(problems.size(), 1u) << c.fault;
+    EXPECT_EQ(problems[0], c.want) << c.fault;
+    std::printf("%-34s -> %s\n", c.fault, problems[0].c_str());
+  }
+  json broken = kGlossary;
+  broken["portal"].erase("forms");
+  EXPECT_EQ(Gloss(GermanTable(), broken),
+            std::vector<std::string>{R"(lang/de.json (de): the glossary's term "portal" wants a "source" and "forms" of its words)"});
+}
+
+// Every table keeps to its language's glossary, and one planted second
+// translation of "portal" in a real table is found.
+TEST(Tree, EveryTableKeepsToItsGlossary) {
+  const std::filesystem::path root(BD_SOURCE_ROOT);
+  int count = 0;
+  const auto problems = CheckGlossaries(root / "resources" / "lang", root / "tools" / "i18ncheck" / "glossary", &count);
+  for (const auto& p : problems) ADD_FAILURE() << p;
+  EXPECT_EQ(count, static_cast<int>(i18n::Languages.size()) - 1);
+
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  json de = json::parse(read(root / "resources" / "lang" / "de.json"));
+  const std::string glossary = read(root / "tools" / "i18ncheck" / "glossary" / "de.json");
+  ASSERT_EQ(CheckGlossary(glossary, de.dump(), "lang/de.json", "de"), std::vector<std::string>{});
+  const std::string key = "No portal known.";
+  ASSERT_TRUE(de.contains(key));
+  de[key] = "Kein Tor bekannt.";
+  const auto planted = CheckGlossary(glossary, de.dump(), "lang/de.json", "de");
+  ASSERT_EQ(planted.size(), 1u);
+  EXPECT_EQ(planted[0], "lang/de.json (de): \"portal\" is not said as portal in \"" + key +
+                            "\": \"Kein Tor bekannt.\"");
+  std::printf("planted: %s\n", planted[0].c_str());
+}
+
+// The plural forms the real tables give for counts written as the program
+// writes them (commas between thousands in every language).
+class RealTables : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+      std::ifstream in(std::filesystem::path(BD_SOURCE_ROOT) / "resources" / path, std::ios::binary);
+      if (!in) return std::nullopt;
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    });
+  }
+  void TearDown() override {
+    i18n::Set("en");
+    i18n::SetSource(nullptr);
+  }
+};
+
+TEST_F(RealTables, PluralForms) {
+  struct Case {
+    const char* lang;
+    const char* one;
+    const char* other;
+    int64_t n;
+    const char* shown;
+    const char* want;
+  } cases[] = {
+      // Russian: one for 1 and 21, few for 2 and 22, many for 5, 11 to 14
+      // and 111, 112.
+      {"ru", "{n} day ago", "{n} days ago", 1, "1", "1 день назад"},
+      {"ru", "{n} day ago", "{n} days ago", 2, "2", "2 дня назад"},
+      {"ru", "{n} day ago", "{n} days ago", 5, "5", "5 дней назад"},
+      {"ru", "{n} day ago", "{n} days ago", 11, "11", "11 дней назад"},
+      {"ru", "{n} day ago", "{n} days ago", 21, "21", "21 день назад"},
+      {"ru", "{n} day ago", "{n} days ago", 22, "22", "22 дня назад"},
+      {"ru", "{n} day ago", "{n} days ago", 111, "111", "111 дней назад"},
+      {"ru", "{n} day ago", "{n} days ago", 112, "112", "112 дней назад"},
+      {"ru", "{n} listing", "{n} listings", 1, "1", "1 лот"},
+      {"ru", "{n} listing", "{n} listings", 2, "2", "2 лота"},
+      {"ru", "{n} listing", "{n} listings", 5, "5", "5 лотов"},
+      {"ru", "{n} listing", "{n} listings", 11, "11", "11 лотов"},
+      {"ru", "{n} listing", "{n} listings", 21, "21", "21 лот"},
+      {"ru", "{n} listing", "{n} listings", 22, "22", "22 лота"},
+      {"ru", "{n} listing", "{n} listings", 111, "111", "111 лотов"},
+      {"ru", "{n} listing", "{n} listings", 112, "112", "112 лотов"},
+      {"ru", "{n} run", "{n} runs", 1, "1", "1 сессия"},
+      {"ru", "{n} run", "{n} runs", 2, "2", "2 сессии"},
+      {"ru", "{n} run", "{n} runs", 5, "5", "5 сессий"},
+      {"ru", "{n} run", "{n} runs", 11, "11", "11 сессий"},
+      {"ru", "{n} run", "{n} runs", 21, "21", "21 сессия"},
+      {"ru", "{n} run", "{n} runs", 22, "22", "22 сессии"},
+      {"ru", "{n} run", "{n} runs", 111, "111", "111 сессий"},
+      {"ru", "{n} run", "{n} runs", 112, "112", "112 сессий"},
+      // French: 0 and 1 take "one"; the entries have no "many", so two
+      // million takes "other".
+      {"fr", "{n} quest", "{n} quests", 0, "0", "0 quête"},
+      {"fr", "{n} quest", "{n} quests", 1, "1", "1 quête"},
+      {"fr", "{n} quest", "{n} quests", 2, "2", "2 quêtes"},
+      {"fr", "{n} quest", "{n} quests", 2'000'000, "2,000,000", "2,000,000 quêtes"},
+      {"fr", "{n} day ago", "{n} days ago", 0, "0", "il y a 0 jour"},
+      {"fr", "{n} day ago", "{n} days ago", 1, "1", "il y a 1 jour"},
+      {"fr", "{n} day ago", "{n} days ago", 2, "2", "il y a 2 jours"},
+      {"fr", "{n} day ago", "{n} days ago", 2'000'000, "2,000,000", "il y a 2,000,000 jours"},
+      {"fr", "{n} listing", "{n} listings", 0, "0", "0 annonce"},
+      {"fr", "{n} listing", "{n} listings", 1, "1", "1 annonce"},
+      {"fr", "{n} listing", "{n} listings", 2, "2", "2 annonces"},
+      {"fr", "{n} listing", "{n} listings", 2'000'000, "2,000,000", "2,000,000 annonces"},
+      // Spanish: 0 takes "other".
+      {"es", "{n} quest", "{n} quests", 0, "0", "0 misiones"},
+      {"es", "{n} quest", "{n} quests", 1, "1", "1 misión"},
+      {"es", "{n} quest", "{n} quests", 1'000'000, "1,000,000", "1,000,000 misiones"},
+      {"es", "{n} day ago", "{n} days ago", 0, "0", "hace 0 días"},
+      {"es", "{n} day ago", "{n} days ago", 1, "1", "hace 1 día"},
+      {"es", "{n} day ago", "{n} days ago", 1'000'000, "1,000,000", "hace 1,000,000 días"},
+      {"es", "{n} listing", "{n} listings", 0, "0", "0 anuncios"},
+      {"es", "{n} listing", "{n} listings", 1, "1", "1 anuncio"},
+      {"es", "{n} listing", "{n} listings", 1'000'000, "1,000,000", "1,000,000 anuncios"},
+      // Italian: 0 takes "other" as in Spanish.
+      {"it", "{n} day ago", "{n} days ago", 0, "0", "0 giorni fa"},
+      {"it", "{n} day ago", "{n} days ago", 1, "1", "1 giorno fa"},
+      {"it", "{n} day ago", "{n} days ago", 2, "2", "2 giorni fa"},
+      {"it", "{n} listing", "{n} listings", 1, "1", "1 annuncio"},
+      {"it", "{n} listing", "{n} listings", 3, "3", "3 annunci"},
+      {"it", "{n} run", "{n} runs", 1, "1", "1 sessione"},
+      {"it", "{n} run", "{n} runs", 1'000'000, "1,000,000", "1,000,000 sessioni"},
+      // German: one for 1 only.
+      {"de", "{n} day ago", "{n} days ago", 0, "0", "vor 0 Tagen"},
+      {"de", "{n} day ago", "{n} days ago", 1, "1", "vor 1 Tag"},
+      {"de", "{n} day ago", "{n} days ago", 2, "2", "vor 2 Tagen"},
+      {"de", "{n} listing", "{n} listings", 1, "1", "1 Angebot"},
+      {"de", "{n} listing", "{n} listings", 21, "21", "21 Angebote"},
+      {"de", "{n} run", "{n} runs", 1, "1", "1 Lauf"},
+      {"de", "{n} run", "{n} runs", 1'000, "1,000", "1,000 Läufe"},
+  };
+  for (const Case& c : cases) {
+    i18n::Set(c.lang);
+    EXPECT_EQ(i18n::N(c.one, c.other, c.n, c.shown), c.want) << c.lang << " " << c.other << " " << c.n;
+  }
 }
 
 }  // namespace

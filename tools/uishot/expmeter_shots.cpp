@@ -17,6 +17,7 @@
 #include "widget/render.h"
 #include "widget/view.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -67,7 +68,7 @@ struct WinLook {
 int WindowShot(const fs::path& out, const WinLook& look) {
   auto painter = gfx::Painter::New(look.scale);
   const gfx::Theme& t = gfx::ThemeOf(look.light);
-  i18n::Set(look.rtl ? "ar" : "en");
+  i18n::Set(look.rtl ? "ar" : bd::uishot::RunLanguage());
   widget::View w;
   w.party = look.party;
   expmeter::ExpWinFrame f;
@@ -84,7 +85,7 @@ int WindowShot(const fs::path& out, const WinLook& look) {
   gfx::Canvas canvas(gfx::Round(f.win.size.x * look.scale), gfx::Round(f.win.size.y * look.scale));
   expmeter::DrawExpWin(gfx::Dc(canvas, *painter, t, look.rtl), f);
   const int r = WriteShot(canvas, out);
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   return r;
 }
 

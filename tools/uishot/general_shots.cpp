@@ -1,4 +1,5 @@
 #include "general_shots.h"
+#include "run_language.h"
 
 #include <cstdio>
 #include <functional>
@@ -30,22 +31,23 @@ struct Shot {
 };
 
 int Draw(const Shot& s, const std::filesystem::path& out) {
+  const std::string lang = bd::uishot::StateLanguage(s.lang);
   i18n::SetSource({});
-  i18n::Set(s.lang);
+  i18n::Set(lang);
   follow::GeneralLook look;
   look.settings.light = s.light;
   look.settings.tab = follow::kTabGeneral;
-  look.settings.language = s.lang;
+  look.settings.language = lang;
   look.hideLabel = "Hide other windows";
   if (s.state) s.state(look);
   look.languageLabel = widget::LanguageLabel({}, look.settings);
   const int height = bd::uishot::GeneralWidgetHeight(look);
   auto painter = Painter::New(1.5);
   Canvas canvas(600, height * 3 / 2);
-  const Dc dc(canvas, *painter, ThemeOf(s.light), widget::Mirrored(s.lang, false));
+  const Dc dc(canvas, *painter, ThemeOf(s.light), widget::Mirrored(lang, false));
   bd::uishot::DrawGeneralWidget(dc, look);
   auto written = canvas.WritePng(out);
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   i18n::SetSource({});
   if (!written) {
     std::fprintf(stderr, "uishot: %s\n", written.error().Message().c_str());

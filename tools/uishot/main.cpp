@@ -21,6 +21,11 @@
 //                         cut in English even where its layout allows "…"
 //   uishot -fit FILE      writes every text cut, with its picture, language
 //                         and role, one JSON line each
+//   uishot -lang CODE     draws every state that is in English in CODE's
+//                         table instead (the Arabic and Hebrew states stay
+//                         theirs), under the same names: with -cuts a title,
+//                         tab, button or chip cut in CODE fails as one cut
+//                         in English does
 //   uishot -texts FILE    writes every text looked up for translation while
 //                         the pictures are drawn, one JSON line each
 #include <cairo.h>
@@ -73,6 +78,7 @@
 #include "write.h"
 #include "record.h"
 #include "rtl_runs_shots.h"
+#include "run_language.h"
 
 namespace {
 
@@ -189,7 +195,7 @@ void RightToLeft(const Painter& painter, const Theme& t, cairo_t* sheet, Rect at
   dc.Text("1", {10, 114, 40, 24}, t[kOnAccent], Font::kBody, kAlignCenter);
   dc.DrawIcon(static_cast<int>(Icon::kSend), 60, 119, t[kText]);
   dc.VersionRun("1.12.3", {90, 114, 100, 24}, t[kDim], Font::kSmall, true);
-  bd::i18n::Set("en");
+  bd::i18n::Set(bd::uishot::RunLanguage());
   canvas.Flush();
   cairo_save(sheet);
   cairo_set_source_surface(sheet, cairo_get_target(canvas.Context()), Round(at.x * s), Round(at.y * s));
@@ -227,8 +233,10 @@ int main(int argc, char** argv) {
       record.fit = argv[++i];
     } else if ((arg == "-texts" || arg == "--texts") && i + 1 < argc) {
       record.texts = argv[++i];
+    } else if ((arg == "-lang" || arg == "--lang") && i + 1 < argc && bd::i18n::Supported(argv[i + 1])) {
+      bd::uishot::SetRunLanguage(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: uishot [-o folder] [-cuts] [-fit file] [-texts file]\n");
+      std::fprintf(stderr, "usage: uishot [-o folder] [-cuts] [-fit file] [-texts file] [-lang ar|he|de|fr|es|it|ru]\n");
       return 2;
     }
   }
@@ -237,6 +245,7 @@ int main(int argc, char** argv) {
   // picture's name, and the run fails.
   if (record.cuts) std::setvbuf(stdout, nullptr, _IOLBF, 0);
   bd::uishot::StartRecording(record);
+  bd::i18n::Set(bd::uishot::RunLanguage());
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   int failed = 0;

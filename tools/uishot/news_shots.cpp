@@ -20,6 +20,7 @@
 #include "widget/render.h"
 #include "widget/view.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -53,7 +54,7 @@ struct Look {
 };
 
 int WindowShot(const fs::path& out, const Look& look) {
-  i18n::Set(look.rtl ? "ar" : "en");
+  i18n::Set(look.rtl ? "ar" : bd::uishot::RunLanguage());
   auto painter = gfx::Painter::New(look.scale);
   ui::IconCache icons(look.scale);
   news::NewsScene sc;
@@ -75,7 +76,7 @@ int WindowShot(const fs::path& out, const Look& look) {
   const auto hold = icons.HoldForPaint();
   (void)news::DrawNewsWin(gfx::Dc(canvas, *painter, gfx::ThemeOf(look.light), look.rtl), &icons, sc);
   const int r = WriteShot(canvas, out);
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   return r;
 }
 
@@ -104,7 +105,7 @@ std::shared_ptr<const news::Pictures> GamePictures() {
 }
 
 int GameShot(const fs::path& out, const GameLook& look) {
-  i18n::Set(look.lang);
+  i18n::Set(bd::uishot::StateLanguage(look.lang));
   const bool rtl = i18n::RTL();
   auto painter = gfx::Painter::New(1.0);
   ui::IconCache icons(1.0);
@@ -164,7 +165,7 @@ int GameShot(const fs::path& out, const GameLook& look) {
     }
   }
   const int r = shot ? WriteShot(*shot, out) : 1;
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   return r;
 }
 

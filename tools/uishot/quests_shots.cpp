@@ -31,6 +31,7 @@
 #include "winbuttons/button.h"
 #include "cards/navbutton.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -94,7 +95,7 @@ QuestsData DataOf(const Look& look) {
 int Shot(const fs::path& out, const Look& look) {
   const gfx::Theme& t = gfx::ThemeOf(look.light);
   auto painter = gfx::Painter::New(look.scale);
-  i18n::Set(look.rtl ? "ar" : "en");
+  i18n::Set(look.rtl ? "ar" : bd::uishot::RunLanguage());
   gfx::Canvas canvas(static_cast<int>(std::lround(look.w * look.scale)),
                      static_cast<int>(std::lround(look.h * look.scale)));
   {
@@ -131,7 +132,7 @@ int Shot(const fs::path& out, const Look& look) {
     }
     for (const ui::Overlay& o : overlays) gfx::Blit(dc, o.pix, o.w, o.h, o.x, o.y);
   }
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   return WriteShot(canvas, out);
 }
 
@@ -197,9 +198,9 @@ int TabShot(const fs::path& out, bool light, bool off, std::string_view lang = "
   f.plugs = &plugs;
   // In a right-to-left language the layout mirrors and the glyphs do not;
   // the labels stay English until the tab's texts are translated.
-  i18n::Set(lang);
+  i18n::Set(bd::uishot::StateLanguage(lang));
   const bool rtl = widget::Mirrored(i18n::Lang(), false);
-  f.data.settings.language = std::string(lang);
+  f.data.settings.language = i18n::Lang();
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
   widget::FillTabs(f.view, plugs);
   const int height = widget::WidgetHeight(false, flags);
@@ -208,7 +209,7 @@ int TabShot(const fs::path& out, bool light, bool off, std::string_view lang = "
   const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light), rtl);
   widget::Render(dc, f, height);
   const int failed = WriteShot(canvas, out);
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   widget::SetSectionLayout(quests::kTabQuests, nullptr);
   return failed;
 }

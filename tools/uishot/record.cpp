@@ -1,4 +1,5 @@
 #include "record.h"
+#include "run_language.h"
 
 #include <cstdio>
 #include <fstream>
@@ -28,7 +29,7 @@ struct Recorder {
   std::vector<Cut> pending;  // cut since the last picture was written
   std::vector<std::pair<std::string, Cut>> filed;
   int unasked = 0;
-  int hidden = 0;  // a title, tab, button or chip cut in English
+  int hidden = 0;  // a title, tab, button or chip cut in the run's language
   std::mutex mu;   // the texts looked up may come from any thread
   std::set<std::pair<std::string, bool>> asked;
 };
@@ -51,7 +52,7 @@ void StartRecording(const RecordOptions& options) {
     gfx::SetTextWatch([&r](const gfx::TextCut& c) {
       r.pending.push_back({c, i18n::Lang()});
       if (!r.options.cuts) return;
-      const bool fails = !c.asked || (Hides(c.role) && i18n::Lang() == "en");
+      const bool fails = !c.asked || (Hides(c.role) && i18n::Lang() == RunLanguage());
       if (!fails) return;
       if (c.asked) {
         ++r.hidden;
@@ -120,7 +121,7 @@ int FinishRecording() {
     failed |= 4;
   }
   if (r.hidden > 0) {
-    std::fprintf(stderr, "uishot: %d titles, tabs, buttons or chips cut in English\n", r.hidden);
+    std::fprintf(stderr, "uishot: %d titles, tabs, buttons or chips cut in %s\n", r.hidden, RunLanguage().c_str());
     failed |= 4;
   }
   gfx::SetTextWatch({});

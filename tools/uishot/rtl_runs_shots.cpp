@@ -8,6 +8,7 @@
 #include "gfx/painter.h"
 #include "i18n/i18n.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -46,7 +47,7 @@ int Shot(double s, const std::filesystem::path& out) {
     dc.DrawRuns(lines[i], {10, y + 122, 400, 28}, Font::kMeter, false);
     y += 30;
   }
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   return WriteShot(canvas, out);
 }
 

@@ -1,4 +1,5 @@
 #include "shots.h"
+#include "run_language.h"
 
 #include <cairo.h>
 
@@ -188,7 +189,7 @@ int DialogShot(bool arabic, const fs::path& path) {
   (void)sim.SimWindows().Show(main, platform::ShowCommand::kShow);
   dialogs.SetMain(main);
   (void)sim.SimWindows().Post(main, platform::msg::kApp + 1);
-  i18n::Set(arabic ? "ar" : "en");
+  i18n::Set(arabic ? "ar" : bd::uishot::RunLanguage());
   ui::DialogLook look{s, painter.get(), &t, i18n::RTL()};
   if (arabic) {
     (void)dialogs.RunOver(look, main, "هل تريد إغلاق البرنامج؟\nسيتوقف قياس الخبرة.", "سيتوقف قياس الخبرة.",
@@ -199,7 +200,7 @@ int DialogShot(bool arabic, const fs::path& path) {
                           "they were at the first start.",
                           "", {"Reset", "Export, then reset", "Cancel"}, 2);
   }
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   return Report(path, !shot.Empty() && WriteImage(shot, path).has_value());
 }
 

@@ -21,6 +21,7 @@
 #include "widget/render.h"
 #include "widget/view.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -184,7 +185,7 @@ int SkillShots(const fs::path& folder) {
   failed |= Plain(folder / "skill-popup-ar.png",
                   {.info = {.show = true, .skill = *strike, .level = 20, .playerLevel = 200}, .pinned = true, .scale = 1,
                    .rtl = true});
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   return failed;
 }
 

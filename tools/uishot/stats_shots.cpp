@@ -16,6 +16,7 @@
 #include "widget/goalcal.h"
 #include "widget/statstable.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -72,7 +73,7 @@ int TableShot(const fs::path& out, double scale) {
 int CalendarShot(const fs::path& out, bool light, bool arabic, double scale) {
   const gfx::Theme& t = gfx::ThemeOf(light);
   auto painter = gfx::Painter::New(scale);
-  i18n::Set(arabic ? "ar" : "en");
+  i18n::Set(arabic ? "ar" : bd::uishot::RunLanguage());
   const int w = 260, h = 280;
   gfx::Canvas canvas(static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale)));
   {
@@ -90,7 +91,7 @@ int CalendarShot(const fs::path& out, bool light, bool arabic, double scale) {
     const widget::CalTime goal{Utc(2025, 6, 20, 21), zone.get()};
     widget::DrawGoalCal(dc, l, cal, now, goal, 29);
   }
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   return WriteShot(canvas, out);
 }
 

@@ -16,6 +16,7 @@
 #include "mapstats/mapstats.h"
 #include "platform/sim/sim_platform.h"
 #include "standin_world.h"
+#include "run_language.h"
 #include "statswin/allwin.h"
 #include "statswin/keys.h"
 #include "statswin/panel.h"
@@ -194,12 +195,12 @@ int RecordsShot(const fs::path& out, double scale) {
 
 // TrendShot is the Trend tab over 30 days with the pointer on a bar.
 int TrendShot(const fs::path& out, bool light, const char* language) {
-  i18n::Set(language);
+  i18n::Set(bd::uishot::StateLanguage(language));
   int failed = 0;
   {
     PanelRig rig(light, 1.5);
     if (!rig.Open()) {
-      i18n::Set("en");
+      i18n::Set(bd::uishot::RunLanguage());
       return WritePanel(out, {});
     }
     rig.Click(rig.panel->Layout().tabs[1]);
@@ -221,7 +222,7 @@ int TrendShot(const fs::path& out, bool light, const char* language) {
     }
     failed = WritePanel(out, rig.PanelShot());
   }
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   return failed;
 }
 
@@ -386,7 +387,7 @@ struct AllRig {
 };
 
 int AllMapsShot(const fs::path& out, bool light, double scale, const char* language, bool hover) {
-  i18n::Set(language);
+  i18n::Set(bd::uishot::StateLanguage(language));
   int failed = 0;
   {
     AllRig rig(light, scale);
@@ -397,7 +398,7 @@ int AllMapsShot(const fs::path& out, bool light, double scale, const char* langu
       failed = WritePanel(out, {});
     }
   }
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   return failed;
 }
 
@@ -405,14 +406,14 @@ int AllMapsShot(const fs::path& out, bool light, double scale, const char* langu
 // pointer on a tip when asked.
 int AllTabShot(const fs::path& out, int tab, bool light, double scale, int days, const char* fold, int hover,
                const char* language = "en", bool calendar = false) {
-  i18n::Set(language);
+  i18n::Set(bd::uishot::StateLanguage(language));
   int failed = 0;
   {
     AllRig rig(light, scale);
     rig.s.Set(statswin::kStatsRange, int64_t{days});
     if (tab == statswin::kAllTabGoal) rig.s.Set(statswin::kGoalLevel, int64_t{72});
     if (!rig.Open()) {
-      i18n::Set("en");
+      i18n::Set(bd::uishot::RunLanguage());
       return WritePanel(out, {});
     }
     rig.Tab(tab);
@@ -421,7 +422,7 @@ int AllTabShot(const fs::path& out, int tab, bool light, double scale, int days,
     if (hover >= 0) rig.HoverRow(static_cast<size_t>(hover));
     failed = WritePanel(out, rig.WindowShot());
   }
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   return failed;
 }
 

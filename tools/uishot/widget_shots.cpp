@@ -26,6 +26,7 @@
 #include "widget/view.h"
 #include "general_shots.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace {
 
@@ -40,13 +41,14 @@ int Write(const Canvas& canvas, const std::filesystem::path& out) {
 
 // Tooltip is the whole widget on its General tab, as the program draws it,
 // with the pointer resting on the language picker and its hint below.
-int Tooltip(std::string_view lang, const std::filesystem::path& out) {
+int Tooltip(std::string_view code, const std::filesystem::path& out) {
+  const std::string lang = bd::uishot::StateLanguage(code);
   i18n::SetSource({});
   i18n::Set(lang);
   const bool rtl = widget::Mirrored(i18n::Lang(), false);
   follow::GeneralLook look;
   look.settings.tab = follow::kTabGeneral;
-  look.settings.language = std::string(lang);
+  look.settings.language = lang;
   look.hideLabel = "Hide other windows";
   look.hover = widget::kLanguagePick;
   look.languageLabel = widget::LanguageLabel({}, look.settings);
@@ -89,7 +91,7 @@ int Tooltip(std::string_view lang, const std::filesystem::path& out) {
   screen.Poly(at, Rgb(0xFFFFFF));
   screen.Polyline(at, 1, Rgb(0x000000));
   const int r = Write(canvas, out);
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   i18n::SetSource({});
   widget::SetSectionLayout(follow::kTabGeneral, nullptr);
   return r;
@@ -129,13 +131,14 @@ bd::feature::ClientInfo RunningMeter() {
 }
 
 int DrawWhole(const Whole& w, const std::filesystem::path& out) {
+  const std::string lang = bd::uishot::StateLanguage(w.lang);
   i18n::SetSource({});
-  i18n::Set(w.lang);
+  i18n::Set(lang);
   widget::Frame f;
   widget::ViewFlags flags;
   f.data.settings.light = w.light;
   f.data.settings.tab = widget::kTabExp;
-  f.data.settings.language = w.lang;
+  f.data.settings.language = lang;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys", .uptimeSec = 11130,
                    .captureMs = 500, .uiRefreshMs = 1000};
   f.data.client = RunningMeter();
@@ -149,10 +152,10 @@ int DrawWhole(const Whole& w, const std::filesystem::path& out) {
   auto painter = Painter::New(w.scale);
   const Theme& t = ThemeOf(w.light);
   Canvas canvas(static_cast<int>(400 * w.scale), static_cast<int>(height * w.scale));
-  const Dc dc(canvas, *painter, t, widget::Mirrored(w.lang, f.data.settings.minimal));
+  const Dc dc(canvas, *painter, t, widget::Mirrored(lang, f.data.settings.minimal));
   widget::Render(dc, f, height);
   const int r = Write(canvas, out);
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   i18n::SetSource({});
   return r;
 }

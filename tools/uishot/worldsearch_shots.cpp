@@ -23,6 +23,7 @@
 #include "worldsearch/keys.h"
 #include "worldsearch/view.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ struct Shot {
 
 int Draw(const Shot& shot, const std::filesystem::path& out) {
   i18n::SetSource({});
-  i18n::Set(shot.lang);
+  i18n::Set(bd::uishot::StateLanguage(shot.lang));
   const bool rtl = i18n::RTL();
   auto painter = Painter::New(kScale);
   const Theme& t = ThemeOf(shot.light);
@@ -167,7 +168,7 @@ int Draw(const Shot& shot, const std::filesystem::path& out) {
     }
   }
   const int r = bd::uishot::WriteShot(canvas, out);
-  i18n::Set("en");
+  i18n::Set(bd::uishot::RunLanguage());
   i18n::SetSource({});
   return r;
 }

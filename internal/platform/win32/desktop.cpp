@@ -119,6 +119,8 @@ Result<WindowInfo> Desktop::Window(Handle h) {
     out.cloaked = cloaked != 0;
   } else {
     cloakFallback_.store(true, std::memory_order_relaxed);
+    std::lock_guard lock(mu_);
+    out.cloaked = cloaked_.count(static_cast<uint64_t>(h)) != 0;
   }
   const LONG_PTR ex = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
   out.style.transparent = (ex & WS_EX_TRANSPARENT) != 0;
@@ -135,7 +137,9 @@ Result<WindowInfo> Desktop::Window(Handle h) {
     if (::GetLayeredWindowAttributes(w, nullptr, &alpha, &flags) && (flags & LWA_ALPHA) != 0) {
       out.alpha = alpha;
     } else {
-      out.alpha = 255;
+      std::lock_guard lock(mu_);
+      const auto noted = alphas_.find(static_cast<uint64_t>(h));
+      out.alpha = noted != alphas_.end() ? noted->second : 255;
     }
   }
   out.affinity = DisplayAffinity(h).value_or(Affinity::kNone);
@@ -261,6 +265,24 @@ GuiObjects Desktop::ObjectCounts() {
   out.drawing = static_cast<int>(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS));
   out.windows = static_cast<int>(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS));
   return out;
+}
+
+void Desktop::NoteAlpha(Handle h, std::optional<uint8_t> alpha) {
+  std::lock_guard lock(mu_);
+  if (alpha) {
+    alphas_[static_cast<uint64_t>(h)] = *alpha;
+  } else {
+    alphas_.erase(static_cast<uint64_t>(h));
+  }
+}
+
+void Desktop::NoteCloaked(Handle h, bool cloaked) {
+  std::lock_guard lock(mu_);
+  if (cloaked) {
+    cloaked_.insert(static_cast<uint64_t>(h));
+  } else {
+    cloaked_.erase(static_cast<uint64_t>(h));
+  }
 }
 
 DesktopPaths Desktop::Paths() const {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -53,9 +55,18 @@ class Desktop : public platform::Desktop {
   // Paths tells which fallbacks have been taken so far.
   DesktopPaths Paths() const;
 
+  // What the program's own window system knows of its windows that the
+  // system cannot say: the constant alpha of a window presented with
+  // UpdateLayeredWindow (no attributes to read back), and a window cloaked
+  // by the fallback where there is no DWM.
+  void NoteAlpha(Handle h, std::optional<uint8_t> alpha);
+  void NoteCloaked(Handle h, bool cloaked);
+
  private:
   std::mutex mu_;
   std::set<uint64_t> excluded_;  // own windows whose exclusion the system refused
+  std::map<uint64_t, uint8_t> alphas_;  // own presented windows' constant alpha
+  std::set<uint64_t> cloaked_;          // own windows cloaked without the DWM
   std::atomic<bool> frameFallback_{false};
   std::atomic<bool> cloakFallback_{false};
   std::atomic<bool> affinityFallback_{false};

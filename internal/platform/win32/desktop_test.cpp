@@ -2,6 +2,7 @@
 // display: under Wine that is an X server (scripts/win32-desktop-test starts
 // one); without one Wine makes no window and the tests skip.
 #include "platform/win32/desktop.h"
+#include "platform/win32/win32_platform.h"
 
 #include <windows.h>
 
@@ -18,7 +19,6 @@
 #include "platform/platform.h"
 #include "platform/platform_test_env.h"
 #include "platform/win32/capture.h"
-#include "platform/win32/win32_platform.h"
 #include "platform/win32/wide.h"
 #include "testkit/soon.h"
 
@@ -409,8 +409,9 @@ TEST(Win32Platform, DefaultBackendIsTheWindowsDesktopUnlessAScenarioIsNamed) {
     testing::ScopedEnv unset("BD_DESKTOP", std::nullopt);
     auto p = NewDefaultPlatform();
     EXPECT_NE(dynamic_cast<Win32Platform*>(p.get()), nullptr);
-    // The topics not built on Windows yet are said to be simulated.
-    EXPECT_NE(BackendNote().find("simulated"), std::string::npos) << BackendNote();
+    // Every topic is the Windows desktop's own: nothing falls back to a
+    // simulated desktop.
+    EXPECT_EQ(BackendNote(), "");
   }
   testing::TempDir dir;
   const auto scene = dir / "scene.json";
