@@ -48,7 +48,8 @@ TEST(Assemble, TheTryOutTakesEveryDeclaredShotOnce) {
                                             "hoverprices", "insights", "watchlist-itempanel", "worldmap", "preview", "mapview",
                                             "favourites", "navigation", "mappanel", "worldsearch", "statspanel",
                                             "allstats", "allstats-overtime", "allstats-goal", "quests", "clock",
-                                            "whatsnew", "inbox", "icon-bar", "shades", "connection", "widget-ar", "worldmap-he"));
+                                            "whatsnew", "inbox", "icon-bar", "shades", "landing", "connection", "widget-ar",
+                                            "worldmap-he"));
   EXPECT_THAT(DeclaredShots(rig.app->features, false), ::testing::Not(::testing::Contains("tab-server")));
   std::ranges::sort(names);
   EXPECT_EQ(std::ranges::adjacent_find(names), names.end());

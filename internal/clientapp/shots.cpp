@@ -92,6 +92,21 @@ std::vector<feature::ShotStep> Sequence(const feature::Features& features, bool 
                  .close = {widget::kMinimal},
                  .shows = "iconbar"});
   add(ShotStage::kLook);
+  // Signed out: the landing screen a player sees before signing in, then
+  // signed in again with the landing's button, through the browser's
+  // sign-in page, as a player does.
+  auto landing = [](widget::Iface& w) { return w.WidgetView(w.ViewNow()).landing; };
+  all.push_back({.name = "landing",
+                 .line = "signed out: the landing screen before signing in",
+                 .close = {widget::kLandingSignIn},
+                 .act =
+                     [](widget::Iface& w) {
+                       if (const auto& signOut = w.widget().callbacks().onSignOut) signOut();
+                     },
+                 .ready = landing,
+                 .settled = [landing](widget::Iface& w) { return !landing(w); },
+                 .wait = 15s,
+                 .shows = "widget"});
   // The widget's own looks: the connection editor open, then the widget in
   // a right-to-left language (mirrored).
   all.push_back({.name = "connection",
@@ -166,6 +181,10 @@ void TakeAll(std::stop_token st, const std::filesystem::path& folder, widget::If
     if (s.undo && !call([undo = s.undo, &shown] { undo(shown); })) return false;
     for (int c : s.close) {
       if (!click(c)) return false;
+    }
+    if (s.settled && !Wait(st, s.wait, [&] { return s.settled(shown); })) {
+      if (!st.stop_requested()) applog::Errorf("shots: {}: not back within {} s", s.name, s.wait.count() / 1000);
+      return false;
     }
     if (!s.language.empty() && !language(before)) return false;
     return true;

@@ -65,6 +65,9 @@ void PauseAway(Controller& app, TickRun& run, std::string_view line) {
 void FindGame(Controller& app, TickRun& run) {
   auto found = gamewin::Find(app.config.exeNames, app.config.titleContains);
   run.facts.gameFound = found.has_value();
+  // Shown also while nothing is read: the landing screen's "MapleStory
+  // running" says whether the game is there before the PC is signed in.
+  run.info.gameFound = run.facts.gameFound;
   app.gameGone.store(!run.facts.gameFound);
   if (found) run.facts.game = found->hwnd;
 }

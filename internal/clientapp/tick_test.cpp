@@ -511,15 +511,16 @@ TEST(Scenario, EachGateShowsItsLine) {
     std::function<void(Rig&)> setUp;
     std::string line;
     bool snapshotPaused;
+    bool gameFound;  // the landing screen's "MapleStory running"
   };
   const std::vector<Case> cases = {
-      {"no game", [](Rig&) {}, "Auto-paused · no game window", false},
+      {"no game", [](Rig&) {}, "Auto-paused · no game window", false, false},
       {"paused",
        [](Rig& r) {
          r.addGame();
          r.app->settings.Change([](Switches& sw) { sw.paused = true; });
        },
-       "Paused", true},
+       "Paused", true, true},
       {"signed out",
        [](Rig& r) {
          r.addGame();
@@ -527,9 +528,9 @@ TEST(Scenario, EachGateShowsItsLine) {
          st->signIn = true;
          r.app->link.status.store(st);
        },
-       "Signed out · sign in to start", true},
+       "Signed out · sign in to start", true, true},
       {"minimized", [](Rig& r) { ASSERT_TRUE(r.sim.SimDesktop().SetMinimized(r.addGame(), true)); },
-       "Auto-paused · game minimized", false},
+       "Auto-paused · game minimized", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -541,6 +542,8 @@ TEST(Scenario, EachGateShowsItsLine) {
     c.setUp(rig);
     Tick(*rig.app);
     EXPECT_EQ(rig.lastLine(), c.line);
+    ASSERT_FALSE(rig.widget->infos.empty());
+    EXPECT_EQ(rig.widget->infos.back().gameFound, c.gameFound);
     EXPECT_EQ(grabs->grabs, 0);
     auto snaps = snapshots(rig.server);
     ASSERT_EQ(snaps.size(), 1u);

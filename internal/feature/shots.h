@@ -50,6 +50,11 @@ struct ShotStep {
   // names (a game that never showed it), so the try-out keeps the README's
   // earlier picture of it.
   std::function<bool(widget::Iface&)> ready{};
+  // settled tells when the next step may begin after the close clicks
+  // (polled for up to wait: a sign-in the close clicks started has
+  // finished); null: at once. A step that does not settle ends the run, as
+  // the next steps would not show what they name.
+  std::function<bool(widget::Iface&)> settled{};
   std::chrono::milliseconds wait = std::chrono::seconds(30);
   // The package whose windows the picture shows: the one whose source
   // declares the step (where), unless shows names another ("widget"). The

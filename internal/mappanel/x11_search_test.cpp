@@ -7,11 +7,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 
-#include "base/files.h"
 #include "base/proc.h"
-#include "img/codec.h"
 
 #include "mappanel/keys.h"
 #include "mappanel/windows.h"
@@ -30,12 +27,10 @@ using x11::testing::WaitFor;
 
 TEST(WorldSearchX11, RealKeysTypeTheSearchAndEnterAsksAndGivesTheKeyboardBack) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
+  x11::testing::Desk desk("worldsearch-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  Server& server = desk.server();
   x11::testing::Foreign other(server.display());
   const ::Window game = other.Show(img::Rect::XYWH(0, 0, 1200, 900), x11::testing::Solid(1200, 900, {30, 60, 40, 255}),
                                    "Game", "game", static_cast<unsigned long>(bd::ProcessId()) + 1);
@@ -103,16 +98,10 @@ TEST(WorldSearchX11, RealKeysTypeTheSearchAndEnterAsksAndGivesTheKeyboardBack) {
       << windows.Search()->Text() << "\"";
   // BD_X11_SHOTS names a folder for the screen as it shows the typed
   // search beside the map, to look at.
-  if (const char* dir = std::getenv("BD_X11_SHOTS"); dir != nullptr && *dir != '\0') {
+  if (x11::testing::ShotsWanted()) {
     const img::Rect both{sideAt->window.x0, mapAt->window.y0, mapAt->window.x1, mapAt->window.y1};
     pump();
-    auto shot = p.ScreenImage(both);
-    ASSERT_TRUE(shot.has_value());
-    auto png = img::EncodePNG(*shot);
-    ASSERT_TRUE(png.has_value());
-    using std::filesystem::perms;
-    ASSERT_TRUE(WriteFileAtomic(std::filesystem::path(dir) / "worldsearch.png", *png,
-                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+    ASSERT_TRUE(x11::testing::SaveShot(p, both, "worldsearch.png"));
   }
   ASSERT_EQ(x11::testing::Run({"xdotool", "key", "Return"}, server.display()), 0);
   EXPECT_TRUE(WaitFor([&] {

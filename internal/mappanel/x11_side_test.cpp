@@ -8,11 +8,9 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 
 #include "base/files.h"
 #include "base/wire.h"
-#include "img/codec.h"
 
 #include "mappanel/controller.h"
 #include "mappanel/keys.h"
@@ -31,12 +29,10 @@ using x11::testing::WaitFor;
 
 TEST(MapPanelX11, SlidesOutBesideTheWorldMapAndTakesARealClick) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
+  x11::testing::Desk desk("mappanel-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  Server& server = desk.server();
   const std::filesystem::path standin = std::string(BD_SOURCE_ROOT) + "/testdata/standin";
   auto world = worldmap::fixture::LoadStandin(standin);
   ASSERT_TRUE(world.has_value());
@@ -112,16 +108,10 @@ TEST(MapPanelX11, SlidesOutBesideTheWorldMapAndTakesARealClick) {
   })) << "the click on the order button did not reach the panel";
   // BD_X11_SHOTS names a folder for the screen as it shows the map and
   // the panel, to look at.
-  if (const char* dir = std::getenv("BD_X11_SHOTS"); dir != nullptr && *dir != '\0') {
+  if (x11::testing::ShotsWanted()) {
     const img::Rect both{mapAt->window.x0, mapAt->window.y0, sideAt->window.x1, mapAt->window.y1};
     pump();
-    auto shot = p.ScreenImage(both);
-    ASSERT_TRUE(shot.has_value());
-    auto png = img::EncodePNG(*shot);
-    ASSERT_TRUE(png.has_value());
-    using std::filesystem::perms;
-    ASSERT_TRUE(WriteFileAtomic(std::filesystem::path(dir) / "mappanel.png", *png,
-                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+    ASSERT_TRUE(x11::testing::SaveShot(p, both, "mappanel.png"));
   }
   map.Close();
   pump();

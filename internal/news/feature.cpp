@@ -29,8 +29,10 @@
 #include "widget/plug.h"
 #include "widget/widget.h"
 #include "widget/window_kit.h"
+#include "widget/kit_window.h"
 #include "winbuttons/floating.h"
 #include "winbuttons/kit.h"
+#include "winbuttons/tab.h"
 #include "worldsearch/api/searcher.h"
 
 namespace bd::news {
@@ -74,35 +76,21 @@ const winbuttons::Floating kKeyKeeper{
 }  // namespace
 
 struct NewsFeature::Plugged {
-  explicit Plugged(widget::Iface& f) : face(f), w(f.widget()), kit(f.Kit()) {}
+  explicit Plugged(widget::Iface& f)
+      : face(f), w(f.widget()), kit(f.Kit()), native(f, kit, {kNewsClass, kNewsTitle, "news"}, PointerCalls()) {}
   widget::Iface& face;
   widget::Widget& w;
   widget::WindowKit kit;
+  widget::KitWindow native;  // its window on the desktop
   std::unique_ptr<NewsWindow> window;
   std::unique_ptr<NewsButton> button;
   std::shared_ptr<winbuttons::Kit> keeper;  // the shortcut
-  platform::Handle hwnd = platform::Handle::kNone;
-  ui::WindowHints hints;
-  std::unique_ptr<gfx::Painter> painter;
   ui::IconCaches icons;
   ui::HaloCache halos;
-  bool tracking = false;
   bool lastOff = false;
 
-  platform::Input& In() { return w.platform().Input(); }
   double Scale() const { return kit.scale(); }
-  std::pair<int, int> Logical(platform::Point pt) const {
-    const double s = Scale();
-    return {static_cast<int>(pt.x / s), static_cast<int>(pt.y / s)};
-  }
-  img::Point Origin() {
-    auto info = w.platform().Desktop().Window(hwnd);
-    return info ? img::Point{info->window.x0, info->window.y0} : img::Point{};
-  }
-  img::Point Cursor() {
-    auto at = w.platform().Desktop().CursorPos();
-    return at ? img::Point{at->x, at->y} : img::Point{};
-  }
+  img::Point Origin() const { return native.Origin(); }
   bool OffStage() const { return face.GameAway() || w.UiHidden() || w.Tucked(); }
   void SyncButton() {
     if (button) button->Sync();
@@ -112,34 +100,13 @@ struct NewsFeature::Plugged {
     SyncButton();
     w.Post(widget::kAppRedraw);
   }
-  gfx::Painter& PainterNow() {
-    const double s = Scale();
-    if (!painter || painter->Scale() != s) painter = gfx::Painter::New(s);
-    return *painter;
-  }
-  bool Create() {
-    if (hwnd != platform::Handle::kNone) return true;
-    const platform::Handle owner = kit.owner();
-    if (owner == platform::Handle::kNone) return false;
-    const platform::WindowParams params{std::string(kNewsClass), std::string(kNewsTitle),
-                                        img::Rect::XYWH(0, 0, 16, 16),
-                                        {.layered = true, .toolWindow = true, .noActivate = true}, owner};
-    auto made = ui::CreateRouted(w.platform(), params, [this](const platform::Message& m) { return Proc(m); });
-    if (!made) {
-      // No window; open stays set and the next sync tries again.
-      applog::Errorf("news: the window could not be made: {}", made.error());
-      return false;
-    }
-    hwnd = *made;
-    return true;
-  }
   void Present(int width, int height, const std::function<void(const gfx::Dc&, ui::IconCache*)>& paint) {
-    if (hwnd == platform::Handle::kNone) return;
+    if (native.Handle() == platform::Handle::kNone) return;
     const settingsfile::Settings s = kit.settings();
     const double scale = Scale();
     ui::IconCache& cache = icons.At(scale);
     ui::Layered job;
-    job.window = hwnd;
+    job.window = native.Handle();
     job.width = width;
     job.height = height;
     job.scale = scale;
@@ -149,7 +116,7 @@ struct NewsFeature::Plugged {
       // The hover halo lies over the finished picture.
       if (window) ui::DrawHalo(*kit.presenter, {.r = window->Hot()}, scale, halos);
     };
-    if (auto done = kit.presenter->Present(job, NewsLook(s), gfx::ThemeOf(s.light), PainterNow(), i18n::RTL());
+    if (auto done = kit.presenter->Present(job, NewsLook(s), gfx::ThemeOf(s.light), native.Painter(), i18n::RTL());
         !done) {
       applog::Debugf("widget: news: not presented: {}", done.error());
     }
@@ -163,46 +130,18 @@ struct NewsFeature::Plugged {
     return platform::Cursor::kArrow;
   }
   std::optional<int64_t> Proc(const platform::Message& m) {
-    if (m.window != hwnd || hwnd == platform::Handle::kNone || !window) return std::nullopt;
-    using namespace platform::msg;
-    NewsWindow& win = *window;
-    switch (m.id) {
-      case kMouseActivate:
-        return platform::kNoActivate;
-      case kNcHitTest:
-        // The whole window is client area: it moves and sizes itself.
-        return static_cast<int64_t>(platform::HitArea::kClient);
-      case kMouseMove: {
-        if (!tracking) tracking = In().TrackLeave(hwnd).has_value();
-        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
-        const auto [x, y] = Logical(m.point);
-        win.Move(x, y, Cursor());
-        In().SetCursor(Shape(win.CursorAt(x, y)));
-        return 0;
-      }
-      case kLeftDown: {
-        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
-        const auto [x, y] = Logical(m.point);
-        win.Press(x, y, Cursor());
-        return 0;
-      }
-      case kLeftUp:
-        win.Release();
-        return 0;
-      case kCaptureLost:
-        win.CaptureLost();
-        return 0;
-      case kMouseLeave:
-        tracking = false;
-        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
-        win.Leave();
-        return 0;
-      case kWheel:
-        win.Wheel(static_cast<int16_t>(m.wParam));
-        return 0;
-      default:
-        return std::nullopt;
-    }
+    if (m.window != native.Handle() || native.Handle() == platform::Handle::kNone || !window) return std::nullopt;
+    if (m.id == platform::msg::kMouseActivate) return platform::kNoActivate;
+    return native.Route(m);
+  }
+  widget::WindowPointer::Calls PointerCalls() {
+    return {.move = [this](int x, int y, img::Point cursor) { window->Move(x, y, cursor); },
+            .shape = [this](int x, int y) { return Shape(window->CursorAt(x, y)); },
+            .press = [this](int x, int y, bool, img::Point cursor) { window->Press(x, y, cursor); },
+            .release = [this] { window->Release(); },
+            .captureLost = [this] { window->CaptureLost(); },
+            .leave = [this] { window->Leave(); },
+            .wheel = [this](int, int, int delta) { window->Wheel(delta); }};
   }
 };
 
@@ -280,35 +219,15 @@ void PlugTab(widget::Iface& iface, Plugged* p) {
     look.hover = iface.Hover();
     DrawTab(dc, widget::Layout(v), p->w.Settings(), look);
   };
-  section.click = [p](widget::Control c, const widget::View&) {
-    TabAct act = TabAct::kNone;
-    p->w.Update([&](settingsfile::Settings& s) { act = ClickTab(s, c); });
-    if (const std::optional<bool> taken = winbuttons::TabKeyAct(act, p->keeper.get())) return *taken;
-    if (act == TabAct::kToggle) {
-      p->Toggle();
-      return true;
-    }
-    p->w.SaveSettings();
-    p->SyncButton();
-    p->w.Post(widget::kAppRedraw);
-    return true;
-  };
+  section.click = winbuttons::TabClick<TabAct>(w, {.click = ClickTab,
+                                                    .kit = [p] { return p->keeper.get(); },
+                                                    .toggle = [p] { p->Toggle(); },
+                                                    .saved = {},
+                                                    .sync = [p] { p->SyncButton(); }});
   section.enabled = [p](widget::Control c, const widget::View&) { return TabEnabled(p->w.Settings(), c); };
   if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("news: the News tab: {}", r.error());
-  plugs.OnSlider({.name = "news tab slider",
-                  .takes = [p](widget::Control c,
-                               const widget::View&) { return c == tab::kNewsSize && TabEnabled(p->w.Settings(), c); },
-                  .dragTo =
-                      [p](widget::Control c, int x, const widget::View& v) {
-                        if (!p->w.SlideSetting(c, v, [x](settingsfile::Settings& s, const widget::Rect& r) {
-                              return SetSizeAt(s, r, x);
-                            })) {
-                          return;
-                        }
-                        p->SyncButton();
-                        p->w.Post(widget::kAppRedraw);
-                      },
-                  .release = {}});
+  plugs.OnSlider(winbuttons::SizeSlider(w, "news tab slider", tab::kNewsSize, TabEnabled, SetSizeAt,
+                                        [p] { p->SyncButton(); }));
 }
 
 }  // namespace
@@ -393,12 +312,12 @@ NewsFace NewsFeature::windowFace(Plugged* p) {
     return std::pair<img::Rect, int>{home_, barTop_};
   };
   f.workAround = [p](img::Rect r) { return ui::WorkAround(p->w.platform(), r, p->kit.owner()); };
-  f.create = [p] { return p->Create(); };
-  f.place = [&w](img::Point size) { return w.PlaceBeside(kNewsPlaceName, size); };
-  f.moveTo = [p](img::Point at) {
-    (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
-                                                {.noSize = true, .noZOrder = true, .noActivate = true});
+  f.create = [p] {
+    // No window: open stays set and the next sync tries again.
+    return p->native.Create([p](const platform::Message& m) { return p->Proc(m); });
   };
+  f.place = [&w](img::Point size) { return w.PlaceBeside(kNewsPlaceName, size); };
+  f.moveTo = [p](img::Point at) { p->native.MoveTo(at); };
   f.origin = [p] { return p->Origin(); };
   f.use = [&w](const std::string& name) {
     if (w.callbacks().onUse) w.callbacks().onUse(name);
@@ -411,31 +330,20 @@ NewsFace NewsFeature::windowFace(Plugged* p) {
 }
 
 void NewsFeature::faceDraws(NewsFace& f, Plugged* p) {
-  f.show = [p] {
-    p->face.effects().Show(p->hwnd);
-    p->kit.stack(p->hwnd);
-  };
-  f.hide = [p] { (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kHide); };
+  f.show = [p] { p->native.Show(); };
+  f.hide = [p] { p->native.Hide(); };
   f.present = [p](int width, int height, const std::function<void(const gfx::Dc&, ui::IconCache*)>& paint) {
     p->Present(width, height, paint);
   };
-  f.hints = [p](const std::vector<ui::Hint>& hints) {
-    if (ui::Tips* tips = p->kit.tips()) tips->SyncWindow(p->hints, p->hwnd, hints, p->Scale());
-  };
-  f.capture = [p](bool on) {
-    if (on) {
-      (void)p->In().SetCapture(p->hwnd);
-    } else {
-      p->In().ReleaseCapture();
-    }
-  };
+  f.hints = [p](const std::vector<ui::Hint>& hints) { p->native.Hints(hints); };
+  f.capture = [p](bool on) { p->native.Capture(on); };
   f.forgetIcons = [p] { p->icons.Release(); };
   // The window waits for the news or a topic with the refresh sweep.
   f.sweep = [p](bool on) {
     if (on) {
-      p->face.effects().SweepOn(p->hwnd);
+      p->face.effects().SweepOn(p->native.Handle());
     } else {
-      p->face.effects().SweepOff(p->hwnd);
+      p->face.effects().SweepOff(p->native.Handle());
     }
   };
 }
@@ -476,7 +384,7 @@ void NewsFeature::plugLife(Plugged* p) {
     // work area: it follows the game, as the other large windows do, while
     // the player has not placed it.
     t.OnApp(widget::kAppWidgetMoved, "news: follows the game", [p] {
-      p->w.FollowGame(p->hwnd, kNewsPlaceName, p->w.Settings().Get(kNewsWinPlaced));
+      p->w.FollowGame(p->native.Handle(), kNewsPlaceName, p->w.Settings().Get(kNewsWinPlaced));
     });
     t.OnApp(widget::kAppGameAway, "news: the game went or came back", [p] {
       if (p->window->IsOpen()) p->window->Sync();
@@ -499,18 +407,16 @@ void NewsFeature::plugLife(Plugged* p) {
                       .kind = ui::PlaceKind::kOverGame,
                       .slot = kNewsStackSlot,
                       .now = [p] {
-                        return widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kNewsWinPlaced));
+                        return widget::OverGameNow(p->w.platform(), p->native.Handle(), p->w.Settings().Get(kNewsWinPlaced));
                       }});
   w.plugs().OnStacked({.name = "news window",
                        .band = widget::StackBand::kGroup,
                        .slot = kNewsStackSlot,
-                       .windows = [p]() -> std::vector<platform::Handle> { return {p->hwnd}; }});
+                       .windows = [p]() -> std::vector<platform::Handle> { return {p->native.Handle()}; }});
   w.plugs().OnStop("news window", [this, p] {
     box_->SetPost({});
     p->window->Close();
-    if (ui::Tips* tips = p->kit.tips()) tips->Forget(p->hwnd);
-    ui::DestroyRouted(p->w.platform(), p->hwnd);
-    p->hwnd = platform::Handle::kNone;
+    p->native.Destroy();
   });
 }
 

@@ -83,7 +83,7 @@ class QuestsFeature final : public feature::Feature, public QuestGivers, public 
   void plugButton(widget::Iface& iface, Plugged* p);
   void plugLife(Plugged* p);
   void PlugTab(widget::Iface& face, Plugged* p, const std::function<void()>& toggle);
-  void plugTabSlider(Plugged* p);
+  static void switched(Plugged* p);
   std::map<std::string, piclib::Picture> Pictures(const std::vector<std::string>& paths);
 
   std::shared_ptr<piclib::Cache> cache_;

@@ -27,7 +27,9 @@
 #include "widget/plug.h"
 #include "widget/widget.h"
 #include "widget/window_kit.h"
+#include "widget/kit_window.h"
 #include "winbuttons/kit.h"
+#include "winbuttons/tab.h"
 #include "worldmap/api/worldmaps.h"
 #include "cards/navbutton.h"
 
@@ -57,40 +59,28 @@ settingsfile::Settings QuestsLook(settingsfile::Settings s) {
 }  // namespace
 
 struct QuestsFeature::Plugged {
-  explicit Plugged(widget::Iface& f) : face(f), w(f.widget()), kit(f.Kit()) {}
+  explicit Plugged(widget::Iface& f)
+      : face(f), w(f.widget()), kit(f.Kit()), native(f, kit, {kQuestsClass, kQuestsTitle, "quests"}, PointerCalls()) {}
   widget::Iface& face;
   widget::Widget& w;
   // The options every feature window takes from the widget.
   widget::WindowKit kit;
+  widget::KitWindow native;  // its window on the desktop
   std::unique_ptr<QuestsWindow> window;
   std::unique_ptr<QuestTipWindow> tip;  // the quest tip over the game's quest window
-  platform::Handle hwnd = platform::Handle::kNone;
-  ui::WindowHints hints;
-  std::unique_ptr<gfx::Painter> painter;  // measures and paints at the window's scale
   ui::IconCaches icons;
   cards::NavPix nav;
   bool lastOff = false;  // the stage as the last sync saw it
   std::shared_ptr<winbuttons::Kit> button;  // the floating button and the shortcut
   follow::Typing* typing = nullptr;          // the keyboard's hand-over while the search types
   platform::Handle game = platform::Handle::kNone;  // in front when typing began
-  bool tracking = false;                     // the pointer's leaving is asked for
 
   platform::Input& In() { return w.platform().Input(); }
-  std::pair<int, int> Logical(platform::Point pt) const {
-    const double s = Scale();
-    return {static_cast<int>(pt.x / s), static_cast<int>(pt.y / s)};
-  }
-  img::Point Origin() {
-    auto info = w.platform().Desktop().Window(hwnd);
-    return info ? img::Point{info->window.x0, info->window.y0} : img::Point{};
-  }
-  img::Point Cursor() {
-    auto at = w.platform().Desktop().CursorPos();
-    return at ? img::Point{at->x, at->y} : img::Point{};
-  }
+  img::Point Origin() const { return native.Origin(); }
   // Keyboard takes the keyboard into the window while the search types
   // (it activates then) and gives the game the foreground back after.
   void Keyboard(bool on) {
+    const platform::Handle hwnd = native.Handle();
     platform::ExStyle style{.layered = true, .toolWindow = true, .noActivate = !on};
     (void)w.platform().Windows().SetStyle(hwnd, style);
     if (on) {
@@ -117,6 +107,7 @@ struct QuestsFeature::Plugged {
   }
   // Proc is the window's own messages; the rest take the default handling.
   std::optional<int64_t> Proc(const platform::Message& m) {
+    const platform::Handle hwnd = native.Handle();
     if (m.window != hwnd || hwnd == platform::Handle::kNone || !window) return std::nullopt;
     using namespace platform::msg;
     QuestsWindow& win = *window;
@@ -127,9 +118,6 @@ struct QuestsFeature::Plugged {
       case kMouseActivate:
         if (!win.Typing()) return platform::kNoActivate;
         return std::nullopt;
-      case kNcHitTest:
-        // The whole window is client area: it moves and sizes itself.
-        return static_cast<int64_t>(platform::HitArea::kClient);
       case kChar:
         win.Char(static_cast<uint32_t>(m.wParam));
         return 0;
@@ -137,73 +125,32 @@ struct QuestsFeature::Plugged {
       case kImeEnd:
         if (typing) typing->Composing(follow::Typist::kQuestsSearch, m.id == kImeStart);
         return std::nullopt;
-      case kMouseMove: {
-        if (!tracking) tracking = In().TrackLeave(hwnd).has_value();
-        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
-        const auto [x, y] = Logical(m.point);
-        win.Move(x, y, Cursor());
-        In().SetCursor(Shape(win.CursorAt(x, y)));
-        return 0;
-      }
-      case kLeftDown:
-      case kRightDown: {
-        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
-        const auto [x, y] = Logical(m.point);
-        win.Press(x, y, m.id == kRightDown, Cursor());
-        return 0;
-      }
-      case kLeftUp:
-        win.Release();
-        return 0;
-      case kCaptureLost:
-        win.CaptureLost();
-        return 0;
-      case kMouseLeave:
-        tracking = false;
-        if (ui::Tips* tips = kit.tips()) tips->Relay(m);
-        win.Leave();
-        return 0;
-      case kWheel: {
-        const img::Point o = Origin();
-        const auto [x, y] = Logical({m.point.x - o.x, m.point.y - o.y});
-        win.Wheel(x, y, static_cast<int16_t>(m.wParam));
-        return 0;
-      }
       default:
-        return std::nullopt;
+        return native.Route(m);
     }
+  }
+  widget::WindowPointer::Calls PointerCalls() {
+    return {.move = [this](int x, int y, img::Point cursor) { window->Move(x, y, cursor); },
+            .shape = [this](int x, int y) { return Shape(window->CursorAt(x, y)); },
+            .press = [this](int x, int y, bool right, img::Point cursor) { window->Press(x, y, right, cursor); },
+            .right = true,
+            .release = [this] { window->Release(); },
+            .captureLost = [this] { window->CaptureLost(); },
+            .leave = [this] { window->Leave(); },
+            .wheel = [this](int x, int y, int delta) { window->Wheel(x, y, delta); }};
   }
 
   double Scale() const { return kit.scale(); }
-  gfx::Painter& PainterNow() {
-    const double s = Scale();
-    if (!painter || painter->Scale() != s) painter = gfx::Painter::New(s);
-    return *painter;
-  }
   bool OffStage() const { return face.GameAway() || w.UiHidden() || w.Tucked(); }
   bool Create() {
-    if (hwnd != platform::Handle::kNone) return true;
-    const platform::Handle owner = kit.owner();
-    if (owner == platform::Handle::kNone) return false;
-    platform::ExStyle style;
-    style.layered = true;
-    style.toolWindow = true;
-    style.noActivate = true;
-    const platform::WindowParams params{std::string(kQuestsClass), std::string(kQuestsTitle),
-                                        img::Rect::XYWH(0, 0, 16, 16), style, owner};
-    auto made = ui::CreateRouted(w.platform(), params, [this](const platform::Message& m) { return Proc(m); });
-    if (!made) {
-      applog::Errorf("quests: the window could not be made: {}", made.error());
-      return false;
-    }
-    hwnd = *made;
-    return true;
+    return native.Create([this](const platform::Message& m) { return Proc(m); });
   }
   void Present(int width, int height, const std::function<void(Pen&)>& paint) {
+    const platform::Handle hwnd = native.Handle();
     if (hwnd == platform::Handle::kNone) return;
     const settingsfile::Settings s = kit.settings();
     const double scale = Scale();
-    gfx::Painter& p = PainterNow();
+    gfx::Painter& p = native.Painter();
     ui::IconCache& cache = icons.At(scale);
     ui::Layered job;
     job.window = hwnd;
@@ -221,16 +168,10 @@ struct QuestsFeature::Plugged {
   }
   int ChipWidth(std::string_view text) {
     gfx::Canvas probe(1, 1);
-    const gfx::Dc dc(probe, PainterNow(), gfx::ThemeOf(kit.settings().light));
+    const gfx::Dc dc(probe, native.Painter(), gfx::ThemeOf(kit.settings().light));
     return ui::TextW(dc, text, kFontSmall);
   }
 };
-
-namespace {
-
-bool IsSlider(widget::Control c) { return c == tab::kQuestsSize; }
-
-}  // namespace
 
 void QuestsFeature::PlugTab(widget::Iface& face, Plugged* p, const std::function<void()>& toggle) {
   widget::Widget& w = face.widget();
@@ -245,48 +186,32 @@ void QuestsFeature::PlugTab(widget::Iface& face, Plugged* p, const std::function
     look.hover = face.Hover();
     DrawTab(dc, widget::Layout(v), p->kit.settings(), look);
   };
-  section.click = [p, toggle](widget::Control c, const widget::View&) {
-    TabAct act = TabAct::kNone;
-    p->w.Update([&](settingsfile::Settings& s) { act = ClickTab(s, c); });
-    if (const std::optional<bool> taken = winbuttons::TabKeyAct(act, p->button.get())) return *taken;
-    if (act == TabAct::kToggle) {
-      toggle();
-      return true;
-    }
-    p->w.SaveSettings();
-    if (act == TabAct::kSwitch) {
-      const bool off = p->kit.settings().Get(kQuestsOff);
-      if (off) p->window->Close();
-      if (p->button) {
-        if (off && p->button->Capturing()) p->button->SwitchCapture();
-        if (hotkeys::Keeper* key = p->button->Key()) key->RegisterSaved();
-      }
-    }
-    if (p->button) p->button->Sync();
-    p->w.Post(widget::kAppRedraw);
-    return true;
-  };
+  section.click = winbuttons::TabClick<TabAct>(w, {.click = ClickTab,
+                                                    .kit = [p] { return p->button.get(); },
+                                                    .toggle = toggle,
+                                                    .saved = [p](TabAct act) {
+                                                      if (act == TabAct::kSwitch) switched(p);
+                                                    },
+                                                    .sync = [p] {
+                                                      if (p->button) p->button->Sync();
+                                                    }});
   section.enabled = [p](widget::Control c, const widget::View&) { return TabEnabled(p->kit.settings(), c); };
   if (auto r = plugs.AddSection(std::move(section)); !r) applog::Errorf("quests: the Quests tab: {}", r.error());
-  plugTabSlider(p);
+  plugs.OnSlider(winbuttons::SizeSlider(w, "quests tab slider", tab::kQuestsSize, TabEnabled, SetSizeAt, [p] {
+    if (p->button) p->button->Sync();
+  }));
 }
 
-// The tab's size slider.
-void QuestsFeature::plugTabSlider(Plugged* p) {
-  p->w.plugs().OnSlider({.name = "quests tab slider",
-                  .takes = [p](widget::Control c,
-                               const widget::View&) { return IsSlider(c) && TabEnabled(p->kit.settings(), c); },
-                  .dragTo =
-                      [p](widget::Control c, int x, const widget::View& v) {
-                        if (!p->w.SlideSetting(c, v, [x](settingsfile::Settings& s, const widget::Rect& r) {
-                              return SetSizeAt(s, r, x);
-                            })) {
-                          return;
-                        }
-                        if (p->button) p->button->Sync();
-                        p->w.Post(widget::kAppRedraw);
-                      },
-                  .release = {}});
+// The quests switched on or off on the tab: off closes the window and ends
+// a capture of the shortcut, and the saved shortcut comes into force or
+// goes.
+void QuestsFeature::switched(Plugged* p) {
+  const bool off = p->kit.settings().Get(kQuestsOff);
+  if (off) p->window->Close();
+  if (p->button) {
+    if (off && p->button->Capturing()) p->button->SwitchCapture();
+    if (hotkeys::Keeper* key = p->button->Key()) key->RegisterSaved();
+  }
 }
 
 QuestsFeature::QuestsFeature(std::shared_ptr<piclib::Cache> cache, const feature::Features* all)
@@ -308,7 +233,7 @@ void QuestsFeature::Plug(widget::Iface& iface) {
   p->typing = all_ ? all_->Find<follow::Typing>() : nullptr;
   if (p->typing) {
     p->typing->Windows(follow::Typist::kQuestsSearch,
-                       {.entry = [p] { return p->hwnd; }, .others = [] { return std::vector<platform::Handle>{}; }});
+                       {.entry = [p] { return p->native.Handle(); }, .others = [] { return std::vector<platform::Handle>{}; }});
   }
   st->window = std::make_unique<QuestsWindow>(std::move(f), box_);
   plugTip(p);
@@ -335,26 +260,18 @@ QuestsFace QuestsFeature::windowFace(widget::Iface& iface, Plugged* p) {
   };
   f.workAround = [p](img::Rect r) { return ui::WorkAround(p->w.platform(), r, p->kit.owner()); };
   f.create = [p] { return p->Create(); };
-  f.moveTo = [p](img::Point at) {
-    (void)p->w.platform().Windows().SetPosition(p->hwnd, {}, img::Rect::XYWH(at.x, at.y, 0, 0),
-                                                {.noSize = true, .noZOrder = true, .noActivate = true});
-  };
+  f.moveTo = [p](img::Point at) { p->native.MoveTo(at); };
   f.place = [&w](img::Point size) { return w.PlaceBeside(kQuestsPlaceName, size); };
-  f.show = [p] {
-    p->face.effects().Show(p->hwnd);
-    p->kit.stack(p->hwnd);
-  };
-  f.hide = [p] { (void)p->w.platform().Windows().Show(p->hwnd, platform::ShowCommand::kHide); };
+  f.show = [p] { p->native.Show(); };
+  f.hide = [p] { p->native.Hide(); };
   // Made first when needed: the first opening also lies above the windows
   // opened before it.
   f.raised = [p] {
-    if (p->Create()) p->w.stacking().Opened(p->hwnd);
+    if (p->Create()) p->w.stacking().Opened(p->native.Handle());
   };
   f.present = [p](int width, int height, const std::function<void(Pen&)>& paint) { p->Present(width, height, paint); };
   f.chipWidth = [p](std::string_view text) { return p->ChipWidth(text); };
-  f.hints = [p](const std::vector<ui::Hint>& hints) {
-    if (ui::Tips* tips = p->kit.tips()) tips->SyncWindow(p->hints, p->hwnd, hints, p->Scale());
-  };
+  f.hints = [p](const std::vector<ui::Hint>& hints) { p->native.Hints(hints); };
   return f;
 }
 
@@ -379,13 +296,7 @@ void QuestsFeature::linkFace(QuestsFace& f, Plugged* p) {
     if (p->button) p->button->Sync();
   };
   f.origin = [p] { return p->Origin(); };
-  f.capture = [p](bool on) {
-    if (on) {
-      (void)p->In().SetCapture(p->hwnd);
-    } else {
-      p->In().ReleaseCapture();
-    }
-  };
+  f.capture = [p](bool on) { p->native.Capture(on); };
   f.keyboard = [p](bool on) { p->Keyboard(on); };
   f.typed = [p] {
     if (p->typing) p->typing->Key(follow::Typist::kQuestsSearch, Mono());
@@ -446,7 +357,7 @@ void QuestsFeature::plugLife(Plugged* p) {
     t.OnApp(kAppQuests, "quests: the controller's data", [p] { p->window->Answered(); });
     t.OnApp(kAppQuestsClose, "quests: close (a navigation it asked for is on)", [p] { p->window->Close(); });
     t.OnApp(widget::kAppWidgetMoved, "quests: follows the game", [p] {
-      p->w.FollowGame(p->hwnd, kQuestsPlaceName, p->w.Settings().Get(kQuestsWinPlaced));
+      p->w.FollowGame(p->native.Handle(), kQuestsPlaceName, p->w.Settings().Get(kQuestsWinPlaced));
     });
     t.OnApp(widget::kAppGameAway, "quests: the game went or came back", [p] {
       if (p->window->IsOpen()) p->window->Sync();
@@ -473,19 +384,17 @@ void QuestsFeature::plugLife(Plugged* p) {
   w.plugs().OnBeside({.name = std::string(kQuestsPlaceName),
                       .kind = ui::PlaceKind::kOverGame,
                       .slot = kQuestsStackSlot,
-                      .now = [p] { return widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kQuestsWinPlaced)); }});
+                      .now = [p] { return widget::OverGameNow(p->w.platform(), p->native.Handle(), p->w.Settings().Get(kQuestsWinPlaced)); }});
   w.plugs().OnStacked({.name = "quests window",
                        .band = widget::StackBand::kGroup,
                        .slot = kQuestsStackSlot,
-                       .windows = [p]() -> std::vector<platform::Handle> { return {p->hwnd}; }});
+                       .windows = [p]() -> std::vector<platform::Handle> { return {p->native.Handle()}; }});
   w.plugs().OnStop("quests window", [this, p] {
     box_->SetPost({});
     tipBox_->SetPost({});
     p->tip->Destroy();
     p->window->Close();
-    if (ui::Tips* tips = p->kit.tips()) tips->Forget(p->hwnd);
-    ui::DestroyRouted(p->w.platform(), p->hwnd);
-    p->hwnd = platform::Handle::kNone;
+    p->native.Destroy();
   });
 }
 

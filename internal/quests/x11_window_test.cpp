@@ -7,17 +7,14 @@
 // test opens and closes it with Ctrl+Q pressed on the keyboard (a grab on
 // the root window) and shows the quest tip on the game's quest window, a
 // real click on the tip opening the quest (questtip.png).
-#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "base/files.h"
 #include "base/wire.h"
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
 #include "gfx/palette.h"
-#include "img/codec.h"
 #include "platform/x11/x11_test_support.h"
 #include "quests/feature.h"
 #include "quests/shortcut.h"
@@ -91,12 +88,9 @@ bool Shown(x11::X11Platform& p) {
 
 TEST(QuestsX11, OpensBesideTheWidgetWithTheQuests) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
+  x11::testing::Desk desk("quests-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
   Running run(p, "open");
   QuestsFeature& quests = run.quests;
   auto& widget = run.widget;
@@ -181,12 +175,10 @@ class GameLook final : public feature::Look, public ocr::Engine {
 TEST(QuestsX11, CtrlQOnTheKeyboardAndTheTipOnTheGamesQuestWindow) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
   if (!platform::posix::FindProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
+  x11::testing::Desk desk("quests-x11-tip");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  Server& server = desk.server();
   // The game, showing its own quest window open on "Harbour Lights".
   testkit::QuestWindowLook look = testkit::HarbourLights();
   look.width = 900;
@@ -252,7 +244,7 @@ TEST(QuestsX11, CtrlQOnTheKeyboardAndTheTipOnTheGamesQuestWindow) {
   EXPECT_TRUE(tip->window.Overlaps(drawn->selected.Translate(client->client.x0, client->client.y0)))
       << "the tip stands on the selected row";
 
-  if (const char* shots = std::getenv("BD_X11_SHOTS"); shots != nullptr && *shots != '\0') {
+  if (x11::testing::ShotsWanted()) {
     const img::Rect around = img::Rect::XYWH(client->client.x0 + 330, client->client.y0 + 40, 560, 400);
     ASSERT_TRUE(WaitFor([&] {
       auto px = p.ScreenImage(tip->window);
@@ -260,13 +252,7 @@ TEST(QuestsX11, CtrlQOnTheKeyboardAndTheTipOnTheGamesQuestWindow) {
                        drawn->image.At(tip->window.x0 - client->client.x0 + want.side / 2,
                                        tip->window.y0 - client->client.y0 + want.side / 2);
     })) << "the tip is not on the screen";
-    auto shot = p.ScreenImage(around);
-    ASSERT_TRUE(shot.has_value());
-    auto png = img::EncodePNG(*shot);
-    ASSERT_TRUE(png.has_value());
-    using std::filesystem::perms;
-    ASSERT_TRUE(WriteFileAtomic(fs::path(shots) / "questtip.png", *png,
-                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+    ASSERT_TRUE(x11::testing::SaveShot(p, around, "questtip.png"));
   }
 
   // A real click on the tip opens the Quests window on the quest.

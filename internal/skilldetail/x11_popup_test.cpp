@@ -6,15 +6,12 @@
 // runs it, sees the keys through the keymap and shows the pop-up beside
 // the tooltip; letting go withdraws it. With BD_X11_SHOTS the screen as it
 // shows the pop-up is written there as skill-popup.png.
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "base/files.h"
 #include "feature/testhost.h"
-#include "img/codec.h"
 #include "ocr/ocr.h"
 #include "platform/x11/x11_test_support.h"
 #include "skilldetail/feature.h"
@@ -29,7 +26,6 @@
 namespace bd::skilldetail {
 namespace {
 
-namespace fs = std::filesystem;
 namespace x11 = platform::x11;
 using x11::testing::Server;
 using x11::testing::WaitFor;
@@ -55,12 +51,10 @@ class GamePicture final : public feature::Look {
 TEST(SkillsX11, HoldingTheShortcutShowsThePopupAndLettingGoWithdrawsIt) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
   if (!platform::posix::FindProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
+  x11::testing::Desk desk("skills-popup-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  Server& server = desk.server();
   testkit::TempDir dir("skills-x11");
 
   // A game of 1024 × 576 at the screen's top left, a skill's tooltip in it.
@@ -155,15 +149,9 @@ TEST(SkillsX11, HoldingTheShortcutShowsThePopupAndLettingGoWithdrawsIt) {
   const bool left = at.window.x1 <= anchor.x0 - gap + 1;
   EXPECT_TRUE(right || left) << "beside the tooltip: " << at.window.x0 << " for a box ending at " << anchor.x1;
 
-  if (const char* shots = std::getenv("BD_X11_SHOTS"); shots != nullptr && *shots != '\0') {
+  if (x11::testing::ShotsWanted()) {
     ASSERT_TRUE(WaitFor([&] { return skills.Window() != nullptr; }));
-    auto screen = p.ScreenImage(img::Rect::XYWH(0, 0, 1024, 768));
-    ASSERT_TRUE(screen.has_value());
-    auto png = img::EncodePNG(*screen);
-    ASSERT_TRUE(png.has_value());
-    using std::filesystem::perms;
-    ASSERT_TRUE(WriteFileAtomic(fs::path(shots) / "skill-popup.png", *png,
-                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+    ASSERT_TRUE(x11::testing::SaveShot(p, img::Rect::XYWH(0, 0, 1024, 768), "skill-popup.png"));
   }
 
   // Letting go withdraws the skill at the next tick, whatever the pace.

@@ -8,12 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
-#include "base/files.h"
-#include "img/codec.h"
 #include "mapstats/mapstats.h"
 #include "statswin/allwin.h"
 #include "statswin/fixture_test.h"
@@ -35,12 +32,10 @@ using x11::testing::WaitFor;
 
 TEST(AllStatsX11, ARealPointerDragsAColumnEdgeAndTheGrip) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
+  x11::testing::Desk desk("allstats-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  Server& server = desk.server();
   auto world = worldmap::fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
   ASSERT_TRUE(world.has_value());
   world->here = world->lastHere = "1000";
@@ -151,18 +146,12 @@ TEST(AllStatsX11, ARealPointerDragsAColumnEdgeAndTheGrip) {
   })) << "kept " << settings.Get(kAllStatsW) << " × " << settings.Get(kAllStatsH);
 
   // BD_X11_SHOTS names a folder for the screen as it shows the window.
-  if (const char* dir = std::getenv("BD_X11_SHOTS"); dir != nullptr && *dir != '\0') {
+  if (x11::testing::ShotsWanted()) {
     pump();
     const img::Rect wr = winAt()->window, mr = at->window;
     const img::Rect both{std::min(wr.x0, mr.x0), std::min(wr.y0, mr.y0), std::max(wr.x1, mr.x1),
                          std::max(wr.y1, mr.y1)};
-    auto shot = p.ScreenImage(both);
-    ASSERT_TRUE(shot.has_value());
-    auto png = img::EncodePNG(*shot);
-    ASSERT_TRUE(png.has_value());
-    using std::filesystem::perms;
-    ASSERT_TRUE(WriteFileAtomic(std::filesystem::path(dir) / "allstats.png", *png,
-                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+    ASSERT_TRUE(x11::testing::SaveShot(p, both, "allstats.png"));
   }
   win.Close();
   pump();
@@ -172,12 +161,10 @@ TEST(AllStatsX11, ARealPointerDragsAColumnEdgeAndTheGrip) {
 
 TEST(AllStatsX11, ARealClickPicksADayInTheGoalsCalendar) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
+  x11::testing::Desk desk("allstats-goal-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  Server& server = desk.server();
   auto world = worldmap::fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
   ASSERT_TRUE(world.has_value());
   world->here = world->lastHere = "1000";
@@ -284,15 +271,9 @@ TEST(AllStatsX11, ARealClickPicksADayInTheGoalsCalendar) {
                  std::to_string(winAt()->window.y0 + day->y + day->h / 2)}),
             0);
   // BD_X11_SHOTS names a folder for the screen as it shows the calendar.
-  if (const char* dir = std::getenv("BD_X11_SHOTS"); dir != nullptr && *dir != '\0') {
+  if (x11::testing::ShotsWanted()) {
     pump();
-    auto shot = p.ScreenImage(winAt()->window);
-    ASSERT_TRUE(shot.has_value());
-    auto png = img::EncodePNG(*shot);
-    ASSERT_TRUE(png.has_value());
-    using std::filesystem::perms;
-    ASSERT_TRUE(WriteFileAtomic(std::filesystem::path(dir) / "allstats-goal.png", *png,
-                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+    ASSERT_TRUE(x11::testing::SaveShot(p, winAt()->window, "allstats-goal.png"));
   }
   ASSERT_EQ(run({"xdotool", "click", "1"}), 0);
   EXPECT_TRUE(WaitFor([&] {

@@ -8,11 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
-#include "base/files.h"
-#include "img/codec.h"
 #include "mapstats/mapstats.h"
 #include "statswin/fixture_test.h"
 #include "statswin/keys.h"
@@ -41,12 +38,10 @@ std::shared_ptr<const img::Image> TunnelPicture() {
 
 TEST(StatsPanelX11, TheViewsButtonOpensItAndARealPointerShowsABarsTip) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
+  x11::testing::Desk desk("statspanel-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  Server& server = desk.server();
   auto world = worldmap::fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
   ASSERT_TRUE(world.has_value());
   world->here = world->lastHere = "1000";
@@ -148,19 +143,13 @@ TEST(StatsPanelX11, TheViewsButtonOpensItAndARealPointerShowsABarsTip) {
   })) << "the bar under the pointer: " << panel->Content().hoverCol;
 
   // BD_X11_SHOTS names a folder for the screen as it shows the panel.
-  if (const char* dir = std::getenv("BD_X11_SHOTS"); dir != nullptr && *dir != '\0') {
+  if (x11::testing::ShotsWanted()) {
     pump();
     // The map and the panel over it (it may reach past the map's left).
     const img::Rect pr = panelAt()->window;
     const img::Rect both{std::min(at->window.x0, pr.x0), std::min(at->window.y0, pr.y0),
                          std::max(at->window.x1, pr.x1), std::max(at->window.y1, pr.y1)};
-    auto shot = p.ScreenImage(both);
-    ASSERT_TRUE(shot.has_value());
-    auto png = img::EncodePNG(*shot);
-    ASSERT_TRUE(png.has_value());
-    using std::filesystem::perms;
-    ASSERT_TRUE(WriteFileAtomic(std::filesystem::path(dir) / "statspanel.png", *png,
-                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+    ASSERT_TRUE(x11::testing::SaveShot(p, both, "statspanel.png"));
   }
   win->Close();
   pump();

@@ -7,11 +7,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
-#include "base/files.h"
-#include "img/codec.h"
 #include "worldmap/fixture.h"
 #include "worldmap/window.h"
 // Last: Xlib's macros (Bool, Status, None) would break the headers above.
@@ -30,12 +27,10 @@ using x11::testing::WaitFor;
 
 TEST(MapViewX11, RealWheelNotchesZoomAndARealDragPans) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-  Server server(true);
-  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
-  auto opened = x11::X11Platform::Open(server.display());
-  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
-  x11::X11Platform& p = **opened;
-  platform::ScopedPlatform scope(p);
+  x11::testing::Desk desk("mapview-x11");
+  ASSERT_TRUE(desk.Up()) << desk.Why();
+  x11::X11Platform& p = desk.Platform();
+  Server& server = desk.server();
   const std::filesystem::path standin = std::string(BD_SOURCE_ROOT) + "/testdata/standin";
   auto world = fixture::LoadStandin(standin);
   ASSERT_TRUE(world.has_value());
@@ -121,15 +116,9 @@ TEST(MapViewX11, RealWheelNotchesZoomAndARealDragPans) {
   })) << "the release did not end the pan";
 
   // BD_X11_SHOTS names a folder for the screen as it shows the view.
-  if (const char* dir = std::getenv("BD_X11_SHOTS"); dir != nullptr && *dir != '\0') {
+  if (x11::testing::ShotsWanted()) {
     pump();
-    auto shot = p.ScreenImage(at->window);
-    ASSERT_TRUE(shot.has_value());
-    auto png = img::EncodePNG(*shot);
-    ASSERT_TRUE(png.has_value());
-    using std::filesystem::perms;
-    ASSERT_TRUE(WriteFileAtomic(std::filesystem::path(dir) / "mapview.png", *png,
-                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read));
+    ASSERT_TRUE(x11::testing::SaveShot(p, at->window, "mapview.png"));
   }
   win.Close();
   pump();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -79,9 +80,51 @@ std::vector<Floor> ParseFloors(std::string_view markdown) {
       if (cells[0].find_first_not_of("-: ") == std::string_view::npos) header = false;
       continue;
     }
-    floors.push_back({std::string(cells[0]), Ticked(cells[1])});
+    Floor floor{std::string(cells[0]), {}, {}};
+    for (std::string& t : Ticked(cells[1])) {
+      (t.find('/') == std::string::npos ? floor.packages : floor.registries).push_back(std::move(t));
+    }
+    floors.push_back(std::move(floor));
   }
   return floors;
+}
+
+std::vector<std::string> Registered(std::string_view source) {
+  static const std::regex made(R"(make_unique<\s*([A-Za-z_][A-Za-z0-9_]*)\s*::)");
+  std::vector<std::string> out;
+  std::istringstream in{std::string(source)};
+  std::string line;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find("//"));  // a registration put out of use by a comment registers nothing
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), made); it != std::sregex_iterator(); ++it) {
+      std::string ns = (*it)[1].str();
+      if (ns == "std" || ns == "bd") continue;  // not a package's
+      if (std::find(out.begin(), out.end(), ns) == out.end()) out.push_back(std::move(ns));
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> PlaceRegistered(std::vector<Floor>& floors, const fs::path& root) {
+  std::vector<std::string> faults;
+  for (Floor& floor : floors) {
+    for (const std::string& file : floor.registries) {
+      std::ifstream in(root / file);
+      if (!in) {
+        faults.push_back("the table places the features of `" + file + "` on " + floor.name +
+                         ", but there is no such file");
+        continue;
+      }
+      std::stringstream text;
+      text << in.rdbuf();
+      for (std::string& p : Registered(text.str())) {
+        if (std::find(floor.packages.begin(), floor.packages.end(), p) == floor.packages.end()) {
+          floor.packages.push_back(std::move(p));
+        }
+      }
+    }
+  }
+  return faults;
 }
 
 bool IsTestFile(const fs::path& relative) {

@@ -18,12 +18,31 @@ namespace bd::floors {
 struct Floor {
   std::string name;
   std::vector<std::string> packages;
+  // registries are files (relative to the packages' root) whose every
+  // registered feature stands on this floor: "clientapp/features.cpp". A
+  // new feature is placed by its registration line, not by a line of its
+  // own in the table.
+  std::vector<std::string> registries;
 };
 
 // ParseFloors reads the rows of the table under the "## Floors" heading of
 // the architecture guide: the first column names the floor, the second its
-// packages, each in backticks. Empty when there is no such table.
+// packages, each in backticks, and the files whose registrations stand on
+// it, in backticks with their folder ("`clientapp/features.cpp`"). Empty
+// when there is no such table.
 std::vector<Floor> ParseFloors(std::string_view markdown);
+
+// Registered lists the packages a registration file adds, in its order: the
+// namespace of each class it makes ("f.Add(std::make_unique<market::
+// MarketFeature>(...))" is "market"); a feature's class lives in its
+// package's namespace. Classes without a namespace (the file's own) are
+// not listed.
+std::vector<std::string> Registered(std::string_view source);
+
+// PlaceRegistered adds to each floor the packages its registries register
+// (those the table already names on that floor once), and returns a fault
+// for each registry it cannot read.
+std::vector<std::string> PlaceRegistered(std::vector<Floor>& floors, const std::filesystem::path& root);
 
 // NodeOf is the part of the package graph a file or header belongs to: its
 // package ("market/feature.cpp": "market"), or the package's published

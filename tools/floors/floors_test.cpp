@@ -30,10 +30,35 @@ Each floor uses only the floors below it.
 | `tools/` | `standin` |
 )";
 
+// kRegisteredGuide places the features by their registration: only the
+// package that registers nothing (logs) is named on the features floor.
+constexpr std::string_view kRegisteredGuide = R"(## Floors
+
+| floor | packages | what it holds |
+|---|---|---|
+| runtime | `base` | errors |
+| toolkit | `ui`, `gfx` | windows |
+| features | `logs` and each feature `app/features.cpp` adds | one package per feature |
+| controller | `app` | the features assembled |
+)";
+
+constexpr std::string_view kRegistration = R"(#include "app/features.h"
+#include "market/feature.h"
+#include "prices/feature.h"
+
+void Assemble(Features& f) {
+  f.Add(std::make_unique<market::MarketFeature>(std::make_shared<Pictures>()));
+  f.Add(std::make_unique<OwnFeature>());  // the controller's own
+  f.Add(std::make_unique< prices ::PricesFeature>());
+  // f.Add(std::make_unique<trends::TrendsFeature>());
+  f.Add(std::make_unique<market::OtherPart>());
+}
+)";
+
 // Tree is a packages' root in a folder of its own, gone with the test.
 class Tree {
  public:
-  Tree() {
+  explicit Tree(std::string_view guide = kGuide) : guide_(guide) {
     std::random_device rd;
     root_ = fs::temp_directory_path() / ("floors-" + std::to_string(rd()));
     fs::create_directories(root_);
@@ -47,11 +72,15 @@ class Tree {
     std::ofstream(root_ / rel) << text;
   }
   std::vector<std::string> Faults() const {
-    return Check(ParseFloors(kGuide), Packages(root_), ScanIncludes(root_));
+    auto floors = ParseFloors(guide_);
+    auto faults = PlaceRegistered(floors, root_);
+    for (auto& f : Check(floors, Packages(root_), ScanIncludes(root_))) faults.push_back(std::move(f));
+    return faults;
   }
   const fs::path& Root() const { return root_; }
 
  private:
+  std::string_view guide_;
   fs::path root_;
 };
 
@@ -74,6 +103,44 @@ TEST(Floors, ReadsTheTableOfItsSectionOnly) {
   EXPECT_EQ(floors[1].packages, (std::vector<std::string>{"ui", "gfx"}));
   EXPECT_EQ(floors[2].name, "features");
   EXPECT_TRUE(ParseFloors("# A guide\n\n| a | `b` |\n|---|---|\n| c | `d` |\n").empty());
+}
+
+TEST(Floors, RegisteredFeaturesStandOnTheirFloor) {
+  EXPECT_EQ(Registered(kRegistration), (std::vector<std::string>{"market", "prices"}));
+  auto floors = ParseFloors(kRegisteredGuide);
+  ASSERT_EQ(floors.size(), 4u);
+  EXPECT_EQ(floors[2].packages, std::vector<std::string>{"logs"});
+  EXPECT_EQ(floors[2].registries, std::vector<std::string>{"app/features.cpp"});
+
+  Tree t(kRegisteredGuide);
+  Keep(t);
+  t.Write("logs/log.h", "#pragma once\n#include \"ui/window.h\"\n");
+  t.Write("app/features.cpp", std::string(kRegistration));
+  t.Write("market/feature.h", "#pragma once\n");
+  t.Write("prices/feature.h", "#pragma once\n");
+  EXPECT_EQ(t.Faults(), std::vector<std::string>{});
+
+  // A registered feature keeps its floor: an include up to it fails, and
+  // so does a cycle through it.
+  t.Write("gfx/font.cpp", "#include \"market/feature.h\"\n");
+  EXPECT_EQ(t.Faults(), std::vector<std::string>{
+                            "gfx/font.cpp:1: \"market/feature.h\" goes up from gfx (toolkit) to market (features)"});
+  fs::remove(t.Root() / "gfx/font.cpp");
+  t.Write("prices/market_link.h", "#pragma once\n#include \"market/feature.h\"\n");
+  auto faults = t.Faults();
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_TRUE(faults[0].starts_with("a cycle among market prices: ")) << faults[0];
+  fs::remove(t.Root() / "prices/market_link.h");
+
+  // A feature package that is not registered stands nowhere, and a
+  // registry that is gone is told.
+  t.Write("trends/feature.h", "#pragma once\n");
+  EXPECT_EQ(t.Faults(), std::vector<std::string>{"the package `trends` stands on no floor of the table"});
+  fs::remove_all(t.Root() / "trends");
+  fs::remove(t.Root() / "app/features.cpp");
+  faults = t.Faults();
+  ASSERT_FALSE(faults.empty());
+  EXPECT_EQ(faults[0], "the table places the features of `app/features.cpp` on features, but there is no such file");
 }
 
 TEST(Floors, ATreeThatKeepsItsFloorsPasses) {

@@ -17,14 +17,15 @@ int main(int argc, char** argv) {
   }
   std::stringstream text;
   text << doc.rdbuf();
-  const auto floors = bd::floors::ParseFloors(text.str());
+  auto floors = bd::floors::ParseFloors(text.str());
   if (floors.empty()) {
     std::cerr << "floors: docs/architecture.md has no table of floors\n";
     return 2;
   }
   const fs::path root = repo / "internal";
   const auto includes = bd::floors::ScanIncludes(root);
-  const auto faults = bd::floors::Check(floors, bd::floors::Packages(root), includes);
+  auto faults = bd::floors::PlaceRegistered(floors, root);
+  for (auto& f : bd::floors::Check(floors, bd::floors::Packages(root), includes)) faults.push_back(std::move(f));
   for (const auto& f : faults) std::cout << f << "\n";
   if (!faults.empty()) {
     std::cout << "floors: " << faults.size() << " fault(s) in " << includes.size() << " includes between packages\n";

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "accounts.h"
 #include "schedule.h"
 
 namespace bd::standin {
@@ -263,7 +264,7 @@ class Flaky {
     if (in.method == "GET" && in.path == "/signin") {
       return {200, "text/html; charset=utf-8", "<html><body>Sign in to continue</body></html>", {}};
     }
-    if (in.Header("x-vistrel-token") != o_.token) return {401, "application/json", R"({"error":"not signed in"})", {}};
+    if (!SameSecret(in.Header("x-vistrel-token"), o_.token)) return {401, "application/json", R"({"error":"not signed in"})", {}};
     if (in.method == "GET" && in.path == "/api/client/status") {
       const MapEntry& map = o_.maps[current_.load() % o_.maps.size()];
       json st = {{"mapId", map.id},

@@ -16,6 +16,15 @@
 // testdata/standin/world.json) is an invented world of three islands whose
 // maps the bulk request answers, the configured map among them.
 //   standin -seed N -stored FILE -maps FILE [-addr ...] [-token T]
+//   standin -browse URL
+//
+// With -accounts it works with accounts (accounts.h): its status asks for a
+// sign-in and names the account the client's token is signed in as; the
+// configured token starts signed in as the character's invented account, a
+// sign-out ends that, and the browser's sign-in page signs the PC in again
+// with a device token of its own. -browse URL is the try-out's browser
+// (browser.h): it opens URL as a player's browser would, pressing the
+// stand-in's sign-in button.
 //
 // With -seed it misbehaves on a schedule made from N (flaky.h): slow and late
 // answers, 500s, resets, truncated, oversized and wrong bodies, redirects. It
@@ -40,6 +49,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "browser.h"
 #include "flaky.h"
 #include "serve.h"
 #include "world.h"
@@ -58,19 +68,25 @@ struct Options {
   uint64_t seed = 0;
   std::string stored;
   std::string maps;
+  std::string browse;
 };
 
 void usage() {
   std::fprintf(stderr,
-               "usage: standin [-addr HOST:PORT] [-token T] [-map ID] [-mapName NAME] [-street STREET]\n"
+               "usage: standin [-addr HOST:PORT] [-token T] [-accounts] [-map ID] [-mapName NAME] [-street STREET]\n"
                "               [-character NAME] [-monsters FILE] [-pictures DIR] [-world FILE]\n"
-               "       standin -seed N -stored FILE -maps FILE [-addr HOST:PORT] [-token T]\n");
+               "       standin -seed N -stored FILE -maps FILE [-addr HOST:PORT] [-token T]\n"
+               "       standin -browse URL\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; i++) {
     std::string flag = argv[i];
     if (flag.rfind("--", 0) == 0) flag.erase(0, 1);
+    if (flag == "-accounts") {
+      o.world.accounts = true;
+      continue;
+    }
     if (i + 1 >= argc) return false;
     std::string v = argv[++i];
     if (flag == "-addr") {
@@ -106,6 +122,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.stored = v;
     } else if (flag == "-maps") {
       o.maps = v;
+    } else if (flag == "-browse") {
+      o.browse = v;
     } else {
       return false;
     }
@@ -145,6 +163,13 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     usage();
     return 2;
+  }
+  if (!o.browse.empty()) {
+    if (auto r = bd::standin::Browse(o.browse, say); !r) {
+      std::fprintf(stderr, "%s\n", r.error().Message().c_str());
+      return 1;
+    }
+    return 0;
   }
 
   // The signals are taken by one thread that stops the server, so that the
@@ -191,6 +216,11 @@ int main(int argc, char** argv) {
   say("standin: map " + world.o.mapId + " " + world.o.street + " / " + world.o.mapName + ", " +
       std::to_string(world.view.monsters.size()) + " monsters, character " + world.o.character + ", " +
       std::to_string(world.islands.regions.size()) + " islands with " + std::to_string(world.views.size()) + " maps");
+  if (world.accounts->On()) {
+    say("standin: with accounts: the client's token starts signed in as " + world.accounts->Email() +
+        ", an invented account; the sign-in page is http://" + o.host + ":" + std::to_string(o.port) +
+        std::string(bd::standin::kSignInPage));
+  }
   srv.listen_after_bind();
   pthread_kill(stopper.native_handle(), SIGTERM);  // harmless when the stopper already ended
   stopper.join();

@@ -59,6 +59,8 @@ constexpr std::string_view kDataVersion = "standin-1";
 // The region and game server the market answers are for.
 constexpr std::string_view kRealm = "Stand-in";
 constexpr int64_t kMaxFavourites = 20;
+// The header the client's token comes in.
+constexpr std::string_view kTokenHeader = "X-Vistrel-Token";
 constexpr int64_t kMaxPins = 8;
 
 int64_t NowMs() {
@@ -235,8 +237,12 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   };
 
   // ---- Status, account and control ----
-  a["GET /api/client/status"] = [&w](const Request&, Response& res) {
+  a["GET /api/client/status"] = [&w](const Request& req, Response& res) {
     protocol::ClientStatus st;
+    // With accounts, the sign-in the token holds: none, and the landing
+    // screen shows until the PC signs in again.
+    st.signIn = w.accounts->On();
+    st.user = w.accounts->User(req.get_header_value(std::string(kTokenHeader)));
     st.mapId = w.o.mapId;
     st.mapName = w.o.mapName;
     st.mapGroup = w.o.street;
@@ -277,11 +283,28 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
     say("server button: " + std::string(req.matches[1]));
     ReplyEmpty(res);
   };
-  a["POST /api/auth/signout"] = [](const Request&, Response& res) { ReplyEmpty(res); };
-  a["POST /api/device/token"] = [&w](const Request& req, Response& res) {
+  a["POST /api/auth/signout"] = [&w, say](const Request& req, Response& res) {
+    if (w.accounts->On()) {
+      w.accounts->SignOut(req.get_header_value(std::string(kTokenHeader)));
+      say("sign-out: the client signed out of " + w.accounts->Email());
+    }
+    ReplyEmpty(res);
+  };
+  a["POST /api/device/token"] = [&w, say](const Request& req, Response& res) {
     protocol::DeviceTokenRequest ask;
     if (!Take(req, res, ask)) return;
-    Reply(res, protocol::DeviceTokenAnswer{.token = w.o.token, .email = Lower(w.o.character) + "@standin.invalid"});
+    // The code proves the browser's sign-in and the verifier that this
+    // client asked for it; neither, nor the token, is ever said.
+    auto token = w.accounts->Trade(ask.code, ask.verifier, std::chrono::system_clock::now());
+    if (!token) {
+      say("sign-in refused: " + token.error().Message());
+      res.status = 400;
+      res.set_content(fmt::format(R"({{"error":{}}})", nlohmann::json(token.error().Message()).dump()),
+                      "application/json");
+      return;
+    }
+    say("sign-in: a device token issued for " + w.accounts->Email());
+    Reply(res, protocol::DeviceTokenAnswer{.token = std::move(*token), .email = w.accounts->Email()});
   };
   a["PUT /api/account/language"] = [&w](const Request& req, Response& res) {
     protocol::LanguageBody b;
@@ -953,6 +976,75 @@ std::map<std::string, Answer> Answers(World& w, const Say& say) {
   return a;
 }
 
+// HTML escapes text for a page.
+std::string HTML(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string Page(std::string_view title, std::string_view body) {
+  return fmt::format(
+      "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>{}</title></head>\n"
+      "<body style=\"font-family:sans-serif;padding:2em\">\n{}\n</body></html>\n",
+      HTML(title), body);
+}
+
+SignInAsk AskOf(const Request& req) {
+  return {.port = Param(req, "device_port"), .state = Param(req, "device_state"),
+          .challenge = Param(req, "device_challenge"), .automatic = Param(req, "auto") == "1"};
+}
+
+void Refuse(Response& res, std::string_view why) {
+  res.status = 400;
+  res.set_content(Page("Brannockdale stand-in: sign-in refused", "<h1>Sign-in refused</h1>\n<p>" + HTML(why) + "</p>"),
+                  "text/html; charset=utf-8");
+}
+
+// ServeSignInPage answers the browser's sign-in page: GET shows the
+// invented account and a button; its form, sent by POST, signs the browser
+// in and sends it back to the client's loopback callback with a one-time
+// code. The page itself takes no token: it is the browser's.
+void ServeSignInPage(httplib::Server& srv, World& w, const Say& say) {
+  const std::string page(kSignInPage);
+  srv.Get(page, [&w](const Request& req, Response& res) {
+    if (!w.accounts->On()) return Refuse(res, "This stand-in runs without accounts (start it with -accounts).");
+    const SignInAsk ask = AskOf(req);
+    if (auto ok = Accounts::Check(ask); !ok) return Refuse(res, ok.error().Message());
+    std::string form = fmt::format("<form method=\"post\" action=\"{}\">\n", HTML(kSignInPage));
+    auto hidden = [&form](std::string_view name, std::string_view value) {
+      form += fmt::format("<input type=\"hidden\" name=\"{}\" value=\"{}\">\n", HTML(name), HTML(value));
+    };
+    hidden("device_port", ask.port);
+    hidden("device_state", ask.state);
+    hidden("device_challenge", ask.challenge);
+    if (ask.automatic) hidden("auto", "1");
+    form += "<button type=\"submit\">Sign in</button>\n</form>";
+    res.set_content(Page("Brannockdale stand-in: sign in",
+                         "<h1>Sign in to the stand-in server</h1>\n<p>As " + HTML(w.accounts->Email()) +
+                             ", an invented account. This is not the product's server.</p>\n" + form),
+                    "text/html; charset=utf-8");
+  });
+  srv.Post(page, [&w, say](const Request& req, Response& res) {
+    auto back = w.accounts->Approve(AskOf(req), std::chrono::system_clock::now());
+    if (!back) return Refuse(res, back.error().Message());
+    say("sign-in: the browser signed in as " + w.accounts->Email() + "; sent back to the client on 127.0.0.1:" +
+        Param(req, "device_port"));
+    res.status = 303;
+    res.set_header("Location", *back);
+    res.set_header("Cache-Control", "no-store");
+  });
+}
+
 // Regex is an httplib route of a pattern of the list: each "{name}" one
 // segment, a final "{*name}" the rest.
 std::string Regex(std::string_view pattern) {
@@ -1011,7 +1103,14 @@ Result<void> Serve(httplib::Server& srv, World& world, Say say) {
   }
 
   srv.set_pre_routing_handler([&world, say](const Request& req, Response& res) {
-    if (req.get_header_value("X-Vistrel-Token") == world.o.token) return httplib::Server::HandlerResponse::Unhandled;
+    // The browser's sign-in page has no token; with accounts, the status
+    // answers a client without one as signed out, and the device token is
+    // traded for the browser's one-time code, which is its proof.
+    const bool open = req.path == kSignInPage ||
+                      (world.accounts->On() && (req.path == "/api/client/status" || req.path == "/api/device/token"));
+    if (open || world.accounts->Known(req.get_header_value(std::string(kTokenHeader)))) {
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
     say(req.method + " " + req.path + ": refused, wrong or missing token");
     res.status = 401;
     res.set_content(R"({"error":"not signed in"})", "application/json");
@@ -1024,11 +1123,14 @@ Result<void> Serve(httplib::Server& srv, World& world, Say say) {
     else if (e->method == "PUT") srv.Put(re, answer);
     else if (e->method == "DELETE") srv.Delete(re, answer);
   }
+  ServeSignInPage(srv, world, say);
   // One line per answer, by the list's address; the try-out counts them.
   srv.set_logger([say](const Request& req, const Response& res) {
     if (res.status == 401) return;  // said by the token check
     const ctl::Endpoint* e = ctl::EndpointOf(req.method, req.path);
-    if (e == nullptr) {
+    if (req.path == kSignInPage) {
+      say(fmt::format("browser page {} {} {}", req.method, req.path, res.status));
+    } else if (e == nullptr) {
       say(fmt::format("{} {}: not served by the stand-in ({})", req.method, req.path, res.status));
     } else {
       say(fmt::format("answered {} {} {}", e->method, e->path, res.status));

@@ -113,6 +113,11 @@ TEST_F(Running, AnswersEveryAddressOfTheClientsList) {
     ASSERT_THAT(e.method, ::testing::AnyOf("GET", "POST", "PUT", "DELETE"));
     const httplib::Result res = ask();
     ASSERT_TRUE(res) << e.method << " " << path;
+    if (e.path == "/api/device/token") {
+      // Traded only for a code of the browser's sign-in (signin_test.cpp).
+      EXPECT_EQ(res->status, 400) << res->body;
+      continue;
+    }
     EXPECT_GE(res->status, 200) << e.method << " " << path;
     EXPECT_LT(res->status, 300) << e.method << " " << path << ": " << res->body;
   }

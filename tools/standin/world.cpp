@@ -1,6 +1,7 @@
 #include "world.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <map>
 
@@ -157,6 +158,10 @@ Result<void> World::Load(World& w, WorldOptions o, int64_t nowMs) {
   w.settings = {.captureMs = 500, .uiRefreshMs = 1000};
   w.notices.items = Notices(o, nowMs);
   w.favourites = {{.mapId = o.mapId, .alias = "", .addedAt = nowMs - 60 * kMinute, .name = o.mapName}};
+  // The invented account is the character's, at an address that is no one's.
+  std::string email;
+  for (char c : o.character) email += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  w.accounts = std::make_unique<Accounts>(o.token, email + "@standin.invalid", o.accounts);
   w.o = std::move(o);
   w.Recount();
   return Ok();

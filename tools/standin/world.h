@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
+#include "accounts.h"
 #include "catalogue.h"
 #include "protocol/account.h"
 #include "protocol/measurement.h"
@@ -32,6 +34,10 @@ struct WorldOptions {
   // The character the synthetic game frame shows.
   std::string character = "Tamsin";
   std::string token = "standin-token";
+  // Whether the stand-in works with accounts: its status asks for a sign-in
+  // and names the account the token is signed in as (accounts.h); the
+  // configured token starts signed in as the invented account.
+  bool accounts = false;
   std::filesystem::path monsters;  // a map's monster view (protocol::VistrelView as JSON)
   std::filesystem::path pictures;  // the folder of the picture store ("mob/", "item/", "maps/")
   // The item catalogue; empty: items.json beside the monster view.
@@ -58,6 +64,8 @@ struct World {
   std::map<std::string, protocol::VistrelView, std::less<>> views;
   std::vector<skills::Skill> skillList;    // the skill list, answered to an older version
   int64_t startedMs = 0;                // Unix ms
+  // The tokens and sign-ins, made by Load; guarded by their own lock.
+  std::unique_ptr<Accounts> accounts;
 
   mutable std::mutex mu;
   protocol::Settings settings;

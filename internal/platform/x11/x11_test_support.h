@@ -387,12 +387,19 @@ inline img::Image Solid(int w, int h, img::RGBA c) {
   return p;
 }
 
+// ShotsWanted tells whether BD_X11_SHOTS names a folder for the screen's
+// pictures: a test that must wait for its picture to settle waits only then.
+inline bool ShotsWanted() {
+  const char* dir = std::getenv("BD_X11_SHOTS");
+  return dir != nullptr && *dir != '\0';
+}
+
 // SaveShot writes rectangle r of the screen as shown to the folder
 // BD_X11_SHOTS names, as name (the pictures under testdata/x11); without
 // that folder it writes nothing and succeeds.
 inline ::testing::AssertionResult SaveShot(X11Platform& p, Rect r, const std::string& name) {
+  if (!ShotsWanted()) return ::testing::AssertionSuccess();
   const char* dir = std::getenv("BD_X11_SHOTS");
-  if (dir == nullptr || *dir == '\0') return ::testing::AssertionSuccess();
   auto shot = p.ScreenImage(r);
   if (!shot) return ::testing::AssertionFailure() << "the screen could not be read: " << shot.error().Message();
   auto png = img::EncodePNG(*shot);
@@ -425,6 +432,12 @@ class Desk {
     }
     platform_ = std::move(*opened);
     scope_.emplace(*platform_);
+  }
+  // The folder goes with the desk: what the test made in it was ended
+  // before (declared after the desk).
+  ~Desk() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
   }
   Desk(const Desk&) = delete;
   Desk& operator=(const Desk&) = delete;
