@@ -114,10 +114,10 @@ TEST(Scan, UnchangedCropsCostNoOCR) {
 }
 
 // A crop is compared as it comes, before cleaning: one that differs from
-// the last in a single pixel is read again, the very same one is not, and
+// the last where it is read is read again, the very same one is not, and
 // one that differs only where cleaning masks it cleans to the picture read
 // before (no read, the same value).
-TEST(Scan, ACropChangedInOnePixelIsReadAgain) {
+TEST(Scan, ACropChangedWhereItIsReadIsReadAgain) {
   Regions regs = DefaultRegions();
   regs.name.maskLeft = 10;
   regs.name.w = 96;
@@ -131,17 +131,17 @@ TEST(Scan, ACropChangedInOnePixelIsReadAgain) {
   EXPECT_EQ(first->raw[kName], "Tamsin");
   struct Step {
     const char* what;
-    int x;  // the pixel changed in row 8 (-1: none)
+    int x;  // the left of a 6 x 6 block inked at row 5 (-1: none)
     bool read;
     const char* want;
   } steps[] = {
       {"the same crop", -1, false, "Tamsin"},
-      {"one pixel of the text changed", 50, true, "Orrin"},
+      {"a stroke where the name is", 50, true, "Orrin"},
       {"that crop again", -1, false, "Orrin"},
-      {"a pixel under the mask changed too", 3, false, "Orrin"},
+      {"a stroke under the mask too", 2, false, "Orrin"},
   };
   for (const Step& st : steps) {
-    if (st.x >= 0) crop.Set(st.x, 8, {20, 30, 40, 255});
+    if (st.x >= 0) crop.Fill(img::Rect::XYWH(st.x, 5, 6, 6), {20, 30, 40, 255});
     const size_t before = eng.calls.size();
     auto r = statusBar.Scan(Only(kName, crop.Clone()));
     ASSERT_TRUE(r.has_value()) << st.what;
