@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
 #include "gfx/canvas.h"
 #include "i18n/i18n.h"
@@ -223,6 +224,68 @@ TEST(DcText, OneLineIsCutWithAnEllipsisInsideItsBox) {
   const Bounds one = Painted(breaks.canvas);
   EXPECT_LT(one.b - one.t, 25);  // still one line
   EXPECT_GT(one.r - one.l, breaks.dc.TextWidth("first", Font::kBody));
+}
+
+// A text set from the left that fits its box is drawn from the line laid
+// out to measure it; the pixels are those of the line laid out for its box
+// (its width, cut with an ellipsis), as every text was drawn before.
+TEST(DcText, AFittingTextDrawsAsTheLineLaidOutForItsBox) {
+  struct Case {
+    const char* text;
+    Font font;
+    double scale;
+    bool tight = false;
+  } cases[] = {
+      {"0:23:05", Font::kMeter, 1}, {"Lv\u2191 in 8:18:00", Font::kMeter, 1.5}, {"Auto · 3:45", Font::kMeterLabel, 1},
+      {"Henesys Hunting Ground I", Font::kSmall, 1.5}, {"Wizard (F/P)", Font::kBody, 1.25},
+      // A box a pixel wider than the text, as runs set side by side get.
+      {"0:23:06", Font::kMeter, 1, true}, {"Auto", Font::kMeterLabel, 1, true}, {" · ", Font::kMeterLabel, 1, true},
+  };
+  for (const Case& c : cases) {
+    Scene now(c.scale, 300, 50);
+    const Rect box{7, 5, c.tight ? now.dc.TextWidth(c.text, c.font) + 1 : 180, 24};
+    now.dc.Text(c.text, box, kInk, c.font, kAlignLeft);
+    // The same line laid out for its box by hand.
+    Scene was(c.scale, 300, 50);
+    cairo_t* cr = was.canvas.Context();
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    PangoContext* context = pango_layout_get_context(layout);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+    pango_layout_context_changed(layout);
+    pango_layout_set_auto_dir(layout, FALSE);
+    pango_layout_set_font_description(layout, was.painter->Description(c.font));
+    pango_layout_set_text(layout, c.text, -1);
+    const int l = Round(box.x * c.scale), t = Round(box.y * c.scale);
+    const int w = Round((box.x + box.w) * c.scale) - l, h = Round((box.y + box.h) * c.scale) - t;
+    pango_layout_set_width(layout, w * PANGO_SCALE);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    cairo_save(cr);
+    cairo_rectangle(cr, l, t, w, h);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, kInk.r / 255.0, kInk.g / 255.0, kInk.b / 255.0);
+    cairo_move_to(cr, l, t + (h - logical.height) / 2);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+    int differ = 0, inked = 0;
+    for (int y = 0; y < now.canvas.Height(); ++y) {
+      for (int x = 0; x < now.canvas.Width(); ++x) {
+        differ += now.canvas.At(x, y) == was.canvas.At(x, y) ? 0 : 1;
+        inked += now.canvas.At(x, y).a != 0 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(inked, 0) << c.text;
+    EXPECT_EQ(differ, 0) << c.text << " at scale " << c.scale;
+  }
 }
 
 TEST(DcText, AmpersandIsLiteralAndCentringCentres) {

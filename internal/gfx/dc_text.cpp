@@ -262,7 +262,19 @@ void Dc::DrawShown(std::string_view shown, Box b, Colour c, Font font, int align
   if (width <= 0 || OutsideClip(m.l, m.t, m.r, m.b)) return;
   // A mirrored context reads its alignment the other way round.
   if (rtl_ && align != kAlignCenter) align = align == kAlignRight ? kAlignLeft : kAlignRight;
-  Kept& kept = KeptLine(cr_, p_->Description(font), OneLine(shown), width, ellipsis, align);
+  std::string line = OneLine(shown);
+  // A text set from the left that fits its box is laid out as it is
+  // measured (no width, nothing to cut): the line measured just before is
+  // drawn as it is, not laid out a second time for its box. A clock's
+  // figures change every second, and each new text cost two layouts.
+  Kept* fits = nullptr;
+  if (!rtl_ && align == kAlignLeft) {
+    Kept& free = KeptLine(cr_, p_->Description(font), line, -1, false, kAlignLeft);
+    // The measure rounds to the nearest pixel: a pixel to spare, and the
+    // line (never wider than half a pixel more) is not cut at width.
+    if (std::max(free.logical.x + free.logical.width, free.ink.x + free.ink.width) < width) fits = &free;
+  }
+  Kept& kept = fits != nullptr ? *fits : KeptLine(cr_, p_->Description(font), std::move(line), width, ellipsis, align);
   PangoLayout* layout = kept.layout.get();
   const PangoRectangle logical = kept.logical;
   const int top = m.t + (m.b - m.t - logical.height) / 2;

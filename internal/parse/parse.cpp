@@ -265,7 +265,11 @@ std::optional<ExpValue> Exp(std::string_view text) {
   return ExpValue{DigitsValue(amount), double(hundredths) / 100.0};
 }
 
-std::string_view Job(std::string_view text) {
+namespace {
+
+// NearestJob is the job name nearest to text's letters, within a third of
+// them; empty when none is that near.
+std::string_view NearestJob(std::string_view text) {
   static const std::array<std::string, kJobs.size()> kJobLetters = [] {
     std::array<std::string, kJobs.size()> out;
     for (std::size_t i = 0; i < kJobs.size(); ++i) out[i] = Letters(kJobs[i]);
@@ -288,6 +292,21 @@ std::string_view Job(std::string_view text) {
     }
   }
   return best;
+}
+
+}  // namespace
+
+std::string_view Job(std::string_view text) {
+  // Every tick judges the same job line again while the game is unchanged
+  // (and the failure watch asks once more): the last answer is kept.
+  thread_local std::string lastText;
+  thread_local std::string_view lastJob;
+  thread_local bool kept = false;
+  if (kept && text == lastText) return lastJob;
+  lastJob = NearestJob(text);
+  lastText.assign(text);
+  kept = true;
+  return lastJob;
 }
 
 std::string Name(std::string_view text) {

@@ -136,6 +136,16 @@ TEST(Job, FindsTheNearestJobWithinAThirdOfTheLetters) {
   for (const Case& c : cases) {
     EXPECT_EQ(Job(c.text), c.want) << c.text;
   }
+  // The answer kept for the last text (a tick asks about the same line
+  // again and again) is never another text's: each asked twice running,
+  // then after its neighbour.
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Case& next = cases[(i + 1) % std::size(cases)];
+    EXPECT_EQ(Job(c.text), c.want) << c.text << ", asked again";
+    EXPECT_EQ(Job(next.text), next.want) << next.text << ", after " << c.text;
+    EXPECT_EQ(Job(c.text), c.want) << c.text << ", after " << next.text;
+  }
 }
 
 // Jobs at the same distance: the one listed first wins.

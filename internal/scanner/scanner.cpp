@@ -469,14 +469,26 @@ bd::Result<Result> Scanner::Scan(std::span<const img::Image> crops) {
     if (crop.Empty()) continue;
     const roi::Region& reg = regs_.At(i);
     const int mask = reg.maskLeft > 0 && reg.w > 0 ? reg.maskLeft * crop.Width() / reg.w : reg.maskLeft;
-    Clean(i, crop, mask);
     Memory& m = mem_[i];
     // An unchanged game hands the same crops tick after tick: comparing
-    // them with the last one costs a fraction of hashing them.
-    if (m.seen && m.last.SamePixels(crop)) continue;
+    // them as they come with the last one costs a fraction of cleaning and
+    // hashing them (a crop that differs in one pixel is looked at whole).
+    if (m.seen && m.mask == mask && m.raw.SamePixels(crop)) continue;
+    img::Image raw = crop.Clone();
+    Clean(i, crop, mask);
+    const auto remember = [&] {
+      m.last = crop.Clone();
+      m.raw = std::move(raw);
+      m.mask = mask;
+    };
+    if (m.seen && m.last.SamePixels(crop)) {
+      m.raw = std::move(raw);
+      m.mask = mask;
+      continue;
+    }
     const uint64_t hash = roi::Hash(crop);
     if (m.seen && hash == m.hash) {
-      m.last = crop.Clone();
+      remember();
       continue;
     }
     if (i == kLevel) m.inked = detail::TextLikeInk(crop);
@@ -486,7 +498,7 @@ bd::Result<Result> Scanner::Scan(std::span<const img::Image> crops) {
     res.votes[i] = m.votes;
     m.hash = hash;
     m.seen = true;
-    m.last = crop.Clone();
+    remember();
   }
   for (int i = 0; i < kRegions; ++i) {
     res.raw[i] = mem_[i].text;

@@ -193,6 +193,11 @@ class Scanner {
     // The crop as last looked at (cleaned): one with the very same pixels
     // is the picture read before, told without hashing it again.
     img::Image last;
+    // That crop as it came, before cleaning, and the mask it was cleaned
+    // with: cleaning is a function of the two, so a crop that comes with
+    // the very same pixels and mask would clean to last again.
+    img::Image raw;
+    int mask = -1;
   };
 
   bd::Result<int> ReadBest(int index, const img::Image& crop);

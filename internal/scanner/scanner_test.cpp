@@ -113,6 +113,43 @@ TEST(Scan, UnchangedCropsCostNoOCR) {
   EXPECT_EQ(third->raw[kName], "Tamsin");
 }
 
+// A crop is compared as it comes, before cleaning: one that differs from
+// the last where it is read is read again, the very same one is not, and
+// one that differs only where cleaning masks it cleans to the picture read
+// before (no read, the same value).
+TEST(Scan, ACropChangedWhereItIsReadIsReadAgain) {
+  Regions regs = DefaultRegions();
+  regs.name.maskLeft = 10;
+  regs.name.w = 96;
+  FakeEngine eng([](const img::Gray&, ocr::Mode, int n) -> bd::Result<std::string> {
+    return n < 2 ? "Tamsin" : "Orrin";
+  });
+  Scanner statusBar(eng, 2, regs);
+  img::Image crop = Plain(96, 16, {210, 200, 200, 255});
+  auto first = statusBar.Scan(Only(kName, crop.Clone()));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->raw[kName], "Tamsin");
+  struct Step {
+    const char* what;
+    int x;  // the left of a 6 x 6 block inked at row 5 (-1: none)
+    bool read;
+    const char* want;
+  } steps[] = {
+      {"the same crop", -1, false, "Tamsin"},
+      {"a stroke where the name is", 50, true, "Orrin"},
+      {"that crop again", -1, false, "Orrin"},
+      {"a stroke under the mask too", 2, false, "Orrin"},
+  };
+  for (const Step& st : steps) {
+    if (st.x >= 0) crop.Fill(img::Rect::XYWH(st.x, 5, 6, 6), {20, 30, 40, 255});
+    const size_t before = eng.calls.size();
+    auto r = statusBar.Scan(Only(kName, crop.Clone()));
+    ASSERT_TRUE(r.has_value()) << st.what;
+    EXPECT_EQ(eng.calls.size() > before, st.read) << st.what;
+    EXPECT_EQ(r->raw[kName], st.want) << st.what;
+  }
+}
+
 // A changed crop whose read failed was not read: the same crop at the next
 // scan is read, not taken for the picture read before.
 TEST(Scan, ACropWhoseReadFailedIsReadAgain) {

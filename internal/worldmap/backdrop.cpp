@@ -28,14 +28,15 @@ bool Backdrop::Create() {
   return true;
 }
 
-void Backdrop::Show(platform::Rect game, platform::Rect fallback, platform::Handle gameWindow) {
-  if (!Create()) return;
+bool Backdrop::Show(platform::Rect game, platform::Rect fallback, platform::Handle gameWindow) {
+  if (!Create()) return false;
   // Shown first: showing may raise it, and the place below sets its rank.
   if (!shown_) {
     (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kShowNoActivate);
     shown_ = true;
   }
-  const platform::Rect r = game.x0 < game.x1 && game.y0 < game.y1 ? game : fallback;
+  const bool overGame = game.x0 < game.x1 && game.y0 < game.y1;
+  const platform::Rect r = overGame ? game : fallback;
   platform::ZPlace z{platform::ZPlace::kTop, platform::Handle::kNone};
   bool keepZ = false;
   if (gameWindow != platform::Handle::kNone) {
@@ -50,13 +51,14 @@ void Backdrop::Show(platform::Rect game, platform::Rect fallback, platform::Hand
     }
   }
   // Already right above the game, over all of it: nothing to ask.
-  if (keepZ && placed_ == r) return;
+  if (keepZ && placed_ == r) return overGame;
   if (auto s = p_.Windows().SetPosition(hwnd_, z, r, {.noZOrder = keepZ, .noActivate = true}); !s) {
     applog::Errorf("widget: world map: the backdrop could not be placed: {}", s.error());
     placed_.reset();
-    return;
+    return false;
   }
   placed_ = r;
+  return false;
 }
 
 void Backdrop::Hide() {

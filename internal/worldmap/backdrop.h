@@ -34,8 +34,10 @@ class Backdrop {
   // (the next Show tries again).
   bool Create();
   // Show covers the game's rectangle (the fallback while it is empty) right
-  // above the game window (kNone: at the top).
-  void Show(platform::Rect game, platform::Rect fallback, platform::Handle gameWindow);
+  // above the game window (kNone: at the top). True when it already lay
+  // there, right above the game over all of its rectangle, and nothing was
+  // moved: every press on the game since it was placed then was its own.
+  bool Show(platform::Rect game, platform::Rect fallback, platform::Handle gameWindow);
   void Hide();
 
   platform::Handle Handle() const { return hwnd_; }

@@ -163,7 +163,7 @@ void WorldMapFeature::plugBackdrop(widget::Iface& face, WorldMapWindow& map) {
   w.Plug([this](ui::Dispatcher& tables, widget::Widget&) {
     tables.OnApp(widget::kAppGameMoved, "world backdrop follows the game", [this] { FollowBackdrop(); });
   });
-  win->SetBackdrop([this] { FollowBackdrop(); });
+  win->SetBackdrop([this] { return FollowBackdrop(); });
 }
 
 void WorldMapFeature::plugTravel(widget::Iface& face, WorldMapWindow& map, NavWindow& navWin) {
@@ -299,13 +299,13 @@ void WorldMapFeature::Hear(const feature::Happening& h) {
   if (h.news == feature::News::kOverGameShown) FollowBackdrop();
 }
 
-void WorldMapFeature::FollowBackdrop() {
-  if (!backdrop_ || face_ == nullptr) return;
+bool WorldMapFeature::FollowBackdrop() {
+  if (!backdrop_ || face_ == nullptr) return false;
   const bool map = window_ && window_->IsOpen();
   const bool market = sink_.marketOpen && sink_.marketOpen();
   if (!map && !market) {
     backdrop_->Hide();
-    return;
+    return false;
   }
   platform::Platform& p = face_->widget().platform();
   const platform::Handle game = face_->GameWindow();
@@ -318,7 +318,7 @@ void WorldMapFeature::FollowBackdrop() {
   } else if (auto all = p.Desktop().Monitors(); !all.empty()) {
     fallback = all.front().work;
   }
-  backdrop_->Show(rect, fallback, game);
+  return backdrop_->Show(rect, fallback, game);
 }
 
 void WorldMapFeature::WorldMapOpened(bool open) {

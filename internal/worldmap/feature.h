@@ -148,7 +148,9 @@ class WorldMapFeature final : public feature::Feature, public WorldMaps, public 
   void plugTravel(widget::Iface& face, WorldMapWindow& map, NavWindow& nav);
   void CheckNavigate(const feature::TickFacts& facts, double scale);
   void PlugStats(widget::Iface& face, WorldMapWindow& map);
-  void FollowBackdrop();
+  // FollowBackdrop shows, places or hides the backdrop; true when it
+  // already lay right above the game over all of it (Backdrop::Show).
+  bool FollowBackdrop();
 
   std::shared_ptr<piclib::Cache> cache_;
   const feature::Features* all_;

@@ -617,7 +617,7 @@ void WorldMapWindow::Sync() {
   syncTips(info, s);
   if (o_.sides) o_.sides();
   if (o_.stats) o_.stats();
-  if (o_.backdrop) o_.backdrop();
+  if (o_.backdrop) (void)o_.backdrop();
 }
 
 void WorldMapWindow::Follow() {
@@ -786,8 +786,14 @@ void WorldMapWindow::Poll() {
     return;
   }
   // The game raised over the backdrop (restored, clicked through the
-  // window manager) gets it back right above it.
-  if (o_.backdrop) o_.backdrop();
+  // window manager) gets it back right above it. While it lay there all
+  // along, a press on the game was the backdrop's own and closed the map
+  // already: the buttons are asked (an X round trip on X11) only when the
+  // game may have had a press of its own since the last look.
+  if (o_.backdrop && o_.backdrop()) {
+    wasDown_ = false;
+    return;
+  }
   const bool down = p_.Input().AsyncKeyState(platform::key::kLeftButton);
   const bool press = down && !wasDown_;
   wasDown_ = down;

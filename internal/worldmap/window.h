@@ -172,8 +172,10 @@ class WorldMapWindow final : public MapWindowBeside {
     // rest of the program.
     MapViewHooks view{};
     // Backdrop follows the window after each sync while it is open (its
-    // closing reaches the backdrop through opened).
-    std::function<void()> backdrop{};
+    // closing reaches the backdrop through opened). True when the backdrop
+    // already lay right above the game over all of it, so that every press
+    // on the game since the last look reached the backdrop as its own.
+    std::function<bool()> backdrop{};
     // Favs is the Favourites button: the favourites panel in or out.
     std::function<void()> favs{};
     // Pulls fills in what the pull buttons show lit: the side panels wanted
@@ -226,7 +228,7 @@ class WorldMapWindow final : public MapWindowBeside {
   SideContent MapList() override;
   // SetBackdrop and SetFavs hang the backdrop and the favourites panel on
   // the window; before it runs.
-  void SetBackdrop(std::function<void()> backdrop) { o_.backdrop = std::move(backdrop); }
+  void SetBackdrop(std::function<bool()> backdrop) { o_.backdrop = std::move(backdrop); }
   void SetFavs(std::function<void()> favs) { o_.favs = std::move(favs); }
   void SetPullLights(std::function<void(WorldScene&)> pulls) { o_.pulls = std::move(pulls); }
   // SetStats hangs the statistics panels on the window (Options::stats,

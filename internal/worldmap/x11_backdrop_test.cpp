@@ -50,9 +50,7 @@ TEST_P(BackdropX11, AClickOnTheGameClosesTheMapAndNeverReachesTheGame) {
   o.game = [gameHandle] { return gameHandle; };
   WorldMapWindow win(p, o);
   Backdrop backdrop(p, {.owner = platform::Handle::kNone, .close = [&win] { win.Close(); }});
-  win.SetBackdrop([&] {
-    if (win.IsOpen()) backdrop.Show(game, p.Desktop().Monitors().front().work, gameHandle);
-  });
+  win.SetBackdrop([&] { return win.IsOpen() && backdrop.Show(game, p.Desktop().Monitors().front().work, gameHandle); });
   win.SetTravelHome(game, game.y1 - 60);
   win.SetWorldMap(*world);
   win.Open();
@@ -79,6 +77,74 @@ TEST_P(BackdropX11, AClickOnTheGameClosesTheMapAndNeverReachesTheGame) {
             0);
   EXPECT_TRUE(pumpUntil([&] { return !win.IsOpen(); })) << "the click did not close the map";
   EXPECT_FALSE(other.Pressed(gw)) << "the game got the click";
+  backdrop.Hide();
+  win.Close();
+}
+
+// The click-away poll runs 25 times a second while the map is open: with the
+// backdrop right above the game, every press on the game is the backdrop's
+// own, so a poll of an unchanged desktop asks the X server nothing (before,
+// each asked for the pointer's buttons). The game raised over the backdrop
+// gets it back at the next poll, which asks again.
+TEST_P(BackdropX11, APollOfAnUnchangedDesktopAsksTheServerNothing) {
+  if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+  Server server(GetParam());
+  ASSERT_TRUE(server.Up()) << "Xvfb did not start";
+  auto opened = x11::X11Platform::Open(server.display());
+  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
+  x11::X11Platform& p = **opened;
+  platform::ScopedPlatform scope(p);
+  auto world = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  ASSERT_TRUE(world.has_value());
+
+  Foreign other(server.display());
+  const img::Rect game = img::Rect::XYWH(40, 60, 940, 660);
+  const ::Window gw =
+      other.Show(game, x11::testing::Solid(game.Dx(), game.Dy(), {110, 170, 230, 255}), "MapleStory", "maplestory.exe",
+                 4242);
+  const auto gameHandle = static_cast<platform::Handle>(gw);
+  ASSERT_TRUE(WaitFor([&] {
+    auto info = p.Desktop().Window(gameHandle);
+    return info && info->visible;
+  }));
+
+  WorldMapWindow::Options o;
+  o.game = [gameHandle] { return gameHandle; };
+  WorldMapWindow win(p, o);
+  Backdrop backdrop(p, {.owner = platform::Handle::kNone, .close = [&win] { win.Close(); }});
+  win.SetBackdrop([&] { return win.IsOpen() && backdrop.Show(game, p.Desktop().Monitors().front().work, gameHandle); });
+  win.SetTravelHome(game, game.y1 - 60);
+  win.SetWorldMap(*world);
+  win.Open();
+  auto pump = [&] {
+    while (auto m = p.Windows().Peek()) p.Windows().Dispatch(*m);
+  };
+  auto backdropOverGame = [&] {
+    pump();
+    return p.Desktop().Above(gameHandle) == backdrop.Handle();
+  };
+  ASSERT_TRUE(WaitFor(backdropOverGame));
+  // Settled: the desktop's news read, a poll finds the backdrop in place.
+  ASSERT_TRUE(WaitFor([&] {
+    pump();
+    const uint64_t before = p.RequestsSoFar();
+    win.Poll();
+    return p.RequestsSoFar() == before;
+  })) << "a poll kept asking the X server";
+  const uint64_t before = p.RequestsSoFar();
+  for (int i = 0; i < 25; ++i) win.Poll();
+  EXPECT_EQ(p.RequestsSoFar() - before, 0u) << "a second of polls asked the X server";
+  EXPECT_TRUE(win.IsOpen());
+
+  // The game raised over the backdrop (another program's doing).
+  XRaiseWindow(other.display(), gw);
+  XSync(other.display(), False);
+  ASSERT_TRUE(WaitFor([&] { return !backdropOverGame(); }));
+  const uint64_t raised = p.RequestsSoFar();
+  win.Poll();
+  EXPECT_GT(p.RequestsSoFar(), raised) << "the poll after the raise placed nothing and asked nothing";
+  EXPECT_TRUE(WaitFor(backdropOverGame)) << "the backdrop did not come back above the game";
+  EXPECT_TRUE(win.IsOpen()) << "no press was made";
   backdrop.Hide();
   win.Close();
 }

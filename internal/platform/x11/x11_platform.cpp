@@ -49,6 +49,12 @@ bool X11Platform::Composited() {
 
 CaptureReads X11Platform::CaptureReadsSoFar() { return parts_->capture.ReadsSoFar(); }
 
+uint64_t X11Platform::RequestsSoFar() {
+  Locked lock(*parts_->connection);
+  // The serial the next request will carry, less the one of the first.
+  return XNextRequest(parts_->connection->display()) - 1;
+}
+
 bool X11Platform::HoldsHotkey(Handle h, uint64_t id) { return parts_->windows.HoldsHotkey(h, id); }
 
 uint64_t X11Platform::StrayErrors() const { return x11::StrayErrors(); }

@@ -55,6 +55,11 @@ class X11Platform : public Platform {
 
   CaptureReads CaptureReadsSoFar();
 
+  // RequestsSoFar counts the requests sent to the X server over the
+  // program's connection (a test shows a step that must cost none, such as
+  // a poll of an unchanged desktop).
+  uint64_t RequestsSoFar();
+
   // HoldsHotkey tells whether hotkey id of window h has its keys grabbed.
   // A test asks here rather than grab the keys itself from another
   // connection to see whether it is refused: such a probe holds them for
