@@ -176,7 +176,7 @@ struct QuestsFeature::Plugged {
 void QuestsFeature::PlugTab(widget::Iface& face, Plugged* p, const std::function<void()>& toggle) {
   widget::Widget& w = face.widget();
   widget::Plugs& plugs = w.plugs();
-  widget::SetSectionLayout(kTabQuests, [](const widget::View&, widget::Controls& m) { TabLayout(m); });
+  SetTabLayout();
   widget::Section section = TabSection();
   section.paint = [p, &face](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
     TabLook look;

@@ -81,6 +81,11 @@ void TabLayout(widget::Controls& m) {
   m[tab::kQuestsKeyClear] = {354, 418, 32, 28};
 }
 
+void SetTabLayout() {
+  widget::SetSectionLayout(kTabQuests, [](const widget::View&, widget::Controls& m) { TabLayout(m); },
+                           kKeyLine.y + kKeyLine.h);
+}
+
 bool TabEnabled(const settingsfile::Settings& s, Control c) {
   const bool on = !s.Get(kQuestsOff);
   switch (c) {
@@ -206,7 +211,7 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
     const std::string shown = look.capturing ? Tr("Ctrl/Alt/Shift + a key\u2026") : hotkeys::String(k);
     ui::Button(dc, *r, shown, look.capturing, !on, hot(tab::kQuestsKey));
     const auto [line, note] = KeyLine(k, look.capturing, look.note);
-    dc.Text(line, {14, 450, 372, 20}, note ? t[gfx::kWarn] : t[gfx::kDim], Font::kSmall);
+    dc.Text(line, kKeyLine, note ? t[gfx::kWarn] : t[gfx::kDim], Font::kSmall);
   }
   if (const Rect* r = Find(m, tab::kQuestsKeyClear)) {
     ui::Button(dc, *r, "\u00d7", false, !TabEnabled(s, tab::kQuestsKeyClear), hot(tab::kQuestsKeyClear));

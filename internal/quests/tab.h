@@ -49,6 +49,11 @@ void StepNavRule(settingsfile::Settings& s, int which, int step);
 
 // TabLayout places the tab's controls.
 void TabLayout(widget::Controls& m);
+// kKeyLine is the line under the shortcut's box (what the key does, or why
+// it was refused); the page reaches past it so the footer never runs onto it.
+inline constexpr widget::Rect kKeyLine = {14, 450, 372, 20};
+// SetTabLayout hands the widget the tab's layout and how far its page reaches.
+void SetTabLayout();
 // TabSection is the tab's section without its functions.
 widget::Section TabSection();
 // TabEnabled tells whether control c takes clicks with the settings s.

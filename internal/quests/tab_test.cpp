@@ -95,5 +95,17 @@ TEST(QuestsTab, TheButtonsSize) {
   EXPECT_FALSE(SetSizeAt(s, track, track.x + 1));
 }
 
+// The line under the shortcut's box lies above the widget's footer: the
+// page reaches past it, not only past its lowest control.
+TEST(QuestsTab, TheFooterKeepsClearOfTheShortcutLine) {
+  SetTabLayout();
+  widget::View v;
+  v.tab = kTabQuests;
+  v.tabStrip = true;
+  const int footer = 484 + widget::FooterShift(v);
+  EXPECT_GE(footer, kKeyLine.y + kKeyLine.h - widget::PageLift(v));
+  widget::SetSectionLayout(kTabQuests, nullptr);
+}
+
 }  // namespace
 }  // namespace bd::quests

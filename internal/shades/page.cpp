@@ -147,8 +147,8 @@ void DrawPage(const gfx::Dc& dc, const Settings& s, bool capturing, const std::s
   ui::Button(dc, at.at(kPageClearKey), "×", false, s.Get(kShadesKey).vk == 0, hot == kPageClearKey);
   Note n = ShortcutNote(s.Get(kShadesKey), capturing, note);
   std::string noteText = n.warning ? n.text : t(n.text);
-  dc.Text(noteText, {14, 444, 372, 20}, n.warning ? theme[gfx::kWarn] : theme[gfx::kDim], gfx::Font::kSmall);
-  if (!veilShows) dc.Text(t(kNeedsCompositor), {14, 470, 372, 20}, theme[gfx::kWarn], gfx::Font::kSmall);
+  dc.Text(noteText, kNoteLine, n.warning ? theme[gfx::kWarn] : theme[gfx::kDim], gfx::Font::kSmall);
+  if (!veilShows) dc.Text(t(kNeedsCompositor), kCompositorLine, theme[gfx::kWarn], gfx::Font::kSmall);
 }
 
 widget::Section PageSection() {

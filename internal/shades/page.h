@@ -36,6 +36,12 @@ enum PageControl : int {
 
 // PageLayout is every control's rectangle in logical pixels.
 const std::map<int, gfx::Rect>& PageLayout();
+// The lines under the shortcut's box: what the key does (or why it was
+// refused), then the note that the veil needs a compositing manager. The
+// page reaches past both so the widget's footer never runs onto them.
+inline constexpr gfx::Rect kNoteLine = {14, 444, 372, 20};
+inline constexpr gfx::Rect kCompositorLine = {14, 470, 372, 20};
+inline constexpr int kPageReach = kCompositorLine.y + kCompositorLine.h;
 
 // PageSection is the Shades tab's section without its functions: its tab
 // button and the controls it owns with their hover texts.

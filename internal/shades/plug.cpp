@@ -55,9 +55,12 @@ void PlugFollowing(widget::Widget& w, const std::shared_ptr<Running>& run) {
 // PlugPage adds the Shades page with its layout and the icon bar's switch.
 void PlugPage(widget::Iface& face, const std::shared_ptr<Running>& run) {
   widget::Plugs& plugs = face.widget().plugs();
-  widget::SetSectionLayout(kTabShades, [](const widget::View&, widget::Controls& m) {
-    for (const auto& [id, r] : PageLayout()) m[id] = r;
-  });
+  widget::SetSectionLayout(
+      kTabShades,
+      [](const widget::View&, widget::Controls& m) {
+        for (const auto& [id, r] : PageLayout()) m[id] = r;
+      },
+      kPageReach);
   widget::Section section = PageSection();
   section.paint = [run, &face](const gfx::Dc& dc, widget::Rect, const widget::View&) {
     const ShadesKey* key = run->key();

@@ -21,6 +21,7 @@
 #include "widget/controls.h"
 #include "widget/drain_test_support.h"
 #include "widget/iface.h"
+#include "widget/layout.h"
 #include "testkit/soon.h"
 #include "testkit/thread.h"
 
@@ -244,6 +245,18 @@ TEST_F(ShadesPlugTest, ThePageAndTheShortcutChangeShades) {
   ASSERT_TRUE(sim_.SimWindows().Post(widget_->Window(), platform::msg::kHotkey, 7));
   ASSERT_TRUE(sim_.SimWindows().Post(widget_->Window(), platform::msg::kHotkey, kShadesHotkey));
   EXPECT_TRUE(Soon([&] { return !widget_->Settings().Get(kShadesOn) && !Veil(); }));
+}
+
+// Both lines under the shortcut's box lie above the widget's footer once
+// the page is plugged in.
+TEST_F(ShadesPlugTest, TheFooterKeepsClearOfTheShortcutsLines) {
+  Start();
+  ASSERT_TRUE(Soon([&] { return Shown(kButtonClass).has_value(); }));
+  widget::View v;
+  v.tab = kTabShades;
+  v.tabStrip = true;
+  const int footer = 484 + widget::FooterShift(v);
+  EXPECT_GE(footer, kCompositorLine.y + kCompositorLine.h - widget::PageLift(v));
 }
 
 // A shortcut saved in the settings acts from the start: every press while
